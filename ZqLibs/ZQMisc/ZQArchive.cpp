@@ -1,0 +1,485 @@
+#include "ZQArchive.h"
+
+#include <cstring>
+
+#include "ZQStream.h"
+
+ZQArchive::ZQArchive() { Setup(ZQAR_LOADING, nullptr, ZQAR_BINARY, 0, 0); }
+
+ZQArchive::ZQArchive(int32_t mode, ZQFileStream* stream, int32_t encoding, int32_t pointerSkip, int32_t shallow)
+{
+    Setup(mode, stream, encoding, pointerSkip, shallow);
+}
+
+ZQArchive::~ZQArchive()
+{
+    m_storeMap.clear();
+    m_loadMap.clear();
+    m_pending.clear();
+    m_announced.clear();
+}
+
+void ZQArchive::Setup(int32_t mode, ZQFileStream* stream, int32_t encoding, int32_t pointerSkip, int32_t shallow)
+{
+    m_iMode = mode;
+    m_pStream = stream;
+    m_iEncoding = encoding;
+    m_iPointerSkip = pointerSkip;
+    m_iShallow = (encoding == ZQAR_XML || encoding == ZQAR_BINARY) ? 0 : shallow;
+    m_iIndentStep = 1;
+    m_iIndentDepth = 0;
+    m_storeMap.clear();
+    m_loadMap.clear();
+    m_pending.clear();
+    m_announced.clear();
+    m_bInObject = false;
+    m_bResolving = false;
+    m_iNextId = 0;
+    m_iLineCount = 0;
+    m_iDepth = 0;
+    m_sError.clear();
+}
+
+void ZQArchive::Open(int32_t mode, ZQFileStream* stream, int32_t encoding) { Setup(mode, stream, encoding, 0, 0); }
+
+void ZQArchive::Finish() { Setup(ZQAR_LOADING, nullptr, ZQAR_BINARY, 0, 0); }
+
+void ZQArchive::Flush()
+{
+    if (m_pStream)
+        m_pStream->Flush();
+}
+
+void ZQArchive::SetError(std::string_view why)
+{
+    if (m_sError.empty())
+        m_sError = why.empty() ? std::string("archive error") : std::string(why);
+}
+
+int64_t ZQArchive::BytesLeft() const { return m_pStream ? m_pStream->Remaining() : -1; }
+
+bool ZQArchive::CheckCount(int64_t count, int64_t minBytesEach)
+{
+    if (!IsOk())
+        return false;
+    if (count < 0) {
+        SetError("negative count");
+        return false;
+    }
+    if (IsLoading()) {
+        const int64_t left = BytesLeft();
+        if (minBytesEach < 1)
+            minBytesEach = 1;
+        if (left >= 0 && count > left / minBytesEach) {
+            SetError("count larger than the data left");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ZQArchive::ReadBytes(void* buffer, int32_t count)
+{
+    if (!m_pStream || !IsOk())
+        return false;
+    if (count <= 0)
+        return true;
+    int32_t got = count;
+    if (!m_pStream->Read(buffer, &got) || got != count) {
+        SetError("unexpected end of data");
+        return false;
+    }
+    return true;
+}
+
+bool ZQArchive::WriteBytes(const void* buffer, int32_t count)
+{
+    if (!m_pStream || !IsOk())
+        return false;
+    if (count <= 0)
+        return true;
+    if (!m_pStream->Write(buffer, count) || m_pStream->HasWriteError()) {
+        SetError("write failed");
+        return false;
+    }
+    return true;
+}
+
+void ZQArchive::BeginTag(std::string_view, int32_t, std::string_view, int32_t) {}
+void ZQArchive::EndTag(std::string_view, int32_t) {}
+
+void ZQArchive::Indent()
+{
+    if (m_iEncoding == ZQAR_XML && IsStoring())
+        m_iIndentDepth += m_iIndentStep;
+}
+
+void ZQArchive::Unindent()
+{
+    if (m_iEncoding == ZQAR_XML && IsStoring())
+        m_iIndentDepth -= m_iIndentStep;
+}
+
+// Values are little-endian in the file whatever the host order.
+bool ZQArchive::SerializeRaw(void* value, int32_t size)
+{
+    uint8_t bytes[8];
+    if (IsStoring()) {
+        uint64_t v = 0;
+        std::memcpy(&v, value, size);
+        for (int32_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<uint8_t>(v >> (8 * i));
+        return WriteBytes(bytes, size);
+    }
+    if (!ReadBytes(bytes, size))
+        return false;
+    uint64_t v = 0;
+    for (int32_t i = 0; i < size; ++i)
+        v |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+    std::memcpy(value, &v, size);
+    return true;
+}
+
+bool ZQArchive::SerializeStdString(std::string* value)
+{
+    if (IsStoring()) {
+        int32_t n = static_cast<int32_t>(value->size());
+        // Characters after an embedded zero are written as zeros.
+        const size_t zero = value->find('\0');
+        if (!SerializeRaw(&n, 4))
+            return false;
+        if (n <= 0)
+            return true;
+        if (zero == std::string::npos)
+            return WriteBytes(value->data(), n);
+        std::string copy(*value);
+        std::memset(copy.data() + zero, 0, copy.size() - zero);
+        return WriteBytes(copy.data(), n);
+    }
+    int32_t n = 0;
+    if (!SerializeRaw(&n, 4))
+        return false;
+    if (n < 1) {
+        value->clear();
+        return true;
+    }
+    const int64_t left = BytesLeft();
+    if (left >= 0 && n > left) {
+        SetError("string length larger than the data left");
+        return false;
+    }
+    std::string text(static_cast<size_t>(n), '\0');
+    if (!ReadBytes(text.data(), n))
+        return false;
+    text.resize(std::strlen(text.c_str()));
+    *value = std::move(text);
+    return true;
+}
+
+#define ZQ_TYPED(Fn, Type)                                                                   \
+    bool Fn(ZQArchive& ar, Type* value, std::string_view)                                    \
+    {                                                                                        \
+        return ar.SerializeRaw(value, static_cast<int32_t>(sizeof(Type)));                   \
+    }
+
+ZQ_TYPED(SerializeLong, int32_t)
+ZQ_TYPED(SerializeInt, int32_t)
+ZQ_TYPED(SerializeChar, char)
+ZQ_TYPED(SerializeFloat, float)
+ZQ_TYPED(SerializeShort, int16_t)
+ZQ_TYPED(SerializeUInt, uint32_t)
+ZQ_TYPED(SerializeULong, uint32_t)
+ZQ_TYPED(SerializeUShort, uint16_t)
+ZQ_TYPED(SerializeUChar, uint8_t)
+#undef ZQ_TYPED
+
+bool SerializeBool(ZQArchive& ar, bool* value, std::string_view)
+{
+    uint8_t b = *value ? 1 : 0;
+    if (!ar.SerializeRaw(&b, 1))
+        return false;
+    if (ar.IsLoading())
+        *value = b != 0;
+    return true;
+}
+
+bool SerializeString(ZQArchive& ar, std::string* value, std::string_view) { return ar.SerializeStdString(value); }
+
+// ---------------------------------------------------------------- storing
+
+void ZQArchive::WriteObjectPointer(const ZQSerializeBase* object, std::string_view name)
+{
+    if (!IsStoring())
+        return;
+    if (m_bInObject && m_iShallow != 0)
+        return;
+    m_bInObject = true;
+    WriteObjectPointerBinary(object, name, -1);
+    m_bInObject = false;
+}
+
+void ZQArchive::WriteObjectPointerBinary(const ZQSerializeBase* object, std::string_view, int32_t id)
+{
+    if (m_iPointerSkip == 1)
+        return;
+    bool writeBody = id != -1;
+    if (id == -1)
+        writeBody = WriteObjectHeader(object, &id);
+    if (writeBody && object && IsOk()) {
+        if (++m_iDepth > m_iMaxDepth)
+            SetError("objects nested too deeply");
+        else
+            const_cast<ZQSerializeBase*>(object)->Serialize(*this);
+        --m_iDepth;
+    }
+}
+
+bool ZQArchive::WriteObjectHeader(const ZQSerializeBase* object, int32_t* id)
+{
+    *id = -1;
+    if (!object) {
+        WriteNullRecord();
+        return false;
+    }
+    auto it = m_storeMap.find(object);
+    if (it == m_storeMap.end()) {
+        *id = WriteNewObjectRecord(object);
+        return true;
+    }
+    WriteBackReference(it->second);
+    *id = it->second;
+    return false;
+}
+
+int32_t ZQArchive::WriteNewObjectRecord(const ZQSerializeBase* object)
+{
+    const int32_t id = m_iNextId++;
+    m_storeMap[object] = id;
+    if (m_iEncoding != ZQAR_TEXT && m_iEncoding != ZQAR_XML) {
+        const std::string name = object->GetClassName();
+        uint8_t tag = ZQREC_NEW;
+        int32_t idv = id;
+        int32_t len = static_cast<int32_t>(name.size());
+        SerializeRaw(&tag, 1);
+        SerializeRaw(&idv, 4);
+        SerializeRaw(&len, 4);
+        WriteBytes(name.data(), len);
+    }
+    return id;
+}
+
+void ZQArchive::WriteBackReference(int32_t id)
+{
+    if (m_iEncoding == ZQAR_TEXT || m_iEncoding == ZQAR_XML)
+        return;
+    uint8_t tag = ZQREC_BACKREF;
+    SerializeRaw(&tag, 1);
+    SerializeRaw(&id, 4);
+}
+
+void ZQArchive::WriteNullRecord()
+{
+    if (m_iEncoding == ZQAR_TEXT || m_iEncoding == ZQAR_XML)
+        return;
+    uint8_t tag = ZQREC_NULL;
+    int32_t zero = 0;
+    SerializeRaw(&tag, 1);
+    SerializeRaw(&zero, 4);
+}
+
+void ZQArchive::WriteObjectHeaderOnly(const ZQSerializeBase* object, std::string_view)
+{
+    if (m_iPointerSkip == 1)
+        return;
+    int32_t id = -1;
+    WriteObjectHeader(object, &id);
+}
+
+void ZQArchive::WriteFutureObjectPointer(const ZQSerializeBase* object, std::string_view name)
+{
+    if (m_iPointerSkip == 1)
+        return;
+    if (!object) {
+        BeginTag(name, ZQTAG_NULL_OBJECT, "<none>", -1);
+        return;
+    }
+    auto it = m_storeMap.find(object);
+    if (it == m_storeMap.end()) {
+        const int32_t id = WriteFutureObjectRecord(object, name);
+        m_announced.push_back({id, std::string(name), object});
+        return;
+    }
+    WriteFutureBackReference(object, name, it->second);
+}
+
+int32_t ZQArchive::WriteFutureObjectRecord(const ZQSerializeBase* object, std::string_view)
+{
+    int32_t id = m_iNextId++;
+    m_storeMap[object] = id;
+    if (m_iEncoding != ZQAR_TEXT && m_iEncoding != ZQAR_XML) {
+        uint8_t tag = ZQREC_ANNOUNCE;
+        SerializeRaw(&tag, 1);
+        SerializeRaw(&id, 4);
+    }
+    return id;
+}
+
+void ZQArchive::WriteFutureBackReference(const ZQSerializeBase*, std::string_view, int32_t id)
+{
+    if (m_iEncoding == ZQAR_TEXT || m_iEncoding == ZQAR_XML)
+        return;
+    uint8_t tag = ZQREC_FORWARD;
+    SerializeRaw(&tag, 1);
+    SerializeRaw(&id, 4);
+}
+
+// ---------------------------------------------------------------- loading
+
+bool ZQArchive::IsKindOf(const ZQSerializeBase* obj, const ZQClassInfo* info)
+{
+    if (!obj || !info || !info->m_pcName)
+        return false;
+    const ZQClassInfo* ci = obj->GetClassInfo();
+    // Class chains are short; the bound only guards against a cycle of names.
+    for (int guard = 0; ci && guard < 64; ++guard) {
+        if (ci->m_pcName && std::strcmp(ci->m_pcName, info->m_pcName) == 0)
+            return true;
+        if (!ci->m_pcBaseName || std::strcmp(ci->m_pcBaseName, "NULL") == 0)
+            return false;
+        if (std::strcmp(ci->m_pcBaseName, info->m_pcName) == 0)
+            return true;
+        const ZQClassRegistry::Entry* e = ZQClassRegistry::Get().Find(ci->m_pcBaseName);
+        ci = e ? e->info : nullptr;
+    }
+    return false;
+}
+
+ZQSerializeBase* ZQArchive::ReadObjectBinary(const ZQClassInfo* expected, bool* forward, int32_t* id)
+{
+    *forward = false;
+    uint8_t tag = 0;
+    int32_t recId = 0;
+    if (!SerializeRaw(&tag, 1) || !SerializeRaw(&recId, 4))
+        return nullptr;
+    *id = recId;
+    switch (tag) {
+    case ZQREC_NULL:
+        return nullptr;
+    case ZQREC_BACKREF: {
+        auto it = m_loadMap.find(recId);
+        if (it == m_loadMap.end() || !it->second) {
+            SetError("reference to an object not read before");
+            return nullptr;
+        }
+        return it->second;
+    }
+    case ZQREC_FORWARD:
+    case ZQREC_ANNOUNCE:
+        // Forward references: no object now; the caller queues a pending
+        // reference that is resolved when the current outermost read ends,
+        // from the object read by then under that id or from the record
+        // that follows at that moment. Nothing in the system writes them.
+        *forward = true;
+        return nullptr;
+    case ZQREC_NEW:
+        break;
+    default:
+        SetError("unknown record tag");
+        return nullptr;
+    }
+
+    int32_t len = 0;
+    if (!SerializeRaw(&len, 4))
+        return nullptr;
+    if (len < 1 || len > kMaxClassNameLength) {
+        SetError("bad class name length");
+        return nullptr;
+    }
+    char name[kMaxClassNameLength + 1] = {};
+    if (!ReadBytes(name, len))
+        return nullptr;
+    name[len] = '\0';
+    const std::string_view className(name, std::strlen(name));
+    if (m_loadMap.count(recId) && m_loadMap[recId]) {
+        SetError("object id used twice");
+        return nullptr;
+    }
+    ZQSerializeBase* obj = ZQClassRegistry::Get().CreateObject(className);
+    if (!obj) {
+        SetError("unknown class " + std::string(className));
+        return nullptr;
+    }
+    if (expected && !IsKindOf(obj, expected)) {
+        // Nothing refers to the object yet, so it can go at once.
+        delete obj;
+        SetError("object of class " + std::string(className) + " where " + expected->m_pcName + " was expected");
+        return nullptr;
+    }
+    m_loadMap[recId] = obj;
+    if (++m_iDepth > m_iMaxDepth)
+        SetError("objects nested too deeply");
+    else
+        obj->Serialize(*this);
+    --m_iDepth;
+    return obj;
+}
+
+ZQSerializeBase* ZQArchive::ReadObject(const ZQClassInfo* info, std::string_view name, bool* forward, int32_t* id)
+{
+    if (!IsLoading())
+        return nullptr;
+    if (!IsOk()) {
+        *forward = false;
+        return nullptr;
+    }
+    ZQSerializeBase* obj = nullptr;
+    if (m_bInObject && m_iShallow != 0) {
+        *forward = false;
+        return m_iEncoding == ZQAR_BINARY ? ReadObjectBinary(info, forward, id) : nullptr;
+    }
+    m_bInObject = true;
+    *forward = false;
+    if (m_iEncoding == ZQAR_BINARY)
+        obj = ReadObjectBinary(info, forward, id);
+    m_bInObject = false;
+
+    if (!*forward && *id >= 0 && obj)
+        m_loadMap[*id] = obj;
+
+    if (!m_bResolving)
+        ResolvePending();
+    (void)name;
+    return obj;
+}
+
+void ZQArchive::AddPending(int32_t id, std::string_view name, void* target, const ZQClassInfo* info, AssignFn assign)
+{
+    m_pending.push_back({id, std::string(name), target, info, assign});
+}
+
+void ZQArchive::ResolvePending()
+{
+    m_bResolving = true;
+    while (!m_pending.empty() && IsOk()) {
+        PendingRef entry = std::move(m_pending.front());
+        m_pending.pop_front();
+        bool forward = false;
+        int32_t id = entry.id;
+        ZQSerializeBase* obj = nullptr;
+        auto it = m_loadMap.find(entry.id);
+        if (it != m_loadMap.end() && it->second) {
+            obj = it->second;
+        } else {
+            // Not read yet: the record that follows now is taken as the
+            // announced object.
+            obj = ReadObject(entry.info, entry.name, &forward, &id);
+        }
+        if (!forward && id >= 0 && obj) {
+            m_loadMap[id] = obj;
+            if (!entry.assign(entry.target, obj))
+                SetError("forward reference to an object of another class");
+        }
+    }
+    m_pending.clear();
+    m_bResolving = false;
+}

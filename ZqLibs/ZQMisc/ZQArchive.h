@@ -1,0 +1,213 @@
+// The serialisation archive: writes a graph of saved objects to a stream and
+// reads it back, creating objects by class name through the registry.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "ZQSerialize.h"
+
+class ZQFileStream;
+
+enum ZQArchiveMode : int32_t { ZQAR_STORING = 0, ZQAR_LOADING = 1 };
+enum ZQArchiveEncoding : int32_t { ZQAR_TEXT = 0, ZQAR_XML = 1, ZQAR_BINARY = 2 };
+
+// Tag kinds of BeginTag/EndTag.
+enum ZQTagKind : int32_t {
+    ZQTAG_BLOCK = 0,
+    ZQTAG_VALUE = 1,
+    ZQTAG_OBJECT = 2,
+    ZQTAG_NULL_OBJECT = 3,
+    ZQTAG_OLD_OBJECT = 4,
+    ZQTAG_ANNOUNCED = 5,
+};
+
+// Record tags of the binary encoding.
+enum ZQRecordTag : uint8_t {
+    ZQREC_NULL = 0,
+    ZQREC_BACKREF = 1,
+    ZQREC_NEW = 2,
+    ZQREC_FORWARD = 5,
+    ZQREC_ANNOUNCE = 6,
+};
+
+class ZQArchive {
+public:
+    // Assigns a read object to a pointer member of a given declared class;
+    // false when the object is not of that class.
+    using AssignFn = bool (*)(void* target, ZQSerializeBase* obj);
+
+    struct PendingRef {
+        int32_t id;
+        std::string name;
+        void* target;
+        const ZQClassInfo* info;
+        AssignFn assign;
+    };
+    struct AnnouncedObject {
+        int32_t id;
+        std::string name;
+        const ZQSerializeBase* object;
+    };
+
+    static constexpr int32_t kMaxClassNameLength = 255;
+    // Nesting of objects inside objects while reading or writing; deeper
+    // input is refused instead of exhausting the stack. Callers on a thread
+    // with a larger stack may raise it.
+    static constexpr int32_t kDefaultMaxDepth = 2000;
+
+    ZQArchive();
+    ZQArchive(int32_t mode, ZQFileStream* stream, int32_t encoding, int32_t pointerSkip = 0,
+              int32_t shallow = 0);
+    virtual ~ZQArchive();
+    ZQArchive(const ZQArchive&) = delete;
+    ZQArchive& operator=(const ZQArchive&) = delete;
+
+    void Open(int32_t mode, ZQFileStream* stream, int32_t encoding);
+    // Forgets every id and returns the archive to its default state.
+    virtual void Finish();
+    virtual void Flush();
+
+    virtual bool IsLoading() const { return m_iMode == ZQAR_LOADING; }
+    virtual bool IsStoring() const { return m_iMode == ZQAR_STORING; }
+    virtual int32_t GetMode() const { return m_iMode; }
+    virtual int32_t GetEncoding() const { return m_iEncoding; }
+    virtual int32_t GetShallow() const { return m_iShallow; }
+    virtual int32_t GetPointerSkip() const { return m_iPointerSkip; }
+    virtual int32_t GetIndentStep() const { return m_iIndentStep; }
+    virtual int32_t GetIndentDepth() const { return m_iIndentDepth; }
+    virtual void SetShallow(int32_t v) { m_iShallow = v; }
+    virtual void SetPointerSkip(int32_t v) { m_iPointerSkip = v; }
+    virtual void SetIndentStep(int32_t v) { m_iIndentStep = v; }
+    virtual void SetIndentDepth(int32_t v) { m_iIndentDepth = v; }
+
+    // Error state. Any failed read (short data, a damaged length, an unknown
+    // class or tag, a reference to an id never seen) sets it; once set, every
+    // further read fails at once and leaves its destination untouched.
+    bool IsOk() const { return m_sError.empty(); }
+    const std::string& GetError() const { return m_sError; }
+    void SetError(std::string_view why);
+    // Bytes left in the stream while loading; -1 when the stream cannot tell.
+    int64_t BytesLeft() const;
+    // True when `count` items of at least `minBytesEach` bytes can still be
+    // read; otherwise sets the error. Containers call it before allocating.
+    bool CheckCount(int64_t count, int64_t minBytesEach);
+    void SetMaxDepth(int32_t depth) { m_iMaxDepth = depth; }
+
+    virtual bool ReadBytes(void* buffer, int32_t count);
+    virtual bool WriteBytes(const void* buffer, int32_t count);
+
+    // Block tags: in the binary encoding they write and read nothing.
+    virtual void BeginTag(std::string_view name, int32_t kind, std::string_view type, int32_t id);
+    virtual void EndTag(std::string_view name, int32_t kind);
+    virtual void Indent();
+    virtual void Unindent();
+
+    // Object pointers.
+    virtual void WriteObjectPointer(const ZQSerializeBase* object, std::string_view name);
+    virtual void WriteObjectPointerBinary(const ZQSerializeBase* object, std::string_view name, int32_t id);
+    virtual bool WriteObjectHeader(const ZQSerializeBase* object, int32_t* id);
+    virtual void WriteObjectHeaderOnly(const ZQSerializeBase* object, std::string_view name);
+    virtual int32_t WriteNewObjectRecord(const ZQSerializeBase* object);
+    virtual void WriteBackReference(int32_t id);
+    virtual void WriteNullRecord();
+    virtual void WriteFutureObjectPointer(const ZQSerializeBase* object, std::string_view name);
+    virtual int32_t WriteFutureObjectRecord(const ZQSerializeBase* object, std::string_view name);
+    virtual void WriteFutureBackReference(const ZQSerializeBase* object, std::string_view name, int32_t id);
+
+    virtual ZQSerializeBase* ReadObject(const ZQClassInfo* info, std::string_view name, bool* forward, int32_t* id);
+    virtual ZQSerializeBase* ReadObjectBinary(const ZQClassInfo* expected, bool* forward, int32_t* id);
+
+    // A forward reference read by SerializePointer, resolved later.
+    void AddPending(int32_t id, std::string_view name, void* target, const ZQClassInfo* info, AssignFn assign);
+
+    // Typed values in the binary encoding (little-endian).
+    bool SerializeRaw(void* value, int32_t size);
+    bool SerializeStdString(std::string* value);
+
+    // True when `obj` is of the class `info` names or derives from it, as
+    // the registered class-info records tell.
+    static bool IsKindOf(const ZQSerializeBase* obj, const ZQClassInfo* info);
+
+    const std::map<const ZQSerializeBase*, int32_t>& StoreMap() const { return m_storeMap; }
+    const std::map<int32_t, ZQSerializeBase*>& LoadMap() const { return m_loadMap; }
+    const std::list<AnnouncedObject>& Announced() const { return m_announced; }
+    ZQFileStream* GetStream() const { return m_pStream; }
+
+protected:
+    void Setup(int32_t mode, ZQFileStream* stream, int32_t encoding, int32_t pointerSkip, int32_t shallow);
+    void ResolvePending();
+
+    int32_t m_iMode = ZQAR_LOADING;
+    ZQFileStream* m_pStream = nullptr;
+    int32_t m_iEncoding = ZQAR_BINARY;
+    int32_t m_iPointerSkip = 0;
+    int32_t m_iShallow = 0;
+    bool m_bInObject = false;
+    bool m_bResolving = false;
+    int32_t m_iIndentStep = 1;
+    int32_t m_iIndentDepth = 0;
+    int32_t m_iNextId = 0;
+    int32_t m_iLineCount = 0;
+    int32_t m_iDepth = 0;
+    int32_t m_iMaxDepth = kDefaultMaxDepth;
+    std::string m_sError;
+    std::map<const ZQSerializeBase*, int32_t> m_storeMap;
+    std::map<int32_t, ZQSerializeBase*> m_loadMap;
+    std::list<PendingRef> m_pending;
+    std::list<AnnouncedObject> m_announced;
+};
+
+// Typed value functions: write while storing, read while loading. They answer
+// false only when the archive has failed (the value is then left as it was).
+bool SerializeLong(ZQArchive& ar, int32_t* value, std::string_view name);
+bool SerializeInt(ZQArchive& ar, int32_t* value, std::string_view name);
+bool SerializeChar(ZQArchive& ar, char* value, std::string_view name);
+bool SerializeFloat(ZQArchive& ar, float* value, std::string_view name);
+bool SerializeShort(ZQArchive& ar, int16_t* value, std::string_view name);
+bool SerializeUInt(ZQArchive& ar, uint32_t* value, std::string_view name);
+bool SerializeULong(ZQArchive& ar, uint32_t* value, std::string_view name);
+bool SerializeUShort(ZQArchive& ar, uint16_t* value, std::string_view name);
+bool SerializeUChar(ZQArchive& ar, uint8_t* value, std::string_view name);
+bool SerializeBool(ZQArchive& ar, bool* value, std::string_view name);
+bool SerializeString(ZQArchive& ar, std::string* value, std::string_view name);
+
+template <class T>
+bool ZQAssignPointer(void* target, ZQSerializeBase* obj)
+{
+    T* typed = dynamic_cast<T*>(obj);
+    if (obj && !typed)
+        return false;
+    *static_cast<T**>(target) = typed;
+    return true;
+}
+
+// A pointer member of declared class T. While reading, an object of another
+// class than T (or not derived from it) fails the read.
+template <class T>
+bool SerializePointer(ZQArchive& ar, T** member, std::string_view name)
+{
+    if (ar.IsStoring()) {
+        ar.WriteObjectPointer(*member, name);
+        return ar.IsOk();
+    }
+    bool forward = false;
+    int32_t id = -1;
+    ZQSerializeBase* obj = ar.ReadObject(&T::s_classInfo, name, &forward, &id);
+    if (forward) {
+        *member = nullptr;
+        ar.AddPending(id, name, member, &T::s_classInfo, &ZQAssignPointer<T>);
+        return ar.IsOk();
+    }
+    if (!ZQAssignPointer<T>(member, obj)) {
+        // ReadObject already refuses records of the wrong class; a reference
+        // to an object of the wrong class is refused here.
+        ar.SetError(std::string("object of another class where ") + T::s_classInfo.m_pcName + " was expected");
+        *member = nullptr;
+        return false;
+    }
+    return ar.IsOk();
+}

@@ -1,0 +1,58 @@
+# Helpers shared by every folder's CMakeLists.
+#
+# Subsystem libraries are OBJECT libraries: saved classes register themselves
+# through static objects, and a static archive would drop any object file
+# nothing refers to. OBJECT files are linked only into direct dependents, so
+# programs link the whole dependency closure through vltr_link().
+
+# vltr_library(<name> [DEPS <targets...>] [SOURCES <files...>])
+# Without SOURCES, every .cpp in the calling folder is taken.
+function(vltr_library name)
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_library(${name} OBJECT ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  set_property(TARGET ${name} PROPERTY VLTR_DEPS ${A_DEPS})
+endfunction()
+
+# vltr_link(<target> <libs...>): links the libraries and everything they need.
+function(vltr_link target)
+  set(seen)
+  set(todo ${ARGN})
+  while(todo)
+    list(POP_FRONT todo dep)
+    if(dep IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${dep})
+    if(TARGET ${dep})
+      get_property(more TARGET ${dep} PROPERTY VLTR_DEPS)
+      list(APPEND todo ${more})
+    endif()
+  endwhile()
+  target_link_libraries(${target} PRIVATE ${seen})
+endfunction()
+
+# vltr_test(<name> LIBS <libs...> [SOURCES <files...>])
+# One GoogleTest program per test folder; every .cpp in the folder by default.
+function(vltr_test name)
+  cmake_parse_arguments(A "" "" "LIBS;SOURCES" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  if(NOT A_SOURCES)
+    message(STATUS "${name}: no test sources yet")
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  vltr_link(${name} ${A_LIBS})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    VLTR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    VLTR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()

@@ -1,0 +1,208 @@
+#include "platform/win32/Path.h"
+
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+void Assign(std::string* out, std::string_view value)
+{
+    if (out)
+        out->assign(value);
+}
+
+// Splits a data path into its components, dropping empty and "." ones and
+// folding "..". Nothing when the path would leave its root.
+std::optional<std::vector<std::string>> Components(std::string_view path)
+{
+    if (!path.empty() && IsSeparator(path.front()))
+        return std::nullopt;  // absolute, or a network share
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t end = pos;
+        while (end < path.size() && !IsSeparator(path[end]))
+            ++end;
+        std::string_view part = path.substr(pos, end - pos);
+        pos = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (parts.empty())
+                return std::nullopt;
+            parts.pop_back();
+            continue;
+        }
+        // A colon names a drive (or a stream); a NUL cuts the name short.
+        if (part.find(':') != std::string_view::npos || part.find('\0') != std::string_view::npos)
+            return std::nullopt;
+        parts.emplace_back(part);
+    }
+    return parts;
+}
+
+// The entry of `folder` named `name`: the exact name when it exists, else the
+// first by byte order of those equal without regard to case.
+std::optional<fs::path> FindEntry(const fs::path& folder, const std::string& name)
+{
+    std::error_code ec;
+    fs::path exact = folder / name;
+    if (fs::exists(fs::symlink_status(exact, ec)))
+        return exact;
+
+    std::string wanted = ToLowerAscii(name);
+    std::optional<std::string> best;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string candidate = it->path().filename().string();
+        if (ToLowerAscii(candidate) == wanted && (!best || candidate < *best))
+            best = std::move(candidate);
+    }
+    if (!best)
+        return std::nullopt;
+    return folder / *best;
+}
+
+}  // namespace
+
+void SplitPath(std::string_view path, std::string* drive, std::string* dir, std::string* fname,
+               std::string* ext)
+{
+    std::string_view rest = path;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        Assign(drive, rest.substr(0, 2));
+        rest.remove_prefix(2);
+    } else {
+        Assign(drive, {});
+    }
+
+    size_t lastSep = rest.find_last_of("\\/");
+    std::string_view name = rest;
+    if (lastSep == std::string_view::npos) {
+        Assign(dir, {});
+    } else {
+        Assign(dir, rest.substr(0, lastSep + 1));
+        name = rest.substr(lastSep + 1);
+    }
+
+    size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) {
+        Assign(fname, name);
+        Assign(ext, {});
+    } else {
+        Assign(fname, name.substr(0, dot));
+        Assign(ext, name.substr(dot));
+    }
+}
+
+std::string MakePath(std::string_view drive, std::string_view dir, std::string_view fname,
+                     std::string_view ext)
+{
+    std::string out;
+    if (!drive.empty()) {
+        out += drive.front();
+        out += ':';
+    }
+    if (!dir.empty()) {
+        out += dir;
+        if (!IsSeparator(dir.back()))
+            out += '\\';
+    }
+    out += fname;
+    if (!ext.empty()) {
+        if (ext.front() != '.')
+            out += '.';
+        out += ext;
+    }
+    return out;
+}
+
+char ToLowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string ToLowerAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = ToLowerAscii(c);
+    return out;
+}
+
+int StrNICmp(const char* a, const char* b, size_t n)
+{
+    if (!a)
+        a = "";
+    if (!b)
+        b = "";
+    for (size_t i = 0; i < n; ++i) {
+        int ca = static_cast<unsigned char>(ToLowerAscii(a[i]));
+        int cb = static_cast<unsigned char>(ToLowerAscii(b[i]));
+        if (ca != cb)
+            return ca - cb;
+        if (ca == 0)
+            break;
+    }
+    return 0;
+}
+
+int StrICmp(const char* a, const char* b)
+{
+    return StrNICmp(a, b, static_cast<size_t>(-1));
+}
+
+PathResolver::PathResolver(fs::path root) : m_root(std::move(root)) {}
+
+bool PathResolver::IsContained(std::string_view dataPath)
+{
+    return Components(dataPath).has_value();
+}
+
+std::optional<fs::path> PathResolver::Resolve(std::string_view dataPath) const
+{
+    auto parts = Components(dataPath);
+    if (!parts)
+        return std::nullopt;
+    fs::path current = m_root;
+    for (const std::string& part : *parts) {
+        auto next = FindEntry(current, part);
+        if (!next)
+            return std::nullopt;
+        current = std::move(*next);
+    }
+    std::error_code ec;
+    if (!fs::exists(current, ec))
+        return std::nullopt;  // the root itself is missing, or a dangling link
+    return current;
+}
+
+std::optional<fs::path> PathResolver::ResolveForWrite(std::string_view dataPath) const
+{
+    auto parts = Components(dataPath);
+    if (!parts)
+        return std::nullopt;
+    fs::path current = m_root;
+    bool matching = true;
+    for (const std::string& part : *parts) {
+        if (matching) {
+            if (auto next = FindEntry(current, part)) {
+                current = std::move(*next);
+                continue;
+            }
+            matching = false;
+        }
+        current /= part;
+    }
+    return current;
+}
+
+}  // namespace platform

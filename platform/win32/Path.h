@@ -1,0 +1,51 @@
+// Windows-style path helpers and the resolver that maps paths found in data
+// onto real files under a root folder.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Splits like the C run time's _splitpath: drive ("C:"), folder (with its
+// trailing separator), file name, extension (with its dot). Both '\\' and '/'
+// separate. Any output may be null.
+void SplitPath(std::string_view path, std::string* drive, std::string* dir, std::string* fname,
+               std::string* ext);
+// Joins like _makepath: adds ':' after a bare drive letter, a separator after
+// a folder that lacks one, and a dot before an extension that lacks one.
+std::string MakePath(std::string_view drive, std::string_view dir, std::string_view fname,
+                     std::string_view ext);
+
+// Case-insensitive comparisons in the C locale (ASCII letters only).
+int StrICmp(const char* a, const char* b);
+int StrNICmp(const char* a, const char* b, size_t n);
+char ToLowerAscii(char c);
+std::string ToLowerAscii(std::string_view s);
+
+// Maps data paths ("Scenarios\\Sample\\Script.lua", "data//Tables/x.CSV")
+// onto real paths under a root. Backslashes and doubled separators are
+// accepted; each component is matched exactly first, then without regard to
+// case. A data path may not leave the root: absolute paths, drive letters and
+// ".." above the root are refused.
+class PathResolver {
+public:
+    explicit PathResolver(std::filesystem::path root);
+
+    const std::filesystem::path& Root() const { return m_root; }
+
+    // The existing file or folder the data path names, or nothing.
+    std::optional<std::filesystem::path> Resolve(std::string_view dataPath) const;
+    // The real path for a file that may not exist yet (for writing): every
+    // existing component is matched as in Resolve, the rest kept as given.
+    std::optional<std::filesystem::path> ResolveForWrite(std::string_view dataPath) const;
+    // Whether the data path stays under the root (no file system access).
+    static bool IsContained(std::string_view dataPath);
+
+private:
+    std::filesystem::path m_root;
+};
+
+}  // namespace platform

@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "ArchiveTestUtil.h"
+#include "TestClasses.h"
+
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+Bytes Le32(int32_t v)
+{
+    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+            static_cast<uint8_t>(v >> 24)};
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes Str(const std::string& s)
+{
+    Bytes out = Le32(static_cast<int32_t>(s.size()));
+    out.insert(out.end(), s.begin(), s.end());
+    return out;
+}
+
+Bytes NewRecord(int32_t id, const std::string& cls) { return Cat({{2}, Le32(id), Str(cls)}); }
+Bytes NullRecord() { return {0, 0, 0, 0, 0}; }
+Bytes BackRef(int32_t id) { return Cat({{1}, Le32(id)}); }
+
+// The image of a TestNode body at `version` with no pointers and no items.
+Bytes NodeBody(int16_t version, int32_t value, const std::string& name, float extra = 0.5f)
+{
+    Bytes out = {static_cast<uint8_t>(version), static_cast<uint8_t>(version >> 8)};
+    out = Cat({out, Le32(value), Str(name)});
+    if (version >= 2) {
+        uint32_t bits;
+        std::memcpy(&bits, &extra, 4);
+        out = Cat({out, Le32(static_cast<int32_t>(bits))});
+    }
+    return Cat({out, NullRecord(), NullRecord(), NullRecord(), Le32(0)});
+}
+
+}  // namespace
+
+TEST(ArchiveValues, GoldenBytesAndRoundTrip)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ZQArchive&)> write;
+        Bytes expected;
+    };
+    const std::vector<Case> cases = {
+        {"int 258", [](ZQArchive& ar) { int32_t v = 258; SerializeInt(ar, &v, "v"); }, {0x02, 0x01, 0x00, 0x00}},
+        {"long -1", [](ZQArchive& ar) { int32_t v = -1; SerializeLong(ar, &v, "v"); }, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"short -2", [](ZQArchive& ar) { int16_t v = -2; SerializeShort(ar, &v, "v"); }, {0xFE, 0xFF}},
+        {"bool true", [](ZQArchive& ar) { bool v = true; SerializeBool(ar, &v, "v"); }, {0x01}},
+        {"float 1.0", [](ZQArchive& ar) { float v = 1.0f; SerializeFloat(ar, &v, "v"); }, {0x00, 0x00, 0x80, 0x3F}},
+        {"ushort", [](ZQArchive& ar) { uint16_t v = 0xBEEF; SerializeUShort(ar, &v, "v"); }, {0xEF, 0xBE}},
+        {"uchar", [](ZQArchive& ar) { uint8_t v = 200; SerializeUChar(ar, &v, "v"); }, {200}},
+        {"char", [](ZQArchive& ar) { char v = 'x'; SerializeChar(ar, &v, "v"); }, {'x'}},
+        {"uint", [](ZQArchive& ar) { uint32_t v = 0x80000001u; SerializeUInt(ar, &v, "v"); }, {1, 0, 0, 0x80}},
+        {"ulong", [](ZQArchive& ar) { uint32_t v = 5; SerializeULong(ar, &v, "v"); }, {5, 0, 0, 0}},
+        {"empty string", [](ZQArchive& ar) { std::string v; SerializeString(ar, &v, "v"); }, {0, 0, 0, 0}},
+        {"abc", [](ZQArchive& ar) { std::string v = "abc"; SerializeString(ar, &v, "v"); },
+         {3, 0, 0, 0, 'a', 'b', 'c'}},
+        {"embedded zero", [](ZQArchive& ar) { std::string v("ab\0cd", 5); SerializeString(ar, &v, "v"); },
+         {5, 0, 0, 0, 'a', 'b', 0, 0, 0}},
+        {"version -23", [](ZQArchive& ar) { ZQVersion v(-23); v.Serialize(ar); }, {0xE9, 0xFF}},
+        {"null pointer", [](ZQArchive& ar) { TestNode* p = nullptr; SerializePointer(ar, &p, "p"); },
+         {0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StoreBytes(c.write), c.expected) << c.what;
+
+    LoadFixture f(Cat({Le32(258), {0xFE, 0xFF}, {0x00, 0x00, 0x80, 0x3F}, Str("abc"), {5, 0, 0, 0, 'a', 'b', 0, 0, 0},
+                       Le32(-7), {0x01}}));
+    int32_t i = 0;
+    int16_t s = 0;
+    float fl = 0;
+    std::string a, z, neg = "keep";
+    bool b = false;
+    SerializeInt(f.ar, &i, "i");
+    SerializeShort(f.ar, &s, "s");
+    SerializeFloat(f.ar, &fl, "f");
+    SerializeString(f.ar, &a, "a");
+    SerializeString(f.ar, &z, "z");
+    SerializeString(f.ar, &neg, "neg");
+    SerializeBool(f.ar, &b, "b");
+    EXPECT_TRUE(f.ar.IsOk());
+    EXPECT_EQ(i, 258);
+    EXPECT_EQ(s, -2);
+    EXPECT_EQ(fl, 1.0f);
+    EXPECT_EQ(a, "abc");
+    EXPECT_EQ(z, "ab");
+    EXPECT_EQ(neg, "");  // a length below 1 reads as empty
+    EXPECT_TRUE(b);
+}
+
+TEST(ArchiveObjects, HierarchyWritesEachLevelFromTheRoot)
+{
+    TestDerived d;
+    d.m_iValue = 3;
+    d.m_sName = "d";
+    d.m_fExtra = 1.0f;
+    d.m_sDerived = -2;
+    const Bytes bytes = StoreBytes([&](ZQArchive& ar) { d.Serialize(ar); });
+    const Bytes expected = Cat({NodeBody(2, 3, "d", 1.0f), {0x01, 0x00}, {0xFE, 0xFF}});
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST(ArchiveObjects, OlderVersionKeepsConstructorValuesAndNewerVersionReadsAll)
+{
+    // Version 1 has no m_fExtra.
+    {
+        LoadFixture f(NodeBody(1, 42, "old"));
+        TestNode n;
+        ASSERT_TRUE(n.Serialize(f.ar));
+        EXPECT_TRUE(f.ar.IsOk());
+        EXPECT_EQ(n.m_iValue, 42);
+        EXPECT_EQ(n.m_sName, "old");
+        EXPECT_EQ(n.m_fExtra, 0.5f);
+        EXPECT_EQ(f.stream.Remaining(), 0);
+        EXPECT_EQ(TestNode::s_version.GetVersion(), 2);
+        // Written back it is a current object.
+        const Bytes again = StoreBytes([&](ZQArchive& ar) { n.Serialize(ar); });
+        EXPECT_EQ(again, NodeBody(2, 42, "old", 0.5f));
+    }
+    {
+        LoadFixture f(NodeBody(7, 1, "new", 2.0f));
+        TestNode n;
+        n.Serialize(f.ar);
+        EXPECT_TRUE(f.ar.IsOk());
+        EXPECT_EQ(n.m_fExtra, 2.0f);
+    }
+}
+
+TEST(ArchiveObjects, SharedSelfAndNullPointers)
+{
+    TestNode root, shared;
+    shared.m_iValue = 11;
+    shared.m_pSelf = &shared;
+    root.m_pChild = &shared;
+    root.m_pRef = &shared;
+    TestNode* top = &root;
+    const Bytes bytes = StoreBytes([&](ZQArchive& ar) { SerializePointer(ar, &top, "top"); });
+
+    // The second pointer to `shared` is a five-byte back reference.
+    const Bytes sharedImage = Cat({NewRecord(1, "TestNode"), Bytes{2, 0}, Le32(11), Str(""), Le32(0x3F000000),
+                                   NullRecord(), NullRecord(), BackRef(1), Le32(0)});
+    const Bytes expected = Cat({NewRecord(0, "TestNode"), Bytes{2, 0}, Le32(7), Str(""), Le32(0x3F000000),
+                                sharedImage, BackRef(1), NullRecord(), Le32(0)});
+    EXPECT_EQ(bytes, expected);
+
+    LoadFixture f(bytes);
+    TestNode* loaded = nullptr;
+    SerializePointer(f.ar, &loaded, "top");
+    ASSERT_TRUE(f.ar.IsOk());
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->m_pChild, nullptr);
+    EXPECT_EQ(loaded->m_pChild, loaded->m_pRef);
+    EXPECT_EQ(loaded->m_pChild->m_pSelf, loaded->m_pChild);
+    EXPECT_EQ(loaded->m_pChild->m_iValue, 11);
+    EXPECT_EQ(loaded->m_pSelf, nullptr);
+    auto created = CreatedObjects(f.ar);
+    EXPECT_EQ(created.size(), 2u);
+    DeleteAll(created);
+}
+
+TEST(ArchiveObjects, PointerSkipWritesNothingAndFinishRestartsIds)
+{
+    TestOther o;
+    TestOther* p = &o;
+    const auto path = TempPath("skip.bin");
+    {
+        ZQFileStream s;
+        ASSERT_TRUE(s.Open(path.string(), ZQSTREAM_BINARY, ZQSTREAM_WRITE));
+        ZQArchive skip(ZQAR_STORING, &s, ZQAR_BINARY, 1, 0);
+        SerializePointer(skip, &p, "p");
+        skip.Finish();
+
+        ZQArchive ar(ZQAR_STORING, &s, ZQAR_BINARY);
+        SerializePointer(ar, &p, "p");
+        ar.Finish();
+        ar.Open(ZQAR_STORING, &s, ZQAR_BINARY);
+        SerializePointer(ar, &p, "p");  // a new record again, id 0
+        ar.Finish();
+    }
+    const Bytes one = Cat({NewRecord(0, "TestOther"), Bytes{3, 0, 0xAB}});
+    EXPECT_EQ(ReadFileBytes(path), Cat({one, one}));
+}
+
+TEST(ArchiveObjects, SubclassWithoutRecordIsWrittenAndReadAsItsBase)
+{
+    TestUnrecorded u;
+    EXPECT_EQ(u.GetClassName(), "TestNode");
+    TestNode* p = &u;
+    const Bytes bytes = StoreBytes([&](ZQArchive& ar) { SerializePointer(ar, &p, "p"); });
+    LoadFixture f(bytes);
+    TestNode* loaded = nullptr;
+    SerializePointer(f.ar, &loaded, "p");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(dynamic_cast<TestUnrecorded*>(loaded), nullptr);
+    EXPECT_EQ(loaded->GetClassName(), "TestNode");
+    delete loaded;
+}
+
+TEST(ArchiveObjects, ForwardReferenceTakesTheRecordThatFollows)
+{
+    // m_pChild announces id 3; m_pRef is null; at the end of that read the
+    // pending reference takes the next record, a new TestNode.
+    const Bytes bytes = Cat({Bytes{2, 0}, Le32(1), Str("root"), Le32(0x3F000000), Cat({{5}, Le32(3)}), NullRecord(),
+                             NewRecord(3, "TestNode"), NodeBody(2, 9, "later"), NullRecord(), Le32(0)});
+    LoadFixture f(bytes);
+    TestNode root;
+    root.Serialize(f.ar);
+    ASSERT_TRUE(f.ar.IsOk()) << f.ar.GetError();
+    ASSERT_NE(root.m_pChild, nullptr);
+    EXPECT_EQ(root.m_pChild->m_iValue, 9);
+    EXPECT_EQ(root.m_pRef, nullptr);
+    EXPECT_EQ(f.stream.Remaining(), 0);
+    DeleteAll(CreatedObjects(f.ar));
+}
+
+TEST(ArchiveObjects, VersionObjectsAreNotSharedStateBetweenThreads)
+{
+    const Bytes v1 = NodeBody(1, 1, "one");
+    const Bytes v2 = NodeBody(2, 2, "two", 3.0f);
+    auto worker = [](Bytes bytes, std::string name, float expectedExtra, bool* ok) {
+        for (int i = 0; i < 100 && *ok; ++i) {
+            LoadFixture f(bytes, name);
+            TestNode n;
+            n.Serialize(f.ar);
+            *ok = f.ar.IsOk() && n.m_fExtra == expectedExtra && f.stream.Remaining() == 0;
+        }
+    };
+    bool ok1 = true, ok2 = true;
+    std::thread a(worker, v1, "t1.bin", 0.5f, &ok1);
+    std::thread b(worker, v2, "t2.bin", 3.0f, &ok2);
+    a.join();
+    b.join();
+    EXPECT_TRUE(ok1);
+    EXPECT_TRUE(ok2);
+}
+
+TEST(ArchiveDamage, EveryDamagedInputFailsCleanly)
+{
+    TestNode root, child, item;
+    root.m_sName = "root";
+    child.m_sName = "child";
+    root.m_pChild = &child;
+    root.m_pRef = &child;
+    root.m_pSelf = &root;
+    root.m_items = {&item, &child};
+    TestNode* top = &root;
+    const Bytes good = StoreBytes([&](ZQArchive& ar) { SerializePointer(ar, &top, "top"); });
+
+    struct Case {
+        std::string what;
+        Bytes bytes;
+    };
+    std::vector<Case> cases;
+    for (size_t cut = 0; cut < good.size(); ++cut)
+        cases.push_back({"truncated at " + std::to_string(cut), Bytes(good.begin(), good.begin() + cut)});
+    const Bytes nodeHead = Cat({Bytes{2, 0}, Le32(1)});
+    cases.push_back({"class name length -1", Cat({{2}, Le32(0), Le32(-1), Bytes(16, 'A')})});
+    cases.push_back({"class name length 0x7FFFFFFF", Cat({{2}, Le32(0), Le32(0x7FFFFFFF), Bytes(16, 'A')})});
+    cases.push_back({"class name length 0", Cat({{2}, Le32(0), Le32(0)})});
+    cases.push_back({"class name too long", Cat({{2}, Le32(0), Str(std::string(300, 'X'))})});
+    cases.push_back({"string length -1 then short", Cat({NewRecord(0, "TestNode"), nodeHead, Le32(-1)})});
+    cases.push_back({"string length 0x7FFFFFFF", Cat({NewRecord(0, "TestNode"), nodeHead, Le32(0x7FFFFFFF), Bytes(8, 'a')})});
+    cases.push_back({"unknown class", Cat({NewRecord(0, "NoSuchClass"), Bytes(40, 0)})});
+    cases.push_back({"class of the wrong kind", Cat({NewRecord(0, "TestOther"), Bytes{3, 0, 1}})});
+    for (uint8_t tag : {3, 4, 7, 200, 255})
+        cases.push_back({"tag " + std::to_string(tag), Cat({{tag}, Le32(0), Bytes(32, 0)})});
+    cases.push_back({"back reference to an unknown id", Cat({BackRef(12), Bytes(8, 0)})});
+    const Bytes nodeUpToCount = Cat({NewRecord(0, "TestNode"), nodeHead, Str("x"), Le32(0), NullRecord(), NullRecord(), NullRecord()});
+    cases.push_back({"huge item count", Cat({nodeUpToCount, Le32(0x7FFFFFF0), NullRecord()})});
+    cases.push_back({"negative item count", Cat({nodeUpToCount, Le32(-3)})});
+    cases.push_back({"id used twice", Cat({NewRecord(0, "TestNode"), Bytes{2, 0}, Le32(1), Str("x"), Le32(0), NewRecord(0, "TestNode"), NodeBody(2, 1, "y"), NullRecord(), NullRecord(), Le32(0)})});
+    cases.push_back({"item of the wrong class", Cat({nodeUpToCount, Le32(1), NewRecord(1, "TestOther"), Bytes{3, 0, 1}})});
+
+    for (const Case& c : cases) {
+        LoadFixture f(c.bytes);
+        TestNode* loaded = nullptr;
+        SerializePointer(f.ar, &loaded, "top");
+        EXPECT_FALSE(f.ar.IsOk()) << c.what;
+        // Every read after a failure fails at once and changes nothing.
+        int32_t after = 1234;
+        EXPECT_FALSE(SerializeInt(f.ar, &after, "after")) << c.what;
+        EXPECT_EQ(after, 1234) << c.what;
+        DeleteAll(CreatedObjects(f.ar));
+    }
+
+    LoadFixture f(good);
+    TestNode* loaded = nullptr;
+    SerializePointer(f.ar, &loaded, "top");
+    EXPECT_TRUE(f.ar.IsOk());
+    EXPECT_EQ(f.stream.Remaining(), 0);
+    DeleteAll(CreatedObjects(f.ar));
+}
+
+TEST(ArchiveDamage, DeepNestingStopsAtTheLimit)
+{
+    std::vector<TestNode> chain(60);
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        chain[i].m_pChild = &chain[i + 1];
+    TestNode* top = &chain[0];
+    const Bytes bytes = StoreBytes([&](ZQArchive& ar) { SerializePointer(ar, &top, "top"); });
+
+    LoadFixture f(bytes);
+    f.ar.SetMaxDepth(30);
+    TestNode* loaded = nullptr;
+    SerializePointer(f.ar, &loaded, "top");
+    EXPECT_FALSE(f.ar.IsOk());
+    DeleteAll(CreatedObjects(f.ar));
+
+    LoadFixture g(bytes, "deep2.bin");
+    SerializePointer(g.ar, &loaded, "top");
+    EXPECT_TRUE(g.ar.IsOk());
+    EXPECT_EQ(CreatedObjects(g.ar).size(), 60u);
+    DeleteAll(CreatedObjects(g.ar));
+
+    // The default limit itself fits on the stack, sanitizers included.
+    std::vector<TestNode> longChain(ZQArchive::kDefaultMaxDepth);
+    for (size_t i = 0; i + 1 < longChain.size(); ++i)
+        longChain[i].m_pChild = &longChain[i + 1];
+    top = &longChain[0];
+    const Bytes longBytes = StoreBytes([&](ZQArchive& ar) {
+        SerializePointer(ar, &top, "top");
+        EXPECT_TRUE(ar.IsOk());
+    });
+    LoadFixture h(longBytes, "deep3.bin");
+    SerializePointer(h.ar, &loaded, "top");
+    EXPECT_TRUE(h.ar.IsOk());
+    EXPECT_EQ(CreatedObjects(h.ar).size(), longChain.size());
+    DeleteAll(CreatedObjects(h.ar));
+}
+
+TEST(ClassRegistry, CreatesByExactNameOnly)
+{
+    ZQClassRegistry& reg = ZQClassRegistry::Get();
+    std::unique_ptr<ZQSerializeBase> node(reg.CreateObject("TestNode"));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetClassName(), "TestNode");
+    EXPECT_EQ(reg.CreateObject("testnode"), nullptr);
+    EXPECT_EQ(reg.CreateObject(""), nullptr);
+
+    std::unique_ptr<ZQSerializeBase> root(reg.CreateObject("ZQSerializeBase"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetClassName(), "ZQSerializeBase");
+    EXPECT_EQ(StoreBytes([&](ZQArchive& ar) { EXPECT_TRUE(root->Serialize(ar)); }), Bytes{});
+
+    std::unique_ptr<ZQSerializeBase> version(reg.CreateObject("ZQVersion"));
+    ASSERT_NE(dynamic_cast<ZQVersion*>(version.get()), nullptr);
+    EXPECT_EQ(static_cast<ZQVersion*>(version.get())->GetVersion(), 0);
+
+    // Registered only by its own file's static object.
+    std::unique_ptr<ZQSerializeBase> unref(reg.CreateObject("UnreferencedTestClass"));
+    EXPECT_NE(unref, nullptr);
+    const auto* e = reg.Find("UnreferencedTestClass");
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->version, nullptr);
+    EXPECT_EQ(e->version->GetVersion(), 1);
+}
+
+TEST(ClassRegistry, SecondRegistrationReplacesTheFactory)
+{
+    static bool called = false;
+    ZQClassRegistry& reg = ZQClassRegistry::Get();
+    reg.Add("ReplacedTestClass", &TestOther::Create);
+    reg.Add("ReplacedTestClass", [] {
+        called = true;
+        return static_cast<ZQSerializeBase*>(new TestDerived());
+    });
+    std::unique_ptr<ZQSerializeBase> obj(reg.CreateObject("ReplacedTestClass"));
+    EXPECT_TRUE(called);
+    EXPECT_NE(dynamic_cast<TestDerived*>(obj.get()), nullptr);
+}

@@ -1,0 +1,178 @@
+#include "platform/win32/Debug.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Collects debug output for the length of a test.
+class CapturedDebugOutput {
+public:
+    CapturedDebugOutput()
+    {
+        platform::SetDebugSink([this](const char* text) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_text += text;
+        });
+    }
+    ~CapturedDebugOutput() { platform::SetDebugSink({}); }
+    std::string Text()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_text;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::string m_text;
+};
+
+// Sets or clears VLTR_DEBUG_OUTPUT and puts the old value back.
+class DebugOutputVariable {
+public:
+    explicit DebugOutputVariable(const char* value)
+    {
+        if (const char* old = std::getenv("VLTR_DEBUG_OUTPUT"))
+            m_old = old;
+        if (value)
+            setenv("VLTR_DEBUG_OUTPUT", value, 1);
+        else
+            unsetenv("VLTR_DEBUG_OUTPUT");
+    }
+    ~DebugOutputVariable()
+    {
+        if (m_old)
+            setenv("VLTR_DEBUG_OUTPUT", m_old->c_str(), 1);
+        else
+            unsetenv("VLTR_DEBUG_OUTPUT");
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+
+TEST(DebugOutput, SilentUnlessAskedThenStderrOrSink)
+{
+    {
+        DebugOutputVariable off(nullptr);
+        testing::internal::CaptureStderr();
+        OutputDebugStringA("quiet\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+    {
+        DebugOutputVariable on("1");
+        testing::internal::CaptureStderr();
+        OutputDebugStringA("loud\n");
+        OutputDebugStringA(nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "loud\n");
+
+        // An installed sink takes the text instead.
+        CapturedDebugOutput sink;
+        testing::internal::CaptureStderr();
+        OutputDebugStringA("to sink");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(sink.Text(), "to sink");
+    }
+}
+
+TEST(MessageBox, HeadlessBoxLogsRecordsAndAnswersAtOnce)
+{
+    platform::ClearRecordedMessageBoxes();
+    CapturedDebugOutput output;
+
+    EXPECT_EQ(MessageBoxA(nullptr, "Disk full", "Save", MB_OK | MB_ICONERROR), IDOK);
+    EXPECT_EQ(MessageBoxA(nullptr, "Quit?", "Game", MB_YESNO), IDYES);
+    EXPECT_EQ(MessageBoxA(nullptr, "Retry?", "Game", MB_OKCANCEL), IDOK);
+    EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, MB_OK), IDOK);
+
+    auto boxes = platform::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0].text, "Disk full");
+    EXPECT_EQ(boxes[0].caption, "Save");
+    EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(boxes[1].type, MB_YESNO);
+    EXPECT_EQ(boxes[3].text, "");
+    EXPECT_NE(output.Text().find("Disk full"), std::string::npos);
+    EXPECT_NE(output.Text().find("Quit?"), std::string::npos);
+
+    // A front end's handler replaces the headless box entirely.
+    platform::SetMessageBoxHandler([](const char*, const char*, UINT) { return IDNO; });
+    EXPECT_EQ(MessageBoxA(nullptr, "Quit?", "Game", MB_YESNO), IDNO);
+    platform::SetMessageBoxHandler({});
+    EXPECT_EQ(platform::RecordedMessageBoxes().size(), 4u);
+
+    platform::ClearRecordedMessageBoxes();
+    EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
+}
+
+TEST(AssertReport, ReportsRecordsAndCarriesOn)
+{
+    platform::ClearRecordedAsserts();
+    CapturedDebugOutput output;
+
+    int reached = 0;
+    ZQ_ASSERT(1 + 1 == 2);
+    ZQ_ASSERT(reached == 1);
+    reached = 1;
+    platform::AssertReport("ZqLibs\\ZQMisc/ZQString", 120, "index < length");
+
+    auto asserts = platform::RecordedAsserts();
+    ASSERT_EQ(asserts.size(), 2u);
+    EXPECT_EQ(asserts[0].expression, "reached == 1");
+    EXPECT_EQ(asserts[1].file, "ZqLibs\\ZQMisc/ZQString");
+    EXPECT_EQ(asserts[1].line, 120);
+    EXPECT_NE(output.Text().find("Assertion failed: index < length, file ZqLibs\\ZQMisc/ZQString, line 120\n"),
+              std::string::npos);
+    EXPECT_EQ(reached, 1);
+    platform::ClearRecordedAsserts();
+}
+
+TEST(AssertReport, ManyThreadsMayReportAtOnce)
+{
+    platform::ClearRecordedAsserts();
+    platform::ClearRecordedMessageBoxes();
+    DebugOutputVariable off(nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([] {
+            for (int i = 0; i < 50; ++i) {
+                platform::AssertReport("f", i, "x");
+                MessageBoxA(nullptr, "m", "c", MB_OK);
+            }
+        });
+    }
+    // The sink may change while others report.
+    for (int i = 0; i < 50; ++i) {
+        platform::SetDebugSink([](const char*) {});
+        platform::SetDebugSink({});
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(platform::RecordedAsserts().size(), 200u);
+    EXPECT_EQ(platform::RecordedMessageBoxes().size(), 200u);
+    platform::ClearRecordedAsserts();
+    platform::ClearRecordedMessageBoxes();
+}
+
+TEST(ExitProcess, GoesThroughTheInstalledHandler)
+{
+    std::vector<int> codes;
+    platform::SetExitHandler([&](int code) { codes.push_back(code); });
+    platform::ExitProcess(3);
+    platform::ExitProcess(0);
+    platform::SetExitHandler({});
+    EXPECT_EQ(codes, (std::vector<int>{3, 0}));
+}
+
+TEST(ExitProcessDeathTest, WithoutHandlerTheProcessEnds)
+{
+    EXPECT_EXIT(platform::ExitProcess(7), testing::ExitedWithCode(7), "");
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include "platform/win32/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SplitCase {
+    const char* path;
+    const char* drive;
+    const char* dir;
+    const char* fname;
+    const char* ext;
+};
+
+TEST(SplitPath, Table)
+{
+    const SplitCase cases[] = {
+        {"C:\\Games\\Data\\map.ntl", "C:", "\\Games\\Data\\", "map", ".ntl"},
+        {"data/Tables/x.csv", "", "data/Tables/", "x", ".csv"},
+        {"dir.d/file", "", "dir.d/", "file", ""},
+        {"file.tar.gz", "", "", "file.tar", ".gz"},
+        {"a\\b/c.txt", "", "a\\b/", "c", ".txt"},
+        {"C:file.txt", "C:", "", "file", ".txt"},
+        {"folder\\", "", "folder\\", "", ""},
+        {"name.", "", "", "name", "."},
+        {".profile", "", "", "", ".profile"},
+        {"", "", "", "", ""},
+        {"C", "", "", "C", ""},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string drive = "junk", dir = "junk", fname = "junk", ext = "junk";
+        platform::SplitPath(c.path, &drive, &dir, &fname, &ext);
+        EXPECT_EQ(drive, c.drive);
+        EXPECT_EQ(dir, c.dir);
+        EXPECT_EQ(fname, c.fname);
+        EXPECT_EQ(ext, c.ext);
+    }
+    std::string fname;
+    platform::SplitPath("x/y.z", nullptr, nullptr, &fname, nullptr);
+    EXPECT_EQ(fname, "y");
+}
+
+TEST(MakePath, Table)
+{
+    struct Case {
+        const char* drive;
+        const char* dir;
+        const char* fname;
+        const char* ext;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"C", "\\Games", "map", "ntl", "C:\\Games\\map.ntl"},
+        {"C:", "\\Games\\", "map", ".ntl", "C:\\Games\\map.ntl"},
+        {"", "data/", "x", ".csv", "data/x.csv"},
+        {"", "", "file.tar", ".gz", "file.tar.gz"},
+        {"", "", "noext", "", "noext"},
+        {"", "dir", "", "", "dir\\"},
+        {"", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(platform::MakePath(c.drive, c.dir, c.fname, c.ext), c.expected);
+    }
+    // Split then join gives the path back.
+    for (const char* path : {"C:\\a\\b.c", "dir.d/file", "x.tar.gz"}) {
+        std::string drive, dir, fname, ext;
+        platform::SplitPath(path, &drive, &dir, &fname, &ext);
+        EXPECT_EQ(platform::MakePath(drive, dir, fname, ext), path);
+    }
+}
+
+TEST(CaseInsensitive, AsciiOnly)
+{
+    EXPECT_EQ(platform::StrICmp("Scenario.LUA", "scenario.lua"), 0);
+    EXPECT_LT(platform::StrICmp("abc", "ABD"), 0);
+    EXPECT_GT(platform::StrICmp("abcd", "ABC"), 0);
+    EXPECT_LT(platform::StrICmp("", "a"), 0);
+    // '_' lies between the upper and lower case letters: compared as lower.
+    EXPECT_GT(platform::StrICmp("A", "_"), 0);
+    // Bytes above 127 are not folded.
+    EXPECT_NE(platform::StrICmp("\xC9", "\xE9"), 0);
+    EXPECT_GT(platform::StrICmp("\xE9", "a"), 0);
+    EXPECT_EQ(platform::StrNICmp("Tables/X", "tables/y", 7), 0);
+    EXPECT_NE(platform::StrNICmp("Tables/X", "tables/y", 8), 0);
+    EXPECT_EQ(platform::StrNICmp("ab", "AB", 10), 0);
+    EXPECT_EQ(platform::ToLowerAscii("MiXeD 123 \xC9"), "mixed 123 \xC9");
+}
+
+class PathResolverTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = fs::temp_directory_path() /
+                 ("vltr-resolver-" + std::to_string(getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        Touch("Scenarios/Sample/Script.lua");
+        Touch("data/Tables/x.csv");
+        Touch("Dup/abc.txt");
+        Touch("Dup/ABC.txt");
+        Touch("Mixed/Name.TXT");
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    void Touch(const std::string& relative)
+    {
+        fs::path p = m_root / relative;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << relative;
+    }
+
+    fs::path m_root;
+};
+
+TEST_F(PathResolverTest, MatchesComponentsWithoutRegardToCase)
+{
+    platform::PathResolver resolver(m_root);
+    struct Case {
+        const char* data;
+        const char* expected;  // relative to the root
+    };
+    const Case cases[] = {
+        {"Scenarios\\Sample\\Script.lua", "Scenarios/Sample/Script.lua"},
+        {"scenarios\\SAMPLE\\script.LUA", "Scenarios/Sample/Script.lua"},
+        {"data//TABLES/X.CSV", "data/Tables/x.csv"},
+        {".\\Scenarios\\.\\Sample", "Scenarios/Sample"},
+        {"a/../Scenarios/", "Scenarios"},
+        {"mixed/name.txt", "Mixed/Name.TXT"},
+        // Exact names win over names that differ only by case.
+        {"Dup/abc.txt", "Dup/abc.txt"},
+        {"Dup/ABC.txt", "Dup/ABC.txt"},
+        {"dup/Abc.TXT", "Dup/ABC.txt"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        auto resolved = resolver.Resolve(c.data);
+        ASSERT_TRUE(resolved.has_value());
+        EXPECT_EQ(*resolved, *c.expected ? m_root / c.expected : m_root);
+    }
+    std::ifstream in(*resolver.Resolve("DUP/abc.TXT"));
+    std::string content;
+    in >> content;
+    EXPECT_EQ(content, "Dup/ABC.txt");
+}
+
+TEST_F(PathResolverTest, MissingNamesAndEscapesAreRefused)
+{
+    platform::PathResolver resolver(m_root);
+    for (const char* data : {"Scenarios/Missing.lua", "Scenarios/Sample/Script.lua/x", "nothing"}) {
+        SCOPED_TRACE(data);
+        EXPECT_FALSE(resolver.Resolve(data).has_value());
+        EXPECT_TRUE(platform::PathResolver::IsContained(data));
+    }
+    for (const char* data : {"/etc/passwd", "C:\\x", "c:x", "..\\x", "a/../../x", "..", "\\\\server\\share\\x",
+                             "Scenarios/../../x", "Scenarios/a:b"}) {
+        SCOPED_TRACE(data);
+        EXPECT_FALSE(platform::PathResolver::IsContained(data));
+        EXPECT_FALSE(resolver.Resolve(data).has_value());
+        EXPECT_FALSE(resolver.ResolveForWrite(data).has_value());
+    }
+    EXPECT_FALSE(platform::PathResolver(m_root / "absent").Resolve("").has_value());
+}
+
+TEST_F(PathResolverTest, WritePathsKeepExistingCaseAndNewNamesAsGiven)
+{
+    platform::PathResolver resolver(m_root);
+    auto existing = resolver.ResolveForWrite("scenarios/sample/SCRIPT.lua");
+    ASSERT_TRUE(existing.has_value());
+    EXPECT_EQ(*existing, m_root / "Scenarios/Sample/Script.lua");
+
+    auto fresh = resolver.ResolveForWrite("SCENARIOS\\New\\Saves\\game.sav");
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_EQ(*fresh, m_root / "Scenarios/New/Saves/game.sav");
+
+    auto root = resolver.ResolveForWrite("");
+    ASSERT_TRUE(root.has_value());
+    EXPECT_EQ(*root, m_root);
+}
+
+}  // namespace
