@@ -9,6 +9,7 @@ ZQArchive::ZQArchive() { Setup(ZQAR_LOADING, nullptr, ZQAR_BINARY, 0, 0); }
 ZQArchive::ZQArchive(int32_t mode, ZQFileStream* stream, int32_t encoding, int32_t pointerSkip, int32_t shallow)
 {
     Setup(mode, stream, encoding, pointerSkip, shallow);
+    StartEncoding();
 }
 
 ZQArchive::~ZQArchive()
@@ -40,9 +41,24 @@ void ZQArchive::Setup(int32_t mode, ZQFileStream* stream, int32_t encoding, int3
     m_sError.clear();
 }
 
-void ZQArchive::Open(int32_t mode, ZQFileStream* stream, int32_t encoding) { Setup(mode, stream, encoding, 0, 0); }
+void ZQArchive::Open(int32_t mode, ZQFileStream* stream, int32_t encoding)
+{
+    Setup(mode, stream, encoding, 0, 0);
+    StartEncoding();
+}
 
-void ZQArchive::Finish() { Setup(ZQAR_LOADING, nullptr, ZQAR_BINARY, 0, 0); }
+void ZQArchive::Finish()
+{
+    if (m_iEncoding == ZQAR_XML && m_pStream) {
+        if (IsStoring()) {
+            WriteText("</XML>\n");
+        } else {
+            std::string line;
+            ReadLine(&line);
+        }
+    }
+    Setup(ZQAR_LOADING, nullptr, ZQAR_BINARY, 0, 0);
+}
 
 void ZQArchive::Flush()
 {
@@ -105,20 +121,6 @@ bool ZQArchive::WriteBytes(const void* buffer, int32_t count)
     return true;
 }
 
-void ZQArchive::BeginTag(std::string_view, int32_t, std::string_view, int32_t) {}
-void ZQArchive::EndTag(std::string_view, int32_t) {}
-
-void ZQArchive::Indent()
-{
-    if (m_iEncoding == ZQAR_XML && IsStoring())
-        m_iIndentDepth += m_iIndentStep;
-}
-
-void ZQArchive::Unindent()
-{
-    if (m_iEncoding == ZQAR_XML && IsStoring())
-        m_iIndentDepth -= m_iIndentStep;
-}
 
 // Values are little-endian in the file whatever the host order.
 bool ZQArchive::SerializeRaw(void* value, int32_t size)
@@ -176,34 +178,46 @@ bool ZQArchive::SerializeStdString(std::string* value)
     return true;
 }
 
-#define ZQ_TYPED(Fn, Type)                                                                   \
-    bool Fn(ZQArchive& ar, Type* value, std::string_view)                                    \
-    {                                                                                        \
-        return ar.SerializeRaw(value, static_cast<int32_t>(sizeof(Type)));                   \
-    }
-
-ZQ_TYPED(SerializeLong, int32_t)
-ZQ_TYPED(SerializeInt, int32_t)
-ZQ_TYPED(SerializeChar, char)
-ZQ_TYPED(SerializeFloat, float)
-ZQ_TYPED(SerializeShort, int16_t)
-ZQ_TYPED(SerializeUInt, uint32_t)
-ZQ_TYPED(SerializeULong, uint32_t)
-ZQ_TYPED(SerializeUShort, uint16_t)
-ZQ_TYPED(SerializeUChar, uint8_t)
-#undef ZQ_TYPED
-
-bool SerializeBool(ZQArchive& ar, bool* value, std::string_view)
+bool ZQArchive::SerializeValue(ZQValueType type, void* value, std::string_view name)
 {
-    uint8_t b = *value ? 1 : 0;
-    if (!ar.SerializeRaw(&b, 1))
-        return false;
-    if (ar.IsLoading())
-        *value = b != 0;
-    return true;
+    if (m_iEncoding == ZQAR_TEXT)
+        return SerializeValueText(type, value, name);
+    if (m_iEncoding == ZQAR_XML)
+        return SerializeValueXml(type, value, name);
+    switch (type) {
+    case ZQValueType::Char:
+    case ZQValueType::UChar:
+        return SerializeRaw(value, 1);
+    case ZQValueType::Short:
+    case ZQValueType::UShort:
+        return SerializeRaw(value, 2);
+    case ZQValueType::Bool: {
+        bool* b = static_cast<bool*>(value);
+        uint8_t byte = *b ? 1 : 0;
+        if (!SerializeRaw(&byte, 1))
+            return false;
+        if (IsLoading())
+            *b = byte != 0;
+        return true;
+    }
+    case ZQValueType::String:
+        return SerializeStdString(static_cast<std::string*>(value));
+    default:
+        return SerializeRaw(value, 4);
+    }
 }
 
-bool SerializeString(ZQArchive& ar, std::string* value, std::string_view) { return ar.SerializeStdString(value); }
+bool SerializeLong(ZQArchive& ar, int32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Long, v, n); }
+bool SerializeInt(ZQArchive& ar, int32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Int, v, n); }
+bool SerializeChar(ZQArchive& ar, char* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Char, v, n); }
+bool SerializeFloat(ZQArchive& ar, float* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Float, v, n); }
+bool SerializeShort(ZQArchive& ar, int16_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Short, v, n); }
+bool SerializeUInt(ZQArchive& ar, uint32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::UInt, v, n); }
+bool SerializeULong(ZQArchive& ar, uint32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::ULong, v, n); }
+bool SerializeUShort(ZQArchive& ar, uint16_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::UShort, v, n); }
+bool SerializeUChar(ZQArchive& ar, uint8_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::UChar, v, n); }
+bool SerializeBool(ZQArchive& ar, bool* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Bool, v, n); }
+bool SerializeString(ZQArchive& ar, std::string* v, std::string_view n) { return ar.SerializeValue(ZQValueType::String, v, n); }
 
 // ---------------------------------------------------------------- storing
 
@@ -214,7 +228,12 @@ void ZQArchive::WriteObjectPointer(const ZQSerializeBase* object, std::string_vi
     if (m_bInObject && m_iShallow != 0)
         return;
     m_bInObject = true;
-    WriteObjectPointerBinary(object, name, -1);
+    if (m_iEncoding == ZQAR_TEXT)
+        WriteObjectPointerText(object, name, -1);
+    else if (m_iEncoding == ZQAR_XML)
+        WriteObjectPointerXml(object, name, -1);
+    else
+        WriteObjectPointerBinary(object, name, -1);
     m_bInObject = false;
 }
 
@@ -312,11 +331,13 @@ void ZQArchive::WriteFutureObjectPointer(const ZQSerializeBase* object, std::str
     WriteFutureBackReference(object, name, it->second);
 }
 
-int32_t ZQArchive::WriteFutureObjectRecord(const ZQSerializeBase* object, std::string_view)
+int32_t ZQArchive::WriteFutureObjectRecord(const ZQSerializeBase* object, std::string_view name)
 {
     int32_t id = m_iNextId++;
     m_storeMap[object] = id;
-    if (m_iEncoding != ZQAR_TEXT && m_iEncoding != ZQAR_XML) {
+    if (m_iEncoding == ZQAR_XML) {
+        BeginTag(name, ZQTAG_ANNOUNCED, object->GetClassName(), id);
+    } else if (m_iEncoding != ZQAR_TEXT) {
         uint8_t tag = ZQREC_ANNOUNCE;
         SerializeRaw(&tag, 1);
         SerializeRaw(&id, 4);
@@ -324,8 +345,10 @@ int32_t ZQArchive::WriteFutureObjectRecord(const ZQSerializeBase* object, std::s
     return id;
 }
 
-void ZQArchive::WriteFutureBackReference(const ZQSerializeBase*, std::string_view, int32_t id)
+void ZQArchive::WriteFutureBackReference(const ZQSerializeBase* object, std::string_view name, int32_t id)
 {
+    if (m_iEncoding == ZQAR_XML)
+        BeginTag(name, ZQTAG_OLD_OBJECT, object->GetClassName(), id);
     if (m_iEncoding == ZQAR_TEXT || m_iEncoding == ZQAR_XML)
         return;
     uint8_t tag = ZQREC_FORWARD;
@@ -435,12 +458,16 @@ ZQSerializeBase* ZQArchive::ReadObject(const ZQClassInfo* info, std::string_view
     ZQSerializeBase* obj = nullptr;
     if (m_bInObject && m_iShallow != 0) {
         *forward = false;
+        if (m_iEncoding == ZQAR_XML)
+            return ReadObjectXml(info, name, forward, id);
         return m_iEncoding == ZQAR_BINARY ? ReadObjectBinary(info, forward, id) : nullptr;
     }
     m_bInObject = true;
     *forward = false;
     if (m_iEncoding == ZQAR_BINARY)
         obj = ReadObjectBinary(info, forward, id);
+    else if (m_iEncoding == ZQAR_XML)
+        obj = ReadObjectXml(info, name, forward, id);
     m_bInObject = false;
 
     if (!*forward && *id >= 0 && obj)
@@ -448,7 +475,6 @@ ZQSerializeBase* ZQArchive::ReadObject(const ZQClassInfo* info, std::string_view
 
     if (!m_bResolving)
         ResolvePending();
-    (void)name;
     return obj;
 }
 

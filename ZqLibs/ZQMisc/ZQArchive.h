@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <list>
 #include <map>
 #include <string>
@@ -33,6 +34,9 @@ enum ZQRecordTag : uint8_t {
     ZQREC_FORWARD = 5,
     ZQREC_ANNOUNCE = 6,
 };
+
+// Value types of the typed functions, for the text encodings.
+enum class ZQValueType { Long, Int, Char, Float, Short, UInt, ULong, UShort, UChar, Bool, String };
 
 class ZQArchive {
 public:
@@ -120,11 +124,30 @@ public:
 
     virtual ZQSerializeBase* ReadObject(const ZQClassInfo* info, std::string_view name, bool* forward, int32_t* id);
     virtual ZQSerializeBase* ReadObjectBinary(const ZQClassInfo* expected, bool* forward, int32_t* id);
+    virtual ZQSerializeBase* ReadObjectXml(const ZQClassInfo* info, std::string_view name, bool* forward, int32_t* id);
+
+    // Text and XML encodings. Lines have no length limit.
+    virtual bool ReadLine(std::string* line);
+    virtual bool ParseTag(const std::string& line, int32_t* kind, std::string* name, std::string* type, int32_t* id);
+    virtual bool ReadEndTag(int32_t kind);
+    virtual bool ReadValueTag(std::string_view name, int32_t kind, std::string_view type);
+    virtual bool ReadObjectTag(std::string_view name, int32_t kind, std::string_view type, int32_t* id,
+                               int32_t* kindOut, std::string* typeOut);
+    virtual void ReadTagName(std::string* name, bool* opening);
+    virtual void WriteObjectPointerText(const ZQSerializeBase* object, std::string_view name, int32_t id);
+    virtual void WriteObjectPointerXml(const ZQSerializeBase* object, std::string_view name, int32_t id);
+    virtual void WriteTextObjectLine(const ZQSerializeBase* object, std::string_view name);
+    virtual void WriteIndent();
+    virtual void WriteValueIndent();
+    virtual void DumpObjectMaps(std::ostream& out);
+    static void StripQuotes(std::string* text);
+    static void TrimLine(std::string* text);
 
     // A forward reference read by SerializePointer, resolved later.
     void AddPending(int32_t id, std::string_view name, void* target, const ZQClassInfo* info, AssignFn assign);
 
-    // Typed values in the binary encoding (little-endian).
+    // A typed value in the archive's encoding; binary values are little-endian.
+    bool SerializeValue(ZQValueType type, void* value, std::string_view name);
     bool SerializeRaw(void* value, int32_t size);
     bool SerializeStdString(std::string* value);
 
@@ -138,6 +161,10 @@ public:
     ZQFileStream* GetStream() const { return m_pStream; }
 
 protected:
+    void StartEncoding();
+    void WriteText(const std::string& text);
+    bool SerializeValueText(ZQValueType type, void* value, std::string_view name);
+    bool SerializeValueXml(ZQValueType type, void* value, std::string_view name);
     void Setup(int32_t mode, ZQFileStream* stream, int32_t encoding, int32_t pointerSkip, int32_t shallow);
     void ResolvePending();
 
