@@ -1,0 +1,85 @@
+// Elapsed and per-frame time in seconds, with pause and resume, on the best
+// clock the machine offers.
+#pragma once
+
+#include <cstdint>
+
+#include "NiTypeRecord.h"
+
+class AppTimer {
+public:
+    virtual const NiTypeRecord* GetTypeRecord() const;
+    virtual ~AppTimer() = default;
+    // Seconds since the last reset, paused time excluded.
+    virtual float GetElapsed() = 0;
+    // Seconds since the previous GetDelta, Reset, Resume or Pause; 0 while
+    // paused.
+    virtual float GetDelta() = 0;
+    // Restarts from now, or from the moment of the pause when paused, and
+    // runs.
+    virtual void Reset() = 0;
+    virtual void Resume() = 0;
+    virtual void Pause() = 0;
+    virtual bool IsAvailable();
+
+    static const NiTypeRecord ms_RTTI;
+};
+
+// On the performance counter.
+class AppTimerHP : public AppTimer {
+public:
+    // Null when the machine has no performance counter.
+    static AppTimerHP* Create();
+    // The counter's frequency is queried once for the process; a test that
+    // installs another clock makes the next timer query it again.
+    static void ForgetFrequency();
+
+    const NiTypeRecord* GetTypeRecord() const override;
+    float GetElapsed() override;
+    float GetDelta() override;
+    void Reset() override;
+    void Resume() override;
+    void Pause() override;
+    bool IsAvailable() override;
+
+    static const NiTypeRecord ms_RTTI;
+
+private:
+    AppTimerHP();
+    static bool QueryFrequency();
+    int64_t Current() const;
+
+    bool m_bPaused = false;
+    int64_t m_pauseCount = 0;
+    int64_t m_lastCount = 0;
+    int64_t m_startCount = 0;
+};
+
+// On the multimedia timer's millisecond clock.
+class AppTimerLP : public AppTimer {
+public:
+    static AppTimerLP* Create();
+
+    const NiTypeRecord* GetTypeRecord() const override;
+    float GetElapsed() override;
+    float GetDelta() override;
+    void Reset() override;
+    void Resume() override;
+    void Pause() override;
+    bool IsAvailable() override { return true; }
+
+    static const NiTypeRecord ms_RTTI;
+
+private:
+    AppTimerLP() = default;
+    float Current() const;
+
+    bool m_bPaused = false;
+    float m_pauseTime = 0.0f;
+    float m_lastTime = 0.0f;
+    float m_startTime = 0.0f;
+};
+
+// The high-resolution timer, or the millisecond one when there is no
+// performance counter. The caller owns the timer.
+AppTimer* CreateAppTimer();

@@ -1,0 +1,145 @@
+#include "HtmlLog.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/win32/Debug.h"
+
+namespace {
+
+// The closing tags at the end of the page, as stored: "</BODY>\r\n</HTML>".
+constexpr long kTailBytes = 16;
+
+std::string FormatV(const char* format, va_list args)
+{
+    if (!format)
+        return {};
+    char small[512];
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (n < 0)
+        return {};
+    if (static_cast<size_t>(n) < sizeof small)
+        return std::string(small, static_cast<size_t>(n));
+    std::string out(static_cast<size_t>(n), '\0');
+    std::vsnprintf(out.data(), out.size() + 1, format, args);
+    return out;
+}
+
+std::string LocalTime(const char* format)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char buffer[128];
+    if (!localtime_r(&now, &local) || std::strftime(buffer, sizeof buffer, format, &local) == 0)
+        return {};
+    return buffer;
+}
+
+// The page is stored with Windows line ends whatever the host, so the tail
+// is always the same 16 bytes.
+std::string WithCrLf(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+bool WriteAll(FILE* f, const std::string& bytes)
+{
+    return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+}
+
+}  // namespace
+
+HtmlLog::HtmlLog(const char* fileName) : m_fileName(fileName ? fileName : "") {}
+
+std::string HtmlLog::GetFileName() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_fileName;
+}
+
+bool HtmlLog::Open(const char* fileName, bool fileOutput)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_fileName = fileName ? fileName : "";
+    const std::string started = LocalTime("Log Started on %m/%d/%Y at %H:%M:%S");
+    const std::string page = "<HTML>\n<TITLE>" + started + "</TITLE>\n<BODY BGCOLOR= FFFFFF>\n<FONT COLOR= 000000>" +
+                             started + "</FONT><BR><BR>\n</BODY>\n</HTML>";
+    FILE* f = std::fopen(m_fileName.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool written = WriteAll(f, WithCrLf(page));
+    if (std::fclose(f) != 0 || !written)
+        return false;
+    m_bFileOutput.store(fileOutput ? 1 : 0);
+    return true;
+}
+
+void HtmlLog::Write(uint32_t colour, const char* format, ...)
+{
+    if (!IsEnabled())
+        return;
+    va_list args;
+    va_start(args, format);
+    const std::string text = FormatV(format, args);
+    va_end(args);
+    WriteLine(colour, text);
+}
+
+void HtmlLog::Printf(const char* format, ...)
+{
+    if (!IsEnabled())
+        return;
+    va_list args;
+    va_start(args, format);
+    const std::string text = FormatV(format, args);
+    va_end(args);
+    WriteLine(0, text);
+}
+
+void HtmlLog::WriteText(uint32_t colour, const char* text)
+{
+    if (!IsEnabled())
+        return;
+    WriteLine(colour, text ? text : "");
+}
+
+void HtmlLog::WriteLine(uint32_t colour, const std::string& text)
+{
+    if (!IsEnabled())
+        return;
+    const std::string line = text + "\n";
+    if (IsFileOutput()) {
+        const std::string stamp = LocalTime("<PRE>%H:%M:%S\t");
+        char rgb[16];
+        std::snprintf(rgb, sizeof rgb, "#%06X", static_cast<unsigned>(colour & 0xFFFFFFu));
+        const std::string entry = std::string("<FONT COLOR= \"") + rgb + "\"><ul style=\"margin-top: -16px;\">" + stamp +
+                                  " " + line + "</UL></PRE></FONT></BODY>\n</HTML>";
+        std::lock_guard<std::mutex> lock(m_lock);
+        // A file that cannot be opened or is too short to hold the closing
+        // tags is skipped; the debugger still gets the line.
+        if (FILE* f = std::fopen(m_fileName.c_str(), "r+b")) {
+            if (std::fseek(f, -kTailBytes, SEEK_END) == 0)
+                WriteAll(f, WithCrLf(entry));
+            std::fclose(f);
+        }
+    }
+    if (IsDebugEcho())
+        OutputDebugStringA(line.c_str());
+}
+
+HtmlLog& GetHtmlLog()
+{
+    static HtmlLog* log = new HtmlLog();
+    return *log;
+}

@@ -1,0 +1,54 @@
+// A time-stamped, coloured log kept as a small HTML page. The page stays
+// complete after every line: each line is written over the closing tags and
+// writes them again behind itself. Lines can also go to the debugger.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+class HtmlLog {
+public:
+    static constexpr const char* kDefaultName = "ZQ Log.html";
+
+    // Enabled, file output off, debugger echo on: lines reach the debugger
+    // until the log is opened with file output.
+    explicit HtmlLog(const char* fileName = kDefaultName);
+    HtmlLog(const HtmlLog&) = delete;
+    HtmlLog& operator=(const HtmlLog&) = delete;
+
+    // Creates the file anew with an empty page. On failure the name is kept
+    // and the flags stay as they were.
+    bool Open(const char* fileName, bool fileOutput);
+
+    // One line in the colour 0xRRGGBB (bits above 24 are ignored).
+    void Write(uint32_t colour, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // One line in black.
+    void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // One line whose text is taken as it stands, never as a format.
+    void WriteText(uint32_t colour, const char* text);
+
+    void SetEnabled(bool on) { m_bEnabled.store(on ? 1 : 0); }
+    bool IsEnabled() const { return m_bEnabled.load() != 0; }
+    void SetFileOutput(bool on) { m_bFileOutput.store(on ? 1 : 0); }
+    bool IsFileOutput() const { return m_bFileOutput.load() != 0; }
+    void SetDebugEcho(bool on) { m_bDebugEcho.store(on ? 1 : 0); }
+    bool IsDebugEcho() const { return m_bDebugEcho.load() != 0; }
+    std::string GetFileName() const;
+
+private:
+    void WriteLine(uint32_t colour, const std::string& text);
+
+    // The loading thread and the main thread both write: the lock keeps each
+    // line's read-modify-write of the file's tail whole.
+    mutable std::mutex m_lock;
+    std::string m_fileName;
+    std::atomic<int32_t> m_bEnabled{1};
+    std::atomic<int32_t> m_bFileOutput{0};
+    std::atomic<int32_t> m_bDebugEcho{1};
+};
+
+// The process-wide log that the whole game writes to. Never destroyed, so it
+// may be written from static destructors too.
+HtmlLog& GetHtmlLog();

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "HtmlLog.h"
+#include "LogTestUtil.h"
+
+namespace {
+
+const std::string kPageHead =
+    "<HTML>\r\n<TITLE>Log Started on MM/DD/YYYY at hh:mm:ss</TITLE>\r\n<BODY BGCOLOR= FFFFFF>\r\n"
+    "<FONT COLOR= 000000>Log Started on MM/DD/YYYY at hh:mm:ss</FONT><BR><BR>\r\n";
+const std::string kPageTail = "</BODY>\r\n</HTML>";
+
+std::string Line(const std::string& colour, const std::string& text)
+{
+    return "<FONT COLOR= \"" + colour + "\"><ul style=\"margin-top: -16px;\"><PRE>hh:mm:ss\t " + text +
+           "\r\n</UL></PRE></FONT>";
+}
+
+std::filesystem::path LogPath(const char* name)
+{
+    auto p = LogScratchDir() / name;
+    std::filesystem::remove(p);
+    return p;
+}
+
+}  // namespace
+
+TEST(HtmlLog, PageBytesAfterZeroOneAndThreeLines)
+{
+    const auto path = LogPath("page.html");
+    HtmlLog log;
+    ASSERT_TRUE(log.Open(path.c_str(), true));
+    EXPECT_EQ(log.GetFileName(), path.string());
+    EXPECT_EQ(MaskTimes(ReadWholeFile(path)), kPageHead + kPageTail);
+
+    log.Write(0xFF0000, "first %d", 1);
+    EXPECT_EQ(MaskTimes(ReadWholeFile(path)), kPageHead + Line("#FF0000", "first 1") + kPageTail);
+
+    // Printf formats once: the doubled sign reaches the file single.
+    log.Printf("second 100%%");
+    // Bits above the low 24 are not part of the colour.
+    log.Write(0x7F00FF00, "third\nline");
+    EXPECT_EQ(MaskTimes(ReadWholeFile(path)),
+              kPageHead + Line("#FF0000", "first 1") + Line("#000000", "second 100%") +
+                  Line("#00FF00", "third\r\nline") + kPageTail);
+
+    // Re-opening starts a new page.
+    ASSERT_TRUE(log.Open(path.c_str(), true));
+    EXPECT_EQ(MaskTimes(ReadWholeFile(path)), kPageHead + kPageTail);
+}
+
+TEST(HtmlLog, FlagsChooseFileAndDebugger)
+{
+    const auto path = LogPath("flags.html");
+    DebugCapture debug;
+
+    // Never opened: the debugger only, and no file appears.
+    HtmlLog fresh(path.c_str());
+    EXPECT_TRUE(fresh.IsEnabled());
+    EXPECT_FALSE(fresh.IsFileOutput());
+    EXPECT_TRUE(fresh.IsDebugEcho());
+    fresh.Write(0x123456, "to the %s", "debugger");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_EQ(debug.Lines().size(), 1u);
+    EXPECT_EQ(debug.Lines()[0], "to the debugger\n");
+
+    HtmlLog log;
+    ASSERT_TRUE(log.Open(path.c_str(), true));
+    const std::string empty = ReadWholeFile(path);
+
+    log.SetEnabled(false);
+    log.Write(0, "dropped");
+    log.Printf("dropped");
+    log.WriteText(0, "dropped");
+    EXPECT_EQ(ReadWholeFile(path), empty);
+    EXPECT_EQ(debug.Lines().size(), 1u);
+
+    log.SetEnabled(true);
+    log.SetDebugEcho(false);
+    log.Write(0, "file only");
+    EXPECT_EQ(CountOf(ReadWholeFile(path), "file only"), 1u);
+    EXPECT_EQ(debug.Lines().size(), 1u);
+
+    // Opened without file output: the page is created but gets no lines.
+    HtmlLog quiet;
+    ASSERT_TRUE(quiet.Open(path.c_str(), false));
+    quiet.Write(0, "not in the file");
+    EXPECT_EQ(MaskTimes(ReadWholeFile(path)), kPageHead + kPageTail);
+}
+
+TEST(HtmlLog, LongLinesAreWrittenWhole)
+{
+    const auto path = LogPath("long.html");
+    HtmlLog log;
+    ASSERT_TRUE(log.Open(path.c_str(), true));
+    const std::string big(5000, 'x');
+    log.Write(0, "%s|", big.c_str());
+    log.Printf("%s|%s", big.c_str(), big.c_str());
+    log.WriteText(0, big.c_str());
+    const std::string page = ReadWholeFile(path);
+    EXPECT_EQ(CountOf(page, "\t " + big + "|\r\n"), 1u);
+    EXPECT_EQ(CountOf(page, "\t " + big + "|" + big + "\r\n"), 1u);
+    EXPECT_EQ(CountOf(page, "\t " + big + "\r\n"), 1u);
+    EXPECT_TRUE(page.ends_with("</FONT>" + kPageTail));
+}
+
+TEST(HtmlLog, FileProblemsAreSkipped)
+{
+    DebugCapture debug;
+    // A folder that does not exist: the name is kept, the flags are not
+    // changed.
+    HtmlLog log;
+    const auto bad = LogScratchDir() / "no-such-folder" / "log.html";
+    EXPECT_FALSE(log.Open(bad.c_str(), true));
+    EXPECT_EQ(log.GetFileName(), bad.string());
+    EXPECT_FALSE(log.IsFileOutput());
+
+    // The file went away after opening: only the debugger gets the line.
+    const auto path = LogPath("vanished.html");
+    ASSERT_TRUE(log.Open(path.c_str(), true));
+    std::filesystem::remove(path);
+    log.Write(0, "still echoed");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_FALSE(debug.Lines().empty());
+    EXPECT_EQ(debug.Lines().back(), "still echoed\n");
+
+    // A file too short to hold the closing tags is left alone.
+    {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fputs("short", f);
+        std::fclose(f);
+    }
+    log.Write(0, "not written");
+    EXPECT_EQ(ReadWholeFile(path), "short");
+}
+
+TEST(HtmlLog, TwoThreadsKeepThePageWhole)
+{
+    const auto path = LogPath("threads.html");
+    HtmlLog log;
+    log.SetDebugEcho(false);
+    ASSERT_TRUE(log.Open(path.c_str(), true));
+    constexpr int kLines = 150;
+    auto writer = [&log](const char* who) {
+        for (int i = 0; i < kLines; ++i)
+            log.Write(0x0000FF, "%s line %d", who, i);
+    };
+    std::thread loader(writer, "loader");
+    writer("main");
+    loader.join();
+    const std::string page = ReadWholeFile(path);
+    EXPECT_EQ(CountOf(page, "<FONT COLOR= \"#0000FF\">"), 2u * kLines);
+    EXPECT_EQ(CountOf(page, " line "), 2u * kLines);
+    EXPECT_EQ(CountOf(page, kPageTail), 1u);
+    EXPECT_TRUE(page.ends_with("</FONT>" + kPageTail));
+    EXPECT_NE(page.find("loader line 149\r\n"), std::string::npos);
+    EXPECT_NE(page.find("main line 149\r\n"), std::string::npos);
+}
+
+TEST(HtmlLog, ProcessWideLogStartsOnTheDebugger)
+{
+    HtmlLog& log = GetHtmlLog();
+    EXPECT_EQ(&log, &GetHtmlLog());
+    EXPECT_EQ(log.GetFileName(), "ZQ Log.html");
+    EXPECT_TRUE(log.IsEnabled());
+    EXPECT_FALSE(log.IsFileOutput());
+    EXPECT_TRUE(log.IsDebugEcho());
+}
