@@ -1,0 +1,80 @@
+// What the game-state records need from parts of the program that draw:
+// textures, the 3D city grids, city animations and the national map. Each
+// is a narrow interface installed by the game; the editor and tests install
+// none (or a recording fake), and the records then keep names only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class InteractiveMapFeature;
+class PoliticalOrg;
+
+namespace model {
+
+// Editor flavour: where the editor's build of the model behaves differently
+// (no textures, no city effects), the records ask this switch.
+bool IsEditorFlavour();
+void SetEditorFlavour(bool editor);
+
+// Reference-counted texture cache keyed by image file path.
+class ITextureCache {
+public:
+    virtual ~ITextureCache() = default;
+    // A handle for the path's texture (loaded on first request); null if none.
+    virtual void* Acquire(const std::string& path) = 0;
+    // One use of the path's texture less.
+    virtual void Release(const std::string& path) = 0;
+};
+
+// A scene marker found on a city tile: where an effect is placed.
+struct SceneMarker {
+    float heading = 0.0f;  // radians about the vertical axis
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
+// One loaded city's tile grid, addressed by the labels the model uses.
+class ICityGrid {
+public:
+    virtual ~ICityGrid() = default;
+    virtual int32_t Columns() const = 0;
+    virtual int32_t Rows() const = 0;
+    virtual bool HasBuilding(const std::string& label) const = 0;
+    // Label of the city neighbourhood the building's tile lies in; empty if none.
+    virtual std::string BuildingNeighborhoodLabel(const std::string& buildingLabel) const = 0;
+    // 0 intact, 1 damaged, 2 destroyed.
+    virtual void SetBuildingState(const std::string& label, int32_t state) = 0;
+    virtual void ShowBuildingGraffiti(const std::string& label, bool show) = 0;
+    virtual std::vector<SceneMarker> FindBuildingMarkers(const std::string& label, const std::string& marker) = 0;
+    virtual int32_t FindNeighborhoodIndex(const std::string& label) const = 0;
+    virtual void SetNeighborhoodGraffiti(const std::string& label, void* texture, bool visible) = 0;
+};
+
+// Animated objects placed in a city (smoke over a destroyed building).
+class ICityScenes {
+public:
+    virtual ~ICityScenes() = default;
+    // A new object playing the named animation, or null when there is none.
+    virtual void* CreateAnimatedObject(const std::string& name) = 0;
+    virtual void PlaceAnimatedObject(void* object, float heading, float x, float y, float z) = 0;
+    virtual void DeleteAnimatedObject(void* object) = 0;
+};
+
+// Travel over the national map's transport paths.
+class INationalMap {
+public:
+    virtual ~INationalMap() = default;
+    // Shortest travel time in days over paths not disrupted for the alliance;
+    // 0 for a missing feature or the same feature.
+    virtual float GetTravelTime(const InteractiveMapFeature* from, const InteractiveMapFeature* to,
+                                const PoliticalOrg* alliance) const = 0;
+};
+
+// Installed services; null when absent. Not owned.
+ITextureCache* GetTextureCache();
+void SetTextureCache(ITextureCache* cache);
+ICityScenes* GetCityScenes();
+void SetCityScenes(ICityScenes* scenes);
+
+}  // namespace model
