@@ -1,0 +1,155 @@
+// What every function of the script library "VLTR" shares: the fixed report
+// texts, the report itself, and how arguments are read and results pushed.
+//
+// A library function is called as VLTR:Name(...), so its first argument is
+// the library table: ScriptShiftArgs removes it, and argument 1 below is the
+// first argument after it. Lua numbers cross into the game as 32-bit floats,
+// as the scripts were written against a single-precision Lua.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+struct lua_State;
+
+namespace ScriptReportTexts {
+inline constexpr const char* kPrefix = "Error in Lua Script in Function ";
+inline constexpr const char* kEnd = "\n";
+inline constexpr const char* kInvalidName = "Invalid Name given: ";
+inline constexpr const char* kInvalidGroup = "Invalid Group name given: ";
+inline constexpr const char* kCharacterNotFound = "\nCharacter passed in was not Found: ";
+inline constexpr const char* kInvalidVictoryCondition = "Invalid Victory Condition name or number given: ";
+inline constexpr const char* kInvalidRegion = "Invalid Region name given: ";
+inline constexpr const char* kInvalidNeighborhood = "Invalid Neighborhood name given: ";
+inline constexpr const char* kInvalidNameOrAttribute = "Invalid Name or Attribute Given: ";
+inline constexpr const char* kInvalidBuilding = "Invalid building name or number given: ";
+inline constexpr const char* kInvalidPoliticalOrg = "Invalid Political Organization name or number given: ";
+inline constexpr const char* kInvalidAttribute = "Invalid attribute given: ";
+inline constexpr const char* kInvalidNumber = "Invalid Number given: ";
+inline constexpr const char* kInvalidDuration = "Invalid duration given: ";
+inline constexpr const char* kInvalidUnitType = "Invalid Unit Type Given: ";
+inline constexpr const char* kNameInUse = "Name for new Character is already in use: ";
+inline constexpr const char* kDeprecated = "This function has been deprecated";
+inline constexpr const char* kWrongType = "given Parameters was not one of these types:";
+inline constexpr const char* kTypeString = " string";
+inline constexpr const char* kTypeInteger = " integer";
+inline constexpr const char* kWrongCount = "Wrong number of parameters given. Expected ";
+inline constexpr const char* kUnknownVariableType =
+    "Given type is not known. Must be \"string\", \"int\", or \"float\".\n Given: ";
+inline constexpr const char* kFirstNotString = "1st parameter is not a string.";
+inline constexpr const char* kSecondNotString = "2nd parameter is not a string.";
+inline constexpr const char* kGroup = "group";
+inline constexpr const char* kCharacter = "character";
+inline constexpr const char* kError = "error";
+// Entries of the library whose family is not built yet.
+inline constexpr const char* kNotAvailable = "This function is not available yet";
+// The variable functions when the game holds no variable table.
+inline constexpr const char* kNoVariables = "Script variables are not available: no game is running";
+}  // namespace ScriptReportTexts
+
+// The value the host and the library hand to every report.
+inline constexpr int32_t kScriptReportValue = 0xBF3F00;
+
+// Reports "Error in Lua Script in Function <function>()\n<text><detail>\n"
+// with an empty title and severity 2: at once while the game is alive,
+// queued otherwise. The texts are data, never a format.
+void ReportScriptError(std::string_view function, std::string_view text, std::string_view detail = {});
+// The full message of that report.
+std::string MakeScriptErrorMessage(std::string_view function, std::string_view text, std::string_view detail);
+// Hands a finished message to the reporter: Report while the game is alive,
+// QueueReport otherwise.
+void SendScriptReport(const std::string& message, const std::string& title, int32_t severity, int32_t value);
+
+// The C library's tolower over [first, last) into dest (which may be first);
+// answers the position behind the last character written.
+char* LowerCaseText(const char* first, const char* last, char* dest);
+void LowerCaseInPlace(std::string& text);
+// Decimal text, with a minus sign for negative values.
+std::string IntToText(int32_t value);
+
+// --- numbers ----------------------------------------------------------------
+// A Lua number as the 32-bit float the game sees. Values beyond the float
+// range become infinities; NaN stays NaN.
+float ScriptNumberToFloat(double value);
+// The float truncated toward zero: NaN gives 0, values out of the integer
+// range clamp to its ends.
+int32_t ScriptNumberToInt(double value);
+// The float rounded to the nearest integer, halves to even; NaN gives 0 and
+// out-of-range values clamp.
+int32_t ScriptNumberToIntRounded(double value);
+
+// --- arguments --------------------------------------------------------------
+// Removes the library table (stack position 1); nothing on an empty stack.
+void ScriptShiftArgs(lua_State* L);
+// lua_isstring: a text, or a number (which Lua turns into text).
+bool ScriptArgIsText(lua_State* L, int index);
+// lua_tostring up to its first zero byte; empty for a missing argument or
+// one that is neither text nor number.
+std::string ScriptArgText(lua_State* L, int index);
+// lua_tonumber as a float; 0 for what is not a number.
+float ScriptArgFloat(lua_State* L, int index);
+// lua_tonumber through the float, truncated toward zero (ScriptNumberToInt).
+int32_t ScriptArgInt(lua_State* L, int index);
+int32_t ScriptArgIntRounded(lua_State* L, int index);
+// lua_toboolean: only nil, false and a missing argument are false.
+bool ScriptArgBool(lua_State* L, int index);
+
+// An object argument given by name or by zero-based list index. A number,
+// or a text that reads as one, is an index; other texts are names.
+struct ScriptObjectArg {
+    enum Kind { kNone, kIndex, kName };
+    Kind kind = kNone;
+    int32_t index = -1;
+    std::string name;
+
+    bool IsIndex() const { return kind == kIndex; }
+    bool IsName() const { return kind == kName; }
+    // What a report shows: the name, or the index in decimal.
+    std::string ToText() const;
+};
+ScriptObjectArg ScriptArgNameOrIndex(lua_State* L, int index);
+
+// True when index is a valid position in a list of `count` entries.
+inline bool ScriptIndexInRange(int64_t index, size_t count)
+{
+    return index >= 0 && static_cast<uint64_t>(index) < count;
+}
+// The entry at a script's index, or null when the index is out of range.
+template <class List>
+auto ScriptListAt(const List& list, int64_t index) -> std::remove_cvref_t<decltype(list[0])>
+{
+    using Entry = std::remove_cvref_t<decltype(list[0])>;
+    static_assert(std::is_pointer_v<Entry>, "lists of object pointers only");
+    return ScriptIndexInRange(index, list.size()) ? list[static_cast<size_t>(index)] : nullptr;
+}
+
+// --- results ----------------------------------------------------------------
+// Numbers go back to the script through a 32-bit float as well.
+void PushScriptNumber(lua_State* L, float value);
+void PushScriptInt(lua_State* L, int32_t value);
+void PushScriptText(lua_State* L, std::string_view text);
+
+// What the model's property look-ups hand a getter.
+enum ScriptPropertyKind : int32_t {
+    kPropertyText = 0,
+    kPropertyInt = 1,
+    kPropertyFloat = 2,
+    kPropertyFlag = 3,
+    kPropertyLink = 4,
+    kPropertyNothing = 5,
+    kPropertyNotFound = 6,
+};
+struct ScriptPropertyValue {
+    ScriptPropertyKind kind = kPropertyNotFound;
+    std::string text;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    bool flag = false;
+    void* link = nullptr;
+};
+// Pushes the value by its kind and answers the result count: nothing for
+// kPropertyNothing, the text "error" for kPropertyNotFound (the getter makes
+// its own report first).
+int PushScriptProperty(lua_State* L, const ScriptPropertyValue& value);

@@ -1,0 +1,41 @@
+#include "ScriptGame.h"
+
+#include <atomic>
+
+#include "ErrorReporter.h"
+
+namespace {
+
+// Scripts are loaded on the loading thread and called on the main thread,
+// never at the same time; atomics keep the hand-over clean.
+std::atomic<ScriptGameServices*> g_game{nullptr};
+std::atomic<ErrorReporter*> g_reporter{nullptr};
+
+}  // namespace
+
+void SetScriptGame(ScriptGameServices* game)
+{
+    g_game.store(game);
+}
+
+ScriptGameServices* GetScriptGame()
+{
+    return g_game.load();
+}
+
+bool IsScriptGameAlive()
+{
+    ScriptGameServices* game = g_game.load();
+    return game && game->IsGameDataAlive();
+}
+
+void SetScriptErrorReporter(ErrorReporter* reporter)
+{
+    g_reporter.store(reporter);
+}
+
+ErrorReporter* GetScriptErrorReporter()
+{
+    ErrorReporter* reporter = g_reporter.load();
+    return reporter ? reporter : ErrorReporter::Instance();
+}

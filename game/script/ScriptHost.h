@@ -1,0 +1,85 @@
+// The host of the scenario's Lua scripts. Every script lives in a Lua state
+// of its own, owned by one script object; the game model owns the script
+// objects and decides when they are loaded and called.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+struct lua_State;
+class ScriptGameServices;
+
+class ScriptHost {
+public:
+    // Longest folder-plus-file path of a script, as the game's path texts
+    // hold it.
+    static constexpr size_t kMaxPathLength = 511;
+    // The one argument every script function is called with.
+    static constexpr int kCallArgument = 3;
+
+    ScriptHost() = default;
+    virtual ~ScriptHost();
+    ScriptHost(const ScriptHost&) = delete;
+    ScriptHost& operator=(const ScriptHost&) = delete;
+
+    // Closes the state, if any; the script is then without state.
+    virtual void Close();
+    // Opens a fresh state (closing the old one), opens the libraries and
+    // runs the file. 1 on success; 0 on failure, reported, with the state
+    // left open and Lua's message on top of its stack (no state at all for
+    // an empty path or when none could be made).
+    virtual int LoadFile(const char* path);
+    // Calls the script's global function of that name with the number 3. A
+    // name that is not a function is no error. A call that yielded is
+    // resumed by the next call, whatever its name. Errors are reported; the
+    // script stays usable for the next call.
+    virtual void CallFunction(const char* name);
+    // Registers a derived class's functions; runs while the state is being
+    // opened, inside a protected call.
+    virtual void RegisterFunctions() {}
+
+    lua_State* GetState() const { return m_pLua; }
+    bool IsLoaded() const { return m_pLua != nullptr; }
+    // True while a call has yielded and waits for the next call.
+    bool IsSuspended() const;
+
+protected:
+    // LoadFile with the path shown in reports and Lua's messages kept apart
+    // from the file read; no file is read without `file`, and `refusal` is
+    // then Lua's message.
+    int LoadFileAs(const std::string& shownPath, const std::optional<std::filesystem::path>& file,
+                   const std::string& refusal);
+
+    lua_State* m_pLua = nullptr;
+
+private:
+    void CloseState();
+    static int OpenLibraries(lua_State* L);
+
+    // The registry reference of the coroutine thread that yielded.
+    int m_iSuspendedRef = -2;  // LUA_NOREF
+};
+
+// A script of the scenario: its file name is found in the scenario's folder,
+// and every state it opens holds the game's script library "VLTR".
+class ScenarioScript : public ScriptHost {
+public:
+    ScenarioScript() = default;
+
+    // The game it belongs to; not owned. Set by the owner before loading.
+    void SetGameData(ScriptGameServices* game) { m_pGameData = game; }
+    ScriptGameServices* GetGameData() const { return m_pGameData; }
+
+    // Takes a file name in the scenario's folder, as LoadScript does.
+    int LoadFile(const char* fileName) override;
+    // Loads the named file of the scenario's folder ("Scenarios\<Title>\"
+    // when the game has none yet). 1 when it was loaded and run; 0 otherwise,
+    // with a queued report that quotes Lua's message. A name that leaves the
+    // scenario's folder is refused without touching the file system.
+    int LoadScript(const char* fileName);
+    void RegisterFunctions() override;
+
+private:
+    ScriptGameServices* m_pGameData = nullptr;
+};

@@ -1,0 +1,225 @@
+// The script variables: named, typed values in the game's StringTable that
+// every script of the game shares and that are saved with the game.
+#include <string>
+
+#include "ScriptConventions.h"
+#include "ScriptGame.h"
+#include "ScriptLibrary.h"
+#include "StringTable.h"
+
+namespace {
+
+// The game's table; reported when there is no game or it holds none.
+StringTable* VariableTable(const char* function)
+{
+    ScriptGameServices* game = GetScriptGame();
+    StringTable* table = game ? game->GetStringTable() : nullptr;
+    if (!table)
+        ReportScriptError(function, ScriptReportTexts::kNoVariables);
+    return table;
+}
+
+// Argument 1, the variable's name, must be text (or a number).
+bool NameArgIsText(lua_State* L, const char* function)
+{
+    if (ScriptArgIsText(L, 1))
+        return true;
+    ReportScriptError(function, ScriptReportTexts::kWrongType, ScriptReportTexts::kTypeString);
+    return false;
+}
+
+// Stores argument `index` into the first variable called `name`, as the
+// variable's own type, or by the argument's Lua type when the stored type is
+// none of the four.
+void AssignValue(lua_State* L, StringTable& table, const std::string& name, int32_t type, int index)
+{
+    switch (type) {
+    case StringTable::kString:
+        table.SetString(name, ScriptArgText(L, index));
+        return;
+    case StringTable::kInt:
+        table.SetInt(name, ScriptArgInt(L, index));
+        return;
+    case StringTable::kFloat:
+        table.SetFloat(name, ScriptArgFloat(L, index));
+        return;
+    case StringTable::kBool:
+        table.SetBool(name, ScriptArgBool(L, index));
+        return;
+    default:
+        break;
+    }
+    switch (lua_type(L, index)) {
+    case LUA_TBOOLEAN:
+        table.SetBool(name, ScriptArgBool(L, index));
+        return;
+    case LUA_TNUMBER:
+        table.SetInt(name, ScriptArgInt(L, index));
+        return;
+    default:
+        // Values Lua cannot turn into text (nil, tables, functions) store
+        // an empty text.
+        table.SetString(name, ScriptArgText(L, index));
+        return;
+    }
+}
+
+// The type a new variable takes from the Lua type of its first value.
+int32_t TypeOfValue(lua_State* L, int index)
+{
+    switch (lua_type(L, index)) {
+    case LUA_TBOOLEAN:
+        return StringTable::kBool;
+    case LUA_TNUMBER:
+        return StringTable::kInt;
+    default:
+        return StringTable::kString;
+    }
+}
+
+}  // namespace
+
+int ScriptLib::CreateVariable(lua_State* L)
+{
+    constexpr const char* kName = "CreateVariable";
+    ScriptShiftArgs(L);
+    if (!ScriptArgIsText(L, 1) || !ScriptArgIsText(L, 2)) {
+        ReportScriptError(kName, ScriptReportTexts::kWrongType, ScriptReportTexts::kTypeString);
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    const std::string name = ScriptArgText(L, 1);
+    const std::string typeName = ScriptArgText(L, 2);
+    int32_t type;
+    if (typeName == "string") {
+        type = StringTable::kString;
+    } else if (typeName == "int") {
+        type = StringTable::kInt;
+    } else if (typeName == "float") {
+        type = StringTable::kFloat;
+    } else if (typeName == "bool") {
+        type = StringTable::kBool;
+    } else {
+        ReportScriptError(kName, ScriptReportTexts::kUnknownVariableType, typeName);
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    StringTable* table = VariableTable(kName);
+    const bool added = table && table->Add(name, type);
+    lua_pushboolean(L, added ? 1 : 0);
+    return 1;
+}
+
+int ScriptLib::RemoveVariable(lua_State* L)
+{
+    constexpr const char* kName = "RemoveVariable";
+    ScriptShiftArgs(L);
+    if (!NameArgIsText(L, kName))
+        return 0;
+    if (StringTable* table = VariableTable(kName))
+        table->Remove(ScriptArgText(L, 1));
+    return 0;
+}
+
+int ScriptLib::GetVariable(lua_State* L)
+{
+    constexpr const char* kName = "GetVariable";
+    ScriptShiftArgs(L);
+    if (!NameArgIsText(L, kName))
+        return 0;
+    StringTable* table = VariableTable(kName);
+    if (!table)
+        return 0;
+    const std::string name = ScriptArgText(L, 1);
+    const int32_t type = table->GetType(name);
+    switch (type) {
+    case StringTable::kString:
+        PushScriptText(L, table->GetItem(name).sItem);
+        return 1;
+    case StringTable::kInt:
+        PushScriptInt(L, table->GetItem(name).iItem);
+        return 1;
+    case StringTable::kFloat:
+        PushScriptNumber(L, table->GetItem(name).fItem);
+        return 1;
+    case StringTable::kBool:
+        lua_pushboolean(L, table->GetItem(name).bItem ? 1 : 0);
+        return 1;
+    default:
+        ReportScriptError(kName, ScriptReportTexts::kUnknownVariableType, StringTable::TypeName(type));
+        return 0;
+    }
+}
+
+int ScriptLib::SetVariable(lua_State* L)
+{
+    constexpr const char* kName = "SetVariable";
+    ScriptShiftArgs(L);
+    if (!NameArgIsText(L, kName)) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    StringTable* table = VariableTable(kName);
+    if (!table) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    const std::string name = ScriptArgText(L, 1);
+    int32_t type = table->GetType(name);
+    if (type == StringTable::kError) {
+        type = TypeOfValue(L, 2);
+        table->Add(name, type);
+    }
+    AssignValue(L, *table, name, type, 2);
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+namespace {
+
+int PushExists(lua_State* L, const char* function)
+{
+    ScriptShiftArgs(L);
+    if (!NameArgIsText(L, function)) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    StringTable* table = VariableTable(function);
+    lua_pushboolean(L, table && table->Exists(ScriptArgText(L, 1)) ? 1 : 0);
+    return 1;
+}
+
+}  // namespace
+
+int ScriptLib::IsVariable(lua_State* L)
+{
+    return PushExists(L, "IsVariable");
+}
+
+// Tells existence only: a variable created and never assigned counts.
+int ScriptLib::IsInitialized(lua_State* L)
+{
+    return PushExists(L, "IsInitialized");
+}
+
+int ScriptLib::GetVariableType(lua_State* L)
+{
+    constexpr const char* kName = "GetVariableType";
+    ScriptShiftArgs(L);
+    if (!NameArgIsText(L, kName)) {
+        lua_pushstring(L, ScriptReportTexts::kError);
+        return 1;
+    }
+    StringTable* table = VariableTable(kName);
+    const int32_t type = table ? table->GetType(ScriptArgText(L, 1)) : StringTable::kError;
+    lua_pushstring(L, StringTable::TypeName(type));
+    return 1;
+}
+
+int ScriptLib::FlushVariable(lua_State* L)
+{
+    ScriptShiftArgs(L);
+    if (StringTable* table = VariableTable("FlushVariable"))
+        table->Clear();
+    return 0;
+}

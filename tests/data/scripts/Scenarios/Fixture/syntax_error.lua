@@ -1,0 +1,3 @@
+function LuaMain(x)
+end
+broken = %s%n

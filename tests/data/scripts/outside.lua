@@ -1,0 +1,2 @@
+-- Lies outside the scenario folder: must never be loaded through a script name.
+escaped = true
