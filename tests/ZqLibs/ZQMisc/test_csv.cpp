@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CsvTable.h"
+#include "FileHandle.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+const std::string kCsvData = std::string(VLTR_TEST_DATA) + "/csv/";
+
+// Every row's cells, read through the public lookups.
+Rows Cells(const CsvTable& t)
+{
+    Rows out;
+    for (int r = 0; r < t.GetRowCount(); ++r) {
+        const CsvRow& row = t.GetRow(r);
+        EXPECT_EQ(row.GetCellCount(), t.GetColumnCount()) << "row " << r;
+        EXPECT_EQ(row.GetTable(), &t) << "row " << r;
+        std::vector<std::string> cells;
+        for (int c = 0; c < t.GetColumnCount(); ++c)
+            cells.push_back(row.GetCellAt(c).ToStdString());
+        out.push_back(cells);
+    }
+    return out;
+}
+
+Rows ParseText(const std::string& text, char separator = ',', char quote = '"')
+{
+    CsvTable t;
+    t.m_cSeparator = separator;
+    t.m_cQuote = quote;
+    EXPECT_TRUE(t.Parse(text.data(), text.size()));
+    return Cells(t);
+}
+
+struct ParseCase {
+    const char* what;
+    std::string input;
+    Rows expected;
+};
+
+}  // namespace
+
+TEST(CsvTable, ParsesEdgeCases)
+{
+    const std::string longCell(CsvTable::kMaxLineLength, 'x');
+    const ParseCase cases[] = {
+        {"short rows padded, a wider row widens all rows",
+         "Name,Level\nAlice,3\nBob,,x",
+         {{"Name", "Level", ""}, {"Alice", "3", ""}, {"Bob", "", "x"}}},
+        {"quoted separator", "a,\"b,c\",d", {{"a", "b,c", "d"}}},
+        {"two quotes make one, inside quotes", "\"a\"\"b\"", {{"a\"b"}}},
+        {"two quotes make one, outside quotes", "a\"\"b", {{"a\"b"}}},
+        {"a cell of just two quotes holds one quote", "\"\",x", {{"\"", "x"}}},
+        {"a quote mid-cell opens a quoted stretch", "ab\"cd,e\"f", {{"abcd,ef"}}},
+        {"unmatched quote ends with its line", "a,\"b,c\nd,e", {{"a", "b,c"}, {"d", "e"}}},
+        {"<CR> marker becomes a line feed", "Line one<CR>Line two", {{"Line one\nLine two"}}},
+        {"markers side by side, no overlap", "<CR><CR>,<<CR>R>,<cr>", {{"\n\n", "<\nR>", "<cr>"}}},
+        {"a tab ends the line", "a,b\tc,d", {{"a", "b"}}},
+        {"CR LF ends a line like LF", "a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
+        {"CR alone ends the only line", "a,b\rc,d\re,f", {{"a", "b"}}},
+        {"a trailing separator gives an empty cell", "x,y,z\na,b,", {{"x", "y", "z"}, {"a", "b", ""}}},
+        {"blanks belong to the cell", "x,y,z\n   \n a , b", {{"x", "y", "z"}, {"   ", "", ""}, {" a ", " b", ""}}},
+        {"empty line in the middle", "a,b\n\nc,d\n", {{"a", "b"}, {"", ""}, {"c", "d"}}},
+        {"final line feed adds nothing", "a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}},
+        {"no final line feed", "a,b\nc,d", {{"a", "b"}, {"c", "d"}}},
+        {"empty first line, then a wider row", "\na,b", {{"", ""}, {"a", "b"}}},
+        {"a lone separator", ",", {{"", ""}}},
+        {"a lone line feed", "\n", {{""}}},
+        {"empty text", "", {}},
+        {"bytes 128 to 255 are ordinary", "\xE9t\xE9,\xFF\x80", {{"\xE9t\xE9", "\xFF\x80"}}},
+        {"the text ends at a zero byte", std::string("a,b\n\0c,d\ne,f", 11), {{"a", "b"}}},
+        {"a line of 9,999 characters is whole", longCell + "\nz", {{longCell}, {"z"}}},
+        {"a longer line is cut and ends the table",
+         longCell + "yy\nz",
+         {{longCell}}},
+    };
+    for (const ParseCase& c : cases)
+        EXPECT_EQ(ParseText(c.input), c.expected) << c.what;
+}
+
+TEST(CsvTable, OtherDialects)
+{
+    // Layout texts: bars quote, double quotes are plain.
+    EXPECT_EQ(ParseText("ID,Text\nT1,|Hello, world|\nT2,|a||b| \"q\"", ',', '|'),
+              (Rows{{"ID", "Text"}, {"T1", "Hello, world"}, {"T2", "a|b \"q\""}}));
+    // Localised strings: bars separate, commas are plain.
+    EXPECT_EQ(ParseText("ID|Text\nUI_X|a, b \"c|d\" e", '|', '"'),
+              (Rows{{"ID", "Text"}, {"UI_X", "a, b c|d e"}}));
+    // A control character as separator never separates: it ends the line.
+    EXPECT_EQ(ParseText("a\tb,c", '\t', '"'), (Rows{{"a"}}));
+}
+
+TEST(CsvTable, ReadsRealFiles)
+{
+    const Rows people = {{"Name", "Level"}, {"Alice", "3"}, {"Bob, Jr", "5"}};
+    for (const char* name : {"lf.csv", "crlf.csv", "no_final_newline.csv"}) {
+        CsvTable t;
+        ASSERT_TRUE(t.LoadFile((kCsvData + name).c_str())) << name;
+        EXPECT_EQ(Cells(t), people) << name;
+    }
+
+    CsvTable crOnly;
+    ASSERT_TRUE(crOnly.LoadFile((kCsvData + "cr_only.csv").c_str()));
+    EXPECT_EQ(Cells(crOnly), (Rows{{"Name", "Level"}}));
+
+    CsvTable nul;
+    ASSERT_TRUE(nul.LoadFile((kCsvData + "embedded_nul.csv").c_str()));
+    EXPECT_EQ(Cells(nul), (Rows{{"Name", "Level"}, {"Ali", ""}}));
+
+    CsvTable empty;
+    EXPECT_TRUE(empty.LoadFile((kCsvData + "empty.csv").c_str()));
+    EXPECT_EQ(empty.GetRowCount(), 0);
+    EXPECT_EQ(empty.GetColumnCount(), 0);
+
+    CsvTable longLine;
+    ASSERT_TRUE(longLine.LoadFile((kCsvData + "long_line.csv").c_str()));
+    ASSERT_EQ(longLine.GetRowCount(), 3);  // "after,1" is never read
+    EXPECT_EQ(longLine.GetRow(2).GetCellAt(0).ToStdString(), std::string(5000, 'a'));
+    EXPECT_EQ(longLine.GetRow(2).GetCellAt(1).ToStdString(), std::string(4998, 'b'));
+
+    CsvTable layout;
+    layout.m_cQuote = '|';
+    ASSERT_TRUE(layout.LoadFile((kCsvData + "layout_texts.csv").c_str()));
+    EXPECT_EQ(Cells(layout), (Rows{{"ID", "Text"},
+                                   {"TITLE", "Hello, world"},
+                                   {"QUOTE", "Say |hi|, \"now\""},
+                                   {"PLAIN", "\"x\""}}));
+    EXPECT_EQ(layout.FindRow("QUOTE").GetCell("Text").ToStdString(), "Say |hi|, \"now\"");
+}
+
+TEST(CsvTable, FailedLoadsLeaveTheTableAlone)
+{
+    CsvTable t;
+    ASSERT_TRUE(t.Parse("a,b\n1,2"));
+    EXPECT_FALSE(t.LoadFile((kCsvData + "no_such_file.csv").c_str()));
+    EXPECT_FALSE(t.LoadFile(kCsvData.c_str()));  // a folder
+    EXPECT_FALSE(t.LoadFile(""));
+    EXPECT_FALSE(t.LoadFile(nullptr));
+    EXPECT_FALSE(t.LoadFromHandle(nullptr));
+    FileHandle closed;
+    EXPECT_FALSE(t.LoadFromHandle(&closed));
+    EXPECT_EQ(Cells(t), (Rows{{"a", "b"}, {"1", "2"}}));
+    EXPECT_TRUE(t.Parse(nullptr));
+    EXPECT_EQ(t.GetRowCount(), 2);
+
+    FileHandle open;
+    ASSERT_TRUE(open.Open((kCsvData + "lf.csv").c_str()));
+    CsvTable fromHandle;
+    ASSERT_TRUE(fromHandle.LoadFromHandle(&open));
+    EXPECT_EQ(fromHandle.GetRowCount(), 3);
+}
+
+TEST(CsvTable, LookupsAndMisses)
+{
+    CsvTable t;
+    EXPECT_EQ(t.GetColumnIndex("Name"), -1);
+    EXPECT_EQ(&t.FindRow(""), &CsvRow::Empty());
+    t.Parse("Name,Level,Speed,Level\nAlice, 42abc,3.5,7\nBob,x,-2.25e1\nalice,1,1\n");
+
+    EXPECT_EQ(t.GetColumnIndex("Level"), 1);  // the left one of two
+    EXPECT_EQ(t.GetColumnIndex("level"), -1);
+    EXPECT_EQ(t.GetColumnIndex("Lev"), -1);   // no prefix match
+    EXPECT_EQ(t.GetColumnIndex(""), -1);
+
+    for (int index : {-1, t.GetRowCount()}) {
+        const CsvRow& row = t.GetRow(index);
+        EXPECT_EQ(&row, &CsvRow::Empty());
+        EXPECT_EQ(&row.GetCell("Name"), &CsvRow::EmptyCell());
+        EXPECT_EQ(&row.GetCellAt(0), &CsvRow::EmptyCell());
+        EXPECT_EQ(t.GetInt(index, 1), 0);
+        EXPECT_EQ(t.GetFloat(index, "Speed"), 0.0f);
+    }
+
+    EXPECT_EQ(&t.FindRow("Name"), &CsvRow::Empty());  // the header never matches
+    EXPECT_EQ(t.FindRow("Alice").GetCell("Speed").ToStdString(), "3.5");
+    EXPECT_EQ(t.FindRow("alice").GetCellAt(1).ToStdString(), "1");
+    EXPECT_EQ(&t.FindRow("ALICE"), &CsvRow::Empty());
+    EXPECT_EQ(&t.FindRow("Ali"), &CsvRow::Empty());
+
+    const CsvRow& bob = t.GetRow(2);
+    EXPECT_EQ(&bob.GetCell("Missing"), &CsvRow::EmptyCell());
+    EXPECT_EQ(&bob.GetCellAt(-1), &CsvRow::EmptyCell());
+    EXPECT_EQ(&bob.GetCellAt(4), &CsvRow::EmptyCell());
+    EXPECT_EQ(bob.FindCell("x"), 1);
+    EXPECT_EQ(bob.FindCell(""), 3);  // the padded cell
+    EXPECT_EQ(bob.FindCell("y"), -1);
+    EXPECT_TRUE(bob.FirstCellEquals("Bob"));
+    EXPECT_FALSE(CsvRow::Empty().FirstCellEquals(""));
+
+    EXPECT_EQ(t.GetInt(1, "Level"), 42);
+    EXPECT_EQ(t.GetInt(2, "Level"), 0);
+    EXPECT_EQ(t.GetInt(1, 3), 7);
+    EXPECT_EQ(t.GetInt(1, "Missing"), 0);
+    EXPECT_EQ(t.GetInt(1, 9), 0);
+    EXPECT_EQ(t.GetFloat(1, "Speed"), 3.5f);
+    EXPECT_EQ(t.GetFloat(2, 2), -22.5f);
+    EXPECT_EQ(t.GetFloat(2, 3), 0.0f);
+}
+
+TEST(CsvTable, AppendsClearsAndCopies)
+{
+    CsvTable t;
+    t.m_cSeparator = ';';
+    t.Parse("a;b\n1;2");
+    t.Parse("c;d;e");  // a second file's header is an ordinary row
+    EXPECT_EQ(Cells(t), (Rows{{"a", "b", ""}, {"1", "2", ""}, {"c", "d", "e"}}));
+
+    CsvTable copy(t);
+    CsvTable moved(std::move(t));
+    EXPECT_EQ(t.GetRowCount(), 0);
+    t = copy;
+    copy.Clear();
+    EXPECT_EQ(copy.GetRowCount(), 0);
+    EXPECT_EQ(copy.GetColumnCount(), 0);
+    EXPECT_EQ(copy.m_cSeparator, ',');
+    EXPECT_EQ(copy.m_cQuote, '"');
+    // Rows of copies find their columns through their own table.
+    EXPECT_EQ(t.GetRow(1).GetCell("b").ToStdString(), "2");
+    EXPECT_EQ(moved.GetRow(2).GetCell("b").ToStdString(), "d");
+    EXPECT_EQ(Cells(moved), Cells(t));
+
+    // A row copied out keeps its table; a wider row added later does not
+    // make the copy read past its own cells.
+    CsvRow kept = t.GetRow(1);
+    t.Parse("p;q;r;s");
+    EXPECT_EQ(&kept.GetCellAt(3), &CsvRow::EmptyCell());
+    EXPECT_EQ(kept.GetCell("a").ToStdString(), "1");
+    kept.AddCell(nullptr);
+    kept.AddCell("x");
+    EXPECT_EQ(kept.GetCellCount(), 5);
+    EXPECT_EQ(kept.GetCellAt(4).ToStdString(), "");  // beyond the table's columns
+    EXPECT_EQ(kept.GetCellAt(3).ToStdString(), "");
+}
