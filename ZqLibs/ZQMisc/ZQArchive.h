@@ -238,3 +238,26 @@ bool SerializePointer(ZQArchive& ar, T** member, std::string_view name)
     }
     return ar.IsOk();
 }
+
+// A pointer read into a temporary (a list item): a forward reference cannot
+// be resolved later into a variable that is gone, so it fails the read.
+// Writing is as SerializePointer.
+template <class T>
+bool SerializeItemPointer(ZQArchive& ar, T** item, std::string_view name)
+{
+    if (ar.IsStoring())
+        return SerializePointer(ar, item, name);
+    bool forward = false;
+    int32_t id = -1;
+    ZQSerializeBase* obj = ar.ReadObject(&T::s_classInfo, name, &forward, &id);
+    *item = nullptr;
+    if (forward) {
+        ar.SetError("forward reference where an object must be read at once");
+        return false;
+    }
+    if (!ZQAssignPointer<T>(item, obj)) {
+        ar.SetError(std::string("object of another class where ") + T::s_classInfo.m_pcName + " was expected");
+        return false;
+    }
+    return ar.IsOk();
+}

@@ -78,3 +78,42 @@ ICityScenes* GetCityScenes();
 void SetCityScenes(ICityScenes* scenes);
 
 }  // namespace model
+
+namespace model {
+
+// Where the records' messages go when the game has no message system of its
+// own (the editor, tests); a recorder installed here sees every post.
+class IMessagePoster {
+public:
+    virtual ~IMessagePoster() = default;
+    virtual void PostMessage(const std::string& tag, int32_t targetKind, void* target) = 0;
+    // True when a message was built.
+    virtual bool PostMessageNoHeadline(const std::string& tag, int32_t targetKind, void* target,
+                                       int32_t onceIndex, bool forceUrgent) = 0;
+};
+
+IMessagePoster* GetMessagePoster();
+void SetMessagePoster(IMessagePoster* poster);
+
+}  // namespace model
+
+namespace model {
+
+// The camera of a loaded city's view, kept with the city map.
+struct CityCamera {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    float yaw = 0.0f, pitch = 0.0f, zoom = 0.0f;
+};
+
+class ICityCameras {
+public:
+    virtual ~ICityCameras() = default;
+    // False when the city map has no camera.
+    virtual bool GetCamera(const ICityGrid* city, CityCamera& camera) const = 0;
+};
+
+// Installed by the city view; null when absent. Not owned.
+ICityCameras* GetCityCameras();
+void SetCityCameras(ICityCameras* cameras);
+
+}  // namespace model

@@ -117,7 +117,7 @@ bool SerializeRefList(ZQArchive& ar, std::vector<T*>& list, std::string_view /*n
     list.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count && ar.IsOk(); ++i) {
         T* item = nullptr;
-        SerializePointer(ar, &item, "item");
+        SerializeItemPointer(ar, &item, "item");
         if (item)
             list.push_back(item);
     }

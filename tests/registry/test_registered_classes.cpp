@@ -13,7 +13,7 @@ namespace {
 
 // Subsystems whose saved classes are all built: every row of theirs must be
 // registered. Add a subsystem when its last saved class lands.
-const std::set<int> kCompleteSubsystems = {5};
+const std::set<int> kCompleteSubsystems = {1, 5};
 // Single classes required before their whole subsystem is complete.
 const std::set<std::string> kRequiredClasses = {"ZQSerializeBase", "ZQVersion", "CZQRand"};
 

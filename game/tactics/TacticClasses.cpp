@@ -1,0 +1,282 @@
+// Tactic classes: movement restriction, destruction and raids, press and
+// website, lockout, mass execution and release, letters, insurgents, funerals
+// and hunger strikes.
+#include "TacticClasses.h"
+
+#include "TacticLinks.h"
+#include "ZQArchive.h"
+
+TACTIC_IMPLEMENT(Tactic_Restrict_Movement, 1)
+
+Tactic_Restrict_Movement::Tactic_Restrict_Movement()
+{
+    InitDefaults();
+    DisplayName = "Restrict Movement";
+    Description = "default";
+}
+
+bool Tactic_Restrict_Movement::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, Tactic);
+    SerializeInt(ar, &dayCount, "dayCount");
+    SerializeBool(ar, &bFreeArrest, "bFreeArrest");
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}
+
+TACTIC_IMPLEMENT(Tactic_Destroy_Property, 1)
+
+Tactic_Destroy_Property::Tactic_Destroy_Property()
+{
+    InitDefaults();
+    DisplayName = "Destroy Property";
+    Description = "default";
+}
+
+bool Tactic_Destroy_Property::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, Tactic);
+    SerializeBool(ar, &m_bPrepFailure, "m_bPrepFailure");
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}
+
+TACTIC_IMPLEMENT(Tactic_Press_Conference, 2)
+
+Tactic_Press_Conference::Tactic_Press_Conference()
+{
+    InitDefaults();
+    DisplayName = "Press Conference";
+    Description = "default";
+}
+
+bool Tactic_Press_Conference::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, Tactic);
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}
+
+TACTIC_IMPLEMENT(Tactic_Overload_Facilities, 1)
+
+Tactic_Overload_Facilities::Tactic_Overload_Facilities()
+{
+    InitDefaults();
+    DisplayName = "Overload Facilities";
+    Description = "default.";
+}
+
+bool Tactic_Overload_Facilities::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, Tactic);
+    SerializeInt(ar, &dayCount, "dayCount");
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}
+
+TACTIC_IMPLEMENT(Tactic_House_Arrest, 1)
+
+Tactic_House_Arrest::Tactic_House_Arrest()
+{
+    InitDefaults();
+    DisplayName = "House Arrest";
+    Description = "default";
+}
+
+bool Tactic_House_Arrest::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, Tactic);
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}
+
+TACTIC_IMPLEMENT(Tactic_Raid_Building, 1)
+
+Tactic_Raid_Building::Tactic_Raid_Building()
+{
+    InitDefaults();
+    DisplayName = "Raid Building";
+    Description = "default";
+}
+
+bool Tactic_Raid_Building::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, Tactic);
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}
+
+TACTIC_IMPLEMENT(Tactic_Waste_Money, 1)
+
+Tactic_Waste_Money::Tactic_Waste_Money()
+{
+    InitDefaults();
+    DisplayName = "Waste Money";
+    Description = "default";
+}
+
+bool Tactic_Waste_Money::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, Tactic);
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}
+
+TACTIC_IMPLEMENT(Tactic_Ethnic_Cleansing, 1)
+
+Tactic_Ethnic_Cleansing::Tactic_Ethnic_Cleansing()
+{
+    InitDefaults();
+    DisplayName = "Ethnic Cleansing";
+    Description = "default";
+}
+
+bool Tactic_Ethnic_Cleansing::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, Tactic);
+    SerializeInt(ar, &dayCount, "dayCount");
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}
+
+TACTIC_IMPLEMENT(Tactic_Lockout, 2)
+
+Tactic_Lockout::Tactic_Lockout()
+{
+    InitDefaults();
+    DisplayName = "Lockout";
+    Description = "default";
+}
+
+bool Tactic_Lockout::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, Tactic);
+    SerializeInt(ar, &dayCount, "dayCount");
+    if (ZQInVersion(zqVersion, 2))
+        SerializeBool(ar, &bBuildingDisrupted, "bBuildingDisrupted");
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}
+
+TACTIC_IMPLEMENT(Tactic_Mass_Execution, 1)
+
+Tactic_Mass_Execution::Tactic_Mass_Execution()
+{
+    InitDefaults();
+    DisplayName = "Mass Execution";
+    Description = "default";
+}
+
+bool Tactic_Mass_Execution::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, Tactic);
+    SerializeBool(ar, &bLegitHit, "bLegitHit");
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}
+
+TACTIC_IMPLEMENT(Tactic_Mass_Release, 1)
+
+Tactic_Mass_Release::Tactic_Mass_Release()
+{
+    InitDefaults();
+    DisplayName = "Mass Release";
+    Description = "default";
+}
+
+bool Tactic_Mass_Release::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, Tactic);
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}
+
+TACTIC_IMPLEMENT(Tactic_Create_Website, 1)
+
+Tactic_Create_Website::Tactic_Create_Website()
+{
+    InitDefaults();
+    DisplayName = "Publish Website";
+    Description = "default";
+}
+
+bool Tactic_Create_Website::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, Tactic);
+    SerializeInt(ar, &dayCount, "dayCount");
+    SerializeBool(ar, &bRegionHit, "bRegionHit");
+    SerializeBool(ar, &bMediaHit, "bMediaHit");
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}
+
+TACTIC_IMPLEMENT(Tactic_Send_Letter, 1)
+
+Tactic_Send_Letter::Tactic_Send_Letter()
+{
+    InitDefaults();
+    DisplayName = "Send Letter";
+    Description = "default";
+}
+
+bool Tactic_Send_Letter::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, Tactic);
+    SerializeBool(ar, &bPolicySame, "bPolicySame");
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}
+
+TACTIC_IMPLEMENT(Tactic_Attack_Insurgents, 2)
+
+Tactic_Attack_Insurgents::Tactic_Attack_Insurgents()
+{
+    InitDefaults();
+    DisplayName = "Attack Insurgents";
+    Description = "default";
+}
+
+bool Tactic_Attack_Insurgents::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, Tactic);
+    if (ZQInVersion(zqVersion, 2))
+        SerializeBool(ar, &m_bLostPeople, "m_bLostPeople");
+    if (ZQInVersion(zqVersion, 2))
+        SerializeBool(ar, &m_bDestroyedBuilding, "m_bDestroyedBuilding");
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}
+
+TACTIC_IMPLEMENT(Tactic_Funeral, 1)
+
+Tactic_Funeral::Tactic_Funeral()
+{
+    InitDefaults();
+    DisplayName = "Funeral";
+    Description = "default";
+}
+
+bool Tactic_Funeral::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, Tactic);
+    tactic_links::SerializeRef(ar, &corpse, "corpse");
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}
+
+TACTIC_IMPLEMENT(Tactic_Hunger_Strike, 1)
+
+Tactic_Hunger_Strike::Tactic_Hunger_Strike()
+{
+    InitDefaults();
+    DisplayName = "Hunger Strike";
+    Description = "default";
+}
+
+bool Tactic_Hunger_Strike::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, Tactic);
+    SerializeInt(ar, &dayCount, "dayCount");
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}

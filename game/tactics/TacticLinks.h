@@ -1,0 +1,42 @@
+// Where the tactics touch the model records: typed references in files and
+// the few base operations that read the game, its alliances and its AI.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+class AIController;
+class Building;
+class Character;
+class CityData;
+class GameData;
+class Group;
+class Neighborhood;
+class PoliticalOrg;
+class Region;
+class Tactic;
+class ZQArchive;
+
+namespace tactic_links {
+
+// Object references through the archive; a record of another class fails the read.
+bool SerializeRef(ZQArchive& ar, Character** member, std::string_view name);
+bool SerializeRef(ZQArchive& ar, Group** member, std::string_view name);
+bool SerializeRef(ZQArchive& ar, Building** member, std::string_view name);
+bool SerializeRef(ZQArchive& ar, Region** member, std::string_view name);
+bool SerializeRef(ZQArchive& ar, Neighborhood** member, std::string_view name);
+bool SerializeRef(ZQArchive& ar, CityData** member, std::string_view name);
+bool SerializeRef(ZQArchive& ar, GameData** member, std::string_view name);
+bool SerializeRef(ZQArchive& ar, PoliticalOrg** member, std::string_view name);
+
+// True without an alliance, else when it holds the allocated money and manpower.
+bool CanAllianceAfford(const Tactic& tactic);
+// The regime's resources less the AI's buffers cover the allocation; false
+// without a game, regime AI or regime.
+bool CanRegimeAfford(const Tactic& tactic);
+// The regime AI's target choice for its current tactic; 0 without an AI.
+int32_t ChooseAITarget(Tactic& tactic);
+// The tactic's alliance is the movement (by name); false without one.
+bool IsMovementAlliance(const Tactic& tactic);
+
+}  // namespace tactic_links

@@ -1,0 +1,4 @@
+-- Does not compile.
+function Objective(n)
+    objective_calls = = 1
+end

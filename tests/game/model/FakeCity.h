@@ -1,0 +1,150 @@
+// Recording stand-ins for the city view and the national map, for the
+// records' tests. A city grid is built from a tiny description, one item a
+// line:
+//   building <label> <neighbourhood label>
+//   neighborhood <label>
+//   marker <building label> <heading> <x> <y> <z>     (an "EFFECT01" marker)
+#pragma once
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ModelServices.h"
+
+namespace fakes {
+
+class CityGrid : public model::ICityGrid {
+public:
+    explicit CityGrid(const std::string& description)
+    {
+        std::istringstream in(description);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::string kind;
+            words >> kind;
+            if (kind == "building") {
+                std::string label, nbhd;
+                words >> label >> nbhd;
+                m_buildings[label] = nbhd;
+            } else if (kind == "neighborhood") {
+                std::string label;
+                words >> label;
+                m_neighborhoods.push_back(label);
+            } else if (kind == "marker") {
+                std::string label;
+                model::SceneMarker m;
+                words >> label >> m.heading >> m.x >> m.y >> m.z;
+                m_markers[label].push_back(m);
+            }
+        }
+    }
+
+    int32_t Columns() const override { return 4; }
+    int32_t Rows() const override { return 4; }
+    bool HasBuilding(const std::string& label) const override { return m_buildings.count(label) != 0; }
+    std::string BuildingNeighborhoodLabel(const std::string& label) const override
+    {
+        auto it = m_buildings.find(label);
+        return it == m_buildings.end() ? std::string() : it->second;
+    }
+    void SetBuildingState(const std::string& label, int32_t state) override
+    {
+        log.push_back("state " + label + " " + std::to_string(state));
+    }
+    void ShowBuildingGraffiti(const std::string& label, bool show) override
+    {
+        log.push_back("graffiti " + label + " " + (show ? "on" : "off"));
+    }
+    std::vector<model::SceneMarker> FindBuildingMarkers(const std::string& label, const std::string& marker) override
+    {
+        if (marker != "EFFECT01")
+            return {};
+        auto it = m_markers.find(label);
+        return it == m_markers.end() ? std::vector<model::SceneMarker>() : it->second;
+    }
+    int32_t FindNeighborhoodIndex(const std::string& label) const override
+    {
+        for (size_t i = 0; i < m_neighborhoods.size(); ++i)
+            if (m_neighborhoods[i] == label)
+                return static_cast<int32_t>(i);
+        return -1;
+    }
+    void SetNeighborhoodGraffiti(const std::string& label, void* texture, bool visible) override
+    {
+        lastGraffitiTexture = texture;
+        log.push_back("nbhd-graffiti " + label + " " + (visible ? "on" : "off"));
+    }
+
+    std::vector<std::string> log;
+    void* lastGraffitiTexture = nullptr;
+
+private:
+    std::map<std::string, std::string> m_buildings;  // label -> neighbourhood label
+    std::vector<std::string> m_neighborhoods;
+    std::map<std::string, std::vector<model::SceneMarker>> m_markers;
+};
+
+// Animated objects: installed for the life of the object; creation of a
+// listed name fails.
+class CityScenes : public model::ICityScenes {
+public:
+    explicit CityScenes(std::vector<std::string> missing = {}) : m_missing(std::move(missing))
+    {
+        model::SetCityScenes(this);
+    }
+    ~CityScenes() override { model::SetCityScenes(nullptr); }
+    CityScenes(const CityScenes&) = delete;
+    CityScenes& operator=(const CityScenes&) = delete;
+
+    void* CreateAnimatedObject(const std::string& name) override
+    {
+        for (const std::string& m : m_missing)
+            if (m == name)
+                return nullptr;
+        m_objects.push_back(std::make_unique<std::string>(name));
+        ++alive;
+        log.push_back("create " + name);
+        return m_objects.back().get();
+    }
+    void PlaceAnimatedObject(void* object, float heading, float x, float y, float z) override
+    {
+        std::ostringstream s;
+        s << "place " << *static_cast<std::string*>(object) << " " << heading << " " << x << " " << y << " " << z;
+        log.push_back(s.str());
+    }
+    void DeleteAnimatedObject(void* object) override
+    {
+        --alive;
+        log.push_back("delete " + *static_cast<std::string*>(object));
+    }
+
+    std::vector<std::string> log;
+    int alive = 0;
+
+private:
+    std::vector<std::string> m_missing;
+    std::vector<std::unique_ptr<std::string>> m_objects;
+};
+
+// Travel times between features, by pointer pair; 0 for any other pair, as
+// the map answers for a missing feature.
+class NationalMap : public model::INationalMap {
+public:
+    float GetTravelTime(const InteractiveMapFeature* from, const InteractiveMapFeature* to,
+                        const PoliticalOrg*) const override
+    {
+        ++queries;
+        auto it = times.find({from, to});
+        return it == times.end() ? 0.0f : it->second;
+    }
+
+    std::map<std::pair<const InteractiveMapFeature*, const InteractiveMapFeature*>, float> times;
+    mutable int queries = 0;
+};
+
+}  // namespace fakes
