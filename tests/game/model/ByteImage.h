@@ -38,6 +38,18 @@ public:
     Image& NullRecord() { return U8(0).I32(0); }
     Image& NewRecord(int32_t id, const std::string& className) { return U8(2).I32(id).Str(className); }
     Image& U8(uint8_t v) { return Raw(&v, 1); }
+    Image& StrList(const std::vector<std::string>& items)
+    {
+        I32(static_cast<int32_t>(items.size()));
+        for (const std::string& s : items)
+            Str(s);
+        return *this;
+    }
+    Image& Bytes(const std::vector<uint8_t>& more)
+    {
+        m_bytes.insert(m_bytes.end(), more.begin(), more.end());
+        return *this;
+    }
 
     const std::vector<uint8_t>& Get() const { return m_bytes; }
     operator const std::vector<uint8_t>&() const { return m_bytes; }

@@ -1,135 +1,15 @@
-// Archive images built byte by byte (binary encoding, little-endian) and
-// objects run through a real file stream.
+// Archive images built byte by byte and objects run through a real file
+// stream: the model tests' helpers, under the names the tactic tests use.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <set>
-#include <string>
-#include <vector>
-
-#include "ZQArchive.h"
-#include "ZQStream.h"
+#include "../model/ByteImage.h"
 
 namespace tactic_test {
 
-class Image {
-public:
-    Image& I16(int16_t v) { return Raw(&v, 2); }
-    Image& I32(int32_t v) { return Raw(&v, 4); }
-    Image& F32(float v) { return Raw(&v, 4); }
-    Image& U8(uint8_t v) { return Raw(&v, 1); }
-    Image& Bool(bool v) { return U8(v ? 1 : 0); }
-    Image& Str(const std::string& s)
-    {
-        I32(static_cast<int32_t>(s.size()));
-        return Raw(s.data(), s.size());
-    }
-    Image& StrList(const std::vector<std::string>& items)
-    {
-        I32(static_cast<int32_t>(items.size()));
-        for (const std::string& s : items)
-            Str(s);
-        return *this;
-    }
-    Image& NullRecord() { return U8(0).I32(0); }
-    Image& Bytes(const std::vector<uint8_t>& more)
-    {
-        m_bytes.insert(m_bytes.end(), more.begin(), more.end());
-        return *this;
-    }
-
-    const std::vector<uint8_t>& Get() const { return m_bytes; }
-
-private:
-    Image& Raw(const void* p, size_t n)
-    {
-        const auto* b = static_cast<const uint8_t*>(p);
-        m_bytes.insert(m_bytes.end(), b, b + n);
-        return *this;
-    }
-    std::vector<uint8_t> m_bytes;
-};
-
-inline std::filesystem::path TempFile()
-{
-    static int counter = 0;
-    auto dir = std::filesystem::temp_directory_path() / ("vltr-tactic-tests-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir / ("image" + std::to_string(counter++) + ".bin");
-}
-
-// Runs fn(archive) while storing and answers the bytes written.
-template <class Fn>
-std::vector<uint8_t> Store(Fn&& fn)
-{
-    const auto path = TempFile();
-    {
-        ZQFileStream s;
-        s.Open(path.string(), ZQSTREAM_BINARY, ZQSTREAM_WRITE);
-        ZQArchive ar(ZQAR_STORING, &s, ZQAR_BINARY);
-        fn(ar);
-        ar.Finish();
-        s.Close();
-    }
-    std::vector<uint8_t> out;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(f)) != EOF)
-            out.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-    }
-    std::filesystem::remove(path);
-    return out;
-}
-
-// An archive loading from `data`.
-struct Loader {
-    std::filesystem::path path;
-    ZQFileStream stream;
-    ZQArchive ar;
-
-    explicit Loader(const std::vector<uint8_t>& data) : path(TempFile())
-    {
-        if (FILE* f = std::fopen(path.c_str(), "wb")) {
-            if (!data.empty())
-                std::fwrite(data.data(), 1, data.size(), f);
-            std::fclose(f);
-        }
-        stream.Open(path.string(), ZQSTREAM_BINARY, ZQSTREAM_READ);
-        ar.Open(ZQAR_LOADING, &stream, ZQAR_BINARY);
-    }
-    ~Loader()
-    {
-        stream.Close();
-        std::filesystem::remove(path);
-    }
-    // Every object the archive created, each once (for the test to free).
-    std::set<ZQSerializeBase*> Created() const
-    {
-        std::set<ZQSerializeBase*> out;
-        for (const auto& [id, obj] : ar.LoadMap())
-            if (obj)
-                out.insert(obj);
-        return out;
-    }
-};
-
-inline std::vector<uint8_t> StoreBody(ZQSerializeBase& obj)
-{
-    return Store([&](ZQArchive& ar) { obj.Serialize(ar); });
-}
-
-// Reads `data` into `obj` as a bare body; true when the archive stayed sound
-// and every byte was read.
-inline bool LoadBody(ZQSerializeBase& obj, const std::vector<uint8_t>& data)
-{
-    Loader l(data);
-    obj.Serialize(l.ar);
-    return l.ar.IsOk() && l.ar.BytesLeft() == 0;
-}
+using bytes::Image;
+using bytes::LoadBody;
+using bytes::Loader;
+using bytes::Store;
+using bytes::StoreBody;
 
 }  // namespace tactic_test
