@@ -16,34 +16,6 @@
 
 ZQ_IMPLEMENT_SERIAL(Building, ZQSerializeBase, 7)
 
-namespace {
-
-int32_t DayOf(const GameData* game) { return game ? game->DayCount : 0; }
-
-// The group's own side of a destruction: its value moves (limited to 0..10)
-// and the change is recorded. Spreading to the public, the leader and the
-// members belongs to the group's behaviour.
-void ChangeGroupValue(Group& group, int32_t& value, int32_t delta, int32_t type)
-{
-    const int32_t old = value;
-    value = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(value) + delta, 0, 10));
-    group.SupportChanges.push_back(new SupportChange(std::string(), type, delta, static_cast<float>(value),
-                                                     static_cast<float>(old), DayOf(group.my_GameData)));
-}
-
-// Moves the target of the group's first support set for the alliance.
-void ChangeGroupSupportTarget(Group& group, const std::string& alliance, int32_t kind, int32_t delta)
-{
-    for (SupportSet* set : group.SupportSets) {
-        if (set && set->Alliance == alliance) {
-            set->IncTargetSupport(kind, delta);
-            return;
-        }
-    }
-}
-
-}  // namespace
-
 Building::Building() = default;
 
 Building::~Building()
@@ -132,12 +104,11 @@ void Building::ApplyDestructionEffects(PoliticalOrg* alliance)
                 maxLoss = model::TruncToInt(loss);
             const int32_t left = model::TruncToInt(static_cast<float>(g->EconWellBeing) - loss);
             g->EconWellBeing = left < 0 ? 0 : left;
-            const int32_t lost = model::TruncToInt(loss);
-            ChangeGroupValue(*g, g->Fear, lost, model::kSupportFear);
-            ChangeGroupValue(*g, g->Enthusiasm, model::TruncToInt(-loss), model::kSupportEnthusiasm);
+            g->IncFear(model::TruncToInt(loss));
+            g->IncEnthusiasm(model::TruncToInt(-loss));
             if (alliance) {
-                ChangeGroupSupportTarget(*g, alliance->Name, model::kSupportMoney, model::TruncToInt(-loss));
-                ChangeGroupSupportTarget(*g, alliance->Name, model::kSupportLegitimacy, model::TruncToInt(-loss));
+                g->IncSupportLevel(alliance->Name, model::kSupportMoney, model::TruncToInt(-loss), true);
+                g->IncSupportLevel(alliance->Name, model::kSupportLegitimacy, model::TruncToInt(-loss), true);
             }
         }
     }

@@ -41,6 +41,83 @@ public:
     // The first character of Name; empty for an empty name.
     std::string GetFirstInitial() const;
 
+    // --- Behaviour: status, skills, support, place, tactic queue, the day.
+    // Operations that reach the game do nothing there while my_GameData is
+    // null; "today" is then day 0.
+
+    // False for statuses 0, 4, 7, 9, 10.
+    bool CanDoTacticsNow() const;
+    // False for statuses 0, 4 and 6..10.
+    bool IsActive() const;
+    bool HasSkill(const std::string& skill) const;
+    // 0 or 1; a current tactic that stops in jail, or being missing or dead,
+    // takes the skills away.
+    int32_t GetSkillLevel(const std::string& skill) const;
+    // A percent chance used when persuading others.
+    int32_t GetPersuasionStrength() const;
+
+    // Support for an alliance by name (first matching set), truncated; 0
+    // without a set. Type 0 is the character's own Fear.
+    int32_t GetHighestSupportLevel(const std::string& alliance) const;
+    int32_t GetTotalSupportLevel(const std::string& alliance) const;
+    int32_t GetSupportLevel(const std::string& alliance, int32_t type) const;
+    int32_t GetStartingSupportLevel(const std::string& alliance, int32_t type) const;
+    // Values outside 0..10 are ignored; type 0 sets Fear, other types the
+    // target of every matching set.
+    void SetSupportLevel(const std::string& alliance, int32_t type, int32_t value);
+    // Raises the target (type 0: Fear) and, with spread, gives the led group
+    // one draw per point to follow.
+    void IncSupportLevel(const std::string& alliance, int32_t type, int32_t delta, bool spread);
+    // Clamped to 0..10; always recorded and reported, also when clamped.
+    void IncEnthusiasm(int32_t delta);
+    void IncFear(int32_t delta);
+
+    void SetCurrentLocation(InteractiveMapFeature* feature) { CurrentLocation = feature; }
+    // Where the character will be once its current and queued tactics have
+    // taken it to their targets.
+    InteractiveMapFeature* GetDestination() const;
+    // The character arrives at its current tactic's target.
+    void MoveToTacticTarget();
+
+    // Queues the tactic (the character owns it from then on) and plans its days.
+    void AddTactic(Tactic* tactic);
+    // Days until the current and every queued tactic are done.
+    int32_t GetTotalTacticDays() const;
+    // Plans the start and end days of the queued tactics again, in order.
+    void RescheduleQueue();
+    // Ends the current tactic early; it stays current until the day moves it
+    // to CompletedTactics.
+    void EndCurrentTactic();
+
+    // Release, jail, missing, exile, death; 9 and 10 kill.
+    void ChangeStatus(int32_t status);
+    void Kill();
+    // The character's day: policies, support drift, the tactic queue, the
+    // current tactic's day and the public profile.
+    void DailyUpdate();
+
+    // --- Policy preferences and rifts. Comparisons run over the policies the
+    // scenario includes, with d = v[i] - own preference.
+    bool IsPolicyKey(int32_t policy) const;
+    void SetKeyPolicy(int32_t policy, bool key);
+    int32_t CountPolicyAgreements(const std::vector<int32_t>& v) const;
+    int32_t CountPolicyDisagreements(const std::vector<int32_t>& v) const;
+    int32_t CountKeyPolicyAgreements(const std::vector<int32_t>& v) const;
+    int32_t CountKeyPolicyDisagreements(const std::vector<int32_t>& v) const;
+    int32_t SumKeyPolicyDisagreement(const std::vector<int32_t>& v) const;
+    // One step toward the target; with spread the led group may follow.
+    void MovePolicyTowardsValue(int32_t policy, int32_t target, bool spread);
+    // Every included policy may step toward v; the focus policy always does,
+    // and raises the legitimacy support for the alliance when close to it.
+    void MovePolicyTowardsAlliance(int32_t focusPolicy, const std::vector<int32_t>& v, int32_t chance, bool spread,
+                                   PoliticalOrg* alliance);
+    // The daily pull of the ideology support toward the policy agreement.
+    void UpdatePolicySupport();
+    // A leader may break with the group it leads; true when it did.
+    bool CheckForLeaderRift();
+    // One draw; changes nothing.
+    bool CheckForAllianceRift();
+
     std::string Name = "default";
     std::string Description;
     std::string Title;

@@ -7,7 +7,9 @@
 
 #include "AIController.h"
 #include "Building.h"
+#include "CMessageSystem.h"
 #include "Character.h"
+#include "GameDataScript.h"
 #include "Group.h"
 #include "NationalMapFeature.h"
 #include "Neighborhood.h"
@@ -137,7 +139,8 @@ bool SerializeU32List(ZQArchive& ar, std::vector<uint32_t>& list)
 // The regime AI and the message system are not saved with the game yet:
 // their slots hold null records, and a file that holds such an object is
 // refused rather than read in part.
-bool SerializeUnsupportedRef(ZQArchive& ar, std::string_view name)
+bool SerializeUnsupportedRef(ZQArchive& ar, std::string_view name,
+                             const ZQClassInfo* expected = &ZQSerializeBase::s_classInfo)
 {
     if (ar.IsStoring()) {
         ar.WriteObjectPointer(nullptr, name);
@@ -145,7 +148,7 @@ bool SerializeUnsupportedRef(ZQArchive& ar, std::string_view name)
     }
     bool forward = false;
     int32_t id = -1;
-    const ZQSerializeBase* obj = ar.ReadObject(&ZQSerializeBase::s_classInfo, name, &forward, &id);
+    const ZQSerializeBase* obj = ar.ReadObject(expected, name, &forward, &id);
     if (obj || forward) {
         ar.SetError(std::string("unsupported object in \"") + std::string(name) + "\"");
         return false;
@@ -175,6 +178,8 @@ GameData::~GameData()
     GameData* self = this;
     if (g_currentGame.compare_exchange_strong(self, nullptr))
         g_gameAlive.store(false);
+    if (m_pScriptServices && GetScriptGame() == m_pScriptServices.get())
+        SetScriptGame(nullptr);
     DeleteOne(stringTable);  // nulled, so Clear does not free it again
     Clear();
 }
@@ -250,8 +255,10 @@ void GameData::Reset()
     }
     Phases.clear();
     Phases.push_back(new Phase());
+    TacticUnderConstruction.Reset();
 
     g_currentGame.store(this);
+    SetScriptGame(GetScriptServices());
 }
 
 void GameData::ResetTables()
@@ -299,10 +306,12 @@ void GameData::EnforceSingleOwnership()
 
 void GameData::Clear()
 {
+    ReleaseLoadLeftovers();
     EnforceSingleOwnership();
 
-    // The regime AI refers to tactics: it goes before them.
+    // The regime AI and the message system refer to tactics: they go before them.
     DeleteOne(RegimeAI);
+    DeleteOne(Messages);
 
     // The current and completed tactics of the characters belong to nobody
     // else (a character frees only its queue): the game frees them, each
@@ -372,6 +381,8 @@ void GameData::Clear()
     m_pRegimeOrg = nullptr;
     m_pMovementOrg = nullptr;
     m_pCurrentTactic = nullptr;
+    TacticUnderConstruction.Reset();
+    InvalidateGroupMembers();
     AIWeightColumn = "Standard";
     bGameDataLoaded = false;
 }
@@ -430,6 +441,7 @@ void GameData::SetCurrent(GameData* game)
 {
     g_currentGame.store(game);
     g_gameAlive.store(game != nullptr);
+    SetScriptGame(game ? game->GetScriptServices() : nullptr);
 }
 
 void GameData::SetLoadingProgressHook(LoadingProgressHook hook) { g_loadingHook.store(hook); }
@@ -570,13 +582,17 @@ void GameData::SetNationalMap(model::INationalMap* map)
 
 void GameData::PostMessage(const std::string& tag, int32_t targetKind, void* target)
 {
-    if (model::IMessagePoster* poster = model::GetMessagePoster())
+    if (Messages)
+        Messages->PostMessage(tag, targetKind, target);
+    else if (model::IMessagePoster* poster = model::GetMessagePoster())
         poster->PostMessage(tag, targetKind, target);
 }
 
 bool GameData::PostMessageNoHeadline(const std::string& tag, int32_t targetKind, void* target, int32_t onceIndex,
                                      bool forceUrgent)
 {
+    if (Messages)
+        return Messages->PostMessageNoHeadline(tag, targetKind, target, onceIndex, forceUrgent);
     model::IMessagePoster* poster = model::GetMessagePoster();
     return poster && poster->PostMessageNoHeadline(tag, targetKind, target, onceIndex, forceUrgent);
 }
@@ -593,6 +609,11 @@ bool GameData::Serialize(ZQArchive& ar)
     using model::SerializeStringList;
 
     const bool loading = ar.IsLoading();
+    const GameBodyReadScope readScope(loading ? this : nullptr);
+    if (!readScope.Accepted()) {
+        ar.SetError("a game record inside a game");
+        return false;
+    }
     ZQ_SERIALIZE_BEGIN(ar, ZQSerializeBase);
 
     SerializeBool(ar, &m_bNewGame, "m_bNewGame");
@@ -660,7 +681,7 @@ bool GameData::Serialize(ZQArchive& ar)
     SerializePointer(ar, &pScenario, "pScenario");
     SerializePointer(ar, &GenPublic, "GenPublic");
     SerializePointer(ar, &StatusQuo, "StatusQuo");
-    SerializeUnsupportedRef(ar, "RegimeAI");
+    SerializeUnsupportedRef(ar, "RegimeAI", &AIController::s_classInfo);
     SerializeIntList(ar, m_reservedInts1, "m_reservedInts1");
     SerializeIntList(ar, m_reservedInts2, "m_reservedInts2");
     SerializeStringList(ar, LogLines, "LogLines");
@@ -692,7 +713,11 @@ bool GameData::Serialize(ZQArchive& ar)
             SerializeInt(ar, &cell, "CultAttTable[i][j]");
     }
     SerializeRefList(ar, MediaGroups, "MediaGroups");
-    SerializeUnsupportedRef(ar, "Messages");
+    if (loading)
+        DeleteOne(Messages);
+    SerializePointer(ar, &Messages, "Messages");
+    if (loading && Messages)
+        Messages->my_GameData = this;  // posts go to the game that owns it
     SerializeBool(ar, &bLogTacticRolls, "bLogTacticRolls");
     SerializeBool(ar, &bLogTacticResults, "bLogTacticResults");
     SerializeBool(ar, &bLogSupportChanges, "bLogSupportChanges");
@@ -794,6 +819,10 @@ bool GameData::Serialize(ZQArchive& ar)
     }
     if (ZQInVersion(zqVersion, 3))
         SerializeString(ar, &AIWeightColumn, "AIWeightColumn");
+    if (loading)
+        TacticUnderConstruction.Reset();  // never saved; a read game starts without one
+    if (loading && ar.IsOk())
+        ReloadAfterRead();
     if (ZQInVersion(zqVersion, 7)) {
         SerializeInt(ar, &nView, "nView");
         SerializeInt(ar, &nCurrentCity, "nCurrentCity");
@@ -830,23 +859,10 @@ bool GameData::Serialize(ZQArchive& ar)
         model::FitList(SupportSourceNames, model::kNumSupportSources, std::string());
         model::FitList(CulturalAttitudeNames, model::kNumCulturalLabels, std::string());
 
-        // The converted tactic objects are freed unless the game holds them
-        // elsewhere (a file may refer to the same record again).
-        if (!oldTactics.empty()) {
-            Seen held;
-            for (const std::vector<Character*>* list : {&Characters, &SecondCharacters}) {
-                for (const Character* c : *list) {
-                    held.insert(c->CurrentTactic);
-                    held.insert(c->TacticQueue.begin(), c->TacticQueue.end());
-                    held.insert(c->CompletedTactics.begin(), c->CompletedTactics.end());
-                }
-            }
-            held.insert(TacticPrototypes.begin(), TacticPrototypes.end());
-            for (Tactic* t : oldTactics) {
-                if (held.insert(t).second)
-                    delete t;
-            }
-        }
+        // The converted tactic objects are freed once the archive has
+        // finished (FinishLoad, or Clear), unless the game holds them: later
+        // records may still refer to them.
+        m_discardedAfterLoad.insert(m_discardedAfterLoad.end(), oldTactics.begin(), oldTactics.end());
     }
     return ar.IsOk();
 }

@@ -6,11 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CTacticUnderConstruction.h"
 #include "CsvTable.h"
 #include "GameDataFile.h"
 #include "ModelServices.h"
@@ -24,7 +27,9 @@ class Building;
 class CMessageSystem;
 class Character;
 class CityData;
+class GameDataScriptServices;
 class Group;
+class InteractiveMapFeature;
 class NationalInteractiveMapFeature;
 class Neighborhood;
 class Objective;
@@ -33,6 +38,7 @@ class PoliticalOrg;
 class Region;
 class Scenario;
 class ScenarioScript;
+class ScriptGameServices;
 class StringTable;
 class Tactic;
 class VictoryCondition;
@@ -144,6 +150,220 @@ public:
     bool PostMessageNoHeadline(const std::string& tag, int32_t targetKind, void* target, int32_t onceIndex,
                                bool forceUrgent);
 
+    // Lookups and queries. By index: null outside the list. By name: exact
+    // comparison, first match in list order.
+    Character* GetCharacter(int32_t index) const;
+    Character* GetSecondListCharacter(int32_t index) const;
+    Group* GetGroup(int32_t index) const;
+    PoliticalOrg* GetPoliticalOrg(int32_t index) const;
+    Building* GetBuilding(int32_t index) const;
+    Neighborhood* GetNeighborhood(int32_t index) const;
+    VictoryCondition* GetVictoryCondition(int32_t index) const;
+    Objective* GetObjective(int32_t index) const;
+    CityData* GetCity(int32_t index) const;
+    // rand() modulo the list size; null for an empty list.
+    Building* GetRandomBuilding() const;
+    // False outside the list.
+    bool IsVictoryConditionCompleted(int32_t index) const;
+    // Empty outside 0..16 / 0..36.
+    std::string GetCulturalLabelName(int32_t index) const;
+    std::string GetPolicyName(int32_t index) const;
+    // The k-th newest log line (0 the last); empty outside the log.
+    std::string GetRecentLogLine(int32_t k) const;
+    Character* FindCharacter(const std::string& name) const;
+    int32_t FindCharacterWithIndex(const std::string& name) const;  // -1 when missing
+    Character* FindSecondListCharacter(const std::string& name) const;
+    Group* FindGroup(const std::string& name) const;
+    int32_t FindPoliticalOrgIndex(const std::string& name) const;  // 0 when missing, as for the first
+    Building* FindBuilding(const std::string& name) const;
+    NationalInteractiveMapFeature* FindMapFeature(const std::string& name) const;
+    InteractiveMapFeature* GetCityMapFeature(const std::string& cityName) const;
+    CityData* FindCityByIMFName(const std::string& imfName) const;
+    std::string GetCityMapFileName(const std::string& cityName) const;  // empty when missing
+    VictoryCondition* FindVictoryCondition(const std::string& description) const;
+    Objective* FindObjective(const std::string& description) const;
+    Tactic* FindTacticPrototype(const std::string& displayName) const;
+    Building* FindBuildingByLabel(const std::string& cityName, const std::string& label) const;
+    Building* FindBuildingById(int32_t id) const;
+    // The region and its index; null and the list size when missing.
+    Region* FindRegionById(int32_t id, int32_t* index = nullptr) const;
+    int32_t FindCulturalLabelIndex(const std::string& name) const;  // -1 when missing
+    int32_t FindPolicyIndex(const std::string& name) const;         // -1 when missing
+    // Creates the regime AI for the regime alliance and answers that alliance.
+    PoliticalOrg* CreateRegimeAI();
+    // False without a status quo or for a policy outside 0..36.
+    bool SetStatusQuoPolicy(int32_t policy, int32_t value);
+    // 5 without a general public or for a policy outside 0..36.
+    int32_t GetGenPublicPolicy(int32_t policy) const;
+    void SetSupportSourceNames();
+    void SetDemographicLabelNames();
+    // Over the completed tactics of every character.
+    int32_t CountSuccessfulTactics(const std::string& allianceName, const std::string& displayName) const;
+    int32_t CountViolentMovementTactics(int32_t threshold);
+    bool HasMovementSucceededWith(const std::string& displayName);
+    bool HasMovementSucceededAgainst(const std::string& displayName, const std::string& characterName);
+    // National-map travel days, 0..30; 0 without a map, a place, or for one place.
+    int32_t GetTravelDays(const InteractiveMapFeature* from, const InteractiveMapFeature* to,
+                          const PoliticalOrg* alliance) const;
+    // Regime base of the last government alliance less its collapse
+    // threshold; 0 without a government alliance.
+    int32_t GetRegimeBaseMargin() const;
+    int32_t GetRegimeBasePoints() const;
+    float GetRegimeIncomeFactor() const;
+    // Weighted by population share; 0 for no city, no weight.
+    int32_t GetCityUnemployment(const std::string& cityName) const;
+    int32_t GetAverageUnemployment() const;
+    int32_t PickRandomAdvisor() const;
+    int32_t GetTopAdvisor() const;
+    void ClearAdvisorCandidates();
+    bool CheckEventTimer(const std::string& tag) const;
+    void LoadVictoryConditionScripts();
+    void LoadObjectiveScripts();
+    void RunObjectiveScripts();
+    void RunVictoryConditionScripts();
+    void GrantPhaseRewards();
+    void CompleteObjectiveAt(int32_t index);
+    void ClearMediaReports();
+    // Tables and paths from data. Names resolve under the data folder and may
+    // not leave it; a missing file leaves the table empty and answers false.
+    static bool LoadCsvFile(CsvTable& table, const std::string& fileName);
+    // The same with the scenario folder in front of the name.
+    bool LoadCsvTable(CsvTable& table, const std::string& fileName) const;
+    // The folder part of a path, without a drive, with its trailing separator.
+    static std::string GetDirectoryOfPath(const std::string& path);
+
+    // Elections and script services.
+    // Index of the winning alliance in the place (a neighbourhood or region).
+    int32_t HoldElection(Neighborhood* place);
+    // The alliance's share of the national vote, 0..1; 0 for an index outside
+    // the tally or when nobody votes.
+    float GetVoteShare(int32_t index);
+    // Create-by-name: "error" when the name is taken, else the name (an
+    // empty text for a character named "random").
+    std::string CreateBuilding(const std::string& name);
+    std::string CreateCharacter(const std::string& name);
+    std::string CreatePoliticalOrg(const std::string& name);
+    std::string CreateGroup(const std::string& name);
+    std::string CreateNeighborhood(const std::string& name);
+    void SetEventTimer(const std::string& tag, int32_t days, bool repeatable);
+    // Appends to the log and to "messageDebug.log" (kept open, buffered).
+    void WriteMessageDebug(const std::string& text);
+    // Writes out what the message debug log holds in its buffer.
+    static void FlushMessageDebug();
+    // Appends the pieces of a separated text; answers the text's length.
+    static int32_t SplitList(std::vector<std::string>& list, const std::string& text, char separator);
+    // One victory condition per data row; answers the row count.
+    static int32_t ReadVictoryConditions(const CsvTable& table, std::vector<VictoryCondition*>& list);
+
+    // Tactic creation by name and the tactic under construction.
+    // A new tactic of the class with that display name, linked to this game
+    // and filled from its prototype; null for any other name. The caller owns it.
+    Tactic* CreateTacticByDisplayName(const std::string& displayName);
+    // 0 none, 1 character, 2 group, 3 alliance, 4 building, 5 neighbourhood,
+    // 6 region, 7 the country, 8 map feature, 9 city, 10 the general public.
+    int32_t ClassifyName(const std::string& name) const;
+    // Fills the computed days, people and money of TacticUnderConstruction by
+    // running the tactic (or, for null, a temporary one of the chosen
+    // prototype) over it; nothing without a prototype that makes a tactic.
+    void EvaluateTacticUnderConstruction(Tactic* tactic);
+    // Travel days of the chosen character to the chosen target, 0..30; 0 for
+    // a tactic that does not take its character there.
+    int32_t GetTravelDaysForTacticUnderConstruction();
+
+    // Script host binding. While this is the current game its services are
+    // the scripts' game.
+    ScriptGameServices* GetScriptServices();
+    // Links the main script to the game and loads "VLTR.lua"; bScriptLoaded follows.
+    bool LoadMainScript();
+    // The folder the scenario folders and rule tables are found in.
+    static void SetDataRoot(const std::filesystem::path& root);
+    static std::filesystem::path GetDataRoot();
+
+    // Recruits, group leaders, allegiance and media ripples.
+    // A new member for the group (or a free-standing character without one);
+    // null when the group already has 4 or more living members.
+    Character* SpawnCharacter(Group* group, bool copyKeyPolicies);
+    // A new leader for a leaderless group, never `excluded`.
+    void AssignGroupLeader(Group* group, Character* excluded, bool sameAlliance);
+    // The daily side changes of characters and groups.
+    void UpdateAllegiances();
+    // The only ways a character or a group changes alliance (null: unaligned).
+    void ChangeCharacterAllegiance(Character* character, PoliticalOrg* alliance);
+    void ChangeGroupAllegiance(Group* group, PoliticalOrg* alliance);
+    // Media groups amplify a change of support caused by a visible tactic.
+    void SpreadMediaRipple(int32_t kind, int32_t delta, int32_t weight, const std::string& allianceName);
+    // Queries that need character and group behaviour.
+    // With a null tactic the prototype chosen on the tactic screens is asked.
+    bool CanCharacterUseTactic(const Character* character, const Tactic* tactic) const;
+    // Ends or drops (and deletes) the other characters' tactics against `target`.
+    void CancelTacticsAgainst(Character* target, bool statusChanged, bool allegianceChanged, bool groupChanged);
+    // Sides: 1 movement, 2 regime, 3 unaligned, 4 movement and unaligned,
+    // 5 unaligned and regime, 6 all.
+    void IncRegimeSupportBySide(int32_t sides, int32_t kind, int32_t change);
+    // Each building's and map feature's maximum disruption penalty.
+    void ComputeMaxPenalties();
+
+    // Character behaviour: the characters' day and the group membership index.
+    // The characters' part of the day: first those of government alliances,
+    // then every character that has not acted yet, each once, in list order.
+    // Both passes re-read the list's size, so a recruit appended during the
+    // pass (a leader's death can spawn one) acts the same day.
+    void DailyUpdateCharacters();
+    // The characters whose MemberOf is the group, in character-list order,
+    // without scanning the whole list. The index follows SetCharacterGroup,
+    // new characters and each new day; other direct changes of MemberOf call
+    // InvalidateGroupMembers.
+    std::vector<Character*> GetGroupMembers(const Group* group);
+    // Sets the character's MemberOf and keeps the index in step.
+    void SetCharacterGroup(Character* character, Group* group);
+    void InvalidateGroupMembers() { m_groupMembersValid = false; }
+
+    // Saved game and scenario file.
+    // Writes folder + fileName through a temporary file beside it that is
+    // renamed over the target only when every write and the close worked;
+    // false keeps the old file.
+    bool SaveGame(const std::string& fileName, const std::string& folder);
+    // The file tag and the header only (the hall-of-fame record).
+    bool SaveHeaderOnly(const std::string& fileName, const std::string& folder);
+    // A new game read from the file, or null. A failed read frees what it
+    // made and leaves this object and the current game as they were.
+    GameData* LoadGame(const std::string& path, int32_t difficultyLevel);
+    // The body's reading steps after "AIWeightColumn": the tactic under
+    // construction, the scripts and the tables the file does not carry.
+    void ReloadAfterRead();
+    // Once the archive that read this game has finished: keeps each read
+    // object with one owner, frees the converted records nobody holds, keeps
+    // read records no owner reached with the game and links them to it.
+    void FinishLoad(const std::map<int32_t, ZQSerializeBase*>& created);
+    // Clear's share: frees what a read left pending.
+    void ReleaseLoadLeftovers();
+    // Records an older file converted and no longer needs; freed after the
+    // archive has finished (later records may still refer to them).
+    std::vector<Tactic*> m_discardedAfterLoad;
+    // Read records that only non-owning links reach; freed with the game.
+    std::vector<ZQSerializeBase*> m_loadOrphans;
+
+    // Tactic rule tables and prototypes.
+    // Reads folder + "SurveyOpinion.csv" and folder + "Tactics.csv" (a data
+    // path ending in a separator) into the opinion patterns and the
+    // prototypes. Loading again replaces the settings; it never adds
+    // prototypes.
+    void LoadTacticTables(const std::string& folder);
+    // One prototype of each tactic class, in the table order. Prototypes
+    // already held are reset to their class defaults and kept (references to
+    // them stay valid); their allowed flag and AI weight stay.
+    void CreateTacticPrototypes();
+    // Stores the column and sets the prototypes' AI weights from it.
+    void LoadAITacticWeights(std::string column);
+
+    // Message reasons: the reasons text of a message about `target` (target
+    // kind 9, a tactic) and the test of one reason tag. Lines for the message
+    // debug log go to `debugLog`; without one, to "messageDebug.log".
+    std::string BuildReasonsText(const std::string& tags, int32_t targetKind, void* target,
+                                 const std::function<void(const std::string&)>& debugLog = {});
+    bool ReasonApplies(const std::string& tag, int32_t targetKind, void* target,
+                       const std::function<void(const std::string&)>& debugLog = {});
+
     // Scenario identity and texts.
     bool m_bNewGame = true;
     std::string Title;
@@ -251,6 +471,7 @@ public:
     bool bMapLinksPending = true;
     bool bScriptLoaded = false;
     std::unique_ptr<ScenarioScript> MainScript;
+    CTacticUnderConstruction TacticUnderConstruction;  // not saved
 
     // Kept only to be written back unchanged.
     std::vector<int32_t> m_reservedInts1;
@@ -269,6 +490,16 @@ private:
     PoliticalOrg* m_pMovementOrg = nullptr;
     Tactic* m_pCurrentTactic = nullptr;
     model::INationalMap* m_pNationalMap = nullptr;  // owned
+    std::unique_ptr<GameDataScriptServices> m_pScriptServices;  // made on first use
+
+    // Group membership index (character behaviour): positions in the
+    // character list, each checked again when read, so a stale entry can
+    // miss a member but never reach a freed one. Rebuilt when invalid, when
+    // the list's size changed or on a new day.
+    std::map<const Group*, std::vector<size_t>> m_groupMembers;
+    bool m_groupMembersValid = false;
+    size_t m_groupMembersCount = 0;
+    int32_t m_groupMembersDay = 0;
 };
 
 // The alive flag of the current game: scripts test it before they report

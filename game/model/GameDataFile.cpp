@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 #include "GameData.h"
 #include "ModelTypes.h"
@@ -14,7 +15,37 @@ ZQ_IMPLEMENT_SERIAL(OpinionPattern, ZQSerializeBase, 1)
 
 GameDataHeader::GameDataHeader() = default;
 
-GameDataHeader::~GameDataHeader() = default;
+GameDataHeader::~GameDataHeader() { FreeOwnVictoryConditions(); }
+
+void GameDataHeader::FreeOwnVictoryConditions()
+{
+    if (m_bOwnsVictoryConditions) {
+        // A damaged file may list one record twice: free it once.
+        std::set<VictoryCondition*> distinct(m_victoryConditions.begin(), m_victoryConditions.end());
+        for (VictoryCondition* vc : distinct)
+            delete vc;
+        m_victoryConditions.clear();
+    }
+    m_bOwnsVictoryConditions = false;
+}
+
+void GameDataHeader::CopyFrom(const GameDataHeader& other)
+{
+    if (&other == this)
+        return;
+    FreeOwnVictoryConditions();
+    m_sTitle = other.m_sTitle;
+    m_date = other.m_date;
+    m_sPlayerName = other.m_sPlayerName;
+    m_nDifficulty = other.m_nDifficulty;
+    m_sScenarioPath = other.m_sScenarioPath;
+    m_nCityCount = other.m_nCityCount;
+    m_sDescription = other.m_sDescription;
+    m_sNationalMap = other.m_sNationalMap;
+    m_sReasonForEnding = other.m_sReasonForEnding;
+    m_victoryConditions = other.m_victoryConditions;
+    m_sPictureFile = other.m_sPictureFile;
+}
 
 void GameDataHeader::FillFromGameData(const GameData& game)
 {
@@ -27,6 +58,7 @@ void GameDataHeader::FillFromGameData(const GameData& game)
     m_sDescription = game.Description;
     m_sNationalMap = game.MapFile;
     m_sReasonForEnding = game.m_sReasonForEnding;
+    FreeOwnVictoryConditions();
     m_victoryConditions = game.VictoryConditions;
 }
 
@@ -83,6 +115,8 @@ bool GameDataHeader::Serialize(ZQArchive& ar)
     SerializeString(ar, &m_sNationalMap, "m_sNationalMap");
     if (ZQInVersion(zqVersion, 3))
         SerializeString(ar, &m_sReasonForEnding, "m_sReasonForEnding");
+    if (ar.IsLoading())
+        FreeOwnVictoryConditions();
     model::SerializeRefList(ar, m_victoryConditions, "m_victoryConditions");
     ZQ_SERIALIZE_END(ar);
     return ar.IsOk();

@@ -26,11 +26,21 @@ public:
     static constexpr int kMaxTagChars = 100;
 
     GameDataHeader();
+    GameDataHeader(const GameDataHeader&) = delete;
+    GameDataHeader& operator=(const GameDataHeader&) = delete;
+    // Frees the victory conditions only when a read on its own made them.
     ~GameDataHeader() override;
 
     // Copies the fields from the running game. The victory conditions are
     // the game's own objects, not copies.
     void FillFromGameData(const GameData& game);
+    // Copies every field; the victory conditions are shared, never owned by
+    // the copy.
+    void CopyFrom(const GameDataHeader& other);
+    // Fills the header from a file for the load and save screens: 1 when
+    // the saved file's header was read, 0 on failure (this header is then
+    // unchanged). The victory conditions read here belong to this header.
+    int32_t ReadFromFile(const std::string& path);
     // Loading steps the file behind this header reports.
     int32_t GetLoadingStepCount() const;
 
@@ -48,9 +58,15 @@ public:
     std::string m_sDescription;
     std::string m_sNationalMap;
     std::string m_sReasonForEnding;
-    // Not owned: the game's list, or objects the reader hands on.
+    // The game's list (not owned), or, after ReadFromFile, this header's own.
     std::vector<VictoryCondition*> m_victoryConditions;
     std::string m_sPictureFile;  // not saved
+
+private:
+    // Frees what ReadFromFile made, when this header made it.
+    void FreeOwnVictoryConditions();
+
+    bool m_bOwnsVictoryConditions = false;
 };
 
 // Carries the game's object record in the file.
@@ -80,3 +96,26 @@ public:
 
     int32_t m_pattern[kNumAnswers] = {0, 0, 0, 0, 0};
 };
+
+// Marks the game whose body is being read on this thread. A second game
+// record met inside that body is refused: it may not become current nor be
+// taken as a member.
+class GameBodyReadScope {
+public:
+    explicit GameBodyReadScope(GameData* game);
+    ~GameBodyReadScope();
+    GameBodyReadScope(const GameBodyReadScope&) = delete;
+    GameBodyReadScope& operator=(const GameBodyReadScope&) = delete;
+
+    // False for a game read inside another game's body.
+    bool Accepted() const { return m_bAccepted; }
+
+private:
+    GameData* m_pPrevious = nullptr;
+    bool m_bAccepted = true;
+};
+
+// The last step of a save, the rename of the finished temporary file over
+// the target. Tests replace it to make it fail; null restores std::rename.
+using SaveFileRenameFn = int (*)(const char* from, const char* to);
+void SetSaveFileRenameForTests(SaveFileRenameFn fn);

@@ -14,6 +14,7 @@
 class Building;
 class Character;
 class GameData;
+class InteractiveMapFeature;
 class PoliticalOrg;
 class SupportChange;
 class SupportSet;
@@ -32,6 +33,69 @@ public:
     // Member-wise copy for the editor: owned lists become copies of their own,
     // references are shared, the icon textures are held once more.
     void CopyFrom(const Group& other);
+
+    // --- Group behaviour: support and its spreading, policies, leader,
+    // buildings, places and the day. Changes spread to the general public,
+    // the leader and the members; the general public never spreads.
+
+    // Money paid in weekly; nothing while locked out.
+    int32_t GetWeeklyContribution() const;
+    // Never below 0.
+    void AddManpower(int32_t delta);
+    bool HasLeader() const { return Leader != nullptr; }
+    // True for the categories 3, 6 and 8.
+    static bool IsStateCategory(int32_t category);
+    // The state's own categories (3, 6, 8, 11, 14, 15, 18): never break with their leader.
+    static bool IsStateServiceCategory(int32_t category);
+
+    // By alliance name, first matching entry; 0 without one.
+    float GetSupportLevel(const std::string& alliance) const;
+    float GetTotalSupportLevel(const std::string& alliance) const;
+    // Type 0 answers Fear (also 0 without an entry).
+    float GetSupportLevelOfType(const std::string& alliance, int32_t type) const;
+    float GetStartingSupportLevelOfType(const std::string& alliance, int32_t type) const;
+    // Values outside 0..10 are ignored; type 0 sets Fear; every matching entry.
+    void SetSupportLevel(const std::string& alliance, int32_t type, int32_t value);
+    void IncSupportLevel(const std::string& alliance, int32_t type, int32_t delta, bool spread);
+    void IncEnthusiasm(int32_t delta);
+    void IncFear(int32_t delta);
+
+    // Policies 0..36; false / no-op outside.
+    bool IsPolicyKey(int32_t policy) const;
+    void SetKeyPolicy(int32_t policy, bool key);
+    // Over the policies the scenario includes, d = v[i] - own preference.
+    int32_t CountPolicyAgreements(const std::vector<int32_t>& v) const;
+    int32_t CountPolicyDisagreements(const std::vector<int32_t>& v) const;
+    int32_t CountKeyPolicyAgreements(const std::vector<int32_t>& v) const;
+    int32_t CountKeyPolicyDisagreements(const std::vector<int32_t>& v) const;
+    // Sum of |d| > 1 over policies key for the group or set in extraKeys.
+    int32_t SumPolicyDisagreement(const std::vector<int32_t>& v, const std::vector<uint8_t>& extraKeys) const;
+    void MovePolicyTowardsValue(int32_t policy, int32_t target, bool spread);
+    void MovePolicyTowardsAlliance(int32_t focusPolicy, const std::vector<int32_t>& v, int32_t chance, bool spread,
+                                   PoliticalOrg* alliance);
+    // The daily pull of the ideology support toward the policy agreement.
+    void UpdatePolicySupport();
+
+    // Infiltration by alliance name; unknown names change nothing.
+    bool IsInfiltratedBy(const std::string& alliance) const;
+    void SetInfiltratedBy(const std::string& alliance, bool infiltrated);
+    void ClearInfiltrators() { InfiltratedBy.clear(); }
+    // One draw against the policy disagreements with the group's alliance;
+    // false without one. Changes nothing.
+    bool CheckForAllianceRift() const;
+
+    // The building whose map feature is quickest to reach from `place` for
+    // the alliance; null without a place, a national map or a reachable one.
+    Building* GetNearestBuilding(const InteractiveMapFeature* place, const PoliticalOrg* alliance) const;
+    // Whether the group is present where the named object is.
+    bool IsPresentAt(const std::string& name);
+
+    // May replace the leader; true when it did.
+    bool CheckLeaderRift();
+    // Weekly penalties and recovery from disrupted and destroyed buildings.
+    void UpdateBuildingDisruption();
+    // The group's day (also the general public's).
+    void DailyUpdate();
 
     // Unique alliances in the order they infiltrated (saves must not depend
     // on addresses); null never enters.

@@ -420,8 +420,6 @@ void Tactic::SetTargetBuilding(Building* building) { TargetBuilding = building; 
 void Tactic::SetTargetGroup(Group* group) { TargetGroup = group; }
 void Tactic::SetTargetCharacter(Character* character) { TargetCharacter = character; }
 void Tactic::SetSelectedOption(int32_t option) { SelectedOption = option; }
-void Tactic::PayCosts() {}
-void Tactic::Finish() {}
 bool Tactic::IsIllegal() { return false; }
 bool Tactic::ShowsWarning() { return false; }
 int32_t Tactic::GetTrainingFactor() { return 0; }
@@ -429,8 +427,6 @@ int32_t Tactic::GetSkillFactor() { return 0; }
 int32_t Tactic::GetAIDesirability() { return 10; }
 int32_t Tactic::GetDifficulty() { return 0; }
 int32_t Tactic::GetAIRisk(Character*) { return 10; }
-bool Tactic::DamageBuilding() { return false; }
-int32_t Tactic::GetPersuasionDays(Character*) { return 0; }
 
 int32_t Tactic::ClampPrepDaysLimit(int32_t days)
 {
@@ -469,18 +465,10 @@ void Tactic::SetOutcomeText(const std::string& text)
         Failure_Text = text;
 }
 
-void Tactic::RegimeRespond() {}
-void Tactic::ChooseTargetPolicy() {}
 void Tactic::ChooseAIOption() {}
 int32_t Tactic::ChooseAITarget() { return tactic_links::ChooseAITarget(*this); }
 int32_t Tactic::GetMinimumFocus() { return MinimumFocus; }
 bool Tactic::CanRegimeAfford() { return tactic_links::CanRegimeAfford(*this); }
-
-void Tactic::SetSucceeded(bool succeeded)
-{
-    bSucceeded = succeeded;
-    bSucceededToday = succeeded;
-}
 
 bool Tactic::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 {
@@ -493,7 +481,6 @@ bool Tactic::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
     return tactic_links::IsMovementAlliance(*this);
 }
 
-bool Tactic::TargetWinsSympathy(int32_t) { return false; }
 
 void Tactic::ChooseConsequenceTag() { m_consequenceTag = "<Text to be added>"; }
 

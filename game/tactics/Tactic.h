@@ -65,8 +65,10 @@ public:
     virtual void SetTargetGroup(Group* group);
     virtual void SetTargetCharacter(Character* character);
     virtual void SetSelectedOption(int32_t option);
-    // The life cycle fills these in; the base does nothing yet.
+    // Pays the allocation and the enthusiasm cost at the start.
     virtual void PayCosts();
+    // Outcome, messages and the record of use; an aborted tactic finishes
+    // only when it is dispersible.
     virtual void Finish();
     virtual bool IsIllegal();
     virtual bool ShowsWarning();
@@ -116,8 +118,73 @@ public:
     // Consequence tags by index; empty when the list is shorter.
     std::string GetSuccessConsequence(int32_t index) const;
     std::string GetFailureConsequence(int32_t index) const;
+    // --- Consequence tags from the rule tables. The consequence tag becomes
+    // entry `index` of the list; when the table gave the list no such entry
+    // the tag stays as it is, false is returned and the gap is logged once
+    // per tactic name, list and index.
+    bool ChooseSuccessConsequence(int32_t index);
+    bool ChooseFailureConsequence(int32_t index);
     // The scenes of one option; null when there is no record for it.
     const VignetteSet* GetVignetteSet(int32_t option) const;
+
+    // --- Life cycle: from the prototype's settings to the finish.
+    // While one of these runs a virtual operation of the tactic, the game's
+    // current tactic is this one (none afterwards).
+
+    // The prototype's settings and texts; options are appended.
+    void CopyFromPrototype(const Tactic& prototype);
+    // Pays and starts; false (one delay day, planned days shifted, the delay
+    // reported once) when the alliance cannot pay, or when the source is
+    // dead, missing or jailed and the tactic ends on that.
+    bool TryStart();
+    // One day of a started tactic: the class's work, the arrest risk in
+    // restricted places, then a preparation or an execution day.
+    void DailyStep();
+    // The outcome message; false without a game, a message system, or for
+    // an aborted tactic.
+    bool PostOutcomeMessage();
+    // Travel, preparation and execution days plus the longer of the delay
+    // and the persuasion days less `offset`.
+    int32_t GetDaysRemaining(int32_t offset) const;
+    // Notes this tactic's finish in its alliance's record of recent use.
+    // Finish does it; a class that replaces Finish, or code that moves a
+    // tactic to a character's finished tactics another way, calls it.
+    void RecordFinishedUse();
+    // Drops the recent-use records of every alliance of the game; the next
+    // question rebuilds them from the characters' finished tactics.
+    static void ResetUseRecords(GameData* game);
+
+    // --- Rolls.
+    // The d20 success roll against the adjusted difficulty; sets
+    // SuccessMargin and my_Group.
+    bool RollSuccess(int32_t difficulty);
+    // A character acting where movement is restricted may be caught: jailed
+    // or killed, with the regime's support shifted and the news posted.
+    void RiskArrest(Character* character, int32_t modifier);
+
+    // --- Recent use, penalties and reasons. Days are counted from the
+    // alliance's last finish of a tactic of that display name; model::kNever when
+    // the tactic has no alliance or the name was never used. A null target
+    // matches every tactic.
+    int32_t DaysSinceUsed(const std::string& name) const;
+    int32_t DaysSinceUsedOnCharacter(const std::string& name, const Character* target) const;
+    int32_t DaysSinceUsedOnGroup(const std::string& name, const Group* target) const;
+    int32_t DaysSinceUsedOnBuilding(const std::string& name, const Building* target) const;
+    // A neighbourhood or a region: matches either target of the old tactic.
+    int32_t DaysSinceUsedOnPlace(const std::string& name, const Neighborhood* target) const;
+    // window - days when the days lie in 0..window, else 0.
+    int32_t UsePenalty(const std::string& name, int32_t window) const;
+    int32_t UsePenaltyOnCharacter(const std::string& name, int32_t window, const Character* target) const;
+    int32_t UsePenaltyOnGroup(const std::string& name, int32_t window, const Group* target) const;
+    int32_t UsePenaltyOnBuilding(const std::string& name, int32_t window, const Building* target) const;
+    int32_t UsePenaltyOnPlace(const std::string& name, int32_t window, const Neighborhood* target) const;
+    // The same penalty for the last violent tactic of the alliance so named;
+    // with countTurnedViolent, tactics that turned violent count too.
+    int32_t DaysSinceViolence(int32_t window, const std::string& allianceName, bool countTurnedViolent) const;
+    // A random entry of GenFailReasons; empty when there is none.
+    std::string PickRandomReason() const;
+    // Whether the building's tile in its city carries a scene marker of that name.
+    bool HasSceneMarker(const Building* building, const std::string& marker) const;
 
     // Identity and texts.
     std::string DisplayName;

@@ -545,9 +545,22 @@ protected:
 
 TEST_F(BuildingDestructionTest, PresentGroupsLoseAndTheNewsSpreads)
 {
-    crt::ScriptedRand draws({9, 10});
+    auto* pub = new Group();
+    pub->my_GameData = &game;
+    pub->Enthusiasm = 5;
+    pub->SupportSets.push_back(Set("Movement", 4.0f, 5, 6));
+    game.GenPublic = pub;
+    clerks->GenPopInfluence = 2;  // the public follows on draws 0..9
+
+    // Two draws each for fear, enthusiasm and legitimacy (money never
+    // reaches the public), then one per media group.
+    crt::ScriptedRand draws({9, 10, 0, 50, 5, 99, 9, 10});
     bank->Destroy(30, alliance);
-    EXPECT_EQ(draws.Used(), 2u);  // one per media group
+    EXPECT_EQ(draws.Used(), 8u);
+    EXPECT_EQ(pub->Fear, 1);
+    EXPECT_EQ(pub->Enthusiasm, 4);
+    EXPECT_EQ(pub->SupportSets[0]->TargetLegitimacy, 5);
+    EXPECT_EQ(pub->SupportSets[0]->TargetMoney, 5);
 
     // loss = 8 x 0.5 / 10 x 5 = 2
     EXPECT_EQ(clerks->EconWellBeing, 3);
@@ -568,9 +581,11 @@ TEST_F(BuildingDestructionTest, PresentGroupsLoseAndTheNewsSpreads)
 
 TEST_F(BuildingDestructionTest, RegionsHearTheNewsByName)
 {
-    crt::ScriptedRand draws({50, 0});
+    // Fear and enthusiasm give the public two draws each, then the media.
+    crt::ScriptedRand draws({0, 0, 0, 0, 50, 0});
     game.DayCount = 12;
     bank->Destroy(12, nullptr);
+    EXPECT_EQ(draws.Used(), 6u);
     EXPECT_EQ(oldTown->Fear, 0);
     EXPECT_EQ(north->Fear, 2);
     EXPECT_EQ(north->Enthusiasm, 8);

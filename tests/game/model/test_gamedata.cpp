@@ -730,9 +730,11 @@ TEST_F(GameDataTest, BodyOfEveryVersion)
         EXPECT_EQ(g.sScenPath, "Scenarios\\T\\");
         EXPECT_EQ(g.CountryName, v >= 12 ? "C" : "");
         EXPECT_EQ(g.DifficultyLevel, v >= 2 ? 3 : 0);
-        EXPECT_EQ(g.numMaleNames, v <= 12 ? 7 : 0);
-        EXPECT_EQ(g.numFemaleNames, v <= 12 ? 8 : 0);
-        EXPECT_EQ(g.numSurnames, v <= 12 ? 9 : 0);
+        // Old files' name counts are read past: the counts come from the
+        // names table, which this test has none of.
+        EXPECT_EQ(g.numMaleNames, 0);
+        EXPECT_EQ(g.numFemaleNames, 0);
+        EXPECT_EQ(g.numSurnames, 0);
         EXPECT_EQ(g.AllowedTactics.size(), v >= 17 ? 2u : 0u);
         EXPECT_EQ(g.StartDate.month, 4);
         EXPECT_EQ(g.CurrentDate.day, 5);

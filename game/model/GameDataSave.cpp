@@ -1,0 +1,570 @@
+// The saved-game and scenario file: the tag, the header, the game's object
+// record and body, written through a temporary file and read into a new
+// game; the steps a read leaves until its archive has finished.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "AIController.h"
+#include "Building.h"
+#include "CMessageSystem.h"
+#include "Character.h"
+#include "GameData.h"
+#include "GameDataFile.h"
+#include "Group.h"
+#include "HtmlLog.h"
+#include "NationalMapFeature.h"
+#include "Neighborhood.h"
+#include "Phase.h"
+#include "PoliticalOrg.h"
+#include "Scenario.h"
+#include "StringTable.h"
+#include "SupportSet.h"
+#include "Tactic.h"
+#include "ZQArchive.h"
+#include "ZQStream.h"
+#include "platform/win32/Path.h"
+
+namespace {
+
+using Seen = std::unordered_set<const ZQSerializeBase*>;
+using LoadMap = std::map<int32_t, ZQSerializeBase*>;
+
+constexpr uint32_t kLogRed = 0xFF0000;
+
+// The game whose body this thread is reading, and the last one accepted.
+thread_local GameData* t_gameBeingRead = nullptr;
+thread_local GameData* t_lastGameRead = nullptr;
+
+std::atomic<SaveFileRenameFn> g_renameFn{nullptr};
+
+// ---------------------------------------------------------------------------
+// Ownership of what an archive read
+
+template <class T>
+void AddAll(const std::vector<T*>& list, Seen& owned)
+{
+    for (const T* item : list) {
+        if (item)
+            owned.insert(item);
+    }
+}
+
+template <class T>
+void AddOne(const T* item, Seen& owned)
+{
+    if (item)
+        owned.insert(item);
+}
+
+template <class T>
+void AddSupportLists(const T& owner, Seen& owned)
+{
+    AddAll(owner.SupportSets, owned);
+    AddAll(owner.StartingSupportSets, owned);
+    AddAll(owner.SupportChanges, owned);
+}
+
+// What a record frees with itself.
+void AddOwnedChildren(const ZQSerializeBase* obj, Seen& owned)
+{
+    if (const auto* c = dynamic_cast<const Character*>(obj)) {
+        AddSupportLists(*c, owned);
+        AddAll(c->TacticQueue, owned);
+    } else if (const auto* g = dynamic_cast<const Group*>(obj)) {
+        AddSupportLists(*g, owned);
+    } else if (const auto* n = dynamic_cast<const Neighborhood*>(obj)) {
+        AddSupportLists(*n, owned);
+    }
+}
+
+template <class T>
+void AddWithChildren(const std::vector<T*>& list, Seen& owned)
+{
+    for (const T* item : list) {
+        if (item) {
+            owned.insert(item);
+            AddOwnedChildren(item, owned);
+        }
+    }
+}
+
+// Everything the game frees when it is cleared. The game has been through
+// EnforceSingleOwnership, so each object has one owner.
+void CollectOwned(const GameData& g, Seen& owned)
+{
+    owned.insert(&g);
+    AddAll(g.PoliticalOrgs, owned);
+    AddWithChildren(g.Characters, owned);
+    AddWithChildren(g.SecondCharacters, owned);
+    AddWithChildren(g.Groups, owned);
+    AddAll(g.Buildings, owned);
+    AddAll(g.MapFeatures, owned);
+    AddWithChildren(g.Neighborhoods, owned);
+    AddWithChildren(g.Regions, owned);
+    AddAll(g.Cities, owned);
+    AddAll(g.Objectives, owned);
+    AddAll(g.VictoryConditions, owned);
+    AddAll(g.Phases, owned);
+    AddAll(g.TacticPrototypes, owned);
+    AddOne(g.pScenario, owned);
+    if (g.GenPublic) {
+        owned.insert(g.GenPublic);
+        AddOwnedChildren(g.GenPublic, owned);
+    }
+    if (g.StatusQuo) {
+        owned.insert(g.StatusQuo);
+        AddOwnedChildren(g.StatusQuo, owned);
+    }
+    AddOne(g.RegimeAI, owned);
+    AddOne(g.Messages, owned);
+    AddOne(g.stringTable, owned);
+    // The characters' current and completed tactics are the game's.
+    for (const std::vector<Character*>* list : {&g.Characters, &g.SecondCharacters}) {
+        for (const Character* c : *list) {
+            AddOne(c->CurrentTactic, owned);
+            AddAll(c->CompletedTactics, owned);
+        }
+    }
+    AddWithChildren(g.m_loadOrphans, owned);
+}
+
+// Keeps in an owner's list only the children no other owner holds; `mine`
+// is what this owner already holds (its destructor frees a repeat once).
+template <class T>
+void KeepUnclaimed(std::vector<T*>& list, Seen& owned, Seen& mine)
+{
+    std::erase_if(list, [&owned, &mine](T* item) {
+        if (!item)
+            return true;
+        if (mine.count(item))
+            return false;
+        if (!owned.insert(item).second)
+            return true;
+        mine.insert(item);
+        return false;
+    });
+}
+
+template <class T>
+void ClaimSupportLists(T& owner, Seen& owned, Seen& mine)
+{
+    KeepUnclaimed(owner.SupportSets, owned, mine);
+    KeepUnclaimed(owner.StartingSupportSets, owned, mine);
+    KeepUnclaimed(owner.SupportChanges, owned, mine);
+}
+
+// A record no owner reached still frees its own children: they become its
+// alone.
+void ClaimChildren(ZQSerializeBase* obj, Seen& owned)
+{
+    Seen mine;
+    if (auto* c = dynamic_cast<Character*>(obj)) {
+        ClaimSupportLists(*c, owned, mine);
+        KeepUnclaimed(c->TacticQueue, owned, mine);
+    } else if (auto* g = dynamic_cast<Group*>(obj)) {
+        ClaimSupportLists(*g, owned, mine);
+    } else if (auto* n = dynamic_cast<Neighborhood*>(obj)) {
+        ClaimSupportLists(*n, owned, mine);
+    }
+}
+
+// Sorts the records an archive made once it has finished: what `game` owns
+// stays with it, children of other records stay with them, converted records
+// nobody holds are freed (and added to `freed`). Answers the records that no
+// owner holds, in id order.
+std::vector<ZQSerializeBase*> SortOutRecords(GameData* game, const LoadMap& created, Seen& freed)
+{
+    Seen owned;
+    if (game) {
+        game->EnforceSingleOwnership();
+        CollectOwned(*game, owned);
+    }
+    std::vector<ZQSerializeBase*> rest;
+    Seen listed;
+    for (const auto& [id, obj] : created) {
+        if (obj && !owned.count(obj) && listed.insert(obj).second)
+            rest.push_back(obj);
+    }
+    for (ZQSerializeBase* obj : rest) {
+        if (!owned.count(obj))
+            ClaimChildren(obj, owned);
+    }
+    if (game) {
+        // A converted record that a character still names as its current or
+        // completed tactic stays (with the records no owner holds).
+        Seen held = owned;
+        for (const auto& [id, obj] : created) {
+            if (const auto* c = dynamic_cast<const Character*>(obj)) {
+                AddOne(c->CurrentTactic, held);
+                AddAll(c->CompletedTactics, held);
+            }
+        }
+        const std::set<Tactic*> discarded(game->m_discardedAfterLoad.begin(), game->m_discardedAfterLoad.end());
+        game->m_discardedAfterLoad.clear();
+        for (Tactic* t : discarded) {
+            if (t && !held.count(t)) {
+                freed.insert(t);
+                delete t;
+            }
+        }
+    }
+    std::vector<ZQSerializeBase*> loose;
+    for (ZQSerializeBase* obj : rest) {
+        if (!owned.count(obj) && !freed.count(obj))
+            loose.push_back(obj);
+    }
+    return loose;
+}
+
+// Every record that names its game names the one it was read into.
+void LinkToGame(ZQSerializeBase* obj, GameData* game)
+{
+    if (auto* c = dynamic_cast<Character*>(obj))
+        c->my_GameData = game;
+    else if (auto* g = dynamic_cast<Group*>(obj))
+        g->my_GameData = game;
+    else if (auto* b = dynamic_cast<Building*>(obj))
+        b->my_GameData = game;
+    else if (auto* n = dynamic_cast<Neighborhood*>(obj))
+        n->my_GameData = game;
+    else if (auto* o = dynamic_cast<PoliticalOrg*>(obj))
+        o->my_GameData = game;
+    else if (auto* t = dynamic_cast<Tactic*>(obj))
+        t->my_GameData = game;
+    else if (auto* m = dynamic_cast<CMessageSystem*>(obj))
+        m->my_GameData = game;
+    else if (auto* ai = dynamic_cast<AIController*>(obj))
+        ai->my_GameData = game;
+}
+
+// After a failed read: the half-read game and every other record the archive
+// made are freed, each once.
+void FreeFailedLoad(GameData* game, const LoadMap& created)
+{
+    Seen freed;
+    const std::vector<ZQSerializeBase*> loose = SortOutRecords(game, created, freed);
+    delete game;
+    for (ZQSerializeBase* obj : loose)
+        delete obj;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+// A file stream that can push its data to the disk before it is closed.
+class SaveFileStream : public ZQFileStream {
+public:
+    bool Sync()
+    {
+        if (!m_pFile)
+            return false;
+        if (std::fflush(m_pFile) != 0 || ::fsync(::fileno(m_pFile)) != 0)
+            m_bWriteError = true;
+        return !m_bWriteError;
+    }
+};
+
+// A save's name is one file in the save folder.
+bool IsPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const std::string dir = folder.empty() ? std::string(".") : folder.string();
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes folder + fileName: the archive goes to a temporary file beside the
+// target, which replaces the target only when every write, the flush and the
+// close succeeded. Any failure keeps the old file and answers false.
+template <class Fn>
+bool WriteSaveFile(const std::string& fileName, const std::string& folder, Fn&& write)
+{
+    if (!IsPlainFileName(fileName)) {
+        const std::string line = "Save refused, not a file name: " + fileName;
+        GetHtmlLog().WriteText(kLogRed, line.c_str());
+        return false;
+    }
+    std::string dir = folder;
+    std::replace(dir.begin(), dir.end(), '\\', '/');
+    const std::string target = dir + fileName;
+    const std::string temp = target + ".tmp";
+
+    SaveFileStream stream;
+    if (!stream.Open(temp, ZQSTREAM_BINARY, ZQSTREAM_WRITE)) {
+        // The folder may not exist yet: one level is made, no parents.
+        std::error_code ec;
+        if (!dir.empty())
+            std::filesystem::create_directory(dir, ec);
+        if (!stream.Open(temp, ZQSTREAM_BINARY, ZQSTREAM_WRITE))
+            return false;
+    }
+    bool ok = false;
+    {
+        ZQArchive ar(ZQAR_STORING, &stream, ZQAR_BINARY);
+        ok = write(ar);
+        ok = ok && ar.IsOk();
+        ar.Finish();
+    }
+    ok = stream.Sync() && ok;
+    stream.Close();
+    ok = ok && !stream.HasWriteError();
+    if (ok) {
+        const SaveFileRenameFn rename = g_renameFn.load();
+        ok = (rename ? rename(temp.c_str(), target.c_str()) : std::rename(temp.c_str(), target.c_str())) == 0;
+    }
+    if (!ok) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    SyncFolder(std::filesystem::path(target).parent_path());
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Tables a read game takes from its scenario's folders
+
+// Rows from row 0 before the first whose cell in the column is empty.
+int32_t CountLeadingCells(const CsvTable& table, const char* column)
+{
+    int32_t n = 0;
+    while (n < table.GetRowCount() && !table.GetRow(n).GetCell(column).IsEmpty())
+        ++n;
+    return n;
+}
+
+// The message templates lie in the scenario folder and the one above it;
+// the folder comes from the file, so it must stay under the data folder.
+void LoadMessageTables(CMessageSystem& messages, const std::string& scenarioPath)
+{
+    if (scenarioPath.empty() || !platform::PathResolver::IsContained(scenarioPath + "..\\x"))
+        return;
+    if (const auto folder = platform::PathResolver(GameData::GetDataRoot()).Resolve(scenarioPath))
+        messages.LoadTables(*folder);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Nested game records
+
+GameBodyReadScope::GameBodyReadScope(GameData* game) : m_pPrevious(t_gameBeingRead)
+{
+    if (!game)
+        return;
+    if (t_gameBeingRead && t_gameBeingRead != game) {
+        // The refused record made itself current when it was built; the
+        // game being read stays the current one.
+        m_bAccepted = false;
+        GameData::SetCurrent(t_gameBeingRead);
+        return;
+    }
+    t_gameBeingRead = game;
+    t_lastGameRead = game;
+}
+
+GameBodyReadScope::~GameBodyReadScope() { t_gameBeingRead = m_pPrevious; }
+
+void SetSaveFileRenameForTests(SaveFileRenameFn fn) { g_renameFn.store(fn); }
+
+// ---------------------------------------------------------------------------
+// Saving
+
+bool GameData::SaveGame(const std::string& fileName, const std::string& folder)
+{
+    return WriteSaveFile(fileName, folder, [this](ZQArchive& ar) {
+        Header.FillFromGameData(*this);
+        if (!Header.Serialize(ar))
+            return false;
+        GameDataSerialize wrapper(this);
+        return wrapper.Serialize(ar);
+    });
+}
+
+bool GameData::SaveHeaderOnly(const std::string& fileName, const std::string& folder)
+{
+    return WriteSaveFile(fileName, folder, [this](ZQArchive& ar) {
+        Header.FillFromGameData(*this);
+        return Header.Serialize(ar);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+GameData* GameData::LoadGame(const std::string& path, int32_t difficultyLevel)
+{
+    GameData* const previous = GetCurrent();
+    const std::string previousScenPath = sScenPath;
+    GameDataHeader previousHeader;
+    previousHeader.CopyFrom(Header);
+
+    sScenPath = GetDirectoryOfPath(path);
+    ReportLoadingProgress(1, std::string());
+
+    GameData* loaded = nullptr;
+    bool ok = false;
+    LoadMap created;
+    {
+        ZQFileStream stream;
+        if (stream.Open(path, ZQSTREAM_BINARY, ZQSTREAM_READ)) {
+            ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
+            GameDataSerialize wrapper(this);
+            t_lastGameRead = nullptr;
+            ok = Header.Serialize(ar) && wrapper.Serialize(ar);
+            ok = ok && ar.IsOk();
+            // The game whose body was read; a refused record never is.
+            loaded = t_lastGameRead;
+            t_lastGameRead = nullptr;
+            ok = ok && loaded && wrapper.m_pkGameData == loaded;
+            created = ar.LoadMap();
+            ar.Finish();
+            stream.Close();
+        }
+    }
+
+    if (ok) {
+        loaded->FinishLoad(created);
+        // The victory conditions are the loaded game's objects now.
+        loaded->Header.CopyFrom(Header);
+        Header.m_victoryConditions.clear();
+        if (loaded->DifficultyLevel == 0)
+            loaded->DifficultyLevel = difficultyLevel;
+        SetCurrent(loaded);
+        return loaded;
+    }
+
+    FreeFailedLoad(loaded, created);
+    sScenPath = previousScenPath;
+    Header.CopyFrom(previousHeader);
+    SetCurrent(previous);
+    return nullptr;
+}
+
+void GameData::FinishLoad(const std::map<int32_t, ZQSerializeBase*>& created)
+{
+    Seen freed;
+    const std::vector<ZQSerializeBase*> loose = SortOutRecords(this, created, freed);
+    for (ZQSerializeBase* obj : loose) {
+        if (obj != this)
+            m_loadOrphans.push_back(obj);
+    }
+    for (const auto& [id, obj] : created) {
+        if (obj && !freed.count(obj))
+            LinkToGame(obj, this);
+    }
+}
+
+void GameData::ReleaseLoadLeftovers()
+{
+    if (!m_discardedAfterLoad.empty()) {
+        // The body was read without FinishLoad: what the game holds stays.
+        EnforceSingleOwnership();
+        Seen owned;
+        CollectOwned(*this, owned);
+        const std::set<Tactic*> discarded(m_discardedAfterLoad.begin(), m_discardedAfterLoad.end());
+        m_discardedAfterLoad.clear();
+        for (Tactic* t : discarded) {
+            if (t && !owned.count(t))
+                delete t;
+        }
+    }
+    std::vector<ZQSerializeBase*> orphans;
+    orphans.swap(m_loadOrphans);
+    const std::set<ZQSerializeBase*> distinct(orphans.begin(), orphans.end());
+    for (ZQSerializeBase* obj : distinct) {
+        if (obj != this)
+            delete obj;
+    }
+}
+
+void GameData::ReloadAfterRead()
+{
+    // The scripts: the main one, then each victory condition's and objective's.
+    LoadMainScript();
+    LoadVictoryConditionScripts();
+    LoadObjectiveScripts();
+
+    // Tables the file does not carry, from the scenario's folder (or the one
+    // above it) as the folder stands now.
+    ReasonTable.Clear();
+    LoadCsvTable(ReasonTable, "..\\ReasonList.csv");
+    NamesTable.Clear();
+    LoadCsvTable(NamesTable, "Names.csv");
+    if (Messages)
+        LoadMessageTables(*Messages, sScenPath);
+
+    OpinionPatterns.clear();
+    CsvTable survey;
+    if (LoadCsvFile(survey, "SurveyOpinion.csv")) {
+        static const char* const kAnswers[OpinionPattern::kNumAnswers] = {"-2", "-1", "0", "1", "2"};
+        for (int32_t row = 1; row < survey.GetRowCount(); ++row) {
+            OpinionPattern& pattern = OpinionPatterns[row];
+            for (int i = 0; i < OpinionPattern::kNumAnswers; ++i)
+                pattern.m_pattern[i] = survey.GetInt(row, kAnswers[i]);
+        }
+    }
+    numFemaleNames = CountLeadingCells(NamesTable, "Female");
+    numMaleNames = CountLeadingCells(NamesTable, "Male");
+    numSurnames = CountLeadingCells(NamesTable, "Surnames");
+}
+
+// ---------------------------------------------------------------------------
+// The header on its own
+
+int32_t GameDataHeader::ReadFromFile(const std::string& path)
+{
+    GameData* const current = GameData::GetCurrent();
+    ZQFileStream stream;
+    if (!stream.Open(path, ZQSTREAM_BINARY, ZQSTREAM_READ))
+        return 0;
+    GameDataHeader read;
+    bool ok = false;
+    LoadMap created;
+    {
+        ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
+        ok = read.Serialize(ar) && ar.IsOk();
+        created = ar.LoadMap();
+        ar.Finish();
+    }
+    stream.Close();
+    // A record built and refused on the way may have made itself current.
+    GameData::SetCurrent(current);
+
+    // What was read is this header's alone; anything else the archive made goes.
+    const std::set<ZQSerializeBase*> kept =
+        ok ? std::set<ZQSerializeBase*>(read.m_victoryConditions.begin(), read.m_victoryConditions.end())
+           : std::set<ZQSerializeBase*>();
+    std::set<ZQSerializeBase*> others;
+    for (const auto& [id, obj] : created) {
+        if (obj && !kept.count(obj))
+            others.insert(obj);
+    }
+    for (ZQSerializeBase* obj : others)
+        delete obj;
+    if (!ok) {
+        read.m_victoryConditions.clear();
+        return 0;
+    }
+    CopyFrom(read);
+    m_bOwnsVictoryConditions = true;
+    read.m_victoryConditions.clear();
+    return 1;
+}

@@ -1,0 +1,249 @@
+// A small game for the tactic life-cycle tests: a regime and a movement,
+// characters, groups, places and buildings made on demand and owned by the
+// game, a recorder of the messages posted, and a tactic whose work and
+// outcome the test chooses.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Building.h"
+#include "Character.h"
+#include "GameData.h"
+#include "Group.h"
+#include "ModelServices.h"
+#include "Neighborhood.h"
+#include "PoliticalOrg.h"
+#include "Scenario.h"
+#include "Tactic.h"
+#include "../model/FakeCity.h"
+
+namespace tactic_world {
+
+struct Post {
+    std::string tag;
+    int32_t kind = 0;
+    void* target = nullptr;
+    bool delayPending = false;  // the tactic's delay flag at the time of a tactic post
+};
+
+class RecordingPoster : public model::IMessagePoster {
+public:
+    RecordingPoster() { model::SetMessagePoster(this); }
+    ~RecordingPoster() override { model::SetMessagePoster(nullptr); }
+    RecordingPoster(const RecordingPoster&) = delete;
+    RecordingPoster& operator=(const RecordingPoster&) = delete;
+
+    void PostMessage(const std::string& tag, int32_t kind, void* target) override
+    {
+        Post p{tag, kind, target, false};
+        if (kind == model::kMsgTargetTactic && target)
+            p.delayPending = static_cast<Tactic*>(target)->bDelayMessagePending;
+        posts.push_back(p);
+    }
+    bool PostMessageNoHeadline(const std::string& tag, int32_t kind, void* target, int32_t, bool) override
+    {
+        posts.push_back({tag, kind, target, false});
+        return true;
+    }
+    int Count(const std::string& tag) const
+    {
+        int n = 0;
+        for (const Post& p : posts)
+            n += p.tag == tag ? 1 : 0;
+        return n;
+    }
+    std::vector<std::string> Tags() const
+    {
+        std::vector<std::string> tags;
+        for (const Post& p : posts)
+            tags.push_back(p.tag);
+        return tags;
+    }
+
+    std::vector<Post> posts;
+};
+
+// A tactic whose daily work the test chooses; it counts its hooks.
+class TestTactic : public Tactic {
+public:
+    explicit TestTactic(std::string name = "Test") { DisplayName = std::move(name); }
+    void DailyExecute() override
+    {
+        ++executed;
+        seenAsCurrent = my_GameData && my_GameData->GetCurrentTactic() == this;
+        if (onExecute)
+            onExecute(*this);
+    }
+    void OnStart() override { ++started; }
+    void OnFinish() override { ++finished; }
+
+    int executed = 0;
+    int started = 0;
+    int finished = 0;
+    bool seenAsCurrent = false;
+    std::function<void(TestTactic&)> onExecute;
+};
+
+// Members are public so that tables of cases can set the world up.
+class World : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        game = std::make_unique<GameData>();
+        game->RegimeName = "Regime";
+        game->MovementName = "Movement";
+        game->bLogSupportChanges = false;
+        game->bLogPolicyChanges = false;
+        game->bLogTacticRolls = false;
+        game->DifficultyLevel = 3;
+        game->Inflation = 0;
+        regime = AddOrg("Regime");
+        regime->IsGovernment = true;
+        movement = AddOrg("Movement");
+        // Neutral alliance values: no persuasion terms of their own.
+        for (PoliticalOrg* org : {regime, movement}) {
+            org->DecisionMakingStyle = 2;
+            org->CommEfficiency = 5;
+            org->CommSecurity = 5;
+        }
+    }
+
+    PoliticalOrg* AddOrg(const std::string& name)
+    {
+        auto* org = new PoliticalOrg();
+        org->Name = name;
+        org->my_GameData = game.get();
+        game->PoliticalOrgs.push_back(org);
+        return org;
+    }
+
+    Character* AddCharacter(const std::string& name, PoliticalOrg* alliance = nullptr)
+    {
+        auto* c = new Character();
+        c->Name = name;
+        c->my_GameData = game.get();
+        c->Allegiance = alliance;
+        c->Will = 5;
+        game->Characters.push_back(c);
+        return c;
+    }
+
+    Group* AddGroup(const std::string& name, PoliticalOrg* alliance = nullptr)
+    {
+        auto* g = new Group();
+        g->Name = name;
+        g->my_GameData = game.get();
+        g->Allegiance = alliance;
+        game->Groups.push_back(g);
+        return g;
+    }
+
+    Neighborhood* AddNeighborhood(const std::string& name, const std::string& city = "default")
+    {
+        auto* n = new Neighborhood();
+        n->Name = name;
+        n->CityName = city;
+        n->Label3D = name;
+        n->my_GameData = game.get();
+        game->Neighborhoods.push_back(n);
+        return n;
+    }
+
+    Region* AddRegion(const std::string& name)
+    {
+        auto* r = new Region();
+        r->Name = name;
+        r->my_GameData = game.get();
+        game->Regions.push_back(r);
+        return r;
+    }
+
+    Building* AddBuilding(const std::string& name, Neighborhood* place = nullptr)
+    {
+        auto* b = new Building();
+        b->Name = name;
+        b->my_GameData = game.get();
+        b->Label3D = name;
+        if (place) {
+            b->CityName = place->CityName;
+            b->Location = place->Name;
+            b->InNeighborhood = place;
+            place->Buildings.push_back(b);
+        }
+        game->Buildings.push_back(b);
+        return b;
+    }
+
+    // A city whose tile grid is built from the description (FakeCity.h):
+    // a building's neighbourhood comes from it.
+    CityData* AddCity(const std::string& name, const std::string& description)
+    {
+        grids.push_back(std::make_unique<fakes::CityGrid>(description));
+        auto* city = new CityData();
+        city->Name = name;
+        city->IMFname = name;
+        city->m_pCityMap = grids.back().get();
+        game->Cities.push_back(city);
+        return city;
+    }
+
+    void SetStatusQuoPolicy(int32_t policy, int32_t value)
+    {
+        if (!game->StatusQuo)
+            game->StatusQuo = new Group();
+        game->StatusQuo->PolicyPreferences[static_cast<size_t>(policy)] = value;
+    }
+
+    // A working tactic of the character, as queueing links it (without the
+    // queue's planning).
+    template <typename T = TestTactic>
+    T* Attach(Character* source, T* tactic)
+    {
+        tactic->my_GameData = game.get();
+        tactic->my_SourceCharacter = source;
+        tactic->my_Alliance = source ? source->Allegiance : nullptr;
+        owned.emplace_back(tactic);
+        return tactic;
+    }
+
+    // A finished tactic in the character's history.
+    Tactic* Finished(Character* c, const std::string& name, int32_t day)
+    {
+        auto* t = new Tactic();
+        t->DisplayName = name;
+        t->my_GameData = game.get();
+        t->my_SourceCharacter = c;
+        t->my_Alliance = c->Allegiance;
+        t->DateFinished = day;
+        c->CompletedTactics.push_back(t);  // the game frees it
+        return t;
+    }
+
+    // A group the character leads (and belongs to).
+    Group* AddLedGroup(Character& c)
+    {
+        Group* g = AddGroup(c.Name + "'s group", c.Allegiance);
+        c.LeaderOf = g;
+        c.MemberOf = g;
+        g->Leader = &c;
+        return g;
+    }
+
+    // The character leads its alliance with no term of its own: queued
+    // tactics wait no persuasion days.
+    void MakeLeader(Character* c) { c->Allegiance->Leader = c; }
+
+    RecordingPoster poster;
+    std::vector<std::unique_ptr<fakes::CityGrid>> grids;  // outlive the game's cities
+    std::unique_ptr<GameData> game;
+    PoliticalOrg* regime = nullptr;
+    PoliticalOrg* movement = nullptr;
+    std::vector<std::unique_ptr<Tactic>> owned;  // tactics no character holds
+};
+
+}  // namespace tactic_world
