@@ -2,7 +2,7 @@
 #   make test   install what is missing, build with sanitizers, run every test
 #   make run    install what is missing, build Release, run the main job
 
-PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev liblua5.1-0-dev libcsv-dev
+PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev liblua5.1-0-dev libcsv-dev
 JOBS ?= $(shell nproc)
 
 .PHONY: deps test run build-release bench fuzz clean

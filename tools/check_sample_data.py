@@ -1,0 +1,596 @@
+#!/usr/bin/env python3
+"""Checks the shipped sample data against what the game reads.
+
+Usage: check_sample_data.py [DATA_DIR]
+
+DATA_DIR is the game's data folder (default: the data/ folder next to this
+tools/ folder). Every scenario folder under DATA_DIR/Scenarios/ is checked.
+
+The game forgives missing columns and files (they read as empty), so a typo
+in a header silently turns a value into 0. This script is the safety net:
+it knows every column the loaders read, every message tag the game posts and
+the cross-references between the tables, and reports what is missing.
+Exit status 0 when everything is in order, 1 otherwise.
+"""
+
+import os
+import re
+import sys
+
+# --------------------------------------------------------------------------
+# What the game reads. Headers are compared exactly, as the game does.
+
+# Display names of the 69 tactic classes, in prototype order.
+TACTIC_NAMES = [
+    "Arrest", "Boycott", "Bribe", "Mass Protest", "Execute", "Fundraise", "Distribute Literature", "Petition",
+    "Picket", "Recruit Character", "Release Prisoner", "Harass Official", "Detain", "Organize Social Event",
+    "Infiltrate", "Train", "Fraternize", "Craft Message", "Reorganize Alliance", "Charity", "Community Work",
+    "Wear Symbol", "Display Symbol", "Kidnap", "Intimidate", "Upgrade Communications", "Change Alliance Leader",
+    "Protest Response", "Protect Building", "Organize Concert", "Change Policy", "Regime Assembly",
+    "Occupy Building", "Strike", "Poll", "Meet With", "Publish Newspaper", "Non-Cooperation Campaign", "Dramatize",
+    "Hide", "Canvass", "Accuse Infiltrator", "Travel", "Confiscate Property", "Leave Country", "Purge",
+    "Interrogate", "Assassinate", "Mass Arrest", "Regime Train", "Blockade City", "Repair", "Hunger Strike",
+    "Funeral", "Attack Insurgents", "Send Letter", "Publish Website", "Mass Release", "Mass Execution", "Lockout",
+    "Ethnic Cleansing", "Waste Money", "Raid Building", "House Arrest", "Overload Facilities", "Press Conference",
+    "Destroy Property", "Restrict Movement", "Lift House Arrest",
+]
+
+LABEL_COLUMNS = [f"CULTURAL_LABEL{i}" for i in range(1, 6)]
+SUPPORT_COLUMNS = ["Movement Support Legitimacy", "Movement Support Financial Gain", "Regime Support Legitimacy",
+                   "Regime Support Financial Gain"]
+PLACE_SUPPORT_COLUMNS = ["Movement Support Legitimacy", "Regime Support Legitimacy"]
+MESSAGE_COLUMNS = ["MessageStub", "MessageText", "Broadcast", "Urgency", "Headline"]
+
+# Tables shared by all scenarios: they lie in the parent folder of every
+# scenario folder. "Tag" marks a table keyed by its first column, whatever
+# that column is called.
+RULE_TABLES = {
+    "SurveyOpinion.csv": ["PatternName", "-2", "-1", "0", "1", "2"],
+    "Tactics.csv": (["Name", "Description", "Cost_Money", "Cost_Manpower", "Visibility", "ViolenceLevel",
+                     "MinimumFocus", "PersuasionTime", "EnthusiasmCost", "Default_Prep", "Default_Exec",
+                     "Default_Money", "Default_People", "SuccessStub", "SuccessText", "SuccessConseq",
+                     "FailureStub", "FailureText", "FailureConseq", "Day1Stub", "Day1Text", "Reasons",
+                     "GenFailReasons"]
+                    + [f"Option{i}" for i in range(1, 6)] + [f"OptionDescription{i}" for i in range(1, 6)]
+                    + ["CulturalAttitude", "GeneralPublicSupport", "Enthusiasm", "EconomicWellBeing", "CivicDuty",
+                       "Ambition", "ViolenceUnwillingness", "RegimeFailHed", "RegimeSuccessHed", "MovementFailHed",
+                       "MovementSuccessHed", "VigSucc", "VigFail", "VigNoViol", "VigRegViol", "VigBothViol",
+                       "VigMvmtViol", "VigRegViolLethal", "VigBothViolLethal"]),
+    "AITacticWeights.csv": ["TacticName"],  # plus one column per AI setting
+    "GenericMessages.csv": MESSAGE_COLUMNS,
+    "ReasonList.csv": ["Text"],
+    "VignetteText.csv": ["Message"],
+}
+
+# Tables of one scenario, in its folder.
+SCENARIO_TABLES = {
+    "Scenario.csv": ["Scenario Name", "Starting Month", "Starting Day", "Starting Year", "MaxDays", "CountryName",
+                     "Unemployment", "Inflation", "MapFile", "AI"],
+    "alliances.csv": ["Name", "ShortName", "Acronym", "Leader", "Government", "Communications Efficiency",
+                      "Communications Security", "Notes", "DMS", "PlayerControlled", "ImageFilename",
+                      "ImageFilenameMedium", "ImageFilenameSmall", "ImageFilenameTiny", "ImageFilenameGraffiti",
+                      "Collapse Threshold", "Key Policies"],
+    "characters.csv": (["Name", "Sex", "Age", "Ambition", "Public Profile", "DESCRIPTION", "Title",
+                        "Domestic Opinion Sensitivity", "Foreign Opinion Sensitivity", "Violence Intolerance",
+                        "Violence Unwillingness", "Sense of Civic Duty", "Will", "Domestic or Foreign",
+                        "LockAllegiance", "Country Name", "Leadership Style", "Public Influence", "FACE_FILENAME",
+                        "Economic Well-Being", "Fear", "Enthusiasm", "Starting Location", "Key Policies"]
+                       + SUPPORT_COLUMNS + ["Status"] + LABEL_COLUMNS
+                       + ["Skills", "Personal Qualities", "Category", "Associated Group"]),
+    "groups.csv": (["Name", "ShortName", "Acronym", "Notes", "Leader", "Economic Well-Being", "Pillar of Support",
+                    "LockAllegiance", "Sense of Civic Duty", "Support and Logistics", "Nonviolent Intervention",
+                    "Repression", "Political", "Money", "People", "Public Influence", "Domestic or Foreign",
+                    "Country Name", "Violence Intolerance", "Violence Unwillingness", "Base Points", "Fear",
+                    "Enthusiasm", "ImageFilename", "ImageFilenameSmall", "Category", "Key Policies"]
+                   + SUPPORT_COLUMNS + LABEL_COLUMNS),
+    "Buildings.csv": ["Name", "ShortName", "Acronym", "Economic Significance", "Category", "ImageFilename", "3Dtag",
+                      "CityName", "Resilience", "Group"],
+    "Neighborhoods.csv": (["Name", "Fear", "Enthusiasm", "Economic Well-Being", "Literacy", "Unemployment", "Health",
+                           "CityName", "PopulationPercent"] + LABEL_COLUMNS + PLACE_SUPPORT_COLUMNS + ["Label3D"]),
+    "Cities.csv": ["Name", "MapFileName", "IMFName"],
+    "CultAttTable.csv": [],  # a 17 x 17 table with the labels as headers, checked below
+    "Names.csv": ["Female", "Male", "Surnames"],
+    "Policies.csv": ["ID", "Name", "Included", "Category", "Red", "Orange", "Yellow", "Light Green", "Dark Green",
+                     "Tooltip"],
+    "Regions.csv": (["Name", "Fear", "Enthusiasm", "Economic Well-Being", "Literacy", "Unemployment",
+                     "PercentOfPopulation"] + LABEL_COLUMNS + PLACE_SUPPORT_COLUMNS),
+    "IMFs.csv": ["Name", "ShortName", "Acronym", "Economic Significance", "Category", "ImageFilename", "Resilience",
+                 "Group"],
+    "Objectives.csv": ["Description", "ScriptFilename", "CompletedMessage"],
+    "AllowedTactics.csv": ["Name", "Allowed"],
+    "VictoryConditions.csv": ["Description", "SuccessText", "FailureText", "ScriptFilename", "AchievementText",
+                              "Designer Priority", "GameEnd"],
+    "ScenarioMessages.csv": MESSAGE_COLUMNS,
+}
+SCENARIO_TEXTS = ["Goals.txt", "Background.txt", "Description.txt", "VLTR.lua"]
+
+# Tags the game posts from the generic message table.
+POSTED_TAGS = [
+    "NOMONEY", "NOPEOPLE", "CHRSWITCH", "GRPSWITCH", "NO LDR WARNING", "FOCUS1", "FOCUS2", "PHASEOVER",
+    "FINALPHASE", "OUTTATIME", "VC ACHIEVE", "VC GENERIC", "VC RESCIND", "TACTICDELAYED", "TACTIC DISCONT",
+    "TACTIC ABORTED", "CHR SPAWN", "CHR ALC CHANGE", "CHR ALC LEAVE", "GRP ALC CHANGE", "GRP ALC LEAVE", "MAXMSG",
+    "HIGHMSG", "AVERAGEMSG", "LOWMSG", "BADMSG", "ALC DISPERSE NV2", "ALC DISPERSE V1", "ALC DISPERSE V2",
+    "ALC DISPERSE V3", "BLDG DAMAGED", "GOT ARRESTED", "GOT ARRESTED NO TACTIC", "TG CHR DEAD",
+    "TG CHR DEAD INTERROG", "INFILTRATE MSG", "NEWSKILL",
+]
+# Rows of the reason table that the message system looks up by name.
+FIXED_REASON_TAGS = ["TK STATUS JAIL", "TK STATUS HOUSE ARREST", "TK STATUS MISSING", "TK STATUS DEAD",
+                     "HGR STK NO OTHER REASON", "MOVMSG GREAT", "MOVMSG GOOD", "MOVMSG AVG", "MOVMSG POOR",
+                     "MOVMSG AWFUL"]
+BROADCASTS = {"PUBLIC", "ADVISOR", "VC", "SECRET"}
+
+# Placeholders the message system fills; "CR" is the table reader's line break.
+PLACEHOLDERS = {
+    "TK CHR", "TK CHR GRP", "TK CHR ALC", "TK CHR ALC LDR", "TK CHR ALC LDR GRP", "OTH ALC", "TK CHR LN", "TG",
+    "TG CHR LN", "TG GRP", "TG ALC", "TG CHR ALC", "TG REGION", "TG NON REG GRPS", "TG PARA MIL GRPS", "TG NGHRGN",
+    "OPT", "PLCY", "# EXEC DAYS", "# MONEY", "REASON", "CONSEQ", "QUALITY", "DEAD", "TRAVEL TIME", "CHR", "CHR GRP",
+    "VC #", "GRP", "CHR ALC", "VC # TEXT", "VC # ACHIEVE", "GRP LDR", "GRP ALC", "TACTIC NAME", "TACTIC DATE",
+    "DESC #", "REG", "BLDG", "LOC", "CAT", "PERC VOTES", "PERC VOTERS", "REG LDR", "REG LDR LAST", "MVT LDR",
+    "MOV LDR", "MVT LDR LAST", "MOV LDR LAST", "DISASTER", "EVENT", "COMPNAME", "CURRENTPHASE", "NEXTPHASE",
+    "COMPOBJ", "FAILOBJ", "MVT RND LDR", "MOV RND LDR", "MVT RND LDR LAST", "MOV RND LDR LAST", "REG RND MIL LDR",
+    "REG RND MIL LDR LAST", "REG RND POL LDR", "REG RND POL LDR LAST", "MVT NAME", "REG NAME", "MVT ACR", "REG ACR",
+    "CR",
+}
+
+# Entries of the consequence lists that the tactic classes pick by index
+# (success, failure): a shorter list is a fault of the tables.
+REQUIRED_CONSEQUENCES = {
+    "Arrest": (4, 0), "Boycott": (3, 0), "Bribe": (4, 3), "Mass Protest": (2, 0), "Execute": (2, 0),
+    "Distribute Literature": (2, 0), "Petition": (1, 0), "Picket": (5, 0), "Release Prisoner": (2, 0),
+    "Detain": (4, 0), "Train": (2, 0), "Fraternize": (2, 0), "Craft Message": (3, 0),
+    "Reorganize Alliance": (2, 0), "Charity": (4, 0), "Community Work": (4, 0), "Wear Symbol": (2, 0),
+    "Display Symbol": (2, 0), "Kidnap": (2, 0), "Intimidate": (2, 2), "Upgrade Communications": (0, 2),
+    "Change Alliance Leader": (3, 0), "Organize Concert": (2, 0), "Change Policy": (6, 0),
+    "Regime Assembly": (3, 3), "Strike": (12, 2), "Publish Newspaper": (2, 0), "Dramatize": (2, 0),
+    "Interrogate": (3, 0), "Assassinate": (2, 2), "Mass Arrest": (2, 0), "Hunger Strike": (0, 3),
+    "Attack Insurgents": (4, 2), "Send Letter": (2, 0), "Publish Website": (5, 0), "Mass Release": (2, 0),
+    "Mass Execution": (4, 0), "Lockout": (2, 0), "Waste Money": (8, 0), "House Arrest": (2, 0),
+    "Press Conference": (2, 0), "Destroy Property": (1, 0), "Restrict Movement": (2, 0),
+    "Lift House Arrest": (2, 0),
+}
+
+CHARACTER_CATEGORIES = {
+    "Academic Professional", "Academic/Professional", "Acad/Prof", "Agriculture", "Agricultural", "Government",
+    "Bureaucracy", "Commerce", "Business", "Criminal", "Judicial", "Labor", "Legislative", "Media",
+    "Media, State-Controlled", "Media (State-Controlled)", "Media Independent", "Media, Independent",
+    "Media (Independent)", "Military", "Miscellaneous", "NGO", "Paramilitary", "Police", "Political", "Religious",
+    "Security", "General Public",
+}
+GROUP_CATEGORIES = CHARACTER_CATEGORIES | {"StateMedia"}
+BUILDING_CATEGORIES = {"BLDG_NONE", "BLDG_MEDIA", "BLDG_UNIVERSITY", "BLDG_COURT", "BLDG_GOVERNMENT", "BLDG_SHOP",
+                       "BLDG_POLICE", "BLDG_JAIL", "BLDG_TOWNSQUARE"}
+IMF_CATEGORIES = BUILDING_CATEGORIES | {
+    "BLDG_CUSTOM_IMF", "BLDG_IMF_VILLAGE", "BLDG_IMF_LIVESTOCK_FARM", "BLDG_IMF_RICE_PADDY", "BLDG_IMF_PLOWED_FARM",
+    "BLDG_IMF_TREE_FARM", "BLDG_IMF_LABOR_CAMP", "BLDG_IMF_MILITARY_BASE", "BLDG_IMF_PRISON",
+    "BLDG_IMF_ELECTRIC_POWER_PLANT", "BLDG_IMF_NUCLEAR_POWER_PLANT", "BLDG_IMF_MINE", "BLDG_IMF_LOGGING",
+    "BLDG_IMF_OIL_WELL", "BLDG_IMF_OIL_REFINERY", "BLDG_IMF_INSURGENT_CAMP", "BLDG_IMF_REFUGEE_CAMP",
+    "BLDG_IMF_RURAL_CLINIC", "BLDG_IMF_AIRPORT", "BLDG_IMF_BORDER_CROSSING", "BLDG_IMF_BRIDGE",
+    "BLDG_IMF_ROAD_RAIL_CROSSING", "BLDG_IMF_ROAD_JUNCTION",
+}
+POLICY_CATEGORIES = {"RELIGIOUS", "ECONOMICS", "FREEDOMS", "LABOR", "LAW", "MILITARY", "WELFARE"}
+LEADERSHIP_STYLES = {"ideologue", "pragmatist", "kleptocrat", "bureaucrat"}
+SKILLS = {"Public Speaking", "Negotiation", "Fundraising", "Organization", "Crisis Management", "Training",
+          "Writing", "Technology", "Finance Security", "Construction", "Charisma", "Empathy", "Intelligence",
+          "Vision", "Creativity", "Street Smarts", "Weapons", "Interrogation"}
+
+MAX_LINE = 9999  # the table reader stops at a longer line
+
+
+# --------------------------------------------------------------------------
+# Reading, the way the game's table reader does it.
+
+def parse_csv(text):
+    """Rows of cells: ',' separates, '"' quotes ("" is a quote), a control
+    character ends the line, "<CR>" in a cell is a line break."""
+    rows = []
+    for line in text.split("\n"):
+        cells, cell, quoted, i = [], [], False, 0
+        while i < len(line):
+            ch = line[i]
+            if ord(ch) < 32:
+                break
+            if ch == '"':
+                if i + 1 < len(line) and line[i + 1] == '"':
+                    cell.append('"')
+                    i += 2
+                    continue
+                quoted = not quoted
+            elif ch == "," and not quoted:
+                cells.append("".join(cell))
+                cell = []
+            else:
+                cell.append(ch)
+            i += 1
+        cells.append("".join(cell))
+        rows.append([c.replace("<CR>", "\n") for c in cells])
+    if rows and rows[-1] == [""]:
+        rows.pop()  # a line feed at the very end yields no further line
+    return rows
+
+
+class Row(dict):
+    """A data row; a column the table lacks reads as empty text."""
+
+    def __missing__(self, key):
+        return ""
+
+
+class Table:
+    def __init__(self, path):
+        self.path = path
+        self.rows = []
+        self.exists = os.path.isfile(path)
+        if self.exists:
+            with open(path, encoding="utf-8") as f:
+                self.text = f.read()
+            self.rows = parse_csv(self.text)
+        self.header = self.rows[0] if self.rows else []
+
+    def data(self):
+        """Data rows as dicts by header; missing cells read as empty."""
+        out = []
+        for r in self.rows[1:]:
+            row = Row()
+            for i, h in enumerate(self.header):
+                row.setdefault(h, r[i] if i < len(r) else "")  # the first column of a name wins
+            out.append(row)
+        return out
+
+    def keys(self):
+        return [r[0] for r in self.rows[1:] if r]
+
+
+def to_int(text):
+    m = re.match(r"\s*([+-]?\d+)", text)
+    return int(m.group(1)) if m else 0
+
+
+def list_cell(text):
+    """A comma list as the tactic table reader splits it."""
+    if not text:
+        return []
+    items = text.replace('"', "").split(",")
+    if items and items[-1] == "":
+        items.pop()
+    return items
+
+
+def bar_list(text):
+    items = []
+    while "|" in text and text.index("|") > 0:
+        head, text = text.split("|", 1)
+        items.append(head)
+    if text:
+        items.append(text)
+    return items
+
+
+# --------------------------------------------------------------------------
+
+class Checker:
+    def __init__(self):
+        self.errors = []
+        self.checked = 0
+
+    def error(self, where, text):
+        self.errors.append(f"{where}: {text}")
+
+    def table(self, folder, name, required):
+        t = Table(os.path.join(folder, name))
+        where = os.path.relpath(t.path, self.root)
+        self.checked += 1
+        if not t.exists:
+            self.error(where, "missing")
+            return t
+        if not t.header:
+            self.error(where, "empty (no header row)")
+            return t
+        missing = [c for c in required if c not in t.header]
+        if missing:
+            self.error(where, "missing columns: " + ", ".join(f'"{c}"' for c in missing))
+        dupes = sorted({h for h in t.header if h and t.header.count(h) > 1})
+        if dupes:
+            self.error(where, "columns named twice (the first one wins): " + ", ".join(dupes))
+        for n, line in enumerate(t.text.split("\n"), 1):
+            if len(line) > MAX_LINE:
+                self.error(where, f"line {n} is longer than {MAX_LINE} characters")
+            if any(ord(ch) < 32 and ch not in "\r" for ch in line):
+                self.error(where, f"line {n} holds a control character, which ends the line early")
+        return t
+
+    def placeholders(self, where, text):
+        for name in re.findall(r"<([^<>]*)>", text):
+            if name not in PLACEHOLDERS and name != "Text to be added":
+                self.error(where, f'unknown placeholder "<{name}>"')
+        if text.count("<") != text.count(">"):
+            self.error(where, "unbalanced '<' and '>'")
+
+    # ---------------------------------------------------------------- rules
+    def check_rules(self, folder):
+        rules = {name: self.table(folder, name, cols) for name, cols in RULE_TABLES.items()}
+        where = lambda n: os.path.relpath(os.path.join(folder, n), self.root)
+
+        patterns = {r["PatternName"] for r in rules["SurveyOpinion.csv"].data()}
+        npatterns = len(rules["SurveyOpinion.csv"].data())
+        reasons = set(rules["ReasonList.csv"].keys())
+        vignettes = set(rules["VignetteText.csv"].keys())
+
+        tactics = {}
+        for row in rules["Tactics.csv"].data():
+            tactics.setdefault(row["Name"], row)
+        for name in TACTIC_NAMES:
+            if name not in tactics:
+                self.error(where("Tactics.csv"), f'no row for the tactic "{name}"')
+        for name in tactics:
+            if name not in TACTIC_NAMES:
+                self.error(where("Tactics.csv"), f'"{name}" names no tactic; the row is ignored')
+        weights = set(rules["AITacticWeights.csv"].keys())
+        for name in TACTIC_NAMES:
+            if name not in weights:
+                self.error(where("AITacticWeights.csv"), f'no row for the tactic "{name}"')
+        if len(rules["AITacticWeights.csv"].header) < 2:
+            self.error(where("AITacticWeights.csv"), "no AI setting column")
+        if "Standard" not in rules["AITacticWeights.csv"].header:
+            self.error(where("AITacticWeights.csv"), 'no column "Standard" (the default AI setting)')
+
+        for name, row in tactics.items():
+            w = f'{where("Tactics.csv")} "{name}"'
+            for col in ["CulturalAttitude", "GeneralPublicSupport", "EconomicWellBeing", "CivicDuty", "Ambition",
+                        "ViolenceUnwillingness"]:
+                if row[col] and row[col] not in patterns:
+                    self.error(w, f'{col} "{row[col]}" is no pattern of SurveyOpinion.csv')
+            if not 0 <= to_int(row["Enthusiasm"]) <= npatterns:
+                self.error(w, f'Enthusiasm "{row["Enthusiasm"]}" is no pattern number')
+            succ, fail = list_cell(row["SuccessConseq"]), list_cell(row["FailureConseq"])
+            need = REQUIRED_CONSEQUENCES.get(name, (0, 0))
+            if len(succ) < need[0]:
+                self.error(w, f"SuccessConseq holds {len(succ)} entries, the tactic needs {need[0]}")
+            if len(fail) < need[1]:
+                self.error(w, f"FailureConseq holds {len(fail)} entries, the tactic needs {need[1]}")
+            for col in ["SuccessConseq", "FailureConseq", "Reasons", "GenFailReasons"]:
+                for tag in list_cell(row[col]):
+                    if tag not in reasons:
+                        self.error(w, f'{col}: "{tag}" has no row in ReasonList.csv')
+            for col in ["VigSucc", "VigFail", "VigNoViol", "VigRegViol", "VigBothViol", "VigMvmtViol",
+                        "VigRegViolLethal", "VigBothViolLethal"]:
+                for tag in list_cell(row[col]):
+                    if tag not in vignettes:
+                        self.error(w, f'{col}: "{tag}" has no row in VignetteText.csv')
+            for col in ["SuccessStub", "SuccessText", "FailureStub", "FailureText", "Day1Stub", "Day1Text",
+                        "RegimeFailHed", "RegimeSuccessHed", "MovementFailHed", "MovementSuccessHed"]:
+                self.placeholders(f"{w} {col}", row[col])
+            for col in ["Cost_Money", "Cost_Manpower", "Visibility", "ViolenceLevel", "MinimumFocus",
+                        "PersuasionTime", "EnthusiasmCost", "Default_Prep", "Default_Exec", "Default_Money",
+                        "Default_People"]:
+                if row[col] and not re.fullmatch(r"[+-]?\d+", row[col]):
+                    self.error(w, f'{col} "{row[col]}" is not a whole number')
+
+        generic = rules["GenericMessages.csv"]
+        self.check_messages(where("GenericMessages.csv"), generic)
+        for tag in POSTED_TAGS:
+            if tag not in generic.keys():
+                self.error(where("GenericMessages.csv"), f'no row for the tag "{tag}" that the game posts')
+        for tag in FIXED_REASON_TAGS:
+            if tag not in reasons:
+                self.error(where("ReasonList.csv"), f'no row for "{tag}"')
+        for row in rules["ReasonList.csv"].data():
+            self.placeholders(f'{where("ReasonList.csv")} "{next(iter(row.values()))}"', row["Text"])
+        for row in rules["VignetteText.csv"].data():
+            self.placeholders(f'{where("VignetteText.csv")} "{next(iter(row.values()))}"', row["Message"])
+        return rules
+
+    def check_messages(self, where, table):
+        for row in table.data():
+            tag = next(iter(row.values()), "")
+            if row["Broadcast"] not in BROADCASTS:
+                self.error(where, f'"{tag}": Broadcast "{row["Broadcast"]}" is not one of {sorted(BROADCASTS)}; '
+                                  "the message would be dropped")
+            for col in ["MessageStub", "MessageText", "Headline"]:
+                self.placeholders(f'{where} "{tag}" {col}', row[col])
+        keys = table.keys()
+        for k in sorted({k for k in keys if keys.count(k) > 1}):
+            self.error(where, f'the tag "{k}" has two rows; the first one wins')
+
+    # ---------------------------------------------------------------- scenario
+    def check_scenario(self, folder):
+        t = {name: self.table(folder, name, cols) for name, cols in SCENARIO_TABLES.items()}
+        rel = lambda n: os.path.relpath(os.path.join(folder, n), self.root)
+        for name in SCENARIO_TEXTS:
+            self.checked += 1
+            if not os.path.isfile(os.path.join(folder, name)):
+                self.error(rel(name), "missing")
+
+        # The scenario header is refused without cities or victory conditions.
+        scen = t["Scenario.csv"].data()
+        if len(scen) < 1:
+            self.error(rel("Scenario.csv"), "no data row")
+        else:
+            s = scen[0]
+            if os.path.basename(os.path.normpath(folder)) != s["Scenario Name"]:
+                self.error(rel("Scenario.csv"), '"Scenario Name" differs from the folder name; a scenario file '
+                                               'saved from it would look for its scripts in another folder')
+            if not s["MapFile"]:
+                self.error(rel("Scenario.csv"), '"MapFile" is empty: Regions.csv and IMFs.csv would not be read')
+        if len(t["Cities.csv"].data()) < 1:
+            self.error(rel("Cities.csv"), "no city: the scenario header is refused")
+        if len(t["VictoryConditions.csv"].data()) < 1:
+            self.error(rel("VictoryConditions.csv"), "no victory condition: the scenario header is refused")
+
+        policies = {}
+        for row in t["Policies.csv"].data():
+            pid = to_int(row["ID"])
+            if not 0 <= pid <= 36:
+                self.error(rel("Policies.csv"), f'"ID" {row["ID"]} is outside 0..36; the row is ignored')
+            if row["Category"] not in POLICY_CATEGORIES:
+                self.error(rel("Policies.csv"), f'"{row["Name"]}": Category "{row["Category"]}" is unknown')
+            policies[row["Name"]] = to_int(row["Included"]) != 0 or (pid < 27 and row["Included"] == "")
+        included = [p for p, inc in policies.items() if inc and p]
+
+        labels = [h.rstrip() for h in t["CultAttTable.csv"].header[1:]]
+        if len(labels) > 17 or len(t["CultAttTable.csv"].data()) > 17:
+            self.error(rel("CultAttTable.csv"), "more than 17 cultural labels")
+
+        characters = [r["Name"] for r in t["characters.csv"].data()]
+        groups = [r["Name"] for r in t["groups.csv"].data()]
+        buildings = [r["Name"] for r in t["Buildings.csv"].data()]
+        imfs = [r["Name"] for r in t["IMFs.csv"].data()]
+        cities = [r["Name"] for r in t["Cities.csv"].data()]
+        for name, names in [("characters.csv", characters), ("groups.csv", groups), ("Buildings.csv", buildings),
+                            ("IMFs.csv", imfs), ("Cities.csv", cities)]:
+            for n in sorted({n for n in names if names.count(n) > 1}):
+                self.error(rel(name), f'the name "{n}" is used twice; lookups find only the first')
+
+        # Holders of policy preferences need a column per included policy.
+        for table_name in ["alliances.csv", "characters.csv", "groups.csv"]:
+            for p in included:
+                if p not in t[table_name].header:
+                    self.error(rel(table_name), f'no column for the included policy "{p}"')
+
+        def check_common(table_name, row, who):
+            for col in LABEL_COLUMNS:
+                if row[col] and row[col] not in labels:
+                    self.error(rel(table_name), f'{who}: {col} "{row[col]}" is not a label of CultAttTable.csv')
+            for item in bar_list(row["Key Policies"]):
+                if item not in policies:
+                    self.error(rel(table_name), f'{who}: key policy "{item}" is no policy')
+
+        for row in t["alliances.csv"].data():
+            who = f'"{row["Name"]}"'
+            check_common("alliances.csv", row, who)
+            if row["Leader"] and row["Leader"] not in characters:
+                self.error(rel("alliances.csv"), f'{who}: leader "{row["Leader"]}" is no character')
+        alliances = t["alliances.csv"].data()
+        if not any(to_int(a["Government"]) for a in alliances):
+            self.error(rel("alliances.csv"), "no government alliance: the regime has no name")
+        if not any(to_int(a["PlayerControlled"]) and not to_int(a["Government"]) for a in alliances):
+            self.error(rel("alliances.csv"), "no player-controlled alliance: the movement has no name")
+
+        for row in t["characters.csv"].data():
+            who = f'"{row["Name"]}"'
+            check_common("characters.csv", row, who)
+            if row["Category"] not in CHARACTER_CATEGORIES:
+                self.error(rel("characters.csv"), f'{who}: Category "{row["Category"]}" matches no category')
+            if row["Leadership Style"] not in LEADERSHIP_STYLES:
+                self.error(rel("characters.csv"), f'{who}: Leadership Style "{row["Leadership Style"]}" '
+                                                  "is not one of " + ", ".join(sorted(LEADERSHIP_STYLES)))
+            if row["Age"] not in ("Y", "y", "M", "m", "O", "o"):
+                self.error(rel("characters.csv"), f'{who}: Age "{row["Age"]}" is not Y, M or O')
+            if row["Associated Group"] and row["Associated Group"] not in groups:
+                self.error(rel("characters.csv"), f'{who}: group "{row["Associated Group"]}" is no group')
+            loc = row["Starting Location"]
+            if loc and loc not in buildings and loc not in imfs:
+                self.error(rel("characters.csv"), f'{who}: starting location "{loc}" is no building or map feature')
+            for item in bar_list(row["Skills"]) + bar_list(row["Personal Qualities"]):
+                if item not in SKILLS:
+                    self.error(rel("characters.csv"), f'{who}: skill "{item}" is unknown')
+            if row["Status"] not in ("", "imprisoned"):
+                self.error(rel("characters.csv"), f'{who}: Status "{row["Status"]}" is ignored')
+
+        for row in t["groups.csv"].data():
+            who = f'"{row["Name"]}"'
+            check_common("groups.csv", row, who)
+            if row["Name"] != "Status Quo" and row["Category"] not in GROUP_CATEGORIES:
+                self.error(rel("groups.csv"), f'{who}: Category "{row["Category"]}" matches no category')
+            if row["Leader"] and row["Leader"] not in characters:
+                self.error(rel("groups.csv"), f'{who}: leader "{row["Leader"]}" is no character')
+        for special in ["General Public", "Status Quo"]:
+            if special not in groups:
+                self.error(rel("groups.csv"), f'no "{special}" group')
+
+        for table_name, cats in [("Buildings.csv", BUILDING_CATEGORIES), ("IMFs.csv", IMF_CATEGORIES)]:
+            for row in t[table_name].data():
+                who = f'"{row["Name"]}"'
+                if row["Category"] not in cats:
+                    self.error(rel(table_name), f'{who}: Category "{row["Category"]}" is unknown')
+                for g in bar_list(row["Group"]):
+                    if g not in groups:
+                        self.error(rel(table_name), f'{who}: group "{g}" is no group')
+                if table_name == "Buildings.csv" and row["CityName"] not in cities:
+                    self.error(rel(table_name), f'{who}: city "{row["CityName"]}" is not in Cities.csv')
+        for table_name in ["Neighborhoods.csv", "Regions.csv"]:
+            for row in t[table_name].data():
+                who = f'"{row["Name"]}"'
+                check_common(table_name, row, who)
+                if table_name == "Neighborhoods.csv" and row["CityName"] not in cities:
+                    self.error(rel(table_name), f'{who}: city "{row["CityName"]}" is not in Cities.csv')
+
+        allowed = t["AllowedTactics.csv"].data()
+        for row in allowed:
+            if row["Name"] not in TACTIC_NAMES:
+                self.error(rel("AllowedTactics.csv"), f'"{row["Name"]}" names no tactic')
+
+        self.check_messages(rel("ScenarioMessages.csv"), t["ScenarioMessages.csv"])
+
+        # Scripts: the main script and one script per objective and victory condition.
+        self.check_script(folder, "VLTR.lua", ["Start", "LuaMain"], t["ScenarioMessages.csv"].keys())
+        for table_name, funcs in [("Objectives.csv", ["Objective", "Reward"]),
+                                  ("VictoryConditions.csv", ["VictoryCondition"])]:
+            for row in t[table_name].data():
+                script = row["ScriptFilename"]
+                if not script:
+                    self.error(rel(table_name), f'"{row["Description"]}" has no script')
+                    continue
+                if len(script) > 255:
+                    self.error(rel(table_name), f'"{row["Description"]}": script name longer than 255 characters')
+                self.check_script(folder, script, funcs, t["ScenarioMessages.csv"].keys(), row["Description"])
+
+    def check_script(self, folder, name, functions, message_tags, record=None):
+        path = os.path.join(folder, name)
+        where = os.path.relpath(path, self.root)
+        self.checked += 1
+        if not os.path.isfile(path):
+            self.error(where, "missing")
+            return
+        with open(path, encoding="utf-8") as f:
+            source = f.read()
+        for fn in functions:
+            if not re.search(rf"^\s*function\s+{fn}\s*\(", source, re.M):
+                self.error(where, f"does not define {fn}()")
+        for tag in re.findall(r'DisplayMessage\(\s*"([^"]*)"', source):
+            if tag not in message_tags:
+                self.error(where, f'DisplayMessage("{tag}") has no row in ScenarioMessages.csv')
+        if re.search(r"\bVLTR\.[A-Z]", source):
+            self.error(where, "calls the library with '.'; library functions are called as VLTR:Name(...)")
+        if record and f'"{record}"' not in source:
+            self.error(where, f'does not mention its own record "{record}"; completion is looked up by name')
+
+    def run(self, root):
+        self.root = root
+        scenarios = os.path.join(root, "Scenarios")
+        if not os.path.isdir(scenarios):
+            self.error(root, "no Scenarios folder")
+            return
+        self.check_rules(scenarios)
+        folders = sorted(d for d in os.listdir(scenarios) if os.path.isdir(os.path.join(scenarios, d)))
+        if not folders:
+            self.error(scenarios, "no scenario folder")
+        for d in folders:
+            self.check_scenario(os.path.join(scenarios, d))
+
+
+def check_display_names_against_source(checker, repo):
+    """The list above must match the tactic classes the game builds."""
+    source = os.path.join(repo, "game", "model", "TacticTables.cpp")
+    if not os.path.isfile(source):
+        return
+    with open(source, encoding="utf-8") as f:
+        names = re.findall(r'\{"Tactic_\w+",\s*"([^"]+)"\}', f.read())
+    if names and names != TACTIC_NAMES:
+        checker.error(source, "the tactic display names differ from the list in this script")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    repo = os.path.dirname(here)
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(repo, "data"))
+    checker = Checker()
+    check_display_names_against_source(checker, repo)
+    checker.run(root)
+    for e in checker.errors:
+        print("error:", e)
+    print(f"{checker.checked} files checked, {len(checker.errors)} problems")
+    return 1 if checker.errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
