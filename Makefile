@@ -7,6 +7,9 @@ JOBS ?= $(shell nproc)
 
 .PHONY: deps test run build-release bench fuzz clean
 
+# The sample scenario's folder under data/Scenarios/.
+SAMPLE_SCENARIO := Sample
+
 deps:
 	@missing=""; for p in $(PACKAGES); do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
@@ -25,6 +28,10 @@ test: deps
 build-release: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
+
+# A game year of the sample scenario, headless, with its summary.
+run: build-release
+	build/release/tools/vltrsim/vltrsim --data data --scenario $(SAMPLE_SCENARIO) --seed 1 --days 365
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF -DVLTR_BENCH=ON

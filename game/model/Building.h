@@ -59,6 +59,11 @@ public:
     bool StartSmokeEffects();
     void StopSmokeEffects();
 
+    // --- Scenario import.
+    // Takes the picture for ImageFilename from the texture cache (the game
+    // only: the editor keeps the name).
+    void AcquireImageTexture();
+
     int32_t m_resilience = 5;  // 0..10
     std::string Name = "default";
     std::string Description;

@@ -118,6 +118,11 @@ public:
     // One draw; changes nothing.
     bool CheckForAllianceRift();
 
+    // --- Scenario import.
+    // Takes the portrait for FaceFilename from the texture cache (the game
+    // only: the editor keeps the name).
+    void AcquireFaceTexture();
+
     std::string Name = "default";
     std::string Description;
     std::string Title;

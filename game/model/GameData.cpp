@@ -190,7 +190,7 @@ void GameData::Reset()
     Title.clear();
     Description.clear();
     CountryName.clear();
-    sScenPath.clear();
+    // sScenPath stays: a loader derives the folder before it resets the game.
     MapFile.clear();
     RegimeName.clear();
     MovementName.clear();

@@ -83,7 +83,7 @@ public:
     // pointer is nulled and the alive flag cleared.
     ~GameData() override;
 
-    // The defaults of a new game; makes this the current game.
+    // The defaults of a new game, sScenPath kept; makes this the current game.
     void Reset();
     // Deletes every owned object and empties every list.
     void Clear();
@@ -329,7 +329,8 @@ public:
     // made and leaves this object and the current game as they were.
     GameData* LoadGame(const std::string& path, int32_t difficultyLevel);
     // The body's reading steps after "AIWeightColumn": the tactic under
-    // construction, the scripts and the tables the file does not carry.
+    // construction and the tables the file does not carry. The scripts are
+    // loaded by LoadGame once the whole file is read (LoadScripts).
     void ReloadAfterRead();
     // Once the archive that read this game has finished: keeps each read
     // object with one owner, frees the converted records nobody holds, keeps
@@ -363,6 +364,65 @@ public:
                                  const std::function<void(const std::string&)>& debugLog = {});
     bool ReasonApplies(const std::string& tag, int32_t targetKind, void* target,
                        const std::function<void(const std::string&)>& debugLog = {});
+
+    // Game start, the day advance, the national map and the map links.
+    // Starts the game that was just loaded or built, before its first day.
+    // The main script's "Start" runs only for a game never started before,
+    // and only once.
+    void Start();
+    // Plays one day: 1 when the game had already ended (nothing changes),
+    // otherwise 0, also on the day that ends the game.
+    int32_t AdvanceDay();
+    // The scripts of a game read from a file, once the whole file is read and
+    // its references are in place: the main script, then each victory
+    // condition's and each objective's.
+    void LoadScripts();
+    // A game without a scenario folder takes "Scenarios\<Title>\".
+    void SettleScenarioPath();
+    // Settles the scenario folder and reads the national map MapFile names
+    // (through the installed reader; without one the game has no map).
+    void LoadNationalMap();
+    // Links regions, map features, cities, buildings and characters to the
+    // national map and to each other when forced or still pending; then, on
+    // every call, reports buildings without a neighbourhood and map features
+    // without a region.
+    void LinkMapObjects(bool force);
+    // Makes and loads the city maps (through the installed city maps), with
+    // their stored cameras, and shows the city shown last.
+    void SetUpCities();
+    // Brings the city maps up to date with the model: graffiti, damaged and
+    // destroyed buildings, smoke.
+    void RefreshCityEffects();
+    // Every 7th day: the groups' weekly money; the regime's gain scaled by
+    // the status quo of "Corruption". Nothing without the regime's alliance.
+    void SettleWeeklyMoney();
+    // Each alliance's manpower: its groups' less what its characters'
+    // running tactics hold; never below 0.
+    void RecountManpower();
+    // The reason a game ended: the date, the cause and the movement's name.
+    std::string MakeEndingReason(const std::string& cause) const;
+
+    // Scenario import from the CSV form: a folder of tables and texts.
+    // Builds this game from the folder sScenPath (a data path ending in a
+    // separator): everything the game held is freed and the defaults set,
+    // sScenPath kept, then the tables are read in their fixed order and
+    // linked. The choices of "AllowedTactics.csv" are kept in AllowedTactics
+    // too, so that Start keeps them in force. The main script's "Start" is
+    // left to Start, which runs it once for a new game.
+    void LoadScenarioCsv();
+    // For LoadGame: when the header accepts `path` (the data path of the
+    // form's "Scenario.csv"), sets sScenPath to its folder, builds this game
+    // from the form and fills the header. False leaves this game untouched.
+    bool LoadGameFromScenarioCsv(const std::string& path, int32_t difficultyLevel);
+    // "Policies.csv" of the scenario folder into the policy tables.
+    void LoadPolicyTable();
+    // "Regions.csv" and "IMFs.csv" of the scenario folder: the regions, then
+    // the national-map features. Nothing without a MapFile.
+    void LoadRegionTables();
+    // The seed the import gives the random generator: the time in seconds,
+    // unless a fixed seed is set (runs that must repeat, tests).
+    static void SetScenarioImportSeed(uint32_t seed);
+    static void ClearScenarioImportSeed();
 
     // Scenario identity and texts.
     bool m_bNewGame = true;

@@ -38,11 +38,19 @@ public:
     // the copy.
     void CopyFrom(const GameDataHeader& other);
     // Fills the header from a file for the load and save screens: 1 when
-    // the saved file's header was read, 0 on failure (this header is then
+    // the saved file's header was read, 2 when the path names a scenario's
+    // CSV form whose header was read, 0 on failure (this header is then
     // unchanged). The victory conditions read here belong to this header.
     int32_t ReadFromFile(const std::string& path);
     // Loading steps the file behind this header reports.
     int32_t GetLoadingStepCount() const;
+    // Scenario import: fills the header from a scenario's CSV form. `path`
+    // is the data path of its "Scenario.csv" (".csv" in any letter case).
+    // False for another extension, an unreadable "Scenario.csv", a
+    // "Cities.csv" without city rows or a "VictoryConditions.csv" without
+    // victory conditions; the steps before the failing one have filled
+    // their fields. The victory conditions read here belong to this header.
+    bool ReadFromScenarioCsv(const std::string& path);
 
     // The tag one char value at a time, the terminating zero included.
     static bool WriteTag(ZQArchive& ar, std::string_view tag);
@@ -65,6 +73,8 @@ public:
 private:
     // Frees what ReadFromFile made, when this header made it.
     void FreeOwnVictoryConditions();
+    // The tag and header of a saved file, into `read`.
+    static bool ReadBinaryHeader(const std::string& path, GameDataHeader& read);
 
     bool m_bOwnsVictoryConditions = false;
 };

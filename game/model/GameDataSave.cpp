@@ -2,11 +2,13 @@
 // record and body, written through a temporary file and read into a new
 // game; the steps a read leaves until its archive has finished.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -261,17 +263,110 @@ void FreeFailedLoad(GameData* game, const LoadMap& created)
 // ---------------------------------------------------------------------------
 // Writing
 
-// A file stream that can push its data to the disk before it is closed.
+// A file stream that gathers the archive's small writes in large blocks and
+// can push its data to the disk before it is closed.
 class SaveFileStream : public ZQFileStream {
 public:
+    static constexpr size_t kBlock = size_t(1) << 20;
+
+    ~SaveFileStream() override { Close(); }
+
+    bool Write(const void* buffer, int32_t length) override
+    {
+        if (!m_pFile)
+            return false;
+        if (length > 0) {
+            const auto* bytes = static_cast<const uint8_t*>(buffer);
+            m_pending.insert(m_pending.end(), bytes, bytes + length);
+            if (m_pending.size() >= kBlock)
+                WritePending();
+        }
+        return true;
+    }
+    bool Close() override
+    {
+        WritePending();
+        return ZQFileStream::Close();
+    }
+    // Everything written so far on the disk; false after any failed write.
     bool Sync()
     {
         if (!m_pFile)
             return false;
+        WritePending();
         if (std::fflush(m_pFile) != 0 || ::fsync(::fileno(m_pFile)) != 0)
             m_bWriteError = true;
         return !m_bWriteError;
     }
+
+private:
+    void WritePending()
+    {
+        if (m_pFile && !m_pending.empty() &&
+            std::fwrite(m_pending.data(), 1, m_pending.size(), m_pFile) != m_pending.size())
+            m_bWriteError = true;
+        m_pending.clear();
+    }
+
+    std::vector<uint8_t> m_pending;
+};
+
+// The whole file read into memory at once. The archive asks for the bytes
+// left before every count and text, which a disk file answers only with
+// system calls, and reads values a few bytes at a time.
+class LoadFileStream : public ZQFileStream {
+public:
+    // Files larger than this are no saved game.
+    static constexpr int64_t kMaxSize = int64_t(1) << 30;
+
+    bool OpenWhole(const std::string& path)
+    {
+        m_data.clear();
+        m_pos = 0;
+        m_bOpen = false;
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f)
+            return false;
+        struct stat st;
+        bool ok = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxSize;
+        if (ok) {
+            m_data.resize(static_cast<size_t>(st.st_size));
+            ok = std::fread(m_data.data(), 1, m_data.size(), f) == m_data.size();
+        }
+        std::fclose(f);
+        if (!ok)
+            m_data.clear();
+        m_bOpen = ok;
+        return ok;
+    }
+
+    bool IsEof() override { return m_pos >= m_data.size(); }
+    bool Close() override
+    {
+        m_data.clear();
+        m_bOpen = false;
+        return true;
+    }
+    bool Read(void* buffer, int32_t* length) override
+    {
+        if (!m_bOpen)
+            return false;
+        const size_t want = *length > 0 ? static_cast<size_t>(*length) : 0;
+        const size_t n = std::min(want, m_data.size() - m_pos);
+        if (n > 0)
+            std::memcpy(buffer, m_data.data() + m_pos, n);
+        m_pos += n;
+        *length = static_cast<int32_t>(n);
+        return true;
+    }
+    bool Write(const void*, int32_t) override { return false; }
+    bool IsOpen() override { return m_bOpen; }
+    int64_t Remaining() override { return m_bOpen ? static_cast<int64_t>(m_data.size() - m_pos) : -1; }
+
+private:
+    std::vector<uint8_t> m_data;
+    size_t m_pos = 0;
+    bool m_bOpen = false;
 };
 
 // A save's name is one file in the save folder.
@@ -423,8 +518,8 @@ GameData* GameData::LoadGame(const std::string& path, int32_t difficultyLevel)
     bool ok = false;
     LoadMap created;
     {
-        ZQFileStream stream;
-        if (stream.Open(path, ZQSTREAM_BINARY, ZQSTREAM_READ)) {
+        LoadFileStream stream;
+        if (stream.OpenWhole(path)) {
             ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
             GameDataSerialize wrapper(this);
             t_lastGameRead = nullptr;
@@ -448,13 +543,21 @@ GameData* GameData::LoadGame(const std::string& path, int32_t difficultyLevel)
         if (loaded->DifficultyLevel == 0)
             loaded->DifficultyLevel = difficultyLevel;
         SetCurrent(loaded);
+        // Scripts run game code as they load: only now that the whole file
+        // is read and every reference in place, with the new game current.
+        loaded->LoadScripts();
         return loaded;
     }
 
     FreeFailedLoad(loaded, created);
+    // Not a game file: a scenario's CSV form is built on this object.
+    if (LoadGameFromScenarioCsv(path, difficultyLevel))
+        return this;
     sScenPath = previousScenPath;
     Header.CopyFrom(previousHeader);
-    SetCurrent(previous);
+    // A game built by the read made itself current; the previous one returns.
+    if (GetCurrent() != previous || (previous && !IsGameDataAlive()))
+        SetCurrent(previous);
     return nullptr;
 }
 
@@ -497,10 +600,9 @@ void GameData::ReleaseLoadLeftovers()
 
 void GameData::ReloadAfterRead()
 {
-    // The scripts: the main one, then each victory condition's and objective's.
-    LoadMainScript();
-    LoadVictoryConditionScripts();
-    LoadObjectiveScripts();
+    // The scripts wait until the whole file is read (LoadGame). A scenario
+    // file carries no folder: it is derived before the tables are read.
+    SettleScenarioPath();
 
     // Tables the file does not carry, from the scenario's folder (or the one
     // above it) as the folder stands now.
@@ -529,13 +631,14 @@ void GameData::ReloadAfterRead()
 // ---------------------------------------------------------------------------
 // The header on its own
 
-int32_t GameDataHeader::ReadFromFile(const std::string& path)
+// Reads the tag and the header of a saved file into `read`; false when the
+// file cannot be opened or is no saved file.
+bool GameDataHeader::ReadBinaryHeader(const std::string& path, GameDataHeader& read)
 {
     GameData* const current = GameData::GetCurrent();
     ZQFileStream stream;
     if (!stream.Open(path, ZQSTREAM_BINARY, ZQSTREAM_READ))
-        return 0;
-    GameDataHeader read;
+        return false;
     bool ok = false;
     LoadMap created;
     {
@@ -546,9 +649,10 @@ int32_t GameDataHeader::ReadFromFile(const std::string& path)
     }
     stream.Close();
     // A record built and refused on the way may have made itself current.
-    GameData::SetCurrent(current);
+    if (GameData::GetCurrent() != current || (current && !IsGameDataAlive()))
+        GameData::SetCurrent(current);
 
-    // What was read is this header's alone; anything else the archive made goes.
+    // What was read is the header's alone; anything else the archive made goes.
     const std::set<ZQSerializeBase*> kept =
         ok ? std::set<ZQSerializeBase*>(read.m_victoryConditions.begin(), read.m_victoryConditions.end())
            : std::set<ZQSerializeBase*>();
@@ -561,10 +665,35 @@ int32_t GameDataHeader::ReadFromFile(const std::string& path)
         delete obj;
     if (!ok) {
         read.m_victoryConditions.clear();
-        return 0;
+        return false;
     }
+    read.m_bOwnsVictoryConditions = true;
+    return true;
+}
+
+int32_t GameDataHeader::ReadFromFile(const std::string& path)
+{
+    GameDataHeader read;
+    int32_t result = 0;
+    if (ReadBinaryHeader(path, read)) {
+        result = 1;
+    } else {
+        // A scenario's CSV form leaves the folder and the ending as they were.
+        GameDataHeader csv;
+        csv.m_sScenarioPath = m_sScenarioPath;
+        csv.m_sReasonForEnding = m_sReasonForEnding;
+        if (!csv.ReadFromScenarioCsv(path))
+            return 0;
+        read.CopyFrom(csv);
+        read.m_bOwnsVictoryConditions = csv.m_bOwnsVictoryConditions;
+        csv.m_bOwnsVictoryConditions = false;
+        csv.m_victoryConditions.clear();
+        result = 2;
+    }
+    // The victory conditions read pass to this header.
     CopyFrom(read);
-    m_bOwnsVictoryConditions = true;
+    m_bOwnsVictoryConditions = read.m_bOwnsVictoryConditions;
+    read.m_bOwnsVictoryConditions = false;
     read.m_victoryConditions.clear();
-    return 1;
+    return result;
 }

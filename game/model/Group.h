@@ -97,6 +97,11 @@ public:
     // The group's day (also the general public's).
     void DailyUpdate();
 
+    // --- Scenario import.
+    // Takes both icons from the texture cache (the game only: the editor
+    // keeps the names).
+    void AcquireImageTextures();
+
     // Unique alliances in the order they infiltrated (saves must not depend
     // on addresses); null never enters.
     std::vector<PoliticalOrg*> InfiltratedBy;

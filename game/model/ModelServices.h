@@ -117,3 +117,52 @@ ICityCameras* GetCityCameras();
 void SetCityCameras(ICityCameras* cameras);
 
 }  // namespace model
+
+// Game start and the national map: what the links between the model and the
+// national map read, how the map file is read, and the city maps made when a
+// game starts.
+class CRegionData;
+
+namespace model {
+
+// A national map whose places the game links its records to. A map that
+// only answers travel times has no places to link.
+class INationalMapPlaces : public INationalMap {
+public:
+    // The country's name, which the game keeps as its own.
+    virtual std::string GetCountryName() const = 0;
+    // Region records and feature objects, in the map's order; owned by the map.
+    virtual std::vector<CRegionData*> GetRegionRecords() const = 0;
+    virtual std::vector<InteractiveMapFeature*> GetFeatureObjects() const = 0;
+    // The region record at a map position; null outside every region.
+    virtual CRegionData* GetRegionAt(float x, float y) const = 0;
+    // One day for every transport path, in the map's order.
+    virtual void TickTransportPaths() = 0;
+};
+
+// Reads a national map: a new map with its defaults, filled from `file`
+// when that is not empty and opens. The caller owns the result.
+using NationalMapReader = INationalMap* (*)(const std::string& file);
+// Installed by the national map; null when absent (no map is made).
+NationalMapReader GetNationalMapReader();
+void SetNationalMapReader(NationalMapReader reader);
+
+// Makes and loads the city maps of a starting game.
+class ICityMaps {
+public:
+    virtual ~ICityMaps() = default;
+    // The map of one city from its layout file (a name in the scenario
+    // folder); null when none can be made. Kept by the city view.
+    virtual ICityGrid* CreateCity(const std::string& name, const std::string& mapFile,
+                                  const std::string& scenarioFolder) = 0;
+    virtual void LoadAllCities() = 0;
+    virtual void SetCamera(ICityGrid* city, const CityCamera& camera) = 0;
+    // The city shown; an index outside the list shows none.
+    virtual void SelectCityByIndex(int32_t index) = 0;
+};
+
+// Installed by the city view; null when absent. Not owned.
+ICityMaps* GetCityMaps();
+void SetCityMaps(ICityMaps* maps);
+
+}  // namespace model

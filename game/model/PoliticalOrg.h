@@ -69,6 +69,11 @@ public:
     // Nothing happens before the alliance is linked to a game.
     void DailyUpdate();
 
+    // --- Scenario import.
+    // Takes the five pictures from the texture cache (the game only: the
+    // editor keeps the names).
+    void AcquireImageTextures();
+
     std::string Name = "default";
     std::string ShortName;
     std::string Acronym;

@@ -25,6 +25,12 @@ public:
     // answer is handed on by Tactic::ChooseAITarget.
     int32_t ChooseTarget();
 
+    // --- The regime's turn of the day, once a day before the characters
+    // act. The regime's choices come with the AI's own rules; until then a
+    // turn only counts itself.
+    void DailyUpdate() { ++TurnsTaken; }
+    int32_t TurnsTaken = 0;  // not saved
+
     // --- The weighted candidate table: cleared by whoever uses it, filled,
     // then one value drawn.
     void ClearCandidates();

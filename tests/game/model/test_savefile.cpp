@@ -156,16 +156,30 @@ TEST_F(SaveFileTest, SavedGameLoadsAndSavesAgainByteForByte)
     EXPECT_EQ(ReadFile(SavePath("second.sav")), first);
 }
 
-TEST_F(SaveFileTest, DifficultyArgumentAppliesOnlyToAFileWithout)
+namespace {
+
+std::vector<std::pair<int32_t, std::string>> g_progress;
+
+void RecordProgress(int32_t code, const std::string& text) { g_progress.emplace_back(code, text); }
+
+}  // namespace
+
+TEST_F(SaveFileTest, DifficultyArgumentAndLoadingProgress)
 {
     GameData g;
     BuildGame(g);
     g.DifficultyLevel = 0;
     ASSERT_TRUE(g.SaveGame("easy.sav", Folder()));
     GameData caller;
+    g_progress.clear();
+    GameData::SetLoadingProgressHook(&RecordProgress);
     std::unique_ptr<GameData> loaded(caller.LoadGame(SavePath("easy.sav").string(), 4));
+    GameData::SetLoadingProgressHook(nullptr);
     ASSERT_NE(loaded, nullptr);
+    // The argument applies only to a file without a level of its own.
     EXPECT_EQ(loaded->DifficultyLevel, 4);
+    ASSERT_FALSE(g_progress.empty());
+    EXPECT_EQ(g_progress[0], std::make_pair(int32_t(1), std::string()));
 }
 
 TEST_F(SaveFileTest, ReadingStepsTakeTablesFromTheScenarioFolders)
@@ -234,6 +248,27 @@ TEST_F(SaveFileTest, HeaderReadsOnItsOwn)
     EXPECT_EQ(h.ReadFromFile((root / "short.sav").string()), 0);
     EXPECT_EQ(h.m_sTitle, "Spring");
     EXPECT_EQ(h.m_victoryConditions.size(), 2u);
+}
+
+TEST_F(SaveFileTest, HeaderOfAScenarioCsvForm)
+{
+    GameData g;
+    BuildGame(g);
+    ASSERT_TRUE(g.SaveGame("game.sav", Folder()));
+
+    GameData::SetDataRoot(VLTR_TEST_DATA);
+    GameDataHeader h;
+    ASSERT_EQ(h.ReadFromFile(SavePath("game.sav").string()), 1);
+    // The CSV form leaves the folder and the ending as they were; its victory
+    // conditions replace (and free) the ones read before.
+    h.m_sReasonForEnding = "kept";
+    ASSERT_EQ(h.ReadFromFile("model\\import\\Minimal\\Scenario.csv"), 2);
+    EXPECT_FALSE(h.m_sTitle.empty());
+    EXPECT_FALSE(h.m_victoryConditions.empty());
+    EXPECT_EQ(h.m_sScenarioPath, "Scenarios\\Spring\\");
+    EXPECT_EQ(h.m_sReasonForEnding, "kept");
+    EXPECT_EQ(h.ReadFromFile("model\\import\\NoCities\\Scenario.csv"), 0);
+    EXPECT_FALSE(h.m_victoryConditions.empty());
 }
 
 TEST_F(SaveFileTest, TagIsComparedOverItsExactBytes)

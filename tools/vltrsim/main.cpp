@@ -1,0 +1,443 @@
+// vltrsim: the game model without a screen. Loads a scenario in its table
+// form or a saved game, starts it, plays a number of days, saves it and
+// prints a summary. Reports of the game (script errors and the like) go to
+// the error stream; the summary alone goes to the output, so two runs with
+// the same seed can be compared line for line.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CMessageSystem.h"
+#include "Character.h"
+#include "CsvTable.h"
+#include "ErrorReporter.h"
+#include "GameData.h"
+#include "Group.h"
+#include "Neighborhood.h"
+#include "NationalMapFeature.h"
+#include "Phase.h"
+#include "PoliticalOrg.h"
+#include "Scenario.h"
+#include "platform/crt/CrtRand.h"
+#include "platform/win32/Debug.h"
+#include "platform/win32/Path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitLoad = 1;
+constexpr int kExitUsage = 2;
+constexpr int32_t kDifficulty = 3;
+// Reports during play are many and alike: each text is shown once.
+constexpr size_t kMaxPlayReportsShown = 20;
+
+const char* const kUsage =
+    "usage: vltrsim --data DIR (--scenario NAME | --load FILE) [--seed N] [--days N] [--save FILE] [--dump]\n"
+    "  --data DIR       the data folder (holds Scenarios/)\n"
+    "  --scenario NAME  the scenario folder Scenarios/NAME in its table form\n"
+    "  --load FILE      a saved game or scenario file\n"
+    "  --seed N         seed of the random generator (default 1)\n"
+    "  --days N         days to play (default 0); play stops when the game ends\n"
+    "  --save FILE      save the game afterwards\n"
+    "  --dump           also print every message and the game's log\n";
+
+struct Options {
+    std::string data;
+    std::string scenario;
+    std::string load;
+    std::string save;
+    uint32_t seed = 1;
+    int32_t days = 0;
+    bool dump = false;
+};
+
+bool ParseNumber(const std::string& text, int64_t low, int64_t high, int64_t& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high)
+        return false;
+    value = v;
+    return true;
+}
+
+// False (with the reason in `error`) for a command line that cannot run.
+bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--dump") {
+            o.dump = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            error.clear();
+            return false;
+        }
+        if (i + 1 >= argc) {
+            error = arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown argument " + arg;
+            return false;
+        }
+        const std::string value = argv[++i];
+        int64_t n = 0;
+        if (arg == "--data") {
+            o.data = value;
+        } else if (arg == "--scenario") {
+            o.scenario = value;
+        } else if (arg == "--load") {
+            o.load = value;
+        } else if (arg == "--save") {
+            o.save = value;
+        } else if (arg == "--seed") {
+            if (!ParseNumber(value, 0, UINT32_MAX, n)) {
+                error = "--seed needs a number from 0 to 4294967295, not " + value;
+                return false;
+            }
+            o.seed = static_cast<uint32_t>(n);
+        } else if (arg == "--days") {
+            if (!ParseNumber(value, 0, INT32_MAX, n)) {
+                error = "--days needs a number of days, not " + value;
+                return false;
+            }
+            o.days = static_cast<int32_t>(n);
+        } else {
+            error = "unknown argument " + arg;
+            return false;
+        }
+    }
+    if (o.data.empty()) {
+        error = "--data is required";
+        return false;
+    }
+    if (o.scenario.empty() == o.load.empty()) {
+        error = "give one of --scenario and --load";
+        return false;
+    }
+    return true;
+}
+
+// What the game reports through its message boxes.
+struct Report {
+    std::string caption;
+    std::string text;
+};
+
+class ReportSink {
+public:
+    ReportSink()
+    {
+        platform::SetMessageBoxHandler([this](const char* text, const char* caption, UINT) {
+            reports.push_back({caption ? caption : "", text ? text : ""});
+            return IDOK;
+        });
+    }
+    ~ReportSink() { platform::SetMessageBoxHandler({}); }
+    ReportSink(const ReportSink&) = delete;
+    ReportSink& operator=(const ReportSink&) = delete;
+
+    // Reports the game queued while it was not yet alive are shown now.
+    void Drain()
+    {
+        ErrorReporter* reporter = ErrorReporter::Instance();
+        while (reporter->HasQueuedReports())
+            reporter->ReportNextQueued();
+    }
+
+    std::vector<Report> reports;
+};
+
+void PrintReport(const Report& r)
+{
+    std::string text = r.text;
+    for (char& c : text) {
+        if (c == '\n')
+            c = ' ';
+    }
+    std::fprintf(stderr, "vltrsim: report: %s%s%s\n", r.caption.c_str(), r.caption.empty() ? "" : ": ",
+                 text.c_str());
+}
+
+bool IsScriptLoadError(const Report& r) { return r.text.rfind("Error loading Lua Script", 0) == 0; }
+
+// Data path of a file of the scenario folder; empty when it does not exist.
+std::string FindDataFile(const std::string& dataPath)
+{
+    if (!platform::PathResolver::IsContained(dataPath))
+        return {};
+    const auto found = platform::PathResolver(GameData::GetDataRoot()).Resolve(dataPath);
+    std::error_code ec;
+    return found && fs::is_regular_file(*found, ec) ? found->string() : std::string();
+}
+
+// The first reason the scenario's table form cannot be loaded; empty when
+// the tables the loader requires are there.
+std::string DiagnoseScenario(const std::string& folder)
+{
+    auto rows = [&folder](const char* name, int32_t& count) {
+        const std::string file = FindDataFile(folder + name);
+        if (file.empty())
+            return false;
+        CsvTable table;
+        if (!table.LoadFile(file.c_str()))
+            return false;
+        count = table.GetRowCount() - 1;
+        return true;
+    };
+    int32_t n = 0;
+    if (!rows("Scenario.csv", n))
+        return "bad table: Scenario.csv is missing or unreadable";
+    if (n < 1)
+        return "bad table: Scenario.csv has no data row";
+    if (!rows("Cities.csv", n))
+        return "bad table: Cities.csv is missing or unreadable";
+    if (n < 1)
+        return "bad table: Cities.csv has no city";
+    if (!rows("VictoryConditions.csv", n))
+        return "bad table: VictoryConditions.csv is missing or unreadable";
+    if (n < 1)
+        return "bad table: VictoryConditions.csv has no victory condition";
+    return {};
+}
+
+// The scripts whose files exist but did not load.
+std::vector<std::string> FailedScripts(const GameData& g)
+{
+    std::vector<std::string> failed;
+    if (!g.bScriptLoaded && !FindDataFile(g.sScenPath + "VLTR.lua").empty())
+        failed.push_back("VLTR.lua");
+    auto check = [&](const Objective* o) {
+        if (o && !o->ScriptLoaded && !o->ScriptFilename.empty() && !FindDataFile(g.sScenPath + o->ScriptFilename).empty())
+            failed.push_back(o->ScriptFilename);
+    };
+    for (const VictoryCondition* vc : g.VictoryConditions)
+        check(vc);
+    for (const Objective* o : g.Objectives)
+        check(o);
+    return failed;
+}
+
+std::string FormatFloat(float v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+    return buf;
+}
+
+void PrintSummary(GameData& g, const Options& o)
+{
+    std::printf("scenario: %s\n", g.Title.c_str());
+    std::printf("folder: %s\n", g.sScenPath.c_str());
+    std::printf("country: %s\n", g.CountryName.c_str());
+    std::printf("seed: %u\n", o.seed);
+    std::printf("date: %s (start %s)\n", g.CurrentDate.Format().c_str(), g.StartDate.Format().c_str());
+    std::printf("day: %d of %d\n", g.DayCount, g.MaxDays);
+    std::printf("phase: %d of %zu\n", g.CurrentPhase + 1, g.Phases.size());
+
+    std::printf("alliances: %zu\n", g.PoliticalOrgs.size());
+    for (const PoliticalOrg* org : g.PoliticalOrgs) {
+        if (!org)
+            continue;
+        int32_t members = 0;
+        for (const Character* c : g.Characters)
+            members += c && c->Allegiance == org ? 1 : 0;
+        // Support: the general public's, and the mean over the groups.
+        float groupSupport = 0.0f;
+        int32_t groups = 0;
+        for (const Group* grp : g.Groups) {
+            if (!grp)
+                continue;
+            groupSupport += grp->GetSupportLevel(org->Name);
+            ++groups;
+        }
+        const float publicSupport = g.GenPublic ? g.GenPublic->GetSupportLevel(org->Name) : 0.0f;
+        std::printf("  %s%s%s: public support %s, group support %s, money %d, manpower %d, groups %zu, "
+                    "characters %d\n",
+                    org->Name.c_str(), org->IsGovernment ? " [government]" : "",
+                    org->IsPlayerControlled ? " [player]" : "", FormatFloat(publicSupport).c_str(),
+                    FormatFloat(groups ? groupSupport / static_cast<float>(groups) : 0.0f).c_str(),
+                    org->Resources_Money, org->Resources_Manpower, org->MemberGroups.size(), members);
+    }
+
+    int32_t free = 0;
+    int32_t jailed = 0;
+    int32_t dead = 0;
+    for (const Character* c : g.Characters) {
+        if (!c)
+            continue;
+        free += c->Status == model::kStatusFree ? 1 : 0;
+        jailed += c->Status == model::kStatusJail ? 1 : 0;
+        dead += c->Status == model::kStatusDead ? 1 : 0;
+    }
+    std::printf("characters: %zu (free %d, jailed %d, dead %d)\n", g.Characters.size(), free, jailed, dead);
+    std::printf("counts: groups %zu, buildings %zu, neighborhoods %zu, regions %zu, map features %zu, cities %zu, "
+                "objectives %zu, victory conditions %zu, tactic prototypes %zu\n",
+                g.Groups.size(), g.Buildings.size(), g.Neighborhoods.size(), g.Regions.size(), g.MapFeatures.size(),
+                g.Cities.size(), g.Objectives.size(), g.VictoryConditions.size(), g.TacticPrototypes.size());
+    int32_t completed = 0;
+    for (const VictoryCondition* vc : g.VictoryConditions)
+        completed += vc && vc->completed ? 1 : 0;
+    std::printf("victory conditions completed: %d\n", completed);
+
+    const size_t messages = g.Messages ? g.Messages->GetMessageCount() : 0;
+    std::printf("messages posted: %zu\n", messages);
+    // Oldest first; the game's own posts (not the tactics').
+    for (size_t i = messages; i-- > 0;) {
+        const GameMessage* m = g.Messages->GetMessage(i);
+        if (m && (o.dump || m->Origin == CMessageSystem::kOriginPost))
+            std::printf("  day %d: %s\n", m->Date, m->MessageStub.c_str());
+    }
+    std::printf("ended: %s\n", g.bGameEnd ? "yes" : "no");
+    std::printf("reason: %s\n", g.m_sReasonForEnding.c_str());
+
+    if (o.dump) {
+        std::printf("log: %zu lines\n", g.LogLines.size());
+        for (const std::string& line : g.LogLines)
+            std::printf("  %s\n", line.c_str());
+    }
+}
+
+// The save's folder and file name, as SaveGame takes them.
+void SplitSavePath(const std::string& path, std::string& folder, std::string& name)
+{
+    const fs::path p(path);
+    name = p.filename().string();
+    folder = p.has_parent_path() ? p.parent_path().string() + "/" : std::string();
+}
+
+int Run(const Options& o)
+{
+    std::error_code ec;
+    if (!fs::is_directory(o.data, ec)) {
+        std::fprintf(stderr, "vltrsim: data folder not found: %s\n", o.data.c_str());
+        return kExitLoad;
+    }
+    GameData::SetDataRoot(o.data);
+    // The table form seeds the generator while it loads; a fixed seed
+    // makes two runs alike.
+    GameData::SetScenarioImportSeed(o.seed);
+    crt::srand(o.seed);
+
+    ReportSink sink;
+    auto caller = std::make_unique<GameData>();
+    GameData* loaded = nullptr;
+    if (!o.scenario.empty()) {
+        if (!platform::PathResolver::IsContained(o.scenario) || o.scenario.find_first_of("/\\") != std::string::npos) {
+            std::fprintf(stderr, "vltrsim: not a scenario name: %s\n", o.scenario.c_str());
+            return kExitLoad;
+        }
+        const std::string folder = "Scenarios\\" + o.scenario + "\\";
+        if (!platform::PathResolver(o.data).Resolve(folder)) {
+            std::fprintf(stderr, "vltrsim: scenario folder not found: %s\n",
+                         (fs::path(o.data) / "Scenarios" / o.scenario).string().c_str());
+            return kExitLoad;
+        }
+        const std::string problem = DiagnoseScenario(folder);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "vltrsim: scenario %s: %s\n", o.scenario.c_str(), problem.c_str());
+            return kExitLoad;
+        }
+        loaded = caller->LoadGame(folder + "Scenario.csv", kDifficulty);
+    } else {
+        if (!fs::is_regular_file(o.load, ec)) {
+            std::fprintf(stderr, "vltrsim: file not found: %s\n", o.load.c_str());
+            return kExitLoad;
+        }
+        loaded = caller->LoadGame(o.load, kDifficulty);
+    }
+    sink.Drain();
+    if (!loaded) {
+        for (const Report& r : sink.reports)
+            PrintReport(r);
+        std::fprintf(stderr, "vltrsim: cannot load %s: not a saved game or a scenario's table form\n",
+                     o.scenario.empty() ? o.load.c_str() : o.scenario.c_str());
+        return kExitLoad;
+    }
+    std::unique_ptr<GameData> game;
+    if (loaded == caller.get()) {
+        game = std::move(caller);
+    } else {
+        game.reset(loaded);
+        caller.reset();
+        GameData::SetCurrent(game.get());
+    }
+
+    const std::vector<std::string> failed = FailedScripts(*game);
+    for (const Report& r : sink.reports)
+        PrintReport(r);
+    if (!failed.empty()) {
+        for (const std::string& name : failed)
+            std::fprintf(stderr, "vltrsim: bad script: %s%s did not load\n", game->sScenPath.c_str(), name.c_str());
+        return kExitLoad;
+    }
+    for (const Report& r : sink.reports) {
+        if (IsScriptLoadError(r)) {
+            std::fprintf(stderr, "vltrsim: bad script (see the report above)\n");
+            return kExitLoad;
+        }
+    }
+    sink.reports.clear();
+
+    game->Start();
+    sink.Drain();
+    for (const Report& r : sink.reports)
+        PrintReport(r);
+    sink.reports.clear();
+
+    for (int32_t day = 0; day < o.days && !game->bGameEnd; ++day) {
+        if (game->AdvanceDay() == 1)
+            break;
+    }
+    sink.Drain();
+    if (!sink.reports.empty()) {
+        std::map<std::string, int32_t> seen;
+        std::vector<const Report*> order;
+        for (const Report& r : sink.reports) {
+            if (seen[r.text]++ == 0)
+                order.push_back(&r);
+        }
+        std::fprintf(stderr, "vltrsim: %zu reports during play, %zu different\n", sink.reports.size(),
+                     order.size());
+        for (size_t i = 0; i < order.size() && i < kMaxPlayReportsShown; ++i)
+            PrintReport(*order[i]);
+    }
+
+    if (!o.save.empty()) {
+        std::string folder;
+        std::string name;
+        SplitSavePath(o.save, folder, name);
+        game->PrepareSave();
+        if (!game->SaveGame(name, folder)) {
+            std::fprintf(stderr, "vltrsim: cannot save %s\n", o.save.c_str());
+            return kExitLoad;
+        }
+    }
+
+    PrintSummary(*game, o);
+    GameData::SetCurrent(nullptr);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    std::string error;
+    if (!ParseArgs(argc, argv, options, error)) {
+        if (!error.empty())
+            std::fprintf(stderr, "vltrsim: %s\n", error.c_str());
+        std::fputs(kUsage, error.empty() ? stdout : stderr);
+        return error.empty() ? 0 : kExitUsage;
+    }
+    return Run(options);
+}
