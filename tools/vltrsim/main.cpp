@@ -35,8 +35,8 @@ namespace {
 constexpr int kExitLoad = 1;
 constexpr int kExitUsage = 2;
 constexpr int32_t kDifficulty = 3;
-// Reports during play are many and alike: each text is shown once.
-constexpr size_t kMaxPlayReportsShown = 20;
+// Reports are many and alike: each text is shown once, and only so many.
+constexpr size_t kMaxReportsShown = 12;
 
 const char* const kUsage =
     "usage: vltrsim --data DIR (--scenario NAME | --load FILE) [--seed N] [--days N] [--save FILE] [--dump]\n"
@@ -156,15 +156,31 @@ public:
     std::vector<Report> reports;
 };
 
-void PrintReport(const Report& r)
+// Each different report once, with its count; the full list is in the
+// reporter's log.
+void PrintReports(const char* when, const std::vector<Report>& reports, size_t limit)
 {
-    std::string text = r.text;
-    for (char& c : text) {
-        if (c == '\n')
-            c = ' ';
+    if (reports.empty())
+        return;
+    std::map<std::string, int32_t> counts;
+    std::vector<const Report*> order;
+    for (const Report& r : reports) {
+        if (counts[r.caption + '\n' + r.text]++ == 0)
+            order.push_back(&r);
     }
-    std::fprintf(stderr, "vltrsim: report: %s%s%s\n", r.caption.c_str(), r.caption.empty() ? "" : ": ",
-                 text.c_str());
+    std::fprintf(stderr, "vltrsim: %zu reports while %s, %zu different\n", reports.size(), when, order.size());
+    for (size_t i = 0; i < order.size() && i < limit; ++i) {
+        const Report& r = *order[i];
+        std::string text = r.text;
+        for (char& c : text) {
+            if (c == '\n')
+                c = ' ';
+        }
+        const int32_t n = counts[r.caption + '\n' + r.text];
+        std::fprintf(stderr, "  %dx %s%s%s\n", n, r.caption.c_str(), r.caption.empty() ? "" : ": ", text.c_str());
+    }
+    if (order.size() > limit)
+        std::fprintf(stderr, "  ... and %zu more (all in %s)\n", order.size() - limit, ErrorReporter::kLogName);
 }
 
 bool IsScriptLoadError(const Report& r) { return r.text.rfind("Error loading Lua Script", 0) == 0; }
@@ -356,8 +372,7 @@ int Run(const Options& o)
     }
     sink.Drain();
     if (!loaded) {
-        for (const Report& r : sink.reports)
-            PrintReport(r);
+        PrintReports("loading", sink.reports, kMaxReportsShown);
         std::fprintf(stderr, "vltrsim: cannot load %s: not a saved game or a scenario's table form\n",
                      o.scenario.empty() ? o.load.c_str() : o.scenario.c_str());
         return kExitLoad;
@@ -372,8 +387,7 @@ int Run(const Options& o)
     }
 
     const std::vector<std::string> failed = FailedScripts(*game);
-    for (const Report& r : sink.reports)
-        PrintReport(r);
+    PrintReports("loading", sink.reports, kMaxReportsShown);
     if (!failed.empty()) {
         for (const std::string& name : failed)
             std::fprintf(stderr, "vltrsim: bad script: %s%s did not load\n", game->sScenPath.c_str(), name.c_str());
@@ -389,8 +403,7 @@ int Run(const Options& o)
 
     game->Start();
     sink.Drain();
-    for (const Report& r : sink.reports)
-        PrintReport(r);
+    PrintReports("starting", sink.reports, kMaxReportsShown);
     sink.reports.clear();
 
     for (int32_t day = 0; day < o.days && !game->bGameEnd; ++day) {
@@ -398,18 +411,7 @@ int Run(const Options& o)
             break;
     }
     sink.Drain();
-    if (!sink.reports.empty()) {
-        std::map<std::string, int32_t> seen;
-        std::vector<const Report*> order;
-        for (const Report& r : sink.reports) {
-            if (seen[r.text]++ == 0)
-                order.push_back(&r);
-        }
-        std::fprintf(stderr, "vltrsim: %zu reports during play, %zu different\n", sink.reports.size(),
-                     order.size());
-        for (size_t i = 0; i < order.size() && i < kMaxPlayReportsShown; ++i)
-            PrintReport(*order[i]);
-    }
+    PrintReports("playing", sink.reports, kMaxReportsShown);
 
     if (!o.save.empty()) {
         std::string folder;

@@ -247,6 +247,31 @@ TEST_F(StartDayTest, LoadedScenarioStartsOnceAndSavedGameNever)
     }
 }
 
+// A scenario built from its table form starts like a scenario file: its
+// "Start" runs once, in Start, not while the tables are read.
+TEST_F(StartDayTest, ScenarioFromTablesRunsStartOnce)
+{
+    WriteScript("Harbour");
+    const fs::path folder = root / "Scenarios" / "Harbour";
+    std::ofstream(folder / "Scenario.csv") << "Scenario Name,Starting Month,Starting Day,Starting Year,MaxDays\n"
+                                              "Harbour,3,14,2004,365\n";
+    std::ofstream(folder / "Cities.csv") << "Name,MapFileName,IMFName\nPort,port.lay,Port IMF\n";
+    std::ofstream(folder / "VictoryConditions.csv") << "Description,GameEnd\nHold the port,1\n";
+    GameData::SetScenarioImportSeed(5);
+
+    GameData g;
+    ASSERT_EQ(g.LoadGame("Scenarios\\Harbour\\Scenario.csv", 3), &g);
+    GameData::ClearScenarioImportSeed();
+    ASSERT_TRUE(g.bScriptLoaded);
+    EXPECT_EQ(LuaGlobal(g, "start_calls"), 0);
+    g.Start();
+    EXPECT_EQ(LuaGlobal(g, "start_calls"), 1);
+    EXPECT_EQ(g.TacticPrototypes.size(), 69u);
+    EXPECT_EQ(g.AdvanceDay(), 0);
+    EXPECT_EQ(LuaGlobal(g, "start_calls"), 1);
+    EXPECT_EQ(LuaGlobal(g, "main_calls"), 1);
+}
+
 // ---------------------------------------------------------------------------
 // The day
 
@@ -751,6 +776,97 @@ TEST_F(StartDayTest, WithoutAMapOnlyBuildingsAndCharactersAreLinked)
     CMessageSystem messages;
     messages.my_GameData = &empty;
     EXPECT_EQ(messages.GetLocationText(nullptr), "");
+}
+
+// ---------------------------------------------------------------------------
+// The city maps
+
+TEST_F(StartDayTest, CityMapsAreMadeWithTheirCamerasAndShowTheModel)
+{
+    struct Maps : model::ICityMaps {
+        model::ICityGrid* CreateCity(const std::string& name, const std::string& mapFile,
+                                     const std::string& folder) override
+        {
+            log.push_back("create " + name + " " + mapFile + " " + folder);
+            return name == "Capital" ? grid : nullptr;
+        }
+        void LoadAllCities() override { log.push_back("load"); }
+        void SetCamera(model::ICityGrid* city, const model::CityCamera& camera) override
+        {
+            log.push_back(std::string("camera ") + (city == grid ? "capital " : "other ") +
+                          std::to_string(static_cast<int>(camera.zoom)));
+        }
+        void SelectCityByIndex(int32_t index) override { log.push_back("select " + std::to_string(index)); }
+        model::ICityGrid* grid = nullptr;
+        std::vector<std::string> log;
+    };
+    fakes::CityGrid grid("building A sq\nbuilding B sq\nmarker B 0 1 2 3\nneighborhood sq\nneighborhood old\n");
+    fakes::CityScenes scenes;
+    Maps maps;
+    maps.grid = &grid;
+    model::SetCityMaps(&maps);
+
+    GameData g;
+    Build(g);
+    g.sScenPath = "Scenarios\\Spring\\";
+    g.nCurrentCity = 1;
+    auto* capital = new CityData();
+    capital->Name = "Capital";
+    capital->mapfilename = "capital.lay";
+    capital->m_bCamSet = true;
+    capital->m_fCamZoom = 7.0f;
+    auto* village = new CityData();
+    village->Name = "Village";
+    village->m_bCamSet = true;
+    g.Cities = {capital, village};
+    g.SetUpCities();
+    model::SetCityMaps(nullptr);
+    EXPECT_EQ(maps.log, std::vector<std::string>({"create Capital capital.lay Scenarios\\Spring\\",
+                                                  "create Village  Scenarios\\Spring\\", "load", "camera capital 7",
+                                                  "select 1"}));
+    EXPECT_EQ(capital->m_pCityMap, &grid);
+
+    // Graffiti shows for 21 days less the place's well-being; a building
+    // disrupted a week per point of significance looks damaged; one
+    // destroyed less than 14 days ago smokes.
+    g.DayCount = 14;
+    auto* sq = new Neighborhood();
+    sq->CityName = "Capital";
+    sq->Label3D = "sq";
+    sq->DayOfLastGraffiti = 10;
+    sq->EconomicWellBeing = 5;
+    auto* old = new Neighborhood();
+    old->CityName = "Capital";
+    old->Label3D = "old";
+    g.Neighborhoods = {sq, old};
+    auto* a = new Building();
+    a->CityName = "Capital";
+    a->Label3D = "A";
+    a->IsDisrupted = true;
+    a->EconomicSig = 2;
+    a->my_GameData = &g;
+    auto* b = new Building();
+    b->CityName = "Capital";
+    b->Label3D = "B";
+    b->IsDestroyed = true;
+    b->DisruptionStartDate = 10;
+    b->my_GameData = &g;
+    g.Buildings = {a, b};
+    g.RefreshCityEffects();
+    EXPECT_EQ(grid.log, std::vector<std::string>({"nbhd-graffiti sq on", "nbhd-graffiti old off", "state A 1",
+                                                  "state B 2"}));
+    EXPECT_EQ(scenes.alive, 1);
+    EXPECT_EQ(b->SmokeEffects.size(), 1u);
+
+    // Later the graffiti has faded and the smoke is gone.
+    grid.log.clear();
+    g.DayCount = 26;
+    g.RefreshCityEffects();
+    EXPECT_EQ(scenes.alive, 0);
+    EXPECT_EQ(grid.log, std::vector<std::string>({"nbhd-graffiti sq off", "nbhd-graffiti old off", "state A 1",
+                                                  "state B 2"}));
+    for (CityData* city : g.Cities)
+        city->m_pCityMap = nullptr;
 }
 
 }  // namespace
