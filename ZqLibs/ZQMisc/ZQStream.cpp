@@ -72,6 +72,11 @@ bool ZQFileStream::OpenFile()
     }
     m_pFile = f;
     m_bWriteError = false;
+    m_iReadSize = -1;
+    m_iReadPos = 0;
+    struct stat st;
+    if (m_iAccess == ZQSTREAM_READ && fstat(fileno(f), &st) == 0)
+        m_iReadSize = static_cast<int64_t>(st.st_size);
     return true;
 }
 
@@ -79,8 +84,11 @@ bool ZQFileStream::Read(void* buffer, int32_t* length)
 {
     if (!m_pFile)
         return false;
-    if (*length > 0)
+    if (*length > 0) {
         *length = static_cast<int32_t>(std::fread(buffer, 1, static_cast<size_t>(*length), m_pFile));
+        if (m_iReadPos >= 0)
+            m_iReadPos += *length;
+    }
     return true;
 }
 
@@ -91,6 +99,7 @@ bool ZQFileStream::ReadLine(char* buffer, int32_t* length)
     if (*length > 0) {
         if (std::fgets(buffer, *length, m_pFile)) {
             size_t n = std::strlen(buffer);
+            m_iReadPos = -1;  // an embedded zero hides bytes: position unknown
             // Text files may come with CR LF line ends.
             if (n >= 2 && buffer[n - 2] == '\r' && buffer[n - 1] == '\n') {
                 buffer[n - 2] = '\n';
@@ -145,6 +154,10 @@ int64_t ZQFileStream::Remaining()
 {
     if (!m_pFile)
         return -1;
+    if (m_iReadSize >= 0 && m_iReadPos >= 0) {
+        const int64_t left = m_iReadSize - m_iReadPos;
+        return left < 0 ? 0 : left;
+    }
     struct stat st;
     const long pos = std::ftell(m_pFile);
     if (pos < 0 || fstat(fileno(m_pFile), &st) != 0)

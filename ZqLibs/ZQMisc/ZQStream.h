@@ -68,6 +68,10 @@ protected:
     uint8_t* m_pBuffer = nullptr;
     FILE* m_pFile = nullptr;
     bool m_bWriteError = false;
+    // Read-only files: size at open and bytes consumed, so Remaining needs
+    // no system call.
+    int64_t m_iReadSize = -1;
+    int64_t m_iReadPos = 0;
 };
 
 // A stream over an already open FileHandle (a disk file or a catalog entry).
