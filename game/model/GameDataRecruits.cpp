@@ -4,6 +4,7 @@
 // character and group behaviour: who may use a tactic, the tactics dropped
 // when their target changes, support changes by side, disruption penalties.
 
+#include <cstdio>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -228,7 +229,8 @@ std::vector<std::string> FreePortraits(const GameData& game, const std::set<std:
         return out;
     for (const char* part : parts) {
         for (int n = 1; n <= 10; ++n) {
-            const std::string number = (n < 10 ? "0" : "") + std::to_string(n);
+            char number[8];
+            std::snprintf(number, sizeof number, "%02d", n);
             const std::string file =
                 std::string("UI_CHP_") + part + (male ? "M_" : "F_") + PortraitAgePart(age) + number + ".tga";
             const std::string path = std::string(kPortraitFolder) + "//" + file;
