@@ -1,49 +1,17 @@
 #include "Character.h"
 
-#include <new>
-#include <unordered_set>
 #include <utility>
 
 #include "GameData.h"
 #include "Group.h"
 #include "InteractiveMapFeature.h"
+#include "OwnedLists.h"
 #include "PoliticalOrg.h"
 #include "SupportSet.h"
 #include "Tactic.h"
 #include "ZQArchive.h"
 
 ZQ_IMPLEMENT_SERIAL(Character, ZQSerializeBase, 6)
-
-namespace {
-
-// Deletes the objects of an owned list, each once even if a damaged file put
-// one object in the list twice, and empties the list.
-template <class T>
-void DeleteOwned(std::vector<T*>& list, std::unordered_set<const void*>& freed)
-{
-    for (T* item : list) {
-        if (item && freed.insert(item).second)
-            delete item;
-    }
-    list.clear();
-}
-
-// New objects copying the other holder's support records.
-template <class T>
-std::vector<T*> CopyOwned(const std::vector<T*>& from)
-{
-    std::vector<T*> out;
-    out.reserve(from.size());
-    for (const T* item : from) {
-        if (!item)
-            continue;
-        if (T* copy = new (std::nothrow) T(*item))
-            out.push_back(copy);
-    }
-    return out;
-}
-
-}  // namespace
 
 Character::Character() = default;
 
@@ -52,11 +20,7 @@ Character::Character(const Character& other) : ZQSerializeBase() { CopyFrom(othe
 Character::~Character()
 {
     // One object may sit in both support lists of a damaged file: free it once.
-    std::unordered_set<const void*> freed;
-    DeleteOwned(SupportSets, freed);
-    DeleteOwned(StartingSupportSets, freed);
-    DeleteOwned(SupportChanges, freed);
-    DeleteOwned(TacticQueue, freed);
+    model::DeleteOwnedLists(SupportSets, StartingSupportSets, SupportChanges, TacticQueue);
     // CurrentTactic and CompletedTactics belong to the game.
 }
 
@@ -110,9 +74,10 @@ void Character::CopyFrom(const Character& other)
 
     // The copies are taken before the old records go: a damaged file may
     // have let both holders share one.
-    std::vector<SupportSet*> oldSets = std::exchange(SupportSets, CopyOwned(other.SupportSets));
-    std::vector<SupportSet*> oldStarting = std::exchange(StartingSupportSets, CopyOwned(other.StartingSupportSets));
-    std::vector<SupportChange*> oldChanges = std::exchange(SupportChanges, CopyOwned(other.SupportChanges));
+    std::vector<SupportSet*> oldSets = std::exchange(SupportSets, model::CopyOwned(other.SupportSets));
+    std::vector<SupportSet*> oldStarting =
+        std::exchange(StartingSupportSets, model::CopyOwned(other.StartingSupportSets));
+    std::vector<SupportChange*> oldChanges = std::exchange(SupportChanges, model::CopyOwned(other.SupportChanges));
 
     LeaderOf = other.LeaderOf;
     MemberOf = other.MemberOf;
@@ -140,11 +105,7 @@ void Character::CopyFrom(const Character& other)
     SwitchWarningDays = other.SwitchWarningDays;
     ArrestShieldDate = other.ArrestShieldDate;
 
-    std::unordered_set<const void*> freed;
-    DeleteOwned(oldSets, freed);
-    DeleteOwned(oldStarting, freed);
-    DeleteOwned(oldChanges, freed);
-    DeleteOwned(oldQueue, freed);
+    model::DeleteOwnedLists(oldSets, oldStarting, oldChanges, oldQueue);
 }
 
 std::string Character::GetLastName() const
@@ -212,11 +173,7 @@ bool Character::Serialize(ZQArchive& ar)
     model::SerializeIntList(ar, CulturalLabelIndices, "item");
     if (loading) {
         // A list read from a file replaces what was ours.
-        std::unordered_set<const void*> freed;
-        DeleteOwned(SupportSets, freed);
-        DeleteOwned(StartingSupportSets, freed);
-        DeleteOwned(SupportChanges, freed);
-        DeleteOwned(TacticQueue, freed);
+        model::DeleteOwnedLists(SupportSets, StartingSupportSets, SupportChanges, TacticQueue);
     }
     model::SerializeRefList(ar, SupportSets, "item");
     model::SerializeRefList(ar, StartingSupportSets, "item");

@@ -11,6 +11,7 @@
 #include "Group.h"
 #include "ModelServices.h"
 #include "ModelTypes.h"
+#include "PolicySupport.h"
 #include "PoliticalOrg.h"
 #include "SupportSet.h"
 #include "platform/crt/CrtRand.h"
@@ -19,12 +20,7 @@ namespace {
 
 constexpr int32_t kIdeologue = 1;
 
-bool IsIncluded(const GameData* game, int32_t policy)
-{
-    if (!game || policy < 0 || static_cast<size_t>(policy) >= game->PolicyIncluded.size())
-        return false;
-    return game->PolicyIncluded[static_cast<size_t>(policy)] != 0;
-}
+using model::IsIncluded;
 
 bool Agrees(int64_t d) { return d >= -2 && d <= 2; }
 bool Disagrees(int64_t d) { return d > 1 || d < -1; }
@@ -167,49 +163,7 @@ void Character::MovePolicyTowardsAlliance(int32_t focusPolicy, const std::vector
     }
 }
 
-void Character::UpdatePolicySupport()
-{
-    GameData* game = my_GameData;
-    if (!game)
-        return;
-    int64_t weight = 0;
-    for (int32_t i = 0; i < model::kNumPolicies; ++i) {
-        if (IsIncluded(game, i))
-            weight += IsPolicyKey(i) ? 3 : 1;
-    }
-    // Nothing included, nothing to agree on.
-    if (weight == 0)
-        return;
-
-    // The status quo stands for the government's policies; without one its
-    // policies read as the middle level.
-    std::vector<int32_t> statusQuo(model::kNumPolicies);
-    for (int32_t i = 0; i < model::kNumPolicies; ++i)
-        statusQuo[static_cast<size_t>(i)] = game->GetStatusQuoPolicy(i);
-
-    // Index walk: the list does not grow here, but each set is looked at afresh.
-    for (size_t k = 0; k < SupportSets.size(); ++k) {
-        SupportSet* set = SupportSets[k];
-        if (!set)
-            continue;
-        const PoliticalOrg* alliance = game->FindPoliticalOrg(set->Alliance);
-        if (!alliance)
-            continue;
-        const std::vector<int32_t>& v = alliance->IsGovernment ? statusQuo : alliance->PolicyPreferences;
-        const int64_t score = static_cast<int64_t>(CountPolicyAgreements(v)) + 2 * CountKeyPolicyAgreements(v);
-        float x = static_cast<float>(score * 10 / weight) + 0.5f;
-        if (x > 10.0f)
-            x = 10.0f;
-        if (model::IsEditorFlavour()) {
-            // The editor derives the ideology support from the preferences.
-            set->SetSupport(model::kSupportIdeology, x);
-            continue;
-        }
-        const int32_t diff = model::TruncToInt(x - set->GetSupport(model::kSupportIdeology));
-        if (diff != 0)
-            IncSupportLevel(set->Alliance, model::kSupportIdeology, diff, false);
-    }
-}
+void Character::UpdatePolicySupport() { model::UpdatePolicySupportOf(*this); }
 
 bool Character::CheckForLeaderRift()
 {

@@ -1,12 +1,12 @@
 #include "Group.h"
 
-#include <new>
 #include <unordered_set>
 #include <utility>
 
 #include "Building.h"
 #include "Character.h"
 #include "GameData.h"
+#include "OwnedLists.h"
 #include "PoliticalOrg.h"
 #include "SupportSet.h"
 #include "ZQArchive.h"
@@ -14,33 +14,6 @@
 ZQ_IMPLEMENT_SERIAL(Group, ZQSerializeBase, 6)
 
 namespace {
-
-// Deletes the objects of an owned list, each once even if a damaged file put
-// one object in two lists, and empties the list.
-template <class T>
-void DeleteOwned(std::vector<T*>& list, std::unordered_set<const void*>& freed)
-{
-    for (T* item : list) {
-        if (item && freed.insert(item).second)
-            delete item;
-    }
-    list.clear();
-}
-
-// New objects copying the other holder's support records.
-template <class T>
-std::vector<T*> CopyOwned(const std::vector<T*>& from)
-{
-    std::vector<T*> out;
-    out.reserve(from.size());
-    for (const T* item : from) {
-        if (!item)
-            continue;
-        if (T* copy = new (std::nothrow) T(*item))
-            out.push_back(copy);
-    }
-    return out;
-}
 
 // The alliances in first-seen order, each once, without nulls.
 std::vector<PoliticalOrg*> UniqueAlliances(const std::vector<PoliticalOrg*>& list)
@@ -62,10 +35,7 @@ Group::Group(const Group& other) : ZQSerializeBase() { CopyFrom(other); }
 
 Group::~Group()
 {
-    std::unordered_set<const void*> freed;
-    DeleteOwned(SupportSets, freed);
-    DeleteOwned(StartingSupportSets, freed);
-    DeleteOwned(SupportChanges, freed);
+    model::DeleteOwnedLists(SupportSets, StartingSupportSets, SupportChanges);
     // Leader, buildings and alliances belong to the game.
 }
 
@@ -112,9 +82,10 @@ void Group::CopyFrom(const Group& other)
 
     // The copies are taken before the old records go: a damaged file may
     // have let both holders share one.
-    std::vector<SupportSet*> oldSets = std::exchange(SupportSets, CopyOwned(other.SupportSets));
-    std::vector<SupportSet*> oldStarting = std::exchange(StartingSupportSets, CopyOwned(other.StartingSupportSets));
-    std::vector<SupportChange*> oldChanges = std::exchange(SupportChanges, CopyOwned(other.SupportChanges));
+    std::vector<SupportSet*> oldSets = std::exchange(SupportSets, model::CopyOwned(other.SupportSets));
+    std::vector<SupportSet*> oldStarting =
+        std::exchange(StartingSupportSets, model::CopyOwned(other.StartingSupportSets));
+    std::vector<SupportChange*> oldChanges = std::exchange(SupportChanges, model::CopyOwned(other.SupportChanges));
 
     Buildings = other.Buildings;
     CulturalLabels = other.CulturalLabels;
@@ -138,10 +109,7 @@ void Group::CopyFrom(const Group& other)
     SwitchWarningDays = other.SwitchWarningDays;
     // PlaceNames is collected again on first use.
 
-    std::unordered_set<const void*> freed;
-    DeleteOwned(oldSets, freed);
-    DeleteOwned(oldStarting, freed);
-    DeleteOwned(oldChanges, freed);
+    model::DeleteOwnedLists(oldSets, oldStarting, oldChanges);
 }
 
 bool Group::Serialize(ZQArchive& ar)
@@ -190,10 +158,7 @@ bool Group::Serialize(ZQArchive& ar)
     model::SerializeBoolList(ar, KeyPolicies, "item");
     if (loading) {
         // A list read from a file replaces what was ours.
-        std::unordered_set<const void*> freed;
-        DeleteOwned(SupportSets, freed);
-        DeleteOwned(StartingSupportSets, freed);
-        DeleteOwned(SupportChanges, freed);
+        model::DeleteOwnedLists(SupportSets, StartingSupportSets, SupportChanges);
     }
     model::SerializeRefList(ar, SupportSets, "item");
     model::SerializeRefList(ar, StartingSupportSets, "item");

@@ -17,6 +17,7 @@
 #include "InteractiveMapFeature.h"
 #include "ModelServices.h"
 #include "ModelTypes.h"
+#include "PolicySupport.h"
 #include "NationalMapFeature.h"
 #include "Neighborhood.h"
 #include "PoliticalOrg.h"
@@ -63,11 +64,7 @@ bool Entry(const std::vector<T>& list, int32_t i, int64_t& out)
     return true;
 }
 
-bool IsIncluded(const GameData* game, int32_t policy)
-{
-    int64_t included = 0;
-    return game && Entry(game->PolicyIncluded, policy, included) && included != 0;
-}
+using model::IsIncluded;
 
 std::string SupportTypeName(const GameData& game, int32_t type)
 {
@@ -439,44 +436,7 @@ void Group::MovePolicyTowardsAlliance(int32_t focusPolicy, const std::vector<int
     }
 }
 
-void Group::UpdatePolicySupport()
-{
-    GameData* game = my_GameData;
-    if (!game)
-        return;
-    int64_t weight = 0;
-    for (int32_t i = 0; i < model::kNumPolicies; ++i) {
-        if (IsIncluded(game, i))
-            weight += IsPolicyKey(i) ? 3 : 1;
-    }
-    // Nothing to agree on without included policies.
-    if (weight == 0)
-        return;
-    // The status quo stands for the government's policies; without one its
-    // policies read as the middle level.
-    std::vector<int32_t> statusQuo(model::kNumPolicies);
-    for (int32_t i = 0; i < model::kNumPolicies; ++i)
-        statusQuo[static_cast<size_t>(i)] = game->GetStatusQuoPolicy(i);
-
-    for (size_t k = 0; k < SupportSets.size(); ++k) {
-        SupportSet* set = SupportSets[k];
-        if (!set)
-            continue;
-        const PoliticalOrg* alliance = game->FindPoliticalOrg(set->Alliance);
-        if (!alliance)
-            continue;
-        const std::vector<int32_t>& list = alliance->IsGovernment ? statusQuo : alliance->PolicyPreferences;
-        const int64_t score = CountPolicyAgreements(list) + 2 * static_cast<int64_t>(CountKeyPolicyAgreements(list));
-        const float x = std::min(static_cast<float>(score * 10 / weight) + 0.5f, 10.0f);
-        if (model::IsEditorFlavour()) {
-            set->SetSupport(model::kSupportIdeology, x);
-            continue;
-        }
-        const int32_t diff = model::TruncToInt(x - set->Ideology);
-        if (diff != 0)
-            IncSupportLevel(set->Alliance, model::kSupportIdeology, diff, false);
-    }
-}
+void Group::UpdatePolicySupport() { model::UpdatePolicySupportOf(*this); }
 
 // ---------------------------------------------------------------------------
 // Alliances

@@ -17,6 +17,7 @@
 #include "PoliticalOrg.h"
 #include "SupportSet.h"
 #include "Tactic.h"
+#include "WorldRecords.h"
 
 namespace charworld {
 
@@ -80,43 +81,20 @@ class World : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        game = std::make_unique<GameData>();
-        game->RegimeName = "Regime";
-        game->MovementName = "Movement";
-        game->bLogSupportChanges = false;
-        game->bLogPolicyChanges = false;
+        game = world_records::NewGame();
         regime = AddOrg("Regime");
         regime->IsGovernment = true;
         movement = AddOrg("Movement");
     }
 
-    PoliticalOrg* AddOrg(const std::string& name)
-    {
-        auto* org = new PoliticalOrg();
-        org->Name = name;
-        org->my_GameData = game.get();
-        game->PoliticalOrgs.push_back(org);
-        return org;
-    }
+    PoliticalOrg* AddOrg(const std::string& name) { return world_records::AddOrg(*game, name); }
 
     Character* AddCharacter(const std::string& name, PoliticalOrg* alliance = nullptr)
     {
-        auto* c = new Character();
-        c->Name = name;
-        c->my_GameData = game.get();
-        c->Allegiance = alliance;
-        game->Characters.push_back(c);
-        return c;
+        return world_records::AddCharacter(*game, name, alliance);
     }
 
-    Group* AddGroup(const std::string& name)
-    {
-        auto* g = new Group();
-        g->Name = name;
-        g->my_GameData = game.get();
-        game->Groups.push_back(g);
-        return g;
-    }
+    Group* AddGroup(const std::string& name) { return world_records::AddGroup(*game, name, nullptr); }
 
     // A support set whose values already sit on their targets (no drift draws).
     static SupportSet* AddSet(std::vector<SupportSet*>& sets, const std::string& alliance, int32_t legitimacy = 0,

@@ -21,6 +21,7 @@
 #include "Scenario.h"
 #include "Tactic.h"
 #include "../model/FakeCity.h"
+#include "../model/WorldRecords.h"
 
 namespace tactic_world {
 
@@ -94,11 +95,7 @@ class World : public ::testing::Test {
 public:
     void SetUp() override
     {
-        game = std::make_unique<GameData>();
-        game->RegimeName = "Regime";
-        game->MovementName = "Movement";
-        game->bLogSupportChanges = false;
-        game->bLogPolicyChanges = false;
+        game = world_records::NewGame();
         game->bLogTacticRolls = false;
         game->DifficultyLevel = 3;
         game->Inflation = 0;
@@ -113,34 +110,18 @@ public:
         }
     }
 
-    PoliticalOrg* AddOrg(const std::string& name)
-    {
-        auto* org = new PoliticalOrg();
-        org->Name = name;
-        org->my_GameData = game.get();
-        game->PoliticalOrgs.push_back(org);
-        return org;
-    }
+    PoliticalOrg* AddOrg(const std::string& name) { return world_records::AddOrg(*game, name); }
 
     Character* AddCharacter(const std::string& name, PoliticalOrg* alliance = nullptr)
     {
-        auto* c = new Character();
-        c->Name = name;
-        c->my_GameData = game.get();
-        c->Allegiance = alliance;
+        Character* c = world_records::AddCharacter(*game, name, alliance);
         c->Will = 5;
-        game->Characters.push_back(c);
         return c;
     }
 
     Group* AddGroup(const std::string& name, PoliticalOrg* alliance = nullptr)
     {
-        auto* g = new Group();
-        g->Name = name;
-        g->my_GameData = game.get();
-        g->Allegiance = alliance;
-        game->Groups.push_back(g);
-        return g;
+        return world_records::AddGroup(*game, name, alliance);
     }
 
     Neighborhood* AddNeighborhood(const std::string& name, const std::string& city = "default")
