@@ -13,9 +13,9 @@ namespace {
 
 // Subsystems whose saved classes are all built: every row of theirs must be
 // registered. Add a subsystem when its last saved class lands.
-const std::set<int> kCompleteSubsystems = {1, 5};
-// Single classes required before their whole subsystem is complete.
-const std::set<std::string> kRequiredClasses = {"ZQSerializeBase", "ZQVersion", "CZQRand"};
+const std::set<int> kCompleteSubsystems = {1, 3, 4, 5};
+// Classes of those subsystems whose file form is not built yet.
+const std::set<std::string> kNotYetBuilt = {"AIController"};
 
 const RegisteredClassRow* FindRow(const std::string& name)
 {
@@ -51,7 +51,7 @@ TEST(RegisteredClasses, BuiltClassesAreAllRegistered)
     std::map<int, int> missing;
     for (const RegisteredClassRow& row : kRegisteredClasses) {
         const bool registered = ZQClassRegistry::Get().Find(row.name) != nullptr;
-        if (kCompleteSubsystems.count(row.subsystem) || kRequiredClasses.count(row.name)) {
+        if (kCompleteSubsystems.count(row.subsystem) && !kNotYetBuilt.count(row.name)) {
             EXPECT_TRUE(registered) << row.name << " (subsystem " << row.subsystem << ") is not registered";
         }
         if (!registered)
