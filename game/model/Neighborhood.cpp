@@ -9,6 +9,7 @@
 #include "GameData.h"
 #include "Group.h"
 #include "InteractiveMapFeature.h"
+#include "OwnedLists.h"
 #include "ModelServices.h"
 #include "ModelTypes.h"
 #include "NationalMapFeature.h"
@@ -37,31 +38,10 @@ SupportSet* FindSet(const std::vector<SupportSet*>& sets, const std::string& all
     return nullptr;
 }
 
-// A group's support for an alliance: the highest of the three values of its
-// first set for the alliance; 0 without one.
-float GroupSupportLevel(const Group& group, const std::string& alliance)
-{
-    const SupportSet* set = FindSet(group.SupportSets, alliance);
-    return set ? set->GetHighestSupport() : 0.0f;
-}
-
-// Owned lists may name one object twice (a damaged file): free each once.
-template <class T>
-void DeleteOwned(std::set<const void*>& freed, std::vector<T*>& list)
-{
-    for (T* item : list) {
-        if (item && freed.insert(item).second)
-            delete item;
-    }
-    list.clear();
-}
-
+// Owned lists may name one object twice (a damaged file): each is freed once.
 void FreeSupportLists(Neighborhood& n)
 {
-    std::set<const void*> freed;
-    DeleteOwned(freed, n.SupportSets);
-    DeleteOwned(freed, n.StartingSupportSets);
-    DeleteOwned(freed, n.SupportChanges);
+    model::DeleteOwnedLists(n.SupportSets, n.StartingSupportSets, n.SupportChanges);
 }
 
 model::ICityGrid* FindCityGrid(const GameData* game, const std::string& cityName)
@@ -226,7 +206,7 @@ void Neighborhood::ComputeVoteSharesOver(const std::vector<Building*>& places)
             size_t first = n;
             int32_t best = 0;
             for (size_t k = 0; k < n; ++k) {
-                const float level = orgs[k] ? GroupSupportLevel(*g, orgs[k]->Name) : 0.0f;
+                const float level = orgs[k] ? g->GetSupportLevel(orgs[k]->Name) : 0.0f;
                 if (level > static_cast<float>(best)) {
                     first = k;
                     best = model::TruncToInt(level);
@@ -239,7 +219,7 @@ void Neighborhood::ComputeVoteSharesOver(const std::vector<Building*>& places)
             for (size_t k = 0; k < n; ++k) {
                 if (k == first)
                     continue;
-                const float level = orgs[k] ? GroupSupportLevel(*g, orgs[k]->Name) : 0.0f;
+                const float level = orgs[k] ? g->GetSupportLevel(orgs[k]->Name) : 0.0f;
                 if (level > static_cast<float>(best2)) {
                     second = k;
                     best2 = model::TruncToInt(level);
