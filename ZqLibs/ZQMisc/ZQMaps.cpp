@@ -24,41 +24,51 @@ bool ReadCount(ZQArchive& ar, int32_t* count, const char* name, int64_t minEntry
     return ar.CheckCount(std::max(*count, 0), minEntryBytes);
 }
 
-}  // namespace
+// Writes or reads a map as its count "num" and then its entries; `entry`
+// serialises one key and value in the archive's direction and answers false
+// when a read failed. Reading builds the new content aside and takes it only
+// when the whole map was read, so a damaged file leaves the old content. Of
+// a key stored twice the first value stays.
+template <class Map, class Entry, class ClearFn>
+void SerializeEntries(ZQArchive& ar, Map& map, int64_t minEntryBytes, Entry&& entry, ClearFn&& clear)
+{
+    using Key = typename Map::key_type;
+    using Value = typename Map::mapped_type;
+    if (ar.IsStoring()) {
+        int32_t num = static_cast<int32_t>(map.size());
+        SerializeInt(ar, &num, "num");
+        // Writing changes nothing; the entry function is shared with reading.
+        // No copies: a string's saved record includes its buffer's capacity.
+        for (auto& [key, value] : map)
+            entry(const_cast<Key&>(key), value);
+        return;
+    }
+    int32_t num = 0;
+    if (!ReadCount(ar, &num, "num", minEntryBytes))
+        return;
+    Map read;
+    for (int32_t i = 0; i < num; ++i) {
+        Key k{};
+        Value v{};
+        if (!entry(k, v))
+            break;
+        read.try_emplace(std::move(k), std::move(v));
+    }
+    if (ar.IsOk()) {
+        clear();
+        map.swap(read);
+    }
+}
 
-// Reading builds the new content aside and takes it only when the whole
-// container was read, so a damaged file leaves the old content. Of a key
-// stored twice the first value stays.
+}  // namespace
 
 bool IntStrMap::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, ZQSerializeBase);
-    (void)zqVersion;
-    if (ar.IsStoring()) {
-        int32_t num = static_cast<int32_t>(m_map.size());
-        SerializeInt(ar, &num, "num");
-        for (auto& [key, value] : m_map) {
-            int32_t k = key;
-            SerializeInt(ar, &k, "k");
-            value.Serialize(ar);
-        }
-    } else {
-        int32_t num = 0;
-        if (ReadCount(ar, &num, "num", 4 + kStringBytes)) {
-            Container read;
-            for (int32_t i = 0; i < num; ++i) {
-                int32_t k = 0;
-                ZqString value;
-                if (!SerializeInt(ar, &k, "k") || !value.Serialize(ar))
-                    break;
-                read.try_emplace(k, std::move(value));
-            }
-            if (ar.IsOk()) {
-                Clear();
-                m_map.swap(read);
-            }
-        }
-    }
+    SerializeEntries(
+        ar, m_map, 4 + kStringBytes,
+        [&](int32_t& k, ZqString& value) { return SerializeInt(ar, &k, "k") && value.Serialize(ar); },
+        [&] { Clear(); });
     ZQ_SERIALIZE_END(ar);
     return ar.IsOk();
 }
@@ -66,33 +76,10 @@ bool IntStrMap::Serialize(ZQArchive& ar)
 bool StrIntMap::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, ZQSerializeBase);
-    (void)zqVersion;
-    if (ar.IsStoring()) {
-        int32_t num = static_cast<int32_t>(m_map.size());
-        SerializeInt(ar, &num, "num");
-        for (auto& [key, value] : m_map) {
-            // Writing does not change the key; Serialize is shared with reading.
-            const_cast<ZqString&>(key).Serialize(ar);
-            int32_t b = value;
-            SerializeInt(ar, &b, "b");
-        }
-    } else {
-        int32_t num = 0;
-        if (ReadCount(ar, &num, "num", kStringBytes + 4)) {
-            Container read;
-            for (int32_t i = 0; i < num; ++i) {
-                ZqString key;
-                int32_t b = 0;
-                if (!key.Serialize(ar) || !SerializeInt(ar, &b, "b"))
-                    break;
-                read.try_emplace(std::move(key), b);
-            }
-            if (ar.IsOk()) {
-                Clear();
-                m_map.swap(read);
-            }
-        }
-    }
+    SerializeEntries(
+        ar, m_map, kStringBytes + 4,
+        [&](ZqString& key, int32_t& b) { return key.Serialize(ar) && SerializeInt(ar, &b, "b"); },
+        [&] { Clear(); });
     ZQ_SERIALIZE_END(ar);
     return ar.IsOk();
 }
@@ -100,33 +87,10 @@ bool StrIntMap::Serialize(ZQArchive& ar)
 bool IntIntMap::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, ZQSerializeBase);
-    (void)zqVersion;
-    if (ar.IsStoring()) {
-        int32_t num = static_cast<int32_t>(m_map.size());
-        SerializeInt(ar, &num, "num");
-        for (auto& [key, value] : m_map) {
-            int32_t k = key;
-            int32_t b = value;
-            SerializeInt(ar, &k, "k");
-            SerializeInt(ar, &b, "b");
-        }
-    } else {
-        int32_t num = 0;
-        if (ReadCount(ar, &num, "num", 8)) {
-            Container read;
-            for (int32_t i = 0; i < num; ++i) {
-                int32_t k = 0;
-                int32_t b = 0;
-                if (!SerializeInt(ar, &k, "k") || !SerializeInt(ar, &b, "b"))
-                    break;
-                read.try_emplace(k, b);
-            }
-            if (ar.IsOk()) {
-                Clear();
-                m_map.swap(read);
-            }
-        }
-    }
+    SerializeEntries(
+        ar, m_map, 8,
+        [&](int32_t& k, int32_t& b) { return SerializeInt(ar, &k, "k") && SerializeInt(ar, &b, "b"); },
+        [&] { Clear(); });
     ZQ_SERIALIZE_END(ar);
     return ar.IsOk();
 }
@@ -134,7 +98,6 @@ bool IntIntMap::Serialize(ZQArchive& ar)
 bool IntSet::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, ZQSerializeBase);
-    (void)zqVersion;
     if (ar.IsStoring()) {
         int32_t size = static_cast<int32_t>(m_set.size());
         SerializeInt(ar, &size, "nSize");
