@@ -18,12 +18,6 @@ namespace {
 // Raw bytes standing in for one member of a built body, by member.
 using Raw = std::map<std::string, std::vector<uint8_t>>;
 
-void Append(bytes::Image& img, const std::vector<uint8_t>& raw)
-{
-    for (uint8_t b : raw)
-        img.U8(b);
-}
-
 // The body of `c` as a file of version `v` holds it: references null and
 // reference lists empty unless `raw` gives their bytes.
 std::vector<uint8_t> CharacterBody(const Character& c, int v, const Raw& raw = {})
@@ -32,7 +26,7 @@ std::vector<uint8_t> CharacterBody(const Character& c, int v, const Raw& raw = {
     auto slot = [&](const char* name, auto&& write) {
         auto it = raw.find(name);
         if (it != raw.end())
-            Append(img, it->second);
+            img.Bytes(it->second);
         else
             write();
     };
@@ -481,7 +475,7 @@ TEST(Character, ObjectsOwnedTwiceByADamagedFileAreFreedOnce)
         {"SupportSets", [] {
              bytes::Image img;
              img.I32(2);
-             Append(img, SupportSetRecord(0, "Regime", 4.0f));
+             img.Bytes(SupportSetRecord(0, "Regime", 4.0f));
              img.U8(1).I32(0);  // the same set again
              return img.Get();
          }()},
@@ -638,7 +632,7 @@ TEST(Character, EditorKeepsTheFaceNameOnly)
 TEST(Character, ForwardRecordInAListIsRefused)
 {
     bytes::Image later;
-    Append(later, SupportSetRecord(7, "Regime", 2.0f));  // taken as the announced object
+    later.Bytes(SupportSetRecord(7, "Regime", 2.0f));  // taken as the announced object
     later.NullRecord();                                   // MemberOf
     const Raw raw = {
         {"SupportSets", bytes::Image().I32(1).U8(5).I32(7).Get()},

@@ -17,12 +17,6 @@ namespace {
 
 using Raw = std::map<std::string, std::vector<uint8_t>>;
 
-void Append(bytes::Image& img, const std::vector<uint8_t>& raw)
-{
-    for (uint8_t b : raw)
-        img.U8(b);
-}
-
 // The body of `g` as a file of version `v` holds it: references null and
 // reference lists empty unless `raw` gives their bytes.
 std::vector<uint8_t> GroupBody(const Group& g, int v, const Raw& raw = {})
@@ -31,7 +25,7 @@ std::vector<uint8_t> GroupBody(const Group& g, int v, const Raw& raw = {})
     auto slot = [&](const char* name, auto&& write) {
         auto it = raw.find(name);
         if (it != raw.end())
-            Append(img, it->second);
+            img.Bytes(it->second);
         else
             write();
     };
@@ -336,11 +330,11 @@ TEST(Group, InfiltratorsReadOnceEachInFileOrder)
     Group src;
     bytes::Image list;
     list.I32(5);
-    Append(list, BackRef(0));
-    Append(list, records[1]);
-    Append(list, BackRef(1));
+    list.Bytes(BackRef(0));
+    list.Bytes(records[1]);
+    list.Bytes(BackRef(1));
     list.NullRecord();
-    Append(list, BackRef(0));
+    list.Bytes(BackRef(0));
     bytes::Loader l(GroupBody(src, 6, {{"Allegiance", records[0]}, {"InfiltratedBy", list.Get()}}));
     auto* g = new Group;
     g->Serialize(l.ar);
