@@ -2,8 +2,11 @@
 #   make test   install what is missing, build with sanitizers, run every test
 #   make run    install what is missing, build Release, run the main job
 
-PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev liblua5.1-0-dev libcsv-dev
+PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev liblua5.1-0-dev libcsv-dev ccache
 JOBS ?= $(shell nproc)
+# Compiles go through ccache when it is there (make deps installs it).
+CCACHE := $(shell command -v ccache 2>/dev/null)
+CMAKE_LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 
 .PHONY: deps test run build-release bench fuzz clean
 
@@ -22,16 +25,16 @@ deps:
 
 test: deps
 	# The programs whose code runs on several threads, under ThreadSanitizer.
-	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVLTR_TSAN=ON
+	cmake -S . -B build/tsan -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_TSAN=ON
 	cmake --build build/tsan -j $(JOBS) --target test_platform test_zqmisc
 	cd build/tsan && ctest --output-on-failure -j $(JOBS) -R '^(test_platform|test_zqmisc)$$'
 	# Everything, under AddressSanitizer and UBSan.
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
+	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
 build-release: deps
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF
+	cmake -S . -B build/release -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
 
 # A game year of the sample scenario, headless, with its summary.
@@ -39,7 +42,7 @@ run: build-release
 	build/release/tools/vltrsim/vltrsim --data data --scenario $(SAMPLE_SCENARIO) --seed 1 --days 365
 
 bench: deps
-	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF -DVLTR_BENCH=ON
+	cmake -S . -B build/bench -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF -DVLTR_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 
 # Fuzzing needs clang with libFuzzer (Debian's clang and libclang-rt-14-dev).
