@@ -1,0 +1,3 @@
+#include "NiObject.h"
+
+const NiTypeRecord NiObject::ms_RTTI("NiObject", nullptr);
