@@ -68,7 +68,9 @@ FileBinaryStream::~FileBinaryStream()
 
 uint32_t FileBinaryStream::Read(void* buffer, uint32_t length)
 {
-    if (!m_bGood)
+    // The one buffer serves one direction: a stream opened for writing
+    // reads nothing, and one opened for reading writes nothing.
+    if (!m_bGood || m_iMode != READ)
         return 0;
     uint8_t* out = static_cast<uint8_t*>(buffer);
     const uint32_t unread = m_uiValid - m_uiPosition;
@@ -94,7 +96,7 @@ uint32_t FileBinaryStream::Read(void* buffer, uint32_t length)
 
 uint32_t FileBinaryStream::Write(const void* buffer, uint32_t length)
 {
-    if (!m_bGood)
+    if (!m_bGood || m_iMode == READ)
         return 0;
     const uint8_t* in = static_cast<const uint8_t*>(buffer);
     const uint32_t room = m_uiBufferSize - m_uiPosition;

@@ -38,6 +38,8 @@ std::optional<std::filesystem::path> ResolveEngineFile(const char* dataPath, int
 // gives a stream that is not good.
 std::unique_ptr<FileBinaryStream> OpenBinaryFile(const char* dataPath, int32_t mode, uint32_t bufferSize);
 // Whether the data path opens in that mode (the file is closed again).
+// A folder does not open for reading; in a writing mode the file is created
+// or emptied, as opening it for writing does.
 bool FileCanBeOpened(const char* dataPath, int32_t mode);
 
 // The names tried for a file that a scene file refers to: the name itself,

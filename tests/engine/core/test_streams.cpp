@@ -127,6 +127,8 @@ TEST_F(FileStreamTest, ReadsThroughTheBufferThenTheFile)
     EXPECT_EQ(std::string(out, 7), "DEFGHIJ");
     EXPECT_EQ(stream.Read(out, 4), 0u);
     EXPECT_EQ(stream.GetSize(), 20u);
+    // Writing to a stream opened for reading would spoil its buffer.
+    EXPECT_EQ(stream.Write("x", 1), 0u);
 }
 
 TEST_F(FileStreamTest, SeeksInsideTheBufferAndThroughTheFile)
@@ -156,6 +158,8 @@ TEST_F(FileStreamTest, WritesThroughTheBufferInOrder)
         FileBinaryStream stream(path, FileBinaryStream::WRITE, 8);
         ASSERT_TRUE(stream.IsGood());
         EXPECT_EQ(stream.Write("abc", 3), 3u);
+        char none[1];
+        EXPECT_EQ(stream.Read(none, 1), 0u);
         EXPECT_EQ(stream.Write("defghij", 7), 7u);        // fills, flushes, keeps 2
         EXPECT_EQ(stream.Write("0123456789", 10), 10u);        // fills, flushes, keeps 4
         EXPECT_EQ(stream.Write("KLMNOPQRSTUVWXYZ", 16), 16u);  // fills, flushes, 12 straight out
