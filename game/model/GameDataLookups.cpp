@@ -473,7 +473,9 @@ int32_t GameData::GetTravelDays(const InteractiveMapFeature* from, const Interac
     if (!m_pNationalMap || !from || !to || from == to)
         return 0;
     const float days = m_pNationalMap->GetTravelTime(from, to, alliance);
-    return model::TruncToInt(std::min(days, 30.0f));
+    // Scripts may set a path's time to 0 or below; travel never takes less
+    // than no time.
+    return model::TruncToInt(std::clamp(days, 0.0f, 30.0f));
 }
 
 int32_t GameData::GetRegimeBaseMargin() const

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Building.h"
+#include "CTransportPath.h"
 #include "Character.h"
 #include "ErrorReporter.h"
 #include "GameData.h"
@@ -30,6 +31,14 @@ NationalMapReader GetNationalMapReader() { return g_mapReader.load(); }
 void SetNationalMapReader(NationalMapReader reader) { g_mapReader.store(reader); }
 ICityMaps* GetCityMaps() { return g_cityMaps.load(); }
 void SetCityMaps(ICityMaps* maps) { g_cityMaps.store(maps); }
+
+void INationalMapPaths::TickTransportPaths()
+{
+    for (CTransportPath* path : GetTransportPaths()) {
+        if (path)
+            path->TickDay();
+    }
+}
 
 }  // namespace model
 

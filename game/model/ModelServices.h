@@ -166,3 +166,20 @@ ICityMaps* GetCityMaps();
 void SetCityMaps(ICityMaps* maps);
 
 }  // namespace model
+
+// The national map's transport paths, which scripts change for a while.
+class CTransportPath;
+
+namespace model {
+
+// A national map that hands out its transport paths. A day for the paths is
+// one day of each path, in the map's order.
+class INationalMapPaths : public INationalMapPlaces {
+public:
+    // Owned by the map, in the map's order.
+    virtual std::vector<CTransportPath*> GetTransportPaths() const = 0;
+    // Defined with the game's map links (GameDataMap.cpp).
+    void TickTransportPaths() override;
+};
+
+}  // namespace model

@@ -114,12 +114,6 @@ SCRIPT_NOT_AVAILABLE(GetPolicyPref)
 SCRIPT_NOT_AVAILABLE(IncPolicyPref)
 SCRIPT_NOT_AVAILABLE(SetPolicyPref)
 
-// Tactics.
-SCRIPT_NOT_AVAILABLE(GetNumSuccessfulTactics)
-SCRIPT_NOT_AVAILABLE(SupportGetTacticsViolence)
-SCRIPT_NOT_AVAILABLE(SupportIsTacticsSuccessful)
-SCRIPT_NOT_AVAILABLE(AddTacticToQueue)
-
 // Movement-wide changes.
 SCRIPT_NOT_AVAILABLE(SetMoney)
 SCRIPT_NOT_AVAILABLE(IncreaseMovementEnthusiasm)
@@ -133,12 +127,3 @@ SCRIPT_NOT_AVAILABLE(GetFear)
 SCRIPT_NOT_AVAILABLE(GetSupportLevel)
 SCRIPT_NOT_AVAILABLE(RegimeBasePoints)
 SCRIPT_NOT_AVAILABLE(SupportRegimePointsFromCollapse)
-
-// Travel times.
-SCRIPT_NOT_AVAILABLE(ChangeRegionTravelTime)
-SCRIPT_NOT_AVAILABLE(ChangeIMFTravelTime)
-SCRIPT_NOT_AVAILABLE(ChangeSingleRouteTravelTime)
-
-// Tactic difficulty.
-SCRIPT_NOT_AVAILABLE(ChangeDifficultyLocal)
-SCRIPT_NOT_AVAILABLE(ChangeDifficultyGlobal)

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "CTransportPath.h"
+#include "InteractiveMapFeature.h"
 #include "ModelServices.h"
 
 namespace fakes {
@@ -145,6 +147,63 @@ public:
 
     std::map<std::pair<const InteractiveMapFeature*, const InteractiveMapFeature*>, float> times;
     mutable int queries = 0;
+};
+
+// A national map of real transport paths between named features, kept in
+// the order they were added. A path's travel time is the time between its
+// two ends (either way); it has no regions.
+class PathMap : public model::INationalMapPaths {
+public:
+    InteractiveMapFeature* AddFeature(const std::string& name)
+    {
+        features.push_back(std::make_unique<InteractiveMapFeature>());
+        features.back()->m_name = name;
+        return features.back().get();
+    }
+    // A finished path of the type, named as the map names it.
+    CTransportPath* AddPath(InteractiveMapFeature* from, InteractiveMapFeature* to, float travelTime,
+                            uint32_t type = CTransportPath::kPrimaryRoad)
+    {
+        paths.push_back(std::make_unique<CTransportPath>(type));
+        CTransportPath* path = paths.back().get();
+        path->m_startIMF = from;
+        path->m_endIMF = to;
+        path->m_finished = true;
+        path->m_travelTime = travelTime;
+        path->UpdateName();
+        return path;
+    }
+
+    float GetTravelTime(const InteractiveMapFeature* from, const InteractiveMapFeature* to,
+                        const PoliticalOrg*) const override
+    {
+        for (const auto& p : paths) {
+            if ((p->m_startIMF == from && p->m_endIMF == to) || (p->m_startIMF == to && p->m_endIMF == from))
+                return p->m_travelTime;
+        }
+        return 0.0f;
+    }
+    std::string GetCountryName() const override { return country; }
+    std::vector<CRegionData*> GetRegionRecords() const override { return {}; }
+    std::vector<InteractiveMapFeature*> GetFeatureObjects() const override
+    {
+        std::vector<InteractiveMapFeature*> list;
+        for (const auto& f : features)
+            list.push_back(f.get());
+        return list;
+    }
+    CRegionData* GetRegionAt(float, float) const override { return nullptr; }
+    std::vector<CTransportPath*> GetTransportPaths() const override
+    {
+        std::vector<CTransportPath*> list;
+        for (const auto& p : paths)
+            list.push_back(p.get());
+        return list;
+    }
+
+    std::string country;
+    std::vector<std::unique_ptr<InteractiveMapFeature>> features;
+    std::vector<std::unique_ptr<CTransportPath>> paths;
 };
 
 }  // namespace fakes

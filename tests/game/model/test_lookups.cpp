@@ -365,6 +365,7 @@ TEST_F(LookupsTest, TravelDays)
     map->times[{&a, &c}] = 12.9f;
     map->times[{&b, &c}] = 30.0f;
     map->times[{&a, &a}] = 5.0f;
+    map->times[{&b, &a}] = -4.5f;  // a script may set a path's time below 0
     g.SetNationalMap(map);
     const struct {
         const InteractiveMapFeature* from;
@@ -372,6 +373,7 @@ TEST_F(LookupsTest, TravelDays)
         int32_t days;
     } cases[] = {
         {&a, &b, 30}, {&a, &c, 12}, {&b, &c, 30}, {&a, &a, 0}, {nullptr, &b, 0}, {&a, nullptr, 0}, {&c, &a, 0},
+        {&b, &a, 0},
     };
     for (const auto& k : cases)
         EXPECT_EQ(g.GetTravelDays(k.from, k.to, nullptr), k.days);

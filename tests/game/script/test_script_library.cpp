@@ -52,6 +52,11 @@ const char* const kExpectedNames[] = {
 const std::set<std::string> kVariableNames = {"CreateVariable", "RemoveVariable", "GetVariable",
                                               "SetVariable",    "IsVariable",     "IsInitialized",
                                               "GetVariableType", "FlushVariable"};
+// Built families that read or change the game model, tested with a game.
+const std::set<std::string> kModelFamilyNames = {
+    "AddTacticToQueue", "GetNumSuccessfulTactics", "SupportGetTacticsViolence", "SupportIsTacticsSuccessful",
+    "ChangeRegionTravelTime", "ChangeIMFTravelTime", "ChangeSingleRouteTravelTime", "ChangeDifficultyLocal",
+    "ChangeDifficultyGlobal"};
 // Retired entries that hand back the last argument of the call.
 const std::set<std::string> kRetiredGetters = {"GetCharacterList", "GetPoliticalOrgAdvanced"};
 const std::set<std::string> kRetiredNames = {
@@ -118,7 +123,7 @@ TEST_F(LoadedLibraryTest, EntriesNotBuiltYetReportPlainly)
     int pending = 0;
     for (int i = 0; i < kScriptLibraryEntryCount; ++i) {
         const std::string name = kExpectedNames[i];
-        if (kVariableNames.count(name) || kRetiredNames.count(name))
+        if (kVariableNames.count(name) || kRetiredNames.count(name) || kModelFamilyNames.count(name))
             continue;
         ++pending;
         SCOPED_TRACE(name);
@@ -134,7 +139,7 @@ TEST_F(LoadedLibraryTest, EntriesNotBuiltYetReportPlainly)
         EXPECT_EQ(reports[0].severity, 2);
         RunLua(script, "after = nil");
     }
-    EXPECT_EQ(pending, kScriptLibraryEntryCount - 8 - 31);
+    EXPECT_EQ(pending, kScriptLibraryEntryCount - 8 - 31 - static_cast<int>(kModelFamilyNames.size()));
     EXPECT_EQ(lua_gettop(script.GetState()), 0);
 }
 
