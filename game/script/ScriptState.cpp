@@ -1,3 +1,5 @@
+// The capped allocator of script states, the count hook of the instruction
+// budget, and the loader of files of a script's own folder.
 #include "ScriptState.h"
 
 #include <cstdint>
@@ -54,6 +56,8 @@ void BudgetHook(lua_State* L, lua_Debug* ar)
             return;
         context->budgetExhausted = true;
     }
+    // From now on every instruction raises: code that a pcall of the script
+    // returns to stops at once, so no loop can swallow the stop.
     lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1);
     // Where the script was, as Lua's own errors tell it.
     if (lua_getinfo(L, "Sl", ar) && ar->currentline > 0)
