@@ -45,6 +45,17 @@ constexpr const char* kReservedNames[] = {"constructor", "destructor", "new", "i
     __builtin_unreachable();
 }
 
+// No exception may leave for the Lua code that called the library.
+void NoteFailure(const char* message) noexcept
+{
+    try {
+        OutputDebugStringA("class: ");
+        OutputDebugStringA(message ? message : "error without a message");
+        OutputDebugStringA("\n");
+    } catch (...) {
+    }
+}
+
 // Calls the function below `nargs` arguments on the top of the stack. A
 // failure is dropped together with its error object, so that repeated
 // failures leave the stack as it was.
@@ -53,9 +64,7 @@ void ProtectedCall(lua_State* L, int nargs)
     if (lua_pcall(L, nargs, 0, 0) == 0)
         return;
     const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
-    OutputDebugStringA("class: ");
-    OutputDebugStringA(message ? message : "error without a message");
-    OutputDebugStringA("\n");
+    NoteFailure(message);
     lua_pop(L, 1);
 }
 

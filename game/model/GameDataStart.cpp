@@ -69,11 +69,12 @@ void GameData::Start()
     LoadAITacticWeights(AIWeightColumn);
 
     // Cleared before the call: whatever the script does, a started game
-    // never runs "Start" again.
+    // never runs "Start" again. It runs while the game is being set up, so a
+    // script that loops there is stopped like one that loops while loading.
     const bool runStart = m_bNewGame && bScriptLoaded;
     m_bNewGame = false;
     if (runStart)
-        MainScript->CallFunction("Start");
+        MainScript->CallFunctionBounded("Start");
     if (GetCurrent() == this)
         SetCurrent(this);  // sets the alive flag
 }

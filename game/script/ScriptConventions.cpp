@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <lua.hpp>
 
@@ -55,13 +57,16 @@ std::string IntToText(int32_t value)
 
 float ScriptNumberToFloat(double value)
 {
-    // A double beyond the float range has no float value to convert to.
     constexpr double kMax = std::numeric_limits<float>::max();
-    if (value > kMax)
-        return std::numeric_limits<float>::infinity();
-    if (value < -kMax)
-        return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(value);
+    // Halfway between the largest float and the next power of two: from
+    // here on a value rounds to infinity (the tie goes to the even side).
+    constexpr double kRoundsToInfinity = kMax + 0x1p103;
+    const double size = std::fabs(value);
+    if (!(size > kMax))
+        return static_cast<float>(value);  // also NaN
+    const float end = size < kRoundsToInfinity ? std::numeric_limits<float>::max()
+                                               : std::numeric_limits<float>::infinity();
+    return value < 0 ? -end : end;
 }
 
 namespace {
@@ -111,10 +116,19 @@ bool ScriptArgIsText(lua_State* L, int index)
 
 std::string ScriptArgText(lua_State* L, int index)
 {
-    if (!lua_isstring(L, index))
+    switch (lua_type(L, index)) {
+    case LUA_TSTRING: {
+        const char* text = lua_tolstring(L, index, nullptr);
+        return text ? std::string(text) : std::string();
+    }
+    case LUA_TNUMBER: {
+        char text[LUAI_MAXNUMBER2STR + 8];
+        std::snprintf(text, sizeof text, LUA_NUMBER_FMT, lua_tonumber(L, index));
+        return text;
+    }
+    default:
         return std::string();
-    const char* text = lua_tostring(L, index);
-    return text ? std::string(text) : std::string();
+    }
 }
 
 float ScriptArgFloat(lua_State* L, int index)
@@ -172,16 +186,69 @@ void PushScriptInt(lua_State* L, int32_t value)
     PushScriptNumber(L, static_cast<float>(value));
 }
 
+namespace {
+
+// The registry key under which a protected push leaves its text.
+char g_pushedTextKey;
+
+struct TextToPush {
+    const char* data;
+    size_t size;
+};
+
+int PushTextProtected(lua_State* L)
+{
+    const auto* text = static_cast<const TextToPush*>(lua_touserdata(L, 1));
+    lua_pushlightuserdata(L, &g_pushedTextKey);
+    lua_pushlstring(L, text->data, text->size);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    return 0;
+}
+
+void ReportInternalFailure(const char* function, const char* cause) noexcept
+{
+    try {
+        ReportScriptError(function ? function : "", ScriptReportTexts::kInternalFailure, cause ? cause : "");
+    } catch (...) {
+        // Nothing is left to report with; the script goes on.
+    }
+}
+
+}  // namespace
+
 void PushScriptText(lua_State* L, std::string_view text)
 {
-    lua_pushlstring(L, text.data(), text.size());
+    // The text is made where an error cannot jump through the caller; taking
+    // it from the registry and clearing the entry allocate nothing.
+    TextToPush toPush{text.data(), text.size()};
+    if (lua_cpcall(L, &PushTextProtected, &toPush) != 0)
+        throw ScriptLuaRaised();
+    lua_pushlightuserdata(L, &g_pushedTextKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_pushlightuserdata(L, &g_pushedTextKey);
+    lua_pushnil(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+int CallScriptFunctionGuarded(lua_State* L, int (*function)(lua_State*), const char* name) noexcept
+{
+    try {
+        return function(L);
+    } catch (const ScriptLuaRaised&) {
+        return -1;
+    } catch (const std::exception& e) {
+        ReportInternalFailure(name, e.what());
+    } catch (...) {
+        ReportInternalFailure(name, "unknown failure");
+    }
+    return 0;
 }
 
 int PushScriptProperty(lua_State* L, const ScriptPropertyValue& value)
 {
     switch (value.kind) {
     case kPropertyText:
-        lua_pushstring(L, value.text.c_str());
+        PushScriptText(L, value.text.c_str());
         return 1;
     case kPropertyInt:
         PushScriptInt(L, value.intValue);
@@ -199,7 +266,7 @@ int PushScriptProperty(lua_State* L, const ScriptPropertyValue& value)
         return 0;
     case kPropertyNotFound:
     default:
-        lua_pushstring(L, ScriptReportTexts::kError);
+        PushScriptText(L, ScriptReportTexts::kError);
         return 1;
     }
 }

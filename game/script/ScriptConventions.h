@@ -47,6 +47,8 @@ inline constexpr const char* kError = "error";
 inline constexpr const char* kNotAvailable = "This function is not available yet";
 // The variable functions when the game holds no variable table.
 inline constexpr const char* kNoVariables = "Script variables are not available: no game is running";
+// A library function that failed inside the game; the cause follows.
+inline constexpr const char* kInternalFailure = "The game could not carry out this call: ";
 }  // namespace ScriptReportTexts
 
 // The value the host and the library hand to every report.
@@ -69,9 +71,25 @@ void LowerCaseInPlace(std::string& text);
 // Decimal text, with a minus sign for negative values.
 std::string IntToText(int32_t value);
 
+// --- the library's boundary -------------------------------------------------
+// Lua raises its errors with longjmp, which skips C++ destructors, and a C++
+// exception must not unwind through Lua. So library functions never let a
+// Lua error jump through them: the helpers below that can meet one (a text
+// pushed without memory left) throw ScriptLuaRaised instead, with Lua's
+// error object on top of the stack, and the boundary raises it again once
+// the function's frames are gone. Push texts only through these helpers.
+struct ScriptLuaRaised {};
+
+// Runs a library function as its boundary: a ScriptLuaRaised answers -1 (the
+// caller then raises the error on top of the stack with nothing of C++
+// alive); any other exception is reported as the function's error and the
+// function hands back nothing. Never throws.
+int CallScriptFunctionGuarded(lua_State* L, int (*function)(lua_State*), const char* name) noexcept;
+
 // --- numbers ----------------------------------------------------------------
-// A Lua number as the 32-bit float the game sees. Values beyond the float
-// range become infinities; NaN stays NaN.
+// A Lua number as the 32-bit float the game sees, rounded to the nearest
+// float: a value at or just above the largest float gives the largest float,
+// and only values that round past it become infinities; NaN stays NaN.
 float ScriptNumberToFloat(double value);
 // The float truncated toward zero: NaN gives 0, values out of the integer
 // range clamp to its ends.
@@ -86,7 +104,8 @@ void ScriptShiftArgs(lua_State* L);
 // lua_isstring: a text, or a number (which Lua turns into text).
 bool ScriptArgIsText(lua_State* L, int index);
 // lua_tostring up to its first zero byte; empty for a missing argument or
-// one that is neither text nor number.
+// one that is neither text nor number. A number is written as Lua writes it
+// but not converted in place (the conversion could raise).
 std::string ScriptArgText(lua_State* L, int index);
 // lua_tonumber as a float; 0 for what is not a number.
 float ScriptArgFloat(lua_State* L, int index);
@@ -129,6 +148,7 @@ auto ScriptListAt(const List& list, int64_t index) -> std::remove_cvref_t<declty
 // Numbers go back to the script through a 32-bit float as well.
 void PushScriptNumber(lua_State* L, float value);
 void PushScriptInt(lua_State* L, int32_t value);
+// Throws ScriptLuaRaised when Lua has no memory for the text.
 void PushScriptText(lua_State* L, std::string_view text);
 
 // What the model's property look-ups hand a getter.

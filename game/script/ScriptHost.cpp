@@ -1,8 +1,8 @@
 #include "ScriptHost.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <lua.hpp>
-#include <system_error>
 
 #include "ErrorReporter.h"
 #include "HtmlLog.h"
@@ -13,73 +13,93 @@
 #include "platform/win32/Path.h"
 
 // Lua raises errors with longjmp: no object with a destructor may be alive
-// across a Lua call that can raise, so those calls run protected.
+// across a Lua call that can raise, so those calls run protected, in
+// functions that hold plain data only.
 
 namespace {
 
 constexpr const char* kNotAString = "(error object is not a string)";
 
-struct ChunkReader {
-    FILE* file = nullptr;
-    char buffer[4096];
-};
-
-const char* ReadChunk(lua_State*, void* data, size_t* size)
+// Lua's message of a failed load or call; numbers are shown as Lua shows
+// them, without converting the value in place (that could raise).
+std::string ErrorText(lua_State* L)
 {
-    auto* reader = static_cast<ChunkReader*>(data);
-    *size = std::fread(reader->buffer, 1, sizeof reader->buffer, reader->file);
-    return *size > 0 ? reader->buffer : nullptr;
+    if (lua_gettop(L) == 0)
+        return kNotAString;
+    switch (lua_type(L, -1)) {
+    case LUA_TSTRING:
+        return lua_tostring(L, -1);
+    case LUA_TNUMBER: {
+        char text[LUAI_MAXNUMBER2STR + 8];
+        std::snprintf(text, sizeof text, LUA_NUMBER_FMT, lua_tonumber(L, -1));
+        return text;
+    }
+    default:
+        return kNotAString;
+    }
 }
 
-// Loads the file as a chunk named by its scenario path, so that Lua's
-// messages name the file as the scenario does. Leaves the chunk, or the
-// error message, on top of the stack.
-int LoadChunk(lua_State* L, const std::string& shownPath, const std::filesystem::path& file)
-{
-    ChunkReader reader;
-    reader.file = std::fopen(file.c_str(), "rb");
-    if (!reader.file) {
-        lua_pushstring(L, ("cannot open " + shownPath).c_str());
-        return LUA_ERRFILE;
-    }
-    // Lua trusts precompiled code blindly: only source text is run.
-    const int first = std::getc(reader.file);
-    if (first == LUA_SIGNATURE[0]) {
-        std::fclose(reader.file);
-        lua_pushstring(L, ("cannot load " + shownPath + ": precompiled chunks are not accepted").c_str());
-        return LUA_ERRFILE;
-    }
-    if (first != EOF)
-        std::ungetc(first, reader.file);
-    const std::string chunkName = "@" + shownPath;
-    int status = lua_load(L, &ReadChunk, &reader, chunkName.c_str());
-    const bool readFailed = std::ferror(reader.file) != 0;
-    std::fclose(reader.file);
-    if (readFailed) {
-        lua_pop(L, 1);
-        lua_pushstring(L, ("cannot read " + shownPath).c_str());
-        status = LUA_ERRFILE;
-    }
-    return status;
-}
-
-// The global of the name on top of the stack, metamethods included; run
-// protected because a script may give its globals a metatable that raises.
-int LookupGlobal(lua_State* L)
-{
-    lua_gettable(L, LUA_GLOBALSINDEX);
-    return 1;
-}
-
-void ReportCallError(const char* name, const char* luaMessage)
+void ReportCallError(const char* name, const std::string& luaMessage)
 {
     GetHtmlLog().Printf("Error executing lua script!");
-    std::string message(luaMessage ? luaMessage : kNotAString);
+    std::string message = luaMessage;
     message += "\n";
     std::string title(ScriptReportTexts::kPrefix);
     title += name;
     SendScriptReport(message, title, ErrorReporter::kErrorPopup, kScriptReportValue);
 }
+
+// What a call needs of the state, found in a protected call: the thread to
+// resume, anchored in the registry under `ref`.
+struct CallSetup {
+    const char* name = nullptr;
+    int suspendedRef = LUA_NOREF;
+    lua_State* thread = nullptr;
+    int ref = LUA_NOREF;
+};
+
+int PrepareCall(lua_State* L)
+{
+    auto* call = static_cast<CallSetup*>(lua_touserdata(L, 1));
+    if (call->suspendedRef != LUA_NOREF) {
+        call->ref = call->suspendedRef;
+        lua_rawgeti(L, LUA_REGISTRYINDEX, call->ref);
+        call->thread = lua_tothread(L, -1);
+        if (!call->thread) {
+            luaL_unref(L, LUA_REGISTRYINDEX, call->ref);
+            call->ref = LUA_NOREF;
+        }
+        return 0;
+    }
+    // Metamethods of the globals may run here.
+    lua_pushstring(L, call->name);
+    lua_gettable(L, LUA_GLOBALSINDEX);
+    // A script need not define every function the game calls.
+    if (lua_type(L, -1) != LUA_TFUNCTION)
+        return 0;
+    // Each call runs in a coroutine thread of its own: an error kills only
+    // that thread, and a yield keeps it for the next call to resume.
+    lua_State* thread = lua_newthread(L);
+    lua_insert(L, -2);
+    lua_xmove(L, thread, 1);
+    call->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    call->thread = thread;
+    return 0;
+}
+
+int ReleaseCall(lua_State* L)
+{
+    auto* call = static_cast<CallSetup*>(lua_touserdata(L, 1));
+    luaL_unref(L, LUA_REGISTRYINDEX, call->ref);
+    return 0;
+}
+
+struct LoadRequest {
+    ScriptHost* host = nullptr;
+    const char* name = nullptr;
+    const char* refusal = nullptr;
+    int64_t budget = 0;
+};
 
 }  // namespace
 
@@ -107,18 +127,32 @@ bool ScriptHost::IsSuspended() const
     return m_pLua && m_iSuspendedRef != LUA_NOREF;
 }
 
-int ScriptHost::OpenLibraries(lua_State* L)
+bool ScriptHost::RegisterFunctionsGuarded() noexcept
 {
-    auto* self = static_cast<ScriptHost*>(lua_touserdata(L, 1));
-    // The openers need a function frame of their own; "os" is left out.
-    static const lua_CFunction kOpeners[] = {luaopen_base, luaopen_table, luaopen_io, luaopen_string, luaopen_math};
-    for (lua_CFunction opener : kOpeners) {
-        lua_pushcfunction(L, opener);
-        lua_pushstring(L, "");
-        lua_call(L, 1, 0);
+    try {
+        RegisterFunctions();
+        return true;
+    } catch (...) {
+        return false;
     }
+}
+
+int ScriptHost::ProtectedLoad(lua_State* L)
+{
+    auto* request = static_cast<LoadRequest*>(lua_touserdata(L, 1));
+    OpenScriptLibraries(L);
     RegisterLuaClassLibrary(L);
-    self->RegisterFunctions();
+    if (!request->host->RegisterFunctionsGuarded())
+        return luaL_error(L, "the game's script functions could not be registered");
+    lua_settop(L, 0);
+    if (request->refusal) {
+        lua_pushstring(L, request->refusal);
+        return lua_error(L);
+    }
+    if (LoadConfinedFile(L, request->name, nullptr) != 0)
+        return lua_error(L);
+    BeginScriptBudget(L, request->budget);
+    lua_call(L, 0, 0);
     return 0;
 }
 
@@ -126,39 +160,53 @@ int ScriptHost::LoadFile(const char* path)
 {
     if (!path || !*path)
         return 0;
-    return LoadFileAs(path, std::filesystem::path(path), std::string());
+    // A plain host reads the path as given; what the file loads comes from
+    // its folder.
+    const std::string shown(path);
+    const size_t cut = shown.find_last_of("/\\");
+    const std::string folder = cut == std::string::npos ? std::string() : shown.substr(0, cut + 1);
+    const std::string name = shown.substr(folder.size());
+    m_context.hasFolder = true;
+    m_context.folder = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+    m_context.shownFolder = folder;
+    return LoadFileAs(shown, name.c_str(), nullptr);
 }
 
-int ScriptHost::LoadFileAs(const std::string& shownPath, const std::optional<std::filesystem::path>& file,
-                           const std::string& refusal)
+int ScriptHost::LoadFileAs(const std::string& shownPath, const char* name, const char* refusal)
 {
     Close();
-    m_pLua = luaL_newstate();
+    m_context.scriptPath = shownPath;
+    m_pLua = NewScriptState(&m_context);
     if (!m_pLua)
         return 0;
     lua_State* L = m_pLua;
-    int status = lua_cpcall(L, &ScriptHost::OpenLibraries, this);
-    if (status == 0) {
-        if (file) {
-            status = LoadChunk(L, shownPath, *file);
-        } else {
-            lua_pushstring(L, refusal.c_str());
-            status = LUA_ERRFILE;
-        }
-        if (status == 0)
-            status = lua_pcall(L, 0, LUA_MULTRET, 0);
-    }
+    LoadRequest request;
+    request.host = this;
+    request.name = name;
+    request.refusal = refusal;
+    request.budget = m_iBudget;
+    const int status = lua_cpcall(L, &ScriptHost::ProtectedLoad, &request);
+    EndScriptBudget(L);
     if (status == 0) {
         lua_settop(L, 0);
         return 1;
     }
     // Lua's message stays on top of the stack for the caller.
-    std::string message = "Error in Lua Script in file " + shownPath + "\n" + "Error loading lua script" + "\n";
-    SendScriptReport(message, std::string(), ErrorReporter::kErrorPopup, kScriptReportValue);
+    ReportScriptLoadFailure(shownPath.c_str());
     return 0;
 }
 
 void ScriptHost::CallFunction(const char* name)
+{
+    Call(name, false);
+}
+
+void ScriptHost::CallFunctionBounded(const char* name)
+{
+    Call(name, true);
+}
+
+void ScriptHost::Call(const char* name, bool bounded)
 {
     if (!m_pLua)
         return;
@@ -167,50 +215,46 @@ void ScriptHost::CallFunction(const char* name)
     lua_State* L = m_pLua;
     const int top = lua_gettop(L);
 
-    // Each call runs in a coroutine thread of its own: an error kills only
-    // that thread, and a yield keeps it for the next call to resume.
-    lua_State* thread = nullptr;
-    int ref = m_iSuspendedRef;
+    CallSetup call;
+    call.name = name;
+    call.suspendedRef = m_iSuspendedRef;
     m_iSuspendedRef = LUA_NOREF;
-    if (ref != LUA_NOREF) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-        thread = lua_tothread(L, -1);
+    if (lua_cpcall(L, &PrepareCall, &call) != 0) {
+        const std::string message = ErrorText(L);
         lua_settop(L, top);
-        if (!thread) {
-            luaL_unref(L, LUA_REGISTRYINDEX, ref);
-            return;
-        }
-        // Whatever the yield handed out is of no use to the game.
-        lua_settop(thread, 0);
-    } else {
-        lua_pushcfunction(L, &LookupGlobal);
-        lua_pushstring(L, name);
-        if (lua_pcall(L, 1, 1, 0) != 0) {
-            ReportCallError(name, lua_tostring(L, -1));
-            lua_settop(L, top);
-            return;
-        }
-        // A script need not define every function the game calls.
-        if (lua_type(L, -1) != LUA_TFUNCTION) {
-            lua_settop(L, top);
-            return;
-        }
-        thread = lua_newthread(L);
-        lua_insert(L, -2);
-        lua_xmove(L, thread, 1);
-        ref = luaL_ref(L, LUA_REGISTRYINDEX);
+        if (call.ref != LUA_NOREF)
+            lua_cpcall(L, &ReleaseCall, &call);
+        ReportCallError(name, message);
+        return;
     }
+    lua_settop(L, top);
+    lua_State* thread = call.thread;
+    if (!thread)
+        return;
+    // Whatever a yield handed out is of no use to the game.
+    if (call.ref == call.suspendedRef)
+        lua_settop(thread, 0);
 
     lua_pushnumber(thread, kCallArgument);
+    if (bounded)
+        BeginScriptBudget(thread, m_iBudget);
     const int status = lua_resume(thread, 1);
+    if (bounded)
+        EndScriptBudget(thread);
     if (status == LUA_YIELD) {
         lua_settop(thread, 0);
-        m_iSuspendedRef = ref;
+        m_iSuspendedRef = call.ref;
     } else {
+        std::string message;
         if (status != 0)
-            ReportCallError(name, lua_gettop(thread) > 0 ? lua_tostring(thread, -1) : nullptr);
+            message = ErrorText(thread);
         lua_settop(thread, 0);
-        luaL_unref(L, LUA_REGISTRYINDEX, ref);
+        // Without memory to drop the reference the thread stays anchored
+        // until the state closes.
+        lua_cpcall(L, &ReleaseCall, &call);
+        lua_settop(L, top);
+        if (status != 0)
+            ReportCallError(name, message);
     }
     lua_settop(L, top);
 }
@@ -234,30 +278,27 @@ int ScenarioScript::LoadScript(const char* fileName)
     }
     const std::string shownPath = scenarioPath + name;
 
-    // The name comes from scenario data: it is looked up only inside the
-    // scenario's folder, and the folder only inside the data root.
-    std::optional<std::filesystem::path> file;
-    std::string refusal = "cannot open " + shownPath;
+    // The names come from scenario data: the folder is looked up only
+    // inside the data root, and every script file only inside the folder.
+    m_context.hasFolder = false;
+    m_context.folder.clear();
+    m_context.shownFolder = scenarioPath;
+    std::string refusal;
     if (!game) {
-        refusal += ": the script belongs to no game";
-    } else if (shownPath.size() > kMaxPathLength) {
-        refusal += ": the path is longer than 511 characters";
-    } else if (!platform::PathResolver::IsContained(scenarioPath) || !platform::PathResolver::IsContained(name)) {
-        refusal += ": the name leaves the scenario folder";
+        refusal = "cannot open " + shownPath + ": the script belongs to no game";
+    } else if (!platform::PathResolver::IsContained(scenarioPath)) {
+        refusal = "cannot open " + shownPath + ": the name leaves the scenario folder";
     } else if (auto folder = platform::PathResolver(game->GetDataRoot()).Resolve(scenarioPath)) {
-        file = platform::PathResolver(*folder).Resolve(name);
-        std::error_code ec;
-        if (file && !std::filesystem::is_regular_file(*file, ec))
-            file.reset();
+        m_context.hasFolder = true;
+        m_context.folder = *folder;
     }
 
-    if (LoadFileAs(shownPath, file, refusal) == 1)
+    if (LoadFileAs(shownPath, name.c_str(), refusal.empty() ? nullptr : refusal.c_str()) == 1)
         return 1;
 
     std::string luaMessage = "no Lua state could be created";
     if (m_pLua && lua_gettop(m_pLua) > 0) {
-        const char* text = lua_tostring(m_pLua, -1);
-        luaMessage = text ? text : kNotAString;
+        luaMessage = ErrorText(m_pLua);
         lua_settop(m_pLua, -2);
     }
     const std::string message = "Error loading Lua Script in file '" + name +

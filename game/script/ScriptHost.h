@@ -3,9 +3,11 @@
 // objects and decides when they are loaded and called.
 #pragma once
 
-#include <filesystem>
-#include <optional>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "ScriptState.h"
 
 struct lua_State;
 class ScriptGameServices;
@@ -26,15 +28,20 @@ public:
     // Closes the state, if any; the script is then without state.
     virtual void Close();
     // Opens a fresh state (closing the old one), opens the libraries and
-    // runs the file. 1 on success; 0 on failure, reported, with the state
-    // left open and Lua's message on top of its stack (no state at all for
-    // an empty path or when none could be made).
+    // runs the file, under the instruction budget. 1 on success; 0 on
+    // failure, reported, with the state left open and Lua's message on top
+    // of its stack (no state at all for an empty path or when none could be
+    // made). The file's dofile and loadfile read only its own folder.
     virtual int LoadFile(const char* path);
     // Calls the script's global function of that name with the number 3. A
     // name that is not a function is no error. A call that yielded is
     // resumed by the next call, whatever its name. Errors are reported; the
     // script stays usable for the next call.
     virtual void CallFunction(const char* name);
+    // CallFunction under the instruction budget of loading: for the calls
+    // made while a game is being set up ("Start"). Running past it is the
+    // call's error.
+    void CallFunctionBounded(const char* name);
     // Registers a derived class's functions; runs while the state is being
     // opened, inside a protected call.
     virtual void RegisterFunctions() {}
@@ -44,21 +51,34 @@ public:
     // True while a call has yielded and waits for the next call.
     bool IsSuspended() const;
 
+    // The memory cap of the state (kScriptMemoryLimit unless lowered); it
+    // holds for the open state at once. A script that reaches it gets Lua's
+    // memory error.
+    void SetMemoryLimit(size_t bytes) { m_context.memoryLimit = bytes; }
+    size_t GetMemoryInUse() const { return m_pLua ? m_context.bytesInUse : 0; }
+    // The instruction budget of loading and bounded calls.
+    void SetInstructionBudget(int64_t instructions) { m_iBudget = instructions; }
+
 protected:
-    // LoadFile with the path shown in reports and Lua's messages kept apart
-    // from the file read; no file is read without `file`, and `refusal` is
-    // then Lua's message.
-    int LoadFileAs(const std::string& shownPath, const std::optional<std::filesystem::path>& file,
-                   const std::string& refusal);
+    // Runs `name` of the context's folder (set by the caller) as the state's
+    // file, shown in reports as `shownPath`. With a `refusal` no file is
+    // read and the refusal is Lua's message.
+    int LoadFileAs(const std::string& shownPath, const char* name, const char* refusal);
 
     lua_State* m_pLua = nullptr;
+    // The state's memory count, budget and folder; its allocator's data.
+    ScriptStateContext m_context;
 
 private:
     void CloseState();
-    static int OpenLibraries(lua_State* L);
+    void Call(const char* name, bool bounded);
+    // Runs RegisterFunctions; false when it threw.
+    bool RegisterFunctionsGuarded() noexcept;
+    static int ProtectedLoad(lua_State* L);
 
     // The registry reference of the coroutine thread that yielded.
     int m_iSuspendedRef = -2;  // LUA_NOREF
+    int64_t m_iBudget = kScriptLoadInstructionBudget;
 };
 
 // A script of the scenario: its file name is found in the scenario's folder,

@@ -1,5 +1,7 @@
 #include "ScriptLibrary.h"
 
+#include "ScriptConventions.h"
+
 // Registration order matters where a name stands twice: the later entry is
 // the one scripts see.
 const luaL_Reg kScriptLibraryTable[kScriptLibraryEntryCount + 1] = {
@@ -139,9 +141,34 @@ const luaL_Reg kScriptLibraryTable[kScriptLibraryEntryCount + 1] = {
     {nullptr, nullptr},
 };
 
+namespace {
+
+// What the script calls: the entry's function behind the boundary that keeps
+// C++ exceptions out of Lua and Lua's errors out of C++ frames. The entry's
+// position in the table is the closure's one upvalue.
+int CallLibraryEntry(lua_State* L)
+{
+    const lua_Number position = lua_tonumber(L, lua_upvalueindex(1));
+    if (!(position >= 0 && position < kScriptLibraryEntryCount))
+        return 0;
+    const luaL_Reg& entry = kScriptLibraryTable[static_cast<int>(position)];
+    const int results = CallScriptFunctionGuarded(L, entry.func, entry.name);
+    if (results < 0)
+        return lua_error(L);  // the error object the function met, now with no C++ frame left
+    return results;
+}
+
+}  // namespace
+
 void RegisterScriptLibrary(lua_State* L)
 {
     const int top = lua_gettop(L);
-    luaL_register(L, kScriptLibraryName, kScriptLibraryTable);
+    lua_newtable(L);
+    for (int i = 0; i < kScriptLibraryEntryCount; ++i) {
+        lua_pushnumber(L, i);
+        lua_pushcclosure(L, &CallLibraryEntry, 1);
+        lua_setfield(L, -2, kScriptLibraryTable[i].name);
+    }
+    lua_setglobal(L, kScriptLibraryName);
     lua_settop(L, top);
 }

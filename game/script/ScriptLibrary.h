@@ -12,7 +12,8 @@ inline constexpr int kScriptLibraryEntryCount = 133;
 // twice; a later entry of a name replaces the earlier one.
 extern const luaL_Reg kScriptLibraryTable[kScriptLibraryEntryCount + 1];
 
-// Registers the library as the global table "VLTR". Leaves the stack as it
+// Registers the library as the global table "VLTR", each entry behind the
+// library's boundary (CallScriptFunctionGuarded). Leaves the stack as it
 // was. Runs inside a protected call (it may raise Lua's memory error).
 void RegisterScriptLibrary(lua_State* L);
 

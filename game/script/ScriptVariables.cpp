@@ -207,12 +207,12 @@ int ScriptLib::GetVariableType(lua_State* L)
     constexpr const char* kName = "GetVariableType";
     ScriptShiftArgs(L);
     if (!NameArgIsText(L, kName)) {
-        lua_pushstring(L, ScriptReportTexts::kError);
+        PushScriptText(L, ScriptReportTexts::kError);
         return 1;
     }
     StringTable* table = VariableTable(kName);
     const int32_t type = table ? table->GetType(ScriptArgText(L, 1)) : StringTable::kError;
-    lua_pushstring(L, StringTable::TypeName(type));
+    PushScriptText(L, StringTable::TypeName(type));
     return 1;
 }
 

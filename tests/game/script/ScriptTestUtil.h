@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <lua.hpp>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,11 +31,25 @@ public:
     std::string GetScenarioPath() const override { return scenarioPath; }
     void SetScenarioPath(const std::string& path) override { scenarioPath = path; }
     std::string GetTitle() const override { return title; }
-    StringTable* GetStringTable() override { return hasTable ? &table : nullptr; }
+    StringTable* GetStringTable() override
+    {
+        switch (tableFailure) {
+        case TableFailure::kRuntimeError:
+            throw std::runtime_error("the variable table is gone");
+        case TableFailure::kBadAlloc:
+            throw std::bad_alloc();
+        default:
+            return hasTable ? &table : nullptr;
+        }
+    }
     std::filesystem::path GetDataRoot() const override { return root; }
+
+    // How GetStringTable fails, to try the library's boundary.
+    enum class TableFailure { kNone, kRuntimeError, kBadAlloc };
 
     bool alive = true;
     bool hasTable = true;
+    TableFailure tableFailure = TableFailure::kNone;
     std::string scenarioPath;
     std::string title = "Fixture";
     std::filesystem::path root = std::filesystem::path(VLTR_TEST_DATA) / "scripts";

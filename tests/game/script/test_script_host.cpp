@@ -2,10 +2,8 @@
 // by name as coroutines, yields resumed by the next call, reloading.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <lua.hpp>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,14 +11,6 @@
 #include "platform/win32/Debug.h"
 
 namespace {
-
-std::string ReadAll(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 bool StartsWith(const std::string& text, const std::string& start)
 {
@@ -230,23 +220,40 @@ TEST_F(ScriptHostTest, RaisingGlobalLookupIsReportedNotFatal)
     EXPECT_EQ(lua_gettop(script.GetState()), 0);
 }
 
+// A userdata whose finalizer counts: it runs when its state is closed.
+int g_finalized = 0;
+
+int CountFinalizer(lua_State*)
+{
+    ++g_finalized;
+    return 0;
+}
+
+void PlantFinalizer(lua_State* L)
+{
+    lua_newuserdata(L, 1);
+    lua_newtable(L);
+    lua_pushcfunction(L, &CountFinalizer);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, "planted");
+}
+
 TEST_F(ScriptHostTest, ReloadAndCloseCloseTheOldState)
 {
-    const std::filesystem::path marker = ScriptScratchDir() / "reload-marker.txt";
-    std::filesystem::remove(marker);
-    game.table.Add("marker", StringTable::kString);
-    game.table.SetString("marker", marker.string());
-
+    g_finalized = 0;
     ScenarioScript script;
     script.SetGameData(&game);
     ASSERT_EQ(script.LoadScript("reload_first.lua"), 1);
-    EXPECT_EQ(ReadAll(marker), "");  // still in the open file's buffer
+    PlantFinalizer(script.GetState());
     ASSERT_EQ(script.LoadScript("reload_second.lua"), 1);
-    EXPECT_EQ(ReadAll(marker), "closed");
+    EXPECT_EQ(g_finalized, 1);
     EXPECT_EQ(GlobalText(script, "first"), "nil");
     EXPECT_EQ(GlobalText(script, "second"), "true");
 
+    PlantFinalizer(script.GetState());
     script.Close();
+    EXPECT_EQ(g_finalized, 2);
     EXPECT_FALSE(script.IsLoaded());
     script.CallFunction("LuaMain");  // no state: nothing happens
     script.Close();
@@ -262,10 +269,9 @@ TEST_F(ScriptHostTest, StateHoldsTheLibrariesTheScriptsUse)
         assert(type(print) == "function" and type(pcall) == "function")
         assert(type(coroutine.create) == "function")
         assert(type(table.insert) == "function")
-        assert(type(io.open) == "function")
         assert(string.format("%d", 7) == "7")
         assert(math.floor(2.5) == 2)
-        assert(os == nil)
+        assert(io == nil and os == nil)
         assert(type(class.new) == "function" and type(class.inherit) == "function")
         assert(type(VLTR) == "table" and type(VLTR.CreateVariable) == "function")
     )"),

@@ -1,4 +1,2 @@
--- Leaves a buffered write in an open file: only closing the state flushes it.
+-- Loaded first, then replaced by reload_second.lua.
 first = true
-marker = io.open(VLTR:GetVariable("marker"), "w")
-marker:write("closed")

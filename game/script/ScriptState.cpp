@@ -1,0 +1,233 @@
+// The capped allocator of script states, the count hook of the instruction
+// budget, and the loader of files of a script's own folder.
+#include "ScriptState.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <lua.hpp>
+#include <optional>
+#include <system_error>
+
+#include "ErrorReporter.h"
+#include "ScriptConventions.h"
+#include "ScriptHost.h"
+#include "platform/win32/Path.h"
+
+// Lua raises errors with longjmp: the functions below that call into Lua
+// hold nothing with a destructor; the C++ work is done in helpers that
+// return before any Lua call.
+
+namespace {
+
+// The count hook runs every this many instructions.
+constexpr int kHookInterval = 1000;
+
+void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
+{
+    auto* context = static_cast<ScriptStateContext*>(ud);
+    if (nsize == 0) {
+        std::free(ptr);
+        context->bytesInUse -= osize;
+        return nullptr;
+    }
+    if (nsize > osize) {
+        const size_t more = nsize - osize;
+        if (more > context->memoryLimit || context->bytesInUse > context->memoryLimit - more)
+            return nullptr;  // Lua raises its memory error
+    }
+    void* block = std::realloc(ptr, nsize);
+    if (!block)
+        return nullptr;
+    context->bytesInUse = context->bytesInUse - osize + nsize;
+    return block;
+}
+
+void BudgetHook(lua_State* L, lua_Debug* ar)
+{
+    ScriptStateContext* context = GetScriptStateContext(L);
+    if (!context || !context->budgetActive) {
+        lua_sethook(L, nullptr, 0, 0);
+        return;
+    }
+    if (!context->budgetExhausted) {
+        if (--context->budgetTicksLeft > 0)
+            return;
+        context->budgetExhausted = true;
+    }
+    // From now on every instruction raises: code that a pcall of the script
+    // returns to stops at once, so no loop can swallow the stop.
+    lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1);
+    // Where the script was, as Lua's own errors tell it.
+    if (lua_getinfo(L, "Sl", ar) && ar->currentline > 0)
+        lua_pushfstring(L, "%s:%d: ", ar->short_src, ar->currentline);
+    else
+        lua_pushliteral(L, "");
+    const int64_t shown = context->budgetInstructions < INT32_MAX ? context->budgetInstructions : INT32_MAX;
+    lua_pushfstring(L, "the script was stopped: it ran more than %d instructions", static_cast<int>(shown));
+    lua_concat(L, 2);
+    lua_error(L);
+}
+
+struct ChunkReader {
+    FILE* file = nullptr;
+    char buffer[4096];
+};
+
+const char* ReadChunk(lua_State*, void* data, size_t* size)
+{
+    auto* reader = static_cast<ChunkReader*>(data);
+    *size = std::fread(reader->buffer, 1, sizeof reader->buffer, reader->file);
+    return *size > 0 ? reader->buffer : nullptr;
+}
+
+// What OpenConfinedFile found: an open file positioned at its start and the
+// chunk name, or the message of a failure.
+struct ConfinedFile {
+    FILE* file = nullptr;
+    bool refused = false;
+    char chunkName[ScriptHost::kMaxPathLength + 2];
+    char message[2048];
+};
+
+void SetMessage(ConfinedFile& out, const std::string& text)
+{
+    std::snprintf(out.message, sizeof out.message, "%s", text.c_str());
+}
+
+// All the C++ side of LoadConfinedFile; nothing of it outlives the call.
+void OpenConfinedFile(const ScriptStateContext& context, const char* name, ConfinedFile& out) noexcept
+{
+    out.file = nullptr;
+    out.refused = false;
+    out.chunkName[0] = '\0';
+    std::snprintf(out.message, sizeof out.message, "cannot open a script file");
+    try {
+        const std::string fileName = name ? name : "";
+        const std::string shown = context.shownFolder + fileName;
+        const std::string cannot = "cannot open " + shown;
+        // The name comes from scenario data: it is looked up only inside the
+        // folder, without touching anything outside it.
+        if (!platform::PathResolver::IsContained(fileName)) {
+            out.refused = true;
+            SetMessage(out, cannot + ": the name leaves the scenario folder");
+            return;
+        }
+        if (shown.size() > ScriptHost::kMaxPathLength) {
+            out.refused = true;
+            SetMessage(out, cannot + ": the path is longer than 511 characters");
+            return;
+        }
+        std::optional<std::filesystem::path> file;
+        if (context.hasFolder) {
+            file = platform::PathResolver(context.folder).Resolve(fileName);
+            std::error_code ec;
+            if (file && !std::filesystem::is_regular_file(*file, ec))
+                file.reset();
+        }
+        FILE* handle = file ? std::fopen(file->c_str(), "rb") : nullptr;
+        if (!handle) {
+            SetMessage(out, cannot);
+            return;
+        }
+        // Lua trusts precompiled code blindly: only source text is run.
+        const int first = std::getc(handle);
+        if (first == LUA_SIGNATURE[0]) {
+            std::fclose(handle);
+            out.refused = true;
+            SetMessage(out, "cannot load " + shown + ": precompiled chunks are not accepted");
+            return;
+        }
+        if (first != EOF)
+            std::ungetc(first, handle);
+        std::snprintf(out.chunkName, sizeof out.chunkName, "@%s", shown.c_str());
+        out.file = handle;
+    } catch (...) {
+        if (out.file) {
+            std::fclose(out.file);
+            out.file = nullptr;
+        }
+    }
+}
+
+}  // namespace
+
+lua_State* NewScriptState(ScriptStateContext* context)
+{
+    context->bytesInUse = 0;
+    context->budgetActive = false;
+    context->budgetExhausted = false;
+    return lua_newstate(&ScriptAlloc, context);
+}
+
+ScriptStateContext* GetScriptStateContext(lua_State* L)
+{
+    void* ud = nullptr;
+    if (lua_getallocf(L, &ud) != &ScriptAlloc)
+        return nullptr;
+    return static_cast<ScriptStateContext*>(ud);
+}
+
+void BeginScriptBudget(lua_State* thread, int64_t instructions)
+{
+    ScriptStateContext* context = GetScriptStateContext(thread);
+    if (!context)
+        return;
+    context->budgetActive = true;
+    context->budgetExhausted = false;
+    context->budgetInstructions = instructions;
+    context->budgetTicksLeft = instructions / kHookInterval + 1;
+    lua_sethook(thread, &BudgetHook, LUA_MASKCOUNT, kHookInterval);
+}
+
+void EndScriptBudget(lua_State* thread)
+{
+    if (ScriptStateContext* context = GetScriptStateContext(thread)) {
+        context->budgetActive = false;
+        context->budgetExhausted = false;
+    }
+    lua_sethook(thread, nullptr, 0, 0);
+}
+
+int LoadConfinedFile(lua_State* L, const char* name, bool* refused)
+{
+    ConfinedFile found;
+    ScriptStateContext* context = GetScriptStateContext(L);
+    if (context) {
+        OpenConfinedFile(*context, name, found);
+    } else {
+        found.file = nullptr;
+        found.refused = true;
+        std::snprintf(found.message, sizeof found.message, "cannot open a script file outside a script state");
+    }
+    if (refused)
+        *refused = found.refused;
+    if (!found.file) {
+        lua_pushstring(L, found.message);
+        return LUA_ERRFILE;
+    }
+    ChunkReader reader;
+    reader.file = found.file;
+    int status = lua_load(L, &ReadChunk, &reader, found.chunkName);
+    const bool readFailed = std::ferror(reader.file) != 0;
+    std::fclose(reader.file);
+    if (readFailed && status == 0) {
+        lua_pop(L, 1);
+        lua_pushfstring(L, "cannot read %s", found.chunkName + 1);
+        status = LUA_ERRFILE;
+    }
+    return status;
+}
+
+void ReportScriptLoadFailure(const char* shownPath) noexcept
+{
+    try {
+        std::string message = "Error in Lua Script in file ";
+        message += shownPath ? shownPath : "";
+        message += "\nError loading lua script\n";
+        SendScriptReport(message, std::string(), ErrorReporter::kErrorPopup, kScriptReportValue);
+    } catch (...) {
+        // A report that cannot be made is dropped; the load still fails.
+    }
+}

@@ -1,0 +1,72 @@
+// What confines one script's Lua state: its memory cap (through the state's
+// allocator), the instruction budget of loading, and the one folder whose
+// source files the script may read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+struct lua_State;
+
+// Every script state may hold this much memory.
+inline constexpr size_t kScriptMemoryLimit = size_t{64} << 20;
+// Instructions a top-level chunk (with what it loads) or a bounded call may
+// run before it is stopped.
+inline constexpr int64_t kScriptLoadInstructionBudget = 100'000'000;
+
+// Scenarios are downloaded: a script is untrusted input. Each state lives
+// inside its own context, which the state's allocator carries.
+struct ScriptStateContext {
+    // --- memory
+    size_t bytesInUse = 0;
+    size_t memoryLimit = kScriptMemoryLimit;
+
+    // --- instruction budget (loading and "Start")
+    bool budgetActive = false;
+    bool budgetExhausted = false;
+    int64_t budgetTicksLeft = 0;
+    int64_t budgetInstructions = 0;
+
+    // --- files: names are resolved inside `folder`; messages and reports
+    // show them after `shownFolder`. Without a folder nothing can be read.
+    bool hasFolder = false;
+    std::filesystem::path folder;
+    std::string shownFolder;
+    // The file the state was loaded from, as reports show it.
+    std::string scriptPath;
+};
+
+// A fresh state whose memory is counted in `context` and capped at its
+// limit; null when not even that could be made. The context must outlive
+// the state.
+lua_State* NewScriptState(ScriptStateContext* context);
+// The context of a state made by NewScriptState (any of its threads); null
+// for other states.
+ScriptStateContext* GetScriptStateContext(lua_State* L);
+
+// Starts the budget on `thread` (and the coroutines it makes): past it, the
+// running code gets an error at its next instruction and at every one after,
+// so a pcall in the script cannot swallow the stop.
+void BeginScriptBudget(lua_State* thread, int64_t instructions);
+// Ends it; `thread` runs unbounded again. Coroutines that kept the hook drop
+// it at their next count.
+void EndScriptBudget(lua_State* thread);
+
+// Loads `name`, a file of the context's folder, as a source chunk named
+// "@" + shownFolder + name. Pushes the chunk and answers 0, or pushes an
+// error message and answers non-zero; `refused` tells a name that leaves
+// the folder or a precompiled file. Raises only Lua's memory error.
+int LoadConfinedFile(lua_State* L, const char* name, bool* refused);
+
+// The host's report of a script that could not be loaded:
+// "Error in Lua Script in file <path>\nError loading lua script\n". Never
+// throws.
+void ReportScriptLoadFailure(const char* shownPath) noexcept;
+
+// Opens the libraries a script may use: base (with coroutines), table,
+// string and math, with print going to the game's log and dofile, loadfile,
+// load and loadstring confined to source text of the script's folder. Runs
+// in a protected call (it raises on failure).
+void OpenScriptLibraries(lua_State* L);

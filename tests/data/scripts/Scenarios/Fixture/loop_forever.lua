@@ -1,0 +1,2 @@
+-- Never ends at top level.
+while true do end

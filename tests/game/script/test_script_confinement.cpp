@@ -1,0 +1,316 @@
+// Scripts of a downloaded scenario are untrusted: what they can reach (no
+// files outside their folder, no system, no precompiled code), the memory
+// cap, the instruction budget of loading and "Start", and the library's
+// boundary that keeps C++ failures and Lua errors apart.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <lua.hpp>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "HtmlLog.h"
+#include "ScriptConventions.h"
+#include "ScriptTestUtil.h"
+#include "platform/win32/Debug.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+class ScriptConfinementTest : public ScriptTest {
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        script.SetGameData(&game);
+    }
+
+    // Every report since the last call, immediate ones first.
+    std::vector<RecordedReport> Reports()
+    {
+        std::vector<RecordedReport> all = TakeImmediate();
+        for (RecordedReport& r : TakeQueued())
+            all.push_back(std::move(r));
+        return all;
+    }
+
+    // Loads a file that must fail: the load's own report and the script's,
+    // which quotes Lua's message; answers that message.
+    std::string ExpectLoadFailure(const char* fileName)
+    {
+        EXPECT_EQ(script.LoadScript(fileName), 0) << fileName;
+        const std::vector<RecordedReport> reports = Reports();
+        EXPECT_EQ(reports.size(), 2u) << fileName;
+        if (reports.size() != 2)
+            return std::string();
+        EXPECT_EQ(reports[0].message, "Error in Lua Script in file Scenarios\\Fixture\\" + std::string(fileName) +
+                                          "\nError loading lua script\n");
+        EXPECT_TRUE(Contains(reports[1].message, "Script will be disabled"));
+        return reports[1].message;
+    }
+
+    ScenarioScript script;
+};
+
+TEST_F(ScriptConfinementTest, OnlyTheSafeLibrariesAreOpenAndPrintGoesToTheLog)
+{
+    std::mutex lock;
+    std::vector<std::string> lines;
+    platform::SetDebugSink([&](const char* text) {
+        std::lock_guard<std::mutex> guard(lock);
+        lines.emplace_back(text);
+    });
+    const bool echo = GetHtmlLog().IsDebugEcho();
+    GetHtmlLog().SetDebugEcho(true);
+    ASSERT_EQ(script.LoadScript("libraries.lua"), 1);
+    GetHtmlLog().SetDebugEcho(echo);
+    platform::SetDebugSink({});
+
+    EXPECT_EQ(GlobalText(script, "missing"), "io os package debug require module newproxy");
+    bool printed = false;
+    for (const std::string& line : lines)
+        printed = printed || Contains(line, "libraries\t42\tnil\ttrue");
+    EXPECT_TRUE(printed);
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(ScriptConfinementTest, FilesOfTheScenarioFolderLoadAndNothingOutsideIt)
+{
+    ASSERT_EQ(script.LoadScript("uses_shared.lua"), 1);
+    EXPECT_EQ(GlobalText(script, "first"), "shared");
+    EXPECT_EQ(GlobalText(script, "second"), "shared");
+    EXPECT_EQ(GlobalText(script, "shared_loads"), "2");
+    EXPECT_TRUE(Reports().empty());
+
+    const std::string message = ExpectLoadFailure("escape_dofile.lua");
+    EXPECT_TRUE(Contains(message, "cannot open Scenarios\\Fixture\\../outside.lua: the name leaves the scenario folder"))
+        << message;
+    EXPECT_EQ(GlobalText(script, "escaped"), "nil");
+    EXPECT_EQ(GlobalText(script, "after_escape"), "nil");
+
+    // loadfile answers nil and a message, and the refusal is reported.
+    ASSERT_EQ(script.LoadScript("escape_loadfile.lua"), 1);
+    EXPECT_EQ(GlobalText(script, "outside"), "nil");
+    EXPECT_EQ(GlobalText(script, "absolute"), "nil");
+    EXPECT_TRUE(Contains(GlobalText(script, "outside_message"), "leaves the scenario folder"));
+    const std::vector<RecordedReport> reports = Reports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].message, "Error in Lua Script in file Scenarios\\Fixture\\../outside.lua\nError loading lua script\n");
+    EXPECT_EQ(reports[1].message, "Error in Lua Script in file Scenarios\\Fixture\\/etc/passwd\nError loading lua script\n");
+}
+
+TEST_F(ScriptConfinementTest, PrecompiledCodeNeverRuns)
+{
+    ASSERT_EQ(script.LoadScript("bytecode.lua"), 1);
+    EXPECT_EQ(GlobalText(script, "by_string"), "nil");
+    EXPECT_EQ(GlobalText(script, "by_reader"), "nil");
+    EXPECT_TRUE(Contains(GlobalText(script, "by_string_message"), "precompiled chunks are not accepted"));
+    EXPECT_TRUE(Contains(GlobalText(script, "by_reader_message"), "precompiled chunks are not accepted"));
+    EXPECT_EQ(GlobalText(script, "source"), "42");
+    EXPECT_EQ(GlobalText(script, "escaped"), "nil");
+    const std::vector<RecordedReport> reports = Reports();
+    ASSERT_EQ(reports.size(), 2u);
+    for (const RecordedReport& r : reports)
+        EXPECT_EQ(r.message, "Error in Lua Script in file Scenarios\\Fixture\\bytecode.lua\nError loading lua script\n");
+
+    // A precompiled file, as the script itself or through dofile.
+    const fs::path root = ScriptScratchDir() / "precompiled";
+    const fs::path folder = root / "Scenarios" / "Fixture";
+    fs::create_directories(folder);
+    {
+        lua_State* L = luaL_newstate();
+        ASSERT_EQ(luaL_loadstring(L, "escaped = true"), 0);
+        std::ofstream out(folder / "compiled.lua", std::ios::binary);
+        lua_dump(
+            L,
+            [](lua_State*, const void* p, size_t size, void* ud) {
+                static_cast<std::ofstream*>(ud)->write(static_cast<const char*>(p), static_cast<std::streamsize>(size));
+                return 0;
+            },
+            &out);
+        lua_close(L);
+    }
+    std::ofstream(folder / "runs_compiled.lua") << "dofile('compiled.lua')\n";
+    game.root = root;
+    for (const char* name : {"compiled.lua", "runs_compiled.lua"}) {
+        SCOPED_TRACE(name);
+        const std::string message = ExpectLoadFailure(name);
+        EXPECT_TRUE(Contains(message, "cannot load Scenarios\\Fixture\\compiled.lua: precompiled chunks are not accepted"))
+            << message;
+        EXPECT_EQ(GlobalText(script, "escaped"), "nil");
+    }
+    fs::remove_all(root);
+}
+
+// Loading never hangs and never runs out of the process's memory: an endless
+// loop, one that swallows the stop with pcall, and runaway allocation all
+// end the load with its two reports.
+TEST_F(ScriptConfinementTest, RunawayTopLevelCodeFailsTheLoad)
+{
+    struct Case {
+        const char* fileName;
+        const char* luaMessage;
+    };
+    const Case cases[] = {
+        {"loop_forever.lua", "loop_forever.lua:2: the script was stopped: it ran more than 100000000 instructions"},
+        {"loop_in_pcall.lua", "the script was stopped"},
+        {"allocate.lua", "not enough memory"},
+        {"allocate_table.lua", "not enough memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string message = ExpectLoadFailure(c.fileName);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_TRUE(Contains(message, c.luaMessage)) << message;
+        EXPECT_LE(script.GetMemoryInUse(), kScriptMemoryLimit);
+    }
+    // The next load runs unbounded again once it has loaded.
+    ASSERT_EQ(script.LoadScript("start_loops.lua"), 1);
+    EXPECT_EQ(RunLua(script, "for i = 1, 2000000 do end"), "");
+}
+
+TEST_F(ScriptConfinementTest, StartRunsUnderTheBudgetAndTheScriptStaysLoaded)
+{
+    script.SetInstructionBudget(1'000'000);
+    ASSERT_EQ(script.LoadScript("start_loops.lua"), 1);
+    script.CallFunctionBounded("Start");
+    const std::vector<RecordedReport> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].title, "Error in Lua Script in Function Start");
+    EXPECT_TRUE(Contains(reports[0].message, "the script was stopped: it ran more than 1000000 instructions"))
+        << reports[0].message;
+
+    // Daily calls are not bounded, and the script goes on.
+    script.CallFunction("LuaMain");
+    script.CallFunction("LuaMain");
+    EXPECT_EQ(GlobalText(script, "days"), "2");
+    EXPECT_EQ(RunLua(script, "for i = 1, 3000000 do end"), "");
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(ScriptConfinementTest, DailyCallAtTheMemoryCapIsReportedAndTheNextDayRuns)
+{
+    constexpr size_t kLimit = size_t{8} << 20;  // lowered: the test need not fill 64 MiB
+    script.SetMemoryLimit(kLimit);
+    ASSERT_EQ(script.LoadScript("memory_hog.lua"), 1);
+    script.CallFunction("LuaMain");
+    std::vector<RecordedReport> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].title, "Error in Lua Script in Function LuaMain");
+    EXPECT_EQ(reports[0].message, "not enough memory\n");
+    EXPECT_LE(script.GetMemoryInUse(), kLimit);
+
+    script.CallFunction("LuaMain");
+    EXPECT_EQ(GlobalText(script, "days"), "2");
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(ScriptConfinementTest, LibraryFunctionThatThrowsReportsAndTheScriptRunsOn)
+{
+    ASSERT_EQ(script.LoadScript("library_calls.lua"), 1);
+    struct Case {
+        FakeGame::TableFailure failure;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {FakeGame::TableFailure::kRuntimeError, "the variable table is gone"},
+        {FakeGame::TableFailure::kBadAlloc, "std::bad_alloc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        game.tableFailure = c.failure;
+        ASSERT_EQ(RunLua(script, "created = 'unset'; after_call = nil"), "");
+        script.CallFunction("LuaMain");
+        EXPECT_EQ(GlobalText(script, "created"), "nil");  // the call handed back nothing
+        EXPECT_EQ(GlobalText(script, "after_call"), "true");
+        const std::vector<RecordedReport> reports = Reports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].message, "Error in Lua Script in Function CreateVariable()\n"
+                                      "The game could not carry out this call: " +
+                                          std::string(c.cause) + "\n");
+        EXPECT_EQ(reports[0].severity, 2);
+    }
+    game.tableFailure = FakeGame::TableFailure::kNone;
+    script.CallFunction("LuaMain");
+    EXPECT_EQ(GlobalText(script, "created"), "true");
+    EXPECT_TRUE(Reports().empty());
+}
+
+// A text the library hands back without memory left: Lua's memory error
+// reaches the script as any error, and nothing of the function is leaked.
+TEST_F(ScriptConfinementTest, LibraryResultBeyondTheCapIsTheCallsMemoryError)
+{
+    ASSERT_EQ(script.LoadScript("library_calls.lua"), 1);
+    game.table.Add("Big", StringTable::kString);
+    game.table.SetString("Big", std::string(2 << 20, 'b'));
+    script.SetMemoryLimit(script.GetMemoryInUse() + (1 << 20));
+    script.CallFunction("ReadText");
+    std::vector<RecordedReport> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].title, "Error in Lua Script in Function ReadText");
+    EXPECT_EQ(reports[0].message, "not enough memory\n");
+    EXPECT_EQ(GlobalText(script, "after_read"), "nil");
+
+    script.SetMemoryLimit(kScriptMemoryLimit);
+    script.CallFunction("ReadText");
+    EXPECT_EQ(RunLua(script, "assert(#text == 2 * 1024 * 1024 and after_read)"), "");
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST(ScriptConventions, LargestFloatRoundsBeforeItSaturates)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double justAbove = static_cast<double>(FLT_MAX) + 0x1p103;  // halfway to the next power of two
+    struct Case {
+        double in;
+        float out;
+    };
+    const Case cases[] = {
+        {3.4028235e38, FLT_MAX},
+        {-3.4028235e38, -FLT_MAX},
+        {static_cast<double>(FLT_MAX), FLT_MAX},
+        {std::nextafter(justAbove, 0.0), FLT_MAX},
+        {justAbove, std::numeric_limits<float>::infinity()},
+        {-justAbove, -std::numeric_limits<float>::infinity()},
+        {1e39, std::numeric_limits<float>::infinity()},
+        {inf, std::numeric_limits<float>::infinity()},
+        {-inf, -std::numeric_limits<float>::infinity()},
+        {0.1, 0.1f},
+        {16777217.0, 16777216.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(ScriptNumberToFloat(c.in), c.out);
+    }
+}
+
+// Lua would turn the number into text in place, which allocates and could
+// raise inside a library function; the text is the same.
+TEST(ScriptConventions, NumberArgumentsReadAsTextStayNumbers)
+{
+    lua_State* L = luaL_newstate();
+    ASSERT_NE(L, nullptr);
+    lua_pushnumber(L, 3.25);
+    lua_pushnumber(L, 1e15);
+    lua_pushnumber(L, -7);
+    EXPECT_EQ(ScriptArgText(L, 1), "3.25");
+    EXPECT_EQ(ScriptArgText(L, 2), "1e+15");
+    EXPECT_EQ(ScriptArgText(L, 3), "-7");
+    EXPECT_EQ(lua_type(L, 1), LUA_TNUMBER);
+    lua_close(L);
+}
+
+}  // namespace
