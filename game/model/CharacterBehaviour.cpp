@@ -696,6 +696,14 @@ std::vector<Character*> GameData::GetGroupMembers(const Group* group)
     return members;
 }
 
+void Character::SetMemberOf(Group* group)
+{
+    if (my_GameData)
+        my_GameData->SetCharacterGroup(this, group);
+    else
+        MemberOf = group;
+}
+
 void GameData::SetCharacterGroup(Character* character, Group* group)
 {
     if (!character || character->MemberOf == group)

@@ -52,6 +52,17 @@ const char* const kExpectedNames[] = {
 const std::set<std::string> kVariableNames = {"CreateVariable", "RemoveVariable", "GetVariable",
                                               "SetVariable",    "IsVariable",     "IsInitialized",
                                               "GetVariableType", "FlushVariable"};
+// The character, group, alliance, movement-wide and opinion families
+// (tested with a real game in test_script_model.cpp).
+const std::set<std::string> kModelFamilyNames = {
+    "GetCharacterStatus", "GetCharacterAllegiance", "ChangeCharacterBasic", "GetCharacterBasic",
+    "GetCharacterAdvanced", "CreateCharacter", "RemoveCharacter", "CreateTestCharacter", "CallCharacterFunction",
+    "GroupGetSupportLevel", "CharacterGetSupportLevel", "GroupIncSupportLevel", "CharacterIncSupportLevel",
+    "GetGroupAllegiance", "CreateGroup", "ChangeGroupBasic", "GetGroupBasic", "GetGroupAdvanced", "RemoveGroup",
+    "ChangePoliticalOrgBasic", "GetPoliticalOrgBasic", "CreatePoliticalOrg", "RemovePoliticalOrg",
+    "IncPolOrgMoney", "SetMoney", "IncreaseMovementEnthusiasm", "IncreaseMovementFear",
+    "IncreaseMovementSupportLegitimacy", "GlobalChange", "GetEnthusiasm", "GetFear", "GetSupportLevel",
+    "RegimeBasePoints", "SupportRegimePointsFromCollapse", "RegimeSupportPointsFromCollapse"};
 // Retired entries that hand back the last argument of the call.
 const std::set<std::string> kRetiredGetters = {"GetCharacterList", "GetPoliticalOrgAdvanced"};
 const std::set<std::string> kRetiredNames = {
@@ -118,7 +129,7 @@ TEST_F(LoadedLibraryTest, EntriesNotBuiltYetReportPlainly)
     int pending = 0;
     for (int i = 0; i < kScriptLibraryEntryCount; ++i) {
         const std::string name = kExpectedNames[i];
-        if (kVariableNames.count(name) || kRetiredNames.count(name))
+        if (kVariableNames.count(name) || kRetiredNames.count(name) || kModelFamilyNames.count(name))
             continue;
         ++pending;
         SCOPED_TRACE(name);
@@ -134,7 +145,8 @@ TEST_F(LoadedLibraryTest, EntriesNotBuiltYetReportPlainly)
         EXPECT_EQ(reports[0].severity, 2);
         RunLua(script, "after = nil");
     }
-    EXPECT_EQ(pending, kScriptLibraryEntryCount - 8 - 31);
+    EXPECT_EQ(kModelFamilyNames.size(), 35u);
+    EXPECT_EQ(pending, kScriptLibraryEntryCount - 8 - 31 - 35);
     EXPECT_EQ(lua_gettop(script.GetState()), 0);
 }
 
