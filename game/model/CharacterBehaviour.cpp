@@ -643,7 +643,7 @@ void Character::DailyUpdate()
         }
         const int64_t since = static_cast<int64_t>(today) - last;
         if (since != 0 && since % kProfileDecayDays == 0)
-            PublicProfile = std::max(0, PublicProfile - 1);
+            PublicProfile = static_cast<int32_t>(std::max<int64_t>(0, int64_t{PublicProfile} - 1));
     }
 }
 
