@@ -399,4 +399,65 @@ TEST_F(ScriptFamilies, ReportsWhileScriptsLoadOrStartWait)
     EXPECT_FALSE(reporter->HasQueuedReports());
 }
 
+// Every function of these families, with arguments of every wrong shape,
+// on the game and without one: no Lua error, no crash.
+const char* const kFamilyFunctions[] = {
+    "GetCharacterStatus", "GetCharacterAllegiance", "ChangeCharacterBasic", "GetCharacterBasic",
+    "GetCharacterAdvanced", "CreateCharacter", "RemoveCharacter", "CreateTestCharacter", "CallCharacterFunction",
+    "GroupGetSupportLevel", "CharacterGetSupportLevel", "GroupIncSupportLevel", "CharacterIncSupportLevel",
+    "GetGroupAllegiance", "CreateGroup", "ChangeGroupBasic", "GetGroupBasic", "GetGroupAdvanced", "RemoveGroup",
+    "ChangePoliticalOrgBasic", "GetPoliticalOrgBasic", "CreatePoliticalOrg", "RemovePoliticalOrg",
+    "IncPolOrgMoney", "SetMoney", "IncreaseMovementEnthusiasm", "IncreaseMovementFear",
+    "IncreaseMovementSupportLegitimacy", "GlobalChange", "GetEnthusiasm", "GetFear", "GetSupportLevel",
+    "RegimeBasePoints", "SupportRegimePointsFromCollapse", "RegimeSupportPointsFromCollapse"};
+
+const char* const kHostileCalls = R"(
+    local values = {nil, 0/0, 1/0, -1/0, 2147483648, -2147483649, 1e30, -0.5, 'Ana', 'Workers', 'Movement',
+                    '', '%s%n', string.rep('y', 100000), {}, true, print, 'fear', 'addtactic', 'ispolicykey'}
+    local n = 20
+    local f = VLTR[NAME]
+    for i = 1, n do
+      for j = 1, n, 5 do
+        local ok, err = pcall(f, VLTR, values[i], values[j], values[(i + j) % n + 1], values[(i * j) % n + 1],
+                              values[j])
+        if not ok then error(NAME .. ': ' .. tostring(err)) end
+      end
+    end
+    for _, sub in ipairs({'setsupportlevel', 'incsupportlevel', 'movepolicytowardsvalue', 'setkeypolicy',
+                          'changestatus', 'addtactic', 'hasskill', 'getdestination'}) do
+      for i = 1, n do
+        VLTR:CallCharacterFunction('Ana', sub, values[i], values[i], values[i], values[i])
+      end
+    end
+)";
+
+void CallWithHostileArguments(ScriptHost& host)
+{
+    for (const char* name : kFamilyFunctions) {
+        lua_State* L = host.GetState();
+        lua_pushstring(L, name);
+        lua_setglobal(L, "NAME");
+        EXPECT_EQ(RunLua(host, kHostileCalls), "") << name;
+        EXPECT_EQ(lua_gettop(L), 0);
+    }
+}
+
+TEST_F(ScriptFamilies, EveryFunctionSurvivesHostileArguments)
+{
+    CallWithHostileArguments(*game->MainScript);
+    TakeReports();
+}
+
+class ScriptFamiliesWithoutAGame : public ScriptTest {};
+
+TEST_F(ScriptFamiliesWithoutAGame, EveryFunctionSurvivesHostileArguments)
+{
+    ASSERT_EQ(GameData::GetCurrent(), nullptr);
+    ScenarioScript script;
+    script.SetGameData(&game);
+    ASSERT_EQ(script.LoadScript("results.lua"), 1);
+    CallWithHostileArguments(script);
+    TakeQueued();
+}
+
 }  // namespace
