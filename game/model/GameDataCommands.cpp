@@ -7,6 +7,7 @@
 #include "Group.h"
 #include "InteractiveMapFeature.h"
 #include "PoliticalOrg.h"
+#include "PropertyTables.h"
 #include "ScriptConventions.h"
 #include "Tactic.h"
 
@@ -21,23 +22,6 @@ const T* Arg(const Args& args, size_t i)
 }
 
 bool ValidPolicy(int32_t policy) { return policy >= 0 && policy < model::kNumPolicies; }
-
-template <class T>
-bool Holds(const std::vector<T*>& list, const void* p)
-{
-    return std::find(list.begin(), list.end(), p) != list.end();
-}
-
-bool TacticOwned(const GameData& g, const Tactic* t)
-{
-    for (const auto* list : {&g.Characters, &g.SecondCharacters, &g.RemovedCharacters}) {
-        for (const Character* c : *list) {
-            if (c && (c->CurrentTactic == t || Holds(c->TacticQueue, t) || Holds(c->CompletedTactics, t)))
-                return true;
-        }
-    }
-    return Holds(g.TacticPrototypes, t) || Holds(g.RemovedRecords, t);
-}
 
 // "Lua Script Error in Function GlobalChange()\n" + detail + text + "\n":
 // shown at once on the main thread, queued while scripts load or start.
@@ -149,7 +133,7 @@ PropertyValue GameData::RunCharacterCommand(const std::string& name, const std::
     if (command == "addtactic") {
         // The character takes the tactic over: one that is already someone's is refused.
         Tactic* const* t = Arg<Tactic*>(args, 0);
-        if (!t || !*t || TacticOwned(*this, *t))
+        if (!t || !*t || model::props::TacticHeld(*this, *t))
             return {};
         c->AddTactic(*t);
         return nothing;

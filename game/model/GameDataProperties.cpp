@@ -121,28 +121,7 @@ constexpr std::array<Row<PoliticalOrg>, 25> kPoliticalOrgKeys{{
     Int("numviolenttactics", &PoliticalOrg::numViolentTactics),
 }};
 
-template <class T>
-bool Holds(const std::vector<T*>& list, const void* p)
-{
-    return std::find(list.begin(), list.end(), p) != list.end();
-}
-
 PropertyHandle Handle(PropertyHandle::Kind kind, void* p) { return PropertyHandle{kind, p}; }
-
-// The handle's object when it is of the kind; null (and false) otherwise. A
-// null handle of any kind clears.
-template <class T>
-bool TakeHandle(const PropertyHandle& h, PropertyHandle::Kind kind, T*& out)
-{
-    if (h.pointer == nullptr) {
-        out = nullptr;
-        return true;
-    }
-    if (h.kind != kind)
-        return false;
-    out = static_cast<T*>(h.pointer);
-    return true;
-}
 
 // Every holder of support sets and support changes, and whether one of
 // their lists (or the removed records) holds `p`.
@@ -179,21 +158,6 @@ bool SupportRecordOwned(const GameData& g, const void* p)
             return true;
     }
     return Holds(g.RemovedRecords, p);
-}
-
-// Whether a character (queue, current, completed), the prototypes or the
-// removed records hold the tactic.
-bool TacticHeld(const GameData& g, const Tactic* t)
-{
-    for (const auto* list : {&g.Characters, &g.SecondCharacters, &g.RemovedCharacters}) {
-        for (const Character* c : *list) {
-            if (!c)
-                continue;
-            if (c->CurrentTactic == t || Holds(c->TacticQueue, t) || Holds(c->CompletedTactics, t))
-                return true;
-        }
-    }
-    return Holds(g.TacticPrototypes, t) || Holds(g.RemovedRecords, t);
 }
 
 // Replaces an owned list entry by a record nobody owns yet; the old one is
@@ -247,6 +211,19 @@ T* Unlink(std::vector<T*>& list, std::vector<T*>& removed, const std::string& na
 }
 
 }  // namespace
+
+bool model::props::TacticHeld(const GameData& g, const Tactic* t)
+{
+    for (const auto* list : {&g.Characters, &g.SecondCharacters, &g.RemovedCharacters}) {
+        for (const Character* c : *list) {
+            if (!c)
+                continue;
+            if (c->CurrentTactic == t || Holds(c->TacticQueue, t) || Holds(c->CompletedTactics, t))
+                return true;
+        }
+    }
+    return Holds(g.TacticPrototypes, t) || Holds(g.RemovedRecords, t);
+}
 
 // ---------------------------------------------------------------------------
 // Characters

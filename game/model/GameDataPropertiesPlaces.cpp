@@ -104,25 +104,6 @@ constexpr std::array<Row<CityData>, 3> kCityKeys{{
     Text("imfname", &CityData::IMFname),
 }};
 
-template <class T>
-bool Holds(const std::vector<T*>& list, const void* p)
-{
-    return std::find(list.begin(), list.end(), p) != list.end();
-}
-
-template <class T>
-bool TakeHandle(const PropertyHandle& h, PropertyHandle::Kind kind, T*& out)
-{
-    if (h.pointer == nullptr) {
-        out = nullptr;
-        return true;
-    }
-    if (h.kind != kind)
-        return false;
-    out = static_cast<T*>(h.pointer);
-    return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

@@ -12,8 +12,12 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "PropertyValue.h"
+
+class GameData;
+class Tactic;
 
 namespace model::props {
 
@@ -269,5 +273,30 @@ bool WriteTypedByKey(T* obj, const std::array<Row<T>, N>& table, const std::stri
     const Row<T>* row = obj ? FindRow(table, key) : nullptr;
     return row && WriteTyped(*obj, *row, value);
 }
+
+template <class T>
+bool Holds(const std::vector<T*>& list, const void* p)
+{
+    return std::find(list.begin(), list.end(), p) != list.end();
+}
+
+// The handle's object when it is of the kind; a null handle of any kind
+// clears. False for another kind.
+template <class T>
+bool TakeHandle(const PropertyHandle& h, PropertyHandle::Kind kind, T*& out)
+{
+    if (h.pointer == nullptr) {
+        out = nullptr;
+        return true;
+    }
+    if (h.kind != kind)
+        return false;
+    out = static_cast<T*>(h.pointer);
+    return true;
+}
+
+// Whether a character (queue, current, completed), the prototypes or the
+// removed records hold the tactic (GameDataProperties.cpp).
+bool TacticHeld(const GameData& game, const Tactic* tactic);
 
 }  // namespace model::props
