@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Character.h"
+#include "ErrorReporter.h"
 #include "GameData.h"
 #include "Group.h"
 #include "InteractiveMapFeature.h"
@@ -31,7 +32,7 @@ void ReportGlobalChange(const char* detail, const std::string& text)
     message += detail;
     message += text;
     message += "\n";
-    SendScriptReport(message, std::string(), 2, kScriptReportValue);
+    SendScriptReport(message, std::string(), ErrorReporter::kErrorPopup, kScriptReportValue);
 }
 
 constexpr const char* kBadTarget = "Passed target does not specify a valid target: ";
