@@ -72,6 +72,9 @@ public:
     void IncEnthusiasm(int32_t delta);
     void IncFear(int32_t delta);
 
+    // Joins the group (null: none), keeping the game's group-to-members
+    // index in step.
+    void SetMemberOf(Group* group);
     void SetCurrentLocation(InteractiveMapFeature* feature) { CurrentLocation = feature; }
     // Where the character will be once its current and queued tactics have
     // taken it to their targets.

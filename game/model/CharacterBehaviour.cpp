@@ -643,7 +643,7 @@ void Character::DailyUpdate()
         }
         const int64_t since = static_cast<int64_t>(today) - last;
         if (since != 0 && since % kProfileDecayDays == 0)
-            PublicProfile = std::max(0, PublicProfile - 1);
+            PublicProfile = static_cast<int32_t>(std::max<int64_t>(0, int64_t{PublicProfile} - 1));
     }
 }
 
@@ -694,6 +694,14 @@ std::vector<Character*> GameData::GetGroupMembers(const Group* group)
             members.push_back(c);
     }
     return members;
+}
+
+void Character::SetMemberOf(Group* group)
+{
+    if (my_GameData)
+        my_GameData->SetCharacterGroup(this, group);
+    else
+        MemberOf = group;
 }
 
 void GameData::SetCharacterGroup(Character* character, Group* group)

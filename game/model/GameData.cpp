@@ -317,7 +317,7 @@ void GameData::Clear()
     // else (a character frees only its queue): the game frees them, each
     // once, unless something that owns tactics holds them too.
     Seen owned;
-    for (const std::vector<Character*>* list : {&Characters, &SecondCharacters}) {
+    for (const std::vector<Character*>* list : {&Characters, &SecondCharacters, &RemovedCharacters}) {
         for (const Character* c : *list) {
             for (const Tactic* t : c->TacticQueue)
                 owned.insert(t);
@@ -326,7 +326,7 @@ void GameData::Clear()
     for (const Tactic* t : TacticPrototypes)
         owned.insert(t);
     std::vector<Tactic*> loose;
-    for (const std::vector<Character*>* list : {&Characters, &SecondCharacters}) {
+    for (const std::vector<Character*>* list : {&Characters, &SecondCharacters, &RemovedCharacters}) {
         for (Character* c : *list) {
             if (c->CurrentTactic && owned.insert(c->CurrentTactic).second)
                 loose.push_back(c->CurrentTactic);
@@ -340,16 +340,30 @@ void GameData::Clear()
     }
     if (m_pCurrentTactic && owned.count(m_pCurrentTactic) == 0)
         m_pCurrentTactic = nullptr;  // not ours to free
+    // Replaced list entries (tactics among them) are freed once, unless an
+    // owner above already frees them.
+    std::vector<ZQSerializeBase*> records;
+    for (ZQSerializeBase* r : RemovedRecords) {
+        if (r && owned.insert(r).second)
+            records.push_back(r);
+    }
+    RemovedRecords.clear();
     DeleteAll(loose);
+    DeleteAll(records);
 
     DeleteAll(Characters);
     DeleteAll(SecondCharacters);
+    DeleteAll(RemovedCharacters);
     DeleteAll(Groups);
+    DeleteAll(RemovedGroups);
     MediaGroups.clear();
     DeleteAll(PoliticalOrgs);
+    DeleteAll(RemovedPoliticalOrgs);
     DeleteAll(Buildings);
+    DeleteAll(RemovedBuildings);
     DeleteAll(MapFeatures);
     DeleteAll(Neighborhoods);
+    DeleteAll(RemovedNeighborhoods);
     DeleteAll(Regions);
     DeleteAll(Cities);
     DeleteAll(TacticPrototypes);

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "CTacticUnderConstruction.h"
@@ -18,6 +19,7 @@
 #include "GameDataFile.h"
 #include "ModelServices.h"
 #include "ModelTypes.h"
+#include "PropertyValue.h"
 #include "Thermometer.h"
 #include "ZQSerialize.h"
 #include "sDate.h"
@@ -40,6 +42,8 @@ class Scenario;
 class ScenarioScript;
 class ScriptGameServices;
 class StringTable;
+class SupportChange;
+class SupportSet;
 class Tactic;
 class VictoryCondition;
 
@@ -318,6 +322,85 @@ public:
     void SetCharacterGroup(Character* character, Group* group);
     void InvalidateGroupMembers() { m_groupMembersValid = false; }
 
+    // --- Property access by key name (GameDataProperties.cpp,
+    // GameDataPropertiesPlaces.cpp). Keys are lower case and compared
+    // exactly; an unknown key, name or a null object gives kind 6, a null
+    // handle or false. Text-form writes read integers saturating; reals that
+    // are not finite are refused. Reference and list-entry writes take typed
+    // handles and refuse a wrong kind or an object that would get a second
+    // owner; an index outside the list gives kind 6 or false.
+    PropertyValue GetCharacterProperty(const std::string& name, const std::string& key);
+    bool SetCharacterProperty(const std::string& name, const std::string& key, const std::string& value);
+    PropertyHandle GetCharacterReference(const std::string& name, const std::string& key);
+    bool SetCharacterReference(const std::string& name, const std::string& key, const PropertyHandle& handle);
+    PropertyValue GetCharacterListEntry(const std::string& name, const std::string& key, int32_t index);
+    // Object lists take a PropertyHandle, the others a PropertyInput of the entry's kind.
+    bool SetCharacterListEntry(const std::string& name, const std::string& key, int32_t index,
+                               const std::variant<PropertyHandle, PropertyInput>& value);
+    PropertyValue GetGroupProperty(Group* group, const std::string& key);
+    bool SetGroupProperty(Group* group, const std::string& key, const std::string& value);
+    PropertyHandle GetGroupReference(Group* group, const std::string& key);
+    bool SetGroupReference(Group* group, const std::string& key, const PropertyHandle& handle);
+    PropertyValue GetPoliticalOrgProperty(PoliticalOrg* org, const std::string& key);
+    bool SetPoliticalOrgProperty(PoliticalOrg* org, const std::string& key, const PropertyInput& value);
+    PropertyHandle GetPoliticalOrgReference(PoliticalOrg* org, const std::string& key);
+    bool SetPoliticalOrgReference(PoliticalOrg* org, const std::string& key, const PropertyHandle& handle);
+    // Buildings and national-map features share these.
+    PropertyValue GetBuildingProperty(Building* building, const std::string& key);
+    bool SetBuildingProperty(Building* building, const std::string& key, const PropertyInput& value);
+    PropertyHandle GetBuildingReference(Building* building, const std::string& key);
+    bool SetBuildingReference(Building* building, const std::string& key, const PropertyHandle& handle);
+    PropertyValue GetBuildingListEntry(Building* building, const std::string& key, int32_t index);
+    bool SetBuildingListEntry(Building* building, const std::string& key, int32_t index,
+                              const PropertyHandle& handle);
+    // Regions are read through the neighbourhood's table.
+    PropertyValue GetNeighborhoodProperty(Neighborhood* place, const std::string& key);
+    bool SetNeighborhoodProperty(Neighborhood* place, const std::string& key, const PropertyInput& value);
+    PropertyValue GetRegionProperty(Region* region, const std::string& key);
+    bool SetRegionProperty(Region* region, const std::string& key, const std::string& value);
+    PropertyValue GetVictoryConditionProperty(VictoryCondition* condition, const std::string& key);
+    bool SetVictoryConditionProperty(VictoryCondition* condition, const std::string& key,
+                                     const PropertyInput& value);
+    PropertyValue GetSupportSetProperty(SupportSet* set, const std::string& key);
+    bool SetSupportSetProperty(SupportSet* set, const std::string& key, const PropertyInput& value);
+    PropertyValue GetSupportChangeProperty(SupportChange* change, const std::string& key);
+    bool SetSupportChangeProperty(SupportChange* change, const std::string& key, const PropertyInput& value);
+    PropertyValue GetScenarioProperty(Scenario* scenario, const std::string& key);
+    bool SetScenarioProperty(Scenario* scenario, const std::string& key, const PropertyInput& value);
+    sDate* GetScenarioStartDate(Scenario* scenario, const std::string& key);
+    bool SetScenarioStartDate(Scenario* scenario, const std::string& key, const sDate& date);
+    PropertyValue GetDateProperty(sDate* date, const std::string& key);
+    bool SetDateProperty(sDate* date, const std::string& key, const PropertyInput& value);
+    PropertyValue GetCityProperty(CityData* city, const std::string& key);
+    bool SetCityProperty(CityData* city, const std::string& key, const PropertyInput& value);
+    // Removal by name: the first object of that exact name leaves its list.
+    // It is not freed (links to it elsewhere stay valid) but kept with the
+    // game until Clear; false when no object has the name.
+    bool RemoveCharacterByName(const std::string& name);
+    bool RemoveGroupByName(const std::string& name);
+    bool RemovePoliticalOrgByName(const std::string& name);
+    bool RemoveBuildingByName(const std::string& name);
+    bool RemoveNeighborhoodByName(const std::string& name);
+    // A record a list-entry write took out of its list; freed by Clear.
+    void KeepRemovedRecord(ZQSerializeBase* record);
+
+    // --- Character commands and global changes (GameDataCommands.cpp).
+    // Runs one character operation by lower-case command name; kind 5 for
+    // commands without a result, kind 6 for an unknown name or command, a
+    // missing or wrongly typed argument, or a policy outside 0..36. The
+    // result of kinds 0, 1, 3 and 4 lives until the next command.
+    using CommandArgument = std::variant<std::string, int32_t, bool, Tactic*, InteractiveMapFeature*>;
+    PropertyValue RunCharacterCommand(const std::string& name, const std::string& command,
+                                      const std::vector<CommandArgument>& arguments);
+    // Enthusiasm, fear, legitimacy or financial gain of every character
+    // (group) of the alliance `target`, or of every one without an alliance
+    // for "unaligned" (support then for `secondAlliance`). Errors are
+    // reported once per member reached; always true.
+    bool GlobalChangeCharacters(const std::string& target, const std::string& attribute, int32_t amount,
+                                const std::string& secondAlliance);
+    bool GlobalChangeGroups(const std::string& target, const std::string& attribute, int32_t amount,
+                            const std::string& secondAlliance);
+
     // Saved game and scenario file.
     // Writes folder + fileName through a temporary file beside it that is
     // renamed over the target only when every write and the close worked;
@@ -541,10 +624,24 @@ public:
     std::vector<std::string> m_reservedStrings;
     std::vector<uint32_t> m_reservedNumbers;
 
+    // Objects scripts removed from the lists: kept alive (others may still
+    // link to them), not saved through the lists, freed by Clear.
+    std::vector<Character*> RemovedCharacters;
+    std::vector<Group*> RemovedGroups;
+    std::vector<PoliticalOrg*> RemovedPoliticalOrgs;
+    std::vector<Building*> RemovedBuildings;
+    std::vector<Neighborhood*> RemovedNeighborhoods;
+    std::vector<ZQSerializeBase*> RemovedRecords;  // list entries replaced by a write
+
 private:
     // Rebuilds the policy tables, cultural attitudes and support source
     // names at their default shape.
     void ResetTables();
+
+    // The value a command's result points at until the next command.
+    std::string m_commandText;
+    int32_t m_commandInt = 0;
+    bool m_commandFlag = false;
 
     PoliticalOrg* m_pRegimeOrg = nullptr;
     PoliticalOrg* m_pMovementOrg = nullptr;

@@ -15,6 +15,7 @@
 #include "Building.h"
 #include "Character.h"
 #include "GameData.h"
+#include "ScriptGame.h"
 #include "Group.h"
 #include "HtmlLog.h"
 #include "NationalMapFeature.h"
@@ -609,6 +610,8 @@ bool GameData::CheckEventTimer(const std::string& tag) const
 
 void GameData::LoadVictoryConditionScripts()
 {
+    // Top-level chunks run on the loading thread: their reports wait.
+    ScriptReportQueueScope queued;
     for (size_t i = 0; i < VictoryConditions.size(); ++i) {
         if (VictoryCondition* vc = VictoryConditions[i])
             vc->LoadScript(GetScriptServices());
@@ -617,6 +620,8 @@ void GameData::LoadVictoryConditionScripts()
 
 void GameData::LoadObjectiveScripts()
 {
+    // Top-level chunks run on the loading thread: their reports wait.
+    ScriptReportQueueScope queued;
     for (size_t i = 0; i < Objectives.size(); ++i) {
         if (Objective* o = Objectives[i])
             o->LoadScript(GetScriptServices());

@@ -41,6 +41,8 @@ ScriptGameServices* GameData::GetScriptServices()
 bool GameData::LoadMainScript()
 {
     MainScript->SetGameData(GetScriptServices());
+    // The top-level chunk runs on the loading thread: its reports wait.
+    ScriptReportQueueScope queued;
     bScriptLoaded = MainScript->LoadScript("VLTR.lua") == 1;
     return bScriptLoaded;
 }

@@ -6,6 +6,7 @@
 
 #include "Building.h"
 #include "GameData.h"
+#include "ScriptGame.h"
 #include "ModelServices.h"
 #include "Neighborhood.h"
 #include "Phase.h"
@@ -73,8 +74,11 @@ void GameData::Start()
     // script that loops there is stopped like one that loops while loading.
     const bool runStart = m_bNewGame && bScriptLoaded;
     m_bNewGame = false;
-    if (runStart)
+    if (runStart) {
+        // "Start" runs on the loading thread: its reports wait.
+        ScriptReportQueueScope queued;
         MainScript->CallFunctionBounded("Start");
+    }
     if (GetCurrent() == this)
         SetCurrent(this);  // sets the alive flag
 }

@@ -26,7 +26,7 @@ std::string MakeScriptErrorMessage(std::string_view function, std::string_view t
 void SendScriptReport(const std::string& message, const std::string& title, int32_t severity, int32_t value)
 {
     ErrorReporter* reporter = GetScriptErrorReporter();
-    if (IsScriptGameAlive())
+    if (IsScriptGameAlive() && !ScriptReportsQueuedHere())
         reporter->Report(message.c_str(), title.c_str(), severity, 0, value);
     else
         reporter->QueueReport(message.c_str(), title.c_str(), severity, 0, value);

@@ -61,7 +61,7 @@ void ReportScriptError(std::string_view function, std::string_view text, std::st
 // The full message of that report.
 std::string MakeScriptErrorMessage(std::string_view function, std::string_view text, std::string_view detail);
 // Hands a finished message to the reporter: Report while the game is alive,
-// QueueReport otherwise.
+// QueueReport otherwise and inside a ScriptReportQueueScope.
 void SendScriptReport(const std::string& message, const std::string& title, int32_t severity, int32_t value);
 
 // The C library's tolower over [first, last) into dest (which may be first);

@@ -10,6 +10,7 @@ namespace {
 // never at the same time; atomics keep the hand-over clean.
 std::atomic<ScriptGameServices*> g_game{nullptr};
 std::atomic<ErrorReporter*> g_reporter{nullptr};
+thread_local int t_queueDepth = 0;
 
 }  // namespace
 
@@ -39,3 +40,9 @@ ErrorReporter* GetScriptErrorReporter()
     ErrorReporter* reporter = g_reporter.load();
     return reporter ? reporter : ErrorReporter::Instance();
 }
+
+ScriptReportQueueScope::ScriptReportQueueScope() { ++t_queueDepth; }
+
+ScriptReportQueueScope::~ScriptReportQueueScope() { --t_queueDepth; }
+
+bool ScriptReportsQueuedHere() { return t_queueDepth > 0; }

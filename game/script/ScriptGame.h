@@ -39,3 +39,17 @@ bool IsScriptGameAlive();
 // process-wide one.
 void SetScriptErrorReporter(ErrorReporter* reporter);
 ErrorReporter* GetScriptErrorReporter();
+
+// While a scope lives on a thread, the script reports made on that thread
+// are queued instead of shown. The game loads its scripts and runs "Start"
+// inside one: that work runs on the loading thread, which must not show
+// anything itself.
+class ScriptReportQueueScope {
+public:
+    ScriptReportQueueScope();
+    ~ScriptReportQueueScope();
+    ScriptReportQueueScope(const ScriptReportQueueScope&) = delete;
+    ScriptReportQueueScope& operator=(const ScriptReportQueueScope&) = delete;
+};
+// True inside a ScriptReportQueueScope of the calling thread.
+bool ScriptReportsQueuedHere();

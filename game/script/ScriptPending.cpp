@@ -18,38 +18,6 @@ int NotAvailable(lua_State* L, const char* function)
 #define SCRIPT_NOT_AVAILABLE(Name) \
     int ScriptLib::Name(lua_State* L) { return NotAvailable(L, #Name); }
 
-// Characters.
-SCRIPT_NOT_AVAILABLE(GetCharacterStatus)
-SCRIPT_NOT_AVAILABLE(GetCharacterAllegiance)
-SCRIPT_NOT_AVAILABLE(ChangeCharacterBasic)
-SCRIPT_NOT_AVAILABLE(GetCharacterBasic)
-SCRIPT_NOT_AVAILABLE(GetCharacterAdvanced)
-SCRIPT_NOT_AVAILABLE(CreateCharacter)
-SCRIPT_NOT_AVAILABLE(RemoveCharacter)
-SCRIPT_NOT_AVAILABLE(CreateTestCharacter)
-SCRIPT_NOT_AVAILABLE(CallCharacterFunction)
-
-// Support values of characters and groups.
-SCRIPT_NOT_AVAILABLE(GroupGetSupportLevel)
-SCRIPT_NOT_AVAILABLE(CharacterGetSupportLevel)
-SCRIPT_NOT_AVAILABLE(GroupIncSupportLevel)
-SCRIPT_NOT_AVAILABLE(CharacterIncSupportLevel)
-
-// Groups.
-SCRIPT_NOT_AVAILABLE(GetGroupAllegiance)
-SCRIPT_NOT_AVAILABLE(CreateGroup)
-SCRIPT_NOT_AVAILABLE(ChangeGroupBasic)
-SCRIPT_NOT_AVAILABLE(GetGroupBasic)
-SCRIPT_NOT_AVAILABLE(GetGroupAdvanced)
-SCRIPT_NOT_AVAILABLE(RemoveGroup)
-
-// Political organisations.
-SCRIPT_NOT_AVAILABLE(ChangePoliticalOrgBasic)
-SCRIPT_NOT_AVAILABLE(GetPoliticalOrgBasic)
-SCRIPT_NOT_AVAILABLE(CreatePoliticalOrg)
-SCRIPT_NOT_AVAILABLE(RemovePoliticalOrg)
-SCRIPT_NOT_AVAILABLE(IncPolOrgMoney)
-
 // Buildings.
 SCRIPT_NOT_AVAILABLE(ChangeBuildingBasic)
 SCRIPT_NOT_AVAILABLE(GetBuildingBasic)
@@ -114,16 +82,3 @@ SCRIPT_NOT_AVAILABLE(GetPolicyPref)
 SCRIPT_NOT_AVAILABLE(IncPolicyPref)
 SCRIPT_NOT_AVAILABLE(SetPolicyPref)
 
-// Movement-wide changes.
-SCRIPT_NOT_AVAILABLE(SetMoney)
-SCRIPT_NOT_AVAILABLE(IncreaseMovementEnthusiasm)
-SCRIPT_NOT_AVAILABLE(IncreaseMovementFear)
-SCRIPT_NOT_AVAILABLE(IncreaseMovementSupportLegitimacy)
-SCRIPT_NOT_AVAILABLE(GlobalChange)
-
-// Opinion and regime readings.
-SCRIPT_NOT_AVAILABLE(GetEnthusiasm)
-SCRIPT_NOT_AVAILABLE(GetFear)
-SCRIPT_NOT_AVAILABLE(GetSupportLevel)
-SCRIPT_NOT_AVAILABLE(RegimeBasePoints)
-SCRIPT_NOT_AVAILABLE(SupportRegimePointsFromCollapse)

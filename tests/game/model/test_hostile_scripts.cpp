@@ -158,7 +158,9 @@ TEST_F(HostileScriptTest, StartThatNeverEndsIsStoppedAndTheGameGoesOn)
     const auto start = std::chrono::steady_clock::now();
     g.Start();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    std::vector<RecordedReport> reports = TakeImmediate();
+    // "Start" runs while the game is set up: its report waits in the queue.
+    EXPECT_TRUE(TakeImmediate().empty());
+    std::vector<RecordedReport> reports = TakeQueued();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].title, "Error in Lua Script in Function Start");
     EXPECT_TRUE(Contains(reports[0].message, "the script was stopped")) << reports[0].message;

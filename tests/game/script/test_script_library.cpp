@@ -52,11 +52,18 @@ const char* const kExpectedNames[] = {
 const std::set<std::string> kVariableNames = {"CreateVariable", "RemoveVariable", "GetVariable",
                                               "SetVariable",    "IsVariable",     "IsInitialized",
                                               "GetVariableType", "FlushVariable"};
-// Built families that read or change the game model, tested with a game.
+// Built families that read or change the game model (tested with a real game
+// in test_script_model.cpp and the tactic, travel-time and difficulty tests).
 const std::set<std::string> kModelFamilyNames = {
-    "AddTacticToQueue", "GetNumSuccessfulTactics", "SupportGetTacticsViolence", "SupportIsTacticsSuccessful",
-    "ChangeRegionTravelTime", "ChangeIMFTravelTime", "ChangeSingleRouteTravelTime", "ChangeDifficultyLocal",
-    "ChangeDifficultyGlobal"};
+    "GetCharacterStatus", "GetCharacterAllegiance", "ChangeCharacterBasic", "GetCharacterBasic", "GetCharacterAdvanced",
+    "CreateCharacter", "RemoveCharacter", "CreateTestCharacter", "CallCharacterFunction", "GroupGetSupportLevel",
+    "CharacterGetSupportLevel", "GroupIncSupportLevel", "CharacterIncSupportLevel", "GetGroupAllegiance", "CreateGroup",
+    "ChangeGroupBasic", "GetGroupBasic", "GetGroupAdvanced", "RemoveGroup", "ChangePoliticalOrgBasic",
+    "GetPoliticalOrgBasic", "CreatePoliticalOrg", "RemovePoliticalOrg", "IncPolOrgMoney", "SetMoney",
+    "IncreaseMovementEnthusiasm", "IncreaseMovementFear", "IncreaseMovementSupportLegitimacy", "GlobalChange", "GetEnthusiasm",
+    "GetFear", "GetSupportLevel", "RegimeBasePoints", "SupportRegimePointsFromCollapse", "RegimeSupportPointsFromCollapse",
+    "AddTacticToQueue", "GetNumSuccessfulTactics", "SupportGetTacticsViolence", "SupportIsTacticsSuccessful", "ChangeRegionTravelTime",
+    "ChangeIMFTravelTime", "ChangeSingleRouteTravelTime", "ChangeDifficultyLocal", "ChangeDifficultyGlobal"};
 // Retired entries that hand back the last argument of the call.
 const std::set<std::string> kRetiredGetters = {"GetCharacterList", "GetPoliticalOrgAdvanced"};
 const std::set<std::string> kRetiredNames = {
@@ -139,6 +146,7 @@ TEST_F(LoadedLibraryTest, EntriesNotBuiltYetReportPlainly)
         EXPECT_EQ(reports[0].severity, 2);
         RunLua(script, "after = nil");
     }
+    EXPECT_EQ(kModelFamilyNames.size(), 44u);
     EXPECT_EQ(pending, kScriptLibraryEntryCount - 8 - 31 - static_cast<int>(kModelFamilyNames.size()));
     EXPECT_EQ(lua_gettop(script.GetState()), 0);
 }

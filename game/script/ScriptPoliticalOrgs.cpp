@@ -1,0 +1,121 @@
+// The script functions for political organisations: one property at a time
+// by key, their money, and creating and removing them.
+#include <algorithm>
+#include <limits>
+
+#include "PoliticalOrg.h"
+#include "ScriptConventions.h"
+#include "ScriptLibrary.h"
+#include "ScriptModel.h"
+
+namespace T = ScriptReportTexts;
+
+namespace {
+
+// The organisation of argument 1; null after a report when the argument is
+// neither a number nor a text.
+PoliticalOrg* OrgArg(lua_State* L, const char* function, ScriptObjectArg& arg)
+{
+    arg = ScriptArgNameOrIndex(L, 1);
+    if (arg.kind == ScriptObjectArg::kNone) {
+        ReportScriptError(function, T::kWrongType, std::string(T::kTypeString) + T::kTypeInteger);
+        return nullptr;
+    }
+    return ScriptFindPoliticalOrg(arg);
+}
+
+}  // namespace
+
+int ScriptLib::GetPoliticalOrgBasic(lua_State* L)
+{
+    ScriptShiftArgs(L);
+    ScriptObjectArg arg;
+    PoliticalOrg* org = OrgArg(L, "GetPoliticalOrgBasic", arg);
+    std::string key = ScriptArgText(L, 2);
+    LowerCaseInPlace(key);
+    GameData* game = ScriptModelGame();
+    if (arg.kind == ScriptObjectArg::kNone) {
+        PushScriptText(L, T::kError);
+        return 1;
+    }
+    const ScriptPropertyValue value =
+        game ? ToScriptProperty(game->GetPoliticalOrgProperty(org, key)) : ScriptPropertyValue{};
+    if (value.kind == kPropertyNotFound)
+        ReportScriptError("GetPoliticalOrgBasic", T::kInvalidNameOrAttribute, arg.ToText() + " " + key);
+    return PushScriptProperty(L, value);
+}
+
+int ScriptLib::ChangePoliticalOrgBasic(lua_State* L)
+{
+    ScriptShiftArgs(L);
+    ScriptObjectArg arg;
+    PoliticalOrg* org = OrgArg(L, "ChangePoliticalOrgBasic", arg);
+    std::string key = ScriptArgText(L, 2);
+    LowerCaseInPlace(key);
+    GameData* game = ScriptModelGame();
+    if (arg.kind == ScriptObjectArg::kNone)
+        return 0;
+    if (!org || !game) {
+        ReportScriptError("ChangePoliticalOrgBasic", T::kInvalidNameOrAttribute, arg.ToText() + " " + key);
+        return 0;
+    }
+    // The value is read by the kind of the key's member; an unknown key
+    // changes nothing and is not reported.
+    switch (game->GetPoliticalOrgProperty(org, key).kind) {
+    case PropertyValue::kText:
+        game->SetPoliticalOrgProperty(org, key, ScriptArgText(L, 3));
+        break;
+    case PropertyValue::kFlag:
+        game->SetPoliticalOrgProperty(org, key, ScriptArgBool(L, 3));
+        break;
+    case PropertyValue::kInteger:
+        game->SetPoliticalOrgProperty(org, key, ScriptArgInt(L, 3));
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int ScriptLib::CreatePoliticalOrg(lua_State* L)
+{
+    ScriptShiftArgs(L);
+    const std::string name = ScriptArgText(L, 1);
+    GameData* game = ScriptModelGame();
+    if (!game || game->FindPoliticalOrg(name)) {
+        ReportScriptError("CreatePoliticalOrg", T::kInvalidPoliticalOrg, name);
+        PushScriptText(L, T::kError);
+        return 1;
+    }
+    PushScriptText(L, game->CreatePoliticalOrg(name));
+    return 1;
+}
+
+int ScriptLib::RemovePoliticalOrg(lua_State* L)
+{
+    ScriptShiftArgs(L);
+    const std::string name = ScriptArgText(L, 1);
+    GameData* game = ScriptModelGame();
+    if (!game || !game->RemovePoliticalOrgByName(name))
+        ReportScriptError("RemovePoliticalOrg", T::kInvalidPoliticalOrg, name);
+    return 0;
+}
+
+int ScriptLib::IncPolOrgMoney(lua_State* L)
+{
+    ScriptShiftArgs(L);
+    const int32_t amount = ScriptArgInt(L, 2);
+    ScriptObjectArg arg;
+    PoliticalOrg* org = OrgArg(L, "IncPolOrgMoney", arg);
+    if (arg.kind == ScriptObjectArg::kNone)
+        return 0;
+    if (!org) {
+        ReportScriptError("IncPolOrgMoney", T::kInvalidPoliticalOrg, arg.ToText());
+        return 0;
+    }
+    // Never below 0; summed wide so a large amount cannot wrap.
+    const int64_t money = int64_t{org->Resources_Money} + amount;
+    org->Resources_Money =
+        static_cast<int32_t>(std::clamp<int64_t>(money, 0, std::numeric_limits<int32_t>::max()));
+    return 0;
+}
