@@ -97,6 +97,7 @@ void Character::CopyFrom(const Character& other)
     }
     std::vector<Tactic*> oldQueue = std::exchange(TacticQueue, std::move(queue));
     CompletedTactics = other.CompletedTactics;
+    TacticUse = TacticUseRecord();
 
     CurrentLocation = other.CurrentLocation;
     LocationName = other.LocationName;
