@@ -80,7 +80,7 @@ void Character::CopyFrom(const Character& other)
     std::vector<SupportChange*> oldChanges = std::exchange(SupportChanges, model::CopyOwned(other.SupportChanges));
 
     LeaderOf = other.LeaderOf;
-    MemberOf = other.MemberOf;
+    SetMemberOf(other.MemberOf);
     IsPlayer = other.IsPlayer;
     IsDomestic = other.IsDomestic;
     CurrentTactic = other.CurrentTactic;
@@ -97,6 +97,7 @@ void Character::CopyFrom(const Character& other)
     }
     std::vector<Tactic*> oldQueue = std::exchange(TacticQueue, std::move(queue));
     CompletedTactics = other.CompletedTactics;
+    TacticUse = TacticUseRecord();
 
     CurrentLocation = other.CurrentLocation;
     LocationName = other.LocationName;

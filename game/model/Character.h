@@ -9,6 +9,7 @@
 #include "GameVocabulary.h"
 #include "HeldTexture.h"
 #include "ModelTypes.h"
+#include "TacticUseRecord.h"
 #include "ZQSerialize.h"
 
 class GameData;
@@ -72,10 +73,10 @@ public:
     void IncEnthusiasm(int32_t delta);
     void IncFear(int32_t delta);
 
-    // Joins the group (null: none), keeping the game's group-to-members
-    // index in step.
-    void SetMemberOf(Group* group);
     void SetCurrentLocation(InteractiveMapFeature* feature) { CurrentLocation = feature; }
+    // The group the character belongs to. Every change of MemberOf goes
+    // through here, so that the game's index of group members follows it.
+    void SetMemberOf(Group* group);
     // Where the character will be once its current and queued tactics have
     // taken it to their targets.
     InteractiveMapFeature* GetDestination() const;
@@ -171,7 +172,7 @@ public:
     std::vector<SupportSet*> StartingSupportSets;  // owned
     std::vector<SupportChange*> SupportChanges;    // owned
     Group* LeaderOf = nullptr;
-    Group* MemberOf = nullptr;
+    Group* MemberOf = nullptr;  // changed through SetMemberOf
     bool IsPlayer = false;
     bool IsDomestic = true;
     Tactic* CurrentTactic = nullptr;        // not owned
@@ -183,6 +184,8 @@ public:
     GameData* my_GameData = nullptr;
     int32_t SwitchWarningDays = 0;  // not saved
     int32_t ArrestShieldDate = 0;
+    // What the finished tactics hold, for the recent-use questions; not saved.
+    mutable TacticUseRecord TacticUse;
 
 private:
     // The use of the portrait texture this character holds (game only).

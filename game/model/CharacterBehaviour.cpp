@@ -63,7 +63,16 @@ int64_t Remaining(const Tactic& t, int64_t offset)
            std::max<int64_t>(t.DelayDaysLeft, persuasion);
 }
 
-int64_t Wait(const Tactic& t) { return std::max<int64_t>(t.DelayDaysLeft, t.PersuasionDaysLeft); }
+// Plans a tactic that follows `ahead` days of earlier work ending on day
+// `from`: its persuasion runs alongside that work, so it starts once the
+// work, its travel and what is left of its delay or persuasion are done,
+// and it always ends preparation plus execution days after its start.
+void Plan(Tactic& t, int64_t from, int64_t ahead)
+{
+    const int64_t wait = std::max<int64_t>(t.DelayDaysLeft, static_cast<int64_t>(t.PersuasionDaysLeft) - ahead);
+    t.StartingDay = Saturate(from + t.TravelDaysLeft + wait);
+    t.EndingDay = Saturate(from + Remaining(t, ahead));
+}
 
 bool IsNamed(const Tactic* t, const char* name) { return t && t->DisplayName == name; }
 
@@ -356,20 +365,12 @@ void Character::AddTactic(Tactic* t)
     t->TotalDays = Saturate(Remaining(*t, 0));
 
     // Persuasion runs in parallel with the work ahead of the tactic.
-    if (!TacticQueue.empty() && TacticQueue.back()) {
-        const int64_t before = GetTotalTacticDays();
-        const int64_t lastEnd = TacticQueue.back()->EndingDay;
-        t->StartingDay = Saturate(lastEnd + t->TravelDaysLeft + Wait(*t) - before);
-        t->EndingDay = Saturate(lastEnd + Remaining(*t, before));
-    } else if (CurrentTactic) {
-        const int64_t r = Remaining(*CurrentTactic, 0);
-        const int64_t currentEnd = CurrentTactic->EndingDay;
-        t->StartingDay = Saturate(currentEnd + t->TravelDaysLeft + Wait(*t) - r);
-        t->EndingDay = Saturate(currentEnd + Remaining(*t, r));
-    } else {
-        t->StartingDay = Saturate(today + t->TravelDaysLeft + Wait(*t));
-        t->EndingDay = Saturate(today + Remaining(*t, 0));
-    }
+    if (!TacticQueue.empty() && TacticQueue.back())
+        Plan(*t, TacticQueue.back()->EndingDay, GetTotalTacticDays());
+    else if (CurrentTactic)
+        Plan(*t, CurrentTactic->EndingDay, Remaining(*CurrentTactic, 0));
+    else
+        Plan(*t, today, 0);
     TacticQueue.push_back(t);
 
     // A funeral is held for the alliance's latest dead; it needs an alliance.
@@ -414,23 +415,12 @@ void Character::RescheduleQueue()
     for (Tactic* t : TacticQueue) {
         if (!t)
             continue;
-        if (!previous) {
-            if (CurrentTactic) {
-                const int64_t r = Remaining(*CurrentTactic, 0);
-                const int64_t currentEnd = CurrentTactic->EndingDay;
-                t->StartingDay = Saturate(currentEnd + t->TravelDaysLeft + Wait(*t) - r);
-                t->EndingDay = Saturate(currentEnd + Remaining(*t, r));
-            } else {
-                t->StartingDay = Saturate(today + t->TravelDaysLeft + Wait(*t));
-                t->EndingDay = Saturate(today + Remaining(*t, 0));
-            }
-        } else {
-            const int64_t previousEnd = previous->EndingDay;
-            const int64_t persuasionEnd = today + t->PersuasionDaysLeft - previousEnd;
-            t->StartingDay =
-                Saturate(previousEnd + t->TravelDaysLeft + std::max<int64_t>(t->DelayDaysLeft, persuasionEnd));
-            t->EndingDay = Saturate(previousEnd + Remaining(*t, previousEnd - today));
-        }
+        if (previous)
+            Plan(*t, previous->EndingDay, previous->EndingDay - today);
+        else if (CurrentTactic)
+            Plan(*t, CurrentTactic->EndingDay, Remaining(*CurrentTactic, 0));
+        else
+            Plan(*t, today, 0);
         previous = t;
     }
 }
@@ -698,17 +688,10 @@ std::vector<Character*> GameData::GetGroupMembers(const Group* group)
 
 void Character::SetMemberOf(Group* group)
 {
-    if (my_GameData)
-        my_GameData->SetCharacterGroup(this, group);
-    else
-        MemberOf = group;
-}
-
-void GameData::SetCharacterGroup(Character* character, Group* group)
-{
-    if (!character || character->MemberOf == group)
+    if (MemberOf == group)
         return;
-    character->MemberOf = group;
+    MemberOf = group;
     // Rebuilt on the next question; membership changes are rare.
-    m_groupMembersValid = false;
+    if (my_GameData)
+        my_GameData->InvalidateGroupMembers();
 }

@@ -314,12 +314,10 @@ public:
     // pass (a leader's death can spawn one) acts the same day.
     void DailyUpdateCharacters();
     // The characters whose MemberOf is the group, in character-list order,
-    // without scanning the whole list. The index follows SetCharacterGroup,
-    // new characters and each new day; other direct changes of MemberOf call
-    // InvalidateGroupMembers.
+    // without scanning the whole list. The index follows
+    // Character::SetMemberOf, new characters and each new day; a loader that
+    // fills MemberOf another way calls InvalidateGroupMembers.
     std::vector<Character*> GetGroupMembers(const Group* group);
-    // Sets the character's MemberOf and keeps the index in step.
-    void SetCharacterGroup(Character* character, Group* group);
     void InvalidateGroupMembers() { m_groupMembersValid = false; }
 
     // --- Property access by key name (GameDataProperties.cpp,

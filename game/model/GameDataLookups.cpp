@@ -771,8 +771,10 @@ int32_t GameData::ClassifyName(const std::string& name) const
         return 5;
     if (FindCity(name))
         return 9;
-    // The national map carries the country's name, which the game keeps.
-    if (m_pNationalMap && name == CountryName)
+    // The country is the national map's own name (CountryName is the game's
+    // copy and may differ); a map without places has no name.
+    if (const auto* map = dynamic_cast<const model::INationalMapPlaces*>(m_pNationalMap);
+        map && name == map->GetCountryName())
         return 7;
     return 0;
 }

@@ -416,7 +416,7 @@ Character* GameData::SpawnCharacter(Group* group, bool copyKeyPolicies)
 
     if (group) {
         c->Allegiance = group->Allegiance;
-        c->MemberOf = group;
+        c->SetMemberOf(group);
         if (!group->Leader) {
             c->LeaderOf = group;
             group->Leader = c;

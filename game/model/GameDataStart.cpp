@@ -119,6 +119,7 @@ void GameData::RefreshCityEffects()
         model::ICityGrid* grid = city ? city->m_pCityMap : nullptr;
         if (!grid || grid->FindNeighborhoodIndex(n->Label3D) < 0)
             continue;
+        grid->SetNeighborhoodTileState(n->Label3D, n->Unemployment == 0 || n->Unemployment == -2 ? 1 : 0);
         const bool fresh = n->DayOfLastGraffiti != 0 &&
                            today - n->DayOfLastGraffiti < kGraffitiDays - static_cast<int64_t>(n->EconomicWellBeing);
         void* texture = fresh && n->GraffitiedBy ? n->GraffitiedBy->ImageTextureGraffiti : nullptr;

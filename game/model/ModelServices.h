@@ -49,6 +49,8 @@ public:
     virtual std::vector<SceneMarker> FindBuildingMarkers(const std::string& label, const std::string& marker) = 0;
     virtual int32_t FindNeighborhoodIndex(const std::string& label) const = 0;
     virtual void SetNeighborhoodGraffiti(const std::string& label, void* texture, bool visible) = 0;
+    // The look of every tile of the labelled neighbourhood: 0 or 1.
+    virtual void SetNeighborhoodTileState(const std::string& label, int32_t state) = 0;
 };
 
 // Animated objects placed in a city (smoke over a destroyed building).

@@ -16,27 +16,6 @@ class GameData;
 class Group;
 class Scenario;
 
-// --- Recent tactic use (kept by the tactic life cycle).
-// When the alliance's tactics last finished, noted as each one finishes so
-// that the "days since used" questions need not walk every character's
-// finished tactics. Not saved: rebuilt from those lists on first use.
-struct TacticUseRecord {
-    static constexpr int32_t kNone = INT32_MIN;
-    using NameAndTarget = std::pair<std::string, const void*>;
-
-    bool built = false;
-    std::map<std::string, int32_t> lastFinish;  // display name -> day
-    // (display name, target) -> day, by kind of target.
-    std::map<NameAndTarget, int32_t> lastOnCharacter;
-    std::map<NameAndTarget, int32_t> lastOnGroup;
-    std::map<NameAndTarget, int32_t> lastOnBuilding;
-    std::map<NameAndTarget, int32_t> lastOnPlace;  // neighbourhood or region
-    int32_t lastViolent = kNone;          // ViolenceLevel 2
-    int32_t lastViolentOrTurned = kNone;  // ViolenceLevel 2 or turned violent
-    // The latest three successes without violence, latest first.
-    std::array<int32_t, 3> peacefulSuccesses{kNone, kNone, kNone};
-};
-
 class PoliticalOrg : public ZQSerializeBase {
     ZQ_DECLARE_SERIAL(PoliticalOrg)
 
@@ -121,9 +100,6 @@ public:
     bool usingBuiGui = false;  // old files only
     int32_t CollapseThreshold = 0;
     bool edited = false;
-
-    // Recent tactic use; not saved.
-    TacticUseRecord TacticUse;
 
 private:
     // Acquires the five pictures through the texture cache (game only),

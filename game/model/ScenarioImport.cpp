@@ -231,7 +231,7 @@ void LinkScenario(GameData& game, const CsvTable& alliances, const CsvTable& cha
         const CsvRow& row = characters.GetRow(static_cast<int>(std::min<size_t>(i + 1, INT32_MAX)));
         c->Allegiance = nullptr;
         const std::string group = Text(row, "Associated Group");
-        game.SetCharacterGroup(c, group.empty() ? nullptr : game.FindGroup(group));
+        c->SetMemberOf(group.empty() ? nullptr : game.FindGroup(group));
         c->Allegiance = ChooseAllegiance(game, c->GetHighestSupportLevel(game.RegimeName),
                                          c->GetHighestSupportLevel(game.MovementName));
     }

@@ -146,12 +146,9 @@ public:
     // Travel, preparation and execution days plus the longer of the delay
     // and the persuasion days less `offset`.
     int32_t GetDaysRemaining(int32_t offset) const;
-    // Notes this tactic's finish in its alliance's record of recent use.
-    // Finish does it; a class that replaces Finish, or code that moves a
-    // tactic to a character's finished tactics another way, calls it.
-    void RecordFinishedUse();
-    // Drops the recent-use records of every alliance of the game; the next
-    // question rebuilds them from the characters' finished tactics.
+    // Drops the recent-use records of every character of the game; the next
+    // question rebuilds them from the characters' finished tactics. Needed
+    // only after a finished tactic itself was changed.
     static void ResetUseRecords(GameData* game);
 
     // --- Rolls.
@@ -162,9 +159,10 @@ public:
     // or killed, with the regime's support shifted and the news posted.
     void RiskArrest(Character* character, int32_t modifier);
 
-    // --- Recent use, penalties and reasons. Days are counted from the
-    // alliance's last finish of a tactic of that display name; model::kNever when
-    // the tactic has no alliance or the name was never used. A null target
+    // --- Recent use, penalties and reasons. Days are counted from the last
+    // finish of a tactic of that display name by a character now on the
+    // tactic's side (whichever side it was on then); model::kNever when the
+    // tactic has no alliance or the name was never used. A null target
     // matches every tactic.
     int32_t DaysSinceUsed(const std::string& name) const;
     int32_t DaysSinceUsedOnCharacter(const std::string& name, const Character* target) const;

@@ -277,10 +277,8 @@ void Tactic::SetSucceeded(bool succeeded)
 
 void Tactic::Finish()
 {
-    if (bAborted && !bDispersible) {
-        RecordFinishedUse();
+    if (bAborted && !bDispersible)
         return;
-    }
 
     {
         CurrentTacticScope scope(*this);
@@ -304,9 +302,6 @@ void Tactic::Finish()
     }
     if (!bTacticSupressed && bTurnedViolent && !bRegimeViolence && IsMovementTactic(*this))
         tactic_rules::PostMessage(*this, "ALC DISPERSE V3", model::kMsgTargetTactic, this);
-
-    // Noted last: the outcome's reason texts look at earlier tactics only.
-    RecordFinishedUse();
 }
 
 bool Tactic::PostOutcomeMessage()

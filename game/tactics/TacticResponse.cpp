@@ -57,10 +57,11 @@ void Absorb(TacticUseRecord& record, const Tactic& t)
         NoteLatest(record.lastOnPlace, {name, t.TargetNeighborhood}, day);
     if (t.TargetRegion)
         NoteLatest(record.lastOnPlace, {name, t.TargetRegion}, day);
+    // The last violent one in finishing order, whatever its day.
     if (t.ViolenceLevel == kViolent)
-        NoteLatest(record.lastViolent, day);
+        record.lastViolent = day;
     if (t.ViolenceLevel == kViolent || t.bTurnedViolent)
-        NoteLatest(record.lastViolentOrTurned, day);
+        record.lastViolentOrTurned = day;
     if (t.bSucceeded && t.ViolenceLevel == kPeaceful) {
         // Keep the three latest days, latest first.
         std::array<int32_t, 3>& latest = record.peacefulSuccesses;
@@ -74,26 +75,35 @@ void Absorb(TacticUseRecord& record, const Tactic& t)
     }
 }
 
-// The alliance's record, built from the characters' finished tactics the
-// first time it is needed (a loaded or new game starts without one).
-const TacticUseRecord* UseRecord(GameData* game, PoliticalOrg* alliance)
+// The character's record, brought up to date with its finished tactics.
+// Each character keeps its own, so the questions follow a character that
+// changes sides together with everything it did.
+const TacticUseRecord& UseRecord(const Character& c)
 {
-    if (!alliance)
-        return nullptr;
-    TacticUseRecord& record = alliance->TacticUse;
-    if (!record.built && game) {
+    TacticUseRecord& record = c.TacticUse;
+    const std::vector<Tactic*>& done = c.CompletedTactics;
+    if (record.absorbed > done.size() || (record.absorbed > 0 && done[record.absorbed - 1] != record.lastAbsorbed))
         record = TacticUseRecord();
-        for (const Character* c : game->Characters) {
-            if (!c)
-                continue;
-            for (const Tactic* t : c->CompletedTactics) {
-                if (t && t->my_Alliance == alliance)
-                    Absorb(record, *t);
-            }
-        }
-        record.built = true;
+    for (size_t i = record.absorbed; i < done.size(); ++i) {
+        if (done[i])
+            Absorb(record, *done[i]);
     }
-    return &record;
+    record.absorbed = done.size();
+    record.lastAbsorbed = done.empty() ? nullptr : done.back();
+    return record;
+}
+
+// The latest day `pick` gives over the characters whose alliance `member`
+// accepts; kNone when none has one.
+template <typename Member, typename Pick>
+int32_t LatestOver(const GameData& game, Member member, Pick pick)
+{
+    int32_t latest = TacticUseRecord::kNone;
+    for (const Character* c : game.Characters) {
+        if (c && c->Allegiance && member(*c->Allegiance))
+            NoteLatest(latest, pick(UseRecord(*c)));
+    }
+    return latest;
 }
 
 int32_t DaysSince(const Tactic& t, int32_t day)
@@ -103,15 +113,20 @@ int32_t DaysSince(const Tactic& t, int32_t day)
     return Saturate(static_cast<int64_t>(Today(t)) - day);
 }
 
+int32_t Find(const std::map<std::string, int32_t>& days, const std::string& name)
+{
+    auto it = days.find(name);
+    return it == days.end() ? TacticUseRecord::kNone : it->second;
+}
+
 int32_t DaysSinceName(const Tactic& t, const std::string& name)
 {
-    if (!t.my_GameData)
+    if (!t.my_GameData || !t.my_Alliance)
         return model::kNever;
-    const TacticUseRecord* record = UseRecord(t.my_GameData, t.my_Alliance);
-    if (!record)
-        return model::kNever;
-    auto it = record->lastFinish.find(name);
-    return it == record->lastFinish.end() ? model::kNever : DaysSince(t, it->second);
+    const PoliticalOrg* alliance = t.my_Alliance;
+    return DaysSince(t, LatestOver(
+                            *t.my_GameData, [alliance](const PoliticalOrg& a) { return &a == alliance; },
+                            [&name](const TacticUseRecord& r) { return Find(r.lastFinish, name); }));
 }
 
 using TargetDays = std::map<TacticUseRecord::NameAndTarget, int32_t>;
@@ -122,14 +137,17 @@ int32_t DaysSinceOn(const Tactic& t, const std::string& name, const void* target
 {
     if (!target)
         return DaysSinceName(t, name);
-    if (!t.my_GameData)
+    if (!t.my_GameData || !t.my_Alliance)
         return model::kNever;
-    const TacticUseRecord* record = UseRecord(t.my_GameData, t.my_Alliance);
-    if (!record)
-        return model::kNever;
-    const TargetDays& map = record->*days;
-    auto it = map.find({name, target});
-    return it == map.end() ? model::kNever : DaysSince(t, it->second);
+    const PoliticalOrg* alliance = t.my_Alliance;
+    const TacticUseRecord::NameAndTarget key{name, target};
+    return DaysSince(t, LatestOver(
+                            *t.my_GameData, [alliance](const PoliticalOrg& a) { return &a == alliance; },
+                            [&key, days](const TacticUseRecord& r) {
+                                const TargetDays& map = r.*days;
+                                auto it = map.find(key);
+                                return it == map.end() ? TacticUseRecord::kNone : it->second;
+                            }));
 }
 
 int32_t Penalty(int32_t days, int32_t window)
@@ -155,25 +173,15 @@ int64_t PublicUnwillingness(const GameData* game)
 
 }  // namespace
 
-// ---------------------------------------------------------------- record of use
-
-void Tactic::RecordFinishedUse()
-{
-    PoliticalOrg* alliance = my_Alliance;
-    if (!alliance || !my_GameData)
-        return;
-    // Built before this tactic joins a history; noting it twice is harmless.
-    UseRecord(my_GameData, alliance);
-    Absorb(alliance->TacticUse, *this);
-}
+// ---------------------------------------------------------------- recent use
 
 void Tactic::ResetUseRecords(GameData* game)
 {
     if (!game)
         return;
-    for (PoliticalOrg* alliance : game->PoliticalOrgs) {
-        if (alliance)
-            alliance->TacticUse = TacticUseRecord();
+    for (const Character* c : game->Characters) {
+        if (c)
+            c->TacticUse = TacticUseRecord();
     }
 }
 
@@ -226,16 +234,13 @@ int32_t Tactic::UsePenaltyOnPlace(const std::string& name, int32_t window, const
 
 int32_t Tactic::DaysSinceViolence(int32_t window, const std::string& allianceName, bool countTurnedViolent) const
 {
-    GameData* game = my_GameData;
-    if (!game)
+    if (!my_GameData)
         return 0;
-    int32_t latest = TacticUseRecord::kNone;
-    for (PoliticalOrg* alliance : game->PoliticalOrgs) {
-        if (!alliance || alliance->Name != allianceName)
-            continue;
-        const TacticUseRecord* record = UseRecord(game, alliance);
-        NoteLatest(latest, countTurnedViolent ? record->lastViolentOrTurned : record->lastViolent);
-    }
+    const int32_t latest = LatestOver(
+        *my_GameData, [&allianceName](const PoliticalOrg& a) { return a.Name == allianceName; },
+        [countTurnedViolent](const TacticUseRecord& r) {
+            return countTurnedViolent ? r.lastViolentOrTurned : r.lastViolent;
+        });
     return Penalty(DaysSince(*this, latest), window);
 }
 
@@ -478,9 +483,17 @@ bool Tactic::TargetWinsSympathy(int32_t bonus)
         if (DaysSinceViolence(365, alliance->Name, true) > 0)
             x -= 20;
         // Three peaceful successes within 30 days win the public over.
-        const TacticUseRecord* record = UseRecord(game, alliance);
         const int64_t since = static_cast<int64_t>(game->DayCount) - 30;
-        if (record->peacefulSuccesses.back() != TacticUseRecord::kNone && record->peacefulSuccesses.back() >= since)
+        int32_t count = 0;
+        for (const Character* c : game->Characters) {
+            if (!c || c->Allegiance != alliance)
+                continue;
+            for (int32_t day : UseRecord(*c).peacefulSuccesses)
+                count += day != TacticUseRecord::kNone && day >= since ? 1 : 0;
+            if (count >= 3)
+                break;
+        }
+        if (count >= 3)
             x += 20;
     }
     return bonus + x >= 50;

@@ -183,8 +183,6 @@ void PrintReports(const char* when, const std::vector<Report>& reports, size_t l
         std::fprintf(stderr, "  ... and %zu more (all in %s)\n", order.size() - limit, ErrorReporter::kLogName);
 }
 
-bool IsScriptLoadError(const Report& r) { return r.text.rfind("Error loading Lua Script", 0) == 0; }
-
 // Data path of a file of the scenario folder; empty when it does not exist.
 std::string FindDataFile(const std::string& dataPath)
 {
@@ -225,21 +223,26 @@ std::string DiagnoseScenario(const std::string& folder)
     return {};
 }
 
-// The scripts whose files exist but did not load.
-std::vector<std::string> FailedScripts(const GameData& g)
+// The scripts that exist but did not load ("did not load"), and those an
+// objective or victory condition names that are not there ("not found").
+// A scenario may go without a main script, and an item without a script
+// name has none: the game plays on without them, and so does vltrsim.
+std::vector<std::string> BadScripts(const GameData& g)
 {
-    std::vector<std::string> failed;
+    std::vector<std::string> bad;
     if (!g.bScriptLoaded && !FindDataFile(g.sScenPath + "VLTR.lua").empty())
-        failed.push_back("VLTR.lua");
+        bad.push_back(g.sScenPath + "VLTR.lua did not load");
     auto check = [&](const Objective* o) {
-        if (o && !o->ScriptLoaded && !o->ScriptFilename.empty() && !FindDataFile(g.sScenPath + o->ScriptFilename).empty())
-            failed.push_back(o->ScriptFilename);
+        if (!o || o->ScriptLoaded || o->ScriptFilename.empty())
+            return;
+        const bool exists = !FindDataFile(g.sScenPath + o->ScriptFilename).empty();
+        bad.push_back(g.sScenPath + o->ScriptFilename + (exists ? " did not load" : " not found"));
     };
     for (const VictoryCondition* vc : g.VictoryConditions)
         check(vc);
     for (const Objective* o : g.Objectives)
         check(o);
-    return failed;
+    return bad;
 }
 
 std::string FormatFloat(float v)
@@ -386,18 +389,12 @@ int Run(const Options& o)
         GameData::SetCurrent(game.get());
     }
 
-    const std::vector<std::string> failed = FailedScripts(*game);
+    const std::vector<std::string> bad = BadScripts(*game);
     PrintReports("loading", sink.reports, kMaxReportsShown);
-    if (!failed.empty()) {
-        for (const std::string& name : failed)
-            std::fprintf(stderr, "vltrsim: bad script: %s%s did not load\n", game->sScenPath.c_str(), name.c_str());
+    if (!bad.empty()) {
+        for (const std::string& problem : bad)
+            std::fprintf(stderr, "vltrsim: bad script: %s\n", problem.c_str());
         return kExitLoad;
-    }
-    for (const Report& r : sink.reports) {
-        if (IsScriptLoadError(r)) {
-            std::fprintf(stderr, "vltrsim: bad script (see the report above)\n");
-            return kExitLoad;
-        }
     }
     sink.reports.clear();
 

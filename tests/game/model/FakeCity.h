@@ -81,6 +81,10 @@ public:
         lastGraffitiTexture = texture;
         log.push_back("nbhd-graffiti " + label + " " + (visible ? "on" : "off"));
     }
+    void SetNeighborhoodTileState(const std::string& label, int32_t state) override
+    {
+        log.push_back("nbhd-tiles " + label + " " + std::to_string(state));
+    }
 
     std::vector<std::string> log;
     void* lastGraffitiTexture = nullptr;
@@ -147,6 +151,58 @@ public:
 
     std::map<std::pair<const InteractiveMapFeature*, const InteractiveMapFeature*>, float> times;
     mutable int queries = 0;
+};
+
+// A national map with places: named regions (vertical bands 10 wide, in
+// order) and features; it counts the days its paths were ticked.
+class NationalMapPlaces : public model::INationalMapPlaces {
+public:
+    float GetTravelTime(const InteractiveMapFeature*, const InteractiveMapFeature*,
+                        const PoliticalOrg*) const override
+    {
+        return 0.0f;
+    }
+    std::string GetCountryName() const override { return country; }
+    std::vector<CRegionData*> GetRegionRecords() const override
+    {
+        std::vector<CRegionData*> list;
+        for (const auto& r : regions)
+            list.push_back(r.get());
+        return list;
+    }
+    std::vector<InteractiveMapFeature*> GetFeatureObjects() const override
+    {
+        std::vector<InteractiveMapFeature*> list;
+        for (const auto& f : features)
+            list.push_back(f.get());
+        return list;
+    }
+    CRegionData* GetRegionAt(float x, float) const override
+    {
+        const int band = static_cast<int>(x / 10.0f);
+        return x >= 0.0f && band < static_cast<int>(regions.size()) ? regions[static_cast<size_t>(band)].get()
+                                                                    : nullptr;
+    }
+    void TickTransportPaths() override { ++ticks; }
+
+    CRegionData* AddRegion(const std::string& name)
+    {
+        regions.push_back(std::make_unique<CRegionData>());
+        regions.back()->m_name = name;
+        return regions.back().get();
+    }
+    InteractiveMapFeature* AddFeature(const std::string& name, float x)
+    {
+        features.push_back(std::make_unique<InteractiveMapFeature>());
+        features.back()->m_name = name;
+        features.back()->m_x = x;
+        return features.back().get();
+    }
+
+    std::string country = "Arcadia";
+    std::vector<std::unique_ptr<CRegionData>> regions;
+    std::vector<std::unique_ptr<InteractiveMapFeature>> features;
+    int ticks = 0;
 };
 
 // A national map of real transport paths between named features, kept in

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -290,31 +291,111 @@ TEST_F(CharacterBehaviour, AddTacticWithoutAllianceAsksWithoutLeader)
     EXPECT_EQ(t->my_Alliance, nullptr);
 }
 
-// Persuasion of a queued tactic runs while the work ahead of it is done.
-TEST_F(CharacterBehaviour, AddTacticPlansAfterTheCurrentAndTheQueuedTactics)
+// Persuasion of a queued tactic runs while the work ahead of it is done:
+// start = end of the work ahead + travel + max(delay, persuasion - days
+// ahead), end = that end + the tactic's remaining days with those days
+// passed. A tactic never starts before the work ahead of it ends.
+TEST_F(CharacterBehaviour, AddTacticPlansAfterTheWorkAhead)
 {
-    game->DayCount = 20;
-    Character* c = AddCharacter("Ann");
-    auto* current = new TestTactic("Now", 0, 5);
-    current->EndingDay = 25;
-    c->CurrentTactic = current;
+    struct Spec {
+        int32_t travel, delay, persuasion, prep, exec;
+    };
+    struct Case {
+        const char* name;
+        int32_t currentDaysLeft;  // 0: no current tactic
+        int32_t currentEnd;
+        std::vector<Spec> ahead;  // queued first, in order
+        Spec added;
+        int32_t start, end;
+    };
+    const Case cases[] = {
+        {"nothing ahead: from today", 0, 0, {}, {2, 1, 5, 2, 3}, 20 + 2 + 4, 20 + 2 + 2 + 3 + 4},
+        {"current, persuasion outlasts it", 5, 25, {}, {0, 0, 7, 1, 2}, 25 + 2, 25 + 1 + 2 + 2},
+        {"current, persuasion done before it ends", 5, 25, {}, {0, 0, 3, 0, 2}, 25, 27},
+        {"current, the delay is not shortened", 5, 25, {}, {1, 4, 6, 0, 2}, 25 + 1 + 4, 25 + 1 + 2 + 4},
+        {"queue, persuasion outlasts it", 0, 0, {{0, 0, 0, 0, 4}}, {2, 0, 10, 0, 3}, 24 + 2 + 6, 24 + 2 + 3 + 6},
+        {"queue, persuasion done before it ends", 0, 0, {{0, 0, 0, 0, 4}}, {0, 0, 1, 1, 1}, 24, 26},
+        {"current and queue", 3, 23, {{0, 0, 0, 0, 4}}, {0, 2, 2, 0, 1}, 27 + 2, 27 + 1 + 2},
+        {"current and a queue with travel", 3, 23, {{1, 0, 5, 1, 1}, {0, 0, 0, 0, 2}}, {0, 0, 9, 0, 1},
+         23 + 1 + 2 + 2 + 2, 23 + 1 + 2 + 2 + 2 + 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        game->Clear();
+        game->DayCount = 20;
+        Character* c = AddCharacter("Ann");
+        if (k.currentDaysLeft > 0) {
+            auto* current = new TestTactic("Now", 0, k.currentDaysLeft);
+            current->EndingDay = k.currentEnd;
+            c->CurrentTactic = current;
+        }
+        auto queue = [c](const Spec& s) {
+            auto* t = new TestTactic("T", s.prep, s.exec);
+            t->TravelDaysLeft = s.travel;
+            t->DelayDaysLeft = s.delay;
+            t->persuasionDays = s.persuasion;
+            c->AddTactic(t);
+            return t;
+        };
+        for (const Spec& s : k.ahead)
+            queue(s);
+        const int32_t aheadEnd = c->TacticQueue.empty() ? (k.currentDaysLeft > 0 ? k.currentEnd : 20)
+                                                        : c->TacticQueue.back()->EndingDay;
+        TestTactic* t = queue(k.added);
+        EXPECT_EQ(t->StartingDay, k.start);
+        EXPECT_EQ(t->EndingDay, k.end);
+        EXPECT_EQ(t->EndingDay - t->StartingDay, k.added.prep + k.added.exec);
+        EXPECT_GE(t->StartingDay, aheadEnd);
+    }
+}
 
-    auto* first = new TestTactic("First", 1, 2);
-    first->persuasionDays = 7;
-    c->AddTactic(first);
-    // r = 5 days of the current tactic: start 25 + 0 + 7 - 5, end 25 + 1 + 2 + (7 - 5).
-    EXPECT_EQ(first->StartingDay, 27);
-    EXPECT_EQ(first->EndingDay, 30);
-    EXPECT_EQ(c->GetTotalTacticDays(), 5 + 5);
-
-    auto* second = new TestTactic("Second", 0, 4);
-    second->TravelDaysLeft = 1;
-    second->persuasionDays = 12;
-    c->AddTactic(second);
-    // b = 10 days ahead: start 30 + 1 + 12 - 10, end 30 + 1 + 4 + (12 - 10).
-    EXPECT_EQ(second->StartingDay, 33);
-    EXPECT_EQ(second->EndingDay, 37);
-    EXPECT_EQ(c->GetTotalTacticDays(), 10 + 7);
+// Over random queues, added one by one and rescheduled on later days, every
+// tactic ends its preparation and execution days after its start and starts
+// no earlier than the one ahead of it ends.
+TEST_F(CharacterBehaviour, PlannedDaysSpanPreparationAndExecution)
+{
+    uint32_t seed = 2024;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 16) % n);
+    };
+    auto check = [](const Character& c, int32_t today) {
+        int32_t aheadEnd = c.CurrentTactic ? c.CurrentTactic->EndingDay : today;
+        for (const Tactic* t : c.TacticQueue) {
+            EXPECT_EQ(t->EndingDay - t->StartingDay, t->PrepDaysLeft + t->DaysLeft) << t->DisplayName;
+            EXPECT_GE(t->StartingDay, aheadEnd) << t->DisplayName;
+            aheadEnd = t->EndingDay;
+        }
+    };
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        game->Clear();
+        game->DayCount = 1 + next(100);
+        Character* c = AddCharacter("Ann");
+        if (next(2) == 0) {
+            auto* current = new TestTactic("Now", next(3), 1 + next(6));
+            current->EndingDay = game->DayCount + current->PrepDaysLeft + current->DaysLeft;
+            c->CurrentTactic = current;
+        }
+        const int count = 1 + next(5);
+        for (int i = 0; i < count; ++i) {
+            auto* t = new TestTactic("T" + std::to_string(i), next(4), 1 + next(5));
+            t->TravelDaysLeft = next(4);
+            t->DelayDaysLeft = next(3);
+            t->persuasionDays = next(15);
+            c->AddTactic(t);
+            check(*c, game->DayCount);
+        }
+        // Some days later, with persuasion counted down as the day does.
+        const int32_t later = next(6);
+        game->DayCount += later;
+        for (Tactic* t : c->TacticQueue)
+            t->PersuasionDaysLeft = std::max(-1, t->PersuasionDaysLeft - later);
+        if (c->CurrentTactic)
+            c->CurrentTactic->EndingDay += next(3);
+        c->RescheduleQueue();
+        check(*c, game->DayCount);
+    }
 }
 
 // On day 30, a tactic after a queued one ending on day
@@ -340,7 +421,7 @@ TEST_F(CharacterBehaviour, RescheduleFollowsThePreviousEndAndPersuasionFromToday
     current->EndingDay = 33;
     c->CurrentTactic = current;
     c->RescheduleQueue();
-    EXPECT_EQ(p->StartingDay, 33 - 4);
+    EXPECT_EQ(p->StartingDay, 33);
     EXPECT_EQ(p->EndingDay, 43);
     EXPECT_EQ(t->StartingDay, 43 + 2 + 0);  // 30 + 12 - 43 < 0
     EXPECT_EQ(t->EndingDay, 43 + 2 + 3 + 0);
@@ -947,30 +1028,21 @@ TEST_F(CharacterBehaviour, GroupMembersFollowMembershipWithoutScanning)
     Character* a = AddCharacter("A");
     Character* b = AddCharacter("B");
     Character* c = AddCharacter("C");
-    a->MemberOf = g;
-    c->MemberOf = g;
-    b->MemberOf = h;
+    a->SetMemberOf(g);
+    c->SetMemberOf(g);
+    b->SetMemberOf(h);
     EXPECT_EQ(game->GetGroupMembers(g), (std::vector<Character*>{a, c}));
     EXPECT_EQ(game->GetGroupMembers(nullptr), std::vector<Character*>{});
 
-    game->SetCharacterGroup(b, g);
+    b->SetMemberOf(g);
     EXPECT_EQ(game->GetGroupMembers(g), (std::vector<Character*>{a, b, c})) << "list order";
     EXPECT_TRUE(game->GetGroupMembers(h).empty());
 
-    // A direct change that leaves the group is seen at once; a recruit
-    // appended to the list is seen too.
-    a->MemberOf = nullptr;
+    // A recruit appended to the list is seen too.
+    a->SetMemberOf(nullptr);
     Character* d = AddCharacter("D");
-    d->MemberOf = g;
+    d->SetMemberOf(g);
     EXPECT_EQ(game->GetGroupMembers(g), (std::vector<Character*>{b, c, d}));
-
-    // Direct joins are seen after an invalidation or on the next day.
-    a->MemberOf = h;
-    game->InvalidateGroupMembers();
-    EXPECT_EQ(game->GetGroupMembers(h), std::vector<Character*>{a});
-    c->MemberOf = h;
-    ++game->DayCount;
-    EXPECT_EQ(game->GetGroupMembers(h), (std::vector<Character*>{a, c}));
 
     // After the game is cleared and refilled to the same size the index
     // never reaches the freed characters.
@@ -978,6 +1050,39 @@ TEST_F(CharacterBehaviour, GroupMembersFollowMembershipWithoutScanning)
     for (int i = 0; i < 4; ++i)
         AddCharacter("N");
     EXPECT_TRUE(game->GetGroupMembers(h).empty());
+}
+
+// A change of membership on a day when no character comes or goes, after
+// the index was built that day: both groups answer at once.
+TEST_F(CharacterBehaviour, MembershipChangesTheSameDayAreSeenAtOnce)
+{
+    game->DayCount = 12;
+    Group* g = AddGroup("Workers");
+    Group* h = AddGroup("Clergy");
+    Character* a = AddCharacter("A");
+    Character* b = AddCharacter("B");
+    a->SetMemberOf(g);
+    b->SetMemberOf(g);
+    EXPECT_EQ(game->GetGroupMembers(g), (std::vector<Character*>{a, b}));
+    EXPECT_TRUE(game->GetGroupMembers(h).empty());
+
+    const size_t count = game->Characters.size();
+    a->SetMemberOf(h);
+    EXPECT_EQ(game->GetGroupMembers(h), std::vector<Character*>{a});
+    EXPECT_EQ(game->GetGroupMembers(g), std::vector<Character*>{b});
+    b->SetMemberOf(h);
+    EXPECT_EQ(game->GetGroupMembers(h), (std::vector<Character*>{a, b}));
+    EXPECT_TRUE(game->GetGroupMembers(g).empty());
+    EXPECT_EQ(game->Characters.size(), count);
+    EXPECT_EQ(game->DayCount, 12);
+
+    // A group that changes sides ends the running tactics of the members it
+    // has now, the one who joined today among them.
+    auto* t = new TestTactic();
+    t->bEndsOnAllegianceChange = true;
+    b->CurrentTactic = t;
+    game->ChangeGroupAllegiance(h, movement);
+    EXPECT_TRUE(t->bAborted);
 }
 
 }  // namespace

@@ -373,6 +373,36 @@ TEST_F(Reasons, TheTacticItself)
     EXPECT_TRUE(log.empty());
 }
 
+// The rows built on the days since a tactic was used read the sides as they
+// are now: a character's finished tactics go with it to its new side.
+TEST_F(Reasons, DaysSinceRowsFollowACharacterThatChangesSides)
+{
+    game.DayCount = 50;
+    Character* rebel = Person("Rebel", movement);
+    Finished(rebel, "Destroy Property", 2, 2);
+    UseTactic(std::make_unique<Tactic>(), "Destroy Property");
+    struct Row {
+        const char* tag;
+        PoliticalOrg* side;  // the asking tactic's alliance
+        bool before, after;
+    };
+    const Row rows[] = {
+        {"# DAYS LESS THAN 7", movement, true, false},
+        {"# DAYS LESS THAN 7", regime, false, true},
+        {"REG NOT DSTRY PROP", regime, true, false},
+        {"REG NO VIOLENCE", regime, false, true},
+    };
+    for (bool changed : {false, true}) {
+        if (changed)
+            game.ChangeCharacterAllegiance(rebel, regime);
+        for (const Row& r : rows) {
+            tactic->my_Alliance = r.side;
+            EXPECT_EQ(Holds(r.tag), changed ? r.after : r.before) << r.tag << " for " << r.side->Name
+                                                                  << (changed ? " after" : " before");
+        }
+    }
+}
+
 TEST_F(Reasons, OtherRegimeStrikes)
 {
     UseTactic(std::make_unique<Tactic_Strike>()).SelectedOption = 2;

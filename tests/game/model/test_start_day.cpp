@@ -527,56 +527,7 @@ TEST_F(StartDayTest, OnlyAGovernmentBelowItsThresholdCollapses)
 // ---------------------------------------------------------------------------
 // The national map and the links
 
-class FakeMap : public model::INationalMapPlaces {
-public:
-    float GetTravelTime(const InteractiveMapFeature*, const InteractiveMapFeature*,
-                        const PoliticalOrg*) const override
-    {
-        return 0.0f;
-    }
-    std::string GetCountryName() const override { return country; }
-    std::vector<CRegionData*> GetRegionRecords() const override
-    {
-        std::vector<CRegionData*> list;
-        for (const auto& r : regions)
-            list.push_back(r.get());
-        return list;
-    }
-    std::vector<InteractiveMapFeature*> GetFeatureObjects() const override
-    {
-        std::vector<InteractiveMapFeature*> list;
-        for (const auto& f : features)
-            list.push_back(f.get());
-        return list;
-    }
-    // Regions are vertical bands 10 wide, in order.
-    CRegionData* GetRegionAt(float x, float) const override
-    {
-        const int band = static_cast<int>(x / 10.0f);
-        return x >= 0.0f && band < static_cast<int>(regions.size()) ? regions[static_cast<size_t>(band)].get()
-                                                                    : nullptr;
-    }
-    void TickTransportPaths() override { ++ticks; }
-
-    CRegionData* AddRegion(const std::string& name)
-    {
-        regions.push_back(std::make_unique<CRegionData>());
-        regions.back()->m_name = name;
-        return regions.back().get();
-    }
-    InteractiveMapFeature* AddFeature(const std::string& name, float x)
-    {
-        features.push_back(std::make_unique<InteractiveMapFeature>());
-        features.back()->m_name = name;
-        features.back()->m_x = x;
-        return features.back().get();
-    }
-
-    std::string country = "Arcadia";
-    std::vector<std::unique_ptr<CRegionData>> regions;
-    std::vector<std::unique_ptr<InteractiveMapFeature>> features;
-    int ticks = 0;
-};
+using FakeMap = fakes::NationalMapPlaces;
 
 std::vector<std::string> g_readerCalls;
 
@@ -853,8 +804,8 @@ TEST_F(StartDayTest, CityMapsAreMadeWithTheirCamerasAndShowTheModel)
     b->my_GameData = &g;
     g.Buildings = {a, b};
     g.RefreshCityEffects();
-    EXPECT_EQ(grid.log, std::vector<std::string>({"nbhd-graffiti sq on", "nbhd-graffiti old off", "state A 1",
-                                                  "state B 2"}));
+    EXPECT_EQ(grid.log, std::vector<std::string>({"nbhd-tiles sq 0", "nbhd-graffiti sq on", "nbhd-tiles old 0",
+                                                  "nbhd-graffiti old off", "state A 1", "state B 2"}));
     EXPECT_EQ(scenes.alive, 1);
     EXPECT_EQ(b->SmokeEffects.size(), 1u);
 
@@ -863,10 +814,54 @@ TEST_F(StartDayTest, CityMapsAreMadeWithTheirCamerasAndShowTheModel)
     g.DayCount = 26;
     g.RefreshCityEffects();
     EXPECT_EQ(scenes.alive, 0);
-    EXPECT_EQ(grid.log, std::vector<std::string>({"nbhd-graffiti sq off", "nbhd-graffiti old off", "state A 1",
-                                                  "state B 2"}));
+    EXPECT_EQ(grid.log, std::vector<std::string>({"nbhd-tiles sq 0", "nbhd-graffiti sq off", "nbhd-tiles old 0",
+                                                  "nbhd-graffiti old off", "state A 1", "state B 2"}));
     for (CityData* city : g.Cities)
         city->m_pCityMap = nullptr;
+}
+
+// The tiles of a neighbourhood take state 1 for unemployment 0 or -2 and 0
+// otherwise; a neighbourhood without a city, or without tiles on its city's
+// map, is left alone. Without a city map nothing is drawn.
+TEST_F(StartDayTest, NeighborhoodTilesShowUnemployment)
+{
+    fakes::CityGrid grid("neighborhood n0\nneighborhood n1\nneighborhood n2\nneighborhood n3\nneighborhood n4\n"
+                         "neighborhood n5\n");
+    GameData g;
+    auto* capital = new CityData();
+    capital->Name = "Capital";
+    capital->m_pCityMap = &grid;
+    auto* village = new CityData();
+    village->Name = "Village";  // no map
+    g.Cities = {capital, village};
+    const struct {
+        const char* label;
+        const char* city;
+        int32_t unemployment;
+    } places[] = {{"n0", "Capital", 0},  {"n1", "Capital", -2}, {"n2", "Capital", 2},   {"n3", "Capital", -1},
+                  {"n4", "Capital", 1},  {"n5", "Capital", -3}, {"n6", "Capital", 0},   {"n0", "Village", 0},
+                  {"n1", "Nowhere", 0}};
+    for (const auto& p : places) {
+        auto* n = new Neighborhood();
+        n->Label3D = p.label;
+        n->CityName = p.city;
+        n->Unemployment = p.unemployment;
+        g.Neighborhoods.push_back(n);
+    }
+    g.RefreshCityEffects();
+    std::vector<std::string> tiles;
+    for (const std::string& line : grid.log) {
+        if (line.rfind("nbhd-tiles ", 0) == 0)
+            tiles.push_back(line);
+    }
+    EXPECT_EQ(tiles, std::vector<std::string>({"nbhd-tiles n0 1", "nbhd-tiles n1 1", "nbhd-tiles n2 0",
+                                               "nbhd-tiles n3 0", "nbhd-tiles n4 0", "nbhd-tiles n5 0"}));
+
+    // Headless (no map made for the city) the refresh asks nothing.
+    capital->m_pCityMap = nullptr;
+    grid.log.clear();
+    g.RefreshCityEffects();
+    EXPECT_TRUE(grid.log.empty());
 }
 
 }  // namespace

@@ -193,8 +193,17 @@ TEST_F(TacticByNameTest, ClassifyNameTakesTheFirstKindInOrder)
     for (const auto& [name, kind] : cases)
         EXPECT_EQ(game.ClassifyName(name), kind) << name;
 
+    // The country is the map's own name, not the game's CountryName; a map
+    // that only answers travel times has no name.
     game.SetNationalMap(new fakes::NationalMap());
-    EXPECT_EQ(game.ClassifyName("Freedonia"), 7);
+    EXPECT_EQ(game.ClassifyName("Freedonia"), 0);
+    auto* map = new fakes::NationalMapPlaces();
+    map->country = "Arcadia";
+    game.SetNationalMap(map);
+    EXPECT_EQ(game.ClassifyName("Arcadia"), 7);
+    EXPECT_EQ(game.ClassifyName("Freedonia"), 0);
+    EXPECT_EQ(game.ClassifyName("Capital"), 9);
+    map->country = "Capital";  // a city of that name comes first
     EXPECT_EQ(game.ClassifyName("Capital"), 9);
 }
 

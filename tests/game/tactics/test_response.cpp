@@ -48,9 +48,7 @@ TEST_F(RecentUse, PenaltyFadesWithTheDaysSinceAFellowMemberUsedTheTactic)
     EXPECT_EQ(t->DaysSinceUsed("march"), model::kNever);  // names compare exactly
 
     // Used today gives the whole window.
-    auto* today = Attach(bo, new TestTactic("Vigil"));
-    game->DayCount = 50;
-    today->Finish();
+    Finished(bo, "Vigil", 50);
     EXPECT_EQ(t->UsePenalty("Vigil", 30), 30);
 
     TestTactic loose("March");
@@ -91,8 +89,9 @@ TEST_F(RecentUse, TargetedQueries)
     EXPECT_EQ(t->UsePenaltyOnPlace("March", 30, n), 10);
 }
 
-// The record answers what a walk over every character's finished tactics
-// answers, after its first build and as tactics finish one by one.
+// The records answer what a walk over every character's finished tactics
+// answers, for the sides the characters are on when asked: as tactics
+// finish one by one and as characters change sides between finishes.
 TEST_F(RecentUse, RecordMatchesAWalkOverTheHistories)
 {
     const std::vector<std::string> names = {"March", "Strike", "Vigil"};
@@ -100,6 +99,10 @@ TEST_F(RecentUse, RecordMatchesAWalkOverTheHistories)
     for (int i = 0; i < 6; ++i)
         people.push_back(AddCharacter("C" + std::to_string(i), i % 3 == 2 ? regime : movement));
     Character* target = people[5];
+    Group* union_ = AddGroup("Union", movement);
+    for (Character* c : {people[1], people[3]})
+        c->SetMemberOf(union_);
+    PoliticalOrg* const sides[] = {movement, regime, nullptr};
     uint32_t seed = 12345;
     auto next = [&seed](uint32_t n) {
         seed = seed * 1103515245u + 12345u;
@@ -123,9 +126,32 @@ TEST_F(RecentUse, RecordMatchesAWalkOverTheHistories)
             t->DateFinished = day;
         c->CompletedTactics.push_back(t);
     };
+    // Sides change as the game changes them, and as a script's direct
+    // write of the allegiance does.
+    auto changeSides = [&]() {
+        switch (next(4)) {
+        case 0:
+            game->ChangeCharacterAllegiance(people[next(static_cast<uint32_t>(people.size()))], sides[next(3)]);
+            break;
+        case 1:
+            people[next(static_cast<uint32_t>(people.size()))]->Allegiance = sides[next(3)];
+            break;
+        case 2: {
+            // The union changes sides and its members follow it.
+            PoliticalOrg* side = sides[next(2)];
+            game->ChangeGroupAllegiance(union_, side);
+            for (Character* member : game->GetGroupMembers(union_))
+                game->ChangeCharacterAllegiance(member, side);
+            break;
+        }
+        default: break;
+        }
+    };
     // A walk as the rules state it.
     auto walkDays = [&](const Tactic& asker, const std::string& name, const Character* on) {
         int32_t best = model::kNever;
+        if (!asker.my_Alliance)
+            return best;
         for (const Character* c : game->Characters) {
             if (c->Allegiance != asker.my_Alliance)
                 continue;
@@ -152,10 +178,10 @@ TEST_F(RecentUse, RecordMatchesAWalkOverTheHistories)
     };
     auto check = [&](int32_t day) {
         SCOPED_TRACE(day);
-        for (Character* asker : {people[0], people[2]}) {
+        for (PoliticalOrg* side : sides) {
             TestTactic probe;
             probe.my_GameData = game.get();
-            probe.my_Alliance = asker->Allegiance;
+            probe.my_Alliance = side;
             for (const std::string& name : names) {
                 EXPECT_EQ(probe.DaysSinceUsed(name), walkDays(probe, name, nullptr)) << name;
                 EXPECT_EQ(probe.DaysSinceUsedOnCharacter(name, target), walkDays(probe, name, target)) << name;
@@ -173,13 +199,94 @@ TEST_F(RecentUse, RecordMatchesAWalkOverTheHistories)
     for (int i = 0; i < 20; ++i, day += static_cast<int32_t>(next(5)))
         finishOne(false, day);  // as a loaded game holds them
     check(day);
-    for (int i = 0; i < 40; ++i, day += static_cast<int32_t>(next(5))) {
+    for (int i = 0; i < 60; ++i, day += static_cast<int32_t>(next(5))) {
         finishOne(true, day);
         game->DayCount = day + 3;
+        check(day + 3);
+        changeSides();
         check(day + 3);
     }
     Tactic::ResetUseRecords(game.get());
     check(day + 3);
+}
+
+// A character who finished a violent tactic and then changed sides counts
+// for its new side in every question, and no longer for the old one.
+TEST_F(RecentUse, AFinishedTacticGoesWithItsCharacterToTheNewSide)
+{
+    game->DayCount = 100;
+    Character* ana = AddCharacter("Ana", movement);
+    Character* bo = AddCharacter("Bo", movement);
+    Character* otto = AddCharacter("Otto", regime);
+    Group* g = AddGroup("Clergy");
+    Neighborhood* n = AddNeighborhood("Docks");
+    Building* b = AddBuilding("Mill", n);
+    Tactic* done = Finished(ana, "Destroy Property", 90);
+    done->ViolenceLevel = 2;
+    done->bSucceeded = true;
+    done->TargetCharacter = otto;
+    done->TargetGroup = g;
+    done->TargetBuilding = b;
+    done->TargetNeighborhood = n;
+    auto* forMovement = Attach(bo, new TestTactic("March"));
+    auto* forRegime = Attach(otto, new TestTactic("March"));
+
+    struct Answers {
+        int32_t used, onCharacter, onGroup, onBuilding, onPlace;
+        int32_t penalty, penaltyOnCharacter, penaltyOnGroup, penaltyOnBuilding, penaltyOnPlace;
+    };
+    auto ask = [&](const Tactic& t) {
+        const std::string name = "Destroy Property";
+        return Answers{t.DaysSinceUsed(name),
+                       t.DaysSinceUsedOnCharacter(name, otto),
+                       t.DaysSinceUsedOnGroup(name, g),
+                       t.DaysSinceUsedOnBuilding(name, b),
+                       t.DaysSinceUsedOnPlace(name, n),
+                       t.UsePenalty(name, 30),
+                       t.UsePenaltyOnCharacter(name, 30, otto),
+                       t.UsePenaltyOnGroup(name, 30, g),
+                       t.UsePenaltyOnBuilding(name, 30, b),
+                       t.UsePenaltyOnPlace(name, 30, n)};
+    };
+    auto expectUsed = [](const Answers& a) {
+        for (int32_t d : {a.used, a.onCharacter, a.onGroup, a.onBuilding, a.onPlace})
+            EXPECT_EQ(d, 10);
+        for (int32_t p : {a.penalty, a.penaltyOnCharacter, a.penaltyOnGroup, a.penaltyOnBuilding, a.penaltyOnPlace})
+            EXPECT_EQ(p, 20);
+    };
+    auto expectNever = [](const Answers& a) {
+        for (int32_t d : {a.used, a.onCharacter, a.onGroup, a.onBuilding, a.onPlace})
+            EXPECT_EQ(d, model::kNever);
+        for (int32_t p : {a.penalty, a.penaltyOnCharacter, a.penaltyOnGroup, a.penaltyOnBuilding, a.penaltyOnPlace})
+            EXPECT_EQ(p, 0);
+    };
+    {
+        SCOPED_TRACE("before");
+        expectUsed(ask(*forMovement));
+        expectNever(ask(*forRegime));
+        EXPECT_EQ(forMovement->DaysSinceViolence(365, "Movement", false), 355);
+        EXPECT_EQ(forMovement->DaysSinceViolence(365, "Regime", true), 0);
+    }
+
+    game->ChangeCharacterAllegiance(ana, regime);
+    {
+        SCOPED_TRACE("after");
+        expectNever(ask(*forMovement));
+        expectUsed(ask(*forRegime));
+        EXPECT_EQ(forMovement->DaysSinceViolence(365, "Movement", false), 0);
+        EXPECT_EQ(forMovement->DaysSinceViolence(365, "Regime", false), 355);
+        EXPECT_EQ(forMovement->DaysSinceViolence(365, "Regime", true), 355);
+    }
+
+    // The public's sympathy for a target reads its side's record too: the
+    // regime's violence now costs it 60 points of the draw.
+    crt::ScriptedRand draws({99, 99, 99, 99});
+    forMovement->TargetCharacter = otto;
+    EXPECT_FALSE(forMovement->TargetWinsSympathy(10));
+    EXPECT_TRUE(forMovement->TargetWinsSympathy(11));
+    forMovement->TargetCharacter = bo;
+    EXPECT_FALSE(forMovement->TargetWinsSympathy(-50));
+    EXPECT_TRUE(forMovement->TargetWinsSympathy(-49));
 }
 
 TEST_F(RecentUse, ViolenceByAllianceName)
