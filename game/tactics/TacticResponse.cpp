@@ -270,14 +270,14 @@ void Tactic::RegimeRespond()
 
     if (bFirstDay) {
         if (ai)
-            ai->EscalateProtection(building, group, Allocated_Manpower, 0, DaysLeft);
+            ai->RespondFromProtection(building, group, Allocated_Manpower, false, DaysLeft);
         bFirstDay = false;
     }
-    if (ai && ai->IsProtestSuppressed(building))
+    if (ai && ai->HasSucceededProtestResponse(building))
         bTacticSupressed = true;
-    if (ai && ai->IsProtestAnswered(building)) {
+    if (ai && ai->HasProtestResponse(building)) {
         bRegimeResponds = true;
-        casnum = ai->CountProtestCasualties(building);
+        casnum = ai->ResolveProtestClash(building);
         if (casnum > 0) {
             bRegimeViolence = true;
             const std::string& regimeName = game->RegimeName;
@@ -300,7 +300,7 @@ void Tactic::RegimeRespond()
     if (DamageBuilding())
         bTurnedViolent = true;
     if (!bTurnedViolent && !bTacticSupressed && !bRegimeViolence && !bRegimeResponds && ai)
-        ai->SendProtestResponse(building, group, Allocated_Manpower, 0, DaysLeft);
+        ai->RespondToProtest(building, group, Allocated_Manpower, false, DaysLeft);
 }
 
 bool Tactic::DamageBuilding()
@@ -484,4 +484,14 @@ bool Tactic::TargetWinsSympathy(int32_t bonus)
             x += 20;
     }
     return bonus + x >= 50;
+}
+
+int32_t Tactic::DaysSinceAllianceViolence(GameData* game, PoliticalOrg* alliance)
+{
+    if (!game || !alliance)
+        return model::kNever;
+    const TacticUseRecord* record = UseRecord(game, alliance);
+    if (!record || record->lastViolentOrTurned == TacticUseRecord::kNone)
+        return model::kNever;
+    return Saturate(static_cast<int64_t>(game->DayCount) - record->lastViolentOrTurned);
 }
