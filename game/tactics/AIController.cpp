@@ -72,8 +72,8 @@ bool SkipIntList(ZQArchive& ar)
 
 AIController::~AIController()
 {
-    if (m_pLinkedTactic)
-        m_pLinkedTactic->m_planner.ai = nullptr;
+    for (Tactic* t : m_linked)
+        t->m_planner.ai = nullptr;
 }
 
 // ---------------------------------------------------------------- links
@@ -108,16 +108,19 @@ int32_t AIController::GetHistoryWindow() const
 
 void AIController::SetCurrentTactic(Tactic* tactic)
 {
-    if (m_pLinkedTactic && m_pLinkedTactic != tactic)
-        m_pLinkedTactic->m_planner.ai = nullptr;
-    m_pLinkedTactic = tactic;
-    if (tactic) {
-        // A tactic planned by another AI (two games) is handed over.
-        if (tactic->m_planner.ai && tactic->m_planner.ai != this)
-            tactic->m_planner.ai->ForgetTactic(tactic);
-        tactic->m_planner.ai = this;
-    }
     currentTactic = tactic;
+    Link(tactic);
+}
+
+void AIController::Link(Tactic* tactic)
+{
+    if (!tactic || tactic->m_planner.ai == this)
+        return;
+    // A tactic linked to another AI (another game) is handed over.
+    if (tactic->m_planner.ai)
+        tactic->m_planner.ai->ForgetTactic(tactic);
+    tactic->m_planner.ai = this;
+    m_linked.push_back(tactic);
 }
 
 void AIController::ForgetTactic(const Tactic* tactic)
@@ -126,8 +129,11 @@ void AIController::ForgetTactic(const Tactic* tactic)
         return;
     if (currentTactic == tactic)
         currentTactic = nullptr;
-    if (m_pLinkedTactic == tactic)
-        m_pLinkedTactic = nullptr;
+    std::erase(m_linked, tactic);
+    for (AIDecision& d : Decisions) {
+        if (d.object == tactic)
+            d.object = nullptr;
+    }
 }
 
 // ---------------------------------------------------------------- the day

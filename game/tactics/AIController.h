@@ -18,8 +18,8 @@ class PoliticalOrg;
 class Tactic;
 
 // One tactic the AI queued during this run (not saved): what the headless
-// runner lists. `tactic` identifies the object while it lives; it is compared,
-// never read, since the tactic may have been dropped since.
+// runner lists. `object` is the tactic while it lives, null once it was
+// deleted.
 struct AIDecision {
     int32_t day = 0;
     std::string character;
@@ -82,10 +82,12 @@ public:
     int32_t RespondToProtest(Building* building, Group* group, int32_t manpower, bool scatter, int32_t days);
 
     // --- Tactic lifetime (AIController.cpp).
-    // Makes `tactic` the one being planned; it tells the AI when it is deleted.
+    // Makes `tactic` the one being planned. Every tactic the AI plans tells
+    // it when it is deleted, so neither currentTactic nor the run's record of
+    // decisions ever names a freed tactic.
     void SetCurrentTactic(Tactic* tactic);
-    // After a load: the tactic read as currentTactic tells the AI when it is deleted.
-    void LinkCurrentTactic() { SetCurrentTactic(currentTactic); }
+    // After a load: the tactic read as currentTactic is linked.
+    void LinkCurrentTactic() { Link(currentTactic); }
     // Called by a tactic's destructor: the AI no longer names it.
     void ForgetTactic(const Tactic* tactic);
 
@@ -139,6 +141,9 @@ private:
     void AssignResponse(Character* character, Tactic* response, Building* building, Group* group,
                         int32_t manpower, bool scatter, int32_t days);
 
-    // The tactic that points back at this AI; null when none.
-    Tactic* m_pLinkedTactic = nullptr;
+    void Link(Tactic* tactic);
+
+    // The tactics that point back at this AI: the one being planned and
+    // those it queued during this run.
+    std::vector<Tactic*> m_linked;
 };
