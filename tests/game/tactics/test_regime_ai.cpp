@@ -781,3 +781,20 @@ TEST_F(RegimeAI, ScenesStartOnlyInALoadedCityThatPlaysThem)
     EXPECT_EQ(grid->running, std::vector<model::SceneHandle>{second});
     EXPECT_EQ(grid->stopped, std::vector<model::SceneHandle>{1});
 }
+
+// ---------------------------------------------------------------- focus bonus
+
+TEST_F(RegimeAI, TacticsRaiseTheFocusBonus)
+{
+    ai->FocusThreshold = 150;
+    game->AddRegimeFocusBonus(0.5f);
+    EXPECT_EQ(ai->FocusBonus, 75);
+    game->AddRegimeFocusBonus(-0.33f);  // -49.5 truncates toward zero
+    EXPECT_EQ(ai->FocusBonus, 26);
+    ai->FocusBonus = INT32_MAX - 10;
+    game->AddRegimeFocusBonus(1.0f);
+    EXPECT_EQ(ai->FocusBonus, INT32_MAX);
+    game->RegimeAI = nullptr;
+    game->AddRegimeFocusBonus(1.0f);  // nothing without an AI
+    game->RegimeAI = ai;
+}
