@@ -447,7 +447,9 @@ void AIController::Act()
         return;
     }
     PrepareTactic();
-    if (!currentTactic) {
+    // The tactic's own choices may have given it up (or lost its character).
+    if (!currentTactic || !taskedCharacter) {
+        SetCurrentTactic(nullptr);
         delete tactic;
         return;
     }

@@ -1,5 +1,6 @@
 // Where the tactics touch the model records: typed references in files and
-// the few base operations that read the game, its alliances and its AI.
+// the few base operations that read the game, its alliances and its AI, and
+// the city scenes they start.
 #pragma once
 
 #include <cstdint>
