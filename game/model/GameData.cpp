@@ -136,26 +136,6 @@ bool SerializeU32List(ZQArchive& ar, std::vector<uint32_t>& list)
     return SerializeRecords(ar, list, 4, [&ar](uint32_t& v) { SerializeULong(ar, &v, "item"); });
 }
 
-// The regime AI and the message system are not saved with the game yet:
-// their slots hold null records, and a file that holds such an object is
-// refused rather than read in part.
-bool SerializeUnsupportedRef(ZQArchive& ar, std::string_view name,
-                             const ZQClassInfo* expected = &ZQSerializeBase::s_classInfo)
-{
-    if (ar.IsStoring()) {
-        ar.WriteObjectPointer(nullptr, name);
-        return ar.IsOk();
-    }
-    bool forward = false;
-    int32_t id = -1;
-    const ZQSerializeBase* obj = ar.ReadObject(expected, name, &forward, &id);
-    if (obj || forward) {
-        ar.SetError(std::string("unsupported object in \"") + std::string(name) + "\"");
-        return false;
-    }
-    return ar.IsOk();
-}
-
 int32_t SaturatingAdd(int32_t a, int32_t b)
 {
     const int64_t sum = static_cast<int64_t>(a) + b;
@@ -695,7 +675,9 @@ bool GameData::Serialize(ZQArchive& ar)
     SerializePointer(ar, &pScenario, "pScenario");
     SerializePointer(ar, &GenPublic, "GenPublic");
     SerializePointer(ar, &StatusQuo, "StatusQuo");
-    SerializeUnsupportedRef(ar, "RegimeAI", &AIController::s_classInfo);
+    if (loading)
+        DeleteOne(RegimeAI);
+    SerializePointer(ar, &RegimeAI, "RegimeAI");
     SerializeIntList(ar, m_reservedInts1, "m_reservedInts1");
     SerializeIntList(ar, m_reservedInts2, "m_reservedInts2");
     SerializeStringList(ar, LogLines, "LogLines");

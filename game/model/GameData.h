@@ -195,6 +195,9 @@ public:
     int32_t FindPolicyIndex(const std::string& name) const;         // -1 when missing
     // Creates the regime AI for the regime alliance and answers that alliance.
     PoliticalOrg* CreateRegimeAI();
+    // The regime AI's focus points grow by its threshold times the factor,
+    // truncated; nothing without an AI.
+    void AddRegimeFocusBonus(float factor);
     // False without a status quo or for a policy outside 0..36.
     bool SetStatusQuoPolicy(int32_t policy, int32_t value);
     // 5 without a general public or for a policy outside 0..36.

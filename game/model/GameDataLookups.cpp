@@ -379,6 +379,15 @@ PoliticalOrg* GameData::CreateRegimeAI()
     return RegimeAI->my_Regime;
 }
 
+void GameData::AddRegimeFocusBonus(float factor)
+{
+    if (!RegimeAI)
+        return;
+    const int64_t bonus = model::TruncToInt(static_cast<float>(RegimeAI->FocusThreshold) * factor);
+    RegimeAI->FocusBonus = static_cast<int32_t>(std::clamp<int64_t>(
+        RegimeAI->FocusBonus + bonus, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 bool GameData::SetStatusQuoPolicy(int32_t policy, int32_t value)
 {
     if (!StatusQuo || policy < 0 || policy >= model::kNumPolicies ||

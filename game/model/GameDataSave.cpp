@@ -209,6 +209,8 @@ std::vector<ZQSerializeBase*> SortOutRecords(GameData* game, const LoadMap& crea
             if (const auto* c = dynamic_cast<const Character*>(obj)) {
                 AddOne(c->CurrentTactic, held);
                 AddAll(c->CompletedTactics, held);
+            } else if (const auto* ai = dynamic_cast<const AIController*>(obj)) {
+                AddOne(ai->currentTactic, held);
             }
         }
         const std::set<Tactic*> discarded(game->m_discardedAfterLoad.begin(), game->m_discardedAfterLoad.end());
@@ -573,6 +575,9 @@ void GameData::FinishLoad(const std::map<int32_t, ZQSerializeBase*>& created)
         if (obj && !freed.count(obj))
             LinkToGame(obj, this);
     }
+    // The tactic the AI was planning tells it when it goes.
+    if (RegimeAI)
+        RegimeAI->LinkCurrentTactic();
 }
 
 void GameData::ReleaseLoadLeftovers()

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "AIController.h"
 #include "Building.h"
 #include "Character.h"
 #include "CsvTable.h"
@@ -430,8 +431,12 @@ Value StatusQuo(const Ctx& c)
     return Number(c.game.GetStatusQuoPolicy(Policy));
 }
 
-// The regime AI does not expose its focus on the movement yet.
-Value RegimeFocusOnMovement(const Ctx&) { return Pass(); }
+Value RegimeFocusOnMovement(const Ctx& c)
+{
+    if (!c.game.RegimeAI)
+        return Pass();
+    return Number(c.game.RegimeAI->FocusLevel);
+}
 
 Value LegislatureSupportForAlliance(const Ctx& c)
 {

@@ -185,3 +185,70 @@ public:
 };
 
 }  // namespace model
+
+// The regime AI's question to the national map, and the city scenes tactics
+// ask a loaded city's grid for.
+namespace model {
+
+// A national map that can tell who cuts a feature off from the transport
+// network; the game's map implements it beside INationalMap.
+class INationalMapDisruption {
+public:
+    virtual ~INationalMapDisruption() = default;
+    // The alliance that isolates the map's feature (the map screen's
+    // "Indirectly disrupted by"); null when none does.
+    virtual PoliticalOrg* FindIndirectDisruptor(const InteractiveMapFeature* feature) = 0;
+};
+
+// A running city scene as the grid names it; 0 names none.
+using SceneHandle = uint32_t;
+
+// A city scene a tactic asks for: the scene's class, the fields the tactic
+// fills in before the start, and where it plays.
+struct SceneRequest {
+    std::string sceneClass;  // "CVigilVignette", "CMarchVignette", "CRallyVignette" ...
+
+    // Outcome shown.
+    bool succeeded = false;
+    bool movementViolence = false;
+    bool regimeViolence = false;
+    bool suppressed = false;
+    int32_t margin = 0;
+    int32_t casualties = 0;
+    bool soldiers = false;  // the responders are soldiers, not police
+    bool lethalResponse = false;
+    bool newsCrew = false;  // a news crew and a television truck
+    std::string tacticName;
+    std::string text;
+
+    // Crowd scenes.
+    int32_t crowdSupport = 0;  // 0..10
+    int32_t crowdEnthusiasm = 0;
+    bool speaker = false;
+    bool labour = false;
+    bool farmers = false;
+
+    // Where it plays.
+    enum class Place { Building, Marker, SameAs };
+    Place place = Place::Building;
+    std::string buildingName;  // Building: the tile of the building with this
+    std::string label3D;       // label, else the neighbourhood of that name
+    std::string marker;        // Marker: a random scene node of that name
+    SceneHandle sameAs = 0;    // SameAs: another running scene's place
+};
+
+// The scenes of one loaded city; the game's city grid implements it beside
+// ICityGrid.
+class ICityScenePlayer {
+public:
+    virtual ~ICityScenePlayer() = default;
+    // Places and starts the scene. True: the grid runs and owns it from now
+    // on and `handle` names it. False: it could not be placed or started and
+    // is discarded.
+    virtual bool StartVignette(const SceneRequest& scene, SceneHandle& handle) = 0;
+    // Ends the scene and releases its cast; a handle that names no running
+    // scene is ignored.
+    virtual void StopVignette(SceneHandle handle) = 0;
+};
+
+}  // namespace model

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "AIController.h"
 #include "HtmlLog.h"
 #include "ModelServices.h"
 #include "ModelTypes.h"
@@ -88,7 +89,11 @@ std::string EntryOrEmpty(const std::vector<std::string>& list, int32_t index)
 
 Tactic::Tactic() { InitDefaults(); }
 
-Tactic::~Tactic() = default;
+Tactic::~Tactic()
+{
+    if (m_planner.ai)
+        m_planner.ai->ForgetTactic(this);
+}
 
 void Tactic::InitDefaults()
 {

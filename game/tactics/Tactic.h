@@ -35,6 +35,16 @@ struct VignetteSet {
     bool operator==(const VignetteSet&) const = default;
 };
 
+// The regime AI that names a tactic as the one it plans: the tactic tells it
+// when it is deleted, so the AI never keeps a freed tactic. Copies of a
+// tactic are not planned by anyone: the link is neither copied nor saved.
+struct PlannerLink {
+    PlannerLink() = default;
+    PlannerLink(const PlannerLink&) {}
+    PlannerLink& operator=(const PlannerLink&) { return *this; }
+    AIController* ai = nullptr;
+};
+
 class Tactic : public ZQSerializeBase {
     ZQ_DECLARE_SERIAL(Tactic)
 
@@ -327,6 +337,13 @@ public:
     int32_t EndingDay = 0;
     int32_t PrepDaysLimit = -1;  // -1: no limit; not saved
     int32_t ExecDaysLimit = -1;  // -1: no limit; not saved
+
+    // Days since the alliance's latest finished tactic that was violent
+    // (ViolenceLevel 2) or turned violent, from its record of recent use;
+    // model::kNever when there is none.
+    static int32_t DaysSinceAllianceViolence(GameData* game, PoliticalOrg* alliance);
+
+    PlannerLink m_planner;  // not saved
 
 protected:
     // Copies are made through Assign, AssignFrom and Clone only, so that a

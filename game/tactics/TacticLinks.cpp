@@ -53,6 +53,11 @@ bool SerializeRef(ZQArchive& ar, PoliticalOrg** member, std::string_view name)
     return SerializePointer(ar, member, name);
 }
 
+bool SerializeRef(ZQArchive& ar, Tactic** member, std::string_view name)
+{
+    return SerializePointer(ar, member, name);
+}
+
 bool CanAllianceAfford(const Tactic& tactic)
 {
     const PoliticalOrg* alliance = tactic.my_Alliance;
@@ -91,6 +96,42 @@ bool IsMovementAlliance(const Tactic& tactic)
     if (!tactic.my_Alliance || !tactic.my_GameData)
         return false;
     return tactic.my_Alliance->Name == tactic.my_GameData->MovementName;
+}
+
+namespace {
+
+// The scene player of the building's loaded city; null when there is none.
+model::ICityScenePlayer* ScenePlayerAt(const Tactic& tactic, const Building* building)
+{
+    const GameData* game = tactic.my_GameData;
+    if (!game || !building)
+        return nullptr;
+    const CityData* city = game->FindCity(building->CityName);
+    return city ? dynamic_cast<model::ICityScenePlayer*>(city->m_pCityMap) : nullptr;
+}
+
+}  // namespace
+
+bool StartScene(const Tactic& tactic, const Building* building, const model::SceneRequest& scene,
+                model::SceneHandle& handle)
+{
+    handle = 0;
+    if (!tactic.my_GameData || !tactic.my_GameData->bVignettesEnabled)
+        return false;
+    model::ICityScenePlayer* player = ScenePlayerAt(tactic, building);
+    if (!player || !player->StartVignette(scene, handle)) {
+        handle = 0;
+        return false;
+    }
+    return true;
+}
+
+void StopScene(const Tactic& tactic, const Building* building, model::SceneHandle handle)
+{
+    if (handle == 0)
+        return;
+    if (model::ICityScenePlayer* player = ScenePlayerAt(tactic, building))
+        player->StopVignette(handle);
 }
 
 }  // namespace tactic_links

@@ -1,9 +1,12 @@
 // Where the tactics touch the model records: typed references in files and
-// the few base operations that read the game, its alliances and its AI.
+// the few base operations that read the game, its alliances and its AI, and
+// the city scenes they start.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+#include "ModelServices.h"
 
 class AIController;
 class Building;
@@ -28,6 +31,8 @@ bool SerializeRef(ZQArchive& ar, Neighborhood** member, std::string_view name);
 bool SerializeRef(ZQArchive& ar, CityData** member, std::string_view name);
 bool SerializeRef(ZQArchive& ar, GameData** member, std::string_view name);
 bool SerializeRef(ZQArchive& ar, PoliticalOrg** member, std::string_view name);
+// A tactic of any class.
+bool SerializeRef(ZQArchive& ar, Tactic** member, std::string_view name);
 
 // True without an alliance, else when it holds the allocated money and manpower.
 bool CanAllianceAfford(const Tactic& tactic);
@@ -38,5 +43,15 @@ bool CanRegimeAfford(const Tactic& tactic);
 int32_t ChooseAITarget(Tactic& tactic);
 // The tactic's alliance is the movement (by name); false without one.
 bool IsMovementAlliance(const Tactic& tactic);
+
+// --- City scenes. A tactic keeps the handle of a scene it started, never
+// the scene itself.
+// Starts the scene in the loaded city of the building: false (nothing kept)
+// while the game's vignettes are off, without a loaded city whose grid plays
+// scenes, or when the grid cannot place or start it.
+bool StartScene(const Tactic& tactic, const Building* building, const model::SceneRequest& scene,
+                model::SceneHandle& handle);
+// Ends a scene started at the building; nothing for handle 0 or an unloaded city.
+void StopScene(const Tactic& tactic, const Building* building, model::SceneHandle handle);
 
 }  // namespace tactic_links

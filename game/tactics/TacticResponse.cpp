@@ -275,14 +275,14 @@ void Tactic::RegimeRespond()
 
     if (bFirstDay) {
         if (ai)
-            ai->EscalateProtection(building, group, Allocated_Manpower, 0, DaysLeft);
+            ai->RespondFromProtection(building, group, Allocated_Manpower, false, DaysLeft);
         bFirstDay = false;
     }
-    if (ai && ai->IsProtestSuppressed(building))
+    if (ai && ai->HasSucceededProtestResponse(building))
         bTacticSupressed = true;
-    if (ai && ai->IsProtestAnswered(building)) {
+    if (ai && ai->HasProtestResponse(building)) {
         bRegimeResponds = true;
-        casnum = ai->CountProtestCasualties(building);
+        casnum = ai->ResolveProtestClash(building);
         if (casnum > 0) {
             bRegimeViolence = true;
             const std::string& regimeName = game->RegimeName;
@@ -305,7 +305,7 @@ void Tactic::RegimeRespond()
     if (DamageBuilding())
         bTurnedViolent = true;
     if (!bTurnedViolent && !bTacticSupressed && !bRegimeViolence && !bRegimeResponds && ai)
-        ai->SendProtestResponse(building, group, Allocated_Manpower, 0, DaysLeft);
+        ai->RespondToProtest(building, group, Allocated_Manpower, false, DaysLeft);
 }
 
 bool Tactic::DamageBuilding()
@@ -497,4 +497,18 @@ bool Tactic::TargetWinsSympathy(int32_t bonus)
             x += 20;
     }
     return bonus + x >= 50;
+}
+
+int32_t Tactic::DaysSinceAllianceViolence(GameData* game, PoliticalOrg* alliance)
+{
+    if (!game || !alliance)
+        return model::kNever;
+    // Over the characters now on the alliance's side, as the other
+    // "days since" questions.
+    const int32_t latest = LatestOver(
+        *game, [alliance](const PoliticalOrg& a) { return &a == alliance; },
+        [](const TacticUseRecord& r) { return r.lastViolentOrTurned; });
+    if (latest == TacticUseRecord::kNone)
+        return model::kNever;
+    return Saturate(static_cast<int64_t>(game->DayCount) - latest);
 }

@@ -15,7 +15,7 @@ namespace {
 // registered. Add a subsystem when its last saved class lands.
 const std::set<int> kCompleteSubsystems = {1, 3, 4, 5};
 // Classes of those subsystems whose file form is not built yet.
-const std::set<std::string> kNotYetBuilt = {"AIController"};
+const std::set<std::string> kNotYetBuilt = {};
 
 const RegisteredClassRow* FindRow(const std::string& name)
 {

@@ -1,9 +1,10 @@
 # Runs the sample scenario for a game year twice with the same seed; the
-# summaries must match, and the scenario must end by its time-out.
+# summaries must match, and the scenario must end by its time-out. The regime
+# AI queues tactics, each of them running on the last day or finished.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 foreach(run 1 2)
-  execute_process(COMMAND ${VLTRSIM} --data ${DATA} --scenario Sample --seed 7 --days 365
+  execute_process(COMMAND ${VLTRSIM} --data ${DATA} --scenario Sample --seed 7 --days 365 --dump
                   WORKING_DIRECTORY ${WORK}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out${run} ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
@@ -15,10 +16,26 @@ if(NOT out1 STREQUAL out2)
   file(WRITE ${WORK}/second.txt "${out2}")
   message(FATAL_ERROR "the same seed gave two summaries: ${WORK}/first.txt, ${WORK}/second.txt")
 endif()
-foreach(expected "ended: yes" "because time expired.  Prior to the end, " "tactic prototypes 69")
+foreach(expected "ended: yes" "because time expired.  Prior to the end, " "tactic prototypes 69" "regime AI: focus "
+                 "AI decisions: ")
   string(FIND "${out1}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the summary lacks \"${expected}\":\n${out1}")
+  endif()
+endforeach()
+string(REGEX MATCH "tactics queued ([0-9]+)" queued "${out1}")
+set(queued ${CMAKE_MATCH_1})
+if(NOT queued GREATER 0)
+  message(FATAL_ERROR "the regime AI queued no tactic:\n${out1}")
+endif()
+string(REGEX MATCHALL "\n  day [0-9]+: [^\n]*, option [^\n]*" decisions "${out1}")
+list(LENGTH decisions count)
+if(NOT count EQUAL queued)
+  message(FATAL_ERROR "${queued} tactics queued, ${count} decisions listed:\n${out1}")
+endif()
+foreach(line IN LISTS decisions)
+  if(NOT line MATCHES ": (running|finished)$")
+    message(FATAL_ERROR "a tactic the regime AI queued is neither running nor finished:${line}")
   endif()
 endforeach()
 message(STATUS "${out1}")

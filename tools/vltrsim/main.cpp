@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "AIController.h"
 #include "CMessageSystem.h"
 #include "Character.h"
 #include "CsvTable.h"
@@ -46,7 +47,7 @@ const char* const kUsage =
     "  --seed N         seed of the random generator (default 1)\n"
     "  --days N         days to play (default 0); play stops when the game ends\n"
     "  --save FILE      save the game afterwards\n"
-    "  --dump           also print every message and the game's log\n";
+    "  --dump           also print every message, the regime AI's decisions and the game's log\n";
 
 struct Options {
     std::string data;
@@ -252,6 +253,53 @@ std::string FormatFloat(float v)
     return buf;
 }
 
+// Where a tactic the AI queued stands now.
+const char* DecisionState(const GameData& g, const AIDecision& d)
+{
+    if (!d.object)
+        return "dropped";
+    for (const Character* c : g.Characters) {
+        if (!c)
+            continue;
+        if (c->CurrentTactic == d.object)
+            return "running";
+        for (const Tactic* t : c->TacticQueue) {
+            if (t == d.object)
+                return "queued";
+        }
+        for (const Tactic* t : c->CompletedTactics) {
+            if (t == d.object)
+                return "finished";
+        }
+    }
+    return "held elsewhere";
+}
+
+// What the regime AI did during this run (a loaded game's AI starts a new record).
+void PrintRegimeAI(const GameData& g, const Options& o)
+{
+    const AIController* ai = g.RegimeAI;
+    if (!ai) {
+        std::printf("regime AI: none\n");
+        return;
+    }
+    std::printf("regime AI: focus %d, highest focus %d, posture %d, threshold %d, bonus %d, days acted %d, "
+                "tactics queued %zu\n",
+                ai->FocusLevel, ai->HighestFocus, ai->appeaseOrRepress, ai->FocusThreshold, ai->FocusBonus,
+                ai->DaysActed, ai->Decisions.size());
+    std::map<std::string, int32_t> byName;
+    for (const AIDecision& d : ai->Decisions)
+        ++byName[d.tactic];
+    for (const auto& [name, count] : byName)
+        std::printf("  queued %s: %d\n", name.c_str(), count);
+    if (!o.dump)
+        return;
+    std::printf("AI decisions: %zu\n", ai->Decisions.size());
+    for (const AIDecision& d : ai->Decisions)
+        std::printf("  day %d: %s, %s, option %d, target %s: %s\n", d.day, d.character.c_str(), d.tactic.c_str(),
+                    d.option, d.target.empty() ? "(none)" : d.target.c_str(), DecisionState(g, d));
+}
+
 void PrintSummary(GameData& g, const Options& o)
 {
     std::printf("scenario: %s\n", g.Title.c_str());
@@ -306,6 +354,7 @@ void PrintSummary(GameData& g, const Options& o)
     for (const VictoryCondition* vc : g.VictoryConditions)
         completed += vc && vc->completed ? 1 : 0;
     std::printf("victory conditions completed: %d\n", completed);
+    PrintRegimeAI(g, o);
 
     const size_t messages = g.Messages ? g.Messages->GetMessageCount() : 0;
     std::printf("messages posted: %zu\n", messages);

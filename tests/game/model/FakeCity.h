@@ -6,6 +6,7 @@
 //   marker <building label> <heading> <x> <y> <z>     (an "EFFECT01" marker)
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -260,6 +261,56 @@ public:
     std::string country;
     std::vector<std::unique_ptr<InteractiveMapFeature>> features;
     std::vector<std::unique_ptr<CTransportPath>> paths;
+};
+
+}  // namespace fakes
+
+namespace fakes {
+
+// A national map that also names who cuts each feature off; it records the
+// features it was asked about.
+class DisruptionMap : public NationalMap, public model::INationalMapDisruption {
+public:
+    PoliticalOrg* FindIndirectDisruptor(const InteractiveMapFeature* feature) override
+    {
+        asked.push_back(feature);
+        auto it = isolatedBy.find(feature);
+        return it == isolatedBy.end() ? nullptr : it->second;
+    }
+
+    std::map<const InteractiveMapFeature*, PoliticalOrg*> isolatedBy;
+    std::vector<const InteractiveMapFeature*> asked;
+};
+
+// A city grid that plays scenes: it keeps each request, answers handles from
+// 1 on, and refuses every request while `refuse` is set (a scene that cannot
+// be placed).
+class ScenePlayingGrid : public CityGrid, public model::ICityScenePlayer {
+public:
+    using CityGrid::CityGrid;
+
+    bool StartVignette(const model::SceneRequest& scene, model::SceneHandle& handle) override
+    {
+        requests.push_back(scene);
+        if (refuse)
+            return false;
+        handle = ++m_last;
+        running.push_back(handle);
+        return true;
+    }
+    void StopVignette(model::SceneHandle handle) override
+    {
+        stopped.push_back(handle);
+        std::erase(running, handle);
+    }
+
+    bool refuse = false;
+    std::vector<model::SceneRequest> requests;
+    std::vector<model::SceneHandle> running;
+    std::vector<model::SceneHandle> stopped;
+
+private:
+    model::SceneHandle m_last = 0;
 };
 
 }  // namespace fakes

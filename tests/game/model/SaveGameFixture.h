@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "AIController.h"
 #include "Building.h"
 #include "Character.h"
 #include "GameData.h"
@@ -199,6 +200,31 @@ inline void BuildGame(GameData& g, int32_t supportChanges = 12, int32_t extraCha
     ana->TacticQueue = {funeral, arrest};
     ana->CurrentTactic = move;
     ana->CompletedTactics = {picket};
+
+    // The regime AI with its histories and the tactic it queued today.
+    Tactic* interrogate = NewTactic("Tactic_Interrogate");
+    interrogate->my_GameData = &g;
+    interrogate->my_SourceCharacter = bruno;
+    interrogate->my_Alliance = regime;
+    interrogate->TargetCharacter = ana;
+    bruno->TacticQueue = {interrogate};
+    g.RegimeAI = new AIController();
+    AIController& ai = *g.RegimeAI;
+    ai.my_GameData = &g;
+    ai.my_Regime = regime;
+    ai.taskedCharacter = bruno;
+    ai.SetCurrentTactic(interrogate);
+    ai.FocusLevel = 2;
+    ai.FocusThreshold = 187;
+    ai.appeaseOrRepress = 4;
+    ai.FocusBonus = 30;
+    ai.tableTotal = 7;
+    ai.DateOfLastFocusIncrease = 9;
+    ai.eligibleForBonusPolicyChange = true;
+    ai.FocusHistory = {0, 0, 1, 2, 2, 1, 2};
+    ai.turnsSinceAIAction = 0;
+    ai.numberOfTimesRegimeHasReorganized = 1;
+    ai.PostureHistory = {3, 4};  // not saved
 
     auto* goal = new Objective();
     goal->DescriptionText = "Hold the square";

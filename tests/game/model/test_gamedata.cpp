@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "AIController.h"
 #include "Building.h"
 #include "ByteImage.h"
 #include "Character.h"
@@ -603,7 +604,7 @@ namespace {
 struct BodyOptions {
     bool newGame = false;
     int32_t allowedCount = 2;  // the pairs of the allowed-tactics table (version 17 on)
-    bool regimeAiRecord = false;  // an object where this build keeps none
+    std::vector<uint8_t> regimeAiBody;  // the regime AI's record body; none: a null record
     int32_t oldTacticCount = 0;   // records of the old allowed-tactics list (up to version 16)
     std::vector<uint8_t> oldTacticRecords;
 };
@@ -637,8 +638,8 @@ bytes::Image Body(int16_t v, const BodyOptions& o = {})
     }
     img.I32(0).I32(0).I32(0).I32(0).I32(0);  // buildings .. cities
     img.NullRecord().NullRecord().NullRecord();  // scenario, general public, status quo
-    if (o.regimeAiRecord)
-        img.NewRecord(1, "AIController");
+    if (!o.regimeAiBody.empty())
+        img.NewRecord(1, "AIController").Bytes(o.regimeAiBody);
     else
         img.NullRecord();
     img.I32(2).I32(1).I32(2);  // reserved ints 1
@@ -857,11 +858,18 @@ TEST_F(GameDataTest, HostileBodiesFailCleanly)
         EXPECT_FALSE(bytes::LoadBody(g, Body(18, negative)));
     }
     {
-        // The regime AI's record cannot be kept by this build: refused.
+        // The regime AI's record is read into the game; a truncated one is refused.
+        AIController saved;
+        saved.FocusBonus = 77;
         BodyOptions ai;
-        ai.regimeAiRecord = true;
+        ai.regimeAiBody = bytes::StoreBody(saved);
         GameData g;
-        EXPECT_FALSE(bytes::LoadBody(g, Body(18, ai)));
+        ASSERT_TRUE(bytes::LoadBody(g, Body(18, ai)));
+        ASSERT_NE(g.RegimeAI, nullptr);
+        EXPECT_EQ(g.RegimeAI->FocusBonus, 77);
+        ai.regimeAiBody.resize(ai.regimeAiBody.size() - 1);
+        GameData cut;
+        EXPECT_FALSE(bytes::LoadBody(cut, Body(18, ai)));
     }
     // Every truncation fails, none crashes.
     const std::vector<uint8_t> whole = Body(18);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AIController.h"
 #include "Building.h"
 #include "Character.h"
 #include "FakeCity.h"
@@ -292,6 +293,17 @@ TEST_F(Reasons, GameWide)
     Crowd("Parliament", 8)->SupportSets.push_back(Support("Movement", 3.9f));
     Crowd("Senate", 8)->SupportSets.push_back(Support("Movement", 9.0f));
     EXPECT_TRUE(Holds("LEG LOW OVERALLSPT TK CHR ALC"));
+
+    // The regime AI's focus on the movement is low below 3; without an AI
+    // the row is passed over.
+    log.clear();
+    EXPECT_FALSE(Holds("LOW FOTM"));
+    EXPECT_EQ(log.size(), 1u);
+    game.CreateRegimeAI();
+    game.RegimeAI->FocusLevel = 2;
+    EXPECT_TRUE(Holds("LOW FOTM"));
+    game.RegimeAI->FocusLevel = 3;
+    EXPECT_FALSE(Holds("LOW FOTM"));
 }
 
 TEST_F(Reasons, Regime)

@@ -140,6 +140,20 @@ TEST_F(SaveFileTest, SavedGameLoadsAndSavesAgainByteForByte)
     EXPECT_EQ(g.Phases[0]->m_objectives[0], g.Objectives[0]);
     ASSERT_NE(g.stringTable, nullptr);
     EXPECT_EQ(g.stringTable->Find("counter").iItem, 12);
+    // The regime AI, the tactic it queued and its focus history; the
+    // posture history starts again.
+    ASSERT_NE(g.RegimeAI, nullptr);
+    AIController& ai = *g.RegimeAI;
+    ASSERT_EQ(bruno->TacticQueue.size(), 1u);
+    EXPECT_EQ(ai.currentTactic, bruno->TacticQueue[0]);
+    EXPECT_EQ(ai.taskedCharacter, bruno);
+    EXPECT_EQ(ai.my_Regime, g.PoliticalOrgs[0]);
+    EXPECT_EQ(ai.my_GameData, loaded);
+    EXPECT_EQ(ai.FocusHistory, built.RegimeAI->FocusHistory);
+    EXPECT_EQ(ai.FocusThreshold, 187);
+    EXPECT_EQ(ai.numberOfTimesRegimeHasReorganized, 1);
+    EXPECT_TRUE(ai.PostureHistory.empty());
+    EXPECT_EQ(ai.HighestFocus, 0);
     // Every record that names its game names this one.
     EXPECT_EQ(ana->my_GameData, loaded);
     EXPECT_EQ(g.Groups[1]->my_GameData, loaded);
@@ -399,7 +413,9 @@ TEST_F(SaveFileTest, RecordsNamedByTwoOwnersAreFreedOnce)
 {
     GameData g;
     BuildGame(g);
-    // The same records in two owning places.
+    // The same records in two owning places (the regime AI's queued tactic
+    // makes way; the AI forgets it).
+    delete g.Characters[1]->TacticQueue[0];
     g.SecondCharacters = {g.Characters[0]};
     g.Characters[1]->TacticQueue = {g.Characters[0]->TacticQueue[0]};
     g.Characters[1]->StartingSupportSets = {g.Characters[1]->SupportSets[0]};

@@ -296,7 +296,10 @@ TEST_F(StartDayTest, OneDayMovesTheCalendarAndRunsTheParts)
     EXPECT_EQ(g.CurrentDate.day, 1);
     EXPECT_EQ(g.CurrentDate.month, 3);
     EXPECT_EQ(resting->Status, model::kStatusFree);
-    EXPECT_EQ(g.RegimeAI->TurnsTaken, 1);
+    // The regime AI took its turn: its threshold and first readings.
+    EXPECT_EQ(g.RegimeAI->FocusThreshold, 150);
+    EXPECT_EQ(g.RegimeAI->FocusHistory.size(), 10u);
+    EXPECT_EQ(g.RegimeAI->PostureHistory.size(), 10u);
     EXPECT_FALSE(g.bCrushingResponse);
     ASSERT_FALSE(g.LogLines.empty());
     EXPECT_EQ(g.LogLines.back(), "--- 3/1/2006 ---");
@@ -309,7 +312,6 @@ TEST_F(StartDayTest, OneDayMovesTheCalendarAndRunsTheParts)
     EXPECT_EQ(g.DifficultyChanges[0].duration, 0);
     g.AdvanceDay();
     EXPECT_TRUE(g.DifficultyChanges.empty());
-    EXPECT_EQ(g.RegimeAI->TurnsTaken, 3);
     EXPECT_EQ(LuaGlobal(g, "collapse_calls"), 0);
     EXPECT_TRUE(g.m_sReasonForEnding.empty());
 }

@@ -30,6 +30,8 @@ struct Post {
     int32_t kind = 0;
     void* target = nullptr;
     bool delayPending = false;  // the tactic's delay flag at the time of a tactic post
+    bool noHeadline = false;    // posted without a headline
+    bool urgent = false;        // forced urgent (posts without a headline only)
 };
 
 class RecordingPoster : public model::IMessagePoster {
@@ -46,9 +48,9 @@ public:
             p.delayPending = static_cast<Tactic*>(target)->bDelayMessagePending;
         posts.push_back(p);
     }
-    bool PostMessageNoHeadline(const std::string& tag, int32_t kind, void* target, int32_t, bool) override
+    bool PostMessageNoHeadline(const std::string& tag, int32_t kind, void* target, int32_t, bool urgent) override
     {
-        posts.push_back({tag, kind, target, false});
+        posts.push_back({tag, kind, target, false, true, urgent});
         return true;
     }
     int Count(const std::string& tag) const

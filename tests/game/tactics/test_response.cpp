@@ -501,6 +501,9 @@ public:
         game->RegimeAI = new AIController();
         game->RegimeAI->my_GameData = game.get();
         game->RegimeAI->my_Regime = regime;
+        // Just above the AI's buffers (money 5, manpower 1).
+        regime->Resources_Money = 5;
+        regime->Resources_Manpower = 1;
         ana = AddCharacter("Ana", movement);
         crowd = AddGroup("Crowd", movement);
         ana->MemberOf = crowd;
@@ -559,7 +562,8 @@ TEST_F(Response, GuardsTurnToAProtestResponseOnTheFirstDay)
     EXPECT_EQ(response->my_GameData, game.get());
     EXPECT_EQ(response->Mov_Manpower, 7);
     EXPECT_FALSE(response->bScatter);
-    EXPECT_EQ(response->DaysLeft, 4);
+    // The protest's 3 days + 1, less the first day taken at once.
+    EXPECT_EQ(response->DaysLeft, 3);
     // The guard's work is over: finished, kept in the history.
     ASSERT_EQ(otto->CompletedTactics.size(), 1u);
     EXPECT_EQ(otto->CompletedTactics[0], guard);
@@ -608,8 +612,8 @@ TEST_F(Response, CasualtiesOfAViolentResponse)
     // A harsher option hits more often: 15 > 15 - 5.
     response->SelectedOption = 1;
     crt::ScriptedRand harsh({15, 99, 99, 11, 99, 99});
-    EXPECT_EQ(game->RegimeAI->CountProtestCasualties(mill), 2);
-    EXPECT_EQ(game->RegimeAI->CountProtestCasualties(nullptr), 0);
+    EXPECT_EQ(game->RegimeAI->ResolveProtestClash(mill), 2);
+    EXPECT_EQ(game->RegimeAI->ResolveProtestClash(nullptr), 0);
 }
 
 TEST_F(Response, UnansweredProtestSendsAFreeRegimeCharacter)
@@ -657,7 +661,7 @@ TEST_F(Response, NoResponseWhenTheScenarioForbidsIt)
 
 TEST_F(Response, NoResponseTheRegimeCannotAfford)
 {
-    game->RegimeAI->moneyBuffer = 1;  // regime money 0 - 1 < 0
+    game->RegimeAI->moneyBuffer = 6;  // regime money 5 - 6 < 0
     Character* rita = AddCharacter("Rita", regime);
     crt::ScriptedRand draws({99});
     protest->RegimeRespond();
