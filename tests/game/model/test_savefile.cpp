@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AtomicFileWriter.h"
 #include "ByteImage.h"
 #include "GameData.h"
 #include "GameDataFile.h"
@@ -69,6 +70,15 @@ protected:
     // The folder argument of SaveGame: the program's save folder.
     std::string Folder() const { return (root / "saves").string() + "/"; }
     fs::path SavePath(const std::string& name) const { return root / "saves" / name; }
+    // Temporary files a save left in the save folder.
+    int TemporariesLeft() const
+    {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(root / "saves", ec))
+            n += AtomicFileWriter::IsTemporaryName(entry.path().filename().string()) ? 1 : 0;
+        return n;
+    }
 
     // Saves a built game and answers the file's bytes.
     std::vector<uint8_t> SaveBuiltGame(const std::string& name, int32_t supportChanges = 12)
@@ -96,7 +106,7 @@ TEST_F(SaveFileTest, SavedGameLoadsAndSavesAgainByteForByte)
     const std::vector<uint8_t> first = ReadFile(SavePath("first.sav"));
     ASSERT_GT(first.size(), 14u);
     EXPECT_EQ(std::string(first.begin(), first.begin() + 14), std::string("VLTR GameData\0", 14));
-    EXPECT_FALSE(fs::exists(SavePath("first.sav.tmp")));
+    EXPECT_EQ(TemporariesLeft(), 0);
 
     GameData caller;
     GameData* loaded = caller.LoadGame(SavePath("first.sav").string(), 5);
@@ -587,13 +597,16 @@ TEST_F(SaveFileTest, FailedSavesKeepTheOldFile)
     EXPECT_FALSE(g.SaveGame("CurrentSave.sav", Folder()));
     SetSaveFileRenameForTests(nullptr);
     EXPECT_EQ(ReadFile(SavePath("CurrentSave.sav")), old);
-    EXPECT_FALSE(fs::exists(SavePath("CurrentSave.sav.tmp")));
+    EXPECT_EQ(TemporariesLeft(), 0);
 
-    // The temporary file cannot be made.
-    fs::create_directories(SavePath("CurrentSave.sav.tmp"));
+    // The temporary file cannot be made: every name it tries is taken.
+    const fs::path taken = SavePath(AtomicFileWriter::TemporaryNameFor("CurrentSave.sav", 7));
+    AtomicFileWriter::SetNameSourceForTests([]() -> uint64_t { return 7; });
+    fs::create_directories(taken);
     EXPECT_FALSE(g.SaveGame("CurrentSave.sav", Folder()));
+    AtomicFileWriter::SetNameSourceForTests(nullptr);
     EXPECT_EQ(ReadFile(SavePath("CurrentSave.sav")), old);
-    fs::remove(SavePath("CurrentSave.sav.tmp"));
+    fs::remove(taken);
 
     // The folder's parent is a regular file; the target is a folder.
     WriteFile(root / "plain", old);
@@ -602,7 +615,7 @@ TEST_F(SaveFileTest, FailedSavesKeepTheOldFile)
     fs::create_directories(SavePath("folder.sav") / "inside");
     EXPECT_FALSE(g.SaveGame("folder.sav", Folder()));
     EXPECT_TRUE(fs::is_directory(SavePath("folder.sav") / "inside"));
-    EXPECT_FALSE(fs::exists(SavePath("folder.sav.tmp")));
+    EXPECT_EQ(TemporariesLeft(), 0);
 
     // A name that is not one file of the folder.
     for (const char* name : {"", ".", "..", "../up.sav", "sub/x.sav", "sub\\x.sav"}) {
