@@ -97,6 +97,10 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
         } else if (arg == "--load") {
             o.load = value;
         } else if (arg == "--save") {
+            if (value.empty()) {
+                error = "--save needs a file name";
+                return false;
+            }
             o.save = value;
         } else if (arg == "--seed") {
             if (!ParseNumber(value, 0, UINT32_MAX, n)) {
@@ -400,6 +404,12 @@ int Run(const Options& o)
         }
     }
     sink.reports.clear();
+
+    std::string why;
+    if (!game->CanStart(&why)) {
+        std::fprintf(stderr, "vltrsim: the game cannot start: %s\n", why.c_str());
+        return kExitLoad;
+    }
 
     game->Start();
     sink.Drain();
