@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -583,6 +585,40 @@ TEST_F(SaveFileTest, ConvertedTacticsGoAfterTheArchive)
 
 // ---------------------------------------------------------------------------
 // Failed saves keep the old file
+
+// A pipe, a folder or a link where a save is read or written: the read
+// fails at once, and the save never writes through it.
+TEST_F(SaveFileTest, PipesFoldersAndLinksAreNotSavesToReadOrWriteThrough)
+{
+    GameData g;
+    BuildGame(g);
+    fs::create_directories(root / "saves");
+    ASSERT_EQ(::mkfifo(SavePath("pipe.sav").c_str(), 0600), 0);
+    fs::create_directories(SavePath("folder.sav"));
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* name : {"pipe.sav", "folder.sav"}) {
+        SCOPED_TRACE(name);
+        GameData caller;
+        EXPECT_EQ(caller.LoadGame(SavePath(name).string(), 1), nullptr);
+        GameDataHeader h;
+        EXPECT_EQ(h.ReadFromFile(SavePath(name).string()), 0);
+        EXPECT_FALSE(g.SaveGame(name, Folder()));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(fs::is_fifo(SavePath("pipe.sav")));
+
+    // A link at the target, or at the name the old writer used for its
+    // temporary file, is never written through.
+    const std::vector<uint8_t> victim = {'v'};
+    WriteFile(root / "victim", victim);
+    fs::create_symlink(root / "victim", SavePath("link.sav"));
+    fs::create_symlink(root / "victim", SavePath("game.sav.tmp"));
+    EXPECT_FALSE(g.SaveGame("link.sav", Folder()));
+    EXPECT_TRUE(g.SaveGame("game.sav", Folder()));
+    EXPECT_EQ(ReadFile(root / "victim"), victim);
+    EXPECT_TRUE(fs::is_symlink(SavePath("link.sav")));
+    EXPECT_EQ(TemporariesLeft(), 0);
+}
 
 TEST_F(SaveFileTest, FailedSavesKeepTheOldFile)
 {
