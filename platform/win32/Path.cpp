@@ -189,6 +189,12 @@ void SetRefusal(std::string* refusal, std::string text)
         *refusal = std::move(text);
 }
 
+// The real path of a root; an empty root is the working folder.
+fs::path RealRoot(const fs::path& root, std::error_code& ec)
+{
+    return fs::canonical(root.empty() ? fs::path(".") : root, ec);
+}
+
 }  // namespace
 
 std::optional<fs::path> PathResolver::Resolve(std::string_view dataPath, std::string* refusal) const
@@ -213,7 +219,7 @@ std::optional<fs::path> PathResolver::Resolve(std::string_view dataPath, std::st
     // A link may point anywhere: the name is judged by where it really leads.
     const fs::path real = fs::canonical(current, ec);
     std::error_code rootEc;
-    const fs::path realRoot = fs::canonical(m_root, rootEc);
+    const fs::path realRoot = RealRoot(m_root, rootEc);
     if (ec || rootEc || !IsWithin(real, realRoot)) {
         SetRefusal(refusal, "leads outside the data folder");
         return std::nullopt;
@@ -258,10 +264,10 @@ std::optional<fs::path> PathResolver::ResolveForWrite(std::string_view dataPath)
     }
     // The part that exists must not lead out of the root through a link.
     std::error_code ec;
-    if (fs::exists(m_root, ec)) {
+    if (m_root.empty() || fs::exists(m_root, ec)) {
         std::error_code rootEc;
-        const fs::path realRoot = fs::canonical(m_root, rootEc);
-        const fs::path real = fs::weakly_canonical(existing, ec);
+        const fs::path realRoot = RealRoot(m_root, rootEc);
+        const fs::path real = fs::weakly_canonical(existing.empty() ? fs::path(".") : existing, ec);
         if (ec || rootEc || !IsWithin(real, realRoot))
             return std::nullopt;
     }
