@@ -6,6 +6,7 @@
 
 #include "DataReports.h"
 #include "GameData.h"
+#include "ModelTypes.h"
 #include "PoliticalOrg.h"
 #include "ScenarioImportRules.h"
 #include "platform/win32/Path.h"
@@ -72,6 +73,20 @@ void CheckScenarioSettings(const CsvTable& scenario)
                    std::to_string(maxDays) + " is below 1 day; the game ends on its first day");
 }
 
+void CheckPolicyIds(const CsvTable& policies)
+{
+    std::vector<int> rows;
+    for (int r = 1; r < policies.GetRowCount(); ++r) {
+        const int32_t n = Int(policies.GetRow(r), "ID");
+        if (n < 0 || n >= kNumPolicies)
+            rows.push_back(r);
+    }
+    if (!rows.empty())
+        ReportDataProblem(std::string("Policies.csv, column ID, ") + (rows.size() > 1 ? "rows " : "row ") +
+                          RowList(rows) + ": not a policy number (0 to " + std::to_string(kNumPolicies - 1) +
+                          "); skipped");
+}
+
 void CheckAlliances(const GameData& game, const CsvTable& alliances)
 {
     if (alliances.GetRowCount() < 1)
@@ -91,6 +106,7 @@ void CheckAlliances(const GameData& game, const CsvTable& alliances)
                 player.push_back(r);
         }
     }
+    // Each column is reported once, with every row it concerns.
     if (government.size() > 1)
         ReportDataProblem("alliances.csv, column Government, rows " + RowList(government) +
                           ": more than one government alliance; the last row names the regime");

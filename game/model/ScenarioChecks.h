@@ -20,6 +20,8 @@ constexpr int32_t kMaxStartYear = 9999;
 void ReportMissingTables(const GameData& game);
 // "Scenario.csv" row 1: the start date and the day count.
 void CheckScenarioSettings(const CsvTable& scenario);
+// "Policies.csv": every "ID" a policy number; other rows are skipped.
+void CheckPolicyIds(const CsvTable& policies);
 // "alliances.csv": one government and one player-controlled alliance.
 void CheckAlliances(const GameData& game, const CsvTable& alliances);
 // A table with policy preference columns: every policy the scenario

@@ -412,19 +412,15 @@ void GameData::LoadPolicyTable()
 {
     CsvTable table;
     LoadCsvTable(table, "Policies.csv");
+    CheckPolicyIds(table);
     const size_t policies =
         std::min({PolicyNames.size(), PolicyIncluded.size(), PolicyCategories.size(), PolicyTooltips.size(),
                   PolicyLevelTexts.size() / model::kLevelTextsPerPolicy});
     for (int r = 1; r < table.GetRowCount(); ++r) {
         const CsvRow& row = table.GetRow(r);
         const int32_t n = Int(row, "ID");
-        if (n < 0 || static_cast<size_t>(n) >= policies) {
-            if (policies > 0)
-                model::ReportDataProblem("Policies.csv, column ID, row " + std::to_string(r) + ": " +
-                                         std::to_string(n) + " is not a policy number (0 to " +
-                                         std::to_string(policies - 1) + "); the row is skipped");
+        if (n < 0 || static_cast<size_t>(n) >= policies)
             continue;
-        }
         const size_t k = static_cast<size_t>(n);
         PolicyNames[k] = Text(row, "Name");
         PolicyIncluded[k] = Int(row, "Included");

@@ -83,8 +83,7 @@ TEST_F(ImportTest, MissingTablesAndImpossibleValuesAreReportedOnce)
         "alliances.csv, column Government, rows 1 and 2: more than one government alliance",
         "alliances.csv, column PlayerControlled: no player-controlled alliance",
         "characters.csv, column Taxes: no such column",
-        "Policies.csv, column ID, row 2: 40 is not a policy number",
-        "Policies.csv, column ID, row 3: 41 is not a policy number",
+        "Policies.csv, column ID, rows 2 and 3: not a policy number (0 to 36)",
     };
     for (const std::string& text : expected) {
         EXPECT_EQ(Count(reports, text), 1u) << text;
