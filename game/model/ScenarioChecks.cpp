@@ -41,12 +41,9 @@ void ReportMissingTables(const GameData& game)
         std::string refusal;
         if (!platform::PathResolver::IsContained(path))
             continue;  // the folder itself is refused elsewhere
-        if (resolver.ResolveFile(path, &refusal))
-            continue;
-        if (refusal.empty())
+        // A table that is there but refused is reported by its reader.
+        if (!resolver.ResolveFile(path, &refusal) && refusal.empty())
             ReportDataProblem(std::string("Scenario table missing: ") + name);
-        else
-            ReportDataProblem("Table " + path + " " + refusal + ": not read");
     }
 }
 
