@@ -3,6 +3,8 @@
 #   make run    install what is missing, build Release, run the main job
 
 PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev liblua5.1-0-dev libcsv-dev ccache
+# What `make fuzz` needs besides: clang with its libFuzzer runtime.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
 # Compiles go through ccache when it is there (make deps installs it).
 CCACHE := $(shell command -v ccache 2>/dev/null)
@@ -14,7 +16,7 @@ CMAKE_LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE
 SAMPLE_SCENARIO := Sample
 
 deps:
-	@missing=""; for p in $(PACKAGES); do \
+	@missing=""; for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -46,8 +48,11 @@ bench: deps
 	cmake --build build/bench -j $(JOBS)
 
 # Fuzzing needs clang with libFuzzer (Debian's clang and libclang-rt-14-dev).
-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVLTR_FUZZ=ON
+# Every entry in build/fuzz/fuzz/ then runs as a libFuzzer target, e.g.
+#   build/fuzz/fuzz/fuzz_csv -max_len=1048576 fuzz/corpus/fuzz_csv
+fuzz:
+	$(MAKE) deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_FUZZ=ON
 	cmake --build build/fuzz -j $(JOBS)
 
 clean:

@@ -9,25 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "RegularFile.h"
 #include "platform/win32/Path.h"
 
 namespace {
 
-// Opens a regular file read-only; folders are refused (Linux would open them).
-int OpenReadOnly(const char* path)
-{
-    if (!path || !*path)
-        return -1;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+// Opens a regular file read-only. Folders are refused (Linux would open
+// them), and so are pipes and devices, which would block or never end.
+int OpenReadOnly(const char* path) { return OpenRegularFile(path); }
 
 // Reads exactly `count` bytes unless the data ends or an error occurs.
 uint32_t ReadFully(int fd, void* buffer, uint32_t count)

@@ -14,8 +14,8 @@ public:
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
 
-    // Opens a regular file read-only; false for a folder, a missing file or
-    // an in-catalog handle.
+    // Opens a regular file read-only; false at once for a folder, a pipe, a
+    // device, a missing file or an in-catalog handle.
     bool Open(const char* path);
     bool Exists(const char* path) const;
     uint32_t GetSize();

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "AtomicFileWriter.h"
+#include "RegularFile.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Path.h"
 
@@ -424,9 +426,14 @@ bool SettingsFile::LoadFile(const std::string& path, bool keepCurrentSection, Lo
         return false;
     }
 
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (!file)
+    // A pipe or a device would block the reader or never end.
+    std::string reason;
+    std::FILE* file = OpenRegularFileStream(path.c_str(), &reason);
+    if (!file) {
+        if (reason == "is not a regular file")
+            Report("Settings file %s %s: not read", path, reason);
         return false;
+    }
     if (!keepCurrentSection)
         m_pCurrentSection = nullptr;
 
@@ -537,16 +544,8 @@ bool SettingsFile::Save(const char* path) const
 {
     if (!path || path[0] == '\0')
         return false;
-    const std::string temporary = std::string(path) + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "w");
-    if (!file)
-        return false;
-
-    bool ok = true;
-    auto write = [&](const std::string& text) {
-        if (ok && std::fputs(text.c_str(), file) < 0)
-            ok = false;
-    };
+    std::string text;
+    auto write = [&text](const std::string& part) { text += part; };
     for (const SettingsSection* section = m_pFirstSection; section; section = section->GetNext()) {
         const std::string& name = section->m_sName;
         if (platform::StrICmp(name.c_str(), kNullSectionName) != 0)
@@ -572,10 +571,9 @@ bool SettingsFile::Save(const char* path) const
         write("\n\n");
     }
 
-    if (std::fclose(file) != 0)
-        ok = false;
-    if (ok && std::rename(temporary.c_str(), path) == 0)
+    std::string error;
+    if (AtomicFileWriter::WriteFile(path, text, &error))
         return true;
-    std::remove(temporary.c_str());
+    Report("Settings file %s not saved: %s", path, error);
     return false;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "FileHandle.h"
+#include "RegularFile.h"
 
 namespace {
 
@@ -63,7 +64,9 @@ bool ZQFileStream::OpenFile()
         mode.erase(t, 1);
     if (mode.empty())
         return false;
-    FILE* f = std::fopen(m_sPath.c_str(), mode.c_str());
+    // A pipe or a device opened for reading would block before the check.
+    FILE* f = m_iAccess == ZQSTREAM_READ ? OpenRegularFileStream(m_sPath.c_str())
+                                         : std::fopen(m_sPath.c_str(), mode.c_str());
     if (!f)
         return false;
     if (!IsRegularFile(f)) {

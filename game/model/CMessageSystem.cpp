@@ -8,6 +8,7 @@
 
 #include "Building.h"
 #include "Character.h"
+#include "DataReports.h"
 #include "GameData.h"
 #include "InteractiveMapFeature.h"
 #include "MessageDebugLog.h"
@@ -56,13 +57,16 @@ std::filesystem::path FolderOf(const std::filesystem::path& folder)
     return f.parent_path();
 }
 
+// A pipe, a device or a link out of the folder is refused and reported.
 void LoadTableFrom(CsvTable& table, const std::filesystem::path& folder, const char* name)
 {
-    std::error_code ec;
     const std::filesystem::path root = folder.empty() ? std::filesystem::path(".") : folder;
-    const std::optional<std::filesystem::path> file = platform::PathResolver(root).Resolve(name);
-    if (file && std::filesystem::is_regular_file(*file, ec))
+    std::string refusal;
+    const std::optional<std::filesystem::path> file = platform::PathResolver(root).ResolveFile(name, &refusal);
+    if (file)
         table.LoadFile(file->c_str());
+    else if (!refusal.empty())
+        model::ReportDataProblem("Table " + (root / name).string() + " " + refusal + ": not read");
 }
 
 }  // namespace

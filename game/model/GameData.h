@@ -238,6 +238,10 @@ public:
     bool LoadCsvTable(CsvTable& table, const std::string& fileName) const;
     // The folder part of a path, without a drive, with its trailing separator.
     static std::string GetDirectoryOfPath(const std::string& path);
+    // Whether the game can be played at all: a government alliance, a
+    // player-controlled one and a real start date. False with the reason
+    // (ScenarioChecks.cpp).
+    bool CanStart(std::string* why = nullptr) const;
 
     // Elections and script services.
     // Index of the winning alliance in the place (a neighbourhood or region).

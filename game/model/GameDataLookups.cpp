@@ -14,6 +14,7 @@
 #include "AIController.h"
 #include "Building.h"
 #include "Character.h"
+#include "DataReports.h"
 #include "GameData.h"
 #include "ScriptGame.h"
 #include "Group.h"
@@ -719,9 +720,14 @@ bool GameData::LoadCsvFile(CsvTable& table, const std::string& fileName)
         GetHtmlLog().WriteText(kLogRed, line.c_str());
         return false;
     }
-    const auto file = platform::PathResolver(GetDataRoot()).Resolve(fileName);
-    if (!file)
+    std::string refusal;
+    const auto file = platform::PathResolver(GetDataRoot()).ResolveFile(fileName, &refusal);
+    if (!file) {
+        // A link out of the data folder, a pipe, a device or a folder.
+        if (!refusal.empty())
+            model::ReportDataProblem("Table " + fileName + " " + refusal + ": not read");
         return false;
+    }
     return table.LoadFile(file->string().c_str());
 }
 

@@ -1,12 +1,9 @@
 // The saved-game and scenario file: the tag, the header, the game's object
 // record and body, written through a temporary file and read into a new
 // game; the steps a read leaves until its archive has finished.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "AIController.h"
+#include "AtomicFileWriter.h"
 #include "Building.h"
 #include "CMessageSystem.h"
 #include "Character.h"
@@ -28,6 +26,7 @@
 #include "Neighborhood.h"
 #include "Phase.h"
 #include "PoliticalOrg.h"
+#include "RegularFile.h"
 #include "Scenario.h"
 #include "StringTable.h"
 #include "SupportSet.h"
@@ -46,8 +45,6 @@ constexpr uint32_t kLogRed = 0xFF0000;
 // The game whose body this thread is reading, and the last one accepted.
 thread_local GameData* t_gameBeingRead = nullptr;
 thread_local GameData* t_lastGameRead = nullptr;
-
-std::atomic<SaveFileRenameFn> g_renameFn{nullptr};
 
 // ---------------------------------------------------------------------------
 // Ownership of what an archive read
@@ -265,17 +262,17 @@ void FreeFailedLoad(GameData* game, const LoadMap& created)
 // ---------------------------------------------------------------------------
 // Writing
 
-// A file stream that gathers the archive's small writes in large blocks and
-// can push its data to the disk before it is closed.
+// A stream that gathers the archive's small writes in large blocks and
+// hands them to the writer of the temporary file.
 class SaveFileStream : public ZQFileStream {
 public:
     static constexpr size_t kBlock = size_t(1) << 20;
 
-    ~SaveFileStream() override { Close(); }
+    explicit SaveFileStream(AtomicFileWriter& writer) : m_writer(writer) {}
 
     bool Write(const void* buffer, int32_t length) override
     {
-        if (!m_pFile)
+        if (!m_writer.IsOpen())
             return false;
         if (length > 0) {
             const auto* bytes = static_cast<const uint8_t*>(buffer);
@@ -283,33 +280,27 @@ public:
             if (m_pending.size() >= kBlock)
                 WritePending();
         }
-        return true;
+        return !m_bWriteError;
     }
     bool Close() override
     {
         WritePending();
-        return ZQFileStream::Close();
-    }
-    // Everything written so far on the disk; false after any failed write.
-    bool Sync()
-    {
-        if (!m_pFile)
-            return false;
-        WritePending();
-        if (std::fflush(m_pFile) != 0 || ::fsync(::fileno(m_pFile)) != 0)
-            m_bWriteError = true;
         return !m_bWriteError;
     }
+    void Flush() override { WritePending(); }
+    bool IsOpen() override { return m_writer.IsOpen(); }
+    bool IsEof() override { return false; }
+    bool Read(void*, int32_t*) override { return false; }
 
 private:
     void WritePending()
     {
-        if (m_pFile && !m_pending.empty() &&
-            std::fwrite(m_pending.data(), 1, m_pending.size(), m_pFile) != m_pending.size())
+        if (!m_pending.empty() && !m_writer.Write(m_pending.data(), m_pending.size()))
             m_bWriteError = true;
         m_pending.clear();
     }
 
+    AtomicFileWriter& m_writer;
     std::vector<uint8_t> m_pending;
 };
 
@@ -326,7 +317,8 @@ public:
         m_data.clear();
         m_pos = 0;
         m_bOpen = false;
-        FILE* f = std::fopen(path.c_str(), "rb");
+        // A pipe or a device named as a save is refused before it can block.
+        FILE* f = OpenRegularFileStream(path.c_str());
         if (!f)
             return false;
         struct stat st;
@@ -378,19 +370,9 @@ bool IsPlainFileName(const std::string& name)
            name.find('\0') == std::string::npos;
 }
 
-void SyncFolder(const std::filesystem::path& folder)
-{
-    const std::string dir = folder.empty() ? std::string(".") : folder.string();
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Writes folder + fileName: the archive goes to a temporary file beside the
-// target, which replaces the target only when every write, the flush and the
-// close succeeded. Any failure keeps the old file and answers false.
+// Writes folder + fileName through a temporary file of its own, which
+// replaces the target only when every write, the sync and the close
+// succeeded. Any failure keeps the old file and answers false.
 template <class Fn>
 bool WriteSaveFile(const std::string& fileName, const std::string& folder, Fn&& write)
 {
@@ -402,37 +384,27 @@ bool WriteSaveFile(const std::string& fileName, const std::string& folder, Fn&& 
     std::string dir = folder;
     std::replace(dir.begin(), dir.end(), '\\', '/');
     const std::string target = dir + fileName;
-    const std::string temp = target + ".tmp";
 
-    SaveFileStream stream;
-    if (!stream.Open(temp, ZQSTREAM_BINARY, ZQSTREAM_WRITE)) {
-        // The folder may not exist yet: one level is made, no parents.
-        std::error_code ec;
-        if (!dir.empty())
-            std::filesystem::create_directory(dir, ec);
-        if (!stream.Open(temp, ZQSTREAM_BINARY, ZQSTREAM_WRITE))
-            return false;
-    }
-    bool ok = false;
-    {
-        ZQArchive ar(ZQAR_STORING, &stream, ZQAR_BINARY);
-        ok = write(ar);
-        ok = ok && ar.IsOk();
-        ar.Finish();
-    }
-    ok = stream.Sync() && ok;
-    stream.Close();
-    ok = ok && !stream.HasWriteError();
+    // The folder may not exist yet: one level is made, no parents.
+    AtomicFileWriter writer;
+    bool ok = writer.Begin(target, true);
     if (ok) {
-        const SaveFileRenameFn rename = g_renameFn.load();
-        ok = (rename ? rename(temp.c_str(), target.c_str()) : std::rename(temp.c_str(), target.c_str())) == 0;
+        SaveFileStream stream(writer);
+        {
+            ZQArchive ar(ZQAR_STORING, &stream, ZQAR_BINARY);
+            ok = write(ar);
+            ok = ok && ar.IsOk();
+            ar.Finish();
+        }
+        ok = stream.Close() && ok;
+        ok = ok && !stream.HasWriteError();
+        ok = ok ? writer.Commit() : (writer.Abandon(), false);
     }
-    if (!ok) {
-        std::remove(temp.c_str());
-        return false;
+    if (!ok && !writer.GetError().empty()) {
+        const std::string line = "Save of " + target + " failed: " + writer.GetError();
+        GetHtmlLog().WriteText(kLogRed, line.c_str());
     }
-    SyncFolder(std::filesystem::path(target).parent_path());
-    return true;
+    return ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -479,7 +451,7 @@ GameBodyReadScope::GameBodyReadScope(GameData* game) : m_pPrevious(t_gameBeingRe
 
 GameBodyReadScope::~GameBodyReadScope() { t_gameBeingRead = m_pPrevious; }
 
-void SetSaveFileRenameForTests(SaveFileRenameFn fn) { g_renameFn.store(fn); }
+void SetSaveFileRenameForTests(SaveFileRenameFn fn) { AtomicFileWriter::SetRenameForTests(fn); }
 
 // ---------------------------------------------------------------------------
 // Saving

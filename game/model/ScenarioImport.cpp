@@ -9,12 +9,14 @@
 #include "Building.h"
 #include "CMessageSystem.h"
 #include "Character.h"
+#include "DataReports.h"
 #include "GameData.h"
 #include "Group.h"
 #include "HtmlLog.h"
 #include "Phase.h"
 #include "PoliticalOrg.h"
 #include "Scenario.h"
+#include "ScenarioChecks.h"
 #include "ScenarioImportRules.h"
 #include "SupportSet.h"
 #include "Tactic.h"
@@ -292,6 +294,9 @@ void GameData::LoadScenarioCsv()
     Reset();
     sScenPath = folder;
     crt::srand(g_fixedSeed.load() ? g_seed.load() : static_cast<uint32_t>(std::time(nullptr)));
+    // Every problem of this scenario is told, even if told before.
+    model::ResetDataReports();
+    ReportMissingTables(*this);
 
     CsvTable allowedTactics;
     CsvTable characters;
@@ -321,6 +326,7 @@ void GameData::LoadScenarioCsv()
     LoadMainScript();
 
     ReadScenarioSettings(*this, scenario);
+    CheckScenarioSettings(scenario);
     ReadCities(*this, cities);
 
     Messages = new CMessageSystem();
@@ -338,6 +344,10 @@ void GameData::LoadScenarioCsv()
     ReadTextFile(sScenPath + "Background.txt", pScenario->Background);
 
     ReadAllianceTable(*this, alliances);
+    CheckAlliances(*this, alliances);
+    CheckPolicyColumns(*this, alliances, "alliances.csv");
+    CheckPolicyColumns(*this, characters, "characters.csv");
+    CheckPolicyColumns(*this, groups, "groups.csv");
     ReadCulturalAttitudes(*this, cultAtt);
     ReadCharacterTable(*this, characters);
     ReadGroupTable(*this, groups);
@@ -402,6 +412,7 @@ void GameData::LoadPolicyTable()
 {
     CsvTable table;
     LoadCsvTable(table, "Policies.csv");
+    CheckPolicyIds(table);
     const size_t policies =
         std::min({PolicyNames.size(), PolicyIncluded.size(), PolicyCategories.size(), PolicyTooltips.size(),
                   PolicyLevelTexts.size() / model::kLevelTextsPerPolicy});

@@ -1,5 +1,6 @@
 #include "platform/win32/Path.h"
 
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -167,11 +168,43 @@ bool PathResolver::IsContained(std::string_view dataPath)
     return Components(dataPath).has_value();
 }
 
-std::optional<fs::path> PathResolver::Resolve(std::string_view dataPath) const
+namespace {
+
+// Whether `inner`, a real path, is `outer` or lies below it.
+bool IsWithin(const fs::path& inner, const fs::path& outer)
 {
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+        if (o->empty() && std::next(o) == outer.end())
+            break;  // a trailing separator
+        if (i == inner.end() || *i != *o)
+            return false;
+    }
+    return true;
+}
+
+void SetRefusal(std::string* refusal, std::string text)
+{
+    if (refusal)
+        *refusal = std::move(text);
+}
+
+// The real path of a root; an empty root is the working folder.
+fs::path RealRoot(const fs::path& root, std::error_code& ec)
+{
+    return fs::canonical(root.empty() ? fs::path(".") : root, ec);
+}
+
+}  // namespace
+
+std::optional<fs::path> PathResolver::Resolve(std::string_view dataPath, std::string* refusal) const
+{
+    SetRefusal(refusal, {});
     auto parts = Components(dataPath);
-    if (!parts)
+    if (!parts) {
+        SetRefusal(refusal, "leaves the data folder");
         return std::nullopt;
+    }
     fs::path current = m_root;
     for (const std::string& part : *parts) {
         auto next = FindEntry(current, part);
@@ -180,9 +213,34 @@ std::optional<fs::path> PathResolver::Resolve(std::string_view dataPath) const
         current = std::move(*next);
     }
     std::error_code ec;
-    if (!fs::exists(current, ec))
+    const fs::file_status status = fs::status(current, ec);
+    if (ec || !fs::exists(status))
         return std::nullopt;  // the root itself is missing, or a dangling link
+    // A link may point anywhere: the name is judged by where it really leads.
+    const fs::path real = fs::canonical(current, ec);
+    std::error_code rootEc;
+    const fs::path realRoot = RealRoot(m_root, rootEc);
+    if (ec || rootEc || !IsWithin(real, realRoot)) {
+        SetRefusal(refusal, "leads outside the data folder");
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(status) && !fs::is_directory(status)) {
+        // Reading a pipe or a device would block or never end.
+        SetRefusal(refusal, "is not a regular file");
+        return std::nullopt;
+    }
     return current;
+}
+
+std::optional<fs::path> PathResolver::ResolveFile(std::string_view dataPath, std::string* refusal) const
+{
+    auto found = Resolve(dataPath, refusal);
+    std::error_code ec;
+    if (found && !fs::is_regular_file(*found, ec)) {
+        SetRefusal(refusal, "is not a regular file");
+        return std::nullopt;
+    }
+    return found;
 }
 
 std::optional<fs::path> PathResolver::ResolveForWrite(std::string_view dataPath) const
@@ -191,16 +249,27 @@ std::optional<fs::path> PathResolver::ResolveForWrite(std::string_view dataPath)
     if (!parts)
         return std::nullopt;
     fs::path current = m_root;
+    fs::path existing = m_root;
     bool matching = true;
     for (const std::string& part : *parts) {
         if (matching) {
             if (auto next = FindEntry(current, part)) {
                 current = std::move(*next);
+                existing = current;
                 continue;
             }
             matching = false;
         }
         current /= part;
+    }
+    // The part that exists must not lead out of the root through a link.
+    std::error_code ec;
+    if (m_root.empty() || fs::exists(m_root, ec)) {
+        std::error_code rootEc;
+        const fs::path realRoot = RealRoot(m_root, rootEc);
+        const fs::path real = fs::weakly_canonical(existing.empty() ? fs::path(".") : existing, ec);
+        if (ec || rootEc || !IsWithin(real, realRoot))
+            return std::nullopt;
     }
     return current;
 }

@@ -29,17 +29,25 @@ std::string ToLowerAscii(std::string_view s);
 // onto real paths under a root. Backslashes and doubled separators are
 // accepted; each component is matched exactly first, then without regard to
 // case. A data path may not leave the root: absolute paths, drive letters and
-// ".." above the root are refused.
+// ".." above the root are refused, and so is a name whose real path (every
+// symbolic link followed) lies outside the root's real path.
 class PathResolver {
 public:
     explicit PathResolver(std::filesystem::path root);
 
     const std::filesystem::path& Root() const { return m_root; }
 
-    // The existing file or folder the data path names, or nothing.
-    std::optional<std::filesystem::path> Resolve(std::string_view dataPath) const;
+    // The existing regular file or folder the data path names, or nothing.
+    // A pipe, a device or a socket is never answered. When something is
+    // there but refused, `refusal` (if given) gets the reason; it is left
+    // empty for a name that does not exist.
+    std::optional<std::filesystem::path> Resolve(std::string_view dataPath, std::string* refusal = nullptr) const;
+    // The same for a file to be read: only a regular file is answered.
+    std::optional<std::filesystem::path> ResolveFile(std::string_view dataPath,
+                                                     std::string* refusal = nullptr) const;
     // The real path for a file that may not exist yet (for writing): every
     // existing component is matched as in Resolve, the rest kept as given.
+    // Refused when the existing part leads outside the root.
     std::optional<std::filesystem::path> ResolveForWrite(std::string_view dataPath) const;
     // Whether the data path stays under the root (no file system access).
     static bool IsContained(std::string_view dataPath);

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -184,6 +185,69 @@ TEST_F(PathResolverTest, WritePathsKeepExistingCaseAndNewNamesAsGiven)
     auto root = resolver.ResolveForWrite("");
     ASSERT_TRUE(root.has_value());
     EXPECT_EQ(*root, m_root);
+}
+
+// Links and special files inside the data folder, as a hostile scenario
+// would hold them.
+TEST_F(PathResolverTest, LinksOutOfTheRootAndSpecialFilesAreRefused)
+{
+    const fs::path outside = m_root.string() + "-outside";
+    fs::remove_all(outside);
+    fs::create_directories(outside / "folder");
+    std::ofstream(outside / "secret.txt") << "secret";
+    std::ofstream(outside / "folder" / "x.csv") << "x";
+    fs::create_symlink(outside / "secret.txt", m_root / "Scenarios/Sample/VLTR.lua");
+    fs::create_symlink(outside / "folder", m_root / "Scenarios/Sample/Linked");
+    fs::create_symlink("Sample/Script.lua", m_root / "Scenarios/Inside.lua");
+    fs::create_symlink("Script.lua", m_root / "Scenarios/Sample/Again.lua");
+    ASSERT_EQ(mkfifo((m_root / "Scenarios/Sample/Names.csv").c_str(), 0600), 0);
+    fs::create_directories(m_root / "Scenarios/Sample/Tactics.csv");
+
+    platform::PathResolver resolver(m_root);
+    struct Case {
+        const char* data;
+        const char* refusal;  // null: answered
+        bool file;            // answered by ResolveFile too
+    };
+    const Case cases[] = {
+        {"Scenarios/Sample/VLTR.lua", "leads outside the data folder", false},
+        {"scenarios/sample/vltr.LUA", "leads outside the data folder", false},
+        {"Scenarios/Sample/Linked/x.csv", "leads outside the data folder", false},
+        {"Scenarios/Sample/Linked", "leads outside the data folder", false},
+        {"Scenarios/Sample/Names.csv", "is not a regular file", false},
+        {"Scenarios/Inside.lua", nullptr, true},
+        {"Scenarios/Sample/Again.lua", nullptr, true},
+        {"Scenarios/Sample/Tactics.csv", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        std::string refusal = "stale";
+        auto resolved = resolver.Resolve(c.data, &refusal);
+        EXPECT_EQ(resolved.has_value(), c.refusal == nullptr);
+        EXPECT_EQ(refusal, c.refusal ? c.refusal : "");
+        auto file = resolver.ResolveFile(c.data, &refusal);
+        EXPECT_EQ(file.has_value(), c.file);
+        if (!c.file) {
+            EXPECT_FALSE(refusal.empty());
+        }
+    }
+    std::string refusal = "stale";
+    EXPECT_FALSE(resolver.Resolve("Scenarios/Sample/Missing.csv", &refusal).has_value());
+    EXPECT_EQ(refusal, "");
+
+    // A root reached through a link is judged by its own real path.
+    const fs::path linkedRoot = m_root.string() + "-link";
+    fs::remove(linkedRoot);
+    fs::create_directory_symlink(m_root, linkedRoot);
+    platform::PathResolver throughLink(linkedRoot);
+    EXPECT_TRUE(throughLink.ResolveFile("Scenarios/Inside.lua").has_value());
+    EXPECT_FALSE(throughLink.Resolve("Scenarios/Sample/VLTR.lua").has_value());
+
+    // Writing through a linked folder would leave the root as well.
+    EXPECT_FALSE(resolver.ResolveForWrite("Scenarios/Sample/Linked/new.sav").has_value());
+    EXPECT_TRUE(resolver.ResolveForWrite("Scenarios/Sample/new.sav").has_value());
+    fs::remove(linkedRoot);
+    fs::remove_all(outside);
 }
 
 }  // namespace

@@ -37,3 +37,63 @@ expect_failure("bad table: Cities.csv has no city" --data ${data} --scenario Bad
 expect_failure("bad table: VictoryConditions.csv is missing" --data ${data} --scenario NoVictory)
 expect_failure("bad script: Scenarios\\BadScript\\VLTR.lua did not load" --data ${data} --scenario BadScript)
 expect_failure("bad script: Scenarios\\GoneScript\\Objective_Synod.lua not found" --data ${data} --scenario GoneScript)
+
+# A save needs a file name.
+execute_process(COMMAND ${VLTRSIM} --data ${data} --scenario Sample --save ""
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+string(FIND "${err}" "--save needs a file name" at)
+if(rc EQUAL 0 OR at EQUAL -1)
+  message(FATAL_ERROR "vltrsim --save \"\": rc ${rc}, expected a refusal in:\n${err}")
+endif()
+
+# Fails within the time limit and says every one of the texts.
+function(expect_failure_saying expected)
+  execute_process(COMMAND ${VLTRSIM} ${ARGN}
+                  WORKING_DIRECTORY ${WORK} TIMEOUT 60
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "vltrsim ${ARGN} succeeded:\n${out}")
+  endif()
+  foreach(text IN LISTS expected)
+    string(FIND "${err}" "${text}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "vltrsim ${ARGN} (${rc}): expected \"${text}\" in:\n${err}")
+    endif()
+  endforeach()
+endfunction()
+
+# Scenarios that cannot be played: each problem is reported, and the game
+# does not start.
+foreach(name NoAlliances GovPlayer BadYear)
+  file(COPY ${DATA}/Scenarios/Sample/ DESTINATION ${WORK}/data/Scenarios/${name})
+endforeach()
+file(REMOVE ${WORK}/data/Scenarios/NoAlliances/alliances.csv)
+file(READ ${DATA}/Scenarios/Sample/alliances.csv alliances)
+string(REPLACE ",FKA,Mira Solvane,0," ",FKA,Mira Solvane,1," alliances "${alliances}")
+file(WRITE ${WORK}/data/Scenarios/GovPlayer/alliances.csv "${alliances}")
+file(WRITE ${WORK}/data/Scenarios/BadYear/Scenario.csv
+     "Scenario Name,Starting Month,Starting Day,Starting Year,MaxDays,CountryName,Unemployment,Inflation,MapFile,AI\n"
+     "BadYear,3,14,2147483647,0,Kestria,2,3,Kestria.ntl,Standard\n")
+expect_failure_saying("Scenario table missing: alliances.csv;the game cannot start: no government alliance"
+                      --data ${data} --scenario NoAlliances)
+expect_failure_saying("row 2: \"Free Kestria Alliance\" is also the government;no player-controlled alliance;the game cannot start: no player-controlled"
+                      --data ${data} --scenario GovPlayer)
+expect_failure_saying("Starting Year, row 1: 2147483647 is outside;MaxDays, row 1: 0 is below 1;the game cannot start: the start date"
+                      --data ${data} --scenario BadYear)
+
+# A hostile scenario: a script linked to a file outside the data folder, a
+# pipe as a table and a folder as a rule table. Nothing blocks, nothing
+# outside is read, each is reported.
+set(hostile ${WORK}/hostile)
+file(MAKE_DIRECTORY ${hostile}/Scenarios)
+file(COPY ${DATA}/Scenarios/ DESTINATION ${hostile}/Scenarios PATTERN "Tactics.csv" EXCLUDE)
+file(MAKE_DIRECTORY ${hostile}/Scenarios/Tactics.csv)
+file(WRITE ${WORK}/outside.lua "function Start() end\nfunction LuaMain() end\n")
+file(REMOVE ${hostile}/Scenarios/Sample/VLTR.lua ${hostile}/Scenarios/Sample/Names.csv)
+file(CREATE_LINK ${WORK}/outside.lua ${hostile}/Scenarios/Sample/VLTR.lua SYMBOLIC)
+execute_process(COMMAND mkfifo ${hostile}/Scenarios/Sample/Names.csv RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "mkfifo failed")
+endif()
+expect_failure_saying("Names.csv is not a regular file: not read;Tactics.csv is not a regular file: not read;cannot open Scenarios\\Sample\\VLTR.lua"
+                      --data ${hostile} --scenario Sample)

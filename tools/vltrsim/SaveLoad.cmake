@@ -33,3 +33,31 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/day40.sav ${WO
 if(NOT same EQUAL 0)
   message(FATAL_ERROR "save -> load -> save changed the file: ${WORK}/day40.sav, ${WORK}/again.sav")
 endif()
+
+# Three runs save to one file at the same time: the file is whole, the save
+# of one of them, and no temporary file is left. Alone, the three runs write
+# day30.sav, day40.sav and day35.sav.
+run(day35 --load ${WORK}/day30.sav --seed 3 --days 5 --save ${WORK}/day35.sav)
+set(common "--data ${DATA} --seed 3 --save ${WORK}/shared.sav")
+execute_process(COMMAND sh -c "\"$0\" $1 & a=$!; \"$0\" $2 & b=$!; \"$0\" $3 & c=$!; wait $a && wait $b && wait $c"
+                        ${VLTRSIM} "${common} --scenario Sample --days 30" "${common} --load ${WORK}/day30.sav --days 10"
+                        "${common} --load ${WORK}/day30.sav --days 5"
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "concurrent saves exited with ${rc}:\n${err}")
+endif()
+set(matches 0)
+foreach(alone day30 day40 day35)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${alone}.sav ${WORK}/shared.sav
+                  RESULT_VARIABLE same)
+  if(same EQUAL 0)
+    math(EXPR matches "${matches} + 1")
+  endif()
+endforeach()
+if(NOT matches EQUAL 1)
+  message(FATAL_ERROR "concurrent saves left a file equal to ${matches} of the three saves")
+endif()
+file(GLOB left ${WORK}/.*.tmp)
+if(left)
+  message(FATAL_ERROR "temporary files left: ${left}")
+endif()

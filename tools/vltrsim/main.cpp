@@ -98,6 +98,10 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
         } else if (arg == "--load") {
             o.load = value;
         } else if (arg == "--save") {
+            if (value.empty()) {
+                error = "--save needs a file name";
+                return false;
+            }
             o.save = value;
         } else if (arg == "--seed") {
             if (!ParseNumber(value, 0, UINT32_MAX, n)) {
@@ -228,15 +232,26 @@ std::string DiagnoseScenario(const std::string& folder)
 // objective or victory condition names that are not there ("not found").
 // A scenario may go without a main script, and an item without a script
 // name has none: the game plays on without them, and so does vltrsim.
+// A name that is there, whether or not it may be read (a link out of the
+// data folder, a pipe or a folder is there but refused).
+bool DataNameThere(const std::string& dataPath)
+{
+    if (!FindDataFile(dataPath).empty())
+        return true;
+    std::string refusal;
+    platform::PathResolver(GameData::GetDataRoot()).ResolveFile(dataPath, &refusal);
+    return !refusal.empty();
+}
+
 std::vector<std::string> BadScripts(const GameData& g)
 {
     std::vector<std::string> bad;
-    if (!g.bScriptLoaded && !FindDataFile(g.sScenPath + "VLTR.lua").empty())
+    if (!g.bScriptLoaded && DataNameThere(g.sScenPath + "VLTR.lua"))
         bad.push_back(g.sScenPath + "VLTR.lua did not load");
     auto check = [&](const Objective* o) {
         if (!o || o->ScriptLoaded || o->ScriptFilename.empty())
             return;
-        const bool exists = !FindDataFile(g.sScenPath + o->ScriptFilename).empty();
+        const bool exists = DataNameThere(g.sScenPath + o->ScriptFilename);
         bad.push_back(g.sScenPath + o->ScriptFilename + (exists ? " did not load" : " not found"));
     };
     for (const VictoryCondition* vc : g.VictoryConditions)
@@ -446,6 +461,12 @@ int Run(const Options& o)
         return kExitLoad;
     }
     sink.reports.clear();
+
+    std::string why;
+    if (!game->CanStart(&why)) {
+        std::fprintf(stderr, "vltrsim: the game cannot start: %s\n", why.c_str());
+        return kExitLoad;
+    }
 
     game->Start();
     sink.Drain();

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "AtomicFileWriter.h"
 #include "SettingsFile.h"
 
 namespace fs = std::filesystem;
@@ -292,7 +293,8 @@ TEST(SettingsFile, SaveWritesTheFormatAndRoundTrips)
               "empty = \n\n\n"
               "[Z]\nk = v\n\n\n"
               "\"[Game Options]\"\nagain = 2\n\n\n");
-    EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(AtomicFileWriter::IsTemporaryName(entry.path().filename().string()));
 
     // Order and duplicates survive; a number list keeps the blank after '#'.
     SettingsFile reread;
@@ -315,9 +317,11 @@ TEST(SettingsFile, FailedSaveKeepsTheOldFile)
     SettingsFile settings;
     settings.AddSection("New")->AddPair("k", "2");
 
-    // The temporary file cannot be made.
-    fs::create_directory(path.string() + ".tmp");
+    // The temporary file cannot be made: every name it tries is taken.
+    AtomicFileWriter::SetNameSourceForTests([]() -> uint64_t { return 7; });
+    fs::create_directory(dir.path() / AtomicFileWriter::TemporaryNameFor("keep.ini", 7));
     EXPECT_FALSE(settings.Save(path.string().c_str()));
+    AtomicFileWriter::SetNameSourceForTests(nullptr);
     EXPECT_EQ(ReadFile(path), "[Old]\nk = 1\n");
 
     EXPECT_FALSE(settings.Save((dir.path() / "no" / "such" / "folder.ini").string().c_str()));

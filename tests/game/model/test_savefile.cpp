@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AtomicFileWriter.h"
 #include "ByteImage.h"
 #include "GameData.h"
 #include "GameDataFile.h"
@@ -69,6 +72,15 @@ protected:
     // The folder argument of SaveGame: the program's save folder.
     std::string Folder() const { return (root / "saves").string() + "/"; }
     fs::path SavePath(const std::string& name) const { return root / "saves" / name; }
+    // Temporary files a save left in the save folder.
+    int TemporariesLeft() const
+    {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(root / "saves", ec))
+            n += AtomicFileWriter::IsTemporaryName(entry.path().filename().string()) ? 1 : 0;
+        return n;
+    }
 
     // Saves a built game and answers the file's bytes.
     std::vector<uint8_t> SaveBuiltGame(const std::string& name, int32_t supportChanges = 12)
@@ -96,7 +108,7 @@ TEST_F(SaveFileTest, SavedGameLoadsAndSavesAgainByteForByte)
     const std::vector<uint8_t> first = ReadFile(SavePath("first.sav"));
     ASSERT_GT(first.size(), 14u);
     EXPECT_EQ(std::string(first.begin(), first.begin() + 14), std::string("VLTR GameData\0", 14));
-    EXPECT_FALSE(fs::exists(SavePath("first.sav.tmp")));
+    EXPECT_EQ(TemporariesLeft(), 0);
 
     GameData caller;
     GameData* loaded = caller.LoadGame(SavePath("first.sav").string(), 5);
@@ -590,6 +602,40 @@ TEST_F(SaveFileTest, ConvertedTacticsGoAfterTheArchive)
 // ---------------------------------------------------------------------------
 // Failed saves keep the old file
 
+// A pipe, a folder or a link where a save is read or written: the read
+// fails at once, and the save never writes through it.
+TEST_F(SaveFileTest, PipesFoldersAndLinksAreNotSavesToReadOrWriteThrough)
+{
+    GameData g;
+    BuildGame(g);
+    fs::create_directories(root / "saves");
+    ASSERT_EQ(::mkfifo(SavePath("pipe.sav").c_str(), 0600), 0);
+    fs::create_directories(SavePath("folder.sav"));
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* name : {"pipe.sav", "folder.sav"}) {
+        SCOPED_TRACE(name);
+        GameData caller;
+        EXPECT_EQ(caller.LoadGame(SavePath(name).string(), 1), nullptr);
+        GameDataHeader h;
+        EXPECT_EQ(h.ReadFromFile(SavePath(name).string()), 0);
+        EXPECT_FALSE(g.SaveGame(name, Folder()));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(fs::is_fifo(SavePath("pipe.sav")));
+
+    // A link at the target, or at the name the old writer used for its
+    // temporary file, is never written through.
+    const std::vector<uint8_t> victim = {'v'};
+    WriteFile(root / "victim", victim);
+    fs::create_symlink(root / "victim", SavePath("link.sav"));
+    fs::create_symlink(root / "victim", SavePath("game.sav.tmp"));
+    EXPECT_FALSE(g.SaveGame("link.sav", Folder()));
+    EXPECT_TRUE(g.SaveGame("game.sav", Folder()));
+    EXPECT_EQ(ReadFile(root / "victim"), victim);
+    EXPECT_TRUE(fs::is_symlink(SavePath("link.sav")));
+    EXPECT_EQ(TemporariesLeft(), 0);
+}
+
 TEST_F(SaveFileTest, FailedSavesKeepTheOldFile)
 {
     GameData g;
@@ -603,13 +649,16 @@ TEST_F(SaveFileTest, FailedSavesKeepTheOldFile)
     EXPECT_FALSE(g.SaveGame("CurrentSave.sav", Folder()));
     SetSaveFileRenameForTests(nullptr);
     EXPECT_EQ(ReadFile(SavePath("CurrentSave.sav")), old);
-    EXPECT_FALSE(fs::exists(SavePath("CurrentSave.sav.tmp")));
+    EXPECT_EQ(TemporariesLeft(), 0);
 
-    // The temporary file cannot be made.
-    fs::create_directories(SavePath("CurrentSave.sav.tmp"));
+    // The temporary file cannot be made: every name it tries is taken.
+    const fs::path taken = SavePath(AtomicFileWriter::TemporaryNameFor("CurrentSave.sav", 7));
+    AtomicFileWriter::SetNameSourceForTests([]() -> uint64_t { return 7; });
+    fs::create_directories(taken);
     EXPECT_FALSE(g.SaveGame("CurrentSave.sav", Folder()));
+    AtomicFileWriter::SetNameSourceForTests(nullptr);
     EXPECT_EQ(ReadFile(SavePath("CurrentSave.sav")), old);
-    fs::remove(SavePath("CurrentSave.sav.tmp"));
+    fs::remove(taken);
 
     // The folder's parent is a regular file; the target is a folder.
     WriteFile(root / "plain", old);
@@ -618,7 +667,7 @@ TEST_F(SaveFileTest, FailedSavesKeepTheOldFile)
     fs::create_directories(SavePath("folder.sav") / "inside");
     EXPECT_FALSE(g.SaveGame("folder.sav", Folder()));
     EXPECT_TRUE(fs::is_directory(SavePath("folder.sav") / "inside"));
-    EXPECT_FALSE(fs::exists(SavePath("folder.sav.tmp")));
+    EXPECT_EQ(TemporariesLeft(), 0);
 
     // A name that is not one file of the folder.
     for (const char* name : {"", ".", "..", "../up.sav", "sub/x.sav", "sub\\x.sav"}) {

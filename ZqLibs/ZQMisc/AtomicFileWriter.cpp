@@ -1,0 +1,257 @@
+#include "AtomicFileWriter.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Temporary names: "." + target name + ".~vltr" + 16 hex digits + ".tmp".
+constexpr std::string_view kMarker = ".~vltr";
+constexpr std::string_view kSuffix = ".tmp";
+constexpr size_t kUniqueDigits = 16;
+// Room for the marker within the longest file name the system takes.
+constexpr size_t kMaxNamePart = 120;
+constexpr int kAttempts = 16;
+
+std::atomic<AtomicFileWriter::RenameFn> g_renameFn{nullptr};
+std::atomic<AtomicFileWriter::NameSourceFn> g_nameSource{nullptr};
+
+// Not a game draw: the game's own random sequence must not move.
+uint64_t DefaultNameSource()
+{
+    uint64_t value = 0;
+    if (::getrandom(&value, sizeof value, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof value))
+        return value;
+    static std::atomic<uint64_t> counter{0};
+    const auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return now ^ (static_cast<uint64_t>(::getpid()) << 40) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+}
+
+std::string TemporaryName(const std::string& base)
+{
+    const AtomicFileWriter::NameSourceFn source = g_nameSource.load();
+    return AtomicFileWriter::TemporaryNameFor(base, source ? source() : DefaultNameSource());
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+std::string Describe(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
+
+// Removes the temporary files of the folder that no writer holds: a writer
+// at work keeps its file locked until it is renamed or removed.
+void RemoveStaleTemporaries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (AtomicFileWriter::IsTemporaryName(entry->d_name))
+            names.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : names) {
+        struct stat before;
+        if (::fstatat(dirFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode))
+            continue;  // only what this writer makes is removed
+        const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat held;
+        struct stat now;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            ::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, now))
+            ::unlinkat(dirFd, name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+void SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+
+bool AtomicFileWriter::Fail(std::string reason)
+{
+    m_error = std::move(reason);
+    m_bFailed = true;
+    return false;
+}
+
+void AtomicFileWriter::RemoveTemporary()
+{
+    if (m_fd < 0)
+        return;
+    // Still locked by this writer, so no one else has touched the name.
+    ::unlink(m_temporary.c_str());
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+void AtomicFileWriter::Abandon() { RemoveTemporary(); }
+
+bool AtomicFileWriter::Begin(const std::string& target, bool makeFolder)
+{
+    Abandon();
+    m_target = target;
+    m_temporary.clear();
+    m_error.clear();
+    m_bFailed = false;
+
+    const size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    m_folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
+    if (base.empty() || base == "." || base == "..")
+        return Fail("not a file name");
+
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return Fail("not a regular file");
+    } else if (errno != ENOENT) {
+        return Fail(Describe("cannot be reached", errno));
+    }
+    if (::stat(m_folder.c_str(), &st) != 0) {
+        if (errno != ENOENT || !makeFolder || ::mkdir(m_folder.c_str(), 0777) != 0)
+            return Fail(Describe("no folder", errno));
+    } else if (!S_ISDIR(st.st_mode)) {
+        return Fail("the folder is not a folder");
+    }
+
+    RemoveStaleTemporaries(m_folder);
+
+    const std::string prefix = m_folder == "/" ? m_folder : m_folder + "/";
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const std::string path = prefix + TemporaryName(base);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return Fail(Describe("cannot make a temporary file", errno));
+        }
+        // Another writer may have found the new file before it was locked
+        // and taken it for a stale one: then it is left to that writer.
+        struct stat held;
+        struct stat now;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 ||
+            ::lstat(path.c_str(), &now) != 0 || !SameFile(held, now)) {
+            ::close(fd);
+            continue;
+        }
+        m_fd = fd;
+        m_temporary = path;
+        return true;
+    }
+    return Fail("cannot make a temporary file: every name is taken");
+}
+
+bool AtomicFileWriter::Write(const void* data, size_t size)
+{
+    if (m_fd < 0 || m_bFailed)
+        return m_bFailed ? false : Fail("not open");
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, bytes, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Fail(Describe("write failed", errno));
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Commit()
+{
+    if (m_fd < 0)
+        return m_bFailed ? false : Fail("not open");
+    auto failed = [this](std::string reason) {
+        RemoveTemporary();
+        return Fail(std::move(reason));
+    };
+    if (m_bFailed) {
+        RemoveTemporary();
+        return false;
+    }
+    if (::fsync(m_fd) != 0)
+        return failed(Describe("sync failed", errno));
+    // The copy keeps the lock, so no other writer removes the file before
+    // the rename; the close itself is checked.
+    const int keep = ::dup(m_fd);
+    if (keep < 0)
+        return failed(Describe("sync failed", errno));
+    const int closed = ::close(m_fd);
+    m_fd = keep;
+    if (closed != 0)
+        return failed(Describe("close failed", errno));
+
+    struct stat st;
+    if (::lstat(m_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return failed("not a regular file");
+    const RenameFn rename = g_renameFn.load();
+    if ((rename ? rename(m_temporary.c_str(), m_target.c_str()) : std::rename(m_temporary.c_str(), m_target.c_str())) !=
+        0)
+        return failed(Describe("rename failed", errno));
+    ::close(m_fd);
+    m_fd = -1;
+    SyncFolder(m_folder);
+    return true;
+}
+
+bool AtomicFileWriter::WriteFile(const std::string& target, std::string_view content, std::string* error,
+                                 bool makeFolder)
+{
+    AtomicFileWriter writer;
+    const bool ok = writer.Begin(target, makeFolder) && writer.Write(content) && writer.Commit();
+    if (!ok && error)
+        *error = writer.GetError();
+    return ok;
+}
+
+bool AtomicFileWriter::IsTemporaryName(std::string_view name)
+{
+    const size_t tail = kMarker.size() + kUniqueDigits + kSuffix.size();
+    if (name.size() <= tail + 1 || name.front() != '.')
+        return false;
+    const std::string_view end = name.substr(name.size() - tail);
+    if (end.substr(0, kMarker.size()) != kMarker || end.substr(end.size() - kSuffix.size()) != kSuffix)
+        return false;
+    for (char c : end.substr(kMarker.size(), kUniqueDigits)) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+std::string AtomicFileWriter::TemporaryNameFor(const std::string& targetName, uint64_t unique)
+{
+    char digits[kUniqueDigits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(unique));
+    return "." + targetName.substr(0, kMaxNamePart) + std::string(kMarker) + digits + std::string(kSuffix);
+}
+
+void AtomicFileWriter::SetRenameForTests(RenameFn fn) { g_renameFn.store(fn); }
+
+void AtomicFileWriter::SetNameSourceForTests(NameSourceFn fn) { g_nameSource.store(fn); }

@@ -1,0 +1,66 @@
+#include "RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void SetReason(std::string* reason, const char* text)
+{
+    if (reason)
+        *reason = text;
+}
+
+}  // namespace
+
+int OpenRegularFile(const char* path, std::string* reason)
+{
+    SetReason(reason, "");
+    if (!path || !*path) {
+        SetReason(reason, "is missing");
+        return -1;
+    }
+    // Looked at first, so that a device is not even opened.
+    struct stat before;
+    if (::stat(path, &before) != 0) {
+        SetReason(reason, "is missing");
+        return -1;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        SetReason(reason, "is not a regular file");
+        return -1;
+    }
+    // Without blocking: the name may have become a pipe since.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        SetReason(reason, "cannot be opened");
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        SetReason(reason, "is not a regular file");
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        SetReason(reason, "cannot be opened");
+        return -1;
+    }
+    return fd;
+}
+
+std::FILE* OpenRegularFileStream(const char* path, std::string* reason)
+{
+    const int fd = OpenRegularFile(path, reason);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        SetReason(reason, "cannot be opened");
+    }
+    return file;
+}

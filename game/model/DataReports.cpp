@@ -1,0 +1,38 @@
+#include "DataReports.h"
+
+#include <mutex>
+#include <set>
+
+#include "ErrorReporter.h"
+#include "HtmlLog.h"
+
+namespace model {
+namespace {
+
+constexpr uint32_t kLogRed = 0xFF0000;
+
+// Loads run on the loading thread while the main thread may report too.
+std::mutex g_lock;
+std::set<std::string> g_reported;
+
+}  // namespace
+
+void ReportDataProblem(const std::string& text)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        if (!g_reported.insert(text).second)
+            return;
+    }
+    GetHtmlLog().WriteText(kLogRed, text.c_str());
+    // Queued: the load may run on a thread that must not show a box.
+    ErrorReporter::Instance()->QueueReport(text.c_str(), "Scenario", ErrorReporter::kMessageBox, 0, 0);
+}
+
+void ResetDataReports()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_reported.clear();
+}
+
+}  // namespace model

@@ -1,0 +1,151 @@
+// The checks of a scenario's tables, and whether a game can start at all.
+#include "ScenarioChecks.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "DataReports.h"
+#include "GameData.h"
+#include "ModelTypes.h"
+#include "PoliticalOrg.h"
+#include "ScenarioImportRules.h"
+#include "platform/win32/Path.h"
+
+namespace model::scenario {
+namespace {
+
+void ReportCell(const char* table, const char* column, int row, const std::string& what)
+{
+    ReportDataProblem(std::string(table) + ", column " + column + ", row " + std::to_string(row) + ": " + what);
+}
+
+std::string RowList(const std::vector<int>& rows)
+{
+    std::string text;
+    for (size_t i = 0; i < rows.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == rows.size() ? " and " : ", ") + std::to_string(rows[i]);
+    return text;
+}
+
+}  // namespace
+
+void ReportMissingTables(const GameData& game)
+{
+    static const char* const kRequired[] = {
+        "alliances.csv",          "characters.csv",          "groups.csv",          "..\\Tactics.csv",
+        "..\\AITacticWeights.csv", "..\\GenericMessages.csv", "..\\ReasonList.csv",
+    };
+    const platform::PathResolver resolver(GameData::GetDataRoot());
+    for (const char* name : kRequired) {
+        const std::string path = game.sScenPath + name;
+        std::string refusal;
+        if (!platform::PathResolver::IsContained(path))
+            continue;  // the folder itself is refused elsewhere
+        // A table that is there but refused is reported by its reader.
+        if (!resolver.ResolveFile(path, &refusal) && refusal.empty())
+            ReportDataProblem(std::string("Scenario table missing: ") + name);
+    }
+}
+
+void CheckScenarioSettings(const CsvTable& scenario)
+{
+    if (scenario.GetRowCount() < 2)
+        return;  // refused by the header check before the game is built
+    const CsvRow& row = scenario.GetRow(1);
+    const int32_t month = Int(row, "Starting Month");
+    const int32_t day = Int(row, "Starting Day");
+    const int32_t year = Int(row, "Starting Year");
+    const char* cannot = "; the scenario cannot start";
+    if (month < 1 || month > 12)
+        ReportCell("Scenario.csv", "Starting Month", 1, std::to_string(month) + " is not a month (1 to 12)" + cannot);
+    if (year < 1 || year > kMaxStartYear)
+        ReportCell("Scenario.csv", "Starting Year", 1,
+                   std::to_string(year) + " is outside 1 to " + std::to_string(kMaxStartYear) + cannot);
+    else if (month >= 1 && month <= 12 && !IsValidDate(month, day, year))
+        ReportCell("Scenario.csv", "Starting Day", 1,
+                   std::to_string(day) + " is not a day of that month" + cannot);
+    const int32_t maxDays = Int(row, "MaxDays");
+    if (maxDays < 1)
+        ReportCell("Scenario.csv", "MaxDays", 1,
+                   std::to_string(maxDays) + " is below 1 day; the game ends on its first day");
+}
+
+void CheckPolicyIds(const CsvTable& policies)
+{
+    std::vector<int> rows;
+    for (int r = 1; r < policies.GetRowCount(); ++r) {
+        const int32_t n = Int(policies.GetRow(r), "ID");
+        if (n < 0 || n >= kNumPolicies)
+            rows.push_back(r);
+    }
+    if (!rows.empty())
+        ReportDataProblem(std::string("Policies.csv, column ID, ") + (rows.size() > 1 ? "rows " : "row ") +
+                          RowList(rows) + ": not a policy number (0 to " + std::to_string(kNumPolicies - 1) +
+                          "); skipped");
+}
+
+void CheckAlliances(const GameData& game, const CsvTable& alliances)
+{
+    if (alliances.GetRowCount() < 1)
+        return;  // reported as missing
+    std::vector<int> government;
+    std::vector<int> player;
+    for (int r = 1; r < alliances.GetRowCount(); ++r) {
+        const CsvRow& row = alliances.GetRow(r);
+        const bool isGovernment = Flag(row, "Government");
+        if (isGovernment)
+            government.push_back(r);
+        if (Flag(row, "PlayerControlled")) {
+            if (isGovernment)
+                ReportCell("alliances.csv", "PlayerControlled", r,
+                           "\"" + Text(row, "Name") + "\" is also the government; it counts as the regime only");
+            else
+                player.push_back(r);
+        }
+    }
+    // Each column is reported once, with every row it concerns.
+    if (government.size() > 1)
+        ReportDataProblem("alliances.csv, column Government, rows " + RowList(government) +
+                          ": more than one government alliance; the last row names the regime");
+    if (player.size() > 1)
+        ReportDataProblem("alliances.csv, column PlayerControlled, rows " + RowList(player) +
+                          ": more than one player-controlled alliance; the last row names the movement");
+    if (game.RegimeName.empty() || !game.FindPoliticalOrg(game.RegimeName))
+        ReportDataProblem("alliances.csv, column Government: no government alliance; the scenario cannot start");
+    if (game.MovementName.empty() || !game.FindPoliticalOrg(game.MovementName))
+        ReportDataProblem(
+            "alliances.csv, column PlayerControlled: no player-controlled alliance; the scenario cannot start");
+}
+
+void CheckPolicyColumns(const GameData& game, const CsvTable& table, const char* tableName)
+{
+    if (table.GetRowCount() < 2)
+        return;
+    const size_t n = std::min(game.PolicyNames.size(), game.PolicyIncluded.size());
+    for (size_t k = 0; k < n; ++k) {
+        const std::string& name = game.PolicyNames[k];
+        if (game.PolicyIncluded[k] == 0 || name.empty() || table.GetColumnIndex(name.c_str()) >= 0)
+            continue;
+        ReportDataProblem(std::string(tableName) + ", column " + name +
+                          ": no such column for the policy of that name; its preferences read as 0");
+    }
+}
+
+}  // namespace model::scenario
+
+bool GameData::CanStart(std::string* why) const
+{
+    std::string reason;
+    const PoliticalOrg* regime = RegimeName.empty() ? nullptr : FindPoliticalOrg(RegimeName);
+    const PoliticalOrg* movement = MovementName.empty() ? nullptr : FindPoliticalOrg(MovementName);
+    if (!regime || !regime->IsGovernment)
+        reason = "no government alliance";
+    else if (!movement || !movement->IsPlayerControlled || movement->IsGovernment)
+        reason = "no player-controlled (movement) alliance";
+    else if (!IsValidDate(StartDate) || StartDate.year > model::scenario::kMaxStartYear)
+        reason = "the start date " + std::to_string(StartDate.day) + "/" + std::to_string(StartDate.month) + "/" +
+                 std::to_string(StartDate.year) + " is not a date";
+    if (why)
+        *why = reason;
+    return reason.empty();
+}

@@ -1,0 +1,242 @@
+// Writing a user's file through a unique temporary file, and reading only
+// regular files: links, pipes, devices and folders in the way, interrupted
+// and concurrent writers.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AtomicFileWriter.h"
+#include "CsvTable.h"
+#include "FileHandle.h"
+#include "RegularFile.h"
+#include "SettingsFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AtomicFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("vltr-atomic-" + std::to_string(::getpid()) + "-" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override
+    {
+        AtomicFileWriter::SetNameSourceForTests(nullptr);
+        AtomicFileWriter::SetRenameForTests(nullptr);
+        fs::remove_all(m_dir);
+    }
+
+    static std::string Read(const fs::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    static void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+    int Temporaries() const
+    {
+        int n = 0;
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            n += AtomicFileWriter::IsTemporaryName(entry.path().filename().string()) ? 1 : 0;
+        return n;
+    }
+    std::string Target(const char* name) const { return (m_dir / name).string(); }
+
+    fs::path m_dir;
+};
+
+std::atomic<uint64_t> g_nextName{0};
+uint64_t CountingNames() { return g_nextName.fetch_add(1); }
+int FailingRename(const char*, const char*) { return -1; }
+
+TEST_F(AtomicFileTest, WritesAndReplacesLeavingNoTemporary)
+{
+    std::string error;
+    ASSERT_TRUE(AtomicFileWriter::WriteFile(Target("a.sav"), "first", &error)) << error;
+    EXPECT_EQ(Read(m_dir / "a.sav"), "first");
+    ASSERT_TRUE(AtomicFileWriter::WriteFile(Target("a.sav"), std::string(100000, 'x')));
+    EXPECT_EQ(Read(m_dir / "a.sav"), std::string(100000, 'x'));
+    EXPECT_EQ(Temporaries(), 0);
+
+    // The folder is made, one level only.
+    EXPECT_FALSE(AtomicFileWriter::WriteFile(Target("new/a.sav"), "x"));
+    EXPECT_TRUE(AtomicFileWriter::WriteFile(Target("new/a.sav"), "x", nullptr, true));
+    EXPECT_FALSE(AtomicFileWriter::WriteFile(Target("one/two/a.sav"), "x", nullptr, true));
+
+    // A failed rename keeps the old file and removes the temporary one.
+    AtomicFileWriter::SetRenameForTests(&FailingRename);
+    EXPECT_FALSE(AtomicFileWriter::WriteFile(Target("a.sav"), "lost", &error));
+    EXPECT_FALSE(error.empty());
+    AtomicFileWriter::SetRenameForTests(nullptr);
+    EXPECT_EQ(Read(m_dir / "a.sav"), std::string(100000, 'x'));
+    EXPECT_EQ(Temporaries(), 0);
+
+    // A writer dropped before its commit changes nothing.
+    {
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.Begin(Target("a.sav")));
+        ASSERT_TRUE(writer.Write("half"));
+        EXPECT_EQ(Temporaries(), 1);
+    }
+    EXPECT_EQ(Read(m_dir / "a.sav"), std::string(100000, 'x'));
+    EXPECT_EQ(Temporaries(), 0);
+}
+
+TEST_F(AtomicFileTest, TargetsThatAreNotRegularFilesAreRefused)
+{
+    Put(m_dir / "victim", "victim");
+    fs::create_symlink(m_dir / "victim", m_dir / "link.sav");
+    ASSERT_EQ(::mkfifo(Target("pipe.sav").c_str(), 0600), 0);
+    fs::create_directories(m_dir / "folder.sav");
+    for (const std::string& target : {Target("link.sav"), Target("pipe.sav"), Target("folder.sav"),
+                                      std::string("/dev/null"), Target("")}) {
+        SCOPED_TRACE(target);
+        std::string error;
+        EXPECT_FALSE(AtomicFileWriter::WriteFile(target, "new", &error));
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(Read(m_dir / "victim"), "victim");
+    EXPECT_TRUE(fs::is_symlink(m_dir / "link.sav"));
+    EXPECT_TRUE(fs::is_fifo(m_dir / "pipe.sav"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(Temporaries(), 0);
+}
+
+TEST_F(AtomicFileTest, NamesTakenByLinksOrFilesAreNeverWrittenThrough)
+{
+    Put(m_dir / "victim", "victim");
+    // The first names tried are a link to another file and a pipe.
+    g_nextName = 1;
+    fs::create_symlink(m_dir / "victim", m_dir / AtomicFileWriter::TemporaryNameFor("game.sav", 1));
+    ASSERT_EQ(::mkfifo((m_dir / AtomicFileWriter::TemporaryNameFor("game.sav", 2)).c_str(), 0600), 0);
+    AtomicFileWriter::SetNameSourceForTests(&CountingNames);
+    ASSERT_TRUE(AtomicFileWriter::WriteFile(Target("game.sav"), "saved"));
+    EXPECT_EQ(Read(m_dir / "game.sav"), "saved");
+    EXPECT_EQ(Read(m_dir / "victim"), "victim");
+    // What the writer did not make stays where it is.
+    EXPECT_TRUE(fs::is_symlink(m_dir / AtomicFileWriter::TemporaryNameFor("game.sav", 1)));
+    EXPECT_TRUE(fs::is_fifo(m_dir / AtomicFileWriter::TemporaryNameFor("game.sav", 2)));
+}
+
+TEST_F(AtomicFileTest, StaleTemporariesGoButThoseOfWritersAtWorkStay)
+{
+    // Left by a save that was interrupted (no one holds it).
+    const fs::path stale = m_dir / AtomicFileWriter::TemporaryNameFor("old.sav", 0xabc);
+    Put(stale, "half a save");
+    // A user's own file with a similar name is not touched.
+    Put(m_dir / "notes.tmp", "mine");
+
+    AtomicFileWriter atWork;
+    ASSERT_TRUE(atWork.Begin(Target("busy.sav")));
+    ASSERT_TRUE(atWork.Write("busy"));
+
+    ASSERT_TRUE(AtomicFileWriter::WriteFile(Target("other.sav"), "other"));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(m_dir / "notes.tmp"));
+    EXPECT_TRUE(fs::exists(atWork.GetTemporaryPath()));
+    ASSERT_TRUE(atWork.Commit());
+    EXPECT_EQ(Read(m_dir / "busy.sav"), "busy");
+    EXPECT_EQ(Temporaries(), 0);
+
+    // A process killed in the middle of its write leaves its temporary file
+    // unlocked; the next write of the folder removes it.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicFileWriter writer;
+        writer.Begin(Target("busy.sav"));
+        writer.Write("interrupted");
+        ::_exit(0);  // no commit, no cleanup
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(Temporaries(), 1);
+    EXPECT_EQ(Read(m_dir / "busy.sav"), "busy");
+    ASSERT_TRUE(AtomicFileWriter::WriteFile(Target("x.sav"), "x"));
+    EXPECT_EQ(Temporaries(), 0);
+
+    EXPECT_TRUE(AtomicFileWriter::IsTemporaryName(AtomicFileWriter::TemporaryNameFor("a", 0)));
+    for (const char* name : {"a.tmp", ".a.tmp", ".a.~vltr0123.tmp", ".a.~vltr0123456789ABCDEF.tmp", ".~vltr0123456789abcdef.tmp"})
+        EXPECT_FALSE(AtomicFileWriter::IsTemporaryName(name)) << name;
+}
+
+// Three processes save to one file at once, many times: the file is always
+// whole, one of theirs.
+TEST_F(AtomicFileTest, ConcurrentWritersLeaveOneWholeFile)
+{
+    const std::string target = Target("shared.sav");
+    std::vector<std::string> contents;
+    for (int i = 0; i < 3; ++i)
+        contents.push_back(std::string(150000 + i * 1000, static_cast<char>('a' + i)));
+    std::vector<pid_t> children;
+    for (int i = 0; i < 3; ++i) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            bool ok = true;
+            for (int round = 0; round < 25; ++round)
+                ok = AtomicFileWriter::WriteFile(target, contents[static_cast<size_t>(i)]) && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string result = Read(target);
+    EXPECT_TRUE(result == contents[0] || result == contents[1] || result == contents[2]);
+    EXPECT_EQ(Temporaries(), 0);
+}
+
+// Readers: a pipe, a folder or a link's missing end fail at once.
+TEST_F(AtomicFileTest, ReadersTakeOnlyRegularFiles)
+{
+    Put(m_dir / "Names.csv", "Female,Male\nAnna,Ben\n");
+    ASSERT_EQ(::mkfifo(Target("Pipe.csv").c_str(), 0600), 0);
+    fs::create_directories(m_dir / "Tactics.csv");
+
+    std::string reason;
+    const int fd = OpenRegularFile(Target("Names.csv").c_str(), &reason);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0)
+        ::close(fd);
+
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* name : {"Pipe.csv", "Tactics.csv"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(OpenRegularFile(Target(name).c_str(), &reason), -1);
+        EXPECT_EQ(reason, "is not a regular file");
+        FileHandle handle;
+        EXPECT_FALSE(handle.Open(Target(name).c_str()));
+        CsvTable table;
+        EXPECT_FALSE(table.LoadFile(Target(name).c_str()));
+        SettingsFile settings;
+        EXPECT_FALSE(settings.Load(Target(name).c_str()));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(OpenRegularFile(Target("absent.csv").c_str(), &reason), -1);
+    EXPECT_EQ(reason, "is missing");
+    CsvTable names;
+    EXPECT_TRUE(names.LoadFile(Target("Names.csv").c_str()));
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// What a scenario's CSV form cannot be played with: missing tables and
+// impossible values are reported once each, in the log and to the error
+// reporter, and a game without a regime or a movement cannot start.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ErrorReporter.h"
+#include "GameData.h"
+#include "ScenarioImportFixture.h"
+#include "platform/win32/Debug.h"
+
+namespace {
+
+using import_test::ImportTest;
+using import_test::TempScenario;
+
+// The reports queued so far, shown through a recording message box.
+std::vector<std::string> DrainReports()
+{
+    std::vector<std::string> texts;
+    platform::SetMessageBoxHandler([&texts](const char* text, const char*, UINT) {
+        texts.emplace_back(text ? text : "");
+        return IDOK;
+    });
+    ErrorReporter* reporter = ErrorReporter::Instance();
+    while (reporter->HasQueuedReports())
+        reporter->ReportNextQueued();
+    platform::SetMessageBoxHandler({});
+    return texts;
+}
+
+size_t Count(const std::vector<std::string>& texts, const std::string& part)
+{
+    return static_cast<size_t>(std::count_if(texts.begin(), texts.end(), [&part](const std::string& t) {
+        return t.find(part) != std::string::npos;
+    }));
+}
+
+const char* const kScenarioHeader =
+    "Scenario Name,Starting Month,Starting Day,Starting Year,MaxDays,CountryName,Unemployment,Inflation,MapFile,AI\n";
+const char* const kAllianceHeader = "Name,Government,PlayerControlled,Taxes\n";
+
+TEST_F(ImportTest, TheMinimalScenarioHasNothingToReportAndCanStart)
+{
+    DrainReports();
+    GameData game;
+    game.sScenPath = "model\\import\\Minimal\\";
+    game.LoadScenarioCsv();
+    EXPECT_EQ(DrainReports(), std::vector<std::string>());
+    std::string why = "stale";
+    EXPECT_TRUE(game.CanStart(&why));
+    EXPECT_EQ(why, "");
+}
+
+TEST_F(ImportTest, MissingTablesAndImpossibleValuesAreReportedOnce)
+{
+    DrainReports();
+    TempScenario scen;
+    scen.Write("Scenario.csv", std::string(kScenarioHeader) + "Bad,13,1,2147483647,0,X,1,1,,Standard\n");
+    // Two government rows, one of them also the player's; a policy of the
+    // scenario without its column in the characters' table.
+    scen.Write("alliances.csv", std::string(kAllianceHeader) + "Regime,1,0,5\nMovement,1,1,5\nOther,0,0,5\n");
+    scen.Write("characters.csv", "Name,Sex\nAnna,1\nBen,0\n");
+    scen.Write("Policies.csv", "ID,Name,Included\n0,Taxes,1\n40,Far,1\n41,Farther,1\n");
+    scen.Write("..\\Tactics.csv", "Name\n");
+    scen.Write("VLTR.lua", "function Start() end\n");
+
+    GameData game;
+    scen.Load(game);
+    const std::vector<std::string> reports = DrainReports();
+    const std::vector<std::string> expected = {
+        "Scenario table missing: groups.csv",
+        "Scenario table missing: ..\\AITacticWeights.csv",
+        "Scenario table missing: ..\\GenericMessages.csv",
+        "Scenario table missing: ..\\ReasonList.csv",
+        "Scenario.csv, column Starting Month, row 1: 13 is not a month",
+        "Scenario.csv, column Starting Year, row 1: 2147483647 is outside 1 to 9999",
+        "Scenario.csv, column MaxDays, row 1: 0 is below 1 day",
+        "alliances.csv, column PlayerControlled, row 2: \"Movement\" is also the government",
+        "alliances.csv, column Government, rows 1 and 2: more than one government alliance",
+        "alliances.csv, column PlayerControlled: no player-controlled alliance",
+        "characters.csv, column Taxes: no such column",
+        "Policies.csv, column ID, rows 2 and 3: not a policy number (0 to 36)",
+    };
+    for (const std::string& text : expected) {
+        EXPECT_EQ(Count(reports, text), 1u) << text;
+        EXPECT_GE(LogLines(text), 1u) << text;
+    }
+    EXPECT_EQ(reports.size(), expected.size());
+    EXPECT_EQ(Count(reports, "alliances.csv, column Taxes"), 0u);
+    EXPECT_EQ(game.RegimeName, "Movement");  // the later government row, as the table says
+
+    std::string why;
+    EXPECT_FALSE(game.CanStart(&why));
+    EXPECT_EQ(why, "no player-controlled (movement) alliance");
+
+    // A second load tells everything again.
+    GameData again;
+    scen.Load(again);
+    EXPECT_EQ(DrainReports().size(), expected.size());
+}
+
+TEST_F(ImportTest, WithoutAlliancesTheGameCannotStart)
+{
+    DrainReports();
+    TempScenario scen;
+    scen.Write("Scenario.csv", std::string(kScenarioHeader) + "S,2,29,2012,10,X,1,1,,Standard\n");
+    GameData game;
+    scen.Load(game);
+    const std::vector<std::string> reports = DrainReports();
+    EXPECT_EQ(Count(reports, "Scenario table missing: alliances.csv"), 1u);
+    EXPECT_EQ(Count(reports, "Scenario.csv"), 0u);  // 29 February 2012 is a date
+    std::string why;
+    EXPECT_FALSE(game.CanStart(&why));
+    EXPECT_EQ(why, "no government alliance");
+
+    // Alliances alone do not make a date of 30 February.
+    scen.Write("Scenario.csv", std::string(kScenarioHeader) + "S,2,30,2012,10,X,1,1,,Standard\n");
+    scen.Write("alliances.csv", std::string(kAllianceHeader) + "Regime,1,0,5\nMovement,0,1,5\n");
+    GameData dated;
+    scen.Load(dated);
+    EXPECT_EQ(Count(DrainReports(), "Scenario.csv, column Starting Day, row 1: 30 is not a day of that month"), 1u);
+    EXPECT_FALSE(dated.CanStart(&why));
+    EXPECT_EQ(why.rfind("the start date 30/2/2012", 0), 0u) << why;
+}
+
+}  // namespace
