@@ -137,6 +137,15 @@ TEST_F(TriangleTests, Box)
     EXPECT_EQ(c.time, 0.5f);
     EXPECT_TRUE(PointEq(c.point, NiPoint3(1, 0, 0)));
 
+    // A triangle edge crossing a box edge: the deciding row is the cross
+    // axis, the point on the box edge where the two edge lines meet.
+    const NiPoint3 e0(2.5f, -2.5f, 3.5f);
+    c = Find(box, kStill, e0, NiPoint3(3.5f, 1.5f, 2.5f), NiPoint3(4.5f, -2.5f, 5.5f), NiPoint3(-4, 0, -4));
+    ASSERT_TRUE(c.hit);
+    EXPECT_EQ(c.time, 0.5f);
+    EXPECT_TRUE(PointNear(c.point, NiPoint3(1, -0.5f, 1), 1e-6f));
+    EXPECT_TRUE(PointNear(c.triangleNormal, NiPoint3(2.0f / 3, -1.0f / 3, -2.0f / 3), 1e-6f));
+
     // Approaching from behind: the normals still follow N.
     c = Find(box, kStill, p0, p2, p1, NiPoint3(-4, 0, 0));
     ASSERT_TRUE(c.hit);
