@@ -43,7 +43,11 @@ build-release: deps
 run: build-release
 	build/release/tools/vltrsim/vltrsim --data data --scenario $(SAMPLE_SCENARIO) --seed 1 --days 365
 
+# The benchmarks' peer libraries, installed only for them.
+BENCH_PACKAGES := libfcl-dev
+
 bench: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
 	cmake -S . -B build/bench -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF -DVLTR_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 

@@ -1,0 +1,60 @@
+// Value-returning shorthands over NiPoint3 for the collision formulas, kept in
+// their own namespace so they never meet operators the engine core may add.
+#pragma once
+
+#include "NiPoint3.h"
+
+namespace cv {
+
+inline NiPoint3 Add(const NiPoint3& a, const NiPoint3& b)
+{
+    return NiPoint3(a.x + b.x, a.y + b.y, a.z + b.z);
+}
+inline NiPoint3 Sub(const NiPoint3& a, const NiPoint3& b)
+{
+    return NiPoint3(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+inline NiPoint3 Scale(float s, const NiPoint3& v)
+{
+    return NiPoint3(s * v.x, s * v.y, s * v.z);
+}
+inline NiPoint3 Neg(const NiPoint3& v)
+{
+    return NiPoint3(-v.x, -v.y, -v.z);
+}
+// a + s·v
+inline NiPoint3 AddScaled(const NiPoint3& a, float s, const NiPoint3& v)
+{
+    return NiPoint3(a.x + s * v.x, a.y + s * v.y, a.z + s * v.z);
+}
+inline float Dot(const NiPoint3& a, const NiPoint3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline NiPoint3 Cross(const NiPoint3& a, const NiPoint3& b)
+{
+    NiPoint3 out;
+    a.CrossProduct(out, b);
+    return out;
+}
+inline float SqrLen(const NiPoint3& v)
+{
+    return v.SquaredLength();
+}
+inline bool IsZero(const NiPoint3& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+// NormalizeInPlace on a copy: zero for a length of 1e-6 or less.
+inline NiPoint3 Unit(const NiPoint3& v)
+{
+    NiPoint3 out = v;
+    out.NormalizeInPlace();
+    return out;
+}
+inline float Clamp01(float v)
+{
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+
+}  // namespace cv
