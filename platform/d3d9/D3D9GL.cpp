@@ -315,6 +315,14 @@ private:
     Framebuffer& FramebufferOf(Surface* surface)
     {
         Framebuffer& fb = m_framebuffers[surface];
+        // Keyed by address: a new surface at a freed one's address gets its
+        // own buffers when its size differs.
+        if (fb.fbo != 0 && (fb.width != surface->Width() || fb.height != surface->Height())) {
+            glDeleteFramebuffers(1, &fb.fbo);
+            glDeleteRenderbuffers(1, &fb.colour);
+            glDeleteRenderbuffers(1, &fb.depth);
+            fb = Framebuffer{};
+        }
         if (fb.fbo == 0) {
             fb.width = surface->Width();
             fb.height = surface->Height();

@@ -20,6 +20,10 @@ EGLDisplay Display(std::string* reason)
     static std::string failure;
     std::call_once(once, [] {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        // Off-screen pictures are screenshots and golden images: rasterised
+        // on the calling thread, they come out the same on every machine
+        // (and the rasteriser's own worker threads stay out of the picture).
+        setenv("LP_NUM_THREADS", "0", 0);
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (!getPlatformDisplay) {
