@@ -478,9 +478,19 @@ private:
         return complement ? GL_ONE_MINUS_SRC_COLOR : GL_SRC_COLOR;
     }
 
-    // One stage's colour or alpha operation on the combiner.
-    void Combine(DWORD op, DWORD arg1, DWORD arg2, bool alpha)
+    // One stage's colour or alpha operation on the combiner. An operation
+    // that reads the texture of a stage without one passes the current
+    // value on, so untextured geometry keeps its vertex colour and alpha
+    // under the default stage states.
+    void Combine(DWORD op, DWORD arg1, DWORD arg2, bool alpha, bool hasTexture)
     {
+        auto readsTexture = [](DWORD arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; };
+        bool second = op != D3DTOP_SELECTARG1, first = op != D3DTOP_SELECTARG2;
+        if (!hasTexture && ((first && readsTexture(arg1)) || (second && readsTexture(arg2)) ||
+                            op == D3DTOP_BLENDTEXTUREALPHA)) {
+            op = D3DTOP_SELECTARG1;
+            arg1 = D3DTA_CURRENT;
+        }
         const GLenum combine = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
         const GLenum src[3] = {alpha ? GLenum(GL_SRC0_ALPHA) : GLenum(GL_SRC0_RGB),
                                alpha ? GLenum(GL_SRC1_ALPHA) : GLenum(GL_SRC1_RGB),
@@ -587,10 +597,11 @@ private:
             BindTexture(call.textures[i], state.samplerStates[i]);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
             glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
-            Combine(s[D3DTSS_COLOROP], s[D3DTSS_COLORARG1], s[D3DTSS_COLORARG2], false);
+            const bool hasTexture = call.textures[i] != nullptr;
+            Combine(s[D3DTSS_COLOROP], s[D3DTSS_COLORARG1], s[D3DTSS_COLORARG2], false, hasTexture);
             DWORD alphaOp = s[D3DTSS_ALPHAOP] == D3DTOP_DISABLE ? D3DTOP_SELECTARG1 : s[D3DTSS_ALPHAOP];
             DWORD alphaArg = s[D3DTSS_ALPHAOP] == D3DTOP_DISABLE ? D3DTA_CURRENT : s[D3DTSS_ALPHAARG1];
-            Combine(alphaOp, alphaArg, s[D3DTSS_ALPHAARG2], true);
+            Combine(alphaOp, alphaArg, s[D3DTSS_ALPHAARG2], true, hasTexture);
             ApplyCoordinates(state, i, layout);
         }
     }
