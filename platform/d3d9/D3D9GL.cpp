@@ -18,18 +18,23 @@ namespace platform::d3d9 {
 
 namespace {
 
-// Texture names of destroyed resources, freed by the drawing thread.
-std::mutex g_deadMutex;
-std::vector<GLuint> g_deadTextures;
+// Texture names of a context's destroyed resources, freed by its drawing
+// thread (a resource may die on any thread).
+struct DeadNames {
+    std::mutex mutex;
+    std::vector<GLuint> names;
+};
 
 struct GLTexture : BackendData {
+    explicit GLTexture(std::shared_ptr<DeadNames> dead) : dead(std::move(dead)) {}
+    std::shared_ptr<DeadNames> dead;
     GLuint name = 0;
     std::vector<uint64_t> revisions;  // per level, of what GL holds
     ~GLTexture() override
     {
-        std::lock_guard<std::mutex> lock(g_deadMutex);
+        std::lock_guard<std::mutex> lock(dead->mutex);
         if (name)
-            g_deadTextures.push_back(name);
+            dead->names.push_back(name);
     }
 };
 
@@ -177,6 +182,7 @@ class GLBackend : public DeviceBackend {
 public:
     explicit GLBackend(std::unique_ptr<GLContext> context) : m_context(std::move(context))
     {
+        m_context->MakeCurrent();
         glGenTextures(1, &m_white);
         glBindTexture(GL_TEXTURE_2D, m_white);
         const uint32_t white = 0xFFFFFFFF;
@@ -296,20 +302,27 @@ public:
     {
         std::vector<GLuint> dead;
         {
-            std::lock_guard<std::mutex> lock(g_deadMutex);
-            dead.swap(g_deadTextures);
+            std::lock_guard<std::mutex> lock(m_dead->mutex);
+            dead.swap(m_dead->names);
         }
         if (!dead.empty())
             glDeleteTextures(GLsizei(dead.size()), dead.data());
     }
 
 private:
+    // True when GL may be called now: on the owning thread, with this
+    // device's context current.
     bool Owner()
     {
-        if (m_context->OnOwner())
-            return true;
-        Refuse("OpenGL: device used from a thread that does not own its context");
-        return false;
+        if (!m_context->OnOwner()) {
+            Refuse("OpenGL: device used from a thread that does not own its context");
+            return false;
+        }
+        if (!m_context->MakeCurrent()) {
+            Refuse("OpenGL: cannot make the context current");
+            return false;
+        }
+        return true;
     }
 
     Framebuffer& FramebufferOf(Surface* surface)
@@ -538,7 +551,7 @@ private:
         std::lock_guard<std::mutex> lock(chain->backendMutex);
         auto* tex = static_cast<GLTexture*>(chain->backend.get());
         if (!tex) {
-            tex = new GLTexture;
+            tex = new GLTexture(m_dead);
             chain->backend.reset(tex);
             glGenTextures(1, &tex->name);
             tex->revisions.assign(chain->Levels(), 0);
@@ -836,6 +849,7 @@ private:
     }
 
     std::unique_ptr<GLContext> m_context;
+    std::shared_ptr<DeadNames> m_dead = std::make_shared<DeadNames>();
     std::map<Surface*, Framebuffer> m_framebuffers;
     Surface* m_target = nullptr;
     GLuint m_white = 0;
@@ -854,8 +868,7 @@ std::unique_ptr<DeviceBackend> MakeGLBackend(const D3DPRESENT_PARAMETERS&, std::
 
 IDirect3D9* CreateGLFactory(std::string* reason)
 {
-    // A context made and dropped here says whether GL can start at all.
-    if (!CreateOffscreenGLContext(reason))
+    if (!OffscreenGLAvailable(reason))
         return nullptr;
     LogLine("Direct3DCreate9()");
     return new Direct3D(false, &MakeGLBackend);

@@ -12,6 +12,8 @@ namespace platform::d3d9 {
 class GLContext {
 public:
     virtual ~GLContext() = default;
+    // Several devices may share a thread: each makes its context current
+    // before it calls GL.
     virtual bool MakeCurrent() = 0;
     // The thread that made the context; GL is called on no other.
     std::thread::id Owner() const { return m_owner; }
@@ -21,6 +23,8 @@ protected:
     std::thread::id m_owner = std::this_thread::get_id();
 };
 
+// Whether the off-screen platform starts at all (no context is made).
+bool OffscreenGLAvailable(std::string* reason);
 // Null with a reason when EGL or the context cannot be had.
 std::unique_ptr<GLContext> CreateOffscreenGLContext(std::string* reason);
 

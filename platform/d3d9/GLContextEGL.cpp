@@ -46,14 +46,17 @@ EGLDisplay Display(std::string* reason)
 class EGLContextHolder : public GLContext {
 public:
     EGLContextHolder(EGLDisplay display, EGLContext context) : m_display(display), m_context(context) {}
+    // Another device's context current on this thread stays current.
     ~EGLContextHolder() override
     {
-        eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (eglGetCurrentContext() == m_context)
+            eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(m_display, m_context);
-        eglReleaseThread();
     }
     bool MakeCurrent() override
     {
+        if (eglGetCurrentContext() == m_context)
+            return true;
         return eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) == EGL_TRUE;
     }
 
@@ -63,6 +66,11 @@ private:
 };
 
 }  // namespace
+
+bool OffscreenGLAvailable(std::string* reason)
+{
+    return Display(reason) != EGL_NO_DISPLAY;
+}
 
 std::unique_ptr<GLContext> CreateOffscreenGLContext(std::string* reason)
 {

@@ -85,3 +85,36 @@ TEST(D3D9Threads, TexturesMadeOnTheLoadingThreadWhileOpenGLDraws)
     unsetenv("DISPLAY");
     LoadWhileDrawing(Backend::OpenGL);
 }
+
+// Two devices on one thread each draw with their own context current, and a
+// device used from a thread that does not own its context refuses and logs.
+TEST(D3D9Threads, OpenGLContextsStayWithTheirDevicesAndThreads)
+{
+    unsetenv("DISPLAY");
+    ScopedBackend chosen(Backend::OpenGL);
+    ScopedRecordingD3D9 rec;
+    fakes::Device first(16, 16);
+    ASSERT_NE(first.device, nullptr);
+    {
+        fakes::Device second(16, 16);  // made and dropped in between
+        ASSERT_NE(second.device, nullptr);
+        second->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    }
+    IDirect3D9* another = Direct3DCreate9(D3D_SDK_VERSION);  // as the enumeration does
+    another->Release();
+    first->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    IDirect3DSurface9 *bb = nullptr, *copy = nullptr;
+    first->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+    first->CreateOffscreenPlainSurface(16, 16, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr);
+    ASSERT_EQ(first->GetRenderTargetData(bb, copy), D3D_OK);
+    EXPECT_EQ(fakes::PixelRgb(copy, 8, 8), 0xFF0000u);
+    EXPECT_EQ(rec.Log().Count("error: "), 0u);
+
+    std::thread other([&] { first->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0); });
+    other.join();
+    EXPECT_EQ(rec.Log().Count("error: OpenGL: device used from a thread that does not own its context"), 1u);
+    ASSERT_EQ(first->GetRenderTargetData(bb, copy), D3D_OK);
+    EXPECT_EQ(fakes::PixelRgb(copy, 8, 8), 0xFF0000u);  // the other thread's clear never reached GL
+    bb->Release();
+    copy->Release();
+}
