@@ -152,3 +152,23 @@ TEST(TextureFormats, NamesAndBits)
     EXPECT_STREQ(D3DFormatName(D3DFMT_MULTI2_ARGB8), "D3DFMT_MULTI2_ARGB8");
     EXPECT_STREQ(D3DFormatName(999), "UNKNOWN");
 }
+
+TEST(TextureFormats, PixelFormatDescriptorsDecideSameness)
+{
+    const PixelFormat& rgba = PixelFormat::RGBA32();
+    EXPECT_EQ(rgba.m_descriptor1, 1u | (4u << 5) | (8u << 8) | (8u << 14) | (8u << 20) | (8u << 26));
+    EXPECT_EQ(rgba.m_descriptor2, 0u | (8u << 8) | (16u << 16) | (24u << 24));
+    // The same masks in another order are another format.
+    EXPECT_FALSE(TextureFormatEntry(D3DFMT_A8R8G8B8).pixelFormat.SameFormat(rgba));
+    EXPECT_TRUE(TextureFormatEntry(D3DFMT_A8B8G8R8).pixelFormat.SameFormat(rgba));
+    EXPECT_TRUE(TextureFormatEntry(D3DFMT_X8L8V8U8).pixelFormat.SameFormat(PixelFormat::BUMPLUMA32()));
+    EXPECT_TRUE(TextureFormatEntry(D3DFMT_V8U8).pixelFormat.SameFormat(PixelFormat::BUMP16()));
+    // The default record is PAL8; kind 10 carries only its bit count.
+    PixelFormat pal;
+    EXPECT_TRUE(pal.SameFormat(PixelFormat::PAL8()));
+    EXPECT_EQ(pal.m_descriptor1, 2u | (1u << 5));
+    PixelFormat specific(PixelFormat::RENDERERSPECIFIC, 64);
+    EXPECT_EQ(specific.m_descriptor1, 10u | (6u << 5));
+    EXPECT_TRUE(PixelFormat(PixelFormat::DXT3, 0).IsCompressed());
+    EXPECT_FALSE(rgba.IsCompressed());
+}
