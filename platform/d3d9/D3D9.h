@@ -117,6 +117,10 @@ public:
     virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                                 IDirect3DSurface9** surface, void* shared) = 0;
     virtual HRESULT GetRenderTargetData(IDirect3DSurface9* target, IDirect3DSurface9* dest) = 0;
+    // Copies a rectangle (null: all) of a surface to a point (null: the
+    // origin) of another of the same format; both areas must lie inside.
+    virtual HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* rect, IDirect3DSurface9* dest,
+                                  const POINT* point) = 0;
     virtual HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* target) = 0;
     virtual HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** target) = 0;
     virtual HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) = 0;

@@ -3,6 +3,7 @@
 // presenting go to the back end.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "platform/d3d9/D3D9Impl.h"
 
@@ -221,6 +222,39 @@ public:
         dst->Store(bytes);
         return D3D_OK;
     }
+    HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* rect, IDirect3DSurface9* dest,
+                          const POINT* point) override
+    {
+        LogLine(FormatCall("UpdateSurface", {rect ? std::to_string(rect->left) + " " + std::to_string(rect->top) + " " +
+                                                        std::to_string(rect->right) + " " + std::to_string(rect->bottom)
+                                                  : "all",
+                                             point ? std::to_string(point->x) + " " + std::to_string(point->y) : "origin"}));
+        auto* src = static_cast<Surface*>(source);
+        auto* dst = static_cast<Surface*>(dest);
+        if (!src || !dst || src == dst || src->Format() != dst->Format() || BytesPerPixel(src->Format()) == 0)
+            return Refuse("UpdateSurface: surfaces of different formats");
+        RECT r = rect ? *rect : RECT{0, 0, LONG(src->Width()), LONG(src->Height())};
+        POINT p = point ? *point : POINT{0, 0};
+        if (r.left < 0 || r.top < 0 || r.left >= r.right || r.top >= r.bottom || UINT(r.right) > src->Width() ||
+            UINT(r.bottom) > src->Height() || p.x < 0 || p.y < 0 ||
+            uint64_t(p.x) + UINT(r.right - r.left) > dst->Width() || uint64_t(p.y) + UINT(r.bottom - r.top) > dst->Height())
+            return Refuse("UpdateSurface: rectangle outside a surface");
+        const UINT w = UINT(r.right - r.left), h = UINT(r.bottom - r.top);
+        if (!dst->CopyFrom(*src, UINT(r.left), UINT(r.top), w, h, UINT(p.x), UINT(p.y)))
+            return Refuse("UpdateSurface: a surface is locked");
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (dst == m_colour || dst == m_backBuffer) {
+            std::vector<uint8_t> block, all;
+            src->Snapshot(&all, nullptr);
+            const UINT bpp = BytesPerPixel(src->Format());
+            for (UINT row = 0; row < h; ++row) {
+                const uint8_t* from = &all[size_t(r.top + LONG(row)) * src->Pitch() + size_t(r.left) * bpp];
+                block.insert(block.end(), from, from + size_t(w) * bpp);
+            }
+            m_backend->WritePixels(dst, UINT(p.x), UINT(p.y), w, h, block);
+        }
+        return D3D_OK;
+    }
     HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* target) override
     {
         LogLine(FormatCall("SetRenderTarget", {to_string(index), target ? "surface" : "null"}));
@@ -228,8 +262,11 @@ public:
             return Refuse("SetRenderTarget: only target 0, never null");
         std::lock_guard<std::mutex> lock(m_mutex);
         target->AddRef();
+        if (m_colour != m_backBuffer)
+            m_colour->SetLockHook(nullptr);
         m_colour->Release();
         m_colour = static_cast<Surface*>(target);
+        m_colour->SetLockHook(ReadBackHook());
         m_backend->SetTarget(m_colour, m_depth);
         return D3D_OK;
     }
@@ -691,6 +728,7 @@ private:
         UINT h = params.BackBufferHeight ? params.BackBufferHeight : 480;
         D3DFORMAT f = params.BackBufferFormat ? params.BackBufferFormat : D3DFMT_X8R8G8B8;
         m_backBuffer = new Surface(w, h, f, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, D3DRTYPE_SURFACE);
+        m_backBuffer->SetLockHook(ReadBackHook());
         m_colour = m_backBuffer;
         m_colour->AddRef();
         if (params.EnableAutoDepthStencil)
@@ -701,8 +739,21 @@ private:
         m_backend->SetTarget(m_colour, m_depth);
     }
 
+    // Locking a colour target reads what it shows first.
+    std::function<void(Surface*)> ReadBackHook()
+    {
+        return [this](Surface* s) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_backend->ReadBack(s);
+        };
+    }
+
     void ReleaseTargets()
     {
+        if (m_colour)
+            m_colour->SetLockHook(nullptr);
+        if (m_backBuffer)
+            m_backBuffer->SetLockHook(nullptr);
         if (m_colour)
             m_colour->Release();
         if (m_backBuffer)

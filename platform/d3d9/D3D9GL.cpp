@@ -292,6 +292,29 @@ public:
             glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(m_target).fbo);
     }
 
+    void WritePixels(Surface* target, UINT x, UINT y, UINT w, UINT h, const std::vector<uint8_t>& bytes) override
+    {
+        PixelTransfer t{};
+        if (!Owner() || !Transfer(target->Format(), &t))
+            return;
+        glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(target).fbo);
+        // Pixels pass the fragment stages: switch off what would change them.
+        for (GLenum unit = 0; unit < 8; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glDisable(GL_TEXTURE_2D);
+        }
+        for (GLenum cap : {GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_FOG, GL_SCISSOR_TEST})
+            glDisable(cap);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glPixelZoom(1.0f, 1.0f);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // Rows go upwards from (x, y) in GL, which is downwards in the target.
+        glWindowPos2i(GLint(x), GLint(y));
+        glDrawPixels(GLsizei(w), GLsizei(h), t.format, t.type, bytes.data());
+        if (m_target)
+            glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(m_target).fbo);
+    }
+
     void Present() override
     {
         if (Owner())

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -93,6 +94,12 @@ public:
     void Store(const std::vector<uint8_t>& bytes);
     void Fill(uint32_t value);  // every pixel, formats of 2 or 4 bytes
     uint64_t Revision() const;
+    // Copies a w x h block from (sx, sy) of a surface of the same format to
+    // (dx, dy) here; the caller has checked both rectangles.
+    bool CopyFrom(const Surface& source, UINT sx, UINT sy, UINT w, UINT h, UINT dx, UINT dy);
+    // Runs before every lock: a device brings what its target shows into
+    // the bytes. Cleared by the device when it lets the surface go.
+    void SetLockHook(std::function<void(Surface*)> hook);
 
 private:
     const UINT m_width, m_height;
@@ -104,6 +111,7 @@ private:
     std::vector<uint8_t> m_bytes;
     bool m_locked = false;
     uint64_t m_revision = 1;
+    std::function<void(Surface*)> m_lockHook;
 };
 
 // Levels (and faces) of surfaces, as textures and cube textures hold them.
@@ -283,6 +291,9 @@ public:
     virtual void Draw(const DeviceState& state, const DrawCall& call) = 0;
     // Copies what the target shows into its surface's bytes.
     virtual void ReadBack(Surface* target) = 0;
+    // Shows a block of pixels (rows top first, tightly packed, in the
+    // target's format) at (x, y) of a target.
+    virtual void WritePixels(Surface* target, UINT x, UINT y, UINT w, UINT h, const std::vector<uint8_t>& bytes) = 0;
     virtual void Present() = 0;
     // Frees back-end data of destroyed resources (GL names) on this thread.
     virtual void Collect() {}

@@ -92,10 +92,39 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc)
     return D3D_OK;
 }
 
+void Surface::SetLockHook(std::function<void(Surface*)> hook)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lockHook = std::move(hook);
+}
+
+bool Surface::CopyFrom(const Surface& source, UINT sx, UINT sy, UINT w, UINT h, UINT dx, UINT dy)
+{
+    std::vector<uint8_t> bytes;
+    if (&source == this || !source.Snapshot(&bytes, nullptr))
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_locked)
+        return false;
+    const UINT bpp = BytesPerPixel(m_format);
+    for (UINT row = 0; row < h; ++row)
+        std::memcpy(&m_bytes[size_t(dy + row) * m_pitch + size_t(dx) * bpp],
+                    &bytes[size_t(sy + row) * source.m_pitch + size_t(sx) * bpp], size_t(w) * bpp);
+    ++m_revision;
+    return true;
+}
+
 HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 {
     if (!locked)
         return Refuse("LockRect: no output");
+    std::function<void(Surface*)> hook;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        hook = m_lockHook;
+    }
+    if (hook)
+        hook(this);
     if (CurrentFaults().failLocks)
         return Refuse("LockRect: refused by fault injection");
     UINT left = 0, top = 0;

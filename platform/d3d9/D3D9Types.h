@@ -295,6 +295,9 @@ struct D3DRECT {
 struct RECT {
     LONG left, top, right, bottom;
 };
+struct POINT {
+    LONG x, y;
+};
 struct D3DVIEWPORT9 {
     DWORD X, Y, Width, Height;
     float MinZ, MaxZ;

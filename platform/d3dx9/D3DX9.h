@@ -128,6 +128,13 @@ HRESULT D3DXAssembleShader(const char* source, UINT length, const void* defines,
 HRESULT D3DXCompileShader(const char* source, UINT length, const void* defines, void* include, const char* entry,
                           const char* profile, DWORD flags, ID3DXBuffer** shader, ID3DXBuffer** errors,
                           ID3DXConstantTable** table);
+// The same from a file (at most 4 MiB); a missing or oversized file fails
+// with D3DXERR_INVALIDDATA and an error text.
+HRESULT D3DXAssembleShaderFromFileA(const char* file, const void* defines, void* include, DWORD flags,
+                                    ID3DXBuffer** shader, ID3DXBuffer** errors);
+HRESULT D3DXCompileShaderFromFileA(const char* file, const void* defines, void* include, const char* entry,
+                                   const char* profile, DWORD flags, ID3DXBuffer** shader, ID3DXBuffer** errors,
+                                   ID3DXConstantTable** table);
 // Null when the device runs no shaders of that kind.
 const char* D3DXGetVertexShaderProfile(IDirect3DDevice9* device);
 const char* D3DXGetPixelShaderProfile(IDirect3DDevice9* device);

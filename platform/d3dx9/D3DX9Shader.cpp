@@ -2,7 +2,9 @@
 // stream carries the version and the source; HLSL's top-level constants are
 // parsed into a constant table that writes the device's registers.
 #include <cctype>
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <map>
 
 #include "platform/d3d9/D3D9Impl.h"
@@ -432,6 +434,42 @@ HRESULT D3DXCompileShader(const char* source, UINT length, const void*, void*, c
     if (SUCCEEDED(hr) && table)
         *table = new ConstantTable(std::move(constants), version);
     return hr;
+}
+
+static bool ReadSource(const char* file, std::string* text)
+{
+    if (!file)
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size < 0 || size > (4 << 20))
+        return false;
+    in.seekg(0);
+    text->resize(size_t(size));
+    return bool(in.read(text->data(), size)) || size == 0;
+}
+
+HRESULT D3DXAssembleShaderFromFileA(const char* file, const void* defines, void* include, DWORD flags,
+                                    ID3DXBuffer** shader, ID3DXBuffer** errors)
+{
+    std::string text;
+    if (!ReadSource(file, &text))
+        return Fail(std::string("D3DXAssembleShaderFromFileA: cannot read ") + (file ? file : "(null)"), errors);
+    return D3DXAssembleShader(text.c_str(), UINT(text.size()), defines, include, flags, shader, errors);
+}
+
+HRESULT D3DXCompileShaderFromFileA(const char* file, const void* defines, void* include, const char* entry,
+                                   const char* profile, DWORD flags, ID3DXBuffer** shader, ID3DXBuffer** errors,
+                                   ID3DXConstantTable** table)
+{
+    std::string text;
+    if (!ReadSource(file, &text))
+        return Fail(std::string("D3DXCompileShaderFromFileA: cannot read ") + (file ? file : "(null)"), errors);
+    return D3DXCompileShader(text.c_str(), UINT(text.size()), defines, include, entry, profile, flags, shader, errors,
+                             table);
 }
 
 static const char* Profile(IDirect3DDevice9* device, bool vertex)

@@ -230,3 +230,38 @@ TEST_F(OpenGL, SoftwareVertexProcessingBlendsOnTheProcessor)
     EXPECT_EQ(fakes::PixelRgb(pixels, 20, 24), 0x000000u);  // where it stood before
     pixels->Release();
 }
+
+// The back buffer locked directly shows what was drawn (screenshots read it
+// so), and pixels copied into it with UpdateSurface reach the picture.
+TEST_F(OpenGL, BackBufferLocksAndUpdates)
+{
+    fakes::Device dev;
+    ASSERT_NE(dev.device, nullptr) << "no OpenGL through EGL";
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 255, 0, 0), 1.0f, 0);
+    IDirect3DSurface9* bb = nullptr;
+    ASSERT_EQ(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb), D3D_OK);
+    EXPECT_EQ(fakes::PixelRgb(bb, 5, 60), 0xFF0000u);
+
+    IDirect3DSurface9* patch = nullptr;
+    ASSERT_EQ(dev->CreateOffscreenPlainSurface(4, 4, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &patch, nullptr), D3D_OK);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(patch->LockRect(&lr, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint32_t c = y == 0 ? 0xFFFFFFFFu : 0xFF00FF00u;  // a white top row
+            std::memcpy(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch + x * 4, &c, 4);
+        }
+    patch->UnlockRect();
+    RECT r{0, 0, 4, 4};
+    POINT at{10, 20};
+    ASSERT_EQ(dev->UpdateSurface(patch, &r, bb, &at), D3D_OK);
+    IDirect3DSurface9* pixels = ReadBack(dev.device);
+    EXPECT_EQ(fakes::PixelRgb(pixels, 11, 20), 0xFFFFFFu);
+    EXPECT_EQ(fakes::PixelRgb(pixels, 11, 22), 0x00FF00u);
+    EXPECT_EQ(fakes::PixelRgb(pixels, 9, 21), 0xFF0000u);
+    EXPECT_EQ(fakes::PixelRgb(pixels, 11, 24), 0xFF0000u);
+    EXPECT_EQ(fakes::PixelRgb(bb, 13, 23), 0x00FF00u);
+    pixels->Release();
+    patch->Release();
+    bb->Release();
+}

@@ -113,6 +113,17 @@ TEST_F(Recording, ResourcesHoldTheirBytes)
         ASSERT_EQ(dev->CreateOffscreenPlainSurface(64, 64, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
         ASSERT_EQ(dev->GetRenderTargetData(bb, copy), D3D_OK);
         EXPECT_EQ(fakes::PixelRgb(copy, 63, 63), 0x010203u);
+        // UpdateSurface copies a block of bytes.
+        IDirect3DSurface9* patch = nullptr;
+        ASSERT_EQ(dev->CreateOffscreenPlainSurface(2, 2, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &patch, nullptr), D3D_OK);
+        ASSERT_EQ(patch->LockRect(&lr, nullptr, 0), D3D_OK);
+        std::memset(lr.pBits, 0x44, size_t(lr.Pitch) * 2);
+        patch->UnlockRect();
+        POINT at{62, 62};
+        ASSERT_EQ(dev->UpdateSurface(patch, nullptr, bb, &at), D3D_OK);
+        EXPECT_EQ(fakes::PixelRgb(bb, 63, 63), 0x444444u);
+        EXPECT_EQ(fakes::PixelRgb(bb, 61, 63), 0x010203u);
+        patch->Release();
         bb->Release();
         copy->Release();
     }
@@ -221,6 +232,26 @@ TEST_F(Recording, BadArgumentsAreRefusedAndLogged)
              dev->BeginScene();
              HRESULT hr = dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1);
              dev->EndScene();
+             return hr;
+         }},
+        {"update rectangle past the destination", [&] {
+             IDirect3DSurface9 *a = nullptr, *b = nullptr;
+             dev->CreateOffscreenPlainSurface(8, 8, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &a, nullptr);
+             dev->CreateOffscreenPlainSurface(8, 8, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &b, nullptr);
+             RECT r{0, 0, 4, 4};
+             POINT at{6, 0};
+             HRESULT hr = dev->UpdateSurface(a, &r, b, &at);
+             a->Release();
+             b->Release();
+             return hr;
+         }},
+        {"update between formats", [&] {
+             IDirect3DSurface9 *a = nullptr, *b = nullptr;
+             dev->CreateOffscreenPlainSurface(8, 8, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &a, nullptr);
+             dev->CreateOffscreenPlainSurface(8, 8, D3DFMT_R5G6B5, D3DPOOL_SYSTEMMEM, &b, nullptr);
+             HRESULT hr = dev->UpdateSurface(a, nullptr, b, nullptr);
+             a->Release();
+             b->Release();
              return hr;
          }},
         {"indices past the index buffer", [&] {

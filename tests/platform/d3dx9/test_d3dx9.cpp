@@ -2,7 +2,9 @@
 // assembly and compilation recorded, constant tables, profiles.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "../d3d9/FakeD3D9.h"
 #include "platform/d3d9/D3D9Recording.h"
@@ -258,4 +260,33 @@ TEST_F(D3DX, ProfilesFollowTheCapabilities)
     fakes::Device dev;
     EXPECT_STREQ(D3DXGetVertexShaderProfile(dev.device), "vs_2_0");
     EXPECT_STREQ(D3DXGetPixelShaderProfile(dev.device), "ps_2_0");
+}
+
+TEST_F(D3DX, ShaderProgramsFromFiles)
+{
+    ScopedRecordingD3D9 rec;
+    std::string dir = ::testing::TempDir();
+    std::string asmFile = dir + "vltr_test.psh", hlslFile = dir + "vltr_test.hlsl";
+    {
+        std::ofstream(asmFile) << "ps.1.1\ntex t0\nmov r0, t0\n";
+        std::ofstream(hlslFile) << "float4 Tint;\nfloat4 main() : COLOR { return Tint; }\n";
+    }
+    ID3DXBuffer *code = nullptr, *errors = nullptr;
+    ASSERT_EQ(D3DXAssembleShaderFromFileA(asmFile.c_str(), nullptr, nullptr, 0, &code, &errors), D3D_OK);
+    EXPECT_EQ(static_cast<const DWORD*>(code->GetBufferPointer())[0], D3DPS_VERSION(1, 1));
+    code->Release();
+    ID3DXConstantTable* table = nullptr;
+    ASSERT_EQ(D3DXCompileShaderFromFileA(hlslFile.c_str(), nullptr, nullptr, "main", "ps_2_0", 0, &code, &errors, &table),
+              D3D_OK);
+    EXPECT_NE(table->GetConstantByName(nullptr, "Tint"), nullptr);
+    table->Release();
+    code->Release();
+    code = nullptr;
+    EXPECT_EQ(D3DXAssembleShaderFromFileA((dir + "missing.vsh").c_str(), nullptr, nullptr, 0, &code, &errors),
+              D3DXERR_INVALIDDATA);
+    EXPECT_EQ(code, nullptr);
+    ASSERT_NE(errors, nullptr);
+    errors->Release();
+    std::remove(asmFile.c_str());
+    std::remove(hlslFile.c_str());
 }
