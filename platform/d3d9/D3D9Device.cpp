@@ -35,6 +35,17 @@ namespace {
 
 using std::to_string;
 
+// Zero sizes take the defaults of MakeBuffers.
+bool BackBufferAcceptable(const D3DPRESENT_PARAMETERS& p)
+{
+    D3DFORMAT f = p.BackBufferFormat ? p.BackBufferFormat : D3DFMT_X8R8G8B8;
+    if (BytesPerPixel(f) != 2 && BytesPerPixel(f) != 4)
+        return false;
+    if (!SizeAcceptable(f, p.BackBufferWidth ? p.BackBufferWidth : 640, p.BackBufferHeight ? p.BackBufferHeight : 480))
+        return false;
+    return !p.EnableAutoDepthStencil || IsDepthFormat(p.AutoDepthStencilFormat);
+}
+
 std::string F(float f)
 {
     char buf[32];
@@ -98,6 +109,8 @@ public:
                                      to_string(params->BackBufferFormat)}));
         if (CurrentFaults().failReset)
             return Refuse("Reset: refused by fault injection", D3DERR_DEVICELOST);
+        if (!BackBufferAcceptable(*params))
+            return Refuse("Reset: bad back-buffer size or format");
         std::lock_guard<std::mutex> lock(m_mutex);
         for (auto& t : m_textures)
             if (t) {
@@ -142,7 +155,7 @@ public:
     {
         LogLine(FormatCall("CreateTexture", {to_string(width), to_string(height), to_string(levels), Hex(usage),
                                              to_string(format), to_string(pool)}));
-        if (!texture || width == 0 || height == 0 || width > 16384 || height > 16384 || (BytesPerPixel(format) == 0 && !IsBlockCompressed(format)))
+        if (!texture || !SizeAcceptable(format, width, height))
             return Refuse("CreateTexture: bad size or format");
         if (Fails(D3DRTYPE_TEXTURE))
             return Refuse("CreateTexture: refused by fault injection", D3DERR_OUTOFVIDEOMEMORY);
@@ -154,7 +167,7 @@ public:
     {
         LogLine(FormatCall("CreateCubeTexture",
                            {to_string(edge), to_string(levels), Hex(usage), to_string(format), to_string(pool)}));
-        if (!texture || edge == 0 || edge > 16384 || (BytesPerPixel(format) == 0 && !IsBlockCompressed(format)))
+        if (!texture || !SizeAcceptable(format, edge, edge))
             return Refuse("CreateCubeTexture: bad size or format");
         if (Fails(D3DRTYPE_CUBETEXTURE))
             return Refuse("CreateCubeTexture: refused by fault injection", D3DERR_OUTOFVIDEOMEMORY);
@@ -714,7 +727,7 @@ private:
 
     HRESULT MakeSurface(UINT w, UINT h, D3DFORMAT format, DWORD usage, D3DPOOL pool, IDirect3DSurface9** surface)
     {
-        if (!surface || w == 0 || h == 0 || w > 16384 || h > 16384 || BytesPerPixel(format) == 0)
+        if (!surface || BytesPerPixel(format) == 0 || !SizeAcceptable(format, w, h))
             return Refuse("CreateSurface: bad size or format");
         if (Fails(D3DRTYPE_SURFACE))
             return Refuse("CreateSurface: refused by fault injection", D3DERR_OUTOFVIDEOMEMORY);
@@ -971,6 +984,8 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND, DWORD flags,
             return Refuse("CreateDevice: back-buffer count changed to " + std::to_string(forced));
         }
     }
+    if (!BackBufferAcceptable(*params))
+        return Refuse("CreateDevice: bad back-buffer size or format");
     D3DCAPS9 caps{};
     if (FAILED(GetDeviceCaps(adapter, type, &caps)))
         return Refuse("CreateDevice: no such device", D3DERR_NOTAVAILABLE);

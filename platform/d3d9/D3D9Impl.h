@@ -27,6 +27,9 @@ UINT BytesPerPixel(D3DFORMAT format);
 UINT RowPitch(D3DFORMAT format, UINT width);
 UINT LevelBytes(D3DFORMAT format, UINT width, UINT height);
 bool IsDepthFormat(D3DFORMAT format);
+// Sides of at most 16384 and a level of at most 256 MiB; larger requests are
+// refused before anything is allocated or sized in 32 bits.
+bool SizeAcceptable(D3DFORMAT format, UINT width, UINT height);
 
 // --- Process-wide recording state (D3D9Recording.cpp)
 Profile CurrentProfile();

@@ -76,6 +76,15 @@ UINT LevelBytes(D3DFORMAT f, UINT width, UINT height)
     return RowPitch(f, width) * height;
 }
 
+bool SizeAcceptable(D3DFORMAT f, UINT width, UINT height)
+{
+    if (width == 0 || height == 0 || width > 16384 || height > 16384)
+        return false;
+    uint64_t bytes = IsBlockCompressed(f) ? uint64_t((width + 3) / 4) * ((height + 3) / 4) * BlockBytes(f)
+                                          : uint64_t(width) * height * BytesPerPixel(f);
+    return bytes != 0 && bytes <= (256u << 20);
+}
+
 // --- Surface
 
 Surface::Surface(UINT width, UINT height, D3DFORMAT format, DWORD usage, D3DPOOL pool, D3DRESOURCETYPE)

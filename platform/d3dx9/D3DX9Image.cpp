@@ -39,6 +39,8 @@ HRESULT Decode(const void* data, UINT size, platform::d3dx9::DecodedImage* image
     if (image->width == 0 || image->height == 0 || image->levels.empty() ||
         (BytesPerPixel(image->format) == 0 && !platform::d3d9::IsBlockCompressed(image->format)))
         return Refuse("D3DX: decoder gave no pixels", D3DXERR_INVALIDDATA);
+    if (!platform::d3d9::SizeAcceptable(image->format, image->width, image->height))
+        return Refuse("D3DX: image too large", D3DXERR_INVALIDDATA);
     UINT w = image->width, h = image->height;
     for (const auto& level : image->levels) {
         if (level.size() != LevelBytes(image->format, w, h))

@@ -234,6 +234,19 @@ TEST_F(Recording, BadArgumentsAreRefusedAndLogged)
              dev->EndScene();
              return hr;
          }},
+        {"texture whose level passes 4 GiB", [&] {
+             IDirect3DTexture9* huge = nullptr;
+             return dev->CreateTexture(16384, 16384, 1, 0, D3DFMT_A32B32G32R32F, D3DPOOL_MANAGED, &huge, nullptr);
+         }},
+        {"texture wider than 16384", [&] {
+             IDirect3DTexture9* wide = nullptr;
+             return dev->CreateTexture(16385, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &wide, nullptr);
+         }},
+        {"device with a huge back buffer", [&] {
+             D3DPRESENT_PARAMETERS p = fakes::PresentParams(100000, 100000);
+             IDirect3DDevice9* other = nullptr;
+             return dev.d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &other);
+         }},
         {"update rectangle past the destination", [&] {
              IDirect3DSurface9 *a = nullptr, *b = nullptr;
              dev->CreateOffscreenPlainSurface(8, 8, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &a, nullptr);
