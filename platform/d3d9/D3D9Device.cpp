@@ -338,7 +338,7 @@ public:
         LogLine(FormatCall("CreateVertexShader", {function ? Hex(function[0]) : "null"}));
         if (FAILED(hr))
             return hr;
-        if (!shader || Fails(D3DRTYPE_VOLUME))
+        if (!shader)
             return Refuse("CreateVertexShader: refused");
         *shader = new VertexShader(std::move(tokens));
         return D3D_OK;
@@ -350,7 +350,7 @@ public:
         LogLine(FormatCall("CreatePixelShader", {function ? Hex(function[0]) : "null"}));
         if (FAILED(hr))
             return hr;
-        if (!shader || Fails(D3DRTYPE_VOLUME))
+        if (!shader)
             return Refuse("CreatePixelShader: refused");
         *shader = new PixelShader(std::move(tokens));
         return D3D_OK;
