@@ -2,7 +2,7 @@
 #   make test   install what is missing, build with sanitizers, run every test
 #   make run    install what is missing, build Release, run the main job
 
-PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev liblua5.1-0-dev libcsv-dev ccache
+PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev liblua5.1-0-dev libcsv-dev ccache libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
 # What `make fuzz` needs besides: clang with its libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
@@ -28,8 +28,8 @@ deps:
 test: deps
 	# The programs whose code runs on several threads, under ThreadSanitizer.
 	cmake -S . -B build/tsan -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_TSAN=ON
-	cmake --build build/tsan -j $(JOBS) --target test_platform test_zqmisc test_engine_core
-	cd build/tsan && ctest --output-on-failure -j $(JOBS) -R '^(test_platform|test_zqmisc|test_engine_core)$$'
+	cmake --build build/tsan -j $(JOBS) --target test_platform test_zqmisc test_engine_core test_platform_d3d9
+	cd build/tsan && ctest --output-on-failure -j $(JOBS) -R '^(test_platform|test_zqmisc|test_engine_core|test_platform_d3d9)$$'
 	# Everything, under AddressSanitizer and UBSan.
 	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)

@@ -1,0 +1,900 @@
+// The OpenGL back end: the device's fixed-function state mapped onto a
+// compatibility-profile context, drawn into a framebuffer object. Resource
+// bytes stay on the CPU side and reach GL on the drawing thread the first
+// time they are used after a change; GL is never called on another thread.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "platform/d3d9/D3D9Impl.h"
+#include "platform/d3d9/GLContext.h"
+
+namespace platform::d3d9 {
+
+namespace {
+
+// Texture names of a context's destroyed resources, freed by its drawing
+// thread (a resource may die on any thread).
+struct DeadNames {
+    std::mutex mutex;
+    std::vector<GLuint> names;
+};
+
+struct GLTexture : BackendData {
+    explicit GLTexture(std::shared_ptr<DeadNames> dead) : dead(std::move(dead)) {}
+    std::shared_ptr<DeadNames> dead;
+    GLuint name = 0;
+    std::vector<uint64_t> revisions;  // per level, of what GL holds
+    ~GLTexture() override
+    {
+        std::lock_guard<std::mutex> lock(dead->mutex);
+        if (name)
+            dead->names.push_back(name);
+    }
+};
+
+struct PixelTransfer {
+    GLint internal;
+    GLenum format, type;
+};
+
+bool Transfer(D3DFORMAT f, PixelTransfer* t)
+{
+    switch (f) {
+    case D3DFMT_A8R8G8B8: *t = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE}; return true;
+    case D3DFMT_X8R8G8B8: *t = {GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE}; return true;
+    case D3DFMT_R5G6B5: *t = {GL_RGB5, GL_RGB, GL_UNSIGNED_SHORT_5_6_5}; return true;
+    case D3DFMT_A1R5G5B5: *t = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV}; return true;
+    case D3DFMT_X1R5G5B5: *t = {GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV}; return true;
+    case D3DFMT_A4R4G4B4: *t = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV}; return true;
+    case D3DFMT_X4R4G4B4: *t = {GL_RGB4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV}; return true;
+    case D3DFMT_L8: *t = {GL_LUMINANCE8, GL_LUMINANCE, GL_UNSIGNED_BYTE}; return true;
+    case D3DFMT_A8: *t = {GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE}; return true;
+    case D3DFMT_A8L8: *t = {GL_LUMINANCE8_ALPHA8, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE}; return true;
+    default: return false;
+    }
+}
+
+GLenum Compare(DWORD f)
+{
+    static const GLenum map[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return f <= 8 ? map[f] : GL_ALWAYS;
+}
+
+GLenum Blend(DWORD b)
+{
+    switch (b) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_ONE: return GL_ONE;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    case D3DBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
+    case D3DBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
+    default: return GL_ONE;
+    }
+}
+
+GLenum StencilOp(DWORD op)
+{
+    static const GLenum map[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return op <= 8 ? map[op] : GL_KEEP;
+}
+
+void Colour4(D3DCOLOR c, float out[4])
+{
+    out[0] = float((c >> 16) & 0xFF) / 255.0f;
+    out[1] = float((c >> 8) & 0xFF) / 255.0f;
+    out[2] = float(c & 0xFF) / 255.0f;
+    out[3] = float(c >> 24) / 255.0f;
+}
+
+float AsFloat(DWORD d)
+{
+    float f;
+    std::memcpy(&f, &d, 4);
+    return f;
+}
+
+// Offsets of each part of a flexible vertex.
+struct VertexLayout {
+    int position = 0, positionFloats = 3, weights = 0, normal = -1, diffuse = -1, specular = -1;
+    int texcoord[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int texcoordSize[8] = {};
+    int texCount = 0;
+    bool pretransformed = false;
+    UINT size = 0;
+};
+
+VertexLayout Layout(DWORD fvf)
+{
+    VertexLayout l;
+    int offset = 0;
+    DWORD pos = fvf & D3DFVF_POSITION_MASK;
+    if (pos == D3DFVF_XYZRHW) {
+        l.pretransformed = true;
+        l.positionFloats = 4;
+        offset = 16;
+    } else {
+        offset = 12;
+        if (pos >= D3DFVF_XYZB1 && pos <= D3DFVF_XYZB5) {
+            l.weights = int((pos - D3DFVF_XYZRHW) / 2);
+            offset += 4 * l.weights;
+        }
+    }
+    if (fvf & D3DFVF_NORMAL) {
+        l.normal = offset;
+        offset += 12;
+    }
+    if (fvf & D3DFVF_PSIZE)
+        offset += 4;
+    if (fvf & D3DFVF_DIFFUSE) {
+        l.diffuse = offset;
+        offset += 4;
+    }
+    if (fvf & D3DFVF_SPECULAR) {
+        l.specular = offset;
+        offset += 4;
+    }
+    l.texCount = int((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
+    if (l.texCount > 8)
+        l.texCount = 8;
+    for (int i = 0; i < l.texCount; ++i) {
+        static const int floats[] = {2, 3, 4, 1};
+        l.texcoord[i] = offset;
+        l.texcoordSize[i] = floats[(fvf >> (16 + 2 * i)) & 3];
+        offset += 4 * l.texcoordSize[i];
+    }
+    l.size = UINT(offset);
+    return l;
+}
+
+GLenum Primitive(D3DPRIMITIVETYPE t)
+{
+    switch (t) {
+    case D3DPT_POINTLIST: return GL_POINTS;
+    case D3DPT_LINELIST: return GL_LINES;
+    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
+    case D3DPT_TRIANGLELIST: return GL_TRIANGLES;
+    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+struct Framebuffer {
+    GLuint fbo = 0, colour = 0, depth = 0;
+    UINT width = 0, height = 0;
+};
+
+class GLBackend : public DeviceBackend {
+public:
+    explicit GLBackend(std::unique_ptr<GLContext> context) : m_context(std::move(context))
+    {
+        m_context->MakeCurrent();
+        glGenTextures(1, &m_white);
+        glBindTexture(GL_TEXTURE_2D, m_white);
+        const uint32_t white = 0xFFFFFFFF;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+
+    ~GLBackend() override
+    {
+        if (!m_context->OnOwner())
+            return;  // the context goes with its thread's resources
+        m_context->MakeCurrent();
+        Collect();
+        for (auto& [s, fb] : m_framebuffers) {
+            glDeleteFramebuffers(1, &fb.fbo);
+            glDeleteRenderbuffers(1, &fb.colour);
+            glDeleteRenderbuffers(1, &fb.depth);
+        }
+        glDeleteTextures(1, &m_white);
+    }
+
+    void SetTarget(Surface* colour, Surface*) override
+    {
+        if (!Owner())
+            return;
+        m_target = colour;
+        Framebuffer& fb = FramebufferOf(colour);
+        glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
+    }
+
+    void Clear(const DeviceState& state, Surface* target, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override
+    {
+        if (!Owner())
+            return;
+        Collect();
+        SetTarget(target, nullptr);
+        const D3DVIEWPORT9& vp = state.viewport;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
+        GLbitfield mask = 0;
+        if (flags & D3DCLEAR_TARGET) {
+            float c[4];
+            Colour4(color, c);
+            glClearColor(c[0], c[1], c[2], c[3]);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            mask |= GL_COLOR_BUFFER_BIT;
+        }
+        if (flags & D3DCLEAR_ZBUFFER) {
+            glClearDepth(z);
+            glDepthMask(GL_TRUE);
+            mask |= GL_DEPTH_BUFFER_BIT;
+        }
+        if (flags & D3DCLEAR_STENCIL) {
+            glClearStencil(GLint(stencil));
+            glStencilMask(0xFFFFFFFF);
+            mask |= GL_STENCIL_BUFFER_BIT;
+        }
+        glClear(mask);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    void Draw(const DeviceState& state, const DrawCall& call) override
+    {
+        if (!Owner())
+            return;
+        Collect();
+        VertexLayout layout = Layout(call.fvf);
+        if (layout.size == 0 || layout.size > call.stride)
+            return;
+        ApplyTargetAndViewport(state);
+        ApplyTransforms(state, layout);
+        ApplyLighting(state, layout);
+        ApplyStages(state, call, layout);
+        ApplyPixelState(state, layout);
+        SubmitVertices(state, call, layout);
+    }
+
+    void ReadBack(Surface* target) override
+    {
+        if (!Owner())
+            return;
+        Framebuffer& fb = FramebufferOf(target);
+        glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
+        std::vector<uint8_t> bgra(size_t(fb.width) * fb.height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        // Rows are kept top row first in GL's row 0, so they come out in
+        // the surface's order.
+        glReadPixels(0, 0, GLsizei(fb.width), GLsizei(fb.height), GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+        UINT bpp = BytesPerPixel(target->Format());
+        std::vector<uint8_t> out(size_t(target->Pitch()) * target->Height());
+        for (size_t i = 0; i < size_t(fb.width) * fb.height; ++i) {
+            const uint8_t* p = &bgra[i * 4];
+            if (bpp == 4) {
+                std::memcpy(&out[i * 4], p, 4);
+                if (target->Format() == D3DFMT_X8R8G8B8)
+                    out[i * 4 + 3] = 0xFF;
+            } else if (bpp == 2) {
+                uint16_t v = target->Format() == D3DFMT_R5G6B5
+                                 ? uint16_t(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3))
+                                 : uint16_t(0x8000 | ((p[2] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[0] >> 3));
+                std::memcpy(&out[i * 2], &v, 2);
+            }
+        }
+        target->Store(out);
+        if (m_target)
+            glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(m_target).fbo);
+    }
+
+    void WritePixels(Surface* target, UINT x, UINT y, UINT w, UINT h, const std::vector<uint8_t>& bytes) override
+    {
+        PixelTransfer t{};
+        if (!Owner() || !Transfer(target->Format(), &t))
+            return;
+        glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(target).fbo);
+        // Pixels pass the fragment stages: switch off what would change them.
+        for (GLenum unit = 0; unit < 8; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glDisable(GL_TEXTURE_2D);
+        }
+        for (GLenum cap : {GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_FOG, GL_SCISSOR_TEST})
+            glDisable(cap);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glPixelZoom(1.0f, 1.0f);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // Rows go upwards from (x, y) in GL, which is downwards in the target.
+        glWindowPos2i(GLint(x), GLint(y));
+        glDrawPixels(GLsizei(w), GLsizei(h), t.format, t.type, bytes.data());
+        if (m_target)
+            glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(m_target).fbo);
+    }
+
+    void Present() override
+    {
+        if (Owner())
+            glFlush();
+    }
+
+    void Collect() override
+    {
+        std::vector<GLuint> dead;
+        {
+            std::lock_guard<std::mutex> lock(m_dead->mutex);
+            dead.swap(m_dead->names);
+        }
+        if (!dead.empty())
+            glDeleteTextures(GLsizei(dead.size()), dead.data());
+    }
+
+private:
+    // True when GL may be called now: on the owning thread, with this
+    // device's context current.
+    bool Owner()
+    {
+        if (!m_context->OnOwner()) {
+            Refuse("OpenGL: device used from a thread that does not own its context");
+            return false;
+        }
+        if (!m_context->MakeCurrent()) {
+            Refuse("OpenGL: cannot make the context current");
+            return false;
+        }
+        return true;
+    }
+
+    Framebuffer& FramebufferOf(Surface* surface)
+    {
+        Framebuffer& fb = m_framebuffers[surface];
+        // Keyed by address: a new surface at a freed one's address gets its
+        // own buffers when its size differs.
+        if (fb.fbo != 0 && (fb.width != surface->Width() || fb.height != surface->Height())) {
+            glDeleteFramebuffers(1, &fb.fbo);
+            glDeleteRenderbuffers(1, &fb.colour);
+            glDeleteRenderbuffers(1, &fb.depth);
+            fb = Framebuffer{};
+        }
+        if (fb.fbo == 0) {
+            fb.width = surface->Width();
+            fb.height = surface->Height();
+            glGenFramebuffers(1, &fb.fbo);
+            glGenRenderbuffers(1, &fb.colour);
+            glGenRenderbuffers(1, &fb.depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, fb.colour);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(fb.width), GLsizei(fb.height));
+            glBindRenderbuffer(GL_RENDERBUFFER, fb.depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(fb.width), GLsizei(fb.height));
+            glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fb.colour);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fb.depth);
+        }
+        return fb;
+    }
+
+    void ApplyTargetAndViewport(const DeviceState& state)
+    {
+        if (m_target)
+            glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(m_target).fbo);
+        const D3DVIEWPORT9& vp = state.viewport;
+        // GL row r holds the target's row r: the image is kept upside down in
+        // GL terms, so the viewport's top-left origin needs no flip.
+        glViewport(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
+        glDepthRange(vp.MinZ, vp.MaxZ);
+    }
+
+    // Clip-space fix-up after the projection: depth 0..1 to GL's -1..1,
+    // rows flipped (see the viewport), and half a pixel so that pixel
+    // centres fall on integer coordinates.
+    void LoadClipFix(const D3DVIEWPORT9& vp)
+    {
+        const float dx = 1.0f / float(vp.Width), dy = 1.0f / float(vp.Height);
+        const float fix[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, dx, dy, -1, 1};  // column-major
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(fix);
+    }
+
+    void ApplyTransforms(const DeviceState& state, const VertexLayout& layout)
+    {
+        if (layout.pretransformed) {
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            return;
+        }
+        LoadClipFix(state.viewport);
+        // Row-vector matrices stored by rows are GL's column-vector matrices
+        // stored by columns: they load as they are.
+        D3DMATRIX proj = state.Transform(D3DTS_PROJECTION);
+        glMultMatrixf(&proj.m[0][0]);
+        glMatrixMode(GL_MODELVIEW);
+        D3DMATRIX view = state.Transform(D3DTS_VIEW);
+        glLoadMatrixf(&view.m[0][0]);
+    }
+
+    void ApplyLighting(const DeviceState& state, const VertexLayout& layout)
+    {
+        const auto& rs = state.renderStates;
+        bool lit = rs[D3DRS_LIGHTING] && !layout.pretransformed;
+        if (!lit) {
+            glDisable(GL_LIGHTING);
+            glDisable(GL_COLOR_MATERIAL);
+            return;
+        }
+        glEnable(GL_LIGHTING);
+        float ambient[4];
+        Colour4(rs[D3DRS_AMBIENT], ambient);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, rs[D3DRS_LOCALVIEWER] ? 1 : 0);
+        glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+        if (rs[D3DRS_NORMALIZENORMALS])
+            glEnable(GL_NORMALIZE);
+        else
+            glDisable(GL_NORMALIZE);
+        // Lights are given in world space: the model-view holds only the view
+        // while they are set.
+        int unit = 0;
+        for (auto& [index, on] : state.lightEnabled) {
+            if (!on || unit >= 8)
+                continue;
+            const D3DLIGHT9& l = state.lights.at(index);
+            GLenum gl = GL_LIGHT0 + GLenum(unit++);
+            glEnable(gl);
+            glLightfv(gl, GL_DIFFUSE, &l.Diffuse.r);
+            const float black[4] = {0, 0, 0, 1};
+            glLightfv(gl, GL_SPECULAR, rs[D3DRS_SPECULARENABLE] ? &l.Specular.r : black);
+            glLightfv(gl, GL_AMBIENT, &l.Ambient.r);
+            if (l.Type == D3DLIGHT_DIRECTIONAL) {
+                const float dir[4] = {-l.Direction.x, -l.Direction.y, -l.Direction.z, 0.0f};
+                glLightfv(gl, GL_POSITION, dir);
+                glLightf(gl, GL_SPOT_CUTOFF, 180.0f);
+                glLightf(gl, GL_CONSTANT_ATTENUATION, 1.0f);
+                glLightf(gl, GL_LINEAR_ATTENUATION, 0.0f);
+                glLightf(gl, GL_QUADRATIC_ATTENUATION, 0.0f);
+            } else {
+                const float pos[4] = {l.Position.x, l.Position.y, l.Position.z, 1.0f};
+                glLightfv(gl, GL_POSITION, pos);
+                glLightf(gl, GL_CONSTANT_ATTENUATION, l.Attenuation0);
+                glLightf(gl, GL_LINEAR_ATTENUATION, l.Attenuation1);
+                glLightf(gl, GL_QUADRATIC_ATTENUATION, l.Attenuation2);
+                if (l.Type == D3DLIGHT_SPOT) {
+                    glLightfv(gl, GL_SPOT_DIRECTION, &l.Direction.x);
+                    glLightf(gl, GL_SPOT_CUTOFF, std::min(90.0f, l.Phi * 0.5f * 57.29578f));
+                    glLightf(gl, GL_SPOT_EXPONENT, std::min(128.0f, l.Falloff));
+                } else {
+                    glLightf(gl, GL_SPOT_CUTOFF, 180.0f);
+                }
+            }
+        }
+        for (int i = unit; i < 8; ++i)
+            glDisable(GL_LIGHT0 + GLenum(i));
+        const D3DMATERIAL9& m = state.material;
+        const float black[4] = {0, 0, 0, 1};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &m.Ambient.r);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &m.Diffuse.r);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, rs[D3DRS_SPECULARENABLE] ? &m.Specular.r : black);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &m.Emissive.r);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::min(128.0f, std::max(0.0f, m.Power)));
+        // Colour sources: the vertex colour drives the material colours that
+        // name it, when the vertex has one and COLORVERTEX is on.
+        bool vertexColour = rs[D3DRS_COLORVERTEX] && layout.diffuse >= 0;
+        bool diffuse = vertexColour && rs[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
+        bool ambientSrc = vertexColour && rs[D3DRS_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1;
+        bool emissive = vertexColour && rs[D3DRS_EMISSIVEMATERIALSOURCE] == D3DMCS_COLOR1;
+        if (diffuse || ambientSrc || emissive) {
+            glColorMaterial(GL_FRONT_AND_BACK, diffuse && ambientSrc ? GL_AMBIENT_AND_DIFFUSE
+                                               : diffuse          ? GL_DIFFUSE
+                                               : ambientSrc       ? GL_AMBIENT
+                                                                  : GL_EMISSION);
+            glEnable(GL_COLOR_MATERIAL);
+        } else {
+            glDisable(GL_COLOR_MATERIAL);
+        }
+    }
+
+    static GLenum Source(DWORD arg)
+    {
+        switch (arg & D3DTA_SELECTMASK) {
+        case D3DTA_DIFFUSE: return GL_PRIMARY_COLOR;
+        case D3DTA_TEXTURE: return GL_TEXTURE;
+        case D3DTA_TFACTOR: return GL_CONSTANT;
+        default: return GL_PREVIOUS;
+        }
+    }
+    static GLenum Operand(DWORD arg, bool alpha)
+    {
+        bool complement = arg & D3DTA_COMPLEMENT;
+        if (alpha || (arg & D3DTA_ALPHAREPLICATE))
+            return complement ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
+        return complement ? GL_ONE_MINUS_SRC_COLOR : GL_SRC_COLOR;
+    }
+
+    // One stage's colour or alpha operation on the combiner. An operation
+    // that reads the texture of a stage without one passes the current
+    // value on, so untextured geometry keeps its vertex colour and alpha
+    // under the default stage states.
+    void Combine(DWORD op, DWORD arg1, DWORD arg2, bool alpha, bool hasTexture)
+    {
+        auto readsTexture = [](DWORD arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; };
+        bool second = op != D3DTOP_SELECTARG1, first = op != D3DTOP_SELECTARG2;
+        if (!hasTexture && ((first && readsTexture(arg1)) || (second && readsTexture(arg2)) ||
+                            op == D3DTOP_BLENDTEXTUREALPHA)) {
+            op = D3DTOP_SELECTARG1;
+            arg1 = D3DTA_CURRENT;
+        }
+        const GLenum combine = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
+        const GLenum src[3] = {alpha ? GLenum(GL_SRC0_ALPHA) : GLenum(GL_SRC0_RGB),
+                               alpha ? GLenum(GL_SRC1_ALPHA) : GLenum(GL_SRC1_RGB),
+                               alpha ? GLenum(GL_SRC2_ALPHA) : GLenum(GL_SRC2_RGB)};
+        const GLenum operand[3] = {alpha ? GLenum(GL_OPERAND0_ALPHA) : GLenum(GL_OPERAND0_RGB),
+                                   alpha ? GLenum(GL_OPERAND1_ALPHA) : GLenum(GL_OPERAND1_RGB),
+                                   alpha ? GLenum(GL_OPERAND2_ALPHA) : GLenum(GL_OPERAND2_RGB)};
+        const GLenum scale = alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE;
+        GLenum mode = GL_MODULATE;
+        float factor = 1.0f;
+        DWORD a = arg1, b = arg2;
+        DWORD blendSource = D3DTA_TEXTURE;
+        switch (op) {
+        case D3DTOP_SELECTARG1: mode = GL_REPLACE; break;
+        case D3DTOP_SELECTARG2: mode = GL_REPLACE; a = arg2; break;
+        case D3DTOP_MODULATE2X: factor = 2.0f; break;
+        case D3DTOP_MODULATE4X: factor = 4.0f; break;
+        case D3DTOP_ADD: mode = GL_ADD; break;
+        case D3DTOP_ADDSIGNED: mode = GL_ADD_SIGNED; break;
+        case D3DTOP_ADDSIGNED2X: mode = GL_ADD_SIGNED; factor = 2.0f; break;
+        case D3DTOP_SUBTRACT: mode = GL_SUBTRACT; break;
+        case D3DTOP_BLENDDIFFUSEALPHA: mode = GL_INTERPOLATE; blendSource = D3DTA_DIFFUSE; break;
+        case D3DTOP_BLENDTEXTUREALPHA: mode = GL_INTERPOLATE; blendSource = D3DTA_TEXTURE; break;
+        case D3DTOP_BLENDFACTORALPHA: mode = GL_INTERPOLATE; blendSource = D3DTA_TFACTOR; break;
+        case D3DTOP_BLENDCURRENTALPHA: mode = GL_INTERPOLATE; blendSource = D3DTA_CURRENT; break;
+        case D3DTOP_DOTPRODUCT3: mode = alpha ? GL_MODULATE : GL_DOT3_RGBA; break;
+        default: break;  // MODULATE, and what the combiner cannot do
+        }
+        glTexEnvi(GL_TEXTURE_ENV, combine, GLint(mode));
+        glTexEnvi(GL_TEXTURE_ENV, src[0], GLint(Source(a)));
+        glTexEnvi(GL_TEXTURE_ENV, operand[0], GLint(Operand(a, alpha)));
+        glTexEnvi(GL_TEXTURE_ENV, src[1], GLint(Source(b)));
+        glTexEnvi(GL_TEXTURE_ENV, operand[1], GLint(Operand(b, alpha)));
+        glTexEnvi(GL_TEXTURE_ENV, src[2], GLint(Source(blendSource)));
+        glTexEnvi(GL_TEXTURE_ENV, operand[2], GL_SRC_ALPHA);
+        glTexEnvf(GL_TEXTURE_ENV, scale, factor);
+    }
+
+    void BindTexture(SurfaceChain* chain, const std::array<DWORD, D3DSAMP_LAST + 1>& sampler)
+    {
+        if (!chain || chain->At(1, 0)) {  // cube maps are not mapped
+            glBindTexture(GL_TEXTURE_2D, m_white);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(chain->backendMutex);
+        auto* tex = static_cast<GLTexture*>(chain->backend.get());
+        if (!tex) {
+            tex = new GLTexture(m_dead);
+            chain->backend.reset(tex);
+            glGenTextures(1, &tex->name);
+            tex->revisions.assign(chain->Levels(), 0);
+        }
+        glBindTexture(GL_TEXTURE_2D, tex->name);
+        PixelTransfer t{};
+        if (!Transfer(chain->Format(), &t)) {
+            glBindTexture(GL_TEXTURE_2D, m_white);
+            return;
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (UINT level = 0; level < chain->Levels(); ++level) {
+            Surface* s = chain->At(0, level);
+            if (s->Revision() == tex->revisions[level])
+                continue;
+            std::vector<uint8_t> bytes;
+            uint64_t revision = 0;
+            if (!s->Snapshot(&bytes, &revision))
+                continue;  // locked by the loading thread: the old bytes serve this draw
+            glTexImage2D(GL_TEXTURE_2D, GLint(level), t.internal, GLsizei(s->Width()), GLsizei(s->Height()), 0,
+                         t.format, t.type, bytes.data());
+            tex->revisions[level] = revision;
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(chain->Levels() - 1));
+        auto address = [](DWORD a) {
+            return a == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : a == D3DTADDRESS_MIRROR ? GL_MIRRORED_REPEAT
+                   : a == D3DTADDRESS_BORDER ? GL_CLAMP_TO_BORDER : GL_REPEAT;
+        };
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, address(sampler[D3DSAMP_ADDRESSU]));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, address(sampler[D3DSAMP_ADDRESSV]));
+        bool linear = sampler[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+        DWORD mip = sampler[D3DSAMP_MIPFILTER];
+        bool minLinear = sampler[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+        GLint min = mip == D3DTEXF_NONE ? (minLinear ? GL_LINEAR : GL_NEAREST)
+                    : mip == D3DTEXF_POINT ? (minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
+                                           : (minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    }
+
+    void ApplyStages(const DeviceState& state, const DrawCall& call, const VertexLayout& layout)
+    {
+        float factor[4];
+        Colour4(state.renderStates[D3DRS_TEXTUREFACTOR], factor);
+        m_activeStages = 0;
+        for (UINT i = 0; i < 8; ++i) {
+            glActiveTexture(GL_TEXTURE0 + i);
+            const auto& s = state.stageStates[i];
+            if (s[D3DTSS_COLOROP] == D3DTOP_DISABLE || m_activeStages != i) {
+                glDisable(GL_TEXTURE_2D);
+                DisableTexGen();
+                continue;
+            }
+            ++m_activeStages;
+            glEnable(GL_TEXTURE_2D);
+            BindTexture(call.textures[i], state.samplerStates[i]);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+            glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+            const bool hasTexture = call.textures[i] != nullptr;
+            Combine(s[D3DTSS_COLOROP], s[D3DTSS_COLORARG1], s[D3DTSS_COLORARG2], false, hasTexture);
+            DWORD alphaOp = s[D3DTSS_ALPHAOP] == D3DTOP_DISABLE ? D3DTOP_SELECTARG1 : s[D3DTSS_ALPHAOP];
+            DWORD alphaArg = s[D3DTSS_ALPHAOP] == D3DTOP_DISABLE ? D3DTA_CURRENT : s[D3DTSS_ALPHAARG1];
+            Combine(alphaOp, alphaArg, s[D3DTSS_ALPHAARG2], true, hasTexture);
+            ApplyCoordinates(state, i, layout);
+        }
+    }
+
+    void DisableTexGen()
+    {
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+        glDisable(GL_TEXTURE_GEN_R);
+        glDisable(GL_TEXTURE_GEN_Q);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+    }
+
+    // Coordinate generation and the texture transform of stage i.
+    void ApplyCoordinates(const DeviceState& state, UINT i, const VertexLayout& layout)
+    {
+        const auto& s = state.stageStates[i];
+        DWORD gen = s[D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u;
+        DisableTexGen();
+        if (gen != D3DTSS_TCI_PASSTHRU && !layout.pretransformed) {
+            GLint mode = gen == D3DTSS_TCI_CAMERASPACENORMAL ? GL_NORMAL_MAP
+                         : gen == D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR ? GL_REFLECTION_MAP
+                         : gen == D3DTSS_TCI_SPHEREMAP ? GL_SPHERE_MAP
+                                                       : GL_EYE_LINEAR;
+            if (mode == GL_EYE_LINEAR) {
+                // Eye planes are taken through the model-view current when
+                // they are set: identity gives camera-space positions.
+                glPushMatrix();
+                glLoadIdentity();
+                const float planes[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+                glTexGenfv(GL_S, GL_EYE_PLANE, planes[0]);
+                glTexGenfv(GL_T, GL_EYE_PLANE, planes[1]);
+                glTexGenfv(GL_R, GL_EYE_PLANE, planes[2]);
+                glPopMatrix();
+            }
+            for (GLenum c : {GL_S, GL_T, GL_R})
+                glTexGeni(c, GL_TEXTURE_GEN_MODE, mode);
+            glEnable(GL_TEXTURE_GEN_S);
+            glEnable(GL_TEXTURE_GEN_T);
+            if (mode != GL_SPHERE_MAP)
+                glEnable(GL_TEXTURE_GEN_R);
+        }
+        DWORD flags = s[D3DTSS_TEXTURETRANSFORMFLAGS];
+        DWORD count = flags & 0xFF;
+        if (count == D3DTTFF_DISABLE || layout.pretransformed)
+            return;
+        D3DMATRIX m = state.Transform(D3DTS_TEXTURE0 + i);
+        int inputs = gen != D3DTSS_TCI_PASSTHRU ? 3 : layout.texcoordSize[std::min<DWORD>(7, s[D3DTSS_TEXCOORDINDEX] & 7)];
+        // Two-element coordinates enter as (u, v, 1, 0) here and as
+        // (s, t, 0, 1) in GL: the third and fourth rows trade places.
+        if (inputs == 2)
+            for (int c = 0; c < 4; ++c)
+                std::swap(m.m[2][c], m.m[3][c]);
+        if (!(flags & D3DTTFF_PROJECTED))
+            for (int r = 0; r < 4; ++r)
+                m.m[r][3] = r == 3 ? 1.0f : 0.0f;
+        else if (count < 4)
+            for (int r = 0; r < 4; ++r)  // the last produced element divides
+                m.m[r][3] = m.m[r][count - 1];
+        glMatrixMode(GL_TEXTURE);
+        glLoadMatrixf(&m.m[0][0]);
+        glMatrixMode(GL_MODELVIEW);
+    }
+
+    void ApplyPixelState(const DeviceState& state, const VertexLayout& layout)
+    {
+        const auto& rs = state.renderStates;
+        glShadeModel(rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
+        glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_POINT       ? GL_POINT
+                                         : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                                                                                   : GL_FILL);
+        // Counter-clockwise on the screen reads clockwise in GL's rows here.
+        if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CCW);
+            glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_BACK : GL_FRONT);
+        }
+        if (rs[D3DRS_ZENABLE]) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(Compare(rs[D3DRS_ZFUNC]));
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+        if (rs[D3DRS_ALPHATESTENABLE]) {
+            glEnable(GL_ALPHA_TEST);
+            glAlphaFunc(Compare(rs[D3DRS_ALPHAFUNC]), float(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
+        } else {
+            glDisable(GL_ALPHA_TEST);
+        }
+        if (rs[D3DRS_ALPHABLENDENABLE]) {
+            glEnable(GL_BLEND);
+            DWORD src = rs[D3DRS_SRCBLEND], dst = rs[D3DRS_DESTBLEND];
+            if (src == D3DBLEND_BOTHSRCALPHA) {
+                src = D3DBLEND_SRCALPHA;
+                dst = D3DBLEND_INVSRCALPHA;
+            } else if (src == D3DBLEND_BOTHINVSRCALPHA) {
+                src = D3DBLEND_INVSRCALPHA;
+                dst = D3DBLEND_SRCALPHA;
+            }
+            glBlendFunc(Blend(src), Blend(dst));
+            static const GLenum ops[] = {GL_FUNC_ADD, GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+            glBlendEquation(rs[D3DRS_BLENDOP] <= 5 ? ops[rs[D3DRS_BLENDOP]] : GL_FUNC_ADD);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        if (rs[D3DRS_STENCILENABLE]) {
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(Compare(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
+            glStencilOp(StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]),
+                        StencilOp(rs[D3DRS_STENCILPASS]));
+            glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
+        } else {
+            glDisable(GL_STENCIL_TEST);
+        }
+        DWORD w = rs[D3DRS_COLORWRITEENABLE];
+        glColorMask(w & 4 ? GL_TRUE : GL_FALSE, w & 2 ? GL_TRUE : GL_FALSE, w & 1 ? GL_TRUE : GL_FALSE,
+                    w & 8 ? GL_TRUE : GL_FALSE);
+        DWORD fogMode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
+        if (rs[D3DRS_FOGENABLE] && !layout.pretransformed && fogMode != D3DFOG_NONE) {
+            glEnable(GL_FOG);
+            float colour[4];
+            Colour4(rs[D3DRS_FOGCOLOR], colour);
+            glFogfv(GL_FOG_COLOR, colour);
+            glFogi(GL_FOG_MODE, fogMode == D3DFOG_EXP ? GL_EXP : fogMode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
+            glFogf(GL_FOG_START, AsFloat(rs[D3DRS_FOGSTART]));
+            glFogf(GL_FOG_END, AsFloat(rs[D3DRS_FOGEND]));
+            glFogf(GL_FOG_DENSITY, AsFloat(rs[D3DRS_FOGDENSITY]));
+        } else {
+            glDisable(GL_FOG);
+        }
+    }
+
+    // Vertices go to GL from client arrays. Pre-transformed ones are turned
+    // into clip coordinates here; with software vertex processing, blended
+    // positions are blended here from the world matrices.
+    void SubmitVertices(const DeviceState& state, const DrawCall& call, const VertexLayout& layout)
+    {
+        const uint8_t* base = call.vertices.data();
+        const UINT n = call.vertexCount, stride = call.stride;
+        std::vector<float> positions(size_t(n) * 4);
+        const D3DVIEWPORT9& vp = state.viewport;
+        D3DMATRIX world = state.Transform(D3DTS_WORLD);
+        for (UINT v = 0; v < n; ++v) {
+            float p[4];
+            std::memcpy(p, base + size_t(v) * stride, size_t(layout.positionFloats) * 4);
+            float* out = &positions[size_t(v) * 4];
+            if (layout.pretransformed) {
+                float w = p[3] != 0.0f ? 1.0f / p[3] : 1.0f;
+                float x = (2.0f * (p[0] - float(vp.X)) + 1.0f) / float(vp.Width) - 1.0f;
+                float y = (2.0f * (p[1] - float(vp.Y)) + 1.0f) / float(vp.Height) - 1.0f;
+                float z = 2.0f * p[2] - 1.0f;
+                out[0] = x * w;
+                out[1] = y * w;
+                out[2] = z * w;
+                out[3] = w;
+                continue;
+            }
+            float in[4] = {p[0], p[1], p[2], 1.0f};
+            D3DMATRIX m = world;
+            if (layout.weights > 0 && state.renderStates[D3DRS_VERTEXBLEND] != D3DVBF_DISABLE &&
+                state.softwareVertexProcessing)
+                m = Blended(state, base + size_t(v) * stride + 12,
+                            int(std::min<DWORD>(DWORD(layout.weights), state.renderStates[D3DRS_VERTEXBLEND] & 3)));
+            for (int c = 0; c < 4; ++c)
+                out[c] = in[0] * m.m[0][c] + in[1] * m.m[1][c] + in[2] * m.m[2][c] + in[3] * m.m[3][c];
+        }
+        // World is applied above; the model-view holds the view alone.
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(4, GL_FLOAT, 0, positions.data());
+        std::vector<float> normals;
+        if (layout.normal >= 0 && !layout.pretransformed) {
+            normals.resize(size_t(n) * 3);
+            for (UINT v = 0; v < n; ++v) {
+                float nr[3];
+                std::memcpy(nr, base + size_t(v) * stride + layout.normal, 12);
+                for (int c = 0; c < 3; ++c)
+                    normals[size_t(v) * 3 + c] = nr[0] * world.m[0][c] + nr[1] * world.m[1][c] + nr[2] * world.m[2][c];
+            }
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, 0, normals.data());
+        } else {
+            glDisableClientState(GL_NORMAL_ARRAY);
+            glNormal3f(0.0f, 0.0f, 0.0f);
+        }
+        if (layout.diffuse >= 0) {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(stride), base + layout.diffuse);
+        } else {
+            glDisableClientState(GL_COLOR_ARRAY);
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        }
+        for (UINT i = 0; i < 8; ++i) {
+            glClientActiveTexture(GL_TEXTURE0 + i);
+            DWORD set = state.stageStates[i][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+            if (i < m_activeStages && set < UINT(layout.texCount)) {
+                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                glTexCoordPointer(layout.texcoordSize[set], GL_FLOAT, GLsizei(stride), base + layout.texcoord[set]);
+            } else {
+                glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            }
+        }
+        if (call.indices.empty())
+            glDrawArrays(Primitive(call.type), 0, GLsizei(n));
+        else
+            glDrawElements(Primitive(call.type), GLsizei(call.indices.size()), GL_UNSIGNED_INT, call.indices.data());
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+    }
+
+    static D3DMATRIX Blended(const DeviceState& state, const uint8_t* weights, int count)
+    {
+        float w[5] = {};
+        std::memcpy(w, weights, size_t(count) * 4);
+        float last = 1.0f;
+        for (int i = 0; i < count; ++i)
+            last -= w[i];
+        w[count] = last;
+        D3DMATRIX r{};
+        for (int k = 0; k <= count; ++k) {
+            D3DMATRIX m = state.Transform(D3DTS_WORLDMATRIX(uint32_t(k)));
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j)
+                    r.m[i][j] += w[k] * m.m[i][j];
+        }
+        return r;
+    }
+
+    std::unique_ptr<GLContext> m_context;
+    std::shared_ptr<DeadNames> m_dead = std::make_shared<DeadNames>();
+    std::map<Surface*, Framebuffer> m_framebuffers;
+    Surface* m_target = nullptr;
+    GLuint m_white = 0;
+    UINT m_activeStages = 0;
+};
+
+std::unique_ptr<DeviceBackend> MakeGLBackend(const D3DPRESENT_PARAMETERS&, std::string* reason)
+{
+    std::unique_ptr<GLContext> context = CreateOffscreenGLContext(reason);
+    if (!context)
+        return nullptr;
+    return std::make_unique<GLBackend>(std::move(context));
+}
+
+}  // namespace
+
+IDirect3D9* CreateGLFactory(std::string* reason)
+{
+    if (!OffscreenGLAvailable(reason))
+        return nullptr;
+    LogLine("Direct3DCreate9()");
+    return new Direct3D(false, &MakeGLBackend);
+}
+
+}  // namespace platform::d3d9

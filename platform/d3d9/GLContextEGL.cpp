@@ -1,0 +1,99 @@
+// The off-screen GL context: EGL surfaceless platform, software rasteriser.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/d3d9/GLContext.h"
+
+namespace platform::d3d9 {
+
+namespace {
+
+// One display for the process, initialised once and never terminated, since
+// terminating it would pull every context away.
+EGLDisplay Display(std::string* reason)
+{
+    static std::once_flag once;
+    static EGLDisplay display = EGL_NO_DISPLAY;
+    static std::string failure;
+    std::call_once(once, [] {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        // Off-screen pictures are screenshots and golden images: rasterised
+        // on the calling thread, they come out the same on every machine
+        // (and the rasteriser's own worker threads stay out of the picture).
+        setenv("LP_NUM_THREADS", "0", 0);
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!getPlatformDisplay) {
+            failure = "no eglGetPlatformDisplayEXT";
+            return;
+        }
+        EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLint major = 0, minor = 0;
+        if (d == EGL_NO_DISPLAY || !eglInitialize(d, &major, &minor)) {
+            failure = "no surfaceless EGL display";
+            return;
+        }
+        display = d;
+    });
+    if (display == EGL_NO_DISPLAY)
+        *reason = failure;
+    return display;
+}
+
+class EGLContextHolder : public GLContext {
+public:
+    EGLContextHolder(EGLDisplay display, EGLContext context) : m_display(display), m_context(context) {}
+    // Another device's context current on this thread stays current.
+    ~EGLContextHolder() override
+    {
+        if (eglGetCurrentContext() == m_context)
+            eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(m_display, m_context);
+    }
+    bool MakeCurrent() override
+    {
+        if (eglGetCurrentContext() == m_context)
+            return true;
+        return eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) == EGL_TRUE;
+    }
+
+private:
+    EGLDisplay m_display;
+    EGLContext m_context;
+};
+
+}  // namespace
+
+bool OffscreenGLAvailable(std::string* reason)
+{
+    return Display(reason) != EGL_NO_DISPLAY;
+}
+
+std::unique_ptr<GLContext> CreateOffscreenGLContext(std::string* reason)
+{
+    EGLDisplay display = Display(reason);
+    if (display == EGL_NO_DISPLAY)
+        return nullptr;
+    if (!eglBindAPI(EGL_OPENGL_API)) {
+        *reason = "EGL has no desktop OpenGL";
+        return nullptr;
+    }
+    const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                                 EGL_NONE};
+    EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    if (context == EGL_NO_CONTEXT) {
+        *reason = "no compatibility-profile context";
+        return nullptr;
+    }
+    auto holder = std::make_unique<EGLContextHolder>(display, context);
+    if (!holder->MakeCurrent()) {
+        *reason = "cannot make the context current";
+        return nullptr;
+    }
+    return holder;
+}
+
+}  // namespace platform::d3d9

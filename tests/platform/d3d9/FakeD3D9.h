@@ -1,0 +1,85 @@
+// Shared helpers for tests of the graphics layer: device creation on the
+// selected back end, and a few vertex layouts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/d3d9/D3D9.h"
+
+namespace fakes {
+
+inline D3DPRESENT_PARAMETERS PresentParams(UINT width, UINT height, D3DFORMAT format = D3DFMT_X8R8G8B8)
+{
+    D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = width;
+    p.BackBufferHeight = height;
+    p.BackBufferFormat = format;
+    p.BackBufferCount = 1;
+    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    p.Windowed = TRUE;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D24S8;
+    return p;
+}
+
+// A factory and a device of the selected back end, released in order.
+struct Device {
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+
+    explicit Device(UINT width = 64, UINT height = 64, DWORD flags = D3DCREATE_HARDWARE_VERTEXPROCESSING)
+    {
+        d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        if (!d3d)
+            return;
+        D3DPRESENT_PARAMETERS p = PresentParams(width, height);
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, flags, &p, &device);
+    }
+    ~Device()
+    {
+        if (device)
+            device->Release();
+        if (d3d)
+            d3d->Release();
+    }
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+    IDirect3DDevice9* operator->() const { return device; }
+};
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+};
+constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+
+struct LitVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    float u, v;
+};
+constexpr DWORD kLitFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+
+inline D3DMATRIX Identity()
+{
+    D3DMATRIX m{};
+    for (int i = 0; i < 4; ++i)
+        m.m[i][i] = 1.0f;
+    return m;
+}
+
+// The pixel at (x, y) of a read-back X8R8G8B8 surface, as 0xRRGGBB.
+inline uint32_t PixelRgb(IDirect3DSurface9* surface, UINT x, UINT y)
+{
+    D3DLOCKED_RECT locked{};
+    if (FAILED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
+        return 0xDEADBEEF;
+    uint32_t v;
+    std::memcpy(&v, static_cast<uint8_t*>(locked.pBits) + size_t(y) * UINT(locked.Pitch) + x * 4, 4);
+    surface->UnlockRect();
+    return v & 0xFFFFFF;
+}
+
+}  // namespace fakes

@@ -1,0 +1,203 @@
+// Fixed-function pixel and texture state on the OpenGL back end: each case
+// draws on a blue background and reads one pixel back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "FakeD3D9.h"
+#include "platform/d3d9/D3D9Select.h"
+
+using namespace platform::d3d9;
+
+namespace {
+
+constexpr D3DCOLOR kBlue = D3DCOLOR_ARGB(255, 0, 0, 255);
+
+// A screen rectangle as two triangles, clockwise on the screen (the side the
+// default culling keeps).
+void Rect(IDirect3DDevice9* dev, float x0, float y0, float x1, float y1, float z, D3DCOLOR c)
+{
+    const fakes::ScreenVertex v[4] = {{x0, y0, z, 1, c}, {x1, y0, z, 1, c}, {x0, y1, z, 1, c}, {x1, y1, z, 1, c}};
+    dev->SetFVF(fakes::kScreenFvf);
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(fakes::ScreenVertex));
+}
+
+IDirect3DTexture9* TwoTexels(IDirect3DDevice9* dev, uint32_t left, uint32_t right)
+{
+    IDirect3DTexture9* tex = nullptr;
+    dev->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr);
+    D3DLOCKED_RECT lr{};
+    tex->LockRect(0, &lr, nullptr, 0);
+    std::memcpy(lr.pBits, &left, 4);
+    std::memcpy(static_cast<uint8_t*>(lr.pBits) + 4, &right, 4);
+    tex->UnlockRect(0);
+    return tex;
+}
+
+struct TexturedVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+    float u, v;
+};
+
+void TexturedRect(IDirect3DDevice9* dev, D3DCOLOR c)
+{
+    const TexturedVertex v[4] = {
+        {0, 0, 0.5f, 1, c, 0, 0}, {64, 0, 0.5f, 1, c, 1, 0}, {0, 64, 0.5f, 1, c, 0, 1}, {64, 64, 0.5f, 1, c, 1, 1}};
+    dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexturedVertex));
+}
+
+uint32_t Read(IDirect3DDevice9* dev, UINT x, UINT y)
+{
+    IDirect3DSurface9 *bb = nullptr, *copy = nullptr;
+    dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+    dev->CreateOffscreenPlainSurface(64, 64, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr);
+    dev->GetRenderTargetData(bb, copy);
+    uint32_t rgb = fakes::PixelRgb(copy, x, y);
+    bb->Release();
+    copy->Release();
+    return rgb;
+}
+
+bool Near(uint32_t a, uint32_t b)
+{
+    for (int s = 0; s < 24; s += 8)
+        if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 2)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(OpenGLStates, PixelAndStageStates)
+{
+    unsetenv("DISPLAY");
+    ScopedBackend backend(Backend::OpenGL);
+    struct Case {
+        const char* what;
+        std::function<void(IDirect3DDevice9*)> draw;
+        uint32_t expected;
+    } cases[] = {
+        {"half-transparent red blended over blue",
+         [](IDirect3DDevice9* d) {
+             d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+             d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+             d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+             Rect(d, 0, 0, 64, 64, 0.5f, D3DCOLOR_ARGB(128, 255, 0, 0));
+         },
+         0x80007F},
+        {"alpha test refuses low alpha",
+         [](IDirect3DDevice9* d) {
+             d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+             d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+             d->SetRenderState(D3DRS_ALPHAREF, 0x80);
+             Rect(d, 0, 0, 64, 64, 0.5f, D3DCOLOR_ARGB(0x40, 255, 0, 0));
+         },
+         0x0000FF},
+        {"nearer geometry hides farther",
+         [](IDirect3DDevice9* d) {
+             Rect(d, 0, 0, 64, 64, 0.2f, D3DCOLOR_ARGB(255, 0, 255, 0));
+             Rect(d, 0, 0, 64, 64, 0.6f, D3DCOLOR_ARGB(255, 255, 0, 0));
+         },
+         0x00FF00},
+        {"stencil keeps the second draw to the first's area",
+         [](IDirect3DDevice9* d) {
+             d->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+             d->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+             d->SetRenderState(D3DRS_STENCILREF, 1);
+             d->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+             d->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+             Rect(d, 0, 0, 16, 64, 0.5f, 0xFFFFFFFF);
+             d->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+             d->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+             d->SetRenderState(D3DRS_ZENABLE, FALSE);
+             Rect(d, 0, 0, 64, 64, 0.5f, D3DCOLOR_ARGB(255, 255, 0, 0));
+         },
+         0x0000FF},  // read at x = 32, outside the stencilled strip
+        {"counter-clockwise triangles culled by default",
+         [](IDirect3DDevice9* d) {
+             const fakes::ScreenVertex v[3] = {
+                 {0, 0, 0.5f, 1, 0xFFFF0000}, {0, 64, 0.5f, 1, 0xFFFF0000}, {64, 0, 0.5f, 1, 0xFFFF0000}};
+             d->SetFVF(fakes::kScreenFvf);
+             d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(fakes::ScreenVertex));
+         },
+         0x0000FF},
+        {"texture factor selected",
+         [](IDirect3DDevice9* d) {
+             d->SetRenderState(D3DRS_TEXTUREFACTOR, D3DCOLOR_ARGB(255, 10, 200, 30));
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+             Rect(d, 0, 0, 64, 64, 0.5f, 0xFFFFFFFF);
+         },
+         0x0AC81E},
+        {"texture modulated by the vertex colour",
+         [](IDirect3DDevice9* d) {
+             IDirect3DTexture9* tex = TwoTexels(d, 0xFFFFFFFF, 0xFF808080);
+             d->SetTexture(0, tex);
+             d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+             TexturedRect(d, D3DCOLOR_ARGB(255, 255, 128, 0));
+             d->SetTexture(0, nullptr);
+             tex->Release();
+         },
+         0x804000},  // right texel (half grey) times orange
+        {"second stage blends by the texture's alpha",
+         [](IDirect3DDevice9* d) {
+             IDirect3DTexture9* tex = TwoTexels(d, 0x00FF0000, 0xFF00FF00);
+             d->SetTexture(1, tex);
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+             d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_BLENDTEXTUREALPHA);
+             d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+             d->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+             d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+             TexturedRect(d, D3DCOLOR_ARGB(255, 0, 0, 0));  // black diffuse
+             d->SetTexture(1, nullptr);
+             tex->Release();
+         },
+         0x00FF00},  // the right texel is opaque green
+    };
+    for (const Case& c : cases) {
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr) << "no OpenGL through EGL";
+        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlue, 1.0f, 0);
+        dev->BeginScene();
+        c.draw(dev.device);
+        dev->EndScene();
+        uint32_t got = Read(dev.device, 48, 32);
+        EXPECT_TRUE(Near(got, c.expected)) << c.what << ": " << std::hex << got;
+    }
+}
+
+// Texture transforms of two-element coordinates translate by the third row.
+TEST(OpenGLStates, TextureTransformOfTwoElementCoordinates)
+{
+    unsetenv("DISPLAY");
+    ScopedBackend backend(Backend::OpenGL);
+    fakes::Device dev;
+    ASSERT_NE(dev.device, nullptr) << "no OpenGL through EGL";
+    IDirect3DTexture9* tex = TwoTexels(dev.device, 0xFFFF0000, 0xFF00FF00);
+    dev->SetTexture(0, tex);
+    dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    dev->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    D3DMATRIX m = fakes::Identity();
+    m.m[2][0] = 0.5f;  // u + 0.5
+    dev->SetTransform(D3DTS_TEXTURE0, &m);
+    D3DMATRIX proj = fakes::Identity();
+    dev->SetTransform(D3DTS_PROJECTION, &proj);
+    const fakes::LitVertex quad[4] = {
+        {-1, 1, 0.5f, 0, 0, -1, 0, 0}, {1, 1, 0.5f, 0, 0, -1, 1, 0}, {-1, -1, 0.5f, 0, 0, -1, 0, 1}, {1, -1, 0.5f, 0, 0, -1, 1, 1},
+    };
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
+    dev->SetFVF(fakes::kLitFvf);
+    dev->BeginScene();
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(fakes::LitVertex));
+    dev->EndScene();
+    EXPECT_EQ(Read(dev.device, 8, 32), 0x00FF00u);  // u 0.125 + 0.5: the right texel
+    dev->SetTexture(0, nullptr);
+    tex->Release();
+}
