@@ -9,6 +9,8 @@ const NiTypeRecord TestBlob::ms_RTTI("TestBlob", &TestOldData::ms_RTTI);
 const NiTypeRecord TestTexture::ms_RTTI("TestTexture", &NiObject::ms_RTTI);
 const NiTypeRecord TestNode::ms_RTTI("TestNode", &NiObject::ms_RTTI);
 std::atomic<int> TestTexture::ms_iLive{0};
+std::atomic<int> TestTexture::ms_iSceneFixUpsTotal{0};
+std::atomic<int> TestTexture::ms_iPreparedTotal{0};
 
 namespace {
 
@@ -261,8 +263,11 @@ void TestTexture::AfterLinkFixUps(NiStream& stream)
 {
     NiObject::AfterLinkFixUps(stream);
     ++m_uiSceneFixUps;
-    if (!stream.IsReaderReplaced(this))
+    ++ms_iSceneFixUpsTotal;
+    if (!stream.IsReaderReplaced(this)) {
         ++m_uiPrepared;
+        ++ms_iPreparedTotal;
+    }
 }
 
 bool TestTexture::RegisterForSave(NiStream& stream)

@@ -110,7 +110,10 @@ public:
     uint32_t m_uiSceneFixUps = 0;
     uint32_t m_uiPrepared = 0;
 
+    // Alive now, and fix-ups and preparations run by every instance.
     static std::atomic<int> ms_iLive;
+    static std::atomic<int> ms_iSceneFixUpsTotal;
+    static std::atomic<int> ms_iPreparedTotal;
 };
 
 // Every field kind, then links to leaves, a property, old data and textures.
