@@ -212,7 +212,14 @@ bool ParseNifSceneText(const std::string& text, NifScene& scene, std::string& er
         const Token word = tokens[i++];
         if (word.m_bQuoted)
             return fail(word.m_iLine, "a text where a keyword belongs");
-        std::vector<Token> args = values(i);
+        std::vector<Token> args;
+        if (word.m_kText == "object") {
+            // A label and a class, then fields.
+            for (int k = 0; k < 2 && i < tokens.size() && !IsKeyword(tokens[i].m_kText); ++k)
+                args.push_back(tokens[i++]);
+        } else {
+            args = values(i);
+        }
         if (word.m_kText == "version") {
             if (args.size() != 1 || !ParseNifVersion(args[0].m_kText, scene.m_uiVersion))
                 return fail(word.m_iLine, "version needs a.b.c.d");
