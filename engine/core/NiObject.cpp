@@ -17,7 +17,7 @@ void NiObject::LoadFromStream(NiStream& stream)
     if (version >= NiPackVersion(5, 0, 0, 6) && version <= NiPackVersion(10, 1, 0, 113)) {
         const uint32_t index = stream.ReadUInt32();
         NiMemoryGroup* group = stream.GroupAt(index);
-        if (group)
+        if (!stream.HasFailed())
             SetMemoryGroup(group);
     }
 }

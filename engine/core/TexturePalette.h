@@ -13,8 +13,7 @@ public:
     TexturePalette() = default;
     ~TexturePalette() override = default;
 
-    // The entry for the name; null when there is none. (With search-all set
-    // the texture classes also look through the loaded source textures.)
+    // The entry for the name; null when there is none.
     virtual NiObject* FindTexture(const char* name, const NiObject* skip);
     // Stores or replaces the entry; the palette keeps its own copy of the name.
     virtual void StoreTexture(const char* name, NiObject* texture);
