@@ -137,7 +137,8 @@ void NiStream::RecordObject(NiObject* object)
 
 void NiStream::ReplaceCurrentObject(NiObject* object)
 {
-    if (!m_bLoading || m_uiLoadCursor >= m_kObjects.GetSize())
+    if (!object || !m_bLoading || m_uiLoadCursor >= m_kObjects.GetSize() ||
+        object == m_kReaders.GetAt(m_uiLoadCursor))
         return;
     // The reader is still running its LoadFromStream: it lives to the end
     // of the pass.
@@ -148,7 +149,8 @@ void NiStream::ReplaceCurrentObject(NiObject* object)
 
 void NiStream::ReplaceCurrentObjectWithLoaded(NiObject* object)
 {
-    if (!m_bLoading || m_uiLoadCursor >= m_kObjects.GetSize())
+    if (!object || !m_bLoading || m_uiLoadCursor >= m_kObjects.GetSize() ||
+        object == m_kReaders.GetAt(m_uiLoadCursor))
         return;
     m_kObjects.PutAt(m_uiLoadCursor, object);
     m_kReplacedReaders.push_back(m_kReaders.GetAt(m_uiLoadCursor));

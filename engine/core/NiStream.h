@@ -113,6 +113,7 @@ public:
     // An object loaded earlier (a texture found through the palette) stands
     // in for the record: links resolve to it, it is left untouched, and the
     // reader, kept alive to the end of the pass, still links and fixes up.
+    // Either way a null object, or the reader itself, changes nothing.
     void ReplaceCurrentObjectWithLoaded(NiObject* object);
     // True during linking and fix-ups for a reader whose record an object
     // loaded earlier took over (it skips work it would do for itself only).
