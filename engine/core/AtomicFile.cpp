@@ -1,3 +1,4 @@
+// Whole-file writes through a temporary file and a rename.
 #include "AtomicFile.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// The cloning context and the process-wide defaults new contexts take.
 #include "CloningContext.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The debug-line formatters.
 #include "DebugText.h"
 
 #include <cstdarg>

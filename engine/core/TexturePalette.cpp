@@ -1,3 +1,4 @@
+// The texture palette: a map from image file name to texture.
 #include "TexturePalette.h"
 
 NiObject* TexturePalette::FindTexture(const char* name, const NiObject*)
