@@ -1,5 +1,6 @@
 // The scene-file container: header, versions, class and group tables, texts,
 // the save order, round trips and post-load callbacks.
+#include <algorithm>
 #include <cstring>
 
 #include "NifTestSupport.h"
@@ -240,6 +241,44 @@ TEST_F(StreamFormat, SaveAnswersFalseOnABadStream)
     EXPECT_FALSE(stream.SaveToBinaryStream(handedOver));
     MemoryOutputStream good;
     EXPECT_TRUE(stream.SaveToBinaryStream(good));
+}
+
+} // namespace
+
+namespace {
+
+// A stream that cannot tell how many bytes it has left.
+class UnsizedStream : public BinaryStream {
+public:
+    explicit UnsizedStream(const std::vector<uint8_t>& bytes) : m_kBytes(bytes) {}
+    bool IsGood() const override { return true; }
+    uint32_t Read(void* buffer, uint32_t length) override
+    {
+        const uint32_t n = std::min<uint32_t>(length, static_cast<uint32_t>(m_kBytes.size() - m_uiAt));
+        std::memcpy(buffer, m_kBytes.data() + m_uiAt, n);
+        m_uiAt += n;
+        return n;
+    }
+    uint32_t Write(const void*, uint32_t) override { return 0; }
+
+private:
+    std::vector<uint8_t> m_kBytes;
+    uint32_t m_uiAt = 0;
+};
+
+TEST(StreamUnsized, StreamWithoutALengthIsCheckedLikeABuffer)
+{
+    ScopedNifClasses classes;
+    std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("basic.txt"));
+    NiStream stream;
+    UnsizedStream whole(bytes);
+    EXPECT_TRUE(stream.LoadFromBinaryStream(whole)) << stream.GetErrorText();
+    EXPECT_EQ(stream.GetTopObjectCount(), 2u);
+    // A count past the end is refused before anything is made for it.
+    bytes.resize(bytes.size() - 12);
+    UnsizedStream cut(bytes);
+    EXPECT_FALSE(stream.LoadFromBinaryStream(cut));
+    EXPECT_EQ(stream.GetErrorCode(), NI_STREAM_DAMAGED);
 }
 
 } // namespace

@@ -1,21 +1,31 @@
-// Two threads loading and saving scene files at once, each with its own
-// stream, over the shared registry (run under ThreadSanitizer too).
+// Two threads loading scene files at once, each with its own stream, over
+// the shared registry, the path resolver and the node pool (run under
+// ThreadSanitizer too).
 #include <thread>
 
+#include "EngineFiles.h"
+#include "EngineTestFiles.h"
 #include "NifTestSupport.h"
 
 namespace {
 
-TEST(StreamThreads, TwoThreadsLoadAtOnce)
+class StreamThreads : public EngineFilesTest {
+protected:
+    ScopedNifClasses m_kClasses;
+};
+
+TEST_F(StreamThreads, TwoThreadsLoadFilesAtOnce)
 {
-    ScopedNifClasses classes;
+    ScopedEngineDataRoot root(m_root);
     const std::vector<uint8_t> basic = BuildSceneText(ReadSceneFixture("basic.txt"));
     const std::vector<uint8_t> old = BuildSceneText(ReadSceneFixture("old_4_0_0_2.txt"));
+    Write("Scenes/basic.nif", std::string(basic.begin(), basic.end()));
+    Write("Scenes/old.nif", std::string(old.begin(), old.end()));
     std::vector<uint8_t> saved[2];
-    auto work = [](const std::vector<uint8_t>* bytes, std::vector<uint8_t>* out) {
+    auto work = [](const char* name, std::vector<uint8_t>* out) {
         for (int i = 0; i < 40; ++i) {
             NiStream stream;
-            if (!stream.LoadFromBuffer(bytes->data(), static_cast<uint32_t>(bytes->size())))
+            if (!stream.LoadFromFile(name))
                 return;
             uint8_t* data = nullptr;
             uint32_t size = 0;
@@ -25,8 +35,8 @@ TEST(StreamThreads, TwoThreadsLoadAtOnce)
             delete[] data;
         }
     };
-    std::thread a(work, &basic, &saved[0]);
-    std::thread b(work, &old, &saved[1]);
+    std::thread a(work, "Scenes\\Basic.nif", &saved[0]);
+    std::thread b(work, "scenes/OLD.nif", &saved[1]);
     a.join();
     b.join();
     for (int i = 0; i < 2; ++i) {
