@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "DebugText.h"
 
 class BinaryStream;
 class NiTransform;
 
 // Debug lines, appended in order.
-using DebugStringList = std::vector<std::string>;
+using DebugStringList = NiDebugStrings;
 
 // A volume record's reader: the stream, how many bytes may still be read
 // (UINT64_MAX when the caller does not know) and how deep in unions it is.

@@ -73,7 +73,7 @@ bool BoxVolume::Equals(const BoundingVolume& other) const
 
 void BoxVolume::AddDebugStrings(const char* name, DebugStringList& list) const
 {
-    list.push_back(FormatDebugText("%s = BOX_BV", name));
+    list.push_back(FormatDebugPrintf("%s = BOX_BV", name));
 }
 
 void BoxVolume::FeatureNormal(NiPoint3& out, int32_t sign0, int32_t sign1, int32_t sign2,

@@ -73,7 +73,7 @@ bool CapsuleVolume::Equals(const BoundingVolume& other) const
 
 void CapsuleVolume::AddDebugStrings(const char* name, DebugStringList& list) const
 {
-    list.push_back(FormatDebugText("%s = CAPSULE_BV", name));
+    list.push_back(FormatDebugPrintf("%s = CAPSULE_BV", name));
 }
 
 BoundingVolume* CapsuleVolume::CreateAndLoad(VolumeReader& reader)

@@ -73,7 +73,7 @@ bool HalfSpaceVolume::Equals(const BoundingVolume& other) const
 
 void HalfSpaceVolume::AddDebugStrings(const char* name, DebugStringList& list) const
 {
-    list.push_back(FormatDebugText("%s = HALFSPACE_BV", name));
+    list.push_back(FormatDebugPrintf("%s = HALFSPACE_BV", name));
 }
 
 BoundingVolume* HalfSpaceVolume::CreateAndLoad(VolumeReader& reader)

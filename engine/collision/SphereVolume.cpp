@@ -54,11 +54,11 @@ bool SphereVolume::Equals(const BoundingVolume& other) const
 
 void SphereVolume::AddDebugStrings(const char* name, DebugStringList& list) const
 {
-    list.push_back(FormatDebugText("%s = SPHERE_BV", name));
+    list.push_back(FormatDebugPrintf("%s = SPHERE_BV", name));
     list.push_back(m_kCenter.FormatDebug("     center"));
     // Cut in floating point: radii come from files and may not fit an integer.
     const float shown = std::trunc(m_fRadius * 100.0f) * 0.01f;
-    list.push_back(FormatDebugText("     radius = %g", shown));
+    list.push_back(FormatDebugPrintf("     radius = %g", shown));
 }
 
 BoundingVolume* SphereVolume::CreateAndLoad(VolumeReader& reader)

@@ -132,10 +132,10 @@ bool UnionVolume::Equals(const BoundingVolume& other) const
 
 void UnionVolume::AddDebugStrings(const char* name, DebugStringList& list) const
 {
-    list.push_back(FormatDebugText("%s = UNION_BV", name));
+    list.push_back(FormatDebugPrintf("%s = UNION_BV", name));
     for (uint32_t i = 0; i < GetChildCount(); ++i) {
         if (const BoundingVolume* child = GetChild(i)) {
-            const std::string childName = FormatDebugText("   child %i", static_cast<int>(i));
+            const std::string childName = FormatDebugPrintf("   child %i", static_cast<int>(i));
             child->AddDebugStrings(childName.c_str(), list);
         }
     }

@@ -173,6 +173,24 @@ uint32_t FileBinaryStream::GetSize()
     return end < 0 ? 0 : static_cast<uint32_t>(end);
 }
 
+int64_t FileBinaryStream::BytesLeft()
+{
+    if (!m_bGood || m_iMode != READ)
+        return -1;
+    const long here = std::ftell(m_pkFile);
+    if (here < 0 || std::fseek(m_pkFile, 0, SEEK_END) != 0)
+        return -1;
+    const long end = std::ftell(m_pkFile);
+    if (std::fseek(m_pkFile, here, SEEK_SET) != 0) {
+        m_bGood = false;
+        return -1;
+    }
+    if (end < here)
+        return -1;
+    // The file is ahead of the reader by the bytes still buffered.
+    return static_cast<int64_t>(end - here) + (m_uiValid - m_uiPosition);
+}
+
 // --- Memory stream
 
 namespace {

@@ -15,6 +15,8 @@ public:
     // Bytes actually read or written; 0 on a failed stream.
     virtual uint32_t Read(void* buffer, uint32_t length) = 0;
     virtual uint32_t Write(const void* buffer, uint32_t length) = 0;
+    // Bytes a reader can still take; -1 when the stream cannot tell.
+    virtual int64_t BytesLeft() { return -1; }
 
     // One line into a buffer of `size` bytes: line feeds end it and are
     // consumed, carriage returns are dropped, at most size - 1 characters are
@@ -42,6 +44,8 @@ public:
     bool IsGood() const override { return m_bGood; }
     uint32_t Read(void* buffer, uint32_t length) override;
     uint32_t Write(const void* buffer, uint32_t length) override;
+    // For reading: the file's size less what was taken; -1 otherwise.
+    int64_t BytesLeft() override;
     // Origin is SEEK_SET, SEEK_CUR or SEEK_END; the stream's good flag takes
     // the result.
     bool Seek(int32_t offset, int32_t origin);
@@ -76,6 +80,7 @@ public:
     // Appends; 0 on a read-only stream, after HandOver, or when the data
     // would pass 4 GB.
     uint32_t Write(const void* buffer, uint32_t length) override;
+    int64_t BytesLeft() override { return m_uiEnd - m_uiPosition; }
 
     // Gives the written bytes to the caller (free with delete[]); the stream
     // writes nothing more.

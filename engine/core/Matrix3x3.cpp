@@ -193,7 +193,7 @@ void Matrix3x3::FlushTinyElements()
 
 std::string Matrix3x3::FormatDebug(const char* label) const
 {
-    return FormatDebugText("%s = ((%g,%g,%g),(%g,%g,%g),(%g,%g,%g))", label ? label : "", m[0][0], m[0][1],
+    return FormatDebugPrintf("%s = ((%g,%g,%g),(%g,%g,%g),(%g,%g,%g))", label ? label : "", m[0][0], m[0][1],
                            m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]);
 }
 

@@ -120,7 +120,7 @@ const NiPoint3& NiPoint3::TimesMatrix(NiPoint3& out, const NiPoint3& v, const Ma
 
 std::string NiPoint3::FormatDebug(const char* label) const
 {
-    return FormatDebugText("%s = (%g,%g,%g)", Label(label), x, y, z);
+    return FormatDebugPrintf("%s = (%g,%g,%g)", Label(label), x, y, z);
 }
 
 bool NiPoint3::LoadFromStream(BinaryStream& stream)
@@ -142,7 +142,7 @@ bool NiPoint3::SaveToStream(BinaryStream& stream) const
 
 std::string ColorRGB::FormatDebug(const char* label) const
 {
-    return FormatDebugText("%s = (%5.3f,%5.3f,%5.3f)", Label(label), r, g, b);
+    return FormatDebugPrintf("%s = (%5.3f,%5.3f,%5.3f)", Label(label), r, g, b);
 }
 
 bool ColorRGB::LoadFromStream(BinaryStream& stream)
@@ -182,7 +182,7 @@ const NiColorA& NiColorA::ScaledBy(NiColorA& out, float s, const NiColorA& c)
 
 std::string NiColorA::FormatDebug(const char* label) const
 {
-    return FormatDebugText("%s = (%5.3f,%5.3f,%5.3f,%5.3f)", Label(label), r, g, b, a);
+    return FormatDebugPrintf("%s = (%5.3f,%5.3f,%5.3f,%5.3f)", Label(label), r, g, b, a);
 }
 
 bool NiColorA::LoadFromStream(BinaryStream& stream)

@@ -220,7 +220,7 @@ void NiQuaternion::FlushTinyComponents()
 
 std::string NiQuaternion::FormatDebug(const char* label) const
 {
-    return FormatDebugText("%s: (w=%g,x=%g,y=%g,z=%g)", label ? label : "", w, x, y, z);
+    return FormatDebugPrintf("%s: (w=%g,x=%g,y=%g,z=%g)", label ? label : "", w, x, y, z);
 }
 
 bool NiQuaternion::LoadFromStream(BinaryStream& stream)

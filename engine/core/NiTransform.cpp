@@ -113,7 +113,7 @@ void NiBound::ApplyTransform(const NiBound& model, const NiTransform& transform)
 
 std::string NiBound::FormatDebug(const char* label) const
 {
-    return FormatDebugText("%s = (%g, %g, %g) , %g", label ? label : "", m_kCenter.x, m_kCenter.y, m_kCenter.z,
+    return FormatDebugPrintf("%s = (%g, %g, %g) , %g", label ? label : "", m_kCenter.x, m_kCenter.y, m_kCenter.z,
                            m_fRadius);
 }
 
@@ -147,5 +147,5 @@ void Plane::SetFromNormalAndPoint(const NiPoint3& normal, const NiPoint3& point)
 
 std::string Plane::FormatDebug(const char*) const
 {
-    return FormatDebugText("(%g,%g,%g), %g", m_kNormal.x, m_kNormal.y, m_kNormal.z, m_fConstant);
+    return FormatDebugPrintf("(%g,%g,%g), %g", m_kNormal.x, m_kNormal.y, m_kNormal.z, m_fConstant);
 }

@@ -1,0 +1,215 @@
+// Engine modules: the table and its limit, start-up and shutdown order, the
+// main module's class names and what its shutdown frees.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "NiModules.h"
+#include "NiTPointerAllocator.h"
+#include "NifTestClasses.h"
+#include "platform/win32/Debug.h"
+
+namespace {
+
+std::vector<std::string> g_kCalls;
+
+template <int N>
+void Call()
+{
+    g_kCalls.push_back(std::to_string(N));
+}
+
+TEST(Modules, StartupAndShutdownOrder)
+{
+    g_kCalls.clear();
+    NiModuleTable table;
+    table.SetSystemHooks([] { g_kCalls.push_back("system up"); }, [] { g_kCalls.push_back("system down"); });
+    table.SetMainHooks([] { g_kCalls.push_back("main up"); }, [] { g_kCalls.push_back("main down"); });
+    table.Add(Call<1>, Call<10>);
+    table.Add(Call<2>, Call<20>);
+    table.Add(Call<3>, Call<30>);
+    table.RunStartups();
+    EXPECT_EQ(g_kCalls, (std::vector<std::string>{"system up", "main up", "1", "2", "3"}));
+    g_kCalls.clear();
+    table.RunShutdowns();
+    EXPECT_EQ(g_kCalls, (std::vector<std::string>{"10", "20", "30", "main down", "system down"}));
+}
+
+TEST(Modules, SeventeenthModuleIsRefusedAndLogged)
+{
+    std::vector<std::string> logged;
+    platform::SetDebugSink([&](const char* text) { logged.emplace_back(text); });
+    NiModuleTable table;
+    for (uint32_t i = 0; i < NI_MAX_MODULES; ++i)
+        EXPECT_TRUE(table.Add(Call<1>, Call<2>));
+    EXPECT_TRUE(logged.empty());
+    EXPECT_FALSE(table.Add(Call<3>, Call<4>));
+    platform::SetDebugSink({});
+    EXPECT_EQ(table.GetCount(), NI_MAX_MODULES);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("module refused"), std::string::npos);
+    g_kCalls.clear();
+    table.SetSystemHooks(nullptr, nullptr);
+    table.RunStartups();
+    EXPECT_EQ(g_kCalls.size(), NI_MAX_MODULES);
+}
+
+TEST(Modules, MainGuardInstallsTheHooksOnce)
+{
+    EXPECT_GE(NiMainModuleGuard::GetCount(), 1u);
+    EXPECT_TRUE(NiModuleTable::Get().HasMainHooks());
+    const uint32_t modules = NiModuleTable::Get().GetCount();
+    NiMainModuleGuard::Acquire();
+    EXPECT_EQ(NiModuleTable::Get().GetCount(), modules);
+}
+
+TEST(Modules, ShutdownFreesTheRegistryAndTheNodePool)
+{
+    RunModuleStartups();
+    EXPECT_TRUE(NiMainModuleIsStarted());
+    EXPECT_TRUE(NiStream::RegistriesExist());
+    {
+        NiStream stream;
+        RegisterNifTestClasses();
+        NiPointer<NiObject> node = NiStream::CreateObjectByClassName("TestNode");
+        EXPECT_NE(node.Get(), nullptr);
+    }
+    RunModuleShutdowns();
+    EXPECT_FALSE(NiMainModuleIsStarted());
+    EXPECT_FALSE(NiStream::RegistriesExist());
+    EXPECT_EQ(NiStream::CreateObjectByClassName("TestNode"), nullptr);
+    EXPECT_EQ(NiTPointerAllocator::GetBlockCount(), 0u);
+}
+
+TEST(Modules, OldNamesShareTheCreateFunctionOfTheCurrentClass)
+{
+    NiDeclareCreateFunction("NiNode", TestNode::CreateObject);
+    NiDeclareCreateFunction("NiAlphaAccumulator", TestProperty::CreateObject);
+    NiMainModuleStartup();
+    NiPointer<NiObject> node = NiStream::CreateObjectByClassName("NiCollisionSwitch");
+    NiPointer<NiObject> accumulator = NiStream::CreateObjectByClassName("NiClusterAccumulator");
+    EXPECT_TRUE(NiObject::IsExactKind(&TestNode::ms_RTTI, node));
+    EXPECT_TRUE(NiObject::IsExactKind(&TestProperty::ms_RTTI, accumulator));
+    NiMainModuleShutdown();
+    NiDeclareCreateFunction("NiNode", nullptr);
+    NiDeclareCreateFunction("NiAlphaAccumulator", nullptr);
+}
+
+// Every name the main module registers, the class its create function
+// makes, and whether that class is built yet. Each class that arrives
+// flips its entries; none may be missing from the registry once built.
+struct ExpectedName {
+    const char* m_pcName;
+    const char* m_pcClass;
+    bool m_bBuilt;
+};
+const ExpectedName kExpected[] = {
+    {"NiAlphaAccumulator", "NiAlphaAccumulator", false},
+    {"NiAlphaProperty", "NiAlphaProperty", false},
+    {"NiAmbientLight", "NiAmbientLight", false},
+    {"NiAutoNormalParticles", "NiParticles", false},
+    {"NiAutoNormalParticlesData", "NiParticlesData", false},
+    {"NiBillboardNode", "NiBillboardNode", false},
+    {"NiBinaryExtraData", "NiBinaryExtraData", false},
+    {"NiBltSource", "NiBltSource", false},
+    {"NiBooleanExtraData", "NiBooleanExtraData", false},
+    {"NiBSPNode", "NiBSPNode", false},
+    {"NiCamera", "NiCamera", false},
+    {"NiScreenSpaceCamera", "NiScreenSpaceCamera", false},
+    {"NiClusterAccumulator", "NiAlphaAccumulator", false},
+    {"NiCollisionSwitch", "NiNode", false},
+    {"NiColorExtraData", "NiColorExtraData", false},
+    {"NiDefaultAVObjectPalette", "NiDefaultAVObjectPalette", false},
+    {"NiDirectionalLight", "NiDirectionalLight", false},
+    {"NiDitherProperty", "NiDitherProperty", false},
+    {"NiExtraData", "NiExtraData", false},
+    {"NiFloatExtraData", "NiFloatExtraData", false},
+    {"NiFloatsExtraData", "NiFloatsExtraData", false},
+    {"NiFogProperty", "NiFogProperty", false},
+    {"NiIntegerExtraData", "NiIntegerExtraData", false},
+    {"NiIntegersExtraData", "NiIntegersExtraData", false},
+    {"NiLODNode", "NiLODNode", false},
+    {"NiLines", "NiLines", false},
+    {"NiLinesData", "NiLinesData", false},
+    {"NiMaterialProperty", "NiMaterialProperty", false},
+    {"NiNode", "NiNode", false},
+    {"NiPalette", "NiPalette", false},
+    {"NiParticleMeshes", "NiParticleMeshes", false},
+    {"NiParticleMeshesData", "NiParticleMeshesData", false},
+    {"NiParticles", "NiParticles", false},
+    {"NiParticlesData", "NiParticlesData", false},
+    {"NiPixelData", "NiPixelData", false},
+    {"NiPointLight", "NiPointLight", false},
+    {"NiRangeLODData", "NiRangeLODData", false},
+    {"NiRendererSpecificProperty", "NiRendererSpecificProperty", false},
+    {"NiRotatingParticles", "NiParticles", false},
+    {"NiRotatingParticlesData", "NiParticlesData", false},
+    {"NiScreenLODData", "NiScreenLODData", false},
+    {"NiScreenGeometry", "NiScreenGeometry", false},
+    {"NiScreenGeometryData", "NiScreenGeometryData", false},
+    {"NiScreenPolygon", "NiScreenPolygon", false},
+    {"NiScreenTexture", "NiScreenTexture", false},
+    {"NiShadeProperty", "NiShadeProperty", false},
+    {"NiSkinData", "NiSkinData", false},
+    {"NiSkinInstance", "NiSkinInstance", false},
+    {"NiSkinPartition", "NiSkinPartition", false},
+    {"NiSortAdjustNode", "NiSortAdjustNode", false},
+    {"NiSourceTexture", "NiSourceTexture", false},
+    {"NiSourceCubeMap", "NiSourceCubeMap", false},
+    {"NiSpecularProperty", "NiSpecularProperty", false},
+    {"NiSpotLight", "NiSpotLight", false},
+    {"NiStencilProperty", "NiStencilProperty", false},
+    {"NiStringExtraData", "NiStringExtraData", false},
+    {"NiStringsExtraData", "NiStringsExtraData", false},
+    {"NiSwitchNode", "NiSwitchNode", false},
+    {"NiSwitchStringExtraData", "NiSwitchStringExtraData", false},
+    {"NiTextureEffect", "NiTextureEffect", false},
+    {"NiTexturingProperty", "NiTexturingProperty", false},
+    {"NiTriShape", "NiTriShape", false},
+    {"NiTriShapeData", "NiTriShapeData", false},
+    {"NiTriShapeDynamicData", "NiTriShapeDynamicData", false},
+    {"NiTriStrips", "NiTriStrips", false},
+    {"NiTriStripsData", "NiTriStripsData", false},
+    {"NiVectorExtraData", "NiVectorExtraData", false},
+    {"NiVertexColorProperty", "NiVertexColorProperty", false},
+    {"NiVertWeightsExtraData", "NiVertWeightsExtraData", false},
+    {"NiWireframeProperty", "NiWireframeProperty", false},
+    {"NiZBufferProperty", "NiZBufferProperty", false},
+};
+
+TEST(Modules, MainModuleRegistersItsSeventyOneNames)
+{
+    uint32_t count = 0;
+    const NiMainModuleName* names = GetMainModuleNames(count);
+    ASSERT_EQ(count, 71u);
+    ASSERT_EQ(sizeof(kExpected) / sizeof(kExpected[0]), 71u);
+    NiMainModuleStartup();
+    std::vector<std::string> notYet;
+    for (uint32_t i = 0; i < count; ++i) {
+        const ExpectedName& expected = kExpected[i];
+        EXPECT_STREQ(names[i].m_pcName, expected.m_pcName) << i;
+        NiPointer<NiObject> object = NiStream::CreateObjectByClassName(expected.m_pcName);
+        if (!object) {
+            notYet.push_back(expected.m_pcName);
+            EXPECT_FALSE(expected.m_bBuilt) << expected.m_pcName << " is built but not registered";
+            continue;
+        }
+        EXPECT_TRUE(expected.m_bBuilt) << expected.m_pcName << " is registered: mark it built";
+        EXPECT_STREQ(object->GetTypeRecord()->GetName(), expected.m_pcClass) << expected.m_pcName;
+    }
+    NiMainModuleShutdown();
+    std::string list;
+    for (const std::string& name : notYet)
+        list += " " + name;
+    std::printf("main module: %zu of 71 names not registered yet:%s\n", notYet.size(), list.c_str());
+}
+
+TEST(Modules, LeakReportText)
+{
+    EXPECT_EQ(FormatLeakReport(3, 5), "\nTessarin NiRefObject counts:  initial = 3, final = 5. ");
+}
+
+} // namespace

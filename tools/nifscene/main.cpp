@@ -1,0 +1,76 @@
+// nifscene: builds scene files from their text form and prints the fields
+// of a scene file as the engine reads them.
+//   nifscene build IN.txt OUT.nif
+//   nifscene dump IN.nif
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "NiModules.h"
+#include "NifSceneDump.h"
+#include "NifSceneText.h"
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: nifscene build IN.txt OUT.nif\n       nifscene dump IN.nif\n");
+    return 2;
+}
+
+bool ReadWhole(const char* path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return Usage();
+    const std::string command = argv[1];
+    std::string input;
+    if ((command != "build" || argc != 4) && (command != "dump" || argc != 3))
+        return Usage();
+    if (!ReadWhole(argv[2], input)) {
+        std::fprintf(stderr, "nifscene: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    std::string error;
+    if (command == "build") {
+        NifScene scene;
+        std::vector<uint8_t> bytes;
+        if (!ParseNifSceneText(input, scene, error) || !BuildNifScene(scene, bytes, error)) {
+            std::fprintf(stderr, "nifscene: %s: %s\n", argv[2], error.c_str());
+            return 1;
+        }
+        if (!WriteFileReplacing(argv[3], bytes.data(), bytes.size())) {
+            std::fprintf(stderr, "nifscene: cannot write %s\n", argv[3]);
+            return 1;
+        }
+        return 0;
+    }
+    if (input.size() > UINT32_MAX) {
+        std::fprintf(stderr, "nifscene: %s is too large\n", argv[2]);
+        return 1;
+    }
+    RunModuleStartups();
+    NifScene scene;
+    const bool ok = DumpNifScene(reinterpret_cast<const uint8_t*>(input.data()), static_cast<uint32_t>(input.size()),
+                                 scene, error);
+    RunModuleShutdowns();
+    if (!ok) {
+        std::fprintf(stderr, "nifscene: %s: %s\n", argv[2], error.c_str());
+        return 1;
+    }
+    std::fputs(FormatNifSceneText(scene).c_str(), stdout);
+    return std::ferror(stdout) ? 1 : 0;
+}
