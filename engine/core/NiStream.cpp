@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "AtomicFile.h"
+#include "AtomicFileWriter.h"
 
 namespace {
 constexpr uint32_t kFileBufferSize = 32 * 1024;
@@ -112,7 +112,8 @@ bool NiStream::SaveToFile(const char* name)
     if (!SaveToBuffer(data, size))
         return false;
     std::unique_ptr<uint8_t[]> owned(data);
-    return WriteFileReplacing(*path, owned.get(), size);
+    return AtomicFileWriter::WriteFile(path->string(),
+                                       std::string_view(reinterpret_cast<const char*>(owned.get()), size));
 }
 
 // --- Objects

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "AtomicFile.h"
+#include "AtomicFileWriter.h"
 #include "NiModules.h"
 #include "NifSceneDump.h"
 #include "NifSceneText.h"
@@ -52,8 +52,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "nifscene: %s: %s\n", argv[2], error.c_str());
             return 1;
         }
-        if (!WriteFileReplacing(argv[3], bytes.data(), bytes.size())) {
-            std::fprintf(stderr, "nifscene: cannot write %s\n", argv[3]);
+        std::string why;
+        if (!AtomicFileWriter::WriteFile(argv[3], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why)) {
+            std::fprintf(stderr, "nifscene: cannot write %s: %s\n", argv[3], why.c_str());
             return 1;
         }
         return 0;
