@@ -6,6 +6,7 @@
 #include "BoxVolume.h"
 #include "CapsuleVolume.h"
 #include "HalfSpaceVolume.h"
+#include "NiModules.h"
 #include "PairTests.h"
 #include "SphereVolume.h"
 #include "UnionVolume.h"
@@ -65,8 +66,12 @@ bool NiCollisionModuleIsStarted()
 
 void NiCollisionModuleGuard::Acquire()
 {
-    ++s_iGuardCount;
+    if (s_iGuardCount++ == 0)
+        AddModuleStartupShutdown(NiCollisionModuleStartup, NiCollisionModuleShutdown);
 }
+
+// The module joins the engine's start-up table with the program.
+static NiCollisionModuleGuard s_collisionModuleGuard;
 
 int32_t NiCollisionModuleGuard::Count()
 {

@@ -8,6 +8,8 @@
 #include "CapsuleVolume.h"
 #include "CollisionTestSupport.h"
 #include "HalfSpaceVolume.h"
+#include "NiCollisionModule.h"
+#include "NiModules.h"
 #include "PairTests.h"
 #include "SphereVolume.h"
 #include "UnionVolume.h"
@@ -85,6 +87,20 @@ TEST(PairDispatch, StartupBuildsTheTablesAsPrintedAndShutdownFreesThem)
     EXPECT_FALSE(PairTestTable || PairFindTable || TriangleTestTable || TriangleFindTable);
     EXPECT_FALSE(VolumeCreateTable[0]);
     NiCollisionModuleShutdown();  // a second shutdown changes nothing
+}
+
+TEST(PairDispatch, TheModuleJoinsTheEngineStartupTable)
+{
+    // The module's own guard registered it while the program was built.
+    EXPECT_GE(NiCollisionModuleGuard::Count(), 1);
+    EXPECT_GE(NiModuleTable::Get().GetCount(), 1u);
+    ASSERT_FALSE(NiCollisionModuleIsStarted());
+    RunModuleStartups();
+    EXPECT_TRUE(NiCollisionModuleIsStarted());
+    EXPECT_TRUE(PairTestTable);
+    RunModuleShutdowns();
+    EXPECT_FALSE(NiCollisionModuleIsStarted());
+    EXPECT_FALSE(PairTestTable);
 }
 
 TEST(PairDispatch, AnswersFalseAndWritesNothingWithoutAnEntry)
