@@ -23,6 +23,13 @@ file(STRINGS ${WORK}/day30.sav ai REGEX "AIController")
 if(NOT ai)
   message(FATAL_ERROR "the day-30 save holds no regime AI: ${WORK}/day30.sav")
 endif()
+# A game started from its tables and saved loads whole: saved again at once,
+# the bytes are the same (the shared survey table is found again on load).
+run(day30again --load ${WORK}/day30.sav --seed 3 --days 0 --save ${WORK}/day30again.sav)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/day30.sav ${WORK}/day30again.sav RESULT_VARIABLE same)
+if(NOT same EQUAL 0)
+  message(FATAL_ERROR "a first save loaded and saved again changed: ${WORK}/day30.sav, ${WORK}/day30again.sav")
+endif()
 run(day40 --load ${WORK}/day30.sav --seed 3 --days 10 --save ${WORK}/day40.sav)
 string(FIND "${out}" "day: 40 of" at)
 if(at EQUAL -1)
