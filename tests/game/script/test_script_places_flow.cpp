@@ -252,6 +252,9 @@ TEST_F(ScriptPlacesAndFlow, Elections)
     AddSet(town->SupportSets, "Other", 5, 0, 0);
     game->Neighborhoods[1]->PercentOfPopulation = 20.0f;
     game->Regions[0]->PercentOfPopulation = 40.0f;
+    // Every tally draws the turnouts afresh: the same draw each time makes
+    // three separate tallies add up.
+    crt::ScriptedRand draws({7});
     Expect("Elections",
            {"tie=1", "nobody=0", "region=1", "region as neighbourhood=0", "neighbourhood as region=0", "nil=0",
             "turnout=true", "share 0=true", "shares add up=true", "share 3=0", "share -1=0", "share table=0"},
