@@ -1,12 +1,16 @@
 // Days per second of the day advance on the sample scenario and on a copy
-// with ten times its characters and groups, and the time to save and load a
-// game after a year of play.
+// with ten times its characters and groups, that copy again with empty
+// script functions (what the scripts cost, as a ratio), and the time to save
+// and load a game after a year of play.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,37 @@ using bench_sample::kDifficulty;
 using bench_sample::kSampleData;
 using bench_sample::ScaledData;
 using bench_sample::StartSample;
+
+constexpr const char* kWithScripts = "BM_AdvanceDayScaled";
+constexpr const char* kEmptyScripts = "BM_AdvanceDayScaledEmptyScripts";
+
+// The ten-times copy whose scripts define the same functions with empty
+// bodies: the game calls them as usual, and they do nothing.
+fs::path EmptyScriptData()
+{
+    static fs::path root;
+    if (!root.empty())
+        return root;
+    root = fs::temp_directory_path() / "vltr-bench-empty-scripts";
+    fs::remove_all(root);
+    fs::copy(ScaledData(), root, fs::copy_options::recursive);
+    const std::regex function(R"(^function\s+([A-Za-z_][A-Za-z0-9_]*)\s*\()");
+    for (const auto& entry : fs::directory_iterator(root / "Scenarios" / "Sample")) {
+        if (entry.path().extension() != ".lua")
+            continue;
+        std::ifstream in(entry.path());
+        std::ostringstream empty;
+        std::string line;
+        std::smatch m;
+        while (std::getline(in, line)) {
+            if (std::regex_search(line, m, function))
+                empty << "function " << m[1] << "() end\n";
+        }
+        in.close();
+        std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << empty.str();
+    }
+    return root;
+}
 
 void AdvanceDays(benchmark::State& state, const fs::path& data)
 {
@@ -47,6 +82,7 @@ void AdvanceDays(benchmark::State& state, const fs::path& data)
 
 void BM_AdvanceDaySample(benchmark::State& state) { AdvanceDays(state, kSampleData); }
 void BM_AdvanceDayScaled(benchmark::State& state) { AdvanceDays(state, ScaledData()); }
+void BM_AdvanceDayScaledEmptyScripts(benchmark::State& state) { AdvanceDays(state, EmptyScriptData()); }
 
 void BM_SaveLoadAfterAYear(benchmark::State& state)
 {
@@ -80,9 +116,38 @@ void BM_SaveLoadAfterAYear(benchmark::State& state)
     GameData::SetCurrent(nullptr);
 }
 
+// Keeps each benchmark's time per day for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                timePerDay[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> timePerDay;
+};
+
 }  // namespace
 
 BENCHMARK(BM_AdvanceDaySample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AdvanceDayScaled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AdvanceDayScaledEmptyScripts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveLoadAfterAYear)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Days per second with the scripts over days per second without them.
+    const auto with = reporter.timePerDay.find(kWithScripts);
+    const auto empty = reporter.timePerDay.find(kEmptyScripts);
+    if (with != reporter.timePerDay.end() && empty != reporter.timePerDay.end() && with->second > 0.0)
+        std::printf("days/s with the scripts / days/s with empty script functions: %.2f (target at least 0.75)\n",
+                    empty->second / with->second);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -189,15 +189,15 @@ bool CMessageSystem::ApplyBroadcast(const std::string& broadcast, GameMessage& m
     return false;
 }
 
-void CMessageSystem::PostFromTable(const CsvTable& table, int32_t origin, const std::string& tag,
+bool CMessageSystem::PostFromTable(const CsvTable& table, int32_t origin, const std::string& tag,
                                    int32_t targetKind, void* target)
 {
     BeginPost(tag, targetKind, target);
     if (!my_GameData)
-        return;
+        return false;
     const CsvRow* row = FindTemplate(table, tag);
     if (!row)
-        return;
+        return false;
     GameMessage message = NewMessage(origin);
     message.MessageStub = ExpandTemplate(CellText(*row, "MessageStub"));
     message.MessageText = ExpandTemplate(CellText(*row, "MessageText"));
@@ -207,13 +207,14 @@ void CMessageSystem::PostFromTable(const CsvTable& table, int32_t origin, const 
         UrgentMessageWaiting = true;
     const std::string broadcast = CellText(*row, "Broadcast");
     if (!ApplyBroadcast(broadcast, message))
-        return;
+        return true;
     if (message.BroadcastClass == kBroadcastPublic) {
         const std::string headline = CellText(*row, "Headline");
         if (!headline.empty())
             message.MessageHeadline = ExpandTemplate(headline);
     }
     AddMessage(std::move(message));
+    return true;
 }
 
 void CMessageSystem::PostMessage(const std::string& tag, int32_t targetKind, void* target)
@@ -221,9 +222,9 @@ void CMessageSystem::PostMessage(const std::string& tag, int32_t targetKind, voi
     PostFromTable(m_genericTable, kOriginPost, tag, targetKind, target);
 }
 
-void CMessageSystem::PostScriptMessage(const std::string& tag, int32_t targetKind, void* target)
+bool CMessageSystem::PostScriptMessage(const std::string& tag, int32_t targetKind, void* target)
 {
-    PostFromTable(m_scenarioTable, kOriginScript, tag, targetKind, target);
+    return PostFromTable(m_scenarioTable, kOriginScript, tag, targetKind, target);
 }
 
 bool CMessageSystem::PostMessageNoHeadline(const std::string& tag, int32_t targetKind, void* target,

@@ -90,8 +90,9 @@ public:
     // and urgent when asked. True when a message was built from a template.
     bool PostMessageNoHeadline(const std::string& tag, int32_t targetKind, void* target, int32_t onceIndex,
                                bool forceUrgent);
-    // As PostMessage from the scenario's own templates.
-    void PostScriptMessage(const std::string& tag, int32_t targetKind, void* target);
+    // As PostMessage from the scenario's own templates. False for a tag no
+    // template has (nothing is posted).
+    bool PostScriptMessage(const std::string& tag, int32_t targetKind, void* target);
     // A tactic's message: the delay notice, the first day ("DAY 1") or the
     // outcome (any other tag). True when the message system has its game.
     bool PostTacticMessage(const std::string& tag, int32_t targetKind, Tactic* tactic);
@@ -170,7 +171,8 @@ private:
     void BeginPost(const std::string& tag, int32_t targetKind, void* target);
     GameMessage NewMessage(int32_t origin) const;
     void AddMessage(GameMessage&& message);
-    void PostFromTable(const CsvTable& table, int32_t origin, const std::string& tag, int32_t targetKind,
+    // False when the table has no template of the tag.
+    bool PostFromTable(const CsvTable& table, int32_t origin, const std::string& tag, int32_t targetKind,
                        void* target);
     // Applies the "Broadcast" cell; false when the value is unknown.
     bool ApplyBroadcast(const std::string& broadcast, GameMessage& message);

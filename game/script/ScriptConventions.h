@@ -43,8 +43,6 @@ inline constexpr const char* kSecondNotString = "2nd parameter is not a string."
 inline constexpr const char* kGroup = "group";
 inline constexpr const char* kCharacter = "character";
 inline constexpr const char* kError = "error";
-// Entries of the library whose family is not built yet.
-inline constexpr const char* kNotAvailable = "This function is not available yet";
 // The variable functions when the game holds no variable table.
 inline constexpr const char* kNoVariables = "Script variables are not available: no game is running";
 // A library function that failed inside the game; the cause follows.

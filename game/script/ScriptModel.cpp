@@ -1,9 +1,12 @@
 // The hand-over of model values and objects to the library's model families.
 #include "ScriptModel.h"
 
+#include <cmath>
+
 #include "Character.h"
 #include "ErrorReporter.h"
 #include "Group.h"
+#include "Neighborhood.h"
 #include "PoliticalOrg.h"
 
 ScriptPropertyValue ToScriptProperty(const PropertyValue& value)
@@ -83,4 +86,44 @@ void ReportScriptErrorAs(std::string_view functionPart, std::string_view detail)
     message.append(detail);
     message.append(ScriptReportTexts::kEnd);
     SendScriptReport(message, std::string(), ErrorReporter::kErrorPopup, kScriptReportValue);
+}
+
+namespace {
+
+constexpr int32_t kLevelMin = 0;
+constexpr int32_t kLevelMax = 10;
+constexpr float kPercentMin = 0.0f;
+constexpr float kPercentMax = 100.0f;
+
+}  // namespace
+
+void SetScriptPlaceLevel(lua_State* L, const char* function, Neighborhood* place, int32_t Neighborhood::*level)
+{
+    const int32_t value = ScriptArgInt(L, 2);
+    if (value < kLevelMin || value > kLevelMax)
+        ReportScriptError(function, ScriptReportTexts::kInvalidAttribute, IntToText(value));
+    if (place)
+        place->*level = value;
+}
+
+void SetScriptPlacePercent(lua_State* L, const char* function, Neighborhood* place)
+{
+    const float value = ScriptArgFloat(L, 2);
+    if (!std::isfinite(value)) {
+        ReportScriptError(function, ScriptReportTexts::kInvalidAttribute, IntToText(ScriptNumberToInt(value)));
+        return;
+    }
+    if (value < kPercentMin || value > kPercentMax)
+        ReportScriptError(function, ScriptReportTexts::kInvalidAttribute, IntToText(ScriptNumberToInt(value)));
+    if (place)
+        place->PercentOfPopulation = value;
+}
+
+void ChangeScriptPlaceSupport(lua_State* L, Neighborhood* place)
+{
+    const bool hasName = ScriptArgIsText(L, 2);
+    const std::string alliance = ScriptArgText(L, 2);
+    const int32_t amount = ScriptArgInt(L, 3);
+    if (place && hasName)
+        place->IncSupport(alliance, amount);
 }

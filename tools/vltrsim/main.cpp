@@ -161,6 +161,22 @@ public:
     std::vector<Report> reports;
 };
 
+// The reports of scripts: the library's, the model's passes of GlobalChange
+// and the script host's failed loads.
+size_t CountScriptReports(const std::vector<Report>& reports)
+{
+    size_t n = 0;
+    for (const Report& r : reports) {
+        for (const char* start : {"Error in Lua Script", "Lua Script Error", "Error loading Lua Script"}) {
+            if (r.text.rfind(start, 0) == 0) {
+                ++n;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
 // Each different report once, with its count; the full list is in the
 // reporter's log.
 void PrintReports(const char* when, const std::vector<Report>& reports, size_t limit)
@@ -315,7 +331,7 @@ void PrintRegimeAI(const GameData& g, const Options& o)
                     d.option, d.target.empty() ? "(none)" : d.target.c_str(), DecisionState(g, d));
 }
 
-void PrintSummary(GameData& g, const Options& o)
+void PrintSummary(GameData& g, const Options& o, size_t scriptReports)
 {
     std::printf("scenario: %s\n", g.Title.c_str());
     std::printf("folder: %s\n", g.sScenPath.c_str());
@@ -325,6 +341,7 @@ void PrintSummary(GameData& g, const Options& o)
     std::printf("day: %d of %d\n", g.DayCount, g.MaxDays);
     std::printf("phase: %d of %zu\n", g.CurrentPhase + 1, g.Phases.size());
 
+    std::printf("script reports: %zu\n", scriptReports);
     std::printf("alliances: %zu\n", g.PoliticalOrgs.size());
     for (const PoliticalOrg* org : g.PoliticalOrgs) {
         if (!org)
@@ -366,8 +383,12 @@ void PrintSummary(GameData& g, const Options& o)
                 g.Groups.size(), g.Buildings.size(), g.Neighborhoods.size(), g.Regions.size(), g.MapFeatures.size(),
                 g.Cities.size(), g.Objectives.size(), g.VictoryConditions.size(), g.TacticPrototypes.size());
     int32_t completed = 0;
-    for (const VictoryCondition* vc : g.VictoryConditions)
+    int32_t inPlay = 0;
+    for (const VictoryCondition* vc : g.VictoryConditions) {
         completed += vc && vc->completed ? 1 : 0;
+        inPlay += vc && vc->selectedAsVC ? 1 : 0;
+    }
+    std::printf("victory conditions in play: %d\n", inPlay);
     std::printf("victory conditions completed: %d\n", completed);
     PrintRegimeAI(g, o);
 
@@ -455,6 +476,7 @@ int Run(const Options& o)
 
     const std::vector<std::string> bad = BadScripts(*game);
     PrintReports("loading", sink.reports, kMaxReportsShown);
+    size_t scriptReports = CountScriptReports(sink.reports);
     if (!bad.empty()) {
         for (const std::string& problem : bad)
             std::fprintf(stderr, "vltrsim: bad script: %s\n", problem.c_str());
@@ -471,6 +493,7 @@ int Run(const Options& o)
     game->Start();
     sink.Drain();
     PrintReports("starting", sink.reports, kMaxReportsShown);
+    scriptReports += CountScriptReports(sink.reports);
     sink.reports.clear();
 
     for (int32_t day = 0; day < o.days && !game->bGameEnd; ++day) {
@@ -479,6 +502,7 @@ int Run(const Options& o)
     }
     sink.Drain();
     PrintReports("playing", sink.reports, kMaxReportsShown);
+    scriptReports += CountScriptReports(sink.reports);
 
     if (!o.save.empty()) {
         std::string folder;
@@ -491,7 +515,7 @@ int Run(const Options& o)
         }
     }
 
-    PrintSummary(*game, o);
+    PrintSummary(*game, o, scriptReports);
     GameData::SetCurrent(nullptr);
     return 0;
 }

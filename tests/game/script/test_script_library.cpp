@@ -52,18 +52,6 @@ const char* const kExpectedNames[] = {
 const std::set<std::string> kVariableNames = {"CreateVariable", "RemoveVariable", "GetVariable",
                                               "SetVariable",    "IsVariable",     "IsInitialized",
                                               "GetVariableType", "FlushVariable"};
-// Built families that read or change the game model (tested with a real game
-// in test_script_model.cpp and the tactic, travel-time and difficulty tests).
-const std::set<std::string> kModelFamilyNames = {
-    "GetCharacterStatus", "GetCharacterAllegiance", "ChangeCharacterBasic", "GetCharacterBasic", "GetCharacterAdvanced",
-    "CreateCharacter", "RemoveCharacter", "CreateTestCharacter", "CallCharacterFunction", "GroupGetSupportLevel",
-    "CharacterGetSupportLevel", "GroupIncSupportLevel", "CharacterIncSupportLevel", "GetGroupAllegiance", "CreateGroup",
-    "ChangeGroupBasic", "GetGroupBasic", "GetGroupAdvanced", "RemoveGroup", "ChangePoliticalOrgBasic",
-    "GetPoliticalOrgBasic", "CreatePoliticalOrg", "RemovePoliticalOrg", "IncPolOrgMoney", "SetMoney",
-    "IncreaseMovementEnthusiasm", "IncreaseMovementFear", "IncreaseMovementSupportLegitimacy", "GlobalChange", "GetEnthusiasm",
-    "GetFear", "GetSupportLevel", "RegimeBasePoints", "SupportRegimePointsFromCollapse", "RegimeSupportPointsFromCollapse",
-    "AddTacticToQueue", "GetNumSuccessfulTactics", "SupportGetTacticsViolence", "SupportIsTacticsSuccessful", "ChangeRegionTravelTime",
-    "ChangeIMFTravelTime", "ChangeSingleRouteTravelTime", "ChangeDifficultyLocal", "ChangeDifficultyGlobal"};
 // Retired entries that hand back the last argument of the call.
 const std::set<std::string> kRetiredGetters = {"GetCharacterList", "GetPoliticalOrgAdvanced"};
 const std::set<std::string> kRetiredNames = {
@@ -125,29 +113,20 @@ TEST_F(LoadedLibraryTest, EveryNameIsAFunctionOfTheGlobalLibrary)
         EXPECT_EQ(RunLua(script, std::string("assert(type(VLTR.") + name + ") == 'function')"), "") << name;
 }
 
-TEST_F(LoadedLibraryTest, EntriesNotBuiltYetReportPlainly)
+// Without a game every object is not found: each entry still answers, and
+// the script goes on with the stack as it was.
+TEST_F(LoadedLibraryTest, EveryEntryWithoutAGameAnswersAndTheScriptRunsOn)
 {
-    int pending = 0;
     for (int i = 0; i < kScriptLibraryEntryCount; ++i) {
         const std::string name = kExpectedNames[i];
-        if (kVariableNames.count(name) || kRetiredNames.count(name) || kModelFamilyNames.count(name))
+        if (kRetiredNames.count(name))
             continue;
-        ++pending;
         SCOPED_TRACE(name);
         ASSERT_EQ(RunLua(script, "results = select('#', VLTR:" + name + "('Ana', 1, {}))\nafter = true"), "");
-        EXPECT_EQ(GlobalText(script, "results"), "0");
         EXPECT_EQ(GlobalText(script, "after"), "true");
-        const std::vector<RecordedReport> reports = TakeImmediate();
-        ASSERT_EQ(reports.size(), 1u);
-        const std::string reported = name == "RegimeSupportPointsFromCollapse" ? "SupportRegimePointsFromCollapse" : name;
-        EXPECT_EQ(reports[0].message,
-                  "Error in Lua Script in Function " + reported + "()\nThis function is not available yet\n");
-        EXPECT_EQ(reports[0].title, "");
-        EXPECT_EQ(reports[0].severity, 2);
+        TakeImmediate();
         RunLua(script, "after = nil");
     }
-    EXPECT_EQ(kModelFamilyNames.size(), 44u);
-    EXPECT_EQ(pending, kScriptLibraryEntryCount - 8 - 31 - static_cast<int>(kModelFamilyNames.size()));
     EXPECT_EQ(lua_gettop(script.GetState()), 0);
 }
 

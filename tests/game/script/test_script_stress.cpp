@@ -13,6 +13,7 @@
 #include "GameData.h"
 #include "Group.h"
 #include "PoliticalOrg.h"
+#include "SampleGame.h"
 #include "Tactic.h"
 
 namespace {
@@ -30,19 +31,6 @@ void SetGlobal(ScriptHost& host, const char* name, const std::string& value)
     lua_State* L = host.GetState();
     lua_pushlstring(L, value.data(), value.size());
     lua_setglobal(L, name);
-}
-
-// A saved game read into a new game, which becomes the current one.
-std::unique_ptr<GameData> LoadSaved(const fs::path& path)
-{
-    auto caller = std::make_unique<GameData>();
-    GameData* back = caller->LoadGame(path.string(), 3);
-    if (!back || back == caller.get())
-        return nullptr;
-    std::unique_ptr<GameData> game(back);
-    caller.reset();
-    GameData::SetCurrent(game.get());
-    return game;
 }
 
 class ScriptStress : public ScriptTest {
