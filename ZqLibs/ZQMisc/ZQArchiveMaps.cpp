@@ -1,0 +1,83 @@
+#include "ZQArchiveMaps.h"
+
+void ZQStoreMap::Set(const ZQSerializeBase* object, int32_t id)
+{
+    // At most half full, so probes stay short.
+    if ((m_count + 1) * 2 > m_slots.size())
+        Grow();
+    for (size_t i = SlotOf(object);; i = (i + 1) & m_mask) {
+        Slot& s = m_slots[i];
+        if (s.key == object) {
+            s.id = id;
+            return;
+        }
+        if (!s.key) {
+            s.key = object;
+            s.id = id;
+            ++m_count;
+            return;
+        }
+    }
+}
+
+void ZQStoreMap::Grow()
+{
+    std::vector<Slot> old;
+    old.swap(m_slots);
+    const size_t size = old.empty() ? 1024 : old.size() * 2;
+    m_slots.assign(size, Slot());
+    m_mask = size - 1;
+    m_shift = 64;
+    for (size_t s = size; s > 1; s >>= 1)
+        --m_shift;
+    m_count = 0;
+    for (const Slot& s : old) {
+        if (!s.key)
+            continue;
+        size_t i = SlotOf(s.key);
+        while (m_slots[i].key)
+            i = (i + 1) & m_mask;
+        m_slots[i] = s;
+        ++m_count;
+    }
+}
+
+void ZQStoreMap::Clear()
+{
+    m_slots.clear();
+    m_slots.shrink_to_fit();
+    m_mask = 0;
+    m_shift = 64;
+    m_count = 0;
+}
+
+std::vector<std::pair<const ZQSerializeBase*, int32_t>> ZQStoreMap::Entries() const
+{
+    std::vector<std::pair<const ZQSerializeBase*, int32_t>> out;
+    out.reserve(m_count);
+    for (const Slot& s : m_slots)
+        if (s.key)
+            out.emplace_back(s.key, s.id);
+    return out;
+}
+
+bool ZQLoadMap::Set(int32_t id, ZQSerializeBase* object)
+{
+    if (id < 0)
+        return false;
+    const auto at = static_cast<size_t>(id);
+    if (at >= m_objects.size()) {
+        if (static_cast<int64_t>(id) >= 2 * static_cast<int64_t>(m_count) + kIdSlack)
+            return false;
+        if (!object)
+            return true;
+        m_objects.resize(at + 1, nullptr);
+    }
+    ZQSerializeBase*& slot = m_objects[at];
+    if (!slot && object)
+        ++m_count;
+    else if (slot && !object)
+        --m_count;
+    slot = object;
+    return true;
+}
