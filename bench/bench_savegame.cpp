@@ -249,7 +249,9 @@ void BM_SaveObjects(benchmark::State& state)
             state.SkipWithError("save failed");
     state.counters["objects"] = double(state.range(0));
 }
-BENCHMARK(BM_SaveObjects)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond);
+// Two seconds each, so that the first runs, which pay for fresh memory, weigh
+// little.
+BENCHMARK(BM_SaveObjects)->Arg(200000)->Arg(400000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 void BM_LoadObjects(benchmark::State& state)
 {
@@ -275,7 +277,7 @@ void BM_LoadObjects(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadObjects)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadObjects)->Arg(200000)->Arg(400000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per iteration for the closing lines.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -37,6 +37,7 @@ void ZQArchive::Setup(int32_t mode, ZQFileStream* stream, int32_t encoding, int3
     m_storeMap.Clear();
     m_loadMap.Clear();
     m_classCache.clear();
+    m_classList.clear();
     m_pending.clear();
     m_announced.clear();
     m_bInObject = false;
@@ -230,46 +231,12 @@ bool ZQArchive::SerializeStdString(std::string* value)
     return true;
 }
 
-bool ZQArchive::SerializeValue(ZQValueType type, void* value, std::string_view name)
+bool ZQArchive::SerializeValueEncoded(ZQValueType type, void* value, std::string_view name)
 {
     if (m_iEncoding == ZQAR_TEXT)
         return SerializeValueText(type, value, name);
-    if (m_iEncoding == ZQAR_XML)
-        return SerializeValueXml(type, value, name);
-    switch (type) {
-    case ZQValueType::Char:
-    case ZQValueType::UChar:
-        return SerializeRaw(value, 1);
-    case ZQValueType::Short:
-    case ZQValueType::UShort:
-        return SerializeRaw(value, 2);
-    case ZQValueType::Bool: {
-        bool* b = static_cast<bool*>(value);
-        uint8_t byte = *b ? 1 : 0;
-        if (!SerializeRaw(&byte, 1))
-            return false;
-        if (IsLoading())
-            *b = byte != 0;
-        return true;
-    }
-    case ZQValueType::String:
-        return SerializeStdString(static_cast<std::string*>(value));
-    default:
-        return SerializeRaw(value, 4);
-    }
+    return SerializeValueXml(type, value, name);
 }
-
-bool SerializeLong(ZQArchive& ar, int32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Long, v, n); }
-bool SerializeInt(ZQArchive& ar, int32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Int, v, n); }
-bool SerializeChar(ZQArchive& ar, char* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Char, v, n); }
-bool SerializeFloat(ZQArchive& ar, float* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Float, v, n); }
-bool SerializeShort(ZQArchive& ar, int16_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Short, v, n); }
-bool SerializeUInt(ZQArchive& ar, uint32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::UInt, v, n); }
-bool SerializeULong(ZQArchive& ar, uint32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::ULong, v, n); }
-bool SerializeUShort(ZQArchive& ar, uint16_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::UShort, v, n); }
-bool SerializeUChar(ZQArchive& ar, uint8_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::UChar, v, n); }
-bool SerializeBool(ZQArchive& ar, bool* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Bool, v, n); }
-bool SerializeString(ZQArchive& ar, std::string* v, std::string_view n) { return ar.SerializeValue(ZQValueType::String, v, n); }
 
 // ---------------------------------------------------------------- storing
 
@@ -498,6 +465,7 @@ ZQSerializeBase* ZQArchive::ReadObjectBinary(const ZQClassInfo* expected, bool* 
         SetError("object id out of range");
         return nullptr;
     }
+    m_loadMap.SetTag(recId, cls->tag);
     if (++m_iDepth > m_iMaxDepth)
         SetError("objects nested too deeply");
     else
@@ -529,7 +497,7 @@ ZQSerializeBase* ZQArchive::ReadObject(const ZQClassInfo* info, std::string_view
         obj = ReadObjectXml(info, name, forward, id);
     m_bInObject = false;
 
-    if (!*forward && *id >= 0 && obj && !m_loadMap.Set(*id, obj))
+    if (!*forward && *id >= 0 && obj && m_loadMap.Find(*id) != obj && !m_loadMap.Set(*id, obj))
         SetError("object id out of range");
 
     if (!m_bResolving)
@@ -579,7 +547,10 @@ ZQArchive::ClassSlot* ZQArchive::FindClass(std::string_view name)
         return nullptr;
     ClassSlot slot;
     slot.entry = entry;
-    return &m_classCache.emplace(std::string(name), std::move(slot)).first->second;
+    slot.tag = static_cast<uint32_t>(m_classList.size() + 1);
+    ClassSlot* added = &m_classCache.emplace(std::string(name), std::move(slot)).first->second;
+    m_classList.push_back(added);
+    return added;
 }
 
 bool ZQArchive::IsKindOfCached(ClassSlot& slot, const ZQSerializeBase* obj, const ZQClassInfo* info)
@@ -592,4 +563,22 @@ bool ZQArchive::IsKindOfCached(ClassSlot& slot, const ZQSerializeBase* obj, cons
     const bool answer = IsKindOf(obj, info);
     slot.kinds.emplace_back(info, answer);
     return answer;
+}
+
+int ZQArchive::RecordKindOf(int32_t id, const ZQClassInfo* info)
+{
+    const uint32_t tag = m_loadMap.TagOf(id);
+    if (tag == 0 || tag > m_classList.size())
+        return -1;
+    ClassSlot& slot = *m_classList[tag - 1];
+    // Only classes registered with their own record answer from it.
+    if (!slot.entry->info)
+        return -1;
+    for (const auto& [known, answer] : slot.kinds)
+        if (known == info)
+            return answer ? 1 : 0;
+    const ZQSerializeBase* obj = m_loadMap.Find(id);
+    if (!obj || obj->GetClassInfo() != slot.entry->info)
+        return -1;
+    return IsKindOfCached(slot, obj, info) ? 1 : 0;
 }

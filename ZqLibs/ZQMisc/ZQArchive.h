@@ -3,6 +3,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <iosfwd>
@@ -152,7 +153,32 @@ public:
     void AddPending(int32_t id, std::string_view name, void* target, const ZQClassInfo* info, AssignFn assign);
 
     // A typed value in the archive's encoding; binary values are little-endian.
-    bool SerializeValue(ZQValueType type, void* value, std::string_view name);
+    bool SerializeValue(ZQValueType type, void* value, std::string_view name)
+    {
+        if (m_iEncoding == ZQAR_TEXT || m_iEncoding == ZQAR_XML)
+            return SerializeValueEncoded(type, value, name);
+        switch (type) {
+        case ZQValueType::Char:
+        case ZQValueType::UChar:
+            return SerializeRaw(value, 1);
+        case ZQValueType::Short:
+        case ZQValueType::UShort:
+            return SerializeRaw(value, 2);
+        case ZQValueType::Bool: {
+            bool* b = static_cast<bool*>(value);
+            uint8_t byte = *b ? 1 : 0;
+            if (!SerializeRaw(&byte, 1))
+                return false;
+            if (m_iMode == ZQAR_LOADING)
+                *b = byte != 0;
+            return true;
+        }
+        case ZQValueType::String:
+            return SerializeStdString(static_cast<std::string*>(value));
+        default:
+            return SerializeRaw(value, 4);
+        }
+    }
     // `size` bytes (1 to 8) of a value, little-endian in the file whatever
     // the host's order. In the binary encoding they go through the archive's
     // write buffer, and are read in place from a stream that holds its bytes
@@ -180,6 +206,10 @@ public:
     // True when `obj` is of the class `info` names or derives from it, as
     // the registered class-info records tell.
     static bool IsKindOf(const ZQSerializeBase* obj, const ZQClassInfo* info);
+    // The same for the object read under `id`, answered from the class it
+    // was read as without touching the object: 1 yes, 0 no, -1 not known
+    // (an object this archive did not create from a binary record).
+    int RecordKindOf(int32_t id, const ZQClassInfo* info);
 
     const ZQStoreMap& StoreMap() const { return m_storeMap; }
     // Every object read, by id. Once the read is over the caller may take
@@ -197,6 +227,7 @@ protected:
     // for its objects.
     struct ClassSlot {
         const ZQClassRegistry::Entry* entry = nullptr;
+        uint32_t tag = 0;  // its number in m_classList + 1: the load map's tag of its objects
         std::vector<std::pair<const ZQClassInfo*, bool>> kinds;
     };
     struct NameHash {
@@ -227,6 +258,7 @@ protected:
         }
     }
     bool SerializeRawSlow(void* value, int32_t size);
+    bool SerializeValueEncoded(ZQValueType type, void* value, std::string_view name);
     // Hands the gathered output to the stream; false when that fails.
     bool FlushWrites();
     bool WriteToStream(const void* buffer, size_t count);
@@ -260,23 +292,24 @@ protected:
     std::unique_ptr<uint8_t[]> m_pWriteBuf;
     size_t m_writeLen = 0;
     std::unordered_map<std::string, ClassSlot, NameHash, std::equal_to<>> m_classCache;
+    std::vector<ClassSlot*> m_classList;  // the classes met, in order
     std::list<PendingRef> m_pending;
     std::list<AnnouncedObject> m_announced;
 };
 
 // Typed value functions: write while storing, read while loading. They answer
 // false only when the archive has failed (the value is then left as it was).
-bool SerializeLong(ZQArchive& ar, int32_t* value, std::string_view name);
-bool SerializeInt(ZQArchive& ar, int32_t* value, std::string_view name);
-bool SerializeChar(ZQArchive& ar, char* value, std::string_view name);
-bool SerializeFloat(ZQArchive& ar, float* value, std::string_view name);
-bool SerializeShort(ZQArchive& ar, int16_t* value, std::string_view name);
-bool SerializeUInt(ZQArchive& ar, uint32_t* value, std::string_view name);
-bool SerializeULong(ZQArchive& ar, uint32_t* value, std::string_view name);
-bool SerializeUShort(ZQArchive& ar, uint16_t* value, std::string_view name);
-bool SerializeUChar(ZQArchive& ar, uint8_t* value, std::string_view name);
-bool SerializeBool(ZQArchive& ar, bool* value, std::string_view name);
-bool SerializeString(ZQArchive& ar, std::string* value, std::string_view name);
+inline bool SerializeLong(ZQArchive& ar, int32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Long, v, n); }
+inline bool SerializeInt(ZQArchive& ar, int32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Int, v, n); }
+inline bool SerializeChar(ZQArchive& ar, char* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Char, v, n); }
+inline bool SerializeFloat(ZQArchive& ar, float* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Float, v, n); }
+inline bool SerializeShort(ZQArchive& ar, int16_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Short, v, n); }
+inline bool SerializeUInt(ZQArchive& ar, uint32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::UInt, v, n); }
+inline bool SerializeULong(ZQArchive& ar, uint32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::ULong, v, n); }
+inline bool SerializeUShort(ZQArchive& ar, uint16_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::UShort, v, n); }
+inline bool SerializeUChar(ZQArchive& ar, uint8_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::UChar, v, n); }
+inline bool SerializeBool(ZQArchive& ar, bool* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Bool, v, n); }
+inline bool SerializeString(ZQArchive& ar, std::string* v, std::string_view n) { return ar.SerializeValue(ZQValueType::String, v, n); }
 
 template <class T>
 bool ZQAssignPointer(void* target, ZQSerializeBase* obj)
@@ -305,6 +338,13 @@ bool SerializePointer(ZQArchive& ar, T** member, std::string_view name)
         ar.AddPending(id, name, member, &T::s_classInfo, &ZQAssignPointer<T>);
         return ar.IsOk();
     }
+    if (obj && ar.RecordKindOf(id, &T::s_classInfo) == 1) {
+        // The class records say it is a T: no run-time type lookup.
+        T* typed = static_cast<T*>(obj);
+        assert(dynamic_cast<T*>(obj) == typed);
+        *member = typed;
+        return ar.IsOk();
+    }
     if (!ZQAssignPointer<T>(member, obj)) {
         // ReadObject already refuses records of the wrong class; a reference
         // to an object of the wrong class is refused here.
@@ -330,6 +370,12 @@ bool SerializeItemPointer(ZQArchive& ar, T** item, std::string_view name)
     if (forward) {
         ar.SetError("forward reference where an object must be read at once");
         return false;
+    }
+    if (obj && ar.RecordKindOf(id, &T::s_classInfo) == 1) {
+        T* typed = static_cast<T*>(obj);
+        assert(dynamic_cast<T*>(obj) == typed);
+        *item = typed;
+        return ar.IsOk();
     }
     if (!ZQAssignPointer<T>(item, obj)) {
         ar.SetError(std::string("object of another class where ") + T::s_classInfo.m_pcName + " was expected");

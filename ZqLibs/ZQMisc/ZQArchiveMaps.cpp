@@ -2,8 +2,8 @@
 
 void ZQStoreMap::Set(const ZQSerializeBase* object, int32_t id)
 {
-    // At most half full, so probes stay short.
-    if ((m_count + 1) * 2 > m_slots.size())
+    // At most three quarters full, so probes stay short.
+    if ((m_count + 1) * 4 > m_slots.size() * 3)
         Grow();
     for (size_t i = SlotOf(object);; i = (i + 1) & m_mask) {
         Slot& s = m_slots[i];
@@ -24,7 +24,7 @@ void ZQStoreMap::Grow()
 {
     std::vector<Slot> old;
     old.swap(m_slots);
-    const size_t size = old.empty() ? 1024 : old.size() * 2;
+    const size_t size = old.empty() ? 256 : old.size() * 2;
     m_slots.assign(size, Slot());
     m_mask = size - 1;
     m_shift = 64;
@@ -71,13 +71,16 @@ bool ZQLoadMap::Set(int32_t id, ZQSerializeBase* object)
             return false;
         if (!object)
             return true;
-        m_objects.resize(at + 1, nullptr);
+        m_objects.resize(at + 1);
     }
-    ZQSerializeBase*& slot = m_objects[at];
-    if (!slot && object)
+    Entry& slot = m_objects[at];
+    if (slot.object == object)
+        return true;
+    if (!slot.object)
         ++m_count;
-    else if (slot && !object)
+    else if (!object)
         --m_count;
-    slot = object;
+    slot.object = object;
+    slot.tag = 0;
     return true;
 }

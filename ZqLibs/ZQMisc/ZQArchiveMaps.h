@@ -20,10 +20,10 @@ public:
             return -1;
         for (size_t i = SlotOf(object);; i = (i + 1) & m_mask) {
             const Slot& s = m_slots[i];
-            if (s.key == object)
-                return s.id;
             if (!s.key)
                 return -1;
+            if (s.key == object)
+                return s.id;
         }
     }
     // Enters or replaces the id of `object` (never null).
@@ -53,6 +53,11 @@ private:
 };
 
 class ZQLoadMap {
+    struct Entry {
+        ZQSerializeBase* object = nullptr;
+        uint32_t tag = 0;
+    };
+
 public:
     // An id may lie this far beyond twice the number of objects entered:
     // files number their objects from 0 in the order they are written.
@@ -61,11 +66,23 @@ public:
     // The object entered under `id`; null for none.
     ZQSerializeBase* Find(int32_t id) const
     {
-        return id >= 0 && static_cast<size_t>(id) < m_objects.size() ? m_objects[static_cast<size_t>(id)] : nullptr;
+        return id >= 0 && static_cast<size_t>(id) < m_objects.size() ? m_objects[static_cast<size_t>(id)].object
+                                                                      : nullptr;
     }
     // Enters `object` under `id`; false (nothing entered) when the id is
-    // negative or out of the range above.
+    // negative or out of the range above. A new object clears the tag.
     bool Set(int32_t id, ZQSerializeBase* object);
+    // A number the reader keeps beside an entered object (0 until set), in
+    // the same place, so that reading it costs no further memory access.
+    uint32_t TagOf(int32_t id) const
+    {
+        return id >= 0 && static_cast<size_t>(id) < m_objects.size() ? m_objects[static_cast<size_t>(id)].tag : 0;
+    }
+    void SetTag(int32_t id, uint32_t tag)
+    {
+        if (id >= 0 && static_cast<size_t>(id) < m_objects.size())
+            m_objects[static_cast<size_t>(id)].tag = tag;
+    }
     void Clear()
     {
         m_objects.clear();
@@ -84,8 +101,8 @@ public:
         using pointer = void;
         using reference = value_type;
 
-        Iterator(const std::vector<ZQSerializeBase*>* objects, size_t at) : m_objects(objects), m_at(at) { Skip(); }
-        value_type operator*() const { return {static_cast<int32_t>(m_at), (*m_objects)[m_at]}; }
+        Iterator(const std::vector<Entry>* objects, size_t at) : m_objects(objects), m_at(at) { Skip(); }
+        value_type operator*() const { return {static_cast<int32_t>(m_at), (*m_objects)[m_at].object}; }
         Iterator& operator++()
         {
             ++m_at;
@@ -98,16 +115,16 @@ public:
     private:
         void Skip()
         {
-            while (m_at < m_objects->size() && !(*m_objects)[m_at])
+            while (m_at < m_objects->size() && !(*m_objects)[m_at].object)
                 ++m_at;
         }
-        const std::vector<ZQSerializeBase*>* m_objects;
+        const std::vector<Entry>* m_objects;
         size_t m_at;
     };
     Iterator begin() const { return Iterator(&m_objects, 0); }
     Iterator end() const { return Iterator(&m_objects, m_objects.size()); }
 
 private:
-    std::vector<ZQSerializeBase*> m_objects;
+    std::vector<Entry> m_objects;
     size_t m_count = 0;
 };

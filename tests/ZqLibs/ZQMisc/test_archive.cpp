@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <thread>
 
 #include "ArchiveTestUtil.h"
@@ -404,7 +405,9 @@ TEST(ArchiveDamage, InMemoryStreamsReadAsFilesDo)
     inputs.push_back(Cat({NewRecord(5000, "TestNode"), NodeBody(2, 1, "far")}));
     inputs.push_back(Cat({NewRecord(-1, "TestNode"), NodeBody(2, 1, "negative")}));
     inputs.push_back(Cat({NewRecord(40, "TestNode"), NodeBody(2, 1, "near")}));
-    for (const Bytes& bytes : inputs) {
+    const std::map<size_t, bool> idCases = {{inputs.size() - 3, false}, {inputs.size() - 2, false}, {inputs.size() - 1, true}};
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const Bytes& bytes = inputs[i];
         LoadFixture file(bytes);
         TestNode* fromFile = nullptr;
         SerializePointer(file.ar, &fromFile, "top");
@@ -419,9 +422,13 @@ TEST(ArchiveDamage, InMemoryStreamsReadAsFilesDo)
 
         EXPECT_EQ(ar.IsOk(), file.ar.IsOk()) << bytes.size();
         EXPECT_EQ(ar.GetError(), file.ar.GetError()) << bytes.size();
+        if (idCases.count(i)) {
+            EXPECT_EQ(ar.IsOk(), idCases.at(i)) << ar.GetError();
+        }
         EXPECT_EQ(whole.Remaining(), file.stream.Remaining()) << bytes.size();
         EXPECT_EQ(CreatedObjects(ar).size(), CreatedObjects(file.ar).size()) << bytes.size();
-        if (ar.IsOk() && fromMemory && fromFile) {
+        if (bytes == good) {
+            ASSERT_TRUE(ar.IsOk()) << ar.GetError();
             EXPECT_EQ(fromMemory->m_sName, fromFile->m_sName);
             ASSERT_NE(fromMemory->m_pChild, nullptr);
             EXPECT_EQ(fromMemory->m_pChild, fromMemory->m_pRef);
