@@ -318,9 +318,12 @@ int main(int argc, char** argv)
     RatioReporter out;
     benchmark::RunSpecifiedBenchmarks(&out);
     const double mb = double(size) / 1e6;
-    auto seconds = [&](const char* name) {
-        const auto it = out.times.find(name);
-        return it != out.times.end() ? it->second : 0.0;
+    // By name, or by the name before its options ("/min_time:...").
+    auto seconds = [&](const std::string& name) {
+        for (const auto& [run, time] : out.times)
+            if (run == name || run.rfind(name + "/", 0) == 0)
+                return time;
+        return 0.0;
     };
     auto line = [&](const char* what, const char* ours, const char* peer, const char* peerName) {
         const double a = seconds(ours);

@@ -20,11 +20,23 @@ void ZQStoreMap::Set(const ZQSerializeBase* object, int32_t id)
     }
 }
 
+std::vector<ZQStoreMap::Slot>& ZQStoreMap::Spare()
+{
+    thread_local std::vector<Slot> spare;
+    return spare;
+}
+
 void ZQStoreMap::Grow()
 {
     std::vector<Slot> old;
     old.swap(m_slots);
-    const size_t size = old.empty() ? 256 : old.size() * 2;
+    size_t size = old.empty() ? 256 : old.size() * 2;
+    // A new map starts as large as the kept table, so that a save like the
+    // last one grows no further.
+    while (old.empty() && size * 2 <= Spare().capacity())
+        size *= 2;
+    if (Spare().capacity() >= size)
+        m_slots.swap(Spare());
     m_slots.assign(size, Slot());
     m_mask = size - 1;
     m_shift = 64;
@@ -40,10 +52,14 @@ void ZQStoreMap::Grow()
         m_slots[i] = s;
         ++m_count;
     }
+    if (old.capacity() > Spare().capacity())
+        old.swap(Spare());
 }
 
 void ZQStoreMap::Clear()
 {
+    if (m_slots.capacity() > Spare().capacity())
+        m_slots.swap(Spare());
     m_slots.clear();
     m_slots.shrink_to_fit();
     m_mask = 0;

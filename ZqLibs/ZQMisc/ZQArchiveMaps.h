@@ -13,6 +13,11 @@ class ZQSerializeBase;
 
 class ZQStoreMap {
 public:
+    ZQStoreMap() = default;
+    ZQStoreMap(const ZQStoreMap&) = delete;
+    ZQStoreMap& operator=(const ZQStoreMap&) = delete;
+    ~ZQStoreMap() { Clear(); }
+
     // The id entered for `object`; -1 when it has none.
     int32_t Find(const ZQSerializeBase* object) const
     {
@@ -45,6 +50,9 @@ private:
                m_mask;
     }
     void Grow();
+    // The largest table a map of this thread let go, kept for the next
+    // archive: a save then writes into memory it has touched before.
+    static std::vector<Slot>& Spare();
 
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
