@@ -1,9 +1,13 @@
 // Saving and loading a game with a year of history (about 70,000 support-
 // change records) against writing and reading the same number of bytes with
 // plain fwrite / fread. Both writers take the same file steps (a temporary
-// file, flushed to the disk, renamed over the old one), so the comparison
-// is of the archive's work; the closing lines give MB/s and the ratios.
+// file, flushed to the disk, renamed over the old one), and both readers
+// start with the file out of the page cache, so the comparison is of the
+// archive's work; the closing lines give MB/s and the ratios. A graph of
+// plain objects at two sizes shows that saving and loading stay linear in
+// the number of objects and pointers.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -21,6 +25,8 @@
 #include "HtmlLog.h"
 #include "SaveGameFixture.h"
 #include "ScriptGame.h"
+#include "ZQArchive.h"
+#include "ZQStream.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +42,18 @@ const fs::path& Folder()
 }
 
 std::string FolderText() { return Folder().string() + "/"; }
+
+// Drops the file's pages from the page cache, so the next read comes from
+// the disk as a player's load does.
+void DropCache(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
 
 std::unique_ptr<GameData>& GameSlot()
 {
@@ -100,6 +118,9 @@ void BM_LoadGame(benchmark::State& state)
     const std::string path = (Folder() / "year.sav").string();
     GameData caller;
     for (auto _ : state) {
+        state.PauseTiming();
+        DropCache(path);
+        state.ResumeTiming();
         GameData* loaded = caller.LoadGame(path, 1);
         if (!loaded) {
             state.SkipWithError("load failed");
@@ -114,11 +135,17 @@ void BM_LoadGame(benchmark::State& state)
 }
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
 
-void BM_Fread(benchmark::State& state)
+// Reads the file into a new buffer; `cold` first drops it from the cache.
+void ReadWhole(benchmark::State& state, bool cold)
 {
     const std::string path = (Folder() / "year.sav").string();
-    std::vector<uint8_t> buffer(SavedBytes().size());
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            DropCache(path);
+            state.ResumeTiming();
+        }
+        std::vector<uint8_t> buffer(SavedBytes().size());
         FILE* f = std::fopen(path.c_str(), "rb");
         if (!f) {
             state.SkipWithError("open failed");
@@ -132,7 +159,125 @@ void BM_Fread(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(SavedBytes().size()));
 }
+void BM_Fread(benchmark::State& state) { ReadWhole(state, true); }
 BENCHMARK(BM_Fread)->Unit(benchmark::kMillisecond);
+// From the page cache: a copy in memory, shown for reference only.
+void BM_FreadCached(benchmark::State& state) { ReadWhole(state, false); }
+BENCHMARK(BM_FreadCached)->Unit(benchmark::kMillisecond);
+
+// --- A graph of plain objects
+
+constexpr int kLinks = 5;
+
+// An object with a value and five pointers to objects written before it.
+class BenchNode : public ZQSerializeBase {
+    ZQ_DECLARE_SERIAL(BenchNode)
+public:
+    int32_t m_iValue = 0;
+    BenchNode* m_links[kLinks] = {};
+};
+
+ZQ_IMPLEMENT_SERIAL(BenchNode, ZQSerializeBase, 1)
+
+bool BenchNode::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, ZQSerializeBase);
+    SerializeInt(ar, &m_iValue, "m_iValue");
+    for (BenchNode*& link : m_links)
+        SerializePointer(ar, &link, "link");
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}
+
+// `count` objects, then count x 5 pointer members; the list writes each
+// object's record, the links are references to earlier ones.
+bool SerializeGraph(ZQArchive& ar, std::vector<BenchNode*>& nodes)
+{
+    int32_t count = static_cast<int32_t>(nodes.size());
+    SerializeInt(ar, &count, "count");
+    if (ar.IsLoading()) {
+        if (!ar.CheckCount(count, 5))
+            return false;
+        nodes.assign(static_cast<size_t>(count), nullptr);
+    }
+    for (BenchNode*& node : nodes)
+        if (!SerializeItemPointer(ar, &node, "item"))
+            return false;
+    return ar.IsOk();
+}
+
+std::vector<std::unique_ptr<BenchNode>> MakeGraph(int32_t count)
+{
+    std::vector<std::unique_ptr<BenchNode>> nodes;
+    uint32_t state = 12345;
+    for (int32_t i = 0; i < count; ++i) {
+        auto node = std::make_unique<BenchNode>();
+        node->m_iValue = i;
+        for (BenchNode*& link : node->m_links) {
+            state = state * 214013u + 2531011u;
+            link = i > 0 ? nodes[(state >> 8) % uint32_t(i)].get() : nullptr;
+        }
+        nodes.push_back(std::move(node));
+    }
+    return nodes;
+}
+
+std::string GraphPath(int64_t count) { return (Folder() / ("graph-" + std::to_string(count) + ".bin")).string(); }
+
+bool SaveGraph(const std::vector<std::unique_ptr<BenchNode>>& graph, const std::string& path)
+{
+    std::vector<BenchNode*> nodes;
+    nodes.reserve(graph.size());
+    for (const auto& n : graph)
+        nodes.push_back(n.get());
+    ZQFileStream stream;
+    if (!stream.Open(path, ZQSTREAM_BINARY, ZQSTREAM_WRITE))
+        return false;
+    ZQArchive ar(ZQAR_STORING, &stream, ZQAR_BINARY);
+    bool ok = SerializeGraph(ar, nodes);
+    ar.Flush();
+    ok = ok && ar.IsOk();
+    ar.Finish();
+    return stream.Close() && !stream.HasWriteError() && ok;
+}
+
+void BM_SaveObjects(benchmark::State& state)
+{
+    const auto graph = MakeGraph(static_cast<int32_t>(state.range(0)));
+    for (auto _ : state)
+        if (!SaveGraph(graph, GraphPath(state.range(0))))
+            state.SkipWithError("save failed");
+    state.counters["objects"] = double(state.range(0));
+}
+// Two seconds each, so that the first runs, which pay for fresh memory, weigh
+// little.
+BENCHMARK(BM_SaveObjects)->Arg(200000)->Arg(400000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+void BM_LoadObjects(benchmark::State& state)
+{
+    const std::string path = GraphPath(state.range(0));
+    if (!SaveGraph(MakeGraph(static_cast<int32_t>(state.range(0))), path)) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    for (auto _ : state) {
+        ZQWholeFileStream stream;
+        std::vector<BenchNode*> nodes;
+        bool ok = stream.OpenWhole(path, int64_t(1) << 30);
+        if (ok) {
+            ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
+            ok = SerializeGraph(ar, nodes) && ar.BytesLeft() == 0;
+            ar.Finish();
+        }
+        state.PauseTiming();
+        for (BenchNode* n : nodes)
+            delete n;
+        if (!ok)
+            state.SkipWithError("load failed");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadObjects)->Arg(200000)->Arg(400000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per iteration for the closing lines.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -173,9 +318,12 @@ int main(int argc, char** argv)
     RatioReporter out;
     benchmark::RunSpecifiedBenchmarks(&out);
     const double mb = double(size) / 1e6;
-    auto seconds = [&](const char* name) {
-        const auto it = out.times.find(name);
-        return it != out.times.end() ? it->second : 0.0;
+    // By name, or by the name before its options ("/min_time:...").
+    auto seconds = [&](const std::string& name) {
+        for (const auto& [run, time] : out.times)
+            if (run == name || run.rfind(name + "/", 0) == 0)
+                return time;
+        return 0.0;
     };
     auto line = [&](const char* what, const char* ours, const char* peer, const char* peerName) {
         const double a = seconds(ours);
@@ -185,6 +333,16 @@ int main(int argc, char** argv)
     };
     line("save", "BM_SaveGame", "BM_Fwrite", "fwrite");
     line("load", "BM_LoadGame", "BM_Fread", "fread");
+    line("load", "BM_LoadGame", "BM_FreadCached", "fread from the page cache");
+    auto scale = [&](const char* what, const char* small, const char* large) {
+        const double a = seconds(small);
+        const double b = seconds(large);
+        if (a > 0 && b > 0)
+            std::printf("%s 200,000 objects (1,000,000 pointers) %.1f ms, twice as many %.1f ms, ratio %.2f\n", what,
+                        a * 1e3, b * 1e3, b / a);
+    };
+    scale("save", "BM_SaveObjects/200000", "BM_SaveObjects/400000");
+    scale("load", "BM_LoadObjects/200000", "BM_LoadObjects/400000");
     benchmark::Shutdown();
     GameSlot().reset();
     SetScriptErrorReporter(nullptr);

@@ -1,7 +1,10 @@
 // Parses arbitrary bytes as a CSV table in each dialect and reads it back
-// through every lookup, checking the table's shape on the way.
+// through every lookup, checking the table's shape and that its memory stays
+// within four times the input's bytes, whatever the lines' widths.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,12 +22,13 @@ using Rows = std::vector<std::vector<std::string>>;
 
 // The parsing rules written plainly, one byte at a time, to hold the fast
 // parser to them.
-Rows Reference(const uint8_t* data, size_t size, char separator, char quote)
+// `columns` becomes the widest line's cell count.
+Rows Reference(const uint8_t* data, size_t size, char separator, char quote, size_t* columns)
 {
     std::string text(reinterpret_cast<const char*>(data), size);
     text = text.substr(0, text.find('\0'));
     Rows rows;
-    size_t columns = 0;
+    *columns = 0;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t lf = text.find('\n', pos);
@@ -59,14 +63,11 @@ Rows Reference(const uint8_t* data, size_t size, char separator, char quote)
             }
         }
         finish();
-        if (columns == 0)
-            columns = cells.size();
-        if (cells.size() > columns) {
-            for (auto& row : rows)
-                row.resize(cells.size());
-            columns = cells.size();
-        }
-        cells.resize(columns);
+        *columns = std::max(*columns, cells.size());
+        // Rows keep only their own cells: the padding a wide row implies
+        // would cost rows x columns.
+        while (!cells.empty() && cells.back().empty())
+            cells.pop_back();
         rows.push_back(cells);
         if (last)
             break;
@@ -75,35 +76,58 @@ Rows Reference(const uint8_t* data, size_t size, char separator, char quote)
     return rows;
 }
 
+// A table's memory: four bytes per input byte, and a little for itself.
+constexpr size_t kMemorySlack = 4096;
+
+const std::string& CellOf(const Rows& rows, int r, int c)
+{
+    static const std::string empty;
+    const auto& row = rows[size_t(r)];
+    return size_t(c) < row.size() ? row[size_t(c)] : empty;
+}
+
 void Exercise(const uint8_t* data, size_t size, char separator, char quote)
 {
     CsvTable t;
     t.m_cSeparator = separator;
     t.m_cQuote = quote;
     Check(t.Parse(reinterpret_cast<const char*>(data), size));
+    Check(t.GetMemoryBytes() <= 4 * size + kMemorySlack);
 
     const int rows = t.GetRowCount();
     const int columns = t.GetColumnCount();
     Check((rows == 0) == (columns == 0));
-    const Rows expected = Reference(data, size, separator, quote);
+    size_t width = 0;
+    const Rows expected = Reference(data, size, separator, quote, &width);
     Check(expected.size() == size_t(rows));
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            Check(t.GetRow(r).GetCellAt(c).View() == expected[size_t(r)][size_t(c)]);
+    Check(width == size_t(columns));
     for (int r = -1; r <= rows; ++r) {
         const CsvRow& row = t.GetRow(r);
         Check(r >= 0 && r < rows ? row.GetCellCount() == columns : &row == &CsvRow::Empty());
-        for (int c = -1; c <= columns && c < 64; ++c) {
+        // Each row's own cells, the first missing one, and the last column:
+        // the checks stay in proportion to the input.
+        std::vector<int> probes = {-1, columns - 1, columns};
+        const int own = r >= 0 && r < rows ? int(expected[size_t(r)].size()) : 0;
+        for (int c = 0; c <= own; ++c)
+            probes.push_back(c);
+        for (int c : probes) {
             const ZqString& cell = row.GetCellAt(c);
+            if (r >= 0 && r < rows && c >= 0 && c < columns) {
+                Check(cell.View() == CellOf(expected, r, c));
+                Check(t.GetInt(r, c) == cell.ToInt());
+                Check(t.GetFloat(r, c) == cell.ToFloat() || cell.ToFloat() != cell.ToFloat());
+            } else {
+                Check(&cell == &CsvRow::EmptyCell());
+                Check(t.GetInt(r, c) == 0);
+            }
             for (char ch : cell.View())
                 Check(static_cast<unsigned char>(ch) >= 32 || ch == '\n');
-            t.GetInt(r, c);
-            t.GetFloat(r, c);
         }
         if (row.GetCellCount() > 0) {
             const ZqString& first = row.GetCellAt(0);
             const CsvRow& found = t.FindRow(first.CStr());
             Check(&found == &CsvRow::Empty() || found.FirstCellEquals(first.CStr()));
+            Check(row.FindCell(first.CStr()) == 0);
         }
     }
     if (rows > 0) {
@@ -112,6 +136,7 @@ void Exercise(const uint8_t* data, size_t size, char separator, char quote)
             const char* name = header.GetCellAt(c).CStr();
             const int index = t.GetColumnIndex(name);
             Check(index >= 0 && index <= c);
+            Check(index == header.FindCell(name));
             t.GetRow(rows - 1).GetCell(name);
             t.GetInt(rows - 1, name);
             t.GetFloat(rows - 1, name);
@@ -119,15 +144,39 @@ void Exercise(const uint8_t* data, size_t size, char separator, char quote)
     }
     CsvTable copy(t);
     Check(copy.GetRowCount() == rows);
+    if (rows > 0) {
+        CsvRow kept = t.GetRow(rows - 1);
+        Check(kept.GetCellCount() == columns);
+        Check(kept.GetCellAt(0).View() == CellOf(expected, rows - 1, 0));
+    }
 }
 
 }  // namespace
 
+// Inputs up to 1 MB: enough for a wide header over many empty lines, or
+// many short lines, the shapes that cost the most memory per byte.
+constexpr size_t kMaxInput = size_t(1) << 20;
+
+// libFuzzer's own length limit follows the largest seed unless it is given;
+// it is raised to the entry's limit.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static std::vector<char*> args;
+    static char maxLen[] = "-max_len=1048576";
+    for (int i = 0; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], "-max_len=", 9) == 0)
+            return 0;
+    args.assign(*argv, *argv + *argc);
+    args.push_back(maxLen);
+    args.push_back(nullptr);
+    *argc += 1;
+    *argv = args.data();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Tables are small text files; a wide row over many lines costs
-    // rows x columns cells, so the input is kept to table sizes.
-    if (size > (1u << 16))
+    if (size > kMaxInput)
         return 0;
     Exercise(data, size, ',', '"');
     Exercise(data, size, ',', '|');

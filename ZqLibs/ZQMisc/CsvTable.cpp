@@ -1,15 +1,44 @@
+// CSV tables: the parser, which packs every row's cells into one block of
+// text per load, and the lookups, which read the cells in place. Rows asked
+// for by reference are made on first use and kept until the table changes.
 #include "CsvTable.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
+#include <deque>
+#include <new>
 
 #include "FileHandle.h"
 
 namespace {
 
-std::string_view TextOf(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+std::string_view NameOf(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+
+constexpr size_t kDefaultBlockLimit = UINT32_MAX;
+size_t g_blockLimit = kDefaultBlockLimit;
+
+uint16_t Load16(const char* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+void Store16(char* p, size_t v)
+{
+    const auto u = static_cast<uint16_t>(v);
+    std::memcpy(p, &u, 2);
+}
+
+// A cell's text length from its stored bytes: text, a zero, and one more
+// zero when that makes the size even. Text holds no zero byte.
+size_t LengthOf(const char* cell, size_t bytes)
+{
+    if (bytes == 0)
+        return 0;
+    return cell[bytes - 2] == 0 ? bytes - 2 : bytes - 1;
+}
 
 }  // namespace
 
@@ -32,6 +61,69 @@ struct CsvTable::Scanner {
     }
 };
 
+struct CsvTable::RowText {
+    const char* base = nullptr;
+    size_t count = 0;    // stored cells
+    size_t textEnd = 0;  // bytes of cell text before the cell starts
+
+    size_t Start(size_t i) const { return i == 0 ? 0 : Load16(base + textEnd + 2 * (i - 1)); }
+    size_t End(size_t i) const { return i + 1 < count ? Load16(base + textEnd + 2 * i) : textEnd; }
+    // The text of stored cell `i`, terminated in the block; empty past them.
+    std::string_view Cell(size_t i) const
+    {
+        if (i >= count)
+            return {};
+        const size_t start = Start(i);
+        return {base + start, LengthOf(base + start, End(i) - start)};
+    }
+};
+
+struct CsvTable::RowCache {
+    std::vector<CsvRow*> rows;  // by row index; null until asked for
+    std::deque<CsvRow> store;
+};
+
+// The growing text of one block while a table is parsed.
+class CsvTable::Builder {
+public:
+    Builder() = default;
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+    ~Builder() { std::free(data); }
+
+    void Reserve(size_t more)
+    {
+        if (size + more <= capacity)
+            return;
+        const size_t want = std::max({capacity * 2, size + more, size_t(4096)});
+        char* grown = static_cast<char*>(std::realloc(data, want));
+        if (!grown)
+            throw std::bad_alloc();
+        data = grown;
+        capacity = want;
+    }
+    // Hands the text over as a block of exactly its size.
+    Block Take(int32_t firstRow)
+    {
+        Block block;
+        block.firstRow = firstRow;
+        block.size = size;
+        if (size > 0) {
+            char* exact = static_cast<char*>(std::realloc(data, size));
+            block.bytes.reset(exact ? exact : data);
+        } else {
+            std::free(data);
+        }
+        data = nullptr;
+        size = capacity = 0;
+        return block;
+    }
+
+    char* data = nullptr;
+    size_t size = 0;
+    size_t capacity = 0;
+};
+
 // --- CsvRow ---------------------------------------------------------------
 
 const CsvRow& CsvRow::Empty()
@@ -49,6 +141,50 @@ const ZqString& CsvRow::EmptyCell()
 // Both are built before main, so that lookups on any thread only read them.
 [[maybe_unused]] static const bool s_csvSharedBuilt = (CsvRow::Empty(), CsvRow::EmptyCell(), true);
 
+CsvRow::CsvRow(const CsvRow& other)
+    : m_cells(other.m_cells), m_pTable(other.m_pTable), m_nCells(other.GetCellCount())
+{
+}
+
+CsvRow::CsvRow(CsvRow&& other) noexcept : m_pTable(other.m_pTable), m_nCells(other.GetCellCount())
+{
+    // A table's row borrows its text: a copy of it owns its own.
+    if (other.m_nCells == kTableRow)
+        m_cells = other.m_cells;
+    else
+        m_cells = std::move(other.m_cells);
+}
+
+CsvRow& CsvRow::operator=(const CsvRow& other)
+{
+    if (this != &other) {
+        m_cells = other.m_cells;
+        m_pTable = other.m_pTable;
+        m_nCells = other.GetCellCount();
+    }
+    return *this;
+}
+
+CsvRow& CsvRow::operator=(CsvRow&& other) noexcept
+{
+    if (this != &other) {
+        if (other.m_nCells == kTableRow)
+            m_cells = other.m_cells;
+        else
+            m_cells = std::move(other.m_cells);
+        m_pTable = other.m_pTable;
+        m_nCells = other.GetCellCount();
+    }
+    return *this;
+}
+
+int CsvRow::GetCellCount() const
+{
+    if (m_nCells == kTableRow)
+        return m_pTable ? m_pTable->GetColumnCount() : 0;
+    return m_nCells;
+}
+
 const ZqString& CsvRow::GetCell(const char* name) const
 {
     if (!m_pTable)
@@ -60,85 +196,133 @@ const ZqString& CsvRow::GetCellAt(int index) const
 {
     // A row copied out of its table may be shorter than the table has since
     // grown, so the row's own cell count bounds the index too.
-    if (!m_pTable || index < 0 || index >= m_pTable->GetColumnCount() || index >= GetCellCount())
+    if (!m_pTable || index < 0 || index >= m_pTable->GetColumnCount() || index >= GetCellCount() ||
+        static_cast<size_t>(index) >= m_cells.size())
         return EmptyCell();
     return m_cells[static_cast<size_t>(index)];
 }
 
 int CsvRow::FindCell(const char* text) const
 {
-    const std::string_view wanted = TextOf(text);
-    for (size_t i = 0; i < m_cells.size(); ++i)
+    const std::string_view wanted = NameOf(text);
+    const size_t count = static_cast<size_t>(GetCellCount());
+    const size_t stored = std::min(count, m_cells.size());
+    for (size_t i = 0; i < stored; ++i)
         if (m_cells[i].View() == wanted)
             return static_cast<int>(i);
-    return -1;
+    return wanted.empty() && stored < count ? static_cast<int>(stored) : -1;
 }
 
-bool CsvRow::FirstCellEquals(const char* key) const
+bool CsvRow::FirstCellEquals(const char* key) const { return GetCellCount() > 0 && CellText(0) == NameOf(key); }
+
+void CsvRow::AddCell(const char* text)
 {
-    return !m_cells.empty() && m_cells.front().View() == TextOf(key);
+    const int count = GetCellCount();
+    if (m_cells.size() < static_cast<size_t>(count))
+        m_cells.resize(static_cast<size_t>(count));
+    m_cells.emplace_back(text ? text : "");
+    m_nCells = count + 1;
 }
-
-void CsvRow::AddCell(const char* text) { m_cells.emplace_back(text ? text : ""); }
 
 // --- CsvTable: life cycle ---------------------------------------------------
 
-CsvTable::CsvTable(const CsvTable& other)
-    : m_cSeparator(other.m_cSeparator), m_cQuote(other.m_cQuote), m_rows(other.m_rows), m_nColumns(other.m_nColumns)
-{
-    RepointRows();
-}
+void CsvTable::FreeBytes::operator()(char* p) const { std::free(p); }
 
-CsvTable::CsvTable(CsvTable&& other) noexcept
-    : m_cSeparator(other.m_cSeparator),
-      m_cQuote(other.m_cQuote),
-      m_rows(std::move(other.m_rows)),
-      m_nColumns(other.m_nColumns)
-{
-    other.m_rows.clear();
-    other.m_nColumns = 0;
-    RepointRows();
-}
+CsvTable::CsvTable() = default;
+CsvTable::~CsvTable() = default;
+
+CsvTable::CsvTable(const CsvTable& other) { CopyFrom(other); }
+
+CsvTable::CsvTable(CsvTable&& other) noexcept { MoveFrom(other); }
 
 CsvTable& CsvTable::operator=(const CsvTable& other)
 {
-    if (this != &other) {
-        m_cSeparator = other.m_cSeparator;
-        m_cQuote = other.m_cQuote;
-        m_rows = other.m_rows;
-        m_nColumns = other.m_nColumns;
-        RepointRows();
-    }
+    if (this != &other)
+        CopyFrom(other);
     return *this;
 }
 
 CsvTable& CsvTable::operator=(CsvTable&& other) noexcept
 {
-    if (this != &other) {
-        m_cSeparator = other.m_cSeparator;
-        m_cQuote = other.m_cQuote;
-        m_rows = std::move(other.m_rows);
-        m_nColumns = other.m_nColumns;
-        other.m_rows.clear();
-        other.m_nColumns = 0;
-        RepointRows();
-    }
+    if (this != &other)
+        MoveFrom(other);
     return *this;
 }
 
-void CsvTable::RepointRows()
+void CsvTable::CopyFrom(const CsvTable& other)
 {
-    for (CsvRow& row : m_rows)
-        row.m_pTable = this;
+    std::vector<Block> blocks;
+    blocks.reserve(other.m_blocks.size());
+    for (const Block& b : other.m_blocks) {
+        Block copy;
+        copy.firstRow = b.firstRow;
+        copy.size = b.size;
+        if (b.size > 0) {
+            copy.bytes.reset(static_cast<char*>(std::malloc(b.size)));
+            if (!copy.bytes)
+                throw std::bad_alloc();
+            std::memcpy(copy.bytes.get(), b.bytes.get(), b.size);
+        }
+        blocks.push_back(std::move(copy));
+    }
+    std::vector<uint32_t> starts(other.m_rowStart);
+    std::lock_guard<std::mutex> lock(m_cacheLock);
+    m_cache.reset();
+    m_blocks = std::move(blocks);
+    m_rowStart = std::move(starts);
+    m_nColumns = other.m_nColumns;
+    m_cSeparator = other.m_cSeparator;
+    m_cQuote = other.m_cQuote;
+}
+
+void CsvTable::MoveFrom(CsvTable& other)
+{
+    std::scoped_lock lock(m_cacheLock, other.m_cacheLock);
+    m_blocks = std::move(other.m_blocks);
+    m_rowStart = std::move(other.m_rowStart);
+    m_nColumns = other.m_nColumns;
+    m_cSeparator = other.m_cSeparator;
+    m_cQuote = other.m_cQuote;
+    // Rows handed out stay where they are and now belong to this table.
+    m_cache = std::move(other.m_cache);
+    if (m_cache)
+        for (CsvRow& row : m_cache->store)
+            row.m_pTable = this;
+    other.m_blocks.clear();
+    other.m_rowStart.clear();
+    other.m_nColumns = 0;
 }
 
 void CsvTable::Clear()
 {
-    m_rows.clear();
-    m_rows.shrink_to_fit();
+    {
+        std::lock_guard<std::mutex> lock(m_cacheLock);
+        m_cache.reset();
+    }
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_rowStart.clear();
+    m_rowStart.shrink_to_fit();
     m_nColumns = 0;
     m_cSeparator = ',';
     m_cQuote = '"';
+}
+
+void CsvTable::SetBlockLimitForTests(size_t bytes) { g_blockLimit = bytes ? bytes : kDefaultBlockLimit; }
+
+size_t CsvTable::GetMemoryBytes() const
+{
+    size_t bytes = m_blocks.capacity() * sizeof(Block) + m_rowStart.capacity() * sizeof(uint32_t);
+    for (const Block& b : m_blocks)
+        bytes += b.size;
+    std::lock_guard<std::mutex> lock(m_cacheLock);
+    if (m_cache) {
+        bytes += sizeof(RowCache) + m_cache->rows.capacity() * sizeof(CsvRow*) +
+                 m_cache->store.size() * sizeof(CsvRow);
+        for (const CsvRow& row : m_cache->store)
+            bytes += row.m_cells.capacity() * sizeof(ZqString);
+    }
+    return bytes;
 }
 
 // --- loading ------------------------------------------------------------------
@@ -178,60 +362,102 @@ bool CsvTable::Parse(const char* data, size_t size)
         return true;
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const unsigned char* end = p + size;
+    if (const void* zero = std::memchr(p, 0, size))
+        end = static_cast<const unsigned char*>(zero);
+    if (p == end)
+        return true;
+
+    // One row start per line: the index is sized once.
+    size_t lines = 1;
+    for (const unsigned char* q = p; (q = static_cast<const unsigned char*>(std::memchr(q, '\n', size_t(end - q))));
+         ++q)
+        ++lines;
+    m_rowStart.reserve(m_rowStart.size() + lines);
 
     const Scanner scanner(m_cSeparator, m_cQuote);
-    std::string cell;  // reused for every cell, so it allocates once
-    while (p < end && *p != 0) {
+    std::vector<uint16_t> starts(size_t(kMaxLineLength) + 2);
+    Builder out;
+    auto firstRow = static_cast<int32_t>(m_rowStart.size());
+    while (p < end) {
         const unsigned char* limit = end - p > kMaxLineLength ? p + kMaxLineLength : end;
-        const unsigned char* stop = ParseLine(scanner, p, limit, cell);
-        // The line feed that ends the line; a zero byte ends the text.
-        const unsigned char* lf = stop;
-        while (lf < end && *lf != '\n' && *lf != 0)
-            ++lf;
+        // A row takes at most its bytes, two per cell and two per cell start.
+        const size_t most = 5 * size_t(limit - p) + 8;
+        if (out.size > 0 && out.size + most > g_blockLimit) {
+            m_blocks.push_back(out.Take(firstRow));
+            firstRow = static_cast<int32_t>(m_rowStart.size());
+        }
+        out.Reserve(most);
+        m_rowStart.push_back(static_cast<uint32_t>(out.size));
+
+        const unsigned char* stop = ParseLine(scanner, p, limit, out, starts.data());
+        // The line feed that ends the line.
+        const auto* lf = static_cast<const unsigned char*>(std::memchr(stop, '\n', size_t(end - stop)));
+        if (!lf)
+            break;
         // An overlong line was cut to its first characters and ends the table.
-        if (lf - p > kMaxLineLength || lf == end || *lf == 0)
+        if (lf - p > kMaxLineLength)
             break;
         p = lf + 1;  // a line feed at the very end yields no further line
     }
+    if (static_cast<size_t>(firstRow) < m_rowStart.size())
+        m_blocks.push_back(out.Take(firstRow));
+    if (m_rowStart.capacity() - m_rowStart.size() > 64)
+        m_rowStart.shrink_to_fit();
     return true;
 }
 
 const unsigned char* CsvTable::ParseLine(const Scanner& scanner, const unsigned char* p, const unsigned char* limit,
-                                         std::string& cell)
+                                         Builder& out, uint16_t* starts)
 {
-    CsvRow& row = m_rows.emplace_back(this);
-    std::vector<ZqString>& cells = row.m_cells;
-    cells.reserve(static_cast<size_t>(std::max(m_nColumns, 1)));
-    bool marker = false;  // the cell holds a '<'
+    char* const row = out.data + out.size;
+    char* w = row;
+    char* cellStart = w;
+    size_t cells = 0;
+    size_t stored = 0;     // cells up to the last one with text
+    bool marker = false;   // the cell holds a '<'
     auto finish = [&] {
+        size_t length = size_t(w - cellStart);
         // "<CR>" in a cell stands for a line break.
-        if (marker) {
-            for (size_t at = cell.find("<CR>"); at != std::string::npos; at = cell.find("<CR>", at + 1))
-                cell.replace(at, 4, 1, '\n');
-            marker = false;
+        if (marker && length >= 4) {
+            char* to = cellStart;
+            for (const char* from = cellStart; from < w;) {
+                if (w - from >= 4 && std::memcmp(from, "<CR>", 4) == 0) {
+                    *to++ = '\n';
+                    from += 4;
+                } else {
+                    *to++ = *from++;
+                }
+            }
+            w = to;
+            length = size_t(w - cellStart);
         }
-        if (cell.empty())
-            cells.emplace_back();
-        else
-            cells.emplace_back(cell.data(), static_cast<int32_t>(cell.size()));
-        cell.clear();
+        marker = false;
+        starts[cells++] = static_cast<uint16_t>(cellStart - row);
+        if (length > 0) {
+            *w++ = 0;
+            if ((length & 1) == 0)
+                *w++ = 0;
+            stored = cells;
+        }
+        cellStart = w;
     };
 
-    cell.clear();
     bool inQuotes = false;
     for (;;) {
-        // A run of plain bytes in one append.
+        // A run of plain bytes in one copy.
         const bool* stops = inQuotes ? scanner.stopInside : scanner.stopOutside;
         const unsigned char* run = p;
         while (p < limit && !stops[*p])
             ++p;
-        if (p != run)
-            cell.append(reinterpret_cast<const char*>(run), size_t(p - run));
+        if (p != run) {
+            std::memcpy(w, run, size_t(p - run));
+            w += p - run;
+        }
         if (p >= limit || *p < 32)
             break;  // a control character ends the line; the rest is ignored
         if (*p == scanner.quote) {
             if (p + 1 < limit && p[1] == scanner.quote) {
-                cell.push_back(static_cast<char>(scanner.quote));
+                *w++ = static_cast<char>(scanner.quote);
                 p += 2;
             } else {
                 inQuotes = !inQuotes;
@@ -243,58 +469,114 @@ const unsigned char* CsvTable::ParseLine(const Scanner& scanner, const unsigned 
         } else {
             // A '<' (which may also be the separator, inside quotes).
             marker = marker || *p == '<';
-            cell.push_back(static_cast<char>(*p++));
+            *w++ = static_cast<char>(*p++);
         }
     }
     finish();
-    FinishRow();
+
+    // Empty cells after the last stored one took no bytes.
+    if (stored > 0) {
+        for (size_t i = 1; i < stored; ++i, w += 2)
+            Store16(w, starts[i]);
+        Store16(w, stored);
+        w += 2;
+    }
+    out.size = size_t(w - out.data);
+
+    const auto count = static_cast<int32_t>(cells);
+    if (m_nColumns == 0 || count > m_nColumns)
+        m_nColumns = count;
     return p;
 }
 
-void CsvTable::FinishRow()
+// --- lookups ------------------------------------------------------------------
+
+CsvTable::RowText CsvTable::TextOf(int row) const
 {
-    std::vector<ZqString>& cells = m_rows.back().m_cells;
-    const auto count = static_cast<int32_t>(cells.size());
-    if (m_nColumns == 0)
-        m_nColumns = count;
-    if (count > m_nColumns) {
-        // A wider row widens every row already held, the header included.
-        for (size_t i = 0; i + 1 < m_rows.size(); ++i)
-            m_rows[i].m_cells.resize(static_cast<size_t>(count));
-        m_nColumns = count;
-    } else if (count < m_nColumns) {
-        cells.resize(static_cast<size_t>(m_nColumns));
-    }
+    RowText text;
+    if (row < 0 || row >= GetRowCount())
+        return text;
+    // The last block whose first row is at or before the row.
+    auto block = std::upper_bound(m_blocks.begin(), m_blocks.end(), row,
+                                  [](int r, const Block& b) { return r < b.firstRow; });
+    if (block == m_blocks.begin())
+        return text;
+    --block;
+    const auto next = block + 1;
+    const int endRow = next == m_blocks.end() ? GetRowCount() : next->firstRow;
+    const size_t start = m_rowStart[size_t(row)];
+    const size_t end = row + 1 < endRow ? m_rowStart[size_t(row) + 1] : block->size;
+    if (end <= start)
+        return text;
+    text.base = block->bytes.get() + start;
+    text.count = Load16(text.base + (end - start) - 2);
+    text.textEnd = (end - start) - 2 * text.count;
+    return text;
 }
 
-// --- lookups ------------------------------------------------------------------
+const CsvRow& CsvTable::RowAt(int index) const
+{
+    std::lock_guard<std::mutex> lock(m_cacheLock);
+    if (!m_cache)
+        m_cache = std::make_unique<RowCache>();
+    std::vector<CsvRow*>& rows = m_cache->rows;
+    if (rows.size() < static_cast<size_t>(GetRowCount()))
+        rows.resize(static_cast<size_t>(GetRowCount()));
+    CsvRow*& slot = rows[static_cast<size_t>(index)];
+    if (!slot) {
+        CsvRow& row = m_cache->store.emplace_back();
+        row.m_pTable = const_cast<CsvTable*>(this);
+        row.m_nCells = CsvRow::kTableRow;
+        const RowText text = TextOf(index);
+        row.m_cells.resize(text.count);
+        for (size_t i = 0; i < text.count; ++i) {
+            const std::string_view cell = text.Cell(i);
+            row.m_cells[i].BorrowText(cell.data(), static_cast<int32_t>(cell.size()));
+        }
+        slot = &row;
+    }
+    return *slot;
+}
 
 const CsvRow& CsvTable::GetRow(int index) const
 {
     if (index < 0 || index >= GetRowCount())
         return CsvRow::Empty();
-    return m_rows[static_cast<size_t>(index)];
+    return RowAt(index);
 }
 
 const CsvRow& CsvTable::FindRow(const char* key) const
 {
-    for (size_t i = 1; i < m_rows.size(); ++i)
-        if (m_rows[i].FirstCellEquals(key))
-            return m_rows[i];
+    const std::string_view wanted = NameOf(key);
+    for (int r = 1; r < GetRowCount(); ++r)
+        if (TextOf(r).Cell(0) == wanted)
+            return RowAt(r);
     return CsvRow::Empty();
 }
 
 int CsvTable::GetColumnIndex(const char* name) const
 {
-    if (m_rows.empty())
+    if (m_rowStart.empty())
         return -1;
-    return m_rows.front().FindCell(name);
+    const std::string_view wanted = NameOf(name);
+    const RowText header = TextOf(0);
+    const size_t stored = std::min(header.count, static_cast<size_t>(m_nColumns));
+    for (size_t i = 0; i < stored; ++i)
+        if (header.Cell(i) == wanted)
+            return static_cast<int>(i);
+    return wanted.empty() && stored < static_cast<size_t>(m_nColumns) ? static_cast<int>(stored) : -1;
 }
 
 int32_t CsvTable::GetInt(int row, int column) const
 {
-    const ZqString& cell = GetRow(row).GetCellAt(column);
-    return cell.IsEmpty() ? 0 : cell.ToInt();
+    if (column < 0 || column >= m_nColumns)
+        return 0;
+    const std::string_view cell = TextOf(row).Cell(static_cast<size_t>(column));
+    if (cell.empty())
+        return 0;
+    ZqString text;
+    text.BorrowText(cell.data(), static_cast<int32_t>(cell.size()));
+    return text.ToInt();
 }
 
 int32_t CsvTable::GetInt(int row, const char* columnName) const
@@ -305,8 +587,14 @@ int32_t CsvTable::GetInt(int row, const char* columnName) const
 
 float CsvTable::GetFloat(int row, int column) const
 {
-    const ZqString& cell = GetRow(row).GetCellAt(column);
-    return cell.IsEmpty() ? 0.0f : cell.ToFloat();
+    if (column < 0 || column >= m_nColumns)
+        return 0.0f;
+    const std::string_view cell = TextOf(row).Cell(static_cast<size_t>(column));
+    if (cell.empty())
+        return 0.0f;
+    ZqString text;
+    text.BorrowText(cell.data(), static_cast<int32_t>(cell.size()));
+    return text.ToFloat();
 }
 
 float CsvTable::GetFloat(int row, const char* columnName) const

@@ -14,7 +14,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ZQString.h"
@@ -26,11 +29,12 @@ class CsvRow {
 public:
     CsvRow() = default;
     explicit CsvRow(CsvTable* table) : m_pTable(table) {}
-    CsvRow(const CsvRow& other) = default;
-    CsvRow(CsvRow&& other) noexcept = default;
-    // Copies the cells and the owning table.
-    CsvRow& operator=(const CsvRow& other) = default;
-    CsvRow& operator=(CsvRow&& other) noexcept = default;
+    // A copy owns its cells, keeps the owning table and the cell count the
+    // row had when it was copied.
+    CsvRow(const CsvRow& other);
+    CsvRow(CsvRow&& other) noexcept;
+    CsvRow& operator=(const CsvRow& other);
+    CsvRow& operator=(CsvRow&& other) noexcept;
 
     // The cell under the header `name`; the shared empty cell when the column
     // is missing or the row has no table.
@@ -45,7 +49,8 @@ public:
     // Appends a copy of `text` (null counts as empty).
     void AddCell(const char* text);
 
-    int GetCellCount() const { return static_cast<int>(m_cells.size()); }
+    // A row of a table has as many cells as the table has columns.
+    int GetCellCount() const;
     const CsvTable* GetTable() const { return m_pTable; }
 
     // The row without cells and without table that missed lookups answer.
@@ -55,9 +60,19 @@ public:
 
 private:
     friend class CsvTable;
+    // Cell count of a row the table holds: the table's column count.
+    static constexpr int32_t kTableRow = -1;
 
+    std::string_view CellText(size_t index) const
+    {
+        return index < m_cells.size() ? m_cells[index].View() : std::string_view();
+    }
+
+    // The cells up to the last one that is not empty; the rest read as
+    // empty. A table's rows borrow their text from the table.
     std::vector<ZqString> m_cells;
     CsvTable* m_pTable = nullptr;  // not owned; null for the shared empty row
+    int32_t m_nCells = 0;
 };
 
 class CsvTable {
@@ -66,13 +81,13 @@ public:
     // characters form the last row.
     static constexpr int kMaxLineLength = 9999;
 
-    CsvTable() = default;
+    CsvTable();
     // Copies re-point their rows at the new table.
     CsvTable(const CsvTable& other);
     CsvTable(CsvTable&& other) noexcept;
     CsvTable& operator=(const CsvTable& other);
     CsvTable& operator=(CsvTable&& other) noexcept;
-    ~CsvTable() = default;
+    ~CsvTable();
 
     // Removes every row and restores the default dialect.
     void Clear();
@@ -88,7 +103,7 @@ public:
     // ends at its first zero byte.
     bool Parse(const char* data, size_t size);
 
-    int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+    int GetRowCount() const { return static_cast<int>(m_rowStart.size()); }
     int GetColumnCount() const { return m_nColumns; }
     // The row at `index`; the shared empty row outside the table.
     const CsvRow& GetRow(int index) const;
@@ -104,19 +119,52 @@ public:
     float GetFloat(int row, int column) const;
     float GetFloat(int row, const char* columnName) const;
 
+    // Bytes the table holds on the heap: its text and index, and the rows
+    // handed out so far. A loaded table holds at most about four times the
+    // bytes of its text.
+    size_t GetMemoryBytes() const;
+    // Largest block of row text; tests lower it to run the split of large
+    // tables into several blocks. 0 restores the default.
+    static void SetBlockLimitForTests(size_t bytes);
+
     char m_cSeparator = ',';
     char m_cQuote = '"';
 
     struct Scanner;
 
 private:
+    friend class CsvRow;
+    class Builder;
+    // The stored cells of one row, read in place.
+    struct RowText;
+    // A block of row text. Each row is its cells' texts, each followed by a
+    // zero byte and padded with zeros to an even size (an empty cell takes
+    // no bytes), then the 16-bit start of every cell after the first and
+    // the 16-bit count of stored cells. Empty cells at the end of a row are
+    // not stored; a row without stored cells takes no bytes.
+    struct FreeBytes {
+        void operator()(char* p) const;
+    };
+    struct Block {
+        int32_t firstRow = 0;
+        size_t size = 0;
+        std::unique_ptr<char, FreeBytes> bytes;
+    };
+    // Rows handed out by reference, made on first use.
+    struct RowCache;
+
     // Parses one line from `p` into a new row, stopping at a control
     // character or at `limit`; answers where it stopped.
     const unsigned char* ParseLine(const Scanner& scanner, const unsigned char* p, const unsigned char* limit,
-                                   std::string& cell);
-    void FinishRow();
-    void RepointRows();
+                                   Builder& out, uint16_t* starts);
+    RowText TextOf(int row) const;
+    const CsvRow& RowAt(int row) const;
+    void CopyFrom(const CsvTable& other);
+    void MoveFrom(CsvTable& other);
 
-    std::vector<CsvRow> m_rows;
+    std::vector<Block> m_blocks;
+    std::vector<uint32_t> m_rowStart;  // each row's start in its block
     int32_t m_nColumns = 0;
+    mutable std::mutex m_cacheLock;
+    mutable std::unique_ptr<RowCache> m_cache;
 };

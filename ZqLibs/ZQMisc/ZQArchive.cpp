@@ -1,5 +1,6 @@
 #include "ZQArchive.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ZQStream.h"
@@ -14,14 +15,18 @@ ZQArchive::ZQArchive(int32_t mode, ZQFileStream* stream, int32_t encoding, int32
 
 ZQArchive::~ZQArchive()
 {
-    m_storeMap.clear();
-    m_loadMap.clear();
+    FlushWrites();
+    m_storeMap.Clear();
+    m_loadMap.Clear();
     m_pending.clear();
     m_announced.clear();
 }
 
 void ZQArchive::Setup(int32_t mode, ZQFileStream* stream, int32_t encoding, int32_t pointerSkip, int32_t shallow)
 {
+    // Output gathered for the stream in use goes to it before it is let go.
+    FlushWrites();
+    m_writeLen = 0;
     m_iMode = mode;
     m_pStream = stream;
     m_iEncoding = encoding;
@@ -29,8 +34,10 @@ void ZQArchive::Setup(int32_t mode, ZQFileStream* stream, int32_t encoding, int3
     m_iShallow = (encoding == ZQAR_XML || encoding == ZQAR_BINARY) ? 0 : shallow;
     m_iIndentStep = 1;
     m_iIndentDepth = 0;
-    m_storeMap.clear();
-    m_loadMap.clear();
+    m_storeMap.Clear();
+    m_loadMap.Clear();
+    m_classCache.clear();
+    m_classList.clear();
     m_pending.clear();
     m_announced.clear();
     m_bInObject = false;
@@ -62,6 +69,7 @@ void ZQArchive::Finish()
 
 void ZQArchive::Flush()
 {
+    FlushWrites();
     if (m_pStream)
         m_pStream->Flush();
 }
@@ -100,6 +108,16 @@ bool ZQArchive::ReadBytes(void* buffer, int32_t count)
         return false;
     if (count <= 0)
         return true;
+    if (const uint8_t* p = m_pStream->MemoryData()) {
+        // In place; a short read takes what is left, as Read would.
+        const size_t n = std::min(static_cast<size_t>(count), m_pStream->MemoryLeft());
+        std::memcpy(buffer, p, n);
+        m_pStream->MemoryConsume(n);
+        if (n == static_cast<size_t>(count))
+            return true;
+        SetError("unexpected end of data");
+        return false;
+    }
     int32_t got = count;
     if (!m_pStream->Read(buffer, &got) || got != count) {
         SetError("unexpected end of data");
@@ -114,16 +132,45 @@ bool ZQArchive::WriteBytes(const void* buffer, int32_t count)
         return false;
     if (count <= 0)
         return true;
-    if (!m_pStream->Write(buffer, count) || m_pStream->HasWriteError()) {
+    const auto n = static_cast<size_t>(count);
+    if (m_iEncoding == ZQAR_BINARY && IsStoring()) {
+        // Binary output is gathered and handed to the stream in blocks; a
+        // failed write shows when a block goes (at the latest Flush or Finish).
+        if (!m_pWriteBuf)
+            m_pWriteBuf = std::make_unique_for_overwrite<uint8_t[]>(kWriteBlock);
+        if (m_writeLen + n > kWriteBlock && !FlushWrites())
+            return false;
+        if (n <= kWriteBlock / 2) {
+            std::memcpy(m_pWriteBuf.get() + m_writeLen, buffer, n);
+            m_writeLen += n;
+            return true;
+        }
+    }
+    return WriteToStream(buffer, n);
+}
+
+bool ZQArchive::WriteToStream(const void* buffer, size_t count)
+{
+    if (!m_pStream->Write(buffer, static_cast<int32_t>(count)) || m_pStream->HasWriteError()) {
         SetError("write failed");
         return false;
     }
     return true;
 }
 
+bool ZQArchive::FlushWrites()
+{
+    if (m_writeLen == 0)
+        return true;
+    const size_t n = m_writeLen;
+    m_writeLen = 0;
+    if (!m_pStream || !IsOk())
+        return false;
+    return WriteToStream(m_pWriteBuf.get(), n);
+}
 
-// Values are little-endian in the file whatever the host order.
-bool ZQArchive::SerializeRaw(void* value, int32_t size)
+// The byte loop for values the fast path of SerializeRaw does not take.
+bool ZQArchive::SerializeRawSlow(void* value, int32_t size)
 {
     uint8_t bytes[8];
     if (IsStoring()) {
@@ -170,6 +217,12 @@ bool ZQArchive::SerializeStdString(std::string* value)
         SetError("string length larger than the data left");
         return false;
     }
+    if (const uint8_t* p = m_pStream->MemoryData()) {
+        const auto* chars = reinterpret_cast<const char*>(p);
+        value->assign(chars, strnlen(chars, static_cast<size_t>(n)));
+        m_pStream->MemoryConsume(static_cast<size_t>(n));
+        return true;
+    }
     std::string text(static_cast<size_t>(n), '\0');
     if (!ReadBytes(text.data(), n))
         return false;
@@ -178,46 +231,12 @@ bool ZQArchive::SerializeStdString(std::string* value)
     return true;
 }
 
-bool ZQArchive::SerializeValue(ZQValueType type, void* value, std::string_view name)
+bool ZQArchive::SerializeValueEncoded(ZQValueType type, void* value, std::string_view name)
 {
     if (m_iEncoding == ZQAR_TEXT)
         return SerializeValueText(type, value, name);
-    if (m_iEncoding == ZQAR_XML)
-        return SerializeValueXml(type, value, name);
-    switch (type) {
-    case ZQValueType::Char:
-    case ZQValueType::UChar:
-        return SerializeRaw(value, 1);
-    case ZQValueType::Short:
-    case ZQValueType::UShort:
-        return SerializeRaw(value, 2);
-    case ZQValueType::Bool: {
-        bool* b = static_cast<bool*>(value);
-        uint8_t byte = *b ? 1 : 0;
-        if (!SerializeRaw(&byte, 1))
-            return false;
-        if (IsLoading())
-            *b = byte != 0;
-        return true;
-    }
-    case ZQValueType::String:
-        return SerializeStdString(static_cast<std::string*>(value));
-    default:
-        return SerializeRaw(value, 4);
-    }
+    return SerializeValueXml(type, value, name);
 }
-
-bool SerializeLong(ZQArchive& ar, int32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Long, v, n); }
-bool SerializeInt(ZQArchive& ar, int32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Int, v, n); }
-bool SerializeChar(ZQArchive& ar, char* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Char, v, n); }
-bool SerializeFloat(ZQArchive& ar, float* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Float, v, n); }
-bool SerializeShort(ZQArchive& ar, int16_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Short, v, n); }
-bool SerializeUInt(ZQArchive& ar, uint32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::UInt, v, n); }
-bool SerializeULong(ZQArchive& ar, uint32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::ULong, v, n); }
-bool SerializeUShort(ZQArchive& ar, uint16_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::UShort, v, n); }
-bool SerializeUChar(ZQArchive& ar, uint8_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::UChar, v, n); }
-bool SerializeBool(ZQArchive& ar, bool* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Bool, v, n); }
-bool SerializeString(ZQArchive& ar, std::string* v, std::string_view n) { return ar.SerializeValue(ZQValueType::String, v, n); }
 
 // ---------------------------------------------------------------- storing
 
@@ -260,22 +279,24 @@ bool ZQArchive::WriteObjectHeader(const ZQSerializeBase* object, int32_t* id)
         WriteNullRecord();
         return false;
     }
-    auto it = m_storeMap.find(object);
-    if (it == m_storeMap.end()) {
+    const int32_t known = m_storeMap.Find(object);
+    if (known < 0) {
         *id = WriteNewObjectRecord(object);
         return true;
     }
-    WriteBackReference(it->second);
-    *id = it->second;
+    WriteBackReference(known);
+    *id = known;
     return false;
 }
 
 int32_t ZQArchive::WriteNewObjectRecord(const ZQSerializeBase* object)
 {
     const int32_t id = m_iNextId++;
-    m_storeMap[object] = id;
+    m_storeMap.Set(object, id);
     if (m_iEncoding != ZQAR_TEXT && m_iEncoding != ZQAR_XML) {
-        const std::string name = object->GetClassName();
+        // The name GetClassName copies, taken from the record.
+        const ZQClassInfo* info = object->GetClassInfo();
+        const std::string_view name = info && info->m_pcName ? std::string_view(info->m_pcName) : std::string_view();
         uint8_t tag = ZQREC_NEW;
         int32_t idv = id;
         int32_t len = static_cast<int32_t>(name.size());
@@ -322,19 +343,19 @@ void ZQArchive::WriteFutureObjectPointer(const ZQSerializeBase* object, std::str
         BeginTag(name, ZQTAG_NULL_OBJECT, "<none>", -1);
         return;
     }
-    auto it = m_storeMap.find(object);
-    if (it == m_storeMap.end()) {
+    const int32_t known = m_storeMap.Find(object);
+    if (known < 0) {
         const int32_t id = WriteFutureObjectRecord(object, name);
         m_announced.push_back({id, std::string(name), object});
         return;
     }
-    WriteFutureBackReference(object, name, it->second);
+    WriteFutureBackReference(object, name, known);
 }
 
 int32_t ZQArchive::WriteFutureObjectRecord(const ZQSerializeBase* object, std::string_view name)
 {
     int32_t id = m_iNextId++;
-    m_storeMap[object] = id;
+    m_storeMap.Set(object, id);
     if (m_iEncoding == ZQAR_XML) {
         BeginTag(name, ZQTAG_ANNOUNCED, object->GetClassName(), id);
     } else if (m_iEncoding != ZQAR_TEXT) {
@@ -363,6 +384,8 @@ bool ZQArchive::IsKindOf(const ZQSerializeBase* obj, const ZQClassInfo* info)
     if (!obj || !info || !info->m_pcName)
         return false;
     const ZQClassInfo* ci = obj->GetClassInfo();
+    if (ci == info)
+        return true;
     // Class chains are short; the bound only guards against a cycle of names.
     for (int guard = 0; ci && guard < 64; ++guard) {
         if (ci->m_pcName && std::strcmp(ci->m_pcName, info->m_pcName) == 0)
@@ -389,12 +412,10 @@ ZQSerializeBase* ZQArchive::ReadObjectBinary(const ZQClassInfo* expected, bool* 
     case ZQREC_NULL:
         return nullptr;
     case ZQREC_BACKREF: {
-        auto it = m_loadMap.find(recId);
-        if (it == m_loadMap.end() || !it->second) {
+        ZQSerializeBase* known = m_loadMap.Find(recId);
+        if (!known)
             SetError("reference to an object not read before");
-            return nullptr;
-        }
-        return it->second;
+        return known;
     }
     case ZQREC_FORWARD:
     case ZQREC_ANNOUNCE:
@@ -423,22 +444,28 @@ ZQSerializeBase* ZQArchive::ReadObjectBinary(const ZQClassInfo* expected, bool* 
         return nullptr;
     name[len] = '\0';
     const std::string_view className(name, std::strlen(name));
-    if (m_loadMap.count(recId) && m_loadMap[recId]) {
+    if (m_loadMap.Find(recId)) {
         SetError("object id used twice");
         return nullptr;
     }
-    ZQSerializeBase* obj = ZQClassRegistry::Get().CreateObject(className);
+    ClassSlot* cls = FindClass(className);
+    ZQSerializeBase* obj = cls && cls->entry->factory ? cls->entry->factory() : nullptr;
     if (!obj) {
         SetError("unknown class " + std::string(className));
         return nullptr;
     }
-    if (expected && !IsKindOf(obj, expected)) {
+    if (expected && !IsKindOfCached(*cls, obj, expected)) {
         // Nothing refers to the object yet, so it can go at once.
         delete obj;
         SetError("object of class " + std::string(className) + " where " + expected->m_pcName + " was expected");
         return nullptr;
     }
-    m_loadMap[recId] = obj;
+    if (!m_loadMap.Set(recId, obj)) {
+        delete obj;
+        SetError("object id out of range");
+        return nullptr;
+    }
+    m_loadMap.SetTag(recId, cls->tag);
     if (++m_iDepth > m_iMaxDepth)
         SetError("objects nested too deeply");
     else
@@ -470,8 +497,8 @@ ZQSerializeBase* ZQArchive::ReadObject(const ZQClassInfo* info, std::string_view
         obj = ReadObjectXml(info, name, forward, id);
     m_bInObject = false;
 
-    if (!*forward && *id >= 0 && obj)
-        m_loadMap[*id] = obj;
+    if (!*forward && *id >= 0 && obj && m_loadMap.Find(*id) != obj && !m_loadMap.Set(*id, obj))
+        SetError("object id out of range");
 
     if (!m_bResolving)
         ResolvePending();
@@ -492,20 +519,66 @@ void ZQArchive::ResolvePending()
         bool forward = false;
         int32_t id = entry.id;
         ZQSerializeBase* obj = nullptr;
-        auto it = m_loadMap.find(entry.id);
-        if (it != m_loadMap.end() && it->second) {
-            obj = it->second;
+        if (ZQSerializeBase* known = m_loadMap.Find(entry.id)) {
+            obj = known;
         } else {
             // Not read yet: the record that follows now is taken as the
             // announced object.
             obj = ReadObject(entry.info, entry.name, &forward, &id);
         }
         if (!forward && id >= 0 && obj) {
-            m_loadMap[id] = obj;
-            if (!entry.assign(entry.target, obj))
+            if (!m_loadMap.Set(id, obj))
+                SetError("object id out of range");
+            else if (!entry.assign(entry.target, obj))
                 SetError("forward reference to an object of another class");
         }
     }
     m_pending.clear();
     m_bResolving = false;
+}
+
+ZQArchive::ClassSlot* ZQArchive::FindClass(std::string_view name)
+{
+    const auto it = m_classCache.find(name);
+    if (it != m_classCache.end())
+        return &it->second;
+    const ZQClassRegistry::Entry* entry = ZQClassRegistry::Get().Find(name);
+    if (!entry)
+        return nullptr;
+    ClassSlot slot;
+    slot.entry = entry;
+    slot.tag = static_cast<uint32_t>(m_classList.size() + 1);
+    ClassSlot* added = &m_classCache.emplace(std::string(name), std::move(slot)).first->second;
+    m_classList.push_back(added);
+    return added;
+}
+
+bool ZQArchive::IsKindOfCached(ClassSlot& slot, const ZQSerializeBase* obj, const ZQClassInfo* info)
+{
+    // Objects of one registered name share their class record, so the
+    // answer holds for all of them.
+    for (const auto& [known, answer] : slot.kinds)
+        if (known == info)
+            return answer;
+    const bool answer = IsKindOf(obj, info);
+    slot.kinds.emplace_back(info, answer);
+    return answer;
+}
+
+int ZQArchive::RecordKindOf(int32_t id, const ZQClassInfo* info)
+{
+    const uint32_t tag = m_loadMap.TagOf(id);
+    if (tag == 0 || tag > m_classList.size())
+        return -1;
+    ClassSlot& slot = *m_classList[tag - 1];
+    // Only classes registered with their own record answer from it.
+    if (!slot.entry->info)
+        return -1;
+    for (const auto& [known, answer] : slot.kinds)
+        if (known == info)
+            return answer ? 1 : 0;
+    const ZQSerializeBase* obj = m_loadMap.Find(id);
+    if (!obj || obj->GetClassInfo() != slot.entry->info)
+        return -1;
+    return IsKindOfCached(slot, obj, info) ? 1 : 0;
 }

@@ -2,16 +2,22 @@
 // reads it back, creating objects by class name through the registry.
 #pragma once
 
+#include <bit>
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <list>
-#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "ZQArchiveMaps.h"
 #include "ZQSerialize.h"
-
-class ZQFileStream;
+#include "ZQStream.h"
 
 enum ZQArchiveMode : int32_t { ZQAR_STORING = 0, ZQAR_LOADING = 1 };
 enum ZQArchiveEncoding : int32_t { ZQAR_TEXT = 0, ZQAR_XML = 1, ZQAR_BINARY = 2 };
@@ -147,20 +153,119 @@ public:
     void AddPending(int32_t id, std::string_view name, void* target, const ZQClassInfo* info, AssignFn assign);
 
     // A typed value in the archive's encoding; binary values are little-endian.
-    bool SerializeValue(ZQValueType type, void* value, std::string_view name);
-    bool SerializeRaw(void* value, int32_t size);
+    bool SerializeValue(ZQValueType type, void* value, std::string_view name)
+    {
+        if (m_iEncoding == ZQAR_TEXT || m_iEncoding == ZQAR_XML)
+            return SerializeValueEncoded(type, value, name);
+        switch (type) {
+        case ZQValueType::Char:
+        case ZQValueType::UChar:
+            return SerializeRaw(value, 1);
+        case ZQValueType::Short:
+        case ZQValueType::UShort:
+            return SerializeRaw(value, 2);
+        case ZQValueType::Bool: {
+            bool* b = static_cast<bool*>(value);
+            uint8_t byte = *b ? 1 : 0;
+            if (!SerializeRaw(&byte, 1))
+                return false;
+            if (m_iMode == ZQAR_LOADING)
+                *b = byte != 0;
+            return true;
+        }
+        case ZQValueType::String:
+            return SerializeStdString(static_cast<std::string*>(value));
+        default:
+            return SerializeRaw(value, 4);
+        }
+    }
+    // `size` bytes (1 to 8) of a value, little-endian in the file whatever
+    // the host's order. In the binary encoding they go through the archive's
+    // write buffer, and are read in place from a stream that holds its bytes
+    // in memory; other streams are read and written through their calls.
+    bool SerializeRaw(void* value, int32_t size)
+    {
+        if (m_iEncoding == ZQAR_BINARY && m_sError.empty() && m_pStream) {
+            const auto n = static_cast<size_t>(size);
+            if (m_iMode == ZQAR_STORING) {
+                if (m_pWriteBuf && m_writeLen + n <= kWriteBlock) {
+                    PutLittleEndian(m_pWriteBuf.get() + m_writeLen, value, n);
+                    m_writeLen += n;
+                    return true;
+                }
+            } else if (const uint8_t* p = m_pStream->MemoryData(); p && m_pStream->MemoryLeft() >= n) {
+                GetLittleEndian(value, p, n);
+                m_pStream->MemoryConsume(n);
+                return true;
+            }
+        }
+        return SerializeRawSlow(value, size);
+    }
     bool SerializeStdString(std::string* value);
 
     // True when `obj` is of the class `info` names or derives from it, as
     // the registered class-info records tell.
     static bool IsKindOf(const ZQSerializeBase* obj, const ZQClassInfo* info);
+    // The same for the object read under `id`, answered from the class it
+    // was read as without touching the object: 1 yes, 0 no, -1 not known
+    // (an object this archive did not create from a binary record).
+    int RecordKindOf(int32_t id, const ZQClassInfo* info);
 
-    const std::map<const ZQSerializeBase*, int32_t>& StoreMap() const { return m_storeMap; }
-    const std::map<int32_t, ZQSerializeBase*>& LoadMap() const { return m_loadMap; }
+    const ZQStoreMap& StoreMap() const { return m_storeMap; }
+    // Every object read, by id. Once the read is over the caller may take
+    // the map (the archive's is then empty) instead of copying it.
+    const ZQLoadMap& LoadMap() const { return m_loadMap; }
+    ZQLoadMap TakeLoadMap() { return std::exchange(m_loadMap, ZQLoadMap()); }
     const std::list<AnnouncedObject>& Announced() const { return m_announced; }
     ZQFileStream* GetStream() const { return m_pStream; }
 
 protected:
+    // Bytes of binary output gathered before one call of the stream's Write.
+    static constexpr size_t kWriteBlock = size_t(64) << 10;
+
+    // A registered class met while reading, with the kind-of answers given
+    // for its objects.
+    struct ClassSlot {
+        const ZQClassRegistry::Entry* entry = nullptr;
+        uint32_t tag = 0;  // its number in m_classList + 1: the load map's tag of its objects
+        std::vector<std::pair<const ZQClassInfo*, bool>> kinds;
+    };
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+
+    static void PutLittleEndian(uint8_t* to, const void* value, size_t n)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(to, value, n);
+        } else {
+            uint64_t v = 0;
+            std::memcpy(&v, value, n);
+            for (size_t i = 0; i < n; ++i)
+                to[i] = static_cast<uint8_t>(v >> (8 * i));
+        }
+    }
+    static void GetLittleEndian(void* value, const uint8_t* from, size_t n)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(value, from, n);
+        } else {
+            uint64_t v = 0;
+            for (size_t i = 0; i < n; ++i)
+                v |= static_cast<uint64_t>(from[i]) << (8 * i);
+            std::memcpy(value, &v, n);
+        }
+    }
+    bool SerializeRawSlow(void* value, int32_t size);
+    bool SerializeValueEncoded(ZQValueType type, void* value, std::string_view name);
+    // Hands the gathered output to the stream; false when that fails.
+    bool FlushWrites();
+    bool WriteToStream(const void* buffer, size_t count);
+    // The registry's entry for a class name, looked up once per archive.
+    ClassSlot* FindClass(std::string_view name);
+    bool IsKindOfCached(ClassSlot& slot, const ZQSerializeBase* obj, const ZQClassInfo* info);
+
     void StartEncoding();
     void WriteText(const std::string& text);
     bool SerializeValueText(ZQValueType type, void* value, std::string_view name);
@@ -182,25 +287,29 @@ protected:
     int32_t m_iDepth = 0;
     int32_t m_iMaxDepth = kDefaultMaxDepth;
     std::string m_sError;
-    std::map<const ZQSerializeBase*, int32_t> m_storeMap;
-    std::map<int32_t, ZQSerializeBase*> m_loadMap;
+    ZQStoreMap m_storeMap;
+    ZQLoadMap m_loadMap;
+    std::unique_ptr<uint8_t[]> m_pWriteBuf;
+    size_t m_writeLen = 0;
+    std::unordered_map<std::string, ClassSlot, NameHash, std::equal_to<>> m_classCache;
+    std::vector<ClassSlot*> m_classList;  // the classes met, in order
     std::list<PendingRef> m_pending;
     std::list<AnnouncedObject> m_announced;
 };
 
 // Typed value functions: write while storing, read while loading. They answer
 // false only when the archive has failed (the value is then left as it was).
-bool SerializeLong(ZQArchive& ar, int32_t* value, std::string_view name);
-bool SerializeInt(ZQArchive& ar, int32_t* value, std::string_view name);
-bool SerializeChar(ZQArchive& ar, char* value, std::string_view name);
-bool SerializeFloat(ZQArchive& ar, float* value, std::string_view name);
-bool SerializeShort(ZQArchive& ar, int16_t* value, std::string_view name);
-bool SerializeUInt(ZQArchive& ar, uint32_t* value, std::string_view name);
-bool SerializeULong(ZQArchive& ar, uint32_t* value, std::string_view name);
-bool SerializeUShort(ZQArchive& ar, uint16_t* value, std::string_view name);
-bool SerializeUChar(ZQArchive& ar, uint8_t* value, std::string_view name);
-bool SerializeBool(ZQArchive& ar, bool* value, std::string_view name);
-bool SerializeString(ZQArchive& ar, std::string* value, std::string_view name);
+inline bool SerializeLong(ZQArchive& ar, int32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Long, v, n); }
+inline bool SerializeInt(ZQArchive& ar, int32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Int, v, n); }
+inline bool SerializeChar(ZQArchive& ar, char* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Char, v, n); }
+inline bool SerializeFloat(ZQArchive& ar, float* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Float, v, n); }
+inline bool SerializeShort(ZQArchive& ar, int16_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Short, v, n); }
+inline bool SerializeUInt(ZQArchive& ar, uint32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::UInt, v, n); }
+inline bool SerializeULong(ZQArchive& ar, uint32_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::ULong, v, n); }
+inline bool SerializeUShort(ZQArchive& ar, uint16_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::UShort, v, n); }
+inline bool SerializeUChar(ZQArchive& ar, uint8_t* v, std::string_view n) { return ar.SerializeValue(ZQValueType::UChar, v, n); }
+inline bool SerializeBool(ZQArchive& ar, bool* v, std::string_view n) { return ar.SerializeValue(ZQValueType::Bool, v, n); }
+inline bool SerializeString(ZQArchive& ar, std::string* v, std::string_view n) { return ar.SerializeValue(ZQValueType::String, v, n); }
 
 template <class T>
 bool ZQAssignPointer(void* target, ZQSerializeBase* obj)
@@ -229,6 +338,13 @@ bool SerializePointer(ZQArchive& ar, T** member, std::string_view name)
         ar.AddPending(id, name, member, &T::s_classInfo, &ZQAssignPointer<T>);
         return ar.IsOk();
     }
+    if (obj && ar.RecordKindOf(id, &T::s_classInfo) == 1) {
+        // The class records say it is a T: no run-time type lookup.
+        T* typed = static_cast<T*>(obj);
+        assert(dynamic_cast<T*>(obj) == typed);
+        *member = typed;
+        return ar.IsOk();
+    }
     if (!ZQAssignPointer<T>(member, obj)) {
         // ReadObject already refuses records of the wrong class; a reference
         // to an object of the wrong class is refused here.
@@ -254,6 +370,12 @@ bool SerializeItemPointer(ZQArchive& ar, T** item, std::string_view name)
     if (forward) {
         ar.SetError("forward reference where an object must be read at once");
         return false;
+    }
+    if (obj && ar.RecordKindOf(id, &T::s_classInfo) == 1) {
+        T* typed = static_cast<T*>(obj);
+        assert(dynamic_cast<T*>(obj) == typed);
+        *item = typed;
+        return ar.IsOk();
     }
     if (!ZQAssignPointer<T>(item, obj)) {
         ar.SetError(std::string("object of another class where ") + T::s_classInfo.m_pcName + " was expected");

@@ -1,11 +1,13 @@
 // The archive's two text encodings: a write-only listing and an XML-like
 // form that reads back through the same Serialize code. No file format of
 // the game uses them; they serve inspection and debugging.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -442,7 +444,11 @@ ZQSerializeBase* ZQArchive::ReadObjectXml(const ZQClassInfo* info, std::string_v
         ZQSerializeBase* obj = create();
         if (!obj)
             return nullptr;
-        m_loadMap[*id] = obj;
+        if (!m_loadMap.Set(*id, obj)) {
+            delete obj;
+            SetError("object id out of range");
+            return nullptr;
+        }
         if (++m_iDepth > m_iMaxDepth)
             SetError("objects nested too deeply");
         else
@@ -452,9 +458,8 @@ ZQSerializeBase* ZQArchive::ReadObjectXml(const ZQClassInfo* info, std::string_v
         return obj;
     }
     case ZQTAG_OLD_OBJECT: {
-        auto it = m_loadMap.find(*id);
-        if (it != m_loadMap.end() && it->second)
-            return it->second;
+        if (ZQSerializeBase* known = m_loadMap.Find(*id))
+            return known;
         // A reference to an object not read: a new, unread object.
         return create();
     }
@@ -517,7 +522,11 @@ void ZQArchive::DumpObjectMaps(std::ostream& out)
     out << "\n\nDumping Object Maps:\n" << std::flush;
     out << "  Store Map:\n" << std::flush;
     int n = 0;
-    for (const auto& [obj, id] : m_storeMap)
+    auto stored = m_storeMap.Entries();
+    std::sort(stored.begin(), stored.end(), [](const auto& a, const auto& b) {
+        return std::less<const ZQSerializeBase*>()(a.first, b.first);
+    });
+    for (const auto& [obj, id] : stored)
         out << Fmt("    %4d)  %5d   0x%08" PRIxPTR "   <%s>\n", n++, id, reinterpret_cast<uintptr_t>(obj),
                    obj->GetClassName().c_str())
             << std::flush;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -173,6 +174,58 @@ bool ZQFileStream::Exists(const std::string& path)
 {
     ZQFileStream s;
     return s.Open(path, ZQSTREAM_BINARY, ZQSTREAM_READ);
+}
+
+ZQWholeFileStream::~ZQWholeFileStream() { ZQWholeFileStream::Close(); }
+
+bool ZQWholeFileStream::OpenWhole(const std::string& path, int64_t maxSize)
+{
+    Close();
+    // A pipe or a device named as the file is refused before it can block.
+    FILE* f = OpenRegularFileStream(path.c_str());
+    if (!f)
+        return false;
+    struct stat st;
+    bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxSize;
+    std::unique_ptr<uint8_t[]> data;
+    const auto size = ok ? static_cast<size_t>(st.st_size) : 0;
+    if (ok && size > 0) {
+        data = std::make_unique_for_overwrite<uint8_t[]>(size);
+        ok = std::fread(data.get(), 1, size, f) == size;
+    }
+    std::fclose(f);
+    if (!ok)
+        return false;
+    SetPath(path);
+    m_data = std::move(data);
+    m_pMemData = m_data ? m_data.get() : reinterpret_cast<const uint8_t*>("");
+    m_memSize = size;
+    m_memPos = 0;
+    m_bOpen = true;
+    return true;
+}
+
+bool ZQWholeFileStream::Close()
+{
+    m_data.reset();
+    m_pMemData = nullptr;
+    m_memSize = 0;
+    m_memPos = 0;
+    m_bOpen = false;
+    return true;
+}
+
+bool ZQWholeFileStream::Read(void* buffer, int32_t* length)
+{
+    if (!m_bOpen)
+        return false;
+    const size_t want = *length > 0 ? static_cast<size_t>(*length) : 0;
+    const size_t n = std::min(want, m_memSize - m_memPos);
+    if (n > 0)
+        std::memcpy(buffer, m_pMemData + m_memPos, n);
+    m_memPos += n;
+    *length = static_cast<int32_t>(n);
+    return true;
 }
 
 ZQMemoryStream::~ZQMemoryStream() { m_pHandle = nullptr; }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class FileHandle;
@@ -59,6 +60,13 @@ public:
     // The C run-time mode text for an access and kind ("rb", "w+b", ...).
     static std::string ModeText(int32_t kind, int32_t access);
 
+    // Streams whose bytes lie in memory (a whole file read at once) let a
+    // reader take them in place rather than call Read for every value: the
+    // unread bytes (null for other streams), how many, and a step past them.
+    const uint8_t* MemoryData() const { return m_pMemData ? m_pMemData + m_memPos : nullptr; }
+    size_t MemoryLeft() const { return m_memSize - m_memPos; }
+    void MemoryConsume(size_t count) { m_memPos += count; }
+
 protected:
     std::string m_sPath;
     int32_t m_iKind = ZQSTREAM_TEXT;
@@ -72,6 +80,33 @@ protected:
     // no system call.
     int64_t m_iReadSize = -1;
     int64_t m_iReadPos = 0;
+    // Set by streams that hold their bytes in memory.
+    const uint8_t* m_pMemData = nullptr;
+    size_t m_memSize = 0;
+    size_t m_memPos = 0;
+};
+
+// A read-only stream over a whole file, read into memory when it opens, so
+// that readers take its bytes in place.
+class ZQWholeFileStream : public ZQFileStream {
+public:
+    ZQWholeFileStream() = default;
+    ~ZQWholeFileStream() override;
+
+    // Reads the regular file at `path` whole; false when it cannot be opened
+    // or read, or holds more than `maxSize` bytes.
+    bool OpenWhole(const std::string& path, int64_t maxSize);
+
+    bool IsEof() override { return m_memPos >= m_memSize; }
+    bool Close() override;
+    bool Read(void* buffer, int32_t* length) override;
+    bool Write(const void*, int32_t) override { return false; }
+    bool IsOpen() override { return m_bOpen; }
+    int64_t Remaining() override { return m_bOpen ? static_cast<int64_t>(m_memSize - m_memPos) : -1; }
+
+private:
+    std::unique_ptr<uint8_t[]> m_data;
+    bool m_bOpen = false;
 };
 
 // A stream over an already open FileHandle (a disk file or a catalog entry).

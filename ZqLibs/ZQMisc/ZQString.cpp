@@ -372,6 +372,22 @@ void ZqStringAllocBase::AssignText(const char* text) { AssignBytes(text, TextLen
 
 void ZqStringAllocBase::AssignText(const char* text, int32_t length) { AssignBytes(text, TextLength(text, length)); }
 
+void ZqStringAllocBase::BorrowText(const char* text, int32_t length)
+{
+    FreeHeap();
+    m_uFlag = ZQSTR_OWNED;
+    if (!text || length <= 0) {
+        m_pBuffer = nullptr;
+        m_iCapacity = 0;
+        m_iLength = 0;
+        return;
+    }
+    // m_iAlloc stays 0, so nothing frees the borrowed bytes.
+    m_pBuffer = const_cast<char*>(text);
+    m_iCapacity = CapacityFor(length, false);
+    m_iLength = length;
+}
+
 void ZqStringAllocBase::Append(const ZqStringAllocBase& other) { AppendBytes(other.m_pBuffer, other.GetByteLength()); }
 
 void ZqStringAllocBase::AppendText(const char* text) { AppendBytes(text, TextLength(text)); }

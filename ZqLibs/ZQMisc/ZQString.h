@@ -118,6 +118,12 @@ public:
     void AssignText(const char* text);
     // The first `length` bytes of `text` (stopping at a zero byte).
     void AssignText(const char* text, int32_t length);
+    // Points the string at `length` bytes of text that it does not own: the
+    // owner keeps them, their terminator and zero padding up to the even
+    // capacity a heap copy would have, unchanged for the string's life. The
+    // string is only read (tables hand such strings out by const reference);
+    // copies of it own their text as usual. Length 0 gives a null string.
+    void BorrowText(const char* text, int32_t length);
     void Append(const ZqStringAllocBase& other);
     void AppendText(const char* text);
     void AppendText(const char* text, int32_t length);

@@ -21,6 +21,7 @@
 #include "ModelTypes.h"
 #include "PropertyValue.h"
 #include "Thermometer.h"
+#include "ZQArchiveMaps.h"
 #include "ZQSerialize.h"
 #include "sDate.h"
 
@@ -423,7 +424,7 @@ public:
     // Once the archive that read this game has finished: keeps each read
     // object with one owner, frees the converted records nobody holds, keeps
     // read records no owner reached with the game and links them to it.
-    void FinishLoad(const std::map<int32_t, ZQSerializeBase*>& created);
+    void FinishLoad(const ZQLoadMap& created);
     // Clear's share: frees what a read left pending.
     void ReleaseLoadLeftovers();
     // Records an older file converted and no longer needs; freed after the

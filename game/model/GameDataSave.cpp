@@ -38,7 +38,7 @@
 namespace {
 
 using Seen = std::unordered_set<const ZQSerializeBase*>;
-using LoadMap = std::map<int32_t, ZQSerializeBase*>;
+using LoadMap = ZQLoadMap;
 
 constexpr uint32_t kLogRed = 0xFF0000;
 
@@ -184,6 +184,7 @@ void ClaimChildren(ZQSerializeBase* obj, Seen& owned)
 std::vector<ZQSerializeBase*> SortOutRecords(GameData* game, const LoadMap& created, Seen& freed)
 {
     Seen owned;
+    owned.reserve(created.Size());
     if (game) {
         game->EnforceSingleOwnership();
         CollectOwned(*game, owned);
@@ -304,63 +305,14 @@ private:
     std::vector<uint8_t> m_pending;
 };
 
-// The whole file read into memory at once. The archive asks for the bytes
-// left before every count and text, which a disk file answers only with
-// system calls, and reads values a few bytes at a time.
-class LoadFileStream : public ZQFileStream {
+// The whole file read into memory at once: the archive takes its values in
+// place, and asks for the bytes left without a system call.
+class LoadFileStream : public ZQWholeFileStream {
 public:
     // Files larger than this are no saved game.
     static constexpr int64_t kMaxSize = int64_t(1) << 30;
 
-    bool OpenWhole(const std::string& path)
-    {
-        m_data.clear();
-        m_pos = 0;
-        m_bOpen = false;
-        // A pipe or a device named as a save is refused before it can block.
-        FILE* f = OpenRegularFileStream(path.c_str());
-        if (!f)
-            return false;
-        struct stat st;
-        bool ok = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxSize;
-        if (ok) {
-            m_data.resize(static_cast<size_t>(st.st_size));
-            ok = std::fread(m_data.data(), 1, m_data.size(), f) == m_data.size();
-        }
-        std::fclose(f);
-        if (!ok)
-            m_data.clear();
-        m_bOpen = ok;
-        return ok;
-    }
-
-    bool IsEof() override { return m_pos >= m_data.size(); }
-    bool Close() override
-    {
-        m_data.clear();
-        m_bOpen = false;
-        return true;
-    }
-    bool Read(void* buffer, int32_t* length) override
-    {
-        if (!m_bOpen)
-            return false;
-        const size_t want = *length > 0 ? static_cast<size_t>(*length) : 0;
-        const size_t n = std::min(want, m_data.size() - m_pos);
-        if (n > 0)
-            std::memcpy(buffer, m_data.data() + m_pos, n);
-        m_pos += n;
-        *length = static_cast<int32_t>(n);
-        return true;
-    }
-    bool Write(const void*, int32_t) override { return false; }
-    bool IsOpen() override { return m_bOpen; }
-    int64_t Remaining() override { return m_bOpen ? static_cast<int64_t>(m_data.size() - m_pos) : -1; }
-
-private:
-    std::vector<uint8_t> m_data;
-    size_t m_pos = 0;
-    bool m_bOpen = false;
+    bool OpenWhole(const std::string& path) { return ZQWholeFileStream::OpenWhole(path, kMaxSize); }
 };
 
 // A save's name is one file in the save folder.
@@ -503,7 +455,7 @@ GameData* GameData::LoadGame(const std::string& path, int32_t difficultyLevel)
             loaded = t_lastGameRead;
             t_lastGameRead = nullptr;
             ok = ok && loaded && wrapper.m_pkGameData == loaded;
-            created = ar.LoadMap();
+            created = ar.TakeLoadMap();
             ar.Finish();
             stream.Close();
         }
@@ -535,7 +487,7 @@ GameData* GameData::LoadGame(const std::string& path, int32_t difficultyLevel)
     return nullptr;
 }
 
-void GameData::FinishLoad(const std::map<int32_t, ZQSerializeBase*>& created)
+void GameData::FinishLoad(const ZQLoadMap& created)
 {
     Seen freed;
     const std::vector<ZQSerializeBase*> loose = SortOutRecords(this, created, freed);
@@ -621,7 +573,7 @@ bool GameDataHeader::ReadBinaryHeader(const std::string& path, GameDataHeader& r
     {
         ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
         ok = read.Serialize(ar) && ar.IsOk();
-        created = ar.LoadMap();
+        created = ar.TakeLoadMap();
         ar.Finish();
     }
     stream.Close();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <thread>
 
 #include "ArchiveTestUtil.h"
@@ -383,4 +384,101 @@ TEST(ClassRegistry, SecondRegistrationReplacesTheFactory)
     std::unique_ptr<ZQSerializeBase> obj(reg.CreateObject("ReplacedTestClass"));
     EXPECT_TRUE(called);
     EXPECT_NE(dynamic_cast<TestDerived*>(obj.get()), nullptr);
+}
+
+TEST(ArchiveDamage, InMemoryStreamsReadAsFilesDo)
+{
+    TestNode root, child, item;
+    root.m_sName = "root";
+    child.m_sName = "child";
+    root.m_pChild = &child;
+    root.m_pRef = &child;
+    root.m_pSelf = &root;
+    root.m_items = {&item, &child};
+    TestNode* top = &root;
+    const Bytes good = StoreBytes([&](ZQArchive& ar) { SerializePointer(ar, &top, "top"); });
+
+    std::vector<Bytes> inputs;
+    for (size_t cut = 0; cut <= good.size(); ++cut)
+        inputs.emplace_back(good.begin(), good.begin() + cut);
+    // Ids far beyond those read so far, or negative, are refused.
+    inputs.push_back(Cat({NewRecord(5000, "TestNode"), NodeBody(2, 1, "far")}));
+    inputs.push_back(Cat({NewRecord(-1, "TestNode"), NodeBody(2, 1, "negative")}));
+    inputs.push_back(Cat({NewRecord(40, "TestNode"), NodeBody(2, 1, "near")}));
+    const std::map<size_t, bool> idCases = {{inputs.size() - 3, false}, {inputs.size() - 2, false}, {inputs.size() - 1, true}};
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const Bytes& bytes = inputs[i];
+        LoadFixture file(bytes);
+        TestNode* fromFile = nullptr;
+        SerializePointer(file.ar, &fromFile, "top");
+
+        const auto path = TempPath("whole.bin");
+        WriteFileBytes(path, bytes);
+        ZQWholeFileStream whole;
+        ASSERT_TRUE(whole.OpenWhole(path.string(), 1 << 20));
+        ZQArchive ar(ZQAR_LOADING, &whole, ZQAR_BINARY);
+        TestNode* fromMemory = nullptr;
+        SerializePointer(ar, &fromMemory, "top");
+
+        EXPECT_EQ(ar.IsOk(), file.ar.IsOk()) << bytes.size();
+        EXPECT_EQ(ar.GetError(), file.ar.GetError()) << bytes.size();
+        if (idCases.count(i)) {
+            EXPECT_EQ(ar.IsOk(), idCases.at(i)) << ar.GetError();
+        }
+        EXPECT_EQ(whole.Remaining(), file.stream.Remaining()) << bytes.size();
+        EXPECT_EQ(CreatedObjects(ar).size(), CreatedObjects(file.ar).size()) << bytes.size();
+        if (bytes == good) {
+            ASSERT_TRUE(ar.IsOk()) << ar.GetError();
+            EXPECT_EQ(fromMemory->m_sName, fromFile->m_sName);
+            ASSERT_NE(fromMemory->m_pChild, nullptr);
+            EXPECT_EQ(fromMemory->m_pChild, fromMemory->m_pRef);
+            EXPECT_EQ(fromMemory->m_pSelf, fromMemory);
+        }
+        DeleteAll(CreatedObjects(ar));
+        DeleteAll(CreatedObjects(file.ar));
+    }
+    EXPECT_FALSE(ZQWholeFileStream().OpenWhole(TempPath("whole.bin").string(), 3));
+    EXPECT_FALSE(ZQWholeFileStream().OpenWhole(TempPath("").string(), 1 << 20));  // a folder
+}
+
+TEST(ArchiveObjects, ManyObjectsKeepTheirIdsAndTakeTheMapOut)
+{
+    // Enough objects to grow the store map several times over.
+    std::vector<TestNode> nodes(5000);
+    std::vector<TestNode*> items;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        nodes[i].m_iValue = static_cast<int32_t>(i);
+        nodes[i].m_pRef = &nodes[i / 2];  // written already
+        items.push_back(&nodes[i]);
+    }
+    TestNode root;
+    root.m_items = items;
+    TestNode* top = &root;
+    const Bytes bytes = StoreBytes([&](ZQArchive& ar) {
+        SerializePointer(ar, &top, "top");
+        EXPECT_EQ(ar.StoreMap().Size(), nodes.size() + 1);
+        EXPECT_EQ(ar.StoreMap().Find(&root), 0);
+        EXPECT_EQ(ar.StoreMap().Find(nullptr), -1);
+    });
+    EXPECT_EQ(StoreBytes([&](ZQArchive& ar) { SerializePointer(ar, &top, "top"); }, "again.bin"), bytes);
+
+    LoadFixture f(bytes);
+    TestNode* loaded = nullptr;
+    SerializePointer(f.ar, &loaded, "top");
+    ASSERT_TRUE(f.ar.IsOk()) << f.ar.GetError();
+    ZQLoadMap created = f.ar.TakeLoadMap();
+    EXPECT_TRUE(f.ar.LoadMap().Empty());
+    EXPECT_EQ(created.Size(), nodes.size() + 1);
+    int32_t expectId = 0;
+    for (const auto& [id, obj] : created)
+        EXPECT_EQ(id, expectId++);
+    ASSERT_EQ(loaded->m_items.size(), nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(loaded->m_items[i]->m_iValue, static_cast<int32_t>(i));
+        EXPECT_EQ(loaded->m_items[i]->m_pRef, loaded->m_items[i / 2]);
+    }
+    const Bytes again = StoreBytes([&](ZQArchive& ar) { SerializePointer(ar, &loaded, "top"); }, "resaved.bin");
+    EXPECT_EQ(again, bytes);
+    for (const auto& [id, obj] : created)
+        delete obj;
 }

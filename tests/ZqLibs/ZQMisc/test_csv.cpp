@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveTestUtil.h"
 #include "CsvTable.h"
 #include "FileHandle.h"
 
@@ -235,4 +236,93 @@ TEST(CsvTable, AppendsClearsAndCopies)
     EXPECT_EQ(kept.GetCellCount(), 5);
     EXPECT_EQ(kept.GetCellAt(4).ToStdString(), "");  // beyond the table's columns
     EXPECT_EQ(kept.GetCellAt(3).ToStdString(), "");
+}
+
+TEST(CsvTable, MemoryFollowsTheBytesNotTheColumns)
+{
+    // A wide header over many empty lines: the lines store nothing.
+    std::string text;
+    for (int c = 0; c < 1000; ++c)
+        text += (c ? ",c" : "c") + std::to_string(c);
+    text += '\n';
+    text += std::string(100000, '\n');
+    CsvTable wide;
+    ASSERT_TRUE(wide.Parse(text.data(), text.size()));
+    EXPECT_EQ(wide.GetRowCount(), 100001);
+    EXPECT_EQ(wide.GetColumnCount(), 1000);
+    EXPECT_LE(wide.GetMemoryBytes(), 4 * text.size() + 4096);
+    // Every lookup answers as if the lines were padded.
+    const CsvRow& last = wide.GetRow(100000);
+    EXPECT_EQ(last.GetCellCount(), 1000);
+    EXPECT_EQ(&last.GetCell("c999"), &CsvRow::EmptyCell());
+    EXPECT_EQ(last.FindCell(""), 0);
+    EXPECT_TRUE(last.FirstCellEquals(""));
+    EXPECT_EQ(wide.GetColumnIndex("c999"), 999);
+    EXPECT_EQ(wide.GetInt(5, "c10"), 0);
+    EXPECT_EQ(wide.FindRow("").GetTable(), &wide);
+
+    // Short lines of every shape stay within four times their bytes.
+    for (const char* line : {"a\n", "\n", ",\n", "ab\n", ",a\n", ",,,,,,a\n", "\"\"\n", "<CR>\n"}) {
+        std::string many;
+        while (many.size() < 200000)
+            many += line;
+        CsvTable t;
+        t.Parse(many.data(), many.size());
+        EXPECT_LE(t.GetMemoryBytes(), 4 * many.size() + 4096) << line;
+    }
+}
+
+TEST(CsvTable, LargeTablesLoadWhole)
+{
+    // 200 columns of real cells over 100,000 rows.
+    std::string row;
+    for (int c = 0; c < 200; ++c)
+        row += c ? ",v" : "v";
+    row += '\n';
+    std::string text(row.size() * 100001, '\0');
+    for (size_t at = 0; at < text.size(); at += row.size())
+        text.replace(at, row.size(), row);
+    text.insert(text.size() - 1, "end");  // the last cell of the last row
+    CsvTable t;
+    ASSERT_TRUE(t.Parse(text.data(), text.size()));
+    EXPECT_EQ(t.GetRowCount(), 100001);
+    EXPECT_EQ(t.GetColumnCount(), 200);
+    EXPECT_EQ(t.GetRow(100000).GetCellAt(199).ToStdString(), "vend");
+    EXPECT_EQ(t.GetRow(54321).GetCellAt(123).ToStdString(), "v");
+    EXPECT_LE(t.GetMemoryBytes(), 4 * text.size() + 4096);
+}
+
+TEST(CsvTable, TablesSplitIntoBlocksReadTheSame)
+{
+    const std::string text = "Name,Level,Note\nAlice,3,x\n\nBob,,<CR>y\n\"Carol, Jr\",12,\nDan\n";
+    CsvTable whole;
+    whole.Parse(text.data(), text.size());
+    CsvTable::SetBlockLimitForTests(16);
+    CsvTable split;
+    split.Parse(text.data(), text.size());
+    split.Parse("Eve,1,2,3");
+    CsvTable::SetBlockLimitForTests(0);
+    whole.Parse("Eve,1,2,3");
+    EXPECT_EQ(Cells(split), Cells(whole));
+    EXPECT_EQ(split.FindRow("Carol, Jr").GetCell("Level").ToStdString(), "12");
+    EXPECT_EQ(split.GetInt(6, 3), 3);
+}
+
+TEST(CsvTable, CellsSaveAsTheirTextWould)
+{
+    // A cell's string keeps the capacity a string built from its text has,
+    // so a copy of it saves the same bytes.
+    CsvTable t;
+    t.Parse("a,bb,ccc,dddd,,f");
+    const CsvRow& row = t.GetRow(0);
+    for (int c = 0; c < t.GetColumnCount(); ++c) {
+        const ZqString& cell = row.GetCellAt(c);
+        const ZqString built(cell.View());
+        EXPECT_EQ(cell.GetCapacity(), cell.IsEmpty() ? ZqString().GetCapacity() : built.GetCapacity()) << c;
+        ZqString copy = cell;
+        ZqString fromText = cell.IsEmpty() ? ZqString() : built;
+        const auto a = StoreBytes([&](ZQArchive& ar) { copy.Serialize(ar); });
+        const auto b = StoreBytes([&](ZQArchive& ar) { fromText.Serialize(ar); });
+        EXPECT_EQ(a, b) << c;
+    }
 }
