@@ -86,8 +86,18 @@ void NiExtraData::LoadFromStream(NiStream& stream)
 void NiExtraData::LinkAfterLoad(NiStream& stream)
 {
     NiObject::LinkAfterLoad(stream);
-    if (stream.GetFileVersion() < kNamedVersion)
-        m_pkOldChainNext = stream.ResolveNextLinkAs<NiExtraData>();
+    if (stream.GetFileVersion() >= kNamedVersion)
+        return;
+    NiExtraData* next = stream.ResolveNextLinkAs<NiExtraData>();
+    // The items linked so far hold no loop: one through this item closes
+    // here, and would keep its items alive forever.
+    for (NiExtraData* item = next; item; item = item->m_spOldChainNext) {
+        if (item == this) {
+            stream.Fail("an extra data chain that loops");
+            return;
+        }
+    }
+    m_spOldChainNext = next;
 }
 
 bool NiExtraData::RegisterForSave(NiStream& stream) { return NiObject::RegisterForSave(stream); }

@@ -36,17 +36,17 @@ public:
     // A null or empty text leaves the item unnamed.
     void SetName(const char* name);
 
-    // The next item of an old file's chain, held unreferenced from linking
-    // until the owner takes the chain apart.
-    NiExtraData* GetOldChainNext() const { return m_pkOldChainNext; }
-    void ClearOldChainNext() { m_pkOldChainNext = nullptr; }
+    // The next item of an old file's chain, held from linking until the
+    // owner takes the chain apart.
+    NiExtraData* GetOldChainNext() const { return m_spOldChainNext; }
+    void ClearOldChainNext() { m_spOldChainNext = nullptr; }
 
 protected:
     // Every kind's MakeCopy: records the pair and copies the name.
     void CopyIntoClone(NiExtraData* copy, CloningContext& context);
 
     char* m_pcName = nullptr;
-    NiExtraData* m_pkOldChainNext = nullptr;
+    NiPointer<NiExtraData> m_spOldChainNext;
 };
 
 class NiBinaryExtraData : public NiExtraData {
