@@ -8,6 +8,8 @@ const NiTypeRecord TestOldData::ms_RTTI("TestOldData", &NiObject::ms_RTTI);
 const NiTypeRecord TestBlob::ms_RTTI("TestBlob", &TestOldData::ms_RTTI);
 const NiTypeRecord TestTexture::ms_RTTI("TestTexture", &NiObject::ms_RTTI);
 const NiTypeRecord TestNode::ms_RTTI("TestNode", &NiObject::ms_RTTI);
+const NiTypeRecord TestController::ms_RTTI("TestController", &NiTimeController::ms_RTTI);
+const NiTypeRecord TestNamed::ms_RTTI("TestNamed", &NiObjectNET::ms_RTTI);
 std::atomic<int> TestTexture::ms_iLive{0};
 std::atomic<int> TestTexture::ms_iSceneFixUpsTotal{0};
 std::atomic<int> TestTexture::ms_iPreparedTotal{0};
@@ -67,12 +69,15 @@ void RegisterNifTestClasses()
     NiStream::RegisterLoader("TestTexture", TestTexture::CreateObject);
     NiStream::RegisterLoader("TestNode", TestNode::CreateObject);
     NiStream::RegisterLoader("TestNothing", CreateNothing);
+    NiStream::RegisterLoader("TestController", TestController::CreateObject);
+    NiStream::RegisterLoader("TestNamed", TestNamed::CreateObject);
 }
 
 void UnregisterNifTestClasses()
 {
     for (const char* name : {"TestProperty", "TestLeaf", "TestOldData", "TestBlob", "TestTexture", "TestNode",
-                             "TestNothing"})
+                             "TestNothing",
+                             "TestController", "TestNamed"})
         NiStream::UnregisterLoader(name);
 }
 
@@ -412,4 +417,61 @@ void TestNode::AddDebugStrings(NiDebugStrings& lines) const
     lines.push_back(FormatDebugInt("m_iValue", m_iValue));
     lines.push_back(FormatDebugFloat("m_fValue", m_fValue));
     lines.push_back(FormatDebugBool("m_bOn", m_bOn));
+}
+
+// --- TestController
+
+NiObject* TestController::MakeCopy(CloningContext& context)
+{
+    TestController* copy = new TestController;
+    CopyChainInto(copy, context);
+    copy->m_iValue = m_iValue;
+    copy->m_bStreamable = m_bStreamable;
+    return copy;
+}
+
+void TestController::LoadFromStream(NiStream& stream)
+{
+    NiTimeController::LoadFromStream(stream);
+    m_iValue = stream.ReadInt32();
+    stream.ReadObjectIndex();
+}
+
+void TestController::LinkAfterLoad(NiStream& stream)
+{
+    NiTimeController::LinkAfterLoad(stream);
+    NiTimeController* next = stream.ResolveNextLinkAs<NiTimeController>();
+    // The controllers linked so far hold no loop: one through this one
+    // closes here.
+    for (NiTimeController* c = next; c; c = c->GetNext()) {
+        if (c == this) {
+            stream.Fail("a controller chain that loops");
+            return;
+        }
+    }
+    m_spNext = next;
+}
+
+void TestController::SaveToStream(NiStream& stream)
+{
+    NiTimeController::SaveToStream(stream);
+    stream.WriteInt32(m_iValue);
+    NiTimeController* next = m_spNext;
+    while (next && !next->IsStreamable())
+        next = next->GetNext();
+    stream.WriteObjectIndex(next);
+}
+
+bool TestController::IsEquivalent(const NiObject* other) const
+{
+    return NiTimeController::IsEquivalent(other) && m_iValue == static_cast<const TestController*>(other)->m_iValue;
+}
+
+// --- TestNamed
+
+NiObject* TestNamed::MakeCopy(CloningContext& context)
+{
+    TestNamed* copy = new TestNamed;
+    CopyIntoClone(copy, context);
+    return copy;
 }

@@ -13,7 +13,9 @@
 #include "Matrix3x3.h"
 #include "NiObject.h"
 #include "NiPoint3.h"
+#include "NiObjectNET.h"
 #include "NiStream.h"
+#include "NiTimeController.h"
 #include "NiTransform.h"
 
 // Registers the classes with the stream's registry (making it when needed).
@@ -145,6 +147,38 @@ public:
     NiPointer<TestProperty> m_spProperty;
     std::vector<NiPointer<TestOldData>> m_kData;
     std::vector<NiPointer<TestTexture>> m_kTextures;
+};
+
+// A controller with a value and its next link; one that is not streamable
+// is passed over when its owner writes the chain head.
+class TestController : public NiTimeController {
+public:
+    static const NiTypeRecord ms_RTTI;
+    const NiTypeRecord* GetTypeRecord() const override { return &ms_RTTI; }
+    static NiObject* CreateObject() { return new TestController; }
+
+    NiObject* MakeCopy(CloningContext& context) override;
+    void LoadFromStream(NiStream& stream) override;
+    void LinkAfterLoad(NiStream& stream) override;
+    void SaveToStream(NiStream& stream) override;
+    bool IsEquivalent(const NiObject* other) const override;
+    bool IsStreamable() const override { return m_bStreamable; }
+    void Update(float time) override { m_fLastTime = time; }
+
+    int32_t m_iValue = 0;
+    bool m_bStreamable = true;
+    float m_fLastTime = 0.0f;
+};
+
+// A named object with nothing of its own: a host for extra data and
+// controllers.
+class TestNamed : public NiObjectNET {
+public:
+    static const NiTypeRecord ms_RTTI;
+    const NiTypeRecord* GetTypeRecord() const override { return &ms_RTTI; }
+    static NiObject* CreateObject() { return new TestNamed; }
+
+    NiObject* MakeCopy(CloningContext& context) override;
 };
 
 // A class whose create function gives nothing.
