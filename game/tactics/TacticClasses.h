@@ -167,15 +167,6 @@ class Tactic_Canvass : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Canvass)
 };
 
-class Tactic_Change_A_Leader : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Change_A_Leader)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    Character* m_OldLeader = nullptr;
-};
-
 class Tactic_Change_Policy : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Change_Policy)
 
@@ -185,23 +176,11 @@ class Tactic_Change_Policy : public Tactic {
     bool m_bChanceHit = false;
 };
 
-class Tactic_Charity : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Charity)
-
-    bool bEnthusHit = false;
-};
-
 class Tactic_Comm_Upgrade : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Comm_Upgrade)
 
     // Starts the tactic's city scene.
     virtual bool StartVignette();
-};
-
-class Tactic_Community_Work : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Community_Work)
-
-    bool bEnthusHit = false;
 };
 
 class Tactic_Confiscate_Property : public Tactic {
@@ -287,26 +266,6 @@ class Tactic_Fraternize : public Tactic {
     bool bPolicyHit = false;
 };
 
-class Tactic_Fundraise : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Fundraise)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t startday = 0;
-    int32_t numrolls = 0;
-};
-
-class Tactic_Hide : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Hide)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t dayCounter = 7;  // not saved
-    int32_t savedPublicProfile = 0;  // not saved
-};
-
 class Tactic_Infiltrate : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Infiltrate)
 
@@ -329,13 +288,6 @@ class Tactic_Intimidate : public Tactic {
 
 class Tactic_Kidnap : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Kidnap)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-};
-
-class Tactic_Leave_Country : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Leave_Country)
 
     // Starts the tactic's city scene.
     virtual bool StartVignette();
@@ -367,10 +319,6 @@ class Tactic_Meet_With : public Tactic {
     bool m_bLegitLoss = false;
 };
 
-class Tactic_Move : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Move)
-};
-
 class Tactic_Non_Coop_Campaign : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Non_Coop_Campaign)
 
@@ -391,13 +339,6 @@ class Tactic_Occupy_Building : public Tactic {
 
 class Tactic_Organize_Concert : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Organize_Concert)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-};
-
-class Tactic_Organize_Event : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Organize_Event)
 
     // Starts the tactic's city scene.
     virtual bool StartVignette();
@@ -492,15 +433,6 @@ class Tactic_Release_Prisoner : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Release_Prisoner)
 };
 
-class Tactic_Reorganize : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Reorganize)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t eCost = 0;
-};
-
 class Tactic_Repair : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Repair)
 
@@ -521,6 +453,9 @@ class Tactic_Strike : public Tactic {
     bool bFearHit = false;
 };
 
-class Tactic_Train : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Train)
-};
+
+// Families whose classes live in their own files.
+#include "TacticsAlliance.h"
+#include "TacticsFunds.h"
+#include "TacticsSocialEvent.h"
+#include "TacticsTravel.h"

@@ -139,26 +139,6 @@ bool Tactic_Canvass::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Change_A_Leader, 2)
-
-Tactic_Change_A_Leader::Tactic_Change_A_Leader()
-{
-    InitDefaults();
-    DisplayName = "Change Alliance Leader";
-    Description = "default";
-}
-
-bool Tactic_Change_A_Leader::StartVignette() { return true; }
-
-bool Tactic_Change_A_Leader::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    if (ZQInVersion(zqVersion, 2))
-        tactic_links::SerializeRef(ar, &m_OldLeader, "m_OldLeader");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Change_Policy, 2)
 
 Tactic_Change_Policy::Tactic_Change_Policy()
@@ -181,24 +161,6 @@ bool Tactic_Change_Policy::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Charity, 2)
-
-Tactic_Charity::Tactic_Charity()
-{
-    InitDefaults();
-    DisplayName = "Charity";
-    Description = "default";
-}
-
-bool Tactic_Charity::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &bEnthusHit, "bEnthusHit");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Comm_Upgrade, 1)
 
 Tactic_Comm_Upgrade::Tactic_Comm_Upgrade()
@@ -212,24 +174,6 @@ bool Tactic_Comm_Upgrade::StartVignette() { return true; }
 bool Tactic_Comm_Upgrade::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Community_Work, 2)
-
-Tactic_Community_Work::Tactic_Community_Work()
-{
-    InitDefaults();
-    DisplayName = "Community Work";
-    Description = "default";
-}
-
-bool Tactic_Community_Work::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &bEnthusHit, "bEnthusHit");
     ZQ_SERIALIZE_END(ar);
     return true;
 }
@@ -431,45 +375,6 @@ bool Tactic_Fraternize::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Fundraise, 2)
-
-Tactic_Fundraise::Tactic_Fundraise()
-{
-    InitDefaults();
-    DisplayName = "Fundraise";
-    Description = "Ask characters and groups who have money to aid your cause. ";
-}
-
-bool Tactic_Fundraise::StartVignette() { return true; }
-
-bool Tactic_Fundraise::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeInt(ar, &startday, "startday");
-    if (ZQInVersion(zqVersion, 2))
-        SerializeInt(ar, &numrolls, "numrolls");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Hide, 1)
-
-Tactic_Hide::Tactic_Hide()
-{
-    InitDefaults();
-    DisplayName = "Hide";
-    Description = "default";
-}
-
-bool Tactic_Hide::StartVignette() { return true; }
-
-bool Tactic_Hide::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Infiltrate, 1)
 
 Tactic_Infiltrate::Tactic_Infiltrate()
@@ -535,24 +440,6 @@ Tactic_Kidnap::Tactic_Kidnap()
 bool Tactic_Kidnap::StartVignette() { return true; }
 
 bool Tactic_Kidnap::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Leave_Country, 1)
-
-Tactic_Leave_Country::Tactic_Leave_Country()
-{
-    InitDefaults();
-    DisplayName = "Leave Country";
-    Description = "default";
-}
-
-bool Tactic_Leave_Country::StartVignette() { return true; }
-
-bool Tactic_Leave_Country::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
@@ -635,22 +522,6 @@ bool Tactic_Meet_With::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Move, 1)
-
-Tactic_Move::Tactic_Move()
-{
-    InitDefaults();
-    DisplayName = "Travel";
-    Description = "default";
-}
-
-bool Tactic_Move::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Non_Coop_Campaign, 2)
 
 Tactic_Non_Coop_Campaign::Tactic_Non_Coop_Campaign()
@@ -702,24 +573,6 @@ Tactic_Organize_Concert::Tactic_Organize_Concert()
 bool Tactic_Organize_Concert::StartVignette() { return true; }
 
 bool Tactic_Organize_Concert::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Organize_Event, 1)
-
-Tactic_Organize_Event::Tactic_Organize_Event()
-{
-    InitDefaults();
-    DisplayName = "Organize Social Event";
-    Description = "Organize an Event.";
-}
-
-bool Tactic_Organize_Event::StartVignette() { return true; }
-
-bool Tactic_Organize_Event::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
@@ -942,25 +795,6 @@ bool Tactic_Release_Prisoner::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Reorganize, 1)
-
-Tactic_Reorganize::Tactic_Reorganize()
-{
-    InitDefaults();
-    DisplayName = "Reorganize Alliance";
-    Description = "default";
-}
-
-bool Tactic_Reorganize::StartVignette() { return true; }
-
-bool Tactic_Reorganize::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeInt(ar, &eCost, "eCost");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Repair, 1)
 
 Tactic_Repair::Tactic_Repair()
@@ -1001,22 +835,6 @@ bool Tactic_Strike::Serialize(ZQArchive& ar)
         SerializeBool(ar, &bLegitHit, "bLegitHit");
     if (ZQInVersion(zqVersion, 2))
         SerializeBool(ar, &bFearHit, "bFearHit");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Train, 1)
-
-Tactic_Train::Tactic_Train()
-{
-    InitDefaults();
-    DisplayName = "Train";
-    Description = "default";
-}
-
-bool Tactic_Train::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
     return true;
 }

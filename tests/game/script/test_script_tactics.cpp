@@ -210,7 +210,7 @@ TEST_F(ScriptTactics, QueueingTakesTheTargetByItsKind)
         {"Arrest", "Twin", &Tactic::bTargetsCharacter, 0},
         {"Community Work", "Docks", &Tactic::bTargetsNeighborhood, 5},
         {"Community Work", "North", &Tactic::bTargetsRegion, 6},
-        {"Community Work", "North", &Tactic::bTargetsNeighborhood, 0},
+        {"Charity", "North", &Tactic::bTargetsGroup, 0},
         {"Travel", "Port", &Tactic::bTargetsBuilding, 8},
         {"Blockade City", "Capital", &Tactic::bTargetsCity, 9},
         {"Arrest", "General Public", &Tactic::bTargetsCharacter, 0},
