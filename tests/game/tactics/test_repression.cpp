@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AIController.h"
+#include "SupportSet.h"
 #include "TacticsRepression.h"
 #include "TacticWorld.h"
 #include "platform/crt/CrtRand.h"
@@ -16,6 +17,15 @@ using tactic_world::World;
 namespace {
 
 constexpr int32_t kPolice = 15;
+
+// A support set for the alliance whose target legitimacy starts at 5.
+SupportSet* Backing(const std::string& alliance)
+{
+    auto* set = new SupportSet();
+    set->Alliance = alliance;
+    set->TargetLegitimacy = 5;
+    return set;
+}
 constexpr int32_t kParamilitary = 14;
 
 class Repression : public World {
@@ -439,6 +449,54 @@ TEST_F(Repression, ExecuteKillsAndFrightens)
     EXPECT_EQ(police->Fear, 4);
     EXPECT_EQ(officer->Fear, 4);
     EXPECT_EQ(execute->m_consequenceTag, "FEAR");
+}
+
+TEST_F(Repression, ExecutionBacklashByRightsPreference)
+{
+    struct Case {
+        int32_t preference;
+        int32_t status;  // of the prisoner when the backlash is weighed
+        int32_t loss;
+    };
+    const Case cases[] = {{7, model::kStatusJail, 4}, {4, model::kStatusJail, 2}, {7, 4, 6}, {4, 4, 4}};
+    SetStatusQuoPolicy(18, 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preference * 100 + c.status);
+        Group* guild = AddGroup("Guild", movement);
+        guild->PolicyPreferences[18] = c.preference;
+        guild->SupportSets.push_back(Backing("Regime"));
+        guild->SupportSets[0]->TargetLegitimacy = 8;
+        Character* prisoner = AddCharacter("Prisoner", movement);
+        prisoner->Status = c.status;
+        auto* execute = Make<Tactic_Execute>(boss, prisoner);
+        // The backlash test (99), then draws of the spreading support.
+        crt::ScriptedRand draws({99, 99});
+        execute->OnFinish();
+        EXPECT_TRUE(execute->bBacklash);
+        EXPECT_EQ(guild->SupportSets[0]->TargetLegitimacy, 8 - c.loss);
+        EXPECT_EQ(prisoner->Status, model::kStatusDead);
+    }
+}
+
+TEST_F(Repression, LiftHouseArrestCostsLegitimacyOutsideTheSide)
+{
+    for (int32_t unwillingness : {5, 4}) {
+        SCOPED_TRACE(unwillingness);
+        Group* guild = AddGroup("Guild", movement);
+        Group* ministry = AddGroup("Ministry", regime);
+        Character* loyalist = AddCharacter("Loyalist", regime);
+        for (Group* g : {guild, ministry})
+            g->SupportSets.push_back(Backing("Regime"));
+        loyalist->SupportSets.push_back(Backing("Regime"));
+        Character* held = AddCharacter("Held", movement);
+        held->Status = model::kStatusHouseArrest;
+        held->ViolenceUnwillingness = unwillingness;
+        Make<Tactic_Lift_House_Arrest>(boss, held)->OnFinish();
+        const int32_t expected = unwillingness < 5 ? 4 : 5;
+        EXPECT_EQ(ministry->SupportSets[0]->TargetLegitimacy, expected);
+        EXPECT_EQ(loyalist->SupportSets[0]->TargetLegitimacy, expected);
+        EXPECT_EQ(guild->SupportSets[0]->TargetLegitimacy, 5);  // the target's own side
+    }
 }
 
 // ---------------------------------------------------------------- Violence
