@@ -391,6 +391,8 @@ TEST_F(Repression, InterrogationRevealsAPlan)
     const Case cases[] = {
         {"building", [](Tactic& t, Building* b, Region*, Character*) { t.TargetBuilding = b; }, "Protect Building"},
         {"region", [](Tactic& t, Building*, Region* r, Character*) { t.TargetRegion = r; }, "Restrict Movement"},
+        {"neighbourhood", [](Tactic& t, Building* b, Region*, Character*) { t.TargetNeighborhood = b->InNeighborhood; },
+         "Restrict Movement"},
         {"character", [](Tactic& t, Building*, Region*, Character* c) { t.TargetCharacter = c; }, nullptr},
     };
     for (const Case& c : cases) {
@@ -415,6 +417,27 @@ TEST_F(Repression, InterrogationRevealsAPlan)
         }
         officer->TacticQueue.clear();
     }
+}
+
+// An answer the scenario does not allow is deleted, never queued.
+TEST_F(Repression, InterrogationAnswerNotAllowed)
+{
+    Tactic* guard = game->CreateTacticByDisplayName("Protect Building");
+    ASSERT_NE(guard, nullptr);
+    guard->bAllowedInThisScenario = false;
+    game->AddTacticPrototype(guard);
+    Building* hall = AddBuilding("Hall", AddNeighborhood("Square"));
+    Character* prisoner = AddCharacter("Prisoner", movement);
+    prisoner->Status = model::kStatusJail;
+    auto* plan = new tactic_world::TestTactic("Plan");
+    plan->TargetBuilding = hall;
+    prisoner->TacticQueue.push_back(plan);
+    auto* ask = Make<Tactic_Interrogate>(officer, prisoner);
+    ask->bSucceeded = true;
+    crt::ScriptedRand draws({99, 0});
+    ask->OnFinish();
+    EXPECT_EQ(draws.Used(), 2u);
+    EXPECT_TRUE(officer->TacticQueue.empty());
 }
 
 // ---------------------------------------------------------------- Execute
