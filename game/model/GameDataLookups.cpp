@@ -26,6 +26,7 @@
 #include "Scenario.h"
 #include "Tactic.h"
 #include "TacticClasses.h"
+#include "TacticsRepression.h"
 #include "platform/crt/CrtRand.h"
 #include "platform/win32/Path.h"
 

@@ -23,6 +23,7 @@
 #include "Scenario.h"
 #include "Tactic.h"
 #include "TacticClasses.h"
+#include "TacticsRepression.h"
 
 namespace model {
 namespace {

@@ -207,6 +207,7 @@ void Tactic::InitDefaults()
     bDayOneMessagePlayed = false;
     bDelayReported = false;
     casnum = 0;
+    bBacklash = false;
 
     Default_Prep = 0;
     Default_Exec = 1;

@@ -122,21 +122,6 @@ class Tactic_Hunger_Strike : public Tactic {
     int32_t dayCount = 0;
 };
 
-class Tactic_Accuse_Infiltrator : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Accuse_Infiltrator)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-};
-
-class Tactic_Arrest : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Arrest)
-};
-
-class Tactic_Assassinate : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Assassinate)
-};
-
 class Tactic_Blockade_City : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Blockade_City)
 
@@ -228,13 +213,6 @@ class Tactic_Demonstration : public Tactic {
     PoliticalOrg* OppAlliance = nullptr;
 };
 
-class Tactic_Detain : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Detain)
-
-    bool m_bEnthusHit = false;
-    bool m_bFearHit = false;
-};
-
 class Tactic_Display_Symbol : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Display_Symbol)
 
@@ -253,10 +231,6 @@ class Tactic_Dramatize : public Tactic {
     bool bFearHit = false;
 };
 
-class Tactic_Execute : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Execute)
-};
-
 class Tactic_Fraternize : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Fraternize)
 
@@ -273,30 +247,6 @@ class Tactic_Infiltrate : public Tactic {
     virtual bool StartVignette();
 };
 
-class Tactic_Interrogate : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Interrogate)
-};
-
-class Tactic_Intimidate : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Intimidate)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool bEnthusHit = false;
-};
-
-class Tactic_Kidnap : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Kidnap)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-};
-
-class Tactic_Lift_House_Arrest : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Lift_House_Arrest)
-};
-
 class Tactic_Literature : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Literature)
 
@@ -304,10 +254,6 @@ class Tactic_Literature : public Tactic {
     virtual bool StartVignette();
 
     bool bPolicyHit = false;
-};
-
-class Tactic_Mass_Arrest : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Mass_Arrest)
 };
 
 class Tactic_Meet_With : public Tactic {
@@ -395,13 +341,6 @@ class Tactic_Publish_Newspaper : public Tactic {
     bool bRegimeHit = false;
 };
 
-class Tactic_Purge : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Purge)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-};
-
 class Tactic_Recruit_Char : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Recruit_Char)
 
@@ -427,10 +366,6 @@ class Tactic_Regime_Train : public Tactic {
 
     // Starts the tactic's city scene.
     virtual bool StartVignette();
-};
-
-class Tactic_Release_Prisoner : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Release_Prisoner)
 };
 
 class Tactic_Repair : public Tactic {

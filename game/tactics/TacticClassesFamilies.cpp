@@ -6,60 +6,6 @@
 #include "TacticLinks.h"
 #include "ZQArchive.h"
 
-TACTIC_IMPLEMENT(Tactic_Accuse_Infiltrator, 1)
-
-Tactic_Accuse_Infiltrator::Tactic_Accuse_Infiltrator()
-{
-    InitDefaults();
-    DisplayName = "Accuse Infiltrator";
-    Description = "default";
-}
-
-bool Tactic_Accuse_Infiltrator::StartVignette() { return true; }
-
-bool Tactic_Accuse_Infiltrator::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Arrest, 1)
-
-Tactic_Arrest::Tactic_Arrest()
-{
-    InitDefaults();
-    DisplayName = "Arrest";
-    Description =
-        "Attempt to arrest a character with this tactic. Success is dependent on whether the "
-        "character is informed about the attempt before it happens, and how s/he reacts to the "
-        "information. Note that this tactic may result in the death of the character if torture "
-        "is prevalent, and may cost the regime some of its support among the people.";
-}
-
-bool Tactic_Arrest::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Assassinate, 1)
-
-Tactic_Assassinate::Tactic_Assassinate()
-{
-    InitDefaults();
-    DisplayName = "Assassinate";
-    Description = "default";
-}
-
-bool Tactic_Assassinate::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Blockade_City, 1)
 
 Tactic_Blockade_City::Tactic_Blockade_City()
@@ -281,26 +227,6 @@ bool Tactic_Demonstration::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Detain, 2)
-
-Tactic_Detain::Tactic_Detain()
-{
-    InitDefaults();
-    DisplayName = "Detain";
-    Description = "Detain a person without charge.";
-}
-
-bool Tactic_Detain::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &m_bEnthusHit, "m_bEnthusHit");
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &m_bFearHit, "m_bFearHit");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Display_Symbol, 1)
 
 Tactic_Display_Symbol::Tactic_Display_Symbol()
@@ -334,24 +260,6 @@ bool Tactic_Dramatize::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     SerializeBool(ar, &bFearHit, "bFearHit");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Execute, 1)
-
-Tactic_Execute::Tactic_Execute()
-{
-    InitDefaults();
-    DisplayName = "Execute";
-    Description =
-        "Target character is executed. This can only occur if the character is already in "
-        "custody.";
-}
-
-bool Tactic_Execute::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
     return true;
 }
@@ -393,75 +301,6 @@ bool Tactic_Infiltrate::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Interrogate, 1)
-
-Tactic_Interrogate::Tactic_Interrogate()
-{
-    InitDefaults();
-    DisplayName = "Interrogate";
-    Description = "default";
-}
-
-bool Tactic_Interrogate::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Intimidate, 1)
-
-Tactic_Intimidate::Tactic_Intimidate()
-{
-    InitDefaults();
-    DisplayName = "Intimidate";
-    Description = "default";
-}
-
-bool Tactic_Intimidate::StartVignette() { return true; }
-
-bool Tactic_Intimidate::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeBool(ar, &bEnthusHit, "bEnthusHit");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Kidnap, 1)
-
-Tactic_Kidnap::Tactic_Kidnap()
-{
-    InitDefaults();
-    DisplayName = "Kidnap";
-    Description = "default";
-}
-
-bool Tactic_Kidnap::StartVignette() { return true; }
-
-bool Tactic_Kidnap::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Lift_House_Arrest, 1)
-
-Tactic_Lift_House_Arrest::Tactic_Lift_House_Arrest()
-{
-    InitDefaults();
-    DisplayName = "Lift House Arrest";
-    Description = "default";
-}
-
-bool Tactic_Lift_House_Arrest::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Literature, 2)
 
 Tactic_Literature::Tactic_Literature()
@@ -482,22 +321,6 @@ bool Tactic_Literature::Serialize(ZQArchive& ar)
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     if (ZQInVersion(zqVersion, 2))
         SerializeBool(ar, &bPolicyHit, "bPolicyHit");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Mass_Arrest, 1)
-
-Tactic_Mass_Arrest::Tactic_Mass_Arrest()
-{
-    InitDefaults();
-    DisplayName = "Mass Arrest";
-    Description = "default";
-}
-
-bool Tactic_Mass_Arrest::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
     return true;
 }
@@ -697,24 +520,6 @@ bool Tactic_Publish_Newspaper::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Purge, 1)
-
-Tactic_Purge::Tactic_Purge()
-{
-    InitDefaults();
-    DisplayName = "Purge";
-    Description = "default";
-}
-
-bool Tactic_Purge::StartVignette() { return true; }
-
-bool Tactic_Purge::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Recruit_Char, 1)
 
 Tactic_Recruit_Char::Tactic_Recruit_Char()
@@ -773,22 +578,6 @@ Tactic_Regime_Train::Tactic_Regime_Train()
 bool Tactic_Regime_Train::StartVignette() { return true; }
 
 bool Tactic_Regime_Train::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Release_Prisoner, 1)
-
-Tactic_Release_Prisoner::Tactic_Release_Prisoner()
-{
-    InitDefaults();
-    DisplayName = "Release Prisoner";
-    Description = "The regime chooses to release a prisoner to increase their levels of support.";
-}
-
-bool Tactic_Release_Prisoner::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);

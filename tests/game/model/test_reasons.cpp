@@ -18,6 +18,7 @@
 #include "SupportSet.h"
 #include "Tactic.h"
 #include "TacticClasses.h"
+#include "TacticsRepression.h"
 #include "platform/crt/CrtRand.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "GameData.h"
 #include "Tactic.h"
 #include "TacticClasses.h"
+#include "TacticsRepression.h"
 #include "platform/win32/Debug.h"
 
 namespace {

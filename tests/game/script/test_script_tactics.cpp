@@ -143,18 +143,18 @@ TEST_F(ScriptTactics, FixtureQueuesOverTheRealClasses)
         const char* target;
         int32_t kind;  // 0: nothing is queued
     } cases[] = {
-        {"Arrest", "Mayor", 1},
+        {"House Arrest", "Mayor", 1},
         {"Mass Protest", "Mill", 4},
         {"Mass Protest", "Mayor", 0},
         // A building and a character of one name: the building.
         {"Mass Protest", "Twin", 4},
-        {"Arrest", "Twin", 0},
+        {"House Arrest", "Twin", 0},
         {"Reorganize Alliance", "Movement", 3},
         {"Community Work", "Docks", 5},
         {"Community Work", "North", 6},
         {"Blockade City", "Capital", 9},
         {"Travel", "Port", 8},
-        {"Arrest", "General Public", 0},
+        {"House Arrest", "General Public", 0},
     };
     std::string waiting;
     for (const auto& k : cases) {
@@ -200,20 +200,20 @@ TEST_F(ScriptTactics, QueueingTakesTheTargetByItsKind)
         bool Tactic::*flag;
         int32_t kind;  // 0: nothing is queued
     } cases[] = {
-        {"Arrest", "Mayor", &Tactic::bTargetsCharacter, 1},
-        {"Arrest", "Student Union", &Tactic::bTargetsCharacter, 0},
-        {"Arrest", "Student Union", &Tactic::bTargetsGroup, 2},
+        {"House Arrest", "Mayor", &Tactic::bTargetsCharacter, 1},
+        {"House Arrest", "Student Union", &Tactic::bTargetsCharacter, 0},
+        {"House Arrest", "Student Union", &Tactic::bTargetsGroup, 2},
         {"Reorganize Alliance", "Movement", &Tactic::bTargetsAlliance, 3},
         {"Mass Protest", "Mill", &Tactic::bTargetsBuilding, 4},
         {"Mass Protest", "Mayor", &Tactic::bTargetsBuilding, 0},
         {"Mass Protest", "Twin", &Tactic::bTargetsBuilding, 4},
-        {"Arrest", "Twin", &Tactic::bTargetsCharacter, 0},
+        {"House Arrest", "Twin", &Tactic::bTargetsCharacter, 0},
         {"Community Work", "Docks", &Tactic::bTargetsNeighborhood, 5},
         {"Community Work", "North", &Tactic::bTargetsRegion, 6},
         {"Charity", "North", &Tactic::bTargetsGroup, 0},
         {"Travel", "Port", &Tactic::bTargetsBuilding, 8},
         {"Blockade City", "Capital", &Tactic::bTargetsCity, 9},
-        {"Arrest", "General Public", &Tactic::bTargetsCharacter, 0},
+        {"House Arrest", "General Public", &Tactic::bTargetsCharacter, 0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(k.tactic) + " on " + k.target);
@@ -260,7 +260,7 @@ TEST_F(ScriptTactics, QueueingOptionsAndDays)
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.option);
-        Tactic* t = world->CreateTacticByDisplayName("Arrest");
+        Tactic* t = world->CreateTacticByDisplayName("House Arrest");
         ASSERT_NE(t, nullptr);
         t->bTargetsCharacter = true;
         t->Options = k.options;
@@ -307,7 +307,7 @@ TEST_F(ScriptTactics, RefusedTacticIsDeleted)
 
 TEST_F(ScriptTactics, QueuedTacticRunsToItsEnd)
 {
-    Tactic* t = world->CreateTacticByDisplayName("Arrest");
+    Tactic* t = world->CreateTacticByDisplayName("House Arrest");
     ASSERT_NE(t, nullptr);
     t->bTargetsCharacter = true;
     ASSERT_TRUE(QueueScriptTactic(*world, *ana, t, "Mayor", 0, 2, 1));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TacticClasses.h"
+#include "TacticsRepression.h"
 #include "TacticTestUtil.h"
 #include "ZQArchive.h"
 #include "ZQStream.h"

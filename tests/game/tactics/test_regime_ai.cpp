@@ -12,6 +12,7 @@
 #include "NationalMapFeature.h"
 #include "SupportSet.h"
 #include "TacticClasses.h"
+#include "TacticsRepression.h"
 #include "TacticLinks.h"
 #include "TacticTestUtil.h"
 #include "TacticWorld.h"
@@ -493,14 +494,25 @@ TEST_F(RegimeAI, WhenTheAIActs)
 TEST_F(RegimeAI, TacticWeights)
 {
     ai->FocusLevel = 2;
+    Leader(kPragmatist);  // killing needs a leader who allows it
     Character* officer = AddCharacter("Officer", regime);
+    officer->Category = 14;
+    Group* unit = AddGroup("Unit", regime);
+    unit->Category = 14;
+    officer->SetMemberOf(unit);
+    AddCharacter("Prisoner", movement)->Status = model::kStatusJail;
     ai->taskedCharacter = officer;
-    Prototype<Tactic_Arrest>(1, 0.05f);           // 10 * 0.05 truncates to 0: never
-    Prototype<Tactic_Interrogate>(2, 1.0f);       // 10 * 2
-    Prototype<Tactic_Purge>(3, 1.0f);             // needs focus 3
-    Prototype<Tactic_Execute>(1, -1.0f);          // negative: never
-    Prototype<Tactic_Mass_Arrest>(1, 1.0e9f)->bAllowedInThisScenario = false;
-    Prototype<Tactic_Assassinate>(2, 2.0e9f);     // clamped to 32 bits
+    std::vector<Tactic*> protos = {
+        Prototype<Tactic_Arrest>(1, 0.05f),        // a paramilitary cannot arrest
+        Prototype<Tactic_Interrogate>(2, 1.0f),    // the prisoner
+        Prototype<Tactic_Purge>(3, 1.0f),          // needs focus 3
+        Prototype<Tactic_Execute>(1, -1.0f),       // needs focus 3 at policy 18 of 5
+        Prototype<Tactic_Mass_Arrest>(1, 1.0e9f),  // not allowed
+        Prototype<Tactic_Assassinate>(2, 2.0e9f),  // clamped to 32 bits
+    };
+    protos[4]->bAllowedInThisScenario = false;
+    for (Tactic* p : protos)
+        p->Allocated_Money = p->Allocated_Manpower = 0;
     crt::ScriptedRand draws({0});
     ai->ChooseTactic();
     EXPECT_EQ(ai->CandidateValues, (std::vector<int32_t>{1, 5}));
@@ -627,10 +639,16 @@ TEST_F(RegimeAI, ActQueuesTheChosenTactic)
     game->DayCount = 9;
     Character* officer = AddCharacter("Officer", regime);
     officer->Category = 15;
-    Prototype<Tactic_Interrogate>(1, 1.0f)->Default_Prep = 2;
+    Group* unit = AddGroup("Unit", regime);
+    unit->Category = 14;
+    officer->SetMemberOf(unit);
+    AddCharacter("Prisoner", movement)->Status = model::kStatusJail;
+    Tactic* proto = Prototype<Tactic_Interrogate>(1, 1.0f);
+    proto->Default_Prep = 2;
+    proto->Allocated_Money = proto->Allocated_Manpower = 0;
     ai->FocusLevel = 2;
-    // Acts (0 < 2), the character, the tactic.
-    crt::ScriptedRand draws({0, 0, 0});
+    // Acts (0 < 2), the character, the tactic, its prisoner.
+    crt::ScriptedRand draws({0, 0, 0, 0});
     ai->Act();
     ASSERT_EQ(officer->TacticQueue.size(), 1u);
     Tactic* queued = officer->TacticQueue.front();

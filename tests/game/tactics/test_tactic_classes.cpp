@@ -9,6 +9,7 @@
 #include "Group.h"
 #include "PoliticalOrg.h"
 #include "TacticClasses.h"
+#include "TacticsRepression.h"
 #include "TacticTestUtil.h"
 
 using tactic_test::Image;
