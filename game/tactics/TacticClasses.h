@@ -137,30 +137,12 @@ class Tactic_Assassinate : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Assassinate)
 };
 
-class Tactic_Blockade_City : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Blockade_City)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-};
-
 class Tactic_Boycott : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Boycott)
 
     int32_t TotalPrepDays = 0;
     bool m_bChanceHit = false;
     bool m_bPolicyPrefsMatch = false;
-};
-
-class Tactic_Bribe : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Bribe)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool m_bEnthusBonus = false;
-    bool m_bCreatedInfiltrator = false;
-    bool m_bLegitLoss = false;
 };
 
 class Tactic_Canvass : public Tactic {
@@ -174,15 +156,6 @@ class Tactic_Change_A_Leader : public Tactic {
     virtual bool StartVignette();
 
     Character* m_OldLeader = nullptr;
-};
-
-class Tactic_Change_Policy : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Change_Policy)
-
-    int32_t targetNumber = 5;
-    Group* pLegislature = nullptr;
-    int32_t m_oldPolicy = 0;
-    bool m_bChanceHit = false;
 };
 
 class Tactic_Charity : public Tactic {
@@ -202,13 +175,6 @@ class Tactic_Community_Work : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Community_Work)
 
     bool bEnthusHit = false;
-};
-
-class Tactic_Confiscate_Property : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Confiscate_Property)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
 };
 
 class Tactic_Confront : public Tactic {
@@ -428,26 +394,6 @@ class Tactic_Poll : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Poll)
 };
 
-class Tactic_Protect_Building : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Protect_Building)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t StartDay = 0;
-};
-
-class Tactic_Protest_Response : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Protest_Response)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool bScatter = false;
-    bool bTargetedNeighborhood = false;
-    int32_t Mov_Manpower = 1;
-};
-
 class Tactic_Publish_Newspaper : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Publish_Newspaper)
 
@@ -468,26 +414,6 @@ class Tactic_Recruit_Char : public Tactic {
     virtual bool StartVignette();
 };
 
-class Tactic_Regime_Assembly : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Regime_Assembly)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t RollsLeft = 0;
-    int32_t totalPrep = 0;
-    PoliticalOrg* OppAlliance = nullptr;
-    bool bPolicyHit = false;
-    bool bNoFear = false;
-};
-
-class Tactic_Regime_Train : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Regime_Train)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-};
-
 class Tactic_Release_Prisoner : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Release_Prisoner)
 };
@@ -499,13 +425,6 @@ class Tactic_Reorganize : public Tactic {
     virtual bool StartVignette();
 
     int32_t eCost = 0;
-};
-
-class Tactic_Repair : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Repair)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
 };
 
 class Tactic_Strike : public Tactic {
@@ -524,3 +443,6 @@ class Tactic_Strike : public Tactic {
 class Tactic_Train : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Train)
 };
+
+// The regime's own tactics are declared with their code.
+#include "TacticsRegime.h"

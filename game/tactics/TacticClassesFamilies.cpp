@@ -60,24 +60,6 @@ bool Tactic_Assassinate::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Blockade_City, 1)
-
-Tactic_Blockade_City::Tactic_Blockade_City()
-{
-    InitDefaults();
-    DisplayName = "Blockade City";
-    Description = "default!";
-}
-
-bool Tactic_Blockade_City::StartVignette() { return true; }
-
-bool Tactic_Blockade_City::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Boycott, 2)
 
 Tactic_Boycott::Tactic_Boycott()
@@ -97,29 +79,6 @@ bool Tactic_Boycott::Serialize(ZQArchive& ar)
         SerializeBool(ar, &m_bChanceHit, "m_bChanceHit");
     if (ZQInVersion(zqVersion, 2))
         SerializeBool(ar, &m_bPolicyPrefsMatch, "m_bPolicyPrefsMatch");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Bribe, 2)
-
-Tactic_Bribe::Tactic_Bribe()
-{
-    InitDefaults();
-    DisplayName = "Bribe";
-}
-
-bool Tactic_Bribe::StartVignette() { return true; }
-
-bool Tactic_Bribe::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &m_bEnthusBonus, "m_bEnthusBonus");
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &m_bCreatedInfiltrator, "m_bCreatedInfiltrator");
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &m_bLegitLoss, "m_bLegitLoss");
     ZQ_SERIALIZE_END(ar);
     return true;
 }
@@ -155,28 +114,6 @@ bool Tactic_Change_A_Leader::Serialize(ZQArchive& ar)
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     if (ZQInVersion(zqVersion, 2))
         tactic_links::SerializeRef(ar, &m_OldLeader, "m_OldLeader");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Change_Policy, 2)
-
-Tactic_Change_Policy::Tactic_Change_Policy()
-{
-    InitDefaults();
-    DisplayName = "Change Policy";
-    Description = "default";
-}
-
-bool Tactic_Change_Policy::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeInt(ar, &targetNumber, "targetNumber");
-    tactic_links::SerializeRef(ar, &pLegislature, "pLegislature");
-    if (ZQInVersion(zqVersion, 2))
-        SerializeInt(ar, &m_oldPolicy, "m_oldPolicy");
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &m_bChanceHit, "m_bChanceHit");
     ZQ_SERIALIZE_END(ar);
     return true;
 }
@@ -230,24 +167,6 @@ bool Tactic_Community_Work::Serialize(ZQArchive& ar)
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     if (ZQInVersion(zqVersion, 2))
         SerializeBool(ar, &bEnthusHit, "bEnthusHit");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Confiscate_Property, 1)
-
-Tactic_Confiscate_Property::Tactic_Confiscate_Property()
-{
-    InitDefaults();
-    DisplayName = "Confiscate Property";
-    Description = "default";
-}
-
-bool Tactic_Confiscate_Property::StartVignette() { return true; }
-
-bool Tactic_Confiscate_Property::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
     return true;
 }
@@ -787,46 +706,6 @@ bool Tactic_Poll::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Protect_Building, 1)
-
-Tactic_Protect_Building::Tactic_Protect_Building()
-{
-    InitDefaults();
-    DisplayName = "Protect Building";
-    Description = "default";
-}
-
-bool Tactic_Protect_Building::StartVignette() { return true; }
-
-bool Tactic_Protect_Building::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeInt(ar, &StartDay, "StartDay");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Protest_Response, 1)
-
-Tactic_Protest_Response::Tactic_Protest_Response()
-{
-    InitDefaults();
-    DisplayName = "Protest Response";
-    Description = "default";
-}
-
-bool Tactic_Protest_Response::StartVignette() { return true; }
-
-bool Tactic_Protest_Response::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeBool(ar, &bScatter, "bScatter");
-    SerializeBool(ar, &bTargetedNeighborhood, "bTargetedNeighborhood");
-    SerializeInt(ar, &Mov_Manpower, "Mov_Manpower");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Publish_Newspaper, 1)
 
 Tactic_Publish_Newspaper::Tactic_Publish_Newspaper()
@@ -882,50 +761,6 @@ bool Tactic_Recruit_Char::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Regime_Assembly, 1)
-
-Tactic_Regime_Assembly::Tactic_Regime_Assembly()
-{
-    InitDefaults();
-    DisplayName = "Regime Assembly";
-    Description =
-        "A mass demonstration is a powerful means of showing your opposition, in concrete terms, "
-        "how many people are against them. Additionally, each individual may feel safer in a "
-        "large group because there is safety in numbers. ";
-}
-
-bool Tactic_Regime_Assembly::StartVignette() { return true; }
-
-bool Tactic_Regime_Assembly::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeInt(ar, &RollsLeft, "RollsLeft");
-    SerializeInt(ar, &totalPrep, "totalPrep");
-    tactic_links::SerializeRef(ar, &OppAlliance, "OppAlliance");
-    SerializeBool(ar, &bPolicyHit, "bPolicyHit");
-    SerializeBool(ar, &bNoFear, "bNoFear");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Regime_Train, 1)
-
-Tactic_Regime_Train::Tactic_Regime_Train()
-{
-    InitDefaults();
-    DisplayName = "Regime Train";
-    Description = "default";
-}
-
-bool Tactic_Regime_Train::StartVignette() { return true; }
-
-bool Tactic_Regime_Train::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Release_Prisoner, 1)
 
 Tactic_Release_Prisoner::Tactic_Release_Prisoner()
@@ -957,24 +792,6 @@ bool Tactic_Reorganize::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     SerializeInt(ar, &eCost, "eCost");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Repair, 1)
-
-Tactic_Repair::Tactic_Repair()
-{
-    InitDefaults();
-    DisplayName = "Repair";
-    Description = "default";
-}
-
-bool Tactic_Repair::StartVignette() { return true; }
-
-bool Tactic_Repair::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
     return true;
 }
