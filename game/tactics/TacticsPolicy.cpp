@@ -297,9 +297,10 @@ void Tactic_Change_Policy::ChooseAIOption()
             int64_t i = publicPrefs[static_cast<size_t>(d)];
             for (const Group* g : game->Groups)
                 i += g ? PolicyAt(g->PolicyPreferences, d) : 0;
-            // Without a movement its positions are left out.
+            // Without a movement its weighted positions are left out, weight
+            // and all.
             const int64_t pull = m ? k * m->GetPolicyPreference(d) : 0;
-            int64_t l = (i + pull) / (k + groups + 1) - sq(d);
+            int64_t l = (i + pull) / ((m ? k : 0) + groups + 1) - sq(d);
             if (m && m->IsPolicyKey(d))
                 l *= std::max<int64_t>(k, 2);
             if (rg->IsPolicyKey(d))
