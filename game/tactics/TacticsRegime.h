@@ -74,6 +74,17 @@ class Tactic_Protest_Response : public Tactic {
 class Tactic_Blockade_City : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Blockade_City)
 
+    void DailyExecute() override;
+    void OnFinish() override;
+    bool TestSuccess() override;
+    // The blockade may provoke the regime's answer.
+    bool ShowsWarning() override;
+    int32_t GetTrainingFactor() override;
+    int32_t GetSkillFactor() override;
+    int32_t GetDifficulty() override;
+    // The answer comes at the city's guarded building, not at a target building.
+    void RegimeRespond() override;
+    bool GetHeadlineInfo(int32_t& broadcastClass, bool& urgent) override;
     // Starts the tactic's city scene.
     virtual bool StartVignette();
 };
@@ -81,15 +92,43 @@ class Tactic_Blockade_City : public Tactic {
 class Tactic_Confiscate_Property : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Confiscate_Property)
 
+    void DailyExecute() override;
+    void OnFinish() override;
+    bool TestSuccess() override;
+    bool IsValidTarget(ZQSerializeBase* target, Character* source) override;
+    bool IsValidSource(Character* source) override;
+    void SetTargetBuilding(Building* building) override;
+    int32_t GetAIDesirability() override;
+    int32_t GetDifficulty() override;
+    int32_t GetPersuasionDays(Character* character) override;
+    int32_t ChooseAITarget() override;
+    bool GetHeadlineInfo(int32_t& broadcastClass, bool& urgent) override;
     // Starts the tactic's city scene.
     virtual bool StartVignette();
+
+    // The AI's weight of a place to seize; 0 for none.
+    int64_t ScorePlace(Building* building);
 };
 
 class Tactic_Repair : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Repair)
 
+    void DailyExecute() override;
+    void OnFinish() override;
+    bool TestSuccess() override;
+    bool IsValidTarget(ZQSerializeBase* target, Character* source) override;
+    void SetTargetBuilding(Building* building) override;
+    int32_t GetTrainingFactor() override;
+    int32_t GetSkillFactor() override;
+    int32_t GetAIDesirability() override;
+    int32_t ChooseAITarget() override;
+    bool CanRegimeAfford() override;
+    bool GetHeadlineInfo(int32_t& broadcastClass, bool& urgent) override;
     // Starts the tactic's city scene.
     virtual bool StartVignette();
+
+    // The AI's weight of a place to rebuild; 0 for none or one being rebuilt.
+    int64_t ScorePlace(Building* building);
 };
 
 // --- Training and bribery (TacticsTraining.cpp)
