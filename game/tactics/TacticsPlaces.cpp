@@ -760,9 +760,11 @@ int64_t Tactic_Repair::ScorePlace(Building* b)
     for (const Character* c : game->Characters) {
         if (!c || c->Allegiance != regime)
             continue;
-        const Tactic* t = c->CurrentTactic ? c->CurrentTactic : (c->TacticQueue.empty() ? nullptr : c->TacticQueue.front());
-        if (t && t->DisplayName == "Repair" && t->TargetBuilding == b)
-            return 0;  // already on it
+        // Already being rebuilt, or about to be.
+        for (const Tactic* t : {c->CurrentTactic, c->TacticQueue.empty() ? nullptr : c->TacticQueue.front()}) {
+            if (t && t->DisplayName == "Repair" && t->TargetBuilding == b)
+                return 0;
+        }
     }
     int64_t s = 0;
     for (const Group* g : b->PresentGroups) {

@@ -9,11 +9,39 @@
 
 #include "TacticClasses.h"
 
+// --- Assembly (TacticsAssembly.cpp)
+
 class Tactic_Regime_Assembly : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Regime_Assembly)
 
-    // Starts the tactic's city scene.
+    void DailyExecute() override;
+    void OnStart() override;
+    void OnFinish() override;
+    bool TestSuccess() override;
+    bool IsValidTarget(ZQSerializeBase* target, Character* source) override;
+    bool IsValidSource(Character* source) override;
+    int32_t GetAIDesirability() override;
+    int32_t GetDifficulty() override;
+    void ChooseAIOption() override;
+    int32_t ChooseAITarget() override;
+    bool GetHeadlineInfo(int32_t& broadcastClass, bool& urgent) override;
+    void ChooseConsequenceTag() override;
+    // The scene is started by OnFinish instead.
     virtual bool StartVignette();
+
+    // The AI's weight of a place, at least 1; 64 bits, as pillar groups of
+    // the movement multiply it by 4 each.
+    int64_t ScoreBuilding(Building* building);
+    // The parade or rally scene at the building's guard point, in a loaded city.
+    void StartAssemblyVignette();
+
+    // The groups the assembly reaches, once per building they are present
+    // in, and the place whose fear a parade raises (none for a lone building).
+    struct Reach {
+        std::vector<Group*> groups;
+        Neighborhood* place = nullptr;
+    };
+    Reach FindReach() const;
 
     int32_t RollsLeft = 0;
     int32_t totalPrep = 0;
