@@ -150,6 +150,29 @@ TEST_F(Blockade, BridgeAndDisruptedStateBuildingsMakeItEasier)
     EXPECT_EQ(t->GetDifficulty(), base - 40);
 }
 
+TEST_F(Blockade, AGuardInTheCityTurnsToAProtestResponseOnTheFirstDay)
+{
+    Character* otto = AddCharacter("Otto", regime);
+    Tactic* guard = game->CreateTacticByDisplayName("Protect Building");
+    guard->my_SourceCharacter = otto;
+    guard->my_Alliance = regime;
+    guard->my_GameData = game.get();
+    guard->TargetBuilding = mill;
+    otto->CurrentTactic = guard;
+    mill->bUnderAttack = true;
+    t->DaysLeft = 5;
+    // The response's roll fails and it stays calm; the crowd stays calm.
+    crt::ScriptedRand draws({0, 99, 99, 99, 99});
+    t->RegimeRespond();
+    auto* response = dynamic_cast<Tactic_Protest_Response*>(otto->CurrentTactic);
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->TargetBuilding, mill);
+    ASSERT_EQ(otto->CompletedTactics.size(), 1u);
+    EXPECT_EQ(otto->CompletedTactics[0], guard);
+    EXPECT_TRUE(t->bRegimeResponds);
+    EXPECT_FALSE(t->bFirstDay);
+}
+
 TEST_F(Blockade, AFailedBlockadeCostsItsPeopleEnthusiasm)
 {
     crowd->Enthusiasm = 8;
