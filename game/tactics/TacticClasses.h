@@ -122,13 +122,6 @@ class Tactic_Hunger_Strike : public Tactic {
     int32_t dayCount = 0;
 };
 
-class Tactic_Blockade_City : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Blockade_City)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-};
-
 class Tactic_Boycott : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Boycott)
 
@@ -137,39 +130,12 @@ class Tactic_Boycott : public Tactic {
     bool m_bPolicyPrefsMatch = false;
 };
 
-class Tactic_Bribe : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Bribe)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool m_bEnthusBonus = false;
-    bool m_bCreatedInfiltrator = false;
-    bool m_bLegitLoss = false;
-};
-
 class Tactic_Canvass : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Canvass)
 };
 
-class Tactic_Change_Policy : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Change_Policy)
-
-    int32_t targetNumber = 5;
-    Group* pLegislature = nullptr;
-    int32_t m_oldPolicy = 0;
-    bool m_bChanceHit = false;
-};
-
 class Tactic_Comm_Upgrade : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Comm_Upgrade)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-};
-
-class Tactic_Confiscate_Property : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Confiscate_Property)
 
     // Starts the tactic's city scene.
     virtual bool StartVignette();
@@ -315,26 +281,6 @@ class Tactic_Poll : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Poll)
 };
 
-class Tactic_Protect_Building : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Protect_Building)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t StartDay = 0;
-};
-
-class Tactic_Protest_Response : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Protest_Response)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool bScatter = false;
-    bool bTargetedNeighborhood = false;
-    int32_t Mov_Manpower = 1;
-};
-
 class Tactic_Publish_Newspaper : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Publish_Newspaper)
 
@@ -343,33 +289,6 @@ class Tactic_Publish_Newspaper : public Tactic {
 
 class Tactic_Recruit_Char : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Recruit_Char)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-};
-
-class Tactic_Regime_Assembly : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Regime_Assembly)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t RollsLeft = 0;
-    int32_t totalPrep = 0;
-    PoliticalOrg* OppAlliance = nullptr;
-    bool bPolicyHit = false;
-    bool bNoFear = false;
-};
-
-class Tactic_Regime_Train : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Regime_Train)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-};
-
-class Tactic_Repair : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Repair)
 
     // Starts the tactic's city scene.
     virtual bool StartVignette();
@@ -394,3 +313,4 @@ class Tactic_Strike : public Tactic {
 #include "TacticsFunds.h"
 #include "TacticsSocialEvent.h"
 #include "TacticsTravel.h"
+#include "TacticsRegime.h"

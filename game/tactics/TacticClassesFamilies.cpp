@@ -6,24 +6,6 @@
 #include "TacticLinks.h"
 #include "ZQArchive.h"
 
-TACTIC_IMPLEMENT(Tactic_Blockade_City, 1)
-
-Tactic_Blockade_City::Tactic_Blockade_City()
-{
-    InitDefaults();
-    DisplayName = "Blockade City";
-    Description = "default!";
-}
-
-bool Tactic_Blockade_City::StartVignette() { return true; }
-
-bool Tactic_Blockade_City::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Boycott, 2)
 
 Tactic_Boycott::Tactic_Boycott()
@@ -47,29 +29,6 @@ bool Tactic_Boycott::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Bribe, 2)
-
-Tactic_Bribe::Tactic_Bribe()
-{
-    InitDefaults();
-    DisplayName = "Bribe";
-}
-
-bool Tactic_Bribe::StartVignette() { return true; }
-
-bool Tactic_Bribe::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &m_bEnthusBonus, "m_bEnthusBonus");
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &m_bCreatedInfiltrator, "m_bCreatedInfiltrator");
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &m_bLegitLoss, "m_bLegitLoss");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Canvass, 1)
 
 Tactic_Canvass::Tactic_Canvass()
@@ -85,28 +44,6 @@ bool Tactic_Canvass::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Change_Policy, 2)
-
-Tactic_Change_Policy::Tactic_Change_Policy()
-{
-    InitDefaults();
-    DisplayName = "Change Policy";
-    Description = "default";
-}
-
-bool Tactic_Change_Policy::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeInt(ar, &targetNumber, "targetNumber");
-    tactic_links::SerializeRef(ar, &pLegislature, "pLegislature");
-    if (ZQInVersion(zqVersion, 2))
-        SerializeInt(ar, &m_oldPolicy, "m_oldPolicy");
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &m_bChanceHit, "m_bChanceHit");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Comm_Upgrade, 1)
 
 Tactic_Comm_Upgrade::Tactic_Comm_Upgrade()
@@ -118,24 +55,6 @@ Tactic_Comm_Upgrade::Tactic_Comm_Upgrade()
 bool Tactic_Comm_Upgrade::StartVignette() { return true; }
 
 bool Tactic_Comm_Upgrade::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Confiscate_Property, 1)
-
-Tactic_Confiscate_Property::Tactic_Confiscate_Property()
-{
-    InitDefaults();
-    DisplayName = "Confiscate Property";
-    Description = "default";
-}
-
-bool Tactic_Confiscate_Property::StartVignette() { return true; }
-
-bool Tactic_Confiscate_Property::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
@@ -463,46 +382,6 @@ bool Tactic_Poll::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Protect_Building, 1)
-
-Tactic_Protect_Building::Tactic_Protect_Building()
-{
-    InitDefaults();
-    DisplayName = "Protect Building";
-    Description = "default";
-}
-
-bool Tactic_Protect_Building::StartVignette() { return true; }
-
-bool Tactic_Protect_Building::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeInt(ar, &StartDay, "StartDay");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Protest_Response, 1)
-
-Tactic_Protest_Response::Tactic_Protest_Response()
-{
-    InitDefaults();
-    DisplayName = "Protest Response";
-    Description = "default";
-}
-
-bool Tactic_Protest_Response::StartVignette() { return true; }
-
-bool Tactic_Protest_Response::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeBool(ar, &bScatter, "bScatter");
-    SerializeBool(ar, &bTargetedNeighborhood, "bTargetedNeighborhood");
-    SerializeInt(ar, &Mov_Manpower, "Mov_Manpower");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Publish_Newspaper, 1)
 
 Tactic_Publish_Newspaper::Tactic_Publish_Newspaper()
@@ -534,68 +413,6 @@ Tactic_Recruit_Char::Tactic_Recruit_Char()
 bool Tactic_Recruit_Char::StartVignette() { return true; }
 
 bool Tactic_Recruit_Char::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Regime_Assembly, 1)
-
-Tactic_Regime_Assembly::Tactic_Regime_Assembly()
-{
-    InitDefaults();
-    DisplayName = "Regime Assembly";
-    Description =
-        "A mass demonstration is a powerful means of showing your opposition, in concrete terms, "
-        "how many people are against them. Additionally, each individual may feel safer in a "
-        "large group because there is safety in numbers. ";
-}
-
-bool Tactic_Regime_Assembly::StartVignette() { return true; }
-
-bool Tactic_Regime_Assembly::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeInt(ar, &RollsLeft, "RollsLeft");
-    SerializeInt(ar, &totalPrep, "totalPrep");
-    tactic_links::SerializeRef(ar, &OppAlliance, "OppAlliance");
-    SerializeBool(ar, &bPolicyHit, "bPolicyHit");
-    SerializeBool(ar, &bNoFear, "bNoFear");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Regime_Train, 1)
-
-Tactic_Regime_Train::Tactic_Regime_Train()
-{
-    InitDefaults();
-    DisplayName = "Regime Train";
-    Description = "default";
-}
-
-bool Tactic_Regime_Train::StartVignette() { return true; }
-
-bool Tactic_Regime_Train::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Repair, 1)
-
-Tactic_Repair::Tactic_Repair()
-{
-    InitDefaults();
-    DisplayName = "Repair";
-    Description = "default";
-}
-
-bool Tactic_Repair::StartVignette() { return true; }
-
-bool Tactic_Repair::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);

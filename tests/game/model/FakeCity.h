@@ -4,6 +4,7 @@
 //   building <label> <neighbourhood label>
 //   neighborhood <label>
 //   marker <building label> <heading> <x> <y> <z>     (an "EFFECT01" marker)
+//   node <building label> <marker name>                (a named marker at 0 0 0)
 #pragma once
 
 #include <algorithm>
@@ -43,6 +44,10 @@ public:
                 model::SceneMarker m;
                 words >> label >> m.heading >> m.x >> m.y >> m.z;
                 m_markers[label].push_back(m);
+            } else if (kind == "node") {
+                std::string label, name;
+                words >> label >> name;
+                m_nodes[label].push_back(name);
             }
         }
     }
@@ -65,8 +70,13 @@ public:
     }
     std::vector<model::SceneMarker> FindBuildingMarkers(const std::string& label, const std::string& marker) override
     {
-        if (marker != "EFFECT01")
-            return {};
+        if (marker != "EFFECT01") {
+            auto nodes = m_nodes.find(label);
+            if (nodes == m_nodes.end())
+                return {};
+            const auto n = std::count(nodes->second.begin(), nodes->second.end(), marker);
+            return std::vector<model::SceneMarker>(static_cast<size_t>(n));
+        }
         auto it = m_markers.find(label);
         return it == m_markers.end() ? std::vector<model::SceneMarker>() : it->second;
     }
@@ -94,6 +104,7 @@ private:
     std::map<std::string, std::string> m_buildings;  // label -> neighbourhood label
     std::vector<std::string> m_neighborhoods;
     std::map<std::string, std::vector<model::SceneMarker>> m_markers;
+    std::map<std::string, std::vector<std::string>> m_nodes;
 };
 
 // Animated objects: installed for the life of the object; creation of a

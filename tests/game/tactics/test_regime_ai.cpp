@@ -701,6 +701,7 @@ TEST_F(RegimeAI, ResponseInsideAMovementTacticsDay)
     // A movement protest at the mill, guarded: the guard's response takes its
     // first day inside the protest's day, and the characters' day goes on.
     Building* mill = AddBuilding("Mill");
+    mill->bUnderAttack = true;  // the protest is under way there
     Character* otto = AddCharacter("Otto", regime);
     Tactic* guard = game->CreateTacticByDisplayName("Protect Building");
     guard->my_SourceCharacter = otto;
@@ -732,7 +733,9 @@ TEST_F(RegimeAI, ResponseInsideAMovementTacticsDay)
     later->DaysLeft = 5;
     bea->CurrentTactic = later;
 
-    crt::ScriptedRand draws({99});
+    // The guard's day fails its roll; the response's first day fails too and
+    // does not turn violent.
+    crt::ScriptedRand draws({0, 0, 99});
     game->DailyUpdateCharacters();
     EXPECT_EQ(seenAfter, protest);
     EXPECT_EQ(game->GetCurrentTactic(), nullptr);

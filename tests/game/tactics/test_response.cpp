@@ -501,9 +501,10 @@ public:
         game->RegimeAI = new AIController();
         game->RegimeAI->my_GameData = game.get();
         game->RegimeAI->my_Regime = regime;
-        // Just above the AI's buffers (money 5, manpower 1).
-        regime->Resources_Money = 5;
-        regime->Resources_Manpower = 1;
+        // The AI's buffers (money 5, manpower 1) and a response's costs
+        // (money 10, manpower 1).
+        regime->Resources_Money = 15;
+        regime->Resources_Manpower = 2;
         ana = AddCharacter("Ana", movement);
         crowd = AddGroup("Crowd", movement);
         ana->MemberOf = crowd;
@@ -513,6 +514,7 @@ public:
         crowd->Enthusiasm = 5;
         crowd->Fear = 5;
         mill = AddBuilding("Mill");
+        mill->bUnderAttack = true;  // the protest is under way there
         protest = Attach(ana, new TestTactic("Mass Protest"));
         protest->TargetBuilding = mill;
         protest->Allocated_Manpower = 7;
@@ -550,7 +552,9 @@ TEST_F(Response, GuardsTurnToAProtestResponseOnTheFirstDay)
     game->DayCount = 12;
     Character* otto = Guard("Otto");
     Tactic* guard = otto->CurrentTactic;
-    crt::ScriptedRand draws({99});
+    // The response's first day fails its roll (a success would hold it two
+    // more days) and does not turn violent.
+    crt::ScriptedRand draws({0, 99});
     protest->RegimeRespond();
 
     auto* response = dynamic_cast<Tactic_Protest_Response*>(otto->CurrentTactic);
@@ -625,6 +629,8 @@ TEST_F(Response, UnansweredProtestSendsAFreeRegimeCharacter)
     jailed->Status = model::kStatusJail;
     AddCharacter("Other", movement);
     Character* rita = AddCharacter("Rita", regime);
+    rita->MemberOf = AddGroup("Riot police", regime);
+    rita->MemberOf->Category = 15;  // only security forces answer protests
 
     crt::ScriptedRand draws({99, 3});
     protest->RegimeRespond();
@@ -652,7 +658,9 @@ TEST_F(Response, NoResponseWhenTheScenarioForbidsIt)
     Character* rita = AddCharacter("Rita", regime);
     Character* otto = Guard("Otto");
     Tactic* guard = otto->CurrentTactic;
-    crt::ScriptedRand draws({99});
+    // The response's first day fails its roll (a success would hold it two
+    // more days) and does not turn violent.
+    crt::ScriptedRand draws({0, 99});
     protest->RegimeRespond();
     EXPECT_EQ(rita->CurrentTactic, nullptr);
     EXPECT_EQ(otto->CurrentTactic, guard);
