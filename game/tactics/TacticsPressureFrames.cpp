@@ -1,28 +1,9 @@
-// Tactic classes: movement restriction, destruction and raids, press and
-// website, lockout, mass execution and release, letters, insurgents, funerals
-// and hunger strikes.
-#include "TacticClasses.h"
+// Frames of the pressure and restraint tactics that keep the base
+// behaviour: constructor settings and saved members.
+#include "TacticsPressure.h"
 
 #include "TacticLinks.h"
 #include "ZQArchive.h"
-
-TACTIC_IMPLEMENT(Tactic_Restrict_Movement, 1)
-
-Tactic_Restrict_Movement::Tactic_Restrict_Movement()
-{
-    InitDefaults();
-    DisplayName = "Restrict Movement";
-    Description = "default";
-}
-
-bool Tactic_Restrict_Movement::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeInt(ar, &dayCount, "dayCount");
-    SerializeBool(ar, &bFreeArrest, "bFreeArrest");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
 
 TACTIC_IMPLEMENT(Tactic_Destroy_Property, 1)
 
@@ -57,23 +38,6 @@ bool Tactic_Press_Conference::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Overload_Facilities, 1)
-
-Tactic_Overload_Facilities::Tactic_Overload_Facilities()
-{
-    InitDefaults();
-    DisplayName = "Overload Facilities";
-    Description = "default.";
-}
-
-bool Tactic_Overload_Facilities::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeInt(ar, &dayCount, "dayCount");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_House_Arrest, 1)
 
 Tactic_House_Arrest::Tactic_House_Arrest()
@@ -100,22 +64,6 @@ Tactic_Raid_Building::Tactic_Raid_Building()
 }
 
 bool Tactic_Raid_Building::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Waste_Money, 1)
-
-Tactic_Waste_Money::Tactic_Waste_Money()
-{
-    InitDefaults();
-    DisplayName = "Waste Money";
-    Description = "default";
-}
-
-bool Tactic_Waste_Money::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
@@ -264,19 +212,3 @@ bool Tactic_Funeral::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Hunger_Strike, 1)
-
-Tactic_Hunger_Strike::Tactic_Hunger_Strike()
-{
-    InitDefaults();
-    DisplayName = "Hunger Strike";
-    Description = "default";
-}
-
-bool Tactic_Hunger_Strike::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeInt(ar, &dayCount, "dayCount");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}

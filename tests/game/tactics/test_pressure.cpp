@@ -1,0 +1,539 @@
+// Movement restriction, overloaded facilities, wasted money and hunger
+// strikes: their days, outcomes and the regime AI's choices, with scripted draws.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AIController.h"
+#include "Building.h"
+#include "Character.h"
+#include "GameData.h"
+#include "Group.h"
+#include "Neighborhood.h"
+#include "PoliticalOrg.h"
+#include "SupportSet.h"
+#include "TacticWorld.h"
+#include "TacticsPressure.h"
+#include "platform/crt/CrtRand.h"
+
+using tactic_world::World;
+
+namespace {
+
+SupportSet* Legitimacy(const std::string& alliance, float value)
+{
+    auto* set = new SupportSet();
+    set->Alliance = alliance;
+    set->SetSupport(1, value);
+    return set;
+}
+
+// ---------------------------------------------------------------- Restrict Movement
+
+class RestrictMovement : public World {
+public:
+    void SetUp() override
+    {
+        World::SetUp();
+        cop = AddCharacter("Cop", regime);
+        police = AddGroup("Guards", regime);
+        police->Category = 14;
+        cop->MemberOf = police;
+        place = AddNeighborhood("Old Town");
+        tactic = Attach(cop, new Tactic_Restrict_Movement());
+        tactic->TargetNeighborhood = place;
+    }
+
+    Character* cop = nullptr;
+    Group* police = nullptr;
+    Neighborhood* place = nullptr;
+    Tactic_Restrict_Movement* tactic = nullptr;
+};
+
+TEST_F(RestrictMovement, OptionSetsModifierAndEnthusiasmCost)
+{
+    struct Case {
+        int32_t option, modifier, enthusiasmAfter;
+    };
+    for (const Case& c : {Case{0, 10, 9}, Case{1, 5, 8}, Case{2, 0, 7}}) {
+        SCOPED_TRACE(c.option);
+        police->Enthusiasm = 10;
+        tactic->SelectedOption = c.option;
+        {
+            crt::ScriptedRand draws({19});  // a 20
+            tactic->DailyExecute();
+        }
+        EXPECT_TRUE(place->IsMovementRestricted());
+        EXPECT_EQ(place->GetMovementRestrictionModifier(), c.modifier);
+        EXPECT_EQ(place->GetRestrictedBy(), police);
+        EXPECT_EQ(police->Enthusiasm, c.enthusiasmAfter);
+    }
+    // A failed day lifts the restriction; the cost is paid all the same.
+    crt::ScriptedRand draws({0});
+    tactic->DailyExecute();
+    EXPECT_FALSE(place->IsMovementRestricted());
+    EXPECT_EQ(place->GetRestrictedBy(), nullptr);
+    EXPECT_EQ(police->Enthusiasm, 4);
+    EXPECT_EQ(tactic->dayCount, 4);
+}
+
+TEST_F(RestrictMovement, WeeklySupportLossOnlyAboveTheFloor)
+{
+    SetStatusQuoPolicy(17, 7);  // floor 10 - 7 = 3
+    struct Case {
+        float support;
+        std::vector<int32_t> targetsAfterDays7_14_21;
+    };
+    // The test reads the present value, the loss lowers the target: without
+    // a drift between weeks the loss repeats.
+    for (const Case& c : {Case{5.0f, {4, 3, 2}}, Case{3.0f, {3, 3, 3}}}) {
+        SCOPED_TRACE(c.support);
+        for (SupportSet* s : place->SupportSets)
+            delete s;
+        place->SupportSets.clear();
+        place->SupportSets.push_back(Legitimacy("Regime", c.support));
+        tactic->dayCount = 0;
+        crt::ScriptedRand draws({0});  // every roll fails
+        for (int week = 0; week < 3; ++week) {
+            for (int day = 0; day < 6; ++day)
+                tactic->DailyExecute();
+            const int32_t before = place->SupportSets[0]->GetTargetSupport(1);
+            EXPECT_EQ(before, week == 0 ? static_cast<int32_t>(c.support) : c.targetsAfterDays7_14_21[week - 1]);
+            tactic->DailyExecute();
+            EXPECT_EQ(place->SupportSets[0]->GetTargetSupport(1), c.targetsAfterDays7_14_21[week]);
+        }
+    }
+}
+
+TEST_F(RestrictMovement, TargetsAndSources)
+{
+    Region* north = AddRegion("North");
+    SetStatusQuoPolicy(9, 6);
+    EXPECT_TRUE(tactic->IsValidTarget(north, cop));
+    EXPECT_TRUE(tactic->IsValidTarget(place, cop));
+    SetStatusQuoPolicy(9, 7);
+    EXPECT_FALSE(tactic->IsValidTarget(north, cop));
+    EXPECT_TRUE(tactic->IsValidTarget(place, cop));  // no such test for a neighbourhood
+
+    // A movement character working there keeps the regime out.
+    Character* activist = AddCharacter("Activist", movement);
+    activist->CurrentTactic = new Tactic();  // the character frees it
+    activist->CurrentTactic->TargetNeighborhood = place;
+    EXPECT_FALSE(tactic->IsValidTarget(place, cop));
+
+    // Police (11) and military police (15) only where present; no group, no use.
+    Neighborhood* quiet = AddNeighborhood("Quiet");
+    police->Category = 11;
+    EXPECT_FALSE(tactic->IsValidTarget(quiet, cop));
+    Character* clerk = AddCharacter("Clerk", regime);
+    EXPECT_FALSE(tactic->IsValidTarget(quiet, clerk));
+    EXPECT_FALSE(tactic->IsValidTarget(nullptr, cop));
+
+    EXPECT_TRUE(tactic->IsValidSource(cop));
+    police->Category = 3;
+    EXPECT_FALSE(tactic->IsValidSource(cop));
+    EXPECT_FALSE(tactic->IsValidSource(clerk));
+    EXPECT_FALSE(tactic->IsValidSource(nullptr));
+}
+
+TEST_F(RestrictMovement, DifficultyWithAndWithoutGroup)
+{
+    tactic->my_Group = police;
+    police->Enthusiasm = 6;
+    police->TrainingRegSecurity = 2;
+    police->TrainingOppSupport = 1;
+    cop->Skills = {"Intelligence", "Interrogation"};
+    // 15 - 6 - 2 = 7; 5 - 0 + 7 = 12; - 4 = 8; + 5 - 1 = 12; + 0.5 x 3 = 13.5 -> 13
+    tactic->dayCount = 3;
+    EXPECT_EQ(tactic->GetDifficulty(), 13);
+    // Without a group its terms are left out.
+    tactic->my_Group = nullptr;
+    EXPECT_EQ(tactic->GetDifficulty(), 15 - 4 + 1);
+}
+
+TEST_F(RestrictMovement, AIOptionAndConsequence)
+{
+    crt::ScriptedRand draws({5});
+    tactic->ChooseAIOption();
+    EXPECT_EQ(tactic->SelectedOption, 2);
+
+    tactic->SuccessConsequences = {"FIRST", "SECOND"};
+    tactic->m_consequenceTag = "old";
+    tactic->ChooseConsequenceTag();
+    EXPECT_EQ(tactic->m_consequenceTag, "old");  // only on success
+    tactic->bSucceeded = true;
+    tactic->ChooseConsequenceTag();
+    EXPECT_EQ(tactic->m_consequenceTag, "FIRST");
+    tactic->bFreeArrest = true;
+    tactic->ChooseConsequenceTag();
+    EXPECT_EQ(tactic->m_consequenceTag, "SECOND");
+    // A short list keeps the tag.
+    tactic->SuccessConsequences = {"ONLY"};
+    tactic->ChooseConsequenceTag();
+    EXPECT_EQ(tactic->m_consequenceTag, "SECOND");
+
+    int32_t broadcast = 0;
+    bool urgent = false;
+    EXPECT_TRUE(tactic->GetHeadlineInfo(broadcast, urgent));
+    EXPECT_EQ(broadcast, 1);
+    EXPECT_TRUE(urgent);
+}
+
+TEST_F(RestrictMovement, AITargetWeighsKnownPlans)
+{
+    game->CreateRegimeAI();
+    AIController* ai = game->RegimeAI;
+    ai->taskedCharacter = cop;
+    ai->SetCurrentTactic(tactic);
+    Neighborhood* market = AddNeighborhood("Market");
+    // A movement plan in the market, known: the movement's security is 0.
+    movement->CommSecurity = 0;
+    Character* activist = AddCharacter("Activist", movement);
+    auto* plan = new Tactic();
+    plan->Allocated_Manpower = 4;
+    plan->Visibility = 2;
+    plan->TargetNeighborhood = market;
+    activist->TacticQueue.push_back(plan);  // the character frees it
+
+    // Old Town weight 1, Market 1 + 2 x 4 = 9: draws of the knowledge test
+    // (any value is > -1... the threshold 10 x (10 - 0) = 100 is never passed,
+    // so plans are known only through infiltration).
+    police->Category = 14;
+    activist->MemberOf = AddGroup("Cell", movement);
+    activist->MemberOf->SetInfiltratedBy("Regime", true);
+    {
+        // Old Town: knowledge draw; Market: knowledge draw; pick 1 of 10 -> Market.
+        crt::ScriptedRand draws({0, 0, 1});
+        EXPECT_EQ(tactic->ChooseAITarget(), 1);
+    }
+    EXPECT_EQ(tactic->TargetNeighborhood, market);
+
+    // No valid place at all: the AI gives the tactic up.
+    police->Category = 11;
+    tactic->TargetNeighborhood = nullptr;
+    crt::ScriptedRand draws({0});
+    EXPECT_EQ(tactic->ChooseAITarget(), 0);
+    EXPECT_EQ(ai->currentTactic, nullptr);
+}
+
+// ---------------------------------------------------------------- Waste Money
+
+class WasteMoney : public World {
+public:
+    void SetUp() override
+    {
+        World::SetUp();
+        official = AddCharacter("Official", regime);
+        tactic = Attach(official, new Tactic_Waste_Money());
+    }
+    Character* official = nullptr;
+    Tactic_Waste_Money* tactic = nullptr;
+};
+
+TEST_F(WasteMoney, CostFollowsCivicDuty)
+{
+    struct Case {
+        int32_t civicDuty, money, wasted;
+    };
+    // 0.01 x 5 x 12 x 100 is 60.00000000000001 in double: the ceiling gives 61.
+    for (const Case& c : {Case{12, 100, 0}, Case{0, 100, 61}, Case{0, 10, 7}, Case{0, 50, 31}}) {
+        SCOPED_TRACE(c.money);
+        official->CivicDuty = c.civicDuty;
+        regime->Resources_Money = c.money;
+        tactic->PayCosts();
+        EXPECT_EQ(tactic->Allocated_Money, c.wasted);
+        EXPECT_EQ(regime->Resources_Money, c.money - c.wasted);
+    }
+}
+
+TEST_F(WasteMoney, EndsOnFirstDayAndMayRewardTheOfficial)
+{
+    tactic->DaysLeft = 5;
+    tactic->DailyExecute();
+    EXPECT_TRUE(tactic->bSucceeded);
+    EXPECT_EQ(tactic->DaysLeft, 0);
+
+    official->Enthusiasm = 5;
+    tactic->Allocated_Money = 30;
+    {
+        crt::ScriptedRand draws({30});
+        tactic->OnFinish();
+    }
+    EXPECT_EQ(official->Enthusiasm, 5);
+    {
+        crt::ScriptedRand draws({29});
+        tactic->OnFinish();
+    }
+    EXPECT_EQ(official->Enthusiasm, 6);
+}
+
+TEST_F(WasteMoney, ConsequenceByLeaderStyle)
+{
+    tactic->SuccessConsequences = {"K0", "K1", "K2", "K3", "B0", "B1", "B2", "B3"};
+    tactic->m_consequenceTag = "kept";
+    tactic->ChooseConsequenceTag();  // no leader: kept
+    EXPECT_EQ(tactic->m_consequenceTag, "kept");
+    Character* leader = AddCharacter("Leader", regime);
+    regime->Leader = leader;
+    struct Case {
+        int32_t style;
+        std::vector<int> draws;
+        std::string tag;
+    };
+    for (const Case& c : {Case{3, {2}, "K2"}, Case{2, {2}, "B2"}, Case{0, {2, 13}, "B1"}}) {
+        SCOPED_TRACE(c.style);
+        leader->LeadershipStyleIndex = c.style;
+        crt::ScriptedRand draws(c.draws);
+        tactic->ChooseConsequenceTag();
+        EXPECT_EQ(tactic->m_consequenceTag, c.tag);
+    }
+    // A short list keeps the tag.
+    tactic->SuccessConsequences = {"K0"};
+    leader->LeadershipStyleIndex = 2;
+    crt::ScriptedRand draws({3});
+    tactic->ChooseConsequenceTag();
+    EXPECT_EQ(tactic->m_consequenceTag, "B1");
+}
+
+TEST_F(WasteMoney, DesirabilityHalvesBeforeDaySixty)
+{
+    game->CreateRegimeAI();
+    AIController* ai = game->RegimeAI;
+    ai->taskedCharacter = official;
+    ai->FocusLevel = 4;
+    SetStatusQuoPolicy(12, 3);
+    regime->PolicyPreferences[12] = 4;
+    official->LeadershipStyleIndex = 3;
+    official->CivicDuty = 5;
+    // (20 - 3 - 4 + 20 - 5) x (4 - 2) = 56
+    game->DayCount = 60;
+    EXPECT_EQ(tactic->GetAIDesirability(), 56);
+    game->DayCount = 59;
+    EXPECT_EQ(tactic->GetAIDesirability(), 28);
+
+    EXPECT_FALSE(tactic->IsValidSource(official));
+    regime->Leader = official;
+    EXPECT_TRUE(tactic->IsValidSource(official));
+}
+
+// ---------------------------------------------------------------- Overload Facilities
+
+class OverloadFacilities : public World {
+public:
+    void SetUp() override
+    {
+        World::SetUp();
+        organizer = AddCharacter("Organizer", movement);
+        crowd = AddLedGroup(*organizer);
+        // Only led, not a member: the building takes no violent damage (no draws).
+        organizer->MemberOf = nullptr;
+        office = AddBuilding("Office");
+        tactic = Attach(organizer, new Tactic_Overload_Facilities());
+        tactic->TargetBuilding = office;
+        tactic->my_Group = crowd;
+        tactic->DaysLeft = 5;
+    }
+    Character* organizer = nullptr;
+    Group* crowd = nullptr;
+    Building* office = nullptr;
+    Tactic_Overload_Facilities* tactic = nullptr;
+};
+
+TEST_F(OverloadFacilities, EachDayAddsOneToTheDifficulty)
+{
+    crowd->Enthusiasm = 10;
+    const int32_t first = tactic->GetDifficulty();
+    EXPECT_EQ(first, 25);  // 25 + 10 - 10 - 0
+    tactic->dayCount = 3;
+    EXPECT_EQ(tactic->GetDifficulty(), first + 3);
+    organizer->Skills = {"Organization", "Public Speaking"};
+    tactic->PrepBonus = 1;
+    EXPECT_EQ(tactic->GetDifficulty(), first + 3 - 6);
+
+    // Present regime police add 10; the groups' support averages in.
+    Group* guards = AddGroup("Guards", regime);
+    guards->Category = 15;
+    office->PresentGroups.push_back(guards);
+    EXPECT_EQ(tactic->GetDifficulty(), first + 3 - 6 + 10);
+}
+
+TEST_F(OverloadFacilities, SuccessThenFailureEndsAsSuccess)
+{
+    crowd->Enthusiasm = 10;
+    Character* friendOfCause = AddCharacter("Friend", movement);
+    friendOfCause->Enthusiasm = 5;
+    {
+        crt::ScriptedRand draws({19});  // 20 against 25 - the movement's -3 + difficulty 3 = 25: fails
+        tactic->DailyExecute();
+    }
+    EXPECT_EQ(tactic->DaysLeft, 0);
+    EXPECT_FALSE(tactic->bSucceeded);
+
+    // An easier start: success disrupts, then a failure ends it.
+    game->DifficultyLevel = 0;
+    organizer->Skills = {"Organization", "Public Speaking", "Crisis Management"};
+    tactic->DaysLeft = 5;
+    tactic->dayCount = 0;
+    {
+        crt::ScriptedRand draws({19});
+        tactic->DailyExecute();
+    }
+    EXPECT_TRUE(tactic->bSucceeded);
+    EXPECT_TRUE(office->IsDisrupted);
+    EXPECT_EQ(office->DisruptingAlliance, movement);
+    EXPECT_EQ(tactic->DaysLeft, 5);
+    {
+        crt::ScriptedRand draws({0});
+        tactic->DailyExecute();
+    }
+    EXPECT_EQ(tactic->DaysLeft, 0);
+    EXPECT_EQ(tactic->dayCount, 2);
+    EXPECT_TRUE(tactic->bSucceeded);
+
+    organizer->Enthusiasm = 5;
+    crowd->Enthusiasm = 5;
+    tactic->OnFinish();
+    EXPECT_FALSE(office->IsDisrupted);
+    EXPECT_EQ(organizer->Enthusiasm, 9);
+    EXPECT_EQ(crowd->Enthusiasm, 9);
+    EXPECT_EQ(friendOfCause->Enthusiasm, 7);
+}
+
+TEST_F(OverloadFacilities, Ratings)
+{
+    EXPECT_EQ(tactic->GetSkillFactor(), -1);
+    organizer->Skills = {"Organization"};
+    EXPECT_EQ(tactic->GetSkillFactor(), 1);
+    organizer->Skills = {"Organization", "Public Speaking"};
+    EXPECT_EQ(tactic->GetSkillFactor(), 2);
+    EXPECT_EQ(tactic->GetTrainingFactor(), -1);
+    crowd->TrainingOppDirect = 5;
+    EXPECT_EQ(tactic->GetTrainingFactor(), 0);
+    crowd->TrainingOppSupport = 5;
+    EXPECT_EQ(tactic->GetTrainingFactor(), 1);
+    tactic->my_Group = nullptr;
+    EXPECT_EQ(tactic->GetTrainingFactor(), 0);
+}
+
+// ---------------------------------------------------------------- Hunger Strike
+
+class HungerStrike : public World {
+public:
+    void SetUp() override
+    {
+        World::SetUp();
+        prisoner = AddCharacter("Prisoner", movement);
+        prisoner->Status = model::kStatusJail;
+        prisoner->Will = 5;
+        tactic = Attach(prisoner, new Tactic_Hunger_Strike());
+        prisoner->CurrentTactic = tactic;
+        tactic->DaysLeft = 100;
+    }
+    void TearDown() override { prisoner->CurrentTactic = nullptr; }
+    Character* prisoner = nullptr;
+    Tactic_Hunger_Strike* tactic = nullptr;
+};
+
+TEST_F(HungerStrike, FirstEightDaysHoldNoTest)
+{
+    crt::ScriptedRand draws({0});
+    for (int day = 0; day < 8; ++day)
+        tactic->DailyExecute();
+    EXPECT_EQ(draws.Used(), 0u);
+    EXPECT_EQ(tactic->dayCount, 8);
+    EXPECT_EQ(tactic->DaysLeft, 100);
+    // Preparation days count nothing.
+    tactic->PrepDaysLeft = 2;
+    tactic->DailyExecute();
+    EXPECT_EQ(tactic->dayCount, 8);
+}
+
+TEST_F(HungerStrike, DayEightSurrendersOnLowDraws)
+{
+    // Death needs a draw below 8 - 10 - 7: never. The success roll then
+    // fails on a 1; the surrender draw succeeds below 8 - 5 = 3.
+    struct Case {
+        int surrenderDraw;
+        bool ends;
+    };
+    for (const Case& c : {Case{0, true}, Case{2, true}, Case{3, false}, Case{99, false}}) {
+        SCOPED_TRACE(c.surrenderDraw);
+        tactic->dayCount = 8;
+        tactic->DaysLeft = 100;
+        crt::ScriptedRand draws({0, 0, c.surrenderDraw});
+        tactic->DailyExecute();
+        EXPECT_EQ(prisoner->Status, model::kStatusJail);
+        EXPECT_EQ(tactic->DaysLeft == 0, c.ends);
+        EXPECT_FALSE(tactic->bSucceeded);
+        EXPECT_EQ(tactic->dayCount, 9);
+    }
+}
+
+TEST_F(HungerStrike, DayEightyDies)
+{
+    tactic->dayCount = 80;
+    crt::ScriptedRand draws({10});  // below 50: no sympathy
+    tactic->DailyExecute();
+    EXPECT_EQ(prisoner->Status, model::kStatusDead);
+    EXPECT_EQ(prisoner->LocationName, "N/A");
+    EXPECT_EQ(movement->MostRecentlyKilled, prisoner);
+    EXPECT_EQ(tactic->DaysLeft, 0);
+    EXPECT_EQ(tactic->dayCount, 81);
+    EXPECT_FALSE(tactic->bOutcomeVariant);
+    EXPECT_EQ(prisoner->CurrentTactic, tactic);  // the strike ends by its own steps
+}
+
+TEST_F(HungerStrike, FailureEntriesBySurrenderAndDeath)
+{
+    tactic->FailureConsequences = {"SURRENDER", "MARTYR", "FORGOTTEN"};
+    struct Case {
+        int32_t status;
+        bool sympathy;
+        std::string tag;
+    };
+    for (const Case& c : {Case{model::kStatusJail, false, "SURRENDER"}, Case{model::kStatusDead, true, "MARTYR"},
+                          Case{model::kStatusDead, false, "FORGOTTEN"}}) {
+        prisoner->Status = c.status;
+        tactic->bOutcomeVariant = c.sympathy;
+        tactic->ChooseConsequenceTag();
+        EXPECT_EQ(tactic->m_consequenceTag, c.tag);
+    }
+    tactic->FailureConsequences = {"SURRENDER"};
+    tactic->ChooseConsequenceTag();  // a short list keeps the tag
+    EXPECT_EQ(tactic->m_consequenceTag, "FORGOTTEN");
+}
+
+TEST_F(HungerStrike, FailedLivingStrikerLosesSix)
+{
+    prisoner->Enthusiasm = 10;
+    tactic->bSucceeded = false;
+    tactic->OnFinish();
+    EXPECT_EQ(prisoner->Enthusiasm, 4);
+    prisoner->Status = model::kStatusDead;
+    tactic->OnFinish();
+    EXPECT_EQ(prisoner->Enthusiasm, 4);
+}
+
+TEST_F(HungerStrike, DifficultyByWeeksAndViolentPast)
+{
+    // No regime leader: average sensitivities and will (5).
+    prisoner->PublicProfile = 1;
+    prisoner->GenPopInfluence = 1;
+    // 50 - 2 - 5 - 5 + 5 - 1 = 42
+    EXPECT_EQ(tactic->GetDifficulty(), 42);
+    tactic->dayCount = 13;
+    EXPECT_EQ(tactic->GetDifficulty(), 40);
+    tactic->dayCount = 14;
+    EXPECT_EQ(tactic->GetDifficulty(), 38);
+    tactic->dayCount = 0;
+    game->DayCount = 500;
+    Tactic* past = Finished(prisoner, "Riot", 400);
+    past->ViolenceLevel = 2;
+    past->bTurnedViolent = true;
+    EXPECT_EQ(tactic->GetDifficulty(), 44);
+    past->DateFinished = 100;
+    EXPECT_EQ(tactic->GetDifficulty(), 43);
+}
+
+}  // namespace
