@@ -106,6 +106,17 @@ class Tactic_Create_Website : public Tactic {
 class Tactic_Send_Letter : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Send_Letter)
 
+    void DailyExecute() override;
+    void OnStart() override;
+    void OnFinish() override;
+    bool TestSuccess() override;
+    bool GetClassFlag() override;
+    bool IsValidTarget(ZQSerializeBase* target, Character* source) override;
+    int32_t GetSkillFactor() override;
+    int32_t GetDifficulty() override;
+    bool GetHeadlineInfo(int32_t& broadcastClass, bool& urgent) override;
+    void ChooseConsequenceTag() override;
+
     bool bPolicySame = false;
 };
 

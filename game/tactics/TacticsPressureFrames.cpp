@@ -158,23 +158,6 @@ bool Tactic_Create_Website::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Send_Letter, 1)
-
-Tactic_Send_Letter::Tactic_Send_Letter()
-{
-    InitDefaults();
-    DisplayName = "Send Letter";
-    Description = "default";
-}
-
-bool Tactic_Send_Letter::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeBool(ar, &bPolicySame, "bPolicySame");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Attack_Insurgents, 2)
 
 Tactic_Attack_Insurgents::Tactic_Attack_Insurgents()

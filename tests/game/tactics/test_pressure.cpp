@@ -537,3 +537,89 @@ TEST_F(HungerStrike, DifficultyByWeeksAndViolentPast)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- Send Letter
+
+namespace {
+
+class SendLetter : public World {
+public:
+    void SetUp() override
+    {
+        World::SetUp();
+        writer = AddCharacter("Writer", movement);
+        reader = AddCharacter("Reader", regime);
+        tactic = Attach(writer, new Tactic_Send_Letter());
+        tactic->TargetCharacter = reader;
+        tactic->TargetPolicy = 4;
+        game->DayCount = 100;
+    }
+    Character* writer = nullptr;
+    Character* reader = nullptr;
+    Tactic_Send_Letter* tactic = nullptr;
+};
+
+TEST_F(SendLetter, SecondLetterWithinThirtyDaysIsHarder)
+{
+    EXPECT_EQ(tactic->GetDifficulty(), 35);
+    struct Case {
+        int32_t finished, extra;
+    };
+    Tactic* last = Finished(writer, "Send Letter", 0);
+    for (const Case& c : {Case{95, 25}, Case{100, 30}, Case{70, 0}, Case{60, 0}}) {
+        SCOPED_TRACE(c.finished);
+        last->DateFinished = c.finished;
+        Tactic::ResetUseRecords(game.get());
+        EXPECT_EQ(tactic->GetDifficulty(), 35 + c.extra);
+    }
+}
+
+TEST_F(SendLetter, SharedViewTurnsTheReaderAgainstTheRegime)
+{
+    movement->PolicyPreferences[4] = 8;
+    reader->PolicyPreferences[4] = 8;
+    reader->Enthusiasm = 5;
+    writer->PublicProfile = 10;
+    tactic->SuccessConsequences = {"MOVED", "CONFIRMED"};
+    movement->MessageEffectiveness = 20;  // difficulty 15
+    {
+        crt::ScriptedRand draws({19});
+        tactic->DailyExecute();
+    }
+    EXPECT_TRUE(tactic->bSucceeded);
+    EXPECT_TRUE(tactic->bPolicySame);
+    EXPECT_EQ(tactic->Visibility, 2);
+    EXPECT_EQ(reader->Enthusiasm, 7);
+    EXPECT_EQ(writer->PublicProfile, 10);  // capped
+    tactic->ChooseConsequenceTag();
+    EXPECT_EQ(tactic->m_consequenceTag, "CONFIRMED");
+}
+
+TEST_F(SendLetter, FailedLetterStillRaisesTheProfile)
+{
+    writer->PublicProfile = 3;
+    writer->Enthusiasm = 5;
+    {
+        crt::ScriptedRand draws({0});
+        tactic->DailyExecute();
+    }
+    EXPECT_FALSE(tactic->bSucceeded);
+    EXPECT_EQ(writer->PublicProfile, 3);
+    tactic->OnFinish();
+    EXPECT_EQ(writer->PublicProfile, 4);
+    EXPECT_EQ(writer->Enthusiasm, 3);
+}
+
+TEST_F(SendLetter, Targets)
+{
+    EXPECT_TRUE(tactic->IsValidTarget(reader, writer));
+    EXPECT_FALSE(tactic->IsValidTarget(AddCharacter("Comrade", movement), writer));
+    regime->Leader = reader;
+    EXPECT_FALSE(tactic->IsValidTarget(reader, writer));
+    regime->Leader = nullptr;
+    reader->Status = model::kStatusDead;
+    EXPECT_FALSE(tactic->IsValidTarget(reader, writer));
+    EXPECT_FALSE(tactic->IsValidTarget(nullptr, writer));
+}
+
+}  // namespace
