@@ -561,7 +561,7 @@ void Tactic_Waste_Money::OnFinish()
     if (!s)
         return;
     if (my_Alliance)
-        s->IncSupportLevel(my_Alliance->Name, 3, 1, true);
+        s->IncSupportLevel(my_Alliance->Name, 3, 1, false);
     s->IncEnthusiasm(1);
     if (s->MemberOf)
         s->MemberOf->IncEnthusiasm(1);

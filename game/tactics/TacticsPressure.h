@@ -93,6 +93,14 @@ class Tactic_Mass_Execution : public Tactic {
 
 class Tactic_Mass_Release : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Mass_Release)
+
+    void DailyExecute() override;
+    void OnFinish() override;
+    bool IsValidTarget(ZQSerializeBase* target, Character* source) override;
+    bool IsValidSource(Character* source) override;
+    int32_t GetAIDesirability() override;
+    bool GetHeadlineInfo(int32_t& broadcastClass, bool& urgent) override;
+    void ChooseConsequenceTag() override;
 };
 
 class Tactic_Create_Website : public Tactic {

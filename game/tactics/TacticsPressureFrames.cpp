@@ -123,22 +123,6 @@ bool Tactic_Mass_Execution::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Mass_Release, 1)
-
-Tactic_Mass_Release::Tactic_Mass_Release()
-{
-    InitDefaults();
-    DisplayName = "Mass Release";
-    Description = "default";
-}
-
-bool Tactic_Mass_Release::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Create_Website, 1)
 
 Tactic_Create_Website::Tactic_Create_Website()

@@ -108,7 +108,7 @@ void Tactic_Send_Letter::DailyExecute()
         if (a->GetPolicyPreference(TargetPolicy) == t->PolicyPreferences[p]) {
             bPolicySame = true;
             if (GameData* game = my_GameData)
-                t->IncSupportLevel(game->RegimeName, model::kSupportLegitimacy, -2, true);
+                t->IncSupportLevel(game->RegimeName, model::kSupportLegitimacy, -2, false);
             t->IncEnthusiasm(2);
         } else {
             const int32_t chance = my_SourceCharacter ? my_SourceCharacter->GetPersuasionStrength() : 0;

@@ -623,3 +623,87 @@ TEST_F(SendLetter, Targets)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- Mass Release
+
+namespace {
+
+class MassRelease : public World {
+public:
+    void SetUp() override
+    {
+        World::SetUp();
+        judge = AddCharacter("Judge", regime);
+        judge->Category = 6;
+        crowd = AddGroup("Crowd", movement);
+        crowd->IsMassArrested = true;
+        crowd->NumPeopleArrested = 4;
+        tactic = Attach(judge, new Tactic_Mass_Release());
+        tactic->TargetGroup = crowd;
+        member = AddCharacter("Member", movement);
+        member->MemberOf = crowd;
+        member->Status = model::kStatusJail;
+        other = AddCharacter("Other", movement);
+        other->MemberOf = AddGroup("Elsewhere", movement);
+        other->Status = model::kStatusJail;
+    }
+    Character* judge = nullptr;
+    Group* crowd = nullptr;
+    Character* member = nullptr;
+    Character* other = nullptr;
+    Tactic_Mass_Release* tactic = nullptr;
+};
+
+TEST_F(MassRelease, SympathyLeavesTheReleasedSideOut)
+{
+    judge->Enthusiasm = 8;
+    member->Enthusiasm = 8;
+    const int32_t manpower = crowd->Resources_Manpower;
+    tactic->SuccessConsequences = {"SCORNED", "PRAISED"};
+    {
+        crt::ScriptedRand draws({50});  // sympathy
+        tactic->OnFinish();
+    }
+    EXPECT_FALSE(tactic->bOutcomeVariant);
+    EXPECT_EQ(judge->Enthusiasm, 5);
+    EXPECT_EQ(member->Status, model::kStatusFree);
+    EXPECT_EQ(member->Enthusiasm, 8);  // the released side is left out
+    EXPECT_EQ(other->Status, model::kStatusJail);
+    EXPECT_EQ(crowd->Resources_Manpower, manpower + 4);
+    EXPECT_EQ(crowd->NumPeopleArrested, 0);
+    EXPECT_FALSE(crowd->IsMassArrested);
+    tactic->ChooseConsequenceTag();
+    EXPECT_EQ(tactic->m_consequenceTag, "PRAISED");
+
+    // No sympathy: only legitimacy falls.
+    crowd->IsMassArrested = true;
+    {
+        crt::ScriptedRand draws({49});
+        tactic->OnFinish();
+    }
+    EXPECT_TRUE(tactic->bOutcomeVariant);
+    EXPECT_EQ(judge->Enthusiasm, 5);
+    tactic->ChooseConsequenceTag();
+    EXPECT_EQ(tactic->m_consequenceTag, "SCORNED");
+}
+
+TEST_F(MassRelease, SourcesTargetsAndDesirability)
+{
+    EXPECT_TRUE(tactic->IsValidSource(judge));
+    Character* clerk = AddCharacter("Clerk", regime);
+    EXPECT_FALSE(tactic->IsValidSource(clerk));
+    regime->Leader = clerk;
+    EXPECT_TRUE(tactic->IsValidSource(clerk));
+    crowd->NumPeopleArrested = 0;
+    EXPECT_TRUE(tactic->IsValidTarget(crowd, judge));
+    EXPECT_FALSE(tactic->IsValidTarget(other->MemberOf, judge));
+
+    game->CreateRegimeAI();
+    game->RegimeAI->FocusLevel = 3;
+    game->RegimeAI->appeaseOrRepress = 4;
+    EXPECT_EQ(tactic->GetAIDesirability(), 12);
+    crowd->IsMassArrested = false;
+    EXPECT_EQ(tactic->GetAIDesirability(), 0);
+}
+
+}  // namespace
