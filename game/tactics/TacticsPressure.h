@@ -28,6 +28,16 @@ class Tactic_Restrict_Movement : public Tactic {
 class Tactic_Destroy_Property : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Destroy_Property)
 
+    void DailyExecute() override;
+    bool TestSuccess() override;
+    bool IsValidTarget(ZQSerializeBase* target, Character* source) override;
+    bool IsValidSource(Character* source) override;
+    int32_t GetAIDesirability() override;
+    int32_t GetDifficulty() override;
+    int32_t ChooseAITarget() override;
+    bool GetHeadlineInfo(int32_t& broadcastClass, bool& urgent) override;
+    void ChooseConsequenceTag() override;
+
     bool m_bPrepFailure = false;
 };
 

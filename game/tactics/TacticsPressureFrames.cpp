@@ -5,23 +5,6 @@
 #include "TacticLinks.h"
 #include "ZQArchive.h"
 
-TACTIC_IMPLEMENT(Tactic_Destroy_Property, 1)
-
-Tactic_Destroy_Property::Tactic_Destroy_Property()
-{
-    InitDefaults();
-    DisplayName = "Destroy Property";
-    Description = "default";
-}
-
-bool Tactic_Destroy_Property::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeBool(ar, &m_bPrepFailure, "m_bPrepFailure");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Press_Conference, 2)
 
 Tactic_Press_Conference::Tactic_Press_Conference()

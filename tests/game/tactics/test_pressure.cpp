@@ -707,3 +707,106 @@ TEST_F(MassRelease, SourcesTargetsAndDesirability)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- Destroy Property
+
+namespace {
+
+class DestroyProperty : public World {
+public:
+    void SetUp() override
+    {
+        World::SetUp();
+        thug = AddCharacter("Thug", regime);
+        thug->Category = 11;
+        squad = AddGroup("Squad", regime);
+        squad->Category = 14;
+        thug->MemberOf = squad;
+        regime->MemberGroups.push_back(squad);
+        depot = AddBuilding("Depot");
+        depot->EconomicSig = 3;
+        tactic = Attach(thug, new Tactic_Destroy_Property());
+        tactic->TargetBuilding = depot;
+        tactic->DaysLeft = 3;
+    }
+    Character* thug = nullptr;
+    Group* squad = nullptr;
+    Building* depot = nullptr;
+    Tactic_Destroy_Property* tactic = nullptr;
+};
+
+TEST_F(DestroyProperty, NobodyMayUseItWhileEitherPolicyIsHigh)
+{
+    struct Case {
+        int32_t policy18, policy3;
+        bool allowed;
+    };
+    for (const Case& c : {Case{3, 3, true}, Case{4, 0, false}, Case{0, 4, false}}) {
+        SetStatusQuoPolicy(18, c.policy18);
+        SetStatusQuoPolicy(3, c.policy3);
+        EXPECT_EQ(tactic->IsValidSource(thug), c.allowed);
+    }
+    SetStatusQuoPolicy(18, 0);
+    SetStatusQuoPolicy(3, 0);
+    EXPECT_FALSE(tactic->IsValidSource(AddCharacter("Activist", movement)));
+    thug->Status = model::kStatusJail;
+    EXPECT_FALSE(tactic->IsValidSource(thug));
+}
+
+TEST_F(DestroyProperty, FirstSuccessfulDayDestroysAndEnds)
+{
+    squad->ViolenceUnwillingness = 3;
+    squad->Enthusiasm = 2;
+    thug->ViolenceUnwillingness = 3;
+    thug->Enthusiasm = 2;
+    Character* gentle = AddCharacter("Gentle", regime);
+    gentle->ViolenceUnwillingness = 4;
+    gentle->Enthusiasm = 2;
+    {
+        crt::ScriptedRand draws({0});  // a 1 fails
+        tactic->DailyExecute();
+    }
+    EXPECT_FALSE(depot->IsDestroyed);
+    EXPECT_EQ(tactic->DaysLeft, 3);
+    {
+        crt::ScriptedRand draws({19});  // 15 - 10 + 3 = 8 (+0 for the regime): a 20 succeeds
+        tactic->DailyExecute();
+    }
+    EXPECT_TRUE(depot->IsDestroyed);
+    EXPECT_TRUE(tactic->bSucceeded);
+    EXPECT_EQ(tactic->Visibility, 2);
+    EXPECT_EQ(tactic->DaysLeft, 0);
+    const int32_t gain = depot->EconomicSig;
+    EXPECT_EQ(squad->Enthusiasm, std::min(2 + gain, 10));
+    EXPECT_EQ(thug->Enthusiasm, std::min(2 + gain, 10));
+    EXPECT_EQ(gentle->Enthusiasm, 2);
+    EXPECT_FALSE(tactic->IsValidTarget(depot, thug));  // never again
+}
+
+TEST_F(DestroyProperty, AITargetsOnlyWhereNoUnalignedOrRegimeGroupIsPresent)
+{
+    game->CreateRegimeAI();
+    AIController* ai = game->RegimeAI;
+    ai->taskedCharacter = thug;
+    ai->SetCurrentTactic(tactic);
+    Group* cell = AddGroup("Cell", movement);
+    Group* locals = AddGroup("Locals");
+    Building* office = AddBuilding("Office");
+    office->EconomicSig = 2;
+    office->PresentGroups = {cell, locals};
+    depot->PresentGroups = {cell};
+    {
+        crt::ScriptedRand draws({0});
+        EXPECT_EQ(tactic->ChooseAITarget(), 1);
+    }
+    EXPECT_EQ(tactic->TargetBuilding, depot);
+    EXPECT_GT(tactic->GetAIDesirability(), 0);
+
+    depot->PresentGroups = {cell, locals};
+    EXPECT_EQ(tactic->GetAIDesirability(), 0);
+    crt::ScriptedRand draws({0});
+    EXPECT_EQ(tactic->ChooseAITarget(), 0);
+    EXPECT_EQ(ai->currentTactic, nullptr);
+}
+
+}  // namespace
