@@ -351,9 +351,10 @@ bool Tactic_Overload_Facilities::Serialize(ZQArchive& ar)
 bool Tactic_Overload_Facilities::TestSuccess() { return RollSuccess(GetDifficulty()); }
 bool Tactic_Overload_Facilities::ShowsWarning() { return true; }
 
-int32_t Tactic_Overload_Facilities::GetTrainingFactor()
+int32_t Tactic_Overload_Facilities::GetTrainingFactor() { return pressure_rules::OppositionTrainingRating(my_Group); }
+
+int32_t pressure_rules::OppositionTrainingRating(const Group* g)
 {
-    const Group* g = my_Group;
     if (!g)
         return 0;
     int32_t f = 0;

@@ -7,6 +7,13 @@
 
 #include "TacticClasses.h"
 
+class Group;
+
+namespace pressure_rules {
+// Training rating -1..1 of an acting group from its opposition training; 0 without one.
+int32_t OppositionTrainingRating(const Group* group);
+}  // namespace pressure_rules
+
 class Tactic_Restrict_Movement : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Restrict_Movement)
 
@@ -90,6 +97,21 @@ class Tactic_Ethnic_Cleansing : public Tactic {
 
 class Tactic_Lockout : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Lockout)
+
+    void DailyExecute() override;
+    void OnFinish() override;
+    bool TestSuccess() override;
+    bool IsValidTarget(ZQSerializeBase* target, Character* source) override;
+    bool IsValidSource(Character* source) override;
+    void SetTargetBuilding(Building* building) override;
+    void PayCosts() override;
+    int32_t GetTrainingFactor() override;
+    int32_t GetAIDesirability() override;
+    int32_t GetDifficulty() override;
+    int32_t ChooseAITarget() override;
+    bool CanRegimeAfford() override;
+    bool GetHeadlineInfo(int32_t& broadcastClass, bool& urgent) override;
+    void ChooseConsequenceTag() override;
 
     int32_t dayCount = 0;
     bool bBuildingDisrupted = false;

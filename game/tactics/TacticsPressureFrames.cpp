@@ -70,25 +70,6 @@ bool Tactic_Ethnic_Cleansing::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Lockout, 2)
-
-Tactic_Lockout::Tactic_Lockout()
-{
-    InitDefaults();
-    DisplayName = "Lockout";
-    Description = "default";
-}
-
-bool Tactic_Lockout::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeInt(ar, &dayCount, "dayCount");
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &bBuildingDisrupted, "bBuildingDisrupted");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Mass_Execution, 1)
 
 Tactic_Mass_Execution::Tactic_Mass_Execution()

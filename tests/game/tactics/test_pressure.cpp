@@ -810,3 +810,110 @@ TEST_F(DestroyProperty, AITargetsOnlyWhereNoUnalignedOrRegimeGroupIsPresent)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- Lockout
+
+namespace {
+
+class Lockout : public World {
+public:
+    void SetUp() override
+    {
+        World::SetUp();
+        owner = AddCharacter("Owner", regime);
+        owners = AddGroup("Owners", regime);
+        owners->Category = 4;
+        owner->MemberOf = owners;
+        workers = AddGroup("Workers", movement);
+        workers->EconWellBeing = 5;
+        mill = AddBuilding("Mill");
+        mill->EconomicSig = 3;
+        mill->PresentGroups = {owners, workers};
+        tactic = Attach(owner, new Tactic_Lockout());
+        tactic->my_Group = owners;
+    }
+    Character* owner = nullptr;
+    Group* owners = nullptr;
+    Group* workers = nullptr;
+    Building* mill = nullptr;
+    Tactic_Lockout* tactic = nullptr;
+};
+
+TEST_F(Lockout, CostScalesWithSignificanceAndDays)
+{
+    tactic->DaysLeft = 5;
+    tactic->SetTargetBuilding(mill);
+    EXPECT_EQ(tactic->Cost_Money, 15);
+    EXPECT_EQ(tactic->Allocated_Manpower, 15);
+    regime->Resources_Money = 20;
+    regime->Resources_Manpower = 20;
+    tactic->PayCosts();
+    EXPECT_EQ(regime->Resources_Money, 5);
+    EXPECT_EQ(regime->Resources_Manpower, 5);
+}
+
+TEST_F(Lockout, FirstDisruptionOnDaySevenAndCollapseOnFailure)
+{
+    tactic->TargetBuilding = mill;
+    tactic->DaysLeft = 20;
+    game->DifficultyLevel = 100;  // a regime roll: every roll holds
+    {
+        crt::ScriptedRand draws({0});
+        for (int day = 0; day < 7; ++day)
+            tactic->DailyExecute();
+        EXPECT_FALSE(mill->IsDisrupted);
+        EXPECT_EQ(tactic->dayCount, 7);
+        tactic->DailyExecute();  // the eighth day run
+    }
+    EXPECT_TRUE(mill->IsDisrupted);
+    EXPECT_TRUE(tactic->bBuildingDisrupted);
+    EXPECT_TRUE(workers->bLockedOut);
+    EXPECT_TRUE(owners->bLockedOut);
+
+    game->DifficultyLevel = -100;  // now it collapses
+    {
+        crt::ScriptedRand draws({19});
+        tactic->DailyExecute();
+    }
+    EXPECT_EQ(tactic->DaysLeft, 0);
+    EXPECT_FALSE(tactic->bSucceeded);
+
+    owners->Enthusiasm = 5;
+    workers->Enthusiasm = 5;
+    tactic->OnFinish();
+    EXPECT_EQ(owners->Enthusiasm, 3);
+    EXPECT_EQ(workers->Enthusiasm, 7);
+    EXPECT_FALSE(workers->bLockedOut);
+    EXPECT_FALSE(mill->IsDisrupted);
+}
+
+TEST_F(Lockout, DifficultyGrowsAfterFourWeeks)
+{
+    tactic->TargetBuilding = mill;
+    const int32_t base = tactic->GetDifficulty();
+    tactic->dayCount = 27;
+    EXPECT_EQ(tactic->GetDifficulty(), base + 1);
+    tactic->dayCount = 28;
+    EXPECT_EQ(tactic->GetDifficulty(), base + 2);
+}
+
+TEST_F(Lockout, AIStaysAwayWhileARegimeLockoutIsPlanned)
+{
+    game->CreateRegimeAI();
+    AIController* ai = game->RegimeAI;
+    ai->taskedCharacter = owner;
+    owners->Enthusiasm = 10;
+    owners->TrainingOppSupport = 3;
+    // A = 9 - 0 + 10 - 5 = 14; B = 0 - 5 + 14 = 9; no public: E = 9; x 10 / 10
+    EXPECT_EQ(tactic->GetAIDesirability(), 9);
+    Character* other = AddCharacter("Other", regime);
+    auto* planned = new Tactic_Lockout();
+    other->TacticQueue.push_back(planned);  // the character frees it
+    EXPECT_EQ(tactic->GetAIDesirability(), 0);
+    other->TacticQueue.clear();
+    delete planned;
+    mill->PresentGroups = {owners};
+    EXPECT_EQ(tactic->GetAIDesirability(), 0);
+}
+
+}  // namespace
