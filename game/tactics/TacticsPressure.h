@@ -71,6 +71,17 @@ class Tactic_Overload_Facilities : public Tactic {
 
 class Tactic_House_Arrest : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_House_Arrest)
+
+    void DailyExecute() override;
+    void OnFinish() override;
+    bool TestSuccess() override;
+    bool IsValidTarget(ZQSerializeBase* target, Character* source) override;
+    bool IsValidSource(Character* source) override;
+    int32_t GetAIDesirability() override;
+    int32_t GetDifficulty() override;
+    int32_t ChooseAITarget() override;
+    bool GetHeadlineInfo(int32_t& broadcastClass, bool& urgent) override;
+    void ChooseConsequenceTag() override;
 };
 
 class Tactic_Raid_Building : public Tactic {

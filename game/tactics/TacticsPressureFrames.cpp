@@ -21,22 +21,6 @@ bool Tactic_Press_Conference::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_House_Arrest, 1)
-
-Tactic_House_Arrest::Tactic_House_Arrest()
-{
-    InitDefaults();
-    DisplayName = "House Arrest";
-    Description = "default";
-}
-
-bool Tactic_House_Arrest::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Raid_Building, 1)
 
 Tactic_Raid_Building::Tactic_Raid_Building()

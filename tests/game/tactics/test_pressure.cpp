@@ -917,3 +917,90 @@ TEST_F(Lockout, AIStaysAwayWhileARegimeLockoutIsPlanned)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- House Arrest
+
+namespace {
+
+class HouseArrest : public World {
+public:
+    void SetUp() override
+    {
+        World::SetUp();
+        officer = AddCharacter("Officer", regime);
+        police = AddGroup("Police", regime);
+        police->Category = 15;
+        officer->MemberOf = police;
+        speaker = AddCharacter("Speaker", movement);
+        speaker->PublicProfile = 7;
+        speaker->LocationName = "Square";
+        tactic = Attach(officer, new Tactic_House_Arrest());
+        tactic->TargetCharacter = speaker;
+    }
+    Character* officer = nullptr;
+    Group* police = nullptr;
+    Character* speaker = nullptr;
+    Tactic_House_Arrest* tactic = nullptr;
+};
+
+TEST_F(HouseArrest, ProfileSevenPassesOnlyWhilePrivacyIsAtMostSix)
+{
+    // The police are present where the speaker is.
+    AddNeighborhood("Square");
+    police->PlaceNames = {"default"};  // the square's city
+    police->PlaceNamesCollected = true;
+    Character* cop = officer;
+    struct Case {
+        int32_t privacy;
+        bool valid;
+    };
+    for (const Case& c : {Case{5, true}, Case{6, true}, Case{7, false}}) {
+        SCOPED_TRACE(c.privacy);
+        SetStatusQuoPolicy(17, c.privacy);
+        EXPECT_EQ(tactic->IsValidTarget(speaker, cop), c.valid);
+    }
+    SetStatusQuoPolicy(17, 6);
+    speaker->ArrestShieldDate = game->DayCount + 1;
+    EXPECT_FALSE(tactic->IsValidTarget(speaker, cop));
+    speaker->ArrestShieldDate = 0;
+    speaker->Status = model::kStatusHouseArrest;
+    EXPECT_FALSE(tactic->IsValidTarget(speaker, cop));
+}
+
+TEST_F(HouseArrest, InfiltrationLowersTheDifficultyByTen)
+{
+    SetStatusQuoPolicy(17, 4);
+    tactic->my_Group = police;
+    const int32_t plain = tactic->GetDifficulty();
+    EXPECT_EQ(plain, 4 + 15 + 5 - 5);
+    for (int i = 0; i < 2; ++i) {
+        Group* cell = AddGroup("Cell" + std::to_string(i), movement);
+        cell->SetInfiltratedBy("Regime", true);
+        movement->MemberGroups.push_back(cell);
+        EXPECT_EQ(tactic->GetDifficulty(), plain - 10);
+    }
+}
+
+TEST_F(HouseArrest, OutcomeAndNoTarget)
+{
+    tactic->SuccessConsequences = {"ALIGNED", "LONER"};
+    tactic->ChooseConsequenceTag();
+    EXPECT_EQ(tactic->m_consequenceTag, "ALIGNED");
+    speaker->PublicProfile = 1;
+    tactic->OnFinish();  // failure
+    EXPECT_EQ(speaker->PublicProfile, 0);
+    tactic->bSucceeded = true;
+    tactic->OnFinish();
+    EXPECT_EQ(speaker->Status, model::kStatusHouseArrest);
+
+    game->CreateRegimeAI();
+    AIController* ai = game->RegimeAI;
+    ai->taskedCharacter = officer;
+    ai->SetCurrentTactic(tactic);
+    EXPECT_EQ(tactic->GetAIDesirability(), 0);
+    crt::ScriptedRand draws({0});
+    EXPECT_EQ(tactic->ChooseAITarget(), 0);
+    EXPECT_EQ(ai->currentTactic, nullptr);
+}
+
+}  // namespace
