@@ -29,99 +29,6 @@
         }                                                                          \
     }
 
-class Tactic_Restrict_Movement : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Restrict_Movement)
-
-    int32_t dayCount = 0;
-    bool bFreeArrest = false;
-};
-
-class Tactic_Destroy_Property : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Destroy_Property)
-
-    bool m_bPrepFailure = false;
-};
-
-class Tactic_Press_Conference : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Press_Conference)
-
-    bool bStateMediaReacted = false;  // not saved
-};
-
-class Tactic_Overload_Facilities : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Overload_Facilities)
-
-    int32_t dayCount = 0;
-};
-
-class Tactic_House_Arrest : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_House_Arrest)
-};
-
-class Tactic_Raid_Building : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Raid_Building)
-};
-
-class Tactic_Waste_Money : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Waste_Money)
-};
-
-class Tactic_Ethnic_Cleansing : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Ethnic_Cleansing)
-
-    int32_t dayCount = 0;
-};
-
-class Tactic_Lockout : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Lockout)
-
-    int32_t dayCount = 0;
-    bool bBuildingDisrupted = false;
-};
-
-class Tactic_Mass_Execution : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Mass_Execution)
-
-    bool bLegitHit = false;
-};
-
-class Tactic_Mass_Release : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Mass_Release)
-};
-
-class Tactic_Create_Website : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Create_Website)
-
-    int32_t dayCount = 0;
-    bool bMediaHit = false;
-    bool bRegionHit = false;
-};
-
-class Tactic_Send_Letter : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Send_Letter)
-
-    bool bPolicySame = false;
-};
-
-class Tactic_Attack_Insurgents : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Attack_Insurgents)
-
-    bool m_bLostPeople = false;
-    bool m_bDestroyedBuilding = false;
-};
-
-class Tactic_Funeral : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Funeral)
-
-    Character* corpse = nullptr;
-};
-
-class Tactic_Hunger_Strike : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Hunger_Strike)
-
-    int32_t dayCount = 0;
-};
-
 class Tactic_Boycott : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Boycott)
 
@@ -314,3 +221,4 @@ class Tactic_Strike : public Tactic {
 #include "TacticsSocialEvent.h"
 #include "TacticsTravel.h"
 #include "TacticsRegime.h"
+#include "TacticsPressure.h"

@@ -143,18 +143,18 @@ TEST_F(ScriptTactics, FixtureQueuesOverTheRealClasses)
         const char* target;
         int32_t kind;  // 0: nothing is queued
     } cases[] = {
-        {"House Arrest", "Mayor", 1},
+        {"Send Letter", "Mayor", 1},
         {"Mass Protest", "Mill", 4},
         {"Mass Protest", "Mayor", 0},
         // A building and a character of one name: the building.
         {"Mass Protest", "Twin", 4},
-        {"House Arrest", "Twin", 0},
+        {"Send Letter", "Twin", 0},
         {"Reorganize Alliance", "Movement", 3},
         {"Community Work", "Docks", 5},
         {"Community Work", "North", 6},
         {"Blockade City", "Capital", 9},
         {"Travel", "Port", 8},
-        {"House Arrest", "General Public", 0},
+        {"Send Letter", "General Public", 0},
     };
     std::string waiting;
     for (const auto& k : cases) {
@@ -200,25 +200,30 @@ TEST_F(ScriptTactics, QueueingTakesTheTargetByItsKind)
         bool Tactic::*flag;
         int32_t kind;  // 0: nothing is queued
     } cases[] = {
-        {"House Arrest", "Mayor", &Tactic::bTargetsCharacter, 1},
-        {"House Arrest", "Student Union", &Tactic::bTargetsCharacter, 0},
-        {"House Arrest", "Student Union", &Tactic::bTargetsGroup, 2},
+        {"Send Letter", "Mayor", &Tactic::bTargetsCharacter, 1},
+        {"Send Letter", "Student Union", &Tactic::bTargetsCharacter, 0},
+        {"Picky", "Student Union", &Tactic::bTargetsGroup, 2},
         {"Reorganize Alliance", "Movement", &Tactic::bTargetsAlliance, 3},
         {"Mass Protest", "Mill", &Tactic::bTargetsBuilding, 4},
         {"Mass Protest", "Mayor", &Tactic::bTargetsBuilding, 0},
         {"Mass Protest", "Twin", &Tactic::bTargetsBuilding, 4},
-        {"House Arrest", "Twin", &Tactic::bTargetsCharacter, 0},
+        {"Send Letter", "Twin", &Tactic::bTargetsCharacter, 0},
         {"Community Work", "Docks", &Tactic::bTargetsNeighborhood, 5},
         {"Community Work", "North", &Tactic::bTargetsRegion, 6},
         {"Charity", "North", &Tactic::bTargetsGroup, 0},
         {"Travel", "Port", &Tactic::bTargetsBuilding, 8},
         {"Blockade City", "Capital", &Tactic::bTargetsCity, 9},
-        {"House Arrest", "General Public", &Tactic::bTargetsCharacter, 0},
+        {"Send Letter", "General Public", &Tactic::bTargetsCharacter, 0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(k.tactic) + " on " + k.target);
-        Tactic* t = world->CreateTacticByDisplayName(k.tactic);
+        // "Picky" stands for a class that takes any group as its target.
+        static int pickyDeleted = 0;
+        Tactic* t = std::string(k.tactic) == "Picky" ? new PickyTactic(true, &pickyDeleted)
+                                                      : world->CreateTacticByDisplayName(k.tactic);
         ASSERT_NE(t, nullptr);
+        if (std::string(k.tactic) == "Picky")
+            t->bTargetsCharacter = false;
         t->*k.flag = true;
         EXPECT_EQ(QueueScriptTactic(*world, *ana, t, k.target, 0, 3, 1), k.kind != 0);
         EXPECT_EQ(Reports(), std::vector<std::string>());
@@ -260,7 +265,7 @@ TEST_F(ScriptTactics, QueueingOptionsAndDays)
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.option);
-        Tactic* t = world->CreateTacticByDisplayName("House Arrest");
+        Tactic* t = world->CreateTacticByDisplayName("Send Letter");
         ASSERT_NE(t, nullptr);
         t->bTargetsCharacter = true;
         t->Options = k.options;
@@ -307,9 +312,9 @@ TEST_F(ScriptTactics, RefusedTacticIsDeleted)
 
 TEST_F(ScriptTactics, QueuedTacticRunsToItsEnd)
 {
-    Tactic* t = world->CreateTacticByDisplayName("House Arrest");
-    ASSERT_NE(t, nullptr);
-    t->bTargetsCharacter = true;
+    // A tactic with the base's life cycle, aimed at a character.
+    static int deleted = 0;
+    Tactic* t = new PickyTactic(true, &deleted);
     ASSERT_TRUE(QueueScriptTactic(*world, *ana, t, "Mayor", 0, 2, 1));
     for (int day = 0; day < 10 && ana->CompletedTactics.empty(); ++day)
         world->AdvanceDay();

@@ -382,9 +382,9 @@ TEST_F(Repression, InterrogationRevealsAPlan)
     SetStatusQuoPolicy(20, 0);
     Neighborhood* square = AddNeighborhood("Square");
     Building* hall = AddBuilding("Hall", square);
-    // Police guard only where they work: the answer needs them at the hall.
-    police->Buildings.push_back(hall);
-    police->PlaceNamesCollected = false;
+    // A security force (not police or army, who act only where they work)
+    // may guard the hall and restrict movement anywhere.
+    police->Category = 14;
     Region* north = AddRegion("North");
     struct Case {
         const char* name;
