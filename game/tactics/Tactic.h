@@ -315,6 +315,7 @@ public:
     bool bDayOneMessagePlayed = false;
     bool bDelayReported = false;  // not saved
     int32_t casnum = 0;
+    bool bBacklash = false;  // a backlash happened; not saved
 
     // Prototype settings and AI.
     int32_t Default_Prep = 0;

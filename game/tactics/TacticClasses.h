@@ -239,16 +239,6 @@ class Tactic_Deliver_Symbol : public Tactic {
     int32_t coneffect = 0;
 };
 
-class Tactic_Demonstration : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Demonstration)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool bRegimeHit = false;
-    PoliticalOrg* OppAlliance = nullptr;
-};
-
 class Tactic_Detain : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Detain)
 
@@ -389,13 +379,6 @@ class Tactic_Occupy_Building : public Tactic {
     int32_t tacticDays = 0;
 };
 
-class Tactic_Organize_Concert : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Organize_Concert)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-};
-
 class Tactic_Organize_Event : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Organize_Event)
 
@@ -524,3 +507,6 @@ class Tactic_Strike : public Tactic {
 class Tactic_Train : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Train)
 };
+
+// Families whose classes live in files of their own.
+#include "TacticsMassAction.h"

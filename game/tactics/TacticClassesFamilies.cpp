@@ -312,31 +312,6 @@ bool Tactic_Deliver_Symbol::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Demonstration, 3)
-
-Tactic_Demonstration::Tactic_Demonstration()
-{
-    InitDefaults();
-    DisplayName = "Mass Protest";
-    Description =
-        "A mass demonstration is a powerful means of showing your opposition, in concrete terms, "
-        "how many people are against them. Additionally, each individual may feel safer in a "
-        "large group because there is safety in numbers. ";
-}
-
-bool Tactic_Demonstration::StartVignette() { return true; }
-
-bool Tactic_Demonstration::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &bRegimeHit, "bRegimeHit");
-    if (ZQInVersion(zqVersion, 3))
-        tactic_links::SerializeRef(ar, &OppAlliance, "OppAlliance");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Detain, 2)
 
 Tactic_Detain::Tactic_Detain()
@@ -686,24 +661,6 @@ bool Tactic_Occupy_Building::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     SerializeInt(ar, &tacticDays, "tacticDays");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Organize_Concert, 1)
-
-Tactic_Organize_Concert::Tactic_Organize_Concert()
-{
-    InitDefaults();
-    DisplayName = "Organize Concert";
-    Description = "Organize a Concert.";
-}
-
-bool Tactic_Organize_Concert::StartVignette() { return true; }
-
-bool Tactic_Organize_Concert::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
     return true;
 }

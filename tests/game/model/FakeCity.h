@@ -22,6 +22,8 @@ namespace fakes {
 
 class CityGrid : public model::ICityGrid {
 public:
+    bool HasScenePoint(const std::string& name) const { return m_scenePoints.count(name) != 0; }
+
     explicit CityGrid(const std::string& description)
     {
         std::istringstream in(description);
@@ -38,6 +40,11 @@ public:
                 std::string label;
                 words >> label;
                 m_neighborhoods.push_back(label);
+            } else if (kind == "scenepoint") {
+                // "scenepoint <building label> <name>": a named scene point on the building's tile.
+                std::string label, name;
+                words >> label >> name;
+                m_scenePoints[name].push_back(label);
             } else if (kind == "marker") {
                 std::string label;
                 model::SceneMarker m;
@@ -65,8 +72,13 @@ public:
     }
     std::vector<model::SceneMarker> FindBuildingMarkers(const std::string& label, const std::string& marker) override
     {
-        if (marker != "EFFECT01")
-            return {};
+        if (marker != "EFFECT01") {
+            auto points = m_scenePoints.find(marker);
+            if (points == m_scenePoints.end() ||
+                std::find(points->second.begin(), points->second.end(), label) == points->second.end())
+                return {};
+            return {model::SceneMarker{}};
+        }
         auto it = m_markers.find(label);
         return it == m_markers.end() ? std::vector<model::SceneMarker>() : it->second;
     }
@@ -94,6 +106,7 @@ private:
     std::map<std::string, std::string> m_buildings;  // label -> neighbourhood label
     std::vector<std::string> m_neighborhoods;
     std::map<std::string, std::vector<model::SceneMarker>> m_markers;
+    std::map<std::string, std::vector<std::string>> m_scenePoints;  // name -> building labels
 };
 
 // Animated objects: installed for the life of the object; creation of a
@@ -293,6 +306,13 @@ public:
     {
         requests.push_back(scene);
         if (refuse)
+            return false;
+        // Placed as the grid would: at a scene point somewhere in the city,
+        // or where another scene still runs.
+        if (scene.place == model::SceneRequest::Place::Marker && !HasScenePoint(scene.marker))
+            return false;
+        if (scene.place == model::SceneRequest::Place::SameAs &&
+            std::find(running.begin(), running.end(), scene.sameAs) == running.end())
             return false;
         handle = ++m_last;
         running.push_back(handle);
