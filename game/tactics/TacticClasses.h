@@ -230,29 +230,11 @@ class Tactic_Craft_Message : public Tactic {
     bool m_bLowIdle = true;
 };
 
-class Tactic_Deliver_Symbol : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Deliver_Symbol)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t coneffect = 0;
-};
-
 class Tactic_Detain : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Detain)
 
     bool m_bEnthusHit = false;
     bool m_bFearHit = false;
-};
-
-class Tactic_Display_Symbol : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Display_Symbol)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool bFearHit = false;
 };
 
 class Tactic_Dramatize : public Tactic {
@@ -386,16 +368,6 @@ class Tactic_Organize_Event : public Tactic {
     virtual bool StartVignette();
 };
 
-class Tactic_Petition : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Petition)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool bPolicyHit = false;
-    bool bLegitHit = false;
-};
-
 class Tactic_Picket : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Picket)
 
@@ -510,3 +482,4 @@ class Tactic_Train : public Tactic {
 
 // Families whose classes live in files of their own.
 #include "TacticsMassAction.h"
+#include "TacticsSymbols.h"

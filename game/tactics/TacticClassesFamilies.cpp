@@ -293,25 +293,6 @@ bool Tactic_Craft_Message::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Deliver_Symbol, 1)
-
-Tactic_Deliver_Symbol::Tactic_Deliver_Symbol()
-{
-    InitDefaults();
-    DisplayName = "Wear Symbol";
-    Description = "default";
-}
-
-bool Tactic_Deliver_Symbol::StartVignette() { return true; }
-
-bool Tactic_Deliver_Symbol::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeInt(ar, &coneffect, "coneffect");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Detain, 2)
 
 Tactic_Detain::Tactic_Detain()
@@ -328,25 +309,6 @@ bool Tactic_Detain::Serialize(ZQArchive& ar)
         SerializeBool(ar, &m_bEnthusHit, "m_bEnthusHit");
     if (ZQInVersion(zqVersion, 2))
         SerializeBool(ar, &m_bFearHit, "m_bFearHit");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Display_Symbol, 1)
-
-Tactic_Display_Symbol::Tactic_Display_Symbol()
-{
-    InitDefaults();
-    DisplayName = "Display Symbol";
-    Description = "default";
-}
-
-bool Tactic_Display_Symbol::StartVignette() { return true; }
-
-bool Tactic_Display_Symbol::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeBool(ar, &bFearHit, "bFearHit");
     ZQ_SERIALIZE_END(ar);
     return true;
 }
@@ -679,25 +641,6 @@ bool Tactic_Organize_Event::StartVignette() { return true; }
 bool Tactic_Organize_Event::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Petition, 1)
-
-Tactic_Petition::Tactic_Petition()
-{
-    InitDefaults();
-    DisplayName = "Petition";
-}
-
-bool Tactic_Petition::StartVignette() { return true; }
-
-bool Tactic_Petition::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeBool(ar, &bPolicyHit, "bPolicyHit");
-    SerializeBool(ar, &bLegitHit, "bLegitHit");
     ZQ_SERIALIZE_END(ar);
     return true;
 }
