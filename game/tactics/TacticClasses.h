@@ -144,14 +144,6 @@ class Tactic_Blockade_City : public Tactic {
     virtual bool StartVignette();
 };
 
-class Tactic_Boycott : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Boycott)
-
-    int32_t TotalPrepDays = 0;
-    bool m_bChanceHit = false;
-    bool m_bPolicyPrefsMatch = false;
-};
-
 class Tactic_Bribe : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Bribe)
 
@@ -483,3 +475,4 @@ class Tactic_Train : public Tactic {
 // Families whose classes live in files of their own.
 #include "TacticsMassAction.h"
 #include "TacticsSymbols.h"
+#include "TacticsStrikes.h"

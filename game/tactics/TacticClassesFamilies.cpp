@@ -78,29 +78,6 @@ bool Tactic_Blockade_City::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Boycott, 2)
-
-Tactic_Boycott::Tactic_Boycott()
-{
-    InitDefaults();
-    DisplayName = "Boycott";
-    Description =
-        "Announce intent to convince general public to refuse to purchase or use goods or "
-        "services.  ";
-}
-
-bool Tactic_Boycott::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeInt(ar, &TotalPrepDays, "TotalPrepDays");
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &m_bChanceHit, "m_bChanceHit");
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &m_bPolicyPrefsMatch, "m_bPolicyPrefsMatch");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Bribe, 2)
 
 Tactic_Bribe::Tactic_Bribe()
