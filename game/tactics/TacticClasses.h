@@ -29,14 +29,6 @@
         }                                                                          \
     }
 
-class Tactic_Boycott : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Boycott)
-
-    int32_t TotalPrepDays = 0;
-    bool m_bChanceHit = false;
-    bool m_bPolicyPrefsMatch = false;
-};
-
 class Tactic_Canvass : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Canvass)
 };
@@ -65,34 +57,6 @@ class Tactic_Craft_Message : public Tactic {
 
     int32_t m_messageQuality = 0;  // not saved
     bool m_bLowIdle = true;
-};
-
-class Tactic_Deliver_Symbol : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Deliver_Symbol)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t coneffect = 0;
-};
-
-class Tactic_Demonstration : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Demonstration)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool bRegimeHit = false;
-    PoliticalOrg* OppAlliance = nullptr;
-};
-
-class Tactic_Display_Symbol : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Display_Symbol)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool bFearHit = false;
 };
 
 class Tactic_Dramatize : public Tactic {
@@ -156,23 +120,6 @@ class Tactic_Occupy_Building : public Tactic {
     int32_t tacticDays = 0;
 };
 
-class Tactic_Organize_Concert : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Organize_Concert)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-};
-
-class Tactic_Petition : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Petition)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool bPolicyHit = false;
-    bool bLegitHit = false;
-};
-
 class Tactic_Picket : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Picket)
 
@@ -222,3 +169,6 @@ class Tactic_Strike : public Tactic {
 #include "TacticsTravel.h"
 #include "TacticsRegime.h"
 #include "TacticsPressure.h"
+#include "TacticsMassAction.h"
+#include "TacticsSymbols.h"
+#include "TacticsStrikes.h"

@@ -6,29 +6,6 @@
 #include "TacticLinks.h"
 #include "ZQArchive.h"
 
-TACTIC_IMPLEMENT(Tactic_Boycott, 2)
-
-Tactic_Boycott::Tactic_Boycott()
-{
-    InitDefaults();
-    DisplayName = "Boycott";
-    Description =
-        "Announce intent to convince general public to refuse to purchase or use goods or "
-        "services.  ";
-}
-
-bool Tactic_Boycott::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeInt(ar, &TotalPrepDays, "TotalPrepDays");
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &m_bChanceHit, "m_bChanceHit");
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &m_bPolicyPrefsMatch, "m_bPolicyPrefsMatch");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Canvass, 1)
 
 Tactic_Canvass::Tactic_Canvass()
@@ -98,69 +75,6 @@ bool Tactic_Craft_Message::Serialize(ZQArchive& ar)
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     if (ZQInVersion(zqVersion, 2))
         SerializeBool(ar, &m_bLowIdle, "m_bLowIdle");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Deliver_Symbol, 1)
-
-Tactic_Deliver_Symbol::Tactic_Deliver_Symbol()
-{
-    InitDefaults();
-    DisplayName = "Wear Symbol";
-    Description = "default";
-}
-
-bool Tactic_Deliver_Symbol::StartVignette() { return true; }
-
-bool Tactic_Deliver_Symbol::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeInt(ar, &coneffect, "coneffect");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Demonstration, 3)
-
-Tactic_Demonstration::Tactic_Demonstration()
-{
-    InitDefaults();
-    DisplayName = "Mass Protest";
-    Description =
-        "A mass demonstration is a powerful means of showing your opposition, in concrete terms, "
-        "how many people are against them. Additionally, each individual may feel safer in a "
-        "large group because there is safety in numbers. ";
-}
-
-bool Tactic_Demonstration::StartVignette() { return true; }
-
-bool Tactic_Demonstration::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &bRegimeHit, "bRegimeHit");
-    if (ZQInVersion(zqVersion, 3))
-        tactic_links::SerializeRef(ar, &OppAlliance, "OppAlliance");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Display_Symbol, 1)
-
-Tactic_Display_Symbol::Tactic_Display_Symbol()
-{
-    InitDefaults();
-    DisplayName = "Display Symbol";
-    Description = "default";
-}
-
-bool Tactic_Display_Symbol::StartVignette() { return true; }
-
-bool Tactic_Display_Symbol::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeBool(ar, &bFearHit, "bFearHit");
     ZQ_SERIALIZE_END(ar);
     return true;
 }
@@ -299,43 +213,6 @@ bool Tactic_Occupy_Building::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     SerializeInt(ar, &tacticDays, "tacticDays");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Organize_Concert, 1)
-
-Tactic_Organize_Concert::Tactic_Organize_Concert()
-{
-    InitDefaults();
-    DisplayName = "Organize Concert";
-    Description = "Organize a Concert.";
-}
-
-bool Tactic_Organize_Concert::StartVignette() { return true; }
-
-bool Tactic_Organize_Concert::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Petition, 1)
-
-Tactic_Petition::Tactic_Petition()
-{
-    InitDefaults();
-    DisplayName = "Petition";
-}
-
-bool Tactic_Petition::StartVignette() { return true; }
-
-bool Tactic_Petition::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeBool(ar, &bPolicyHit, "bPolicyHit");
-    SerializeBool(ar, &bLegitHit, "bLegitHit");
     ZQ_SERIALIZE_END(ar);
     return true;
 }

@@ -23,6 +23,8 @@ namespace fakes {
 
 class CityGrid : public model::ICityGrid {
 public:
+    bool HasScenePoint(const std::string& name) const { return m_scenePoints.count(name) != 0; }
+
     explicit CityGrid(const std::string& description)
     {
         std::istringstream in(description);
@@ -39,6 +41,11 @@ public:
                 std::string label;
                 words >> label;
                 m_neighborhoods.push_back(label);
+            } else if (kind == "scenepoint") {
+                // "scenepoint <building label> <name>": a named scene point on the building's tile.
+                std::string label, name;
+                words >> label >> name;
+                m_scenePoints[name].push_back(label);
             } else if (kind == "marker") {
                 std::string label;
                 model::SceneMarker m;
@@ -71,11 +78,16 @@ public:
     std::vector<model::SceneMarker> FindBuildingMarkers(const std::string& label, const std::string& marker) override
     {
         if (marker != "EFFECT01") {
-            auto nodes = m_nodes.find(label);
-            if (nodes == m_nodes.end())
-                return {};
-            const auto n = std::count(nodes->second.begin(), nodes->second.end(), marker);
-            return std::vector<model::SceneMarker>(static_cast<size_t>(n));
+            // Markers named by "node" lines on the building, and a scene point
+            // of that name on it.
+            size_t n = 0;
+            if (auto nodes = m_nodes.find(label); nodes != m_nodes.end())
+                n += static_cast<size_t>(std::count(nodes->second.begin(), nodes->second.end(), marker));
+            if (auto points = m_scenePoints.find(marker);
+                points != m_scenePoints.end() &&
+                std::find(points->second.begin(), points->second.end(), label) != points->second.end())
+                ++n;
+            return std::vector<model::SceneMarker>(n);
         }
         auto it = m_markers.find(label);
         return it == m_markers.end() ? std::vector<model::SceneMarker>() : it->second;
@@ -105,6 +117,7 @@ private:
     std::vector<std::string> m_neighborhoods;
     std::map<std::string, std::vector<model::SceneMarker>> m_markers;
     std::map<std::string, std::vector<std::string>> m_nodes;
+    std::map<std::string, std::vector<std::string>> m_scenePoints;  // name -> building labels
 };
 
 // Animated objects: installed for the life of the object; creation of a
@@ -304,6 +317,13 @@ public:
     {
         requests.push_back(scene);
         if (refuse)
+            return false;
+        // Placed as the grid would: at a scene point somewhere in the city,
+        // or where another scene still runs.
+        if (scene.place == model::SceneRequest::Place::Marker && !HasScenePoint(scene.marker))
+            return false;
+        if (scene.place == model::SceneRequest::Place::SameAs &&
+            std::find(running.begin(), running.end(), scene.sameAs) == running.end())
             return false;
         handle = ++m_last;
         running.push_back(handle);
