@@ -249,7 +249,12 @@ std::string AtomicFileWriter::TemporaryNameFor(const std::string& targetName, ui
 {
     char digits[kUniqueDigits + 1];
     std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(unique));
-    return "." + targetName.substr(0, kMaxNamePart) + std::string(kMarker) + digits + std::string(kSuffix);
+    std::string name(".");
+    name.append(targetName, 0, kMaxNamePart);
+    name += kMarker;
+    name += digits;
+    name += kSuffix;
+    return name;
 }
 
 void AtomicFileWriter::SetRenameForTests(RenameFn fn) { g_renameFn.store(fn); }

@@ -96,11 +96,14 @@ void CheckAlliances(const GameData& game, const CsvTable& alliances)
         if (isGovernment)
             government.push_back(r);
         if (Flag(row, "PlayerControlled")) {
-            if (isGovernment)
-                ReportCell("alliances.csv", "PlayerControlled", r,
-                           "\"" + Text(row, "Name") + "\" is also the government; it counts as the regime only");
-            else
+            if (isGovernment) {
+                std::string text("\"");
+                text += Text(row, "Name");
+                text += "\" is also the government; it counts as the regime only";
+                ReportCell("alliances.csv", "PlayerControlled", r, text);
+            } else {
                 player.push_back(r);
+            }
         }
     }
     // Each column is reported once, with every row it concerns.
