@@ -150,6 +150,18 @@ inline int32_t GiveUp(AIController& ai)
     return 0;
 }
 
+// Picks among the candidates the AI weighed and aims the plan at the pick
+// with `aim`; with no candidate the plan is given up.
+template <class List, class Aim>
+int32_t AimAtPick(AIController& ai, Tactic& self, const List& list, Aim aim)
+{
+    if (ai.CandidateValues.empty())
+        return GiveUp(ai);
+    const int32_t picked = ai.PickWeighted();
+    aim(*Planned(ai, self), list.at(static_cast<size_t>(picked)));
+    return 1;
+}
+
 inline int32_t Appease(const Tactic& t)
 {
     const AIController* ai = AI(t);

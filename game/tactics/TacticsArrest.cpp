@@ -219,11 +219,7 @@ int32_t Tactic_Arrest::ChooseAITarget()
         if (x > 0.0f)
             ai->AddWeightedCandidate(static_cast<int32_t>(i), model::TruncToInt(x));
     }
-    if (ai->CandidateValues.empty())
-        return GiveUp(*ai);
-    const int32_t picked = ai->PickWeighted();
-    Planned(*ai, *this)->SetTargetCharacter(list.at(static_cast<size_t>(picked)));
-    return 1;
+    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
 }
 
 // ---------------------------------------------------------------- Mass Arrest
@@ -393,11 +389,7 @@ int32_t Tactic_Mass_Arrest::ChooseAITarget()
         if (weight != 0)
             ai->AddWeightedCandidate(static_cast<int32_t>(i), weight);
     }
-    if (ai->CandidateValues.empty())
-        return GiveUp(*ai);
-    const int32_t picked = ai->PickWeighted();
-    Planned(*ai, *this)->TargetGroup = list.at(static_cast<size_t>(picked));
-    return 1;
+    return AimAtPick(*ai, *this, list, [](Tactic& t, auto* target) { t.TargetGroup = target; });
 }
 
 // ---------------------------------------------------------------- Detain
@@ -560,9 +552,5 @@ int32_t Tactic_Detain::ChooseAITarget()
         else if (!movement && c->Allegiance != ai->my_Regime && IsValidTarget(c, ai->taskedCharacter))
             ai->AddWeightedCandidate(static_cast<int32_t>(i), Clamp64(w));
     }
-    if (ai->CandidateValues.empty())
-        return GiveUp(*ai);
-    const int32_t picked = ai->PickWeighted();
-    Planned(*ai, *this)->TargetCharacter = list.at(static_cast<size_t>(picked));
-    return 1;
+    return AimAtPick(*ai, *this, list, [](Tactic& t, auto* target) { t.TargetCharacter = target; });
 }

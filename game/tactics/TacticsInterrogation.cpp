@@ -259,11 +259,7 @@ int32_t Tactic_Interrogate::ChooseAITarget()
         else if (c->Allegiance != ai->my_Regime)
             ai->AddWeightedCandidate(static_cast<int32_t>(i), Clamp64(w));
     }
-    if (ai->CandidateValues.empty())
-        return GiveUp(*ai);
-    const int32_t picked = ai->PickWeighted();
-    Planned(*ai, *this)->SetTargetCharacter(list.at(static_cast<size_t>(picked)));
-    return 1;
+    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
 }
 
 // ---------------------------------------------------------------- Execute
@@ -421,9 +417,5 @@ int32_t Tactic_Execute::ChooseAITarget()
         else if (c->Allegiance != ai->my_Regime)
             ai->AddWeightedCandidate(static_cast<int32_t>(i), Clamp64(w));
     }
-    if (ai->CandidateValues.empty())
-        return GiveUp(*ai);
-    const int32_t picked = ai->PickWeighted();
-    Planned(*ai, *this)->SetTargetCharacter(list.at(static_cast<size_t>(picked)));
-    return 1;
+    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
 }

@@ -193,11 +193,7 @@ int32_t Tactic_Purge::ChooseAITarget()
             x *= 0.5f;
         ai->AddWeightedCandidate(static_cast<int32_t>(i), std::max(model::TruncToInt(x), 1));
     }
-    if (ai->CandidateValues.empty())
-        return GiveUp(*ai);
-    const int32_t picked = ai->PickWeighted();
-    Planned(*ai, *this)->SetTargetCharacter(list.at(static_cast<size_t>(picked)));
-    return 1;
+    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
 }
 
 // ---------------------------------------------------------------- Accuse Infiltrator
@@ -333,9 +329,5 @@ int32_t Tactic_Accuse_Infiltrator::ChooseAITarget()
         if (groups[i])
             ai->AddWeightedCandidate(static_cast<int32_t>(i), groups[i]->IsInfiltratedBy(ai->my_Regime->Name) ? 3 : 1);
     }
-    if (ai->CandidateValues.empty())
-        return GiveUp(*ai);
-    const int32_t picked = ai->PickWeighted();
-    Planned(*ai, *this)->TargetGroup = groups.at(static_cast<size_t>(picked));
-    return 1;
+    return AimAtPick(*ai, *this, groups, [](Tactic& t, auto* target) { t.TargetGroup = target; });
 }

@@ -236,11 +236,7 @@ int32_t Tactic_Assassinate::ChooseAITarget()
             x /= static_cast<float>(2 * AbroadDivisor(*this));
         ai->AddWeightedCandidate(static_cast<int32_t>(i), model::TruncToInt(x));
     }
-    if (ai->CandidateValues.empty())
-        return GiveUp(*ai);
-    const int32_t picked = ai->PickWeighted();
-    Planned(*ai, *this)->SetTargetCharacter(list.at(static_cast<size_t>(picked)));
-    return 1;
+    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
 }
 
 // ---------------------------------------------------------------- Kidnap
@@ -457,11 +453,7 @@ int32_t Tactic_Kidnap::ChooseAITarget()
             x /= static_cast<float>(3 * AbroadDivisor(*this));
         ai->AddWeightedCandidate(static_cast<int32_t>(i), std::max(model::TruncToInt(x), 1));
     }
-    if (ai->CandidateValues.empty())
-        return GiveUp(*ai);
-    const int32_t picked = ai->PickWeighted();
-    Planned(*ai, *this)->SetTargetCharacter(list.at(static_cast<size_t>(picked)));
-    return 1;
+    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
 }
 
 // ---------------------------------------------------------------- Intimidate
@@ -654,9 +646,5 @@ int32_t Tactic_Intimidate::ChooseAITarget()
         else if (c->Allegiance != ai->my_Regime)
             ai->AddWeightedCandidate(static_cast<int32_t>(i), Clamp64(w));
     }
-    if (ai->CandidateValues.empty())
-        return GiveUp(*ai);
-    const int32_t picked = ai->PickWeighted();
-    Planned(*ai, *this)->TargetCharacter = list.at(static_cast<size_t>(picked));
-    return 1;
+    return AimAtPick(*ai, *this, list, [](Tactic& t, auto* target) { t.TargetCharacter = target; });
 }
