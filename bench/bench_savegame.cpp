@@ -1,9 +1,9 @@
 // Saving and loading a game with a year of history (about 70,000 support-
 // change records) against writing and reading the same number of bytes with
 // plain fwrite / fread. Both writers take the same file steps (a temporary
-// file, flushed to the disk, renamed over the old one), and both readers
-// start with the file out of the page cache, so the comparison is of the
-// archive's work; the closing lines give MB/s and the ratios. A graph of
+// file, flushed to the disk, renamed over the old one, the folder synced),
+// and both readers start with the file out of the page cache, so the
+// comparison is of the archive's work; the closing lines give MB/s and the ratios. A graph of
 // plain objects at two sizes shows that saving and loading stay linear in
 // the number of objects and pointers.
 #include <benchmark/benchmark.h>
@@ -108,6 +108,12 @@ void BM_Fwrite(benchmark::State& state)
         ok = std::fclose(f) == 0 && ok;
         if (!ok || std::rename(temp.c_str(), target.c_str()) != 0)
             state.SkipWithError("write failed");
+        // The rename made lasting, as the game's saves do.
+        const int dir = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || ::fsync(dir) != 0)
+            state.SkipWithError("folder sync failed");
+        if (dir >= 0)
+            ::close(dir);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }

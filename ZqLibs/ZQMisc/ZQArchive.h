@@ -212,6 +212,14 @@ public:
     int RecordKindOf(int32_t id, const ZQClassInfo* info);
 
     const ZQStoreMap& StoreMap() const { return m_storeMap; }
+    // A hint from a writer of a list: `object` is written soon.
+    void PrefetchStored(const ZQSerializeBase* object) const
+    {
+        if (object) {
+            m_storeMap.Prefetch(object);
+            __builtin_prefetch(object);
+        }
+    }
     // Every object read, by id. Once the read is over the caller may take
     // the map (the archive's is then empty) instead of copying it.
     const ZQLoadMap& LoadMap() const { return m_loadMap; }

@@ -31,6 +31,13 @@ public:
                 return s.id;
         }
     }
+    // Asks the cache for the slot `object` would take: a writer of a long
+    // list calls it some items ahead, so the lookup no longer waits on memory.
+    void Prefetch(const ZQSerializeBase* object) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[SlotOf(object)]);
+    }
     // Enters or replaces the id of `object` (never null).
     void Set(const ZQSerializeBase* object, int32_t id);
     void Clear();

@@ -263,46 +263,28 @@ void FreeFailedLoad(GameData* game, const LoadMap& created)
 // ---------------------------------------------------------------------------
 // Writing
 
-// A stream that gathers the archive's small writes in large blocks and
-// hands them to the writer of the temporary file.
+// A stream that hands the archive's blocks (it gathers its small writes
+// itself) straight to the writer of the temporary file.
 class SaveFileStream : public ZQFileStream {
 public:
-    static constexpr size_t kBlock = size_t(1) << 20;
-
     explicit SaveFileStream(AtomicFileWriter& writer) : m_writer(writer) {}
 
     bool Write(const void* buffer, int32_t length) override
     {
         if (!m_writer.IsOpen())
             return false;
-        if (length > 0) {
-            const auto* bytes = static_cast<const uint8_t*>(buffer);
-            m_pending.insert(m_pending.end(), bytes, bytes + length);
-            if (m_pending.size() >= kBlock)
-                WritePending();
-        }
+        if (length > 0 && !m_bWriteError && !m_writer.Write(buffer, static_cast<size_t>(length)))
+            m_bWriteError = true;
         return !m_bWriteError;
     }
-    bool Close() override
-    {
-        WritePending();
-        return !m_bWriteError;
-    }
-    void Flush() override { WritePending(); }
+    bool Close() override { return !m_bWriteError; }
+    void Flush() override {}
     bool IsOpen() override { return m_writer.IsOpen(); }
     bool IsEof() override { return false; }
     bool Read(void*, int32_t*) override { return false; }
 
 private:
-    void WritePending()
-    {
-        if (!m_pending.empty() && !m_writer.Write(m_pending.data(), m_pending.size()))
-            m_bWriteError = true;
-        m_pending.clear();
-    }
-
     AtomicFileWriter& m_writer;
-    std::vector<uint8_t> m_pending;
 };
 
 // The whole file read into memory at once: the archive takes its values in

@@ -107,8 +107,14 @@ bool SerializeRefList(ZQArchive& ar, std::vector<T*>& list, std::string_view /*n
     if (!SerializeInt(ar, &count, "count"))
         return false;
     if (ar.IsStoring()) {
-        for (T* item : list)
+        // Long lists are written with the lookups of later items under way.
+        constexpr size_t kAhead = 8;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (i + kAhead < list.size())
+                ar.PrefetchStored(list[i + kAhead]);
+            T* item = list[i];
             SerializePointer(ar, &item, "item");
+        }
         return ar.IsOk();
     }
     list.clear();
