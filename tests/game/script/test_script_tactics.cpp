@@ -132,9 +132,8 @@ TEST_F(ScriptTactics, AddTacticToQueueReportsWhatItCannotFind)
     }
 }
 
-// The fixture script queues over the real classes. A case whose class does
-// not take that kind of target yet queues nothing (and is listed as
-// waiting); once the class does, the case checks the queued tactic.
+// The fixture script queues over the real classes: each takes the target
+// kind it is offered, or queues nothing.
 TEST_F(ScriptTactics, FixtureQueuesOverTheRealClasses)
 {
     LoadMainScript();
@@ -156,12 +155,12 @@ TEST_F(ScriptTactics, FixtureQueuesOverTheRealClasses)
         {"Travel", "Port", 8},
         {"Send Letter", "General Public", 0},
     };
-    std::string waiting;
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(k.tactic) + " on " + k.target);
-        const bool takes = k.kind != 0 && ClassTakes(*world, k.tactic, k.kind);
-        if (k.kind != 0 && !takes)
-            waiting += std::string(waiting.empty() ? "" : ", ") + k.tactic + " on " + k.target;
+        const bool takes = k.kind != 0;
+        if (takes) {
+            EXPECT_TRUE(ClassTakes(*world, k.tactic, k.kind));
+        }
 
         ASSERT_EQ(Run(std::string("Queue('") + k.tactic + "', 'Ana', '" + k.target + "', 0, 4.9, 2.2)"), "");
         EXPECT_EQ(Reports(), std::vector<std::string>());
@@ -183,10 +182,6 @@ TEST_F(ScriptTactics, FixtureQueuesOverTheRealClasses)
         EXPECT_EQ(Reports(),
                   std::vector<std::string>{"Error in Lua Script in Function AddTacticToQueue()\nInvalid Number given: 9\n"});
         EXPECT_TRUE(ana->TacticQueue.empty());
-    }
-    if (!waiting.empty()) {
-        RecordProperty("waiting", waiting);
-        std::printf("AddTacticToQueue waits for the target flags of: %s\n", waiting.c_str());
     }
 }
 
