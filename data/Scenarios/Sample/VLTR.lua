@@ -25,11 +25,25 @@ function Start()
     -- Repeatable: from day 30 on, the Council watches the public mood daily
     -- and cracks down once most people back the movement.
     VLTR:SetEventTimer("CRACKDOWN CHECK", 30, 1)
+    VLTR:SetEventTimer("FIRST PROTEST", 10)
+    VLTR:SetEventTimer("AUTUMN STORMS", 120)
 end
 
 function LuaMain()
     if VLTR:CheckEventTimer("WELCOME") == 1 then
         VLTR:DisplayMessage("SAMPLE WELCOME")
+    end
+
+    -- The students open the campaign at their own university.
+    if VLTR:CheckEventTimer("FIRST PROTEST") == 1 then
+        VLTR:AddTacticToQueue("Mass Protest", "Tomas Relic", "Vellamar University", 0, 2, 1)
+    end
+
+    -- Storms slow the road over the pass for two weeks, and every tactic
+    -- is a little harder while they last.
+    if VLTR:CheckEventTimer("AUTUMN STORMS") == 1 then
+        VLTR:ChangeIMFTravelTime("Kell Pass Crossing", 4.0, 14)
+        VLTR:ChangeDifficultyGlobal(2, 14, "all")
     end
 
     if VLTR:CheckEventTimer("CRACKDOWN CHECK") == 1 and not VLTR:IsVariable("SampleCrackdown") then
