@@ -1,7 +1,8 @@
 # The regime tactics fixture: a scenario that allows only the regime's own
 # tactics (and the movement's city blockade), run twice with the same seed.
-# The summaries must match, the regime AI must use its own tactics, and
-# every tactic it queued is running on the last day or finished.
+# The summaries must match, the regime AI must use its own tactics (a guard
+# in the blockaded capital turns into a protest response), and every tactic
+# it queued is running on the last day or finished.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 foreach(run 1 2)
@@ -19,7 +20,8 @@ if(NOT out1 STREQUAL out2)
 endif()
 foreach(expected "Regime Assembly, option 0" "Regime Assembly, option 1" "Protect Building, option"
                  "Regime Train, option" "Confiscate Property, option" "Change Policy, option"
-                 "begins Bribe targeted at Tomas Relic" "Mira Solvane begins Blockade City")
+                 "begins Bribe targeted at Tomas Relic" "Mira Solvane begins Blockade City"
+                 "finished Protest Response: ")
   string(FIND "${out1}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the summary lacks \"${expected}\":\n${out1}")

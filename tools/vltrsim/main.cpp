@@ -25,6 +25,7 @@
 #include "Phase.h"
 #include "PoliticalOrg.h"
 #include "Scenario.h"
+#include "Tactic.h"
 #include "platform/crt/CrtRand.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Path.h"
@@ -331,6 +332,24 @@ void PrintRegimeAI(const GameData& g, const Options& o)
                     d.option, d.target.empty() ? "(none)" : d.target.c_str(), DecisionState(g, d));
 }
 
+// Every tactic the characters finished, by name: the AI's reactions (a guard
+// turned into a protest response) and the scripts' tactics show here too.
+void PrintFinishedTactics(const GameData& g)
+{
+    std::map<std::string, int32_t> byName;
+    for (const Character* c : g.Characters) {
+        if (!c)
+            continue;
+        for (const Tactic* t : c->CompletedTactics) {
+            if (t)
+                ++byName[t->DisplayName];
+        }
+    }
+    std::printf("tactics finished by characters:\n");
+    for (const auto& [name, count] : byName)
+        std::printf("  finished %s: %d\n", name.c_str(), count);
+}
+
 void PrintSummary(GameData& g, const Options& o, size_t scriptReports)
 {
     std::printf("scenario: %s\n", g.Title.c_str());
@@ -391,6 +410,8 @@ void PrintSummary(GameData& g, const Options& o, size_t scriptReports)
     std::printf("victory conditions in play: %d\n", inPlay);
     std::printf("victory conditions completed: %d\n", completed);
     PrintRegimeAI(g, o);
+    if (o.dump)
+        PrintFinishedTactics(g);
 
     const size_t messages = g.Messages ? g.Messages->GetMessageCount() : 0;
     std::printf("messages posted: %zu\n", messages);
