@@ -87,6 +87,57 @@ public:
     Group* own = nullptr;
 };
 
+// ---------------------------------------------------------------- survey and start
+
+TEST_F(Persuasion, SurveyRatingsAndVisibleStarts)
+{
+    auto* meet = Make<Tactic_Meet_With>(activist);
+    auto* frat = Make<Tactic_Fraternize>(activist);
+    auto* harass = Make<Tactic_Confront>(activist);
+    auto* recruit = Make<Tactic_Recruit_Char>(activist);
+    auto* mole = Make<Tactic_Infiltrate>(activist);
+    struct Case {
+        std::vector<std::string> skills;
+        int32_t training;
+        int32_t meet, frat, harass, recruit, mole, trainingRating;
+    };
+    const Case cases[] = {
+        {{}, 0, -1, -1, -1, -1, -1, -1},
+        {{"Negotiation"}, 3, 1, 1, -1, -1, -1, 0},
+        {{"Organization", "Street Smarts", "Intelligence"}, 5, -1, 2, 1, 1, 2, 1},
+        {{"Vision", "Charisma", "Negotiation"}, 9, 2, 2, -1, 2, -1, 1},
+    };
+    for (const Case& k : cases) {
+        activist->Skills = k.skills;
+        own->TrainingRegPolitical = k.training;
+        EXPECT_EQ(meet->GetSkillFactor(), k.meet) << k.training;
+        EXPECT_EQ(frat->GetSkillFactor(), k.frat) << k.training;
+        EXPECT_EQ(harass->GetSkillFactor(), k.harass) << k.training;
+        EXPECT_EQ(recruit->GetSkillFactor(), k.recruit) << k.training;
+        EXPECT_EQ(mole->GetSkillFactor(), k.mole) << k.training;
+        EXPECT_EQ(meet->GetTrainingFactor(), k.trainingRating) << k.training;
+        EXPECT_EQ(frat->GetTrainingFactor(), k.trainingRating) << k.training;
+    }
+    meet->my_Group = nullptr;
+    EXPECT_EQ(meet->GetTrainingFactor(), 0);
+
+    // A prominent target or a public harassment is seen by everyone.
+    official->PublicProfile = 6;
+    meet->TargetCharacter = official;
+    meet->Visibility = 1;
+    meet->OnStart();
+    EXPECT_EQ(meet->Visibility, 1);
+    official->PublicProfile = 7;
+    meet->OnStart();
+    EXPECT_EQ(meet->Visibility, 2);
+    harass->Visibility = 1;
+    harass->OnStart();
+    EXPECT_EQ(harass->Visibility, 1);
+    harass->SelectedOption = 1;
+    harass->OnStart();
+    EXPECT_EQ(harass->Visibility, 2);
+}
+
 // ---------------------------------------------------------------- Meet With
 
 TEST_F(Persuasion, AnExileMeetsForeignersAndExilesOnly)
