@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,12 @@ public:
     std::string PickRandomReason() const;
     // Whether the building's tile in its city carries a scene marker of that name.
     bool HasSceneMarker(const Building* building, const std::string& marker) const;
+    // The latest finish day of a tactic of that display name against each
+    // character, over the characters now on the alliance's side: one read
+    // for questions about many targets.
+    static std::map<const Character*, int32_t> LatestUsesOnCharacters(const GameData& game,
+                                                                      const PoliticalOrg* alliance,
+                                                                      const std::string& name);
 
     // Identity and texts.
     std::string DisplayName;

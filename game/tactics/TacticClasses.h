@@ -40,15 +40,6 @@ class Tactic_Comm_Upgrade : public Tactic {
     virtual bool StartVignette();
 };
 
-class Tactic_Confront : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Confront)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t TimeBonus = 0;
-};
-
 class Tactic_Craft_Message : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Craft_Message)
 
@@ -68,22 +59,6 @@ class Tactic_Dramatize : public Tactic {
     bool bFearHit = false;
 };
 
-class Tactic_Fraternize : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Fraternize)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool bPolicyHit = false;
-};
-
-class Tactic_Infiltrate : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Infiltrate)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-};
-
 class Tactic_Literature : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Literature)
 
@@ -91,15 +66,6 @@ class Tactic_Literature : public Tactic {
     virtual bool StartVignette();
 
     bool bPolicyHit = false;
-};
-
-class Tactic_Meet_With : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Meet_With)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool m_bLegitLoss = false;
 };
 
 class Tactic_Non_Coop_Campaign : public Tactic {
@@ -141,13 +107,6 @@ class Tactic_Publish_Newspaper : public Tactic {
     bool bRegimeHit = false;
 };
 
-class Tactic_Recruit_Char : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Recruit_Char)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-};
-
 class Tactic_Strike : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Strike)
 
@@ -172,3 +131,4 @@ class Tactic_Strike : public Tactic {
 #include "TacticsMassAction.h"
 #include "TacticsSymbols.h"
 #include "TacticsStrikes.h"
+#include "TacticsPersuasion.h"

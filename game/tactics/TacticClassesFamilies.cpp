@@ -38,27 +38,6 @@ bool Tactic_Comm_Upgrade::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Confront, 1)
-
-Tactic_Confront::Tactic_Confront()
-{
-    InitDefaults();
-    DisplayName = "Harass Official";
-    Description =
-        "Character expresses displeasure with opposition either verbally, with gestures, or by "
-        "physical presence.";
-}
-
-bool Tactic_Confront::StartVignette() { return true; }
-
-bool Tactic_Confront::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeInt(ar, &TimeBonus, "TimeBonus");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Craft_Message, 2)
 
 Tactic_Craft_Message::Tactic_Craft_Message()
@@ -97,43 +76,6 @@ bool Tactic_Dramatize::Serialize(ZQArchive& ar)
     return true;
 }
 
-TACTIC_IMPLEMENT(Tactic_Fraternize, 1)
-
-Tactic_Fraternize::Tactic_Fraternize()
-{
-    InitDefaults();
-    DisplayName = "Fraternize";
-    Description = "default";
-}
-
-bool Tactic_Fraternize::StartVignette() { return true; }
-
-bool Tactic_Fraternize::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeBool(ar, &bPolicyHit, "bPolicyHit");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Infiltrate, 1)
-
-Tactic_Infiltrate::Tactic_Infiltrate()
-{
-    InitDefaults();
-    DisplayName = "Infiltrate";
-    Description = "Infiltrate a group.";
-}
-
-bool Tactic_Infiltrate::StartVignette() { return true; }
-
-bool Tactic_Infiltrate::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Literature, 2)
 
 Tactic_Literature::Tactic_Literature()
@@ -154,26 +96,6 @@ bool Tactic_Literature::Serialize(ZQArchive& ar)
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     if (ZQInVersion(zqVersion, 2))
         SerializeBool(ar, &bPolicyHit, "bPolicyHit");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Meet_With, 2)
-
-Tactic_Meet_With::Tactic_Meet_With()
-{
-    InitDefaults();
-    DisplayName = "Meet With";
-    Description = "default";
-}
-
-bool Tactic_Meet_With::StartVignette() { return true; }
-
-bool Tactic_Meet_With::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &m_bLegitLoss, "m_bLegitLoss");
     ZQ_SERIALIZE_END(ar);
     return true;
 }
@@ -272,26 +194,6 @@ bool Tactic_Publish_Newspaper::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     SerializeBool(ar, &bRegimeHit, "bRegimeHit");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Recruit_Char, 1)
-
-Tactic_Recruit_Char::Tactic_Recruit_Char()
-{
-    InitDefaults();
-    DisplayName = "Recruit Character";
-    Description =
-        "Recruiting characters to your cause is extremely important, because real power exists "
-        "for those who hold the heart of the masses.";
-}
-
-bool Tactic_Recruit_Char::StartVignette() { return true; }
-
-bool Tactic_Recruit_Char::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
     return true;
 }

@@ -262,6 +262,23 @@ bool Tactic::HasSceneMarker(const Building* building, const std::string& marker)
     return !city->m_pCityMap->FindBuildingMarkers(building->Label3D, marker).empty();
 }
 
+std::map<const Character*, int32_t> Tactic::LatestUsesOnCharacters(const GameData& game, const PoliticalOrg* alliance,
+                                                                   const std::string& name)
+{
+    std::map<const Character*, int32_t> latest;
+    if (!alliance)
+        return latest;
+    for (const Character* c : game.Characters) {
+        if (!c || c->Allegiance != alliance)
+            continue;
+        const TargetDays& days = UseRecord(*c).lastOnCharacter;
+        // Keys sort by name first: the entries of one name lie together.
+        for (auto it = days.lower_bound({name, nullptr}); it != days.end() && it->first.first == name; ++it)
+            NoteLatest(latest, static_cast<const Character*>(it->first.second), it->second);
+    }
+    return latest;
+}
+
 // ---------------------------------------------------------------- responses
 
 void Tactic::RegimeRespond()
