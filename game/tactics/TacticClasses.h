@@ -29,17 +29,6 @@
         }                                                                          \
     }
 
-class Tactic_Canvass : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Canvass)
-};
-
-class Tactic_Comm_Upgrade : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Comm_Upgrade)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-};
-
 class Tactic_Confront : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Confront)
 
@@ -47,25 +36,6 @@ class Tactic_Confront : public Tactic {
     virtual bool StartVignette();
 
     int32_t TimeBonus = 0;
-};
-
-class Tactic_Craft_Message : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Craft_Message)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t m_messageQuality = 0;  // not saved
-    bool m_bLowIdle = true;
-};
-
-class Tactic_Dramatize : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Dramatize)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool bFearHit = false;
 };
 
 class Tactic_Fraternize : public Tactic {
@@ -82,15 +52,6 @@ class Tactic_Infiltrate : public Tactic {
 
     // Starts the tactic's city scene.
     virtual bool StartVignette();
-};
-
-class Tactic_Literature : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Literature)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool bPolicyHit = false;
 };
 
 class Tactic_Meet_With : public Tactic {
@@ -131,16 +92,6 @@ class Tactic_Picket : public Tactic {
     bool bEconHit = false;
 };
 
-class Tactic_Poll : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Poll)
-};
-
-class Tactic_Publish_Newspaper : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Publish_Newspaper)
-
-    bool bRegimeHit = false;
-};
-
 class Tactic_Recruit_Char : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Recruit_Char)
 
@@ -172,3 +123,4 @@ class Tactic_Strike : public Tactic {
 #include "TacticsMassAction.h"
 #include "TacticsSymbols.h"
 #include "TacticsStrikes.h"
+#include "TacticsCommunication.h"
