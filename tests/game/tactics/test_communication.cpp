@@ -309,6 +309,23 @@ TEST_F(Communication, ANewspaperThatMissesItsRegimeGroupTakesTheSecondConsequenc
     EXPECT_EQ(t->m_consequenceTag, "HIT");
 }
 
+TEST_F(Communication, ASecondConsequenceMissingFromTheListKeepsTheTag)
+{
+    Tactic_Literature leaflets;
+    leaflets.bPolicyHit = true;
+    Tactic_Dramatize drama;
+    drama.bFearHit = true;
+    for (Tactic* t : std::initializer_list<Tactic*>{&leaflets, &drama}) {
+        t->SuccessConsequences = {"ONLY"};
+        t->m_consequenceTag = "kept";
+        t->ChooseConsequenceTag();
+        EXPECT_EQ(t->m_consequenceTag, "kept") << t->DisplayName;
+        t->SuccessConsequences = {"FIRST", "SECOND"};
+        t->ChooseConsequenceTag();
+        EXPECT_EQ(t->m_consequenceTag, "SECOND") << t->DisplayName;
+    }
+}
+
 // ---------------------------------------------------------------- Distribute Literature
 
 class Literature : public Communication {
