@@ -29,45 +29,6 @@
         }                                                                          \
     }
 
-class Tactic_Canvass : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Canvass)
-};
-
-class Tactic_Comm_Upgrade : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Comm_Upgrade)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-};
-
-class Tactic_Craft_Message : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Craft_Message)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t m_messageQuality = 0;  // not saved
-    bool m_bLowIdle = true;
-};
-
-class Tactic_Dramatize : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Dramatize)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool bFearHit = false;
-};
-
-class Tactic_Literature : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Literature)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool bPolicyHit = false;
-};
-
 class Tactic_Non_Coop_Campaign : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Non_Coop_Campaign)
 
@@ -97,16 +58,6 @@ class Tactic_Picket : public Tactic {
     bool bEconHit = false;
 };
 
-class Tactic_Poll : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Poll)
-};
-
-class Tactic_Publish_Newspaper : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Publish_Newspaper)
-
-    bool bRegimeHit = false;
-};
-
 class Tactic_Strike : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Strike)
 
@@ -132,3 +83,4 @@ class Tactic_Strike : public Tactic {
 #include "TacticsSymbols.h"
 #include "TacticsStrikes.h"
 #include "TacticsPersuasion.h"
+#include "TacticsCommunication.h"

@@ -6,100 +6,6 @@
 #include "TacticLinks.h"
 #include "ZQArchive.h"
 
-TACTIC_IMPLEMENT(Tactic_Canvass, 1)
-
-Tactic_Canvass::Tactic_Canvass()
-{
-    InitDefaults();
-    DisplayName = "Canvass";
-}
-
-bool Tactic_Canvass::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Comm_Upgrade, 1)
-
-Tactic_Comm_Upgrade::Tactic_Comm_Upgrade()
-{
-    InitDefaults();
-    DisplayName = "Upgrade Communications";
-}
-
-bool Tactic_Comm_Upgrade::StartVignette() { return true; }
-
-bool Tactic_Comm_Upgrade::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Craft_Message, 2)
-
-Tactic_Craft_Message::Tactic_Craft_Message()
-{
-    InitDefaults();
-    DisplayName = "Craft Message";
-    Description = "default";
-}
-
-bool Tactic_Craft_Message::StartVignette() { return true; }
-
-bool Tactic_Craft_Message::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &m_bLowIdle, "m_bLowIdle");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Dramatize, 1)
-
-Tactic_Dramatize::Tactic_Dramatize()
-{
-    InitDefaults();
-    DisplayName = "Dramatize";
-}
-
-bool Tactic_Dramatize::StartVignette() { return true; }
-
-bool Tactic_Dramatize::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeBool(ar, &bFearHit, "bFearHit");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Literature, 2)
-
-Tactic_Literature::Tactic_Literature()
-{
-    InitDefaults();
-    DisplayName = "Distribute Literature";
-    Description =
-        "Literature includes books, pamphlets, flyers, posters - any written material that is "
-        "distributed on a large scale. Take the political climate into account when deciding "
-        "whether to be covert or overt, what changes in policy you wish to encourage, and what "
-        "tone your message will take. ";
-}
-
-bool Tactic_Literature::StartVignette() { return true; }
-
-bool Tactic_Literature::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    if (ZQInVersion(zqVersion, 2))
-        SerializeBool(ar, &bPolicyHit, "bPolicyHit");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
 TACTIC_IMPLEMENT(Tactic_Non_Coop_Campaign, 2)
 
 Tactic_Non_Coop_Campaign::Tactic_Non_Coop_Campaign()
@@ -162,38 +68,6 @@ bool Tactic_Picket::Serialize(ZQArchive& ar)
         SerializeBool(ar, &bPolicyHit, "bPolicyHit");
     if (ZQInVersion(zqVersion, 2))
         SerializeBool(ar, &bEconHit, "bEconHit");
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Poll, 1)
-
-Tactic_Poll::Tactic_Poll()
-{
-    InitDefaults();
-    DisplayName = "Poll";
-}
-
-bool Tactic_Poll::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    ZQ_SERIALIZE_END(ar);
-    return true;
-}
-
-TACTIC_IMPLEMENT(Tactic_Publish_Newspaper, 1)
-
-Tactic_Publish_Newspaper::Tactic_Publish_Newspaper()
-{
-    InitDefaults();
-    DisplayName = "Publish Newspaper";
-    Description = "default";
-}
-
-bool Tactic_Publish_Newspaper::Serialize(ZQArchive& ar)
-{
-    ZQ_SERIALIZE_BEGIN(ar, Tactic);
-    SerializeBool(ar, &bRegimeHit, "bRegimeHit");
     ZQ_SERIALIZE_END(ar);
     return true;
 }
