@@ -193,6 +193,9 @@ public:
     std::string PickRandomReason() const;
     // Whether the building's tile in its city carries a scene marker of that name.
     bool HasSceneMarker(const Building* building, const std::string& marker) const;
+    // The regime's first steps against a tactic at the building: escalation
+    // on the first day, suppression, and its answer with the casualties.
+    void RespondAt(Building* building);
 
     // Identity and texts.
     std::string DisplayName;
