@@ -200,6 +200,9 @@ public:
     static std::map<const Character*, int32_t> LatestUsesOnCharacters(const GameData& game,
                                                                       const PoliticalOrg* alliance,
                                                                       const std::string& name);
+    // The regime's first steps against a tactic at the building: escalation
+    // on the first day, suppression, and its answer with the casualties.
+    void RespondAt(Building* building);
 
     // Identity and texts.
     std::string DisplayName;

@@ -100,14 +100,31 @@ bool IsMovementAlliance(const Tactic& tactic)
 
 namespace {
 
+model::ICityScenePlayer* ScenePlayerOf(const CityData* city)
+{
+    return city ? dynamic_cast<model::ICityScenePlayer*>(city->m_pCityMap) : nullptr;
+}
+
 // The scene player of the building's loaded city; null when there is none.
 model::ICityScenePlayer* ScenePlayerAt(const Tactic& tactic, const Building* building)
 {
     const GameData* game = tactic.my_GameData;
     if (!game || !building)
         return nullptr;
-    const CityData* city = game->FindCity(building->CityName);
-    return city ? dynamic_cast<model::ICityScenePlayer*>(city->m_pCityMap) : nullptr;
+    return ScenePlayerOf(game->FindCity(building->CityName));
+}
+
+bool StartWith(const Tactic& tactic, model::ICityScenePlayer* player, const model::SceneRequest& scene,
+               model::SceneHandle& handle)
+{
+    handle = 0;
+    if (!tactic.my_GameData || !tactic.my_GameData->bVignettesEnabled)
+        return false;
+    if (!player || !player->StartVignette(scene, handle)) {
+        handle = 0;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -115,15 +132,13 @@ model::ICityScenePlayer* ScenePlayerAt(const Tactic& tactic, const Building* bui
 bool StartScene(const Tactic& tactic, const Building* building, const model::SceneRequest& scene,
                 model::SceneHandle& handle)
 {
-    handle = 0;
-    if (!tactic.my_GameData || !tactic.my_GameData->bVignettesEnabled)
-        return false;
-    model::ICityScenePlayer* player = ScenePlayerAt(tactic, building);
-    if (!player || !player->StartVignette(scene, handle)) {
-        handle = 0;
-        return false;
-    }
-    return true;
+    return StartWith(tactic, ScenePlayerAt(tactic, building), scene, handle);
+}
+
+bool StartSceneInCity(const Tactic& tactic, const CityData* city, const model::SceneRequest& scene,
+                      model::SceneHandle& handle)
+{
+    return StartWith(tactic, ScenePlayerOf(city), scene, handle);
 }
 
 void StopScene(const Tactic& tactic, const Building* building, model::SceneHandle handle)

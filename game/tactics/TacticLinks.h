@@ -53,5 +53,8 @@ bool StartScene(const Tactic& tactic, const Building* building, const model::Sce
                 model::SceneHandle& handle);
 // Ends a scene started at the building; nothing for handle 0 or an unloaded city.
 void StopScene(const Tactic& tactic, const Building* building, model::SceneHandle handle);
+// Starts the scene in that loaded city, as StartScene does for a building's.
+bool StartSceneInCity(const Tactic& tactic, const CityData* city, const model::SceneRequest& scene,
+                      model::SceneHandle& handle);
 
 }  // namespace tactic_links

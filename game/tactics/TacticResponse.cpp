@@ -289,6 +289,18 @@ void Tactic::RegimeRespond()
     GameData* game = my_GameData;
     Group* group = my_SourceCharacter ? my_SourceCharacter->MemberOf : nullptr;
     AIController* ai = game ? game->RegimeAI : nullptr;
+    RespondAt(building);
+    if (DamageBuilding())
+        bTurnedViolent = true;
+    if (!bTurnedViolent && !bTacticSupressed && !bRegimeViolence && !bRegimeResponds && ai)
+        ai->RespondToProtest(building, group, Allocated_Manpower, false, DaysLeft);
+}
+
+void Tactic::RespondAt(Building* building)
+{
+    GameData* game = my_GameData;
+    Group* group = my_SourceCharacter ? my_SourceCharacter->MemberOf : nullptr;
+    AIController* ai = game ? game->RegimeAI : nullptr;
 
     if (bFirstDay) {
         if (ai)
@@ -319,10 +331,6 @@ void Tactic::RegimeRespond()
             }
         }
     }
-    if (DamageBuilding())
-        bTurnedViolent = true;
-    if (!bTurnedViolent && !bTacticSupressed && !bRegimeViolence && !bRegimeResponds && ai)
-        ai->RespondToProtest(building, group, Allocated_Manpower, false, DaysLeft);
 }
 
 bool Tactic::DamageBuilding()

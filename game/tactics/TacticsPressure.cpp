@@ -9,6 +9,7 @@
 
 #include "AIController.h"
 #include "Building.h"
+#include "CMessageSystem.h"
 #include "Character.h"
 #include "platform/crt/CrtRand.h"
 #include "GameData.h"
@@ -18,6 +19,7 @@
 #include "PoliticalOrg.h"
 #include "TacticLinks.h"
 #include "TacticRuleHelpers.h"
+#include "TacticsMassAction.h"
 #include "ZQArchive.h"
 
 using tactic_rules::Saturate;
@@ -367,6 +369,51 @@ int32_t pressure_rules::OppositionTrainingRating(const Group* g)
     else if (g->TrainingOppSupport > 4)
         f += 1;
     return std::clamp(f, -1, 1);
+}
+
+Group* pressure_rules::ActingGroup(const Tactic& t)
+{
+    if (t.my_Group)
+        return t.my_Group;
+    const Character* s = t.my_SourceCharacter;
+    return s ? (s->LeaderOf ? s->LeaderOf : s->MemberOf) : nullptr;
+}
+
+bool pressure_rules::HasNewsCrew(const GameData* game)
+{
+    if (!game)
+        return false;
+    for (const Group* g : game->Groups) {
+        if (g && (g->Category == 9 || (g->Category == 10 && g->bStateOwned)))
+            return true;
+    }
+    return false;
+}
+
+void pressure_rules::SetOutcomeSceneText(Tactic& t, model::SceneRequest& scene)
+{
+    if (t.VignetteSets.empty())
+        return;
+    t.SelectedOption = 0;
+    const VignetteSet& set = t.VignetteSets.front();
+    const std::string tag = mass_action::OutcomeTag(set, t.bSucceeded, t.bTacticSupressed, t.bRegimeViolence,
+                                                    t.bTurnedViolent, scene.lethalResponse);
+    CMessageSystem* messages = t.my_GameData ? t.my_GameData->Messages : nullptr;
+    scene.text = messages ? messages->ExpandVignetteText(tag, &t) : tag;
+}
+
+int32_t pressure_rules::ChooseBetween(AIController& ai, int64_t firstWeight, int64_t secondWeight)
+{
+    if (firstWeight <= 0 && secondWeight <= 0)
+        return -1;
+    if (secondWeight <= 0)
+        return 0;
+    if (firstWeight <= 0)
+        return 1;
+    ai.ClearCandidates();
+    ai.AddWeightedCandidate(0, Saturate(firstWeight));
+    ai.AddWeightedCandidate(1, Saturate(secondWeight));
+    return ai.PickWeighted() == 0 ? 0 : 1;
 }
 
 int32_t Tactic_Overload_Facilities::GetSkillFactor()

@@ -5,13 +5,30 @@
 
 #include <cstdint>
 
+#include <string>
+
+#include "ModelServices.h"
 #include "TacticClasses.h"
 
+class AIController;
+class GameData;
 class Group;
 
 namespace pressure_rules {
 // Training rating -1..1 of an acting group from its opposition training; 0 without one.
 int32_t OppositionTrainingRating(const Group* group);
+// The group a tactic acts for: the one its roll chose, else the source's
+// led group, else the group the source belongs to.
+Group* ActingGroup(const Tactic& tactic);
+// A news crew comes when the country has a media group, or state media.
+bool HasNewsCrew(const GameData* game);
+// The outcome text of the tactic's first scene record, expanded for the
+// tactic, into the scene; the scene keeps its text without a record.
+void SetOutcomeSceneText(Tactic& tactic, model::SceneRequest& scene);
+// The regime AI picked a place of each of two kinds, or none of a kind
+// (weight 0): a weighted pick between the two decides. 0 the first kind,
+// 1 the second, -1 neither.
+int32_t ChooseBetween(AIController& ai, int64_t firstWeight, int64_t secondWeight);
 }  // namespace pressure_rules
 
 class Tactic_Restrict_Movement : public Tactic {
@@ -51,6 +68,21 @@ class Tactic_Destroy_Property : public Tactic {
 class Tactic_Press_Conference : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Press_Conference)
 
+    void DailyExecute() override;
+    void OnStart() override;
+    void OnFinish() override;
+    bool TestSuccess() override;
+    bool IsValidSource(Character* source) override;
+    void SetTargetRegion(Region* region) override;
+    void SetTargetCity(CityData* city) override;
+    void SetTargetNeighborhood(Neighborhood* neighborhood) override;
+    bool IsIllegal() override;
+    int32_t GetTrainingFactor() override;
+    int32_t GetSkillFactor() override;
+    int32_t GetDifficulty() override;
+    bool GetHeadlineInfo(int32_t& broadcastClass, bool& urgent) override;
+    void ChooseConsequenceTag() override;
+
     bool bStateMediaReacted = false;  // not saved
 };
 
@@ -86,6 +118,20 @@ class Tactic_House_Arrest : public Tactic {
 
 class Tactic_Raid_Building : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Raid_Building)
+
+    void DailyExecute() override;
+    void OnFinish() override;
+    bool TestSuccess() override;
+    bool IsValidTarget(ZQSerializeBase* target, Character* source) override;
+    bool IsValidSource(Character* source) override;
+    int32_t GetAIDesirability() override;
+    int32_t GetDifficulty() override;
+    int32_t GetAIRisk(Character* source) override;
+    int32_t ChooseAITarget() override;
+    int32_t GetMinimumFocus() override;
+    bool GetHeadlineInfo(int32_t& broadcastClass, bool& urgent) override;
+    // The raid in the building's loaded city.
+    void PlayVignette();
 };
 
 class Tactic_Waste_Money : public Tactic {
@@ -103,7 +149,22 @@ class Tactic_Waste_Money : public Tactic {
 class Tactic_Ethnic_Cleansing : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Ethnic_Cleansing)
 
+    void DailyExecute() override;
+    void OnFinish() override;
+    bool TestSuccess() override;
+    bool IsValidTarget(ZQSerializeBase* target, Character* source) override;
+    bool IsValidSource(Character* source) override;
+    int32_t GetAIDesirability() override;
+    int32_t GetDifficulty() override;
+    void ChooseAIOption() override;
+    int32_t ChooseAITarget() override;
+    bool GetHeadlineInfo(int32_t& broadcastClass, bool& urgent) override;
+
     int32_t dayCount = 0;
+
+private:
+    Neighborhood* Place() const;
+    void LegitimacyLoss();
 };
 
 class Tactic_Lockout : public Tactic {
@@ -131,6 +192,16 @@ class Tactic_Lockout : public Tactic {
 class Tactic_Mass_Execution : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Mass_Execution)
 
+    void DailyExecute() override;
+    void OnFinish() override;
+    bool IsValidTarget(ZQSerializeBase* target, Character* source) override;
+    bool IsValidSource(Character* source) override;
+    int32_t GetAIDesirability() override;
+    bool GetHeadlineInfo(int32_t& broadcastClass, bool& urgent) override;
+    void ChooseConsequenceTag() override;
+    // The execution and its aftermath at an execution place of a loaded city.
+    void PlayVignette();
+
     bool bLegitHit = false;
 };
 
@@ -148,6 +219,20 @@ class Tactic_Mass_Release : public Tactic {
 
 class Tactic_Create_Website : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Create_Website)
+
+    void DailyExecute() override;
+    void OnStart() override;
+    void OnFinish() override;
+    bool TestSuccess() override;
+    bool GetClassFlag() override;
+    bool IsValidSource(Character* source) override;
+    bool IsIllegal() override;
+    int32_t GetSkillFactor() override;
+    int32_t GetAIDesirability() override;
+    int32_t GetDifficulty() override;
+    void ChooseAIOption() override;
+    bool GetHeadlineInfo(int32_t& broadcastClass, bool& urgent) override;
+    void ChooseConsequenceTag() override;
 
     int32_t dayCount = 0;
     bool bMediaHit = false;
@@ -174,12 +259,46 @@ class Tactic_Send_Letter : public Tactic {
 class Tactic_Attack_Insurgents : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Attack_Insurgents)
 
+    void DailyExecute() override;
+    void OnStart() override;
+    void OnFinish() override;
+    bool TestSuccess() override;
+    bool GetClassFlag() override;
+    bool IsValidTarget(ZQSerializeBase* target, Character* source) override;
+    bool IsValidSource(Character* source) override;
+    int32_t GetAIDesirability() override;
+    int32_t GetDifficulty() override;
+    int32_t ChooseAITarget() override;
+    bool GetHeadlineInfo(int32_t& broadcastClass, bool& urgent) override;
+    void ChooseConsequenceTag() override;
+    virtual bool StartVignette();
+    // The AI's score of a feature as a target; 0 for an invalid one.
+    int32_t TargetScore(Building* feature, Character* tasked);
+
     bool m_bLostPeople = false;
     bool m_bDestroyedBuilding = false;
 };
 
 class Tactic_Funeral : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Funeral)
+
+    void DailyExecute() override;
+    void OnStart() override;
+    void OnFinish() override;
+    bool TestSuccess() override;
+    bool GetClassFlag() override;
+    bool IsValidSource(Character* source) override;
+    void ComputeAllocation() override;
+    bool ShowsWarning() override;
+    int32_t GetTrainingFactor() override;
+    int32_t GetSkillFactor() override;
+    int32_t GetDifficulty() override;
+    // The regime answers where it guards a building of the neighbourhood.
+    void RegimeRespond() override;
+    bool GetHeadlineInfo(int32_t& broadcastClass, bool& urgent) override;
+    virtual bool StartVignette();
+    // The funeral and its aftermath at a building of the neighbourhood.
+    void PlayVignette();
 
     Character* corpse = nullptr;
 };

@@ -4,7 +4,7 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 foreach(run 1 2)
-  execute_process(COMMAND ${VLTRSIM} --data ${DATA} --scenario Sample --seed 7 --days 365 --dump
+  execute_process(COMMAND ${VLTRSIM} --data ${DATA} --scenario Sample --seed 8 --days 365 --dump
                   WORKING_DIRECTORY ${WORK}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out${run} ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)

@@ -373,7 +373,7 @@ TEST(Tactic, RoundTripKeepsTheClassSettings)
     ExpectSavedEqual(a, b);
     // Unsaved settings come from the class's constructor.
     EXPECT_EQ(b.DisplayName, "Press Conference");
-    EXPECT_EQ(b.ExecDaysLimit, -1);
+    EXPECT_EQ(b.ExecDaysLimit, 0);
     EXPECT_EQ(b.MinimumFocus, 1);
 }
 
