@@ -102,35 +102,6 @@ class Tactic_Meet_With : public Tactic {
     bool m_bLegitLoss = false;
 };
 
-class Tactic_Non_Coop_Campaign : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Non_Coop_Campaign)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t dayCount = 0;
-};
-
-class Tactic_Occupy_Building : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Occupy_Building)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t tacticDays = 0;
-};
-
-class Tactic_Picket : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Picket)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool bEndsEarly = false;
-    bool bPolicyHit = false;
-    bool bEconHit = false;
-};
-
 class Tactic_Poll : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Poll)
 };
@@ -148,19 +119,6 @@ class Tactic_Recruit_Char : public Tactic {
     virtual bool StartVignette();
 };
 
-class Tactic_Strike : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Strike)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t strikeDays = 0;  // not saved
-    bool bTravelDisrupt = false;
-    bool bPolicyHit = false;
-    bool bLegitHit = false;
-    bool bFearHit = false;
-};
-
 
 // Families whose classes live in their own files.
 #include "TacticsAlliance.h"
@@ -172,3 +130,4 @@ class Tactic_Strike : public Tactic {
 #include "TacticsMassAction.h"
 #include "TacticsSymbols.h"
 #include "TacticsStrikes.h"
+#include "TacticsOccupation.h"
