@@ -1,6 +1,8 @@
 // The non-cooperation campaign: tested once a week, it drains the regime's
 // treasury in a place (option 0) or raises a pillar group's denial (option 1)
 // or manpower modifier (option 2).
+#include "TacticsStrikes.h"
+
 #include <algorithm>
 
 #include "Building.h"
@@ -12,7 +14,6 @@
 #include "TacticRuleHelpers.h"
 #include "TacticsFamilyTerms.h"
 #include "TacticsPressure.h"
-#include "TacticsStrikes.h"
 #include "ZQArchive.h"
 
 using tactic_rules::Saturate;

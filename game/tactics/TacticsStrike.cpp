@@ -1,6 +1,8 @@
 // The strike: a group's workers out at a building for a week, longer, or in a
 // general strike that disrupts the building and wins over its neighbourhood
 // week by week; the penalties of a failed strike.
+#include "TacticsStrikes.h"
+
 #include <algorithm>
 
 #include "Building.h"
@@ -12,7 +14,6 @@
 #include "TacticRuleHelpers.h"
 #include "TacticsFamilyTerms.h"
 #include "TacticsPressure.h"
-#include "TacticsStrikes.h"
 #include "ZQArchive.h"
 #include "platform/crt/CrtRand.h"
 
