@@ -1,6 +1,6 @@
 // The tactic classes: one class per tactic, each named Tactic_ and the
-// tactic's name, registered under that name with its own version. Each adds
-// its own saved members behind the Tactic base in the file.
+// tactic's name, registered under that name with its own version; each
+// family's classes are declared in the family's own header, included below.
 #pragma once
 
 #include <cstdint>
@@ -29,49 +29,6 @@
         }                                                                          \
     }
 
-class Tactic_Non_Coop_Campaign : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Non_Coop_Campaign)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t dayCount = 0;
-};
-
-class Tactic_Occupy_Building : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Occupy_Building)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t tacticDays = 0;
-};
-
-class Tactic_Picket : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Picket)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    bool bEndsEarly = false;
-    bool bPolicyHit = false;
-    bool bEconHit = false;
-};
-
-class Tactic_Strike : public Tactic {
-    TACTIC_CLASS_FRAME(Tactic_Strike)
-
-    // Starts the tactic's city scene.
-    virtual bool StartVignette();
-
-    int32_t strikeDays = 0;  // not saved
-    bool bTravelDisrupt = false;
-    bool bPolicyHit = false;
-    bool bLegitHit = false;
-    bool bFearHit = false;
-};
-
-
 // Families whose classes live in their own files.
 #include "TacticsAlliance.h"
 #include "TacticsFunds.h"
@@ -84,3 +41,4 @@ class Tactic_Strike : public Tactic {
 #include "TacticsStrikes.h"
 #include "TacticsPersuasion.h"
 #include "TacticsCommunication.h"
+#include "TacticsOccupation.h"

@@ -505,8 +505,9 @@ TEST_F(TacticByNameTest, EvaluatingWithoutATacticUsesATemporaryOne)
     EXPECT_EQ(r.numDaysTravel, 4);
     std::unique_ptr<Tactic> reference(s.game.CreateTacticByDisplayName("Picket"));
     EXPECT_EQ(r.numDaysPersuasion, reference->GetPersuasionDays(nullptr));
-    EXPECT_EQ(r.numMoney, 0);
-    EXPECT_EQ(r.numPeople, 0);
+    // The picket adds a unit of money per preparation day, a person per execution day.
+    EXPECT_EQ(r.numMoney, reference->Cost_Money + 2);
+    EXPECT_EQ(r.numPeople, reference->Cost_Manpower + 3);
     EXPECT_EQ(s.game.TacticPrototypes.size(), prototypes);
     EXPECT_EQ(s.proto->TargetBuilding, nullptr);  // the prototype itself is not used
 }

@@ -19,6 +19,7 @@
 #include "Neighborhood.h"
 #include "PoliticalOrg.h"
 #include "Scenario.h"
+#include "SupportSet.h"
 #include "Tactic.h"
 #include "../model/FakeCity.h"
 #include "../model/WorldRecords.h"
@@ -228,5 +229,23 @@ public:
     PoliticalOrg* movement = nullptr;
     std::vector<std::unique_ptr<Tactic>> owned;  // tactics no character holds
 };
+
+// A holder's support set for the alliance (a group's, a character's or a
+// place's list), added when missing; legitimacy and money at their targets.
+inline SupportSet* SetSupport(std::vector<SupportSet*>& sets, const std::string& alliance, int32_t legitimacy,
+                              int32_t money = 0)
+{
+    SupportSet* set = nullptr;
+    for (SupportSet* s : sets)
+        set = s && s->Alliance == alliance ? s : set;
+    if (!set) {
+        set = new SupportSet();
+        set->Alliance = alliance;
+        sets.push_back(set);
+    }
+    set->SetSupport(model::kSupportLegitimacy, static_cast<float>(legitimacy));
+    set->SetSupport(model::kSupportMoney, static_cast<float>(money));
+    return set;
+}
 
 }  // namespace tactic_world
