@@ -24,6 +24,10 @@ bool NiNode::CheckLoadedDepth(NiStream& stream, NiAVObject* child) const
     for (const NiAVObject* object = this; object; object = object->GetParent())
         ++depth;
     const uint32_t budget = depth < NI_MAX_TREE_DEPTH ? NI_MAX_TREE_DEPTH - depth : 0;
+    // Files list parents before children, so the child has none yet.
+    const NiNode* childNode = CastIfNode(child);
+    if (budget >= 1 && (!childNode || childNode->m_kChildren.GetCount() == 0))
+        return true;
     std::vector<std::pair<const NiAVObject*, uint32_t>> pending{{child, 1}};
     while (!pending.empty()) {
         const auto [object, level] = pending.back();
