@@ -7,7 +7,7 @@
 
 #include "NiModules.h"
 #include "NiNode.h"
-#include "NiProperty.h"
+#include "NiRenderProperties.h"
 #include "NiRenderer.h"
 
 const NiTypeRecord NiAVObject::ms_RTTI("NiAVObject", &NiObjectNET::ms_RTTI);
@@ -197,8 +197,9 @@ void NiAVObject::PurgeRendererData(NiRenderer* renderer)
 {
     if (!renderer)
         return;
-    if (NiProperty* material = FindPropertyByType(NiProperty::MATERIAL))
-        renderer->PurgeMaterial(reinterpret_cast<NiMaterialProperty*>(material));
+    NiObject* material = NiObject::CastIfKindOf(&NiMaterialProperty::ms_RTTI, FindPropertyByType(NiProperty::MATERIAL));
+    if (material)
+        renderer->PurgeMaterial(static_cast<NiMaterialProperty*>(material));
 }
 
 void NiAVObject::MarkOldFileTree(NiAVObject* root)

@@ -6,6 +6,7 @@
 
 #include "FakeRenderer.h"
 #include "NiNode.h"
+#include "NiRenderProperties.h"
 #include "NiRefObject.h"
 #include "NifTestSupport.h"
 #include "SceneTestClasses.h"
@@ -212,7 +213,7 @@ TEST_F(SceneObjects, PurgeHandsTheMaterialsOfTheSubtreeToTheRenderer)
     fakes::RecordingRenderer renderer;
     NiPointer<NiNode> root = new NiNode;
     NiPointer<TestSceneLeaf> leaf = new TestSceneLeaf;
-    NiPointer<TestRenderProperty> material = new TestRenderProperty(NiProperty::MATERIAL);
+    NiPointer<NiMaterialProperty> material = new NiMaterialProperty;
     leaf->AttachProperty(new TestRenderProperty(NiProperty::ALPHA));
     leaf->AttachProperty(material);
     root->AddChildNode(leaf);
