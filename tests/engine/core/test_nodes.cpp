@@ -2,8 +2,10 @@
 // recursive update and bound passes, rigid updates, ApplyTransform, lookup,
 // clones, and node files (holes, loops, depth, link kinds, old names).
 #include <cmath>
+#include <functional>
 
 #include "NiNode.h"
+#include "NiRenderProperties.h"
 #include "NiRefObject.h"
 #include "NifTestSupport.h"
 #include "SceneTestClasses.h"
@@ -368,6 +370,92 @@ TEST_F(Nodes, CurrentFixtureLoadsAndSavesToTheSameBytes)
     root->UpdateAtTime(0.0f, false);
     EXPECT_FLOAT_EQ(leaf->GetWorldTranslate().y, 3.0f);
     EXPECT_FLOAT_EQ(root->GetWorldBound().m_fRadius, 2.0f);
+}
+
+// One row per shape of tree: it saves, loads back equivalent and saves to
+// the same bytes; its copy through the stream and its clone are equivalent.
+TEST_F(Nodes, SceneTreesRoundTrip)
+{
+    struct Row {
+        const char* m_pcName;
+        std::function<NiNode*()> m_kMake;
+    };
+    const std::vector<Row> rows = {
+        {"an empty node", [] { return new NiNode; }},
+        {"a node with holes",
+         [] {
+             NiNode* node = new NiNode;
+             node->ReplaceChildAt(1, Leaf({1, 0, 0}, 2));
+             node->ReplaceChildAt(4, new NiNode);
+             return node;
+         }},
+        {"a moved, turned, scaled and culled node",
+         [] {
+             NiNode* node = new NiNode;
+             node->SetTranslate(NiPoint3(1, -2, 3));
+             Matrix3x3 turn;
+             turn.RotationAboutX(0.25f);
+             node->SetRotate(turn);
+             node->SetScale(0.5f);
+             node->SetFlags(0xF3C1);
+             node->AssignName("moved");
+             return node;
+         }},
+        {"every property kind",
+         [] {
+             NiNode* node = new NiNode;
+             for (const char* kind :
+                  {"NiAlphaProperty", "NiDitherProperty", "NiFogProperty", "NiMaterialProperty",
+                   "NiRendererSpecificProperty", "NiShadeProperty", "NiSpecularProperty", "NiStencilProperty",
+                   "NiVertexColorProperty", "NiWireframeProperty", "NiZBufferProperty"}) {
+                 NiObject* property = NiStream::CreateObjectByClassName(kind);
+                 EXPECT_NE(property, nullptr) << kind;
+                 node->AttachProperty(static_cast<NiProperty*>(property));
+             }
+             return node;
+         }},
+        {"a property shared by two leaves and a collision object",
+         [] {
+             NiNode* node = new NiNode;
+             NiAlphaProperty* alpha = new NiAlphaProperty;
+             TestSceneLeaf* a = new TestSceneLeaf;
+             TestSceneLeaf* b = new TestSceneLeaf;
+             a->AttachProperty(alpha);
+             b->AttachProperty(new NiShadeProperty);
+             b->AttachProperty(alpha);
+             b->AssignCollisionObject(new TestCollisionObject);
+             node->AddChildNode(a);
+             node->AddChildNode(b);
+             return node;
+         }},
+        {"three levels",
+         [] {
+             NiNode* root = new NiNode;
+             NiNode* middle = new NiNode;
+             root->AddChildNode(middle);
+             middle->AddChildNode(new NiNode);
+             middle->AddChildNode(Leaf({}, 1, "leaf"));
+             return root;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.m_pcName);
+        NiPointer<NiNode> tree = row.m_kMake();
+        NiStream writer;
+        writer.AddTopObject(tree);
+        const std::vector<uint8_t> first = SaveToBytes(writer);
+        NiStream reader;
+        ASSERT_TRUE(LoadBytes(reader, first)) << reader.GetErrorText();
+        NiObject* loaded = reader.GetTopObjectAt(0);
+        EXPECT_TRUE(loaded->IsEquivalent(tree));
+        EXPECT_EQ(static_cast<NiNode*>(loaded)->GetFlags(), tree->GetFlags());
+        EXPECT_EQ(SaveToBytes(reader), first);
+        EXPECT_TRUE(NiObject::CopyViaStream(tree)->IsEquivalent(tree));
+        CloningContext context;
+        context.m_uiNameMode = CloningContext::NAME_COPY;
+        NiPointer<NiObject> clone = NiObject::CloneWithContext(tree, context);
+        EXPECT_TRUE(clone->IsEquivalent(tree));
+    }
 }
 
 TEST_F(Nodes, CollisionSwitchLoadsAsANode)
