@@ -86,16 +86,20 @@ TEST(Modules, ShutdownFreesTheRegistryAndTheNodePool)
 
 TEST(Modules, OldNamesShareTheCreateFunctionOfTheCurrentClass)
 {
+    // The real classes' declarations come back afterwards: later tests load
+    // nodes.
+    const NiStream::CreateFunction node = NiFindDeclaredCreateFunction("NiNode");
+    const NiStream::CreateFunction alpha = NiFindDeclaredCreateFunction("NiAlphaAccumulator");
     NiDeclareCreateFunction("NiNode", TestNode::CreateObject);
     NiDeclareCreateFunction("NiAlphaAccumulator", TestProperty::CreateObject);
     NiMainModuleStartup();
-    NiPointer<NiObject> node = NiStream::CreateObjectByClassName("NiCollisionSwitch");
+    NiPointer<NiObject> switchNode = NiStream::CreateObjectByClassName("NiCollisionSwitch");
     NiPointer<NiObject> accumulator = NiStream::CreateObjectByClassName("NiClusterAccumulator");
-    EXPECT_TRUE(NiObject::IsExactKind(&TestNode::ms_RTTI, node));
+    EXPECT_TRUE(NiObject::IsExactKind(&TestNode::ms_RTTI, switchNode));
     EXPECT_TRUE(NiObject::IsExactKind(&TestProperty::ms_RTTI, accumulator));
     NiMainModuleShutdown();
-    NiDeclareCreateFunction("NiNode", nullptr);
-    NiDeclareCreateFunction("NiAlphaAccumulator", nullptr);
+    NiDeclareCreateFunction("NiNode", node);
+    NiDeclareCreateFunction("NiAlphaAccumulator", alpha);
 }
 
 // Every name the main module registers, the class its create function
@@ -120,7 +124,7 @@ const ExpectedName kExpected[] = {
     {"NiCamera", "NiCamera", false},
     {"NiScreenSpaceCamera", "NiScreenSpaceCamera", false},
     {"NiClusterAccumulator", "NiAlphaAccumulator", false},
-    {"NiCollisionSwitch", "NiNode", false},
+    {"NiCollisionSwitch", "NiNode", true},
     {"NiColorExtraData", "NiColorExtraData", true},
     {"NiDefaultAVObjectPalette", "NiDefaultAVObjectPalette", false},
     {"NiDirectionalLight", "NiDirectionalLight", false},
@@ -135,7 +139,7 @@ const ExpectedName kExpected[] = {
     {"NiLines", "NiLines", false},
     {"NiLinesData", "NiLinesData", false},
     {"NiMaterialProperty", "NiMaterialProperty", true},
-    {"NiNode", "NiNode", false},
+    {"NiNode", "NiNode", true},
     {"NiPalette", "NiPalette", false},
     {"NiParticleMeshes", "NiParticleMeshes", false},
     {"NiParticleMeshesData", "NiParticleMeshesData", false},
