@@ -69,9 +69,8 @@ TEST(Clock, InstallingWhileOtherThreadsReadIsSafe)
         });
     }
     for (int i = 0; i < 200; ++i) {
-        platform::SetClock(&clock);
+        platform::ScopedClock installed(&clock);
         clock.AdvanceMicroseconds(10);
-        platform::SetClock(nullptr);
     }
     stop.store(true);
     for (auto& t : readers)

@@ -5,6 +5,7 @@
 
 #include "HtmlLog.h"
 #include "LogTestUtil.h"
+#include "tests/platform/FakeDebug.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(HtmlLog, PageBytesAfterZeroOneAndThreeLines)
 TEST(HtmlLog, FlagsChooseFileAndDebugger)
 {
     const auto path = LogPath("flags.html");
-    DebugCapture debug;
+    fakes::DebugOutput debug;
 
     // Never opened: the debugger only, and no file appears.
     HtmlLog fresh(path.c_str());
@@ -109,7 +110,7 @@ TEST(HtmlLog, LongLinesAreWrittenWhole)
 
 TEST(HtmlLog, FileProblemsAreSkipped)
 {
-    DebugCapture debug;
+    fakes::DebugOutput debug;
     // A folder that does not exist: the name is kept, the flags are not
     // changed.
     HtmlLog log;

@@ -8,6 +8,9 @@
 #include "Building.h"
 #include "ByteImage.h"
 #include "Character.h"
+#include "FakeCity.h"
+#include "FakeLoadingProgress.h"
+#include "FakeMessagePoster.h"
 #include "GameData.h"
 #include "GameDataFile.h"
 #include "Group.h"
@@ -168,23 +171,10 @@ TEST_F(GameDataTest, TacticPrototypesAndTheLog)
 
 TEST_F(GameDataTest, PrepareSaveStoresTheCityCameras)
 {
-    struct Cameras : model::ICityCameras {
-        const model::ICityGrid* with = nullptr;
-        bool GetCamera(const model::ICityGrid* city, model::CityCamera& c) const override
-        {
-            if (city != with)
-                return false;
-            c = {1.0f, 2.0f, 3.0f, 0.5f, -0.25f, 40.0f};
-            return true;
-        }
-    } cameras;
-    // Any non-null grid pointer stands for a loaded city map here.
-    auto* const grid = reinterpret_cast<model::ICityGrid*>(&cameras);
-    cameras.with = grid;
-
+    fakes::CityGrid grid("");
     GameData g;
     auto* mapped = new CityData();
-    mapped->m_pCityMap = grid;
+    mapped->m_pCityMap = &grid;
     auto* unmapped = new CityData();
     g.Cities = {mapped, unmapped};
 
@@ -192,9 +182,11 @@ TEST_F(GameDataTest, PrepareSaveStoresTheCityCameras)
     EXPECT_FALSE(g.m_bNewGame);
     EXPECT_FALSE(mapped->m_bCamSet);
 
-    model::SetCityCameras(&cameras);
-    g.PrepareSave();
-    model::SetCityCameras(nullptr);
+    {
+        fakes::CityCameras cameras;
+        cameras.cameras[&grid] = {1.0f, 2.0f, 3.0f, 0.5f, -0.25f, 40.0f};
+        g.PrepareSave();
+    }
     EXPECT_TRUE(mapped->m_bCamSet);
     EXPECT_FLOAT_EQ(mapped->m_fCamX, 1.0f);
     EXPECT_FLOAT_EQ(mapped->m_fCamPitch, -0.25f);
@@ -444,13 +436,14 @@ TEST_F(GameDataTest, DestroyingTheNewerGameAndRestoringTheOlder)
 
 TEST_F(GameDataTest, LoadingProgressHook)
 {
-    static std::vector<std::pair<int32_t, std::string>> reports;
-    reports.clear();
+    std::vector<std::pair<int32_t, std::string>> reports;
     GameData::ReportLoadingProgress(1, "");  // nothing installed: nothing happens
-    GameData::SetLoadingProgressHook([](int32_t code, const std::string& text) { reports.emplace_back(code, text); });
-    GameData::ReportLoadingProgress(1, "");
-    GameData::ReportLoadingProgress(2, "map");
-    GameData::SetLoadingProgressHook(nullptr);
+    {
+        fakes::LoadingProgress recorder;
+        GameData::ReportLoadingProgress(1, "");
+        GameData::ReportLoadingProgress(2, "map");
+        reports = recorder.reports;
+    }
     GameData::ReportLoadingProgress(3, "");
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1], (std::pair<int32_t, std::string>{2, "map"}));
@@ -577,23 +570,16 @@ TEST_F(GameDataTest, CulturalAttitudes)
 
 TEST_F(GameDataTest, MessagesGoToTheInstalledPoster)
 {
-    struct Recorder : model::IMessagePoster {
-        std::vector<std::string> tags;
-        void PostMessage(const std::string& tag, int32_t, void*) override { tags.push_back(tag); }
-        bool PostMessageNoHeadline(const std::string& tag, int32_t, void*, int32_t once, bool) override
-        {
-            tags.push_back(tag + "#" + std::to_string(once));
-            return true;
-        }
-    } recorder;
     GameData g;
     g.PostMessage("MAXMSG", 0, nullptr);  // no poster: nothing, no crash
     EXPECT_FALSE(g.PostMessageNoHeadline("NO LDR WARNING", 0, nullptr, 4, false));
-    model::SetMessagePoster(&recorder);
+    fakes::MessagePoster recorder;
     g.PostMessage("MAXMSG", 0, nullptr);
     EXPECT_TRUE(g.PostMessageNoHeadline("NO LDR WARNING", 0, nullptr, 4, false));
-    model::SetMessagePoster(nullptr);
-    EXPECT_EQ(recorder.tags, (std::vector<std::string>{"MAXMSG", "NO LDR WARNING#4"}));
+    EXPECT_EQ(recorder.Tags(), (std::vector<std::string>{"MAXMSG", "NO LDR WARNING"}));
+    ASSERT_EQ(recorder.posts.size(), 2u);
+    EXPECT_TRUE(recorder.posts[1].noHeadline);
+    EXPECT_EQ(recorder.posts[1].onceIndex, 4);
 }
 
 // ---------------------------------------------------------------------------

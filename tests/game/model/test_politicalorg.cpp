@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ByteImage.h"
+#include "FakeMessagePoster.h"
+#include "FakeTextureCache.h"
 #include "Character.h"
 #include "GameData.h"
 #include "Group.h"
@@ -18,55 +20,8 @@
 
 namespace {
 
-struct Post {
-    std::string tag;
-    int32_t kind = -1;
-    bool headline = true;
-    int32_t onceIndex = -1;
-    bool forceUrgent = false;
-};
+using fakes::Post;
 
-class RecordingPoster : public model::IMessagePoster {
-public:
-    RecordingPoster() { model::SetMessagePoster(this); }
-    ~RecordingPoster() override { model::SetMessagePoster(nullptr); }
-    void PostMessage(const std::string& tag, int32_t kind, void* target) override
-    {
-        posts.push_back({tag, kind, true, -1, false});
-        targets.push_back(target);
-    }
-    bool PostMessageNoHeadline(const std::string& tag, int32_t kind, void* target, int32_t onceIndex,
-                               bool forceUrgent) override
-    {
-        posts.push_back({tag, kind, false, onceIndex, forceUrgent});
-        targets.push_back(target);
-        return true;
-    }
-    std::vector<std::string> Tags() const
-    {
-        std::vector<std::string> out;
-        for (const Post& p : posts)
-            out.push_back(p.tag);
-        return out;
-    }
-    std::vector<Post> posts;
-    std::vector<void*> targets;
-};
-
-class RecordingTextures : public model::ITextureCache {
-public:
-    RecordingTextures() { model::SetTextureCache(this); }
-    ~RecordingTextures() override { model::SetTextureCache(nullptr); }
-    void* Acquire(const std::string& path) override
-    {
-        acquired.push_back(path);
-        return &handle;
-    }
-    void Release(const std::string& path) override { released.push_back(path); }
-    int handle = 0;
-    std::vector<std::string> acquired;
-    std::vector<std::string> released;
-};
 
 // A game with one alliance, owned by the game; left current until the test
 // ends.
@@ -119,7 +74,7 @@ protected:
 
     std::unique_ptr<GameData> game;
     PoliticalOrg* org = nullptr;
-    RecordingPoster poster;
+    fakes::MessagePoster poster;
 };
 
 // Distinct values for every saved member.
@@ -399,10 +354,10 @@ TEST_F(OrgTest, LeaderlessWarningEverySeventhDay)
         for (const Post& p : poster.posts) {
             if (p.tag == "NO LDR WARNING") {
                 warned.push_back(org->DaysWithoutLeader);
-                EXPECT_FALSE(p.headline);
+                EXPECT_TRUE(p.noHeadline);
                 EXPECT_EQ(p.kind, 0);
                 EXPECT_EQ(p.onceIndex, 4);
-                EXPECT_FALSE(p.forceUrgent);
+                EXPECT_FALSE(p.urgent);
             }
         }
     }
@@ -459,9 +414,9 @@ TEST_F(OrgTest, MonthlyMessageEffectiveness)
         if (c.tag) {
             ASSERT_EQ(poster.posts.size(), 1u);
             EXPECT_EQ(poster.posts[0].tag, c.tag);
-            EXPECT_TRUE(poster.posts[0].headline);
+            EXPECT_FALSE(poster.posts[0].noHeadline);
             EXPECT_EQ(poster.posts[0].kind, 0);
-            EXPECT_EQ(poster.targets[0], nullptr);
+            EXPECT_EQ(poster.posts[0].target, nullptr);
         } else {
             EXPECT_TRUE(poster.posts.empty());
         }
@@ -536,7 +491,7 @@ TEST_F(OrgTest, InactivityLowersEnthusiasm)
 
 TEST(PoliticalOrg, DailyUpdateWithoutAGameDoesNothing)
 {
-    RecordingPoster poster;
+    fakes::MessagePoster poster;
     PoliticalOrg o;
     o.Name = "Movement";
     o.MessageEffectiveness = 4;
@@ -732,59 +687,57 @@ TEST(PoliticalOrg, PicturesAreLoadedInTheGameOnly)
 {
     const std::vector<uint8_t> body = OrgImage(8);
     {
-        RecordingTextures textures;
+        fakes::TextureCache textures;
         {
             PoliticalOrg o;
             ASSERT_TRUE(bytes::LoadBody(o, body));
-            EXPECT_EQ(textures.acquired, (std::vector<std::string>{"big.tga", "medium.tga", "small.tga", "tiny.tga",
+            EXPECT_EQ(textures.Acquired(), (std::vector<std::string>{"big.tga", "medium.tga", "small.tga", "tiny.tga",
                                                                    "graffiti.tga"}));
-            EXPECT_EQ(o.ImageTexture, &textures.handle);
-            EXPECT_EQ(o.ImageTextureGraffiti, &textures.handle);
+            EXPECT_EQ(o.ImageTexture, textures.Handle("big.tga"));
+            EXPECT_EQ(o.ImageTextureGraffiti, textures.Handle("graffiti.tga"));
 
             // A second read gives back what the first one took, under the
             // names it took them by.
             o.ImageFilename = "changed.tga";
             ASSERT_TRUE(bytes::LoadBody(o, body));
-            EXPECT_EQ(textures.released, (std::vector<std::string>{"big.tga", "medium.tga", "small.tga", "tiny.tga",
+            EXPECT_EQ(textures.Released(), (std::vector<std::string>{"big.tga", "medium.tga", "small.tga", "tiny.tga",
                                                                    "graffiti.tga"}));
-            EXPECT_EQ(textures.acquired.size(), 10u);
-            textures.released.clear();
+            EXPECT_EQ(textures.Acquired().size(), 10u);
+            textures.log.clear();
         }
         // The destructor gives back what it holds.
-        EXPECT_EQ(textures.released, (std::vector<std::string>{"big.tga", "medium.tga", "small.tga", "tiny.tga",
+        EXPECT_EQ(textures.Released(), (std::vector<std::string>{"big.tga", "medium.tga", "small.tga", "tiny.tga",
                                                                "graffiti.tga"}));
 
         // Version 3 has no graffiti picture: an empty name asks for nothing.
-        textures.acquired.clear();
-        textures.released.clear();
+        textures.log.clear();
         {
             PoliticalOrg old;
             ASSERT_TRUE(bytes::LoadBody(old, OrgImage(3)));
-            EXPECT_EQ(textures.acquired,
+            EXPECT_EQ(textures.Acquired(),
                       (std::vector<std::string>{"big.tga", "medium.tga", "small.tga", "tiny.tga"}));
             EXPECT_EQ(old.ImageTextureGraffiti, nullptr);
         }
-        EXPECT_EQ(textures.released.size(), 4u);
+        EXPECT_EQ(textures.Released().size(), 4u);
 
         // Storing loads nothing.
-        textures.acquired.clear();
+        textures.log.clear();
         PoliticalOrg stored;
         FillFromValues(stored);
         bytes::StoreBody(stored);
-        EXPECT_TRUE(textures.acquired.empty());
+        EXPECT_TRUE(textures.Acquired().empty());
     }
     {
         // The editor keeps the names only.
-        RecordingTextures textures;
-        model::SetEditorFlavour(true);
+        fakes::TextureCache textures;
         {
+            fakes::EditorFlavour editor;
             PoliticalOrg o;
             ASSERT_TRUE(bytes::LoadBody(o, body));
             EXPECT_EQ(o.ImageFilename, "big.tga");
             EXPECT_EQ(o.ImageTexture, nullptr);
         }
-        model::SetEditorFlavour(false);
-        EXPECT_TRUE(textures.acquired.empty());
-        EXPECT_TRUE(textures.released.empty());
+        EXPECT_TRUE(textures.Acquired().empty());
+        EXPECT_TRUE(textures.Released().empty());
     }
 }

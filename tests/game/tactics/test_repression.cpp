@@ -140,8 +140,9 @@ TEST_F(Repression, ArrestDeathRollAndJail)
         arrest->DailyExecute();
         EXPECT_TRUE(arrest->bSucceeded);
         EXPECT_EQ(target->Status, c.status);
-        if (c.status == model::kStatusJail)
+        if (c.status == model::kStatusJail) {
             EXPECT_EQ(target->LocationName, "Central Jail");
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Tactic.h"
 #include "TacticClasses.h"
 #include "TacticTestUtil.h"
+#include "../model/FakeTextureCache.h"
 
 using tactic_test::Image;
 using tactic_test::LoadBody;
@@ -304,12 +305,6 @@ size_t FindText(const std::vector<uint8_t>& bytes, const std::string& text)
     return static_cast<size_t>(std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) - bytes.begin());
 }
 
-// Restores the game flavour however a test ends.
-struct EditorFlavour {
-    EditorFlavour() { model::SetEditorFlavour(true); }
-    ~EditorFlavour() { model::SetEditorFlavour(false); }
-};
-
 }  // namespace
 
 TEST(Tactic, ConstructorDefaults)
@@ -455,7 +450,7 @@ TEST(Tactic, EditorDropsCostsAndAllocationsOnRead)
     FillSaved(source);
     const std::vector<uint8_t> bytes = StoreBody(source);
 
-    EditorFlavour editor;
+    fakes::EditorFlavour editor;
     // Same bytes from the editor: the placeholder names are not written.
     EXPECT_EQ(StoreBody(source), bytes);
 
