@@ -1,3 +1,5 @@
+// The clock seam: the real clock, a virtual clock and installing it while
+// other threads read.
 #include "platform/win32/Clock.h"
 
 #include <gtest/gtest.h>

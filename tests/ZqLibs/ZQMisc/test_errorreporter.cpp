@@ -1,3 +1,5 @@
+// The error reporter: severities, the in-game panes, message boxes, the
+// queue and the exit it asks for.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

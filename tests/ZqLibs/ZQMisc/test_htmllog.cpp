@@ -1,3 +1,5 @@
+// The HTML log: its page bytes, file and debugger output, long lines, file
+// problems and two threads writing.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Character behaviour: status, skills, persuasion, support and the day.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Characters' policies: comparisons, moves toward a value or an alliance, key policies.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// The game record: defaults, reset, ownership, the current game, lookups,
+// and the saved forms of the game, its header and its wrapper.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -603,21 +605,21 @@ bytes::Image Body(int16_t v, const BodyOptions& o = {})
     bytes::Image img;
     img.Version(v);
     img.Bool(o.newGame).Str("T").Str("D");
-    if (v >= 12)
+    if (ZQInVersion(v, GameData::kVersionCountryName))
         img.Str("C");
     img.Str("Scenarios\\T\\");
     img.I32(0);         // alliances
     img.NullRecord();   // ActiveAlliance
     img.I32(0);         // characters
-    if (v >= 8)
+    if (ZQInVersion(v, GameData::kVersionSecondCharacters))
         img.I32(0);     // second character list
     img.I32(0);         // groups
-    if (v <= 16) {
+    if (ZQInVersion(v, 0, GameData::kLastVersionTacticObjects)) {
         img.I32(o.oldTacticCount);
         for (uint8_t b : o.oldTacticRecords)
             img.U8(b);
     }
-    if (v >= 17) {
+    if (ZQInVersion(v, GameData::kVersionAllowedTacticNames)) {
         img.I32(o.allowedCount);
         if (o.allowedCount == 2)
             img.Str("Arrest").Bool(true).Str("Bribe").Bool(false);
@@ -631,12 +633,12 @@ bytes::Image Body(int16_t v, const BodyOptions& o = {})
     img.I32(2).I32(1).I32(2);  // reserved ints 1
     img.I32(1).I32(3);         // reserved ints 2
     img.I32(1).Str("log");     // LogLines
-    if (v <= 12)
+    if (ZQInVersion(v, 0, GameData::kLastVersionNameCounts))
         img.I32(7).I32(8).I32(9);
     Date(img, 1, 4, 2006);
     Date(img, 5, 4, 2006);
     img.I32(4).Str("Player");
-    if (v >= 2)
+    if (ZQInVersion(v, GameData::kVersionDifficulty))
         img.I32(3);
     img.Str("Regime").Str("Movement").Str("map.ntl");
     img.I32(0).I32(0);                       // reserved ints 3, 4
@@ -654,25 +656,25 @@ bytes::Image Body(int16_t v, const BodyOptions& o = {})
     img.I32(0);        // media groups
     img.NullRecord();  // messages
     img.Bool(false).Bool(true).Bool(false).Bool(true).Bool(true);
-    if (v >= 9)
+    if (ZQInVersion(v, GameData::kVersionObjectives))
         img.I32(0);    // objectives
     img.I32(0);        // victory conditions
     img.I32(3).I32(4).I32(5).Str("Peso");
     img.Bool(true).Bool(false).Bool(true);
     img.I32(500).I32(0);
-    if (v >= 4)
+    if (ZQInVersion(v, GameData::kVersionPhases))
         img.I32(0);    // phases
-    if (v >= 5 && v <= 9)
+    if (ZQInVersion(v, GameData::kVersionCourseChoice, GameData::kLastVersionOldCourseTexts))
         img.I32(1).Str("t").Str("d");
-    if (v >= 10)
+    if (ZQInVersion(v, GameData::kVersionCoursesOfAction))
         img.I32(1).Str("coa").Str("cost").Str("response");
-    if (v >= 5)
+    if (ZQInVersion(v, GameData::kVersionCourseChoice))
         img.I32(0).Str("hold");
-    if (v >= 5 && v <= 9)
+    if (ZQInVersion(v, GameData::kVersionCourseChoice, GameData::kLastVersionOldCourseTexts))
         img.Str("dummy");
-    if (v >= 6)
+    if (ZQInVersion(v, GameData::kVersionVision))
         img.Str("vision").I32(0);
-    if (v <= 15) {
+    if (ZQInVersion(v, 0, GameData::kLastVersionThermometer)) {
         img.Version(1);
         for (int i = 0; i < 108; ++i)
             img.Str("x");
@@ -681,22 +683,22 @@ bytes::Image Body(int16_t v, const BodyOptions& o = {})
     }
     img.I32(1).I32(5).I32(1).I32(9).I32(5);  // advisor weights, candidates, total
     img.Bool(false);
-    if (v >= 18)
+    if (ZQInVersion(v, GameData::kVersionReasonForEnding))
         img.Str("reason");
     img.F32(0.5f);
     img.I32(1).Str("TIMER").I32(10);
-    if (v >= 15)
+    if (ZQInVersion(v, GameData::kVersionRepeatingTimers))
         img.Bool(true);
     img.I32(1).Version(1).I32(-2).I32(-1).I32(0).I32(1).I32(2);  // one opinion pattern
-    if (v >= 3)
+    if (ZQInVersion(v, GameData::kVersionAIWeightColumn))
         img.Str("Hard");
-    if (v >= 7)
+    if (ZQInVersion(v, GameData::kVersionView))
         img.I32(2).I32(1);
-    if (v >= 11) {
+    if (ZQInVersion(v, GameData::kVersionStringTable)) {
         img.NullRecord();  // string table
         img.I32(1).I32(2).I32(10).Str("Arrest").Str("Capital");
     }
-    if (v >= 14) {
+    if (ZQInVersion(v, GameData::kVersionReserved)) {
         img.I32(1).Str("r");
         img.I32(1).U32(7);
     }

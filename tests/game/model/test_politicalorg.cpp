@@ -1,3 +1,5 @@
+// Alliances: policies, member groups, the day, messages, pictures and the
+// saved form at every version.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -94,18 +96,18 @@ bytes::Image OrgImage(int16_t version, const OrgValues& v = {})
     bytes::Image img;
     img.Version(version).Str(v.name).Str("Mvt").Str("MVT").Str("The movement");
     img.NullRecord();  // Leader
-    if (version >= 3)
+    if (ZQInVersion(version, PoliticalOrg::kVersionMostRecentlyKilled))
         img.NullRecord();  // MostRecentlyKilled
     img.Bool(false).Bool(true);
     img.I32(0);  // MemberGroups
-    if (version >= 7)
+    if (ZQInVersion(version, PoliticalOrg::kVersionDaysWithoutLeader))
         img.I32(v.daysWithoutLeader);
     for (int32_t x : v.ints)
         img.I32(x);
     img.I32(37);
     for (int i = 0; i < 37; ++i)
         img.I32(i % 11);
-    if (version >= 8) {
+    if (ZQInVersion(version, PoliticalOrg::kVersionSecondPolicies)) {
         img.I32(37);
         for (int i = 0; i < 37; ++i)
             img.I32(10 - i % 11);
@@ -113,20 +115,20 @@ bytes::Image OrgImage(int16_t version, const OrgValues& v = {})
     img.I32(37);
     for (int i = 0; i < 37; ++i)
         img.Bool(i % 5 == 0);
-    if (version >= 8) {
+    if (ZQInVersion(version, PoliticalOrg::kVersionSecondPolicies)) {
         img.I32(37);
         for (int i = 0; i < 37; ++i)
             img.Bool(i % 7 == 0);
     }
     img.NullRecord();  // pScenario
     img.Str("big.tga").Str("medium.tga").Str("small.tga").Str("tiny.tga");
-    if (version >= 4)
+    if (ZQInVersion(version, PoliticalOrg::kVersionGraffiti))
         img.Str("graffiti.tga");
-    if (version <= 4)
+    if (ZQInVersion(version, 0, PoliticalOrg::kLastVersionBuiGui))
         img.Bool(true);  // usingBuiGui
-    if (version >= 2)
+    if (ZQInVersion(version, PoliticalOrg::kVersionCollapseThreshold))
         img.I32(v.collapse);
-    if (version >= 6)
+    if (ZQInVersion(version, PoliticalOrg::kVersionEdited))
         img.Bool(true);  // edited
     img.NullRecord();    // my_GameData
     return img;
@@ -539,8 +541,8 @@ TEST(PoliticalOrg, OlderVersionsKeepDefaults)
         EXPECT_EQ(o.PolicyPreferences[12], 1);
         EXPECT_TRUE(o.KeyPolicies[35]);
         EXPECT_EQ(o.ImageFilenameTiny, "tiny.tga");
-        EXPECT_EQ(o.DaysWithoutLeader, version >= 7 ? 12 : 0);
-        if (version < 8) {
+        EXPECT_EQ(o.DaysWithoutLeader, ZQInVersion(version, PoliticalOrg::kVersionDaysWithoutLeader) ? 12 : 0);
+        if (!ZQInVersion(version, PoliticalOrg::kVersionSecondPolicies)) {
             EXPECT_EQ(o.PolicyPreferences2, std::vector<int32_t>(37, 5));
             EXPECT_EQ(o.KeyPolicies2, std::vector<uint8_t>(37, 0));
         } else {
@@ -549,10 +551,10 @@ TEST(PoliticalOrg, OlderVersionsKeepDefaults)
             EXPECT_TRUE(o.KeyPolicies2[14]);
             EXPECT_FALSE(o.KeyPolicies2[15]);
         }
-        EXPECT_EQ(o.ImageFilenameGraffiti, version >= 4 ? "graffiti.tga" : "");
-        EXPECT_EQ(o.usingBuiGui, version <= 4);
-        EXPECT_EQ(o.CollapseThreshold, version >= 2 ? 40 : 0);
-        EXPECT_EQ(o.edited, version >= 6);
+        EXPECT_EQ(o.ImageFilenameGraffiti, ZQInVersion(version, PoliticalOrg::kVersionGraffiti) ? "graffiti.tga" : "");
+        EXPECT_EQ(o.usingBuiGui, ZQInVersion(version, 0, PoliticalOrg::kLastVersionBuiGui));
+        EXPECT_EQ(o.CollapseThreshold, ZQInVersion(version, PoliticalOrg::kVersionCollapseThreshold) ? 40 : 0);
+        EXPECT_EQ(o.edited, ZQInVersion(version, PoliticalOrg::kVersionEdited));
         EXPECT_EQ(o.PolicyPreferences.size(), 37u);
         EXPECT_EQ(o.KeyPolicies2.size(), 37u);
     }

@@ -1,3 +1,5 @@
+// The saved-game file: round trips, the header alone, the scenario's CSV
+// form, and damaged or cut files.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
