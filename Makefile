@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 CCACHE := $(shell command -v ccache 2>/dev/null)
 CMAKE_LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 
-.PHONY: deps test run build-release bench fuzz clean
+.PHONY: deps test run build-release bench fuzz clean transcript
 
 # The sample scenario's folder under data/Scenarios/.
 SAMPLE_SCENARIO := Sample
@@ -42,6 +42,15 @@ build-release: deps
 # A game year of the sample scenario, headless, with its summary.
 run: build-release
 	build/release/tools/vltrsim/vltrsim --data data --scenario $(SAMPLE_SCENARIO) --seed 1 --days 365
+
+# Writes tests/data/transcript/sample_year.txt again: the sample year as the
+# vltrsim_transcript test runs it, with the test build's vltrsim.
+transcript: deps
+	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
+	cmake --build build/test -j $(JOBS) --target vltrsim
+	cmake -DVLTRSIM=$(CURDIR)/build/test/tools/vltrsim/vltrsim -DDATA=$(CURDIR)/data \
+	  -DWORK=$(CURDIR)/build/transcript -DTRANSCRIPT=$(CURDIR)/tests/data/transcript/sample_year.txt \
+	  -DUPDATE=ON -P tools/vltrsim/Transcript.cmake
 
 # The benchmarks' peer libraries, installed only for them.
 BENCH_PACKAGES := libfcl-dev

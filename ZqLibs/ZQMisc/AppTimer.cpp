@@ -1,3 +1,4 @@
+// The application timer: elapsed and per-frame seconds, pause and resume.
 #include "AppTimer.h"
 
 #include <atomic>

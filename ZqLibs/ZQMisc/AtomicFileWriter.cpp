@@ -1,3 +1,5 @@
+// Writing a user's file through a temporary file beside it, renamed over the
+// target only once every byte is written and flushed.
 #include "AtomicFileWriter.h"
 
 #include <dirent.h>

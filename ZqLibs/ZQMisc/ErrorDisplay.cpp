@@ -1,3 +1,4 @@
+// The engine's message-box hook and the error reporter's message-box object.
 #include "ErrorDisplay.h"
 
 #include <atomic>

@@ -1,3 +1,5 @@
+// The error reporter: its HTML log, message boxes, in-game panes and the
+// queue of reports shown later.
 #include "ErrorReporter.h"
 
 #include <atomic>

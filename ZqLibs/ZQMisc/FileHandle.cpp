@@ -1,3 +1,4 @@
+// File handles over a descriptor, and catalog entries read as files of their own.
 #include "FileHandle.h"
 
 #include <fcntl.h>

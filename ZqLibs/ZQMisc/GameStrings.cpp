@@ -1,3 +1,4 @@
+// The game's string table: created from "Strings.txt" at start-up, and its lookups.
 #include "GameStrings.h"
 
 #include "ZqStringTable.h"

@@ -1,3 +1,4 @@
+// The HTML log: each line written over the closing tags, which follow it again.
 #include "HtmlLog.h"
 
 #include <cstdarg>
@@ -39,7 +40,7 @@ std::string LocalTime(const char* format)
     return buffer;
 }
 
-// The page is stored with Windows line ends whatever the host, so the tail
+// The page is stored with CR LF line ends whatever the host, so the tail
 // is always the same 16 bytes.
 std::string WithCrLf(const std::string& text)
 {

@@ -1,3 +1,4 @@
+// The script library's "class": inherit, new, constructor and destructor chains.
 #include "LuaClass.h"
 
 #include <cstring>

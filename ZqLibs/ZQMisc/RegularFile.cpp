@@ -1,3 +1,4 @@
+// Opening regular files for reading; pipes, devices and folders are refused.
 #include "RegularFile.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// INI-style settings files: reading, lookups, changes and writing.
 #include "SettingsFile.h"
 
 #include <algorithm>

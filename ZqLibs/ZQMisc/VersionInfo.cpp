@@ -1,3 +1,4 @@
+// A program file's version information: numbers, texts and the standard strings.
 #include "VersionInfo.h"
 
 #include <atomic>

@@ -1,3 +1,5 @@
+// The archive's binary encoding: object records, values and the class cache,
+// storing and loading (the text and XML encodings are in ZQArchiveText.cpp).
 #include "ZQArchive.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The archive's object maps: object to id while storing, id to object while loading.
 #include "ZQArchiveMaps.h"
 
 void ZQStoreMap::Set(const ZQSerializeBase* object, int32_t id)

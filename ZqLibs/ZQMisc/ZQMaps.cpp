@@ -1,3 +1,4 @@
+// The small saved containers: integer and text keyed maps and the integer set.
 #include "ZQMaps.h"
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 
 #include "ZQArchive.h"
 
+// The maps write -1 as their version, as every file holds them; the set has only version 1.
 ZQ_IMPLEMENT_SERIAL(IntStrMap, ZQSerializeBase, -1)
 ZQ_IMPLEMENT_SERIAL(StrIntMap, ZQSerializeBase, -1)
 ZQ_IMPLEMENT_SERIAL(IntIntMap, ZQSerializeBase, -1)

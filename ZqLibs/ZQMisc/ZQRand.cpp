@@ -1,7 +1,9 @@
+// The saved pseudo-random generator and its reseeding guard.
 #include "ZQRand.h"
 
 #include "ZQArchive.h"
 
+// 1 is the only version.
 ZQ_IMPLEMENT_SERIAL(CZQRand, ZQSerializeBase, 1)
 
 void CZQRand::Reinit(uint32_t seed)

@@ -1,3 +1,5 @@
+// The root saved class, the version object, the class registry and the
+// serialiser frame (base class block, version, members block).
 #include "ZQSerialize.h"
 
 #include "ZQArchive.h"

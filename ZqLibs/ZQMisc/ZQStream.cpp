@@ -1,3 +1,5 @@
+// The archive's streams: disk files, whole files read into memory, and
+// streams over an open FileHandle.
 #include "ZQStream.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// The library's text type: storage, access, conversion, comparison, search,
+// editing and its saved form (formatting is in ZQStringFormat.cpp).
 #include "ZQString.h"
 
 #include <algorithm>
@@ -125,6 +127,7 @@ int32_t ExactCapacity(int64_t length) { return length > 0 ? static_cast<int32_t>
 
 const ZQClassInfo ZqStringAllocBase::s_classInfo = {"ZqStringAllocBase", static_cast<int32_t>(sizeof(ZqStringAllocBase)),
                                                     "ZQSerializeBase"};
+// 1 is the only version.
 ZQVersion ZqStringAllocBase::s_version(1);
 static RegisterSerializableClass s_registerString("ZqStringAllocBase", &ZqStringAllocBase::Create,
                                                   &ZqStringAllocBase::s_classInfo, &ZqStringAllocBase::s_version);

@@ -237,7 +237,7 @@ public:
     const ZqString& Tokenize(int32_t& position, const ZqStringAllocBase& set) const;
 
     // --- formatting -----------------------------------------------------------
-    // printf-style formatting as the original platform's C library: also
+    // printf-style formatting, with these additions to the C library's:
     // %I64d (64-bit), %hs / %S / %ls (narrow / 16-bit wide text), %C, and
     // the F, N and L prefixes. The buffer is sized from a length estimate of
     // the format (or the real length when that is larger). %n writes nothing.

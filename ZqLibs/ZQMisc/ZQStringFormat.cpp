@@ -1,9 +1,10 @@
 // printf-style formatting for ZqStringTemp.
 //
-// The format language is the original platform's C library's, which the C
-// library here does not share (it reads "%I64d" as a 64-wide field): each
-// conversion is parsed here and only the plain number is handed to snprintf,
-// always with a bound. The buffer of a formatted string is sized from a fixed
+// The format language has conversions and prefixes of its own (%I64d for
+// 64 bits, %hs, %S, %ls and %C for narrow and wide text, the F, N and L
+// prefixes) that the C library here reads otherwise (it takes "%I64d" as a
+// 64-wide field): each conversion is parsed here and only the plain number
+// is handed to snprintf, always with a bound. The buffer of a formatted string is sized from a fixed
 // length estimate of the format, because that size is saved with the string;
 // when the real text is longer (formats the estimate does not cover) the
 // buffer grows to the real length instead of being overrun.
@@ -439,7 +440,7 @@ void AppendNumber(std::string& out, const Spec& s, bool left, int64_t width, int
         AppendPrintf(out, fmt, static_cast<int>(width), value);
 }
 
-// The original platform writes at least three exponent digits.
+// Exponents are written with at least three digits ("1.500000e+003").
 void WidenExponent(std::string& t)
 {
     const size_t e = t.find_last_of("eE");

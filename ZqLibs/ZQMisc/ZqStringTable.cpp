@@ -1,8 +1,11 @@
+// Localised string tables: entries, tables, the table manager, their saved
+// form and reading them from CSV.
 #include "ZqStringTable.h"
 
 #include "CsvTable.h"
 #include "ZQArchive.h"
 
+// Each of these has only version 1.
 ZQ_IMPLEMENT_SERIAL(ZqStringLangPair, ZQSerializeBase, 1)
 ZQ_IMPLEMENT_SERIAL(ZqStringTableEntry, ZQSerializeBase, 1)
 ZQ_IMPLEMENT_SERIAL(ZqStringTable, ZQSerializeBase, 1)

@@ -1,3 +1,4 @@
+// The separating-axis rows of the box-box and box-triangle tests.
 #include "BoxAxes.h"
 
 #include <cmath>

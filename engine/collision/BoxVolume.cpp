@@ -1,3 +1,4 @@
+// The oriented box volume and the outward normals of its features.
 #include "BoxVolume.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The capsule volume.
 #include "CapsuleVolume.h"
 
 #include <memory>

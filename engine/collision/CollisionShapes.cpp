@@ -1,3 +1,4 @@
+// The value operations of the parametric shapes the distance routines measure.
 #include "CollisionShapes.h"
 
 #include "VectorOps.h"

@@ -1,3 +1,4 @@
+// The half-space volume.
 #include "HalfSpaceVolume.h"
 
 #include <memory>

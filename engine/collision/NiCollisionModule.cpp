@@ -1,3 +1,4 @@
+// The collision module's start-up and shutdown, and the tables they fill.
 #include "NiCollisionModule.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Oriented box values: fitting to points, comparison and their 60-byte stream form.
 #include "OrientedBox.h"
 
 #include "Matrix3x3.h"

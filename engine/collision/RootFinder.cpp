@@ -1,3 +1,4 @@
+// The first-contact search: a bracket by halving, then bisection.
 #include "RootFinder.h"
 
 #include <cmath>

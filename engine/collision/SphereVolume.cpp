@@ -1,3 +1,4 @@
+// The sphere volume.
 #include "SphereVolume.h"
 
 #include <cmath>

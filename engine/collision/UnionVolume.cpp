@@ -1,3 +1,4 @@
+// The union volume: its owned children and the child the last pair test touched.
 #include "UnionVolume.h"
 
 #include <memory>

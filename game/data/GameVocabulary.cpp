@@ -1,3 +1,5 @@
+// The game's fixed vocabulary: the texts and keys of the small numbers the
+// model stores, and the policy tables.
 #include "GameVocabulary.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// A building's state (disruption, destruction, repair, its groups), its look
+// in the city view, and its saved form.
 #include "Building.h"
 
 #include <algorithm>
@@ -14,6 +16,13 @@
 #include "SupportSet.h"
 #include "platform/crt/CrtRand.h"
 
+// 2 adds Confiscated.
+// 3 adds OriginalEconomicSig.
+// 4 adds m_resilience.
+// 5 drops usingBuiGui.
+// 6 changes nothing of the building's own.
+// 7 adds IsIndirectlyDisrupted.
+// National map features are saved with this serialiser and version.
 ZQ_IMPLEMENT_SERIAL(Building, ZQSerializeBase, 7)
 
 Building::Building() = default;
@@ -222,7 +231,7 @@ void Building::StopSmokeEffects()
 bool Building::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, ZQSerializeBase);
-    if (ZQInVersion(zqVersion, 4))
+    if (ZQInVersion(zqVersion, kVersionResilience))
         SerializeInt(ar, &m_resilience, "m_resilience");
     SerializeString(ar, &Name, "Name");
     SerializeString(ar, &Description, "Description");
@@ -234,7 +243,7 @@ bool Building::Serialize(ZQArchive& ar)
     SerializeString(ar, &GroupPresent, "GroupPresent");
     SerializeString(ar, &Location, "Location");
     SerializeInt(ar, &EconomicSig, "EconomicSig");
-    if (ZQInVersion(zqVersion, 3))
+    if (ZQInVersion(zqVersion, kVersionOriginalSig))
         SerializeInt(ar, &OriginalEconomicSig, "OriginalEconomicSig");
     SerializeInt(ar, &BuildingID, "BuildingID");
     SerializeBool(ar, &IsDisrupted, "IsDisrupted");
@@ -242,7 +251,7 @@ bool Building::Serialize(ZQArchive& ar)
     SerializeBool(ar, &bUnderAttack, "bUnderAttack");
     SerializeInt(ar, &ProtectionLevel, "ProtectionLevel");
     SerializeString(ar, &ImageFilename, "ImageFilename");
-    if (zqVersion <= 4)
+    if (ZQInVersion(zqVersion, 0, kLastVersionBuiGui))
         SerializeBool(ar, &usingBuiGui, "usingBuiGui");
     if (ar.IsLoading() && ar.IsOk())
         ImageTexture = m_image.Acquire(ImageFilename);
@@ -253,10 +262,10 @@ bool Building::Serialize(ZQArchive& ar)
     SerializeInt(ar, &DisruptionPenalty, "DisruptionPenalty");
     SerializeInt(ar, &maxPenalty, "maxPenalty");
     SerializePointer<PoliticalOrg>(ar, &DisruptingAlliance, "DisruptingAlliance");
-    if (ZQInVersion(zqVersion, 7))
+    if (ZQInVersion(zqVersion, kVersionIndirectDisruption))
         SerializeBool(ar, &IsIndirectlyDisrupted, "IsIndirectlyDisrupted");
     model::SerializeRefList<Group>(ar, PresentGroups, "PresentGroups");
-    if (ZQInVersion(zqVersion, 2))
+    if (ZQInVersion(zqVersion, kVersionConfiscated))
         SerializeBool(ar, &Confiscated, "Confiscated");
     SerializePointer<GameData>(ar, &my_GameData, "my_GameData");
     ZQ_SERIALIZE_END(ar);

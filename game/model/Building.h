@@ -22,6 +22,13 @@ class ICityGrid;
 
 class Building : public ZQSerializeBase {
     ZQ_DECLARE_SERIAL(Building)
+    // Versions of the saved form that more than one place tests (the ladder
+    // is above the registration in Building.cpp).
+    static constexpr int kVersionConfiscated = 2;
+    static constexpr int kVersionOriginalSig = 3;
+    static constexpr int kVersionResilience = 4;
+    static constexpr int kLastVersionBuiGui = 4;
+    static constexpr int kVersionIndirectDisruption = 7;
 
 public:
     // Categories the game tests.

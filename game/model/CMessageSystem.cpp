@@ -1,3 +1,4 @@
+// The message system: its templates, posting, reason texts and its saved form.
 #include "CMessageSystem.h"
 
 #include <algorithm>
@@ -20,6 +21,9 @@
 #include "ZQArchive.h"
 #include "platform/win32/Path.h"
 
+// 2 adds UrgentMessageWaiting.
+// 3 adds each message's MessageLocation.
+// 4 adds HaveBiggestCity.
 ZQ_IMPLEMENT_SERIAL(CMessageSystem, ZQSerializeBase, 4)
 
 namespace {
@@ -29,7 +33,10 @@ const std::string kSeparator = "-v2" + std::string(51, '-');
 
 // The least one message takes in a file: three ints, five (four before
 // version 3) string lengths, two bools and an int.
-int64_t MinMessageBytes(int version) { return 12 + (version >= 3 ? 20 : 16) + 2 + 4; }
+int64_t MinMessageBytes(int version)
+{
+    return 12 + (ZQInVersion(version, CMessageSystem::kVersionMessageLocation) ? 20 : 16) + 2 + 4;
+}
 
 // "Urgency" as atoi reads it: leading blanks, a sign, digits; 0 otherwise.
 int32_t CellToInt(const ZqString& cell)
@@ -480,17 +487,17 @@ bool CMessageSystem::Serialize(ZQArchive& ar)
     SerializeULong(ar, &targetId, "m_pTarget");
     if (loading)
         m_pTarget = nullptr;
-    if (ZQInVersion(zqVersion, 2))
+    if (ZQInVersion(zqVersion, kVersionUrgentWaiting))
         SerializeBool(ar, &UrgentMessageWaiting, "UrgentMessageWaiting");
     else if (loading)
         UrgentMessageWaiting = false;
-    if (ZQInVersion(zqVersion, 4))
+    if (ZQInVersion(zqVersion, kVersionBiggestCity))
         SerializeString(ar, &HaveBiggestCity, "HaveBiggestCity");
     else if (loading)
         HaveBiggestCity.clear();
     SerializePointer(ar, &my_GameData, "my_GameData");
 
-    const bool hasLocation = ZQInVersion(zqVersion, 3);
+    const bool hasLocation = ZQInVersion(zqVersion, kVersionMessageLocation);
     auto fields = [&ar, hasLocation](GameMessage& item) {
         SerializeInt(ar, &item.Date, "item.Date");
         SerializeInt(ar, &item.Reserved, "temp");

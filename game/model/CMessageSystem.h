@@ -43,6 +43,11 @@ struct GameMessage {
 
 class CMessageSystem : public ZQSerializeBase {
     ZQ_DECLARE_SERIAL(CMessageSystem)
+    // Versions of the saved form that more than one place tests (the ladder
+    // is above the registration in CMessageSystem.cpp).
+    static constexpr int kVersionUrgentWaiting = 2;
+    static constexpr int kVersionMessageLocation = 3;
+    static constexpr int kVersionBiggestCity = 4;
 
 public:
     // Which operation made a message.

@@ -1,3 +1,4 @@
+// The tactic the player is assembling: reset and its saved form.
 #include "CTacticUnderConstruction.h"
 
 #include "Building.h"
@@ -9,6 +10,8 @@
 #include "Tactic.h"
 #include "ZQArchive.h"
 
+// 2 changes nothing of its own.
+// 3 adds selectedOptionIndex.
 ZQ_IMPLEMENT_SERIAL(CTacticUnderConstruction, ZQSerializeBase, 3)
 
 CTacticUnderConstruction::CTacticUnderConstruction() { Reset(); }

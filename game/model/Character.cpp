@@ -1,3 +1,5 @@
+// A character's construction, copy, name parts and saved form (behaviour is
+// in CharacterBehaviour.cpp, policies in CharacterPolicy.cpp).
 #include "Character.h"
 
 #include <utility>
@@ -11,6 +13,11 @@
 #include "Tactic.h"
 #include "ZQArchive.h"
 
+// 2 adds DayKilled.
+// 3 adds CountryName.
+// 4 drops usingBuiGui.
+// 5 adds lockAllegiance.
+// 6 adds ArrestShieldDate.
 ZQ_IMPLEMENT_SERIAL(Character, ZQSerializeBase, 6)
 
 Character::Character() = default;
@@ -127,19 +134,19 @@ bool Character::Serialize(ZQArchive& ar)
     SerializeString(ar, &Name, "Name");
     SerializeString(ar, &Description, "Description");
     SerializeString(ar, &Title, "Title");
-    if (ZQInVersion(zqVersion, 3))
+    if (ZQInVersion(zqVersion, kVersionCountryName))
         SerializeString(ar, &CountryName, "CountryName");
     SerializeBool(ar, &Sex, "Sex");
     SerializeInt(ar, &Age, "Age");
     SerializeInt(ar, &Rank, "Rank");
     SerializeInt(ar, &Status, "Status");
     SerializePointer(ar, &Allegiance, "Allegiance");
-    if (ZQInVersion(zqVersion, 5))
+    if (ZQInVersion(zqVersion, kVersionLockAllegiance))
         SerializeBool(ar, &lockAllegiance, "lockAllegiance");
     SerializeString(ar, &LeadershipStyle, "LeadershipStyle");
     SerializeInt(ar, &Category, "count");
     SerializeString(ar, &FaceFilename, "FaceFilename");
-    if (ZQInVersion(zqVersion, 0, 3))
+    if (ZQInVersion(zqVersion, 0, kLastVersionBuiGui))
         SerializeBool(ar, &usingBuiGui, "usingBuiGui");
     if (loading && ar.IsOk())
         FaceTexture = m_faceTexture.Acquire(FaceFilename);
@@ -163,9 +170,9 @@ bool Character::Serialize(ZQArchive& ar)
     SerializeInt(ar, &StartingFear, "StartingFear");
     SerializeInt(ar, &CivicDuty, "CivicDuty");
     SerializeBool(ar, &bAwaitingTrial, "bAwaitingTrial");
-    if (ZQInVersion(zqVersion, 2))
+    if (ZQInVersion(zqVersion, kVersionDayKilled))
         SerializeInt(ar, &DayKilled, "DayKilled");
-    if (ZQInVersion(zqVersion, 6))
+    if (ZQInVersion(zqVersion, kVersionArrestShield))
         SerializeInt(ar, &ArrestShieldDate, "ArrestShieldDate");
 
     model::SerializeIntList(ar, PolicyPreferences, "item");

@@ -22,6 +22,13 @@ class Tactic;
 
 class Character : public ZQSerializeBase {
     ZQ_DECLARE_SERIAL(Character)
+    // Versions of the saved form that more than one place tests (the ladder
+    // is above the registration in Character.cpp).
+    static constexpr int kVersionDayKilled = 2;
+    static constexpr int kVersionCountryName = 3;
+    static constexpr int kLastVersionBuiGui = 3;
+    static constexpr int kVersionLockAllegiance = 5;
+    static constexpr int kVersionArrestShield = 6;
 
 public:
     Character();

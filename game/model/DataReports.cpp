@@ -1,3 +1,4 @@
+// Reports of problems in the data: to the game's log and the error reporter's queue.
 #include "DataReports.h"
 
 #include <mutex>

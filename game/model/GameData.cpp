@@ -1,3 +1,5 @@
+// The game's life cycle (reset, clear, ownership), the current game, lookups
+// and its saved form; the day, the start and saving are in GameData*.cpp.
 #include "GameData.h"
 
 #include <algorithm>
@@ -22,6 +24,23 @@
 #include "Tactic.h"
 #include "ZQArchive.h"
 
+// 2 adds DifficultyLevel.
+// 3 adds AIWeightColumn.
+// 4 adds Phases.
+// 5 adds ChosenCourseOfAction and RegimeCOA, with a list of titled texts and a text that 10 drops.
+// 6 adds VisionOfTomorrow and EstimateTexts.
+// 7 adds nView and nCurrentCity.
+// 8 adds SecondCharacters.
+// 9 adds Objectives.
+// 10 adds CoursesOfAction and drops the titled texts and the text of 5.
+// 11 adds stringTable and DifficultyChanges.
+// 12 adds CountryName.
+// 13 drops numMaleNames, numFemaleNames and numSurnames.
+// 14 adds m_reservedStrings and m_reservedNumbers.
+// 15 adds the event timers' repeatable flag.
+// 16 drops the thermometer.
+// 17 keeps the allowed tactics as names and flags instead of tactic objects.
+// 18 adds m_sReasonForEnding.
 ZQ_IMPLEMENT_SERIAL(GameData, ZQSerializeBase, 18)
 
 namespace {
@@ -613,7 +632,7 @@ bool GameData::Serialize(ZQArchive& ar)
     SerializeBool(ar, &m_bNewGame, "m_bNewGame");
     SerializeString(ar, &Title, "Title");
     SerializeString(ar, &Description, "Description");
-    if (ZQInVersion(zqVersion, 12))
+    if (ZQInVersion(zqVersion, kVersionCountryName))
         SerializeString(ar, &CountryName, "CountryName");
     {
         // A scenario file keeps the folder its reader derived, not the one
@@ -634,18 +653,18 @@ bool GameData::Serialize(ZQArchive& ar)
         }
     }
     SerializeRefList(ar, Characters, "Characters");
-    if (ZQInVersion(zqVersion, 8))
+    if (ZQInVersion(zqVersion, kVersionSecondCharacters))
         SerializeRefList(ar, SecondCharacters, "SecondCharacters");
     SerializeRefList(ar, Groups, "Groups");
 
     // Older files listed tactic objects for the allowed-tactics table.
     std::vector<Tactic*> oldTactics;
-    if (loading && ZQInVersion(zqVersion, 0, 16)) {
+    if (loading && ZQInVersion(zqVersion, 0, kLastVersionTacticObjects)) {
         SerializeRefList(ar, oldTactics, "AllowedTactics");
         for (const Tactic* t : oldTactics)
             AllowedTactics[t->DisplayName] = t->bAllowedInThisScenario;
     }
-    if (ZQInVersion(zqVersion, 17)) {
+    if (ZQInVersion(zqVersion, kVersionAllowedTacticNames)) {
         int32_t count = static_cast<int32_t>(AllowedTactics.size());
         SerializeInt(ar, &count, "count");
         if (!loading) {
@@ -681,7 +700,7 @@ bool GameData::Serialize(ZQArchive& ar)
     SerializeIntList(ar, m_reservedInts1, "m_reservedInts1");
     SerializeIntList(ar, m_reservedInts2, "m_reservedInts2");
     SerializeStringList(ar, LogLines, "LogLines");
-    if (ZQInVersion(zqVersion, 0, 12)) {
+    if (ZQInVersion(zqVersion, 0, kLastVersionNameCounts)) {
         SerializeInt(ar, &numMaleNames, "numMaleNames");
         SerializeInt(ar, &numFemaleNames, "numFemaleNames");
         SerializeInt(ar, &numSurnames, "numSurnames");
@@ -690,7 +709,7 @@ bool GameData::Serialize(ZQArchive& ar)
     CurrentDate.Serialize(ar);
     SerializeInt(ar, &DayCount, "DayCount");
     SerializeString(ar, &PlayerName, "PlayerName");
-    if (ZQInVersion(zqVersion, 2))
+    if (ZQInVersion(zqVersion, kVersionDifficulty))
         SerializeInt(ar, &DifficultyLevel, "count");
     SerializeString(ar, &RegimeName, "RegimeName");
     SerializeString(ar, &MovementName, "MovementName");
@@ -719,7 +738,7 @@ bool GameData::Serialize(ZQArchive& ar)
     SerializeBool(ar, &bLogSupportChanges, "bLogSupportChanges");
     SerializeBool(ar, &bLogPolicyChanges, "bLogPolicyChanges");
     SerializeBool(ar, &bEasymode, "bEasymode");
-    if (ZQInVersion(zqVersion, 9))
+    if (ZQInVersion(zqVersion, kVersionObjectives))
         SerializeRefList(ar, Objectives, "Objectives");
     SerializeRefList(ar, VictoryConditions, "VictoryConditions");
     SerializeInt(ar, &Inflation, "Inflation");
@@ -731,7 +750,7 @@ bool GameData::Serialize(ZQArchive& ar)
     SerializeBool(ar, &bCrushingResponse, "bCrushingResponse");
     SerializeInt(ar, &MaxDays, "MaxDays");
     SerializeInt(ar, &CurrentPhase, "CurrentPhase");
-    if (ZQInVersion(zqVersion, 4)) {
+    if (ZQInVersion(zqVersion, kVersionPhases)) {
         if (loading) {
             Seen seen;
             for (Phase* phase : Phases) {
@@ -742,7 +761,7 @@ bool GameData::Serialize(ZQArchive& ar)
         }
         SerializeRefList(ar, Phases, "Phases");
     }
-    if (loading && ZQInVersion(zqVersion, 5, 9)) {
+    if (loading && ZQInVersion(zqVersion, kVersionCourseChoice, kLastVersionOldCourseTexts)) {
         // A list of titled texts that later versions dropped.
         int32_t count = 0;
         SerializeInt(ar, &count, "count");
@@ -755,22 +774,22 @@ bool GameData::Serialize(ZQArchive& ar)
             }
         }
     }
-    if (ZQInVersion(zqVersion, 10)) {
+    if (ZQInVersion(zqVersion, kVersionCoursesOfAction)) {
         SerializeRecords(ar, CoursesOfAction, 12, [&ar](CourseOfAction& coa) {
             SerializeString(ar, &coa.name, "coa.name");
             SerializeString(ar, &coa.costAndBenefit, "coa.costAndBenefit");
             SerializeString(ar, &coa.regimeResponse, "coa.regimeResponse");
         });
     }
-    if (ZQInVersion(zqVersion, 5)) {
+    if (ZQInVersion(zqVersion, kVersionCourseChoice)) {
         SerializeInt(ar, &ChosenCourseOfAction, "ChosenCourseOfAction");
         SerializeString(ar, &RegimeCOA, "RegimeCOA");
     }
-    if (loading && ZQInVersion(zqVersion, 5, 9)) {
+    if (loading && ZQInVersion(zqVersion, kVersionCourseChoice, kLastVersionOldCourseTexts)) {
         std::string dummy;
         SerializeString(ar, &dummy, "dummy");
     }
-    if (ZQInVersion(zqVersion, 6)) {
+    if (ZQInVersion(zqVersion, kVersionVision)) {
         SerializeString(ar, &VisionOfTomorrow, "VisionOfTomorrow");
         SerializeRecords(ar, EstimateTexts, 4 * kNumEstimateTexts,
                          [&ar](std::array<std::string, kNumEstimateTexts>& texts) {
@@ -780,7 +799,7 @@ bool GameData::Serialize(ZQArchive& ar)
         if (loading && EstimateTexts.size() < PoliticalOrgs.size())
             EstimateTexts.resize(PoliticalOrgs.size());
     }
-    if (loading && ZQInVersion(zqVersion, 0, 15)) {
+    if (loading && ZQInVersion(zqVersion, 0, kLastVersionThermometer)) {
         thermometer.Serialize(ar);
         thermometer.FillDefaults();
     }
@@ -788,10 +807,10 @@ bool GameData::Serialize(ZQArchive& ar)
     SerializeIntList(ar, AdvisorCandidates, "AdvisorCandidates");
     SerializeInt(ar, &tableTotal, "tableTotal");
     SerializeBool(ar, &bGameEnd, "bGameEnd");
-    if (ZQInVersion(zqVersion, 18))
+    if (ZQInVersion(zqVersion, kVersionReasonForEnding))
         SerializeString(ar, &m_sReasonForEnding, "m_sReasonForEnding");
     SerializeFloat(ar, &VoteResult, "VoteResult");
-    const bool timersRepeat = ZQInVersion(zqVersion, 15);
+    const bool timersRepeat = ZQInVersion(zqVersion, kVersionRepeatingTimers);
     SerializeRecords(ar, EventTimers, timersRepeat ? 9 : 8, [&ar, timersRepeat](EventTimer& timer) {
         SerializeString(ar, &timer.Tag, "item.Tag");
         SerializeInt(ar, &timer.maxDays, "item.maxDays");
@@ -813,17 +832,17 @@ bool GameData::Serialize(ZQArchive& ar)
             }
         }
     }
-    if (ZQInVersion(zqVersion, 3))
+    if (ZQInVersion(zqVersion, kVersionAIWeightColumn))
         SerializeString(ar, &AIWeightColumn, "AIWeightColumn");
     if (loading)
         TacticUnderConstruction.Reset();  // never saved; a read game starts without one
     if (loading && ar.IsOk())
         ReloadAfterRead();
-    if (ZQInVersion(zqVersion, 7)) {
+    if (ZQInVersion(zqVersion, kVersionView)) {
         SerializeInt(ar, &nView, "nView");
         SerializeInt(ar, &nCurrentCity, "nCurrentCity");
     }
-    if (ZQInVersion(zqVersion, 11)) {
+    if (ZQInVersion(zqVersion, kVersionStringTable)) {
         SerializePointer(ar, &stringTable, "stringTable");
         SerializeRecords(ar, DifficultyChanges, 16, [&ar](DifficultyChange& change) {
             SerializeInt(ar, &change.payload, "item.payload");
@@ -832,7 +851,7 @@ bool GameData::Serialize(ZQArchive& ar)
             SerializeString(ar, &change.placename, "item.placename");
         });
     }
-    if (ZQInVersion(zqVersion, 14)) {
+    if (ZQInVersion(zqVersion, kVersionReserved)) {
         SerializeStringList(ar, m_reservedStrings, "m_reservedStrings");
         SerializeU32List(ar, m_reservedNumbers);
     }

@@ -72,6 +72,27 @@ struct EventTimer {
 
 class GameData : public ZQSerializeBase {
     ZQ_DECLARE_SERIAL(GameData)
+    // Versions of the saved form that more than one place tests (the ladder
+    // is above the registration in GameData.cpp).
+    static constexpr int kVersionDifficulty = 2;
+    static constexpr int kVersionAIWeightColumn = 3;
+    static constexpr int kVersionPhases = 4;
+    static constexpr int kVersionCourseChoice = 5;
+    static constexpr int kVersionVision = 6;
+    static constexpr int kVersionView = 7;
+    static constexpr int kVersionSecondCharacters = 8;
+    static constexpr int kVersionObjectives = 9;
+    static constexpr int kLastVersionOldCourseTexts = 9;
+    static constexpr int kVersionCoursesOfAction = 10;
+    static constexpr int kVersionStringTable = 11;
+    static constexpr int kVersionCountryName = 12;
+    static constexpr int kLastVersionNameCounts = 12;
+    static constexpr int kVersionReserved = 14;
+    static constexpr int kVersionRepeatingTimers = 15;
+    static constexpr int kLastVersionThermometer = 15;
+    static constexpr int kLastVersionTacticObjects = 16;
+    static constexpr int kVersionAllowedTacticNames = 17;
+    static constexpr int kVersionReasonForEnding = 18;
 
 public:
     static constexpr int kNumEstimateTexts = 6;  // per alliance: 0..3 strengths, 4..5 assumptions

@@ -1,3 +1,5 @@
+// The saved file's header, the wrapper of the game's record and the survey
+// opinion patterns.
 #include "GameDataFile.h"
 
 #include <algorithm>
@@ -9,7 +11,10 @@
 #include "Phase.h"
 #include "ZQArchive.h"
 
+// GameDataHeader: 2 changes nothing of its own.
+// 3 adds m_sReasonForEnding.
 ZQ_IMPLEMENT_SERIAL(GameDataHeader, ZQSerializeBase, 3)
+// GameDataSerialize and OpinionPattern: 1 is the only version.
 ZQ_IMPLEMENT_SERIAL(GameDataSerialize, ZQSerializeBase, 1)
 ZQ_IMPLEMENT_SERIAL(OpinionPattern, ZQSerializeBase, 1)
 

@@ -1,3 +1,4 @@
+// A group's construction, copy and saved form (behaviour is in GroupBehaviour.cpp).
 #include "Group.h"
 
 #include <unordered_set>
@@ -11,6 +12,11 @@
 #include "SupportSet.h"
 #include "ZQArchive.h"
 
+// 2 adds IsMassArrested, NumPeopleArrested and bLockedOut.
+// 3 adds CountryName.
+// 4 drops usingBuiGui.
+// 5 adds lockAllegiance.
+// 6 adds ModifierManpower.
 ZQ_IMPLEMENT_SERIAL(Group, ZQSerializeBase, 6)
 
 namespace {
@@ -121,7 +127,7 @@ bool Group::Serialize(ZQArchive& ar)
     SerializeString(ar, &ShortName, "ShortName");
     SerializeString(ar, &Acronym, "Acronym");
     SerializeString(ar, &Description, "Description");
-    if (ZQInVersion(zqVersion, 3))
+    if (ZQInVersion(zqVersion, kVersionCountryName))
         SerializeString(ar, &CountryName, "CountryName");
     SerializePointer(ar, &Leader, "Leader");
     SerializeInt(ar, &Category, "count");
@@ -135,7 +141,7 @@ bool Group::Serialize(ZQArchive& ar)
     SerializeInt(ar, &StartingMoney, "StartingMoney");
     SerializeInt(ar, &StartingRegimeBasePoints, "StartingRegimeBasePoints");
     SerializeBool(ar, &IsDomestic, "IsDomestic");
-    if (ZQInVersion(zqVersion, 2)) {
+    if (ZQInVersion(zqVersion, kVersionMassArrest)) {
         SerializeBool(ar, &IsMassArrested, "IsMassArrested");
         SerializeInt(ar, &NumPeopleArrested, "NumPeopleArrested");
     }
@@ -151,7 +157,7 @@ bool Group::Serialize(ZQArchive& ar)
     SerializeInt(ar, &StartingEnthusiasm, "StartingEnthusiasm");
     SerializeInt(ar, &StartingFear, "StartingFear");
     SerializeInt(ar, &ModifierDeny, "ModifierDeny");
-    if (ZQInVersion(zqVersion, 6))
+    if (ZQInVersion(zqVersion, kVersionManpowerModifier))
         SerializeInt(ar, &ModifierManpower, "ModifierManpower");
 
     model::SerializeIntList(ar, PolicyPreferences, "item");
@@ -169,7 +175,7 @@ bool Group::Serialize(ZQArchive& ar)
     SerializeInt(ar, &RegimeBase, "RegimeBase");
     SerializeInt(ar, &numDisruptions, "numDisruptions");
     SerializePointer(ar, &Allegiance, "Allegiance");
-    if (ZQInVersion(zqVersion, 5))
+    if (ZQInVersion(zqVersion, kVersionLockAllegiance))
         SerializeBool(ar, &lockAllegiance, "lockAllegiance");
     SerializePointer(ar, &my_GameData, "my_GameData");
     SerializeBool(ar, &bStateLicensed, "bStateLicensed");
@@ -182,11 +188,11 @@ bool Group::Serialize(ZQArchive& ar)
     if (loading)
         InfiltratedBy = UniqueAlliances(infiltrators);
 
-    if (ZQInVersion(zqVersion, 2))
+    if (ZQInVersion(zqVersion, kVersionMassArrest))
         SerializeBool(ar, &bLockedOut, "bLockedOut");
     SerializeString(ar, &ImageFilename, "ImageFilename");
     SerializeString(ar, &ImageFilenameSmall, "ImageFilenameSmall");
-    if (ZQInVersion(zqVersion, 0, 3))
+    if (ZQInVersion(zqVersion, 0, kLastVersionBuiGui))
         SerializeBool(ar, &usingBuiGui, "usingBuiGui");
 
     if (loading) {

@@ -21,6 +21,13 @@ class SupportSet;
 
 class Group : public ZQSerializeBase {
     ZQ_DECLARE_SERIAL(Group)
+    // Versions of the saved form that more than one place tests (the ladder
+    // is above the registration in Group.cpp).
+    static constexpr int kVersionMassArrest = 2;
+    static constexpr int kVersionCountryName = 3;
+    static constexpr int kLastVersionBuiGui = 3;
+    static constexpr int kVersionLockAllegiance = 5;
+    static constexpr int kVersionManpowerModifier = 6;
 
 public:
     Group();

@@ -1,3 +1,4 @@
+// The message system's debug log "messageDebug.log".
 #include "MessageDebugLog.h"
 
 #include "GameData.h"

@@ -1,3 +1,4 @@
+// Reason tags of tactics: the test each names and the text of its table row.
 #include "MessageReasons.h"
 
 #include <algorithm>

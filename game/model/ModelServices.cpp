@@ -1,3 +1,5 @@
+// The installed services the game-state records call (textures, city grids,
+// animations, the national map) and their accessors.
 #include "ModelServices.h"
 
 #include <atomic>

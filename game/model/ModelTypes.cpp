@@ -1,3 +1,4 @@
+// Helpers shared by the game-state records.
 #include "ModelTypes.h"
 
 namespace model {

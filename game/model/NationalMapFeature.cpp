@@ -1,3 +1,4 @@
+// A national-map feature's game-state side and its registration.
 #include "NationalMapFeature.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// Neighbourhoods and regions: support, enthusiasm and fear, elections,
+// graffiti, movement restrictions and their saved forms.
 #include "Neighborhood.h"
 
 #include <algorithm>
@@ -18,7 +20,13 @@
 #include "SupportSet.h"
 #include "platform/crt/CrtRand.h"
 
+// 2 adds m_bMovementRestricted and m_MvmtRestrModifier.
+// 3 adds m_RestrictedBy.
+// 4 adds DayOfLastGraffiti.
+// 5 adds Description.
+// 6 adds GraffitiedBy.
 ZQ_IMPLEMENT_SERIAL(Neighborhood, ZQSerializeBase, 6)
+// 1 is the only version of the region's own members.
 ZQ_IMPLEMENT_SERIAL(Region, Neighborhood, 1)
 
 namespace {
@@ -293,16 +301,16 @@ bool Neighborhood::Serialize(ZQArchive& ar)
     ZQ_SERIALIZE_BEGIN(ar, ZQSerializeBase);
     SerializeString(ar, &Name, "Name");
     SerializeString(ar, &CityName, "CityName");
-    if (ZQInVersion(zqVersion, 5))
+    if (ZQInVersion(zqVersion, kVersionDescription))
         SerializeString(ar, &Description, "Description");
     SerializeInt(ar, &ID, "ID");
     SerializeInt(ar, &Enthusiasm, "Enthusiasm");
     SerializeInt(ar, &Fear, "Fear");
     SerializeInt(ar, &StartingEnthusiasm, "StartingEnthusiasm");
     SerializeInt(ar, &StartingFear, "StartingFear");
-    if (ZQInVersion(zqVersion, 4))
+    if (ZQInVersion(zqVersion, kVersionGraffitiDay))
         SerializeInt(ar, &DayOfLastGraffiti, "DayOfLastGraffiti");
-    if (ZQInVersion(zqVersion, 6))
+    if (ZQInVersion(zqVersion, kVersionGraffitiedBy))
         SerializePointer<PoliticalOrg>(ar, &GraffitiedBy, "GraffitiedBy");
     SerializeInt(ar, &EconomicWellBeing, "EconomicWellBeing");
     SerializeInt(ar, &Health, "Health");
@@ -321,11 +329,11 @@ bool Neighborhood::Serialize(ZQArchive& ar)
     model::SerializeStringList(ar, CulturalLabels, "item");
     model::SerializeIntList(ar, CulturalLabelIndices, "item");
     SerializePointer<GameData>(ar, &my_GameData, "my_GameData");
-    if (ZQInVersion(zqVersion, 2)) {
+    if (ZQInVersion(zqVersion, kVersionMovementRestriction)) {
         SerializeBool(ar, &m_bMovementRestricted, "m_bMovementRestricted");
         SerializeInt(ar, &m_MvmtRestrModifier, "m_MvmtRestrModifier");
     }
-    if (ZQInVersion(zqVersion, 3))
+    if (ZQInVersion(zqVersion, kVersionRestrictedBy))
         SerializePointer<Group>(ar, &m_RestrictedBy, "m_RestrictedBy");
     ZQ_SERIALIZE_END(ar);
     return true;

@@ -21,6 +21,13 @@ class SupportSet;
 
 class Neighborhood : public ZQSerializeBase {
     ZQ_DECLARE_SERIAL(Neighborhood)
+    // Versions of the saved form that more than one place tests (the ladder
+    // is above the registration in Neighborhood.cpp).
+    static constexpr int kVersionMovementRestriction = 2;
+    static constexpr int kVersionRestrictedBy = 3;
+    static constexpr int kVersionGraffitiDay = 4;
+    static constexpr int kVersionDescription = 5;
+    static constexpr int kVersionGraffitiedBy = 6;
 
 public:
     Neighborhood();

@@ -1,11 +1,17 @@
+// Phases, objectives and victory conditions: their scripts and saved forms.
 #include "Phase.h"
 
 #include "ModelTypes.h"
 #include "ScriptHost.h"
 #include "ZQArchive.h"
 
+// Phase: 1 is the only version.
 ZQ_IMPLEMENT_SERIAL(Phase, ZQSerializeBase, 1)
+// Objective: 2 adds completedInPhase.
 ZQ_IMPLEMENT_SERIAL(Objective, ZQSerializeBase, 2)
+// VictoryCondition: 2 adds selectedAsVC.
+// 3 adds vcChanged.
+// 4 adds completedInPhase.
 // The class record names ZQSerializeBase: files hold it that way, so a
 // victory condition is not accepted where an objective is expected.
 ZQ_IMPLEMENT_SERIAL(VictoryCondition, ZQSerializeBase, 4)
@@ -92,7 +98,7 @@ bool Objective::Serialize(ZQArchive& ar)
     SerializeBool(ar, &completed, "completed");
     SerializeBool(ar, &objChanged, "objChanged");
     SerializeInt(ar, &phase, "phase");
-    if (ZQInVersion(zqVersion, 2))
+    if (ZQInVersion(zqVersion, kVersionCompletedInPhase))
         SerializeInt(ar, &completedInPhase, "completedInPhase");
     ZQ_SERIALIZE_END(ar);
     return true;
@@ -141,7 +147,7 @@ bool VictoryCondition::Serialize(ZQArchive& ar)
     // The objective's members are written here, in this class's own order.
     ZQ_SERIALIZE_BEGIN(ar, ZQSerializeBase);
     SerializeBool(ar, &selected, "selected");
-    if (ZQInVersion(zqVersion, 2))
+    if (ZQInVersion(zqVersion, kVersionSelectedAsVC))
         SerializeBool(ar, &selectedAsVC, "selectedAsVC");
     SerializeBool(ar, &completed, "completed");
     SerializeInt(ar, &playerPriority, "playerPriority");
@@ -156,9 +162,9 @@ bool VictoryCondition::Serialize(ZQArchive& ar)
     SerializeString(ar, &AchievementText, "AchievementText");
     SerializeString(ar, &CompletedMessage, "CompletedMessage");
     SerializeInt(ar, &phase, "phase");
-    if (ZQInVersion(zqVersion, 3))
+    if (ZQInVersion(zqVersion, kVersionChangedFlag))
         SerializeBool(ar, &vcChanged, "vcChanged");
-    if (ZQInVersion(zqVersion, 4))
+    if (ZQInVersion(zqVersion, kVersionCompletedInPhase))
         SerializeInt(ar, &completedInPhase, "completedInPhase");
     ZQ_SERIALIZE_END(ar);
     return true;

@@ -36,6 +36,9 @@ public:
 
 class Objective : public ZQSerializeBase {
     ZQ_DECLARE_SERIAL(Objective)
+    // Versions of the saved form that more than one place tests (the ladder
+    // is above the registration in Phase.cpp).
+    static constexpr int kVersionCompletedInPhase = 2;
 
 public:
     Objective();
@@ -81,6 +84,11 @@ protected:
 // objective's members itself, in its own order.
 class VictoryCondition : public Objective {
     ZQ_DECLARE_SERIAL(VictoryCondition)
+    // Versions of the saved form that more than one place tests (the ladder
+    // is above the registration in Phase.cpp).
+    static constexpr int kVersionSelectedAsVC = 2;
+    static constexpr int kVersionChangedFlag = 3;
+    static constexpr int kVersionCompletedInPhase = 4;
 
 public:
     VictoryCondition();

@@ -1,3 +1,4 @@
+// An alliance's policies, member groups, daily update, pictures and saved form.
 #include "PoliticalOrg.h"
 
 #include <algorithm>
@@ -11,6 +12,13 @@
 #include "Tactic.h"
 #include "ZQArchive.h"
 
+// 2 adds CollapseThreshold.
+// 3 adds MostRecentlyKilled.
+// 4 adds ImageFilenameGraffiti.
+// 5 drops usingBuiGui.
+// 6 adds edited.
+// 7 adds DaysWithoutLeader.
+// 8 adds the second policy lists (PolicyPreferences2, KeyPolicies2).
 ZQ_IMPLEMENT_SERIAL(PoliticalOrg, ZQSerializeBase, 8)
 
 namespace {
@@ -294,12 +302,12 @@ bool PoliticalOrg::Serialize(ZQArchive& ar)
     SerializeString(ar, &Acronym, "Acronym");
     SerializeString(ar, &Description, "Description");
     SerializePointer<Character>(ar, &Leader, "Leader");
-    if (ZQInVersion(zqVersion, 3))
+    if (ZQInVersion(zqVersion, kVersionMostRecentlyKilled))
         SerializePointer<Character>(ar, &MostRecentlyKilled, "MostRecentlyKilled");
     SerializeBool(ar, &IsGovernment, "IsGovernment");
     SerializeBool(ar, &IsPlayerControlled, "IsPlayerControlled");
     model::SerializeRefList<Group>(ar, MemberGroups, "MemberGroups");
-    if (ZQInVersion(zqVersion, 7))
+    if (ZQInVersion(zqVersion, kVersionDaysWithoutLeader))
         SerializeInt(ar, &DaysWithoutLeader, "DaysWithoutLeader");
     SerializeInt(ar, &Cohesion, "Cohesion");
     SerializeInt(ar, &GenPopInfluence, "GenPopInfluence");
@@ -319,21 +327,21 @@ bool PoliticalOrg::Serialize(ZQArchive& ar)
     SerializeInt(ar, &DecisionMakingStyle, "DecisionMakingStyle");
     SerializeInt(ar, &numViolentTactics, "numViolentTactics");
     model::SerializeIntList(ar, PolicyPreferences, "item");
-    if (ZQInVersion(zqVersion, 8))
+    if (ZQInVersion(zqVersion, kVersionSecondPolicies))
         model::SerializeIntList(ar, PolicyPreferences2, "item");
     model::SerializeBoolList(ar, KeyPolicies, "item");
-    if (ZQInVersion(zqVersion, 8))
+    if (ZQInVersion(zqVersion, kVersionSecondPolicies))
         model::SerializeBoolList(ar, KeyPolicies2, "item");
     SerializePointer<Scenario>(ar, &pScenario, "pScenario");
     SerializeString(ar, &ImageFilename, "ImageFilename");
     SerializeString(ar, &ImageFilenameMedium, "ImageFilenameMedium");
     SerializeString(ar, &ImageFilenameSmall, "ImageFilenameSmall");
     SerializeString(ar, &ImageFilenameTiny, "ImageFilenameTiny");
-    if (ZQInVersion(zqVersion, 4))
+    if (ZQInVersion(zqVersion, kVersionGraffiti))
         SerializeString(ar, &ImageFilenameGraffiti, "ImageFilenameGraffiti");
-    if (zqVersion <= 4)
+    if (ZQInVersion(zqVersion, 0, kLastVersionBuiGui))
         SerializeBool(ar, &usingBuiGui, "usingBuiGui");
-    if (ZQInVersion(zqVersion, 2))
+    if (ZQInVersion(zqVersion, kVersionCollapseThreshold))
         SerializeInt(ar, &CollapseThreshold, "CollapseThreshold");
     if (ar.IsLoading()) {
         // Whatever the file held, every policy index 0..36 stays addressable.
@@ -344,7 +352,7 @@ bool PoliticalOrg::Serialize(ZQArchive& ar)
         if (ar.IsOk())
             LoadTextures();
     }
-    if (ZQInVersion(zqVersion, 6))
+    if (ZQInVersion(zqVersion, kVersionEdited))
         SerializeBool(ar, &edited, "edited");
     SerializePointer<GameData>(ar, &my_GameData, "my_GameData");
     ZQ_SERIALIZE_END(ar);

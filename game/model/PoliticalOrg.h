@@ -18,6 +18,15 @@ class Scenario;
 
 class PoliticalOrg : public ZQSerializeBase {
     ZQ_DECLARE_SERIAL(PoliticalOrg)
+    // Versions of the saved form that more than one place tests (the ladder
+    // is above the registration in PoliticalOrg.cpp).
+    static constexpr int kVersionCollapseThreshold = 2;
+    static constexpr int kVersionMostRecentlyKilled = 3;
+    static constexpr int kVersionGraffiti = 4;
+    static constexpr int kLastVersionBuiGui = 4;
+    static constexpr int kVersionEdited = 6;
+    static constexpr int kVersionDaysWithoutLeader = 7;
+    static constexpr int kVersionSecondPolicies = 8;
 
 public:
     PoliticalOrg();

@@ -1,9 +1,16 @@
+// The scenario record and the city records: disruption and their saved forms.
 #include "Scenario.h"
 
 #include "InteractiveMapFeature.h"
 #include "PoliticalOrg.h"
 
+// Scenario: 2 adds Goals and Background.
 ZQ_IMPLEMENT_SERIAL(Scenario, ZQSerializeBase, 2)
+// CityData: 2 adds Location.
+// 3 adds the camera (m_bCamSet and its six values).
+// 4 adds Description.
+// 5 adds the disruption (IsDisrupted, DisruptionStartDate, DisruptingAlliance).
+// 6 adds m_uniqueIMFID.
 ZQ_IMPLEMENT_SERIAL(CityData, ZQSerializeBase, 6)
 
 bool Scenario::Serialize(ZQArchive& ar)

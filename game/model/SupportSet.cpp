@@ -1,3 +1,4 @@
+// Support sets and support changes: daily drift and their saved forms.
 #include "SupportSet.h"
 
 #include <cmath>
@@ -6,7 +7,9 @@
 #include "ModelTypes.h"
 #include "platform/crt/CrtRand.h"
 
+// SupportSet: 2 adds the targets (TargetIdeology, TargetMoney, TargetLegitimacy) and Chance.
 ZQ_IMPLEMENT_SERIAL(SupportSet, ZQSerializeBase, 2)
+// SupportChange: 2 adds NewValue and OldValue.
 ZQ_IMPLEMENT_SERIAL(SupportChange, ZQSerializeBase, 2)
 
 namespace {

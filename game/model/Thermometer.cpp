@@ -1,7 +1,9 @@
+// The word scales: lookups, defaults and their saved form.
 #include "Thermometer.h"
 
 #include <algorithm>
 
+// 1 is the only version.
 ZQ_IMPLEMENT_SERIAL(Thermometer, ZQSerializeBase, 1)
 
 namespace {

@@ -1,9 +1,11 @@
+// The game's calendar date: arithmetic, formatting and its saved form.
 #include "sDate.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 
+// 1 is the only version.
 ZQ_IMPLEMENT_SERIAL(sDate, ZQSerializeBase, 1)
 
 namespace {

@@ -1,3 +1,5 @@
+// What every script library function shares: report texts, the report,
+// reading arguments and pushing results.
 #include "ScriptConventions.h"
 
 #include <cctype>

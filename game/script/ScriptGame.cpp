@@ -1,3 +1,4 @@
+// The current game as the script host and library see it.
 #include "ScriptGame.h"
 
 #include <atomic>

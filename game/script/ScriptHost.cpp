@@ -1,3 +1,4 @@
+// The script host: one Lua state per script object, loading, calls and reports.
 #include "ScriptHost.h"
 
 #include <cstdio>

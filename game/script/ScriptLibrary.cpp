@@ -1,3 +1,4 @@
+// The script library "VLTR": its table of entries and their registration.
 #include "ScriptLibrary.h"
 
 #include "ScriptConventions.h"

@@ -1,9 +1,11 @@
+// The scenario's script variables and their saved form.
 #include "StringTable.h"
 
 #include <utility>
 
 #include "ZQArchive.h"
 
+// Files hold version 4; the reader reads every version alike (no member depends on it).
 ZQ_IMPLEMENT_SERIAL(StringTable, ZQSerializeBase, 4)
 
 namespace {

@@ -21,8 +21,12 @@
 #include "ZQArchive.h"
 #include "platform/crt/CrtRand.h"
 
-// 2 eligibleForBonusPolicyChange, DateOfLastFocusIncrease; 3 turnsSinceAIAction;
-// 5 the focus history; the candidate lists up to 5; 7 numberOfTimesRegimeHasReorganized.
+// 2 adds eligibleForBonusPolicyChange and DateOfLastFocusIncrease.
+// 3 adds turnsSinceAIAction.
+// 4 changes nothing of its own.
+// 5 adds the focus history.
+// 6 drops the candidate lists (a scratch table).
+// 7 adds numberOfTimesRegimeHasReorganized.
 ZQ_IMPLEMENT_SERIAL(AIController, ZQSerializeBase, 7)
 
 namespace {

@@ -9,6 +9,25 @@
 #include "TacticLinks.h"
 #include "ZQArchive.h"
 
+// 2 adds SuccessConsequences, FailureConsequences and m_consequenceTag.
+// 3 adds three unused flags (16 drops them).
+// 4 adds an unused number (18 drops it).
+// 5 adds bSucceededToday.
+// 6 adds the four headlines (RegimeFailHeadline and the rest).
+// 7 adds TargetBuilding.
+// 8 adds AIWeightMultiplier.
+// 9 adds policyAlreadyPicked.
+// 10 adds StartingDay, ExecStartingDay and EndingDay.
+// 11 adds bAllowedInThisScenario.
+// 12 adds GenFailReasons.
+// 13 adds three unused flags (16 drops them).
+// 14 adds an unused flag (16 drops it).
+// 15 adds an unused flag (16 drops it).
+// 16 drops the unused text, numbers and flags that every version up to 15 holds.
+// 17 adds VignetteSets.
+// 18 drops the two unused numbers after casnum.
+// 19 adds DayOne_Stub and DayOne_Text.
+// 20 adds two lethal-violence scenes to each vignette set.
 ZQ_IMPLEMENT_SERIAL(Tactic, ZQSerializeBase, 20)
 
 namespace {
@@ -24,7 +43,7 @@ void SerializeVignetteSet(ZQArchive& ar, VignetteSet& set, int version)
     SerializeString(ar, &set.regViolence, "item.regViolence");
     SerializeString(ar, &set.bothViolence, "item.bothViolence");
     SerializeString(ar, &set.mvmtviolence, "item.mvmtviolence");
-    if (ZQInVersion(version, 20)) {
+    if (ZQInVersion(version, Tactic::kVersionLethalVignettes)) {
         SerializeString(ar, &set.regLethalViolence, "item.regLethalViolence");
         SerializeString(ar, &set.bothLethalViolence, "item.bothLethalViolence");
     }
@@ -236,12 +255,12 @@ bool Tactic::Serialize(ZQArchive& ar)
     ZQ_SERIALIZE_BEGIN(ar, ZQSerializeBase);
     const int v = zqVersion;
 
-    if (ZQInVersion(v, -32768, 15)) {
+    if (ZQInVersion(v, -32768, kLastVersionUnused)) {
         std::string scratch;
         SerializeString(ar, &scratch, "dummyString");
     }
     SerializeString(ar, &Description, "Description");
-    if (ZQInVersion(v, -32768, 15))
+    if (ZQInVersion(v, -32768, kLastVersionUnused))
         SkipInt(ar);
     SerializeInt(ar, &OptimalLeadTime, "OptimalLeadTime");
     SerializeInt(ar, &TotalDays, "TotalDays");
@@ -252,13 +271,13 @@ bool Tactic::Serialize(ZQArchive& ar)
     SerializeInt(ar, &TravelDaysLeft, "TravelDaysLeft");
     SerializeInt(ar, &DateStarted, "DateStarted");
     SerializeInt(ar, &DateFinished, "DateFinished");
-    if (ZQInVersion(v, -32768, 15))
+    if (ZQInVersion(v, -32768, kLastVersionUnused))
         SkipBools(ar, 9);
 
     SerializeInt(ar, &TargetType, "count");
     tactic_links::SerializeRef(ar, &TargetCharacter, "TargetCharacter");
     tactic_links::SerializeRef(ar, &TargetGroup, "TargetGroup");
-    if (ZQInVersion(v, 7))
+    if (ZQInVersion(v, kVersionTargetBuilding))
         tactic_links::SerializeRef(ar, &TargetBuilding, "TargetBuilding");
     tactic_links::SerializeRef(ar, &TargetRegion, "TargetRegion");
     tactic_links::SerializeRef(ar, &TargetNeighborhood, "TargetNeighborhood");
@@ -281,15 +300,15 @@ bool Tactic::Serialize(ZQArchive& ar)
     SerializeInt(ar, &TargetPolicy, "count");
     SerializeBool(ar, &bIsEconTactic, "bIsEconTactic");
 
-    if (ZQInVersion(v, -32768, 15))
+    if (ZQInVersion(v, -32768, kLastVersionUnused))
         SkipBools(ar, 7);
-    if (ZQInVersion(v, 3, 15))
+    if (ZQInVersion(v, kVersionUnusedFlags3, kLastVersionUnused))
         SkipBools(ar, 3);
-    if (ZQInVersion(v, 13, 15))
+    if (ZQInVersion(v, kVersionUnusedFlags13, kLastVersionUnused))
         SkipBools(ar, 3);
-    if (ZQInVersion(v, 14, 15))
+    if (ZQInVersion(v, kVersionUnusedFlag14, kLastVersionUnused))
         SkipBools(ar, 1);
-    if (ZQInVersion(v, 15, 15))
+    if (ZQInVersion(v, kVersionUnusedFlag15, kLastVersionUnused))
         SkipBools(ar, 1);
 
     SerializeInt(ar, &SelectedOption, "SelectedOption");
@@ -297,13 +316,13 @@ bool Tactic::Serialize(ZQArchive& ar)
     model::SerializeStringList(ar, OptionDescriptions, "item");
     SerializeInt(ar, &SelectedLogOption, "SelectedLogOption");
     model::SerializeStringList(ar, LogOptions, "item");
-    if (ZQInVersion(v, 2)) {
+    if (ZQInVersion(v, kVersionConsequences)) {
         model::SerializeStringList(ar, SuccessConsequences, "item");
         model::SerializeStringList(ar, FailureConsequences, "item");
     }
-    if (ZQInVersion(v, 12))
+    if (ZQInVersion(v, kVersionFailReasons))
         model::SerializeStringList(ar, GenFailReasons, "item");
-    if (ZQInVersion(v, 2))
+    if (ZQInVersion(v, kVersionConsequences))
         SerializeString(ar, &m_consequenceTag, "m_consequenceTag");
 
     SerializeString(ar, &Success_Stub, "Success_Stub");
@@ -312,17 +331,17 @@ bool Tactic::Serialize(ZQArchive& ar)
     SerializeString(ar, &Failure_Text, "Failure_Text");
     SerializeString(ar, &PurposeText, "PurposeText");
     SerializeString(ar, &SloganText, "SloganText");
-    if (ZQInVersion(v, 19)) {
+    if (ZQInVersion(v, kVersionDayOne)) {
         SerializeString(ar, &DayOne_Stub, "DayOne_Stub");
         SerializeString(ar, &DayOne_Text, "DayOne_Text");
     }
     SerializeString(ar, &ReasonsText, "ReasonsText");
-    if (ZQInVersion(v, 17))
+    if (ZQInVersion(v, kVersionVignettes))
         SerializeVignetteSets(ar, VignetteSets, v);
 
     SerializeInt(ar, &numSuccesses, "numSuccesses");
     SerializeBool(ar, &bSucceeded, "bSucceeded");
-    if (ZQInVersion(v, 5))
+    if (ZQInVersion(v, kVersionSucceededToday))
         SerializeBool(ar, &bSucceededToday, "bSucceededToday");
     SerializeInt(ar, &PrepBonus, "PrepBonus");
     SerializeInt(ar, &AIPrepTime, "AIPrepTime");
@@ -330,7 +349,7 @@ bool Tactic::Serialize(ZQArchive& ar)
     tactic_links::SerializeRef(ar, &my_Group, "my_Group");
     tactic_links::SerializeRef(ar, &my_GameData, "my_GameData");
     tactic_links::SerializeRef(ar, &my_Alliance, "my_Alliance");
-    if (ZQInVersion(v, 11))
+    if (ZQInVersion(v, kVersionAllowedFlag))
         SerializeBool(ar, &bAllowedInThisScenario, "bAllowedInThisScenario");
     SerializeBool(ar, &bTacticSupressed, "bTacticSupressed");
     SerializeBool(ar, &bPotentialViolence, "bPotentialViolence");
@@ -340,9 +359,9 @@ bool Tactic::Serialize(ZQArchive& ar)
     SerializeBool(ar, &bAborted, "bAborted");
     SerializeBool(ar, &bDayOneMessagePlayed, "bDayOneMessagePlayed");
     SerializeInt(ar, &casnum, "casnum");
-    if (ZQInVersion(v, -32768, 17))
+    if (ZQInVersion(v, -32768, kLastVersionUnusedNumbers))
         SkipInt(ar);
-    if (ZQInVersion(v, 4, 17))
+    if (ZQInVersion(v, kVersionUnusedNumber, kLastVersionUnusedNumbers))
         SkipInt(ar);
 
     SerializeInt(ar, &Default_Prep, "Default_Prep");
@@ -356,23 +375,23 @@ bool Tactic::Serialize(ZQArchive& ar)
     SerializeInt(ar, &m_civicDuty, "m_civicDuty");
     SerializeInt(ar, &m_ambition, "m_ambition");
     SerializeInt(ar, &m_violenceUnwillingness, "m_violenceUnwillingness");
-    if (ZQInVersion(v, -32768, 15))
+    if (ZQInVersion(v, -32768, kLastVersionUnused))
         SkipInt(ar);
     SerializeInt(ar, &DefaultNumDays, "DefaultNumDays");
-    if (ZQInVersion(v, 10)) {
+    if (ZQInVersion(v, kVersionDays)) {
         SerializeInt(ar, &StartingDay, "StartingDay");
         SerializeInt(ar, &ExecStartingDay, "ExecStartingDay");
         SerializeInt(ar, &EndingDay, "EndingDay");
     }
-    if (ZQInVersion(v, 6)) {
+    if (ZQInVersion(v, kVersionHeadlines)) {
         SerializeString(ar, &RegimeFailHeadline, "RegimeFailHeadline");
         SerializeString(ar, &RegimeSucceedHeadline, "RegimeSucceedHeadline");
         SerializeString(ar, &MovementFailHeadline, "MovementFailHeadline");
         SerializeString(ar, &MovementSucceedHeadline, "MovementSucceedHeadline");
     }
-    if (ZQInVersion(v, 8))
+    if (ZQInVersion(v, kVersionAIWeight))
         SerializeFloat(ar, &AIWeightMultiplier, "AIWeightMultiplier");
-    if (ZQInVersion(v, 9))
+    if (ZQInVersion(v, kVersionPolicyPicked))
         SerializeBool(ar, &policyAlreadyPicked, "policyAlreadyPicked");
 
     ZQ_SERIALIZE_END(ar);

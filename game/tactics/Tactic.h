@@ -48,6 +48,27 @@ struct PlannerLink {
 
 class Tactic : public ZQSerializeBase {
     ZQ_DECLARE_SERIAL(Tactic)
+    // Versions of the saved form that more than one place tests (the ladder
+    // is above the registration in Tactic.cpp).
+    static constexpr int kVersionConsequences = 2;
+    static constexpr int kVersionUnusedFlags3 = 3;
+    static constexpr int kVersionUnusedNumber = 4;
+    static constexpr int kVersionSucceededToday = 5;
+    static constexpr int kVersionHeadlines = 6;
+    static constexpr int kVersionTargetBuilding = 7;
+    static constexpr int kVersionAIWeight = 8;
+    static constexpr int kVersionPolicyPicked = 9;
+    static constexpr int kVersionDays = 10;
+    static constexpr int kVersionAllowedFlag = 11;
+    static constexpr int kVersionFailReasons = 12;
+    static constexpr int kVersionUnusedFlags13 = 13;
+    static constexpr int kVersionUnusedFlag14 = 14;
+    static constexpr int kVersionUnusedFlag15 = 15;
+    static constexpr int kLastVersionUnused = 15;
+    static constexpr int kVersionVignettes = 17;
+    static constexpr int kLastVersionUnusedNumbers = 17;
+    static constexpr int kVersionDayOne = 19;
+    static constexpr int kVersionLethalVignettes = 20;
 
 public:
     Tactic();

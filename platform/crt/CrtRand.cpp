@@ -1,3 +1,4 @@
+// rand() and srand(): the classic formula, one state per thread.
 #include "platform/crt/CrtRand.h"
 
 #include <atomic>

@@ -19,7 +19,7 @@ public:
     uint32_t Milliseconds() override
     {
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
-        // Keep the low 32 bits: the millisecond clock wraps like the original.
+        // Keep the low 32 bits: the millisecond clock wraps at 2^32.
         return static_cast<uint32_t>(ms.count());
     }
 };

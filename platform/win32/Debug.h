@@ -25,8 +25,9 @@ constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-// Headless: logs the message to the debug output, records it and answers
-// IDOK at once. A real front end installs a handler that shows a dialog.
+// Headless: logs the message to the debug output, records it and answers at
+// once: IDYES when the buttons are yes/no or yes/no/cancel, IDOK otherwise.
+// A real front end installs a handler that shows a dialog.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
 namespace platform {

@@ -1,3 +1,5 @@
+// The clock seam: the real clock, a virtual clock and installing it while
+// other threads read.
 #include "platform/win32/Clock.h"
 
 #include <gtest/gtest.h>
@@ -69,9 +71,8 @@ TEST(Clock, InstallingWhileOtherThreadsReadIsSafe)
         });
     }
     for (int i = 0; i < 200; ++i) {
-        platform::SetClock(&clock);
+        platform::ScopedClock installed(&clock);
         clock.AdvanceMicroseconds(10);
-        platform::SetClock(nullptr);
     }
     stop.store(true);
     for (auto& t : readers)

@@ -1,3 +1,4 @@
+// rand() and srand(): the classic sequence, per-thread state and scripted draws.
 #include "platform/crt/CrtRand.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The debug seams: debug output, the headless message box and its answers,
+// assertion reports and process exit.
 #include "platform/win32/Debug.h"
 
 #include <gtest/gtest.h>
@@ -9,29 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "FakeDebug.h"
+
 namespace {
-
-// Collects debug output for the length of a test.
-class CapturedDebugOutput {
-public:
-    CapturedDebugOutput()
-    {
-        platform::SetDebugSink([this](const char* text) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_text += text;
-        });
-    }
-    ~CapturedDebugOutput() { platform::SetDebugSink({}); }
-    std::string Text()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_text;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::string m_text;
-};
 
 // Sets or clears VLTR_DEBUG_OUTPUT and puts the old value back.
 class DebugOutputVariable {
@@ -73,7 +55,7 @@ TEST(DebugOutput, SilentUnlessAskedThenStderrOrSink)
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "loud\n");
 
         // An installed sink takes the text instead.
-        CapturedDebugOutput sink;
+        fakes::DebugOutput sink;
         testing::internal::CaptureStderr();
         OutputDebugStringA("to sink");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -84,7 +66,7 @@ TEST(DebugOutput, SilentUnlessAskedThenStderrOrSink)
 TEST(MessageBox, HeadlessBoxLogsRecordsAndAnswersAtOnce)
 {
     platform::ClearRecordedMessageBoxes();
-    CapturedDebugOutput output;
+    fakes::DebugOutput output;
 
     EXPECT_EQ(MessageBoxA(nullptr, "Disk full", "Save", MB_OK | MB_ICONERROR), IDOK);
     EXPECT_EQ(MessageBoxA(nullptr, "Quit?", "Game", MB_YESNO), IDYES);
@@ -102,9 +84,11 @@ TEST(MessageBox, HeadlessBoxLogsRecordsAndAnswersAtOnce)
     EXPECT_NE(output.Text().find("Quit?"), std::string::npos);
 
     // A front end's handler replaces the headless box entirely.
-    platform::SetMessageBoxHandler([](const char*, const char*, UINT) { return IDNO; });
-    EXPECT_EQ(MessageBoxA(nullptr, "Quit?", "Game", MB_YESNO), IDNO);
-    platform::SetMessageBoxHandler({});
+    {
+        fakes::MessageBoxes frontEnd(IDNO);
+        EXPECT_EQ(MessageBoxA(nullptr, "Quit?", "Game", MB_YESNO), IDNO);
+        EXPECT_EQ(frontEnd.Texts(), std::vector<std::string>{"Quit?"});
+    }
     EXPECT_EQ(platform::RecordedMessageBoxes().size(), 4u);
 
     platform::ClearRecordedMessageBoxes();
@@ -114,7 +98,7 @@ TEST(MessageBox, HeadlessBoxLogsRecordsAndAnswersAtOnce)
 TEST(AssertReport, ReportsRecordsAndCarriesOn)
 {
     platform::ClearRecordedAsserts();
-    CapturedDebugOutput output;
+    fakes::DebugOutput output;
 
     int reached = 0;
     ZQ_ASSERT(1 + 1 == 2);
@@ -162,12 +146,10 @@ TEST(AssertReport, ManyThreadsMayReportAtOnce)
 
 TEST(ExitProcess, GoesThroughTheInstalledHandler)
 {
-    std::vector<int> codes;
-    platform::SetExitHandler([&](int code) { codes.push_back(code); });
+    fakes::ExitCalls exits;
     platform::ExitProcess(3);
     platform::ExitProcess(0);
-    platform::SetExitHandler({});
-    EXPECT_EQ(codes, (std::vector<int>{3, 0}));
+    EXPECT_EQ(exits.codes, (std::vector<int>{3, 0}));
 }
 
 TEST(ExitProcessDeathTest, WithoutHandlerTheProcessEnds)

@@ -1,3 +1,4 @@
+// Path splitting and joining, and finding files without regard to case.
 #include "platform/win32/Path.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Every registered saved class against the table of the game's saved classes:
+// its version, its base, and which subsystems are complete.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -41,13 +41,15 @@ constexpr int32_t kDifficulty = 3;
 constexpr size_t kMaxReportsShown = 12;
 
 const char* const kUsage =
-    "usage: vltrsim --data DIR (--scenario NAME | --load FILE) [--seed N] [--days N] [--save FILE] [--dump]\n"
+    "usage: vltrsim --data DIR (--scenario NAME | --load FILE) [--seed N] [--days N] [--save FILE] [--decisions]\n"
+    "               [--dump]\n"
     "  --data DIR       the data folder (holds Scenarios/)\n"
     "  --scenario NAME  the scenario folder Scenarios/NAME in its table form\n"
     "  --load FILE      a saved game or scenario file\n"
     "  --seed N         seed of the random generator (default 1)\n"
     "  --days N         days to play (default 0); play stops when the game ends\n"
     "  --save FILE      save the game afterwards\n"
+    "  --decisions      also print the regime AI's decisions\n"
     "  --dump           also print every message, the regime AI's decisions and the game's log\n";
 
 struct Options {
@@ -57,6 +59,7 @@ struct Options {
     std::string save;
     uint32_t seed = 1;
     int32_t days = 0;
+    bool decisions = false;
     bool dump = false;
 };
 
@@ -80,6 +83,11 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
         const std::string arg = argv[i];
         if (arg == "--dump") {
             o.dump = true;
+            o.decisions = true;
+            continue;
+        }
+        if (arg == "--decisions") {
+            o.decisions = true;
             continue;
         }
         if (arg == "--help" || arg == "-h") {
@@ -324,7 +332,7 @@ void PrintRegimeAI(const GameData& g, const Options& o)
         ++byName[d.tactic];
     for (const auto& [name, count] : byName)
         std::printf("  queued %s: %d\n", name.c_str(), count);
-    if (!o.dump)
+    if (!o.decisions)
         return;
     std::printf("AI decisions: %zu\n", ai->Decisions.size());
     for (const AIDecision& d : ai->Decisions)

@@ -1,3 +1,4 @@
+// A transport path's names, travel time and the temporary changes scripts make to it.
 #include "CTransportPath.h"
 
 #include "InteractiveMapFeature.h"

@@ -1,3 +1,5 @@
+// The class records of the national map's places and regions, which the
+// game state's pointers to them are checked against when a file is read.
 #include "InteractiveMapFeature.h"
 
 const ZQClassInfo CRegionData::s_classInfo = {"CRegionData", static_cast<int32_t>(sizeof(CRegionData)),

@@ -49,24 +49,3 @@ inline size_t CountOf(const std::string& text, const std::string& what)
     return count;
 }
 
-// Collects debugger output while alive.
-class DebugCapture {
-public:
-    DebugCapture()
-    {
-        platform::SetDebugSink([this](const char* text) {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_lines.emplace_back(text);
-        });
-    }
-    ~DebugCapture() { platform::SetDebugSink({}); }
-    std::vector<std::string> Lines()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<std::string> m_lines;
-};

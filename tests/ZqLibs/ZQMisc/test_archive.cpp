@@ -1,3 +1,5 @@
+// The binary archive: values and their golden bytes, object records and
+// hierarchies, versions, shared and forward pointers, damaged input.
 #include <gtest/gtest.h>
 
 #include <cstring>

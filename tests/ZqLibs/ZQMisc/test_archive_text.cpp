@@ -1,3 +1,5 @@
+// The archive's text and XML encodings: value lines, reading rules and
+// object graphs read back.
 #include <gtest/gtest.h>
 
 #include <sstream>

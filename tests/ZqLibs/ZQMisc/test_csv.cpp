@@ -1,3 +1,4 @@
+// The CSV table: parsing edge cases, dialects, real files, lookups and copies.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,14 +1,18 @@
+// The error reporter: severities, the in-game panes, message boxes, the
+// queue and the exit it asks for.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ErrorDisplay.h"
 #include "ErrorReporter.h"
 #include "LogTestUtil.h"
+#include "tests/platform/FakeDebug.h"
 
 namespace {
 
@@ -47,23 +51,22 @@ protected:
         platform::ClearRecordedMessageBoxes();
         events.clear();
         boxes.clear();
-        platform::SetExitHandler([this](int code) {
-            events.push_back("exit " + std::to_string(code));
-        });
-        // Boxes go to the headless back end; note when each one is shown
-        // and how many lines the log held then.
-        platform::SetMessageBoxHandler([this](const char* text, const char* caption, UINT type) {
+        exits.emplace();
+        exits->onExit = [this](int code) { events.push_back("exit " + std::to_string(code)); };
+        // Boxes are answered here; note when each one is shown and how many
+        // lines the log held then.
+        boxFake.emplace(IDOK);
+        boxFake->onShow = [this](const platform::MessageBoxRecord& box) {
             events.push_back("box " + std::to_string(LogLines()));
-            boxes.push_back(platform::MessageBoxRecord{text, caption, type});
-            return IDOK;
-        });
+            boxes.push_back(box);
+        };
     }
     void TearDown() override
     {
         SetInGamePanes(nullptr);
         SetMessageBoxHook(&DefaultMessageBoxHook);
-        platform::SetMessageBoxHandler({});
-        platform::SetExitHandler({});
+        boxFake.reset();
+        exits.reset();
     }
 
     size_t LogLines() const { return CountOf(ReadWholeFile(logPath), "<FONT COLOR= \"#000000\">"); }
@@ -73,6 +76,8 @@ protected:
     RecordingPanes panes;
     std::vector<std::string> events;
     std::vector<platform::MessageBoxRecord> boxes;
+    std::optional<fakes::ExitCalls> exits;
+    std::optional<fakes::MessageBoxes> boxFake;
 };
 
 }  // namespace
@@ -146,7 +151,7 @@ TEST_F(ErrorReporterTest, MessagesAreDataNotFormats)
 
 TEST_F(ErrorReporterTest, DefaultHookReachesTheHeadlessBoxAndNullHookShowsNothing)
 {
-    platform::SetMessageBoxHandler({});
+    boxFake.reset();  // to the headless back end
     reporter->Report("first", "Title", 1, 0, 0);
     auto recorded = platform::RecordedMessageBoxes();
     ASSERT_EQ(recorded.size(), 1u);

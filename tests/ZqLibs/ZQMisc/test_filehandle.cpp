@@ -1,3 +1,4 @@
+// File handles over disk files and catalog entries, and the path helpers.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

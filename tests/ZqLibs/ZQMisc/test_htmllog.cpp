@@ -1,3 +1,5 @@
+// The HTML log: its page bytes, file and debugger output, long lines, file
+// problems and two threads writing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,6 +7,7 @@
 
 #include "HtmlLog.h"
 #include "LogTestUtil.h"
+#include "tests/platform/FakeDebug.h"
 
 namespace {
 
@@ -55,7 +58,7 @@ TEST(HtmlLog, PageBytesAfterZeroOneAndThreeLines)
 TEST(HtmlLog, FlagsChooseFileAndDebugger)
 {
     const auto path = LogPath("flags.html");
-    DebugCapture debug;
+    fakes::DebugOutput debug;
 
     // Never opened: the debugger only, and no file appears.
     HtmlLog fresh(path.c_str());
@@ -109,7 +112,7 @@ TEST(HtmlLog, LongLinesAreWrittenWhole)
 
 TEST(HtmlLog, FileProblemsAreSkipped)
 {
-    DebugCapture debug;
+    fakes::DebugOutput debug;
     // A folder that does not exist: the name is kept, the flags are not
     // changed.
     HtmlLog log;

@@ -1,3 +1,5 @@
+// The script library's "class": registration, inheritance, new, and the
+// constructor and destructor order.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>

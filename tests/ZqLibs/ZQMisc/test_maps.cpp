@@ -1,3 +1,4 @@
+// The small saved containers: golden bytes, round trips and damaged counts.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The saved generator: known sequences, bounds, the reseed guard and its saved form.
 #include <gtest/gtest.h>
 
 #include "ArchiveTestUtil.h"

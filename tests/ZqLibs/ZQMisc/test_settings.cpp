@@ -1,3 +1,4 @@
+// Settings files: lines and tokens, sections, includes and failed loads.
 #include <gtest/gtest.h>
 
 #include <cstdint>

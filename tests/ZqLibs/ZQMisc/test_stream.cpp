@@ -1,3 +1,4 @@
+// The archive's file and memory streams: modes, opening, reading lines.
 #include <gtest/gtest.h>
 
 #include <cstring>

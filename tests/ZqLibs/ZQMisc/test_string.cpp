@@ -1,3 +1,4 @@
+// The text type's storage: capacity, copies, moves and appending.
 #include <gtest/gtest.h>
 
 #include <climits>

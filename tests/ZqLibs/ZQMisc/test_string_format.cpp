@@ -1,3 +1,4 @@
+// The text type's printf-style formatting: size estimates and buffers.
 #include <gtest/gtest.h>
 
 #include <cstdarg>

@@ -1,3 +1,4 @@
+// The text type's comparison, search, sub-strings and editing.
 #include <gtest/gtest.h>
 
 #include <string>

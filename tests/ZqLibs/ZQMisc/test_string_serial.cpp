@@ -1,3 +1,4 @@
+// The text type's saved form: golden bytes, reading and damaged records.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Localised string tables: loading, misses, languages, copies and the saved form.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The application timer on a virtual clock, and a program file's version information.
 #include <gtest/gtest.h>
 
 #include <cstring>

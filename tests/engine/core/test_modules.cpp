@@ -11,6 +11,7 @@
 #include "NiTPointerAllocator.h"
 #include "NifTestClasses.h"
 #include "platform/win32/Debug.h"
+#include "tests/platform/FakeDebug.h"
 
 namespace {
 
@@ -41,13 +42,15 @@ TEST(Modules, StartupAndShutdownOrder)
 TEST(Modules, SeventeenthModuleIsRefusedAndLogged)
 {
     std::vector<std::string> logged;
-    platform::SetDebugSink([&](const char* text) { logged.emplace_back(text); });
     NiModuleTable table;
-    for (uint32_t i = 0; i < NI_MAX_MODULES; ++i)
-        EXPECT_TRUE(table.Add(Call<1>, Call<2>));
-    EXPECT_TRUE(logged.empty());
-    EXPECT_FALSE(table.Add(Call<3>, Call<4>));
-    platform::SetDebugSink({});
+    {
+        fakes::DebugOutput output;
+        for (uint32_t i = 0; i < NI_MAX_MODULES; ++i)
+            EXPECT_TRUE(table.Add(Call<1>, Call<2>));
+        EXPECT_TRUE(output.Lines().empty());
+        EXPECT_FALSE(table.Add(Call<3>, Call<4>));
+        logged = output.Lines();
+    }
     EXPECT_EQ(table.GetCount(), NI_MAX_MODULES);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("module refused"), std::string::npos);

@@ -17,35 +17,12 @@
 #include "PoliticalOrg.h"
 #include "SupportSet.h"
 #include "Tactic.h"
+#include "FakeMessagePoster.h"
 #include "WorldRecords.h"
 
 namespace charworld {
 
-class RecordingPoster : public model::IMessagePoster {
-public:
-    RecordingPoster() { model::SetMessagePoster(this); }
-    ~RecordingPoster() override { model::SetMessagePoster(nullptr); }
-    void PostMessage(const std::string& tag, int32_t, void* target) override
-    {
-        tags.push_back(tag);
-        targets.push_back(target);
-    }
-    bool PostMessageNoHeadline(const std::string& tag, int32_t, void* target, int32_t, bool) override
-    {
-        tags.push_back(tag);
-        targets.push_back(target);
-        return true;
-    }
-    int Count(const std::string& tag) const
-    {
-        int n = 0;
-        for (const std::string& t : tags)
-            n += t == tag ? 1 : 0;
-        return n;
-    }
-    std::vector<std::string> tags;
-    std::vector<void*> targets;
-};
+using RecordingPoster = fakes::MessagePoster;
 
 // A tactic whose persuasion days and daily work the test chooses.
 class TestTactic : public Tactic {

@@ -162,6 +162,55 @@ private:
     std::vector<std::unique_ptr<std::string>> m_objects;
 };
 
+// The city view's maps: installed for the life of the object. It logs each
+// call and answers `grid` for the city named `gridCity`, null for others.
+class CityMaps : public model::ICityMaps {
+public:
+    CityMaps() { model::SetCityMaps(this); }
+    ~CityMaps() override { model::SetCityMaps(nullptr); }
+    CityMaps(const CityMaps&) = delete;
+    CityMaps& operator=(const CityMaps&) = delete;
+
+    model::ICityGrid* CreateCity(const std::string& name, const std::string& mapFile,
+                                 const std::string& folder) override
+    {
+        log.push_back("create " + name + " " + mapFile + " " + folder);
+        return name == gridCity ? grid : nullptr;
+    }
+    void LoadAllCities() override { log.push_back("load"); }
+    void SetCamera(model::ICityGrid* city, const model::CityCamera& camera) override
+    {
+        log.push_back(std::string("camera ") + (city && city == grid ? gridCity + " " : "other ") +
+                      std::to_string(static_cast<int>(camera.zoom)));
+    }
+    void SelectCityByIndex(int32_t index) override { log.push_back("select " + std::to_string(index)); }
+
+    std::string gridCity;
+    model::ICityGrid* grid = nullptr;
+    std::vector<std::string> log;
+};
+
+// The city view's cameras: installed for the life of the object; a city map
+// listed in `cameras` has that camera, others none.
+class CityCameras : public model::ICityCameras {
+public:
+    CityCameras() { model::SetCityCameras(this); }
+    ~CityCameras() override { model::SetCityCameras(nullptr); }
+    CityCameras(const CityCameras&) = delete;
+    CityCameras& operator=(const CityCameras&) = delete;
+
+    bool GetCamera(const model::ICityGrid* city, model::CityCamera& camera) const override
+    {
+        auto it = cameras.find(city);
+        if (it == cameras.end())
+            return false;
+        camera = it->second;
+        return true;
+    }
+
+    std::map<const model::ICityGrid*, model::CityCamera> cameras;
+};
+
 // Travel times between features, by pointer pair; 0 for any other pair, as
 // the map answers for a missing feature.
 class NationalMap : public model::INationalMap {

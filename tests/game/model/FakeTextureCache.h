@@ -39,6 +39,9 @@ public:
         auto it = handles.find(path);
         return it == handles.end() ? nullptr : it->second.get();
     }
+    // The paths acquired, and released, in order, as the log has them.
+    std::vector<std::string> Acquired() const { return Paths("acquire "); }
+    std::vector<std::string> Released() const { return Paths("release "); }
     // True when every path was released as often as it was acquired.
     bool Balanced() const
     {
@@ -52,6 +55,15 @@ public:
     std::map<std::string, int> uses;
 
 private:
+    std::vector<std::string> Paths(const std::string& verb) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : log)
+            if (line.rfind(verb, 0) == 0)
+                out.push_back(line.substr(verb.size()));
+        return out;
+    }
+
     std::map<std::string, std::unique_ptr<int>> handles;
 };
 

@@ -14,6 +14,7 @@
 
 #include "GameData.h"
 #include "platform/win32/Debug.h"
+#include "tests/platform/FakeDebug.h"
 
 namespace import_test {
 
@@ -26,24 +27,23 @@ protected:
         m_oldRoot = GameData::GetDataRoot();
         GameData::SetDataRoot(VLTR_TEST_DATA);
         GameData::SetScenarioImportSeed(7);
-        platform::SetDebugSink([this](const char* text) { m_log.emplace_back(text ? text : ""); });
     }
     void TearDown() override
     {
-        platform::SetDebugSink({});
         GameData::ClearScenarioImportSeed();
         GameData::SetDataRoot(m_oldRoot);
     }
 
     // Log lines that contain `part`.
-    size_t LogLines(const std::string& part) const
+    size_t LogLines(const std::string& part)
     {
-        return static_cast<size_t>(std::count_if(m_log.begin(), m_log.end(), [&part](const std::string& line) {
+        const std::vector<std::string> log = m_log.Lines();
+        return static_cast<size_t>(std::count_if(log.begin(), log.end(), [&part](const std::string& line) {
             return line.find(part) != std::string::npos;
         }));
     }
 
-    std::vector<std::string> m_log;
+    fakes::DebugOutput m_log;
 
 private:
     std::filesystem::path m_oldRoot;

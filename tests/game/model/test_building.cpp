@@ -1,3 +1,5 @@
+// Buildings: defaults, the saved form at every version, references, and the
+// picture loaded on a read.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,29 +30,29 @@ bytes::Image SampleBody(int16_t v)
 {
     bytes::Image img;
     img.Version(v);
-    if (v >= 4)
+    if (ZQInVersion(v, Building::kVersionResilience))
         img.I32(3);  // m_resilience
     img.Str("Central Bank").Str("Money").Str("Bank").Str("Metro").Str("CB").Str("Ana");
     img.I32(4);  // Category, saved as "count"
     img.Str("Clerks").Str("Old Town");
     img.I32(6);  // EconomicSig
-    if (v >= 3)
+    if (ZQInVersion(v, Building::kVersionOriginalSig))
         img.I32(9);  // OriginalEconomicSig
     img.I32(12);     // BuildingID
     img.Bool(true).Bool(false).Bool(true);  // disrupted, destroyed, under attack
     img.I32(2);                             // ProtectionLevel
     img.Str("bank.tga");
-    if (v <= 4)
+    if (ZQInVersion(v, 0, Building::kLastVersionBuiGui))
         img.Bool(true);  // usingBuiGui
     img.NullRecord();    // InNeighborhood
     img.Str("bank");
     img.NullRecord();  // nationalMapIMF
     img.I32(40).I32(3).I32(5);
     img.NullRecord();  // DisruptingAlliance
-    if (v >= 7)
+    if (ZQInVersion(v, Building::kVersionIndirectDisruption))
         img.Bool(true);  // IsIndirectlyDisrupted
     img.I32(0);          // PresentGroups
-    if (v >= 2)
+    if (ZQInVersion(v, Building::kVersionConfiscated))
         img.Bool(true);  // Confiscated
     img.NullRecord();    // my_GameData
     return img;
@@ -164,11 +166,11 @@ TEST(Building, OlderVersionsKeepDefaults)
         EXPECT_EQ(b.Name, "Central Bank");
         EXPECT_EQ(b.Label3D, "bank");
         EXPECT_EQ(b.maxPenalty, 5);
-        EXPECT_EQ(b.GetResilience(), v >= 4 ? 3 : 5);
-        EXPECT_EQ(b.OriginalEconomicSig, v >= 3 ? 9 : 0);
-        EXPECT_EQ(b.usingBuiGui, v <= 4);
-        EXPECT_EQ(b.IsIndirectlyDisrupted, v >= 7);
-        EXPECT_EQ(b.Confiscated, v >= 2);
+        EXPECT_EQ(b.GetResilience(), ZQInVersion(v, Building::kVersionResilience) ? 3 : 5);
+        EXPECT_EQ(b.OriginalEconomicSig, ZQInVersion(v, Building::kVersionOriginalSig) ? 9 : 0);
+        EXPECT_EQ(b.usingBuiGui, ZQInVersion(v, 0, Building::kLastVersionBuiGui));
+        EXPECT_EQ(b.IsIndirectlyDisrupted, ZQInVersion(v, Building::kVersionIndirectDisruption));
+        EXPECT_EQ(b.Confiscated, ZQInVersion(v, Building::kVersionConfiscated));
     }
 }
 

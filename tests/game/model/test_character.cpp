@@ -1,3 +1,5 @@
+// Characters: defaults, name parts, the saved form at every version and
+// damaged counts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,23 +51,23 @@ std::vector<uint8_t> CharacterBody(const Character& c, int v, const Raw& raw = {
 
     img.Version(static_cast<int16_t>(v));
     img.Str(c.Name).Str(c.Description).Str(c.Title);
-    if (v >= 3)
+    if (ZQInVersion(v, Character::kVersionCountryName))
         img.Str(c.CountryName);
     img.Bool(c.Sex).I32(c.Age).I32(c.Rank).I32(c.Status);
     ref("Allegiance");
-    if (v >= 5)
+    if (ZQInVersion(v, Character::kVersionLockAllegiance))
         img.Bool(c.lockAllegiance);
     img.Str(c.LeadershipStyle).I32(c.Category).Str(c.FaceFilename);
-    if (v <= 3)
+    if (ZQInVersion(v, 0, Character::kLastVersionBuiGui))
         img.Bool(c.usingBuiGui);
     img.I32(c.PoliticalAmbition).I32(c.GenPopInfluence).I32(c.ViolenceTolerance).I32(c.ViolenceUnwillingness);
     img.I32(c.DomesticOpinionSensitivity).I32(c.InternOpinionSensitivity).I32(c.Will).I32(c.EconRating);
     img.I32(c.StartingEconRating).I32(c.PublicProfile).I32(c.SatRank).I32(c.SatTask).I32(c.SatIdeology);
     img.I32(c.SatPersonal).I32(c.Enthusiasm).I32(c.Fear).I32(c.StartingEnthusiasm).I32(c.StartingFear);
     img.I32(c.CivicDuty).Bool(c.bAwaitingTrial);
-    if (v >= 2)
+    if (ZQInVersion(v, Character::kVersionDayKilled))
         img.I32(c.DayKilled);
-    if (v >= 6)
+    if (ZQInVersion(v, Character::kVersionArrestShield))
         img.I32(c.ArrestShieldDate);
     ints("PolicyPreferences", c.PolicyPreferences);
     texts("Skills", c.Skills);
@@ -295,15 +297,15 @@ TEST(Character, OlderVersionsReadWithDefaults)
 
         Character want;
         FillSample(want);
-        if (v < 2)
+        if (!ZQInVersion(v, Character::kVersionDayKilled))
             want.DayKilled = 0;
-        if (v < 3)
+        if (!ZQInVersion(v, Character::kVersionCountryName))
             want.CountryName.clear();
-        if (v < 5)
+        if (!ZQInVersion(v, Character::kVersionLockAllegiance))
             want.lockAllegiance = false;
-        if (v < 6)
+        if (!ZQInVersion(v, Character::kVersionArrestShield))
             want.ArrestShieldDate = 0;
-        want.usingBuiGui = v <= 3;
+        want.usingBuiGui = ZQInVersion(v, 0, Character::kLastVersionBuiGui);
         ExpectSameValues(got, want);
 
         // Written back at the current version, without "usingBuiGui".

@@ -1,3 +1,4 @@
+// Character behaviour: status, skills, persuasion, support and the day.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -477,7 +478,7 @@ TEST_F(CharacterBehaviour, InfiltratedGroupsReportPlannedTacticsToTheMovement)
     auto* t = new TestTactic();
     c->AddTactic(t);
     ASSERT_EQ(poster.Count("INFILTRATE MSG"), 1);
-    EXPECT_EQ(poster.targets.back(), t);
+    EXPECT_EQ(poster.Targets().back(), t);
 
     Character* m = AddCharacter("Mo", movement);
     m->MemberOf = g;
@@ -523,23 +524,23 @@ TEST_F(CharacterBehaviour, EndCurrentTacticAbortsOnceAndTellsThePlayer)
     EXPECT_EQ(c->CurrentTactic, t) << "the day moves it to the finished tactics";
     EXPECT_EQ(q->StartingDay, 17);
     EXPECT_EQ(q->EndingDay, 19);
-    EXPECT_EQ(poster.tags, std::vector<std::string>{"TACTIC ABORTED"});
+    EXPECT_EQ(poster.Tags(), std::vector<std::string>{"TACTIC ABORTED"});
 
     c->EndCurrentTactic();
-    EXPECT_EQ(poster.tags.size(), 1u);
+    EXPECT_EQ(poster.Tags().size(), 1u);
 
     auto* d = new TestTactic("Crowd", 0, 3);
     d->bDispersible = true;
     c->CompletedTactics.push_back(t);
     c->CurrentTactic = d;
     c->EndCurrentTactic();
-    EXPECT_EQ(poster.tags.back(), "TACTIC DISCONT");
+    EXPECT_EQ(poster.Tags().back(), "TACTIC DISCONT");
 
     // Other alliances end theirs quietly.
     Character* r = AddCharacter("Rex", regime);
     r->CurrentTactic = new TestTactic();
     r->EndCurrentTactic();
-    EXPECT_EQ(poster.tags.size(), 2u);
+    EXPECT_EQ(poster.Tags().size(), 2u);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,9 +1,11 @@
+// Characters' policies: comparisons, moves toward a value or an alliance, key policies.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "CharacterWorld.h"
+#include "FakeTextureCache.h"
 #include "ModelServices.h"
 #include "platform/crt/CrtRand.h"
 
@@ -208,9 +210,10 @@ TEST_F(CharacterPolicy, EditorSetsIdeologyDirectly)
     for (int i : {7, 8, 9})
         movement->PolicyPreferences[static_cast<size_t>(i)] = 9;
     SupportSet* s = AddSet(c->SupportSets, "Movement", 0, 4);
-    model::SetEditorFlavour(true);
-    c->UpdatePolicySupport();
-    model::SetEditorFlavour(false);
+    {
+        fakes::EditorFlavour editor;
+        c->UpdatePolicySupport();
+    }
     EXPECT_EQ(s->Ideology, 7.5f);
     EXPECT_EQ(s->TargetIdeology, 7);
 }

@@ -1,3 +1,5 @@
+// The calendar date: leap years, day counts, next day, adding days, extremes
+// and its saved form.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,3 +1,4 @@
+// Elections: the winner, vote shares, creating records by name and the debug log.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,3 +1,5 @@
+// The game record: defaults, reset, ownership, the current game, lookups,
+// and the saved forms of the game, its header and its wrapper.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +10,9 @@
 #include "Building.h"
 #include "ByteImage.h"
 #include "Character.h"
+#include "FakeCity.h"
+#include "FakeLoadingProgress.h"
+#include "FakeMessagePoster.h"
 #include "GameData.h"
 #include "GameDataFile.h"
 #include "Group.h"
@@ -168,23 +173,10 @@ TEST_F(GameDataTest, TacticPrototypesAndTheLog)
 
 TEST_F(GameDataTest, PrepareSaveStoresTheCityCameras)
 {
-    struct Cameras : model::ICityCameras {
-        const model::ICityGrid* with = nullptr;
-        bool GetCamera(const model::ICityGrid* city, model::CityCamera& c) const override
-        {
-            if (city != with)
-                return false;
-            c = {1.0f, 2.0f, 3.0f, 0.5f, -0.25f, 40.0f};
-            return true;
-        }
-    } cameras;
-    // Any non-null grid pointer stands for a loaded city map here.
-    auto* const grid = reinterpret_cast<model::ICityGrid*>(&cameras);
-    cameras.with = grid;
-
+    fakes::CityGrid grid("");
     GameData g;
     auto* mapped = new CityData();
-    mapped->m_pCityMap = grid;
+    mapped->m_pCityMap = &grid;
     auto* unmapped = new CityData();
     g.Cities = {mapped, unmapped};
 
@@ -192,9 +184,11 @@ TEST_F(GameDataTest, PrepareSaveStoresTheCityCameras)
     EXPECT_FALSE(g.m_bNewGame);
     EXPECT_FALSE(mapped->m_bCamSet);
 
-    model::SetCityCameras(&cameras);
-    g.PrepareSave();
-    model::SetCityCameras(nullptr);
+    {
+        fakes::CityCameras cameras;
+        cameras.cameras[&grid] = {1.0f, 2.0f, 3.0f, 0.5f, -0.25f, 40.0f};
+        g.PrepareSave();
+    }
     EXPECT_TRUE(mapped->m_bCamSet);
     EXPECT_FLOAT_EQ(mapped->m_fCamX, 1.0f);
     EXPECT_FLOAT_EQ(mapped->m_fCamPitch, -0.25f);
@@ -444,13 +438,14 @@ TEST_F(GameDataTest, DestroyingTheNewerGameAndRestoringTheOlder)
 
 TEST_F(GameDataTest, LoadingProgressHook)
 {
-    static std::vector<std::pair<int32_t, std::string>> reports;
-    reports.clear();
+    std::vector<std::pair<int32_t, std::string>> reports;
     GameData::ReportLoadingProgress(1, "");  // nothing installed: nothing happens
-    GameData::SetLoadingProgressHook([](int32_t code, const std::string& text) { reports.emplace_back(code, text); });
-    GameData::ReportLoadingProgress(1, "");
-    GameData::ReportLoadingProgress(2, "map");
-    GameData::SetLoadingProgressHook(nullptr);
+    {
+        fakes::LoadingProgress recorder;
+        GameData::ReportLoadingProgress(1, "");
+        GameData::ReportLoadingProgress(2, "map");
+        reports = recorder.reports;
+    }
     GameData::ReportLoadingProgress(3, "");
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1], (std::pair<int32_t, std::string>{2, "map"}));
@@ -577,23 +572,16 @@ TEST_F(GameDataTest, CulturalAttitudes)
 
 TEST_F(GameDataTest, MessagesGoToTheInstalledPoster)
 {
-    struct Recorder : model::IMessagePoster {
-        std::vector<std::string> tags;
-        void PostMessage(const std::string& tag, int32_t, void*) override { tags.push_back(tag); }
-        bool PostMessageNoHeadline(const std::string& tag, int32_t, void*, int32_t once, bool) override
-        {
-            tags.push_back(tag + "#" + std::to_string(once));
-            return true;
-        }
-    } recorder;
     GameData g;
     g.PostMessage("MAXMSG", 0, nullptr);  // no poster: nothing, no crash
     EXPECT_FALSE(g.PostMessageNoHeadline("NO LDR WARNING", 0, nullptr, 4, false));
-    model::SetMessagePoster(&recorder);
+    fakes::MessagePoster recorder;
     g.PostMessage("MAXMSG", 0, nullptr);
     EXPECT_TRUE(g.PostMessageNoHeadline("NO LDR WARNING", 0, nullptr, 4, false));
-    model::SetMessagePoster(nullptr);
-    EXPECT_EQ(recorder.tags, (std::vector<std::string>{"MAXMSG", "NO LDR WARNING#4"}));
+    EXPECT_EQ(recorder.Tags(), (std::vector<std::string>{"MAXMSG", "NO LDR WARNING"}));
+    ASSERT_EQ(recorder.posts.size(), 2u);
+    EXPECT_TRUE(recorder.posts[1].noHeadline);
+    EXPECT_EQ(recorder.posts[1].onceIndex, 4);
 }
 
 // ---------------------------------------------------------------------------
@@ -617,21 +605,21 @@ bytes::Image Body(int16_t v, const BodyOptions& o = {})
     bytes::Image img;
     img.Version(v);
     img.Bool(o.newGame).Str("T").Str("D");
-    if (v >= 12)
+    if (ZQInVersion(v, GameData::kVersionCountryName))
         img.Str("C");
     img.Str("Scenarios\\T\\");
     img.I32(0);         // alliances
     img.NullRecord();   // ActiveAlliance
     img.I32(0);         // characters
-    if (v >= 8)
+    if (ZQInVersion(v, GameData::kVersionSecondCharacters))
         img.I32(0);     // second character list
     img.I32(0);         // groups
-    if (v <= 16) {
+    if (ZQInVersion(v, 0, GameData::kLastVersionTacticObjects)) {
         img.I32(o.oldTacticCount);
         for (uint8_t b : o.oldTacticRecords)
             img.U8(b);
     }
-    if (v >= 17) {
+    if (ZQInVersion(v, GameData::kVersionAllowedTacticNames)) {
         img.I32(o.allowedCount);
         if (o.allowedCount == 2)
             img.Str("Arrest").Bool(true).Str("Bribe").Bool(false);
@@ -645,12 +633,12 @@ bytes::Image Body(int16_t v, const BodyOptions& o = {})
     img.I32(2).I32(1).I32(2);  // reserved ints 1
     img.I32(1).I32(3);         // reserved ints 2
     img.I32(1).Str("log");     // LogLines
-    if (v <= 12)
+    if (ZQInVersion(v, 0, GameData::kLastVersionNameCounts))
         img.I32(7).I32(8).I32(9);
     Date(img, 1, 4, 2006);
     Date(img, 5, 4, 2006);
     img.I32(4).Str("Player");
-    if (v >= 2)
+    if (ZQInVersion(v, GameData::kVersionDifficulty))
         img.I32(3);
     img.Str("Regime").Str("Movement").Str("map.ntl");
     img.I32(0).I32(0);                       // reserved ints 3, 4
@@ -668,25 +656,25 @@ bytes::Image Body(int16_t v, const BodyOptions& o = {})
     img.I32(0);        // media groups
     img.NullRecord();  // messages
     img.Bool(false).Bool(true).Bool(false).Bool(true).Bool(true);
-    if (v >= 9)
+    if (ZQInVersion(v, GameData::kVersionObjectives))
         img.I32(0);    // objectives
     img.I32(0);        // victory conditions
     img.I32(3).I32(4).I32(5).Str("Peso");
     img.Bool(true).Bool(false).Bool(true);
     img.I32(500).I32(0);
-    if (v >= 4)
+    if (ZQInVersion(v, GameData::kVersionPhases))
         img.I32(0);    // phases
-    if (v >= 5 && v <= 9)
+    if (ZQInVersion(v, GameData::kVersionCourseChoice, GameData::kLastVersionOldCourseTexts))
         img.I32(1).Str("t").Str("d");
-    if (v >= 10)
+    if (ZQInVersion(v, GameData::kVersionCoursesOfAction))
         img.I32(1).Str("coa").Str("cost").Str("response");
-    if (v >= 5)
+    if (ZQInVersion(v, GameData::kVersionCourseChoice))
         img.I32(0).Str("hold");
-    if (v >= 5 && v <= 9)
+    if (ZQInVersion(v, GameData::kVersionCourseChoice, GameData::kLastVersionOldCourseTexts))
         img.Str("dummy");
-    if (v >= 6)
+    if (ZQInVersion(v, GameData::kVersionVision))
         img.Str("vision").I32(0);
-    if (v <= 15) {
+    if (ZQInVersion(v, 0, GameData::kLastVersionThermometer)) {
         img.Version(1);
         for (int i = 0; i < 108; ++i)
             img.Str("x");
@@ -695,22 +683,22 @@ bytes::Image Body(int16_t v, const BodyOptions& o = {})
     }
     img.I32(1).I32(5).I32(1).I32(9).I32(5);  // advisor weights, candidates, total
     img.Bool(false);
-    if (v >= 18)
+    if (ZQInVersion(v, GameData::kVersionReasonForEnding))
         img.Str("reason");
     img.F32(0.5f);
     img.I32(1).Str("TIMER").I32(10);
-    if (v >= 15)
+    if (ZQInVersion(v, GameData::kVersionRepeatingTimers))
         img.Bool(true);
     img.I32(1).Version(1).I32(-2).I32(-1).I32(0).I32(1).I32(2);  // one opinion pattern
-    if (v >= 3)
+    if (ZQInVersion(v, GameData::kVersionAIWeightColumn))
         img.Str("Hard");
-    if (v >= 7)
+    if (ZQInVersion(v, GameData::kVersionView))
         img.I32(2).I32(1);
-    if (v >= 11) {
+    if (ZQInVersion(v, GameData::kVersionStringTable)) {
         img.NullRecord();  // string table
         img.I32(1).I32(2).I32(10).Str("Arrest").Str("Capital");
     }
-    if (v >= 14) {
+    if (ZQInVersion(v, GameData::kVersionReserved)) {
         img.I32(1).Str("r");
         img.I32(1).U32(7);
     }

@@ -1,3 +1,5 @@
+// Groups: defaults, the saved form at every version, policy lists, counts
+// and infiltrators.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -34,18 +36,18 @@ std::vector<uint8_t> GroupBody(const Group& g, int v, const Raw& raw = {})
 
     img.Version(static_cast<int16_t>(v));
     img.Str(g.Name).Str(g.ShortName).Str(g.Acronym).Str(g.Description);
-    if (v >= 3)
+    if (ZQInVersion(v, Group::kVersionCountryName))
         img.Str(g.CountryName);
     ref("Leader");
     img.I32(g.Category).Bool(g.IsPillarOfSupport).I32(g.EconWellBeing).I32(g.CivicDuty);
     img.I32(g.GenPopInfluence).I32(g.ViolenceTolerance).I32(g.ViolenceUnwillingness);
     img.I32(g.StartingEconWellBeing).I32(g.StartingMoney).I32(g.StartingRegimeBasePoints).Bool(g.IsDomestic);
-    if (v >= 2)
+    if (ZQInVersion(v, Group::kVersionMassArrest))
         img.Bool(g.IsMassArrested).I32(g.NumPeopleArrested);
     img.I32(g.Resources_Money).I32(g.Resources_Manpower).I32(g.Resources_RAP);
     img.I32(g.TrainingOppSupport).I32(g.TrainingOppDirect).I32(g.TrainingRegSecurity).I32(g.TrainingRegPolitical);
     img.I32(g.Enthusiasm).I32(g.Fear).I32(g.StartingEnthusiasm).I32(g.StartingFear).I32(g.ModifierDeny);
-    if (v >= 6)
+    if (ZQInVersion(v, Group::kVersionManpowerModifier))
         img.I32(g.ModifierManpower);
     slot("PolicyPreferences", [&] {
         img.I32(static_cast<int32_t>(g.PolicyPreferences.size()));
@@ -73,15 +75,15 @@ std::vector<uint8_t> GroupBody(const Group& g, int v, const Raw& raw = {})
     });
     img.I32(g.RegimeBase).I32(g.numDisruptions);
     ref("Allegiance");
-    if (v >= 5)
+    if (ZQInVersion(v, Group::kVersionLockAllegiance))
         img.Bool(g.lockAllegiance);
     ref("my_GameData");
     img.Bool(g.bStateLicensed).Bool(g.bStateOwned).Bool(g.bReported);
     refList("InfiltratedBy");
-    if (v >= 2)
+    if (ZQInVersion(v, Group::kVersionMassArrest))
         img.Bool(g.bLockedOut);
     img.Str(g.ImageFilename).Str(g.ImageFilenameSmall);
-    if (v <= 3)
+    if (ZQInVersion(v, 0, Group::kLastVersionBuiGui))
         img.Bool(g.usingBuiGui);
     return img.Get();
 }
@@ -263,18 +265,18 @@ TEST(Group, OlderVersionsReadWithDefaults)
 
         Group want;
         FillSample(want);
-        if (v < 2) {
+        if (!ZQInVersion(v, Group::kVersionMassArrest)) {
             want.IsMassArrested = false;
             want.NumPeopleArrested = 0;
             want.bLockedOut = false;
         }
-        if (v < 3)
+        if (!ZQInVersion(v, Group::kVersionCountryName))
             want.CountryName.clear();
-        if (v < 5)
+        if (!ZQInVersion(v, Group::kVersionLockAllegiance))
             want.lockAllegiance = false;
-        if (v < 6)
+        if (!ZQInVersion(v, Group::kVersionManpowerModifier))
             want.ModifierManpower = 0;
-        want.usingBuiGui = v <= 3;
+        want.usingBuiGui = ZQInVersion(v, 0, Group::kLastVersionBuiGui);
         ExpectSameValues(got, want);
         EXPECT_EQ(bytes::StoreBody(got), GroupBody(want, 6));
     }

@@ -1,3 +1,4 @@
+// The game's lookups: by index, by name, by label and the vocabulary.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

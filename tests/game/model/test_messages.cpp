@@ -1,3 +1,4 @@
+// The message system: posting, once flags, advisors, reasons and its saved form.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1068,7 +1069,7 @@ bytes::Image& MessageImage(bytes::Image& img, const GameMessage& m, int version)
 {
     img.I32(m.Date).I32(m.Reserved).I32(m.Origin);
     img.Str(m.MessageStub).Str(m.MessageText).Str(m.MessageHeadline).Str(m.MessageAdvisorName);
-    if (version >= 3)
+    if (ZQInVersion(version, CMessageSystem::kVersionMessageLocation))
         img.Str(m.MessageLocation);
     return img.Bool(m.Unread).Bool(m.Urgent).I32(m.BroadcastClass);
 }
@@ -1118,7 +1119,7 @@ TEST_F(MessageTest, OlderFileVersions)
         SCOPED_TRACE(v);
         bytes::Image img;
         img.Version(static_cast<int16_t>(v)).Str("TAG").I32(2).U32(0xDEADBEEF);
-        if (v >= 2)
+        if (ZQInVersion(v, CMessageSystem::kVersionUrgentWaiting))
             img.Bool(true);
         img.NullRecord().I32(1);
         MessageImage(img, m, v);
@@ -1130,11 +1131,11 @@ TEST_F(MessageTest, OlderFileVersions)
         const GameMessage& r = *back.GetMessage(0);
         EXPECT_EQ(r.MessageStub, "old");
         EXPECT_EQ(r.MessageHeadline, "Extra");
-        EXPECT_EQ(r.MessageLocation, v >= 3 ? "Capital" : "");
+        EXPECT_EQ(r.MessageLocation, ZQInVersion(v, CMessageSystem::kVersionMessageLocation) ? "Capital" : "");
         EXPECT_TRUE(r.Urgent);
         EXPECT_FALSE(r.Unread);
         EXPECT_EQ(r.BroadcastClass, 1);
-        EXPECT_EQ(back.UrgentMessageWaiting, v >= 2);
+        EXPECT_EQ(back.UrgentMessageWaiting, ZQInVersion(v, CMessageSystem::kVersionUrgentWaiting));
         EXPECT_EQ(back.HaveBiggestCity, "");
         EXPECT_EQ(back.m_pTarget, nullptr);
     }

@@ -1,3 +1,5 @@
+// Neighbourhoods and regions: defaults, the saved form at every version,
+// owned lists, elections and the nearest feature.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -28,12 +30,12 @@ bytes::Image SampleBody(int16_t v)
 {
     bytes::Image img;
     img.Version(v).Str("Old Town").Str("Metro");
-    if (v >= 5)
+    if (ZQInVersion(v, Neighborhood::kVersionDescription))
         img.Str("Riverside");
     img.I32(3).I32(7).I32(2).I32(8).I32(1);  // ID, Enthusiasm, Fear, starting values
-    if (v >= 4)
+    if (ZQInVersion(v, Neighborhood::kVersionGraffitiDay))
         img.I32(20);  // DayOfLastGraffiti
-    if (v >= 6)
+    if (ZQInVersion(v, Neighborhood::kVersionGraffitiedBy))
         img.NullRecord();  // GraffitiedBy
     img.I32(6).I32(4).I32(9).I32(3);
     img.F32(0.25f).I32(55).Str("Old");
@@ -43,9 +45,9 @@ bytes::Image SampleBody(int16_t v)
     img.I32(2).Str("Urban").Str("Catholic");   // CulturalLabels
     img.I32(2).I32(3).I32(40);                 // indices, out of range kept
     img.NullRecord();                          // my_GameData
-    if (v >= 2)
+    if (ZQInVersion(v, Neighborhood::kVersionMovementRestriction))
         img.Bool(true).I32(-2);
-    if (v >= 3)
+    if (ZQInVersion(v, Neighborhood::kVersionRestrictedBy))
         img.NullRecord();  // m_RestrictedBy
     return img;
 }
@@ -180,10 +182,10 @@ TEST(Neighborhood, OlderVersionsKeepDefaults)
         EXPECT_EQ(n.Name, "Old Town");
         EXPECT_EQ(n.Label3D, "Old");
         EXPECT_EQ(n.CulturalLabels.size(), 2u);
-        EXPECT_EQ(n.Description, v >= 5 ? "Riverside" : "");
-        EXPECT_EQ(n.DayOfLastGraffiti, v >= 4 ? 20 : 0);
-        EXPECT_EQ(n.IsMovementRestricted(), v >= 2);
-        EXPECT_EQ(n.GetMovementRestrictionModifier(), v >= 2 ? -2 : 0);
+        EXPECT_EQ(n.Description, ZQInVersion(v, Neighborhood::kVersionDescription) ? "Riverside" : "");
+        EXPECT_EQ(n.DayOfLastGraffiti, ZQInVersion(v, Neighborhood::kVersionGraffitiDay) ? 20 : 0);
+        EXPECT_EQ(n.IsMovementRestricted(), ZQInVersion(v, Neighborhood::kVersionMovementRestriction));
+        EXPECT_EQ(n.GetMovementRestrictionModifier(), ZQInVersion(v, Neighborhood::kVersionMovementRestriction) ? -2 : 0);
     }
 }
 

@@ -1,3 +1,4 @@
+// Phases, objectives and victory conditions: accessors and saved forms.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -22,7 +23,7 @@ bytes::Image ObjectiveBody(int16_t version)
     bytes::Image img;
     img.Version(version).Str("Hold the square").Str("objective.lua").Str("Held!");
     img.Bool(true).Bool(true).Bool(false).I32(2);
-    if (version >= 2)
+    if (ZQInVersion(version, Objective::kVersionCompletedInPhase))
         img.I32(1);
     return img;
 }
@@ -32,14 +33,14 @@ bytes::Image VictoryBody(int16_t version)
 {
     bytes::Image img;
     img.Version(version).Bool(true);
-    if (version >= 2)
+    if (ZQInVersion(version, VictoryCondition::kVersionSelectedAsVC))
         img.Bool(true);  // selectedAsVC
     img.Bool(true).I32(-1).I32(4).Bool(true);
     img.Str("Win the vote").Str("You won").Str("You lost").Bool(true).Str("victory.lua").Bool(true);
     img.Str("Achieved").Str("Done").I32(3);
-    if (version >= 3)
+    if (ZQInVersion(version, VictoryCondition::kVersionChangedFlag))
         img.Bool(true);  // vcChanged
-    if (version >= 4)
+    if (ZQInVersion(version, VictoryCondition::kVersionCompletedInPhase))
         img.I32(2);  // completedInPhase
     return img;
 }
@@ -254,7 +255,7 @@ TEST(VictoryCondition, FileFormAtEveryVersion)
         VictoryCondition back;
         ASSERT_TRUE(bytes::LoadBody(back, VictoryBody(version)));
         EXPECT_TRUE(back.selected);
-        EXPECT_EQ(back.selectedAsVC, version >= 2);
+        EXPECT_EQ(back.selectedAsVC, ZQInVersion(version, VictoryCondition::kVersionSelectedAsVC));
         EXPECT_TRUE(back.completed);
         EXPECT_EQ(back.playerPriority, -1);
         EXPECT_EQ(back.designerPriority, 4);
@@ -268,8 +269,8 @@ TEST(VictoryCondition, FileFormAtEveryVersion)
         EXPECT_EQ(back.AchievementText, "Achieved");
         EXPECT_EQ(back.CompletedMessage, "Done");
         EXPECT_EQ(back.phase, 3);
-        EXPECT_EQ(back.vcChanged, version >= 3);
-        EXPECT_EQ(back.completedInPhase, version >= 4 ? 2 : 0);
+        EXPECT_EQ(back.vcChanged, ZQInVersion(version, VictoryCondition::kVersionChangedFlag));
+        EXPECT_EQ(back.completedInPhase, ZQInVersion(version, VictoryCondition::kVersionCompletedInPhase) ? 2 : 0);
         if (version == 4) {
             EXPECT_EQ(bytes::StoreBody(back), body);
         }

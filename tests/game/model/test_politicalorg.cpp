@@ -1,3 +1,5 @@
+// Alliances: policies, member groups, the day, messages, pictures and the
+// saved form at every version.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,6 +10,8 @@
 #include <vector>
 
 #include "ByteImage.h"
+#include "FakeMessagePoster.h"
+#include "FakeTextureCache.h"
 #include "Character.h"
 #include "GameData.h"
 #include "Group.h"
@@ -18,55 +22,8 @@
 
 namespace {
 
-struct Post {
-    std::string tag;
-    int32_t kind = -1;
-    bool headline = true;
-    int32_t onceIndex = -1;
-    bool forceUrgent = false;
-};
+using fakes::Post;
 
-class RecordingPoster : public model::IMessagePoster {
-public:
-    RecordingPoster() { model::SetMessagePoster(this); }
-    ~RecordingPoster() override { model::SetMessagePoster(nullptr); }
-    void PostMessage(const std::string& tag, int32_t kind, void* target) override
-    {
-        posts.push_back({tag, kind, true, -1, false});
-        targets.push_back(target);
-    }
-    bool PostMessageNoHeadline(const std::string& tag, int32_t kind, void* target, int32_t onceIndex,
-                               bool forceUrgent) override
-    {
-        posts.push_back({tag, kind, false, onceIndex, forceUrgent});
-        targets.push_back(target);
-        return true;
-    }
-    std::vector<std::string> Tags() const
-    {
-        std::vector<std::string> out;
-        for (const Post& p : posts)
-            out.push_back(p.tag);
-        return out;
-    }
-    std::vector<Post> posts;
-    std::vector<void*> targets;
-};
-
-class RecordingTextures : public model::ITextureCache {
-public:
-    RecordingTextures() { model::SetTextureCache(this); }
-    ~RecordingTextures() override { model::SetTextureCache(nullptr); }
-    void* Acquire(const std::string& path) override
-    {
-        acquired.push_back(path);
-        return &handle;
-    }
-    void Release(const std::string& path) override { released.push_back(path); }
-    int handle = 0;
-    std::vector<std::string> acquired;
-    std::vector<std::string> released;
-};
 
 // A game with one alliance, owned by the game; left current until the test
 // ends.
@@ -119,7 +76,7 @@ protected:
 
     std::unique_ptr<GameData> game;
     PoliticalOrg* org = nullptr;
-    RecordingPoster poster;
+    fakes::MessagePoster poster;
 };
 
 // Distinct values for every saved member.
@@ -139,18 +96,18 @@ bytes::Image OrgImage(int16_t version, const OrgValues& v = {})
     bytes::Image img;
     img.Version(version).Str(v.name).Str("Mvt").Str("MVT").Str("The movement");
     img.NullRecord();  // Leader
-    if (version >= 3)
+    if (ZQInVersion(version, PoliticalOrg::kVersionMostRecentlyKilled))
         img.NullRecord();  // MostRecentlyKilled
     img.Bool(false).Bool(true);
     img.I32(0);  // MemberGroups
-    if (version >= 7)
+    if (ZQInVersion(version, PoliticalOrg::kVersionDaysWithoutLeader))
         img.I32(v.daysWithoutLeader);
     for (int32_t x : v.ints)
         img.I32(x);
     img.I32(37);
     for (int i = 0; i < 37; ++i)
         img.I32(i % 11);
-    if (version >= 8) {
+    if (ZQInVersion(version, PoliticalOrg::kVersionSecondPolicies)) {
         img.I32(37);
         for (int i = 0; i < 37; ++i)
             img.I32(10 - i % 11);
@@ -158,20 +115,20 @@ bytes::Image OrgImage(int16_t version, const OrgValues& v = {})
     img.I32(37);
     for (int i = 0; i < 37; ++i)
         img.Bool(i % 5 == 0);
-    if (version >= 8) {
+    if (ZQInVersion(version, PoliticalOrg::kVersionSecondPolicies)) {
         img.I32(37);
         for (int i = 0; i < 37; ++i)
             img.Bool(i % 7 == 0);
     }
     img.NullRecord();  // pScenario
     img.Str("big.tga").Str("medium.tga").Str("small.tga").Str("tiny.tga");
-    if (version >= 4)
+    if (ZQInVersion(version, PoliticalOrg::kVersionGraffiti))
         img.Str("graffiti.tga");
-    if (version <= 4)
+    if (ZQInVersion(version, 0, PoliticalOrg::kLastVersionBuiGui))
         img.Bool(true);  // usingBuiGui
-    if (version >= 2)
+    if (ZQInVersion(version, PoliticalOrg::kVersionCollapseThreshold))
         img.I32(v.collapse);
-    if (version >= 6)
+    if (ZQInVersion(version, PoliticalOrg::kVersionEdited))
         img.Bool(true);  // edited
     img.NullRecord();    // my_GameData
     return img;
@@ -399,10 +356,10 @@ TEST_F(OrgTest, LeaderlessWarningEverySeventhDay)
         for (const Post& p : poster.posts) {
             if (p.tag == "NO LDR WARNING") {
                 warned.push_back(org->DaysWithoutLeader);
-                EXPECT_FALSE(p.headline);
+                EXPECT_TRUE(p.noHeadline);
                 EXPECT_EQ(p.kind, 0);
                 EXPECT_EQ(p.onceIndex, 4);
-                EXPECT_FALSE(p.forceUrgent);
+                EXPECT_FALSE(p.urgent);
             }
         }
     }
@@ -459,9 +416,9 @@ TEST_F(OrgTest, MonthlyMessageEffectiveness)
         if (c.tag) {
             ASSERT_EQ(poster.posts.size(), 1u);
             EXPECT_EQ(poster.posts[0].tag, c.tag);
-            EXPECT_TRUE(poster.posts[0].headline);
+            EXPECT_FALSE(poster.posts[0].noHeadline);
             EXPECT_EQ(poster.posts[0].kind, 0);
-            EXPECT_EQ(poster.targets[0], nullptr);
+            EXPECT_EQ(poster.posts[0].target, nullptr);
         } else {
             EXPECT_TRUE(poster.posts.empty());
         }
@@ -536,7 +493,7 @@ TEST_F(OrgTest, InactivityLowersEnthusiasm)
 
 TEST(PoliticalOrg, DailyUpdateWithoutAGameDoesNothing)
 {
-    RecordingPoster poster;
+    fakes::MessagePoster poster;
     PoliticalOrg o;
     o.Name = "Movement";
     o.MessageEffectiveness = 4;
@@ -584,8 +541,8 @@ TEST(PoliticalOrg, OlderVersionsKeepDefaults)
         EXPECT_EQ(o.PolicyPreferences[12], 1);
         EXPECT_TRUE(o.KeyPolicies[35]);
         EXPECT_EQ(o.ImageFilenameTiny, "tiny.tga");
-        EXPECT_EQ(o.DaysWithoutLeader, version >= 7 ? 12 : 0);
-        if (version < 8) {
+        EXPECT_EQ(o.DaysWithoutLeader, ZQInVersion(version, PoliticalOrg::kVersionDaysWithoutLeader) ? 12 : 0);
+        if (!ZQInVersion(version, PoliticalOrg::kVersionSecondPolicies)) {
             EXPECT_EQ(o.PolicyPreferences2, std::vector<int32_t>(37, 5));
             EXPECT_EQ(o.KeyPolicies2, std::vector<uint8_t>(37, 0));
         } else {
@@ -594,10 +551,10 @@ TEST(PoliticalOrg, OlderVersionsKeepDefaults)
             EXPECT_TRUE(o.KeyPolicies2[14]);
             EXPECT_FALSE(o.KeyPolicies2[15]);
         }
-        EXPECT_EQ(o.ImageFilenameGraffiti, version >= 4 ? "graffiti.tga" : "");
-        EXPECT_EQ(o.usingBuiGui, version <= 4);
-        EXPECT_EQ(o.CollapseThreshold, version >= 2 ? 40 : 0);
-        EXPECT_EQ(o.edited, version >= 6);
+        EXPECT_EQ(o.ImageFilenameGraffiti, ZQInVersion(version, PoliticalOrg::kVersionGraffiti) ? "graffiti.tga" : "");
+        EXPECT_EQ(o.usingBuiGui, ZQInVersion(version, 0, PoliticalOrg::kLastVersionBuiGui));
+        EXPECT_EQ(o.CollapseThreshold, ZQInVersion(version, PoliticalOrg::kVersionCollapseThreshold) ? 40 : 0);
+        EXPECT_EQ(o.edited, ZQInVersion(version, PoliticalOrg::kVersionEdited));
         EXPECT_EQ(o.PolicyPreferences.size(), 37u);
         EXPECT_EQ(o.KeyPolicies2.size(), 37u);
     }
@@ -732,59 +689,57 @@ TEST(PoliticalOrg, PicturesAreLoadedInTheGameOnly)
 {
     const std::vector<uint8_t> body = OrgImage(8);
     {
-        RecordingTextures textures;
+        fakes::TextureCache textures;
         {
             PoliticalOrg o;
             ASSERT_TRUE(bytes::LoadBody(o, body));
-            EXPECT_EQ(textures.acquired, (std::vector<std::string>{"big.tga", "medium.tga", "small.tga", "tiny.tga",
+            EXPECT_EQ(textures.Acquired(), (std::vector<std::string>{"big.tga", "medium.tga", "small.tga", "tiny.tga",
                                                                    "graffiti.tga"}));
-            EXPECT_EQ(o.ImageTexture, &textures.handle);
-            EXPECT_EQ(o.ImageTextureGraffiti, &textures.handle);
+            EXPECT_EQ(o.ImageTexture, textures.Handle("big.tga"));
+            EXPECT_EQ(o.ImageTextureGraffiti, textures.Handle("graffiti.tga"));
 
             // A second read gives back what the first one took, under the
             // names it took them by.
             o.ImageFilename = "changed.tga";
             ASSERT_TRUE(bytes::LoadBody(o, body));
-            EXPECT_EQ(textures.released, (std::vector<std::string>{"big.tga", "medium.tga", "small.tga", "tiny.tga",
+            EXPECT_EQ(textures.Released(), (std::vector<std::string>{"big.tga", "medium.tga", "small.tga", "tiny.tga",
                                                                    "graffiti.tga"}));
-            EXPECT_EQ(textures.acquired.size(), 10u);
-            textures.released.clear();
+            EXPECT_EQ(textures.Acquired().size(), 10u);
+            textures.log.clear();
         }
         // The destructor gives back what it holds.
-        EXPECT_EQ(textures.released, (std::vector<std::string>{"big.tga", "medium.tga", "small.tga", "tiny.tga",
+        EXPECT_EQ(textures.Released(), (std::vector<std::string>{"big.tga", "medium.tga", "small.tga", "tiny.tga",
                                                                "graffiti.tga"}));
 
         // Version 3 has no graffiti picture: an empty name asks for nothing.
-        textures.acquired.clear();
-        textures.released.clear();
+        textures.log.clear();
         {
             PoliticalOrg old;
             ASSERT_TRUE(bytes::LoadBody(old, OrgImage(3)));
-            EXPECT_EQ(textures.acquired,
+            EXPECT_EQ(textures.Acquired(),
                       (std::vector<std::string>{"big.tga", "medium.tga", "small.tga", "tiny.tga"}));
             EXPECT_EQ(old.ImageTextureGraffiti, nullptr);
         }
-        EXPECT_EQ(textures.released.size(), 4u);
+        EXPECT_EQ(textures.Released().size(), 4u);
 
         // Storing loads nothing.
-        textures.acquired.clear();
+        textures.log.clear();
         PoliticalOrg stored;
         FillFromValues(stored);
         bytes::StoreBody(stored);
-        EXPECT_TRUE(textures.acquired.empty());
+        EXPECT_TRUE(textures.Acquired().empty());
     }
     {
         // The editor keeps the names only.
-        RecordingTextures textures;
-        model::SetEditorFlavour(true);
+        fakes::TextureCache textures;
         {
+            fakes::EditorFlavour editor;
             PoliticalOrg o;
             ASSERT_TRUE(bytes::LoadBody(o, body));
             EXPECT_EQ(o.ImageFilename, "big.tga");
             EXPECT_EQ(o.ImageTexture, nullptr);
         }
-        model::SetEditorFlavour(false);
-        EXPECT_TRUE(textures.acquired.empty());
-        EXPECT_TRUE(textures.released.empty());
+        EXPECT_TRUE(textures.Acquired().empty());
+        EXPECT_TRUE(textures.Released().empty());
     }
 }

@@ -181,8 +181,8 @@ TEST_F(Recruits, ARecruitOfAGroupDrawFromTheGroup)
     EXPECT_EQ(g->Leader, c);
     EXPECT_EQ(c->my_GameData, game.get());
     EXPECT_EQ(game->Characters.back(), c);
-    EXPECT_EQ(poster.tags, (std::vector<std::string>{"CHR SPAWN"}));
-    EXPECT_EQ(poster.targets.back(), c);
+    EXPECT_EQ(poster.Tags(), (std::vector<std::string>{"CHR SPAWN"}));
+    EXPECT_EQ(poster.Targets().back(), c);
     EXPECT_EQ(c->LocationName, "Mill");
     EXPECT_EQ(c->CurrentLocation, &millSite);
 
@@ -363,7 +363,7 @@ TEST_F(Recruits, AGroupOfFourLivingMembersTakesNoRecruit)
     crt::ScriptedRand draws({2});
     EXPECT_EQ(game->SpawnCharacter(g, true), nullptr);
     EXPECT_EQ(draws.Used(), 0u);
-    EXPECT_TRUE(poster.tags.empty());
+    EXPECT_TRUE(poster.Tags().empty());
 
     // The dead count only while they are their alliance's latest loss.
     members[0]->Status = model::kStatusDead;

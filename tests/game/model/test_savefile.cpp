@@ -1,3 +1,5 @@
+// The saved-game file: round trips, the header alone, the scenario's CSV
+// form, and damaged or cut files.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -16,6 +18,7 @@
 
 #include "AtomicFileWriter.h"
 #include "ByteImage.h"
+#include "FakeLoadingProgress.h"
 #include "GameData.h"
 #include "GameDataFile.h"
 #include "SaveGameFixture.h"
@@ -182,13 +185,6 @@ TEST_F(SaveFileTest, SavedGameLoadsAndSavesAgainByteForByte)
     EXPECT_EQ(ReadFile(SavePath("second.sav")), first);
 }
 
-namespace {
-
-std::vector<std::pair<int32_t, std::string>> g_progress;
-
-void RecordProgress(int32_t code, const std::string& text) { g_progress.emplace_back(code, text); }
-
-}  // namespace
 
 TEST_F(SaveFileTest, DifficultyArgumentAndLoadingProgress)
 {
@@ -197,15 +193,18 @@ TEST_F(SaveFileTest, DifficultyArgumentAndLoadingProgress)
     g.DifficultyLevel = 0;
     ASSERT_TRUE(g.SaveGame("easy.sav", Folder()));
     GameData caller;
-    g_progress.clear();
-    GameData::SetLoadingProgressHook(&RecordProgress);
-    std::unique_ptr<GameData> loaded(caller.LoadGame(SavePath("easy.sav").string(), 4));
-    GameData::SetLoadingProgressHook(nullptr);
+    std::unique_ptr<GameData> loaded;
+    std::vector<std::pair<int32_t, std::string>> progress;
+    {
+        fakes::LoadingProgress recorder;
+        loaded.reset(caller.LoadGame(SavePath("easy.sav").string(), 4));
+        progress = recorder.reports;
+    }
     ASSERT_NE(loaded, nullptr);
     // The argument applies only to a file without a level of its own.
     EXPECT_EQ(loaded->DifficultyLevel, 4);
-    ASSERT_FALSE(g_progress.empty());
-    EXPECT_EQ(g_progress[0], std::make_pair(int32_t(1), std::string()));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress[0], std::make_pair(int32_t(1), std::string()));
 }
 
 TEST_F(SaveFileTest, ReadingStepsTakeTablesFromTheScenarioFolders)

@@ -1,3 +1,4 @@
+// The scenario and city records: defaults, disruption and saved forms.
 #include <gtest/gtest.h>
 
 #include <memory>

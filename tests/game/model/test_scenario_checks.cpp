@@ -20,16 +20,11 @@ using import_test::TempScenario;
 // The reports queued so far, shown through a recording message box.
 std::vector<std::string> DrainReports()
 {
-    std::vector<std::string> texts;
-    platform::SetMessageBoxHandler([&texts](const char* text, const char*, UINT) {
-        texts.emplace_back(text ? text : "");
-        return IDOK;
-    });
+    fakes::MessageBoxes boxes;
     ErrorReporter* reporter = ErrorReporter::Instance();
     while (reporter->HasQueuedReports())
         reporter->ReportNextQueued();
-    platform::SetMessageBoxHandler({});
-    return texts;
+    return boxes.Texts();
 }
 
 size_t Count(const std::vector<std::string>& texts, const std::string& part)

@@ -15,6 +15,7 @@
 #include "CMessageSystem.h"
 #include "Character.h"
 #include "FakeCity.h"
+#include "FakeMessagePoster.h"
 #include "GameData.h"
 #include "Group.h"
 #include "InteractiveMapFeature.h"
@@ -29,6 +30,7 @@
 #include "Tactic.h"
 #include "platform/crt/CrtRand.h"
 #include "platform/win32/Debug.h"
+#include "tests/platform/FakeDebug.h"
 
 namespace {
 
@@ -47,48 +49,6 @@ constexpr const char* kMainScript =
     "function RegimeCollapse(x) collapse_calls = collapse_calls + 1 end\n"
     "function EndGame(x) end_calls = end_calls + 1 end\n";
 
-class Poster : public model::IMessagePoster {
-public:
-    Poster() { model::SetMessagePoster(this); }
-    ~Poster() override { model::SetMessagePoster(nullptr); }
-    void PostMessage(const std::string& tag, int32_t kind, void* target) override
-    {
-        posts.push_back({tag, kind, target});
-    }
-    bool PostMessageNoHeadline(const std::string& tag, int32_t kind, void* target, int32_t, bool) override
-    {
-        posts.push_back({tag, kind, target});
-        return true;
-    }
-    std::vector<std::string> Tags() const
-    {
-        std::vector<std::string> tags;
-        for (const Post& p : posts)
-            tags.push_back(p.tag);
-        return tags;
-    }
-
-    struct Post {
-        std::string tag;
-        int32_t kind;
-        void* target;
-    };
-    std::vector<Post> posts;
-};
-
-// The texts of the message boxes shown while alive.
-class Boxes {
-public:
-    Boxes()
-    {
-        platform::SetMessageBoxHandler([this](const char* text, const char*, UINT) {
-            texts.emplace_back(text);
-            return IDOK;
-        });
-    }
-    ~Boxes() { platform::SetMessageBoxHandler({}); }
-    std::vector<std::string> texts;
-};
 
 class StartDayTest : public ::testing::Test {
 protected:
@@ -380,7 +340,7 @@ TEST_F(StartDayTest, ManpowerIsTheGroupsLessWhatRunningTacticsHold)
 
 TEST_F(StartDayTest, VictoryConditionAnnouncedAndRescindedOnceEach)
 {
-    Poster poster;
+    fakes::MessagePoster poster;
     GameData g;
     Build(g);
     auto* named = new VictoryCondition();
@@ -413,7 +373,7 @@ TEST_F(StartDayTest, VictoryConditionAnnouncedAndRescindedOnceEach)
 TEST_F(StartDayTest, GameEndingVictoryEndsTheGameWithItsReason)
 {
     WriteScript("Spring");
-    Poster poster;
+    fakes::MessagePoster poster;
     GameData g;
     Build(g);
     ASSERT_TRUE(g.LoadMainScript());
@@ -435,7 +395,7 @@ TEST_F(StartDayTest, GameEndingVictoryEndsTheGameWithItsReason)
 TEST_F(StartDayTest, TimeOutEndsTheGameOnTheLastDay)
 {
     WriteScript("Spring");
-    Poster poster;
+    fakes::MessagePoster poster;
     GameData g;
     Build(g);
     ASSERT_TRUE(g.LoadMainScript());
@@ -466,7 +426,7 @@ TEST_F(StartDayTest, TimeOutEndsTheGameOnTheLastDay)
 
 TEST_F(StartDayTest, PhasesAreAnnouncedTheDayBeforeAndAdvanceOnTheirDay)
 {
-    Poster poster;
+    fakes::MessagePoster poster;
     GameData g;
     Build(g);
     auto* second = new Phase();
@@ -591,7 +551,7 @@ TEST_F(StartDayTest, NationalMapIsReadFromTheScenarioFolder)
 
 TEST_F(StartDayTest, LinksPlaceRegionsFeaturesCitiesBuildingsAndCharacters)
 {
-    Boxes boxes;
+    fakes::MessageBoxes boxes;
     fakes::CityGrid grid("building MIN square\nneighborhood square\n");
     GameData g;
     Build(g);
@@ -684,14 +644,14 @@ TEST_F(StartDayTest, LinksPlaceRegionsFeaturesCitiesBuildingsAndCharacters)
     EXPECT_EQ(g.Characters[2]->CurrentLocation, capitalPlace);  // the first city
     const std::vector<std::string> reports = {"Building Shed has no neighborhood", "IMF Dam has no region",
                                               "IMF Lost has no region"};
-    EXPECT_EQ(boxes.texts, reports);
+    EXPECT_EQ(boxes.Texts(), reports);
 
     // Not pending any more: no new links, the same reports.
-    boxes.texts.clear();
+    boxes.shown.clear();
     north->nationalMapRegionData = nullptr;
     g.LinkMapObjects(false);
     EXPECT_EQ(north->nationalMapRegionData, nullptr);
-    EXPECT_EQ(boxes.texts, reports);
+    EXPECT_EQ(boxes.Texts(), reports);
     g.LinkMapObjects(true);
     EXPECT_EQ(north->nationalMapRegionData, northRecord);
 
@@ -702,7 +662,7 @@ TEST_F(StartDayTest, LinksPlaceRegionsFeaturesCitiesBuildingsAndCharacters)
 
 TEST_F(StartDayTest, WithoutAMapOnlyBuildingsAndCharactersAreLinked)
 {
-    Boxes boxes;
+    fakes::MessageBoxes boxes;
     GameData g;
     Build(g);
     auto* capital = new CityData();
@@ -722,7 +682,7 @@ TEST_F(StartDayTest, WithoutAMapOnlyBuildingsAndCharactersAreLinked)
     EXPECT_EQ(ministry->Location, "Capital");
     EXPECT_EQ(ministry->nationalMapIMF, nullptr);
     EXPECT_EQ(c->CurrentLocation, nullptr);
-    EXPECT_EQ(boxes.texts, std::vector<std::string>({"Building Ministry has no neighborhood"}));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>({"Building Ministry has no neighborhood"}));
 
     // The message system names no place in a game without cities.
     GameData empty;
@@ -736,28 +696,11 @@ TEST_F(StartDayTest, WithoutAMapOnlyBuildingsAndCharactersAreLinked)
 
 TEST_F(StartDayTest, CityMapsAreMadeWithTheirCamerasAndShowTheModel)
 {
-    struct Maps : model::ICityMaps {
-        model::ICityGrid* CreateCity(const std::string& name, const std::string& mapFile,
-                                     const std::string& folder) override
-        {
-            log.push_back("create " + name + " " + mapFile + " " + folder);
-            return name == "Capital" ? grid : nullptr;
-        }
-        void LoadAllCities() override { log.push_back("load"); }
-        void SetCamera(model::ICityGrid* city, const model::CityCamera& camera) override
-        {
-            log.push_back(std::string("camera ") + (city == grid ? "capital " : "other ") +
-                          std::to_string(static_cast<int>(camera.zoom)));
-        }
-        void SelectCityByIndex(int32_t index) override { log.push_back("select " + std::to_string(index)); }
-        model::ICityGrid* grid = nullptr;
-        std::vector<std::string> log;
-    };
     fakes::CityGrid grid("building A sq\nbuilding B sq\nmarker B 0 1 2 3\nneighborhood sq\nneighborhood old\n");
     fakes::CityScenes scenes;
-    Maps maps;
-    maps.grid = &grid;
-    model::SetCityMaps(&maps);
+    auto maps = std::make_unique<fakes::CityMaps>();
+    maps->gridCity = "Capital";
+    maps->grid = &grid;
 
     GameData g;
     Build(g);
@@ -773,10 +716,11 @@ TEST_F(StartDayTest, CityMapsAreMadeWithTheirCamerasAndShowTheModel)
     village->m_bCamSet = true;
     g.Cities = {capital, village};
     g.SetUpCities();
-    model::SetCityMaps(nullptr);
-    EXPECT_EQ(maps.log, std::vector<std::string>({"create Capital capital.lay Scenarios\\Spring\\",
-                                                  "create Village  Scenarios\\Spring\\", "load", "camera capital 7",
-                                                  "select 1"}));
+    const std::vector<std::string> log = maps->log;
+    maps.reset();  // the rest runs without a city view
+    EXPECT_EQ(log, std::vector<std::string>({"create Capital capital.lay Scenarios\\Spring\\",
+                                             "create Village  Scenarios\\Spring\\", "load", "camera Capital 7",
+                                             "select 1"}));
     EXPECT_EQ(capital->m_pCityMap, &grid);
 
     // Graffiti shows for 21 days less the place's well-being; a building

@@ -1,3 +1,4 @@
+// Support sets and changes: defaults, limits, daily drift and saved forms.
 #include <gtest/gtest.h>
 
 #include <climits>

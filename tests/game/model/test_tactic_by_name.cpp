@@ -1,3 +1,5 @@
+// Tactics made by name: the class of each name, prototype settings and the
+// tactic under construction.
 #include <gtest/gtest.h>
 
 #include <algorithm>

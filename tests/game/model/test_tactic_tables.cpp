@@ -13,6 +13,7 @@
 #include "TacticClasses.h"
 #include "TacticsRepression.h"
 #include "platform/win32/Debug.h"
+#include "tests/platform/FakeDebug.h"
 
 namespace {
 
@@ -243,8 +244,7 @@ TEST_F(TacticTables, AIWeightsFromTheNamedColumn)
 // may give fewer.
 TEST(TacticConsequences, EntriesOnlyWithinTheList)
 {
-    std::vector<std::string> lines;
-    platform::SetDebugSink([&lines](const char* text) { lines.emplace_back(text); });
+    fakes::DebugOutput output;
     Tactic_Lockout t;
     t.DisplayName = "Lockout (consequence test)";
     t.SuccessConsequences = {"LOCK A", "LOCK B"};
@@ -260,7 +260,7 @@ TEST(TacticConsequences, EntriesOnlyWithinTheList)
         EXPECT_FALSE(t.ChooseSuccessConsequence(-1));
     }
     EXPECT_EQ(t.m_consequenceTag, base);
-    platform::SetDebugSink({});
+    const std::vector<std::string> lines = output.Lines();
 
     // One line per gap, however often it is met.
     const auto mentions = [&lines](const std::string& what) {

@@ -1,3 +1,4 @@
+// The word scales: bands, labels, defaults and the saved form.
 #include <gtest/gtest.h>
 
 #include <climits>

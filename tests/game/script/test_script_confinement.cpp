@@ -19,6 +19,7 @@
 #include "ScriptConventions.h"
 #include "ScriptTestUtil.h"
 #include "platform/win32/Debug.h"
+#include "tests/platform/FakeDebug.h"
 
 namespace {
 
@@ -66,17 +67,13 @@ protected:
 
 TEST_F(ScriptConfinementTest, OnlyTheSafeLibrariesAreOpenAndPrintGoesToTheLog)
 {
-    std::mutex lock;
-    std::vector<std::string> lines;
-    platform::SetDebugSink([&](const char* text) {
-        std::lock_guard<std::mutex> guard(lock);
-        lines.emplace_back(text);
-    });
+    fakes::DebugOutput output;
     const bool echo = GetHtmlLog().IsDebugEcho();
     GetHtmlLog().SetDebugEcho(true);
-    ASSERT_EQ(script.LoadScript("libraries.lua"), 1);
+    const int loaded = script.LoadScript("libraries.lua");
     GetHtmlLog().SetDebugEcho(echo);
-    platform::SetDebugSink({});
+    ASSERT_EQ(loaded, 1);
+    const std::vector<std::string> lines = output.Lines();
 
     EXPECT_EQ(GlobalText(script, "missing"), "io os package debug require module newproxy");
     bool printed = false;

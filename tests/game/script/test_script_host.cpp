@@ -9,6 +9,7 @@
 
 #include "ScriptTestUtil.h"
 #include "platform/win32/Debug.h"
+#include "tests/platform/FakeDebug.h"
 
 namespace {
 
@@ -127,13 +128,7 @@ TEST_F(ScriptHostTest, MissingFunctionIsNoErrorAndLeavesTheStackAlone)
 
 TEST_F(ScriptHostTest, FailingFunctionReportsEveryCallAndTheScriptRunsOn)
 {
-    std::mutex lock;
-    int executingLines = 0;
-    platform::SetDebugSink([&](const char* text) {
-        std::lock_guard<std::mutex> guard(lock);
-        if (std::string(text).find("Error executing lua script!") != std::string::npos)
-            ++executingLines;
-    });
+    fakes::DebugOutput output;
     ScenarioScript script;
     script.SetGameData(&game);
     ASSERT_EQ(script.LoadScript("errors.lua"), 1);
@@ -142,7 +137,9 @@ TEST_F(ScriptHostTest, FailingFunctionReportsEveryCallAndTheScriptRunsOn)
         script.CallFunction("Fails");
         script.CallFunction("Works");
     }
-    platform::SetDebugSink({});
+    int executingLines = 0;
+    for (const std::string& line : output.Lines())
+        executingLines += line.find("Error executing lua script!") != std::string::npos ? 1 : 0;
     EXPECT_EQ(GlobalText(script, "works"), "15");
     EXPECT_EQ(lua_gettop(script.GetState()), top);
     EXPECT_EQ(executingLines, 5);

@@ -22,55 +22,13 @@
 #include "SupportSet.h"
 #include "Tactic.h"
 #include "../model/FakeCity.h"
+#include "../model/FakeMessagePoster.h"
 #include "../model/WorldRecords.h"
 
 namespace tactic_world {
 
-struct Post {
-    std::string tag;
-    int32_t kind = 0;
-    void* target = nullptr;
-    bool delayPending = false;  // the tactic's delay flag at the time of a tactic post
-    bool noHeadline = false;    // posted without a headline
-    bool urgent = false;        // forced urgent (posts without a headline only)
-};
-
-class RecordingPoster : public model::IMessagePoster {
-public:
-    RecordingPoster() { model::SetMessagePoster(this); }
-    ~RecordingPoster() override { model::SetMessagePoster(nullptr); }
-    RecordingPoster(const RecordingPoster&) = delete;
-    RecordingPoster& operator=(const RecordingPoster&) = delete;
-
-    void PostMessage(const std::string& tag, int32_t kind, void* target) override
-    {
-        Post p{tag, kind, target, false};
-        if (kind == model::kMsgTargetTactic && target)
-            p.delayPending = static_cast<Tactic*>(target)->bDelayMessagePending;
-        posts.push_back(p);
-    }
-    bool PostMessageNoHeadline(const std::string& tag, int32_t kind, void* target, int32_t, bool urgent) override
-    {
-        posts.push_back({tag, kind, target, false, true, urgent});
-        return true;
-    }
-    int Count(const std::string& tag) const
-    {
-        int n = 0;
-        for (const Post& p : posts)
-            n += p.tag == tag ? 1 : 0;
-        return n;
-    }
-    std::vector<std::string> Tags() const
-    {
-        std::vector<std::string> tags;
-        for (const Post& p : posts)
-            tags.push_back(p.tag);
-        return tags;
-    }
-
-    std::vector<Post> posts;
-};
+using fakes::Post;
+using RecordingPoster = fakes::MessagePoster;
 
 // A tactic whose daily work the test chooses; it counts its hooks.
 class TestTactic : public Tactic {

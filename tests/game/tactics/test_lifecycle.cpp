@@ -1,3 +1,4 @@
+// A tactic's life: copied from its prototype, queued, started, run and finished.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// Recent use of tactics, violence and damage to targets, and the responses
+// a tactic draws from guards and the regime.
 #include <gtest/gtest.h>
 
 #include <algorithm>

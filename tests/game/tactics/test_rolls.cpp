@@ -1,3 +1,4 @@
+// Success rolls and their modifiers, and the arrest escape rolls.
 #include <gtest/gtest.h>
 
 #include <functional>

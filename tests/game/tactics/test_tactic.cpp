@@ -1,3 +1,5 @@
+// The tactic base record: defaults, the saved form at every version, and
+// what the editor drops on a read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "Tactic.h"
 #include "TacticClasses.h"
 #include "TacticTestUtil.h"
+#include "../model/FakeTextureCache.h"
 
 using tactic_test::Image;
 using tactic_test::LoadBody;
@@ -198,16 +201,16 @@ void ExpectSavedEqual(const Tactic& a, const Tactic& b)
 // "dummyBool" rows 45-59 that a file of version v carries.
 int TrailingDummyBools(int v)
 {
-    if (v >= 16)
+    if (!ZQInVersion(v, 0, Tactic::kLastVersionUnused))
         return 0;
     int n = 7;
-    if (v >= 3)
+    if (ZQInVersion(v, Tactic::kVersionUnusedFlags3))
         n += 3;
-    if (v >= 13)
+    if (ZQInVersion(v, Tactic::kVersionUnusedFlags13))
         n += 3;
-    if (v >= 14)
+    if (ZQInVersion(v, Tactic::kVersionUnusedFlag14))
         n += 1;
-    if (v == 15)
+    if (ZQInVersion(v, Tactic::kVersionUnusedFlag15, Tactic::kLastVersionUnused))
         n += 1;
     return n;
 }
@@ -219,19 +222,19 @@ std::vector<uint8_t> OldImage(int v)
 {
     Image im;
     im.I16(static_cast<int16_t>(v));
-    if (v <= 15)
+    if (ZQInVersion(v, 0, Tactic::kLastVersionUnused))
         im.Str("dropped");
     im.Str("Old description");
-    if (v <= 15)
+    if (ZQInVersion(v, 0, Tactic::kLastVersionUnused))
         im.I32(-777);
     for (int i = 0; i < 9; ++i)
         im.I32(101 + i);
-    if (v <= 15)
+    if (ZQInVersion(v, 0, Tactic::kLastVersionUnused))
         for (int i = 0; i < 9; ++i)
             im.Bool(true);
     im.I32(6);  // TargetType
     im.NullRecord().NullRecord();
-    if (v >= 7)
+    if (ZQInVersion(v, Tactic::kVersionTargetBuilding))
         im.NullRecord();
     im.NullRecord().NullRecord().NullRecord();
     for (int i = 0; i < 6; ++i)
@@ -248,52 +251,52 @@ std::vector<uint8_t> OldImage(int v)
     im.StrList({"desc0"});
     im.I32(4);  // SelectedLogOption
     im.StrList({"log0"});
-    if (v >= 2) {
+    if (ZQInVersion(v, Tactic::kVersionConsequences)) {
         im.StrList({"S1", "S2"});
         im.StrList({"F1"});
     }
-    if (v >= 12)
+    if (ZQInVersion(v, Tactic::kVersionFailReasons))
         im.StrList({"R1"});
-    if (v >= 2)
+    if (ZQInVersion(v, Tactic::kVersionConsequences))
         im.Str("tag");
     im.Str("ss").Str("fs").Str("st").Str("ft").Str("why").Str("motto");
-    if (v >= 19)
+    if (ZQInVersion(v, Tactic::kVersionDayOne))
         im.Str("d1s").Str("d1t");
     im.Str("reasons");
-    if (v >= 17) {
+    if (ZQInVersion(v, Tactic::kVersionVignettes)) {
         im.I32(1);
         for (const char* s : {"a", "b", "c", "d", "e", "f"})
             im.Str(s);
-        if (v >= 20)
+        if (ZQInVersion(v, Tactic::kVersionLethalVignettes))
             im.Str("g").Str("h");
     }
     im.I32(8);  // numSuccesses
     im.Bool(true);
-    if (v >= 5)
+    if (ZQInVersion(v, Tactic::kVersionSucceededToday))
         im.Bool(true);
     im.I32(9).I32(10);  // PrepBonus, AIPrepTime
     im.NullRecord().NullRecord().NullRecord().NullRecord();
-    if (v >= 11)
+    if (ZQInVersion(v, Tactic::kVersionAllowedFlag))
         im.Bool(false);
     for (int i = 0; i < 7; ++i)
         im.Bool(i != 4);  // bFirstDay (the fifth) false, the others true
     im.I32(66);  // casnum
-    if (v <= 17)
+    if (ZQInVersion(v, 0, Tactic::kLastVersionUnusedNumbers))
         im.I32(-888);
-    if (v >= 4 && v <= 17)
+    if (ZQInVersion(v, Tactic::kVersionUnusedNumber, Tactic::kLastVersionUnusedNumbers))
         im.I32(-999);
     for (int i = 0; i < 11; ++i)
         im.I32(401 + i);
-    if (v <= 15)
+    if (ZQInVersion(v, 0, Tactic::kLastVersionUnused))
         im.I32(-555);
     im.I32(30);  // DefaultNumDays
-    if (v >= 10)
+    if (ZQInVersion(v, Tactic::kVersionDays))
         im.I32(501).I32(502).I32(503);
-    if (v >= 6)
+    if (ZQInVersion(v, Tactic::kVersionHeadlines))
         im.Str("H1").Str("H2").Str("H3").Str("H4");
-    if (v >= 8)
+    if (ZQInVersion(v, Tactic::kVersionAIWeight))
         im.F32(2.5f);
-    if (v >= 9)
+    if (ZQInVersion(v, Tactic::kVersionPolicyPicked))
         im.Bool(true);
     return im.Get();
 }
@@ -303,12 +306,6 @@ size_t FindText(const std::vector<uint8_t>& bytes, const std::string& text)
 {
     return static_cast<size_t>(std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) - bytes.begin());
 }
-
-// Restores the game flavour however a test ends.
-struct EditorFlavour {
-    EditorFlavour() { model::SetEditorFlavour(true); }
-    ~EditorFlavour() { model::SetEditorFlavour(false); }
-};
 
 }  // namespace
 
@@ -455,7 +452,7 @@ TEST(Tactic, EditorDropsCostsAndAllocationsOnRead)
     FillSaved(source);
     const std::vector<uint8_t> bytes = StoreBody(source);
 
-    EditorFlavour editor;
+    fakes::EditorFlavour editor;
     // Same bytes from the editor: the placeholder names are not written.
     EXPECT_EQ(StoreBody(source), bytes);
 

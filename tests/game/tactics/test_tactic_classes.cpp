@@ -1,3 +1,5 @@
+// Every tactic class: made by name, its own members saved, older versions
+// and clones.
 #include <gtest/gtest.h>
 
 #include <memory>

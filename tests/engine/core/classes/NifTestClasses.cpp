@@ -1,3 +1,4 @@
+// The stream tests' small scene classes: their fields, links, copies and registration.
 #include "NifTestClasses.h"
 
 #include <cstring>
