@@ -7,6 +7,8 @@
 
 #include "FastSqrtTable.h"
 #include "NiModules.h"
+#include "NiProperty.h"
+#include "NiRenderer.h"
 #include "NiTPointerAllocator.h"
 #include "PointRoutines.h"
 
@@ -141,6 +143,7 @@ void NiMainModuleStartup()
     if (s_bStarted)
         return;
     s_bStarted = true;
+    NiProperty::CreateDefaults();
     NiStream::CreateRegistries();
     for (const NiMainModuleName& name : kNames) {
         if (NiStream::CreateFunction create = NiFindDeclaredCreateFunction(name.m_pcCreateKey))
@@ -157,7 +160,9 @@ void NiMainModuleShutdown()
     s_bStarted = false;
     for (const NiMainModuleName& name : kNames)
         NiStream::UnregisterLoader(name.m_pcName);
+    NiProperty::ReleaseDefaults();
     NiStream::DestroyRegistries();
+    NiRenderer::ClearCurrentRenderer();
     FreeSqrtTable();
     NiTPointerAllocator::FreeAllBlocks();
 }

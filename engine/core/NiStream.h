@@ -224,6 +224,13 @@ public:
     void Fail(const char* reason);
     // Bytes the load may still read (after the header); -1 when unknown.
     int64_t GetBytesLeft() const { return m_iBytesLeft; }
+    // The class name the record being read was created under (old names
+    // included); null outside LoadFromStream.
+    const char* GetReadingClassName() const { return m_pcReadingClassName; }
+    // Files before 10.0.1.2: the scene object's whole flags word, which its
+    // subclass's reader takes settings from.
+    void SetOldObjectFlags(uint16_t flags) { m_usOldObjectFlags = flags; }
+    uint16_t GetOldObjectFlags() const { return m_usOldObjectFlags; }
     void SetObserver(NiStreamObserver* observer) { m_pkObserver = observer; }
     NiStreamObserver* GetObserver() const { return m_pkObserver; }
 
@@ -253,6 +260,7 @@ protected:
     bool ReadClassTableAndCreate();
     bool ReadGroupTable();
     void EmptyTablesAfterLoad();
+    void MarkOldSceneTrees();
     void ReportField(NiFieldKind kind, const std::string& value);
     bool Observing() const { return m_pkObserver != nullptr; }
     bool StartLoad(BinaryStream& stream);
@@ -293,4 +301,6 @@ protected:
     bool m_bLoading = false;
     int64_t m_iBytesLeft = -1;
     NiStreamObserver* m_pkObserver = nullptr;
+    const char* m_pcReadingClassName = nullptr;
+    uint16_t m_usOldObjectFlags = 0;
 };

@@ -4,12 +4,16 @@
 // failure leaves no object of the file behind.
 #include <cstring>
 
+#include "NiAVObject.h"
 #include "NiStream.h"
 
 void RunPostLoadCallbacks(NiStream& stream, NiObject* object);
 
 namespace {
 constexpr uint32_t kMaxHeaderLine = 127;
+// Files up to this version have no selective-update settings: every scene
+// tree they hold is updated in full.
+constexpr uint32_t kLastUnmarkedVersion = NiPackVersion(4, 1, 0, 11);
 
 uint32_t LoadLE32(const uint8_t* b)
 {
@@ -179,7 +183,9 @@ bool NiStream::ReadOneObjectOldFormat()
     RecordObject(object);
     if (m_pkObserver)
         m_pkObserver->OnObject(m_uiLoadCursor, name.c_str());
+    m_pcReadingClassName = name.c_str();
     object->LoadFromStream(*this);
+    m_pcReadingClassName = nullptr;
     return !m_bFailed;
 }
 
@@ -251,7 +257,9 @@ bool NiStream::LoadObjects()
         if (classTable) {
             if (m_pkObserver)
                 m_pkObserver->OnObject(m_uiLoadCursor, m_kClassNames[m_kClassOfObject[m_uiLoadCursor]].c_str());
+            m_pcReadingClassName = m_kClassNames[m_kClassOfObject[m_uiLoadCursor]].c_str();
             m_kReaders.GetAt(m_uiLoadCursor)->LoadFromStream(*this);
+            m_pcReadingClassName = nullptr;
             ok = !m_bFailed;
         } else {
             ok = ReadOneObjectOldFormat();
@@ -273,6 +281,8 @@ bool NiStream::LoadObjects()
             if (NiObject* top = m_kTopObjects.GetAt(i))
                 RunPostLoadCallbacks(*this, top);
         }
+        if (m_uiFileVersion <= kLastUnmarkedVersion)
+            MarkOldSceneTrees();
     } else {
         OwnedLockGuard lock(GetStreamLock());
         m_kTopObjects.ReleaseAll();
@@ -306,4 +316,13 @@ void NiStream::EmptyTablesAfterLoad()
     m_uiLinkCountCursor = 0;
     m_kStoredTextures.clear();
     m_bLoading = false;
+}
+
+void NiStream::MarkOldSceneTrees()
+{
+    for (uint32_t i = 0; i < m_kObjects.GetSize(); ++i) {
+        NiAVObject* object = static_cast<NiAVObject*>(NiObject::CastIfKindOf(&NiAVObject::ms_RTTI, m_kObjects.GetAt(i)));
+        if (object && !object->GetParent())
+            NiAVObject::MarkOldFileTree(object);
+    }
 }

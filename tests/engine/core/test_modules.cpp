@@ -86,16 +86,20 @@ TEST(Modules, ShutdownFreesTheRegistryAndTheNodePool)
 
 TEST(Modules, OldNamesShareTheCreateFunctionOfTheCurrentClass)
 {
+    // The real classes' declarations come back afterwards: later tests load
+    // nodes.
+    const NiStream::CreateFunction node = NiFindDeclaredCreateFunction("NiNode");
+    const NiStream::CreateFunction alpha = NiFindDeclaredCreateFunction("NiAlphaAccumulator");
     NiDeclareCreateFunction("NiNode", TestNode::CreateObject);
     NiDeclareCreateFunction("NiAlphaAccumulator", TestProperty::CreateObject);
     NiMainModuleStartup();
-    NiPointer<NiObject> node = NiStream::CreateObjectByClassName("NiCollisionSwitch");
+    NiPointer<NiObject> switchNode = NiStream::CreateObjectByClassName("NiCollisionSwitch");
     NiPointer<NiObject> accumulator = NiStream::CreateObjectByClassName("NiClusterAccumulator");
-    EXPECT_TRUE(NiObject::IsExactKind(&TestNode::ms_RTTI, node));
+    EXPECT_TRUE(NiObject::IsExactKind(&TestNode::ms_RTTI, switchNode));
     EXPECT_TRUE(NiObject::IsExactKind(&TestProperty::ms_RTTI, accumulator));
     NiMainModuleShutdown();
-    NiDeclareCreateFunction("NiNode", nullptr);
-    NiDeclareCreateFunction("NiAlphaAccumulator", nullptr);
+    NiDeclareCreateFunction("NiNode", node);
+    NiDeclareCreateFunction("NiAlphaAccumulator", alpha);
 }
 
 // Every name the main module registers, the class its create function
@@ -108,7 +112,7 @@ struct ExpectedName {
 };
 const ExpectedName kExpected[] = {
     {"NiAlphaAccumulator", "NiAlphaAccumulator", false},
-    {"NiAlphaProperty", "NiAlphaProperty", false},
+    {"NiAlphaProperty", "NiAlphaProperty", true},
     {"NiAmbientLight", "NiAmbientLight", false},
     {"NiAutoNormalParticles", "NiParticles", false},
     {"NiAutoNormalParticlesData", "NiParticlesData", false},
@@ -120,22 +124,22 @@ const ExpectedName kExpected[] = {
     {"NiCamera", "NiCamera", false},
     {"NiScreenSpaceCamera", "NiScreenSpaceCamera", false},
     {"NiClusterAccumulator", "NiAlphaAccumulator", false},
-    {"NiCollisionSwitch", "NiNode", false},
+    {"NiCollisionSwitch", "NiNode", true},
     {"NiColorExtraData", "NiColorExtraData", true},
     {"NiDefaultAVObjectPalette", "NiDefaultAVObjectPalette", false},
     {"NiDirectionalLight", "NiDirectionalLight", false},
-    {"NiDitherProperty", "NiDitherProperty", false},
+    {"NiDitherProperty", "NiDitherProperty", true},
     {"NiExtraData", "NiExtraData", true},
     {"NiFloatExtraData", "NiFloatExtraData", true},
     {"NiFloatsExtraData", "NiFloatsExtraData", true},
-    {"NiFogProperty", "NiFogProperty", false},
+    {"NiFogProperty", "NiFogProperty", true},
     {"NiIntegerExtraData", "NiIntegerExtraData", true},
     {"NiIntegersExtraData", "NiIntegersExtraData", true},
     {"NiLODNode", "NiLODNode", false},
     {"NiLines", "NiLines", false},
     {"NiLinesData", "NiLinesData", false},
-    {"NiMaterialProperty", "NiMaterialProperty", false},
-    {"NiNode", "NiNode", false},
+    {"NiMaterialProperty", "NiMaterialProperty", true},
+    {"NiNode", "NiNode", true},
     {"NiPalette", "NiPalette", false},
     {"NiParticleMeshes", "NiParticleMeshes", false},
     {"NiParticleMeshesData", "NiParticleMeshesData", false},
@@ -144,7 +148,7 @@ const ExpectedName kExpected[] = {
     {"NiPixelData", "NiPixelData", false},
     {"NiPointLight", "NiPointLight", false},
     {"NiRangeLODData", "NiRangeLODData", false},
-    {"NiRendererSpecificProperty", "NiRendererSpecificProperty", false},
+    {"NiRendererSpecificProperty", "NiRendererSpecificProperty", true},
     {"NiRotatingParticles", "NiParticles", false},
     {"NiRotatingParticlesData", "NiParticlesData", false},
     {"NiScreenLODData", "NiScreenLODData", false},
@@ -152,16 +156,16 @@ const ExpectedName kExpected[] = {
     {"NiScreenGeometryData", "NiScreenGeometryData", false},
     {"NiScreenPolygon", "NiScreenPolygon", false},
     {"NiScreenTexture", "NiScreenTexture", false},
-    {"NiShadeProperty", "NiShadeProperty", false},
+    {"NiShadeProperty", "NiShadeProperty", true},
     {"NiSkinData", "NiSkinData", false},
     {"NiSkinInstance", "NiSkinInstance", false},
     {"NiSkinPartition", "NiSkinPartition", false},
     {"NiSortAdjustNode", "NiSortAdjustNode", false},
     {"NiSourceTexture", "NiSourceTexture", false},
     {"NiSourceCubeMap", "NiSourceCubeMap", false},
-    {"NiSpecularProperty", "NiSpecularProperty", false},
+    {"NiSpecularProperty", "NiSpecularProperty", true},
     {"NiSpotLight", "NiSpotLight", false},
-    {"NiStencilProperty", "NiStencilProperty", false},
+    {"NiStencilProperty", "NiStencilProperty", true},
     {"NiStringExtraData", "NiStringExtraData", true},
     {"NiStringsExtraData", "NiStringsExtraData", true},
     {"NiSwitchNode", "NiSwitchNode", false},
@@ -174,10 +178,10 @@ const ExpectedName kExpected[] = {
     {"NiTriStrips", "NiTriStrips", false},
     {"NiTriStripsData", "NiTriStripsData", false},
     {"NiVectorExtraData", "NiVectorExtraData", true},
-    {"NiVertexColorProperty", "NiVertexColorProperty", false},
+    {"NiVertexColorProperty", "NiVertexColorProperty", true},
     {"NiVertWeightsExtraData", "NiVertWeightsExtraData", true},
-    {"NiWireframeProperty", "NiWireframeProperty", false},
-    {"NiZBufferProperty", "NiZBufferProperty", false},
+    {"NiWireframeProperty", "NiWireframeProperty", true},
+    {"NiZBufferProperty", "NiZBufferProperty", true},
 };
 
 TEST(Modules, MainModuleRegistersItsSeventyOneNames)

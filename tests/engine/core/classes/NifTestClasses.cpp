@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "SceneTestClasses.h"
+
 const NiTypeRecord TestProperty::ms_RTTI("TestProperty", &NiObject::ms_RTTI);
 const NiTypeRecord TestLeaf::ms_RTTI("TestLeaf", &NiObject::ms_RTTI);
 const NiTypeRecord TestOldData::ms_RTTI("TestOldData", &NiObject::ms_RTTI);
@@ -71,6 +73,7 @@ void RegisterNifTestClasses()
     NiStream::RegisterLoader("TestNothing", CreateNothing);
     NiStream::RegisterLoader("TestController", TestController::CreateObject);
     NiStream::RegisterLoader("TestNamed", TestNamed::CreateObject);
+    RegisterSceneTestClasses();
 }
 
 void UnregisterNifTestClasses()
@@ -79,6 +82,7 @@ void UnregisterNifTestClasses()
                              "TestNothing",
                              "TestController", "TestNamed"})
         NiStream::UnregisterLoader(name);
+    UnregisterSceneTestClasses();
 }
 
 NiObject* CreateNothing() { return nullptr; }
@@ -428,6 +432,14 @@ NiObject* TestController::MakeCopy(CloningContext& context)
     copy->m_iValue = m_iValue;
     copy->m_bStreamable = m_bStreamable;
     return copy;
+}
+
+void TestController::Update(float time)
+{
+    m_fLastTime = time;
+    ++m_uiUpdates;
+    if (m_pkLog)
+        m_pkLog->push_back(m_iValue);
 }
 
 void TestController::LoadFromStream(NiStream& stream)

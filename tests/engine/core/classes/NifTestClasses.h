@@ -163,11 +163,17 @@ public:
     void SaveToStream(NiStream& stream) override;
     bool IsEquivalent(const NiObject* other) const override;
     bool IsStreamable() const override { return m_bStreamable; }
-    void Update(float time) override { m_fLastTime = time; }
+    bool IsTransformController() const override { return m_bTransform; }
+    // Records the time and the order of updates.
+    void Update(float time) override;
 
     int32_t m_iValue = 0;
     bool m_bStreamable = true;
+    bool m_bTransform = false;
     float m_fLastTime = 0.0f;
+    uint32_t m_uiUpdates = 0;
+    // Every update appends its value here when set.
+    std::vector<int32_t>* m_pkLog = nullptr;
 };
 
 // A named object with nothing of its own: a host for extra data and
