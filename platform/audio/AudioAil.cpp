@@ -35,6 +35,7 @@ struct AilSample : AilVoice {
 struct AilObject3D : AilSample {
     bool listener = false;
     HPROVIDER provider = 0;
+    int frameBytes = 2;  // of the image's data: offsets count these
 };
 
 struct AilStream : AilVoice {
@@ -675,6 +676,9 @@ S32 AIL_set_3D_sample_file(H3DSAMPLE s, const void* file_image)
     if (B())
         B()->Stop(o->voice);
     o->pcm = std::make_shared<Pcm>(Mono(pcm));
+    WavInfo w;
+    ReadWavInfo(static_cast<const uint8_t*>(file_image), size, &w);
+    o->frameBytes = w.bits / 8;
     o->rate = pcm.rate;
     o->status = SMP_DONE;
     o->startOffset = 0;
@@ -743,12 +747,12 @@ S32 AIL_3D_sample_playback_rate(H3DSAMPLE s)
     return o ? o->rate : 0;
 }
 
-// Offsets count bytes of the 16-bit mono data the sample plays.
+// Offsets count one sample of the image's width per frame of the (mono) sound.
 void AIL_set_3D_sample_offset(H3DSAMPLE s, U32 offset)
 {
     Rec("AIL_set_3D_sample_offset", {H(s), double(offset)});
     if (AilObject3D* o = Sample3D(s); o && o->pcm)
-        SeekSample(*o, offset / 2.0 / o->pcm->rate);
+        SeekSample(*o, static_cast<double>(offset) / o->frameBytes / o->pcm->rate);
 }
 
 U32 AIL_3D_sample_offset(H3DSAMPLE s)
@@ -756,7 +760,7 @@ U32 AIL_3D_sample_offset(H3DSAMPLE s)
     AilObject3D* o = Sample3D(s);
     if (!o || !o->pcm)
         return 0;
-    return static_cast<U32>(SampleSeconds(*o) * o->pcm->rate) * 2;
+    return static_cast<U32>(SampleSeconds(*o) * o->pcm->rate) * static_cast<U32>(o->frameBytes);
 }
 
 void AIL_set_3D_sample_distances(H3DSAMPLE s, F32 max_dist, F32 min_dist)
