@@ -72,3 +72,10 @@ void NiAudioModuleGuard::Acquire()
     static const bool s_bAdded = AddModuleStartupShutdown(NiAudioModuleStartup, NiAudioModuleShutdown);
     (void)s_bAdded;
 }
+
+namespace {
+
+// Programs that link the engine start the audio module with the others.
+NiAudioModuleGuard s_kGuard;
+
+} // namespace

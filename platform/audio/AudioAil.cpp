@@ -467,19 +467,10 @@ M3DRESULT AIL_open_3D_provider(HPROVIDER lib)
 void AIL_close_3D_provider(HPROVIDER lib)
 {
     Rec("AIL_close_3D_provider", {double(lib)});
-    if (Provider* p = Prov(lib); p && p->open) {
+    // Handles made on it stay valid until released (or the layer shuts down),
+    // so no caller is left holding a pointer that could be handed out again.
+    if (Provider* p = Prov(lib))
         p->open = false;
-        // Its samples and listeners go with it.
-        for (auto it = L().objects.begin(); it != L().objects.end();) {
-            if ((*it)->provider == lib) {
-                DeleteVoice(**it);
-                delete *it;
-                it = L().objects.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
 }
 
 void AIL_set_3D_speaker_type(HPROVIDER lib, S32 speaker_type)

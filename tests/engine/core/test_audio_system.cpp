@@ -33,6 +33,14 @@ TEST_F(AudioSystem, OneInstanceWhateverTheStartups)
     EXPECT_TRUE(NiObject::IsExactKind(&NiMilesListener::ms_RTTI, first->GetListener()));
 }
 
+TEST_F(AudioSystem, GuardRegistersTheModuleOnce)
+{
+    const uint32_t modules = NiModuleTable::Get().GetCount();
+    NiAudioModuleGuard::Acquire();
+    NiAudioModuleGuard another;
+    EXPECT_EQ(NiModuleTable::Get().GetCount(), modules);
+}
+
 TEST_F(AudioSystem, ModuleRegistersTheSixNames)
 {
     for (const char* name : {"NiAudioListener", "NiMilesListener", "NiAudioSource", "NiAudioSystem",
