@@ -87,17 +87,22 @@ public:
         m_voices.erase(it);
     }
 
+    // A sound queued again (a sample's further loops) reuses its buffer.
     void Queue(int voice, std::shared_ptr<const Pcm> pcm) override
     {
         Voice* v = Find(voice);
         if (!v || !pcm || pcm->samples.empty() || (pcm->channels != 1 && pcm->channels != 2))
             return;
-        ALuint buffer = 0;
-        alGenBuffers(1, &buffer);
-        alBufferData(buffer, pcm->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm->samples.data(),
-                     static_cast<ALsizei>(pcm->samples.size() * 2), pcm->rate);
-        alSourceQueueBuffers(v->source, 1, &buffer);
-        v->buffers.push_back(buffer);
+        Buffer& b = v->buffers[pcm.get()];
+        if (!b.id) {
+            alGenBuffers(1, &b.id);
+            alBufferData(b.id, pcm->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm->samples.data(),
+                         static_cast<ALsizei>(pcm->samples.size() * 2), pcm->rate);
+            b.pcm = pcm;
+        }
+        ++b.uses;
+        alSourceQueueBuffers(v->source, 1, &b.id);
+        v->order.push_back(pcm.get());
     }
 
     void SetLooping(int voice, bool looping) override
@@ -139,11 +144,15 @@ public:
         alGetSourcei(v->source, AL_LOOPING, &looping);
         if (looping)
             return 0;
-        for (ALint i = 0; i < done && !v->buffers.empty(); ++i) {
-            ALuint buffer = 0;
-            alSourceUnqueueBuffers(v->source, 1, &buffer);
-            alDeleteBuffers(1, &buffer);
-            v->buffers.pop_front();
+        for (ALint i = 0; i < done && !v->order.empty(); ++i) {
+            ALuint id = 0;
+            alSourceUnqueueBuffers(v->source, 1, &id);
+            auto it = v->buffers.find(v->order.front());
+            v->order.pop_front();
+            if (it != v->buffers.end() && --it->second.uses == 0) {
+                alDeleteBuffers(1, &it->second.id);
+                v->buffers.erase(it);
+            }
         }
         return done;
     }
@@ -207,9 +216,15 @@ public:
     }
 
 private:
+    struct Buffer {
+        ALuint id = 0;
+        int uses = 0;  // times it stands in the queue
+        std::shared_ptr<const Pcm> pcm;
+    };
     struct Voice {
         ALuint source = 0;
-        std::deque<ALuint> buffers;
+        std::map<const Pcm*, Buffer> buffers;
+        std::deque<const Pcm*> order;  // the queue, head first
     };
 
     Voice* Find(int voice)
@@ -220,9 +235,10 @@ private:
 
     void DropBuffers(Voice& v)
     {
-        for (ALuint b : v.buffers)
-            alDeleteBuffers(1, &b);
+        for (auto& [pcm, b] : v.buffers)
+            alDeleteBuffers(1, &b.id);
         v.buffers.clear();
+        v.order.clear();
     }
 
     void Free(Voice& v)

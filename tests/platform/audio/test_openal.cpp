@@ -88,13 +88,14 @@ protected:
         return ReadMix();
     }
 
-    Mix Play2D(const char* name, float level)
+    Mix Play2D(const char* name, float level, S32 loops = 1)
     {
         void* image = AIL_file_read(name, nullptr);
         EXPECT_NE(image, nullptr);
         HSAMPLE s = AIL_allocate_file_sample(dig, image, 0);
         EXPECT_NE(s, nullptr);
         AIL_set_sample_volume_levels(s, level, level);
+        AIL_set_sample_loop_count(s, loops);
         AIL_start_sample(s);
         Mix mix = PlayOut([&] { return AIL_sample_status(s); });
         AIL_mem_free_lock(image);
@@ -136,6 +137,14 @@ TEST_F(OpenALMix, HalfASecondToneAndHalfItsGain)
     EXPECT_NEAR(half.span, 0.5, 0.05);
     EXPECT_NEAR(half.rmsLeft / full.rmsLeft, 0.5, 0.05);
     EXPECT_NEAR(half.rmsRight / full.rmsRight, 0.5, 0.05);
+}
+
+TEST_F(OpenALMix, LoopCountRepeatsTheSound)
+{
+    fakes::SoundFolder folder;
+    folder.Tone("tone.wav", 0.2, 44100);
+    Mix mix = Play2D("tone.wav", 1.0f, 3);
+    EXPECT_NEAR(mix.span, 0.6, 0.05);
 }
 
 TEST_F(OpenALMix, SourceAtTheRightIsLouderOnTheRight)
