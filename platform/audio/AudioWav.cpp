@@ -18,6 +18,11 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v)
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
+void PutTag(std::vector<uint8_t>& out, const char* tag)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(tag[i]));
+}
 void PutU16(std::vector<uint8_t>& out, uint16_t v)
 {
     out.push_back(static_cast<uint8_t>(v));
@@ -170,9 +175,10 @@ std::vector<uint8_t> WavImage(const Pcm& pcm)
     std::vector<uint8_t> out;
     uint32_t dataBytes = static_cast<uint32_t>(pcm.samples.size() * 2);
     out.reserve(44 + dataBytes);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutTag(out, "RIFF");
     PutU32(out, 36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
     PutU32(out, 16);
     PutU16(out, 1);
     PutU16(out, static_cast<uint16_t>(pcm.channels));
@@ -180,7 +186,7 @@ std::vector<uint8_t> WavImage(const Pcm& pcm)
     PutU32(out, static_cast<uint32_t>(pcm.rate * pcm.channels * 2));
     PutU16(out, static_cast<uint16_t>(pcm.channels * 2));
     PutU16(out, 16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutTag(out, "data");
     PutU32(out, dataBytes);
     for (int16_t s : pcm.samples)
         PutU16(out, static_cast<uint16_t>(s));
