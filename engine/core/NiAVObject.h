@@ -24,11 +24,11 @@ public:
 
     // Bits of the flags word; bits 5 to 15 are kept as read and copied.
     enum : uint16_t {
-        APP_CULLED = 0x0001,         // never drawn, with the subtree
-        SELECTIVE_UPDATE = 0x0002,   // the selective pass visits it
-        SELECTIVE_XFORMS = 0x0004,   // ... and updates its transforms
+        APP_CULLED = 0x0001,          // never drawn, with the subtree
+        SELECTIVE_UPDATE = 0x0002,    // the selective pass visits it
+        SELECTIVE_XFORMS = 0x0004,    // ... and updates its transforms
         SELECTIVE_PROP_CTLR = 0x0008, // ... and runs its properties' controllers
-        SELECTIVE_RIGID = 0x0010,    // nothing below moves relative to it
+        SELECTIVE_RIGID = 0x0010,     // nothing below moves relative to it
     };
 
     // Only the rigid bit set, no parent, empty bound, identity transforms.
@@ -126,6 +126,7 @@ protected:
     // Only the node that stores the object as a child sets this.
     void SetParent(NiNode* parent) { m_pkParent = parent; }
 
+    // Nodes set their children's parent and build their own bound in place.
     friend class NiNode;
 
 private:

@@ -217,8 +217,7 @@ void NiNode::ApplyTransform(const Matrix3x3& rotation, const NiPoint3& translati
     rotation.TransformVector(ru, u);
     const NiPoint3 moved(ru.x + translation.x - u.x, ru.y + translation.y - u.y, ru.z + translation.z - u.z);
     NiPoint3 back;
-    local.Transpose(rl);
-    rl.TransformVector(back, moved);
+    NiPoint3::TimesMatrix(back, moved, local);
     NiPoint3 shift;
     back.DividedBy(shift, s);
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i) {

@@ -6,7 +6,7 @@
 
 const NiTypeRecord NiRenderer::ms_RTTI("NiRenderer", &NiObject::ms_RTTI);
 
-NiRenderer* NiRenderer::ms_pkRenderer = nullptr;
+std::atomic<NiRenderer*> NiRenderer::ms_pkRenderer{nullptr};
 
 namespace {
 
@@ -14,11 +14,11 @@ NiMainModuleGuard s_kGuard;
 
 } // namespace
 
-NiRenderer::NiRenderer() { ms_pkRenderer = this; }
+NiRenderer::NiRenderer() { ms_pkRenderer.store(this, std::memory_order_release); }
 
 NiRenderer::~NiRenderer()
 {
-    ms_pkRenderer = nullptr;
+    ClearCurrentRenderer();
     m_spAccumulator = nullptr;
 }
 
@@ -72,44 +72,44 @@ bool NiRenderer::PrepareBltSource(NiBltSource*) { return true; }
 
 void NiRenderer::OnGeometryDataDeleted(NiGeometryData* data)
 {
-    if (ms_pkRenderer)
-        ms_pkRenderer->PurgeGeometryData(data);
+    if (NiRenderer* renderer = GetRenderer())
+        renderer->PurgeGeometryData(data);
 }
 
 void NiRenderer::OnMaterialDeleted(NiMaterialProperty* material)
 {
-    if (ms_pkRenderer)
-        ms_pkRenderer->PurgeMaterial(material);
+    if (NiRenderer* renderer = GetRenderer())
+        renderer->PurgeMaterial(material);
 }
 
 void NiRenderer::OnEffectDeleted(NiDynamicEffect* effect)
 {
-    if (ms_pkRenderer)
-        ms_pkRenderer->PurgeEffect(effect);
+    if (NiRenderer* renderer = GetRenderer())
+        renderer->PurgeEffect(effect);
 }
 
 void NiRenderer::OnScreenTextureDeleted(NiScreenTexture* texture)
 {
-    if (ms_pkRenderer)
-        ms_pkRenderer->PurgeScreenTextureRendererData(texture);
+    if (NiRenderer* renderer = GetRenderer())
+        renderer->PurgeScreenTextureRendererData(texture);
 }
 
 void NiRenderer::OnSkinPartitionDeleted(NiSkinPartition* partition)
 {
-    if (ms_pkRenderer)
-        ms_pkRenderer->PurgeSkinPartitionRendererData(partition);
+    if (NiRenderer* renderer = GetRenderer())
+        renderer->PurgeSkinPartitionRendererData(partition);
 }
 
 void NiRenderer::OnSkinInstanceDeleted(NiSkinInstance* instance)
 {
-    if (ms_pkRenderer)
-        ms_pkRenderer->PurgeSkinInstance(instance);
+    if (NiRenderer* renderer = GetRenderer())
+        renderer->PurgeSkinInstance(instance);
 }
 
 void NiRenderer::OnScreenPolygonDeleted(NiScreenPolygon* polygon)
 {
-    if (ms_pkRenderer)
-        ms_pkRenderer->PurgeScreenPolygonRendererData(polygon);
+    if (NiRenderer* renderer = GetRenderer())
+        renderer->PurgeScreenPolygonRendererData(polygon);
 }
 
 bool NiRenderer::PixelToUnitCoordinates(uint32_t x, uint32_t y, float& u, float& v) const

@@ -4,6 +4,7 @@
 // the only implementation; engine code names it only where it creates it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "NiObject.h"
@@ -147,9 +148,9 @@ public:
     virtual bool PrepareBltSource(NiBltSource* source);
 
     // --- The current renderer
-    // Null when none exists. Engine code reads it on the scene's thread.
-    static NiRenderer* GetRenderer() { return ms_pkRenderer; }
-    static void ClearCurrentRenderer() { ms_pkRenderer = nullptr; }
+    // Null when none exists. Destructors on the loading thread read it too.
+    static NiRenderer* GetRenderer() { return ms_pkRenderer.load(std::memory_order_acquire); }
+    static void ClearCurrentRenderer() { ms_pkRenderer.store(nullptr, std::memory_order_release); }
 
     // --- Notifications from destructors: nothing without a renderer
     static void OnGeometryDataDeleted(NiGeometryData* data);
@@ -211,7 +212,7 @@ protected:
     bool m_bBatch = false;
     uint32_t m_uiActivePlaneMask = 0;
 
-    static NiRenderer* ms_pkRenderer;
+    static std::atomic<NiRenderer*> ms_pkRenderer;
 };
 
 // Holds a renderer lock for a scope, so every path leaves it.

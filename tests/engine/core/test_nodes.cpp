@@ -458,6 +458,25 @@ TEST_F(Nodes, SceneTreesRoundTrip)
     }
 }
 
+TEST_F(Nodes, TenZeroFixtureKeepsLowFlagsAndTellsTheCollisionObject)
+{
+    NiStream stream;
+    ASSERT_TRUE(LoadBytes(stream, BuildSceneText(ReadSceneFixture("node_10_0_1_0.txt")))) << stream.GetErrorText();
+    auto* root = static_cast<NiNode*>(stream.GetTopObjectAt(0));
+    EXPECT_EQ(root->GetFlags(), 0x0030);
+    auto* leaf = static_cast<TestSceneLeaf*>(root->GetAt(0));
+    EXPECT_EQ(leaf->GetFlags(), 0x0021);
+    EXPECT_TRUE(leaf->GetAppCulled());
+    auto* collision = static_cast<TestCollisionObject*>(leaf->GetCollisionObject());
+    ASSERT_NE(collision, nullptr);
+    EXPECT_EQ(collision->m_kAfterLoads, std::vector<uint32_t>{NiPackVersion(10, 0, 1, 0)});
+    ASSERT_NE(root->FindPropertyByType(9), nullptr);
+    // Saved in the current form, it loads back equivalent.
+    NiStream again;
+    ASSERT_TRUE(LoadBytes(again, SaveToBytes(stream)));
+    EXPECT_TRUE(again.GetTopObjectAt(0)->IsEquivalent(root));
+}
+
 TEST_F(Nodes, CollisionSwitchLoadsAsANode)
 {
     NiStream stream;

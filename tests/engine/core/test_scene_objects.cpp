@@ -181,6 +181,12 @@ TEST_F(SceneObjects, CollisionObjectAndSceneObjectPointAtEachOther)
     EXPECT_EQ(a->GetRefCount(), 1u);
     object->AssignCollisionObject(nullptr);
     EXPECT_EQ(object->GetCollisionObject(), nullptr);
+    // Its own lines come through the second debug hook.
+    NiDebugStrings lines;
+    b->AddDebugStrings(lines);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "--- NiCollisionObject ---");
+    EXPECT_EQ(lines.back(), FormatDebugPointer("m_pkSceneObject", object));
 }
 
 TEST_F(SceneObjects, AttachToParentLeavesTheOldParentOnly)
@@ -364,8 +370,13 @@ TEST_F(SceneObjects, OldFlagWordsAreConverted)
         uint16_t m_usForSubclass;
     };
     const Case cases[] = {
-        // 0x000C: 0x0014, 0x0174, 0x0274, then mode 2 out and 0x004E.
+        // 0x000C: 0x0014, 0x0174, 0x0274, then mode 2 out and 0x004E. Each
+        // later version skips one more step, so each middle word, read at
+        // the version that starts from it, ends the same.
         {"4.0.0.2", 0x000C, 0x000E, 0x004E},
+        {"4.1.0.11", 0x0014, 0x000E, 0x004E},
+        {"4.1.0.12", 0x0174, 0x000E, 0x004E},
+        {"5.0.0.1", 0x0274, 0x000E, 0x004E},
         // 4.1.0.11: no bit 3 insertion (then marked like every old file).
         {"4.1.0.11", 0x0004, 0x000E, 0x000E},
         // 5.0.0.1: only the collision mode comes out.
