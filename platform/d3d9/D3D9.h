@@ -7,8 +7,6 @@
 
 #include "platform/d3d9/D3D9Types.h"
 
-using ULONG = uint32_t;
-
 // Reference counting as the API does it: the last Release deletes.
 class IUnknown9 {
 public:

@@ -12,6 +12,7 @@ using UINT = uint32_t;
 using LONG = int32_t;
 using LONGLONG = int64_t;
 using HRESULT = int32_t;
+using ULONG = uint32_t;
 using ATOM = uint16_t;
 // Message parameters and results are pointer-sized: they carry pointers.
 using WPARAM = uintptr_t;
