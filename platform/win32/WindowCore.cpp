@@ -204,6 +204,23 @@ bool SetWindowFullscreen(HWND hwnd, bool fullscreen, int width, int height)
     return Backend().SetFullscreen(hwnd, fullscreen, width, height);
 }
 
+std::unique_ptr<WindowGLContext> CreateWindowGLContext(HWND hwnd, std::string* reason)
+{
+    HWND top = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(RecordLock());
+        WindowRecord* w = Find(hwnd);
+        while (w && !w->TopLevel())
+            w = Find(w->parent);
+        if (!w || !w->native) {
+            *reason = "no such window";
+            return nullptr;
+        }
+        top = HandleOf(w->id);
+    }
+    return Backend().CreateGL(top, hwnd, reason);
+}
+
 void ResetWindowLayer()
 {
     for (HWND hwnd : TopLevelWindows())

@@ -70,6 +70,12 @@ public:
     virtual bool Wait(uint32_t timeoutMs) = 0;
     virtual bool RecordsCalls() const = 0;
     virtual bool Real() const = 0;
+    virtual std::unique_ptr<WindowGLContext> CreateGL(HWND top, HWND window, std::string* reason)
+    {
+        (void)top, (void)window;
+        *reason = "no real windows";
+        return nullptr;
+    }
     // The commands a dialog runs when no script was set.
     virtual std::vector<DialogCommand> DefaultDialogScript() { return {}; }
 };

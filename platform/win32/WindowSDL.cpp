@@ -14,6 +14,42 @@ namespace platform::win32 {
 
 namespace {
 
+class SdlGLContext : public WindowGLContext {
+public:
+    SdlGLContext(SDL_Window* window, SDL_GLContext context, HWND top, HWND hwnd)
+        : m_window(window), m_context(context), m_top(top), m_hwnd(hwnd)
+    {
+    }
+    ~SdlGLContext() override
+    {
+        if (SDL_GL_GetCurrentContext() == m_context)
+            SDL_GL_MakeCurrent(m_window, nullptr);
+        SDL_GL_DeleteContext(m_context);
+    }
+    bool MakeCurrent() override
+    {
+        if (SDL_GL_GetCurrentContext() == m_context && SDL_GL_GetCurrentWindow() == m_window)
+            return true;
+        return SDL_GL_MakeCurrent(m_window, m_context) == 0;
+    }
+    bool Area(RECT* area, int* topHeight) override
+    {
+        RECT top{}, inner{};
+        if (!GetWindowRect(m_top, &top) || !GetWindowRect(m_hwnd, &inner))
+            return false;
+        *area = RECT{inner.left - top.left, inner.top - top.top, inner.right - top.left, inner.bottom - top.top};
+        *topHeight = top.bottom - top.top;
+        return true;
+    }
+    void Swap() override { SDL_GL_SwapWindow(m_window); }
+    HWND TopLevel() const override { return m_top; }
+
+private:
+    SDL_Window* m_window;
+    SDL_GLContext m_context;
+    HWND m_top, m_hwnd;
+};
+
 class SdlBackend : public WindowBackend {
 public:
     SdlBackend()
@@ -99,6 +135,22 @@ public:
     }
     bool RecordsCalls() const override { return false; }
     bool Real() const override { return true; }
+    std::unique_ptr<WindowGLContext> CreateGL(HWND top, HWND window, std::string* reason) override
+    {
+        SDL_Window* w = Window(top);
+        if (!w) {
+            *reason = "the window has no SDL window";
+            return nullptr;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GLContext context = SDL_GL_CreateContext(w);
+        if (!context) {
+            *reason = SDL_GetError();
+            return nullptr;
+        }
+        return std::make_unique<SdlGLContext>(w, context, top, window);
+    }
     std::vector<DialogCommand> DefaultDialogScript() override
     {
         // A window is the safe first choice; F2 goes full screen.

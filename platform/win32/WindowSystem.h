@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,5 +98,21 @@ size_t CountRecordedCalls(const std::string& prefix);
 // Whether the window now covers the screen in a display mode of that size.
 // Headless answers false: there is no display to change.
 bool SetWindowFullscreen(HWND hwnd, bool fullscreen, int width, int height);
+
+// --- GL in a real window (WindowSDL.cpp)
+// A compatibility-profile GL context of the top-level window that holds a
+// window; GL's own drawable is that top-level window.
+class WindowGLContext {
+public:
+    virtual ~WindowGLContext() = default;
+    virtual bool MakeCurrent() = 0;
+    // The window's rectangle in its top-level window's client area, and
+    // that client area's height.
+    virtual bool Area(RECT* area, int* topHeight) = 0;
+    virtual void Swap() = 0;
+    virtual HWND TopLevel() const = 0;
+};
+// Null with a reason when windows are not real or GL cannot start there.
+std::unique_ptr<WindowGLContext> CreateWindowGLContext(HWND hwnd, std::string* reason);
 
 }  // namespace platform::win32
