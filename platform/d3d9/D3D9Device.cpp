@@ -153,6 +153,35 @@ public:
         m_backend->Present(m_backBuffer);
         return D3D_OK;
     }
+    HRESULT SetCursorProperties(UINT hotX, UINT hotY, IDirect3DSurface9* image) override
+    {
+        auto* surface = static_cast<Surface*>(image);
+        if (!surface || surface->Format() != D3DFMT_A8R8G8B8 || surface->Width() > 256 ||
+            surface->Height() > 256 || hotX >= surface->Width() || hotY >= surface->Height())
+            return Refuse("SetCursorProperties: bad image or hot spot");
+        LogLine(FormatCall("SetCursorProperties", {to_string(hotX), to_string(hotY),
+                                                   to_string(surface->Width()) + "x" + to_string(surface->Height())}));
+        std::vector<uint8_t> bytes;
+        if (!surface->Snapshot(&bytes, nullptr))
+            return Refuse("SetCursorProperties: image locked");
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_backend->SetCursorImage(surface->Width(), surface->Height(), bytes, hotX, hotY);
+        m_backend->ShowCursorImage(m_cursorShown);
+        return D3D_OK;
+    }
+    void SetCursorPosition(int x, int y, DWORD flags) override
+    {
+        LogLine(FormatCall("SetCursorPosition", {to_string(x), to_string(y), Hex(flags)}));
+    }
+    BOOL ShowCursor(BOOL show) override
+    {
+        LogLine(FormatCall("ShowCursor", {show ? "1" : "0"}));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        BOOL before = m_cursorShown ? TRUE : FALSE;
+        m_cursorShown = show != 0;
+        m_backend->ShowCursorImage(m_cursorShown);
+        return before;
+    }
     HRESULT GetBackBuffer(UINT chain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface) override
     {
         if (!surface || chain != 0 || index != 0)
@@ -854,6 +883,7 @@ private:
     DeviceState m_state;
     bool m_inScene = false;
     Surface* m_backBuffer = nullptr;
+    bool m_cursorShown = false;
     Surface* m_colour = nullptr;
     Surface* m_depth = nullptr;
     std::array<IDirect3DBaseTexture9*, D3D_MAX_SAMPLERS> m_textures{};

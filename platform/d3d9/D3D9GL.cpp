@@ -356,6 +356,17 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, m_target ? FramebufferOf(m_target).fbo : fb.fbo);
     }
 
+    void SetCursorImage(UINT width, UINT height, const std::vector<uint8_t>& bgra, UINT hotX, UINT hotY) override
+    {
+        if (m_window)
+            platform::win32::SetColourCursor(int(width), int(height), bgra.data(), int(hotX), int(hotY));
+    }
+    void ShowCursorImage(bool show) override
+    {
+        if (m_window)
+            platform::win32::ShowColourCursor(show);
+    }
+
     void PresentationChanged(const D3DPRESENT_PARAMETERS& params) override
     {
         if (!m_window)

@@ -47,6 +47,15 @@ bool StartVideo(std::string* reason)
     return true;
 }
 
+void StopVideo()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_started)
+        return;
+    SDL_Quit();
+    g_started = false;
+}
+
 bool VideoStarted()
 {
     std::lock_guard<std::mutex> lock(g_mutex);

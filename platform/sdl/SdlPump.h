@@ -13,6 +13,8 @@ namespace platform::sdl {
 // Starts SDL's video and game-controller parts once; false with a reason.
 bool StartVideo(std::string* reason);
 bool VideoStarted();
+// Stops SDL and lets the display go.
+void StopVideo();
 
 using EventListener = std::function<void(const SDL_Event&)>;
 int AddListener(EventListener listener);

@@ -204,6 +204,22 @@ bool SetWindowFullscreen(HWND hwnd, bool fullscreen, int width, int height)
     return Backend().SetFullscreen(hwnd, fullscreen, width, height);
 }
 
+bool SetColourCursor(int width, int height, const uint8_t* bgra, int hotX, int hotY)
+{
+    if (!bgra || width <= 0 || height <= 0 || width > 256 || height > 256 || hotX < 0 || hotY < 0 ||
+        hotX >= width || hotY >= height)
+        return false;
+    Record("SetColourCursor(" + std::to_string(width) + "x" + std::to_string(height) + ", " + std::to_string(hotX) +
+           ", " + std::to_string(hotY) + ")");
+    return Backend().SetColourCursor(width, height, bgra, hotX, hotY);
+}
+
+void ShowColourCursor(bool show)
+{
+    Record(std::string("ShowColourCursor(") + (show ? "1" : "0") + ")");
+    Backend().ShowColourCursor(show);
+}
+
 std::unique_ptr<WindowGLContext> CreateWindowGLContext(HWND hwnd, std::string* reason)
 {
     HWND top = nullptr;

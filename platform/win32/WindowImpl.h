@@ -61,6 +61,8 @@ public:
     virtual void SetTextNative(HWND hwnd, const std::string& text) = 0;
     virtual bool SetFullscreen(HWND hwnd, bool fullscreen, int width, int height) = 0;
     virtual void SetCursorVisible(bool visible) = 0;
+    virtual bool SetColourCursor(int, int, const uint8_t*, int, int) { return true; }
+    virtual void ShowColourCursor(bool) {}
     // Turns pending events into messages.
     virtual void Pump() = 0;
     // PeekMessage found nothing.

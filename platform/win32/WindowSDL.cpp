@@ -61,6 +61,8 @@ public:
         sdl::RemoveListener(m_listener);
         for (auto& [hwnd, window] : m_windows)
             SDL_DestroyWindow(window);
+        if (m_cursor)
+            SDL_FreeCursor(m_cursor);
     }
 
     bool CreateNative(HWND hwnd, const std::string& text, const RECT& rect) override
@@ -124,6 +126,30 @@ public:
         return SDL_SetWindowFullscreen(w, fullscreen ? SDL_WINDOW_FULLSCREEN : 0) == 0;
     }
     void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+    bool SetColourCursor(int width, int height, const uint8_t* bgra, int hotX, int hotY) override
+    {
+        // 32-bit pixels B, G, R, A in memory are SDL's packed ARGB8888.
+        std::vector<uint8_t> copy(bgra, bgra + size_t(width) * size_t(height) * 4);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(copy.data(), width, height, 32, width * 4,
+                                                                  SDL_PIXELFORMAT_ARGB8888);
+        if (!surface)
+            return false;
+        SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotX, hotY);
+        SDL_FreeSurface(surface);
+        if (!cursor)
+            return false;
+        SDL_SetCursor(cursor);
+        if (m_cursor)
+            SDL_FreeCursor(m_cursor);
+        m_cursor = cursor;
+        return true;
+    }
+    void ShowColourCursor(bool show) override
+    {
+        if (m_cursor && show)
+            SDL_SetCursor(m_cursor);
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    }
     void Pump() override { sdl::Pump(); }
     void IdlePeek() override {}
     bool Wait(uint32_t timeoutMs) override
@@ -299,6 +325,7 @@ private:
     }
 
     std::map<HWND, SDL_Window*> m_windows;
+    SDL_Cursor* m_cursor = nullptr;
     int m_listener = 0;
     bool m_ownResize = false;
     HWND m_lastKeyTarget = nullptr;

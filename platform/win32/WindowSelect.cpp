@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sdl/SdlPump.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/WindowImpl.h"
 
@@ -45,6 +46,13 @@ WindowBackend& Backend()
 }
 
 bool HasRealWindows() { return Backend().Real(); }
+
+void ShutdownWindowSystem()
+{
+    ResetWindowLayer();
+    TakeBackend().reset();
+    sdl::StopVideo();
+}
 
 void InstallBackend(std::unique_ptr<WindowBackend> backend)
 {

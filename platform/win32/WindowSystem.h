@@ -19,6 +19,9 @@ namespace platform::win32 {
 void RequestHeadless();
 // Whether windows are real ones that a person sees.
 bool HasRealWindows();
+// Destroys every window and lets the display go (SDL stops); the next
+// window call chooses a back end again.
+void ShutdownWindowSystem();
 
 // Installs a fresh headless back end and an empty window layer for a scope;
 // the destructor destroys what is left and restores the previous back end.
@@ -98,6 +101,12 @@ size_t CountRecordedCalls(const std::string& prefix);
 // Whether the window now covers the screen in a display mode of that size.
 // Headless answers false: there is no display to change.
 bool SetWindowFullscreen(HWND hwnd, bool fullscreen, int width, int height);
+
+// --- Colour cursor (WindowCore.cpp)
+// A cursor image (32-bit pixels B, G, R, A, rows top first) with its hot
+// spot, for the pointer over the program's windows; recorded headless.
+bool SetColourCursor(int width, int height, const uint8_t* bgra, int hotX, int hotY);
+void ShowColourCursor(bool show);
 
 // --- GL in a real window (WindowSDL.cpp)
 // A compatibility-profile GL context of the top-level window that holds a

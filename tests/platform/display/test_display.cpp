@@ -79,7 +79,7 @@ private:
 std::string Shell(const std::string& command)
 {
     std::string out;
-    if (FILE* f = popen(command.c_str(), "r")) {
+    if (FILE* f = popen(("timeout 10 " + command).c_str(), "r")) {
         char buffer[256];
         while (fgets(buffer, sizeof buffer, f))
             out += buffer;
@@ -219,6 +219,14 @@ TEST(Display, WindowKeysCloseAndTheGLDeviceUnderXvfb)
         EXPECT_EQ(xclient::CountPixelsNot(server.Display(), xid, 800, 600, 0x3366CC), 0);
         size_t wrong = 0;
 
+        // The hardware cursor becomes SDL's colour cursor.
+        IDirect3DSurface9* arrow = nullptr;
+        ASSERT_EQ(device->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &arrow, nullptr), D3D_OK);
+        EXPECT_EQ(device->SetCursorProperties(0, 0, arrow), D3D_OK);
+        EXPECT_FALSE(device->ShowCursor(TRUE));
+        device->SetCursorPosition(400, 300, D3DCURSOR_IMMEDIATE_UPDATE);
+        arrow->Release();
+
         IDirect3DSurface9 *back = nullptr, *copy = nullptr;
         ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
         ASSERT_EQ(device->CreateOffscreenPlainSurface(800, 600, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
@@ -245,6 +253,8 @@ TEST(Display, WindowKeysCloseAndTheGLDeviceUnderXvfb)
     EXPECT_TRUE(PumpUntil([] { return Seen(WM_CLOSE, 0); }));
 
     DestroyWindow(main);
+    // Let the display go before the server does.
+    platform::win32::ShutdownWindowSystem();
 }
 
 }  // namespace
