@@ -352,6 +352,16 @@ public:
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, GLint(fb.width), GLint(fb.height), area.left, topHeight - area.top, area.right,
                           topHeight - area.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // Status bars: a plain strip (their texts are kept, not drawn).
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.83f, 0.82f, 0.78f, 1.0f);
+        for (const RECT& strip : m_window->Window().StripAreas()) {
+            glScissor(strip.left, topHeight - strip.bottom, strip.right - strip.left, strip.bottom - strip.top);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
         m_window->Window().Swap();
         glBindFramebuffer(GL_FRAMEBUFFER, m_target ? FramebufferOf(m_target).fbo : fb.fbo);
     }

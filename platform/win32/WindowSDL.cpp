@@ -43,6 +43,25 @@ public:
     }
     void Swap() override { SDL_GL_SwapWindow(m_window); }
     HWND TopLevel() const override { return m_top; }
+    std::vector<RECT> StripAreas() override
+    {
+        std::vector<HWND> bars;
+        {
+            std::lock_guard<std::recursive_mutex> lock(RecordLock());
+            for (auto& [id, w] : Records())
+                if (w.parent == m_top && (w.style & WS_VISIBLE) && w.className == STATUSCLASSNAMEA)
+                    bars.push_back(HandleOf(id));
+        }
+        RECT top{};
+        GetWindowRect(m_top, &top);
+        std::vector<RECT> out;
+        for (HWND bar : bars) {
+            RECT r{};
+            if (GetWindowRect(bar, &r))
+                out.push_back(RECT{r.left - top.left, r.top - top.top, r.right - top.left, r.bottom - top.top});
+        }
+        return out;
+    }
 
 private:
     SDL_Window* m_window;

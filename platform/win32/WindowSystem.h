@@ -120,6 +120,8 @@ public:
     virtual bool Area(RECT* area, int* topHeight) = 0;
     virtual void Swap() = 0;
     virtual HWND TopLevel() const = 0;
+    // The status bars shown in the top-level window, drawn as plain strips.
+    virtual std::vector<RECT> StripAreas() = 0;
 };
 // Null with a reason when windows are not real or GL cannot start there.
 std::unique_ptr<WindowGLContext> CreateWindowGLContext(HWND hwnd, std::string* reason);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/Clock.h"
@@ -84,6 +85,33 @@ TEST_F(WindowTest, PostedMessagesComeInOrderAndQuitCarriesItsCode)
     EXPECT_EQ(msg.wParam, 7u);
     // Taken once.
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WindowTest, PostingFromOtherThreadsLosesNothing)
+{
+    HWND main = MakeMain();
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([main, t] {
+            for (int i = 0; i < 100; ++i)
+                PostMessageA(main, WM_USER, WPARAM(t), LPARAM(i));
+        });
+    for (auto& t : threads)
+        t.join();
+    int last[4] = {-1, -1, -1, -1};
+    int count = 0;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message != WM_USER)
+            continue;
+        // Each thread's messages keep their order.
+        EXPECT_EQ(msg.lParam, last[msg.wParam] + 1);
+        last[msg.wParam] = int(msg.lParam);
+        ++count;
+    }
+    EXPECT_EQ(count, 400);
 }
 
 TEST_F(WindowTest, PeekWithNothingAdvancesTheVirtualClockAndGetRunsTheIdleScript)

@@ -24,13 +24,14 @@ bool SendDeleteWindow(const std::string& display, unsigned long window)
     return true;
 }
 
-long CountPixelsNot(const std::string& display, unsigned long window, int width, int height, uint32_t rgb)
+long CountPixelsNot(const std::string& display, unsigned long window, int x0, int y0, int width, int height,
+                    uint32_t rgb)
 {
     ::Display* x = XOpenDisplay(display.c_str());
     if (!x)
         return -1;
     XSync(x, False);
-    XImage* image = XGetImage(x, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(x, window, x0, y0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     long wrong = -1;
     if (image) {
         wrong = 0;

@@ -154,13 +154,19 @@ TEST(Display, WindowKeysCloseAndTheGLDeviceUnderXvfb)
     HWND render = CreateWindowExA(0, "Tessarin Application", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, main,
                                   nullptr, nullptr, nullptr);
     ASSERT_TRUE(render);
+    // A status bar below the render window, the main window grown for it.
+    HWND bar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, main, nullptr, nullptr,
+                               nullptr);
+    ASSERT_TRUE(bar);
+    MoveWindow(main, 0, 0, 800, 600 + STATUSBAR_HEIGHT, TRUE);
+    SendMessageA(bar, WM_SIZE, 0, MAKELPARAM(800, 600 + STATUSBAR_HEIGHT));
     ShowWindow(main, SW_SHOWDEFAULT);
     UpdateWindow(main);
     EXPECT_TRUE(Seen(WM_ACTIVATEAPP, 1));
     RECT client{};
     GetClientRect(main, &client);
     EXPECT_EQ(client.right, 800);
-    EXPECT_EQ(client.bottom, 600);
+    EXPECT_EQ(client.bottom, 600 + STATUSBAR_HEIGHT);
 
     // Find the X window by its caption and give it the keyboard: no window
     // manager runs to do so.
@@ -216,7 +222,10 @@ TEST(Display, WindowKeysCloseAndTheGLDeviceUnderXvfb)
         EXPECT_EQ(pp.BackBufferHeight, 600u);
         EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0x33, 0x66, 0xCC), 1.0f, 0), D3D_OK);
         EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        EXPECT_EQ(xclient::CountPixelsNot(server.Display(), xid, 800, 600, 0x3366CC), 0);
+        EXPECT_EQ(xclient::CountPixelsNot(server.Display(), xid, 0, 0, 800, 600, 0x3366CC), 0);
+        // The status bar under it is a plain strip.
+        EXPECT_EQ(xclient::CountPixelsNot(server.Display(), xid, 0, 600, 800, STATUSBAR_HEIGHT, 0x3366CC),
+                  800 * STATUSBAR_HEIGHT);
         size_t wrong = 0;
 
         // The hardware cursor becomes SDL's colour cursor.
