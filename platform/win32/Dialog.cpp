@@ -361,11 +361,8 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* tmpl, siz
     HWND dialog = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(RecordLock());
-        uintptr_t id = 0;
-        for (auto& [i, w] : Records())
-            id = std::max(id, i);
         WindowRecord d;
-        d.id = std::max<uintptr_t>(id + 1, 0x100000);
+        d.id = NewWindowId();
         d.className = "#32770";
         d.proc = DialogDefaultProc;
         d.dialogProc = proc;
@@ -413,8 +410,9 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* tmpl, siz
         if (d && d->dialogEnded)
             result = d->dialogResult;
     }
-    if (result == -1 && g_last.title != spec.title) {
+    if (result == -1) {
         g_last = Snapshot(dialog);
+        g_last.result = -1;
         OutputDebugStringA("dialog: never ended\n");
     }
     DestroyWindow(dialog);

@@ -92,6 +92,8 @@ std::map<uintptr_t, WindowRecord>& Records()
     return records;
 }
 
+uintptr_t NewWindowId() { return g_nextId++; }
+
 WindowRecord* Find(HWND hwnd)
 {
     auto it = Records().find(IdOf(hwnd));
@@ -315,7 +317,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* text, DWO
             x = y = 0;
         if (width == CW_USEDEFAULT)
             width = height = 0;
-        record.id = g_nextId++;
+        record.id = NewWindowId();
         record.style = style & ~WS_VISIBLE;
         record.exStyle = exStyle;
         record.text = text ? text : "";

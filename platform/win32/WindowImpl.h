@@ -90,6 +90,8 @@ std::unique_ptr<WindowBackend> CreateSdlBackend(std::string* reason);
 std::recursive_mutex& RecordLock();
 std::map<uintptr_t, WindowRecord>& Records();
 WindowRecord* Find(HWND hwnd);  // lock held by the caller
+// A number no window has had (lock held by the caller).
+uintptr_t NewWindowId();
 inline HWND HandleOf(uintptr_t id) { return reinterpret_cast<HWND>(id); }
 inline uintptr_t IdOf(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
 WindowBackend& Backend();
