@@ -176,6 +176,28 @@ TEST_F(DialogTest, WithoutAScriptTheUserPressesOk)
     EXPECT_EQ(Run(t.Bytes()), 0);
 }
 
+INT_PTR StubbornProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG)
+        EnableWindow(GetDlgItem(dialog, kList), FALSE);
+    return message == WM_COMMAND;  // handles every command and never ends
+}
+
+TEST_F(DialogTest, ADialogThatNeverEndsAnswersMinusOne)
+{
+    TemplateBuilder t = DeviceTemplate();
+    SetDialogScript({SelectItem(kList, 0), ClickButtonText("Stencils")});
+    const std::vector<uint8_t>& bytes = t.Bytes();
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), bytes.size(),
+                                      nullptr, StubbornProc, 0),
+              -1);
+    DialogSnapshot last = LastDialog();
+    EXPECT_EQ(last.result, -1);
+    EXPECT_EQ(last.Find(kStencil)->check, BST_CHECKED);  // the click went through
+    EXPECT_EQ(last.Find(kList)->selection, -1);          // the disabled list did not change
+    EXPECT_EQ(CountRecordedCalls("dialog select refused: 10001"), 1u);
+}
+
 TEST_F(DialogTest, EveryCutOfTheTemplateIsRefusedCleanly)
 {
     TemplateBuilder t = DeviceTemplate();
