@@ -83,32 +83,32 @@ private:
     size_t m_at = 0;
 };
 
-struct ItemSpec {
+struct ItemLayout {
     DLGITEMTEMPLATE item{};
     std::string className, text;
 };
 
-struct DialogSpec {
+struct DialogLayout {
     DLGTEMPLATE header{};
     std::string title, className;
-    std::vector<ItemSpec> items;
+    std::vector<ItemLayout> items;
 };
 
-bool ReadTemplate(const uint8_t* data, size_t size, DialogSpec* spec, std::string* error)
+bool ReadTemplate(const uint8_t* data, size_t size, DialogLayout* layout, std::string* error)
 {
     TemplateReader r(data, size);
     std::string menu;
     WORD ordinal = 0;
-    if (!r.Bytes(&spec->header, sizeof(DLGTEMPLATE))) {
+    if (!r.Bytes(&layout->header, sizeof(DLGTEMPLATE))) {
         *error = "header cut short";
         return false;
     }
-    if (!r.NameOrOrdinal(&menu, &ordinal) || !r.NameOrOrdinal(&spec->className, &ordinal) ||
-        !r.Text(&spec->title)) {
+    if (!r.NameOrOrdinal(&menu, &ordinal) || !r.NameOrOrdinal(&layout->className, &ordinal) ||
+        !r.Text(&layout->title)) {
         *error = "menu, class or title cut short";
         return false;
     }
-    if (spec->header.style & DS_SETFONT) {
+    if (layout->header.style & DS_SETFONT) {
         WORD points;
         std::string face;
         if (!r.Word(&points) || !r.Text(&face)) {
@@ -116,8 +116,8 @@ bool ReadTemplate(const uint8_t* data, size_t size, DialogSpec* spec, std::strin
             return false;
         }
     }
-    for (WORD i = 0; i < spec->header.cdit; ++i) {
-        ItemSpec item;
+    for (WORD i = 0; i < layout->header.cdit; ++i) {
+        ItemLayout item;
         WORD extra = 0;
         if (!r.AlignDword() || !r.Bytes(&item.item, sizeof(DLGITEMTEMPLATE))) {
             *error = "item " + std::to_string(i) + " cut short";
@@ -140,7 +140,7 @@ bool ReadTemplate(const uint8_t* data, size_t size, DialogSpec* spec, std::strin
             *error = "item " + std::to_string(i) + " text or data cut short";
             return false;
         }
-        spec->items.push_back(std::move(item));
+        layout->items.push_back(std::move(item));
     }
     return true;
 }
@@ -347,16 +347,16 @@ using namespace platform::win32;
 INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* tmpl, size_t templateBytes, HWND owner,
                                 DLGPROC proc, LPARAM init)
 {
-    DialogSpec spec;
+    DialogLayout layout;
     std::string error;
-    if (!tmpl || !ReadTemplate(reinterpret_cast<const uint8_t*>(tmpl), templateBytes, &spec, &error)) {
+    if (!tmpl || !ReadTemplate(reinterpret_cast<const uint8_t*>(tmpl), templateBytes, &layout, &error)) {
         if (error.empty())
             error = "no template";
         OutputDebugStringA(("dialog: bad template: " + error + "\n").c_str());
         Record("DialogBoxIndirectParam failed: " + error);
         return -1;
     }
-    Record("DialogBoxIndirectParam(\"" + spec.title + "\", " + std::to_string(spec.items.size()) + " controls)");
+    Record("DialogBoxIndirectParam(\"" + layout.title + "\", " + std::to_string(layout.items.size()) + " controls)");
     // The dialog is a record only: nothing is drawn, the driver answers it.
     HWND dialog = nullptr;
     {
@@ -366,16 +366,16 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* tmpl, siz
         d.className = "#32770";
         d.proc = DialogDefaultProc;
         d.dialogProc = proc;
-        d.style = spec.header.style & ~(WS_VISIBLE | WS_CHILD);
-        d.text = spec.title;
+        d.style = layout.header.style & ~(WS_VISIBLE | WS_CHILD);
+        d.text = layout.title;
         d.parent = owner;
         d.instance = instance;
-        d.rect = RECT{PxX(spec.header.x), PxY(spec.header.y), PxX(spec.header.x + spec.header.cx),
-                      PxY(spec.header.y + spec.header.cy)};
+        d.rect = RECT{PxX(layout.header.x), PxY(layout.header.y), PxX(layout.header.x + layout.header.cx),
+                      PxY(layout.header.y + layout.header.cy)};
         Records()[d.id] = d;
         dialog = HandleOf(d.id);
     }
-    for (const ItemSpec& item : spec.items) {
+    for (const ItemLayout& item : layout.items) {
         const DLGITEMTEMPLATE& t = item.item;
         HWND control = CreateWindowExA(t.dwExtendedStyle, item.className.c_str(), item.text.c_str(),
                                        t.style | WS_CHILD, PxX(t.x), PxY(t.y), PxX(t.cx), PxY(t.cy), dialog,
