@@ -224,7 +224,7 @@ private:
         case SDL_KEYDOWN:
         case SDL_KEYUP: OnKey(e.key); break;
         case SDL_TEXTINPUT: OnText(e.text); break;
-        case SDL_MOUSEMOTION: OnMouse(e.motion.windowID, e.motion.x, e.motion.y, WM_MOUSEMOVE); break;
+        case SDL_MOUSEMOTION: OnMouse(e.motion.windowID, e.motion.x, e.motion.y, WM_MOUSEMOVE, ButtonFlags()); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
@@ -235,7 +235,13 @@ private:
             case SDL_BUTTON_MIDDLE: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
             default: return;
             }
-            OnMouse(e.button.windowID, e.button.x, e.button.y, message);
+            // The flags say what is held after this event, whatever SDL's
+            // state already says of later ones.
+            WPARAM bit = e.button.button == SDL_BUTTON_LEFT    ? MK_LBUTTON
+                         : e.button.button == SDL_BUTTON_RIGHT ? MK_RBUTTON
+                                                               : MK_MBUTTON;
+            WPARAM flags = down ? (ButtonFlags() | bit) : (ButtonFlags() & ~bit);
+            OnMouse(e.button.windowID, e.button.x, e.button.y, message, flags);
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -315,14 +321,14 @@ private:
 
     bool AttachTextToLastKey(HWND target, const std::string& ansi);
 
-    void OnMouse(uint32_t windowId, int x, int y, UINT message)
+    void OnMouse(uint32_t windowId, int x, int y, UINT message, WPARAM flags)
     {
         HWND top = Handle(windowId);
         if (!top)
             return;
         POINT p{x, y};
         HWND target = WindowFromClientPoint(top, &p);
-        PostMessageA(target, message, ButtonFlags(), MAKELPARAM(WORD(p.x), WORD(p.y)));
+        PostMessageA(target, message, flags, MAKELPARAM(WORD(p.x), WORD(p.y)));
     }
 
     static WPARAM ButtonFlags()

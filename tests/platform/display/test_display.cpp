@@ -91,12 +91,14 @@ std::string Shell(const std::string& command)
 struct Seen {
     UINT message;
     WPARAM wParam;
+    HWND hwnd;
+    LPARAM lParam;
 };
 std::vector<Seen> g_seen;
 
 LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    g_seen.push_back({message, wParam});
+    g_seen.push_back({message, wParam, hwnd, lParam});
     if (message == WM_CLOSE)
         return 0;  // recorded, not obeyed
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -199,6 +201,21 @@ TEST(Display, WindowKeysCloseAndTheGLDeviceUnderXvfb)
     EXPECT_TRUE(PumpUntil([] { return Seen(WM_KEYUP, VK_ESCAPE); }));
     keyboard->Release();
     di->Release();
+
+    // A typed letter makes one character; a click goes to the child window
+    // under the pointer, in its own coordinates.
+    Shell("xdotool key --window " + id + " a");
+    EXPECT_TRUE(PumpUntil([] { return Seen(WM_KEYUP, 'A'); }));
+    size_t typed = 0;
+    for (const auto& s : g_seen)
+        typed += s.message == WM_CHAR && s.wParam == 'a';
+    EXPECT_EQ(typed, 1u);
+    Shell("xdotool mousemove --window " + id + " 100 50 click 1");
+    EXPECT_TRUE(PumpUntil([] { return Seen(WM_LBUTTONUP, 0); }));
+    bool clicked = false;
+    for (const auto& s : g_seen)
+        clicked |= s.message == WM_LBUTTONDOWN && s.hwnd == render && LOWORD(s.lParam) == 100 && HIWORD(s.lParam) == 50;
+    EXPECT_TRUE(clicked);
 
     unsigned long xid = std::stoul(id);
 
