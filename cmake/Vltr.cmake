@@ -58,5 +58,6 @@ function(vltr_test name)
     VLTR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     VLTR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1;UBSAN_OPTIONS=print_stacktrace=1")
+  # Tests run headless by the program's own switch, whatever display there is.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "VLTR_HEADLESS=1;ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()

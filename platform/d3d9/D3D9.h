@@ -7,8 +7,6 @@
 
 #include "platform/d3d9/D3D9Types.h"
 
-using ULONG = uint32_t;
-
 // Reference counting as the API does it: the last Release deletes.
 class IUnknown9 {
 public:
@@ -98,6 +96,15 @@ public:
                                   IDirect3DSurface9** surface) = 0;
     virtual UINT GetAvailableTextureMem() = 0;
     virtual HRESULT EvictManagedResources() = 0;
+
+    // --- Hardware cursor
+    // The image is an A8R8G8B8 surface of at most 256 pixels a side; the hot
+    // spot lies inside it.
+    virtual HRESULT SetCursorProperties(UINT hotX, UINT hotY, IDirect3DSurface9* image) = 0;
+    // Recorded only: the pointer itself places the cursor.
+    virtual void SetCursorPosition(int x, int y, DWORD flags) = 0;
+    // Answers whether the cursor was shown before.
+    virtual BOOL ShowCursor(BOOL show) = 0;
 
     // --- Resources
     virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/d3d9/D3D9Impl.h"
+#include "platform/win32/Window.h"
 
 namespace platform::d3d9 {
 
@@ -34,6 +35,21 @@ std::string FormatCall(const char* name, std::initializer_list<std::string> args
 namespace {
 
 using std::to_string;
+
+// A windowed device of zero size takes its window's client size, written
+// back into the parameters as the API does; without a window the defaults
+// of MakeBuffers apply.
+void TakeWindowSize(D3DPRESENT_PARAMETERS* p, HWND focus)
+{
+    HWND window = p->hDeviceWindow ? p->hDeviceWindow : focus;
+    RECT r{};
+    if (!p->Windowed || !window || !IsWindow(window) || !GetClientRect(window, &r) || r.right <= 0 || r.bottom <= 0)
+        return;
+    if (!p->BackBufferWidth)
+        p->BackBufferWidth = UINT(r.right);
+    if (!p->BackBufferHeight)
+        p->BackBufferHeight = UINT(r.bottom);
+}
 
 // Zero sizes take the defaults of MakeBuffers.
 bool BackBufferAcceptable(const D3DPRESENT_PARAMETERS& p)
@@ -74,6 +90,7 @@ public:
     {
         m_state.softwareVertexProcessing = (flags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) != 0;
         MakeBuffers(params);
+        m_backend->PresentationChanged(params);
     }
 
     ~Device() override
@@ -109,6 +126,7 @@ public:
                                      to_string(params->BackBufferFormat)}));
         if (CurrentFaults().failReset)
             return Refuse("Reset: refused by fault injection", D3DERR_DEVICELOST);
+        TakeWindowSize(params, nullptr);
         if (!BackBufferAcceptable(*params))
             return Refuse("Reset: bad back-buffer size or format");
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -120,6 +138,7 @@ public:
         ReleaseBindings();
         ReleaseTargets();
         MakeBuffers(*params);
+        m_backend->PresentationChanged(*params);
         bool sw = m_state.softwareVertexProcessing;
         m_state.Reset(params->EnableAutoDepthStencil != 0);
         m_state.softwareVertexProcessing = sw;
@@ -131,8 +150,37 @@ public:
         if (!CurrentFaults().lostSequence.empty())
             return D3DERR_DEVICELOST;
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_backend->Present();
+        m_backend->Present(m_backBuffer);
         return D3D_OK;
+    }
+    HRESULT SetCursorProperties(UINT hotX, UINT hotY, IDirect3DSurface9* image) override
+    {
+        auto* surface = static_cast<Surface*>(image);
+        if (!surface || surface->Format() != D3DFMT_A8R8G8B8 || surface->Width() > 256 ||
+            surface->Height() > 256 || hotX >= surface->Width() || hotY >= surface->Height())
+            return Refuse("SetCursorProperties: bad image or hot spot");
+        LogLine(FormatCall("SetCursorProperties", {to_string(hotX), to_string(hotY),
+                                                   to_string(surface->Width()) + "x" + to_string(surface->Height())}));
+        std::vector<uint8_t> bytes;
+        if (!surface->Snapshot(&bytes, nullptr))
+            return Refuse("SetCursorProperties: image locked");
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_backend->SetCursorImage(surface->Width(), surface->Height(), bytes, hotX, hotY);
+        m_backend->ShowCursorImage(m_cursorShown);
+        return D3D_OK;
+    }
+    void SetCursorPosition(int x, int y, DWORD flags) override
+    {
+        LogLine(FormatCall("SetCursorPosition", {to_string(x), to_string(y), Hex(flags)}));
+    }
+    BOOL ShowCursor(BOOL show) override
+    {
+        LogLine(FormatCall("ShowCursor", {show ? "1" : "0"}));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        BOOL before = m_cursorShown ? TRUE : FALSE;
+        m_cursorShown = show != 0;
+        m_backend->ShowCursorImage(m_cursorShown);
+        return before;
     }
     HRESULT GetBackBuffer(UINT chain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface) override
     {
@@ -835,6 +883,7 @@ private:
     DeviceState m_state;
     bool m_inScene = false;
     Surface* m_backBuffer = nullptr;
+    bool m_cursorShown = false;
     Surface* m_colour = nullptr;
     Surface* m_depth = nullptr;
     std::array<IDirect3DBaseTexture9*, D3D_MAX_SAMPLERS> m_textures{};
@@ -961,7 +1010,7 @@ HRESULT Direct3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps)
     return D3D_OK;
 }
 
-HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND, DWORD flags, D3DPRESENT_PARAMETERS* params,
+HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWORD flags, D3DPRESENT_PARAMETERS* params,
                                IDirect3DDevice9** device)
 {
     LogLine(FormatCall("CreateDevice", {std::to_string(adapter), std::to_string(type), Hex(flags),
@@ -984,6 +1033,7 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND, DWORD flags,
             return Refuse("CreateDevice: back-buffer count changed to " + std::to_string(forced));
         }
     }
+    TakeWindowSize(params, focus);
     if (!BackBufferAcceptable(*params))
         return Refuse("CreateDevice: bad back-buffer size or format");
     D3DCAPS9 caps{};

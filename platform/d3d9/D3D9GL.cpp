@@ -13,6 +13,9 @@
 
 #include "platform/d3d9/D3D9Impl.h"
 #include "platform/d3d9/GLContext.h"
+#include "platform/win32/Debug.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/WindowSystem.h"
 
 namespace platform::d3d9 {
 
@@ -178,10 +181,23 @@ struct Framebuffer {
     UINT width = 0, height = 0;
 };
 
+// The context of a real window: the top-level window owns the drawable,
+// and the device window is a rectangle of it.
+class WindowContext : public GLContext {
+public:
+    explicit WindowContext(std::unique_ptr<platform::win32::WindowGLContext> window) : m_window(std::move(window)) {}
+    bool MakeCurrent() override { return m_window->MakeCurrent(); }
+    platform::win32::WindowGLContext& Window() { return *m_window; }
+
+private:
+    std::unique_ptr<platform::win32::WindowGLContext> m_window;
+};
+
 class GLBackend : public DeviceBackend {
 public:
     explicit GLBackend(std::unique_ptr<GLContext> context) : m_context(std::move(context))
     {
+        m_window = dynamic_cast<WindowContext*>(m_context.get());
         m_context->MakeCurrent();
         glGenTextures(1, &m_white);
         glBindTexture(GL_TEXTURE_2D, m_white);
@@ -193,6 +209,8 @@ public:
 
     ~GLBackend() override
     {
+        if (m_window && m_fullscreen)
+            platform::win32::SetWindowFullscreen(m_window->Window().TopLevel(), false, 0, 0);
         if (!m_context->OnOwner())
             return;  // the context goes with its thread's resources
         m_context->MakeCurrent();
@@ -315,10 +333,61 @@ public:
             glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(m_target).fbo);
     }
 
-    void Present() override
+    void Present(Surface* backBuffer) override
     {
-        if (Owner())
+        if (!Owner())
+            return;
+        RECT area{};
+        int topHeight = 0;
+        if (!m_window || !backBuffer || !m_window->Window().Area(&area, &topHeight)) {
             glFlush();
+            return;
+        }
+        // The back buffer's rows lie top first from GL's row 0, the window's
+        // bottom first: the copy turns them over into the device window's
+        // rectangle of the top-level window.
+        Framebuffer& fb = FramebufferOf(backBuffer);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fb.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, GLint(fb.width), GLint(fb.height), area.left, topHeight - area.top, area.right,
+                          topHeight - area.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // Status bars: a plain strip (their texts are kept, not drawn).
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.83f, 0.82f, 0.78f, 1.0f);
+        for (const RECT& strip : m_window->Window().StripAreas()) {
+            glScissor(strip.left, topHeight - strip.bottom, strip.right - strip.left, strip.bottom - strip.top);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        m_window->Window().Swap();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_target ? FramebufferOf(m_target).fbo : fb.fbo);
+    }
+
+    void SetCursorImage(UINT width, UINT height, const std::vector<uint8_t>& bgra, UINT hotX, UINT hotY) override
+    {
+        if (m_window)
+            platform::win32::SetColourCursor(int(width), int(height), bgra.data(), int(hotX), int(hotY));
+    }
+    void ShowCursorImage(bool show) override
+    {
+        if (m_window)
+            platform::win32::ShowColourCursor(show);
+    }
+
+    void PresentationChanged(const D3DPRESENT_PARAMETERS& params) override
+    {
+        if (!m_window)
+            return;
+        // The window is full screen while a full-screen device uses it.
+        bool fullscreen = !params.Windowed;
+        if (fullscreen == m_fullscreen)
+            return;
+        m_fullscreen = platform::win32::SetWindowFullscreen(m_window->Window().TopLevel(), fullscreen,
+                                                            int(params.BackBufferWidth), int(params.BackBufferHeight)) &&
+                       fullscreen;
     }
 
     void Collect() override
@@ -872,6 +941,8 @@ private:
     }
 
     std::unique_ptr<GLContext> m_context;
+    WindowContext* m_window = nullptr;
+    bool m_fullscreen = false;
     std::shared_ptr<DeadNames> m_dead = std::make_shared<DeadNames>();
     std::map<Surface*, Framebuffer> m_framebuffers;
     Surface* m_target = nullptr;
@@ -879,8 +950,18 @@ private:
     UINT m_activeStages = 0;
 };
 
-std::unique_ptr<DeviceBackend> MakeGLBackend(const D3DPRESENT_PARAMETERS&, std::string* reason)
+std::unique_ptr<DeviceBackend> MakeGLBackend(const D3DPRESENT_PARAMETERS& params, std::string* reason)
 {
+    // A device on a real window draws there; otherwise off screen.
+    if (params.hDeviceWindow && ::IsWindow(params.hDeviceWindow) && platform::win32::HasRealWindows()) {
+        std::string why;
+        if (auto window = platform::win32::CreateWindowGLContext(params.hDeviceWindow, &why)) {
+            if (window->MakeCurrent())
+                return std::make_unique<GLBackend>(std::make_unique<WindowContext>(std::move(window)));
+            why = "cannot make the window's context current";
+        }
+        OutputDebugStringA(("d3d9: no GL in the window (" + why + "); off screen\n").c_str());
+    }
     std::unique_ptr<GLContext> context = CreateOffscreenGLContext(reason);
     if (!context)
         return nullptr;

@@ -297,7 +297,13 @@ public:
     // Shows a block of pixels (rows top first, tightly packed, in the
     // target's format) at (x, y) of a target.
     virtual void WritePixels(Surface* target, UINT x, UINT y, UINT w, UINT h, const std::vector<uint8_t>& bytes) = 0;
-    virtual void Present() = 0;
+    // Shows the back buffer (a window back end copies it into its window).
+    virtual void Present(Surface* backBuffer) = 0;
+    // A colour cursor (A8R8G8B8 rows, top first) and whether it shows.
+    virtual void SetCursorImage(UINT, UINT, const std::vector<uint8_t>&, UINT, UINT) {}
+    virtual void ShowCursorImage(bool) {}
+    // The device was made or reset with these parameters.
+    virtual void PresentationChanged(const D3DPRESENT_PARAMETERS&) {}
     // Frees back-end data of destroyed resources (GL names) on this thread.
     virtual void Collect() {}
 };

@@ -236,7 +236,7 @@ public:
     void Draw(const DeviceState&, const DrawCall&) override {}
     void ReadBack(Surface*) override {}
     void WritePixels(Surface*, UINT, UINT, UINT, UINT, const std::vector<uint8_t>&) override {}
-    void Present() override {}
+    void Present(Surface*) override {}
 };
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "platform/win32/Win32Types.h"
 
-using HRESULT = int32_t;
 using D3DCOLOR = uint32_t;
 using D3DFORMAT = uint32_t;
 
@@ -21,14 +20,8 @@ constexpr uint32_t MAKEFOURCC(char a, char b, char c, char d)
            (uint32_t(uint8_t(d)) << 24);
 }
 
-inline bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-inline bool FAILED(HRESULT hr) { return hr < 0; }
-
 // --- Result codes
 constexpr HRESULT D3D_OK = 0;
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT E_FAIL = int32_t(0x80004005u);
-constexpr HRESULT E_OUTOFMEMORY = int32_t(0x8007000Eu);
 constexpr HRESULT D3DERR_WRONGTEXTUREFORMAT = int32_t(0x88760818u);
 constexpr HRESULT D3DERR_DRIVERINTERNALERROR = int32_t(0x88760827u);
 constexpr HRESULT D3DERR_NOTFOUND = int32_t(0x88760866u);
@@ -40,6 +33,7 @@ constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = int32_t(0x8876017Cu);
 constexpr HRESULT D3DERR_INVALIDCALL = int32_t(0x8876086Cu);
 
 constexpr UINT D3D_SDK_VERSION = 32;
+constexpr DWORD D3DCURSOR_IMMEDIATE_UPDATE = 0x00000001;
 constexpr UINT D3DADAPTER_DEFAULT = 0;
 
 // --- Formats
@@ -291,12 +285,6 @@ struct D3DCOLORVALUE {
 };
 struct D3DRECT {
     LONG x1, y1, x2, y2;
-};
-struct RECT {
-    LONG left, top, right, bottom;
-};
-struct POINT {
-    LONG x, y;
 };
 struct D3DVIEWPORT9 {
     DWORD X, Y, Width, Height;

@@ -409,3 +409,27 @@ TEST_F(Recording, BindingsKeepResourcesAliveUntilReleased)
     }
     EXPECT_EQ(LiveObjectCount(), 0u);
 }
+
+TEST_F(Recording, HardwareCursorTakesAColourImageWithItsHotSpot)
+{
+    ScopedRecordingD3D9 scope;
+    fakes::Device dev;
+    ASSERT_TRUE(dev.device);
+    IDirect3DSurface9 *image = nullptr, *plain = nullptr, *huge = nullptr;
+    ASSERT_EQ(dev->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &image, nullptr), D3D_OK);
+    ASSERT_EQ(dev->CreateOffscreenPlainSurface(32, 32, D3DFMT_X8R8G8B8, D3DPOOL_SCRATCH, &plain, nullptr), D3D_OK);
+    ASSERT_EQ(dev->CreateOffscreenPlainSurface(300, 8, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &huge, nullptr), D3D_OK);
+    EXPECT_EQ(dev->SetCursorProperties(3, 4, image), D3D_OK);
+    EXPECT_NE(dev->SetCursorProperties(32, 0, image), D3D_OK);  // hot spot outside
+    EXPECT_NE(dev->SetCursorProperties(0, 0, plain), D3D_OK);   // no alpha
+    EXPECT_NE(dev->SetCursorProperties(0, 0, huge), D3D_OK);
+    EXPECT_NE(dev->SetCursorProperties(0, 0, nullptr), D3D_OK);
+    EXPECT_FALSE(dev->ShowCursor(TRUE));
+    EXPECT_TRUE(dev->ShowCursor(FALSE));
+    dev->SetCursorPosition(10, 20, D3DCURSOR_IMMEDIATE_UPDATE);
+    EXPECT_EQ(scope.Log().Count("SetCursorProperties(3, 4, 32x32)"), 1u);
+    EXPECT_EQ(scope.Log().Count("SetCursorPosition(10, 20, 0x1)"), 1u);
+    image->Release();
+    plain->Release();
+    huge->Release();
+}

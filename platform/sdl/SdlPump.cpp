@@ -1,0 +1,99 @@
+// SDL start-up and the shared event pump.
+#include "platform/sdl/SdlPump.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace platform::sdl {
+
+namespace {
+
+std::mutex g_mutex;
+bool g_started = false;
+std::map<int, EventListener> g_listeners;
+int g_nextListener = 1;
+
+void Dispatch(const SDL_Event& event)
+{
+    std::vector<EventListener> listeners;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        for (auto& [id, l] : g_listeners)
+            listeners.push_back(l);
+    }
+    for (auto& l : listeners)
+        l(event);
+}
+
+}  // namespace
+
+bool StartVideo(std::string* reason)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_started)
+        return true;
+    // The program draws its own cursor and handles every key itself.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        *reason = SDL_GetError();
+        SDL_Quit();
+        return false;
+    }
+    // Controllers are a bonus: the program runs without them.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    g_started = true;
+    return true;
+}
+
+void StopVideo()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_started)
+        return;
+    SDL_Quit();
+    g_started = false;
+}
+
+bool VideoStarted()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_started;
+}
+
+int AddListener(EventListener listener)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_listeners[g_nextListener] = std::move(listener);
+    return g_nextListener++;
+}
+
+void RemoveListener(int id)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_listeners.erase(id);
+}
+
+void Pump()
+{
+    if (!VideoStarted())
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        Dispatch(event);
+}
+
+bool WaitAndPump(uint32_t timeoutMs)
+{
+    if (!VideoStarted())
+        return false;
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, int(timeoutMs > 0x7FFFFFFF ? 0x7FFFFFFF : timeoutMs)))
+        return false;
+    Dispatch(event);
+    Pump();
+    return true;
+}
+
+}  // namespace platform::sdl

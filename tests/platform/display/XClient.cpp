@@ -1,0 +1,47 @@
+// Xlib calls of the display test.
+#include "XClient.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace xclient {
+
+bool SendDeleteWindow(const std::string& display, unsigned long window)
+{
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, window, False, NoEventMask, &event);
+    XFlush(x);
+    XCloseDisplay(x);
+    return true;
+}
+
+long CountPixelsNot(const std::string& display, unsigned long window, int x0, int y0, int width, int height,
+                    uint32_t rgb)
+{
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return -1;
+    XSync(x, False);
+    XImage* image = XGetImage(x, window, x0, y0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    long wrong = -1;
+    if (image) {
+        wrong = 0;
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px)
+                wrong += (XGetPixel(image, px, py) & 0xFFFFFF) != rgb;
+        XDestroyImage(image);
+    }
+    XCloseDisplay(x);
+    return wrong;
+}
+
+}  // namespace xclient
