@@ -4,22 +4,9 @@
 # allowed only these tactics, chooses charity, community work and
 # reorganisation itself. Two runs with the same seed give the same summary;
 # every queued tactic begins and reaches its end with its outcome message.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-foreach(run 1 2)
-  execute_process(COMMAND ${VLTRSIM} --data ${DATA} --scenario AllianceWork --seed 3 --days 120 --dump
-                  WORKING_DIRECTORY ${WORK}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out${run} ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "run ${run} exited with ${rc}:\n${err}\n${out${run}}")
-  endif()
-endforeach()
-if(NOT out1 STREQUAL out2)
-  file(WRITE ${WORK}/first.txt "${out1}")
-  file(WRITE ${WORK}/second.txt "${out2}")
-  message(FATAL_ERROR "the same seed gave two summaries: ${WORK}/first.txt, ${WORK}/second.txt")
-endif()
-foreach(expected
+include(${CMAKE_CURRENT_LIST_DIR}/FixtureRuns.cmake)
+vltrsim_run_twice(out1 --data ${DATA} --scenario AllianceWork --seed 3 --days 120 --dump)
+vltrsim_expect("${out1}"
         # The regime AI's own choices.
         "queued Charity: " "queued Community Work: " "queued Reorganize Alliance: "
         "Reorganize Alliance, option " "adopts"
@@ -36,11 +23,6 @@ foreach(expected
         "Aid by Free Kestria Alliance" "Free Kestria Alliance volunteers in Harbourside"
         "Meeting with Synod of the Morning Light" "Jaro Feszty goes into hiding"
         "Bram Tollen arrives at Harbour Docks" "Leave Country by Marta Hollis")
-  string(FIND "${out1}" "${expected}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the summary lacks \"${expected}\":\n${out1}")
-  endif()
-endforeach()
 # Reorganisation keeps no target; every decision runs or has finished.
 string(REGEX MATCHALL "\n  day [0-9]+: [^\n]*, option [^\n]*" decisions "${out1}")
 foreach(line IN LISTS decisions)

@@ -5,34 +5,16 @@
 # Two runs with the same seed give the same summary; every queued tactic
 # begins and ends with its outcome message, and the survey messages print
 # their figures.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-foreach(run 1 2)
-  execute_process(COMMAND ${VLTRSIM} --data ${DATA} --scenario Messages --seed 16 --days 60 --dump
-                  WORKING_DIRECTORY ${WORK}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out${run} ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "run ${run} exited with ${rc}:\n${err}\n${out${run}}")
-  endif()
-endforeach()
-if(NOT out1 STREQUAL out2)
-  file(WRITE ${WORK}/first.txt "${out1}")
-  file(WRITE ${WORK}/second.txt "${out2}")
-  message(FATAL_ERROR "the same seed gave two summaries: ${WORK}/first.txt, ${WORK}/second.txt")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/FixtureRuns.cmake)
+vltrsim_run_twice(out1 --data ${DATA} --scenario Messages --seed 16 --days 60 --dump)
 
-foreach(expected
+vltrsim_expect("${out1}"
         # The regime AI's own upgrade.
         "queued Upgrade Communications: "
         # Every queued tactic begins.
         "Jaro Feszty begins Publish Newspaper" "Pavel Orsag begins Distribute Literature"
         "Katarin Eszt begins Upgrade Communications" "Tomas Relic begins Dramatize"
         "Nadia Kirov begins Canvass" "Elin Varga begins Poll" "Mira Solvane begins Craft Message")
-  string(FIND "${out1}" "${expected}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the summary lacks \"${expected}\":\n${out1}")
-  endif()
-endforeach()
 
 # Every one ends with its outcome message, success or failure.
 foreach(outcome

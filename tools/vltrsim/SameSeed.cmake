@@ -1,28 +1,10 @@
 # Runs the sample scenario for a game year twice with the same seed; the
 # summaries must match, and the scenario must end by its time-out. The regime
 # AI queues tactics, each of them running on the last day or finished.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-foreach(run 1 2)
-  execute_process(COMMAND ${VLTRSIM} --data ${DATA} --scenario Sample --seed 8 --days 365 --dump
-                  WORKING_DIRECTORY ${WORK}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out${run} ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "run ${run} exited with ${rc}:\n${err}\n${out${run}}")
-  endif()
-endforeach()
-if(NOT out1 STREQUAL out2)
-  file(WRITE ${WORK}/first.txt "${out1}")
-  file(WRITE ${WORK}/second.txt "${out2}")
-  message(FATAL_ERROR "the same seed gave two summaries: ${WORK}/first.txt, ${WORK}/second.txt")
-endif()
-foreach(expected "ended: yes" "because time expired.  Prior to the end, " "tactic prototypes 69" "regime AI: focus "
+include(${CMAKE_CURRENT_LIST_DIR}/FixtureRuns.cmake)
+vltrsim_run_twice(out1 --data ${DATA} --scenario Sample --seed 8 --days 365 --dump)
+vltrsim_expect("${out1}" "ended: yes" "because time expired.  Prior to the end, " "tactic prototypes 69" "regime AI: focus "
                  "AI decisions: ")
-  string(FIND "${out1}" "${expected}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the summary lacks \"${expected}\":\n${out1}")
-  endif()
-endforeach()
 string(REGEX MATCH "tactics queued ([0-9]+)" queued "${out1}")
 set(queued ${CMAKE_MATCH_1})
 if(NOT queued GREATER 0)
