@@ -175,6 +175,23 @@ bool NiInputDevice::ModifiersMatch(const ActionEntry& action, uint32_t ownBit) c
     return true;
 }
 
+bool NiInputDevice::ReportButtons(NiInputSystem* system, uint32_t mask, uint32_t semantic,
+                                  const InputButton* buttons, uint32_t count)
+{
+    bool ok = true;
+    for (const ActionEntry& a : m_kActions) {
+        if ((a.m_uiSemantic & mask) != semantic || a.m_uiControl >= count)
+            continue;
+        const InputButton& b = buttons[a.m_uiControl];
+        if (!ModifiersMatch(a, 1u << a.m_uiControl))
+            continue;
+        uint32_t value;
+        if (ButtonReport(a, b.m_ucValue, b.m_ucLastValue, b.Changed(), b.WentDown(), b.WentUp(), &value))
+            ok = Report(system, a, value) && ok;
+    }
+    return ok;
+}
+
 bool NiInputDevice::ButtonReport(const ActionEntry& action, uint32_t value, uint32_t lastValue, bool changed,
                                  bool wentDown, bool wentUp, uint32_t* out) const
 {

@@ -190,6 +190,10 @@ protected:
     bool ButtonReport(const ActionEntry& action, uint32_t value, uint32_t lastValue, bool changed, bool wentDown,
                       bool wentUp, uint32_t* out) const;
     bool AxisReport(const ActionEntry& action, int32_t value, int32_t lastValue, uint32_t* out) const;
+    // Reports the actions whose semantic, under `mask`, is `semantic` and
+    // whose control is one of the `count` buttons.
+    bool ReportButtons(NiInputSystem* system, uint32_t mask, uint32_t semantic, const InputButton* buttons,
+                       uint32_t count);
     bool Report(NiInputSystem* system, const ActionEntry& action, uint32_t value);
     // Maps a DirectInput result to a status, stored as the last result.
     InputStatus AcquireResult(HRESULT hr);

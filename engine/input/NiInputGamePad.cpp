@@ -97,18 +97,7 @@ bool NiInputGamePad::ReportActions(NiInputSystem* system)
 
 bool NiInputGamePad::ReportButtonActions(NiInputSystem* system)
 {
-    bool ok = true;
-    for (const ActionEntry& a : m_kActions) {
-        if ((a.m_uiSemantic & 0xFFFFFF00) != 0x10000100 || a.m_uiControl >= BUTTON_COUNT)
-            continue;
-        const InputButton& b = m_akButtons[a.m_uiControl];
-        if (!ModifiersMatch(a, 1u << a.m_uiControl))
-            continue;
-        uint32_t value;
-        if (ButtonReport(a, b.m_ucValue, b.m_ucLastValue, b.Changed(), b.WentDown(), b.WentUp(), &value))
-            ok = Report(system, a, value) && ok;
-    }
-    return ok;
+    return ReportButtons(system, 0xFFFFFF00, 0x10000100, m_akButtons.data(), BUTTON_COUNT);
 }
 
 bool NiInputGamePad::ReportAxisActions(NiInputSystem* system)

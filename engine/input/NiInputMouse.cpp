@@ -50,18 +50,7 @@ bool NiInputMouse::ReportActions(NiInputSystem* system)
 
 bool NiInputMouse::ReportButtonActions(NiInputSystem* system)
 {
-    bool ok = true;
-    for (const ActionEntry& a : m_kActions) {
-        if ((a.m_uiSemantic & 0xFFFFF000) != 0x40001000 || a.m_uiControl > 7)
-            continue;
-        const InputButton& b = m_akButtons[a.m_uiControl];
-        if (!ModifiersMatch(a, 1u << a.m_uiControl))
-            continue;
-        uint32_t value;
-        if (ButtonReport(a, b.m_ucValue, b.m_ucLastValue, b.Changed(), b.WentDown(), b.WentUp(), &value))
-            ok = Report(system, a, value) && ok;
-    }
-    return ok;
+    return ReportButtons(system, 0xFFFFF000, 0x40001000, m_akButtons.data(), static_cast<uint32_t>(m_akButtons.size()));
 }
 
 bool NiInputMouse::ReportAxisActions(NiInputSystem* system)
