@@ -1,3 +1,4 @@
+// The square-root mantissa table, filled once on first use.
 #include "FastSqrtTable.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Reference counting and the count of live engine objects.
 #include "NiRefObject.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The shared node pool: blocks carved into nodes, a free list, and the
+// release of every block at shut-down.
 #include "NiTPointerAllocator.h"
 
 #include <cstring>

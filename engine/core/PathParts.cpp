@@ -1,3 +1,4 @@
+// Splitting paths into their parts and putting them back together.
 #include "PathParts.h"
 
 #include "platform/win32/Path.h"

@@ -1,3 +1,4 @@
+// The bulk point routines and the replaceable pointers that select them.
 #include "PointRoutines.h"
 
 #include <atomic>

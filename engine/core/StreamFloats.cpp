@@ -1,3 +1,4 @@
+// Reading and writing runs of little-endian floats.
 #include "StreamFloats.h"
 
 #include <algorithm>

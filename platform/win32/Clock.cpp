@@ -1,3 +1,4 @@
+// The real and virtual clocks and the hook that chooses between them.
 #include "platform/win32/Clock.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Debug output, message boxes, assertion reports and exit through their hooks.
 #include "platform/win32/Debug.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Windows-style path helpers and the data-path resolver.
 #include "platform/win32/Path.h"
 
 #include <iterator>
