@@ -1,5 +1,6 @@
-// The OpenAL Soft back end: one device and context, a source per voice, the
-// inverse clamped distance model. The layer's coordinates have z forward
+// The OpenAL Soft back end: one provider per output device, one device and
+// context open at a time, a source per voice, the inverse clamped distance
+// model. The layer's coordinates have z forward
 // (left-handed); OpenAL's look down -z, so z is negated on the way in.
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -8,6 +9,8 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/audio/AudioDevice.h"
 
@@ -24,23 +27,33 @@ public:
 
     bool Start(std::string* reason) override
     {
-        m_device = alcOpenDevice(nullptr);
-        if (!m_device) {
-            if (reason)
-                *reason = "OpenAL opens no output device";
+        if (!Open(nullptr, reason))
             return false;
+        // The output opened first, then every other one the system lists.
+        m_outputs = {m_output};
+        for (const std::string& name : ListOutputs()) {
+            if (std::find(m_outputs.begin(), m_outputs.end(), name) == m_outputs.end())
+                m_outputs.push_back(name);
         }
-        m_context = alcCreateContext(m_device, nullptr);
-        if (!m_context || !alcMakeContextCurrent(m_context)) {
-            if (reason)
-                *reason = "OpenAL makes no context";
-            Shutdown();
-            return false;
-        }
-        alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
-        const ALCchar* name = alcGetString(m_device, ALC_DEVICE_SPECIFIER);
-        m_output = name ? name : "default";
         return true;
+    }
+
+    // Moves to another output; refused while voices live on this one, and
+    // the old output is kept when the new one does not open.
+    bool OpenProvider(size_t index) override
+    {
+        if (index >= m_outputs.size())
+            return false;
+        if (m_outputs[index] == m_output)
+            return true;
+        if (!m_voices.empty())
+            return false;
+        const std::string previous = m_output;
+        CloseDevice();
+        if (Open(m_outputs[index].c_str(), nullptr))
+            return true;
+        Open(previous.c_str(), nullptr);
+        return false;
     }
 
     void Shutdown() override
@@ -48,21 +61,17 @@ public:
         for (auto& [id, v] : m_voices)
             Free(v);
         m_voices.clear();
-        if (m_context) {
-            alcMakeContextCurrent(nullptr);
-            alcDestroyContext(m_context);
-            m_context = nullptr;
-        }
-        if (m_device) {
-            alcCloseDevice(m_device);
-            m_device = nullptr;
-        }
+        CloseDevice();
     }
 
     std::vector<std::string> ProviderNames() override
     {
-        return {std::string(kProviderPrefix) + " (OpenAL Soft: " + m_output + ")"};
+        std::vector<std::string> names;
+        for (const std::string& output : m_outputs)
+            names.push_back(std::string(kProviderPrefix) + " (OpenAL Soft: " + output + ")");
+        return names;
     }
+
 
     int NewVoice() override
     {
@@ -216,6 +225,54 @@ public:
     }
 
 private:
+    bool Open(const char* output, std::string* reason)
+    {
+        m_device = alcOpenDevice(output);
+        if (!m_device) {
+            if (reason)
+                *reason = "OpenAL opens no output device";
+            return false;
+        }
+        m_context = alcCreateContext(m_device, nullptr);
+        if (!m_context || !alcMakeContextCurrent(m_context)) {
+            if (reason)
+                *reason = "OpenAL makes no context";
+            CloseDevice();
+            return false;
+        }
+        alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+        const ALCchar* name = alcGetString(m_device, ALC_ALL_DEVICES_SPECIFIER);
+        if (!name || !*name)
+            name = alcGetString(m_device, ALC_DEVICE_SPECIFIER);
+        m_output = name && *name ? name : "default";
+        return true;
+    }
+
+    void CloseDevice()
+    {
+        if (m_context) {
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(m_context);
+            m_context = nullptr;
+        }
+        if (m_device) {
+            alcCloseDevice(m_device);
+            m_device = nullptr;
+        }
+    }
+
+    // The output names the system lists (a run of texts, each ended by a
+    // zero, the whole by another).
+    static std::vector<std::string> ListOutputs()
+    {
+        const bool all = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE;
+        const ALCchar* list = alcGetString(nullptr, all ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER);
+        std::vector<std::string> names;
+        for (const ALCchar* p = list; p && *p; p += std::char_traits<char>::length(p) + 1)
+            names.emplace_back(p);
+        return names;
+    }
+
     struct Buffer {
         ALuint id = 0;
         int uses = 0;  // times it stands in the queue
@@ -251,7 +308,8 @@ private:
 
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
-    std::string m_output;
+    std::string m_output;                // the output open now
+    std::vector<std::string> m_outputs;  // one per provider
     std::map<int, Voice> m_voices;
     int m_next = 1;
 };

@@ -5,7 +5,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "FakeAudio.h"
 
@@ -122,6 +125,25 @@ protected:
 TEST_F(OpenALMix, ProviderNameIsWhatTheGameLooksFor)
 {
     EXPECT_NE(providerName.find("DirectSound3D Hardware Support"), std::string::npos);
+}
+
+// One provider per output, each named for the game's choice and each one
+// opening; the output in use comes first.
+TEST_F(OpenALMix, EveryOutputIsAProviderThatOpens)
+{
+    HPROENUM e = HPROENUM_FIRST;
+    HPROVIDER p = 0;
+    char* name = nullptr;
+    std::vector<std::string> names;
+    while (AIL_enumerate_3D_providers(&e, &p, &name)) {
+        names.push_back(name);
+        EXPECT_NE(names.back().find("DirectSound3D Hardware Support (OpenAL Soft: "), std::string::npos);
+        EXPECT_EQ(AIL_open_3D_provider(p), M3D_NOERR) << names.back();
+        AIL_close_3D_provider(p);
+    }
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), providerName);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
 }
 
 TEST_F(OpenALMix, HalfASecondToneAndHalfItsGain)
