@@ -277,8 +277,13 @@ void Tactic::SetSucceeded(bool succeeded)
 
 void Tactic::Finish()
 {
-    if (bAborted && !bDispersible)
+    if (bAborted && !bDispersible) {
+        // No outcome, but the end is on record: the finished tactics are
+        // read by their day (a protest response that found the protest over).
+        if (DateFinished == 0)
+            DateFinished = Today(*this);
         return;
+    }
 
     {
         CurrentTacticScope scope(*this);

@@ -9,6 +9,7 @@
 
 #include "AIController.h"
 #include "Building.h"
+#include "CMessageSystem.h"
 #include "Character.h"
 #include "GameData.h"
 #include "Group.h"
@@ -183,6 +184,11 @@ TEST_F(ProtestResponse, EndsWhenTheBuildingIsNoLongerUnderAttack)
     EXPECT_TRUE(t->bAborted);
     EXPECT_EQ(t->DaysLeft, 0);
     EXPECT_EQ(t->EndingDay, 9);
+    // It goes to the finished tactics with its day, and without an outcome.
+    const size_t messages = game->Messages ? game->Messages->GetMessageCount() : 0;
+    t->Finish();
+    EXPECT_EQ(t->DateFinished, 9);
+    EXPECT_EQ(game->Messages ? game->Messages->GetMessageCount() : 0, messages);
 }
 
 TEST_F(ProtestResponse, ASuccessHoldsTwoMoreDays)
