@@ -1,7 +1,8 @@
 # A year of a scenario whose regime may use only its repression tactics, run
-# twice with the same seed: the same summary; the AI arrests, detains and
-# interrogates, every tactic it queued runs on the last day or finished, and
-# the outcomes reach the messages.
+# twice with the same seed: the same summary; the AI arrests, detains,
+# interrogates and releases (the regime stands close to its collapse threshold
+# and the public barely backs it, so freeing a prisoner pays), every tactic it
+# queued runs on the last day or finished, and the outcomes reach the messages.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 foreach(run 1 2)
@@ -17,7 +18,7 @@ if(NOT out1 STREQUAL out2)
   file(WRITE ${WORK}/second.txt "${out2}")
   message(FATAL_ERROR "the same seed gave two summaries: ${WORK}/first.txt, ${WORK}/second.txt")
 endif()
-foreach(expected "queued Arrest: " "queued Detain: " "queued Interrogate: " "has arrested" "evades detention")
+foreach(expected "queued Arrest: " "queued Detain: " "queued Interrogate: " "queued Release Prisoner: " "has arrested" "evades detention")
   string(FIND "${out1}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the summary lacks \"${expected}\":\n${out1}")
