@@ -54,6 +54,7 @@ int32_t PolicyAt(const std::vector<int32_t>& v, int32_t p)
 
 }  // namespace
 
+// 1 is the only version; it adds RollsLeft, totalPrep, OppAlliance, bPolicyHit and bNoFear.
 TACTIC_IMPLEMENT(Tactic_Regime_Assembly, 1)
 
 Tactic_Regime_Assembly::Tactic_Regime_Assembly()

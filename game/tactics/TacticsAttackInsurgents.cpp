@@ -56,6 +56,8 @@ Region* RegionOf(const Tactic& t, const Building* b)
 
 }  // namespace
 
+// 1 adds nothing of its own.
+// 2 adds m_bLostPeople and m_bDestroyedBuilding.
 TACTIC_IMPLEMENT(Tactic_Attack_Insurgents, 2)
 
 Tactic_Attack_Insurgents::Tactic_Attack_Insurgents()

@@ -49,6 +49,7 @@ bool IsGuarded(const GameData& game, const PoliticalOrg* regime, const Building*
 
 }  // namespace
 
+// 1 is the only version; it adds corpse.
 TACTIC_IMPLEMENT(Tactic_Funeral, 1)
 
 Tactic_Funeral::Tactic_Funeral()

@@ -65,6 +65,7 @@ void AnswerRevealedPlan(Tactic& interrogation, const Tactic& plan)
 
 // ---------------------------------------------------------------- Interrogate
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Interrogate, 1)
 
 Tactic_Interrogate::Tactic_Interrogate()
@@ -264,6 +265,7 @@ int32_t Tactic_Interrogate::ChooseAITarget()
 
 // ---------------------------------------------------------------- Execute
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Execute, 1)
 
 Tactic_Execute::Tactic_Execute()

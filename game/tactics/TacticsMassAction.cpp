@@ -149,7 +149,9 @@ std::string OutcomeTag(const VignetteSet& set, bool succeeded, bool suppressed, 
 
 // ================================================================ Mass Protest
 
-// 2 bRegimeHit; 3 OppAlliance.
+// 1 adds nothing of its own.
+// 2 adds bRegimeHit.
+// 3 adds OppAlliance.
 TACTIC_IMPLEMENT(Tactic_Demonstration, 3)
 
 Tactic_Demonstration::Tactic_Demonstration()
@@ -539,6 +541,7 @@ void Tactic_Demonstration::ChooseConsequenceTag()
 
 // ================================================================ Concert
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Organize_Concert, 1)
 
 namespace {

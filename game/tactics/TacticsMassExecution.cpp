@@ -51,6 +51,7 @@ const CityData* StartAtMarker(const Tactic& t, model::SceneRequest& scene, const
 
 }  // namespace
 
+// 1 is the only version; it adds bLegitHit.
 TACTIC_IMPLEMENT(Tactic_Mass_Execution, 1)
 
 Tactic_Mass_Execution::Tactic_Mass_Execution()

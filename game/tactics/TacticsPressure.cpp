@@ -51,6 +51,7 @@ Tactic* FirstQueued(const Character& c) { return c.TacticQueue.empty() ? nullptr
 
 // ---------------------------------------------------------------- Restrict Movement
 
+// 1 is the only version; it adds dayCount and bFreeArrest.
 TACTIC_IMPLEMENT(Tactic_Restrict_Movement, 1)
 
 Tactic_Restrict_Movement::Tactic_Restrict_Movement()
@@ -312,6 +313,7 @@ void Tactic_Restrict_Movement::ChooseConsequenceTag()
 
 // ---------------------------------------------------------------- Overload Facilities
 
+// 1 is the only version; it adds dayCount.
 TACTIC_IMPLEMENT(Tactic_Overload_Facilities, 1)
 
 Tactic_Overload_Facilities::Tactic_Overload_Facilities()
@@ -535,6 +537,7 @@ bool Tactic_Overload_Facilities::GetHeadlineInfo(int32_t& broadcastClass, bool& 
 
 // ---------------------------------------------------------------- Waste Money
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Waste_Money, 1)
 
 Tactic_Waste_Money::Tactic_Waste_Money()

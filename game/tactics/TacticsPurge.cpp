@@ -16,6 +16,7 @@ bool IsNamed(const Tactic* t, const char* name) { return t && t->DisplayName == 
 
 // ---------------------------------------------------------------- Purge
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Purge, 1)
 
 Tactic_Purge::Tactic_Purge()
@@ -198,6 +199,7 @@ int32_t Tactic_Purge::ChooseAITarget()
 
 // ---------------------------------------------------------------- Accuse Infiltrator
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Accuse_Infiltrator, 1)
 
 Tactic_Accuse_Infiltrator::Tactic_Accuse_Infiltrator()

@@ -48,6 +48,7 @@ bool LeaderIsKleptocrat(const Tactic& t)
 
 }  // namespace
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Raid_Building, 1)
 
 Tactic_Raid_Building::Tactic_Raid_Building()

@@ -44,6 +44,7 @@ PoliticalOrg* RegimeOf(const AIController& ai, GameData& game)
 
 // ---------------------------------------------------------------- Recruit Character
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Recruit_Char, 1)
 
 Tactic_Recruit_Char::Tactic_Recruit_Char()
@@ -265,6 +266,7 @@ int32_t Tactic_Recruit_Char::ChooseAITarget()
 
 // ---------------------------------------------------------------- Infiltrate
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Infiltrate, 1)
 
 Tactic_Infiltrate::Tactic_Infiltrate()

@@ -52,6 +52,7 @@ int32_t PolicyOf(const Character* c, int32_t policy)
 
 // ---------------------------------------------------------------- Regime Train
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Regime_Train, 1)
 
 Tactic_Regime_Train::Tactic_Regime_Train()
@@ -201,7 +202,8 @@ bool Tactic_Regime_Train::GetHeadlineInfo(int32_t&, bool&) { return false; }
 
 // ---------------------------------------------------------------- Bribe
 
-// 2 the three outcome flags; files of version 1 read them as false.
+// 1 adds nothing of its own.
+// 2 adds m_bEnthusBonus, m_bCreatedInfiltrator and m_bLegitLoss; files of version 1 read them as false.
 TACTIC_IMPLEMENT(Tactic_Bribe, 2)
 
 Tactic_Bribe::Tactic_Bribe()

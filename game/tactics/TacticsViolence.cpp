@@ -20,6 +20,7 @@ bool IsRegimeLeader(const Tactic& t, const Character* c) { return c && RegimeLea
 
 // ---------------------------------------------------------------- Assassinate
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Assassinate, 1)
 
 Tactic_Assassinate::Tactic_Assassinate()
@@ -241,6 +242,7 @@ int32_t Tactic_Assassinate::ChooseAITarget()
 
 // ---------------------------------------------------------------- Kidnap
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Kidnap, 1)
 
 Tactic_Kidnap::Tactic_Kidnap()
@@ -458,6 +460,7 @@ int32_t Tactic_Kidnap::ChooseAITarget()
 
 // ---------------------------------------------------------------- Intimidate
 
+// 1 is the only version; it adds bEnthusHit.
 TACTIC_IMPLEMENT(Tactic_Intimidate, 1)
 
 Tactic_Intimidate::Tactic_Intimidate()
