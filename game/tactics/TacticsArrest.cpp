@@ -220,7 +220,7 @@ int32_t Tactic_Arrest::ChooseAITarget()
         if (x > 0.0f)
             ai->AddWeightedCandidate(static_cast<int32_t>(i), model::TruncToInt(x));
     }
-    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
+    return AimAtCharacterPick(*ai, *this, list);
 }
 
 // ---------------------------------------------------------------- Mass Arrest

@@ -16,6 +16,7 @@
 #include "Scenario.h"
 #include "TacticLinks.h"
 #include "TacticRuleHelpers.h"
+#include "TacticsFamilyTerms.h"
 #include "TacticsRegime.h"
 #include "ZQArchive.h"
 #include "platform/crt/CrtRand.h"
@@ -285,9 +286,7 @@ void Tactic_Regime_Assembly::StartAssemblyVignette()
         if (regime && regime->Leader)
             scene.speaker = !regime->Leader->Sex;
     }
-    scene.newsCrew = std::any_of(game->Groups.begin(), game->Groups.end(), [](const Group* g) {
-        return g && (g->Category == 9 || (g->Category == 10 && g->bStateOwned));
-    });
+    scene.newsCrew = family_terms::HasNewsCrew(game);
     scene.place = model::SceneRequest::Place::Marker;
     scene.buildingName = b->Name;
     scene.label3D = b->Label3D;

@@ -311,7 +311,7 @@ int32_t Tactic_Attack_Insurgents::ChooseAITarget()
         if (score > 0)
             ai->AddWeightedCandidate(static_cast<int32_t>(i), score);
     }
-    return repression::AimAtPick(*ai, *this, game->MapFeatures,
+    return family_terms::AimAtPick(*ai, *this, game->MapFeatures,
                                  [](Tactic& t, NationalInteractiveMapFeature* f) { t.SetTargetBuilding(f); });
 }
 

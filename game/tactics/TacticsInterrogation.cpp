@@ -260,7 +260,7 @@ int32_t Tactic_Interrogate::ChooseAITarget()
         else if (c->Allegiance != ai->my_Regime)
             ai->AddWeightedCandidate(static_cast<int32_t>(i), Clamp64(w));
     }
-    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
+    return AimAtCharacterPick(*ai, *this, list);
 }
 
 // ---------------------------------------------------------------- Execute
@@ -419,5 +419,5 @@ int32_t Tactic_Execute::ChooseAITarget()
         else if (c->Allegiance != ai->my_Regime)
             ai->AddWeightedCandidate(static_cast<int32_t>(i), Clamp64(w));
     }
-    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
+    return AimAtCharacterPick(*ai, *this, list);
 }

@@ -353,7 +353,7 @@ int32_t Tactic_Meet_With::ChooseAITarget()
             h -= 10;
         ai->AddWeightedCandidate(static_cast<int32_t>(i), Saturate(std::max<int64_t>(h, 1)));
     }
-    return repression::AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
+    return family_terms::AimAtCharacterPick(*ai, *this, list);
 }
 
 // ---------------------------------------------------------------- Fraternize

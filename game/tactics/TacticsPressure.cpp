@@ -381,27 +381,12 @@ Group* pressure_rules::ActingGroup(const Tactic& t)
     return s ? (s->LeaderOf ? s->LeaderOf : s->MemberOf) : nullptr;
 }
 
-bool pressure_rules::HasNewsCrew(const GameData* game)
-{
-    if (!game)
-        return false;
-    for (const Group* g : game->Groups) {
-        if (g && (g->Category == 9 || (g->Category == 10 && g->bStateOwned)))
-            return true;
-    }
-    return false;
-}
-
 void pressure_rules::SetOutcomeSceneText(Tactic& t, model::SceneRequest& scene)
 {
     if (t.VignetteSets.empty())
         return;
     t.SelectedOption = 0;
-    const VignetteSet& set = t.VignetteSets.front();
-    const std::string tag = mass_action::OutcomeTag(set, t.bSucceeded, t.bTacticSupressed, t.bRegimeViolence,
-                                                    t.bTurnedViolent, scene.lethalResponse);
-    CMessageSystem* messages = t.my_GameData ? t.my_GameData->Messages : nullptr;
-    scene.text = messages ? messages->ExpandVignetteText(tag, &t) : tag;
+    mass_action::SetOutcomeText(t, t.VignetteSets.front(), scene);
 }
 
 int32_t pressure_rules::ChooseBetween(AIController& ai, int64_t firstWeight, int64_t secondWeight)

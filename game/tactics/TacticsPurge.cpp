@@ -194,7 +194,7 @@ int32_t Tactic_Purge::ChooseAITarget()
             x *= 0.5f;
         ai->AddWeightedCandidate(static_cast<int32_t>(i), std::max(model::TruncToInt(x), 1));
     }
-    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
+    return AimAtCharacterPick(*ai, *this, list);
 }
 
 // ---------------------------------------------------------------- Accuse Infiltrator

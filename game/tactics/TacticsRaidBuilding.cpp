@@ -14,6 +14,7 @@
 #include "RepressionRules.h"
 #include "TacticLinks.h"
 #include "TacticRuleHelpers.h"
+#include "TacticsFamilyTerms.h"
 #include "TacticsPressure.h"
 #include "ZQArchive.h"
 
@@ -195,7 +196,7 @@ void Tactic_Raid_Building::PlayVignette()
     scene.succeeded = bSucceeded;
     const Group* g = ActingGroup(*this);
     scene.soldiers = g && g->Category == repression::kMilitary;
-    scene.newsCrew = pressure_rules::HasNewsCrew(game);
+    scene.newsCrew = family_terms::HasNewsCrew(game);
     scene.place = model::SceneRequest::Place::Building;
     scene.buildingName = b->Name;
     scene.label3D = b->Label3D;

@@ -261,7 +261,7 @@ int32_t Tactic_Recruit_Char::ChooseAITarget()
         if (score > 0)
             ai->AddWeightedCandidate(static_cast<int32_t>(i), score);
     }
-    return repression::AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
+    return family_terms::AimAtCharacterPick(*ai, *this, list);
 }
 
 // ---------------------------------------------------------------- Infiltrate
@@ -404,5 +404,5 @@ int32_t Tactic_Infiltrate::ChooseAITarget()
             ai->AddWeightedCandidate(static_cast<int32_t>(i),
                                      Saturate(model::TruncToInt(g->GetSupportLevel(game->RegimeName)) + bonus));
     }
-    return repression::AimAtPick(*ai, *this, list, [](Tactic& t, Group* g) { t.SetTargetGroup(g); });
+    return family_terms::AimAtPick(*ai, *this, list, [](Tactic& t, Group* g) { t.SetTargetGroup(g); });
 }

@@ -11,6 +11,7 @@
 #include "PoliticalOrg.h"
 #include "TacticLinks.h"
 #include "TacticRuleHelpers.h"
+#include "TacticsFamilyTerms.h"
 #include "TacticsRegime.h"
 #include "ZQArchive.h"
 #include "platform/crt/CrtRand.h"
@@ -395,12 +396,7 @@ int32_t Tactic_Bribe::ChooseAITarget()
         if (current->IsValidTarget(x, source))
             ai->AddWeightedCandidate(static_cast<int32_t>(i), tactic_rules::Saturate(b));
     }
-    if (ai->CandidateValues.empty()) {
-        ai->currentTactic = nullptr;
-        return 0;
-    }
-    current->SetTargetCharacter(list.at(static_cast<size_t>(ai->PickWeighted())));
-    return 1;
+    return family_terms::AimAtCharacterPick(*ai, *this, list);
 }
 
 int32_t Tactic_Bribe::GetAIDesirability()

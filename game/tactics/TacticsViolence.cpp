@@ -237,7 +237,7 @@ int32_t Tactic_Assassinate::ChooseAITarget()
             x /= static_cast<float>(2 * AbroadDivisor(*this));
         ai->AddWeightedCandidate(static_cast<int32_t>(i), model::TruncToInt(x));
     }
-    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
+    return AimAtCharacterPick(*ai, *this, list);
 }
 
 // ---------------------------------------------------------------- Kidnap
@@ -455,7 +455,7 @@ int32_t Tactic_Kidnap::ChooseAITarget()
             x /= static_cast<float>(3 * AbroadDivisor(*this));
         ai->AddWeightedCandidate(static_cast<int32_t>(i), std::max(model::TruncToInt(x), 1));
     }
-    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
+    return AimAtCharacterPick(*ai, *this, list);
 }
 
 // ---------------------------------------------------------------- Intimidate
