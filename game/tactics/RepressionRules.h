@@ -16,6 +16,7 @@
 #include "PoliticalOrg.h"
 #include "Tactic.h"
 #include "TacticRuleHelpers.h"
+#include "TacticsFamilyTerms.h"
 
 namespace repression {
 
@@ -140,27 +141,10 @@ inline void PutInJail(GameData* game, Character* c)
     }
 }
 
-// The tactic the AI plans: normally this one; this one when the AI names none.
-inline Tactic* Planned(AIController& ai, Tactic& self) { return ai.currentTactic ? ai.currentTactic : &self; }
-
-// Nothing to aim at: the AI gives its plan up (it deletes the tactic).
-inline int32_t GiveUp(AIController& ai)
-{
-    ai.currentTactic = nullptr;
-    return 0;
-}
-
-// Picks among the candidates the AI weighed and aims the plan at the pick
-// with `aim`; with no candidate the plan is given up.
-template <class List, class Aim>
-int32_t AimAtPick(AIController& ai, Tactic& self, const List& list, Aim aim)
-{
-    if (ai.CandidateValues.empty())
-        return GiveUp(ai);
-    const int32_t picked = ai.PickWeighted();
-    aim(*Planned(ai, self), list.at(static_cast<size_t>(picked)));
-    return 1;
-}
+using family_terms::AimAtCharacterPick;
+using family_terms::AimAtPick;
+using family_terms::GiveUp;
+using family_terms::Planned;
 
 inline int32_t Appease(const Tactic& t)
 {

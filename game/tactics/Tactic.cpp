@@ -1,3 +1,5 @@
+// The tactic base: its defaults, its saved form (every version since the
+// first), cloning, and the do-nothing answers the classes override.
 #include "Tactic.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// Tactics' links into the model: references in files, the alliance's
+// purse, the AI's target pick, and starting and stopping city scenes.
 #include "TacticLinks.h"
 
 #include "AIController.h"

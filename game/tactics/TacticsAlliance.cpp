@@ -34,6 +34,7 @@ bool IsGone(int32_t status)
 
 // ---------------------------------------------------------------- Train
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Train, 1)
 
 Tactic_Train::Tactic_Train()
@@ -185,6 +186,7 @@ void Tactic_Train::ChooseConsequenceTag()
 
 // ---------------------------------------------------------------- Reorganize Alliance
 
+// 1 is the only version; it adds eCost.
 TACTIC_IMPLEMENT(Tactic_Reorganize, 1)
 
 Tactic_Reorganize::Tactic_Reorganize()
@@ -313,6 +315,8 @@ void Tactic_Reorganize::ChooseConsequenceTag() { ChooseSuccessConsequence(eCost 
 
 // ---------------------------------------------------------------- Change Alliance Leader
 
+// 1 adds nothing of its own.
+// 2 adds m_OldLeader.
 TACTIC_IMPLEMENT(Tactic_Change_A_Leader, 2)
 
 Tactic_Change_A_Leader::Tactic_Change_A_Leader()

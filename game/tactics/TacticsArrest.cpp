@@ -19,6 +19,7 @@ bool IsSecurityCategory(int32_t category) { return category == kPolice || catego
 
 // ---------------------------------------------------------------- Arrest
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Arrest, 1)
 
 Tactic_Arrest::Tactic_Arrest()
@@ -219,11 +220,12 @@ int32_t Tactic_Arrest::ChooseAITarget()
         if (x > 0.0f)
             ai->AddWeightedCandidate(static_cast<int32_t>(i), model::TruncToInt(x));
     }
-    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
+    return AimAtCharacterPick(*ai, *this, list);
 }
 
 // ---------------------------------------------------------------- Mass Arrest
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Mass_Arrest, 1)
 
 Tactic_Mass_Arrest::Tactic_Mass_Arrest()
@@ -394,6 +396,8 @@ int32_t Tactic_Mass_Arrest::ChooseAITarget()
 
 // ---------------------------------------------------------------- Detain
 
+// 1 adds nothing of its own.
+// 2 adds m_bEnthusHit and m_bFearHit.
 TACTIC_IMPLEMENT(Tactic_Detain, 2)
 
 Tactic_Detain::Tactic_Detain()

@@ -16,6 +16,7 @@
 #include "Scenario.h"
 #include "TacticLinks.h"
 #include "TacticRuleHelpers.h"
+#include "TacticsFamilyTerms.h"
 #include "TacticsRegime.h"
 #include "ZQArchive.h"
 #include "platform/crt/CrtRand.h"
@@ -54,6 +55,7 @@ int32_t PolicyAt(const std::vector<int32_t>& v, int32_t p)
 
 }  // namespace
 
+// 1 is the only version; it adds RollsLeft, totalPrep, OppAlliance, bPolicyHit and bNoFear.
 TACTIC_IMPLEMENT(Tactic_Regime_Assembly, 1)
 
 Tactic_Regime_Assembly::Tactic_Regime_Assembly()
@@ -284,9 +286,7 @@ void Tactic_Regime_Assembly::StartAssemblyVignette()
         if (regime && regime->Leader)
             scene.speaker = !regime->Leader->Sex;
     }
-    scene.newsCrew = std::any_of(game->Groups.begin(), game->Groups.end(), [](const Group* g) {
-        return g && (g->Category == 9 || (g->Category == 10 && g->bStateOwned));
-    });
+    scene.newsCrew = family_terms::HasNewsCrew(game);
     scene.place = model::SceneRequest::Place::Marker;
     scene.buildingName = b->Name;
     scene.label3D = b->Label3D;

@@ -56,6 +56,8 @@ Region* RegionOf(const Tactic& t, const Building* b)
 
 }  // namespace
 
+// 1 adds nothing of its own.
+// 2 adds m_bLostPeople and m_bDestroyedBuilding.
 TACTIC_IMPLEMENT(Tactic_Attack_Insurgents, 2)
 
 Tactic_Attack_Insurgents::Tactic_Attack_Insurgents()
@@ -309,7 +311,7 @@ int32_t Tactic_Attack_Insurgents::ChooseAITarget()
         if (score > 0)
             ai->AddWeightedCandidate(static_cast<int32_t>(i), score);
     }
-    return repression::AimAtPick(*ai, *this, game->MapFeatures,
+    return family_terms::AimAtPick(*ai, *this, game->MapFeatures,
                                  [](Tactic& t, NationalInteractiveMapFeature* f) { t.SetTargetBuilding(f); });
 }
 

@@ -54,6 +54,7 @@ int64_t CountCharactersOf(const GameData* game, const PoliticalOrg* alliance)
 
 // ================================================================ Upgrade Communications
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Comm_Upgrade, 1)
 
 Tactic_Comm_Upgrade::Tactic_Comm_Upgrade()
@@ -229,6 +230,7 @@ int32_t Tactic_Comm_Upgrade::GetSkillFactor()
 
 // ================================================================ Dramatize
 
+// 1 is the only version; it adds bFearHit.
 TACTIC_IMPLEMENT(Tactic_Dramatize, 1)
 
 Tactic_Dramatize::Tactic_Dramatize()

@@ -59,6 +59,7 @@ bool MapObjectDestroyed(const Building& b) { return b.nationalMapIMF && b.nation
 
 }  // namespace
 
+// 1 is the only version; it adds m_bPrepFailure.
 TACTIC_IMPLEMENT(Tactic_Destroy_Property, 1)
 
 Tactic_Destroy_Property::Tactic_Destroy_Property()

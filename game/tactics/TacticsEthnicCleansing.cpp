@@ -33,6 +33,7 @@ int32_t Attitude(const GameData* game, const std::vector<int32_t>& from, const s
 
 }  // namespace
 
+// 1 is the only version; it adds dayCount.
 TACTIC_IMPLEMENT(Tactic_Ethnic_Cleansing, 1)
 
 Tactic_Ethnic_Cleansing::Tactic_Ethnic_Cleansing()

@@ -110,6 +110,8 @@ void SetGoodwillFlags(Tactic& t)
 
 // ---------------------------------------------------------------- Fundraise
 
+// 1 adds startday.
+// 2 adds numrolls.
 TACTIC_IMPLEMENT(Tactic_Fundraise, 2)
 
 Tactic_Fundraise::Tactic_Fundraise()
@@ -256,6 +258,8 @@ bool Tactic_Fundraise::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 
 // ---------------------------------------------------------------- Charity
 
+// 1 adds nothing of its own.
+// 2 adds bEnthusHit.
 TACTIC_IMPLEMENT(Tactic_Charity, 2)
 
 Tactic_Charity::Tactic_Charity()
@@ -449,6 +453,8 @@ void Tactic_Charity::ChooseConsequenceTag() { GoodwillConsequence(*this, bEnthus
 
 // ---------------------------------------------------------------- Community Work
 
+// 1 adds nothing of its own.
+// 2 adds bEnthusHit.
 TACTIC_IMPLEMENT(Tactic_Community_Work, 2)
 
 Tactic_Community_Work::Tactic_Community_Work()

@@ -13,6 +13,7 @@
 #include "PoliticalOrg.h"
 #include "TacticLinks.h"
 #include "TacticRuleHelpers.h"
+#include "TacticsFamilyTerms.h"
 #include "TacticsPressure.h"
 #include "ZQArchive.h"
 
@@ -49,6 +50,7 @@ bool IsGuarded(const GameData& game, const PoliticalOrg* regime, const Building*
 
 }  // namespace
 
+// 1 is the only version; it adds corpse.
 TACTIC_IMPLEMENT(Tactic_Funeral, 1)
 
 Tactic_Funeral::Tactic_Funeral()
@@ -275,7 +277,7 @@ void Tactic_Funeral::PlayVignette()
     scene.suppressed = bTacticSupressed;
     scene.regimeViolence = bRegimeViolence;
     scene.movementViolence = bTurnedViolent;
-    scene.newsCrew = pressure_rules::HasNewsCrew(game);
+    scene.newsCrew = family_terms::HasNewsCrew(game);
     // The first regime answer at the neighbourhood decides who comes and
     // whether they shoot.
     for (const Character* c : game->Characters) {

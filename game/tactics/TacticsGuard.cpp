@@ -28,6 +28,7 @@ AIController* RegimeAI(GameData* game) { return game ? game->RegimeAI : nullptr;
 
 // ---------------------------------------------------------------- Protect Building
 
+// 1 is the only version; it adds StartDay.
 TACTIC_IMPLEMENT(Tactic_Protect_Building, 1)
 
 Tactic_Protect_Building::Tactic_Protect_Building()
@@ -281,6 +282,7 @@ bool Tactic_Protect_Building::GetHeadlineInfo(int32_t&, bool&) { return false; }
 
 // ---------------------------------------------------------------- Protest Response
 
+// 1 is the only version; it adds bScatter, bTargetedNeighborhood and Mov_Manpower.
 TACTIC_IMPLEMENT(Tactic_Protest_Response, 1)
 
 Tactic_Protest_Response::Tactic_Protest_Response()

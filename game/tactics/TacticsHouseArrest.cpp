@@ -30,6 +30,7 @@ int32_t ViolentPast(const Character& c)
 
 }  // namespace
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_House_Arrest, 1)
 
 Tactic_House_Arrest::Tactic_House_Arrest()

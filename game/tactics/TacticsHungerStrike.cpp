@@ -25,6 +25,7 @@ constexpr int32_t kSidesUnalignedAndRegime = 5;
 
 }  // namespace
 
+// 1 is the only version; it adds dayCount.
 TACTIC_IMPLEMENT(Tactic_Hunger_Strike, 1)
 
 Tactic_Hunger_Strike::Tactic_Hunger_Strike()

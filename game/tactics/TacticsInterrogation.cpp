@@ -65,6 +65,7 @@ void AnswerRevealedPlan(Tactic& interrogation, const Tactic& plan)
 
 // ---------------------------------------------------------------- Interrogate
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Interrogate, 1)
 
 Tactic_Interrogate::Tactic_Interrogate()
@@ -259,11 +260,12 @@ int32_t Tactic_Interrogate::ChooseAITarget()
         else if (c->Allegiance != ai->my_Regime)
             ai->AddWeightedCandidate(static_cast<int32_t>(i), Clamp64(w));
     }
-    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
+    return AimAtCharacterPick(*ai, *this, list);
 }
 
 // ---------------------------------------------------------------- Execute
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Execute, 1)
 
 Tactic_Execute::Tactic_Execute()
@@ -417,5 +419,5 @@ int32_t Tactic_Execute::ChooseAITarget()
         else if (c->Allegiance != ai->my_Regime)
             ai->AddWeightedCandidate(static_cast<int32_t>(i), Clamp64(w));
     }
-    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
+    return AimAtCharacterPick(*ai, *this, list);
 }

@@ -40,6 +40,8 @@ bool IsNamed(const Tactic* t, const char* name) { return t && t->DisplayName == 
 
 }  // namespace
 
+// 1 adds dayCount.
+// 2 adds bBuildingDisrupted.
 TACTIC_IMPLEMENT(Tactic_Lockout, 2)
 
 Tactic_Lockout::Tactic_Lockout()

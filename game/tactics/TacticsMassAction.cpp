@@ -14,6 +14,7 @@
 #include "PoliticalOrg.h"
 #include "TacticLinks.h"
 #include "TacticRuleHelpers.h"
+#include "TacticsFamilyTerms.h"
 #include "ZQArchive.h"
 
 using tactic_rules::Saturate;
@@ -26,18 +27,6 @@ constexpr int32_t kRally = 2;
 constexpr int32_t kPoliceCategory = 15;
 
 int32_t Skill(const Character* c, const char* name) { return c ? c->GetSkillLevel(name) : 0; }
-
-// A news crew comes when the country has a media group, or state media.
-bool HasNewsCrew(const GameData* game)
-{
-    if (!game)
-        return false;
-    for (const Group* g : game->Groups) {
-        if (g && (g->Category == 9 || (g->Category == 10 && g->bStateOwned)))
-            return true;
-    }
-    return false;
-}
 
 // The regime's answer to the scene: the first "Protest Response" running at
 // the same place decides whether soldiers come and whether they shoot.
@@ -113,13 +102,8 @@ void PlaceAtPoint(const Tactic& t, const Building& b, const std::string& point, 
 
 void SetSceneText(Tactic& t, model::SceneRequest& scene)
 {
-    const VignetteSet* set = t.GetVignetteSet(t.SelectedOption);
-    if (!set)
-        return;
-    const std::string tag = mass_action::OutcomeTag(*set, t.bSucceeded, t.bTacticSupressed, t.bRegimeViolence,
-                                                    t.bTurnedViolent, scene.lethalResponse);
-    CMessageSystem* messages = t.my_GameData ? t.my_GameData->Messages : nullptr;
-    scene.text = messages ? messages->ExpandVignetteText(tag, &t) : tag;
+    if (const VignetteSet* set = t.GetVignetteSet(t.SelectedOption))
+        mass_action::SetOutcomeText(t, *set, scene);
 }
 
 void LegitimacyOf(Group* g, const std::string& alliance, int32_t delta)
@@ -145,11 +129,21 @@ std::string OutcomeTag(const VignetteSet& set, bool succeeded, bool suppressed, 
     return suppressed ? set.noViolence : set.failure;
 }
 
+void SetOutcomeText(Tactic& t, const VignetteSet& set, model::SceneRequest& scene)
+{
+    const std::string tag = OutcomeTag(set, t.bSucceeded, t.bTacticSupressed, t.bRegimeViolence, t.bTurnedViolent,
+                                       scene.lethalResponse);
+    CMessageSystem* messages = t.my_GameData ? t.my_GameData->Messages : nullptr;
+    scene.text = messages ? messages->ExpandVignetteText(tag, &t) : tag;
+}
+
 }  // namespace mass_action
 
 // ================================================================ Mass Protest
 
-// 2 bRegimeHit; 3 OppAlliance.
+// 1 adds nothing of its own.
+// 2 adds bRegimeHit.
+// 3 adds OppAlliance.
 TACTIC_IMPLEMENT(Tactic_Demonstration, 3)
 
 Tactic_Demonstration::Tactic_Demonstration()
@@ -459,7 +453,7 @@ void Tactic_Demonstration::StartProtestVignette()
     if (SelectedOption != kVigil && leader)
         scene.speaker = !leader->Sex;
     FillAllianceGroups(my_Alliance, scene);
-    scene.newsCrew = HasNewsCrew(game);
+    scene.newsCrew = family_terms::HasNewsCrew(game);
 
     model::SceneHandle handle = 0;
     if (tactic_links::StartScene(*this, b, scene, handle))
@@ -501,7 +495,7 @@ void Tactic_Demonstration::StartAftermathVignette()
         MatchRegimeAnswer(game, b, TargetNeighborhood, false, scene);
         FillAllianceGroups(my_Alliance, scene);
     }
-    scene.newsCrew = HasNewsCrew(game);
+    scene.newsCrew = family_terms::HasNewsCrew(game);
     SetSceneText(*this, scene);
 
     model::SceneHandle handle = 0;
@@ -539,6 +533,7 @@ void Tactic_Demonstration::ChooseConsequenceTag()
 
 // ================================================================ Concert
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Organize_Concert, 1)
 
 namespace {
@@ -725,7 +720,7 @@ void Tactic_Organize_Concert::StartConcertVignettes()
     PlaceAtPoint(*this, *b, "STAGE01", concert);
     FillOutcome(*this, concert);
     concert.margin = SuccessMargin;
-    concert.newsCrew = HasNewsCrew(game);
+    concert.newsCrew = family_terms::HasNewsCrew(game);
     MatchRegimeAnswer(game, b, TargetNeighborhood, false, concert);
     model::SceneHandle handle = 0;
     if (!tactic_links::StartScene(*this, b, concert, handle))

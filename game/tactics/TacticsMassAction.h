@@ -70,4 +70,8 @@ namespace mass_action {
 std::string OutcomeTag(const VignetteSet& set, bool succeeded, bool suppressed, bool regimeViolence,
                        bool movementViolence, bool lethal);
 
+// The scene's text: the outcome record's tag in `set` for how the tactic
+// went, expanded for the tactic (the bare tag without a message system).
+void SetOutcomeText(Tactic& tactic, const VignetteSet& set, model::SceneRequest& scene);
+
 }  // namespace mass_action

@@ -16,6 +16,7 @@
 #include "Scenario.h"
 #include "TacticLinks.h"
 #include "TacticRuleHelpers.h"
+#include "TacticsFamilyTerms.h"
 #include "TacticsPressure.h"
 #include "ZQArchive.h"
 
@@ -51,6 +52,7 @@ const CityData* StartAtMarker(const Tactic& t, model::SceneRequest& scene, const
 
 }  // namespace
 
+// 1 is the only version; it adds bLegitHit.
 TACTIC_IMPLEMENT(Tactic_Mass_Execution, 1)
 
 Tactic_Mass_Execution::Tactic_Mass_Execution()
@@ -189,7 +191,7 @@ void Tactic_Mass_Execution::PlayVignette()
     scene.sceneClass = "CMassExecutionVignette";
     scene.tacticName = DisplayName;
     scene.succeeded = bSucceeded;
-    scene.newsCrew = pressure_rules::HasNewsCrew(game);
+    scene.newsCrew = family_terms::HasNewsCrew(game);
     scene.place = model::SceneRequest::Place::Marker;
     const int32_t bit = crt::rand() % 2;
     static constexpr const char* kSecondFirst[2] = {"EXECUTIONPOINT02", "EXECUTIONPOINT01"};

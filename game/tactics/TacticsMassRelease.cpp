@@ -21,6 +21,7 @@ constexpr int32_t kJudicialCategory = 6;
 
 }  // namespace
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Mass_Release, 1)
 
 Tactic_Mass_Release::Tactic_Mass_Release()

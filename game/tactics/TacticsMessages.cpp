@@ -59,7 +59,8 @@ void ForEachGroupIn(const std::vector<Building*>& buildings, Fn&& fn)
 
 // ================================================================ Craft Message
 
-// 2 m_bLowIdle.
+// 1 adds nothing of its own.
+// 2 adds m_bLowIdle.
 TACTIC_IMPLEMENT(Tactic_Craft_Message, 2)
 
 Tactic_Craft_Message::Tactic_Craft_Message()
@@ -213,6 +214,7 @@ bool Tactic_Craft_Message::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent
 
 // ================================================================ Publish Newspaper
 
+// 1 is the only version; it adds bRegimeHit.
 TACTIC_IMPLEMENT(Tactic_Publish_Newspaper, 1)
 
 Tactic_Publish_Newspaper::Tactic_Publish_Newspaper()
@@ -372,7 +374,8 @@ bool Tactic_Publish_Newspaper::GetHeadlineInfo(int32_t& broadcastClass, bool& ur
 
 // ================================================================ Distribute Literature
 
-// 2 bPolicyHit.
+// 1 adds nothing of its own.
+// 2 adds bPolicyHit.
 TACTIC_IMPLEMENT(Tactic_Literature, 2)
 
 Tactic_Literature::Tactic_Literature()

@@ -38,6 +38,8 @@ bool IsPillarCategory(int32_t category)
 
 }  // namespace
 
+// 1 adds nothing of its own.
+// 2 adds dayCount.
 TACTIC_IMPLEMENT(Tactic_Non_Coop_Campaign, 2)
 
 Tactic_Non_Coop_Campaign::Tactic_Non_Coop_Campaign()

@@ -37,6 +37,7 @@ const std::string& NameOr(const GameData* game, const std::string GameData::*mem
 
 // ================================================================ Occupy Building
 
+// 1 is the only version; it adds tacticDays.
 TACTIC_IMPLEMENT(Tactic_Occupy_Building, 1)
 
 Tactic_Occupy_Building::Tactic_Occupy_Building()
@@ -225,7 +226,8 @@ bool Tactic_Occupy_Building::GetHeadlineInfo(int32_t& broadcastClass, bool& urge
 
 // ================================================================ Picket
 
-// 2 bEndsEarly, bPolicyHit, bEconHit.
+// 1 adds nothing of its own.
+// 2 adds bEndsEarly, bPolicyHit and bEconHit.
 TACTIC_IMPLEMENT(Tactic_Picket, 2)
 
 Tactic_Picket::Tactic_Picket()

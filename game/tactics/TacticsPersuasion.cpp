@@ -96,7 +96,8 @@ persuasion::RegimeUse persuasion::ReadRegimeUse(GameData& game, const PoliticalO
 
 // ---------------------------------------------------------------- Meet With
 
-// 2 m_bLegitLoss; files of version 1 read it as false.
+// 1 adds nothing of its own.
+// 2 adds m_bLegitLoss; files of version 1 read it as false.
 TACTIC_IMPLEMENT(Tactic_Meet_With, 2)
 
 Tactic_Meet_With::Tactic_Meet_With()
@@ -352,11 +353,12 @@ int32_t Tactic_Meet_With::ChooseAITarget()
             h -= 10;
         ai->AddWeightedCandidate(static_cast<int32_t>(i), Saturate(std::max<int64_t>(h, 1)));
     }
-    return repression::AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
+    return family_terms::AimAtCharacterPick(*ai, *this, list);
 }
 
 // ---------------------------------------------------------------- Fraternize
 
+// 1 is the only version; it adds bPolicyHit.
 TACTIC_IMPLEMENT(Tactic_Fraternize, 1)
 
 Tactic_Fraternize::Tactic_Fraternize()
@@ -487,6 +489,7 @@ void Tactic_Fraternize::ChooseConsequenceTag() { ChooseSuccessConsequence(bPolic
 
 // ---------------------------------------------------------------- Harass Official
 
+// 1 is the only version; it adds TimeBonus.
 TACTIC_IMPLEMENT(Tactic_Confront, 1)
 
 Tactic_Confront::Tactic_Confront()

@@ -97,6 +97,7 @@ Building* ChoosePlace(GameData* game, AIController* ai, Tactic& tactic, Characte
 
 // ---------------------------------------------------------------- Blockade City
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Blockade_City, 1)
 
 Tactic_Blockade_City::Tactic_Blockade_City()
@@ -372,6 +373,7 @@ bool Tactic_Blockade_City::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent
 
 // ---------------------------------------------------------------- Confiscate Property
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Confiscate_Property, 1)
 
 Tactic_Confiscate_Property::Tactic_Confiscate_Property()
@@ -649,6 +651,7 @@ int32_t Tactic_Confiscate_Property::GetAIDesirability()
 
 // ---------------------------------------------------------------- Repair
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Repair, 1)
 
 Tactic_Repair::Tactic_Repair()

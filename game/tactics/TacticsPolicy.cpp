@@ -65,7 +65,8 @@ int64_t MeanIdeology(const GameData* game, const std::string& regimeName, bool o
 
 }  // namespace
 
-// 2 m_oldPolicy and m_bChanceHit.
+// 1 adds targetNumber and pLegislature.
+// 2 adds m_oldPolicy and m_bChanceHit.
 TACTIC_IMPLEMENT(Tactic_Change_Policy, 2)
 
 Tactic_Change_Policy::Tactic_Change_Policy()

@@ -93,6 +93,8 @@ bool RegimeViolentLately(const GameData& game)
 
 }  // namespace
 
+// 1 adds nothing of its own.
+// 2 changes nothing of its own.
 TACTIC_IMPLEMENT(Tactic_Press_Conference, 2)
 
 Tactic_Press_Conference::Tactic_Press_Conference()

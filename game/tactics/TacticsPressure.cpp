@@ -51,6 +51,7 @@ Tactic* FirstQueued(const Character& c) { return c.TacticQueue.empty() ? nullptr
 
 // ---------------------------------------------------------------- Restrict Movement
 
+// 1 is the only version; it adds dayCount and bFreeArrest.
 TACTIC_IMPLEMENT(Tactic_Restrict_Movement, 1)
 
 Tactic_Restrict_Movement::Tactic_Restrict_Movement()
@@ -312,6 +313,7 @@ void Tactic_Restrict_Movement::ChooseConsequenceTag()
 
 // ---------------------------------------------------------------- Overload Facilities
 
+// 1 is the only version; it adds dayCount.
 TACTIC_IMPLEMENT(Tactic_Overload_Facilities, 1)
 
 Tactic_Overload_Facilities::Tactic_Overload_Facilities()
@@ -379,27 +381,12 @@ Group* pressure_rules::ActingGroup(const Tactic& t)
     return s ? (s->LeaderOf ? s->LeaderOf : s->MemberOf) : nullptr;
 }
 
-bool pressure_rules::HasNewsCrew(const GameData* game)
-{
-    if (!game)
-        return false;
-    for (const Group* g : game->Groups) {
-        if (g && (g->Category == 9 || (g->Category == 10 && g->bStateOwned)))
-            return true;
-    }
-    return false;
-}
-
 void pressure_rules::SetOutcomeSceneText(Tactic& t, model::SceneRequest& scene)
 {
     if (t.VignetteSets.empty())
         return;
     t.SelectedOption = 0;
-    const VignetteSet& set = t.VignetteSets.front();
-    const std::string tag = mass_action::OutcomeTag(set, t.bSucceeded, t.bTacticSupressed, t.bRegimeViolence,
-                                                    t.bTurnedViolent, scene.lethalResponse);
-    CMessageSystem* messages = t.my_GameData ? t.my_GameData->Messages : nullptr;
-    scene.text = messages ? messages->ExpandVignetteText(tag, &t) : tag;
+    mass_action::SetOutcomeText(t, t.VignetteSets.front(), scene);
 }
 
 int32_t pressure_rules::ChooseBetween(AIController& ai, int64_t firstWeight, int64_t secondWeight)
@@ -535,6 +522,7 @@ bool Tactic_Overload_Facilities::GetHeadlineInfo(int32_t& broadcastClass, bool& 
 
 // ---------------------------------------------------------------- Waste Money
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Waste_Money, 1)
 
 Tactic_Waste_Money::Tactic_Waste_Money()

@@ -20,8 +20,6 @@ int32_t OppositionTrainingRating(const Group* group);
 // The group a tactic acts for: the one its roll chose, else the source's
 // led group, else the group the source belongs to.
 Group* ActingGroup(const Tactic& tactic);
-// A news crew comes when the country has a media group, or state media.
-bool HasNewsCrew(const GameData* game);
 // The outcome text of the tactic's first scene record, expanded for the
 // tactic, into the scene; the scene keeps its text without a record.
 void SetOutcomeSceneText(Tactic& tactic, model::SceneRequest& scene);

@@ -16,6 +16,7 @@ bool IsNamed(const Tactic* t, const char* name) { return t && t->DisplayName == 
 
 // ---------------------------------------------------------------- Purge
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Purge, 1)
 
 Tactic_Purge::Tactic_Purge()
@@ -193,11 +194,12 @@ int32_t Tactic_Purge::ChooseAITarget()
             x *= 0.5f;
         ai->AddWeightedCandidate(static_cast<int32_t>(i), std::max(model::TruncToInt(x), 1));
     }
-    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
+    return AimAtCharacterPick(*ai, *this, list);
 }
 
 // ---------------------------------------------------------------- Accuse Infiltrator
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Accuse_Infiltrator, 1)
 
 Tactic_Accuse_Infiltrator::Tactic_Accuse_Infiltrator()

@@ -14,6 +14,7 @@
 #include "RepressionRules.h"
 #include "TacticLinks.h"
 #include "TacticRuleHelpers.h"
+#include "TacticsFamilyTerms.h"
 #include "TacticsPressure.h"
 #include "ZQArchive.h"
 
@@ -48,6 +49,7 @@ bool LeaderIsKleptocrat(const Tactic& t)
 
 }  // namespace
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Raid_Building, 1)
 
 Tactic_Raid_Building::Tactic_Raid_Building()
@@ -194,7 +196,7 @@ void Tactic_Raid_Building::PlayVignette()
     scene.succeeded = bSucceeded;
     const Group* g = ActingGroup(*this);
     scene.soldiers = g && g->Category == repression::kMilitary;
-    scene.newsCrew = pressure_rules::HasNewsCrew(game);
+    scene.newsCrew = family_terms::HasNewsCrew(game);
     scene.place = model::SceneRequest::Place::Building;
     scene.buildingName = b->Name;
     scene.label3D = b->Label3D;

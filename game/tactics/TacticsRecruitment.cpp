@@ -44,6 +44,7 @@ PoliticalOrg* RegimeOf(const AIController& ai, GameData& game)
 
 // ---------------------------------------------------------------- Recruit Character
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Recruit_Char, 1)
 
 Tactic_Recruit_Char::Tactic_Recruit_Char()
@@ -260,11 +261,12 @@ int32_t Tactic_Recruit_Char::ChooseAITarget()
         if (score > 0)
             ai->AddWeightedCandidate(static_cast<int32_t>(i), score);
     }
-    return repression::AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
+    return family_terms::AimAtCharacterPick(*ai, *this, list);
 }
 
 // ---------------------------------------------------------------- Infiltrate
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Infiltrate, 1)
 
 Tactic_Infiltrate::Tactic_Infiltrate()
@@ -402,5 +404,5 @@ int32_t Tactic_Infiltrate::ChooseAITarget()
             ai->AddWeightedCandidate(static_cast<int32_t>(i),
                                      Saturate(model::TruncToInt(g->GetSupportLevel(game->RegimeName)) + bonus));
     }
-    return repression::AimAtPick(*ai, *this, list, [](Tactic& t, Group* g) { t.SetTargetGroup(g); });
+    return family_terms::AimAtPick(*ai, *this, list, [](Tactic& t, Group* g) { t.SetTargetGroup(g); });
 }

@@ -82,6 +82,7 @@ int32_t ChooseReleaseTarget(Tactic& t)
 
 // ---------------------------------------------------------------- Lift House Arrest
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Lift_House_Arrest, 1)
 
 Tactic_Lift_House_Arrest::Tactic_Lift_House_Arrest()
@@ -204,6 +205,7 @@ int32_t Tactic_Lift_House_Arrest::ChooseAITarget() { return ChooseReleaseTarget(
 
 // ---------------------------------------------------------------- Release Prisoner
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Release_Prisoner, 1)
 
 Tactic_Release_Prisoner::Tactic_Release_Prisoner()

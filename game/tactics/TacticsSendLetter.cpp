@@ -23,6 +23,7 @@ void RaiseProfile(Character& c) { c.PublicProfile = std::min(Saturate(static_cas
 
 }  // namespace
 
+// 1 is the only version; it adds bPolicySame.
 TACTIC_IMPLEMENT(Tactic_Send_Letter, 1)
 
 Tactic_Send_Letter::Tactic_Send_Letter()

@@ -39,6 +39,7 @@ void WarmMembers(GameData& game, const Group* group, int32_t amount)
 
 }  // namespace
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Organize_Event, 1)
 
 Tactic_Organize_Event::Tactic_Organize_Event()

@@ -64,7 +64,8 @@ GameData* GameOf(const Tactic& t, const Character* source)
 
 }  // namespace
 
-// 2 bTravelDisrupt, bPolicyHit, bLegitHit, bFearHit.
+// 1 adds nothing of its own.
+// 2 adds bTravelDisrupt, bPolicyHit, bLegitHit and bFearHit.
 TACTIC_IMPLEMENT(Tactic_Strike, 2)
 
 Tactic_Strike::Tactic_Strike()

@@ -25,6 +25,8 @@ int32_t Skill(const Character* c, const char* name) { return c ? c->GetSkillLeve
 
 }  // namespace
 
+// 1 adds TotalPrepDays.
+// 2 adds m_bChanceHit and m_bPolicyPrefsMatch.
 TACTIC_IMPLEMENT(Tactic_Boycott, 2)
 
 Tactic_Boycott::Tactic_Boycott()

@@ -53,6 +53,7 @@ bool SpeechCurbed(const Tactic& t) { return StatusQuo(t, comm_rules::kPolicyExpr
 
 // ================================================================ Canvass
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Canvass, 1)
 
 Tactic_Canvass::Tactic_Canvass()
@@ -153,6 +154,7 @@ bool Tactic_Canvass::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 
 // ================================================================ Poll
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Poll, 1)
 
 Tactic_Poll::Tactic_Poll()

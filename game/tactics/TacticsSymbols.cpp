@@ -65,6 +65,7 @@ bool RegimeGuardsOpenly(const GameData* game)
 
 // ================================================================ Petition
 
+// 1 is the only version; it adds bPolicyHit and bLegitHit.
 TACTIC_IMPLEMENT(Tactic_Petition, 1)
 
 Tactic_Petition::Tactic_Petition()
@@ -229,6 +230,7 @@ void Tactic_Petition::ChooseConsequenceTag()
 
 // ================================================================ Display Symbol
 
+// 1 is the only version; it adds bFearHit.
 TACTIC_IMPLEMENT(Tactic_Display_Symbol, 1)
 
 Tactic_Display_Symbol::Tactic_Display_Symbol()
@@ -359,6 +361,7 @@ void Tactic_Display_Symbol::ChooseConsequenceTag() { ChooseSuccessConsequence(bF
 
 // ================================================================ Wear Symbol
 
+// 1 is the only version; it adds coneffect.
 TACTIC_IMPLEMENT(Tactic_Deliver_Symbol, 1)
 
 Tactic_Deliver_Symbol::Tactic_Deliver_Symbol()

@@ -11,6 +11,7 @@
 #include "PoliticalOrg.h"
 #include "TacticLinks.h"
 #include "TacticRuleHelpers.h"
+#include "TacticsFamilyTerms.h"
 #include "TacticsRegime.h"
 #include "ZQArchive.h"
 #include "platform/crt/CrtRand.h"
@@ -52,6 +53,7 @@ int32_t PolicyOf(const Character* c, int32_t policy)
 
 // ---------------------------------------------------------------- Regime Train
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Regime_Train, 1)
 
 Tactic_Regime_Train::Tactic_Regime_Train()
@@ -201,7 +203,8 @@ bool Tactic_Regime_Train::GetHeadlineInfo(int32_t&, bool&) { return false; }
 
 // ---------------------------------------------------------------- Bribe
 
-// 2 the three outcome flags; files of version 1 read them as false.
+// 1 adds nothing of its own.
+// 2 adds m_bEnthusBonus, m_bCreatedInfiltrator and m_bLegitLoss; files of version 1 read them as false.
 TACTIC_IMPLEMENT(Tactic_Bribe, 2)
 
 Tactic_Bribe::Tactic_Bribe()
@@ -393,12 +396,7 @@ int32_t Tactic_Bribe::ChooseAITarget()
         if (current->IsValidTarget(x, source))
             ai->AddWeightedCandidate(static_cast<int32_t>(i), tactic_rules::Saturate(b));
     }
-    if (ai->CandidateValues.empty()) {
-        ai->currentTactic = nullptr;
-        return 0;
-    }
-    current->SetTargetCharacter(list.at(static_cast<size_t>(ai->PickWeighted())));
-    return 1;
+    return family_terms::AimAtCharacterPick(*ai, *this, list);
 }
 
 int32_t Tactic_Bribe::GetAIDesirability()

@@ -39,6 +39,7 @@ bool BorderDrawsAttention(const Tactic& t)
 
 // ---------------------------------------------------------------- Hide
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Hide, 1)
 
 Tactic_Hide::Tactic_Hide()
@@ -155,6 +156,7 @@ int32_t Tactic_Hide::GetSkillFactor()
 
 // ---------------------------------------------------------------- Travel
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Move, 1)
 
 Tactic_Move::Tactic_Move()
@@ -258,6 +260,7 @@ bool Tactic_Move::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 
 // ---------------------------------------------------------------- Leave Country
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Leave_Country, 1)
 
 Tactic_Leave_Country::Tactic_Leave_Country()

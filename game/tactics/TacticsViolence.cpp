@@ -20,6 +20,7 @@ bool IsRegimeLeader(const Tactic& t, const Character* c) { return c && RegimeLea
 
 // ---------------------------------------------------------------- Assassinate
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Assassinate, 1)
 
 Tactic_Assassinate::Tactic_Assassinate()
@@ -236,11 +237,12 @@ int32_t Tactic_Assassinate::ChooseAITarget()
             x /= static_cast<float>(2 * AbroadDivisor(*this));
         ai->AddWeightedCandidate(static_cast<int32_t>(i), model::TruncToInt(x));
     }
-    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
+    return AimAtCharacterPick(*ai, *this, list);
 }
 
 // ---------------------------------------------------------------- Kidnap
 
+// 1 is the only version; it saves nothing beyond the base.
 TACTIC_IMPLEMENT(Tactic_Kidnap, 1)
 
 Tactic_Kidnap::Tactic_Kidnap()
@@ -453,11 +455,12 @@ int32_t Tactic_Kidnap::ChooseAITarget()
             x /= static_cast<float>(3 * AbroadDivisor(*this));
         ai->AddWeightedCandidate(static_cast<int32_t>(i), std::max(model::TruncToInt(x), 1));
     }
-    return AimAtPick(*ai, *this, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
+    return AimAtCharacterPick(*ai, *this, list);
 }
 
 // ---------------------------------------------------------------- Intimidate
 
+// 1 is the only version; it adds bEnthusHit.
 TACTIC_IMPLEMENT(Tactic_Intimidate, 1)
 
 Tactic_Intimidate::Tactic_Intimidate()

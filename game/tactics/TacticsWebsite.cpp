@@ -65,6 +65,7 @@ int32_t PublicWellBeing(const GameData* game)
 
 }  // namespace
 
+// 1 is the only version; it adds dayCount, bRegionHit and bMediaHit.
 TACTIC_IMPLEMENT(Tactic_Create_Website, 1)
 
 Tactic_Create_Website::Tactic_Create_Website()
