@@ -1,0 +1,124 @@
+// The animation module's start-up and shutdown and its table of names.
+#include "NiAnimationModule.h"
+
+#include "NiKeyData.h"
+#include "NiModules.h"
+
+namespace {
+
+bool s_bStarted = false;
+int32_t s_iGuardCount = 0;
+
+// Filled in on first use, so classes of other files are reachable whatever
+// the order of static initialisation.
+const NiAnimationModuleName* Names(uint32_t& count)
+{
+    static const NiAnimationModuleName names[] = {
+        {"NiAlphaController", "NiAlphaController", nullptr},
+        {"NiBlendAccumTransformInterpolator", "NiBlendAccumTransformInterpolator", nullptr},
+        {"NiBlendBoolInterpolator", "NiBlendBoolInterpolator", nullptr},
+        {"NiBlendColorInterpolator", "NiBlendColorInterpolator", nullptr},
+        {"NiBlendFloatInterpolator", "NiBlendFloatInterpolator", nullptr},
+        {"NiBlendPoint3Interpolator", "NiBlendPoint3Interpolator", nullptr},
+        {"NiBlendQuaternionInterpolator", "NiBlendQuaternionInterpolator", nullptr},
+        {"NiBlendTransformInterpolator", "NiBlendTransformInterpolator", nullptr},
+        {"NiBoneLODController", "NiBoneLODController", nullptr},
+        {"NiBoolData", "NiBoolData", NiBoolData::StreamCreate},
+        {"NiBoolInterpolator", "NiBoolInterpolator", nullptr},
+        {"NiBoolTimelineInterpolator", "NiBoolTimelineInterpolator", nullptr},
+        {"NiBSplineBasisData", "NiBSplineBasisData", nullptr},
+        {"NiBSplineData", "NiBSplineData", nullptr},
+        {"NiBSplineColorInterpolator", "NiBSplineColorInterpolator", nullptr},
+        {"NiBSplineCompColorInterpolator", "NiBSplineCompColorInterpolator", nullptr},
+        {"NiBSplineCompFloatInterpolator", "NiBSplineCompFloatInterpolator", nullptr},
+        {"NiBSplineCompPoint3Interpolator", "NiBSplineCompPoint3Interpolator", nullptr},
+        {"NiBSplineCompTransformInterpolator", "NiBSplineCompTransformInterpolator", nullptr},
+        {"NiBSplineFloatInterpolator", "NiBSplineFloatInterpolator", nullptr},
+        {"NiBSplinePoint3Interpolator", "NiBSplinePoint3Interpolator", nullptr},
+        {"NiBSplineTransformInterpolator", "NiBSplineTransformInterpolator", nullptr},
+        {"NiColorData", "NiColorData", NiColorData::StreamCreate},
+        {"NiColorExtraDataController", "NiColorExtraDataController", nullptr},
+        {"NiColorInterpolator", "NiColorInterpolator", nullptr},
+        {"NiControllerManager", "NiControllerManager", nullptr},
+        {"NiControllerSequence", "NiControllerSequence", nullptr},
+        {"NiFlipController", "NiFlipController", nullptr},
+        {"NiFloatData", "NiFloatData", NiFloatData::StreamCreate},
+        {"NiFloatExtraDataController", "NiFloatExtraDataController", nullptr},
+        {"NiFloatInterpolator", "NiFloatInterpolator", nullptr},
+        {"NiFloatsExtraDataController", "NiFloatsExtraDataController", nullptr},
+        {"NiGeomMorpherController", "NiGeomMorpherController", nullptr},
+        {"NiKeyframeController", "NiTransformController", nullptr},
+        {"NiKeyframeData", "NiTransformData", NiTransformData::StreamCreate},
+        {"NiKeyframeManager", "NiKeyframeManager", nullptr},
+        {"NiLightColorController", "NiLightColorController", nullptr},
+        {"NiLookAtController", "NiLookAtController", nullptr},
+        {"NiLookAtInterpolator", "NiLookAtInterpolator", nullptr},
+        {"NiMaterialColorController", "NiMaterialColorController", nullptr},
+        {"NiMorphData", "NiMorphData", nullptr},
+        {"NiMultiTargetTransformController", "NiMultiTargetTransformController", nullptr},
+        {"NiPathController", "NiPathController", nullptr},
+        {"NiPathInterpolator", "NiPathInterpolator", nullptr},
+        {"NiPoint3Interpolator", "NiPoint3Interpolator", nullptr},
+        {"NiPosData", "NiPosData", NiPosData::StreamCreate},
+        {"NiQuaternionInterpolator", "NiQuaternionInterpolator", nullptr},
+        {"NiRollController", "NiRollController", nullptr},
+        {"NiRotData", "NiRotData", NiRotData::StreamCreate},
+        {"NiSequence", "NiSequence", nullptr},
+        {"NiSequenceStreamHelper", "NiSequenceStreamHelper", nullptr},
+        {"NiStringPalette", "NiStringPalette", nullptr},
+        {"NiTextKeyExtraData", "NiTextKeyExtraData", nullptr},
+        {"NiTextureTransformController", "NiTextureTransformController", nullptr},
+        {"NiTransformController", "NiTransformController", nullptr},
+        {"NiTransformData", "NiTransformData", NiTransformData::StreamCreate},
+        {"NiTransformInterpolator", "NiTransformInterpolator", nullptr},
+        {"NiUVController", "NiUVController", nullptr},
+        {"NiUVData", "NiUVData", NiUVData::StreamCreate},
+        {"NiVisController", "NiVisController", nullptr},
+        {"NiVisData", "NiBoolData", NiBoolData::StreamCreate},
+    };
+    count = static_cast<uint32_t>(std::size(names));
+    return names;
+}
+
+}  // namespace
+
+const NiAnimationModuleName* GetAnimationModuleNames(uint32_t& count) { return Names(count); }
+
+void NiAnimationModuleStartup()
+{
+    if (s_bStarted)
+        return;
+    s_bStarted = true;
+    uint32_t count = 0;
+    const NiAnimationModuleName* names = Names(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (names[i].m_pfnCreate)
+            NiStream::RegisterLoader(names[i].m_pcName, names[i].m_pfnCreate);
+    }
+}
+
+void NiAnimationModuleShutdown()
+{
+    if (!s_bStarted)
+        return;
+    s_bStarted = false;
+    uint32_t count = 0;
+    const NiAnimationModuleName* names = Names(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (names[i].m_pfnCreate)
+            NiStream::UnregisterLoader(names[i].m_pcName);
+    }
+}
+
+bool NiAnimationModuleIsStarted() { return s_bStarted; }
+
+void NiAnimationModuleGuard::Acquire()
+{
+    if (s_iGuardCount++ == 0)
+        AddModuleStartupShutdown(NiAnimationModuleStartup, NiAnimationModuleShutdown);
+}
+
+int32_t NiAnimationModuleGuard::Count() { return s_iGuardCount; }
+
+// The module joins the engine's start-up table with the program.
+static NiAnimationModuleGuard s_kAnimationModuleGuard;
