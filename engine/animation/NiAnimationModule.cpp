@@ -2,6 +2,7 @@
 #include "NiAnimationModule.h"
 
 #include "NiKeyData.h"
+#include "NiKeyInterpolators.h"
 #include "NiModules.h"
 
 namespace {
@@ -24,8 +25,8 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiBlendTransformInterpolator", "NiBlendTransformInterpolator", nullptr},
         {"NiBoneLODController", "NiBoneLODController", nullptr},
         {"NiBoolData", "NiBoolData", NiBoolData::StreamCreate},
-        {"NiBoolInterpolator", "NiBoolInterpolator", nullptr},
-        {"NiBoolTimelineInterpolator", "NiBoolTimelineInterpolator", nullptr},
+        {"NiBoolInterpolator", "NiBoolInterpolator", NiBoolInterpolator::StreamCreate},
+        {"NiBoolTimelineInterpolator", "NiBoolTimelineInterpolator", NiBoolTimelineInterpolator::StreamCreate},
         {"NiBSplineBasisData", "NiBSplineBasisData", nullptr},
         {"NiBSplineData", "NiBSplineData", nullptr},
         {"NiBSplineColorInterpolator", "NiBSplineColorInterpolator", nullptr},
@@ -38,13 +39,13 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiBSplineTransformInterpolator", "NiBSplineTransformInterpolator", nullptr},
         {"NiColorData", "NiColorData", NiColorData::StreamCreate},
         {"NiColorExtraDataController", "NiColorExtraDataController", nullptr},
-        {"NiColorInterpolator", "NiColorInterpolator", nullptr},
+        {"NiColorInterpolator", "NiColorInterpolator", NiColorInterpolator::StreamCreate},
         {"NiControllerManager", "NiControllerManager", nullptr},
         {"NiControllerSequence", "NiControllerSequence", nullptr},
         {"NiFlipController", "NiFlipController", nullptr},
         {"NiFloatData", "NiFloatData", NiFloatData::StreamCreate},
         {"NiFloatExtraDataController", "NiFloatExtraDataController", nullptr},
-        {"NiFloatInterpolator", "NiFloatInterpolator", nullptr},
+        {"NiFloatInterpolator", "NiFloatInterpolator", NiFloatInterpolator::StreamCreate},
         {"NiFloatsExtraDataController", "NiFloatsExtraDataController", nullptr},
         {"NiGeomMorpherController", "NiGeomMorpherController", nullptr},
         {"NiKeyframeController", "NiTransformController", nullptr},
@@ -58,9 +59,9 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiMultiTargetTransformController", "NiMultiTargetTransformController", nullptr},
         {"NiPathController", "NiPathController", nullptr},
         {"NiPathInterpolator", "NiPathInterpolator", nullptr},
-        {"NiPoint3Interpolator", "NiPoint3Interpolator", nullptr},
+        {"NiPoint3Interpolator", "NiPoint3Interpolator", NiPoint3Interpolator::StreamCreate},
         {"NiPosData", "NiPosData", NiPosData::StreamCreate},
-        {"NiQuaternionInterpolator", "NiQuaternionInterpolator", nullptr},
+        {"NiQuaternionInterpolator", "NiQuaternionInterpolator", NiQuaternionInterpolator::StreamCreate},
         {"NiRollController", "NiRollController", nullptr},
         {"NiRotData", "NiRotData", NiRotData::StreamCreate},
         {"NiSequence", "NiSequence", nullptr},
@@ -70,7 +71,7 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiTextureTransformController", "NiTextureTransformController", nullptr},
         {"NiTransformController", "NiTransformController", nullptr},
         {"NiTransformData", "NiTransformData", NiTransformData::StreamCreate},
-        {"NiTransformInterpolator", "NiTransformInterpolator", nullptr},
+        {"NiTransformInterpolator", "NiTransformInterpolator", NiTransformInterpolator::StreamCreate},
         {"NiUVController", "NiUVController", nullptr},
         {"NiUVData", "NiUVData", NiUVData::StreamCreate},
         {"NiVisController", "NiVisController", nullptr},
