@@ -3,6 +3,7 @@
 
 #include "NiKeyData.h"
 #include "NiKeyInterpolators.h"
+#include "NiMorphData.h"
 #include "NiModules.h"
 
 namespace {
@@ -55,7 +56,7 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiLookAtController", "NiLookAtController", nullptr},
         {"NiLookAtInterpolator", "NiLookAtInterpolator", nullptr},
         {"NiMaterialColorController", "NiMaterialColorController", nullptr},
-        {"NiMorphData", "NiMorphData", nullptr},
+        {"NiMorphData", "NiMorphData", NiMorphData::StreamCreate},
         {"NiMultiTargetTransformController", "NiMultiTargetTransformController", nullptr},
         {"NiPathController", "NiPathController", nullptr},
         {"NiPathInterpolator", "NiPathInterpolator", nullptr},
