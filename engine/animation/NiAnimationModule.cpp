@@ -1,6 +1,7 @@
 // The animation module's start-up and shutdown and its table of names.
 #include "NiAnimationModule.h"
 
+#include "NiBSplineInterpolators.h"
 #include "NiKeyData.h"
 #include "NiKeyInterpolators.h"
 #include "NiMorphData.h"
@@ -28,16 +29,16 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiBoolData", "NiBoolData", NiBoolData::StreamCreate},
         {"NiBoolInterpolator", "NiBoolInterpolator", NiBoolInterpolator::StreamCreate},
         {"NiBoolTimelineInterpolator", "NiBoolTimelineInterpolator", NiBoolTimelineInterpolator::StreamCreate},
-        {"NiBSplineBasisData", "NiBSplineBasisData", nullptr},
-        {"NiBSplineData", "NiBSplineData", nullptr},
-        {"NiBSplineColorInterpolator", "NiBSplineColorInterpolator", nullptr},
-        {"NiBSplineCompColorInterpolator", "NiBSplineCompColorInterpolator", nullptr},
-        {"NiBSplineCompFloatInterpolator", "NiBSplineCompFloatInterpolator", nullptr},
-        {"NiBSplineCompPoint3Interpolator", "NiBSplineCompPoint3Interpolator", nullptr},
-        {"NiBSplineCompTransformInterpolator", "NiBSplineCompTransformInterpolator", nullptr},
-        {"NiBSplineFloatInterpolator", "NiBSplineFloatInterpolator", nullptr},
-        {"NiBSplinePoint3Interpolator", "NiBSplinePoint3Interpolator", nullptr},
-        {"NiBSplineTransformInterpolator", "NiBSplineTransformInterpolator", nullptr},
+        {"NiBSplineBasisData", "NiBSplineBasisData", NiBSplineBasisData::StreamCreate},
+        {"NiBSplineData", "NiBSplineData", NiBSplineData::StreamCreate},
+        {"NiBSplineColorInterpolator", "NiBSplineColorInterpolator", NiBSplineColorInterpolator::StreamCreate},
+        {"NiBSplineCompColorInterpolator", "NiBSplineCompColorInterpolator", NiBSplineCompColorInterpolator::StreamCreate},
+        {"NiBSplineCompFloatInterpolator", "NiBSplineCompFloatInterpolator", NiBSplineCompFloatInterpolator::StreamCreate},
+        {"NiBSplineCompPoint3Interpolator", "NiBSplineCompPoint3Interpolator", NiBSplineCompPoint3Interpolator::StreamCreate},
+        {"NiBSplineCompTransformInterpolator", "NiBSplineCompTransformInterpolator", NiBSplineCompTransformInterpolator::StreamCreate},
+        {"NiBSplineFloatInterpolator", "NiBSplineFloatInterpolator", NiBSplineFloatInterpolator::StreamCreate},
+        {"NiBSplinePoint3Interpolator", "NiBSplinePoint3Interpolator", NiBSplinePoint3Interpolator::StreamCreate},
+        {"NiBSplineTransformInterpolator", "NiBSplineTransformInterpolator", NiBSplineTransformInterpolator::StreamCreate},
         {"NiColorData", "NiColorData", NiColorData::StreamCreate},
         {"NiColorExtraDataController", "NiColorExtraDataController", nullptr},
         {"NiColorInterpolator", "NiColorInterpolator", NiColorInterpolator::StreamCreate},
