@@ -149,17 +149,40 @@ const NiQuaternion& NiQuaternion::Exp(NiQuaternion& out, const NiQuaternion& v)
 
 namespace {
 
-// 1/sqrt(s) from the classic bit estimate refined by Newton steps; exact to
-// float rounding for the near-unit lengths interpolation gives.
-float InverseSqrtEstimate(float s)
+// The fast normalisation's linear estimate of 1/sqrt(m) about m = 0.959066,
+// scaled by 1.000311 to centre its error; built once on first use.
+struct FastNormalizeConstants {
+    float k0;
+    float k1;
+};
+
+const FastNormalizeConstants& NormalizeConstants()
 {
-    float r = std::bit_cast<float>(0x5F3759DFu - (std::bit_cast<uint32_t>(s) >> 1));
-    for (int i = 0; i < 3; ++i)
-        r = r * (1.5f - 0.5f * s * r * r);
-    return r;
+    static const FastNormalizeConstants constants = [] {
+        const double root = std::sqrt(static_cast<double>(0.959066f));
+        return FastNormalizeConstants{static_cast<float>(1.000311 / root),
+                                      static_cast<float>(-0.5 * 1.000311 / (root * 0.959066))};
+    }();
+    return constants;
 }
 
 }  // namespace
+
+void NiQuaternion::FastNormalize()
+{
+    const FastNormalizeConstants& c = NormalizeConstants();
+    const float m = w * w + x * x + y * y + z * z;
+    float s = c.k0 + c.k1 * (m - 0.959066f);
+    if (m <= 0.915212f) {
+        s = s * (c.k0 + c.k1 * (s * s * m - 0.959066f));
+        if (m <= 0.6521197f)
+            s = s * (c.k0 + c.k1 * (s * s * m - 0.959066f));
+    }
+    w *= s;
+    x *= s;
+    y *= s;
+    z *= s;
+}
 
 const NiQuaternion& NiQuaternion::FastSlerp(NiQuaternion& out, float t, const NiQuaternion& p,
                                             const NiQuaternion& q)
@@ -174,14 +197,10 @@ const NiQuaternion& NiQuaternion::FastSlerp(NiQuaternion& out, float t, const Ni
         const float u = 1.0f - t;
         ratio = 1.0f - u * (1.0f + k * (u * (2.0f * u - 3.0f) + 1.0f));
     }
-    NiQuaternion blend(p.w + ratio * (q.w - p.w), p.x + ratio * (q.x - p.x), p.y + ratio * (q.y - p.y),
-                       p.z + ratio * (q.z - p.z));
-    const float lengthSquared = blend.Dot(blend);
-    if (lengthSquared <= 0.0f) {
-        out = blend;
-        return out;
-    }
-    return blend.ScaledBy(out, InverseSqrtEstimate(lengthSquared));
+    out.SetComponents(p.w + ratio * (q.w - p.w), p.x + ratio * (q.x - p.x), p.y + ratio * (q.y - p.y),
+                      p.z + ratio * (q.z - p.z));
+    out.FastNormalize();
+    return out;
 }
 
 const NiQuaternion& NiQuaternion::Squad(NiQuaternion& out, float t, const NiQuaternion& q0, const NiQuaternion& a,

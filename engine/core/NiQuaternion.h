@@ -44,6 +44,9 @@ public:
     void FromRotationMatrix(const Matrix3x3& rotation);
     // No test for a zero quaternion.
     void Normalize();
+    // Scales towards unit length by one to three Newton steps from a fixed
+    // estimate, without a square root; a unit quaternion comes out ×0.9996371.
+    void FastNormalize();
     // For a unit quaternion: (0, k·x, k·y, k·z) with k = θ / sin θ.
     const NiQuaternion& Log(NiQuaternion& out) const;
     // Of the vector part of v; its w is ignored.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../game/model/ByteImage.h"
+#include "NiAnimationModule.h"
 #include "NiModules.h"
 #include "NiPointer.h"
 #include "NiRefObject.h"
@@ -160,11 +161,20 @@ TEST(RegistrySweep, EveryGameClassSavedAloneRoundTripsAndFailsCleanlyWhenCut)
 // saved alone in a scene file, with the reason.
 const std::map<std::string, std::string> kSceneNotAlone = {};
 
-// The main module for the test's scope: its create functions are registered.
+// The engine's modules for the test's scope: their create functions are
+// registered.
 class ScopedMainModule {
 public:
-    ScopedMainModule() { NiMainModuleStartup(); }
-    ~ScopedMainModule() { NiMainModuleShutdown(); }
+    ScopedMainModule()
+    {
+        NiMainModuleStartup();
+        NiAnimationModuleStartup();
+    }
+    ~ScopedMainModule()
+    {
+        NiAnimationModuleShutdown();
+        NiMainModuleShutdown();
+    }
     ScopedMainModule(const ScopedMainModule&) = delete;
     ScopedMainModule& operator=(const ScopedMainModule&) = delete;
 };
@@ -182,17 +192,23 @@ std::vector<uint8_t> SaveSceneBytes(NiStream& stream)
 TEST(RegistrySweep, EverySceneClassSavedAloneRoundTripsAndFailsCleanlyWhenCut)
 {
     ScopedMainModule module;
+    std::vector<const char*> names;
     uint32_t count = 0;
-    const NiMainModuleName* names = GetMainModuleNames(count);
+    const NiMainModuleName* mainNames = GetMainModuleNames(count);
+    for (uint32_t i = 0; i < count; ++i)
+        names.push_back(mainNames[i].m_pcName);
+    const NiAnimationModuleName* animationNames = GetAnimationModuleNames(count);
+    for (uint32_t i = 0; i < count; ++i)
+        names.push_back(animationNames[i].m_pcName);
     size_t swept = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        const std::string name = names[i].m_pcName;
+    for (const char* className : names) {
+        const std::string name = className;
         SCOPED_TRACE(name);
-        if (!NiStream::HasCreateFunction(names[i].m_pcName) || kSceneNotAlone.count(name))
+        if (!NiStream::HasCreateFunction(className) || kSceneNotAlone.count(name))
             continue;
         const uint32_t live = NiRefObject::GetTotalObjectCount();
         {
-            NiPointer<NiObject> original = NiStream::CreateObjectByClassName(names[i].m_pcName);
+            NiPointer<NiObject> original = NiStream::CreateObjectByClassName(className);
             ASSERT_NE(original, nullptr);
             NiStream writer;
             writer.AddTopObject(original);

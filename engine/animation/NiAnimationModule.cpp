@@ -1,0 +1,127 @@
+// The animation module's start-up and shutdown and its table of names.
+#include "NiAnimationModule.h"
+
+#include "NiBSplineInterpolators.h"
+#include "NiKeyData.h"
+#include "NiKeyInterpolators.h"
+#include "NiMorphData.h"
+#include "NiModules.h"
+
+namespace {
+
+bool s_bStarted = false;
+int32_t s_iGuardCount = 0;
+
+// Filled in on first use, so classes of other files are reachable whatever
+// the order of static initialisation.
+const NiAnimationModuleName* Names(uint32_t& count)
+{
+    static const NiAnimationModuleName names[] = {
+        {"NiAlphaController", "NiAlphaController", nullptr},
+        {"NiBlendAccumTransformInterpolator", "NiBlendAccumTransformInterpolator", nullptr},
+        {"NiBlendBoolInterpolator", "NiBlendBoolInterpolator", nullptr},
+        {"NiBlendColorInterpolator", "NiBlendColorInterpolator", nullptr},
+        {"NiBlendFloatInterpolator", "NiBlendFloatInterpolator", nullptr},
+        {"NiBlendPoint3Interpolator", "NiBlendPoint3Interpolator", nullptr},
+        {"NiBlendQuaternionInterpolator", "NiBlendQuaternionInterpolator", nullptr},
+        {"NiBlendTransformInterpolator", "NiBlendTransformInterpolator", nullptr},
+        {"NiBoneLODController", "NiBoneLODController", nullptr},
+        {"NiBoolData", "NiBoolData", NiBoolData::StreamCreate},
+        {"NiBoolInterpolator", "NiBoolInterpolator", NiBoolInterpolator::StreamCreate},
+        {"NiBoolTimelineInterpolator", "NiBoolTimelineInterpolator", NiBoolTimelineInterpolator::StreamCreate},
+        {"NiBSplineBasisData", "NiBSplineBasisData", NiBSplineBasisData::StreamCreate},
+        {"NiBSplineData", "NiBSplineData", NiBSplineData::StreamCreate},
+        {"NiBSplineColorInterpolator", "NiBSplineColorInterpolator", NiBSplineColorInterpolator::StreamCreate},
+        {"NiBSplineCompColorInterpolator", "NiBSplineCompColorInterpolator", NiBSplineCompColorInterpolator::StreamCreate},
+        {"NiBSplineCompFloatInterpolator", "NiBSplineCompFloatInterpolator", NiBSplineCompFloatInterpolator::StreamCreate},
+        {"NiBSplineCompPoint3Interpolator", "NiBSplineCompPoint3Interpolator", NiBSplineCompPoint3Interpolator::StreamCreate},
+        {"NiBSplineCompTransformInterpolator", "NiBSplineCompTransformInterpolator", NiBSplineCompTransformInterpolator::StreamCreate},
+        {"NiBSplineFloatInterpolator", "NiBSplineFloatInterpolator", NiBSplineFloatInterpolator::StreamCreate},
+        {"NiBSplinePoint3Interpolator", "NiBSplinePoint3Interpolator", NiBSplinePoint3Interpolator::StreamCreate},
+        {"NiBSplineTransformInterpolator", "NiBSplineTransformInterpolator", NiBSplineTransformInterpolator::StreamCreate},
+        {"NiColorData", "NiColorData", NiColorData::StreamCreate},
+        {"NiColorExtraDataController", "NiColorExtraDataController", nullptr},
+        {"NiColorInterpolator", "NiColorInterpolator", NiColorInterpolator::StreamCreate},
+        {"NiControllerManager", "NiControllerManager", nullptr},
+        {"NiControllerSequence", "NiControllerSequence", nullptr},
+        {"NiFlipController", "NiFlipController", nullptr},
+        {"NiFloatData", "NiFloatData", NiFloatData::StreamCreate},
+        {"NiFloatExtraDataController", "NiFloatExtraDataController", nullptr},
+        {"NiFloatInterpolator", "NiFloatInterpolator", NiFloatInterpolator::StreamCreate},
+        {"NiFloatsExtraDataController", "NiFloatsExtraDataController", nullptr},
+        {"NiGeomMorpherController", "NiGeomMorpherController", nullptr},
+        {"NiKeyframeController", "NiTransformController", nullptr},
+        {"NiKeyframeData", "NiTransformData", NiTransformData::StreamCreate},
+        {"NiKeyframeManager", "NiKeyframeManager", nullptr},
+        {"NiLightColorController", "NiLightColorController", nullptr},
+        {"NiLookAtController", "NiLookAtController", nullptr},
+        {"NiLookAtInterpolator", "NiLookAtInterpolator", nullptr},
+        {"NiMaterialColorController", "NiMaterialColorController", nullptr},
+        {"NiMorphData", "NiMorphData", NiMorphData::StreamCreate},
+        {"NiMultiTargetTransformController", "NiMultiTargetTransformController", nullptr},
+        {"NiPathController", "NiPathController", nullptr},
+        {"NiPathInterpolator", "NiPathInterpolator", nullptr},
+        {"NiPoint3Interpolator", "NiPoint3Interpolator", NiPoint3Interpolator::StreamCreate},
+        {"NiPosData", "NiPosData", NiPosData::StreamCreate},
+        {"NiQuaternionInterpolator", "NiQuaternionInterpolator", NiQuaternionInterpolator::StreamCreate},
+        {"NiRollController", "NiRollController", nullptr},
+        {"NiRotData", "NiRotData", NiRotData::StreamCreate},
+        {"NiSequence", "NiSequence", nullptr},
+        {"NiSequenceStreamHelper", "NiSequenceStreamHelper", nullptr},
+        {"NiStringPalette", "NiStringPalette", nullptr},
+        {"NiTextKeyExtraData", "NiTextKeyExtraData", nullptr},
+        {"NiTextureTransformController", "NiTextureTransformController", nullptr},
+        {"NiTransformController", "NiTransformController", nullptr},
+        {"NiTransformData", "NiTransformData", NiTransformData::StreamCreate},
+        {"NiTransformInterpolator", "NiTransformInterpolator", NiTransformInterpolator::StreamCreate},
+        {"NiUVController", "NiUVController", nullptr},
+        {"NiUVData", "NiUVData", NiUVData::StreamCreate},
+        {"NiVisController", "NiVisController", nullptr},
+        {"NiVisData", "NiBoolData", NiBoolData::StreamCreate},
+    };
+    count = static_cast<uint32_t>(std::size(names));
+    return names;
+}
+
+}  // namespace
+
+const NiAnimationModuleName* GetAnimationModuleNames(uint32_t& count) { return Names(count); }
+
+void NiAnimationModuleStartup()
+{
+    if (s_bStarted)
+        return;
+    s_bStarted = true;
+    uint32_t count = 0;
+    const NiAnimationModuleName* names = Names(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (names[i].m_pfnCreate)
+            NiStream::RegisterLoader(names[i].m_pcName, names[i].m_pfnCreate);
+    }
+}
+
+void NiAnimationModuleShutdown()
+{
+    if (!s_bStarted)
+        return;
+    s_bStarted = false;
+    uint32_t count = 0;
+    const NiAnimationModuleName* names = Names(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (names[i].m_pfnCreate)
+            NiStream::UnregisterLoader(names[i].m_pcName);
+    }
+}
+
+bool NiAnimationModuleIsStarted() { return s_bStarted; }
+
+void NiAnimationModuleGuard::Acquire()
+{
+    if (s_iGuardCount++ == 0)
+        AddModuleStartupShutdown(NiAnimationModuleStartup, NiAnimationModuleShutdown);
+}
+
+int32_t NiAnimationModuleGuard::Count() { return s_iGuardCount; }
+
+// The module joins the engine's start-up table with the program.
+static NiAnimationModuleGuard s_kAnimationModuleGuard;
