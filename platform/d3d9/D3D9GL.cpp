@@ -63,6 +63,20 @@ bool Transfer(D3DFORMAT f, PixelTransfer* t)
     }
 }
 
+// Block-compressed formats go to GL as they are. The premultiplied forms
+// decode as their plain neighbours.
+GLenum CompressedFormat(D3DFORMAT f)
+{
+    switch (f) {
+    case D3DFMT_DXT1: return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+    case D3DFMT_DXT2:
+    case D3DFMT_DXT3: return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+    case D3DFMT_DXT4:
+    case D3DFMT_DXT5: return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    default: return 0;
+    }
+}
+
 GLenum Compare(DWORD f)
 {
     static const GLenum map[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
@@ -205,6 +219,10 @@ public:
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        m_blockFormats = extensions && std::strstr(extensions, "GL_EXT_texture_compression_s3tc");
+        if (!m_blockFormats)
+            OutputDebugStringA("d3d9: GL takes no block-compressed textures; they show white\n");
     }
 
     ~GLBackend() override
@@ -320,6 +338,7 @@ public:
         for (GLenum unit = 0; unit < 8; ++unit) {
             glActiveTexture(GL_TEXTURE0 + unit);
             glDisable(GL_TEXTURE_2D);
+            glDisable(GL_TEXTURE_CUBE_MAP);
         }
         for (GLenum cap : {GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_FOG, GL_SCISSOR_TEST})
             glDisable(cap);
@@ -634,54 +653,72 @@ private:
         glTexEnvf(GL_TEXTURE_ENV, scale, factor);
     }
 
-    void BindTexture(SurfaceChain* chain, const std::array<DWORD, D3DSAMP_LAST + 1>& sampler)
+    // Binds a texture or cube texture to the active unit, first sending GL
+    // the levels (and faces) that changed; answers the target it is bound
+    // to. Formats GL cannot take show as white.
+    GLenum BindTexture(SurfaceChain* chain, const std::array<DWORD, D3DSAMP_LAST + 1>& sampler)
     {
-        if (!chain || chain->At(1, 0)) {  // cube maps are not mapped
+        PixelTransfer t{};
+        const GLenum compressed = chain && m_blockFormats ? CompressedFormat(chain->Format()) : 0;
+        if (!chain || (!compressed && !Transfer(chain->Format(), &t))) {
             glBindTexture(GL_TEXTURE_2D, m_white);
-            return;
+            return GL_TEXTURE_2D;
         }
+        const bool cube = chain->Faces() == 6;
+        const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
         std::lock_guard<std::mutex> lock(chain->backendMutex);
         auto* tex = static_cast<GLTexture*>(chain->backend.get());
         if (!tex) {
             tex = new GLTexture(m_dead);
             chain->backend.reset(tex);
             glGenTextures(1, &tex->name);
-            tex->revisions.assign(chain->Levels(), 0);
+            tex->revisions.assign(size_t(chain->Levels()) * chain->Faces(), 0);
         }
-        glBindTexture(GL_TEXTURE_2D, tex->name);
-        PixelTransfer t{};
-        if (!Transfer(chain->Format(), &t)) {
-            glBindTexture(GL_TEXTURE_2D, m_white);
-            return;
-        }
+        glBindTexture(target, tex->name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        for (UINT level = 0; level < chain->Levels(); ++level) {
-            Surface* s = chain->At(0, level);
-            if (s->Revision() == tex->revisions[level])
-                continue;
-            std::vector<uint8_t> bytes;
-            uint64_t revision = 0;
-            if (!s->Snapshot(&bytes, &revision))
-                continue;  // locked by the loading thread: the old bytes serve this draw
-            glTexImage2D(GL_TEXTURE_2D, GLint(level), t.internal, GLsizei(s->Width()), GLsizei(s->Height()), 0,
-                         t.format, t.type, bytes.data());
-            tex->revisions[level] = revision;
+        for (UINT face = 0; face < chain->Faces(); ++face) {
+            // Faces in the API's order are GL's in the same order, with
+            // the same orientation; rows go up in order as they are.
+            const GLenum image = cube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face) : GL_TEXTURE_2D;
+            for (UINT level = 0; level < chain->Levels(); ++level) {
+                Surface* s = chain->At(face, level);
+                uint64_t& held = tex->revisions[size_t(face) * chain->Levels() + level];
+                if (s->Revision() == held)
+                    continue;
+                std::vector<uint8_t> bytes;
+                uint64_t revision = 0;
+                if (!s->Snapshot(&bytes, &revision))
+                    continue;  // locked by the loading thread: the old bytes serve this draw
+                if (compressed)
+                    glCompressedTexImage2D(image, GLint(level), compressed, GLsizei(s->Width()), GLsizei(s->Height()), 0,
+                                           GLsizei(bytes.size()), bytes.data());
+                else
+                    glTexImage2D(image, GLint(level), t.internal, GLsizei(s->Width()), GLsizei(s->Height()), 0,
+                                 t.format, t.type, bytes.data());
+                held = revision;
+            }
         }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(chain->Levels() - 1));
+        glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(chain->Levels() - 1));
         auto address = [](DWORD a) {
             return a == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : a == D3DTADDRESS_MIRROR ? GL_MIRRORED_REPEAT
                    : a == D3DTADDRESS_BORDER ? GL_CLAMP_TO_BORDER : GL_REPEAT;
         };
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, address(sampler[D3DSAMP_ADDRESSU]));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, address(sampler[D3DSAMP_ADDRESSV]));
+        glTexParameteri(target, GL_TEXTURE_WRAP_S, address(sampler[D3DSAMP_ADDRESSU]));
+        glTexParameteri(target, GL_TEXTURE_WRAP_T, address(sampler[D3DSAMP_ADDRESSV]));
+        if (cube)
+            glTexParameteri(target, GL_TEXTURE_WRAP_R, address(sampler[D3DSAMP_ADDRESSW]));
+        float border[4];
+        Colour4(sampler[D3DSAMP_BORDERCOLOR], border);
+        glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, border);
         bool linear = sampler[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
         DWORD mip = sampler[D3DSAMP_MIPFILTER];
         bool minLinear = sampler[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
         GLint min = mip == D3DTEXF_NONE ? (minLinear ? GL_LINEAR : GL_NEAREST)
                     : mip == D3DTEXF_POINT ? (minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
                                            : (minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
+        return target;
     }
 
     void ApplyStages(const DeviceState& state, const DrawCall& call, const VertexLayout& layout)
@@ -692,14 +729,14 @@ private:
         for (UINT i = 0; i < 8; ++i) {
             glActiveTexture(GL_TEXTURE0 + i);
             const auto& s = state.stageStates[i];
+            glDisable(GL_TEXTURE_2D);
+            glDisable(GL_TEXTURE_CUBE_MAP);
             if (s[D3DTSS_COLOROP] == D3DTOP_DISABLE || m_activeStages != i) {
-                glDisable(GL_TEXTURE_2D);
                 DisableTexGen();
                 continue;
             }
             ++m_activeStages;
-            glEnable(GL_TEXTURE_2D);
-            BindTexture(call.textures[i], state.samplerStates[i]);
+            glEnable(BindTexture(call.textures[i], state.samplerStates[i]));
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
             glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
             const bool hasTexture = call.textures[i] != nullptr;
@@ -947,6 +984,7 @@ private:
     std::map<Surface*, Framebuffer> m_framebuffers;
     Surface* m_target = nullptr;
     GLuint m_white = 0;
+    bool m_blockFormats = false;
     UINT m_activeStages = 0;
 };
 

@@ -124,6 +124,7 @@ public:
                  D3DPOOL pool, D3DRESOURCETYPE type);
     ~SurfaceChain();
     UINT Levels() const { return m_levels; }
+    UINT Faces() const { return m_faces; }  // 6 for a cube texture
     Surface* At(UINT face, UINT level) const;  // null when out of range
     D3DFORMAT Format() const { return m_format; }
 

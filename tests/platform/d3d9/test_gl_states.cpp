@@ -50,25 +50,9 @@ void TexturedRect(IDirect3DDevice9* dev, D3DCOLOR c)
     dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexturedVertex));
 }
 
-uint32_t Read(IDirect3DDevice9* dev, UINT x, UINT y)
-{
-    IDirect3DSurface9 *bb = nullptr, *copy = nullptr;
-    dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
-    dev->CreateOffscreenPlainSurface(64, 64, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr);
-    dev->GetRenderTargetData(bb, copy);
-    uint32_t rgb = fakes::PixelRgb(copy, x, y);
-    bb->Release();
-    copy->Release();
-    return rgb;
-}
+uint32_t Read(IDirect3DDevice9* dev, UINT x, UINT y) { return fakes::BackBufferPixel(dev, x, y); }
 
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int s = 0; s < 24; s += 8)
-        if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 2)
-            return false;
-    return true;
-}
+bool Near(uint32_t a, uint32_t b) { return fakes::Near(a, b); }
 
 }  // namespace
 
