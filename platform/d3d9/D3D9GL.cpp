@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "platform/d3d9/D3D9Impl.h"
 #include "platform/d3d9/GLContext.h"
@@ -291,7 +292,7 @@ public:
             return;
         ApplyTargetAndViewport(state);
         ApplyTransforms(state, layout);
-        ApplyLighting(state, layout);
+        ApplyLighting(state);
         ApplyStages(state, call, layout);
         ApplyPixelState(state, layout);
         SubmitVertices(state, call, layout);
@@ -505,84 +506,16 @@ private:
         glLoadMatrixf(&view.m[0][0]);
     }
 
-    void ApplyLighting(const DeviceState& state, const VertexLayout& layout)
+    // Lighting runs on the processor (SubmitVertices): GL only interpolates
+    // the colours. Normals still reach GL for coordinate generation.
+    void ApplyLighting(const DeviceState& state)
     {
-        const auto& rs = state.renderStates;
-        bool lit = rs[D3DRS_LIGHTING] && !layout.pretransformed;
-        if (!lit) {
-            glDisable(GL_LIGHTING);
-            glDisable(GL_COLOR_MATERIAL);
-            return;
-        }
-        glEnable(GL_LIGHTING);
-        float ambient[4];
-        Colour4(rs[D3DRS_AMBIENT], ambient);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, rs[D3DRS_LOCALVIEWER] ? 1 : 0);
-        glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-        if (rs[D3DRS_NORMALIZENORMALS])
+        glDisable(GL_LIGHTING);
+        glDisable(GL_COLOR_MATERIAL);
+        if (state.renderStates[D3DRS_NORMALIZENORMALS])
             glEnable(GL_NORMALIZE);
         else
             glDisable(GL_NORMALIZE);
-        // Lights are given in world space: the model-view holds only the view
-        // while they are set.
-        int unit = 0;
-        for (auto& [index, on] : state.lightEnabled) {
-            if (!on || unit >= 8)
-                continue;
-            const D3DLIGHT9& l = state.lights.at(index);
-            GLenum gl = GL_LIGHT0 + GLenum(unit++);
-            glEnable(gl);
-            glLightfv(gl, GL_DIFFUSE, &l.Diffuse.r);
-            const float black[4] = {0, 0, 0, 1};
-            glLightfv(gl, GL_SPECULAR, rs[D3DRS_SPECULARENABLE] ? &l.Specular.r : black);
-            glLightfv(gl, GL_AMBIENT, &l.Ambient.r);
-            if (l.Type == D3DLIGHT_DIRECTIONAL) {
-                const float dir[4] = {-l.Direction.x, -l.Direction.y, -l.Direction.z, 0.0f};
-                glLightfv(gl, GL_POSITION, dir);
-                glLightf(gl, GL_SPOT_CUTOFF, 180.0f);
-                glLightf(gl, GL_CONSTANT_ATTENUATION, 1.0f);
-                glLightf(gl, GL_LINEAR_ATTENUATION, 0.0f);
-                glLightf(gl, GL_QUADRATIC_ATTENUATION, 0.0f);
-            } else {
-                const float pos[4] = {l.Position.x, l.Position.y, l.Position.z, 1.0f};
-                glLightfv(gl, GL_POSITION, pos);
-                glLightf(gl, GL_CONSTANT_ATTENUATION, l.Attenuation0);
-                glLightf(gl, GL_LINEAR_ATTENUATION, l.Attenuation1);
-                glLightf(gl, GL_QUADRATIC_ATTENUATION, l.Attenuation2);
-                if (l.Type == D3DLIGHT_SPOT) {
-                    glLightfv(gl, GL_SPOT_DIRECTION, &l.Direction.x);
-                    glLightf(gl, GL_SPOT_CUTOFF, std::min(90.0f, l.Phi * 0.5f * 57.29578f));
-                    glLightf(gl, GL_SPOT_EXPONENT, std::min(128.0f, l.Falloff));
-                } else {
-                    glLightf(gl, GL_SPOT_CUTOFF, 180.0f);
-                }
-            }
-        }
-        for (int i = unit; i < 8; ++i)
-            glDisable(GL_LIGHT0 + GLenum(i));
-        const D3DMATERIAL9& m = state.material;
-        const float black[4] = {0, 0, 0, 1};
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &m.Ambient.r);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &m.Diffuse.r);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, rs[D3DRS_SPECULARENABLE] ? &m.Specular.r : black);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &m.Emissive.r);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::min(128.0f, std::max(0.0f, m.Power)));
-        // Colour sources: the vertex colour drives the material colours that
-        // name it, when the vertex has one and COLORVERTEX is on.
-        bool vertexColour = rs[D3DRS_COLORVERTEX] && layout.diffuse >= 0;
-        bool diffuse = vertexColour && rs[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
-        bool ambientSrc = vertexColour && rs[D3DRS_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1;
-        bool emissive = vertexColour && rs[D3DRS_EMISSIVEMATERIALSOURCE] == D3DMCS_COLOR1;
-        if (diffuse || ambientSrc || emissive) {
-            glColorMaterial(GL_FRONT_AND_BACK, diffuse && ambientSrc ? GL_AMBIENT_AND_DIFFUSE
-                                               : diffuse          ? GL_DIFFUSE
-                                               : ambientSrc       ? GL_AMBIENT
-                                                                  : GL_EMISSION);
-            glEnable(GL_COLOR_MATERIAL);
-        } else {
-            glDisable(GL_COLOR_MATERIAL);
-        }
     }
 
     static GLenum Source(DWORD arg)
@@ -933,12 +866,44 @@ private:
             glDisableClientState(GL_NORMAL_ARRAY);
             glNormal3f(0.0f, 0.0f, 0.0f);
         }
-        if (layout.diffuse >= 0) {
-            glEnableClientState(GL_COLOR_ARRAY);
-            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(stride), base + layout.diffuse);
+        // Colours: lit here with the device's lights, or the vertex's own
+        // (white and black when it has none); specular is added after the
+        // texture stages when enabled.
+        const bool lit = state.renderStates[D3DRS_LIGHTING] && !layout.pretransformed;
+        const bool specular = state.renderStates[D3DRS_SPECULARENABLE] != 0;
+        std::vector<float> colours(size_t(n) * 4), secondary(specular ? size_t(n) * 3 : 0);
+        std::optional<VertexLighter> lighter;
+        if (lit)
+            lighter.emplace(state);
+        for (UINT v = 0; v < n; ++v) {
+            const uint8_t* vertex = base + size_t(v) * stride;
+            D3DCOLOR diffuse = 0xFFFFFFFF, spec = 0;
+            if (layout.diffuse >= 0)
+                std::memcpy(&diffuse, vertex + layout.diffuse, 4);
+            if (layout.specular >= 0)
+                std::memcpy(&spec, vertex + layout.specular, 4);
+            float d[4], sp[4];
+            if (lighter) {
+                const float zero[3] = {0, 0, 0};
+                lighter->Light(&positions[size_t(v) * 4], normals.empty() ? zero : &normals[size_t(v) * 3],
+                               layout.diffuse >= 0 ? &diffuse : nullptr, layout.specular >= 0 ? &spec : nullptr, d, sp);
+            } else {
+                Colour4(diffuse, d);
+                Colour4(spec, sp);
+            }
+            std::copy(d, d + 4, &colours[size_t(v) * 4]);
+            if (specular)
+                std::copy(sp, sp + 3, &secondary[size_t(v) * 3]);
+        }
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, 0, colours.data());
+        if (specular) {
+            glEnable(GL_COLOR_SUM);
+            glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
+            glSecondaryColorPointer(3, GL_FLOAT, 0, secondary.data());
         } else {
-            glDisableClientState(GL_COLOR_ARRAY);
-            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            glDisable(GL_COLOR_SUM);
+            glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
         }
         for (UINT i = 0; i < 8; ++i) {
             glClientActiveTexture(GL_TEXTURE0 + i);
@@ -957,6 +922,7 @@ private:
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_NORMAL_ARRAY);
         glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
     }
 
     static D3DMATRIX Blended(const DeviceState& state, const uint8_t* weights, int count)
