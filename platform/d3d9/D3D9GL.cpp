@@ -518,12 +518,15 @@ private:
             glDisable(GL_NORMALIZE);
     }
 
+    // Sources the combiner has. The temporary register and the specular
+    // colour are not among them: both read as the current value.
     static GLenum Source(DWORD arg)
     {
         switch (arg & D3DTA_SELECTMASK) {
         case D3DTA_DIFFUSE: return GL_PRIMARY_COLOR;
         case D3DTA_TEXTURE: return GL_TEXTURE;
-        case D3DTA_TFACTOR: return GL_CONSTANT;
+        case D3DTA_TFACTOR:
+        case D3DTA_CONSTANT: return GL_CONSTANT;
         default: return GL_PREVIOUS;
         }
     }
@@ -535,55 +538,92 @@ private:
         return complement ? GL_ONE_MINUS_SRC_COLOR : GL_SRC_COLOR;
     }
 
-    // One stage's colour or alpha operation on the combiner. An operation
+    // One stage's colour or alpha operation as a combiner function of up to
+    // three arguments. GL's INTERPOLATE is s0 s2 + s1 (1 - s2); the
+    // modulate-add of the combine3 extension is s0 s2 + s1. An operation
     // that reads the texture of a stage without one passes the current
     // value on, so untextured geometry keeps its vertex colour and alpha
     // under the default stage states.
-    void Combine(DWORD op, DWORD arg1, DWORD arg2, bool alpha, bool hasTexture)
+    void Combine(DWORD op, DWORD arg0, DWORD arg1, DWORD arg2, bool alpha, bool hasTexture)
     {
-        auto readsTexture = [](DWORD arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; };
-        bool second = op != D3DTOP_SELECTARG1, first = op != D3DTOP_SELECTARG2;
-        if (!hasTexture && ((first && readsTexture(arg1)) || (second && readsTexture(arg2)) ||
-                            op == D3DTOP_BLENDTEXTUREALPHA)) {
-            op = D3DTOP_SELECTARG1;
-            arg1 = D3DTA_CURRENT;
-        }
-        const GLenum combine = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
-        const GLenum src[3] = {alpha ? GLenum(GL_SRC0_ALPHA) : GLenum(GL_SRC0_RGB),
-                               alpha ? GLenum(GL_SRC1_ALPHA) : GLenum(GL_SRC1_RGB),
-                               alpha ? GLenum(GL_SRC2_ALPHA) : GLenum(GL_SRC2_RGB)};
-        const GLenum operand[3] = {alpha ? GLenum(GL_OPERAND0_ALPHA) : GLenum(GL_OPERAND0_RGB),
-                                   alpha ? GLenum(GL_OPERAND1_ALPHA) : GLenum(GL_OPERAND1_RGB),
-                                   alpha ? GLenum(GL_OPERAND2_ALPHA) : GLenum(GL_OPERAND2_RGB)};
-        const GLenum scale = alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE;
+        constexpr DWORD kAlphaOf = D3DTA_ALPHAREPLICATE, kInverse = D3DTA_COMPLEMENT;
         GLenum mode = GL_MODULATE;
         float factor = 1.0f;
-        DWORD a = arg1, b = arg2;
-        DWORD blendSource = D3DTA_TEXTURE;
+        DWORD src[3] = {arg1, arg2, D3DTA_CURRENT};
+        int used = 2;
+        auto set = [&](GLenum m, DWORD s0, DWORD s1, DWORD s2, int n) {
+            mode = m;
+            src[0] = s0;
+            src[1] = s1;
+            src[2] = s2;
+            used = n;
+        };
         switch (op) {
-        case D3DTOP_SELECTARG1: mode = GL_REPLACE; break;
-        case D3DTOP_SELECTARG2: mode = GL_REPLACE; a = arg2; break;
+        case D3DTOP_SELECTARG1: set(GL_REPLACE, arg1, 0, 0, 1); break;
+        case D3DTOP_SELECTARG2: set(GL_REPLACE, arg2, 0, 0, 1); break;
+        case D3DTOP_MODULATE: break;
         case D3DTOP_MODULATE2X: factor = 2.0f; break;
         case D3DTOP_MODULATE4X: factor = 4.0f; break;
         case D3DTOP_ADD: mode = GL_ADD; break;
         case D3DTOP_ADDSIGNED: mode = GL_ADD_SIGNED; break;
         case D3DTOP_ADDSIGNED2X: mode = GL_ADD_SIGNED; factor = 2.0f; break;
         case D3DTOP_SUBTRACT: mode = GL_SUBTRACT; break;
-        case D3DTOP_BLENDDIFFUSEALPHA: mode = GL_INTERPOLATE; blendSource = D3DTA_DIFFUSE; break;
-        case D3DTOP_BLENDTEXTUREALPHA: mode = GL_INTERPOLATE; blendSource = D3DTA_TEXTURE; break;
-        case D3DTOP_BLENDFACTORALPHA: mode = GL_INTERPOLATE; blendSource = D3DTA_TFACTOR; break;
-        case D3DTOP_BLENDCURRENTALPHA: mode = GL_INTERPOLATE; blendSource = D3DTA_CURRENT; break;
-        case D3DTOP_DOTPRODUCT3: mode = alpha ? GL_MODULATE : GL_DOT3_RGBA; break;
-        default: break;  // MODULATE, and what the combiner cannot do
+        // a1 + a2 (1 - a1)
+        case D3DTOP_ADDSMOOTH: set(GL_MODULATE_ADD_ATI, arg2, arg1, arg1 ^ kInverse, 3); break;
+        case D3DTOP_BLENDDIFFUSEALPHA: set(GL_INTERPOLATE, arg1, arg2, D3DTA_DIFFUSE | kAlphaOf, 3); break;
+        case D3DTOP_BLENDTEXTUREALPHA: set(GL_INTERPOLATE, arg1, arg2, D3DTA_TEXTURE | kAlphaOf, 3); break;
+        case D3DTOP_BLENDFACTORALPHA: set(GL_INTERPOLATE, arg1, arg2, D3DTA_TFACTOR | kAlphaOf, 3); break;
+        case D3DTOP_BLENDCURRENTALPHA: set(GL_INTERPOLATE, arg1, arg2, D3DTA_CURRENT | kAlphaOf, 3); break;
+        // a1 + a2 (1 - texture alpha)
+        case D3DTOP_BLENDTEXTUREALPHAPM:
+            set(GL_MODULATE_ADD_ATI, arg2, arg1, D3DTA_TEXTURE | kAlphaOf | kInverse, 3);
+            break;
+        // a1 + a1.alpha a2
+        case D3DTOP_MODULATEALPHA_ADDCOLOR: set(GL_MODULATE_ADD_ATI, arg2, arg1, arg1 | kAlphaOf, 3); break;
+        // a1 a2 + a1.alpha
+        case D3DTOP_MODULATECOLOR_ADDALPHA: set(GL_MODULATE_ADD_ATI, arg1, arg1 | kAlphaOf, arg2, 3); break;
+        // a1 + (1 - a1.alpha) a2
+        case D3DTOP_MODULATEINVALPHA_ADDCOLOR:
+            set(GL_MODULATE_ADD_ATI, arg2, arg1, (arg1 ^ kInverse) | kAlphaOf, 3);
+            break;
+        // (1 - a1) a2 + a1.alpha
+        case D3DTOP_MODULATEINVCOLOR_ADDALPHA:
+            set(GL_MODULATE_ADD_ATI, arg1 ^ kInverse, arg1 | kAlphaOf, arg2, 3);
+            break;
+        // a0 + a1 a2
+        case D3DTOP_MULTIPLYADD: set(GL_MODULATE_ADD_ATI, arg1, arg0, arg2, 3); break;
+        // a0 a1 + (1 - a0) a2
+        case D3DTOP_LERP: set(GL_INTERPOLATE, arg1, arg2, arg0, 3); break;
+        case D3DTOP_DOTPRODUCT3:
+            if (!alpha)
+                mode = GL_DOT3_RGBA;  // written to alpha as well, as the API does
+            break;
+        default:
+            // Bump mapping and premodulation are not drawn: the stage passes
+            // the current value on.
+            set(GL_REPLACE, D3DTA_CURRENT, 0, 0, 1);
+            break;
         }
+        bool readsTexture = false;
+        for (int k = 0; k < used; ++k)
+            readsTexture |= (src[k] & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
+        if (readsTexture && !hasTexture) {
+            set(GL_REPLACE, D3DTA_CURRENT, 0, 0, 1);
+            factor = 1.0f;
+        }
+        const GLenum combine = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
+        const GLenum source[3] = {alpha ? GLenum(GL_SRC0_ALPHA) : GLenum(GL_SRC0_RGB),
+                                  alpha ? GLenum(GL_SRC1_ALPHA) : GLenum(GL_SRC1_RGB),
+                                  alpha ? GLenum(GL_SRC2_ALPHA) : GLenum(GL_SRC2_RGB)};
+        const GLenum operand[3] = {alpha ? GLenum(GL_OPERAND0_ALPHA) : GLenum(GL_OPERAND0_RGB),
+                                   alpha ? GLenum(GL_OPERAND1_ALPHA) : GLenum(GL_OPERAND1_RGB),
+                                   alpha ? GLenum(GL_OPERAND2_ALPHA) : GLenum(GL_OPERAND2_RGB)};
         glTexEnvi(GL_TEXTURE_ENV, combine, GLint(mode));
-        glTexEnvi(GL_TEXTURE_ENV, src[0], GLint(Source(a)));
-        glTexEnvi(GL_TEXTURE_ENV, operand[0], GLint(Operand(a, alpha)));
-        glTexEnvi(GL_TEXTURE_ENV, src[1], GLint(Source(b)));
-        glTexEnvi(GL_TEXTURE_ENV, operand[1], GLint(Operand(b, alpha)));
-        glTexEnvi(GL_TEXTURE_ENV, src[2], GLint(Source(blendSource)));
-        glTexEnvi(GL_TEXTURE_ENV, operand[2], GL_SRC_ALPHA);
-        glTexEnvf(GL_TEXTURE_ENV, scale, factor);
+        for (int k = 0; k < 3; ++k) {
+            glTexEnvi(GL_TEXTURE_ENV, source[k], GLint(Source(src[k])));
+            glTexEnvi(GL_TEXTURE_ENV, operand[k], GLint(Operand(src[k], alpha)));
+        }
+        glTexEnvf(GL_TEXTURE_ENV, alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, factor);
     }
 
     // Binds a texture or cube texture to the active unit, first sending GL
@@ -671,12 +711,29 @@ private:
             ++m_activeStages;
             glEnable(BindTexture(call.textures[i], state.samplerStates[i]));
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-            glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+            // The combiner's one constant: the stage's own constant when
+            // an argument names it, else the texture factor.
+            bool ownConstant = false;
+            for (uint32_t arg : {D3DTSS_COLORARG0, D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAARG0,
+                                 D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2})
+                ownConstant |= (s[arg] & D3DTA_SELECTMASK) == D3DTA_CONSTANT;
+            float constant[4];
+            Colour4(s[D3DTSS_CONSTANT], constant);
+            glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, ownConstant ? constant : factor);
             const bool hasTexture = call.textures[i] != nullptr;
-            Combine(s[D3DTSS_COLOROP], s[D3DTSS_COLORARG1], s[D3DTSS_COLORARG2], false, hasTexture);
+            // A stage that writes the temporary register leaves the current
+            // value as it was.
+            if (s[D3DTSS_RESULTARG] == D3DTA_TEMP) {
+                Combine(D3DTOP_SELECTARG1, 0, D3DTA_CURRENT, 0, false, hasTexture);
+                Combine(D3DTOP_SELECTARG1, 0, D3DTA_CURRENT, 0, true, hasTexture);
+                ApplyCoordinates(state, i, layout);
+                continue;
+            }
+            Combine(s[D3DTSS_COLOROP], s[D3DTSS_COLORARG0], s[D3DTSS_COLORARG1], s[D3DTSS_COLORARG2], false,
+                    hasTexture);
             DWORD alphaOp = s[D3DTSS_ALPHAOP] == D3DTOP_DISABLE ? D3DTOP_SELECTARG1 : s[D3DTSS_ALPHAOP];
             DWORD alphaArg = s[D3DTSS_ALPHAOP] == D3DTOP_DISABLE ? D3DTA_CURRENT : s[D3DTSS_ALPHAARG1];
-            Combine(alphaOp, alphaArg, s[D3DTSS_ALPHAARG2], true, hasTexture);
+            Combine(alphaOp, s[D3DTSS_ALPHAARG0], alphaArg, s[D3DTSS_ALPHAARG2], true, hasTexture);
             ApplyCoordinates(state, i, layout);
         }
     }
