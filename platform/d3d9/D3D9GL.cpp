@@ -287,6 +287,13 @@ public:
         if (!Owner())
             return;
         Collect();
+        if (call.programmable) {
+            // Shader programs are recorded, never run: nothing is drawn.
+            if (!m_toldShaders)
+                OutputDebugStringA("d3d9: OpenGL back end: draws with a shader set are not drawn\n");
+            m_toldShaders = true;
+            return;
+        }
         VertexLayout layout = Layout(call.fvf);
         if (layout.size == 0 || layout.size > call.stride)
             return;
@@ -1008,6 +1015,7 @@ private:
     Surface* m_target = nullptr;
     GLuint m_white = 0;
     bool m_blockFormats = false;
+    bool m_toldShaders = false;
     UINT m_activeStages = 0;
 };
 

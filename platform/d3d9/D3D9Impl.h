@@ -311,7 +311,24 @@ struct DrawCall {
     std::vector<uint32_t> indices;  // empty for non-indexed draws; relative to `vertices`
     DWORD fvf;
     std::array<SurfaceChain*, D3D_MAX_TEXTURE_STAGES> textures{};
+    // A vertex or pixel shader is set: the back ends do not run shaders.
+    bool programmable = false;
 };
+
+// One stream's vertices for a declared draw: the bytes of the first vertex
+// drawn (null when the stream is not set) and the stride; the caller has
+// checked that `count` vertices lie inside.
+struct DeclaredStream {
+    const uint8_t* bytes = nullptr;
+    UINT stride = 0;
+};
+
+// Repacks `count` vertices described by a declaration (with its end
+// marker) into the call's vertices, stride and flexible format. False with
+// a reason for an element outside its stream's vertex, of an unknown type,
+// or a declaration without a position.
+bool PackDeclaredVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const DeclaredStream streams[16], UINT count,
+                          DrawCall* call, std::string* why);
 
 class DeviceBackend {
 public:
