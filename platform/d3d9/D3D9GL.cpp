@@ -873,8 +873,13 @@ private:
             glFogf(GL_FOG_START, AsFloat(rs[D3DRS_FOGSTART]));
             glFogf(GL_FOG_END, AsFloat(rs[D3DRS_FOGEND]));
             glFogf(GL_FOG_DENSITY, AsFloat(rs[D3DRS_FOGDENSITY]));
+            // Range fog goes by the distance to the camera, given per vertex;
+            // other fog by the depth.
+            m_rangeFog = rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE && rs[D3DRS_RANGEFOGENABLE];
+            glFogi(GL_FOG_COORD_SRC, m_rangeFog ? GL_FOG_COORD : GL_FRAGMENT_DEPTH);
         } else {
             glDisable(GL_FOG);
+            m_rangeFog = false;
         }
     }
 
@@ -961,6 +966,22 @@ private:
         }
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(4, GL_FLOAT, 0, colours.data());
+        std::vector<float> fogDistances;
+        if (m_rangeFog) {
+            const D3DMATRIX view = state.Transform(D3DTS_VIEW);
+            fogDistances.resize(n);
+            for (UINT v = 0; v < n; ++v) {
+                const float* p = &positions[size_t(v) * 4];
+                float eye[3];
+                for (int c = 0; c < 3; ++c)
+                    eye[c] = p[0] * view.m[0][c] + p[1] * view.m[1][c] + p[2] * view.m[2][c] + view.m[3][c];
+                fogDistances[v] = std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2]);
+            }
+            glEnableClientState(GL_FOG_COORD_ARRAY);
+            glFogCoordPointer(GL_FLOAT, 0, fogDistances.data());
+        } else {
+            glDisableClientState(GL_FOG_COORD_ARRAY);
+        }
         if (specular) {
             glEnable(GL_COLOR_SUM);
             glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
@@ -987,6 +1008,7 @@ private:
         glDisableClientState(GL_NORMAL_ARRAY);
         glDisableClientState(GL_COLOR_ARRAY);
         glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
+        glDisableClientState(GL_FOG_COORD_ARRAY);
     }
 
     static D3DMATRIX Blended(const DeviceState& state, const uint8_t* weights, int count)
@@ -1016,6 +1038,7 @@ private:
     GLuint m_white = 0;
     bool m_blockFormats = false;
     bool m_toldShaders = false;
+    bool m_rangeFog = false;
     UINT m_activeStages = 0;
 };
 

@@ -285,3 +285,41 @@ TEST(OpenGLStates, StageConstantAndTemporaryResult)
         EXPECT_TRUE(Near(got, c.expected)) << c.what << ": " << std::hex << got;
     }
 }
+
+// Linear vertex fog to black over a red square at depth 0.9 whose corners
+// lie 1.56 from the camera: by depth the fog leaves 0.55 of the red, by
+// range 0.22.
+TEST(OpenGLStates, VertexFogByDepthOrByRange)
+{
+    unsetenv("DISPLAY");
+    ScopedBackend backend(Backend::OpenGL);
+    for (bool range : {false, true}) {
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr) << "no OpenGL through EGL";
+        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+        dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        dev->SetRenderState(D3DRS_FOGENABLE, TRUE);
+        dev->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+        dev->SetRenderState(D3DRS_RANGEFOGENABLE, range);
+        const float start = 0.0f, end = 2.0f;
+        DWORD bits;
+        std::memcpy(&bits, &start, 4);
+        dev->SetRenderState(D3DRS_FOGSTART, bits);
+        std::memcpy(&bits, &end, 4);
+        dev->SetRenderState(D3DRS_FOGEND, bits);
+        dev->SetRenderState(D3DRS_FOGCOLOR, 0xFF000000);
+        struct Vertex {
+            float x, y, z;
+            D3DCOLOR colour;
+        } square[4] = {{-0.9f, 0.9f, 0.9f, 0xFFFF0000}, {0.9f, 0.9f, 0.9f, 0xFFFF0000},
+                       {-0.9f, -0.9f, 0.9f, 0xFFFF0000}, {0.9f, -0.9f, 0.9f, 0xFFFF0000}};
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
+        dev->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        dev->BeginScene();
+        dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, square, sizeof(Vertex));
+        dev->EndScene();
+        const uint32_t expected = range ? 0x380000u : 0x8C0000u;
+        uint32_t got = Read(dev.device, 32, 32);
+        EXPECT_TRUE(fakes::Near(got, expected, 4)) << (range ? "range" : "depth") << ": " << std::hex << got;
+    }
+}
