@@ -815,11 +815,11 @@ private:
                                          : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
                                                                                    : GL_FILL);
         // Counter-clockwise on the screen reads clockwise in GL's rows here.
+        glFrontFace(GL_CCW);
         if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
             glDisable(GL_CULL_FACE);
         } else {
             glEnable(GL_CULL_FACE);
-            glFrontFace(GL_CCW);
             glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_BACK : GL_FRONT);
         }
         if (rs[D3DRS_ZENABLE]) {
@@ -845,20 +845,51 @@ private:
                 src = D3DBLEND_INVSRCALPHA;
                 dst = D3DBLEND_SRCALPHA;
             }
-            glBlendFunc(Blend(src), Blend(dst));
             static const GLenum ops[] = {GL_FUNC_ADD, GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
-            glBlendEquation(rs[D3DRS_BLENDOP] <= 5 ? ops[rs[D3DRS_BLENDOP]] : GL_FUNC_ADD);
+            auto op = [&](DWORD o) { return o <= 5 ? ops[o] : GL_FUNC_ADD; };
+            if (rs[D3DRS_SEPARATEALPHABLENDENABLE]) {
+                glBlendFuncSeparate(Blend(src), Blend(dst), Blend(rs[D3DRS_SRCBLENDALPHA]), Blend(rs[D3DRS_DESTBLENDALPHA]));
+                glBlendEquationSeparate(op(rs[D3DRS_BLENDOP]), op(rs[D3DRS_BLENDOPALPHA]));
+            } else {
+                glBlendFunc(Blend(src), Blend(dst));
+                glBlendEquation(op(rs[D3DRS_BLENDOP]));
+            }
+            float constant[4];
+            Colour4(rs[D3DRS_BLENDFACTOR], constant);
+            glBlendColor(constant[0], constant[1], constant[2], constant[3]);
         } else {
             glDisable(GL_BLEND);
         }
         if (rs[D3DRS_STENCILENABLE]) {
             glEnable(GL_STENCIL_TEST);
-            glStencilFunc(Compare(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
-            glStencilOp(StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]),
-                        StencilOp(rs[D3DRS_STENCILPASS]));
+            // GL's front faces are the API's clockwise ones (see culling);
+            // in two-sided mode the counter-clockwise ones have their own.
+            const bool twoSided = rs[D3DRS_TWOSIDEDSTENCILMODE] != 0;
+            glStencilFuncSeparate(GL_FRONT, Compare(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF]),
+                                  rs[D3DRS_STENCILMASK]);
+            glStencilOpSeparate(GL_FRONT, StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]),
+                                StencilOp(rs[D3DRS_STENCILPASS]));
+            glStencilFuncSeparate(GL_BACK, Compare(rs[twoSided ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC]),
+                                  GLint(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
+            glStencilOpSeparate(GL_BACK, StencilOp(rs[twoSided ? D3DRS_CCW_STENCILFAIL : D3DRS_STENCILFAIL]),
+                                StencilOp(rs[twoSided ? D3DRS_CCW_STENCILZFAIL : D3DRS_STENCILZFAIL]),
+                                StencilOp(rs[twoSided ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS]));
             glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
         } else {
             glDisable(GL_STENCIL_TEST);
+        }
+        // Depth bias in depth units (the window depth here is the API's),
+        // and the slope-scaled part.
+        const float bias = AsFloat(rs[D3DRS_DEPTHBIAS]), slope = AsFloat(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
+        if (bias != 0.0f || slope != 0.0f) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glEnable(GL_POLYGON_OFFSET_LINE);
+            glEnable(GL_POLYGON_OFFSET_POINT);
+            glPolygonOffset(slope, bias * float(1 << 24));
+        } else {
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glDisable(GL_POLYGON_OFFSET_LINE);
+            glDisable(GL_POLYGON_OFFSET_POINT);
         }
         DWORD w = rs[D3DRS_COLORWRITEENABLE];
         glColorMask(w & 4 ? GL_TRUE : GL_FALSE, w & 2 ? GL_TRUE : GL_FALSE, w & 1 ? GL_TRUE : GL_FALSE,

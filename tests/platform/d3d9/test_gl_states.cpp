@@ -144,6 +144,39 @@ TEST(OpenGLStates, PixelAndStageStates)
              tex->Release();
          },
          0x00FF00},  // the right texel is opaque green
+        {"constant blend factor",
+         [](IDirect3DDevice9* d) {
+             d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+             d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_BLENDFACTOR);
+             d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+             d->SetRenderState(D3DRS_BLENDFACTOR, 0xFF808080);
+             Rect(d, 0, 0, 64, 64, 0.5f, D3DCOLOR_ARGB(255, 255, 0, 0));
+         },
+         0x800000},
+        {"two-sided stencil refuses counter-clockwise triangles by their own function",
+         [](IDirect3DDevice9* d) {
+             d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+             d->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+             d->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, TRUE);
+             d->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+             d->SetRenderState(D3DRS_CCW_STENCILFUNC, D3DCMP_NEVER);
+             const fakes::ScreenVertex v[3] = {
+                 {0, 0, 0.5f, 1, 0xFFFF0000}, {0, 128, 0.5f, 1, 0xFFFF0000}, {128, 0, 0.5f, 1, 0xFFFF0000}};
+             d->SetFVF(fakes::kScreenFvf);
+             d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(fakes::ScreenVertex));
+         },
+         0x0000FF},
+        {"depth bias brings a coplanar draw forward",
+         [](IDirect3DDevice9* d) {
+             d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+             Rect(d, 0, 0, 64, 64, 0.5f, D3DCOLOR_ARGB(255, 255, 0, 0));
+             const float bias = -0.01f;
+             DWORD bits;
+             std::memcpy(&bits, &bias, 4);
+             d->SetRenderState(D3DRS_DEPTHBIAS, bits);
+             Rect(d, 0, 0, 64, 64, 0.5f, D3DCOLOR_ARGB(255, 0, 255, 0));
+         },
+         0x00FF00},
     };
     for (const Case& c : cases) {
         fakes::Device dev;
