@@ -924,6 +924,9 @@ private:
         std::vector<float> positions(size_t(n) * 4);
         const D3DVIEWPORT9& vp = state.viewport;
         D3DMATRIX world = state.Transform(D3DTS_WORLD);
+        // Per vertex when blended on the processor: normals go through the
+        // same matrix as their positions.
+        std::vector<D3DMATRIX> blended;
         for (UINT v = 0; v < n; ++v) {
             float p[4];
             std::memcpy(p, base + size_t(v) * stride, size_t(layout.positionFloats) * 4);
@@ -942,9 +945,12 @@ private:
             float in[4] = {p[0], p[1], p[2], 1.0f};
             D3DMATRIX m = world;
             if (layout.weights > 0 && state.renderStates[D3DRS_VERTEXBLEND] != D3DVBF_DISABLE &&
-                state.softwareVertexProcessing)
+                state.softwareVertexProcessing) {
                 m = Blended(state, base + size_t(v) * stride + 12,
                             int(std::min<DWORD>(DWORD(layout.weights), state.renderStates[D3DRS_VERTEXBLEND] & 3)));
+                blended.resize(n, world);
+                blended[v] = m;
+            }
             for (int c = 0; c < 4; ++c)
                 out[c] = in[0] * m.m[0][c] + in[1] * m.m[1][c] + in[2] * m.m[2][c] + in[3] * m.m[3][c];
         }
@@ -957,8 +963,9 @@ private:
             for (UINT v = 0; v < n; ++v) {
                 float nr[3];
                 std::memcpy(nr, base + size_t(v) * stride + layout.normal, 12);
+                const D3DMATRIX& m = blended.empty() ? world : blended[v];
                 for (int c = 0; c < 3; ++c)
-                    normals[size_t(v) * 3 + c] = nr[0] * world.m[0][c] + nr[1] * world.m[1][c] + nr[2] * world.m[2][c];
+                    normals[size_t(v) * 3 + c] = nr[0] * m.m[0][c] + nr[1] * m.m[1][c] + nr[2] * m.m[2][c];
             }
             glEnableClientState(GL_NORMAL_ARRAY);
             glNormalPointer(GL_FLOAT, 0, normals.data());

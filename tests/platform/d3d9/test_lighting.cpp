@@ -151,3 +151,44 @@ TEST(OpenGLLighting, ALightsRangeCutsItOff)
     EXPECT_EQ(rec.Log().Count("DrawPrimitiveUP(5, 2, 32)"), 2u);
     EXPECT_EQ(LiveObjectCount(), 0u);
 }
+
+// With software vertex processing the normals are blended with their
+// positions: matrix 1 turns the triangle half round, so its normal, facing
+// away from the light as given, faces it once blended.
+TEST(OpenGLLighting, BlendedNormalsAreLitAsBlended)
+{
+    unsetenv("DISPLAY");
+    ScopedBackend backend(Backend::OpenGL);
+    fakes::Device dev(64, 64, D3DCREATE_SOFTWARE_VERTEXPROCESSING);
+    ASSERT_NE(dev.device, nullptr) << "no OpenGL through EGL";
+    struct Vertex {
+        float x, y, z, weight, nx, ny, nz;
+    } tri[3] = {{-1, -1, 0, 0, 0, 0, 1}, {-1, 3, 0, 0, 0, 0, 1}, {3, -1, 0, 0, 0, 0, 1}};
+    D3DMATRIX turned{};
+    turned.m[0][0] = -1;
+    turned.m[1][1] = 1;
+    turned.m[2][2] = -1;
+    turned.m[3][2] = 0.5f;
+    turned.m[3][3] = 1;
+    D3DMATRIX id = fakes::Identity();
+    dev->SetTransform(D3DTS_WORLDMATRIX(0), &id);
+    dev->SetTransform(D3DTS_WORLDMATRIX(1), &turned);
+    dev->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1, 1, 1, 1};
+    light.Direction = {0, 0, 1};
+    dev->SetLight(0, &light);
+    dev->LightEnable(0, TRUE);
+    D3DMATERIAL9 mat{};
+    mat.Diffuse = {1, 1, 1, 1};
+    dev->SetMaterial(&mat);
+    dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 0, 0, 255), 1.0f, 0);
+    dev->SetFVF(D3DFVF_XYZB1 | D3DFVF_NORMAL);
+    dev->BeginScene();
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(Vertex));
+    dev->EndScene();
+    EXPECT_EQ(fakes::BackBufferPixel(dev.device, 32, 32), 0xFFFFFFu);
+}
