@@ -324,12 +324,18 @@ public:
             return Refuse("SetRenderTarget: only target 0, never null");
         std::lock_guard<std::mutex> lock(m_mutex);
         target->AddRef();
-        if (m_colour != m_backBuffer)
-            m_colour->SetLockHook(nullptr);
-        m_colour->Release();
+        Surface* previous = m_colour;
         m_colour = static_cast<Surface*>(target);
         m_colour->SetLockHook(ReadBackHook());
         m_backend->SetTarget(m_colour, m_depth);
+        m_state.viewport = {0, 0, m_colour->Width(), m_colour->Height(), 0.0f, 1.0f};  // as the API does
+        if (previous != m_backBuffer && previous != m_colour) {
+            // What was drawn into a render-target texture becomes its bytes,
+            // so that the texture shows it where it is drawn with.
+            m_backend->ReadBack(previous);
+            previous->SetLockHook(nullptr);
+        }
+        previous->Release();
         return D3D_OK;
     }
     HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** target) override

@@ -227,3 +227,40 @@ TEST_F(Textures, TheSameCallsOnTheRecordingDeviceLogWhatWasAsked)
     EXPECT_EQ(rec.Log().Count("DrawPrimitiveUP(5, 2, 36)"), 1u);
     EXPECT_EQ(LiveObjectCount(), 0u);
 }
+
+// What is drawn into a render-target texture shows where the texture is
+// drawn with, once the target is switched back; the viewport follows the
+// target set.
+TEST_F(Textures, RenderTargetTextureShowsWhatWasDrawnIntoIt)
+{
+    ScopedBackend backend(Backend::OpenGL);
+    fakes::Device dev;
+    ASSERT_NE(dev.device, nullptr) << "no OpenGL through EGL";
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(dev->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+              D3D_OK);
+    IDirect3DSurface9 *surface = nullptr, *back = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+    ASSERT_EQ(dev->GetRenderTarget(0, &back), D3D_OK);
+    ASSERT_EQ(dev->SetRenderTarget(0, surface), D3D_OK);
+    D3DVIEWPORT9 vp{};
+    dev->GetViewport(&vp);
+    EXPECT_EQ(vp.Width, 16u);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 255, 0), 1.0f, 0);
+    ASSERT_EQ(dev->SetRenderTarget(0, back), D3D_OK);
+    dev->GetViewport(&vp);
+    EXPECT_EQ(vp.Width, 64u);
+    dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+    dev->SetRenderState(D3DRS_ZENABLE, FALSE);
+    dev->SetTexture(0, target);
+    dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0);
+    dev->BeginScene();
+    TexturedScreen(dev.device);
+    dev->EndScene();
+    EXPECT_EQ(fakes::BackBufferPixel(dev.device, 32, 32), 0x00FF00u);
+    dev->SetTexture(0, nullptr);
+    surface->Release();
+    back->Release();
+    target->Release();
+}
