@@ -89,6 +89,7 @@ public:
         : m_backend(std::move(backend)), m_caps(caps)
     {
         m_state.softwareVertexProcessing = (flags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) != 0;
+        m_softwareCapable = (flags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING)) != 0;
         MakeBuffers(params);
         m_backend->PresentationChanged(params);
     }
@@ -323,12 +324,18 @@ public:
             return Refuse("SetRenderTarget: only target 0, never null");
         std::lock_guard<std::mutex> lock(m_mutex);
         target->AddRef();
-        if (m_colour != m_backBuffer)
-            m_colour->SetLockHook(nullptr);
-        m_colour->Release();
+        Surface* previous = m_colour;
         m_colour = static_cast<Surface*>(target);
         m_colour->SetLockHook(ReadBackHook());
         m_backend->SetTarget(m_colour, m_depth);
+        m_state.viewport = {0, 0, m_colour->Width(), m_colour->Height(), 0.0f, 1.0f};  // as the API does
+        if (previous != m_backBuffer && previous != m_colour) {
+            // What was drawn into a render-target texture becomes its bytes,
+            // so that the texture shows it where it is drawn with.
+            m_backend->ReadBack(previous);
+            previous->SetLockHook(nullptr);
+        }
+        previous->Release();
         return D3D_OK;
     }
     HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** target) override
@@ -388,6 +395,11 @@ public:
             return hr;
         if (!shader)
             return Refuse("CreateVertexShader: refused");
+        // Software vertex processing runs every vertex-shader version up to
+        // 3.0; the hardware only those its capabilities give.
+        const DWORD limit = m_softwareCapable ? 0x300 : (m_caps.VertexShaderVersion & 0xFFFF);
+        if ((function[0] & 0xFFFF) > limit)
+            return Refuse("CreateVertexShader: version " + Hex(function[0]) + " above the device's");
         *shader = new VertexShader(std::move(tokens));
         return D3D_OK;
     }
@@ -400,6 +412,8 @@ public:
             return hr;
         if (!shader)
             return Refuse("CreatePixelShader: refused");
+        if ((function[0] & 0xFFFF) > (m_caps.PixelShaderVersion & 0xFFFF))
+            return Refuse("CreatePixelShader: version " + Hex(function[0]) + " above the device's");
         *shader = new PixelShader(std::move(tokens));
         return D3D_OK;
     }
@@ -591,6 +605,8 @@ public:
         LogLine(FormatCall("SetVertexDeclaration", {decl ? "declaration" : "null"}));
         std::lock_guard<std::mutex> lock(m_mutex);
         Rebind(&m_decl, decl);
+        if (decl)
+            m_state.fvf = 0;  // the declaration takes the flexible format's place
         return D3D_OK;
     }
     HRESULT SetFVF(DWORD fvf) override
@@ -598,6 +614,7 @@ public:
         LogLine(FormatCall("SetFVF", {Hex(fvf)}));
         std::lock_guard<std::mutex> lock(m_mutex);
         m_state.fvf = fvf;
+        Rebind<IDirect3DVertexDeclaration9>(&m_decl, nullptr);  // and the format the declaration's
         return D3D_OK;
     }
     HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override
@@ -664,7 +681,7 @@ public:
         LogLine(FormatCall("DrawPrimitive", {to_string(type), to_string(start), to_string(prims)}));
         std::lock_guard<std::mutex> lock(m_mutex);
         DrawCall call{};
-        HRESULT hr = StreamVertices(type, prims, int64_t(start), VertexCountOf(type, prims), &call);
+        HRESULT hr = Vertices(type, prims, int64_t(start), VertexCountOf(type, prims), &call);
         if (FAILED(hr))
             return hr;
         return Submit(call);
@@ -686,7 +703,7 @@ public:
         if (count == 0 || uint64_t(startIndex + uint64_t(count)) * size > bytes.size())
             return Refuse("DrawIndexedPrimitive: indices outside the index buffer");
         DrawCall call{};
-        HRESULT hr = StreamVertices(type, prims, int64_t(base) + minIndex, numVertices, &call);
+        HRESULT hr = Vertices(type, prims, int64_t(base) + minIndex, numVertices, &call);
         if (FAILED(hr))
             return hr;
         for (UINT i = 0; i < count; ++i) {
@@ -711,6 +728,14 @@ public:
         call.stride = stride;
         call.vertexCount = count;
         const auto* p = static_cast<const uint8_t*>(data);
+        if (m_decl) {
+            DeclaredStream streams[16];
+            streams[0] = {p, stride};
+            std::string why;
+            if (!PackDeclaredVertices(static_cast<VertexDeclaration*>(m_decl)->elements, streams, count, &call, &why))
+                return Refuse("DrawPrimitiveUP: " + why);
+            return Submit(call);
+        }
         call.vertices.assign(p, p + size_t(count) * stride);
         return Submit(call);
     }
@@ -859,11 +884,45 @@ private:
         return D3D_OK;
     }
 
+    // The vertices [first, first + count) of the streams: stream 0 in the
+    // flexible format, or every stream the declaration names repacked.
+    HRESULT Vertices(D3DPRIMITIVETYPE type, UINT prims, int64_t first, UINT count, DrawCall* call)
+    {
+        if (!m_decl)
+            return StreamVertices(type, prims, first, count, call);
+        if (type < D3DPT_POINTLIST || type > D3DPT_TRIANGLEFAN || prims == 0 || count == 0)
+            return Refuse("Draw: bad primitive type or count");
+        std::array<std::vector<uint8_t>, 16> bytes;
+        DeclaredStream streams[16];
+        for (const D3DVERTEXELEMENT9& e : static_cast<VertexDeclaration*>(m_decl)->elements) {
+            if (e.Stream == 0xFF || e.Stream >= 16 || streams[e.Stream].bytes)
+                continue;
+            const Stream& s = m_streams[e.Stream];
+            auto* vb = static_cast<VertexBuffer*>(s.buffer);
+            if (!vb || s.stride == 0)
+                return Refuse("Draw: no vertex stream " + to_string(e.Stream));
+            if (!vb->bytes.Snapshot(&bytes[e.Stream]))
+                return Refuse("Draw: vertex buffer locked");
+            uint64_t begin = uint64_t(s.offset) + uint64_t(first) * s.stride;
+            if (first < 0 || begin + uint64_t(count) * s.stride > bytes[e.Stream].size())
+                return Refuse("Draw: vertices outside the vertex buffer of stream " + to_string(e.Stream));
+            streams[e.Stream] = {bytes[e.Stream].data() + begin, s.stride};
+        }
+        std::string why;
+        if (!PackDeclaredVertices(static_cast<VertexDeclaration*>(m_decl)->elements, streams, count, call, &why))
+            return Refuse("Draw: " + why);
+        call->type = type;
+        call->primitiveCount = prims;
+        return D3D_OK;
+    }
+
     HRESULT Submit(DrawCall& call)
     {
         if (!m_inScene)
             return Refuse("Draw: outside BeginScene/EndScene");
-        call.fvf = m_state.fvf;
+        if (!m_decl)
+            call.fvf = m_state.fvf;
+        call.programmable = m_vs || m_ps;
         for (UINT i = 0; i < D3D_MAX_TEXTURE_STAGES; ++i) {
             IDirect3DBaseTexture9* t = m_textures[i];
             if (!t)
@@ -882,6 +941,7 @@ private:
     D3DCAPS9 m_caps;
     DeviceState m_state;
     bool m_inScene = false;
+    bool m_softwareCapable = false;
     Surface* m_backBuffer = nullptr;
     bool m_cursorShown = false;
     Surface* m_colour = nullptr;

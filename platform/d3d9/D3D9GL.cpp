@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "platform/d3d9/D3D9Impl.h"
 #include "platform/d3d9/GLContext.h"
@@ -60,6 +61,20 @@ bool Transfer(D3DFORMAT f, PixelTransfer* t)
     case D3DFMT_A8: *t = {GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE}; return true;
     case D3DFMT_A8L8: *t = {GL_LUMINANCE8_ALPHA8, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE}; return true;
     default: return false;
+    }
+}
+
+// Block-compressed formats go to GL as they are. The premultiplied forms
+// decode as their plain neighbours.
+GLenum CompressedFormat(D3DFORMAT f)
+{
+    switch (f) {
+    case D3DFMT_DXT1: return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+    case D3DFMT_DXT2:
+    case D3DFMT_DXT3: return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+    case D3DFMT_DXT4:
+    case D3DFMT_DXT5: return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    default: return 0;
     }
 }
 
@@ -205,6 +220,10 @@ public:
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        m_blockFormats = extensions && std::strstr(extensions, "GL_EXT_texture_compression_s3tc");
+        if (!m_blockFormats)
+            OutputDebugStringA("d3d9: GL takes no block-compressed textures; they show white\n");
     }
 
     ~GLBackend() override
@@ -268,12 +287,19 @@ public:
         if (!Owner())
             return;
         Collect();
+        if (call.programmable) {
+            // Shader programs are recorded, never run: nothing is drawn.
+            if (!m_toldShaders)
+                OutputDebugStringA("d3d9: OpenGL back end: draws with a shader set are not drawn\n");
+            m_toldShaders = true;
+            return;
+        }
         VertexLayout layout = Layout(call.fvf);
         if (layout.size == 0 || layout.size > call.stride)
             return;
         ApplyTargetAndViewport(state);
         ApplyTransforms(state, layout);
-        ApplyLighting(state, layout);
+        ApplyLighting(state);
         ApplyStages(state, call, layout);
         ApplyPixelState(state, layout);
         SubmitVertices(state, call, layout);
@@ -320,6 +346,7 @@ public:
         for (GLenum unit = 0; unit < 8; ++unit) {
             glActiveTexture(GL_TEXTURE0 + unit);
             glDisable(GL_TEXTURE_2D);
+            glDisable(GL_TEXTURE_CUBE_MAP);
         }
         for (GLenum cap : {GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_FOG, GL_SCISSOR_TEST})
             glDisable(cap);
@@ -486,92 +513,27 @@ private:
         glLoadMatrixf(&view.m[0][0]);
     }
 
-    void ApplyLighting(const DeviceState& state, const VertexLayout& layout)
+    // Lighting runs on the processor (SubmitVertices): GL only interpolates
+    // the colours. Normals still reach GL for coordinate generation.
+    void ApplyLighting(const DeviceState& state)
     {
-        const auto& rs = state.renderStates;
-        bool lit = rs[D3DRS_LIGHTING] && !layout.pretransformed;
-        if (!lit) {
-            glDisable(GL_LIGHTING);
-            glDisable(GL_COLOR_MATERIAL);
-            return;
-        }
-        glEnable(GL_LIGHTING);
-        float ambient[4];
-        Colour4(rs[D3DRS_AMBIENT], ambient);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, rs[D3DRS_LOCALVIEWER] ? 1 : 0);
-        glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-        if (rs[D3DRS_NORMALIZENORMALS])
+        glDisable(GL_LIGHTING);
+        glDisable(GL_COLOR_MATERIAL);
+        if (state.renderStates[D3DRS_NORMALIZENORMALS])
             glEnable(GL_NORMALIZE);
         else
             glDisable(GL_NORMALIZE);
-        // Lights are given in world space: the model-view holds only the view
-        // while they are set.
-        int unit = 0;
-        for (auto& [index, on] : state.lightEnabled) {
-            if (!on || unit >= 8)
-                continue;
-            const D3DLIGHT9& l = state.lights.at(index);
-            GLenum gl = GL_LIGHT0 + GLenum(unit++);
-            glEnable(gl);
-            glLightfv(gl, GL_DIFFUSE, &l.Diffuse.r);
-            const float black[4] = {0, 0, 0, 1};
-            glLightfv(gl, GL_SPECULAR, rs[D3DRS_SPECULARENABLE] ? &l.Specular.r : black);
-            glLightfv(gl, GL_AMBIENT, &l.Ambient.r);
-            if (l.Type == D3DLIGHT_DIRECTIONAL) {
-                const float dir[4] = {-l.Direction.x, -l.Direction.y, -l.Direction.z, 0.0f};
-                glLightfv(gl, GL_POSITION, dir);
-                glLightf(gl, GL_SPOT_CUTOFF, 180.0f);
-                glLightf(gl, GL_CONSTANT_ATTENUATION, 1.0f);
-                glLightf(gl, GL_LINEAR_ATTENUATION, 0.0f);
-                glLightf(gl, GL_QUADRATIC_ATTENUATION, 0.0f);
-            } else {
-                const float pos[4] = {l.Position.x, l.Position.y, l.Position.z, 1.0f};
-                glLightfv(gl, GL_POSITION, pos);
-                glLightf(gl, GL_CONSTANT_ATTENUATION, l.Attenuation0);
-                glLightf(gl, GL_LINEAR_ATTENUATION, l.Attenuation1);
-                glLightf(gl, GL_QUADRATIC_ATTENUATION, l.Attenuation2);
-                if (l.Type == D3DLIGHT_SPOT) {
-                    glLightfv(gl, GL_SPOT_DIRECTION, &l.Direction.x);
-                    glLightf(gl, GL_SPOT_CUTOFF, std::min(90.0f, l.Phi * 0.5f * 57.29578f));
-                    glLightf(gl, GL_SPOT_EXPONENT, std::min(128.0f, l.Falloff));
-                } else {
-                    glLightf(gl, GL_SPOT_CUTOFF, 180.0f);
-                }
-            }
-        }
-        for (int i = unit; i < 8; ++i)
-            glDisable(GL_LIGHT0 + GLenum(i));
-        const D3DMATERIAL9& m = state.material;
-        const float black[4] = {0, 0, 0, 1};
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &m.Ambient.r);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &m.Diffuse.r);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, rs[D3DRS_SPECULARENABLE] ? &m.Specular.r : black);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &m.Emissive.r);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::min(128.0f, std::max(0.0f, m.Power)));
-        // Colour sources: the vertex colour drives the material colours that
-        // name it, when the vertex has one and COLORVERTEX is on.
-        bool vertexColour = rs[D3DRS_COLORVERTEX] && layout.diffuse >= 0;
-        bool diffuse = vertexColour && rs[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
-        bool ambientSrc = vertexColour && rs[D3DRS_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1;
-        bool emissive = vertexColour && rs[D3DRS_EMISSIVEMATERIALSOURCE] == D3DMCS_COLOR1;
-        if (diffuse || ambientSrc || emissive) {
-            glColorMaterial(GL_FRONT_AND_BACK, diffuse && ambientSrc ? GL_AMBIENT_AND_DIFFUSE
-                                               : diffuse          ? GL_DIFFUSE
-                                               : ambientSrc       ? GL_AMBIENT
-                                                                  : GL_EMISSION);
-            glEnable(GL_COLOR_MATERIAL);
-        } else {
-            glDisable(GL_COLOR_MATERIAL);
-        }
     }
 
+    // Sources the combiner has. The temporary register and the specular
+    // colour are not among them: both read as the current value.
     static GLenum Source(DWORD arg)
     {
         switch (arg & D3DTA_SELECTMASK) {
         case D3DTA_DIFFUSE: return GL_PRIMARY_COLOR;
         case D3DTA_TEXTURE: return GL_TEXTURE;
-        case D3DTA_TFACTOR: return GL_CONSTANT;
+        case D3DTA_TFACTOR:
+        case D3DTA_CONSTANT: return GL_CONSTANT;
         default: return GL_PREVIOUS;
         }
     }
@@ -583,105 +545,160 @@ private:
         return complement ? GL_ONE_MINUS_SRC_COLOR : GL_SRC_COLOR;
     }
 
-    // One stage's colour or alpha operation on the combiner. An operation
+    // One stage's colour or alpha operation as a combiner function of up to
+    // three arguments. GL's INTERPOLATE is s0 s2 + s1 (1 - s2); the
+    // modulate-add of the combine3 extension is s0 s2 + s1. An operation
     // that reads the texture of a stage without one passes the current
     // value on, so untextured geometry keeps its vertex colour and alpha
     // under the default stage states.
-    void Combine(DWORD op, DWORD arg1, DWORD arg2, bool alpha, bool hasTexture)
+    void Combine(DWORD op, DWORD arg0, DWORD arg1, DWORD arg2, bool alpha, bool hasTexture)
     {
-        auto readsTexture = [](DWORD arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; };
-        bool second = op != D3DTOP_SELECTARG1, first = op != D3DTOP_SELECTARG2;
-        if (!hasTexture && ((first && readsTexture(arg1)) || (second && readsTexture(arg2)) ||
-                            op == D3DTOP_BLENDTEXTUREALPHA)) {
-            op = D3DTOP_SELECTARG1;
-            arg1 = D3DTA_CURRENT;
-        }
-        const GLenum combine = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
-        const GLenum src[3] = {alpha ? GLenum(GL_SRC0_ALPHA) : GLenum(GL_SRC0_RGB),
-                               alpha ? GLenum(GL_SRC1_ALPHA) : GLenum(GL_SRC1_RGB),
-                               alpha ? GLenum(GL_SRC2_ALPHA) : GLenum(GL_SRC2_RGB)};
-        const GLenum operand[3] = {alpha ? GLenum(GL_OPERAND0_ALPHA) : GLenum(GL_OPERAND0_RGB),
-                                   alpha ? GLenum(GL_OPERAND1_ALPHA) : GLenum(GL_OPERAND1_RGB),
-                                   alpha ? GLenum(GL_OPERAND2_ALPHA) : GLenum(GL_OPERAND2_RGB)};
-        const GLenum scale = alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE;
+        constexpr DWORD kAlphaOf = D3DTA_ALPHAREPLICATE, kInverse = D3DTA_COMPLEMENT;
         GLenum mode = GL_MODULATE;
         float factor = 1.0f;
-        DWORD a = arg1, b = arg2;
-        DWORD blendSource = D3DTA_TEXTURE;
+        DWORD src[3] = {arg1, arg2, D3DTA_CURRENT};
+        int used = 2;
+        auto set = [&](GLenum m, DWORD s0, DWORD s1, DWORD s2, int n) {
+            mode = m;
+            src[0] = s0;
+            src[1] = s1;
+            src[2] = s2;
+            used = n;
+        };
         switch (op) {
-        case D3DTOP_SELECTARG1: mode = GL_REPLACE; break;
-        case D3DTOP_SELECTARG2: mode = GL_REPLACE; a = arg2; break;
+        case D3DTOP_SELECTARG1: set(GL_REPLACE, arg1, 0, 0, 1); break;
+        case D3DTOP_SELECTARG2: set(GL_REPLACE, arg2, 0, 0, 1); break;
+        case D3DTOP_MODULATE: break;
         case D3DTOP_MODULATE2X: factor = 2.0f; break;
         case D3DTOP_MODULATE4X: factor = 4.0f; break;
         case D3DTOP_ADD: mode = GL_ADD; break;
         case D3DTOP_ADDSIGNED: mode = GL_ADD_SIGNED; break;
         case D3DTOP_ADDSIGNED2X: mode = GL_ADD_SIGNED; factor = 2.0f; break;
         case D3DTOP_SUBTRACT: mode = GL_SUBTRACT; break;
-        case D3DTOP_BLENDDIFFUSEALPHA: mode = GL_INTERPOLATE; blendSource = D3DTA_DIFFUSE; break;
-        case D3DTOP_BLENDTEXTUREALPHA: mode = GL_INTERPOLATE; blendSource = D3DTA_TEXTURE; break;
-        case D3DTOP_BLENDFACTORALPHA: mode = GL_INTERPOLATE; blendSource = D3DTA_TFACTOR; break;
-        case D3DTOP_BLENDCURRENTALPHA: mode = GL_INTERPOLATE; blendSource = D3DTA_CURRENT; break;
-        case D3DTOP_DOTPRODUCT3: mode = alpha ? GL_MODULATE : GL_DOT3_RGBA; break;
-        default: break;  // MODULATE, and what the combiner cannot do
+        // a1 + a2 (1 - a1)
+        case D3DTOP_ADDSMOOTH: set(GL_MODULATE_ADD_ATI, arg2, arg1, arg1 ^ kInverse, 3); break;
+        case D3DTOP_BLENDDIFFUSEALPHA: set(GL_INTERPOLATE, arg1, arg2, D3DTA_DIFFUSE | kAlphaOf, 3); break;
+        case D3DTOP_BLENDTEXTUREALPHA: set(GL_INTERPOLATE, arg1, arg2, D3DTA_TEXTURE | kAlphaOf, 3); break;
+        case D3DTOP_BLENDFACTORALPHA: set(GL_INTERPOLATE, arg1, arg2, D3DTA_TFACTOR | kAlphaOf, 3); break;
+        case D3DTOP_BLENDCURRENTALPHA: set(GL_INTERPOLATE, arg1, arg2, D3DTA_CURRENT | kAlphaOf, 3); break;
+        // a1 + a2 (1 - texture alpha)
+        case D3DTOP_BLENDTEXTUREALPHAPM:
+            set(GL_MODULATE_ADD_ATI, arg2, arg1, D3DTA_TEXTURE | kAlphaOf | kInverse, 3);
+            break;
+        // a1 + a1.alpha a2
+        case D3DTOP_MODULATEALPHA_ADDCOLOR: set(GL_MODULATE_ADD_ATI, arg2, arg1, arg1 | kAlphaOf, 3); break;
+        // a1 a2 + a1.alpha
+        case D3DTOP_MODULATECOLOR_ADDALPHA: set(GL_MODULATE_ADD_ATI, arg1, arg1 | kAlphaOf, arg2, 3); break;
+        // a1 + (1 - a1.alpha) a2
+        case D3DTOP_MODULATEINVALPHA_ADDCOLOR:
+            set(GL_MODULATE_ADD_ATI, arg2, arg1, (arg1 ^ kInverse) | kAlphaOf, 3);
+            break;
+        // (1 - a1) a2 + a1.alpha
+        case D3DTOP_MODULATEINVCOLOR_ADDALPHA:
+            set(GL_MODULATE_ADD_ATI, arg1 ^ kInverse, arg1 | kAlphaOf, arg2, 3);
+            break;
+        // a0 + a1 a2
+        case D3DTOP_MULTIPLYADD: set(GL_MODULATE_ADD_ATI, arg1, arg0, arg2, 3); break;
+        // a0 a1 + (1 - a0) a2
+        case D3DTOP_LERP: set(GL_INTERPOLATE, arg1, arg2, arg0, 3); break;
+        case D3DTOP_DOTPRODUCT3:
+            if (!alpha)
+                mode = GL_DOT3_RGBA;  // written to alpha as well, as the API does
+            break;
+        default:
+            // Bump mapping and premodulation are not drawn: the stage passes
+            // the current value on.
+            set(GL_REPLACE, D3DTA_CURRENT, 0, 0, 1);
+            break;
         }
+        bool readsTexture = false;
+        for (int k = 0; k < used; ++k)
+            readsTexture |= (src[k] & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
+        if (readsTexture && !hasTexture) {
+            set(GL_REPLACE, D3DTA_CURRENT, 0, 0, 1);
+            factor = 1.0f;
+        }
+        const GLenum combine = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
+        const GLenum source[3] = {alpha ? GLenum(GL_SRC0_ALPHA) : GLenum(GL_SRC0_RGB),
+                                  alpha ? GLenum(GL_SRC1_ALPHA) : GLenum(GL_SRC1_RGB),
+                                  alpha ? GLenum(GL_SRC2_ALPHA) : GLenum(GL_SRC2_RGB)};
+        const GLenum operand[3] = {alpha ? GLenum(GL_OPERAND0_ALPHA) : GLenum(GL_OPERAND0_RGB),
+                                   alpha ? GLenum(GL_OPERAND1_ALPHA) : GLenum(GL_OPERAND1_RGB),
+                                   alpha ? GLenum(GL_OPERAND2_ALPHA) : GLenum(GL_OPERAND2_RGB)};
         glTexEnvi(GL_TEXTURE_ENV, combine, GLint(mode));
-        glTexEnvi(GL_TEXTURE_ENV, src[0], GLint(Source(a)));
-        glTexEnvi(GL_TEXTURE_ENV, operand[0], GLint(Operand(a, alpha)));
-        glTexEnvi(GL_TEXTURE_ENV, src[1], GLint(Source(b)));
-        glTexEnvi(GL_TEXTURE_ENV, operand[1], GLint(Operand(b, alpha)));
-        glTexEnvi(GL_TEXTURE_ENV, src[2], GLint(Source(blendSource)));
-        glTexEnvi(GL_TEXTURE_ENV, operand[2], GL_SRC_ALPHA);
-        glTexEnvf(GL_TEXTURE_ENV, scale, factor);
+        for (int k = 0; k < 3; ++k) {
+            glTexEnvi(GL_TEXTURE_ENV, source[k], GLint(Source(src[k])));
+            glTexEnvi(GL_TEXTURE_ENV, operand[k], GLint(Operand(src[k], alpha)));
+        }
+        glTexEnvf(GL_TEXTURE_ENV, alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, factor);
     }
 
-    void BindTexture(SurfaceChain* chain, const std::array<DWORD, D3DSAMP_LAST + 1>& sampler)
+    // Binds a texture or cube texture to the active unit, first sending GL
+    // the levels (and faces) that changed; answers the target it is bound
+    // to. Formats GL cannot take show as white.
+    GLenum BindTexture(SurfaceChain* chain, const std::array<DWORD, D3DSAMP_LAST + 1>& sampler)
     {
-        if (!chain || chain->At(1, 0)) {  // cube maps are not mapped
+        PixelTransfer t{};
+        const GLenum compressed = chain && m_blockFormats ? CompressedFormat(chain->Format()) : 0;
+        if (!chain || (!compressed && !Transfer(chain->Format(), &t))) {
             glBindTexture(GL_TEXTURE_2D, m_white);
-            return;
+            return GL_TEXTURE_2D;
         }
+        const bool cube = chain->Faces() == 6;
+        const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
         std::lock_guard<std::mutex> lock(chain->backendMutex);
         auto* tex = static_cast<GLTexture*>(chain->backend.get());
         if (!tex) {
             tex = new GLTexture(m_dead);
             chain->backend.reset(tex);
             glGenTextures(1, &tex->name);
-            tex->revisions.assign(chain->Levels(), 0);
+            tex->revisions.assign(size_t(chain->Levels()) * chain->Faces(), 0);
         }
-        glBindTexture(GL_TEXTURE_2D, tex->name);
-        PixelTransfer t{};
-        if (!Transfer(chain->Format(), &t)) {
-            glBindTexture(GL_TEXTURE_2D, m_white);
-            return;
-        }
+        glBindTexture(target, tex->name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        for (UINT level = 0; level < chain->Levels(); ++level) {
-            Surface* s = chain->At(0, level);
-            if (s->Revision() == tex->revisions[level])
-                continue;
-            std::vector<uint8_t> bytes;
-            uint64_t revision = 0;
-            if (!s->Snapshot(&bytes, &revision))
-                continue;  // locked by the loading thread: the old bytes serve this draw
-            glTexImage2D(GL_TEXTURE_2D, GLint(level), t.internal, GLsizei(s->Width()), GLsizei(s->Height()), 0,
-                         t.format, t.type, bytes.data());
-            tex->revisions[level] = revision;
+        for (UINT face = 0; face < chain->Faces(); ++face) {
+            // Faces in the API's order are GL's in the same order, with
+            // the same orientation; rows go up in order as they are.
+            const GLenum image = cube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face) : GL_TEXTURE_2D;
+            for (UINT level = 0; level < chain->Levels(); ++level) {
+                Surface* s = chain->At(face, level);
+                uint64_t& held = tex->revisions[size_t(face) * chain->Levels() + level];
+                if (s->Revision() == held)
+                    continue;
+                std::vector<uint8_t> bytes;
+                uint64_t revision = 0;
+                if (!s->Snapshot(&bytes, &revision))
+                    continue;  // locked by the loading thread: the old bytes serve this draw
+                if (compressed)
+                    glCompressedTexImage2D(image, GLint(level), compressed, GLsizei(s->Width()), GLsizei(s->Height()), 0,
+                                           GLsizei(bytes.size()), bytes.data());
+                else
+                    glTexImage2D(image, GLint(level), t.internal, GLsizei(s->Width()), GLsizei(s->Height()), 0,
+                                 t.format, t.type, bytes.data());
+                held = revision;
+            }
         }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(chain->Levels() - 1));
+        glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(chain->Levels() - 1));
         auto address = [](DWORD a) {
             return a == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : a == D3DTADDRESS_MIRROR ? GL_MIRRORED_REPEAT
                    : a == D3DTADDRESS_BORDER ? GL_CLAMP_TO_BORDER : GL_REPEAT;
         };
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, address(sampler[D3DSAMP_ADDRESSU]));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, address(sampler[D3DSAMP_ADDRESSV]));
+        glTexParameteri(target, GL_TEXTURE_WRAP_S, address(sampler[D3DSAMP_ADDRESSU]));
+        glTexParameteri(target, GL_TEXTURE_WRAP_T, address(sampler[D3DSAMP_ADDRESSV]));
+        if (cube)
+            glTexParameteri(target, GL_TEXTURE_WRAP_R, address(sampler[D3DSAMP_ADDRESSW]));
+        float border[4];
+        Colour4(sampler[D3DSAMP_BORDERCOLOR], border);
+        glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, border);
         bool linear = sampler[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
         DWORD mip = sampler[D3DSAMP_MIPFILTER];
         bool minLinear = sampler[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
         GLint min = mip == D3DTEXF_NONE ? (minLinear ? GL_LINEAR : GL_NEAREST)
                     : mip == D3DTEXF_POINT ? (minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
                                            : (minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
+        return target;
     }
 
     void ApplyStages(const DeviceState& state, const DrawCall& call, const VertexLayout& layout)
@@ -692,21 +709,38 @@ private:
         for (UINT i = 0; i < 8; ++i) {
             glActiveTexture(GL_TEXTURE0 + i);
             const auto& s = state.stageStates[i];
+            glDisable(GL_TEXTURE_2D);
+            glDisable(GL_TEXTURE_CUBE_MAP);
             if (s[D3DTSS_COLOROP] == D3DTOP_DISABLE || m_activeStages != i) {
-                glDisable(GL_TEXTURE_2D);
                 DisableTexGen();
                 continue;
             }
             ++m_activeStages;
-            glEnable(GL_TEXTURE_2D);
-            BindTexture(call.textures[i], state.samplerStates[i]);
+            glEnable(BindTexture(call.textures[i], state.samplerStates[i]));
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-            glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+            // The combiner's one constant: the stage's own constant when
+            // an argument names it, else the texture factor.
+            bool ownConstant = false;
+            for (uint32_t arg : {D3DTSS_COLORARG0, D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAARG0,
+                                 D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2})
+                ownConstant |= (s[arg] & D3DTA_SELECTMASK) == D3DTA_CONSTANT;
+            float constant[4];
+            Colour4(s[D3DTSS_CONSTANT], constant);
+            glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, ownConstant ? constant : factor);
             const bool hasTexture = call.textures[i] != nullptr;
-            Combine(s[D3DTSS_COLOROP], s[D3DTSS_COLORARG1], s[D3DTSS_COLORARG2], false, hasTexture);
+            // A stage that writes the temporary register leaves the current
+            // value as it was.
+            if (s[D3DTSS_RESULTARG] == D3DTA_TEMP) {
+                Combine(D3DTOP_SELECTARG1, 0, D3DTA_CURRENT, 0, false, hasTexture);
+                Combine(D3DTOP_SELECTARG1, 0, D3DTA_CURRENT, 0, true, hasTexture);
+                ApplyCoordinates(state, i, layout);
+                continue;
+            }
+            Combine(s[D3DTSS_COLOROP], s[D3DTSS_COLORARG0], s[D3DTSS_COLORARG1], s[D3DTSS_COLORARG2], false,
+                    hasTexture);
             DWORD alphaOp = s[D3DTSS_ALPHAOP] == D3DTOP_DISABLE ? D3DTOP_SELECTARG1 : s[D3DTSS_ALPHAOP];
             DWORD alphaArg = s[D3DTSS_ALPHAOP] == D3DTOP_DISABLE ? D3DTA_CURRENT : s[D3DTSS_ALPHAARG1];
-            Combine(alphaOp, alphaArg, s[D3DTSS_ALPHAARG2], true, hasTexture);
+            Combine(alphaOp, s[D3DTSS_ALPHAARG0], alphaArg, s[D3DTSS_ALPHAARG2], true, hasTexture);
             ApplyCoordinates(state, i, layout);
         }
     }
@@ -781,11 +815,11 @@ private:
                                          : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
                                                                                    : GL_FILL);
         // Counter-clockwise on the screen reads clockwise in GL's rows here.
+        glFrontFace(GL_CCW);
         if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
             glDisable(GL_CULL_FACE);
         } else {
             glEnable(GL_CULL_FACE);
-            glFrontFace(GL_CCW);
             glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_BACK : GL_FRONT);
         }
         if (rs[D3DRS_ZENABLE]) {
@@ -811,20 +845,51 @@ private:
                 src = D3DBLEND_INVSRCALPHA;
                 dst = D3DBLEND_SRCALPHA;
             }
-            glBlendFunc(Blend(src), Blend(dst));
             static const GLenum ops[] = {GL_FUNC_ADD, GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
-            glBlendEquation(rs[D3DRS_BLENDOP] <= 5 ? ops[rs[D3DRS_BLENDOP]] : GL_FUNC_ADD);
+            auto op = [&](DWORD o) { return o <= 5 ? ops[o] : GL_FUNC_ADD; };
+            if (rs[D3DRS_SEPARATEALPHABLENDENABLE]) {
+                glBlendFuncSeparate(Blend(src), Blend(dst), Blend(rs[D3DRS_SRCBLENDALPHA]), Blend(rs[D3DRS_DESTBLENDALPHA]));
+                glBlendEquationSeparate(op(rs[D3DRS_BLENDOP]), op(rs[D3DRS_BLENDOPALPHA]));
+            } else {
+                glBlendFunc(Blend(src), Blend(dst));
+                glBlendEquation(op(rs[D3DRS_BLENDOP]));
+            }
+            float constant[4];
+            Colour4(rs[D3DRS_BLENDFACTOR], constant);
+            glBlendColor(constant[0], constant[1], constant[2], constant[3]);
         } else {
             glDisable(GL_BLEND);
         }
         if (rs[D3DRS_STENCILENABLE]) {
             glEnable(GL_STENCIL_TEST);
-            glStencilFunc(Compare(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
-            glStencilOp(StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]),
-                        StencilOp(rs[D3DRS_STENCILPASS]));
+            // GL's front faces are the API's clockwise ones (see culling);
+            // in two-sided mode the counter-clockwise ones have their own.
+            const bool twoSided = rs[D3DRS_TWOSIDEDSTENCILMODE] != 0;
+            glStencilFuncSeparate(GL_FRONT, Compare(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF]),
+                                  rs[D3DRS_STENCILMASK]);
+            glStencilOpSeparate(GL_FRONT, StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]),
+                                StencilOp(rs[D3DRS_STENCILPASS]));
+            glStencilFuncSeparate(GL_BACK, Compare(rs[twoSided ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC]),
+                                  GLint(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
+            glStencilOpSeparate(GL_BACK, StencilOp(rs[twoSided ? D3DRS_CCW_STENCILFAIL : D3DRS_STENCILFAIL]),
+                                StencilOp(rs[twoSided ? D3DRS_CCW_STENCILZFAIL : D3DRS_STENCILZFAIL]),
+                                StencilOp(rs[twoSided ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS]));
             glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
         } else {
             glDisable(GL_STENCIL_TEST);
+        }
+        // Depth bias in depth units (the window depth here is the API's),
+        // and the slope-scaled part.
+        const float bias = AsFloat(rs[D3DRS_DEPTHBIAS]), slope = AsFloat(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
+        if (bias != 0.0f || slope != 0.0f) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glEnable(GL_POLYGON_OFFSET_LINE);
+            glEnable(GL_POLYGON_OFFSET_POINT);
+            glPolygonOffset(slope, bias * float(1 << 24));
+        } else {
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glDisable(GL_POLYGON_OFFSET_LINE);
+            glDisable(GL_POLYGON_OFFSET_POINT);
         }
         DWORD w = rs[D3DRS_COLORWRITEENABLE];
         glColorMask(w & 4 ? GL_TRUE : GL_FALSE, w & 2 ? GL_TRUE : GL_FALSE, w & 1 ? GL_TRUE : GL_FALSE,
@@ -839,8 +904,13 @@ private:
             glFogf(GL_FOG_START, AsFloat(rs[D3DRS_FOGSTART]));
             glFogf(GL_FOG_END, AsFloat(rs[D3DRS_FOGEND]));
             glFogf(GL_FOG_DENSITY, AsFloat(rs[D3DRS_FOGDENSITY]));
+            // Range fog goes by the distance to the camera, given per vertex;
+            // other fog by the depth.
+            m_rangeFog = rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE && rs[D3DRS_RANGEFOGENABLE];
+            glFogi(GL_FOG_COORD_SRC, m_rangeFog ? GL_FOG_COORD : GL_FRAGMENT_DEPTH);
         } else {
             glDisable(GL_FOG);
+            m_rangeFog = false;
         }
     }
 
@@ -854,6 +924,9 @@ private:
         std::vector<float> positions(size_t(n) * 4);
         const D3DVIEWPORT9& vp = state.viewport;
         D3DMATRIX world = state.Transform(D3DTS_WORLD);
+        // Per vertex when blended on the processor: normals go through the
+        // same matrix as their positions.
+        std::vector<D3DMATRIX> blended;
         for (UINT v = 0; v < n; ++v) {
             float p[4];
             std::memcpy(p, base + size_t(v) * stride, size_t(layout.positionFloats) * 4);
@@ -872,9 +945,12 @@ private:
             float in[4] = {p[0], p[1], p[2], 1.0f};
             D3DMATRIX m = world;
             if (layout.weights > 0 && state.renderStates[D3DRS_VERTEXBLEND] != D3DVBF_DISABLE &&
-                state.softwareVertexProcessing)
+                state.softwareVertexProcessing) {
                 m = Blended(state, base + size_t(v) * stride + 12,
                             int(std::min<DWORD>(DWORD(layout.weights), state.renderStates[D3DRS_VERTEXBLEND] & 3)));
+                blended.resize(n, world);
+                blended[v] = m;
+            }
             for (int c = 0; c < 4; ++c)
                 out[c] = in[0] * m.m[0][c] + in[1] * m.m[1][c] + in[2] * m.m[2][c] + in[3] * m.m[3][c];
         }
@@ -887,8 +963,9 @@ private:
             for (UINT v = 0; v < n; ++v) {
                 float nr[3];
                 std::memcpy(nr, base + size_t(v) * stride + layout.normal, 12);
+                const D3DMATRIX& m = blended.empty() ? world : blended[v];
                 for (int c = 0; c < 3; ++c)
-                    normals[size_t(v) * 3 + c] = nr[0] * world.m[0][c] + nr[1] * world.m[1][c] + nr[2] * world.m[2][c];
+                    normals[size_t(v) * 3 + c] = nr[0] * m.m[0][c] + nr[1] * m.m[1][c] + nr[2] * m.m[2][c];
             }
             glEnableClientState(GL_NORMAL_ARRAY);
             glNormalPointer(GL_FLOAT, 0, normals.data());
@@ -896,12 +973,60 @@ private:
             glDisableClientState(GL_NORMAL_ARRAY);
             glNormal3f(0.0f, 0.0f, 0.0f);
         }
-        if (layout.diffuse >= 0) {
-            glEnableClientState(GL_COLOR_ARRAY);
-            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(stride), base + layout.diffuse);
+        // Colours: lit here with the device's lights, or the vertex's own
+        // (white and black when it has none); specular is added after the
+        // texture stages when enabled.
+        const bool lit = state.renderStates[D3DRS_LIGHTING] && !layout.pretransformed;
+        const bool specular = state.renderStates[D3DRS_SPECULARENABLE] != 0;
+        std::vector<float> colours(size_t(n) * 4), secondary(specular ? size_t(n) * 3 : 0);
+        std::optional<VertexLighter> lighter;
+        if (lit)
+            lighter.emplace(state);
+        for (UINT v = 0; v < n; ++v) {
+            const uint8_t* vertex = base + size_t(v) * stride;
+            D3DCOLOR diffuse = 0xFFFFFFFF, spec = 0;
+            if (layout.diffuse >= 0)
+                std::memcpy(&diffuse, vertex + layout.diffuse, 4);
+            if (layout.specular >= 0)
+                std::memcpy(&spec, vertex + layout.specular, 4);
+            float d[4], sp[4];
+            if (lighter) {
+                const float zero[3] = {0, 0, 0};
+                lighter->Light(&positions[size_t(v) * 4], normals.empty() ? zero : &normals[size_t(v) * 3],
+                               layout.diffuse >= 0 ? &diffuse : nullptr, layout.specular >= 0 ? &spec : nullptr, d, sp);
+            } else {
+                Colour4(diffuse, d);
+                Colour4(spec, sp);
+            }
+            std::copy(d, d + 4, &colours[size_t(v) * 4]);
+            if (specular)
+                std::copy(sp, sp + 3, &secondary[size_t(v) * 3]);
+        }
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, 0, colours.data());
+        std::vector<float> fogDistances;
+        if (m_rangeFog) {
+            const D3DMATRIX view = state.Transform(D3DTS_VIEW);
+            fogDistances.resize(n);
+            for (UINT v = 0; v < n; ++v) {
+                const float* p = &positions[size_t(v) * 4];
+                float eye[3];
+                for (int c = 0; c < 3; ++c)
+                    eye[c] = p[0] * view.m[0][c] + p[1] * view.m[1][c] + p[2] * view.m[2][c] + view.m[3][c];
+                fogDistances[v] = std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2]);
+            }
+            glEnableClientState(GL_FOG_COORD_ARRAY);
+            glFogCoordPointer(GL_FLOAT, 0, fogDistances.data());
         } else {
-            glDisableClientState(GL_COLOR_ARRAY);
-            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            glDisableClientState(GL_FOG_COORD_ARRAY);
+        }
+        if (specular) {
+            glEnable(GL_COLOR_SUM);
+            glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
+            glSecondaryColorPointer(3, GL_FLOAT, 0, secondary.data());
+        } else {
+            glDisable(GL_COLOR_SUM);
+            glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
         }
         for (UINT i = 0; i < 8; ++i) {
             glClientActiveTexture(GL_TEXTURE0 + i);
@@ -920,6 +1045,8 @@ private:
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_NORMAL_ARRAY);
         glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
+        glDisableClientState(GL_FOG_COORD_ARRAY);
     }
 
     static D3DMATRIX Blended(const DeviceState& state, const uint8_t* weights, int count)
@@ -947,6 +1074,9 @@ private:
     std::map<Surface*, Framebuffer> m_framebuffers;
     Surface* m_target = nullptr;
     GLuint m_white = 0;
+    bool m_blockFormats = false;
+    bool m_toldShaders = false;
+    bool m_rangeFog = false;
     UINT m_activeStages = 0;
 };
 

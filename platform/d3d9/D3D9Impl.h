@@ -124,6 +124,7 @@ public:
                  D3DPOOL pool, D3DRESOURCETYPE type);
     ~SurfaceChain();
     UINT Levels() const { return m_levels; }
+    UINT Faces() const { return m_faces; }  // 6 for a cube texture
     Surface* At(UINT face, UINT level) const;  // null when out of range
     D3DFORMAT Format() const { return m_format; }
 
@@ -270,6 +271,34 @@ struct DeviceState {
     D3DMATRIX Transform(uint32_t state) const;
 };
 
+// Fixed-function lighting as the API defines it, one vertex at a time, in
+// camera space: lights cut off beyond their range and attenuated by
+// 1 / (a0 + a1 d + a2 d^2), spot cones with their falloff, the material's
+// colour sources, specular only when enabled (D3D9Lighting.cpp).
+class VertexLighter {
+public:
+    explicit VertexLighter(const DeviceState& state);
+    // World-space position and normal; the vertex's own colours or null.
+    // Out: the diffuse colour (ambient, diffuse and emissive summed, alpha
+    // from the diffuse source) and the specular colour, each 0..1.
+    void Light(const float position[3], const float normal[3], const D3DCOLOR* diffuse, const D3DCOLOR* specular,
+               float outDiffuse[4], float outSpecular[4]) const;
+
+private:
+    struct Light9 {
+        D3DLIGHTTYPE type;
+        float diffuse[4], specular[4], ambient[4];
+        float position[3], direction[3];  // camera space; direction normalised
+        float range, falloff, a0, a1, a2, cosHalfTheta, cosHalfPhi;
+    };
+    std::vector<Light9> m_lights;
+    D3DMATRIX m_view;
+    D3DMATERIAL9 m_material;
+    float m_ambient[4];
+    bool m_specular, m_localViewer, m_normalize, m_colourVertex;
+    DWORD m_diffuseSource, m_specularSource, m_ambientSource, m_emissiveSource;
+};
+
 // What a back end does with the device; called with the device's state
 // under the device's lock, on the drawing thread.
 struct DrawCall {
@@ -282,7 +311,24 @@ struct DrawCall {
     std::vector<uint32_t> indices;  // empty for non-indexed draws; relative to `vertices`
     DWORD fvf;
     std::array<SurfaceChain*, D3D_MAX_TEXTURE_STAGES> textures{};
+    // A vertex or pixel shader is set: the back ends do not run shaders.
+    bool programmable = false;
 };
+
+// One stream's vertices for a declared draw: the bytes of the first vertex
+// drawn (null when the stream is not set) and the stride; the caller has
+// checked that `count` vertices lie inside.
+struct DeclaredStream {
+    const uint8_t* bytes = nullptr;
+    UINT stride = 0;
+};
+
+// Repacks `count` vertices described by a declaration (with its end
+// marker) into the call's vertices, stride and flexible format. False with
+// a reason for an element outside its stream's vertex, of an unknown type,
+// or a declaration without a position.
+bool PackDeclaredVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const DeclaredStream streams[16], UINT count,
+                          DrawCall* call, std::string* why);
 
 class DeviceBackend {
 public:

@@ -1,7 +1,11 @@
 // PNG reading and writing through libpng, and surfaces turned into RGBA.
 #include <png.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/d3d9/PngFile.h"
@@ -12,10 +16,23 @@ bool WritePng(const std::string& path, const RgbaImage& image)
 {
     if (image.width == 0 || image.height == 0 || image.pixels.size() != size_t(image.width) * image.height * 4)
         return false;
-    std::string temp = path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
+    // A temporary file of its own beside the target, made exclusively, so
+    // that nothing standing in the folder is written through; a target that
+    // is not a regular file is refused.
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return false;
+    std::string temp = path + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    ::fchmod(fd, 0644);
+    FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        std::remove(temp.c_str());
+        return false;
+    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     // Kept in memory across libpng's error jump.
@@ -31,6 +48,7 @@ bool WritePng(const std::string& path, const RgbaImage& image)
         ok = true;
     }
     png_destroy_write_struct(&png, &info);
+    ok = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0 && ok;
     ok = (std::fclose(f) == 0) && ok;
     if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
         std::remove(temp.c_str());

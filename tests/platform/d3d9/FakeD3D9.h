@@ -82,4 +82,30 @@ inline uint32_t PixelRgb(IDirect3DSurface9* surface, UINT x, UINT y)
     return v & 0xFFFFFF;
 }
 
+// The pixel at (x, y) of the back buffer (X8R8G8B8), copied out first.
+inline uint32_t BackBufferPixel(IDirect3DDevice9* dev, UINT x, UINT y)
+{
+    IDirect3DSurface9 *bb = nullptr, *copy = nullptr;
+    dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+    D3DSURFACE_DESC desc{};
+    bb->GetDesc(&desc);
+    dev->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr);
+    dev->GetRenderTargetData(bb, copy);
+    uint32_t rgb = PixelRgb(copy, x, y);
+    bb->Release();
+    copy->Release();
+    return rgb;
+}
+
+// Each channel of two 0xRRGGBB values within the tolerance.
+inline bool Near(uint32_t a, uint32_t b, int tolerance = 2)
+{
+    for (int s = 0; s < 24; s += 8) {
+        int d = int((a >> s) & 0xFF) - int((b >> s) & 0xFF);
+        if (d > tolerance || d < -tolerance)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace fakes

@@ -2,6 +2,8 @@
 // draws on a blue background and reads one pixel back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -50,25 +52,9 @@ void TexturedRect(IDirect3DDevice9* dev, D3DCOLOR c)
     dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexturedVertex));
 }
 
-uint32_t Read(IDirect3DDevice9* dev, UINT x, UINT y)
-{
-    IDirect3DSurface9 *bb = nullptr, *copy = nullptr;
-    dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
-    dev->CreateOffscreenPlainSurface(64, 64, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr);
-    dev->GetRenderTargetData(bb, copy);
-    uint32_t rgb = fakes::PixelRgb(copy, x, y);
-    bb->Release();
-    copy->Release();
-    return rgb;
-}
+uint32_t Read(IDirect3DDevice9* dev, UINT x, UINT y) { return fakes::BackBufferPixel(dev, x, y); }
 
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int s = 0; s < 24; s += 8)
-        if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 2)
-            return false;
-    return true;
-}
+bool Near(uint32_t a, uint32_t b) { return fakes::Near(a, b); }
 
 }  // namespace
 
@@ -158,6 +144,39 @@ TEST(OpenGLStates, PixelAndStageStates)
              tex->Release();
          },
          0x00FF00},  // the right texel is opaque green
+        {"constant blend factor",
+         [](IDirect3DDevice9* d) {
+             d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+             d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_BLENDFACTOR);
+             d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+             d->SetRenderState(D3DRS_BLENDFACTOR, 0xFF808080);
+             Rect(d, 0, 0, 64, 64, 0.5f, D3DCOLOR_ARGB(255, 255, 0, 0));
+         },
+         0x800000},
+        {"two-sided stencil refuses counter-clockwise triangles by their own function",
+         [](IDirect3DDevice9* d) {
+             d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+             d->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+             d->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, TRUE);
+             d->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+             d->SetRenderState(D3DRS_CCW_STENCILFUNC, D3DCMP_NEVER);
+             const fakes::ScreenVertex v[3] = {
+                 {0, 0, 0.5f, 1, 0xFFFF0000}, {0, 128, 0.5f, 1, 0xFFFF0000}, {128, 0, 0.5f, 1, 0xFFFF0000}};
+             d->SetFVF(fakes::kScreenFvf);
+             d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(fakes::ScreenVertex));
+         },
+         0x0000FF},
+        {"depth bias brings a coplanar draw forward",
+         [](IDirect3DDevice9* d) {
+             d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+             Rect(d, 0, 0, 64, 64, 0.5f, D3DCOLOR_ARGB(255, 255, 0, 0));
+             const float bias = -0.01f;
+             DWORD bits;
+             std::memcpy(&bits, &bias, 4);
+             d->SetRenderState(D3DRS_DEPTHBIAS, bits);
+             Rect(d, 0, 0, 64, 64, 0.5f, D3DCOLOR_ARGB(255, 0, 255, 0));
+         },
+         0x00FF00},
     };
     for (const Case& c : cases) {
         fakes::Device dev;
@@ -200,4 +219,140 @@ TEST(OpenGLStates, TextureTransformOfTwoElementCoordinates)
     EXPECT_EQ(Read(dev.device, 8, 32), 0x00FF00u);  // u 0.125 + 0.5: the right texel
     dev->SetTexture(0, nullptr);
     tex->Release();
+}
+
+// Colour operations beyond the plain combiner, on an untextured rectangle:
+// the diffuse colour D (alpha one half), the texture factor T (alpha one
+// quarter); each expected channel comes from the operation's formula.
+TEST(OpenGLStates, StageOperationsAndArguments)
+{
+    unsetenv("DISPLAY");
+    ScopedBackend backend(Backend::OpenGL);
+    const D3DCOLOR diffuse = D3DCOLOR_ARGB(0x80, 0x40, 0x80, 0xBF), factor = D3DCOLOR_ARGB(0x40, 0x80, 0x60, 0x20);
+    using Formula = float (*)(float d, float t, float da, float ta);
+    struct Case {
+        const char* what;
+        DWORD op, arg0, arg1, arg2;
+        Formula formula;
+    } cases[] = {
+        {"add smooth", D3DTOP_ADDSMOOTH, 0, D3DTA_DIFFUSE, D3DTA_TFACTOR,
+         [](float d, float t, float, float) { return d + t - d * t; }},
+        {"modulate alpha, add colour", D3DTOP_MODULATEALPHA_ADDCOLOR, 0, D3DTA_DIFFUSE, D3DTA_TFACTOR,
+         [](float d, float t, float da, float) { return d + da * t; }},
+        {"modulate colour, add alpha", D3DTOP_MODULATECOLOR_ADDALPHA, 0, D3DTA_DIFFUSE, D3DTA_TFACTOR,
+         [](float d, float t, float da, float) { return d * t + da; }},
+        {"modulate inverse alpha, add colour", D3DTOP_MODULATEINVALPHA_ADDCOLOR, 0, D3DTA_TFACTOR, D3DTA_DIFFUSE,
+         [](float d, float t, float, float ta) { return t + (1 - ta) * d; }},
+        {"modulate inverse colour, add alpha", D3DTOP_MODULATEINVCOLOR_ADDALPHA, 0, D3DTA_DIFFUSE, D3DTA_TFACTOR,
+         [](float d, float t, float da, float) { return (1 - d) * t + da; }},
+        {"multiply-add", D3DTOP_MULTIPLYADD, D3DTA_TFACTOR, D3DTA_DIFFUSE, D3DTA_DIFFUSE,
+         [](float d, float t, float, float) { return t + d * d; }},
+        {"lerp by the factor", D3DTOP_LERP, D3DTA_TFACTOR, D3DTA_DIFFUSE, D3DTA_DIFFUSE | D3DTA_COMPLEMENT,
+         [](float d, float t, float, float) { return t * d + (1 - t) * (1 - d); }},
+        {"blend by the factor's alpha", D3DTOP_BLENDFACTORALPHA, 0, D3DTA_DIFFUSE, D3DTA_TFACTOR,
+         [](float d, float t, float, float ta) { return ta * d + (1 - ta) * t; }},
+        {"subtract, the factor's alpha replicated", D3DTOP_SUBTRACT, 0, D3DTA_DIFFUSE,
+         D3DTA_TFACTOR | D3DTA_ALPHAREPLICATE, [](float d, float, float, float ta) { return d - ta; }},
+    };
+    auto channel = [](D3DCOLOR c, int shift) { return float((c >> shift) & 0xFF) / 255.0f; };
+    for (const Case& c : cases) {
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr) << "no OpenGL through EGL";
+        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+        dev->SetRenderState(D3DRS_TEXTUREFACTOR, factor);
+        dev->SetTextureStageState(0, D3DTSS_COLOROP, c.op);
+        dev->SetTextureStageState(0, D3DTSS_COLORARG0, c.arg0);
+        dev->SetTextureStageState(0, D3DTSS_COLORARG1, c.arg1);
+        dev->SetTextureStageState(0, D3DTSS_COLORARG2, c.arg2);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
+        dev->BeginScene();
+        Rect(dev.device, 0, 0, 64, 64, 0.5f, diffuse);
+        dev->EndScene();
+        uint32_t expected = 0;
+        for (int shift : {16, 8, 0}) {
+            float v = c.formula(channel(diffuse, shift), channel(factor, shift), channel(diffuse, 24), channel(factor, 24));
+            expected |= uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)) << shift;
+        }
+        uint32_t got = Read(dev.device, 32, 32);
+        EXPECT_TRUE(fakes::Near(got, expected, 3)) << c.what << ": " << std::hex << got << " for " << expected;
+    }
+}
+
+// The stage's own constant, and a stage whose result goes to the temporary
+// register leaving the current colour as it was.
+TEST(OpenGLStates, StageConstantAndTemporaryResult)
+{
+    unsetenv("DISPLAY");
+    ScopedBackend backend(Backend::OpenGL);
+    struct Case {
+        const char* what;
+        std::function<void(IDirect3DDevice9*)> stages;
+        uint32_t expected;
+    } cases[] = {
+        {"the stage constant selected",
+         [](IDirect3DDevice9* d) {
+             d->SetTextureStageState(0, D3DTSS_CONSTANT, D3DCOLOR_ARGB(255, 0x11, 0x22, 0x33));
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_CONSTANT);
+         },
+         0x112233},
+        {"a result to the temporary register leaves the diffuse colour",
+         [](IDirect3DDevice9* d) {
+             d->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFF);
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+             d->SetTextureStageState(0, D3DTSS_RESULTARG, D3DTA_TEMP);
+         },
+         0x408000},
+    };
+    for (const Case& c : cases) {
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr) << "no OpenGL through EGL";
+        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+        c.stages(dev.device);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
+        dev->BeginScene();
+        Rect(dev.device, 0, 0, 64, 64, 0.5f, D3DCOLOR_ARGB(255, 0x40, 0x80, 0));
+        dev->EndScene();
+        uint32_t got = Read(dev.device, 32, 32);
+        EXPECT_TRUE(Near(got, c.expected)) << c.what << ": " << std::hex << got;
+    }
+}
+
+// Linear vertex fog to black over a red square at depth 0.9 whose corners
+// lie 1.56 from the camera: by depth the fog leaves 0.55 of the red, by
+// range 0.22.
+TEST(OpenGLStates, VertexFogByDepthOrByRange)
+{
+    unsetenv("DISPLAY");
+    ScopedBackend backend(Backend::OpenGL);
+    for (bool range : {false, true}) {
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr) << "no OpenGL through EGL";
+        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+        dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        dev->SetRenderState(D3DRS_FOGENABLE, TRUE);
+        dev->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+        dev->SetRenderState(D3DRS_RANGEFOGENABLE, range);
+        const float start = 0.0f, end = 2.0f;
+        DWORD bits;
+        std::memcpy(&bits, &start, 4);
+        dev->SetRenderState(D3DRS_FOGSTART, bits);
+        std::memcpy(&bits, &end, 4);
+        dev->SetRenderState(D3DRS_FOGEND, bits);
+        dev->SetRenderState(D3DRS_FOGCOLOR, 0xFF000000);
+        struct Vertex {
+            float x, y, z;
+            D3DCOLOR colour;
+        } square[4] = {{-0.9f, 0.9f, 0.9f, 0xFFFF0000}, {0.9f, 0.9f, 0.9f, 0xFFFF0000},
+                       {-0.9f, -0.9f, 0.9f, 0xFFFF0000}, {0.9f, -0.9f, 0.9f, 0xFFFF0000}};
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
+        dev->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        dev->BeginScene();
+        dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, square, sizeof(Vertex));
+        dev->EndScene();
+        const uint32_t expected = range ? 0x380000u : 0x8C0000u;
+        uint32_t got = Read(dev.device, 32, 32);
+        EXPECT_TRUE(fakes::Near(got, expected, 4)) << (range ? "range" : "depth") << ": " << std::hex << got;
+    }
 }

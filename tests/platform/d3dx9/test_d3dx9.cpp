@@ -126,7 +126,9 @@ TEST_F(D3DX, TexturesFromMemory)
 
 TEST_F(D3DX, AssemblyIsRecordedWithItsVersion)
 {
-    ScopedRecordingD3D9 rec;
+    RecordingConfig shaders;
+    shaders.profile = RichProfile();
+    ScopedRecordingD3D9 rec(shaders);
     fakes::Device dev;
     ASSERT_NE(dev.device, nullptr);
     const char* source = "// transform\nvs.1.1\ndcl_position v0\nm4x4 oPos, v0, c0\n";
