@@ -91,7 +91,25 @@ void DynamicEffectState::Add(NiDynamicEffect* effect)
         Insert(m_kLights, effect);
         return;
     }
-    // Texture effects join with their class.
+    NiTextureEffect* texture = static_cast<NiTextureEffect*>(effect);
+    switch (texture->GetTextureType()) {
+    case NiTextureEffect::PROJECTED_LIGHT:
+        Insert(m_kProjectedLights, effect);
+        break;
+    case NiTextureEffect::PROJECTED_SHADOW:
+        Insert(m_kProjectedShadows, effect);
+        break;
+    case NiTextureEffect::ENVIRONMENT_MAP:
+        m_pkEnvironmentMap = texture;
+        break;
+    case NiTextureEffect::FOG_MAP:
+        m_pkFogMap = texture;
+        break;
+    default:
+        // A type read from a file outside the four: no slot takes it.
+        return;
+    }
+    m_bHasTextureEffects = true;
 }
 
 void DynamicEffectState::Remove(NiDynamicEffect* effect)

@@ -10,6 +10,7 @@
 #include "NiLight.h"
 #include "NiNode.h"
 #include "NiRenderProperties.h"
+#include "NiTextureEffect.h"
 #include "NiTriShape.h"
 #include "NifTestSupport.h"
 #include "RenderState.h"
@@ -253,6 +254,128 @@ TEST_F(RenderState, AnEffectLinkToAnotherKindFailsTheLoad)
     text.replace(text.find(links), links.size(), "  links Point Inner\n");
     NiStream stream;
     EXPECT_FALSE(LoadBytes(stream, BuildSceneText(text)));
+}
+
+// --- Texture effects
+
+NiPointer<NiTextureEffect> TextureEffect(uint32_t type)
+{
+    NiPointer<NiTextureEffect> effect = new NiTextureEffect;
+    effect->SetTextureType(type);
+    return effect;
+}
+
+TEST_F(RenderState, TextureEffectsTakeTheirSlotsAndTheDeeperEnvironmentMapWins)
+{
+    NiPointer<NiNode> root = new NiNode;
+    NiPointer<NiNode> inner = new NiNode;
+    NiPointer<NiTriShape> shape = Triangle();
+    root->AddChildNode(inner);
+    inner->AddChildNode(shape);
+    NiPointer<NiTextureEffect> outerMap = TextureEffect(NiTextureEffect::ENVIRONMENT_MAP);
+    NiPointer<NiTextureEffect> innerMap = TextureEffect(NiTextureEffect::ENVIRONMENT_MAP);
+    NiPointer<NiTextureEffect> shadow = TextureEffect(NiTextureEffect::PROJECTED_SHADOW);
+    NiPointer<NiTextureEffect> fog = TextureEffect(NiTextureEffect::FOG_MAP);
+    root->AddDynamicEffect(outerMap);
+    root->AddDynamicEffect(shadow);
+    inner->AddDynamicEffect(innerMap);
+    inner->AddDynamicEffect(fog);
+    root->RefreshEffectState();
+    DynamicEffectState* state = shape->GetEffectState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->GetEnvironmentMap(), innerMap.Get());
+    EXPECT_EQ(state->GetFogMap(), fog.Get());
+    EXPECT_EQ(state->GetProjectedShadows(), DynamicEffectState::EffectList{shadow.Get()});
+    EXPECT_TRUE(state->HasTextureEffects());
+    EXPECT_TRUE(state->GetLights().empty());
+
+    NiPointer<DynamicEffectState> copy = state->Copy();
+    copy->Remove(shadow);
+    copy->Remove(innerMap);
+    EXPECT_TRUE(copy->HasTextureEffects());
+    copy->Remove(fog);
+    EXPECT_FALSE(copy->HasTextureEffects());
+
+    // A destroyed map leaves the state.
+    inner->RemoveDynamicEffect(fog);
+    fog = nullptr;
+    innerMap = nullptr;
+    root->RefreshEffectState();
+    EXPECT_EQ(shape->GetEffectState()->GetEnvironmentMap(), outerMap.Get());
+    EXPECT_EQ(shape->GetEffectState()->GetFogMap(), nullptr);
+}
+
+TEST_F(RenderState, ProjectionsFollowTheWorldTransform)
+{
+    NiPointer<NiTextureEffect> sphere = TextureEffect(NiTextureEffect::ENVIRONMENT_MAP);
+    sphere->SetTextureCoordGen(NiTextureEffect::SPHERE_MAP);
+    sphere->SetTranslate(NiPoint3(3, -4, 9));
+    Matrix3x3 rotation;
+    rotation.RotationAboutY(0.3f);
+    sphere->SetRotate(rotation);
+    const uint32_t revision = sphere->GetRevision();
+    sphere->UpdateAtTime(0.0f, false);
+    EXPECT_TRUE(sphere->GetWorldProjectionTranslation().Equals(NiPoint3(0.5f, 0.5f, 0.0f)));
+    EXPECT_EQ(sphere->GetRevision(), revision + 1);
+
+    // World parallel: P = M·Rᵀ/s and m − P·t, so the effect's own origin
+    // maps to the model translation.
+    NiPointer<NiTextureEffect> parallel = TextureEffect(NiTextureEffect::PROJECTED_LIGHT);
+    parallel->SetModelProjectionTranslation(NiPoint3(1, 2, 3));
+    parallel->SetTranslate(NiPoint3(5, 0, 0));
+    parallel->SetScale(2.0f);
+    Plane plane;
+    plane.m_kNormal = NiPoint3(1, 0, 0);
+    plane.m_fConstant = 1.0f;
+    parallel->SetModelClippingPlane(plane);
+    parallel->UpdateAtTime(0.0f, false);
+    NiPoint3 origin;
+    parallel->GetWorldProjectionMatrix().TransformVector(origin, NiPoint3(5, 0, 0));
+    NiPoint3 mapped;
+    origin.Add(mapped, parallel->GetWorldProjectionTranslation());
+    EXPECT_TRUE(mapped.Equals(NiPoint3(1, 2, 3)));
+    EXPECT_EQ(parallel->GetWorldClippingPlane().m_fConstant, 1.0f * 2.0f + 5.0f);
+}
+
+TEST_F(RenderState, TextureEffectFilesOldAndNew)
+{
+    const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("texture_effect_10_2_0_0.txt"));
+    NiStream stream;
+    ASSERT_TRUE(LoadBytes(stream, bytes)) << stream.GetErrorText();
+    NiNode* root = NiNode::CastIfNode(static_cast<NiAVObject*>(stream.GetTopObjectAt(0)));
+    auto* effect = static_cast<NiTextureEffect*>(NiObject::CastIfKindOf(&NiTextureEffect::ms_RTTI, root->GetAt(0)));
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetTextureType(), NiTextureEffect::ENVIRONMENT_MAP);
+    EXPECT_EQ(effect->GetTextureCoordGen(), NiTextureEffect::SPHERE_MAP);
+    EXPECT_EQ(effect->GetTextureClamp(), 3u);
+    EXPECT_EQ(effect->GetL(), 7);
+    EXPECT_TRUE(effect->GetClippingPlaneEnable());
+    EXPECT_EQ(SaveToBytes(stream), bytes);
+    root->RefreshEffectState();
+    NiPointer<NiTextureEffect> copy = static_cast<NiTextureEffect*>(NiObject::MakeClone(effect));
+    copy->AddAffectedNode(root);
+    EXPECT_EQ(copy->GetL(), 7);
+
+    // 4.1.0.12 carries one more 16-bit value; the file ends right after it.
+    NiStream old;
+    ASSERT_TRUE(LoadBytes(old, BuildSceneText(ReadSceneFixture("texture_effect_4_1_0_12.txt"))))
+        << old.GetErrorText();
+    auto* oldEffect = static_cast<NiTextureEffect*>(old.GetTopObjectAt(0));
+    EXPECT_EQ(oldEffect->GetTextureType(), NiTextureEffect::PROJECTED_SHADOW);
+    EXPECT_EQ(oldEffect->GetK(), -75);
+    std::string text = ReadSceneFixture("texture_effect_10_2_0_0.txt");
+    text.replace(text.find("  i16 -75\n"), 10, "  i16 -75\n  i16 99\n");
+    NiStream extra;
+    EXPECT_FALSE(LoadBytes(extra, BuildSceneText(text))) << "10.2.0.0 has no extra value";
+}
+
+TEST_F(RenderState, TheTextureLinkIsKindChecked)
+{
+    std::string text = ReadSceneFixture("texture_effect_10_2_0_0.txt");
+    text.replace(text.find("  link -1\n  bool 1\n  point3 0 0 1"), 11, "  link Root\n");
+    NiStream stream;
+    EXPECT_FALSE(LoadBytes(stream, BuildSceneText(text)));
+    EXPECT_NE(stream.GetErrorText().find("wrong class"), std::string::npos) << stream.GetErrorText();
 }
 
 } // namespace
