@@ -89,9 +89,9 @@ void NiAVObject::UpdateWorldTransform()
 
 void NiAVObject::ApplyTransform(const Matrix3x3&, const NiPoint3&, bool) {}
 
-void NiAVObject::PushPropertyState(RenderPropertySet&) {}
+void NiAVObject::PushPropertyState(RenderPropertySet*) {}
 
-void NiAVObject::PushEffectState(DynamicEffectState&) {}
+void NiAVObject::PushEffectState(DynamicEffectState*) {}
 
 void NiAVObject::OnVisible(NiCamera*) {}
 

@@ -8,6 +8,7 @@
 
 #include "NiCollisionObject.h"
 #include "NiObjectNET.h"
+#include "NiPointer.h"
 #include "NiProperty.h"
 #include "NiTransform.h"
 
@@ -60,8 +61,9 @@ public:
     virtual void UpdateDownward(float time, bool runControllers);
     virtual void UpdateSelectedDownward(float time);
     virtual void UpdateRigidDownward(float time);
-    virtual void PushPropertyState(RenderPropertySet& state);
-    virtual void PushEffectState(DynamicEffectState& state);
+    // Geometry keeps what reaches it; nodes merge their own and pass it on.
+    virtual void PushPropertyState(RenderPropertySet* state);
+    virtual void PushEffectState(DynamicEffectState* state);
     virtual void UpdateWorldTransform();
     virtual void UpdateWorldBound() {}
     virtual void OnVisible(NiCamera* camera);
@@ -77,6 +79,20 @@ public:
     bool HasTransformController() const;
     bool HasPropertyControllers() const;
 
+    // --- Render and effect state (RenderState.cpp)
+    // The set with this object's properties stored over the given one: the
+    // given set itself when there are none, else a copy when asked.
+    NiPointer<RenderPropertySet> MergeOwnProperties(RenderPropertySet* state, bool copy) const;
+    // The properties in force here, from the root down, its own included.
+    NiPointer<RenderPropertySet> GatherPropertyState() const;
+    // Brings this subtree's property state up to date after a change.
+    void RefreshPropertyState();
+    // The state less the effects that exclude this node, plus the effects it
+    // holds; copied on the first change (always, when asked). Null when no
+    // effect reaches it.
+    NiPointer<DynamicEffectState> MergeOwnEffects(DynamicEffectState* state, bool copy) const;
+    NiPointer<DynamicEffectState> GatherEffectState() const;
+    void RefreshEffectState();
     // --- Flags
     uint16_t GetFlags() const { return m_usFlags; }
     void SetFlags(uint16_t flags) { m_usFlags = flags; }

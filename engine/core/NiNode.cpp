@@ -17,9 +17,7 @@ NiNode::NiNode(uint32_t childCapacity) : m_kChildren(childCapacity, 1) {}
 
 NiNode::~NiNode()
 {
-    // The effect list holds no references; the effect classes detach
-    // themselves from it when they arrive.
-    m_kEffects.RemoveAll();
+    DetachAllEffects();
     for (uint32_t i = m_kChildren.GetSize(); i > 0; --i)
         RemoveChildAt(i - 1);
 }

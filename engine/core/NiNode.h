@@ -50,6 +50,8 @@ public:
     // One bound transform replaces the merge of the children's bounds.
     void UpdateRigidDownward(float time) override;
     void UpdateWorldBound() override;
+    void PushPropertyState(RenderPropertySet* state) override;
+    void PushEffectState(DynamicEffectState* state) override;
     void PurgeRendererData(NiRenderer* renderer) override;
 
     // --- Children (NiNode.cpp)
@@ -75,8 +77,11 @@ public:
     uint32_t GetChildCapacity() const { return m_kChildren.GetCapacity(); }
     NiAVObject* GetAt(uint32_t index) const { return m_kChildren.GetAt(index); }
 
-    // The effects this node applies; not counted. Attaching and detaching
-    // them comes with the effect classes.
+    // --- Effects (NiNodeEffects.cpp): not counted; the effect lists the
+    // node in turn. Adding one already held, or removing one not held,
+    // changes nothing. Neither refreshes the subtree's effect state.
+    void AddDynamicEffect(NiDynamicEffect* effect);
+    void RemoveDynamicEffect(NiDynamicEffect* effect);
     const NiDynamicEffectList& GetEffectList() const { return m_kEffects; }
     const NiBound& GetModelBound() const { return m_kModelBound; }
 
@@ -93,6 +98,9 @@ protected:
     void CopyIntoClone(NiNode* copy, CloningContext& context);
 
 private:
+    bool HoldsEffect(const NiDynamicEffect* effect) const;
+    void DetachAllEffects();
+    void RelinkClonedEffects(CloningContext& context);
     void MergeChildBound(const NiBound& child);
     bool CheckLoadedDepth(NiStream& stream, NiAVObject* child) const;
 

@@ -6,6 +6,7 @@
 
 #include "CloningContext.h"
 #include "NiNode.h"
+#include "NiDynamicEffect.h"
 #include "NiStream.h"
 
 // --- Stream fields
@@ -67,13 +68,23 @@ void NiNode::LinkAfterLoad(NiStream& stream)
         ReplaceChildAt(i, child);
     }
     const uint32_t effects = stream.NextLinkCount();
+    std::vector<NiDynamicEffect*> loaded;
     for (uint32_t i = 0; i < effects && !stream.HasFailed(); ++i) {
-        // No class of the effect kind exists yet, so any object here is of
-        // the wrong kind.
-        if (stream.ResolveNextLink(nullptr)) {
-            stream.Fail("a link to an object of the wrong class");
-            return;
-        }
+        if (NiDynamicEffect* effect = stream.ResolveNextLinkAs<NiDynamicEffect>())
+            loaded.push_back(effect);
+    }
+    if (stream.HasFailed())
+        return;
+    // Files from 4.1.0.8 list the effects tail first; older ones head first.
+    const bool headFirst = stream.GetFileVersion() < NiPackVersion(4, 1, 0, 8);
+    for (NiDynamicEffect* effect : loaded) {
+        if (HoldsEffect(effect))
+            continue;
+        if (headFirst)
+            m_kEffects.AppendAtTail(effect);
+        else
+            m_kEffects.AddHead(effect);
+        effect->AddAffectedNode(this);
     }
 }
 
@@ -85,6 +96,8 @@ bool NiNode::RegisterForSave(NiStream& stream)
         if (NiAVObject* child = m_kChildren.GetAt(i))
             child->RegisterForSave(stream);
     }
+    for (const NiDynamicEffectList::Node* n = m_kEffects.GetHead(); n; n = n->m_pkNext)
+        n->m_element->RegisterForSave(stream);
     return true;
 }
 
@@ -94,8 +107,9 @@ void NiNode::SaveToStream(NiStream& stream)
     stream.WriteUInt32(m_kChildren.GetSize());
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
         stream.WriteObjectIndex(m_kChildren.GetAt(i));
-    // Nothing can attach an effect before the effect classes exist.
-    stream.WriteUInt32(0);
+    stream.WriteUInt32(m_kEffects.GetSize());
+    for (const NiDynamicEffectList::Node* n = m_kEffects.GetTail(); n; n = n->m_pkPrev)
+        stream.WriteObjectIndex(n->m_element);
 }
 
 // --- Clones
@@ -119,6 +133,7 @@ void NiNode::CopyIntoClone(NiNode* copy, CloningContext& context)
 void NiNode::FixUpClone(CloningContext& context)
 {
     NiAVObject::FixUpClone(context);
+    RelinkClonedEffects(context);
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i) {
         if (NiAVObject* child = m_kChildren.GetAt(i))
             child->FixUpClone(context);
@@ -142,7 +157,14 @@ bool NiNode::IsEquivalent(const NiObject* other) const
         if (a && !a->IsEquivalent(b))
             return false;
     }
-    return m_kEffects.GetSize() == o->m_kEffects.GetSize();
+    if (m_kEffects.GetSize() != o->m_kEffects.GetSize())
+        return false;
+    for (const NiDynamicEffectList::Node *a = m_kEffects.GetHead(), *b = o->m_kEffects.GetHead(); a;
+         a = a->m_pkNext, b = b->m_pkNext) {
+        if (!a->m_element->IsEquivalent(b->m_element))
+            return false;
+    }
+    return true;
 }
 
 void NiNode::AddDebugStrings(NiDebugStrings& lines) const

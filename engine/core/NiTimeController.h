@@ -28,6 +28,9 @@ public:
     virtual bool IsPreDrawController() const { return false; }
     virtual bool IsVertexController() const { return false; }
     virtual bool IsTransformController() const { return false; }
+    // Runs just before the target geometry is drawn; controllers that change
+    // vertex data apply their pending change here.
+    virtual void OnPreDisplay() {}
 
     NiTimeController* GetNext() const { return m_spNext; }
     void SetNextInChain(NiTimeController* next) { m_spNext = next; }

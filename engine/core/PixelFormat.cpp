@@ -1,6 +1,8 @@
 // Pixel-format records and their descriptor words.
 #include "PixelFormat.h"
 
+#include "NiStream.h"
+
 uint32_t PixelFormat::BitsCode(uint32_t bits)
 {
     switch (bits) {
@@ -134,4 +136,90 @@ const PixelFormat& PixelFormat::BUMPLUMA32()
 {
     static const PixelFormat f = Bump(0xFF, 0xFF00, 0xFF0000, 32);
     return f;
+}
+const PixelFormat& PixelFormat::PAL4()
+{
+    static const PixelFormat f = [] {
+        PixelFormat p;
+        p.SetPalettised(false, 4);
+        return p;
+    }();
+    return f;
+}
+const PixelFormat& PixelFormat::PALA4()
+{
+    static const PixelFormat f = [] {
+        PixelFormat p;
+        p.SetPalettised(true, 4);
+        return p;
+    }();
+    return f;
+}
+const PixelFormat& PixelFormat::A1B5G5R5()
+{
+    static const PixelFormat f(0x1F, 0x3E0, 0x7C00, 0x8000, 16);
+    return f;
+}
+const PixelFormat& PixelFormat::A1R5G5B5()
+{
+    static const PixelFormat f(0x7C00, 0x3E0, 0x1F, 0x8000, 16);
+    return f;
+}
+const PixelFormat& PixelFormat::DXT1Format()
+{
+    static const PixelFormat f(DXT1, 0);
+    return f;
+}
+const PixelFormat& PixelFormat::DXT3Format()
+{
+    static const PixelFormat f(DXT3, 0);
+    return f;
+}
+const PixelFormat& PixelFormat::DXT5Format()
+{
+    static const PixelFormat f(DXT5, 0);
+    return f;
+}
+
+namespace {
+
+// Before this version the shifts are four 5-bit fields.
+constexpr uint32_t kByteShiftsVersion = NiPackVersion(10, 1, 0, 103);
+constexpr uint32_t kArrangementWordVersion = NiPackVersion(10, 0, 1, 11);
+constexpr uint32_t kArrangementBitVersion = NiPackVersion(10, 0, 1, 0);
+
+} // namespace
+
+void PixelFormat::LoadBinary(NiStream& stream)
+{
+    const uint32_t version = stream.GetFileVersion();
+    m_kind = stream.ReadUInt32();
+    for (uint32_t& mask : m_masks)
+        mask = stream.ReadUInt32();
+    m_bits = stream.ReadUInt32();
+    m_descriptor1 = stream.ReadUInt32();
+    m_descriptor2 = stream.ReadUInt32();
+    if (version < kByteShiftsVersion) {
+        const uint32_t packed = m_descriptor2;
+        m_descriptor2 = (packed & 0x1F) | (((packed >> 5) & 0x1F) << 8) | (((packed >> 10) & 0x1F) << 16) |
+                        (((packed >> 15) & 0x1F) << 24);
+    }
+    m_arrangement = 0;
+    if (version >= kArrangementWordVersion) {
+        m_arrangement = stream.ReadUInt32();
+    } else if (version == kArrangementBitVersion && (m_kind & 0x10000)) {
+        m_arrangement = 1;
+        m_kind &= ~0x10000u;
+    }
+}
+
+void PixelFormat::SaveBinary(NiStream& stream) const
+{
+    stream.WriteUInt32(m_kind);
+    for (uint32_t mask : m_masks)
+        stream.WriteUInt32(mask);
+    stream.WriteUInt32(m_bits);
+    stream.WriteUInt32(m_descriptor1);
+    stream.WriteUInt32(m_descriptor2);
+    stream.WriteUInt32(m_arrangement);
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class NiStream;
+
 class PixelFormat {
 public:
     enum Kind : uint32_t {
@@ -34,6 +36,18 @@ public:
     static const PixelFormat& PALA8();
     static const PixelFormat& BUMP16();
     static const PixelFormat& BUMPLUMA32();
+    static const PixelFormat& PAL4();
+    static const PixelFormat& PALA4();
+    static const PixelFormat& A1B5G5R5();
+    static const PixelFormat& A1R5G5B5();
+    static const PixelFormat& DXT1Format();
+    static const PixelFormat& DXT3Format();
+    static const PixelFormat& DXT5Format();
+
+    // The 36-byte stream record (older files' shift fields and arrangement
+    // bit are moved where they belong).
+    void LoadBinary(NiStream& stream);
+    void SaveBinary(NiStream& stream) const;
 
     static uint32_t BitsCode(uint32_t bits);
 

@@ -159,7 +159,12 @@ TEST(RegistrySweep, EveryGameClassSavedAloneRoundTripsAndFailsCleanlyWhenCut)
 
 // Names registered with a create function whose default object cannot be
 // saved alone in a scene file, with the reason.
-const std::map<std::string, std::string> kSceneNotAlone = {};
+const std::map<std::string, std::string> kSceneNotAlone = {
+    // A geometry without model data is refused on loading (its first update
+    // would read the data's bound); the geometry tests save them with data.
+    {"NiTriShape", "a geometry file must link its model data"},
+    {"NiTriStrips", "a geometry file must link its model data"},
+};
 
 // The engine's modules for the test's scope: their create functions are
 // registered.

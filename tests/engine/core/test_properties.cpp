@@ -12,6 +12,7 @@
 #include "FakeRenderer.h"
 #include "NiRenderProperties.h"
 #include "NifTestSupport.h"
+#include "NiTexturingProperty.h"
 
 namespace {
 
@@ -195,6 +196,22 @@ std::vector<KindRow> KindRows()
              return p;
          },
          {"--- NiZBufferProperty ---", "m_bZTest = true", "m_bZWrite = false", "m_eTest = TEST_NEVER"}},
+        {"NiTexturingProperty", 8, [] { return new NiTexturingProperty; },
+         [] {
+             auto* p = new NiTexturingProperty;
+             p->SetApplyMode(0);
+             auto* map = new NiTexturingProperty::Map(nullptr, 1, NiTexturingProperty::CLAMP_S_WRAP_T,
+                                                      NiTexturingProperty::FILTER_TRILERP);
+             map->SetTextureTransform(new NiTextureTransform({0.25f, 0.0f}, 0.5f, {2.0f, 1.0f}, {0.5f, 0.5f}, 1));
+             p->SetDetailMap(map);
+             p->SetBumpMap(new NiTexturingProperty::BumpMap);
+             return p;
+         },
+         {"--- NiTexturingProperty ---", "MultiTexture Detail Map = 2", "m_spTexture  = (nil)",
+          "m_eClamp  = CLAMP_S_WRAP_T", "m_eFilter  = FILTER_TRILERP", "m_uiTexCoord  = 1", "m_sL = 0", "m_sK = -75",
+          "MultiTexture Bump Map = 5", "m_fLumaScale = 1", "m_fLumaOffset = 0", "m_fBumpMat00 = 0.5",
+          "m_fBumpMat01 = 0", "m_fBumpMat10 = 0", "m_fBumpMat11 = 0.5", "m_spTexture  = (nil)",
+          "m_eClamp  = WRAP_S_WRAP_T", "m_eFilter  = FILTER_BILERP", "m_uiTexCoord  = 0", "m_sL = 0", "m_sK = -75"}},
     };
 }
 
@@ -230,8 +247,6 @@ TEST_F(PropertyFiles, EveryKindMatchesItsDefaultAndRoundTrips)
             EXPECT_EQ(SaveToBytes(in), bytes);
         }
     }
-    // The texturing default joins with the texturing property.
-    EXPECT_EQ(NiProperty::GetDefault(NiProperty::TEXTURING), nullptr);
 }
 
 TEST_F(PropertyFiles, ClonesAreEquivalentCopies)
