@@ -15,7 +15,8 @@ TEST_F(NifSceneTool, FixturesBuildDumpAndBuildAgainByteIdentically)
                                 "user_10_0_1_7.txt", "extra_10_2_0_0.txt", "extra_5_0_0_10.txt",
                                 "extra_5_0_0_13.txt", "extra_5_0_0_16.txt", "properties_10_2_0_0.txt",
                                 "properties_5_0_0_21.txt", "properties_5_0_0_22.txt", "properties_4_1_0_4.txt",
-                                "node_10_2_0_0.txt", "node_10_0_1_0.txt", "node_4_0_0_2.txt", "switch_5_0_0_1.txt"}) {
+                                "node_10_2_0_0.txt", "node_10_0_1_0.txt", "node_4_0_0_2.txt", "switch_5_0_0_1.txt",
+                                "textures_10_2_0_0.txt", "textures_3_3_0_12.txt"}) {
         const std::vector<uint8_t> first = BuildSceneText(ReadSceneFixture(fixture));
         NifScene dumped;
         std::string error;

@@ -448,3 +448,28 @@ TEST(TextureTransform, MatrixOfEachMethod)
     EXPECT_FALSE(t.IsStale());
     EXPECT_FLOAT_EQ(NiTextureTransform::GetIdentity().GetScale().u, 1.0f);
 }
+
+// The fixtures load, and the current one saves back to the same bytes.
+TEST_F(TexturingFiles, FixturesLoadAndTheCurrentOneRoundTrips)
+{
+    const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("textures_10_2_0_0.txt"));
+    NiStream in;
+    ASSERT_TRUE(LoadBytes(in, bytes)) << in.GetErrorText();
+    NiTexturingProperty* p = static_cast<NiTexturingProperty*>(in.GetTopObjectAt(0));
+    ASSERT_NE(p->GetBaseMap(), nullptr);
+    NiSourceTexture* t = static_cast<NiSourceTexture*>(p->GetBaseMap()->GetTexture());
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->GetSourcePixelData(), nullptr);
+    EXPECT_EQ(t->GetWidth(), 2u);
+    EXPECT_EQ(t->GetSourcePixelData()->GetPalette()->GetNumEntries(), 2u);
+    ASSERT_NE(p->GetShaderMap(0), nullptr);
+    EXPECT_EQ(p->GetShaderMap(0)->GetTexture(), t);
+    EXPECT_EQ(p->GetShaderMap(0)->m_uiID, 4u);
+    EXPECT_EQ(SaveToBytes(in), bytes);
+
+    NiStream old;
+    ASSERT_TRUE(LoadBytes(old, BuildSceneText(ReadSceneFixture("textures_3_3_0_12.txt")))) << old.GetErrorText();
+    NiTexturingProperty* q = static_cast<NiTexturingProperty*>(old.GetTopObjectAt(0));
+    EXPECT_EQ(q->GetDecalMapCount(), 1u);
+    EXPECT_EQ(q->GetBumpMap(), nullptr);
+}
