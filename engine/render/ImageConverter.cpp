@@ -712,3 +712,57 @@ NiPointer<NiPixelData> ImageConverter::ConvertForPlatform(uint32_t platform, con
         new NiPixelData(pixels->GetWidth(0), pixels->GetHeight(0), target, pixels->GetNumMipmapLevels());
     return ConvertInto(*out, *pixels, -1) ? out : nullptr;
 }
+
+NiPointer<NiPixelData> ImageConverter::ReadImageFileLevels(const char* const* names, uint32_t count,
+                                                           NiPixelData* first)
+{
+    if (!names || !names[0] || count == 0 || count > NiPixelData::MAX_LEVELS)
+        return nullptr;
+    uint32_t width = 0, height = 0;
+    PixelFormat format;
+    bool mipmapped = false;
+    if (!ReadImageHeader(names[0], width, height, format, mipmapped))
+        return nullptr;
+    NiPointer<NiPixelData> out = new NiPixelData(width, height, format, count);
+    if (out->GetNumMipmapLevels() != count)
+        return nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!names[i])
+            return nullptr;
+        NiPointer<NiPixelData> level = (i == 0 && first) ? NiPointer<NiPixelData>(first) : ReadImageFile(names[i], nullptr);
+        if (!level || level->GetSizeInBytes(0) != out->GetSizeInBytes(i) ||
+            !level->GetPixelFormat().SameFormat(format))
+            return nullptr;
+        if (out->GetSizeInBytes(i))
+            std::memcpy(out->GetPixels(i), level->GetPixels(0), out->GetSizeInBytes(i));
+        if (i == 0 && level->GetPalette())
+            out->SetPalette(level->GetPalette());
+    }
+    return out;
+}
+
+NiPointer<NiPixelData> ImageConverter::MakeScaledPlanar(NiPixelData* pixels, float factor)
+{
+    if (!pixels)
+        return nullptr;
+    NiPointer<NiPixelData> rgb = pixels;
+    if (!Same(pixels->GetPixelFormat(), PixelFormat::RGB24())) {
+        if (!CanConvert(pixels->GetPixelFormat(), PixelFormat::RGB24()))
+            return nullptr;
+        rgb = ConvertPixelData(*pixels, PixelFormat::RGB24(), nullptr, false);
+        if (!rgb)
+            return nullptr;
+    }
+    NiPointer<NiPixelData> out = new NiPixelData(rgb->GetWidth(0), rgb->GetHeight(0),
+                                                 PixelFormat(PixelFormat::RGB24NOMASK, 24), rgb->GetNumMipmapLevels());
+    for (uint32_t level = 0; level < out->GetNumMipmapLevels(); ++level) {
+        const size_t count = size_t(rgb->GetWidth(level)) * rgb->GetHeight(level);
+        const uint8_t* in = rgb->GetPixels(level);
+        uint8_t* o = out->GetPixels(level);
+        for (uint32_t c = 0; c < 3; ++c) {
+            for (size_t k = 0; k < count; ++k)
+                o[c * count + k] = static_cast<uint8_t>(in[3 * k + c] * factor / 255.0f);
+        }
+    }
+    return out;
+}

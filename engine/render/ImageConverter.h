@@ -37,6 +37,9 @@ public:
     // Level -1 converts all the destination's levels.
     virtual bool ConvertInto(NiPixelData& destination, const NiPixelData& source, int32_t level);
     virtual NiPointer<NiPixelData> MakeBumpMap(const NiPixelData& source, const PixelFormat& destination);
+    // Level i from file i (level 0 from `first` when given); null when a
+    // name is missing or a level's size or format differs.
+    virtual NiPointer<NiPixelData> ReadImageFileLevels(const char* const* names, uint32_t count, NiPixelData* first);
     // Reader order: the newest first. The converter owns the reader.
     virtual void AddReader(ImageFileReader* reader);
     virtual PixelFormat GetPlatformFormat(uint32_t platform, const FormatPrefs& prefs, const PixelFormat& source,
@@ -45,6 +48,8 @@ public:
                                                       NiPixelData* pixels, const PixelFormat& reference);
     // Factor 255 leaves the alpha unchanged.
     virtual bool ScaleAlpha(NiPixelData* pixels, float factor);
+    // Kind 7: each level as three planes of one channel, scaled by factor / 255.
+    virtual NiPointer<NiPixelData> MakeScaledPlanar(NiPixelData* pixels, float factor);
 
     // Every level decoded into new RGBA32 pixel data; null for other kinds.
     static NiPointer<NiPixelData> DecodeBlocks(const NiPixelData& source);

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "../core/EngineTestFiles.h"
+#include "EngineFiles.h"
 #include "ImageConverter.h"
+#include "ImageTestFiles.h"
 
 namespace {
 
@@ -117,4 +120,41 @@ TEST(ImageConverter, PlatformFormats)
     ASSERT_NE(out, nullptr);
     EXPECT_TRUE(out->GetPixelFormat().SameFormat(ImageConverter::A8R8G8B8()));
     EXPECT_EQ(Bytes(*out), (std::vector<uint8_t>{3, 2, 1, 255}));
+}
+
+TEST(ImageConverter, ScaledPlanes)
+{
+    ImageConverter c;
+    NiPointer<NiPixelData> rgb = Image(2, 1, PixelFormat::RGB24(), {255, 100, 2, 50, 10, 0});
+    NiPointer<NiPixelData> planar = c.MakeScaledPlanar(rgb, 127.5f);
+    ASSERT_NE(planar, nullptr);
+    EXPECT_EQ(planar->GetPixelFormat().m_kind, uint32_t(PixelFormat::RGB24NOMASK));
+    EXPECT_EQ(Bytes(*planar), (std::vector<uint8_t>{127, 25, 50, 5, 1, 0}));
+    NiPointer<NiPixelData> bump = Image(1, 1, PixelFormat::BUMP16(), {1, 2});
+    EXPECT_EQ(c.MakeScaledPlanar(bump, 255.0f), nullptr);
+    const char* none[] = {nullptr};
+    EXPECT_EQ(c.ReadImageFileLevels(none, 1, nullptr), nullptr);
+}
+
+class ImageConverterFiles : public EngineFilesTest {};
+
+TEST_F(ImageConverterFiles, LevelsFromOneFileEach)
+{
+    ScopedEngineDataRoot root(m_root);
+    const auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        Write(name, std::string(bytes.begin(), bytes.end()));
+    };
+    write("big.tga", ImageTestFiles::Tga(2, 2, 2, 24, 0x20, std::vector<uint8_t>(12, 9)));
+    write("small.tga", ImageTestFiles::Tga(2, 1, 1, 24, 0x20, {1, 2, 3}));
+    write("wrong.tga", ImageTestFiles::Tga(2, 2, 1, 24, 0x20, std::vector<uint8_t>(6, 1)));
+    ImageConverter c;
+    EXPECT_TRUE(c.CanReadFile("big.tga"));
+    EXPECT_FALSE(c.CanReadFile("big.xyz"));
+    const char* good[] = {"big.tga", "small.tga", nullptr};
+    NiPointer<NiPixelData> chain = c.ReadImageFileLevels(good, 2, nullptr);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(Bytes(*chain, 1), (std::vector<uint8_t>{3, 2, 1}));
+    const char* bad[] = {"big.tga", "wrong.tga", nullptr};
+    EXPECT_EQ(c.ReadImageFileLevels(bad, 2, nullptr), nullptr);
+    EXPECT_EQ(c.ReadImageFileLevels(good, 3, nullptr), nullptr);
 }
