@@ -55,9 +55,10 @@ bool ExtensionIn(const char* extension, std::initializer_list<const char*> list)
 }
 
 // The given pixel data when it has that size and format (and level count),
-// else new zero-filled pixel data.
+// else new pixel data, zero-filled unless the caller knows the file holds
+// every byte of it.
 NiPointer<NiPixelData> Target(NiPixelData* existing, uint32_t width, uint32_t height, const PixelFormat& format,
-                              uint32_t levels)
+                              uint32_t levels, bool filled = false)
 {
     if (existing && existing->GetWidth(0) == width && existing->GetHeight(0) == height &&
         existing->GetPixelFormat().SameFormat(format) && existing->GetNumMipmapLevels() == levels) {
@@ -67,7 +68,7 @@ NiPointer<NiPixelData> Target(NiPixelData* existing, uint32_t width, uint32_t he
     NiPointer<NiPixelData> pixels = new NiPixelData(width, height, format, levels);
     if (pixels->GetNumMipmapLevels() != levels)
         return nullptr;
-    if (pixels->GetTotalSizeInBytes() > 0)
+    if (!filled && pixels->GetTotalSizeInBytes() > 0)
         std::memset(pixels->GetPixels(0), 0, pixels->GetTotalSizeInBytes());
     return pixels;
 }
@@ -304,7 +305,10 @@ NiPointer<NiPixelData> TGAReader::ReadFile(BinaryStream& stream, NiPixelData* ex
             return nullptr;
     }
 
-    NiPointer<NiPixelData> target = Target(existing, width, height, format, 1);
+    // Raw rows of a stream whose length is known fill every byte; 4-bit
+    // images and run-length data may leave some.
+    const bool filled = m_ucImageType < 9 && m_ucDepth != 4 && stream.BytesLeft() >= 0;
+    NiPointer<NiPixelData> target = Target(existing, width, height, format, 1, filled);
     if (!target)
         return nullptr;
     if ((m_ucImageType & 7) == 1) {
