@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "ImageFileConverter.h"
+#include "NiPixelData.h"
 #include "FastSqrtTable.h"
 #include "NiModules.h"
 #include "NiProperty.h"
@@ -151,6 +153,8 @@ void NiMainModuleStartup()
     }
     CreateSqrtTable();
     InitPointRoutines();
+    SetErrorTextureFormat(PixelFormat::RGBA32());
+    ImageFileConverter::InstallDefault();
 }
 
 void NiMainModuleShutdown()
@@ -163,6 +167,8 @@ void NiMainModuleShutdown()
     NiProperty::ReleaseDefaults();
     NiStream::DestroyRegistries();
     NiRenderer::ClearCurrentRenderer();
+    ReleaseErrorTextures();
+    ImageFileConverter::ReleaseInstance();
     FreeSqrtTable();
     NiTPointerAllocator::FreeAllBlocks();
 }

@@ -55,10 +55,6 @@ uint32_t NiPixelData::LevelBytes(const PixelFormat& format, uint32_t width, uint
 NiPixelData::NiPixelData(uint32_t width, uint32_t height, const PixelFormat& format, uint32_t levels)
     : m_kFormat(format), m_uiBytesPerPixel(BytesPerPixel(format))
 {
-    if (width > MAX_SIDE)
-        width = MAX_SIDE;
-    if (height > MAX_SIDE)
-        height = MAX_SIDE;
     if (levels == 0)
         levels = FullChainLevels(width, height);
     if (width == 0 || height == 0)

@@ -23,8 +23,8 @@ public:
 
     NiPixelData() = default;
     // A level count of 0 asks for the full chain; the pixels are not
-    // initialised. Sizes past MAX_SIDE or counts past MAX_LEVELS are capped
-    // (callers check sides first; see IsSizeAllowed).
+    // initialised. At most MAX_LEVELS levels; a chain whose bytes pass
+    // 32 bits gets none. Readers check sides first (IsSizeAllowed).
     NiPixelData(uint32_t width, uint32_t height, const PixelFormat& format, uint32_t levels = 0);
     // A deep copy, palette included.
     NiPixelData(const NiPixelData& other);

@@ -1,13 +1,27 @@
 // The texture palette: a map from image file name to texture.
 #include "TexturePalette.h"
 
-NiObject* TexturePalette::FindTexture(const char* name, const NiObject*)
+#include <strings.h>
+
+#include "NiSourceTexture.h"
+
+NiObject* TexturePalette::FindTexture(const char* name, const NiObject* skip)
 {
     if (!name)
         return nullptr;
     NiPointer<NiObject> texture;
     if (m_kTextures.Lookup(name, texture))
         return texture;
+    if (!m_bSearchAll)
+        return nullptr;
+    OwnedLockGuard guard(NiTexture::GetListLock());
+    for (NiTexture* t = NiTexture::GetListHead(); t; t = t->GetListNext()) {
+        if (t == skip || !NiObject::CastIfKindOf(&NiSourceTexture::ms_RTTI, t))
+            continue;
+        const char* fileName = static_cast<NiSourceTexture*>(t)->GetFileName();
+        if (fileName && strcasecmp(fileName, name) == 0)
+            return t;
+    }
     return nullptr;
 }
 

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "ImageFileConverter.h"
+
 const D3DFORMAT kSlotFormats[kTextureFormatSlots] = {
     D3DFMT_X1R5G5B5, D3DFMT_R5G6B5, D3DFMT_X8R8G8B8, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4,
     D3DFMT_A8R8G8B8, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN, D3DFMT_DXT1, D3DFMT_DXT3,
@@ -12,12 +14,18 @@ const D3DFORMAT kSlotFormats[kTextureFormatSlots] = {
 
 namespace {
 
-class SameFormatConverter : public PixelFormatConverter {
+// The installed image converter's answer; identical formats only while
+// none is installed.
+class InstalledConverter : public PixelFormatConverter {
 public:
-    bool CanConvert(const PixelFormat& s, const PixelFormat& d) const override { return s.SameFormat(d); }
+    bool CanConvert(const PixelFormat& s, const PixelFormat& d) const override
+    {
+        ImageFileConverter* installed = ImageFileConverter::GetInstance();
+        return installed ? installed->CanConvert(s, d) : s.SameFormat(d);
+    }
 };
 
-const SameFormatConverter g_sameFormat;
+const InstalledConverter g_installed;
 const PixelFormatConverter* g_converter = nullptr;
 
 using Slots = std::initializer_list<int>;
@@ -51,7 +59,7 @@ PixelFormat Specific(D3DFORMAT code, uint32_t bits)
 
 void SetPixelFormatConverter(const PixelFormatConverter* converter) { g_converter = converter; }
 
-const PixelFormatConverter& GetPixelFormatConverter() { return g_converter ? *g_converter : g_sameFormat; }
+const PixelFormatConverter& GetPixelFormatConverter() { return g_converter ? *g_converter : g_installed; }
 
 TextureFormatEntry::TextureFormatEntry(D3DFORMAT format) { PixelFormatFromD3DFormat(*this, format); }
 

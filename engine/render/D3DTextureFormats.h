@@ -34,7 +34,8 @@ public:
     virtual bool CanConvert(const PixelFormat& source, const PixelFormat& destination) const = 0;
 };
 // The converter ChooseTextureFormatForPixels asks; null restores the default,
-// which converts only between identical formats.
+// which asks the installed image converter (identical formats only while
+// none is installed).
 void SetPixelFormatConverter(const PixelFormatConverter* converter);
 const PixelFormatConverter& GetPixelFormatConverter();
 

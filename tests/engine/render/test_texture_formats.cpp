@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "D3DTextureFormats.h"
+#include "ImageConverter.h"
 
 namespace {
 
@@ -136,6 +137,19 @@ TEST(TextureFormats, ChoiceForPixelData)
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->d3dFormat, D3DFMT_DXT1);
     EXPECT_EQ(ChooseTextureFormatForPixels(PixelFormat::RGB24(), Prefs(6, 3), withDxt.table), nullptr);
+}
+
+// With no test converter set, the choice asks the installed image
+// converter, which refuses block-compressed targets.
+TEST(TextureFormats, ChoiceThroughTheInstalledImageConverter)
+{
+    Table all{0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13};
+    NiPointer<ImageFileConverter> previous = ImageFileConverter::GetInstance();
+    ImageFileConverter::SetInstance(new ImageConverter);
+    const TextureFormatEntry* e = ChooseTextureFormatForPixels(PixelFormat::RGB24(), Prefs(3, 3), all.table);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->d3dFormat, D3DFMT_X8R8G8B8);
+    ImageFileConverter::SetInstance(previous);
 }
 
 TEST(TextureFormats, NamesAndBits)

@@ -1,0 +1,102 @@
+// Image decoding from memory: our TGA and BMP readers against stb_image on
+// the same 1024 x 1024 bytes (ratio = our speed / stb's), and our SGI and
+// DDS readers against a plain copy of their bytes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include <stb/stb_image.h>
+
+#include "BinaryStream.h"
+#include "ImageFileReaders.h"
+#include "ImageTestFiles.h"
+
+namespace {
+
+constexpr uint16_t kSide = 1024;
+
+// A picture with runs, so run-length files stay realistic.
+std::vector<uint8_t> Pixels(uint32_t bytesPerPixel)
+{
+    std::vector<uint8_t> out(size_t(kSide) * kSide * bytesPerPixel);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<uint8_t>((i / (bytesPerPixel * 16)) * 37);
+    return out;
+}
+
+std::vector<uint8_t> RunLength(const std::vector<uint8_t>& px, uint32_t bpp)
+{
+    std::vector<uint8_t> out;
+    const size_t count = px.size() / bpp;
+    size_t i = 0;
+    while (i < count) {
+        size_t n = 1;
+        while (i + n < count && n < 128 && std::memcmp(&px[i * bpp], &px[(i + n) * bpp], bpp) == 0)
+            ++n;
+        out.push_back(static_cast<uint8_t>(0x80 | (n - 1)));
+        out.insert(out.end(), px.begin() + long(i * bpp), px.begin() + long((i + 1) * bpp));
+        i += n;
+    }
+    return out;
+}
+
+template <class Reader>
+void Compare(benchmark::State& state, const std::vector<uint8_t>& file, bool withStb)
+{
+    using Clock = std::chrono::steady_clock;
+    Reader reader;
+    double ours = 0.0, theirs = 0.0;
+    std::vector<uint8_t> copy(file.size());
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        MemoryOutputStream stream(file.data(), static_cast<uint32_t>(file.size()));
+        NiPointer<NiPixelData> pixels = reader.ReadFile(stream, nullptr);
+        benchmark::DoNotOptimize(pixels.Get());
+        auto t1 = Clock::now();
+        if (withStb) {
+            int w = 0, h = 0, n = 0;
+            stbi_uc* img = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &n, 0);
+            benchmark::DoNotOptimize(img);
+            stbi_image_free(img);
+        } else {
+            std::memcpy(copy.data(), file.data(), file.size());
+            benchmark::DoNotOptimize(copy.data());
+        }
+        auto t2 = Clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double mb = double(file.size()) * double(state.iterations()) / 1e6;
+    state.counters["ours_MBps"] = mb / ours;
+    state.counters[withStb ? "stb_MBps" : "copy_MBps"] = mb / theirs;
+    state.counters["ratio"] = theirs / ours;
+}
+
+void TgaRaw24(benchmark::State& s) { Compare<TGAReader>(s, ImageTestFiles::Tga(2, kSide, kSide, 24, 0, Pixels(3)), true); }
+void TgaRaw32(benchmark::State& s) { Compare<TGAReader>(s, ImageTestFiles::Tga(2, kSide, kSide, 32, 0, Pixels(4)), true); }
+void TgaRle24(benchmark::State& s)
+{
+    Compare<TGAReader>(s, ImageTestFiles::Tga(10, kSide, kSide, 24, 0, RunLength(Pixels(3), 3)), true);
+}
+void TgaRle32(benchmark::State& s)
+{
+    Compare<TGAReader>(s, ImageTestFiles::Tga(10, kSide, kSide, 32, 0, RunLength(Pixels(4), 4)), true);
+}
+void Bmp24(benchmark::State& s) { Compare<BMPReader>(s, ImageTestFiles::Bmp(kSide, kSide, 24, 0, 40, Pixels(3)), true); }
+void Bmp32(benchmark::State& s) { Compare<BMPReader>(s, ImageTestFiles::Bmp(kSide, kSide, 32, 0, 40, Pixels(4)), true); }
+void Sgi24(benchmark::State& s) { Compare<SGIReader>(s, ImageTestFiles::SgiVerbatim(kSide, kSide, 3, Pixels(3)), false); }
+void Dds32(benchmark::State& s) { Compare<DDSReader>(s, ImageTestFiles::Dds32(kSide, kSide, Pixels(4)), false); }
+
+} // namespace
+
+BENCHMARK(TgaRaw24)->Unit(benchmark::kMillisecond);
+BENCHMARK(TgaRaw32)->Unit(benchmark::kMillisecond);
+BENCHMARK(TgaRle24)->Unit(benchmark::kMillisecond);
+BENCHMARK(TgaRle32)->Unit(benchmark::kMillisecond);
+BENCHMARK(Bmp24)->Unit(benchmark::kMillisecond);
+BENCHMARK(Bmp32)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sgi24)->Unit(benchmark::kMillisecond);
+BENCHMARK(Dds32)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
