@@ -214,8 +214,10 @@ void NiStream::ReadObjectIndexList()
             return;
         std::memcpy(&index, bytes, 4);
         m_kLinkIndices.Add(index);
-        if (Observing())
-            value += " " + std::to_string(index);
+        if (Observing()) {
+            value += ' ';
+            value += std::to_string(index);
+        }
     }
     if (Observing())
         ReportField(NiFieldKind::LinkList, value);
