@@ -85,9 +85,9 @@ TEST(NiBSplineInterpolators, LoadChecksCountsAndHandles)
     const std::string good = head + "object F NiBSplineFloatInterpolator\n f32 0 f32 1 link D link B f32 0 u32 0\n" +
                              data + "object B NiBSplineBasisData\n u32 4\ntop F\n";
     NiStream stream;
-    const std::vector<uint8_t> bytes = SceneBytes(good);
-    ASSERT_TRUE(LoadSceneBytes(stream, bytes)) << stream.GetErrorText();
-    EXPECT_EQ(SavedBytes(stream), bytes);
+    const std::vector<uint8_t> bytes = BuildSceneText(good);
+    ASSERT_TRUE(LoadBytes(stream, bytes)) << stream.GetErrorText();
+    EXPECT_EQ(SaveToBytes(stream), bytes);
 
     const std::string bad[] = {
         head + "object B NiBSplineBasisData\n u32 3\ntop B\n",
@@ -99,17 +99,17 @@ TEST(NiBSplineInterpolators, LoadChecksCountsAndHandles)
     };
     for (const std::string& text : bad) {
         NiStream damaged;
-        EXPECT_FALSE(LoadSceneBytes(damaged, SceneBytes(text))) << text;
+        EXPECT_FALSE(LoadBytes(damaged, BuildSceneText(text))) << text;
     }
 }
 
 TEST(NiBSplineInterpolators, SharedDataFixtureRoundTrips)
 {
     ScopedAnimationModule module;
-    const std::vector<uint8_t> bytes = SceneBytes(SceneFixture("bspline_10_2_0_0.txt"));
+    const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("bspline_10_2_0_0.txt"));
     NiStream stream;
-    ASSERT_TRUE(LoadSceneBytes(stream, bytes)) << stream.GetErrorText();
-    EXPECT_EQ(SavedBytes(stream), bytes);
+    ASSERT_TRUE(LoadBytes(stream, bytes)) << stream.GetErrorText();
+    EXPECT_EQ(SaveToBytes(stream), bytes);
     auto* t = static_cast<NiBSplineTransformInterpolator*>(stream.GetTopObjectAt(0));
     NiQuatTransform out;
     ASSERT_TRUE(t->GetTransformValue(0.5f, nullptr, out));

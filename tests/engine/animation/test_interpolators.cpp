@@ -166,10 +166,10 @@ TEST(NiKeyInterpolators, FloatKeysReplacedAndCutToARange)
 TEST(NiKeyInterpolators, SceneRecordsRoundTripAndOlderPoses)
 {
     ScopedAnimationModule module;
-    const std::vector<uint8_t> bytes = SceneBytes(SceneFixture("interp_10_2_0_0.txt"));
+    const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("interp_10_2_0_0.txt"));
     NiStream stream;
-    ASSERT_TRUE(LoadSceneBytes(stream, bytes)) << stream.GetErrorText();
-    EXPECT_EQ(SavedBytes(stream), bytes);
+    ASSERT_TRUE(LoadBytes(stream, bytes)) << stream.GetErrorText();
+    EXPECT_EQ(SaveToBytes(stream), bytes);
     auto* ti = static_cast<NiTransformInterpolator*>(stream.GetTopObjectAt(0));
     NiQuatTransform out;
     ASSERT_TRUE(ti->GetTransformValue(0.5f, nullptr, out));
@@ -178,19 +178,19 @@ TEST(NiKeyInterpolators, SceneRecordsRoundTripAndOlderPoses)
     ASSERT_TRUE(static_cast<NiInterpolator*>(stream.GetTopObjectAt(1))->GetFloatValue(1, nullptr, f));
     EXPECT_EQ(f, 5);
 
-    const std::vector<uint8_t> old = SceneBytes(SceneFixture("interp_10_1_0_0.txt"));
+    const std::vector<uint8_t> old = BuildSceneText(ReadSceneFixture("interp_10_1_0_0.txt"));
     NiStream oldStream;
-    ASSERT_TRUE(LoadSceneBytes(oldStream, old)) << oldStream.GetErrorText();
+    ASSERT_TRUE(LoadBytes(oldStream, old)) << oldStream.GetErrorText();
     const auto* pose = &static_cast<NiTransformInterpolator*>(oldStream.GetTopObjectAt(0))->GetPoseValue();
     EXPECT_TRUE(pose->m_kTranslate.Equals(NiPoint3(1, 2, 3)));
     EXPECT_FALSE(pose->IsScaleValid());
 
     // A link to an object of the wrong kind fails the load.
-    const std::vector<uint8_t> wrong = SceneBytes(
+    const std::vector<uint8_t> wrong = BuildSceneText(
         "version 10.2.0.0\nuserversion 0\nobject FI NiFloatInterpolator\n f32 1 link PD\n"
         "object PD NiPosData\n u32 0\ntop FI\n");
     NiStream wrongStream;
-    EXPECT_FALSE(LoadSceneBytes(wrongStream, wrong));
+    EXPECT_FALSE(LoadBytes(wrongStream, wrong));
     for (size_t n = 0; n < bytes.size(); ++n) {
         NiStream cut;
         ASSERT_FALSE(cut.LoadFromBuffer(bytes.data(), static_cast<uint32_t>(n))) << n;

@@ -53,11 +53,11 @@ TEST(NiAnimationModule, NamesAndTheirClasses)
 TEST(NiKeyData, EveryClassRoundTripsByteForByte)
 {
     ScopedAnimationModule module;
-    const std::vector<uint8_t> bytes = SceneBytes(SceneFixture("keydata_10_2_0_0.txt"));
+    const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("keydata_10_2_0_0.txt"));
     NiStream stream;
-    ASSERT_TRUE(LoadSceneBytes(stream, bytes)) << stream.GetErrorText();
+    ASSERT_TRUE(LoadBytes(stream, bytes)) << stream.GetErrorText();
     ASSERT_EQ(stream.GetTopObjectCount(), 8u);
-    EXPECT_EQ(SavedBytes(stream), bytes);
+    EXPECT_EQ(SaveToBytes(stream), bytes);
 
     NiFloatData* f = TopAs<NiFloatData>(stream, 0);
     ASSERT_NE(f, nullptr);
@@ -78,7 +78,7 @@ TEST(NiKeyData, EveryClassRoundTripsByteForByte)
 
     // A fresh reader of the saved bytes holds equivalent objects.
     NiStream again;
-    ASSERT_TRUE(LoadSceneBytes(again, SavedBytes(stream)));
+    ASSERT_TRUE(LoadBytes(again, SaveToBytes(stream)));
     for (uint32_t i = 0; i < 8; ++i)
         EXPECT_TRUE(again.GetTopObjectAt(i)->IsEquivalent(stream.GetTopObjectAt(i))) << i;
     EXPECT_FALSE(again.GetTopObjectAt(0)->IsEquivalent(stream.GetTopObjectAt(1)));
@@ -87,9 +87,9 @@ TEST(NiKeyData, EveryClassRoundTripsByteForByte)
 TEST(NiKeyData, OlderFormsReadAndSaveAtThePresentVersion)
 {
     ScopedAnimationModule module;
-    const std::vector<uint8_t> bytes = SceneBytes(SceneFixture("keydata_10_0_1_0.txt"));
+    const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("keydata_10_0_1_0.txt"));
     NiStream stream;
-    ASSERT_TRUE(LoadSceneBytes(stream, bytes)) << stream.GetErrorText();
+    ASSERT_TRUE(LoadBytes(stream, bytes)) << stream.GetErrorText();
     NiBoolData* vis = TopAs<NiBoolData>(stream, 0);
     ASSERT_NE(vis, nullptr);
     EXPECT_EQ(vis->GetKeyType(), static_cast<uint32_t>(STEPKEY));
@@ -102,24 +102,24 @@ TEST(NiKeyData, OlderFormsReadAndSaveAtThePresentVersion)
     EXPECT_NEAR(q.w, std::cos(0.7853982f), 1e-6f);
     EXPECT_NEAR(q.x, std::sin(0.7853982f), 1e-6f);
 
-    const std::vector<uint8_t> saved = SavedBytes(stream);
+    const std::vector<uint8_t> saved = SaveToBytes(stream);
     NiStream again;
-    ASSERT_TRUE(LoadSceneBytes(again, saved)) << again.GetErrorText();
+    ASSERT_TRUE(LoadBytes(again, saved)) << again.GetErrorText();
     EXPECT_EQ(again.GetFileVersion(), NI_VERSION_CURRENT);
     EXPECT_TRUE(again.GetTopObjectAt(0)->IsEquivalent(vis));
     EXPECT_TRUE(again.GetTopObjectAt(1)->IsEquivalent(t));
-    EXPECT_EQ(SavedBytes(again), saved);
+    EXPECT_EQ(SaveToBytes(again), saved);
 }
 
 TEST(NiKeyData, EmptyRotationTrackReadsFourBytes)
 {
     ScopedAnimationModule module;
     // The empty track's count, then a float track right behind it.
-    const std::vector<uint8_t> bytes = SceneBytes(
+    const std::vector<uint8_t> bytes = BuildSceneText(
         "version 10.2.0.0\nuserversion 0\nobject E NiRotData\n u32 0\n"
         "object F NiFloatData\n u32 1 u32 1 f32 0 f32 7\ntop E F\n");
     NiStream stream;
-    ASSERT_TRUE(LoadSceneBytes(stream, bytes)) << stream.GetErrorText();
+    ASSERT_TRUE(LoadBytes(stream, bytes)) << stream.GetErrorText();
     EXPECT_EQ(TopAs<NiRotData>(stream, 0)->GetNumKeys(), 0u);
     EXPECT_EQ(static_cast<FloatKey*>(TopAs<NiFloatData>(stream, 1)->GetKeys())->m_fValue, 7);
 }
@@ -147,14 +147,14 @@ TEST(NiKeyData, DamagedTracksFailTheLoad)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<uint8_t> bytes =
-            SceneBytes(std::string("version 10.2.0.0\nuserversion 0\n") + c.record + "top A\n");
+            BuildSceneText(std::string("version 10.2.0.0\nuserversion 0\n") + c.record + "top A\n");
         NiStream stream;
-        EXPECT_FALSE(LoadSceneBytes(stream, bytes));
+        EXPECT_FALSE(LoadBytes(stream, bytes));
         EXPECT_EQ(stream.GetTopObjectCount(), 0u);
     }
 
     // Every cut of the full fixture fails cleanly.
-    const std::vector<uint8_t> bytes = SceneBytes(SceneFixture("keydata_10_2_0_0.txt"));
+    const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("keydata_10_2_0_0.txt"));
     for (size_t n = 0; n < bytes.size(); ++n) {
         NiStream stream;
         ASSERT_FALSE(stream.LoadFromBuffer(bytes.data(), static_cast<uint32_t>(n))) << n;
@@ -205,9 +205,9 @@ TEST(NiKeyData, SavingNormalisesRotationKeysInMemory)
     r->ReplaceKeys(keys, 1, LINKEY);
     NiStream writer;
     writer.AddTopObject(r);
-    const std::vector<uint8_t> saved = SavedBytes(writer);
+    const std::vector<uint8_t> saved = SaveToBytes(writer);
     EXPECT_EQ(static_cast<RotKey*>(r->GetKeys())->m_Quat.w, 1.0f);
     NiStream reader;
-    ASSERT_TRUE(LoadSceneBytes(reader, saved));
+    ASSERT_TRUE(LoadBytes(reader, saved));
     EXPECT_TRUE(reader.GetTopObjectAt(0)->IsEquivalent(r));
 }

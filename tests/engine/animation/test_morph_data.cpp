@@ -8,10 +8,10 @@
 TEST(NiMorphData, PresentFormRoundTrips)
 {
     ScopedAnimationModule module;
-    const std::vector<uint8_t> bytes = SceneBytes(SceneFixture("morph_10_2_0_0.txt"));
+    const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("morph_10_2_0_0.txt"));
     NiStream stream;
-    ASSERT_TRUE(LoadSceneBytes(stream, bytes)) << stream.GetErrorText();
-    EXPECT_EQ(SavedBytes(stream), bytes);
+    ASSERT_TRUE(LoadBytes(stream, bytes)) << stream.GetErrorText();
+    EXPECT_EQ(SaveToBytes(stream), bytes);
     const auto* morph = static_cast<NiMorphData*>(stream.GetTopObjectAt(0));
     ASSERT_EQ(morph->GetNumTargets(), 2u);
     EXPECT_STREQ(morph->GetTarget(1).m_pcName, "Smile");
@@ -24,7 +24,7 @@ TEST(NiMorphData, OldWeightKeysBecomeInterpolators)
 {
     ScopedAnimationModule module;
     NiStream stream;
-    ASSERT_TRUE(LoadSceneBytes(stream, SceneBytes(SceneFixture("morph_10_0_1_0.txt")))) << stream.GetErrorText();
+    ASSERT_TRUE(LoadBytes(stream, BuildSceneText(ReadSceneFixture("morph_10_0_1_0.txt")))) << stream.GetErrorText();
     const auto* morph = static_cast<NiMorphData*>(stream.GetTopObjectAt(0));
     ASSERT_EQ(morph->GetNumTargets(), 2u);
     EXPECT_TRUE(morph->GetRelativeTargets());
@@ -55,7 +55,7 @@ TEST(NiMorphData, EquivalenceIgnoresNameCaseAndHugeCountsFail)
     ScopedAnimationModule module;
     for (const char* counts : {"u32 4000000 u32 1 u8 0\n", "u32 1 u32 4000000 u8 0\n", "u32 65536 u32 65536 u8 0\n"}) {
         NiStream stream;
-        EXPECT_FALSE(LoadSceneBytes(stream, SceneBytes(std::string("version 10.2.0.0\nuserversion 0\nobject M NiMorphData\n") +
+        EXPECT_FALSE(LoadBytes(stream, BuildSceneText(std::string("version 10.2.0.0\nuserversion 0\nobject M NiMorphData\n") +
                                                        counts + "top M\n")))
             << counts;
     }
