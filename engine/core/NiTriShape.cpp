@@ -39,6 +39,17 @@ void NiTriBasedGeom::AddDebugStrings(NiDebugStrings& lines) const
     lines.push_back(FormatDebugTitle("NiTriBasedGeom"));
 }
 
+void NiTriBasedGeom::GetTriangleVertices(uint16_t i, NiPoint3*& p0, NiPoint3*& p1, NiPoint3*& p2) const
+{
+    const NiTriBasedGeomData* data = GetTriData();
+    uint16_t a = 0, b = 0, c = 0;
+    data->GetTriangleIndices(i, a, b, c);
+    NiPoint3* positions = data->GetVertices();
+    p0 = positions + a;
+    p1 = positions + b;
+    p2 = positions + c;
+}
+
 // --- NiTriShape
 
 NiTriShape::NiTriShape(uint16_t vertices, NiPoint3* positions, NiPoint3* normals, NiColorA* colors,
@@ -76,17 +87,6 @@ void NiTriShape::RenderImmediate(NiRenderer* renderer)
     renderer->RenderShape(this);
 }
 
-void NiTriShape::GetTriangleVertices(uint16_t i, NiPoint3*& p0, NiPoint3*& p1, NiPoint3*& p2) const
-{
-    const NiTriShapeData* data = static_cast<const NiTriShapeData*>(GetModelData());
-    uint16_t a = 0, b = 0, c = 0;
-    data->GetTriangleIndices(i, a, b, c);
-    NiPoint3* positions = data->GetVertices();
-    p0 = positions + a;
-    p1 = positions + b;
-    p2 = positions + c;
-}
-
 // --- NiTriStrips
 
 NiObject* NiTriStrips::MakeCopy(CloningContext& context)
@@ -116,13 +116,3 @@ void NiTriStrips::RenderImmediate(NiRenderer* renderer)
     renderer->RenderTristrips(this);
 }
 
-void NiTriStrips::GetTriangleVertices(uint16_t i, NiPoint3*& p0, NiPoint3*& p1, NiPoint3*& p2) const
-{
-    const NiTriStripsData* data = static_cast<const NiTriStripsData*>(GetModelData());
-    uint16_t a = 0, b = 0, c = 0;
-    data->GetTriangleIndices(i, a, b, c);
-    NiPoint3* positions = data->GetVertices();
-    p0 = positions + a;
-    p1 = positions + b;
-    p2 = positions + c;
-}

@@ -12,7 +12,8 @@ public:
     void LinkAfterLoad(NiStream& stream) override;
     void AddDebugStrings(NiDebugStrings& lines) const override;
     // Triangle i's positions in the model data; i below the active count.
-    virtual void GetTriangleVertices(uint16_t i, NiPoint3*& p0, NiPoint3*& p1, NiPoint3*& p2) const = 0;
+    // The data kind answers which vertices the triangle uses.
+    virtual void GetTriangleVertices(uint16_t i, NiPoint3*& p0, NiPoint3*& p1, NiPoint3*& p2) const;
     NiTriBasedGeomData* GetTriData() const { return static_cast<NiTriBasedGeomData*>(GetModelData()); }
 protected:
     NiTriBasedGeom() = default;
@@ -32,7 +33,6 @@ public:
     void LinkAfterLoad(NiStream& stream) override;
     void AddDebugStrings(NiDebugStrings& lines) const override;
     void RenderImmediate(NiRenderer* renderer) override;
-    void GetTriangleVertices(uint16_t i, NiPoint3*& p0, NiPoint3*& p1, NiPoint3*& p2) const override;
 };
 class NiTriStrips : public NiTriBasedGeom {
 public:
@@ -45,5 +45,4 @@ public:
     void LinkAfterLoad(NiStream& stream) override;
     void AddDebugStrings(NiDebugStrings& lines) const override;
     void RenderImmediate(NiRenderer* renderer) override;
-    void GetTriangleVertices(uint16_t i, NiPoint3*& p0, NiPoint3*& p1, NiPoint3*& p2) const override;
 };
