@@ -21,6 +21,7 @@ NiGeometry::~NiGeometry()
 {
     m_spModelData = nullptr;
     m_spShader = nullptr;
+    m_spSkinInstance = nullptr;
     m_spEffectState = nullptr;
     m_spPropertyState = nullptr;
 }
@@ -63,14 +64,15 @@ void NiGeometry::CalculateNormals()
         m_spModelData->CalculateNormals();
 }
 
-void NiGeometry::SetDefaultConsistency(bool)
+void NiGeometry::SetDefaultConsistency(bool softwareSkinning)
 {
-    // Skinned geometry joins the choice with the skin classes.
     uint16_t consistency = NiGeometryData::STATIC;
     for (NiTimeController* controller = GetControllers(); controller; controller = controller->GetNext()) {
         if (controller->IsVertexController())
             consistency = NiGeometryData::VOLATILE;
     }
+    if (SkinNeedsVolatile(softwareSkinning))
+        consistency = NiGeometryData::VOLATILE;
     SetConsistency(consistency);
 }
 
@@ -78,6 +80,11 @@ void NiGeometry::UpdateWorldBound()
 {
     if (!m_spModelData)
         return;
+    if (m_spSkinInstance) {
+        NiBound model = m_spModelData->GetBound();
+        m_spSkinInstance->UpdateModelBound(model);
+        m_spModelData->SetBound(model);
+    }
     NiBound world;
     world.ApplyTransform(m_spModelData->GetBound(), GetWorldTransform());
     SetWorldBound(world);
@@ -88,6 +95,11 @@ void NiGeometry::PurgeRendererData(NiRenderer* renderer)
     NiAVObject::PurgeRendererData(renderer);
     if (renderer && m_spModelData)
         renderer->PurgeGeometryData(m_spModelData);
+    if (renderer && m_spSkinInstance) {
+        renderer->PurgeSkinInstance(m_spSkinInstance);
+        if (NiSkinPartition* partition = m_spSkinInstance->GetSkinPartition())
+            renderer->PurgeSkinPartitionRendererData(partition);
+    }
 }
 
 void NiGeometry::ApplyTransform(const Matrix3x3& rotation, const NiPoint3& translation, bool relative)
@@ -162,9 +174,7 @@ void NiGeometry::LinkAfterLoad(NiStream& stream)
         return;
     }
     m_spModelData = data;
-    // No skin class is known yet, so any object here is of the wrong kind.
-    if (stream.ResolveNextLink(nullptr))
-        stream.Fail("a link to an object of the wrong class");
+    m_spSkinInstance = stream.ResolveNextLinkAs<NiSkinInstance>();
 }
 
 bool NiGeometry::RegisterForSave(NiStream& stream)
@@ -173,6 +183,8 @@ bool NiGeometry::RegisterForSave(NiStream& stream)
         return false;
     if (m_spModelData)
         m_spModelData->RegisterForSave(stream);
+    if (m_spSkinInstance)
+        m_spSkinInstance->RegisterForSave(stream);
     return true;
 }
 
@@ -180,7 +192,7 @@ void NiGeometry::SaveToStream(NiStream& stream)
 {
     NiAVObject::SaveToStream(stream);
     stream.WriteObjectIndex(m_spModelData);
-    stream.WriteObjectIndex(nullptr);
+    stream.WriteObjectIndex(m_spSkinInstance);
     const bool shader = m_spShader && m_spShader->GetName();
     stream.WriteBool(shader);
     if (shader)
@@ -202,6 +214,7 @@ void NiGeometry::FixUpClone(CloningContext& context)
     if (!context.m_kCopies.Lookup(this, found) || !found || found == this)
         return;
     NiGeometry* copy = static_cast<NiGeometry*>(found);
+    FixUpSkinClone(copy, context);
     // A bare reference is copied; shader objects are attached by the shader
     // system, which leaves the copy with none until it exists.
     if (m_spShader && m_spShader->GetTypeRecord() == &NiShader::ms_RTTI) {
@@ -217,6 +230,9 @@ bool NiGeometry::IsEquivalent(const NiObject* other) const
     if (!NiAVObject::IsEquivalent(other))
         return false;
     const NiGeometry* o = static_cast<const NiGeometry*>(other);
+    if (!m_spSkinInstance != !o->m_spSkinInstance ||
+        (m_spSkinInstance && !m_spSkinInstance->IsEquivalent(o->m_spSkinInstance)))
+        return false;
     if (!m_spModelData != !o->m_spModelData)
         return false;
     return !m_spModelData || m_spModelData->IsEquivalent(o->m_spModelData);

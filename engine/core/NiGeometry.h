@@ -6,13 +6,14 @@
 #include "NiAVObject.h"
 #include "NiGeometryData.h"
 #include "NiShader.h"
+#include "NiSkinInstance.h"
 #include "RenderState.h"
 class NiGeometry : public NiAVObject {
 public:
     static const NiTypeRecord ms_RTTI;
     const NiTypeRecord* GetTypeRecord() const override { return &ms_RTTI; }
-    // Releases the model data, the shader, the effect state and the
-    // property state, in that order.
+    // Releases the model data, the shader, the skin instance, the effect
+    // state and the property state, in that order.
     ~NiGeometry() override;
     void LoadFromStream(NiStream& stream) override;
     // Refuses a file whose model-data link is empty or names other data.
@@ -27,13 +28,23 @@ public:
     void PushEffectState(DynamicEffectState* state) override;
     void UpdateWorldBound() override;
     void PurgeRendererData(NiRenderer* renderer) override;
+    // --- Skin (NiGeometrySkin.cpp)
+    // A skin's weights and partition must name vertices this data has.
+    void AfterLinkFixUps(NiStream& stream) override;
+    // Skinned geometry is always updated, with its transforms, and never
+    // counts as rigid.
+    void SetSelectiveUpdateFlags(bool& selected, bool transforms, bool& rigid) override;
+    NiSkinInstance* GetSkinInstance() const { return m_spSkinInstance; }
+    void SetSkinInstance(NiSkinInstance* instance) { m_spSkinInstance = instance; }
     // The shared first part of drawing: states, pre-draw controllers and the
     // plane mask go to the renderer. Each kind then calls its draw.
     virtual void RenderImmediate(NiRenderer* renderer);
     // Null is ignored; the collision object hears of the change first.
     virtual void SetModelData(NiGeometryData* data);
     virtual void CalculateNormals();
-    // Static, or volatile when a controller changes the vertex data.
+    // Static, or volatile when a controller changes the vertex data or the
+    // skin cannot be drawn by the hardware (software skinning: true means
+    // a partition is enough).
     virtual void SetDefaultConsistency(bool softwareSkinning);
     NiGeometryData* GetModelData() const { return m_spModelData; }
     // The property state in force; geometry never given one draws with the
@@ -62,9 +73,14 @@ protected:
     explicit NiGeometry(NiGeometryData* data);
     // Every concrete MakeCopy runs this: the copy shares the model data.
     void CopyIntoClone(NiGeometry* copy, CloningContext& context);
+    // The copy's skin instance: the context's copy, else the instance's.
+    void FixUpSkinClone(NiGeometry* copy, CloningContext& context);
+    // Whether the skin's choice makes the data volatile.
+    bool SkinNeedsVolatile(bool softwareSkinning) const;
     RenderPropertySetPtr m_spPropertyState;
     DynamicEffectStatePtr m_spEffectState;
     NiPointer<NiGeometryData> m_spModelData;
     uint32_t m_uiActivePlaneMask = 63;
     NiShaderPtr m_spShader;
+    NiPointer<NiSkinInstance> m_spSkinInstance;
 };
