@@ -10,6 +10,7 @@
 
 #include "CloningContext.h"
 #include "NiModules.h"
+#include "NiNode.h"
 #include "NiRenderer.h"
 #include "NiStream.h"
 #include "PointRoutines.h"
@@ -48,6 +49,20 @@ void AddWeighted(NiPoint3& destination, float w, const NiPoint3& v)
     destination.x += w * v.x;
     destination.y += w * v.y;
     destination.z += w * v.z;
+}
+
+// Root and bones are not counted references: only an object in a tree
+// under one of the file's top objects outlives the load.
+bool InTopTree(const NiStream& stream, const NiAVObject* object)
+{
+    const NiAVObject* top = object;
+    while (top->GetParent())
+        top = top->GetParent();
+    for (uint32_t i = 0; i < stream.GetTopObjectCount(); ++i) {
+        if (stream.GetTopObjectAt(i) == top)
+            return true;
+    }
+    return false;
 }
 
 NiAVObject* CopyOf(NiAVObject* object, CloningContext& context)
@@ -266,6 +281,13 @@ void NiSkinInstance::AfterLinkFixUps(NiStream& stream)
         m_spSkinPartition = m_spSkinData->GetSkinPartition();
         m_spSkinData->SetSkinPartition(nullptr);
     }
+    if (!m_pkRootParent)
+        return;
+    bool held = InTopTree(stream, m_pkRootParent);
+    for (uint32_t i = 0; held && i < m_uiBones; ++i)
+        held = InTopTree(stream, m_ppkBones[i]);
+    if (!held)
+        stream.Fail("a skin root or bone outside the file's scene trees");
 }
 
 bool NiSkinInstance::RegisterForSave(NiStream& stream)

@@ -28,6 +28,8 @@ public:
     // be the skin data's.
     void LinkAfterLoad(NiStream& stream) override;
     // Files up to 10.1.0.100 hand the partition over from the skin data.
+    // Root and bones must hang under a top object, or nothing would keep
+    // them alive after the load.
     void AfterLinkFixUps(NiStream& stream) override;
     bool RegisterForSave(NiStream& stream) override;
     void SaveToStream(NiStream& stream) override;

@@ -419,6 +419,7 @@ TEST_F(Skinning, DamagedSkinsAndPartitionsFailCleanly)
         {"an empty bone", "empty bone", "  links BoneA BoneB\n", "  links BoneA -1\n"},
         {"a bone that is no scene object", "wrong class", "  links BoneA BoneB\n", "  links BoneA Data\n"},
         {"skin instance of another kind", "wrong class", "  link Instance\n", "  link Data\n"},
+        {"a bone no tree holds", "outside the file's scene trees", "  links BoneA BoneB Skin\n", "  links BoneA Skin\n"},
         {"partition bone past the skin", "partition naming", "  u16 0  u16 1\n  bool 1\n", "  u16 0  u16 2\n  bool 1\n"},
         {"partition vertex past the mesh", "partition naming", map, "  u16 0  u16 1  u16 2  u16 4\n"},
         {"triangle past the partition", "triangle naming", tris, "  u16 0  u16 1  u16 2  u16 1  u16 4  u16 2\n  bool 1\n"},
