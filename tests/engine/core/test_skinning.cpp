@@ -433,6 +433,12 @@ TEST_F(Skinning, DamagedSkinsAndPartitionsFailCleanly)
         EXPECT_NE(error.find(row.m_pcReason), std::string::npos) << error;
     }
 
+    // An old file's partition is checked while the skin data still holds
+    // it: the geometry is fixed up before its skin instance takes it.
+    const std::string old = ReadSceneFixture("skin_10_1_0_100.txt");
+    EXPECT_NE(LoadError(Replaced(old, map, "  u16 0  u16 1  u16 2  u16 7\n")).find("partition naming"),
+              std::string::npos);
+
     // Without a palette every weight belongs to the bone of its place.
     const std::string oneBone =
         Replaced(Replaced(text, counts + "  u16 0  u16 1\n", "  u16 4  u16 2  u16 1  u16 0  u16 2\n  u16 0\n"),
