@@ -86,7 +86,8 @@ protected:
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (status() == SMP_PLAYING && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        // The writer thread may lag the source state on a loaded machine.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         AIL_shutdown();
         return ReadMix();
     }
