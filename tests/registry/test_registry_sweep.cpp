@@ -164,6 +164,7 @@ const std::map<std::string, std::string> kSceneNotAlone = {
     // would read the data's bound); the geometry tests save them with data.
     {"NiTriShape", "a geometry file must link its model data"},
     {"NiTriStrips", "a geometry file must link its model data"},
+    {"NiScreenGeometry", "a geometry file must link its model data"},
 };
 
 // The engine's modules for the test's scope: their create functions are
