@@ -27,6 +27,9 @@ public:
     void PushEffectState(DynamicEffectState* state) override;
     void UpdateWorldBound() override;
     void PurgeRendererData(NiRenderer* renderer) override;
+    // Keeps the camera's plane mask, then goes to the renderer's
+    // accumulator, or draws at once when none takes it (NiCulling.cpp).
+    void OnVisible(NiCamera* camera) override;
     // The shared first part of drawing: states, pre-draw controllers and the
     // plane mask go to the renderer. Each kind then calls its draw.
     virtual void RenderImmediate(NiRenderer* renderer);

@@ -114,7 +114,7 @@ struct ExpectedName {
     bool m_bBuilt;
 };
 const ExpectedName kExpected[] = {
-    {"NiAlphaAccumulator", "NiAlphaAccumulator", false},
+    {"NiAlphaAccumulator", "NiAlphaAccumulator", true},
     {"NiAlphaProperty", "NiAlphaProperty", true},
     {"NiAmbientLight", "NiAmbientLight", true},
     {"NiAutoNormalParticles", "NiParticles", false},
@@ -124,9 +124,9 @@ const ExpectedName kExpected[] = {
     {"NiBltSource", "NiBltSource", true},
     {"NiBooleanExtraData", "NiBooleanExtraData", true},
     {"NiBSPNode", "NiBSPNode", false},
-    {"NiCamera", "NiCamera", false},
-    {"NiScreenSpaceCamera", "NiScreenSpaceCamera", false},
-    {"NiClusterAccumulator", "NiAlphaAccumulator", false},
+    {"NiCamera", "NiCamera", true},
+    {"NiScreenSpaceCamera", "NiScreenSpaceCamera", true},
+    {"NiClusterAccumulator", "NiAlphaAccumulator", true},
     {"NiCollisionSwitch", "NiNode", true},
     {"NiColorExtraData", "NiColorExtraData", true},
     {"NiDefaultAVObjectPalette", "NiDefaultAVObjectPalette", false},
