@@ -153,6 +153,7 @@ private:
     NiPointer<NiAVObject> m_spScene;
     PointerArray<NiScreenPolygon> m_kScreenPolygons{5, 5};
     PointerArray<NiScreenTexture> m_kScreenTextures{5, 5};
+    // Held through its root, so this header needs only the declaration.
     NiPointer<NiObject> m_spRenderer;
     Plane m_akPlanes[MAX_PLANES];
     uint32_t m_uiActivePlanes = ALL_PLANES;
