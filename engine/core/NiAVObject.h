@@ -66,6 +66,7 @@ public:
     virtual void PushEffectState(DynamicEffectState* state);
     virtual void UpdateWorldTransform();
     virtual void UpdateWorldBound() {}
+    // Called by the cull pass for an object not outside the frustum.
     virtual void OnVisible(NiCamera* camera);
     // Hands the material (type 3), when there is one, to the renderer.
     virtual void PurgeRendererData(NiRenderer* renderer);
@@ -93,6 +94,15 @@ public:
     NiPointer<DynamicEffectState> MergeOwnEffects(DynamicEffectState* state, bool copy) const;
     NiPointer<DynamicEffectState> GatherEffectState() const;
     void RefreshEffectState();
+    // --- Culling (NiCulling.cpp)
+    // Skips an app-culled object with its subtree; else OnVisible when the
+    // bound is not outside the camera's active planes. The camera's plane
+    // mask is back to its old value afterwards.
+    void CullAgainstCamera(NiCamera* camera);
+    // Tests the bound against the planes whose bit is set in the camera's
+    // mask and clears the bit of each plane the bound lies wholly inside.
+    bool IsOutsideFrustum(NiCamera* camera) const;
+
     // --- Flags
     uint16_t GetFlags() const { return m_usFlags; }
     void SetFlags(uint16_t flags) { m_usFlags = flags; }
@@ -139,6 +149,8 @@ public:
 protected:
     // Every concrete subclass's MakeCopy runs this on its new copy.
     void CopyIntoClone(NiAVObject* copy, CloningContext& context);
+    // Cameras copy their position into a clone.
+    void SetWorldTranslate(const NiPoint3& translation) { m_kWorld.m_Translate = translation; }
     // Only the node that stores the object as a child sets this.
     void SetParent(NiNode* parent) { m_pkParent = parent; }
 

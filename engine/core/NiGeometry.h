@@ -36,6 +36,9 @@ public:
     void SetSelectiveUpdateFlags(bool& selected, bool transforms, bool& rigid) override;
     NiSkinInstance* GetSkinInstance() const { return m_spSkinInstance; }
     void SetSkinInstance(NiSkinInstance* instance) { m_spSkinInstance = instance; }
+    // Keeps the camera's plane mask, then goes to the renderer's
+    // accumulator, or draws at once when none takes it (NiCulling.cpp).
+    void OnVisible(NiCamera* camera) override;
     // The shared first part of drawing: states, pre-draw controllers and the
     // plane mask go to the renderer. Each kind then calls its draw.
     virtual void RenderImmediate(NiRenderer* renderer);

@@ -13,6 +13,7 @@
 #include "NiRenderer.h"
 #include "NiTPointerAllocator.h"
 #include "PointRoutines.h"
+#include "ScreenElement.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ void NiMainModuleStartup()
     InitPointRoutines();
     SetErrorTextureFormat(PixelFormat::RGBA32());
     ImageFileConverter::InstallDefault();
+    ScreenElementPool::Create();
 }
 
 void NiMainModuleShutdown()
@@ -171,4 +173,5 @@ void NiMainModuleShutdown()
     ImageFileConverter::ReleaseInstance();
     FreeSqrtTable();
     NiTPointerAllocator::FreeAllBlocks();
+    ScreenElementPool::Destroy();
 }

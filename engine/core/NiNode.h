@@ -53,6 +53,10 @@ public:
     void PushPropertyState(RenderPropertySet* state) override;
     void PushEffectState(DynamicEffectState* state) override;
     void PurgeRendererData(NiRenderer* renderer) override;
+    // CullChildren.
+    void OnVisible(NiCamera* camera) override;
+    // Each child (slot order) is culled, unless this bound has radius 0.
+    void CullChildren(NiCamera* camera);
 
     // --- Children (NiNode.cpp)
     // Moves the child here from its old parent (also from another slot of

@@ -8,6 +8,7 @@ const NiTypeRecord NiTexture::ms_RTTI("NiTexture", &NiObjectNET::ms_RTTI);
 NiTexture* NiTexture::ms_pkHead = nullptr;
 NiTexture* NiTexture::ms_pkTail = nullptr;
 bool NiTexture::ms_bPrepareAtCreation = true;
+std::atomic<uint32_t> NiTexture::ms_uiNextSerial{1};
 
 OwnedCriticalSection& NiTexture::GetListLock()
 {
@@ -19,6 +20,9 @@ NiTexture* NiTexture::GetListHead() { return ms_pkHead; }
 
 NiTexture::NiTexture()
 {
+    m_uiSerial = ms_uiNextSerial.fetch_add(1, std::memory_order_relaxed);
+    if (m_uiSerial == 0)
+        m_uiSerial = ms_uiNextSerial.fetch_add(1, std::memory_order_relaxed);
     OwnedLockGuard guard(GetListLock());
     m_pkPrev = ms_pkTail;
     if (ms_pkTail)

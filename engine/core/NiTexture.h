@@ -2,6 +2,7 @@
 // the process-wide list of every texture in existence.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "FormatPrefs.h"
@@ -25,6 +26,13 @@ public:
     NiTexture();
     // Deletes the renderer data and leaves the list.
     ~NiTexture() override;
+
+    // A number given at construction, from 1 up, never 0 (it wraps past 0):
+    // sorting by it gives the same order from run to run, where addresses
+    // would not.
+    uint32_t GetSerial() const { return m_uiSerial; }
+    static uint32_t PeekNextSerial() { return ms_uiNextSerial.load(std::memory_order_relaxed); }
+    static void SetNextSerial(uint32_t serial) { ms_uiNextSerial.store(serial, std::memory_order_relaxed); }
 
     void AddDebugStrings(NiDebugStrings& lines) const override;
 
@@ -56,6 +64,9 @@ protected:
 private:
     NiTexture* m_pkPrev = nullptr;
     NiTexture* m_pkNext = nullptr;
+    uint32_t m_uiSerial = 0;
+    // The loading thread makes textures too.
+    static std::atomic<uint32_t> ms_uiNextSerial;
     static NiTexture* ms_pkHead;
     static NiTexture* ms_pkTail;
     static bool ms_bPrepareAtCreation;

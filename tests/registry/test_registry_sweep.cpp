@@ -164,6 +164,7 @@ const std::map<std::string, std::string> kSceneNotAlone = {
     // would read the data's bound); the geometry tests save them with data.
     {"NiTriShape", "a geometry file must link its model data"},
     {"NiTriStrips", "a geometry file must link its model data"},
+    {"NiScreenGeometry", "a geometry file must link its model data"},
     // Skins are refused without bones, and instances without skin data, a
     // root and their bones; the skinning tests save them in whole scenes.
     {"NiSkinData", "a skin file must give at least one bone"},
