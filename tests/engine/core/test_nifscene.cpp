@@ -19,7 +19,8 @@ TEST_F(NifSceneTool, FixturesBuildDumpAndBuildAgainByteIdentically)
                                 "lights_10_2_0_0.txt", "geometry_10_2_0_0.txt", "geometry_10_0_1_16.txt",
                                 "texture_effect_10_2_0_0.txt", "texture_effect_4_1_0_12.txt",
                                 "textures_10_2_0_0.txt", "textures_3_3_0_12.txt", "screen_10_2_0_0.txt",
-                                "screen_10_0_1_14.txt", "screen_10_0_1_15.txt"}) {
+                                "screen_10_0_1_14.txt", "screen_10_0_1_15.txt",
+                                "palette_10_2_0_0.txt"}) {
         const std::vector<uint8_t> first = BuildSceneText(ReadSceneFixture(fixture));
         NifScene dumped;
         std::string error;
