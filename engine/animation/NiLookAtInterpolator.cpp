@@ -268,15 +268,16 @@ void NiLookAtInterpolator::LoadFromStream(NiStream& stream)
     m_spTranslate = static_cast<NiInterpolator*>(stream.ReadAndResolveLink(&NiInterpolator::ms_RTTI));
     m_spRoll = static_cast<NiInterpolator*>(stream.ReadAndResolveLink(&NiInterpolator::ms_RTTI));
     m_spScale = static_cast<NiInterpolator*>(stream.ReadAndResolveLink(&NiInterpolator::ms_RTTI));
-}
-
-void NiLookAtInterpolator::LinkAfterLoad(NiStream& stream)
-{
-    NiInterpolator::LinkAfterLoad(stream);
-    // Every object is read by now, so each can say what values it gives.
+    // Checked at once and dropped when wrong: a look-at interpolator linked
+    // as its own (or another's) sub-interpolator would hold a cycle of
+    // references that outlives the failed load.
     if ((m_spTranslate && !m_spTranslate->SupportsPoint3()) || (m_spRoll && !m_spRoll->SupportsFloat()) ||
-        (m_spScale && !m_spScale->SupportsFloat()))
+        (m_spScale && !m_spScale->SupportsFloat())) {
+        m_spTranslate = nullptr;
+        m_spRoll = nullptr;
+        m_spScale = nullptr;
         stream.Fail("a look-at sub-interpolator of the wrong kind");
+    }
 }
 
 bool NiLookAtInterpolator::RegisterForSave(NiStream& stream)

@@ -33,7 +33,6 @@ public:
     // The target must be a scene object, the translation interpolator give
     // points and the roll and scale interpolators floats.
     void LoadFromStream(NiStream& stream) override;
-    void LinkAfterLoad(NiStream& stream) override;
     // Registers every present sub-interpolator, also after one that was
     // registered already. The target is not registered: it is written as -1
     // unless the save holds it.

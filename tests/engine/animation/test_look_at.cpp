@@ -290,14 +290,17 @@ TEST_F(LookAt, SceneRecordsRoundTripOlderPosesAndCheckedLinks)
     EXPECT_FALSE(older->GetPoseValue().IsScaleValid());
 
     // The target must be a scene object, the translation give points and
-    // the roll floats.
+    // the roll floats; linked to itself, nothing outlives the failed load.
+    const uint32_t before = NiRefObject::GetTotalObjectCount();
     for (const auto& [from, to] : {std::pair<std::string, std::string>{"  link Target\n", "  link FI\n"},
                                    {"  link PI\n  link FI\n", "  link FI\n  link FI\n"},
-                                   {"  link PI\n  link FI\n", "  link PI\n  link PI\n"}}) {
+                                   {"  link PI\n  link FI\n", "  link PI\n  link PI\n"},
+                                   {"  link PI\n  link FI\n", "  link LookAt\n  link FI\n"}}) {
         NiStream bad;
         EXPECT_FALSE(LoadBytes(bad, BuildSceneText(Replaced(text, from, to)))) << to;
         EXPECT_EQ(bad.GetTopObjectCount(), 0u);
     }
+    EXPECT_EQ(NiRefObject::GetTotalObjectCount(), before);
     NiStream cut;
     const uint32_t live = NiRefObject::GetTotalObjectCount();
     for (size_t n = 0; n < bytes.size(); ++n)
