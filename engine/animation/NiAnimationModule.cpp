@@ -6,6 +6,7 @@
 #include "NiKeyInterpolators.h"
 #include "NiMorphData.h"
 #include "NiModules.h"
+#include "NiLookAtInterpolator.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiKeyframeManager", "NiKeyframeManager", nullptr},
         {"NiLightColorController", "NiLightColorController", nullptr},
         {"NiLookAtController", "NiLookAtController", nullptr},
-        {"NiLookAtInterpolator", "NiLookAtInterpolator", nullptr},
+        {"NiLookAtInterpolator", "NiLookAtInterpolator", NiLookAtInterpolator::StreamCreate},
         {"NiMaterialColorController", "NiMaterialColorController", nullptr},
         {"NiMorphData", "NiMorphData", NiMorphData::StreamCreate},
         {"NiMultiTargetTransformController", "NiMultiTargetTransformController", nullptr},

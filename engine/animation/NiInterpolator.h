@@ -7,7 +7,7 @@
 #include "NiPointer.h"
 #include "NiQuatTransform.h"
 
-class NiObjectPalette;
+class NiAVObjectPalette;
 
 class NiInterpolator : public NiObject {
 public:
@@ -34,7 +34,7 @@ public:
     virtual void AddRangeEndKeys(float /*start*/, float /*end*/) {}
     // A deep clone with its targets unbound.
     virtual NiPointer<NiInterpolator> CopyForRange(float start, float end);
-    virtual bool BindTargets(NiObjectPalette* /*palette*/) { return true; }
+    virtual bool BindTargets(NiAVObjectPalette* /*palette*/) { return true; }
     virtual bool UnbindTargets() { return true; }
     virtual bool AlwaysUpdates() const { return false; }
 

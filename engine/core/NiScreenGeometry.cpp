@@ -203,6 +203,8 @@ void NiScreenGeometryData::LoadFromStream(NiStream& stream)
         LoadOldTriangles(stream);
     if (!stream.HasFailed())
         LoadElements(stream);
+    // Until the application rebuilds, the file's vertices are what is drawn.
+    m_usActiveVertices = m_usVertices;
 }
 
 void NiScreenGeometryData::LoadOldTriangles(NiStream& stream)

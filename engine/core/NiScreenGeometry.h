@@ -22,6 +22,7 @@ public:
     void AddDebugStrings(NiDebugStrings& lines) const override;
     // Screen geometry has no normals.
     void CalculateNormals() override {}
+    // What the last rebuild produced; after loading, the file's vertex count.
     uint16_t GetActiveVertexCount() const override { return m_usActiveVertices; }
     // The slot the element went to, after the last used one. The element
     // owns the arrays from the call on: an element of 1 or 2 vertices is

@@ -129,7 +129,7 @@ const ExpectedName kExpected[] = {
     {"NiClusterAccumulator", "NiAlphaAccumulator", true},
     {"NiCollisionSwitch", "NiNode", true},
     {"NiColorExtraData", "NiColorExtraData", true},
-    {"NiDefaultAVObjectPalette", "NiDefaultAVObjectPalette", false},
+    {"NiDefaultAVObjectPalette", "NiDefaultAVObjectPalette", true},
     {"NiDirectionalLight", "NiDirectionalLight", true},
     {"NiDitherProperty", "NiDitherProperty", true},
     {"NiExtraData", "NiExtraData", true},

@@ -172,6 +172,7 @@ TEST_F(ScreenGeometry, LoadedSlotsKeepTheirHoleAndRebuildOnlyOnRequest)
     EXPECT_EQ(data->GetElement(1), nullptr);
     // Until rebuilt the file's triangle data is drawn.
     EXPECT_EQ(data->GetVertexCount(), 3u);
+    EXPECT_EQ(data->GetActiveVertexCount(), 3u);
     EXPECT_EQ(data->GetTriangleCount(), 1u);
 
     ASSERT_TRUE(data->RebuildFromElements());
