@@ -17,6 +17,7 @@
 #include "FileHandle.h"
 #include "FontTestFiles.h"
 #include "ZQFont.h"
+#include "platform/win32/Debug.h"
 
 inline std::string AsString(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
