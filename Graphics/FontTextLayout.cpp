@@ -65,6 +65,8 @@ void FontTextWord::AddGlyph(int32_t direction, std::unique_ptr<GlyphPlacement> p
         p.m_fY = 0.0f;
     }
     m_fWidth += WidthStep(direction, g);
+    if (m_kPlacements.capacity() == 0)
+        m_kPlacements.reserve(8);  // most words fit without growing
     m_kPlacements.push_back(std::move(placement));
 }
 
@@ -91,6 +93,8 @@ void FontTextLine::AddWord(int32_t direction, std::unique_ptr<FontTextWord> word
         }
     }
     m_fWidth += word->m_fWidth;
+    if (m_kWords.capacity() == 0)
+        m_kWords.reserve(16);
     m_kWords.push_back(std::move(word));
 }
 
@@ -106,6 +110,7 @@ std::unique_ptr<FontTextWord> FontTextLine::RemoveLastWord()
 
 void FontTextLine::TakeWords(int32_t direction, FontTextLine& other)
 {
+    m_kWords.reserve(m_kWords.size() + other.m_kWords.size());
     for (std::unique_ptr<FontTextWord>& word : other.m_kWords)
         AddWord(direction, std::move(word));
     other.m_kWords.clear();
@@ -114,31 +119,41 @@ void FontTextLine::TakeWords(int32_t direction, FontTextLine& other)
 
 std::unique_ptr<FontTextLine> FontTextLine::SplitAtWidth(int32_t direction, float maxWidth)
 {
+    // The words are added one by one until a word that is not a space run
+    // takes the width past the maximum; that word and all after it move to
+    // the remainder. Done in place: the kept words are re-placed as adding
+    // them again would place them, without moving them anywhere.
     if (m_kWords.empty())
         return nullptr;
-    std::vector<std::unique_ptr<FontTextWord>> words = std::move(m_kWords);
-    m_kWords.clear();
-    m_fWidth = 0.0f;
-
-    FontTextLine kept;
-    std::unique_ptr<FontTextLine> rest;
-    kept.AddWord(direction, std::move(words[0]));
-    for (size_t i = 1; i < words.size(); ++i) {
-        if (rest) {
-            rest->AddWord(direction, std::move(words[i]));
-            continue;
+    const size_t n = m_kWords.size();
+    size_t split = n;
+    float width = 0.0f + m_kWords[0]->m_fWidth;
+    for (size_t i = 1; i < n; ++i) {
+        const float wider = width + m_kWords[i]->m_fWidth;
+        if (!m_kWords[i]->m_bSpace && maxWidth < wider) {
+            split = i;
+            break;
         }
-        const bool spaceRun = words[i]->m_bSpace != 0;
-        kept.AddWord(direction, std::move(words[i]));
-        if (!spaceRun && maxWidth < kept.m_fWidth) {
-            std::unique_ptr<FontTextWord> w = kept.RemoveLastWord();
-            rest = std::make_unique<FontTextLine>();
-            rest->m_bContinuation = 1;
-            rest->m_iFirstIndex = w->m_kPlacements.empty() ? 0 : w->m_kPlacements.front()->m_iStringIndex;
-            rest->AddWord(direction, std::move(w));
+        width = wider;
+    }
+    m_fWidth = width;
+    if (direction == FONT_LEFT_TO_RIGHT || direction == FONT_RIGHT_TO_LEFT) {
+        m_kWords[0]->m_fX = 0.0f;
+        for (size_t i = 1; i < split; ++i) {
+            const FontTextWord& last = *m_kWords[i - 1];
+            m_kWords[i]->m_fX = direction == FONT_LEFT_TO_RIGHT ? last.m_fX + last.m_fWidth : last.m_fX - last.m_fWidth;
         }
     }
-    TakeWords(direction, kept);
+    if (split == n)
+        return nullptr;
+    auto rest = std::make_unique<FontTextLine>();
+    rest->m_bContinuation = 1;
+    const FontTextWord& first = *m_kWords[split];
+    rest->m_iFirstIndex = first.m_kPlacements.empty() ? 0 : first.m_kPlacements.front()->m_iStringIndex;
+    rest->m_kWords.reserve(n - split);
+    for (size_t i = split; i < n; ++i)
+        rest->AddWord(direction, std::move(m_kWords[i]));
+    m_kWords.resize(split);
     return rest;
 }
 

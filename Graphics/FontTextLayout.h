@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FontGlyph.h"
+#include "FontPool.h"
 
 class ZQBaseFont;
 class FontTextLayout;
@@ -17,6 +18,8 @@ enum FontVerticalAlign : int32_t { FONT_ALIGN_TOP = 0, FONT_ALIGN_VCENTER = 1, F
 
 // One glyph of a word; x and y are relative to the word.
 struct GlyphPlacement {
+    FONT_POOLED_CLASS(GlyphPlacement)
+
     float m_fX = 0.0f;
     float m_fY = 0.0f;
     int32_t m_iStringIndex = 0;
@@ -26,6 +29,8 @@ struct GlyphPlacement {
 // A run of non-space characters, or a run of spaces.
 class FontTextWord {
 public:
+    FONT_POOLED_CLASS(FontTextWord)
+
     explicit FontTextWord(bool spaceRun = false) : m_bSpace(spaceRun ? 1 : 0) {}
 
     // Places the glyph after the word's last one and takes it over.
