@@ -2,6 +2,8 @@
 // kerning lookups, and the factory that picks a font by extension.
 #include "ZQBaseFont.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 
