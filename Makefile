@@ -70,3 +70,13 @@ fuzz:
 
 clean:
 	rm -rf build
+
+# The cell-font tool needs FreeType; the shipped font is made from DejaVu Sans.
+PACKAGES += libfreetype-dev fonts-dejavu-core
+
+# Makes data/Fonts/DejaVuSans.cel and its page again with celfont.
+.PHONY: fonts
+fonts: deps
+	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
+	cmake --build build/test -j $(JOBS) --target celfont
+	build/test/tools/celfont/celfont --size 16 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/Fonts/DejaVuSans
