@@ -154,6 +154,28 @@ private:
     uint8_t m_aucTable[256] = {};
 };
 
+#if defined(__SSE2__)
+// Which of 48 bytes (sixteen 3-byte pixels) are blue, green and red.
+struct ChannelBytes {
+    alignas(16) uint8_t blue[48];
+    alignas(16) uint8_t green[48];
+    alignas(16) uint8_t red[48];
+};
+
+constexpr ChannelBytes MakeChannelBytes()
+{
+    ChannelBytes m{};
+    for (int i = 0; i < 48; ++i) {
+        m.blue[i] = i % 3 == 0 ? 0xFF : 0;
+        m.green[i] = i % 3 == 1 ? 0xFF : 0;
+        m.red[i] = i % 3 == 2 ? 0xFF : 0;
+    }
+    return m;
+}
+
+constexpr ChannelBytes kChannelBytes = MakeChannelBytes();
+#endif
+
 // Red and blue change places in every pixel, in place (the files store
 // blue first). With SSE2, sixteen 3-byte pixels (three registers) at a time:
 // each byte takes the one two places after it (blue), two before it (red)
@@ -162,16 +184,11 @@ void SwapRedBlue24(uint8_t* p, size_t count)
 {
     size_t k = 0;
 #if defined(__SSE2__)
-    // Byte i of the 48 is blue when i % 3 == 0, green when 1, red when 2.
-    auto mask = [](int first, int phase) {
-        alignas(16) uint8_t m[16];
-        for (int i = 0; i < 16; ++i)
-            m[i] = (first + i) % 3 == phase ? 0xFF : 0;
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(m));
-    };
-    const __m128i b0 = mask(0, 0), g0 = mask(0, 1), r0 = mask(0, 2);
-    const __m128i b1 = mask(16, 0), g1 = mask(16, 1), r1 = mask(16, 2);
-    const __m128i b2 = mask(32, 0), g2 = mask(32, 1), r2 = mask(32, 2);
+    auto load = [](const uint8_t* m) { return _mm_load_si128(reinterpret_cast<const __m128i*>(m)); };
+    const ChannelBytes& m = kChannelBytes;
+    const __m128i b0 = load(m.blue), g0 = load(m.green), r0 = load(m.red);
+    const __m128i b1 = load(m.blue + 16), g1 = load(m.green + 16), r1 = load(m.red + 16);
+    const __m128i b2 = load(m.blue + 32), g2 = load(m.green + 32), r2 = load(m.red + 32);
     for (; k + 16 <= count; k += 16, p += 48) {
         __m128i* v = reinterpret_cast<__m128i*>(p);
         const __m128i x0 = _mm_loadu_si128(v);
@@ -883,10 +900,9 @@ NiPointer<NiPixelData> BMPReader::ReadFile(BinaryStream& stream, NiPixelData* ex
             std::memcpy(dst, row.data(), size_t(width) * stride);
         }
     }
-    if (stride >= 3) {
-        const size_t count = size_t(width) * height;
-        for (size_t k = 0; k < count; ++k)
-            std::swap(out[k * stride], out[k * stride + 2]);
-    }
+    if (stride == 3)
+        SwapRedBlue24(out, size_t(width) * height);
+    else if (stride == 4)
+        SwapRedBlue32(out, size_t(width) * height);
     return target;
 }
