@@ -1,7 +1,9 @@
 // Image decoding from memory: our TGA and BMP readers against stb_image on
 // the same 1024 x 1024 bytes (ratio = our speed / stb's), and our SGI and
-// DDS readers against a plain copy of their bytes.
+// DDS readers against a plain copy of their bytes. Each side's time takes
+// in freeing what it made.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstring>
@@ -54,6 +56,7 @@ void Compare(benchmark::State& state, const std::vector<uint8_t>& file, bool wit
         MemoryOutputStream stream(file.data(), static_cast<uint32_t>(file.size()));
         NiPointer<NiPixelData> pixels = reader.ReadFile(stream, nullptr);
         benchmark::DoNotOptimize(pixels.Get());
+        pixels = nullptr;
         auto t1 = Clock::now();
         if (withStb) {
             int w = 0, h = 0, n = 0;
@@ -99,4 +102,18 @@ BENCHMARK(Bmp24)->Unit(benchmark::kMillisecond);
 BENCHMARK(Bmp32)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sgi24)->Unit(benchmark::kMillisecond);
 BENCHMARK(Dds32)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+// The C library keeps freed blocks for the next image instead of handing
+// them back and faulting fresh pages in for every decode (whether it does
+// otherwise hangs on sizes near its trim threshold): both sides then measure
+// decoding, not the kernel's page faults, which each pays alike.
+int main(int argc, char** argv)
+{
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,9 +4,14 @@
 #include "ImageFileReaders.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <strings.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -112,6 +117,139 @@ uint8_t Widen(uint32_t pixel, uint32_t mask)
     return static_cast<uint8_t>(out >> (filled - 8));
 }
 
+// Widen for one mask, worked out once per file rather than per pixel:
+// channels of 8 bits or more take a shift, narrower ones a table by their
+// value (a mask with gaps too wide for the table asks Widen itself).
+class ChannelWidener {
+public:
+    explicit ChannelWidener(uint32_t mask) : m_uiMask(mask)
+    {
+        const uint32_t bits = MaskBits(mask);
+        const uint32_t shift = MaskShift(mask);
+        if (bits == 0 || bits >= 8) {
+            m_eKind = SHIFT;
+            m_uiShift = bits ? shift + bits - 8 : 0;
+        } else if ((mask >> shift) < 256) {
+            m_eKind = TABLE;
+            m_uiShift = shift;
+            for (uint32_t v = 0; v <= (mask >> shift); ++v)
+                m_aucTable[v] = Widen(v << shift, mask);
+        }
+    }
+
+    uint8_t operator()(uint32_t pixel) const
+    {
+        switch (m_eKind) {
+        case SHIFT: return static_cast<uint8_t>((pixel & m_uiMask) >> m_uiShift);
+        case TABLE: return m_aucTable[(pixel & m_uiMask) >> m_uiShift];
+        default: return Widen(pixel, m_uiMask);
+        }
+    }
+
+private:
+    enum Kind { SHIFT, TABLE, GENERIC };
+    Kind m_eKind = GENERIC;
+    uint32_t m_uiMask;
+    uint32_t m_uiShift = 0;
+    uint8_t m_aucTable[256] = {};
+};
+
+#if defined(__SSE2__)
+// Which of 48 bytes (sixteen 3-byte pixels) are blue, green and red.
+struct ChannelBytes {
+    alignas(16) uint8_t blue[48];
+    alignas(16) uint8_t green[48];
+    alignas(16) uint8_t red[48];
+};
+
+constexpr ChannelBytes MakeChannelBytes()
+{
+    ChannelBytes m{};
+    for (int i = 0; i < 48; ++i) {
+        m.blue[i] = i % 3 == 0 ? 0xFF : 0;
+        m.green[i] = i % 3 == 1 ? 0xFF : 0;
+        m.red[i] = i % 3 == 2 ? 0xFF : 0;
+    }
+    return m;
+}
+
+constexpr ChannelBytes kChannelBytes = MakeChannelBytes();
+#endif
+
+// Red and blue change places in every pixel, in place (the files store
+// blue first). With SSE2, sixteen 3-byte pixels (three registers) at a time:
+// each byte takes the one two places after it (blue), two before it (red)
+// or keeps its own (green).
+void SwapRedBlue24(uint8_t* p, size_t count)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    auto load = [](const uint8_t* m) { return _mm_load_si128(reinterpret_cast<const __m128i*>(m)); };
+    const ChannelBytes& m = kChannelBytes;
+    const __m128i b0 = load(m.blue), g0 = load(m.green), r0 = load(m.red);
+    const __m128i b1 = load(m.blue + 16), g1 = load(m.green + 16), r1 = load(m.red + 16);
+    const __m128i b2 = load(m.blue + 32), g2 = load(m.green + 32), r2 = load(m.red + 32);
+    for (; k + 16 <= count; k += 16, p += 48) {
+        __m128i* v = reinterpret_cast<__m128i*>(p);
+        const __m128i x0 = _mm_loadu_si128(v);
+        const __m128i x1 = _mm_loadu_si128(v + 1);
+        const __m128i x2 = _mm_loadu_si128(v + 2);
+        // Two places after (for blue) and two before (for red).
+        const __m128i a0 = _mm_or_si128(_mm_srli_si128(x0, 2), _mm_slli_si128(x1, 14));
+        const __m128i a1 = _mm_or_si128(_mm_srli_si128(x1, 2), _mm_slli_si128(x2, 14));
+        const __m128i a2 = _mm_srli_si128(x2, 2);
+        const __m128i z0 = _mm_slli_si128(x0, 2);
+        const __m128i z1 = _mm_or_si128(_mm_slli_si128(x1, 2), _mm_srli_si128(x0, 14));
+        const __m128i z2 = _mm_or_si128(_mm_slli_si128(x2, 2), _mm_srli_si128(x1, 14));
+        _mm_storeu_si128(v, _mm_or_si128(_mm_or_si128(_mm_and_si128(a0, b0), _mm_and_si128(x0, g0)),
+                                         _mm_and_si128(z0, r0)));
+        _mm_storeu_si128(v + 1, _mm_or_si128(_mm_or_si128(_mm_and_si128(a1, b1), _mm_and_si128(x1, g1)),
+                                             _mm_and_si128(z1, r1)));
+        _mm_storeu_si128(v + 2, _mm_or_si128(_mm_or_si128(_mm_and_si128(a2, b2), _mm_and_si128(x2, g2)),
+                                             _mm_and_si128(z2, r2)));
+    }
+#endif
+    for (; k < count; ++k, p += 3)
+        std::swap(p[0], p[2]);
+}
+
+void SwapRedBlue32(uint8_t* p, size_t count)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        for (size_t k = 0; k < count; ++k, p += 4) {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+            std::memcpy(p, &v, 4);
+        }
+    } else {
+        for (size_t k = 0; k < count; ++k, p += 4)
+            std::swap(p[0], p[2]);
+    }
+}
+
+// The same pixel of `bytes` bytes `count` times.
+void FillPixels(uint8_t* out, const uint8_t* pixel, uint32_t bytes, uint32_t count)
+{
+    switch (bytes) {
+    case 1:
+        std::memset(out, pixel[0], count);
+        break;
+    case 4: {
+        uint32_t v;
+        std::memcpy(&v, pixel, 4);
+        for (uint32_t k = 0; k < count; ++k)
+            std::memcpy(out + 4 * size_t(k), &v, 4);
+        break;
+    }
+    default:
+        for (uint32_t k = 0; k < count; ++k)
+            for (uint32_t b = 0; b < bytes; ++b)
+                out[size_t(k) * bytes + b] = pixel[b];
+        break;
+    }
+}
+
 } // namespace
 
 // --- TGA
@@ -185,28 +323,39 @@ bool TGAReader::ReadHeader(BinaryStream& stream, uint32_t& width, uint32_t& heig
 }
 
 // One file row (raw, or expanded from run-length packets that carry over
-// from the row before) into the row buffer.
+// from the row before) into the row buffer. False leaves the row unused.
 bool TGAReader::ReadRow(BinaryStream& stream, uint8_t* row)
 {
     if (m_ucImageType < 9)
         return ReadExact(stream, row, m_uiFileRowBytes);
     const uint32_t pb = m_uiPixelBytes;
-    for (uint32_t x = 0; x < m_usWidth; ++x) {
+    const uint32_t w = m_usWidth;
+    uint32_t x = 0;
+    while (x < w) {
         if (m_uiRunLeft == 0) {
-            uint8_t header = 0;
-            if (!ReadExact(stream, &header, 1))
+            // Every packet holds at least one pixel: its header and first
+            // pixel come in one read.
+            uint8_t packet[5];
+            if (!ReadExact(stream, packet, 1 + pb))
                 return false;
-            m_uiRunLeft = (header & 0x7Fu) + 1;
-            m_bRunRepeat = (header & 0x80) != 0;
-            if (m_bRunRepeat && !ReadExact(stream, m_aucRunPixel, pb))
-                return false;
+            m_uiRunLeft = (packet[0] & 0x7Fu) + 1;
+            m_bRunRepeat = (packet[0] & 0x80) != 0;
+            if (m_bRunRepeat) {
+                std::memcpy(m_aucRunPixel, packet + 1, pb);
+            } else {
+                std::memcpy(row + size_t(x) * pb, packet + 1, pb);
+                ++x;
+                --m_uiRunLeft;
+                continue;
+            }
         }
-        if (m_bRunRepeat) {
-            std::memcpy(row + x * pb, m_aucRunPixel, pb);
-        } else if (!ReadExact(stream, row + x * pb, pb)) {
+        const uint32_t n = std::min(m_uiRunLeft, w - x);
+        if (m_bRunRepeat)
+            FillPixels(row + size_t(x) * pb, m_aucRunPixel, pb, n);
+        else if (!ReadExact(stream, row + size_t(x) * pb, n * pb))
             return false;
-        }
-        --m_uiRunLeft;
+        x += n;
+        m_uiRunLeft -= n;
     }
     return true;
 }
@@ -238,19 +387,12 @@ bool TGAReader::DecodeRow(const uint8_t* in, uint8_t* out) const
         }
         return true;
     case 24:
-        for (uint32_t x = 0; x < w; ++x) {
-            out[3 * x] = in[3 * x + 2];
-            out[3 * x + 1] = in[3 * x + 1];
-            out[3 * x + 2] = in[3 * x];
-        }
+        std::memcpy(out, in, size_t(w) * 3);
+        SwapRedBlue24(out, w);
         return true;
     case 32:
-        for (uint32_t x = 0; x < w; ++x) {
-            out[4 * x] = in[4 * x + 2];
-            out[4 * x + 1] = in[4 * x + 1];
-            out[4 * x + 2] = in[4 * x];
-            out[4 * x + 3] = in[4 * x + 3];
-        }
+        std::memcpy(out, in, size_t(w) * 4);
+        SwapRedBlue32(out, w);
         return true;
     default:
         return false;
@@ -320,13 +462,27 @@ NiPointer<NiPixelData> TGAReader::ReadFile(BinaryStream& stream, NiPixelData* ex
     m_bRunRepeat = false;
     m_kRow.assign(std::max<uint32_t>(m_uiFileRowBytes, 1), 0);
     const uint32_t outStride = target->GetPixelStride();
-    std::vector<uint8_t> nibbles(m_ucDepth == 4 ? width : 0);
     uint8_t* out = target->GetPixels(0);
     const uint32_t size = target->GetSizeInBytes(0);
-    for (uint32_t y = 0; y < height; ++y) {
+    const size_t outRowBytes = size_t(width) * outStride;
+    // Raw true-colour rows of a file of known length go straight into the
+    // image and are put in order there.
+    const bool direct = filled && m_ucImageType == 2 && (m_ucDepth == 24 || m_ucDepth == 32);
+    uint32_t y = 0;
+    for (; y < height; ++y) {
+        const uint32_t row = topDown ? y : height - 1 - y;
+        if (direct) {
+            uint8_t* dst = out + row * outRowBytes;
+            if (!ReadExact(stream, dst, m_uiFileRowBytes))
+                break;
+            if (m_ucDepth == 24)
+                SwapRedBlue24(dst, width);
+            else
+                SwapRedBlue32(dst, width);
+            continue;
+        }
         if (!ReadRow(stream, m_kRow.data()))
             break;
-        const uint32_t row = topDown ? y : height - 1 - y;
         if (m_ucDepth == 4) {
             // Each nibble, high first, less the first index; packed two per
             // byte in image order.
@@ -343,8 +499,14 @@ NiPointer<NiPixelData> TGAReader::ReadFile(BinaryStream& stream, NiPixelData* ex
             }
             continue;
         }
-        if (!DecodeRow(m_kRow.data(), out + size_t(row) * width * outStride))
+        if (!DecodeRow(m_kRow.data(), out + row * outRowBytes))
             return nullptr;
+    }
+    // Only a stream failing after its length was checked stops early in an
+    // image made without clearing: the rows it did not give become zero.
+    if (filled && target.Get() != existing && y < height) {
+        const uint32_t rowsLeft = height - y;
+        std::memset(out + size_t(topDown ? y : 0) * outRowBytes, 0, rowsLeft * outRowBytes);
     }
     return target;
 }
@@ -456,12 +618,18 @@ NiPointer<NiPixelData> SGIReader::ReadFile(BinaryStream& stream, NiPixelData* ex
                 if (n == 0)
                     break;
                 if (count & 0x80) {
-                    for (uint32_t k = 0; k < n && x < width; ++k, ++x) {
-                        if (p + bpc > end)
-                            return nullptr;
-                        row[x * stride + c] = data[p];
-                        p += bpc;
-                    }
+                    // Values past the image's width are not taken; a packet
+                    // running past the row's data fails the image.
+                    const uint32_t m = std::min(n, width - x);
+                    const uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(m, (end - p) / bpc));
+                    const uint8_t* in = data.data() + p;
+                    uint8_t* px = row + size_t(x) * stride + c;
+                    for (uint32_t k = 0; k < take; ++k)
+                        px[size_t(k) * stride] = in[size_t(k) * bpc];
+                    if (take < m)
+                        return nullptr;
+                    x += m;
+                    p += uint64_t(m) * bpc;
                 } else {
                     if (p + bpc > end)
                         return nullptr;
@@ -584,36 +752,50 @@ NiPointer<NiPixelData> DDSReader::ReadFile(BinaryStream& stream, NiPixelData* ex
         }
         if (m_uiBits == 16) {
             const uint32_t stride = target->GetPixelStride();
+            const ChannelWidener channel[4] = {ChannelWidener(m_auiMasks[0]), ChannelWidener(m_auiMasks[1]),
+                                               ChannelWidener(m_auiMasks[2]), ChannelWidener(m_auiMasks[3])};
             uint8_t chunk[512];
             uint32_t done = 0;
             while (done < count) {
                 const uint32_t n = std::min<uint32_t>(count - done, sizeof(chunk) / 2);
                 if (!ReadExact(stream, chunk, n * 2))
                     return target;
-                for (uint32_t k = 0; k < n; ++k) {
+                uint8_t* px = out + size_t(done) * stride;
+                for (uint32_t k = 0; k < n; ++k, px += stride) {
                     const uint32_t v = LE16(chunk + 2 * k);
-                    uint8_t* px = out + size_t(done + k) * stride;
                     for (uint32_t c = 0; c < stride; ++c)
-                        px[c] = Widen(v, m_auiMasks[c]);
+                        px[c] = channel[c](v);
                 }
                 done += n;
             }
         } else if (m_uiBits == 24) {
             if (!ReadExact(stream, out, count * 3))
                 return target;
-            if (m_auiMasks[0] == 0xFF0000) {
-                for (uint32_t k = 0; k < count; ++k)
-                    std::swap(out[3 * k], out[3 * k + 2]);
-            }
+            if (m_auiMasks[0] == 0xFF0000)
+                SwapRedBlue24(out, count);
         } else {
             if (!ReadExact(stream, out, count * 4))
                 return target;
-            for (uint32_t k = 0; k < count; ++k) {
-                uint8_t* px = out + 4 * size_t(k);
+            if (m_auiMasks[0] == 0xFF0000 && m_auiMasks[1] == 0xFF00 && m_auiMasks[2] == 0xFF &&
+                (m_auiMasks[3] == 0xFF000000u || m_auiMasks[3] == 0)) {
+                // Blue first in memory: the common layout, swapped as a whole.
+                SwapRedBlue32(out, count);
+                if (m_auiMasks[3] == 0) {
+                    for (uint32_t k = 0; k < count; ++k)
+                        out[4 * size_t(k) + 3] = 255;
+                }
+                continue;
+            }
+            const ChannelWidener red(m_auiMasks[0]), green(m_auiMasks[1]), blue(m_auiMasks[2]),
+                alpha(m_auiMasks[3]);
+            const bool hasAlpha = m_auiMasks[3] != 0;
+            uint8_t* px = out;
+            for (uint32_t k = 0; k < count; ++k, px += 4) {
                 const uint32_t v = LE32(px);
-                for (uint32_t c = 0; c < 3; ++c)
-                    px[c] = Widen(v, m_auiMasks[c]);
-                px[3] = m_auiMasks[3] ? Widen(v, m_auiMasks[3]) : 255;
+                px[0] = red(v);
+                px[1] = green(v);
+                px[2] = blue(v);
+                px[3] = hasAlpha ? alpha(v) : 255;
             }
         }
     }
@@ -718,10 +900,9 @@ NiPointer<NiPixelData> BMPReader::ReadFile(BinaryStream& stream, NiPixelData* ex
             std::memcpy(dst, row.data(), size_t(width) * stride);
         }
     }
-    if (stride >= 3) {
-        const size_t count = size_t(width) * height;
-        for (size_t k = 0; k < count; ++k)
-            std::swap(out[k * stride], out[k * stride + 2]);
-    }
+    if (stride == 3)
+        SwapRedBlue24(out, size_t(width) * height);
+    else if (stride == 4)
+        SwapRedBlue32(out, size_t(width) * height);
     return target;
 }

@@ -24,7 +24,101 @@ std::vector<uint8_t> Pixel(const NiPixelData& p, uint32_t x, uint32_t y)
     return std::vector<uint8_t>(a, a + p.GetPixelStride());
 }
 
+// Pixels of `bytes` bytes as run-length packets over the whole image (so
+// packets cross rows): repeats where two neighbours agree, raw otherwise.
+std::vector<uint8_t> TgaRunLength(const std::vector<uint8_t>& px, uint32_t bytes)
+{
+    const size_t count = px.size() / bytes;
+    auto same = [&](size_t a, size_t b) { return std::memcmp(&px[a * bytes], &px[b * bytes], bytes) == 0; };
+    std::vector<uint8_t> out;
+    size_t i = 0;
+    while (i < count) {
+        size_t n = 1;
+        if (i + 1 < count && same(i, i + 1)) {
+            while (i + n < count && n < 128 && same(i, i + n))
+                ++n;
+            out.push_back(static_cast<uint8_t>(0x80 | (n - 1)));
+            out.insert(out.end(), px.begin() + long(i * bytes), px.begin() + long((i + 1) * bytes));
+        } else {
+            while (i + n < count && n < 128 && !(i + n + 1 < count && same(i + n, i + n + 1)))
+                ++n;
+            out.push_back(static_cast<uint8_t>(n - 1));
+            out.insert(out.end(), px.begin() + long(i * bytes), px.begin() + long((i + n) * bytes));
+        }
+        i += n;
+    }
+    return out;
+}
+
+// Claims more bytes than it holds, as a file cut while it is read would.
+class ShrinkingStream : public BinaryStream {
+public:
+    ShrinkingStream(const std::vector<uint8_t>& bytes, uint32_t claimed) : m_kInner(bytes.data(), uint32_t(bytes.size())), m_uiExtra(claimed) {}
+    bool IsGood() const override { return true; }
+    uint32_t Read(void* buffer, uint32_t length) override { return m_kInner.Read(buffer, length); }
+    uint32_t Write(const void*, uint32_t) override { return 0; }
+    int64_t BytesLeft() override { return m_kInner.BytesLeft() + m_uiExtra; }
+
+private:
+    MemoryOutputStream m_kInner;
+    uint32_t m_uiExtra;
+};
+
 } // namespace
+
+TEST(TgaReader, WideRowsAgainstTheFileBytes)
+{
+    // 37 pixels a row: whole blocks of the row conversions and a tail.
+    // Every pixel is checked against the file's blue-first bytes.
+    struct Case {
+        uint8_t type;
+        uint8_t depth;
+        uint8_t descriptor;
+    };
+    const Case cases[] = {{2, 24, 0}, {2, 24, 0x20}, {2, 32, 0}, {10, 24, 0x20}, {10, 24, 0}, {10, 32, 0x20}};
+    const uint16_t w = 37, h = 4;
+    TGAReader reader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " depth " << int(c.depth));
+        const uint32_t bytes = c.depth / 8;
+        std::vector<uint8_t> px(size_t(w) * h * bytes);
+        for (size_t p = 0; p < px.size() / bytes; ++p) {
+            // Runs of five with single odd pixels among them.
+            const size_t key = p % 7 == 3 ? p * 13 : p / 5;
+            for (uint32_t b = 0; b < bytes; ++b)
+                px[p * bytes + b] = static_cast<uint8_t>(key * 31 + b * 77 + 5);
+        }
+        const std::vector<uint8_t> data = c.type == 10 ? TgaRunLength(px, bytes) : px;
+        NiPointer<NiPixelData> image = Read(reader, ImageTestFiles::Tga(c.type, w, h, c.depth, c.descriptor, data));
+        ASSERT_NE(image, nullptr);
+        for (uint32_t y = 0; y < h; ++y) {
+            const uint32_t fileRow = (c.descriptor & 0x20) ? y : h - 1 - y;
+            for (uint32_t x = 0; x < w; ++x) {
+                const uint8_t* f = &px[(size_t(fileRow) * w + x) * bytes];
+                std::vector<uint8_t> want = {f[2], f[1], f[0]};
+                if (bytes == 4)
+                    want.push_back(f[3]);
+                ASSERT_EQ(Pixel(*image, x, y), want) << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(TgaReader, RowsAStreamFailsToGiveAreZero)
+{
+    // The stream promises all 3 rows but holds the first (the image's
+    // last); the other two rows come out zero, never left as they were
+    // allocated.
+    const std::vector<uint8_t> file = ImageTestFiles::Tga(2, 2, 3, 24, 0, {1, 2, 3, 4, 5, 6});
+    ShrinkingStream stream(file, 12);
+    TGAReader reader;
+    NiPointer<NiPixelData> image = reader.ReadFile(stream, nullptr);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(Pixel(*image, 1, 2), (std::vector<uint8_t>{6, 5, 4}));
+    for (uint32_t y = 0; y < 2; ++y)
+        for (uint32_t x = 0; x < 2; ++x)
+            EXPECT_EQ(Pixel(*image, x, y), (std::vector<uint8_t>{0, 0, 0}));
+}
 
 TEST(TgaReader, RowOrderRunsAndGrey)
 {
@@ -127,6 +221,45 @@ TEST(DdsReader, FormatsAndRefusals)
     EXPECT_EQ(Pixel(*wide, 1, 0), (std::vector<uint8_t>{255, 0, 0}));
     // Level data longer than the file is refused.
     EXPECT_EQ(Read(reader, ImageTestFiles::DdsFourCC("DXT5", 4096, 4096, 0, std::vector<uint8_t>(16))), nullptr);
+}
+
+TEST(DdsReader, ChannelMasksWidenToEightBits)
+{
+    // Each layout over 37 x 2 equal pixels (the whole-level conversions and
+    // their tails); flags 0x41 carry an alpha mask, 0x40 do not.
+    struct Case {
+        const char* name;
+        uint32_t bits;
+        uint32_t flags;
+        uint32_t masks[4];
+        std::vector<uint8_t> pixel;
+        std::vector<uint8_t> want;
+    };
+    const Case cases[] = {
+        {"A8R8G8B8", 32, 0x41, {0xFF0000, 0xFF00, 0xFF, 0xFF000000u}, {1, 2, 3, 4}, {3, 2, 1, 4}},
+        {"X8R8G8B8", 32, 0x40, {0xFF0000, 0xFF00, 0xFF, 0xFF000000u}, {1, 2, 3, 4}, {3, 2, 1, 255}},
+        {"A8B8G8R8", 32, 0x41, {0xFF, 0xFF00, 0xFF0000, 0xFF000000u}, {1, 2, 3, 4}, {1, 2, 3, 4}},
+        // 0xC0 3FF 200 001: red 1023, green 512, blue 1, alpha 3 of 3.
+        {"A2R10G10B10", 32, 0x41, {0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000u}, {0x01, 0x00, 0xF8, 0xFF}, {255, 128, 0, 255}},
+        {"A4R4G4B4", 16, 0x41, {0xF00, 0xF0, 0xF, 0xF000}, {0xC3, 0xA5}, {0x55, 0xCC, 0x33, 0xAA}},
+        {"A1R5G5B5", 16, 0x41, {0x7C00, 0x3E0, 0x1F, 0x8000}, {0x20, 0xFC}, {255, 8, 0, 255}},
+        {"X1R5G5B5", 16, 0x40, {0x7C00, 0x3E0, 0x1F, 0x8000}, {0x20, 0xFC}, {255, 8, 0}},
+        {"R8G8B8", 24, 0x40, {0xFF0000, 0xFF00, 0xFF, 0}, {1, 2, 3}, {3, 2, 1}},
+    };
+    const uint32_t w = 37, h = 2;
+    DDSReader reader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> file = ImageTestFiles::DdsHeader(w, h, c.flags, nullptr, c.bits, c.masks, 0);
+        for (uint32_t k = 0; k < w * h; ++k)
+            ImageTestFiles::Append(file, c.pixel);
+        NiPointer<NiPixelData> image = Read(reader, file);
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(image->GetPixelStride(), c.want.size());
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                ASSERT_EQ(Pixel(*image, x, y), c.want) << x << ", " << y;
+    }
 }
 
 TEST(BmpReader, RowsPaddingPalettesAndHeaders)
