@@ -1,7 +1,8 @@
 // The every-tactic fixture (tests/data/tactics/everything): a year from its
 // day-0 save with the regime AI governing, in which each of the 69 tactic
-// classes finishes on each side its flags allow, and a save on day 180 that
-// every running tactic survives with its days left.
+// classes finishes on each side its flags allow and shows in the message list
+// as its class says, and a save on day 180 that every running tactic survives
+// with its days left.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,50 +35,68 @@ constexpr int32_t kDifficulty = 3;
 constexpr const char* kJudge = "Justina Pell";
 constexpr const char* kHouseArrested = "Bram Tollen";
 
+// How each class ends on a side in this year, and so what the message list
+// shows of it.
+enum class Ends {
+    kNever,     // its flags keep it from this side
+    kReported,  // finishes and posts its outcome message that day
+    kSilent,    // finishes, and its class posts no outcome message for this side
+    kCutShort,  // only ends early here (its source jailed or killed, its protest
+                // over): no outcome, only the notice the player's side gets
+};
+constexpr Ends N = Ends::kNever;
+constexpr Ends R = Ends::kReported;
+constexpr Ends S = Ends::kSilent;
+constexpr Ends C = Ends::kCutShort;
+
 // The sides on which each class must finish: the regime's where the AI may
-// use it, the movement's where the player may; Bribe, allowed by neither, on both.
+// use it, the movement's where the player may; Bribe, allowed by neither, on
+// both. Silent on the regime's side: Protect Building, Regime Train and the
+// regime's Accuse Infiltrator, Infiltrate, Upgrade Communications and Travel
+// post no outcome message. A Protest Response always outlives its protest
+// and ends aborted when the protest is over.
 struct Sides {
     const char* name;
-    bool regime;
-    bool movement;
+    Ends regime;
+    Ends movement;
 };
 
 constexpr Sides kClasses[] = {
-    {"Accuse Infiltrator", true, true},   {"Arrest", true, false},
-    {"Assassinate", true, false},         {"Attack Insurgents", true, false},
-    {"Blockade City", false, true},       {"Boycott", false, true},
-    {"Bribe", true, true},                {"Canvass", true, true},
-    {"Change Alliance Leader", false, true}, {"Change Policy", true, false},
-    {"Charity", true, true},              {"Community Work", true, true},
-    {"Confiscate Property", true, false}, {"Craft Message", false, true},
-    {"Destroy Property", true, false},    {"Detain", true, false},
-    {"Display Symbol", false, true},      {"Distribute Literature", false, true},
-    {"Dramatize", false, true},           {"Ethnic Cleansing", true, false},
-    {"Execute", true, false},             {"Fraternize", false, true},
-    {"Fundraise", false, true},           {"Funeral", false, true},
-    {"Harass Official", false, true},     {"Hide", false, true},
-    {"House Arrest", true, false},        {"Hunger Strike", false, true},
-    {"Infiltrate", true, true},           {"Interrogate", true, false},
-    {"Intimidate", true, false},          {"Kidnap", true, false},
-    {"Leave Country", false, true},       {"Lift House Arrest", true, false},
-    {"Lockout", true, true},              {"Mass Arrest", true, false},
-    {"Mass Execution", true, false},      {"Mass Protest", false, true},
-    {"Mass Release", true, false},        {"Meet With", true, true},
-    {"Non-Cooperation Campaign", false, true}, {"Occupy Building", false, true},
-    {"Organize Concert", false, true},    {"Organize Social Event", false, true},
-    {"Overload Facilities", false, true}, {"Petition", false, true},
-    {"Picket", false, true},              {"Poll", true, true},
-    {"Press Conference", false, true},    {"Protect Building", true, false},
-    {"Protest Response", true, false},    {"Publish Newspaper", false, true},
-    {"Publish Website", true, true},      {"Purge", true, false},
-    {"Raid Building", true, false},       {"Recruit Character", true, true},
-    {"Regime Assembly", true, false},     {"Regime Train", true, false},
-    {"Release Prisoner", true, false},    {"Reorganize Alliance", true, true},
-    {"Repair", true, false},              {"Restrict Movement", true, false},
-    {"Send Letter", false, true},         {"Strike", false, true},
-    {"Train", false, true},               {"Travel", true, true},
-    {"Upgrade Communications", true, true}, {"Waste Money", true, false},
-    {"Wear Symbol", false, true},
+    {"Accuse Infiltrator", S, R},       {"Arrest", R, N},
+    {"Assassinate", R, N},              {"Attack Insurgents", R, N},
+    {"Blockade City", N, R},            {"Boycott", N, R},
+    {"Bribe", R, R},                    {"Canvass", R, R},
+    {"Change Alliance Leader", N, R},   {"Change Policy", R, N},
+    {"Charity", R, R},                  {"Community Work", R, R},
+    {"Confiscate Property", R, N},      {"Craft Message", N, R},
+    {"Destroy Property", R, N},         {"Detain", R, N},
+    {"Display Symbol", N, R},           {"Distribute Literature", N, R},
+    {"Dramatize", N, R},                {"Ethnic Cleansing", R, N},
+    {"Execute", R, N},                  {"Fraternize", N, R},
+    {"Fundraise", N, R},                {"Funeral", N, R},
+    {"Harass Official", N, R},          {"Hide", N, R},
+    {"House Arrest", R, N},             {"Hunger Strike", N, R},
+    {"Infiltrate", S, R},               {"Interrogate", R, N},
+    {"Intimidate", R, N},               {"Kidnap", R, N},
+    {"Leave Country", N, R},            {"Lift House Arrest", R, N},
+    {"Lockout", R, R},                  {"Mass Arrest", R, N},
+    {"Mass Execution", R, N},           {"Mass Protest", N, R},
+    {"Mass Release", R, N},             {"Meet With", R, R},
+    {"Non-Cooperation Campaign", N, R}, {"Occupy Building", N, R},
+    {"Organize Concert", N, R},         {"Organize Social Event", N, R},
+    {"Overload Facilities", N, R},      {"Petition", N, R},
+    {"Picket", N, R},                   {"Poll", R, R},
+    {"Press Conference", N, R},         {"Protect Building", S, N},
+    {"Protest Response", C, N},         {"Publish Newspaper", N, R},
+    {"Publish Website", R, R},          {"Purge", R, N},
+    {"Raid Building", R, N},            {"Recruit Character", R, R},
+    {"Regime Assembly", R, N},          {"Regime Train", S, N},
+    {"Release Prisoner", R, N},         {"Reorganize Alliance", R, R},
+    {"Repair", R, N},                   {"Restrict Movement", R, N},
+    {"Send Letter", N, R},              {"Strike", N, R},
+    {"Train", N, R},                    {"Travel", S, R},
+    {"Upgrade Communications", S, R},   {"Waste Money", R, N},
+    {"Wear Symbol", N, R},
 };
 
 fs::path DataRoot() { return fs::path(VLTR_SOURCE_DIR) / "tests" / "data" / "tactics" / "everything"; }
@@ -164,20 +183,83 @@ protected:
     fs::path m_dir;
 };
 
-// (class, side) of every finished tactic; side true for the regime.
-std::set<std::pair<std::string, bool>> Finished(const GameData& game)
+// Every finished tactic by class and side (true for the regime).
+std::map<std::pair<std::string, bool>, std::vector<Tactic*>> Finished(const GameData& game)
 {
-    std::set<std::pair<std::string, bool>> out;
+    std::map<std::pair<std::string, bool>, std::vector<Tactic*>> out;
     for (const Character* c : game.Characters) {
-        for (const Tactic* t : c ? c->CompletedTactics : std::vector<Tactic*>{}) {
+        for (Tactic* t : c ? c->CompletedTactics : std::vector<Tactic*>{}) {
             if (t && t->DateFinished > 0 && t->my_Alliance)
-                out.emplace(t->DisplayName, t->my_Alliance->IsGovernment);
+                out[{t->DisplayName, t->my_Alliance->IsGovernment}].push_back(t);
         }
     }
     return out;
 }
 
-TEST_F(AllTacticsYear, EveryClassFinishesOnEachSideItsFlagsAllow)
+// The tactic's outcome in the list: a tactic message of the day it finished
+// with its outcome stub (as the posting expanded it).
+bool OutcomePosted(const CMessageSystem& messages, Tactic& t)
+{
+    const std::string stub = t.GetOutcomeStub();
+    for (size_t i = 0; i < messages.GetMessageCount(); ++i) {
+        const GameMessage* m = messages.GetMessage(i);
+        if (m->Origin == CMessageSystem::kOriginTactic && m->Date == t.DateFinished && m->MessageStub == stub)
+            return true;
+    }
+    return false;
+}
+
+// The notice of an early end ("TACTIC ABORTED" or "TACTIC DISCONT" in the
+// fixture's templates), posted the day the character ended the tactic.
+bool AbortNoticePosted(const CMessageSystem& messages, const Tactic& t)
+{
+    if (!t.my_SourceCharacter)
+        return false;
+    const std::string stub = t.DisplayName + " by " + t.my_SourceCharacter->Name +
+                             (t.bDispersible ? " discontinued" : " aborted");
+    for (size_t i = 0; i < messages.GetMessageCount(); ++i) {
+        const GameMessage* m = messages.GetMessage(i);
+        if (m->Origin == CMessageSystem::kOriginPost && m->Date == t.EndingDay && m->MessageStub == stub)
+            return true;
+    }
+    return false;
+}
+
+// What the message list shows of a class on a side against the table; empty
+// when it matches.
+std::string CheckEnds(const CMessageSystem& messages, const std::vector<Tactic*>& finished, Ends expected,
+                      bool regime)
+{
+    size_t aborted = 0;
+    size_t reported = 0;
+    size_t noticed = 0;
+    for (Tactic* t : finished) {
+        aborted += t->bAborted ? 1 : 0;
+        reported += OutcomePosted(messages, *t) ? 1 : 0;
+        noticed += t->bAborted && AbortNoticePosted(messages, *t) ? 1 : 0;
+    }
+    const size_t ran = finished.size() - aborted;
+    switch (expected) {
+    case Ends::kNever:
+        return finished.empty() ? "" : "finished on a side its flags forbid";
+    case Ends::kReported:
+        if (finished.empty())
+            return "never finished";
+        return reported > 0 ? "" : "no outcome message";
+    case Ends::kSilent:
+        if (ran == 0)
+            return finished.empty() ? "never finished" : "never ran to its end";
+        return reported == 0 ? "" : "an outcome message its class does not post";
+    case Ends::kCutShort:
+        if (finished.empty() || ran > 0)
+            return "expected only early ends";
+        // The player's side (the movement) is told of every early end.
+        return noticed == (regime ? 0 : aborted) ? "" : "early-end notices do not match";
+    }
+    return "unknown expectation";
+}
+
+TEST_F(AllTacticsYear, EveryClassFinishesOnEachSideItsFlagsAllowAndReportsAsItsClassSays)
 {
     ASSERT_EQ(std::size(kClasses), 69u);
     std::unique_ptr<GameData> game = Load(m_dir / "day0.sav", kSeed);
@@ -189,24 +271,24 @@ TEST_F(AllTacticsYear, EveryClassFinishesOnEachSideItsFlagsAllow)
     // The AI governed all year.
     ASSERT_NE(game->RegimeAI, nullptr);
     EXPECT_GE(game->RegimeAI->DaysActed, 300);
+    ASSERT_NE(game->Messages, nullptr);
 
     const auto finished = Finished(*game);
     std::set<std::string> prototypes;
     for (const Tactic* t : game->TacticPrototypes)
         prototypes.insert(t ? t->DisplayName : "");
-    std::string missing;
-    std::string extra;
+    std::string wrong;
     for (const Sides& s : kClasses) {
         EXPECT_EQ(prototypes.count(s.name), 1u) << s.name;
         for (const bool regime : {true, false}) {
-            const bool expected = regime ? s.regime : s.movement;
-            const bool found = finished.count({s.name, regime}) == 1;
-            if (expected != found)
-                (expected ? missing : extra) += std::string(s.name) + (regime ? " (regime); " : " (movement); ");
+            const auto found = finished.find({s.name, regime});
+            const std::string fault = CheckEnds(*game->Messages, found == finished.end() ? std::vector<Tactic*>{} : found->second,
+                                                regime ? s.regime : s.movement, regime);
+            if (!fault.empty())
+                wrong += std::string(s.name) + (regime ? " (regime): " : " (movement): ") + fault + "; ";
         }
     }
-    EXPECT_EQ(missing, "") << "classes not finished on a side their flags allow";
-    EXPECT_EQ(extra, "") << "classes finished on a side their flags forbid";
+    EXPECT_EQ(wrong, "");
     GameData::SetCurrent(nullptr);
 }
 
