@@ -5,8 +5,12 @@
 // with its days left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -322,22 +326,68 @@ std::map<std::pair<std::string, std::string>, int32_t> FinishDays(const Running&
     return out;
 }
 
-TEST_F(AllTacticsYear, RunningTacticsResumeAfterASaveOnDay180)
+// What a save leaves out: the regime AI's posture history and highest focus
+// level, the message system's first-post mark and once-flags. A loaded game
+// starts them afresh, and that may change its later days.
+struct Unsaved {
+    std::vector<int32_t> posture;
+    int32_t highestFocus = 0;
+    bool firstPost = true;
+    std::array<int32_t, CMessageSystem::kNumOnceFlags> once{};
+};
+
+Unsaved TakeUnsaved(const GameData& game)
+{
+    return {game.RegimeAI->PostureHistory, game.RegimeAI->HighestFocus, game.Messages->m_firstPost,
+            game.Messages->m_onceFlags};
+}
+
+void GiveUnsaved(GameData& game, const Unsaved& u)
+{
+    game.RegimeAI->PostureHistory = u.posture;
+    game.RegimeAI->HighestFocus = u.highestFocus;
+    game.Messages->m_firstPost = u.firstPost;
+    game.Messages->m_onceFlags = u.once;
+}
+
+std::string ReadBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Where two byte strings first differ; npos when they are equal.
+size_t FirstDifference(const std::string& a, const std::string& b)
+{
+    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return ia == a.end() && ib == b.end() ? std::string::npos : static_cast<size_t>(ia - a.begin());
+}
+
+// Saved on day 180 and loaded again, each running tactic keeps its days and
+// finishes on the day it would have; with what the save leaves out carried
+// over, the rest of the year plays exactly as without the save (any member
+// lost on the way, or a start step that changes a loaded game, shows in the
+// day-365 save).
+TEST_F(AllTacticsYear, ASaveOnDay180ChangesNothingButWhatTheSaveLeavesOut)
 {
     constexpr int32_t kSaveDay = 180;
-    constexpr int32_t kAfter = 40;
+    constexpr int32_t kAfter = 365 - kSaveDay;
     std::unique_ptr<GameData> game = Load(m_dir / "day0.sav", kSeed);
     ASSERT_NE(game, nullptr);
     game->Start();
     Play(*game, kSaveDay);
     ASSERT_EQ(game->DayCount, kSaveDay);
     ASSERT_TRUE(Save(*game, m_dir / "day180.sav"));
+    ASSERT_NE(game->RegimeAI, nullptr);
+    ASSERT_NE(game->Messages, nullptr);
+    const Unsaved unsaved = TakeUnsaved(*game);
     // Played on without the save, from a known draw.
     const Running before = RunningTactics(*game);
     ASSERT_GE(before.size(), 3u);
     crt::srand(kSeed + 1);
     Play(*game, kAfter);
-    const auto unsaved = FinishDays(before);
+    const auto unsavedFinish = FinishDays(before);
+    ASSERT_TRUE(Save(*game, m_dir / "straight.sav"));
     game.reset();
     GameData::SetCurrent(nullptr);
 
@@ -354,11 +404,19 @@ TEST_F(AllTacticsYear, RunningTacticsResumeAfterASaveOnDay180)
         EXPECT_EQ(std::tie(l.daysLeft, l.prepDaysLeft, l.delayDaysLeft),
                   std::tie(r.daysLeft, r.prepDaysLeft, r.delayDaysLeft));
     }
-    // From the same draw, each finishes on the day it would have.
+    ASSERT_NE(again->RegimeAI, nullptr);
+    ASSERT_NE(again->Messages, nullptr);
+    GiveUnsaved(*again, unsaved);
     crt::srand(kSeed + 1);
     Play(*again, kAfter);
-    EXPECT_EQ(FinishDays(loaded), unsaved);
+    // Each finishes on the day it would have.
+    EXPECT_EQ(FinishDays(loaded), unsavedFinish);
+    ASSERT_TRUE(Save(*again, m_dir / "resumed.sav"));
     GameData::SetCurrent(nullptr);
+    const std::string straight = ReadBytes(m_dir / "straight.sav");
+    ASSERT_FALSE(straight.empty());
+    EXPECT_EQ(FirstDifference(straight, ReadBytes(m_dir / "resumed.sav")), std::string::npos)
+        << "the day-365 saves differ (byte offset above)";
 }
 
 // With VLTR_ALL_TACTICS_DAY0 set, writes the fixture's day-0 save there for
