@@ -2,7 +2,7 @@
 // day-0 save with the regime AI governing, in which each of the 69 tactic
 // classes finishes on each side its flags allow and shows in the message list
 // as its class says, and a save on day 180 that every running tactic survives
-// with its days left.
+// with its days left and that changes nothing else.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -269,7 +269,21 @@ TEST_F(AllTacticsYear, EveryClassFinishesOnEachSideItsFlagsAllowAndReportsAsItsC
     std::unique_ptr<GameData> game = Load(m_dir / "day0.sav", kSeed);
     ASSERT_NE(game, nullptr);
     game->Start();
-    Play(*game, 365);
+    // Nothing stays half-ended: a tactic ended early stays current only until
+    // its character's next update files it, and no queued tactic is ended.
+    std::string stuck;
+    for (int32_t day = 0; day < 365 && !game->bGameEnd; ++day) {
+        game->AdvanceDay();
+        for (const Character* c : game->Characters) {
+            const Tactic* t = c ? c->CurrentTactic : nullptr;
+            if (t && t->bAborted && t->EndingDay != game->DayCount)
+                stuck += c->Name + ": " + t->DisplayName + "; ";
+            for (const Tactic* q : c ? c->TacticQueue : std::vector<Tactic*>{})
+                if (q && q->bAborted)
+                    stuck += c->Name + ": queued " + q->DisplayName + "; ";
+        }
+    }
+    EXPECT_EQ(stuck, "");
     EXPECT_FALSE(game->bGameEnd) << game->m_sReasonForEnding;
     EXPECT_EQ(game->DayCount, 365);
     // The AI governed all year.
@@ -282,6 +296,12 @@ TEST_F(AllTacticsYear, EveryClassFinishesOnEachSideItsFlagsAllowAndReportsAsItsC
     for (const Tactic* t : game->TacticPrototypes)
         prototypes.insert(t ? t->DisplayName : "");
     std::string wrong;
+    for (const auto& [key, list] : finished) {
+        for (const Tactic* t : list) {
+            if (t->DateFinished < t->DateStarted)
+                wrong += key.first + " finished before it started; ";
+        }
+    }
     for (const Sides& s : kClasses) {
         EXPECT_EQ(prototypes.count(s.name), 1u) << s.name;
         for (const bool regime : {true, false}) {
