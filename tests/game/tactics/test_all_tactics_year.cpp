@@ -201,16 +201,50 @@ std::map<std::pair<std::string, bool>, std::vector<Tactic*>> Finished(const Game
 }
 
 // The tactic's outcome in the list: a tactic message of the day it finished
-// with its outcome stub (as the posting expanded it).
-bool OutcomePosted(const CMessageSystem& messages, Tactic& t)
+// with its outcome stub (as the posting expanded it); null when there is none.
+const GameMessage* OutcomeMessage(const CMessageSystem& messages, Tactic& t)
 {
     const std::string stub = t.GetOutcomeStub();
     for (size_t i = 0; i < messages.GetMessageCount(); ++i) {
         const GameMessage* m = messages.GetMessage(i);
         if (m->Origin == CMessageSystem::kOriginTactic && m->Date == t.DateFinished && m->MessageStub == stub)
-            return true;
+            return m;
     }
-    return false;
+    return nullptr;
+}
+
+// Whether the text reads as the template: its literal pieces, between the
+// "<...>" placeholders, in order.
+bool ReadsAs(const std::string& text, const std::string& pattern)
+{
+    size_t at = 0;
+    size_t from = 0;
+    while (from <= pattern.size()) {
+        const size_t open = std::min(pattern.find('<', from), pattern.size());
+        const std::string piece = pattern.substr(from, open - from);
+        const size_t found = text.find(piece, at);
+        if (found == std::string::npos || (from == 0 && found != 0))
+            return false;
+        at = found + piece.size();
+        if (open == pattern.size())
+            return at == text.size() || piece.empty();
+        const size_t close = pattern.find('>', open);
+        if (close == std::string::npos)
+            return false;
+        from = close + 1;
+    }
+    return true;
+}
+
+// A public outcome carries the headline of its side and outcome; other
+// messages carry none.
+bool HeadlineMatches(const GameMessage& m, const Tactic& t, bool regime)
+{
+    if (m.BroadcastClass != CMessageSystem::kBroadcastPublic)
+        return m.MessageHeadline == GameMessage::kNoHeadline;
+    const std::string& side = regime ? (t.bSucceeded ? t.RegimeSucceedHeadline : t.RegimeFailHeadline)
+                                     : (t.bSucceeded ? t.MovementSucceedHeadline : t.MovementFailHeadline);
+    return side != GameMessage::kNoHeadline && ReadsAs(m.MessageHeadline, side);
 }
 
 // The notice of an early end ("TACTIC ABORTED" or "TACTIC DISCONT" in the
@@ -237,9 +271,12 @@ std::string CheckEnds(const CMessageSystem& messages, const std::vector<Tactic*>
     size_t aborted = 0;
     size_t reported = 0;
     size_t noticed = 0;
+    size_t wrongHeadline = 0;
     for (Tactic* t : finished) {
         aborted += t->bAborted ? 1 : 0;
-        reported += OutcomePosted(messages, *t) ? 1 : 0;
+        const GameMessage* outcome = OutcomeMessage(messages, *t);
+        reported += outcome ? 1 : 0;
+        wrongHeadline += outcome && !HeadlineMatches(*outcome, *t, regime) ? 1 : 0;
         noticed += t->bAborted && AbortNoticePosted(messages, *t) ? 1 : 0;
     }
     const size_t ran = finished.size() - aborted;
@@ -249,6 +286,8 @@ std::string CheckEnds(const CMessageSystem& messages, const std::vector<Tactic*>
     case Ends::kReported:
         if (finished.empty())
             return "never finished";
+        if (wrongHeadline > 0)
+            return "an outcome message with another side's or outcome's headline";
         return reported > 0 ? "" : "no outcome message";
     case Ends::kSilent:
         if (ran == 0)
