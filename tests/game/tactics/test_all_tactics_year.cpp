@@ -213,27 +213,33 @@ const GameMessage* OutcomeMessage(const CMessageSystem& messages, Tactic& t)
     return nullptr;
 }
 
-// Whether the text reads as the template: its literal pieces, between the
-// "<...>" placeholders, in order.
+// Whether the text reads as the template: the literal pieces between its
+// "<...>" placeholders, the first at the start, the last at the end.
 bool ReadsAs(const std::string& text, const std::string& pattern)
 {
-    size_t at = 0;
-    size_t from = 0;
-    while (from <= pattern.size()) {
-        const size_t open = std::min(pattern.find('<', from), pattern.size());
-        const std::string piece = pattern.substr(from, open - from);
-        const size_t found = text.find(piece, at);
-        if (found == std::string::npos || (from == 0 && found != 0))
-            return false;
-        at = found + piece.size();
-        if (open == pattern.size())
-            return at == text.size() || piece.empty();
-        const size_t close = pattern.find('>', open);
-        if (close == std::string::npos)
-            return false;
-        from = close + 1;
+    std::vector<std::string> pieces(1);
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const size_t close = pattern[i] == '<' ? pattern.find('>', i) : std::string::npos;
+        if (close == std::string::npos) {
+            pieces.back() += pattern[i];
+            continue;
+        }
+        pieces.emplace_back();
+        i = close;
     }
-    return true;
+    if (pieces.size() == 1)
+        return text == pieces.front();
+    if (text.compare(0, pieces.front().size(), pieces.front()) != 0)
+        return false;
+    size_t at = pieces.front().size();
+    for (size_t k = 1; k + 1 < pieces.size(); ++k) {
+        at = text.find(pieces[k], at);
+        if (at == std::string::npos)
+            return false;
+        at += pieces[k].size();
+    }
+    const std::string& last = pieces.back();
+    return text.size() >= at + last.size() && text.compare(text.size() - last.size(), last.size(), last) == 0;
 }
 
 // A public outcome carries the headline of its side and outcome; other
