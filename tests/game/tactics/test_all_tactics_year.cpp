@@ -1,11 +1,16 @@
 // The every-tactic fixture (tests/data/tactics/everything): a year from its
 // day-0 save with the regime AI governing, in which each of the 69 tactic
-// classes finishes on each side its flags allow, and a save on day 180 that
-// every running tactic survives with its days left.
+// classes finishes on each side its flags allow and shows in the message list
+// as its class says, and a save on day 180 that every running tactic survives
+// with its days left and that changes nothing else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -34,50 +39,68 @@ constexpr int32_t kDifficulty = 3;
 constexpr const char* kJudge = "Justina Pell";
 constexpr const char* kHouseArrested = "Bram Tollen";
 
+// How each class ends on a side in this year, and so what the message list
+// shows of it.
+enum class Ends {
+    kNever,     // its flags keep it from this side
+    kReported,  // finishes and posts its outcome message that day
+    kSilent,    // finishes, and its class posts no outcome message for this side
+    kCutShort,  // only ends early here (its source jailed or killed, its protest
+                // over): no outcome, only the notice the player's side gets
+};
+constexpr Ends N = Ends::kNever;
+constexpr Ends R = Ends::kReported;
+constexpr Ends S = Ends::kSilent;
+constexpr Ends C = Ends::kCutShort;
+
 // The sides on which each class must finish: the regime's where the AI may
-// use it, the movement's where the player may; Bribe, allowed by neither, on both.
+// use it, the movement's where the player may; Bribe, allowed by neither, on
+// both. Silent on the regime's side: Protect Building, Regime Train and the
+// regime's Accuse Infiltrator, Infiltrate, Upgrade Communications and Travel
+// post no outcome message. A Protest Response always outlives its protest
+// and ends aborted when the protest is over.
 struct Sides {
     const char* name;
-    bool regime;
-    bool movement;
+    Ends regime;
+    Ends movement;
 };
 
 constexpr Sides kClasses[] = {
-    {"Accuse Infiltrator", true, true},   {"Arrest", true, false},
-    {"Assassinate", true, false},         {"Attack Insurgents", true, false},
-    {"Blockade City", false, true},       {"Boycott", false, true},
-    {"Bribe", true, true},                {"Canvass", true, true},
-    {"Change Alliance Leader", false, true}, {"Change Policy", true, false},
-    {"Charity", true, true},              {"Community Work", true, true},
-    {"Confiscate Property", true, false}, {"Craft Message", false, true},
-    {"Destroy Property", true, false},    {"Detain", true, false},
-    {"Display Symbol", false, true},      {"Distribute Literature", false, true},
-    {"Dramatize", false, true},           {"Ethnic Cleansing", true, false},
-    {"Execute", true, false},             {"Fraternize", false, true},
-    {"Fundraise", false, true},           {"Funeral", false, true},
-    {"Harass Official", false, true},     {"Hide", false, true},
-    {"House Arrest", true, false},        {"Hunger Strike", false, true},
-    {"Infiltrate", true, true},           {"Interrogate", true, false},
-    {"Intimidate", true, false},          {"Kidnap", true, false},
-    {"Leave Country", false, true},       {"Lift House Arrest", true, false},
-    {"Lockout", true, true},              {"Mass Arrest", true, false},
-    {"Mass Execution", true, false},      {"Mass Protest", false, true},
-    {"Mass Release", true, false},        {"Meet With", true, true},
-    {"Non-Cooperation Campaign", false, true}, {"Occupy Building", false, true},
-    {"Organize Concert", false, true},    {"Organize Social Event", false, true},
-    {"Overload Facilities", false, true}, {"Petition", false, true},
-    {"Picket", false, true},              {"Poll", true, true},
-    {"Press Conference", false, true},    {"Protect Building", true, false},
-    {"Protest Response", true, false},    {"Publish Newspaper", false, true},
-    {"Publish Website", true, true},      {"Purge", true, false},
-    {"Raid Building", true, false},       {"Recruit Character", true, true},
-    {"Regime Assembly", true, false},     {"Regime Train", true, false},
-    {"Release Prisoner", true, false},    {"Reorganize Alliance", true, true},
-    {"Repair", true, false},              {"Restrict Movement", true, false},
-    {"Send Letter", false, true},         {"Strike", false, true},
-    {"Train", false, true},               {"Travel", true, true},
-    {"Upgrade Communications", true, true}, {"Waste Money", true, false},
-    {"Wear Symbol", false, true},
+    {"Accuse Infiltrator", S, R},       {"Arrest", R, N},
+    {"Assassinate", R, N},              {"Attack Insurgents", R, N},
+    {"Blockade City", N, R},            {"Boycott", N, R},
+    {"Bribe", R, R},                    {"Canvass", R, R},
+    {"Change Alliance Leader", N, R},   {"Change Policy", R, N},
+    {"Charity", R, R},                  {"Community Work", R, R},
+    {"Confiscate Property", R, N},      {"Craft Message", N, R},
+    {"Destroy Property", R, N},         {"Detain", R, N},
+    {"Display Symbol", N, R},           {"Distribute Literature", N, R},
+    {"Dramatize", N, R},                {"Ethnic Cleansing", R, N},
+    {"Execute", R, N},                  {"Fraternize", N, R},
+    {"Fundraise", N, R},                {"Funeral", N, R},
+    {"Harass Official", N, R},          {"Hide", N, R},
+    {"House Arrest", R, N},             {"Hunger Strike", N, R},
+    {"Infiltrate", S, R},               {"Interrogate", R, N},
+    {"Intimidate", R, N},               {"Kidnap", R, N},
+    {"Leave Country", N, R},            {"Lift House Arrest", R, N},
+    {"Lockout", R, R},                  {"Mass Arrest", R, N},
+    {"Mass Execution", R, N},           {"Mass Protest", N, R},
+    {"Mass Release", R, N},             {"Meet With", R, R},
+    {"Non-Cooperation Campaign", N, R}, {"Occupy Building", N, R},
+    {"Organize Concert", N, R},         {"Organize Social Event", N, R},
+    {"Overload Facilities", N, R},      {"Petition", N, R},
+    {"Picket", N, R},                   {"Poll", R, R},
+    {"Press Conference", N, R},         {"Protect Building", S, N},
+    {"Protest Response", C, N},         {"Publish Newspaper", N, R},
+    {"Publish Website", R, R},          {"Purge", R, N},
+    {"Raid Building", R, N},            {"Recruit Character", R, R},
+    {"Regime Assembly", R, N},          {"Regime Train", S, N},
+    {"Release Prisoner", R, N},         {"Reorganize Alliance", R, R},
+    {"Repair", R, N},                   {"Restrict Movement", R, N},
+    {"Send Letter", N, R},              {"Strike", N, R},
+    {"Train", N, R},                    {"Travel", S, R},
+    {"Upgrade Communications", S, R},   {"Waste Money", R, N},
+    {"Wear Symbol", N, R},
 };
 
 fs::path DataRoot() { return fs::path(VLTR_SOURCE_DIR) / "tests" / "data" / "tactics" / "everything"; }
@@ -164,49 +187,177 @@ protected:
     fs::path m_dir;
 };
 
-// (class, side) of every finished tactic; side true for the regime.
-std::set<std::pair<std::string, bool>> Finished(const GameData& game)
+// Every finished tactic by class and side (true for the regime).
+std::map<std::pair<std::string, bool>, std::vector<Tactic*>> Finished(const GameData& game)
 {
-    std::set<std::pair<std::string, bool>> out;
+    std::map<std::pair<std::string, bool>, std::vector<Tactic*>> out;
     for (const Character* c : game.Characters) {
-        for (const Tactic* t : c ? c->CompletedTactics : std::vector<Tactic*>{}) {
+        for (Tactic* t : c ? c->CompletedTactics : std::vector<Tactic*>{}) {
             if (t && t->DateFinished > 0 && t->my_Alliance)
-                out.emplace(t->DisplayName, t->my_Alliance->IsGovernment);
+                out[{t->DisplayName, t->my_Alliance->IsGovernment}].push_back(t);
         }
     }
     return out;
 }
 
-TEST_F(AllTacticsYear, EveryClassFinishesOnEachSideItsFlagsAllow)
+// The tactic's outcome in the list: a tactic message of the day it finished
+// with its outcome stub (as the posting expanded it); null when there is none.
+const GameMessage* OutcomeMessage(const CMessageSystem& messages, Tactic& t)
+{
+    const std::string stub = t.GetOutcomeStub();
+    for (size_t i = 0; i < messages.GetMessageCount(); ++i) {
+        const GameMessage* m = messages.GetMessage(i);
+        if (m->Origin == CMessageSystem::kOriginTactic && m->Date == t.DateFinished && m->MessageStub == stub)
+            return m;
+    }
+    return nullptr;
+}
+
+// Whether the text reads as the template: the literal pieces between its
+// "<...>" placeholders, the first at the start, the last at the end.
+bool ReadsAs(const std::string& text, const std::string& pattern)
+{
+    std::vector<std::string> pieces(1);
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const size_t close = pattern[i] == '<' ? pattern.find('>', i) : std::string::npos;
+        if (close == std::string::npos) {
+            pieces.back() += pattern[i];
+            continue;
+        }
+        pieces.emplace_back();
+        i = close;
+    }
+    if (pieces.size() == 1)
+        return text == pieces.front();
+    if (text.compare(0, pieces.front().size(), pieces.front()) != 0)
+        return false;
+    size_t at = pieces.front().size();
+    for (size_t k = 1; k + 1 < pieces.size(); ++k) {
+        at = text.find(pieces[k], at);
+        if (at == std::string::npos)
+            return false;
+        at += pieces[k].size();
+    }
+    const std::string& last = pieces.back();
+    return text.size() >= at + last.size() && text.compare(text.size() - last.size(), last.size(), last) == 0;
+}
+
+// A public outcome carries the headline of its side and outcome; other
+// messages carry none.
+bool HeadlineMatches(const GameMessage& m, const Tactic& t, bool regime)
+{
+    if (m.BroadcastClass != CMessageSystem::kBroadcastPublic)
+        return m.MessageHeadline == GameMessage::kNoHeadline;
+    const std::string& side = regime ? (t.bSucceeded ? t.RegimeSucceedHeadline : t.RegimeFailHeadline)
+                                     : (t.bSucceeded ? t.MovementSucceedHeadline : t.MovementFailHeadline);
+    return side != GameMessage::kNoHeadline && ReadsAs(m.MessageHeadline, side);
+}
+
+// The notice of an early end ("TACTIC ABORTED" or "TACTIC DISCONT" in the
+// fixture's templates), posted the day the character ended the tactic.
+bool AbortNoticePosted(const CMessageSystem& messages, const Tactic& t)
+{
+    if (!t.my_SourceCharacter)
+        return false;
+    const std::string stub = t.DisplayName + " by " + t.my_SourceCharacter->Name +
+                             (t.bDispersible ? " discontinued" : " aborted");
+    for (size_t i = 0; i < messages.GetMessageCount(); ++i) {
+        const GameMessage* m = messages.GetMessage(i);
+        if (m->Origin == CMessageSystem::kOriginPost && m->Date == t.EndingDay && m->MessageStub == stub)
+            return true;
+    }
+    return false;
+}
+
+// What the message list shows of a class on a side against the table; empty
+// when it matches.
+std::string CheckEnds(const CMessageSystem& messages, const std::vector<Tactic*>& finished, Ends expected,
+                      bool regime)
+{
+    size_t aborted = 0;
+    size_t reported = 0;
+    size_t noticed = 0;
+    size_t wrongHeadline = 0;
+    for (Tactic* t : finished) {
+        aborted += t->bAborted ? 1 : 0;
+        const GameMessage* outcome = OutcomeMessage(messages, *t);
+        reported += outcome ? 1 : 0;
+        wrongHeadline += outcome && !HeadlineMatches(*outcome, *t, regime) ? 1 : 0;
+        noticed += t->bAborted && AbortNoticePosted(messages, *t) ? 1 : 0;
+    }
+    const size_t ran = finished.size() - aborted;
+    switch (expected) {
+    case Ends::kNever:
+        return finished.empty() ? "" : "finished on a side its flags forbid";
+    case Ends::kReported:
+        if (finished.empty())
+            return "never finished";
+        if (wrongHeadline > 0)
+            return "an outcome message with another side's or outcome's headline";
+        return reported > 0 ? "" : "no outcome message";
+    case Ends::kSilent:
+        if (ran == 0)
+            return finished.empty() ? "never finished" : "never ran to its end";
+        return reported == 0 ? "" : "an outcome message its class does not post";
+    case Ends::kCutShort:
+        if (finished.empty() || ran > 0)
+            return "expected only early ends";
+        // The player's side (the movement) is told of every early end.
+        return noticed == (regime ? 0 : aborted) ? "" : "early-end notices do not match";
+    }
+    return "unknown expectation";
+}
+
+TEST_F(AllTacticsYear, EveryClassFinishesOnEachSideItsFlagsAllowAndReportsAsItsClassSays)
 {
     ASSERT_EQ(std::size(kClasses), 69u);
     std::unique_ptr<GameData> game = Load(m_dir / "day0.sav", kSeed);
     ASSERT_NE(game, nullptr);
     game->Start();
-    Play(*game, 365);
+    // Nothing stays half-ended: a tactic ended early stays current only until
+    // its character's next update files it, and no queued tactic is ended.
+    std::string stuck;
+    for (int32_t day = 0; day < 365 && !game->bGameEnd; ++day) {
+        game->AdvanceDay();
+        for (const Character* c : game->Characters) {
+            const Tactic* t = c ? c->CurrentTactic : nullptr;
+            if (t && t->bAborted && t->EndingDay != game->DayCount)
+                stuck += c->Name + ": " + t->DisplayName + "; ";
+            for (const Tactic* q : c ? c->TacticQueue : std::vector<Tactic*>{})
+                if (q && q->bAborted)
+                    stuck += c->Name + ": queued " + q->DisplayName + "; ";
+        }
+    }
+    EXPECT_EQ(stuck, "");
     EXPECT_FALSE(game->bGameEnd) << game->m_sReasonForEnding;
     EXPECT_EQ(game->DayCount, 365);
     // The AI governed all year.
     ASSERT_NE(game->RegimeAI, nullptr);
     EXPECT_GE(game->RegimeAI->DaysActed, 300);
+    ASSERT_NE(game->Messages, nullptr);
 
     const auto finished = Finished(*game);
     std::set<std::string> prototypes;
     for (const Tactic* t : game->TacticPrototypes)
         prototypes.insert(t ? t->DisplayName : "");
-    std::string missing;
-    std::string extra;
+    std::string wrong;
+    for (const auto& [key, list] : finished) {
+        for (const Tactic* t : list) {
+            if (t->DateFinished < t->DateStarted)
+                wrong += key.first + " finished before it started; ";
+        }
+    }
     for (const Sides& s : kClasses) {
         EXPECT_EQ(prototypes.count(s.name), 1u) << s.name;
         for (const bool regime : {true, false}) {
-            const bool expected = regime ? s.regime : s.movement;
-            const bool found = finished.count({s.name, regime}) == 1;
-            if (expected != found)
-                (expected ? missing : extra) += std::string(s.name) + (regime ? " (regime); " : " (movement); ");
+            const auto found = finished.find({s.name, regime});
+            const std::string fault = CheckEnds(*game->Messages, found == finished.end() ? std::vector<Tactic*>{} : found->second,
+                                                regime ? s.regime : s.movement, regime);
+            if (!fault.empty())
+                wrong += std::string(s.name) + (regime ? " (regime): " : " (movement): ") + fault + "; ";
         }
     }
-    EXPECT_EQ(missing, "") << "classes not finished on a side their flags allow";
-    EXPECT_EQ(extra, "") << "classes finished on a side their flags forbid";
+    EXPECT_EQ(wrong, "");
     GameData::SetCurrent(nullptr);
 }
 
@@ -240,22 +391,68 @@ std::map<std::pair<std::string, std::string>, int32_t> FinishDays(const Running&
     return out;
 }
 
-TEST_F(AllTacticsYear, RunningTacticsResumeAfterASaveOnDay180)
+// What a save leaves out: the regime AI's posture history and highest focus
+// level, the message system's first-post mark and once-flags. A loaded game
+// starts them afresh, and that may change its later days.
+struct Unsaved {
+    std::vector<int32_t> posture;
+    int32_t highestFocus = 0;
+    bool firstPost = true;
+    std::array<int32_t, CMessageSystem::kNumOnceFlags> once{};
+};
+
+Unsaved TakeUnsaved(const GameData& game)
+{
+    return {game.RegimeAI->PostureHistory, game.RegimeAI->HighestFocus, game.Messages->m_firstPost,
+            game.Messages->m_onceFlags};
+}
+
+void GiveUnsaved(GameData& game, const Unsaved& u)
+{
+    game.RegimeAI->PostureHistory = u.posture;
+    game.RegimeAI->HighestFocus = u.highestFocus;
+    game.Messages->m_firstPost = u.firstPost;
+    game.Messages->m_onceFlags = u.once;
+}
+
+std::string ReadBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Where two byte strings first differ; npos when they are equal.
+size_t FirstDifference(const std::string& a, const std::string& b)
+{
+    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return ia == a.end() && ib == b.end() ? std::string::npos : static_cast<size_t>(ia - a.begin());
+}
+
+// Saved on day 180 and loaded again, each running tactic keeps its days and
+// finishes on the day it would have; with what the save leaves out carried
+// over, the rest of the year plays exactly as without the save (any member
+// lost on the way, or a start step that changes a loaded game, shows in the
+// day-365 save).
+TEST_F(AllTacticsYear, ASaveOnDay180ChangesNothingButWhatTheSaveLeavesOut)
 {
     constexpr int32_t kSaveDay = 180;
-    constexpr int32_t kAfter = 40;
+    constexpr int32_t kAfter = 365 - kSaveDay;
     std::unique_ptr<GameData> game = Load(m_dir / "day0.sav", kSeed);
     ASSERT_NE(game, nullptr);
     game->Start();
     Play(*game, kSaveDay);
     ASSERT_EQ(game->DayCount, kSaveDay);
     ASSERT_TRUE(Save(*game, m_dir / "day180.sav"));
+    ASSERT_NE(game->RegimeAI, nullptr);
+    ASSERT_NE(game->Messages, nullptr);
+    const Unsaved unsaved = TakeUnsaved(*game);
     // Played on without the save, from a known draw.
     const Running before = RunningTactics(*game);
     ASSERT_GE(before.size(), 3u);
     crt::srand(kSeed + 1);
     Play(*game, kAfter);
-    const auto unsaved = FinishDays(before);
+    const auto unsavedFinish = FinishDays(before);
+    ASSERT_TRUE(Save(*game, m_dir / "straight.sav"));
     game.reset();
     GameData::SetCurrent(nullptr);
 
@@ -272,11 +469,19 @@ TEST_F(AllTacticsYear, RunningTacticsResumeAfterASaveOnDay180)
         EXPECT_EQ(std::tie(l.daysLeft, l.prepDaysLeft, l.delayDaysLeft),
                   std::tie(r.daysLeft, r.prepDaysLeft, r.delayDaysLeft));
     }
-    // From the same draw, each finishes on the day it would have.
+    ASSERT_NE(again->RegimeAI, nullptr);
+    ASSERT_NE(again->Messages, nullptr);
+    GiveUnsaved(*again, unsaved);
     crt::srand(kSeed + 1);
     Play(*again, kAfter);
-    EXPECT_EQ(FinishDays(loaded), unsaved);
+    // Each finishes on the day it would have.
+    EXPECT_EQ(FinishDays(loaded), unsavedFinish);
+    ASSERT_TRUE(Save(*again, m_dir / "resumed.sav"));
     GameData::SetCurrent(nullptr);
+    const std::string straight = ReadBytes(m_dir / "straight.sav");
+    ASSERT_FALSE(straight.empty());
+    EXPECT_EQ(FirstDifference(straight, ReadBytes(m_dir / "resumed.sav")), std::string::npos)
+        << "the day-365 saves differ (byte offset above)";
 }
 
 // With VLTR_ALL_TACTICS_DAY0 set, writes the fixture's day-0 save there for

@@ -12,6 +12,28 @@ local function Add(who, tactic)
     VLTR:CallCharacterFunction(who, "addtactic", tactic)
 end
 
+-- The first of the names whose character is free today (status 1, or 4: out
+-- for the day); nil when none is.
+local function FirstFree(names)
+    for _, name in ipairs(names) do
+        local status = VLTR:GetCharacterStatus(name)
+        if status == 1 or status == 4 then
+            return name
+        end
+    end
+    return nil
+end
+
+local function QueueOnFree(tactic, names, target, option, execDays, prepDays)
+    local who = FirstFree(names)
+    if who then
+        Queue(tactic, who, target, option, execDays, prepDays)
+    end
+end
+
+-- Movement characters who may leave the country and come home again.
+local kTravellers = { "Lenka Brodi", "Tomas Relic", "Nadia Kirov", "Pavel Orsag" }
+
 local kMassArrested = { "Dockworkers' Union of Vellamar", "Vellamar University Students' Union",
                         "Kestrian Democratic Forum", "Open Hand Relief Society", "The Lantern" }
 
@@ -64,7 +86,7 @@ local kBatches = {
         Queue("Display Symbol", "Pavel Orsag", "Harbourside", 0, 1)
         Queue("Dramatize", "Jaro Feszty", "Liberty Square", 0, 1)
         Queue("Fraternize", "Bram Tollen", "Kestrian Armed Forces", 0, 2)
-                Queue("Recruit Character", "Corvin Halvard", "Emil Strand")
+        Queue("Recruit Character", "Corvin Halvard", "Emil Strand")
         Queue("Lockout", "Benedek Arlo", "Merchants' Exchange", 0, 3)
         Queue("Restrict Movement", "Oskar Brenn", "Eastern Tenements", 0, 3)
         Queue("Regime Train", "Vlasko Drey", "Iron Guard Volunteers", 0, 2)
@@ -98,11 +120,14 @@ local kBatches = {
         Queue("Mass Protest", "Pavel Orsag", "Council Palace", 0, 2, 1)
     end },
     { day = 180, run = function()
-        Add("Tomas Relic", "Leave Country")
+        local exile = FirstFree(kTravellers)
+        if exile then
+            Add(exile, "Leave Country")
+        end
         Add("Pavel Orsag", "Hide")
-                Queue("Execute", "Corvin Halvard", "Ilse Marhold")
+        Queue("Execute", "Corvin Halvard", "Ilse Marhold")
         Queue("Assassinate", "Vlasko Drey", "Katarin Eszt", 0, 1, 1)
-        Queue("Travel", "Sefa Lindqvar", "Assembly Hall")
+        QueueOnFree("Travel", { "Sefa Lindqvar", "Dalia Korvetz", "Irena Szabat" }, "Assembly Hall")
         Queue("Blockade City", "Anka Dorrel", "Vellamar", 0, 2, 1)
         -- The queue refuses a group that is not mass-arrested now.
         for _, group in ipairs({ "Dockworkers' Union of Vellamar", "Vellamar University Students' Union",
@@ -111,9 +136,17 @@ local kBatches = {
         end
     end },
     { day = 230, run = function()
-        Queue("Travel", "Tomas Relic", "Vellamar University")
+        -- Home from exile.
+        for _, name in ipairs(kTravellers) do
+            if VLTR:GetCharacterStatus(name) == 8 then
+                Queue("Travel", name, "Vellamar University")
+                break
+            end
+        end
         Queue("Mass Protest", "Nadia Kirov", "Liberty Square", 0, 2, 1)
         Queue("Funeral", "Jaro Feszty", "University Hill", 0, 1, 1)
+        -- It refuses every target and acts on the source's own alliance, so the
+        -- queue by name cannot take it.
         Add("Anka Dorrel", "Change Alliance Leader")
         Queue("Mass Arrest", "Oskar Brenn", "Open Hand Relief Society", 0, 1, 1)
     end },
@@ -125,8 +158,17 @@ local kBatches = {
         Queue("Protect Building", "Piet Hanslow", "Council Palace", 0, 20)
         Queue("Mass Protest", "Anka Dorrel", "Council Palace", 0, 2, 1)
     end },
+    -- Day 250: another go, by whoever is free, at what the regime cut short
+    -- by jailing its source first.
+    { day = 250, run = function()
+        QueueOnFree("Strike", { "Anka Dorrel" }, "Harbour Docks", 0, 3, 1)
+        QueueOnFree("Accuse Infiltrator", { "Anka Dorrel", "Lenka Brodi" }, "The Lantern")
+        QueueOnFree("Press Conference", { "Lenka Brodi", "Anka Dorrel" }, "Old Quarter")
+        QueueOnFree("Petition", { "Lenka Brodi", "Anka Dorrel" }, "Benedek Arlo", 0, 1)
+        QueueOnFree("Organize Social Event", { "Lenka Brodi", "Anka Dorrel" }, "Synod of the Morning Light", 0, 1)
+    end },
     { day = 270, run = function()
-        Queue("Publish Newspaper", "Jaro Feszty", "Vellamar", 0, 1)
+        QueueOnFree("Publish Newspaper", { "Jaro Feszty", "Lenka Brodi", "Anka Dorrel" }, "Vellamar", 0, 1)
         Add("Dalia Korvetz", "Publish Website")
         Add("Irena Szabat", "Waste Money")
     end },
