@@ -2,9 +2,11 @@
 #include "NiAnimationModule.h"
 
 #include "NiBSplineInterpolators.h"
+#include "NiBlendInterpolators.h"
 #include "NiKeyData.h"
 #include "NiKeyInterpolators.h"
 #include "NiMorphData.h"
+#include "NiPathInterpolator.h"
 #include "NiModules.h"
 
 namespace {
@@ -18,13 +20,13 @@ const NiAnimationModuleName* Names(uint32_t& count)
 {
     static const NiAnimationModuleName names[] = {
         {"NiAlphaController", "NiAlphaController", nullptr},
-        {"NiBlendAccumTransformInterpolator", "NiBlendAccumTransformInterpolator", nullptr},
-        {"NiBlendBoolInterpolator", "NiBlendBoolInterpolator", nullptr},
-        {"NiBlendColorInterpolator", "NiBlendColorInterpolator", nullptr},
-        {"NiBlendFloatInterpolator", "NiBlendFloatInterpolator", nullptr},
-        {"NiBlendPoint3Interpolator", "NiBlendPoint3Interpolator", nullptr},
-        {"NiBlendQuaternionInterpolator", "NiBlendQuaternionInterpolator", nullptr},
-        {"NiBlendTransformInterpolator", "NiBlendTransformInterpolator", nullptr},
+        {"NiBlendAccumTransformInterpolator", "NiBlendAccumTransformInterpolator", NiBlendAccumTransformInterpolator::StreamCreate},
+        {"NiBlendBoolInterpolator", "NiBlendBoolInterpolator", NiBlendBoolInterpolator::StreamCreate},
+        {"NiBlendColorInterpolator", "NiBlendColorInterpolator", NiBlendColorInterpolator::StreamCreate},
+        {"NiBlendFloatInterpolator", "NiBlendFloatInterpolator", NiBlendFloatInterpolator::StreamCreate},
+        {"NiBlendPoint3Interpolator", "NiBlendPoint3Interpolator", NiBlendPoint3Interpolator::StreamCreate},
+        {"NiBlendQuaternionInterpolator", "NiBlendQuaternionInterpolator", NiBlendQuaternionInterpolator::StreamCreate},
+        {"NiBlendTransformInterpolator", "NiBlendTransformInterpolator", NiBlendTransformInterpolator::StreamCreate},
         {"NiBoneLODController", "NiBoneLODController", nullptr},
         {"NiBoolData", "NiBoolData", NiBoolData::StreamCreate},
         {"NiBoolInterpolator", "NiBoolInterpolator", NiBoolInterpolator::StreamCreate},
@@ -60,7 +62,7 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiMorphData", "NiMorphData", NiMorphData::StreamCreate},
         {"NiMultiTargetTransformController", "NiMultiTargetTransformController", nullptr},
         {"NiPathController", "NiPathController", nullptr},
-        {"NiPathInterpolator", "NiPathInterpolator", nullptr},
+        {"NiPathInterpolator", "NiPathInterpolator", NiPathInterpolator::StreamCreate},
         {"NiPoint3Interpolator", "NiPoint3Interpolator", NiPoint3Interpolator::StreamCreate},
         {"NiPosData", "NiPosData", NiPosData::StreamCreate},
         {"NiQuaternionInterpolator", "NiQuaternionInterpolator", NiQuaternionInterpolator::StreamCreate},
