@@ -2,6 +2,9 @@
 // the stream record (present and older orders), cloning and equivalence.
 #include "NiBlendInterpolator.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "CloningContext.h"
 #include "NiAnimationModule.h"
 #include "NiStream.h"
@@ -418,9 +421,40 @@ bool AllocateLoadedEntries(NiStream& stream, uint8_t size, std::unique_ptr<NiBle
     return true;
 }
 
-void ReadEntry(NiStream& stream, NiBlendInterpolator::BlendEntry& entry)
+// True when `self` is among the interpolators reachable from `start`
+// through blend entries.
+bool ReachesBlend(const NiInterpolator* start, const NiBlendInterpolator* self)
 {
-    entry.m_spInterpolator = static_cast<NiInterpolator*>(stream.ReadAndResolveLink(&NiInterpolator::ms_RTTI));
+    std::vector<const NiInterpolator*> pending{start};
+    std::unordered_set<const NiInterpolator*> seen;
+    while (!pending.empty()) {
+        const NiInterpolator* at = pending.back();
+        pending.pop_back();
+        if (at == self)
+            return true;
+        if (!seen.insert(at).second)
+            continue;
+        const auto* blend =
+            static_cast<const NiBlendInterpolator*>(NiObject::CastIfKindOf(&NiBlendInterpolator::ms_RTTI, at));
+        for (uint8_t i = 0; blend && i < blend->GetArraySize(); ++i) {
+            if (const NiInterpolator* below = blend->GetEntry(i)->m_spInterpolator)
+                pending.push_back(below);
+        }
+    }
+    return false;
+}
+
+void ReadEntry(NiStream& stream, NiBlendInterpolator* self, NiBlendInterpolator::BlendEntry& entry)
+{
+    auto* interpolator = static_cast<NiInterpolator*>(stream.ReadAndResolveLink(&NiInterpolator::ms_RTTI));
+    // Entries hold counted references: a blend that contains itself would
+    // never be freed. Every other blend of such a loop is loaded by the time
+    // its last one reads this link, so the loop shows here.
+    if (interpolator && ReachesBlend(interpolator, self)) {
+        stream.Fail("blend interpolators that contain themselves");
+        interpolator = nullptr;
+    }
+    entry.m_spInterpolator = interpolator;
     entry.m_fWeight = stream.ReadFloat();
     entry.m_fNormalizedWeight = stream.ReadFloat();
     entry.m_cPriority = ReadPriority(stream);
@@ -440,7 +474,7 @@ void NiBlendInterpolator::LoadOlderRecord(NiStream& stream)
         return;
     }
     for (uint8_t i = 0; i < m_ucArraySize && !stream.HasFailed(); ++i)
-        ReadEntry(stream, m_pkInterpArray[i]);
+        ReadEntry(stream, this, m_pkInterpArray[i]);
     if (stream.ReadUInt8() != 0)
         m_ucFlags |= MANAGER_CONTROLLED;
     m_fWeightThreshold = stream.ReadFloat();
@@ -481,7 +515,7 @@ void NiBlendInterpolator::LoadFromStream(NiStream& stream)
             m_fNextHighSumOfWeights = stream.ReadFloat();
             m_fHighEaseSpinner = stream.ReadFloat();
             for (uint8_t i = 0; i < m_ucArraySize && !stream.HasFailed(); ++i)
-                ReadEntry(stream, m_pkInterpArray[i]);
+                ReadEntry(stream, this, m_pkInterpArray[i]);
             stream.ReadAndResolveLink(&NiInterpolator::ms_RTTI);
         }
     }

@@ -389,6 +389,13 @@ TEST(NiBlendInterpolators, LoadedCountsComeFromTheEntries)
         // 255 entries in a wide older field
         "version 10.1.0.108\nuserversion 0\nobject B NiBlendFloatInterpolator\n u32 0 u16 511 u16 0\n"
         " u8 0 f32 0 u8 0 u16 0 u16 255 link -1 f32 0 u32 0 u32 0 f32 0\ntop B\n",
+        // a blend holding itself, and two holding each other
+        head + "object B NiBlendFloatInterpolator\n u8 0 u8 1 f32 0\n u8 1 u8 0 u8 0 u8 128\n" + invalid +
+            " link B f32 1 f32 1 u8 0 f32 1\n link -1 f32 0\ntop B\n",
+        head + "object B NiBlendFloatInterpolator\n u8 0 u8 1 f32 0\n u8 1 u8 0 u8 0 u8 128\n" + invalid +
+            " link C f32 1 f32 1 u8 0 f32 1\n link -1 f32 0\n"
+            "object C NiBlendFloatInterpolator\n u8 0 u8 1 f32 0\n u8 1 u8 0 u8 0 u8 128\n" + invalid +
+            " link B f32 1 f32 1 u8 0 f32 1\n link -1 f32 0\ntop B\n",
         // an entry linking key data
         head + "object B NiBlendFloatInterpolator\n u8 0 u8 1 f32 0\n u8 1 u8 0 u8 0 u8 128\n" + invalid +
             " link D f32 1 f32 1 u8 0 f32 1\n link -1 f32 0\nobject D NiFloatData\n u32 0\ntop B\n",
