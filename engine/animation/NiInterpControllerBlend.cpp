@@ -1,0 +1,21 @@
+// The blend interpolators the controller bases make for the sequences that
+// take a controller over.
+#include "NiInterpController.h"
+
+// No blend interpolator classes are built yet: the bases answer null, as
+// for a failed allocation, and a sequence then leaves the controller alone.
+
+NiBlendInterpolator* NiFloatInterpController::MakeBlendInterpolator(uint16_t, bool, bool, float, uint8_t)
+{
+    return nullptr;
+}
+
+NiBlendInterpolator* NiBoolInterpController::MakeBlendInterpolator(uint16_t, bool, bool, float, uint8_t)
+{
+    return nullptr;
+}
+
+NiBlendInterpolator* NiPoint3InterpController::MakeBlendInterpolator(uint16_t, bool, bool, float, uint8_t)
+{
+    return nullptr;
+}
