@@ -7,6 +7,7 @@
 #include "NiKeyInterpolators.h"
 #include "NiMorphData.h"
 #include "NiPathInterpolator.h"
+#include "NiTransformControllers.h"
 #include "NiModules.h"
 
 namespace {
@@ -52,28 +53,28 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiFloatInterpolator", "NiFloatInterpolator", NiFloatInterpolator::StreamCreate},
         {"NiFloatsExtraDataController", "NiFloatsExtraDataController", nullptr},
         {"NiGeomMorpherController", "NiGeomMorpherController", nullptr},
-        {"NiKeyframeController", "NiTransformController", nullptr},
+        {"NiKeyframeController", "NiTransformController", NiTransformController::StreamCreate},
         {"NiKeyframeData", "NiTransformData", NiTransformData::StreamCreate},
         {"NiKeyframeManager", "NiKeyframeManager", nullptr},
         {"NiLightColorController", "NiLightColorController", nullptr},
-        {"NiLookAtController", "NiLookAtController", nullptr},
+        {"NiLookAtController", "NiLookAtController", NiLookAtController::StreamCreate},
         {"NiLookAtInterpolator", "NiLookAtInterpolator", nullptr},
         {"NiMaterialColorController", "NiMaterialColorController", nullptr},
         {"NiMorphData", "NiMorphData", NiMorphData::StreamCreate},
         {"NiMultiTargetTransformController", "NiMultiTargetTransformController", nullptr},
-        {"NiPathController", "NiPathController", nullptr},
+        {"NiPathController", "NiPathController", NiPathController::StreamCreate},
         {"NiPathInterpolator", "NiPathInterpolator", NiPathInterpolator::StreamCreate},
         {"NiPoint3Interpolator", "NiPoint3Interpolator", NiPoint3Interpolator::StreamCreate},
         {"NiPosData", "NiPosData", NiPosData::StreamCreate},
         {"NiQuaternionInterpolator", "NiQuaternionInterpolator", NiQuaternionInterpolator::StreamCreate},
-        {"NiRollController", "NiRollController", nullptr},
+        {"NiRollController", "NiRollController", NiRollController::StreamCreate},
         {"NiRotData", "NiRotData", NiRotData::StreamCreate},
         {"NiSequence", "NiSequence", nullptr},
         {"NiSequenceStreamHelper", "NiSequenceStreamHelper", nullptr},
         {"NiStringPalette", "NiStringPalette", nullptr},
         {"NiTextKeyExtraData", "NiTextKeyExtraData", nullptr},
         {"NiTextureTransformController", "NiTextureTransformController", nullptr},
-        {"NiTransformController", "NiTransformController", nullptr},
+        {"NiTransformController", "NiTransformController", NiTransformController::StreamCreate},
         {"NiTransformData", "NiTransformData", NiTransformData::StreamCreate},
         {"NiTransformInterpolator", "NiTransformInterpolator", NiTransformInterpolator::StreamCreate},
         {"NiUVController", "NiUVController", nullptr},

@@ -1,21 +1,22 @@
 // The blend interpolators the controller bases make for the sequences that
 // take a controller over.
+#include "NiBlendInterpolators.h"
 #include "NiInterpController.h"
 
-// No blend interpolator classes are built yet: the bases answer null, as
-// for a failed allocation, and a sequence then leaves the controller alone.
-
-NiBlendInterpolator* NiFloatInterpController::MakeBlendInterpolator(uint16_t, bool, bool, float, uint8_t)
+NiBlendInterpolator* NiFloatInterpController::MakeBlendInterpolator(uint16_t, bool managerControlled, bool,
+                                                                    float weightThreshold, uint8_t arraySize)
 {
-    return nullptr;
+    return new NiBlendFloatInterpolator(managerControlled, weightThreshold, arraySize);
 }
 
-NiBlendInterpolator* NiBoolInterpController::MakeBlendInterpolator(uint16_t, bool, bool, float, uint8_t)
+NiBlendInterpolator* NiBoolInterpController::MakeBlendInterpolator(uint16_t, bool managerControlled, bool,
+                                                                   float weightThreshold, uint8_t arraySize)
 {
-    return nullptr;
+    return new NiBlendBoolInterpolator(managerControlled, weightThreshold, arraySize);
 }
 
-NiBlendInterpolator* NiPoint3InterpController::MakeBlendInterpolator(uint16_t, bool, bool, float, uint8_t)
+NiBlendInterpolator* NiPoint3InterpController::MakeBlendInterpolator(uint16_t, bool managerControlled, bool,
+                                                                     float weightThreshold, uint8_t arraySize)
 {
-    return nullptr;
+    return new NiBlendPoint3Interpolator(managerControlled, weightThreshold, arraySize);
 }
