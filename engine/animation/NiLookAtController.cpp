@@ -92,6 +92,23 @@ void NiLookAtController::LinkAfterLoad(NiStream& stream)
     m_pkLookAt = stream.ResolveNextLinkAs<NiAVObject>();
 }
 
+void NiLookAtController::AfterLinkFixUps(NiStream& stream)
+{
+    NiTimeController::AfterLinkFixUps(stream);
+    if (!m_pkLookAt)
+        return;
+    auto rootOf = [](const NiAVObject* object) {
+        while (object->GetParent())
+            object = object->GetParent();
+        return object;
+    };
+    const auto* target = static_cast<const NiAVObject*>(CastIfKindOf(&NiAVObject::ms_RTTI, m_pkTarget));
+    if (!target || rootOf(target) != rootOf(m_pkLookAt)) {
+        m_pkLookAt = nullptr;
+        stream.Fail("a look-at controller aimed outside its scene");
+    }
+}
+
 bool NiLookAtController::RegisterForSave(NiStream& stream)
 {
     if (!NiTimeController::RegisterForSave(stream))

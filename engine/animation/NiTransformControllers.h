@@ -104,6 +104,9 @@ public:
     bool IsEquivalent(const NiObject* other) const override;
     void AddDebugStrings(NiDebugStrings& lines) const override;
     void FixUpClone(CloningContext& context) override;
+    // The look-at object is not counted: a loaded one outside the target's
+    // scene tree (which nothing might hold) fails the load.
+    void AfterLinkFixUps(NiStream& stream) override;
 
     void Update(float time) override;
     bool ChangesTargetTransform() const override { return true; }

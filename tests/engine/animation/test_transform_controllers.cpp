@@ -288,6 +288,27 @@ TEST(NiTransformControllers, OlderRecords)
     const std::string text(resaved.begin(), resaved.end());
     EXPECT_NE(text.find("NiTransformController"), std::string::npos);
     EXPECT_EQ(text.find("NiKeyframeController"), std::string::npos);
+
+    // A look-at object outside the scene (held by nothing once loaded), and
+    // links of the wrong kind, fail the load.
+    const std::string head = "version 10.2.0.0\nuserversion 0\n";
+    const std::string looker = "object N NiNode\n text \"N\" links link C\n"
+                               " u16 0 point3 0 0 0 matrix3 1 0 0 0 1 0 0 0 1 f32 1 links link -1 links links\n";
+    const std::string stray = "object S NiNode\n text \"S\" links link -1\n"
+                              " u16 0 point3 0 0 0 matrix3 1 0 0 0 1 0 0 0 1 f32 1 links link -1 links links\n";
+    const std::string timing = " link -1 u16 12 f32 1 f32 0 f32 0 f32 1 link N\n";
+    const std::string bad[] = {
+        head + looker + "object C NiLookAtController\n" + timing + " u16 5 link S\n" + stray + "top N\n",
+        head + looker + "object C NiLookAtController\n" + timing + " u16 5 link D\n"
+                        "object D NiFloatData\n u32 0\ntop N\n",
+        head + looker + "object C NiPathController\n" + timing + " u16 3 i32 1 f32 0 f32 0 i16 0 link D link D\n"
+                        "object D NiFloatData\n u32 0\ntop N\n",
+        head + looker + "object C NiRollController\n" + timing + " link D\nobject D NiPosData\n u32 0\ntop N\n",
+    };
+    for (const std::string& text : bad) {
+        NiStream damaged;
+        EXPECT_FALSE(LoadBytes(damaged, BuildSceneText(text))) << text;
+    }
 }
 
 TEST(NifSceneAnimate, PlaysTheSceneAndPrintsTheSameAfterSaving)
