@@ -224,7 +224,7 @@ TEST(NiPathController, MovesFollowsAndClonesBankAlike)
 TEST(NiTransformControllers, SceneRecordsRoundTrip)
 {
     ScopedAnimationModule module;
-    const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("controllers_10_2_0_0.txt"));
+    const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("transform_controllers_10_2_0_0.txt"));
     NiStream stream;
     ASSERT_TRUE(LoadBytes(stream, bytes)) << stream.GetErrorText();
     EXPECT_EQ(SaveToBytes(stream), bytes);
@@ -254,7 +254,7 @@ TEST(NiTransformControllers, SceneRecordsRoundTrip)
 TEST(NiTransformControllers, OlderRecords)
 {
     ScopedAnimationModule module;
-    const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("controllers_10_0_1_0.txt"));
+    const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("transform_controllers_10_0_1_0.txt"));
     NiStream stream;
     ASSERT_TRUE(LoadBytes(stream, bytes)) << stream.GetErrorText();
     auto* root = static_cast<NiNode*>(stream.GetTopObjectAt(0));
@@ -314,7 +314,7 @@ TEST(NiTransformControllers, OlderRecords)
 TEST(NifSceneAnimate, PlaysTheSceneAndPrintsTheSameAfterSaving)
 {
     ScopedAnimationModule module;
-    const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("controllers_10_2_0_0.txt"));
+    const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("transform_controllers_10_2_0_0.txt"));
     std::vector<float> times;
     ASSERT_TRUE(ParseAnimateTimes("0.5,1.5,2.0,2.5", times));
     EXPECT_FALSE(ParseAnimateTimes("1,,2", times));
