@@ -6,6 +6,11 @@
 #include "NiKeyInterpolators.h"
 #include "NiMorphData.h"
 #include "NiModules.h"
+// The property, texture-transform and UV controllers.
+#include "NiFlipController.h"
+#include "NiPropertyControllers.h"
+#include "NiTextureTransformController.h"
+#include "NiUVController.h"
 
 namespace {
 
@@ -17,7 +22,7 @@ int32_t s_iGuardCount = 0;
 const NiAnimationModuleName* Names(uint32_t& count)
 {
     static const NiAnimationModuleName names[] = {
-        {"NiAlphaController", "NiAlphaController", nullptr},
+        {"NiAlphaController", "NiAlphaController", NiAlphaController::StreamCreate},
         {"NiBlendAccumTransformInterpolator", "NiBlendAccumTransformInterpolator", nullptr},
         {"NiBlendBoolInterpolator", "NiBlendBoolInterpolator", nullptr},
         {"NiBlendColorInterpolator", "NiBlendColorInterpolator", nullptr},
@@ -44,7 +49,7 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiColorInterpolator", "NiColorInterpolator", NiColorInterpolator::StreamCreate},
         {"NiControllerManager", "NiControllerManager", nullptr},
         {"NiControllerSequence", "NiControllerSequence", nullptr},
-        {"NiFlipController", "NiFlipController", nullptr},
+        {"NiFlipController", "NiFlipController", NiFlipController::StreamCreate},
         {"NiFloatData", "NiFloatData", NiFloatData::StreamCreate},
         {"NiFloatExtraDataController", "NiFloatExtraDataController", nullptr},
         {"NiFloatInterpolator", "NiFloatInterpolator", NiFloatInterpolator::StreamCreate},
@@ -53,10 +58,10 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiKeyframeController", "NiTransformController", nullptr},
         {"NiKeyframeData", "NiTransformData", NiTransformData::StreamCreate},
         {"NiKeyframeManager", "NiKeyframeManager", nullptr},
-        {"NiLightColorController", "NiLightColorController", nullptr},
+        {"NiLightColorController", "NiLightColorController", NiLightColorController::StreamCreate},
         {"NiLookAtController", "NiLookAtController", nullptr},
         {"NiLookAtInterpolator", "NiLookAtInterpolator", nullptr},
-        {"NiMaterialColorController", "NiMaterialColorController", nullptr},
+        {"NiMaterialColorController", "NiMaterialColorController", NiMaterialColorController::StreamCreate},
         {"NiMorphData", "NiMorphData", NiMorphData::StreamCreate},
         {"NiMultiTargetTransformController", "NiMultiTargetTransformController", nullptr},
         {"NiPathController", "NiPathController", nullptr},
@@ -70,13 +75,13 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiSequenceStreamHelper", "NiSequenceStreamHelper", nullptr},
         {"NiStringPalette", "NiStringPalette", nullptr},
         {"NiTextKeyExtraData", "NiTextKeyExtraData", nullptr},
-        {"NiTextureTransformController", "NiTextureTransformController", nullptr},
+        {"NiTextureTransformController", "NiTextureTransformController", NiTextureTransformController::StreamCreate},
         {"NiTransformController", "NiTransformController", nullptr},
         {"NiTransformData", "NiTransformData", NiTransformData::StreamCreate},
         {"NiTransformInterpolator", "NiTransformInterpolator", NiTransformInterpolator::StreamCreate},
-        {"NiUVController", "NiUVController", nullptr},
+        {"NiUVController", "NiUVController", NiUVController::StreamCreate},
         {"NiUVData", "NiUVData", NiUVData::StreamCreate},
-        {"NiVisController", "NiVisController", nullptr},
+        {"NiVisController", "NiVisController", NiVisController::StreamCreate},
         {"NiVisData", "NiBoolData", NiBoolData::StreamCreate},
     };
     count = static_cast<uint32_t>(std::size(names));
