@@ -9,6 +9,11 @@
 #include "NiPathInterpolator.h"
 #include "NiTransformControllers.h"
 #include "NiModules.h"
+// The property, texture-transform and UV controllers.
+#include "NiFlipController.h"
+#include "NiPropertyControllers.h"
+#include "NiTextureTransformController.h"
+#include "NiUVController.h"
 
 namespace {
 
@@ -20,7 +25,7 @@ int32_t s_iGuardCount = 0;
 const NiAnimationModuleName* Names(uint32_t& count)
 {
     static const NiAnimationModuleName names[] = {
-        {"NiAlphaController", "NiAlphaController", nullptr},
+        {"NiAlphaController", "NiAlphaController", NiAlphaController::StreamCreate},
         {"NiBlendAccumTransformInterpolator", "NiBlendAccumTransformInterpolator", NiBlendAccumTransformInterpolator::StreamCreate},
         {"NiBlendBoolInterpolator", "NiBlendBoolInterpolator", NiBlendBoolInterpolator::StreamCreate},
         {"NiBlendColorInterpolator", "NiBlendColorInterpolator", NiBlendColorInterpolator::StreamCreate},
@@ -47,7 +52,7 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiColorInterpolator", "NiColorInterpolator", NiColorInterpolator::StreamCreate},
         {"NiControllerManager", "NiControllerManager", nullptr},
         {"NiControllerSequence", "NiControllerSequence", nullptr},
-        {"NiFlipController", "NiFlipController", nullptr},
+        {"NiFlipController", "NiFlipController", NiFlipController::StreamCreate},
         {"NiFloatData", "NiFloatData", NiFloatData::StreamCreate},
         {"NiFloatExtraDataController", "NiFloatExtraDataController", nullptr},
         {"NiFloatInterpolator", "NiFloatInterpolator", NiFloatInterpolator::StreamCreate},
@@ -56,10 +61,10 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiKeyframeController", "NiTransformController", NiTransformController::StreamCreate},
         {"NiKeyframeData", "NiTransformData", NiTransformData::StreamCreate},
         {"NiKeyframeManager", "NiKeyframeManager", nullptr},
-        {"NiLightColorController", "NiLightColorController", nullptr},
+        {"NiLightColorController", "NiLightColorController", NiLightColorController::StreamCreate},
         {"NiLookAtController", "NiLookAtController", NiLookAtController::StreamCreate},
         {"NiLookAtInterpolator", "NiLookAtInterpolator", nullptr},
-        {"NiMaterialColorController", "NiMaterialColorController", nullptr},
+        {"NiMaterialColorController", "NiMaterialColorController", NiMaterialColorController::StreamCreate},
         {"NiMorphData", "NiMorphData", NiMorphData::StreamCreate},
         {"NiMultiTargetTransformController", "NiMultiTargetTransformController", nullptr},
         {"NiPathController", "NiPathController", NiPathController::StreamCreate},
@@ -73,13 +78,13 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiSequenceStreamHelper", "NiSequenceStreamHelper", nullptr},
         {"NiStringPalette", "NiStringPalette", nullptr},
         {"NiTextKeyExtraData", "NiTextKeyExtraData", nullptr},
-        {"NiTextureTransformController", "NiTextureTransformController", nullptr},
+        {"NiTextureTransformController", "NiTextureTransformController", NiTextureTransformController::StreamCreate},
         {"NiTransformController", "NiTransformController", NiTransformController::StreamCreate},
         {"NiTransformData", "NiTransformData", NiTransformData::StreamCreate},
         {"NiTransformInterpolator", "NiTransformInterpolator", NiTransformInterpolator::StreamCreate},
-        {"NiUVController", "NiUVController", nullptr},
+        {"NiUVController", "NiUVController", NiUVController::StreamCreate},
         {"NiUVData", "NiUVData", NiUVData::StreamCreate},
-        {"NiVisController", "NiVisController", nullptr},
+        {"NiVisController", "NiVisController", NiVisController::StreamCreate},
         {"NiVisData", "NiBoolData", NiBoolData::StreamCreate},
     };
     count = static_cast<uint32_t>(std::size(names));

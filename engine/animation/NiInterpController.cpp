@@ -119,18 +119,6 @@ void NiSingleInterpController::ExtendInterpolatorRanges(float start, float end)
         m_spInterpolator->AddRangeEndKeys(start, end);
 }
 
-NiInterpolator* NiSingleInterpController::InterpolatorForUpdate(float time)
-{
-    if (!HasUsableTarget())
-        return nullptr;
-    if (IsManagerControlled()) {
-        // The owning sequence has brought the blend interpolator up to date.
-        m_fLastScaledTime = TIME_UNSET;
-    } else if (UpdateIsUnneeded(time) && !(m_spInterpolator && m_spInterpolator->AlwaysUpdates())) {
-        return nullptr;
-    }
-    return m_spInterpolator;
-}
 
 // --- Typed bases
 
@@ -157,11 +145,6 @@ void NiFloatInterpController::SyncPoseInterpolator(NiInterpolator* interpolator,
     pose->SetConstantValue(value);
 }
 
-bool NiFloatInterpController::ValueForUpdate(float time, float& value)
-{
-    NiInterpolator* interpolator = InterpolatorForUpdate(time);
-    return interpolator && interpolator->GetFloatValue(m_fLastScaledTime, m_pkTarget, value);
-}
 
 void NiBoolInterpController::AddDebugStrings(NiDebugStrings& lines) const
 {
@@ -186,11 +169,6 @@ void NiBoolInterpController::SyncPoseInterpolator(NiInterpolator* interpolator, 
     pose->SetConstantValue(static_cast<uint8_t>(value ? 1 : 0));
 }
 
-bool NiBoolInterpController::ValueForUpdate(float time, bool& value)
-{
-    NiInterpolator* interpolator = InterpolatorForUpdate(time);
-    return interpolator && interpolator->GetBoolValue(m_fLastScaledTime, m_pkTarget, value);
-}
 
 void NiPoint3InterpController::AddDebugStrings(NiDebugStrings& lines) const
 {
@@ -215,8 +193,3 @@ void NiPoint3InterpController::SyncPoseInterpolator(NiInterpolator* interpolator
     pose->SetConstantValue(value);
 }
 
-bool NiPoint3InterpController::ValueForUpdate(float time, NiPoint3& value)
-{
-    NiInterpolator* interpolator = InterpolatorForUpdate(time);
-    return interpolator && interpolator->GetPoint3Value(m_fLastScaledTime, m_pkTarget, value);
-}

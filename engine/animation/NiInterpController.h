@@ -91,7 +91,19 @@ protected:
     // time, or null when the update stops (no usable target, nothing new,
     // no interpolator). A manager-controlled controller asks at the invalid
     // time, every update.
-    NiInterpolator* InterpolatorForUpdate(float time);
+    // Inline: every controller of a scene runs it each frame.
+    NiInterpolator* InterpolatorForUpdate(float time)
+    {
+        if (!HasUsableTarget())
+            return nullptr;
+        if (IsManagerControlled()) {
+            // The owning sequence has brought the blend interpolator up to date.
+            m_fLastScaledTime = TIME_UNSET;
+        } else if (UpdateIsUnneeded(time) && !(m_spInterpolator && m_spInterpolator->AlwaysUpdates())) {
+            return nullptr;
+        }
+        return m_spInterpolator;
+    }
     // Older files: the data link that stands for the interpolator, read
     // after the class's own fields and turned into an interpolator of the
     // data's kind when linking. The wrong kind of data fails the load.
@@ -133,7 +145,11 @@ public:
 
 protected:
     // Steps 1 to 3 of the update; false when the target is to stay as it is.
-    bool ValueForUpdate(float time, float& value);
+    bool ValueForUpdate(float time, float& value)
+    {
+        NiInterpolator* interpolator = InterpolatorForUpdate(time);
+        return interpolator && interpolator->GetFloatValue(m_fLastScaledTime, m_pkTarget, value);
+    }
     void ResolveOldFloatData(NiStream& stream) { ResolveOldDataLink<NiFloatInterpolator, NiFloatData>(stream); }
 };
 
@@ -154,7 +170,11 @@ public:
     virtual void CurrentTargetValue(bool& value) const = 0;
 
 protected:
-    bool ValueForUpdate(float time, bool& value);
+    bool ValueForUpdate(float time, bool& value)
+    {
+        NiInterpolator* interpolator = InterpolatorForUpdate(time);
+        return interpolator && interpolator->GetBoolValue(m_fLastScaledTime, m_pkTarget, value);
+    }
     void ResolveOldBoolData(NiStream& stream) { ResolveOldDataLink<NiBoolInterpolator, NiBoolData>(stream); }
 };
 
@@ -176,6 +196,10 @@ public:
     virtual void CurrentTargetValue(NiPoint3& value) const = 0;
 
 protected:
-    bool ValueForUpdate(float time, NiPoint3& value);
+    bool ValueForUpdate(float time, NiPoint3& value)
+    {
+        NiInterpolator* interpolator = InterpolatorForUpdate(time);
+        return interpolator && interpolator->GetPoint3Value(m_fLastScaledTime, m_pkTarget, value);
+    }
     void ResolveOldPoint3Data(NiStream& stream) { ResolveOldDataLink<NiPoint3Interpolator, NiPosData>(stream); }
 };

@@ -371,9 +371,14 @@ void NiObjectNET::AfterLinkFixUps(NiStream& stream)
         TakeOldChain(stream);
     // A chained controller aimed at another object could outlive it: its
     // target is not counted.
+    uint32_t length = 0;
     for (NiTimeController* c = m_spControllers; c; c = c->GetNext()) {
         if (c->GetTarget() && c->GetTarget() != this) {
             stream.Fail("a chained controller whose target is another object");
+            return;
+        }
+        if (++length > NI_MAX_CONTROLLER_CHAIN) {
+            stream.Fail("a controller chain longer than the limit");
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include "NiTimeController.h"
 
 #include <cmath>
+#include <utility>
 
 #include "CloningContext.h"
 #include "NiGeometry.h"
@@ -88,7 +89,16 @@ const char* CycleTypeText(uint16_t cycle)
 
 NiTimeController::NiTimeController() = default;
 
-NiTimeController::~NiTimeController() = default;
+NiTimeController::~NiTimeController()
+{
+    // Releases the rest of the chain link by link: a long chain would
+    // otherwise be deleted by one nested call per controller.
+    NiPointer<NiTimeController> next = std::move(m_spNext);
+    while (next && next->GetRefCount() == 1) {
+        NiPointer<NiTimeController> after = std::move(next->m_spNext);
+        next = std::move(after);
+    }
+}
 
 // --- Scaled time
 
@@ -306,9 +316,14 @@ void NiTimeController::LinkAfterLoad(NiStream& stream)
     NiTimeController* next = stream.ResolveNextLinkAs<NiTimeController>();
     // The links set so far hold no loop, so one through this controller
     // would close here.
+    uint32_t length = 0;
     for (NiTimeController* c = next; c; c = c->GetNext()) {
         if (c == this) {
             stream.Fail("a controller chain that loops");
+            return;
+        }
+        if (++length >= NI_MAX_CONTROLLER_CHAIN) {
+            stream.Fail("a controller chain longer than the limit");
             return;
         }
     }

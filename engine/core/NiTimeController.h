@@ -10,6 +10,10 @@
 
 class NiObjectNET;
 
+// The longest controller chain a file may give an object: the chain's
+// saving and cloning go one nested call per controller.
+constexpr uint32_t NI_MAX_CONTROLLER_CHAIN = 1000;
+
 class NiTimeController : public NiObject {
 public:
     static const NiTypeRecord ms_RTTI;

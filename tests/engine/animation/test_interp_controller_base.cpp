@@ -326,6 +326,19 @@ TEST_F(InterpControllerBase, LoadedChainsMustEndAndStayWithTheirTarget)
         EXPECT_EQ(LoadBytes(stream, BuildSceneText(k.text)), k.loads) << k.what << ": " << stream.GetErrorText();
     }
 
+    // Chains are bounded: their saving and cloning nest one call deep per
+    // controller.
+    for (uint32_t count : {NI_MAX_CONTROLLER_CHAIN, NI_MAX_CONTROLLER_CHAIN + 1}) {
+        std::string text = head + NodeRecord("C0");
+        for (uint32_t i = 0; i < count; ++i) {
+            const std::string name = "C" + std::to_string(i);
+            const std::string next = i + 1 < count ? "C" + std::to_string(i + 1) : "-1";
+            text += controller(name.c_str(), next.c_str(), "N");
+        }
+        NiStream stream;
+        EXPECT_EQ(LoadBytes(stream, BuildSceneText(text + "top N\n")), count <= NI_MAX_CONTROLLER_CHAIN) << count;
+    }
+
     // A controller aimed at an object whose chain does not hold it keeps no
     // target: it could outlive the object.
     NiStream stray;

@@ -244,6 +244,21 @@ TEST(TimeController, CloneCopiesTimingAndFindsTheTargetsCopy)
     EXPECT_FALSE(alone->IsEquivalent(c));
 }
 
+TEST(TimeController, ALongChainIsReleasedWithoutNesting)
+{
+    NiPointer<ProbeController> head = new ProbeController;
+    NiTimeController* tail = head;
+    for (int i = 0; i < 300000; ++i) {
+        NiTimeController* next = new ProbeController;
+        tail->SetNextInChain(next);
+        tail = next;
+    }
+    // A controller held elsewhere stops the release there.
+    NiPointer<NiTimeController> kept = tail;
+    head = nullptr;
+    EXPECT_EQ(kept->GetRefCount(), 1u);
+}
+
 TEST(TimeController, DebugLines)
 {
     NiPointer<ProbeController> c = Timed(NiTimeController::REVERSE, 0, 2);
