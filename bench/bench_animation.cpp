@@ -142,3 +142,112 @@ BENCHMARK(BM_TransformPlainLoop);
 BENCHMARK(BM_TCBRotationTrack);
 BENCHMARK(BM_TCBRotationPlainLoop);
 BENCHMARK_MAIN();
+
+// --- 1,000 texture-transform controllers over step keys (the 2D actors'
+// case), each on its own texturing property, against a plain loop folding
+// the same times and writing the same transforms.
+#include <algorithm>
+#include <vector>
+
+#include "NiTextureTransformController.h"
+
+namespace {
+
+constexpr uint32_t kActors = 1000;
+constexpr uint32_t kFrames = 16;
+constexpr float kFrameTime = 0.1f;
+constexpr float kCycleEnd = kFrameTime * static_cast<float>(kFrames - 1);
+
+NiFloatData* BuildFrameKeys()
+{
+    auto* data = new NiFloatData;
+    AnimKey* keys = AnimKeyRegistry::CreateKeys[AnimKeyKind(KEY_FLOAT, STEPKEY)](kFrames);
+    for (uint32_t i = 0; i < kFrames; ++i) {
+        static_cast<FloatKey*>(keys)[i] =
+            FloatKey{{kFrameTime * static_cast<float>(i)}, static_cast<float>(i) / static_cast<float>(kFrames)};
+    }
+    data->ReplaceKeys(keys, kFrames, STEPKEY);
+    return data;
+}
+
+// Actors started at different moments: each has a phase of its own.
+float ActorPhase(uint32_t i) { return 0.013f * static_cast<float>(i); }
+
+void BM_TextureTransformControllers(benchmark::State& state)
+{
+    NiPointer<NiFloatData> data = BuildFrameKeys();
+    std::vector<NiPointer<NiTexturingProperty>> actors;
+    for (uint32_t i = 0; i < kActors; ++i) {
+        NiPointer<NiTexturingProperty> property = new NiTexturingProperty;
+        property->SetBaseMap(new NiTexturingProperty::Map);
+        auto* controller = new NiTextureTransformController(property, property->GetBaseMap(),
+                                                            NiTextureTransformController::TT_TRANSLATE_U);
+        controller->SetCycleType(NiTimeController::LOOP);
+        controller->SetBeginKeyTime(0.0f);
+        controller->SetEndKeyTime(kCycleEnd);
+        controller->SetPhase(ActorPhase(i));
+        controller->SetInterpolator(new NiFloatInterpolator(data.Get()));
+        actors.push_back(property);
+    }
+    float t = 0;
+    for (auto _ : state) {
+        t += kStep;
+        for (NiTexturingProperty* property : actors)
+            property->UpdateControllers(t);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kActors);
+}
+
+// The same fold, step-key search and transform writes, without objects.
+void BM_TextureTransformPlainLoop(benchmark::State& state)
+{
+    NiPointer<NiFloatData> data = BuildFrameKeys();
+    const FloatKey* keys = static_cast<const FloatKey*>(data->GetKeys());
+    struct Actor {
+        float phase;
+        uint32_t index;
+        NiTextureTransform transform;
+    };
+    std::vector<Actor> actors;
+    for (uint32_t i = 0; i < kActors; ++i)
+        actors.push_back(Actor{ActorPhase(i), 0, NiTextureTransform({0, 0}, 0, {1, 1}, {0.5f, 0.5f}, 0)});
+    float t = 0;
+    for (auto _ : state) {
+        t += kStep;
+        for (Actor& actor : actors) {
+            // Loop fold and clamp as the controllers do.
+            float s = std::fmod(t + actor.phase, kCycleEnd);
+            if (s < 0)
+                s += kCycleEnd;
+            s = std::min(std::max(s, 0.0f), kCycleEnd);
+            // The cached-index scan and the step rule (the earlier key below
+            // ratio 1) of the key evaluator.
+            float u;
+            if (s >= keys[kFrames - 1].m_fTime) {
+                actor.index = kFrames - 1;
+                u = keys[kFrames - 1].m_fValue;
+            } else {
+                uint32_t i = actor.index < kFrames - 1 ? actor.index : 0;
+                if (s < keys[i].m_fTime)
+                    i = 0;
+                uint32_t j = i + 1;
+                while (j < kFrames - 1 && s > keys[j].m_fTime)
+                    i = j++;
+                const float ratio = (s - keys[i].m_fTime) / (keys[j].m_fTime - keys[i].m_fTime);
+                u = ratio < 1.0f ? keys[i].m_fValue : keys[j].m_fValue;
+                actor.index = i;
+            }
+            const NiTextureTransform::UV translate = actor.transform.GetTranslate();
+            if (translate.u != u)
+                actor.transform.SetTranslate({u, translate.v});
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kActors);
+}
+
+}  // namespace
+
+BENCHMARK(BM_TextureTransformControllers);
+BENCHMARK(BM_TextureTransformPlainLoop);

@@ -2,11 +2,19 @@
 #include "NiAnimationModule.h"
 
 #include "NiBSplineInterpolators.h"
+#include "NiBlendInterpolators.h"
 #include "NiKeyData.h"
 #include "NiKeyInterpolators.h"
 #include "NiMorphData.h"
+#include "NiPathInterpolator.h"
+#include "NiTransformControllers.h"
 #include "NiModules.h"
 #include "NiLookAtInterpolator.h"
+// The property, texture-transform and UV controllers.
+#include "NiFlipController.h"
+#include "NiPropertyControllers.h"
+#include "NiTextureTransformController.h"
+#include "NiUVController.h"
 
 namespace {
 
@@ -18,14 +26,14 @@ int32_t s_iGuardCount = 0;
 const NiAnimationModuleName* Names(uint32_t& count)
 {
     static const NiAnimationModuleName names[] = {
-        {"NiAlphaController", "NiAlphaController", nullptr},
-        {"NiBlendAccumTransformInterpolator", "NiBlendAccumTransformInterpolator", nullptr},
-        {"NiBlendBoolInterpolator", "NiBlendBoolInterpolator", nullptr},
-        {"NiBlendColorInterpolator", "NiBlendColorInterpolator", nullptr},
-        {"NiBlendFloatInterpolator", "NiBlendFloatInterpolator", nullptr},
-        {"NiBlendPoint3Interpolator", "NiBlendPoint3Interpolator", nullptr},
-        {"NiBlendQuaternionInterpolator", "NiBlendQuaternionInterpolator", nullptr},
-        {"NiBlendTransformInterpolator", "NiBlendTransformInterpolator", nullptr},
+        {"NiAlphaController", "NiAlphaController", NiAlphaController::StreamCreate},
+        {"NiBlendAccumTransformInterpolator", "NiBlendAccumTransformInterpolator", NiBlendAccumTransformInterpolator::StreamCreate},
+        {"NiBlendBoolInterpolator", "NiBlendBoolInterpolator", NiBlendBoolInterpolator::StreamCreate},
+        {"NiBlendColorInterpolator", "NiBlendColorInterpolator", NiBlendColorInterpolator::StreamCreate},
+        {"NiBlendFloatInterpolator", "NiBlendFloatInterpolator", NiBlendFloatInterpolator::StreamCreate},
+        {"NiBlendPoint3Interpolator", "NiBlendPoint3Interpolator", NiBlendPoint3Interpolator::StreamCreate},
+        {"NiBlendQuaternionInterpolator", "NiBlendQuaternionInterpolator", NiBlendQuaternionInterpolator::StreamCreate},
+        {"NiBlendTransformInterpolator", "NiBlendTransformInterpolator", NiBlendTransformInterpolator::StreamCreate},
         {"NiBoneLODController", "NiBoneLODController", nullptr},
         {"NiBoolData", "NiBoolData", NiBoolData::StreamCreate},
         {"NiBoolInterpolator", "NiBoolInterpolator", NiBoolInterpolator::StreamCreate},
@@ -45,39 +53,39 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiColorInterpolator", "NiColorInterpolator", NiColorInterpolator::StreamCreate},
         {"NiControllerManager", "NiControllerManager", nullptr},
         {"NiControllerSequence", "NiControllerSequence", nullptr},
-        {"NiFlipController", "NiFlipController", nullptr},
+        {"NiFlipController", "NiFlipController", NiFlipController::StreamCreate},
         {"NiFloatData", "NiFloatData", NiFloatData::StreamCreate},
         {"NiFloatExtraDataController", "NiFloatExtraDataController", nullptr},
         {"NiFloatInterpolator", "NiFloatInterpolator", NiFloatInterpolator::StreamCreate},
         {"NiFloatsExtraDataController", "NiFloatsExtraDataController", nullptr},
         {"NiGeomMorpherController", "NiGeomMorpherController", nullptr},
-        {"NiKeyframeController", "NiTransformController", nullptr},
+        {"NiKeyframeController", "NiTransformController", NiTransformController::StreamCreate},
         {"NiKeyframeData", "NiTransformData", NiTransformData::StreamCreate},
         {"NiKeyframeManager", "NiKeyframeManager", nullptr},
-        {"NiLightColorController", "NiLightColorController", nullptr},
-        {"NiLookAtController", "NiLookAtController", nullptr},
+        {"NiLightColorController", "NiLightColorController", NiLightColorController::StreamCreate},
+        {"NiLookAtController", "NiLookAtController", NiLookAtController::StreamCreate},
         {"NiLookAtInterpolator", "NiLookAtInterpolator", NiLookAtInterpolator::StreamCreate},
-        {"NiMaterialColorController", "NiMaterialColorController", nullptr},
+        {"NiMaterialColorController", "NiMaterialColorController", NiMaterialColorController::StreamCreate},
         {"NiMorphData", "NiMorphData", NiMorphData::StreamCreate},
         {"NiMultiTargetTransformController", "NiMultiTargetTransformController", nullptr},
-        {"NiPathController", "NiPathController", nullptr},
-        {"NiPathInterpolator", "NiPathInterpolator", nullptr},
+        {"NiPathController", "NiPathController", NiPathController::StreamCreate},
+        {"NiPathInterpolator", "NiPathInterpolator", NiPathInterpolator::StreamCreate},
         {"NiPoint3Interpolator", "NiPoint3Interpolator", NiPoint3Interpolator::StreamCreate},
         {"NiPosData", "NiPosData", NiPosData::StreamCreate},
         {"NiQuaternionInterpolator", "NiQuaternionInterpolator", NiQuaternionInterpolator::StreamCreate},
-        {"NiRollController", "NiRollController", nullptr},
+        {"NiRollController", "NiRollController", NiRollController::StreamCreate},
         {"NiRotData", "NiRotData", NiRotData::StreamCreate},
         {"NiSequence", "NiSequence", nullptr},
         {"NiSequenceStreamHelper", "NiSequenceStreamHelper", nullptr},
         {"NiStringPalette", "NiStringPalette", nullptr},
         {"NiTextKeyExtraData", "NiTextKeyExtraData", nullptr},
-        {"NiTextureTransformController", "NiTextureTransformController", nullptr},
-        {"NiTransformController", "NiTransformController", nullptr},
+        {"NiTextureTransformController", "NiTextureTransformController", NiTextureTransformController::StreamCreate},
+        {"NiTransformController", "NiTransformController", NiTransformController::StreamCreate},
         {"NiTransformData", "NiTransformData", NiTransformData::StreamCreate},
         {"NiTransformInterpolator", "NiTransformInterpolator", NiTransformInterpolator::StreamCreate},
-        {"NiUVController", "NiUVController", nullptr},
+        {"NiUVController", "NiUVController", NiUVController::StreamCreate},
         {"NiUVData", "NiUVData", NiUVData::StreamCreate},
-        {"NiVisController", "NiVisController", nullptr},
+        {"NiVisController", "NiVisController", NiVisController::StreamCreate},
         {"NiVisData", "NiBoolData", NiBoolData::StreamCreate},
     };
     count = static_cast<uint32_t>(std::size(names));

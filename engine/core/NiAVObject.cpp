@@ -100,7 +100,7 @@ void NiAVObject::OnVisible(NiCamera*) {}
 bool NiAVObject::HasTransformController() const
 {
     for (NiTimeController* c = GetControllers(); c; c = c->GetNext()) {
-        if (c->IsTransformController())
+        if (c->ChangesTargetTransform())
             return true;
     }
     return false;

@@ -68,7 +68,7 @@ void NiGeometry::SetDefaultConsistency(bool softwareSkinning)
 {
     uint16_t consistency = NiGeometryData::STATIC;
     for (NiTimeController* controller = GetControllers(); controller; controller = controller->GetNext()) {
-        if (controller->IsVertexController())
+        if (controller->ChangesTargetGeometry())
             consistency = NiGeometryData::VOLATILE;
     }
     if (SkinNeedsVolatile(softwareSkinning))

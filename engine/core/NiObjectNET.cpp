@@ -40,6 +40,11 @@ NiObjectNET::~NiObjectNET()
 {
     delete[] m_pcName;
     RemoveAllExtraData();
+    // A controller held elsewhere must not keep pointing here.
+    for (NiTimeController* c = m_spControllers; c; c = c->GetNext()) {
+        if (c->GetTarget() == this)
+            c->ForgetTarget();
+    }
     m_spControllers = nullptr;
 }
 
@@ -364,6 +369,19 @@ void NiObjectNET::AfterLinkFixUps(NiStream& stream)
     NiObject::AfterLinkFixUps(stream);
     if (stream.GetFileVersion() < kListVersion)
         TakeOldChain(stream);
+    // A chained controller aimed at another object could outlive it: its
+    // target is not counted.
+    uint32_t length = 0;
+    for (NiTimeController* c = m_spControllers; c; c = c->GetNext()) {
+        if (c->GetTarget() && c->GetTarget() != this) {
+            stream.Fail("a chained controller whose target is another object");
+            return;
+        }
+        if (++length > NI_MAX_CONTROLLER_CHAIN) {
+            stream.Fail("a controller chain longer than the limit");
+            return;
+        }
+    }
     // The obsolete vertex weights never stay attached.
     for (uint32_t i = 0; i < m_uiExtraCount;) {
         if (IsExactKind(&NiVertWeightsExtraData::ms_RTTI, m_pspExtra[i])) {

@@ -231,6 +231,10 @@ public:
     // subclass's reader takes settings from.
     void SetOldObjectFlags(uint16_t flags) { m_usOldObjectFlags = flags; }
     uint16_t GetOldObjectFlags() const { return m_usOldObjectFlags; }
+    // Files before 10.0.1.2: the controller's whole flag word, which its
+    // subclass's reader takes settings from.
+    void SetOldControllerFlags(uint16_t flags) { m_usOldControllerFlags = flags; }
+    uint16_t GetOldControllerFlags() const { return m_usOldControllerFlags; }
     void SetObserver(NiStreamObserver* observer) { m_pkObserver = observer; }
     NiStreamObserver* GetObserver() const { return m_pkObserver; }
 
@@ -303,4 +307,5 @@ protected:
     NiStreamObserver* m_pkObserver = nullptr;
     const char* m_pcReadingClassName = nullptr;
     uint16_t m_usOldObjectFlags = 0;
+    uint16_t m_usOldControllerFlags = 0;
 };

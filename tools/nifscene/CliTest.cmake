@@ -31,3 +31,20 @@ execute_process(COMMAND ${NIFSCENE} frob RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 2 OR NOT err MATCHES "usage")
   message(FATAL_ERROR "usage: exit ${rc}")
 endif()
+# animate: the transform controller fixture's root moves along x and loops
+# over [0, 2]; bad times and a missing --at print an error or the usage.
+execute_process(COMMAND ${NIFSCENE} animate ${WORK}/transform_controllers_10_2_0_0.nif --at 0.5,1.5,2.0,2.5
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "time 0.5\nNiNode \"Root\" translate 0.5 0 0 .*time 1.5\nNiNode \"Root\" translate 1.5 0 0 .*time 2\nNiNode \"Root\" translate 0 0 0 .*time 2.5\nNiNode \"Root\" translate 0.5 0 0 ")
+  message(FATAL_ERROR "animate: exit ${rc}\n${out}")
+endif()
+execute_process(COMMAND ${NIFSCENE} animate ${WORK}/transform_controllers_10_2_0_0.nif --at 1,x RESULT_VARIABLE rc
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "bad times")
+  message(FATAL_ERROR "animate with bad times: exit ${rc}, ${err}")
+endif()
+execute_process(COMMAND ${NIFSCENE} animate ${WORK}/transform_controllers_10_2_0_0.nif RESULT_VARIABLE rc
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "usage")
+  message(FATAL_ERROR "animate without times: exit ${rc}, ${err}")
+endif()

@@ -2,6 +2,7 @@
 // of a scene file as the engine reads them.
 //   nifscene build IN.txt OUT.nif
 //   nifscene dump IN.nif
+//   nifscene animate SCENE.nif --at T1,T2,...
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 
 #include "AtomicFileWriter.h"
 #include "NiModules.h"
+#include "NifSceneAnimate.h"
 #include "NifSceneDump.h"
 #include "NifSceneText.h"
 
@@ -17,7 +19,8 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: nifscene build IN.txt OUT.nif\n       nifscene dump IN.nif\n");
+    std::fprintf(stderr, "usage: nifscene build IN.txt OUT.nif\n       nifscene dump IN.nif\n"
+                         "       nifscene animate SCENE.nif --at T1,T2,...\n");
     return 2;
 }
 
@@ -38,8 +41,17 @@ int main(int argc, char** argv)
         return Usage();
     const std::string command = argv[1];
     std::string input;
-    if ((command != "build" || argc != 4) && (command != "dump" || argc != 3))
+    std::vector<float> times;
+    if (command == "animate") {
+        if (argc != 5 || std::string(argv[3]) != "--at")
+            return Usage();
+        if (!ParseAnimateTimes(argv[4], times)) {
+            std::fprintf(stderr, "nifscene: bad times '%s' (want T1,T2,...)\n", argv[4]);
+            return 2;
+        }
+    } else if ((command != "build" || argc != 4) && (command != "dump" || argc != 3)) {
         return Usage();
+    }
     if (!ReadWhole(argv[2], input)) {
         std::fprintf(stderr, "nifscene: cannot read %s\n", argv[2]);
         return 1;
@@ -64,6 +76,18 @@ int main(int argc, char** argv)
         return 1;
     }
     RunModuleStartups();
+    if (command == "animate") {
+        std::string text;
+        const bool played = AnimateNifScene(reinterpret_cast<const uint8_t*>(input.data()),
+                                            static_cast<uint32_t>(input.size()), times, text, error);
+        RunModuleShutdowns();
+        if (!played) {
+            std::fprintf(stderr, "nifscene: %s: %s\n", argv[2], error.c_str());
+            return 1;
+        }
+        std::fputs(text.c_str(), stdout);
+        return std::ferror(stdout) ? 1 : 0;
+    }
     NifScene scene;
     const bool ok = DumpNifScene(reinterpret_cast<const uint8_t*>(input.data()), static_cast<uint32_t>(input.size()),
                                  scene, error);

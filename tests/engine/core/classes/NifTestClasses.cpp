@@ -429,7 +429,7 @@ void TestNode::AddDebugStrings(NiDebugStrings& lines) const
 NiObject* TestController::MakeCopy(CloningContext& context)
 {
     TestController* copy = new TestController;
-    CopyChainInto(copy, context);
+    CopyIntoClone(copy, context);
     copy->m_iValue = m_iValue;
     copy->m_bStreamable = m_bStreamable;
     return copy;
@@ -443,16 +443,17 @@ void TestController::Update(float time)
         m_pkLog->push_back(m_iValue);
 }
 
+// A record of its own, without the base's timing and target.
 void TestController::LoadFromStream(NiStream& stream)
 {
-    NiTimeController::LoadFromStream(stream);
+    NiObject::LoadFromStream(stream);
     m_iValue = stream.ReadInt32();
     stream.ReadObjectIndex();
 }
 
 void TestController::LinkAfterLoad(NiStream& stream)
 {
-    NiTimeController::LinkAfterLoad(stream);
+    NiObject::LinkAfterLoad(stream);
     NiTimeController* next = stream.ResolveNextLinkAs<NiTimeController>();
     // The controllers linked so far hold no loop: one through this one
     // closes here.
@@ -467,7 +468,7 @@ void TestController::LinkAfterLoad(NiStream& stream)
 
 void TestController::SaveToStream(NiStream& stream)
 {
-    NiTimeController::SaveToStream(stream);
+    NiObject::SaveToStream(stream);
     stream.WriteInt32(m_iValue);
     NiTimeController* next = m_spNext;
     while (next && !next->IsStreamable())

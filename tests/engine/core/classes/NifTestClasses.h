@@ -163,7 +163,8 @@ public:
     void SaveToStream(NiStream& stream) override;
     bool IsEquivalent(const NiObject* other) const override;
     bool IsStreamable() const override { return m_bStreamable; }
-    bool IsTransformController() const override { return m_bTransform; }
+    bool ChangesTargetTransform() const override { return m_bTransform; }
+    bool TargetIsRequiredType() const override { return true; }
     // Records the time and the order of updates.
     void Update(float time) override;
 
