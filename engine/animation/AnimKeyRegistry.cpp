@@ -2,6 +2,8 @@
 // key arrays, stream forms, blends, comparisons, fills and insertion.
 #include "AnimKeys.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -98,11 +100,13 @@ void ReadQuat(NiStream& s, NiQuaternion& q)
     q.z = s.ReadFloat();
 }
 
-// Rotations go out normalised, and stay so in memory.
+// Rotations go out normalised, and stay so in memory. One already of unit
+// length to the float's precision is left as it is: normalising it again
+// can move it by a rounding step each save.
 void WriteQuat(NiStream& s, NiQuaternion& q)
 {
     const float lengthSquared = q.Dot(q);
-    if (lengthSquared > 0.0f)
+    if (lengthSquared > 0.0f && std::fabs(lengthSquared - 1.0f) > 4.0f * FLT_EPSILON)
         q.Normalize();
     s.WriteFloat(q.w);
     s.WriteFloat(q.x);

@@ -211,3 +211,20 @@ TEST(NiKeyData, SavingNormalisesRotationKeysInMemory)
     ASSERT_TRUE(LoadBytes(reader, saved));
     EXPECT_TRUE(reader.GetTopObjectAt(0)->IsEquivalent(r));
 }
+
+TEST(NiKeyData, ARotationKeyOfUnitLengthSavesTheSameEveryTime)
+{
+    // Normalised once more, this key would move by a rounding step at each
+    // save and back at the next.
+    ScopedAnimationModule module;
+    NiPointer<NiRotData> r = new NiRotData;
+    AnimKey* keys = AnimKeyRegistry::CreateKeys[AnimKeyKind(KEY_ROT, STEPKEY)](1);
+    static_cast<RotKey*>(keys)->m_Quat = NiQuaternion(0.44721359f, 0, 0.89442718f, 0);
+    r->ReplaceKeys(keys, 1, STEPKEY);
+    NiStream writer;
+    writer.AddTopObject(r);
+    const std::vector<uint8_t> first = SaveToBytes(writer);
+    NiStream reader;
+    ASSERT_TRUE(LoadBytes(reader, first));
+    EXPECT_EQ(SaveToBytes(reader), first);
+}
