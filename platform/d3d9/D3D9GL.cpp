@@ -635,12 +635,14 @@ private:
 
     // Binds a texture or cube texture to the active unit, first sending GL
     // the levels (and faces) that changed; answers the target it is bound
-    // to. Formats GL cannot take show as white.
+    // to. Palette formats show as white.
     GLenum BindTexture(SurfaceChain* chain, const std::array<DWORD, D3DSAMP_LAST + 1>& sampler)
     {
         PixelTransfer t{};
         const GLenum compressed = chain && m_blockFormats ? CompressedFormat(chain->Format()) : 0;
-        if (!chain || (!compressed && !Transfer(chain->Format(), &t))) {
+        // Other formats are decoded here and go to GL as floats.
+        const bool decoded = chain && !compressed && !Transfer(chain->Format(), &t) && DecodableFormat(chain->Format());
+        if (!chain || (!compressed && !decoded && !Transfer(chain->Format(), &t))) {
             glBindTexture(GL_TEXTURE_2D, m_white);
             return GL_TEXTURE_2D;
         }
@@ -672,6 +674,9 @@ private:
                 if (compressed)
                     glCompressedTexImage2D(image, GLint(level), compressed, GLsizei(s->Width()), GLsizei(s->Height()), 0,
                                            GLsizei(bytes.size()), bytes.data());
+                else if (decoded)
+                    glTexImage2D(image, GLint(level), GL_RGBA32F, GLsizei(s->Width()), GLsizei(s->Height()), 0, GL_RGBA,
+                                 GL_FLOAT, DecodeLevel(chain->Format(), bytes, s->Width(), s->Height()).data());
                 else
                     glTexImage2D(image, GLint(level), t.internal, GLsizei(s->Width()), GLsizei(s->Height()), 0,
                                  t.format, t.type, bytes.data());

@@ -31,6 +31,14 @@ bool IsDepthFormat(D3DFORMAT format);
 // refused before anything is allocated or sized in 32 bits.
 bool SizeAcceptable(D3DFORMAT format, UINT width, UINT height);
 
+// --- Texels of formats a back end cannot take as they are (D3D9Texels.cpp)
+bool DecodableFormat(D3DFORMAT format);
+// One texel as the API samples it: red, green, blue, alpha.
+void DecodeTexel(D3DFORMAT format, const uint8_t* texel, float out[4]);
+// A level's texels, rows top first, four floats each; all ones when the
+// bytes are short.
+std::vector<float> DecodeLevel(D3DFORMAT format, const std::vector<uint8_t>& bytes, UINT width, UINT height);
+
 // --- Process-wide recording state (D3D9Recording.cpp)
 Profile CurrentProfile();
 Faults CurrentFaults();
