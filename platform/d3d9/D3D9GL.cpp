@@ -930,7 +930,7 @@ private:
         const D3DVIEWPORT9& vp = state.viewport;
         D3DMATRIX world = state.Transform(D3DTS_WORLD);
         // Per vertex when blended on the processor: normals go through the
-        // same matrix as their positions.
+        // normal matrix of their position's blend.
         std::vector<D3DMATRIX> blended;
         for (UINT v = 0; v < n; ++v) {
             float p[4];
@@ -964,11 +964,14 @@ private:
         glVertexPointer(4, GL_FLOAT, 0, positions.data());
         std::vector<float> normals;
         if (layout.normal >= 0 && !layout.pretransformed) {
+            // Normals turn by the inverse transpose, which keeps them upright
+            // on surfaces the world stretches unevenly.
+            const D3DMATRIX normalWorld = NormalMatrix(world);
             normals.resize(size_t(n) * 3);
             for (UINT v = 0; v < n; ++v) {
                 float nr[3];
                 std::memcpy(nr, base + size_t(v) * stride + layout.normal, 12);
-                const D3DMATRIX& m = blended.empty() ? world : blended[v];
+                const D3DMATRIX m = blended.empty() ? normalWorld : NormalMatrix(blended[v]);
                 for (int c = 0; c < 3; ++c)
                     normals[size_t(v) * 3 + c] = nr[0] * m.m[0][c] + nr[1] * m.m[1][c] + nr[2] * m.m[2][c];
             }

@@ -279,6 +279,11 @@ struct DeviceState {
     D3DMATRIX Transform(uint32_t state) const;
 };
 
+// The matrix that turns normals as `m` turns positions (row vectors): the
+// inverse transpose of its upper 3 x 3, the rest of the identity; `m`'s own
+// upper part when it has no inverse.
+D3DMATRIX NormalMatrix(const D3DMATRIX& m);
+
 // Fixed-function lighting as the API defines it, one vertex at a time, in
 // camera space: lights cut off beyond their range and attenuated by
 // 1 / (a0 + a1 d + a2 d^2), spot cones with their falloff, the material's
@@ -286,7 +291,8 @@ struct DeviceState {
 class VertexLighter {
 public:
     explicit VertexLighter(const DeviceState& state);
-    // World-space position and normal; the vertex's own colours or null.
+    // World-space position and normal (already turned by the world's normal
+    // matrix); the vertex's own colours or null.
     // Out: the diffuse colour (ambient, diffuse and emissive summed, alpha
     // from the diffuse source) and the specular colour, each 0..1.
     void Light(const float position[3], const float normal[3], const D3DCOLOR* diffuse, const D3DCOLOR* specular,
@@ -300,7 +306,7 @@ private:
         float range, falloff, a0, a1, a2, cosHalfTheta, cosHalfPhi;
     };
     std::vector<Light9> m_lights;
-    D3DMATRIX m_view;
+    D3DMATRIX m_view, m_normalView;
     D3DMATERIAL9 m_material;
     float m_ambient[4];
     bool m_specular, m_localViewer, m_normalize, m_colourVertex;
