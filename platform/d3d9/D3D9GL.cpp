@@ -222,6 +222,8 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
         m_blockFormats = extensions && std::strstr(extensions, "GL_EXT_texture_compression_s3tc");
+        if (extensions && std::strstr(extensions, "GL_EXT_texture_filter_anisotropic"))
+            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &m_maxAnisotropy);
         if (!m_blockFormats)
             OutputDebugStringA("d3d9: GL takes no block-compressed textures; they show white\n");
     }
@@ -703,6 +705,17 @@ private:
                     : mip == D3DTEXF_POINT ? (minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
                                            : (minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
         glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
+        // The most detailed level drawn, the bias added to the level chosen,
+        // and the anisotropy of an anisotropic filter.
+        glTexParameteri(target, GL_TEXTURE_BASE_LEVEL,
+                        GLint(std::min<DWORD>(sampler[D3DSAMP_MAXMIPLEVEL], chain->Levels() - 1)));
+        glTexParameterf(target, GL_TEXTURE_LOD_BIAS, AsFloat(sampler[D3DSAMP_MIPMAPLODBIAS]));
+        if (m_maxAnisotropy > 1.0f) {
+            const bool anisotropic =
+                sampler[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || sampler[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+            const float wanted = anisotropic ? float(std::max<DWORD>(1, sampler[D3DSAMP_MAXANISOTROPY])) : 1.0f;
+            glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(wanted, m_maxAnisotropy));
+        }
         return target;
     }
 
@@ -1083,6 +1096,7 @@ private:
     Surface* m_target = nullptr;
     GLuint m_white = 0;
     bool m_blockFormats = false;
+    float m_maxAnisotropy = 1.0f;
     bool m_toldShaders = false;
     bool m_rangeFog = false;
     UINT m_activeStages = 0;
