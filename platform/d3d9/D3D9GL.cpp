@@ -912,23 +912,39 @@ private:
         DWORD w = rs[D3DRS_COLORWRITEENABLE];
         glColorMask(w & 4 ? GL_TRUE : GL_FALSE, w & 2 ? GL_TRUE : GL_FALSE, w & 1 ? GL_TRUE : GL_FALSE,
                     w & 8 ? GL_TRUE : GL_FALSE);
-        DWORD fogMode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
-        if (rs[D3DRS_FOGENABLE] && !layout.pretransformed && fogMode != D3DFOG_NONE) {
+        // Which input the fog reads: with table fog the depth (of a
+        // pre-transformed vertex its own z), with vertex fog the depth or
+        // the distance to the camera; a pre-transformed vertex under vertex
+        // fog, or any vertex with neither mode, carries its fog factor in
+        // its specular colour's alpha.
+        const DWORD table = rs[D3DRS_FOGTABLEMODE], vertexMode = rs[D3DRS_FOGVERTEXMODE];
+        m_fogInput = FogInput::None;
+        DWORD equation = D3DFOG_LINEAR;
+        if (rs[D3DRS_FOGENABLE]) {
+            if (table != D3DFOG_NONE) {
+                equation = table;
+                m_fogInput = layout.pretransformed ? FogInput::ScreenDepth : FogInput::Depth;
+            } else if (vertexMode != D3DFOG_NONE && !layout.pretransformed) {
+                equation = vertexMode;
+                m_fogInput = rs[D3DRS_RANGEFOGENABLE] ? FogInput::Range : FogInput::Depth;
+            } else {
+                m_fogInput = FogInput::SpecularAlpha;
+            }
+        }
+        if (m_fogInput != FogInput::None) {
             glEnable(GL_FOG);
             float colour[4];
             Colour4(rs[D3DRS_FOGCOLOR], colour);
             glFogfv(GL_FOG_COLOR, colour);
-            glFogi(GL_FOG_MODE, fogMode == D3DFOG_EXP ? GL_EXP : fogMode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
-            glFogf(GL_FOG_START, AsFloat(rs[D3DRS_FOGSTART]));
-            glFogf(GL_FOG_END, AsFloat(rs[D3DRS_FOGEND]));
+            glFogi(GL_FOG_MODE, equation == D3DFOG_EXP ? GL_EXP : equation == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
+            // A factor given as it is: linear from 1 down to 0 returns it.
+            const bool given = m_fogInput == FogInput::SpecularAlpha;
+            glFogf(GL_FOG_START, given ? 1.0f : AsFloat(rs[D3DRS_FOGSTART]));
+            glFogf(GL_FOG_END, given ? 0.0f : AsFloat(rs[D3DRS_FOGEND]));
             glFogf(GL_FOG_DENSITY, AsFloat(rs[D3DRS_FOGDENSITY]));
-            // Range fog goes by the distance to the camera, given per vertex;
-            // other fog by the depth.
-            m_rangeFog = rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE && rs[D3DRS_RANGEFOGENABLE];
-            glFogi(GL_FOG_COORD_SRC, m_rangeFog ? GL_FOG_COORD : GL_FRAGMENT_DEPTH);
+            glFogi(GL_FOG_COORD_SRC, m_fogInput == FogInput::Depth ? GL_FRAGMENT_DEPTH : GL_FOG_COORD);
         } else {
             glDisable(GL_FOG);
-            m_rangeFog = false;
         }
     }
 
@@ -1026,15 +1042,26 @@ private:
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(4, GL_FLOAT, 0, colours.data());
         std::vector<float> fogDistances;
-        if (m_rangeFog) {
+        if (m_fogInput == FogInput::Range || m_fogInput == FogInput::ScreenDepth ||
+            m_fogInput == FogInput::SpecularAlpha) {
             const D3DMATRIX view = state.Transform(D3DTS_VIEW);
             fogDistances.resize(n);
             for (UINT v = 0; v < n; ++v) {
-                const float* p = &positions[size_t(v) * 4];
-                float eye[3];
-                for (int c = 0; c < 3; ++c)
-                    eye[c] = p[0] * view.m[0][c] + p[1] * view.m[1][c] + p[2] * view.m[2][c] + view.m[3][c];
-                fogDistances[v] = std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2]);
+                const uint8_t* vertex = base + size_t(v) * stride;
+                if (m_fogInput == FogInput::ScreenDepth) {
+                    std::memcpy(&fogDistances[v], vertex + 8, 4);
+                } else if (m_fogInput == FogInput::SpecularAlpha) {
+                    D3DCOLOR spec = 0;
+                    if (layout.specular >= 0)
+                        std::memcpy(&spec, vertex + layout.specular, 4);
+                    fogDistances[v] = float(spec >> 24) / 255.0f;
+                } else {
+                    const float* p = &positions[size_t(v) * 4];
+                    float eye[3];
+                    for (int c = 0; c < 3; ++c)
+                        eye[c] = p[0] * view.m[0][c] + p[1] * view.m[1][c] + p[2] * view.m[2][c] + view.m[3][c];
+                    fogDistances[v] = std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2]);
+                }
             }
             glEnableClientState(GL_FOG_COORD_ARRAY);
             glFogCoordPointer(GL_FLOAT, 0, fogDistances.data());
@@ -1098,7 +1125,8 @@ private:
     bool m_blockFormats = false;
     float m_maxAnisotropy = 1.0f;
     bool m_toldShaders = false;
-    bool m_rangeFog = false;
+    enum class FogInput { None, Depth, Range, ScreenDepth, SpecularAlpha };
+    FogInput m_fogInput = FogInput::None;
     UINT m_activeStages = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "FakeD3D9.h"
+#include "platform/d3d9/D3D9Recording.h"
 #include "platform/d3d9/D3D9Select.h"
 
 using namespace platform::d3d9;
@@ -355,4 +356,82 @@ TEST(OpenGLStates, VertexFogByDepthOrByRange)
         uint32_t got = Read(dev.device, 32, 32);
         EXPECT_TRUE(fakes::Near(got, expected, 4)) << (range ? "range" : "depth") << ": " << std::hex << got;
     }
+}
+
+// Fog of vertices that bring their own fog input: a pre-transformed vertex
+// under vertex fog (and any vertex with neither fog mode) carries its fog
+// factor in its specular colour's alpha; under table fog a pre-transformed
+// vertex is fogged by its own depth. Red fogged to black, read back; the
+// same calls logged by the recording back end.
+TEST(OpenGLStates, FogOfVerticesWithTheirOwnFogInput)
+{
+    unsetenv("DISPLAY");
+    struct Case {
+        const char* what;
+        bool pretransformed;
+        DWORD table, vertex;
+        float z;
+        D3DCOLOR specular;
+        uint32_t expected;
+    } cases[] = {
+        {"pre-transformed, vertex fog: the specular alpha", true, D3DFOG_NONE, D3DFOG_LINEAR, 0.5f, 0x40000000, 0x400000},
+        {"pre-transformed, table fog: its own depth", true, D3DFOG_LINEAR, D3DFOG_NONE, 0.75f, 0xFF000000, 0x400000},
+        {"untransformed, neither mode: the specular alpha", false, D3DFOG_NONE, D3DFOG_NONE, 0.5f, 0x80000000, 0x800000},
+    };
+    auto draw = [](IDirect3DDevice9* dev, const Case& c) {
+        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+        dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        dev->SetRenderState(D3DRS_FOGENABLE, TRUE);
+        dev->SetRenderState(D3DRS_FOGTABLEMODE, c.table);
+        dev->SetRenderState(D3DRS_FOGVERTEXMODE, c.vertex);
+        const float start = 0.0f, end = 1.0f;
+        DWORD bits;
+        std::memcpy(&bits, &start, 4);
+        dev->SetRenderState(D3DRS_FOGSTART, bits);
+        std::memcpy(&bits, &end, 4);
+        dev->SetRenderState(D3DRS_FOGEND, bits);
+        dev->SetRenderState(D3DRS_FOGCOLOR, 0xFF000000);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
+        dev->BeginScene();
+        if (c.pretransformed) {
+            struct Vertex {
+                float x, y, z, rhw;
+                D3DCOLOR diffuse, specular;
+            } v[4] = {{0, 0, c.z, 1, 0xFFFF0000, c.specular}, {64, 0, c.z, 1, 0xFFFF0000, c.specular},
+                      {0, 64, c.z, 1, 0xFFFF0000, c.specular}, {64, 64, c.z, 1, 0xFFFF0000, c.specular}};
+            dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR);
+            dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(v[0]));
+        } else {
+            struct Vertex {
+                float x, y, z;
+                D3DCOLOR diffuse, specular;
+            } v[4] = {{-1, 1, c.z, 0xFFFF0000, c.specular}, {1, 1, c.z, 0xFFFF0000, c.specular},
+                      {-1, -1, c.z, 0xFFFF0000, c.specular}, {1, -1, c.z, 0xFFFF0000, c.specular}};
+            dev->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR);
+            dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(v[0]));
+        }
+        dev->EndScene();
+    };
+    {
+        ScopedBackend backend(Backend::OpenGL);
+        for (const Case& c : cases) {
+            fakes::Device dev;
+            ASSERT_NE(dev.device, nullptr) << "no OpenGL through EGL";
+            draw(dev.device, c);
+            const uint32_t got = Read(dev.device, 32, 32);
+            EXPECT_TRUE(fakes::Near(got, c.expected, 3)) << c.what << ": " << std::hex << got;
+        }
+    }
+    ScopedRecordingD3D9 rec;
+    {
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr);
+        for (const Case& c : cases)
+            draw(dev.device, c);
+    }
+    EXPECT_EQ(rec.Log().Count("error: "), 0u);
+    EXPECT_EQ(rec.Log().Count("SetRenderState(35, 3)"), 1u);  // table fog linear
+    EXPECT_EQ(rec.Log().Count("DrawPrimitiveUP(5, 2, 24)"), 2u);
+    EXPECT_EQ(rec.Log().Count("DrawPrimitiveUP(5, 2, 20)"), 1u);
+    EXPECT_EQ(LiveObjectCount(), 0u);
 }
