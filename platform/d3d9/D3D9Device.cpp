@@ -353,9 +353,13 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         if (surface)
             surface->AddRef();
-        if (m_depth)
+        if (m_depth) {
+            m_depth->SetLockHook(nullptr);
             m_depth->Release();
+        }
         m_depth = static_cast<Surface*>(surface);
+        if (m_depth)
+            m_depth->SetLockHook(DepthReadBackHook());
         m_backend->SetTarget(m_colour, m_depth);
         return D3D_OK;
     }
@@ -820,6 +824,8 @@ private:
         if (params.EnableAutoDepthStencil)
             m_depth = new Surface(w, h, params.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
                                   D3DRTYPE_SURFACE);
+        if (m_depth)
+            m_depth->SetLockHook(DepthReadBackHook());
         m_state.Reset(params.EnableAutoDepthStencil != 0);
         m_state.viewport = {0, 0, w, h, 0.0f, 1.0f};
         m_backend->SetTarget(m_colour, m_depth);
@@ -834,8 +840,20 @@ private:
         };
     }
 
+    // Locking the depth surface reads the depth and stencil of the colour
+    // target current then.
+    std::function<void(Surface*)> DepthReadBackHook()
+    {
+        return [this](Surface* s) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_backend->ReadBackDepth(s, m_colour);
+        };
+    }
+
     void ReleaseTargets()
     {
+        if (m_depth)
+            m_depth->SetLockHook(nullptr);
         if (m_colour)
             m_colour->SetLockHook(nullptr);
         if (m_backBuffer)

@@ -338,6 +338,50 @@ public:
             glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(m_target).fbo);
     }
 
+    void ReadBackDepth(Surface* depth, Surface* colour) override
+    {
+        const D3DFORMAT f = depth->Format();
+        if (!colour || f == D3DFMT_D24FS8 || !Owner())
+            return;  // a floating 24-bit depth has no form here: its bytes stay
+        Framebuffer& fb = FramebufferOf(colour);
+        glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
+        // The frame buffer's depth and stencil as the API's D24S8 words:
+        // depth in the upper 24 bits, stencil in the lower 8.
+        const UINT w = std::min(fb.width, depth->Width()), h = std::min(fb.height, depth->Height());
+        std::vector<uint32_t> words(size_t(w) * h);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, words.data());
+        std::vector<uint8_t> out;
+        if (!depth->Snapshot(&out, nullptr))
+            return;  // locked already: the second lock fails anyway
+        const UINT bpp = BytesPerPixel(f);
+        for (UINT y = 0; y < h; ++y)
+            for (UINT x = 0; x < w; ++x) {
+                const uint32_t word = words[size_t(y) * w + x], stencil = word & 0xFF;
+                const double z = double(word >> 8) / 16777215.0;
+                uint8_t* p = &out[size_t(y) * depth->Pitch() + size_t(x) * bpp];
+                uint32_t v32 = word;
+                uint16_t v16 = 0;
+                float zf = float(z);
+                switch (f) {
+                case D3DFMT_D16: case D3DFMT_D16_LOCKABLE: v16 = uint16_t(std::lround(z * 65535.0)); break;
+                case D3DFMT_D15S1: v16 = uint16_t((std::lround(z * 32767.0) << 1) | (stencil & 1)); break;
+                case D3DFMT_D32: v32 = uint32_t(std::llround(z * 4294967295.0)); break;
+                case D3DFMT_D24X8: v32 = word & 0xFFFFFF00u; break;
+                case D3DFMT_D24X4S4: v32 = word & 0xFFFFFF0Fu; break;
+                case D3DFMT_D32F_LOCKABLE: std::memcpy(&v32, &zf, 4); break;
+                default: break;
+                }
+                if (bpp == 2)
+                    std::memcpy(p, &v16, 2);
+                else if (bpp == 4)
+                    std::memcpy(p, &v32, 4);
+            }
+        depth->Store(out);
+        if (m_target)
+            glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(m_target).fbo);
+    }
+
     void WritePixels(Surface* target, UINT x, UINT y, UINT w, UINT h, const std::vector<uint8_t>& bytes) override
     {
         PixelTransfer t{};

@@ -354,6 +354,9 @@ public:
     virtual void Draw(const DeviceState& state, const DrawCall& call) = 0;
     // Copies what the target shows into its surface's bytes.
     virtual void ReadBack(Surface* target) = 0;
+    // Copies the depth and stencil drawn with a colour target into a depth
+    // surface's bytes, in its format.
+    virtual void ReadBackDepth(Surface*, Surface*) {}
     // Shows a block of pixels (rows top first, tightly packed, in the
     // target's format) at (x, y) of a target.
     virtual void WritePixels(Surface* target, UINT x, UINT y, UINT w, UINT h, const std::vector<uint8_t>& bytes) = 0;
