@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/d3d9/D3D9GLStages.h"
 #include "platform/d3d9/D3D9Impl.h"
 #include "platform/d3d9/GLContext.h"
 #include "platform/win32/Debug.h"
@@ -232,8 +233,10 @@ public:
     {
         if (m_window && m_fullscreen)
             platform::win32::SetWindowFullscreen(m_window->Window().TopLevel(), false, 0, 0);
-        if (!m_context->OnOwner())
+        if (!m_context->OnOwner()) {
+            m_programs.Forget();
             return;  // the context goes with its thread's resources
+        }
         m_context->MakeCurrent();
         Collect();
         for (auto& [s, fb] : m_framebuffers) {
@@ -304,6 +307,7 @@ public:
         ApplyLighting(state);
         ApplyStages(state, call, layout);
         ApplyPixelState(state, layout);
+        ApplyStageProgram(state, call);
         SubmitVertices(state, call, layout);
     }
 
@@ -389,6 +393,8 @@ public:
             return;
         glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(target).fbo);
         // Pixels pass the fragment stages: switch off what would change them.
+        StagePrograms::UseNone();
+        m_programOn = false;
         for (GLenum unit = 0; unit < 8; ++unit) {
             glActiveTexture(GL_TEXTURE0 + unit);
             glDisable(GL_TEXTURE_2D);
@@ -572,7 +578,8 @@ private:
     }
 
     // Sources the combiner has. The temporary register and the specular
-    // colour are not among them: both read as the current value.
+    // colour are not among them: stages that use them run as a program
+    // (D3D9GLStages.cpp).
     static GLenum Source(DWORD arg)
     {
         switch (arg & D3DTA_SELECTMASK) {
@@ -778,7 +785,9 @@ private:
                 continue;
             }
             ++m_activeStages;
-            glEnable(BindTexture(call.textures[i], state.samplerStates[i]));
+            const GLenum bound = BindTexture(call.textures[i], state.samplerStates[i]);
+            m_unitCube[i] = bound == GL_TEXTURE_CUBE_MAP;
+            glEnable(bound);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
             // The combiner's one constant: the stage's own constant when
             // an argument names it, else the texture factor.
@@ -975,7 +984,9 @@ private:
                 m_fogInput = FogInput::SpecularAlpha;
             }
         }
+        m_fogEquation = 0;
         if (m_fogInput != FogInput::None) {
+            m_fogEquation = equation == D3DFOG_EXP ? GL_EXP : equation == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR;
             glEnable(GL_FOG);
             float colour[4];
             Colour4(rs[D3DRS_FOGCOLOR], colour);
@@ -990,6 +1001,27 @@ private:
         } else {
             glDisable(GL_FOG);
         }
+    }
+
+    // Stages the combiner cannot express run as a fragment program, which
+    // then adds the specular colour and the fog itself.
+    void ApplyStageProgram(const DeviceState& state, const DrawCall& call)
+    {
+        if (!StagesNeedProgram(state, m_activeStages)) {
+            if (m_programOn)
+                StagePrograms::UseNone();
+            m_programOn = false;
+            return;
+        }
+        StageProgramInputs in;
+        in.stages = m_activeStages;
+        for (UINT i = 0; i < m_activeStages && i < 8; ++i) {
+            in.texture[i] = call.textures[i] != nullptr;
+            in.cube[i] = m_unitCube[i];
+        }
+        in.fogEquation = m_fogEquation;
+        in.specular = state.renderStates[D3DRS_SPECULARENABLE] != 0;
+        m_programOn = m_programs.Use(StageProgramSource(state, in), state);
     }
 
     // Vertices go to GL from client arrays. Pre-transformed ones are turned
@@ -1058,7 +1090,8 @@ private:
         // (white and black when it has none); specular is added after the
         // texture stages when enabled.
         const bool lit = state.renderStates[D3DRS_LIGHTING] && !layout.pretransformed;
-        const bool specular = state.renderStates[D3DRS_SPECULARENABLE] != 0;
+        // A stage program may read the specular colour as an argument.
+        const bool specular = state.renderStates[D3DRS_SPECULARENABLE] != 0 || m_programOn;
         std::vector<float> colours(size_t(n) * 4), secondary(specular ? size_t(n) * 3 : 0);
         std::optional<VertexLighter> lighter;
         if (lit)
@@ -1113,7 +1146,8 @@ private:
             glDisableClientState(GL_FOG_COORD_ARRAY);
         }
         if (specular) {
-            glEnable(GL_COLOR_SUM);
+            if (!m_programOn)
+                glEnable(GL_COLOR_SUM);
             glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
             glSecondaryColorPointer(3, GL_FLOAT, 0, secondary.data());
         } else {
@@ -1171,6 +1205,10 @@ private:
     bool m_toldShaders = false;
     enum class FogInput { None, Depth, Range, ScreenDepth, SpecularAlpha };
     FogInput m_fogInput = FogInput::None;
+    unsigned m_fogEquation = 0;
+    bool m_unitCube[8] = {};
+    StagePrograms m_programs;
+    bool m_programOn = false;
     UINT m_activeStages = 0;
 };
 

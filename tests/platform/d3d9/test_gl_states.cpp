@@ -435,3 +435,169 @@ TEST(OpenGLStates, FogOfVerticesWithTheirOwnFogInput)
     EXPECT_EQ(rec.Log().Count("DrawPrimitiveUP(5, 2, 20)"), 1u);
     EXPECT_EQ(LiveObjectCount(), 0u);
 }
+
+namespace {
+
+// A texture of one row of texels in a given format.
+IDirect3DTexture9* Row(IDirect3DDevice9* dev, D3DFORMAT format, std::initializer_list<uint32_t> texels, UINT bpp)
+{
+    IDirect3DTexture9* tex = nullptr;
+    if (FAILED(dev->CreateTexture(UINT(texels.size()), 1, 1, 0, format, D3DPOOL_MANAGED, &tex, nullptr)))
+        return nullptr;
+    D3DLOCKED_RECT lr{};
+    tex->LockRect(0, &lr, nullptr, 0);
+    UINT x = 0;
+    for (uint32_t t : texels)
+        std::memcpy(static_cast<uint8_t*>(lr.pBits) + bpp * x++, &t, bpp);
+    tex->UnlockRect(0);
+    return tex;
+}
+
+}  // namespace
+
+// Stages beyond the combiner: the temporary register, the specular argument,
+// premodulation and bump mapping, with the specular colour and fog after
+// them. Each draws a screen rectangle (diffuse 0x408000, specular
+// 0x80002040, texture coordinates (0.25, 0.5) everywhere) over blue and
+// reads its middle back; the same calls logged by the recording back end.
+TEST(OpenGLStates, StagesBeyondTheCombiner)
+{
+    unsetenv("DISPLAY");
+    struct Case {
+        const char* what;
+        std::function<void(IDirect3DDevice9*, std::vector<IDirect3DTexture9*>*)> stages;
+        uint32_t expected;
+    } cases[] = {
+        {"the temporary register read by a later stage",
+         [](IDirect3DDevice9* d, std::vector<IDirect3DTexture9*>*) {
+             d->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF808080);
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+             d->SetTextureStageState(0, D3DTSS_RESULTARG, D3DTA_TEMP);
+             d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
+             d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+             d->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_TEMP);
+         },
+         0xC0FF80},
+        {"the specular colour as an argument",
+         [](IDirect3DDevice9* d, std::vector<IDirect3DTexture9*>*) {
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_SPECULAR);
+         },
+         0x002040},
+        {"the specular colour added after a program's stages, then fog",
+         [](IDirect3DDevice9* d, std::vector<IDirect3DTexture9*>*) {
+             d->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEMP | D3DTA_COMPLEMENT);
+             d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+             d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+             d->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+             // Table fog by the vertex depth 0.5 from 0 to 1: half fogged to black.
+             const float start = 0.0f, end = 1.0f;
+             DWORD bits;
+             d->SetRenderState(D3DRS_FOGENABLE, TRUE);
+             d->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+             std::memcpy(&bits, &start, 4);
+             d->SetRenderState(D3DRS_FOGSTART, bits);
+             std::memcpy(&bits, &end, 4);
+             d->SetRenderState(D3DRS_FOGEND, bits);
+             d->SetRenderState(D3DRS_FOGCOLOR, 0xFF000000);
+         },
+         0x205020},  // (0x408000 + 0x002040) / 2
+        {"premodulation: the next stage's texture times this one's",
+         [](IDirect3DDevice9* d, std::vector<IDirect3DTexture9*>* keep) {
+             keep->push_back(Row(d, D3DFMT_A8R8G8B8, {0xFF808080, 0xFF808080}, 4));
+             keep->push_back(Row(d, D3DFMT_A8R8G8B8, {0xFF00FFFF, 0xFF00FFFF}, 4));
+             d->SetTexture(0, (*keep)[0]);
+             d->SetTexture(1, (*keep)[1]);
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_PREMODULATE);
+             d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+             d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+         },
+         0x008080},
+        {"bump mapping moves the next stage's coordinates",
+         [](IDirect3DDevice9* d, std::vector<IDirect3DTexture9*>* keep) {
+             keep->push_back(Row(d, D3DFMT_V8U8, {0x0040, 0x0040}, 2));  // du 0.5, dv 0
+             keep->push_back(Row(d, D3DFMT_A8R8G8B8, {0xFFFF0000, 0xFF00FF00}, 4));
+             d->SetTexture(0, (*keep)[0]);
+             d->SetTexture(1, (*keep)[1]);
+             const float one = 1.0f;
+             DWORD bits;
+             std::memcpy(&bits, &one, 4);
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_BUMPENVMAP);
+             d->SetTextureStageState(0, D3DTSS_BUMPENVMAT00, bits);
+             d->SetTextureStageState(0, D3DTSS_BUMPENVMAT11, bits);
+             d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+             d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+         },
+         0x00FF00},  // u 0.25 + 0.5: the right texel
+        {"luminance bump mapping also scales the next stage's texture",
+         [](IDirect3DDevice9* d, std::vector<IDirect3DTexture9*>* keep) {
+             keep->push_back(Row(d, D3DFMT_X8L8V8U8, {0x00800000, 0x00800000}, 4));  // no move, luminance 0.5
+             keep->push_back(Row(d, D3DFMT_A8R8G8B8, {0xFF00FF00, 0xFF00FF00}, 4));
+             d->SetTexture(0, (*keep)[0]);
+             d->SetTexture(1, (*keep)[1]);
+             const float one = 1.0f;
+             DWORD bits;
+             std::memcpy(&bits, &one, 4);
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_BUMPENVMAPLUMINANCE);
+             d->SetTextureStageState(0, D3DTSS_BUMPENVLSCALE, bits);
+             d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+             d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+         },
+         0x008000},
+    };
+    auto draw = [](IDirect3DDevice9* d, const Case& c) {
+        std::vector<IDirect3DTexture9*> keep;
+        d->SetRenderState(D3DRS_LIGHTING, FALSE);
+        for (DWORD s = 0; s < 2; ++s) {
+            d->SetSamplerState(s, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+            d->SetSamplerState(s, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+            d->SetSamplerState(s, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+        }
+        c.stages(d, &keep);
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
+        struct Vertex {
+            float x, y, z, rhw;
+            D3DCOLOR diffuse, specular;
+            float u, v;
+        } v[4];
+        const float corners[4][2] = {{0, 0}, {64, 0}, {0, 64}, {64, 64}};
+        for (int k = 0; k < 4; ++k)
+            v[k] = {corners[k][0], corners[k][1], 0.5f, 1, 0xFF408000, 0x80002040, 0.25f, 0.5f};
+        d->BeginScene();
+        d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1);
+        d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(Vertex));
+        d->EndScene();
+        for (DWORD s = 0; s < 2; ++s)
+            d->SetTexture(s, nullptr);
+        for (IDirect3DTexture9* t : keep)
+            t->Release();
+    };
+    {
+        ScopedBackend backend(Backend::OpenGL);
+        for (const Case& c : cases) {
+            fakes::Device dev;
+            ASSERT_NE(dev.device, nullptr) << "no OpenGL through EGL";
+            draw(dev.device, c);
+            const uint32_t got = Read(dev.device, 32, 32);
+            EXPECT_TRUE(fakes::Near(got, c.expected, 3)) << c.what << ": " << std::hex << got;
+        }
+    }
+    ScopedRecordingD3D9 rec;
+    {
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr);
+        for (const Case& c : cases)
+            draw(dev.device, c);
+    }
+    EXPECT_EQ(rec.Log().Count("error: "), 0u);
+    EXPECT_EQ(rec.Log().Count("SetTextureStageState(0, 28, 5)"), 1u);  // result to the temporary register
+    EXPECT_EQ(rec.Log().Count("SetTextureStageState(0, 1, 22)"), 1u);   // bump mapping
+    EXPECT_EQ(rec.Log().Count("DrawPrimitiveUP(5, 2, 32)"), 6u);
+    EXPECT_EQ(LiveObjectCount(), 0u);
+}
