@@ -133,6 +133,7 @@ struct VertexLayout {
     int texcoordSize[8] = {};
     int texCount = 0;
     bool pretransformed = false;
+    bool indexed = false;  // the last blend element holds four matrix indices
     UINT size = 0;
 };
 
@@ -150,6 +151,7 @@ VertexLayout Layout(DWORD fvf)
         if (pos >= D3DFVF_XYZB1 && pos <= D3DFVF_XYZB5) {
             l.weights = int((pos - D3DFVF_XYZRHW) / 2);
             offset += 4 * l.weights;
+            l.indexed = (fvf & D3DFVF_LASTBETA_UBYTE4) != 0;
         }
     }
     if (fvf & D3DFVF_NORMAL) {
@@ -1056,8 +1058,15 @@ private:
             D3DMATRIX m = world;
             if (layout.weights > 0 && state.renderStates[D3DRS_VERTEXBLEND] != D3DVBF_DISABLE &&
                 state.softwareVertexProcessing) {
-                m = Blended(state, base + size_t(v) * stride + 12,
-                            int(std::min<DWORD>(DWORD(layout.weights), state.renderStates[D3DRS_VERTEXBLEND] & 3)));
+                // With indices in the last element, the weights before it
+                // pick their matrices by those indices when indexed blending
+                // is on.
+                const int weights = layout.weights - (layout.indexed ? 1 : 0);
+                const uint8_t* vertex = base + size_t(v) * stride;
+                const bool indexed = layout.indexed && state.renderStates[D3DRS_INDEXEDVERTEXBLENDENABLE];
+                m = Blended(state, vertex + 12,
+                            int(std::min<DWORD>(DWORD(weights), state.renderStates[D3DRS_VERTEXBLEND] & 3)),
+                            indexed ? vertex + 12 + 4 * weights : nullptr);
                 blended.resize(n, world);
                 blended[v] = m;
             }
@@ -1175,7 +1184,9 @@ private:
         glDisableClientState(GL_FOG_COORD_ARRAY);
     }
 
-    static D3DMATRIX Blended(const DeviceState& state, const uint8_t* weights, int count)
+    // Matrices k = 0..count by their weights (the last one's the rest of 1),
+    // taken at the indices given or in order.
+    static D3DMATRIX Blended(const DeviceState& state, const uint8_t* weights, int count, const uint8_t* indices)
     {
         float w[5] = {};
         std::memcpy(w, weights, size_t(count) * 4);
@@ -1185,7 +1196,7 @@ private:
         w[count] = last;
         D3DMATRIX r{};
         for (int k = 0; k <= count; ++k) {
-            D3DMATRIX m = state.Transform(D3DTS_WORLDMATRIX(uint32_t(k)));
+            D3DMATRIX m = state.Transform(D3DTS_WORLDMATRIX(indices ? uint32_t(indices[k]) : uint32_t(k)));
             for (int i = 0; i < 4; ++i)
                 for (int j = 0; j < 4; ++j)
                     r.m[i][j] += w[k] * m.m[i][j];
