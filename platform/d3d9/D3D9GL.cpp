@@ -128,7 +128,7 @@ float AsFloat(DWORD d)
 
 // Offsets of each part of a flexible vertex.
 struct VertexLayout {
-    int position = 0, positionFloats = 3, weights = 0, normal = -1, diffuse = -1, specular = -1;
+    int position = 0, positionFloats = 3, weights = 0, normal = -1, psize = -1, diffuse = -1, specular = -1;
     int texcoord[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int texcoordSize[8] = {};
     int texCount = 0;
@@ -158,8 +158,10 @@ VertexLayout Layout(DWORD fvf)
         l.normal = offset;
         offset += 12;
     }
-    if (fvf & D3DFVF_PSIZE)
+    if (fvf & D3DFVF_PSIZE) {
+        l.psize = offset;
         offset += 4;
+    }
     if (fvf & D3DFVF_DIFFUSE) {
         l.diffuse = offset;
         offset += 4;
@@ -309,6 +311,7 @@ public:
         ApplyLighting(state);
         ApplyStages(state, call, layout);
         ApplyPixelState(state, layout);
+        ApplyPoints(state, layout);
         ApplyStageProgram(state, call);
         SubmitVertices(state, call, layout);
     }
@@ -1005,6 +1008,38 @@ private:
         }
     }
 
+    // Point size, its scaling by the distance to the camera (in pixels of
+    // the viewport's height), and point sprites, whose texture coordinates
+    // run from (0, 0) at their top left.
+    void ApplyPoints(const DeviceState& state, const VertexLayout& layout)
+    {
+        const auto& rs = state.renderStates;
+        const float low = std::max(0.0f, AsFloat(rs[D3DRS_POINTSIZE_MIN]));
+        const float high = std::max(low, std::min(AsFloat(rs[D3DRS_POINTSIZE_MAX]), kMaxPointSize));
+        m_pointScale = rs[D3DRS_POINTSCALEENABLE] && !layout.pretransformed ? float(state.viewport.Height) : 1.0f;
+        m_pointSize = AsFloat(rs[D3DRS_POINTSIZE]);
+        glPointParameterf(GL_POINT_SIZE_MIN, low);
+        glPointParameterf(GL_POINT_SIZE_MAX, high);
+        const float attenuation[3] = {m_pointScale != 1.0f ? AsFloat(rs[D3DRS_POINTSCALE_A]) : 1.0f,
+                                      m_pointScale != 1.0f ? AsFloat(rs[D3DRS_POINTSCALE_B]) : 0.0f,
+                                      m_pointScale != 1.0f ? AsFloat(rs[D3DRS_POINTSCALE_C]) : 0.0f};
+        glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, attenuation);
+        glPointSize(std::clamp(m_pointSize * m_pointScale, 1.0f, kMaxPointSize));
+        const bool sprites = rs[D3DRS_POINTSPRITEENABLE] != 0;
+        // Rows lie top first from GL's row 0, so the lower-left origin puts
+        // the coordinates' origin at the sprite's top.
+        glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+        if (sprites)
+            glEnable(GL_POINT_SPRITE);
+        else
+            glDisable(GL_POINT_SPRITE);
+        for (GLenum unit = 0; unit < 8; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, sprites ? GL_TRUE : GL_FALSE);
+        }
+        glActiveTexture(GL_TEXTURE0);
+    }
+
     // Stages the combiner cannot express run as a fragment program, which
     // then adds the specular colour and the fog itself.
     void ApplyStageProgram(const DeviceState& state, const DrawCall& call)
@@ -1173,7 +1208,19 @@ private:
                 glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             }
         }
-        if (call.indices.empty())
+        if (call.type == D3DPT_POINTLIST && layout.psize >= 0) {
+            // Each point its own size.
+            const size_t points = call.indices.empty() ? n : call.indices.size();
+            for (size_t k = 0; k < points; ++k) {
+                const UINT i = call.indices.empty() ? UINT(k) : call.indices[k];
+                if (i >= n)
+                    continue;
+                float size;
+                std::memcpy(&size, base + size_t(i) * stride + layout.psize, 4);
+                glPointSize(std::clamp(size * m_pointScale, 1.0f, kMaxPointSize));
+                glDrawArrays(GL_POINTS, GLint(i), 1);
+            }
+        } else if (call.indices.empty())
             glDrawArrays(Primitive(call.type), 0, GLsizei(n));
         else
             glDrawElements(Primitive(call.type), GLsizei(call.indices.size()), GL_UNSIGNED_INT, call.indices.data());
@@ -1217,6 +1264,8 @@ private:
     enum class FogInput { None, Depth, Range, ScreenDepth, SpecularAlpha };
     FogInput m_fogInput = FogInput::None;
     unsigned m_fogEquation = 0;
+    static constexpr float kMaxPointSize = 64.0f;  // the profile's largest point
+    float m_pointSize = 1.0f, m_pointScale = 1.0f;
     bool m_unitCube[8] = {};
     StagePrograms m_programs;
     bool m_programOn = false;

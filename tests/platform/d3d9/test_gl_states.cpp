@@ -601,3 +601,98 @@ TEST(OpenGLStates, StagesBeyondTheCombiner)
     EXPECT_EQ(rec.Log().Count("DrawPrimitiveUP(5, 2, 32)"), 6u);
     EXPECT_EQ(LiveObjectCount(), 0u);
 }
+
+// Points: a sprite of 16 pixels at (32, 32) shows a 2 x 2 texture from its
+// top left (red, green over blue, white); a point of its own size 4 covers
+// no pixel four away; a point scaled by its distance (viewport height 64,
+// size 0.25, A = 1 at distance 1: 16 pixels) reaches six pixels out. The
+// same calls logged by the recording back end.
+TEST(OpenGLStates, PointSizesAndSprites)
+{
+    unsetenv("DISPLAY");
+    auto bits = [](float f) {
+        DWORD d;
+        std::memcpy(&d, &f, 4);
+        return d;
+    };
+    auto draw = [&](IDirect3DDevice9* d, int which) {
+        d->SetRenderState(D3DRS_LIGHTING, FALSE);
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
+        d->BeginScene();
+        IDirect3DTexture9* tex = nullptr;
+        if (which == 0) {
+            d->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr);
+            D3DLOCKED_RECT lr{};
+            tex->LockRect(0, &lr, nullptr, 0);
+            const uint32_t texels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+            for (int y = 0; y < 2; ++y)
+                std::memcpy(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, &texels[2 * y], 8);
+            tex->UnlockRect(0);
+            d->SetTexture(0, tex);
+            d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+            d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+            d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+            d->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+            d->SetRenderState(D3DRS_POINTSIZE, bits(16.0f));
+            const TexturedVertex v = {32, 32, 0.5f, 1, 0xFFFFFFFF, 0, 0};
+            d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+            d->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &v, sizeof v);
+        } else if (which == 1) {
+            d->SetRenderState(D3DRS_POINTSIZE, bits(16.0f));
+            struct Vertex {
+                float x, y, z, rhw, size;
+                D3DCOLOR colour;
+            } v = {32, 32, 0.5f, 1, 4.0f, 0xFFFF0000};
+            d->SetFVF(D3DFVF_XYZRHW | D3DFVF_PSIZE | D3DFVF_DIFFUSE);
+            d->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &v, sizeof v);
+        } else {
+            d->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
+            d->SetRenderState(D3DRS_POINTSIZE, bits(0.25f));
+            D3DMATRIX proj = fakes::Identity();
+            d->SetTransform(D3DTS_PROJECTION, &proj);
+            D3DMATRIX view = fakes::Identity();
+            view.m[3][2] = 1.0f;  // the point one unit ahead of the camera
+            d->SetTransform(D3DTS_VIEW, &view);
+            struct Vertex {
+                float x, y, z;
+                D3DCOLOR colour;
+            } v = {0, 0, 0, 0xFFFF0000};
+            d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+            d->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &v, sizeof v);
+        }
+        d->EndScene();
+        d->SetTexture(0, nullptr);
+        if (tex)
+            tex->Release();
+    };
+    {
+        ScopedBackend backend(Backend::OpenGL);
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr) << "no OpenGL through EGL";
+        draw(dev.device, 0);
+        EXPECT_EQ(Read(dev.device, 28, 28), 0xFF0000u);
+        EXPECT_EQ(Read(dev.device, 36, 28), 0x00FF00u);
+        EXPECT_EQ(Read(dev.device, 28, 36), 0x0000FFu);
+        EXPECT_EQ(Read(dev.device, 36, 36), 0xFFFFFFu);
+        EXPECT_EQ(Read(dev.device, 44, 32), 0x0000FFu);  // beyond the sprite: the background
+        fakes::Device second;
+        draw(second.device, 1);
+        EXPECT_EQ(Read(second.device, 32, 32), 0xFF0000u);
+        EXPECT_EQ(Read(second.device, 36, 32), 0x0000FFu);
+        fakes::Device third;
+        draw(third.device, 2);
+        EXPECT_EQ(Read(third.device, 38, 32), 0xFF0000u);
+        EXPECT_EQ(Read(third.device, 44, 32), 0x0000FFu);
+    }
+    ScopedRecordingD3D9 rec;
+    {
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr);
+        for (int which = 0; which < 3; ++which)
+            draw(dev.device, which);
+    }
+    EXPECT_EQ(rec.Log().Count("error: "), 0u);
+    EXPECT_EQ(rec.Log().Count("SetRenderState(156, 1)"), 1u);
+    EXPECT_EQ(rec.Log().Count("DrawPrimitiveUP(1, 1, "), 3u);
+    EXPECT_EQ(LiveObjectCount(), 0u);
+}
