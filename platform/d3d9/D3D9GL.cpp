@@ -313,7 +313,11 @@ public:
         ApplyPixelState(state, layout);
         ApplyPoints(state, layout);
         ApplyStageProgram(state, call);
-        SubmitVertices(state, call, layout);
+        DrawCall unwrapped;
+        if (Unwrap(state, call, layout, &unwrapped))
+            SubmitVertices(state, unwrapped, layout);
+        else
+            SubmitVertices(state, call, layout);
     }
 
     void ReadBack(Surface* target) override
@@ -1006,6 +1010,69 @@ private:
         } else {
             glDisable(GL_FOG);
         }
+    }
+
+    // Texture coordinates that wrap (D3DRS_WRAPn for coordinate set n) go
+    // the short way round between the corners of a triangle or the ends of
+    // a line: each corner is moved by whole units to within one half of the
+    // first. The primitives become a list of their own vertices; false
+    // when nothing wraps.
+    static bool Unwrap(const DeviceState& state, const DrawCall& call, const VertexLayout& layout, DrawCall* out)
+    {
+        DWORD wrap[8] = {};
+        bool any = false;
+        for (int i = 0; i < layout.texCount; ++i) {
+            const uint32_t rs = i < 8 ? D3DRS_WRAP0 + uint32_t(i) : 0;
+            wrap[i] = state.renderStates[rs] & 0xF;
+            any |= wrap[i] != 0;
+        }
+        if (!any || call.type == D3DPT_POINTLIST)
+            return false;
+        const bool lines = call.type == D3DPT_LINELIST || call.type == D3DPT_LINESTRIP;
+        const UINT corners = lines ? 2 : 3;
+        // The primitives' vertex numbers, in drawing order.
+        std::vector<uint32_t> order;
+        auto vertex = [&](UINT k) { return call.indices.empty() ? uint32_t(k) : call.indices[k]; };
+        for (UINT p = 0; p < call.primitiveCount; ++p) {
+            UINT k[3];
+            switch (call.type) {
+            case D3DPT_LINELIST: k[0] = 2 * p; k[1] = 2 * p + 1; break;
+            case D3DPT_LINESTRIP: k[0] = p; k[1] = p + 1; break;
+            case D3DPT_TRIANGLESTRIP:  // every other one turned back to keep its winding
+                k[0] = p; k[1] = p % 2 ? p + 2 : p + 1; k[2] = p % 2 ? p + 1 : p + 2; break;
+            case D3DPT_TRIANGLEFAN: k[0] = p + 1; k[1] = p + 2; k[2] = 0; break;
+            default: k[0] = 3 * p; k[1] = 3 * p + 1; k[2] = 3 * p + 2; break;
+            }
+            for (UINT c = 0; c < corners; ++c)
+                order.push_back(vertex(k[c]));
+        }
+        *out = call;
+        out->type = lines ? D3DPT_LINELIST : D3DPT_TRIANGLELIST;
+        out->indices.clear();
+        out->vertexCount = UINT(order.size());
+        out->vertices.assign(order.size() * call.stride, 0);
+        for (size_t v = 0; v < order.size(); ++v) {
+            if (uint64_t(order[v] + 1) * call.stride > call.vertices.size())
+                return false;  // an index past the vertices: drawn as given
+            std::memcpy(&out->vertices[v * call.stride], &call.vertices[size_t(order[v]) * call.stride], call.stride);
+        }
+        for (size_t first = 0; first + corners <= order.size(); first += corners)
+            for (int set = 0; set < layout.texCount; ++set)
+                for (int c = 0; c < layout.texcoordSize[set] && c < 4; ++c) {
+                    if (!(wrap[set] & (1u << c)))
+                        continue;
+                    const size_t at = size_t(layout.texcoord[set]) + 4 * size_t(c);
+                    float reference;
+                    std::memcpy(&reference, &out->vertices[first * call.stride + at], 4);
+                    for (UINT corner = 1; corner < corners; ++corner) {
+                        float value;
+                        uint8_t* place = &out->vertices[(first + corner) * call.stride + at];
+                        std::memcpy(&value, place, 4);
+                        value -= std::round(value - reference);
+                        std::memcpy(place, &value, 4);
+                    }
+                }
+        return true;
     }
 
     // Point size, its scaling by the distance to the camera (in pixels of

@@ -696,3 +696,83 @@ TEST(OpenGLStates, PointSizesAndSprites)
     EXPECT_EQ(rec.Log().Count("DrawPrimitiveUP(1, 1, "), 3u);
     EXPECT_EQ(LiveObjectCount(), 0u);
 }
+
+// Wrapped coordinates go the short way round: a quad whose u runs from 0.9
+// on the left to 0.1 on the right, over a row of four texels (red, green,
+// blue, white), shows white then red when u wraps (0.9 to 1.1) and all four
+// otherwise. The same calls logged by the recording back end.
+TEST(OpenGLStates, WrappedTextureCoordinates)
+{
+    unsetenv("DISPLAY");
+    auto draw = [](IDirect3DDevice9* d, bool wrap, bool indexed) {
+        IDirect3DTexture9* tex = nullptr;
+        d->CreateTexture(4, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr);
+        D3DLOCKED_RECT lr{};
+        tex->LockRect(0, &lr, nullptr, 0);
+        const uint32_t texels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+        std::memcpy(lr.pBits, texels, sizeof texels);
+        tex->UnlockRect(0);
+        d->SetRenderState(D3DRS_LIGHTING, FALSE);
+        d->SetRenderState(D3DRS_WRAP0, wrap ? D3DWRAPCOORD_0 : 0);
+        d->SetTexture(0, tex);
+        d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
+        const TexturedVertex v[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0.9f, 0},
+                                     {64, 0, 0.5f, 1, 0xFFFFFFFF, 0.1f, 0},
+                                     {0, 64, 0.5f, 1, 0xFFFFFFFF, 0.9f, 1},
+                                     {64, 64, 0.5f, 1, 0xFFFFFFFF, 0.1f, 1}};
+        d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        d->BeginScene();
+        IDirect3DVertexBuffer9* vb = nullptr;
+        IDirect3DIndexBuffer9* ib = nullptr;
+        if (indexed) {
+            const uint16_t list[6] = {0, 1, 2, 2, 1, 3};
+            void* p = nullptr;
+            d->CreateVertexBuffer(sizeof v, 0, 0, D3DPOOL_MANAGED, &vb, nullptr);
+            vb->Lock(0, 0, &p, 0);
+            std::memcpy(p, v, sizeof v);
+            vb->Unlock();
+            d->CreateIndexBuffer(sizeof list, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr);
+            ib->Lock(0, 0, &p, 0);
+            std::memcpy(p, list, sizeof list);
+            ib->Unlock();
+            d->SetStreamSource(0, vb, 0, sizeof(TexturedVertex));
+            d->SetIndices(ib);
+            d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+            d->SetStreamSource(0, nullptr, 0, 0);
+            d->SetIndices(nullptr);
+            vb->Release();
+            ib->Release();
+        } else {
+            d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexturedVertex));
+        }
+        d->EndScene();
+        d->SetTexture(0, nullptr);
+        tex->Release();
+    };
+    {
+        ScopedBackend backend(Backend::OpenGL);
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr) << "no OpenGL through EGL";
+        for (bool indexed : {false, true}) {
+            draw(dev.device, true, indexed);
+            EXPECT_EQ(Read(dev.device, 16, 40), 0xFFFFFFu) << indexed;  // u 0.95
+            EXPECT_EQ(Read(dev.device, 40, 40), 0xFF0000u) << indexed;  // u 1.025
+        }
+        draw(dev.device, false, false);
+        EXPECT_EQ(Read(dev.device, 16, 40), 0x0000FFu);  // u 0.69
+        EXPECT_EQ(Read(dev.device, 40, 40), 0x00FF00u);  // u 0.4
+    }
+    ScopedRecordingD3D9 rec;
+    {
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr);
+        draw(dev.device, true, false);
+    }
+    EXPECT_EQ(rec.Log().Count("error: "), 0u);
+    EXPECT_EQ(rec.Log().Count("SetRenderState(128, 1)"), 1u);
+    EXPECT_EQ(LiveObjectCount(), 0u);
+}
