@@ -1,7 +1,8 @@
 // Vertices described by a vertex declaration, repacked into the flexible
 // vertex format the fixed-function path draws: elements may come from
-// several streams and in any order; those the fixed-function path has no
-// use for (tangents, binormals, blend indices) are left out.
+// several streams and in any order; blend indices become the last blend
+// element (four bytes); those only shaders read (tangents, binormals) are
+// left out.
 #include <algorithm>
 #include <cstring>
 
@@ -46,12 +47,24 @@ struct Part {
     UINT floats = 0;  // wanted in the packed vertex (0 for a colour word)
 };
 
+// Blend indices as four bytes, first index first; a colour-typed element
+// holds them in the colour's red, green, blue, alpha order.
+void PackIndices(const D3DVERTEXELEMENT9& e, const uint8_t* in, uint8_t* out)
+{
+    if (e.Type == D3DDECLTYPE_D3DCOLOR) {
+        const uint8_t rgba[4] = {in[2], in[1], in[0], in[3]};
+        std::memcpy(out, rgba, 4);
+    } else {
+        std::memcpy(out, in, 4);
+    }
+}
+
 }  // namespace
 
 bool PackDeclaredVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const DeclaredStream streams[16], UINT count,
                           DrawCall* call, std::string* why)
 {
-    Part position, weights, normal, psize, diffuse, specular, texcoords[8];
+    Part position, weights, indices, normal, psize, diffuse, specular, texcoords[8];
     bool pretransformed = false;
     for (const D3DVERTEXELEMENT9& e : elements) {
         if (e.Stream == 0xFF)
@@ -82,6 +95,10 @@ bool PackDeclaredVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const 
             if (e.UsageIndex == 0 && floats > 0)
                 weights = {&e, floats};
             break;
+        case D3DDECLUSAGE_BLENDINDICES:
+            if (e.UsageIndex == 0 && (e.Type == D3DDECLTYPE_UBYTE4 || e.Type == D3DDECLTYPE_D3DCOLOR))
+                indices = {&e, 0};
+            break;
         case D3DDECLUSAGE_NORMAL:
             if (e.UsageIndex == 0 && floats >= 3)
                 normal = {&e, 3};
@@ -108,8 +125,12 @@ bool PackDeclaredVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const 
     }
     // The flexible format of the packed vertex.
     DWORD fvf = pretransformed ? D3DFVF_XYZRHW : D3DFVF_XYZ;
-    if (!pretransformed && weights.element)
+    if (!pretransformed && indices.element) {
+        weights.floats = weights.element ? std::min<UINT>(weights.floats, 3) : 0;
+        fvf = (4 + 2 * (weights.floats + 1)) | D3DFVF_LASTBETA_UBYTE4;  // the indices the last element
+    } else if (!pretransformed && weights.element) {
         fvf = 4 + 2 * std::min<UINT>(weights.floats, 4);  // XYZB1 .. XYZB4
+    }
     if (normal.element)
         fvf |= D3DFVF_NORMAL;
     if (psize.element)
@@ -130,8 +151,10 @@ bool PackDeclaredVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const 
         fvf |= sizeCode[texcoords[i].floats] << (16 + 2 * i);
     }
     std::vector<const Part*> order = {&position};
-    if (!pretransformed && weights.element)
+    if (!pretransformed && weights.element && weights.floats > 0)
         order.push_back(&weights);
+    if (!pretransformed && indices.element)
+        order.push_back(&indices);
     for (const Part* p : {&normal, &psize, &diffuse, &specular})
         if (p->element)
             order.push_back(p);
@@ -171,6 +194,8 @@ bool PackDeclaredVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const 
                                 xyzw[k] /= xyzw[3];
                         std::memcpy(out, xyzw, 12);
                     }
+                } else if (p == &indices) {
+                    PackIndices(e, in, out);
                 } else {
                     std::memcpy(out, in, 4);
                 }

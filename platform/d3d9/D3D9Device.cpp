@@ -276,7 +276,7 @@ public:
             src->Format() != dst->Format())
             return Refuse("GetRenderTargetData: surfaces do not match");
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (src == m_colour)
+        if (Bound(src))
             m_backend->ReadBack(src);
         std::vector<uint8_t> bytes;
         if (!src->Snapshot(&bytes, nullptr))
@@ -320,16 +320,34 @@ public:
     HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* target) override
     {
         LogLine(FormatCall("SetRenderTarget", {to_string(index), target ? "surface" : "null"}));
-        if (index != 0 || !target)
-            return Refuse("SetRenderTarget: only target 0, never null");
+        if (index >= TargetCount() || (index == 0 && !target))
+            return Refuse("SetRenderTarget: index beyond the device's targets, or no target 0");
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (index > 0) {
+            // A further target: cleared with target 0, drawn into only by
+            // pixel shaders, which the back ends do not run.
+            Surface*& slot = m_extraTargets[index - 1];
+            if (target) {
+                target->AddRef();
+                static_cast<Surface*>(target)->SetLockHook(ReadBackHook());
+            }
+            Surface* previous = slot;
+            slot = static_cast<Surface*>(target);
+            if (previous && previous != slot && !Bound(previous)) {
+                m_backend->ReadBack(previous);
+                previous->SetLockHook(nullptr);
+            }
+            if (previous)
+                previous->Release();
+            return D3D_OK;
+        }
         target->AddRef();
         Surface* previous = m_colour;
         m_colour = static_cast<Surface*>(target);
         m_colour->SetLockHook(ReadBackHook());
         m_backend->SetTarget(m_colour, m_depth);
         m_state.viewport = {0, 0, m_colour->Width(), m_colour->Height(), 0.0f, 1.0f};  // as the API does
-        if (previous != m_backBuffer && previous != m_colour) {
+        if (previous != m_backBuffer && !Bound(previous)) {
             // What was drawn into a render-target texture becomes its bytes,
             // so that the texture shows it where it is drawn with.
             m_backend->ReadBack(previous);
@@ -340,11 +358,14 @@ public:
     }
     HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** target) override
     {
-        if (index != 0 || !target)
-            return Refuse("GetRenderTarget: only target 0");
+        if (index >= TargetCount() || !target)
+            return Refuse("GetRenderTarget: index beyond the device's targets");
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_colour->AddRef();
-        *target = m_colour;
+        Surface* s = index == 0 ? m_colour : m_extraTargets[index - 1];
+        if (!s)
+            return D3DERR_NOTFOUND;
+        s->AddRef();
+        *target = s;
         return D3D_OK;
     }
     HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override
@@ -353,9 +374,13 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         if (surface)
             surface->AddRef();
-        if (m_depth)
+        if (m_depth) {
+            m_depth->SetLockHook(nullptr);
             m_depth->Release();
+        }
         m_depth = static_cast<Surface*>(surface);
+        if (m_depth)
+            m_depth->SetLockHook(DepthReadBackHook());
         m_backend->SetTarget(m_colour, m_depth);
         return D3D_OK;
     }
@@ -446,6 +471,15 @@ public:
         if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !m_depth)
             return Refuse("Clear: no depth buffer");
         m_backend->Clear(m_state, m_colour, flags, color, z, stencil);
+        // Every bound target takes the colour; target 0 stays current.
+        bool others = false;
+        for (Surface* extra : m_extraTargets)
+            if (extra && (flags & D3DCLEAR_TARGET)) {
+                m_backend->Clear(m_state, extra, D3DCLEAR_TARGET, color, z, stencil);
+                others = true;
+            }
+        if (others)
+            m_backend->SetTarget(m_colour, m_depth);
         return D3D_OK;
     }
 
@@ -820,6 +854,8 @@ private:
         if (params.EnableAutoDepthStencil)
             m_depth = new Surface(w, h, params.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
                                   D3DRTYPE_SURFACE);
+        if (m_depth)
+            m_depth->SetLockHook(DepthReadBackHook());
         m_state.Reset(params.EnableAutoDepthStencil != 0);
         m_state.viewport = {0, 0, w, h, 0.0f, 1.0f};
         m_backend->SetTarget(m_colour, m_depth);
@@ -834,8 +870,33 @@ private:
         };
     }
 
+    // Locking the depth surface reads the depth and stencil of the colour
+    // target current then.
+    std::function<void(Surface*)> DepthReadBackHook()
+    {
+        return [this](Surface* s) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_backend->ReadBackDepth(s, m_colour);
+        };
+    }
+
+    // Render targets the device binds at once (1 to 4).
+    DWORD TargetCount() const { return std::clamp<DWORD>(m_caps.NumSimultaneousRTs, 1, 4); }
+    bool Bound(const Surface* s) const
+    {
+        return s == m_colour || std::find(m_extraTargets.begin(), m_extraTargets.end(), s) != m_extraTargets.end();
+    }
+
     void ReleaseTargets()
     {
+        for (Surface*& extra : m_extraTargets)
+            if (extra) {
+                extra->SetLockHook(nullptr);
+                extra->Release();
+                extra = nullptr;
+            }
+        if (m_depth)
+            m_depth->SetLockHook(nullptr);
         if (m_colour)
             m_colour->SetLockHook(nullptr);
         if (m_backBuffer)
@@ -946,6 +1007,7 @@ private:
     bool m_cursorShown = false;
     Surface* m_colour = nullptr;
     Surface* m_depth = nullptr;
+    std::array<Surface*, 3> m_extraTargets{};  // targets 1 to 3
     std::array<IDirect3DBaseTexture9*, D3D_MAX_SAMPLERS> m_textures{};
     std::array<Stream, 16> m_streams{};
     IDirect3DIndexBuffer9* m_indices = nullptr;

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/d3d9/D3D9GLStages.h"
 #include "platform/d3d9/D3D9Impl.h"
 #include "platform/d3d9/GLContext.h"
 #include "platform/win32/Debug.h"
@@ -127,11 +128,12 @@ float AsFloat(DWORD d)
 
 // Offsets of each part of a flexible vertex.
 struct VertexLayout {
-    int position = 0, positionFloats = 3, weights = 0, normal = -1, diffuse = -1, specular = -1;
+    int position = 0, positionFloats = 3, weights = 0, normal = -1, psize = -1, diffuse = -1, specular = -1;
     int texcoord[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int texcoordSize[8] = {};
     int texCount = 0;
     bool pretransformed = false;
+    bool indexed = false;  // the last blend element holds four matrix indices
     UINT size = 0;
 };
 
@@ -149,14 +151,17 @@ VertexLayout Layout(DWORD fvf)
         if (pos >= D3DFVF_XYZB1 && pos <= D3DFVF_XYZB5) {
             l.weights = int((pos - D3DFVF_XYZRHW) / 2);
             offset += 4 * l.weights;
+            l.indexed = (fvf & D3DFVF_LASTBETA_UBYTE4) != 0;
         }
     }
     if (fvf & D3DFVF_NORMAL) {
         l.normal = offset;
         offset += 12;
     }
-    if (fvf & D3DFVF_PSIZE)
+    if (fvf & D3DFVF_PSIZE) {
+        l.psize = offset;
         offset += 4;
+    }
     if (fvf & D3DFVF_DIFFUSE) {
         l.diffuse = offset;
         offset += 4;
@@ -222,6 +227,8 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
         m_blockFormats = extensions && std::strstr(extensions, "GL_EXT_texture_compression_s3tc");
+        if (extensions && std::strstr(extensions, "GL_EXT_texture_filter_anisotropic"))
+            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &m_maxAnisotropy);
         if (!m_blockFormats)
             OutputDebugStringA("d3d9: GL takes no block-compressed textures; they show white\n");
     }
@@ -230,8 +237,10 @@ public:
     {
         if (m_window && m_fullscreen)
             platform::win32::SetWindowFullscreen(m_window->Window().TopLevel(), false, 0, 0);
-        if (!m_context->OnOwner())
+        if (!m_context->OnOwner()) {
+            m_programs.Forget();
             return;  // the context goes with its thread's resources
+        }
         m_context->MakeCurrent();
         Collect();
         for (auto& [s, fb] : m_framebuffers) {
@@ -302,7 +311,13 @@ public:
         ApplyLighting(state);
         ApplyStages(state, call, layout);
         ApplyPixelState(state, layout);
-        SubmitVertices(state, call, layout);
+        ApplyPoints(state, layout);
+        ApplyStageProgram(state, call);
+        DrawCall unwrapped;
+        if (Unwrap(state, call, layout, &unwrapped))
+            SubmitVertices(state, unwrapped, layout);
+        else
+            SubmitVertices(state, call, layout);
     }
 
     void ReadBack(Surface* target) override
@@ -336,6 +351,50 @@ public:
             glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(m_target).fbo);
     }
 
+    void ReadBackDepth(Surface* depth, Surface* colour) override
+    {
+        const D3DFORMAT f = depth->Format();
+        if (!colour || f == D3DFMT_D24FS8 || !Owner())
+            return;  // a floating 24-bit depth has no form here: its bytes stay
+        Framebuffer& fb = FramebufferOf(colour);
+        glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
+        // The frame buffer's depth and stencil as the API's D24S8 words:
+        // depth in the upper 24 bits, stencil in the lower 8.
+        const UINT w = std::min(fb.width, depth->Width()), h = std::min(fb.height, depth->Height());
+        std::vector<uint32_t> words(size_t(w) * h);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, words.data());
+        std::vector<uint8_t> out;
+        if (!depth->Snapshot(&out, nullptr))
+            return;  // locked already: the second lock fails anyway
+        const UINT bpp = BytesPerPixel(f);
+        for (UINT y = 0; y < h; ++y)
+            for (UINT x = 0; x < w; ++x) {
+                const uint32_t word = words[size_t(y) * w + x], stencil = word & 0xFF;
+                const double z = double(word >> 8) / 16777215.0;
+                uint8_t* p = &out[size_t(y) * depth->Pitch() + size_t(x) * bpp];
+                uint32_t v32 = word;
+                uint16_t v16 = 0;
+                float zf = float(z);
+                switch (f) {
+                case D3DFMT_D16: case D3DFMT_D16_LOCKABLE: v16 = uint16_t(std::lround(z * 65535.0)); break;
+                case D3DFMT_D15S1: v16 = uint16_t((std::lround(z * 32767.0) << 1) | (stencil & 1)); break;
+                case D3DFMT_D32: v32 = uint32_t(std::llround(z * 4294967295.0)); break;
+                case D3DFMT_D24X8: v32 = word & 0xFFFFFF00u; break;
+                case D3DFMT_D24X4S4: v32 = word & 0xFFFFFF0Fu; break;
+                case D3DFMT_D32F_LOCKABLE: std::memcpy(&v32, &zf, 4); break;
+                default: break;
+                }
+                if (bpp == 2)
+                    std::memcpy(p, &v16, 2);
+                else if (bpp == 4)
+                    std::memcpy(p, &v32, 4);
+            }
+        depth->Store(out);
+        if (m_target)
+            glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(m_target).fbo);
+    }
+
     void WritePixels(Surface* target, UINT x, UINT y, UINT w, UINT h, const std::vector<uint8_t>& bytes) override
     {
         PixelTransfer t{};
@@ -343,6 +402,8 @@ public:
             return;
         glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(target).fbo);
         // Pixels pass the fragment stages: switch off what would change them.
+        StagePrograms::UseNone();
+        m_programOn = false;
         for (GLenum unit = 0; unit < 8; ++unit) {
             glActiveTexture(GL_TEXTURE0 + unit);
             glDisable(GL_TEXTURE_2D);
@@ -526,7 +587,8 @@ private:
     }
 
     // Sources the combiner has. The temporary register and the specular
-    // colour are not among them: both read as the current value.
+    // colour are not among them: stages that use them run as a program
+    // (D3D9GLStages.cpp).
     static GLenum Source(DWORD arg)
     {
         switch (arg & D3DTA_SELECTMASK) {
@@ -635,12 +697,14 @@ private:
 
     // Binds a texture or cube texture to the active unit, first sending GL
     // the levels (and faces) that changed; answers the target it is bound
-    // to. Formats GL cannot take show as white.
+    // to. Palette formats show as white.
     GLenum BindTexture(SurfaceChain* chain, const std::array<DWORD, D3DSAMP_LAST + 1>& sampler)
     {
         PixelTransfer t{};
         const GLenum compressed = chain && m_blockFormats ? CompressedFormat(chain->Format()) : 0;
-        if (!chain || (!compressed && !Transfer(chain->Format(), &t))) {
+        // Other formats are decoded here and go to GL as floats.
+        const bool decoded = chain && !compressed && !Transfer(chain->Format(), &t) && DecodableFormat(chain->Format());
+        if (!chain || (!compressed && !decoded && !Transfer(chain->Format(), &t))) {
             glBindTexture(GL_TEXTURE_2D, m_white);
             return GL_TEXTURE_2D;
         }
@@ -672,6 +736,9 @@ private:
                 if (compressed)
                     glCompressedTexImage2D(image, GLint(level), compressed, GLsizei(s->Width()), GLsizei(s->Height()), 0,
                                            GLsizei(bytes.size()), bytes.data());
+                else if (decoded)
+                    glTexImage2D(image, GLint(level), GL_RGBA32F, GLsizei(s->Width()), GLsizei(s->Height()), 0, GL_RGBA,
+                                 GL_FLOAT, DecodeLevel(chain->Format(), bytes, s->Width(), s->Height()).data());
                 else
                     glTexImage2D(image, GLint(level), t.internal, GLsizei(s->Width()), GLsizei(s->Height()), 0,
                                  t.format, t.type, bytes.data());
@@ -698,6 +765,17 @@ private:
                     : mip == D3DTEXF_POINT ? (minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
                                            : (minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
         glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
+        // The most detailed level drawn, the bias added to the level chosen,
+        // and the anisotropy of an anisotropic filter.
+        glTexParameteri(target, GL_TEXTURE_BASE_LEVEL,
+                        GLint(std::min<DWORD>(sampler[D3DSAMP_MAXMIPLEVEL], chain->Levels() - 1)));
+        glTexParameterf(target, GL_TEXTURE_LOD_BIAS, AsFloat(sampler[D3DSAMP_MIPMAPLODBIAS]));
+        if (m_maxAnisotropy > 1.0f) {
+            const bool anisotropic =
+                sampler[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || sampler[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+            const float wanted = anisotropic ? float(std::max<DWORD>(1, sampler[D3DSAMP_MAXANISOTROPY])) : 1.0f;
+            glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(wanted, m_maxAnisotropy));
+        }
         return target;
     }
 
@@ -716,7 +794,9 @@ private:
                 continue;
             }
             ++m_activeStages;
-            glEnable(BindTexture(call.textures[i], state.samplerStates[i]));
+            const GLenum bound = BindTexture(call.textures[i], state.samplerStates[i]);
+            m_unitCube[i] = bound == GL_TEXTURE_CUBE_MAP;
+            glEnable(bound);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
             // The combiner's one constant: the stage's own constant when
             // an argument names it, else the texture factor.
@@ -894,24 +974,158 @@ private:
         DWORD w = rs[D3DRS_COLORWRITEENABLE];
         glColorMask(w & 4 ? GL_TRUE : GL_FALSE, w & 2 ? GL_TRUE : GL_FALSE, w & 1 ? GL_TRUE : GL_FALSE,
                     w & 8 ? GL_TRUE : GL_FALSE);
-        DWORD fogMode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
-        if (rs[D3DRS_FOGENABLE] && !layout.pretransformed && fogMode != D3DFOG_NONE) {
+        // Which input the fog reads: with table fog the depth (of a
+        // pre-transformed vertex its own z), with vertex fog the depth or
+        // the distance to the camera; a pre-transformed vertex under vertex
+        // fog, or any vertex with neither mode, carries its fog factor in
+        // its specular colour's alpha.
+        const DWORD table = rs[D3DRS_FOGTABLEMODE], vertexMode = rs[D3DRS_FOGVERTEXMODE];
+        m_fogInput = FogInput::None;
+        DWORD equation = D3DFOG_LINEAR;
+        if (rs[D3DRS_FOGENABLE]) {
+            if (table != D3DFOG_NONE) {
+                equation = table;
+                m_fogInput = layout.pretransformed ? FogInput::ScreenDepth : FogInput::Depth;
+            } else if (vertexMode != D3DFOG_NONE && !layout.pretransformed) {
+                equation = vertexMode;
+                m_fogInput = rs[D3DRS_RANGEFOGENABLE] ? FogInput::Range : FogInput::Depth;
+            } else {
+                m_fogInput = FogInput::SpecularAlpha;
+            }
+        }
+        m_fogEquation = 0;
+        if (m_fogInput != FogInput::None) {
+            m_fogEquation = equation == D3DFOG_EXP ? GL_EXP : equation == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR;
             glEnable(GL_FOG);
             float colour[4];
             Colour4(rs[D3DRS_FOGCOLOR], colour);
             glFogfv(GL_FOG_COLOR, colour);
-            glFogi(GL_FOG_MODE, fogMode == D3DFOG_EXP ? GL_EXP : fogMode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
-            glFogf(GL_FOG_START, AsFloat(rs[D3DRS_FOGSTART]));
-            glFogf(GL_FOG_END, AsFloat(rs[D3DRS_FOGEND]));
+            glFogi(GL_FOG_MODE, equation == D3DFOG_EXP ? GL_EXP : equation == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
+            // A factor given as it is: linear from 1 down to 0 returns it.
+            const bool given = m_fogInput == FogInput::SpecularAlpha;
+            glFogf(GL_FOG_START, given ? 1.0f : AsFloat(rs[D3DRS_FOGSTART]));
+            glFogf(GL_FOG_END, given ? 0.0f : AsFloat(rs[D3DRS_FOGEND]));
             glFogf(GL_FOG_DENSITY, AsFloat(rs[D3DRS_FOGDENSITY]));
-            // Range fog goes by the distance to the camera, given per vertex;
-            // other fog by the depth.
-            m_rangeFog = rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE && rs[D3DRS_RANGEFOGENABLE];
-            glFogi(GL_FOG_COORD_SRC, m_rangeFog ? GL_FOG_COORD : GL_FRAGMENT_DEPTH);
+            glFogi(GL_FOG_COORD_SRC, m_fogInput == FogInput::Depth ? GL_FRAGMENT_DEPTH : GL_FOG_COORD);
         } else {
             glDisable(GL_FOG);
-            m_rangeFog = false;
         }
+    }
+
+    // Texture coordinates that wrap (D3DRS_WRAPn for coordinate set n) go
+    // the short way round between the corners of a triangle or the ends of
+    // a line: each corner is moved by whole units to within one half of the
+    // first. The primitives become a list of their own vertices; false
+    // when nothing wraps.
+    static bool Unwrap(const DeviceState& state, const DrawCall& call, const VertexLayout& layout, DrawCall* out)
+    {
+        DWORD wrap[8] = {};
+        bool any = false;
+        for (int i = 0; i < layout.texCount; ++i) {
+            const uint32_t rs = i < 8 ? D3DRS_WRAP0 + uint32_t(i) : 0;
+            wrap[i] = state.renderStates[rs] & 0xF;
+            any |= wrap[i] != 0;
+        }
+        if (!any || call.type == D3DPT_POINTLIST)
+            return false;
+        const bool lines = call.type == D3DPT_LINELIST || call.type == D3DPT_LINESTRIP;
+        const UINT corners = lines ? 2 : 3;
+        // The primitives' vertex numbers, in drawing order.
+        std::vector<uint32_t> order;
+        auto vertex = [&](UINT k) { return call.indices.empty() ? uint32_t(k) : call.indices[k]; };
+        for (UINT p = 0; p < call.primitiveCount; ++p) {
+            UINT k[3];
+            switch (call.type) {
+            case D3DPT_LINELIST: k[0] = 2 * p; k[1] = 2 * p + 1; break;
+            case D3DPT_LINESTRIP: k[0] = p; k[1] = p + 1; break;
+            case D3DPT_TRIANGLESTRIP:  // every other one turned back to keep its winding
+                k[0] = p; k[1] = p % 2 ? p + 2 : p + 1; k[2] = p % 2 ? p + 1 : p + 2; break;
+            case D3DPT_TRIANGLEFAN: k[0] = p + 1; k[1] = p + 2; k[2] = 0; break;
+            default: k[0] = 3 * p; k[1] = 3 * p + 1; k[2] = 3 * p + 2; break;
+            }
+            for (UINT c = 0; c < corners; ++c)
+                order.push_back(vertex(k[c]));
+        }
+        *out = call;
+        out->type = lines ? D3DPT_LINELIST : D3DPT_TRIANGLELIST;
+        out->indices.clear();
+        out->vertexCount = UINT(order.size());
+        out->vertices.assign(order.size() * call.stride, 0);
+        for (size_t v = 0; v < order.size(); ++v) {
+            if (uint64_t(order[v] + 1) * call.stride > call.vertices.size())
+                return false;  // an index past the vertices: drawn as given
+            std::memcpy(&out->vertices[v * call.stride], &call.vertices[size_t(order[v]) * call.stride], call.stride);
+        }
+        for (size_t first = 0; first + corners <= order.size(); first += corners)
+            for (int set = 0; set < layout.texCount; ++set)
+                for (int c = 0; c < layout.texcoordSize[set] && c < 4; ++c) {
+                    if (!(wrap[set] & (1u << c)))
+                        continue;
+                    const size_t at = size_t(layout.texcoord[set]) + 4 * size_t(c);
+                    float reference;
+                    std::memcpy(&reference, &out->vertices[first * call.stride + at], 4);
+                    for (UINT corner = 1; corner < corners; ++corner) {
+                        float value;
+                        uint8_t* place = &out->vertices[(first + corner) * call.stride + at];
+                        std::memcpy(&value, place, 4);
+                        value -= std::round(value - reference);
+                        std::memcpy(place, &value, 4);
+                    }
+                }
+        return true;
+    }
+
+    // Point size, its scaling by the distance to the camera (in pixels of
+    // the viewport's height), and point sprites, whose texture coordinates
+    // run from (0, 0) at their top left.
+    void ApplyPoints(const DeviceState& state, const VertexLayout& layout)
+    {
+        const auto& rs = state.renderStates;
+        const float low = std::max(0.0f, AsFloat(rs[D3DRS_POINTSIZE_MIN]));
+        const float high = std::max(low, std::min(AsFloat(rs[D3DRS_POINTSIZE_MAX]), kMaxPointSize));
+        m_pointScale = rs[D3DRS_POINTSCALEENABLE] && !layout.pretransformed ? float(state.viewport.Height) : 1.0f;
+        m_pointSize = AsFloat(rs[D3DRS_POINTSIZE]);
+        glPointParameterf(GL_POINT_SIZE_MIN, low);
+        glPointParameterf(GL_POINT_SIZE_MAX, high);
+        const float attenuation[3] = {m_pointScale != 1.0f ? AsFloat(rs[D3DRS_POINTSCALE_A]) : 1.0f,
+                                      m_pointScale != 1.0f ? AsFloat(rs[D3DRS_POINTSCALE_B]) : 0.0f,
+                                      m_pointScale != 1.0f ? AsFloat(rs[D3DRS_POINTSCALE_C]) : 0.0f};
+        glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, attenuation);
+        glPointSize(std::clamp(m_pointSize * m_pointScale, 1.0f, kMaxPointSize));
+        const bool sprites = rs[D3DRS_POINTSPRITEENABLE] != 0;
+        // Rows lie top first from GL's row 0, so the lower-left origin puts
+        // the coordinates' origin at the sprite's top.
+        glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+        if (sprites)
+            glEnable(GL_POINT_SPRITE);
+        else
+            glDisable(GL_POINT_SPRITE);
+        for (GLenum unit = 0; unit < 8; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, sprites ? GL_TRUE : GL_FALSE);
+        }
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    // Stages the combiner cannot express run as a fragment program, which
+    // then adds the specular colour and the fog itself.
+    void ApplyStageProgram(const DeviceState& state, const DrawCall& call)
+    {
+        if (!StagesNeedProgram(state, m_activeStages)) {
+            if (m_programOn)
+                StagePrograms::UseNone();
+            m_programOn = false;
+            return;
+        }
+        StageProgramInputs in;
+        in.stages = m_activeStages;
+        for (UINT i = 0; i < m_activeStages && i < 8; ++i) {
+            in.texture[i] = call.textures[i] != nullptr;
+            in.cube[i] = m_unitCube[i];
+        }
+        in.fogEquation = m_fogEquation;
+        in.specular = state.renderStates[D3DRS_SPECULARENABLE] != 0;
+        m_programOn = m_programs.Use(StageProgramSource(state, in), state);
     }
 
     // Vertices go to GL from client arrays. Pre-transformed ones are turned
@@ -925,7 +1139,7 @@ private:
         const D3DVIEWPORT9& vp = state.viewport;
         D3DMATRIX world = state.Transform(D3DTS_WORLD);
         // Per vertex when blended on the processor: normals go through the
-        // same matrix as their positions.
+        // normal matrix of their position's blend.
         std::vector<D3DMATRIX> blended;
         for (UINT v = 0; v < n; ++v) {
             float p[4];
@@ -946,8 +1160,15 @@ private:
             D3DMATRIX m = world;
             if (layout.weights > 0 && state.renderStates[D3DRS_VERTEXBLEND] != D3DVBF_DISABLE &&
                 state.softwareVertexProcessing) {
-                m = Blended(state, base + size_t(v) * stride + 12,
-                            int(std::min<DWORD>(DWORD(layout.weights), state.renderStates[D3DRS_VERTEXBLEND] & 3)));
+                // With indices in the last element, the weights before it
+                // pick their matrices by those indices when indexed blending
+                // is on.
+                const int weights = layout.weights - (layout.indexed ? 1 : 0);
+                const uint8_t* vertex = base + size_t(v) * stride;
+                const bool indexed = layout.indexed && state.renderStates[D3DRS_INDEXEDVERTEXBLENDENABLE];
+                m = Blended(state, vertex + 12,
+                            int(std::min<DWORD>(DWORD(weights), state.renderStates[D3DRS_VERTEXBLEND] & 3)),
+                            indexed ? vertex + 12 + 4 * weights : nullptr);
                 blended.resize(n, world);
                 blended[v] = m;
             }
@@ -959,11 +1180,14 @@ private:
         glVertexPointer(4, GL_FLOAT, 0, positions.data());
         std::vector<float> normals;
         if (layout.normal >= 0 && !layout.pretransformed) {
+            // Normals turn by the inverse transpose, which keeps them upright
+            // on surfaces the world stretches unevenly.
+            const D3DMATRIX normalWorld = NormalMatrix(world);
             normals.resize(size_t(n) * 3);
             for (UINT v = 0; v < n; ++v) {
                 float nr[3];
                 std::memcpy(nr, base + size_t(v) * stride + layout.normal, 12);
-                const D3DMATRIX& m = blended.empty() ? world : blended[v];
+                const D3DMATRIX m = blended.empty() ? normalWorld : NormalMatrix(blended[v]);
                 for (int c = 0; c < 3; ++c)
                     normals[size_t(v) * 3 + c] = nr[0] * m.m[0][c] + nr[1] * m.m[1][c] + nr[2] * m.m[2][c];
             }
@@ -977,7 +1201,8 @@ private:
         // (white and black when it has none); specular is added after the
         // texture stages when enabled.
         const bool lit = state.renderStates[D3DRS_LIGHTING] && !layout.pretransformed;
-        const bool specular = state.renderStates[D3DRS_SPECULARENABLE] != 0;
+        // A stage program may read the specular colour as an argument.
+        const bool specular = state.renderStates[D3DRS_SPECULARENABLE] != 0 || m_programOn;
         std::vector<float> colours(size_t(n) * 4), secondary(specular ? size_t(n) * 3 : 0);
         std::optional<VertexLighter> lighter;
         if (lit)
@@ -1005,15 +1230,26 @@ private:
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(4, GL_FLOAT, 0, colours.data());
         std::vector<float> fogDistances;
-        if (m_rangeFog) {
+        if (m_fogInput == FogInput::Range || m_fogInput == FogInput::ScreenDepth ||
+            m_fogInput == FogInput::SpecularAlpha) {
             const D3DMATRIX view = state.Transform(D3DTS_VIEW);
             fogDistances.resize(n);
             for (UINT v = 0; v < n; ++v) {
-                const float* p = &positions[size_t(v) * 4];
-                float eye[3];
-                for (int c = 0; c < 3; ++c)
-                    eye[c] = p[0] * view.m[0][c] + p[1] * view.m[1][c] + p[2] * view.m[2][c] + view.m[3][c];
-                fogDistances[v] = std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2]);
+                const uint8_t* vertex = base + size_t(v) * stride;
+                if (m_fogInput == FogInput::ScreenDepth) {
+                    std::memcpy(&fogDistances[v], vertex + 8, 4);
+                } else if (m_fogInput == FogInput::SpecularAlpha) {
+                    D3DCOLOR spec = 0;
+                    if (layout.specular >= 0)
+                        std::memcpy(&spec, vertex + layout.specular, 4);
+                    fogDistances[v] = float(spec >> 24) / 255.0f;
+                } else {
+                    const float* p = &positions[size_t(v) * 4];
+                    float eye[3];
+                    for (int c = 0; c < 3; ++c)
+                        eye[c] = p[0] * view.m[0][c] + p[1] * view.m[1][c] + p[2] * view.m[2][c] + view.m[3][c];
+                    fogDistances[v] = std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2]);
+                }
             }
             glEnableClientState(GL_FOG_COORD_ARRAY);
             glFogCoordPointer(GL_FLOAT, 0, fogDistances.data());
@@ -1021,7 +1257,8 @@ private:
             glDisableClientState(GL_FOG_COORD_ARRAY);
         }
         if (specular) {
-            glEnable(GL_COLOR_SUM);
+            if (!m_programOn)
+                glEnable(GL_COLOR_SUM);
             glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
             glSecondaryColorPointer(3, GL_FLOAT, 0, secondary.data());
         } else {
@@ -1038,7 +1275,19 @@ private:
                 glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             }
         }
-        if (call.indices.empty())
+        if (call.type == D3DPT_POINTLIST && layout.psize >= 0) {
+            // Each point its own size.
+            const size_t points = call.indices.empty() ? n : call.indices.size();
+            for (size_t k = 0; k < points; ++k) {
+                const UINT i = call.indices.empty() ? UINT(k) : call.indices[k];
+                if (i >= n)
+                    continue;
+                float size;
+                std::memcpy(&size, base + size_t(i) * stride + layout.psize, 4);
+                glPointSize(std::clamp(size * m_pointScale, 1.0f, kMaxPointSize));
+                glDrawArrays(GL_POINTS, GLint(i), 1);
+            }
+        } else if (call.indices.empty())
             glDrawArrays(Primitive(call.type), 0, GLsizei(n));
         else
             glDrawElements(Primitive(call.type), GLsizei(call.indices.size()), GL_UNSIGNED_INT, call.indices.data());
@@ -1049,7 +1298,9 @@ private:
         glDisableClientState(GL_FOG_COORD_ARRAY);
     }
 
-    static D3DMATRIX Blended(const DeviceState& state, const uint8_t* weights, int count)
+    // Matrices k = 0..count by their weights (the last one's the rest of 1),
+    // taken at the indices given or in order.
+    static D3DMATRIX Blended(const DeviceState& state, const uint8_t* weights, int count, const uint8_t* indices)
     {
         float w[5] = {};
         std::memcpy(w, weights, size_t(count) * 4);
@@ -1059,7 +1310,7 @@ private:
         w[count] = last;
         D3DMATRIX r{};
         for (int k = 0; k <= count; ++k) {
-            D3DMATRIX m = state.Transform(D3DTS_WORLDMATRIX(uint32_t(k)));
+            D3DMATRIX m = state.Transform(D3DTS_WORLDMATRIX(indices ? uint32_t(indices[k]) : uint32_t(k)));
             for (int i = 0; i < 4; ++i)
                 for (int j = 0; j < 4; ++j)
                     r.m[i][j] += w[k] * m.m[i][j];
@@ -1075,8 +1326,16 @@ private:
     Surface* m_target = nullptr;
     GLuint m_white = 0;
     bool m_blockFormats = false;
+    float m_maxAnisotropy = 1.0f;
     bool m_toldShaders = false;
-    bool m_rangeFog = false;
+    enum class FogInput { None, Depth, Range, ScreenDepth, SpecularAlpha };
+    FogInput m_fogInput = FogInput::None;
+    unsigned m_fogEquation = 0;
+    static constexpr float kMaxPointSize = 64.0f;  // the profile's largest point
+    float m_pointSize = 1.0f, m_pointScale = 1.0f;
+    bool m_unitCube[8] = {};
+    StagePrograms m_programs;
+    bool m_programOn = false;
     UINT m_activeStages = 0;
 };
 

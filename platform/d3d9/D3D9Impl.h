@@ -31,6 +31,14 @@ bool IsDepthFormat(D3DFORMAT format);
 // refused before anything is allocated or sized in 32 bits.
 bool SizeAcceptable(D3DFORMAT format, UINT width, UINT height);
 
+// --- Texels of formats a back end cannot take as they are (D3D9Texels.cpp)
+bool DecodableFormat(D3DFORMAT format);
+// One texel as the API samples it: red, green, blue, alpha.
+void DecodeTexel(D3DFORMAT format, const uint8_t* texel, float out[4]);
+// A level's texels, rows top first, four floats each; all ones when the
+// bytes are short.
+std::vector<float> DecodeLevel(D3DFORMAT format, const std::vector<uint8_t>& bytes, UINT width, UINT height);
+
 // --- Process-wide recording state (D3D9Recording.cpp)
 Profile CurrentProfile();
 Faults CurrentFaults();
@@ -271,6 +279,11 @@ struct DeviceState {
     D3DMATRIX Transform(uint32_t state) const;
 };
 
+// The matrix that turns normals as `m` turns positions (row vectors): the
+// inverse transpose of its upper 3 x 3, the rest of the identity; `m`'s own
+// upper part when it has no inverse.
+D3DMATRIX NormalMatrix(const D3DMATRIX& m);
+
 // Fixed-function lighting as the API defines it, one vertex at a time, in
 // camera space: lights cut off beyond their range and attenuated by
 // 1 / (a0 + a1 d + a2 d^2), spot cones with their falloff, the material's
@@ -278,7 +291,8 @@ struct DeviceState {
 class VertexLighter {
 public:
     explicit VertexLighter(const DeviceState& state);
-    // World-space position and normal; the vertex's own colours or null.
+    // World-space position and normal (already turned by the world's normal
+    // matrix); the vertex's own colours or null.
     // Out: the diffuse colour (ambient, diffuse and emissive summed, alpha
     // from the diffuse source) and the specular colour, each 0..1.
     void Light(const float position[3], const float normal[3], const D3DCOLOR* diffuse, const D3DCOLOR* specular,
@@ -292,7 +306,7 @@ private:
         float range, falloff, a0, a1, a2, cosHalfTheta, cosHalfPhi;
     };
     std::vector<Light9> m_lights;
-    D3DMATRIX m_view;
+    D3DMATRIX m_view, m_normalView;
     D3DMATERIAL9 m_material;
     float m_ambient[4];
     bool m_specular, m_localViewer, m_normalize, m_colourVertex;
@@ -340,6 +354,9 @@ public:
     virtual void Draw(const DeviceState& state, const DrawCall& call) = 0;
     // Copies what the target shows into its surface's bytes.
     virtual void ReadBack(Surface* target) = 0;
+    // Copies the depth and stencil drawn with a colour target into a depth
+    // surface's bytes, in its format.
+    virtual void ReadBackDepth(Surface*, Surface*) {}
     // Shows a block of pixels (rows top first, tightly packed, in the
     // target's format) at (x, y) of a target.
     virtual void WritePixels(Surface* target, UINT x, UINT y, UINT w, UINT h, const std::vector<uint8_t>& bytes) = 0;

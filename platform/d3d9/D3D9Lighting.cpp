@@ -46,8 +46,28 @@ bool Normalise(float v[3])
 
 }  // namespace
 
+D3DMATRIX NormalMatrix(const D3DMATRIX& m)
+{
+    const auto& a = m.m;
+    // Cofactors of the upper 3 x 3; the inverse is their transpose over the
+    // determinant, so the inverse transpose is the cofactors themselves.
+    float c[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            c[i][j] = a[i1][j1] * a[i2][j2] - a[i1][j2] * a[i2][j1];
+        }
+    const float det = a[0][0] * c[0][0] + a[0][1] * c[0][1] + a[0][2] * c[0][2];
+    D3DMATRIX out{};
+    out.m[3][3] = 1.0f;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            out.m[i][j] = det != 0.0f && std::isfinite(det) ? c[i][j] / det : a[i][j];
+    return out;
+}
+
 VertexLighter::VertexLighter(const DeviceState& state)
-    : m_view(state.Transform(D3DTS_VIEW)), m_material(state.material)
+    : m_view(state.Transform(D3DTS_VIEW)), m_normalView(NormalMatrix(m_view)), m_material(state.material)
 {
     const auto& rs = state.renderStates;
     Colour(rs[D3DRS_AMBIENT], m_ambient);
@@ -112,7 +132,7 @@ void VertexLighter::Light(const float position[3], const float normal[3], const 
 
     float p[3], n[3];
     Transform(m_view, position, 1.0f, p);
-    Transform(m_view, normal, 0.0f, n);
+    Transform(m_normalView, normal, 0.0f, n);
     if (m_normalize)
         Normalise(n);
     // Towards the viewer: from the vertex to the camera, or the camera's

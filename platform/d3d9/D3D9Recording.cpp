@@ -45,6 +45,8 @@ D3DCAPS9 BaseCaps()
     c.MaxStreamStride = 255;
     c.VertexShaderVersion = D3DVS_VERSION(0, 0);
     c.PixelShaderVersion = D3DPS_VERSION(0, 0);
+    c.PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE;
+    c.NumSimultaneousRTs = 1;
     return c;
 }
 
@@ -98,6 +100,8 @@ Profile RichProfile()
     p.caps.MaxVertexShaderConst = 256;
     p.caps.PixelShaderVersion = D3DPS_VERSION(2, 0);
     p.caps.PixelShader1xMaxValue = 8.0f;
+    p.caps.NumSimultaneousRTs = 4;
+    p.caps.PrimitiveMiscCaps |= D3DPMISCCAPS_MRTINDEPENDENTBITDEPTHS | D3DPMISCCAPS_MRTPOSTPIXELSHADERBLENDING;
     p.textureFormats.insert(p.textureFormats.end(),
                             {D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5, D3DFMT_V8U8, D3DFMT_L6V5U5, D3DFMT_X8L8V8U8});
     p.cubeFormats = kColourFormats;

@@ -153,6 +153,82 @@ TEST(Declarations, DeclaredDrawsOnBothBackEnds)
     EXPECT_EQ(LiveObjectCount(), 0u);
 }
 
+// Blend indices pick the world matrices of indexed vertex blending: each
+// vertex weighs world matrix 3 fully (weight 1, index 3) and matrix 0, the
+// identity, not at all, so the triangle lands where matrix 3 moves it; the
+// indices come from a declaration (bytes, or a colour in its red, green,
+// blue order) or from the flexible format's last blend element. Tangents
+// and binormals in a declaration are for shaders and left out.
+TEST(Declarations, BlendIndicesPickTheWorldMatrices)
+{
+    unsetenv("DISPLAY");
+    struct Vertex {
+        float x, y, z, weight;
+        uint8_t indices[4];
+        float tangent[3];
+    };
+    enum class Source { Bytes, Colour, Flexible };
+    auto draw = [](IDirect3DDevice9* dev, Source source) {
+        // Off the target's left half by itself; matrix 3 moves it right by 1.
+        const uint8_t order[4] = {3, 0, 0, 0}, colour[4] = {0, 0, 3, 0};  // a colour's red in its third byte
+        const uint8_t* idx = source == Source::Colour ? colour : order;
+        Vertex tri[3] = {{-1, 1, 0.5f, 1, {}, {1, 0, 0}}, {0, 1, 0.5f, 1, {}, {1, 0, 0}}, {-1, -1, 0.5f, 1, {}, {1, 0, 0}}};
+        for (Vertex& v : tri)
+            std::memcpy(v.indices, idx, 4);
+        D3DMATRIX id = fakes::Identity(), moved = fakes::Identity();
+        moved.m[3][0] = 1.0f;
+        dev->SetTransform(D3DTS_WORLDMATRIX(0), &id);
+        dev->SetTransform(D3DTS_WORLDMATRIX(3), &moved);
+        dev->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+        dev->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, TRUE);
+        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+        dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFF0000);
+        dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 0, 0, 255), 1.0f, 0);
+        IDirect3DVertexDeclaration9* decl = nullptr;
+        if (source == Source::Flexible) {
+            dev->SetFVF(D3DFVF_XYZB2 | D3DFVF_LASTBETA_UBYTE4 | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0));
+        } else {
+            const D3DVERTEXELEMENT9 elements[] = {
+                Element(0, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION),
+                Element(0, 12, D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_BLENDWEIGHT),
+                Element(0, 16, source == Source::Colour ? D3DDECLTYPE_D3DCOLOR : D3DDECLTYPE_UBYTE4,
+                        D3DDECLUSAGE_BLENDINDICES),
+                Element(0, 20, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT), D3DDECL_END()};
+            EXPECT_EQ(dev->CreateVertexDeclaration(elements, &decl), D3D_OK);
+            dev->SetVertexDeclaration(decl);
+        }
+        dev->BeginScene();
+        EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(Vertex)), D3D_OK);
+        dev->EndScene();
+        if (decl)
+            decl->Release();
+    };
+    {
+        ScopedBackend backend(Backend::OpenGL);
+        for (Source source : {Source::Bytes, Source::Colour, Source::Flexible}) {
+            fakes::Device dev(64, 64, D3DCREATE_SOFTWARE_VERTEXPROCESSING);
+            ASSERT_NE(dev.device, nullptr) << "no OpenGL through EGL";
+            draw(dev.device, source);
+            EXPECT_EQ(fakes::BackBufferPixel(dev.device, 40, 16), 0xFF0000u) << int(source);  // moved right
+            EXPECT_EQ(fakes::BackBufferPixel(dev.device, 8, 16), 0x0000FFu) << int(source);
+        }
+    }
+    ScopedRecordingD3D9 rec;
+    {
+        fakes::Device dev(64, 64, D3DCREATE_SOFTWARE_VERTEXPROCESSING);
+        ASSERT_NE(dev.device, nullptr);
+        for (Source source : {Source::Bytes, Source::Colour, Source::Flexible})
+            draw(dev.device, source);
+    }
+    EXPECT_EQ(rec.Log().Count("error: "), 0u);
+    EXPECT_EQ(rec.Log().Count("SetRenderState(167, 1)"), 3u);
+    EXPECT_EQ(rec.Log().Count("DrawPrimitiveUP(4, 1, 32)"), 3u);
+    EXPECT_EQ(LiveObjectCount(), 0u);
+}
+
 // Shader versions against the device: the game profile's hardware runs none,
 // software vertex processing every vertex version up to 3.0, the rich
 // profile 2.0. On OpenGL a draw with a shader set is recorded, not drawn.

@@ -265,3 +265,78 @@ TEST_F(OpenGL, BackBufferLocksAndUpdates)
     patch->Release();
     bb->Release();
 }
+
+// Locking a depth surface reads back the depth and stencil drawn: a
+// rectangle at depth 0.25 over the left half writes stencil 5 there; the
+// right half keeps the cleared depth 1 and stencil 0. Each depth format
+// holds them in its own form.
+TEST_F(OpenGL, DepthSurfacesReadBackWhatWasDrawn)
+{
+    struct Case {
+        D3DFORMAT format;  // UNKNOWN: the automatic D24S8 surface
+        uint32_t left, right;  // the pixel's bits
+    } cases[] = {
+        {D3DFMT_UNKNOWN, (0x400000u << 8) | 5u, 0xFFFFFF00u},
+        {D3DFMT_D16_LOCKABLE, 0x4000u, 0xFFFFu},
+        {D3DFMT_D15S1, (0x2000u << 1) | 1u, 0xFFFEu},
+        {D3DFMT_D24X8, 0x40000000u, 0xFFFFFF00u},
+        {D3DFMT_D32, 0x40000040u, 0xFFFFFFFFu},
+        {D3DFMT_D32F_LOCKABLE, 0x3E800001u, 0x3F800000u},  // the float nearest 0x400000 / 0xFFFFFF, and 1
+    };
+    auto draw = [](IDirect3DDevice9* dev, const Case& c, IDirect3DSurface9** depth) {
+        if (c.format == D3DFMT_UNKNOWN) {
+            ASSERT_EQ(dev->GetDepthStencilSurface(depth), D3D_OK);
+        } else {
+            ASSERT_EQ(dev->CreateDepthStencilSurface(64, 64, c.format, D3DMULTISAMPLE_NONE, 0, FALSE, depth, nullptr),
+                      D3D_OK);
+            ASSERT_EQ(dev->SetDepthStencilSurface(*depth), D3D_OK);
+        }
+        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+        dev->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        dev->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+        dev->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+        dev->SetRenderState(D3DRS_STENCILREF, 5);
+        dev->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF0000FF, 1.0f, 0);
+        dev->BeginScene();
+        const fakes::ScreenVertex v[4] = {
+            {0, 0, 0.25f, 1, 0xFFFF0000}, {32, 0, 0.25f, 1, 0xFFFF0000}, {0, 64, 0.25f, 1, 0xFFFF0000}, {32, 64, 0.25f, 1, 0xFFFF0000}};
+        dev->SetFVF(fakes::kScreenFvf);
+        dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(fakes::ScreenVertex));
+        dev->EndScene();
+    };
+    for (const Case& c : cases) {
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr) << "no OpenGL through EGL";
+        IDirect3DSurface9* depth = nullptr;
+        draw(dev.device, c, &depth);
+        ASSERT_NE(depth, nullptr);
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(depth->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+        const UINT bpp = c.format == D3DFMT_D16_LOCKABLE || c.format == D3DFMT_D15S1 ? 2 : 4;
+        uint32_t left = 0, right = 0;
+        const uint8_t* row = static_cast<const uint8_t*>(lr.pBits) + 32 * lr.Pitch;
+        std::memcpy(&left, row + 8 * bpp, bpp);
+        std::memcpy(&right, row + 48 * bpp, bpp);
+        depth->UnlockRect();
+        EXPECT_EQ(left, c.left) << "format " << c.format << std::hex << ": " << left;
+        EXPECT_EQ(right, c.right) << "format " << c.format << std::hex << ": " << right;
+        depth->Release();
+    }
+    ScopedBackend recording(Backend::Recording);
+    ScopedRecordingD3D9 rec;
+    {
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr);
+        for (const Case& c : cases) {
+            IDirect3DSurface9* depth = nullptr;
+            draw(dev.device, c, &depth);
+            ASSERT_NE(depth, nullptr);
+            depth->Release();
+        }
+    }
+    EXPECT_EQ(rec.Log().Count("error: "), 0u);
+    EXPECT_EQ(rec.Log().Count("CreateDepthStencilSurface(64, 64, " + std::to_string(D3DFMT_D16_LOCKABLE) + ")"), 1u);
+    EXPECT_EQ(rec.Log().Count("SetDepthStencilSurface(surface)"), 5u);
+    EXPECT_EQ(LiveObjectCount(), 0u);
+}

@@ -264,3 +264,78 @@ TEST_F(Textures, RenderTargetTextureShowsWhatWasDrawnIntoIt)
     back->Release();
     target->Release();
 }
+
+// A 4 x 4 texture of three levels (red, green, yellow) drawn magnified over
+// the target: level 0 shows unless the most detailed level allowed or the
+// level bias moves the choice; the same calls logged by the recording back
+// end.
+TEST_F(Textures, SamplerLevelStates)
+{
+    struct Case {
+        const char* what;
+        DWORD maxLevel;
+        float bias;
+        DWORD filter;
+        uint32_t expected;
+    } cases[] = {
+        {"level 0 by default", 0, 0.0f, D3DTEXF_POINT, 0xFF0000},
+        {"most detailed level 1", 1, 0.0f, D3DTEXF_POINT, 0x00FF00},
+        {"most detailed level beyond the chain: the last", 7, 0.0f, D3DTEXF_POINT, 0xFFFF00},
+        {"bias of five levels over a sixteenfold magnification", 0, 5.0f, D3DTEXF_POINT, 0x00FF00},
+        {"anisotropic filtering still samples level 0", 0, 0.0f, D3DTEXF_ANISOTROPIC, 0xFF0000},
+    };
+    auto draw = [](IDirect3DDevice9* dev, const Case& c) {
+        IDirect3DTexture9* tex = nullptr;
+        ASSERT_EQ(dev->CreateTexture(4, 4, 3, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+        const uint32_t colours[3] = {0xFFFF0000, 0xFF00FF00, 0xFFFFFF00};
+        for (UINT level = 0; level < 3; ++level) {
+            D3DLOCKED_RECT lr{};
+            ASSERT_EQ(tex->LockRect(level, &lr, nullptr, 0), D3D_OK);
+            const UINT side = 4u >> level;
+            for (UINT y = 0; y < side; ++y)
+                for (UINT x = 0; x < side; ++x)
+                    std::memcpy(static_cast<uint8_t*>(lr.pBits) + y * UINT(lr.Pitch) + x * 4, &colours[level], 4);
+            tex->UnlockRect(level);
+        }
+        DWORD bias;
+        std::memcpy(&bias, &c.bias, 4);
+        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+        dev->SetTexture(0, tex);
+        dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        dev->SetSamplerState(0, D3DSAMP_MINFILTER, c.filter);
+        dev->SetSamplerState(0, D3DSAMP_MAGFILTER, c.filter);
+        dev->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+        dev->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, 4);
+        dev->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, c.maxLevel);
+        dev->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, bias);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
+        dev->BeginScene();
+        TexturedScreen(dev);
+        dev->EndScene();
+        dev->SetTexture(0, nullptr);
+        tex->Release();
+    };
+    {
+        ScopedBackend backend(Backend::OpenGL);
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr) << "no OpenGL through EGL";
+        for (const Case& c : cases) {
+            draw(dev.device, c);
+            EXPECT_EQ(fakes::BackBufferPixel(dev.device, 32, 32), c.expected)
+                << c.what << ": " << std::hex << fakes::BackBufferPixel(dev.device, 32, 32);
+        }
+    }
+    ScopedBackend backend(Backend::Recording);
+    ScopedRecordingD3D9 rec;
+    {
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr);
+        for (const Case& c : cases)
+            draw(dev.device, c);
+    }
+    EXPECT_EQ(rec.Log().Count("error: "), 0u);
+    EXPECT_EQ(rec.Log().Count("SetSamplerState(0, 9, 7)"), 1u);
+    EXPECT_EQ(rec.Log().Count("SetSamplerState(0, 8, 1084227584)"), 1u);  // 5.0f
+    EXPECT_EQ(rec.Log().Count("DrawPrimitiveUP(5, 2, 24)"), 5u);
+    EXPECT_EQ(LiveObjectCount(), 0u);
+}

@@ -192,3 +192,60 @@ TEST(OpenGLLighting, BlendedNormalsAreLitAsBlended)
     dev->EndScene();
     EXPECT_EQ(fakes::BackBufferPixel(dev.device, 32, 32), 0xFFFFFFu);
 }
+
+// A world that stretches x four times turns a normal leaning towards x the
+// other way (the inverse transpose): n = (1, 0, -1) becomes (1/4, 0, -1),
+// which a light shining along +z lights by 0.970 (the world matrix itself
+// would give (4, 0, -1) and 0.243). A view that stretches does the same.
+TEST(OpenGLLighting, NormalsTurnByTheInverseTranspose)
+{
+    unsetenv("DISPLAY");
+    auto draw = [](IDirect3DDevice9* dev, bool stretchView) {
+        D3DMATRIX stretch = fakes::Identity(), id = fakes::Identity();
+        stretch.m[0][0] = 4.0f;
+        dev->SetTransform(D3DTS_WORLD, stretchView ? &id : &stretch);
+        dev->SetTransform(D3DTS_VIEW, stretchView ? &stretch : &id);
+        D3DLIGHT9 light{};
+        light.Type = D3DLIGHT_DIRECTIONAL;
+        light.Diffuse = {1, 1, 1, 1};
+        light.Direction = {0, 0, 1};
+        dev->SetLight(0, &light);
+        dev->LightEnable(0, TRUE);
+        D3DMATERIAL9 mat{};
+        mat.Diffuse = {1, 1, 1, 1};
+        dev->SetMaterial(&mat);
+        dev->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+        dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 0, 0, 255), 1.0f, 0);
+        const fakes::LitVertex quad[4] = {{-0.25f, 1, 0.5f, 1, 0, -1, 0, 0},
+                                          {0.25f, 1, 0.5f, 1, 0, -1, 0, 0},
+                                          {-0.25f, -1, 0.5f, 1, 0, -1, 0, 0},
+                                          {0.25f, -1, 0.5f, 1, 0, -1, 0, 0}};
+        dev->SetFVF(fakes::kLitFvf);
+        dev->BeginScene();
+        dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(fakes::LitVertex));
+        dev->EndScene();
+    };
+    {
+        ScopedBackend backend(Backend::OpenGL);
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr) << "no OpenGL through EGL";
+        draw(dev.device, false);
+        EXPECT_TRUE(fakes::Near(fakes::BackBufferPixel(dev.device, 32, 32), 0xF7F7F7u, 2))
+            << "stretched world: " << std::hex << fakes::BackBufferPixel(dev.device, 32, 32);
+        draw(dev.device, true);
+        EXPECT_TRUE(fakes::Near(fakes::BackBufferPixel(dev.device, 32, 32), 0xF7F7F7u, 2))
+            << "stretched view: " << std::hex << fakes::BackBufferPixel(dev.device, 32, 32);
+    }
+    ScopedRecordingD3D9 rec;
+    {
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr);
+        draw(dev.device, false);
+    }
+    EXPECT_EQ(rec.Log().Count("error: "), 0u);
+    EXPECT_EQ(rec.Log().Count("SetTransform(256"), 1u);
+    EXPECT_EQ(rec.Log().Count("DrawPrimitiveUP(5, 2, 32)"), 1u);
+    EXPECT_EQ(LiveObjectCount(), 0u);
+}

@@ -433,3 +433,51 @@ TEST_F(Recording, HardwareCursorTakesAColourImageWithItsHotSpot)
     plain->Release();
     huge->Release();
 }
+
+// Further render targets exist only on a device whose capabilities count
+// them: bound, read, cleared with target 0, unbound, and let go by a reset.
+TEST_F(Recording, FurtherRenderTargetsUpToTheDevicesCount)
+{
+    {
+        ScopedRecordingD3D9 rec;  // the game profile: one target
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr);
+        D3DCAPS9 caps{};
+        dev->GetDeviceCaps(&caps);
+        EXPECT_EQ(caps.NumSimultaneousRTs, 1u);
+        IDirect3DSurface9* rt = nullptr;
+        ASSERT_EQ(dev->CreateRenderTarget(64, 64, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &rt, nullptr), D3D_OK);
+        EXPECT_EQ(dev->SetRenderTarget(1, rt), D3DERR_INVALIDCALL);
+        EXPECT_EQ(dev->SetRenderTarget(1, nullptr), D3DERR_INVALIDCALL);
+        rt->Release();
+    }
+    RecordingConfig config;
+    config.profile = RichProfile();
+    ScopedRecordingD3D9 rec(config);
+    {
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr);
+        IDirect3DSurface9 *rt = nullptr, *got = nullptr;
+        ASSERT_EQ(dev->CreateRenderTarget(64, 64, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &rt, nullptr), D3D_OK);
+        EXPECT_EQ(dev->GetRenderTarget(2, &got), D3DERR_NOTFOUND);
+        ASSERT_EQ(dev->SetRenderTarget(2, rt), D3D_OK);
+        ASSERT_EQ(dev->GetRenderTarget(2, &got), D3D_OK);
+        EXPECT_EQ(got, rt);
+        got->Release();
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456, 1.0f, 0);
+        EXPECT_EQ(fakes::PixelRgb(rt, 5, 5), 0x123456u);
+        EXPECT_EQ(dev->SetRenderTarget(4, rt), D3DERR_INVALIDCALL);
+        EXPECT_EQ(dev->SetRenderTarget(0, nullptr), D3DERR_INVALIDCALL);
+        ASSERT_EQ(dev->SetRenderTarget(2, nullptr), D3D_OK);
+        EXPECT_EQ(dev->GetRenderTarget(2, &got), D3DERR_NOTFOUND);
+        ASSERT_EQ(dev->SetRenderTarget(3, rt), D3D_OK);
+        D3DPRESENT_PARAMETERS p = fakes::PresentParams(64, 64);
+        ASSERT_EQ(dev->Reset(&p), D3D_OK);
+        EXPECT_EQ(dev->GetRenderTarget(3, &got), D3DERR_NOTFOUND);
+        ASSERT_EQ(dev->SetRenderTarget(1, rt), D3D_OK);
+        rt->Release();  // the device keeps it bound until it goes
+    }
+    EXPECT_EQ(rec.Log().Count("SetRenderTarget(2, surface)"), 1u);
+    EXPECT_EQ(rec.Log().Count("error: SetRenderTarget"), 2u);
+    EXPECT_EQ(LiveObjectCount(), 0u);
+}
