@@ -270,6 +270,9 @@ constexpr DWORD D3DTEXOPCAPS_BLENDTEXTUREALPHA = 0x1000;
 constexpr DWORD D3DTEXOPCAPS_BUMPENVMAP = 0x200000;
 constexpr DWORD D3DTEXOPCAPS_BUMPENVMAPLUMINANCE = 0x400000;
 constexpr DWORD D3DTEXOPCAPS_DOTPRODUCT3 = 0x800000;
+constexpr DWORD D3DPRASTERCAPS_FOGTABLE = 0x100;
+constexpr DWORD D3DPRASTERCAPS_WFOG = 0x100000;
+constexpr DWORD D3DPTADDRESSCAPS_INDEPENDENTUV = 0x10;
 constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor) { return 0xFFFE0000u | (major << 8) | minor; }
 constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor) { return 0xFFFF0000u | (major << 8) | minor; }
 
@@ -386,4 +389,10 @@ struct D3DCAPS9 {
     DWORD MaxPrimitiveCount, MaxVertexIndex, MaxStreams, MaxStreamStride;
     DWORD VertexShaderVersion, MaxVertexShaderConst, PixelShaderVersion;
     float PixelShader1xMaxValue;
+    // Shader model 2 limits; a dynamic flow-control depth above 0 means the
+    // shaders may branch on boolean constants.
+    struct ShaderCaps2 {
+        DWORD Caps;
+        int32_t DynamicFlowControlDepth, NumTemps, StaticFlowControlDepth;
+    } VS20Caps, PS20Caps;
 };
