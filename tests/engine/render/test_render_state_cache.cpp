@@ -3,6 +3,7 @@
 // render properties, the start-up states and states past the tables.
 #include <gtest/gtest.h>
 
+#include "FakeDebug.h"
 #include "NiRenderProperties.h"
 #include "NiTransform.h"
 #include "RenderState.h"
@@ -77,6 +78,7 @@ TEST_F(RenderStateCache, SaveThenRestoreGivesTheDeviceTheOldValue)
 TEST_F(RenderStateCache, NumbersPastTheTablesAreIgnored)
 {
     Make();
+    fakes::DebugOutput debug;
     m_cache->SetRenderState(256, 1);
     m_cache->SetRenderState(0xFFFFFFFF, 1, true);
     m_cache->RestoreRenderState(300);
@@ -90,6 +92,8 @@ TEST_F(RenderStateCache, NumbersPastTheTablesAreIgnored)
     EXPECT_EQ(m_cache->GetRenderState(256), 0u);
     EXPECT_EQ(m_cache->GetTextureStageState(0, 33), 0u);
     EXPECT_EQ(m_cache->GetSamplerState(16, 0), 0u);
+    EXPECT_NE(debug.Text().find("render state 256 ignored"), std::string::npos);
+    EXPECT_NE(debug.Text().find("sampler 0 state 17 ignored"), std::string::npos);
 }
 
 TEST_F(RenderStateCache, FormatsAndDeclarations)
