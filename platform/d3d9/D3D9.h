@@ -213,4 +213,8 @@ namespace platform::d3d9 {
 // declarations); zero once everything is released.
 uint32_t LiveObjectCount();
 
+// The API's documented default of a render state (Z-enable: off); false for
+// a number the API does not define.
+bool DocumentedRenderStateDefault(uint32_t state, DWORD* value);
+
 }  // namespace platform::d3d9

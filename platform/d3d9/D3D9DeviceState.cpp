@@ -131,3 +131,18 @@ D3DMATRIX DeviceState::Transform(uint32_t state) const
 }
 
 }  // namespace platform::d3d9
+
+namespace platform::d3d9 {
+
+bool DocumentedRenderStateDefault(uint32_t state, DWORD* value)
+{
+    for (const StateDefault& d : kRenderStateDefaults) {
+        if (d.state == state) {
+            *value = d.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace platform::d3d9

@@ -396,4 +396,10 @@ struct D3DCAPS9 {
     float PixelShader1xMaxValue;
     DWORD PresentationIntervals;  // D3DPRESENT_INTERVAL_* bits
     DWORD NumSimultaneousRTs;     // render targets bound at once, at least 1
+    // Shader model 2 limits; a dynamic flow-control depth above 0 means the
+    // shaders may branch on boolean constants.
+    struct ShaderCaps2 {
+        DWORD Caps;
+        int32_t DynamicFlowControlDepth, NumTemps, StaticFlowControlDepth;
+    } VS20Caps, PS20Caps;
 };
