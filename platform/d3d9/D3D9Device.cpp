@@ -320,8 +320,10 @@ public:
     HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* target) override
     {
         LogLine(FormatCall("SetRenderTarget", {to_string(index), target ? "surface" : "null"}));
-        if (index != 0 || !target)
-            return Refuse("SetRenderTarget: only target 0, never null");
+        if (index != 0)
+            return SetExtraTarget(index, target);
+        if (!target)
+            return Refuse("SetRenderTarget: target 0 is never null");
         std::lock_guard<std::mutex> lock(m_mutex);
         target->AddRef();
         Surface* previous = m_colour;
@@ -340,8 +342,10 @@ public:
     }
     HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** target) override
     {
-        if (index != 0 || !target)
-            return Refuse("GetRenderTarget: only target 0");
+        if (!target)
+            return Refuse("GetRenderTarget: no output");
+        if (index != 0)
+            return GetExtraTarget(index, target);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_colour->AddRef();
         *target = m_colour;
@@ -847,6 +851,32 @@ private:
         if (m_depth)
             m_depth->Release();
         m_colour = m_backBuffer = m_depth = nullptr;
+        for (Surface*& extra : m_extraTargets)
+            if (extra) {
+                extra->Release();
+                extra = nullptr;
+            }
+    }
+
+    // Targets 1 to 3 are kept for the caller; draws go to target 0 only.
+    HRESULT SetExtraTarget(DWORD index, IDirect3DSurface9* target)
+    {
+        if (index > m_extraTargets.size() || index >= m_caps.NumSimultaneousRTs)
+            return Refuse("SetRenderTarget: index " + to_string(index) + " past the device's targets");
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Rebind(&m_extraTargets[index - 1], static_cast<Surface*>(target));
+        return D3D_OK;
+    }
+    HRESULT GetExtraTarget(DWORD index, IDirect3DSurface9** target)
+    {
+        if (index > m_extraTargets.size() || index >= m_caps.NumSimultaneousRTs)
+            return Refuse("GetRenderTarget: index " + to_string(index) + " past the device's targets");
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_extraTargets[index - 1])
+            return D3DERR_NOTFOUND;
+        m_extraTargets[index - 1]->AddRef();
+        *target = m_extraTargets[index - 1];
+        return D3D_OK;
     }
 
     void ReleaseBindings()
@@ -952,6 +982,7 @@ private:
     IDirect3DVertexDeclaration9* m_decl = nullptr;
     IDirect3DVertexShader9* m_vs = nullptr;
     IDirect3DPixelShader9* m_ps = nullptr;
+    std::array<Surface*, 3> m_extraTargets{};
 };
 
 }  // namespace

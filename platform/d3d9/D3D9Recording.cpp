@@ -45,6 +45,7 @@ D3DCAPS9 BaseCaps()
     c.MaxStreamStride = 255;
     c.VertexShaderVersion = D3DVS_VERSION(0, 0);
     c.PixelShaderVersion = D3DPS_VERSION(0, 0);
+    c.NumSimultaneousRTs = 1;
     return c;
 }
 
@@ -104,6 +105,7 @@ Profile RichProfile()
     p.cubeFormats.insert(p.cubeFormats.end(), {D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5});
     p.depthFormats = {D3DFMT_D16_LOCKABLE, D3DFMT_D32, D3DFMT_D15S1, D3DFMT_D24S8, D3DFMT_D24X8, D3DFMT_D24X4S4, D3DFMT_D16};
     p.multisampleTypes = {2, 4};
+    p.caps.NumSimultaneousRTs = 4;
     return p;
 }
 

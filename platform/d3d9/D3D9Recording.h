@@ -40,11 +40,12 @@ struct Profile {
     std::vector<uint32_t> multisampleTypes;      // besides none
 };
 
-// Shaders 0.0, no vertex blending, 8 stages and textures, BLENDTEXTUREALPHA
-// and projected textures, no bump or W-buffer, uncompressed colour formats,
-// one adapter with a few modes, D24S8 and D16.
+// Shaders 0.0, no vertex blending, one render target, 8 stages and
+// textures, BLENDTEXTUREALPHA and projected textures, no bump or W-buffer,
+// uncompressed colour formats, one adapter with a few modes, D24S8 and D16.
 Profile GameProfile();
-// DXT, cube maps, bump mapping, 4 blend matrices, shaders 2.0.
+// DXT, cube maps, bump mapping, 4 blend matrices, shaders 2.0, 4 simultaneous
+// render targets of one bit depth.
 Profile RichProfile();
 
 struct Faults {

@@ -386,4 +386,8 @@ struct D3DCAPS9 {
     DWORD MaxPrimitiveCount, MaxVertexIndex, MaxStreams, MaxStreamStride;
     DWORD VertexShaderVersion, MaxVertexShaderConst, PixelShaderVersion;
     float PixelShader1xMaxValue;
+    // Colour targets a draw may write at once (1 without multiple targets).
+    DWORD NumSimultaneousRTs;
 };
+// Simultaneous targets may differ in bit depth.
+constexpr DWORD D3DPMISCCAPS_MRTINDEPENDENTBITDEPTHS = 0x40000;
