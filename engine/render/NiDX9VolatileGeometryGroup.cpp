@@ -147,13 +147,19 @@ NiDX9StreamRecord* NiDX9VolatileGeometryGroup::CreateStream(NiDX9GeometryBufferS
     const uint32_t key = set->m_uiFVF ? set->m_uiFVF : (stride | 0x80000000u);
 
     if (set->GetStreamCount() < 2) {
-        Keyed& keyed = m_kKeyed[key];
-        if (!keyed.buffer) {
-            keyed.buffer = new NiDX9DynamicBuffer(m_pkDevice, key);
-            keyed.record = new NiDX9StreamRecord;
-        }
-        if (!keyed.buffer->Allocate(uint32_t(bytes), false, set->m_bSoftwareVP, keyed.record))
+        auto found = m_kKeyed.find(key);
+        const bool made = found == m_kKeyed.end();
+        if (made)
+            found = m_kKeyed.emplace(key, Keyed{new NiDX9DynamicBuffer(m_pkDevice, key), new NiDX9StreamRecord}).first;
+        Keyed& keyed = found->second;
+        if (!keyed.buffer->Allocate(uint32_t(bytes), false, set->m_bSoftwareVP, keyed.record)) {
+            if (made) {
+                delete keyed.buffer;
+                delete keyed.record;
+                m_kKeyed.erase(found);
+            }
             return nullptr;
+        }
         set->m_uiBaseVertexIndex = keyed.record->m_uiOffset / stride;
         return keyed.record;
     }
