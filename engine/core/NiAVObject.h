@@ -151,6 +151,8 @@ protected:
     void CopyIntoClone(NiAVObject* copy, CloningContext& context);
     // Cameras copy their position into a clone.
     void SetWorldTranslate(const NiPoint3& translation) { m_kWorld.m_Translate = translation; }
+    // Billboards turn themselves towards the camera at cull time.
+    void SetWorldRotate(const Matrix3x3& rotation) { m_kWorld.m_Rotate = rotation; }
     // Only the node that stores the object as a child sets this.
     void SetParent(NiNode* parent) { m_pkParent = parent; }
 

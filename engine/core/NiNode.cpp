@@ -194,6 +194,24 @@ void NiNode::ComputeModelBound()
     m_kModelBound.ApplyTransform(GetWorldBound(), inverse);
 }
 
+void NiNode::ExpressInOwnFrame(const Matrix3x3& rotation, const NiPoint3& translation, Matrix3x3& outRotation,
+                               NiPoint3& outTranslation) const
+{
+    // In this node's frame: R' = Lt·(R·L), t' = Lt·(R·u + t − u) / s.
+    const Matrix3x3& local = GetRotate();
+    const NiPoint3& u = GetTranslate();
+    const float s = GetScale();
+    Matrix3x3 rl;
+    rotation.Multiply(rl, local);
+    local.TransposeProduct(outRotation, rl);
+    NiPoint3 ru;
+    rotation.TransformVector(ru, u);
+    const NiPoint3 moved(ru.x + translation.x - u.x, ru.y + translation.y - u.y, ru.z + translation.z - u.z);
+    NiPoint3 back;
+    NiPoint3::TimesMatrix(back, moved, local);
+    back.DividedBy(outTranslation, s);
+}
+
 void NiNode::ApplyTransform(const Matrix3x3& rotation, const NiPoint3& translation, bool relative)
 {
     if (!relative) {
@@ -203,21 +221,9 @@ void NiNode::ApplyTransform(const Matrix3x3& rotation, const NiPoint3& translati
         }
         return;
     }
-    // In this node's frame: R' = Lt·(R·L), t' = Lt·(R·u + t − u) / s.
-    const Matrix3x3& local = GetRotate();
-    const NiPoint3& u = GetTranslate();
-    const float s = GetScale();
-    Matrix3x3 rl;
-    rotation.Multiply(rl, local);
     Matrix3x3 inFrame;
-    local.TransposeProduct(inFrame, rl);
-    NiPoint3 ru;
-    rotation.TransformVector(ru, u);
-    const NiPoint3 moved(ru.x + translation.x - u.x, ru.y + translation.y - u.y, ru.z + translation.z - u.z);
-    NiPoint3 back;
-    NiPoint3::TimesMatrix(back, moved, local);
     NiPoint3 shift;
-    back.DividedBy(shift, s);
+    ExpressInOwnFrame(rotation, translation, inFrame, shift);
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i) {
         if (NiAVObject* child = m_kChildren.GetAt(i))
             child->ApplyTransform(inFrame, shift, true);

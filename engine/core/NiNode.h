@@ -100,6 +100,9 @@ public:
 protected:
     // Every derived class's MakeCopy runs this on its new copy.
     void CopyIntoClone(NiNode* copy, CloningContext& context);
+    // A transform given in the parent's frame, re-expressed in this node's.
+    void ExpressInOwnFrame(const Matrix3x3& rotation, const NiPoint3& translation, Matrix3x3& outRotation,
+                           NiPoint3& outTranslation) const;
 
 private:
     bool HoldsEffect(const NiDynamicEffect* effect) const;

@@ -57,6 +57,13 @@ public:
     void SetFromNormalAndPoint(const NiPoint3& normal, const NiPoint3& point);
     // Positive on the side the normal points to.
     float Distance(const NiPoint3& point) const { return m_kNormal.Dot(point) - m_fConstant; }
+    // 2 behind the plane, 1 in front of it, 0 exactly on it.
+    int32_t WhichSide(const NiPoint3& point) const
+    {
+        const float d = Distance(point);
+        return d < 0.0f ? 2 : (d > 0.0f ? 1 : 0);
+    }
+    bool Equals(const Plane& b) const { return m_fConstant == b.m_fConstant && m_kNormal.Equals(b.m_kNormal); }
     // The normal and constant; the label is not printed.
     std::string FormatDebug(const char* label) const;
 };
