@@ -77,9 +77,12 @@ TEST_F(RenderTargets, BindingsAreCachedAndCheckedAgainstEachOther)
     EXPECT_EQ(RenderTargetBindings().color[1], nullptr);
     EXPECT_EQ(Log().Count("SetRenderTarget(1"), 0u);
 
-    // Same size, other bit depth: refused unless the device allows it.
+    // Same size, other bit depth: refused unless the device allows it (the
+    // rich profile does; the flag is taken from the back buffer's device).
     auto shallow = TextureTarget(64, D3DFMT_R5G6B5);
     ASSERT_NE(shallow, nullptr);
+    EXPECT_TRUE(RenderTargetBindings().independentBitDepths);
+    RenderTargetBindings().independentBitDepths = false;
     EXPECT_FALSE(BindRenderTarget(shallow.get(), Dev(), 1));
     RenderTargetBindings().independentBitDepths = true;
     EXPECT_TRUE(BindRenderTarget(shallow.get(), Dev(), 1));
