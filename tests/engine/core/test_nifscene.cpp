@@ -22,7 +22,8 @@ TEST_F(NifSceneTool, FixturesBuildDumpAndBuildAgainByteIdentically)
                                 "skin_10_2_0_0.txt", "skin_10_1_0_100.txt", "screen_10_2_0_0.txt",
                                 "screen_10_0_1_14.txt", "screen_10_0_1_15.txt", "camera_10_2_0_0.txt",
                                 "camera_10_0_1_0.txt", "camera_10_0_1_7.txt",
-                                "palette_10_2_0_0.txt"}) {
+                                "palette_10_2_0_0.txt",
+                                "particles_10_2_0_0.txt", "particles_10_0_1_12.txt", "particles_4_0_0_2.txt"}) {
         const std::vector<uint8_t> first = BuildSceneText(ReadSceneFixture(fixture));
         NifScene dumped;
         std::string error;
