@@ -3,6 +3,8 @@
 // the mesh passes and the draw calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CullTestScenes.h"
 #include "NiLight.h"
 #include "NiLines.h"
@@ -148,9 +150,13 @@ TEST_F(Particles, OlderFilesReadOneRadiusAndFourBytePresenceValues)
         EXPECT_EQ(data->GetSizes()[1], 4.0f);
         ASSERT_NE(data->GetRotations(), nullptr);
         EXPECT_EQ(data->GetRotations()[1].w, 1.0f);
-        // The 4-byte rotation presence is the file's last field.
+        // A one-byte rotation presence leaves the file misread.
+        std::string text = ReadSceneFixture("particles_4_0_0_2.txt");
+        const size_t last = text.rfind("  u32 0\ntop");
+        ASSERT_NE(last, std::string::npos);
+        text.replace(last, 7, "  u8 0");
         NiStream shorter;
-        EXPECT_FALSE(shorter.LoadFromBuffer(bytes.data(), static_cast<uint32_t>(bytes.size() - 1)));
+        EXPECT_FALSE(LoadBytes(shorter, BuildSceneText(text)));
     }
 }
 
@@ -219,6 +225,29 @@ TEST_F(Particles, ParticleDataLinksAreKindChecked)
     badData.replace(badData.find("  link PointsData"), 17, "  link LinesData");
     NiStream other;
     EXPECT_FALSE(LoadBytes(other, BuildSceneText(badData)));
+}
+
+TEST_F(Particles, ClonesShareTheDataAndKeepTheirKind)
+{
+    const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("particles_10_2_0_0.txt"));
+    NiStream stream;
+    ASSERT_TRUE(LoadBytes(stream, bytes)) << stream.GetErrorText();
+    NiNode* root = As<NiNode>(stream.GetTopObjectAt(0));
+    NiPointer<NiObject> copy = NiObject::MakeClone(root);
+    NiNode* copyRoot = As<NiNode>(copy);
+    ASSERT_NE(copyRoot, nullptr);
+    const char* kinds[3] = {"NiParticles", "NiParticleMeshes", "NiLines"};
+    for (uint32_t i = 0; i < 3; ++i) {
+        auto* original = static_cast<NiGeometry*>(root->GetAt(i));
+        auto* cloned = static_cast<NiGeometry*>(copyRoot->GetAt(i));
+        EXPECT_STREQ(cloned->GetTypeRecord()->GetName(), kinds[i]);
+        EXPECT_EQ(cloned->GetModelData(), original->GetModelData());
+    }
+    NiDebugStrings lines;
+    root->GetAt(0)->AddDebugStrings(lines);
+    static_cast<NiGeometry*>(root->GetAt(0))->GetModelData()->AddDebugStrings(lines);
+    for (const char* wanted : {"--- NiParticles ---", "--- NiParticlesData ---"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), wanted), lines.end()) << wanted;
 }
 
 TEST_F(Particles, LinesWithoutFlagsJoinEvenPointsToTheNext)
