@@ -8,6 +8,9 @@
 #include "NiSCMExtraData.h"
 #include "NifTestSupport.h"
 #include "RayPicker.h"
+#if __has_include("NiSwitchNode.h")
+#include "NiSwitchNode.h"
+#endif
 
 namespace {
 
@@ -216,6 +219,28 @@ TEST_F(Picking, OnlyTheActiveChildOfASwitchIsTested)
     EXPECT_EQ(picker.GetAt(0)->m_spObject, far);
     EXPECT_FLOAT_EQ(picker.GetAt(0)->m_fDistance, 14);
 }
+
+#if __has_include("NiSwitchNode.h")
+TEST_F(Picking, SwitchNodesArePickedThroughTheirActiveChild)
+{
+    NiPointer<NiSwitchNode> node = new NiSwitchNode;
+    NiPointer<NiTriShape> near = Cube(1);
+    NiPointer<NiTriShape> far = Cube(1);
+    far->SetTranslate(NiPoint3(5, 0, 0));
+    node->AddChildNode(near);
+    node->AddChildNode(far);
+    node->SetIndex(1);
+    node->UpdateAtTime(0, false);
+    RayPicker picker;
+    picker.SetTarget(node);
+    const NiPoint3 origin(-10, 0.3f, 0.2f), direction(1, 0, 0);
+    ASSERT_TRUE(picker.PickObjects(origin, direction));
+    ASSERT_EQ(picker.GetSize(), 1u);
+    EXPECT_EQ(picker.GetAt(0)->m_spObject, far);
+    node->SetIndex(-1);
+    EXPECT_FALSE(picker.PickObjects(origin, direction));
+}
+#endif
 
 TEST_F(Picking, AppCulledSubtreesAndBoundOnlyPicks)
 {
