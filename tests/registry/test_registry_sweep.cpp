@@ -169,6 +169,11 @@ const std::map<std::string, std::string> kSceneNotAlone = {
     // root and their bones; the skinning tests save them in whole scenes.
     {"NiSkinData", "a skin file must give at least one bone"},
     {"NiSkinInstance", "a skin instance must link its skin data, root and bones"},
+    {"NiAutoNormalParticles", "a geometry file must link its model data"},
+    {"NiLines", "a geometry file must link its model data"},
+    {"NiParticleMeshes", "a geometry file must link its model data"},
+    {"NiParticles", "a geometry file must link its model data"},
+    {"NiRotatingParticles", "a geometry file must link its model data"},
 };
 
 // The engine's modules for the test's scope: their create functions are

@@ -24,7 +24,8 @@ TEST_F(NifSceneTool, FixturesBuildDumpAndBuildAgainByteIdentically)
                                 "camera_10_0_1_0.txt", "camera_10_0_1_7.txt",
                                 "palette_10_2_0_0.txt",
                                 "switch_node_10_2_0_0.txt", "switch_node_10_0_1_0.txt",
-                                "billboard_10_2_0_0.txt", "billboard_4_0_0_2.txt"}) {
+                                "billboard_10_2_0_0.txt", "billboard_4_0_0_2.txt",
+                                "particles_10_2_0_0.txt", "particles_10_0_1_12.txt", "particles_4_0_0_2.txt"}) {
         const std::vector<uint8_t> first = BuildSceneText(ReadSceneFixture(fixture));
         NifScene dumped;
         std::string error;

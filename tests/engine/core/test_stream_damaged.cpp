@@ -41,7 +41,8 @@ protected:
 TEST_F(StreamDamaged, TruncationAtEveryOffsetFailsCleanly)
 {
     for (const char* fixture : {"basic.txt", "old_4_0_0_2.txt", "groups_5_0_0_6.txt", "node_10_2_0_0.txt",
-                                "node_10_0_1_0.txt", "node_4_0_0_2.txt", "switch_5_0_0_1.txt"}) {
+                                "node_10_0_1_0.txt", "node_4_0_0_2.txt", "switch_5_0_0_1.txt",
+                                "particles_10_2_0_0.txt", "particles_10_0_1_12.txt", "particles_4_0_0_2.txt"}) {
         const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture(fixture));
         NiStream stream;
         const uint32_t live = NiRefObject::GetTotalObjectCount();
