@@ -1,43 +1,50 @@
 // The extra-data item in which a shader keeps a geometry's per-object
-// constants: two lists of (register, extra-data item) entries. It lives only
-// while the program runs: never saved, never cloned.
+// constants: a vertex and a pixel list of (register, extra-data item) entries.
 #pragma once
 
 #include <cstdint>
 
 #include "NiExtraData.h"
 
+// Made under the name "__KTV_SCMData"; neither streamed nor cloned. The
+// items it lists belong to the geometry, not to it.
 class NiSCMExtraData : public NiExtraData {
 public:
     static const NiTypeRecord ms_RTTI;
     const NiTypeRecord* GetTypeRecord() const override { return &ms_RTTI; }
-    // The name shaders create it under and look it up by.
     static constexpr const char* NAME = "__KTV_SCMData";
 
     struct Entry {
         uint32_t m_uiRegister = 0;
-        // Not counted: the item belongs to the geometry's extra data.
-        NiExtraData* m_pkExtra = nullptr;
+        NiExtraData* m_pkItem = nullptr;
     };
 
-    // A capacity of 0 allocates no list.
-    NiSCMExtraData(const char* name, uint32_t firstCapacity, uint32_t secondCapacity);
+    NiSCMExtraData(const char* name, uint32_t vertexCapacity, uint32_t pixelCapacity);
     ~NiSCMExtraData() override;
 
     bool IsStreamable() const override { return false; }
     bool IsCloneable() const override { return false; }
 
-    uint32_t GetFirstCapacity() const { return m_uiFirstCapacity; }
-    uint32_t GetSecondCapacity() const { return m_uiSecondCapacity; }
-    Entry* GetFirstEntries() const { return m_pkFirst; }
-    Entry* GetSecondEntries() const { return m_pkSecond; }
-    // The entry count while filling, the read position while drawing.
-    uint32_t m_uiFirstPosition = 0;
-    uint32_t m_uiSecondPosition = 0;
+    // False when the list is full.
+    bool AddVertexEntry(uint32_t reg, NiExtraData* item);
+    bool AddPixelEntry(uint32_t reg, NiExtraData* item);
+    uint32_t GetVertexCapacity() const { return m_uiVertexCapacity; }
+    uint32_t GetPixelCapacity() const { return m_uiPixelCapacity; }
+    // Entries while filling, the read position while drawing.
+    uint32_t GetVertexPosition() const { return m_uiVertexPosition; }
+    uint32_t GetPixelPosition() const { return m_uiPixelPosition; }
+    void ResetPositions() { m_uiVertexPosition = m_uiPixelPosition = 0; }
+    // The entry at the read position, which then moves on; null at the end.
+    const Entry* NextVertexEntry();
+    const Entry* NextPixelEntry();
+    const Entry* GetVertexEntries() const { return m_pkVertex; }
+    const Entry* GetPixelEntries() const { return m_pkPixel; }
 
 private:
-    uint32_t m_uiFirstCapacity;
-    uint32_t m_uiSecondCapacity;
-    Entry* m_pkFirst;
-    Entry* m_pkSecond;
+    uint32_t m_uiVertexCapacity;
+    uint32_t m_uiPixelCapacity;
+    uint32_t m_uiVertexPosition = 0;
+    uint32_t m_uiPixelPosition = 0;
+    Entry* m_pkVertex = nullptr;
+    Entry* m_pkPixel = nullptr;
 };

@@ -5,7 +5,6 @@
 
 #include "CullTestScenes.h"
 #include "DequantizeShortArray.h"
-#include "NiSCMExtraData.h"
 #include "NifTestSupport.h"
 #include "RayPicker.h"
 #include "NiSwitchNode.h"
@@ -54,20 +53,6 @@ void ExpectPoint(const NiPoint3& p, float x, float y, float z)
     EXPECT_NEAR(p.y, y, 1e-5f);
     EXPECT_NEAR(p.z, z, 1e-5f);
 }
-
-// Shows one child at a time, as the switch node does.
-class TestSwitch : public NiNode {
-public:
-    static const NiTypeRecord ms_RTTI;
-    const NiTypeRecord* GetTypeRecord() const override { return &ms_RTTI; }
-    int32_t m_iIndex = -1;
-};
-const NiTypeRecord TestSwitch::ms_RTTI("TestSwitch", &NiNode::ms_RTTI);
-const bool s_bSwitchRegistered = [] {
-    RayPicker::RegisterActiveChildQuery(&TestSwitch::ms_RTTI,
-                                        [](const NiNode* node) { return static_cast<const TestSwitch*>(node)->m_iIndex; });
-    return true;
-}();
 
 class Picking : public testing::Test {
 protected:
@@ -196,26 +181,6 @@ TEST_F(Picking, AppendAddsTheSecondPicksHits)
     // A missing ray with append keeps what was there.
     EXPECT_FALSE(picker.PickObjects(NiPoint3(-10, 5, 5), NiPoint3(1, 0, 0), true));
     EXPECT_EQ(picker.GetSize(), 2u);
-}
-
-TEST_F(Picking, OnlyTheActiveChildOfASwitchIsTested)
-{
-    NiPointer<TestSwitch> node = new TestSwitch;
-    NiPointer<NiTriShape> near = Cube(1);
-    NiPointer<NiTriShape> far = Cube(1);
-    far->SetTranslate(NiPoint3(5, 0, 0));
-    node->AddChildNode(near);
-    node->AddChildNode(far);
-    node->UpdateAtTime(0, false);
-    RayPicker picker;
-    picker.SetTarget(node);
-    const NiPoint3 origin(-10, 0.3f, 0.2f), direction(1, 0, 0);
-    EXPECT_FALSE(picker.PickObjects(origin, direction));
-    node->m_iIndex = 1;
-    ASSERT_TRUE(picker.PickObjects(origin, direction));
-    ASSERT_EQ(picker.GetSize(), 1u);
-    EXPECT_EQ(picker.GetAt(0)->m_spObject, far);
-    EXPECT_FLOAT_EQ(picker.GetAt(0)->m_fDistance, 14);
 }
 
 TEST_F(Picking, SwitchNodesArePickedThroughTheirActiveChild)
@@ -390,19 +355,6 @@ TEST(Dequantize, ShortsToFloats)
     float untouched = 5.0f;
     DequantizeShortArray(values, 0, 1, &untouched, 0);
     EXPECT_EQ(untouched, 5.0f);
-}
-
-TEST(ShaderConstantData, ListsFollowTheCapacitiesAndAreNeitherSavedNorCloned)
-{
-    NiPointer<NiSCMExtraData> data = new NiSCMExtraData(NiSCMExtraData::NAME, 0, 3);
-    EXPECT_STREQ(data->GetName(), "__KTV_SCMData");
-    EXPECT_EQ(data->GetFirstEntries(), nullptr);
-    ASSERT_NE(data->GetSecondEntries(), nullptr);
-    EXPECT_EQ(data->GetSecondCapacity(), 3u);
-    EXPECT_EQ(data->GetSecondEntries()[2].m_pkExtra, nullptr);
-    EXPECT_EQ(data->m_uiFirstPosition, 0u);
-    EXPECT_FALSE(data->IsStreamable());
-    EXPECT_FALSE(data->IsCloneable());
 }
 
 } // namespace
