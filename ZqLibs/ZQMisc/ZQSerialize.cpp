@@ -89,12 +89,17 @@ int16_t ZQSerializeVersion(ZQArchive& ar, const ZQVersion& version)
 
 void ZQSerializeOpenBlock(ZQArchive& ar, std::string_view name)
 {
+    // Blocks are marks of the text encodings: every object record opens two.
+    if (ar.GetEncoding() == ZQAR_BINARY)
+        return;
     ar.BeginTag(name, ZQTAG_BLOCK, "<none>", -1);
     ar.Indent();
 }
 
 void ZQSerializeCloseBlock(ZQArchive& ar, std::string_view name)
 {
+    if (ar.GetEncoding() == ZQAR_BINARY)
+        return;
     ar.Unindent();
     ar.EndTag(name, ZQTAG_BLOCK);
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
-#include <unordered_set>
 
 #include "AIController.h"
 #include "Building.h"
@@ -23,6 +22,7 @@
 #include "SupportSet.h"
 #include "Tactic.h"
 #include "ZQArchive.h"
+#include "ZQPointerSet.h"
 
 // 2 adds DifficultyLevel.
 // 3 adds AIWeightColumn.
@@ -54,7 +54,7 @@ const char* const kDefaultLevelTexts[model::kLevelTextsPerPolicy] = {
     "Maximum / Best",
 };
 
-using Seen = std::unordered_set<const ZQSerializeBase*>;
+using Seen = ZQPointerSet;
 
 // Keeps the first owner of each object: later entries and nulls leave the list.
 template <class T>

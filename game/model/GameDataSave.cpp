@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
-#include <unordered_set>
+#include <typeinfo>
 #include <vector>
 
 #include "AIController.h"
@@ -32,12 +32,13 @@
 #include "SupportSet.h"
 #include "Tactic.h"
 #include "ZQArchive.h"
+#include "ZQPointerSet.h"
 #include "ZQStream.h"
 #include "platform/win32/Path.h"
 
 namespace {
 
-using Seen = std::unordered_set<const ZQSerializeBase*>;
+using Seen = ZQPointerSet;
 using LoadMap = ZQLoadMap;
 
 constexpr uint32_t kLogRed = 0xFF0000;
@@ -48,6 +49,56 @@ thread_local GameData* t_lastGameRead = nullptr;
 
 // ---------------------------------------------------------------------------
 // Ownership of what an archive read
+
+// The record kinds the sorting and linking below tell apart, in the order
+// they are tested.
+enum class RecordKind : uint8_t { Other, Character, Group, Building, Neighborhood, PoliticalOrg, Tactic, Messages, AI };
+
+RecordKind FindKind(const ZQSerializeBase* obj)
+{
+    if (dynamic_cast<const Character*>(obj))
+        return RecordKind::Character;
+    if (dynamic_cast<const Group*>(obj))
+        return RecordKind::Group;
+    if (dynamic_cast<const Building*>(obj))
+        return RecordKind::Building;
+    if (dynamic_cast<const Neighborhood*>(obj))
+        return RecordKind::Neighborhood;
+    if (dynamic_cast<const PoliticalOrg*>(obj))
+        return RecordKind::PoliticalOrg;
+    if (dynamic_cast<const Tactic*>(obj))
+        return RecordKind::Tactic;
+    if (dynamic_cast<const CMessageSystem*>(obj))
+        return RecordKind::Messages;
+    if (dynamic_cast<const AIController*>(obj))
+        return RecordKind::AI;
+    return RecordKind::Other;
+}
+
+// The kind of a record, asked once per dynamic type: a load meets tens of
+// thousands of records of a few dozen classes, and a chain of casts per
+// record cost more than reading it. Every saved class derives from the
+// root alone, so a kind found fixes the static cast to it.
+RecordKind KindOf(const ZQSerializeBase* obj)
+{
+    if (!obj)
+        return RecordKind::Other;
+    thread_local std::vector<std::pair<const std::type_info*, RecordKind>> known;
+    // Records come in runs of one class.
+    thread_local std::pair<const std::type_info*, RecordKind> last{nullptr, RecordKind::Other};
+    const std::type_info* type = &typeid(*obj);
+    if (last.first == type)
+        return last.second;
+    for (const auto& entry : known) {
+        if (entry.first == type) {
+            last = entry;
+            return entry.second;
+        }
+    }
+    last = {type, FindKind(obj)};
+    known.push_back(last);
+    return last.second;
+}
 
 template <class T>
 void AddAll(const std::vector<T*>& list, Seen& owned)
@@ -76,13 +127,21 @@ void AddSupportLists(const T& owner, Seen& owned)
 // What a record frees with itself.
 void AddOwnedChildren(const ZQSerializeBase* obj, Seen& owned)
 {
-    if (const auto* c = dynamic_cast<const Character*>(obj)) {
+    switch (KindOf(obj)) {
+    case RecordKind::Character: {
+        const auto* c = static_cast<const Character*>(obj);
         AddSupportLists(*c, owned);
         AddAll(c->TacticQueue, owned);
-    } else if (const auto* g = dynamic_cast<const Group*>(obj)) {
-        AddSupportLists(*g, owned);
-    } else if (const auto* n = dynamic_cast<const Neighborhood*>(obj)) {
-        AddSupportLists(*n, owned);
+        break;
+    }
+    case RecordKind::Group:
+        AddSupportLists(*static_cast<const Group*>(obj), owned);
+        break;
+    case RecordKind::Neighborhood:
+        AddSupportLists(*static_cast<const Neighborhood*>(obj), owned);
+        break;
+    default:
+        break;
     }
 }
 
@@ -167,13 +226,21 @@ void ClaimSupportLists(T& owner, Seen& owned, Seen& mine)
 void ClaimChildren(ZQSerializeBase* obj, Seen& owned)
 {
     Seen mine;
-    if (auto* c = dynamic_cast<Character*>(obj)) {
+    switch (KindOf(obj)) {
+    case RecordKind::Character: {
+        auto* c = static_cast<Character*>(obj);
         ClaimSupportLists(*c, owned, mine);
         KeepUnclaimed(c->TacticQueue, owned, mine);
-    } else if (auto* g = dynamic_cast<Group*>(obj)) {
-        ClaimSupportLists(*g, owned, mine);
-    } else if (auto* n = dynamic_cast<Neighborhood*>(obj)) {
-        ClaimSupportLists(*n, owned, mine);
+        break;
+    }
+    case RecordKind::Group:
+        ClaimSupportLists(*static_cast<Group*>(obj), owned, mine);
+        break;
+    case RecordKind::Neighborhood:
+        ClaimSupportLists(*static_cast<Neighborhood*>(obj), owned, mine);
+        break;
+    default:
+        break;
     }
 }
 
@@ -204,11 +271,13 @@ std::vector<ZQSerializeBase*> SortOutRecords(GameData* game, const LoadMap& crea
         // completed tactic stays (with the records no owner holds).
         Seen held = owned;
         for (const auto& [id, obj] : created) {
-            if (const auto* c = dynamic_cast<const Character*>(obj)) {
+            const RecordKind kind = KindOf(obj);
+            if (kind == RecordKind::Character) {
+                const auto* c = static_cast<const Character*>(obj);
                 AddOne(c->CurrentTactic, held);
                 AddAll(c->CompletedTactics, held);
-            } else if (const auto* ai = dynamic_cast<const AIController*>(obj)) {
-                AddOne(ai->currentTactic, held);
+            } else if (kind == RecordKind::AI) {
+                AddOne(static_cast<const AIController*>(obj)->currentTactic, held);
             }
         }
         const std::set<Tactic*> discarded(game->m_discardedAfterLoad.begin(), game->m_discardedAfterLoad.end());
@@ -231,22 +300,34 @@ std::vector<ZQSerializeBase*> SortOutRecords(GameData* game, const LoadMap& crea
 // Every record that names its game names the one it was read into.
 void LinkToGame(ZQSerializeBase* obj, GameData* game)
 {
-    if (auto* c = dynamic_cast<Character*>(obj))
-        c->my_GameData = game;
-    else if (auto* g = dynamic_cast<Group*>(obj))
-        g->my_GameData = game;
-    else if (auto* b = dynamic_cast<Building*>(obj))
-        b->my_GameData = game;
-    else if (auto* n = dynamic_cast<Neighborhood*>(obj))
-        n->my_GameData = game;
-    else if (auto* o = dynamic_cast<PoliticalOrg*>(obj))
-        o->my_GameData = game;
-    else if (auto* t = dynamic_cast<Tactic*>(obj))
-        t->my_GameData = game;
-    else if (auto* m = dynamic_cast<CMessageSystem*>(obj))
-        m->my_GameData = game;
-    else if (auto* ai = dynamic_cast<AIController*>(obj))
-        ai->my_GameData = game;
+    switch (KindOf(obj)) {
+    case RecordKind::Character:
+        static_cast<Character*>(obj)->my_GameData = game;
+        break;
+    case RecordKind::Group:
+        static_cast<Group*>(obj)->my_GameData = game;
+        break;
+    case RecordKind::Building:
+        static_cast<Building*>(obj)->my_GameData = game;
+        break;
+    case RecordKind::Neighborhood:
+        static_cast<Neighborhood*>(obj)->my_GameData = game;
+        break;
+    case RecordKind::PoliticalOrg:
+        static_cast<PoliticalOrg*>(obj)->my_GameData = game;
+        break;
+    case RecordKind::Tactic:
+        static_cast<Tactic*>(obj)->my_GameData = game;
+        break;
+    case RecordKind::Messages:
+        static_cast<CMessageSystem*>(obj)->my_GameData = game;
+        break;
+    case RecordKind::AI:
+        static_cast<AIController*>(obj)->my_GameData = game;
+        break;
+    case RecordKind::Other:
+        break;
+    }
 }
 
 // After a failed read: the half-read game and every other record the archive
