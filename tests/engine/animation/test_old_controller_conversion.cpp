@@ -7,6 +7,7 @@
 #include "NiLookAtInterpolator.h"
 #include "NiNode.h"
 #include "NiTransformControllers.h"
+#include "NifSceneAnimate.h"
 
 namespace {
 
@@ -88,6 +89,11 @@ TEST(OldControllerConversion, LookAtThenRollBecomesOneTransformController)
     reloaded->UpdateAtTime(1.0f, true);
     reloaded->UpdateAtTime(1.0f, true);
     EXPECT_NEAR(reloaded->FindObjectNamed("Root")->GetRotate().m[0][2], 1.0f, 1e-4f);
+
+    // The scene tool's animate step prints the same facing for both.
+    const std::string shown = AnimateLoadedScene(stream, {1.0f, 2.0f});
+    EXPECT_NE(shown.find("NiNode \"Root\" translate 0 0 0 rotate "), std::string::npos) << shown;
+    EXPECT_EQ(AnimateLoadedScene(again, {1.0f, 2.0f}), shown);
 }
 
 TEST(OldControllerConversion, RollFirstIsDroppedAndNewFilesStayAsTheyAre)
