@@ -107,6 +107,7 @@ void NiAnimationModuleStartup()
         if (names[i].m_pfnCreate)
             NiStream::RegisterLoader(names[i].m_pcName, names[i].m_pfnCreate);
     }
+    NiStream::AddPostLoadCallback(AnimationPostLoadHook);
 }
 
 void NiAnimationModuleShutdown()
@@ -120,6 +121,7 @@ void NiAnimationModuleShutdown()
         if (names[i].m_pfnCreate)
             NiStream::UnregisterLoader(names[i].m_pcName);
     }
+    NiStream::RemovePostLoadCallback(AnimationPostLoadHook);
 }
 
 bool NiAnimationModuleIsStarted() { return s_bStarted; }

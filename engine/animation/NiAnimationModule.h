@@ -11,6 +11,10 @@ void NiAnimationModuleStartup();
 void NiAnimationModuleShutdown();
 bool NiAnimationModuleIsStarted();
 
+// Installed by start-up: rewrites the roll, look-at and path controllers of
+// files before 10.1.0.104 into transform controllers with interpolators.
+void AnimationPostLoadHook(NiStream& stream, NiObject* object);
+
 // Counts the module's users; the first acquisition is where the module joins
 // the engine's start-up table.
 class NiAnimationModuleGuard {

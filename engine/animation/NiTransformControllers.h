@@ -160,6 +160,10 @@ public:
     }
     void SetSmoothing(float smoothing) { m_fSmoothing = smoothing; }
     void SetFollowAxis(int16_t axis) { m_sFollowAxis = axis; }
+    int32_t GetBankDir() const { return m_iBankDir; }
+    float GetMaxBankAngle() const { return m_fMaxBankAngle; }
+    float GetSmoothing() const { return m_fSmoothing; }
+    int16_t GetFollowAxis() const { return m_sFollowAxis; }
     float GetMaxCurvature() const { return m_fMaxCurvature; }
     // Builds the arc lengths when they are not built (constant velocity).
     float ComputeCurveLengths();

@@ -256,7 +256,11 @@ TEST(NiTransformControllers, OlderRecords)
     ScopedAnimationModule module;
     const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("transform_controllers_10_0_1_0.txt"));
     NiStream stream;
-    ASSERT_TRUE(LoadBytes(stream, bytes)) << stream.GetErrorText();
+    // The records as they stand, before start-up's hook converts them.
+    NiStream::RemovePostLoadCallback(AnimationPostLoadHook);
+    const bool loaded = LoadBytes(stream, bytes);
+    NiStream::AddPostLoadCallback(AnimationPostLoadHook);
+    ASSERT_TRUE(loaded) << stream.GetErrorText();
     auto* root = static_cast<NiNode*>(stream.GetTopObjectAt(0));
     auto* lookAt = static_cast<NiLookAtController*>(root->GetControllers());
     ASSERT_TRUE(NiObject::IsExactKind(&NiLookAtController::ms_RTTI, lookAt));
