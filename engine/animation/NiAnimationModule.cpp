@@ -6,6 +6,7 @@
 #include "NiKeyData.h"
 #include "NiKeyInterpolators.h"
 #include "NiMorphData.h"
+#include "NiTextKeyExtraData.h"
 #include "NiPathInterpolator.h"
 #include "NiTransformControllers.h"
 #include "NiModules.h"
@@ -77,8 +78,8 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiRotData", "NiRotData", NiRotData::StreamCreate},
         {"NiSequence", "NiSequence", nullptr},
         {"NiSequenceStreamHelper", "NiSequenceStreamHelper", nullptr},
-        {"NiStringPalette", "NiStringPalette", nullptr},
-        {"NiTextKeyExtraData", "NiTextKeyExtraData", nullptr},
+        {"NiStringPalette", "NiStringPalette", NiStringPalette::StreamCreate},
+        {"NiTextKeyExtraData", "NiTextKeyExtraData", NiTextKeyExtraData::StreamCreate},
         {"NiTextureTransformController", "NiTextureTransformController", NiTextureTransformController::StreamCreate},
         {"NiTransformController", "NiTransformController", NiTransformController::StreamCreate},
         {"NiTransformData", "NiTransformData", NiTransformData::StreamCreate},
