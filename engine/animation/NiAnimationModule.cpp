@@ -6,6 +6,7 @@
 #include "NiKeyData.h"
 #include "NiKeyInterpolators.h"
 #include "NiMorphData.h"
+#include "NiMultiTargetTransformController.h"
 #include "NiTextKeyExtraData.h"
 #include "NiPathInterpolator.h"
 #include "NiTransformControllers.h"
@@ -68,7 +69,7 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiLookAtInterpolator", "NiLookAtInterpolator", NiLookAtInterpolator::StreamCreate},
         {"NiMaterialColorController", "NiMaterialColorController", NiMaterialColorController::StreamCreate},
         {"NiMorphData", "NiMorphData", NiMorphData::StreamCreate},
-        {"NiMultiTargetTransformController", "NiMultiTargetTransformController", nullptr},
+        {"NiMultiTargetTransformController", "NiMultiTargetTransformController", NiMultiTargetTransformController::StreamCreate},
         {"NiPathController", "NiPathController", NiPathController::StreamCreate},
         {"NiPathInterpolator", "NiPathInterpolator", NiPathInterpolator::StreamCreate},
         {"NiPoint3Interpolator", "NiPoint3Interpolator", NiPoint3Interpolator::StreamCreate},
