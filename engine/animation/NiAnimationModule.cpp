@@ -7,6 +7,7 @@
 #include "NiKeyInterpolators.h"
 #include "NiMorphData.h"
 #include "NiMultiTargetTransformController.h"
+#include "NiSequence.h"
 #include "NiTextKeyExtraData.h"
 #include "NiPathInterpolator.h"
 #include "NiTransformControllers.h"
@@ -77,8 +78,8 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiQuaternionInterpolator", "NiQuaternionInterpolator", NiQuaternionInterpolator::StreamCreate},
         {"NiRollController", "NiRollController", NiRollController::StreamCreate},
         {"NiRotData", "NiRotData", NiRotData::StreamCreate},
-        {"NiSequence", "NiSequence", nullptr},
-        {"NiSequenceStreamHelper", "NiSequenceStreamHelper", nullptr},
+        {"NiSequence", "NiSequence", NiSequence::StreamCreate},
+        {"NiSequenceStreamHelper", "NiSequenceStreamHelper", NiSequenceStreamHelper::StreamCreate},
         {"NiStringPalette", "NiStringPalette", NiStringPalette::StreamCreate},
         {"NiTextKeyExtraData", "NiTextKeyExtraData", NiTextKeyExtraData::StreamCreate},
         {"NiTextureTransformController", "NiTextureTransformController", NiTextureTransformController::StreamCreate},
