@@ -98,6 +98,32 @@ void NiSequence::LinkAfterLoad(NiStream& stream)
     m_uiLoadedPairs = 0;
 }
 
+bool NiSequence::RegisterForSave(NiStream& stream)
+{
+    if (!NiObject::RegisterForSave(stream))
+        return false;
+    if (m_spTextKeys)
+        m_spTextKeys->RegisterForSave(stream);
+    for (uint32_t i = 0; i < m_uiNameCount; ++i) {
+        if (NiTimeController* controller = m_kControllers.GetAt(i))
+            controller->RegisterForSave(stream);
+    }
+    return true;
+}
+
+void NiSequence::SaveToStream(NiStream& stream)
+{
+    NiObject::SaveToStream(stream);
+    stream.WriteText(m_pcName);
+    stream.WriteUInt32(m_uiValue);
+    stream.WriteObjectIndex(m_spTextKeys);
+    stream.WriteUInt32(m_uiNameCount);
+    for (uint32_t i = 0; i < m_uiNameCount; ++i) {
+        stream.WriteText(m_ppcNames[i]);
+        stream.WriteObjectIndex(m_kControllers.GetAt(i));
+    }
+}
+
 NiSequence* NiSequence::FromStreamHelper(NiStream& stream, uint32_t index, const char* name)
 {
     if (stream.GetFileVersion() >= kSequenceObjectVersion || index >= stream.GetTopObjectCount())

@@ -21,10 +21,11 @@ public:
     NiSequence(const NiSequence&) = delete;
     NiSequence& operator=(const NiSequence&) = delete;
 
-    // Only the object part is written and compared: the sequence's own data
-    // comes from older files and is not saved again.
+    // The whole record is written, so a file holding a sequence loads back.
     void LoadFromStream(NiStream& stream) override;
     void LinkAfterLoad(NiStream& stream) override;
+    bool RegisterForSave(NiStream& stream) override;
+    void SaveToStream(NiStream& stream) override;
 
     const char* GetName() const { return m_pcName; }
     void SetName(const char* name);

@@ -8,8 +8,10 @@
 TEST(NiSequence, ReadFromALaterFile)
 {
     ScopedAnimationModule module;
+    const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("sequence_10_2_0_0.txt"));
     NiStream stream;
-    ASSERT_TRUE(LoadBytes(stream, BuildSceneText(ReadSceneFixture("sequence_10_2_0_0.txt")))) << stream.GetErrorText();
+    ASSERT_TRUE(LoadBytes(stream, bytes)) << stream.GetErrorText();
+    EXPECT_EQ(SaveToBytes(stream), bytes);
     NiPointer<NiSequence> sequence = NiSequence::FromStream(stream, 0, nullptr);
     ASSERT_NE(sequence, nullptr);
     EXPECT_STREQ(sequence->GetName(), "run");
