@@ -6,6 +6,9 @@
 #include "NiKeyData.h"
 #include "NiKeyInterpolators.h"
 #include "NiMorphData.h"
+#include "NiMultiTargetTransformController.h"
+#include "NiSequence.h"
+#include "NiTextKeyExtraData.h"
 #include "NiPathInterpolator.h"
 #include "NiTransformControllers.h"
 #include "NiModules.h"
@@ -67,7 +70,7 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiLookAtInterpolator", "NiLookAtInterpolator", NiLookAtInterpolator::StreamCreate},
         {"NiMaterialColorController", "NiMaterialColorController", NiMaterialColorController::StreamCreate},
         {"NiMorphData", "NiMorphData", NiMorphData::StreamCreate},
-        {"NiMultiTargetTransformController", "NiMultiTargetTransformController", nullptr},
+        {"NiMultiTargetTransformController", "NiMultiTargetTransformController", NiMultiTargetTransformController::StreamCreate},
         {"NiPathController", "NiPathController", NiPathController::StreamCreate},
         {"NiPathInterpolator", "NiPathInterpolator", NiPathInterpolator::StreamCreate},
         {"NiPoint3Interpolator", "NiPoint3Interpolator", NiPoint3Interpolator::StreamCreate},
@@ -75,10 +78,10 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiQuaternionInterpolator", "NiQuaternionInterpolator", NiQuaternionInterpolator::StreamCreate},
         {"NiRollController", "NiRollController", NiRollController::StreamCreate},
         {"NiRotData", "NiRotData", NiRotData::StreamCreate},
-        {"NiSequence", "NiSequence", nullptr},
-        {"NiSequenceStreamHelper", "NiSequenceStreamHelper", nullptr},
-        {"NiStringPalette", "NiStringPalette", nullptr},
-        {"NiTextKeyExtraData", "NiTextKeyExtraData", nullptr},
+        {"NiSequence", "NiSequence", NiSequence::StreamCreate},
+        {"NiSequenceStreamHelper", "NiSequenceStreamHelper", NiSequenceStreamHelper::StreamCreate},
+        {"NiStringPalette", "NiStringPalette", NiStringPalette::StreamCreate},
+        {"NiTextKeyExtraData", "NiTextKeyExtraData", NiTextKeyExtraData::StreamCreate},
         {"NiTextureTransformController", "NiTextureTransformController", NiTextureTransformController::StreamCreate},
         {"NiTransformController", "NiTransformController", NiTransformController::StreamCreate},
         {"NiTransformData", "NiTransformData", NiTransformData::StreamCreate},

@@ -109,6 +109,8 @@ public:
     bool GetTransformValue(float time, NiObject* target, NiQuatTransform& out) override;
     bool SupportsTransform() const override { return true; }
     bool AcceptsInterpolator(const NiInterpolator* interpolator) const override;
+    // Copies the blend state into an existing object (one embedded elsewhere).
+    void CopyMembersInto(NiBlendTransformInterpolator& copy, CloningContext& context) { CopyBlendInto(&copy, context); }
 };
 
 // Root motion: the object keeps moving from where each loop of its

@@ -27,6 +27,8 @@ std::string DumpText(const std::vector<uint8_t>& bytes)
 const Fixture kControllerFixtures[] = {
     {"controllers_10_2_0_0.txt", true},
     {"texture_controllers_10_2_0_0.txt", true},
+    {"text_keys_10_2_0_0.txt", true},
+    {"multi_target_10_2_0_0.txt", true},
     {"controllers_10_1_0_103.txt", false},
     {"controllers_10_1_0_105.txt", false},
     {"controllers_10_0_1_0.txt", false},
