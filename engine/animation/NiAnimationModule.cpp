@@ -18,6 +18,9 @@
 #include "NiPropertyControllers.h"
 #include "NiTextureTransformController.h"
 #include "NiUVController.h"
+// The morpher, bone level-of-detail and extra-data controllers.
+#include "NiExtraDataController.h"
+#include "NiGeomMorpherController.h"
 
 namespace {
 
@@ -52,16 +55,16 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiBSplinePoint3Interpolator", "NiBSplinePoint3Interpolator", NiBSplinePoint3Interpolator::StreamCreate},
         {"NiBSplineTransformInterpolator", "NiBSplineTransformInterpolator", NiBSplineTransformInterpolator::StreamCreate},
         {"NiColorData", "NiColorData", NiColorData::StreamCreate},
-        {"NiColorExtraDataController", "NiColorExtraDataController", nullptr},
+        {"NiColorExtraDataController", "NiColorExtraDataController", NiColorExtraDataController::StreamCreate},
         {"NiColorInterpolator", "NiColorInterpolator", NiColorInterpolator::StreamCreate},
         {"NiControllerManager", "NiControllerManager", nullptr},
         {"NiControllerSequence", "NiControllerSequence", nullptr},
         {"NiFlipController", "NiFlipController", NiFlipController::StreamCreate},
         {"NiFloatData", "NiFloatData", NiFloatData::StreamCreate},
-        {"NiFloatExtraDataController", "NiFloatExtraDataController", nullptr},
+        {"NiFloatExtraDataController", "NiFloatExtraDataController", NiFloatExtraDataController::StreamCreate},
         {"NiFloatInterpolator", "NiFloatInterpolator", NiFloatInterpolator::StreamCreate},
-        {"NiFloatsExtraDataController", "NiFloatsExtraDataController", nullptr},
-        {"NiGeomMorpherController", "NiGeomMorpherController", nullptr},
+        {"NiFloatsExtraDataController", "NiFloatsExtraDataController", NiFloatsExtraDataController::StreamCreate},
+        {"NiGeomMorpherController", "NiGeomMorpherController", NiGeomMorpherController::StreamCreate},
         {"NiKeyframeController", "NiTransformController", NiTransformController::StreamCreate},
         {"NiKeyframeData", "NiTransformData", NiTransformData::StreamCreate},
         {"NiKeyframeManager", "NiKeyframeManager", nullptr},

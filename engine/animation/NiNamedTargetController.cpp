@@ -46,6 +46,10 @@ void NiNamedTargetController::AttachToTarget(NiObjectNET* target)
 {
     SetNamedTarget(nullptr);
     NiSingleInterpController::AttachToTarget(target);
+    // Attaching to the same target again changes no chain, but what it
+    // holds may have changed since.
+    if (m_pkTarget)
+        SetTargetPointer(m_pkTarget);
     RebindNamedTarget();
 }
 
