@@ -19,6 +19,7 @@
 #include "NiTextureTransformController.h"
 #include "NiUVController.h"
 // The morpher, bone level-of-detail and extra-data controllers.
+#include "NiBoneLODController.h"
 #include "NiExtraDataController.h"
 #include "NiGeomMorpherController.h"
 
@@ -40,7 +41,7 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiBlendPoint3Interpolator", "NiBlendPoint3Interpolator", NiBlendPoint3Interpolator::StreamCreate},
         {"NiBlendQuaternionInterpolator", "NiBlendQuaternionInterpolator", NiBlendQuaternionInterpolator::StreamCreate},
         {"NiBlendTransformInterpolator", "NiBlendTransformInterpolator", NiBlendTransformInterpolator::StreamCreate},
-        {"NiBoneLODController", "NiBoneLODController", nullptr},
+        {"NiBoneLODController", "NiBoneLODController", NiBoneLODController::StreamCreate},
         {"NiBoolData", "NiBoolData", NiBoolData::StreamCreate},
         {"NiBoolInterpolator", "NiBoolInterpolator", NiBoolInterpolator::StreamCreate},
         {"NiBoolTimelineInterpolator", "NiBoolTimelineInterpolator", NiBoolTimelineInterpolator::StreamCreate},

@@ -145,6 +145,10 @@ public:
     // Files up to 4.1.0.11 get every parentless object marked, with its
     // subtree, for selective updates of everything (the stream's load pass).
     static void MarkOldFileTree(NiAVObject* root);
+    // Whether the object lies in a tree under one of the stream's top
+    // objects: only such objects outlive a load, so holders of plain
+    // pointers to scene objects check them once linking is done.
+    static bool IsInTopTree(const NiStream& stream, const NiAVObject* object);
 
 protected:
     // Every concrete subclass's MakeCopy runs this on its new copy.

@@ -249,3 +249,15 @@ void NiAVObject::AddDebugStrings(NiDebugStrings& lines) const
     if (m_spCollisionObject)
         lines.push_back(FormatDebugPointer("m_spCollisionObject", m_spCollisionObject));
 }
+
+bool NiAVObject::IsInTopTree(const NiStream& stream, const NiAVObject* object)
+{
+    const NiAVObject* top = object;
+    while (top->GetParent())
+        top = top->GetParent();
+    for (uint32_t i = 0; i < stream.GetTopObjectCount(); ++i) {
+        if (stream.GetTopObjectAt(i) == top)
+            return true;
+    }
+    return false;
+}

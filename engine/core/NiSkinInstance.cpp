@@ -51,20 +51,6 @@ void AddWeighted(NiPoint3& destination, float w, const NiPoint3& v)
     destination.z += w * v.z;
 }
 
-// Root and bones are not counted references: only an object in a tree
-// under one of the file's top objects outlives the load.
-bool InTopTree(const NiStream& stream, const NiAVObject* object)
-{
-    const NiAVObject* top = object;
-    while (top->GetParent())
-        top = top->GetParent();
-    for (uint32_t i = 0; i < stream.GetTopObjectCount(); ++i) {
-        if (stream.GetTopObjectAt(i) == top)
-            return true;
-    }
-    return false;
-}
-
 NiAVObject* CopyOf(NiAVObject* object, CloningContext& context)
 {
     NiObject* copy = nullptr;
@@ -283,9 +269,9 @@ void NiSkinInstance::AfterLinkFixUps(NiStream& stream)
     }
     if (!m_pkRootParent)
         return;
-    bool held = InTopTree(stream, m_pkRootParent);
+    bool held = NiAVObject::IsInTopTree(stream, m_pkRootParent);
     for (uint32_t i = 0; held && i < m_uiBones; ++i)
-        held = InTopTree(stream, m_ppkBones[i]);
+        held = NiAVObject::IsInTopTree(stream, m_ppkBones[i]);
     if (!held)
         stream.Fail("a skin root or bone outside the file's scene trees");
 }
