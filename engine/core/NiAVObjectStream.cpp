@@ -5,6 +5,7 @@
 
 #include "CloningContext.h"
 #include "NiAVObject.h"
+#include "NiNode.h"
 #include "NiProperty.h"
 #include "NiStream.h"
 

@@ -32,6 +32,11 @@ const Fixture kControllerFixtures[] = {
     {"controllers_10_1_0_103.txt", false},
     {"controllers_10_1_0_105.txt", false},
     {"controllers_10_0_1_0.txt", false},
+    {"morpher_10_2_0_0.txt", true},
+    {"morpher_10_0_1_0.txt", false},
+    {"extra_data_controllers_10_2_0_0.txt", true},
+    {"extra_data_controllers_10_1_0_103.txt", false},
+    {"bone_lod_10_2_0_0.txt", true},
 };
 
 TEST(ControllerFiles, EveryFixtureRoundTripsDumpsAndFailsWhenCut)
