@@ -179,6 +179,19 @@ void NiBoneLODController::AfterLinkFixUps(NiStream& stream)
         stream.Fail("a level-of-detail bone or shape outside the file's scene trees");
         return;
     }
+    // Selecting a level hands each shape its record's skin instance, so it
+    // must fit that shape as the shape's own skin does.
+    for (uint32_t g = 0; g < m_kShapeGroups.GetSize(); ++g) {
+        const ShapeGroup& group = *m_kShapeGroups.GetAt(g);
+        for (uint32_t r = 0; r < group.GetSize(); ++r) {
+            if (!group[r].m_pkShape)
+                continue;
+            if (const char* reason = group[r].m_pkShape->SkinMismatch(group[r].m_spSkinInstance)) {
+                stream.Fail(reason);
+                return;
+            }
+        }
+    }
     // A stored -1 is refused and leaves everything as loaded.
     const int32_t stored = m_iLOD;
     m_iLOD = -1;

@@ -36,6 +36,11 @@ public:
     void SetSelectiveUpdateFlags(bool& selected, bool transforms, bool& rigid) override;
     NiSkinInstance* GetSkinInstance() const { return m_spSkinInstance; }
     void SetSkinInstance(NiSkinInstance* instance) { m_spSkinInstance = instance; }
+    // Why the skin cannot deform this object's model data (a weight or
+    // partition naming a vertex or bone that does not exist); null when it
+    // can, or without skin data or model data. Deformation writes through
+    // those indices, so a loaded skin is checked before it is used.
+    const char* SkinMismatch(const NiSkinInstance* instance) const;
     // Keeps the camera's plane mask, then goes to the renderer's
     // accumulator, or draws at once when none takes it (NiCulling.cpp).
     void OnVisible(NiCamera* camera) override;

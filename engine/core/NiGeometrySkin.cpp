@@ -9,29 +9,31 @@
 void NiGeometry::AfterLinkFixUps(NiStream& stream)
 {
     NiAVObject::AfterLinkFixUps(stream);
-    NiSkinInstance* instance = m_spSkinInstance;
+    if (const char* reason = SkinMismatch(m_spSkinInstance))
+        stream.Fail(reason);
+}
+
+const char* NiGeometry::SkinMismatch(const NiSkinInstance* instance) const
+{
     NiSkinData* skin = instance ? instance->GetSkinData() : nullptr;
     if (!skin || !m_spModelData)
-        return;
+        return nullptr;
     // Deformation and the partitions write through these indices.
     const uint32_t vertices = m_spModelData->GetVertexCount();
     for (uint32_t i = 0; i < skin->GetBoneCount(); ++i) {
         const NiSkinData::BoneData& bone = skin->GetBoneData()[i];
         for (uint32_t k = 0; bone.m_pkBoneVertData && k < bone.m_usVerts; ++k) {
-            if (bone.m_pkBoneVertData[k].m_usVert >= vertices) {
-                stream.Fail("a skin weight naming a vertex that does not exist");
-                return;
-            }
+            if (bone.m_pkBoneVertData[k].m_usVert >= vertices)
+                return "a skin weight naming a vertex that does not exist";
         }
     }
     // Files up to 10.1.0.100 still hang the partition on the skin data when
     // this object is fixed up before its skin instance.
     for (const NiSkinPartition* partition : {instance->GetSkinPartition(), skin->GetSkinPartition()}) {
-        if (partition && !partition->FitsSkin(skin->GetBoneCount(), vertices)) {
-            stream.Fail("a skin partition naming a bone or vertex that does not exist");
-            return;
-        }
+        if (partition && !partition->FitsSkin(skin->GetBoneCount(), vertices))
+            return "a skin partition naming a bone or vertex that does not exist";
     }
+    return nullptr;
 }
 
 void NiGeometry::SetSelectiveUpdateFlags(bool& selected, bool transforms, bool& rigid)

@@ -147,6 +147,8 @@ TEST(NiBoneLODController, DamagedRecordsFail)
         {"u32 2  link S1  link S2", "u32 0x40000000  link S1  link S2"},
         // A bone no scene tree holds would be gone after the load.
         {"u32 1 link B2", "u32 1 link Loose"},
+        // A skin whose weights name a vertex the shape lacks.
+        {"u16 2 f32 1", "u16 3 f32 1"},
     };
     const std::string loose = "object Loose NiNode\n  text \"Loose\"  links  link -1\n"
                               "  u16 16  point3 0 0 0  matrix3 1 0 0 0 1 0 0 0 1  f32 1\n"
