@@ -3,6 +3,7 @@
 
 #include "NiBSplineInterpolators.h"
 #include "NiBlendInterpolators.h"
+#include "NiControllerManager.h"
 #include "NiKeyData.h"
 #include "NiKeyInterpolators.h"
 #include "NiMorphData.h"
@@ -54,8 +55,8 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiColorData", "NiColorData", NiColorData::StreamCreate},
         {"NiColorExtraDataController", "NiColorExtraDataController", nullptr},
         {"NiColorInterpolator", "NiColorInterpolator", NiColorInterpolator::StreamCreate},
-        {"NiControllerManager", "NiControllerManager", nullptr},
-        {"NiControllerSequence", "NiControllerSequence", nullptr},
+        {"NiControllerManager", "NiControllerManager", NiControllerManager::StreamCreate},
+        {"NiControllerSequence", "NiControllerSequence", NiControllerSequence::StreamCreate},
         {"NiFlipController", "NiFlipController", NiFlipController::StreamCreate},
         {"NiFloatData", "NiFloatData", NiFloatData::StreamCreate},
         {"NiFloatExtraDataController", "NiFloatExtraDataController", nullptr},
@@ -64,7 +65,7 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiGeomMorpherController", "NiGeomMorpherController", nullptr},
         {"NiKeyframeController", "NiTransformController", NiTransformController::StreamCreate},
         {"NiKeyframeData", "NiTransformData", NiTransformData::StreamCreate},
-        {"NiKeyframeManager", "NiKeyframeManager", nullptr},
+        {"NiKeyframeManager", "NiKeyframeManager", NiKeyframeManager::StreamCreate},
         {"NiLightColorController", "NiLightColorController", NiLightColorController::StreamCreate},
         {"NiLookAtController", "NiLookAtController", NiLookAtController::StreamCreate},
         {"NiLookAtInterpolator", "NiLookAtInterpolator", NiLookAtInterpolator::StreamCreate},

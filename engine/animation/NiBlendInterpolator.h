@@ -68,6 +68,13 @@ public:
     uint8_t HighestWeightIndex() const;
 
     bool GetManagerControlled() const { return (m_ucFlags & MANAGER_CONTROLLED) != 0; }
+    void SetManagerControlled(bool on)
+    {
+        m_ucFlags = on ? (m_ucFlags | MANAGER_CONTROLLED) : (m_ucFlags & ~MANAGER_CONTROLLED);
+    }
+    // Unique per blend interpolator and rising in creation order: a key for
+    // orderings that must not depend on where objects happen to live.
+    uint64_t GetCreationSerial() const { return m_uiCreationSerial; }
     bool GetOnlyUseHighestWeight() const { return (m_ucFlags & ONLY_USE_HIGHEST_WEIGHT) != 0; }
     void SetOnlyUseHighestWeight(bool only);
     float GetWeightThreshold() const { return m_fWeightThreshold; }
@@ -86,7 +93,7 @@ public:
     }
 
 protected:
-    NiBlendInterpolator() = default;
+    NiBlendInterpolator();
     NiBlendInterpolator(bool managerControlled, float weightThreshold, uint8_t arraySize);
 
     void MarkWeightsChanged();
@@ -120,6 +127,10 @@ protected:
     float m_fHighEaseSpinner = NI_INVALID_FLOAT;
 
 private:
+    static uint64_t NextCreationSerial();
+
+    uint64_t m_uiCreationSerial;
+
     void RaisePriorities(int8_t priority);
     void RecomputePriorities();
     void ComputeTwoEntryWeights();
