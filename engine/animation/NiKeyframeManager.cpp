@@ -166,25 +166,8 @@ void NiKeyframeManager::LinkAfterLoad(NiStream& stream)
     m_kOldSequences.clear();
 }
 
-bool NiKeyframeManager::RegisterForSave(NiStream& stream)
+std::vector<std::pair<std::string, NiSequence*>> NiKeyframeManager::SortedSequences() const
 {
-    if (!NiTimeController::RegisterForSave(stream))
-        return false;
-    NiMapPosition position = m_kSequences.FirstNode();
-    while (position) {
-        const char* name = nullptr;
-        NiPointer<NiSequence> sequence;
-        m_kSequences.GetNext(position, name, sequence);
-        if (sequence)
-            sequence->RegisterForSave(stream);
-    }
-    return true;
-}
-
-void NiKeyframeManager::SaveToStream(NiStream& stream)
-{
-    NiTimeController::SaveToStream(stream);
-    // By name, so the bytes do not depend on the map's buckets.
     std::vector<std::pair<std::string, NiSequence*>> entries;
     NiMapPosition position = m_kSequences.FirstNode();
     while (position) {
@@ -194,8 +177,23 @@ void NiKeyframeManager::SaveToStream(NiStream& stream)
         if (sequence)
             entries.emplace_back(name ? name : "", sequence);
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return entries;
+}
+
+bool NiKeyframeManager::RegisterForSave(NiStream& stream)
+{
+    if (!NiTimeController::RegisterForSave(stream))
+        return false;
+    for (const auto& [name, sequence] : SortedSequences())
+        sequence->RegisterForSave(stream);
+    return true;
+}
+
+void NiKeyframeManager::SaveToStream(NiStream& stream)
+{
+    NiTimeController::SaveToStream(stream);
+    const std::vector<std::pair<std::string, NiSequence*>> entries = SortedSequences();
     stream.WriteUInt32(static_cast<uint32_t>(entries.size()));
     for (const auto& [name, sequence] : entries) {
         stream.WriteUInt8(0);

@@ -122,6 +122,8 @@ private:
     };
 
     void StoreSequence(NiSequence* sequence);
+    // By name, so saved bytes do not depend on the map's buckets.
+    std::vector<std::pair<std::string, NiSequence*>> SortedSequences() const;
     void ReadOldRecord(NiStream& stream, uint32_t count);
 
     // Keys are the map's own copies: a renamed or released sequence leaves

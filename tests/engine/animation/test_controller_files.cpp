@@ -32,6 +32,8 @@ const Fixture kControllerFixtures[] = {
     {"controllers_10_1_0_103.txt", false},
     {"controllers_10_1_0_105.txt", false},
     {"controllers_10_0_1_0.txt", false},
+    {"controller_sequence_10_2_0_0.txt", true},
+    {"keyframe_manager_10_2_0_0.txt", true},
 };
 
 TEST(ControllerFiles, EveryFixtureRoundTripsDumpsAndFailsWhenCut)
