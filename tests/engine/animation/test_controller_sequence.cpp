@@ -6,6 +6,7 @@
 #include <cfloat>
 
 #include "AnimTestSupport.h"
+#include "CloningContext.h"
 #include "NiMultiTargetTransformController.h"
 #include "NiPropertyControllers.h"
 #include "NiRenderProperties.h"
@@ -290,6 +291,22 @@ TEST(NiControllerSequence, MorphStartAlignsThePartner)
     f.a->Update(0.0f, true);
     EXPECT_EQ(f.a->GetState(), NiControllerSequence::SEQ_LEAVING);
     EXPECT_FLOAT_EQ(f.b->GetOffset(), 1.0f);
+}
+
+TEST(NiControllerSequence, AManagerTargetDrivenByItsOwnSequenceComparesInFiniteTime)
+{
+    ScopedAnimationModule module;
+    SequenceRig rig({"Arm"});
+    NiPointer<NiControllerSequence> s = rig.AddSequence("s", {"Root", "Arm"}, 1.0f);
+    auto* multi = static_cast<NiMultiTargetTransformController*>(rig.manager->GetNext());
+    ASSERT_EQ(multi->GetTargetAt(0), rig.root) << "not accumulating: the root is driven too";
+    // The root's chain leads to the controller whose target is the root.
+    CloningContext context;
+    context.m_uiNameMode = CloningContext::NAME_COPY;
+    NiPointer<NiNode> copy = static_cast<NiNode*>(NiObject::CloneWithContext(rig.root, context));
+    EXPECT_TRUE(rig.root->IsEquivalent(copy));
+    copy->GetAt(0)->SetTranslate(NiPoint3(5, 0, 0));
+    EXPECT_FALSE(rig.root->IsEquivalent(copy));
 }
 
 }  // namespace
