@@ -88,7 +88,7 @@ TEST(NiControllerSequence, BindingPutsTransformTagsIntoOneMultiTargetControllerA
 {
     ScopedAnimationModule module;
     SequenceRig rig({"Arm", "Leg"});
-    NiPointer<NiControllerSequence> walk = rig.AddSequence("walk", {"Arm", "Leg", "Nobody"}, 1.0f);
+    NiPointer<NiControllerSequence> walk = rig.AddSequence("walk", {"Arm", "Leg"}, 1.0f);
 
     ASSERT_EQ(rig.root->GetControllers(), rig.manager);
     auto* multi = static_cast<NiMultiTargetTransformController*>(rig.manager->GetNext());
@@ -96,33 +96,33 @@ TEST(NiControllerSequence, BindingPutsTransformTagsIntoOneMultiTargetControllerA
     EXPECT_EQ(multi->GetNext(), nullptr);
     EXPECT_EQ(multi->GetTarget(), rig.root);
     EXPECT_TRUE(multi->IsManagerControlled());
-    // Three tags were counted; the unknown object leaves its slot free.
-    ASSERT_EQ(multi->InterpolatorCount(), 3u);
+    ASSERT_EQ(multi->InterpolatorCount(), 2u);
     EXPECT_EQ(multi->GetTargetAt(0), rig.bones[0]);
     EXPECT_EQ(multi->GetTargetAt(1), rig.bones[1]);
-    EXPECT_EQ(multi->GetTargetAt(2), nullptr);
     for (NiNode* bone : rig.bones)
         EXPECT_EQ(bone->GetControllers(), nullptr) << "own transform controller left in the chain";
 
-    // Unbound items first, then by the blend interpolators' creation order.
-    ASSERT_EQ(walk->GetItemCount(), 3u);
-    EXPECT_EQ(walk->GetItemAt(0).m_pkBlendInterp, nullptr);
-    EXPECT_STREQ(walk->GetIdTagAt(0).ObjectName(), "Nobody");
-    EXPECT_STREQ(walk->GetIdTagAt(1).ObjectName(), "Arm");
-    EXPECT_EQ(walk->GetItemAt(1).m_pkBlendInterp, multi->InterpolatorAt(0));
-    EXPECT_EQ(walk->GetItemAt(2).m_pkBlendInterp, multi->InterpolatorAt(1));
-    EXPECT_EQ(walk->GetItemAt(2).m_spController, multi);
-    EXPECT_TRUE(walk->GetItemAt(2).m_pkBlendInterp->GetManagerControlled());
-    EXPECT_EQ(Seam::BlendIndex(*walk, 2), NiBlendInterpolator::INVALID_INDEX) << "binding adds no entries";
+    // Items in the blend interpolators' creation order.
+    ASSERT_EQ(walk->GetItemCount(), 2u);
+    EXPECT_STREQ(walk->GetIdTagAt(0).ObjectName(), "Arm");
+    EXPECT_EQ(walk->GetItemAt(0).m_pkBlendInterp, multi->InterpolatorAt(0));
+    EXPECT_EQ(walk->GetItemAt(1).m_pkBlendInterp, multi->InterpolatorAt(1));
+    EXPECT_EQ(walk->GetItemAt(1).m_spController, multi);
+    EXPECT_TRUE(walk->GetItemAt(1).m_pkBlendInterp->GetManagerControlled());
+    EXPECT_EQ(Seam::BlendIndex(*walk, 1), NiBlendInterpolator::INVALID_INDEX) << "binding adds no entries";
     // The driven objects stay selected for updates.
     for (NiNode* bone : rig.bones)
         EXPECT_NE(bone->GetFlags() & NiAVObject::SELECTIVE_UPDATE, 0) << bone->NameText();
 
-    // A second sequence finds the controller by its class.
-    NiPointer<NiControllerSequence> run = rig.AddSequence("run", {"Leg"}, 3.0f);
+    // A second sequence finds the controller by its class; an object that is
+    // not in the scene leaves its item unbound, sorted first.
+    NiPointer<NiControllerSequence> run = rig.AddSequence("run", {"Leg", "Nobody"}, 3.0f);
     EXPECT_EQ(rig.manager->GetNext(), multi);
     EXPECT_EQ(NiTimeController::ChainLength(rig.root->GetControllers()), 2u);
-    EXPECT_EQ(run->GetItemAt(run->GetItemCount() - 1).m_pkBlendInterp, multi->InterpolatorAt(1));
+    EXPECT_EQ(multi->InterpolatorCount(), 2u);
+    EXPECT_STREQ(run->GetIdTagAt(0).ObjectName(), "Nobody");
+    EXPECT_EQ(run->GetItemAt(0).m_pkBlendInterp, nullptr);
+    EXPECT_EQ(run->GetItemAt(1).m_pkBlendInterp, multi->InterpolatorAt(1));
     EXPECT_EQ(rig.manager->GetSequenceByName("run"), run);
     EXPECT_STREQ(run->GetAccumRootName(), "Root");
 }

@@ -231,6 +231,23 @@ TEST(SequenceFiles, TheFirstManagerToLinkASequenceKeepsIt)
     EXPECT_STREQ(s->GetAccumRootName(), "Root") << "an unnamed accumulation root takes the target's name";
 }
 
+TEST(SequenceFiles, ManagersOfOlderFilesHaveNoPaletteLink)
+{
+    ScopedAnimationModule module;
+    const std::string record = "object M NiControllerManager\n  u32 0  link -1  u16 0x000C  f32 1  f32 0  f32 0  f32 2"
+                               "  link -1\n  u8 1  u32 0\ntop M\n";
+    NiStream stream;
+    ASSERT_TRUE(LoadBytes(stream, BuildSceneText("version 10.1.0.103\nuserversion 0\n" + record)))
+        << stream.GetErrorText();
+    auto* manager = TopAs<NiControllerManager>(stream, 0);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->GetCumulative());
+    EXPECT_EQ(manager->GetObjectPalette(), nullptr);
+    NiStream later;
+    EXPECT_FALSE(LoadBytes(later, BuildSceneText("version 10.1.0.104\nuserversion 0\n" + record)))
+        << "from 10.1.0.104 the palette link follows";
+}
+
 // --- The keyframe manager
 
 TEST(NiKeyframeManager, OlderFilesKeepTheirInternalSequences)
