@@ -174,38 +174,6 @@ bool NiBlendInterpolator::GrowEntries()
     return true;
 }
 
-void NiBlendInterpolator::SetWeight(uint8_t index, float weight)
-{
-    if (index >= m_ucArraySize || (m_ucInterpCount == 1 && index == m_ucSingleIdx))
-        return;
-    BlendEntry& entry = m_pkInterpArray[index];
-    if (entry.m_fWeight != weight) {
-        entry.m_fWeight = weight;
-        MarkWeightsChanged();
-    }
-}
-
-void NiBlendInterpolator::SetEaseFactor(uint8_t index, float easeFactor)
-{
-    if (index >= m_ucArraySize || (m_ucInterpCount == 1 && index == m_ucSingleIdx))
-        return;
-    BlendEntry& entry = m_pkInterpArray[index];
-    if (entry.m_fEaseFactor != easeFactor) {
-        entry.m_fEaseFactor = easeFactor;
-        MarkWeightsChanged();
-    }
-}
-
-void NiBlendInterpolator::SetTime(uint8_t index, float time)
-{
-    if (index >= m_ucArraySize)
-        return;
-    if (m_ucInterpCount == 1 && index == m_ucSingleIdx)
-        m_fSingleTime = time;
-    else
-        m_pkInterpArray[index].m_fUpdateTime = time;
-}
-
 void NiBlendInterpolator::SetOnlyUseHighestWeight(bool only)
 {
     m_ucFlags = only ? (m_ucFlags | ONLY_USE_HIGHEST_WEIGHT) : (m_ucFlags & ~ONLY_USE_HIGHEST_WEIGHT);

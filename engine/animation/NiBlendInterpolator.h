@@ -60,10 +60,38 @@ public:
     virtual bool GrowEntries();
 
     // Per-update setters of the controller sequences; indices outside the
-    // table are ignored.
-    void SetWeight(uint8_t index, float weight);
-    void SetEaseFactor(uint8_t index, float easeFactor);
-    void SetTime(uint8_t index, float time);
+    // table are ignored. The single entry keeps its weights (it takes all
+    // the weight) and its time goes to the single time. Inline: sequences
+    // call them for every item on every update.
+    void SetWeight(uint8_t index, float weight)
+    {
+        if (index >= m_ucArraySize || (m_ucInterpCount == 1 && index == m_ucSingleIdx))
+            return;
+        BlendEntry& entry = m_pkInterpArray[index];
+        if (entry.m_fWeight != weight) {
+            entry.m_fWeight = weight;
+            MarkWeightsChanged();
+        }
+    }
+    void SetEaseFactor(uint8_t index, float easeFactor)
+    {
+        if (index >= m_ucArraySize || (m_ucInterpCount == 1 && index == m_ucSingleIdx))
+            return;
+        BlendEntry& entry = m_pkInterpArray[index];
+        if (entry.m_fEaseFactor != easeFactor) {
+            entry.m_fEaseFactor = easeFactor;
+            MarkWeightsChanged();
+        }
+    }
+    void SetTime(uint8_t index, float time)
+    {
+        if (index >= m_ucArraySize)
+            return;
+        if (m_ucInterpCount == 1 && index == m_ucSingleIdx)
+            m_fSingleTime = time;
+        else
+            m_pkInterpArray[index].m_fUpdateTime = time;
+    }
     void ComputeNormalizedWeights();
     uint8_t HighestWeightIndex() const;
 

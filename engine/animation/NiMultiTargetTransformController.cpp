@@ -64,7 +64,8 @@ void NiMultiTargetTransformController::Update(float time)
         if (!target || !(target->GetFlags() & NiAVObject::SELECTIVE_UPDATE))
             continue;
         NiQuatTransform value;
-        if (!m_pkBlendInterps[i].GetTransformValue(time, target, value))
+        // The embedded blends are exactly of this class: no virtual call.
+        if (!m_pkBlendInterps[i].NiBlendTransformInterpolator::GetTransformValue(time, target, value))
             continue;
         if (value.IsTranslateValid())
             target->SetTranslate(value.m_kTranslate);
