@@ -10,37 +10,9 @@
 #include "AnimKeyMath.h"
 #include "NiNode.h"
 #include "NiTransformControllers.h"
+#include "SkeletonTracks.h"
 
 namespace {
-
-constexpr uint32_t kKeys = 30;
-constexpr float kStep = 1.0f / 60.0f;
-constexpr float kEnd = static_cast<float>(kKeys - 1);
-
-// Bone i's parent: the root for bone 0, else bone (i - 1) / 4.
-uint32_t ParentOf(uint32_t i) { return (i - 1) / 4; }
-
-NiTransformData* BoneTracks(uint32_t bone)
-{
-    auto* data = new NiTransformData;
-    AnimKey* pos = AnimKeyRegistry::CreateKeys[AnimKeyKind(KEY_POS, LINKEY)](kKeys);
-    AnimKey* rot = AnimKeyRegistry::CreateKeys[AnimKeyKind(KEY_ROT, LINKEY)](kKeys);
-    AnimKey* scale = AnimKeyRegistry::CreateKeys[AnimKeyKind(KEY_FLOAT, LINKEY)](kKeys);
-    const float b = static_cast<float>(bone % 7);
-    for (uint32_t i = 0; i < kKeys; ++i) {
-        const float t = static_cast<float>(i);
-        static_cast<PosKey*>(pos)[i] = PosKey{{t}, NiPoint3(1 + 0.01f * t, 0.1f * b, 0.02f * t)};
-        NiQuaternion q;
-        q.FromAngleAxis(0.05f * t + 0.1f * b, NiPoint3(0, 0, 1));
-        static_cast<RotKey*>(rot)[i] = RotKey{{t}, q};
-        static_cast<FloatKey*>(scale)[i] = FloatKey{{t}, 1 + 0.001f * t};
-    }
-    AnimKeyRegistry::FillDerivedValues[AnimKeyKind(KEY_ROT, LINKEY)](rot, kKeys, sizeof(RotKey));
-    data->ReplacePosKeys(pos, kKeys, LINKEY);
-    data->ReplaceRotKeys(rot, kKeys, LINKEY);
-    data->ReplaceScaleKeys(scale, kKeys, LINKEY);
-    return data;
-}
 
 float Advance(float t) { return t + kStep; }
 

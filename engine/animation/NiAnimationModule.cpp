@@ -3,6 +3,7 @@
 
 #include "NiBSplineInterpolators.h"
 #include "NiBlendInterpolators.h"
+#include "NiControllerManager.h"
 #include "NiKeyData.h"
 #include "NiKeyInterpolators.h"
 #include "NiMorphData.h"
@@ -58,8 +59,8 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiColorData", "NiColorData", NiColorData::StreamCreate},
         {"NiColorExtraDataController", "NiColorExtraDataController", NiColorExtraDataController::StreamCreate},
         {"NiColorInterpolator", "NiColorInterpolator", NiColorInterpolator::StreamCreate},
-        {"NiControllerManager", "NiControllerManager", nullptr},
-        {"NiControllerSequence", "NiControllerSequence", nullptr},
+        {"NiControllerManager", "NiControllerManager", NiControllerManager::StreamCreate},
+        {"NiControllerSequence", "NiControllerSequence", NiControllerSequence::StreamCreate},
         {"NiFlipController", "NiFlipController", NiFlipController::StreamCreate},
         {"NiFloatData", "NiFloatData", NiFloatData::StreamCreate},
         {"NiFloatExtraDataController", "NiFloatExtraDataController", NiFloatExtraDataController::StreamCreate},
@@ -68,7 +69,7 @@ const NiAnimationModuleName* Names(uint32_t& count)
         {"NiGeomMorpherController", "NiGeomMorpherController", NiGeomMorpherController::StreamCreate},
         {"NiKeyframeController", "NiTransformController", NiTransformController::StreamCreate},
         {"NiKeyframeData", "NiTransformData", NiTransformData::StreamCreate},
-        {"NiKeyframeManager", "NiKeyframeManager", nullptr},
+        {"NiKeyframeManager", "NiKeyframeManager", NiKeyframeManager::StreamCreate},
         {"NiLightColorController", "NiLightColorController", NiLightColorController::StreamCreate},
         {"NiLookAtController", "NiLookAtController", NiLookAtController::StreamCreate},
         {"NiLookAtInterpolator", "NiLookAtInterpolator", NiLookAtInterpolator::StreamCreate},

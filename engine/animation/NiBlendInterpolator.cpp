@@ -2,6 +2,7 @@
 // the stream record (present and older orders), cloning and equivalence.
 #include "NiBlendInterpolator.h"
 
+#include <atomic>
 #include <unordered_set>
 #include <vector>
 
@@ -44,10 +45,19 @@ uint8_t ReadSmall(NiStream& stream)
 const NiTypeRecord NiBlendInterpolator::ms_RTTI("NiBlendInterpolator", &NiInterpolator::ms_RTTI);
 uint8_t NiBlendInterpolator::ms_ucArrayGrowBy = 2;
 
+uint64_t NiBlendInterpolator::NextCreationSerial()
+{
+    static std::atomic<uint64_t> s_uiNext{1};
+    return s_uiNext.fetch_add(1, std::memory_order_relaxed);
+}
+
+NiBlendInterpolator::NiBlendInterpolator() : m_uiCreationSerial(NextCreationSerial()) {}
+
 NiBlendInterpolator::NiBlendInterpolator(bool managerControlled, float weightThreshold, uint8_t arraySize)
     : m_ucFlags(managerControlled ? MANAGER_CONTROLLED : 0),
       m_ucArraySize(arraySize > MAX_ENTRIES ? MAX_ENTRIES : arraySize),
-      m_fWeightThreshold(weightThreshold)
+      m_fWeightThreshold(weightThreshold),
+      m_uiCreationSerial(NextCreationSerial())
 {
     if (m_ucArraySize != 0)
         m_pkInterpArray = std::make_unique<BlendEntry[]>(m_ucArraySize);
@@ -162,38 +172,6 @@ bool NiBlendInterpolator::GrowEntries()
     m_pkInterpArray = std::move(grown);
     m_ucArraySize = size;
     return true;
-}
-
-void NiBlendInterpolator::SetWeight(uint8_t index, float weight)
-{
-    if (index >= m_ucArraySize || (m_ucInterpCount == 1 && index == m_ucSingleIdx))
-        return;
-    BlendEntry& entry = m_pkInterpArray[index];
-    if (entry.m_fWeight != weight) {
-        entry.m_fWeight = weight;
-        MarkWeightsChanged();
-    }
-}
-
-void NiBlendInterpolator::SetEaseFactor(uint8_t index, float easeFactor)
-{
-    if (index >= m_ucArraySize || (m_ucInterpCount == 1 && index == m_ucSingleIdx))
-        return;
-    BlendEntry& entry = m_pkInterpArray[index];
-    if (entry.m_fEaseFactor != easeFactor) {
-        entry.m_fEaseFactor = easeFactor;
-        MarkWeightsChanged();
-    }
-}
-
-void NiBlendInterpolator::SetTime(uint8_t index, float time)
-{
-    if (index >= m_ucArraySize)
-        return;
-    if (m_ucInterpCount == 1 && index == m_ucSingleIdx)
-        m_fSingleTime = time;
-    else
-        m_pkInterpArray[index].m_fUpdateTime = time;
 }
 
 void NiBlendInterpolator::SetOnlyUseHighestWeight(bool only)

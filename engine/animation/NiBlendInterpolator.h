@@ -60,14 +60,49 @@ public:
     virtual bool GrowEntries();
 
     // Per-update setters of the controller sequences; indices outside the
-    // table are ignored.
-    void SetWeight(uint8_t index, float weight);
-    void SetEaseFactor(uint8_t index, float easeFactor);
-    void SetTime(uint8_t index, float time);
+    // table are ignored. The single entry keeps its weights (it takes all
+    // the weight) and its time goes to the single time. Inline: sequences
+    // call them for every item on every update.
+    void SetWeight(uint8_t index, float weight)
+    {
+        if (index >= m_ucArraySize || (m_ucInterpCount == 1 && index == m_ucSingleIdx))
+            return;
+        BlendEntry& entry = m_pkInterpArray[index];
+        if (entry.m_fWeight != weight) {
+            entry.m_fWeight = weight;
+            MarkWeightsChanged();
+        }
+    }
+    void SetEaseFactor(uint8_t index, float easeFactor)
+    {
+        if (index >= m_ucArraySize || (m_ucInterpCount == 1 && index == m_ucSingleIdx))
+            return;
+        BlendEntry& entry = m_pkInterpArray[index];
+        if (entry.m_fEaseFactor != easeFactor) {
+            entry.m_fEaseFactor = easeFactor;
+            MarkWeightsChanged();
+        }
+    }
+    void SetTime(uint8_t index, float time)
+    {
+        if (index >= m_ucArraySize)
+            return;
+        if (m_ucInterpCount == 1 && index == m_ucSingleIdx)
+            m_fSingleTime = time;
+        else
+            m_pkInterpArray[index].m_fUpdateTime = time;
+    }
     void ComputeNormalizedWeights();
     uint8_t HighestWeightIndex() const;
 
     bool GetManagerControlled() const { return (m_ucFlags & MANAGER_CONTROLLED) != 0; }
+    void SetManagerControlled(bool on)
+    {
+        m_ucFlags = on ? (m_ucFlags | MANAGER_CONTROLLED) : (m_ucFlags & ~MANAGER_CONTROLLED);
+    }
+    // Unique per blend interpolator and rising in creation order: a key for
+    // orderings that must not depend on where objects happen to live.
+    uint64_t GetCreationSerial() const { return m_uiCreationSerial; }
     bool GetOnlyUseHighestWeight() const { return (m_ucFlags & ONLY_USE_HIGHEST_WEIGHT) != 0; }
     void SetOnlyUseHighestWeight(bool only);
     float GetWeightThreshold() const { return m_fWeightThreshold; }
@@ -86,7 +121,7 @@ public:
     }
 
 protected:
-    NiBlendInterpolator() = default;
+    NiBlendInterpolator();
     NiBlendInterpolator(bool managerControlled, float weightThreshold, uint8_t arraySize);
 
     void MarkWeightsChanged();
@@ -120,6 +155,10 @@ protected:
     float m_fHighEaseSpinner = NI_INVALID_FLOAT;
 
 private:
+    static uint64_t NextCreationSerial();
+
+    uint64_t m_uiCreationSerial;
+
     void RaisePriorities(int8_t priority);
     void RecomputePriorities();
     void ComputeTwoEntryWeights();

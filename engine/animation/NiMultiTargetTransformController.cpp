@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "CloningContext.h"
 #include "NiAVObject.h"
@@ -12,6 +14,8 @@
 
 namespace {
 NiAnimationModuleGuard s_kGuard;
+// The controller pairs whose targets are being compared on this thread.
+thread_local std::vector<std::pair<const NiObject*, const NiObject*>> t_kOpenComparisons;
 }
 
 const NiTypeRecord NiMultiTargetTransformController::ms_RTTI("NiMultiTargetTransformController",
@@ -60,7 +64,8 @@ void NiMultiTargetTransformController::Update(float time)
         if (!target || !(target->GetFlags() & NiAVObject::SELECTIVE_UPDATE))
             continue;
         NiQuatTransform value;
-        if (!m_pkBlendInterps[i].GetTransformValue(time, target, value))
+        // The embedded blends are exactly of this class: no virtual call.
+        if (!m_pkBlendInterps[i].NiBlendTransformInterpolator::GetTransformValue(time, target, value))
             continue;
         if (value.IsTranslateValid())
             target->SetTranslate(value.m_kTranslate);
@@ -196,17 +201,26 @@ bool NiMultiTargetTransformController::IsEquivalent(const NiObject* other) const
     const auto* o = static_cast<const NiMultiTargetTransformController*>(other);
     if (m_usNumInterps != o->m_usNumInterps)
         return false;
-    for (uint16_t i = 0; i < m_usNumInterps; ++i) {
+    // A target may hold this controller (the manager's target does) or
+    // reach it again through a manager's sequences: a pair already being
+    // compared further up counts as equal, or the comparison never ends.
+    const std::pair<const NiObject*, const NiObject*> pair(this, other);
+    for (const auto& open : t_kOpenComparisons) {
+        if (open == pair)
+            return true;
+    }
+    t_kOpenComparisons.push_back(pair);
+    bool equal = true;
+    for (uint16_t i = 0; i < m_usNumInterps && equal; ++i) {
         const NiAVObject* a = m_ppkTargets[i];
         const NiAVObject* b = o->m_ppkTargets[i];
-        if (!a || !b) {
-            if (a || b)
-                return false;
-        } else if (!a->IsEquivalent(b)) {
-            return false;
-        }
+        if (!a || !b)
+            equal = !a && !b;
+        else
+            equal = a->IsEquivalent(b);
     }
-    return true;
+    t_kOpenComparisons.pop_back();
+    return equal;
 }
 
 void NiMultiTargetTransformController::AddDebugStrings(NiDebugStrings& lines) const

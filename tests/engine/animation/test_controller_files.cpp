@@ -37,6 +37,8 @@ const Fixture kControllerFixtures[] = {
     {"extra_data_controllers_10_2_0_0.txt", true},
     {"extra_data_controllers_10_1_0_103.txt", false},
     {"bone_lod_10_2_0_0.txt", true},
+    {"controller_sequence_10_2_0_0.txt", true},
+    {"keyframe_manager_10_2_0_0.txt", true},
 };
 
 TEST(ControllerFiles, EveryFixtureRoundTripsDumpsAndFailsWhenCut)
