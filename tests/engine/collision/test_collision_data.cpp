@@ -344,6 +344,18 @@ TEST_F(CollisionData, NoTreeWithoutTrianglesOrForOtherObjects)
     EXPECT_EQ(onEmpty->GetOBBTree(), nullptr);
     EXPECT_NE(onEmpty->GetWorldVertices(), nullptr);
 
+    // A shape whose list was dropped, or names vertices it does not have,
+    // gets no tree: its leaves would point past the world vertices.
+    NiPointer<NiTriShape> dropped = MakeShape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
+    static_cast<NiTriShapeData*>(dropped->GetModelData())->SetTriangles(1, nullptr);
+    NiCollisionData* onDropped = new NiCollisionData(dropped);
+    onDropped->CreateOBBTree(1);
+    EXPECT_EQ(onDropped->GetOBBTree(), nullptr);
+    NiPointer<NiTriShape> past = MakeShape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 7});
+    NiCollisionData* onPast = new NiCollisionData(past);
+    onPast->CreateOBBTree(1);
+    EXPECT_EQ(onPast->GetOBBTree(), nullptr);
+
     // Strips of nothing but turns.
     NiPointer<NiTriStrips> turns = MakeStrip({{0, 0, 0}, {1, 0, 0}}, {0, 1, 1, 0});
     NiCollisionData* onTurns = new NiCollisionData(turns);
