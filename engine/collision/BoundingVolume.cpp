@@ -4,6 +4,7 @@
 
 #include "BinaryStream.h"
 #include "NiPoint3.h"
+#include "NiStream.h"
 #include "SphereVolume.h"
 #include "StreamFloats.h"
 
@@ -19,12 +20,30 @@ bool VolumeReader::Take(uint64_t bytes)
     return true;
 }
 
+uint64_t VolumeReader::BytesLeft() const
+{
+    if (m_pkNiStream) {
+        const int64_t left = m_pkNiStream->GetBytesLeft();
+        return left < 0 ? UNKNOWN_LENGTH : static_cast<uint64_t>(left);
+    }
+    return m_ulBytesLeft;
+}
+
 bool VolumeReader::ReadInt32(int32_t& value)
 {
+    if (m_pkNiStream) {
+        if (m_pkNiStream->HasFailed())
+            return false;
+        const int32_t read = m_pkNiStream->ReadInt32();
+        if (m_pkNiStream->HasFailed())
+            return false;
+        value = read;
+        return true;
+    }
     if (m_ulBytesLeft != UNKNOWN_LENGTH && m_ulBytesLeft < 4)
         return false;
     uint8_t b[4];
-    if (m_kStream.Read(b, 4) != 4)
+    if (m_pkStream->Read(b, 4) != 4)
         return false;
     Take(4);
     value = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
@@ -34,9 +53,25 @@ bool VolumeReader::ReadInt32(int32_t& value)
 bool VolumeReader::ReadFloats(float* values, uint32_t count)
 {
     const uint64_t bytes = uint64_t(count) * 4;
+    if (m_pkNiStream) {
+        if (m_pkNiStream->HasFailed() || BytesLeft() < bytes)
+            return false;
+        float read[16];
+        for (uint32_t done = 0; done < count;) {
+            const uint32_t n = count - done < 16 ? count - done : 16;
+            for (uint32_t i = 0; i < n; ++i)
+                read[i] = m_pkNiStream->ReadFloat();
+            if (m_pkNiStream->HasFailed())
+                return false;
+            for (uint32_t i = 0; i < n; ++i)
+                values[done + i] = read[i];
+            done += n;
+        }
+        return true;
+    }
     if (m_ulBytesLeft != UNKNOWN_LENGTH && m_ulBytesLeft < bytes)
         return false;
-    if (!LoadFloats(m_kStream, values, count))
+    if (!LoadFloats(*m_pkStream, values, count))
         return false;
     Take(bytes);
     return true;

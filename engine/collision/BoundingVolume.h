@@ -8,6 +8,7 @@
 #include "DebugText.h"
 
 class BinaryStream;
+class NiStream;
 class NiTransform;
 
 // Debug lines, appended in order.
@@ -22,21 +23,25 @@ public:
     static constexpr int32_t MAX_UNION_DEPTH = 16;
 
     explicit VolumeReader(BinaryStream& stream, uint64_t bytesLeft = UNKNOWN_LENGTH)
-        : m_kStream(stream), m_ulBytesLeft(bytesLeft)
+        : m_pkStream(&stream), m_ulBytesLeft(bytesLeft)
     {
     }
+    // Inside a scene file: the scene stream's typed reads, which check the
+    // bytes left and show the fields to the stream's observer.
+    explicit VolumeReader(NiStream& stream) : m_pkNiStream(&stream), m_ulBytesLeft(UNKNOWN_LENGTH) {}
 
     // False on a short read or past the byte budget; values then unchanged.
     bool ReadInt32(int32_t& value);
     bool ReadFloats(float* values, uint32_t count);
-    uint64_t BytesLeft() const { return m_ulBytesLeft; }
+    uint64_t BytesLeft() const;
 
     int32_t m_iUnionDepth = 0;
 
 private:
     bool Take(uint64_t bytes);
 
-    BinaryStream& m_kStream;
+    BinaryStream* m_pkStream = nullptr;
+    NiStream* m_pkNiStream = nullptr;
     uint64_t m_ulBytesLeft;
 };
 

@@ -7,7 +7,9 @@
 #include "BoxVolume.h"
 #include "CapsuleVolume.h"
 #include "HalfSpaceVolume.h"
+#include "NiCollisionData.h"
 #include "NiModules.h"
+#include "NiStream.h"
 #include "PairTests.h"
 #include "SphereVolume.h"
 #include "UnionVolume.h"
@@ -32,6 +34,7 @@ void NiCollisionModuleStartup()
     if (s_bStarted)
         return;
     s_bStarted = true;
+    NiStream::RegisterLoader("NiCollisionData", NiCollisionData::StreamCreate);
     VolumeCreateTable[BoundingVolume::SPHERE_BV] = SphereVolume::CreateAndLoad;
     VolumeCreateTable[BoundingVolume::BOX_BV] = BoxVolume::CreateAndLoad;
     VolumeCreateTable[BoundingVolume::CAPSULE_BV] = CapsuleVolume::CreateAndLoad;
@@ -49,6 +52,7 @@ void NiCollisionModuleShutdown()
     if (!s_bStarted)
         return;
     s_bStarted = false;
+    NiStream::UnregisterLoader("NiCollisionData");
     std::fill(std::begin(VolumeCreateTable), std::end(VolumeCreateTable), nullptr);
     delete[] PairTestTable;
     delete[] PairFindTable;

@@ -7,6 +7,7 @@
 #include "NiPoint3.h"
 
 class BinaryStream;
+class BoxTree;
 
 class OrientedBox {
 public:
@@ -24,4 +25,18 @@ public:
     bool SaveToStream(BinaryStream& stream) const;
 
     static constexpr uint32_t STREAM_SIZE = 60;
+
+    // --- Box-tree node boxes in motion (OrientedBoxMotion.cpp). Each box
+    // moves with its tree's velocity over A's tree's time interval.
+    // False when a separating axis exists over the whole interval.
+    static bool TestMovingOverlap(const OrientedBox& a, const BoxTree& treeA, const OrientedBox& b,
+                                  const BoxTree& treeB);
+    // The first contact's time and point; false when the boxes never meet.
+    // Boxes already touching at time 0 answer time 0 and the midpoint of
+    // their centres. `code` gets the axis that decided (0 for none).
+    static bool FindMovingContact(const OrientedBox& a, const BoxTree& treeA, const OrientedBox& b,
+                                  const BoxTree& treeB, float& time, NiPoint3& point, int32_t* code = nullptr);
+    // Whether the ray origin + t·direction (t >= 0, no far limit) meets the
+    // box; a start inside counts.
+    static bool IntersectsRay(const OrientedBox& box, const NiPoint3& origin, const NiPoint3& direction);
 };

@@ -40,6 +40,8 @@ public:
 
     void LoadFromStream(NiStream& stream) override;
     void LinkAfterLoad(NiStream& stream) override;
+    // A held collision object must name this object as its scene object.
+    void AfterLinkFixUps(NiStream& stream) override;
     bool RegisterForSave(NiStream& stream) override;
     void SaveToStream(NiStream& stream) override;
     // Ignores the selective-update bits and the world data.

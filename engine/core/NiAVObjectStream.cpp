@@ -87,7 +87,7 @@ void NiAVObject::LoadFromStream(NiStream& stream)
     }
     m_usFlags = flags;
     if (version < kCollisionAfterLoadVersion && m_spCollisionObject)
-        m_spCollisionObject->AfterLoad(version, 0);
+        m_spCollisionObject->ConvertOldModes(version, 0);
 }
 
 void NiAVObject::ConvertOldCollision(NiStream& stream, uint16_t mode, const NiPoint3& vector, bool hasBound)
@@ -110,7 +110,7 @@ void NiAVObject::ConvertOldCollision(NiStream& stream, uint16_t mode, const NiPo
     settings.m_usMode = mode;
     settings.m_bHasBound = hasBound;
     settings.m_pkStream = &stream;
-    collision->ConvertOldFormat(settings);
+    collision->Initialize(settings);
 }
 
 void NiAVObject::LinkAfterLoad(NiStream& stream)
@@ -132,8 +132,18 @@ void NiAVObject::LinkAfterLoad(NiStream& stream)
         // The collision object links its scene object itself.
         m_spCollisionObject = stream.ResolveNextLinkAs<NiCollisionObject>();
         if (m_spCollisionObject)
-            m_spCollisionObject->AfterLoad(version, 0);
+            m_spCollisionObject->ConvertOldModes(version, 0);
     }
+}
+
+void NiAVObject::AfterLinkFixUps(NiStream& stream)
+{
+    NiObjectNET::AfterLinkFixUps(stream);
+    // A collision object held by two objects names only one of them: the
+    // other's would be left with a back pointer to an object it does not
+    // keep alive.
+    if (m_spCollisionObject && m_spCollisionObject->GetSceneObject() != this)
+        stream.Fail("a collision object held by an object it does not name");
 }
 
 bool NiAVObject::RegisterForSave(NiStream& stream)

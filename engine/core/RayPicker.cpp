@@ -73,6 +73,14 @@ void RayPicker::SortByDistance()
     }
 }
 
+void RayPicker::InsertHit(PickHit* hit)
+{
+    if (!hit)
+        return;
+    m_kResults.InsertInFirstHole(hit);
+    m_pkLastHit = hit;
+}
+
 PickHit* RayPicker::AddHit(NiAVObject* object)
 {
     PickHit* hit = new PickHit(object);

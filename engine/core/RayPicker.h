@@ -33,6 +33,9 @@ public:
     uint32_t GetSize() const { return m_kResults.GetSize(); }
     PickHit* GetAt(uint32_t index) const { return m_kResults.GetAt(index); }
     PickHit* GetLastHit() const { return m_pkLastHit; }
+    // A hit found outside the picker's own walk (a box tree's leaf pick):
+    // it takes the first empty slot, becomes the last hit and is owned here.
+    void InsertHit(PickHit* hit);
 
     uint32_t m_ePickType = FIND_ALL;
     uint32_t m_eSortType = SORT;

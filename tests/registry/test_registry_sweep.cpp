@@ -14,6 +14,7 @@
 
 #include "../game/model/ByteImage.h"
 #include "NiAnimationModule.h"
+#include "NiCollisionModule.h"
 #include "NiModules.h"
 #include "NiPointer.h"
 #include "NiRefObject.h"
@@ -174,6 +175,9 @@ const std::map<std::string, std::string> kSceneNotAlone = {
     {"NiParticleMeshes", "a geometry file must link its model data"},
     {"NiParticles", "a geometry file must link its model data"},
     {"NiRotatingParticles", "a geometry file must link its model data"},
+    // Its scene link must name the object that holds it; the collision tests
+    // save it on its scene object.
+    {"NiCollisionData", "a collision object must be held by the object it names"},
 };
 
 // The engine's modules for the test's scope: their create functions are
@@ -184,9 +188,11 @@ public:
     {
         NiMainModuleStartup();
         NiAnimationModuleStartup();
+        NiCollisionModuleStartup();
     }
     ~ScopedMainModule()
     {
+        NiCollisionModuleShutdown();
         NiAnimationModuleShutdown();
         NiMainModuleShutdown();
     }
@@ -215,6 +221,7 @@ TEST(RegistrySweep, EverySceneClassSavedAloneRoundTripsAndFailsCleanlyWhenCut)
     const NiAnimationModuleName* animationNames = GetAnimationModuleNames(count);
     for (uint32_t i = 0; i < count; ++i)
         names.push_back(animationNames[i].m_pcName);
+    names.push_back("NiCollisionData");
     size_t swept = 0;
     for (const char* className : names) {
         const std::string name = className;

@@ -470,7 +470,7 @@ TEST_F(SceneObjects, CurrentCollisionLinkMustBeACollisionObject)
                              "  bound 0 0 0 1\n";
     {
         NiStream stream;
-        ASSERT_TRUE(LoadBytes(stream, BuildSceneText(good + "object C TestCollisionObject\ntop L\n")));
+        ASSERT_TRUE(LoadBytes(stream, BuildSceneText(good + "object C TestCollisionObject\n  link L\ntop L\n")));
         auto* leaf = static_cast<NiAVObject*>(stream.GetTopObjectAt(0));
         auto* collision = static_cast<TestCollisionObject*>(leaf->GetCollisionObject());
         ASSERT_NE(collision, nullptr);

@@ -66,7 +66,7 @@ NiObject* TestCollisionObject::MakeCopy(CloningContext& context)
     return copy;
 }
 
-void TestCollisionObject::ConvertOldFormat(const NiOldCollisionSettings& settings)
+void TestCollisionObject::Initialize(const NiOldCollisionSettings& settings)
 {
     m_bConverted = true;
     m_pkSceneObject = settings.m_pkSceneObject;
@@ -76,7 +76,7 @@ void TestCollisionObject::ConvertOldFormat(const NiOldCollisionSettings& setting
         settings.m_pkStream->ReadBound(m_kOldBound);
 }
 
-void TestCollisionObject::AfterLoad(uint32_t fileVersion, uint32_t) { m_kAfterLoads.push_back(fileVersion); }
+void TestCollisionObject::ConvertOldModes(uint32_t fileVersion, uint32_t) { m_kAfterLoads.push_back(fileVersion); }
 
 // --- TestSceneLeaf
 

@@ -45,8 +45,8 @@ public:
 
     NiObject* MakeCopy(CloningContext& context) override;
     void UpdateWorldData() override { ++m_uiWorldUpdates; }
-    void ConvertOldFormat(const NiOldCollisionSettings& settings) override;
-    void AfterLoad(uint32_t fileVersion, uint32_t reserved) override;
+    void Initialize(const NiOldCollisionSettings& settings) override;
+    void ConvertOldModes(uint32_t fileVersion, uint32_t reserved) override;
 
     uint32_t m_uiWorldUpdates = 0;
     bool m_bConverted = false;

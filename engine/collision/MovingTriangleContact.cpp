@@ -1,0 +1,173 @@
+// Moving triangle contact: edge sweeps against planes and triangles.
+#include "MovingTriangleContact.h"
+
+#include <cmath>
+
+#include "BoxTree.h"
+#include "VectorOps.h"
+
+using namespace cv;
+
+void TriangleBarycentric(const NiPoint3& y0, const NiPoint3& y1, const NiPoint3& y2, const NiPoint3& p,
+                         float& alpha, float& beta, float& gamma)
+{
+    const NiPoint3 e0 = Sub(y0, y2);
+    const NiPoint3 e1 = Sub(y1, y2);
+    const NiPoint3 q = Sub(p, y2);
+    const float a = Dot(e1, e1);
+    const float b = Dot(e0, e0);
+    const float c = Dot(e0, e1);
+    const float f = Dot(e0, q);
+    const float g = Dot(e1, q);
+    const float k = 1.0f / (a * b - c * c);
+    alpha = k * (a * f - c * g);
+    beta = k * (b * g - c * f);
+    gamma = 1.0f - alpha - beta;
+}
+
+bool SweptEdgeAgainstPlane(float T, const NiPoint3& n, float d, const NiPoint3& V, const NiPoint3& P,
+                           const NiPoint3& Q, float& t0, NiPoint3& point0, float& t1, NiPoint3& point1)
+{
+    const NiPoint3 PT = AddScaled(P, T, V);
+    const NiPoint3 QT = AddScaled(Q, T, V);
+    const float K = Dot(n, P) - d;
+    const float G = Dot(n, Q) - d;
+    const float F = Dot(n, PT) - d;
+    const float E = Dot(n, QT) - d;
+
+    int found = 0;
+    float times[2] = {0, 0};
+    NiPoint3 points[2];
+    auto add = [&](float t, const NiPoint3& p) {
+        times[found] = t;
+        points[found] = p;
+        ++found;
+    };
+    auto whole = [&](float ta, const NiPoint3& pa, float tb, const NiPoint3& pb) {
+        t0 = ta;
+        point0 = pa;
+        t1 = tb;
+        point1 = pb;
+        return true;
+    };
+
+    // The edge at time 0.
+    if (G * K <= 0.0f) {
+        if (G == 0.0f && K == 0.0f)
+            return whole(0.0f, P, 0.0f, Q);
+        const float s = K / (K - G);
+        add(0.0f, Add(Scale(s, Q), Scale(1.0f - s, P)));
+    }
+    // The path of P.
+    if (K * F <= 0.0f) {
+        if (K == 0.0f && F == 0.0f)
+            return whole(0.0f, P, T, PT);
+        const float tau = K * T / (K - F);
+        add(tau, AddScaled(P, tau, V));
+    }
+    // The path of Q.
+    if (found < 2 && G * E <= 0.0f) {
+        if (G == 0.0f && E == 0.0f)
+            return whole(0.0f, Q, T, QT);
+        const float tau = G * T / (G - E);
+        add(tau, AddScaled(Q, tau, V));
+    }
+    // The edge at time T.
+    if (found < 2 && F * E <= 0.0f) {
+        if (F == 0.0f && E == 0.0f)
+            return whole(T, PT, T, QT);
+        const float s = F / (F - E);
+        add(T, AddScaled(Add(Scale(s, Q), Scale(1.0f - s, P)), T, V));
+    }
+    if (found == 0)
+        return false;
+    if (found == 1) {
+        times[1] = times[0];
+        points[1] = points[0];
+    }
+    if (times[0] > times[1])
+        return whole(times[1], points[1], times[0], points[0]);
+    return whole(times[0], points[0], times[1], points[1]);
+}
+
+bool SweptEdgeAgainstTriangle(const NiPoint3& P, const NiPoint3& Q, const NiPoint3* const y[3], const NiPoint3& n,
+                              float d, const NiPoint3& V, float T, float& best, NiPoint3& point)
+{
+    float t0, t1;
+    NiPoint3 p0, p1;
+    if (!SweptEdgeAgainstPlane(T, n, d, V, P, Q, t0, p0, t1, p1))
+        return false;
+    float w0[3], w1[3];
+    TriangleBarycentric(*y[0], *y[1], *y[2], p0, w0[0], w0[1], w0[2]);
+    TriangleBarycentric(*y[0], *y[1], *y[2], p1, w1[0], w1[1], w1[2]);
+    // A degenerate triangle has no weights; unchecked, they would read as
+    // inside and report a contact anywhere in its plane.
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(w0[i]) || !std::isfinite(w1[i]))
+            return false;
+    }
+    // Walking from point 0 toward point 1, where the segment enters.
+    float s = 0.0f;
+    int entering = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (w0[i] < 0.0f) {
+            if (w1[i] < 0.0f)
+                return false;
+            s = w0[i] / (w0[i] - w1[i]);
+            for (int o = 0; o < 3; ++o) {
+                if (o != i && w0[o] * (1.0f - s) + w1[o] * s < 0.0f)
+                    return false;
+            }
+            entering = i;
+            break;
+        }
+    }
+    if (entering < 0) {
+        if (t0 < best) {
+            best = t0;
+            point = p0;
+        }
+        return true;
+    }
+    const float tau = (1.0f - s) * t0 + s * t1;
+    if (tau < best) {
+        best = tau;
+        point = Add(Scale(1.0f - s, p0), Scale(s, p1));
+    }
+    return true;
+}
+
+bool TriangleEdgesAgainstTriangle(const NiPoint3* const x[3], const NiPoint3* const y[3], const NiPoint3& V, float T,
+                                  float& best, NiPoint3& point)
+{
+    const NiPoint3 n = Cross(Sub(*y[1], *y[0]), Sub(*y[2], *y[0]));
+    const float d = Dot(n, *y[0]);
+    const bool a = SweptEdgeAgainstTriangle(*x[0], *x[1], y, n, d, V, T, best, point);
+    const bool b = SweptEdgeAgainstTriangle(*x[0], *x[2], y, n, d, V, T, best, point);
+    const bool c = SweptEdgeAgainstTriangle(*x[1], *x[2], y, n, d, V, T, best, point);
+    return a || b || c;
+}
+
+bool FindMovingTriangleContact(const BoxTreeLeaf& a, const BoxTreeLeaf& b, float& time, NiPoint3& point)
+{
+    const NiPoint3& vA = a.m_pkOwner->GetVelocity();
+    const NiPoint3& vB = b.m_pkOwner->GetVelocity();
+    const float T = a.m_pkOwner->GetTimeInterval();
+    float tA = 3.4028235e38f;
+    float tB = 3.4028235e38f;
+    NiPoint3 pA, pB;
+    const bool foundA = TriangleEdgesAgainstTriangle(a.m_apkVertex, b.m_apkVertex, Sub(vA, vB), T, tA, pA);
+    const bool foundB = TriangleEdgesAgainstTriangle(b.m_apkVertex, a.m_apkVertex, Sub(vB, vA), T, tB, pB);
+    if (!foundA && !foundB)
+        return false;
+    // The points lie in the still triangle's frame at time 0; its own motion
+    // places them at the contact time.
+    if (!foundA || (foundB && tB < tA)) {
+        time = tB;
+        point = AddScaled(pB, tB, vA);
+    } else {
+        time = tA;
+        point = AddScaled(pA, tA, vB);
+    }
+    return true;
+}

@@ -1,0 +1,242 @@
+// Boxes and triangles of box-tree nodes in motion: the swept overlap test,
+// first contacts of boxes and of triangles, and the ray test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "BoxTree.h"
+#include "CollisionTestSupport.h"
+#include "MovingTriangleContact.h"
+#include "OrientedBox.h"
+
+namespace {
+
+OrientedBox UnitBox(const NiPoint3& center)
+{
+    OrientedBox box;
+    box.m_kCenter = center;
+    return box;
+}
+
+// A tree that only carries a velocity and an interval for the box tests.
+struct Mover {
+    NiPoint3 m_kPoints[3] = {NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)};
+    uint16_t m_ausList[3] = {0, 1, 2};
+    BoxTree m_kTree{1, m_ausList, m_kPoints, m_kPoints, 1};
+
+    Mover(const NiPoint3& velocity, float interval)
+    {
+        m_kTree.SetVelocity(velocity);
+        m_kTree.SetTimeInterval(interval);
+    }
+};
+
+TEST(BoxMotion, ApproachingBoxesTouchAtHalfTheInterval)
+{
+    Mover a(NiPoint3(0, 0, 0), 1.0f);
+    Mover b(NiPoint3(-2, 0, 0), 0.0f);
+    const OrientedBox boxA = UnitBox(NiPoint3(0, 0, 0));
+    const OrientedBox boxB = UnitBox(NiPoint3(3, 0, 0));
+    EXPECT_TRUE(OrientedBox::TestMovingOverlap(boxA, a.m_kTree, boxB, b.m_kTree));
+    float time = -1.0f;
+    NiPoint3 point;
+    int32_t code = -1;
+    ASSERT_TRUE(OrientedBox::FindMovingContact(boxA, a.m_kTree, boxB, b.m_kTree, time, point, &code));
+    EXPECT_FLOAT_EQ(time, 0.5f);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(PointNear(point, NiPoint3(1, 0, 0), 1e-6f));
+
+    // Only A's interval counts: with a zero one only time 0 is tested.
+    Mover still(NiPoint3(0, 0, 0), 0.0f);
+    EXPECT_FALSE(OrientedBox::TestMovingOverlap(boxA, still.m_kTree, boxB, b.m_kTree));
+}
+
+TEST(BoxMotion, BoxesThatNeverMeet)
+{
+    Mover a(NiPoint3(0, 0, 0), 1.0f);
+    const OrientedBox boxA = UnitBox(NiPoint3(0, 0, 0));
+    float time = 0.0f;
+    NiPoint3 point;
+    struct Case {
+        const char* what;
+        NiPoint3 start;
+        NiPoint3 velocity;
+    };
+    const Case cases[] = {
+        {"passing far above", NiPoint3(5, 5, 0), NiPoint3(-4, 1, 0)},
+        {"moving apart", NiPoint3(3, 0, 0), NiPoint3(2, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mover b(c.velocity, 0.0f);
+        EXPECT_FALSE(OrientedBox::TestMovingOverlap(boxA, a.m_kTree, UnitBox(c.start), b.m_kTree));
+        EXPECT_FALSE(OrientedBox::FindMovingContact(boxA, a.m_kTree, UnitBox(c.start), b.m_kTree, time, point));
+    }
+    // Past a corner: every swept axis overlaps at some time, but the path
+    // misses along W × A2.
+    Mover diagonal(NiPoint3(8, 8, 0), 0.0f);
+    EXPECT_FALSE(OrientedBox::TestMovingOverlap(boxA, a.m_kTree, UnitBox(NiPoint3(-6, 2, 0)), diagonal.m_kTree));
+}
+
+TEST(BoxMotion, BoxesTouchingAtTheStartReportTheirMidpoint)
+{
+    const OrientedBox boxA = UnitBox(NiPoint3(0, 0, 0));
+    const OrientedBox boxB = UnitBox(NiPoint3(1, 1, 0));
+    for (const NiPoint3& velocity : {NiPoint3(0, 0, 0), NiPoint3(0, 0, 3)}) {
+        Mover a(NiPoint3(0, 0, 0), 1.0f);
+        Mover b(velocity, 0.0f);
+        float time = -1.0f;
+        NiPoint3 point(9, 9, 9);
+        int32_t code = -1;
+        EXPECT_TRUE(OrientedBox::TestMovingOverlap(boxA, a.m_kTree, boxB, b.m_kTree));
+        ASSERT_TRUE(OrientedBox::FindMovingContact(boxA, a.m_kTree, boxB, b.m_kTree, time, point, &code));
+        EXPECT_EQ(time, 0.0f);
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(PointEq(point, NiPoint3(0.5f, 0.5f, 0)));
+    }
+}
+
+TEST(BoxMotion, FaceOfBTouchesAVertexOfA)
+{
+    // A turned 45 degrees about z falls onto B's top face.
+    OrientedBox boxA = UnitBox(NiPoint3(0, 0, 5));
+    const float h = std::sqrt(0.5f);
+    boxA.m_akAxis[0] = NiPoint3(h, 0, h);
+    boxA.m_akAxis[1] = NiPoint3(0, 1, 0);
+    boxA.m_akAxis[2] = NiPoint3(-h, 0, h);
+    Mover a(NiPoint3(0, 0, -4), 1.0f);
+    Mover b(NiPoint3(0, 0, 0), 0.0f);
+    float time = 0.0f;
+    NiPoint3 point;
+    int32_t code = 0;
+    ASSERT_TRUE(OrientedBox::FindMovingContact(boxA, a.m_kTree, UnitBox(NiPoint3(0, 0, 0)), b.m_kTree, time, point,
+                                               &code));
+    // The lowest corner of A, sqrt(2) below its centre, reaches z = 1.
+    const float expected = (4.0f - std::sqrt(2.0f)) / 4.0f;
+    EXPECT_NEAR(time, expected, 1e-5f);
+    EXPECT_EQ(code, 6);
+    EXPECT_NEAR(point.z, 1.0f, 1e-5f);
+    EXPECT_NEAR(point.x, 0.0f, 1e-5f);
+}
+
+TEST(BoxMotion, RaysAgainstABox)
+{
+    const OrientedBox box = UnitBox(NiPoint3(0, 0, 0));
+    struct Case {
+        const char* what;
+        NiPoint3 origin;
+        NiPoint3 direction;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"from inside", NiPoint3(0.5f, 0, 0), NiPoint3(1, 0, 0), true},
+        {"from inside, no direction", NiPoint3(0.5f, 0.5f, 0.5f), NiPoint3(0, 0, 0), true},
+        {"from outside, no direction", NiPoint3(3, 0, 0), NiPoint3(0, 0, 0), false},
+        {"towards it", NiPoint3(-5, 0.5f, 0), NiPoint3(1, 0, 0), true},
+        {"away from it", NiPoint3(-5, 0.5f, 0), NiPoint3(-1, 0, 0), false},
+        {"parallel, outside the slab", NiPoint3(-5, 2, 0), NiPoint3(1, 0, 0), false},
+        {"slanted past a corner", NiPoint3(-5, 0, 0), NiPoint3(1, 0.5f, 0), false},
+        {"slanted through", NiPoint3(-5, -2, 0), NiPoint3(1, 0.5f, 0), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OrientedBox::IntersectsRay(box, c.origin, c.direction), c.hit) << c.what;
+}
+
+// --- Triangles
+
+struct MovingTriangle {
+    NiPoint3 m_akPoints[3];
+    uint16_t m_ausList[3] = {0, 1, 2};
+    std::unique_ptr<BoxTree> m_pkTree;
+
+    MovingTriangle(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, const NiPoint3& velocity)
+        : m_akPoints{a, b, c}
+    {
+        m_pkTree = std::make_unique<BoxTree>(1, m_ausList, m_akPoints, m_akPoints, 1);
+        m_pkTree->SetVelocity(velocity);
+        m_pkTree->SetTimeInterval(1.0f);
+    }
+    const BoxTreeLeaf& Leaf() const { return static_cast<const BoxTreeLeaf&>(*m_pkTree->GetRoot()); }
+};
+
+TEST(TriangleContact, AFallingTriangleMeetsAStillOne)
+{
+    const MovingTriangle falling(NiPoint3(1, 1, 1), NiPoint3(2, 1, 3), NiPoint3(1, 2, 3), NiPoint3(0, 0, -4));
+    const MovingTriangle still(NiPoint3(0, 0, 0), NiPoint3(4, 0, 0), NiPoint3(0, 4, 0), NiPoint3(0, 0, 0));
+    float time = 0.0f;
+    NiPoint3 point;
+    ASSERT_TRUE(FindMovingTriangleContact(falling.Leaf(), still.Leaf(), time, point));
+    EXPECT_FLOAT_EQ(time, 0.25f);
+    EXPECT_TRUE(PointNear(point, NiPoint3(1, 1, 0), 1e-6f));
+    // The other way round: the still triangle's edges find nothing earlier,
+    // the falling one's vertex is carried by its own motion.
+    ASSERT_TRUE(FindMovingTriangleContact(still.Leaf(), falling.Leaf(), time, point));
+    EXPECT_FLOAT_EQ(time, 0.25f);
+    EXPECT_TRUE(PointNear(point, NiPoint3(1, 1, 0), 1e-6f));
+}
+
+TEST(TriangleContact, StillCrossingTrianglesTouchAtTimeZero)
+{
+    const MovingTriangle flat(NiPoint3(0, 0, 0), NiPoint3(4, 0, 0), NiPoint3(0, 4, 0), NiPoint3(0, 0, 0));
+    const MovingTriangle upright(NiPoint3(1, 1, -1), NiPoint3(1, 1, 1), NiPoint3(2, 1, 1), NiPoint3(0, 0, 0));
+    float time = -1.0f;
+    NiPoint3 point;
+    ASSERT_TRUE(FindMovingTriangleContact(flat.Leaf(), upright.Leaf(), time, point));
+    EXPECT_EQ(time, 0.0f);
+    EXPECT_NEAR(point.z, 0.0f, 1e-6f);
+    EXPECT_NEAR(point.y, 1.0f, 1e-6f);
+}
+
+TEST(TriangleContact, TrianglesThatNeverMeetOrHaveNoArea)
+{
+    float time = 0.0f;
+    NiPoint3 point;
+    const MovingTriangle still(NiPoint3(0, 0, 0), NiPoint3(4, 0, 0), NiPoint3(0, 4, 0), NiPoint3(0, 0, 0));
+    const MovingTriangle short_(NiPoint3(1, 1, 5), NiPoint3(2, 1, 6), NiPoint3(1, 2, 6), NiPoint3(0, 0, -4));
+    EXPECT_FALSE(FindMovingTriangleContact(short_.Leaf(), still.Leaf(), time, point));
+    // A line of three points has no plane: no contact, wherever it is.
+    const MovingTriangle line(NiPoint3(0, 0, 5), NiPoint3(1, 0, 5), NiPoint3(2, 0, 5), NiPoint3(0, 0, 0));
+    EXPECT_FALSE(FindMovingTriangleContact(line.Leaf(), still.Leaf(), time, point));
+    EXPECT_FALSE(FindMovingTriangleContact(still.Leaf(), line.Leaf(), time, point));
+}
+
+TEST(TriangleContact, EdgeSweepsAgainstAPlane)
+{
+    const NiPoint3 n(0, 0, 1);
+    float t0 = -1, t1 = -1;
+    NiPoint3 p0, p1;
+    // An edge in the plane at time 0 is its own crossing.
+    ASSERT_TRUE(SweptEdgeAgainstPlane(1.0f, n, 0.0f, NiPoint3(0, 0, 1), NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), t0, p0,
+                                      t1, p1));
+    EXPECT_EQ(t0, 0.0f);
+    EXPECT_EQ(t1, 0.0f);
+    EXPECT_TRUE(PointEq(p0, NiPoint3(0, 0, 0)));
+    EXPECT_TRUE(PointEq(p1, NiPoint3(1, 0, 0)));
+    // A tilted edge falling through: P's path first, then Q's.
+    ASSERT_TRUE(SweptEdgeAgainstPlane(1.0f, n, 0.0f, NiPoint3(0, 0, -4), NiPoint3(0, 0, 3), NiPoint3(1, 0, 1), t0, p0,
+                                      t1, p1));
+    EXPECT_FLOAT_EQ(t0, 0.25f);
+    EXPECT_TRUE(PointNear(p0, NiPoint3(1, 0, 0), 1e-6f));
+    EXPECT_FLOAT_EQ(t1, 0.75f);
+    EXPECT_TRUE(PointNear(p1, NiPoint3(0, 0, 0), 1e-6f));
+    // Out of reach.
+    EXPECT_FALSE(SweptEdgeAgainstPlane(1.0f, n, 0.0f, NiPoint3(0, 0, -1), NiPoint3(0, 0, 3), NiPoint3(1, 0, 2), t0, p0,
+                                       t1, p1));
+}
+
+TEST(TriangleContact, BarycentricWeights)
+{
+    const NiPoint3 y0(0, 0, 0), y1(2, 0, 0), y2(0, 2, 0);
+    float a = 0, b = 0, c = 0;
+    TriangleBarycentric(y0, y1, y2, NiPoint3(0.5f, 0.5f, 0), a, b, c);
+    EXPECT_NEAR(a, 0.5f, 1e-6f);
+    EXPECT_NEAR(b, 0.25f, 1e-6f);
+    EXPECT_NEAR(c, 0.25f, 1e-6f);
+    TriangleBarycentric(y0, y1, y2, y1, a, b, c);
+    EXPECT_NEAR(b, 1.0f, 1e-6f);
+    TriangleBarycentric(y0, y0, y0, y1, a, b, c);
+    EXPECT_FALSE(std::isfinite(a));
+}
+
+} // namespace
