@@ -18,6 +18,8 @@
 #include "NiFrustum.h"
 #include "NiShader.h"
 #include "NiSourceTexture.h"
+#include "NiDX9TextureData.h"
+#include "platform/d3dx9/D3DX9.h"
 
 const NiTypeRecord NiDX9Renderer::ms_RTTI("NiDX9Renderer", &NiRenderer::ms_RTTI);
 
@@ -111,6 +113,7 @@ NiDX9Renderer* NiDX9Renderer::Create(const CreateParams& params)
 bool NiDX9Renderer::Initialize(const CreateParams& p)
 {
     m_kCreateParams = p;
+    platform::d3dx9::SetImageDecoder(&DecodeImageForD3DX);
     m_hDeviceWindow = p.deviceWindow;
     m_hFocusWindow = p.focusWindow;
     m_uiAdapter = p.adapter;
@@ -398,4 +401,5 @@ NiDX9Renderer::~NiDX9Renderer()
         m_pkDevice->Release();
     m_pkDevice = nullptr;
     m_spDefaultShader = nullptr;
+    platform::d3dx9::SetImageDecoder(nullptr);
 }

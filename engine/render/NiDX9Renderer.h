@@ -286,6 +286,9 @@ public:
     // source's renderer data deleted and its link cleared.
     static void PurgeAllTextureData();
     static void PurgeAllBltSourceData();
+    // A target being deleted stops being the current one (the default
+    // target takes its place).
+    void ForgetRenderTarget(const NiDX9RenderTargetBase* target);
     const std::map<NiRenderedTexture*, NiTextureRendererData*>& GetRenderedTextures() const
     {
         return m_kRenderedTextures;
@@ -310,6 +313,8 @@ private:
     // Every rendered texture and cube map of the maps loses its data; the
     // maps keep the textures.
     void DropRenderedTextureData();
+    // After a reset: each of them gets new data.
+    void RestoreRenderedTextureData();
     void SetLastError(const char* text);
 
     // --- Device

@@ -74,8 +74,6 @@ void NiDX9Renderer::GetBackgroundColor(NiColorA& c) const
 
 // --- Frames, targets and drawing: filled in by the drawing code
 
-bool NiDX9Renderer::SetRenderTarget(NiRenderedTexture*) { return false; }
-bool NiDX9Renderer::SetIndexedRenderTarget(uint32_t, NiRenderedTexture*) { return false; }
 bool NiDX9Renderer::DisplayFrame() { return false; }
 bool NiDX9Renderer::ClearBuffer(const ViewportRect*, uint32_t) { return false; }
 NiPixelData* NiDX9Renderer::TakeScreenShot(const NiPixelRect*) { return nullptr; }

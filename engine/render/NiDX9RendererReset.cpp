@@ -60,10 +60,7 @@ bool NiDX9Renderer::ResetDevice()
     m_pkCurrentTarget = m_pkDefaultTarget;
     if (!BuildTextureFormatTables())
         return false;
-    for (auto& [texture, data] : m_kRenderedTextures)
-        PrepareRenderedTexture(texture);
-    for (auto& [cubeMap, data] : m_kRenderedCubeMaps)
-        PrepareRenderedCubeMap(cubeMap);
+    RestoreRenderedTextureData();
 
     for (NiD3DShader* shader : m_kShaders)
         NiDX9ShaderHooks::RestoreDeviceObjects(shader);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "NiRefObject.h"
+#include "D3DTextureFormats.h"
 #include "platform/d3d9/D3D9.h"
 
 class NiDX9Renderer;

@@ -125,7 +125,7 @@ public:
             return Refuse("Reset: no parameters");
         LogLine(FormatCall("Reset", {to_string(params->BackBufferWidth), to_string(params->BackBufferHeight),
                                      to_string(params->BackBufferFormat)}));
-        if (CurrentFaults().failReset)
+        if (CurrentFaults().failReset || TakeFailingReset())
             return Refuse("Reset: refused by fault injection", D3DERR_DEVICELOST);
         TakeWindowSize(params, nullptr);
         if (!BackBufferAcceptable(*params))

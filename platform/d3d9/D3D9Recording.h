@@ -60,6 +60,8 @@ struct Faults {
     // DEVICELOST while any is left), e.g. lost, lost, not reset.
     std::vector<HRESULT> lostSequence;
     bool failReset = false;
+    // The next this many resets fail (device lost), then resets work.
+    uint32_t failingResets = 0;
 };
 
 class CallLog {

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "ImageConverter.h"
 #include "NiDX9Renderer.h"
 #include "NiModules.h"
 #include "NiPointer.h"
@@ -43,6 +44,9 @@ protected:
     void SetUp() override
     {
         m_objects = NiRefObject::GetTotalObjectCount();
+        // The application's converter: textures are read and converted through it.
+        m_spPreviousConverter = ImageFileConverter::GetInstance();
+        ImageFileConverter::SetInstance(new ImageConverter);
         NiDX9Renderer::AddDefaultAdapterFormats();
         NiDX9Renderer::ClearLastError();
     }
@@ -68,6 +72,9 @@ protected:
         m_renderer = nullptr;
         NiDX9Renderer::UnloadD3D9();
         EXPECT_EQ(platform::d3d9::LiveObjectCount(), 0u);
+        ImageFileConverter::SetInstance(m_spPreviousConverter);
+        m_spPreviousConverter = nullptr;
+        ReleaseErrorTextures();
         EXPECT_EQ(NiRenderer::GetRenderer(), nullptr);
         EXPECT_EQ(NiRefObject::GetTotalObjectCount(), m_objects);
     }
@@ -79,6 +86,7 @@ protected:
     ScopedMainModule m_module;
     std::unique_ptr<platform::d3d9::ScopedRecordingD3D9> m_rec;
     uint32_t m_objects = 0;
+    NiPointer<ImageFileConverter> m_spPreviousConverter;
     NiPointer<NiDX9Renderer> m_renderer;
 };
 
