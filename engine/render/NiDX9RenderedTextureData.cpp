@@ -100,9 +100,10 @@ NiDX9RenderedTextureData::~NiDX9RenderedTextureData()
         }
         m_spTarget.reset();
     }
-    // Cube-map data leaves its own map.
-    if (m_pkRenderer && m_pkOwner && !m_pkOwner->GetTypeRecord()->IsKindOf(&NiRenderedCubeMap::ms_RTTI))
-        m_pkRenderer->ForgetRenderedTexture(static_cast<NiRenderedTexture*>(m_pkOwner));
+    // Runs while the owner is being destroyed: only its texture root is
+    // used. Cube-map data has left its own map already.
+    if (m_pkRenderer && m_pkOwner)
+        m_pkRenderer->ForgetRenderedTexture(m_pkOwner);
 }
 
 NiDX9RenderTargetBase* NiDX9RenderedTextureData::GetRenderTargetData() const { return m_spTarget.get(); }
@@ -157,7 +158,7 @@ NiDX9RenderedCubeMapData::~NiDX9RenderedCubeMapData()
         face.reset();
     }
     if (m_pkRenderer && m_pkOwner)
-        m_pkRenderer->ForgetRenderedCubeMap(static_cast<NiRenderedCubeMap*>(m_pkOwner));
+        m_pkRenderer->ForgetRenderedCubeMap(m_pkOwner);
 }
 
 NiDX9RenderTargetBase* NiDX9RenderedCubeMapData::GetRenderTargetData() const

@@ -121,9 +121,11 @@ public:
     // False while the device is lost; resets it once it can be reset.
     bool CheckDevice();
     const D3DCAPS9& GetDeviceCaps() const { return m_kCaps; }
-    // Clear the texture's link and drop it from the renderer's map.
-    void ForgetRenderedTexture(NiRenderedTexture* texture);
-    void ForgetRenderedCubeMap(NiRenderedCubeMap* cubeMap);
+    // Clear the texture's link and drop it from the renderer's map. The
+    // texture's data calls them while the texture is being destroyed, so
+    // they take the texture root.
+    void ForgetRenderedTexture(NiTexture* texture);
+    void ForgetRenderedCubeMap(NiTexture* cubeMap);
 
     // The text of the last creation failure ("" before any).
     static const char* GetLastErrorString();
@@ -289,11 +291,11 @@ public:
     // A target being deleted stops being the current one (the default
     // target takes its place).
     void ForgetRenderTarget(const NiDX9RenderTargetBase* target);
-    const std::map<NiRenderedTexture*, NiTextureRendererData*>& GetRenderedTextures() const
+    const std::map<NiTexture*, NiTextureRendererData*>& GetRenderedTextures() const
     {
         return m_kRenderedTextures;
     }
-    const std::map<NiRenderedCubeMap*, NiTextureRendererData*>& GetRenderedCubeMaps() const
+    const std::map<NiTexture*, NiTextureRendererData*>& GetRenderedCubeMaps() const
     {
         return m_kRenderedCubeMaps;
     }
@@ -386,8 +388,8 @@ private:
     std::map<HWND, std::unique_ptr<NiDX9BackBufferData>> m_kWindowTargets;
 
     // --- Texture data links
-    std::map<NiRenderedTexture*, NiTextureRendererData*> m_kRenderedTextures;
-    std::map<NiRenderedCubeMap*, NiTextureRendererData*> m_kRenderedCubeMaps;
+    std::map<NiTexture*, NiTextureRendererData*> m_kRenderedTextures;
+    std::map<NiTexture*, NiTextureRendererData*> m_kRenderedCubeMaps;
     NiPointer<NiSourceTexture> m_spTwoTexel;
 
     // --- Helpers Initialize makes, owned here

@@ -86,7 +86,7 @@ bool NiDX9Renderer::PrepareBltSource(NiBltSource* source)
     return NiDX9BltSourceData::Create(source, this) != nullptr;
 }
 
-void NiDX9Renderer::ForgetRenderedTexture(NiRenderedTexture* texture)
+void NiDX9Renderer::ForgetRenderedTexture(NiTexture* texture)
 {
     if (!texture)
         return;
@@ -94,7 +94,7 @@ void NiDX9Renderer::ForgetRenderedTexture(NiRenderedTexture* texture)
     m_kRenderedTextures.erase(texture);
 }
 
-void NiDX9Renderer::ForgetRenderedCubeMap(NiRenderedCubeMap* cubeMap)
+void NiDX9Renderer::ForgetRenderedCubeMap(NiTexture* cubeMap)
 {
     if (!cubeMap)
         return;
@@ -106,17 +106,17 @@ void NiDX9Renderer::DropRenderedTextureData()
 {
     // Deleting the data takes the texture out of its map: the maps keep the
     // textures, with no data, for the reset to give them new data.
-    std::vector<NiRenderedTexture*> textures;
+    std::vector<NiTexture*> textures;
     for (auto& [texture, data] : m_kRenderedTextures)
         textures.push_back(texture);
-    for (NiRenderedTexture* texture : textures) {
+    for (NiTexture* texture : textures) {
         texture->SetRendererData(nullptr);
         m_kRenderedTextures[texture] = nullptr;
     }
-    std::vector<NiRenderedCubeMap*> cubeMaps;
+    std::vector<NiTexture*> cubeMaps;
     for (auto& [cubeMap, data] : m_kRenderedCubeMaps)
         cubeMaps.push_back(cubeMap);
-    for (NiRenderedCubeMap* cubeMap : cubeMaps) {
+    for (NiTexture* cubeMap : cubeMaps) {
         cubeMap->SetRendererData(nullptr);
         m_kRenderedCubeMaps[cubeMap] = nullptr;
     }
@@ -126,17 +126,17 @@ void NiDX9Renderer::RestoreRenderedTextureData()
 {
     // A texture that gets no data now leaves the map: nothing would tell
     // the renderer when it goes.
-    std::vector<NiRenderedTexture*> textures;
+    std::vector<NiTexture*> textures;
     for (auto& [texture, data] : m_kRenderedTextures)
         textures.push_back(texture);
-    for (NiRenderedTexture* texture : textures)
-        if (!PrepareRenderedTexture(texture))
+    for (NiTexture* texture : textures)
+        if (!PrepareRenderedTexture(static_cast<NiRenderedTexture*>(texture)))
             m_kRenderedTextures.erase(texture);
-    std::vector<NiRenderedCubeMap*> cubeMaps;
+    std::vector<NiTexture*> cubeMaps;
     for (auto& [cubeMap, data] : m_kRenderedCubeMaps)
         cubeMaps.push_back(cubeMap);
-    for (NiRenderedCubeMap* cubeMap : cubeMaps)
-        if (!PrepareRenderedCubeMap(cubeMap))
+    for (NiTexture* cubeMap : cubeMaps)
+        if (!PrepareRenderedCubeMap(static_cast<NiRenderedCubeMap*>(cubeMap)))
             m_kRenderedCubeMaps.erase(cubeMap);
 }
 
