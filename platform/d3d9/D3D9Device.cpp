@@ -1086,6 +1086,8 @@ HRESULT Direct3D::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT ada
     if (usage & D3DUSAGE_RENDERTARGET) {
         if (!Has(p.renderTargetFormats, format))
             return D3DERR_NOTAVAILABLE;
+        if (!p.renderTargetTextures && (rtype == D3DRTYPE_TEXTURE || rtype == D3DRTYPE_CUBETEXTURE))
+            return D3DERR_NOTAVAILABLE;
         if (rtype == D3DRTYPE_CUBETEXTURE && !Has(p.cubeFormats, format))
             return D3DERR_NOTAVAILABLE;
         return D3D_OK;
