@@ -5,6 +5,17 @@
 const NiTypeRecord NiRenderedTexture::ms_RTTI("NiRenderedTexture", &NiTexture::ms_RTTI);
 const NiTypeRecord NiRenderedCubeMap::ms_RTTI("NiRenderedCubeMap", &NiRenderedTexture::ms_RTTI);
 
+namespace {
+
+// Set while the renderer is made, on the main thread.
+PixelFormat g_defaultPixelFormat = PixelFormat::RGBA32();
+
+}  // namespace
+
+const PixelFormat& NiRenderedTexture::GetDefaultPixelFormat() { return g_defaultPixelFormat; }
+
+void NiRenderedTexture::SetDefaultPixelFormat(const PixelFormat& format) { g_defaultPixelFormat = format; }
+
 NiRenderedTexture* NiRenderedTexture::Create(uint32_t width, uint32_t height, NiRenderer* renderer,
                                              const FormatPrefs& prefs)
 {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "NiTexture.h"
+#include "PixelFormat.h"
 
 class NiRenderer;
 
@@ -21,6 +22,11 @@ public:
 
     uint32_t GetWidth() const override { return m_uiWidth; }
     uint32_t GetHeight() const override { return m_uiHeight; }
+
+    // The engine's default render-target pixel format: the renderer sets it
+    // from the colour formats its device renders into.
+    static const PixelFormat& GetDefaultPixelFormat();
+    static void SetDefaultPixelFormat(const PixelFormat& format);
 
 protected:
     NiRenderedTexture(uint32_t width, uint32_t height) : m_uiWidth(width), m_uiHeight(height) {}

@@ -3,6 +3,7 @@
 // and the two-texel texture the default shader clips with.
 #include "NiDX9DeviceEnumeration.h"
 #include "NiDX9Renderer.h"
+#include "NiRenderedTexture.h"
 #include "NiSourceTexture.h"
 
 #include <cstring>
@@ -61,8 +62,10 @@ bool NiDX9Renderer::BuildTextureFormatTables()
         m_aeDepthFormats[slot] =
             FindDepthStencilFormat(*m_pkDeviceDesc, m_eAdapterFormat, entry->d3dFormat, 32, stencil);
         const uint32_t kind = entry->pixelFormat.m_kind;
-        if (kind == PixelFormat::RGB || kind == PixelFormat::RGBA)
+        if (kind == PixelFormat::RGB || kind == PixelFormat::RGBA) {
             m_uiDefaultSlot = slot;
+            NiRenderedTexture::SetDefaultPixelFormat(entry->pixelFormat);
+        }
     }
     if (!m_spTwoTexel)
         CreateTwoTexelTexture();

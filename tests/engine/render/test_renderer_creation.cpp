@@ -6,6 +6,7 @@
 #include "DX9RenderStateCache.h"
 #include "NiDX9RenderTarget.h"
 #include "NiDX9TextureData.h"
+#include "NiRenderedTexture.h"
 #include "NiSourceTexture.h"
 #include "RendererTestSupport.h"
 
@@ -135,6 +136,8 @@ TEST_F(Creation, EveryFailureReportsItsTextAndLeavesNothingAlive)
         EXPECT_EQ(Make(c.params), nullptr);
         EXPECT_EQ(LastError(), c.text);
         EXPECT_EQ(NiRenderer::GetRenderer(), nullptr);
+        // Nothing but the factory object the binding keeps.
+        EXPECT_EQ(LiveObjectCount(), c.faults.noFactory ? 0u : 1u);
         NiDX9Renderer::UnloadD3D9();
         EXPECT_EQ(LiveObjectCount(), 0u);
         NiDX9Renderer::AddDefaultAdapterFormats();
@@ -263,6 +266,8 @@ TEST_F(Creation, TextureFormatTablesComeFromTheDevice)
     EXPECT_EQ(m_renderer->GetDefaultFormat(NiDX9Renderer::TABLE_CUBE), nullptr);
     // Render targets R5G6B5, X8R8G8B8, A8R8G8B8: the last colour slot is the default.
     EXPECT_EQ(m_renderer->GetDefaultRenderTargetSlot(), 5u);
+    EXPECT_TRUE(NiRenderedTexture::GetDefaultPixelFormat().SameFormat(
+        m_renderer->GetTextureFormats(NiDX9Renderer::TABLE_RENDER_TARGET)[5]->pixelFormat));
     EXPECT_EQ(m_renderer->GetRenderTargetDepthFormat(5), D3DFMT_D24S8);
     EXPECT_EQ(m_renderer->GetRenderTargetDepthFormat(0), D3DFMT_UNKNOWN);
     EXPECT_EQ(m_renderer->GetAdapterFormat(), D3DFMT_X8R8G8B8);
@@ -281,6 +286,18 @@ TEST_F(Creation, TextureFormatTablesComeFromTheDevice)
     EXPECT_EQ(texels[0], 0x0000);
     EXPECT_EQ(texels[1], 0xFFFF);
     texture->UnlockRect(0);
+}
+
+TEST_F(Creation, BitsPerPixelByFormatCode)
+{
+    const std::pair<D3DFORMAT, uint32_t> cases[] = {
+        {D3DFMT_R8G8B8, 24},       {D3DFMT_A8R8G8B8, 32},        {D3DFMT_R5G6B5, 16}, {D3DFMT_D16, 16},
+        {D3DFMT_P8, 8},            {D3DFMT_A16B16G16R16, 64},    {D3DFMT_A32B32G32R32F, 128},
+        {D3DFMT_UNKNOWN, 0},       {D3DFMT_CxV8U8, 16},          {118, 0},
+        {D3DFMT_DXT1, 0},  // past the table
+    };
+    for (auto [format, bits] : cases)
+        EXPECT_EQ(NiDX9Renderer::GetFormatBits(format), bits) << format;
 }
 
 TEST_F(Creation, HelpersExistAndTheCacheHasItsDefaults)

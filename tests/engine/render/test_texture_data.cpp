@@ -321,14 +321,22 @@ TEST_F(TextureData, ACubeMapWithOneOddFaceShowsErrorTexturesOnAllSix)
     EXPECT_EQ(goodData->GetByteSize(), 6u * 8 * 8 * 4);
 }
 
+std::vector<std::string> g_messages;
+void Collect(const char* text) { g_messages.push_back(text); }
+
 TEST_F(TextureData, NoCubeFormatMeansNoCubeData)
 {
     Start(GameProfile());
+    g_messages.clear();
+    SetDX9DebugSink(&Collect);
     NiPointer<NiSourceCubeMap> cube = new NiSourceCubeMap;
     for (uint32_t f = 0; f < 6; ++f)
         cube->SetFacePixelData(f, Pixels(8, 8, ImageConverter::A8R8G8B8(), 0));
     EXPECT_FALSE(m_renderer->PrepareSourceCubeMap(cube));
+    SetDX9DebugSink(nullptr);
     EXPECT_EQ(cube->GetRendererData(), nullptr);
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0], "NiDX9SourceCubeMapData::Create> No Cube Map texture formats supported\n");
 }
 
 TEST_F(TextureData, RenderedTexturesAndCubeFaces)
