@@ -58,11 +58,13 @@ protected:
         m_rec = std::make_unique<platform::d3d9::ScopedRecordingD3D9>(std::move(config));
     }
 
-    // Installs the recording back end first when none is.
+    // Installs the recording back end first when none is. The previous
+    // renderer goes first: there is one renderer at a time.
     NiDX9Renderer* Make(const NiDX9Renderer::CreateParams& params)
     {
         if (!m_rec)
             Install();
+        m_renderer = nullptr;
         m_renderer = NiDX9Renderer::Create(params);
         return m_renderer;
     }
