@@ -46,6 +46,8 @@ public:
     NiTextureRendererData* GetRendererData() const { return m_pkRendererData; }
     // The texture owns it; the old one is deleted.
     void SetRendererData(NiTextureRendererData* data);
+    // Clears the link without deleting: for data that is being deleted.
+    void ForgetRendererData() { m_pkRendererData = nullptr; }
 
     // --- The texture list, in construction order
     // Walk under the lock: the loading thread makes and drops textures.

@@ -125,7 +125,7 @@ public:
             return Refuse("Reset: no parameters");
         LogLine(FormatCall("Reset", {to_string(params->BackBufferWidth), to_string(params->BackBufferHeight),
                                      to_string(params->BackBufferFormat)}));
-        if (CurrentFaults().failReset)
+        if (CurrentFaults().failReset || TakeFailingReset())
             return Refuse("Reset: refused by fault injection", D3DERR_DEVICELOST);
         TakeWindowSize(params, nullptr);
         if (!BackBufferAcceptable(*params))
@@ -1085,6 +1085,8 @@ HRESULT Direct3D::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT ada
         return Has(p.depthFormats, format) ? D3D_OK : D3DERR_NOTAVAILABLE;
     if (usage & D3DUSAGE_RENDERTARGET) {
         if (!Has(p.renderTargetFormats, format))
+            return D3DERR_NOTAVAILABLE;
+        if (!p.renderTargetTextures && (rtype == D3DRTYPE_TEXTURE || rtype == D3DRTYPE_CUBETEXTURE))
             return D3DERR_NOTAVAILABLE;
         if (rtype == D3DRTYPE_CUBETEXTURE && !Has(p.cubeFormats, format))
             return D3DERR_NOTAVAILABLE;

@@ -47,6 +47,8 @@ HRESULT NextLostResult(bool* scripted);
 bool DeviceKindFails(D3DDEVTYPE type, DWORD flags);
 // The forced back-buffer count, taken once.
 UINT TakeForcedBackBufferCount();
+// True, using one up, while failing resets are left.
+bool TakeFailingReset();
 void LogLine(std::string line);
 // Logs "error: <text>" and mirrors it to the debug output.
 HRESULT Refuse(const std::string& text, HRESULT hr = D3DERR_INVALIDCALL);

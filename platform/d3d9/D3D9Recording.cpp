@@ -210,6 +210,16 @@ bool DeviceKindFails(D3DDEVTYPE type, DWORD flags)
     return false;
 }
 
+bool TakeFailingReset()
+{
+    std::lock_guard<std::mutex> lock(State().mutex);
+    uint32_t& left = State().config.faults.failingResets;
+    if (left == 0)
+        return false;
+    --left;
+    return true;
+}
+
 UINT TakeForcedBackBufferCount()
 {
     std::lock_guard<std::mutex> lock(State().mutex);

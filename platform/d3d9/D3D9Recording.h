@@ -36,6 +36,7 @@ struct Profile {
     std::vector<D3DFORMAT> textureFormats;       // plain textures
     std::vector<D3DFORMAT> cubeFormats;          // cube textures (empty without cube maps)
     std::vector<D3DFORMAT> renderTargetFormats;  // surfaces and textures used as render targets
+    bool renderTargetTextures = true;  // false: only surfaces can be render targets
     std::vector<D3DFORMAT> depthFormats;
     std::vector<uint32_t> multisampleTypes;      // besides none
 };
@@ -60,6 +61,8 @@ struct Faults {
     // DEVICELOST while any is left), e.g. lost, lost, not reset.
     std::vector<HRESULT> lostSequence;
     bool failReset = false;
+    // The next this many resets fail (device lost), then resets work.
+    uint32_t failingResets = 0;
 };
 
 class CallLog {
