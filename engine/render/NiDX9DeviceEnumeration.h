@@ -1,7 +1,7 @@
-// The graphics factory binding and the description of adapters, display
-// modes, devices and format combinations built once from it, with the
-// queries device creation runs against that description and the small code
-// tables of creation parameters.
+// The description of adapters, display modes, devices and format
+// combinations built once from the graphics factory (NiDX9Renderer.h holds
+// the binding), with the queries device creation runs against that
+// description and the small code tables of creation parameters.
 #pragma once
 
 #include <cstdint>
@@ -9,25 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "NiDX9Renderer.h"
 #include "platform/d3d9/D3D9.h"
-
-// --- Binding (NiDX9Binding.cpp)
-class NiDX9Renderer {
-public:
-    // 0 when the renderer's factory object exists or could be made; -1 when
-    // the factory entry point or the object cannot be had.
-    static int LoadD3D9();
-    // Releases the factory object, drops the enumeration and the entry point,
-    // and empties the adapter-format list.
-    static void UnloadD3D9();
-    static IDirect3D9* GetD3D9();
-
-    // The ordered adapter-format list; adding a present format does nothing.
-    static void AddAdapterFormat(D3DFORMAT format);
-    static const std::vector<D3DFORMAT>& GetAdapterFormats();
-    // The six formats the module start-up adds, in its order.
-    static void AddDefaultAdapterFormats();
-};
 
 struct NiDX9DepthEntry {
     uint8_t usable = 0;

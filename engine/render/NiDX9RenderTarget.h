@@ -55,6 +55,8 @@ public:
     bool Recreate(IDirect3DDevice9* device);
 
     const D3DPRESENT_PARAMETERS& GetPresentParams() const { return m_kParams; }
+    // The parameters the next device reset uses.
+    D3DPRESENT_PARAMETERS& GetPresentParams() { return m_kParams; }
 
 private:
     D3DPRESENT_PARAMETERS m_kParams{};

@@ -9,7 +9,7 @@
 namespace {
 
 static_assert(std::is_base_of_v<NiRenderer, NiDX9Renderer>);
-static_assert(std::is_abstract_v<NiDX9Renderer>);
+static_assert(!std::is_abstract_v<NiDX9Renderer>);
 
 TEST(RendererInterface, TypeRecordIsTheEngines)
 {

@@ -1,0 +1,85 @@
+// A Direct3D 9 renderer made on the recording device for a test: the engine's
+// main module, the adapter-format list, creation parameters the application
+// would pass, and checks that no device object and no engine object is left
+// once the renderer is gone.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "NiDX9Renderer.h"
+#include "NiModules.h"
+#include "NiPointer.h"
+#include "NiRefObject.h"
+#include "StateCacheTestSupport.h"
+#include "platform/d3d9/D3D9Recording.h"
+#include "platform/d3d9/D3D9Select.h"
+
+namespace fakes {
+
+// Windowed on the child window: what the application passes.
+inline NiDX9Renderer::CreateParams WindowedParams()
+{
+    NiDX9Renderer::CreateParams p;
+    p.flags = NiDX9Renderer::CREATE_STENCIL;
+    p.swapKind = NiDX9Renderer::SWAP_FLIP;
+    p.backBufferCount = 1;
+    return p;
+}
+
+inline NiDX9Renderer::CreateParams FullScreenParams(uint32_t width, uint32_t height)
+{
+    NiDX9Renderer::CreateParams p;
+    p.width = width;
+    p.height = height;
+    p.flags = NiDX9Renderer::CREATE_FULLSCREEN | NiDX9Renderer::CREATE_STENCIL;
+    p.backBufferCount = 1;
+    return p;
+}
+
+class RendererTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_objects = NiRefObject::GetTotalObjectCount();
+        NiDX9Renderer::AddDefaultAdapterFormats();
+        NiDX9Renderer::ClearLastError();
+    }
+
+    void Install(platform::d3d9::RecordingConfig config = {})
+    {
+        m_renderer = nullptr;
+        m_rec.reset();
+        m_rec = std::make_unique<platform::d3d9::ScopedRecordingD3D9>(std::move(config));
+    }
+
+    // Installs the recording back end first when none is.
+    NiDX9Renderer* Make(const NiDX9Renderer::CreateParams& params)
+    {
+        if (!m_rec)
+            Install();
+        m_renderer = NiDX9Renderer::Create(params);
+        return m_renderer;
+    }
+
+    void TearDown() override
+    {
+        m_renderer = nullptr;
+        NiDX9Renderer::UnloadD3D9();
+        EXPECT_EQ(platform::d3d9::LiveObjectCount(), 0u);
+        EXPECT_EQ(NiRenderer::GetRenderer(), nullptr);
+        EXPECT_EQ(NiRefObject::GetTotalObjectCount(), m_objects);
+    }
+
+    platform::d3d9::CallLog& Log() { return m_rec->Log(); }
+    std::string LastError() const { return NiDX9Renderer::GetLastErrorString(); }
+
+    platform::d3d9::ScopedBackend m_backend{platform::d3d9::Backend::Recording};
+    ScopedMainModule m_module;
+    std::unique_ptr<platform::d3d9::ScopedRecordingD3D9> m_rec;
+    uint32_t m_objects = 0;
+    NiPointer<NiDX9Renderer> m_renderer;
+};
+
+}  // namespace fakes
