@@ -2,6 +2,14 @@
 #include "D3DShaderSystem.h"
 
 #include "NiD3DShaderInterface.h"
+#include "NiDX9LightBinder.h"
+#include "NiDX9Renderer.h"
+#include "NiDX9TextureResolver.h"
+#include "NiProperty.h"
+#include "NiRenderProperties.h"
+#include "NiTexturingProperty.h"
+#include "RenderState.h"
+#include "DX9RenderStateCache.h"
 #include "RenderStateList.h"
 #include "ShaderPass.h"
 #include "StageStateBlock.h"
@@ -74,27 +82,41 @@ void D3DShaderSystem::DestroyPools()
 
 void D3DShaderSystem::BindToRenderer(NiD3DShaderInterface* shader, NiDX9Renderer* renderer)
 {
-    // TODO-merge: the renderer's own device and cache once it exposes them.
-    if (renderer == ms_pkRenderer)
-        shader->Bind(renderer, ms_pkDevice, ms_pkRenderState);
+    if (!shader)
+        return;
+    if (renderer)
+        shader->Bind(renderer, renderer->GetD3DDevice(), renderer->GetRenderState());
     else
-        shader->Bind(renderer, nullptr, nullptr);
+        shader->Bind(nullptr, nullptr, nullptr);
 }
 
 IDirect3DBaseTexture9* D3DShaderSystem::ResolveTexture(NiTexture* texture, bool* mipmapped)
 {
     *mipmapped = false;
-    if (!texture || !ms_pkRenderer)
+    NiDX9TextureResolver* resolver = ms_pkRenderer ? ms_pkRenderer->GetTextureResolver() : nullptr;
+    if (!texture || !resolver)
         return nullptr;
-    return nullptr;
+    bool created = false;
+    return resolver->GetD3DTexture(texture, &created, mipmapped);
 }
 
-void D3DShaderSystem::BindLights(DynamicEffectState*, RenderPropertySet*) {}
+void D3DShaderSystem::BindLights(DynamicEffectState* effects, RenderPropertySet* properties)
+{
+    NiDX9LightBinder* binder = ms_pkRenderer ? ms_pkRenderer->GetLightBinder() : nullptr;
+    if (!binder)
+        return;
+    const NiProperty* texturing = properties ? properties->GetProperty(NiProperty::TEXTURING) : nullptr;
+    const NiProperty* vertexColor = properties ? properties->GetProperty(NiProperty::VERTEX_COLOR) : nullptr;
+    binder->SetLighting(effects, static_cast<const NiTexturingProperty*>(texturing),
+                        static_cast<const NiVertexColorProperty*>(vertexColor));
+}
 
+// Per-pass world matrices and the matrices themselves belong to the
+// renderer's drawing code, which does not exist yet: nothing is set here.
 bool D3DShaderSystem::WorldMatrixEachPass() { return false; }
 
 void D3DShaderSystem::SetWorldMatrix(const NiTransform&) {}
 
-void D3DShaderSystem::AddDefaultAdapterFormats() {}
+void D3DShaderSystem::AddDefaultAdapterFormats() { NiDX9Renderer::AddDefaultAdapterFormats(); }
 
-void D3DShaderSystem::UnloadD3D9() {}
+void D3DShaderSystem::UnloadD3D9() { NiDX9Renderer::UnloadD3D9(); }

@@ -243,11 +243,11 @@ TEST_F(ShaderPrograms, RegisterSettersWriteTheRegisterFiles)
     EXPECT_FALSE(program->SetPixelShaderConstant(&matrix));
     ConstantEntry past("p", 0, ConstantEntry::TYPE_FLOAT, 4000, 1, nullptr, values);
     EXPECT_FALSE(program->SetVertexShaderConstant(&past));
-    const BOOL flags[1] = {TRUE};
+    const int counts[4] = {3, 0, 0, 0};
     NiPointer<PixelProgram> pixel = new PixelProgram;
-    ConstantEntry flag("b", 0, ConstantEntry::TYPE_BOOL, 2, 1, nullptr, flags);
-    EXPECT_TRUE(pixel->SetPixelShaderConstant(&flag));
-    store->GetDirtyRange(ShaderConstantRegisters::PIXEL_BOOL, low, high);
+    ConstantEntry loops("i", 0, ConstantEntry::TYPE_INT, 2, 1, nullptr, counts);
+    EXPECT_TRUE(pixel->SetPixelShaderConstant(&loops));
+    store->GetDirtyRange(ShaderConstantRegisters::PIXEL_INT, low, high);
     EXPECT_EQ(low, 2u);
     EXPECT_EQ(high, 3u);
 }
