@@ -4,7 +4,7 @@
 
 #include "D3DShaderSystem.h"
 #include "DX9RenderStateCache.h"
-#include "NiD3DShader.h"
+#include "NiD3DDefaultShader.h"
 #include "NiDX9Renderer.h"
 #include "NiDX9ShaderModule.h"
 #include "ShaderProgram.h"
@@ -21,7 +21,16 @@ void SetRenderer(NiDX9Renderer* renderer)
 
 void ClearRenderer() { NiD3DShaderClearRenderer(); }
 
-NiShader* CreateDefaultShader(NiDX9Renderer*) { return nullptr; }
+NiShader* CreateDefaultShader(NiDX9Renderer* renderer)
+{
+    // Unreferenced, as every new engine object: the caller's pointer holds it.
+    auto* shader = new NiD3DDefaultShader;
+    if (!shader->Initialize(renderer)) {
+        delete shader;
+        return nullptr;
+    }
+    return shader;
+}
 
 void ReleaseDeviceObjects(NiD3DShader* shader)
 {
