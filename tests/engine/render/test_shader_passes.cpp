@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "NiD3DShader.h"
+#include "NiSCMExtraData.h"
+#include "NiTriShape.h"
+#include "NiTriShapeData.h"
+#include "ShaderConstantEntry.h"
 #include "NiTransform.h"
 #include "RenderStateList.h"
 #include "ShaderPass.h"
@@ -208,6 +212,86 @@ TEST_F(ShaderPasses, PooledPassesComeBackEmpty)
     EXPECT_EQ(again->GetRenderStates(), nullptr);
     EXPECT_EQ(again->GetStageCount(), 0u);
     EXPECT_EQ(again->GetProgramText(ShaderPass::PIXEL_FILE), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A constant map with fixed entries; setting constants records the call.
+class FixedConstantMap : public ShaderConstantMap {
+public:
+    std::vector<ConstantEntry> entries;
+    uint32_t GetEntryCount() const override { return uint32_t(entries.size()); }
+    const ConstantEntry* GetEntry(uint32_t index) const override
+    {
+        return index < entries.size() ? &entries[index] : nullptr;
+    }
+    int32_t SetConstants(ShaderProgram*, NiGeometry*, NiSkinInstance*, NiSkinPartitionPiece*, NiDX9GeometryBufferSet*,
+                         RenderPropertySet*, DynamicEffectState*, const NiTransform&, const NiBound&, uint32_t,
+                         bool global) override
+    {
+        calls.push_back(global);
+        return 0;
+    }
+    std::vector<bool> calls;
+};
+
+constexpr uint32_t kPerObject = uint32_t(ConstantEntry::MAPPING_OBJECT) << 28;
+
+NiTriShape* Shape()
+{
+    auto* p = new NiPoint3[3];
+    auto* tri = new uint16_t[3]{0, 1, 2};
+    return new NiTriShape(new NiTriShapeData(3, p, nullptr, nullptr, nullptr, 0, 0, 1, tri));
+}
+
+TEST_F(ShaderPasses, PerObjectConstantsGetTheirDataOnTheGeometry)
+{
+    MakeBound();
+    NiPointer<NiTriShape> shape = Shape();
+    shape->AddExtraDataNamed("Tint", new NiExtraData);
+    shape->AddExtraDataNamed("Scale", new NiExtraData);
+    shape->AddExtraDataNamed(NiSCMExtraData::NAME, new NiSCMExtraData(NiSCMExtraData::NAME, 1, 1));
+
+    NiPointer<NiD3DShader> shader = new NiD3DShader;
+    ASSERT_TRUE(shader->SetupGeometry(shape));
+    EXPECT_EQ(shape->FindExtraData(NiSCMExtraData::NAME), nullptr);  // nothing per object: removed
+
+    NiPointer<FixedConstantMap> global = new FixedConstantMap;
+    global->entries.emplace_back("Tint", 0, kPerObject | ConstantEntry::TYPE_POINT4, 5, 1);
+    global->entries.emplace_back("World", 0, ConstantEntry::TYPE_MATRIX4, 0, 4);
+    NiPointer<FixedConstantMap> own = new FixedConstantMap;
+    own->entries.emplace_back("Scale", 0, kPerObject | ConstantEntry::TYPE_FLOAT, 9, 1);
+    own->entries.emplace_back("Missing", 0, kPerObject | ConstantEntry::TYPE_FLOAT, 10, 1);
+    shader->SetGlobalVertexConstantMap(global);
+    for (int i = 0; i < 2; ++i) {
+        ShaderPassPtr pass = ShaderPass::Create();
+        if (i == 1)
+            pass->SetPixelConstantMap(own);
+        shader->AppendPass(pass);
+    }
+    ASSERT_TRUE(shader->SetupGeometry(shape));
+    auto* data = static_cast<NiSCMExtraData*>(shape->FindExtraData(NiSCMExtraData::NAME));
+    ASSERT_NE(data, nullptr);
+    // The global entry counts once per pass; every per-object entry counts.
+    EXPECT_EQ(data->GetVertexCapacity(), 2u);
+    EXPECT_EQ(data->GetPixelCapacity(), 2u);
+    ASSERT_EQ(data->GetVertexPosition(), 2u);
+    EXPECT_EQ(data->GetVertexEntries()[0].m_uiRegister, 0xFF0005u);
+    EXPECT_EQ(data->GetVertexEntries()[0].m_pkItem, shape->FindExtraData("Tint"));
+    ASSERT_EQ(data->GetPixelPosition(), 1u);  // no item named "Missing"
+    EXPECT_EQ(data->GetPixelEntries()[0].m_uiRegister, 9u);
+
+    // Drawing resets the read positions and sets the global map for the
+    // pass's program only when there is one.
+    shader->FirstPass();
+    shader->SetupPrograms(shape, nullptr, nullptr, nullptr, nullptr, nullptr, NiTransform(), NiBound());
+    EXPECT_EQ(data->GetVertexPosition(), 0u);
+    EXPECT_TRUE(global->calls.empty());
+    shader->GetPass(0)->SetVertexProgram(new VertexProgram);
+    shader->SetupPrograms(shape, nullptr, nullptr, nullptr, nullptr, nullptr, NiTransform(), NiBound());
+    EXPECT_EQ(global->calls, std::vector<bool>{true});
 }
 
 }  // namespace
