@@ -442,7 +442,8 @@ HRESULT D3DXGetShaderConstantTable(const DWORD* function, ID3DXConstantTable** t
         *table = nullptr;
     if (!function || !table)
         return Refuse("D3DXGetShaderConstantTable: missing argument", D3DERR_INVALIDCALL);
-    // The source sits in the comment token after the version token.
+    // The source sits in the comment token after the version token; only
+    // code this layer compiled reaches here, so its length word is ours.
     const DWORD version = function[0];
     const DWORD comment = function[1];
     if ((comment & 0xFFFF) != 0xFFFE)

@@ -179,7 +179,7 @@ TEST_F(DefaultShader, PassesFollowTheObjectsState)
     const std::vector<Row> rows = {
         {"replace base", {.applyMode = 0, .maps = {"base"}}, {"- [base 2(2,1) 2(2,1)]"}},
         {"modulate base", {.applyMode = 2, .maps = {"base"}}, {"- [base 4(2,0) 4(2,0)]"}},
-        {"modulate, no map", {.applyMode = 2}, {"- [none 2(0,1) 2(0,1)]"}},
+        {"modulate, no map", {.applyMode = 2, .maps = {}}, {"- [none 2(0,1) 2(0,1)]"}},
         // Without a renderer the clip stages have no two-texel texture.
         {"two clipped projected lights",
          {.applyMode = 0, .maps = {"base"}, .clippedLights = 2},
