@@ -19,6 +19,7 @@ NiGeometry::NiGeometry(NiGeometryData* data) : m_spModelData(data) {}
 
 NiGeometry::~NiGeometry()
 {
+    NiShader::DetachFrom(this);
     m_spModelData = nullptr;
     m_spShader = nullptr;
     m_spSkinInstance = nullptr;
@@ -222,6 +223,9 @@ void NiGeometry::FixUpClone(CloningContext& context)
         shader->SetName(m_spShader->GetName());
         shader->SetImplementation(m_spShader->GetImplementation());
         copy->m_spShader = shader;
+    } else if (m_spShader) {
+        NiShaderPtr held = m_spShader;
+        NiShader::AttachByName(copy, held->GetName(), held->GetImplementation());
     }
 }
 

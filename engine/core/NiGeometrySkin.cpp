@@ -9,6 +9,11 @@
 void NiGeometry::AfterLinkFixUps(NiStream& stream)
 {
     NiAVObject::AfterLinkFixUps(stream);
+    if (m_spShader) {
+        // Held through the call: the shader system replaces the reference.
+        NiShaderPtr held = m_spShader;
+        NiShader::AttachByName(this, held->GetName(), held->GetImplementation());
+    }
     if (const char* reason = SkinMismatch(m_spSkinInstance))
         stream.Fail(reason);
 }

@@ -7,7 +7,23 @@
 
 const NiTypeRecord NiShader::ms_RTTI("NiShader", nullptr);
 
+NiShader::AttachFunction NiShader::ms_pfnAttach = nullptr;
+NiShader::DetachFunction NiShader::ms_pfnDetach = nullptr;
+
 NiShader::~NiShader() { delete[] m_pcName; }
+
+void NiShader::SetSystemHooks(AttachFunction attach, DetachFunction detach)
+{
+    ms_pfnAttach = attach;
+    ms_pfnDetach = detach;
+}
+
+bool NiShader::AttachByName(NiGeometry* geometry, const char* name, uint32_t implementation)
+{
+    return ms_pfnAttach && ms_pfnAttach(geometry, name, implementation);
+}
+
+bool NiShader::DetachFrom(NiGeometry* geometry) { return ms_pfnDetach && ms_pfnDetach(geometry); }
 
 void NiShader::SetName(const char* name)
 {

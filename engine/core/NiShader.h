@@ -26,7 +26,18 @@ public:
     void SetImplementation(uint32_t implementation) { m_uiImplementation = implementation; }
     void LoadFromStream(NiStream& stream);
     void SaveToStream(NiStream& stream) const;
+
+    // The renderer's shader system installs these while it runs; without
+    // them attaching and detaching answer false and change nothing.
+    using AttachFunction = bool (*)(NiGeometry* geometry, const char* name, uint32_t implementation);
+    using DetachFunction = bool (*)(NiGeometry* geometry);
+    static void SetSystemHooks(AttachFunction attach, DetachFunction detach);
+    static bool AttachByName(NiGeometry* geometry, const char* name, uint32_t implementation);
+    static bool DetachFrom(NiGeometry* geometry);
 private:
+    static AttachFunction ms_pfnAttach;
+    static DetachFunction ms_pfnDetach;
+
     char* m_pcName = nullptr;
     uint32_t m_uiImplementation = 0;
 };

@@ -135,6 +135,9 @@ HRESULT D3DXAssembleShaderFromFileA(const char* file, const void* defines, void*
 HRESULT D3DXCompileShaderFromFileA(const char* file, const void* defines, void* include, const char* entry,
                                    const char* profile, DWORD flags, ID3DXBuffer** shader, ID3DXBuffer** errors,
                                    ID3DXConstantTable** table);
+// The constant table of code that D3DXCompileShader made (only such code
+// may be passed); code without HLSL source fails with D3DXERR_INVALIDDATA.
+HRESULT D3DXGetShaderConstantTable(const DWORD* function, ID3DXConstantTable** table);
 // Null when the device runs no shaders of that kind.
 const char* D3DXGetVertexShaderProfile(IDirect3DDevice9* device);
 const char* D3DXGetPixelShaderProfile(IDirect3DDevice9* device);

@@ -436,6 +436,30 @@ HRESULT D3DXCompileShader(const char* source, UINT length, const void*, void*, c
     return hr;
 }
 
+HRESULT D3DXGetShaderConstantTable(const DWORD* function, ID3DXConstantTable** table)
+{
+    if (table)
+        *table = nullptr;
+    if (!function || !table)
+        return Refuse("D3DXGetShaderConstantTable: missing argument", D3DERR_INVALIDCALL);
+    // The source sits in the comment token after the version token; only
+    // code this layer compiled reaches here, so its length word is ours.
+    const DWORD version = function[0];
+    const DWORD comment = function[1];
+    if ((comment & 0xFFFF) != 0xFFFE)
+        return Refuse("D3DXGetShaderConstantTable: no source in the code", D3DXERR_INVALIDDATA);
+    const size_t words = comment >> 16;
+    const char* text = reinterpret_cast<const char*>(function + 2);
+    const std::string source(text, strnlen(text, words * 4));
+    std::vector<Constant> constants;
+    std::vector<std::string> functions;
+    std::string error;
+    if (!ParseHlsl(source, &constants, &functions, &error))
+        return Refuse("D3DXGetShaderConstantTable: " + error, D3DXERR_INVALIDDATA);
+    *table = new ConstantTable(std::move(constants), version);
+    return D3D_OK;
+}
+
 static bool ReadSource(const char* file, std::string* text)
 {
     if (!file)
