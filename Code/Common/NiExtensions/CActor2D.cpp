@@ -16,9 +16,8 @@ CActor2DSequence::CActor2DSequence(Actor2DSequenceTemplate* sequence)
       m_fWidth(sequence->m_fWidth),
       m_fHeight(sequence->m_fHeight)
 {
-    // A cycle type the controller does not know plays as a loop.
-    const uint16_t cycle = sequence->m_usCycleType;
-    SetCycleType(cycle < MAX_CYCLE_TYPES ? static_cast<CycleType>(cycle) : LOOP);
+    // The flag word keeps two bits of it.
+    SetCycleType(static_cast<CycleType>(sequence->m_usCycleType & 3));
     SetFrequency(sequence->m_fFrequency);
     SetPhase(sequence->m_fPhase);
 }
