@@ -123,10 +123,11 @@ int32_t ObjectCatalogFile::Lookup(const char* entryName, std::vector<NiPointer<N
 void ObjectCatalogFile::BuildSaveList()
 {
     m_kObjects.clear();
-    for (const auto& [name, node] : m_kEntries) {
+    for (const auto& entry : m_kEntries) {
+        const ZqString& name = entry.first;
         auto pos = std::find_if(m_kObjects.begin(), m_kObjects.end(),
                                 [&](const NiPointer<NiNode>& o) { return ZqString(NameOf(o)).Compare(name) > 0; });
-        m_kObjects.insert(pos, node);
+        m_kObjects.insert(pos, entry.second);
     }
     NiPointer<NiNode> tag = new NiNode(0);
     tag->AssignName(OBJECT_CATALOG_TAG);
