@@ -8,6 +8,7 @@
 #include "NiModules.h"
 #include "NiStream.h"
 #include "NifTestClasses.h"
+#include "Object3DManager.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool s_bStarted = [] {
         RunModuleStartups();
         RegisterNifTestClasses();
+        // Registers the 3D object class with the stream.
+        Object3DManager::Get();
         return true;
     }();
     (void)s_bStarted;

@@ -37,3 +37,9 @@ void TexturePalette::RemoveTexture(const char* name, const NiObject* texture)
     if (name && m_kTextures.Lookup(name, held) && held == texture)
         m_kTextures.Remove(name);
 }
+
+void TexturePalette::ClearIfNotEmpty(TexturePalette* palette)
+{
+    if (palette && palette->m_kTextures.GetCount() > 0)
+        palette->m_kTextures.RemoveAll();
+}

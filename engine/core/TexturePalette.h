@@ -24,6 +24,8 @@ public:
     // back what it stored).
     void RemoveTexture(const char* name, const NiObject* texture);
     uint32_t GetCount() const { return m_kTextures.GetCount(); }
+    // Empties the palette when it holds entries; nothing for null.
+    static void ClearIfNotEmpty(TexturePalette* palette);
 
 private:
     NiStringKeyedMap<NiPointer<NiObject>> m_kTextures{NI_MAP_BUCKETS, true};
