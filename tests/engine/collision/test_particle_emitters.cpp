@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "NiLines.h"
+#include "NiSkinInstance.h"
 #include "NiTriShape.h"
 #include "NiTriShapeData.h"
 #include "ParticleTestSupport.h"
@@ -322,6 +323,40 @@ TEST_F(MeshEmitters, ClonesReAddTheCopiedMeshes)
     ASSERT_EQ(copyEmitter->GetEmitterMeshCount(), 1u);
     EXPECT_EQ(copyEmitter->GetEmitterMesh(0), copyRoot->GetAt(1));
     EXPECT_TRUE(copyEmitter->IsEquivalent(m_pkEmitter));
+}
+
+TEST(SkinnedMeshEmitter, ParticlesStartOnTheDeformedSkin)
+{
+    ScopedParticleModule module;
+    NiStream stream;
+    ASSERT_TRUE(LoadBytes(stream, BuildSceneText(ReadSceneFixture("skin_10_2_0_0.txt"))));
+    auto* root = static_cast<NiNode*>(stream.GetTopObjectAt(0));
+    auto* skinned = static_cast<NiTriShape*>(root->GetAt(2));
+    NiSkinInstance* skin = skinned->GetSkinInstance();
+    ASSERT_NE(skin, nullptr);
+    NiPointer<NiParticleSystem> system = new NiParticleSystem(new NiPSysData(4, false, false, false));
+    root->AddChildNode(system);
+    auto* emitter = new NiPSysMeshEmitter;
+    emitter->SetName("Skin");
+    emitter->SetLifeSpan(1.0f);
+    system->AddModifier(emitter);
+    emitter->AddEmitterMesh(skinned);
+    root->GetAt(1)->SetTranslate(NiPoint3(0, 4, 1));
+    root->UpdateAtTime(0.0f, false);
+
+    const uint16_t n = skinned->GetModelData()->GetVertexCount();
+    std::vector<NiPoint3> deformed(n);
+    skin->Deform(skinned->GetModelData()->GetVertices(), nullptr, n, deformed.data(), nullptr, nullptr, nullptr,
+                 sizeof(NiPoint3));
+    const NiSkinPartition::Partition& part = skin->GetSkinPartition()->GetPartitions()[0];
+    for (int draw : {0, crt::RAND_MAX_VALUE}) {
+        crt::ScriptedRand draws({draw});
+        const float age = 0.0f;
+        const uint16_t slot = static_cast<uint16_t>(system->GetPSysData()->GetNumAdded());
+        emitter->EmitParticles(0.0f, 1, &age);
+        const uint16_t vertex = part.m_pusVertexMap[draw ? part.m_usVertices - 1 : 0];
+        ExpectNear(system->GetPSysData()->GetVertices()[slot], deformed[vertex], 1e-4f);
+    }
 }
 
 }  // namespace

@@ -213,6 +213,75 @@ TEST_F(ParticleSystemTest, ClonesCopyModifiersDataAndTheNameMap)
     EXPECT_TRUE(lone->IsEquivalent(m_spSystem->GetModifierByName("Position")));
 }
 
+// Notes the order controllers run in and where the system was placed when
+// the update controller ran.
+class OrderController : public NiTimeController {
+public:
+    OrderController(const NiTypeRecord* record, std::vector<std::string>* log, const char* name)
+        : m_pkRecord(record), m_pkLog(log), m_pcName(name)
+    {
+    }
+    const NiTypeRecord* GetTypeRecord() const override { return m_pkRecord; }
+    void Update(float) override
+    {
+        const auto* target = static_cast<const NiAVObject*>(GetTarget());
+        const NiPoint3& at = target->GetWorldTranslate();
+        m_pkLog->push_back(std::string(m_pcName) + " at " + std::to_string(static_cast<int>(at.x)));
+    }
+    bool TargetIsRequiredType() const override { return true; }
+
+private:
+    const NiTypeRecord* m_pkRecord;
+    std::vector<std::string>* m_pkLog;
+    const char* m_pcName;
+};
+
+const NiTypeRecord s_kUpdateRecord("NiPSysUpdateCtlr", &NiTimeController::ms_RTTI);
+
+TEST(NiMeshParticleSystem, TheUpdateControllerRunsLastAgainstTheNewTransform)
+{
+    std::vector<std::string> log;
+    NiPointer<NiMeshParticleSystem> system = new NiMeshParticleSystem(new NiMeshPSysData(4, false, false, true), false);
+    auto* update = new OrderController(&s_kUpdateRecord, &log, "update");
+    auto* other = new OrderController(&NiTimeController::ms_RTTI, &log, "other");
+    update->AttachToTarget(system);
+    other->AttachToTarget(system);  // now first in the chain
+    system->SetTranslate(NiPoint3(3, 0, 0));
+    system->SetScale(-2.0f);
+    system->UpdateDownward(1.5f, true);
+    // The other controller ran before the world transform, the update one
+    // after it.
+    EXPECT_EQ(log, (std::vector<std::string>{"other at 0", "update at 3"}));
+    EXPECT_EQ(system->GetLastUpdateTime(), 1.5f);
+    EXPECT_TRUE(system->GetLastUpdateControllers());
+    NiNode* container = system->GetContainer();
+    EXPECT_TRUE(container->GetTranslate().Equals(NiPoint3(3, 0, 0)));
+    EXPECT_EQ(container->GetScale(), 2.0f);
+    EXPECT_TRUE(container->GetWorldTranslate().Equals(NiPoint3(3, 0, 0)));
+
+    log.clear();
+    system->UpdateDownward(2.0f, false);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(system->GetLastUpdateControllers());
+
+    // The bound is the container's.
+    auto* mesh = new NiNode;
+    NiBound bound;
+    bound.m_kCenter = NiPoint3(1, 1, 1);
+    bound.m_fRadius = 5.0f;
+    mesh->SetWorldBound(bound);
+    container->ReplaceChildAt(0, mesh);
+    container->UpdateWorldBound();
+    system->UpdateWorldBound();
+    EXPECT_EQ(system->GetWorldBound().m_fRadius, 5.0f);
+
+    bool selected = false;
+    bool rigid = true;
+    system->SetSelectiveUpdateFlags(selected, false, rigid);
+    EXPECT_EQ(container->GetFlags() & NiAVObject::SELECTIVE_RIGID, 0);
+    EXPECT_NE(container->GetFlags() & NiAVObject::SELECTIVE_UPDATE, 0);
+}
+
 TEST(NiPSysModifier, EquivalenceIgnoresTheTargetAndNeedsNames)
 {
     NiPointer<NiPSysPositionModifier> a = MakePositionModifier(7);
