@@ -14,6 +14,7 @@ namespace {
 NiParticleModuleGuard s_kGuard;
 
 constexpr uint32_t VERSION_POOL_SETTINGS = NiPackVersion(10, 1, 0, 1);
+
 }  // namespace
 
 const NiTypeRecord NiMeshPSysData::ms_RTTI("NiMeshPSysData", &NiPSysData::ms_RTTI);
@@ -171,6 +172,16 @@ void NiMeshPSysData::LinkAfterLoad(NiStream& stream)
 {
     NiPSysData::LinkAfterLoad(stream);
     m_spParticleMeshes = stream.ResolveNextLinkAs<NiNode>();
+}
+
+void NiMeshPSysData::AfterLinkFixUps(NiStream& stream)
+{
+    NiPSysData::AfterLinkFixUps(stream);
+    if (m_spParticleMeshes && HoldsParticleMeshOwner(m_spParticleMeshes)) {
+        // Dropping the container breaks the loop of references too.
+        m_spParticleMeshes = nullptr;
+        stream.Fail("a particle container that holds a mesh particle system");
+    }
 }
 
 bool NiMeshPSysData::RegisterForSave(NiStream& stream)

@@ -87,6 +87,10 @@ public:
     // container link, which must name a node.
     void LoadFromStream(NiStream& stream) override;
     void LinkAfterLoad(NiStream& stream) override;
+    // The container passes culling and render state on to its subtree: mesh
+    // particles of either kind inside it could lead back here, a loop of
+    // references nothing frees. Such a file fails.
+    void AfterLinkFixUps(NiStream& stream) override;
     bool RegisterForSave(NiStream& stream) override;
     void SaveToStream(NiStream& stream) override;
     bool IsEquivalent(const NiObject* other) const override;

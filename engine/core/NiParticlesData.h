@@ -58,6 +58,11 @@ protected:
     NiQuaternion* m_pkRotations = nullptr;
 };
 
+// Whether the subtree holds an object that draws a scene of meshes of its
+// own (mesh particles of either kind); a tree deeper than a file may hold
+// counts as holding one.
+bool HoldsParticleMeshOwner(const NiAVObject* object, uint32_t depth = 0);
+
 // The stream's name for particle data that carries rotations.
 struct NiRotatingParticlesData {
     static NiObject* StreamCreate();
@@ -75,6 +80,10 @@ public:
     void LoadFromStream(NiStream& stream) override;
     // The mesh-node link must name a node.
     void LinkAfterLoad(NiStream& stream) override;
+    // The mesh node passes culling and render state on to its subtree: a
+    // particle object with meshes of its own inside it could lead back here,
+    // a loop of references nothing frees. Such a file fails.
+    void AfterLinkFixUps(NiStream& stream) override;
     bool RegisterForSave(NiStream& stream) override;
     void SaveToStream(NiStream& stream) override;
     bool IsEquivalent(const NiObject* other) const override;

@@ -161,6 +161,12 @@ TEST(ParticleFiles, DamagedFilesFailCleanly)
          Replaced(Edited(psys, "links System EmitterNode Tri MeshSystem", "links System Tri MeshSystem"),
                   "top Root", "top Root EmitterNode")},
         {"a particle system as emitter mesh", Edited(psys, "  links Tri\n", "  links MeshSystem\n")},
+        {"a container that holds its own system",
+         Replaced(Edited(psys, "links System EmitterNode Tri MeshSystem", "links System EmitterNode Tri"),
+                  "  text \"container\"\n  links\n  link -1\n  u16 16\n  point3 0 0 0\n  matrix3 1 0 0 0 1 0 0 0 1\n"
+                  "  f32 1\n  links\n  link -1\n  links\n",
+                  "  text \"container\"\n  links\n  link -1\n  u16 16\n  point3 0 0 0\n  matrix3 1 0 0 0 1 0 0 0 1\n"
+                  "  f32 1\n  links\n  link -1\n  links MeshSystem\n")},
         {"a pool count past the file", Edited(psys, "  u32 2\n  u32 2  u32 0\n", "  u32 0x40000000\n")},
     };
     const uint32_t live = NiRefObject::GetTotalObjectCount();
