@@ -2,7 +2,9 @@
 // emitter object, and emission from mesh vertices, faces and edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "NiLines.h"
 #include "NiSkinInstance.h"
@@ -120,6 +122,33 @@ TEST_F(Emitters, AParticleBornWithAnAgeMovesOverItInTheSameStep)
     m_spSystem->RunModifiers(1.0f);
     ExpectNear(Data()->GetVertices()[0], NiPoint3(0, 0, 1));
     EXPECT_EQ(Data()->GetParticleInfo()[0].m_fLastUpdate, 1.0f);
+}
+
+TEST_F(Emitters, ScriptedDrawsPlaceEachBirthOnTheStepGrid)
+{
+    // Ten births a second from a 2 x 4 x 6 box moving up at 2: the ages are
+    // those the emitter controller hands over at the end of each window.
+    NiPSysBoxEmitter* box = MakeBoxEmitter("Box", 2, 4, 6, 2, 1);
+    m_spSystem->AddModifier(box);
+    m_spSystem->AddModifier(MakePositionModifier());
+    crt::ScriptedRand draws({0});
+    m_spSystem->RunModifiers(0.0f);
+    EXPECT_EQ(Data()->GetActiveVertexCount(), 0u);
+    Emit(box, 0.25f, {0.25f - 1.0f / 10.0f, 0.25f - 2.0f / 10.0f});
+    m_spSystem->RunModifiers(0.25f);
+    ASSERT_EQ(Data()->GetActiveVertexCount(), 2u);
+    ExpectNear(Data()->GetVertices()[0], NiPoint3(-1, -2, -2.7f));
+    ExpectNear(Data()->GetVertices()[1], NiPoint3(-1, -2, -2.9f));
+    Emit(box, 0.5f, {0.2f, 0.1f, 0.0f});
+    m_spSystem->RunModifiers(0.5f);
+    ASSERT_EQ(Data()->GetActiveVertexCount(), 5u);
+    const float expected[] = {-2.2f, -2.4f, -2.6f, -2.8f, -3.0f};
+    std::vector<float> z;
+    for (uint16_t i = 0; i < 5; ++i)
+        z.push_back(Data()->GetVertices()[i].z);
+    std::sort(z.begin(), z.end(), std::greater<float>());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(z[i], expected[i], 1e-6f) << i;
 }
 
 TEST_F(Emitters, TheEmitterObjectPlacesTheVolumeAndTurnsTheVelocity)
