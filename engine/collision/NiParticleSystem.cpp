@@ -188,12 +188,13 @@ void NiParticleSystem::CopyIntoClone(NiParticleSystem* copy, CloningContext& con
     NiParticles::CopyIntoClone(copy, context);
     copy->m_bWorldSpace = m_bWorldSpace;
     copy->m_fLastTime = m_fLastTime;
+    // A modifier or data shared with a system copied before keeps one copy.
     for (auto* n = m_kModifierList.GetHead(); n; n = n->m_pkNext) {
-        auto* modifier = static_cast<NiPSysModifier*>(n->m_element->MakeCopy(context));
+        auto* modifier = static_cast<NiPSysModifier*>(CloneOrReuse(n->m_element, context));
         copy->m_kModifierList.AppendAtTail(modifier);
     }
     if (GetModelData())
-        copy->SetModelData(static_cast<NiGeometryData*>(GetModelData()->MakeCopy(context)));
+        copy->SetModelData(static_cast<NiGeometryData*>(CloneOrReuse(GetModelData(), context)));
 }
 
 NiObject* NiParticleSystem::MakeCopy(CloningContext& context)
@@ -219,9 +220,13 @@ void NiParticleSystem::FixUpClone(CloningContext& context)
                 copy->m_kModifierMap.Store(name, static_cast<NiPSysModifier*>(modifierCopy));
         }
     }
-    for (auto* n = m_kModifierList.GetHead(); n; n = n->m_pkNext)
-        n->m_element->FixUpClone(context);
-    if (GetModelData())
+    // Shared ones are fixed up once.
+    bool done = false;
+    for (auto* n = m_kModifierList.GetHead(); n; n = n->m_pkNext) {
+        if (!context.m_kProcessed.Lookup(n->m_element, done))
+            n->m_element->FixUpClone(context);
+    }
+    if (GetModelData() && !context.m_kProcessed.Lookup(GetModelData(), done))
         GetModelData()->FixUpClone(context);
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "NiTriShape.h"
+#include "NiTriShapeData.h"
 #include "ParticleTestSupport.h"
 
 namespace {
@@ -280,6 +282,35 @@ TEST(NiMeshParticleSystem, TheUpdateControllerRunsLastAgainstTheNewTransform)
     system->SetSelectiveUpdateFlags(selected, false, rigid);
     EXPECT_EQ(container->GetFlags() & NiAVObject::SELECTIVE_RIGID, 0);
     EXPECT_NE(container->GetFlags() & NiAVObject::SELECTIVE_UPDATE, 0);
+}
+
+TEST(NiParticleSystem, SharedDataAndModifiersStaySharedInAClone)
+{
+    NiPointer<NiNode> root = new NiNode;
+    NiPSysData* data = new NiPSysData(2, false, false, false);
+    auto* a = new NiParticleSystem(data);
+    auto* b = new NiParticleSystem(data);
+    root->AddChildNode(a);
+    root->AddChildNode(b);
+    auto* emitter = new NiPSysMeshEmitter;
+    emitter->SetName("Shared");
+    a->AddModifier(emitter);
+    b->AddModifier(emitter);
+    auto* mesh = new NiTriShape(new NiTriShapeData);
+    root->AddChildNode(mesh);
+    emitter->AddEmitterMesh(mesh);
+    NiPointer<NiObject> clone = NiObject::MakeClone(root);
+    auto* copyRoot = static_cast<NiNode*>(clone.Get());
+    auto* copyA = static_cast<NiParticleSystem*>(copyRoot->GetAt(0));
+    auto* copyB = static_cast<NiParticleSystem*>(copyRoot->GetAt(1));
+    EXPECT_EQ(copyA->GetPSysData(), copyB->GetPSysData());
+    EXPECT_NE(copyA->GetPSysData(), data);
+    NiPSysModifier* shared = copyA->GetModifierByName("Shared");
+    EXPECT_EQ(shared, copyB->GetModifierByName("Shared"));
+    EXPECT_NE(shared, emitter);
+    // Fixed up once: the copied mesh is added once.
+    ASSERT_EQ(static_cast<NiPSysMeshEmitter*>(shared)->GetEmitterMeshCount(), 1u);
+    EXPECT_EQ(static_cast<NiPSysMeshEmitter*>(shared)->GetEmitterMesh(0), copyRoot->GetAt(2));
 }
 
 TEST(NiPSysModifier, EquivalenceIgnoresTheTargetAndNeedsNames)
