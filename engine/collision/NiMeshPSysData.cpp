@@ -171,17 +171,20 @@ void NiMeshPSysData::LoadFromStream(NiStream& stream)
 void NiMeshPSysData::LinkAfterLoad(NiStream& stream)
 {
     NiPSysData::LinkAfterLoad(stream);
-    m_spParticleMeshes = stream.ResolveNextLinkAs<NiNode>();
+    m_pkLinkedContainer = stream.ResolveNextLinkAs<NiNode>();
+    m_spParticleMeshes = nullptr;
 }
 
 void NiMeshPSysData::AfterLinkFixUps(NiStream& stream)
 {
     NiPSysData::AfterLinkFixUps(stream);
-    if (m_spParticleMeshes && HoldsParticleMeshOwner(m_spParticleMeshes)) {
-        // Dropping the container breaks the loop of references too.
-        m_spParticleMeshes = nullptr;
+    NiNode* container = m_pkLinkedContainer;
+    m_pkLinkedContainer = nullptr;
+    if (container && HoldsParticleMeshOwner(container)) {
         stream.Fail("a particle container that holds a mesh particle system");
+        return;
     }
+    m_spParticleMeshes = container;
 }
 
 bool NiMeshPSysData::RegisterForSave(NiStream& stream)

@@ -132,6 +132,9 @@ public:
 
 private:
     NiPointer<NiNode> m_spParticleMeshes;
+    // The linked container, held only once the fix-ups found no loop: a
+    // load that fails before then leaves no loop of references behind.
+    NiNode* m_pkLinkedContainer = nullptr;
     bool m_bFillPoolsOnLoad = false;
     uint32_t m_uiDefaultPoolSize = 0;
     // Creates the pool at `index` (capacity clamped to the slot count);

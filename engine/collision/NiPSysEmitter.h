@@ -196,8 +196,8 @@ public:
 
     NiObject* MakeCopy(CloningContext& context) override;
     void LoadFromStream(NiStream& stream) override;
-    // Mesh links must name geometry that is not a particle system (whose
-    // modifiers could hold this emitter: a loop nothing would free).
+    // Mesh links must name geometry other than particles (whose modifiers
+    // or mesh nodes could lead back to this emitter: a loop nothing frees).
     void LinkAfterLoad(NiStream& stream) override;
     bool RegisterForSave(NiStream& stream) override;
     void SaveToStream(NiStream& stream) override;

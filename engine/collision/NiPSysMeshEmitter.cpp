@@ -435,8 +435,8 @@ void NiPSysMeshEmitter::LinkAfterLoad(NiStream& stream)
     const uint32_t count = stream.NextLinkCount();
     for (uint32_t i = 0; i < count && !stream.HasFailed(); ++i) {
         NiGeometry* mesh = stream.ResolveNextLinkAs<NiGeometry>();
-        if (mesh && NiObject::CastIfKindOf(&NiParticleSystem::ms_RTTI, mesh)) {
-            stream.Fail("a particle system as an emitter mesh");
+        if (mesh && NiObject::CastIfKindOf(&NiParticles::ms_RTTI, mesh)) {
+            stream.Fail("particles as an emitter mesh");
             return;
         }
         AddEmitterMesh(mesh);

@@ -306,7 +306,8 @@ void NiParticleMeshesData::LoadFromStream(NiStream& stream)
 void NiParticleMeshesData::LinkAfterLoad(NiStream& stream)
 {
     NiParticlesData::LinkAfterLoad(stream);
-    m_spMeshNode = stream.ResolveNextLinkAs<NiNode>();
+    m_pkLinkedMeshNode = stream.ResolveNextLinkAs<NiNode>();
+    m_spMeshNode = nullptr;
 }
 
 bool HoldsParticleMeshOwner(const NiAVObject* object, uint32_t depth)
@@ -330,10 +331,13 @@ bool HoldsParticleMeshOwner(const NiAVObject* object, uint32_t depth)
 void NiParticleMeshesData::AfterLinkFixUps(NiStream& stream)
 {
     NiParticlesData::AfterLinkFixUps(stream);
-    if (m_spMeshNode && HoldsParticleMeshOwner(m_spMeshNode)) {
-        m_spMeshNode = nullptr;
+    NiNode* node = m_pkLinkedMeshNode;
+    m_pkLinkedMeshNode = nullptr;
+    if (node && HoldsParticleMeshOwner(node)) {
         stream.Fail("a particle mesh node that holds particle meshes");
+        return;
     }
+    m_spMeshNode = node;
 }
 
 bool NiParticleMeshesData::RegisterForSave(NiStream& stream)

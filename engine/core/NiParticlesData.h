@@ -106,5 +106,8 @@ public:
 
 private:
     NiPointer<NiNode> m_spMeshNode;
+    // The linked mesh node, held only once the fix-ups found no loop: a
+    // load that fails before then leaves no loop of references behind.
+    NiNode* m_pkLinkedMeshNode = nullptr;
     bool m_bMeshesChanged = false;
 };
