@@ -7,6 +7,7 @@
 
 #include "DebugText.h"
 #include "NiModules.h"
+#include "NiParticles.h"
 #include "NiStream.h"
 
 // Stream ladder: before 4.1.0.7 an unused 16-bit word and a 4-byte sizes
@@ -174,6 +175,7 @@ void NiParticlesData::LoadFromStream(NiStream& stream)
     if (stream.HasFailed())
         return;
     const uint16_t active = stream.ReadUInt16();
+    m_usActiveAsRead = active;
     // Only the first n particles exist.
     m_usActive = active < n ? active : static_cast<uint16_t>(n);
     const bool sizes = version >= VERSION_BYTE_SIZES ? stream.ReadBool() : stream.ReadUInt32() != 0;
@@ -304,7 +306,38 @@ void NiParticleMeshesData::LoadFromStream(NiStream& stream)
 void NiParticleMeshesData::LinkAfterLoad(NiStream& stream)
 {
     NiParticlesData::LinkAfterLoad(stream);
-    m_spMeshNode = stream.ResolveNextLinkAs<NiNode>();
+    m_pkLinkedMeshNode = stream.ResolveNextLinkAs<NiNode>();
+    m_spMeshNode = nullptr;
+}
+
+bool HoldsParticleMeshOwner(const NiAVObject* object, uint32_t depth)
+{
+    if (!object || depth > NI_MAX_TREE_DEPTH)
+        return object != nullptr;
+    // The particle module's mesh systems are known by name: this library
+    // does not link them.
+    for (const NiTypeRecord* record = object->GetTypeRecord(); record; record = record->GetBase()) {
+        if (record == &NiParticleMeshes::ms_RTTI || std::strcmp(record->GetName(), "NiMeshParticleSystem") == 0)
+            return true;
+    }
+    const NiNode* node = NiNode::CastIfNode(const_cast<NiAVObject*>(object));
+    for (uint32_t i = 0; node && i < node->GetArrayCount(); ++i) {
+        if (HoldsParticleMeshOwner(node->GetAt(i), depth + 1))
+            return true;
+    }
+    return false;
+}
+
+void NiParticleMeshesData::AfterLinkFixUps(NiStream& stream)
+{
+    NiParticlesData::AfterLinkFixUps(stream);
+    NiNode* node = m_pkLinkedMeshNode;
+    m_pkLinkedMeshNode = nullptr;
+    if (node && HoldsParticleMeshOwner(node)) {
+        stream.Fail("a particle mesh node that holds particle meshes");
+        return;
+    }
+    m_spMeshNode = node;
 }
 
 bool NiParticleMeshesData::RegisterForSave(NiStream& stream)

@@ -51,9 +51,17 @@ protected:
     bool m_bRotating = false;
     float* m_pfRadii = nullptr;
     uint16_t m_usActive = 0;
+    // The live count as the last load read it, before the clamp to the
+    // vertex count (subclasses that refuse such files look at it).
+    uint16_t m_usActiveAsRead = 0;
     float* m_pfSizes = nullptr;
     NiQuaternion* m_pkRotations = nullptr;
 };
+
+// Whether the subtree holds an object that draws a scene of meshes of its
+// own (mesh particles of either kind); a tree deeper than a file may hold
+// counts as holding one.
+bool HoldsParticleMeshOwner(const NiAVObject* object, uint32_t depth = 0);
 
 // The stream's name for particle data that carries rotations.
 struct NiRotatingParticlesData {
@@ -72,6 +80,10 @@ public:
     void LoadFromStream(NiStream& stream) override;
     // The mesh-node link must name a node.
     void LinkAfterLoad(NiStream& stream) override;
+    // The mesh node passes culling and render state on to its subtree: a
+    // particle object with meshes of its own inside it could lead back here,
+    // a loop of references nothing frees. Such a file fails.
+    void AfterLinkFixUps(NiStream& stream) override;
     bool RegisterForSave(NiStream& stream) override;
     void SaveToStream(NiStream& stream) override;
     bool IsEquivalent(const NiObject* other) const override;
@@ -94,5 +106,8 @@ public:
 
 private:
     NiPointer<NiNode> m_spMeshNode;
+    // The linked mesh node, held only once the fix-ups found no loop: a
+    // load that fails before then leaves no loop of references behind.
+    NiNode* m_pkLinkedMeshNode = nullptr;
     bool m_bMeshesChanged = false;
 };

@@ -48,3 +48,8 @@ execute_process(COMMAND ${NIFSCENE} animate ${WORK}/transform_controllers_10_2_0
 if(NOT rc EQUAL 2 OR NOT err MATCHES "usage")
   message(FATAL_ERROR "animate without times: exit ${rc}, ${err}")
 endif()
+# animate prints each particle system's live particles under its line.
+execute_process(COMMAND ${NIFSCENE} animate ${WORK}/psys_10_2_0_0.nif --at 0 RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "NiParticleSystem \"sparks\"[^\n]*\n  particle 0 position 0 0 0 velocity 0 0 2 age 0.25\n  particle 1 position 1 0 0 velocity 0 1 0 age 0.5\n")
+  message(FATAL_ERROR "animate of particles: exit ${rc}\n${out}")
+endif()

@@ -88,6 +88,12 @@ void DescribeProperty(std::string& out, const NiProperty& property)
         DescribeTexturing(out, *texturing);
 }
 
+std::vector<NifSceneDescriber>& Describers()
+{
+    static std::vector<NifSceneDescriber> describers;
+    return describers;
+}
+
 void DescribeObject(std::string& out, const NiAVObject& object)
 {
     if (object.NameText()) {
@@ -103,6 +109,8 @@ void DescribeObject(std::string& out, const NiAVObject& object)
             AppendColor(out, "specular", light->GetSpecularColor());
         }
         out += '\n';
+        for (NifSceneDescriber describer : Describers())
+            describer(out, object);
         const NiPropertyList& properties = object.GetPropertyList();
         for (const NiPropertyList::Node* n = properties.GetHead(); n; n = n->m_pkNext) {
             const NiProperty* property = n->m_element;
@@ -119,6 +127,15 @@ void DescribeObject(std::string& out, const NiAVObject& object)
 }
 
 }  // namespace
+
+void AddNifSceneDescriber(NifSceneDescriber describer)
+{
+    for (NifSceneDescriber known : Describers()) {
+        if (known == describer)
+            return;
+    }
+    Describers().push_back(describer);
+}
 
 bool ParseAnimateTimes(const std::string& text, std::vector<float>& times)
 {

@@ -8,6 +8,13 @@
 
 #include "NiStream.h"
 
+class NiAVObject;
+
+// Appends lines about one scene object after its own line. Modules the
+// tool's library does not link (particles) add theirs here.
+using NifSceneDescriber = void (*)(std::string& out, const NiAVObject& object);
+void AddNifSceneDescriber(NifSceneDescriber describer);
+
 // "T1,T2,..." as floats; false for an empty list or a bad number.
 bool ParseAnimateTimes(const std::string& text, std::vector<float>& times);
 

@@ -13,6 +13,7 @@
 #include "NiModules.h"
 #include "NifSceneAnimate.h"
 #include "NifSceneDump.h"
+#include "NifSceneParticles.h"
 #include "NifSceneText.h"
 
 namespace {
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
     }
     RunModuleStartups();
     if (command == "animate") {
+        AddParticleDescriber();
         std::string text;
         const bool played = AnimateNifScene(reinterpret_cast<const uint8_t*>(input.data()),
                                             static_cast<uint32_t>(input.size()), times, text, error);

@@ -136,6 +136,32 @@ TEST(NiTPointerList, CountedElementsAreReleasedByTheList)
     EXPECT_EQ(kept->GetRefCount(), 1u);
 }
 
+TEST(NiTPointerList, InsertBeforeLinksBothWaysAndMakesNewHeads)
+{
+    Counted::ms_live = 0;
+    {
+        NiTPointerList<NiPointer<Counted>> list;
+        Counted* b = new Counted(2);
+        list.AppendAtTail(b);
+        auto* head = list.InsertBefore(list.GetHead(), new Counted(0));
+        EXPECT_EQ(list.GetHead(), head);
+        EXPECT_EQ(head->m_pkPrev, nullptr);
+        list.InsertBefore(list.GetTail(), new Counted(1));
+        list.InsertBefore(nullptr, new Counted(3));
+        EXPECT_EQ(list.GetSize(), 4u);
+        EXPECT_EQ(b->GetRefCount(), 1u);
+        std::vector<int> forward, backward;
+        for (auto* n = list.GetHead(); n; n = n->m_pkNext)
+            forward.push_back(n->m_element->m_id);
+        for (auto* n = list.GetTail(); n; n = n->m_pkPrev)
+            backward.push_back(n->m_element->m_id);
+        EXPECT_EQ(forward, (std::vector<int>{0, 1, 2, 3}));
+        EXPECT_EQ(backward, (std::vector<int>{3, 2, 1, 0}));
+        EXPECT_EQ(Counted::ms_live, 4);
+    }
+    EXPECT_EQ(Counted::ms_live, 0);
+}
+
 TEST(NiTPointerList, HeapNodeListTakesNoPoolNodes)
 {
     NiTPointerAllocator::FreeAllBlocks();
@@ -227,6 +253,68 @@ TEST(PointerArray, InsertInFirstHoleFillsBeforeAppending)
     a.ReleaseAll();
     EXPECT_EQ(Counted::ms_live, 1);
     EXPECT_EQ(a.GetCapacity(), 3u);
+}
+
+TEST(PointerArray, RemoveLastAndSetAtReturningOldKeepCounts)
+{
+    Counted::ms_live = 0;
+    PointerArray<Counted> a(2, 3);
+    a.PutAt(0, new Counted(0));
+    a.PutAt(1, new Counted(1));
+    // The old entry comes back with its reference; the count stays at 2.
+    NiPointer<Counted> old = a.SetAtReturningOld(1, new Counted(5));
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->m_id, 1);
+    EXPECT_EQ(old->GetRefCount(), 1u);
+    EXPECT_EQ(a.GetCount(), 2u);
+    EXPECT_EQ(a.GetSize(), 2u);
+    // Storing null over an entry drops the count.
+    EXPECT_EQ(a.SetAtReturningOld(0, nullptr)->m_id, 0);
+    EXPECT_EQ(a.GetCount(), 1u);
+    // Past the used size: grows to index + step, answers null.
+    EXPECT_EQ(a.SetAtReturningOld(4, new Counted(4)), nullptr);
+    EXPECT_EQ(a.GetCapacity(), 7u);
+    EXPECT_EQ(a.GetSize(), 5u);
+    EXPECT_EQ(a.GetCount(), 2u);
+
+    NiPointer<Counted> last = a.RemoveLast();
+    EXPECT_EQ(last->m_id, 4);
+    EXPECT_EQ(a.GetSize(), 4u);
+    EXPECT_EQ(a.GetCount(), 1u);
+    // A hole at the top still lowers the size, the count stays.
+    EXPECT_EQ(a.RemoveLast(), nullptr);
+    EXPECT_EQ(a.GetSize(), 3u);
+    EXPECT_EQ(a.GetCount(), 1u);
+    a.RemoveLast();
+    a.RemoveLast();
+    EXPECT_EQ(a.GetSize(), 1u);
+    EXPECT_EQ(a.GetCount(), 0u);
+    EXPECT_EQ(a.RemoveLast(), nullptr);
+    EXPECT_EQ(a.GetSize(), 0u);
+    EXPECT_EQ(a.RemoveLast(), nullptr);
+    EXPECT_EQ(a.GetSize(), 0u);
+    old = nullptr;
+    last = nullptr;
+    EXPECT_EQ(Counted::ms_live, 0);
+}
+
+TEST(PointerArray, SetCapacityZeroReleasesEverythingAndLeavesNoBlock)
+{
+    Counted::ms_live = 0;
+    PointerArray<Counted> a(0, 2);
+    a.Add(new Counted(0));
+    a.Add(nullptr);
+    a.Add(new Counted(2));
+    // [a, null, b]: the hole is reused first.
+    EXPECT_EQ(a.InsertInFirstHole(new Counted(1)), 1);
+    a.SetCapacity(0);
+    EXPECT_EQ(a.GetCapacity(), 0u);
+    EXPECT_EQ(a.GetSize(), 0u);
+    EXPECT_EQ(a.GetCount(), 0u);
+    EXPECT_EQ(a.GetAt(0), nullptr);
+    EXPECT_EQ(Counted::ms_live, 0);
+    EXPECT_EQ(a.Add(new Counted(7)), 0u);
+    EXPECT_EQ(a.GetCapacity(), 2u);
 }
 
 TEST(PointerArray, OwnCountElementsReleaseThemselves)

@@ -9,6 +9,7 @@
 #include "NiLight.h"
 #include "NiLines.h"
 #include "NiParticles.h"
+#include "NiRefObject.h"
 #include "NiTextureEffect.h"
 #include "NifTestSupport.h"
 
@@ -225,6 +226,19 @@ TEST_F(Particles, ParticleDataLinksAreKindChecked)
     badData.replace(badData.find("  link PointsData"), 17, "  link LinesData");
     NiStream other;
     EXPECT_FALSE(LoadBytes(other, BuildSceneText(badData)));
+}
+
+TEST_F(Particles, AMeshNodeThatHoldsItsOwnParticlesFailsWithoutALeak)
+{
+    std::string text = ReadSceneFixture("particles_10_2_0_0.txt");
+    text.replace(text.find("  link MeshNode"), 15, "  link Root");
+    const uint32_t live = NiRefObject::GetTotalObjectCount();
+    {
+        NiStream stream;
+        EXPECT_FALSE(LoadBytes(stream, BuildSceneText(text)));
+        EXPECT_EQ(stream.GetErrorCode(), NI_STREAM_DAMAGED);
+    }
+    EXPECT_EQ(NiRefObject::GetTotalObjectCount(), live);
 }
 
 TEST_F(Particles, ClonesShareTheDataAndKeepTheirKind)
