@@ -281,9 +281,10 @@ bool ZQArchive::WriteObjectHeader(const ZQSerializeBase* object, int32_t* id)
         WriteNullRecord();
         return false;
     }
-    const int32_t known = m_storeMap.Find(object);
+    const int32_t known = m_storeMap.FindOrAdd(object, m_iNextId);
     if (known < 0) {
-        *id = WriteNewObjectRecord(object);
+        *id = m_iNextId++;
+        WriteNewRecordBytes(object, *id);
         return true;
     }
     WriteBackReference(known);
@@ -295,19 +296,26 @@ int32_t ZQArchive::WriteNewObjectRecord(const ZQSerializeBase* object)
 {
     const int32_t id = m_iNextId++;
     m_storeMap.Set(object, id);
-    if (m_iEncoding != ZQAR_TEXT && m_iEncoding != ZQAR_XML) {
-        // The name GetClassName copies, taken from the record.
-        const ZQClassInfo* info = object->GetClassInfo();
-        const std::string_view name = info && info->m_pcName ? std::string_view(info->m_pcName) : std::string_view();
-        uint8_t tag = ZQREC_NEW;
-        int32_t idv = id;
-        int32_t len = static_cast<int32_t>(name.size());
-        SerializeRaw(&tag, 1);
-        SerializeRaw(&idv, 4);
-        SerializeRaw(&len, 4);
-        WriteBytes(name.data(), len);
-    }
+    WriteNewRecordBytes(object, id);
     return id;
+}
+
+void ZQArchive::WriteNewRecordBytes(const ZQSerializeBase* object, int32_t id)
+{
+    if (m_iEncoding == ZQAR_TEXT || m_iEncoding == ZQAR_XML)
+        return;
+    // Tag, id, name length and name, gathered and written as one block. The
+    // name is the one GetClassName copies, taken from the record.
+    const ZQClassInfo* info = object->GetClassInfo();
+    const size_t len = info && info->m_pcName ? strnlen(info->m_pcName, kMaxClassNameLength) : 0;
+    uint8_t record[9 + kMaxClassNameLength];
+    record[0] = ZQREC_NEW;
+    PutLittleEndian(record + 1, &id, 4);
+    const auto len32 = static_cast<int32_t>(len);
+    PutLittleEndian(record + 5, &len32, 4);
+    if (len > 0)
+        std::memcpy(record + 9, info->m_pcName, len);
+    WriteBytes(record, static_cast<int32_t>(9 + len));
 }
 
 void ZQArchive::WriteBackReference(int32_t id)

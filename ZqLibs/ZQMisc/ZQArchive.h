@@ -44,7 +44,7 @@ enum ZQRecordTag : uint8_t {
 // Value types of the typed functions, for the text encodings.
 enum class ZQValueType { Long, Int, Char, Float, Short, UInt, ULong, UShort, UChar, Bool, String };
 
-class ZQArchive {
+class ZQArchive final {
 public:
     // Assigns a read object to a pointer member of a given declared class;
     // false when the object is not of that class.
@@ -85,6 +85,7 @@ public:
     virtual bool IsStoring() const { return m_iMode == ZQAR_STORING; }
     virtual int32_t GetMode() const { return m_iMode; }
     virtual int32_t GetEncoding() const { return m_iEncoding; }
+    bool IsBinary() const { return m_iEncoding == ZQAR_BINARY; }
     virtual int32_t GetShallow() const { return m_iShallow; }
     virtual int32_t GetPointerSkip() const { return m_iPointerSkip; }
     virtual int32_t GetIndentStep() const { return m_iIndentStep; }
@@ -266,6 +267,8 @@ protected:
         }
     }
     bool SerializeRawSlow(void* value, int32_t size);
+    // The binary new-object record (tag, id, class name) for `object`.
+    void WriteNewRecordBytes(const ZQSerializeBase* object, int32_t id);
     bool SerializeValueEncoded(ZQValueType type, void* value, std::string_view name);
     // Hands the gathered output to the stream; false when that fails.
     bool FlushWrites();

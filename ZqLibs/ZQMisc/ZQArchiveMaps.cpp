@@ -21,6 +21,23 @@ void ZQStoreMap::Set(const ZQSerializeBase* object, int32_t id)
     }
 }
 
+int32_t ZQStoreMap::FindOrAdd(const ZQSerializeBase* object, int32_t id)
+{
+    if ((m_count + 1) * 4 > m_slots.size() * 3)
+        Grow();
+    for (size_t i = SlotOf(object);; i = (i + 1) & m_mask) {
+        Slot& s = m_slots[i];
+        if (s.key == object)
+            return s.id;
+        if (!s.key) {
+            s.key = object;
+            s.id = id;
+            ++m_count;
+            return -1;
+        }
+    }
+}
+
 std::vector<ZQStoreMap::Slot>& ZQStoreMap::Spare()
 {
     thread_local std::vector<Slot> spare;

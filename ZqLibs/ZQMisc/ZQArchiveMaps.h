@@ -40,6 +40,9 @@ public:
     }
     // Enters or replaces the id of `object` (never null).
     void Set(const ZQSerializeBase* object, int32_t id);
+    // The id `object` (never null) already has; else enters `id` for it and
+    // answers -1. One probe where Find then Set would take two.
+    int32_t FindOrAdd(const ZQSerializeBase* object, int32_t id);
     void Clear();
     size_t Size() const { return m_count; }
     // Every (object, id) pair, in no particular order.

@@ -103,18 +103,29 @@ int16_t ZQSerializeVersion(ZQArchive& ar, const ZQVersion& version);
 void ZQSerializeOpenBlock(ZQArchive& ar, std::string_view name);
 void ZQSerializeCloseBlock(ZQArchive& ar, std::string_view name);
 
-template <class BaseFn>
-int16_t ZQSerializeBegin(ZQArchive& ar, const ZQVersion& version, BaseFn&& base)
+// The binary encoding has no block marks; that answer is decided inline,
+// as every object record passes four block marks.
+template <class Archive, class BaseFn>
+int16_t ZQSerializeBegin(Archive& ar, const ZQVersion& version, BaseFn&& base)
 {
-    ZQSerializeOpenBlock(ar, "BaseClass");
+    const bool binary = ar.IsBinary();
+    if (!binary)
+        ZQSerializeOpenBlock(ar, "BaseClass");
     base();
-    ZQSerializeCloseBlock(ar, "BaseClass");
+    if (!binary)
+        ZQSerializeCloseBlock(ar, "BaseClass");
     const int16_t inUse = ZQSerializeVersion(ar, version);
-    ZQSerializeOpenBlock(ar, "Members");
+    if (!binary)
+        ZQSerializeOpenBlock(ar, "Members");
     return inUse;
 }
 
-inline void ZQSerializeEnd(ZQArchive& ar) { ZQSerializeCloseBlock(ar, "Members"); }
+template <class Archive>
+void ZQSerializeEnd(Archive& ar)
+{
+    if (!ar.IsBinary())
+        ZQSerializeCloseBlock(ar, "Members");
+}
 
 // Declares the class-info record, version object, factory and overrides.
 #define ZQ_DECLARE_SERIAL(Class)                                                   \
