@@ -174,6 +174,7 @@ void NiParticlesData::LoadFromStream(NiStream& stream)
     if (stream.HasFailed())
         return;
     const uint16_t active = stream.ReadUInt16();
+    m_usActiveAsRead = active;
     // Only the first n particles exist.
     m_usActive = active < n ? active : static_cast<uint16_t>(n);
     const bool sizes = version >= VERSION_BYTE_SIZES ? stream.ReadBool() : stream.ReadUInt32() != 0;

@@ -51,6 +51,9 @@ protected:
     bool m_bRotating = false;
     float* m_pfRadii = nullptr;
     uint16_t m_usActive = 0;
+    // The live count as the last load read it, before the clamp to the
+    // vertex count (subclasses that refuse such files look at it).
+    uint16_t m_usActiveAsRead = 0;
     float* m_pfSizes = nullptr;
     NiQuaternion* m_pkRotations = nullptr;
 };

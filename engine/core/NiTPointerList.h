@@ -98,6 +98,28 @@ public:
         ++m_uiCount;
     }
 
+    // Links a new node holding the element before `before` (the new head
+    // when that was the head); null appends at the tail. Answers the node.
+    Node* InsertBefore(Node* before, Element element)
+    {
+        if (!before) {
+            AppendAtTail(element);
+            return m_pkTail;
+        }
+        Node* node = NewNode();
+        node->m_element = element;
+        NiTListElement<T>::AddReference(element);
+        node->m_pkNext = before;
+        node->m_pkPrev = before->m_pkPrev;
+        if (before->m_pkPrev)
+            before->m_pkPrev->m_pkNext = node;
+        else
+            m_pkHead = node;
+        before->m_pkPrev = node;
+        ++m_uiCount;
+        return node;
+    }
+
     Element FirstElement(NiTListPosition& position) const
     {
         if (!m_pkHead) {

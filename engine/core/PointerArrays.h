@@ -192,6 +192,38 @@ public:
             --m_uiSize;
         return element;
     }
+    // Takes the entry at the highest used index (reference and all) and
+    // lowers the used size by one, even past holes below it; null for an
+    // empty array.
+    NiPointer<T> RemoveLast()
+    {
+        if (m_uiSize == 0)
+            return nullptr;
+        NiPointer<T> element = std::move(m_pBase[m_uiSize - 1]);
+        if (element)
+            --m_uiCount;
+        --m_uiSize;
+        return element;
+    }
+    // Stores the element and hands back the one it replaced (reference and
+    // all). Past the used size the capacity grows to index + the grow step
+    // when needed, and the answer is null.
+    NiPointer<T> SetAtReturningOld(uint32_t index, T* element)
+    {
+        if (index < m_uiSize) {
+            NiPointer<T> old = std::move(m_pBase[index]);
+            if (old)
+                --m_uiCount;
+            if (element)
+                ++m_uiCount;
+            m_pBase[index] = element;
+            return old;
+        }
+        if (index >= m_uiCapacity)
+            SetCapacity(index + (m_uiGrowBy ? m_uiGrowBy : 1));
+        PutAt(index, element);
+        return nullptr;
+    }
     // Releases every used entry; the capacity stays.
     void ReleaseAll()
     {
