@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "CloningContext.h"
 #include "NiPSysData.h"
@@ -62,28 +61,20 @@ void NiPSysCollider::LinkAfterLoad(NiStream& stream)
     m_pkSpawnModifier = stream.ResolveNextLinkAs<NiPSysSpawnModifier>();
     m_pkManager = stream.ResolveNextLinkAs<NiPSysColliderManager>();
     m_spNext = stream.ResolveNextLinkAs<NiPSysCollider>();
+    // The links read so far form no loop, so a loop closes here or never:
+    // refused at once, it can leak nothing whatever fails later.
+    for (const NiPSysCollider* c = m_spNext; c; c = c->m_spNext) {
+        if (c == this) {
+            m_spNext = nullptr;
+            stream.Fail("a particle collider chain that runs round a loop");
+            return;
+        }
+    }
 }
 
 void NiPSysCollider::AfterLinkFixUps(NiStream& stream)
 {
     NiObject::AfterLinkFixUps(stream);
-    if (!m_bChainChecked) {
-        // Every collider is met at most once on a sound chain; the walk
-        // stops at the part another collider's check has already seen.
-        std::unordered_set<const NiPSysCollider*> seen;
-        NiPSysCollider* last = this;
-        seen.insert(this);
-        for (NiPSysCollider* next = m_spNext; next && !next->m_bChainChecked; next = next->m_spNext) {
-            if (!seen.insert(next).second) {
-                last->m_spNext = nullptr;
-                stream.Fail("a particle collider chain that runs round a loop");
-                return;
-            }
-            last = next;
-        }
-        for (NiPSysCollider* c = this; c && !c->m_bChainChecked; c = c->m_spNext)
-            c->m_bChainChecked = true;
-    }
     if (m_pkManager && !m_pkManager->HoldsCollider(this)) {
         m_pkManager = nullptr;
         stream.Fail("a particle collider whose manager does not hold it");
@@ -542,15 +533,13 @@ void NiPSysColliderManager::Update(float time, NiPSysData* data)
 void NiPSysColliderManager::SetCollider(NiPSysCollider* collider)
 {
     m_spCollider = collider;
-    std::unordered_set<const NiPSysCollider*> seen;
-    for (NiPSysCollider* c = collider; c && seen.insert(c).second; c = c->GetNext())
+    for (NiPSysCollider* c = collider; c; c = c->GetNext())
         c->SetManager(this);
 }
 
 bool NiPSysColliderManager::HoldsCollider(const NiPSysCollider* collider) const
 {
-    std::unordered_set<const NiPSysCollider*> seen;
-    for (const NiPSysCollider* c = m_spCollider; c && seen.insert(c).second; c = c->GetNext()) {
+    for (const NiPSysCollider* c = m_spCollider; c; c = c->GetNext()) {
         if (c == collider)
             return true;
     }

@@ -22,10 +22,11 @@ public:
 
     // Bounce, the two flags, the spawn modifier, manager and next links.
     void LoadFromStream(NiStream& stream) override;
+    // A next link that closes a loop fails the load (and is dropped, so
+    // nothing leaks).
     void LinkAfterLoad(NiStream& stream) override;
-    // A chain that runs round a loop fails the load (and is cut, so nothing
-    // leaks); so does a manager that does not hold the collider or a spawn
-    // modifier no system holds: neither is counted.
+    // A manager that does not hold the collider, or a spawn modifier no
+    // system holds, fails the load: neither is counted.
     void AfterLinkFixUps(NiStream& stream) override;
     // This collider and the rest of its chain.
     bool RegisterForSave(NiStream& stream) override;
@@ -88,8 +89,6 @@ protected:
     float m_fCollisionTime = 0.0f;
     NiPSysColliderManager* m_pkManager = nullptr;
     NiPointer<NiPSysCollider> m_spNext;
-    // Set once the load has seen the chain from here end.
-    bool m_bChainChecked = false;
 };
 
 class NiPSysSphericalCollider : public NiPSysCollider {

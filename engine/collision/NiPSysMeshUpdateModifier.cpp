@@ -77,25 +77,32 @@ void NiPSysMeshUpdateModifier::LinkAfterLoad(NiStream& stream)
 {
     NiPSysModifier::LinkAfterLoad(stream);
     const uint32_t count = stream.NextLinkCount();
-    m_kMeshes.SetCapacity(count);
+    m_kLoadedMeshes.clear();
     for (uint32_t i = 0; i < count && !stream.HasFailed(); ++i)
-        m_kMeshes.Add(stream.ResolveNextLinkAs<NiAVObject>());
+        m_kLoadedMeshes.push_back(stream.ResolveNextLinkAs<NiAVObject>());
 }
 
 void NiPSysMeshUpdateModifier::AfterLinkFixUps(NiStream& stream)
 {
     NiPSysModifier::AfterLinkFixUps(stream);
+    // Every link is in place now: the meshes are counted only once none of
+    // them is the system or holds it.
+    std::vector<NiAVObject*> loaded;
+    loaded.swap(m_kLoadedMeshes);
     NiParticleSystem* system = GetSystem();
-    for (uint32_t i = 0; i < m_kMeshes.GetSize(); ++i) {
-        const NiAVObject* mesh = m_kMeshes.GetAt(i);
+    for (const NiAVObject* mesh : loaded) {
         for (const NiAVObject* up = system; mesh && up; up = up->GetParent()) {
             if (up == mesh) {
-                m_kMeshes.SetCapacity(0);
                 stream.Fail("a particle mesh that holds its own system");
                 return;
             }
         }
     }
+    if (stream.HasFailed())
+        return;
+    m_kMeshes.SetCapacity(static_cast<uint32_t>(loaded.size()));
+    for (NiAVObject* mesh : loaded)
+        m_kMeshes.Add(mesh);
     auto* data = system ? static_cast<NiMeshPSysData*>(CastIfKindOf(&NiMeshPSysData::ms_RTTI, system->GetModelData()))
                         : nullptr;
     if (!data || stream.HasFailed())

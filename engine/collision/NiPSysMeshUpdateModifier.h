@@ -2,6 +2,8 @@
 // a mesh copy for every new particle and moves the copies with the particles.
 #pragma once
 
+#include <vector>
+
 #include "NiAVObject.h"
 #include "NiPSysModifier.h"
 #include "PointerArrays.h"
@@ -24,8 +26,9 @@ public:
     // The modifier part (its order replaced), then the mesh links.
     void LoadFromStream(NiStream& stream) override;
     void LinkAfterLoad(NiStream& stream) override;
-    // A mesh that is the system or holds it would keep itself alive: such a
-    // file fails. Then the pools: the pool count of older files, or at most
+    // The meshes are taken once every link is in place; a mesh that is the
+    // system or holds it would keep itself alive: such a file fails. Then
+    // the pools: the pool count of older files, or at most
     // the slot count of pre-made copies when the data asks for them.
     void AfterLinkFixUps(NiStream& stream) override;
     bool RegisterForSave(NiStream& stream) override;
@@ -48,4 +51,7 @@ public:
 
 private:
     PointerArray<NiAVObject> m_kMeshes{0, 1};
+    // Linked but not yet counted: a mesh holding the system would close a
+    // loop that a load failing before the fix-ups could never free.
+    std::vector<NiAVObject*> m_kLoadedMeshes;
 };
