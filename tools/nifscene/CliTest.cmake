@@ -48,3 +48,9 @@ execute_process(COMMAND ${NIFSCENE} animate ${WORK}/transform_controllers_10_2_0
 if(NOT rc EQUAL 2 OR NOT err MATCHES "usage")
   message(FATAL_ERROR "animate without times: exit ${rc}, ${err}")
 endif()
+# animate with scripted draws: a list of rand() results it takes in turn.
+execute_process(COMMAND ${NIFSCENE} animate ${WORK}/psys_animate_10_2_0_0.nif --at 0 --draws 0,x
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "bad draws")
+  message(FATAL_ERROR "animate with bad draws: exit ${rc}, ${err}")
+endif()

@@ -20,6 +20,8 @@
 #include "NiParticleModule.h"
 #include "NiParticleSystem.h"
 #include "NiRefObject.h"
+#include "NiTimeController.h"
+#include "crt/CrtRand.h"
 #include "NifSceneDump.h"
 #include "SceneBytes.h"
 
@@ -146,6 +148,34 @@ TEST_F(ParticleFiles, OldFormsTakeTheirDefaultsAndOldKeyDataBecomesInterpolators
     auto* activeCtlr = static_cast<NiSingleInterpController*>(speed->GetNext());
     EXPECT_TRUE(NiObject::IsExactKind(&NiBoolTimelineInterpolator::ms_RTTI, activeCtlr->GetInterpolator()));
     EXPECT_EQ(static_cast<NiPSysGravityModifier*>(system->GetModifierByName("Grav"))->m_fTurbulenceScale, 2.0f);
+}
+
+TEST_F(ParticleFiles, TheFountainEmitsOnItsGridWithEveryDrawZero)
+{
+    NiStream stream;
+    ASSERT_TRUE(LoadBytes(stream, BuildSceneText(ReadSceneFixture("psys_animate_10_2_0_0.txt"))));
+    auto* root = static_cast<NiAVObject*>(stream.GetTopObjectAt(0));
+    NiParticleSystem* system = SystemOf(stream);
+    ASSERT_NE(system, nullptr);
+    NiPSysData* data = system->GetPSysData();
+    crt::ScriptedRand draws({0});
+    StartControllersInTree(root, 0.0f);
+    struct Step {
+        float time;
+        std::vector<float> z;
+    };
+    const Step steps[] = {{0.0f, {}}, {0.25f, {-2.7f, -2.9f}}, {0.5f, {-2.2f, -2.4f, -2.6f, -2.8f, -3.0f}}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.time);
+        root->UpdateAtTime(step.time, true);
+        ASSERT_EQ(data->GetActiveVertexCount(), step.z.size());
+        for (uint16_t i = 0; i < step.z.size(); ++i) {
+            const NiPoint3& p = data->GetVertices()[i];
+            EXPECT_NEAR(p.x, -1.0f, 1e-6f);
+            EXPECT_NEAR(p.y, -2.0f, 1e-6f);
+            EXPECT_NEAR(p.z, step.z[i], 1e-6f);
+        }
+    }
 }
 
 TEST_F(ParticleFiles, AGravityModifierRecordKeepsItsExactBytes)
