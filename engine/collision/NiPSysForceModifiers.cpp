@@ -309,21 +309,26 @@ void NiPSysDragModifier::Update(float time, NiPSysData* data)
     if (!(m_fPercentage > 0.0f) || !m_pkObject || !data || data->GetActiveVertexCount() == 0)
         return;
     const NiTransform drag = ObjectToSystem(GetSystem(), m_pkObject);
-    const NiPoint3& Q = drag.m_Translate;
+    const NiPoint3 Q = drag.m_Translate;
     const NiPoint3 a = Rotated(drag.m_Rotate, m_kDragAxis);
     const float aa = cv::Dot(a, a);
     if (aa == 0.0f)
         return;
+    // Members in locals: the loop writes velocities the compiler cannot
+    // tell apart from them.
+    const float percentage = m_fPercentage;
+    const float range = m_fRange;
+    const float falloff = m_fRangeFalloff;
     const uint16_t count = data->GetActiveVertexCount();
     const NiPoint3* positions = data->GetVertices();
     ParticleRecord* records = data->GetParticleInfo();
     for (uint16_t i = 0; i < count; ++i) {
-        const float dist = cv::Sub(positions[i], Q).Length();
-        float p = m_fPercentage;
-        if (dist > m_fRange) {
-            if (!(dist < m_fRangeFalloff))
+        const float dist = std::sqrt(cv::SqrLen(cv::Sub(positions[i], Q)));
+        float p = percentage;
+        if (dist > range) {
+            if (!(dist < falloff))
                 continue;
-            p = p * (1.0f - (dist - m_fRange) / (m_fRangeFalloff - m_fRange));
+            p = p * (1.0f - (dist - range) / (falloff - range));
         }
         const float m = (time - records[i].m_fLastUpdate) * 30.000028610229492f;
         NiPoint3& v = records[i].m_kVelocity;

@@ -200,7 +200,8 @@ void NiPSysAgeDeathModifier::Update(float time, NiPSysData* data)
     if (!data)
         return;
     ParticleRecord* records = data->GetParticleInfo();
-    for (uint16_t i = 0; i < data->GetActiveVertexCount(); ++i) {
+    uint16_t count = data->GetActiveVertexCount();
+    for (uint16_t i = 0; i < count; ++i) {
         ParticleRecord& record = records[i];
         record.m_fAge += time - record.m_fLastUpdate;
         if (!(record.m_fAge > record.m_fLifeSpan))
@@ -208,6 +209,7 @@ void NiPSysAgeDeathModifier::Update(float time, NiPSysData* data)
         if (m_bSpawnOnDeath && m_pkSpawnModifier && GetSystem())
             m_pkSpawnModifier->SpawnParticles(time, time + record.m_fLifeSpan - record.m_fAge, i, GetSystem());
         data->RemoveParticle(i);
+        count = data->GetActiveVertexCount();
     }
 }
 

@@ -49,7 +49,6 @@ void NiPSysColorModifier::Update(float /*time*/, NiPSysData* data)
         uint32_t lastIdx = 0;
         ColorKeysValueAtTime(colors[i], t, keys, type, count, lastIdx, size);
     }
-    data->MarkAsChanged(NiGeometryData::COLOR_MASK);
 }
 
 void NiPSysColorModifier::LoadFromStream(NiStream& stream)

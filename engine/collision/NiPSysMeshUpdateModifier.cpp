@@ -113,16 +113,10 @@ void NiPSysMeshUpdateModifier::AfterLinkFixUps(NiStream& stream)
     }
     if (!data->GetFillPoolsOnLoad())
         return;
-    // Pools fill themselves on demand: at most one slot's worth of copies
-    // is made ahead, whatever capacities the file asks for.
-    uint32_t budget = data->GetMaxParticleCount();
+    // The data makes at most one slot's worth of copies in all.
     for (uint32_t i = 0; i < data->GetPoolCount() && i < m_kMeshes.GetSize(); ++i) {
-        const NiMeshPSysData::Pool* pool = data->GetPool(i);
-        NiAVObject* mesh = m_kMeshes.GetAt(i);
-        if (!pool || !mesh || pool->GetCapacity() > budget)
-            continue;
-        budget -= pool->GetCapacity();
-        data->FillPool(i, mesh);
+        if (NiAVObject* mesh = m_kMeshes.GetAt(i))
+            data->FillPool(i, mesh);
     }
 }
 
