@@ -71,6 +71,8 @@ const Fixture kFixtures[] = {
     {"psys_modifiers_10_2_0_0.txt", true},
     {"psys_controllers_10_2_0_0.txt", true},
     {"psys_animate_10_2_0_0.txt", true},
+    {"psys_meshes_10_2_0_0.txt", true},
+    {"psys_meshes_10_1_0_0.txt", false},
     {"psys_old_10_1_0_103.txt", false},
     {"psys_old_10_0_1_13.txt", false},
 };
@@ -148,6 +150,28 @@ TEST_F(ParticleFiles, OldFormsTakeTheirDefaultsAndOldKeyDataBecomesInterpolators
     auto* activeCtlr = static_cast<NiSingleInterpController*>(speed->GetNext());
     EXPECT_TRUE(NiObject::IsExactKind(&NiBoolTimelineInterpolator::ms_RTTI, activeCtlr->GetInterpolator()));
     EXPECT_EQ(static_cast<NiPSysGravityModifier*>(system->GetModifierByName("Grav"))->m_fTurbulenceScale, 2.0f);
+}
+
+TEST_F(ParticleFiles, MeshUpdateModifiersSetUpTheDatasPoolsOnLoad)
+{
+    NiStream present;
+    ASSERT_TRUE(LoadBytes(present, BuildSceneText(ReadSceneFixture("psys_meshes_10_2_0_0.txt"))));
+    NiParticleSystem* system = SystemOf(present);
+    ASSERT_NE(system, nullptr);
+    auto* data = static_cast<NiMeshPSysData*>(system->GetPSysData());
+    ASSERT_EQ(data->GetPoolCount(), 2u);
+    ASSERT_NE(data->GetPool(0), nullptr);
+    EXPECT_EQ(data->GetPool(0)->GetCount(), 2u);
+    EXPECT_EQ(data->GetPool(1), nullptr);
+
+    NiStream old;
+    ASSERT_TRUE(LoadBytes(old, BuildSceneText(ReadSceneFixture("psys_meshes_10_1_0_0.txt"))));
+    system = SystemOf(old);
+    ASSERT_NE(system, nullptr);
+    data = static_cast<NiMeshPSysData*>(system->GetPSysData());
+    EXPECT_EQ(data->GetPoolCount(), 2u);
+    EXPECT_EQ(data->GetPoolCapacity(1), 2u);
+    EXPECT_EQ(system->GetModifierByName("Meshes")->GetOrder(), 6500u);
 }
 
 TEST_F(ParticleFiles, TheFountainEmitsOnItsGridWithEveryDrawZero)

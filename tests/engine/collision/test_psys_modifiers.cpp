@@ -10,6 +10,7 @@
 #include "NiPSysLifeModifiers.h"
 #include "NiPSysLookModifiers.h"
 #include "NiPSysMeshUpdateModifier.h"
+#include "NiParticleSystem.h"
 #include "PSysModifierTestSupport.h"
 
 namespace {
@@ -225,6 +226,47 @@ TEST(PSysMeshUpdate, WithoutMeshesOrMeshDataNothingHappens)
     meshes->InitializeNewParticle(scene.m_pkData, 0);
     meshes->Update(1.0f, scene.m_pkData);
     EXPECT_EQ(scene.Live(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PSysMeshUpdate, AParticleTakesTheMeshOfItsGenerationHiddenUntilResolved)
+{
+    auto* data = new NiMeshPSysData(4, false, true, true);
+    NiPointer<NiMeshParticleSystem> system = new NiMeshParticleSystem(data);
+    auto* meshes = new NiPSysMeshUpdateModifier;
+    meshes->SetName("meshes");
+    NiPointer<NiNode> first = new NiNode;
+    NiPointer<NiNode> second = new NiNode;
+    // Told apart by their children.
+    second->AddChildNode(new NiNode);
+    meshes->AddMesh(first);
+    meshes->AddMesh(second);
+    system->AddModifier(meshes);
+
+    const uint16_t slot = data->AddParticle();
+    ParticleRecord& record = data->GetParticleInfo()[slot];
+    record = ParticleRecord();
+    record.m_usGeneration = 3;
+    record.m_fAge = 0.5f;
+    data->GetVertices()[slot] = NiPoint3(1, 2, 3);
+    data->GetRadii()[slot] = 2.0f;
+    data->GetSizes()[slot] = -1.5f;
+    system->InitializeNewParticle(slot);
+    NiAVObject* mesh = data->GetContainer()->GetAt(slot);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(NiObject::CastIfKindOf(&NiNode::ms_RTTI, mesh));
+    EXPECT_EQ(static_cast<NiNode*>(mesh)->GetChildCount(), 1u);
+    EXPECT_NE(mesh, second.Get());
+    EXPECT_TRUE(mesh->GetAppCulled());
+    data->ResolveAddedParticles();
+    EXPECT_FALSE(mesh->GetAppCulled());
+
+    meshes->Update(1.0f, data);
+    EXPECT_TRUE(mesh->GetTranslate().Equals(NiPoint3(1, 2, 3)));
+    EXPECT_EQ(mesh->GetScale(), 3.0f);
 }
 
 }  // namespace
