@@ -3,9 +3,19 @@
 
 #include "NiAnimationModule.h"
 #include "NiModules.h"
+#include "NiPSysBoundUpdateModifier.h"
+#include "NiPSysColliders.h"
 #include "NiPSysData.h"
 #include "NiPSysEmitter.h"
+#include "NiPSysEmitterCtlr.h"
+#include "NiPSysFieldModifiers.h"
+#include "NiPSysForceModifiers.h"
+#include "NiPSysLifeModifiers.h"
+#include "NiPSysLookModifiers.h"
+#include "NiPSysMeshUpdateModifier.h"
 #include "NiPSysModifier.h"
+#include "NiPSysModifierCtlrs.h"
+#include "NiPSysUpdateCtlrs.h"
 #include "NiParticleSystem.h"
 
 namespace {
@@ -23,48 +33,48 @@ const NiParticleModuleName* Names(uint32_t& count)
         {"NiMeshParticleSystem", NiMeshParticleSystem::StreamCreate},
         {"NiMeshPSysData", NiMeshPSysData::StreamCreate},
         {"NiParticleSystem", NiParticleSystem::StreamCreate},
-        {"NiPSysAirFieldAirFrictionCtlr", nullptr},
-        {"NiPSysAirFieldInheritVelocityCtlr", nullptr},
-        {"NiPSysAirFieldModifier", nullptr},
-        {"NiPSysAirFieldSpreadCtlr", nullptr},
-        {"NiPSysAgeDeathModifier", nullptr},
-        {"NiPSysBombModifier", nullptr},
-        {"NiPSysBoundUpdateModifier", nullptr},
+        {"NiPSysAirFieldAirFrictionCtlr", NiPSysAirFieldAirFrictionCtlr::StreamCreate},
+        {"NiPSysAirFieldInheritVelocityCtlr", NiPSysAirFieldInheritVelocityCtlr::StreamCreate},
+        {"NiPSysAirFieldModifier", NiPSysAirFieldModifier::StreamCreate},
+        {"NiPSysAirFieldSpreadCtlr", NiPSysAirFieldSpreadCtlr::StreamCreate},
+        {"NiPSysAgeDeathModifier", NiPSysAgeDeathModifier::StreamCreate},
+        {"NiPSysBombModifier", NiPSysBombModifier::StreamCreate},
+        {"NiPSysBoundUpdateModifier", NiPSysBoundUpdateModifier::StreamCreate},
         {"NiPSysBoxEmitter", NiPSysBoxEmitter::StreamCreate},
-        {"NiPSysColliderManager", nullptr},
-        {"NiPSysColorModifier", nullptr},
+        {"NiPSysColliderManager", NiPSysColliderManager::StreamCreate},
+        {"NiPSysColorModifier", NiPSysColorModifier::StreamCreate},
         {"NiPSysCylinderEmitter", NiPSysCylinderEmitter::StreamCreate},
         {"NiPSysData", NiPSysData::StreamCreate},
-        {"NiPSysDragFieldModifier", nullptr},
-        {"NiPSysDragModifier", nullptr},
-        {"NiPSysEmitterCtlr", nullptr},
-        {"NiPSysEmitterCtlrData", nullptr},
-        {"NiPSysEmitterDeclinationCtlr", nullptr},
-        {"NiPSysEmitterInitialRadiusCtlr", nullptr},
-        {"NiPSysEmitterLifeSpanCtlr", nullptr},
-        {"NiPSysEmitterPlanarAngleCtlr", nullptr},
-        {"NiPSysEmitterSpeedCtlr", nullptr},
-        {"NiPSysFieldAttenuationCtlr", nullptr},
-        {"NiPSysFieldMagnitudeCtlr", nullptr},
-        {"NiPSysFieldMaxDistanceCtlr", nullptr},
-        {"NiPSysGravityModifier", nullptr},
-        {"NiPSysGravityFieldModifier", nullptr},
-        {"NiPSysGravityStrengthCtlr", nullptr},
-        {"NiPSysGrowFadeModifier", nullptr},
+        {"NiPSysDragFieldModifier", NiPSysDragFieldModifier::StreamCreate},
+        {"NiPSysDragModifier", NiPSysDragModifier::StreamCreate},
+        {"NiPSysEmitterCtlr", NiPSysEmitterCtlr::StreamCreate},
+        {"NiPSysEmitterCtlrData", NiPSysEmitterCtlrData::StreamCreate},
+        {"NiPSysEmitterDeclinationCtlr", NiPSysEmitterDeclinationCtlr::StreamCreate},
+        {"NiPSysEmitterInitialRadiusCtlr", NiPSysEmitterInitialRadiusCtlr::StreamCreate},
+        {"NiPSysEmitterLifeSpanCtlr", NiPSysEmitterLifeSpanCtlr::StreamCreate},
+        {"NiPSysEmitterPlanarAngleCtlr", NiPSysEmitterPlanarAngleCtlr::StreamCreate},
+        {"NiPSysEmitterSpeedCtlr", NiPSysEmitterSpeedCtlr::StreamCreate},
+        {"NiPSysFieldAttenuationCtlr", NiPSysFieldAttenuationCtlr::StreamCreate},
+        {"NiPSysFieldMagnitudeCtlr", NiPSysFieldMagnitudeCtlr::StreamCreate},
+        {"NiPSysFieldMaxDistanceCtlr", NiPSysFieldMaxDistanceCtlr::StreamCreate},
+        {"NiPSysGravityModifier", NiPSysGravityModifier::StreamCreate},
+        {"NiPSysGravityFieldModifier", NiPSysGravityFieldModifier::StreamCreate},
+        {"NiPSysGravityStrengthCtlr", NiPSysGravityStrengthCtlr::StreamCreate},
+        {"NiPSysGrowFadeModifier", NiPSysGrowFadeModifier::StreamCreate},
         {"NiPSysMeshEmitter", NiPSysMeshEmitter::StreamCreate},
-        {"NiPSysMeshUpdateModifier", nullptr},
-        {"NiPSysModifierActiveCtlr", nullptr},
-        {"NiPSysPlanarCollider", nullptr},
+        {"NiPSysMeshUpdateModifier", NiPSysMeshUpdateModifier::StreamCreate},
+        {"NiPSysModifierActiveCtlr", NiPSysModifierActiveCtlr::StreamCreate},
+        {"NiPSysPlanarCollider", NiPSysPlanarCollider::StreamCreate},
         {"NiPSysPositionModifier", NiPSysPositionModifier::StreamCreate},
-        {"NiPSysRadialFieldModifier", nullptr},
-        {"NiPSysResetOnLoopCtlr", nullptr},
-        {"NiPSysRotationModifier", nullptr},
-        {"NiPSysSpawnModifier", nullptr},
+        {"NiPSysRadialFieldModifier", NiPSysRadialFieldModifier::StreamCreate},
+        {"NiPSysResetOnLoopCtlr", NiPSysResetOnLoopCtlr::StreamCreate},
+        {"NiPSysRotationModifier", NiPSysRotationModifier::StreamCreate},
+        {"NiPSysSpawnModifier", NiPSysSpawnModifier::StreamCreate},
         {"NiPSysSphereEmitter", NiPSysSphereEmitter::StreamCreate},
-        {"NiPSysSphericalCollider", nullptr},
-        {"NiPSysTurbulenceFieldModifier", nullptr},
-        {"NiPSysVortexFieldModifier", nullptr},
-        {"NiPSysUpdateCtlr", nullptr},
+        {"NiPSysSphericalCollider", NiPSysSphericalCollider::StreamCreate},
+        {"NiPSysTurbulenceFieldModifier", NiPSysTurbulenceFieldModifier::StreamCreate},
+        {"NiPSysVortexFieldModifier", NiPSysVortexFieldModifier::StreamCreate},
+        {"NiPSysUpdateCtlr", NiPSysUpdateCtlr::StreamCreate},
     };
     count = static_cast<uint32_t>(std::size(names));
     return names;

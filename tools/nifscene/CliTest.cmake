@@ -53,3 +53,9 @@ execute_process(COMMAND ${NIFSCENE} animate ${WORK}/psys_10_2_0_0.nif --at 0 RES
 if(NOT rc EQUAL 0 OR NOT out MATCHES "NiParticleSystem \"sparks\"[^\n]*\n  particle 0 position 0 0 0 velocity 0 0 2 age 0.25\n  particle 1 position 1 0 0 velocity 0 1 0 age 0.5\n")
   message(FATAL_ERROR "animate of particles: exit ${rc}\n${out}")
 endif()
+# animate with scripted draws: a list of rand() results it takes in turn.
+execute_process(COMMAND ${NIFSCENE} animate ${WORK}/psys_animate_10_2_0_0.nif --at 0 --draws 0,x
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "bad draws")
+  message(FATAL_ERROR "animate with bad draws: exit ${rc}, ${err}")
+endif()

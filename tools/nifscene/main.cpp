@@ -2,14 +2,16 @@
 // of a scene file as the engine reads them.
 //   nifscene build IN.txt OUT.nif
 //   nifscene dump IN.nif
-//   nifscene animate SCENE.nif --at T1,T2,...
+//   nifscene animate SCENE.nif --at T1,T2,... [--draws D1,D2,...]
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AtomicFileWriter.h"
+#include "crt/CrtRand.h"
 #include "NiModules.h"
 #include "NifSceneAnimate.h"
 #include "NifSceneDump.h"
@@ -21,8 +23,29 @@ namespace {
 int Usage()
 {
     std::fprintf(stderr, "usage: nifscene build IN.txt OUT.nif\n       nifscene dump IN.nif\n"
-                         "       nifscene animate SCENE.nif --at T1,T2,...\n");
+                         "       nifscene animate SCENE.nif --at T1,T2,... [--draws D1,D2,...]\n");
     return 2;
+}
+
+// "D1,D2,..." as rand() results (0 to 32767); false for an empty list or
+// anything else.
+bool ParseDraws(const std::string& text, std::vector<int>& draws)
+{
+    draws.clear();
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (item.empty() || item.size() > 5 || item.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const int value = std::stoi(item);
+        if (value > crt::RAND_MAX_VALUE)
+            return false;
+        draws.push_back(value);
+        if (comma == std::string::npos)
+            return true;
+        start = comma + 1;
+    }
 }
 
 bool ReadWhole(const char* path, std::string& bytes)
@@ -43,11 +66,16 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     std::string input;
     std::vector<float> times;
+    std::vector<int> draws;
     if (command == "animate") {
-        if (argc != 5 || std::string(argv[3]) != "--at")
+        if ((argc != 5 && argc != 7) || std::string(argv[3]) != "--at")
             return Usage();
         if (!ParseAnimateTimes(argv[4], times)) {
             std::fprintf(stderr, "nifscene: bad times '%s' (want T1,T2,...)\n", argv[4]);
+            return 2;
+        }
+        if (argc == 7 && (std::string(argv[5]) != "--draws" || !ParseDraws(argv[6], draws))) {
+            std::fprintf(stderr, "nifscene: bad draws '%s' (want --draws D1,D2,... from 0 to 32767)\n", argv[6]);
             return 2;
         }
     } else if ((command != "build" || argc != 4) && (command != "dump" || argc != 3)) {
@@ -72,6 +100,11 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    // Scripted draws stand in for rand() while the scene plays, in turn
+    // and then round again.
+    std::unique_ptr<crt::ScriptedRand> scripted;
+    if (!draws.empty())
+        scripted = std::make_unique<crt::ScriptedRand>(draws);
     if (input.size() > UINT32_MAX) {
         std::fprintf(stderr, "nifscene: %s is too large\n", argv[2]);
         return 1;
