@@ -59,3 +59,11 @@ execute_process(COMMAND ${NIFSCENE} animate ${WORK}/psys_animate_10_2_0_0.nif --
 if(NOT rc EQUAL 2 OR NOT err MATCHES "bad draws")
   message(FATAL_ERROR "animate with bad draws: exit ${rc}, ${err}")
 endif()
+# Every draw 0: nothing at 0, two particles at 0.25, five at 0.5, each where
+# the box emitter's corner and its age put it.
+execute_process(COMMAND ${NIFSCENE} animate ${WORK}/psys_animate_10_2_0_0.nif --at 0,0.25,0.5 --draws 0
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+set(fountain "NiParticleSystem \"fountain\"[^\n]*\n")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "time 0\n[^\n]*\n${fountain}time 0.25\n[^\n]*\n${fountain}  particle 0 position -1 -2 -2.7 [^\n]*\n  particle 1 position -1 -2 -2.9 [^\n]*\ntime 0.5\n[^\n]*\n${fountain}  particle 0 position -1 -2 -2.2 [^\n]*\n  particle 1 position -1 -2 -2.4 [^\n]*\n  particle 2 position -1 -2 -2.6 [^\n]*\n  particle 3 position -1 -2 -2.8 [^\n]*\n  particle 4 position -1 -2 -3 [^\n]*\n$")
+  message(FATAL_ERROR "animate with every draw 0: exit ${rc}\n${out}")
+endif()

@@ -27,15 +27,15 @@
 
 namespace {
 
-class ParticleFiles : public testing::Test {
+class ParticleModifierFiles : public testing::Test {
 protected:
-    ParticleFiles()
+    ParticleModifierFiles()
     {
         NiMainModuleStartup();
         NiAnimationModuleStartup();
         NiParticleModuleStartup();
     }
-    ~ParticleFiles() override
+    ~ParticleModifierFiles() override
     {
         NiParticleModuleShutdown();
         NiAnimationModuleShutdown();
@@ -77,7 +77,7 @@ const Fixture kFixtures[] = {
     {"psys_old_10_0_1_13.txt", false},
 };
 
-TEST_F(ParticleFiles, EveryFixtureRoundTripsDumpsAndFailsWhenCut)
+TEST_F(ParticleModifierFiles, EveryFixtureRoundTripsDumpsAndFailsWhenCut)
 {
     for (const Fixture& fixture : kFixtures) {
         SCOPED_TRACE(fixture.name);
@@ -112,7 +112,7 @@ TEST_F(ParticleFiles, EveryFixtureRoundTripsDumpsAndFailsWhenCut)
     }
 }
 
-TEST_F(ParticleFiles, OldFormsTakeTheirDefaultsAndOldKeyDataBecomesInterpolators)
+TEST_F(ParticleModifierFiles, OldFormsTakeTheirDefaultsAndOldKeyDataBecomesInterpolators)
 {
     NiStream older;
     ASSERT_TRUE(LoadBytes(older, BuildSceneText(ReadSceneFixture("psys_old_10_0_1_13.txt"))));
@@ -152,7 +152,7 @@ TEST_F(ParticleFiles, OldFormsTakeTheirDefaultsAndOldKeyDataBecomesInterpolators
     EXPECT_EQ(static_cast<NiPSysGravityModifier*>(system->GetModifierByName("Grav"))->m_fTurbulenceScale, 2.0f);
 }
 
-TEST_F(ParticleFiles, MeshUpdateModifiersSetUpTheDatasPoolsOnLoad)
+TEST_F(ParticleModifierFiles, MeshUpdateModifiersSetUpTheDatasPoolsOnLoad)
 {
     NiStream present;
     ASSERT_TRUE(LoadBytes(present, BuildSceneText(ReadSceneFixture("psys_meshes_10_2_0_0.txt"))));
@@ -174,7 +174,7 @@ TEST_F(ParticleFiles, MeshUpdateModifiersSetUpTheDatasPoolsOnLoad)
     EXPECT_EQ(system->GetModifierByName("Meshes")->GetOrder(), 6500u);
 }
 
-TEST_F(ParticleFiles, TheFountainEmitsOnItsGridWithEveryDrawZero)
+TEST_F(ParticleModifierFiles, TheFountainEmitsOnItsGridWithEveryDrawZero)
 {
     NiStream stream;
     ASSERT_TRUE(LoadBytes(stream, BuildSceneText(ReadSceneFixture("psys_animate_10_2_0_0.txt"))));
@@ -202,7 +202,7 @@ TEST_F(ParticleFiles, TheFountainEmitsOnItsGridWithEveryDrawZero)
     }
 }
 
-TEST_F(ParticleFiles, AGravityModifierRecordKeepsItsExactBytes)
+TEST_F(ParticleModifierFiles, AGravityModifierRecordKeepsItsExactBytes)
 {
     NiPointer<NiParticleSystem> system = new NiParticleSystem(new NiPSysData(1, false, true, true));
     auto* gravity = new NiPSysGravityModifier;
@@ -217,7 +217,7 @@ TEST_F(ParticleFiles, AGravityModifierRecordKeepsItsExactBytes)
     EXPECT_NE(std::search(saved.begin(), saved.end(), record.begin(), record.end()), saved.end());
 }
 
-TEST_F(ParticleFiles, DebugLinesNameMembersAndKinds)
+TEST_F(ParticleModifierFiles, DebugLinesNameMembersAndKinds)
 {
     NiStream stream;
     ASSERT_TRUE(LoadBytes(stream, BuildSceneText(ReadSceneFixture("psys_modifiers_10_2_0_0.txt"))));
@@ -253,7 +253,7 @@ TEST_F(ParticleFiles, DebugLinesNameMembersAndKinds)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Num Emitter Active Keys = 0"), lines.end());
 }
 
-TEST_F(ParticleFiles, ACloneDrivesItsOwnCopiesOfTheSceneObjects)
+TEST_F(ParticleModifierFiles, ACloneDrivesItsOwnCopiesOfTheSceneObjects)
 {
     NiStream stream;
     ASSERT_TRUE(LoadBytes(stream, BuildSceneText(ReadSceneFixture("psys_modifiers_10_2_0_0.txt"))));
@@ -290,7 +290,7 @@ std::string Damaged(const char* fixture, const std::string& from, const std::str
     return text;
 }
 
-TEST_F(ParticleFiles, DamagedFilesFailCleanly)
+TEST_F(ParticleModifierFiles, DamagedFilesFailCleanly)
 {
     const char* modifiers = "psys_modifiers_10_2_0_0.txt";
     const char* controllers = "psys_controllers_10_2_0_0.txt";
