@@ -1,15 +1,25 @@
 // Passes and their pieces on the recording device: pools, render-state
 // lists, stage-state blocks, stage setups, passes and the pass shader's
-// pass loop.
+// pass loop; stage textures resolved through a renderer.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "NiD3DDefaultShader.h"
 #include "NiD3DShader.h"
+#include "NiDX9GeometryBufferSet.h"
+#include "NiDX9ShaderModule.h"
+#include "NiDX9TextureData.h"
+#include "NiRenderProperties.h"
+#include "NiSourceTexture.h"
 #include "NiSCMExtraData.h"
+#include "NiTextureEffect.h"
 #include "NiTriShape.h"
 #include "NiTriShapeData.h"
 #include "ShaderConstantEntry.h"
 #include "NiTransform.h"
 #include "RenderStateList.h"
+#include "RendererTestSupport.h"
 #include "ShaderPass.h"
 #include "ShaderTestSupport.h"
 #include "StageStateBlock.h"
@@ -292,6 +302,111 @@ TEST_F(ShaderPasses, PerObjectConstantsGetTheirDataOnTheGeometry)
     shader->GetPass(0)->SetVertexProgram(new VertexProgram);
     shader->SetupPrograms(shape, nullptr, nullptr, nullptr, nullptr, nullptr, NiTransform(), NiBound());
     EXPECT_EQ(global->calls, std::vector<bool>{true});
+}
+
+}  // namespace
+
+namespace {
+
+// A renderer on the recording device with the shader system bound to it:
+// stage textures resolve through the renderer's texture data.
+class StageTextures : public fakes::RendererTest {
+protected:
+    void SetUp() override
+    {
+        NiDX9ModuleStartup();
+        fakes::RendererTest::SetUp();
+    }
+    void TearDown() override
+    {
+        fakes::RendererTest::TearDown();
+        NiDX9ModuleShutdown();
+    }
+
+    DWORD DeviceSampler(uint32_t stage, D3DSAMPLERSTATETYPE state)
+    {
+        DWORD value = 0xDEADBEEF;
+        EXPECT_EQ(m_renderer->GetD3DDevice()->GetSamplerState(stage, state, &value), D3D_OK);
+        return value;
+    }
+    IDirect3DBaseTexture9* StageTexture(uint32_t stage) { return m_renderer->GetRenderState()->GetTexture(stage); }
+};
+
+// An 8 x 8 texture from pixels of the given level count (0: a full chain)
+// with the given mipmap wish.
+NiPointer<NiSourceTexture> SolidTexture(uint32_t levels, int32_t mipWish)
+{
+    NiPointer<NiPixelData> pixels = new NiPixelData(8, 8, ImageConverter::A8R8G8B8(), levels);
+    for (uint32_t level = 0; level < pixels->GetNumMipmapLevels(); ++level)
+        std::memset(pixels->GetPixels(level), 0x80, pixels->GetSizeInBytes(level));
+    FormatPrefs prefs;
+    prefs.pixelLayout = 2;
+    prefs.mipMap = mipWish;
+    return NiSourceTexture::CreateFromPixelData(pixels, prefs);
+}
+
+TEST_F(StageTextures, ATextureWithoutMipLevelsTurnsItsStagesMipFilterOff)
+{
+    ASSERT_NE(Make(fakes::WindowedParams()), nullptr) << LastError();
+    NiPointer<NiSourceTexture> flat = SolidTexture(1, 0), chain = SolidTexture(0, 1);
+    ASSERT_NE(flat, nullptr);
+    ASSERT_NE(chain, nullptr);
+
+    // Stage 0 untextured, stage 1 textured; both ask for a linear mip filter.
+    ShaderPassPtr pass = ShaderPass::Create();
+    TextureStageSetupPtr plain = TextureStageSetup::Create(), textured = TextureStageSetup::Create();
+    plain->SetFilterMode(2);
+    textured->SetFilterMode(2);
+    pass->SetStage(0, plain);
+    pass->SetStage(1, textured);
+
+    // The chain again after the flat texture: the stage's own filter returns.
+    const struct {
+        NiSourceTexture* texture;
+        DWORD mipFilter;
+    } cases[] = {{chain, D3DTEXF_LINEAR}, {flat, D3DTEXF_NONE}, {chain, D3DTEXF_LINEAR}};
+    for (const auto& c : cases) {
+        textured->SetTexture(c.texture);
+        pass->SetupStates(nullptr, nullptr, nullptr, nullptr, nullptr, NiTransform(), NiBound(), 0);
+        const bool isFlat = c.texture == flat.Get();
+        ASSERT_NE(StageTexture(1), nullptr) << isFlat;
+        EXPECT_EQ(StageTexture(1), static_cast<NiDX9TextureDataBase*>(c.texture->GetRendererData())->GetD3DTexture());
+        EXPECT_EQ(DeviceSampler(1, D3DSAMP_MIPFILTER), c.mipFilter) << isFlat;
+        EXPECT_EQ(DeviceSampler(1, D3DSAMP_MINFILTER), DWORD(D3DTEXF_LINEAR)) << isFlat;
+        EXPECT_EQ(DeviceSampler(0, D3DSAMP_MIPFILTER), DWORD(D3DTEXF_LINEAR)) << isFlat;
+    }
+}
+
+TEST_F(StageTextures, TheDefaultShadersClipStageTakesTheRenderersTwoTexelTexture)
+{
+    ASSERT_NE(Make(fakes::WindowedParams()), nullptr) << LastError();
+    auto* shader = dynamic_cast<NiD3DDefaultShader*>(m_renderer->GetDefaultShaderObject());
+    ASSERT_NE(shader, nullptr);
+    NiSourceTexture* twoTexel = m_renderer->GetTwoTexelTexture();
+    ASSERT_NE(twoTexel, nullptr);
+
+    NiPointer<NiTextureEffect> light = new NiTextureEffect;
+    light->SetEffectTexture(SolidTexture(1, 0));
+    light->SetTextureType(NiTextureEffect::PROJECTED_LIGHT);
+    light->SetClippingPlaneEnable(true);
+    light->SetTextureCoordGen(NiTextureEffect::WORLD_PARALLEL);
+    NiPointer<DynamicEffectState> effects = new DynamicEffectState;
+    effects->Add(light);
+    NiPointer<RenderPropertySet> properties = new RenderPropertySet;
+    properties->StoreProperty(new NiTexturingProperty);
+    NiPointer<NiTriShape> shape = Shape();
+    NiDX9GeometryBufferSet buffers;
+    ASSERT_EQ(shader->ConfigurePasses(shape, nullptr, &buffers, properties, effects), 0);
+
+    // The light's stage, then its clip stage.
+    ASSERT_GE(shader->GetPassCount(), 1u);
+    ShaderPass* pass = shader->GetPass(0);
+    ASSERT_GE(pass->GetNextStage(), 2u);
+    EXPECT_EQ(pass->GetStage(0)->GetTexture(), light->GetEffectTexture());
+    EXPECT_EQ(pass->GetStage(1)->GetTexture(), twoTexel);
+    pass->SetupStates(nullptr, nullptr, nullptr, nullptr, nullptr, NiTransform(), NiBound(), 0);
+    ASSERT_NE(StageTexture(1), nullptr);
+    EXPECT_EQ(StageTexture(1), static_cast<NiDX9TextureDataBase*>(twoTexel->GetRendererData())->GetD3DTexture());
 }
 
 }  // namespace
