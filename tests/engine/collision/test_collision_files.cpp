@@ -5,30 +5,16 @@
 
 #include "CollisionSceneSupport.h"
 #include "NiRefObject.h"
-#include "NifSceneDump.h"
+#include "SceneFixtureChecks.h"
 
 namespace {
 
-struct Fixture {
-    const char* name;
-    bool present;  // written in the current form: saves to the same bytes
-};
-
-const Fixture kCollisionFixtures[] = {
+const SceneFixture kCollisionFixtures[] = {
     {"collision_10_2_0_0.txt", true},
     {"collision_kind3_10_2_0_0.txt", false},
     {"collision_10_0_1_5.txt", false},
     {"collision_5_0_0_10.txt", false},
 };
-
-std::string DumpText(const std::vector<uint8_t>& bytes)
-{
-    NifScene scene;
-    std::string error;
-    if (!DumpNifScene(bytes.data(), static_cast<uint32_t>(bytes.size()), scene, error))
-        return error;
-    return FormatNifSceneText(scene);
-}
 
 class CollisionFiles : public testing::Test {
 protected:
@@ -37,41 +23,15 @@ protected:
 
 TEST_F(CollisionFiles, EveryFixtureRoundTripsDumpsAndFailsWhenCut)
 {
-    for (const Fixture& fixture : kCollisionFixtures) {
-        SCOPED_TRACE(fixture.name);
-        const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture(fixture.name));
-        const uint32_t live = NiRefObject::GetTotalObjectCount();
-        {
-            NiStream stream;
-            ASSERT_TRUE(LoadBytes(stream, bytes)) << stream.GetErrorText();
-            const std::vector<uint8_t> saved = SaveToBytes(stream);
-            if (fixture.present) {
-                EXPECT_EQ(saved, bytes) << DumpText(saved);
-            }
-            NiStream again;
-            ASSERT_TRUE(LoadBytes(again, saved)) << again.GetErrorText();
-            EXPECT_EQ(SaveToBytes(again), saved) << DumpText(saved);
-            ASSERT_EQ(again.GetTopObjectCount(), stream.GetTopObjectCount());
-            for (uint32_t i = 0; i < stream.GetTopObjectCount(); ++i)
-                EXPECT_TRUE(again.GetTopObjectAt(i)->IsEquivalent(stream.GetTopObjectAt(i))) << i;
-
-            EXPECT_EQ(BuildSceneText(DumpText(bytes)), bytes);
-
-            NiStream cut;
-            for (size_t n = 0; n < bytes.size(); ++n) {
-                ASSERT_FALSE(cut.LoadFromBuffer(bytes.data(), static_cast<uint32_t>(n))) << "cut at " << n;
-                ASSERT_EQ(cut.GetTopObjectCount(), 0u);
-            }
-        }
-        EXPECT_EQ(NiRefObject::GetTotalObjectCount(), live) << "objects outlive the reads";
-    }
+    for (const SceneFixture& fixture : kCollisionFixtures)
+        CheckSceneFixture(fixture);
 }
 
 TEST_F(CollisionFiles, TheKind3RecordSavesAsASphere)
 {
     NiStream stream;
     ASSERT_TRUE(LoadBytes(stream, BuildSceneText(ReadSceneFixture("collision_kind3_10_2_0_0.txt"))));
-    const std::string text = DumpText(SaveToBytes(stream));
+    const std::string text = DumpSceneText(SaveToBytes(stream));
     EXPECT_NE(text.find("i32 0\n  f32 1\n  f32 2\n  f32 3\n  f32 2.5\n"), std::string::npos) << text;
 }
 

@@ -5,33 +5,18 @@
 
 #include <algorithm>
 
-#include "CloningContext.h"
 #include "NiRefObject.h"
 #include "NifSceneAnimate.h"
-#include "NifSceneDump.h"
 #include "NifSceneParticles.h"
 #include "ParticleTestSupport.h"
+#include "SceneFixtureChecks.h"
 
 namespace {
 
-struct Fixture {
-    const char* name;
-    bool present;  // written in the present form: saves to the same bytes
-};
-
-const Fixture kFixtures[] = {
+const SceneFixture kFixtures[] = {
     {"psys_10_2_0_0.txt", true},
     {"psys_mesh_10_1_0_0.txt", false},
 };
-
-std::string DumpText(const std::vector<uint8_t>& bytes)
-{
-    NifScene scene;
-    std::string error;
-    if (!DumpNifScene(bytes.data(), static_cast<uint32_t>(bytes.size()), scene, error))
-        return error;
-    return FormatNifSceneText(scene);
-}
 
 // The text with one piece replaced (which must be there).
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
@@ -51,39 +36,8 @@ std::string Edited(const std::string& name, const std::string& from, const std::
 TEST(ParticleFiles, FixturesRoundTripDumpAndFailWhenCut)
 {
     ScopedParticleModule module;
-    for (const Fixture& fixture : kFixtures) {
-        SCOPED_TRACE(fixture.name);
-        const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture(fixture.name));
-        const uint32_t live = NiRefObject::GetTotalObjectCount();
-        {
-            NiStream stream;
-            ASSERT_TRUE(LoadBytes(stream, bytes)) << stream.GetErrorText();
-            const std::vector<uint8_t> saved = SaveToBytes(stream);
-            if (fixture.present) {
-                EXPECT_EQ(saved, bytes) << DumpText(saved);
-            }
-            NiStream again;
-            ASSERT_TRUE(LoadBytes(again, saved)) << again.GetErrorText();
-            EXPECT_EQ(SaveToBytes(again), saved);
-            ASSERT_EQ(again.GetTopObjectCount(), stream.GetTopObjectCount());
-            for (uint32_t i = 0; i < stream.GetTopObjectCount(); ++i) {
-                EXPECT_TRUE(again.GetTopObjectAt(i)->IsEquivalent(stream.GetTopObjectAt(i))) << i;
-                // A clone that keeps the names is equivalent too.
-                CloningContext context;
-                context.m_uiNameMode = CloningContext::NAME_COPY;
-                NiPointer<NiObject> clone = NiObject::CloneWithContext(stream.GetTopObjectAt(i), context);
-                EXPECT_TRUE(clone->IsEquivalent(stream.GetTopObjectAt(i))) << i;
-            }
-            EXPECT_EQ(BuildSceneText(DumpText(bytes)), bytes);
-
-            NiStream cut;
-            for (size_t n = 0; n < bytes.size(); ++n) {
-                ASSERT_FALSE(cut.LoadFromBuffer(bytes.data(), static_cast<uint32_t>(n))) << "cut at " << n;
-                ASSERT_EQ(cut.GetTopObjectCount(), 0u);
-            }
-        }
-        EXPECT_EQ(NiRefObject::GetTotalObjectCount(), live) << "objects outlive the reads";
-    }
+    for (const SceneFixture& fixture : kFixtures)
+        CheckSceneFixture(fixture, SceneFixtureChecks{.clones = true});
 }
 
 TEST(ParticleFiles, ALoadedSystemIsLinkedInOrder)

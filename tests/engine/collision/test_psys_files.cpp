@@ -22,8 +22,8 @@
 #include "NiRefObject.h"
 #include "NiTimeController.h"
 #include "crt/CrtRand.h"
-#include "NifSceneDump.h"
 #include "SceneBytes.h"
+#include "SceneFixtureChecks.h"
 
 namespace {
 
@@ -62,12 +62,7 @@ protected:
     }
 };
 
-struct Fixture {
-    const char* name;
-    bool present;  // written in the present form: saves to the same bytes
-};
-
-const Fixture kFixtures[] = {
+const SceneFixture kFixtures[] = {
     {"psys_modifiers_10_2_0_0.txt", true},
     {"psys_controllers_10_2_0_0.txt", true},
     {"psys_animate_10_2_0_0.txt", true},
@@ -79,37 +74,8 @@ const Fixture kFixtures[] = {
 
 TEST_F(ParticleModifierFiles, EveryFixtureRoundTripsDumpsAndFailsWhenCut)
 {
-    for (const Fixture& fixture : kFixtures) {
-        SCOPED_TRACE(fixture.name);
-        const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture(fixture.name));
-        const uint32_t live = NiRefObject::GetTotalObjectCount();
-        {
-            NiStream stream;
-            ASSERT_TRUE(LoadBytes(stream, bytes)) << stream.GetErrorText();
-            const std::vector<uint8_t> saved = SaveToBytes(stream);
-            if (fixture.present) {
-                EXPECT_EQ(saved, bytes);
-            }
-            NiStream again;
-            ASSERT_TRUE(LoadBytes(again, saved)) << again.GetErrorText();
-            EXPECT_EQ(SaveToBytes(again), saved);
-            ASSERT_EQ(again.GetTopObjectCount(), stream.GetTopObjectCount());
-            for (uint32_t i = 0; i < stream.GetTopObjectCount(); ++i)
-                EXPECT_TRUE(again.GetTopObjectAt(i)->IsEquivalent(stream.GetTopObjectAt(i))) << i;
-
-            NifScene dumped;
-            std::string error;
-            ASSERT_TRUE(DumpNifScene(bytes.data(), static_cast<uint32_t>(bytes.size()), dumped, error)) << error;
-            EXPECT_EQ(BuildSceneText(FormatNifSceneText(dumped)), bytes);
-
-            NiStream cut;
-            for (size_t n = 0; n < bytes.size(); ++n) {
-                ASSERT_FALSE(cut.LoadFromBuffer(bytes.data(), static_cast<uint32_t>(n))) << "cut at " << n;
-                ASSERT_EQ(cut.GetTopObjectCount(), 0u);
-            }
-        }
-        EXPECT_EQ(NiRefObject::GetTotalObjectCount(), live) << "objects outlive the reads";
-    }
+    for (const SceneFixture& fixture : kFixtures)
+        CheckSceneFixture(fixture);
 }
 
 TEST_F(ParticleModifierFiles, OldFormsTakeTheirDefaultsAndOldKeyDataBecomesInterpolators)
