@@ -6,11 +6,15 @@
 #include <cstring>
 
 #include "NiBltSource.h"
+#include "NiDX9LightBinder.h"
 #include "NiDX9RenderTarget.h"
 #include "NiDX9TextureData.h"
 #include "NiDX9VertexPacker.h"
 #include "NiFrustum.h"
+#include "NiLight.h"
 #include "NiPixelData.h"
+#include "NiRenderProperties.h"
+#include "RenderState.h"
 #include "RendererTestSupport.h"
 
 using namespace platform::d3d9;
@@ -101,6 +105,22 @@ TEST_F(Frames, BeginEndAndDisplay)
     EXPECT_EQ(Log().Count("EndScene()"), 1u);
     EXPECT_EQ(Log().Count("Present()"), 1u);
     EXPECT_EQ(m_renderer->GetVertexPacker()->GetFrameNumber(), frame + 1);
+}
+
+TEST_F(Frames, ANewFrameTurnsOffTheLastFramesLights)
+{
+    Start();
+    NiPointer<DynamicEffectState> state = new DynamicEffectState;
+    NiPointer<NiPointLight> light = new NiPointLight;
+    state->Add(light);
+    NiPointer<NiVertexColorProperty> colours = new NiVertexColorProperty;
+    m_renderer->GetLightBinder()->SetLighting(state, nullptr, colours);
+    const std::string off = "LightEnable(" + std::to_string(light->GetIndex()) + ", 0)";
+    EXPECT_EQ(Log().Count(off), 0u);
+    m_renderer->BeginFrame();
+    EXPECT_EQ(Log().Count(off), 1u);
+    m_renderer->EndFrame();
+    m_renderer->GetLightBinder()->RemoveLight(light);
 }
 
 TEST_F(Frames, ALostDeviceRefusesFrameOperations)
