@@ -842,3 +842,11 @@ void NiD3DDefaultShader::FogFixUp(const NiFogProperty* fog, const NiAlphaPropert
     ClosePassInline();
     m_kFogFlags.push_back(1);
 }
+
+void NiD3DDefaultShader::ResetFrameState()
+{
+    for (std::vector<NiTextureEffect*>& list : m_akEffects)
+        list.clear();
+    m_pkLastEffects = nullptr;
+    m_bHaveLastEffects = false;
+}

@@ -54,6 +54,8 @@ public:
                             RenderPropertySet* properties, DynamicEffectState* effects);
 
     const std::vector<NiTextureEffect*>& GetEffects(EffectList list) const { return m_akEffects[list]; }
+    // A new frame: no effects collected, no last effect state remembered.
+    void ResetFrameState();
     bool GetCanBlendTextureAlpha() const { return m_bCanBlendTextureAlpha; }
     void SetCanBlendTextureAlpha(bool on) { m_bCanBlendTextureAlpha = on; }
     DWORD GetBumpOperation() const { return m_uiBumpOp; }

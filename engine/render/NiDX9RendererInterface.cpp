@@ -1,7 +1,7 @@
 // The renderer-interface operations outside creation, camera data and
 // texture data: format choice, clear values, the left-right swap and fog
-// forwarded to the render-state cache, and the frame, target and draw
-// operations, which answer "nothing done" until the drawing code fills them.
+// forwarded to the render-state cache, and the draw operations, which
+// answer "nothing done" until the drawing code fills them.
 #include "DX9RenderStateCache.h"
 #include "NiPoint3.h"
 #include "NiDX9RenderTarget.h"
@@ -72,14 +72,8 @@ void NiDX9Renderer::GetBackgroundColor(NiColorA& c) const
     c.b = float(m_uiBackground & 0xFF) * k;
 }
 
-// --- Frames, targets and drawing: filled in by the drawing code
+// --- Drawing: filled in by the drawing code
 
-bool NiDX9Renderer::DisplayFrame() { return false; }
-bool NiDX9Renderer::ClearBuffer(const ViewportRect*, uint32_t) { return false; }
-NiPixelData* NiDX9Renderer::TakeScreenShot(const NiPixelRect*) { return nullptr; }
-void NiDX9Renderer::CopyBltSource(NiBltSource*, const NiPixelRect*, uint32_t, uint32_t) {}
-void NiDX9Renderer::BeginFrame() {}
-void NiDX9Renderer::EndFrame() {}
 void NiDX9Renderer::RenderShape(NiTriShape*) {}
 void NiDX9Renderer::RenderTristrips(NiTriStrips*) {}
 void NiDX9Renderer::RenderParticles(NiParticles*) {}

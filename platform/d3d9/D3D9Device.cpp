@@ -464,7 +464,12 @@ public:
     }
     HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override
     {
-        LogLine(FormatCall("Clear", {to_string(count), Hex(flags), Hex(color), F(z), to_string(stencil)}));
+        if (count != 0 && rects)
+            LogLine(FormatCall("Clear", {to_string(count), Hex(flags), Hex(color), F(z), to_string(stencil),
+                                         to_string(rects[0].x1) + " " + to_string(rects[0].y1) + " " +
+                                             to_string(rects[0].x2) + " " + to_string(rects[0].y2)}));
+        else
+            LogLine(FormatCall("Clear", {to_string(count), Hex(flags), Hex(color), F(z), to_string(stencil)}));
         if ((count != 0 && !rects) || (flags & ~7u) || z < 0.0f || z > 1.0f)
             return Refuse("Clear: bad arguments");
         std::lock_guard<std::mutex> lock(m_mutex);
