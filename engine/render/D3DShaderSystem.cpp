@@ -111,11 +111,14 @@ void D3DShaderSystem::BindLights(DynamicEffectState* effects, RenderPropertySet*
                         static_cast<const NiVertexColorProperty*>(vertexColor));
 }
 
-// Per-pass world matrices and the matrices themselves belong to the
-// renderer's drawing code, which does not exist yet: nothing is set here.
+// Only batches ask for the world matrix on every pass; they do not exist yet.
 bool D3DShaderSystem::WorldMatrixEachPass() { return false; }
 
-void D3DShaderSystem::SetWorldMatrix(const NiTransform&) {}
+void D3DShaderSystem::SetWorldMatrix(const NiTransform& world)
+{
+    if (ms_pkRenderer)
+        ms_pkRenderer->SetModelTransform(world, true);
+}
 
 void D3DShaderSystem::AddDefaultAdapterFormats() { NiDX9Renderer::AddDefaultAdapterFormats(); }
 

@@ -93,16 +93,20 @@ int32_t NiD3DShader::SetupPassStates(NiGeometry* geometry, NiSkinInstance* skin,
     return m_spCurrentPass->SetupStates(geometry, skin, buffers, properties, effects, world, bound, 0);
 }
 
-// The matrices themselves come from the renderer's drawing code; this step
-// chooses vertex blending for the partition or for a rigid object.
-int32_t NiD3DShader::SetupTransforms(NiGeometry*, NiSkinInstance*, NiSkinPartitionPiece* partition,
+// A skinned partition gets its bone matrices (recomputed on the first pass)
+// and vertex blending; a rigid object gets its world matrix.
+int32_t NiD3DShader::SetupTransforms(NiGeometry*, NiSkinInstance* skin, NiSkinPartitionPiece* partition,
                                      NiDX9GeometryBufferSet*, RenderPropertySet*, DynamicEffectState*,
                                      const NiTransform& world, const NiBound&)
 {
     if (!m_pkRenderState)
         return 0;
     if (partition) {
+        if (m_uiCurrentPass == 0 && GetRenderer())
+            GetRenderer()->ComputeBoneMatrices(skin, world, false, 4, false);
         m_pkRenderState->SetVertexBlend(partition->m_usBonesPerVertex);
+        if (GetRenderer())
+            GetRenderer()->LoadBoneMatrices(skin, partition, world);
         return 0;
     }
     if (m_uiCurrentPass == 0 || D3DShaderSystem::WorldMatrixEachPass()) {

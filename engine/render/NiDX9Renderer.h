@@ -14,6 +14,8 @@
 #include "NiPoint3.h"
 #include "NiPointer.h"
 #include "NiRenderer.h"
+#include "NiSkinPartition.h"
+#include "NiTransform.h"
 #include "platform/d3d9/D3D9.h"
 
 class DX9RenderStateCache;
@@ -205,6 +207,20 @@ public:
         m_kModelRight = right;
         m_kModelUp = up;
     }
+    // --- World and bone matrices (NiDX9RendererMatrices.cpp)
+    // The device's world matrix of a transform: rows of (s·R)ᵀ, then T.
+    static void BuildWorldMatrix(D3DMATRIX& out, const NiTransform& transform);
+    // Builds the world matrix, sends it as the device's world transform when
+    // asked, picks normal normalisation from the scale and brings the camera
+    // vectors into model space.
+    void SetModelTransform(const NiTransform& transform, bool send);
+    // Fills the instance's bone matrices once per packer frame. Kind 4 gives
+    // 4 × 4 matrices (rows when the layout flag is set); any other kind three
+    // rows of four floats. Sets the bone-scale flag for scaled bones.
+    void ComputeBoneMatrices(NiSkinInstance* skin, const NiTransform& world, bool rowLayout, int32_t kind,
+                             bool extraMatrix);
+    // The partition's first (at most four) bone matrices as world matrices 0-3.
+    void LoadBoneMatrices(NiSkinInstance* skin, const NiSkinPartition::Partition* partition, const NiTransform& world);
     float GetNearDistance() const { return m_fNear; }
     float GetDepthRange() const { return m_fDepthRange; }
 

@@ -85,5 +85,4 @@ void NiDX9Renderer::PurgeMaterial(NiMaterialProperty*) {}
 void NiDX9Renderer::PurgeEffect(NiDynamicEffect*) {}
 void NiDX9Renderer::PurgeScreenTextureRendererData(NiScreenTexture*) {}
 void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition*) {}
-void NiDX9Renderer::PurgeSkinInstance(NiSkinInstance*) {}
 void NiDX9Renderer::PurgeScreenPolygonRendererData(NiScreenPolygon*) {}
