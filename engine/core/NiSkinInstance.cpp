@@ -76,6 +76,12 @@ NiSkinInstance::~NiSkinInstance()
     delete[] m_ppkBones;
     m_ppkBones = nullptr;
     NiRenderer::OnSkinInstanceDeleted(this);
+    // The renderer's bone and extra matrices are float arrays; when no
+    // renderer is left to take them back, they go here.
+    delete[] static_cast<float*>(m_pvBoneMatrices);
+    delete[] static_cast<float*>(m_pvExtraMatrix);
+    m_pvBoneMatrices = nullptr;
+    m_pvExtraMatrix = nullptr;
     m_spSkinPartition = nullptr;
     m_spSkinData = nullptr;
 }

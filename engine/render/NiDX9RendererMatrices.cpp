@@ -101,7 +101,7 @@ void NiDX9Renderer::ComputeBoneMatrices(NiSkinInstance* skin, const NiTransform&
 
     if (extraMatrix) {
         if (!skin->GetExtraMatrix())
-            skin->SetExtraMatrix(new D3DMATRIX());
+            skin->SetExtraMatrix(new float[16]());  // a float array, as the skin instance frees it
         BuildWorldMatrix(*static_cast<D3DMATRIX*>(skin->GetExtraMatrix()), model);
     }
 
@@ -161,7 +161,7 @@ void NiDX9Renderer::PurgeSkinInstance(NiSkinInstance* instance)
     if (!instance)
         return;
     delete[] static_cast<float*>(instance->GetBoneMatrices());
-    delete static_cast<D3DMATRIX*>(instance->GetExtraMatrix());
+    delete[] static_cast<float*>(instance->GetExtraMatrix());
     instance->SetBoneMatrices(nullptr, 0, kMatrix4x4);
     instance->SetExtraMatrix(nullptr);
 }

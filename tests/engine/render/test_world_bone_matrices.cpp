@@ -147,4 +147,19 @@ TEST_F(Matrices, BoneMatricesAreComputedOncePerPackerFrame)
     EXPECT_FLOAT_EQ(rows[11], 6.0f);
 }
 
+TEST_F(Matrices, ASkinOutlivingTheRendererFreesItsMatrices)
+{
+    // LeakSanitizer holds the check: both arrays must go with the skin.
+    OneBoneSkin s(1.0f);
+    NiTransform world;
+    world.SetIdentity();
+    m_renderer->ComputeBoneMatrices(s.skin, world, false, 4, true);
+    ASSERT_NE(s.skin->GetBoneMatrices(), nullptr);
+    ASSERT_NE(s.skin->GetExtraMatrix(), nullptr);
+    m_shader = nullptr;
+    NiD3DShaderClearRenderer();
+    m_renderer = nullptr;
+    s.skin = nullptr;
+}
+
 }  // namespace
