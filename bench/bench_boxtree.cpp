@@ -17,6 +17,7 @@
 #include <fcl/narrowphase/collision.h>
 #include <fcl/narrowphase/collision_object.h>
 
+#include "RatioReporter.h"
 #include "BoxTree.h"
 #include "MovingTriangleContact.h"
 #include "NiCollisionData.h"
@@ -267,27 +268,6 @@ void BM_FclBuildObb(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * mesh.Count());
 }
 BENCHMARK(BM_FclBuildObb)->Unit(benchmark::kMicrosecond);
-
-// Keeps each run's time per iteration for the closing lines.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void PrintRatio(const RatioReporter& reporter, const char* ours, const char* peer, const char* what)
-{
-    const auto a = reporter.times.find(ours);
-    const auto b = reporter.times.find(peer);
-    if (a != reporter.times.end() && b != reporter.times.end() && a->second > 0)
-        std::printf("speed-up %s: %.2fx\n", what, b->second / a->second);
-}
 
 void PrintPerTriangle(const RatioReporter& reporter, const char* name, const char* what, double triangles)
 {

@@ -15,6 +15,7 @@
 #include <fcl/geometry/shape/sphere.h>
 #include <fcl/narrowphase/distance.h>
 
+#include "RatioReporter.h"
 #include "BoxGap.h"
 #include "BoxVolume.h"
 #include "CapsuleVolume.h"
@@ -294,19 +295,6 @@ void BM_ScanSphereTriangle(benchmark::State& state)
 }
 BENCHMARK(BM_ScanSphereTriangle);
 
-// Keeps each run's time per iteration for the closing ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 // Both sides must measure the same thing: sqrt of our squared distance minus
 // the radius is FCL's distance wherever the shapes are apart.
 bool SameDistances()
@@ -333,14 +321,6 @@ bool SameDistances()
     }
     std::printf("%d capsule-box distances agree with FCL\n", checked);
     return checked > 0;
-}
-
-void PrintRatio(const RatioReporter& reporter, const char* ours, const char* peer, const char* what)
-{
-    const auto a = reporter.times.find(ours);
-    const auto b = reporter.times.find(peer);
-    if (a != reporter.times.end() && b != reporter.times.end() && a->second > 0)
-        std::printf("speed-up %s: %.2fx\n", what, b->second / a->second);
 }
 
 }  // namespace

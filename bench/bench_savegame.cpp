@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "ErrorReporter.h"
 #include "GameData.h"
 #include "HtmlLog.h"
@@ -284,19 +285,6 @@ void BM_LoadObjects(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadObjects)->Arg(200000)->Arg(400000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
-
-// Keeps each run's time per iteration for the closing lines.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
