@@ -22,6 +22,7 @@
 #include "NiTriStripsData.h"
 #include "RendererTestSupport.h"
 #include "ShaderPass.h"
+#include "ShaderProgram.h"
 
 using namespace platform::d3d9;
 
@@ -469,6 +470,66 @@ TEST_F(Drawing, ASoftwareSkinnedShapeDrawnTwiceInAFrameIsPackedOnce)
     EXPECT_EQ(set->m_uiBaseVertexIndex, base);
     ASSERT_TRUE(m_renderer->DisplayFrame());
     EXPECT_EQ(drawn(), fakes::P(21.0f, 2.0f, 3.0f));
+}
+
+TEST_F(Drawing, HardwareSkinningNeedsBlendMatricesOrAVertexProgramInEveryPass)
+{
+    // Shaders 2.0 but only two blend matrices: the device alone does not
+    // blend four bones.
+    Profile profile = RichProfile();
+    profile.caps.MaxVertexBlendMatrices = 2;
+    Start(RecordingConfig{profile, {}});
+    ASSERT_EQ(m_renderer->GetFlags() & NI_RENDERER_HW_SKINNING, 0u);
+    TwoPartitionSkin s;
+    ASSERT_TRUE(s.built);
+    NiPointer<NiTriShape> plain = Quad();
+
+    NiPointer<ProtocolShader> programs = Shader(2);
+    for (uint32_t i = 0; i < 2; ++i)
+        programs->GetPass(i)->SetVertexProgram(new VertexProgram);
+    NiPointer<ProtocolShader> mixed = Shader(2);
+    mixed->GetPass(0)->SetVertexProgram(new VertexProgram);
+    NiPointer<ProtocolShader> none = Shader(0);
+
+    EXPECT_FALSE(m_renderer->IsHardwareSkinned(plain, programs));
+    EXPECT_TRUE(m_renderer->IsHardwareSkinned(s.shape, programs));
+    EXPECT_FALSE(m_renderer->IsHardwareSkinned(s.shape, mixed));
+    // A shader without passes has no program to blend with.
+    EXPECT_FALSE(m_renderer->IsHardwareSkinned(s.shape, none));
+    // Without a shader given, the geometry's own counts.
+    EXPECT_FALSE(m_renderer->IsHardwareSkinned(s.shape, nullptr));
+    s.shape->SetShader(programs);
+    EXPECT_TRUE(m_renderer->IsHardwareSkinned(s.shape, nullptr));
+    s.shape->SetShader(nullptr);
+
+    // Drawn once in software, the data holds its own buffers from then on.
+    m_renderer->BeginFrame();
+    m_renderer->RenderShape(s.shape);
+    m_renderer->EndFrame();
+    ASSERT_NE(s.data->GetRendererData(), nullptr);
+    EXPECT_FALSE(m_renderer->IsHardwareSkinned(s.shape, programs));
+}
+
+TEST_F(Drawing, AScaledBoneNormalisesNormalsForItsOwnDrawOnly)
+{
+    Start(RecordingConfig{RichProfile(), {}});
+    TwoPartitionSkin s;
+    ASSERT_TRUE(s.built);
+    for (auto& node : s.nodes) {
+        node->SetScale(2.0f);
+        node->UpdateDownward(0.0f, false);
+    }
+    NiPointer<NiTriShape> quad = Quad();
+    m_renderer->BeginFrame();
+    m_renderer->RenderShape(quad);
+    EXPECT_EQ(m_renderer->GetRenderState()->GetRenderState(D3DRS_NORMALIZENORMALS), 0u);
+    m_renderer->RenderShape(s.shape);
+    EXPECT_EQ(m_renderer->GetRenderState()->GetRenderState(D3DRS_NORMALIZENORMALS), 1u);
+    EXPECT_FALSE(m_renderer->GetRenderState()->GetBoneScaleFlag());
+    // The next object, of unit scale, needs no normalising.
+    m_renderer->RenderShape(quad);
+    m_renderer->EndFrame();
+    EXPECT_EQ(m_renderer->GetRenderState()->GetRenderState(D3DRS_NORMALIZENORMALS), 0u);
 }
 
 }  // namespace
