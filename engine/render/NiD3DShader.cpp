@@ -159,8 +159,11 @@ NiDX9GeometryBufferSet* NiD3DShader::PrepareBuffers(NiGeometry* geometry, NiSkin
             bool packed = true;
             if (partition)
                 packed = m_pkRenderer->PackSkinPartitionData(record, data, skin, partition, m_pkDeclaration, 0, false);
-            else if (!SkinnedThisFrame(skin, record))
+            else if (!SkinnedThisFrame(skin, record)) {
                 packed = m_pkRenderer->PackGeometryData(record, data, skin, m_pkDeclaration, 0, false);
+                if (packed && skin && record->HasAllStreams())
+                    record->m_uiSkinnedGeneration = record->GetStreamRecord(0)->m_uiGeneration;
+            }
             // Buffers that could not be filled are not drawn from.
             if (!packed)
                 return nullptr;
@@ -179,11 +182,12 @@ NiDX9GeometryBufferSet* NiD3DShader::PrepareBuffers(NiGeometry* geometry, NiSkin
 
 // Software skinning deforms a shape once per displayed frame: drawn again in
 // the same frame it uses the vertices it already has, although its data is
-// volatile.
+// volatile, unless its ring has restarted since and the bytes may be gone.
 bool NiD3DShader::SkinnedThisFrame(const NiSkinInstance* skin, const NiDX9GeometryBufferSet* record) const
 {
     const NiDX9VertexPacker* packer = m_pkRenderer ? m_pkRenderer->GetVertexPacker() : nullptr;
-    return skin && packer && record->HasAllStreams() && uint32_t(skin->GetFrameStamp()) == packer->GetFrameNumber();
+    return skin && packer && record->HasAllStreams() && uint32_t(skin->GetFrameStamp()) == packer->GetFrameNumber() &&
+           record->GetStreamRecord(0)->m_uiGeneration == record->m_uiSkinnedGeneration;
 }
 
 int32_t NiD3DShader::FinishDraw(NiGeometry*, NiSkinInstance*, NiDX9GeometryBufferSet*, RenderPropertySet*,

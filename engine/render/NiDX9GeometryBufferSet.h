@@ -21,6 +21,9 @@ struct NiDX9StreamRecord {
     uint32_t m_uiOffset = 0;         // bytes into the vertex buffer
     uint32_t m_uiLockFlags = 0;      // for the next lock
     uint32_t m_uiSize = 0;           // bytes
+    // A volatile stream's ring pass: it changes whenever its ring restarts
+    // or is made anew, so bytes written in an earlier pass may be gone.
+    uint32_t m_uiGeneration = 0;
 };
 
 class NiDX9GeometryBufferSet {
@@ -71,4 +74,6 @@ public:
     // The index array the set's indices are copied from, in the data or the
     // partition (not owned); null when it has none or dropped it.
     const uint16_t* m_pusIndices = nullptr;
+    // The ring pass of stream 0 when a software-skinned set was last packed.
+    uint32_t m_uiSkinnedGeneration = 0;
 };

@@ -54,6 +54,9 @@ bool NiDX9DynamicBuffer::Allocate(uint32_t size, bool forceDiscard, bool softwar
     record->m_uiOffset = offset;
     record->m_uiSize = size;
     record->m_uiLockFlags = offset == 0 ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE;
+    if (offset == 0)
+        ++m_uiGeneration;
+    record->m_uiGeneration = m_uiGeneration;
     return true;
 }
 

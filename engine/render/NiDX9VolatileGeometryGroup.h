@@ -38,6 +38,7 @@ private:
     IDirect3DDevice9* m_pkDevice;  // the group's reference
     IDirect3DVertexBuffer9* m_pkVB = nullptr;
     uint32_t m_uiPosition = 0;
+    uint32_t m_uiGeneration = 0;
 };
 
 class NiDX9VolatileGeometryGroup : public NiDX9GeometryGroup {

@@ -472,6 +472,35 @@ TEST_F(Drawing, ASoftwareSkinnedShapeDrawnTwiceInAFrameIsPackedOnce)
     EXPECT_EQ(drawn(), fakes::P(21.0f, 2.0f, 3.0f));
 }
 
+TEST_F(Drawing, ASoftwareSkinnedShapeIsPackedAgainWhenItsRingRestartsWithinAFrame)
+{
+    Start();
+    fakes::PackingSkin skin(3);
+    NiPointer<NiTriShape> shape = new NiTriShape(fakes::PackingShape(3, NiGeometryData::MUTABLE));
+    shape->SetSkinInstance(skin.skin);
+    shape->UpdateDownward(0.0f, false);
+    // Same vertex layout, more bytes than the ring has left: it restarts.
+    NiPointer<NiTriShape> large = new NiTriShape(fakes::PackingShape(200, NiGeometryData::VOLATILE));
+    large->UpdateDownward(0.0f, false);
+    auto vertex1 = [&] {
+        auto* set = static_cast<NiDX9GeometryBufferSet*>(shape->GetModelData()->GetRendererData());
+        const std::vector<uint8_t> bytes = fakes::StreamBytes(set);
+        const uint32_t stride = set->m_kStrides.empty() ? 0 : set->m_kStrides[0];
+        return fakes::VertexPoint(bytes, stride, 1 + set->m_uiBaseVertexIndex -
+                                                     set->GetStreamRecord(0)->m_uiOffset / std::max(stride, 1u));
+    };
+    m_renderer->BeginFrame();
+    skin.MoveBone(10.0f);
+    m_renderer->RenderShape(shape);
+    EXPECT_EQ(vertex1(), fakes::P(11.0f, 2.0f, 3.0f));
+    m_renderer->RenderShape(large);
+    skin.MoveBone(20.0f);
+    m_renderer->RenderShape(shape);
+    m_renderer->EndFrame();
+    // Its old bytes may be overwritten: the second draw packs it again.
+    EXPECT_EQ(vertex1(), fakes::P(21.0f, 2.0f, 3.0f));
+}
+
 TEST_F(Drawing, HardwareSkinningNeedsBlendMatricesOrAVertexProgramInEveryPass)
 {
     // Shaders 2.0 but only two blend matrices: the device alone does not
