@@ -1,6 +1,6 @@
 // The window procedure: every message of the application's windows becomes
 // an event operation of the application.
-#include "AppWindow.h"
+#include "WinMain.h"
 
 LRESULT AppWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -130,12 +130,6 @@ int32_t NiApplication::RunMessageLoop()
     return exitCode;
 }
 
-bool NiApplication::SetScreen(AppScreen* screen)
-{
-    ms_pkScreen = screen;
-    return true;
-}
-
 const char* GetDataPath() { return g_acDataPath; }
 
 void SetDataPath(const char* path)
