@@ -66,44 +66,6 @@ void NiApplication::EndMessages() {}
 void NiApplication::ProcessInput() {}
 int32_t NiApplication::MainLoop() { return RunMessageLoop(); }
 void NiApplication::OnFrame() {}
-bool NiApplication::OnCommand(WORD, WORD, HWND) { return false; }
-bool NiApplication::OnSysCommand(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnActivateApp(bool active, LPARAM)
-{
-    SetActive(active);
-    return true;
-}
-bool NiApplication::OnPaint(HDC) { return false; }
-bool NiApplication::OnEraseBackground(HWND) { return false; }
-bool NiApplication::OnReservedEventA(uint32_t, uint32_t) { return false; }
-bool NiApplication::OnCreate(CREATESTRUCTA*) { return true; }
-bool NiApplication::OnSize(WORD, WORD, WPARAM, uint32_t) { return false; }
-bool NiApplication::OnReservedEventB(uint32_t, uint32_t) { return false; }
-bool NiApplication::OnDestroy(uint32_t, uint32_t) { return false; }
-bool NiApplication::OnClose(HWND, uint32_t) { return false; }
-bool NiApplication::OnMove(WORD, WORD, uint32_t) { return false; }
-bool NiApplication::OnEnterMenuLoop(bool) { return true; }
-bool NiApplication::OnExitMenuLoop(bool) { return true; }
-bool NiApplication::OnEnterSizeMove() { return true; }
-bool NiApplication::OnExitSizeMove() { return true; }
-bool NiApplication::OnSetCursor(HWND, WORD, WORD, LRESULT&) { return false; }
-bool NiApplication::OnContextMenu(HWND, WORD, WORD) { return false; }
-bool NiApplication::OnNcHitTest(WORD, WORD, LRESULT&) { return false; }
-bool NiApplication::OnMouseMove(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnLButtonDown(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnLButtonUp(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnLButtonDoubleClick(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnRButtonDown(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnRButtonUp(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnRButtonDoubleClick(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnMButtonDown(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnMButtonUp(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnMButtonDoubleClick(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnMouseWheel(WPARAM, WORD, WORD, WORD) { return false; }
-bool NiApplication::OnChar(WPARAM, LPARAM) { return false; }
-bool NiApplication::OnKeyDown(WPARAM, LPARAM) { return false; }
-bool NiApplication::OnKeyUp(WPARAM, LPARAM) { return false; }
-bool NiApplication::OnOtherMessage(const WindowMessageRecord&, LRESULT&) { return false; }
 bool NiApplication::ConfigureInputDevices() { return true; }
 void NiApplication::UpdateFrameRateText() {}
 bool NiApplication::CreateScene() { return true; }
