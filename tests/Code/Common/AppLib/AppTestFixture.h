@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,9 @@ protected:
         ASSERT_NE(RegisterClassA(&wc), 0);
         m_app = new TestApp(StatusParts());
         m_app->m_bFullscreen = false;
+        // The application saves its settings when it ends; not into the
+        // folder the tests run in.
+        m_app->m_kSettingsFileName = (std::filesystem::temp_directory_path() / "vltr_screen_test_App.ini").string();
         // The window object as the application made it, or one of ours.
         if (!NiApplication::ms_pkAppWindow)
             NiApplication::ms_pkAppWindow =
@@ -115,7 +119,10 @@ protected:
     }
     void TearDown() override
     {
+        std::string settings = m_app->m_kSettingsFileName;
         delete m_app;
+        std::error_code ignored;
+        std::filesystem::remove(settings, ignored);
         // What an application that kept them would have left.
         if (AppScreen* screen = NiApplication::ms_pkScreen) {
             NiApplication::ms_pkScreen = nullptr;
