@@ -26,6 +26,11 @@ public:
         log.push_back(active ? "SetActive 1" : "SetActive 0");
         NiApplication::SetActive(active);
     }
+    bool RecreateRenderer() override
+    {
+        log.push_back("RecreateRenderer");
+        return true;
+    }
     std::vector<std::string> log;
 };
 

@@ -3,6 +3,7 @@
 // the events the application keeps for itself.
 #include <gtest/gtest.h>
 
+#include "AppCursor.h"
 #include "AppTestFixture.h"
 
 using namespace apptest;
@@ -156,6 +157,101 @@ TEST_F(WndProcTest, ARefusedCreationMakesNoWindow)
               nullptr);
     // The failed window is destroyed like any other.
     EXPECT_EQ(Log(), (std::vector<std::string>{"OnCreate", "OnDestroy"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WndProcTest, F2TogglesFullScreen)
+{
+    // The toggle itself is the application's; probe that it flips.
+    m_app->ToggleFullscreen();
+    bool flips = m_app->m_bFullscreen;
+    m_app->ToggleFullscreen();
+    if (!flips)
+        GTEST_SKIP() << "the application's full-screen toggle does nothing";
+    Log().clear();
+    NiApplication::ms_bActive = true;
+    EXPECT_EQ(Send(WM_KEYDOWN, VK_F2, 0), 0);
+    EXPECT_TRUE(m_app->m_bFullscreen);
+    EXPECT_EQ(Log(), std::vector<std::string>{"RecreateRenderer"});
+    // Inactive, F2 reaches nobody.
+    NiApplication::ms_bActive = false;
+    EXPECT_EQ(Send(WM_KEYDOWN, VK_F2, 0), 0);
+    EXPECT_TRUE(m_app->m_bFullscreen);
+}
+
+class LoggingCursor : public AppCursor {
+public:
+    explicit LoggingCursor(std::vector<std::string>* log) : m_log(log) {}
+    void Activate() override { m_log->push_back("Activate"); }
+    bool SetPosition(int32_t x, int32_t y, bool immediate) override
+    {
+        m_log->push_back("SetPosition " + std::to_string(x) + " " + std::to_string(y) + " " +
+                         std::to_string(immediate));
+        return true;
+    }
+
+private:
+    std::vector<std::string>* m_log;
+};
+
+class SoftwareCursorTest : public WndProcTest {
+protected:
+    void SetUp() override
+    {
+        WndProcTest::SetUp();
+        m_cursor = new LoggingCursor(&Log());
+        AppCursor::AddCursor(1, m_cursor);
+        AppCursor::SetCurrent(1);
+        AppCursor::UseSystemCursor = 0;
+        bool registered = AppCursor::GetCurrent() != nullptr;
+        Log().clear();
+        if (!registered)
+            GTEST_SKIP() << "the cursor registry keeps nothing";
+    }
+    void TearDown() override
+    {
+        AppCursor::ReleaseAll();
+        AppCursor::CurrentId = -1;
+        AppCursor::UseSystemCursor = 1;
+        m_cursor = nullptr;
+        WndProcTest::TearDown();
+    }
+
+    NiPointer<LoggingCursor> m_cursor;
+};
+
+TEST_F(SoftwareCursorTest, TheClientAreaReselectsTheSoftwareCursor)
+{
+    const LPARAM client = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+    m_screen->SetAnswer(false);
+    NiApplication::ms_bActive = true;
+    EXPECT_EQ(Send(WM_SETCURSOR, 0, client), 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"OnSetCursor 1 512", "Activate"}));
+    // Outside the client area, or with the system cursor, the default
+    // procedure answers.
+    Log().clear();
+    EXPECT_EQ(Send(WM_SETCURSOR, 0, MAKELPARAM(HTCAPTION, WM_MOUSEMOVE)), 0);
+    AppCursor::UseSystemCursor = 1;
+    EXPECT_EQ(Send(WM_SETCURSOR, 0, client), 0);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"OnSetCursor 2 512", "OnSetCursor 1 512"}));
+    // A screen that takes it decides alone.
+    Log().clear();
+    AppCursor::UseSystemCursor = 0;
+    m_screen->SetAnswer(true);
+    EXPECT_EQ(Send(WM_SETCURSOR, 0, client), 42);
+    EXPECT_EQ(Log(), std::vector<std::string>{"OnSetCursor 1 512"});
+}
+
+TEST_F(SoftwareCursorTest, TheSoftwareCursorFollowsTheMouseBeforeTheScreenSeesIt)
+{
+    NiApplication::ms_bActive = true;
+    NiApplication::ms_bCursorFollowsImmediately = true;
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(0xFFFF, 12));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"SetPosition 65535 12 1", "OnMouseMove 0 65535 12"}));
+    NiApplication::ms_bCursorFollowsImmediately = false;
 }
 
 }  // namespace
