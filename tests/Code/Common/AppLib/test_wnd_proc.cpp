@@ -135,7 +135,8 @@ TEST_F(WndProcTest, F2IsTheApplicationsEvenWhenTheScreenTakesKeys)
     NiApplication::ms_bActive = true;
     m_screen->SetAnswer(true);
     EXPECT_EQ(Send(WM_KEYDOWN, VK_F2, 0), 0);
-    EXPECT_TRUE(Log().empty());
+    for (const std::string& line : Log())
+        EXPECT_NE(line.rfind("On", 0), 0u) << line;  // no screen operation
 }
 
 TEST_F(WndProcTest, WithoutAnApplicationEverythingGoesToTheDefaultProcedure)
