@@ -149,19 +149,6 @@ void NiApplication::SetIdlePriority()
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
 }
 
-bool NiApplication::SetScreen(AppScreen* screen)
-{
-    if (screen && screen == ms_pkScreen)
-        return true;
-    if (screen && !screen->Enter())
-        return false;
-    AppScreen* previous = ms_pkScreen;
-    ms_pkScreen = screen;
-    if (previous)
-        previous->Leave();
-    return true;
-}
-
 const char* GetDataPath() { return g_acDataPath; }
 
 void SetDataPath(const char* path)
