@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "NiPointer.h"
+#include "NiRenderer.h"
 #include "platform/win32/Dialog.h"
-
-class NiRenderer;
 
 class DX9Select {
 public:
@@ -45,20 +45,19 @@ public:
     // False without Direct3D 9, on Cancel, or when the template cannot be
     // built or run (nothing is changed then).
     static bool ShowDialog(uint32_t& adapter, int32_t& colorDepth, int32_t& width, int32_t& height,
-                           int32_t& backBufferCount, uint8_t& fullScreen, uint8_t& refDevice, uint8_t& stencil,
-                           uint8_t& noHardwareTnL, uint8_t& waitVBlank, uint8_t& deepDepth, bool cancelAllowed);
+                           int32_t& backBufferCount, bool& fullScreen, bool& refDevice, bool& stencil,
+                           bool& noHardwareTnL, bool& waitVBlank, bool& deepDepth, bool cancelAllowed);
 
-    // A new[] buffer of TEMPLATE_BYTES holding the template, or null; the
-    // caller frees it with delete[].
-    static uint8_t* BuildDialogTemplate();
-    // The bytes the template actually uses (header, texts and items).
-    static size_t TemplateUsedBytes(const uint8_t* buffer);
+    // A new[] buffer of TEMPLATE_BYTES holding the template, zero-filled
+    // past it, or null; the caller frees it with delete[]. `usedBytes` gets
+    // the bytes the template itself takes.
+    static uint8_t* BuildDialogTemplate(size_t* usedBytes = nullptr);
 
     static INT_PTR DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-    // A new renderer holding one counted reference for the caller, or null.
-    // On failure the main window goes back to where it was.
-    static NiRenderer* CreateRenderer(HWND mainWindow, HWND renderWindow, uint32_t adapter, int32_t colorDepth,
+    // The new renderer, or null; on failure the main window goes back to
+    // where it was.
+    static NiPointer<NiRenderer> CreateRenderer(HWND mainWindow, HWND renderWindow, uint32_t adapter, int32_t colorDepth,
                                       int32_t width, int32_t height, int32_t backBufferCount, bool fullScreen,
                                       bool refDevice, bool stencil, bool noHardwareTnL, bool waitVBlank,
                                       bool deepDepth, bool multithreaded);
@@ -71,8 +70,7 @@ public:
     static uint32_t CreationFlags(bool stencil, bool multithreaded, bool deepDepth);
     static int32_t DeviceKind(bool refDevice, bool noHardwareTnL);
 
-    // Drops the cached device enumeration (it is fetched again on the next
-    // dialog); the renderer's own unload drops the enumeration itself.
+    // Forgets the dialog's choices (tests start from a clean state).
     static void Reset();
 
 private:
