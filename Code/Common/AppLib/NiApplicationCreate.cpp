@@ -151,14 +151,10 @@ bool NiApplication::CreateRenderer()
     if (!ms_spRenderer) {
         HWND main = ms_pkAppWindow ? ms_pkAppWindow->GetMainWindow() : nullptr;
         HWND render = ms_pkAppWindow ? ms_pkAppWindow->GetRenderWindow() : nullptr;
-        NiRenderer* renderer = DX9Select::CreateRenderer(
+        ms_spRenderer = DX9Select::CreateRenderer(
             main, render, m_uiAdapter, m_iColorDepth, m_iScreenWidth, m_iScreenHeight, m_iBackBufferCount,
             m_bFullscreen, m_bRefRaster, m_bUseStencil, m_bNoHardwareTnL, m_bWaitForVBlank, m_bDeepDepthBuffer,
             m_bMultiThreadedDevice);
-        // The new renderer comes with one reference for us.
-        ms_spRenderer = renderer;
-        if (renderer)
-            renderer->DecRefCount();
     }
     if (!ms_spRenderer) {
         ReportRendererFailure();

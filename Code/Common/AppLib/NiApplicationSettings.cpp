@@ -69,17 +69,10 @@ bool NiApplication::ConfigureDisplay()
     }
 
     if (m_bForceDeviceDialog || !found) {
-        uint8_t fullscreen = m_bFullscreen, ref = m_bRefRaster, stencil = m_bUseStencil;
-        uint8_t noTnL = m_bNoHardwareTnL, vblank = m_bWaitForVBlank, deep = m_bDeepDepthBuffer;
         if (!DX9Select::ShowDialog(m_uiAdapter, m_iColorDepth, m_iScreenWidth, m_iScreenHeight, m_iBackBufferCount,
-                                   fullscreen, ref, stencil, noTnL, vblank, deep, found))
+                                   m_bFullscreen, m_bRefRaster, m_bUseStencil, m_bNoHardwareTnL, m_bWaitForVBlank,
+                                   m_bDeepDepthBuffer, found))
             return false;
-        m_bFullscreen = fullscreen != 0;
-        m_bRefRaster = ref != 0;
-        m_bUseStencil = stencil != 0;
-        m_bNoHardwareTnL = noTnL != 0;
-        m_bWaitForVBlank = vblank != 0;
-        m_bDeepDepthBuffer = deep != 0;
     }
 
     if (!m_pkSettings->FindSection(kSection))
