@@ -66,7 +66,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
         exitCode = app->MainLoop();
     app->Shutdown();
     delete app;
-    UnregisterClassA(kAppWindowClass, instance);
 
     RunModuleShutdowns();
 
