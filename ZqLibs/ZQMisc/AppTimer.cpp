@@ -19,9 +19,9 @@ int64_t ReadCounter()
     return count.QuadPart;
 }
 
-float ReadSeconds()
+double ReadSeconds()
 {
-    return static_cast<float>(static_cast<double>(timeGetTime()) * 0.001);
+    return static_cast<double>(timeGetTime()) * 0.001;
 }
 
 }  // namespace
@@ -89,10 +89,15 @@ int64_t AppTimerHP::Current() const
 
 float AppTimerHP::GetElapsed()
 {
+    return static_cast<float>(GetElapsedDouble());
+}
+
+double AppTimerHP::GetElapsedDouble()
+{
     const int64_t frequency = g_frequency.load();
     if (frequency <= 0)
-        return 0.0f;
-    return static_cast<float>(static_cast<double>(Current() - m_startCount) / static_cast<double>(frequency));
+        return 0.0;
+    return static_cast<double>(Current() - m_startCount) / static_cast<double>(frequency);
 }
 
 float AppTimerHP::GetDelta()
@@ -152,40 +157,45 @@ const NiTypeRecord* AppTimerLP::GetTypeRecord() const
     return &ms_RTTI;
 }
 
-float AppTimerLP::Current() const
+double AppTimerLP::Current() const
 {
     return m_bPaused ? m_pauseTime : ReadSeconds();
 }
 
 float AppTimerLP::GetElapsed()
 {
+    return static_cast<float>(GetElapsedDouble());
+}
+
+double AppTimerLP::GetElapsedDouble()
+{
     return Current() - m_startTime;
 }
 
 float AppTimerLP::GetDelta()
 {
-    const float now = Current();
-    const float span = now - m_lastTime;
+    const double now = Current();
+    const double span = now - m_lastTime;
     m_lastTime = now;
-    return span;
+    return static_cast<float>(span);
 }
 
 void AppTimerLP::Reset()
 {
-    const float now = Current();
+    const double now = Current();
     m_startTime = now;
     m_lastTime = now;
-    m_pauseTime = 0.0f;
+    m_pauseTime = 0.0;
     m_bPaused = false;
 }
 
 void AppTimerLP::Resume()
 {
-    const float now = ReadSeconds();
+    const double now = ReadSeconds();
     if (m_bPaused)
         m_startTime += now - m_pauseTime;
     m_lastTime = now;
-    m_pauseTime = 0.0f;
+    m_pauseTime = 0.0;
     m_bPaused = false;
 }
 

@@ -21,6 +21,9 @@ public:
     virtual void Resume() = 0;
     virtual void Pause() = 0;
     virtual bool IsAvailable();
+    // GetElapsed in double precision: a float of seconds can no longer tell
+    // milliseconds apart after a few hours.
+    virtual double GetElapsedDouble() = 0;
 
     static const NiTypeRecord ms_RTTI;
 };
@@ -41,6 +44,7 @@ public:
     void Resume() override;
     void Pause() override;
     bool IsAvailable() override;
+    double GetElapsedDouble() override;
 
     static const NiTypeRecord ms_RTTI;
 
@@ -67,17 +71,20 @@ public:
     void Resume() override;
     void Pause() override;
     bool IsAvailable() override { return true; }
+    double GetElapsedDouble() override;
 
     static const NiTypeRecord ms_RTTI;
 
 private:
     AppTimerLP() = default;
-    float Current() const;
+    double Current() const;
 
+    // Seconds of the millisecond clock, in double so the float answers are
+    // rounded once, at the end.
     bool m_bPaused = false;
-    float m_pauseTime = 0.0f;
-    float m_lastTime = 0.0f;
-    float m_startTime = 0.0f;
+    double m_pauseTime = 0.0;
+    double m_lastTime = 0.0;
+    double m_startTime = 0.0;
 };
 
 // The high-resolution timer, or the millisecond one when there is no

@@ -157,3 +157,10 @@ bool SystemShutdown()
     g_bSystemStarted = false;
     return true;
 }
+
+int ShowMessageDefault(const char* text, const char* caption, void*)
+{
+    return ShowMessage(text, caption);
+}
+
+ShowMessageFunction ShowMessageHook = ShowMessageDefault;

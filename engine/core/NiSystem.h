@@ -31,3 +31,10 @@ float PseudoAngle(float y, float x);
 // Each runs at most once in turn; true when it ran.
 bool SystemStartup();
 bool SystemShutdown();
+
+// What the user must see of an error: a process-wide function (text,
+// caption, extra) that shows it; null shows nothing. ShowMessageDefault
+// (ShowMessage's box) until replaced.
+using ShowMessageFunction = int (*)(const char* text, const char* caption, void* extra);
+int ShowMessageDefault(const char* text, const char* caption, void* extra);
+extern ShowMessageFunction ShowMessageHook;

@@ -1,0 +1,15 @@
+// The program entry: starts the engine, builds the command line, runs the
+// application's display settings, window, initialise / loop / shut down
+// sequence, and reports leaked engine objects to the debugger output.
+#pragma once
+
+#include "platform/win32/Window.h"
+
+// The window class both of the application's windows use.
+constexpr const char* kAppWindowClass = "Tessarin Application";
+
+// The process exit code: the main loop's, or 0 when it did not run.
+int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand);
+
+// The window procedure of that class (AppWndProc.cpp).
+LRESULT AppWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
