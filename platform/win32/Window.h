@@ -415,3 +415,8 @@ BOOL SetPriorityClass(HANDLE process, DWORD priorityClass);
 DWORD GetPriorityClass(HANDLE process);
 BOOL SetThreadPriority(HANDLE thread, int priority);
 int GetThreadPriority(HANDLE thread);
+
+// --- Class lookup (WindowCore.cpp)
+// A registered class's record (its name and menu name are not kept: null);
+// false for an unknown class.
+BOOL GetClassInfoA(HINSTANCE instance, const char* className, WNDCLASSA* out);

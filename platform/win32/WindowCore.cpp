@@ -766,3 +766,15 @@ BOOL SetThreadPriority(HANDLE, int priority)
 }
 
 int GetThreadPriority(HANDLE) { return g_threadPriority; }
+
+BOOL GetClassInfoA(HINSTANCE, const char* className, WNDCLASSA* out)
+{
+    if (!className || !out)
+        return FALSE;
+    std::lock_guard<std::recursive_mutex> lock(RecordLock());
+    auto it = Classes().find(ClassKey(className));
+    if (it == Classes().end())
+        return FALSE;
+    *out = it->second.wc;
+    return TRUE;
+}

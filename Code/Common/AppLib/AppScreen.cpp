@@ -3,17 +3,16 @@
 #include "AppScreen.h"
 
 #include "AppWindow.h"
+#include "NiApplication.h"
 #include "NiInputDevices.h"
 #include "NiInputSystem.h"
 
 namespace {
 
-// The application's close request: WM_CLOSE to the main window.
 void RequestAppClose()
 {
-    if (AppWindow* window = GetAppWindow())
-        if (HWND main = window->GetMainWindow())
-            PostMessageA(main, WM_CLOSE, 0, 0);
+    if (NiApplication* app = NiApplication::GetApplication())
+        app->RequestClose();
 }
 
 }  // namespace
@@ -52,7 +51,7 @@ bool AppScreen::OnCreate(CREATESTRUCTA*) { return true; }
 
 bool AppScreen::OnSize(int width, int height, WPARAM sizeType, uint32_t)
 {
-    AppWindow* window = GetAppWindow();
+    AppWindow* window = NiApplication::ms_pkAppWindow;
     if (!window)
         return true;
     window->SetClientSize(width, height);

@@ -1,6 +1,7 @@
 // The screen interface: every window event the application does not keep
 // for itself, the per-frame input update and the frame's drawing reach the
-// one current screen. A plain AppScreen is the default screen.
+// one current screen (NiApplication::SetScreen, AppScreenCurrent.cpp). A
+// plain AppScreen is the default screen.
 #pragma once
 
 #include <cstdint>
@@ -81,15 +82,3 @@ public:
     // and the frame-rate display, then presents.
     virtual void Render();
 };
-
-// --- The current screen (AppScreenCurrent.cpp)
-// Owned; null before the application made its default screen and after it
-// let the last one leave.
-AppScreen* GetCurrentScreen();
-// Makes the screen current when its Enter answers true; the previous screen
-// then gets Leave. False (Enter refused) changes nothing and leaves the
-// screen with the caller. Making the current screen current again changes
-// nothing either: its Leave would delete the screen that stays current.
-bool SetCurrentScreen(AppScreen* screen);
-// Lets the current screen leave and clears it (the application's end).
-void ReleaseCurrentScreen();

@@ -1,29 +1,17 @@
-// The one current screen and the hand-over between screens.
+// Handing over the one current screen.
 #include "AppScreen.h"
+#include "NiApplication.h"
 
-namespace {
-AppScreen* g_pkCurrentScreen = nullptr;  // main thread
-}
-
-AppScreen* GetCurrentScreen() { return g_pkCurrentScreen; }
-
-bool SetCurrentScreen(AppScreen* screen)
+bool NiApplication::SetScreen(AppScreen* screen)
 {
-    if (screen && screen == g_pkCurrentScreen)
+    // The current screen's Leave would delete the screen that stays current.
+    if (screen && screen == ms_pkScreen)
         return true;
     if (screen && !screen->Enter())
         return false;
-    AppScreen* previous = g_pkCurrentScreen;
-    g_pkCurrentScreen = screen;
+    AppScreen* previous = ms_pkScreen;
+    ms_pkScreen = screen;
     if (previous)
         previous->Leave();
     return true;
-}
-
-void ReleaseCurrentScreen()
-{
-    AppScreen* previous = g_pkCurrentScreen;
-    g_pkCurrentScreen = nullptr;
-    if (previous)
-        previous->Leave();
 }

@@ -2,14 +2,20 @@
 // the status bar.
 #include "AppWindow.h"
 
+#include "NiApplication.h"
+#include "WinMain.h"
+
 namespace {
 
-AppWindow* g_pkAppWindow = nullptr;  // owned by the application
-
-// What the window needs of the application's display settings.
-bool AppIsFullscreen() { return false; }
-bool AppHasMenu() { return false; }
-HINSTANCE AppInstance() { return nullptr; }
+// What the window needs of the application's display settings; without an
+// application the window is a plain one.
+bool AppIsFullscreen()
+{
+    NiApplication* app = NiApplication::GetApplication();
+    return app && app->m_bFullscreen;
+}
+bool AppHasMenu() { return NiApplication::ms_uiMenuId != 0; }
+HINSTANCE AppInstance() { return NiApplication::ms_hInstance; }
 
 int WindowHeight(HWND window)
 {
@@ -28,11 +34,8 @@ void ChangeHeight(HWND window, int change)
 
 }  // namespace
 
-AppWindow* GetAppWindow() { return g_pkAppWindow; }
-void SetAppWindow(AppWindow* window) { g_pkAppWindow = window; }
-
 AppWindow::AppWindow(const char* caption, int width, int height, uint32_t statusParts, DWORD style)
-    : m_kCaption(caption && *caption ? caption : APP_WINDOW_CLASS),
+    : m_kCaption(caption && *caption ? caption : kAppWindowClass),
       m_iRenderWidth(width),
       m_iRenderHeight(height),
       m_iClientWidth(width),
@@ -56,7 +59,7 @@ HWND AppWindow::CreateAndShow(int showCommand, HWND parent)
     DWORD mainStyle = fullscreen ? WS_POPUP : m_uiStyle;
     DWORD renderStyle = fullscreen ? WS_CHILD : WS_CHILD | WS_VISIBLE;
 
-    m_hMainWindow = CreateWindowExA(0, APP_WINDOW_CLASS, m_kCaption.c_str(), mainStyle, 0, 0,
+    m_hMainWindow = CreateWindowExA(0, kAppWindowClass, m_kCaption.c_str(), mainStyle, 0, 0,
                                     outer.right - outer.left, outer.bottom - outer.top, parent, nullptr,
                                     AppInstance(), nullptr);
     // A refused WM_CREATE leaves nothing to put a render window in.
@@ -64,7 +67,7 @@ HWND AppWindow::CreateAndShow(int showCommand, HWND parent)
         return nullptr;
     if (m_uiStatusParts != 0)
         ShowStatusBar();
-    m_hRenderWindow = CreateWindowExA(0, APP_WINDOW_CLASS, nullptr, renderStyle, 0, 0, m_iRenderWidth,
+    m_hRenderWindow = CreateWindowExA(0, kAppWindowClass, nullptr, renderStyle, 0, 0, m_iRenderWidth,
                                       m_iRenderHeight, m_hMainWindow, nullptr, AppInstance(), nullptr);
     ShowWindow(m_hMainWindow, showCommand);
     UpdateWindow(m_hMainWindow);

@@ -9,13 +9,9 @@
 
 #include "platform/win32/Window.h"
 
-// The application's window class; also the caption of a window object made
-// without one.
-inline constexpr const char* APP_WINDOW_CLASS = "Tessarin Application";
-
 class AppWindow {
 public:
-    // A null or empty caption becomes "Tessarin Application". The style is
+    // A null or empty caption becomes the class name. The style is
     // the windowed main window's.
     AppWindow(const char* caption, int width, int height, uint32_t statusParts, DWORD style);
     // Hides a shown status bar while the main window still exists.
@@ -80,12 +76,3 @@ private:
     bool m_bStatusBarShown = false;
     DWORD m_uiStyle = 0;
 };
-
-// The window procedure of the application's window class, for the main and
-// the render window (AppWndProc.cpp). Without an application everything
-// goes to DefWindowProc.
-LRESULT AppWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The window object the application makes and deletes; null without one.
-AppWindow* GetAppWindow();
-void SetAppWindow(AppWindow* window);

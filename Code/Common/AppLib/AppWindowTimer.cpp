@@ -5,6 +5,7 @@
 #include <map>
 
 #include "AppWindow.h"
+#include "NiApplication.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ UINT_PTR g_uiLastIdentifier = 0;
 
 AppWindowTimer::AppWindowTimer()
 {
-    AppWindow* window = GetAppWindow();
+    AppWindow* window = NiApplication::ms_pkAppWindow;
     Arm(window ? window->GetMainWindow() : nullptr);
 }
 

@@ -5,6 +5,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "AppCommandLine.h"
+#include "AppFrameRate.h"
+#include "AppScreen.h"
+#include "AppTimer.h"
+#include "AppWindow.h"
+#include "AppWindowTimer.h"
+#include "ImageConverter.h"
+#include "NiDX9Renderer.h"
+#include "SettingsFile.h"
+#include "platform/win32/Debug.h"
+
 NiApplication* NiApplication::ms_pkApplication = nullptr;
 AppWindow* NiApplication::ms_pkAppWindow = nullptr;
 HINSTANCE NiApplication::ms_hInstance = nullptr;
@@ -36,104 +47,106 @@ NiPointer<NiInputSystem> NiApplication::ms_spInputSystem;
 
 namespace {
 
+// Keeps at most 255 characters and the terminator.
 char g_acDataPath[256] = "./../../Data/";
 
 }  // namespace
 
-NiApplication::NiApplication(const char*, int32_t width, int32_t height, uint32_t menuId, uint32_t iconId, uint32_t,
-                             int32_t colorDepth)
+NiApplication::NiApplication(const char* caption, int32_t width, int32_t height, uint32_t menuId, uint32_t iconId,
+                             uint32_t statusParts, int32_t colorDepth)
     : m_iScreenWidth(width), m_iScreenHeight(height), m_iColorDepth(colorDepth)
 {
     ms_pkApplication = this;
+    ms_pkAppWindow = new AppWindow(caption, width, height, statusParts, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    m_pkSettings = new SettingsFile;
+    AppScreen* screen = new AppScreen;
+    if (!SetScreen(screen))
+        delete screen;
     ms_uiMenuId = menuId;
     ms_uiIconId = iconId;
+    ms_ucDebug = 0;
+    // One application a process; a new one starts the loop's state afresh.
+    CurrentFrameTime = 0.0f;
+    ms_dCurrentFrameTime = 0.0;
+    ms_dPreviousFrameReading = -1.0;
+    ms_dAccumulatedFrameTime = 0.0;
+    ms_dLastFrameTime = 0.0;
+    ms_bActive = false;
+    ActivationCount = 0;
+    ms_bGamePaused = false;
+    PauseCount = 0;
+    ms_pkAppTimer = CreateAppTimer();
+    ms_pkGameTimer = CreateAppTimer();
+    ms_pkFrameTimer = CreateAppTimer();
+    ImageFileConverter::SetInstance(new ImageConverter);
 }
 
-NiApplication::~NiApplication() { ms_pkApplication = nullptr; }
-
-bool NiApplication::Initialize() { return false; }
-void NiApplication::Shutdown() {}
-void NiApplication::SetActive(bool) {}
-void NiApplication::SetPaused(bool) {}
-bool NiApplication::MessagePump(int32_t& exitCode)
+NiApplication::~NiApplication()
 {
-    exitCode = 0;
-    return false;
-}
-void NiApplication::UpdateInput() {}
-void NiApplication::BeginMessages() {}
-void NiApplication::EndMessages() {}
-void NiApplication::ProcessInput() {}
-int32_t NiApplication::MainLoop() { return RunMessageLoop(); }
-void NiApplication::OnFrame() {}
-bool NiApplication::OnCommand(WORD, WORD, HWND) { return false; }
-bool NiApplication::OnSysCommand(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnActivateApp(bool active, LPARAM)
-{
-    SetActive(active);
-    return true;
-}
-bool NiApplication::OnPaint(HDC) { return false; }
-bool NiApplication::OnEraseBackground(HWND) { return false; }
-bool NiApplication::OnReservedEventA(uint32_t, uint32_t) { return false; }
-bool NiApplication::OnCreate(CREATESTRUCTA*) { return true; }
-bool NiApplication::OnSize(WORD, WORD, WPARAM, uint32_t) { return false; }
-bool NiApplication::OnReservedEventB(uint32_t, uint32_t) { return false; }
-bool NiApplication::OnDestroy(uint32_t, uint32_t) { return false; }
-bool NiApplication::OnClose(HWND, uint32_t) { return false; }
-bool NiApplication::OnMove(WORD, WORD, uint32_t) { return false; }
-bool NiApplication::OnEnterMenuLoop(bool) { return true; }
-bool NiApplication::OnExitMenuLoop(bool) { return true; }
-bool NiApplication::OnEnterSizeMove() { return true; }
-bool NiApplication::OnExitSizeMove() { return true; }
-bool NiApplication::OnSetCursor(HWND, WORD, WORD, LRESULT&) { return false; }
-bool NiApplication::OnContextMenu(HWND, WORD, WORD) { return false; }
-bool NiApplication::OnNcHitTest(WORD, WORD, LRESULT&) { return false; }
-bool NiApplication::OnMouseMove(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnLButtonDown(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnLButtonUp(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnLButtonDoubleClick(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnRButtonDown(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnRButtonUp(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnRButtonDoubleClick(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnMButtonDown(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnMButtonUp(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnMButtonDoubleClick(WPARAM, WORD, WORD) { return false; }
-bool NiApplication::OnMouseWheel(WPARAM, WORD, WORD, WORD) { return false; }
-bool NiApplication::OnChar(WPARAM, LPARAM) { return false; }
-bool NiApplication::OnKeyDown(WPARAM, LPARAM) { return false; }
-bool NiApplication::OnKeyUp(WPARAM, LPARAM) { return false; }
-bool NiApplication::OnOtherMessage(const WindowMessageRecord&, LRESULT&) { return false; }
-bool NiApplication::ConfigureInputDevices() { return true; }
-void NiApplication::UpdateFrameRateText() {}
-bool NiApplication::CreateScene() { return true; }
-bool NiApplication::CreateCamera() { return true; }
-bool NiApplication::CreateScreenSpaceCamera() { return true; }
-bool NiApplication::CreateRenderer() { return true; }
-bool NiApplication::CreateInputSystem() { return true; }
-bool NiApplication::CreateCursor() { return true; }
-bool NiApplication::CreateFrameRate() { return true; }
-bool NiApplication::RecreateRenderer() { return true; }
-bool NiApplication::IsFrameDue() { return true; }
-bool NiApplication::ConfigureDisplay() { return true; }
-void NiApplication::ToggleFullscreen() {}
-void NiApplication::RequestClose() {}
-IDirect3DDevice9* NiApplication::GetD3DDevice() const { return nullptr; }
-void NiApplication::SetPriorityMode(int32_t) {}
-int32_t NiApplication::GetPriorityMode() const { return 2; }
-void NiApplication::SetIdlePriority() {}
-int32_t NiApplication::RunMessageLoop()
-{
-    int32_t exitCode = 0;
-    while (MessagePump(exitCode)) {
+    if (m_pkSettings && !m_pkSettings->Save(m_kSettingsFileName.c_str())) {
+        std::string line = "Could not save " + m_kSettingsFileName + "\n";
+        OutputDebugStringA(line.c_str());
     }
-    return exitCode;
+    ImageFileConverter::InstallDefault();
+    delete ms_pkAppTimer;
+    delete ms_pkGameTimer;
+    delete ms_pkFrameTimer;
+    ms_pkAppTimer = ms_pkGameTimer = ms_pkFrameTimer = nullptr;
+    if (AppScreen* screen = ms_pkScreen) {
+        ms_pkScreen = nullptr;
+        screen->Leave();
+    }
+    DestroyCommandLine();
+    delete m_pkSettings;
+    m_pkSettings = nullptr;
+    delete m_pkFrameRate;
+    m_pkFrameRate = nullptr;
+    delete ms_pkAppWindow;
+    ms_pkAppWindow = nullptr;
+    ms_pkApplication = nullptr;
+    AppWindowTimer::ClearRegistry();
 }
 
-bool NiApplication::SetScreen(AppScreen* screen)
+void NiApplication::RequestClose()
 {
-    ms_pkScreen = screen;
-    return true;
+    if (ms_pkAppWindow && ms_pkAppWindow->GetMainWindow())
+        PostMessageA(ms_pkAppWindow->GetMainWindow(), WM_CLOSE, 0, 0);
+}
+
+IDirect3DDevice9* NiApplication::GetD3DDevice() const
+{
+    NiRenderer* renderer = ms_spRenderer;
+    if (!renderer || !renderer->GetTypeRecord()->IsKindOf(&NiDX9Renderer::ms_RTTI))
+        return nullptr;
+    return static_cast<NiDX9Renderer*>(renderer)->GetD3DDevice();
+}
+
+void NiApplication::SetPriorityMode(int32_t mode)
+{
+    if (mode == 1) {
+        ms_uiPriorityClass = IDLE_PRIORITY_CLASS;
+        ms_iThreadPriority = THREAD_PRIORITY_BELOW_NORMAL;
+    } else if (mode != 0) {
+        ms_uiPriorityClass = NORMAL_PRIORITY_CLASS;
+        ms_iThreadPriority = mode == 3 ? THREAD_PRIORITY_ABOVE_NORMAL : THREAD_PRIORITY_NORMAL;
+    }
+    SetPriorityClass(GetCurrentProcess(), ms_uiPriorityClass);
+    SetThreadPriority(GetCurrentThread(), ms_iThreadPriority);
+}
+
+int32_t NiApplication::GetPriorityMode() const
+{
+    if (ms_uiPriorityClass == IDLE_PRIORITY_CLASS)
+        return 1;
+    if (ms_uiPriorityClass == NORMAL_PRIORITY_CLASS && ms_iThreadPriority == THREAD_PRIORITY_ABOVE_NORMAL)
+        return 3;
+    return 2;
+}
+
+void NiApplication::SetIdlePriority()
+{
+    SetPriorityClass(GetCurrentProcess(), IDLE_PRIORITY_CLASS);
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
 }
 
 const char* GetDataPath() { return g_acDataPath; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AppScreen.h"
+#include "NiApplication.h"
 
 namespace {
 
@@ -34,48 +35,53 @@ private:
 class ScreenCurrentTest : public ::testing::Test {
 protected:
     void SetUp() override { g_log.clear(); }
-    void TearDown() override { ReleaseCurrentScreen(); }
+    void TearDown() override
+    {
+        if (AppScreen* screen = NiApplication::GetScreen()) {
+            NiApplication::ms_pkScreen = nullptr;
+            screen->Leave();
+        }
+    }
 };
 
 TEST_F(ScreenCurrentTest, ANewScreenEntersAndThePreviousLeaves)
 {
     auto* a = new LoggingScreen("a", true);
-    ASSERT_TRUE(SetCurrentScreen(a));
-    EXPECT_EQ(GetCurrentScreen(), a);
+    ASSERT_TRUE(NiApplication::SetScreen(a));
+    EXPECT_EQ(NiApplication::GetScreen(), a);
     auto* b = new LoggingScreen("b", true);
-    ASSERT_TRUE(SetCurrentScreen(b));
-    EXPECT_EQ(GetCurrentScreen(), b);
+    ASSERT_TRUE(NiApplication::SetScreen(b));
+    EXPECT_EQ(NiApplication::GetScreen(), b);
     EXPECT_EQ(g_log, (std::vector<std::string>{"a enter", "b enter", "a leave", "a deleted"}));
-    ReleaseCurrentScreen();
-    EXPECT_EQ(GetCurrentScreen(), nullptr);
+    TearDown();
     EXPECT_EQ(g_log.back(), "b deleted");
 }
 
 TEST_F(ScreenCurrentTest, ARefusedEnterChangesNothing)
 {
     auto* a = new LoggingScreen("a", true);
-    SetCurrentScreen(a);
+    NiApplication::SetScreen(a);
     LoggingScreen refused("r", false);
-    EXPECT_FALSE(SetCurrentScreen(&refused));
-    EXPECT_EQ(GetCurrentScreen(), a);
+    EXPECT_FALSE(NiApplication::SetScreen(&refused));
+    EXPECT_EQ(NiApplication::GetScreen(), a);
     EXPECT_EQ(g_log, (std::vector<std::string>{"a enter", "r enter"}));
 }
 
 TEST_F(ScreenCurrentTest, MakingTheCurrentScreenCurrentAgainChangesNothing)
 {
     auto* a = new LoggingScreen("a", true);
-    SetCurrentScreen(a);
+    NiApplication::SetScreen(a);
     g_log.clear();
     // Its Leave would delete the screen that stays current.
-    EXPECT_TRUE(SetCurrentScreen(a));
-    EXPECT_EQ(GetCurrentScreen(), a);
+    EXPECT_TRUE(NiApplication::SetScreen(a));
+    EXPECT_EQ(NiApplication::GetScreen(), a);
     EXPECT_TRUE(g_log.empty());
 }
 
 TEST_F(ScreenCurrentTest, ThePlainScreenAnswersItsDefaults)
 {
     AppScreen* screen = new AppScreen;
-    ASSERT_TRUE(SetCurrentScreen(screen));
+    ASSERT_TRUE(NiApplication::SetScreen(screen));
     LRESULT result = 77;
     WindowMessageRecord record{nullptr, WM_USER, 1, 2};
     EXPECT_TRUE(screen->OnCreate(nullptr));
