@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DX9Select.h"
+#include "FakeApplication.h"
 #include "NiDX9Renderer.h"
 #include "RendererTestSupport.h"
 #include "platform/win32/Window.h"
@@ -210,6 +211,29 @@ TEST_F(DeviceSelect, ChoicesComeBackOnlyWithOk)
         ASSERT_NE(cancel, nullptr);
         EXPECT_EQ(cancel->enabled, c.cancelAllowed);
     }
+}
+
+TEST_F(DeviceSelect, TheApplicationsFirstRunCannotBeCancelled)
+{
+    fakes::AppTestScope scope;
+    std::vector<std::string> log;
+    fakes::LoggingApplication app(&log);
+    // No "App.ini": the user must choose, so Cancel does nothing.
+    SetDialogScript({ClickButton(IDCANCEL), ClickButtonText("Use Desktop Window")});
+    EXPECT_TRUE(app.ConfigureDisplay());
+    DialogSnapshot first = LastDialog();
+    ASSERT_NE(first.Find(IDCANCEL), nullptr);
+    EXPECT_FALSE(first.Find(IDCANCEL)->enabled);
+    EXPECT_FALSE(app.m_bFullscreen);
+
+    // Settings stored now: forced again, the dialog can be cancelled.
+    scope.Work().Write("App.ini", fakes::WindowedSettings());
+    app.m_bForceDeviceDialog = true;
+    SetDialogScript({ClickButton(IDCANCEL)});
+    EXPECT_FALSE(app.ConfigureDisplay());
+    DialogSnapshot second = LastDialog();
+    ASSERT_NE(second.Find(IDCANCEL), nullptr);
+    EXPECT_TRUE(second.Find(IDCANCEL)->enabled);
 }
 
 TEST_F(DeviceSelect, ListsFollowTheRenderingModeAndDevice)
