@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "D3DTextureFormats.h"
+#include "NiDX9PendingGeometry.h"
 #include "NiPoint3.h"
 #include "NiPointer.h"
 #include "NiRenderer.h"
@@ -21,8 +22,8 @@
 class DX9RenderStateCache;
 class NiD3DShader;
 class NiD3DShaderInterface;
-class NiDX9GeometryBufferSet;
 class NiDX9BackBufferData;
+class NiDX9GeometryBufferSet;
 class NiDX9GeometryGroup;
 class NiDX9GeometryGroupManager;
 class NiDX9IndexBufferManager;
@@ -272,6 +273,29 @@ public:
     void BatchRenderShape(NiTriShape* shape) override;
     void BatchRenderStrips(NiTriStrips* strips) override;
 
+    // --- Geometry packing, precaching and pending updates (NiDX9RendererPacking.cpp)
+    // Brings the set's streams and index buffer up to date with the data,
+    // for what its change bits name (everything when forced or volatile),
+    // and clears the change bits. Static data whose set has all its streams
+    // answers true at once. False when a stream or the indices cannot be
+    // written; the data is then not drawn.
+    bool PackGeometryData(NiDX9GeometryBufferSet* set, NiGeometryData* data, NiSkinInstance* skin,
+                          IDirect3DVertexDeclaration9* declaration, uint32_t hint, bool force);
+    // The same for one partition of a hardware-skinned shape; the change
+    // bits are left for the skinned draw to clear after its last partition.
+    bool PackSkinPartitionData(NiDX9GeometryBufferSet* set, NiGeometryData* data, NiSkinInstance* skin,
+                               NiSkinPartition::Partition* partition, IDirect3DVertexDeclaration9* declaration,
+                               uint32_t hint, bool force);
+    // Makes the shape's buffers now and queues their filling for the next
+    // BeginFrame. Any thread; false for what is not triangle-based.
+    bool PrecacheGeometry(NiGeometry* geometry, uint32_t unused, NiRendererSpecificProperty* property, bool first,
+                          bool second) override;
+    // Fills what precaching queued, then frees the arrays static data does
+    // not keep. BeginFrame calls it.
+    void ProcessPendingUpdates();
+    // Records still queued (tests and diagnostics); takes the geometry lock.
+    uint32_t GetPendingUpdateCount();
+
     // --- Renderer interface (NiDX9RendererInterface.cpp unless named)
     const char* GetDriverInfo() const override;
     uint32_t GetFlags() const override { return m_uiFlags; }
@@ -310,6 +334,8 @@ public:
     void RenderLines(NiLines* lines) override;
     void RenderScreenPolygon(NiScreenPolygon* polygon) override;
     void RenderScreenTexture(NiScreenTexture* texture) override;
+    // Purges of buffers (NiDX9RendererPacking.cpp): any thread; pending
+    // records of the data or partitions go first.
     void PurgeGeometryData(NiGeometryData* data) override;
     void PurgeMaterial(NiMaterialProperty* material) override;
     void PurgeEffect(NiDynamicEffect* effect) override;
@@ -382,6 +408,15 @@ private:
     // After a reset: each of them gets new data.
     void RestoreRenderedTextureData();
     void SetLastError(const char* text);
+    // Gives the set its streams for the data (or partition) as precaching
+    // lays them out; false, with none of them left, when one cannot be had.
+    bool AllocatePrecacheStreams(NiDX9GeometryBufferSet* set, NiGeometryData* data,
+                                 IDirect3DVertexDeclaration9* declaration, NiSkinPartition::Partition* partition);
+    // Queues one record per stream of a set that has them all.
+    void QueuePendingStreams(const NiDX9PendingUpdate& update);
+    // Fills one vertex buffer's chain; each record's `packed` entry says
+    // whether its stream (and for stream 0 its indices) was written.
+    void PackPendingChain(IDirect3DVertexBuffer9* vb, NiDX9PendingUpdate* head, std::vector<bool>& packed);
 
     // --- Device
     IDirect3DDevice9* m_pkDevice = nullptr;  // one reference
@@ -483,4 +518,7 @@ private:
     DynamicEffectState* m_pkBatchEffects = nullptr;
     BatchNode* m_pkBatchHead = nullptr;
     BatchNode* m_pkBatchTail = nullptr;
+
+    // --- Geometry precached for the next frame (under the geometry lock)
+    NiDX9PendingGeometry m_kPending;
 };
