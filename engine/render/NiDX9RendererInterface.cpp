@@ -74,13 +74,8 @@ void NiDX9Renderer::GetBackgroundColor(NiColorA& c) const
 
 // --- Drawing: filled in by the drawing code
 
-void NiDX9Renderer::RenderParticles(NiParticles*) {}
-void NiDX9Renderer::RenderLines(NiLines*) {}
-void NiDX9Renderer::RenderScreenPolygon(NiScreenPolygon*) {}
-void NiDX9Renderer::RenderScreenTexture(NiScreenTexture*) {}
 void NiDX9Renderer::PurgeGeometryData(NiGeometryData*) {}
 void NiDX9Renderer::PurgeMaterial(NiMaterialProperty*) {}
-void NiDX9Renderer::PurgeEffect(NiDynamicEffect*) {}
 void NiDX9Renderer::PurgeScreenTextureRendererData(NiScreenTexture*) {}
 void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition*) {}
 void NiDX9Renderer::PurgeScreenPolygonRendererData(NiScreenPolygon*) {}
