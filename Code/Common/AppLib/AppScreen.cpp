@@ -2,6 +2,7 @@
 // layout after a resize, and the frame's drawing.
 #include "AppScreen.h"
 
+#include "AppCursor.h"
 #include "AppWindow.h"
 #include "NiApplication.h"
 #include "NiInputDevices.h"
@@ -51,9 +52,17 @@ bool AppScreen::OnCreate(CREATESTRUCTA*) { return true; }
 
 bool AppScreen::OnSize(int width, int height, WPARAM sizeType, uint32_t)
 {
+    // Moving the render window below sends its own WM_SIZE through the same
+    // procedure; laid out again for that size it would lose the bar's
+    // height once more on each round, down to nothing.
+    static bool s_bLayingOut = false;
     AppWindow* window = NiApplication::ms_pkAppWindow;
-    if (!window)
+    if (!window || s_bLayingOut)
         return true;
+    struct Guard {
+        Guard() { s_bLayingOut = true; }
+        ~Guard() { s_bLayingOut = false; }
+    } guard;
     window->SetClientSize(width, height);
     HWND bar = window->GetStatusWindow(0);
     uint32_t parts = window->GetStatusPartCount();
@@ -119,4 +128,28 @@ bool AppScreen::OnKeyDown(WPARAM virtualKey, LPARAM)
 bool AppScreen::OnKeyUp(WPARAM, LPARAM) { return false; }
 bool AppScreen::OnOtherMessage(const WindowMessageRecord&, LRESULT&) { return false; }
 
-void AppScreen::Render() {}
+void AppScreen::Render()
+{
+    NiApplication* app = NiApplication::GetApplication();
+    {
+        NiPointer<NiCamera> camera = NiApplication::ms_spCamera;
+        if (camera) {
+            camera->ClearViewport(NI_CLEAR_COLOR | NI_CLEAR_DEPTH);
+            camera->RenderScene();
+        }
+    }
+    {
+        NiPointer<NiScreenSpaceCamera> camera = NiApplication::ms_spScreenSpaceCamera;
+        if (camera) {
+            camera->ClearViewport(NI_CLEAR_DEPTH);
+            camera->RenderScene();
+        }
+    }
+    if (AppCursor* cursor = AppCursor::GetCurrent())
+        cursor->Draw();
+    if (app)
+        app->UpdateFrameRateText();
+    NiPointer<NiCamera> camera = NiApplication::ms_spCamera;
+    if (camera)
+        camera->DisplayFrame();
+}
