@@ -47,6 +47,8 @@ public:
     bool IsVisible() const { return m_bVisible != 0; }
     NiCamera* GetCamera() const { return m_pkCamera; }
     NiScreenGeometry* GetScreenGeometry() const { return m_spScreenGeometry; }
+    // The digit texture's pixels.
+    NiPixelData* GetPixelData() const { return m_spPixelData; }
     uint32_t GetHistogramSize() const { return m_uiHistogramSize; }
     float GetX() const { return m_fX; }
     float GetY() const { return m_fY; }
@@ -82,5 +84,6 @@ private:
     float m_fGlyphStep = 0.0f;
     uint16_t m_usDigitSpacing = 3;
     NiPointer<NiMaterialProperty> m_spMaterial;
+    NiPointer<NiPixelData> m_spPixelData;
     NiCamera* m_pkCamera = nullptr;
 };
