@@ -113,8 +113,9 @@ TEST_F(ApplicationTest, DisplaySettingsFromFileAndSwitches)
             ASSERT_NE(section, nullptr);
             const SettingsPair* adapter = section->FindPair("Adapter");
             EXPECT_EQ(adapter != nullptr, c.adapter != nullptr);
-            if (adapter && c.adapter)
+            if (adapter && c.adapter) {
                 EXPECT_STREQ(adapter->GetValue(), c.adapter);
+            }
             int32_t windowed = -1;
             EXPECT_TRUE(section->GetValue("Windowed", &windowed, 1, nullptr, 0));
             EXPECT_EQ(windowed, c.fullscreen ? 0 : 1);
