@@ -52,7 +52,7 @@ TEST(VltrWindow, OpensDrawsAndClosesOnEsc)
     xclient::Xvfb server;
     ASSERT_TRUE(server.Start());
     const std::string display = server.Display();
-    const std::string env = "DISPLAY=" + display + " ";
+    const std::string env = "env DISPLAY=" + display + " ";
 
     fakes::ScopedWorkFolder work;
     fakes::VltrProcess vltr({"--background", "3366CC", "--screenshot", "shot.png"}, work.Path(),
@@ -86,6 +86,8 @@ TEST(VltrWindow, OpensDrawsAndClosesOnEsc)
     const std::string err = vltr.Err();
     EXPECT_NE(err.find("Application has no object leaks.\n\n"), std::string::npos) << err;
     EXPECT_EQ(err.find("headless"), std::string::npos) << err;
+    // No settings yet: the dialog came up and its driver chose a window.
+    EXPECT_NE(err.find("Use Desktop Window"), std::string::npos) << err;
 
     platform::d3d9::RgbaImage image;
     ASSERT_TRUE(platform::d3d9::ReadPng((work.Path() / "shot.png").string(), &image));
