@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "AppScreen.h"
 #include "AppWindow.h"
 #include "NiApplication.h"
@@ -114,7 +116,7 @@ protected:
         m_app->m_bFullscreen = false;
         // The application saves its settings when it ends; not into the
         // folder the tests run in.
-        m_app->m_kSettingsFileName = (std::filesystem::temp_directory_path() / "vltr_screen_test_App.ini").string();
+        m_app->m_kSettingsFileName = m_settings.string();
         // The window object as the application made it, or one of ours.
         if (!NiApplication::ms_pkAppWindow)
             NiApplication::ms_pkAppWindow =
@@ -124,10 +126,9 @@ protected:
     }
     void TearDown() override
     {
-        std::string settings = m_app->m_kSettingsFileName;
         delete m_app;
         std::error_code ignored;
-        std::filesystem::remove(settings, ignored);
+        std::filesystem::remove(m_settings, ignored);
         // What an application that kept them would have left.
         if (AppScreen* screen = NiApplication::ms_pkScreen) {
             NiApplication::ms_pkScreen = nullptr;
@@ -145,6 +146,8 @@ protected:
     platform::win32::ScopedHeadlessWindows m_windows;
     platform::VirtualClock m_clock;
     platform::ScopedClock m_installed{&m_clock};
+    std::filesystem::path m_settings =
+        std::filesystem::temp_directory_path() / ("vltr_screen_test_" + std::to_string(getpid()) + "_App.ini");
     TestApp* m_app = nullptr;
     LoggingScreen* m_screen = nullptr;
 };

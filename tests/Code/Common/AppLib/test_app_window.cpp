@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestFixture.h"
+#include "AppWindowTimer.h"
 
 using namespace apptest;
 using platform::win32::GetStatusParts;
@@ -132,6 +133,30 @@ TEST_F(AppWindowTest, StatusWindowsAreKeptOnlyBelowThePartCount)
     window.SetStatusWindow(fake, 1);
     EXPECT_EQ(window.GetStatusWindow(1), fake);
     EXPECT_EQ(window.GetStatusWindow(0), nullptr);
+}
+
+class TickTimer : public AppWindowTimer {
+public:
+    void OnTimer(DWORD) override { ++ticks; }
+    int ticks = 0;
+};
+
+TEST_F(AppWindowTest, ATimerMadeWithoutAWindowTicksOnTheMainWindowUntilTheApplicationEnds)
+{
+    HWND main = Window().CreateAndShow(SW_SHOWNORMAL, nullptr);
+    TickTimer timer;
+    EXPECT_EQ(timer.GetWindow(), main);
+    EXPECT_EQ(AppWindowTimer::Find(timer.GetIdentifier(), main), &timer);
+    m_clock.AdvanceMilliseconds(1000);
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message != WM_QUIT)
+        DispatchMessageA(&msg);
+    EXPECT_EQ(timer.ticks, 1);
+    // The application's end empties the registry; the timer stays its
+    // owner's and no longer hears its ticks.
+    delete m_app;
+    m_app = nullptr;
+    EXPECT_EQ(AppWindowTimer::Find(timer.GetIdentifier(), main), nullptr);
 }
 
 class NoStatusBarTest : public AppWindowTest {
