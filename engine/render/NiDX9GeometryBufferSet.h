@@ -68,4 +68,7 @@ public:
     uint32_t m_uiActivePrimitiveCount = 0;
     uint32_t m_uiStripCount = 0;
     const uint16_t* m_pusStripLengths = nullptr;  // not owned
+    // The index array the set's indices are copied from, in the data or the
+    // partition (not owned); null when it has none or dropped it.
+    const uint16_t* m_pusIndices = nullptr;
 };

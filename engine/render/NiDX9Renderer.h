@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "D3DTextureFormats.h"
+#include "NiDX9PendingGeometry.h"
 #include "NiPoint3.h"
 #include "NiPointer.h"
 #include "NiRenderer.h"
@@ -20,7 +21,9 @@
 
 class DX9RenderStateCache;
 class NiD3DShader;
+class NiD3DShaderInterface;
 class NiDX9BackBufferData;
+class NiDX9GeometryBufferSet;
 class NiDX9GeometryGroup;
 class NiDX9GeometryGroupManager;
 class NiDX9IndexBufferManager;
@@ -29,6 +32,7 @@ class NiDX9RenderTargetBase;
 class NiDX9TextureRenderTarget;
 class NiDX9TextureResolver;
 class NiDX9VertexPacker;
+class NiGeometry;
 class NiShader;
 class NiSourceTexture;
 class NiTextureRendererData;
@@ -224,6 +228,74 @@ public:
     float GetNearDistance() const { return m_fNear; }
     float GetDepthRange() const { return m_fDepthRange; }
 
+    // --- Geometry drawing and batches (NiDX9RendererDraw.cpp)
+    // The geometry's own Direct3D shader, else the default shader; null when
+    // neither exists.
+    NiD3DShaderInterface* ChooseShader(NiGeometry* geometry) const;
+    // The default shader as a Direct3D shader; null while none exists.
+    NiD3DShaderInterface* GetDefaultShader() const;
+    // Whether the geometry is drawn partition by partition with the device
+    // blending the bones; shader null: the geometry's own Direct3D shader.
+    bool IsHardwareSkinned(NiGeometry* geometry, NiD3DShaderInterface* shader);
+    // Volatile data and skinned data blended in software go to the volatile
+    // group, the rest to the static group.
+    NiDX9GeometryGroup* ChooseGeometryGroup(NiGeometry* geometry, bool hardwareSkinned) const;
+    // The group manager gives the data (or its skin partitions) a buffer set
+    // in the chosen group when it has none.
+    void PrepareGeometryGroup(NiGeometry* geometry, bool hardwareSkinned);
+    // The world bound of the object being drawn; the shader constants read it.
+    void SetCurrentBound(const NiBound& bound) { m_kCurrentBound = bound; }
+    const NiBound& GetCurrentBound() const { return m_kCurrentBound; }
+    // One draw through the shader's passes with the current property and
+    // effect states; geometry may be null (screen objects). The result is
+    // PrepareDraw's: nonzero when the shader refused and nothing was drawn.
+    int32_t RenderPasses(NiD3DShaderInterface* shader, NiGeometry* geometry, NiSkinInstance* skin,
+                         NiDX9GeometryBufferSet* buffers, const NiTransform& world, const NiBound& bound);
+    // The same for a hardware-skinned geometry, partition by partition.
+    int32_t RenderSkinnedPasses(NiD3DShaderInterface* shader, NiGeometry* geometry, const NiTransform& world,
+                                const NiBound& bound);
+    // The draw calls of a buffer set: one indexed draw per strip, or one
+    // plain draw without an index buffer. Strips shorter than 3 are skipped.
+    void DrawBufferSet(const NiDX9GeometryBufferSet& set);
+    void DrawBufferSet(const NiDX9GeometryBufferSet& set, D3DPRIMITIVETYPE type, uint32_t vertexCount);
+    // The render-state cache uploads the shader constants written so far.
+    void CommitShaderConstants();
+    // After a draw's last pass: the bone-scale flag is for one object only.
+    void ClearBoneScaleFlag();
+    // The shader of the open batch; null when none.
+    NiD3DShaderInterface* GetBatchShader() const;
+    uint32_t GetBatchNodeCount() const;
+    // Nodes on the process-wide free list (batch nodes are reused).
+    static uint32_t GetFreeBatchNodeCount();
+    struct BatchNode;
+    void BeginBatch(RenderPropertySet* properties, DynamicEffectState* effects) override;
+    void EndBatch() override;
+    void BatchRenderShape(NiTriShape* shape) override;
+    void BatchRenderStrips(NiTriStrips* strips) override;
+
+    // --- Geometry packing, precaching and pending updates (NiDX9RendererPacking.cpp)
+    // Brings the set's streams and index buffer up to date with the data,
+    // for what its change bits name (everything when forced or volatile),
+    // and clears the change bits. Static data whose set has all its streams
+    // answers true at once. False when a stream or the indices cannot be
+    // written; the data is then not drawn.
+    bool PackGeometryData(NiDX9GeometryBufferSet* set, NiGeometryData* data, NiSkinInstance* skin,
+                          IDirect3DVertexDeclaration9* declaration, uint32_t hint, bool force);
+    // The same for one partition of a hardware-skinned shape; the change
+    // bits are left for the skinned draw to clear after its last partition.
+    bool PackSkinPartitionData(NiDX9GeometryBufferSet* set, NiGeometryData* data, NiSkinInstance* skin,
+                               NiSkinPartition::Partition* partition, IDirect3DVertexDeclaration9* declaration,
+                               uint32_t hint, bool force);
+    // Makes the shape's buffers now and queues their filling for the next
+    // BeginFrame. Any thread; false for what is not triangle-based.
+    bool PrecacheGeometry(NiGeometry* geometry, uint32_t unused, NiRendererSpecificProperty* property, bool first,
+                          bool second) override;
+    // Fills what precaching queued, then frees the arrays static data does
+    // not keep. BeginFrame calls it.
+    void ProcessPendingUpdates();
+    // Records still queued (tests and diagnostics); takes the geometry lock.
+    uint32_t GetPendingUpdateCount();
+
     // --- Renderer interface (NiDX9RendererInterface.cpp unless named)
     const char* GetDriverInfo() const override;
     uint32_t GetFlags() const override { return m_uiFlags; }
@@ -262,6 +334,8 @@ public:
     void RenderLines(NiLines* lines) override;
     void RenderScreenPolygon(NiScreenPolygon* polygon) override;
     void RenderScreenTexture(NiScreenTexture* texture) override;
+    // Purges of buffers (NiDX9RendererPacking.cpp): any thread; pending
+    // records of the data or partitions go first.
     void PurgeGeometryData(NiGeometryData* data) override;
     void PurgeMaterial(NiMaterialProperty* material) override;
     void PurgeEffect(NiDynamicEffect* effect) override;
@@ -334,6 +408,15 @@ private:
     // After a reset: each of them gets new data.
     void RestoreRenderedTextureData();
     void SetLastError(const char* text);
+    // Gives the set its streams for the data (or partition) as precaching
+    // lays them out; false, with none of them left, when one cannot be had.
+    bool AllocatePrecacheStreams(NiDX9GeometryBufferSet* set, NiGeometryData* data,
+                                 IDirect3DVertexDeclaration9* declaration, NiSkinPartition::Partition* partition);
+    // Queues one record per stream of a set that has them all.
+    void QueuePendingStreams(const NiDX9PendingUpdate& update);
+    // Fills one vertex buffer's chain; each record's `packed` entry says
+    // whether its stream (and for stream 0 its indices) was written.
+    void PackPendingChain(IDirect3DVertexBuffer9* vb, NiDX9PendingUpdate* head, std::vector<bool>& packed);
 
     // --- Device
     IDirect3DDevice9* m_pkDevice = nullptr;  // one reference
@@ -420,4 +503,22 @@ private:
 
     CreateParams m_kCreateParams;
     NiPointer<NiShader> m_spDefaultShader;
+
+    // --- Drawing and batches (NiDX9RendererDraw.cpp)
+    // RenderShape and RenderTristrips; BatchRenderShape and BatchRenderStrips.
+    void RenderGeometry(NiGeometry* geometry);
+    void BatchRenderGeometry(NiGeometry* geometry);
+    // The open batch's nodes go back to the free list.
+    void ReleaseBatchNodes();
+    // Frees the free list's nodes (the renderer is going).
+    static void FreeBatchNodes();
+    NiBound m_kCurrentBound;
+    NiPointer<NiShader> m_spBatchShader;  // a Direct3D shader
+    RenderPropertySet* m_pkBatchProperties = nullptr;
+    DynamicEffectState* m_pkBatchEffects = nullptr;
+    BatchNode* m_pkBatchHead = nullptr;
+    BatchNode* m_pkBatchTail = nullptr;
+
+    // --- Geometry precached for the next frame (under the geometry lock)
+    NiDX9PendingGeometry m_kPending;
 };

@@ -18,6 +18,7 @@ void NiDX9Renderer::BeginFrame()
 {
     if (!CheckDevice())
         return;
+    ProcessPendingUpdates();
     if (m_spLightBinder)
         m_spLightBinder->DisableAll();
     if (auto* shader = dynamic_cast<NiD3DDefaultShader*>(static_cast<NiShader*>(m_spDefaultShader)))

@@ -74,15 +74,14 @@ void NiDX9Renderer::GetBackgroundColor(NiColorA& c) const
 
 // --- Drawing: filled in by the drawing code
 
-void NiDX9Renderer::RenderShape(NiTriShape*) {}
-void NiDX9Renderer::RenderTristrips(NiTriStrips*) {}
 void NiDX9Renderer::RenderParticles(NiParticles*) {}
 void NiDX9Renderer::RenderLines(NiLines*) {}
 void NiDX9Renderer::RenderScreenPolygon(NiScreenPolygon*) {}
 void NiDX9Renderer::RenderScreenTexture(NiScreenTexture*) {}
-void NiDX9Renderer::PurgeGeometryData(NiGeometryData*) {}
-void NiDX9Renderer::PurgeMaterial(NiMaterialProperty*) {}
+// The cache frees its copy of a material that goes.
+void NiDX9Renderer::PurgeMaterial(NiMaterialProperty* material)
+{
+    if (m_spRenderState && material)
+        m_spRenderState->PurgeMaterial(material);
+}
 void NiDX9Renderer::PurgeEffect(NiDynamicEffect*) {}
-void NiDX9Renderer::PurgeScreenTextureRendererData(NiScreenTexture*) {}
-void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition*) {}
-void NiDX9Renderer::PurgeScreenPolygonRendererData(NiScreenPolygon*) {}

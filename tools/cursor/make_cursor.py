@@ -3,6 +3,7 @@
 white with a black outline on a transparent ground, hot spot at (0, 0).
 
 Run from the repository root: python3 tools/cursor/make_cursor.py
+With --check it writes nothing and fails when the committed file differs.
 """
 import os
 import struct
@@ -51,16 +52,24 @@ def pixels():
     return rows
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else "."
-    path = os.path.join(root, "data", "Cursor_STANDARD.tga")
+def image():
     # Uncompressed true colour, 32 bits, 8 alpha bits, rows top first.
     header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, SIZE, SIZE, 32, 0x28)
+    return header + b"".join(pixels())
+
+
+def main():
+    args = [a for a in sys.argv[1:] if a != "--check"]
+    root = args[0] if args else "."
+    path = os.path.join(root, "data", "Cursor_STANDARD.tga")
+    if "--check" in sys.argv[1:]:
+        with open(path, "rb") as f:
+            if f.read() != image():
+                sys.exit(path + " is not what tools/cursor/make_cursor.py makes")
+        return
     tmp = path + ".tmp"
     with open(tmp, "wb") as f:
-        f.write(header)
-        for row in pixels():
-            f.write(row)
+        f.write(image())
     os.replace(tmp, path)
 
 
