@@ -7,6 +7,7 @@
 
 #include "AppCommandLine.h"
 #include "AppTimer.h"
+#include "AppScreen.h"
 #include "AppWindow.h"
 #include "FakeApplication.h"
 #include "NiModules.h"
@@ -328,6 +329,28 @@ TEST_F(ApplicationWindowTest, FullScreenToggleUndoneWhenTheDeviceRefuses)
         EXPECT_EQ(window->IsStatusBarShown(), !c.fullscreenAfter);
         EXPECT_EQ(DWORD(GetWindowLongA(render, GWL_STYLE)) & WS_VISIBLE, c.fullscreenAfter ? 0u : WS_VISIBLE);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Without a current screen the application draws the frame itself: input,
+// both views, the rate, one present.
+TEST_F(ApplicationWindowTest, AFrameWithoutAScreen)
+{
+    ASSERT_TRUE(m_app->Initialize());
+    AppScreen* screen = NiApplication::ms_pkScreen;
+    NiApplication::ms_pkScreen = nullptr;
+    m_recording->Log().Clear();
+    m_app->NiApplication::OnFrame();
+    std::vector<std::string> order;
+    for (const std::string& line : m_recording->Log().Lines())
+        if (line.rfind("Clear(", 0) == 0 || line.rfind("Present(", 0) == 0)
+            order.push_back(line.substr(0, line.find(',', line.find(',') + 1)));
+    EXPECT_EQ(order, (std::vector<std::string>{"Clear(1, 0x3", "Clear(1, 0x2", "Present()"}));
+    EXPECT_EQ(platform::win32::GetStatusText(NiApplication::ms_pkAppWindow->GetStatusWindow(0), 0), "fps: 0.00");
+    NiApplication::ms_pkScreen = screen;
 }
 
 }  // namespace
