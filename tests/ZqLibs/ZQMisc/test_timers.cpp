@@ -50,6 +50,25 @@ TEST_P(TimerTest, PicksTheBestClock)
     EXPECT_EQ(hp != nullptr, GetParam());
 }
 
+// Ten hours in, a float of seconds steps by about 4 ms; the double reading
+// still tells a millisecond apart, paused time excluded as before.
+TEST_P(TimerTest, ElapsedInDoubleAfterHours)
+{
+    auto timer = Make();
+    clock.AdvanceMilliseconds(int64_t(10) * 3600 * 1000);
+    const double first = timer->GetElapsedDouble();
+    EXPECT_DOUBLE_EQ(first, 36000.0);
+    clock.AdvanceMilliseconds(1);
+    EXPECT_NEAR(timer->GetElapsedDouble() - first, 0.001, 1e-9);
+    EXPECT_EQ(timer->GetElapsed(), static_cast<float>(timer->GetElapsedDouble()));
+    timer->Pause();
+    clock.AdvanceMilliseconds(5);
+    EXPECT_NEAR(timer->GetElapsedDouble() - first, 0.001, 1e-9);
+    timer->Resume();
+    clock.AdvanceMilliseconds(2);
+    EXPECT_NEAR(timer->GetElapsedDouble() - first, 0.003, 1e-9);
+}
+
 TEST_P(TimerTest, ElapsedAndDelta)
 {
     auto timer = Make();

@@ -20,73 +20,13 @@
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowSystem.h"
 #include "XClient.h"
+#include "XvfbServer.h"
 
 namespace {
 
-bool OnPath(const char* tool)
-{
-    std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-// An X server of our own on a display number it picks.
-class Xvfb {
-public:
-    bool Start()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty())
-            return false;
-        m_display = ":" + number;
-        return true;
-    }
-    ~Xvfb()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    const std::string& Display() const { return m_display; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_display;
-};
-
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    if (FILE* f = popen(("timeout 10 " + command).c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, f))
-            out += buffer;
-        pclose(f);
-    }
-    return out;
-}
+using xclient::OnPath;
+using xclient::Shell;
+using xclient::Xvfb;
 
 struct Seen {
     UINT message;

@@ -1,5 +1,4 @@
-// The test program's application factory and the shared application
-// fixtures.
+// The shared application fixtures.
 #include "FakeApplication.h"
 
 #include <unistd.h>
@@ -11,25 +10,7 @@
 #include "AppTimer.h"
 #include "platform/win32/Debug.h"
 
-namespace {
-
-fakes::ApplicationFactory& Factory()
-{
-    static fakes::ApplicationFactory factory;
-    return factory;
-}
-
-}  // namespace
-
-NiApplication* CreateApplicationObject()
-{
-    return Factory() ? Factory()() : nullptr;
-}
-
 namespace fakes {
-
-ScopedApplicationFactory::ScopedApplicationFactory(ApplicationFactory factory) { Factory() = std::move(factory); }
-ScopedApplicationFactory::~ScopedApplicationFactory() { Factory() = nullptr; }
 
 ScopedWorkFolder::ScopedWorkFolder() : m_previous(std::filesystem::current_path())
 {

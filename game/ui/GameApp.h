@@ -1,0 +1,55 @@
+// The game's application until the game application proper replaces it:
+// the game's constructor values, its "App.ini" keys and the default screen,
+// and the vltr program's run options (a frame count, a screenshot, a
+// background colour, the data folder).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "NiApplication.h"
+
+// What the program's own options ask of the application.
+struct GameAppOptions {
+    // After this many frames a key-down of Esc goes to the main window; 0
+    // runs until closed.
+    uint32_t m_uiFrames = 0;
+    // The back buffer after frame 30, as PNG; empty for none.
+    std::string m_kScreenshot;
+    bool m_bBackground = false;
+    float m_afBackground[3] = {0.0f, 0.0f, 0.0f};
+    // The data folder, ending in a separator.
+    std::string m_kDataFolder = "./";
+};
+
+class GameApp : public NiApplication {
+public:
+    static constexpr uint32_t ICON_ID = 32525;
+    static constexpr uint32_t SCREENSHOT_FRAME = 30;
+
+    explicit GameApp(const GameAppOptions& options = {});
+    ~GameApp() override;
+
+    // The base creation, then "ShowEngineStats" shows or hides the frame
+    // rate and "SkipSplashScreen" is read.
+    bool Initialize() override;
+    void OnFrame() override;
+
+    uint32_t GetFrameCount() const { return m_uiFrameCount; }
+    bool SkipSplashScreen() const { return m_bSkipSplashScreen; }
+    // Whether a screenshot was written in this process.
+    static bool ScreenshotWritten() { return ms_bScreenshotWritten; }
+
+    // Writes the renderer's back buffer as PNG; false (reported to the
+    // debugger output) when there is none or the file cannot be written.
+    static bool WriteBackBuffer(const std::string& path);
+
+private:
+    GameAppOptions m_kOptions;
+    uint32_t m_uiFrameCount = 0;
+    bool m_bSkipSplashScreen = false;
+    static bool ms_bScreenshotWritten;
+};
+
+// The options CreateApplicationObject hands the game's application.
+void SetGameAppOptions(const GameAppOptions& options);

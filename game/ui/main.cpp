@@ -1,0 +1,124 @@
+// vltr: the game. A window drawn through OpenGL when there is a display,
+// else headless. The program's own options are taken out first; the rest
+// becomes the command line the application reads.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppCommandLine.h"
+#include "EngineFiles.h"
+#include "GameApp.h"
+#include "WinMain.h"
+#include "platform/d3d9/D3D9Select.h"
+#include "platform/dinput8/DInput8Headless.h"
+#include "platform/win32/Debug.h"
+#include "platform/win32/WindowSystem.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vltr [--headless] [--renderer gl|recording] [--data DIR] [--frames N]\n"
+    "            [--screenshot FILE] [--background RRGGBB] [game switches: -win -fs -rd -vb -ref -hal]\n";
+
+int Usage(const std::string& problem)
+{
+    std::fprintf(stderr, "vltr: %s\n%s", problem.c_str(), kUsage);
+    return 2;
+}
+
+bool ParseColour(const std::string& text, float rgb[3])
+{
+    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = static_cast<float>(std::stoul(text.substr(size_t(i) * 2, 2), nullptr, 16)) / 255.0f;
+    return true;
+}
+
+bool ParseCount(const std::string& text, uint32_t& count)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    count = static_cast<uint32_t>(std::stoul(text));
+    return count > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    GameAppOptions options;
+    bool headless = false;
+    std::string renderer = "gl";
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            headless = true;
+        } else if (arg == "--renderer") {
+            if (!value(renderer) || (renderer != "gl" && renderer != "recording"))
+                return Usage("--renderer takes gl or recording");
+        } else if (arg == "--data") {
+            if (!value(v) || v.empty())
+                return Usage("--data takes a folder");
+            if (!std::filesystem::is_directory(v))
+                return Usage("no such folder: " + v);
+            options.m_kDataFolder = v.back() == '/' ? v : v + "/";
+        } else if (arg == "--frames") {
+            if (!value(v) || !ParseCount(v, options.m_uiFrames))
+                return Usage("--frames takes a count above 0");
+        } else if (arg == "--screenshot") {
+            if (!value(options.m_kScreenshot) || options.m_kScreenshot.empty())
+                return Usage("--screenshot takes a file name");
+        } else if (arg == "--background") {
+            if (!value(v) || !ParseColour(v, options.m_afBackground))
+                return Usage("--background takes RRGGBB");
+            options.m_bBackground = true;
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            rest.push_back(arg);
+        }
+    }
+
+    // The debugger output is the program's standard error.
+    platform::SetDebugSink([](const char* text) { std::fputs(text, stderr); });
+    if (headless)
+        platform::win32::RequestHeadless();
+    const bool real = platform::win32::HasRealWindows();
+    if (!real)
+        std::fputs("vltr: no window on a display; running headless\n", stderr);
+    platform::d3d9::SelectBackend(renderer == "gl" ? platform::d3d9::Backend::OpenGL
+                                                   : platform::d3d9::Backend::Recording);
+    // Headless input: one keyboard and one mouse, never touched.
+    std::unique_ptr<platform::dinput8::ScopedHeadlessInput> input;
+    if (!real)
+        input = std::make_unique<platform::dinput8::ScopedHeadlessInput>();
+
+    SetEngineDataRoot(options.m_kDataFolder);
+    SetGameAppOptions(options);
+    const std::string commandLine = JoinCommandLine(rest);
+
+    static int module = 0;
+    int code = WinMain(&module, nullptr, commandLine.c_str(), SW_SHOWNORMAL);
+    platform::win32::ShutdownWindowSystem();
+    input.reset();
+    platform::SetDebugSink(nullptr);
+    if (!options.m_kScreenshot.empty() && !GameApp::ScreenshotWritten()) {
+        std::fprintf(stderr, "vltr: no screenshot written to %s\n", options.m_kScreenshot.c_str());
+        return code == 0 ? 1 : code;
+    }
+    return code;
+}

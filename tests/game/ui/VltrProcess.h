@@ -1,0 +1,116 @@
+// Runs the vltr program as a child in a working folder of the test's
+// choosing, with its standard error kept, and waits for it with a deadline.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace fakes {
+
+class VltrProcess {
+public:
+    // Environment changes: "NAME=value" sets, "NAME" alone removes.
+    VltrProcess(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                const std::vector<std::string>& environment = {})
+        : m_errFile(folder.string() + ".stderr")
+    {
+        m_pid = fork();
+        if (m_pid != 0)
+            return;
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        int err = open(m_errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(err, 2);
+        dup2(null, 1);
+        for (const std::string& e : environment) {
+            const size_t eq = e.find('=');
+            if (eq == std::string::npos)
+                unsetenv(e.c_str());
+            else
+                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        }
+        std::vector<char*> argv;
+        std::string program = VLTR_PROGRAM;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = args;
+        for (std::string& a : copies)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    ~VltrProcess()
+    {
+        if (m_pid > 0 && !m_done) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        std::error_code ec;
+        std::filesystem::remove(m_errFile, ec);
+    }
+    VltrProcess(const VltrProcess&) = delete;
+    VltrProcess& operator=(const VltrProcess&) = delete;
+
+    // The exit code; -1 when it was killed at the deadline or by a signal.
+    int Wait(int seconds = 120)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!m_done) {
+            int status = 0;
+            const pid_t r = waitpid(m_pid, &status, WNOHANG);
+            if (r == m_pid) {
+                m_done = true;
+                m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                break;
+            }
+            if (std::chrono::steady_clock::now() > end) {
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, nullptr, 0);
+                m_done = true;
+                m_code = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return m_code;
+    }
+    bool Running()
+    {
+        if (m_done)
+            return false;
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_done = true;
+            m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return !m_done;
+    }
+    std::string Err() const
+    {
+        std::ifstream in(m_errFile);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_done = false;
+    int m_code = -1;
+    std::filesystem::path m_errFile;
+};
+
+}  // namespace fakes
