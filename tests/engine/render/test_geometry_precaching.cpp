@@ -6,6 +6,7 @@
 #include "NiDX9GeometryGroupManager.h"
 #include "NiDX9VertexPacker.h"
 #include "NiLines.h"
+#include "NiScreenPolygon.h"
 #include "PackingTestSupport.h"
 #include "RendererTestSupport.h"
 
@@ -297,6 +298,31 @@ TEST_F(Precaching, QueuedPartitionsNeverReachADataOrSkinThatWent)
     EXPECT_EQ(fakes::IndexBufferContents(set).size(), partition->GetPartitions()[0].GetTriangleEntries());
     m_renderer->PurgeSkinPartitionRendererData(partition);
     EXPECT_EQ(partition->GetPartitions()[0].m_pvRendererData, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Precaching, ScreenObjectPurgesGiveTheirSetsBack)
+{
+    MakeRenderer();
+    NiDX9GeometryGroup* group = m_renderer->GetStaticGroup();
+    const uint32_t before = group->GetUseCount();
+    const NiPoint3 corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    NiPointer<NiScreenPolygon> polygon = new NiScreenPolygon(3, corners, nullptr, nullptr);
+    NiPointer<NiScreenTexture> texture = new NiScreenTexture;
+    ASSERT_TRUE(m_renderer->GetGeometryGroupManager()->AddScreenPolygon(group, polygon, 0));
+    ASSERT_TRUE(m_renderer->GetGeometryGroupManager()->AddScreenTexture(group, texture, 0));
+    EXPECT_EQ(group->GetUseCount(), before + 2);
+
+    m_renderer->PurgeScreenPolygonRendererData(polygon);
+    m_renderer->PurgeScreenTextureRendererData(texture);
+    EXPECT_EQ(polygon->GetRendererData(), nullptr);
+    EXPECT_EQ(texture->GetRendererData(), nullptr);
+    EXPECT_EQ(group->GetUseCount(), before);
+    m_renderer->PurgeScreenPolygonRendererData(polygon);  // nothing left: nothing done
+    m_renderer->PurgeScreenTextureRendererData(nullptr);
 }
 
 }  // namespace
