@@ -159,7 +159,6 @@ bool WriteIndices(NiDX9GeometryBufferSet* set, const IndexData& index, NiDX9Inde
 
 // --- Packing at draw time
 
-
 bool NiDX9Renderer::PackGeometryData(NiDX9GeometryBufferSet* set, NiGeometryData* data, NiSkinInstance* skin,
                                      IDirect3DVertexDeclaration9* declaration, uint32_t, bool force)
 {
@@ -193,13 +192,11 @@ bool NiDX9Renderer::PackGeometryData(NiDX9GeometryBufferSet* set, NiGeometryData
     if (index.triangles)
         TakeIndexData(set, index);
 
-    if (changes & ~uint32_t(NiGeometryData::TRIANGLE_INDEX_MASK)) {
-        for (uint32_t i = 0; i < set->GetStreamCount(); ++i) {
-            if (set->GetStreamCount() != 1 ||
-                !m_spVertexPacker->PackGeometry(data, skin, changes, set->GetStreamRecord(0), nullptr))
-                return false;
-        }
-    }
+    // Only a one-stream set can be written (see PrepareStreams).
+    if ((changes & ~uint32_t(NiGeometryData::TRIANGLE_INDEX_MASK)) &&
+        (set->GetStreamCount() != 1 ||
+         !m_spVertexPacker->PackGeometry(data, skin, changes, set->GetStreamRecord(0), nullptr)))
+        return false;
 
     if (index.indices && (changes & kIndexChanges) && !WriteIndices(set, index, m_spIndexBuffers))
         return false;
@@ -228,14 +225,10 @@ bool NiDX9Renderer::PackSkinPartitionData(NiDX9GeometryBufferSet* set, NiGeometr
     set->m_uiActiveVertexCount = set->m_uiVertexCount = partition->m_usVertices;
     TakeIndexData(set, index);
 
-    if (changes & ~uint32_t(NiGeometryData::TRIANGLE_INDEX_MASK)) {
-        for (uint32_t i = 0; i < set->GetStreamCount(); ++i) {
-            if (set->GetStreamCount() != 1 ||
-                !m_spVertexPacker->PackSkinPartition(data, skin, partition, changes, set->GetStreamRecord(0),
-                                                     nullptr))
-                return false;
-        }
-    }
+    if ((changes & ~uint32_t(NiGeometryData::TRIANGLE_INDEX_MASK)) &&
+        (set->GetStreamCount() != 1 ||
+         !m_spVertexPacker->PackSkinPartition(data, skin, partition, changes, set->GetStreamRecord(0), nullptr)))
+        return false;
 
     if (index.indices && (changes & kIndexChanges) && !WriteIndices(set, index, m_spIndexBuffers))
         return false;
