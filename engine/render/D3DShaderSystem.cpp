@@ -111,8 +111,8 @@ void D3DShaderSystem::BindLights(DynamicEffectState* effects, RenderPropertySet*
                         static_cast<const NiVertexColorProperty*>(vertexColor));
 }
 
-// Only batches ask for the world matrix on every pass; they do not exist yet.
-bool D3DShaderSystem::WorldMatrixEachPass() { return false; }
+// A batch draws many objects in each pass: each needs its world matrix.
+bool D3DShaderSystem::WorldMatrixEachPass() { return ms_pkRenderer && ms_pkRenderer->IsInBatch(); }
 
 void D3DShaderSystem::SetWorldMatrix(const NiTransform& world)
 {

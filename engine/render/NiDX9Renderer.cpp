@@ -378,6 +378,9 @@ NiDX9Renderer::~NiDX9Renderer()
             m_pkDevice->SetStreamSource(stream, nullptr, 0, 0);
         m_pkDevice->SetIndices(nullptr);
     }
+    m_spBatchShader = nullptr;
+    ReleaseBatchNodes();
+    FreeBatchNodes();
     FreeTextureFormatTables();
     PurgeAllD3DShaders();
     NiDX9ShaderHooks::ClearRenderer();

@@ -21,6 +21,7 @@
 
 class DX9RenderStateCache;
 class NiD3DShader;
+class NiD3DShaderInterface;
 class NiDX9BackBufferData;
 class NiDX9GeometryBufferSet;
 class NiDX9GeometryGroup;
@@ -31,6 +32,7 @@ class NiDX9RenderTargetBase;
 class NiDX9TextureRenderTarget;
 class NiDX9TextureResolver;
 class NiDX9VertexPacker;
+class NiGeometry;
 class NiShader;
 class NiSourceTexture;
 class NiTextureRendererData;
@@ -225,6 +227,51 @@ public:
     void LoadBoneMatrices(NiSkinInstance* skin, const NiSkinPartition::Partition* partition, const NiTransform& world);
     float GetNearDistance() const { return m_fNear; }
     float GetDepthRange() const { return m_fDepthRange; }
+
+    // --- Geometry drawing and batches (NiDX9RendererDraw.cpp)
+    // The geometry's own Direct3D shader, else the default shader; null when
+    // neither exists.
+    NiD3DShaderInterface* ChooseShader(NiGeometry* geometry) const;
+    // The default shader as a Direct3D shader; null while none exists.
+    NiD3DShaderInterface* GetDefaultShader() const;
+    // Whether the geometry is drawn partition by partition with the device
+    // blending the bones; shader null: the geometry's own Direct3D shader.
+    bool IsHardwareSkinned(NiGeometry* geometry, NiD3DShaderInterface* shader);
+    // Volatile data and skinned data blended in software go to the volatile
+    // group, the rest to the static group.
+    NiDX9GeometryGroup* ChooseGeometryGroup(NiGeometry* geometry, bool hardwareSkinned) const;
+    // The group manager gives the data (or its skin partitions) a buffer set
+    // in the chosen group when it has none.
+    void PrepareGeometryGroup(NiGeometry* geometry, bool hardwareSkinned);
+    // The world bound of the object being drawn; the shader constants read it.
+    void SetCurrentBound(const NiBound& bound) { m_kCurrentBound = bound; }
+    const NiBound& GetCurrentBound() const { return m_kCurrentBound; }
+    // One draw through the shader's passes with the current property and
+    // effect states; geometry may be null (screen objects). The result is
+    // PrepareDraw's: nonzero when the shader refused and nothing was drawn.
+    int32_t RenderPasses(NiD3DShaderInterface* shader, NiGeometry* geometry, NiSkinInstance* skin,
+                         NiDX9GeometryBufferSet* buffers, const NiTransform& world, const NiBound& bound);
+    // The same for a hardware-skinned geometry, partition by partition.
+    int32_t RenderSkinnedPasses(NiD3DShaderInterface* shader, NiGeometry* geometry, const NiTransform& world,
+                                const NiBound& bound);
+    // The draw calls of a buffer set: one indexed draw per strip, or one
+    // plain draw without an index buffer. Strips shorter than 3 are skipped.
+    void DrawBufferSet(const NiDX9GeometryBufferSet& set);
+    void DrawBufferSet(const NiDX9GeometryBufferSet& set, D3DPRIMITIVETYPE type, uint32_t vertexCount);
+    // The render-state cache uploads the shader constants written so far.
+    void CommitShaderConstants();
+    // After a draw's last pass: the bone-scale flag is for one object only.
+    void ClearBoneScaleFlag();
+    // The shader of the open batch; null when none.
+    NiD3DShaderInterface* GetBatchShader() const;
+    uint32_t GetBatchNodeCount() const;
+    // Nodes on the process-wide free list (batch nodes are reused).
+    static uint32_t GetFreeBatchNodeCount();
+    struct BatchNode;
+    void BeginBatch(RenderPropertySet* properties, DynamicEffectState* effects) override;
+    void EndBatch() override;
+    void BatchRenderShape(NiTriShape* shape) override;
+    void BatchRenderStrips(NiTriStrips* strips) override;
 
     // --- Geometry packing, precaching and pending updates (NiDX9RendererPacking.cpp)
     // Brings the set's streams and index buffer up to date with the data,
@@ -456,6 +503,21 @@ private:
 
     CreateParams m_kCreateParams;
     NiPointer<NiShader> m_spDefaultShader;
+
+    // --- Drawing and batches (NiDX9RendererDraw.cpp)
+    // RenderShape and RenderTristrips; BatchRenderShape and BatchRenderStrips.
+    void RenderGeometry(NiGeometry* geometry);
+    void BatchRenderGeometry(NiGeometry* geometry);
+    // The open batch's nodes go back to the free list.
+    void ReleaseBatchNodes();
+    // Frees the free list's nodes (the renderer is going).
+    static void FreeBatchNodes();
+    NiBound m_kCurrentBound;
+    NiPointer<NiShader> m_spBatchShader;  // a Direct3D shader
+    RenderPropertySet* m_pkBatchProperties = nullptr;
+    DynamicEffectState* m_pkBatchEffects = nullptr;
+    BatchNode* m_pkBatchHead = nullptr;
+    BatchNode* m_pkBatchTail = nullptr;
 
     // --- Geometry precached for the next frame (under the geometry lock)
     NiDX9PendingGeometry m_kPending;

@@ -74,8 +74,6 @@ void NiDX9Renderer::GetBackgroundColor(NiColorA& c) const
 
 // --- Drawing: filled in by the drawing code
 
-void NiDX9Renderer::RenderShape(NiTriShape*) {}
-void NiDX9Renderer::RenderTristrips(NiTriStrips*) {}
 void NiDX9Renderer::RenderParticles(NiParticles*) {}
 void NiDX9Renderer::RenderLines(NiLines*) {}
 void NiDX9Renderer::RenderScreenPolygon(NiScreenPolygon*) {}
