@@ -78,5 +78,10 @@ void NiDX9Renderer::RenderParticles(NiParticles*) {}
 void NiDX9Renderer::RenderLines(NiLines*) {}
 void NiDX9Renderer::RenderScreenPolygon(NiScreenPolygon*) {}
 void NiDX9Renderer::RenderScreenTexture(NiScreenTexture*) {}
-void NiDX9Renderer::PurgeMaterial(NiMaterialProperty*) {}
+// The cache frees its copy of a material that goes.
+void NiDX9Renderer::PurgeMaterial(NiMaterialProperty* material)
+{
+    if (m_spRenderState && material)
+        m_spRenderState->PurgeMaterial(material);
+}
 void NiDX9Renderer::PurgeEffect(NiDynamicEffect*) {}
