@@ -4,7 +4,10 @@
 #include "D3DShaderFactory.h"
 #include "NiDX9GeometryBufferSet.h"
 #include "NiDX9Renderer.h"
+#include "NiDX9VertexPacker.h"
 #include "NiGeometry.h"
+#include "NiGeometryData.h"
+#include "NiSkinInstance.h"
 #include "NiSCMExtraData.h"
 #include "RenderState.h"
 #include "ShaderConstantEntry.h"
@@ -140,12 +143,29 @@ int32_t NiD3DShader::SetupPrograms(NiGeometry* geometry, NiSkinInstance* skin, N
     return result;
 }
 
-NiDX9GeometryBufferSet* NiD3DShader::PrepareBuffers(NiGeometry*, NiSkinPartitionPiece* partition,
+// The renderer packs the object on the first pass; volatile skinned data
+// is packed again for every pass, as it changes between them.
+NiDX9GeometryBufferSet* NiD3DShader::PrepareBuffers(NiGeometry* geometry, NiSkinPartitionPiece* partition,
                                                     NiDX9GeometryBufferSet* buffers, RenderStateCacheBase*)
 {
     NiDX9GeometryBufferSet* record = buffers;
     if (!record && partition)
         record = static_cast<NiDX9GeometryBufferSet*>(partition->m_pvRendererData);
+    NiGeometryData* data = geometry ? geometry->GetModelData() : nullptr;
+    if (data && record && m_pkRenderer) {
+        const bool volatileData = data->GetConsistency() == NiGeometryData::VOLATILE;
+        if (m_uiCurrentPass == 0 || (partition && volatileData)) {
+            NiSkinInstance* skin = geometry->GetSkinInstance();
+            bool packed = true;
+            if (partition)
+                packed = m_pkRenderer->PackSkinPartitionData(record, data, skin, partition, m_pkDeclaration, 0, false);
+            else if (!SkinnedThisFrame(skin, record))
+                packed = m_pkRenderer->PackGeometryData(record, data, skin, m_pkDeclaration, 0, false);
+            // Buffers that could not be filled are not drawn from.
+            if (!packed)
+                return nullptr;
+        }
+    }
     if (!record || !m_pkDevice)
         return record;
     for (uint32_t stream = 0; stream < record->GetStreamCount(); ++stream) {
@@ -155,6 +175,15 @@ NiDX9GeometryBufferSet* NiD3DShader::PrepareBuffers(NiGeometry*, NiSkinPartition
     }
     m_pkDevice->SetIndices(record->m_pkIB);
     return record;
+}
+
+// Software skinning deforms a shape once per displayed frame: drawn again in
+// the same frame it uses the vertices it already has, although its data is
+// volatile.
+bool NiD3DShader::SkinnedThisFrame(const NiSkinInstance* skin, const NiDX9GeometryBufferSet* record) const
+{
+    const NiDX9VertexPacker* packer = m_pkRenderer ? m_pkRenderer->GetVertexPacker() : nullptr;
+    return skin && packer && record->HasAllStreams() && uint32_t(skin->GetFrameStamp()) == packer->GetFrameNumber();
 }
 
 int32_t NiD3DShader::FinishDraw(NiGeometry*, NiSkinInstance*, NiDX9GeometryBufferSet*, RenderPropertySet*,

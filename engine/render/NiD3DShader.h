@@ -72,6 +72,10 @@ public:
     void SetApplyLighting(bool on) { m_bApplyLighting = on; }
 
 protected:
+    // Whether the skin's shape was deformed and packed in this displayed
+    // frame already.
+    bool SkinnedThisFrame(const NiSkinInstance* skin, const NiDX9GeometryBufferSet* record) const;
+
     bool m_bApplyProperties = false;
     bool m_bApplyLighting = false;
     IDirect3DVertexDeclaration9* m_pkDeclaration = nullptr;

@@ -9,14 +9,20 @@
 #include "DX9RenderStateCache.h"
 #include "NiD3DDefaultShader.h"
 #include "NiDX9GeometryBufferSet.h"
-#include "NiDX9GeometryGroupManager.h"
+#include "NiDX9GeometryGroup.h"
 #include "NiDX9ShaderModule.h"
+#include "NiNode.h"
 #include "NiRenderProperties.h"
+#include "NiSkinData.h"
+#include "NiSkinInstance.h"
+#include "NiSkinPartition.h"
+#include "PackingTestSupport.h"
 #include "NiTriShape.h"
 #include "NiTriShapeData.h"
 #include "NiTriStripsData.h"
 #include "RendererTestSupport.h"
 #include "ShaderPass.h"
+#include "ShaderProgram.h"
 
 using namespace platform::d3d9;
 
@@ -111,12 +117,6 @@ protected:
     }
     void TearDown() override
     {
-        // Buffer sets go with the renderer's purge of the data; until the
-        // shapes go, take them back here.
-        for (NiGeometry* g : m_kShapes)
-            if (m_renderer && g->GetModelData())
-                m_renderer->GetGeometryGroupManager()->RemoveGeometryData(g->GetModelData(), g->GetSkinInstance());
-        m_kShapes.clear();
         m_properties = nullptr;
         m_effects = nullptr;
         NiD3DShaderClearRenderer();
@@ -138,7 +138,6 @@ protected:
         auto* tri = new uint16_t[6]{0, 1, 2, 2, 1, 3};
         auto* shape = new NiTriShape(new NiTriShapeData(4, p, n, nullptr, nullptr, 0, 0, 2, tri));
         shape->UpdateDownward(0.0f, false);
-        m_kShapes.push_back(shape);
         return shape;
     }
     std::vector<std::string> Lines(const std::string& prefix)
@@ -152,7 +151,6 @@ protected:
 
     NiPointer<RenderPropertySet> m_properties;
     NiPointer<DynamicEffectState> m_effects;
-    std::vector<NiPointer<NiGeometry>> m_kShapes;
 };
 
 TEST_F(Drawing, StripsAreDrawnOneByOneFromSummedStartsSkippingShortOnes)
@@ -239,7 +237,6 @@ TEST_F(Drawing, NothingIsDrawnOutsideAFrameOrForDataWithoutActiveVertices)
 
     auto* empty = new NiTriShapeData(0, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
     NiPointer<NiTriShape> none = new NiTriShape(empty);
-    m_kShapes.push_back(none.Get());
     none->SetShader(shader);
     Log().Clear();
     m_renderer->BeginFrame();
@@ -300,6 +297,239 @@ TEST_F(Drawing, ABatchPreparesOnceAndSendsEachWorldMatrixOnEveryPass)
     m_renderer->RenderShape(quads[0]);
     m_renderer->EndFrame();
     EXPECT_EQ(Log().Count("SetTransform(256)"), 1u);
+}
+
+// Two triangles of three vertices each: the first blends bones 0 to 2 (one
+// a vertex), the second bones 3 to 7 (up to two a vertex), so the mesh
+// splits into a partition of 3 bones and one of 5.
+struct TwoPartitionSkin {
+    TwoPartitionSkin()
+    {
+        auto* p = new NiPoint3[6]{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {3, 0, 0}, {2, 1, 0}};
+        auto* n = new NiPoint3[6];
+        for (int v = 0; v < 6; ++v)
+            n[v] = NiPoint3(0, 0, 1);
+        auto* tri = new uint16_t[6]{0, 1, 2, 3, 4, 5};
+        data = new NiTriShapeData(6, p, n, nullptr, nullptr, 0, 0, 2, tri);
+        const std::vector<std::vector<NiSkinData::BoneVertData>> weights = {
+            {{0, 1.0f}}, {{1, 1.0f}}, {{2, 1.0f}}, {{3, 0.5f}}, {{3, 0.5f}}, {{4, 0.5f}}, {{4, 0.5f}}, {{5, 1.0f}},
+        };
+        auto* bones = new NiSkinData::BoneData[weights.size()];
+        NiAVObject* boneList[8];
+        for (size_t b = 0; b < weights.size(); ++b) {
+            bones[b].m_kSkinToBone.SetIdentity();
+            bones[b].m_usVerts = uint16_t(weights[b].size());
+            bones[b].m_pkBoneVertData = new NiSkinData::BoneVertData[weights[b].size()];
+            for (size_t i = 0; i < weights[b].size(); ++i)
+                bones[b].m_pkBoneVertData[i] = weights[b][i];
+            nodes.push_back(new NiNode);
+            nodes.back()->UpdateDownward(0.0f, false);
+            boneList[b] = nodes.back();
+        }
+        NiTransform identity;
+        identity.SetIdentity();
+        NiSkinData* skinData = new NiSkinData(uint32_t(weights.size()), bones, identity);
+        skin = new NiSkinInstance(skinData, nullptr, boneList);
+        NiPointer<NiSkinPartition> partitions = new NiSkinPartition;
+        built = partitions->BuildPartitions(data, skinData, 5, 4, false);
+        skin->SetSkinPartition(partitions);
+        shape = new NiTriShape(data);
+        shape->SetSkinInstance(skin);
+        shape->UpdateDownward(0.0f, false);
+    }
+    NiSkinPartition::Partition* Wide() const
+    {
+        NiSkinPartition* p = skin->GetSkinPartition();
+        for (uint32_t i = 0; i < p->GetPartitionCount(); ++i)
+            if (p->GetPartitions()[i].m_usBones > 4)
+                return &p->GetPartitions()[i];
+        return nullptr;
+    }
+    std::vector<NiPointer<NiNode>> nodes;
+    NiPointer<NiTriShapeData> data;
+    NiPointer<NiSkinInstance> skin;
+    NiPointer<NiTriShape> shape;
+    bool built = false;
+};
+
+TEST_F(Drawing, ADefaultShaderDrawsAShapeFromItsPackedBuffers)
+{
+    Start();
+    NiPointer<NiTriShape> quad = Quad();
+    m_renderer->BeginFrame();
+    Log().Clear();
+    m_renderer->RenderShape(quad);
+    m_renderer->EndFrame();
+    EXPECT_EQ(Lines("Draw"), (std::vector<std::string>{"DrawIndexedPrimitive(4, 0, 0, 4, 0, 2)"}));
+    EXPECT_EQ(Log().Count("error"), 0u);
+    auto* set = static_cast<NiDX9GeometryBufferSet*>(quad->GetModelData()->GetRendererData());
+    ASSERT_NE(set, nullptr);
+    EXPECT_FALSE(set->m_pkGroup->IsVolatile());
+    EXPECT_EQ(quad->GetModelData()->GetDirtyFlags() & NiGeometryData::DIRTY_MASK, 0);
+}
+
+TEST_F(Drawing, TriangleStripsAreDrawnPerStripWithSummedStarts)
+{
+    Start();
+    // Strips of 4, 2 and 5 indices: the middle one holds no triangle.
+    auto* p = new NiPoint3[8];
+    for (int v = 0; v < 8; ++v)
+        p[v] = NiPoint3(float(v % 4), float(v / 4), 0.0f);
+    auto* lengths = new uint16_t[3]{4, 2, 5};
+    auto* list = new uint16_t[11]{0, 1, 4, 5, 5, 2, 2, 3, 6, 7, 2};
+    NiPointer<NiTriStrips> strips = new NiTriStrips(new NiTriStripsData(8, p, nullptr, nullptr, nullptr, 0, 0, 5, 3,
+                                                                        lengths, list));
+    strips->UpdateDownward(0.0f, false);
+    m_renderer->BeginFrame();
+    Log().Clear();
+    m_renderer->RenderTristrips(strips);
+    m_renderer->EndFrame();
+    EXPECT_EQ(Lines("Draw"), (std::vector<std::string>{"DrawIndexedPrimitive(5, 0, 0, 8, 0, 2)",
+                                                       "DrawIndexedPrimitive(5, 0, 0, 8, 6, 3)"}));
+    EXPECT_EQ(Log().Count("error"), 0u);
+}
+
+TEST_F(Drawing, HardwareSkinnedShapesAreDrawnPartitionByPartition)
+{
+    Start(RecordingConfig{RichProfile(), {}});
+    ASSERT_EQ(m_renderer->GetMaxVertexBlendMatrices(), 4u);
+    TwoPartitionSkin s;
+    ASSERT_TRUE(s.built);
+    ASSERT_EQ(s.skin->GetSkinPartition()->GetPartitionCount(), 2u);
+    ASSERT_NE(s.Wide(), nullptr);
+    s.data->MarkAsChanged(NiGeometryData::DIRTY_MASK);
+
+    // The default shader blends on the fixed-function pipeline: the
+    // partition of 5 bones is past the device's 4 matrices.
+    m_renderer->BeginFrame();
+    Log().Clear();
+    m_renderer->RenderShape(s.shape);
+    m_renderer->EndFrame();
+    EXPECT_TRUE(m_renderer->IsHardwareSkinned(s.shape, nullptr));
+    EXPECT_EQ(s.data->GetRendererData(), nullptr);
+    EXPECT_EQ(Lines("Draw"), (std::vector<std::string>{"DrawIndexedPrimitive(4, 0, 0, 3, 0, 1)"}));
+    EXPECT_EQ(s.Wide()->m_pvRendererData != nullptr, true);
+    EXPECT_EQ(s.data->GetDirtyFlags() & NiGeometryData::DIRTY_MASK, 0);
+    EXPECT_FALSE(m_renderer->GetRenderState()->GetBoneScaleFlag());
+
+    // A shader of its own draws both, each from its own buffers.
+    NiPointer<ProtocolShader> shader = Shader(1);
+    s.shape->SetShader(shader);
+    m_renderer->BeginFrame();
+    Log().Clear();
+    m_renderer->RenderShape(s.shape);
+    m_renderer->EndFrame();
+    EXPECT_EQ(Lines("Draw"), (std::vector<std::string>{"DrawIndexedPrimitive(4, 0, 0, 3, 0, 1)",
+                                                       "DrawIndexedPrimitive(4, 0, 0, 3, 0, 1)"}));
+    EXPECT_EQ(shader->Count("SetupPassStates"), 1u);
+    EXPECT_EQ(shader->Count("SetupTransforms"), 2u);
+    EXPECT_EQ(Log().Count("error"), 0u);
+
+    // Batched with the default shader, the wide partition is skipped too.
+    s.shape->SetShader(nullptr);
+    NiPointer<NiTriShape> quad = Quad();
+    m_renderer->BeginFrame();
+    m_renderer->BeginBatch(m_properties, m_effects);
+    m_renderer->BatchRenderShape(s.shape);
+    m_renderer->BatchRenderShape(quad);
+    EXPECT_EQ(m_renderer->GetBatchNodeCount(), 3u);
+    Log().Clear();
+    m_renderer->EndBatch();
+    m_renderer->EndFrame();
+    EXPECT_EQ(Lines("Draw"), (std::vector<std::string>{"DrawIndexedPrimitive(4, 0, 0, 3, 0, 1)",
+                                                       "DrawIndexedPrimitive(4, 0, 0, 4, 0, 2)"}));
+}
+
+TEST_F(Drawing, ASoftwareSkinnedShapeDrawnTwiceInAFrameIsPackedOnce)
+{
+    Start();
+    fakes::PackingSkin skin(3);
+    NiPointer<NiTriShape> shape = new NiTriShape(fakes::PackingShape(3, NiGeometryData::MUTABLE));
+    shape->SetSkinInstance(skin.skin);
+    shape->UpdateDownward(0.0f, false);
+    EXPECT_FALSE(m_renderer->IsHardwareSkinned(shape, nullptr));
+    auto drawn = [&] {
+        m_renderer->BeginFrame();
+        m_renderer->RenderShape(shape);
+        m_renderer->EndFrame();
+        auto* set = static_cast<NiDX9GeometryBufferSet*>(shape->GetModelData()->GetRendererData());
+        const std::vector<uint8_t> bytes = fakes::StreamBytes(set);
+        const uint32_t stride = set->m_kStrides.empty() ? 0 : set->m_kStrides[0];
+        // Vertex 1 of this draw's region of the stream.
+        return fakes::VertexPoint(bytes, stride, 1 + set->m_uiBaseVertexIndex -
+                                                     set->GetStreamRecord(0)->m_uiOffset / std::max(stride, 1u));
+    };
+    skin.MoveBone(10.0f);
+    EXPECT_EQ(drawn(), fakes::P(11.0f, 2.0f, 3.0f));
+    auto* set = static_cast<NiDX9GeometryBufferSet*>(shape->GetModelData()->GetRendererData());
+    EXPECT_TRUE(set->m_pkGroup->IsVolatile());
+    const uint32_t base = set->m_uiBaseVertexIndex;
+    // Again in the same frame: the bone moved, the vertices stay.
+    skin.MoveBone(20.0f);
+    EXPECT_EQ(drawn(), fakes::P(11.0f, 2.0f, 3.0f));
+    EXPECT_EQ(set->m_uiBaseVertexIndex, base);
+    ASSERT_TRUE(m_renderer->DisplayFrame());
+    EXPECT_EQ(drawn(), fakes::P(21.0f, 2.0f, 3.0f));
+}
+
+TEST_F(Drawing, HardwareSkinningNeedsBlendMatricesOrAVertexProgramInEveryPass)
+{
+    // Shaders 2.0 but only two blend matrices: the device alone does not
+    // blend four bones.
+    Profile profile = RichProfile();
+    profile.caps.MaxVertexBlendMatrices = 2;
+    Start(RecordingConfig{profile, {}});
+    ASSERT_EQ(m_renderer->GetFlags() & NI_RENDERER_HW_SKINNING, 0u);
+    TwoPartitionSkin s;
+    ASSERT_TRUE(s.built);
+    NiPointer<NiTriShape> plain = Quad();
+
+    NiPointer<ProtocolShader> programs = Shader(2);
+    for (uint32_t i = 0; i < 2; ++i)
+        programs->GetPass(i)->SetVertexProgram(new VertexProgram);
+    NiPointer<ProtocolShader> mixed = Shader(2);
+    mixed->GetPass(0)->SetVertexProgram(new VertexProgram);
+    NiPointer<ProtocolShader> none = Shader(0);
+
+    EXPECT_FALSE(m_renderer->IsHardwareSkinned(plain, programs));
+    EXPECT_TRUE(m_renderer->IsHardwareSkinned(s.shape, programs));
+    EXPECT_FALSE(m_renderer->IsHardwareSkinned(s.shape, mixed));
+    // A shader without passes has no program to blend with.
+    EXPECT_FALSE(m_renderer->IsHardwareSkinned(s.shape, none));
+    // Without a shader given, the geometry's own counts.
+    EXPECT_FALSE(m_renderer->IsHardwareSkinned(s.shape, nullptr));
+    s.shape->SetShader(programs);
+    EXPECT_TRUE(m_renderer->IsHardwareSkinned(s.shape, nullptr));
+    s.shape->SetShader(nullptr);
+
+    // Drawn once in software, the data holds its own buffers from then on.
+    m_renderer->BeginFrame();
+    m_renderer->RenderShape(s.shape);
+    m_renderer->EndFrame();
+    ASSERT_NE(s.data->GetRendererData(), nullptr);
+    EXPECT_FALSE(m_renderer->IsHardwareSkinned(s.shape, programs));
+}
+
+TEST_F(Drawing, AScaledBoneNormalisesNormalsForItsOwnDrawOnly)
+{
+    Start(RecordingConfig{RichProfile(), {}});
+    TwoPartitionSkin s;
+    ASSERT_TRUE(s.built);
+    for (auto& node : s.nodes) {
+        node->SetScale(2.0f);
+        node->UpdateDownward(0.0f, false);
+    }
+    NiPointer<NiTriShape> quad = Quad();
+    m_renderer->BeginFrame();
+    m_renderer->RenderShape(quad);
+    EXPECT_EQ(m_renderer->GetRenderState()->GetRenderState(D3DRS_NORMALIZENORMALS), 0u);
+    m_renderer->RenderShape(s.shape);
+    EXPECT_EQ(m_renderer->GetRenderState()->GetRenderState(D3DRS_NORMALIZENORMALS), 1u);
+    EXPECT_FALSE(m_renderer->GetRenderState()->GetBoneScaleFlag());
+    // The next object, of unit scale, needs no normalising.
+    m_renderer->RenderShape(quad);
+    m_renderer->EndFrame();
+    EXPECT_EQ(m_renderer->GetRenderState()->GetRenderState(D3DRS_NORMALIZENORMALS), 0u);
 }
 
 }  // namespace
