@@ -201,6 +201,7 @@ public:
 
     ~EngineScene()
     {
+        m_renderer.ReleaseScene(m_spRoot);
         if (m_spCamera) {
             m_spCamera->SetRenderer(nullptr);
             m_spCamera->SetScene(nullptr);

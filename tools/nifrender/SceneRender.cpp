@@ -8,6 +8,7 @@
 
 #include "ImageConverter.h"
 #include "NiBackToFrontAccumulator.h"
+#include "NiDX9LightBinder.h"
 #include "NiDX9Renderer.h"
 #include "NiLight.h"
 #include "NiPixelData.h"
@@ -268,6 +269,16 @@ bool OffscreenSceneRenderer::Draw(NiAVObject* scene, NiCamera* camera, RgbaImage
         return false;
     }
     return true;
+}
+
+void OffscreenSceneRenderer::ReleaseScene(NiAVObject* scene)
+{
+    NiDX9Renderer* renderer = GetRenderer();
+    if (!renderer || !scene)
+        return;
+    scene->PurgeRendererData(renderer);
+    if (NiDX9LightBinder* binder = renderer->GetLightBinder())
+        binder->RemoveAll();
 }
 
 void OffscreenSceneRenderer::Stop()

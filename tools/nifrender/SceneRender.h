@@ -58,6 +58,9 @@ public:
     // through the camera (sorted by the renderer's alpha sorter), the
     // frame shown, and the back buffer read back.
     bool Draw(NiAVObject* scene, NiCamera* camera, platform::d3d9::RgbaImage& image, std::string& error);
+    // What the renderer holds for a scene that is about to go: its buffers,
+    // materials and lights (which need the renderer to be dropped).
+    void ReleaseScene(NiAVObject* scene);
 
 private:
     void Stop();

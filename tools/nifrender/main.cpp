@@ -70,7 +70,10 @@ int Render(const char* scenePath, const char* outPath, uint32_t width, uint32_t 
             return 1;
         }
         OffscreenSceneRenderer renderer;
-        if (!renderer.Start(width, height, error) || !renderer.Draw(scene.m_spRoot, scene.m_spCamera, image, error)) {
+        const bool drawn =
+            renderer.Start(width, height, error) && renderer.Draw(scene.m_spRoot, scene.m_spCamera, image, error);
+        renderer.ReleaseScene(scene.m_spRoot);
+        if (!drawn) {
             std::fprintf(stderr, "nifrender: %s\n", error.c_str());
             return 1;
         }
