@@ -99,7 +99,7 @@ std::vector<uint8_t> Texels()
 // The camera: from the front, a little above and to the left, looking at the
 // middle of the block; the view's half height is half the distance.
 struct View {
-    NiPoint3 eye{-14.0f, -30.0f, 10.0f};
+    NiPoint3 eye{-10.0f, -22.0f, 7.0f};
     NiPoint3 dir, up, right;
     float nearPlane = 5.0f, farPlane = 80.0f;
     float halfW = 0.5f * float(kWidth) / float(kHeight), halfH = 0.5f;
@@ -265,8 +265,8 @@ public:
         glGenTextures(1, &m_texture);
         glBindTexture(GL_TEXTURE_2D, m_texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTexture, kTexture, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // The texturing property's default: bilinear, no mipmap levels used.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glEnable(GL_TEXTURE_2D);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -389,6 +389,7 @@ int main(int argc, char** argv)
         if (const char* keep = std::getenv("BENCH_RENDER_IMAGES")) {
             platform::d3d9::WritePng(std::string(keep) + "/renderer.png", ours);
             platform::d3d9::WritePng(std::string(keep) + "/plain.png", plain);
+            platform::d3d9::WritePng(std::string(keep) + "/difference.png", same.m_kDifference);
         }
     }
     RatioReporter reporter;
