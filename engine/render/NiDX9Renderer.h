@@ -12,11 +12,13 @@
 
 #include "D3DTextureFormats.h"
 #include "NiDX9PendingGeometry.h"
+#include "NiDX9VertexPacker.h"
 #include "NiPoint3.h"
 #include "NiPointer.h"
 #include "NiRenderer.h"
 #include "NiSkinPartition.h"
 #include "NiTransform.h"
+#include "RenderState.h"
 #include "platform/d3d9/D3D9.h"
 
 class DX9RenderStateCache;
@@ -192,6 +194,10 @@ public:
     const NiDX9DeviceDesc* GetDeviceDesc() const { return m_pkDeviceDesc; }
     // The renderer's shaders that follow device loss and reset.
     const std::vector<NiD3DShader*>& GetD3DShaders() const { return m_kShaders; }
+    // The state screen textures are drawn with (made on first use): vertex
+    // colours as emissive, no lighting, alpha blending, no depth test or
+    // write. Its texturing slot holds each screen texture's own while drawn.
+    RenderPropertySet* GetScreenTextureProperties();
 
     // --- Camera data (NiDX9RendererCamera.cpp)
     const D3DMATRIX& GetViewMatrix() const { return m_kView; }
@@ -490,6 +496,17 @@ private:
     std::map<NiTexture*, NiTextureRendererData*> m_kRenderedTextures;
     std::map<NiTexture*, NiTextureRendererData*> m_kRenderedCubeMaps;
     NiPointer<NiSourceTexture> m_spTwoTexel;
+
+    // --- Screen polygons and screen textures (NiDX9RendererScreen.cpp)
+    // Packs what the screen texture's changed bits name and draws it.
+    void DrawScreenTexture(NiScreenTexture* screen, NiDX9GeometryBufferSet* set, int32_t width, int32_t height,
+                           float textureWidth, float textureHeight);
+    RenderPropertySetPtr m_spScreenTextureProperties;
+    // Scratch for the rectangles' vertices and indices: grown, never shrunk.
+    std::vector<NiDX9ScreenPoint> m_kScreenPositions;
+    std::vector<NiColorA> m_kScreenColors;
+    std::vector<NiTexCoord> m_kScreenTextures;
+    std::vector<uint16_t> m_kScreenIndices;
 
     // --- Helpers Initialize makes, owned here
     std::unique_ptr<NiDX9GeometryGroupManager> m_pkGroupManager;

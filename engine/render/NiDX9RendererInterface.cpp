@@ -74,14 +74,9 @@ void NiDX9Renderer::GetBackgroundColor(NiColorA& c) const
 
 // --- Drawing: filled in by the drawing code
 
-void NiDX9Renderer::RenderParticles(NiParticles*) {}
-void NiDX9Renderer::RenderLines(NiLines*) {}
-void NiDX9Renderer::RenderScreenPolygon(NiScreenPolygon*) {}
-void NiDX9Renderer::RenderScreenTexture(NiScreenTexture*) {}
 // The cache frees its copy of a material that goes.
 void NiDX9Renderer::PurgeMaterial(NiMaterialProperty* material)
 {
     if (m_spRenderState && material)
         m_spRenderState->PurgeMaterial(material);
 }
-void NiDX9Renderer::PurgeEffect(NiDynamicEffect*) {}
