@@ -8,6 +8,7 @@
 
 #include "DebugText.h"
 #include "NiModules.h"
+#include "NiRenderer.h"
 #include "NiStream.h"
 #include "PointRoutines.h"
 
@@ -74,6 +75,9 @@ NiTriShapeData::NiTriShapeData(uint16_t vertices, NiPoint3* positions, NiPoint3*
 
 NiTriShapeData::~NiTriShapeData()
 {
+    // The renderer may be packing this data on another thread: it forgets
+    // the data while the object is still whole, before the list goes.
+    NiRenderer::OnGeometryDataDeleted(this);
     delete[] m_pusTriList;
     FreeSharedNormals();
 }
@@ -284,6 +288,12 @@ void NiTriShapeDynamicData::GetIndexData(uint16_t& count, const uint16_t*& lengt
     lengths = nullptr;
     list = m_pusTriList;
     entries = 3u * m_usActiveTriangles;
+}
+
+NiTriShapeDynamicData::~NiTriShapeDynamicData()
+{
+    // As for shape data, before the active counts stop being this kind's.
+    NiRenderer::OnGeometryDataDeleted(this);
 }
 
 void NiTriShapeDynamicData::LoadFromStream(NiStream& stream)

@@ -44,6 +44,7 @@ public:
     NiTriShapeData(uint16_t vertices, NiPoint3* positions, NiPoint3* normals, NiColorA* colors,
                    NiTexCoord* textures, uint8_t textureSets, uint16_t method, uint16_t triangles,
                    uint16_t* triangleList);
+    // Tells the renderer first, while the object is whole.
     ~NiTriShapeData() override;
     // A present list must cover every triangle with indices below the
     // vertex count, and shared-normal lists must name existing vertices.
@@ -97,6 +98,8 @@ public:
           m_usActiveVertices(activeVertices), m_usActiveTriangles(activeTriangles)
     {
     }
+    // Tells the renderer first.
+    ~NiTriShapeDynamicData() override;
     // The stored active counts may not pass the vertex and triangle counts.
     void LoadFromStream(NiStream& stream) override;
     void SaveToStream(NiStream& stream) override;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "DebugText.h"
+#include "NiRenderer.h"
 #include "NiModules.h"
 #include "NiStream.h"
 #include "PointRoutines.h"
@@ -40,6 +41,9 @@ NiTriStripsData::NiTriStripsData(uint16_t vertices, NiPoint3* positions, NiPoint
 
 NiTriStripsData::~NiTriStripsData()
 {
+    // The renderer may be packing this data on another thread: it forgets
+    // the data while the object is still whole, before the strips go.
+    NiRenderer::OnGeometryDataDeleted(this);
     if (t_kCursor.m_pkData == this)
         t_kCursor = StripCursor{};
     delete[] m_pusStripLengths;

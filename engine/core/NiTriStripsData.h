@@ -14,6 +14,7 @@ public:
     NiTriStripsData(uint16_t vertices, NiPoint3* positions, NiPoint3* normals, NiColorA* colors,
                     NiTexCoord* textures, uint8_t textureSets, uint16_t method, uint16_t triangles, uint16_t strips,
                     uint16_t* lengths, uint16_t* list);
+    // Tells the renderer first, while the object is whole.
     ~NiTriStripsData() override;
     // Lengths must add up to triangles + 2 × strips, each at least 2, and a
     // present list must name existing vertices.

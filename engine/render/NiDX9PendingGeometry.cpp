@@ -61,6 +61,18 @@ uint32_t NiDX9PendingGeometry::RemovePartition(const NiSkinPartition::Partition*
     return RemoveIf([partition](const NiDX9PendingUpdate& r) { return r.m_pkPartition == partition; });
 }
 
+void NiDX9PendingGeometry::ForgetSkin(const NiSkinInstance* skin)
+{
+    for (NiMapPosition pos = m_kChains.FirstNode(); pos;) {
+        IDirect3DVertexBuffer9* vb = nullptr;
+        NiDX9PendingUpdate* head = nullptr;
+        m_kChains.GetNext(pos, vb, head);
+        for (NiDX9PendingUpdate* r = head; r; r = r->m_pkNext)
+            if (r->m_pkSkin == skin)
+                r->m_pkSkin = nullptr;
+    }
+}
+
 std::vector<NiDX9PendingGeometry::Chain> NiDX9PendingGeometry::TakeAll()
 {
     std::vector<Chain> chains;

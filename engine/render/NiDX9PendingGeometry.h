@@ -48,6 +48,9 @@ public:
     // chain left empty loses its key. They answer how many went.
     uint32_t RemoveData(const NiGeometryData* data);
     uint32_t RemovePartition(const NiSkinPartition::Partition* partition);
+    // Records of a skin instance that goes keep their partition's packing
+    // but no longer name the instance.
+    void ForgetSkin(const NiSkinInstance* skin);
     // Hands every chain over and empties the table; the caller frees the
     // records with FreeChain.
     std::vector<Chain> TakeAll();

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "D3DTextureFormats.h"
@@ -420,9 +421,10 @@ private:
                                  IDirect3DVertexDeclaration9* declaration, NiSkinPartition::Partition* partition);
     // Queues one record per stream of a set that has them all.
     void QueuePendingStreams(const NiDX9PendingUpdate& update);
-    // Fills one vertex buffer's chain; each record's `packed` entry says
+    // Fills one vertex buffer's chain; each record goes to `work` with
     // whether its stream (and for stream 0 its indices) was written.
-    void PackPendingChain(IDirect3DVertexBuffer9* vb, NiDX9PendingUpdate* head, std::vector<bool>& packed);
+    void PackPendingChain(IDirect3DVertexBuffer9* vb, NiDX9PendingUpdate* head,
+                          std::vector<std::pair<NiDX9PendingUpdate*, bool>>& work);
 
     // --- Device
     IDirect3DDevice9* m_pkDevice = nullptr;  // one reference

@@ -160,6 +160,12 @@ void NiDX9Renderer::PurgeSkinInstance(NiSkinInstance* instance)
 {
     if (!instance)
         return;
+    {
+        // Its partitions may outlive it (clones share them): their queued
+        // records must not reach a freed instance.
+        NiRendererLockGuard lock(GetGeometryLock());
+        m_kPending.ForgetSkin(instance);
+    }
     delete[] static_cast<float*>(instance->GetBoneMatrices());
     delete[] static_cast<float*>(instance->GetExtraMatrix());
     instance->SetBoneMatrices(nullptr, 0, kMatrix4x4);

@@ -242,3 +242,34 @@ TEST_F(Packing, SkinPartitionsTakeTheirOwnCountsAndLeaveTheChangeBits)
 }
 
 }  // namespace
+
+namespace {
+
+// A device declaration is packed by the fixed layouts, which fill one
+// stream: a declaration over two streams cannot be packed.
+TEST_F(Packing, ADeclarationOverTwoStreamsCannotBePacked)
+{
+    IDirect3DDevice9* device = m_renderer->GetD3DDevice();
+    const D3DVERTEXELEMENT9 one[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+    const D3DVERTEXELEMENT9 two[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                     {1, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
+                                     D3DDECL_END()};
+    IDirect3DVertexDeclaration9* single = nullptr;
+    IDirect3DVertexDeclaration9* split = nullptr;
+    ASSERT_TRUE(SUCCEEDED(device->CreateVertexDeclaration(one, &single)));
+    ASSERT_TRUE(SUCCEEDED(device->CreateVertexDeclaration(two, &split)));
+
+    NiPointer<NiTriShapeData> data = fakes::PackingShape(3, NiGeometryData::MUTABLE);
+    NiDX9GeometryBufferSet* set = Prepare(data);
+    EXPECT_TRUE(m_renderer->PackGeometryData(set, data, nullptr, single, 0, false));
+    EXPECT_EQ(set->GetStreamCount(), 1u);
+    EXPECT_FALSE(m_renderer->PackGeometryData(set, data, nullptr, split, 0, false));
+    EXPECT_EQ(set->GetStreamCount(), 2u);
+    // Back to one stream: everything is written anew.
+    EXPECT_TRUE(m_renderer->PackGeometryData(set, data, nullptr, nullptr, 0, false));
+    EXPECT_EQ(fakes::VertexPoint(fakes::StreamBytes(set), kStride, 2), fakes::P(2.0f, 4.0f, 6.0f));
+    single->Release();
+    split->Release();
+}
+
+}  // namespace
