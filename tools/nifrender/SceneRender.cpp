@@ -8,7 +8,6 @@
 
 #include "ImageConverter.h"
 #include "NiBackToFrontAccumulator.h"
-#include "NiDX9LightBinder.h"
 #include "NiDX9Renderer.h"
 #include "NiLight.h"
 #include "NiPixelData.h"
@@ -277,8 +276,6 @@ void OffscreenSceneRenderer::ReleaseScene(NiAVObject* scene)
     if (!renderer || !scene)
         return;
     scene->PurgeRendererData(renderer);
-    if (NiDX9LightBinder* binder = renderer->GetLightBinder())
-        binder->RemoveAll();
 }
 
 void OffscreenSceneRenderer::Stop()

@@ -58,8 +58,8 @@ public:
     // through the camera (sorted by the renderer's alpha sorter), the
     // frame shown, and the back buffer read back.
     bool Draw(NiAVObject* scene, NiCamera* camera, platform::d3d9::RgbaImage& image, std::string& error);
-    // What the renderer holds for a scene that is about to go: its buffers,
-    // materials and lights (which need the renderer to be dropped).
+    // Drops what the renderer holds for a scene that is about to go (its
+    // buffers, materials and lights), for a scene that may outlive it.
     void ReleaseScene(NiAVObject* scene);
 
 private:

@@ -200,8 +200,29 @@ TEST_F(GoldenScenes, TheUpperBoneBendsTheSkin)
     EXPECT_EQ(unbent, (Rgb{128, 128, 128})) << unbent;  // where it would stand unbent
 }
 
+TEST_F(GoldenScenes, ParticlesAreQuadsOfTheirColourAndSize)
+{
+    const RgbaImage image = DrawScene("golden_particles.txt");
+    ASSERT_EQ(image.width, kSide);
+    EXPECT_EQ(At(image, 128, 128), (Rgb{255, 255, 255}));  // the white one in the middle
+    const Rgb first = At(image, 231, 128);                  // the first, red and smallest, at the right
+    EXPECT_GT(first.r, 200) << first;
+    EXPECT_LT(first.g, 100) << first;
+    // Square quads: as wide as high. The last (largest) spans more than the
+    // first along the same row.
+    auto width = [&](uint32_t y, uint32_t x0, uint32_t x1) {
+        uint32_t n = 0;
+        for (uint32_t x = x0; x < x1; ++x)
+            n += At(image, x, y) == Rgb{128, 128, 128} ? 0 : 1;
+        return n;
+    };
+    EXPECT_GT(width(128, 100, 160), 40u);
+    EXPECT_GT(width(178, 190, 250), 2 * width(128, 200, 256));
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenes, GoldenScenes,
-                         testing::Values("golden_lit", "golden_textured", "golden_alpha", "golden_skinned"));
+                         testing::Values("golden_lit", "golden_textured", "golden_alpha", "golden_skinned",
+                                         "golden_particles"));
 
 namespace {
 
