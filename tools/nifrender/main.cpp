@@ -1,0 +1,107 @@
+// nifrender: draws one frame of a scene file through the renderer on the
+// OpenGL back end, off screen with no display, and writes it as a PNG.
+//   nifrender SCENE.nif OUT.png [--size W H]
+// A camera framing the scene and a white directional light are added when
+// the file has none.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "NiModules.h"
+#include "NiStream.h"
+#include "SceneRender.h"
+
+namespace {
+
+constexpr uint32_t kMaxSide = 4096;
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: nifrender SCENE.nif OUT.png [--size W H]   (sides 1 to %u, 256 x 256 when absent)\n",
+                 kMaxSide);
+    return 2;
+}
+
+bool ParseSide(const char* text, uint32_t& side)
+{
+    const std::string s = text;
+    if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const unsigned long value = std::stoul(s);
+    if (value < 1 || value > kMaxSide)
+        return false;
+    side = uint32_t(value);
+    return true;
+}
+
+bool ReadWhole(const char* path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
+
+int Render(const char* scenePath, const char* outPath, uint32_t width, uint32_t height)
+{
+    std::string bytes;
+    if (!ReadWhole(scenePath, bytes)) {
+        std::fprintf(stderr, "nifrender: cannot read %s\n", scenePath);
+        return 1;
+    }
+    if (bytes.size() > UINT32_MAX) {
+        std::fprintf(stderr, "nifrender: %s is too large\n", scenePath);
+        return 1;
+    }
+    std::string error;
+    platform::d3d9::RgbaImage image;
+    {
+        NiStream stream;
+        if (!stream.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()))) {
+            std::fprintf(stderr, "nifrender: %s: error %d: %s\n", scenePath, int(stream.GetErrorCode()),
+                         stream.GetErrorText().c_str());
+            return 1;
+        }
+        PreparedScene scene;
+        if (!PrepareScene(stream, float(width) / float(height), scene, error)) {
+            std::fprintf(stderr, "nifrender: %s: %s\n", scenePath, error.c_str());
+            return 1;
+        }
+        OffscreenSceneRenderer renderer;
+        const bool drawn =
+            renderer.Start(width, height, error) && renderer.Draw(scene.m_spRoot, scene.m_spCamera, image, error);
+        renderer.ReleaseScene(scene.m_spRoot);
+        if (!drawn) {
+            std::fprintf(stderr, "nifrender: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (!platform::d3d9::WritePng(outPath, image)) {
+        std::fprintf(stderr, "nifrender: cannot write %s\n", outPath);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    uint32_t width = 256, height = 256;
+    if (argc != 3 && argc != 6)
+        return Usage();
+    if (argc == 6) {
+        if (std::string(argv[3]) != "--size")
+            return Usage();
+        if (!ParseSide(argv[4], width) || !ParseSide(argv[5], height)) {
+            std::fprintf(stderr, "nifrender: bad size '%s %s' (want W H from 1 to %u)\n", argv[4], argv[5], kMaxSide);
+            return 2;
+        }
+    }
+    RunModuleStartups();
+    const int rc = Render(argv[1], argv[2], width, height);
+    RunModuleShutdowns();
+    return rc;
+}
