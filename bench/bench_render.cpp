@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "ImageCompare.h"
+#include "platform/d3d9/ImageCompare.h"
 #include "NiDX9Renderer.h"
 #include "NiLight.h"
 #include "NiModules.h"

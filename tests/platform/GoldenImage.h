@@ -1,18 +1,31 @@
-// Comparing a rendered image with a golden PNG under tests/data: a pixel
-// matches when red, green and blue are each within a tolerance, the image
-// when enough of its pixels match. VLTR_UPDATE_GOLDEN=1 in the environment
-// writes the image as the new golden first (look at it before committing).
+// Checking a drawn image against its golden PNG under tests/data/golden/: a
+// pixel matches when each channel is within 8 of the golden one, an image
+// when 99.5 % of its pixels match. A mismatch (or a missing golden) writes
+// NAME.png and NAME.diff.png under VLTR_GOLDEN_OUT (else the test temporary
+// folder), so the drawn image can be looked at. VLTR_UPDATE_GOLDEN=1 in the
+// environment writes the drawn image as the new golden first (look at it
+// before committing).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/ImageCompare.h"
 #include "platform/d3d9/PngFile.h"
 
 namespace fakes {
+
+constexpr int kGoldenTolerance = 8;
+constexpr double kGoldenShare = 0.995;
+
+inline std::string GoldenPath(const std::string& name)
+{
+    return std::string(VLTR_TEST_DATA) + "/golden/" + name + ".png";
+}
 
 // The device's back buffer as RGBA, through a system-memory copy.
 inline bool ReadBackBuffer(IDirect3DDevice9* device, platform::d3d9::RgbaImage* image)
@@ -31,36 +44,34 @@ inline bool ReadBackBuffer(IDirect3DDevice9* device, platform::d3d9::RgbaImage* 
     return ok;
 }
 
-// `name` is the file under tests/data/golden/. The image is also written to
-// the test temporary folder, to look at when the comparison fails.
-inline ::testing::AssertionResult MatchesGolden(const std::string& name, const platform::d3d9::RgbaImage& actual,
-                                                int tolerance = 8, double share = 0.995)
+inline testing::AssertionResult MatchesGolden(const std::string& name, const platform::d3d9::RgbaImage& drawn)
 {
-    const std::string path = std::string(VLTR_TEST_DATA) + "/golden/" + name;
-    const std::string written = ::testing::TempDir() + name;
-    platform::d3d9::WritePng(written, actual);
     if (const char* update = std::getenv("VLTR_UPDATE_GOLDEN"); update && *update && *update != '0') {
-        if (!platform::d3d9::WritePng(path, actual))
-            return ::testing::AssertionFailure() << "cannot write " << path;
+        if (!platform::d3d9::WritePng(GoldenPath(name), drawn))
+            return testing::AssertionFailure() << "cannot write " << GoldenPath(name);
     }
     platform::d3d9::RgbaImage golden;
-    if (!platform::d3d9::ReadPng(path, &golden))
-        return ::testing::AssertionFailure() << "no golden image " << path << " (this run's: " << written << ")";
-    if (golden.width != actual.width || golden.height != actual.height)
-        return ::testing::AssertionFailure() << "size " << actual.width << " x " << actual.height << ", golden "
-                                             << golden.width << " x " << golden.height;
-    const size_t pixels = size_t(golden.width) * golden.height;
-    size_t close = 0;
-    for (size_t i = 0; i < pixels; ++i) {
-        bool ok = true;
-        for (int c = 0; c < 3; ++c)
-            ok = ok && std::abs(int(golden.pixels[i * 4 + c]) - int(actual.pixels[i * 4 + c])) <= tolerance;
-        close += ok ? 1 : 0;
-    }
-    if (double(close) < share * double(pixels))
-        return ::testing::AssertionFailure() << close << " of " << pixels << " pixels match " << path
-                                             << " (this run's: " << written << ")";
-    return ::testing::AssertionSuccess();
+    const bool have = platform::d3d9::ReadPng(GoldenPath(name), &golden);
+    const ImageComparison c = CompareImages(drawn, golden, kGoldenTolerance);
+    if (have && c.MatchingShare() >= kGoldenShare)
+        return testing::AssertionSuccess();
+#ifdef VLTR_GOLDEN_OUT
+    const std::string folder = VLTR_GOLDEN_OUT;
+#else
+    const std::string folder = testing::TempDir() + "golden_out";
+#endif
+    std::filesystem::create_directories(folder);
+    const std::string out = folder + "/" + name;
+    platform::d3d9::WritePng(out + ".png", drawn);
+    if (have)
+        platform::d3d9::WritePng(out + ".diff.png", c.m_kDifference);
+    testing::AssertionResult failure = testing::AssertionFailure();
+    if (!have)
+        failure << "no golden image " << GoldenPath(name);
+    else
+        failure << name << ": " << c.m_uiMatching << " of " << c.m_uiPixels << " pixels match (largest difference "
+                << c.m_iLargestDifference << ")";
+    return failure << "; drawn image in " << out << ".png";
 }
 
 }  // namespace fakes

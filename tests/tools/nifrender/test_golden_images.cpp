@@ -11,12 +11,16 @@
 
 #include "Actor2DTemplate.h"
 #include "CActor2D.h"
-#include "GoldenImage.h"
+#include "../../platform/GoldenImage.h"
 #include "NiDX9Renderer.h"
 #include "NiExtTestSupport.h"
 #include "SceneBytes.h"
 #include "SceneRender.h"
 
+using fakes::GoldenPath;
+using fakes::kGoldenShare;
+using fakes::kGoldenTolerance;
+using fakes::MatchesGolden;
 using platform::d3d9::RgbaImage;
 
 namespace {

@@ -85,7 +85,7 @@ TEST_F(FrameRateGL, Rate123DrawnThroughEglMatchesTheGoldenImage)
     camera = nullptr;
     ASSERT_EQ(image.width, 64u);
     ASSERT_EQ(image.height, 32u);
-    EXPECT_TRUE(fakes::MatchesGolden("frame_rate_123.png", image));
+    EXPECT_TRUE(fakes::MatchesGolden("frame_rate_123", image));
 }
 
 }  // namespace

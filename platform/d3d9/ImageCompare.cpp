@@ -1,5 +1,5 @@
 // Comparing a drawn image with a reference image.
-#include "ImageCompare.h"
+#include "platform/d3d9/ImageCompare.h"
 
 #include <algorithm>
 #include <cstdlib>
