@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "ImageConverter.h"
@@ -16,6 +17,8 @@
 #include "StateCacheTestSupport.h"
 #include "platform/d3d9/D3D9Recording.h"
 #include "platform/d3d9/D3D9Select.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/WindowSystem.h"
 
 namespace fakes {
 
@@ -90,6 +93,57 @@ protected:
     uint32_t m_objects = 0;
     NiPointer<ImageFileConverter> m_spPreviousConverter;
     NiPointer<NiDX9Renderer> m_renderer;
+};
+
+// The same on the OpenGL back end off screen through EGL, with no display:
+// a headless main window (and an optional child render window) that the
+// device draws for.
+class GLRendererTest : public RendererTest {
+protected:
+    void SetUp() override
+    {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        RendererTest::SetUp();
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "GLRendererTest";
+        RegisterClassA(&wc);
+    }
+    void TearDown() override
+    {
+        m_renderer = nullptr;
+        if (m_hMain)
+            DestroyWindow(m_hMain);
+        RendererTest::TearDown();
+    }
+
+    HWND OpenWindow(int width, int height, DWORD style = WS_OVERLAPPEDWINDOW)
+    {
+        m_hMain = CreateWindowExA(0, "GLRendererTest", "main", style, 0, 0, width, height, nullptr, nullptr, nullptr,
+                                  nullptr);
+        return m_hMain;
+    }
+    // A render window inside the main one.
+    HWND OpenChild(int width, int height)
+    {
+        m_hChild = CreateWindowExA(0, "GLRendererTest", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, width, height, m_hMain,
+                                   nullptr, nullptr, nullptr);
+        return m_hChild;
+    }
+    // Windowed on the child window when there is one, else on the main one.
+    NiDX9Renderer* MakeGL()
+    {
+        NiDX9Renderer::CreateParams p = WindowedParams();
+        p.deviceWindow = m_hChild ? m_hChild : m_hMain;
+        p.focusWindow = m_hMain;
+        m_renderer = NiDX9Renderer::Create(p);
+        return m_renderer;
+    }
+
+    platform::win32::ScopedHeadlessWindows m_windows;
+    HWND m_hMain = nullptr;
+    HWND m_hChild = nullptr;
 };
 
 }  // namespace fakes

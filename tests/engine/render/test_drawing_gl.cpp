@@ -23,28 +23,20 @@ using namespace platform::win32;
 
 namespace {
 
-class DrawingGL : public fakes::RendererTest {
+class DrawingGL : public fakes::GLRendererTest {
 protected:
     void SetUp() override
     {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        RendererTest::SetUp();
+        GLRendererTest::SetUp();
         NiDX9ModuleStartup();
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "DrawingGLTest";
-        RegisterClassA(&wc);
-        m_hMain = CreateWindowExA(0, "DrawingGLTest", "main", WS_OVERLAPPEDWINDOW, 0, 0, 160, 120, nullptr, nullptr,
-                                  nullptr, nullptr);
+        OpenWindow(160, 120);
     }
     void TearDown() override
     {
         NiD3DShaderClearRenderer();
         m_renderer = nullptr;
-        DestroyWindow(m_hMain);
         NiDX9ModuleShutdown();
-        RendererTest::TearDown();
+        GLRendererTest::TearDown();
     }
 
     // 0xRRGGBB of a screenshot pixel.
@@ -54,9 +46,6 @@ protected:
         std::memcpy(&v, shot->GetPixels() + (size_t(y) * shot->GetWidth() + x) * 4, 4);
         return v & 0xFFFFFF;
     }
-
-    ScopedHeadlessWindows m_windows;
-    HWND m_hMain = nullptr;
 };
 
 // A square facing the camera, both windings, so culling cannot hide it;

@@ -19,40 +19,14 @@ using namespace platform::win32;
 
 namespace {
 
-class RendererGL : public fakes::RendererTest {
+class RendererGL : public fakes::GLRendererTest {
 protected:
     void SetUp() override
     {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        RendererTest::SetUp();
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "RendererGLTest";
-        RegisterClassA(&wc);
-        m_hMain = CreateWindowExA(0, "RendererGLTest", "main", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                                  nullptr, nullptr);
-        m_hChild = CreateWindowExA(0, "RendererGLTest", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 320, 200, m_hMain,
-                                   nullptr, nullptr, nullptr);
+        GLRendererTest::SetUp();
+        OpenWindow(400, 300);
+        OpenChild(320, 200);
     }
-    void TearDown() override
-    {
-        m_renderer = nullptr;
-        DestroyWindow(m_hMain);
-        RendererTest::TearDown();
-    }
-    NiDX9Renderer* MakeGL()
-    {
-        NiDX9Renderer::CreateParams p = fakes::WindowedParams();
-        p.deviceWindow = m_hChild;
-        p.focusWindow = m_hMain;
-        m_renderer = NiDX9Renderer::Create(p);
-        return m_renderer;
-    }
-
-    ScopedHeadlessWindows m_windows;
-    HWND m_hMain = nullptr;
-    HWND m_hChild = nullptr;
 };
 
 TEST_F(RendererGL, CreatedOffScreenWithTablesFromTheBackEnd)

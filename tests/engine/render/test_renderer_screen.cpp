@@ -295,38 +295,14 @@ TEST_F(ScreenDrawing, APolygonLiesBetweenTheNearAndFarPlanesAndTheCameraComesBac
 
 // --- The OpenGL back end, off screen through EGL
 
-class ScreenDrawingGL : public fakes::RendererTest {
+class ScreenDrawingGL : public fakes::GLRendererTest {
 protected:
     void SetUp() override
     {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        RendererTest::SetUp();
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "ScreenDrawingGL";
-        RegisterClassA(&wc);
-        m_hMain = CreateWindowExA(0, "ScreenDrawingGL", "main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150,
-                                                   nullptr, nullptr, nullptr, nullptr);
-    }
-    void TearDown() override
-    {
-        m_renderer = nullptr;
-        DestroyWindow(m_hMain);
-        RendererTest::TearDown();
-    }
-    NiDX9Renderer* MakeGL()
-    {
-        NiDX9Renderer::CreateParams p = fakes::WindowedParams();
-        p.deviceWindow = m_hMain;
-        p.focusWindow = m_hMain;
-        m_renderer = NiDX9Renderer::Create(p);
-        return m_renderer;
+        GLRendererTest::SetUp();
+        OpenWindow(200, 150);
     }
     uint32_t Pixel(UINT x, UINT y) { return fakes::BackBufferPixel(m_renderer->GetD3DDevice(), x, y); }
-
-    platform::win32::ScopedHeadlessWindows m_windows;
-    HWND m_hMain = nullptr;
 };
 
 TEST_F(ScreenDrawingGL, ATexturedRectangleAndAPolygonLeaveTheirPixels)

@@ -18,33 +18,21 @@ using namespace platform::win32;
 
 namespace {
 
-class FrameRateGL : public fakes::RendererTest {
+class FrameRateGL : public fakes::GLRendererTest {
 protected:
     void SetUp() override
     {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        RendererTest::SetUp();
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "FrameRateGLTest";
-        RegisterClassA(&wc);
-        m_hMain = CreateWindowExA(0, "FrameRateGLTest", "main", WS_CAPTION, 0, 0, 64, 32, nullptr, nullptr, nullptr,
-                                  nullptr);
-        m_hRender = CreateWindowExA(0, "FrameRateGLTest", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 64, 32, m_hMain,
-                                    nullptr, nullptr, nullptr);
+        GLRendererTest::SetUp();
+        OpenWindow(64, 32, WS_CAPTION);
+        m_hRender = OpenChild(64, 32);
     }
     void TearDown() override
     {
         NiApplication::ms_spScreenSpaceCamera = nullptr;
         NiApplication::CurrentFrameTime = 0.0f;
-        m_renderer = nullptr;
-        DestroyWindow(m_hMain);
-        RendererTest::TearDown();
+        GLRendererTest::TearDown();
     }
 
-    ScopedHeadlessWindows m_windows;
-    HWND m_hMain = nullptr;
     HWND m_hRender = nullptr;
 };
 
