@@ -71,14 +71,14 @@ void ZQStoreMap::Grow()
     Allocate(old ? oldCount * 2 : kFirstBuckets);
     m_count = 0;
     for (size_t b = 0; b < oldCount; ++b) {
-        for (int i = 0; i < kWays && old[b].keys[i]; ++i) {
+        for (uint32_t i = 0; i < old[b].used; ++i) {
             const ZQSerializeBase* key = old[b].keys[i];
             for (size_t at = BucketOf(key);; at = (at + 1) & m_mask) {
-                const unsigned empty = Matches(m_buckets[at], nullptr);
-                if (empty) {
-                    const int slot = std::countr_zero(empty);
-                    m_buckets[at].keys[slot] = key;
-                    m_buckets[at].ids[slot] = old[b].ids[i];
+                Bucket& into = m_buckets[at];
+                if (into.used < kWays) {
+                    into.keys[into.used] = key;
+                    into.ids[into.used] = old[b].ids[i];
+                    ++into.used;
                     ++m_count;
                     break;
                 }
@@ -98,10 +98,10 @@ void ZQStoreMap::Set(const ZQSerializeBase* object, int32_t id)
             bucket.ids[std::countr_zero(match)] = id;
             return;
         }
-        if (const unsigned empty = Matches(bucket, nullptr)) {
-            const int at = std::countr_zero(empty);
-            bucket.keys[at] = object;
-            bucket.ids[at] = id;
+        if (bucket.used < kWays) {
+            bucket.keys[bucket.used] = object;
+            bucket.ids[bucket.used] = id;
+            ++bucket.used;
             ++m_count;
             return;
         }
@@ -132,7 +132,7 @@ std::vector<std::pair<const ZQSerializeBase*, int32_t>> ZQStoreMap::Entries() co
     std::vector<std::pair<const ZQSerializeBase*, int32_t>> out;
     out.reserve(m_count);
     for (size_t b = 0; b < m_bucketCount; ++b)
-        for (int i = 0; i < kWays && m_buckets[b].keys[i]; ++i)
+        for (uint32_t i = 0; i < m_buckets[b].used; ++i)
             out.emplace_back(m_buckets[b].keys[i], m_buckets[b].ids[i]);
     return out;
 }

@@ -12,9 +12,9 @@
 
 class ZQSerializeBase;
 
-// Memory for the large tables below: 2 MB pages where the system offers
-// them, since lookups land at random places and on small pages nearly each
-// one would also miss the address cache.
+// Memory for the store map's table: 2 MB pages where the system offers
+// them once it is large, since lookups land at random places and on small
+// pages nearly each one would also miss the address cache.
 void* ZQAllocateTable(size_t bytes);
 void ZQFreeTable(void* table);
 
@@ -35,7 +35,7 @@ public:
             const unsigned match = Matches(bucket, object);
             if (match)
                 return bucket.ids[std::countr_zero(match)];
-            if (Matches(bucket, nullptr))
+            if (bucket.used < kWays)
                 return -1;
         }
     }
@@ -59,10 +59,10 @@ public:
             const unsigned match = Matches(bucket, object);
             if (match)
                 return bucket.ids[std::countr_zero(match)];
-            if (const unsigned empty = Matches(bucket, nullptr)) {
-                const int at = std::countr_zero(empty);
-                bucket.keys[at] = object;
-                bucket.ids[at] = id;
+            if (bucket.used < kWays) {
+                bucket.keys[bucket.used] = object;
+                bucket.ids[bucket.used] = id;
+                ++bucket.used;
                 ++m_count;
                 return -1;
             }
@@ -75,11 +75,13 @@ public:
 
 private:
     static constexpr int kWays = 5;
-    // One cache line: five keys, their ids. A bucket fills from its first
-    // slot and nothing is ever removed, so an empty slot ends a search.
+    // One cache line: five keys, their ids and how many slots are taken. A
+    // bucket fills from its first slot and nothing is ever removed, so a
+    // bucket with room ends a search.
     struct alignas(64) Bucket {
         const ZQSerializeBase* keys[kWays];
         int32_t ids[kWays];
+        uint32_t used;
     };
     static_assert(sizeof(Bucket) == 64);
 
