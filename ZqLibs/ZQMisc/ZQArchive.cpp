@@ -217,7 +217,17 @@ bool ZQArchive::SerializeStdString(std::string* value)
             const auto n = static_cast<int32_t>(size);
             PutLittleEndian(m_pPut, &n, 4);
             uint8_t* chars = m_pPut + 4;
-            if (size > 0) {
+            if (size <= 32) {
+                // Short texts, the common case, without two library calls.
+                const char* text = value->data();
+                size_t zero = size;
+                for (size_t i = 0; i < size; ++i) {
+                    chars[i] = static_cast<uint8_t>(text[i]);
+                    if (text[i] == '\0' && zero == size)
+                        zero = i;
+                }
+                std::memset(chars + zero, 0, size - zero);
+            } else {
                 std::memcpy(chars, value->data(), size);
                 if (auto* zero = static_cast<uint8_t*>(std::memchr(chars, 0, size)))
                     std::memset(zero, 0, static_cast<size_t>(chars + size - zero));

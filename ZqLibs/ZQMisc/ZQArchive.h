@@ -246,12 +246,15 @@ public:
     int RecordKindOf(int32_t id, const ZQClassInfo* info);
 
     const ZQStoreMap& StoreMap() const { return m_storeMap; }
-    // A hint from a writer of a list: `object` is written soon.
+    // A hint from a writer of a list: `object` is written soon. Its first
+    // two cache lines are asked for (a prefetch past an object's end is
+    // harmless).
     void PrefetchStored(const ZQSerializeBase* object) const
     {
         if (object) {
             m_storeMap.Prefetch(object);
             __builtin_prefetch(object);
+            __builtin_prefetch(reinterpret_cast<const char*>(object) + 64);
         }
     }
     // Every object read, by id. Once the read is over the caller may take
