@@ -319,21 +319,23 @@ int main(int argc, char** argv)
                 return time;
         return 0.0;
     };
-    auto line = [&](const char* what, const char* ours, const char* peer, const char* peerName) {
+    auto line = [&](const char* what, const char* ours, const char* peer, const char* peerName, const char* target) {
         const double a = seconds(ours);
         const double b = seconds(peer);
         if (a > 0 && b > 0)
-            std::printf("%s %.1f MB/s, %s %.1f MB/s, ratio of times: %.2f\n", what, mb / a, peerName, mb / b, a / b);
+            std::printf("%s %.1f MB/s, %s %.1f MB/s, ratio of times: %.2f%s\n", what, mb / a, peerName, mb / b, a / b,
+                        target);
     };
-    line("save", "BM_SaveGame", "BM_Fwrite", "fwrite");
-    line("load", "BM_LoadGame", "BM_Fread", "fread");
-    line("load", "BM_LoadGame", "BM_FreadCached", "fread from the page cache");
+    line("save", "BM_SaveGame", "BM_Fwrite", "fwrite", " (target at most 2)");
+    line("load", "BM_LoadGame", "BM_Fread", "fread", " (target at most 10)");
+    line("load", "BM_LoadGame", "BM_FreadCached", "fread from the page cache", "");
     auto scale = [&](const char* what, const char* small, const char* large) {
         const double a = seconds(small);
         const double b = seconds(large);
         if (a > 0 && b > 0)
-            std::printf("%s 200,000 objects (1,000,000 pointers) %.1f ms, twice as many %.1f ms, ratio %.2f\n", what,
-                        a * 1e3, b * 1e3, b / a);
+            std::printf("%s 200,000 objects (1,000,000 pointers) %.1f ms, twice as many %.1f ms, ratio %.2f (target at "
+                        "most 2.5)\n",
+                        what, a * 1e3, b * 1e3, b / a);
     };
     scale("save", "BM_SaveObjects/200000", "BM_SaveObjects/400000");
     scale("load", "BM_LoadObjects/200000", "BM_LoadObjects/400000");

@@ -28,7 +28,10 @@ void ZQArchive::Setup(int32_t mode, ZQFileStream* stream, int32_t encoding, int3
 {
     // Output gathered for the stream in use goes to it before it is let go.
     FlushWrites();
-    m_writeLen = 0;
+    m_pPut = nullptr;
+    m_pPutEnd = nullptr;
+    m_pNameInfo = nullptr;
+    m_nameLen = 0;
     m_iMode = mode;
     m_pStream = stream;
     m_iEncoding = encoding;
@@ -48,6 +51,18 @@ void ZQArchive::Setup(int32_t mode, ZQFileStream* stream, int32_t encoding, int3
     m_iLineCount = 0;
     m_iDepth = 0;
     m_sError.clear();
+    if (m_iMode == ZQAR_STORING && m_iEncoding == ZQAR_BINARY && m_pStream) {
+        if (!m_pWriteBuf)
+            m_pWriteBuf = std::make_unique_for_overwrite<uint8_t[]>(kWriteBlock);
+        m_pPut = m_pWriteBuf.get();
+    }
+    OpenPut();
+}
+
+void ZQArchive::OpenPut()
+{
+    const bool open = m_pPut && m_iMode == ZQAR_STORING && m_iEncoding == ZQAR_BINARY && m_pStream && IsOk();
+    m_pPutEnd = open ? m_pWriteBuf.get() + kWriteBlock : m_pPut;
 }
 
 void ZQArchive::Open(int32_t mode, ZQFileStream* stream, int32_t encoding)
@@ -80,6 +95,7 @@ void ZQArchive::SetError(std::string_view why)
 {
     if (m_sError.empty())
         m_sError = why.empty() ? std::string("archive error") : std::string(why);
+    ClosePut();
 }
 
 int64_t ZQArchive::BytesLeft() const { return m_pStream ? m_pStream->Remaining() : -1; }
@@ -135,16 +151,16 @@ bool ZQArchive::WriteBytes(const void* buffer, int32_t count)
     if (count <= 0)
         return true;
     const auto n = static_cast<size_t>(count);
-    if (m_iEncoding == ZQAR_BINARY && IsStoring()) {
+    if (m_pPut && m_iEncoding == ZQAR_BINARY && IsStoring()) {
         // Binary output is gathered and handed to the stream in blocks; a
         // failed write shows when a block goes (at the latest Flush or Finish).
-        if (!m_pWriteBuf)
-            m_pWriteBuf = std::make_unique_for_overwrite<uint8_t[]>(kWriteBlock);
-        if (m_writeLen + n > kWriteBlock && !FlushWrites())
+        // A long run goes to the stream itself, after what waits before it.
+        const size_t held = static_cast<size_t>(m_pPut - m_pWriteBuf.get());
+        if ((held + n > kWriteBlock || n > kWriteBlock / 2) && !FlushWrites())
             return false;
         if (n <= kWriteBlock / 2) {
-            std::memcpy(m_pWriteBuf.get() + m_writeLen, buffer, n);
-            m_writeLen += n;
+            std::memcpy(m_pPut, buffer, n);
+            m_pPut += n;
             return true;
         }
     }
@@ -162,10 +178,11 @@ bool ZQArchive::WriteToStream(const void* buffer, size_t count)
 
 bool ZQArchive::FlushWrites()
 {
-    if (m_writeLen == 0)
+    if (!m_pPut || m_pPut == m_pWriteBuf.get())
         return true;
-    const size_t n = m_writeLen;
-    m_writeLen = 0;
+    const auto n = static_cast<size_t>(m_pPut - m_pWriteBuf.get());
+    m_pPut = m_pWriteBuf.get();
+    OpenPut();
     if (!m_pStream || !IsOk())
         return false;
     return WriteToStream(m_pWriteBuf.get(), n);
@@ -194,6 +211,30 @@ bool ZQArchive::SerializeRawSlow(void* value, int32_t size)
 bool ZQArchive::SerializeStdString(std::string* value)
 {
     if (IsStoring()) {
+        if (const size_t size = value->size(); size <= kWriteBlock / 2 && PutRoom() >= 4 + size) {
+            // Length and characters in place; characters after an embedded
+            // zero are written as zeros.
+            const auto n = static_cast<int32_t>(size);
+            PutLittleEndian(m_pPut, &n, 4);
+            uint8_t* chars = m_pPut + 4;
+            if (size <= 32) {
+                // Short texts, the common case, without two library calls.
+                const char* text = value->data();
+                size_t zero = size;
+                for (size_t i = 0; i < size; ++i) {
+                    chars[i] = static_cast<uint8_t>(text[i]);
+                    if (text[i] == '\0' && zero == size)
+                        zero = i;
+                }
+                std::memset(chars + zero, 0, size - zero);
+            } else {
+                std::memcpy(chars, value->data(), size);
+                if (auto* zero = static_cast<uint8_t*>(std::memchr(chars, 0, size)))
+                    std::memset(zero, 0, static_cast<size_t>(chars + size - zero));
+            }
+            m_pPut = chars + size;
+            return true;
+        }
         int32_t n = static_cast<int32_t>(value->size());
         // Characters after an embedded zero are written as zeros.
         const size_t zero = value->find('\0');
@@ -242,7 +283,7 @@ bool ZQArchive::SerializeValueEncoded(ZQValueType type, void* value, std::string
 
 // ---------------------------------------------------------------- storing
 
-void ZQArchive::WriteObjectPointer(const ZQSerializeBase* object, std::string_view name)
+void ZQArchive::WriteObjectPointerSlow(const ZQSerializeBase* object, std::string_view name)
 {
     if (!IsStoring())
         return;
@@ -265,13 +306,8 @@ void ZQArchive::WriteObjectPointerBinary(const ZQSerializeBase* object, std::str
     bool writeBody = id != -1;
     if (id == -1)
         writeBody = WriteObjectHeader(object, &id);
-    if (writeBody && object && IsOk()) {
-        if (++m_iDepth > m_iMaxDepth)
-            SetError("objects nested too deeply");
-        else
-            const_cast<ZQSerializeBase*>(object)->Serialize(*this);
-        --m_iDepth;
-    }
+    if (writeBody && object && IsOk())
+        WriteObjectBody(object);
 }
 
 bool ZQArchive::WriteObjectHeader(const ZQSerializeBase* object, int32_t* id)

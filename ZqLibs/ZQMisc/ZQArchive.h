@@ -117,8 +117,30 @@ public:
     virtual void Indent();
     virtual void Unindent();
 
-    // Object pointers.
-    virtual void WriteObjectPointer(const ZQSerializeBase* object, std::string_view name);
+    // Object pointers. The binary encoding's common case (a null record, a
+    // back reference, or a new record and the object's members) is written
+    // inline, straight into the write buffer.
+    virtual void WriteObjectPointer(const ZQSerializeBase* object, std::string_view name)
+    {
+        if (m_iShallow != 0 || m_iPointerSkip == 1 || PutRoom() < kMaxNewRecord) {
+            WriteObjectPointerSlow(object, name);
+            return;
+        }
+        m_bInObject = true;
+        if (!object) {
+            std::memset(m_pPut, 0, 5);  // ZQREC_NULL, id 0
+            m_pPut += 5;
+        } else if (const int32_t known = m_storeMap.FindOrAdd(object, m_iNextId); known >= 0) {
+            m_pPut[0] = ZQREC_BACKREF;
+            PutLittleEndian(m_pPut + 1, &known, 4);
+            m_pPut += 5;
+        } else {
+            PutNewRecord(object, m_iNextId++);
+            WriteObjectBody(object);
+        }
+        m_bInObject = false;
+    }
+    void WriteObjectPointerSlow(const ZQSerializeBase* object, std::string_view name);
     virtual void WriteObjectPointerBinary(const ZQSerializeBase* object, std::string_view name, int32_t id);
     virtual bool WriteObjectHeader(const ZQSerializeBase* object, int32_t* id);
     virtual void WriteObjectHeaderOnly(const ZQSerializeBase* object, std::string_view name);
@@ -156,6 +178,16 @@ public:
     // A typed value in the archive's encoding; binary values are little-endian.
     bool SerializeValue(ZQValueType type, void* value, std::string_view name)
     {
+        // Binary storing with room in the write buffer: one check, one copy.
+        if (const size_t n = FixedSize(type); n > 0 && PutRoom() >= n) {
+            if (type == ZQValueType::Bool) {
+                *m_pPut = *static_cast<const bool*>(value) ? 1 : 0;
+            } else {
+                PutLittleEndian(m_pPut, value, n);
+            }
+            m_pPut += n;
+            return true;
+        }
         if (m_iEncoding == ZQAR_TEXT || m_iEncoding == ZQAR_XML)
             return SerializeValueEncoded(type, value, name);
         switch (type) {
@@ -186,15 +218,14 @@ public:
     // in memory; other streams are read and written through their calls.
     bool SerializeRaw(void* value, int32_t size)
     {
-        if (m_iEncoding == ZQAR_BINARY && m_sError.empty() && m_pStream) {
-            const auto n = static_cast<size_t>(size);
-            if (m_iMode == ZQAR_STORING) {
-                if (m_pWriteBuf && m_writeLen + n <= kWriteBlock) {
-                    PutLittleEndian(m_pWriteBuf.get() + m_writeLen, value, n);
-                    m_writeLen += n;
-                    return true;
-                }
-            } else if (const uint8_t* p = m_pStream->MemoryData(); p && m_pStream->MemoryLeft() >= n) {
+        const auto n = static_cast<size_t>(size);
+        if (PutRoom() >= n) {
+            PutLittleEndian(m_pPut, value, n);
+            m_pPut += n;
+            return true;
+        }
+        if (m_iEncoding == ZQAR_BINARY && m_iMode == ZQAR_LOADING && m_sError.empty() && m_pStream) {
+            if (const uint8_t* p = m_pStream->MemoryData(); p && m_pStream->MemoryLeft() >= n) {
                 GetLittleEndian(value, p, n);
                 m_pStream->MemoryConsume(n);
                 return true;
@@ -202,6 +233,8 @@ public:
         }
         return SerializeRawSlow(value, size);
     }
+    // The class version number ahead of a class's members.
+    bool SerializeVersionNumber(int16_t* version) { return SerializeValue(ZQValueType::Short, version, "m_versionNum"); }
     bool SerializeStdString(std::string* value);
 
     // True when `obj` is of the class `info` names or derives from it, as
@@ -213,12 +246,15 @@ public:
     int RecordKindOf(int32_t id, const ZQClassInfo* info);
 
     const ZQStoreMap& StoreMap() const { return m_storeMap; }
-    // A hint from a writer of a list: `object` is written soon.
+    // A hint from a writer of a list: `object` is written soon. Its first
+    // two cache lines are asked for (a prefetch past an object's end is
+    // harmless).
     void PrefetchStored(const ZQSerializeBase* object) const
     {
         if (object) {
             m_storeMap.Prefetch(object);
             __builtin_prefetch(object);
+            __builtin_prefetch(reinterpret_cast<const char*>(object) + 64);
         }
     }
     // Every object read, by id. Once the read is over the caller may take
@@ -231,6 +267,59 @@ public:
 protected:
     // Bytes of binary output gathered before one call of the stream's Write.
     static constexpr size_t kWriteBlock = size_t(64) << 10;
+    // The longest new-object record: tag, id, name length, name.
+    static constexpr size_t kMaxNewRecord = 9 + kMaxClassNameLength;
+
+    // Bytes of a value of fixed size in the binary encoding; 0 for strings.
+    static constexpr size_t FixedSize(ZQValueType type)
+    {
+        switch (type) {
+        case ZQValueType::Char:
+        case ZQValueType::UChar:
+        case ZQValueType::Bool:
+            return 1;
+        case ZQValueType::Short:
+        case ZQValueType::UShort:
+            return 2;
+        case ZQValueType::String:
+            return 0;
+        default:
+            return 4;
+        }
+    }
+    // Room left in the write buffer for values written in place: none unless
+    // the archive stores in the binary encoding to a stream and has not failed.
+    size_t PutRoom() const { return static_cast<size_t>(m_pPutEnd - m_pPut); }
+    // Values take the slow path from now on (after a failure).
+    void ClosePut() { m_pPutEnd = m_pPut; }
+    // Opens it when the archive's state allows (after Setup and each flush).
+    void OpenPut();
+    // The new-object record straight into the buffer (PutRoom() >= kMaxNewRecord).
+    void PutNewRecord(const ZQSerializeBase* object, int32_t id)
+    {
+        const ZQClassInfo* info = object->GetClassInfo();
+        if (info != m_pNameInfo) {
+            // Records of one class follow each other: its name length is kept.
+            m_pNameInfo = info;
+            m_nameLen = info && info->m_pcName ? strnlen(info->m_pcName, kMaxClassNameLength) : 0;
+        }
+        const auto len32 = static_cast<int32_t>(m_nameLen);
+        m_pPut[0] = ZQREC_NEW;
+        PutLittleEndian(m_pPut + 1, &id, 4);
+        PutLittleEndian(m_pPut + 5, &len32, 4);
+        if (m_nameLen > 0)
+            std::memcpy(m_pPut + 9, info->m_pcName, m_nameLen);
+        m_pPut += 9 + m_nameLen;
+    }
+    // The members of an object whose record was just written.
+    void WriteObjectBody(const ZQSerializeBase* object)
+    {
+        if (++m_iDepth > m_iMaxDepth)
+            SetError("objects nested too deeply");
+        else
+            const_cast<ZQSerializeBase*>(object)->Serialize(*this);
+        --m_iDepth;
+    }
 
     // A registered class met while reading, with the kind-of answers given
     // for its objects.
@@ -300,8 +389,15 @@ protected:
     std::string m_sError;
     ZQStoreMap m_storeMap;
     ZQLoadMap m_loadMap;
+    // Binary output waits in the write buffer; m_pPut is its next free byte
+    // (null without a buffer). Values go in place while m_pPutEnd lies
+    // beyond m_pPut: it is the buffer's end while the archive stores in the
+    // binary encoding and has not failed, else equal to m_pPut.
     std::unique_ptr<uint8_t[]> m_pWriteBuf;
-    size_t m_writeLen = 0;
+    uint8_t* m_pPut = nullptr;
+    uint8_t* m_pPutEnd = nullptr;
+    const ZQClassInfo* m_pNameInfo = nullptr;  // the class of the last new record written
+    size_t m_nameLen = 0;                      // and its name's length
     std::unordered_map<std::string, ClassSlot, NameHash, std::equal_to<>> m_classCache;
     std::vector<ClassSlot*> m_classList;  // the classes met, in order
     std::list<PendingRef> m_pending;

@@ -1,97 +1,139 @@
 // The archive's object maps: object to id while storing, id to object while loading.
 #include "ZQArchiveMaps.h"
 
-void ZQStoreMap::Set(const ZQSerializeBase* object, int32_t id)
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kFirstBuckets = 64;
+
+// The largest table a map of this thread let go, kept for the next map: a
+// save then writes into memory it has touched before, and grows no more
+// than the last one did.
+struct SpareTable {
+    void* table = nullptr;
+    size_t buckets = 0;
+    ~SpareTable() { ZQFreeTable(table); }
+};
+thread_local SpareTable t_spare;
+
+}  // namespace
+
+void* ZQAllocateTable(size_t bytes)
 {
-    // At most three quarters full, so probes stay short.
-    if ((m_count + 1) * 4 > m_slots.size() * 3)
-        Grow();
-    for (size_t i = SlotOf(object);; i = (i + 1) & m_mask) {
-        Slot& s = m_slots[i];
-        if (s.key == object) {
-            s.id = id;
-            return;
-        }
-        if (!s.key) {
-            s.key = object;
-            s.id = id;
-            ++m_count;
-            return;
-        }
+    if (bytes < kHugePage) {
+        void* p = std::aligned_alloc(64, (bytes + 63) & ~size_t(63));
+        if (!p)
+            throw std::bad_alloc();
+        return p;
     }
+    const size_t whole = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    void* p = std::aligned_alloc(kHugePage, whole);
+    if (!p)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    // Only advice: the table works on small pages too.
+    ::madvise(p, whole, MADV_HUGEPAGE);
+#endif
+    return p;
 }
 
-int32_t ZQStoreMap::FindOrAdd(const ZQSerializeBase* object, int32_t id)
-{
-    if ((m_count + 1) * 4 > m_slots.size() * 3)
-        Grow();
-    for (size_t i = SlotOf(object);; i = (i + 1) & m_mask) {
-        Slot& s = m_slots[i];
-        if (s.key == object)
-            return s.id;
-        if (!s.key) {
-            s.key = object;
-            s.id = id;
-            ++m_count;
-            return -1;
-        }
-    }
-}
+void ZQFreeTable(void* table) { std::free(table); }
 
-std::vector<ZQStoreMap::Slot>& ZQStoreMap::Spare()
+void ZQStoreMap::Allocate(size_t buckets)
 {
-    thread_local std::vector<Slot> spare;
-    return spare;
+    if (t_spare.table && t_spare.buckets >= buckets) {
+        // The kept table, whole: a smaller map would only grow into it.
+        m_buckets = static_cast<Bucket*>(t_spare.table);
+        buckets = t_spare.buckets;
+        t_spare = {};
+    } else {
+        m_buckets = static_cast<Bucket*>(ZQAllocateTable(buckets * sizeof(Bucket)));
+    }
+    std::memset(static_cast<void*>(m_buckets), 0, buckets * sizeof(Bucket));
+    m_bucketCount = buckets;
+    m_mask = buckets - 1;
+    m_shift = static_cast<unsigned>(64 - std::countr_zero(buckets));
+    // Four fifths full at most, so nearly every key is found in the bucket
+    // it hashes to.
+    m_limit = buckets * kWays * 4 / 5;
 }
 
 void ZQStoreMap::Grow()
 {
-    std::vector<Slot> old;
-    old.swap(m_slots);
-    size_t size = old.empty() ? 256 : old.size() * 2;
-    // A new map starts as large as the kept table, so that a save like the
-    // last one grows no further.
-    while (old.empty() && size * 2 <= Spare().capacity())
-        size *= 2;
-    if (Spare().capacity() >= size)
-        m_slots.swap(Spare());
-    m_slots.assign(size, Slot());
-    m_mask = size - 1;
-    m_shift = 64;
-    for (size_t s = size; s > 1; s >>= 1)
-        --m_shift;
+    Bucket* const old = m_buckets;
+    const size_t oldCount = m_bucketCount;
+    Allocate(old ? oldCount * 2 : kFirstBuckets);
     m_count = 0;
-    for (const Slot& s : old) {
-        if (!s.key)
-            continue;
-        size_t i = SlotOf(s.key);
-        while (m_slots[i].key)
-            i = (i + 1) & m_mask;
-        m_slots[i] = s;
-        ++m_count;
+    for (size_t b = 0; b < oldCount; ++b) {
+        for (uint32_t i = 0; i < old[b].used; ++i) {
+            const ZQSerializeBase* key = old[b].keys[i];
+            for (size_t at = BucketOf(key);; at = (at + 1) & m_mask) {
+                Bucket& into = m_buckets[at];
+                if (into.used < kWays) {
+                    into.keys[into.used] = key;
+                    into.ids[into.used] = old[b].ids[i];
+                    ++into.used;
+                    ++m_count;
+                    break;
+                }
+            }
+        }
     }
-    if (old.capacity() > Spare().capacity())
-        old.swap(Spare());
+    ZQFreeTable(old);
+}
+
+void ZQStoreMap::Set(const ZQSerializeBase* object, int32_t id)
+{
+    if (m_count >= m_limit)
+        Grow();
+    for (size_t b = BucketOf(object);; b = (b + 1) & m_mask) {
+        Bucket& bucket = m_buckets[b];
+        if (const unsigned match = Matches(bucket, object)) {
+            bucket.ids[std::countr_zero(match)] = id;
+            return;
+        }
+        if (bucket.used < kWays) {
+            bucket.keys[bucket.used] = object;
+            bucket.ids[bucket.used] = id;
+            ++bucket.used;
+            ++m_count;
+            return;
+        }
+    }
 }
 
 void ZQStoreMap::Clear()
 {
-    if (m_slots.capacity() > Spare().capacity())
-        m_slots.swap(Spare());
-    m_slots.clear();
-    m_slots.shrink_to_fit();
+    if (m_buckets) {
+        if (m_bucketCount > t_spare.buckets) {
+            ZQFreeTable(t_spare.table);
+            t_spare.table = m_buckets;
+            t_spare.buckets = m_bucketCount;
+        } else {
+            ZQFreeTable(m_buckets);
+        }
+    }
+    m_buckets = nullptr;
+    m_bucketCount = 0;
     m_mask = 0;
     m_shift = 64;
     m_count = 0;
+    m_limit = 0;
 }
 
 std::vector<std::pair<const ZQSerializeBase*, int32_t>> ZQStoreMap::Entries() const
 {
     std::vector<std::pair<const ZQSerializeBase*, int32_t>> out;
     out.reserve(m_count);
-    for (const Slot& s : m_slots)
-        if (s.key)
-            out.emplace_back(s.key, s.id);
+    for (size_t b = 0; b < m_bucketCount; ++b)
+        for (uint32_t i = 0; i < m_buckets[b].used; ++i)
+            out.emplace_back(m_buckets[b].keys[i], m_buckets[b].ids[i]);
     return out;
 }
 

@@ -3,6 +3,7 @@
 // a file's ids run densely from 0).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -10,6 +11,12 @@
 #include <vector>
 
 class ZQSerializeBase;
+
+// Memory for the store map's table: 2 MB pages where the system offers
+// them once it is large, since lookups land at random places and on small
+// pages nearly each one would also miss the address cache.
+void* ZQAllocateTable(size_t bytes);
+void ZQFreeTable(void* table);
 
 class ZQStoreMap {
 public:
@@ -21,53 +28,88 @@ public:
     // The id entered for `object`; -1 when it has none.
     int32_t Find(const ZQSerializeBase* object) const
     {
-        if (m_slots.empty())
+        if (!m_buckets || !object)
             return -1;
-        for (size_t i = SlotOf(object);; i = (i + 1) & m_mask) {
-            const Slot& s = m_slots[i];
-            if (!s.key)
+        for (size_t b = BucketOf(object);; b = (b + 1) & m_mask) {
+            const Bucket& bucket = m_buckets[b];
+            const unsigned match = Matches(bucket, object);
+            if (match)
+                return bucket.ids[std::countr_zero(match)];
+            if (bucket.used < kWays)
                 return -1;
-            if (s.key == object)
-                return s.id;
         }
     }
-    // Asks the cache for the slot `object` would take: a writer of a long
+    // Asks the cache for the bucket `object` would take: a writer of a long
     // list calls it some items ahead, so the lookup no longer waits on memory.
     void Prefetch(const ZQSerializeBase* object) const
     {
-        if (!m_slots.empty())
-            __builtin_prefetch(&m_slots[SlotOf(object)]);
+        if (m_buckets)
+            __builtin_prefetch(&m_buckets[BucketOf(object)]);
     }
     // Enters or replaces the id of `object` (never null).
     void Set(const ZQSerializeBase* object, int32_t id);
     // The id `object` (never null) already has; else enters `id` for it and
-    // answers -1. One probe where Find then Set would take two.
-    int32_t FindOrAdd(const ZQSerializeBase* object, int32_t id);
+    // answers -1. One look at one cache line in nearly every case.
+    int32_t FindOrAdd(const ZQSerializeBase* object, int32_t id)
+    {
+        if (m_count >= m_limit)
+            Grow();
+        for (size_t b = BucketOf(object);; b = (b + 1) & m_mask) {
+            Bucket& bucket = m_buckets[b];
+            const unsigned match = Matches(bucket, object);
+            if (match)
+                return bucket.ids[std::countr_zero(match)];
+            if (bucket.used < kWays) {
+                bucket.keys[bucket.used] = object;
+                bucket.ids[bucket.used] = id;
+                ++bucket.used;
+                ++m_count;
+                return -1;
+            }
+        }
+    }
     void Clear();
     size_t Size() const { return m_count; }
     // Every (object, id) pair, in no particular order.
     std::vector<std::pair<const ZQSerializeBase*, int32_t>> Entries() const;
 
 private:
-    struct Slot {
-        const ZQSerializeBase* key = nullptr;
-        int32_t id = 0;
+    static constexpr int kWays = 5;
+    // One cache line: five keys, their ids and how many slots are taken. A
+    // bucket fills from its first slot and nothing is ever removed, so a
+    // bucket with room ends a search.
+    struct alignas(64) Bucket {
+        const ZQSerializeBase* keys[kWays];
+        int32_t ids[kWays];
+        uint32_t used;
     };
-    size_t SlotOf(const ZQSerializeBase* object) const
+    static_assert(sizeof(Bucket) == 64);
+
+    // Bit i set where slot i holds `key`; the slots are compared without
+    // branches, so the processor runs ahead to the next lookup while this
+    // one waits on memory.
+    static unsigned Matches(const Bucket& bucket, const ZQSerializeBase* key)
+    {
+        unsigned bits = 0;
+        for (int i = 0; i < kWays; ++i)
+            bits |= static_cast<unsigned>(bucket.keys[i] == key) << i;
+        return bits;
+    }
+    size_t BucketOf(const ZQSerializeBase* object) const
     {
         // Fibonacci hashing: addresses differ mostly in their middle bits.
         return static_cast<size_t>((reinterpret_cast<uintptr_t>(object) * UINT64_C(0x9E3779B97F4A7C15)) >> m_shift) &
                m_mask;
     }
     void Grow();
-    // The largest table a map of this thread let go, kept for the next
-    // archive: a save then writes into memory it has touched before.
-    static std::vector<Slot>& Spare();
+    void Allocate(size_t buckets);
 
-    std::vector<Slot> m_slots;
+    Bucket* m_buckets = nullptr;
+    size_t m_bucketCount = 0;
     size_t m_mask = 0;
     unsigned m_shift = 64;
     size_t m_count = 0;
+    size_t m_limit = 0;  // entries allowed before the table grows
 };
 
 class ZQLoadMap {

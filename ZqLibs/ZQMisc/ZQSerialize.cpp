@@ -13,8 +13,6 @@ static RegisterSerializableClass s_registerRoot("ZQSerializeBase", &ZQSerializeB
                                                 &ZQSerializeBase::s_classInfo);
 static RegisterSerializableClass s_registerVersion("ZQVersion", &ZQVersion::Create, &ZQVersion::s_classInfo);
 
-bool ZQSerializeBase::Serialize(ZQArchive&) { return true; }
-
 std::string ZQSerializeBase::GetClassName() const
 {
     const ZQClassInfo* info = GetClassInfo();

@@ -30,7 +30,8 @@ public:
     virtual ~ZQSerializeBase() = default;
 
     // Writes or reads the object, following the class convention below.
-    virtual bool Serialize(ZQArchive& ar);
+    // The root has no members: derived classes' frames call it inline.
+    virtual bool Serialize(ZQArchive&) { return true; }
     virtual std::string GetClassName() const;
     virtual const ZQClassInfo* GetClassInfo() const;
 
@@ -114,7 +115,9 @@ int16_t ZQSerializeBegin(Archive& ar, const ZQVersion& version, BaseFn&& base)
     base();
     if (!binary)
         ZQSerializeCloseBlock(ar, "BaseClass");
-    const int16_t inUse = ZQSerializeVersion(ar, version);
+    // Reading fills the local copy only (see ZQSerializeVersion).
+    int16_t inUse = version.GetVersion();
+    ar.SerializeVersionNumber(&inUse);
     if (!binary)
         ZQSerializeOpenBlock(ar, "Members");
     return inUse;

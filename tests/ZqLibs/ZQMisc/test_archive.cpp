@@ -2,6 +2,7 @@
 // hierarchies, versions, shared and forward pointers, damaged input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -483,4 +484,82 @@ TEST(ArchiveObjects, ManyObjectsKeepTheirIdsAndTakeTheMapOut)
     EXPECT_EQ(again, bytes);
     for (const auto& [id, obj] : created)
         delete obj;
+}
+
+TEST(ArchiveValues, LongRunsAndBlockEdgesKeepTheirOrder)
+{
+    // Values up to and past the edge of the write buffer, then strings long
+    // enough to go to the stream past it: every byte in the order written.
+    const std::string longText(40000, 'x');
+    const std::string longer(70000, 'y');
+    std::string withZero = longText;
+    withZero[3] = '\0';
+    Bytes expected;
+    const Bytes bytes = StoreBytes([&](ZQArchive& ar) {
+        for (int32_t i = 0; i < 20000; ++i) {
+            int32_t v = i;
+            SerializeInt(ar, &v, "v");
+            expected = Cat({expected, Le32(i)});
+        }
+        std::string a = longText, b = longer, c = withZero;
+        int32_t seven = 7;
+        SerializeString(ar, &a, "a");
+        SerializeInt(ar, &seven, "seven");
+        SerializeString(ar, &b, "b");
+        SerializeString(ar, &c, "c");
+        Bytes zeroed = Str(withZero);
+        std::fill(zeroed.begin() + 4 + 3, zeroed.end(), 0);
+        expected = Cat({expected, Str(longText), Le32(7), Str(longer), zeroed});
+    });
+    EXPECT_TRUE(bytes == expected);
+
+    LoadFixture f(bytes);
+    for (int32_t i = 0; i < 20000; ++i) {
+        int32_t v = -1;
+        SerializeInt(f.ar, &v, "v");
+        ASSERT_EQ(v, i);
+    }
+    std::string a, b, c;
+    int32_t seven = 0;
+    SerializeString(f.ar, &a, "a");
+    SerializeInt(f.ar, &seven, "seven");
+    SerializeString(f.ar, &b, "b");
+    SerializeString(f.ar, &c, "c");
+    EXPECT_TRUE(f.ar.IsOk()) << f.ar.GetError();
+    EXPECT_EQ(a, longText);
+    EXPECT_EQ(seven, 7);
+    EXPECT_EQ(b, longer);
+    EXPECT_EQ(c, "xxx");
+}
+
+TEST(ArchiveObjects, StoreMapFindsEveryObjectAndStartsEmptyAgain)
+{
+    std::vector<ZQSerializeBase> objects(30000);
+    for (int round = 0; round < 2; ++round) {
+        // The second map takes the table the first let go.
+        ZQStoreMap map;
+        EXPECT_EQ(map.Find(&objects[0]), -1);
+        for (size_t i = 0; i < objects.size(); ++i)
+            ASSERT_EQ(map.FindOrAdd(&objects[i], static_cast<int32_t>(i)), -1);
+        for (size_t i = 0; i < objects.size(); i += 2)
+            EXPECT_EQ(map.FindOrAdd(&objects[i], -5), static_cast<int32_t>(i));
+        for (size_t i = 1; i < objects.size(); i += 2)
+            map.Set(&objects[i], static_cast<int32_t>(i) + 100000);
+        EXPECT_EQ(map.Size(), objects.size());
+        EXPECT_EQ(map.Find(nullptr), -1);
+        ZQSerializeBase outside;
+        EXPECT_EQ(map.Find(&outside), -1);
+        std::map<const ZQSerializeBase*, int32_t> entries;
+        for (const auto& [obj, id] : map.Entries())
+            EXPECT_TRUE(entries.emplace(obj, id).second);
+        ASSERT_EQ(entries.size(), objects.size());
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const int32_t id = static_cast<int32_t>(i) + (i % 2 ? 100000 : 0);
+            EXPECT_EQ(map.Find(&objects[i]), id);
+            EXPECT_EQ(entries[&objects[i]], id);
+        }
+        map.Clear();
+        EXPECT_EQ(map.Size(), 0u);
+        EXPECT_EQ(map.Find(&objects[1]), -1);
+    }
 }
