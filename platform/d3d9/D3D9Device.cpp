@@ -770,12 +770,15 @@ public:
         auto* ib = static_cast<IndexBuffer*>(m_indices);
         if (!ib)
             return Refuse("DrawIndexedPrimitive: no index buffer");
-        std::vector<uint8_t> bytes;
-        if (!ib->bytes.Snapshot(&bytes))
-            return Refuse("DrawIndexedPrimitive: index buffer locked");
         UINT size = ib->Format() == D3DFMT_INDEX32 ? 4 : 2;
         UINT count = VertexCountOf(type, prims);
-        if (count == 0 || uint64_t(startIndex + uint64_t(count)) * size > bytes.size())
+        const uint64_t end = uint64_t(startIndex + uint64_t(count)) * size;
+        const bool inside = count != 0 && end <= ib->bytes.Length();
+        // Only the indices drawn: from here on they start at 0.
+        std::vector<uint8_t> bytes;
+        if (!ib->bytes.SnapshotRange(inside ? size_t(startIndex) * size : 0, inside ? size_t(end) : 0, &bytes))
+            return Refuse("DrawIndexedPrimitive: index buffer locked");
+        if (!inside)
             return Refuse("DrawIndexedPrimitive: indices outside the index buffer");
         DrawCall call{};
         HRESULT hr = Vertices(type, prims, int64_t(base) + minIndex, numVertices, &call);
@@ -783,7 +786,7 @@ public:
             return hr;
         for (UINT i = 0; i < count; ++i) {
             uint32_t index = 0;
-            std::memcpy(&index, &bytes[(size_t(startIndex) + i) * size], size);
+            std::memcpy(&index, &bytes[size_t(i) * size], size);
             if (index < minIndex || index - minIndex >= numVertices)
                 return Refuse("DrawIndexedPrimitive: index " + to_string(index) + " outside the vertex range");
             call.indices.push_back(index - minIndex);
@@ -974,18 +977,17 @@ private:
         auto* vb = static_cast<VertexBuffer*>(s.buffer);
         if (!vb || s.stride == 0)
             return Refuse("Draw: no vertex stream");
-        std::vector<uint8_t> bytes;
-        if (!vb->bytes.Snapshot(&bytes))
-            return Refuse("Draw: vertex buffer locked");
         uint64_t begin = uint64_t(s.offset) + uint64_t(first) * s.stride;
         uint64_t end = begin + uint64_t(count) * s.stride;
-        if (first < 0 || end > bytes.size())
+        const bool inside = first >= 0 && end <= vb->bytes.Length();
+        if (!vb->bytes.SnapshotRange(inside ? size_t(begin) : 0, inside ? size_t(end) : 0, &call->vertices))
+            return Refuse("Draw: vertex buffer locked");
+        if (!inside)
             return Refuse("Draw: vertices outside the vertex buffer");
         call->type = type;
         call->primitiveCount = prims;
         call->stride = s.stride;
         call->vertexCount = count;
-        call->vertices.assign(bytes.begin() + ptrdiff_t(begin), bytes.begin() + ptrdiff_t(end));
         return D3D_OK;
     }
 
