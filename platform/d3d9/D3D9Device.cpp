@@ -109,7 +109,8 @@ public:
     {
         bool scripted = false;
         HRESULT hr = NextLostResult(&scripted);
-        LogLine("TestCooperativeLevel() -> " + Hex(uint32_t(hr)));
+        if (Recording())
+            LogLine("TestCooperativeLevel() -> " + Hex(uint32_t(hr)));
         return hr;
     }
     HRESULT GetDeviceCaps(D3DCAPS9* caps) override
@@ -123,8 +124,9 @@ public:
     {
         if (!params)
             return Refuse("Reset: no parameters");
-        LogLine(FormatCall("Reset", {to_string(params->BackBufferWidth), to_string(params->BackBufferHeight),
-                                     to_string(params->BackBufferFormat)}));
+        if (Recording())
+            LogLine(FormatCall("Reset", {to_string(params->BackBufferWidth), to_string(params->BackBufferHeight),
+                                         to_string(params->BackBufferFormat)}));
         if (CurrentFaults().failReset || TakeFailingReset())
             return Refuse("Reset: refused by fault injection", D3DERR_DEVICELOST);
         TakeWindowSize(params, nullptr);
@@ -160,8 +162,9 @@ public:
         if (!surface || surface->Format() != D3DFMT_A8R8G8B8 || surface->Width() > 256 ||
             surface->Height() > 256 || hotX >= surface->Width() || hotY >= surface->Height())
             return Refuse("SetCursorProperties: bad image or hot spot");
-        LogLine(FormatCall("SetCursorProperties", {to_string(hotX), to_string(hotY),
-                                                   to_string(surface->Width()) + "x" + to_string(surface->Height())}));
+        if (Recording())
+            LogLine(FormatCall("SetCursorProperties", {to_string(hotX), to_string(hotY),
+                                                       to_string(surface->Width()) + "x" + to_string(surface->Height())}));
         std::vector<uint8_t> bytes;
         if (!surface->Snapshot(&bytes, nullptr))
             return Refuse("SetCursorProperties: image locked");
@@ -172,11 +175,13 @@ public:
     }
     void SetCursorPosition(int x, int y, DWORD flags) override
     {
-        LogLine(FormatCall("SetCursorPosition", {to_string(x), to_string(y), Hex(flags)}));
+        if (Recording())
+            LogLine(FormatCall("SetCursorPosition", {to_string(x), to_string(y), Hex(flags)}));
     }
     BOOL ShowCursor(BOOL show) override
     {
-        LogLine(FormatCall("ShowCursor", {show ? "1" : "0"}));
+        if (Recording())
+            LogLine(FormatCall("ShowCursor", {show ? "1" : "0"}));
         std::lock_guard<std::mutex> lock(m_mutex);
         BOOL before = m_cursorShown ? TRUE : FALSE;
         m_cursorShown = show != 0;
@@ -202,8 +207,9 @@ public:
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture9** texture, void*) override
     {
-        LogLine(FormatCall("CreateTexture", {to_string(width), to_string(height), to_string(levels), Hex(usage),
-                                             to_string(format), to_string(pool)}));
+        if (Recording())
+            LogLine(FormatCall("CreateTexture", {to_string(width), to_string(height), to_string(levels), Hex(usage),
+                                                 to_string(format), to_string(pool)}));
         if (!texture || !SizeAcceptable(format, width, height))
             return Refuse("CreateTexture: bad size or format");
         if (Fails(D3DRTYPE_TEXTURE))
@@ -214,8 +220,9 @@ public:
     HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DCubeTexture9** texture, void*) override
     {
-        LogLine(FormatCall("CreateCubeTexture",
-                           {to_string(edge), to_string(levels), Hex(usage), to_string(format), to_string(pool)}));
+        if (Recording())
+            LogLine(FormatCall("CreateCubeTexture",
+                               {to_string(edge), to_string(levels), Hex(usage), to_string(format), to_string(pool)}));
         if (!texture || !SizeAcceptable(format, edge, edge))
             return Refuse("CreateCubeTexture: bad size or format");
         if (Fails(D3DRTYPE_CUBETEXTURE))
@@ -226,7 +233,8 @@ public:
     HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
                                void*) override
     {
-        LogLine(FormatCall("CreateVertexBuffer", {to_string(length), Hex(usage), Hex(fvf), to_string(pool)}));
+        if (Recording())
+            LogLine(FormatCall("CreateVertexBuffer", {to_string(length), Hex(usage), Hex(fvf), to_string(pool)}));
         if (!buffer || length == 0 || length > (256u << 20))
             return Refuse("CreateVertexBuffer: bad length");
         if (Fails(D3DRTYPE_VERTEXBUFFER))
@@ -237,7 +245,8 @@ public:
     HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DIndexBuffer9** buffer, void*) override
     {
-        LogLine(FormatCall("CreateIndexBuffer", {to_string(length), Hex(usage), to_string(format), to_string(pool)}));
+        if (Recording())
+            LogLine(FormatCall("CreateIndexBuffer", {to_string(length), Hex(usage), to_string(format), to_string(pool)}));
         if (!buffer || length == 0 || length > (256u << 20) ||
             (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
             return Refuse("CreateIndexBuffer: bad length or format");
@@ -249,13 +258,15 @@ public:
     HRESULT CreateRenderTarget(UINT w, UINT h, D3DFORMAT format, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
                                IDirect3DSurface9** surface, void*) override
     {
-        LogLine(FormatCall("CreateRenderTarget", {to_string(w), to_string(h), to_string(format)}));
+        if (Recording())
+            LogLine(FormatCall("CreateRenderTarget", {to_string(w), to_string(h), to_string(format)}));
         return MakeSurface(w, h, format, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, surface);
     }
     HRESULT CreateDepthStencilSurface(UINT w, UINT h, D3DFORMAT format, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
                                       IDirect3DSurface9** surface, void*) override
     {
-        LogLine(FormatCall("CreateDepthStencilSurface", {to_string(w), to_string(h), to_string(format)}));
+        if (Recording())
+            LogLine(FormatCall("CreateDepthStencilSurface", {to_string(w), to_string(h), to_string(format)}));
         if (!IsDepthFormat(format))
             return Refuse("CreateDepthStencilSurface: not a depth format");
         return MakeSurface(w, h, format, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, surface);
@@ -263,8 +274,9 @@ public:
     HRESULT CreateOffscreenPlainSurface(UINT w, UINT h, D3DFORMAT format, D3DPOOL pool,
                                         IDirect3DSurface9** surface, void*) override
     {
-        LogLine(FormatCall("CreateOffscreenPlainSurface", {to_string(w), to_string(h), to_string(format),
-                                                           to_string(pool)}));
+        if (Recording())
+            LogLine(FormatCall("CreateOffscreenPlainSurface", {to_string(w), to_string(h), to_string(format),
+                                                               to_string(pool)}));
         return MakeSurface(w, h, format, 0, pool, surface);
     }
     HRESULT GetRenderTargetData(IDirect3DSurface9* target, IDirect3DSurface9* dest) override
@@ -287,10 +299,11 @@ public:
     HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* rect, IDirect3DSurface9* dest,
                           const POINT* point) override
     {
-        LogLine(FormatCall("UpdateSurface", {rect ? std::to_string(rect->left) + " " + std::to_string(rect->top) + " " +
-                                                        std::to_string(rect->right) + " " + std::to_string(rect->bottom)
-                                                  : "all",
-                                             point ? std::to_string(point->x) + " " + std::to_string(point->y) : "origin"}));
+        if (Recording())
+            LogLine(FormatCall("UpdateSurface", {rect ? std::to_string(rect->left) + " " + std::to_string(rect->top) + " " +
+                                                            std::to_string(rect->right) + " " + std::to_string(rect->bottom)
+                                                      : "all",
+                                                 point ? std::to_string(point->x) + " " + std::to_string(point->y) : "origin"}));
         auto* src = static_cast<Surface*>(source);
         auto* dst = static_cast<Surface*>(dest);
         if (!src || !dst || src == dst || src->Format() != dst->Format() || BytesPerPixel(src->Format()) == 0)
@@ -319,7 +332,8 @@ public:
     }
     HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* target) override
     {
-        LogLine(FormatCall("SetRenderTarget", {to_string(index), target ? "surface" : "null"}));
+        if (Recording())
+            LogLine(FormatCall("SetRenderTarget", {to_string(index), target ? "surface" : "null"}));
         if (index >= TargetCount() || (index == 0 && !target))
             return Refuse("SetRenderTarget: index beyond the device's targets, or no target 0");
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -370,7 +384,8 @@ public:
     }
     HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override
     {
-        LogLine(FormatCall("SetDepthStencilSurface", {surface ? "surface" : "null"}));
+        if (Recording())
+            LogLine(FormatCall("SetDepthStencilSurface", {surface ? "surface" : "null"}));
         std::lock_guard<std::mutex> lock(m_mutex);
         if (surface)
             surface->AddRef();
@@ -415,7 +430,8 @@ public:
     {
         std::vector<DWORD> tokens;
         HRESULT hr = Tokens(function, 0xFFFE0000u, &tokens);
-        LogLine(FormatCall("CreateVertexShader", {function ? Hex(function[0]) : "null"}));
+        if (Recording())
+            LogLine(FormatCall("CreateVertexShader", {function ? Hex(function[0]) : "null"}));
         if (FAILED(hr))
             return hr;
         if (!shader)
@@ -432,7 +448,8 @@ public:
     {
         std::vector<DWORD> tokens;
         HRESULT hr = Tokens(function, 0xFFFF0000u, &tokens);
-        LogLine(FormatCall("CreatePixelShader", {function ? Hex(function[0]) : "null"}));
+        if (Recording())
+            LogLine(FormatCall("CreatePixelShader", {function ? Hex(function[0]) : "null"}));
         if (FAILED(hr))
             return hr;
         if (!shader)
@@ -464,12 +481,14 @@ public:
     }
     HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override
     {
-        if (count != 0 && rects)
-            LogLine(FormatCall("Clear", {to_string(count), Hex(flags), Hex(color), F(z), to_string(stencil),
-                                         to_string(rects[0].x1) + " " + to_string(rects[0].y1) + " " +
-                                             to_string(rects[0].x2) + " " + to_string(rects[0].y2)}));
-        else
-            LogLine(FormatCall("Clear", {to_string(count), Hex(flags), Hex(color), F(z), to_string(stencil)}));
+        if (Recording()) {
+            if (count != 0 && rects)
+                LogLine(FormatCall("Clear", {to_string(count), Hex(flags), Hex(color), F(z), to_string(stencil),
+                                             to_string(rects[0].x1) + " " + to_string(rects[0].y1) + " " +
+                                                 to_string(rects[0].x2) + " " + to_string(rects[0].y2)}));
+            else
+                LogLine(FormatCall("Clear", {to_string(count), Hex(flags), Hex(color), F(z), to_string(stencil)}));
+        }
         if ((count != 0 && !rects) || (flags & ~7u) || z < 0.0f || z > 1.0f)
             return Refuse("Clear: bad arguments");
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -491,7 +510,8 @@ public:
     // --- Fixed-function state
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override
     {
-        LogLine(FormatCall("SetTransform", {to_string(state)}));
+        if (Recording())
+            LogLine(FormatCall("SetTransform", {to_string(state)}));
         if (!matrix || !(state == D3DTS_VIEW || state == D3DTS_PROJECTION ||
                          (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) || (state >= 256 && state < 512)))
             return Refuse("SetTransform: bad transform " + to_string(state));
@@ -511,8 +531,9 @@ public:
     {
         if (!vp)
             return Refuse("SetViewport: no viewport");
-        LogLine(FormatCall("SetViewport", {to_string(vp->X), to_string(vp->Y), to_string(vp->Width),
-                                           to_string(vp->Height), F(vp->MinZ), F(vp->MaxZ)}));
+        if (Recording())
+            LogLine(FormatCall("SetViewport", {to_string(vp->X), to_string(vp->Y), to_string(vp->Width),
+                                               to_string(vp->Height), F(vp->MinZ), F(vp->MaxZ)}));
         std::lock_guard<std::mutex> lock(m_mutex);
         if (uint64_t(vp->X) + vp->Width > m_colour->Width() || uint64_t(vp->Y) + vp->Height > m_colour->Height() ||
             vp->Width == 0 || vp->Height == 0)
@@ -539,7 +560,8 @@ public:
     }
     HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override
     {
-        LogLine(FormatCall("SetLight", {to_string(index), light ? to_string(light->Type) : "null"}));
+        if (Recording())
+            LogLine(FormatCall("SetLight", {to_string(index), light ? to_string(light->Type) : "null"}));
         if (!light || light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL)
             return Refuse("SetLight: bad light");
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -548,7 +570,8 @@ public:
     }
     HRESULT LightEnable(DWORD index, BOOL enable) override
     {
-        LogLine(FormatCall("LightEnable", {to_string(index), to_string(enable)}));
+        if (Recording())
+            LogLine(FormatCall("LightEnable", {to_string(index), to_string(enable)}));
         std::lock_guard<std::mutex> lock(m_mutex);
         if (enable && m_state.lights.count(index) == 0)
             m_state.lights[index] = D3DLIGHT9{D3DLIGHT_DIRECTIONAL, {1, 1, 1, 0}, {}, {}, {}, {0, 0, 1}, 0, 0, 0, 0, 0, 0, 0};
@@ -559,7 +582,8 @@ public:
     }
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override
     {
-        LogLine(FormatCall("SetRenderState", {to_string(state), to_string(value)}));
+        if (Recording())
+            LogLine(FormatCall("SetRenderState", {to_string(state), to_string(value)}));
         if (!DeviceState::IsRenderState(state))
             return Refuse("SetRenderState: bad state " + to_string(state));
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -576,7 +600,8 @@ public:
     }
     HRESULT SetTexture(DWORD sampler, IDirect3DBaseTexture9* texture) override
     {
-        LogLine(FormatCall("SetTexture", {to_string(sampler), texture ? "texture" : "null"}));
+        if (Recording())
+            LogLine(FormatCall("SetTexture", {to_string(sampler), texture ? "texture" : "null"}));
         if (sampler >= m_caps.MaxSimultaneousTextures)
             return Refuse("SetTexture: bad sampler " + to_string(sampler));
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -589,7 +614,8 @@ public:
     }
     HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override
     {
-        LogLine(FormatCall("SetTextureStageState", {to_string(stage), to_string(type), to_string(value)}));
+        if (Recording())
+            LogLine(FormatCall("SetTextureStageState", {to_string(stage), to_string(type), to_string(value)}));
         if (stage >= D3D_MAX_TEXTURE_STAGES || stage >= m_caps.MaxTextureBlendStages)
             return Refuse("SetTextureStageState: bad stage " + to_string(stage));
         if (!DeviceState::IsStageState(type))
@@ -608,7 +634,8 @@ public:
     }
     HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override
     {
-        LogLine(FormatCall("SetSamplerState", {to_string(sampler), to_string(type), to_string(value)}));
+        if (Recording())
+            LogLine(FormatCall("SetSamplerState", {to_string(sampler), to_string(type), to_string(value)}));
         if (sampler >= D3D_MAX_SAMPLERS)
             return Refuse("SetSamplerState: bad sampler " + to_string(sampler));
         if (!DeviceState::IsSamplerState(type))
@@ -627,7 +654,8 @@ public:
     }
     HRESULT SetSoftwareVertexProcessing(BOOL software) override
     {
-        LogLine(FormatCall("SetSoftwareVertexProcessing", {to_string(software)}));
+        if (Recording())
+            LogLine(FormatCall("SetSoftwareVertexProcessing", {to_string(software)}));
         std::lock_guard<std::mutex> lock(m_mutex);
         m_state.softwareVertexProcessing = software != 0;
         return D3D_OK;
@@ -641,7 +669,8 @@ public:
     // --- Shaders and constants
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* decl) override
     {
-        LogLine(FormatCall("SetVertexDeclaration", {decl ? "declaration" : "null"}));
+        if (Recording())
+            LogLine(FormatCall("SetVertexDeclaration", {decl ? "declaration" : "null"}));
         std::lock_guard<std::mutex> lock(m_mutex);
         Rebind(&m_decl, decl);
         if (decl)
@@ -650,7 +679,8 @@ public:
     }
     HRESULT SetFVF(DWORD fvf) override
     {
-        LogLine(FormatCall("SetFVF", {Hex(fvf)}));
+        if (Recording())
+            LogLine(FormatCall("SetFVF", {Hex(fvf)}));
         std::lock_guard<std::mutex> lock(m_mutex);
         m_state.fvf = fvf;
         Rebind<IDirect3DVertexDeclaration9>(&m_decl, nullptr);  // and the format the declaration's
@@ -658,14 +688,16 @@ public:
     }
     HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override
     {
-        LogLine(FormatCall("SetVertexShader", {shader ? "shader" : "null"}));
+        if (Recording())
+            LogLine(FormatCall("SetVertexShader", {shader ? "shader" : "null"}));
         std::lock_guard<std::mutex> lock(m_mutex);
         Rebind(&m_vs, shader);
         return D3D_OK;
     }
     HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override
     {
-        LogLine(FormatCall("SetPixelShader", {shader ? "shader" : "null"}));
+        if (Recording())
+            LogLine(FormatCall("SetPixelShader", {shader ? "shader" : "null"}));
         std::lock_guard<std::mutex> lock(m_mutex);
         Rebind(&m_ps, shader);
         return D3D_OK;
@@ -698,8 +730,9 @@ public:
     // --- Drawing
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override
     {
-        LogLine(FormatCall("SetStreamSource", {to_string(stream), buffer ? "buffer" : "null", to_string(offset),
-                                               to_string(stride)}));
+        if (Recording())
+            LogLine(FormatCall("SetStreamSource", {to_string(stream), buffer ? "buffer" : "null", to_string(offset),
+                                                   to_string(stride)}));
         if (stream >= m_streams.size())
             return Refuse("SetStreamSource: bad stream " + to_string(stream));
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -710,14 +743,16 @@ public:
     }
     HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override
     {
-        LogLine(FormatCall("SetIndices", {buffer ? "buffer" : "null"}));
+        if (Recording())
+            LogLine(FormatCall("SetIndices", {buffer ? "buffer" : "null"}));
         std::lock_guard<std::mutex> lock(m_mutex);
         Rebind(&m_indices, buffer);
         return D3D_OK;
     }
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT prims) override
     {
-        LogLine(FormatCall("DrawPrimitive", {to_string(type), to_string(start), to_string(prims)}));
+        if (Recording())
+            LogLine(FormatCall("DrawPrimitive", {to_string(type), to_string(start), to_string(prims)}));
         std::lock_guard<std::mutex> lock(m_mutex);
         DrawCall call{};
         HRESULT hr = Vertices(type, prims, int64_t(start), VertexCountOf(type, prims), &call);
@@ -728,18 +763,22 @@ public:
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int base, UINT minIndex, UINT numVertices, UINT startIndex,
                                  UINT prims) override
     {
-        LogLine(FormatCall("DrawIndexedPrimitive", {to_string(type), to_string(base), to_string(minIndex),
-                                                    to_string(numVertices), to_string(startIndex), to_string(prims)}));
+        if (Recording())
+            LogLine(FormatCall("DrawIndexedPrimitive", {to_string(type), to_string(base), to_string(minIndex),
+                                                        to_string(numVertices), to_string(startIndex), to_string(prims)}));
         std::lock_guard<std::mutex> lock(m_mutex);
         auto* ib = static_cast<IndexBuffer*>(m_indices);
         if (!ib)
             return Refuse("DrawIndexedPrimitive: no index buffer");
-        std::vector<uint8_t> bytes;
-        if (!ib->bytes.Snapshot(&bytes))
-            return Refuse("DrawIndexedPrimitive: index buffer locked");
         UINT size = ib->Format() == D3DFMT_INDEX32 ? 4 : 2;
         UINT count = VertexCountOf(type, prims);
-        if (count == 0 || uint64_t(startIndex + uint64_t(count)) * size > bytes.size())
+        const uint64_t end = uint64_t(startIndex + uint64_t(count)) * size;
+        const bool inside = count != 0 && end <= ib->bytes.Length();
+        // Only the indices drawn: from here on they start at 0.
+        std::vector<uint8_t> bytes;
+        if (!ib->bytes.SnapshotRange(inside ? size_t(startIndex) * size : 0, inside ? size_t(end) : 0, &bytes))
+            return Refuse("DrawIndexedPrimitive: index buffer locked");
+        if (!inside)
             return Refuse("DrawIndexedPrimitive: indices outside the index buffer");
         DrawCall call{};
         HRESULT hr = Vertices(type, prims, int64_t(base) + minIndex, numVertices, &call);
@@ -747,7 +786,7 @@ public:
             return hr;
         for (UINT i = 0; i < count; ++i) {
             uint32_t index = 0;
-            std::memcpy(&index, &bytes[(size_t(startIndex) + i) * size], size);
+            std::memcpy(&index, &bytes[size_t(i) * size], size);
             if (index < minIndex || index - minIndex >= numVertices)
                 return Refuse("DrawIndexedPrimitive: index " + to_string(index) + " outside the vertex range");
             call.indices.push_back(index - minIndex);
@@ -756,7 +795,8 @@ public:
     }
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT prims, const void* data, UINT stride) override
     {
-        LogLine(FormatCall("DrawPrimitiveUP", {to_string(type), to_string(prims), to_string(stride)}));
+        if (Recording())
+            LogLine(FormatCall("DrawPrimitiveUP", {to_string(type), to_string(prims), to_string(stride)}));
         UINT count = VertexCountOf(type, prims);
         if (!data || stride == 0 || count == 0)
             return Refuse("DrawPrimitiveUP: no vertices");
@@ -821,7 +861,8 @@ private:
 
     HRESULT Constants(const char* name, std::vector<float>* table, UINT start, const float* data, UINT count)
     {
-        LogLine(FormatCall(name, {to_string(start), to_string(count)}));
+        if (Recording())
+            LogLine(FormatCall(name, {to_string(start), to_string(count)}));
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!data || uint64_t(start) + count > table->size() / 4)
             return Refuse(std::string(name) + ": registers outside the table");
@@ -831,7 +872,8 @@ private:
     template <class T>
     HRESULT Recorded(const char* name, UINT start, const T* data, UINT count, UINT limit)
     {
-        LogLine(FormatCall(name, {to_string(start), to_string(count)}));
+        if (Recording())
+            LogLine(FormatCall(name, {to_string(start), to_string(count)}));
         if (!data || uint64_t(start) + count > limit)
             return Refuse(std::string(name) + ": registers outside the table");
         return D3D_OK;
@@ -935,18 +977,17 @@ private:
         auto* vb = static_cast<VertexBuffer*>(s.buffer);
         if (!vb || s.stride == 0)
             return Refuse("Draw: no vertex stream");
-        std::vector<uint8_t> bytes;
-        if (!vb->bytes.Snapshot(&bytes))
-            return Refuse("Draw: vertex buffer locked");
         uint64_t begin = uint64_t(s.offset) + uint64_t(first) * s.stride;
         uint64_t end = begin + uint64_t(count) * s.stride;
-        if (first < 0 || end > bytes.size())
+        const bool inside = first >= 0 && end <= vb->bytes.Length();
+        if (!vb->bytes.SnapshotRange(inside ? size_t(begin) : 0, inside ? size_t(end) : 0, &call->vertices))
+            return Refuse("Draw: vertex buffer locked");
+        if (!inside)
             return Refuse("Draw: vertices outside the vertex buffer");
         call->type = type;
         call->primitiveCount = prims;
         call->stride = s.stride;
         call->vertexCount = count;
-        call->vertices.assign(bytes.begin() + ptrdiff_t(begin), bytes.begin() + ptrdiff_t(end));
         return D3D_OK;
     }
 
@@ -1142,8 +1183,9 @@ HRESULT Direct3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps)
 HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWORD flags, D3DPRESENT_PARAMETERS* params,
                                IDirect3DDevice9** device)
 {
-    LogLine(FormatCall("CreateDevice", {std::to_string(adapter), std::to_string(type), Hex(flags),
-                                        params ? std::to_string(params->BackBufferCount) : "null"}));
+    if (Recording())
+        LogLine(FormatCall("CreateDevice", {std::to_string(adapter), std::to_string(type), Hex(flags),
+                                            params ? std::to_string(params->BackBufferCount) : "null"}));
     Profile p = ActiveProfile();
     if (!device || !params || adapter >= p.adapters.size())
         return Refuse("CreateDevice: bad arguments");

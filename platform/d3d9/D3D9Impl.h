@@ -183,6 +183,9 @@ public:
     UINT Length() const { return UINT(m_bytes.size()); }
     // Copies the bytes when not locked.
     bool Snapshot(std::vector<uint8_t>* bytes) const;
+    // Copies [begin, end) when not locked, so a draw copies only what it
+    // uses; the caller has checked the range against Length().
+    bool SnapshotRange(size_t begin, size_t end, std::vector<uint8_t>* bytes) const;
 
 private:
     mutable std::mutex m_mutex;

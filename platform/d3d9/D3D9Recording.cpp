@@ -1,6 +1,7 @@
 // The recording back end: capability profiles, fault injection, the call log,
 // and a device back end that keeps everything in memory.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -57,6 +58,8 @@ struct Shared {
     std::mutex mutex;
     RecordingConfig config;
     bool installed = false;
+    // Read without the mutex on every call: set only by the scope.
+    std::atomic<bool> recording{false};
     CallLog defaultLog;
     CallLog* log = &defaultLog;
 };
@@ -144,7 +147,15 @@ CallLog& CurrentLog()
     return *State().log;
 }
 
-void LogLine(std::string line) { CurrentLog().Add(std::move(line)); }
+bool Recording() { return State().recording.load(std::memory_order_relaxed); }
+
+// Without a scope nobody reads the lines: keeping them would grow without end.
+void LogLine(std::string line)
+{
+    std::lock_guard<std::mutex> lock(State().mutex);
+    if (State().installed)
+        State().log->Add(std::move(line));
+}
 
 HRESULT Refuse(const std::string& text, HRESULT hr)
 {
@@ -160,6 +171,7 @@ ScopedRecordingD3D9::ScopedRecordingD3D9(RecordingConfig config)
     std::lock_guard<std::mutex> lock(State().mutex);
     State().config = std::move(config);
     State().installed = true;
+    State().recording = true;
     State().log = &m_log;
 }
 
@@ -168,6 +180,7 @@ ScopedRecordingD3D9::~ScopedRecordingD3D9()
     std::lock_guard<std::mutex> lock(State().mutex);
     State().config = RecordingConfig{};
     State().installed = false;
+    State().recording = false;
     State().log = &State().defaultLog;
 }
 

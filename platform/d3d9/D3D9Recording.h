@@ -1,7 +1,7 @@
 // The recording back end's configuration: capability profiles, fault
 // injection and the call log. Install one for a scope with
-// ScopedRecordingD3D9; without one, the "game" profile answers and the log is
-// kept in a process-wide default.
+// ScopedRecordingD3D9; without one, the "game" profile answers and no call is
+// logged (the process-wide default log stays empty).
 //
 // What the recording back end answers:
 //  - adapters, modes, capabilities and format support from the profile;
@@ -100,5 +100,8 @@ private:
 
 // The log every object of this layer writes to now.
 CallLog& CurrentLog();
+// True while a ScopedRecordingD3D9 is installed; callers test it before
+// formatting a log line.
+bool Recording();
 
 }  // namespace platform::d3d9

@@ -352,6 +352,15 @@ bool BufferBytes::Snapshot(std::vector<uint8_t>* bytes) const
     return true;
 }
 
+bool BufferBytes::SnapshotRange(size_t begin, size_t end, std::vector<uint8_t>* bytes) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_locked)
+        return false;
+    bytes->assign(m_bytes.begin() + ptrdiff_t(begin), m_bytes.begin() + ptrdiff_t(end));
+    return true;
+}
+
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
 {
     if (!desc)

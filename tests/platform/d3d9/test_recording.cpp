@@ -307,6 +307,34 @@ TEST_F(Recording, CallsAreLoggedWithTheirArguments)
     EXPECT_EQ(rec.Log().Lines(), expected);
 }
 
+// A game runs for hours without a recording scope: its calls must not pile up.
+TEST_F(Recording, WithoutAScopeNothingIsLogged)
+{
+    EXPECT_FALSE(platform::d3d9::Recording());
+    CurrentLog().Clear();
+    {
+        fakes::Device dev;
+        ASSERT_NE(dev.device, nullptr);
+        for (int i = 0; i < 1000; ++i) {
+            dev->SetRenderState(D3DRS_ALPHABLENDENABLE, DWORD(i & 1));
+            dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+            dev->SetTexture(0, nullptr);
+            dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 0);
+        }
+        EXPECT_NE(dev->SetRenderState(D3DRENDERSTATETYPE(9999), 1), D3D_OK);  // refusals are not kept either
+    }
+    EXPECT_TRUE(CurrentLog().Lines().empty());
+    {
+        ScopedRecordingD3D9 rec;
+        EXPECT_TRUE(platform::d3d9::Recording());
+        fakes::Device dev;
+        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        EXPECT_EQ(rec.Log().Count("SetRenderState(27, 1)"), 1u);
+    }
+    EXPECT_FALSE(platform::d3d9::Recording());
+    EXPECT_TRUE(CurrentLog().Lines().empty());
+}
+
 TEST_F(Recording, InjectedFaults)
 {
     const D3DPRESENT_PARAMETERS params = fakes::PresentParams(32, 32);
