@@ -6,10 +6,13 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <optional>
 
 #include "platform/d3d9/D3D9GLStages.h"
@@ -1339,8 +1342,19 @@ private:
     UINT m_activeStages = 0;
 };
 
+// Mesa's software rasteriser takes and frees large upload blocks every
+// frame; with the allocator's default trimming, each free at the top of the
+// heap went back to the system and each frame faulted it in again (half a
+// frame's time). The process keeps up to 64 MB of freed heap instead.
+void KeepFreedHeapForDrawing()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, 64 << 20); });
+}
+
 std::unique_ptr<DeviceBackend> MakeGLBackend(const D3DPRESENT_PARAMETERS& params, std::string* reason)
 {
+    KeepFreedHeapForDrawing();
     // A device on a real window draws there; otherwise off screen.
     if (params.hDeviceWindow && ::IsWindow(params.hDeviceWindow) && platform::win32::HasRealWindows()) {
         std::string why;
