@@ -11,9 +11,11 @@
 
 #include "ImageConverter.h"
 #include "NiDX9Renderer.h"
+#include "NiDX9ShaderModule.h"
 #include "NiModules.h"
 #include "NiPointer.h"
 #include "NiRefObject.h"
+#include "NiRenderProperties.h"
 #include "StateCacheTestSupport.h"
 #include "platform/d3d9/D3D9Recording.h"
 #include "platform/d3d9/D3D9Select.h"
@@ -144,6 +146,40 @@ protected:
     platform::win32::ScopedHeadlessWindows m_windows;
     HWND m_hMain = nullptr;
     HWND m_hChild = nullptr;
+};
+
+// A renderer that draws: the shader system bound to it and current property
+// and effect states, on the recording device at 640 x 480.
+class DrawingRendererTest : public RendererTest {
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        NiDX9ModuleStartup();
+    }
+    void Start(platform::d3d9::RecordingConfig config = {})
+    {
+        Install(std::move(config));
+        ASSERT_NE(Make(FullScreenParams(640, 480)), nullptr) << LastError();
+        NiD3DShaderSetRenderer(m_renderer, m_renderer->GetD3DDevice(), m_renderer->GetRenderState());
+        m_properties = new RenderPropertySet;
+        m_effects = new DynamicEffectState;
+        m_renderer->SetCurrentStates(m_properties, m_effects);
+    }
+    void TearDown() override
+    {
+        if (m_renderer)
+            m_renderer->SetCurrentStates(nullptr, nullptr);
+        m_properties = nullptr;
+        m_effects = nullptr;
+        NiD3DShaderClearRenderer();
+        m_renderer = nullptr;
+        NiDX9ModuleShutdown();
+        RendererTest::TearDown();
+    }
+
+    NiPointer<RenderPropertySet> m_properties;
+    NiPointer<DynamicEffectState> m_effects;
 };
 
 }  // namespace fakes

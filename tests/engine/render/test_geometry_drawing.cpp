@@ -99,31 +99,8 @@ public:
     int32_t m_prepareResult = 0;
 };
 
-class Drawing : public fakes::RendererTest {
+class Drawing : public fakes::DrawingRendererTest {
 protected:
-    void SetUp() override
-    {
-        RendererTest::SetUp();
-        NiDX9ModuleStartup();
-    }
-    void Start(RecordingConfig config = {})
-    {
-        Install(std::move(config));
-        ASSERT_NE(Make(fakes::FullScreenParams(640, 480)), nullptr) << LastError();
-        NiD3DShaderSetRenderer(m_renderer, m_renderer->GetD3DDevice(), m_renderer->GetRenderState());
-        m_properties = new RenderPropertySet;
-        m_effects = new DynamicEffectState;
-        m_renderer->SetCurrentStates(m_properties, m_effects);
-    }
-    void TearDown() override
-    {
-        m_properties = nullptr;
-        m_effects = nullptr;
-        NiD3DShaderClearRenderer();
-        m_renderer = nullptr;
-        NiDX9ModuleShutdown();
-        RendererTest::TearDown();
-    }
     NiPointer<ProtocolShader> Shader(uint32_t passes)
     {
         NiPointer<ProtocolShader> shader = new ProtocolShader(passes);
@@ -148,9 +125,6 @@ protected:
                 out.push_back(l);
         return out;
     }
-
-    NiPointer<RenderPropertySet> m_properties;
-    NiPointer<DynamicEffectState> m_effects;
 };
 
 TEST_F(Drawing, StripsAreDrawnOneByOneFromSummedStartsSkippingShortOnes)

@@ -18,34 +18,15 @@ using namespace platform::d3d9;
 
 namespace {
 
-class PackingThreads : public fakes::RendererTest {
+class PackingThreads : public fakes::DrawingRendererTest {
 protected:
     void SetUp() override
     {
-        RendererTest::SetUp();
-        NiDX9ModuleStartup();
+        DrawingRendererTest::SetUp();
         RecordingConfig rich;
         rich.profile = RichProfile();  // hardware skinning: partitions get sets
-        Install(std::move(rich));
-        ASSERT_NE(Make(fakes::FullScreenParams(640, 480)), nullptr) << LastError();
-        NiD3DShaderSetRenderer(m_renderer, m_renderer->GetD3DDevice(), m_renderer->GetRenderState());
-        m_properties = new RenderPropertySet;
-        m_effects = new DynamicEffectState;
-        m_renderer->SetCurrentStates(m_properties, m_effects);
+        Start(std::move(rich));
     }
-    void TearDown() override
-    {
-        if (m_renderer)
-            m_renderer->SetCurrentStates(nullptr, nullptr);
-        m_properties = nullptr;
-        m_effects = nullptr;
-        NiD3DShaderClearRenderer();
-        m_renderer = nullptr;
-        NiDX9ModuleShutdown();
-        RendererTest::TearDown();
-    }
-    NiPointer<RenderPropertySet> m_properties;
-    NiPointer<DynamicEffectState> m_effects;
 };
 
 // What the loading thread builds: shapes, some skinned, and screen objects
