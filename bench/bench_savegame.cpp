@@ -8,6 +8,7 @@
 // the number of objects and pointers.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -207,9 +208,12 @@ bool SerializeGraph(ZQArchive& ar, std::vector<BenchNode*>& nodes)
             return false;
         nodes.assign(static_cast<size_t>(count), nullptr);
     }
-    for (BenchNode*& node : nodes)
-        if (!SerializeItemPointer(ar, &node, "item"))
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (ar.IsStoring())
+            ar.PrefetchListAhead(nodes, i);
+        if (!SerializeItemPointer(ar, &nodes[i], "item"))
             return false;
+    }
     return ar.IsOk();
 }
 
@@ -293,6 +297,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // Memory freed between runs stays with the process, as in a game that
+    // saves and loads more than once: otherwise whether a run pays for fresh
+    // pages depends on the allocator's adaptive thresholds and on which runs
+    // came before it, not on the archive.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     // The reads look for scripts and tables in an empty data folder, and
     // their reports go nowhere.
     std::error_code ec;

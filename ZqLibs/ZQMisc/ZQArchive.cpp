@@ -446,9 +446,42 @@ bool ZQArchive::IsKindOf(const ZQSerializeBase* obj, const ZQClassInfo* info)
     return false;
 }
 
+void ZQArchive::PrefetchReferencesAhead()
+{
+    const uint8_t* const p = m_pStream->MemoryData();
+    const size_t left = m_pStream->MemoryLeft();
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    // The scan resumes where it stopped unless the reader has passed it (or
+    // the stream holds other bytes now).
+    uintptr_t scan = reinterpret_cast<uintptr_t>(m_pScan);
+    if (scan < at || scan > at + left)
+        scan = at;
+    const size_t ahead = std::min(left, kScanAhead);
+    if (ahead < 5)
+        return;
+    const uint8_t* q = p + (scan - at);
+    const uint8_t* const stop = p + ahead - 4;
+    // A byte that looks like a back-reference tag: the four after it are
+    // taken as an id. One that is not costs a look at an entry at most.
+    while (q < stop) {
+        q = static_cast<const uint8_t*>(std::memchr(q, ZQREC_BACKREF, static_cast<size_t>(stop - q)));
+        if (!q) {
+            q = stop;
+            break;
+        }
+        uint32_t ref;
+        GetLittleEndian(&ref, q + 1, 4);
+        m_loadMap.Prefetch(ref);
+        ++q;
+    }
+    m_pScan = q;
+}
+
 ZQSerializeBase* ZQArchive::ReadObjectBinary(const ZQClassInfo* expected, bool* forward, int32_t* id)
 {
     *forward = false;
+    if (m_loadMap.Size() >= kScanFrom && m_pStream && m_pStream->MemoryData())
+        PrefetchReferencesAhead();
     uint8_t tag = 0;
     int32_t recId = 0;
     if (!SerializeRaw(&tag, 1) || !SerializeRaw(&recId, 4))

@@ -257,12 +257,22 @@ public:
             __builtin_prefetch(reinterpret_cast<const char*>(object) + 64);
         }
     }
+    // The hint for a writer of a list about to write items[i]: the item
+    // some places ahead is asked for.
+    template <class List>
+    void PrefetchListAhead(const List& items, size_t i) const
+    {
+        if (i + kObjectsAhead < items.size())
+            PrefetchStored(items[i + kObjectsAhead]);
+    }
     // Every object read, by id. Once the read is over the caller may take
     // the map (the archive's is then empty) instead of copying it.
     const ZQLoadMap& LoadMap() const { return m_loadMap; }
     ZQLoadMap TakeLoadMap() { return std::exchange(m_loadMap, ZQLoadMap()); }
     const std::list<AnnouncedObject>& Announced() const { return m_announced; }
     ZQFileStream* GetStream() const { return m_pStream; }
+
+    static constexpr size_t kObjectsAhead = 16;
 
 protected:
     // Bytes of binary output gathered before one call of the stream's Write.
@@ -356,6 +366,13 @@ protected:
         }
     }
     bool SerializeRawSlow(void* value, int32_t size);
+    // Reading from memory: asks the cache for the load map's entries of the
+    // back references in the next kScanAhead bytes, each byte looked at once.
+    // Only worth it once the map has outgrown the processor's cache, from
+    // kScanFrom objects.
+    void PrefetchReferencesAhead();
+    static constexpr size_t kScanAhead = 512;
+    static constexpr size_t kScanFrom = size_t(1) << 16;
     // The binary new-object record (tag, id, class name) for `object`.
     void WriteNewRecordBytes(const ZQSerializeBase* object, int32_t id);
     bool SerializeValueEncoded(ZQValueType type, void* value, std::string_view name);
@@ -396,6 +413,7 @@ protected:
     std::unique_ptr<uint8_t[]> m_pWriteBuf;
     uint8_t* m_pPut = nullptr;
     uint8_t* m_pPutEnd = nullptr;
+    const uint8_t* m_pScan = nullptr;  // where the look for references ahead stopped
     const ZQClassInfo* m_pNameInfo = nullptr;  // the class of the last new record written
     size_t m_nameLen = 0;                      // and its name's length
     std::unordered_map<std::string, ClassSlot, NameHash, std::equal_to<>> m_classCache;

@@ -69,17 +69,15 @@ void ZQStoreMap::Grow()
     Bucket* const old = m_buckets;
     const size_t oldCount = m_bucketCount;
     Allocate(old ? oldCount * 2 : kFirstBuckets);
-    m_count = 0;
     for (size_t b = 0; b < oldCount; ++b) {
-        for (uint32_t i = 0; i < old[b].used; ++i) {
-            const ZQSerializeBase* key = old[b].keys[i];
-            for (size_t at = BucketOf(key);; at = (at + 1) & m_mask) {
+        for (int i = 0; i < kWays && old[b].keys[i] != 0; ++i) {
+            const uint32_t key = old[b].keys[i];
+            for (size_t at = BucketOf(Decode(key));; at = (at + 1) & m_mask) {
                 Bucket& into = m_buckets[at];
-                if (into.used < kWays) {
-                    into.keys[into.used] = key;
-                    into.ids[into.used] = old[b].ids[i];
-                    ++into.used;
-                    ++m_count;
+                if (HasRoom(into)) {
+                    const int slot = std::countr_zero(Matches(into, 0));
+                    into.keys[slot] = key;
+                    into.ids[slot] = old[b].ids[i];
                     break;
                 }
             }
@@ -90,22 +88,56 @@ void ZQStoreMap::Grow()
 
 void ZQStoreMap::Set(const ZQSerializeBase* object, int32_t id)
 {
-    if (m_count >= m_limit)
+    uint32_t key;
+    if (!Encode(object, &key) && !(ChooseBase(object) && Encode(object, &key))) {
+        const auto [it, added] = m_far.try_emplace(object, id);
+        if (added)
+            ++m_count;
+        else
+            it->second = id;
+        return;
+    }
+    if (m_near >= m_limit)
         Grow();
     for (size_t b = BucketOf(object);; b = (b + 1) & m_mask) {
         Bucket& bucket = m_buckets[b];
-        if (const unsigned match = Matches(bucket, object)) {
+        if (const unsigned match = Matches(bucket, key)) {
             bucket.ids[std::countr_zero(match)] = id;
             return;
         }
-        if (bucket.used < kWays) {
-            bucket.keys[bucket.used] = object;
-            bucket.ids[bucket.used] = id;
-            ++bucket.used;
-            ++m_count;
+        if (HasRoom(bucket)) {
+            Put(bucket, key, id);
             return;
         }
     }
+}
+
+int32_t ZQStoreMap::FindFar(const ZQSerializeBase* object) const
+{
+    const auto it = m_far.find(object);
+    return it == m_far.end() ? -1 : it->second;
+}
+
+bool ZQStoreMap::ChooseBase(const ZQSerializeBase* object)
+{
+    const auto a = reinterpret_cast<uintptr_t>(object);
+    if (m_hasBase || (a & 7) != 0)
+        return false;
+    // The first object on an 8-byte boundary: the window is centred on it.
+    m_base = a > kWindow / 2 ? (a - kWindow / 2) & ~uintptr_t(7) : 0;
+    m_hasBase = true;
+    return true;
+}
+
+int32_t ZQStoreMap::FindOrAddFar(const ZQSerializeBase* object, int32_t id)
+{
+    if (ChooseBase(object))
+        return FindOrAdd(object, id);
+    const auto [it, added] = m_far.emplace(object, id);
+    if (!added)
+        return it->second;
+    ++m_count;
+    return -1;
 }
 
 void ZQStoreMap::Clear()
@@ -124,7 +156,11 @@ void ZQStoreMap::Clear()
     m_mask = 0;
     m_shift = 64;
     m_count = 0;
+    m_near = 0;
     m_limit = 0;
+    m_base = 0;
+    m_hasBase = false;
+    m_far.clear();
 }
 
 std::vector<std::pair<const ZQSerializeBase*, int32_t>> ZQStoreMap::Entries() const
@@ -132,8 +168,10 @@ std::vector<std::pair<const ZQSerializeBase*, int32_t>> ZQStoreMap::Entries() co
     std::vector<std::pair<const ZQSerializeBase*, int32_t>> out;
     out.reserve(m_count);
     for (size_t b = 0; b < m_bucketCount; ++b)
-        for (uint32_t i = 0; i < m_buckets[b].used; ++i)
-            out.emplace_back(m_buckets[b].keys[i], m_buckets[b].ids[i]);
+        for (int i = 0; i < kWays && m_buckets[b].keys[i] != 0; ++i)
+            out.emplace_back(Decode(m_buckets[b].keys[i]), m_buckets[b].ids[i]);
+    for (const auto& entry : m_far)
+        out.push_back(entry);
     return out;
 }
 

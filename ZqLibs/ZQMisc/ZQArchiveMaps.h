@@ -7,8 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class ZQSerializeBase;
 
@@ -28,14 +33,16 @@ public:
     // The id entered for `object`; -1 when it has none.
     int32_t Find(const ZQSerializeBase* object) const
     {
-        if (!m_buckets || !object)
+        if (!object || m_count == 0)
             return -1;
+        uint32_t key;
+        if (!Encode(object, &key))
+            return FindFar(object);
         for (size_t b = BucketOf(object);; b = (b + 1) & m_mask) {
             const Bucket& bucket = m_buckets[b];
-            const unsigned match = Matches(bucket, object);
-            if (match)
+            if (const unsigned match = Matches(bucket, key))
                 return bucket.ids[std::countr_zero(match)];
-            if (bucket.used < kWays)
+            if (HasRoom(bucket))
                 return -1;
         }
     }
@@ -52,18 +59,17 @@ public:
     // answers -1. One look at one cache line in nearly every case.
     int32_t FindOrAdd(const ZQSerializeBase* object, int32_t id)
     {
-        if (m_count >= m_limit)
+        uint32_t key;
+        if (!Encode(object, &key))
+            return FindOrAddFar(object, id);
+        if (m_near >= m_limit)
             Grow();
         for (size_t b = BucketOf(object);; b = (b + 1) & m_mask) {
             Bucket& bucket = m_buckets[b];
-            const unsigned match = Matches(bucket, object);
-            if (match)
+            if (const unsigned match = Matches(bucket, key))
                 return bucket.ids[std::countr_zero(match)];
-            if (bucket.used < kWays) {
-                bucket.keys[bucket.used] = object;
-                bucket.ids[bucket.used] = id;
-                ++bucket.used;
-                ++m_count;
+            if (HasRoom(bucket)) {
+                Put(bucket, key, id);
                 return -1;
             }
         }
@@ -74,26 +80,58 @@ public:
     std::vector<std::pair<const ZQSerializeBase*, int32_t>> Entries() const;
 
 private:
-    static constexpr int kWays = 5;
-    // One cache line: five keys, their ids and how many slots are taken. A
-    // bucket fills from its first slot and nothing is ever removed, so a
-    // bucket with room ends a search.
+    static constexpr int kWays = 8;
+    // Objects are entered as 32-bit keys: their distance in 8-byte steps
+    // from a base address chosen at the first, plus 1 (0 marks a free slot).
+    // That reaches 32 GB around the first object, where a program's heap
+    // lies; any other address (or one not on an 8-byte boundary) goes to a
+    // small table of its own.
+    static constexpr uintptr_t kWindow = (uintptr_t(UINT32_MAX) - 1) << 3;
+    // One cache line: eight keys and their ids. A bucket fills from its
+    // first slot and nothing is ever removed, so a bucket with room ends a
+    // search.
     struct alignas(64) Bucket {
-        const ZQSerializeBase* keys[kWays];
+        uint32_t keys[kWays];
         int32_t ids[kWays];
-        uint32_t used;
     };
     static_assert(sizeof(Bucket) == 64);
 
+    bool Encode(const ZQSerializeBase* object, uint32_t* key) const
+    {
+        const uintptr_t d = reinterpret_cast<uintptr_t>(object) - m_base;
+        *key = static_cast<uint32_t>(d >> 3) + 1;
+        return m_hasBase && d < kWindow && (d & 7) == 0;
+    }
+    const ZQSerializeBase* Decode(uint32_t key) const
+    {
+        return reinterpret_cast<const ZQSerializeBase*>(m_base + (uintptr_t(key - 1) << 3));
+    }
     // Bit i set where slot i holds `key`; the slots are compared without
     // branches, so the processor runs ahead to the next lookup while this
     // one waits on memory.
-    static unsigned Matches(const Bucket& bucket, const ZQSerializeBase* key)
+    static unsigned Matches(const Bucket& bucket, uint32_t key)
     {
+#if defined(__SSE2__)
+        const __m128i k = _mm_set1_epi32(static_cast<int>(key));
+        const __m128i lo = _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(bucket.keys)), k);
+        const __m128i hi = _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(bucket.keys + 4)), k);
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(lo))) |
+               static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(hi))) << 4;
+#else
         unsigned bits = 0;
         for (int i = 0; i < kWays; ++i)
             bits |= static_cast<unsigned>(bucket.keys[i] == key) << i;
         return bits;
+#endif
+    }
+    static bool HasRoom(const Bucket& bucket) { return bucket.keys[kWays - 1] == 0; }
+    void Put(Bucket& bucket, uint32_t key, int32_t id)
+    {
+        const int slot = std::countr_zero(Matches(bucket, 0));
+        bucket.keys[slot] = key;
+        bucket.ids[slot] = id;
+        ++m_near;
+        ++m_count;
     }
     size_t BucketOf(const ZQSerializeBase* object) const
     {
@@ -101,6 +139,13 @@ private:
         return static_cast<size_t>((reinterpret_cast<uintptr_t>(object) * UINT64_C(0x9E3779B97F4A7C15)) >> m_shift) &
                m_mask;
     }
+    // Sets the base at `object` when none is set and it lies on an 8-byte
+    // boundary; true when it did.
+    bool ChooseBase(const ZQSerializeBase* object);
+    int32_t FindFar(const ZQSerializeBase* object) const;
+    // Chooses the base at the first object, else enters `object` among the
+    // far ones.
+    int32_t FindOrAddFar(const ZQSerializeBase* object, int32_t id);
     void Grow();
     void Allocate(size_t buckets);
 
@@ -108,8 +153,12 @@ private:
     size_t m_bucketCount = 0;
     size_t m_mask = 0;
     unsigned m_shift = 64;
-    size_t m_count = 0;
-    size_t m_limit = 0;  // entries allowed before the table grows
+    size_t m_count = 0;  // all entries
+    size_t m_near = 0;   // entries in the table
+    size_t m_limit = 0;  // entries allowed in the table before it grows
+    uintptr_t m_base = 0;
+    bool m_hasBase = false;
+    std::unordered_map<const ZQSerializeBase*, int32_t> m_far;
 };
 
 class ZQLoadMap {
@@ -132,6 +181,13 @@ public:
     // Enters `object` under `id`; false (nothing entered) when the id is
     // negative or out of the range above. A new object clears the tag.
     bool Set(int32_t id, ZQSerializeBase* object);
+    // Asks the cache for the entry of `id` (any number: one out of range is
+    // ignored). A reader calls it for references it sees coming.
+    void Prefetch(uint32_t id) const
+    {
+        if (id < m_objects.size())
+            __builtin_prefetch(&m_objects[id]);
+    }
     // A number the reader keeps beside an entered object (0 until set), in
     // the same place, so that reading it costs no further memory access.
     uint32_t TagOf(int32_t id) const

@@ -108,10 +108,8 @@ bool SerializeRefList(ZQArchive& ar, std::vector<T*>& list, std::string_view /*n
         return false;
     if (ar.IsStoring()) {
         // Long lists are written with the lookups of later items under way.
-        constexpr size_t kAhead = 16;
         for (size_t i = 0; i < list.size(); ++i) {
-            if (i + kAhead < list.size())
-                ar.PrefetchStored(list[i + kAhead]);
+            ar.PrefetchListAhead(list, i);
             T* item = list[i];
             SerializePointer(ar, &item, "item");
         }

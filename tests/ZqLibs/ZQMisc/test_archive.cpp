@@ -446,8 +446,9 @@ TEST(ArchiveDamage, InMemoryStreamsReadAsFilesDo)
 
 TEST(ArchiveObjects, ManyObjectsKeepTheirIdsAndTakeTheMapOut)
 {
-    // Enough objects to grow the store map several times over.
-    std::vector<TestNode> nodes(5000);
+    // Enough objects to grow the store map several times over, and for a
+    // reader from memory to look for references ahead of where it reads.
+    std::vector<TestNode> nodes(70000);
     std::vector<TestNode*> items;
     for (size_t i = 0; i < nodes.size(); ++i) {
         nodes[i].m_iValue = static_cast<int32_t>(i);
@@ -465,25 +466,48 @@ TEST(ArchiveObjects, ManyObjectsKeepTheirIdsAndTakeTheMapOut)
     });
     EXPECT_EQ(StoreBytes([&](ZQArchive& ar) { SerializePointer(ar, &top, "top"); }, "again.bin"), bytes);
 
-    LoadFixture f(bytes);
-    TestNode* loaded = nullptr;
-    SerializePointer(f.ar, &loaded, "top");
-    ASSERT_TRUE(f.ar.IsOk()) << f.ar.GetError();
-    ZQLoadMap created = f.ar.TakeLoadMap();
-    EXPECT_TRUE(f.ar.LoadMap().Empty());
-    EXPECT_EQ(created.Size(), nodes.size() + 1);
-    int32_t expectId = 0;
-    for (const auto& [id, obj] : created)
-        EXPECT_EQ(id, expectId++);
-    ASSERT_EQ(loaded->m_items.size(), nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        EXPECT_EQ(loaded->m_items[i]->m_iValue, static_cast<int32_t>(i));
-        EXPECT_EQ(loaded->m_items[i]->m_pRef, loaded->m_items[i / 2]);
+    const auto path = TempPath("many.bin");
+    WriteFileBytes(path, bytes);
+    for (const bool inMemory : {false, true}) {
+        SCOPED_TRACE(inMemory ? "from memory" : "from the stream");
+        ZQFileStream file;
+        ZQWholeFileStream whole;
+        ASSERT_TRUE(inMemory ? whole.OpenWhole(path.string(), 1 << 28)
+                             : file.Open(path.string(), ZQSTREAM_BINARY, ZQSTREAM_READ));
+        ZQArchive ar(ZQAR_LOADING, inMemory ? static_cast<ZQFileStream*>(&whole) : &file, ZQAR_BINARY);
+        TestNode* loaded = nullptr;
+        SerializePointer(ar, &loaded, "top");
+        ASSERT_TRUE(ar.IsOk()) << ar.GetError();
+        ZQLoadMap created = ar.TakeLoadMap();
+        EXPECT_TRUE(ar.LoadMap().Empty());
+        EXPECT_EQ(created.Size(), nodes.size() + 1);
+        int32_t expectId = 0;
+        for (const auto& [id, obj] : created)
+            EXPECT_EQ(id, expectId++);
+        ASSERT_EQ(loaded->m_items.size(), nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            ASSERT_EQ(loaded->m_items[i]->m_iValue, static_cast<int32_t>(i));
+            ASSERT_EQ(loaded->m_items[i]->m_pRef, loaded->m_items[i / 2]);
+        }
+        const Bytes again =
+            StoreBytes([&](ZQArchive& a) { SerializePointer(a, &loaded, "top"); }, "resaved.bin");
+        EXPECT_EQ(again, bytes);
+        for (const auto& [id, obj] : created)
+            delete obj;
     }
-    const Bytes again = StoreBytes([&](ZQArchive& ar) { SerializePointer(ar, &loaded, "top"); }, "resaved.bin");
-    EXPECT_EQ(again, bytes);
-    for (const auto& [id, obj] : created)
-        delete obj;
+    // Cut inside the last records: the look ahead stops at the end of the
+    // bytes, and the read fails as it would from the stream.
+    for (const size_t cut : {size_t(1), size_t(5)}) {
+        const Bytes shorter(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut));
+        WriteFileBytes(path, shorter);
+        ZQWholeFileStream whole;
+        ASSERT_TRUE(whole.OpenWhole(path.string(), 1 << 28));
+        ZQArchive ar(ZQAR_LOADING, &whole, ZQAR_BINARY);
+        TestNode* loaded = nullptr;
+        SerializePointer(ar, &loaded, "top");
+        EXPECT_FALSE(ar.IsOk()) << cut;
+        DeleteAll(CreatedObjects(ar));
+    }
 }
 
 TEST(ArchiveValues, LongRunsAndBlockEdgesKeepTheirOrder)
@@ -530,6 +554,62 @@ TEST(ArchiveValues, LongRunsAndBlockEdgesKeepTheirOrder)
     EXPECT_EQ(seven, 7);
     EXPECT_EQ(b, longer);
     EXPECT_EQ(c, "xxx");
+}
+
+TEST(ArchiveObjects, StoreMapKeepsAddressesFarFromTheFirstOrOffBoundary)
+{
+    // The map only compares and hashes addresses, so made-up ones serve.
+    auto at = [](uintptr_t a) { return reinterpret_cast<const ZQSerializeBase*>(a); };
+    const uintptr_t first = uintptr_t(0x5555) << 32;
+    const std::vector<uintptr_t> addresses = {
+        first,                               // sets where the table's window lies
+        first + 8,                           // near
+        first - (uintptr_t(15) << 30),       // near, 15 GB below
+        first + (uintptr_t(15) << 30) + 64,  // near, 15 GB above
+        first + (uintptr_t(17) << 30),       // far above
+        first - (uintptr_t(17) << 30),       // far below
+        uintptr_t(0x7ffd) << 32,             // far, where a stack lies
+        first + 4,                           // off an 8-byte boundary
+        0x1008,                              // far, near the bottom
+    };
+    for (int round = 0; round < 2; ++round) {
+        ZQStoreMap map;
+        // Enough near objects around them to grow the table a few times.
+        for (size_t i = 0; i < addresses.size(); ++i)
+            ASSERT_EQ(map.FindOrAdd(at(addresses[i]), static_cast<int32_t>(i)), -1) << i;
+        for (int32_t i = 0; i < 3000; ++i)
+            ASSERT_EQ(map.FindOrAdd(at(first + 4096 + 16 * uintptr_t(i)), 100 + i), -1);
+        EXPECT_EQ(map.Size(), addresses.size() + 3000);
+        for (size_t i = 0; i < addresses.size(); ++i) {
+            EXPECT_EQ(map.FindOrAdd(at(addresses[i]), -7), static_cast<int32_t>(i)) << i;
+            map.Set(at(addresses[i]), static_cast<int32_t>(i) + 50);
+        }
+        EXPECT_EQ(map.Size(), addresses.size() + 3000);
+        std::map<const ZQSerializeBase*, int32_t> entries;
+        for (const auto& [obj, id] : map.Entries())
+            EXPECT_TRUE(entries.emplace(obj, id).second);
+        ASSERT_EQ(entries.size(), map.Size());
+        for (size_t i = 0; i < addresses.size(); ++i) {
+            EXPECT_EQ(map.Find(at(addresses[i])), static_cast<int32_t>(i) + 50) << i;
+            EXPECT_EQ(entries[at(addresses[i])], static_cast<int32_t>(i) + 50) << i;
+        }
+        EXPECT_EQ(map.Find(at(first + 4096 + 16 * 2999)), 100 + 2999);
+        EXPECT_EQ(map.Find(at(first + 4096 + 8)), -1);
+        EXPECT_EQ(map.Find(at(first + (uintptr_t(20) << 30))), -1);
+        map.Clear();
+        EXPECT_EQ(map.Size(), 0u);
+        EXPECT_EQ(map.Find(at(first)), -1);
+        EXPECT_EQ(map.Find(at(addresses[6])), -1);
+    }
+    // A map whose first object is off a boundary, then one far from the next.
+    ZQStoreMap map;
+    map.Set(at(first + 4), 1);
+    map.Set(at(uintptr_t(0x7ffd) << 32), 2);
+    map.Set(at(first), 3);
+    EXPECT_EQ(map.Find(at(first + 4)), 1);
+    EXPECT_EQ(map.Find(at(uintptr_t(0x7ffd) << 32)), 2);
+    EXPECT_EQ(map.Find(at(first)), 3);
+    EXPECT_EQ(map.Size(), 3u);
 }
 
 TEST(ArchiveObjects, StoreMapFindsEveryObjectAndStartsEmptyAgain)
