@@ -249,7 +249,7 @@ public:
     // A hint from a writer of a list: `object` is written soon. Its first
     // two cache lines are asked for (a prefetch past an object's end is
     // harmless).
-    void PrefetchStored(const ZQSerializeBase* object) const
+    [[gnu::always_inline]] void PrefetchStored(const ZQSerializeBase* object) const
     {
         if (object) {
             m_storeMap.Prefetch(object);
@@ -260,7 +260,7 @@ public:
     // The hint for a writer of a list about to write items[i]: the item
     // some places ahead is asked for.
     template <class List>
-    void PrefetchListAhead(const List& items, size_t i) const
+    [[gnu::always_inline]] void PrefetchListAhead(const List& items, size_t i) const
     {
         if (i + kObjectsAhead < items.size())
             PrefetchStored(items[i + kObjectsAhead]);

@@ -48,7 +48,9 @@ public:
     }
     // Asks the cache for the bucket `object` would take: a writer of a long
     // list calls it some items ahead, so the lookup no longer waits on memory.
-    void Prefetch(const ZQSerializeBase* object) const
+    // The prefetch hints are always inlined: the compiler counts a function
+    // that only prefetches as one without effects and drops calls to it.
+    [[gnu::always_inline]] void Prefetch(const ZQSerializeBase* object) const
     {
         if (m_buckets)
             __builtin_prefetch(&m_buckets[BucketOf(object)]);
@@ -183,7 +185,7 @@ public:
     bool Set(int32_t id, ZQSerializeBase* object);
     // Asks the cache for the entry of `id` (any number: one out of range is
     // ignored). A reader calls it for references it sees coming.
-    void Prefetch(uint32_t id) const
+    [[gnu::always_inline]] void Prefetch(uint32_t id) const
     {
         if (id < m_objects.size())
             __builtin_prefetch(&m_objects[id]);
