@@ -81,3 +81,17 @@ struct LoadFixture {
         ar.Open(ZQAR_LOADING, &stream, ZQAR_BINARY);
     }
 };
+
+// The same bytes read back whole into memory first.
+struct WholeLoadFixture {
+    ZQWholeFileStream stream;
+    ZQArchive ar;
+    bool opened = false;
+
+    WholeLoadFixture(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+    {
+        WriteFileBytes(path, bytes);
+        opened = stream.OpenWhole(path.string(), int64_t(1) << 28);
+        ar.Open(ZQAR_LOADING, &stream, ZQAR_BINARY);
+    }
+};

@@ -415,11 +415,9 @@ TEST(ArchiveDamage, InMemoryStreamsReadAsFilesDo)
         TestNode* fromFile = nullptr;
         SerializePointer(file.ar, &fromFile, "top");
 
-        const auto path = TempPath("whole.bin");
-        WriteFileBytes(path, bytes);
-        ZQWholeFileStream whole;
-        ASSERT_TRUE(whole.OpenWhole(path.string(), 1 << 20));
-        ZQArchive ar(ZQAR_LOADING, &whole, ZQAR_BINARY);
+        WholeLoadFixture memory(TempPath("whole.bin"), bytes);
+        ASSERT_TRUE(memory.opened);
+        ZQArchive& ar = memory.ar;
         TestNode* fromMemory = nullptr;
         SerializePointer(ar, &fromMemory, "top");
 
@@ -428,7 +426,7 @@ TEST(ArchiveDamage, InMemoryStreamsReadAsFilesDo)
         if (idCases.count(i)) {
             EXPECT_EQ(ar.IsOk(), idCases.at(i)) << ar.GetError();
         }
-        EXPECT_EQ(whole.Remaining(), file.stream.Remaining()) << bytes.size();
+        EXPECT_EQ(memory.stream.Remaining(), file.stream.Remaining()) << bytes.size();
         EXPECT_EQ(CreatedObjects(ar).size(), CreatedObjects(file.ar).size()) << bytes.size();
         if (bytes == good) {
             ASSERT_TRUE(ar.IsOk()) << ar.GetError();
@@ -498,15 +496,12 @@ TEST(ArchiveObjects, ManyObjectsKeepTheirIdsAndTakeTheMapOut)
     // Cut inside the last records: the look ahead stops at the end of the
     // bytes, and the read fails as it would from the stream.
     for (const size_t cut : {size_t(1), size_t(5)}) {
-        const Bytes shorter(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut));
-        WriteFileBytes(path, shorter);
-        ZQWholeFileStream whole;
-        ASSERT_TRUE(whole.OpenWhole(path.string(), 1 << 28));
-        ZQArchive ar(ZQAR_LOADING, &whole, ZQAR_BINARY);
+        WholeLoadFixture memory(path, Bytes(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut)));
+        ASSERT_TRUE(memory.opened);
         TestNode* loaded = nullptr;
-        SerializePointer(ar, &loaded, "top");
-        EXPECT_FALSE(ar.IsOk()) << cut;
-        DeleteAll(CreatedObjects(ar));
+        SerializePointer(memory.ar, &loaded, "top");
+        EXPECT_FALSE(memory.ar.IsOk()) << cut;
+        DeleteAll(CreatedObjects(memory.ar));
     }
 }
 
