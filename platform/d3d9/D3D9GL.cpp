@@ -9,6 +9,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -38,6 +39,8 @@ struct GLTexture : BackendData {
     std::shared_ptr<DeadNames> dead;
     GLuint name = 0;
     std::vector<uint64_t> revisions;  // per level, of what GL holds
+    // The sampler states its parameters were last set from.
+    std::optional<std::array<DWORD, D3DSAMP_LAST + 1>> sampler;
     ~GLTexture() override
     {
         std::lock_guard<std::mutex> lock(dead->mutex);
@@ -120,6 +123,15 @@ void Colour4(D3DCOLOR c, float out[4])
     out[1] = float((c >> 8) & 0xFF) / 255.0f;
     out[2] = float(c & 0xFF) / 255.0f;
     out[3] = float(c >> 24) / 255.0f;
+}
+
+// Bit for bit equal (the keys compared are of 4-byte members, without
+// padding): a cached value counts as the same only when the GL calls made
+// from it would be.
+template <class T>
+bool Same(const std::optional<T>& cached, const T& key)
+{
+    return cached && std::memcmp(&*cached, &key, sizeof(T)) == 0;
 }
 
 float AsFloat(DWORD d)
@@ -261,6 +273,7 @@ public:
         m_target = colour;
         Framebuffer& fb = FramebufferOf(colour);
         glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
+        m_applied = {};
     }
 
     void Clear(const DeviceState& state, Surface* target, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override
@@ -268,7 +281,7 @@ public:
         if (!Owner())
             return;
         Collect();
-        SetTarget(target, nullptr);
+        SetTarget(target, nullptr);  // forgets the state sent: masks and scissor change here
         const D3DVIEWPORT9& vp = state.viewport;
         glEnable(GL_SCISSOR_TEST);
         glScissor(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
@@ -309,13 +322,28 @@ public:
         VertexLayout layout = Layout(call.fvf);
         if (layout.size == 0 || layout.size > call.stride)
             return;
+        // Each group of state goes to GL only when what it is made from
+        // differs from what the last draw sent.
         ApplyTargetAndViewport(state);
-        ApplyTransforms(state, layout);
-        ApplyLighting(state);
-        ApplyStages(state, call, layout);
-        ApplyPixelState(state, layout);
-        ApplyPoints(state, layout);
-        ApplyStageProgram(state, call);
+        const TransformKey transforms = MakeTransformKey(state, layout);
+        if (!Same(m_applied.transforms, transforms)) {
+            ApplyTransforms(state, layout);
+            m_applied.transforms = transforms;
+        }
+        const bool stagesChanged = ApplyStages(state, call, layout);
+        bool pixelChanged = false;
+        const PixelKey pixel = MakePixelKey(state, layout);
+        if (!Same(m_applied.pixel, pixel)) {
+            ApplyLighting(state);
+            ApplyPixelState(state, layout);
+            ApplyPoints(state, layout);
+            m_applied.pixel = pixel;
+            pixelChanged = true;
+        }
+        if (stagesChanged || pixelChanged || !m_applied.program) {
+            ApplyStageProgram(state, call);
+            m_applied.program = true;
+        }
         DrawCall unwrapped;
         if (Unwrap(state, call, layout, &unwrapped))
             SubmitVertices(state, unwrapped, layout);
@@ -327,6 +355,7 @@ public:
     {
         if (!Owner())
             return;
+        m_applied = {};
         Framebuffer& fb = FramebufferOf(target);
         glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
         std::vector<uint8_t> bgra(size_t(fb.width) * fb.height * 4);
@@ -359,6 +388,7 @@ public:
         const D3DFORMAT f = depth->Format();
         if (!colour || f == D3DFMT_D24FS8 || !Owner())
             return;  // a floating 24-bit depth has no form here: its bytes stay
+        m_applied = {};
         Framebuffer& fb = FramebufferOf(colour);
         glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
         // The frame buffer's depth and stencil as the API's D24S8 words:
@@ -403,6 +433,7 @@ public:
         PixelTransfer t{};
         if (!Owner() || !Transfer(target->Format(), &t))
             return;
+        m_applied = {};
         glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(target).fbo);
         // Pixels pass the fragment stages: switch off what would change them.
         StagePrograms::UseNone();
@@ -428,6 +459,7 @@ public:
     {
         if (!Owner())
             return;
+        m_applied = {};
         RECT area{};
         int topHeight = 0;
         if (!m_window || !backBuffer || !m_window->Window().Area(&area, &topHeight)) {
@@ -538,8 +570,12 @@ private:
 
     void ApplyTargetAndViewport(const DeviceState& state)
     {
+        const TargetKey key{m_target ? FramebufferOf(m_target).fbo : 0, state.viewport};
+        if (Same(m_applied.target, key))
+            return;
+        m_applied.target = key;
         if (m_target)
-            glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(m_target).fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, key.framebuffer);
         const D3DVIEWPORT9& vp = state.viewport;
         // GL row r holds the target's row r: the image is kept upside down in
         // GL terms, so the viewport's top-left origin needs no flip.
@@ -748,6 +784,11 @@ private:
                 held = revision;
             }
         }
+        // Parameters belong to the texture object: set again only when its
+        // sampler states changed.
+        if (tex->sampler && *tex->sampler == sampler)
+            return target;
+        tex->sampler = sampler;
         glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(chain->Levels() - 1));
         auto address = [](DWORD a) {
             return a == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : a == D3DTADDRESS_MIRROR ? GL_MIRRORED_REPEAT
@@ -782,8 +823,29 @@ private:
         return target;
     }
 
-    void ApplyStages(const DeviceState& state, const DrawCall& call, const VertexLayout& layout)
+    // Textures are bound (and sent when changed) on every draw; the rest
+    // of the stages only when it changed. True when it did.
+    bool ApplyStages(const DeviceState& state, const DrawCall& call, const VertexLayout& layout)
     {
+        StageKey key{};
+        key.stages = state.stageStates;
+        key.factor = state.renderStates[D3DRS_TEXTUREFACTOR];
+        key.pretransformed = layout.pretransformed;
+        std::copy(std::begin(layout.texcoordSize), std::end(layout.texcoordSize), key.texcoordSize);
+        GLenum bound[8] = {};
+        for (UINT i = 0; i < 8; ++i) {
+            if (state.stageStates[i][D3DTSS_COLOROP] == D3DTOP_DISABLE)
+                break;
+            glActiveTexture(GL_TEXTURE0 + i);
+            bound[i] = BindTexture(call.textures[i], state.samplerStates[i]);
+            key.texture[i] = call.textures[i] != nullptr;
+            key.cube[i] = bound[i] == GL_TEXTURE_CUBE_MAP;
+            if (state.stageStates[i][D3DTSS_TEXTURETRANSFORMFLAGS] != D3DTTFF_DISABLE)
+                key.matrices[i] = state.Transform(D3DTS_TEXTURE0 + i);
+        }
+        if (Same(m_applied.stages, key))
+            return false;
+        m_applied.stages = key;
         float factor[4];
         Colour4(state.renderStates[D3DRS_TEXTUREFACTOR], factor);
         m_activeStages = 0;
@@ -797,9 +859,8 @@ private:
                 continue;
             }
             ++m_activeStages;
-            const GLenum bound = BindTexture(call.textures[i], state.samplerStates[i]);
-            m_unitCube[i] = bound == GL_TEXTURE_CUBE_MAP;
-            glEnable(bound);
+            m_unitCube[i] = bound[i] == GL_TEXTURE_CUBE_MAP;
+            glEnable(bound[i]);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
             // The combiner's one constant: the stage's own constant when
             // an argument names it, else the texture factor.
@@ -826,6 +887,8 @@ private:
             Combine(alphaOp, s[D3DTSS_ALPHAARG0], alphaArg, s[D3DTSS_ALPHAARG2], true, hasTexture);
             ApplyCoordinates(state, i, layout);
         }
+        glActiveTexture(GL_TEXTURE0);
+        return true;
     }
 
     void DisableTexGen()
@@ -1290,6 +1353,7 @@ private:
                 glPointSize(std::clamp(size * m_pointScale, 1.0f, kMaxPointSize));
                 glDrawArrays(GL_POINTS, GLint(i), 1);
             }
+            m_applied.pixel.reset();  // the point size is the last vertex's now
         } else if (call.indices.empty())
             glDrawArrays(Primitive(call.type), 0, GLsizei(n));
         else
@@ -1321,8 +1385,68 @@ private:
         return r;
     }
 
+    // What the state sent to GL was made from, by group. Keys hold 4-byte
+    // members only, so they compare bit for bit.
+    struct TargetKey {
+        GLuint framebuffer;
+        D3DVIEWPORT9 viewport;
+    };
+    struct TransformKey {
+        uint32_t pretransformed;
+        DWORD width, height;  // of the viewport, for the clip fix-up
+        D3DMATRIX projection, view;
+    };
+    struct StageKey {
+        std::array<std::array<DWORD, D3DTSS_LAST + 1>, D3D_MAX_TEXTURE_STAGES> stages;
+        DWORD factor;
+        uint32_t pretransformed;
+        int32_t texcoordSize[8];
+        uint32_t texture[8], cube[8];
+        D3DMATRIX matrices[8];  // texture transforms of the stages that use them
+    };
+    struct PixelKey {
+        std::array<DWORD, D3DRS_LAST + 1> renderStates;
+        uint32_t pretransformed;
+        DWORD viewportHeight;  // scales point sizes
+    };
+    static_assert(sizeof(TargetKey) == 7 * 4 && sizeof(TransformKey) == 35 * 4 &&
+                  sizeof(StageKey) == (8 * (D3DTSS_LAST + 1) + 2 + 8 * 3 + 8 * 16) * 4 &&
+                  sizeof(PixelKey) == (D3DRS_LAST + 3) * 4);
+    // Empty when GL may hold something else: anything but a draw that
+    // changes GL state forgets it all.
+    struct Applied {
+        std::optional<TargetKey> target;
+        std::optional<TransformKey> transforms;
+        std::optional<StageKey> stages;
+        std::optional<PixelKey> pixel;
+        bool program = false;
+    };
+
+    static TransformKey MakeTransformKey(const DeviceState& state, const VertexLayout& layout)
+    {
+        TransformKey key{};
+        key.pretransformed = layout.pretransformed;
+        if (!layout.pretransformed) {
+            key.width = state.viewport.Width;
+            key.height = state.viewport.Height;
+            key.projection = state.Transform(D3DTS_PROJECTION);
+            key.view = state.Transform(D3DTS_VIEW);
+        }
+        return key;
+    }
+
+    static PixelKey MakePixelKey(const DeviceState& state, const VertexLayout& layout)
+    {
+        PixelKey key{};
+        key.renderStates = state.renderStates;
+        key.pretransformed = layout.pretransformed;
+        key.viewportHeight = state.viewport.Height;
+        return key;
+    }
+
     std::unique_ptr<GLContext> m_context;
     WindowContext* m_window = nullptr;
+    Applied m_applied;
     bool m_fullscreen = false;
     std::shared_ptr<DeadNames> m_dead = std::make_shared<DeadNames>();
     std::map<Surface*, Framebuffer> m_framebuffers;

@@ -178,6 +178,62 @@ TEST(OpenGLStates, PixelAndStageStates)
              Rect(d, 0, 0, 64, 64, 0.5f, D3DCOLOR_ARGB(255, 0, 255, 0));
          },
          0x00FF00},
+        // State set once and left alone must hold across what else changes GL
+        // between draws.
+        {"colour writes stay off after a clear",
+         [](IDirect3DDevice9* d) {
+             d->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+             Rect(d, 0, 0, 64, 64, 0.5f, D3DCOLOR_ARGB(255, 255, 0, 0));
+             d->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0);
+             Rect(d, 0, 0, 64, 64, 0.5f, D3DCOLOR_ARGB(255, 255, 0, 0));
+         },
+         0x0000FF},
+        {"depth writes stay off after a depth clear",
+         [](IDirect3DDevice9* d) {
+             d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+             Rect(d, 0, 0, 64, 64, 0.2f, D3DCOLOR_ARGB(255, 0, 255, 0));
+             d->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+             Rect(d, 0, 0, 64, 64, 0.2f, D3DCOLOR_ARGB(255, 0, 255, 0));
+             Rect(d, 0, 0, 64, 64, 0.6f, D3DCOLOR_ARGB(255, 255, 0, 0));
+         },
+         0xFF0000},
+        {"a point's own size ends with its draw",
+         [](IDirect3DDevice9* d) {
+             DWORD sixteen;
+             const float size = 16.0f;
+             std::memcpy(&sixteen, &size, 4);
+             d->SetRenderState(D3DRS_POINTSIZE, sixteen);
+             struct Sized {
+                 float x, y, z, rhw, size;
+                 D3DCOLOR colour;
+             } small = {16, 32, 0.5f, 1, 4.0f, 0xFFFF0000};
+             d->SetFVF(D3DFVF_XYZRHW | D3DFVF_PSIZE | D3DFVF_DIFFUSE);
+             d->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &small, sizeof small);
+             const fakes::ScreenVertex point = {44, 32, 0.5f, 1, 0xFFFF0000};
+             d->SetFVF(fakes::kScreenFvf);
+             d->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof point);
+         },
+         0xFF0000},  // 16 pixels wide, around x = 44
+        {"a texture's sampler states follow it from draw to draw",
+         [](IDirect3DDevice9* d) {
+             IDirect3DTexture9* tex = TwoTexels(d, 0xFFFF0000, 0xFF00FF00);
+             d->SetTexture(0, tex);
+             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             // u from 0 to 1.5: at x = 48 it is 1.14, the right texel when
+             // clamped, the left one when wrapped.
+             const TexturedVertex v[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                          {64, 0, 0.5f, 1, 0xFFFFFFFF, 1.5f, 0},
+                                          {0, 64, 0.5f, 1, 0xFFFFFFFF, 0, 1},
+                                          {64, 64, 0.5f, 1, 0xFFFFFFFF, 1.5f, 1}};
+             d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+             d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+             d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexturedVertex));
+             d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+             d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexturedVertex));
+             d->SetTexture(0, nullptr);
+             tex->Release();
+         },
+         0xFF0000},
     };
     for (const Case& c : cases) {
         fakes::Device dev;
