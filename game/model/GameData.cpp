@@ -109,6 +109,29 @@ void KeepPlaceOwners(std::vector<T*>& list, Seen& seen)
         KeepSupportOwners(n->SupportSets, n->StartingSupportSets, n->SupportChanges, seen);
 }
 
+// How many entries EnforceSingleOwnership makes at most, so that its table
+// is sized once: a year's game holds tens of thousands of support records.
+template <class T>
+size_t ChildCount(const T* owner)
+{
+    return owner ? owner->SupportSets.size() + owner->StartingSupportSets.size() + owner->SupportChanges.size() : 0;
+}
+
+size_t ChildCount(const Character* c)
+{
+    return c ? c->SupportSets.size() + c->StartingSupportSets.size() + c->SupportChanges.size() + c->TacticQueue.size()
+             : 0;
+}
+
+template <class T>
+size_t OwnedCount(const std::vector<T*>& list)
+{
+    size_t n = list.size();
+    for (const T* item : list)
+        n += ChildCount(item);
+    return n;
+}
+
 template <class T>
 void DeleteAll(std::vector<T*>& list)
 {
@@ -283,6 +306,12 @@ void GameData::ResetTables()
 void GameData::EnforceSingleOwnership()
 {
     Seen seen;
+    // Sized once for all that is entered below; the 4 are the scenario, the
+    // string table and the two standing groups.
+    seen.reserve(PoliticalOrgs.size() + Buildings.size() + MapFeatures.size() + Cities.size() + Objectives.size() +
+                 VictoryConditions.size() + Phases.size() + TacticPrototypes.size() + 4 + OwnedCount(Characters) +
+                 OwnedCount(SecondCharacters) + OwnedCount(Groups) + OwnedCount(Neighborhoods) +
+                 OwnedCount(Regions) + ChildCount(GenPublic) + ChildCount(StatusQuo));
     KeepFirstOwner(PoliticalOrgs, seen);
     KeepCharacterOwners(Characters, seen);
     KeepCharacterOwners(SecondCharacters, seen);

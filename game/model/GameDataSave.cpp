@@ -244,23 +244,43 @@ void ClaimChildren(ZQSerializeBase* obj, Seen& owned)
     }
 }
 
+// A record the archive made, with its kind found once: sorting out and
+// linking ask it several times per record.
+struct MadeRecord {
+    ZQSerializeBase* obj;
+    RecordKind kind;
+};
+
+// The records of `created` in id order, nulls left out.
+std::vector<MadeRecord> ListRecords(const LoadMap& created)
+{
+    std::vector<MadeRecord> records;
+    records.reserve(created.Size());
+    for (const auto& [id, obj] : created) {
+        if (obj)
+            records.push_back({obj, KindOf(obj)});
+    }
+    return records;
+}
+
 // Sorts the records an archive made once it has finished: what `game` owns
 // stays with it, children of other records stay with them, converted records
 // nobody holds are freed (and added to `freed`). Answers the records that no
 // owner holds, in id order.
-std::vector<ZQSerializeBase*> SortOutRecords(GameData* game, const LoadMap& created, Seen& freed)
+std::vector<ZQSerializeBase*> SortOutRecords(GameData* game, const std::vector<MadeRecord>& records, Seen& freed)
 {
     Seen owned;
-    owned.reserve(created.Size());
+    owned.reserve(records.size());
     if (game) {
         game->EnforceSingleOwnership();
         CollectOwned(*game, owned);
     }
     std::vector<ZQSerializeBase*> rest;
     Seen listed;
-    for (const auto& [id, obj] : created) {
-        if (obj && !owned.count(obj) && listed.insert(obj).second)
-            rest.push_back(obj);
+    listed.reserve(records.size());
+    for (const MadeRecord& r : records) {
+        if (!owned.count(r.obj) && listed.insert(r.obj).second)
+            rest.push_back(r.obj);
     }
     for (ZQSerializeBase* obj : rest) {
         if (!owned.count(obj))
@@ -269,21 +289,20 @@ std::vector<ZQSerializeBase*> SortOutRecords(GameData* game, const LoadMap& crea
     if (game) {
         // A converted record that a character still names as its current or
         // completed tactic stays (with the records no owner holds).
-        Seen held = owned;
-        for (const auto& [id, obj] : created) {
-            const RecordKind kind = KindOf(obj);
-            if (kind == RecordKind::Character) {
-                const auto* c = static_cast<const Character*>(obj);
+        Seen held;
+        for (const MadeRecord& r : records) {
+            if (r.kind == RecordKind::Character) {
+                const auto* c = static_cast<const Character*>(r.obj);
                 AddOne(c->CurrentTactic, held);
                 AddAll(c->CompletedTactics, held);
-            } else if (kind == RecordKind::AI) {
-                AddOne(static_cast<const AIController*>(obj)->currentTactic, held);
+            } else if (r.kind == RecordKind::AI) {
+                AddOne(static_cast<const AIController*>(r.obj)->currentTactic, held);
             }
         }
         const std::set<Tactic*> discarded(game->m_discardedAfterLoad.begin(), game->m_discardedAfterLoad.end());
         game->m_discardedAfterLoad.clear();
         for (Tactic* t : discarded) {
-            if (t && !held.count(t)) {
+            if (t && !owned.count(t) && !held.count(t)) {
                 freed.insert(t);
                 delete t;
             }
@@ -298,9 +317,9 @@ std::vector<ZQSerializeBase*> SortOutRecords(GameData* game, const LoadMap& crea
 }
 
 // Every record that names its game names the one it was read into.
-void LinkToGame(ZQSerializeBase* obj, GameData* game)
+void LinkToGame(ZQSerializeBase* obj, RecordKind kind, GameData* game)
 {
-    switch (KindOf(obj)) {
+    switch (kind) {
     case RecordKind::Character:
         static_cast<Character*>(obj)->my_GameData = game;
         break;
@@ -335,7 +354,7 @@ void LinkToGame(ZQSerializeBase* obj, GameData* game)
 void FreeFailedLoad(GameData* game, const LoadMap& created)
 {
     Seen freed;
-    const std::vector<ZQSerializeBase*> loose = SortOutRecords(game, created, freed);
+    const std::vector<ZQSerializeBase*> loose = SortOutRecords(game, ListRecords(created), freed);
     delete game;
     for (ZQSerializeBase* obj : loose)
         delete obj;
@@ -552,15 +571,16 @@ GameData* GameData::LoadGame(const std::string& path, int32_t difficultyLevel)
 
 void GameData::FinishLoad(const ZQLoadMap& created)
 {
+    const std::vector<MadeRecord> records = ListRecords(created);
     Seen freed;
-    const std::vector<ZQSerializeBase*> loose = SortOutRecords(this, created, freed);
+    const std::vector<ZQSerializeBase*> loose = SortOutRecords(this, records, freed);
     for (ZQSerializeBase* obj : loose) {
         if (obj != this)
             m_loadOrphans.push_back(obj);
     }
-    for (const auto& [id, obj] : created) {
-        if (obj && !freed.count(obj))
-            LinkToGame(obj, this);
+    for (const MadeRecord& r : records) {
+        if (!freed.count(r.obj))
+            LinkToGame(r.obj, r.kind, this);
     }
     // The tactic the AI was planning tells it when it goes.
     if (RegimeAI)
