@@ -18,6 +18,21 @@ namespace {
 
 constexpr D3DCOLOR kBlue = D3DCOLOR_ARGB(255, 0, 0, 255);
 
+// A float render state's value.
+DWORD FloatBits(float f)
+{
+    DWORD d;
+    std::memcpy(&d, &f, 4);
+    return d;
+}
+
+// A pre-transformed point with its own size.
+struct SizedPoint {
+    float x, y, z, rhw, size;
+    D3DCOLOR colour;
+};
+constexpr DWORD kSizedPointFvf = D3DFVF_XYZRHW | D3DFVF_PSIZE | D3DFVF_DIFFUSE;
+
 // A screen rectangle as two triangles, clockwise on the screen (the side the
 // default culling keeps).
 void Rect(IDirect3DDevice9* dev, float x0, float y0, float x1, float y1, float z, D3DCOLOR c)
@@ -199,15 +214,9 @@ TEST(OpenGLStates, PixelAndStageStates)
          0xFF0000},
         {"a point's own size ends with its draw",
          [](IDirect3DDevice9* d) {
-             DWORD sixteen;
-             const float size = 16.0f;
-             std::memcpy(&sixteen, &size, 4);
-             d->SetRenderState(D3DRS_POINTSIZE, sixteen);
-             struct Sized {
-                 float x, y, z, rhw, size;
-                 D3DCOLOR colour;
-             } small = {16, 32, 0.5f, 1, 4.0f, 0xFFFF0000};
-             d->SetFVF(D3DFVF_XYZRHW | D3DFVF_PSIZE | D3DFVF_DIFFUSE);
+             d->SetRenderState(D3DRS_POINTSIZE, FloatBits(16.0f));
+             const SizedPoint small = {16, 32, 0.5f, 1, 4.0f, 0xFFFF0000};
+             d->SetFVF(kSizedPointFvf);
              d->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &small, sizeof small);
              const fakes::ScreenVertex point = {44, 32, 0.5f, 1, 0xFFFF0000};
              d->SetFVF(fakes::kScreenFvf);
@@ -666,11 +675,6 @@ TEST(OpenGLStates, StagesBeyondTheCombiner)
 TEST(OpenGLStates, PointSizesAndSprites)
 {
     unsetenv("DISPLAY");
-    auto bits = [](float f) {
-        DWORD d;
-        std::memcpy(&d, &f, 4);
-        return d;
-    };
     auto draw = [&](IDirect3DDevice9* d, int which) {
         d->SetRenderState(D3DRS_LIGHTING, FALSE);
         d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
@@ -689,21 +693,18 @@ TEST(OpenGLStates, PointSizesAndSprites)
             d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
             d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
             d->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
-            d->SetRenderState(D3DRS_POINTSIZE, bits(16.0f));
+            d->SetRenderState(D3DRS_POINTSIZE, FloatBits(16.0f));
             const TexturedVertex v = {32, 32, 0.5f, 1, 0xFFFFFFFF, 0, 0};
             d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
             d->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &v, sizeof v);
         } else if (which == 1) {
-            d->SetRenderState(D3DRS_POINTSIZE, bits(16.0f));
-            struct Vertex {
-                float x, y, z, rhw, size;
-                D3DCOLOR colour;
-            } v = {32, 32, 0.5f, 1, 4.0f, 0xFFFF0000};
-            d->SetFVF(D3DFVF_XYZRHW | D3DFVF_PSIZE | D3DFVF_DIFFUSE);
+            d->SetRenderState(D3DRS_POINTSIZE, FloatBits(16.0f));
+            const SizedPoint v = {32, 32, 0.5f, 1, 4.0f, 0xFFFF0000};
+            d->SetFVF(kSizedPointFvf);
             d->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &v, sizeof v);
         } else {
             d->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
-            d->SetRenderState(D3DRS_POINTSIZE, bits(0.25f));
+            d->SetRenderState(D3DRS_POINTSIZE, FloatBits(0.25f));
             D3DMATRIX proj = fakes::Identity();
             d->SetTransform(D3DTS_PROJECTION, &proj);
             D3DMATRIX view = fakes::Identity();
