@@ -12,6 +12,7 @@
 #include "ImageConverter.h"
 #include "NiDX9Renderer.h"
 #include "NiDX9ShaderModule.h"
+#include "NiFrustum.h"
 #include "NiModules.h"
 #include "NiPointer.h"
 #include "NiRefObject.h"
@@ -146,6 +147,21 @@ protected:
     platform::win32::ScopedHeadlessWindows m_windows;
     HWND m_hMain = nullptr;
     HWND m_hChild = nullptr;
+};
+
+// A renderer at 640 x 480 whose camera sits at (0, 0, -20) looking down z,
+// right x, up y; the log starts empty after it.
+class CameraRendererTest : public RendererTest {
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        ASSERT_NE(Make(FullScreenParams(640, 480)), nullptr) << LastError();
+        m_renderer->SetCameraData(NiPoint3(0, 0, -20), NiPoint3(0, 0, 1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0),
+                                  NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1.0f, 100.0f, false),
+                                  ViewportRect(0.0f, 1.0f, 1.0f, 0.0f));
+        Log().Clear();
+    }
 };
 
 // A renderer that draws: the shader system bound to it and current property

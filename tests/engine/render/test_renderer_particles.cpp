@@ -24,19 +24,8 @@ using namespace platform::d3d9;
 
 namespace {
 
-class ParticleDrawing : public fakes::RendererTest {
+class ParticleDrawing : public fakes::CameraRendererTest {
 protected:
-    void SetUp() override
-    {
-        RendererTest::SetUp();
-        ASSERT_NE(Make(fakes::FullScreenParams(640, 480)), nullptr) << LastError();
-        // Right x, up y, looking down z from (0, 0, -20).
-        m_renderer->SetCameraData(NiPoint3(0, 0, -20), NiPoint3(0, 0, 1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0),
-                                  NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1.0f, 100.0f, false),
-                                  ViewportRect(0.0f, 1.0f, 1.0f, 0.0f));
-        Log().Clear();
-    }
-
     // Buffer sets go back to their groups while the renderer is here.
     void TearDown() override
     {

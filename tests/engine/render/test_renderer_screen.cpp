@@ -92,17 +92,8 @@ NiScreenTexture::ScreenRect Rect(int16_t left, int16_t top, uint16_t width, uint
     return r;
 }
 
-class ScreenDrawing : public fakes::RendererTest {
+class ScreenDrawing : public fakes::CameraRendererTest {
 protected:
-    void SetUp() override
-    {
-        RendererTest::SetUp();
-        ASSERT_NE(Make(fakes::FullScreenParams(640, 480)), nullptr) << LastError();
-        m_renderer->SetCameraData(NiPoint3(0, 0, -20), NiPoint3(0, 0, 1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0),
-                                  NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1.0f, 100.0f, false),
-                                  ViewportRect(0.0f, 1.0f, 1.0f, 0.0f));
-        Log().Clear();
-    }
     // Buffer sets go back to their groups while the renderer is here.
     void Forget(NiScreenTexture* screen) { m_renderer->GetGeometryGroupManager()->RemoveScreenTexture(screen); }
     void Forget(NiScreenPolygon* polygon) { m_renderer->GetGeometryGroupManager()->RemoveScreenPolygon(polygon); }
