@@ -41,11 +41,7 @@ bool SetUp()
     RunModuleStartups();
     static int module = 0;
     NiApplication::ms_hInstance = &module;
-    WNDCLASSA wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = AppWndProc;
-    wc.lpszClassName = "Tessarin Application";
-    RegisterClassA(&wc);
+    RegisterAppWindowClass(NiApplication::ms_hInstance);
     g_app = std::make_unique<BenchApp>();
     NiApplication::ms_pkAppWindow->SetRenderSize(800, 600);
     NiApplication::ms_pkAppWindow->CreateAndShow(SW_SHOWNORMAL, nullptr);

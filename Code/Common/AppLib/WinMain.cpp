@@ -13,6 +13,23 @@
 #include "NiSystem.h"
 #include "platform/win32/Debug.h"
 
+void RegisterAppWindowClass(HINSTANCE instance)
+{
+    WNDCLASSA wc{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = AppWndProc;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = 0;
+    wc.hInstance = instance;
+    wc.hIcon = NiApplication::ms_uiIconId ? LoadIconA(instance, MAKEINTRESOURCEA(NiApplication::ms_uiIconId))
+                                          : LoadIconA(nullptr, IDI_APPLICATION);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszMenuName = NiApplication::ms_uiMenuId ? MAKEINTRESOURCEA(NiApplication::ms_uiMenuId) : nullptr;
+    wc.lpszClassName = kAppWindowClass;
+    RegisterClassA(&wc);
+}
+
 int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showCommand)
 {
     const uint32_t initial = NiRefObject::GetTotalObjectCount();
@@ -42,19 +59,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
         return 0;
     }
 
-    WNDCLASSA wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = AppWndProc;
-    wc.cbClsExtra = 0;
-    wc.cbWndExtra = 0;
-    wc.hInstance = instance;
-    wc.hIcon = NiApplication::ms_uiIconId ? LoadIconA(instance, MAKEINTRESOURCEA(NiApplication::ms_uiIconId))
-                                          : LoadIconA(nullptr, IDI_APPLICATION);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszMenuName = NiApplication::ms_uiMenuId ? MAKEINTRESOURCEA(NiApplication::ms_uiMenuId) : nullptr;
-    wc.lpszClassName = kAppWindowClass;
-    RegisterClassA(&wc);
+    RegisterAppWindowClass(instance);
 
     if (AppWindow* window = NiApplication::ms_pkAppWindow) {
         window->SetRenderSize(app->m_iScreenWidth, app->m_iScreenHeight);

@@ -8,6 +8,9 @@
 // The window class both of the application's windows use.
 constexpr const char* kAppWindowClass = "Tessarin Application";
 
+// Registers that class for `instance`, with the application's icon and menu.
+void RegisterAppWindowClass(HINSTANCE instance);
+
 // The process exit code: the main loop's, or 0 when it did not run.
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand);
 

@@ -18,6 +18,7 @@
 #include "NiRenderProperties.h"
 #include "NiTextureEffect.h"
 #include "NiTexturingProperty.h"
+#include "PackingTestSupport.h"
 #include "RendererTestSupport.h"
 
 using namespace platform::d3d9;
@@ -54,18 +55,10 @@ protected:
         return out;
     }
 
-    // The bytes of the set's stream 0.
+    // The bytes of the data's stream 0.
     static std::vector<uint8_t> StreamBytes(const NiGeometryData* data)
     {
-        const auto* set = static_cast<const NiDX9GeometryBufferSet*>(data->GetRendererData());
-        const NiDX9StreamRecord* record = set ? set->GetStreamRecord(0) : nullptr;
-        void* locked = nullptr;
-        if (!record || FAILED(record->m_pkVB->Lock(record->m_uiOffset, record->m_uiSize, &locked, D3DLOCK_READONLY)))
-            return {};
-        std::vector<uint8_t> bytes(record->m_uiSize);
-        std::memcpy(bytes.data(), locked, bytes.size());
-        record->m_pkVB->Unlock();
-        return bytes;
+        return fakes::StreamBytes(static_cast<const NiDX9GeometryBufferSet*>(data->GetRendererData()));
     }
 
     std::vector<NiPointer<NiGeometryData>> m_kDrawn;

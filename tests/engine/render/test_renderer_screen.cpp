@@ -17,6 +17,7 @@
 #include "NiScreenPolygon.h"
 #include "NiSourceTexture.h"
 #include "NiTexturingProperty.h"
+#include "PackingTestSupport.h"
 #include "RendererTestSupport.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowSystem.h"
@@ -34,18 +35,6 @@ T At(const std::vector<uint8_t>& bytes, size_t offset)
 }
 
 const NiDX9GeometryBufferSet* SetOf(void* data) { return static_cast<const NiDX9GeometryBufferSet*>(data); }
-
-std::vector<uint8_t> StreamBytes(const NiDX9GeometryBufferSet* set)
-{
-    const NiDX9StreamRecord* record = set ? set->GetStreamRecord(0) : nullptr;
-    void* locked = nullptr;
-    if (!record || FAILED(record->m_pkVB->Lock(record->m_uiOffset, record->m_uiSize, &locked, D3DLOCK_READONLY)))
-        return {};
-    std::vector<uint8_t> bytes(record->m_uiSize);
-    std::memcpy(bytes.data(), locked, bytes.size());
-    record->m_pkVB->Unlock();
-    return bytes;
-}
 
 std::vector<uint16_t> IndexList(const NiDX9GeometryBufferSet* set)
 {
@@ -144,7 +133,7 @@ TEST_F(ScreenDrawing, ARectangleWrapsIntoTheTargetAndMapsTexels)
         {659.5f, 19.5f, 38.0f / 64, 4.0f / 32},
         {659.5f, 59.5f, 38.0f / 64, 44.0f / 32},
     };
-    const std::vector<uint8_t> bytes = StreamBytes(set);
+    const std::vector<uint8_t> bytes = fakes::StreamBytes(set);
     ASSERT_GE(bytes.size(), 8u * 28u);
     for (size_t k = 0; k < 4; ++k) {
         const size_t v = k * 28;
@@ -180,13 +169,13 @@ TEST_F(ScreenDrawing, OnlyWhatTheChangedBitsNameIsPackedAgain)
     rect.m_kColor = NiColorA(0, 0, 0, 0);
     Log().Clear();
     Draw(screen);
-    EXPECT_EQ(At<float>(StreamBytes(set), 0), 9.5f);
+    EXPECT_EQ(At<float>(fakes::StreamBytes(set), 0), 9.5f);
     EXPECT_EQ(Log().Count("DrawIndexedPrimitive(4, 0, 0, 4, 0, 2)"), 1u);
 
     // Positions named: positions packed, the colour left as it was.
     screen->MarkAsChanged(NiScreenTexture::CHANGED_POSITIONS);
     Draw(screen);
-    std::vector<uint8_t> bytes = StreamBytes(set);
+    std::vector<uint8_t> bytes = fakes::StreamBytes(set);
     EXPECT_EQ(At<float>(bytes, 0), 49.5f);
     EXPECT_EQ(At<uint32_t>(bytes, 16), 0xFFFFFFFFu);
     EXPECT_EQ(screen->GetChangedFlags(), 0u);
@@ -198,7 +187,7 @@ TEST_F(ScreenDrawing, OnlyWhatTheChangedBitsNameIsPackedAgain)
     Log().Clear();
     Draw(screen);
     set = SetOf(screen->GetRendererData());
-    bytes = StreamBytes(set);
+    bytes = fakes::StreamBytes(set);
     EXPECT_EQ(At<uint32_t>(bytes, 16), 0u);
     EXPECT_EQ(IndexList(set).size(), 18u);
     EXPECT_EQ(Log().Count("DrawIndexedPrimitive(4, 0, 0, 12, 0, 6)"), 1u);
@@ -262,7 +251,7 @@ TEST_F(ScreenDrawing, APolygonLiesBetweenTheNearAndFarPlanesAndTheCameraComesBac
     EXPECT_TRUE(SameMatrix(DeviceTransform(D3DTS_PROJECTION), projection));
 
     // (x, y, z) is written as (x s, y s, s) with s = near + (far - near) z.
-    const std::vector<uint8_t> bytes = StreamBytes(SetOf(polygon->GetRendererData()));
+    const std::vector<uint8_t> bytes = fakes::StreamBytes(SetOf(polygon->GetRendererData()));
     ASSERT_EQ(bytes.size(), 4u * 16u);
     const float s[4] = {1.0f, 50.5f, 100.0f, 1.0f};
     for (size_t k = 0; k < 4; ++k) {

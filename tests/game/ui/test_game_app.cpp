@@ -49,10 +49,7 @@ protected:
         RunModuleStartups();
         static int module = 0;
         NiApplication::ms_hInstance = &module;
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = AppWndProc;
-        wc.lpszClassName = "Tessarin Application";
-        RegisterClassA(&wc);
+        RegisterAppWindowClass(NiApplication::ms_hInstance);
     }
     void TearDown() override { RunModuleShutdowns(); }
 

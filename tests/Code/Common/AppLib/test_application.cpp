@@ -236,11 +236,7 @@ protected:
         RunModuleStartups();
         static int module = 0;
         NiApplication::ms_hInstance = &module;
-        WNDCLASSA wc{};
-        wc.style = CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = AppWndProc;
-        wc.lpszClassName = "Tessarin Application";
-        RegisterClassA(&wc);
+        RegisterAppWindowClass(NiApplication::ms_hInstance);
         m_app = std::make_unique<fakes::LoggingApplication>(&m_log);
         m_app->m_bFullscreen = false;
         NiApplication::ms_pkAppWindow->SetRenderSize(800, 600);
