@@ -174,9 +174,10 @@ bool CPathSearch::RunCycle(bool& found)
         const int ncol = col + kStepX[dir];
         if (ncol < 0 || ncol >= width)
             continue;
-        const int n = current + kStepY[dir] * width + kStepX[dir];
-        if (n < 0 || n >= count)
+        const int64_t next = current + int64_t(kStepY[dir]) * width + kStepX[dir];
+        if (next < 0 || next >= count)
             continue;
+        const int32_t n = static_cast<int32_t>(next);
         const float step = m_stepCost[dir & 1][m_graph.LoadByte(n)];
         if (step < 0.0f)
             continue;
@@ -201,6 +202,14 @@ bool CPathSearch::RunCycle(bool& found)
         return true;
     }
     return false;
+}
+
+float CPathSearch::GetCost(int32_t node) const
+{
+    if (!m_graph.IsValidIndex(node) || node >= m_space->m_count)
+        return -1.0f;
+    const CPathSearchSpace::NodeState& s = m_space->m_nodes[node];
+    return s.stamp == m_space->Open() || s.stamp == m_space->Closed() ? s.g : -1.0f;
 }
 
 std::vector<int32_t> CPathSearch::BuildPath() const

@@ -39,6 +39,8 @@ public:
     // another node.
     std::vector<int32_t> BuildPath() const;
 
+    // The cost from the start of a node this search reached; -1 for others.
+    float GetCost(int32_t node) const;
     int32_t GetStart() const { return m_start; }
     int32_t GetGoal() const { return m_goal; }
 

@@ -1,6 +1,7 @@
 // The navigation graph's areas, blockers, lines of sight and path trimming.
 // Everything here stays inside the graph's columns and rows: nothing wraps
 // from one row's end to the next row's start.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -23,8 +24,10 @@ bool SparseGraphVLTR::ClipRect(const GraphRect& rect, int* col0, int* col1, int*
     int64_t r1 = int64_t(TruncToInt(std::floor(rect.top))) - m_iTop;
     if (c0 < 0)
         c0 = 0;
-    if (c1 > m_iWidth - 1)
-        c1 = m_iWidth - 1;
+    // No row holds more nodes than the graph.
+    const int64_t lastCol = std::min<int64_t>(m_iWidth, static_cast<int64_t>(m_nodes.size())) - 1;
+    if (c1 > lastCol)
+        c1 = lastCol;
     if (r0 < 0)
         r0 = 0;
     if (r1 > rows - 1)
@@ -47,8 +50,9 @@ std::vector<int> SparseGraphVLTR::GetNodesInRect(GraphRect rect) const
     for (int row = r0; row <= r1; ++row)
         for (int col = c0; col <= c1; ++col) {
             const int index = CellIndex(col, row);
-            if (index >= 0)
-                out.push_back(index);
+            if (index < 0)
+                break;  // the rest of a short last row
+            out.push_back(index);
         }
     return out;
 }
@@ -67,7 +71,7 @@ void SparseGraphVLTR::ApplyBlockerSquare(const GraphRect& square, int delta)
         for (int col = c0; col <= c1; ++col) {
             const int index = CellIndex(col, row);
             if (index < 0)
-                continue;
+                break;  // the rest of a short last row
             float px, py;
             GetPosition(index, &px, &py);
             const float dx = px - cx;
