@@ -28,10 +28,8 @@ void CPathPlanner::Shutdown()
     m_bShutDown = true;
     ++m_passes;
     for (size_t i = 0; i < m_agents.size(); ++i) {
-        if (CCityAgent* agent = m_agents[i]) {
-            EraseAgent(agent);
-            delete agent;
-        }
+        if (CCityAgent* agent = m_agents[i])
+            DeleteAgent(agent);
     }
     --m_passes;
     m_agents.clear();
@@ -82,6 +80,15 @@ void CPathPlanner::CompactAgents()
     m_holes = 0;
 }
 
+// Out of the set before its destructor runs, so that the destructor's own
+// RemoveAgent finds nothing left to do.
+void CPathPlanner::DeleteAgent(CCityAgent* agent)
+{
+    CancelRequest(agent);
+    EraseAgent(agent);
+    delete agent;
+}
+
 bool CPathPlanner::RemoveAgent(CCityAgent* agent)
 {
     if (!m_slotOf.count(agent))
@@ -97,11 +104,8 @@ void CPathPlanner::DeleteAgentsOfKind(int kind)
     // A destructor may delete other agents: slots are read afresh each time.
     for (size_t i = 0; i < m_agents.size(); ++i) {
         CCityAgent* agent = m_agents[i];
-        if (!agent || agent->GetKind() != kind)
-            continue;
-        CancelRequest(agent);
-        EraseAgent(agent);
-        delete agent;
+        if (agent && agent->GetKind() == kind)
+            DeleteAgent(agent);
     }
     --m_passes;
     CompactAgents();
@@ -116,11 +120,8 @@ void CPathPlanner::UpdateAgents(float dt)
             agent->Update(dt);
     for (size_t i = 0; i < present; ++i) {
         CCityAgent* agent = m_agents[i];
-        if (!agent || !agent->dead)
-            continue;
-        CancelRequest(agent);
-        EraseAgent(agent);
-        delete agent;
+        if (agent && agent->dead)
+            DeleteAgent(agent);
     }
     --m_passes;
     CompactAgents();

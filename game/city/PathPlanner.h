@@ -104,6 +104,7 @@ private:
     }
     // Takes the agent out of the set without deleting it.
     void EraseAgent(CCityAgent* agent);
+    void DeleteAgent(CCityAgent* agent);
     void CompactAgents();
 
     INavGraphOwner* m_grid = nullptr;
