@@ -6,6 +6,7 @@
 #include <cassert>
 #include <chrono>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 namespace {
