@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/mfc/MfcGrid.h"
 #include "platform/mfc/MfcState.h"
 #include "platform/mfc/MfcSystem.h"
 #include "platform/mfc/MfcUser.h"
@@ -92,6 +93,17 @@ void ScopedUi::ClickTreeItem(HWND tree, HTREEITEM item, bool onCheckBox)
 void ScopedUi::ClickListView(HWND list, int index)
 {
     Act("ClickListView " + Name(list) + " " + std::to_string(index), user::ClickListView(list, index));
+}
+
+void ScopedUi::ClickCell(HWND grid, int row, int col)
+{
+    Act("ClickCell " + Name(grid) + " " + std::to_string(row) + "," + std::to_string(col),
+        user::ClickCell(grid, row, col));
+}
+void ScopedUi::EditCell(HWND grid, int row, int col, const std::string& text)
+{
+    Act("EditCell " + Name(grid) + " " + std::to_string(row) + "," + std::to_string(col) + " \"" + text + "\"",
+        user::EditCell(grid, row, col, text));
 }
 
 std::string ScopedUi::Hover(HWND control)

@@ -45,6 +45,8 @@ public:
     void Spin(HWND updown, int delta);
     void ClickTreeItem(HWND tree, HTREEITEM item, bool onCheckBox = false);
     void ClickListView(HWND list, int index);
+    void ClickCell(HWND grid, int row, int col);
+    void EditCell(HWND grid, int row, int col, const std::string& text);
     // The tooltip's text for a control; fails when no tooltip has it.
     std::string Hover(HWND control);
     void ActivatePage(CPropertySheet& sheet, int index);
