@@ -47,37 +47,48 @@ void CDialog::EndDialog(int result)
         ShowWindow(SW_HIDE);
 }
 
-bool CDialog::CreateFromTemplate(mfc::Kind kind, CWnd* parent, DWORD extraStyle, int x, int y)
+namespace mfc {
+
+HWND BuildFromTemplate(CWnd* object, UINT templateId, Kind kind, CWnd* parent, DWORD extraStyle, int x, int y,
+                       CFont* font)
 {
-    const mfc::DialogResource* res = mfc::FindDialogResource(int(m_templateId));
+    const DialogResource* res = FindDialogResource(int(templateId));
     if (!res) {
-        mfc::Log("dialog " + std::to_string(m_templateId) + ": no such template");
-        return false;
+        Log("dialog " + std::to_string(templateId) + ": no such template");
+        return nullptr;
     }
-    LOGFONT lf = mfc::DialogFont();
+    LOGFONT lf = DialogFont();
     strncpy(lf.lfFaceName, res->font.c_str(), LF_FACESIZE - 1);
     lf.lfHeight = -(res->pointSize * 96 / 72);
-    m_dialogFont.CreateFontIndirect(&lf);
-    CRect rect(x, y, x + mfc::DialogUnitsX(res->cx), y + mfc::DialogUnitsY(res->cy));
+    font->DeleteObject();
+    font->CreateFontIndirect(&lf);
+    CRect rect(x, y, x + DialogUnitsX(res->cx), y + DialogUnitsY(res->cy));
     DWORD style = (res->style & ~WS_VISIBLE) | extraStyle;
-    HWND h = mfc::CreateModelWindow(kind, this, res->caption.c_str(), style, 0, rect, parent, 0);
-    mfc::Window* w = mfc::FindWindow(h);
+    HWND h = CreateModelWindow(kind, object, res->caption.c_str(), style, 0, rect, parent, 0);
+    Window* w = FindWindow(h);
     if (!w)
-        return false;
-    w->templateId = int(m_templateId);
-    w->font = &m_dialogFont;
+        return nullptr;
+    w->templateId = int(templateId);
+    w->font = font;
     HWND previous = nullptr;
-    for (const mfc::ControlResource& c : res->controls) {
-        CRect r(mfc::DialogUnitsX(c.x), mfc::DialogUnitsY(c.y), mfc::DialogUnitsX(c.x + c.cx),
-                mfc::DialogUnitsY(c.y + c.cy));
-        DWORD cs = c.style | WS_CHILD | WS_VISIBLE;
-        HWND ch = mfc::CreateModelWindow(c.kind, nullptr, c.text.c_str(), cs, c.exStyle, r, this, c.id);
+    for (const ControlResource& c : res->controls) {
+        CRect r(DialogUnitsX(c.x), DialogUnitsY(c.y), DialogUnitsX(c.x + c.cx), DialogUnitsY(c.y + c.cy));
+        HWND ch = CreateModelWindow(c.kind, nullptr, c.text.c_str(), c.style | WS_CHILD | WS_VISIBLE, c.exStyle, r,
+                                    object, c.id);
         // An up-down that takes its buddy from the control before it.
-        if (mfc::Window* cw = mfc::FindWindow(ch); cw && c.kind == mfc::Kind::UpDown && (c.style & UDS_AUTOBUDDY))
+        if (Window* cw = FindWindow(ch); cw && c.kind == Kind::UpDown && (c.style & UDS_AUTOBUDDY))
             cw->buddy = previous;
         previous = ch;
     }
-    if (!mfc::FindWindow(h))
+    return FindWindow(h) ? h : nullptr;
+}
+
+}  // namespace mfc
+
+bool CDialog::CreateFromTemplate(mfc::Kind kind, CWnd* parent, DWORD extraStyle, int x, int y)
+{
+    HWND h = mfc::BuildFromTemplate(this, m_templateId, kind, parent, extraStyle, x, y, &m_dialogFont);
+    if (!h)
         return false;
     SendMessage(WM_INITDIALOG, 0, 0);
     return mfc::FindWindow(h) != nullptr;

@@ -17,6 +17,14 @@ public:
     CWnd* m_pDlgWnd;
 };
 
+namespace mfc {
+// Makes the window of a template for an object: the template's font, its
+// size in pixels at (x, y), and its controls. Null when the template is
+// missing or the window went while it was made.
+HWND BuildFromTemplate(CWnd* object, UINT templateId, Kind kind, CWnd* parent, DWORD extraStyle, int x, int y,
+                       CFont* font);
+}
+
 // Binds a member control to the dialog's control of that id, once; a
 // missing id is logged and leaves the member without a window.
 void DDX_Control(CDataExchange* dx, int id, CWnd& control);

@@ -8,9 +8,9 @@
 #include "platform/mfc/MfcBackend.h"
 #include "platform/mfc/MfcState.h"
 
-const CRuntimeClass CGridCellBase::kRuntimeClass{"CGridCell"};
-const CRuntimeClass CGridCellCombo::kRuntimeClass{"CGridCellCombo"};
-const CRuntimeClass CGridCellCheck::kRuntimeClass{"CGridCellCheck"};
+const CRuntimeClass CGridCellBase::kRuntimeClass{"CGridCell", nullptr};
+const CRuntimeClass CGridCellCombo::kRuntimeClass{"CGridCellCombo", nullptr};
+const CRuntimeClass CGridCellCheck::kRuntimeClass{"CGridCellCheck", nullptr};
 
 namespace {
 constexpr int kDefaultWidth = 64;

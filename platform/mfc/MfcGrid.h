@@ -28,11 +28,6 @@ constexpr UINT GVN_CHECKTOGGLED = LVN_INSERTITEM;
 constexpr UINT GVN_SELCHANGING = UINT(-150);
 constexpr COLORREF CLR_DEFAULT = 0xFF000000u;
 
-struct CRuntimeClass {
-    const char* m_lpszClassName;
-};
-#define RUNTIME_CLASS(name) (&name::kRuntimeClass)
-
 class CGridCellBase {
 public:
     virtual ~CGridCellBase() = default;

@@ -36,6 +36,7 @@ Kind KindOfClass(const char* className)
         {"SysListView32", Kind::ListView},
         {"tooltips_class32", Kind::Tooltip},
         {"MFCGridCtrl", Kind::Grid},
+        {"ToolbarWindow32", Kind::ToolBar},
     };
     if (className)
         for (const Name& n : names)

@@ -247,6 +247,21 @@ public:
     virtual ~CObject() = default;
 };
 
+// A class's name and, for classes made by name, its factory.
+struct CRuntimeClass {
+    const char* m_lpszClassName;
+    CObject* (*m_pfnCreateObject)();
+    CObject* CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
+};
+#define RUNTIME_CLASS(name) (&name::kRuntimeClass)
+#define DECLARE_DYNCREATE(name)                \
+public:                                        \
+    static const CRuntimeClass kRuntimeClass;  \
+    static CObject* CreateObject();
+#define IMPLEMENT_DYNCREATE(name, base)                                           \
+    CObject* name::CreateObject() { return new name; }                            \
+    const CRuntimeClass name::kRuntimeClass{#name, &name::CreateObject};
+
 class CCmdTarget : public CObject {
 public:
     static const mfc::MessageMap* StaticMessageMap();
