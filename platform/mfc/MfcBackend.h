@@ -47,6 +47,8 @@ public:
     virtual int RunMainLoop() = 0;
     // A message was posted or a timer set: the loop should look.
     virtual void Wake() {}
+    // Where a window shows on the screen; false when nothing is shown.
+    virtual bool ScreenRect(HWND, RECT*) { return false; }
 };
 
 // The back end in force (chosen at first use, see MfcSelect.cpp).

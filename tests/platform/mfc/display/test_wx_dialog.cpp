@@ -1,0 +1,181 @@
+// A dialog on the wx back end under Xvfb, played by xdotool: typing and
+// clicking reach the model, the owner-drawn scales show their colours, and
+// Enter ends the dialog with OK.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "XClient.h"
+#include "XvfbServer.h"
+#include "editor/controls/BandColours.h"
+#include "editor/controls/ScaleBandButton.h"
+#include "editor/controls/ScaleGauge.h"
+#include "platform/mfc/MfcDialog.h"
+#include "platform/mfc/MfcGrid.h"
+
+namespace {
+
+constexpr int kDialog = 9501;
+enum : int { kEdit = 10, kCheck, kSlider, kGauge, kBand, kList, kGrid };
+
+// Pixels of a control from its dialog units, as the layer places it.
+CRect Pixels(int x, int y, int cx, int cy)
+{
+    return CRect(mfc::DialogUnitsX(x), mfc::DialogUnitsY(y), mfc::DialogUnitsX(x + cx), mfc::DialogUnitsY(y + cy));
+}
+const CRect kEditRect = Pixels(5, 5, 100, 12);
+const CRect kCheckRect = Pixels(5, 25, 80, 10);
+const CRect kGaugeRect = Pixels(150, 3, 80, 44);
+const CRect kBandRect = Pixels(240, 8, 100, 42);
+
+void Register()
+{
+    using mfc::Kind;
+    mfc::DialogResource d;
+    d.id = kDialog;
+    d.caption = "Wx Test";
+    d.cx = 360, d.cy = 180;
+    d.controls = {
+        {kEdit, Kind::Edit, "", 5, 5, 100, 12, ES_AUTOHSCROLL | WS_TABSTOP},
+        {kCheck, Kind::Button, "Check", 5, 25, 80, 10, BS_AUTOCHECKBOX},
+        {kSlider, Kind::Trackbar, "", 5, 45, 100, 15, 0},
+        {kGauge, Kind::Button, "", 150, 3, 80, 44, BS_OWNERDRAW},
+        {kBand, Kind::Button, "", 240, 8, 100, 42, BS_OWNERDRAW},
+        {kList, Kind::ListBox, "", 5, 65, 100, 40, LBS_NOTIFY},
+        {kGrid, Kind::Grid, "", 5, 110, 200, 60, 0},
+        {IDOK, Kind::Button, "OK", 300, 150, 50, 14, BS_DEFPUSHBUTTON},
+    };
+    mfc::RegisterDialogResource(d);
+}
+
+class WxDialog : public CDialog {
+public:
+    WxDialog() : CDialog(kDialog) {}
+    CScaleGauge gauge;
+    CScaleBandButton band;
+    CGridCtrl grid;
+    CListBox list;
+    std::vector<std::string> events;
+
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Control(dx, kGauge, gauge);
+        DDX_Control(dx, kBand, band);
+        DDX_Control(dx, kGrid, grid);
+        DDX_Control(dx, kList, list);
+    }
+    BOOL OnInitDialog() override
+    {
+        gauge.m_labelRow = -1;  // no labels over the colours
+        band.m_nBands = 5;
+        const int values[5] = {0, 3, 5, 9, 10};
+        std::copy(values, values + 5, band.m_values);
+        CDialog::OnInitDialog();
+        list.AddString("one");
+        list.AddString("two");
+        grid.SetColumnCount(2);
+        grid.SetRowCount(3);
+        grid.SetFixedRowCount(1);
+        grid.SetItemText(0, 0, "Name");
+        grid.SetItemText(1, 0, "Value");
+        return TRUE;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        int id = LOWORD(wParam), code = HIWORD(wParam);
+        if (id == kEdit && code == EN_CHANGE)
+            events.push_back("EN_CHANGE " + GetDlgItem(kEdit)->GetWindowTextString());
+        if (id == kCheck && code == BN_CLICKED)
+            events.push_back("BN_CLICKED " + std::to_string(IsDlgButtonChecked(kCheck)));
+        return CDialog::OnCommand(wParam, lParam);
+    }
+};
+
+std::string Trim(std::string s)
+{
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+        s.pop_back();
+    return s.substr(0, s.find('\n'));
+}
+
+}  // namespace
+
+TEST(MfcWx, ADialogTypedClickedAndSeenUnderXvfb)
+{
+    if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    xclient::Xvfb server;
+    ASSERT_TRUE(server.Start());
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    // No accessibility bus: nothing here listens on it.
+    setenv("NO_AT_BRIDGE", "1", 1);
+    std::string why;
+    mfc::Backend* wx = mfc::CreateWxBackend(&why);
+    ASSERT_TRUE(wx) << why;
+    mfc::SetBackend(wx);
+    Register();
+
+    struct Seen {
+        int band;
+        bool gauge;
+        long differing;
+    };
+    std::vector<Seen> seen;
+    std::string windowText;
+    std::thread person([&] {
+        std::string found = Trim(xclient::Shell("xdotool search --sync --onlyvisible --name 'Wx Test'"));
+        windowText = found;
+        unsigned long window = std::strtoul(found.c_str(), nullptr, 10);
+        usleep(800 * 1000);
+        auto click = [&](const CRect& r, int dx) {
+            xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(r.left + dx) + " " +
+                           std::to_string(r.CenterPoint().y) + " click 1");
+            usleep(300 * 1000);
+        };
+        click(kEditRect, kEditRect.Width() / 2);
+        xclient::Shell("xdotool type --delay 60 hello");
+        usleep(300 * 1000);
+        click(kCheckRect, 8);
+        usleep(300 * 1000);
+        // The gauge: a = 9, b = 18 in 72 pixels, from the bottom.
+        int top = kGaugeRect.bottom;
+        const int heights[5] = {9, 18, 18, 18, 9};
+        for (int i = 0; i < 5; ++i) {
+            int centre = top - heights[i] / 2;
+            top -= heights[i];
+            seen.push_back({i, true,
+                            xclient::CountPixelsNot(server.Display(), window, kGaugeRect.CenterPoint().x, centre, 1, 1,
+                                                    uint32_t(GetRValue(kBandColours[i])) << 16 |
+                                                        uint32_t(GetGValue(kBandColours[i])) << 8 |
+                                                        uint32_t(GetBValue(kBandColours[i])))});
+        }
+        // The band button: bands of 14 from the bottom, the top one 12.
+        for (int k = 0; k < 5; ++k) {
+            int bottom = kBandRect.bottom - 14 * k;
+            int bandTop = k == 4 ? kBandRect.top : bottom - 14;
+            seen.push_back({k, false,
+                            xclient::CountPixelsNot(server.Display(), window, kBandRect.CenterPoint().x,
+                                                    (bottom + bandTop) / 2, 1, 1,
+                                                    uint32_t(GetRValue(kBandColours[k])) << 16 |
+                                                        uint32_t(GetGValue(kBandColours[k])) << 8 |
+                                                        uint32_t(GetBValue(kBandColours[k])))});
+        }
+        click(kEditRect, kEditRect.Width() / 2);
+        xclient::Shell("xdotool key Return");
+    });
+    WxDialog dlg;
+    INT_PTR result = dlg.DoModal();
+    person.join();
+    EXPECT_EQ(result, IDOK) << windowText;
+    ASSERT_FALSE(dlg.events.empty());
+    EXPECT_EQ(dlg.events.back(), "BN_CLICKED 1");
+    EXPECT_NE(std::find(dlg.events.begin(), dlg.events.end(), "EN_CHANGE hello"), dlg.events.end());
+    ASSERT_EQ(seen.size(), 10u);
+    for (const Seen& s : seen)
+        EXPECT_EQ(s.differing, 0) << (s.gauge ? "gauge" : "band button") << " band " << s.band;
+
+    mfc::DestroyAllWindows();
+    mfc::SetBackend(nullptr);
+    mfc::DestroyWxBackend(wx);
+}
