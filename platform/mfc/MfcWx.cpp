@@ -8,6 +8,7 @@
 #include <wx/evtloop.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
+#include <wx/notebook.h>
 #include <wx/spinbutt.h>
 #include <wx/treectrl.h>
 
@@ -145,6 +146,12 @@ public:
         wxWindow* widget = it->second;
         m_widgets.erase(it);
         m_dirty.erase(w->handle);
+        m_notebooks.erase(w->handle);
+        if (auto page = m_pages.find(w->handle); page != m_pages.end()) {
+            // The tab's panel belongs to the notebook and stays.
+            m_pages.erase(page);
+            return;
+        }
         // A child goes with its parent's widget; only the outermost is destroyed.
         if (!w->parent || m_widgets.count(w->parent->handle))
             widget->Destroy();
@@ -259,6 +266,10 @@ private:
         wxWindow* parent = w->parent ? Container(w->parent) : nullptr;
         if (w->parent && !parent)
             return;  // its parent has no widget (a kind not shown)
+        if (w->kind == Kind::Page && w->parent->kind == Kind::Sheet) {
+            MakePage(w);
+            return;
+        }
         wxRect r(w->rect.left, w->rect.top, std::max(1, w->rect.Width()), std::max(1, w->rect.Height()));
         wxWindow* widget = nullptr;
         HWND h = w->Handle();
@@ -287,6 +298,8 @@ private:
                         e.Skip();
                 });
                 widget = dialog;
+                if (w->kind == Kind::Sheet)
+                    AddNotebook(w, dialog);
             }
         } else {
             widget = MakeChild(w, parent, r, text);
@@ -441,15 +454,69 @@ private:
             });
             return grid;
         }
+        case Kind::Sheet: {
+            // The tabs are a notebook over the pages' area; its own buttons
+            // sit on the panel below.
+            auto* panel = new wxPanel(parent, wxID_ANY, r.GetPosition(), r.GetSize());
+            AddNotebook(w, panel);
+            return panel;
+        }
         case Kind::Page:
         case Kind::View:
         case Kind::Generic:
-        case Kind::Sheet:
         case Kind::Dialog:
             return new wxPanel(parent, wxID_ANY, r.GetPosition(), r.GetSize());
         default:
             return nullptr;  // tooltips, scroll bars, tool and status bars show otherwise
         }
+    }
+
+    // The tabs are a notebook over the pages' area; the sheet's own
+    // buttons sit below it.
+    void AddNotebook(Window* w, wxWindow* container)
+    {
+        HWND h = w->Handle();
+        auto* notebook = new wxNotebook(container, wxID_ANY, wxPoint(0, 0), wxSize(w->rect.Width(), SheetPagesBottom(w)));
+        if (auto* sheet = dynamic_cast<CPropertySheet*>(w->object))
+            for (int i = 0; i < sheet->GetPageCount(); ++i)
+                notebook->AddPage(new wxPanel(notebook, wxID_ANY), wxString::FromUTF8(sheet->GetPage(i)->Caption()));
+        notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this, h](wxBookCtrlEvent& e) {
+            if (m_syncing)
+                return;
+            e.Veto();
+            user::ActivatePage(h, e.GetSelection());
+            m_dirty.insert(reinterpret_cast<uintptr_t>(h));
+        });
+        m_notebooks[w->handle] = notebook;
+    }
+
+    static int SheetPagesBottom(Window* sheet)
+    {
+        int bottom = CPropertySheet::kTabHeight;
+        for (Window* c : sheet->children)
+            if (c->kind == Kind::Page)
+                bottom = std::max(bottom, int(c->rect.bottom));
+        if (auto* object = dynamic_cast<CPropertySheet*>(sheet->object))
+            for (int i = 0; i < object->GetPageCount(); ++i)
+                if (const DialogResource* res = FindDialogResource(int(object->GetPage(i)->m_templateId)))
+                    bottom = std::max(bottom, CPropertySheet::kTabHeight + DialogUnitsY(res->cy));
+        return bottom;
+    }
+
+    // A page shows in its tab's panel, made with the sheet.
+    void MakePage(Window* w)
+    {
+        auto nb = m_notebooks.find(w->parent->handle);
+        auto* sheet = dynamic_cast<CPropertySheet*>(w->parent->object);
+        if (nb == m_notebooks.end() || !sheet)
+            return;
+        for (int i = 0; i < sheet->GetPageCount() && size_t(i) < nb->second->GetPageCount(); ++i)
+            if (sheet->GetPage(i)->GetSafeHwnd() == w->Handle()) {
+                m_widgets[w->handle] = nb->second->GetPage(size_t(i));
+                m_pages[w->handle] = w->parent->handle;
+                m_dirty.insert(w->handle);
+                m_dirty.insert(w->parent->handle);
+            }
     }
 
     struct ItemData : wxTreeItemData {
@@ -516,6 +583,20 @@ private:
     // Brings a widget up to the model's state, sending nothing.
     void Update(Window* w, wxWindow* widget)
     {
+        if (auto nb = m_notebooks.find(w->handle); nb != m_notebooks.end()) {
+            auto* sheet = dynamic_cast<CPropertySheet*>(w->object);
+            int active = sheet ? sheet->GetActiveIndex() : -1;
+            if (active >= 0 && size_t(active) < nb->second->GetPageCount() && nb->second->GetSelection() != active) {
+                m_syncing = true;
+                nb->second->ChangeSelection(size_t(active));
+                m_syncing = false;
+            }
+        }
+        if (m_pages.count(w->handle)) {
+            widget->Enable(w->enabled);
+            widget->Refresh();
+            return;
+        }
         if (w->parent) {
             wxRect r(w->rect.left, w->rect.top, std::max(1, w->rect.Width()), std::max(1, w->rect.Height()));
             if (widget->GetRect() != r && w->kind != Kind::ComboBox)
@@ -661,6 +742,8 @@ private:
     }
 
     std::map<uintptr_t, wxWindow*> m_widgets;
+    std::map<uintptr_t, wxNotebook*> m_notebooks;   // sheet -> its tabs
+    std::map<uintptr_t, uintptr_t> m_pages;         // page -> its sheet
     std::vector<uintptr_t> m_created;
     std::set<uintptr_t> m_dirty;
     bool m_syncing = false;

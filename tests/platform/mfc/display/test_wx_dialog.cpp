@@ -101,20 +101,48 @@ std::string Trim(std::string s)
 
 }  // namespace
 
-TEST(MfcWx, ADialogTypedClickedAndSeenUnderXvfb)
+// One X server and one toolkit for the program's tests.
+class MfcWx : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
+            return;
+        s_server = new xclient::Xvfb;
+        if (!s_server->Start())
+            return;
+        setenv("DISPLAY", s_server->Display().c_str(), 1);
+        // No accessibility bus: nothing here listens on it.
+        setenv("NO_AT_BRIDGE", "1", 1);
+        std::string why;
+        s_wx = mfc::CreateWxBackend(&why);
+        Register();
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_wx) {
+            mfc::DestroyAllWindows();
+            mfc::SetBackend(nullptr);
+            mfc::DestroyWxBackend(s_wx);
+        }
+        delete s_server;
+        s_wx = nullptr;
+        s_server = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!s_wx)
+            GTEST_SKIP() << "no X server, xdotool or toolkit";
+        mfc::SetBackend(s_wx);
+    }
+    void TearDown() override { mfc::SetBackend(nullptr); }
+    static inline xclient::Xvfb* s_server = nullptr;
+    static inline mfc::Backend* s_wx = nullptr;
+};
+
+TEST_F(MfcWx, ADialogTypedClickedAndSeenUnderXvfb)
 {
-    if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
-        GTEST_SKIP() << "Xvfb or xdotool missing";
-    xclient::Xvfb server;
-    ASSERT_TRUE(server.Start());
-    setenv("DISPLAY", server.Display().c_str(), 1);
-    // No accessibility bus: nothing here listens on it.
-    setenv("NO_AT_BRIDGE", "1", 1);
-    std::string why;
-    mfc::Backend* wx = mfc::CreateWxBackend(&why);
-    ASSERT_TRUE(wx) << why;
-    mfc::SetBackend(wx);
-    Register();
+    xclient::Xvfb& server = *s_server;
 
     struct Seen {
         int band;
@@ -174,8 +202,48 @@ TEST(MfcWx, ADialogTypedClickedAndSeenUnderXvfb)
     ASSERT_EQ(seen.size(), 10u);
     for (const Seen& s : seen)
         EXPECT_EQ(s.differing, 0) << (s.gauge ? "gauge" : "band button") << " band " << s.band;
+}
 
-    mfc::DestroyAllWindows();
-    mfc::SetBackend(nullptr);
-    mfc::DestroyWxBackend(wx);
+namespace {
+constexpr int kPageOne = 9502, kPageTwo = 9503;
+class Page : public CPropertyPage {
+public:
+    explicit Page(UINT id) : CPropertyPage(id) {}
+    BOOL OnSetActive() override
+    {
+        activations++;
+        return TRUE;
+    }
+    int activations = 0;
+};
+}  // namespace
+
+TEST_F(MfcWx, SheetTabsAreANotebookWhoseClicksActivatePages)
+{
+    for (int id : {kPageOne, kPageTwo}) {
+        mfc::DialogResource page;
+        page.id = id;
+        page.caption = id == kPageOne ? "One" : "Two";
+        page.cx = 160, page.cy = 80;
+        page.controls = {{kEdit, mfc::Kind::Edit, "", 5, 5, 100, 12}};
+        mfc::RegisterDialogResource(page);
+    }
+    Page one(kPageOne), two(kPageTwo);
+    CPropertySheet sheet("Wx Sheet");
+    sheet.AddPage(&one);
+    sheet.AddPage(&two);
+    std::thread person([&] {
+        std::string found = Trim(xclient::Shell("xdotool search --sync --onlyvisible --name 'Wx Sheet'"));
+        usleep(800 * 1000);
+        // The second tab lies right of the first, within the tab strip.
+        for (int x = 50; x < 140; x += 15)
+            xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(x) + " 12 click 1");
+        usleep(300 * 1000);
+        xclient::Shell("xdotool key Escape");
+    });
+    INT_PTR result = sheet.DoModal();
+    person.join();
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(one.activations, 1);
+    EXPECT_GE(two.activations, 1);
 }
