@@ -2,6 +2,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "TestDialogs.h"
 #include "platform/mfc/MfcDriver.h"
 
@@ -395,4 +398,25 @@ TEST(MfcControls, TooltipAsksItsOwnerForTextWithinEightyCharacters)
         ui.Cancel(dlg);
     });
     dlg.DoModal();
+}
+
+TEST(MfcControls, ListBoxListsAFoldersFilesAndKeepsItsExtent)
+{
+    ScopedUi ui;
+    Recorder dlg;
+    RunDialog(ui, dlg, [&](Recorder& d) {
+        std::string folder = testing::TempDir() + "mfc_dir_test";
+        std::filesystem::create_directories(folder);
+        for (const char* name : {"b.lua", "a.lua", "c.txt"})
+            std::ofstream(folder + "/" + name) << "x";
+        CListBox list;
+        list.SubclassDlgItem(kSortedList, &d);
+        EXPECT_EQ(list.Dir(DDL_READWRITE, (folder + "\\*.LUA").c_str()), 1);
+        EXPECT_EQ(ScopedUi::Items(Ctl(d, kSortedList)), (std::vector<std::string>{"a.lua", "b.lua"}));
+        EXPECT_EQ(list.Dir(DDL_READWRITE, (folder + "/missing/*.lua").c_str()), LB_ERR);
+        list.SetHorizontalExtent(250);
+        EXPECT_EQ(list.GetHorizontalExtent(), 250);
+        std::filesystem::remove_all(folder);
+        list.UnsubclassWindow();
+    });
 }

@@ -344,3 +344,16 @@ TEST(MfcDialogs, StaleHandlesAnswerNothing)
     EXPECT_EQ(CWnd::FromHandle(reinterpret_cast<HWND>(uintptr_t(12345))), nullptr);
     EXPECT_NONFATAL_FAILURE(ui.Click(stale), "no such window");
 }
+
+TEST(MfcDialogs, HeadlessIsChosenBySwitchAndSaidOnce)
+{
+    // The tests run with VLTR_HEADLESS set.
+    mfc::ClearLog();
+    mfc::SetBackend(nullptr);
+    EXPECT_FALSE(mfc::GetBackend().ShowsWindows());
+    mfc::GetBackend();
+    std::vector<std::string> log = mfc::LogLines();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("headless"), std::string::npos);
+    mfc::SetBackend(nullptr);
+}

@@ -11,7 +11,44 @@ TEST(MfcResources, EveryRegisteredDialogIsSoundAndNoneWasRefused)
     ASSERT_FALSE(mfc::RegisteredDialogResources().empty());
     for (const mfc::DialogResource* d : mfc::RegisteredDialogResources())
         EXPECT_EQ(mfc::CheckDialogResource(*d), "") << d->id;
-    EXPECT_TRUE(mfc::RefusedResources().empty());
+    // Only the deliberately unsound tables of the test below may be refused.
+    for (const std::string& refused : mfc::RefusedResources())
+        EXPECT_EQ(refused.rfind("dialog 99", 0), 0u) << refused;
+}
+
+TEST(MfcResources, RegistrationRefusesAnUnsoundTable)
+{
+    mfc::DialogResource bad;
+    bad.id = 9910, bad.cx = 50, bad.cy = 50;
+    bad.controls = {{7, mfc::Kind::Button, "", 40, 40, 20, 20}};
+    size_t before = mfc::RefusedResources().size();
+    EXPECT_FALSE(mfc::RegisterDialogResource(bad));
+    EXPECT_EQ(mfc::FindDialogResource(9910), nullptr);
+    EXPECT_EQ(mfc::RefusedResources().size(), before + 1);
+    mfc::ScopedUi ui;
+    CDialog dlg(9910);
+    EXPECT_EQ(dlg.DoModal(), -1);
+}
+
+TEST(MfcResources, ImagesFromPixelTables)
+{
+    mfc::Pixels icon;
+    icon.width = icon.height = 32;
+    icon.rgb.assign(32 * 32, 0x00FF00);
+    ASSERT_TRUE(mfc::RegisterBitmap(9920, icon));
+    mfc::Pixels torn;
+    torn.width = 4, torn.height = 4;
+    EXPECT_FALSE(mfc::RegisterBitmap(9921, torn));
+    CBitmap bitmap;
+    EXPECT_TRUE(bitmap.LoadBitmap(9920));
+    EXPECT_FALSE(CBitmap().LoadBitmap(9922));
+    CImageList small;
+    ASSERT_TRUE(small.Create(16, 16, ILC_COLOR24, 1, 1));
+    EXPECT_EQ(small.Add(AfxLoadIcon(9920)), 0);
+    EXPECT_EQ(small.Image(0)->At(15, 15), 0x00FF00u);
+    EXPECT_EQ(small.Add(AfxLoadIcon(9922)), -1);
+    EXPECT_EQ(small.Add(&bitmap, RGB(0, 0, 0)), 1);  // a 32-pixel bitmap is two 16-pixel images
+    EXPECT_EQ(small.GetImageCount(), 3);
 }
 
 TEST(MfcResources, DuplicateIdsAndControlsOutsideAreRefused)
