@@ -7,6 +7,22 @@
 
 #include "platform/mfc/MfcState.h"
 
+namespace {
+// Shows a modal window that was made, runs it until it ends, then destroys
+// it (unless a handler already did).
+void RunAndDestroy(mfc::ModalTarget& target)
+{
+    CWnd& wnd = target.ModalWnd();
+    HWND h = wnd.m_hWnd;
+    if (!target.ModalEnded()) {
+        wnd.ShowWindow(SW_SHOW);
+        mfc::GetBackend().RunModal(target);
+    }
+    if (mfc::FindWindow(h))
+        wnd.DestroyWindow();
+}
+}  // namespace
+
 void DDX_Control(CDataExchange* dx, int id, CWnd& control)
 {
     if (!dx || !dx->m_pDlgWnd || control.GetSafeHwnd())
@@ -104,14 +120,8 @@ INT_PTR CDialog::DoModal()
         m_modal = false;
         return -1;
     }
-    HWND h = m_hWnd;
-    if (!m_ended) {
-        ShowWindow(SW_SHOW);
-        mfc::GetBackend().RunModal(*this);
-    }
+    RunAndDestroy(*this);
     m_modal = false;
-    if (mfc::FindWindow(h))
-        DestroyWindow();
     return m_result;
 }
 
@@ -310,14 +320,8 @@ INT_PTR CPropertySheet::DoModal()
         m_modal = false;
         return -1;
     }
-    HWND h = m_hWnd;
-    if (!m_ended) {
-        ShowWindow(SW_SHOW);
-        mfc::GetBackend().RunModal(*this);
-    }
+    RunAndDestroy(*this);
     m_modal = false;
-    if (mfc::FindWindow(h))
-        DestroyWindow();
     m_active = -1;
     return m_result;
 }

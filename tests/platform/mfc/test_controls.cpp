@@ -39,6 +39,14 @@ public:
     {
         auto* h = reinterpret_cast<NMHDR*>(lParam);
         events.push_back("notify " + std::to_string(h->idFrom) + " " + std::to_string(int(h->code)));
+        if (h->code == NM_CLICK && h->idFrom == UINT_PTR(kTree) && watchedItem) {
+            CTreeCtrl* tree = static_cast<CTreeCtrl*>(GetDlgItem(kTree));
+            TVITEMA item{};
+            item.mask = TVIF_STATE;
+            item.hItem = watchedItem;
+            tree->SendMessage(TVM_GETITEMA, 0, LPARAM(&item));
+            events.back() += ((item.state >> 12) == 2 ? " ticked" : " unticked");
+        }
         if (h->code == TVN_SELCHANGINGA && refuseTree)
             *result = 1;
         if (h->code == TVN_SELCHANGINGA || h->code == NM_CLICK) {
@@ -66,6 +74,7 @@ public:
     }
     std::function<void(Recorder&)> init;
     bool refuseTree = false;
+    HTREEITEM watchedItem = nullptr;
 };
 
 BEGIN_MESSAGE_MAP(Recorder, CDialog)
@@ -317,10 +326,13 @@ TEST(MfcControls, TreeClickComesBeforeTheCheckAndARefusedSelectionKeepsTheOld)
         EXPECT_EQ(tree.GetNextSiblingItem(a), b);
         EXPECT_EQ(tree.GetParentItem(child), b);
         EXPECT_FALSE(tree.GetCheck(reinterpret_cast<HTREEITEM>(uintptr_t(999))));
+        d.watchedItem = a;
         ui.ClickTreeItem(Ctl(d, kTree), a, true);
         EXPECT_TRUE(tree.GetCheck(a));
-        std::string click = "notify " + std::to_string(kTree) + " " + std::to_string(int(NM_CLICK));
+        // The parent hears of the click while the box is still unticked.
+        std::string click = "notify " + std::to_string(kTree) + " " + std::to_string(int(NM_CLICK)) + " unticked";
         EXPECT_EQ(d.events, (std::vector<std::string>{click}));
+        d.watchedItem = nullptr;
         ui.ClickTreeItem(Ctl(d, kTree), b);
         EXPECT_EQ(tree.GetSelectedItem(), b);
         d.refuseTree = true;
