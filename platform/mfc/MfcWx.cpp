@@ -277,9 +277,10 @@ private:
         if (!w->parent) {
             if (w->kind == Kind::Frame) {
                 auto* frame = new wxFrame(nullptr, wxID_ANY, text, wxPoint(0, 0), r.GetSize());
-                frame->Bind(wxEVT_MENU, [h](wxCommandEvent& e) {
-                    if (auto* f = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(h)))
-                        f->Command(UINT(e.GetId()));
+                frame->Bind(wxEVT_MENU, [this, h](wxCommandEvent& e) {
+                    auto command = m_commands.find(e.GetId());
+                    if (auto* f = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(h)); f && command != m_commands.end())
+                        f->Command(command->second);
                 });
                 frame->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { Send(h, WM_CLOSE); });
                 widget = frame;
@@ -519,6 +520,18 @@ private:
             }
     }
 
+    // The toolkit takes ids below 0x7FFF; commands run higher, so each gets
+    // one of its own.
+    int WxId(UINT command)
+    {
+        for (auto& [id, c] : m_commands)
+            if (c == command)
+                return id;
+        int id = 1000 + int(m_commands.size());
+        m_commands[id] = command;
+        return id;
+    }
+
     struct ItemData : wxTreeItemData {
         explicit ItemData(uintptr_t i) : item(i) {}
         uintptr_t item;
@@ -542,7 +555,7 @@ private:
                     fill(sub, item.items);
                     menu->AppendSubMenu(sub, label);
                 } else
-                    menu->Append(int(item.command), label);
+                    menu->Append(WxId(item.command), label);
             }
         };
         for (const MenuItem& top : f->Menu()->items) {
@@ -556,7 +569,7 @@ private:
             for (const Accelerator& a : keys->keys)
                 entries.emplace_back((a.control ? wxACCEL_CTRL : 0) | (a.shift ? wxACCEL_SHIFT : 0) |
                                          (a.alt ? wxACCEL_ALT : 0),
-                                     int(a.key), int(a.command));
+                                     int(a.key), WxId(a.command));
             frame->SetAcceleratorTable(wxAcceleratorTable(int(entries.size()), entries.data()));
         }
     }
@@ -575,7 +588,7 @@ private:
             }
             const char* tip = FindString(command);
             std::string label = tip ? std::string(tip).substr(std::string(tip).find('\n') + 1) : std::to_string(command);
-            tools->AddTool(int(command), wxString::FromUTF8(label), wxNullBitmap);
+            tools->AddTool(WxId(command), wxString::FromUTF8(label), wxNullBitmap);
         }
         tools->Realize();
     }
@@ -741,6 +754,7 @@ private:
         }
     }
 
+    std::map<int, UINT> m_commands;  // toolkit id -> command
     std::map<uintptr_t, wxWindow*> m_widgets;
     std::map<uintptr_t, wxNotebook*> m_notebooks;   // sheet -> its tabs
     std::map<uintptr_t, uintptr_t> m_pages;         // page -> its sheet
@@ -777,6 +791,12 @@ Backend* CreateWxBackend(std::string* reason)
             return nullptr;
         }
         wxTheApp->CallOnInit();
+        // The toolkit's own checks are logged; they never stop the program
+        // with a dialog.
+        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
+            Log("wx: check failed at " + file.utf8_string() + ":" + std::to_string(line) + ": " + cond.utf8_string() +
+                " " + msg.utf8_string());
+        });
         g_wxStarted = true;
     }
     Log("editor windows: wxWidgets on " + std::string(display));

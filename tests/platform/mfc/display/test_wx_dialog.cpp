@@ -12,6 +12,7 @@
 #include "editor/controls/ScaleBandButton.h"
 #include "editor/controls/ScaleGauge.h"
 #include "platform/mfc/MfcDialog.h"
+#include "platform/mfc/MfcFrame.h"
 #include "platform/mfc/MfcGrid.h"
 
 namespace {
@@ -246,4 +247,82 @@ TEST_F(MfcWx, SheetTabsAreANotebookWhoseClicksActivatePages)
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(one.activations, 1);
     EXPECT_GE(two.activations, 1);
+}
+
+namespace {
+constexpr UINT kFrameId = 9510;
+constexpr UINT kSayHello = 40100;
+
+class HelloDoc : public CDocument {
+    DECLARE_DYNCREATE(HelloDoc)
+public:
+    DECLARE_MESSAGE_MAP()
+    void OnHello() { hellos++; }
+    static inline int hellos = 0;
+};
+IMPLEMENT_DYNCREATE(HelloDoc, CDocument)
+BEGIN_MESSAGE_MAP(HelloDoc, CDocument)
+    ON_COMMAND(kSayHello, &HelloDoc::OnHello)
+END_MESSAGE_MAP()
+
+class HelloView : public CView {
+    DECLARE_DYNCREATE(HelloView)
+};
+IMPLEMENT_DYNCREATE(HelloView, CView)
+
+class HelloFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(HelloFrame)
+public:
+    DECLARE_MESSAGE_MAP()
+    int OnCreate(CREATESTRUCTA* cs)
+    {
+        if (CFrameWnd::OnCreate(cs) == -1)
+            return -1;
+        bar.CreateEx(this);
+        bar.LoadToolBar(kFrameId);
+        return 0;
+    }
+    CToolBar bar;
+};
+IMPLEMENT_DYNCREATE(HelloFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(HelloFrame, CFrameWnd)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(MfcWx, AFrameTakesItsAcceleratorsToTheDocument)
+{
+    mfc::RegisterString(kFrameId, "Hello Frame\nHello\nHello\n\n\n\n");
+    mfc::MenuResource menu;
+    menu.id = int(kFrameId);
+    menu.items = {{"&File", 0, {{"&Hello\tCtrl+H", kSayHello, {}}, {"", 0, {}}, {"E&xit", ID_APP_EXIT, {}}}}};
+    mfc::RegisterMenuResource(menu);
+    mfc::AcceleratorResource keys;
+    keys.id = int(kFrameId);
+    keys.keys = {{'H', true, false, false, kSayHello}};
+    mfc::RegisterAcceleratorResource(keys);
+    mfc::ToolBarResource tools;
+    tools.id = int(kFrameId);
+    tools.commands = {kSayHello};
+    mfc::RegisterToolBarResource(tools);
+
+    CWinApp app("Hello");
+    app.AddDocTemplate(new CSingleDocTemplate(kFrameId, RUNTIME_CLASS(HelloDoc), RUNTIME_CLASS(HelloFrame),
+                                              RUNTIME_CLASS(HelloView)));
+    ASSERT_TRUE(app.OpenDocumentFile(nullptr));
+    std::thread person([&] {
+        std::string found = Trim(xclient::Shell("xdotool search --sync --onlyvisible --name 'Hello Frame'"));
+        usleep(800 * 1000);
+        xclient::Shell("xdotool mousemove --window " + found + " 100 200 click 1");
+        xclient::Shell("xdotool key ctrl+h");
+        usleep(300 * 1000);
+        xclient::Shell("xdotool key ctrl+h");
+        usleep(300 * 1000);
+        // Closing the frame ends the program's loop.
+        xclient::SendDeleteWindow(s_server->Display(), std::strtoul(found.c_str(), nullptr, 10));
+    });
+    mfc::GetBackend().RunMainLoop();
+    person.join();
+    EXPECT_EQ(HelloDoc::hellos, 2);
+    EXPECT_EQ(AfxGetMainWnd()->GetSafeHwnd(), nullptr);
 }
