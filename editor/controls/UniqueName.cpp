@@ -1,0 +1,53 @@
+#include "editor/controls/UniqueName.h"
+
+#include <cctype>
+#include <cstdint>
+
+namespace {
+
+// The next name after a clash.
+std::string Bumped(const std::string& name)
+{
+    size_t underscore = name.rfind('_');
+    if (underscore == std::string::npos)
+        return name + "_2";
+    size_t digits = 0;
+    while (underscore + 1 + digits < name.size() && std::isdigit(static_cast<unsigned char>(name[underscore + 1 + digits])))
+        ++digits;
+    // Up to 18 digits fit a 64-bit number with room for one more.
+    uint64_t n = 0;
+    if (digits > 0 && digits <= 18)
+        for (size_t i = 0; i < digits; ++i)
+            n = n * 10 + uint64_t(name[underscore + 1 + i] - '0');
+    if (n == 0)
+        return name + "_2";
+    return name.substr(0, underscore + 1) + std::to_string(n + 1);
+}
+
+}  // namespace
+
+void MakeNameUniqueInListBox(bool& guard, std::string& name, CListBox* list, CEdit* edit)
+{
+    std::string copy = name;
+    if (list) {
+        bool changed = true;
+        while (changed) {
+            changed = false;
+            // The count is read again after each entry: the edit's change
+            // handler may change the list.
+            for (int i = 0; i < list->GetCount(); ++i) {
+                std::string entry;
+                list->GetText(i, entry);
+                if (entry != copy)
+                    continue;
+                copy = Bumped(copy);
+                guard = true;
+                if (edit)
+                    edit->SetWindowText(copy);
+                guard = false;
+                changed = true;
+            }
+        }
+    }
+    name = copy;
+}

@@ -1,0 +1,14 @@
+// Turns a typed name into one no entry of a list box has, by numbered
+// suffixes (UniqueName.cpp).
+#pragma once
+
+#include <string>
+
+#include "platform/mfc/MfcControls.h"
+
+// While an entry equals the name (case-sensitive): a number after the last
+// "_" goes up by one ("Unit_5b" becomes "Unit_6"), else "_2" is appended;
+// the edit then shows the name, with the guard set only while it is
+// written. Passes repeat until one changes nothing. A number of more than
+// 18 digits counts as none.
+void MakeNameUniqueInListBox(bool& guard, std::string& name, CListBox* list, CEdit* edit);

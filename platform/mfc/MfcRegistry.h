@@ -1,0 +1,33 @@
+// The key store the editor keeps its settings and recent files in: keys
+// under the four roots, text and number values. It lives for the run;
+// handles are checked (MfcRegistry.cpp).
+#pragma once
+
+#include <string>
+
+#include "platform/mfc/MfcConstants.h"
+
+constexpr LONG ERROR_SUCCESS = 0;
+constexpr LONG ERROR_FILE_NOT_FOUND = 2;
+constexpr LONG ERROR_INVALID_HANDLE = 6;
+constexpr LONG ERROR_MORE_DATA = 234;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_DWORD = 4;
+constexpr DWORD KEY_READ = 0x20019;
+constexpr DWORD KEY_WRITE = 0x20006;
+constexpr DWORD KEY_ALL_ACCESS = 0xF003F;
+
+LONG RegOpenKeyExA(HKEY root, const char* subKey, DWORD options, DWORD access, HKEY* out);
+// Opens the key, making it (and its parents) when missing.
+LONG RegCreateKeyA(HKEY root, const char* subKey, HKEY* out);
+// With data null answers the size; a buffer too small answers
+// ERROR_MORE_DATA and the size needed. Texts are counted with their 0.
+LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
+LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
+LONG RegDeleteValueA(HKEY key, const char* name);
+LONG RegCloseKey(HKEY key);
+
+namespace mfc {
+// Empties the store (tests).
+void ClearKeyStore();
+}

@@ -1,0 +1,430 @@
+// The user's acts on the controls.
+#include "platform/mfc/MfcUser.h"
+
+#include <algorithm>
+
+#include "platform/mfc/MfcBackend.h"
+#include "platform/mfc/MfcDialog.h"
+#include "platform/mfc/MfcState.h"
+
+namespace mfc::user {
+
+namespace {
+
+// The control if it is live, of the kind, visible and enabled; else why not.
+Window* Usable(HWND h, Kind kind, std::string* why)
+{
+    Window* w = FindWindow(h);
+    if (!w) {
+        *why = "no such window";
+        return nullptr;
+    }
+    if (w->kind != kind) {
+        *why = std::string("a ") + KindName(w->kind) + ", not a " + KindName(kind);
+        return nullptr;
+    }
+    CWnd* object = w->object;
+    if (!object->IsWindowVisible()) {
+        *why = std::string("the ") + KindName(kind) + " " + std::to_string(w->id) + " is hidden";
+        return nullptr;
+    }
+    for (Window* p = w; p; p = p->parent)
+        if (!p->enabled) {
+            *why = std::string("the ") + KindName(kind) + " " + std::to_string(w->id) + " is disabled";
+            return nullptr;
+        }
+    return w;
+}
+
+void ScrollParent(Window* w, bool vertical, UINT code, int pos)
+{
+    if (w && w->parent)
+        Send(w->parent->Handle(), vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(WORD(code), WORD(pos)),
+             LPARAM(w->handle));
+}
+
+// Radio buttons of one group: from the last WS_GROUP sibling at or before
+// the button to the next one.
+std::vector<Window*> RadioGroup(Window* button)
+{
+    std::vector<Window*> group;
+    if (!button->parent)
+        return {button};
+    auto& sib = button->parent->children;
+    auto at = std::find(sib.begin(), sib.end(), button);
+    auto first = at;
+    while (first != sib.begin() && !((*first)->style & WS_GROUP))
+        --first;
+    for (auto it = first; it != sib.end(); ++it) {
+        if (it != first && ((*it)->style & WS_GROUP))
+            break;
+        if ((*it)->kind == Kind::Button && ((*it)->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+            group.push_back(*it);
+    }
+    return group;
+}
+
+}  // namespace
+
+std::string Focus(HWND control)
+{
+    if (!FindWindow(control))
+        return "no such window";
+    SetFocusWindow(control);
+    return "";
+}
+
+std::string Type(HWND edit, const std::string& text)
+{
+    std::string why;
+    Window* w = Usable(edit, Kind::Edit, &why);
+    if (!w)
+        return why;
+    if (w->style & ES_READONLY)
+        return "the edit " + std::to_string(w->id) + " is read-only";
+    SetFocusWindow(edit);
+    if (!(w = FindWindow(edit)))
+        return "";
+    size_t limit = w->limit > 0 ? size_t(w->limit) : (w->style & ES_MULTILINE) ? std::string::npos : 30000;
+    std::string typed = text.substr(0, std::min(limit, text.size()));
+    if (!(w->style & ES_MULTILINE))
+        typed.erase(std::remove_if(typed.begin(), typed.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                    typed.end());
+    if (typed == w->text)
+        return "";
+    w->text = typed;
+    Changed(w);
+    NotifyCommand(w, EN_UPDATE);
+    NotifyCommand(FindWindow(edit), EN_CHANGE);
+    return "";
+}
+
+std::string Click(HWND control)
+{
+    Window* w = FindWindow(control);
+    if (!w)
+        return "no such window";
+    std::string why;
+    if (w->kind == Kind::Static) {
+        if (!Usable(control, Kind::Static, &why))
+            return why;
+        if (!(w->style & SS_NOTIFY))
+            return "the static " + std::to_string(w->id) + " does not notify";
+        NotifyCommand(w, STN_CLICKED);
+        return "";
+    }
+    if (!Usable(control, Kind::Button, &why))
+        return why;
+    DWORD type = w->style & BS_TYPEMASK;
+    if (type == BS_GROUPBOX)
+        return "a group box cannot be clicked";
+    SetFocusWindow(control);
+    if (!(w = FindWindow(control)))
+        return "";
+    if (type == BS_AUTOCHECKBOX) {
+        w->check = w->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+        Changed(w);
+    } else if (type == BS_AUTORADIOBUTTON) {
+        for (Window* r : RadioGroup(w)) {
+            r->check = r == w ? BST_CHECKED : BST_UNCHECKED;
+            Changed(r);
+        }
+    }
+    NotifyCommand(w, BN_CLICKED);
+    return "";
+}
+
+std::string SelectItem(HWND control, int index)
+{
+    Window* w = FindWindow(control);
+    if (!w)
+        return "no such window";
+    if (w->kind == Kind::ListView)
+        return ClickListView(control, index);
+    std::string why;
+    if (!Usable(control, w->kind == Kind::ComboBox ? Kind::ComboBox : Kind::ListBox, &why))
+        return why;
+    if (index < 0 || index >= int(w->items.size()))
+        return "no item " + std::to_string(index) + " in " + KindName(w->kind) + " " + std::to_string(w->id);
+    SetFocusWindow(control);
+    if (!(w = FindWindow(control)) || index >= int(w->items.size()))
+        return "";
+    w->selection = index;
+    if (w->kind == Kind::ComboBox)
+        w->text = w->items[size_t(index)].text;
+    Changed(w);
+    if (w->kind == Kind::ComboBox) {
+        NotifyCommand(w, CBN_SELCHANGE);
+        NotifyCommand(FindWindow(control), CBN_SELENDOK);
+    } else if (w->style & LBS_NOTIFY) {
+        NotifyCommand(w, LBN_SELCHANGE);
+    }
+    return "";
+}
+
+std::string DoubleClickItem(HWND control, int index)
+{
+    Window* w = FindWindow(control);
+    if (!w)
+        return "no such window";
+    if (w->kind == Kind::ListView) {
+        std::string why = ClickListView(control, index);
+        if (!why.empty())
+            return why;
+        NMITEMACTIVATE nm{};
+        nm.iItem = index;
+        NotifyParent(FindWindow(control), &nm.hdr, NM_DBLCLK);
+        return "";
+    }
+    if (w->kind != Kind::ListBox)
+        return std::string("a ") + KindName(w->kind) + " has no items to double-click";
+    std::string why = SelectItem(control, index);
+    if (!why.empty())
+        return why;
+    if ((w = FindWindow(control)) && (w->style & LBS_NOTIFY))
+        NotifyCommand(w, LBN_DBLCLK);
+    return "";
+}
+
+std::string DragSlider(HWND slider, int pos)
+{
+    std::string why;
+    Window* w = Usable(slider, Kind::Trackbar, &why);
+    if (!w)
+        return why;
+    bool vertical = (w->style & TBS_VERT) != 0;
+    pos = std::clamp(pos, w->rangeMin, std::max(w->rangeMin, w->rangeMax));
+    w->pos = pos;
+    Changed(w);
+    ScrollParent(w, vertical, TB_THUMBTRACK, pos);
+    ScrollParent(FindWindow(slider), vertical, TB_THUMBPOSITION, pos);
+    ScrollParent(FindWindow(slider), vertical, TB_ENDTRACK, 0);
+    if (Window* still = FindWindow(slider)) {
+        NMHDR nm{};
+        NotifyParent(still, &nm, NM_RELEASEDCAPTURE);
+    }
+    return "";
+}
+
+std::string KeySlider(HWND slider, UINT key)
+{
+    std::string why;
+    Window* w = Usable(slider, Kind::Trackbar, &why);
+    if (!w)
+        return why;
+    int page = w->pageSize > 0 ? w->pageSize : std::max(1, (w->rangeMax - w->rangeMin) / 5);
+    int pos = w->pos;
+    UINT code;
+    switch (key) {
+    case VK_LEFT:
+    case VK_UP: code = TB_LINEUP, pos -= w->lineSize; break;
+    case VK_RIGHT:
+    case VK_DOWN: code = TB_LINEDOWN, pos += w->lineSize; break;
+    case VK_PRIOR: code = TB_PAGEUP, pos -= page; break;
+    case VK_NEXT: code = TB_PAGEDOWN, pos += page; break;
+    case VK_HOME: code = TB_TOP, pos = w->rangeMin; break;
+    case VK_END: code = TB_BOTTOM, pos = w->rangeMax; break;
+    default: return "a trackbar takes no key " + std::to_string(key);
+    }
+    w->pos = std::clamp(pos, w->rangeMin, std::max(w->rangeMin, w->rangeMax));
+    Changed(w);
+    bool vertical = (w->style & TBS_VERT) != 0;
+    ScrollParent(w, vertical, code, 0);
+    ScrollParent(FindWindow(slider), vertical, TB_ENDTRACK, 0);
+    return "";
+}
+
+std::string SetDate(HWND picker, const SYSTEMTIME& date)
+{
+    std::string why;
+    Window* w = Usable(picker, Kind::DateTime, &why);
+    if (!w)
+        return why;
+    if (date.wMonth < 1 || date.wMonth > 12 || date.wDay < 1 || date.wDay > 31)
+        return "not a date";
+    const SYSTEMTIME& old = w->date;
+    bool same = !w->dateNone && old.wYear == date.wYear && old.wMonth == date.wMonth && old.wDay == date.wDay;
+    w->date = date;
+    w->dateNone = false;
+    Changed(w);
+    if (!same) {
+        NMDATETIMECHANGE nm{};
+        nm.dwFlags = GDT_VALID;
+        nm.st = date;
+        NotifyParent(w, &nm.nmhdr, DTN_DATETIMECHANGE);
+    }
+    return "";
+}
+
+std::string Spin(HWND updown, int delta)
+{
+    std::string why;
+    Window* w = Usable(updown, Kind::UpDown, &why);
+    if (!w)
+        return why;
+    // The control's own range runs from its minimum to its maximum, either
+    // way round; the up arrow moves towards the maximum.
+    int lo = std::min(w->rangeMin, w->rangeMax), hi = std::max(w->rangeMin, w->rangeMax);
+    int step = w->rangeMin <= w->rangeMax ? delta : -delta;
+    NMUPDOWN nm{};
+    nm.iPos = w->pos;
+    nm.iDelta = step;
+    if (NotifyParent(w, &nm.hdr, UDN_DELTAPOS) != 0)
+        return "";
+    if (!(w = FindWindow(updown)))
+        return "";
+    int pos = w->pos + nm.iDelta;
+    if (w->style & UDS_WRAP)
+        pos = pos > hi ? lo : pos < lo ? hi : pos;
+    pos = std::clamp(pos, lo, hi);
+    w->pos = pos;
+    Changed(w);
+    if ((w->style & UDS_SETBUDDYINT) && FindWindow(w->buddy))
+        Send(w->buddy, WM_SETTEXT, 0, LPARAM(std::to_string(pos).c_str()));
+    ScrollParent(FindWindow(updown), true, SB_THUMBPOSITION, pos);
+    ScrollParent(FindWindow(updown), true, SB_ENDSCROLL, pos);
+    return "";
+}
+
+std::string ClickTreeItem(HWND tree, HTREEITEM item, bool onCheckBox)
+{
+    std::string why;
+    Window* w = Usable(tree, Kind::Tree, &why);
+    if (!w)
+        return why;
+    if (!w->tree.count(uintptr_t(item)))
+        return "no such tree item";
+    if (onCheckBox && !(w->style & TVS_CHECKBOXES))
+        return "the tree " + std::to_string(w->id) + " has no check boxes";
+    SetFocusWindow(tree);
+    NMHDR click{};
+    if (Window* still = FindWindow(tree))
+        NotifyParent(still, &click, NM_CLICK);
+    if (!(w = FindWindow(tree)) || !w->tree.count(uintptr_t(item)))
+        return "";
+    if (onCheckBox) {
+        w->tree[uintptr_t(item)].checked = !w->tree[uintptr_t(item)].checked;
+        Changed(w);
+        return "";
+    }
+    if (w->treeSelection == uintptr_t(item))
+        return "";
+    NMTREEVIEWA nm{};
+    nm.action = TVC_BYMOUSE;
+    nm.itemOld.hItem = HTREEITEM(w->treeSelection);
+    nm.itemOld.lParam = w->treeSelection ? w->tree[w->treeSelection].data : 0;
+    nm.itemNew.hItem = item;
+    nm.itemNew.lParam = w->tree[uintptr_t(item)].data;
+    if (NotifyParent(w, &nm.hdr, TVN_SELCHANGINGA) != 0)
+        return "";
+    if (!(w = FindWindow(tree)) || !w->tree.count(uintptr_t(item)))
+        return "";
+    w->treeSelection = uintptr_t(item);
+    Changed(w);
+    NotifyParent(w, &nm.hdr, TVN_SELCHANGEDA);
+    return "";
+}
+
+std::string ClickListView(HWND list, int index)
+{
+    std::string why;
+    Window* w = Usable(list, Kind::ListView, &why);
+    if (!w)
+        return why;
+    if (index < -1 || index >= int(w->items.size()))
+        return "no item " + std::to_string(index) + " in list view " + std::to_string(w->id);
+    SetFocusWindow(list);
+    if (!(w = FindWindow(list)))
+        return "";
+    for (size_t i = 0; i < w->items.size(); ++i) {
+        bool select = int(i) == index;
+        if (w->items[i].selected != select) {
+            w->items[i].selected = select;
+            NMITEMACTIVATE changed{};
+            changed.iItem = int(i);
+            changed.uNewState = select ? LVIS_SELECTED : 0;
+            changed.uOldState = select ? 0 : LVIS_SELECTED;
+            changed.uChanged = LVIF_STATE;
+            NotifyParent(w, &changed.hdr, LVN_ITEMCHANGED);
+            if (!(w = FindWindow(list)))
+                return "";
+        }
+    }
+    w->selectionMark = index;
+    Changed(w);
+    NMITEMACTIVATE nm{};
+    nm.iItem = index;
+    NotifyParent(w, &nm.hdr, NM_CLICK);
+    return "";
+}
+
+std::string PressEnter(HWND dialog)
+{
+    Window* w = FindWindow(dialog);
+    if (!w)
+        return "no such window";
+    int id = IDOK;
+    for (Window* c : w->children)
+        if (c->kind == Kind::Button && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+            if (!c->enabled)
+                return "the default button is disabled";
+            id = c->id;
+            break;
+        }
+    Send(dialog, WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED), 0);
+    return "";
+}
+
+std::string PressEscape(HWND dialog)
+{
+    if (!FindWindow(dialog))
+        return "no such window";
+    Send(dialog, WM_COMMAND, MAKEWPARAM(WORD(IDCANCEL), BN_CLICKED), 0);
+    return "";
+}
+
+std::string Resize(HWND window, int width, int height)
+{
+    Window* w = FindWindow(window);
+    if (!w)
+        return "no such window";
+    if (width < 0 || height < 0)
+        return "a size below zero";
+    w->object->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    return "";
+}
+
+std::string Scroll(HWND window, int bar, UINT code, int trackPos)
+{
+    Window* w = FindWindow(window);
+    if (!w || (bar != SB_HORZ && bar != SB_VERT))
+        return "no such window or bar";
+    ScrollState& s = w->scroll[bar];
+    if (!s.enabled)
+        return "the scroll bar is disabled";
+    s.trackPos = trackPos;
+    Send(window, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(WORD(code), WORD(trackPos)), 0);
+    return "";
+}
+
+std::string Wheel(HWND window, int delta)
+{
+    if (!FindWindow(window))
+        return "no such window";
+    Send(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(int16_t(delta))), 0);
+    return "";
+}
+
+std::string ActivatePage(HWND sheet, int index)
+{
+    Window* w = FindWindow(sheet);
+    auto* object = w ? dynamic_cast<CPropertySheet*>(w->object) : nullptr;
+    if (!object)
+        return "not a property sheet";
+    if (!object->GetPage(index))
+        return "no page " + std::to_string(index);
+    object->SetActivePage(index);
+    return "";
+}
+
+}  // namespace mfc::user

@@ -1,0 +1,51 @@
+// What a user does to the controls, as one path for the test driver and the
+// wx back end: each act changes the model and sends what the control sends.
+// Each answers "" when done, else why it cannot be done (a disabled
+// control, a bad index or handle, a control of another kind).
+#pragma once
+
+#include <string>
+
+#include "platform/mfc/MfcWnd.h"
+
+namespace mfc::user {
+
+std::string Focus(HWND control);
+// Replaces the edit's text as typed (within its limit): EN_UPDATE and
+// EN_CHANGE, single- or multi-line; nothing when the text is the same.
+std::string Type(HWND edit, const std::string& text);
+// Push, check box, radio button, owner-drawn button or notifying static.
+// An auto check box toggles before BN_CLICKED.
+std::string Click(HWND control);
+// List box, combo box (with the selection notification) or list view item.
+std::string SelectItem(HWND control, int index);
+std::string DoubleClickItem(HWND control, int index);
+// Trackbar: drags the thumb to a position and lets go: WM_H/VSCROLL
+// TB_THUMBTRACK, TB_THUMBPOSITION, TB_ENDTRACK, then NM_RELEASEDCAPTURE once.
+std::string DragSlider(HWND slider, int pos);
+// Trackbar by a key (VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT,
+// VK_HOME, VK_END): the scroll code and TB_ENDTRACK, no NM_RELEASEDCAPTURE.
+std::string KeySlider(HWND slider, UINT key);
+std::string SetDate(HWND picker, const SYSTEMTIME& date);
+// Up-down arrows: UDN_DELTAPOS (a non-zero answer refuses), the buddy's
+// text, then WM_VSCROLL SB_THUMBPOSITION and SB_ENDSCROLL.
+std::string Spin(HWND updown, int delta);
+// A tree item: NM_CLICK first; then the check box toggles, or the item is
+// selected through TVN_SELCHANGING (non-zero keeps the old) and TVN_SELCHANGED.
+std::string ClickTreeItem(HWND tree, HTREEITEM item, bool onCheckBox);
+// A list-view item, or empty space with -1 (nothing selected, mark -1).
+std::string ClickListView(HWND list, int index);
+// Enter or Escape in a dialog: its default button, or Cancel.
+std::string PressEnter(HWND dialog);
+std::string PressEscape(HWND dialog);
+// A window's new client size: WM_SIZE.
+std::string Resize(HWND window, int width, int height);
+// The window's own scroll bar (SB_HORZ or SB_VERT): WM_HSCROLL/WM_VSCROLL
+// with the code; a thumb code takes the track position.
+std::string Scroll(HWND window, int bar, UINT code, int trackPos);
+// The wheel over a window: WM_MOUSEWHEEL with the delta.
+std::string Wheel(HWND window, int delta);
+// The tab of a page of a property sheet.
+std::string ActivatePage(HWND sheet, int index);
+
+}  // namespace mfc::user

@@ -1,0 +1,816 @@
+// The wxWidgets back end: a native widget for each model window, kept in
+// step with the model at each turn of the loop. A person's act reaches the
+// model through mfc::user, the same path the test driver takes; a model
+// change updates the widget without an event of its own.
+#include <wx/wx.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/evtloop.h>
+#include <wx/grid.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/spinbutt.h>
+#include <wx/treectrl.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "platform/mfc/MfcBackend.h"
+#include "platform/mfc/MfcDialog.h"
+#include "platform/mfc/MfcFrame.h"
+#include "platform/mfc/MfcGrid.h"
+#include "platform/mfc/MfcState.h"
+#include "platform/mfc/MfcUser.h"
+#include "platform/win32/Clock.h"
+
+namespace mfc {
+
+namespace {
+
+wxColour Colour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+wxFont FontOf(const LOGFONT& lf)
+{
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    if (lf.lfHeight != 0)
+        font.SetPixelSize(wxSize(0, std::abs(int(lf.lfHeight))));
+    font.SetWeight(lf.lfWeight >= FW_BOLD ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+    return font;
+}
+
+// Drawing of the layer's device contexts on a wx one.
+class WxSink : public DrawSink {
+public:
+    explicit WxSink(wxDC& dc) : m_dc(dc) {}
+    void Fill(const RECT& r, COLORREF c) override
+    {
+        m_dc.SetPen(*wxTRANSPARENT_PEN);
+        m_dc.SetBrush(wxBrush(Colour(c)));
+        m_dc.DrawRectangle(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    void Text(const RECT& r, const std::string& text, UINT flags, const LOGFONT& font, COLORREF colour, int bkMode,
+              COLORREF bk) override
+    {
+        m_dc.SetFont(FontOf(font));
+        m_dc.SetTextForeground(Colour(colour));
+        m_dc.SetBackgroundMode(bkMode == OPAQUE ? wxBRUSHSTYLE_SOLID : wxBRUSHSTYLE_TRANSPARENT);
+        m_dc.SetTextBackground(Colour(bk));
+        wxCoord w = 0, h = 0;
+        m_dc.GetMultiLineTextExtent(wxString::FromUTF8(text), &w, &h);
+        int x = r.left, y = r.top;
+        if (flags & DT_CENTER)
+            x = (r.left + r.right - w) / 2;
+        else if (flags & DT_RIGHT)
+            x = r.right - w;
+        if ((flags & DT_SINGLELINE) && (flags & DT_VCENTER))
+            y = (r.top + r.bottom - h) / 2;
+        else if ((flags & DT_SINGLELINE) && (flags & DT_BOTTOM))
+            y = r.bottom - h;
+        if (flags & DT_NOCLIP) {
+            m_dc.DrawText(wxString::FromUTF8(text), x, y);
+        } else {
+            wxDCClipper clip(m_dc, wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+            m_dc.DrawText(wxString::FromUTF8(text), x, y);
+        }
+    }
+    void Line(POINT from, POINT to, COLORREF colour, int width) override
+    {
+        m_dc.SetPen(wxPen(Colour(colour), width));
+        m_dc.DrawLine(from.x, from.y, to.x, to.y);
+    }
+    void Blit(int x, int y, int width, int height, const Pixels& source, int sx, int sy) override
+    {
+        if (width <= 0 || height <= 0)
+            return;
+        wxImage image(width, height);
+        for (int j = 0; j < height; ++j)
+            for (int i = 0; i < width; ++i) {
+                int fx = sx + i, fy = sy + j;
+                uint32_t p = fx >= 0 && fy >= 0 && fx < source.width && fy < source.height ? source.At(fx, fy) : 0;
+                image.SetRGB(i, j, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        m_dc.DrawBitmap(wxBitmap(image), x, y);
+    }
+    SIZE Measure(const std::string& text, const LOGFONT& font) override
+    {
+        m_dc.SetFont(FontOf(font));
+        wxCoord w = 0, h = 0;
+        m_dc.GetTextExtent(wxString::FromUTF8(text), &w, &h);
+        return SIZE{w, h};
+    }
+
+private:
+    wxDC& m_dc;
+};
+
+// A window the model draws: owner-drawn buttons, painted statics.
+class PaintedWindow : public wxWindow {
+public:
+    PaintedWindow(wxWindow* parent, HWND model, const wxRect& r)
+        : wxWindow(parent, wxID_ANY, r.GetPosition(), r.GetSize(), wxFULL_REPAINT_ON_RESIZE), m_model(model)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, &PaintedWindow::OnPaint, this);
+        Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
+            Window* w = mfc::FindWindow(m_model);
+            if (w && w->kind == Kind::Button)
+                user::Click(m_model);
+        });
+    }
+
+private:
+    void OnPaint(wxPaintEvent&)
+    {
+        wxPaintDC dc(this);
+        dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+        dc.Clear();
+        if (Window* w = mfc::FindWindow(m_model)) {
+            WxSink sink(dc);
+            PaintWindow(w, &sink);
+        }
+    }
+    HWND m_model;
+};
+
+class WxBackend : public Backend {
+public:
+    bool ShowsWindows() const override { return true; }
+
+    void Created(Window* w) override { m_created.push_back(w->handle); }
+    void Destroyed(Window* w) override
+    {
+        auto it = m_widgets.find(w->handle);
+        if (it == m_widgets.end())
+            return;
+        wxWindow* widget = it->second;
+        m_widgets.erase(it);
+        m_dirty.erase(w->handle);
+        m_notebooks.erase(w->handle);
+        if (auto page = m_pages.find(w->handle); page != m_pages.end()) {
+            // The tab's panel belongs to the notebook and stays.
+            m_pages.erase(page);
+            return;
+        }
+        // A child goes with its parent's widget; only the outermost is destroyed.
+        if (!w->parent || m_widgets.count(w->parent->handle))
+            widget->Destroy();
+    }
+    void Changed(Window* w) override { m_dirty.insert(w->handle); }
+    void Wake() override { wxWakeUpIdle(); }
+
+    bool ScreenRect(HWND h, RECT* out) override
+    {
+        Sync();
+        auto it = m_widgets.find(reinterpret_cast<uintptr_t>(h));
+        if (it == m_widgets.end() || !out)
+            return false;
+        wxRect r = it->second->GetScreenRect();
+        *out = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+        return true;
+    }
+
+    void RunModal(ModalTarget& dialog) override
+    {
+        Sync();
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        while (!dialog.ModalEnded() && FindWindow(dialog.ModalWnd().m_hWnd))
+            Turn(loop);
+    }
+
+    int RunMainLoop() override
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        while (true) {
+            bool anyTop = false;
+            for (Window* w : AllWindows())
+                if (!w->parent && w->visible)
+                    anyTop = true;
+            if (!anyTop)
+                break;
+            Turn(loop);
+        }
+        return 0;
+    }
+
+    int MessageBox(HWND, const std::string& text, const std::string& caption, UINT type) override
+    {
+        Sync();
+        long style = wxCENTRE;
+        switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL: style |= wxOK | wxCANCEL; break;
+        case MB_YESNOCANCEL: style |= wxYES_NO | wxCANCEL; break;
+        case MB_YESNO: style |= wxYES_NO; break;
+        default: style |= wxOK; break;
+        }
+        UINT icon = type & 0xF0;
+        style |= icon == MB_ICONSTOP ? wxICON_ERROR : icon == MB_ICONQUESTION ? wxICON_QUESTION
+                 : icon == MB_ICONEXCLAMATION ? wxICON_WARNING : icon == MB_ICONINFORMATION ? wxICON_INFORMATION : 0;
+        wxMessageDialog box(nullptr, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
+        switch (box.ShowModal()) {
+        case wxID_YES: return IDYES;
+        case wxID_NO: return IDNO;
+        case wxID_CANCEL: return IDCANCEL;
+        default: return IDOK;
+        }
+    }
+
+    bool FileDialog(FileDialogRequest& request) override
+    {
+        Sync();
+        // "Text (*.txt)|*.txt|" as the common dialogs take it.
+        wxString filter = wxString::FromUTF8(request.filter);
+        filter.Replace("||", "");
+        if (filter.EndsWith("|"))
+            filter.RemoveLast();
+        if (filter.empty())
+            filter = "*";
+        long style = request.open ? wxFD_OPEN | (request.flags & OFN_FILEMUSTEXIST ? wxFD_FILE_MUST_EXIST : 0)
+                                  : wxFD_SAVE | (request.flags & OFN_OVERWRITEPROMPT ? wxFD_OVERWRITE_PROMPT : 0);
+        wxFileDialog dialog(nullptr, wxString::FromUTF8(request.title), wxString::FromUTF8(request.initialFolder),
+                            wxString::FromUTF8(request.fileName), filter, style);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        request.chosen = dialog.GetPath().utf8_string();
+        return true;
+    }
+
+private:
+    void Turn(wxGUIEventLoop& loop)
+    {
+        PumpMessages();
+        Sync();
+        // Wait for the person (or the next timer) a short while at most.
+        uint32_t due;
+        unsigned long wait = 20;
+        if (NextTimerDue(&due))
+            wait = std::min<unsigned long>(wait, std::max<int32_t>(0, int32_t(due - platform::GetClock().Milliseconds())));
+        loop.DispatchTimeout(wait);
+        while (loop.Pending())
+            loop.Dispatch();
+        wxTheApp->ProcessPendingEvents();
+    }
+
+    wxWindow* Container(Window* w)
+    {
+        auto it = m_widgets.find(w->handle);
+        return it == m_widgets.end() ? nullptr : it->second;
+    }
+
+    void Make(Window* w)
+    {
+        if (m_widgets.count(w->handle))
+            return;
+        wxWindow* parent = w->parent ? Container(w->parent) : nullptr;
+        if (w->parent && !parent)
+            return;  // its parent has no widget (a kind not shown)
+        if (w->kind == Kind::Page && w->parent->kind == Kind::Sheet) {
+            MakePage(w);
+            return;
+        }
+        wxRect r(w->rect.left, w->rect.top, std::max(1, w->rect.Width()), std::max(1, w->rect.Height()));
+        wxWindow* widget = nullptr;
+        HWND h = w->Handle();
+        wxString text = wxString::FromUTF8(w->text);
+        if (!w->parent) {
+            if (w->kind == Kind::Frame) {
+                auto* frame = new wxFrame(nullptr, wxID_ANY, text, wxPoint(0, 0), r.GetSize());
+                frame->Bind(wxEVT_MENU, [this, h](wxCommandEvent& e) {
+                    auto command = m_commands.find(e.GetId());
+                    if (auto* f = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(h)); f && command != m_commands.end())
+                        f->Command(command->second);
+                });
+                frame->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { Send(h, WM_CLOSE); });
+                widget = frame;
+                BuildMenu(frame, w);
+            } else {
+                auto* dialog = new wxDialog(nullptr, wxID_ANY, text, wxPoint(0, 0), wxDefaultSize,
+                                            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+                dialog->SetClientSize(r.GetSize());
+                dialog->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { user::PressEscape(h); });
+                dialog->Bind(wxEVT_CHAR_HOOK, [h](wxKeyEvent& e) {
+                    if (e.GetKeyCode() == WXK_ESCAPE)
+                        user::PressEscape(h);
+                    else if ((e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) && !Multiline())
+                        user::PressEnter(h);
+                    else
+                        e.Skip();
+                });
+                widget = dialog;
+                if (w->kind == Kind::Sheet)
+                    AddNotebook(w, dialog);
+            }
+        } else {
+            widget = MakeChild(w, parent, r, text);
+        }
+        if (!widget)
+            return;
+        m_widgets[w->handle] = widget;
+        m_dirty.insert(w->handle);
+        widget->Bind(wxEVT_ENTER_WINDOW, [h, widget](wxMouseEvent& e) {
+            std::string tip;
+            if (TooltipText(h, &tip))
+                widget->SetToolTip(wxString::FromUTF8(tip));
+            e.Skip();
+        });
+    }
+
+    // Whether the focused widget takes Enter itself.
+    static bool Multiline()
+    {
+        auto* text = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+        return text && text->IsMultiLine();
+    }
+
+    wxWindow* MakeChild(Window* w, wxWindow* parent, const wxRect& r, const wxString& text)
+    {
+        HWND h = w->Handle();
+        switch (w->kind) {
+        case Kind::Edit: {
+            long style = (w->style & ES_MULTILINE) ? wxTE_MULTILINE : 0;
+            auto* edit = new wxTextCtrl(parent, wxID_ANY, text, r.GetPosition(), r.GetSize(), style);
+            edit->Bind(wxEVT_TEXT, [h, edit](wxCommandEvent&) {
+                std::string typed = edit->GetValue().utf8_string();
+                Window* m = FindWindow(h);
+                if (m && m->text != typed) {
+                    std::string why = user::Type(h, typed);
+                    if (!why.empty())
+                        Log("wx: typing refused: " + why);
+                }
+            });
+            edit->Bind(wxEVT_SET_FOCUS, [h](wxFocusEvent& e) {
+                SetFocusWindow(h);
+                e.Skip();
+            });
+            return edit;
+        }
+        case Kind::Button: {
+            DWORD type = w->style & BS_TYPEMASK;
+            if (type == BS_OWNERDRAW)
+                return new PaintedWindow(parent, h, r);
+            if (type == BS_GROUPBOX)
+                return new wxStaticBox(parent, wxID_ANY, text, r.GetPosition(), r.GetSize());
+            if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX) {
+                auto* box = new wxCheckBox(parent, wxID_ANY, text, r.GetPosition(), r.GetSize());
+                box->Bind(wxEVT_CHECKBOX, [h](wxCommandEvent&) { user::Click(h); });
+                return box;
+            }
+            if (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON) {
+                auto* radio = new wxRadioButton(parent, wxID_ANY, text, r.GetPosition(), r.GetSize(),
+                                                (w->style & WS_GROUP) ? wxRB_GROUP : 0);
+                radio->Bind(wxEVT_RADIOBUTTON, [h](wxCommandEvent&) { user::Click(h); });
+                return radio;
+            }
+            auto* button = new wxButton(parent, wxID_ANY, text, r.GetPosition(), r.GetSize());
+            if (type == BS_DEFPUSHBUTTON)
+                button->SetDefault();
+            button->Bind(wxEVT_BUTTON, [h](wxCommandEvent&) { user::Click(h); });
+            return button;
+        }
+        case Kind::Static:
+            if ((w->style & SS_TYPEMASK) <= SS_RIGHT)
+                return new wxStaticText(parent, wxID_ANY, text, r.GetPosition(), r.GetSize(),
+                                        (w->style & SS_TYPEMASK) == SS_CENTER ? wxALIGN_CENTRE_HORIZONTAL : 0);
+            return new PaintedWindow(parent, h, r);
+        case Kind::ListBox: {
+            auto* list = new wxListBox(parent, wxID_ANY, r.GetPosition(), r.GetSize());
+            list->Bind(wxEVT_LISTBOX, [h](wxCommandEvent& e) { user::SelectItem(h, e.GetSelection()); });
+            list->Bind(wxEVT_LISTBOX_DCLICK, [h](wxCommandEvent& e) { user::DoubleClickItem(h, e.GetSelection()); });
+            return list;
+        }
+        case Kind::ComboBox: {
+            auto* choice = new wxChoice(parent, wxID_ANY, r.GetPosition(), wxSize(r.width, -1));
+            choice->Bind(wxEVT_CHOICE, [h](wxCommandEvent& e) { user::SelectItem(h, e.GetSelection()); });
+            return choice;
+        }
+        case Kind::Trackbar: {
+            long style = (w->style & TBS_VERT) ? wxSL_VERTICAL : wxSL_HORIZONTAL;
+            auto* slider = new wxSlider(parent, wxID_ANY, w->pos, w->rangeMin, std::max(w->rangeMin + 1, w->rangeMax),
+                                        r.GetPosition(), r.GetSize(), style);
+            slider->Bind(wxEVT_SCROLL_THUMBRELEASE, [h, slider](wxScrollEvent&) { user::DragSlider(h, slider->GetValue()); });
+            auto key = [h](UINT vk) { return [h, vk](wxScrollEvent&) { user::KeySlider(h, vk); }; };
+            slider->Bind(wxEVT_SCROLL_LINEUP, key(VK_LEFT));
+            slider->Bind(wxEVT_SCROLL_LINEDOWN, key(VK_RIGHT));
+            slider->Bind(wxEVT_SCROLL_PAGEUP, key(VK_PRIOR));
+            slider->Bind(wxEVT_SCROLL_PAGEDOWN, key(VK_NEXT));
+            slider->Bind(wxEVT_SCROLL_TOP, key(VK_HOME));
+            slider->Bind(wxEVT_SCROLL_BOTTOM, key(VK_END));
+            return slider;
+        }
+        case Kind::UpDown: {
+            auto* spin = new wxSpinButton(parent, wxID_ANY, r.GetPosition(), r.GetSize(), wxSP_VERTICAL);
+            spin->SetRange(-1000000, 1000000);
+            spin->Bind(wxEVT_SPIN_UP, [h](wxSpinEvent&) { user::Spin(h, 1); });
+            spin->Bind(wxEVT_SPIN_DOWN, [h](wxSpinEvent&) { user::Spin(h, -1); });
+            return spin;
+        }
+        case Kind::DateTime: {
+            auto* date = new wxDatePickerCtrl(parent, wxID_ANY, wxDefaultDateTime, r.GetPosition(), r.GetSize());
+            date->Bind(wxEVT_DATE_CHANGED, [h](wxDateEvent& e) {
+                wxDateTime d = e.GetDate();
+                SYSTEMTIME st{};
+                st.wYear = WORD(d.GetYear()), st.wMonth = WORD(int(d.GetMonth()) + 1), st.wDay = WORD(d.GetDay());
+                user::SetDate(h, st);
+            });
+            return date;
+        }
+        case Kind::Tree: {
+            auto* tree = new wxTreeCtrl(parent, wxID_ANY, r.GetPosition(), r.GetSize(),
+                                        wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT);
+            tree->Bind(wxEVT_TREE_SEL_CHANGED, [this, h, tree](wxTreeEvent& e) {
+                if (m_syncing)
+                    return;
+                auto* data = dynamic_cast<ItemData*>(tree->GetItemData(e.GetItem()));
+                if (data)
+                    user::ClickTreeItem(h, HTREEITEM(data->item), false);
+            });
+            return tree;
+        }
+        case Kind::ListView: {
+            long style = (w->style & 3) == LVS_REPORT ? wxLC_REPORT : (w->style & 3) == LVS_LIST ? wxLC_LIST : wxLC_ICON;
+            auto* list = new wxListCtrl(parent, wxID_ANY, r.GetPosition(), r.GetSize(), style | wxLC_SINGLE_SEL);
+            list->Bind(wxEVT_LIST_ITEM_SELECTED, [this, h](wxListEvent& e) {
+                if (!m_syncing)
+                    user::ClickListView(h, int(e.GetIndex()));
+            });
+            return list;
+        }
+        case Kind::Grid: {
+            auto* grid = new wxGrid(parent, wxID_ANY, r.GetPosition(), r.GetSize());
+            grid->CreateGrid(0, 0);
+            grid->SetRowLabelSize(0);
+            grid->SetColLabelSize(0);
+            grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, [h](wxGridEvent& e) {
+                user::ClickCell(h, e.GetRow(), e.GetCol());
+                e.Skip();
+            });
+            grid->Bind(wxEVT_GRID_CELL_CHANGED, [this, h, grid](wxGridEvent& e) {
+                std::string value = grid->GetCellValue(e.GetRow(), e.GetCol()).utf8_string();
+                std::string why = user::EditCell(h, e.GetRow(), e.GetCol(), value);
+                if (!why.empty())
+                    Log("wx: edit refused: " + why);
+                m_dirty.insert(reinterpret_cast<uintptr_t>(h));
+            });
+            return grid;
+        }
+        case Kind::Sheet: {
+            // The tabs are a notebook over the pages' area; its own buttons
+            // sit on the panel below.
+            auto* panel = new wxPanel(parent, wxID_ANY, r.GetPosition(), r.GetSize());
+            AddNotebook(w, panel);
+            return panel;
+        }
+        case Kind::Page:
+        case Kind::View:
+        case Kind::Generic:
+        case Kind::Dialog:
+            return new wxPanel(parent, wxID_ANY, r.GetPosition(), r.GetSize());
+        default:
+            return nullptr;  // tooltips, scroll bars, tool and status bars show otherwise
+        }
+    }
+
+    // The tabs are a notebook over the pages' area; the sheet's own
+    // buttons sit below it.
+    void AddNotebook(Window* w, wxWindow* container)
+    {
+        HWND h = w->Handle();
+        auto* notebook = new wxNotebook(container, wxID_ANY, wxPoint(0, 0), wxSize(w->rect.Width(), SheetPagesBottom(w)));
+        if (auto* sheet = dynamic_cast<CPropertySheet*>(w->object))
+            for (int i = 0; i < sheet->GetPageCount(); ++i)
+                notebook->AddPage(new wxPanel(notebook, wxID_ANY), wxString::FromUTF8(sheet->GetPage(i)->Caption()));
+        notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this, h](wxBookCtrlEvent& e) {
+            if (m_syncing)
+                return;
+            e.Veto();
+            user::ActivatePage(h, e.GetSelection());
+            m_dirty.insert(reinterpret_cast<uintptr_t>(h));
+        });
+        m_notebooks[w->handle] = notebook;
+    }
+
+    static int SheetPagesBottom(Window* sheet)
+    {
+        int bottom = CPropertySheet::kTabHeight;
+        for (Window* c : sheet->children)
+            if (c->kind == Kind::Page)
+                bottom = std::max(bottom, int(c->rect.bottom));
+        if (auto* object = dynamic_cast<CPropertySheet*>(sheet->object))
+            for (int i = 0; i < object->GetPageCount(); ++i)
+                if (const DialogResource* res = FindDialogResource(int(object->GetPage(i)->m_templateId)))
+                    bottom = std::max(bottom, CPropertySheet::kTabHeight + DialogUnitsY(res->cy));
+        return bottom;
+    }
+
+    // A page shows in its tab's panel, made with the sheet.
+    void MakePage(Window* w)
+    {
+        auto nb = m_notebooks.find(w->parent->handle);
+        auto* sheet = dynamic_cast<CPropertySheet*>(w->parent->object);
+        if (nb == m_notebooks.end() || !sheet)
+            return;
+        for (int i = 0; i < sheet->GetPageCount() && size_t(i) < nb->second->GetPageCount(); ++i)
+            if (sheet->GetPage(i)->GetSafeHwnd() == w->Handle()) {
+                m_widgets[w->handle] = nb->second->GetPage(size_t(i));
+                m_pages[w->handle] = w->parent->handle;
+                m_dirty.insert(w->handle);
+                m_dirty.insert(w->parent->handle);
+            }
+    }
+
+    // The toolkit takes ids below 0x7FFF; commands run higher, so each gets
+    // one of its own.
+    int WxId(UINT command)
+    {
+        for (auto& [id, c] : m_commands)
+            if (c == command)
+                return id;
+        int id = 1000 + int(m_commands.size());
+        m_commands[id] = command;
+        return id;
+    }
+
+    struct ItemData : wxTreeItemData {
+        explicit ItemData(uintptr_t i) : item(i) {}
+        uintptr_t item;
+    };
+
+    void BuildMenu(wxFrame* frame, Window* w)
+    {
+        auto* f = dynamic_cast<CFrameWnd*>(w->object);
+        if (!f || !f->Menu())
+            return;
+        auto* bar = new wxMenuBar;
+        std::function<void(wxMenu*, const std::vector<MenuItem>&)> fill = [&](wxMenu* menu,
+                                                                              const std::vector<MenuItem>& items) {
+            for (const MenuItem& item : items) {
+                wxString label = wxString::FromUTF8(item.text);
+                label.Replace("&", "&");
+                if (item.text.empty())
+                    menu->AppendSeparator();
+                else if (!item.items.empty()) {
+                    auto* sub = new wxMenu;
+                    fill(sub, item.items);
+                    menu->AppendSubMenu(sub, label);
+                } else
+                    menu->Append(WxId(item.command), label);
+            }
+        };
+        for (const MenuItem& top : f->Menu()->items) {
+            auto* menu = new wxMenu;
+            fill(menu, top.items);
+            bar->Append(menu, wxString::FromUTF8(top.text));
+        }
+        frame->SetMenuBar(bar);
+        if (const AcceleratorResource* keys = f->Accelerators()) {
+            std::vector<wxAcceleratorEntry> entries;
+            for (const Accelerator& a : keys->keys)
+                entries.emplace_back((a.control ? wxACCEL_CTRL : 0) | (a.shift ? wxACCEL_SHIFT : 0) |
+                                         (a.alt ? wxACCEL_ALT : 0),
+                                     int(a.key), WxId(a.command));
+            frame->SetAcceleratorTable(wxAcceleratorTable(int(entries.size()), entries.data()));
+        }
+    }
+
+    void BuildToolBar(Window* w)
+    {
+        auto* bar = dynamic_cast<CToolBar*>(w->object);
+        wxFrame* frame = w->parent ? dynamic_cast<wxFrame*>(Container(w->parent)) : nullptr;
+        if (!bar || !frame || frame->GetToolBar())
+            return;
+        wxToolBar* tools = frame->CreateToolBar(wxTB_HORIZONTAL | wxTB_TEXT | wxTB_NOICONS);
+        for (UINT command : bar->Commands()) {
+            if (!command) {
+                tools->AddSeparator();
+                continue;
+            }
+            const char* tip = FindString(command);
+            std::string label = tip ? std::string(tip).substr(std::string(tip).find('\n') + 1) : std::to_string(command);
+            tools->AddTool(WxId(command), wxString::FromUTF8(label), wxNullBitmap);
+        }
+        tools->Realize();
+    }
+
+    // Brings a widget up to the model's state, sending nothing.
+    void Update(Window* w, wxWindow* widget)
+    {
+        if (auto nb = m_notebooks.find(w->handle); nb != m_notebooks.end()) {
+            auto* sheet = dynamic_cast<CPropertySheet*>(w->object);
+            int active = sheet ? sheet->GetActiveIndex() : -1;
+            if (active >= 0 && size_t(active) < nb->second->GetPageCount() && nb->second->GetSelection() != active) {
+                m_syncing = true;
+                nb->second->ChangeSelection(size_t(active));
+                m_syncing = false;
+            }
+        }
+        if (m_pages.count(w->handle)) {
+            widget->Enable(w->enabled);
+            widget->Refresh();
+            return;
+        }
+        if (w->parent) {
+            wxRect r(w->rect.left, w->rect.top, std::max(1, w->rect.Width()), std::max(1, w->rect.Height()));
+            if (widget->GetRect() != r && w->kind != Kind::ComboBox)
+                widget->SetSize(r);
+        } else if (widget->GetClientSize() != wxSize(w->rect.Width(), w->rect.Height())) {
+            widget->SetClientSize(w->rect.Width(), w->rect.Height());
+        }
+        widget->Enable(w->enabled);
+        if (widget->IsShown() != w->visible)
+            widget->Show(w->visible);
+        wxString text = wxString::FromUTF8(w->text);
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(widget)) {
+            if (edit->GetValue() != text)
+                edit->ChangeValue(text);
+            edit->SetEditable(!(w->style & ES_READONLY));
+        } else if (auto* box = dynamic_cast<wxCheckBox*>(widget)) {
+            box->SetValue(w->check == BST_CHECKED);
+            box->SetLabel(text);
+        } else if (auto* radio = dynamic_cast<wxRadioButton*>(widget)) {
+            radio->SetValue(w->check == BST_CHECKED);
+        } else if (auto* list = dynamic_cast<wxListBox*>(widget)) {
+            wxArrayString items;
+            for (const ListItem& item : w->items)
+                items.Add(wxString::FromUTF8(item.text));
+            if (list->GetStrings() != items)
+                list->Set(items);
+            if (list->GetSelection() != w->selection)
+                list->SetSelection(w->selection);
+        } else if (auto* choice = dynamic_cast<wxChoice*>(widget)) {
+            wxArrayString items;
+            for (const ListItem& item : w->items)
+                items.Add(wxString::FromUTF8(item.text));
+            if (choice->GetStrings() != items)
+                choice->Set(items);
+            choice->SetSelection(w->selection);
+        } else if (auto* slider = dynamic_cast<wxSlider*>(widget)) {
+            if (w->rangeMax > w->rangeMin)
+                slider->SetRange(w->rangeMin, w->rangeMax);
+            slider->SetValue(w->pos);
+        } else if (auto* date = dynamic_cast<wxDatePickerCtrl*>(widget)) {
+            if (!w->dateNone && w->date.wMonth >= 1)
+                date->SetValue(wxDateTime(wxDateTime::wxDateTime_t(w->date.wDay), wxDateTime::Month(w->date.wMonth - 1), int(w->date.wYear)));
+        } else if (auto* text2 = dynamic_cast<wxStaticText*>(widget)) {
+            if (text2->GetLabel() != text)
+                text2->SetLabel(text);
+        } else if (auto* button = dynamic_cast<wxButton*>(widget)) {
+            button->SetLabel(text);
+        } else if (auto* tree = dynamic_cast<wxTreeCtrl*>(widget)) {
+            m_syncing = true;
+            tree->DeleteAllItems();
+            wxTreeItemId root = tree->AddRoot("");
+            std::function<void(wxTreeItemId, const std::vector<uintptr_t>&)> add = [&](wxTreeItemId at,
+                                                                                      const std::vector<uintptr_t>& items) {
+                for (uintptr_t i : items) {
+                    const TreeNode& n = w->tree[i];
+                    wxTreeItemId id = tree->AppendItem(at, wxString::FromUTF8((n.checked ? "[x] " : "") + n.text), -1,
+                                                       -1, new ItemData(i));
+                    add(id, n.children);
+                    if (i == w->treeSelection)
+                        tree->SelectItem(id);
+                }
+            };
+            add(root, w->roots);
+            m_syncing = false;
+        } else if (auto* listView = dynamic_cast<wxListCtrl*>(widget)) {
+            m_syncing = true;
+            listView->DeleteAllItems();
+            for (size_t i = 0; i < w->items.size(); ++i) {
+                listView->InsertItem(long(i), wxString::FromUTF8(w->items[i].text));
+                if (w->items[i].selected)
+                    listView->SetItemState(long(i), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            }
+            m_syncing = false;
+        } else if (auto* grid = dynamic_cast<wxGrid*>(widget)) {
+            UpdateGrid(w, grid);
+        } else if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget)) {
+            if (top->GetTitle() != text)
+                top->SetTitle(text);
+        }
+        if (w->kind == Kind::ToolBar)
+            BuildToolBar(w);
+        if (w->font && !dynamic_cast<wxTopLevelWindow*>(widget))
+            widget->SetFont(FontOf(w->font->Log()));
+        widget->Refresh();
+    }
+
+    void UpdateGrid(Window* w, wxGrid* grid)
+    {
+        auto* model = dynamic_cast<CGridCtrl*>(w->object);
+        if (!model)
+            return;
+        int rows = model->GetRowCount(), cols = model->GetColumnCount();
+        if (grid->GetNumberRows() != rows) {
+            if (grid->GetNumberRows() > 0)
+                grid->DeleteRows(0, grid->GetNumberRows());
+            if (rows > 0)
+                grid->AppendRows(rows);
+        }
+        if (grid->GetNumberCols() != cols) {
+            if (grid->GetNumberCols() > 0)
+                grid->DeleteCols(0, grid->GetNumberCols());
+            if (cols > 0)
+                grid->AppendCols(cols);
+        }
+        for (int c = 0; c < cols; ++c)
+            grid->SetColSize(c, model->GetColumnWidth(c));
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                grid->SetCellValue(r, c, wxString::FromUTF8(model->GetItemText(r, c)));
+                bool fixed = model->IsCellFixed(r, c);
+                bool check = dynamic_cast<CGridCellCheck*>(model->GetCell(r, c)) != nullptr;
+                grid->SetReadOnly(r, c, fixed || check || !model->IsEditable());
+                COLORREF bk = model->GetItemBkColour(r, c);
+                grid->SetCellBackgroundColour(r, c, bk != CLR_DEFAULT ? Colour(bk) : fixed ? wxColour(212, 208, 200)
+                                                                                           : *wxWHITE);
+                if (auto* combo = dynamic_cast<CGridCellCombo*>(model->GetCell(r, c))) {
+                    wxArrayString options;
+                    for (const std::string& o : combo->GetOptions())
+                        options.Add(wxString::FromUTF8(o));
+                    grid->SetCellEditor(r, c, new wxGridCellChoiceEditor(options));
+                }
+                if (check)
+                    grid->SetCellValue(r, c, static_cast<CGridCellCheck*>(model->GetCell(r, c))->GetCheck() ? "[x]" : "[ ]");
+            }
+    }
+
+    void Sync()
+    {
+        // New windows get widgets, parents first (they were made first).
+        std::vector<uintptr_t> created;
+        created.swap(m_created);
+        for (uintptr_t h : created)
+            if (Window* w = FindWindow(reinterpret_cast<HWND>(h)))
+                Make(w);
+        std::set<uintptr_t> dirty;
+        dirty.swap(m_dirty);
+        for (uintptr_t h : dirty) {
+            Window* w = FindWindow(reinterpret_cast<HWND>(h));
+            auto it = m_widgets.find(h);
+            if (w && it != m_widgets.end())
+                Update(w, it->second);
+        }
+    }
+
+    std::map<int, UINT> m_commands;  // toolkit id -> command
+    std::map<uintptr_t, wxWindow*> m_widgets;
+    std::map<uintptr_t, wxNotebook*> m_notebooks;   // sheet -> its tabs
+    std::map<uintptr_t, uintptr_t> m_pages;         // page -> its sheet
+    std::vector<uintptr_t> m_created;
+    std::set<uintptr_t> m_dirty;
+    bool m_syncing = false;
+};
+
+class LayerApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+bool g_wxStarted = false;
+
+}  // namespace
+
+Backend* CreateWxBackend(std::string* reason)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        if (reason)
+            *reason = "DISPLAY is not set";
+        return nullptr;
+    }
+    if (!g_wxStarted) {
+        wxApp::SetInstance(new LayerApp);
+        static int argc = 1;
+        static char name[] = "plotforge";
+        static char* argv[] = {name, nullptr};
+        if (!wxEntryStart(argc, argv)) {
+            if (reason)
+                *reason = "the toolkit did not start";
+            return nullptr;
+        }
+        wxTheApp->CallOnInit();
+        // The toolkit's own checks are logged; they never stop the program
+        // with a dialog.
+        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
+            Log("wx: check failed at " + file.utf8_string() + ":" + std::to_string(line) + ": " + cond.utf8_string() +
+                " " + msg.utf8_string());
+        });
+        g_wxStarted = true;
+    }
+    Log("editor windows: wxWidgets on " + std::string(display));
+    return new WxBackend;
+}
+
+void DestroyWxBackend(Backend* backend)
+{
+    delete backend;
+    if (g_wxStarted) {
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+        g_wxStarted = false;
+    }
+}
+
+}  // namespace mfc

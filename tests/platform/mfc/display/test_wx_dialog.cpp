@@ -1,0 +1,328 @@
+// A dialog on the wx back end under Xvfb, played by xdotool: typing and
+// clicking reach the model, the owner-drawn scales show their colours, and
+// Enter ends the dialog with OK.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "XClient.h"
+#include "XvfbServer.h"
+#include "editor/controls/BandColours.h"
+#include "editor/controls/ScaleBandButton.h"
+#include "editor/controls/ScaleGauge.h"
+#include "platform/mfc/MfcDialog.h"
+#include "platform/mfc/MfcFrame.h"
+#include "platform/mfc/MfcGrid.h"
+
+namespace {
+
+constexpr int kDialog = 9501;
+enum : int { kEdit = 10, kCheck, kSlider, kGauge, kBand, kList, kGrid };
+
+// Pixels of a control from its dialog units, as the layer places it.
+CRect Pixels(int x, int y, int cx, int cy)
+{
+    return CRect(mfc::DialogUnitsX(x), mfc::DialogUnitsY(y), mfc::DialogUnitsX(x + cx), mfc::DialogUnitsY(y + cy));
+}
+const CRect kEditRect = Pixels(5, 5, 100, 12);
+const CRect kCheckRect = Pixels(5, 25, 80, 10);
+const CRect kGaugeRect = Pixels(150, 3, 80, 44);
+const CRect kBandRect = Pixels(240, 8, 100, 42);
+
+void Register()
+{
+    using mfc::Kind;
+    mfc::DialogResource d;
+    d.id = kDialog;
+    d.caption = "Wx Test";
+    d.cx = 360, d.cy = 180;
+    d.controls = {
+        {kEdit, Kind::Edit, "", 5, 5, 100, 12, ES_AUTOHSCROLL | WS_TABSTOP},
+        {kCheck, Kind::Button, "Check", 5, 25, 80, 10, BS_AUTOCHECKBOX},
+        {kSlider, Kind::Trackbar, "", 5, 45, 100, 15, 0},
+        {kGauge, Kind::Button, "", 150, 3, 80, 44, BS_OWNERDRAW},
+        {kBand, Kind::Button, "", 240, 8, 100, 42, BS_OWNERDRAW},
+        {kList, Kind::ListBox, "", 5, 65, 100, 40, LBS_NOTIFY},
+        {kGrid, Kind::Grid, "", 5, 110, 200, 60, 0},
+        {IDOK, Kind::Button, "OK", 300, 150, 50, 14, BS_DEFPUSHBUTTON},
+    };
+    mfc::RegisterDialogResource(d);
+}
+
+class WxDialog : public CDialog {
+public:
+    WxDialog() : CDialog(kDialog) {}
+    CScaleGauge gauge;
+    CScaleBandButton band;
+    CGridCtrl grid;
+    CListBox list;
+    std::vector<std::string> events;
+
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Control(dx, kGauge, gauge);
+        DDX_Control(dx, kBand, band);
+        DDX_Control(dx, kGrid, grid);
+        DDX_Control(dx, kList, list);
+    }
+    BOOL OnInitDialog() override
+    {
+        gauge.m_labelRow = -1;  // no labels over the colours
+        band.m_nBands = 5;
+        const int values[5] = {0, 3, 5, 9, 10};
+        std::copy(values, values + 5, band.m_values);
+        CDialog::OnInitDialog();
+        list.AddString("one");
+        list.AddString("two");
+        grid.SetColumnCount(2);
+        grid.SetRowCount(3);
+        grid.SetFixedRowCount(1);
+        grid.SetItemText(0, 0, "Name");
+        grid.SetItemText(1, 0, "Value");
+        return TRUE;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        int id = LOWORD(wParam), code = HIWORD(wParam);
+        if (id == kEdit && code == EN_CHANGE)
+            events.push_back("EN_CHANGE " + GetDlgItem(kEdit)->GetWindowTextString());
+        if (id == kCheck && code == BN_CLICKED)
+            events.push_back("BN_CLICKED " + std::to_string(IsDlgButtonChecked(kCheck)));
+        return CDialog::OnCommand(wParam, lParam);
+    }
+};
+
+std::string Trim(std::string s)
+{
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+        s.pop_back();
+    return s.substr(0, s.find('\n'));
+}
+
+}  // namespace
+
+// One X server and one toolkit for the program's tests.
+class MfcWx : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
+            return;
+        s_server = new xclient::Xvfb;
+        if (!s_server->Start())
+            return;
+        setenv("DISPLAY", s_server->Display().c_str(), 1);
+        // No accessibility bus: nothing here listens on it.
+        setenv("NO_AT_BRIDGE", "1", 1);
+        std::string why;
+        s_wx = mfc::CreateWxBackend(&why);
+        Register();
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_wx) {
+            mfc::DestroyAllWindows();
+            mfc::SetBackend(nullptr);
+            mfc::DestroyWxBackend(s_wx);
+        }
+        delete s_server;
+        s_wx = nullptr;
+        s_server = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!s_wx)
+            GTEST_SKIP() << "no X server, xdotool or toolkit";
+        mfc::SetBackend(s_wx);
+    }
+    void TearDown() override { mfc::SetBackend(nullptr); }
+    static inline xclient::Xvfb* s_server = nullptr;
+    static inline mfc::Backend* s_wx = nullptr;
+};
+
+TEST_F(MfcWx, ADialogTypedClickedAndSeenUnderXvfb)
+{
+    xclient::Xvfb& server = *s_server;
+
+    struct Seen {
+        int band;
+        bool gauge;
+        long differing;
+    };
+    std::vector<Seen> seen;
+    std::string windowText;
+    std::thread person([&] {
+        std::string found = Trim(xclient::Shell("xdotool search --sync --onlyvisible --name 'Wx Test'"));
+        windowText = found;
+        unsigned long window = std::strtoul(found.c_str(), nullptr, 10);
+        usleep(800 * 1000);
+        auto click = [&](const CRect& r, int dx) {
+            xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(r.left + dx) + " " +
+                           std::to_string(r.CenterPoint().y) + " click 1");
+            usleep(300 * 1000);
+        };
+        click(kEditRect, kEditRect.Width() / 2);
+        xclient::Shell("xdotool type --delay 60 hello");
+        usleep(300 * 1000);
+        click(kCheckRect, 8);
+        usleep(300 * 1000);
+        // The gauge: a = 9, b = 18 in 72 pixels, from the bottom.
+        int top = kGaugeRect.bottom;
+        const int heights[5] = {9, 18, 18, 18, 9};
+        for (int i = 0; i < 5; ++i) {
+            int centre = top - heights[i] / 2;
+            top -= heights[i];
+            seen.push_back({i, true,
+                            xclient::CountPixelsNot(server.Display(), window, kGaugeRect.CenterPoint().x, centre, 1, 1,
+                                                    uint32_t(GetRValue(kBandColours[i])) << 16 |
+                                                        uint32_t(GetGValue(kBandColours[i])) << 8 |
+                                                        uint32_t(GetBValue(kBandColours[i])))});
+        }
+        // The band button: bands of 14 from the bottom, the top one 12.
+        for (int k = 0; k < 5; ++k) {
+            int bottom = kBandRect.bottom - 14 * k;
+            int bandTop = k == 4 ? kBandRect.top : bottom - 14;
+            seen.push_back({k, false,
+                            xclient::CountPixelsNot(server.Display(), window, kBandRect.CenterPoint().x,
+                                                    (bottom + bandTop) / 2, 1, 1,
+                                                    uint32_t(GetRValue(kBandColours[k])) << 16 |
+                                                        uint32_t(GetGValue(kBandColours[k])) << 8 |
+                                                        uint32_t(GetBValue(kBandColours[k])))});
+        }
+        click(kEditRect, kEditRect.Width() / 2);
+        xclient::Shell("xdotool key Return");
+    });
+    WxDialog dlg;
+    INT_PTR result = dlg.DoModal();
+    person.join();
+    EXPECT_EQ(result, IDOK) << windowText;
+    ASSERT_FALSE(dlg.events.empty());
+    EXPECT_EQ(dlg.events.back(), "BN_CLICKED 1");
+    EXPECT_NE(std::find(dlg.events.begin(), dlg.events.end(), "EN_CHANGE hello"), dlg.events.end());
+    ASSERT_EQ(seen.size(), 10u);
+    for (const Seen& s : seen)
+        EXPECT_EQ(s.differing, 0) << (s.gauge ? "gauge" : "band button") << " band " << s.band;
+}
+
+namespace {
+constexpr int kPageOne = 9502, kPageTwo = 9503;
+class Page : public CPropertyPage {
+public:
+    explicit Page(UINT id) : CPropertyPage(id) {}
+    BOOL OnSetActive() override
+    {
+        activations++;
+        return TRUE;
+    }
+    int activations = 0;
+};
+}  // namespace
+
+TEST_F(MfcWx, SheetTabsAreANotebookWhoseClicksActivatePages)
+{
+    for (int id : {kPageOne, kPageTwo}) {
+        mfc::DialogResource page;
+        page.id = id;
+        page.caption = id == kPageOne ? "One" : "Two";
+        page.cx = 160, page.cy = 80;
+        page.controls = {{kEdit, mfc::Kind::Edit, "", 5, 5, 100, 12}};
+        mfc::RegisterDialogResource(page);
+    }
+    Page one(kPageOne), two(kPageTwo);
+    CPropertySheet sheet("Wx Sheet");
+    sheet.AddPage(&one);
+    sheet.AddPage(&two);
+    std::thread person([&] {
+        std::string found = Trim(xclient::Shell("xdotool search --sync --onlyvisible --name 'Wx Sheet'"));
+        usleep(800 * 1000);
+        // The second tab lies right of the first, within the tab strip.
+        for (int x = 50; x < 140; x += 15)
+            xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(x) + " 12 click 1");
+        usleep(300 * 1000);
+        xclient::Shell("xdotool key Escape");
+    });
+    INT_PTR result = sheet.DoModal();
+    person.join();
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(one.activations, 1);
+    EXPECT_GE(two.activations, 1);
+}
+
+namespace {
+constexpr UINT kFrameId = 9510;
+constexpr UINT kSayHello = 40100;
+
+class HelloDoc : public CDocument {
+    DECLARE_DYNCREATE(HelloDoc)
+public:
+    DECLARE_MESSAGE_MAP()
+    void OnHello() { hellos++; }
+    static inline int hellos = 0;
+};
+IMPLEMENT_DYNCREATE(HelloDoc, CDocument)
+BEGIN_MESSAGE_MAP(HelloDoc, CDocument)
+    ON_COMMAND(kSayHello, &HelloDoc::OnHello)
+END_MESSAGE_MAP()
+
+class HelloView : public CView {
+    DECLARE_DYNCREATE(HelloView)
+};
+IMPLEMENT_DYNCREATE(HelloView, CView)
+
+class HelloFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(HelloFrame)
+public:
+    DECLARE_MESSAGE_MAP()
+    int OnCreate(CREATESTRUCTA* cs)
+    {
+        if (CFrameWnd::OnCreate(cs) == -1)
+            return -1;
+        bar.CreateEx(this);
+        bar.LoadToolBar(kFrameId);
+        return 0;
+    }
+    CToolBar bar;
+};
+IMPLEMENT_DYNCREATE(HelloFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(HelloFrame, CFrameWnd)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(MfcWx, AFrameTakesItsAcceleratorsToTheDocument)
+{
+    mfc::RegisterString(kFrameId, "Hello Frame\nHello\nHello\n\n\n\n");
+    mfc::MenuResource menu;
+    menu.id = int(kFrameId);
+    menu.items = {{"&File", 0, {{"&Hello\tCtrl+H", kSayHello, {}}, {"", 0, {}}, {"E&xit", ID_APP_EXIT, {}}}}};
+    mfc::RegisterMenuResource(menu);
+    mfc::AcceleratorResource keys;
+    keys.id = int(kFrameId);
+    keys.keys = {{'H', true, false, false, kSayHello}};
+    mfc::RegisterAcceleratorResource(keys);
+    mfc::ToolBarResource tools;
+    tools.id = int(kFrameId);
+    tools.commands = {kSayHello};
+    mfc::RegisterToolBarResource(tools);
+
+    CWinApp app("Hello");
+    app.AddDocTemplate(new CSingleDocTemplate(kFrameId, RUNTIME_CLASS(HelloDoc), RUNTIME_CLASS(HelloFrame),
+                                              RUNTIME_CLASS(HelloView)));
+    ASSERT_TRUE(app.OpenDocumentFile(nullptr));
+    std::thread person([&] {
+        std::string found = Trim(xclient::Shell("xdotool search --sync --onlyvisible --name 'Hello Frame'"));
+        usleep(800 * 1000);
+        xclient::Shell("xdotool mousemove --window " + found + " 100 200 click 1");
+        xclient::Shell("xdotool key ctrl+h");
+        usleep(300 * 1000);
+        xclient::Shell("xdotool key ctrl+h");
+        usleep(300 * 1000);
+        // Closing the frame ends the program's loop.
+        xclient::SendDeleteWindow(s_server->Display(), std::strtoul(found.c_str(), nullptr, 10));
+    });
+    mfc::GetBackend().RunMainLoop();
+    person.join();
+    EXPECT_EQ(HelloDoc::hellos, 2);
+    EXPECT_EQ(AfxGetMainWnd()->GetSafeHwnd(), nullptr);
+}

@@ -1,0 +1,199 @@
+// The document/view framework: templates, documents asked to save, recent
+// files in the key store, and commands routed through view, document,
+// frame and application.
+#include <gtest/gtest.h>
+
+#include "platform/mfc/MfcDriver.h"
+#include "platform/mfc/MfcFrame.h"
+#include "platform/mfc/MfcRegistry.h"
+
+using mfc::ScopedUi;
+
+namespace {
+constexpr UINT kTemplate = 9100;
+constexpr UINT kForm = 9101;
+constexpr UINT kViewCommand = 40001;
+
+class Doc : public CDocument {
+    DECLARE_DYNCREATE(Doc)
+public:
+    BOOL OnOpenDocument(const char* path) override
+    {
+        opened.push_back(path);
+        return std::string(path).find("bad") == std::string::npos && CDocument::OnOpenDocument(path);
+    }
+    BOOL OnSaveDocument(const char* path) override
+    {
+        saved.push_back(path);
+        return CDocument::OnSaveDocument(path);
+    }
+    std::vector<std::string> opened, saved;
+};
+IMPLEMENT_DYNCREATE(Doc, CDocument)
+
+class View : public CFormView {
+    DECLARE_DYNCREATE(View)
+public:
+    View() : CFormView(kForm) {}
+    DECLARE_MESSAGE_MAP()
+    void OnViewCommand() { commands++; }
+    void OnSize(UINT, int cx, int cy) { sizes.push_back({cx, cy}); }
+    void OnInitialUpdate() override
+    {
+        CFormView::OnInitialUpdate();
+        updates++;
+    }
+    int commands = 0, updates = 0;
+    std::vector<std::pair<int, int>> sizes;
+};
+IMPLEMENT_DYNCREATE(View, CFormView)
+BEGIN_MESSAGE_MAP(View, CFormView)
+    ON_COMMAND(kViewCommand, &View::OnViewCommand)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+class Frame : public CFrameWnd {
+    DECLARE_DYNCREATE(Frame)
+public:
+    DECLARE_MESSAGE_MAP()
+    int OnCreate(CREATESTRUCTA* cs)
+    {
+        if (CFrameWnd::OnCreate(cs) == -1)
+            return -1;
+        bar.CreateEx(this);
+        bar.LoadToolBar(kTemplate);
+        return 0;
+    }
+    CToolBar bar;
+    CStatusBar status;  // never created
+};
+IMPLEMENT_DYNCREATE(Frame, CFrameWnd)
+BEGIN_MESSAGE_MAP(Frame, CFrameWnd)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+void RegisterOnce()
+{
+    static bool done = [] {
+        mfc::RegisterString(kTemplate, "Plotforge\nScenario\nScenario\nScenario Files (*.scn)\n.scn\nPlotforge.Scenario\n"
+                                       "Plotforge Scenario");
+        mfc::DialogResource form;
+        form.id = kForm;
+        form.cx = 200, form.cy = 100;
+        form.controls = {{1001, mfc::Kind::Edit, "", 5, 5, 100, 12}};
+        mfc::RegisterDialogResource(form);
+        mfc::ToolBarResource bar;
+        bar.id = kTemplate;
+        bar.commands = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, kViewCommand};
+        mfc::RegisterToolBarResource(bar);
+        mfc::AcceleratorResource keys;
+        keys.id = kTemplate;
+        keys.keys = {{'S', true, false, false, ID_FILE_SAVE}};
+        mfc::RegisterAcceleratorResource(keys);
+        return true;
+    }();
+    (void)done;
+}
+
+struct App : CWinApp {
+    App() : CWinApp("Plotforge")
+    {
+        RegisterOnce();
+        SetRegistryKey("Harrowind Ltd");
+        LoadStdProfileSettings(4);
+        AddDocTemplate(new CSingleDocTemplate(kTemplate, RUNTIME_CLASS(Doc), RUNTIME_CLASS(Frame), RUNTIME_CLASS(View)));
+    }
+};
+}  // namespace
+
+TEST(MfcFramework, DocumentStringHasSevenFields)
+{
+    RegisterOnce();
+    CSingleDocTemplate t(kTemplate, RUNTIME_CLASS(Doc), RUNTIME_CLASS(Frame), RUNTIME_CLASS(View));
+    std::string s;
+    const char* fields[] = {"Plotforge", "Scenario", "Scenario", "Scenario Files (*.scn)", ".scn", "Plotforge.Scenario",
+                            "Plotforge Scenario"};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_TRUE(t.GetDocString(s, CDocTemplate::DocStringIndex(i)));
+        EXPECT_EQ(s, fields[i]);
+    }
+}
+
+TEST(MfcFramework, FileNewMakesTheFrameViewAndUntitledDocument)
+{
+    ScopedUi ui;
+    mfc::ClearKeyStore();
+    App app;
+    CCommandLineInfo info;
+    app.ParseCommandLine(info);
+    ASSERT_TRUE(app.ProcessShellCommand(info));
+    auto* frame = dynamic_cast<Frame*>(AfxGetMainWnd());
+    ASSERT_TRUE(frame);
+    auto* view = dynamic_cast<View*>(frame->GetActiveView());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->updates, 1);
+    EXPECT_EQ(ScopedUi::Text(frame->m_hWnd), "Untitled - Plotforge");
+    EXPECT_FALSE(frame->status.GetSafeHwnd());
+    view->ResizeParentToFit();
+    CRect client;
+    frame->GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 300, 162));
+    ui.Resize(view->m_hWnd, 400, 300);
+    EXPECT_EQ(view->sizes.back(), (std::pair<int, int>{400, 300}));
+    // Commands: the view's own, the document's save (asking for a path),
+    // the tool bar's and an accelerator.
+    EXPECT_TRUE(frame->bar.Press(kViewCommand));
+    EXPECT_EQ(view->commands, 1);
+    ui.AnswerFileDialog("/tmp/plan.scn");
+    frame->Key('S', true, false, false);
+    auto* doc = static_cast<Doc*>(view->GetDocument());
+    EXPECT_EQ(doc->saved, (std::vector<std::string>{"/tmp/plan.scn"}));
+    EXPECT_EQ(ScopedUi::Text(frame->m_hWnd), "plan.scn - Plotforge");
+    EXPECT_EQ(app.RecentFiles(), (std::vector<std::string>{"/tmp/plan.scn"}));
+}
+
+TEST(MfcFramework, OpeningAsksToSaveFirstAndStopsOnCancel)
+{
+    ScopedUi ui;
+    mfc::ClearKeyStore();
+    App app;
+    ASSERT_TRUE(app.OpenDocumentFile("a.scn"));
+    auto* doc = static_cast<Doc*>(dynamic_cast<CFrameWnd*>(AfxGetMainWnd())->GetActiveDocument());
+    doc->SetModifiedFlag();
+    ui.AnswerMessageBox(IDCANCEL, "Save changes to a.scn?");
+    EXPECT_EQ(app.OpenDocumentFile("b.scn"), nullptr);
+    EXPECT_EQ(doc->opened, (std::vector<std::string>{"a.scn"}));
+    ui.AnswerMessageBox(IDNO);
+    EXPECT_EQ(app.OpenDocumentFile("b.scn"), doc);
+    EXPECT_EQ(doc->GetPathName(), "b.scn");
+    EXPECT_EQ(app.OpenDocumentFile("bad.scn"), nullptr);
+    EXPECT_EQ(doc->opened.back(), "bad.scn");
+    EXPECT_GE(ScopedUi::WaitCursorCount(), 3);
+}
+
+TEST(MfcFramework, FourRecentFilesKeptInTheKeyStore)
+{
+    ScopedUi ui;
+    mfc::ClearKeyStore();
+    {
+        App app;
+        for (const char* p : {"1.scn", "2.scn", "3.scn", "4.scn", "5.scn"})
+            app.OpenDocumentFile(p);
+        EXPECT_EQ(app.RecentFiles(), (std::vector<std::string>{"5.scn", "4.scn", "3.scn", "2.scn"}));
+        app.OnCmdMsg(ID_FILE_MRU_FILE1 + 2, 0);  // reopens 3.scn
+        EXPECT_EQ(app.RecentFiles(), (std::vector<std::string>{"3.scn", "5.scn", "4.scn", "2.scn"}));
+        mfc::DestroyAllWindows();
+    }
+    App again;
+    EXPECT_EQ(again.RecentFiles(), (std::vector<std::string>{"3.scn", "5.scn", "4.scn", "2.scn"}));
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Harrowind Ltd\\Plotforge\\Recent File List", 0, KEY_READ,
+                            &key),
+              ERROR_SUCCESS);
+    char text[4];
+    DWORD size = sizeof text;
+    EXPECT_EQ(RegQueryValueExA(key, "File1", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 6u);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+}

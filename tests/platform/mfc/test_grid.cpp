@@ -1,0 +1,161 @@
+// The grid: shape, cells, sorting, and the owner's say over clicks and edits.
+#include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+
+#include "platform/mfc/MfcDriver.h"
+#include "platform/mfc/MfcGrid.h"
+
+using mfc::ScopedUi;
+
+namespace {
+class Owner : public CWnd {
+public:
+    BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT* result) override
+    {
+        auto* nm = reinterpret_cast<NM_GRIDVIEW*>(lParam);
+        heard.push_back({int(nm->hdr.code), nm->iRow, nm->iColumn, grid.GetItemText(nm->iRow, nm->iColumn)});
+        *result = nm->hdr.code == GVN_BEGINLABELEDIT ? beginAnswer : nm->hdr.code == GVN_ENDLABELEDIT ? endAnswer : 0;
+        return TRUE;
+    }
+    struct Heard {
+        int code, row, col;
+        std::string text;
+    };
+    std::vector<Heard> heard;
+    LRESULT beginAnswer = 0, endAnswer = 0;
+    CGridCtrl grid;
+    void Make(int rows, int cols, int fixedRows)
+    {
+        Create("", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0);
+        grid.Create(CRect(0, 0, 300, 200), this, 1077);
+        grid.SetColumnCount(cols);
+        grid.SetRowCount(rows);
+        grid.SetFixedRowCount(fixedRows);
+    }
+};
+}  // namespace
+
+TEST(MfcGrid, ShapeAndCellsAreChecked)
+{
+    ScopedUi ui;
+    Owner o;
+    o.Make(3, 2, 1);
+    EXPECT_TRUE(o.grid.SetItemText(2, 1, "x"));
+    EXPECT_FALSE(o.grid.SetItemText(3, 0, "x"));
+    EXPECT_FALSE(o.grid.SetItemText(0, -1, "x"));
+    EXPECT_EQ(o.grid.GetItemText(9, 9), "");
+    EXPECT_EQ(o.grid.GetCell(-1, 0), nullptr);
+    EXPECT_EQ(o.grid.InsertRow("new", 7), -1);
+    EXPECT_EQ(o.grid.InsertRow("new"), 3);
+    EXPECT_EQ(o.grid.GetItemText(3, 0), "new");
+    EXPECT_FALSE(o.grid.DeleteRow(4));
+    o.grid.DeleteNonFixedRows();
+    EXPECT_EQ(o.grid.GetRowCount(), 1);
+    EXPECT_EQ(o.grid.GetItemBkColour(0, 0), CLR_DEFAULT);
+    EXPECT_FALSE(o.grid.SetItemImage(0, 0, -2));
+    o.grid.SetItemText(0, 1, "Widest text");
+    o.grid.AutoSize();
+    EXPECT_EQ(o.grid.GetColumnWidth(1), 11 * 7 + 6);
+    EXPECT_STREQ(o.grid.GetItemFont(0, 0)->lfFaceName, "MS Shell Dlg");
+}
+
+TEST(MfcGrid, AnEditAnsweredBelowZeroRestoresTheOldTextAndAnUnchangedOneSendsNothing)
+{
+    ScopedUi ui;
+    Owner o;
+    o.Make(3, 2, 1);
+    o.grid.SetItemText(1, 1, "old");
+    o.endAnswer = -1;
+    ui.EditCell(o.grid.m_hWnd, 1, 1, "new");
+    EXPECT_EQ(o.grid.GetItemText(1, 1), "old");
+    ASSERT_EQ(o.heard.size(), 2u);
+    EXPECT_EQ(o.heard[0].code, -105);
+    EXPECT_EQ(o.heard[1].code, -106);
+    EXPECT_EQ(o.heard[1].text, "new");  // the owner sees the new text before answering
+    o.heard.clear();
+    ui.EditCell(o.grid.m_hWnd, 1, 1, "old");
+    EXPECT_EQ(o.heard.size(), 1u);
+    o.heard.clear();
+    o.beginAnswer = -1;
+    o.endAnswer = 0;
+    ui.EditCell(o.grid.m_hWnd, 2, 1, "refused");
+    EXPECT_EQ(o.grid.GetItemText(2, 1), "");
+    EXPECT_NONFATAL_FAILURE(ui.EditCell(o.grid.m_hWnd, 0, 1, "head"), "cannot be edited");
+}
+
+TEST(MfcGrid, ListCellsTakeOnlyTheirOptionsAndCheckCellsToggle)
+{
+    ScopedUi ui;
+    Owner o;
+    o.Make(2, 2, 0);
+    ASSERT_TRUE(o.grid.SetCellType(0, 0, RUNTIME_CLASS(CGridCellCombo)));
+    static_cast<CGridCellCombo*>(o.grid.GetCell(0, 0))->SetOptions({"-2", "0", "2"});
+    EXPECT_NONFATAL_FAILURE(ui.EditCell(o.grid.m_hWnd, 0, 0, "5"), "not in the cell's list");
+    ui.EditCell(o.grid.m_hWnd, 0, 0, "2");
+    EXPECT_EQ(o.grid.GetItemText(0, 0), "2");
+    ASSERT_TRUE(o.grid.SetCellType(1, 1, RUNTIME_CLASS(CGridCellCheck)));
+    o.heard.clear();
+    ui.ClickCell(o.grid.m_hWnd, 1, 1);
+    EXPECT_TRUE(static_cast<CGridCellCheck*>(o.grid.GetCell(1, 1))->GetCheck());
+    ASSERT_EQ(o.heard.size(), 2u);
+    EXPECT_EQ(o.heard[1].code, -102);
+}
+
+TEST(MfcGrid, ClicksReportFixedRowsAndSelectRowZeroWithoutThem)
+{
+    ScopedUi ui;
+    Owner fixed;
+    fixed.Make(3, 3, 1);
+    fixed.grid.SetListMode(TRUE);
+    ui.ClickCell(fixed.grid.m_hWnd, 0, 2);
+    ASSERT_EQ(fixed.heard.size(), 1u);
+    EXPECT_EQ(fixed.heard[0].code, int(GVN_SELCHANGING));
+    EXPECT_EQ(fixed.heard[0].row, 0);
+    EXPECT_FALSE(fixed.grid.GetFocusCell().IsValid());
+    ui.ClickCell(fixed.grid.m_hWnd, 2, 1);
+    EXPECT_TRUE(fixed.grid.IsCellSelected(2, 0));
+    EXPECT_TRUE(fixed.grid.IsCellSelected(2, 2));
+
+    Owner plain;
+    plain.Make(2, 2, 0);
+    ui.ClickCell(plain.grid.m_hWnd, 0, 0);
+    EXPECT_EQ(plain.grid.GetFocusCell(), CCellID(0, 0));
+    EXPECT_EQ(plain.grid.GetSelectedCellRange().GetMinRow(), 0);
+}
+
+namespace {
+int ByData(LPARAM a, LPARAM b, LPARAM) { return int(a) - int(b); }
+int ByLength(LPARAM a, LPARAM b, LPARAM)
+{
+    return int(strlen(reinterpret_cast<CGridCellBase*>(a)->GetText())) -
+           int(strlen(reinterpret_cast<CGridCellBase*>(b)->GetText()));
+}
+}  // namespace
+
+TEST(MfcGrid, SortingIsStableAndKeepsFixedRows)
+{
+    ScopedUi ui;
+    Owner o;
+    o.Make(5, 2, 1);
+    const char* names[] = {"head", "bb", "a", "bb", "c"};
+    const int data[] = {0, 3, 1, 2, 1};
+    for (int r = 0; r < 5; ++r) {
+        o.grid.SetItemText(r, 0, names[r]);
+        o.grid.SetItemText(r, 1, std::to_string(r).c_str());
+        o.grid.SetItemData(r, 0, data[r]);
+    }
+    auto order = [&] {
+        std::string s;
+        for (int r = 0; r < 5; ++r)
+            s += o.grid.GetItemText(r, 1);
+        return s;
+    };
+    o.grid.SortTextItems(0, TRUE);
+    EXPECT_EQ(order(), "02134");
+    o.grid.SortItems(ByData, 0, TRUE, 0);
+    EXPECT_EQ(order(), "02431");
+    o.grid.SetCompareFunction(ByLength);
+    o.grid.SortItems(0, FALSE);
+    EXPECT_EQ(order(), "03124");
+    EXPECT_FALSE(o.grid.SortItems(ByData, 5, TRUE, 0));
+}
