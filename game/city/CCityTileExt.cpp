@@ -143,14 +143,8 @@ int CCityTileExt::Read(ZQFileStream& stream)
 {
     const std::string oldName = m_kName;
     const ZqString oldText = m_kText;
-    ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
-    const bool ok = Serialize(ar) && ar.IsOk();
-    ZQLoadMap made = ar.TakeLoadMap();
-    ar.Finish();
-    if (ok)
+    if (ReadCityObject(stream, *this))
         return TILE_LOAD_OK;
-    for (const auto& [id, obj] : made)
-        delete obj;
     m_kName = oldName;
     m_kText = oldText;
     Reset(true);
@@ -159,10 +153,7 @@ int CCityTileExt::Read(ZQFileStream& stream)
 
 bool CCityTileExt::Write(ZQFileStream& stream)
 {
-    ZQArchive ar(ZQAR_STORING, &stream, ZQAR_BINARY);
-    const bool ok = Serialize(ar);
-    ar.Finish();
-    return ok && ar.IsOk() && !stream.HasWriteError();
+    return WriteCityObject(stream, *this);
 }
 
 int CCityTileExt::LoadFile(const std::string& path, bool loadObjects, int which)

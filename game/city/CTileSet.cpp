@@ -71,32 +71,22 @@ bool CTileSet::Serialize(ZQArchive& ar)
 
 bool CTileSet::Load(ZQFileStream& stream)
 {
-    ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
-    const bool ok = Serialize(ar) && ar.IsOk();
-    ZQLoadMap made = ar.TakeLoadMap();
-    ar.Finish();
-    if (!ok) {
-        for (const auto& [id, obj] : made)
-            delete obj;
-        m_kItems.clear();
-    }
-    return ok;
+    if (ReadCityObject(stream, *this))
+        return true;
+    m_kItems.clear();
+    return false;
 }
 
 bool CTileSet::Save(ZQFileStream& stream)
 {
-    ZQArchive ar(ZQAR_STORING, &stream, ZQAR_BINARY);
-    const bool ok = Serialize(ar);
-    ar.Finish();
-    return ok && ar.IsOk() && !stream.HasWriteError();
+    return WriteCityObject(stream, *this);
 }
 
 bool CTileSet::LoadFile(const std::string& path)
 {
     ZQWholeFileStream stream;
-    if (!stream.OpenWhole(path, kMaxTileSetFileBytes)) {
+    if (!stream.OpenWhole(path, kMaxTileSetFileBytes))
         return false;
-    }
     const bool ok = Load(stream);
     stream.Close();
     return ok;

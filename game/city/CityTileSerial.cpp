@@ -61,3 +61,23 @@ bool SerializeCityText(ZQArchive& ar, ZqString& text, std::string_view name)
     }
     return ar.IsOk();
 }
+
+bool ReadCityObject(ZQFileStream& stream, ZQSerializeBase& object)
+{
+    ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
+    const bool ok = object.Serialize(ar) && ar.IsOk();
+    ZQLoadMap made = ar.TakeLoadMap();
+    ar.Finish();
+    if (!ok)
+        for (const auto& [id, obj] : made)
+            delete obj;
+    return ok;
+}
+
+bool WriteCityObject(ZQFileStream& stream, ZQSerializeBase& object)
+{
+    ZQArchive ar(ZQAR_STORING, &stream, ZQAR_BINARY);
+    const bool ok = object.Serialize(ar);
+    ar.Finish();
+    return ok && ar.IsOk() && !stream.HasWriteError();
+}

@@ -43,6 +43,14 @@ inline constexpr int64_t kCityTextMinBytes = 2 + 4 + 2;
 // The fewest bytes of an extents record (version and six floats).
 inline constexpr int64_t kCityExtentsBytes = 2 + 6 * 4;
 
+// One object read whole from the stream in the binary encoding through
+// `object`'s Serialize: true when the archive stayed sound. On failure
+// every object the archive made is freed (the object's own Serialize lets
+// go of the records it read when it fails).
+bool ReadCityObject(ZQFileStream& stream, ZQSerializeBase& object);
+// The object written through a binary archive; false when any write failed.
+bool WriteCityObject(ZQFileStream& stream, ZQSerializeBase& object);
+
 // A list of elements written inline under a signed "count"; loading
 // replaces the list with new default elements, then reads them.
 template <class T>

@@ -262,3 +262,17 @@ TEST(TileData, DamagedTilesFailCleanly)
         EXPECT_FALSE(error.empty()) << c.what;
     }
 }
+
+TEST(TileData, TextsAreWrittenWithZerosAfterTheirTerminator)
+{
+    CCityTileData t;
+    t.m_kText1.AllocBuffer(8, true);
+    std::memcpy(t.m_kText1.GetBuffer(), "ab\0junk", 8);
+    t.m_kText1.ReleaseBuffer();
+    const std::vector<uint8_t> written = StoreInline(t);
+    // After both versions: the text's version, size 8, flags, then its buffer.
+    const size_t at = 2 + 2 + 2 + 4 + 2;
+    ASSERT_GT(written.size(), at + 8);
+    EXPECT_EQ(std::vector<uint8_t>(written.begin() + at, written.begin() + at + 8),
+              (std::vector<uint8_t>{'a', 'b', 0, 0, 0, 0, 0, 0}));
+}
