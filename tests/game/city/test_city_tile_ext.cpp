@@ -232,3 +232,27 @@ TEST_F(TileLoadTest, UnopenableAndRefusedFiles)
     EXPECT_TRUE(HasFourEmptyTiles(tile));
     ExpectRestored();
 }
+
+TEST_F(TileLoadTest, InstancesAreClonesOfHeldTemplatesPlacedByTheObject)
+{
+    WriteCorner(false);
+    CCityTileExt tile;
+    ASSERT_EQ(tile.LoadFile("Tiles\\Corner.act", true, 1), TILE_LOAD_OK);
+    CCityTileObjectData& object = *tile.GetTile(1)->m_kObjects[0];
+    object.m_fX = 3.0f;
+    object.m_fScale = -0.5f;
+    NiPointer<CObject3D> clone = object.CreateInstance();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_STREQ(clone->NameText(), "V1");
+    EXPECT_EQ(clone->GetTranslate().x, 3.0f);
+    EXPECT_EQ(clone->GetScale(), 0.5f);
+    // Not loaded: no instance, and nothing is loaded for it.
+    EXPECT_EQ(tile.GetTile(0)->m_kObjects[0]->CreateInstance(), nullptr);
+    EXPECT_EQ(Object3DManager::Get()->Find("V0"), nullptr);
+    clone = nullptr;
+    // The store lets go of a template the definition still holds; the
+    // definition's release frees it.
+    Object3DManager::Get()->DeleteAll();
+    EXPECT_EQ(Object3DManager::Get()->Find("V1"), nullptr);
+    tile.Reset(true);
+}
