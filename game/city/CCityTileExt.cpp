@@ -114,16 +114,9 @@ bool CCityTileExt::Serialize(ZQArchive& ar)
     for (int i = 0; i < kTileVariants && ok; ++i) {
         delete m_kTiles[static_cast<size_t>(i)];
         m_kTiles[static_cast<size_t>(i)] = nullptr;
-        const size_t before = ar.LoadMap().Size();
-        bool forward = false;
-        int32_t id = -1;
-        ZQSerializeBase* obj = ar.ReadObject(&CCityTileData::s_classInfo, "m_kTiles[i]", &forward, &id);
-        const bool isNew = obj && ar.LoadMap().Size() > before && ar.LoadMap().Find(id) == obj;
-        if (isNew && obj->GetClassInfo() == &CCityTileData::s_classInfo) {
-            m_kTiles[static_cast<size_t>(i)] = static_cast<CCityTileData*>(obj);
+        if (CCityTileData* tile = ReadNewCityRecord<CCityTileData>(ar, "m_kTiles[i]", true)) {
+            m_kTiles[static_cast<size_t>(i)] = tile;
             readHere[i] = true;
-        } else if (ar.IsOk()) {
-            ar.SetError("a tile variant slot does not hold a new tile data record");
         }
         ok = ar.IsOk();
     }

@@ -48,15 +48,8 @@ bool CTileSet::Serialize(ZQArchive& ar)
     // Every item must be a new record: a reference to an object read
     // before would be owned twice.
     for (uint32_t i = 0; i < count; ++i) {
-        const size_t before = ar.LoadMap().Size();
-        bool forward = false;
-        int32_t id = -1;
-        ZQSerializeBase* obj = ar.ReadObject(&CTileBase::s_classInfo, "item", &forward, &id);
-        const bool isNew = obj && ar.LoadMap().Size() > before && ar.LoadMap().Find(id) == obj;
-        CTileBase* item = isNew ? dynamic_cast<CTileBase*>(obj) : nullptr;
+        CTileBase* item = ReadNewCityRecord<CTileBase>(ar, "item", false);
         if (!item || !ar.IsOk()) {
-            if (ar.IsOk())
-                ar.SetError("a tile set item is not a new tile record");
             // The items read stay with the archive's load map, whose reader
             // frees what it made.
             m_kItems.clear();

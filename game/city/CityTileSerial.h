@@ -51,6 +51,28 @@ bool ReadCityObject(ZQFileStream& stream, ZQSerializeBase& object);
 // The object written through a binary archive; false when any write failed.
 bool WriteCityObject(ZQFileStream& stream, ZQSerializeBase& object);
 
+// Reads one object record that must be a new record (not null, not a
+// reference to an object read before, not a forward reference) of T, or
+// with `exact` of T itself rather than a class derived from it. Null with
+// the archive failed otherwise. The object stays in the archive's load map.
+template <class T>
+T* ReadNewCityRecord(ZQArchive& ar, std::string_view name, bool exact)
+{
+    const size_t before = ar.LoadMap().Size();
+    bool forward = false;
+    int32_t id = -1;
+    ZQSerializeBase* obj = ar.ReadObject(&T::s_classInfo, name, &forward, &id);
+    if (!ar.IsOk())
+        return nullptr;
+    const bool isNew = obj && ar.LoadMap().Size() > before && ar.LoadMap().Find(id) == obj;
+    T* typed = isNew ? dynamic_cast<T*>(obj) : nullptr;
+    if (!typed || (exact && obj->GetClassInfo() != &T::s_classInfo)) {
+        ar.SetError(std::string(name) + ": not a new record of " + T::s_classInfo.m_pcName);
+        return nullptr;
+    }
+    return typed;
+}
+
 // A list of elements written inline under a signed "count"; loading
 // replaces the list with new default elements, then reads them.
 template <class T>
