@@ -55,6 +55,11 @@ const std::map<std::string, std::string> kNotAlone = {
     {"GameData", "read only through the save file, which sorts out the records a game owns"},
 };
 
+// Classes whose object owns the records it reads (a tile definition its
+// variants, a tile set its items): once read whole, freeing the object
+// frees them. A failed read leaves them to the archive's load map.
+const std::set<std::string> kOwnsItsRecords = {"CCityTileExt", "CTileSet"};
+
 // Reads a byte vector in place, as a whole file read into memory is read.
 class BytesStream : public ZQFileStream {
 public:
@@ -104,6 +109,7 @@ ReadResult ReadAlone(const uint8_t* data, size_t size)
     ZQSerializeBase* read = nullptr;
     SerializePointer(ar, &read, "object");
     out.ok = ar.IsOk() && ar.BytesLeft() == 0;
+    const bool sound = ar.IsOk();
     out.error = ar.GetError();
     if (!ar.IsOk()) {
         // Once failed, every read fails and leaves its destination alone.
@@ -118,6 +124,8 @@ ReadResult ReadAlone(const uint8_t* data, size_t size)
     if (read && created.count(read)) {
         created.erase(read);
         out.object.reset(read);
+        if (sound && kOwnsItsRecords.count(read->GetClassName()))
+            created.clear();
     }
     for (ZQSerializeBase* obj : created)
         delete obj;

@@ -1,0 +1,91 @@
+// citytool: tile definitions (".act") from their text form and back.
+//   citytool act-build TILE.txt OUT.act
+//   citytool act-dump IN.act
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "AtomicFileWriter.h"
+#include "CCityTileExt.h"
+#include "CityTileSerial.h"
+#include "CityToolText.h"
+#include "ZQStream.h"
+
+namespace {
+
+// Larger inputs are refused.
+constexpr int64_t kMaxInputBytes = int64_t(256) << 20;
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: citytool act-build TILE.txt OUT.act\n"
+                 "       citytool act-dump IN.act\n");
+    return 2;
+}
+
+int Build(const std::string& textPath, const std::string& outPath)
+{
+    std::ifstream in(textPath, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "citytool: cannot read %s\n", textPath.c_str());
+        return 1;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CCityTileExt tile;
+    std::string error;
+    if (!ParseCityTileText(text, tile, error)) {
+        std::fprintf(stderr, "citytool: %s: %s\n", textPath.c_str(), error.c_str());
+        return 1;
+    }
+    CityByteSink sink;
+    if (!tile.Write(sink)) {
+        std::fprintf(stderr, "citytool: %s: the definition cannot be written\n", textPath.c_str());
+        return 1;
+    }
+    // What the game would refuse is not written.
+    CCityTileExt check;
+    {
+        CityBytesStream bytes(sink.m_kBytes.data(), sink.m_kBytes.size());
+        if (check.Read(bytes) != TILE_LOAD_OK) {
+            std::fprintf(stderr, "citytool: %s: the definition would not read back (a footprint entry names a "
+                         "section or cell the variant lacks?)\n", textPath.c_str());
+            return 1;
+        }
+    }
+    std::string why;
+    if (!AtomicFileWriter::WriteFile(outPath, sink.m_kBytes, &why)) {
+        std::fprintf(stderr, "citytool: cannot write %s: %s\n", outPath.c_str(), why.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Dump(const std::string& path)
+{
+    ZQWholeFileStream stream;
+    if (!stream.OpenWhole(path, kMaxInputBytes)) {
+        std::fprintf(stderr, "citytool: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    CCityTileExt tile;
+    if (tile.Read(stream) != TILE_LOAD_OK) {
+        std::fprintf(stderr, "citytool: %s: not a tile definition, or a damaged one\n", path.c_str());
+        return 1;
+    }
+    std::cout << FormatCityTileText(tile);
+    return std::cout.good() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::string(argv[1]) == "act-build")
+        return Build(argv[2], argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "act-dump")
+        return Dump(argv[2]);
+    return Usage();
+}
