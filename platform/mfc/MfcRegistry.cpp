@@ -3,10 +3,12 @@
 #include "platform/mfc/MfcRegistry.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 
+#include "RegularFile.h"
 #include "SettingsFile.h"
 #include "platform/mfc/MfcBackend.h"
 #include "platform/mfc/MfcKeyStore.h"
@@ -16,6 +18,8 @@ namespace {
 using mfc::keystore::Value;
 
 constexpr LONG ERROR_INVALID_PARAMETER = 87;
+// Far above what an editor keeps; a larger file is not a key store.
+constexpr size_t kMaxFile = 16u << 20;
 
 struct Store {
     mfc::keystore::Keys keys;
@@ -45,10 +49,25 @@ void Load(Store& s)
         mfc::Log("key store: " + s.file + " not found; starting empty");
         return;
     }
+    // Read from memory: an include line in the file reaches no other file.
+    std::string why, bytes;
+    if (std::FILE* f = OpenRegularFileStream(s.file.c_str(), &why)) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && bytes.size() <= kMaxFile)
+            bytes.append(buffer, n);
+        if (std::ferror(f))
+            why = "cannot be read";
+        else if (bytes.size() > kMaxFile)
+            why = "too large";
+        std::fclose(f);
+    }
     SettingsFile settings;
-    std::string why = "not readable";
-    if (settings.Load(s.file.c_str()) && mfc::keystore::Read(settings, &s.keys, &why))
+    if (why.empty() && settings.LoadFromMemory(bytes.data(), bytes.size()) &&
+        mfc::keystore::Read(settings, &s.keys, &why))
         return;
+    if (why.empty())
+        why = "no keys";
     s.writable = false;
     mfc::Log("key store: " + s.file + " not read (" + why + "); changes are kept for this run only");
 }
