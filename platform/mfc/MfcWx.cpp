@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "platform/mfc/MfcBackend.h"
@@ -56,22 +57,31 @@ public:
         m_dc.SetTextForeground(Colour(colour));
         m_dc.SetBackgroundMode(bkMode == OPAQUE ? wxBRUSHSTYLE_SOLID : wxBRUSHSTYLE_TRANSPARENT);
         m_dc.SetTextBackground(Colour(bk));
-        wxCoord w = 0, h = 0;
-        m_dc.GetMultiLineTextExtent(wxString::FromUTF8(text), &w, &h);
-        int x = r.left, y = r.top;
-        if (flags & DT_CENTER)
-            x = (r.left + r.right - w) / 2;
-        else if (flags & DT_RIGHT)
-            x = r.right - w;
+        // Line by line, so that centred and right-aligned lines each take
+        // their own place.
+        wxArrayString lines = wxSplit(wxString::FromUTF8(text), '\n', '\0');
+        if (lines.empty())
+            lines.Add(wxString());
+        wxCoord lineHeight = m_dc.GetCharHeight();
+        int h = int(lines.size()) * lineHeight;
+        int y = r.top;
         if ((flags & DT_SINGLELINE) && (flags & DT_VCENTER))
             y = (r.top + r.bottom - h) / 2;
         else if ((flags & DT_SINGLELINE) && (flags & DT_BOTTOM))
             y = r.bottom - h;
-        if (flags & DT_NOCLIP) {
-            m_dc.DrawText(wxString::FromUTF8(text), x, y);
-        } else {
-            wxDCClipper clip(m_dc, wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-            m_dc.DrawText(wxString::FromUTF8(text), x, y);
+        std::unique_ptr<wxDCClipper> clip;
+        if (!(flags & DT_NOCLIP))
+            clip = std::make_unique<wxDCClipper>(m_dc, wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        for (const wxString& line : lines) {
+            wxCoord w = 0, lh = 0;
+            m_dc.GetTextExtent(line, &w, &lh);
+            int x = r.left;
+            if (flags & DT_CENTER)
+                x = (r.left + r.right - w) / 2;
+            else if (flags & DT_RIGHT)
+                x = r.right - w;
+            m_dc.DrawText(line, x, y);
+            y += lineHeight;
         }
     }
     void Line(POINT from, POINT to, COLORREF colour, int width) override
