@@ -192,6 +192,7 @@ public:
     int GetImageCount() const { return int(m_images.size()); }
     BOOL Remove(int index);
     int Width() const { return m_cx; }
+    int Height() const { return m_cy; }
     HIMAGELIST GetSafeHandle() const { return m_cx ? HIMAGELIST(this) : nullptr; }
     const mfc::Pixels* Image(int index) const;
 

@@ -7,8 +7,10 @@
 #include <wx/dateevt.h>
 #include <wx/evtloop.h>
 #include <wx/grid.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
+#include <wx/renderer.h>
 #include <wx/spinbutt.h>
 #include <wx/treectrl.h>
 
@@ -39,6 +41,71 @@ wxFont FontOf(const LOGFONT& lf)
     font.SetWeight(lf.lfWeight >= FW_BOLD ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
     return font;
 }
+
+wxBitmap BitmapOf(const Pixels& p)
+{
+    wxImage image(std::max(1, p.width), std::max(1, p.height));
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            uint32_t c = p.At(x, y);
+            image.SetRGB(x, y, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+        }
+    return wxBitmap(image);
+}
+
+// A toolkit copy of a layer image list; null without one.
+wxImageList* ImageListOf(const CImageList* list)
+{
+    if (!list || list->Width() <= 0 || list->GetImageCount() == 0)
+        return nullptr;
+    auto* out = new wxImageList(list->Width(), list->Height(), false, list->GetImageCount());
+    for (int i = 0; i < list->GetImageCount(); ++i)
+        if (const Pixels* p = list->Image(i))
+            out->Add(BitmapOf(*p));
+    return out;
+}
+
+// The tree's check boxes as state images: 0 clear, 1 checked, drawn by the
+// toolkit's own renderer so that they look like its check boxes.
+wxImageList* CheckBoxImages(wxWindow* owner)
+{
+    auto* out = new wxImageList(16, 16, false, 2);
+    for (int flags : {0, int(wxCONTROL_CHECKED)}) {
+        wxBitmap bitmap(16, 16);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(wxBrush(owner->GetBackgroundColour()));
+            dc.Clear();
+            wxRendererNative::Get().DrawCheckBox(owner, dc, wxRect(1, 1, 14, 14), flags);
+        }
+        out->Add(bitmap);
+    }
+    return out;
+}
+
+// A grid cell with an image at its left, the text after it.
+class ImageCellRenderer : public wxGridCellStringRenderer {
+public:
+    explicit ImageCellRenderer(const wxBitmap& bitmap) : m_bitmap(bitmap) {}
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+              bool selected) override
+    {
+        wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, selected);
+        wxDCClipper clip(dc, rect);
+        dc.DrawBitmap(m_bitmap, rect.x + 1, rect.y + (rect.height - m_bitmap.GetHeight()) / 2, false);
+        wxRect rest = rect;
+        rest.x += m_bitmap.GetWidth() + 3;
+        rest.width -= m_bitmap.GetWidth() + 3;
+        SetTextColoursAndFont(grid, attr, dc, selected);
+        int horizontal = wxALIGN_LEFT, vertical = wxALIGN_CENTRE;
+        attr.GetAlignment(&horizontal, &vertical);
+        grid.DrawTextRectangle(dc, grid.GetCellValue(row, col), rest, horizontal, vertical);
+    }
+    wxGridCellRenderer* Clone() const override { return new ImageCellRenderer(m_bitmap); }
+
+private:
+    wxBitmap m_bitmap;
+};
 
 // Drawing of the layer's device contexts on a wx one.
 class WxSink : public DrawSink {
@@ -436,6 +503,13 @@ private:
                 if (data)
                     user::ClickTreeItem(h, HTREEITEM(data->item), false);
             });
+            tree->Bind(wxEVT_TREE_STATE_IMAGE_CLICK, [this, h, tree](wxTreeEvent& e) {
+                auto* data = dynamic_cast<ItemData*>(tree->GetItemData(e.GetItem()));
+                if (data && !m_syncing) {
+                    user::ClickTreeItem(h, HTREEITEM(data->item), true);
+                    m_dirty.insert(reinterpret_cast<uintptr_t>(h));
+                }
+            });
             return tree;
         }
         case Kind::ListView: {
@@ -670,13 +744,21 @@ private:
         } else if (auto* tree = dynamic_cast<wxTreeCtrl*>(widget)) {
             m_syncing = true;
             tree->DeleteAllItems();
+            tree->AssignImageList(ImageListOf(w->imageLists[0]));
+            const bool checks = (w->style & TVS_CHECKBOXES) != 0;
+            if (checks && !tree->GetStateImageList())
+                tree->AssignStateImageList(CheckBoxImages(tree));
+            const int images = tree->GetImageList() ? tree->GetImageList()->GetImageCount() : 0;
+            auto imageOf = [images](int i) { return i >= 0 && i < images ? i : -1; };
             wxTreeItemId root = tree->AddRoot("");
             std::function<void(wxTreeItemId, const std::vector<uintptr_t>&)> add = [&](wxTreeItemId at,
                                                                                       const std::vector<uintptr_t>& items) {
                 for (uintptr_t i : items) {
                     const TreeNode& n = w->tree[i];
-                    wxTreeItemId id = tree->AppendItem(at, wxString::FromUTF8((n.checked ? "[x] " : "") + n.text), -1,
-                                                       -1, new ItemData(i));
+                    wxTreeItemId id = tree->AppendItem(at, wxString::FromUTF8(n.text), imageOf(n.image),
+                                                       imageOf(n.selectedImage), new ItemData(i));
+                    if (checks)
+                        tree->SetItemState(id, n.checked ? 1 : 0);
                     add(id, n.children);
                     if (i == w->treeSelection)
                         tree->SelectItem(id);
@@ -687,8 +769,16 @@ private:
         } else if (auto* listView = dynamic_cast<wxListCtrl*>(widget)) {
             m_syncing = true;
             listView->DeleteAllItems();
+            // Icon views take the normal list, the others the small one.
+            const bool icons = listView->HasFlag(wxLC_ICON);
+            listView->AssignImageList(ImageListOf(w->imageLists[icons ? 0 : 1]), icons ? wxIMAGE_LIST_NORMAL
+                                                                                      : wxIMAGE_LIST_SMALL);
+            wxImageList* images = listView->GetImageList(icons ? wxIMAGE_LIST_NORMAL : wxIMAGE_LIST_SMALL);
+            const int imageCount = images ? images->GetImageCount() : 0;
             for (size_t i = 0; i < w->items.size(); ++i) {
-                listView->InsertItem(long(i), wxString::FromUTF8(w->items[i].text));
+                int image = w->items[i].image;
+                listView->InsertItem(long(i), wxString::FromUTF8(w->items[i].text),
+                                     image >= 0 && image < imageCount ? image : -1);
                 if (w->items[i].selected)
                     listView->SetItemState(long(i), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
             }
@@ -727,6 +817,8 @@ private:
         for (int c = 0; c < cols; ++c)
             grid->SetColSize(c, model->GetColumnWidth(c));
         for (int r = 0; r < rows; ++r)
+            grid->SetRowSize(r, model->GetRowHeight(r));
+        for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c) {
                 grid->SetCellValue(r, c, wxString::FromUTF8(model->GetItemText(r, c)));
                 bool fixed = model->IsCellFixed(r, c);
@@ -743,6 +835,14 @@ private:
                 }
                 if (check)
                     grid->SetCellValue(r, c, static_cast<CGridCellCheck*>(model->GetCell(r, c))->GetCheck() ? "[x]" : "[ ]");
+                if (const LOGFONT* font = model->GetItemFont(r, c))
+                    grid->SetCellFont(r, c, FontOf(*font));
+                const CImageList* list = model->GetImageList();
+                const Pixels* image = list ? list->Image(model->GetItemImage(r, c)) : nullptr;
+                if (image)
+                    grid->SetCellRenderer(r, c, new ImageCellRenderer(BitmapOf(*image)));
+                else
+                    grid->SetCellRenderer(r, c, nullptr);
             }
     }
 

@@ -29,6 +29,11 @@ const CRect kEditRect = Pixels(5, 5, 100, 12);
 const CRect kCheckRect = Pixels(5, 25, 80, 10);
 const CRect kGaugeRect = Pixels(150, 3, 80, 44);
 const CRect kBandRect = Pixels(240, 8, 100, 42);
+const CRect kGridRect = Pixels(5, 110, 200, 60);
+// The grid's layout, in pixels: a fixed row, then a bold and a plain cell
+// of the same text, the plain one after an image.
+constexpr int kColumnWidth = 90, kRowHeight = 22;
+constexpr COLORREF kImageColour = RGB(20, 40, 230);
 
 void Register()
 {
@@ -57,6 +62,8 @@ public:
     CScaleBandButton band;
     CGridCtrl grid;
     CListBox list;
+    CImageList images;
+    CBitmap square;
     std::vector<std::string> events;
 
     void DoDataExchange(CDataExchange* dx) override
@@ -80,6 +87,23 @@ public:
         grid.SetFixedRowCount(1);
         grid.SetItemText(0, 0, "Name");
         grid.SetItemText(1, 0, "Value");
+        for (int c = 0; c < 2; ++c)
+            grid.SetColumnWidth(c, kColumnWidth);
+        for (int r = 0; r < 3; ++r)
+            grid.SetRowHeight(r, kRowHeight);
+        LOGFONT bold = mfc::DialogFont();
+        bold.lfWeight = FW_BOLD;
+        grid.SetItemText(1, 1, "WWWW");
+        grid.SetItemFont(1, 1, &bold);
+        grid.SetItemText(2, 1, "WWWW");
+        std::vector<uint8_t> bits(16 * 16 * 4);
+        for (size_t i = 0; i < bits.size(); i += 4)
+            bits[i] = GetBValue(kImageColour), bits[i + 1] = GetGValue(kImageColour), bits[i + 2] = GetRValue(kImageColour);
+        square.Attach(CreateBitmap(16, 16, 1, 32, bits.data()));
+        images.Create(16, 16, ILC_COLOR24, 0, 1);
+        images.Add(&square, RGB(0, 0, 0));
+        grid.SetImageList(&images);
+        grid.SetItemImage(2, 0, 0);
         return TRUE;
     }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
@@ -152,6 +176,7 @@ TEST_F(MfcWx, ADialogTypedClickedAndSeenUnderXvfb)
     };
     std::vector<Seen> seen;
     std::string windowText;
+    long boldInk = -1, plainInk = -1, imageOff = -1;
     std::thread person([&] {
         std::string found = Trim(xclient::Shell("xdotool search --sync --onlyvisible --name 'Wx Test'"));
         windowText = found;
@@ -190,6 +215,19 @@ TEST_F(MfcWx, ADialogTypedClickedAndSeenUnderXvfb)
                                                         uint32_t(GetGValue(kBandColours[k])) << 8 |
                                                         uint32_t(GetBValue(kBandColours[k])))});
         }
+        // Grid cells: inside the lines, the bold text darkens more pixels
+        // than the plain one; the image shows its colour at its centre.
+        auto inked = [&](int row) {
+            return xclient::CountPixelsNot(server.Display(), window, kGridRect.left + kColumnWidth + 3,
+                                           kGridRect.top + row * kRowHeight + 3, kColumnWidth - 6, kRowHeight - 6,
+                                           0xFFFFFF);
+        };
+        boldInk = inked(1);
+        plainInk = inked(2);
+        imageOff = xclient::CountPixelsNot(server.Display(), window, kGridRect.left + 1 + 8,
+                                           kGridRect.top + 2 * kRowHeight + kRowHeight / 2, 1, 1,
+                                           uint32_t(GetRValue(kImageColour)) << 16 |
+                                               uint32_t(GetGValue(kImageColour)) << 8 | GetBValue(kImageColour));
         click(kEditRect, kEditRect.Width() / 2);
         xclient::Shell("xdotool key Return");
     });
@@ -203,6 +241,9 @@ TEST_F(MfcWx, ADialogTypedClickedAndSeenUnderXvfb)
     ASSERT_EQ(seen.size(), 10u);
     for (const Seen& s : seen)
         EXPECT_EQ(s.differing, 0) << (s.gauge ? "gauge" : "band button") << " band " << s.band;
+    EXPECT_GT(plainInk, 0);
+    EXPECT_GT(boldInk, plainInk * 11 / 10) << "bold " << boldInk << ", plain " << plainInk;
+    EXPECT_EQ(imageOff, 0);
 }
 
 namespace {
