@@ -14,6 +14,7 @@
 #include <wx/spinbutt.h>
 #include <wx/treectrl.h>
 
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -224,6 +225,7 @@ public:
         m_widgets.erase(it);
         m_dirty.erase(w->handle);
         m_notebooks.erase(w->handle);
+        m_bars.erase(w->handle);  // children of the widget, gone with it
         if (auto page = m_pages.find(w->handle); page != m_pages.end()) {
             // The tab's panel belongs to the notebook and stays.
             m_pages.erase(page);
@@ -386,12 +388,81 @@ private:
             return;
         m_widgets[w->handle] = widget;
         m_dirty.insert(w->handle);
+        if (Scrollable(w))
+            widget->Bind(wxEVT_MOUSEWHEEL, [h](wxMouseEvent& e) { user::Wheel(h, e.GetWheelRotation()); });
         widget->Bind(wxEVT_ENTER_WINDOW, [h, widget](wxMouseEvent& e) {
             std::string tip;
             if (TooltipText(h, &tip))
                 widget->SetToolTip(wxString::FromUTF8(tip));
             e.Skip();
         });
+    }
+
+    static bool Scrollable(Window* w)
+    {
+        return w->kind == Kind::Dialog || w->kind == Kind::Page || w->kind == Kind::View || w->kind == Kind::Generic;
+    }
+
+    // A window's own scroll bars: toolkit bars along its right and bottom
+    // edges, shown while the model gives the bar a range. A move of the
+    // thumb or a click reaches the model as the user's scroll.
+    void UpdateScrollBars(Window* w, wxWindow* widget)
+    {
+        auto& bars = m_bars[w->handle];
+        const HWND h = w->Handle();
+        const int thickness = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, widget);
+        const wxSize client = widget->GetClientSize();
+        bool shown[2];
+        for (int b = 0; b < 2; ++b) {
+            const ScrollState& s = w->scroll[b];
+            shown[b] = s.max > s.min;
+        }
+        for (int b = 0; b < 2; ++b) {
+            const ScrollState& s = w->scroll[b];
+            if (!shown[b]) {
+                if (bars[b])
+                    bars[b]->Hide();
+                continue;
+            }
+            const bool vertical = b == SB_VERT;
+            if (!bars[b]) {
+                bars[b] = new wxScrollBar(widget, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                          vertical ? wxSB_VERTICAL : wxSB_HORIZONTAL);
+                auto send = [this, h, b](UINT code, bool withPos) {
+                    return [this, h, b, code, withPos](wxScrollEvent& e) {
+                        if (m_syncing)
+                            return;
+                        user::Scroll(h, b, code, withPos ? e.GetPosition() : 0);
+                        m_dirty.insert(reinterpret_cast<uintptr_t>(h));
+                    };
+                };
+                wxScrollBar* bar = bars[b];
+                bar->Bind(wxEVT_SCROLL_LINEUP, send(SB_LINEUP, false));
+                bar->Bind(wxEVT_SCROLL_LINEDOWN, send(SB_LINEDOWN, false));
+                bar->Bind(wxEVT_SCROLL_PAGEUP, send(SB_PAGEUP, false));
+                bar->Bind(wxEVT_SCROLL_PAGEDOWN, send(SB_PAGEDOWN, false));
+                bar->Bind(wxEVT_SCROLL_THUMBTRACK, send(SB_THUMBTRACK, true));
+                bar->Bind(wxEVT_SCROLL_THUMBRELEASE, send(SB_THUMBPOSITION, true));
+                bar->Bind(wxEVT_SCROLL_TOP, send(SB_TOP, false));
+                bar->Bind(wxEVT_SCROLL_BOTTOM, send(SB_BOTTOM, false));
+            }
+            wxScrollBar* bar = bars[b];
+            const int across = vertical ? client.x - thickness : client.y - thickness;
+            const int along = (vertical ? client.y : client.x) - (shown[1 - b] ? thickness : 0);
+            wxRect r = vertical ? wxRect(across, 0, thickness, std::max(1, along))
+                                : wxRect(0, across, std::max(1, along), thickness);
+            if (bar->GetRect() != r)
+                bar->SetSize(r);
+            const int range = s.max - s.min + 1;
+            const int page = std::max(1, int(s.page));
+            m_syncing = true;
+            if (bar->GetRange() != range || bar->GetThumbSize() != page || bar->GetThumbPosition() != s.pos - s.min)
+                bar->SetScrollbar(s.pos - s.min, page, range, page);
+            m_syncing = false;
+            bar->Enable(s.enabled);
+            bar->Show();
+            bar->Raise();
+        }
     }
 
     // Whether the focused widget takes Enter itself.
@@ -698,8 +769,17 @@ private:
             wxRect r(w->rect.left, w->rect.top, std::max(1, w->rect.Width()), std::max(1, w->rect.Height()));
             if (widget->GetRect() != r && w->kind != Kind::ComboBox)
                 widget->SetSize(r);
-        } else if (widget->GetClientSize() != wxSize(w->rect.Width(), w->rect.Height())) {
-            widget->SetClientSize(w->rect.Width(), w->rect.Height());
+        } else {
+            // A top window's own bars sit outside the client area the model
+            // knows, as they do beside a dialog's contents.
+            wxSize client(w->rect.Width(), w->rect.Height());
+            if (Scrollable(w)) {
+                const int thickness = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, widget);
+                client.x += w->scroll[SB_VERT].max > w->scroll[SB_VERT].min ? thickness : 0;
+                client.y += w->scroll[SB_HORZ].max > w->scroll[SB_HORZ].min ? thickness : 0;
+            }
+            if (widget->GetClientSize() != client)
+                widget->SetClientSize(client);
         }
         widget->Enable(w->enabled);
         if (widget->IsShown() != w->visible)
@@ -791,6 +871,8 @@ private:
         }
         if (w->kind == Kind::ToolBar)
             BuildToolBar(w);
+        if (Scrollable(w))
+            UpdateScrollBars(w, widget);
         if (w->font && !dynamic_cast<wxTopLevelWindow*>(widget))
             widget->SetFont(FontOf(w->font->Log()));
         widget->Refresh();
@@ -867,6 +949,7 @@ private:
     std::map<int, UINT> m_commands;  // toolkit id -> command
     std::map<uintptr_t, wxWindow*> m_widgets;
     std::map<uintptr_t, wxNotebook*> m_notebooks;   // sheet -> its tabs
+    std::map<uintptr_t, std::array<wxScrollBar*, 2>> m_bars;  // a window's own bars, made when first shown
     std::map<uintptr_t, uintptr_t> m_pages;         // page -> its sheet
     std::vector<uintptr_t> m_created;
     std::set<uintptr_t> m_dirty;

@@ -9,6 +9,7 @@
 #include "XClient.h"
 #include "XvfbServer.h"
 #include "editor/controls/BandColours.h"
+#include "editor/controls/DialogScroller.h"
 #include "editor/controls/ScaleBandButton.h"
 #include "editor/controls/ScaleGauge.h"
 #include "platform/mfc/MfcDialog.h"
@@ -244,6 +245,74 @@ TEST_F(MfcWx, ADialogTypedClickedAndSeenUnderXvfb)
     EXPECT_GT(plainInk, 0);
     EXPECT_GT(boldInk, plainInk * 11 / 10) << "bold " << boldInk << ", plain " << plainInk;
     EXPECT_EQ(imageOff, 0);
+}
+
+namespace {
+constexpr int kScrolledDialog = 9504;
+// A dialog of 300 x 195 pixels over a display of 900 x 700.
+class ScrolledDialog : public CDialog {
+public:
+    ScrolledDialog() : CDialog(kScrolledDialog) {}
+    DECLARE_MESSAGE_MAP()
+    CDialogScroller scroller;
+    std::vector<int> positions;  // after each vertical scroll or wheel
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        scroller.Attach(this);
+        scroller.SetDisplaySize(900, 700);
+        return TRUE;
+    }
+    void OnSize(UINT type, int cx, int cy) { scroller.OnSize(type, cx, cy); }
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) { scroller.OnHScroll(code, pos, bar); }
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar)
+    {
+        scroller.OnVScroll(code, pos, bar);
+        positions.push_back(scroller.m_vPos);
+    }
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint p)
+    {
+        BOOL r = scroller.OnMouseWheel(flags, delta, p);
+        positions.push_back(scroller.m_vPos);
+        return r;
+    }
+};
+BEGIN_MESSAGE_MAP(ScrolledDialog, CDialog)
+    ON_WM_SIZE()
+    ON_WM_HSCROLL()
+    ON_WM_VSCROLL()
+    ON_WM_MOUSEWHEEL()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(MfcWx, ADialogsOwnScrollBarsShowAndScrollIt)
+{
+    mfc::DialogResource d;
+    d.id = kScrolledDialog;
+    d.caption = "Wx Scrolled";
+    d.cx = 200, d.cy = 120;
+    d.controls = {{kEdit, mfc::Kind::Edit, "", 5, 5, 100, 12}};
+    mfc::RegisterDialogResource(d);
+    const int width = mfc::DialogUnitsX(200), height = mfc::DialogUnitsY(120);
+    ScrolledDialog dlg;
+    std::thread person([&] {
+        std::string found = Trim(xclient::Shell("xdotool search --sync --onlyvisible --name 'Wx Scrolled'"));
+        usleep(800 * 1000);
+        // A wheel notch down over the contents, then a click low in the
+        // vertical bar, just right of the contents.
+        xclient::Shell("xdotool mousemove --window " + found + " 200 150 click 5");
+        usleep(300 * 1000);
+        xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(width + 4) + " " +
+                       std::to_string(height - 30) + " click 1");
+        usleep(300 * 1000);
+        xclient::Shell("xdotool key Escape");
+    });
+    INT_PTR result = dlg.DoModal();
+    person.join();
+    EXPECT_EQ(result, IDCANCEL);
+    ASSERT_GE(dlg.positions.size(), 2u);
+    EXPECT_EQ(dlg.positions[0], 60);
+    EXPECT_GT(dlg.positions.back(), 60);
 }
 
 namespace {
