@@ -316,6 +316,86 @@ TEST_F(MfcWx, ADialogsOwnScrollBarsShowAndScrollIt)
 }
 
 namespace {
+constexpr int kTreesDialog = 9505;
+enum : int { kTreeA = 20, kTreeB };
+const CRect kTreeARect = Pixels(5, 25, 70, 30);
+const CRect kTreeBRect = Pixels(90, 25, 70, 30);
+// Two trees alike but for their item's check box.
+class TreesDialog : public CDialog {
+public:
+    TreesDialog() : CDialog(kTreesDialog) {}
+    CTreeCtrl a, b;
+    HTREEITEM itemA = nullptr, itemB = nullptr;
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Control(dx, kTreeA, a);
+        DDX_Control(dx, kTreeB, b);
+    }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        itemA = a.InsertItem("Item");
+        itemB = b.InsertItem("Item");
+        a.SetCheck(itemA, TRUE);
+        return TRUE;
+    }
+    // Read before the trees go with the dialog.
+    void OnCancel() override
+    {
+        checks = {a.GetCheck(itemA) != FALSE, b.GetCheck(itemB) != FALSE};
+        CDialog::OnCancel();
+    }
+    std::pair<bool, bool> checks{false, false};
+};
+}  // namespace
+
+TEST_F(MfcWx, TreeCheckBoxesShowTheirStateAndTakeClicks)
+{
+    mfc::DialogResource d;
+    d.id = kTreesDialog;
+    d.caption = "Wx Trees";
+    d.cx = 170, d.cy = 70;
+    d.controls = {{kEdit, mfc::Kind::Edit, "", 5, 5, 100, 12, WS_TABSTOP},
+                  {kTreeA, mfc::Kind::Tree, "", 5, 25, 70, 30, TVS_CHECKBOXES},
+                  {kTreeB, mfc::Kind::Tree, "", 90, 25, 70, 30, TVS_CHECKBOXES}};
+    mfc::RegisterDialogResource(d);
+    TreesDialog dlg;
+    long columnsDiffering = 0;
+    std::thread person([&] {
+        std::string found = Trim(xclient::Shell("xdotool search --sync --onlyvisible --name 'Wx Trees'"));
+        unsigned long window = std::strtoul(found.c_str(), nullptr, 10);
+        const std::string& display = s_server->Display();
+        usleep(800 * 1000);
+        // Where the two trees differ is the check box: its columns, then
+        // its rows in the middle one of them.
+        auto ink = [&](const CRect& tree, int x, int y, int h) {
+            return xclient::CountPixelsNot(display, window, tree.left + x, tree.top + y, 1, h, 0xFFFFFF);
+        };
+        std::vector<int> xs, ys;
+        for (int x = 0; x < 45; ++x)
+            if (ink(kTreeARect, x, 0, kTreeARect.Height()) != ink(kTreeBRect, x, 0, kTreeBRect.Height()))
+                xs.push_back(x);
+        columnsDiffering = long(xs.size());
+        if (!xs.empty()) {
+            int x = xs[xs.size() / 2];
+            for (int y = 0; y < kTreeARect.Height(); ++y)
+                if (ink(kTreeARect, x, y, 1) != ink(kTreeBRect, x, y, 1))
+                    ys.push_back(y);
+            if (!ys.empty())
+                xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(kTreeBRect.left + x) + " " +
+                               std::to_string(kTreeBRect.top + ys[ys.size() / 2]) + " click 1");
+            usleep(300 * 1000);
+        }
+        xclient::Shell("xdotool key Escape");
+    });
+    INT_PTR result = dlg.DoModal();
+    person.join();
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_GT(columnsDiffering, 3);
+    EXPECT_EQ(dlg.checks, (std::pair<bool, bool>{true, true}));
+}
+
+namespace {
 constexpr int kPageOne = 9502, kPageTwo = 9503;
 class Page : public CPropertyPage {
 public:
