@@ -26,7 +26,45 @@ std::vector<std::string> Lines(const std::string& text)
     }
     return lines;
 }
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += (i ? "\n" : "") + lines[i];
+    return text;
+}
 }  // namespace
+
+// Breaks lines at blanks so that each piece fits the width; a word wider
+// than the width stands on a line of its own.
+std::vector<std::string> CDC::Wrap(const std::vector<std::string>& lines, int width) const
+{
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        std::string current;
+        bool started = false;
+        size_t at = 0;
+        while (at <= line.size()) {
+            size_t end = line.find(' ', at);
+            if (end == std::string::npos)
+                end = line.size();
+            std::string word = line.substr(at, end - at);
+            at = end + 1;
+            if (word.empty() && end != line.size())
+                continue;
+            std::string joined = started ? current + " " + word : word;
+            if (started && !word.empty() && GetTextExtent(joined).cx > width) {
+                out.push_back(current);
+                current = word;
+            } else {
+                current = word.empty() ? current : joined;
+            }
+            started = started || !word.empty();
+        }
+        out.push_back(current);
+    }
+    return out;
+}
 
 namespace mfc {
 extern DrawSink* g_paintSink;
@@ -193,6 +231,8 @@ int CDC::DrawText(const char* text, int length, RECT* r, UINT format)
         return 0;
     std::string s = length < 0 ? std::string(text) : std::string(text, strnlen(text, size_t(length)));
     std::vector<std::string> lines = (format & DT_SINGLELINE) ? std::vector<std::string>{s} : Lines(s);
+    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
+        lines = Wrap(lines, r->right - r->left);
     int height = int(lines.size()) * (m_sink ? std::max<int>(1, GetTextExtent("Ay", 2).cy) : mfc::kLineHeight);
     if (format & DT_CALCRECT) {
         int width = 0;
@@ -207,6 +247,7 @@ int CDC::DrawText(const char* text, int length, RECT* r, UINT format)
     op.kind = mfc::DrawOp::Text;
     op.rect = *r;
     op.text = s;
+    op.lines = lines;
     op.flags = format;
     op.colour = m_textColour;
     op.weight = lf.lfWeight;
@@ -214,7 +255,7 @@ int CDC::DrawText(const char* text, int length, RECT* r, UINT format)
     op.bkMode = m_bkMode;
     Record(op);
     if (m_sink)
-        m_sink->Text(*r, s, format, lf, m_textColour, m_bkMode, m_bkColour);
+        m_sink->Text(*r, Joined(lines), format, lf, m_textColour, m_bkMode, m_bkColour);
     return height;
 }
 

@@ -97,6 +97,8 @@ private:
     platform::VirtualClock m_clock;
     platform::ScopedClock m_scopedClock{&m_clock};
     HeadlessBackend m_headless;
+    // The key store lives in memory for the scope; the file before is kept.
+    std::string m_keyStoreFile;
     std::deque<ModalScript> m_modals;
     std::deque<BoxScript> m_boxes;
     std::deque<std::string> m_files;

@@ -64,6 +64,7 @@ struct DrawOp {
     CRect rect;              // Fill, Text (the rectangle given), Blit (target), FrameControl
     COLORREF colour = 0;     // Fill colour, Text colour, Line pen colour
     std::string text;        // Text
+    std::vector<std::string> lines; // Text: as laid out, wrapped at blanks under DT_WORDBREAK
     UINT flags = 0;          // DrawText flags; FrameControl type << 16 | state
     LONG weight = FW_NORMAL; // Text: the selected font's weight
     std::string face;        // Text: the selected font's face
@@ -191,6 +192,7 @@ public:
     int GetImageCount() const { return int(m_images.size()); }
     BOOL Remove(int index);
     int Width() const { return m_cx; }
+    int Height() const { return m_cy; }
     HIMAGELIST GetSafeHandle() const { return m_cx ? HIMAGELIST(this) : nullptr; }
     const mfc::Pixels* Image(int index) const;
 
@@ -257,6 +259,7 @@ public:
 
 protected:
     void Record(mfc::DrawOp op);
+    std::vector<std::string> Wrap(const std::vector<std::string>& lines, int width) const;
     mfc::DrawLog* m_log = nullptr;
     mfc::DrawSink* m_sink = nullptr;
     HWND m_window = nullptr;

@@ -1,29 +1,94 @@
-// The key store: a map of key paths to values, for the run.
+// The key store: a map of key paths to values, kept in a settings file that
+// is written again after every change.
 #include "platform/mfc/MfcRegistry.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
-#include <strings.h>
+
+#include "RegularFile.h"
+#include "SettingsFile.h"
+#include "platform/mfc/MfcBackend.h"
+#include "platform/mfc/MfcKeyStore.h"
 
 namespace {
 
-struct Value {
-    DWORD type = REG_SZ;
-    std::string bytes;
-};
-struct NoCase {
-    bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
-};
+using mfc::keystore::Value;
+
+constexpr LONG ERROR_INVALID_PARAMETER = 87;
+// Far above what an editor keeps; a larger file is not a key store.
+constexpr size_t kMaxFile = 16u << 20;
+
 struct Store {
-    std::map<std::string, std::map<std::string, Value, NoCase>, NoCase> keys;
+    mfc::keystore::Keys keys;
     std::map<uintptr_t, std::string> open;
     uintptr_t next = 0x1000;
+    std::string file = "Registry.ini";
+    bool loaded = false;
+    // A file that could not be read is never written over: its keys may
+    // still be a person's to mend.
+    bool writable = true;
 };
-Store& K()
+Store& Raw()
 {
     static Store store;
     return store;
+}
+
+void Load(Store& s)
+{
+    s.loaded = true;
+    s.writable = true;
+    s.keys.clear();
+    if (s.file.empty())
+        return;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(s.file, ec))) {
+        mfc::Log("key store: " + s.file + " not found; starting empty");
+        return;
+    }
+    // Read from memory: an include line in the file reaches no other file.
+    std::string why, bytes;
+    if (std::FILE* f = OpenRegularFileStream(s.file.c_str(), &why)) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && bytes.size() <= kMaxFile)
+            bytes.append(buffer, n);
+        if (std::ferror(f))
+            why = "cannot be read";
+        else if (bytes.size() > kMaxFile)
+            why = "too large";
+        std::fclose(f);
+    }
+    SettingsFile settings;
+    if (why.empty() && settings.LoadFromMemory(bytes.data(), bytes.size()) &&
+        mfc::keystore::Read(settings, &s.keys, &why))
+        return;
+    if (why.empty())
+        why = "no keys";
+    s.writable = false;
+    mfc::Log("key store: " + s.file + " not read (" + why + "); changes are kept for this run only");
+}
+
+Store& K()
+{
+    Store& s = Raw();
+    if (!s.loaded)
+        Load(s);
+    return s;
+}
+
+void Save()
+{
+    Store& s = K();
+    if (s.file.empty() || !s.writable)
+        return;
+    SettingsFile settings;
+    mfc::keystore::Write(s.keys, &settings);
+    if (!settings.Save(s.file.c_str()))
+        mfc::Log("key store: " + s.file + " not written");
 }
 
 // The full path of a key below a root or an open key; false for a bad one.
@@ -59,9 +124,12 @@ LONG Open(HKEY root, const char* subKey, bool create, HKEY* out)
     if (!K().keys.count(path)) {
         if (!create)
             return ERROR_FILE_NOT_FOUND;
+        if (!mfc::keystore::FitsFile(path))
+            return ERROR_INVALID_PARAMETER;
         for (size_t at = path.find('\\'); at != std::string::npos; at = path.find('\\', at + 1))
             K().keys[path.substr(0, at)];
         K().keys[path];
+        Save();
     }
     uintptr_t h = K().next++;
     K().open[h] = path;
@@ -69,11 +137,14 @@ LONG Open(HKEY root, const char* subKey, bool create, HKEY* out)
     return ERROR_SUCCESS;
 }
 
-std::map<std::string, Value, NoCase>* ValuesOf(HKEY key)
+// The values of an open key, with its path; null for a bad handle.
+mfc::keystore::Values* ValuesOf(HKEY key, std::string* path = nullptr)
 {
     auto it = K().open.find(uintptr_t(key));
     if (it == K().open.end())
         return nullptr;
+    if (path)
+        *path = it->second;
     return &K().keys[it->second];
 }
 
@@ -109,9 +180,12 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* dat
 
 LONG RegSetValueExA(HKEY key, const char* name, DWORD, DWORD type, const BYTE* data, DWORD size)
 {
-    auto* values = ValuesOf(key);
+    std::string path;
+    auto* values = ValuesOf(key, &path);
     if (!values)
         return ERROR_INVALID_HANDLE;
+    if (!mfc::keystore::FitsFile(path, name ? name : ""))
+        return ERROR_INVALID_PARAMETER;
     Value v;
     v.type = type;
     if (data)
@@ -120,6 +194,7 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD, DWORD type, const BYTE* d
     if (type == REG_SZ && (v.bytes.empty() || v.bytes.back() != '\0'))
         v.bytes.push_back('\0');
     (*values)[name ? name : ""] = v;
+    Save();
     return ERROR_SUCCESS;
 }
 
@@ -128,7 +203,10 @@ LONG RegDeleteValueA(HKEY key, const char* name)
     auto* values = ValuesOf(key);
     if (!values)
         return ERROR_INVALID_HANDLE;
-    return values->erase(name ? name : "") ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    if (!values->erase(name ? name : ""))
+        return ERROR_FILE_NOT_FOUND;
+    Save();
+    return ERROR_SUCCESS;
 }
 
 LONG RegCloseKey(HKEY key) { return K().open.erase(uintptr_t(key)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; }
@@ -138,5 +216,17 @@ void ClearKeyStore()
 {
     K().keys.clear();
     K().open.clear();
+    Save();
 }
+
+void SetKeyStoreFile(const std::string& path)
+{
+    Store& s = Raw();
+    s.open.clear();
+    s.keys.clear();
+    s.file = path;
+    s.loaded = false;  // read at the first call that needs it
+}
+
+const std::string& KeyStoreFile() { return Raw().file; }
 }  // namespace mfc

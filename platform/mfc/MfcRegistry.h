@@ -1,6 +1,7 @@
 // The key store the editor keeps its settings and recent files in: keys
-// under the four roots, text and number values. It lives for the run;
-// handles are checked (MfcRegistry.cpp).
+// under the three roots, text and number values, kept in a settings file
+// (by default "Registry.ini" in the working folder). Handles are checked
+// (MfcRegistry.cpp).
 #pragma once
 
 #include <string>
@@ -28,6 +29,12 @@ LONG RegDeleteValueA(HKEY key, const char* name);
 LONG RegCloseKey(HKEY key);
 
 namespace mfc {
-// Empties the store (tests).
+// Empties the store, and its file.
 void ClearKeyStore();
+// Keeps the store in this file from now on, read at the next call (a missing
+// file is an empty store; one that cannot be read is logged and left as it is, the
+// store then living for the run). Open handles are closed. An empty path
+// keeps the store in memory only.
+void SetKeyStoreFile(const std::string& path);
+const std::string& KeyStoreFile();
 }

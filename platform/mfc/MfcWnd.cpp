@@ -815,8 +815,10 @@ void CWnd::ScrollWindow(int dx, int dy, const RECT*, const RECT*)
     if (!w)
         return;
     w->scrolled.x += dx, w->scrolled.y += dy;
-    for (Window* c : w->children)
+    for (Window* c : w->children) {
         c->rect.OffsetRect(dx, dy);
+        mfc::Changed(c);
+    }
     mfc::Changed(w);
 }
 

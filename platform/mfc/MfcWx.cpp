@@ -7,13 +7,17 @@
 #include <wx/dateevt.h>
 #include <wx/evtloop.h>
 #include <wx/grid.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
+#include <wx/renderer.h>
 #include <wx/spinbutt.h>
 #include <wx/treectrl.h>
 
+#include <array>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "platform/mfc/MfcBackend.h"
@@ -39,6 +43,71 @@ wxFont FontOf(const LOGFONT& lf)
     return font;
 }
 
+wxBitmap BitmapOf(const Pixels& p)
+{
+    wxImage image(std::max(1, p.width), std::max(1, p.height));
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            uint32_t c = p.At(x, y);
+            image.SetRGB(x, y, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+        }
+    return wxBitmap(image);
+}
+
+// A toolkit copy of a layer image list; null without one.
+wxImageList* ImageListOf(const CImageList* list)
+{
+    if (!list || list->Width() <= 0 || list->GetImageCount() == 0)
+        return nullptr;
+    auto* out = new wxImageList(list->Width(), list->Height(), false, list->GetImageCount());
+    for (int i = 0; i < list->GetImageCount(); ++i)
+        if (const Pixels* p = list->Image(i))
+            out->Add(BitmapOf(*p));
+    return out;
+}
+
+// The tree's check boxes as state images: 0 clear, 1 checked, drawn by the
+// toolkit's own renderer so that they look like its check boxes.
+wxImageList* CheckBoxImages(wxWindow* owner)
+{
+    auto* out = new wxImageList(16, 16, false, 2);
+    for (int flags : {0, int(wxCONTROL_CHECKED)}) {
+        wxBitmap bitmap(16, 16);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(wxBrush(owner->GetBackgroundColour()));
+            dc.Clear();
+            wxRendererNative::Get().DrawCheckBox(owner, dc, wxRect(1, 1, 14, 14), flags);
+        }
+        out->Add(bitmap);
+    }
+    return out;
+}
+
+// A grid cell with an image at its left, the text after it.
+class ImageCellRenderer : public wxGridCellStringRenderer {
+public:
+    explicit ImageCellRenderer(const wxBitmap& bitmap) : m_bitmap(bitmap) {}
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+              bool selected) override
+    {
+        wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, selected);
+        wxDCClipper clip(dc, rect);
+        dc.DrawBitmap(m_bitmap, rect.x + 1, rect.y + (rect.height - m_bitmap.GetHeight()) / 2, false);
+        wxRect rest = rect;
+        rest.x += m_bitmap.GetWidth() + 3;
+        rest.width -= m_bitmap.GetWidth() + 3;
+        SetTextColoursAndFont(grid, attr, dc, selected);
+        int horizontal = wxALIGN_LEFT, vertical = wxALIGN_CENTRE;
+        attr.GetAlignment(&horizontal, &vertical);
+        grid.DrawTextRectangle(dc, grid.GetCellValue(row, col), rest, horizontal, vertical);
+    }
+    wxGridCellRenderer* Clone() const override { return new ImageCellRenderer(m_bitmap); }
+
+private:
+    wxBitmap m_bitmap;
+};
+
 // Drawing of the layer's device contexts on a wx one.
 class WxSink : public DrawSink {
 public:
@@ -56,22 +125,31 @@ public:
         m_dc.SetTextForeground(Colour(colour));
         m_dc.SetBackgroundMode(bkMode == OPAQUE ? wxBRUSHSTYLE_SOLID : wxBRUSHSTYLE_TRANSPARENT);
         m_dc.SetTextBackground(Colour(bk));
-        wxCoord w = 0, h = 0;
-        m_dc.GetMultiLineTextExtent(wxString::FromUTF8(text), &w, &h);
-        int x = r.left, y = r.top;
-        if (flags & DT_CENTER)
-            x = (r.left + r.right - w) / 2;
-        else if (flags & DT_RIGHT)
-            x = r.right - w;
+        // Line by line, so that centred and right-aligned lines each take
+        // their own place.
+        wxArrayString lines = wxSplit(wxString::FromUTF8(text), '\n', '\0');
+        if (lines.empty())
+            lines.Add(wxString());
+        wxCoord lineHeight = m_dc.GetCharHeight();
+        int h = int(lines.size()) * lineHeight;
+        int y = r.top;
         if ((flags & DT_SINGLELINE) && (flags & DT_VCENTER))
             y = (r.top + r.bottom - h) / 2;
         else if ((flags & DT_SINGLELINE) && (flags & DT_BOTTOM))
             y = r.bottom - h;
-        if (flags & DT_NOCLIP) {
-            m_dc.DrawText(wxString::FromUTF8(text), x, y);
-        } else {
-            wxDCClipper clip(m_dc, wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-            m_dc.DrawText(wxString::FromUTF8(text), x, y);
+        std::unique_ptr<wxDCClipper> clip;
+        if (!(flags & DT_NOCLIP))
+            clip = std::make_unique<wxDCClipper>(m_dc, wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        for (const wxString& line : lines) {
+            wxCoord w = 0, lh = 0;
+            m_dc.GetTextExtent(line, &w, &lh);
+            int x = r.left;
+            if (flags & DT_CENTER)
+                x = (r.left + r.right - w) / 2;
+            else if (flags & DT_RIGHT)
+                x = r.right - w;
+            m_dc.DrawText(line, x, y);
+            y += lineHeight;
         }
     }
     void Line(POINT from, POINT to, COLORREF colour, int width) override
@@ -147,6 +225,7 @@ public:
         m_widgets.erase(it);
         m_dirty.erase(w->handle);
         m_notebooks.erase(w->handle);
+        m_bars.erase(w->handle);  // children of the widget, gone with it
         if (auto page = m_pages.find(w->handle); page != m_pages.end()) {
             // The tab's panel belongs to the notebook and stays.
             m_pages.erase(page);
@@ -309,12 +388,81 @@ private:
             return;
         m_widgets[w->handle] = widget;
         m_dirty.insert(w->handle);
+        if (Scrollable(w))
+            widget->Bind(wxEVT_MOUSEWHEEL, [h](wxMouseEvent& e) { user::Wheel(h, e.GetWheelRotation()); });
         widget->Bind(wxEVT_ENTER_WINDOW, [h, widget](wxMouseEvent& e) {
             std::string tip;
             if (TooltipText(h, &tip))
                 widget->SetToolTip(wxString::FromUTF8(tip));
             e.Skip();
         });
+    }
+
+    static bool Scrollable(Window* w)
+    {
+        return w->kind == Kind::Dialog || w->kind == Kind::Page || w->kind == Kind::View || w->kind == Kind::Generic;
+    }
+
+    // A window's own scroll bars: toolkit bars along its right and bottom
+    // edges, shown while the model gives the bar a range. A move of the
+    // thumb or a click reaches the model as the user's scroll.
+    void UpdateScrollBars(Window* w, wxWindow* widget)
+    {
+        auto& bars = m_bars[w->handle];
+        const HWND h = w->Handle();
+        const int thickness = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, widget);
+        const wxSize client = widget->GetClientSize();
+        bool shown[2];
+        for (int b = 0; b < 2; ++b) {
+            const ScrollState& s = w->scroll[b];
+            shown[b] = s.max > s.min;
+        }
+        for (int b = 0; b < 2; ++b) {
+            const ScrollState& s = w->scroll[b];
+            if (!shown[b]) {
+                if (bars[b])
+                    bars[b]->Hide();
+                continue;
+            }
+            const bool vertical = b == SB_VERT;
+            if (!bars[b]) {
+                bars[b] = new wxScrollBar(widget, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                          vertical ? wxSB_VERTICAL : wxSB_HORIZONTAL);
+                auto send = [this, h, b](UINT code, bool withPos) {
+                    return [this, h, b, code, withPos](wxScrollEvent& e) {
+                        if (m_syncing)
+                            return;
+                        user::Scroll(h, b, code, withPos ? e.GetPosition() : 0);
+                        m_dirty.insert(reinterpret_cast<uintptr_t>(h));
+                    };
+                };
+                wxScrollBar* bar = bars[b];
+                bar->Bind(wxEVT_SCROLL_LINEUP, send(SB_LINEUP, false));
+                bar->Bind(wxEVT_SCROLL_LINEDOWN, send(SB_LINEDOWN, false));
+                bar->Bind(wxEVT_SCROLL_PAGEUP, send(SB_PAGEUP, false));
+                bar->Bind(wxEVT_SCROLL_PAGEDOWN, send(SB_PAGEDOWN, false));
+                bar->Bind(wxEVT_SCROLL_THUMBTRACK, send(SB_THUMBTRACK, true));
+                bar->Bind(wxEVT_SCROLL_THUMBRELEASE, send(SB_THUMBPOSITION, true));
+                bar->Bind(wxEVT_SCROLL_TOP, send(SB_TOP, false));
+                bar->Bind(wxEVT_SCROLL_BOTTOM, send(SB_BOTTOM, false));
+            }
+            wxScrollBar* bar = bars[b];
+            const int across = vertical ? client.x - thickness : client.y - thickness;
+            const int along = (vertical ? client.y : client.x) - (shown[1 - b] ? thickness : 0);
+            wxRect r = vertical ? wxRect(across, 0, thickness, std::max(1, along))
+                                : wxRect(0, across, std::max(1, along), thickness);
+            if (bar->GetRect() != r)
+                bar->SetSize(r);
+            const int range = s.max - s.min + 1;
+            const int page = std::max(1, int(s.page));
+            m_syncing = true;
+            if (bar->GetRange() != range || bar->GetThumbSize() != page || bar->GetThumbPosition() != s.pos - s.min)
+                bar->SetScrollbar(s.pos - s.min, page, range, page);
+            m_syncing = false;
+            bar->Enable(s.enabled);
+            bar->Show();
+            bar->Raise();
+        }
     }
 
     // Whether the focused widget takes Enter itself.
@@ -425,6 +573,13 @@ private:
                 auto* data = dynamic_cast<ItemData*>(tree->GetItemData(e.GetItem()));
                 if (data)
                     user::ClickTreeItem(h, HTREEITEM(data->item), false);
+            });
+            tree->Bind(wxEVT_TREE_STATE_IMAGE_CLICK, [this, h, tree](wxTreeEvent& e) {
+                auto* data = dynamic_cast<ItemData*>(tree->GetItemData(e.GetItem()));
+                if (data && !m_syncing) {
+                    user::ClickTreeItem(h, HTREEITEM(data->item), true);
+                    m_dirty.insert(reinterpret_cast<uintptr_t>(h));
+                }
             });
             return tree;
         }
@@ -614,8 +769,17 @@ private:
             wxRect r(w->rect.left, w->rect.top, std::max(1, w->rect.Width()), std::max(1, w->rect.Height()));
             if (widget->GetRect() != r && w->kind != Kind::ComboBox)
                 widget->SetSize(r);
-        } else if (widget->GetClientSize() != wxSize(w->rect.Width(), w->rect.Height())) {
-            widget->SetClientSize(w->rect.Width(), w->rect.Height());
+        } else {
+            // A top window's own bars sit outside the client area the model
+            // knows, as they do beside a dialog's contents.
+            wxSize client(w->rect.Width(), w->rect.Height());
+            if (Scrollable(w)) {
+                const int thickness = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, widget);
+                client.x += w->scroll[SB_VERT].max > w->scroll[SB_VERT].min ? thickness : 0;
+                client.y += w->scroll[SB_HORZ].max > w->scroll[SB_HORZ].min ? thickness : 0;
+            }
+            if (widget->GetClientSize() != client)
+                widget->SetClientSize(client);
         }
         widget->Enable(w->enabled);
         if (widget->IsShown() != w->visible)
@@ -660,13 +824,21 @@ private:
         } else if (auto* tree = dynamic_cast<wxTreeCtrl*>(widget)) {
             m_syncing = true;
             tree->DeleteAllItems();
+            tree->AssignImageList(ImageListOf(w->imageLists[0]));
+            const bool checks = (w->style & TVS_CHECKBOXES) != 0;
+            if (checks && !tree->GetStateImageList())
+                tree->AssignStateImageList(CheckBoxImages(tree));
+            const int images = tree->GetImageList() ? tree->GetImageList()->GetImageCount() : 0;
+            auto imageOf = [images](int i) { return i >= 0 && i < images ? i : -1; };
             wxTreeItemId root = tree->AddRoot("");
             std::function<void(wxTreeItemId, const std::vector<uintptr_t>&)> add = [&](wxTreeItemId at,
                                                                                       const std::vector<uintptr_t>& items) {
                 for (uintptr_t i : items) {
                     const TreeNode& n = w->tree[i];
-                    wxTreeItemId id = tree->AppendItem(at, wxString::FromUTF8((n.checked ? "[x] " : "") + n.text), -1,
-                                                       -1, new ItemData(i));
+                    wxTreeItemId id = tree->AppendItem(at, wxString::FromUTF8(n.text), imageOf(n.image),
+                                                       imageOf(n.selectedImage), new ItemData(i));
+                    if (checks)
+                        tree->SetItemState(id, n.checked ? 1 : 0);
                     add(id, n.children);
                     if (i == w->treeSelection)
                         tree->SelectItem(id);
@@ -677,8 +849,16 @@ private:
         } else if (auto* listView = dynamic_cast<wxListCtrl*>(widget)) {
             m_syncing = true;
             listView->DeleteAllItems();
+            // Icon views take the normal list, the others the small one.
+            const bool icons = listView->HasFlag(wxLC_ICON);
+            listView->AssignImageList(ImageListOf(w->imageLists[icons ? 0 : 1]), icons ? wxIMAGE_LIST_NORMAL
+                                                                                      : wxIMAGE_LIST_SMALL);
+            wxImageList* images = listView->GetImageList(icons ? wxIMAGE_LIST_NORMAL : wxIMAGE_LIST_SMALL);
+            const int imageCount = images ? images->GetImageCount() : 0;
             for (size_t i = 0; i < w->items.size(); ++i) {
-                listView->InsertItem(long(i), wxString::FromUTF8(w->items[i].text));
+                int image = w->items[i].image;
+                listView->InsertItem(long(i), wxString::FromUTF8(w->items[i].text),
+                                     image >= 0 && image < imageCount ? image : -1);
                 if (w->items[i].selected)
                     listView->SetItemState(long(i), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
             }
@@ -691,6 +871,8 @@ private:
         }
         if (w->kind == Kind::ToolBar)
             BuildToolBar(w);
+        if (Scrollable(w))
+            UpdateScrollBars(w, widget);
         if (w->font && !dynamic_cast<wxTopLevelWindow*>(widget))
             widget->SetFont(FontOf(w->font->Log()));
         widget->Refresh();
@@ -717,6 +899,8 @@ private:
         for (int c = 0; c < cols; ++c)
             grid->SetColSize(c, model->GetColumnWidth(c));
         for (int r = 0; r < rows; ++r)
+            grid->SetRowSize(r, model->GetRowHeight(r));
+        for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c) {
                 grid->SetCellValue(r, c, wxString::FromUTF8(model->GetItemText(r, c)));
                 bool fixed = model->IsCellFixed(r, c);
@@ -733,6 +917,14 @@ private:
                 }
                 if (check)
                     grid->SetCellValue(r, c, static_cast<CGridCellCheck*>(model->GetCell(r, c))->GetCheck() ? "[x]" : "[ ]");
+                if (const LOGFONT* font = model->GetItemFont(r, c))
+                    grid->SetCellFont(r, c, FontOf(*font));
+                const CImageList* list = model->GetImageList();
+                const Pixels* image = list ? list->Image(model->GetItemImage(r, c)) : nullptr;
+                if (image)
+                    grid->SetCellRenderer(r, c, new ImageCellRenderer(BitmapOf(*image)));
+                else
+                    grid->SetCellRenderer(r, c, nullptr);
             }
     }
 
@@ -757,6 +949,7 @@ private:
     std::map<int, UINT> m_commands;  // toolkit id -> command
     std::map<uintptr_t, wxWindow*> m_widgets;
     std::map<uintptr_t, wxNotebook*> m_notebooks;   // sheet -> its tabs
+    std::map<uintptr_t, std::array<wxScrollBar*, 2>> m_bars;  // a window's own bars, made when first shown
     std::map<uintptr_t, uintptr_t> m_pages;         // page -> its sheet
     std::vector<uintptr_t> m_created;
     std::set<uintptr_t> m_dirty;

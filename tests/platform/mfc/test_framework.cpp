@@ -197,3 +197,27 @@ TEST(MfcFramework, FourRecentFilesKeptInTheKeyStore)
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
 }
+
+TEST(MfcFramework, RecentFilesAndProfileSurviveARestart)
+{
+    ScopedUi ui;
+    const std::string file = testing::TempDir() + "mfc_restart_registry.ini";
+    std::remove(file.c_str());
+    mfc::SetKeyStoreFile(file);
+    const std::string odd = "C:\\My Scenarios\\#1; \"best\" = 100% \xc3\xbc";
+    {
+        App app;
+        for (const char* p : {"1.scn", "2.scn", "3.scn"})
+            app.OpenDocumentFile(p);
+        EXPECT_TRUE(app.WriteProfileString("Paths", "Last Folder", odd.c_str()));
+        EXPECT_TRUE(app.WriteProfileInt("Paths", "Width", -7));
+        mfc::DestroyAllWindows();
+    }
+    // A new run reads the file anew.
+    mfc::SetKeyStoreFile(file);
+    App again;
+    EXPECT_EQ(again.RecentFiles(), (std::vector<std::string>{"3.scn", "2.scn", "1.scn"}));
+    EXPECT_EQ(again.GetProfileString("Paths", "Last Folder"), odd);
+    EXPECT_EQ(int(again.GetProfileInt("Paths", "Width", 0)), -7);
+    std::remove(file.c_str());
+}

@@ -30,6 +30,31 @@ TEST(MfcGdi, TextMeasuresWithoutADisplay)
     EXPECT_EQ(r, CRect(0, 0, 63, 26));
 }
 
+TEST(MfcGdi, WordBreakWrapsAtBlanksToTheWidth)
+{
+    CDC dc;
+    struct Case {
+        const char* text;
+        int width;
+        int lines;
+        int widest;
+    } cases[] = {
+        {"one two three", 60, 2, 49},     // "one two" | "three"
+        {"one two three", 91, 1, 91},     // fits exactly
+        {"abcdefghijk xy", 60, 2, 77},    // a longer word stands alone
+        {"a b\nc  d", 7, 4, 7},           // breaks kept, blanks between words dropped
+        {"", 60, 1, 0},
+    };
+    for (const Case& c : cases) {
+        CRect r(10, 0, 10 + c.width, 0);
+        EXPECT_EQ(dc.DrawText(c.text, &r, DT_CALCRECT | DT_WORDBREAK), c.lines * 13) << c.text;
+        EXPECT_EQ(r.Width(), c.widest) << c.text;
+    }
+    // A single line never wraps.
+    CRect r(0, 0, 20, 0);
+    EXPECT_EQ(dc.DrawText("one two three", &r, DT_CALCRECT | DT_WORDBREAK | DT_SINGLELINE), 13);
+}
+
 TEST(MfcGdi, BitmapsFromBitsAndImageLists)
 {
     uint8_t bits[4 * 32 * 16] = {};

@@ -9,6 +9,7 @@
 #include "XClient.h"
 #include "XvfbServer.h"
 #include "editor/controls/BandColours.h"
+#include "editor/controls/DialogScroller.h"
 #include "editor/controls/ScaleBandButton.h"
 #include "editor/controls/ScaleGauge.h"
 #include "platform/mfc/MfcDialog.h"
@@ -29,6 +30,11 @@ const CRect kEditRect = Pixels(5, 5, 100, 12);
 const CRect kCheckRect = Pixels(5, 25, 80, 10);
 const CRect kGaugeRect = Pixels(150, 3, 80, 44);
 const CRect kBandRect = Pixels(240, 8, 100, 42);
+const CRect kGridRect = Pixels(5, 110, 200, 60);
+// The grid's layout, in pixels: a fixed row, then a bold and a plain cell
+// of the same text, the plain one after an image.
+constexpr int kColumnWidth = 90, kRowHeight = 22;
+constexpr COLORREF kImageColour = RGB(20, 40, 230);
 
 void Register()
 {
@@ -57,6 +63,8 @@ public:
     CScaleBandButton band;
     CGridCtrl grid;
     CListBox list;
+    CImageList images;
+    CBitmap square;
     std::vector<std::string> events;
 
     void DoDataExchange(CDataExchange* dx) override
@@ -80,6 +88,23 @@ public:
         grid.SetFixedRowCount(1);
         grid.SetItemText(0, 0, "Name");
         grid.SetItemText(1, 0, "Value");
+        for (int c = 0; c < 2; ++c)
+            grid.SetColumnWidth(c, kColumnWidth);
+        for (int r = 0; r < 3; ++r)
+            grid.SetRowHeight(r, kRowHeight);
+        LOGFONT bold = mfc::DialogFont();
+        bold.lfWeight = FW_BOLD;
+        grid.SetItemText(1, 1, "WWWW");
+        grid.SetItemFont(1, 1, &bold);
+        grid.SetItemText(2, 1, "WWWW");
+        std::vector<uint8_t> bits(16 * 16 * 4);
+        for (size_t i = 0; i < bits.size(); i += 4)
+            bits[i] = GetBValue(kImageColour), bits[i + 1] = GetGValue(kImageColour), bits[i + 2] = GetRValue(kImageColour);
+        square.Attach(CreateBitmap(16, 16, 1, 32, bits.data()));
+        images.Create(16, 16, ILC_COLOR24, 0, 1);
+        images.Add(&square, RGB(0, 0, 0));
+        grid.SetImageList(&images);
+        grid.SetItemImage(2, 0, 0);
         return TRUE;
     }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
@@ -152,6 +177,7 @@ TEST_F(MfcWx, ADialogTypedClickedAndSeenUnderXvfb)
     };
     std::vector<Seen> seen;
     std::string windowText;
+    long boldInk = -1, plainInk = -1, imageOff = -1;
     std::thread person([&] {
         std::string found = Trim(xclient::Shell("xdotool search --sync --onlyvisible --name 'Wx Test'"));
         windowText = found;
@@ -190,6 +216,19 @@ TEST_F(MfcWx, ADialogTypedClickedAndSeenUnderXvfb)
                                                         uint32_t(GetGValue(kBandColours[k])) << 8 |
                                                         uint32_t(GetBValue(kBandColours[k])))});
         }
+        // Grid cells: inside the lines, the bold text darkens more pixels
+        // than the plain one; the image shows its colour at its centre.
+        auto inked = [&](int row) {
+            return xclient::CountPixelsNot(server.Display(), window, kGridRect.left + kColumnWidth + 3,
+                                           kGridRect.top + row * kRowHeight + 3, kColumnWidth - 6, kRowHeight - 6,
+                                           0xFFFFFF);
+        };
+        boldInk = inked(1);
+        plainInk = inked(2);
+        imageOff = xclient::CountPixelsNot(server.Display(), window, kGridRect.left + 1 + 8,
+                                           kGridRect.top + 2 * kRowHeight + kRowHeight / 2, 1, 1,
+                                           uint32_t(GetRValue(kImageColour)) << 16 |
+                                               uint32_t(GetGValue(kImageColour)) << 8 | GetBValue(kImageColour));
         click(kEditRect, kEditRect.Width() / 2);
         xclient::Shell("xdotool key Return");
     });
@@ -203,6 +242,157 @@ TEST_F(MfcWx, ADialogTypedClickedAndSeenUnderXvfb)
     ASSERT_EQ(seen.size(), 10u);
     for (const Seen& s : seen)
         EXPECT_EQ(s.differing, 0) << (s.gauge ? "gauge" : "band button") << " band " << s.band;
+    EXPECT_GT(plainInk, 0);
+    EXPECT_GT(boldInk, plainInk * 11 / 10) << "bold " << boldInk << ", plain " << plainInk;
+    EXPECT_EQ(imageOff, 0);
+}
+
+namespace {
+constexpr int kScrolledDialog = 9504;
+// A dialog of 300 x 195 pixels over a display of 900 x 700.
+class ScrolledDialog : public CDialog {
+public:
+    ScrolledDialog() : CDialog(kScrolledDialog) {}
+    DECLARE_MESSAGE_MAP()
+    CDialogScroller scroller;
+    std::vector<int> positions;  // after each vertical scroll or wheel
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        scroller.Attach(this);
+        scroller.SetDisplaySize(900, 700);
+        return TRUE;
+    }
+    void OnSize(UINT type, int cx, int cy) { scroller.OnSize(type, cx, cy); }
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) { scroller.OnHScroll(code, pos, bar); }
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar)
+    {
+        scroller.OnVScroll(code, pos, bar);
+        positions.push_back(scroller.m_vPos);
+    }
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint p)
+    {
+        BOOL r = scroller.OnMouseWheel(flags, delta, p);
+        positions.push_back(scroller.m_vPos);
+        return r;
+    }
+};
+BEGIN_MESSAGE_MAP(ScrolledDialog, CDialog)
+    ON_WM_SIZE()
+    ON_WM_HSCROLL()
+    ON_WM_VSCROLL()
+    ON_WM_MOUSEWHEEL()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(MfcWx, ADialogsOwnScrollBarsShowAndScrollIt)
+{
+    mfc::DialogResource d;
+    d.id = kScrolledDialog;
+    d.caption = "Wx Scrolled";
+    d.cx = 200, d.cy = 120;
+    d.controls = {{kEdit, mfc::Kind::Edit, "", 5, 5, 100, 12}};
+    mfc::RegisterDialogResource(d);
+    const int width = mfc::DialogUnitsX(200), height = mfc::DialogUnitsY(120);
+    ScrolledDialog dlg;
+    std::thread person([&] {
+        std::string found = Trim(xclient::Shell("xdotool search --sync --onlyvisible --name 'Wx Scrolled'"));
+        usleep(800 * 1000);
+        // A wheel notch down over the contents, then a click low in the
+        // vertical bar, just right of the contents.
+        xclient::Shell("xdotool mousemove --window " + found + " 200 150 click 5");
+        usleep(300 * 1000);
+        xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(width + 4) + " " +
+                       std::to_string(height - 30) + " click 1");
+        usleep(300 * 1000);
+        xclient::Shell("xdotool key Escape");
+    });
+    INT_PTR result = dlg.DoModal();
+    person.join();
+    EXPECT_EQ(result, IDCANCEL);
+    ASSERT_GE(dlg.positions.size(), 2u);
+    EXPECT_EQ(dlg.positions[0], 60);
+    EXPECT_GT(dlg.positions.back(), 60);
+}
+
+namespace {
+constexpr int kTreesDialog = 9505;
+enum : int { kTreeA = 20, kTreeB };
+const CRect kTreeARect = Pixels(5, 25, 70, 30);
+const CRect kTreeBRect = Pixels(90, 25, 70, 30);
+// Two trees alike but for their item's check box.
+class TreesDialog : public CDialog {
+public:
+    TreesDialog() : CDialog(kTreesDialog) {}
+    CTreeCtrl a, b;
+    HTREEITEM itemA = nullptr, itemB = nullptr;
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Control(dx, kTreeA, a);
+        DDX_Control(dx, kTreeB, b);
+    }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        itemA = a.InsertItem("Item");
+        itemB = b.InsertItem("Item");
+        a.SetCheck(itemA, TRUE);
+        return TRUE;
+    }
+    // Read before the trees go with the dialog.
+    void OnCancel() override
+    {
+        checks = {a.GetCheck(itemA) != FALSE, b.GetCheck(itemB) != FALSE};
+        CDialog::OnCancel();
+    }
+    std::pair<bool, bool> checks{false, false};
+};
+}  // namespace
+
+TEST_F(MfcWx, TreeCheckBoxesShowTheirStateAndTakeClicks)
+{
+    mfc::DialogResource d;
+    d.id = kTreesDialog;
+    d.caption = "Wx Trees";
+    d.cx = 170, d.cy = 70;
+    d.controls = {{kEdit, mfc::Kind::Edit, "", 5, 5, 100, 12, WS_TABSTOP},
+                  {kTreeA, mfc::Kind::Tree, "", 5, 25, 70, 30, TVS_CHECKBOXES},
+                  {kTreeB, mfc::Kind::Tree, "", 90, 25, 70, 30, TVS_CHECKBOXES}};
+    mfc::RegisterDialogResource(d);
+    TreesDialog dlg;
+    long columnsDiffering = 0;
+    std::thread person([&] {
+        std::string found = Trim(xclient::Shell("xdotool search --sync --onlyvisible --name 'Wx Trees'"));
+        unsigned long window = std::strtoul(found.c_str(), nullptr, 10);
+        const std::string& display = s_server->Display();
+        usleep(800 * 1000);
+        // Where the two trees differ is the check box: its columns, then
+        // its rows in the middle one of them.
+        auto ink = [&](const CRect& tree, int x, int y, int h) {
+            return xclient::CountPixelsNot(display, window, tree.left + x, tree.top + y, 1, h, 0xFFFFFF);
+        };
+        std::vector<int> xs, ys;
+        for (int x = 0; x < 45; ++x)
+            if (ink(kTreeARect, x, 0, kTreeARect.Height()) != ink(kTreeBRect, x, 0, kTreeBRect.Height()))
+                xs.push_back(x);
+        columnsDiffering = long(xs.size());
+        if (!xs.empty()) {
+            int x = xs[xs.size() / 2];
+            for (int y = 0; y < kTreeARect.Height(); ++y)
+                if (ink(kTreeARect, x, y, 1) != ink(kTreeBRect, x, y, 1))
+                    ys.push_back(y);
+            if (!ys.empty())
+                xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(kTreeBRect.left + x) + " " +
+                               std::to_string(kTreeBRect.top + ys[ys.size() / 2]) + " click 1");
+            usleep(300 * 1000);
+        }
+        xclient::Shell("xdotool key Escape");
+    });
+    INT_PTR result = dlg.DoModal();
+    person.join();
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_GT(columnsDiffering, 3);
+    EXPECT_EQ(dlg.checks, (std::pair<bool, bool>{true, true}));
 }
 
 namespace {

@@ -1,0 +1,22 @@
+// Reads the editor's key store from arbitrary bytes; what it accepts must
+// write out and read back the same.
+#include <cstdint>
+#include <cstdlib>
+
+#include "SettingsFile.h"
+#include "platform/mfc/MfcKeyStore.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    SettingsFile settings;
+    settings.LoadFromMemory(reinterpret_cast<const char*>(data), size);
+    mfc::keystore::Keys keys;
+    if (!mfc::keystore::Read(settings, &keys, nullptr))
+        return 0;
+    SettingsFile again;
+    mfc::keystore::Write(keys, &again);
+    mfc::keystore::Keys back;
+    if (!mfc::keystore::Read(again, &back, nullptr) || back.size() != keys.size())
+        std::abort();
+    return 0;
+}
