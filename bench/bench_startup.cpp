@@ -84,6 +84,7 @@ void BM_YearAsProcess(benchmark::State& state)
 void BM_YearDayLoopInProcess(benchmark::State& state)
 {
     platform::SetMessageBoxHandler([](const char*, const char*, UINT) { return IDOK; });
+    int64_t days = 0;
     for (auto _ : state) {
         state.PauseTiming();
         GameData::SetDataRoot(kEverything.string());
@@ -100,12 +101,14 @@ void BM_YearDayLoopInProcess(benchmark::State& state)
         for (int32_t day = 0; day < kDays && !game->bGameEnd; ++day) {
             if (game->AdvanceDay() == 1)
                 break;
+            ++days;
         }
         state.PauseTiming();
         GameData::SetCurrent(nullptr);
         game.reset();
         state.ResumeTiming();
     }
+    state.counters["days"] = benchmark::Counter(static_cast<double>(days), benchmark::Counter::kAvgIterations);
     platform::SetMessageBoxHandler({});
 }
 
