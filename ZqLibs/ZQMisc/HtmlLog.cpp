@@ -1,9 +1,12 @@
 // The HTML log: each line written over the closing tags, which follow it again.
 #include "HtmlLog.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+
+#include <unistd.h>
 
 #include "platform/win32/Debug.h"
 
@@ -57,6 +60,36 @@ std::string WithCrLf(const std::string& text)
 bool WriteAll(FILE* f, const std::string& bytes)
 {
     return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+}
+
+// Writes the entry over the closing tags at the file position, straight to
+// the descriptor so that nothing stays buffered. A write that fails part way
+// (a full disk, a size limit) cuts the file back and puts the closing tags
+// again: a line is in the page whole or not at all.
+bool WriteAt(int fd, const std::string& bytes, off_t at)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void AppendWholeOrNothing(FILE* f, const std::string& entry)
+{
+    const long at = std::ftell(f);
+    const int fd = ::fileno(f);
+    if (at < 0 || fd < 0)
+        return;
+    if (WriteAt(fd, entry, at))
+        return;
+    if (::ftruncate(fd, at) == 0)
+        WriteAt(fd, entry.substr(entry.size() - static_cast<size_t>(kTailBytes)), at);
 }
 
 }  // namespace
@@ -131,7 +164,7 @@ void HtmlLog::WriteLine(uint32_t colour, const std::string& text)
         // tags is skipped; the debugger still gets the line.
         if (FILE* f = std::fopen(m_fileName.c_str(), "r+b")) {
             if (std::fseek(f, -kTailBytes, SEEK_END) == 0)
-                WriteAll(f, WithCrLf(entry));
+                AppendWholeOrNothing(f, WithCrLf(entry));
             std::fclose(f);
         }
     }

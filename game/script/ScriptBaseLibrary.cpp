@@ -1,12 +1,13 @@
 // The standard libraries a script's state opens, and the base functions
 // that stand in for Lua's own where those reach files, the console or
-// precompiled code: print writes to the game's log; dofile and loadfile
-// read source files of the script's folder only; load and loadstring refuse
-// precompiled chunks.
+// precompiled code: print writes to the log of the script's reports; dofile
+// and loadfile read source files of the script's folder only; load and
+// loadstring refuse precompiled chunks.
 #include <lua.hpp>
 #include <string>
 
-#include "HtmlLog.h"
+#include "ErrorReporter.h"
+#include "ScriptGame.h"
 #include "ScriptState.h"
 
 // Lua raises errors with longjmp: these functions hold nothing with a
@@ -16,10 +17,12 @@ namespace {
 
 constexpr const char* kPrecompiledRefused = "cannot load the chunk: precompiled chunks are not accepted";
 
+// A printed line goes where the script's reports go, so that every program
+// that runs scripts keeps both in one log, in call order.
 void WriteLogLine(const char* line) noexcept
 {
     try {
-        GetHtmlLog().WriteText(0x000000, line ? line : "");
+        GetScriptErrorReporter()->GetLog().WriteText(0x000000, line ? line : "");
     } catch (...) {
         // The log is best effort; the script goes on.
     }

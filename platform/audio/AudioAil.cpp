@@ -1,8 +1,6 @@
 // The AIL_ calls over the selected back end: start-up, providers, handles and
 // their stored settings, the listener, streaming, sound files and the memory
 // ledger. Every call is shown to the back end (the recording one logs it).
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -39,8 +37,12 @@ struct AilObject3D : AilSample {
 };
 
 struct AilStream : AilVoice {
-    SNDFILE* file = nullptr;
-    SF_INFO info{};
+    std::unique_ptr<platform::audio::SoundReader> file;
+    struct {
+        int channels = 0;
+        int samplerate = 0;
+        int64_t frames = 0;
+    } info;
     std::deque<size_t> queued;  // frames of each queued chunk
     size_t playedFrames = 0;    // of the current pass, at the head of the queue
     size_t readFrames = 0;      // of the current pass, decoded so far
@@ -215,10 +217,10 @@ void FillStream(AilStream& s)
         pcm->channels = s.info.channels;
         pcm->rate = s.info.samplerate;
         pcm->samples.resize(chunk * static_cast<size_t>(s.info.channels));
-        sf_count_t got = sf_readf_short(s.file, pcm->samples.data(), static_cast<sf_count_t>(chunk));
+        int64_t got = s.file->Read(pcm->samples.data(), static_cast<int64_t>(chunk));
         if (got <= 0) {
             bool again = s.passesLeft == 0 || s.passesLeft > 1;
-            if (again && s.readFrames > 0 && sf_seek(s.file, 0, SEEK_SET) == 0) {
+            if (again && s.readFrames > 0 && s.file->Seek(0)) {
                 if (s.passesLeft > 1)
                     --s.passesLeft;
                 s.readFrames = 0;
@@ -258,12 +260,12 @@ void ServeStream(AilStream& s)
     }
 }
 
-void SeekStream(AilStream& s, sf_count_t frame)
+void SeekStream(AilStream& s, int64_t frame)
 {
     if (!s.file)
         return;
-    frame = std::clamp<sf_count_t>(frame, 0, s.info.frames);
-    if (sf_seek(s.file, frame, SEEK_SET) < 0)
+    frame = std::clamp<int64_t>(frame, 0, s.info.frames);
+    if (!s.file->Seek(frame))
         return;
     if (B() && s.voice >= 0)
         B()->Stop(s.voice);
@@ -298,8 +300,6 @@ void CloseAll()
     }
     for (AilStream* s : l.streams) {
         DeleteVoice(*s);
-        if (s->file)
-            sf_close(s->file);
         delete s;
     }
     l.samples.clear();
@@ -971,25 +971,24 @@ HSTREAM AIL_open_stream(HDIGDRIVER dig, const char* filename, S32 stream_mem)
     auto path = ResolveSound(filename);
     if (!path)
         return nullptr;
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path->c_str(), SFM_READ, &info);
-    if (!file || info.channels <= 0 || info.channels > 8 || info.samplerate <= 0) {
-        Fail(std::string("cannot decode \"") + filename + "\": " + sf_strerror(file));
-        if (file)
-            sf_close(file);
+    std::string why;
+    std::unique_ptr<SoundReader> file = OpenSoundFile(*path, &why);
+    if (!file) {
+        Fail(std::string("cannot decode \"") + filename + "\": " + why);
         return nullptr;
     }
     int voice = NewVoice();
     if (voice < 0) {
-        sf_close(file);
         Fail("no free stream handle");
         return nullptr;
     }
     auto* s = new AilStream;
     s->voice = voice;
-    s->file = file;
-    s->info = info;
-    s->rate = info.samplerate;
+    s->info.channels = file->channels;
+    s->info.samplerate = file->rate;
+    s->info.frames = file->frames;
+    s->file = std::move(file);
+    s->rate = s->info.samplerate;
     s->params.relative = true;
     L().streams.insert(s);
     Apply(*s);
@@ -1001,7 +1000,6 @@ void AIL_close_stream(HSTREAM s)
     Rec("AIL_close_stream", {H(s)});
     if (AilStream* p = Stream(s)) {
         DeleteVoice(*p);
-        sf_close(p->file);
         L().streams.erase(p);
         delete p;
     }
@@ -1088,7 +1086,7 @@ void AIL_set_stream_ms_position(HSTREAM s, S32 ms)
 {
     Rec("AIL_set_stream_ms_position", {H(s), double(ms)});
     if (AilStream* p = Stream(s))
-        SeekStream(*p, static_cast<sf_count_t>(std::max(ms, 0)) * p->info.samplerate / 1000);
+        SeekStream(*p, static_cast<int64_t>(std::max(ms, 0)) * p->info.samplerate / 1000);
 }
 
 void AIL_stream_ms_position(HSTREAM s, S32* total_ms, S32* current_ms)

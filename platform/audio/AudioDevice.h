@@ -3,6 +3,7 @@
 // so the recording back end runs them too.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -105,12 +106,42 @@ struct LedgerState {
 };
 LedgerState Ledger();
 
-// Chooses and starts a back end: the installed one, else OpenAL Soft, else
-// silence (said once in the log). The chosen one, never null.
+// --- Choosing a back end and decoding sound files (AudioLibrary.cpp)
+// A sound file read piece by piece for a stream.
+class SoundReader {
+public:
+    virtual ~SoundReader() = default;
+    // Frames of 16-bit sound (channels samples each) read into `out`; 0 at
+    // the end or on an error.
+    virtual int64_t Read(int16_t* out, int64_t count) = 0;
+    virtual bool Seek(int64_t frame) = 0;
+    int channels = 0;
+    int rate = 0;
+    int64_t frames = 0;
+};
+
+// What the real audio library (platform_audio_openal) adds; its chooser
+// installs it while static objects are built (AudioSelect.cpp). A program
+// without it plays through the silent back end and decodes PCM WAV images
+// only, and needs no sound library.
+struct RealAudio {
+    // Starts OpenAL Soft, else silence; never null.
+    AudioBackend* (*startDevice)();
+    // Any sound file image as 16-bit sound; false with a reason.
+    bool (*decodeImage)(const uint8_t* data, size_t size, Pcm* out, std::string* reason);
+    // A file opened for streaming (one to eight channels); null with a reason.
+    std::unique_ptr<SoundReader> (*openFile)(const std::filesystem::path& path, std::string* reason);
+};
+void InstallRealAudio(const RealAudio* real);
+
+// Starts a back end: the installed one, else the real library's choice,
+// else silence. The chosen one; null only when the installed one fails.
 AudioBackend* StartBackend(std::string* reason);
+// Null with a reason when the file does not decode or no decoder is linked.
+std::unique_ptr<SoundReader> OpenSoundFile(const std::filesystem::path& path, std::string* reason);
 // The silent back end used as the last resort.
 std::unique_ptr<AudioBackend> MakeSilentBackend();
-// The OpenAL Soft back end.
+// The OpenAL Soft back end (platform_audio_openal).
 std::unique_ptr<AudioBackend> MakeOpenALBackend();
 
 }  // namespace platform::audio

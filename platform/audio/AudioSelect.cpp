@@ -1,16 +1,18 @@
-// The only code that knows both back ends: the installed one (tests), else
-// OpenAL Soft, else silence.
+// The only code that knows both device back ends: OpenAL Soft, else silence.
+// Linking this library is what lets a program play sound and decode sound
+// files other than PCM WAV.
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSndfile.h"
 #include "platform/win32/Debug.h"
 
 namespace platform::audio {
 
-AudioBackend* StartBackend(std::string* reason)
+namespace {
+
+AudioBackend* StartDevice()
 {
-    if (AudioBackend* installed = InstalledBackend())
-        return installed->Start(reason) ? installed : nullptr;
     std::unique_ptr<AudioBackend> backend = MakeOpenALBackend();
     std::string why;
     if (backend->Start(&why))
@@ -20,5 +22,11 @@ AudioBackend* StartBackend(std::string* reason)
     backend->Start(nullptr);
     return backend.release();
 }
+
+const RealAudio kRealAudio{&StartDevice, &DecodeWithSndfile, &OpenWithSndfile};
+
+const bool s_installed = (InstallRealAudio(&kRealAudio), true);
+
+}  // namespace
 
 }  // namespace platform::audio

@@ -1,5 +1,5 @@
-// Sound file images in memory: the WAV header reader, decoding any image
-// libsndfile understands to 16-bit sound, and writing a PCM WAV image.
+// Sound file images in memory: the WAV header reader, decoding an image to
+// 16-bit sound, and writing a PCM WAV image.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +27,9 @@ struct WavInfo {
 bool ReadWavInfo(const uint8_t* data, size_t size, WavInfo* info);
 // Whether the bytes start like an MPEG audio file (ID3 tag or frame sync).
 bool LooksLikeMpeg(const uint8_t* data, size_t size);
-// Decodes through libsndfile; false with a reason when it cannot.
+// Decodes through the real audio library's decoder (libsndfile); false with
+// a reason when it cannot, or when the program links no decoder
+// (AudioLibrary.cpp).
 bool DecodeImage(const uint8_t* data, size_t size, Pcm* out, std::string* reason);
 // Converts the data of an 8- or 16-bit PCM WAV image.
 bool PcmFromWav(const uint8_t* data, size_t size, Pcm* out);

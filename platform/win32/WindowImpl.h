@@ -83,8 +83,19 @@ public:
 };
 
 std::unique_ptr<WindowBackend> CreateHeadlessBackend();
-// Null with a reason when SDL's video cannot start.
+// Null with a reason when SDL's video cannot start (platform_display).
 std::unique_ptr<WindowBackend> CreateSdlBackend(std::string* reason);
+
+// What a program that shows windows links (platform_display): its chooser
+// installs itself while static objects are built. Without one, every
+// window is headless and the program needs no display library.
+struct DisplayChooser {
+    // The back end for the first window call, or null for the headless one.
+    std::unique_ptr<WindowBackend> (*choose)(bool headlessRequested);
+    // Lets the display go once every window is gone.
+    void (*release)();
+};
+void InstallDisplayChooser(const DisplayChooser* chooser);
 
 // --- Shared state (WindowCore.cpp)
 std::recursive_mutex& RecordLock();

@@ -1,9 +1,7 @@
-// The only code that knows both window back ends' names.
-#include <cstdlib>
-#include <cstring>
+// The window back end in use: the installed one, else what the display
+// chooser picks when the program links one, else the headless back end.
+#include <atomic>
 
-#include "platform/sdl/SdlPump.h"
-#include "platform/win32/Debug.h"
 #include "platform/win32/WindowImpl.h"
 
 namespace platform::win32 {
@@ -14,14 +12,12 @@ std::mutex g_selectMutex;
 std::unique_ptr<WindowBackend> g_backend;
 bool g_headlessRequested = false;
 std::vector<std::unique_ptr<WindowBackend>> g_saved;
-
-bool EnvironmentWantsHeadless()
-{
-    const char* value = std::getenv("VLTR_HEADLESS");
-    return value && *value && std::strcmp(value, "0") != 0;
-}
+// Set while static objects are built, so constant-initialised.
+std::atomic<const DisplayChooser*> g_display{nullptr};
 
 }  // namespace
+
+void InstallDisplayChooser(const DisplayChooser* chooser) { g_display.store(chooser); }
 
 void RequestHeadless()
 {
@@ -33,12 +29,8 @@ WindowBackend& Backend()
 {
     std::lock_guard<std::mutex> lock(g_selectMutex);
     if (!g_backend) {
-        if (!g_headlessRequested && !EnvironmentWantsHeadless()) {
-            std::string reason;
-            g_backend = CreateSdlBackend(&reason);
-            if (!g_backend)
-                OutputDebugStringA(("windows: no display (" + reason + "); headless\n").c_str());
-        }
+        if (const DisplayChooser* display = g_display.load())
+            g_backend = display->choose(g_headlessRequested);
         if (!g_backend)
             g_backend = CreateHeadlessBackend();
     }
@@ -51,7 +43,8 @@ void ShutdownWindowSystem()
 {
     ResetWindowLayer();
     TakeBackend().reset();
-    sdl::StopVideo();
+    if (const DisplayChooser* display = g_display.load())
+        display->release();
 }
 
 void InstallBackend(std::unique_ptr<WindowBackend> backend)

@@ -12,10 +12,11 @@
 
 namespace platform::win32 {
 
-// --- Back end choice (WindowSelect.cpp)
-// Headless when asked here (the program's --headless), when VLTR_HEADLESS is
-// set to anything but "0", or when SDL's video cannot start (logged). The
-// choice is made at the first window call and kept.
+// --- Back end choice (WindowSelect.cpp, DisplaySelect.cpp)
+// Headless when the program links no display chooser, when asked here (the
+// program's --headless), when VLTR_HEADLESS is set to anything but "0", or
+// when SDL's video cannot start (logged). The choice is made at the first
+// window call and kept.
 void RequestHeadless();
 // Whether windows are real ones that a person sees.
 bool HasRealWindows();

@@ -1,7 +1,10 @@
 // The HTML log: its page bytes, file and debugger output, long lines, file
-// problems and two threads writing.
+// problems, lines that cannot be written whole and two threads writing.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 #include <thread>
 
@@ -138,6 +141,35 @@ TEST(HtmlLog, FileProblemsAreSkipped)
     }
     log.Write(0, "not written");
     EXPECT_EQ(ReadWholeFile(path), "short");
+}
+
+// A write that fails part way (here the process's file size limit) leaves
+// the page as it was, and the next line that fits is written.
+TEST(HtmlLog, ALineThatCannotBeWrittenWholeLeavesThePageAsItWas)
+{
+    const auto path = LogPath("limit.html");
+    HtmlLog log;
+    log.SetDebugEcho(false);
+    ASSERT_TRUE(log.Open(path.c_str(), true));
+    log.WriteText(0, "before");
+    const std::string before = ReadWholeFile(path);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = before.size() + 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    log.WriteText(0, std::string(100000, 'x').c_str());
+    const std::string afterFailure = ReadWholeFile(path);
+    log.WriteText(0, "after");
+    const std::string afterSmall = ReadWholeFile(path);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(afterFailure, before);
+    EXPECT_EQ(MaskTimes(afterSmall),
+              MaskTimes(before.substr(0, before.size() - kPageTail.size())) + Line("#000000", "after") + kPageTail);
 }
 
 TEST(HtmlLog, TwoThreadsKeepThePageWhole)

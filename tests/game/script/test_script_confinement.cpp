@@ -9,17 +9,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <lua.hpp>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "HtmlLog.h"
 #include "ScriptConventions.h"
 #include "ScriptTestUtil.h"
-#include "platform/win32/Debug.h"
-#include "tests/platform/FakeDebug.h"
 
 namespace {
 
@@ -62,25 +60,49 @@ protected:
         return reports[1].message;
     }
 
+    // The reporter's log page as it stands.
+    std::string ReportLog() const
+    {
+        std::ifstream in(reporter->GetLog().GetFileName(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
     ScenarioScript script;
 };
 
 TEST_F(ScriptConfinementTest, OnlyTheSafeLibrariesAreOpenAndPrintGoesToTheLog)
 {
-    fakes::DebugOutput output;
-    const bool echo = GetHtmlLog().IsDebugEcho();
-    GetHtmlLog().SetDebugEcho(true);
-    const int loaded = script.LoadScript("libraries.lua");
-    GetHtmlLog().SetDebugEcho(echo);
-    ASSERT_EQ(loaded, 1);
-    const std::vector<std::string> lines = output.Lines();
-
+    ASSERT_EQ(script.LoadScript("libraries.lua"), 1);
     EXPECT_EQ(GlobalText(script, "missing"), "io os package debug require module newproxy");
-    bool printed = false;
-    for (const std::string& line : lines)
-        printed = printed || Contains(line, "libraries\t42\tnil\ttrue");
-    EXPECT_TRUE(printed);
+    EXPECT_NE(ReportLog().find("\t libraries\t42\tnil\ttrue\r\n"), std::string::npos);
     EXPECT_TRUE(Reports().empty());
+}
+
+// Printed lines and reports share the reporter's log, in call order; a very
+// long line is kept whole.
+TEST_F(ScriptConfinementTest, PrintedLinesJoinTheReportsInCallOrder)
+{
+    ASSERT_EQ(script.LoadScript("libraries.lua"), 1);
+    ASSERT_EQ(RunLua(script, "function Long() print(string.rep('y', 100000)) end\n"
+                             "function Fails() print('before the error') error('boom') end\n"
+                             "function After() print('after the error') end"),
+              "");
+    script.CallFunction("Long");
+    script.CallFunction("Fails");
+    script.CallFunction("After");
+    const std::string log = ReportLog();
+    const size_t longLine = log.find("\t " + std::string(100000, 'y') + "\r\n");
+    const size_t before = log.find("before the error");
+    const size_t report = log.find("boom");
+    const size_t after = log.find("after the error");
+    ASSERT_NE(longLine, std::string::npos);
+    ASSERT_NE(before, std::string::npos);
+    ASSERT_NE(report, std::string::npos);
+    ASSERT_NE(after, std::string::npos);
+    EXPECT_LT(longLine, before);
+    EXPECT_LT(before, report);
+    EXPECT_LT(report, after);
+    EXPECT_TRUE(log.ends_with("</BODY>\r\n</HTML>"));
 }
 
 TEST_F(ScriptConfinementTest, FilesOfTheScenarioFolderLoadAndNothingOutsideIt)

@@ -1,5 +1,5 @@
 -- What a scenario script can reach: no files, no system, no interpreter
--- insides; print goes to the game's log.
+-- insides; print goes to the log of the script's reports.
 missing = {}
 for _, name in ipairs({"io", "os", "package", "debug", "require", "module", "newproxy"}) do
     if _G[name] == nil then

@@ -1,0 +1,41 @@
+// The only code that knows both window back ends' names: SDL's windows
+// unless headless is asked for or SDL's video cannot start. Linking this
+// library is what gives a program real windows.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/sdl/SdlPump.h"
+#include "platform/win32/Debug.h"
+#include "platform/win32/WindowImpl.h"
+
+namespace platform::win32 {
+
+namespace {
+
+bool EnvironmentWantsHeadless()
+{
+    const char* value = std::getenv("VLTR_HEADLESS");
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+std::unique_ptr<WindowBackend> Choose(bool headlessRequested)
+{
+    if (headlessRequested || EnvironmentWantsHeadless())
+        return nullptr;
+    std::string reason;
+    std::unique_ptr<WindowBackend> backend = CreateSdlBackend(&reason);
+    if (!backend)
+        OutputDebugStringA(("windows: no display (" + reason + "); headless\n").c_str());
+    return backend;
+}
+
+void Release() { sdl::StopVideo(); }
+
+const DisplayChooser kChooser{&Choose, &Release};
+
+const bool s_installed = (InstallDisplayChooser(&kChooser), true);
+
+}  // namespace
+
+}  // namespace platform::win32
