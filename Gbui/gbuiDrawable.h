@@ -1,0 +1,104 @@
+// The base of everything the toolkit draws: a reference-counted object that
+// owns a node with a main and a shadow screen geometry over one set of
+// screen elements, and the position, colour, shadow, clip rectangle and
+// unit mode every drawable shares. Subclasses build the elements.
+#pragma once
+
+#include <cstdint>
+
+#include "NiNode.h"
+#include "NiPoint3.h"
+#include "NiPointer.h"
+#include "NiRefObject.h"
+#include "NiRenderProperties.h"
+#include "NiScreenGeometry.h"
+#include "NiTypeRecord.h"
+#include "ScreenRect.h"
+
+class gbuiDrawable : public NiRefObject {
+public:
+    // Flag bits.
+    static constexpr uint32_t kCentreX = 0x1;
+    static constexpr uint32_t kCentreY = 0x2;
+    static constexpr uint32_t kShadow = 0x4;
+    static constexpr uint32_t kRelative = 0x8;
+    static constexpr uint32_t kRightAlign = 0x20;
+    static constexpr uint32_t kWrap = 0x20000;
+
+    static const NiTypeRecord ms_RTTI;
+
+    gbuiDrawable();
+    gbuiDrawable(const gbuiDrawable&) = delete;
+    gbuiDrawable& operator=(const gbuiDrawable&) = delete;
+
+    // --- Operations in slot order
+    // Empties the screen elements, so a node that stays attached draws nothing.
+    ~gbuiDrawable() override;
+    virtual const NiTypeRecord* GetTypeRecord() const { return &ms_RTTI; }
+    virtual void SetColor(const ColorRGB& color);
+    virtual void SetColorA(const NiColorA& color);
+    virtual void SetAlpha(float alpha);
+    virtual float GetAlpha() const { return m_color.a; }
+    virtual void SetReferencePixelHeight(float height);
+    virtual void CreateGeometry() = 0;
+    virtual void UpdateGeometry() = 0;
+
+    // The anchor in the unit mode's units; the node goes to it in pixels.
+    void SetPosition(float x, float y, float z, bool force);
+    void SetPosition2D(float x, float y, bool force);
+    // The shadow's offset, always in pixels.
+    void SetGeometryOffset(float x, float y, float z, bool force);
+    // A change of 0x4 alone only attaches or detaches the shadow; any other
+    // change rebuilds.
+    void SetFlags(uint32_t flags);
+    void SetShadowVisible(bool visible);
+    // The shadow's alpha as given (not times the colour's alpha).
+    void SetShadowAlpha(float alpha);
+    void SetClipRect(const ScreenRect& rect);
+    NiPointer<NiNode> GetNode() const { return m_spNode; }
+
+    bool IsRelative() const { return (m_flags & kRelative) != 0; }
+    NiMaterialProperty* GetMaterial() const;
+    NiMaterialProperty* GetShadowMaterial() const;
+
+    NiPoint3 m_position;
+    NiPoint3 m_shadowOffset;
+    float m_shadowAlpha = 0.0f;
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
+    float m_referencePixelWidth = 1.0f / 1024.0f;
+    float m_referencePixelHeight = 1.0f / 768.0f;
+    uint32_t m_flags = 0;
+    NiPointer<NiScreenGeometryData> m_spScreenData;
+    NiPointer<NiScreenGeometry> m_spScreenGeometry;
+    NiPointer<NiScreenGeometry> m_spShadowGeometry;
+    NiPointer<NiNode> m_spNode;
+    NiColorA m_color;
+    int32_t m_createdRelative = 0;
+    int32_t m_dirty = 0;
+    ScreenRect m_clipRect;
+
+protected:
+    // Puts the main geometry at child 0 and, with the shadow flag, the
+    // shadow at child 1.
+    void AttachGeometries();
+    void DetachGeometries();
+};
+
+// --- Shared pieces of every drawable's geometry (gbuiDrawableParts.cpp)
+// Vertex colours ignored, emissive lighting only.
+NiVertexColorProperty* CreateVertexColorProperty();
+// Blending source alpha over inverse source alpha, no alpha test.
+NiAlphaProperty* CreateAlphaProperty();
+// Ambient and diffuse 0.5, no specular, shininess 4.
+NiMaterialProperty* CreateMaterialProperty(const ColorRGB& emissive, float alpha);
+
+// A quad and its texture window (left u, top v, right u, bottom v) cut to
+// the clip rectangle: the quad is snapped to pixels in the unit mode, the
+// texture window shrinks in the same proportion. False when nothing of the
+// quad is inside.
+struct gbuiQuad {
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
+};
+bool ClipToRect(gbuiQuad& quad, const ScreenRect& clip, bool relative);

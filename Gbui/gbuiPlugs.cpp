@@ -1,0 +1,107 @@
+#include "gbuiPlugs.h"
+
+#include <mutex>
+
+#include "HtmlLog.h"
+#include "NiSourceTexture.h"
+#include "gbuiFiles.h"
+#include "gbuiLib.h"
+
+uint32_t RawImage::BytesPerPixel() const
+{
+    switch (kind) {
+    case 1:
+    case 2:
+    case 3:
+        return 2;
+    case 4:
+        return 3;
+    case 5:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+void RawImage::Resize(uint32_t newWidth, uint32_t newHeight)
+{
+    const uint32_t bpp = BytesPerPixel();
+    std::vector<uint8_t> out(size_t(newWidth) * newHeight * bpp);
+    if (bpp && width && height && pixels.size() >= size_t(width) * height * bpp) {
+        for (uint32_t y = 0; y < newHeight; ++y) {
+            const uint32_t sy = uint32_t(uint64_t(y) * height / newHeight);
+            for (uint32_t x = 0; x < newWidth; ++x) {
+                const uint32_t sx = uint32_t(uint64_t(x) * width / newWidth);
+                const uint8_t* from = &pixels[(size_t(sy) * width + sx) * bpp];
+                std::copy(from, from + bpp, &out[(size_t(y) * newWidth + x) * bpp]);
+            }
+        }
+    }
+    pixels = std::move(out);
+    width = newWidth;
+    height = newHeight;
+}
+
+NiPointer<NiTexture> TextureFileLoader::Load(const char* name, bool completePath, bool)
+{
+    std::string path = name ? name : "";
+    if (!completePath) {
+        std::string folder = m_folder;
+        if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
+            folder += '\\';
+        path = folder + path;
+    }
+    if (!gbuiDataFileExists(path)) {
+        GetHtmlLog().Write(0xff0000, "Loading %s - Can't find texture: %s", GetGbuiLayoutFileName().c_str(),
+                           path.c_str());
+        return nullptr;
+    }
+    NiPointer<NiSourceTexture> texture = new NiSourceTexture;
+    texture->SetFileName(path.c_str());
+    texture->LoadPixelDataFromFile();
+    if (!texture->GetSourcePixelData() || !texture->PrepareForRenderer()) {
+        GetHtmlLog().Write(0xff0000, "Can't load texture: %s", path.c_str());
+        return nullptr;
+    }
+    return NiPointer<NiTexture>(texture.Get());
+}
+
+gbuiLocTable* gbuiLocTable::Create(const char*, const char*) { return nullptr; }
+
+bool gbuiLocTable::Reload(const char*, const char*) { return false; }
+
+const char16_t* gbuiLocTable::GetText(const char*) const { return u""; }
+
+GBUILocCouple::~GBUILocCouple() { SetTable(nullptr); }
+
+void GBUILocCouple::SetTable(const char* name)
+{
+    if (m_pTable && gbuiLib::Exists())
+        gbuiLib::Get()->GetLocTableManager()->ReleaseTable(m_tableName.c_str());
+    m_pTable = nullptr;
+    m_tableName.clear();
+    if (!name || !*name || !gbuiLib::Exists())
+        return;
+    m_pTable = gbuiLib::Get()->GetLocTableManager()->GetTable(name);
+    if (m_pTable)
+        m_tableName = name;
+}
+
+const char16_t* GBUILocCouple::GetText() const { return m_pTable ? m_pTable->GetText(m_key.c_str()) : u""; }
+
+namespace {
+std::mutex g_hookLock;
+gbuiPartitionHooks g_hooks;
+}  // namespace
+
+void SetGbuiPartitionHooks(const gbuiPartitionHooks& hooks)
+{
+    std::lock_guard<std::mutex> lock(g_hookLock);
+    g_hooks = hooks;
+}
+
+gbuiPartitionHooks GetGbuiPartitionHooks()
+{
+    std::lock_guard<std::mutex> lock(g_hookLock);
+    return g_hooks;
+}

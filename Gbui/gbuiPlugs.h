@@ -1,0 +1,91 @@
+// Stand-ins for what the second toolkit issues plug into the managers: the
+// texture loader and its in-memory image, the localisation table, and the
+// hook through which style partitions are made. Each is replaced when its
+// own part lands.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "NiPointer.h"
+#include "NiTexture.h"
+
+// An image in memory: kind 1 to 5 (16-bit with red in bits 10-14, 11-15 or
+// 8-11; 24-bit and 32-bit with red in byte 2).
+class RawImage {
+public:
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int32_t kind = 0;
+    std::vector<uint8_t> pixels;
+
+    // Bytes per pixel of the kind; 0 for an unknown kind.
+    uint32_t BytesPerPixel() const;
+    // Nearest-pixel resampling to the new size.
+    void Resize(uint32_t newWidth, uint32_t newHeight);
+};
+
+// Loads textures as engine source textures by file name.
+class TextureFileLoader {
+public:
+    void SetFolder(const std::string& folder) { m_folder = folder; }
+    const std::string& GetFolder() const { return m_folder; }
+    // Without the complete-path flag the folder goes in front of the name.
+    // Null, with the loader's own red line, when the file is missing or
+    // does not decode.
+    NiPointer<NiTexture> Load(const char* name, bool completePath, bool second);
+
+private:
+    std::string m_folder;
+};
+
+// A localisation table; until tables can be read every load fails.
+class gbuiLocTable {
+public:
+    static gbuiLocTable* Create(const char* name, const char* path);
+    bool Reload(const char* name, const char* path);
+    // The text of the key; the empty text for a missing key.
+    const char16_t* GetText(const char* key) const;
+    void SetName(const char* name) { m_name = name ? name : ""; }
+    const std::string& GetName() const { return m_name; }
+
+private:
+    std::string m_name;
+};
+
+// A table (taken by name through the library's table manager) and a key.
+class GBUILocCouple {
+public:
+    GBUILocCouple() = default;
+    GBUILocCouple(const GBUILocCouple&) = delete;
+    GBUILocCouple& operator=(const GBUILocCouple&) = delete;
+    // Releases the table by name.
+    ~GBUILocCouple();
+
+    // The previous table is released by name; a name the manager cannot
+    // load leaves no table.
+    void SetTable(const char* name);
+    void SetKey(const char* key) { m_key = key ? key : ""; }
+    gbuiLocTable* GetTable() const { return m_pTable; }
+    const std::string& GetTableName() const { return m_tableName; }
+    const std::string& GetKey() const { return m_key; }
+    // The table's text for the key.
+    const char16_t* GetText() const;
+
+private:
+    gbuiLocTable* m_pTable = nullptr;
+    std::string m_tableName;
+    std::string m_key;
+};
+
+// Style partitions are layouts; the layouts code makes and deletes them.
+class gbuiGUIPartition;
+struct gbuiPartitionHooks {
+    // A new partition loaded from the path with the show flag set (empty
+    // when the load failed); null when none can be made.
+    gbuiGUIPartition* (*load)(const char* path) = nullptr;
+    void (*destroy)(gbuiGUIPartition* partition) = nullptr;
+};
+void SetGbuiPartitionHooks(const gbuiPartitionHooks& hooks);
+gbuiPartitionHooks GetGbuiPartitionHooks();
