@@ -39,6 +39,8 @@ public:
     void RemoveAll();
     bool Contains(const void* element) const;
     bool IsEmpty() const { return m_pHead == nullptr; }
+    // For walks that must not move the cursor.
+    const Node* GetHead() const { return m_pHead; }
     uint32_t GetCount() const;
 
     // --- Iteration: First sets the cursor to the head; each call answers

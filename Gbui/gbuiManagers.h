@@ -9,6 +9,7 @@
 
 #include "NiPointer.h"
 #include "NiTexture.h"
+#include "gbuiLocTable.h"
 #include "gbuiPlugs.h"
 
 class ZQBaseFont;

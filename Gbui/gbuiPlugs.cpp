@@ -5,7 +5,6 @@
 #include "HtmlLog.h"
 #include "NiSourceTexture.h"
 #include "gbuiFiles.h"
-#include "gbuiLib.h"
 
 uint32_t RawImage::BytesPerPixel() const
 {
@@ -65,29 +64,6 @@ NiPointer<NiTexture> TextureFileLoader::Load(const char* name, bool completePath
     }
     return NiPointer<NiTexture>(texture.Get());
 }
-
-gbuiLocTable* gbuiLocTable::Create(const char*, const char*) { return nullptr; }
-
-bool gbuiLocTable::Reload(const char*, const char*) { return false; }
-
-const char16_t* gbuiLocTable::GetText(const char*) const { return u""; }
-
-GBUILocCouple::~GBUILocCouple() { SetTable(nullptr); }
-
-void GBUILocCouple::SetTable(const char* name)
-{
-    if (m_pTable && gbuiLib::Exists())
-        gbuiLib::Get()->GetLocTableManager()->ReleaseTable(m_tableName.c_str());
-    m_pTable = nullptr;
-    m_tableName.clear();
-    if (!name || !*name || !gbuiLib::Exists())
-        return;
-    m_pTable = gbuiLib::Get()->GetLocTableManager()->GetTable(name);
-    if (m_pTable)
-        m_tableName = name;
-}
-
-const char16_t* GBUILocCouple::GetText() const { return m_pTable ? m_pTable->GetText(m_key.c_str()) : u""; }
 
 namespace {
 std::mutex g_hookLock;

@@ -40,45 +40,6 @@ private:
     std::string m_folder;
 };
 
-// A localisation table; until tables can be read every load fails.
-class gbuiLocTable {
-public:
-    static gbuiLocTable* Create(const char* name, const char* path);
-    bool Reload(const char* name, const char* path);
-    // The text of the key; the empty text for a missing key.
-    const char16_t* GetText(const char* key) const;
-    void SetName(const char* name) { m_name = name ? name : ""; }
-    const std::string& GetName() const { return m_name; }
-
-private:
-    std::string m_name;
-};
-
-// A table (taken by name through the library's table manager) and a key.
-class GBUILocCouple {
-public:
-    GBUILocCouple() = default;
-    GBUILocCouple(const GBUILocCouple&) = delete;
-    GBUILocCouple& operator=(const GBUILocCouple&) = delete;
-    // Releases the table by name.
-    ~GBUILocCouple();
-
-    // The previous table is released by name; a name the manager cannot
-    // load leaves no table.
-    void SetTable(const char* name);
-    void SetKey(const char* key) { m_key = key ? key : ""; }
-    gbuiLocTable* GetTable() const { return m_pTable; }
-    const std::string& GetTableName() const { return m_tableName; }
-    const std::string& GetKey() const { return m_key; }
-    // The table's text for the key.
-    const char16_t* GetText() const;
-
-private:
-    gbuiLocTable* m_pTable = nullptr;
-    std::string m_tableName;
-    std::string m_key;
-};
-
 // Style partitions are layouts; the layouts code makes and deletes them.
 class gbuiGUIPartition;
 struct gbuiPartitionHooks {

@@ -139,7 +139,7 @@ void LocTableManager::ReleaseTable(const char* name)
     if (!entry || --entry->uses > 0)
         return;
     gbuiLocTable* table = entry->table;
-    m_cache.erase(table->GetName());
+    m_cache.erase(table->GetFileName());
     delete table;
 }
 

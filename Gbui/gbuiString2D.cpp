@@ -131,10 +131,10 @@ void gbuiString2D::SetLocalizedText(const GBUILocCouple* couple)
 {
     delete m_pLocCouple;
     m_pLocCouple = nullptr;
-    if (couple && couple->GetTable() && !couple->GetKey().empty()) {
+    if (couple && couple->GetTable() && !couple->GetId().empty()) {
         m_pLocCouple = new GBUILocCouple;
-        m_pLocCouple->SetTable(couple->GetTableName().c_str());
-        m_pLocCouple->SetKey(couple->GetKey().c_str());
+        m_pLocCouple->SetTable(couple->GetTable());
+        m_pLocCouple->SetId(couple->GetId().c_str());
         SetTextW(m_pLocCouple->GetText());
         return;
     }

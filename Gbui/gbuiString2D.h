@@ -9,7 +9,7 @@
 #include "FontTextLayout.h"
 #include "NiTexturingProperty.h"
 #include "gbuiDrawable.h"
-#include "gbuiPlugs.h"
+#include "gbuiLocTable.h"
 
 class ZQBaseFont;
 

@@ -3,44 +3,16 @@
 // the rectangle, border and glyph styles take from the texture manager.
 #include "gbuiStyles.h"
 
-#include "FileHandle.h"
 #include "NiSourceTexture.h"
 #include "ZQBaseFont.h"
-#include "ZQStream.h"
 #include "gbuiLib.h"
+#include "gbuiStreamPosition.h"
 #include "gbuiStyleFields.h"
 
 ZQ_IMPLEMENT_SERIAL(BasicControlStyle, ZQSerializeBase, kBasicControlStyleVersion)
 ZQ_IMPLEMENT_SERIAL(StringStyle, ZQSerializeBase, kStringStyleVersion)
 ZQ_IMPLEMENT_SERIAL(SoundStyle, ZQSerializeBase, kSoundStyleVersion)
 
-namespace {
-
-// A load through the managers may read from the layout's own file handle:
-// the reader's position is put back afterwards.
-class KeepStreamPosition {
-public:
-    explicit KeepStreamPosition(ZQArchive* ar)
-    {
-        ZQFileStream* stream = ar ? ar->GetStream() : nullptr;
-        m_pHandle = stream ? stream->GetHandle() : nullptr;
-        if (m_pHandle)
-            m_position = m_pHandle->Tell();
-    }
-    ~KeepStreamPosition()
-    {
-        if (m_pHandle)
-            m_pHandle->Seek(m_position);
-    }
-    KeepStreamPosition(const KeepStreamPosition&) = delete;
-    KeepStreamPosition& operator=(const KeepStreamPosition&) = delete;
-
-private:
-    FileHandle* m_pHandle = nullptr;
-    int32_t m_position = 0;
-};
-
-}  // namespace
 
 // --- Style textures
 
@@ -63,7 +35,7 @@ void gbuiStyleTexture::Load(const std::string& name, ZQArchive* ar)
     Release();
     if (name.empty())
         return;
-    KeepStreamPosition keep(ar);
+    gbuiKeepStreamPosition keep(ar);
     m_spTexture = gbuiLib::Get()->GetTexture(name.c_str());
     if (m_spTexture)
         m_name = name;
@@ -157,7 +129,7 @@ bool StringStyle::Serialize(ZQArchive& ar)
     if (ar.IsLoading() && ar.IsOk()) {
         ReleaseFont();
         if (!fileName.empty()) {
-            KeepStreamPosition keep(&ar);
+            gbuiKeepStreamPosition keep(&ar);
             SetFont(fileName.c_str());
         }
     }
