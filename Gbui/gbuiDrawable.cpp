@@ -32,6 +32,45 @@ NiMaterialProperty* gbuiDrawable::GetShadowMaterial() const
                : nullptr;
 }
 
+NiTexturingProperty* gbuiDrawable::GetTexturing() const
+{
+    return m_spScreenGeometry
+               ? static_cast<NiTexturingProperty*>(m_spScreenGeometry->FindPropertyByType(NiProperty::TEXTURING))
+               : nullptr;
+}
+
+void gbuiDrawable::SetClampMode(uint32_t mode)
+{
+    NiTexturingProperty* texturing = GetTexturing();
+    if (!texturing)
+        return;
+    NiTexturingProperty::Map* base = texturing->GetBaseMap();
+    const uint32_t current = base ? uint32_t(base->m_eClamp) : uint32_t(NiTexturingProperty::WRAP_S_WRAP_T);
+    if (current == mode || mode >= NiTexturingProperty::CLAMP_MAX_MODES)
+        return;
+    if (!base) {
+        base = new NiTexturingProperty::Map;
+        texturing->SetBaseMap(base);
+    }
+    base->m_eClamp = NiTexturingProperty::ClampMode(mode);
+}
+
+void gbuiDrawable::SetUnitFilter(int32_t filter)
+{
+    if (filter == m_createdRelative)
+        return;
+    m_createdRelative = filter;
+    NiTexturingProperty* texturing = GetTexturing();
+    if (!texturing)
+        return;
+    NiTexturingProperty::Map* base = texturing->GetBaseMap();
+    if (!base) {
+        base = new NiTexturingProperty::Map;
+        texturing->SetBaseMap(base);
+    }
+    base->m_eFilter = filter ? NiTexturingProperty::FILTER_BILERP : NiTexturingProperty::FILTER_NEAREST;
+}
+
 void gbuiDrawable::SetPosition(float x, float y, float z, bool force)
 {
     if (!force && x == m_position.x && y == m_position.y && z == m_position.z)

@@ -12,6 +12,7 @@
 #include "NiRefObject.h"
 #include "NiRenderProperties.h"
 #include "NiScreenGeometry.h"
+#include "NiTexturingProperty.h"
 #include "NiTypeRecord.h"
 #include "ScreenRect.h"
 
@@ -56,10 +57,15 @@ public:
     void SetShadowAlpha(float alpha);
     void SetClipRect(const ScreenRect& rect);
     NiPointer<NiNode> GetNode() const { return m_spNode; }
+    // The base map's clamp mode (wrap both ways when there is no map).
+    void SetClampMode(uint32_t mode);
+    // 1 bilinear, 0 nearest.
+    void SetUnitFilter(int32_t filter);
 
     bool IsRelative() const { return (m_flags & kRelative) != 0; }
     NiMaterialProperty* GetMaterial() const;
     NiMaterialProperty* GetShadowMaterial() const;
+    NiTexturingProperty* GetTexturing() const;
 
     NiPoint3 m_position;
     NiPoint3 m_shadowOffset;
@@ -79,6 +85,13 @@ public:
     ScreenRect m_clipRect;
 
 protected:
+    // The one screen element of a rectangle-shaped drawable: placed at the
+    // origin (centred by the flags), with the texture window when
+    // `textured`, vertex colours from the four corners (top-left,
+    // bottom-left, bottom-right, top-right) when given, clipped; then the
+    // data is rebuilt and the geometries attached.
+    void UpdateSingleElement(float width, float height, bool textured, float u0, float v0, float u1, float v1,
+                             const NiColorA* corners);
     // Puts the main geometry at child 0 and, with the shadow flag, the
     // shadow at child 1.
     void AttachGeometries();
@@ -86,12 +99,19 @@ protected:
 };
 
 // --- Shared pieces of every drawable's geometry (gbuiDrawableParts.cpp)
-// Vertex colours ignored, emissive lighting only.
-NiVertexColorProperty* CreateVertexColorProperty();
-// Blending source alpha over inverse source alpha, no alpha test.
-NiAlphaProperty* CreateAlphaProperty();
-// Ambient and diffuse 0.5, no specular, shininess 4.
-NiMaterialProperty* CreateMaterialProperty(const ColorRGB& emissive, float alpha);
+NiVertexColorProperty* CreateVertexColorProperty(NiVertexColorProperty::LightingMode lighting,
+                                                 NiVertexColorProperty::SourceVertexMode source);
+// The flag word starts from the engine default (236) and takes the four
+// settings; test reference 0.
+NiAlphaProperty* CreateAlphaProperty(bool blend, bool test, NiAlphaProperty::AlphaFunction source,
+                                     NiAlphaProperty::AlphaFunction destination);
+// Every value through its setter: the revision rises by 6.
+NiMaterialProperty* CreateMaterialProperty(const ColorRGB& ambient, const ColorRGB& diffuse, const ColorRGB& specular,
+                                           const ColorRGB& emissive, float shininess, float alpha);
+
+// Apply mode modulate, the texture (may be null) as base map with the
+// filter (bilinear or nearest) and the transform (the map owns it).
+NiTexturingProperty* CreateBaseTexturing(NiTexture* texture, bool bilinear, NiTextureTransform* transform);
 
 // A quad and its texture window (left u, top v, right u, bottom v) cut to
 // the clip rectangle: the quad is snapped to pixels in the unit mode, the

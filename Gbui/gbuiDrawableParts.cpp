@@ -3,34 +3,52 @@
 
 #include "gbuiDrawable.h"
 
-NiVertexColorProperty* CreateVertexColorProperty()
+NiVertexColorProperty* CreateVertexColorProperty(NiVertexColorProperty::LightingMode lighting,
+                                                 NiVertexColorProperty::SourceVertexMode source)
 {
     auto* property = new NiVertexColorProperty;
-    property->SetSourceMode(NiVertexColorProperty::SOURCE_IGNORE);
-    property->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
+    property->SetFlags(0);
+    property->SetLightingMode(lighting);
+    property->SetSourceMode(source);
     return property;
 }
 
-NiAlphaProperty* CreateAlphaProperty()
+NiAlphaProperty* CreateAlphaProperty(bool blend, bool test, NiAlphaProperty::AlphaFunction source,
+                                     NiAlphaProperty::AlphaFunction destination)
 {
     auto* property = new NiAlphaProperty;
-    property->SetAlphaBlending(true);
-    property->SetAlphaTesting(false);
-    property->SetSrcBlendMode(NiAlphaProperty::ALPHA_SRCALPHA);
-    property->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
+    property->SetFlags(236);
+    property->SetAlphaBlending(blend);
+    property->SetAlphaTesting(test);
+    property->SetSrcBlendMode(source);
+    property->SetDestBlendMode(destination);
+    property->SetTestRef(0);
     return property;
 }
 
-NiMaterialProperty* CreateMaterialProperty(const ColorRGB& emissive, float alpha)
+NiMaterialProperty* CreateMaterialProperty(const ColorRGB& ambient, const ColorRGB& diffuse, const ColorRGB& specular,
+                                           const ColorRGB& emissive, float shininess, float alpha)
 {
     auto* property = new NiMaterialProperty;
-    property->SetAmbientColor(ColorRGB(0.5f, 0.5f, 0.5f));
-    property->SetDiffuseColor(ColorRGB(0.5f, 0.5f, 0.5f));
-    property->SetSpecularColor(ColorRGB(0.0f, 0.0f, 0.0f));
+    property->SetAmbientColor(ambient);
+    property->SetDiffuseColor(diffuse);
+    property->SetSpecularColor(specular);
     property->SetEmittance(emissive);
-    property->SetShineness(4.0f);
+    property->SetShineness(shininess);
     property->SetAlpha(alpha);
     return property;
+}
+
+NiTexturingProperty* CreateBaseTexturing(NiTexture* texture, bool bilinear, NiTextureTransform* transform)
+{
+    auto* texturing = new NiTexturingProperty;
+    texturing->SetApplyMode(2);
+    auto* base = new NiTexturingProperty::Map(texture, 0, NiTexturingProperty::WRAP_S_WRAP_T,
+                                              bilinear ? NiTexturingProperty::FILTER_BILERP
+                                                       : NiTexturingProperty::FILTER_NEAREST);
+    base->SetTextureTransform(transform);
+    texturing->SetBaseMap(base);
+    return texturing;
 }
 
 bool ClipToRect(gbuiQuad& quad, const ScreenRect& clip, bool relative)

@@ -11,6 +11,9 @@ const NiTypeRecord gbuiString2D::ms_RTTI("gbuiString2D", nullptr);
 
 namespace {
 
+constexpr ColorRGB kGrey(0.5f, 0.5f, 0.5f);
+constexpr ColorRGB kBlack(0.0f, 0.0f, 0.0f);
+
 size_t WideLength(const char16_t* text)
 {
     size_t n = 0;
@@ -59,13 +62,6 @@ void gbuiString2D::FreeText()
     m_ownsText = false;
 }
 
-NiTexturingProperty* gbuiString2D::GetTexturing() const
-{
-    return m_spScreenGeometry
-               ? static_cast<NiTexturingProperty*>(m_spScreenGeometry->FindPropertyByType(NiProperty::TEXTURING))
-               : nullptr;
-}
-
 void gbuiString2D::CreateGeometry()
 {
     if (!m_spFont) {
@@ -85,15 +81,19 @@ void gbuiString2D::CreateGeometry()
     texturing->SetBaseMap(new NiTexturingProperty::Map(
         m_spFont->GetPageTexture(0), 0, NiTexturingProperty::CLAMP_S_CLAMP_T,
         IsRelative() ? NiTexturingProperty::FILTER_BILERP : NiTexturingProperty::FILTER_NEAREST));
-    NiAlphaProperty* alpha = CreateAlphaProperty();
-    NiVertexColorProperty* vertexColors = CreateVertexColorProperty();
+    NiAlphaProperty* alpha =
+        CreateAlphaProperty(true, false, NiAlphaProperty::ALPHA_SRCALPHA, NiAlphaProperty::ALPHA_INVSRCALPHA);
+    NiVertexColorProperty* vertexColors =
+        CreateVertexColorProperty(NiVertexColorProperty::LIGHTING_E, NiVertexColorProperty::SOURCE_IGNORE);
     for (NiScreenGeometry* geometry : {m_spScreenGeometry.Get(), m_spShadowGeometry.Get()}) {
         geometry->AttachProperty(texturing);
         geometry->AttachProperty(alpha);
         geometry->AttachProperty(vertexColors);
     }
-    m_spScreenGeometry->AttachProperty(CreateMaterialProperty(ColorRGB(m_color.r, m_color.g, m_color.b), m_color.a));
-    m_spShadowGeometry->AttachProperty(CreateMaterialProperty(ColorRGB(0.0f, 0.0f, 0.0f), m_shadowAlpha * m_color.a));
+    m_spScreenGeometry->AttachProperty(CreateMaterialProperty(kGrey, kGrey, kBlack,
+                                                              ColorRGB(m_color.r, m_color.g, m_color.b), 4.0f, m_color.a));
+    m_spShadowGeometry->AttachProperty(
+        CreateMaterialProperty(kGrey, kGrey, kBlack, kBlack, 4.0f, m_shadowAlpha * m_color.a));
     m_createdRelative = IsRelative() ? 1 : 0;
     m_spScreenGeometry->RefreshPropertyState();
     m_spShadowGeometry->RefreshPropertyState();

@@ -66,5 +66,4 @@ private:
     // Source pixels to the unit mode's units.
     void Scales(float& sx, float& sy) const;
     void EmitQuad(const gbuiQuad& quad);
-    NiTexturingProperty* GetTexturing() const;
 };
