@@ -6,7 +6,7 @@
 #include "NiInputSystem.h"
 #include "NiSourceTexture.h"
 #include "NiSystem.h"
-#include "gbuiDrawable.h"
+#include "gbuiOutlineRectangle.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/Window.h"
 
@@ -57,6 +57,8 @@ gbuiLib::gbuiLib()
     prefs.mipMap = 2;
     prefs.alphaFormat = 3;
     m_spBlankTexture = NiSourceTexture::CreateFromPixelData(m_spBlankPixels, prefs);
+    m_spFocusRectangle = new gbuiOutlineRectangle(m_spBlankTexture, 0.0f, 0.0f, 0.0f, 0.0f, 0, 1.0f,
+                                                  NiColorA(0.0f, 0.0f, 0.0f, 1.0f), 0, 1.0f, 1.0f);
 
     g_doubleClickTime.store(float(::GetDoubleClickTime()) * 0.001f);
 

@@ -61,7 +61,7 @@ public:
     NiPointer<NiInputSystem> m_spInputSystem;
     NiPointer<NiPixelData> m_spBlankPixels;
     NiPointer<NiTexture> m_spBlankTexture;
-    // Stays empty until the outline drawable exists.
+    // An outline over the blank texture, moved into the active control.
     NiPointer<gbuiDrawable> m_spFocusRectangle;
     int32_t m_keyPending = 0;
     uint8_t m_key = 0;

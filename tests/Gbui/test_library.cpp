@@ -4,6 +4,7 @@
 
 #include "GbuiTestSupport.h"
 #include "NiSourceTexture.h"
+#include "gbuiDrawable.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ TEST_F(Library, RootNodeAndBlankPixels)
     auto* texture = static_cast<NiSourceTexture*>(lib->GetBlankTexture());
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetSourcePixelData(), blank);
-    EXPECT_EQ(lib->m_spFocusRectangle, nullptr);
+    ASSERT_NE(lib->m_spFocusRectangle, nullptr);
+    EXPECT_STREQ(lib->m_spFocusRectangle->GetTypeRecord()->GetName(), "gbuiOutlineRectangle");
     EXPECT_TRUE(gbuiLib::DrawsFocusRectangle());
     EXPECT_TRUE(gbuiLib::BringsPressedToFront());
 }

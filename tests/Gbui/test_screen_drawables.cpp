@@ -5,6 +5,7 @@
 
 #include "GbuiTestSupport.h"
 #include "gbuiGlyph2D.h"
+#include "gbuiOutlineRectangle.h"
 #include "gbuiRectangle.h"
 
 namespace {
@@ -175,6 +176,39 @@ TEST_F(ScreenDrawables, ClampModeAndUnitFilter)
     EXPECT_EQ(r->GetTexturing()->GetBaseMap()->m_eFilter, NiTexturingProperty::FILTER_NEAREST);
     r->SetUnitFilter(1);
     EXPECT_EQ(r->GetTexturing()->GetBaseMap()->m_eFilter, NiTexturingProperty::FILTER_BILERP);
+}
+
+TEST_F(ScreenDrawables, OutlineSidesAreMitredAndRepeatThePattern)
+{
+    NiPointer<NiTexture> pattern = Texture(16, 4);
+    NiPointer<gbuiOutlineRectangle> o =
+        new gbuiOutlineRectangle(pattern, 10, 20, 100, 50, 0, 2, kRed, 0, 1, 1);
+    ASSERT_EQ(o->m_spScreenData->ElementCount(), 4u);
+    const ScreenElement* top = o->m_spScreenData->GetElement(0);
+    const ScreenPoint want[4] = {{0, 0}, {2, 2}, {98, 2}, {100, 0}};
+    const float u[4] = {0.0f, 0.125f, 6.125f, 6.25f};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(top->GetPositions()[i].x, want[i].x) << i;
+        EXPECT_EQ(top->GetPositions()[i].y, want[i].y) << i;
+        EXPECT_FLOAT_EQ(top->GetTextures()[i].u, u[i]) << i;
+    }
+    EXPECT_EQ(top->GetTextures()[1].v, 0.5f);
+    const ScreenElement* left = o->m_spScreenData->GetElement(3);
+    EXPECT_EQ(left->GetPositions()[0].y, 50.0f);
+    EXPECT_FLOAT_EQ(left->GetTextures()[3].u, 50.0f / 16.0f);
+    EXPECT_EQ(o->GetTexturing()->GetBaseMap()->m_eClamp, NiTexturingProperty::WRAP_S_CLAMP_T);
+    EXPECT_EQ(o->GetNode()->GetTranslate().y, 20.0f);
+
+    o->SetSize(40, 40);
+    EXPECT_EQ(o->m_spScreenData->GetElement(0)->GetPositions()[3].x, 40.0f);
+    o->SetClipRect(ScreenRect(-1, -1, -1, -1));
+    EXPECT_EQ(o->m_spScreenData->GetElement(0)->GetPositions()[3].x, 0.0f);
+    EXPECT_EQ(o->GetNode()->GetAt(0), o->m_spScreenGeometry);
+    o->SetClipRect(ScreenRect(0, 20, -10, 100));
+    const ScreenElement* clippedTop = o->m_spScreenData->GetElement(0);
+    EXPECT_EQ(clippedTop->GetPositions()[2].x, 20.0f);
+    EXPECT_FLOAT_EQ(clippedTop->GetTextures()[2].u, 20.0f / 16.0f);
+    EXPECT_EQ(o->m_spScreenData->GetElement(1)->GetPositions()[2].x, 0.0f);  // the right side is gone
 }
 
 }  // namespace
