@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GbuiTestSupport.h"
+#include "gbuiBorder.h"
 #include "gbuiGlyph2D.h"
 #include "gbuiOutlineRectangle.h"
 #include "gbuiRectangle.h"
@@ -209,6 +210,72 @@ TEST_F(ScreenDrawables, OutlineSidesAreMitredAndRepeatThePattern)
     EXPECT_EQ(clippedTop->GetPositions()[2].x, 20.0f);
     EXPECT_FLOAT_EQ(clippedTop->GetTextures()[2].u, 20.0f / 16.0f);
     EXPECT_EQ(o->m_spScreenData->GetElement(1)->GetPositions()[2].x, 0.0f);  // the right side is gone
+}
+
+struct Piece {
+    float x, y, w, h;
+};
+
+std::vector<Piece> Pieces(const gbuiBorder& b)
+{
+    std::vector<Piece> out;
+    for (uint32_t i = 0; i < b.m_elementCount; ++i) {
+        const ScreenPoint* p = b.m_spScreenData->GetElement(i)->GetPositions();
+        out.push_back({p[0].x, p[0].y, p[2].x - p[0].x, p[2].y - p[0].y});
+    }
+    return out;
+}
+
+TEST_F(ScreenDrawables, BorderCornersEdgesAndTiles)
+{
+    NiPointer<NiTexture> image = Texture(32, 32);
+    NiPointer<gbuiBorder> b = new gbuiBorder(image, 0, 0, 31, 31, 8, 8, 24, 24, 0, 0, 0, 100, 40, kRed, 0, 1, 1, 0);
+    const std::vector<Piece> pieces = Pieces(*b);
+    // 4 corners, 2 + 2 side tiles, 6 + 6 top and bottom tiles.
+    ASSERT_EQ(pieces.size(), 20u);
+    EXPECT_EQ(pieces[0].w, 8.0f);
+    EXPECT_EQ(pieces[2].x, 92.0f);
+    EXPECT_EQ(pieces[2].y, 32.0f);
+    EXPECT_EQ(pieces[4].h, 16.0f);  // left edge: one whole tile
+    EXPECT_EQ(pieces[5].h, 8.0f);   // and a half one
+    const ScreenElement* half = b->m_spScreenData->GetElement(5);
+    EXPECT_FLOAT_EQ(half->GetTextures()[1].v - half->GetTextures()[0].v, 8.0f / 32.0f);
+    for (int i = 8; i < 13; ++i)
+        EXPECT_EQ(pieces[i].w, 16.0f) << i;
+    EXPECT_EQ(pieces[13].w, 4.0f);
+    EXPECT_EQ(pieces[13].x, 88.0f);
+
+    NiPointer<gbuiBorder> stretched = new gbuiBorder(image, 0, 0, 31, 31, 8, 8, 24, 24, 0, 0, 0, 100, 40, kRed, 0,
+                                                     1, 1, gbuiBorder::kStretch | gbuiBorder::kFill);
+    const std::vector<Piece> s = Pieces(*stretched);
+    ASSERT_EQ(s.size(), 9u);
+    EXPECT_EQ(s[8].w, 84.0f);
+    EXPECT_EQ(s[8].h, 24.0f);
+
+    NiPointer<gbuiBorder> small =
+        new gbuiBorder(image, 0, 0, 31, 31, 8, 8, 24, 24, 0, 0, 0, 10, 10, kRed, 0, 1, 1, gbuiBorder::kMinSize);
+    const std::vector<Piece> m = Pieces(*small);
+    ASSERT_EQ(m.size(), 4u);
+    EXPECT_EQ(m[2].x + m[2].w, 16.0f);
+    EXPECT_EQ(m[2].y + m[2].h, 16.0f);
+
+    b->SetSize(16, 16);
+    EXPECT_EQ(b->m_elementCount, 20u);
+    EXPECT_EQ(b->m_nextElement, 4u);
+    const std::vector<Piece> shrunk = Pieces(*b);
+    for (int i = 4; i < 20; ++i)
+        EXPECT_EQ(shrunk[i].w, 0.0f) << i;
+}
+
+TEST_F(ScreenDrawables, BorderPiecesStopWhereTheGeometryIsFull)
+{
+    NiPointer<NiTexture> image = Texture(32, 32);
+    m_debug.Clear();
+    // One-texel tiles over a huge size: a hostile margin and size.
+    NiPointer<gbuiBorder> huge = new gbuiBorder(image, 0, 0, 31, 31, 8, 8, 9, 9, 0, 0, 0, 1e30f, 1e30f, kRed, 0, 1,
+                                                1, gbuiBorder::kFill);
+    EXPECT_EQ(huge->m_elementCount, gbuiBorder::kMaxElements);
+    EXPECT_TRUE(Logged("border of"));
 }
 
 }  // namespace
