@@ -1,5 +1,6 @@
 #include "gbuiPlugs.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "HtmlLog.h"
@@ -26,16 +27,12 @@ void RawImage::Resize(uint32_t newWidth, uint32_t newHeight)
 {
     const uint32_t bpp = BytesPerPixel();
     std::vector<uint8_t> out(size_t(newWidth) * newHeight * bpp);
-    if (bpp && width && height && pixels.size() >= size_t(width) * height * bpp) {
-        for (uint32_t y = 0; y < newHeight; ++y) {
-            const uint32_t sy = uint32_t(uint64_t(y) * height / newHeight);
-            for (uint32_t x = 0; x < newWidth; ++x) {
-                const uint32_t sx = uint32_t(uint64_t(x) * width / newWidth);
-                const uint8_t* from = &pixels[(size_t(sy) * width + sx) * bpp];
-                std::copy(from, from + bpp, &out[(size_t(y) * newWidth + x) * bpp]);
-            }
-        }
-    }
+    // The picture keeps its top-left corner; what is added is zero, what
+    // falls outside is cut.
+    const uint32_t rows = std::min(height, newHeight), rowBytes = std::min(width, newWidth) * bpp;
+    if (rowBytes && pixels.size() >= size_t(width) * height * bpp)
+        for (uint32_t y = 0; y < rows; ++y)
+            std::copy_n(&pixels[size_t(y) * width * bpp], rowBytes, &out[size_t(y) * newWidth * bpp]);
     pixels = std::move(out);
     width = newWidth;
     height = newHeight;

@@ -22,7 +22,8 @@ public:
 
     // Bytes per pixel of the kind; 0 for an unknown kind.
     uint32_t BytesPerPixel() const;
-    // Nearest-pixel resampling to the new size.
+    // To the new size: the picture stays at the top left, added pixels are
+    // zero, pixels outside are cut.
     void Resize(uint32_t newWidth, uint32_t newHeight);
 };
 

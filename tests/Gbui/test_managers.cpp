@@ -225,6 +225,13 @@ TEST_F(Managers, CreateTextureSizesAndChannels)
         const uint8_t* got = source->GetSourcePixelData()->GetPixels(0);
         EXPECT_EQ(std::vector<uint8_t>(got, got + p.out.size()), p.out) << "kind " << p.kind;
     }
+    // Padding keeps the picture at the top left and adds zeros.
+    RawImage padded = Image(3, 1, 5, {1, 2, 3, 4});
+    NiPointer<NiTexture> texture = tm.CreateTexture(&padded);
+    ASSERT_TRUE(texture);
+    const uint8_t* px = static_cast<NiSourceTexture*>(texture.Get())->GetSourcePixelData()->GetPixels(0);
+    EXPECT_EQ(std::vector<uint8_t>(px, px + 4), (std::vector<uint8_t>{3, 2, 1, 4}));
+    EXPECT_EQ(std::vector<uint8_t>(px + 12, px + 16), (std::vector<uint8_t>{0, 0, 0, 0}));
     RawImage wrong = Image(2, 2, 6, {});
     EXPECT_FALSE(tm.CreateTexture(&wrong));
     EXPECT_TRUE(tm.CacheUses().empty());
