@@ -10,9 +10,6 @@ const NiTypeRecord gbuiBorder::ms_RTTI("gbuiBorder", nullptr);
 
 namespace {
 
-constexpr ColorRGB kGrey(0.5f, 0.5f, 0.5f);
-constexpr ColorRGB kBlack(0.0f, 0.0f, 0.0f);
-
 struct Tile {
     float position, length, t0, t1;
 };
@@ -50,15 +47,7 @@ gbuiBorder::gbuiBorder(NiTexture* texture, int32_t imageLeft, int32_t imageTop, 
       m_textureBottom(imageBottom), m_marginLeft(marginLeft), m_marginTop(marginTop), m_marginRight(marginRight),
       m_marginBottom(marginBottom), m_width(width), m_height(height), m_tilingFlags(tilingFlags)
 {
-    m_position = NiPoint3(x, y, z);
-    m_shadowOffset = NiPoint3(1.0f, 1.0f, 1.0f / 256.0f);
-    m_shadowAlpha = 0.5f;
-    m_scaleX = scaleX;
-    m_scaleY = scaleY;
-    m_flags = flags;
-    m_color = color;
-    m_dirty = 1;
-    m_spNode = new NiNode(2);
+    InitDrawable(x, y, z, color, flags, scaleX, scaleY);
     CreateGeometry();
 }
 
@@ -70,33 +59,9 @@ void gbuiBorder::CreateGeometry()
         m_spScreenGeometry = nullptr;
         return;
     }
-    if (m_spScreenData)
-        m_spScreenData->RemoveAllElements();
     m_elementCount = 0;
-    m_spScreenData = new NiScreenGeometryData;
-    m_spScreenGeometry = new NiScreenGeometry(m_spScreenData);
-    m_spShadowGeometry = new NiScreenGeometry(m_spScreenData);
-    m_spScreenData->SetPixelAccurate(!IsRelative());
-    m_createdRelative = IsRelative() ? 1 : 0;
-
     m_pTextureTransform = new NiTextureTransform({0.0f, 0.0f}, 0.0f, {1.0f, 1.0f}, {0.5f, 0.5f}, 0);
-    NiTexturingProperty* texturing = CreateBaseTexturing(m_spTexture, m_createdRelative != 0, m_pTextureTransform);
-    NiAlphaProperty* alpha =
-        CreateAlphaProperty(true, false, NiAlphaProperty::ALPHA_SRCALPHA, NiAlphaProperty::ALPHA_INVSRCALPHA);
-    NiVertexColorProperty* vertexColors =
-        CreateVertexColorProperty(NiVertexColorProperty::LIGHTING_E, NiVertexColorProperty::SOURCE_IGNORE);
-    for (NiScreenGeometry* geometry : {m_spScreenGeometry.Get(), m_spShadowGeometry.Get()}) {
-        geometry->AttachProperty(texturing);
-        geometry->AttachProperty(alpha);
-        geometry->AttachProperty(vertexColors);
-    }
-    m_spScreenGeometry->AttachProperty(
-        CreateMaterialProperty(kGrey, kGrey, kBlack, ColorRGB(m_color.r, m_color.g, m_color.b), 4.0f, m_color.a));
-    m_spShadowGeometry->AttachProperty(
-        CreateMaterialProperty(kGrey, kGrey, kBlack, kBlack, 4.0f, m_color.a * m_shadowAlpha));
-    m_spScreenGeometry->RefreshPropertyState();
-    m_spShadowGeometry->RefreshPropertyState();
-
+    BuildGeometries(m_spTexture, m_pTextureTransform, false);
     m_dirty = 1;
     UpdateGeometry();
     SetPosition(m_position.x, m_position.y, m_position.z, true);

@@ -85,6 +85,20 @@ public:
     ScreenRect m_clipRect;
 
 protected:
+    // What every drawable's constructor sets: anchor, the text and shape
+    // defaults of shadow and units, flags, colour, a node with two slots.
+    void InitDrawable(float x, float y, float z, const NiColorA& color, uint32_t flags, float scaleX, float scaleY);
+    // New data and the two geometries over it, in the unit mode's
+    // coordinates, with one texturing property (texture, transform), the
+    // alpha property, vertex colours (the main geometry's as emissive colour
+    // when `vertexColoredMain`, else none on either) and the materials (none
+    // on a vertex-coloured main geometry; the shadow black at the shadow
+    // alpha). Answers the texturing property for the caller's own settings.
+    NiTexturingProperty* BuildGeometries(NiTexture* texture, NiTextureTransform* transform, bool vertexColoredMain);
+    // A texel offset becomes the transform's translation (shares of the
+    // texture); nothing without a texture or when unchanged.
+    static void ApplyTexelOffset(NiTexture* texture, float u, float v, NiTextureTransform::UV& stored,
+                                 NiTextureTransform* transform);
     // The one screen element of a rectangle-shaped drawable: placed at the
     // origin (centred by the flags), with the texture window when
     // `textured`, vertex colours from the four corners (top-left,

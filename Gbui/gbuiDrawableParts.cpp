@@ -1,6 +1,8 @@
 // The render properties and the clip step that every drawable shares.
 #include <algorithm>
 
+#include "NiTexture.h"
+
 #include "gbuiDrawable.h"
 
 NiVertexColorProperty* CreateVertexColorProperty(NiVertexColorProperty::LightingMode lighting,
@@ -71,4 +73,76 @@ bool ClipToRect(gbuiQuad& quad, const ScreenRect& clip, bool relative)
     quad.width = glyph.right - glyph.left;
     quad.height = glyph.bottom - glyph.top;
     return true;
+}
+
+// --- Shared steps of the drawables' constructors and geometry
+
+void gbuiDrawable::InitDrawable(float x, float y, float z, const NiColorA& color, uint32_t flags, float scaleX,
+                                float scaleY)
+{
+    m_position = NiPoint3(x, y, z);
+    m_shadowOffset = NiPoint3(1.0f, 1.0f, 1.0f / 256.0f);
+    m_shadowAlpha = 0.5f;
+    m_scaleX = scaleX;
+    m_scaleY = scaleY;
+    m_referencePixelWidth = 1.0f / 1024.0f;
+    m_referencePixelHeight = 1.0f / 768.0f;
+    m_flags = flags;
+    m_color = color;
+    m_dirty = 1;
+    m_spNode = new NiNode(2);
+}
+
+NiTexturingProperty* gbuiDrawable::BuildGeometries(NiTexture* texture, NiTextureTransform* transform,
+                                                   bool vertexColoredMain)
+{
+    static constexpr ColorRGB kGrey(0.5f, 0.5f, 0.5f);
+    static constexpr ColorRGB kBlack(0.0f, 0.0f, 0.0f);
+    if (m_spScreenData)
+        m_spScreenData->RemoveAllElements();
+    m_spScreenData = new NiScreenGeometryData;
+    m_spScreenGeometry = new NiScreenGeometry(m_spScreenData);
+    m_spShadowGeometry = new NiScreenGeometry(m_spScreenData);
+    m_spScreenData->SetPixelAccurate(!IsRelative());
+    m_createdRelative = IsRelative() ? 1 : 0;
+
+    NiTexturingProperty* texturing = CreateBaseTexturing(texture, m_createdRelative != 0, transform);
+    NiAlphaProperty* alpha =
+        CreateAlphaProperty(true, false, NiAlphaProperty::ALPHA_SRCALPHA, NiAlphaProperty::ALPHA_INVSRCALPHA);
+    NiVertexColorProperty* ignore =
+        CreateVertexColorProperty(NiVertexColorProperty::LIGHTING_E, NiVertexColorProperty::SOURCE_IGNORE);
+    for (NiScreenGeometry* geometry : {m_spScreenGeometry.Get(), m_spShadowGeometry.Get()}) {
+        geometry->AttachProperty(texturing);
+        geometry->AttachProperty(alpha);
+    }
+    if (vertexColoredMain) {
+        m_spScreenGeometry->AttachProperty(
+            CreateVertexColorProperty(NiVertexColorProperty::LIGHTING_E, NiVertexColorProperty::SOURCE_EMISSIVE));
+    } else {
+        m_spScreenGeometry->AttachProperty(ignore);
+        m_spScreenGeometry->AttachProperty(
+            CreateMaterialProperty(kGrey, kGrey, kBlack, ColorRGB(m_color.r, m_color.g, m_color.b), 4.0f, m_color.a));
+    }
+    m_spShadowGeometry->AttachProperty(ignore);
+    m_spShadowGeometry->AttachProperty(
+        CreateMaterialProperty(kGrey, kGrey, kBlack, kBlack, 4.0f, m_color.a * m_shadowAlpha));
+    m_spScreenGeometry->RefreshPropertyState();
+    m_spShadowGeometry->RefreshPropertyState();
+    return texturing;
+}
+
+void gbuiDrawable::ApplyTexelOffset(NiTexture* texture, float u, float v, NiTextureTransform::UV& stored,
+                                    NiTextureTransform* transform)
+{
+    if (!texture)
+        return;
+    const uint32_t w = texture->GetWidth(), h = texture->GetHeight();
+    const NiTextureTransform::UV offset{w ? u / float(w) : 0.0f, h ? v / float(h) : 0.0f};
+    if (offset == stored)
+        return;
+    stored = offset;
+    if (transform) {
+        transform->SetTranslate(offset);
+        transform->RebuildMatrix();
+    }
 }

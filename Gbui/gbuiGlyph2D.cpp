@@ -5,11 +5,6 @@
 
 const NiTypeRecord gbuiGlyph2D::ms_RTTI("gbuiGlyph2D", nullptr);
 
-namespace {
-constexpr ColorRGB kGrey(0.5f, 0.5f, 0.5f);
-constexpr ColorRGB kBlack(0.0f, 0.0f, 0.0f);
-}  // namespace
-
 gbuiGlyph2D::gbuiGlyph2D(NiTexture* texture, int32_t texelX, int32_t texelY, int32_t texelWidth, int32_t texelHeight,
                          float x, float y, const NiColorA& color, uint32_t flags, float scaleX, float scaleY)
     : m_texelX(texelX), m_texelY(texelY), m_texelWidth(texelWidth), m_texelHeight(texelHeight), m_spTexture(texture)
@@ -18,15 +13,7 @@ gbuiGlyph2D::gbuiGlyph2D(NiTexture* texture, int32_t texelX, int32_t texelY, int
         m_texelWidth = int32_t(texture->GetWidth());
     if (texture && texelHeight == 0)
         m_texelHeight = int32_t(texture->GetHeight());
-    m_position = NiPoint3(x, y, 0.0f);
-    m_shadowOffset = NiPoint3(1.0f, 1.0f, 1.0f / 256.0f);
-    m_shadowAlpha = 0.5f;
-    m_scaleX = scaleX;
-    m_scaleY = scaleY;
-    m_flags = flags;
-    m_color = color;
-    m_dirty = 1;
-    m_spNode = new NiNode(2);
+    InitDrawable(x, y, 0.0f, color, flags, scaleX, scaleY);
     CreateGeometry();
 }
 
@@ -38,32 +25,8 @@ void gbuiGlyph2D::CreateGeometry()
         m_spScreenGeometry = nullptr;
         return;
     }
-    if (m_spScreenData)
-        m_spScreenData->RemoveAllElements();
-    m_spScreenData = new NiScreenGeometryData;
-    m_spScreenGeometry = new NiScreenGeometry(m_spScreenData);
-    m_spShadowGeometry = new NiScreenGeometry(m_spScreenData);
-    m_spScreenData->SetPixelAccurate(!IsRelative());
-    m_createdRelative = IsRelative() ? 1 : 0;
-
     m_pTextureTransform = new NiTextureTransform(m_texelOffset, 0.0f, {1.0f, 1.0f}, {0.5f, 0.5f}, 0);
-    NiTexturingProperty* texturing = CreateBaseTexturing(m_spTexture, m_createdRelative != 0, m_pTextureTransform);
-    NiAlphaProperty* alpha =
-        CreateAlphaProperty(true, false, NiAlphaProperty::ALPHA_SRCALPHA, NiAlphaProperty::ALPHA_INVSRCALPHA);
-    NiVertexColorProperty* vertexColors =
-        CreateVertexColorProperty(NiVertexColorProperty::LIGHTING_E, NiVertexColorProperty::SOURCE_IGNORE);
-    for (NiScreenGeometry* geometry : {m_spScreenGeometry.Get(), m_spShadowGeometry.Get()}) {
-        geometry->AttachProperty(texturing);
-        geometry->AttachProperty(alpha);
-        geometry->AttachProperty(vertexColors);
-    }
-    m_spScreenGeometry->AttachProperty(
-        CreateMaterialProperty(kGrey, kGrey, kBlack, ColorRGB(m_color.r, m_color.g, m_color.b), 4.0f, m_color.a));
-    m_spShadowGeometry->AttachProperty(
-        CreateMaterialProperty(kGrey, kGrey, kBlack, kBlack, 4.0f, m_color.a * m_shadowAlpha));
-    m_spScreenGeometry->RefreshPropertyState();
-    m_spShadowGeometry->RefreshPropertyState();
-
+    BuildGeometries(m_spTexture, m_pTextureTransform, false);
     m_dirty = 1;
     UpdateGeometry();
     SetPosition2D(m_position.x, m_position.y, true);
@@ -98,17 +61,7 @@ void gbuiGlyph2D::UpdateGeometry()
 
 void gbuiGlyph2D::SetTexelOffset(float u, float v)
 {
-    if (!m_spTexture)
-        return;
-    const uint32_t w = m_spTexture->GetWidth(), h = m_spTexture->GetHeight();
-    const NiTextureTransform::UV offset{w ? u / float(w) : 0.0f, h ? v / float(h) : 0.0f};
-    if (offset == m_texelOffset)
-        return;
-    m_texelOffset = offset;
-    if (m_pTextureTransform) {
-        m_pTextureTransform->SetTranslate(offset);
-        m_pTextureTransform->RebuildMatrix();
-    }
+    ApplyTexelOffset(m_spTexture, u, v, m_texelOffset, m_pTextureTransform);
 }
 
 void gbuiGlyph2D::SetTexture(NiTexture* texture)

@@ -100,6 +100,9 @@ private:
         int32_t uses = 0;
     };
     Entry* Lookup(const char* name);
+    // A new table from the name or the path, entered under its lower-cased
+    // file name with one use; the red line when it cannot be read.
+    gbuiLocTable* Enter(const char* name, const std::string& path);
     std::map<std::string, Entry> m_cache;
 };
 

@@ -8,8 +8,6 @@
 const NiTypeRecord gbuiOutlineRectangle::ms_RTTI("gbuiOutlineRectangle", nullptr);
 
 namespace {
-constexpr ColorRGB kGrey(0.5f, 0.5f, 0.5f);
-constexpr ColorRGB kBlack(0.0f, 0.0f, 0.0f);
 constexpr uint32_t kSides = 4;
 }  // namespace
 
@@ -18,15 +16,7 @@ gbuiOutlineRectangle::gbuiOutlineRectangle(NiTexture* texture, float x, float y,
                                            float scaleY)
     : m_height(height), m_width(width), m_thickness(std::max(thickness, 1.0f)), m_spTexture(texture)
 {
-    m_position = NiPoint3(x, y, 0.0f);
-    m_shadowOffset = NiPoint3(1.0f, 1.0f, 1.0f / 256.0f);
-    m_shadowAlpha = 0.5f;
-    m_scaleX = scaleX;
-    m_scaleY = scaleY;
-    m_flags = flags;
-    m_color = color;
-    m_dirty = 1;
-    m_spNode = new NiNode(2);
+    InitDrawable(x, y, 0.0f, color, flags, scaleX, scaleY);
     CreateGeometry();
 }
 
@@ -38,34 +28,10 @@ void gbuiOutlineRectangle::CreateGeometry()
         m_spScreenGeometry = nullptr;
         return;
     }
-    if (m_spScreenData)
-        m_spScreenData->RemoveAllElements();
-    m_spScreenData = new NiScreenGeometryData;
-    m_spScreenGeometry = new NiScreenGeometry(m_spScreenData);
-    m_spShadowGeometry = new NiScreenGeometry(m_spScreenData);
-    m_spScreenData->SetPixelAccurate(!IsRelative());
-    m_createdRelative = IsRelative() ? 1 : 0;
-
     m_pTextureTransform = new NiTextureTransform({0.0f, 0.0f}, 0.0f, {1.0f, 1.0f}, {0.5f, 0.5f}, 0);
-    NiTexturingProperty* texturing = CreateBaseTexturing(m_spTexture, m_createdRelative != 0, m_pTextureTransform);
+    NiTexturingProperty* texturing = BuildGeometries(m_spTexture, m_pTextureTransform, false);
     // The pattern repeats along a side and is clamped across it.
     texturing->GetBaseMap()->m_eClamp = NiTexturingProperty::WRAP_S_CLAMP_T;
-    NiAlphaProperty* alpha =
-        CreateAlphaProperty(true, false, NiAlphaProperty::ALPHA_SRCALPHA, NiAlphaProperty::ALPHA_INVSRCALPHA);
-    NiVertexColorProperty* vertexColors =
-        CreateVertexColorProperty(NiVertexColorProperty::LIGHTING_E, NiVertexColorProperty::SOURCE_IGNORE);
-    for (NiScreenGeometry* geometry : {m_spScreenGeometry.Get(), m_spShadowGeometry.Get()}) {
-        geometry->AttachProperty(texturing);
-        geometry->AttachProperty(alpha);
-        geometry->AttachProperty(vertexColors);
-    }
-    m_spScreenGeometry->AttachProperty(
-        CreateMaterialProperty(kGrey, kGrey, kBlack, ColorRGB(m_color.r, m_color.g, m_color.b), 4.0f, m_color.a));
-    m_spShadowGeometry->AttachProperty(
-        CreateMaterialProperty(kGrey, kGrey, kBlack, kBlack, 4.0f, m_color.a * m_shadowAlpha));
-    m_spScreenGeometry->RefreshPropertyState();
-    m_spShadowGeometry->RefreshPropertyState();
-
     m_dirty = 1;
     UpdateGeometry();
     SetPosition2D(m_position.x, m_position.y, true);

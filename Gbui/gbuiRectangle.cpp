@@ -4,28 +4,15 @@
 
 const NiTypeRecord gbuiRectangle::ms_RTTI("gbuiRectangle", nullptr);
 
-namespace {
-constexpr ColorRGB kGrey(0.5f, 0.5f, 0.5f);
-constexpr ColorRGB kBlack(0.0f, 0.0f, 0.0f);
-}  // namespace
-
 gbuiRectangle::gbuiRectangle(float x, float y, float width, float height, float z, const NiColorA& color,
                              uint32_t flags, float scaleX, float scaleY, NiTexture* texture, int32_t texelX,
                              int32_t texelY, int32_t texelWidth, int32_t texelHeight)
     : m_width(width), m_height(height), m_texelX(texelX), m_texelY(texelY), m_texelWidth(texelWidth),
       m_texelHeight(texelHeight), m_spTexture(texture)
 {
-    m_position = NiPoint3(x, y, z);
-    m_shadowOffset = NiPoint3(1.0f, 1.0f, 1.0f / 256.0f);
-    m_shadowAlpha = 0.5f;
-    m_scaleX = scaleX;
-    m_scaleY = scaleY;
-    m_flags = flags;
-    m_color = color;
+    InitDrawable(x, y, z, color, flags, scaleX, scaleY);
     for (NiColorA& corner : m_cornerColor)
         corner = color;
-    m_dirty = 1;
-    m_spNode = new NiNode(2);
     CreateGeometry();
 }
 
@@ -33,32 +20,9 @@ gbuiRectangle::~gbuiRectangle() { m_spTexture = nullptr; }
 
 void gbuiRectangle::CreateGeometry()
 {
-    if (m_spScreenData)
-        m_spScreenData->RemoveAllElements();
-    m_spScreenData = new NiScreenGeometryData;
-    m_spScreenGeometry = new NiScreenGeometry(m_spScreenData);
-    m_spShadowGeometry = new NiScreenGeometry(m_spScreenData);
-    m_spScreenData->SetPixelAccurate(!IsRelative());
-    m_createdRelative = IsRelative() ? 1 : 0;
-
     m_pTextureTransform = new NiTextureTransform(m_texelOffset, 0.0f, {1.0f, 1.0f}, {0.5f, 0.5f}, 0);
-    NiTexturingProperty* texturing = CreateBaseTexturing(m_spTexture, m_createdRelative != 0, m_pTextureTransform);
-    NiAlphaProperty* alpha =
-        CreateAlphaProperty(true, false, NiAlphaProperty::ALPHA_SRCALPHA, NiAlphaProperty::ALPHA_INVSRCALPHA);
-    for (NiScreenGeometry* geometry : {m_spScreenGeometry.Get(), m_spShadowGeometry.Get()}) {
-        geometry->AttachProperty(texturing);
-        geometry->AttachProperty(alpha);
-    }
     // The corner colours are the main geometry's emissive colour.
-    m_spScreenGeometry->AttachProperty(
-        CreateVertexColorProperty(NiVertexColorProperty::LIGHTING_E, NiVertexColorProperty::SOURCE_EMISSIVE));
-    m_spShadowGeometry->AttachProperty(
-        CreateVertexColorProperty(NiVertexColorProperty::LIGHTING_E, NiVertexColorProperty::SOURCE_IGNORE));
-    m_spShadowGeometry->AttachProperty(
-        CreateMaterialProperty(kGrey, kGrey, kBlack, kBlack, 4.0f, m_color.a * m_shadowAlpha));
-    m_spScreenGeometry->RefreshPropertyState();
-    m_spShadowGeometry->RefreshPropertyState();
-
+    BuildGeometries(m_spTexture, m_pTextureTransform, true);
     m_dirty = 1;
     UpdateGeometry();
     SetPosition2D(m_position.x, m_position.y, true);
@@ -118,17 +82,7 @@ void gbuiRectangle::SetAlpha(float alpha)
 
 void gbuiRectangle::SetTexelOffset(float u, float v)
 {
-    if (!m_spTexture)
-        return;
-    const uint32_t w = m_spTexture->GetWidth(), h = m_spTexture->GetHeight();
-    const NiTextureTransform::UV offset{w ? u / float(w) : 0.0f, h ? v / float(h) : 0.0f};
-    if (offset == m_texelOffset)
-        return;
-    m_texelOffset = offset;
-    if (m_pTextureTransform) {
-        m_pTextureTransform->SetTranslate(offset);
-        m_pTextureTransform->RebuildMatrix();
-    }
+    ApplyTexelOffset(m_spTexture, u, v, m_texelOffset, m_pTextureTransform);
 }
 
 void gbuiRectangle::SetTexture(NiTexture* texture)

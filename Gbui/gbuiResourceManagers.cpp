@@ -91,13 +91,17 @@ gbuiLocTable* LocTableManager::GetTable(const char* name)
         return entry->table;
     }
     const gbuiNameParts parts = gbuiSplitName(name);
-    const std::string lower = platform::ToLowerAscii(parts.fileName);
-    const std::string path = gbuiComposePath(lower + parts.extension);
+    return Enter(name, gbuiComposePath(platform::ToLowerAscii(parts.fileName) + parts.extension));
+}
+
+gbuiLocTable* LocTableManager::Enter(const char* name, const std::string& path)
+{
     gbuiLocTable* table = gbuiLocTable::Create(name ? name : "", path.c_str());
     if (!table) {
         GetHtmlLog().Write(0xff0000, "gbui LocTableManager: Can't load Table: %s", name ? name : "");
         return nullptr;
     }
+    const std::string lower = platform::ToLowerAscii(gbuiSplitName(name).fileName);
     table->SetName(lower.c_str());
     m_cache[lower] = Entry{table, 1};
     return table;
@@ -112,14 +116,7 @@ gbuiLocTable* LocTableManager::ReloadTable(const char* name)
         entry->table->Reload(name ? name : "", path.c_str());
         return entry->table;
     }
-    gbuiLocTable* table = gbuiLocTable::Create(name ? name : "", path.c_str());
-    if (!table) {
-        GetHtmlLog().Write(0xff0000, "gbui LocTableManager: Can't load Table: %s", name ? name : "");
-        return nullptr;
-    }
-    table->SetName(lower.c_str());
-    m_cache[lower] = Entry{table, 1};
-    return table;
+    return Enter(name, path);
 }
 
 gbuiLocTable* LocTableManager::FindTable(const char* text)

@@ -11,9 +11,6 @@ const NiTypeRecord gbuiString2D::ms_RTTI("gbuiString2D", nullptr);
 
 namespace {
 
-constexpr ColorRGB kGrey(0.5f, 0.5f, 0.5f);
-constexpr ColorRGB kBlack(0.0f, 0.0f, 0.0f);
-
 size_t WideLength(const char16_t* text)
 {
     size_t n = 0;
@@ -27,20 +24,12 @@ size_t WideLength(const char16_t* text)
 gbuiString2D::gbuiString2D(ZQBaseFont* font, float x, float y, int32_t layoutMode, const NiColorA& color,
                            uint32_t flags, float scaleX, float scaleY, float wrapWidth, float lineSpacing)
 {
-    m_position = NiPoint3(x, y, 0.0f);
-    m_shadowOffset = NiPoint3(1.0f, 1.0f, 1.0f / 256.0f);
-    m_shadowAlpha = 0.5f;
-    m_scaleX = scaleX;
-    m_scaleY = scaleY;
-    m_referencePixelWidth = 1.0f / 1024.0f;
-    m_referencePixelHeight = 1.0f / 768.0f;
-    m_flags = flags;
-    m_color = color;
+    InitDrawable(x, y, 0.0f, color, flags, scaleX, scaleY);
+    m_dirty = 0;
     m_wrapWidth = wrapWidth;
     m_lineSpacing = lineSpacing;
     m_layoutMode = layoutMode;
     m_spFont = font;
-    m_spNode = new NiNode(2);
     CreateGeometry();
 }
 
@@ -68,35 +57,9 @@ void gbuiString2D::CreateGeometry()
         m_spScreenGeometry = nullptr;
         return;
     }
-    if (m_spScreenData)
-        m_spScreenData->RemoveAllElements();
     m_elementCapacity = 0;
-    m_spScreenData = new NiScreenGeometryData;
-    m_spScreenGeometry = new NiScreenGeometry(m_spScreenData);
-    m_spShadowGeometry = new NiScreenGeometry(m_spScreenData);
-    m_spScreenData->SetPixelAccurate(!IsRelative());
-
-    auto* texturing = new NiTexturingProperty;
-    texturing->SetApplyMode(2);
-    texturing->SetBaseMap(new NiTexturingProperty::Map(
-        m_spFont->GetPageTexture(0), 0, NiTexturingProperty::CLAMP_S_CLAMP_T,
-        IsRelative() ? NiTexturingProperty::FILTER_BILERP : NiTexturingProperty::FILTER_NEAREST));
-    NiAlphaProperty* alpha =
-        CreateAlphaProperty(true, false, NiAlphaProperty::ALPHA_SRCALPHA, NiAlphaProperty::ALPHA_INVSRCALPHA);
-    NiVertexColorProperty* vertexColors =
-        CreateVertexColorProperty(NiVertexColorProperty::LIGHTING_E, NiVertexColorProperty::SOURCE_IGNORE);
-    for (NiScreenGeometry* geometry : {m_spScreenGeometry.Get(), m_spShadowGeometry.Get()}) {
-        geometry->AttachProperty(texturing);
-        geometry->AttachProperty(alpha);
-        geometry->AttachProperty(vertexColors);
-    }
-    m_spScreenGeometry->AttachProperty(CreateMaterialProperty(kGrey, kGrey, kBlack,
-                                                              ColorRGB(m_color.r, m_color.g, m_color.b), 4.0f, m_color.a));
-    m_spShadowGeometry->AttachProperty(
-        CreateMaterialProperty(kGrey, kGrey, kBlack, kBlack, 4.0f, m_shadowAlpha * m_color.a));
-    m_createdRelative = IsRelative() ? 1 : 0;
-    m_spScreenGeometry->RefreshPropertyState();
-    m_spShadowGeometry->RefreshPropertyState();
+    NiTexturingProperty* texturing = BuildGeometries(m_spFont->GetPageTexture(0), nullptr, false);
+    texturing->GetBaseMap()->m_eClamp = NiTexturingProperty::CLAMP_S_CLAMP_T;
     SetPosition2D(m_position.x, m_position.y, true);
     SetGeometryOffset(m_shadowOffset.x, m_shadowOffset.y, m_shadowOffset.z, true);
 }
