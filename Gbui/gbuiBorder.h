@@ -7,16 +7,22 @@
 
 class NiTexture;
 
+constexpr uint32_t GBUI_BORDER_STRETCH = 0x1;
+constexpr uint32_t GBUI_BORDER_STRETCH_X = 0x2;
+constexpr uint32_t GBUI_BORDER_STRETCH_Y = 0x4;
+constexpr uint32_t GBUI_BORDER_FILL = 0x8;
+constexpr uint32_t GBUI_BORDER_MIN_SIZE = 0x100;
+
 class gbuiBorder : public gbuiDrawable {
 public:
     static const NiTypeRecord ms_RTTI;
 
     // Tiling flags.
-    static constexpr uint32_t kStretch = 0x1;
-    static constexpr uint32_t kStretchX = 0x2;
-    static constexpr uint32_t kStretchY = 0x4;
-    static constexpr uint32_t kFill = 0x8;
-    static constexpr uint32_t kMinSize = 0x100;
+    static constexpr uint32_t kStretch = GBUI_BORDER_STRETCH;
+    static constexpr uint32_t kStretchX = GBUI_BORDER_STRETCH_X;
+    static constexpr uint32_t kStretchY = GBUI_BORDER_STRETCH_Y;
+    static constexpr uint32_t kFill = GBUI_BORDER_FILL;
+    static constexpr uint32_t kMinSize = GBUI_BORDER_MIN_SIZE;
     // Four vertices an element, at most 65,535 in the geometry.
     static constexpr uint32_t kMaxElements = 65535 / 4;
 

@@ -16,13 +16,19 @@
 #include "NiTypeRecord.h"
 #include "ScreenRect.h"
 
+// The flag bits by the names the controls use.
+constexpr uint32_t GBUI_DRAW_CENTER_X = 0x1;
+constexpr uint32_t GBUI_DRAW_CENTER_Y = 0x2;
+constexpr uint32_t GBUI_DRAW_SHADOW = 0x4;
+constexpr uint32_t GBUI_DRAW_UNIT_COORDS = 0x8;
+
 class gbuiDrawable : public NiRefObject {
 public:
     // Flag bits.
-    static constexpr uint32_t kCentreX = 0x1;
-    static constexpr uint32_t kCentreY = 0x2;
-    static constexpr uint32_t kShadow = 0x4;
-    static constexpr uint32_t kRelative = 0x8;
+    static constexpr uint32_t kCentreX = GBUI_DRAW_CENTER_X;
+    static constexpr uint32_t kCentreY = GBUI_DRAW_CENTER_Y;
+    static constexpr uint32_t kShadow = GBUI_DRAW_SHADOW;
+    static constexpr uint32_t kRelative = GBUI_DRAW_UNIT_COORDS;
     static constexpr uint32_t kRightAlign = 0x20;
     static constexpr uint32_t kWrap = 0x20000;
 
