@@ -67,6 +67,16 @@ gbuiLocTable* gbuiLocTable::Create(const char* name, const char* path, CatalogAr
     return table.release();
 }
 
+gbuiLocTable* gbuiLocTable::CreateFromMemory(const char* name, const uint8_t* bytes, size_t size)
+{
+    auto* table = new gbuiLocTable;
+    table->SetName(name);
+    table->m_index.Create(kBuckets);
+    if (bytes)
+        table->Parse(bytes, size);
+    return table;
+}
+
 gbuiLocTable::~gbuiLocTable() = default;
 
 bool gbuiLocTable::Load(const char* name, const char* path, CatalogArchive* catalog)

@@ -19,6 +19,8 @@ public:
 
     // Null when the file cannot be read any of the three ways.
     static gbuiLocTable* Create(const char* name, const char* path, CatalogArchive* catalog = nullptr);
+    // A table over bytes already in memory.
+    static gbuiLocTable* CreateFromMemory(const char* name, const uint8_t* bytes, size_t size);
     ~gbuiLocTable();
     gbuiLocTable(const gbuiLocTable&) = delete;
     gbuiLocTable& operator=(const gbuiLocTable&) = delete;
