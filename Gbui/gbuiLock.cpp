@@ -1,0 +1,26 @@
+#include "gbuiLock.h"
+
+#include <mutex>
+
+namespace {
+std::recursive_mutex& ToolkitMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+thread_local int t_depth = 0;
+}  // namespace
+
+void gbuiToolkitLock::Lock()
+{
+    ToolkitMutex().lock();
+    ++t_depth;
+}
+
+void gbuiToolkitLock::Unlock()
+{
+    --t_depth;
+    ToolkitMutex().unlock();
+}
+
+bool gbuiToolkitLock::HeldByCaller() { return t_depth > 0; }

@@ -1,0 +1,20 @@
+// The toolkit lock: one recursive lock for the library, its managers and the
+// drawables. The main thread holds it for a frame's toolkit work, the loading
+// thread for each layout it builds; the managers take it themselves.
+#pragma once
+
+class gbuiToolkitLock {
+public:
+    static void Lock();
+    static void Unlock();
+    // Whether the calling thread holds it.
+    static bool HeldByCaller();
+};
+
+class gbuiLockGuard {
+public:
+    gbuiLockGuard() { gbuiToolkitLock::Lock(); }
+    ~gbuiLockGuard() { gbuiToolkitLock::Unlock(); }
+    gbuiLockGuard(const gbuiLockGuard&) = delete;
+    gbuiLockGuard& operator=(const gbuiLockGuard&) = delete;
+};

@@ -1,0 +1,129 @@
+// Key state, synthetic input and the double-click time: the layer's own state,
+// read from SDL's modifiers when windows are real.
+#include "platform/win32/Keyboard.h"
+
+#include <atomic>
+#include <mutex>
+#include <set>
+
+#include <SDL2/SDL.h>
+
+#include "platform/win32/Window.h"
+#include "platform/win32/WindowSystem.h"
+
+namespace platform::win32 {
+namespace {
+
+std::mutex g_lock;
+UINT g_doubleClickMs = 500;
+std::set<int> g_down;
+bool g_capsToggle = false;
+std::vector<KEYBDINPUT> g_recorded;
+
+// SDL's view of a modifier key: down, or toggled for the lock keys.
+SHORT SdlKeyState(int virtualKey)
+{
+    const SDL_Keymod mod = SDL_GetModState();
+    switch (virtualKey) {
+    case int(VK_CAPITAL):
+        return (mod & KMOD_CAPS) ? 1 : 0;
+    case int(VK_SHIFT):
+        return (mod & KMOD_SHIFT) ? SHORT(0x8000) : 0;
+    case int(VK_CONTROL):
+        return (mod & KMOD_CTRL) ? SHORT(0x8000) : 0;
+    case int(VK_MENU):
+        return (mod & KMOD_ALT) ? SHORT(0x8000) : 0;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+void SetDoubleClickTime(UINT milliseconds)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_doubleClickMs = milliseconds;
+}
+
+void SetKeyDown(int virtualKey, bool down)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (down)
+        g_down.insert(virtualKey);
+    else
+        g_down.erase(virtualKey);
+}
+
+void SetCapsLockToggle(bool on)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_capsToggle = on;
+}
+
+std::vector<KEYBDINPUT> RecordedKeyInputs()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    return g_recorded;
+}
+
+void ResetKeyboardState()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_doubleClickMs = 500;
+    g_down.clear();
+    g_capsToggle = false;
+    g_recorded.clear();
+}
+
+}  // namespace platform::win32
+
+using namespace platform::win32;
+
+UINT GetDoubleClickTime()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    return g_doubleClickMs;
+}
+
+SHORT GetKeyState(int virtualKey)
+{
+    if (HasRealWindows())
+        return SdlKeyState(virtualKey);
+    std::lock_guard<std::mutex> lock(g_lock);
+    SHORT state = g_down.count(virtualKey) ? SHORT(0x8000) : 0;
+    if (virtualKey == int(VK_CAPITAL) && g_capsToggle)
+        state = SHORT(state | 1);
+    return state;
+}
+
+UINT SendInput(UINT count, INPUT* inputs, int size)
+{
+    if (!inputs || size != int(sizeof(INPUT)))
+        return 0;
+    const bool real = HasRealWindows();
+    UINT taken = 0;
+    std::lock_guard<std::mutex> lock(g_lock);
+    for (UINT i = 0; i < count; ++i) {
+        if (inputs[i].type != INPUT_KEYBOARD)
+            continue;
+        const KEYBDINPUT& key = inputs[i].ki;
+        g_recorded.push_back(key);
+        ++taken;
+        // A Caps Lock press turns the layer's Caps Lock off; the desktop's
+        // own lock keys are left alone.
+        if (key.wVk == VK_CAPITAL && !(key.dwFlags & KEYEVENTF_KEYUP)) {
+            g_capsToggle = false;
+            if (real)
+                SDL_SetModState(SDL_Keymod(SDL_GetModState() & ~KMOD_CAPS));
+        }
+    }
+    return taken;
+}
+
+DWORD GetCurrentThreadId()
+{
+    static std::atomic<DWORD> next{1};
+    thread_local const DWORD id = next.fetch_add(1);
+    return id;
+}

@@ -1,0 +1,52 @@
+// The user-input system calls the UI toolkit makes: the double-click time,
+// key and toggle state, synthetic key input and the calling thread's id.
+// Headless answers: double-click time 500 ms unless set; no key down and
+// Caps Lock off unless set; SendInput records what it is given, acts on the
+// layer's own Caps Lock only and sends nothing anywhere. With real windows
+// the key state is SDL's modifier state.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/win32/Win32Types.h"
+
+using SHORT = int16_t;
+
+constexpr DWORD INPUT_KEYBOARD = 1;
+constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
+
+struct KEYBDINPUT {
+    WORD wVk;
+    WORD wScan;
+    DWORD dwFlags;
+    DWORD time;
+    uintptr_t dwExtraInfo;
+};
+
+struct INPUT {
+    DWORD type;
+    KEYBDINPUT ki;
+};
+
+// Milliseconds.
+UINT GetDoubleClickTime();
+// Bit 15 set while the key is down, bit 0 while its toggle is on.
+SHORT GetKeyState(int virtualKey);
+// Keyboard entries only; answers how many were taken.
+UINT SendInput(UINT count, INPUT* inputs, int size);
+// Distinct for every thread, never 0.
+DWORD GetCurrentThreadId();
+
+namespace platform::win32 {
+
+// --- Headless state, for tests and the headless program
+void SetDoubleClickTime(UINT milliseconds);
+void SetKeyDown(int virtualKey, bool down);
+void SetCapsLockToggle(bool on);
+// The keyboard entries SendInput was given, in order.
+std::vector<KEYBDINPUT> RecordedKeyInputs();
+// Back to the defaults above, with nothing recorded.
+void ResetKeyboardState();
+
+}  // namespace platform::win32
