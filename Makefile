@@ -29,7 +29,7 @@ test: deps
 	# The programs whose code runs on several threads, under ThreadSanitizer.
 	cmake -S . -B build/tsan -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_TSAN=ON
 	cmake --build build/tsan -j $(JOBS) --target test_platform test_zqmisc test_engine_core test_platform_d3d9 test_niextensions test_engine_render_threads test_city test_gbui
-	cd build/tsan && ctest --output-on-failure -j $(JOBS) -R '^(test_platform|test_zqmisc|test_engine_core|test_platform_d3d9|test_niextensions|test_engine_render_threads|test_city)$$'
+	cd build/tsan && ctest --output-on-failure -j $(JOBS) -R '^(test_platform|test_zqmisc|test_engine_core|test_platform_d3d9|test_niextensions|test_engine_render_threads|test_city|test_gbui)$$'
 	# Everything, under AddressSanitizer and UBSan.
 	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
