@@ -121,6 +121,10 @@ void PostText(HWND hwnd, const std::string& ansiText);
 // Milliseconds until the next timer is due (UINT32_MAX: none).
 uint32_t NextTimerDelay();
 
+// --- Close signals (CloseSignals.cpp)
+// After SIGINT or SIGTERM, WM_CLOSE to every top-level window, once.
+void DeliverCloseSignal();
+
 // --- Dialog (Dialog.cpp)
 void ResetDialogs();
 // --- Controls (Controls.cpp)

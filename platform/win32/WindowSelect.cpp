@@ -13,6 +13,7 @@ namespace {
 std::mutex g_selectMutex;
 std::unique_ptr<WindowBackend> g_backend;
 bool g_headlessRequested = false;
+std::string g_headlessReason;
 std::vector<std::unique_ptr<WindowBackend>> g_saved;
 
 bool EnvironmentWantsHeadless()
@@ -33,11 +34,15 @@ WindowBackend& Backend()
 {
     std::lock_guard<std::mutex> lock(g_selectMutex);
     if (!g_backend) {
-        if (!g_headlessRequested && !EnvironmentWantsHeadless()) {
+        if (g_headlessRequested) {
+            g_headlessReason = "--headless";
+        } else if (EnvironmentWantsHeadless()) {
+            g_headlessReason = "VLTR_HEADLESS is set";
+        } else {
             std::string reason;
             g_backend = CreateSdlBackend(&reason);
             if (!g_backend)
-                OutputDebugStringA(("windows: no display (" + reason + "); headless\n").c_str());
+                g_headlessReason = "no display: " + reason;
         }
         if (!g_backend)
             g_backend = CreateHeadlessBackend();
@@ -46,6 +51,12 @@ WindowBackend& Backend()
 }
 
 bool HasRealWindows() { return Backend().Real(); }
+
+std::string HeadlessReason()
+{
+    std::lock_guard<std::mutex> lock(g_selectMutex);
+    return g_backend && !g_backend->Real() ? g_headlessReason : std::string();
+}
 
 void ShutdownWindowSystem()
 {
