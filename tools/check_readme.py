@@ -65,18 +65,29 @@ def run(command, work, env, failures):
         failures.append(f"{command}: {program} was not built")
         return
     stops = program.endswith("/vltr") and "--frames" not in args and "--help" not in args
-    proc = subprocess.Popen(args, cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    if stops:
-        # Long enough to be in its main loop, as a person would be.
-        time.sleep(5)
-        proc.send_signal(signal.SIGINT)
-    try:
-        out, err = proc.communicate(timeout=600)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        out, err = proc.communicate()
-        failures.append(f"{command}: did not end")
-        return
+    err_path = os.path.join(work, "stderr.txt")
+    with open(err_path, "w+", encoding="utf-8", errors="replace") as err_file:
+        proc = subprocess.Popen(args, cwd=work, env=env, stdout=subprocess.PIPE, stderr=err_file, text=True)
+        if stops:
+            # Once it has said how it runs it is in its main loop, where a
+            # person would press Ctrl-C.
+            deadline = time.monotonic() + 120
+            while proc.poll() is None and time.monotonic() < deadline:
+                with open(err_path, encoding="utf-8", errors="replace") as f:
+                    if "running headless" in f.read():
+                        break
+                time.sleep(0.2)
+            time.sleep(1)
+            proc.send_signal(signal.SIGINT)
+        try:
+            out, _ = proc.communicate(timeout=600)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.communicate()
+            failures.append(f"{command}: did not end")
+            return
+        err_file.seek(0)
+        err = err_file.read()
     if proc.returncode != 0:
         failures.append(f"{command}: exit {proc.returncode}\n{err[-2000:]}")
         return
