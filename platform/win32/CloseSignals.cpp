@@ -13,17 +13,20 @@ namespace platform::win32 {
 
 namespace {
 
-volatile std::sig_atomic_t g_signal = 0;
+// Any thread may take the signal: the note is atomic, and lock-free so a
+// handler may set it.
+std::atomic<int> g_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<bool> g_delivered{false};
 
 extern "C" void OnCloseSignal(int sig)
 {
-    if (g_signal != 0) {
-        std::signal(sig, SIG_DFL);
-        std::raise(sig);
+    int none = 0;
+    if (g_signal.compare_exchange_strong(none, sig))
         return;
-    }
-    g_signal = sig;
+    // The second: the default action, once this handler returns.
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
 }
 
 }  // namespace
@@ -32,7 +35,7 @@ void InstallCloseSignals()
 {
     struct sigaction action {};
     action.sa_handler = OnCloseSignal;
-    // Neither handler interrupts the other: one of them is the first.
+    // On the thread that takes one, the other waits until it is noted.
     sigemptyset(&action.sa_mask);
     sigaddset(&action.sa_mask, SIGINT);
     sigaddset(&action.sa_mask, SIGTERM);
@@ -42,7 +45,7 @@ void InstallCloseSignals()
 
 void DeliverCloseSignal()
 {
-    const int sig = g_signal;
+    const int sig = g_signal.load();
     if (sig == 0 || g_delivered.load())
         return;
     const std::vector<HWND> tops = TopLevelWindows();
