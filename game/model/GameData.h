@@ -431,8 +431,8 @@ public:
     // Saved game and scenario file.
     // Writes folder + fileName through a temporary file beside it that is
     // renamed over the target only when every write and the close worked;
-    // false keeps the old file.
-    bool SaveGame(const std::string& fileName, const std::string& folder);
+    // false keeps the old file, with the reason in `error` when given.
+    bool SaveGame(const std::string& fileName, const std::string& folder, std::string* error = nullptr);
     // The file tag and the header only (the hall-of-fame record).
     bool SaveHeaderOnly(const std::string& fileName, const std::string& folder);
     // A new game read from the file, or null. A failed read frees what it

@@ -408,11 +408,13 @@ bool IsPlainFileName(const std::string& name)
 // replaces the target only when every write, the sync and the close
 // succeeded. Any failure keeps the old file and answers false.
 template <class Fn>
-bool WriteSaveFile(const std::string& fileName, const std::string& folder, Fn&& write)
+bool WriteSaveFile(const std::string& fileName, const std::string& folder, Fn&& write, std::string* error = nullptr)
 {
     if (!IsPlainFileName(fileName)) {
         const std::string line = "Save refused, not a file name: " + fileName;
         GetHtmlLog().WriteText(kLogRed, line.c_str());
+        if (error)
+            *error = "not a file name: " + fileName;
         return false;
     }
     std::string dir = folder;
@@ -438,6 +440,8 @@ bool WriteSaveFile(const std::string& fileName, const std::string& folder, Fn&& 
         const std::string line = "Save of " + target + " failed: " + writer.GetError();
         GetHtmlLog().WriteText(kLogRed, line.c_str());
     }
+    if (!ok && error)
+        *error = writer.GetError().empty() ? "the game could not be written" : writer.GetError();
     return ok;
 }
 
@@ -490,15 +494,18 @@ void SetSaveFileRenameForTests(SaveFileRenameFn fn) { AtomicFileWriter::SetRenam
 // ---------------------------------------------------------------------------
 // Saving
 
-bool GameData::SaveGame(const std::string& fileName, const std::string& folder)
+bool GameData::SaveGame(const std::string& fileName, const std::string& folder, std::string* error)
 {
-    return WriteSaveFile(fileName, folder, [this](ZQArchive& ar) {
-        Header.FillFromGameData(*this);
-        if (!Header.Serialize(ar))
-            return false;
-        GameDataSerialize wrapper(this);
-        return wrapper.Serialize(ar);
-    });
+    return WriteSaveFile(
+        fileName, folder,
+        [this](ZQArchive& ar) {
+            Header.FillFromGameData(*this);
+            if (!Header.Serialize(ar))
+                return false;
+            GameDataSerialize wrapper(this);
+            return wrapper.Serialize(ar);
+        },
+        error);
 }
 
 bool GameData::SaveHeaderOnly(const std::string& fileName, const std::string& folder)

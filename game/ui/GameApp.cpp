@@ -38,6 +38,7 @@ GameApp::GameApp(const GameAppOptions& options)
 {
     m_fMinFrameTime = 0.001f;
     m_bMultiThreadedDevice = true;
+    m_bSaveSettings = m_kOptions.m_bSaveSettings;
     SetDataPath(m_kOptions.m_kDataFolder.c_str());
     ms_bExclusiveMouse = false;
     ms_ucDebug = CommandLineHasOption("debug") ? 1 : 0;

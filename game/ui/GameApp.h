@@ -20,6 +20,8 @@ struct GameAppOptions {
     float m_afBackground[3] = {0.0f, 0.0f, 0.0f};
     // The data folder, ending in a separator.
     std::string m_kDataFolder = "./";
+    // Whether "App.ini" is written back when the application ends.
+    bool m_bSaveSettings = true;
 };
 
 class GameApp : public NiApplication {

@@ -13,6 +13,7 @@
 #include "EngineFiles.h"
 #include "GameApp.h"
 #include "WinMain.h"
+#include "platform/ProgramGuard.h"
 #include "platform/d3d9/D3D9Select.h"
 #include "platform/dinput8/DInput8Headless.h"
 #include "platform/win32/Debug.h"
@@ -22,7 +23,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vltr [--headless] [--renderer gl|recording] [--data DIR] [--frames N]\n"
-    "            [--screenshot FILE] [--background RRGGBB] [game switches: -win -fs -rd -vb -ref -hal]\n";
+    "            [--screenshot FILE] [--background RRGGBB] [game switches: -win -fs -rd -vb -ref -hal]\n"
+    "Ctrl-C, Esc, Q or closing the window ends it.\n";
 
 int Usage(const std::string& problem)
 {
@@ -49,7 +51,7 @@ bool ParseCount(const std::string& text, uint32_t& count)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     GameAppOptions options;
     bool headless = false;
@@ -72,8 +74,9 @@ int main(int argc, char** argv)
         } else if (arg == "--data") {
             if (!value(v) || v.empty())
                 return Usage("--data takes a folder");
-            if (!std::filesystem::is_directory(v))
-                return Usage("no such folder: " + v);
+            std::error_code ec;
+            if (!std::filesystem::is_directory(v, ec))
+                return Usage("no such folder: " + v + (ec ? " (" + ec.message() + ")" : ""));
             options.m_kDataFolder = v.back() == '/' ? v : v + "/";
         } else if (arg == "--frames") {
             if (!value(v) || !ParseCount(v, options.m_uiFrames))
@@ -88,6 +91,9 @@ int main(int argc, char** argv)
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        } else if (arg.rfind("--", 0) == 0) {
+            // Single-dash switches are the game's; double-dash ones are ours.
+            return Usage("unknown option " + arg);
         } else {
             rest.push_back(arg);
         }
@@ -95,11 +101,16 @@ int main(int argc, char** argv)
 
     // The debugger output is the program's standard error.
     platform::SetDebugSink([](const char* text) { std::fputs(text, stderr); });
+    platform::win32::InstallCloseSignals();
     if (headless)
         platform::win32::RequestHeadless();
     const bool real = platform::win32::HasRealWindows();
     if (!real)
-        std::fputs("vltr: no window on a display; running headless\n", stderr);
+        std::fprintf(stderr, "vltr: running headless, no window (%s)\n",
+                     platform::win32::HeadlessReason().c_str());
+    // Display settings chosen without a display are no one's choice: a
+    // headless run leaves "App.ini" as it found it.
+    options.m_bSaveSettings = real;
     platform::d3d9::SelectBackend(renderer == "gl" ? platform::d3d9::Backend::OpenGL
                                                    : platform::d3d9::Backend::Recording);
     // Headless input: one keyboard and one mouse, never touched.
@@ -121,4 +132,9 @@ int main(int argc, char** argv)
         return code == 0 ? 1 : code;
     }
     return code;
+}
+
+int main(int argc, char** argv)
+{
+    return platform::RunGuarded("vltr", [&] { return Run(argc, argv); });
 }

@@ -511,6 +511,10 @@ public:
         m_fullscreen = platform::win32::SetWindowFullscreen(m_window->Window().TopLevel(), fullscreen,
                                                             int(params.BackBufferWidth), int(params.BackBufferHeight)) &&
                        fullscreen;
+        if (fullscreen && !m_fullscreen)
+            OutputDebugStringA(("d3d9: full screen " + std::to_string(params.BackBufferWidth) + " x " +
+                                std::to_string(params.BackBufferHeight) + " cannot be set; drawing in a window\n")
+                                   .c_str());
     }
 
     void Collect() override

@@ -19,14 +19,22 @@ bool EnvironmentWantsHeadless()
     return value && *value && std::strcmp(value, "0") != 0;
 }
 
-std::unique_ptr<WindowBackend> Choose(bool headlessRequested)
+std::unique_ptr<WindowBackend> Choose(bool headlessRequested, std::string* reason)
 {
-    if (headlessRequested || EnvironmentWantsHeadless())
+    if (headlessRequested) {
+        *reason = "--headless";
         return nullptr;
-    std::string reason;
-    std::unique_ptr<WindowBackend> backend = CreateSdlBackend(&reason);
-    if (!backend)
-        OutputDebugStringA(("windows: no display (" + reason + "); headless\n").c_str());
+    }
+    if (EnvironmentWantsHeadless()) {
+        *reason = "VLTR_HEADLESS is set";
+        return nullptr;
+    }
+    std::string why;
+    std::unique_ptr<WindowBackend> backend = CreateSdlBackend(&why);
+    if (!backend) {
+        *reason = "no display: " + why;
+        OutputDebugStringA(("windows: no display (" + why + "); headless\n").c_str());
+    }
     return backend;
 }
 

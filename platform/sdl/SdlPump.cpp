@@ -1,6 +1,8 @@
 // SDL start-up and the shared event pump.
 #include "platform/sdl/SdlPump.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -33,11 +35,26 @@ bool StartVideo(std::string* reason)
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_started)
         return true;
-    // The program draws its own cursor and handles every key itself.
+    // Without a display SDL would fall back to a driver that shows nothing
+    // (and print its own complaints on the way there).
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((!driver || !*driver) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        *reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    // The program draws its own cursor and handles every key itself;
+    // interrupts are the program's to turn into a close.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         *reason = SDL_GetError();
+        SDL_Quit();
+        return false;
+    }
+    const char* chosen = SDL_GetCurrentVideoDriver();
+    if (chosen && (std::strcmp(chosen, "offscreen") == 0 || std::strcmp(chosen, "dummy") == 0)) {
+        *reason = std::string("SDL's video driver \"") + chosen + "\" shows no window";
         SDL_Quit();
         return false;
     }

@@ -52,6 +52,7 @@ bool Due(DWORD now, DWORD due) { return int32_t(now - due) >= 0; }
 // The first message the queue offers, in the system's order.
 bool TakeMessage(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove)
 {
+    DeliverCloseSignal();
     Backend().Pump();
     {
         std::lock_guard<std::mutex> lock(g_queueMutex);

@@ -53,7 +53,10 @@ std::string ClassKey(const char* name)
 }
 
 // Sends WM_SIZE or WM_MOVE when the client size or the position changed.
-void Reposition(HWND hwnd, const RECT& next, bool repaint)
+// `fromNative`: the native window reported this size itself, so it is not
+// sent back to it (a full-screen window answers every resize with a resize
+// event of its own, and the two would chase each other for ever).
+void Reposition(HWND hwnd, const RECT& next, bool repaint, bool fromNative = false)
 {
     RECT before{};
     bool topLevel = false, native = false;
@@ -69,7 +72,7 @@ void Reposition(HWND hwnd, const RECT& next, bool repaint)
         if (repaint)
             w->needsPaint = true;
     }
-    if (topLevel && native)
+    if (topLevel && native && !fromNative)
         Backend().MoveNative(hwnd, next);
     if (before.left != next.left || before.top != next.top)
         SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(WORD(next.left), WORD(next.top)));
@@ -179,7 +182,7 @@ void NativeResized(HWND hwnd, int width, int height)
     }
     next.right = next.left + width;
     next.bottom = next.top + height;
-    Reposition(hwnd, next, true);
+    Reposition(hwnd, next, true, true);
 }
 
 void SetAppActive(bool active)

@@ -90,8 +90,9 @@ std::unique_ptr<WindowBackend> CreateSdlBackend(std::string* reason);
 // installs itself while static objects are built. Without one, every
 // window is headless and the program needs no display library.
 struct DisplayChooser {
-    // The back end for the first window call, or null for the headless one.
-    std::unique_ptr<WindowBackend> (*choose)(bool headlessRequested);
+    // The back end for the first window call, or null for the headless one
+    // with the reason in *reason.
+    std::unique_ptr<WindowBackend> (*choose)(bool headlessRequested, std::string* reason);
     // Lets the display go once every window is gone.
     void (*release)();
 };
@@ -131,6 +132,10 @@ bool AttachKeyText(HWND hwnd, const std::string& ansiText);
 void PostText(HWND hwnd, const std::string& ansiText);
 // Milliseconds until the next timer is due (UINT32_MAX: none).
 uint32_t NextTimerDelay();
+
+// --- Close signals (CloseSignals.cpp)
+// After SIGINT or SIGTERM, WM_CLOSE to every top-level window, once.
+void DeliverCloseSignal();
 
 // --- Dialog (Dialog.cpp)
 void ResetDialogs();

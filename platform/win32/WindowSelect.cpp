@@ -11,6 +11,7 @@ namespace {
 std::mutex g_selectMutex;
 std::unique_ptr<WindowBackend> g_backend;
 bool g_headlessRequested = false;
+std::string g_headlessReason;
 std::vector<std::unique_ptr<WindowBackend>> g_saved;
 // Set while static objects are built, so constant-initialised.
 std::atomic<const DisplayChooser*> g_display{nullptr};
@@ -30,7 +31,9 @@ WindowBackend& Backend()
     std::lock_guard<std::mutex> lock(g_selectMutex);
     if (!g_backend) {
         if (const DisplayChooser* display = g_display.load())
-            g_backend = display->choose(g_headlessRequested);
+            g_backend = display->choose(g_headlessRequested, &g_headlessReason);
+        else
+            g_headlessReason = g_headlessRequested ? "--headless" : "no display support in this program";
         if (!g_backend)
             g_backend = CreateHeadlessBackend();
     }
@@ -38,6 +41,12 @@ WindowBackend& Backend()
 }
 
 bool HasRealWindows() { return Backend().Real(); }
+
+std::string HeadlessReason()
+{
+    std::lock_guard<std::mutex> lock(g_selectMutex);
+    return g_backend && !g_backend->Real() ? g_headlessReason : std::string();
+}
 
 void ShutdownWindowSystem()
 {

@@ -20,9 +20,18 @@ namespace platform::win32 {
 void RequestHeadless();
 // Whether windows are real ones that a person sees.
 bool HasRealWindows();
+// Why windows are not real: "--headless", "VLTR_HEADLESS is set" or the
+// display's reason; empty while they are real or not yet chosen.
+std::string HeadlessReason();
 // Destroys every window and lets the display go (SDL stops); the next
 // window call chooses a back end again.
 void ShutdownWindowSystem();
+
+// --- Close signals (CloseSignals.cpp)
+// SIGINT and SIGTERM from now on close every top-level window (WM_CLOSE,
+// taken by the next message call), as a person closing the window does; a
+// second signal ends the process at once.
+void InstallCloseSignals();
 
 // Installs a fresh headless back end and an empty window layer for a scope;
 // the destructor destroys what is left and restores the previous back end.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CelFontFile.h"
+#include "platform/ProgramGuard.h"
 
 namespace {
 
@@ -27,10 +28,11 @@ struct Options {
     std::string out;
 };
 
-int Usage()
+// Asked for (--help): on the output, exit 0; else a usage error.
+int Usage(bool asked = false)
 {
-    std::fprintf(stderr, "usage: celfont [--size PIXELS] [--page SIDE] FONT.ttf OUT_BASE\n");
-    return 2;
+    std::fputs("usage: celfont [--size PIXELS] [--page SIDE] FONT.ttf OUT_BASE\n", asked ? stdout : stderr);
+    return asked ? 0 : 2;
 }
 
 bool ParseInt(const char* text, int low, int high, int& out)
@@ -64,13 +66,13 @@ struct Bitmap {
     std::vector<uint8_t> coverage;
 };
 
-} // namespace
-
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     Options o;
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; i += 2) {
+        if (std::strcmp(argv[i], "--help") == 0)
+            return Usage(true);
         if (i + 1 >= argc)
             return Usage();
         const bool ok = std::strcmp(argv[i], "--size") == 0   ? ParseInt(argv[i + 1], 4, 256, o.size)
@@ -79,7 +81,8 @@ int main(int argc, char** argv)
         if (!ok)
             return Usage();
     }
-    if (argc - i != 2)
+    // A name that looks like an option is a mistyped option.
+    if (argc - i != 2 || argv[i][0] == '-' || argv[i + 1][0] == '-')
         return Usage();
     o.font = argv[i];
     o.out = argv[i + 1];
@@ -229,4 +232,11 @@ int main(int argc, char** argv)
     std::printf("%s.cel: %zu characters, %d page(s) of %d x %d, line height %d\n", o.out.c_str(), glyphs.size(),
                 pageCount, side, pageHeight, lineHeight);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return platform::RunGuarded("celfont", [&] { return Main(argc, argv); });
 }

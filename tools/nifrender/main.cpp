@@ -11,16 +11,18 @@
 #include "NiModules.h"
 #include "NiStream.h"
 #include "SceneRender.h"
+#include "platform/ProgramGuard.h"
 
 namespace {
 
 constexpr uint32_t kMaxSide = 4096;
 
-int Usage()
+// Asked for (--help): on the output, exit 0; else a usage error.
+int Usage(bool asked = false)
 {
-    std::fprintf(stderr, "usage: nifrender SCENE.nif OUT.png [--size W H]   (sides 1 to %u, 256 x 256 when absent)\n",
-                 kMaxSide);
-    return 2;
+    std::fprintf(asked ? stdout : stderr,
+                 "usage: nifrender SCENE.nif OUT.png [--size W H]   (sides 1 to %u, 256 x 256 when absent)\n", kMaxSide);
+    return asked ? 0 : 2;
 }
 
 bool ParseSide(const char* text, uint32_t& side)
@@ -85,12 +87,15 @@ int Render(const char* scenePath, const char* outPath, uint32_t width, uint32_t 
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     uint32_t width = 256, height = 256;
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+        return Usage(true);
     if (argc != 3 && argc != 6)
+        return Usage();
+    // A file name that looks like an option is a mistyped option.
+    if (argv[1][0] == '-' || argv[2][0] == '-')
         return Usage();
     if (argc == 6) {
         if (std::string(argv[3]) != "--size")
@@ -104,4 +109,11 @@ int main(int argc, char** argv)
     const int rc = Render(argv[1], argv[2], width, height);
     RunModuleShutdowns();
     return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return platform::RunGuarded("nifrender", [&] { return Main(argc, argv); });
 }

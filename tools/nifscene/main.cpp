@@ -17,14 +17,17 @@
 #include "NifSceneDump.h"
 #include "NifSceneParticles.h"
 #include "NifSceneText.h"
+#include "platform/ProgramGuard.h"
 
 namespace {
 
-int Usage()
+// Asked for (--help): on the output, exit 0; else a usage error.
+int Usage(bool asked = false)
 {
-    std::fprintf(stderr, "usage: nifscene build IN.txt OUT.nif\n       nifscene dump IN.nif\n"
-                         "       nifscene animate SCENE.nif --at T1,T2,... [--draws D1,D2,...]\n");
-    return 2;
+    std::fputs("usage: nifscene build IN.txt OUT.nif\n       nifscene dump IN.nif\n"
+               "       nifscene animate SCENE.nif --at T1,T2,... [--draws D1,D2,...]\n",
+               asked ? stdout : stderr);
+    return asked ? 0 : 2;
 }
 
 // "D1,D2,..." as rand() results (0 to 32767); false for an empty list or
@@ -57,11 +60,14 @@ bool ReadWhole(const char* path, std::string& bytes)
     return !in.bad();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+        return Usage(true);
     if (argc < 3)
+        return Usage();
+    // A file name that looks like an option is a mistyped option.
+    if (argv[2][0] == '-' || (argc > 3 && std::string(argv[1]) == "build" && argv[3][0] == '-'))
         return Usage();
     const std::string command = argv[1];
     std::string input;
@@ -133,4 +139,11 @@ int main(int argc, char** argv)
     }
     std::fputs(FormatNifSceneText(scene).c_str(), stdout);
     return std::ferror(stdout) ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return platform::RunGuarded("nifscene", [&] { return Main(argc, argv); });
 }

@@ -27,6 +27,10 @@ endfunction()
 
 set(data ${WORK}/data)
 expect_failure("give one of --scenario and --load" --data ${data})
+expect_failure("unknown option --bogus" --data ${data} --scenario Sample --bogus)
+# A save into a folder two levels from anything: the reason, not only the failure.
+expect_failure("cannot save ${WORK}/no/such/game.sav: no folder" --data ${DATA} --scenario Sample
+               --save ${WORK}/no/such/game.sav)
 expect_failure("--days needs a number" --data ${data} --scenario Sample --days many)
 expect_failure("data folder not found" --data ${WORK}/nowhere --scenario Sample)
 expect_failure("scenario folder not found" --data ${data} --scenario Missing)

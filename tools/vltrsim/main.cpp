@@ -3,6 +3,7 @@
 // prints a summary. Reports of the game (script errors and the like) go to
 // the error stream; the summary alone goes to the output, so two runs with
 // the same seed can be compared line for line.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "PoliticalOrg.h"
 #include "Scenario.h"
 #include "Tactic.h"
+#include "platform/ProgramGuard.h"
 #include "platform/crt/CrtRand.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Path.h"
@@ -94,8 +96,13 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
             error.clear();
             return false;
         }
+        static const char* const kValued[] = {"--data", "--scenario", "--load", "--save", "--seed", "--days"};
+        if (std::find(std::begin(kValued), std::end(kValued), arg) == std::end(kValued)) {
+            error = (arg.rfind("--", 0) == 0 ? "unknown option " : "unknown argument ") + arg;
+            return false;
+        }
         if (i + 1 >= argc) {
-            error = arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown argument " + arg;
+            error = arg + " needs a value";
             return false;
         }
         const std::string value = argv[++i];
@@ -124,9 +131,6 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
                 return false;
             }
             o.days = static_cast<int32_t>(n);
-        } else {
-            error = "unknown argument " + arg;
-            return false;
         }
     }
     if (o.data.empty()) {
@@ -358,6 +362,37 @@ void PrintFinishedTactics(const GameData& g)
         std::printf("  finished %s: %d\n", name.c_str(), count);
 }
 
+std::string OneLine(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+// The results the reason's text announces, as the game's end shows them: the
+// victory conditions in play by the player's priority, each with its
+// achievement or failure.
+void PrintResults(const GameData& g)
+{
+    std::vector<const VictoryCondition*> inPlay;
+    for (const VictoryCondition* vc : g.VictoryConditions) {
+        if (vc && vc->selectedAsVC)
+            inPlay.push_back(vc);
+    }
+    std::stable_sort(inPlay.begin(), inPlay.end(), [](const VictoryCondition* a, const VictoryCondition* b) {
+        return a->playerPriority < b->playerPriority;
+    });
+    if (inPlay.empty())
+        std::printf("  (no victory condition in play)\n");
+    for (size_t i = 0; i < inPlay.size(); ++i) {
+        const VictoryCondition& vc = *inPlay[i];
+        std::printf("  %zu. %s: %s\n", i + 1, OneLine(vc.DescriptionText).c_str(),
+                    vc.completed ? "achieved" : "not achieved");
+        const std::string& detail = vc.completed ? vc.AchievementText : vc.FailureText;
+        if (!detail.empty())
+            std::printf("     %s\n", OneLine(detail).c_str());
+    }
+}
+
 void PrintSummary(GameData& g, const Options& o, size_t scriptReports)
 {
     std::printf("scenario: %s\n", g.Title.c_str());
@@ -431,6 +466,8 @@ void PrintSummary(GameData& g, const Options& o, size_t scriptReports)
     }
     std::printf("ended: %s\n", g.bGameEnd ? "yes" : "no");
     std::printf("reason: %s\n", g.m_sReasonForEnding.c_str());
+    if (!g.m_sReasonForEnding.empty())
+        PrintResults(g);
 
     if (o.dump) {
         std::printf("log: %zu lines\n", g.LogLines.size());
@@ -538,8 +575,9 @@ int Run(const Options& o)
         std::string name;
         SplitSavePath(o.save, folder, name);
         game->PrepareSave();
-        if (!game->SaveGame(name, folder)) {
-            std::fprintf(stderr, "vltrsim: cannot save %s\n", o.save.c_str());
+        std::string saveError;
+        if (!game->SaveGame(name, folder, &saveError)) {
+            std::fprintf(stderr, "vltrsim: cannot save %s: %s\n", o.save.c_str(), saveError.c_str());
             return kExitLoad;
         }
     }
@@ -549,9 +587,7 @@ int Run(const Options& o)
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     Options options;
     std::string error;
@@ -562,4 +598,11 @@ int main(int argc, char** argv)
         return error.empty() ? 0 : kExitUsage;
     }
     return Run(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return platform::RunGuarded("vltrsim", [&] { return Main(argc, argv); });
 }

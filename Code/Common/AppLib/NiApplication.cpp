@@ -83,7 +83,7 @@ NiApplication::NiApplication(const char* caption, int32_t width, int32_t height,
 
 NiApplication::~NiApplication()
 {
-    if (m_pkSettings && !m_pkSettings->Save(m_kSettingsFileName.c_str())) {
+    if (m_pkSettings && m_bSaveSettings && !m_pkSettings->Save(m_kSettingsFileName.c_str())) {
         std::string line = "Could not save " + m_kSettingsFileName + "\n";
         OutputDebugStringA(line.c_str());
     }

@@ -130,6 +130,8 @@ public:
     AppFrameRate* m_pkFrameRate = nullptr;
     std::string m_kSettingsFileName = "App.ini";
     SettingsFile* m_pkSettings = nullptr;
+    // Whether the destructor writes the settings back to their file.
+    bool m_bSaveSettings = true;
     uint32_t m_uiAdapter = 0;
     int32_t m_iScreenWidth = 0;
     int32_t m_iScreenHeight = 0;

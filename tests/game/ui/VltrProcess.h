@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <regex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,11 @@ public:
         }
         return m_code;
     }
+    void Signal(int sig)
+    {
+        if (m_pid > 0 && !m_done)
+            kill(m_pid, sig);
+    }
     bool Running()
     {
         if (m_done)
@@ -112,5 +118,37 @@ private:
     int m_code = -1;
     std::filesystem::path m_errFile;
 };
+
+// The leak report with the same number on both sides.
+inline bool NoLeaks(const std::string& err)
+{
+    static const std::regex report(
+        "\nTessarin NiRefObject counts:  initial = ([0-9]+), final = ([0-9]+)\\. Application has no object "
+        "leaks\\.\n\n");
+    std::smatch m;
+    return std::regex_search(err, m, report) && m[1] == m[2];
+}
+
+// Polls until the condition holds or the seconds pass.
+template <typename F>
+bool WaitFor(F done, int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// How often the text occurs in the whole.
+inline size_t Occurrences(const std::string& whole, const std::string& text)
+{
+    size_t n = 0;
+    for (size_t at = whole.find(text); at != std::string::npos; at = whole.find(text, at + text.size()))
+        ++n;
+    return n;
+}
 
 }  // namespace fakes

@@ -1,10 +1,14 @@
 // The vltr program run headless: both renderers end a scripted run with exit
 // 0 and no leaked engine object; on GL the screenshot shows the background
-// colour; bad options print the usage.
+// colour; bad options print the usage; without a display it runs headless
+// and says so; SIGINT and SIGTERM close it; a run changes no tracked file.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdio>
-#include <regex>
+#include <cstdlib>
+#include <cstring>
 
 #include "FakeApplication.h"
 #include "VltrProcess.h"
@@ -12,15 +16,7 @@
 
 namespace {
 
-// The leak report with the same number on both sides.
-bool NoLeaks(const std::string& err)
-{
-    static const std::regex report(
-        "\nTessarin NiRefObject counts:  initial = ([0-9]+), final = ([0-9]+)\\. Application has no object "
-        "leaks\\.\n\n");
-    std::smatch m;
-    return std::regex_search(err, m, report) && m[1] == m[2];
-}
+using fakes::NoLeaks;
 
 // Pixels of the image that are not the colour.
 size_t PixelsNot(const platform::d3d9::RgbaImage& image, uint8_t r, uint8_t g, uint8_t b)
@@ -40,10 +36,9 @@ TEST(VltrCli, ScriptedRunOnBothRenderers)
         EXPECT_EQ(vltr.Wait(), 0) << vltr.Err();
         const std::string err = vltr.Err();
         EXPECT_TRUE(NoLeaks(err)) << err;
-        EXPECT_NE(err.find("headless"), std::string::npos) << err;
-        const std::string ini = work.Read("App.ini");
-        EXPECT_NE(ini.find("Windowed = 1\n"), std::string::npos) << ini;
-        EXPECT_NE(ini.find("ShowEngineStats = 0\n"), std::string::npos) << ini;
+        EXPECT_EQ(fakes::Occurrences(err, "running headless"), 1u) << err;
+        // Display settings chosen without a display are not kept.
+        EXPECT_FALSE(std::filesystem::exists(work.Path() / "App.ini"));
     }
 }
 
@@ -71,15 +66,20 @@ TEST(VltrCli, DataFolderAndCommandLineFile)
     fakes::VltrProcess vltr({"--headless", "--frames", "5", "--data", VLTR_SOURCE_DIR "/data", "-fs"},
                             work.Path());
     EXPECT_EQ(vltr.Wait(), 0) << vltr.Err();
-    EXPECT_NE(work.Read("App.ini").find("Windowed = 1\n"), std::string::npos);
     EXPECT_TRUE(NoLeaks(vltr.Err())) << vltr.Err();
+    // Read, never written back headless.
+    EXPECT_EQ(work.Read("cmdline.txt"), "-win\r\n");
+    EXPECT_FALSE(std::filesystem::exists(work.Path() / "App.ini"));
 }
 
 TEST(VltrCli, BadOptionsPrintTheUsage)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {"--renderer", "vulkan"}, {"--frames", "0"},       {"--frames"},
-        {"--background", "33GG00"}, {"--data", "/no/such/folder"}, {"--screenshot"},
+        {"--renderer", "vulkan"},   {"--frames", "0"},
+        {"--frames"},               {"--background", "33GG00"},
+        {"--data", "/no/such/folder"}, {"--data", std::string(300, 'd')},
+        {"--screenshot"},           {"--bogus"},
+        {"-win", "--bogus", "1"},   {"--headless", "--Frames", "5"},
     };
     for (const auto& args : cases) {
         fakes::ScopedWorkFolder work;
@@ -88,6 +88,80 @@ TEST(VltrCli, BadOptionsPrintTheUsage)
         EXPECT_NE(vltr.Err().find("usage: vltr"), std::string::npos) << args[0];
         EXPECT_FALSE(std::filesystem::exists(work.Path() / "App.ini")) << args[0];
     }
+}
+
+TEST(VltrCli, HelpPrintsTheUsageAndExitsZero)
+{
+    fakes::ScopedWorkFolder work;
+    fakes::VltrProcess vltr({"--help"}, work.Path());
+    EXPECT_EQ(vltr.Wait(), 0) << vltr.Err();
+    EXPECT_FALSE(std::filesystem::exists(work.Path() / "App.ini"));
+}
+
+// No display and no --headless: headless, said once, and none of SDL's own
+// complaints on the way.
+TEST(VltrCli, WithoutADisplayRunsHeadlessAndSaysSo)
+{
+    fakes::ScopedWorkFolder work;
+    fakes::VltrProcess vltr({"--frames", "5"}, work.Path(),
+                            {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "VLTR_HEADLESS"});
+    EXPECT_EQ(vltr.Wait(), 0) << vltr.Err();
+    const std::string err = vltr.Err();
+    EXPECT_EQ(fakes::Occurrences(err, "running headless"), 1u) << err;
+    EXPECT_NE(err.find("DISPLAY"), std::string::npos) << err;
+    EXPECT_EQ(err.find("XDG_RUNTIME_DIR"), std::string::npos) << err;
+    EXPECT_TRUE(NoLeaks(err)) << err;
+    EXPECT_FALSE(std::filesystem::exists(work.Path() / "App.ini"));
+}
+
+// A run with no frame count ends on SIGINT or SIGTERM the way a closed
+// window ends it; a second, different signal while the first is pending
+// ends it at once.
+TEST(VltrCli, SignalsCloseTheGame)
+{
+    const struct {
+        std::vector<int> signals;
+        int code;
+    } cases[] = {{{SIGINT}, 0}, {{SIGTERM}, 0}, {{SIGINT, SIGTERM}, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signals.size() == 1 ? strsignal(c.signals[0]) : "two signals");
+        fakes::ScopedWorkFolder work;
+        fakes::VltrProcess vltr({"--headless", "--screenshot", "shot.png"}, work.Path());
+        // The screenshot is taken after frame 30: the main loop is running.
+        ASSERT_TRUE(fakes::WaitFor(
+            [&] { return std::filesystem::exists(work.Path() / "shot.png") || !vltr.Running(); }, 60))
+            << vltr.Err();
+        ASSERT_TRUE(vltr.Running()) << vltr.Err();
+        for (int sig : c.signals)
+            vltr.Signal(sig);
+        EXPECT_EQ(vltr.Wait(60), c.code) << vltr.Err();
+        if (c.code == 0) {
+            EXPECT_TRUE(NoLeaks(vltr.Err())) << vltr.Err();
+            EXPECT_NE(vltr.Err().find("closing"), std::string::npos) << vltr.Err();
+        }
+    }
+}
+
+// The program run in a copy of the repository, as a newcomer runs it,
+// leaves every tracked file as it was and adds none that git would show.
+TEST(VltrCli, ARunLeavesTheRepositoryClean)
+{
+    fakes::ScopedWorkFolder work;
+    const std::filesystem::path repo = work.Path() / "repo";
+    const std::string clone =
+        "git clone -q --shared '" VLTR_SOURCE_DIR "' '" + repo.string() + "' >/dev/null 2>&1";
+    if (std::system(clone.c_str()) != 0)
+        GTEST_SKIP() << "the sources are not a git repository here";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--frames", "5", "--data", "data"},
+          std::vector<std::string>{"--headless", "-fs", "--frames", "5"}}) {
+        fakes::VltrProcess vltr(args, repo, {"DISPLAY", "WAYLAND_DISPLAY"});
+        EXPECT_EQ(vltr.Wait(), 0) << vltr.Err();
+    }
+    const std::string status = "git -C '" + repo.string() + "' status --porcelain --untracked-files=all > '" +
+                               (work.Path() / "status.txt").string() + "'";
+    ASSERT_EQ(std::system(status.c_str()), 0);
+    EXPECT_EQ(work.Read("status.txt"), "");
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 // vltr in a real window: an X server started here, an empty working folder,
 // the device dialog's own choice (a window), the frame drawn through OpenGL
 // into an 800 x 600 render window above the status bar, the screenshot, and
-// Esc typed with xdotool ending the program with the leak report.
+// Esc typed with xdotool ending the program with the leak report; SIGINT and
+// SIGTERM ending it the same way; stored full-screen settings that still
+// run their frames.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <thread>
 
 #include "FakeApplication.h"
@@ -23,18 +29,7 @@ std::string Trimmed(std::string s)
     return s;
 }
 
-// Polls until the condition holds or the seconds pass.
-template <typename F>
-bool WaitFor(F done, int seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
+using fakes::WaitFor;
 
 int GeometryValue(const std::string& info, const std::string& name)
 {
@@ -42,22 +37,41 @@ int GeometryValue(const std::string& info, const std::string& name)
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size() + 2);
 }
 
-TEST(VltrWindow, OpensDrawsAndClosesOnEsc)
-{
-    const char* headless = std::getenv("VLTR_HEADLESS");
-    if (headless && *headless && std::string(headless) != "0")
-        GTEST_SKIP() << "the window test runs as its own test (vltr_window), not headless";
-    if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool") || !xclient::OnPath("xwininfo"))
-        GTEST_SKIP() << "Xvfb, xdotool or xwininfo is not installed (make deps installs them)";
-    xclient::Xvfb server;
-    ASSERT_TRUE(server.Start());
-    const std::string display = server.Display();
-    const std::string env = "env DISPLAY=" + display + " ";
+// An X server of the test's own and an empty working folder; skipped when
+// the test runs headless or the X tools are missing.
+class VltrWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* headless = std::getenv("VLTR_HEADLESS");
+        if (headless && *headless && std::string(headless) != "0")
+            GTEST_SKIP() << "the window test runs as its own test (vltr_window), not headless";
+        if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool") || !xclient::OnPath("xwininfo"))
+            GTEST_SKIP() << "Xvfb, xdotool or xwininfo is not installed (make deps installs them)";
+        ASSERT_TRUE(m_server.Start());
+    }
+    std::string Display() { return m_server.Display(); }
+    // The program on this server, not headless.
+    std::unique_ptr<fakes::VltrProcess> Start(const std::vector<std::string>& args)
+    {
+        return std::make_unique<fakes::VltrProcess>(
+            args, m_work.Path(),
+            std::vector<std::string>{"DISPLAY=" + Display(), "SDL_VIDEODRIVER=x11",
+                                     "DBUS_SESSION_BUS_ADDRESS=disabled:", "VLTR_HEADLESS"});
+    }
+    bool Exists(const char* name) { return std::filesystem::exists(m_work.Path() / name); }
 
-    fakes::ScopedWorkFolder work;
-    fakes::VltrProcess vltr({"--background", "3366CC", "--screenshot", "shot.png"}, work.Path(),
-                            {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "DBUS_SESSION_BUS_ADDRESS=disabled:",
-                             "VLTR_HEADLESS"});
+    xclient::Xvfb m_server;
+    fakes::ScopedWorkFolder m_work;
+};
+
+TEST_F(VltrWindow, OpensDrawsAndClosesOnEsc)
+{
+    const std::string display = Display();
+    const std::string env = "env DISPLAY=" + display + " ";
+    fakes::ScopedWorkFolder& work = m_work;
+    std::unique_ptr<fakes::VltrProcess> started = Start({"--background", "3366CC", "--screenshot", "shot.png"});
+    fakes::VltrProcess& vltr = *started;
 
     std::string id;
     ASSERT_TRUE(WaitFor(
@@ -103,6 +117,36 @@ TEST(VltrWindow, OpensDrawsAndClosesOnEsc)
     EXPECT_NE(ini.find("ScreenWidth = 800\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("ScreenHeight = 600\n"), std::string::npos) << ini;
     EXPECT_EQ(ini.find("Adapter"), std::string::npos) << ini;
+}
+
+// Ctrl-C in the terminal or SIGTERM close the window's game as closing the
+// window does.
+TEST_F(VltrWindow, SignalsCloseTheWindow)
+{
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        std::filesystem::remove(m_work.Path() / "shot.png");
+        std::unique_ptr<fakes::VltrProcess> vltr = Start({"-win", "--screenshot", "shot.png"});
+        ASSERT_TRUE(WaitFor([&] { return Exists("shot.png") || !vltr->Running(); }, 60)) << vltr->Err();
+        ASSERT_TRUE(vltr->Running()) << vltr->Err();
+        vltr->Signal(sig);
+        EXPECT_EQ(vltr->Wait(60), 0) << vltr->Err();
+        EXPECT_TRUE(fakes::NoLeaks(vltr->Err())) << vltr->Err();
+        EXPECT_EQ(vltr->Err().find("headless"), std::string::npos) << vltr->Err();
+    }
+}
+
+// Stored full-screen settings on a display that may refuse the mode: the
+// frames run, full screen or in the window it falls back to, and the
+// program ends on time.
+TEST_F(VltrWindow, FullScreenSettingsRunTheirFrames)
+{
+    m_work.Write("App.ini", "[ApplicationSettings]\nWindowed = 0\nScreenWidth = 800\nScreenHeight = 600\n"
+                            "ColorDepth = 32\n");
+    std::unique_ptr<fakes::VltrProcess> vltr = Start({"--frames", "40", "--screenshot", "shot.png"});
+    EXPECT_EQ(vltr->Wait(90), 0) << vltr->Err();
+    EXPECT_TRUE(Exists("shot.png")) << vltr->Err();
+    EXPECT_TRUE(fakes::NoLeaks(vltr->Err())) << vltr->Err();
 }
 
 }  // namespace
