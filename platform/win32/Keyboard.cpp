@@ -1,12 +1,10 @@
 // Key state, synthetic input and the double-click time: the layer's own state,
-// read from SDL's modifiers when windows are real.
+// read from the real window back end's keyboard when windows are real.
 #include "platform/win32/Keyboard.h"
 
 #include <atomic>
 #include <mutex>
 #include <set>
-
-#include <SDL2/SDL.h>
 
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowSystem.h"
@@ -20,25 +18,11 @@ std::set<int> g_down;
 bool g_capsToggle = false;
 std::vector<KEYBDINPUT> g_recorded;
 
-// SDL's view of a modifier key: down, or toggled for the lock keys.
-SHORT SdlKeyState(int virtualKey)
-{
-    const SDL_Keymod mod = SDL_GetModState();
-    switch (virtualKey) {
-    case int(VK_CAPITAL):
-        return (mod & KMOD_CAPS) ? 1 : 0;
-    case int(VK_SHIFT):
-        return (mod & KMOD_SHIFT) ? SHORT(0x8000) : 0;
-    case int(VK_CONTROL):
-        return (mod & KMOD_CTRL) ? SHORT(0x8000) : 0;
-    case int(VK_MENU):
-        return (mod & KMOD_ALT) ? SHORT(0x8000) : 0;
-    default:
-        return 0;
-    }
-}
+std::atomic<const RealKeyboard*> g_real{nullptr};
 
 }  // namespace
+
+void InstallRealKeyboard(const RealKeyboard* keyboard) { g_real.store(keyboard); }
 
 void SetDoubleClickTime(UINT milliseconds)
 {
@@ -88,8 +72,9 @@ UINT GetDoubleClickTime()
 
 SHORT GetKeyState(int virtualKey)
 {
-    if (HasRealWindows())
-        return SdlKeyState(virtualKey);
+    const RealKeyboard* real = HasRealWindows() ? g_real.load() : nullptr;
+    if (real)
+        return real->keyState(virtualKey);
     std::lock_guard<std::mutex> lock(g_lock);
     SHORT state = g_down.count(virtualKey) ? SHORT(0x8000) : 0;
     if (virtualKey == int(VK_CAPITAL) && g_capsToggle)
@@ -101,7 +86,7 @@ UINT SendInput(UINT count, INPUT* inputs, int size)
 {
     if (!inputs || size != int(sizeof(INPUT)))
         return 0;
-    const bool real = HasRealWindows();
+    const RealKeyboard* real = HasRealWindows() ? g_real.load() : nullptr;
     UINT taken = 0;
     std::lock_guard<std::mutex> lock(g_lock);
     for (UINT i = 0; i < count; ++i) {
@@ -115,7 +100,7 @@ UINT SendInput(UINT count, INPUT* inputs, int size)
         if (key.wVk == VK_CAPITAL && !(key.dwFlags & KEYEVENTF_KEYUP)) {
             g_capsToggle = false;
             if (real)
-                SDL_SetModState(SDL_Keymod(SDL_GetModState() & ~KMOD_CAPS));
+                real->clearCapsLock();
         }
     }
     return taken;

@@ -3,7 +3,7 @@
 // Headless answers: double-click time 500 ms unless set; no key down and
 // Caps Lock off unless set; SendInput records what it is given, acts on the
 // layer's own Caps Lock only and sends nothing anywhere. With real windows
-// the key state is SDL's modifier state.
+// the key state is the real back end's (SDL's modifier state).
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,14 @@ UINT SendInput(UINT count, INPUT* inputs, int size);
 DWORD GetCurrentThreadId();
 
 namespace platform::win32 {
+
+// The real window back end's keyboard, installed by that back end's library;
+// without it every answer is the headless one.
+struct RealKeyboard {
+    SHORT (*keyState)(int virtualKey);
+    void (*clearCapsLock)();
+};
+void InstallRealKeyboard(const RealKeyboard* keyboard);
 
 // --- Headless state, for tests and the headless program
 void SetDoubleClickTime(UINT milliseconds);
