@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "tests/TestPaths.h"
 #include "FakeApplication.h"
 #include "VltrProcess.h"
 #include "platform/d3d9/PngFile.h"
@@ -68,7 +69,7 @@ TEST(VltrCli, DataFolderAndCommandLineFile)
 {
     fakes::ScopedWorkFolder work;
     work.Write("cmdline.txt", "-win\r\n");
-    fakes::VltrProcess vltr({"--headless", "--frames", "5", "--data", VLTR_SOURCE_DIR "/data", "-fs"},
+    fakes::VltrProcess vltr({"--headless", "--frames", "5", "--data", std::string(VLTR_SOURCE_DIR) + "/data", "-fs"},
                             work.Path());
     EXPECT_EQ(vltr.Wait(), 0) << vltr.Err();
     EXPECT_NE(work.Read("App.ini").find("Windowed = 1\n"), std::string::npos);
