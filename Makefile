@@ -2,13 +2,29 @@
 #   make test   install what is missing, build with sanitizers, run every test
 #   make run    install what is missing, build Release, run the main job
 
-PACKAGES := cmake ninja-build g++ pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev liblua5.1-0-dev libcsv-dev ccache libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libpng-dev libopenal-dev libsndfile1-dev libsdl2-dev xvfb xdotool libx11-dev libwxgtk3.2-dev
+PACKAGES := cmake ninja-build g++ mold pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev liblua5.1-0-dev libcsv-dev ccache libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libpng-dev libopenal-dev libsndfile1-dev libsdl2-dev xvfb xdotool libx11-dev libwxgtk3.2-dev
 # What `make fuzz` needs besides: clang with its libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
 # Compiles go through ccache when it is there (make deps installs it).
 CCACHE := $(shell command -v ccache 2>/dev/null)
 CMAKE_LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
+# One cache serves every clone: paths inside the clone are hashed relative to
+# it, and the build folder is not hashed (CI builds in a fresh clone elsewhere).
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+# Both sanitizer builds fit, unless a size is configured already.
+ifeq ($(if $(CCACHE),$(shell $(CCACHE) -k max_size 2>/dev/null)),5.0G)
+export CCACHE_MAXSIZE := 12G
+endif
+
+# The test programs whose code runs on several threads: built and run under
+# ThreadSanitizer as well. Add a program here to put it under the sanitizer.
+TSAN_TESTS := test_platform test_zqmisc test_engine_core test_platform_d3d9 test_niextensions test_engine_render_threads test_city test_gbui
+# Runs a stage of `make test` and prints its wall and CPU time.
+STAGE := tools/ci/stage.sh
+empty :=
+space := $(empty) $(empty)
 
 .PHONY: deps test run build-release bench fuzz clean transcript
 
@@ -26,14 +42,22 @@ deps:
 	fi
 
 test: deps
+	@rm -f build/stages.txt
 	# The programs whose code runs on several threads, under ThreadSanitizer.
-	cmake -S . -B build/tsan -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_TSAN=ON
-	cmake --build build/tsan -j $(JOBS) --target test_platform test_zqmisc test_engine_core test_platform_d3d9 test_niextensions test_engine_render_threads test_city test_gbui
-	cd build/tsan && ctest --output-on-failure -j $(JOBS) -R '^(test_platform|test_zqmisc|test_engine_core|test_platform_d3d9|test_niextensions|test_engine_render_threads|test_city|test_gbui)$$'
+	$(STAGE) configure-tsan cmake -S . -B build/tsan -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_TSAN=ON
+	$(STAGE) build-tsan cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
+	$(STAGE) tests-tsan ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -R '^($(subst $(space),|,$(strip $(TSAN_TESTS))))$$'
 	# Everything, under AddressSanitizer and UBSan.
-	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
-	cmake --build build/test -j $(JOBS)
-	cd build/test && ctest --output-on-failure -j $(JOBS)
+	$(STAGE) configure-asan cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
+	$(STAGE) build-asan cmake --build build/test -j $(JOBS)
+	$(STAGE) tests-asan ctest --test-dir build/test --output-on-failure -j $(JOBS)
+	@cat build/stages.txt
+
+# `make test` from a fresh clone of HEAD with an empty compiler cache, timed
+# by stage, with the slowest compile units and tests (tools/ci/time_ci.sh).
+.PHONY: ci-time
+ci-time:
+	tools/ci/time_ci.sh --jobs $(JOBS)
 
 build-release: deps
 	cmake -S . -B build/release -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF

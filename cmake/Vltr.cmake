@@ -5,10 +5,26 @@
 # nothing refers to. OBJECT files are linked only into direct dependents, so
 # programs link the whole dependency closure through vltr_link().
 
-# vltr_library(<name> [DEPS <targets...>] [SOURCES <files...>])
-# Without SOURCES, every .cpp in the calling folder is taken.
+# vltr_unity(<target> <NO_UNITY>): compiles the target in unity batches
+# unless VLTR_UNITY is off or the target opted out.
+function(vltr_unity target no_unity)
+  if(VLTR_UNITY AND NOT no_unity)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()
+
+# vltr_unity_skip(<files...>): files of the calling folder that compile on
+# their own, outside the unity batches, because a file-local name of theirs
+# clashes with one in a file before them.
+function(vltr_unity_skip)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# vltr_library(<name> [NO_UNITY] [DEPS <targets...>] [SOURCES <files...>])
+# Without SOURCES, every .cpp in the calling folder is taken. NO_UNITY keeps
+# the library out of unity batches (for files whose file-local names clash).
 function(vltr_library name)
-  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "" "DEPS;SOURCES" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -17,6 +33,7 @@ function(vltr_library name)
     return()
   endif()
   add_library(${name} OBJECT ${A_SOURCES})
+  vltr_unity(${name} "${A_NO_UNITY}")
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   set_property(TARGET ${name} PROPERTY VLTR_DEPS ${A_DEPS})
@@ -40,10 +57,10 @@ function(vltr_link target)
   target_link_libraries(${target} PRIVATE ${seen})
 endfunction()
 
-# vltr_test(<name> LIBS <libs...> [SOURCES <files...>])
+# vltr_test(<name> [NO_UNITY] LIBS <libs...> [SOURCES <files...>])
 # One GoogleTest program per test folder; every .cpp in the folder by default.
 function(vltr_test name)
-  cmake_parse_arguments(A "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "" "LIBS;SOURCES" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -52,11 +69,17 @@ function(vltr_test name)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
+  vltr_unity(${name} "${A_NO_UNITY}")
+  if(VLTR_UNITY AND NOT A_NO_UNITY)
+    # Fixtures in a file's anonymous namespace are that file's own; joined in
+    # a batch, GCC takes each file for a header and warns of their linkage.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   vltr_link(${name} ${A_LIBS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    VLTR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-    VLTR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # The test and source folders (tests/TestPaths.h), seen by every test file.
+  target_link_libraries(${name} PRIVATE vltr_test_paths)
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/TestPaths.h)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   # Tests run headless by the program's own switch, whatever display there is.
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "VLTR_HEADLESS=1;ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1;UBSAN_OPTIONS=print_stacktrace=1")

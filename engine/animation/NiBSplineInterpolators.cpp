@@ -6,7 +6,7 @@
 #include "NiStream.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kBSplineInterpolatorsGuard;
 
 void ToFloats(const NiPoint3& v, float* f) { f[0] = v.x; f[1] = v.y; f[2] = v.z; }
 void ToFloats(const float& v, float* f) { f[0] = v; }

@@ -11,7 +11,7 @@
 #include "NiStream.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kBlendInterpolatorGuard;
 
 // 10.1.0.108 single link and time; 10.1.0.110 one-byte sizes, counts and
 // priorities; 10.1.0.112 the present order, nothing after the threshold

@@ -7,7 +7,7 @@
 #include "NiStream.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kBlendTransformInterpolatorGuard;
 
 // Files up to this one add a pose after the transform blend's record.
 constexpr uint32_t kLastPoseVersion = NiPackVersion(10, 1, 0, 109);

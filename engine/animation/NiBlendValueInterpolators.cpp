@@ -8,7 +8,7 @@
 #include "NiBlendInterpolators.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kBlendValueInterpolatorsGuard;
 
 bool EntryValue(NiInterpolator* i, float t, NiObject* target, NiQuaternion& out)
 {

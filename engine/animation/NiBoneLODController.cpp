@@ -6,7 +6,7 @@
 #include "NiAnimationModule.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kBoneLODControllerGuard;
 
 // The copy the same cloning made of an object, else the object itself.
 template <class T>

@@ -8,7 +8,7 @@
 #include "NiStream.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kControllerManagerGuard;
 }
 
 const NiTypeRecord NiControllerManager::ms_RTTI("NiControllerManager", &NiTimeController::ms_RTTI);

@@ -11,7 +11,7 @@
 #include "NiControllerManager.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kControllerSequenceGuard;
 
 char* CopyText(const char* text)
 {

@@ -5,7 +5,7 @@
 #include "NiObjectNET.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kExtraDataControllerGuard;
 }
 
 const NiTypeRecord NiExtraDataController::ms_RTTI("NiExtraDataController", &NiSingleInterpController::ms_RTTI);

@@ -9,7 +9,7 @@
 #include "NiExtraDataController.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kExtraDataControllersGuard;
 }
 
 const NiTypeRecord NiFloatExtraDataController::ms_RTTI("NiFloatExtraDataController", &NiExtraDataController::ms_RTTI);

@@ -8,7 +8,7 @@
 #include "NiTexturingProperty.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kFlipControllerGuard;
 
 // v + 0.01 truncated toward zero as an unsigned number; anything that does
 // not fit (a value of -1.01 or less, NaN) is past every slot.

@@ -11,7 +11,7 @@
 #include "NiGeometryData.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kGeomMorpherControllerGuard;
 }
 
 const NiTypeRecord NiGeomMorpherController::ms_RTTI("NiGeomMorpherController", &NiInterpController::ms_RTTI);

@@ -6,7 +6,7 @@
 #include "NiAnimationModule.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kInterpControllerGuard;
 }
 
 const NiTypeRecord NiInterpController::ms_RTTI("NiInterpController", &NiTimeController::ms_RTTI);

@@ -6,7 +6,7 @@
 #include "NiAnimationModule.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kInterpolatorGuard;
 }
 
 const NiTypeRecord NiInterpolator::ms_RTTI("NiInterpolator", &NiObject::ms_RTTI);

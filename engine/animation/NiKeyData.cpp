@@ -7,8 +7,8 @@
 #include "NiStream.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
-const bool s_bKeys = AnimKeyRegistry::RegisterAll();
+NiAnimationModuleGuard s_kKeyDataGuard;
+const bool s_bKeyDataKeys = AnimKeyRegistry::RegisterAll();
 // Bool tracks carry their key type from this version on.
 constexpr uint32_t kTypedBoolVersion = NiPackVersion(10, 1, 0, 104);
 }  // namespace

@@ -8,8 +8,8 @@
 #include "NiStream.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
-const bool s_bKeys = AnimKeyRegistry::RegisterAll();
+NiAnimationModuleGuard s_kKeyInterpolatorsGuard;
+const bool s_bKeyInterpolatorsKeys = AnimKeyRegistry::RegisterAll();
 }  // namespace
 
 const NiTypeRecord NiFloatInterpolator::ms_RTTI("NiFloatInterpolator", &NiKeyBasedInterpolator::ms_RTTI);

@@ -9,7 +9,7 @@
 #include "NiSequence.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kKeyframeManagerGuard;
 
 // The sequence files being loaded on this thread, outermost first.
 thread_local std::vector<std::string> t_kLoadingFiles;

@@ -7,7 +7,7 @@
 #include "NiTransformControllers.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kLookAtControllerGuard;
 
 // Files before 10.0.1.2 keep the flags in the controller's legacy word.
 constexpr uint32_t kOwnFlagsVersion = NiPackVersion(10, 0, 1, 2);

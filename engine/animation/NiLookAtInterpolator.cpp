@@ -16,7 +16,7 @@
 #include "NiStream.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kLookAtInterpolatorGuard;
 
 // Closer than this (squared) the direction is meaningless: no turn.
 constexpr float kMinDistanceSquared = 0.001f;

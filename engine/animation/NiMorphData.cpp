@@ -9,8 +9,8 @@
 #include "NiStream.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
-const bool s_bKeys = AnimKeyRegistry::RegisterAll();
+NiAnimationModuleGuard s_kMorphDataGuard;
+const bool s_bMorphDataKeys = AnimKeyRegistry::RegisterAll();
 // Targets carry a name and a weight from this version; before it, weight keys.
 constexpr uint32_t kNamedTargetsVersion = NiPackVersion(10, 1, 0, 104);
 }  // namespace

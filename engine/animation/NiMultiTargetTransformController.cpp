@@ -13,7 +13,7 @@
 #include "NiKeyInterpolators.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kMultiTargetTransformControllerGuard;
 // The controller pairs whose targets are being compared on this thread.
 thread_local std::vector<std::pair<const NiObject*, const NiObject*>> t_kOpenComparisons;
 }

@@ -10,8 +10,8 @@
 #include "NiTransformControllers.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
-const bool s_bKeys = AnimKeyRegistry::RegisterAll();
+NiAnimationModuleGuard s_kPathControllerGuard;
+const bool s_bPathControllerKeys = AnimKeyRegistry::RegisterAll();
 
 // Files before 10.0.1.2 keep the flags in the controller's legacy word.
 constexpr uint32_t kOwnFlagsVersion = NiPackVersion(10, 0, 1, 2);

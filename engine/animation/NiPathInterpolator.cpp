@@ -12,8 +12,8 @@
 #include "NiStream.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
-const bool s_bKeys = AnimKeyRegistry::RegisterAll();
+NiAnimationModuleGuard s_kPathInterpolatorGuard;
+const bool s_bPathInterpolatorKeys = AnimKeyRegistry::RegisterAll();
 
 // Five-point Gauss-Legendre rule on [0, 1].
 constexpr float kGaussNodes[5] = {0.046910077f, 0.23076534f, 0.5f, 0.76923466f, 0.9530899f};

@@ -9,7 +9,7 @@
 #include "NiRenderProperties.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kPropertyControllersGuard;
 
 constexpr uint32_t VERSION_COLOR_WORD = NiPackVersion(10, 0, 1, 2);
 

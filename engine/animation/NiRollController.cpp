@@ -6,8 +6,8 @@
 #include "NiTransformControllers.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
-const bool s_bKeys = AnimKeyRegistry::RegisterAll();
+NiAnimationModuleGuard s_kRollControllerGuard;
+const bool s_bRollControllerKeys = AnimKeyRegistry::RegisterAll();
 }  // namespace
 
 const NiTypeRecord NiFloatController::ms_RTTI("NiFloatController", &NiTimeController::ms_RTTI);

@@ -10,7 +10,7 @@
 #include "NiTransformControllers.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kSequenceGuard;
 // Files from here on hold sequences themselves, not stream helpers.
 constexpr uint32_t kSequenceObjectVersion = NiPackVersion(4, 1, 0, 3);
 

@@ -7,7 +7,7 @@
 #include "NiStream.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kTextKeyExtraDataGuard;
 
 char* CopyText(const char* text)
 {

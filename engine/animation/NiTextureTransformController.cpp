@@ -7,7 +7,7 @@
 #include "NiAnimationModule.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kTextureTransformControllerGuard;
 
 // A NaN always differs, so it is always stored.
 bool Differs(float a, float b) { return !(a == b); }

@@ -8,7 +8,7 @@
 #include "NiTransformControllers.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kTransformControllerGuard;
 }
 
 const NiTypeRecord NiTransformController::ms_RTTI("NiTransformController", &NiSingleInterpController::ms_RTTI);

@@ -6,8 +6,8 @@
 #include "NiStream.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
-const bool s_bKeys = AnimKeyRegistry::RegisterAll();
+NiAnimationModuleGuard s_kTransformDataGuard;
+const bool s_bTransformDataKeys = AnimKeyRegistry::RegisterAll();
 }  // namespace
 
 const NiTypeRecord NiTransformData::ms_RTTI("NiTransformData", &NiObject::ms_RTTI);

@@ -7,8 +7,8 @@
 #include "NiStream.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
-const bool s_bKeys = AnimKeyRegistry::RegisterAll();
+NiAnimationModuleGuard s_kTransformInterpolatorGuard;
+const bool s_bTransformInterpolatorKeys = AnimKeyRegistry::RegisterAll();
 
 constexpr uint32_t kChannelContent[3] = {KEY_POS, KEY_ROT, KEY_FLOAT};
 }  // namespace

@@ -10,7 +10,7 @@
 #include "NiGeometryData.h"
 
 namespace {
-NiAnimationModuleGuard s_kGuard;
+NiAnimationModuleGuard s_kUVControllerGuard;
 
 bool UsableTiling(float tiling) { return tiling != 0.0f && std::isfinite(tiling); }
 }  // namespace

@@ -15,7 +15,7 @@
 const NiTypeRecord NiCollisionData::ms_RTTI("NiCollisionData", &NiCollisionObject::ms_RTTI);
 
 namespace {
-NiCollisionModuleGuard s_kGuard;
+NiCollisionModuleGuard s_kCollisionDataGuard;
 
 constexpr uint8_t kCollisionKeepBits = 0x33;
 } // namespace

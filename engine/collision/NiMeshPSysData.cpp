@@ -11,7 +11,7 @@
 // slot count); later ones give the default size, the fill flag and each
 // pool's capacity.
 namespace {
-NiParticleModuleGuard s_kGuard;
+NiParticleModuleGuard s_kMeshPSysDataGuard;
 
 constexpr uint32_t VERSION_POOL_SETTINGS = NiPackVersion(10, 1, 0, 1);
 

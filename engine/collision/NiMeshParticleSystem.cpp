@@ -9,7 +9,7 @@
 #include "NiStream.h"
 
 namespace {
-NiParticleModuleGuard s_kGuard;
+NiParticleModuleGuard s_kMeshParticleSystemGuard;
 
 // The update controller is found by its class name: it lives with the
 // other particle controllers, which this file does not need.

@@ -10,7 +10,7 @@
 #include "NiStream.h"
 
 namespace {
-NiParticleModuleGuard s_kGuard;
+NiParticleModuleGuard s_kPSysDataGuard;
 
 template <class T>
 T* CopyArray(const T* source, uint32_t n)

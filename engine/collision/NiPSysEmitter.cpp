@@ -10,7 +10,7 @@
 #include "NiStream.h"
 
 namespace {
-NiParticleModuleGuard s_kGuard;
+NiParticleModuleGuard s_kPSysEmitterGuard;
 
 // rand() / 32767 and 2 · rand() / 32767 - 1, as single-precision products.
 constexpr float RAND_TO_01 = 3.0518509e-05f;

@@ -16,7 +16,7 @@
 #include "platform/crt/CrtRand.h"
 
 namespace {
-NiParticleModuleGuard s_kGuard;
+NiParticleModuleGuard s_kPSysMeshEmitterGuard;
 
 constexpr float ONE_THIRD = 0.33333334f;
 

@@ -12,7 +12,7 @@
 #include "NiStream.h"
 
 namespace {
-NiParticleModuleGuard s_kGuard;
+NiParticleModuleGuard s_kPSysModifierGuard;
 
 char* CopyText(const char* text)
 {

@@ -11,7 +11,7 @@
 #include "ParticleRecord.h"
 
 namespace {
-NiParticleModuleGuard s_kGuard;
+NiParticleModuleGuard s_kPSysVolumeEmittersGuard;
 
 // 4 · atan(1) · 2, computed once.
 const float s_fTwoPi = std::atan(1.0f) * 4.0f * 2.0f;

@@ -9,7 +9,7 @@
 #include "NiStream.h"
 
 namespace {
-NiParticleModuleGuard s_kGuard;
+NiParticleModuleGuard s_kParticleSystemGuard;
 
 // Modifier links are 4 bytes each.
 constexpr uint32_t LINK_BYTES = 4;

@@ -13,7 +13,7 @@
 const NiTypeRecord NiAVObject::ms_RTTI("NiAVObject", &NiObjectNET::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kAVObjectGuard;
 } // namespace
 
 NiAVObject::NiAVObject()

@@ -11,9 +11,9 @@ const NiTypeRecord NiAVObjectPalette::ms_RTTI("NiAVObjectPalette", &NiObject::ms
 const NiTypeRecord NiDefaultAVObjectPalette::ms_RTTI("NiDefaultAVObjectPalette", &NiAVObjectPalette::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kAVObjectPaletteGuard;
 
-const bool s_bDeclared = NiDeclareCreateFunction("NiDefaultAVObjectPalette", NiDefaultAVObjectPalette::StreamCreate);
+const bool s_bAVObjectPaletteDeclared = NiDeclareCreateFunction("NiDefaultAVObjectPalette", NiDefaultAVObjectPalette::StreamCreate);
 
 NiObject* CopyIn(CloningContext& context, NiObject* source)
 {

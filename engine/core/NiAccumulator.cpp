@@ -6,7 +6,7 @@
 const NiTypeRecord NiAccumulator::ms_RTTI("NiAccumulator", &NiObject::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kAccumulatorGuard;
 }
 
 bool NiAccumulator::StartAccumulating(NiCamera* camera)

@@ -76,6 +76,6 @@ void NiAudioModuleGuard::Acquire()
 namespace {
 
 // Programs that link the engine start the audio module with the others.
-NiAudioModuleGuard s_kGuard;
+NiAudioModuleGuard s_kAudioModuleGuard;
 
 } // namespace

@@ -10,9 +10,9 @@
 const NiTypeRecord NiBSPNode::ms_RTTI("NiBSPNode", &NiNode::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kBSPNodeGuard;
 
-const bool s_bDeclared = [] { return NiDeclareCreateFunction("NiBSPNode", NiBSPNode::StreamCreate); }();
+const bool s_bBSPNodeDeclared = [] { return NiDeclareCreateFunction("NiBSPNode", NiBSPNode::StreamCreate); }();
 } // namespace
 
 // --- Children

@@ -16,9 +16,9 @@ const NiTypeRecord NiBackToFrontAccumulator::ms_RTTI("NiBackToFrontAccumulator",
 const NiTypeRecord NiAlphaAccumulator::ms_RTTI("NiAlphaAccumulator", &NiBackToFrontAccumulator::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kBackToFrontAccumulatorGuard;
 
-const bool s_bDeclared = NiDeclareCreateFunction("NiAlphaAccumulator", NiAlphaAccumulator::StreamCreate);
+const bool s_bBackToFrontAccumulatorDeclared = NiDeclareCreateFunction("NiAlphaAccumulator", NiAlphaAccumulator::StreamCreate);
 } // namespace
 
 // --- NiBackToFrontAccumulator

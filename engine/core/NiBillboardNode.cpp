@@ -13,9 +13,9 @@
 const NiTypeRecord NiBillboardNode::ms_RTTI("NiBillboardNode", &NiNode::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kBillboardNodeGuard;
 
-const bool s_bDeclared = [] { return NiDeclareCreateFunction("NiBillboardNode", NiBillboardNode::StreamCreate); }();
+const bool s_bBillboardNodeDeclared = [] { return NiDeclareCreateFunction("NiBillboardNode", NiBillboardNode::StreamCreate); }();
 
 // Before this, the flags are the high byte of the scene object's word.
 constexpr uint32_t kBillboardFlagsVersion = NiPackVersion(10, 0, 1, 2);

@@ -9,12 +9,12 @@
 const NiTypeRecord NiCamera::ms_RTTI("NiCamera", &NiAVObject::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kCameraGuard;
 
 // 1 NiCamera's own fields; 4.1.0.4 screen textures; 10.0.1.2 its own flags
 // word (before, bits 6 to 14 of the scene object's); 10.0.1.5 the
 // orthographic flag; 10.0.1.7 to 10.0.1.14 an obsolete list of links.
-const bool s_bDeclared = NiDeclareCreateFunction("NiCamera", NiCamera::StreamCreate);
+const bool s_bCameraDeclared = NiDeclareCreateFunction("NiCamera", NiCamera::StreamCreate);
 
 NiPoint3 Column(const Matrix3x3& m, int c) { return NiPoint3(m.m[0][c], m.m[1][c], m.m[2][c]); }
 

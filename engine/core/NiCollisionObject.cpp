@@ -9,7 +9,7 @@
 const NiTypeRecord NiCollisionObject::ms_RTTI("NiCollisionObject", &NiObject::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kCollisionObjectGuard;
 }
 
 NiCollisionObject::NiCollisionObject(NiAVObject* object)

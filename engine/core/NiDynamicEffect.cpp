@@ -11,7 +11,7 @@ const NiTypeRecord NiDynamicEffect::ms_RTTI("NiDynamicEffect", &NiAVObject::ms_R
 std::atomic<uint32_t> NiDynamicEffect::ms_uiNextIndex{0};
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kDynamicEffectGuard;
 
 bool ListHolds(const NiNodeList& list, const NiNode* node)
 {

@@ -12,12 +12,12 @@ const NiTypeRecord NiExtraData::ms_RTTI("NiExtraData", &NiObject::ms_RTTI);
 
 namespace {
 
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kExtraDataGuard;
 
 // Files before this version chain their items instead of naming them.
 constexpr uint32_t kNamedVersion = NiPackVersion(5, 0, 0, 11);
 
-const bool s_bDeclared = [] {
+const bool s_bExtraDataDeclared = [] {
     NiDeclareCreateFunction("NiExtraData", NiExtraData::CreateObject);
     NiDeclareCreateFunction("NiBinaryExtraData", NiBinaryExtraData::CreateObject);
     NiDeclareCreateFunction("NiBooleanExtraData", NiBooleanExtraData::CreateObject);

@@ -23,7 +23,7 @@ const NiTypeRecord NiVertWeightsExtraData::ms_RTTI("NiVertWeightsExtraData", &Ni
 
 namespace {
 
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kExtraDataKindsGuard;
 
 // Colours and vectors carry a fourth value from this version on.
 constexpr uint32_t kFourFloatsVersion = NiPackVersion(5, 0, 0, 14);

@@ -12,7 +12,7 @@
 const NiTypeRecord NiGeometry::ms_RTTI("NiGeometry", &NiAVObject::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kGeometryGuard;
 }
 
 NiGeometry::NiGeometry(NiGeometryData* data) : m_spModelData(data) {}

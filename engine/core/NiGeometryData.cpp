@@ -14,7 +14,7 @@
 const NiTypeRecord NiGeometryData::ms_RTTI("NiGeometryData", &NiObject::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kGeometryDataGuard;
 
 // The counter is shared by every thread that loads or builds geometry.
 OwnedCriticalSection& DataIDLock()

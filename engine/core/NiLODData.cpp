@@ -16,9 +16,9 @@ const NiTypeRecord NiRangeLODData::ms_RTTI("NiRangeLODData", &NiLODData::ms_RTTI
 const NiTypeRecord NiScreenLODData::ms_RTTI("NiScreenLODData", &NiLODData::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kLODDataGuard;
 
-const bool s_bDeclared = [] {
+const bool s_bLODDataDeclared = [] {
     NiDeclareCreateFunction("NiRangeLODData", NiRangeLODData::StreamCreate);
     return NiDeclareCreateFunction("NiScreenLODData", NiScreenLODData::StreamCreate);
 }();

@@ -9,9 +9,9 @@
 const NiTypeRecord NiLODNode::ms_RTTI("NiLODNode", &NiSwitchNode::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kLODNodeGuard;
 
-const bool s_bDeclared = [] { return NiDeclareCreateFunction("NiLODNode", NiLODNode::StreamCreate); }();
+const bool s_bLODNodeDeclared = [] { return NiDeclareCreateFunction("NiLODNode", NiLODNode::StreamCreate); }();
 
 // Before this, the node holds its range data inline.
 constexpr uint32_t kLODDataLinkVersion = NiPackVersion(10, 0, 1, 12);

@@ -14,9 +14,9 @@ const NiTypeRecord NiPointLight::ms_RTTI("NiPointLight", &NiLight::ms_RTTI);
 const NiTypeRecord NiSpotLight::ms_RTTI("NiSpotLight", &NiPointLight::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kLightGuard;
 
-const bool s_bDeclared = [] {
+const bool s_bLightDeclared = [] {
     NiDeclareCreateFunction("NiAmbientLight", NiAmbientLight::StreamCreate);
     NiDeclareCreateFunction("NiDirectionalLight", NiDirectionalLight::StreamCreate);
     NiDeclareCreateFunction("NiPointLight", NiPointLight::StreamCreate);

@@ -14,9 +14,9 @@ const NiTypeRecord NiLinesData::ms_RTTI("NiLinesData", &NiGeometryData::ms_RTTI)
 const NiTypeRecord NiLines::ms_RTTI("NiLines", &NiGeometry::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kLinesGuard;
 
-const bool s_bDeclared = [] {
+const bool s_bLinesDeclared = [] {
     NiDeclareCreateFunction("NiLinesData", NiLinesData::StreamCreate);
     return NiDeclareCreateFunction("NiLines", NiLines::StreamCreate);
 }();

@@ -108,7 +108,7 @@ std::vector<DeclaredCreateFunction>& Declared()
 bool s_bStarted = false;
 
 // Every file of the library holds a guard; this one stands for the module.
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kMainModuleGuard;
 
 } // namespace
 

@@ -14,7 +14,7 @@ std::atomic<uint32_t> NiMaterialProperty::ms_uiNextIndex{1};
 
 namespace {
 
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kMaterialPropertyGuard;
 
 bool SameColor(const ColorRGB& a, const ColorRGB& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 

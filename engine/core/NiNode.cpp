@@ -8,9 +8,9 @@
 const NiTypeRecord NiNode::ms_RTTI("NiNode", &NiAVObject::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kNodeGuard;
 
-const bool s_bDeclared = [] { return NiDeclareCreateFunction("NiNode", NiNode::StreamCreate); }();
+const bool s_bNodeDeclared = [] { return NiDeclareCreateFunction("NiNode", NiNode::StreamCreate); }();
 } // namespace
 
 NiNode::NiNode(uint32_t childCapacity) : m_kChildren(childCapacity, 1) {}

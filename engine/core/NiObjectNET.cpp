@@ -16,7 +16,7 @@ const NiTypeRecord NiObjectNET::ms_RTTI("NiObjectNET", &NiObject::ms_RTTI);
 
 namespace {
 
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kObjectNETGuard;
 
 // Files before this version chain extra data through the items themselves.
 constexpr uint32_t kListVersion = NiPackVersion(5, 0, 0, 11);

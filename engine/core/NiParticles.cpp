@@ -13,9 +13,9 @@ const NiTypeRecord NiParticles::ms_RTTI("NiParticles", &NiGeometry::ms_RTTI);
 const NiTypeRecord NiParticleMeshes::ms_RTTI("NiParticleMeshes", &NiParticles::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kParticlesGuard;
 
-const bool s_bDeclared = [] {
+const bool s_bParticlesDeclared = [] {
     NiDeclareCreateFunction("NiParticles", NiParticles::StreamCreate);
     return NiDeclareCreateFunction("NiParticleMeshes", NiParticleMeshes::StreamCreate);
 }();

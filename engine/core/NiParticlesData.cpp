@@ -15,14 +15,14 @@
 // array with its presence byte; rotations for the plain kind from 5.0.0.8;
 // before 10.0.1.16 the data is made volatile after reading.
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kParticlesDataGuard;
 
 constexpr uint32_t VERSION_BYTE_SIZES = NiPackVersion(4, 1, 0, 7);
 constexpr uint32_t VERSION_RADII_ARRAY = NiPackVersion(10, 0, 1, 13);
 constexpr uint32_t VERSION_PLAIN_ROTATIONS = NiPackVersion(5, 0, 0, 8);
 constexpr uint32_t VERSION_KEEPS_CONSISTENCY = NiPackVersion(10, 0, 1, 16);
 
-const bool s_bDeclared = [] {
+const bool s_bParticlesDataDeclared = [] {
     NiDeclareCreateFunction("NiParticlesData", NiParticlesData::StreamCreate);
     NiDeclareCreateFunction("NiRotatingParticlesData", NiRotatingParticlesData::StreamCreate);
     return NiDeclareCreateFunction("NiParticleMeshesData", NiParticleMeshesData::StreamCreate);

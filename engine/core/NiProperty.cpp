@@ -9,7 +9,7 @@ const NiTypeRecord NiProperty::ms_RTTI("NiProperty", &NiObjectNET::ms_RTTI);
 
 namespace {
 
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kPropertyGuard;
 
 } // namespace
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kPropertyDefaultsGuard;
 
 // The class of each type index, in index order.
 const char* const kDefaultClasses[NiProperty::MAX_TYPES] = {

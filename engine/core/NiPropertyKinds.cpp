@@ -39,9 +39,9 @@ const char* const NiVertexColorProperty::ms_apcLightingNames[LIGHTING_NUM_MODES]
 
 namespace {
 
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kPropertyKindsGuard;
 
-const bool s_bDeclared = [] {
+const bool s_bPropertyKindsDeclared = [] {
     NiDeclareCreateFunction("NiAlphaProperty", NiAlphaProperty::StreamCreate);
     NiDeclareCreateFunction("NiDitherProperty", NiDitherProperty::StreamCreate);
     NiDeclareCreateFunction("NiFogProperty", NiFogProperty::StreamCreate);

@@ -10,7 +10,7 @@ std::atomic<NiRenderer*> NiRenderer::ms_pkRenderer{nullptr};
 
 namespace {
 
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kRendererGuard;
 
 } // namespace
 

@@ -15,9 +15,9 @@ const NiTypeRecord NiScreenGeometryData::ms_RTTI("NiScreenGeometryData", &NiTriS
 const NiTypeRecord NiScreenGeometry::ms_RTTI("NiScreenGeometry", &NiTriShape::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kScreenGeometryGuard;
 
-const bool s_bDeclared = [] {
+const bool s_bScreenGeometryDeclared = [] {
     NiDeclareCreateFunction("NiScreenGeometryData", NiScreenGeometryData::StreamCreate);
     return NiDeclareCreateFunction("NiScreenGeometry", NiScreenGeometry::StreamCreate);
 }();

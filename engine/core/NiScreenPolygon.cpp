@@ -16,9 +16,9 @@ const NiTypeRecord NiScreenPolygon::ms_RTTI("NiScreenPolygon", &NiObject::ms_RTT
 const NiTypeRecord NiScreenTexture::ms_RTTI("NiScreenTexture", &NiObject::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kScreenPolygonGuard;
 
-const bool s_bDeclared = [] {
+const bool s_bScreenPolygonDeclared = [] {
     NiDeclareCreateFunction("NiScreenPolygon", NiScreenPolygon::StreamCreate);
     return NiDeclareCreateFunction("NiScreenTexture", NiScreenTexture::StreamCreate);
 }();

@@ -11,10 +11,10 @@
 const NiTypeRecord NiScreenSpaceCamera::ms_RTTI("NiScreenSpaceCamera", &NiCamera::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kScreenSpaceCameraGuard;
 
 // 1 the camera's fields, with no fields of its own.
-const bool s_bDeclared = NiDeclareCreateFunction("NiScreenSpaceCamera", NiScreenSpaceCamera::StreamCreate);
+const bool s_bScreenSpaceCameraDeclared = NiDeclareCreateFunction("NiScreenSpaceCamera", NiScreenSpaceCamera::StreamCreate);
 
 // Whether the object sits in the tree below (or is) the root.
 bool IsInside(const NiAVObject* object, const NiAVObject* root)

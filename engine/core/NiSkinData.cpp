@@ -11,9 +11,9 @@ const NiTypeRecord NiSkinData::ms_RTTI("NiSkinData", &NiObject::ms_RTTI);
 // link it from the skin instance); the weights-present byte from 4.1.0.13;
 // one unused byte after the bones in files of exactly 4.1.0.9.
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kSkinDataGuard;
 
-const bool s_bDeclared = NiDeclareCreateFunction("NiSkinData", NiSkinData::StreamCreate);
+const bool s_bSkinDataDeclared = NiDeclareCreateFunction("NiSkinData", NiSkinData::StreamCreate);
 
 constexpr uint32_t VERSION_PARTITION_LINK_FIRST = NiPackVersion(4, 0, 0, 1);
 constexpr uint32_t VERSION_PARTITION_LINK_LAST = NiPackVersion(10, 1, 0, 100);

@@ -20,9 +20,9 @@ const NiTypeRecord NiSkinInstance::ms_RTTI("NiSkinInstance", &NiObject::ms_RTTI)
 // Versions: the partition link from 10.1.0.101; older files hang the
 // partition on the skin data and it is handed over after linking.
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kSkinInstanceGuard;
 
-const bool s_bDeclared = NiDeclareCreateFunction("NiSkinInstance", NiSkinInstance::StreamCreate);
+const bool s_bSkinInstanceDeclared = NiDeclareCreateFunction("NiSkinInstance", NiSkinInstance::StreamCreate);
 
 constexpr uint32_t VERSION_PARTITION_LINK = NiPackVersion(10, 1, 0, 101);
 

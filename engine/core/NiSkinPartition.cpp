@@ -14,9 +14,9 @@ const NiTypeRecord NiSkinPartition::ms_RTTI("NiSkinPartition", &NiObject::ms_RTT
 // triangle data from 10.0.1.18 (always present before); the palette's
 // presence byte in every version.
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kSkinPartitionGuard;
 
-const bool s_bDeclared = NiDeclareCreateFunction("NiSkinPartition", NiSkinPartition::StreamCreate);
+const bool s_bSkinPartitionDeclared = NiDeclareCreateFunction("NiSkinPartition", NiSkinPartition::StreamCreate);
 
 constexpr uint32_t VERSION_PRESENCE_BYTES = NiPackVersion(10, 0, 1, 18);
 // A record's five counts.

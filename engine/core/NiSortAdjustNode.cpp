@@ -11,9 +11,9 @@
 const NiTypeRecord NiSortAdjustNode::ms_RTTI("NiSortAdjustNode", &NiNode::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kSortAdjustNodeGuard;
 
-const bool s_bDeclared = [] { return NiDeclareCreateFunction("NiSortAdjustNode", NiSortAdjustNode::StreamCreate); }();
+const bool s_bSortAdjustNodeDeclared = [] { return NiDeclareCreateFunction("NiSortAdjustNode", NiSortAdjustNode::StreamCreate); }();
 } // namespace
 
 void NiSortAdjustNode::OnVisible(NiCamera* camera)

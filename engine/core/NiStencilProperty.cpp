@@ -19,7 +19,7 @@ const char* const NiStencilProperty::ms_apcDrawModeNames[DRAW_MAX] = {
 
 namespace {
 
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kStencilPropertyGuard;
 
 std::string EnumLine(const char* label, const char* const* names, uint32_t count, uint32_t value)
 {

@@ -10,9 +10,9 @@
 const NiTypeRecord NiSwitchNode::ms_RTTI("NiSwitchNode", &NiNode::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kSwitchNodeGuard;
 
-const bool s_bDeclared = [] { return NiDeclareCreateFunction("NiSwitchNode", NiSwitchNode::StreamCreate); }();
+const bool s_bSwitchNodeDeclared = [] { return NiDeclareCreateFunction("NiSwitchNode", NiSwitchNode::StreamCreate); }();
 
 // Before this, the switch flags are the high byte of the scene object's word.
 constexpr uint32_t kSwitchFlagsVersion = NiPackVersion(10, 0, 1, 2);

@@ -12,7 +12,7 @@
 const NiTypeRecord NiTextureAccumulator::ms_RTTI("NiTextureAccumulator", &NiAlphaAccumulator::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kTextureAccumulatorGuard;
 }
 
 NiTextureAccumulator::~NiTextureAccumulator() = default;

@@ -13,9 +13,9 @@
 const NiTypeRecord NiTextureEffect::ms_RTTI("NiTextureEffect", &NiDynamicEffect::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kTextureEffectGuard;
 
-const bool s_bDeclared = [] { return NiDeclareCreateFunction("NiTextureEffect", NiTextureEffect::StreamCreate); }();
+const bool s_bTextureEffectDeclared = [] { return NiDeclareCreateFunction("NiTextureEffect", NiTextureEffect::StreamCreate); }();
 
 const char* const kTextureTypeNames[] = {"PROJECTED_LIGHT", "PROJECTED_SHADOW", "ENVIRONMENT_MAP", "FOG_MAP"};
 const char* const kCoordGenNames[] = {"WORLD_PARALLEL", "WORLD_PERSPECTIVE", "SPHERE_MAP", "SPECULAR_CUBE_MAP",

@@ -24,9 +24,9 @@ const char* const NiTexturingProperty::ms_apcFilterNames[FILTER_MAX_MODES] = {
 
 namespace {
 
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kTexturingPropertyGuard;
 
-const bool s_bDeclared = [] {
+const bool s_bTexturingPropertyDeclared = [] {
     NiDeclareCreateFunction("NiTexturingProperty", NiTexturingProperty::StreamCreate);
     NiDeclareCreateFunction("NiSourceTexture", NiSourceTexture::StreamCreate);
     NiDeclareCreateFunction("NiSourceCubeMap", NiSourceCubeMap::StreamCreate);

@@ -17,7 +17,7 @@
 const NiTypeRecord NiTimeController::ms_RTTI("NiTimeController", &NiObject::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kTimeControllerGuard;
 
 // The last folding that missed. Many controllers of one animation share the
 // key range, cycle type and time, so all but the first of a frame hit. The

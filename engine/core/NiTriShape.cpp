@@ -12,9 +12,9 @@ const NiTypeRecord NiTriShape::ms_RTTI("NiTriShape", &NiTriBasedGeom::ms_RTTI);
 const NiTypeRecord NiTriStrips::ms_RTTI("NiTriStrips", &NiTriBasedGeom::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kTriShapeGuard;
 
-const bool s_bDeclared = [] {
+const bool s_bTriShapeDeclared = [] {
     NiDeclareCreateFunction("NiTriShape", NiTriShape::StreamCreate);
     return NiDeclareCreateFunction("NiTriStrips", NiTriStrips::StreamCreate);
 }();

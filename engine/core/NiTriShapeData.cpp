@@ -17,9 +17,9 @@ const NiTypeRecord NiTriShapeData::ms_RTTI("NiTriShapeData", &NiTriBasedGeomData
 const NiTypeRecord NiTriShapeDynamicData::ms_RTTI("NiTriShapeDynamicData", &NiTriShapeData::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kTriShapeDataGuard;
 
-const bool s_bDeclared = [] {
+const bool s_bTriShapeDataDeclared = [] {
     NiDeclareCreateFunction("NiTriShapeData", NiTriShapeData::StreamCreate);
     return NiDeclareCreateFunction("NiTriShapeDynamicData", NiTriShapeDynamicData::StreamCreate);
 }();

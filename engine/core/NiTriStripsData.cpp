@@ -13,9 +13,9 @@
 const NiTypeRecord NiTriStripsData::ms_RTTI("NiTriStripsData", &NiTriBasedGeomData::ms_RTTI);
 
 namespace {
-NiMainModuleGuard s_kGuard;
+NiMainModuleGuard s_kTriStripsDataGuard;
 
-const bool s_bDeclared = [] { return NiDeclareCreateFunction("NiTriStripsData", NiTriStripsData::StreamCreate); }();
+const bool s_bTriStripsDataDeclared = [] { return NiDeclareCreateFunction("NiTriStripsData", NiTriStripsData::StreamCreate); }();
 
 // Where the last lookup ended. Data IDs repeat after 65,536 objects, so the
 // object and its list are remembered too; each thread keeps its own.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "tests/TestPaths.h"
 #include "FontTestSupport.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/TestPaths.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/ImageCompare.h"
 #include "platform/d3d9/PngFile.h"

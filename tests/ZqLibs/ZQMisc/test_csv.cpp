@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "ArchiveTestUtil.h"
 #include "CsvTable.h"
 #include "FileHandle.h"

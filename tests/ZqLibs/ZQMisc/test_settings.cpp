@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "AtomicFileWriter.h"
 #include "SettingsFile.h"
 

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "ArchiveTestUtil.h"
 #include "CsvTable.h"
 #include "GameStrings.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "NiStream.h"
 #include "NifSceneText.h"
 

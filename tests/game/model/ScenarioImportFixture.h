@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "GameData.h"
 #include "platform/win32/Debug.h"
 #include "tests/platform/FakeDebug.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "Building.h"
 #include "ByteImage.h"
 #include "CMessageSystem.h"

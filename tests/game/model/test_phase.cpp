@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "../script/ScriptTestUtil.h"
 #include "ByteImage.h"
 #include "Phase.h"

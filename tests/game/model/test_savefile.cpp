@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "AtomicFileWriter.h"
 #include "ByteImage.h"
 #include "FakeLoadingProgress.h"

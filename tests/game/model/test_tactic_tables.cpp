@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "GameData.h"
 #include "Tactic.h"
 #include "TacticClasses.h"

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/TestPaths.h"
 #include "GameData.h"
 #include "platform/crt/CrtRand.h"
 

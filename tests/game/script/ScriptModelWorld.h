@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "../model/WorldRecords.h"
 #include "Character.h"
 #include "ErrorReporter.h"

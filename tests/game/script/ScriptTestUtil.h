@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "ErrorReporter.h"
 #include "ScriptGame.h"
 #include "ScriptHost.h"

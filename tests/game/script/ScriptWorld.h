@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "Building.h"
 #include "Character.h"
 #include "GameData.h"

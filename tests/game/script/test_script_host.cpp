@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "ScriptTestUtil.h"
 #include "platform/win32/Debug.h"
 #include "tests/platform/FakeDebug.h"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "tests/TestPaths.h"
 #include "Building.h"
 #include "CMessageSystem.h"
 #include "MessageDebugLog.h"

@@ -2,6 +2,7 @@
 // AI's weight column (kept through a save), and EndGame lets the day finish.
 #include <gtest/gtest.h>
 
+#include "tests/TestPaths.h"
 #include "CsvTable.h"
 #include "GameData.h"
 #include "SampleGame.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/TestPaths.h"
 #include "platform/crt/CrtRand.h"
 #include "ScriptTestUtil.h"
 #include "../model/WorldRecords.h"

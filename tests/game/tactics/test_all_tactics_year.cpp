@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "AIController.h"
 #include "CMessageSystem.h"
 #include "Character.h"

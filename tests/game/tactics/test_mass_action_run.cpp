@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "tests/TestPaths.h"
 #include "GameData.h"
 #include "TacticWorld.h"
 #include "platform/crt/CrtRand.h"

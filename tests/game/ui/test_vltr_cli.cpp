@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/TestPaths.h"
 #include "FakeApplication.h"
 #include "VltrProcess.h"
 #include "platform/d3d9/PngFile.h"
@@ -63,7 +64,7 @@ TEST(VltrCli, DataFolderAndCommandLineFile)
 {
     fakes::ScopedWorkFolder work;
     work.Write("cmdline.txt", "-win\r\n");
-    fakes::VltrProcess vltr({"--headless", "--frames", "5", "--data", VLTR_SOURCE_DIR "/data", "-fs"},
+    fakes::VltrProcess vltr({"--headless", "--frames", "5", "--data", std::string(VLTR_SOURCE_DIR) + "/data", "-fs"},
                             work.Path());
     EXPECT_EQ(vltr.Wait(), 0) << vltr.Err();
     EXPECT_TRUE(NoLeaks(vltr.Err())) << vltr.Err();

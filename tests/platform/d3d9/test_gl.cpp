@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/TestPaths.h"
 #include "FakeD3D9.h"
 #include "platform/d3d9/D3D9Recording.h"
 #include "platform/d3d9/D3D9Select.h"
@@ -16,7 +17,7 @@ using namespace platform::d3d9;
 
 namespace {
 
-const char* kGolden = VLTR_TEST_DATA "/render/lit_textured_quad.png";
+const std::string kGolden = std::string(VLTR_TEST_DATA) + "/render/lit_textured_quad.png";
 
 class OpenGL : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
 #include "AppCursor.h"
 #include "EngineFiles.h"
 #include "RendererTestSupport.h"
@@ -37,7 +38,7 @@ protected:
         return AppCursor::Create(m_renderer, 0, 640, 0, 480, hotX, hotY, kArrow);
     }
     platform::win32::ScopedHeadlessWindows m_windows;
-    ScopedEngineDataRoot m_root{VLTR_SOURCE_DIR "/data"};
+    ScopedEngineDataRoot m_root{std::filesystem::path(VLTR_SOURCE_DIR) / "data"};
 };
 
 TEST_F(Cursor, MovesOnlyInsideItsRectangle)
