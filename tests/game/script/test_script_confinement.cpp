@@ -1,6 +1,6 @@
 // Scripts of a downloaded scenario are untrusted: what they can reach (no
 // files outside their folder, no system, no precompiled code), the memory
-// cap, the instruction budget of loading and "Start", and the library's
+// cap, the instruction budget of loading and calls, and the library's
 // boundary that keeps C++ failures and Lua errors apart.
 #include <gtest/gtest.h>
 
@@ -183,14 +183,14 @@ TEST_F(ScriptConfinementTest, StartRunsUnderTheBudgetAndTheScriptStaysLoaded)
 {
     script.SetInstructionBudget(1'000'000);
     ASSERT_EQ(script.LoadScript("start_loops.lua"), 1);
-    script.CallFunctionBounded("Start");
+    script.CallFunction("Start");
     const std::vector<RecordedReport> reports = Reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].title, "Error in Lua Script in Function Start");
     EXPECT_TRUE(Contains(reports[0].message, "the script was stopped: it ran more than 1000000 instructions"))
         << reports[0].message;
 
-    // Daily calls are not bounded, and the script goes on.
+    // The script goes on: each call has a budget of its own.
     script.CallFunction("LuaMain");
     script.CallFunction("LuaMain");
     EXPECT_EQ(GlobalText(script, "days"), "2");
