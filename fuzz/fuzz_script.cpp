@@ -13,6 +13,7 @@
 
 #include "Character.h"
 #include "ErrorReporter.h"
+#include "FuzzUtil.h"
 #include "GameData.h"
 #include "Group.h"
 #include "HtmlLog.h"
@@ -28,15 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr int64_t kBudget = 2'000'000;
 constexpr size_t kMemoryLimit = size_t{16} << 20;
-
-template <class T>
-T* Add(std::vector<T*>& list, const std::string& name)
-{
-    auto* item = new T();
-    item->Name = name;
-    list.push_back(item);
-    return item;
-}
 
 // The data root holding the scenario folder "Scenarios/Fuzz", made once.
 fs::path DataRoot()
@@ -74,12 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         game->sScenPath = "Scenarios\\Fuzz\\";
         game->RegimeName = "Regime";
         game->MovementName = "Movement";
-        PoliticalOrg* regime = Add(game->PoliticalOrgs, "Regime");
-        PoliticalOrg* movement = Add(game->PoliticalOrgs, "Movement");
+        PoliticalOrg* regime = AddNamed(game->PoliticalOrgs, "Regime");
+        PoliticalOrg* movement = AddNamed(game->PoliticalOrgs, "Movement");
         game->ActiveAlliance = movement;
-        Character* general = Add(game->Characters, "Gen Moura");
+        Character* general = AddNamed(game->Characters, "Gen Moura");
         general->Allegiance = regime;
-        Group* army = Add(game->Groups, "Army");
+        Group* army = AddNamed(game->Groups, "Army");
         army->Leader = general;
         army->Allegiance = regime;
         if (!game->stringTable)

@@ -14,11 +14,6 @@ namespace {
 constexpr int64_t kTestBudget = 1'000'000;  // lowered: each stop comes quickly
 constexpr const char* kStopped = "the script was stopped: it ran more than 1000000 instructions";
 
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 class ScriptBudgetTest : public ScriptTest {
 protected:
     void SetUp() override
@@ -28,7 +23,7 @@ protected:
         script.SetInstructionBudget(kTestBudget);
     }
 
-    std::vector<RecordedReport> Reports()
+    std::vector<RecordedReport> TakeAll()
     {
         std::vector<RecordedReport> all = TakeImmediate();
         for (RecordedReport& r : TakeQueued())
@@ -41,7 +36,7 @@ protected:
     {
         SCOPED_TRACE(name);
         script.CallFunction(name);
-        const std::vector<RecordedReport> reports = Reports();
+        const std::vector<RecordedReport> reports = TakeAll();
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_EQ(reports[0].title, std::string("Error in Lua Script in Function ") + name);
         EXPECT_TRUE(Contains(reports[0].message, why)) << reports[0].message;
@@ -71,7 +66,7 @@ TEST_F(ScriptBudgetTest, ResumedThreadRunsUnderTheBudget)
     ASSERT_EQ(script.LoadScript("start_yields_then_loops.lua"), 1);
     script.CallFunction("Start");
     EXPECT_TRUE(script.IsSuspended());
-    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(TakeAll().empty());
     ExpectStopped("LuaMain", kStopped);
     EXPECT_FALSE(script.IsSuspended());
 }
@@ -85,7 +80,7 @@ TEST_F(ScriptBudgetTest, EntryFunctionsAreLookedUpRaw)
         ASSERT_EQ(script.LoadScript(file), 1);
         for (const char* name : {"Start", "LuaMain", "Objective", "VictoryCondition", "Reward"})
             script.CallFunction(name);
-        EXPECT_TRUE(Reports().empty());
+        EXPECT_TRUE(TakeAll().empty());
     }
 }
 
@@ -95,7 +90,7 @@ TEST_F(ScriptBudgetTest, EntryFunctionsAreLookedUpRaw)
 TEST_F(ScriptBudgetTest, PatternMatchingIsStoppedByTheBudget)
 {
     ASSERT_EQ(script.LoadScript("pattern_at_load.lua"), 0);
-    const std::vector<RecordedReport> loadReports = Reports();
+    const std::vector<RecordedReport> loadReports = TakeAll();
     ASSERT_EQ(loadReports.size(), 2u);
     EXPECT_TRUE(Contains(loadReports[1].message, "pattern_at_load.lua:2: " + std::string(kStopped)))
         << loadReports[1].message;
@@ -131,7 +126,7 @@ TEST_F(ScriptBudgetTest, SlowCallIsStoppedByTheRealTimeLimit)
     }
     // On a clock that keeps time the same call finishes.
     script.CallFunction("LuaMain");
-    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(TakeAll().empty());
     EXPECT_EQ(GlobalText(script, "finished"), "450015000");
 }
 
@@ -140,7 +135,7 @@ TEST_F(ScriptBudgetTest, ErrorReportKeepsFourKilobytesOfTheMessage)
 {
     ASSERT_EQ(script.LoadScript("huge_error.lua"), 1);
     script.CallFunction("LuaMain");
-    const std::vector<RecordedReport> reports = Reports();
+    const std::vector<RecordedReport> reports = TakeAll();
     ASSERT_EQ(reports.size(), 1u);
     const std::string& message = reports[0].message;
     EXPECT_TRUE(Contains(message.substr(0, 80), "huge_error.lua:2: EEEE")) << message.substr(0, 80);
