@@ -23,9 +23,8 @@ TEST(VltrStart, SettingsNoRendererCanMakeAreAFailedStart)
             fakes::ScopedWorkFolder work;
             work.Write("App.ini", ini);
             fakes::VltrProcess vltr({"--headless", "--frames", "5", "--renderer", renderer}, work.Path());
-            const int code = vltr.Wait();
-            EXPECT_NE(code, 0) << vltr.Err();
-            EXPECT_NE(code, -1) << "killed, not exited:\n" << vltr.Err();
+            EXPECT_EQ(vltr.Wait(), 1) << vltr.Err();
+            EXPECT_NE(vltr.Err().find("Renderer Creation Failed"), std::string::npos) << vltr.Err();
         }
     }
 }
