@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int64_t kBudget = 2'000'000;
+constexpr int64_t kBudget = 100'000;
 constexpr size_t kMemoryLimit = size_t{16} << 20;
 
 // The data root holding the scenario folder "Scenarios/Fuzz", made once.
