@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // An anonymous in-memory file holding the bytes, positioned at 0; -1 on failure.
 inline int MemoryFile(const uint8_t* data, size_t size)
@@ -30,3 +31,13 @@ inline int MemoryFile(const uint8_t* data, size_t size)
 // A real file path for readers that take a path: /proc/self/fd/N of a
 // memory file. The caller closes the descriptor.
 inline std::string MemoryFilePath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// A new object of the game's lists, named, appended to `list`, which owns it.
+template <class T>
+T* AddNamed(std::vector<T*>& list, const std::string& name)
+{
+    auto* item = new T();
+    item->Name = name;
+    list.push_back(item);
+    return item;
+}

@@ -10,6 +10,7 @@
 #include "Building.h"
 #include "CMessageSystem.h"
 #include "Character.h"
+#include "FuzzUtil.h"
 #include "GameData.h"
 #include "Group.h"
 #include "HtmlLog.h"
@@ -25,15 +26,6 @@ void Check(bool ok)
 {
     if (!ok)
         std::abort();
-}
-
-template <class T>
-T* Add(std::vector<T*>& list, const std::string& name)
-{
-    auto* item = new T();
-    item->Name = name;
-    list.push_back(item);
-    return item;
 }
 
 }  // namespace
@@ -54,24 +46,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         GameData game;
         game.RegimeName = "Regime";
         game.MovementName = "Movement";
-        PoliticalOrg* regime = Add(game.PoliticalOrgs, "Regime");
-        PoliticalOrg* movement = Add(game.PoliticalOrgs, "Movement");
+        PoliticalOrg* regime = AddNamed(game.PoliticalOrgs, "Regime");
+        PoliticalOrg* movement = AddNamed(game.PoliticalOrgs, "Movement");
         game.ActiveAlliance = movement;
-        Character* general = Add(game.Characters, "Gen Moura");
+        Character* general = AddNamed(game.Characters, "Gen Moura");
         general->Allegiance = regime;
-        Character* ana = Add(game.Characters, "Ana Lima");
+        Character* ana = AddNamed(game.Characters, "Ana Lima");
         ana->Allegiance = movement;
         ana->Skills = {"Writing"};
-        Group* army = Add(game.Groups, "Army");
+        Group* army = AddNamed(game.Groups, "Army");
         army->Category = 11;
         army->Leader = general;
         army->Allegiance = regime;
         regime->MemberGroups.push_back(army);
         general->LeaderOf = army;
-        Building* bank = Add(game.Buildings, "Bank");
+        Building* bank = AddNamed(game.Buildings, "Bank");
         bank->PresentGroups.push_back(army);
-        Neighborhood* docks = Add(game.Neighborhoods, "Docks");
-        Region* north = Add(game.Regions, "North");
+        Neighborhood* docks = AddNamed(game.Neighborhoods, "Docks");
+        Region* north = AddNamed(game.Regions, "North");
         auto* vc = new VictoryCondition();
         game.VictoryConditions.push_back(vc);
         auto* objective = new Objective();

@@ -821,8 +821,9 @@ bool BMPReader::ReadHeader(BinaryStream& stream, uint32_t& width, uint32_t& heig
     const uint32_t compression = LE32(h + 30);
     m_uiColors = LE32(h + 46);
     // Headers shorter than the 40-byte one lay their fields out otherwise;
-    // longer ones (V4, V5) are skipped to reach the palette.
-    if (m_uiInfoSize < 40 || compression == 1 || compression == 2)
+    // longer ones (V4, V5) are skipped to reach the palette. Only plain
+    // pixels are read: run lengths and bit-field masks are not honoured.
+    if (m_uiInfoSize < 40 || compression != 0)
         return false;
     if (w <= 0 || ht == 0 || ht == INT_MIN)
         return false;

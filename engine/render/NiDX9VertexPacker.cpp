@@ -1,6 +1,7 @@
 #include "NiDX9VertexPacker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "NiDX9GeometryGroup.h"
@@ -38,6 +39,9 @@ NiDX9VertexPacker::~NiDX9VertexPacker()
 uint32_t NiDX9VertexPacker::PackColor(const NiColorA& color)
 {
     auto channel = [](float f) {
+        // A NaN from a damaged scene file passes clamp; it packs as 0.
+        if (std::isnan(f))
+            return uint32_t{0};
         f = std::clamp(f, 0.0f, 1.0f);
         return uint32_t(f * 255.0f + 0.5f);
     };

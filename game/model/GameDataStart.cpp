@@ -77,7 +77,7 @@ void GameData::Start()
     if (runStart) {
         // "Start" runs on the loading thread: its reports wait.
         ScriptReportQueueScope queued;
-        MainScript->CallFunctionBounded("Start");
+        MainScript->CallFunction("Start");
     }
     if (GetCurrent() == this)
         SetCurrent(this);  // sets the alive flag

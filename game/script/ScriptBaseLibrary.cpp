@@ -8,6 +8,7 @@
 
 #include "ErrorReporter.h"
 #include "ScriptGame.h"
+#include "ScriptPatterns.h"
 #include "ScriptState.h"
 
 // Lua raises errors with longjmp: these functions hold nothing with a
@@ -171,6 +172,8 @@ void OpenScriptLibraries(lua_State* L)
         lua_pushstring(L, "");
         lua_call(L, 1, 0);
     }
+    // Pattern matching backtracks in C, where the count hook never fires.
+    OpenBoundedPatterns(L);
     static const luaL_Reg kConfined[] = {
         {"print", &ScriptPrint},
         {"dofile", &ConfinedDofile},

@@ -20,6 +20,9 @@
 namespace {
 
 constexpr const char* kNotAString = "(error object is not a string)";
+// A report keeps this much of a script's error text: a script may raise
+// megabytes, and every report goes to the log.
+constexpr size_t kMaxErrorTextBytes = 4096;
 
 // Lua's message of a failed load or call; numbers are shown as Lua shows
 // them, without converting the value in place (that could raise).
@@ -28,8 +31,11 @@ std::string ErrorText(lua_State* L)
     if (lua_gettop(L) == 0)
         return kNotAString;
     switch (lua_type(L, -1)) {
-    case LUA_TSTRING:
-        return lua_tostring(L, -1);
+    case LUA_TSTRING: {
+        size_t length = 0;
+        const char* text = lua_tolstring(L, -1, &length);
+        return std::string(text, length < kMaxErrorTextBytes ? length : kMaxErrorTextBytes);
+    }
     case LUA_TNUMBER: {
         char text[LUAI_MAXNUMBER2STR + 8];
         std::snprintf(text, sizeof text, LUA_NUMBER_FMT, lua_tonumber(L, -1));
@@ -72,9 +78,9 @@ int PrepareCall(lua_State* L)
         }
         return 0;
     }
-    // Metamethods of the globals may run here.
+    // Raw: a metamethod of the globals would run script code here.
     lua_pushstring(L, call->name);
-    lua_gettable(L, LUA_GLOBALSINDEX);
+    lua_rawget(L, LUA_GLOBALSINDEX);
     // A script need not define every function the game calls.
     if (lua_type(L, -1) != LUA_TFUNCTION)
         return 0;
@@ -199,16 +205,6 @@ int ScriptHost::LoadFileAs(const std::string& shownPath, const char* name, const
 
 void ScriptHost::CallFunction(const char* name)
 {
-    Call(name, false);
-}
-
-void ScriptHost::CallFunctionBounded(const char* name)
-{
-    Call(name, true);
-}
-
-void ScriptHost::Call(const char* name, bool bounded)
-{
     if (!m_pLua)
         return;
     if (!name)
@@ -237,11 +233,9 @@ void ScriptHost::Call(const char* name, bool bounded)
         lua_settop(thread, 0);
 
     lua_pushnumber(thread, kCallArgument);
-    if (bounded)
-        BeginScriptBudget(thread, m_iBudget);
+    BeginScriptBudget(thread, m_iBudget);
     const int status = lua_resume(thread, 1);
-    if (bounded)
-        EndScriptBudget(thread);
+    EndScriptBudget(thread);
     if (status == LUA_YIELD) {
         lua_settop(thread, 0);
         m_iSuspendedRef = call.ref;

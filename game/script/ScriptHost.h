@@ -33,15 +33,13 @@ public:
     // of its stack (no state at all for an empty path or when none could be
     // made). The file's dofile and loadfile read only its own folder.
     virtual int LoadFile(const char* path);
-    // Calls the script's global function of that name with the number 3. A
-    // name that is not a function is no error. A call that yielded is
-    // resumed by the next call, whatever its name. Errors are reported; the
-    // script stays usable for the next call.
+    // Calls the script's global function of that name (looked up raw, no
+    // metamethods) with the number 3, under the instruction budget; running
+    // past it is the call's error. A name that is not a function is no
+    // error. A call that yielded is resumed by the next call, whatever its
+    // name, under a budget of its own. Errors are reported (at most 4 KB of
+    // Lua's message); the script stays usable for the next call.
     virtual void CallFunction(const char* name);
-    // CallFunction under the instruction budget of loading: for the calls
-    // made while a game is being set up ("Start"). Running past it is the
-    // call's error.
-    void CallFunctionBounded(const char* name);
     // Registers a derived class's functions; runs while the state is being
     // opened, inside a protected call.
     virtual void RegisterFunctions() {}
@@ -56,7 +54,7 @@ public:
     // memory error.
     void SetMemoryLimit(size_t bytes) { m_context.memoryLimit = bytes; }
     size_t GetMemoryInUse() const { return m_pLua ? m_context.bytesInUse : 0; }
-    // The instruction budget of loading and bounded calls.
+    // The instruction budget of loading and of each call.
     void SetInstructionBudget(int64_t instructions) { m_iBudget = instructions; }
 
 protected:
@@ -71,7 +69,6 @@ protected:
 
 private:
     void CloseState();
-    void Call(const char* name, bool bounded);
     // Runs RegisterFunctions; false when it threw.
     bool RegisterFunctionsGuarded() noexcept;
     static int ProtectedLoad(lua_State* L);

@@ -13,6 +13,7 @@
 #include "ErrorReporter.h"
 #include "ScriptConventions.h"
 #include "ScriptHost.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/Path.h"
 
 // Lua raises errors with longjmp: the functions below that call into Lua
@@ -44,6 +45,47 @@ void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
     return block;
 }
 
+// One tick of the budget (kHookInterval instructions): false once the
+// instructions or the real time are spent.
+bool BudgetTick(ScriptStateContext& context)
+{
+    if (context.budgetExhausted)
+        return false;
+    if (--context.budgetTicksLeft <= 0) {
+        context.budgetExhausted = true;
+        return false;
+    }
+    if (platform::GetClock().Counter() > context.budgetDeadline) {
+        context.budgetExhausted = true;
+        context.budgetTimedOut = true;
+        return false;
+    }
+    return true;
+}
+
+void BudgetHook(lua_State* L, lua_Debug* ar);
+
+// Raises the stop, with where the script was as Lua's own errors tell it.
+// From now on every instruction of `L` raises: code that a pcall of the
+// script returns to stops at once, so no loop can swallow the stop.
+int StopScript(lua_State* L, const ScriptStateContext& context, lua_Debug* ar)
+{
+    lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1);
+    if (ar && lua_getinfo(L, "Sl", ar) && ar->currentline > 0)
+        lua_pushfstring(L, "%s:%d: ", ar->short_src, ar->currentline);
+    else
+        lua_pushliteral(L, "");
+    if (context.budgetTimedOut) {
+        lua_pushfstring(L, "the script was stopped: it ran longer than %d seconds",
+                        static_cast<int>(kScriptCallSeconds));
+    } else {
+        const int64_t shown = context.budgetInstructions < INT32_MAX ? context.budgetInstructions : INT32_MAX;
+        lua_pushfstring(L, "the script was stopped: it ran more than %d instructions", static_cast<int>(shown));
+    }
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
 void BudgetHook(lua_State* L, lua_Debug* ar)
 {
     ScriptStateContext* context = GetScriptStateContext(L);
@@ -51,23 +93,13 @@ void BudgetHook(lua_State* L, lua_Debug* ar)
         lua_sethook(L, nullptr, 0, 0);
         return;
     }
-    if (!context->budgetExhausted) {
-        if (--context->budgetTicksLeft > 0)
-            return;
-        context->budgetExhausted = true;
+    if (BudgetTick(*context)) {
+        // A coroutine kept the every-instruction hook of an earlier stop.
+        if (lua_gethookcount(L) != kHookInterval)
+            lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, kHookInterval);
+        return;
     }
-    // From now on every instruction raises: code that a pcall of the script
-    // returns to stops at once, so no loop can swallow the stop.
-    lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1);
-    // Where the script was, as Lua's own errors tell it.
-    if (lua_getinfo(L, "Sl", ar) && ar->currentline > 0)
-        lua_pushfstring(L, "%s:%d: ", ar->short_src, ar->currentline);
-    else
-        lua_pushliteral(L, "");
-    const int64_t shown = context->budgetInstructions < INT32_MAX ? context->budgetInstructions : INT32_MAX;
-    lua_pushfstring(L, "the script was stopped: it ran more than %d instructions", static_cast<int>(shown));
-    lua_concat(L, 2);
-    lua_error(L);
+    StopScript(L, *context, ar);
 }
 
 struct ChunkReader {
@@ -176,9 +208,31 @@ void BeginScriptBudget(lua_State* thread, int64_t instructions)
         return;
     context->budgetActive = true;
     context->budgetExhausted = false;
+    context->budgetTimedOut = false;
     context->budgetInstructions = instructions;
     context->budgetTicksLeft = instructions / kHookInterval + 1;
+    context->budgetCarry = 0;
+    platform::IClock& clock = platform::GetClock();
+    context->budgetDeadline = clock.Counter() + kScriptCallSeconds * clock.Frequency();
     lua_sethook(thread, &BudgetHook, LUA_MASKCOUNT, kHookInterval);
+}
+
+void ChargeScriptBudget(lua_State* L, int64_t instructions)
+{
+    ScriptStateContext* context = GetScriptStateContext(L);
+    if (!context || !context->budgetActive)
+        return;
+    context->budgetCarry += instructions;
+    bool spent = context->budgetExhausted;
+    while (!spent && context->budgetCarry >= kHookInterval) {
+        context->budgetCarry -= kHookInterval;
+        spent = !BudgetTick(*context);
+    }
+    if (spent) {
+        lua_Debug ar;
+        // Where the script called the C function that did the work.
+        StopScript(L, *context, lua_getstack(L, 1, &ar) ? &ar : nullptr);
+    }
 }
 
 void EndScriptBudget(lua_State* thread)

@@ -1,5 +1,5 @@
 // What confines one script's Lua state: its memory cap (through the state's
-// allocator), the instruction budget of loading, and the one folder whose
+// allocator), the instruction budget of loading and calls, and the one folder whose
 // source files the script may read.
 #pragma once
 
@@ -12,9 +12,14 @@ struct lua_State;
 
 // Every script state may hold this much memory.
 inline constexpr size_t kScriptMemoryLimit = size_t{64} << 20;
-// Instructions a top-level chunk (with what it loads) or a bounded call may
-// run before it is stopped.
+// Instructions a top-level chunk (with what it loads) or a call from the game
+// may run before it is stopped.
 inline constexpr int64_t kScriptLoadInstructionBudget = 100'000'000;
+// Real time the same may take: single instructions can be slow (string
+// interning under hash collisions, allocation with the collector stopped).
+// The clock only decides whether a runaway script stops; a script within
+// the budget runs the same on every run.
+inline constexpr int64_t kScriptCallSeconds = 5;
 
 // Scenarios are downloaded: a script is untrusted input. Each state lives
 // inside its own context, which the state's allocator carries.
@@ -23,11 +28,17 @@ struct ScriptStateContext {
     size_t bytesInUse = 0;
     size_t memoryLimit = kScriptMemoryLimit;
 
-    // --- instruction budget (loading and "Start")
+    // --- instruction budget (every entry from the game into the state)
     bool budgetActive = false;
     bool budgetExhausted = false;
+    // Why it ran out: the instruction count, or the real-time limit.
+    bool budgetTimedOut = false;
     int64_t budgetTicksLeft = 0;
     int64_t budgetInstructions = 0;
+    // Instructions charged by C code (pattern matching) not yet a whole tick.
+    int64_t budgetCarry = 0;
+    // The clock's counter past which the call is stopped.
+    int64_t budgetDeadline = 0;
 
     // --- files: names are resolved inside `folder`; messages and reports
     // show them after `shownFolder`. Without a folder nothing can be read.
@@ -46,10 +57,15 @@ lua_State* NewScriptState(ScriptStateContext* context);
 // for other states.
 ScriptStateContext* GetScriptStateContext(lua_State* L);
 
-// Starts the budget on `thread` (and the coroutines it makes): past it, the
-// running code gets an error at its next instruction and at every one after,
-// so a pcall in the script cannot swallow the stop.
+// Starts the budget on `thread` (and the coroutines it makes): past its
+// instructions or its kScriptCallSeconds, the running code gets an error at
+// its next instruction and at every one after, so a pcall in the script
+// cannot swallow the stop.
 void BeginScriptBudget(lua_State* thread, int64_t instructions);
+// Charges work done in C on the script's behalf (matching steps) as that
+// many instructions; raises the budget's error when it runs out. Nothing
+// without an active budget.
+void ChargeScriptBudget(lua_State* L, int64_t instructions);
 // Ends it; `thread` runs unbounded again. Coroutines that kept the hook drop
 // it at their next count.
 void EndScriptBudget(lua_State* thread);

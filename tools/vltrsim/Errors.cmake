@@ -34,6 +34,11 @@ expect_failure("cannot save ${WORK}/no/such/game.sav: no folder" --data ${DATA} 
 expect_failure("--days needs a number" --data ${data} --scenario Sample --days many)
 expect_failure("data folder not found" --data ${WORK}/nowhere --scenario Sample)
 expect_failure("scenario folder not found" --data ${data} --scenario Missing)
+# A scenario folder that is a link out of the data folder says where it leads.
+file(MAKE_DIRECTORY ${WORK}/elsewhere)
+file(CREATE_LINK ${WORK}/elsewhere ${data}/Scenarios/Linked SYMBOLIC)
+expect_failure("scenario folder ${data}/Scenarios/Linked leads outside the data folder"
+               --data ${data} --scenario Linked)
 expect_failure("not a scenario name" --data ${data} --scenario ../Scenarios)
 expect_failure("file not found" --data ${data} --load ${WORK}/missing.sav)
 expect_failure("cannot load" --data ${data} --load ${WORK}/junk.sav)

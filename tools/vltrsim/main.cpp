@@ -175,19 +175,20 @@ public:
 };
 
 // The reports of scripts: the library's, the model's passes of GlobalChange
-// and the script host's failed loads.
+// and the script host's failed loads say so in their text; a failed call
+// (an error, or a stopped runaway) in its caption.
+bool IsScriptReport(const Report& r)
+{
+    for (const char* start : {"Error in Lua Script", "Lua Script Error", "Error loading Lua Script"}) {
+        if (r.text.rfind(start, 0) == 0 || r.caption.rfind(start, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
 size_t CountScriptReports(const std::vector<Report>& reports)
 {
-    size_t n = 0;
-    for (const Report& r : reports) {
-        for (const char* start : {"Error in Lua Script", "Lua Script Error", "Error loading Lua Script"}) {
-            if (r.text.rfind(start, 0) == 0) {
-                ++n;
-                break;
-            }
-        }
-    }
-    return n;
+    return static_cast<size_t>(std::count_if(reports.begin(), reports.end(), IsScriptReport));
 }
 
 // Each different report once, with its count; the full list is in the
@@ -202,6 +203,8 @@ void PrintReports(const char* when, const std::vector<Report>& reports, size_t l
         if (counts[r.caption + '\n' + r.text]++ == 0)
             order.push_back(&r);
     }
+    // Scripts' reports first: they are the ones a scenario's author acts on.
+    std::stable_partition(order.begin(), order.end(), [](const Report* r) { return IsScriptReport(*r); });
     std::fprintf(stderr, "vltrsim: %zu reports while %s, %zu different\n", reports.size(), when, order.size());
     for (size_t i = 0; i < order.size() && i < limit; ++i) {
         const Report& r = *order[i];
@@ -506,9 +509,13 @@ int Run(const Options& o)
             return kExitLoad;
         }
         const std::string folder = "Scenarios\\" + o.scenario + "\\";
-        if (!platform::PathResolver(o.data).Resolve(folder)) {
-            std::fprintf(stderr, "vltrsim: scenario folder not found: %s\n",
-                         (fs::path(o.data) / "Scenarios" / o.scenario).string().c_str());
+        std::string refusal;
+        if (!platform::PathResolver(o.data).Resolve(folder, &refusal)) {
+            const std::string shown = (fs::path(o.data) / "Scenarios" / o.scenario).string();
+            if (refusal.empty())
+                std::fprintf(stderr, "vltrsim: scenario folder not found: %s\n", shown.c_str());
+            else
+                std::fprintf(stderr, "vltrsim: scenario folder %s %s\n", shown.c_str(), refusal.c_str());
             return kExitLoad;
         }
         const std::string problem = DiagnoseScenario(folder);

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "RegularFile.h"
+#include "platform/win32/Debug.h"
+
 namespace {
 
 constexpr const char* kNotFound = "option not found";
@@ -293,9 +296,14 @@ int CommandLineHasOption(const char* name)
 
 std::optional<std::string> ReadCommandLineFile(const std::string& path)
 {
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    // A pipe or a device would block the start or never end.
+    std::string reason;
+    FILE* file = OpenRegularFileStream(path.c_str(), &reason);
+    if (file == nullptr) {
+        if (reason == "is not a regular file")
+            OutputDebugStringA(("Command-line file " + path + " " + reason + ": not read\n").c_str());
         return std::nullopt;
+    }
     constexpr size_t kLimit = 1023;
     std::string text;
     int c = 0;

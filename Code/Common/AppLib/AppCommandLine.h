@@ -76,7 +76,9 @@ void DestroyCommandLine();
 int CommandLineHasOption(const char* name);
 
 // The command-line file's text: at most 1023 bytes, CR and LF as blanks,
-// ending at its first NUL byte. Nothing when the file cannot be opened.
+// ending at its first NUL byte. Nothing when the file cannot be opened or
+// is not a regular file (a pipe is not waited on; the debugger output says
+// so).
 std::optional<std::string> ReadCommandLineFile(const std::string& path);
 
 // The program's arguments as one command-line text: blanks between them,

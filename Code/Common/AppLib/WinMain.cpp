@@ -48,7 +48,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
             ShowMessageHook("Unable to create application", kAppWindowClass, nullptr);
         DestroyCommandLine();
         RunModuleShutdowns();
-        return 0;
+        return kStartFailedExitCode;
     }
 
     NiApplication::ms_hInstance = instance;
@@ -66,7 +66,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
         window->CreateAndShow(showCommand, nullptr);
     }
 
-    int exitCode = 0;
+    // A start that failed (no renderer for the settings, say) has shown its
+    // message; the process still says it failed.
+    int exitCode = kStartFailedExitCode;
     if (app->Initialize())
         exitCode = app->MainLoop();
     app->Shutdown();

@@ -11,7 +11,12 @@ constexpr const char* kAppWindowClass = "Tessarin Application";
 // Registers that class for `instance`, with the application's icon and menu.
 void RegisterAppWindowClass(HINSTANCE instance);
 
-// The process exit code: the main loop's, or 0 when it did not run.
+// The exit code of a start that failed: no application, or its initialise
+// refused (a renderer the settings cannot make).
+constexpr int kStartFailedExitCode = 1;
+
+// The process exit code: the main loop's; kStartFailedExitCode when the
+// start failed; 0 when the user cancelled the display settings.
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand);
 
 // The window procedure of that class (AppWndProc.cpp).

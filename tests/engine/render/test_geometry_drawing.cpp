@@ -3,6 +3,9 @@
 // empty data, skinned shapes partition by partition, and batches.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "NiSkinData.h"
 #include "NiSkinInstance.h"
 #include "NiSkinPartition.h"
+#include "NiStream.h"
 #include "PackingTestSupport.h"
 #include "NiTriShape.h"
 #include "NiTriShapeData.h"
@@ -340,6 +344,42 @@ TEST_F(Drawing, ADefaultShaderDrawsAShapeFromItsPackedBuffers)
     ASSERT_NE(set, nullptr);
     EXPECT_FALSE(set->m_pkGroup->IsVolatile());
     EXPECT_EQ(quad->GetModelData()->GetDirtyFlags() & NiGeometryData::DIRTY_MASK, 0);
+}
+
+// A scene file whose vertex colour a damaged byte made NaN loads and draws;
+// the channel packs as 0.
+TEST_F(Drawing, ASceneWithANaNVertexColourDraws)
+{
+    std::ifstream in(VLTR_SOURCE_DIR "/fuzz/corpus/fuzz_nif/geometry_10_2_0_0.nif", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The high half of the third colour's blue channel.
+    ASSERT_GT(bytes.size(), 636u);
+    bytes[634] = 0xFF;
+    bytes[635] = 0xFF;
+    NiStream stream;
+    ASSERT_TRUE(stream.LoadFromBuffer(bytes.data(), uint32_t(bytes.size())));
+    ASSERT_EQ(stream.GetTopObjectCount(), 1u);
+    auto* root = static_cast<NiNode*>(NiObject::CastIfKindOf(&NiNode::ms_RTTI, stream.GetTopObjectAt(0)));
+    ASSERT_NE(root, nullptr);
+    NiPointer<NiTriShape> shape = static_cast<NiTriShape*>(NiObject::CastIfKindOf(&NiTriShape::ms_RTTI, root->GetAt(0)));
+    ASSERT_NE(shape, nullptr);
+    ASSERT_TRUE(std::isnan(shape->GetModelData()->GetColors()[2].b));
+    shape->SetShader(nullptr);
+    shape->UpdateDownward(0.0f, false);
+
+    Start();
+    m_renderer->BeginFrame();
+    m_renderer->RenderShape(shape);
+    m_renderer->EndFrame();
+    EXPECT_EQ(Lines("Draw").size(), 1u);
+    auto* set = static_cast<NiDX9GeometryBufferSet*>(shape->GetModelData()->GetRendererData());
+    ASSERT_NE(set, nullptr);
+    // Position, normal, colour and one texture set; the alpha of the damaged
+    // colour stays.
+    const std::vector<uint8_t> vertices = fakes::StreamBytes(set);
+    ASSERT_EQ(vertices.size(), 4u * 36u);
+    EXPECT_EQ(fakes::VertexWord(vertices, 36, 2, 24), 0xFF000000u);
+    EXPECT_EQ(fakes::VertexWord(vertices, 36, 3, 24), 0x80FFFFFFu);
 }
 
 TEST_F(Drawing, TriangleStripsAreDrawnPerStripWithSummedStarts)

@@ -3,6 +3,8 @@
 // packer frame, and the counts the set takes.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "NiDX9GeometryGroup.h"
 #include "NiDX9GeometryGroupManager.h"
 #include "NiDX9VertexPacker.h"
@@ -129,6 +131,29 @@ TEST_F(Packing, VolatileDataIsRepackedInFullEveryTime)
     EXPECT_EQ(fakes::VertexPoint(bytes, kStride, 2), fakes::P(-1.0f, -1.0f, -1.0f));
     EXPECT_EQ(fakes::VertexWord(bytes, kStride, 2, kColour), 0xFF00FF00u);
     EXPECT_EQ(data->GetConsistency(), NiGeometryData::VOLATILE);
+}
+
+// Colours from a scene file are not trusted: a NaN channel (a damaged file)
+// packs as 0, channels past 0..1 are clamped.
+TEST_F(Packing, NaNAndOutOfRangeColourChannelsPackClamped)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        NiColorA colour;
+        uint32_t packed;
+    } cases[] = {
+        {{nan, 0.0f, 0.0f, 1.0f}, 0xFF000000u}, {{1.0f, -nan, 1.0f, nan}, 0x00FF00FFu},
+        {{inf, -inf, 2.0f, -1.0f}, 0x00FF00FFu}, {{0.5f, 0.25f, 1e30f, 1.0f}, 0xFF8040FFu},
+    };
+    NiPointer<NiTriShapeData> data = fakes::PackingShape(3, NiGeometryData::VOLATILE);
+    NiDX9GeometryBufferSet* set = Prepare(data, m_renderer->GetVolatileGroup());
+    for (const auto& c : cases) {
+        EXPECT_EQ(NiDX9VertexPacker::PackColor(c.colour), c.packed);
+        data->GetColors()[1] = c.colour;
+        ASSERT_TRUE(Pack(data));
+        EXPECT_EQ(fakes::VertexWord(fakes::StreamBytes(set), kStride, 1, kColour), c.packed);
+    }
 }
 
 TEST_F(Packing, SoftwareSkinnedDataIsDeformedOncePerPackerFrame)

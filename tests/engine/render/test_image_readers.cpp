@@ -290,3 +290,17 @@ TEST(BmpReader, RowsPaddingPalettesAndHeaders)
     EXPECT_EQ(Read(reader, ImageTestFiles::Bmp(1, INT32_MIN, 24, 0, 40, {0, 0, 0, 0})), nullptr);
     EXPECT_EQ(Read(reader, ImageTestFiles::Bmp(16384, 16384, 32, 0, 40, {0, 0, 0, 0})), nullptr);
 }
+
+// Only plain pixels are read: run lengths, bit-field masks (32-bit RGB,
+// XBGR, 10:10:10:2) and embedded images are refused, not shown with wrong
+// colours.
+TEST(BmpReader, EveryCompressionButNoneIsRefused)
+{
+    BMPReader reader;
+    std::vector<uint8_t> file = ImageTestFiles::Bmp(1, 1, 32, 0, 108, {10, 20, 30, 40});
+    ASSERT_NE(Read(reader, file), nullptr);
+    for (uint8_t compression : {1, 2, 3, 4, 5, 6, 0xFF}) {
+        file[30] = compression;
+        EXPECT_EQ(Read(reader, file), nullptr) << int(compression);
+    }
+}

@@ -99,6 +99,14 @@ protected:
         out.swap(panes.shown);
         return out;
     }
+    // Every report since the last call, immediate ones first.
+    std::vector<RecordedReport> TakeAll()
+    {
+        std::vector<RecordedReport> all = TakeImmediate();
+        for (RecordedReport& r : TakeQueued())
+            all.push_back(std::move(r));
+        return all;
+    }
     // Reports waiting in the queue, oldest first; the queue is emptied.
     std::vector<RecordedReport> TakeQueued()
     {
@@ -116,6 +124,11 @@ protected:
     RecordingPanes panes;
     std::unique_ptr<ErrorReporter> reporter;
 };
+
+inline bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 // Runs a chunk in the script's state; answers Lua's error message, or an
 // empty text on success.

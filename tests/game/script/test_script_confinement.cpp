@@ -1,6 +1,6 @@
 // Scripts of a downloaded scenario are untrusted: what they can reach (no
 // files outside their folder, no system, no precompiled code), the memory
-// cap, the instruction budget of loading and "Start", and the library's
+// cap, the instruction budget of loading and calls, and the library's
 // boundary that keeps C++ failures and Lua errors apart.
 #include <gtest/gtest.h>
 
@@ -23,11 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 class ScriptConfinementTest : public ScriptTest {
 protected:
     void SetUp() override
@@ -36,21 +31,12 @@ protected:
         script.SetGameData(&game);
     }
 
-    // Every report since the last call, immediate ones first.
-    std::vector<RecordedReport> Reports()
-    {
-        std::vector<RecordedReport> all = TakeImmediate();
-        for (RecordedReport& r : TakeQueued())
-            all.push_back(std::move(r));
-        return all;
-    }
-
     // Loads a file that must fail: the load's own report and the script's,
     // which quotes Lua's message; answers that message.
     std::string ExpectLoadFailure(const char* fileName)
     {
         EXPECT_EQ(script.LoadScript(fileName), 0) << fileName;
-        const std::vector<RecordedReport> reports = Reports();
+        const std::vector<RecordedReport> reports = TakeAll();
         EXPECT_EQ(reports.size(), 2u) << fileName;
         if (reports.size() != 2)
             return std::string();
@@ -75,7 +61,7 @@ TEST_F(ScriptConfinementTest, OnlyTheSafeLibrariesAreOpenAndPrintGoesToTheLog)
     ASSERT_EQ(script.LoadScript("libraries.lua"), 1);
     EXPECT_EQ(GlobalText(script, "missing"), "io os package debug require module newproxy");
     EXPECT_NE(ReportLog().find("\t libraries\t42\tnil\ttrue\r\n"), std::string::npos);
-    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(TakeAll().empty());
 }
 
 // Printed lines and reports share the reporter's log, in call order; a very
@@ -111,7 +97,7 @@ TEST_F(ScriptConfinementTest, FilesOfTheScenarioFolderLoadAndNothingOutsideIt)
     EXPECT_EQ(GlobalText(script, "first"), "shared");
     EXPECT_EQ(GlobalText(script, "second"), "shared");
     EXPECT_EQ(GlobalText(script, "shared_loads"), "2");
-    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(TakeAll().empty());
 
     const std::string message = ExpectLoadFailure("escape_dofile.lua");
     EXPECT_TRUE(Contains(message, "cannot open Scenarios\\Fixture\\../outside.lua: the name leaves the scenario folder"))
@@ -124,7 +110,7 @@ TEST_F(ScriptConfinementTest, FilesOfTheScenarioFolderLoadAndNothingOutsideIt)
     EXPECT_EQ(GlobalText(script, "outside"), "nil");
     EXPECT_EQ(GlobalText(script, "absolute"), "nil");
     EXPECT_TRUE(Contains(GlobalText(script, "outside_message"), "leaves the scenario folder"));
-    const std::vector<RecordedReport> reports = Reports();
+    const std::vector<RecordedReport> reports = TakeAll();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].message, "Error in Lua Script in file Scenarios\\Fixture\\../outside.lua\nError loading lua script\n");
     EXPECT_EQ(reports[1].message, "Error in Lua Script in file Scenarios\\Fixture\\/etc/passwd\nError loading lua script\n");
@@ -139,7 +125,7 @@ TEST_F(ScriptConfinementTest, PrecompiledCodeNeverRuns)
     EXPECT_TRUE(Contains(GlobalText(script, "by_reader_message"), "precompiled chunks are not accepted"));
     EXPECT_EQ(GlobalText(script, "source"), "42");
     EXPECT_EQ(GlobalText(script, "escaped"), "nil");
-    const std::vector<RecordedReport> reports = Reports();
+    const std::vector<RecordedReport> reports = TakeAll();
     ASSERT_EQ(reports.size(), 2u);
     for (const RecordedReport& r : reports)
         EXPECT_EQ(r.message, "Error in Lua Script in file Scenarios\\Fixture\\bytecode.lua\nError loading lua script\n");
@@ -205,19 +191,19 @@ TEST_F(ScriptConfinementTest, StartRunsUnderTheBudgetAndTheScriptStaysLoaded)
 {
     script.SetInstructionBudget(1'000'000);
     ASSERT_EQ(script.LoadScript("start_loops.lua"), 1);
-    script.CallFunctionBounded("Start");
-    const std::vector<RecordedReport> reports = Reports();
+    script.CallFunction("Start");
+    const std::vector<RecordedReport> reports = TakeAll();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].title, "Error in Lua Script in Function Start");
     EXPECT_TRUE(Contains(reports[0].message, "the script was stopped: it ran more than 1000000 instructions"))
         << reports[0].message;
 
-    // Daily calls are not bounded, and the script goes on.
+    // The script goes on: each call has a budget of its own.
     script.CallFunction("LuaMain");
     script.CallFunction("LuaMain");
     EXPECT_EQ(GlobalText(script, "days"), "2");
     EXPECT_EQ(RunLua(script, "for i = 1, 3000000 do end"), "");
-    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(TakeAll().empty());
 }
 
 TEST_F(ScriptConfinementTest, DailyCallAtTheMemoryCapIsReportedAndTheNextDayRuns)
@@ -226,7 +212,7 @@ TEST_F(ScriptConfinementTest, DailyCallAtTheMemoryCapIsReportedAndTheNextDayRuns
     script.SetMemoryLimit(kLimit);
     ASSERT_EQ(script.LoadScript("memory_hog.lua"), 1);
     script.CallFunction("LuaMain");
-    std::vector<RecordedReport> reports = Reports();
+    std::vector<RecordedReport> reports = TakeAll();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].title, "Error in Lua Script in Function LuaMain");
     EXPECT_EQ(reports[0].message, "not enough memory\n");
@@ -234,7 +220,7 @@ TEST_F(ScriptConfinementTest, DailyCallAtTheMemoryCapIsReportedAndTheNextDayRuns
 
     script.CallFunction("LuaMain");
     EXPECT_EQ(GlobalText(script, "days"), "2");
-    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(TakeAll().empty());
 }
 
 TEST_F(ScriptConfinementTest, LibraryFunctionThatThrowsReportsAndTheScriptRunsOn)
@@ -255,7 +241,7 @@ TEST_F(ScriptConfinementTest, LibraryFunctionThatThrowsReportsAndTheScriptRunsOn
         script.CallFunction("LuaMain");
         EXPECT_EQ(GlobalText(script, "created"), "nil");  // the call handed back nothing
         EXPECT_EQ(GlobalText(script, "after_call"), "true");
-        const std::vector<RecordedReport> reports = Reports();
+        const std::vector<RecordedReport> reports = TakeAll();
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_EQ(reports[0].message, "Error in Lua Script in Function CreateVariable()\n"
                                       "The game could not carry out this call: " +
@@ -265,7 +251,7 @@ TEST_F(ScriptConfinementTest, LibraryFunctionThatThrowsReportsAndTheScriptRunsOn
     game.tableFailure = FakeGame::TableFailure::kNone;
     script.CallFunction("LuaMain");
     EXPECT_EQ(GlobalText(script, "created"), "true");
-    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(TakeAll().empty());
 }
 
 // A text the library hands back without memory left: Lua's memory error
@@ -277,7 +263,7 @@ TEST_F(ScriptConfinementTest, LibraryResultBeyondTheCapIsTheCallsMemoryError)
     game.table.SetString("Big", std::string(2 << 20, 'b'));
     script.SetMemoryLimit(script.GetMemoryInUse() + (1 << 20));
     script.CallFunction("ReadText");
-    std::vector<RecordedReport> reports = Reports();
+    std::vector<RecordedReport> reports = TakeAll();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].title, "Error in Lua Script in Function ReadText");
     EXPECT_EQ(reports[0].message, "not enough memory\n");
@@ -286,7 +272,7 @@ TEST_F(ScriptConfinementTest, LibraryResultBeyondTheCapIsTheCallsMemoryError)
     script.SetMemoryLimit(kScriptMemoryLimit);
     script.CallFunction("ReadText");
     EXPECT_EQ(RunLua(script, "assert(#text == 2 * 1024 * 1024 and after_read)"), "");
-    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(TakeAll().empty());
 }
 
 TEST(ScriptConventions, LargestFloatRoundsBeforeItSaturates)

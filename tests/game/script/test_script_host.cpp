@@ -205,16 +205,19 @@ TEST_F(ScriptHostTest, ResultsOfAFunctionLeaveNothingBehind)
     EXPECT_TRUE(TakeImmediate().empty());
 }
 
-TEST_F(ScriptHostTest, RaisingGlobalLookupIsReportedNotFatal)
+// The host looks the function up raw: a metamethod of the globals, which
+// would run script code outside any call, is never run by the look-up.
+TEST_F(ScriptHostTest, GlobalLookupRunsNoMetamethod)
 {
     ScenarioScript script;
     script.SetGameData(&game);
     ASSERT_EQ(script.LoadScript("results.lua"), 1);
-    ASSERT_EQ(RunLua(script, "setmetatable(_G, {__index = function(t, k) error('no global ' .. k) end})"), "");
-    script.CallFunction("LuaMain");
-    const std::vector<RecordedReport> reports = TakeImmediate();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].message.find("no global LuaMain"), std::string::npos);
+    ASSERT_EQ(RunLua(script, "looked = 0 setmetatable(_G, {__index = function(t, k) looked = looked + 1 "
+                             "error('no global ' .. k) end})"),
+              "");
+    script.CallFunction("Undefined");
+    EXPECT_TRUE(TakeImmediate().empty());
+    EXPECT_EQ(GlobalText(script, "looked"), "0");
     EXPECT_EQ(lua_gettop(script.GetState()), 0);
 }
 

@@ -1,6 +1,7 @@
 // The command-line parser: splitting, switches, option reads with ranges and
 // bounded copies, the command-line file and the joined program arguments.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "AppCommandLine.h"
+#include "tests/platform/FakeDebug.h"
 
 namespace {
 
@@ -241,6 +243,21 @@ TEST_F(CommandLineFile, Reads)
     EXPECT_EQ(ReadCommandLineFile(Write(big)), big.substr(0, 1023));
 
     EXPECT_EQ(ReadCommandLineFile(Write(std::string("-a\0-b", 5))), "-a");
+}
+
+// A pipe or a folder of that name is not waited on or read: no command
+// line from it, and the debugger output says why.
+TEST_F(CommandLineFile, SkipsWhatIsNotARegularFile)
+{
+    const std::filesystem::path fifo = m_dir / "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path folder = m_dir / "folder.txt";
+    std::filesystem::create_directory(folder);
+    for (const std::filesystem::path& path : {fifo, folder}) {
+        fakes::DebugOutput debug;
+        EXPECT_FALSE(ReadCommandLineFile(path.string()).has_value()) << path;
+        EXPECT_EQ(debug.Text(), "Command-line file " + path.string() + " is not a regular file: not read\n");
+    }
 }
 
 TEST(JoinCommandLine, QuotesArgumentsWithBlanks)

@@ -87,7 +87,7 @@ TEST_F(WinMainTest, WaysOut)
 
     {  // No application.
         fakes::ScopedApplicationFactory factory([] { return nullptr; });
-        EXPECT_EQ(WinMain(Instance(), nullptr, "-win", SW_SHOWNORMAL), 0);
+        EXPECT_EQ(WinMain(Instance(), nullptr, "-win", SW_SHOWNORMAL), kStartFailedExitCode);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, "Unable to create application");
         EXPECT_EQ(shown[0].caption, "Tessarin Application");
@@ -102,14 +102,15 @@ TEST_F(WinMainTest, WaysOut)
         EXPECT_EQ(m_log, (std::vector<std::string>{"destroyed"}));
         EXPECT_EQ(platform::win32::LastDialog().result, 0);
     }
-    {  // Initialize refuses: no main loop, Shutdown still runs.
+    {  // Initialize refuses: no main loop, Shutdown still runs, and the
+       // process says the start failed.
         m_log.clear();
         fakes::ScopedApplicationFactory factory([&] {
             auto* app = new LoggingApplication(&m_log);
             app->m_bInitializeAnswer = false;
             return app;
         });
-        EXPECT_EQ(WinMain(Instance(), nullptr, "", SW_SHOWNORMAL), 0);
+        EXPECT_EQ(WinMain(Instance(), nullptr, "", SW_SHOWNORMAL), kStartFailedExitCode);
         EXPECT_EQ(m_log, (std::vector<std::string>{"OnCreate windowed", "OnCreate windowed", "Initialize",
                                                    "Shutdown", "destroyed"}));
     }
@@ -157,7 +158,7 @@ TEST_F(WinMainTest, TheCommandLineFileWins)
             app->m_onShutdown = [app, &fullscreen] { fullscreen = app->m_bFullscreen; };
             return app;
         });
-        EXPECT_EQ(WinMain(Instance(), nullptr, c.processLine, SW_SHOWNORMAL), 0);
+        EXPECT_EQ(WinMain(Instance(), nullptr, c.processLine, SW_SHOWNORMAL), kStartFailedExitCode);
         EXPECT_EQ(fullscreen, c.fullscreen) << (c.file ? c.file : "(no file)") << " / " << c.processLine;
     }
 }
