@@ -30,8 +30,6 @@ constexpr float kStepCosts[kKindCount][4] = {
     {X, X, X, X}, {X, X, X, X}, {X, X, X, X}, {X, X, X, X}, {X, X, X, X},
 };
 
-constexpr int kStepX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
-constexpr int kStepY[8] = {0, -1, -1, -1, 0, 1, 1, 1};
 
 int MoverColumn(uint8_t moverBit)
 {
@@ -171,10 +169,10 @@ bool CPathSearch::RunCycle(bool& found)
     for (int k = 0; k < 8; ++k) {
         const int dir = order[k];
         // A neighbour across the graph's edge is the node itself, closed.
-        const int ncol = col + kStepX[dir];
+        const int ncol = col + kDirectionStepX[dir];
         if (ncol < 0 || ncol >= width)
             continue;
-        const int64_t next = current + int64_t(kStepY[dir]) * width + kStepX[dir];
+        const int64_t next = current + int64_t(kDirectionStepY[dir]) * width + kDirectionStepX[dir];
         if (next < 0 || next >= count)
             continue;
         const int32_t n = static_cast<int32_t>(next);
@@ -183,7 +181,7 @@ bool CPathSearch::RunCycle(bool& found)
             continue;
         const float g = gCurrent + step;
         const float nx = std::floor(static_cast<float>(ncol) + left);
-        const float ny = std::floor(static_cast<float>(row + kStepY[dir]) + top);
+        const float ny = std::floor(static_cast<float>(row + kDirectionStepY[dir]) + top);
         const float hx = nx - m_goalX;
         const float hy = ny - m_goalY;
         const float f = g + std::sqrt(hx * hx + hy * hy);

@@ -4,14 +4,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-// Column and row steps of directions 0-7.
-constexpr int kStepX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
-constexpr int kStepY[8] = {0, -1, -1, -1, 0, 1, 1, 1};
-
-}  // namespace
-
 int TruncToInt(float value)
 {
     if (std::isnan(value))
@@ -138,7 +130,7 @@ int SparseGraphVLTR::GetNeighbor(int index, int direction) const
         return index;
     const int col = index % m_iWidth;
     const int row = index / m_iWidth;
-    const int next = CellIndex(int64_t(col) + kStepX[direction], int64_t(row) + kStepY[direction]);
+    const int next = CellIndex(int64_t(col) + kDirectionStepX[direction], int64_t(row) + kDirectionStepY[direction]);
     return next >= 0 ? next : index;
 }
 

@@ -9,6 +9,10 @@
 #include "SparseGraphKinds.h"
 #include "ZQSerialize.h"
 
+// Column and row steps of directions 0-7 (0 east, counter-clockwise, y down).
+inline constexpr int kDirectionStepX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+inline constexpr int kDirectionStepY[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+
 struct GraphPoint {
     float x = 0.0f;
     float y = 0.0f;

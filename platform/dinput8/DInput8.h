@@ -57,7 +57,6 @@ constexpr DWORD DISCL_FOREGROUND = 0x4;
 constexpr DWORD DISCL_BACKGROUND = 0x8;
 constexpr DWORD DIPH_DEVICE = 0;
 constexpr DWORD DIGDD_PEEK = 0x1;
-constexpr DWORD INFINITE = 0xFFFFFFFF;
 
 // Property identifiers; a property is read through its own record.
 using DIPROPID = uintptr_t;

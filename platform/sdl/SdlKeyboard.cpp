@@ -30,7 +30,7 @@ void SdlClearCapsLock() { SDL_SetModState(SDL_Keymod(SDL_GetModState() & ~KMOD_C
 
 const RealKeyboard kKeyboard{&SdlKeyState, &SdlClearCapsLock};
 
-const bool s_installed = (InstallRealKeyboard(&kKeyboard), true);
+const bool s_keyboardInstalled = (InstallRealKeyboard(&kKeyboard), true);
 
 }  // namespace
 

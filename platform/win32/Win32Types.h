@@ -85,3 +85,6 @@ constexpr HRESULT E_HANDLE = int32_t(0x80070006u);
 #ifndef FALSE
 #define FALSE 0
 #endif
+
+// A wait with no time limit.
+constexpr DWORD INFINITE = 0xFFFFFFFF;
