@@ -124,8 +124,7 @@ bool ReadBmp(const Bytes& in, UiImage& image)
     if (bpp < 2 || bpp > 4 || !SideOk(width) || !SideOk(height))
         return false;
     const uint64_t stride = uint64_t(width) * bpp, padded = (stride + 3) & ~uint64_t(3);
-    // The last row's padding may be missing.
-    if (!in.Has(54, padded * uint64_t(height - 1) + stride))
+    if (!in.Has(54, padded * uint64_t(height)))
         return false;
     image.pixels.resize(size_t(stride * uint64_t(height)));
     for (int64_t i = 0; i < height; ++i)
