@@ -1,5 +1,8 @@
 // The TGA, BMP and TIFF readers. Every header is outside input: sizes are
 // checked before anything is allocated, every read stays inside the bytes.
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -136,6 +139,20 @@ bool ReadBmp(const Bytes& in, UiImage& image)
     return true;
 }
 
+// Pixels copied with their first and third byte exchanged; a fixed pixel
+// size lets the compiler turn this into vector shuffles.
+template <size_t kBytes>
+void CopySwapped(uint8_t* __restrict dst, const uint8_t* __restrict src, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        dst[i * kBytes] = src[i * kBytes + 2];
+        dst[i * kBytes + 1] = src[i * kBytes + 1];
+        dst[i * kBytes + 2] = src[i * kBytes];
+        if constexpr (kBytes == 4)
+            dst[i * kBytes + 3] = src[i * kBytes + 3];
+    }
+}
+
 struct TiffEntry {
     uint32_t type = 0, count = 0, value = 0;
     bool seen = false;
@@ -214,27 +231,40 @@ bool ReadTiff(const Bytes& in, UiImage& image)
         (!in.Has(offsets.value, uint64_t(strips) * offsetBytes) || !in.Has(counts.value, uint64_t(strips) * countBytes)))
         return false;
     uint64_t available = 0;
+    bool wholePixels = true;
     for (uint32_t s = 0; s < strips; ++s) {
         uint64_t start = 0, length = 0;
         stripAt(s, start, length);
         if (!in.Has(start, length))
             return false;
         available += length;
+        wholePixels = wholePixels && length % bpp == 0;
     }
     if (available < total)
         return false;
     image.pixels.resize(size_t(total));
+    // Strips are appended up to the picture's size; red, green, blue become
+    // blue, green, red, on the way when every strip holds whole pixels.
+    const bool swapWhileCopying = bpp >= 3 && wholePixels;
     uint64_t filled = 0;
     for (uint32_t s = 0; s < strips && filled < total; ++s) {
         uint64_t start = 0, length = 0;
         stripAt(s, start, length);
         length = std::min(length, total - filled);
-        std::memcpy(&image.pixels[size_t(filled)], in.data + start, size_t(length));
+        const uint8_t* src = in.data + start;
+        uint8_t* dst = &image.pixels[size_t(filled)];
+        if (swapWhileCopying && bpp == 3) {
+            CopySwapped<3>(dst, src, size_t(length / 3));
+        } else if (swapWhileCopying) {
+            CopySwapped<4>(dst, src, size_t(length / 4));
+        } else {
+            std::memcpy(dst, src, size_t(length));
+        }
         filled += length;
     }
-    if (bpp >= 3)
-        for (size_t p = 0; p < size_t(total); p += bpp)
-            std::swap(image.pixels[p], image.pixels[p + 2]);
+    if (bpp >= 3 && !swapWhileCopying)
+        for (uint8_t *p = image.pixels.data(), *end = p + total; p < end; p += bpp)
+            std::swap(p[0], p[2]);
     image.width = int32_t(width);
     image.height = int32_t(height);
     image.bytesPerPixel = bpp;
@@ -267,6 +297,22 @@ bool UiImage::LoadFromMemory(const uint8_t* data, size_t size)
 bool UiImage::LoadFromFile(FileHandle& file)
 {
     Clear();
+    // A file (or catalog entry) on a descriptor is mapped, not copied; only
+    // bytes the file really holds, since touching a page past its end kills
+    // the process.
+    const uint32_t entrySize = file.GetSize();
+    const int32_t entryStart = file.GetStartOffset();
+    struct stat info {};
+    if (file.GetDescriptor() >= 0 && entrySize > 0 && entryStart >= 0 && ::fstat(file.GetDescriptor(), &info) == 0 &&
+        S_ISREG(info.st_mode) && uint64_t(entryStart) + entrySize <= uint64_t(info.st_size)) {
+        const size_t mapped = size_t(entryStart) + entrySize;
+        void* view = ::mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE, file.GetDescriptor(), 0);
+        if (view != MAP_FAILED) {
+            const bool ok = LoadFromMemory(static_cast<const uint8_t*>(view) + entryStart, entrySize);
+            ::munmap(view, mapped);
+            return ok;
+        }
+    }
     const int32_t start = file.Tell();
     uint32_t size = 0;
     uint8_t* bytes = file.ReadAll(nullptr, 0, &size);
