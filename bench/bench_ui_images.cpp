@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -60,17 +61,19 @@ void ReadLibtiff(const std::string& path)
     TIFF* tif = TIFFOpen(path.c_str(), "r");
     if (!tif)
         return;
-    // The files carry no bits-per-sample entry (libtiff would assume 1 bit),
-    // so the strips are read as stored: uncompressed, that is the picture.
-    std::vector<uint8_t> out(size_t(kSide) * kSide * 3);
+    std::vector<uint8_t> out(size_t(TIFFScanlineSize(tif)) * kSide);
     const tstrip_t strips = TIFFNumberOfStrips(tif);
+    const tmsize_t stripSize = TIFFStripSize(tif);
     size_t at = 0;
     for (tstrip_t s = 0; s < strips && at < out.size(); ++s) {
-        const tmsize_t got = TIFFReadRawStrip(tif, s, out.data() + at, tmsize_t(out.size() - at));
+        const tmsize_t got =
+            TIFFReadEncodedStrip(tif, s, out.data() + at, std::min<tmsize_t>(stripSize, tmsize_t(out.size() - at)));
         if (got <= 0)
             break;
         at += size_t(got);
     }
+    if (at != out.size())
+        std::abort();  // the peer must read the whole picture
     benchmark::DoNotOptimize(out.data());
     TIFFClose(tif);
 }

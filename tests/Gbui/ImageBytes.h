@@ -65,10 +65,12 @@ inline std::vector<uint8_t> Tiff(uint32_t w, uint32_t h, uint16_t samples, const
 {
     std::vector<uint8_t> out = {'I', 'I', 42, 0};
     Put32(out, 8);
-    const uint32_t entries = 7, dataStart = 8 + 2 + entries * 12 + 4;
+    const uint32_t entries = 9, dataStart = 8 + 2 + entries * 12 + 4;
     const uint32_t arrayBytes = longArrays ? 4 : 2;
-    const uint32_t offsetsAt = dataStart, countsAt = offsetsAt + strips * arrayBytes;
-    const uint32_t pixelsAt = strips > 1 ? countsAt + strips * arrayBytes : dataStart;
+    // Bits per sample (8 each) lie ahead of the strip arrays.
+    const uint32_t bitsAt = dataStart, offsetsAt = bitsAt + samples * 2;
+    const uint32_t countsAt = offsetsAt + strips * arrayBytes;
+    const uint32_t pixelsAt = strips > 1 ? countsAt + strips * arrayBytes : offsetsAt;
     const uint32_t stripBytes = uint32_t(pixels.size()) / strips;
     Put16(out, entries);
     auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
@@ -80,12 +82,16 @@ inline std::vector<uint8_t> Tiff(uint32_t w, uint32_t h, uint16_t samples, const
     const uint16_t arrayType = longArrays ? 4 : 3;
     entry(256, 4, 1, w);
     entry(257, 4, 1, h);
+    entry(258, 3, samples, bitsAt);
     entry(262, 3, 1, photometric);
     entry(273, arrayType, strips, strips == 1 ? pixelsAt : offsetsAt);
     entry(277, 3, 1, samples);
+    entry(278, 4, 1, (h + strips - 1) / strips);
     entry(279, arrayType, strips, strips == 1 ? stripBytes : countsAt);
     entry(284, 3, 1, 1);
     Put32(out, 0);
+    for (uint32_t i = 0; i < samples; ++i)
+        Put16(out, 8);
     if (strips > 1) {
         for (uint32_t s = 0; s < strips; ++s)
             longArrays ? Put32(out, pixelsAt + s * stripBytes) : Put16(out, pixelsAt + s * stripBytes);

@@ -269,9 +269,9 @@ TEST_F(UiImages, DamagedFilesFailCleanly)
     std::vector<uint8_t> hugeRle = Tga(10, 16384, 16384, 32, 0, {0xFF, 1, 2, 3, 4});
     std::vector<uint8_t> wideTiff = Tiff(100000, 1, 3, std::vector<uint8_t>(30, 1));
     std::vector<uint8_t> stripPastEnd = Tiff(3, 2, 3, Numbered(3, 2, 3), 2, true);
-    stripPastEnd[8 + 2 + 7 * 12 + 4] = 0xF0;  // first strip offset
+    stripPastEnd[8 + 2 + 9 * 12 + 4 + 3 * 2 + 3] = 0xF0;  // first strip offset, high byte
     std::vector<uint8_t> countsDiffer = Tiff(3, 2, 3, Numbered(3, 2, 3), 2, true);
-    countsDiffer[8 + 2 + 5 * 12 + 4] = 3;  // three byte counts, two offsets
+    countsDiffer[8 + 2 + 7 * 12 + 4] = 3;  // three byte counts, two offsets
     std::vector<uint8_t> directoryPastEnd = Tiff(2, 2, 3, Numbered(2, 2, 3));
     directoryPastEnd[4] = 0xF0;
     std::vector<uint8_t> entriesPastEnd = Tiff(2, 2, 3, Numbered(2, 2, 3));
