@@ -77,7 +77,7 @@ transcript: deps
 	  -DUPDATE=ON -P tools/vltrsim/Transcript.cmake
 
 # The benchmarks' peer libraries, installed only for them.
-BENCH_PACKAGES := libfcl-dev libstb-dev libboost-graph-dev
+BENCH_PACKAGES := libfcl-dev libstb-dev libtiff-dev libboost-graph-dev
 
 bench: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"

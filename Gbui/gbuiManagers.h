@@ -11,6 +11,7 @@
 #include "NiTexture.h"
 #include "gbuiLocTable.h"
 #include "gbuiPlugs.h"
+#include "UiImage.h"
 
 class ZQBaseFont;
 
@@ -36,8 +37,9 @@ public:
     virtual void AddTexture(const char* name, NiTexture* texture);
     // The name as requested, else its file name with extension.
     virtual void ReleaseTexture(const char* name);
-    // Not cached; null for an unknown kind.
-    virtual NiPointer<NiTexture> CreateTexture(RawImage* image);
+    // Not cached; null for an image without format. The image's red and
+    // blue change places and it grows to power-of-two sides (top left kept).
+    virtual NiPointer<NiTexture> CreateTexture(UiImage* image);
 
     // Drops every entry (and the pixels of exact source textures).
     void Clear();
@@ -47,10 +49,9 @@ public:
     // --- For tests: the cache as it stands.
     std::map<std::string, int32_t> CacheUses() const;
 
-protected:
-    TextureFileLoader m_loader;
-
 private:
+    // Through a loader over the root folder.
+    NiPointer<NiTexture> Load(const char* name, bool completePath);
     Entry* Lookup(const std::string& key);
 
     std::map<std::string, Entry> m_cache;

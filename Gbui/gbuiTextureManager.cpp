@@ -8,6 +8,7 @@
 #include "gbuiFiles.h"
 #include "gbuiLock.h"
 #include "gbuiManagers.h"
+#include "TextureLoader.h"
 
 namespace {
 
@@ -23,44 +24,6 @@ NiPixelData* AnyPixels(NiTexture* texture)
 {
     auto* source = static_cast<NiSourceTexture*>(NiObject::CastIfKindOf(&NiSourceTexture::ms_RTTI, texture));
     return source ? source->GetSourcePixelData() : nullptr;
-}
-
-uint32_t NextPowerOfTwo(uint32_t side)
-{
-    uint32_t out = 1;
-    while (out < side && out < 4096)
-        out *= 2;
-    return out;
-}
-
-// Swaps two equally wide fields of a 16-bit pixel.
-uint16_t SwapFields(uint16_t v, int redShift, int blueShift, int bits)
-{
-    const uint16_t mask = uint16_t((1u << bits) - 1);
-    const uint16_t red = uint16_t((v >> redShift) & mask);
-    const uint16_t blue = uint16_t((v >> blueShift) & mask);
-    v = uint16_t(v & ~(mask << redShift) & ~(mask << blueShift));
-    return uint16_t(v | (red << blueShift) | (blue << redShift));
-}
-
-void ExchangeRedAndBlue(RawImage& image)
-{
-    const size_t count = size_t(image.width) * image.height;
-    uint8_t* p = image.pixels.data();
-    if (image.kind >= 1 && image.kind <= 3) {
-        static const int kRedShift[] = {0, 10, 11, 8};
-        static const int kBits[] = {0, 5, 5, 4};
-        for (size_t i = 0; i < count; ++i, p += 2) {
-            uint16_t v;
-            std::memcpy(&v, p, 2);
-            v = SwapFields(v, kRedShift[image.kind], 0, kBits[image.kind]);
-            std::memcpy(p, &v, 2);
-        }
-        return;
-    }
-    const uint32_t bpp = image.BytesPerPixel();
-    for (size_t i = 0; i < count; ++i, p += bpp)
-        std::swap(p[0], p[2]);
 }
 
 }  // namespace
@@ -86,12 +49,11 @@ NiPointer<NiTexture> TextureManager::GetTexture(const char* name)
         return entry->texture;
     }
 
-    m_loader.SetFolder(GetGbuiRootFolder());
     NiPointer<NiTexture> texture;
     if (gbuiDataFileExists(requested)) {
-        texture = m_loader.Load(requested.c_str(), true, false);
+        texture = Load(requested.c_str(), true);
     } else if (gbuiDataFileExists(gbuiComposePath(parts.FileWithExtension()))) {
-        texture = m_loader.Load(parts.FileWithExtension().c_str(), false, false);
+        texture = Load(parts.FileWithExtension().c_str(), false);
     } else {
         const std::string layout = GetGbuiLayoutFileName();
         if (!layout.empty())
@@ -149,33 +111,24 @@ void TextureManager::ReleaseTexture(const char* name)
     m_cache.erase(it);
 }
 
-NiPointer<NiTexture> TextureManager::CreateTexture(RawImage* image)
+NiPointer<NiTexture> TextureManager::Load(const char* name, bool completePath)
 {
-    if (!image || image->kind < 1 || image->kind > 5)
+    TextureLoader loader;
+    std::string folder = GetGbuiRootFolder();
+    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
+        folder.pop_back();
+    loader.SetFolder(folder);
+    const std::string layout = GetGbuiLayoutFileName();
+    if (!layout.empty())
+        loader.SetCurrentSource(layout.c_str());
+    return loader.LoadTexture(name, completePath, false);
+}
+
+NiPointer<NiTexture> TextureManager::CreateTexture(UiImage* image)
+{
+    if (!image)
         return nullptr;
-    const uint32_t bpp = image->BytesPerPixel();
-    if (image->pixels.size() < size_t(image->width) * image->height * bpp)
-        return nullptr;
-    const PixelFormat& format = image->kind == 4   ? PixelFormat::RGB24()
-                                : image->kind == 5 ? PixelFormat::RGBA32()
-                                                   : PixelFormat::A1B5G5R5();
-    // Every engine format keeps red low and blue above it.
-    ExchangeRedAndBlue(*image);
-    const uint32_t width = NextPowerOfTwo(image->width);
-    const uint32_t height = NextPowerOfTwo(image->height);
-    if (width != image->width || height != image->height)
-        image->Resize(width, height);
-    NiPointer<NiPixelData> pixels = new NiPixelData(width, height, format, 1);
-    if (!pixels->GetPixels(0))
-        return nullptr;
-    std::memcpy(pixels->GetPixels(0), image->pixels.data(), std::min<size_t>(pixels->GetSizeInBytes(0), image->pixels.size()));
-    pixels->MarkAsChanged();
-    FormatPrefs prefs;
-    prefs.pixelLayout = 6;
-    prefs.mipMap = 0;
-    prefs.alphaFormat = 3;
-    gbuiLockGuard lock;
-    return NiPointer<NiTexture>(NiSourceTexture::CreateFromPixelData(pixels, prefs));
+    return CreateTextureFromImage(*image, false, false, 0);
 }
 
 void TextureManager::Clear()

@@ -180,13 +180,11 @@ TEST_F(Managers, PartitionsAreMadeThroughTheHookAndKeptWhileUsed)
     SetGbuiPartitionHooks({});
 }
 
-RawImage Image(uint32_t w, uint32_t h, int kind, std::vector<uint8_t> firstPixel)
+UiImage Image(uint32_t w, uint32_t h, int kind, std::vector<uint8_t> firstPixel)
 {
-    RawImage image;
-    image.width = w;
-    image.height = h;
-    image.kind = kind;
-    image.pixels.resize(size_t(w) * h * image.BytesPerPixel());
+    UiImage image;
+    if (!image.Create(int32_t(w), int32_t(h), kind))
+        return image;
     std::copy(firstPixel.begin(), firstPixel.end(), image.pixels.begin());
     return image;
 }
@@ -198,12 +196,12 @@ TEST_F(Managers, CreateTextureSizesAndChannels)
         uint32_t w, h, outW, outH;
     } sizes[] = {{100, 60, 128, 64}, {5000, 10, 4096, 16}, {64, 32, 64, 32}, {0, 1, 1, 1}};
     for (const auto& s : sizes) {
-        RawImage image = Image(s.w, s.h, 5, {});
+        UiImage image = Image(s.w, s.h, 5, {});
         NiPointer<NiTexture> texture = tm.CreateTexture(&image);
         ASSERT_TRUE(texture) << s.w;
         EXPECT_EQ(texture->GetWidth(), s.outW);
         EXPECT_EQ(texture->GetHeight(), s.outH);
-        EXPECT_EQ(image.width, s.outW);
+        EXPECT_EQ(uint32_t(image.width), s.outW);
     }
     const struct {
         int kind;
@@ -218,7 +216,7 @@ TEST_F(Managers, CreateTextureSizesAndChannels)
         {5, {1, 2, 3, 4}, {3, 2, 1, 4}},
     };
     for (const auto& p : pixels) {
-        RawImage image = Image(2, 2, p.kind, p.in);
+        UiImage image = Image(2, 2, p.kind, p.in);
         NiPointer<NiTexture> texture = tm.CreateTexture(&image);
         ASSERT_TRUE(texture) << p.kind;
         auto* source = static_cast<NiSourceTexture*>(texture.Get());
@@ -226,13 +224,13 @@ TEST_F(Managers, CreateTextureSizesAndChannels)
         EXPECT_EQ(std::vector<uint8_t>(got, got + p.out.size()), p.out) << "kind " << p.kind;
     }
     // Padding keeps the picture at the top left and adds zeros.
-    RawImage padded = Image(3, 1, 5, {1, 2, 3, 4});
+    UiImage padded = Image(3, 1, 5, {1, 2, 3, 4});
     NiPointer<NiTexture> texture = tm.CreateTexture(&padded);
     ASSERT_TRUE(texture);
     const uint8_t* px = static_cast<NiSourceTexture*>(texture.Get())->GetSourcePixelData()->GetPixels(0);
     EXPECT_EQ(std::vector<uint8_t>(px, px + 4), (std::vector<uint8_t>{3, 2, 1, 4}));
     EXPECT_EQ(std::vector<uint8_t>(px + 12, px + 16), (std::vector<uint8_t>{0, 0, 0, 0}));
-    RawImage wrong = Image(2, 2, 6, {});
+    UiImage wrong = Image(2, 2, 6, {});
     EXPECT_FALSE(tm.CreateTexture(&wrong));
     EXPECT_TRUE(tm.CacheUses().empty());
 }

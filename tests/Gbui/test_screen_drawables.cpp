@@ -30,11 +30,9 @@ class ScreenDrawables : public gbuitest::ToolkitTest {
 protected:
     NiPointer<NiTexture> Texture(uint32_t w, uint32_t h)
     {
-        RawImage image;
-        image.width = w;
-        image.height = h;
-        image.kind = 5;
-        image.pixels.assign(size_t(w) * h * 4, 255);
+        UiImage image;
+        image.Create(int32_t(w), int32_t(h), UiImage::kBGRA32);
+        std::fill(image.pixels.begin(), image.pixels.end(), uint8_t(255));
         return gbuiLib::Get()->GetTextureManager()->CreateTexture(&image);
     }
     static const ScreenElement* Element(const gbuiDrawable& d) { return d.m_spScreenData->GetElement(0); }

@@ -1,0 +1,138 @@
+#include "TextureLoader.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "EngineFiles.h"
+#include "FileHandle.h"
+#include "HtmlLog.h"
+#include "NiPixelData.h"
+#include "NiSourceTexture.h"
+#include "NiStream.h"
+#include "UiImage.h"
+#include "gbuiLock.h"
+
+namespace {
+
+bool ContainsNifNoCase(const char* name)
+{
+    for (const char* p = name; *p; ++p)
+        if (CompareNamesNoCase(".nif", p, 4))
+            return true;
+    return false;
+}
+
+const PixelFormat& EngineFormat(int32_t format)
+{
+    return format == UiImage::kBGR24 ? PixelFormat::RGB24()
+           : format == UiImage::kBGRA32 ? PixelFormat::RGBA32()
+                                        : PixelFormat::A1B5G5R5();
+}
+
+}  // namespace
+
+void TextureLoader::LogFailure(const char* name) const
+{
+    if (m_currentSource)
+        GetHtmlLog().Write(0xff0000, "Loading %s - Can't find texture: %s", m_currentSource, name);
+    else
+        GetHtmlLog().Write(0xff0000, "Can't load texture: %s", name);
+}
+
+std::unique_ptr<FileHandle> TextureLoader::Open(const char* name, bool absolute)
+{
+    const std::string path = (!m_folder.empty() && !absolute) ? m_folder + "\\" + name : std::string(name);
+    auto file = std::make_unique<FileHandle>();
+    m_openedPath.clear();
+    if (const auto real = ResolveEngineFile(path.c_str(), 0); real && file->Open(real->string().c_str())) {
+        m_openedPath = path;
+        return file;
+    }
+    if (m_catalog)
+        return std::unique_ptr<FileHandle>(m_catalog->FindEntry(name));
+    return nullptr;
+}
+
+NiPointer<NiTexture> TextureLoader::LoadTexture(const char* name, bool absolute, bool mipmap)
+{
+    if (!name)
+        name = "";
+    NiPointer<NiTexture> texture;
+    if (std::unique_ptr<FileHandle> file = Open(name, absolute)) {
+        texture = DecodeToTexture(*file, mipmap);
+        if (!texture)
+            texture = LoadThroughEngine(*file, name, ContainsNifNoCase(name));
+    }
+    if (!texture) {
+        LogFailure(name);
+        return nullptr;
+    }
+    texture->AssignName(name);
+    static_cast<NiSourceTexture*>(texture.Get())->SetFileName(name);
+    return texture;
+}
+
+NiPointer<NiTexture> TextureLoader::DecodeToTexture(FileHandle& file, bool mipmap)
+{
+    UiImage image;
+    if (!image.LoadFromFile(file))
+        return nullptr;
+    return CreateTextureFromImage(image, mipmap, true, 0);
+}
+
+NiPointer<NiTexture> TextureLoader::LoadThroughEngine(FileHandle& file, const char* name, bool isNif)
+{
+    file.Seek(0);
+    uint32_t size = 0;
+    uint8_t* bytes = file.ReadAll(nullptr, 0, &size);
+    NiPointer<NiTexture> texture;
+    const FormatPrefs prefs;  // the engine's defaults: layout 6, mipmap 2, alpha 3
+    if (bytes && isNif) {
+        NiStream stream;
+        if (stream.LoadFromBuffer(bytes, size) && stream.GetTopObjectCount() > 0)
+            if (auto* pixels = static_cast<NiPixelData*>(
+                    NiObject::CastIfKindOf(&NiPixelData::ms_RTTI, stream.GetTopObjectAt(0))))
+                texture = NiSourceTexture::CreateFromPixelData(pixels, prefs);
+    } else if (bytes) {
+        // The engine reads the data path that was opened (a catalog entry
+        // has none: its name as passed); a file it cannot decode is no
+        // texture.
+        NiPointer<NiSourceTexture> source =
+            NiSourceTexture::CreateFromFile(m_openedPath.empty() ? name : m_openedPath.c_str(), prefs, false);
+        if (source && !source->GetSourcePixelData())
+            source->LoadPixelDataFromFile();
+        if (source && source->GetSourcePixelData())
+            texture = source.Get();
+    }
+    std::free(bytes);
+    if (!texture)
+        LogFailure(name);
+    return texture;
+}
+
+NiPointer<NiTexture> CreateTextureFromImage(UiImage& image, bool mipmap, bool centre, int32_t targetFormat)
+{
+    if (image.format < UiImage::kA1R5G5B5 || image.format > UiImage::kBGRA32 ||
+        image.pixels.size() < size_t(image.stride) * image.height)
+        return nullptr;
+    const PixelFormat& format = EngineFormat(image.format);
+    // Every engine format keeps red low and blue above it.
+    image.ExchangeRedAndBlue();
+    if (targetFormat != 0 && targetFormat != image.format)
+        image.ConvertFormat(targetFormat, false);
+    image.PadToPowerOfTwo(centre);
+    if (image.width <= 0 || image.height <= 0)
+        return nullptr;
+    NiPointer<NiPixelData> pixels = new NiPixelData(uint32_t(image.width), uint32_t(image.height), format, 1);
+    if (!pixels->GetPixels(0))
+        return nullptr;
+    std::memcpy(pixels->GetPixels(0), image.pixels.data(),
+                std::min<size_t>(pixels->GetSizeInBytes(0), image.pixels.size()));
+    pixels->MarkAsChanged();
+    FormatPrefs prefs;
+    prefs.pixelLayout = 6;
+    prefs.mipMap = mipmap ? 1 : 0;
+    prefs.alphaFormat = 3;
+    gbuiLockGuard lock;
+    return NiPointer<NiTexture>(NiSourceTexture::CreateFromPixelData(pixels, prefs));
+}

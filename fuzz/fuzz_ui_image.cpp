@@ -1,0 +1,38 @@
+// Reads a UI image (TGA, BMP or TIFF) from arbitrary bytes through a file
+// handle, then makes a texture of what was read.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "FileHandle.h"
+#include "FuzzUtil.h"
+#include "NiTexture.h"
+#include "TextureLoader.h"
+#include "UiImage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const int fd = MemoryFile(data, size);
+    if (fd < 0)
+        return 0;
+    UiImage image;
+    {
+        FileHandle file;
+        if (file.Open(MemoryFilePath(fd).c_str()))
+            image.LoadFromFile(file);
+    }
+    close(fd);
+    if (image.format == UiImage::kNone) {
+        if (!image.pixels.empty() || image.width || image.height)
+            std::abort();
+        return 0;
+    }
+    if (image.pixels.size() != size_t(image.stride) * size_t(image.height) || image.width > UiImage::kMaxSide ||
+        image.height > UiImage::kMaxSide)
+        std::abort();
+    NiPointer<NiTexture> texture = CreateTextureFromImage(image, false, true, 0);
+    if (!texture)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,289 @@
+// The UI image buffer, its file readers and the texture loader.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "GbuiTestSupport.h"
+#include "ImageBytes.h"
+#include "NiNode.h"
+#include "NiPixelData.h"
+#include "NiSourceTexture.h"
+#include "NiStream.h"
+#include "TextureLoader.h"
+#include "UiImage.h"
+
+namespace {
+
+using namespace gbuitest;
+
+UiImage Read(const std::vector<uint8_t>& bytes)
+{
+    UiImage image;
+    image.LoadFromMemory(bytes.data(), bytes.size());
+    return image;
+}
+
+std::vector<uint8_t> Pixel(const UiImage& image, int32_t x, int32_t y)
+{
+    const uint8_t* p = &image.pixels[size_t(y) * image.stride + size_t(x) * image.bytesPerPixel];
+    return std::vector<uint8_t>(p, p + image.bytesPerPixel);
+}
+
+const uint8_t* TexturePixel(NiTexture* texture, uint32_t x, uint32_t y, uint32_t bpp)
+{
+    NiPixelData* data = static_cast<NiSourceTexture*>(texture)->GetSourcePixelData();
+    return data->GetPixels(0) + (size_t(y) * texture->GetWidth() + x) * bpp;
+}
+
+// Pixel i of a w-wide picture has bytes (i, x, y[, 200]).
+std::vector<uint8_t> Numbered(uint32_t w, uint32_t h, uint32_t bpp)
+{
+    std::vector<uint8_t> out;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            out.push_back(uint8_t(y * w + x));
+            out.push_back(uint8_t(x));
+            out.push_back(uint8_t(y));
+            if (bpp == 4)
+                out.push_back(200);
+        }
+    return out;
+}
+
+class UiImages : public ToolkitTest {
+protected:
+    size_t Count(const std::string& text)
+    {
+        const std::string all = m_debug.Text();
+        size_t n = 0;
+        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(UiImages, TgaTexturesPutRedFirstAndPadCentred)
+{
+    AddFile("a.tga", TgaBytes(64, 64, 10, 20, 30));
+    TextureLoader loader;
+    NiPointer<NiTexture> texture = loader.LoadTexture("a.tga", false, false);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->GetWidth(), 64u);
+    EXPECT_EQ(texture->GetHeight(), 64u);
+    EXPECT_EQ(static_cast<NiSourceTexture*>(texture.Get())->GetSourcePixelData()->GetPixelStride(), 3u);
+    EXPECT_EQ(TexturePixel(texture, 5, 7, 3)[0], 10);
+    EXPECT_STREQ(static_cast<NiSourceTexture*>(texture.Get())->GetFileName(), "a.tga");
+
+    std::vector<uint8_t> bgra(100 * 20 * 4, 0);
+    for (size_t i = 0; i < bgra.size(); i += 4)
+        bgra[i] = 1, bgra[i + 1] = 2, bgra[i + 2] = 3, bgra[i + 3] = 255;
+    AddFile("b.tga", Tga(2, 100, 20, 32, 0x28, bgra));
+    texture = loader.LoadTexture("b.tga", false, false);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->GetWidth(), 128u);
+    EXPECT_EQ(texture->GetHeight(), 32u);
+    const std::vector<uint8_t> inside(TexturePixel(texture, 14, 6, 4), TexturePixel(texture, 14, 6, 4) + 4);
+    EXPECT_EQ(inside, (std::vector<uint8_t>{3, 2, 1, 255}));
+    EXPECT_EQ(TexturePixel(texture, 13, 6, 4)[3], 0);
+    EXPECT_EQ(TexturePixel(texture, 113, 25, 4)[0], 3);
+    EXPECT_EQ(TexturePixel(texture, 114, 26, 4)[3], 0);
+}
+
+TEST_F(UiImages, PaddingToPowersOfTwo)
+{
+    const struct {
+        int32_t w, h, outW, outH, x, y;
+    } cases[] = {{300, 200, 512, 256, 106, 28}, {5000, 4, 4096, 4, -452, 0}, {64, 32, 64, 32, 0, 0}};
+    for (const auto& c : cases) {
+        UiImage image;
+        ASSERT_TRUE(image.Create(c.w, c.h, UiImage::kBGR24));
+        for (int32_t x = 0; x < c.w; ++x)
+            image.pixels[size_t(x) * 3] = uint8_t(x % 251 + 1);
+        image.PadToPowerOfTwo(true);
+        EXPECT_EQ(image.width, c.outW);
+        EXPECT_EQ(image.height, c.outH);
+        const int32_t firstKept = std::max(0, -c.x);
+        EXPECT_EQ(Pixel(image, std::max(0, c.x), c.y)[0], firstKept % 251 + 1) << c.w;
+        if (c.x > 0)
+            EXPECT_EQ(Pixel(image, c.x - 1, c.y)[0], 0);
+        if (c.w == 5000)
+            EXPECT_EQ(Pixel(image, 4095, 0)[0], 4547 % 251 + 1);
+    }
+}
+
+TEST_F(UiImages, TgaRowOrderAndDepths)
+{
+    // Type 10, top to bottom: a run of 3 then 1 literal pixel.
+    UiImage rle = Read(Tga(10, 2, 2, 32, 0x28, {0x82, 1, 2, 3, 4, 0x00, 9, 9, 9, 9}));
+    EXPECT_EQ(rle.format, UiImage::kBGRA32);
+    EXPECT_EQ(Pixel(rle, 0, 0), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Pixel(rle, 1, 1), (std::vector<uint8_t>{9, 9, 9, 9}));
+    // Right to left as well.
+    rle = Read(Tga(10, 2, 1, 24, 0x30, {0x00, 1, 1, 1, 0x00, 2, 2, 2}));
+    EXPECT_EQ(Pixel(rle, 1, 0)[0], 1);
+    // Uncompressed, bottom up: the file's first row is the bottom row.
+    UiImage flipped = Read(Tga(2, 2, 2, 24, 0, Numbered(2, 2, 3)));
+    EXPECT_EQ(flipped.format, UiImage::kBGR24);
+    EXPECT_EQ(Pixel(flipped, 0, 1)[0], 0);
+    EXPECT_EQ(Pixel(flipped, 0, 0)[0], 2);
+    EXPECT_EQ(Read(Tga(2, 2, 2, 15, 0, std::vector<uint8_t>(8, 1))).format, UiImage::kNone);
+    EXPECT_EQ(Read(Tga(2, 2, 2, 16, 0x20, std::vector<uint8_t>(8, 1))).format, UiImage::kA1R5G5B5);
+    // Colour-mapped run-length data: an index past the map reads as entry 0.
+    UiImage mapped = Read(Tga(9, 3, 1, 24, 0x20, {0x02, 1, 0, 0, 0, 0, 0, 5, 0, 0}, {10, 11, 12, 20, 21, 22}));
+    EXPECT_EQ(Pixel(mapped, 0, 0), (std::vector<uint8_t>{20, 21, 22}));
+    EXPECT_EQ(Pixel(mapped, 1, 0), (std::vector<uint8_t>{10, 11, 12}));
+    EXPECT_EQ(Pixel(mapped, 2, 0), (std::vector<uint8_t>{10, 11, 12}));
+    // Data that ends early leaves the rest zero.
+    UiImage shortRle = Read(Tga(10, 4, 1, 24, 0x20, {0x81, 7, 7, 7, 0x01, 8, 8, 8}));
+    ASSERT_EQ(shortRle.format, UiImage::kBGR24);
+    EXPECT_EQ(Pixel(shortRle, 2, 0)[0], 8);
+    EXPECT_EQ(Pixel(shortRle, 3, 0)[0], 0);
+}
+
+TEST_F(UiImages, BmpRowsSkipTheirPadding)
+{
+    const std::vector<uint8_t> rows = Numbered(3, 2, 3);
+    std::vector<uint8_t> file = Bmp(3, 2, 24, rows);
+    EXPECT_EQ(file.size(), 54u + 2 * 12);
+    UiImage image = Read(file);
+    ASSERT_EQ(image.format, UiImage::kBGR24);
+    EXPECT_EQ(image.stride, 9u);
+    EXPECT_EQ(Pixel(image, 2, 1), (std::vector<uint8_t>{2, 2, 0}));  // first file row at the bottom
+    EXPECT_EQ(Pixel(image, 0, 0), (std::vector<uint8_t>{3, 0, 1}));
+}
+
+TEST_F(UiImages, TiffStripsDecodeToBlueFirst)
+{
+    const struct {
+        uint16_t samples;
+        uint32_t strips;
+        bool longArrays;
+    } cases[] = {{3, 1, true}, {3, 2, false}, {4, 1, false}, {4, 2, true}};
+    for (const auto& c : cases) {
+        UiImage image = Read(Tiff(3, 4, c.samples, Numbered(3, 4, c.samples), c.strips, c.longArrays));
+        ASSERT_EQ(image.format, c.samples == 3 ? UiImage::kBGR24 : UiImage::kBGRA32) << c.strips;
+        EXPECT_EQ(Pixel(image, 1, 0)[2], 1);
+        EXPECT_EQ(Pixel(image, 2, 3)[0], 3);
+        EXPECT_EQ(Pixel(image, 2, 3)[2], 11);
+    }
+    EXPECT_EQ(Read(Tiff(3, 4, 3, Numbered(3, 4, 3), 1, true, 1)).format, UiImage::kNone);
+}
+
+TEST_F(UiImages, FilesNoReaderTakesGoToTheEngine)
+{
+    std::vector<uint8_t> mm = Tiff(2, 2, 3, Numbered(2, 2, 3));
+    mm[0] = mm[1] = 'M';
+    AddFile("big.tif", mm);
+    AddFile("a.dds", {'D', 'D', 'S', ' ', 0, 0, 0, 0});
+    NiStream stream;
+    stream.AddTopObject(new NiNode);
+    uint8_t* nif = nullptr;
+    uint32_t nifSize = 0;
+    ASSERT_TRUE(stream.SaveToBuffer(nif, nifSize));
+    AddFile("Node.NIF", std::vector<uint8_t>(nif, nif + nifSize));
+    delete[] nif;
+    for (const char* name : {"big.tif", "a.dds", "Node.NIF"}) {
+        TextureLoader loader;
+        EXPECT_FALSE(loader.LoadTexture(name, false, false));
+        EXPECT_EQ(Count(std::string("Can't load texture: ") + name), 2u) << name;
+    }
+    TextureLoader loader;
+    loader.SetCurrentSource("Layouts\\Main.uil");
+    EXPECT_FALSE(loader.LoadTexture("none.tga", false, false));
+    EXPECT_EQ(Count("Loading Layouts\\Main.uil - Can't find texture: none.tga"), 1u);
+}
+
+TEST_F(UiImages, NifPixelDataBecomesATexture)
+{
+    NiStream stream;
+    NiPointer<NiPixelData> pixels = new NiPixelData(4, 2, PixelFormat::RGBA32(), 1);
+    stream.AddTopObject(pixels);
+    uint8_t* nif = nullptr;
+    uint32_t nifSize = 0;
+    ASSERT_TRUE(stream.SaveToBuffer(nif, nifSize));
+    AddFile("p.nif", std::vector<uint8_t>(nif, nif + nifSize));
+    delete[] nif;
+    TextureLoader loader;
+    NiPointer<NiTexture> texture = loader.LoadTexture("p.nif", false, false);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->GetWidth(), 4u);
+    EXPECT_EQ(texture->GetFormatPrefs(), FormatPrefs{});
+}
+
+TEST_F(UiImages, ConvertFormatKeysMagentaToClearAlpha)
+{
+    UiImage image;
+    ASSERT_TRUE(image.Create(2, 1, UiImage::kBGR24));
+    const uint8_t bytes[] = {0xFF, 0x00, 0xFF, 0xF8, 0x00, 0x00};  // magenta, then blue 0xF8
+    std::memcpy(image.pixels.data(), bytes, sizeof bytes);
+    ASSERT_TRUE(image.ConvertFormat(UiImage::kA1R5G5B5, false));
+    EXPECT_EQ(image.bytesPerPixel, 2u);
+    EXPECT_EQ(image.pixels[0] | image.pixels[1] << 8, 0x7C1F);
+    EXPECT_EQ(image.pixels[2] | image.pixels[3] << 8, 0x801F);
+    // Dithering spreads the error: a flat mid-level keeps its mean.
+    UiImage grey;
+    ASSERT_TRUE(grey.Create(16, 16, UiImage::kBGR24));
+    std::fill(grey.pixels.begin(), grey.pixels.end(), uint8_t(132));
+    ASSERT_TRUE(grey.ConvertFormat(UiImage::kR5G6B5, true));
+    int blueSum = 0;
+    for (size_t i = 0; i < grey.pixels.size(); i += 2)
+        blueSum += (grey.pixels[i] & 31) << 3;
+    EXPECT_NEAR(blueSum / 256.0, 132.0, 2.0);
+}
+
+TEST_F(UiImages, FillBlitAndZeroSizes)
+{
+    UiImage image;
+    ASSERT_TRUE(image.Create(3, 2, UiImage::kBGR24));
+    image.Fill(-1, 1, 3, 5);
+    EXPECT_EQ(Pixel(image, 1, 1), (std::vector<uint8_t>{0xFF, 0x00, 0xFF}));
+    EXPECT_EQ(Pixel(image, 2, 1), (std::vector<uint8_t>{0, 0, 0}));
+    UiImage target;
+    ASSERT_TRUE(target.Create(2, 2, UiImage::kBGR24));
+    image.Blit(0, 0, 3, 2, target, -1, -1);  // the source start moves instead
+    EXPECT_EQ(Pixel(target, 0, 0), (std::vector<uint8_t>{0xFF, 0x00, 0xFF}));
+    EXPECT_EQ(Pixel(target, 1, 0), (std::vector<uint8_t>{0, 0, 0}));
+}
+
+// Damaged files fail cleanly: no pixels, format 0.
+TEST_F(UiImages, DamagedFilesFailCleanly)
+{
+    const std::vector<std::vector<uint8_t>> whole = {
+        Tga(2, 3, 2, 24, 0, Numbered(3, 2, 3)), Bmp(3, 2, 24, Numbered(3, 2, 3)),
+        Tiff(3, 2, 3, Numbered(3, 2, 3)), Tiff(3, 2, 4, Numbered(3, 2, 4), 2, false)};
+    for (const auto& file : whole)
+        for (size_t cut = 0; cut < file.size(); ++cut) {
+            UiImage image = Read(std::vector<uint8_t>(file.begin(), file.begin() + cut));
+            EXPECT_EQ(image.format, UiImage::kNone) << cut;
+            EXPECT_TRUE(image.pixels.empty());
+        }
+    // Run-length files: every cut either fails or leaves a whole image.
+    const std::vector<uint8_t> rle = Tga(10, 4, 1, 24, 0x20, {0x81, 7, 7, 7, 0x01, 8, 8, 8, 9, 9, 9});
+    for (size_t cut = 0; cut < rle.size(); ++cut) {
+        UiImage image = Read(std::vector<uint8_t>(rle.begin(), rle.begin() + cut));
+        EXPECT_EQ(image.pixels.size(), image.format ? 12u : 0u);
+    }
+    std::vector<uint8_t> negativeWidth = Bmp(2, 2, 24, Numbered(2, 2, 3));
+    negativeWidth[21] = 0xFF;
+    std::vector<uint8_t> huge = Tga(10, 20000, 20000, 32, 0, {0xFF, 1, 2, 3, 4});
+    std::vector<uint8_t> hugeRle = Tga(10, 16384, 16384, 32, 0, {0xFF, 1, 2, 3, 4});
+    std::vector<uint8_t> wideTiff = Tiff(100000, 1, 3, std::vector<uint8_t>(30, 1));
+    std::vector<uint8_t> stripPastEnd = Tiff(3, 2, 3, Numbered(3, 2, 3), 2, true);
+    stripPastEnd[8 + 2 + 9 * 12 + 4 + 3 * 2 + 3] = 0xF0;  // first strip offset, high byte
+    std::vector<uint8_t> countsDiffer = Tiff(3, 2, 3, Numbered(3, 2, 3), 2, true);
+    countsDiffer[8 + 2 + 7 * 12 + 4] = 3;  // three byte counts, two offsets
+    std::vector<uint8_t> directoryPastEnd = Tiff(2, 2, 3, Numbered(2, 2, 3));
+    directoryPastEnd[4] = 0xF0;
+    std::vector<uint8_t> entriesPastEnd = Tiff(2, 2, 3, Numbered(2, 2, 3));
+    entriesPastEnd[8] = 0xFF;
+    for (const auto* file : {&negativeWidth, &huge, &hugeRle, &wideTiff, &stripPastEnd, &countsDiffer,
+                             &directoryPastEnd, &entriesPastEnd}) {
+        UiImage image = Read(*file);
+        EXPECT_EQ(image.format, UiImage::kNone);
+        EXPECT_TRUE(image.pixels.empty());
+    }
+    UiImage empty;
+    EXPECT_FALSE(CreateTextureFromImage(empty, false, true, 0));
+}
+
+}  // namespace
