@@ -350,7 +350,7 @@ TEST_F(Drawing, ADefaultShaderDrawsAShapeFromItsPackedBuffers)
 // the channel packs as 0.
 TEST_F(Drawing, ASceneWithANaNVertexColourDraws)
 {
-    std::ifstream in(VLTR_SOURCE_DIR "/fuzz/corpus/fuzz_nif/geometry_10_2_0_0.nif", std::ios::binary);
+    std::ifstream in(std::string(VLTR_SOURCE_DIR) + "/fuzz/corpus/fuzz_nif/geometry_10_2_0_0.nif", std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The high half of the third colour's blue channel.
     ASSERT_GT(bytes.size(), 636u);

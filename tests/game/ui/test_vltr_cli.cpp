@@ -150,7 +150,7 @@ TEST(VltrCli, ARunLeavesTheRepositoryClean)
     fakes::ScopedWorkFolder work;
     const std::filesystem::path repo = work.Path() / "repo";
     const std::string clone =
-        "git clone -q --shared '" VLTR_SOURCE_DIR "' '" + repo.string() + "' >/dev/null 2>&1";
+        std::string("git clone -q --shared '") + VLTR_SOURCE_DIR + "' '" + repo.string() + "' >/dev/null 2>&1";
     if (std::system(clone.c_str()) != 0)
         GTEST_SKIP() << "the sources are not a git repository here";
     for (const std::vector<std::string>& args :
