@@ -12,18 +12,20 @@
 #include "CityTileSerial.h"
 #include "CityToolText.h"
 #include "ZQStream.h"
+#include "platform/ProgramGuard.h"
 
 namespace {
 
 // Larger inputs are refused.
 constexpr int64_t kMaxInputBytes = int64_t(256) << 20;
 
-int Usage()
+// Asked for (--help): on the output, exit 0; else a usage error.
+int Usage(bool asked = false)
 {
-    std::fprintf(stderr,
-                 "usage: citytool act-build TILE.txt OUT.act\n"
-                 "       citytool act-dump IN.act\n");
-    return 2;
+    std::fputs("usage: citytool act-build TILE.txt OUT.act\n"
+               "       citytool act-dump IN.act\n",
+               asked ? stdout : stderr);
+    return asked ? 0 : 2;
 }
 
 int Build(const std::string& textPath, const std::string& outPath)
@@ -81,11 +83,22 @@ int Dump(const std::string& path)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+        return Usage(true);
+    // The tool has no options of its own: an unknown one runs nothing.
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--", 0) == 0)
+            return Usage();
     if (argc == 4 && std::string(argv[1]) == "act-build")
         return Build(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "act-dump")
         return Dump(argv[2]);
     return Usage();
+}
+
+int main(int argc, char** argv)
+{
+    return platform::RunGuarded("citytool", [&] { return Main(argc, argv); });
 }
