@@ -68,6 +68,12 @@ inline bytes::Image& TileHead(bytes::Image& image, int16_t version, int32_t r = 
     return image.I32(r).Bool(false).Bool(false).Bool(false);
 }
 
+// An empty tile data record's body.
+inline bytes::Image& EmptyTileBody(bytes::Image& i)
+{
+    return TileHead(i, 2).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0);
+}
+
 // A cell of the version: extents, slot, attributes, ground, an item grid
 // (rows x cols of `fill`) and, from version 2, a door count.
 inline bytes::Image& Cell(bytes::Image& image, int16_t version, uint32_t rows = 0, uint32_t cols = 0,

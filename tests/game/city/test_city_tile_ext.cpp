@@ -41,12 +41,6 @@ bytes::Image Head()
     return Text(i);
 }
 
-// An empty tile data record's body.
-bytes::Image& EmptyTileBody(bytes::Image& i)
-{
-    return TileHead(i, 2).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0);
-}
-
 int ReadBytes(CCityTileExt& tile, const std::string& data, size_t* consumed = nullptr)
 {
     CityBytesStream stream(data.data(), data.size());

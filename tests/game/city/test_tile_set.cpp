@@ -27,11 +27,6 @@ bool LoadBytes(CTileSet& set, const std::string& data)
     return set.Load(stream);
 }
 
-bytes::Image& EmptyTileBody(bytes::Image& i)
-{
-    return TileHead(i, 2).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0);
-}
-
 }  // namespace
 
 TEST(TileSet, AnEmptySetIsItsVersionAndCount)
