@@ -47,7 +47,19 @@ public:
     // damaged one also logs one red line naming file and reason.
     bool LoadFile(const std::string& path);
 
-    // --- Authoring (CVectorMapEdit.cpp)
+    // --- Queries (CVectorMapRoutes.cpp)
+    // Days from one feature to another for an alliance, around the features
+    // that block it; 0 for the same feature, 365000 without a route.
+    float GetTravelTime(const InteractiveMapFeature* from, const InteractiveMapFeature* to,
+                        const PoliticalOrg* alliance) const;
+    // The alliance of the blocking feature nearest `feature` on its
+    // cheapest way to a 3D city; null when an open way exists or none does.
+    PoliticalOrg* FindIndirectDisruptor(const InteractiveMapFeature* feature) const;
+    // Within the pick radius on both axes (strictly), first in list order.
+    InteractiveMapFeature* GetFeatureAt(int32_t x, int32_t y) const;
+    CTransportPath* GetPathAt(int32_t x, int32_t y) const;
+
+    // --- Authoring (CVectorMap.cpp)
     // The region is appended; earlier regions keep their addresses. Null
     // once the map holds the most regions it can show.
     CRegionData* AddRegion();
