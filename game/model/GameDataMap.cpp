@@ -82,7 +82,7 @@ struct MapPlaces {
 
     CRegionData* RegionAt(const InteractiveMapFeature& feature) const
     {
-        return map ? map->GetRegionAt(feature.m_x, feature.m_y) : nullptr;
+        return map ? map->GetRegionAt(feature.m_point.x, feature.m_point.y) : nullptr;
     }
 };
 
@@ -153,10 +153,10 @@ void GameData::LinkMapObjects(bool force)
                 if (!place)
                     continue;
                 if (f->IsDisrupted)
-                    place->m_pDisruptingAlliance = f->DisruptingAlliance;
+                    place->m_disruptedBy = f->DisruptingAlliance;
                 if (f->IsDestroyed) {
-                    place->m_bDestroyed = true;
-                    place->m_pDisruptingAlliance = f->DisruptingAlliance;
+                    place->m_destroyed = true;
+                    place->m_disruptedBy = f->DisruptingAlliance;
                 }
             }
 
@@ -182,7 +182,7 @@ void GameData::LinkMapObjects(bool force)
                     continue;
                 city->nationalMapIMF = places.FindFeature(city->IMFname);
                 if (city->nationalMapIMF && city->IsDisrupted)
-                    city->nationalMapIMF->m_pDisruptingAlliance = city->DisruptingAlliance;
+                    city->nationalMapIMF->m_disruptedBy = city->DisruptingAlliance;
             }
             for (CityData* city : Cities) {
                 if (!city)

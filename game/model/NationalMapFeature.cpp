@@ -34,7 +34,7 @@ void NationalInteractiveMapFeature::SetDisrupted(int32_t date, PoliticalOrg* all
     IsDisrupted = true;
     DisruptingAlliance = alliance;
     if (nationalMapIMF)
-        nationalMapIMF->m_pDisruptingAlliance = alliance;
+        nationalMapIMF->m_disruptedBy = alliance;
 }
 
 void NationalInteractiveMapFeature::Destroy(int32_t date, PoliticalOrg* alliance)
@@ -46,8 +46,8 @@ void NationalInteractiveMapFeature::Destroy(int32_t date, PoliticalOrg* alliance
     DisruptingAlliance = alliance;
     ApplyDestructionEffects(alliance);
     if (nationalMapIMF) {
-        nationalMapIMF->m_bDestroyed = true;
-        nationalMapIMF->m_pDisruptingAlliance = alliance;
+        nationalMapIMF->m_destroyed = true;
+        nationalMapIMF->m_disruptedBy = alliance;
     }
 }
 
@@ -59,7 +59,7 @@ void NationalInteractiveMapFeature::ClearDisruption()
     DisruptionStartDate = 0;
     DisruptingAlliance = nullptr;
     if (nationalMapIMF)
-        nationalMapIMF->m_pDisruptingAlliance = nullptr;
+        nationalMapIMF->m_disruptedBy = nullptr;
 }
 
 void NationalInteractiveMapFeature::Repair()
@@ -69,8 +69,8 @@ void NationalInteractiveMapFeature::Repair()
     DisruptionStartDate = 0;
     DisruptingAlliance = nullptr;
     if (nationalMapIMF) {
-        nationalMapIMF->m_bDestroyed = false;
-        nationalMapIMF->m_pDisruptingAlliance = nullptr;
+        nationalMapIMF->m_destroyed = false;
+        nationalMapIMF->m_disruptedBy = nullptr;
     }
 }
 
@@ -95,7 +95,7 @@ void NationalInteractiveMapFeature::ClearIndirectDisruption()
     DisruptionStartDate = 0;
     DisruptingAlliance = nullptr;
     if (nationalMapIMF)
-        nationalMapIMF->m_pDisruptingAlliance = nullptr;
+        nationalMapIMF->m_disruptedBy = nullptr;
 }
 
 Neighborhood* NationalInteractiveMapFeature::GetRegion()

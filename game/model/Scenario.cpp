@@ -35,7 +35,7 @@ void CityData::SetDisrupted(int32_t date, PoliticalOrg* alliance)
     IsDisrupted = true;
     DisruptingAlliance = alliance;
     if (nationalMapIMF)
-        nationalMapIMF->m_pDisruptingAlliance = alliance;
+        nationalMapIMF->m_disruptedBy = alliance;
 }
 
 void CityData::ClearDisruption()
@@ -44,7 +44,7 @@ void CityData::ClearDisruption()
     DisruptionStartDate = 0;
     DisruptingAlliance = nullptr;
     if (nationalMapIMF)
-        nationalMapIMF->m_pDisruptingAlliance = nullptr;
+        nationalMapIMF->m_disruptedBy = nullptr;
 }
 
 bool CityData::Serialize(ZQArchive& ar)

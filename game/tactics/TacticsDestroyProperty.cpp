@@ -55,7 +55,7 @@ Presence ReadPresence(const Building& b, const PoliticalOrg* regime, const std::
     return p;
 }
 
-bool MapObjectDestroyed(const Building& b) { return b.nationalMapIMF && b.nationalMapIMF->m_bDestroyed; }
+bool MapObjectDestroyed(const Building& b) { return b.nationalMapIMF && b.nationalMapIMF->m_destroyed; }
 
 }  // namespace
 

@@ -2,9 +2,47 @@
 #include "CTransportPath.h"
 
 #include "InteractiveMapFeature.h"
+#include "MapLists.h"
+#include "MapStrings.h"
 
-const ZQClassInfo CTransportPath::s_classInfo = {"CTransportPath", static_cast<int32_t>(sizeof(CTransportPath)),
-                                                 "ZQSerializeBase"};
+// 1 name, ends, type, finished, travel time, vertices and edges.
+ZQ_IMPLEMENT_SERIAL(CTransportPath, ZQSerializeBase, 1)
+
+CTransportPath::~CTransportPath()
+{
+    DeleteEdges();
+    DeleteVertices();
+}
+
+void CTransportPath::DeleteEdges()
+{
+    for (Edge2D* e : m_edges)
+        delete e;
+    m_edges.clear();
+}
+
+void CTransportPath::DeleteVertices()
+{
+    for (Vertex2D* v : m_vertices)
+        delete v;
+    m_vertices.clear();
+}
+
+
+bool CTransportPath::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, ZQSerializeBase);
+    SerializeMapString(ar, &m_name);
+    SerializeInteractiveMapFeaturePtr(ar, &m_startIMF, "m_startIMF");
+    SerializeInteractiveMapFeaturePtr(ar, &m_endIMF, "m_endIMF");
+    SerializeUInt(ar, &m_pathType, "m_pathType");
+    SerializeBool(ar, &m_finished, "m_finished");
+    SerializeFloat(ar, &m_travelTime, "m_travelTime");
+    SerializeRefList(ar, m_vertices, SerializeVertex2DPtr);
+    SerializeRefList(ar, m_edges, SerializeEdge2DPtr);
+    ZQ_SERIALIZE_END(ar);
+    return true;
+}
 
 void CTransportPath::UpdateName()
 {

@@ -1,24 +1,40 @@
 // One road, railroad or sea lane of the national map, from one map feature
-// to another, with its travel time and the temporary change scripts make to
-// it. The path's geometry and file form come with the national map.
+// through its own vertices to another, with its travel time and the
+// temporary change scripts make to it.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "ZQSerialize.h"
+#include "Edge2D.h"
 
 class InteractiveMapFeature;
 
 class CTransportPath : public ZQSerializeBase {
+    ZQ_DECLARE_SERIAL(CTransportPath)
 public:
     enum PathType : uint32_t { kPrimaryRoad = 0, kSecondaryRoad = 1, kRailroad = 2, kSeaLane = 3 };
 
-    static const ZQClassInfo s_classInfo;
-    const ZQClassInfo* GetClassInfo() const override { return &s_classInfo; }
-
     CTransportPath() = default;
     explicit CTransportPath(uint32_t pathType) : m_pathType(pathType) {}
+    CTransportPath(const CTransportPath&) = delete;
+    CTransportPath& operator=(const CTransportPath&) = delete;
+    // Deletes the path's own vertices and edges, never its end features.
+    ~CTransportPath() override;
+
+    // --- Geometry queries (CTransportPathEdit.cpp)
+    // terminus1 of the last edge, else the start feature.
+    Vertex2D* GetLastPoint() const;
+    // A terminus of the first or the last edge; false without edges.
+    bool IsEndVertex(const Vertex2D* v) const;
+    bool ContainsVertex(const Vertex2D* v) const;
+    // Some edge within the radius (at exactly the radius counts).
+    bool IsNearPoint(int32_t x, int32_t y, int32_t radius) const;
+    // The first own vertex within r on both axes, or null.
+    Vertex2D* FindVertexNear(int32_t x, int32_t y, int32_t r) const;
+    void DeleteEdges();
+    void DeleteVertices();
 
     // "Railroad between " + start name + " and " + end name (and so on per
     // type); empty without both features or for an unknown type.
@@ -36,6 +52,8 @@ public:
     float GetRestoreTravelTime() const { return m_restoreTravelTime; }
     int32_t GetDaysLeft() const { return m_daysLeft; }
 
+    std::vector<Vertex2D*> m_vertices;  // owned, start to end
+    std::vector<Edge2D*> m_edges;       // owned, in order
     // Features are the map's; the path does not own them.
     InteractiveMapFeature* m_startIMF = nullptr;
     InteractiveMapFeature* m_endIMF = nullptr;
@@ -43,6 +61,7 @@ public:
     bool m_finished = false;
     std::string m_name;
     float m_travelTime = 0.0f;  // days along the whole path
+    float m_lineWidth = 2.0f;   // of the editing lines; not saved
 
 private:
     // Not saved: a read path has no change pending. 0 days means none.

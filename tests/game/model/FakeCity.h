@@ -269,7 +269,7 @@ public:
     {
         features.push_back(std::make_unique<InteractiveMapFeature>());
         features.back()->m_name = name;
-        features.back()->m_x = x;
+        features.back()->m_point.x = x;
         return features.back().get();
     }
 

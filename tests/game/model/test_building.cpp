@@ -443,8 +443,8 @@ TEST(NationalInteractiveMapFeature, StateTable)
             EXPECT_EQ(f.DisruptionStartDate, c.e.date);
             EXPECT_EQ(Letter(f.DisruptingAlliance, &a, &bb), c.e.alliance);
             EXPECT_EQ(f.EconomicSig, c.e.sig);
-            EXPECT_EQ(Letter(feature.m_pDisruptingAlliance, &a, &bb), withFeature ? c.e.mapAlliance : '-');
-            EXPECT_EQ(feature.m_bDestroyed, withFeature && c.e.mapDestroyed);
+            EXPECT_EQ(Letter(feature.m_disruptedBy, &a, &bb), withFeature ? c.e.mapAlliance : '-');
+            EXPECT_EQ(feature.m_destroyed, withFeature && c.e.mapDestroyed);
         }
     }
 }

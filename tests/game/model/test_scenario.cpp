@@ -88,18 +88,18 @@ TEST(CityData, Disruption)
     EXPECT_TRUE(c.IsDisrupted);
     EXPECT_EQ(c.DisruptionStartDate, 10);
     EXPECT_EQ(c.DisruptingAlliance, &first);
-    EXPECT_EQ(feature.m_pDisruptingAlliance, &first);
+    EXPECT_EQ(feature.m_disruptedBy, &first);
 
     c.ClearDisruption();
     EXPECT_FALSE(c.IsDisrupted);
     EXPECT_EQ(c.DisruptionStartDate, 0);
     EXPECT_EQ(c.DisruptingAlliance, nullptr);
-    EXPECT_EQ(feature.m_pDisruptingAlliance, nullptr);
+    EXPECT_EQ(feature.m_disruptedBy, nullptr);
 
     c.SetDisrupted(15, &second);
     EXPECT_EQ(c.DisruptionStartDate, 15);
     EXPECT_EQ(c.DisruptingAlliance, &second);
-    EXPECT_EQ(feature.m_pDisruptingAlliance, &second);
+    EXPECT_EQ(feature.m_disruptedBy, &second);
 
     // Without a national-map feature only the city's own members change.
     CityData plain;

@@ -624,8 +624,8 @@ TEST_F(StartDayTest, LinksPlaceRegionsFeaturesCitiesBuildingsAndCharacters)
     EXPECT_EQ(north->nationalMapRegionData, northRecord);
     EXPECT_EQ(south->nationalMapRegionData, nullptr);
     EXPECT_EQ(bridge->nationalMapIMF, bridgePlace);
-    EXPECT_TRUE(bridgePlace->m_bDestroyed);
-    EXPECT_EQ(bridgePlace->m_pDisruptingAlliance, g.PoliticalOrgs[1]);
+    EXPECT_TRUE(bridgePlace->m_destroyed);
+    EXPECT_EQ(bridgePlace->m_disruptedBy, g.PoliticalOrgs[1]);
     EXPECT_EQ(bridge->Location, "North");
     EXPECT_EQ(dam->nationalMapIMF, damPlace);
     EXPECT_EQ(dam->Location, "unknown");  // its map region has no game region
@@ -633,7 +633,7 @@ TEST_F(StartDayTest, LinksPlaceRegionsFeaturesCitiesBuildingsAndCharacters)
     EXPECT_EQ(lost->Location, "unknown");
     EXPECT_EQ(north->MapFeatures, std::vector<NationalInteractiveMapFeature*>({bridge}));
     EXPECT_EQ(capital->nationalMapIMF, capitalPlace);
-    EXPECT_EQ(capitalPlace->m_pDisruptingAlliance, g.PoliticalOrgs[1]);
+    EXPECT_EQ(capitalPlace->m_disruptedBy, g.PoliticalOrgs[1]);
     EXPECT_EQ(capital->Location, "North");
     EXPECT_EQ(ministry->Location, "Square");
     EXPECT_EQ(shed->Location, "Capital");

@@ -1,0 +1,70 @@
+// The national map's life cycle and the current map.
+#include "CVectorMap.h"
+
+#include <atomic>
+
+// 1 images, outline, regions, features, paths, country name and place;
+// 2 the two id counters.
+ZQ_IMPLEMENT_SERIAL(CVectorMap, ZQSerializeBase, 2)
+
+namespace {
+std::atomic<CVectorMap*> g_current{nullptr};
+}  // namespace
+
+CVectorMap::CVectorMap() : m_rootNode(new NiNode(0)) { g_current.store(this); }
+
+CVectorMap::CVectorMap(Scratch) : m_rootNode(new NiNode(0)) {}
+
+CVectorMap::~CVectorMap()
+{
+    CVectorMap* self = this;
+    g_current.compare_exchange_strong(self, nullptr);
+    DeleteContents();
+}
+
+CVectorMap* CVectorMap::GetCurrent() { return g_current.load(); }
+
+void CVectorMap::SetupDefaults()
+{
+    m_regions.clear();
+    m_regionImageDirty = true;
+    m_countryName = "New Country";
+    m_countryNameLocation = {5.0f, 5.0f};
+    m_backgroundFile = "DefaultBackground.tga";
+    m_foregroundFile = "DefaultForeground.tga";
+}
+
+void CVectorMap::DeleteContents()
+{
+    for (CTransportPath* p : m_paths)
+        delete p;
+    m_paths.clear();
+    // A feature takes its icon out of the scene as it goes.
+    for (InteractiveMapFeature* f : m_features)
+        delete f;
+    m_features.clear();
+    m_bandEdges.clear();
+    for (Edge2D* e : m_edges)
+        delete e;
+    m_edges.clear();
+    for (Vertex2D* v : m_vertices)
+        delete v;
+    m_vertices.clear();
+    m_regions.clear();
+}
+
+void CVectorMap::Clear()
+{
+    DeleteContents();
+    m_regionImageDirty = true;
+}
+
+CRegionData* CVectorMap::AddRegion()
+{
+    if (m_regions.size() >= kMaxRegions)
+        return nullptr;
+    CRegionData& region = m_regions.emplace_back();
+    region.m_uniqueID = m_maxRegionUniqueID++;
+    m_regionImageDirty = true;
+    return &region;
+}

@@ -1,0 +1,102 @@
+// The country-wide map of a scenario: outline graph, regions, features and
+// transport paths, the country name, and the map's .ntl file form.
+#pragma once
+
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CRegionData.h"
+#include "CTransportPath.h"
+#include "Edge2D.h"
+#include "InteractiveMapFeature.h"
+#include "NiNode.h"
+
+class CVectorMap : public ZQSerializeBase {
+    ZQ_DECLARE_SERIAL(CVectorMap)
+public:
+    static constexpr int16_t kVersionUniqueIDs = 2;
+    // The region index image holds index + 2 in a byte and 255 is the border.
+    static constexpr size_t kMaxRegions = 254;
+    // Map units are 800 × 600; anything far outside is a damaged file.
+    static constexpr float kMaxCoordinate = 4096.0f;
+
+    // The new map becomes the current one.
+    CVectorMap();
+    CVectorMap(const CVectorMap&) = delete;
+    CVectorMap& operator=(const CVectorMap&) = delete;
+    ~CVectorMap() override;
+    static CVectorMap* GetCurrent();
+
+    // --- Life cycle (CVectorMap.cpp)
+    // "New Country" at (5, 5), the default image names, no regions.
+    void SetupDefaults();
+    // Deletes everything the file fills; keeps the name, its place and the
+    // id counters.
+    void Clear();
+
+    // --- File (CVectorMapFile.cpp)
+    // Reading goes into a fresh map first: a damaged record (archive error,
+    // bad count, wrong class, object owned twice or by nothing, coordinate
+    // not finite or beyond ±4096) leaves this map at its defaults, frees
+    // everything read and answers false with the reason in GetLoadError().
+    // Writing answers whether the archive stayed sound. (Serialize)
+    const std::string& GetLoadError() const { return m_loadError; }
+    // Reads a .ntl file. A missing file leaves the defaults silently; a
+    // damaged one also logs one red line naming file and reason.
+    bool LoadFile(const std::string& path);
+
+    // --- Queries (CVectorMapRoutes.cpp)
+    // Days from one feature to another for an alliance, around the features
+    // that block it; 0 for the same feature, 365000 without a route.
+    float GetTravelTime(const InteractiveMapFeature* from, const InteractiveMapFeature* to,
+                        const PoliticalOrg* alliance) const;
+    // The alliance of the blocking feature nearest `feature` on its
+    // cheapest way to a 3D city; null when an open way exists or none does.
+    PoliticalOrg* FindIndirectDisruptor(const InteractiveMapFeature* feature) const;
+    // Within the pick radius on both axes (strictly), first in list order.
+    InteractiveMapFeature* GetFeatureAt(int32_t x, int32_t y) const;
+    CTransportPath* GetPathAt(int32_t x, int32_t y) const;
+
+    // --- Authoring (CVectorMap.cpp)
+    // The region is appended; earlier regions keep their addresses. Null
+    // once the map holds the most regions it can show.
+    CRegionData* AddRegion();
+
+    std::deque<CRegionData> m_regions;  // a deque: features and labels keep pointing at them
+    bool m_regionImageDirty = true;
+    NiPointer<NiNode> m_rootNode;
+    std::string m_backgroundFile;
+    std::string m_foregroundFile;
+    std::vector<Vertex2D*> m_vertices;       // owned
+    std::vector<Edge2D*> m_edges;            // owned: the border edges
+    std::vector<Edge2D*> m_bandEdges;        // also in m_edges
+    std::vector<InteractiveMapFeature*> m_features;  // owned
+    std::vector<CTransportPath*> m_paths;    // owned
+    int32_t m_vertexPickRadius = 4;
+    int32_t m_featurePickRadius = 20;
+    NiColorA m_pathColors[4] = {{0.2f, 0.2f, 0.2f, 1.0f},
+                                {0.4f, 0.266667f, 0.133333f, 1.0f},
+                                {0.0f, 0.0f, 0.0f, 1.0f},
+                                {0.0f, 0.25f, 1.0f, 1.0f}};
+    float m_lineWidth = 3.0f;
+    std::string m_countryName;
+    MapPoint m_countryNameLocation{5.0f, 5.0f};
+    uint32_t m_maxIMFUniqueID = 0;
+    uint32_t m_maxRegionUniqueID = 0;
+
+private:
+    // A map a file is read into before it replaces this one; never current.
+    struct Scratch {};
+    explicit CVectorMap(Scratch);
+    void DeleteContents();
+    // Empty when the freshly read map is sound, else the reason.
+    std::string CheckRead(const std::set<ZQSerializeBase*>& created, const std::vector<CRegionData*>& regions) const;
+    bool Write(ZQArchive& ar);
+    bool Read(ZQArchive& ar);
+    // Takes over what `from` read; `from` is left empty.
+    void TakeContents(CVectorMap& from);
+
+    std::string m_loadError;
+};

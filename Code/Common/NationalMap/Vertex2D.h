@@ -1,0 +1,37 @@
+// A point of the national map's outline graph or of a transport path; the
+// base of the map features, so edges can end at a feature.
+#pragma once
+
+#include "NiPointer.h"
+#include "ZQArchive.h"
+#include "ZQSerialize.h"
+#include "gbuiRectangle.h"
+
+struct MapPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+class Vertex2D : public ZQSerializeBase {
+    ZQ_DECLARE_SERIAL(Vertex2D)
+public:
+    Vertex2D();
+    // An authored vertex: the point and a small blue marker at it, not yet
+    // attached to any scene.
+    Vertex2D(int32_t x, int32_t y);
+    Vertex2D(const Vertex2D&) = delete;
+    Vertex2D& operator=(const Vertex2D&) = delete;
+    // Takes the marker out of the scene it is in.
+    ~Vertex2D() override;
+
+    MapPoint m_point;
+    NiPointer<gbuiRectangle> m_marker;
+};
+
+// Detaches a drawable node from its parent, if it has one.
+class NiAVObject;
+void DetachFromParent(NiAVObject* node);
+
+// Pointer members of the map's classes, read with a fix-up when the object
+// comes later in the file.
+bool SerializeVertex2DPtr(ZQArchive& ar, Vertex2D** member, std::string_view name);

@@ -1,0 +1,107 @@
+// Travel times around blocking features, the alliance that cuts a feature
+// off from the 3D cities, and picking features and paths.
+#include <gtest/gtest.h>
+
+#include "CVectorMap.h"
+
+class PoliticalOrg {};
+
+namespace {
+
+// Features joined by paths of the given days.
+struct RouteMap {
+    CVectorMap map;
+
+    InteractiveMapFeature* Add(uint32_t kind, int32_t x = 0, int32_t y = 0)
+    {
+        map.m_features.push_back(new InteractiveMapFeature());
+        InteractiveMapFeature* f = map.m_features.back();
+        f->m_imfType = kind;
+        f->m_travelDisruption = InteractiveMapFeature::Kind(kind).disruptsTravel;
+        f->m_has3dMap = InteractiveMapFeature::Kind(kind).has3dMap;
+        f->m_point = {static_cast<float>(x), static_cast<float>(y)};
+        return f;
+    }
+    CTransportPath* Join(InteractiveMapFeature* a, InteractiveMapFeature* b, float days)
+    {
+        auto* p = new CTransportPath();
+        p->m_startIMF = a;
+        p->m_endIMF = b;
+        p->m_travelTime = days;
+        p->m_edges.push_back(new Edge2D(a, b));
+        map.m_paths.push_back(p);
+        return p;
+    }
+};
+
+TEST(MapRoutes, TravelTimeAroundBlockingFeatures)
+{
+    PoliticalOrg asker, disruptor;
+    const struct {
+        uint32_t middleKind;
+        bool disrupted;
+        float forAsker, forDisruptor;
+    } cases[] = {
+        {25, false, 7.0f, 7.0f},  // a junction open to all
+        {25, true, 8.0f, 7.0f},   // disrupted: only its own alliance passes
+        {4, true, 7.0f, 7.0f},    // a village never blocks
+    };
+    for (const auto& c : cases) {
+        RouteMap m;
+        InteractiveMapFeature* a = m.Add(3);
+        InteractiveMapFeature* middle = m.Add(c.middleKind);
+        InteractiveMapFeature* b = m.Add(3);
+        m.Join(a, middle, 3.0f);
+        m.Join(middle, b, 4.0f);
+        m.Join(a, b, 8.0f);
+        if (c.disrupted)
+            middle->m_disruptedBy = &disruptor;
+        EXPECT_EQ(m.map.GetTravelTime(a, b, &asker), c.forAsker) << c.middleKind;
+        EXPECT_EQ(m.map.GetTravelTime(b, a, &disruptor), c.forDisruptor) << c.middleKind;
+        EXPECT_EQ(m.map.GetTravelTime(a, a, &asker), 0.0f);
+        EXPECT_EQ(middle->m_graphIndex, 1);
+    }
+}
+
+TEST(MapRoutes, AirportsLinkInOneDayUnlessDestroyed)
+{
+    RouteMap m;
+    InteractiveMapFeature* north = m.Add(InteractiveMapFeature::kAirport);
+    InteractiveMapFeature* south = m.Add(InteractiveMapFeature::kAirport);
+    EXPECT_EQ(m.map.GetTravelTime(north, south, nullptr), 1.0f);
+    south->m_destroyed = true;
+    EXPECT_EQ(m.map.GetTravelTime(north, south, nullptr), 365000.0f);
+}
+
+TEST(MapRoutes, IndirectDisruptorIsTheBlockingFeatureOnTheWay)
+{
+    PoliticalOrg army;
+    RouteMap m;
+    InteractiveMapFeature* city = m.Add(2);
+    InteractiveMapFeature* bridge = m.Add(23);
+    InteractiveMapFeature* farm = m.Add(6);
+    m.Join(city, bridge, 1.0f);
+    m.Join(bridge, farm, 1.0f);
+    EXPECT_EQ(m.map.FindIndirectDisruptor(farm), nullptr) << "an open bridge";
+    bridge->m_destroyed = true;
+    bridge->m_disruptedBy = &army;
+    EXPECT_EQ(m.map.FindIndirectDisruptor(farm), &army);
+    EXPECT_EQ(m.map.FindIndirectDisruptor(city), nullptr) << "a 3D city for itself";
+    EXPECT_EQ(m.map.FindIndirectDisruptor(nullptr), nullptr);
+    m.Join(farm, city, 5.0f);
+    EXPECT_EQ(m.map.FindIndirectDisruptor(farm), nullptr) << "a second road around the bridge";
+}
+
+TEST(MapRoutes, PickingFeaturesAndPaths)
+{
+    RouteMap m;
+    InteractiveMapFeature* f = m.Add(3, 100, 100);
+    InteractiveMapFeature* g = m.Add(3, 200, 100);
+    CTransportPath* road = m.Join(f, g, 1.0f);
+    EXPECT_EQ(m.map.GetFeatureAt(119, 100), f);
+    EXPECT_EQ(m.map.GetFeatureAt(120, 100), nullptr);
+    EXPECT_EQ(m.map.GetPathAt(150, 107), road);
+    EXPECT_EQ(m.map.GetPathAt(150, 108), nullptr);
+}
+
+}  // namespace
