@@ -104,10 +104,12 @@ TEST_F(UiImages, PaddingToPowersOfTwo)
         EXPECT_EQ(image.height, c.outH);
         const int32_t firstKept = std::max(0, -c.x);
         EXPECT_EQ(Pixel(image, std::max(0, c.x), c.y)[0], firstKept % 251 + 1) << c.w;
-        if (c.x > 0)
+        if (c.x > 0) {
             EXPECT_EQ(Pixel(image, c.x - 1, c.y)[0], 0);
-        if (c.w == 5000)
+        }
+        if (c.w == 5000) {
             EXPECT_EQ(Pixel(image, 4095, 0)[0], 4547 % 251 + 1);
+        }
     }
 }
 
