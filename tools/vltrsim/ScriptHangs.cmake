@@ -20,18 +20,21 @@ function(append glob text)
 endfunction()
 
 # What the run must show: its exit (0 or "fail"), then texts of its output.
+# A runaway call stops on whichever limit comes first, the instructions or
+# the seconds (a loaded machine reaches the time limit sooner), so the stop
+# is matched without its reason.
 set(exit 0)
 set(stopped "the script was stopped: it ran")
 if(CASE STREQUAL "luamain_loop")
   append(VLTR.lua "function LuaMain() while true do end end")
-  set(expected "\nscript reports: 3\n" "3 reports while playing, 1 different"
-               "3x Error in Lua Script in Function LuaMain: " "${stopped}")
+  set(expected "\nscript reports: 3\n" "3 reports while playing"
+               "Error in Lua Script in Function LuaMain: " "${stopped}")
 elseif(CASE STREQUAL "victory_loop")
   append(VC_*.lua "function VictoryCondition() while true do end end")
   set(expected "Error in Lua Script in Function VictoryCondition: " "${stopped}")
 elseif(CASE STREQUAL "start_yields_then_loops")
   append(VLTR.lua "function Start() coroutine.yield() while true do end end")
-  set(expected "1 reports while playing, 1 different" "1x Error in Lua Script in Function LuaMain: " "${stopped}")
+  set(expected "1 reports while playing" "Error in Lua Script in Function LuaMain: " "${stopped}")
 elseif(CASE STREQUAL "globals_index_loops")
   file(WRITE ${scenario}/VLTR.lua "setmetatable(_G, {__index = function() while true do end end})\n")
   set(expected "\nscript reports: 0\n")
@@ -48,7 +51,7 @@ elseif(CASE STREQUAL "pattern_in_start")
   set(expected "\nscript reports: 1\n" "1x Error in Lua Script in Function Start: " "${stopped}")
 elseif(CASE STREQUAL "pattern_daily")
   append(VLTR.lua "function LuaMain() return string.gsub(${backtracks}, 'x') end")
-  set(expected "3 reports while playing, 1 different" "3x Error in Lua Script in Function LuaMain: " "${stopped}")
+  set(expected "3 reports while playing" "Error in Lua Script in Function LuaMain: " "${stopped}")
 elseif(CASE STREQUAL "colliding_strings")
   # 40,000 strings of 1,000 bytes that differ only in bytes the string hash
   # skips: every one lands in the same chain of the string table.
