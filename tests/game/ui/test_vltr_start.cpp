@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "FakeApplication.h"
@@ -38,7 +39,8 @@ TEST(VltrStart, PipeNamedCommandLineFileIsSkipped)
     EXPECT_NE(vltr.Err().find("Command-line file ./cmdline.txt is not a regular file: not read\n"),
               std::string::npos)
         << vltr.Err();
-    EXPECT_NE(work.Read("App.ini").find("Windowed = 1\n"), std::string::npos);
+    // A headless run writes no display settings.
+    EXPECT_FALSE(std::filesystem::exists(work.Path() / "App.ini"));
 }
 
 }  // namespace
