@@ -15,9 +15,10 @@ void StringHashTable::Create(uint32_t n)
 
 void StringHashTable::FillKey(char (&field)[kKeyBytes], const char* key)
 {
+    // The key is its first kKeyBytes bytes, zero-padded and not always ended.
     std::memset(field, 0, kKeyBytes);
-    if (key)
-        std::strncpy(field, key, kKeyBytes);
+    for (size_t i = 0; key && i < kKeyBytes && key[i]; ++i)
+        field[i] = key[i];
 }
 
 bool StringHashTable::Insert(const char* key, void* value)
