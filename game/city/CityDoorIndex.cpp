@@ -29,12 +29,8 @@ CCityDoorIndex::~CCityDoorIndex() { RelinkEntries(nullptr); }
 
 void CCityDoorIndex::RelinkEntries(SpatialGrid* grid)
 {
-    for (CCityDoor* door : m_kDoors) {
-        if (grid)
-            SpatialGridMoveEntry(grid, &door->m_kEntry, door->m_kEntry.x, door->m_kEntry.y, door->m_kEntry.z);
-        else
-            SpatialGridRemoveEntry(&door->m_kEntry);
-    }
+    for (CCityDoor* door : m_kDoors)
+        RelinkEntry(grid, door->m_kEntry);
 }
 
 void CCityDoorIndex::Add(CCityDoor* door)

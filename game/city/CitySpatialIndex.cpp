@@ -23,3 +23,11 @@ void CCitySpatialIndex::PlaceEntry(SpatialGridEntry& entry, float x, float y, fl
         entry.z = z;
     }
 }
+
+void CCitySpatialIndex::RelinkEntry(SpatialGrid* grid, SpatialGridEntry& entry)
+{
+    if (grid)
+        SpatialGridMoveEntry(grid, &entry, entry.x, entry.y, entry.z);
+    else
+        SpatialGridRemoveEntry(&entry);
+}

@@ -29,6 +29,9 @@ protected:
     // Unlinks every entry (before the old grid goes) or, with `grid`, puts
     // every entry into that grid at its stored point.
     virtual void RelinkEntries(SpatialGrid* grid) = 0;
+    // One entry of RelinkEntries: out of its list, or into `grid` at its
+    // stored point.
+    static void RelinkEntry(SpatialGrid* grid, SpatialGridEntry& entry);
     // Places an entry at a point of the current grid (nothing without one).
     void PlaceEntry(SpatialGridEntry& entry, float x, float y, float z);
 

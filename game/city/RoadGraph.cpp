@@ -68,12 +68,8 @@ CRoadGraph::~CRoadGraph()
 
 void CRoadGraph::RelinkEntries(SpatialGrid* grid)
 {
-    for (CRoadNode* node : m_kNodes) {
-        if (grid)
-            SpatialGridMoveEntry(grid, &node->m_kEntry, node->m_kEntry.x, node->m_kEntry.y, node->m_kEntry.z);
-        else
-            SpatialGridRemoveEntry(&node->m_kEntry);
-    }
+    for (CRoadNode* node : m_kNodes)
+        RelinkEntry(grid, node->m_kEntry);
 }
 
 void CRoadGraph::AddNode(CRoadNode* node)

@@ -140,10 +140,10 @@ TEST(RoadGraph, FindNearestOfKindKeepsTheFirstReportedOfATie)
     f.Add(-2, 0, 0);
     f.Add(0, 2, 0);
     std::vector<CRoadNode*> order;
-    SpatialGridQuerySphere(
-        f.graph.GetSpatialGrid(), 0, 0, 0, 20,
-        [](void* data, float, void* state) { static_cast<std::vector<CRoadNode*>*>(state)->push_back(static_cast<CRoadNode*>(data)); },
-        &order);
+    auto collect = [](void* data, float, void* state) {
+        static_cast<std::vector<CRoadNode*>*>(state)->push_back(static_cast<CRoadNode*>(data));
+    };
+    SpatialGridQuerySphere(f.graph.GetSpatialGrid(), 0, 0, 0, 20, collect, &order);
     std::erase(order, from);
     ASSERT_EQ(order.size(), 3u);
     EXPECT_EQ(f.graph.FindNearestOfKind(from, 20, kRoadAnyKind), order.front());
