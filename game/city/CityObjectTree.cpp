@@ -77,11 +77,10 @@ bool CCityObjectTreeEntry::RefreshPlacement()
 CCityObjectTree::CCityObjectTree(float centreX, float centreY, float side)
 {
     BuildChildren(kCityTreeDepth, centreX, centreY, side);
-    // The nearest hit first, in world space, triangles tested.
+    // All hits sorted, the nearest first, in world space.
     m_kPicker.m_ePickType = RayPicker::FIND_ALL;
     m_kPicker.m_eSortType = RayPicker::SORT;
     m_kPicker.m_eCoordinateType = RayPicker::WORLD_COORDINATES;
-    m_kPicker.m_bFrontOnly = false;
 }
 
 CCityObjectTree::CCityObjectTree(const CCityGridRect& rect, int32_t rows, int32_t cols)
