@@ -170,6 +170,21 @@ TEST(RoadGraph, SpatialGridStartsAtTheGridsMinimumCorner)
     EXPECT_EQ(f.graph.FindNearestOfKind(from, 20, kRoadAnyKind), corner);
 }
 
+TEST(RoadGraph, NodesOutliveTheirGraphSafely)
+{
+    CRoadNode node(10, 10, 0, 1);
+    {
+        FakeCityScene scene;
+        CRoadGraph old(&scene, CityGridRectFor(2, 2), 2, 2);
+        old.AddNode(&node);
+    }
+    EXPECT_EQ(node.m_kEntry.bucket, nullptr);
+    FakeCityScene scene;
+    CRoadGraph graph(&scene, CityGridRectFor(2, 2), 2, 2);
+    graph.AddNode(&node);
+    EXPECT_TRUE(graph.RemoveNode(&node));
+}
+
 TEST(RoadGraph, PickRandomLinkedNeverAnswersNull)
 {
     RoadFixture f;
