@@ -7,6 +7,8 @@
 // disk.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/win32/Win32Types.h"
 
 constexpr int MAX_PATH = 260;

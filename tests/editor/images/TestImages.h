@@ -1,6 +1,6 @@
 // Small TARGA and BMP files made in memory for the editor's image tests:
 // an image of RGBA pixels (row 0 the top) written in the depth and form a
-// test asks for.
+// test asks for, on the engine tests' byte builders.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/engine/render/ImageTestFiles.h"
 
 namespace testimages {
 
@@ -35,17 +37,6 @@ inline TestImage Gradient(int w, int h)
     return image;
 }
 
-inline void PutLe16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-inline void PutLe32(std::vector<uint8_t>& out, uint32_t v)
-{
-    PutLe16(out, v & 0xFFFF);
-    PutLe16(out, v >> 16);
-}
-
 enum class TargaKind { Plain, RunLength, Grey };
 
 // Depth 24 or 32 (Plain, RunLength) or 8 (Grey, from the green channel);
@@ -54,17 +45,10 @@ enum class TargaKind { Plain, RunLength, Grey };
 inline std::vector<uint8_t> Targa(const TestImage& image, int depth, TargaKind kind = TargaKind::Plain,
                                   bool topDown = false)
 {
-    std::vector<uint8_t> out;
-    out.push_back(0);  // no id
-    out.push_back(0);  // no colour map
-    out.push_back(kind == TargaKind::Grey ? 3 : kind == TargaKind::RunLength ? 10 : 2);
-    out.insert(out.end(), 5, 0);  // colour map spec
-    PutLe16(out, 0);
-    PutLe16(out, 0);
-    PutLe16(out, uint32_t(image.width));
-    PutLe16(out, uint32_t(image.height));
-    out.push_back(uint8_t(depth));
-    out.push_back(uint8_t((depth == 32 ? 8 : 0) | (topDown ? 0x20 : 0)));
+    std::vector<uint8_t> out =
+        ImageTestFiles::Tga(kind == TargaKind::Grey ? 3 : kind == TargaKind::RunLength ? 10 : 2, uint16_t(image.width),
+                            uint16_t(image.height), uint8_t(depth), uint8_t((depth == 32 ? 8 : 0) | (topDown ? 0x20 : 0)),
+                            {});
     auto pixel = [&](const Rgba& p) {
         std::vector<uint8_t> bytes;
         if (depth == 8)
@@ -123,26 +107,12 @@ inline std::vector<uint8_t> Bmp(const TestImage& image, int depth)
 {
     const uint32_t colours = depth <= 8 ? (1u << depth) : 0;
     const uint32_t rowBytes = ((uint32_t(image.width) * uint32_t(depth) + 31) / 32) * 4;
-    const uint32_t offset = 14 + 40 + colours * 4;
-    std::vector<uint8_t> out = {'B', 'M'};
-    PutLe32(out, offset + rowBytes * uint32_t(image.height));
-    PutLe32(out, 0);
-    PutLe32(out, offset);
-    PutLe32(out, 40);
-    PutLe32(out, uint32_t(image.width));
-    PutLe32(out, uint32_t(image.height));
-    PutLe16(out, 1);
-    PutLe16(out, uint32_t(depth));
-    PutLe32(out, 0);
-    PutLe32(out, rowBytes * uint32_t(image.height));
-    PutLe32(out, 2835);
-    PutLe32(out, 2835);
-    PutLe32(out, colours);
-    PutLe32(out, 0);
+    std::vector<uint8_t> palette;
     for (uint32_t c = 0; c < colours; ++c) {
         uint8_t v = depth == 1 ? uint8_t(c * 255) : uint8_t(c);
-        out.insert(out.end(), {v, v, v, 0});
+        palette.insert(palette.end(), {v, v, v, 0});
     }
+    std::vector<uint8_t> rows;
     for (int y = image.height - 1; y >= 0; --y) {
         std::vector<uint8_t> row(rowBytes, 0);
         for (int x = 0; x < image.width; ++x) {
@@ -159,9 +129,9 @@ inline std::vector<uint8_t> Bmp(const TestImage& image, int depth)
                     row[at + 3] = p.a;
             }
         }
-        out.insert(out.end(), row.begin(), row.end());
+        rows.insert(rows.end(), row.begin(), row.end());
     }
-    return out;
+    return ImageTestFiles::Bmp(image.width, image.height, uint16_t(depth), colours, 40, rows, palette);
 }
 
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "XClient.h"
+#include "WxSuite.h"
 #include "XvfbServer.h"
 #include "editor/controls/EditorButtons.h"
 #include "editor/controls/HScrollListBox.h"
@@ -87,43 +88,15 @@ std::string FirstLine(std::string s)
 
 }  // namespace
 
-class EditorControlsWx : public testing::Test {
+class EditorControlsWx : public WxSuite {
 protected:
     static void SetUpTestSuite()
     {
-        if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
-            return;
-        s_server = new xclient::Xvfb;
-        if (!s_server->Start())
-            return;
-        setenv("DISPLAY", s_server->Display().c_str(), 1);
-        setenv("NO_AT_BRIDGE", "1", 1);
         // Scroll bars that stay on screen, so the test can see them.
         setenv("GTK_OVERLAY_SCROLLING", "0", 1);
-        std::string why;
-        s_wx = mfc::CreateWxBackend(&why);
-        RegisterControlsDialog();
+        if (StartWx())
+            RegisterControlsDialog();
     }
-    static void TearDownTestSuite()
-    {
-        if (s_wx) {
-            mfc::DestroyAllWindows();
-            mfc::SetBackend(nullptr);
-            mfc::DestroyWxBackend(s_wx);
-        }
-        delete s_server;
-        s_wx = nullptr;
-        s_server = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!s_wx)
-            GTEST_SKIP() << "no X server, xdotool or toolkit";
-        mfc::SetBackend(s_wx);
-    }
-    void TearDown() override { mfc::SetBackend(nullptr); }
-    static inline xclient::Xvfb* s_server = nullptr;
-    static inline mfc::Backend* s_wx = nullptr;
 };
 
 TEST_F(EditorControlsWx, ColourButtonAndListBarAsSeenOnTheScreen)
