@@ -15,14 +15,9 @@ constexpr std::streamoff kMaxIconFileBytes = 64 << 20;
 
 uint16_t IconLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
-// The depth the file says it stores: 8 for palette and grey TARGA files,
-// the pixel depth otherwise; 0 when the header is short.
-uint32_t TargaFileDepth(const uint8_t* data, size_t size)
-{
-    if (size < 18)
-        return 0;
-    return (data[2] & 7) == 2 ? data[16] : 8;
-}
+// The bits a pixel takes in the file (an index's for palette files); 0 when
+// the header is short.
+uint32_t TargaFileDepth(const uint8_t* data, size_t size) { return size < 18 ? 0 : data[16]; }
 
 uint32_t BmpFileDepth(const uint8_t* data, size_t size) { return size < 30 ? 0 : IconLe16(data + 28); }
 

@@ -100,9 +100,8 @@ inline std::vector<uint8_t> Targa(const TestImage& image, int depth, TargaKind k
     return out;
 }
 
-// Depth 24 or 32, or 1 (black and white by the green channel's top bit)
-// or 8 (a grey palette by the green channel). Rows bottom first, each
-// padded to four bytes.
+// Depth 24 or 32; at 1, 4 or 8 the green channel's top bits index a grey
+// palette. Rows bottom first, each padded to four bytes.
 inline std::vector<uint8_t> Bmp(const TestImage& image, int depth)
 {
     const uint32_t colours = depth <= 8 ? (1u << depth) : 0;
@@ -120,6 +119,8 @@ inline std::vector<uint8_t> Bmp(const TestImage& image, int depth)
             if (depth == 1) {
                 if (p.g & 0x80)
                     row[size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+            } else if (depth == 4) {
+                row[size_t(x / 2)] |= uint8_t((p.g >> 4) << ((x % 2) ? 0 : 4));
             } else if (depth == 8) {
                 row[size_t(x)] = p.g;
             } else {

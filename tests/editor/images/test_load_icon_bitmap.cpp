@@ -83,6 +83,10 @@ TEST_F(IconFolder, FilesThatDoNotFitAreToldAndHoldNothing)
         {Write("mono.bmp", Bmp(square64, 1)), 64, "Can't find or load " + (m_root / "mono.bmp").string()},
         {Write("sixteen.tga", Targa(square64, 16)), 64, "Can't find or load " + (m_root / "sixteen.tga").string()},
         {Write("text.tga", {'h', 'e', 'l', 'l', 'o'}), 64, "Can't find or load " + (m_root / "text.tga").string()},
+        {Write("nibbles.tga", ImageTestFiles::TgaMapped(1, 64, 64, 4, 0, 0, 16, 24, std::vector<uint8_t>(48, 9),
+                                                        std::vector<uint8_t>(64 * 32, 0x12))),
+         64, "Can't find or load " + (m_root / "nibbles.tga").string()},
+        {Write("nibbles.bmp", Bmp(square64, 4)), 64, "Can't find or load " + (m_root / "nibbles.bmp").string()},
     };
     for (const Case& c : cases) {
         ScopedUi ui;
