@@ -9,11 +9,15 @@ using mfc::ScopedUi;
 
 namespace {
 
+// A list box of the given style in a host window, for a test's scope.
+template <class List = CHScrollListBox>
 struct ListHost {
+    ScopedUi ui;
     CWnd top;
-    ListHost() { top.Create("", "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0); }
-    void Make(CListBox& list, DWORD style)
+    List list;
+    explicit ListHost(DWORD style = 0)
     {
+        top.Create("", "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0);
         list.Create("LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_HSCROLL | LBS_NOTIFY | style, CRect(0, 0, 100, 100),
                     &top, 11);
     }
@@ -34,10 +38,8 @@ public:
 
 TEST(HScrollListBox, ExtentFollowsTheWidestItem)
 {
-    ScopedUi ui;
-    ListHost host;
-    CHScrollListBox list;
-    host.Make(list, 0);
+    ListHost<> host;
+    CHScrollListBox& list = host.list;
     EXPECT_EQ(list.AddString("abc"), 0);
     EXPECT_EQ(list.GetHorizontalExtent(), 24);
     EXPECT_EQ(list.AddString("abcdefgh"), 1);
@@ -62,10 +64,8 @@ TEST(HScrollListBox, ExtentFollowsTheWidestItem)
 
 TEST(HScrollListBox, DeletingTheLastItemSetsZeroWithoutTheWaitCursor)
 {
-    ScopedUi ui;
-    ListHost host;
-    CHScrollListBox list;
-    host.Make(list, 0);
+    ListHost<> host;
+    CHScrollListBox& list = host.list;
     list.AddString("only");
     int cursors = ScopedUi::WaitCursorCount();
     EXPECT_EQ(list.DeleteString(0), 0);
@@ -75,20 +75,16 @@ TEST(HScrollListBox, DeletingTheLastItemSetsZeroWithoutTheWaitCursor)
 
 TEST(HScrollListBox, TabStopsMeasureTheTabbedText)
 {
-    ScopedUi ui;
-    ListHost host;
-    CHScrollListBox list;
-    host.Make(list, LBS_USETABSTOPS);
+    ListHost<> host(LBS_USETABSTOPS);
+    CHScrollListBox& list = host.list;
     list.AddString("a\tb");
     EXPECT_EQ(list.GetHorizontalExtent(), 41);
 }
 
 TEST(HScrollListBox, ARefusedAddLeavesTheExtent)
 {
-    ScopedUi ui;
-    ListHost host;
-    FullListBox list;
-    host.Make(list, 0);
+    ListHost<FullListBox> host;
+    FullListBox& list = host.list;
     list.SetHorizontalExtent(17);
     EXPECT_EQ(list.AddString("a much longer text than seventeen pixels"), LB_ERRSPACE);
     EXPECT_EQ(list.InsertString(0, "another long text"), LB_ERRSPACE);
@@ -97,10 +93,8 @@ TEST(HScrollListBox, ARefusedAddLeavesTheExtent)
 
 TEST(HScrollListBox, TheFontOfTheListIsTheOneMeasured)
 {
-    ScopedUi ui;
-    ListHost host;
-    CHScrollListBox list;
-    host.Make(list, 0);
+    ListHost<> host;
+    CHScrollListBox& list = host.list;
     EXPECT_EQ(list.MeasureItem(""), 3);
     EXPECT_EQ(list.MeasureItem("abcd"), 31);
 }
