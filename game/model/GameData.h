@@ -433,6 +433,9 @@ public:
     // renamed over the target only when every write and the close worked;
     // false keeps the old file, with the reason in `error` when given.
     bool SaveGame(const std::string& fileName, const std::string& folder, std::string* error = nullptr);
+    // The game as it stands in the archive's text encoding ("member = value"
+    // lines), written like a save; no header.
+    bool SaveListing(const std::string& fileName, const std::string& folder, std::string* error = nullptr);
     // The file tag and the header only (the hall-of-fame record).
     bool SaveHeaderOnly(const std::string& fileName, const std::string& folder);
     // A new game read from the file, or null. A failed read frees what it

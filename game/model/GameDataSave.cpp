@@ -408,7 +408,8 @@ bool IsPlainFileName(const std::string& name)
 // replaces the target only when every write, the sync and the close
 // succeeded. Any failure keeps the old file and answers false.
 template <class Fn>
-bool WriteSaveFile(const std::string& fileName, const std::string& folder, Fn&& write, std::string* error = nullptr)
+bool WriteSaveFile(const std::string& fileName, const std::string& folder, Fn&& write, std::string* error = nullptr,
+                   int32_t encoding = ZQAR_BINARY)
 {
     if (!IsPlainFileName(fileName)) {
         const std::string line = "Save refused, not a file name: " + fileName;
@@ -427,7 +428,7 @@ bool WriteSaveFile(const std::string& fileName, const std::string& folder, Fn&& 
     if (ok) {
         SaveFileStream stream(writer);
         {
-            ZQArchive ar(ZQAR_STORING, &stream, ZQAR_BINARY);
+            ZQArchive ar(ZQAR_STORING, &stream, encoding);
             ok = write(ar);
             ok = ok && ar.IsOk();
             ar.Finish();
@@ -506,6 +507,17 @@ bool GameData::SaveGame(const std::string& fileName, const std::string& folder, 
             return wrapper.Serialize(ar);
         },
         error);
+}
+
+bool GameData::SaveListing(const std::string& fileName, const std::string& folder, std::string* error)
+{
+    return WriteSaveFile(
+        fileName, folder,
+        [this](ZQArchive& ar) {
+            GameDataSerialize wrapper(this);
+            return wrapper.Serialize(ar);
+        },
+        error, ZQAR_TEXT);
 }
 
 bool GameData::SaveHeaderOnly(const std::string& fileName, const std::string& folder)

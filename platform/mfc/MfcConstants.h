@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/win32/Debug.h"
+#include "platform/win32/FileSearch.h"
 #include "platform/win32/Win32Types.h"
 #include "platform/win32/Window.h"
 
@@ -373,6 +374,7 @@ constexpr UINT TTM_ACTIVATE = WM_USER + 1;
 constexpr UINT TTM_SETDELAYTIME = WM_USER + 3;
 constexpr UINT TTM_ADDTOOLA = WM_USER + 4;
 constexpr UINT TTM_DELTOOLA = WM_USER + 5;
+constexpr UINT TTM_GETTOOLINFOA = WM_USER + 8;
 constexpr UINT TTM_GETDELAYTIME = WM_USER + 21;
 constexpr UINT TTM_SETMAXTIPWIDTH = WM_USER + 24;
 constexpr UINT TTM_ADDTOOL = TTM_ADDTOOLA;
@@ -514,7 +516,7 @@ constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
 constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
-constexpr int MAX_PATH = 260;
+// MAX_PATH comes with the file search.
 
 // --- Framework command ids, bars and framework strings
 constexpr UINT ID_FILE_NEW = 0xE100;

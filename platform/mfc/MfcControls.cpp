@@ -295,6 +295,23 @@ void CToolTipCtrl::DelTool(CWnd* tool, UINT_PTR)
     SendMessage(TTM_DELTOOLA, 0, LPARAM(&info));
 }
 
+BOOL CToolTipCtrl::GetToolInfo(TOOLINFOA& info, CWnd* tool, UINT_PTR id) const
+{
+    if (!tool)
+        return FALSE;
+    if (id == 0) {
+        CWnd* parent = tool->GetParent();
+        info.hwnd = parent ? parent->m_hWnd : nullptr;
+        info.uFlags = TTF_IDISHWND;
+        info.uId = UINT_PTR(tool->m_hWnd);
+    } else {
+        info.hwnd = tool->m_hWnd;
+        info.uFlags = 0;
+        info.uId = id;
+    }
+    return BOOL(const_cast<CToolTipCtrl*>(this)->SendMessage(TTM_GETTOOLINFOA, 0, LPARAM(&info)));
+}
+
 namespace mfc {
 
 bool TooltipText(HWND tool, std::string* text)

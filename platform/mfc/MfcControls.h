@@ -192,6 +192,10 @@ public:
     BOOL AddTool(CWnd* tool, const char* text = LPSTR_TEXTCALLBACK, const RECT* = nullptr, UINT_PTR = 0);
     BOOL AddTool(CWnd* tool, UINT textId, const RECT* = nullptr, UINT_PTR = 0);
     void DelTool(CWnd* tool, UINT_PTR id = 0);
+    // The record of a tool: id 0 names the window itself as the tool (its
+    // parent's, by handle), else the window's tool of that id. The caller
+    // sets cbSize; false when no such tool exists.
+    BOOL GetToolInfo(TOOLINFOA& info, CWnd* tool, UINT_PTR id = 0) const;
     void SetDelayTime(UINT delay) { SendMessage(TTM_SETDELAYTIME, TTDT_AUTOMATIC, LPARAM(delay)); }
     void SetDelayTime(DWORD which, int delay) { SendMessage(TTM_SETDELAYTIME, which, MAKELPARAM(WORD(delay), 0)); }
     int GetDelayTime(DWORD which) const { return int(const_cast<CToolTipCtrl*>(this)->SendMessage(TTM_GETDELAYTIME, which)); }

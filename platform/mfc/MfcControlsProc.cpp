@@ -426,6 +426,23 @@ LRESULT TooltipProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
                     tools.end());
         return 0;
     }
+    case TTM_GETTOOLINFOA: {
+        auto* info = reinterpret_cast<TOOLINFOA*>(lParam);
+        if (!info || (info->cbSize != TTTOOLINFOA_V1_SIZE && info->cbSize < sizeof(TOOLINFOA)))
+            return FALSE;
+        for (const Tool& t : w->tools) {
+            if (t.owner != info->hwnd || t.id != info->uId)
+                continue;
+            info->uFlags = t.flags;
+            // A plain text stays with the tooltip: the record names no buffer
+            // of the caller's size.
+            info->lpszText = t.callback ? LPSTR_TEXTCALLBACKA
+                             : t.resourceId ? reinterpret_cast<char*>(uintptr_t(t.resourceId))
+                                            : nullptr;
+            return TRUE;
+        }
+        return FALSE;
+    }
     case TTM_SETDELAYTIME:
         if (wParam <= TTDT_INITIAL)
             w->delays[wParam] = int16_t(LOWORD(uintptr_t(lParam))) < 0 ? -1 : int(LOWORD(uintptr_t(lParam)));

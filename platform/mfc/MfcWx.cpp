@@ -523,7 +523,9 @@ private:
                                         (w->style & SS_TYPEMASK) == SS_CENTER ? wxALIGN_CENTRE_HORIZONTAL : 0);
             return new PaintedWindow(parent, h, r);
         case Kind::ListBox: {
-            auto* list = new wxListBox(parent, wxID_ANY, r.GetPosition(), r.GetSize());
+            // WS_HSCROLL: a horizontal bar once the items are wider than the box.
+            auto* list = new wxListBox(parent, wxID_ANY, r.GetPosition(), r.GetSize(), 0, nullptr,
+                                       (w->style & WS_HSCROLL) ? wxLB_HSCROLL : 0);
             list->Bind(wxEVT_LISTBOX, [h](wxCommandEvent& e) { user::SelectItem(h, e.GetSelection()); });
             list->Bind(wxEVT_LISTBOX_DCLICK, [h](wxCommandEvent& e) { user::DoubleClickItem(h, e.GetSelection()); });
             return list;

@@ -44,13 +44,14 @@ constexpr size_t kMaxReportsShown = 12;
 
 const char* const kUsage =
     "usage: vltrsim --data DIR (--scenario NAME | --load FILE) [--seed N] [--days N] [--save FILE] [--decisions]\n"
-    "               [--dump]\n"
+    "               [--dump] [--listing FILE]\n"
     "  --data DIR       the data folder (holds Scenarios/)\n"
     "  --scenario NAME  the scenario folder Scenarios/NAME in its table form\n"
     "  --load FILE      a saved game or scenario file\n"
     "  --seed N         seed of the random generator (default 1)\n"
     "  --days N         days to play (default 0); play stops when the game ends\n"
     "  --save FILE      save the game afterwards\n"
+    "  --listing FILE   write the game as loaded, before it starts, as readable text\n"
     "  --decisions      also print the regime AI's decisions\n"
     "  --dump           also print every message, the regime AI's decisions and the game's log\n";
 
@@ -59,6 +60,7 @@ struct Options {
     std::string scenario;
     std::string load;
     std::string save;
+    std::string listing;
     uint32_t seed = 1;
     int32_t days = 0;
     bool decisions = false;
@@ -96,7 +98,8 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
             error.clear();
             return false;
         }
-        static const char* const kValued[] = {"--data", "--scenario", "--load", "--save", "--seed", "--days"};
+        static const char* const kValued[] = {"--data", "--scenario", "--load", "--save", "--listing",
+                                                "--seed", "--days"};
         if (std::find(std::begin(kValued), std::end(kValued), arg) == std::end(kValued)) {
             error = (arg.rfind("--", 0) == 0 ? "unknown option " : "unknown argument ") + arg;
             return false;
@@ -119,6 +122,12 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
                 return false;
             }
             o.save = value;
+        } else if (arg == "--listing") {
+            if (value.empty()) {
+                error = "--listing needs a file name";
+                return false;
+            }
+            o.listing = value;
         } else if (arg == "--seed") {
             if (!ParseNumber(value, 0, UINT32_MAX, n)) {
                 error = "--seed needs a number from 0 to 4294967295, not " + value;
@@ -545,6 +554,17 @@ int Run(const Options& o)
         game.reset(loaded);
         caller.reset();
         GameData::SetCurrent(game.get());
+    }
+
+    if (!o.listing.empty()) {
+        std::string folder;
+        std::string name;
+        SplitSavePath(o.listing, folder, name);
+        std::string listingError;
+        if (!game->SaveListing(name, folder, &listingError)) {
+            std::fprintf(stderr, "vltrsim: cannot write the listing %s: %s\n", o.listing.c_str(), listingError.c_str());
+            return kExitLoad;
+        }
     }
 
     const std::vector<std::string> bad = BadScripts(*game);

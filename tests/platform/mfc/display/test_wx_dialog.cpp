@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "XClient.h"
+#include "WxSuite.h"
 #include "XvfbServer.h"
 #include "editor/controls/BandColours.h"
 #include "editor/controls/DialogScroller.h"
@@ -128,42 +129,13 @@ std::string Trim(std::string s)
 }  // namespace
 
 // One X server and one toolkit for the program's tests.
-class MfcWx : public testing::Test {
+class MfcWx : public WxSuite {
 protected:
     static void SetUpTestSuite()
     {
-        if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
-            return;
-        s_server = new xclient::Xvfb;
-        if (!s_server->Start())
-            return;
-        setenv("DISPLAY", s_server->Display().c_str(), 1);
-        // No accessibility bus: nothing here listens on it.
-        setenv("NO_AT_BRIDGE", "1", 1);
-        std::string why;
-        s_wx = mfc::CreateWxBackend(&why);
-        Register();
+        if (StartWx())
+            Register();
     }
-    static void TearDownTestSuite()
-    {
-        if (s_wx) {
-            mfc::DestroyAllWindows();
-            mfc::SetBackend(nullptr);
-            mfc::DestroyWxBackend(s_wx);
-        }
-        delete s_server;
-        s_wx = nullptr;
-        s_server = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!s_wx)
-            GTEST_SKIP() << "no X server, xdotool or toolkit";
-        mfc::SetBackend(s_wx);
-    }
-    void TearDown() override { mfc::SetBackend(nullptr); }
-    static inline xclient::Xvfb* s_server = nullptr;
-    static inline mfc::Backend* s_wx = nullptr;
 };
 
 TEST_F(MfcWx, ADialogTypedClickedAndSeenUnderXvfb)

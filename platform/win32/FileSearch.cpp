@@ -1,0 +1,169 @@
+// Each search lists its folder once, sorted, and hands the entries out one
+// by one; handles are numbers of a table of open searches.
+#include "platform/win32/FileSearch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FoundEntry {
+    std::string name;
+    std::string lowered;
+    bool folder = false;
+    uint64_t size = 0;
+};
+
+struct FileSearchTable {
+    std::mutex lock;
+    std::map<uintptr_t, std::pair<std::vector<FoundEntry>, size_t>> open;
+    uintptr_t next = 1;
+};
+
+FileSearchTable& Searches()
+{
+    static FileSearchTable table;
+    return table;
+}
+
+// The folder a pattern's folder part names, or nothing.
+std::optional<fs::path> SearchFolder(const std::string& folder)
+{
+    std::error_code ec;
+    if (folder.empty()) {
+        fs::path here = fs::current_path(ec);
+        return ec ? std::nullopt : std::optional<fs::path>(here);
+    }
+    std::string rest = folder;
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    if (rest[0] == '/') {
+        rest.erase(0, rest.find_first_not_of('/'));
+        if (rest.empty())
+            return fs::path("/");
+        return platform::PathResolver("/").Resolve(rest);
+    }
+    fs::path here = fs::current_path(ec);
+    if (ec)
+        return std::nullopt;
+    return platform::PathResolver(here).Resolve(rest);
+}
+
+void FillFound(const FoundEntry& e, WIN32_FIND_DATAA* data)
+{
+    std::memset(data, 0, sizeof *data);
+    data->dwFileAttributes = e.folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    data->nFileSizeHigh = DWORD(e.size >> 32);
+    data->nFileSizeLow = DWORD(e.size);
+    std::memcpy(data->cFileName, e.name.c_str(), e.name.size() + 1);
+}
+
+}  // namespace
+
+namespace platform {
+
+bool WildcardMatch(const char* pattern, const char* name)
+{
+    // Backtracking to the last star keeps this linear in practice.
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern == '?' || (*pattern && ToLowerAscii(*pattern) == ToLowerAscii(*name))) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == '\0';
+}
+
+size_t OpenFileSearches()
+{
+    FileSearchTable& t = Searches();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.open.size();
+}
+
+}  // namespace platform
+
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data)
+{
+    if (!pattern || !data)
+        return INVALID_HANDLE_VALUE;
+    const std::string whole = pattern;
+    const size_t cut = whole.find_last_of("/\\");
+    const std::string folder = cut == std::string::npos ? std::string() : whole.substr(0, cut + 1);
+    const std::string name = cut == std::string::npos ? whole : whole.substr(cut + 1);
+    if (name.empty())
+        return INVALID_HANDLE_VALUE;
+    const std::optional<fs::path> where = SearchFolder(folder);
+    std::error_code ec;
+    if (!where || !fs::is_directory(*where, ec))
+        return INVALID_HANDLE_VALUE;
+
+    std::vector<FoundEntry> found;
+    for (fs::directory_iterator it(*where, ec), end; !ec && it != end; it.increment(ec)) {
+        FoundEntry e;
+        e.name = it->path().filename().string();
+        if (e.name == "." || e.name == ".." || e.name.size() >= size_t(MAX_PATH))
+            continue;
+        if (!platform::WildcardMatch(name.c_str(), e.name.c_str()))
+            continue;
+        std::error_code entryError;
+        e.folder = it->is_directory(entryError);
+        if (!e.folder && it->is_regular_file(entryError))
+            e.size = it->file_size(entryError);
+        e.lowered = platform::ToLowerAscii(e.name);
+        found.push_back(std::move(e));
+    }
+    if (found.empty())
+        return INVALID_HANDLE_VALUE;
+    std::sort(found.begin(), found.end(), [](const FoundEntry& a, const FoundEntry& b) {
+        return a.lowered != b.lowered ? a.lowered < b.lowered : a.name < b.name;
+    });
+    FillFound(found[0], data);
+    FileSearchTable& t = Searches();
+    std::lock_guard<std::mutex> guard(t.lock);
+    const uintptr_t id = t.next++;
+    t.open[id] = {std::move(found), 1};
+    return reinterpret_cast<HANDLE>(id);
+}
+
+BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* data)
+{
+    FileSearchTable& t = Searches();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.open.find(reinterpret_cast<uintptr_t>(search));
+    if (it == t.open.end() || !data)
+        return FALSE;
+    auto& [entries, at] = it->second;
+    if (at >= entries.size())
+        return FALSE;
+    FillFound(entries[at++], data);
+    return TRUE;
+}
+
+BOOL FindClose(HANDLE search)
+{
+    FileSearchTable& t = Searches();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.open.erase(reinterpret_cast<uintptr_t>(search)) ? TRUE : FALSE;
+}
