@@ -22,8 +22,10 @@ constexpr uint8_t kVisualIndex[32] = {0, 1, 2, 2, 3, 3, 2, 2, 4, 4, 5, 5, 6, 6, 
 int gbuiVisualStateIndex(uint32_t state, uint32_t allowableStates)
 {
     uint32_t s = state;
+    // Or, not add: a control disabled itself and through an ancestor still
+    // looks disabled.
     if (s & GBUI_STATE_PARENT_DISABLED)
-        s += GBUI_STATE_DISABLED;
+        s |= GBUI_STATE_DISABLED;
     return kVisualIndex[s & allowableStates & 0x1f];
 }
 
