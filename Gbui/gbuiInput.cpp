@@ -94,6 +94,7 @@ uint32_t gbuiLib::GetModifierKeyState()
 
 bool gbuiLib::OnMouseMove(uint32_t flags, int32_t x, int32_t y)
 {
+    gbuiLockGuard lock;
     const gbuiScreenMetrics* m = gbuiScreenMetrics::Get();
     const int32_t cx = std::max(0, int32_t(std::min(float(x), m->width - 1.0f)));
     const int32_t cy = std::max(0, int32_t(std::min(float(y), m->height - 1.0f)));
@@ -173,6 +174,7 @@ void gbuiOtherButton(gbuiLib* lib, bool right, gbuiOtherAction action, float x, 
 
 bool gbuiLib::OnLButtonDown(uint32_t flags, int32_t ix, int32_t iy)
 {
+    gbuiLockGuard lock;
     m_buttonState = ButtonWord(flags);
     const float x = float(ix), y = float(iy);
     gbuiBasicControl* target = gbuiButtonTarget(this, x, y);
@@ -192,6 +194,7 @@ bool gbuiLib::OnLButtonDown(uint32_t flags, int32_t ix, int32_t iy)
 
 bool gbuiLib::OnLButtonUp(uint32_t flags, int32_t ix, int32_t iy)
 {
+    gbuiLockGuard lock;
     m_buttonState = ButtonWord(flags);
     const float x = float(ix), y = float(iy);
     gbuiBasicControl* target = gbuiButtonTarget(this, x, y);
@@ -214,6 +217,7 @@ bool gbuiLib::OnLButtonUp(uint32_t flags, int32_t ix, int32_t iy)
 
 bool gbuiLib::OnLButtonDoubleClick(uint32_t flags, int32_t ix, int32_t iy)
 {
+    gbuiLockGuard lock;
     m_buttonState = ButtonWord(flags);
     const float x = float(ix), y = float(iy);
     gbuiBasicControl* target = gbuiButtonTarget(this, x, y);
@@ -224,6 +228,7 @@ bool gbuiLib::OnLButtonDoubleClick(uint32_t flags, int32_t ix, int32_t iy)
 
 bool gbuiLib::OnRButtonDown(uint32_t flags, int32_t x, int32_t y)
 {
+    gbuiLockGuard lock;
     m_buttonState = ButtonWord(flags);
     gbuiOtherButton(this, true, gbuiOtherAction::Down, float(x), float(y));
     return true;
@@ -231,6 +236,7 @@ bool gbuiLib::OnRButtonDown(uint32_t flags, int32_t x, int32_t y)
 
 bool gbuiLib::OnRButtonUp(uint32_t flags, int32_t x, int32_t y)
 {
+    gbuiLockGuard lock;
     m_buttonState = ButtonWord(flags);
     gbuiOtherButton(this, true, gbuiOtherAction::Up, float(x), float(y));
     return true;
@@ -238,6 +244,7 @@ bool gbuiLib::OnRButtonUp(uint32_t flags, int32_t x, int32_t y)
 
 bool gbuiLib::OnRButtonDoubleClick(uint32_t flags, int32_t x, int32_t y)
 {
+    gbuiLockGuard lock;
     m_buttonState = ButtonWord(flags);
     gbuiOtherButton(this, true, gbuiOtherAction::Double, float(x), float(y));
     return true;
@@ -245,6 +252,7 @@ bool gbuiLib::OnRButtonDoubleClick(uint32_t flags, int32_t x, int32_t y)
 
 bool gbuiLib::OnMButtonDown(uint32_t flags, int32_t x, int32_t y)
 {
+    gbuiLockGuard lock;
     m_buttonState = ButtonWord(flags);
     gbuiOtherButton(this, false, gbuiOtherAction::Down, float(x), float(y));
     return true;
@@ -252,6 +260,7 @@ bool gbuiLib::OnMButtonDown(uint32_t flags, int32_t x, int32_t y)
 
 bool gbuiLib::OnMButtonUp(uint32_t flags, int32_t x, int32_t y)
 {
+    gbuiLockGuard lock;
     m_buttonState = ButtonWord(flags);
     gbuiOtherButton(this, false, gbuiOtherAction::Up, float(x), float(y));
     return true;
@@ -259,6 +268,7 @@ bool gbuiLib::OnMButtonUp(uint32_t flags, int32_t x, int32_t y)
 
 bool gbuiLib::OnMButtonDoubleClick(uint32_t flags, int32_t x, int32_t y)
 {
+    gbuiLockGuard lock;
     m_buttonState = ButtonWord(flags);
     gbuiOtherButton(this, false, gbuiOtherAction::Double, float(x), float(y));
     return true;
@@ -266,6 +276,7 @@ bool gbuiLib::OnMButtonDoubleClick(uint32_t flags, int32_t x, int32_t y)
 
 bool gbuiLib::OnMouseWheel(uint32_t, int32_t delta, int32_t, int32_t)
 {
+    gbuiLockGuard lock;
     m_wheelDelta = int16_t(uint16_t(uint32_t(delta) & 0xFFFFu));
     gbuiBasicControl* focus = gbuiBasicControl::GetRoles().focus;
     if (m_wheelDelta != 0 && focus && !gbuiDisabled(focus))
@@ -288,6 +299,7 @@ gbuiBasicControl* gbuiKeyTarget(gbuiLib* lib)
 
 bool gbuiLib::OnChar(int32_t character, int32_t argument)
 {
+    gbuiLockGuard lock;
     m_key = uint32_t(character);
     m_keyModifiers = GetModifierKeyState();
     m_keyPending = 1;
@@ -298,6 +310,7 @@ bool gbuiLib::OnChar(int32_t character, int32_t argument)
 
 bool gbuiLib::OnKeyDown(int32_t key, int32_t)
 {
+    gbuiLockGuard lock;
     m_key = uint32_t(key);
     m_keyModifiers = GetModifierKeyState();
     m_keyPending = 1;
@@ -313,6 +326,7 @@ bool gbuiLib::OnKeyDown(int32_t key, int32_t)
 
 bool gbuiLib::OnKeyUp(int32_t key, int32_t argument)
 {
+    gbuiLockGuard lock;
     if (gbuiBasicControl* target = gbuiKeyTarget(this))
         target->OnKeyUp(key, argument);
     return true;
@@ -322,6 +336,7 @@ bool gbuiLib::OnKeyUp(int32_t key, int32_t argument)
 
 void gbuiLib::BeginFrame()
 {
+    gbuiLockGuard lock;
     Roles& roles = gbuiBasicControl::GetRoles();
     m_pFrameMouseOver = roles.mouseOver;
     m_pFrameEntered = roles.entered;
@@ -333,6 +348,7 @@ void gbuiLib::BeginFrame()
 
 void gbuiLib::UpdateHeldButtons()
 {
+    gbuiLockGuard lock;
     Roles& roles = gbuiBasicControl::GetRoles();
     gbuiBasicControl* held = m_pFrameEntered;
     if (held && held == roles.entered && !gbuiDisabled(held)) {
@@ -361,6 +377,7 @@ void gbuiLib::UpdateHeldButtons()
 
 void gbuiLib::RegisterPartition(gbuiGUIPartition* partition)
 {
+    gbuiLockGuard lock;
     if (!partition || m_partitions.Contains(partition))
         return;
     m_partitions.Append(partition);
@@ -369,6 +386,7 @@ void gbuiLib::RegisterPartition(gbuiGUIPartition* partition)
 
 void gbuiLib::UnregisterPartition(gbuiGUIPartition* partition)
 {
+    gbuiLockGuard lock;
     if (!partition)
         return;
     partition->GetEventQueue().Clear();
@@ -397,6 +415,7 @@ bool gbuiLib::GetNewlyPressedKeyModifiers(uint32_t key, uint32_t& modifiers) con
 
 uint32_t gbuiLib::GetPressedKey()
 {
+    gbuiLockGuard lock;
     if (!m_keyPending) {
         for (uint32_t code = 1; code <= GBUI_EK_LAST; ++code) {
             if (IsKeyNewlyPressed(code)) {

@@ -76,6 +76,7 @@ void gbuiActivateFirstTab(gbuiBasicControl* root)
 
 void gbuiLib::AddRootControl(gbuiBasicControl* control)
 {
+    gbuiLockGuard lock;
     if (!control || m_rootControls.Contains(control))
         return;
     if (control->m_flags & GBUI_CTRL_ALWAYS_BACK)
@@ -90,6 +91,7 @@ void gbuiLib::AddRootControl(gbuiBasicControl* control)
 
 bool gbuiLib::RemoveRootControl(gbuiBasicControl* control)
 {
+    gbuiLockGuard lock;
     if (!control || !m_rootControls.Contains(control))
         return false;
     const bool wasFront = GetFrontRoot() == control;
@@ -117,6 +119,7 @@ bool gbuiLib::RemoveRootControl(gbuiBasicControl* control)
 
 void gbuiLib::BringToFront(gbuiBasicControl* control)
 {
+    gbuiLockGuard lock;
     if (!BringsPressedToFront() || !control || GetFrontRoot() == control ||
         (control->m_flags & (GBUI_CTRL_ALWAYS_BACK | GBUI_CTRL_NEVER_FRONT)) || !m_rootControls.Contains(control))
         return;
@@ -150,6 +153,7 @@ void gbuiLib::UpdateRootDepths()
 
 gbuiBasicControl* gbuiLib::FindControlAt(float x, float y)
 {
+    gbuiLockGuard lock;
     for (const gbuiListBase::Node* n = m_rootControls.GetHead(); n; n = n->next) {
         auto* root = static_cast<gbuiBasicControl*>(n->element);
         if (gbuiBasicControl* found = root->FindControlAt(x, y))
@@ -162,6 +166,7 @@ gbuiBasicControl* gbuiLib::FindControlAt(float x, float y)
 
 void gbuiLib::ShowFocusRectangle(gbuiBasicControl* control)
 {
+    gbuiLockGuard lock;
     auto* focus = static_cast<gbuiOutlineRectangle*>(static_cast<gbuiDrawable*>(m_spFocusRectangle));
     if (!DrawsFocusRectangle() || !control || !focus)
         return;
