@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "gbuiLib.h"
@@ -27,6 +28,41 @@ int gbuiVisualStateIndex(uint32_t state, uint32_t allowableStates)
     if (s & GBUI_STATE_PARENT_DISABLED)
         s |= GBUI_STATE_DISABLED;
     return kVisualIndex[s & allowableStates & 0x1f];
+}
+
+namespace {
+std::set<const GBUILocCouple*>& gbuiHeldCouples()
+{
+    static std::set<const GBUILocCouple*> held;
+    return held;
+}
+
+GBUILocCouple* gbuiCopyCouple(const GBUILocCouple* other)
+{
+    auto* copy = new GBUILocCouple;
+    copy->SetTable(other->GetTable());
+    copy->SetId(other->GetId().c_str());
+    return copy;
+}
+}  // namespace
+
+GBUILocCouple* gbuiBasicControl::HoldCouple(GBUILocCouple* couple)
+{
+    if (!couple)
+        return nullptr;
+    if (gbuiHeldCouples().count(couple))
+        couple = gbuiCopyCouple(couple);
+    gbuiHeldCouples().insert(couple);
+    return couple;
+}
+
+void gbuiBasicControl::ReleaseCouple(GBUILocCouple*& couple)
+{
+    if (!couple)
+        return;
+    gbuiHeldCouples().erase(couple);
+    delete couple;
+    couple = nullptr;
 }
 
 gbuiBasicControl::Roles& gbuiBasicControl::GetRoles()
@@ -97,9 +133,8 @@ gbuiBasicControl::~gbuiBasicControl()
         m_spScreenNode->RemoveChildNode(gbuiLib::Get()->m_spFocusRectangle->GetNode());
     Hide(false);
     ClearRoles();
-    delete m_pCoupleText;
-    delete m_pCoupleToolTipText;
-    m_pCoupleText = m_pCoupleToolTipText = nullptr;
+    ReleaseCouple(m_pCoupleText);
+    ReleaseCouple(m_pCoupleToolTipText);
     m_spScreenNode = nullptr;
     m_spChildNode = nullptr;
     m_pRectangle = nullptr;
@@ -259,21 +294,18 @@ void gbuiBasicControl::SetTextFormat(const char* format, ...)
 
 void gbuiBasicControl::SetTextCouple(const GBUILocCouple* couple)
 {
-    delete m_pCoupleText;
-    m_pCoupleText = nullptr;
+    ReleaseCouple(m_pCoupleText);
     if (!couple)
         return;
-    m_pCoupleText = new GBUILocCouple;
-    m_pCoupleText->SetTable(couple->GetTable());
-    m_pCoupleText->SetId(couple->GetId().c_str());
+    m_pCoupleText = HoldCouple(gbuiCopyCouple(couple));
     if (m_pText)
         m_pText->SetLocalizedText(m_pCoupleText);
 }
 
 void gbuiBasicControl::SetTextCouple(const gbuiLocTable* table, const char* key)
 {
-    delete m_pCoupleText;
-    m_pCoupleText = new GBUILocCouple;
+    ReleaseCouple(m_pCoupleText);
+    m_pCoupleText = HoldCouple(new GBUILocCouple);
     m_pCoupleText->SetTable(table);
     m_pCoupleText->SetId(key);
     if (m_pText)
@@ -282,11 +314,10 @@ void gbuiBasicControl::SetTextCouple(const gbuiLocTable* table, const char* key)
 
 void gbuiBasicControl::SetTextCouple(const char* tableName, const char* key)
 {
-    delete m_pCoupleText;
-    m_pCoupleText = nullptr;
+    ReleaseCouple(m_pCoupleText);
     if (!tableName || !*tableName)
         return;
-    m_pCoupleText = new GBUILocCouple;
+    m_pCoupleText = HoldCouple(new GBUILocCouple);
     m_pCoupleText->SetTableByName(tableName);
     m_pCoupleText->SetId(key);
     if (m_pText)
@@ -435,13 +466,9 @@ void gbuiBasicControl::CopyFrom(const gbuiBasicControl& other)
     fontScript = 0;
     // Couples of its own: each control deletes its couples.
     auto copyCouple = [](GBUILocCouple*& mine, const GBUILocCouple* theirs) {
-        delete mine;
-        mine = nullptr;
-        if (!theirs)
-            return;
-        mine = new GBUILocCouple;
-        mine->SetTable(theirs->GetTable());
-        mine->SetId(theirs->GetId().c_str());
+        ReleaseCouple(mine);
+        if (theirs)
+            mine = HoldCouple(gbuiCopyCouple(theirs));
     };
     copyCouple(m_pCoupleText, other.m_pCoupleText);
     copyCouple(m_pCoupleToolTipText, other.m_pCoupleToolTipText);

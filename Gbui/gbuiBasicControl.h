@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "BitArray.h"
 #include "NiNode.h"
@@ -314,6 +315,12 @@ public:
     ScreenRect m_ancestoralClipRect;
     gbuiEventQueue* m_pEventSink = nullptr;
 
+    // Each couple belongs to one control. HoldCouple answers the couple, or
+    // a copy of it when a control already holds it (a record may name the
+    // same couple twice); ReleaseCouple deletes it and clears the pointer.
+    static GBUILocCouple* HoldCouple(GBUILocCouple* couple);
+    static void ReleaseCouple(GBUILocCouple*& couple);
+
 protected:
     // Pushes the event when enabled; the queue's answer, 0 when disabled.
     int32_t RaiseEvent(int32_t code, int32_t arg1, int32_t arg2);
@@ -330,6 +337,8 @@ protected:
     void DetachDrawables();
 
 private:
+    // An owned couple in the record: a read replaces the one held.
+    static void SerializeOwnedCouple(ZQArchive& ar, GBUILocCouple*& couple, std::string_view name);
     // The hotspot's right and bottom from pixels to shares and back.
     void ScaleHotspot(bool toPixels);
     void MarkSubtreeDisabled();

@@ -39,8 +39,9 @@ void SerializeRectMembers(ZQArchive& ar, ScreenRect& r, const std::string& name)
     SerializeFloat(ar, &r.bottom, name + ".m_bottom");
 }
 
-// An owned couple: a read replaces the one held.
-void SerializeOwnedCouple(ZQArchive& ar, GBUILocCouple*& couple, std::string_view name)
+}  // namespace
+
+void gbuiBasicControl::SerializeOwnedCouple(ZQArchive& ar, GBUILocCouple*& couple, std::string_view name)
 {
     if (ar.IsStoring()) {
         SerializePointer(ar, &couple, name);
@@ -49,10 +50,9 @@ void SerializeOwnedCouple(ZQArchive& ar, GBUILocCouple*& couple, std::string_vie
     GBUILocCouple* read = nullptr;
     if (!SerializeItemPointer(ar, &read, name))
         return;
-    delete couple;
-    couple = read;
+    ReleaseCouple(couple);
+    couple = HoldCouple(read);
 }
-}  // namespace
 
 bool gbuiBasicControl::Serialize(ZQArchive& ar)
 {

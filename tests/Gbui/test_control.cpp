@@ -153,6 +153,28 @@ TEST_F(Control, FullRecordRoundTripsByteForByte)
     }
 }
 
+TEST_F(Control, ACoupleNamedTwiceIsNeverOwnedTwice)
+{
+    AddFile("Text/menu.txt", CtrlUtf16(u"\xFEFF\r\nOK\tAccept\r\n"));
+    SetGbuiRootFolder("Text", nullptr);
+    gbuiBasicControl writer(1, nullptr, 0, 0, 10, 10, nullptr, nullptr);
+    writer.SetTextCouple("menu.txt", "OK");
+    // The tooltip names the same couple: the record holds a back reference.
+    writer.m_pCoupleToolTipText = writer.m_pCoupleText;
+    const std::vector<uint8_t> bytes = Store(writer);
+    writer.m_pCoupleToolTipText = nullptr;
+
+    auto* read = new gbuiBasicControl;
+    ASSERT_TRUE(Load(bytes, *read));
+    ASSERT_NE(read->GetTextCouple(), nullptr);
+    ASSERT_NE(read->GetToolTipCouple(), nullptr);
+    EXPECT_NE(read->GetTextCouple(), read->GetToolTipCouple());
+    EXPECT_EQ(std::u16string(read->GetToolTipCouple()->GetText()), u"Accept");
+    for (auto& set : m_created)
+        set.erase(const_cast<GBUILocCouple*>(read->GetTextCouple()));
+    delete read;
+}
+
 TEST_F(Control, EventCodesAndCountsFromTheFileAreChecked)
 {
     // A code past the bit array is skipped with a log line; the control loads.
