@@ -68,6 +68,11 @@ void gbuiBorder::CreateGeometry()
     SetGeometryOffset(m_shadowOffset.x, m_shadowOffset.y, m_shadowOffset.z, true);
 }
 
+void gbuiBorder::SetTexelOffset(float u, float v)
+{
+    ApplyTexelOffset(m_spTexture, u, v, m_texelOffset, m_pTextureTransform);
+}
+
 void gbuiBorder::SetSize(float width, float height)
 {
     if (width == m_width && height == m_height)

@@ -37,6 +37,8 @@ public:
     void UpdateGeometry() override;
 
     void SetSize(float width, float height);
+    // In texels; stored only when changed, nothing without a texture.
+    void SetTexelOffset(float u, float v);
     void SetTextureMargins(int32_t imageLeft, int32_t imageTop, int32_t imageRight, int32_t imageBottom,
                            int32_t marginLeft, int32_t marginTop, int32_t marginRight, int32_t marginBottom);
 
@@ -57,6 +59,7 @@ public:
     uint32_t m_nextElement = 0;
 
 private:
+    NiTextureTransform::UV m_texelOffset;
     // One piece in the next element (clipped when a clip rectangle is set);
     // false once the geometry is full.
     bool AddPiece(float x, float y, float width, float height, float u0, float v0, float u1, float v1);

@@ -64,6 +64,12 @@ void gbuiGlyph2D::SetTexelOffset(float u, float v)
     ApplyTexelOffset(m_spTexture, u, v, m_texelOffset, m_pTextureTransform);
 }
 
+void gbuiGlyph2D::GetTexelOffset(float& u, float& v) const
+{
+    u = m_spTexture ? m_texelOffset.u * float(m_spTexture->GetWidth()) : 0.0f;
+    v = m_spTexture ? m_texelOffset.v * float(m_spTexture->GetHeight()) : 0.0f;
+}
+
 void gbuiGlyph2D::SetTexture(NiTexture* texture)
 {
     const bool resized = !texture || !m_spTexture || texture->GetWidth() != m_spTexture->GetWidth() ||

@@ -20,6 +20,8 @@ public:
     void UpdateGeometry() override;
 
     void SetTexelOffset(float u, float v);
+    // The current texel offset back in texels (0 without a texture).
+    void GetTexelOffset(float& u, float& v) const;
     // A change of size is left to the next UpdateGeometry.
     void SetTexture(NiTexture* texture);
     // Drawn size in the unit mode's units.

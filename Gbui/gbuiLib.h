@@ -10,6 +10,8 @@
 #include "NiPointer.h"
 #include "NiScreenSpaceCamera.h"
 #include "NiTexture.h"
+#include "gbuiEvent.h"
+#include "gbuiKeyboardSource.h"
 #include "gbuiList.h"
 #include "gbuiLock.h"
 #include "gbuiManagers.h"
@@ -53,6 +55,70 @@ public:
     static bool DrawsFocusRectangle() { return true; }
     static bool BringsPressedToFront() { return true; }
 
+    // --- Window order: shown controls without a parent, frontmost first.
+    // A control already a root is left alone.
+    void AddRootControl(gbuiBasicControl* control);
+    // False when the control is not a root.
+    bool RemoveRootControl(gbuiBasicControl* control);
+    void BringToFront(gbuiBasicControl* control);
+    // From the back: depths 0, -16, -32, ...; the root node moves back in
+    // steps of 125 when the roots need more room.
+    void UpdateRootDepths();
+    // The first control found from the front; stops after a root with 0x800.
+    gbuiBasicControl* FindControlAt(float x, float y);
+    gbuiBasicControl* GetFrontRoot() const;
+    bool IsRoot(const gbuiBasicControl* control) const { return m_rootControls.Contains(control); }
+    // Places the focus rectangle in the control; null hides nothing more.
+    void ShowFocusRectangle(gbuiBasicControl* control);
+
+    // --- Input entries: the window's mouse and key messages, in order, and
+    // the two calls around each pass of the message pump (gbuiInput.cpp).
+    // Key flags of the mouse messages: left 1, right 2, shift 4, control 8,
+    // middle 0x10.
+    bool OnMouseMove(uint32_t flags, int32_t x, int32_t y);
+    bool OnLButtonDown(uint32_t flags, int32_t x, int32_t y);
+    bool OnLButtonUp(uint32_t flags, int32_t x, int32_t y);
+    bool OnLButtonDoubleClick(uint32_t flags, int32_t x, int32_t y);
+    bool OnRButtonDown(uint32_t flags, int32_t x, int32_t y);
+    bool OnRButtonUp(uint32_t flags, int32_t x, int32_t y);
+    bool OnRButtonDoubleClick(uint32_t flags, int32_t x, int32_t y);
+    bool OnMButtonDown(uint32_t flags, int32_t x, int32_t y);
+    bool OnMButtonUp(uint32_t flags, int32_t x, int32_t y);
+    bool OnMButtonDoubleClick(uint32_t flags, int32_t x, int32_t y);
+    bool OnMouseWheel(uint32_t flags, int32_t delta, int32_t x, int32_t y);
+    // Window key codes and characters.
+    bool OnChar(int32_t character, int32_t argument);
+    bool OnKeyDown(int32_t key, int32_t argument);
+    bool OnKeyUp(int32_t key, int32_t argument);
+    void BeginFrame();
+    void UpdateHeldButtons();
+    // The button word of the mouse messages' key flags: left 1, right 2,
+    // middle 4, control 0x300, shift 0xC000.
+    static uint32_t ButtonWord(uint32_t flags);
+    // The system's modifier keys: 1/2 Ctrl, 4/8 Alt, 0x40/0x80 Shift, 0x100
+    // Caps Lock on.
+    static uint32_t GetModifierKeyState();
+
+    // --- Keyboard queries over the keyboard source (engine codes). The
+    // source is not owned; null means no keyboard.
+    void SetKeyboardSource(gbuiKeyboardSource* source) { m_pKeyboardSource = source; }
+    gbuiKeyboardSource* GetKeyboardSource() const { return m_pKeyboardSource; }
+    bool IsKeyNewlyPressed(uint32_t key) const;
+    bool GetNewlyPressedKeyModifiers(uint32_t key, uint32_t& modifiers) const;
+    uint32_t GetPressedKey();
+    uint32_t GetPressedKeyModifiers();
+    uint8_t GetPressedKeyChar();
+    uint32_t GetLastKey() const { return m_key; }
+    uint32_t GetLastKeyModifiers() const { return m_keyModifiers; }
+    uint8_t GetLastChar() const { return m_lastCharacter; }
+
+    // --- Layouts whose queues are cleared each frame and whose hotkeys
+    // take unhandled keys.
+    void RegisterPartition(gbuiGUIPartition* partition);
+    void UnregisterPartition(gbuiGUIPartition* partition);
+
+    gbuiKeyboardSource* m_pKeyboardSource = nullptr;
+    gbuiEventQueue m_eventQueue;
     gbuiList<gbuiBasicControl> m_rootControls;
     gbuiList<gbuiGUIPartition> m_partitions;
     NiPointer<NiScreenSpaceCamera> m_spScreenSpaceCamera;
@@ -64,7 +130,8 @@ public:
     // An outline over the blank texture, moved into the active control.
     NiPointer<gbuiDrawable> m_spFocusRectangle;
     int32_t m_keyPending = 0;
-    uint8_t m_key = 0;
+    // Any key: a window key, a character or an engine code.
+    uint32_t m_key = 0;
     uint32_t m_keyModifiers = 0;
     NiPoint3 m_cursor;
     int32_t m_cursorDelta[2] = {0, 0};

@@ -48,6 +48,13 @@ public:
     void* First();
     void* Next();
     void* GetCursorElement() const { return m_pCursor ? m_pCursor->element : nullptr; }
+    // Walks that stop on a node: the cursor at the head, one node on.
+    void ResetCursor() { m_pCursor = m_pHead; }
+    void AdvanceCursor()
+    {
+        if (m_pCursor)
+            m_pCursor = m_pCursor->next;
+    }
     // An inner iteration saves the outer one's cursor and restores it.
     void PushCursor() { m_savedCursors.push_back(m_pCursor); }
     void PopCursor();

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "../platform/GoldenImage.h"
+#include "GoldenPixels.h"
 #include "EngineFiles.h"
 #include "NiDX9Renderer.h"
 #include "SceneRender.h"
@@ -21,28 +22,9 @@ namespace {
 constexpr uint32_t kWidth = 320;
 constexpr uint32_t kHeight = 160;
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(const platform::d3d9::RgbaImage& image, uint32_t x, uint32_t y)
-{
-    const uint8_t* p = &image.pixels[(size_t(y) * image.width + x) * 4];
-    return {p[0], p[1], p[2]};
-}
-
-// Pixels in the box close to the colour.
-int CountNear(const platform::d3d9::RgbaImage& image, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, Rgb c)
-{
-    int count = 0;
-    for (uint32_t y = y0; y < y1; ++y)
-        for (uint32_t x = x0; x < x1; ++x) {
-            const Rgb p = PixelAt(image, x, y);
-            if (std::abs(p.r - c.r) < 40 && std::abs(p.g - c.g) < 40 && std::abs(p.b - c.b) < 40)
-                ++count;
-        }
-    return count;
-}
+using gbuitest::CountNear;
+using gbuitest::PixelAt;
+using gbuitest::Rgb;
 
 TEST(GbuiGolden, TextsUnderTheScreenSpaceCamera)
 {

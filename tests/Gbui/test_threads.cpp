@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
+#include "ControlStyles.h"
 #include "GbuiTestSupport.h"
+#include "gbuiBasicControl.h"
 #include "ImageConverter.h"
 #include "ZQBaseFont.h"
 #include "gbuiString2D.h"
@@ -90,6 +93,60 @@ TEST_F(Threads, LoadingThreadBuildsWhileTheMainThreadDraws)
     EXPECT_EQ(lib->GetFontManager()->CacheUses().at("f.cel"), kLayouts + 1);
     built.clear();
     counter = nullptr;
+}
+
+// The loading thread builds control trees while the main thread routes
+// input over the shown controls; each holds the toolkit lock.
+TEST_F(Threads, LoadingThreadBuildsControlsWhileInputIsRouted)
+{
+    gbuiLib* lib = gbuiLib::Get();
+    gbuiScreenMetrics::Get();
+    gbuitest::OwnedStyle style;
+    style.AddRectangle();
+    std::unique_ptr<gbuiBasicControl> shown;
+    {
+        gbuiLockGuard lock;
+        shown = std::make_unique<gbuiBasicControl>(1, &style.style, 0, 0, 100, 100, "shown", nullptr);
+        shown->EnableEvent(3);
+        shown->Show(true);
+    }
+    constexpr int kTrees = 10;
+    std::atomic<bool> done{false};
+    std::vector<std::unique_ptr<gbuiBasicControl>> built;
+    std::thread loader([&] {
+        for (int i = 0; i < kTrees; ++i) {
+            gbuiLockGuard lock;
+            auto panel = std::make_unique<gbuiBasicControl>(100 + i, &style.style, 200, 10.0f * i, 80, 40, "panel",
+                                                            nullptr);
+            for (int k = 0; k < 3; ++k) {
+                auto* child = new gbuiBasicControl(1000 + k, &style.style, 5, 5, 10, 10, nullptr, nullptr);
+                panel->AddChild(child);
+            }
+            built.push_back(std::move(panel));
+        }
+        done = true;
+    });
+    int frames = 0;
+    while (!done || frames < 5) {
+        lib->BeginFrame();
+        lib->OnMouseMove(0, 10 + frames % 20, 10);
+        lib->OnLButtonDown(1, 10, 10);
+        lib->OnLButtonUp(0, 10, 10);
+        lib->UpdateHeldButtons();
+        ++frames;
+    }
+    loader.join();
+    gbuiLockGuard lock;
+    EXPECT_EQ(lib->m_eventQueue.GetCount(), 1);
+    for (auto& panel : built) {
+        panel->Show(true);
+        // The children belong to whoever built them.
+        while (gbuiBasicControl* child = panel->m_children.First())
+            delete child;
+    }
+    EXPECT_EQ(lib->m_rootControls.GetCount(), uint32_t(kTrees + 1));
+    built.clear();
+    shown.reset();
 }
 
 }  // namespace

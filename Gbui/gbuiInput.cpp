@@ -1,0 +1,445 @@
+// The library's input routing: the window's mouse and key messages turned
+// into calls of the controls' handlers, the two per-frame calls, the
+// keyboard queries and the layouts' registration.
+#include <algorithm>
+#include <cmath>
+
+#include "gbuiBasicControl.h"
+#include "gbuiGUIPartition.h"
+#include "gbuiKeys.h"
+#include "gbuiLib.h"
+#include "gbuiScreenMetrics.h"
+#include "platform/win32/Keyboard.h"
+#include "platform/win32/Window.h"
+
+namespace {
+using Roles = gbuiBasicControl::Roles;
+
+// Mouse-message key flags.
+constexpr uint32_t kFlagLeft = 0x1;
+constexpr uint32_t kFlagRight = 0x2;
+constexpr uint32_t kFlagShift = 0x4;
+constexpr uint32_t kFlagControl = 0x8;
+constexpr uint32_t kFlagMiddle = 0x10;
+// The button word.
+constexpr uint32_t kButtonLeft = 0x1;
+constexpr uint32_t kButtonRight = 0x2;
+constexpr uint32_t kButtonMiddle = 0x4;
+
+bool gbuiDisabled(const gbuiBasicControl* c) { return c->IsOutOfPlay(); }
+
+void gbuiLoseState(gbuiBasicControl* c, uint32_t bit)
+{
+    if (c->m_state & bit)
+        c->SetState(c->m_state & ~bit, false);
+}
+
+void gbuiGainState(gbuiBasicControl* c, uint32_t bit)
+{
+    if (!(c->m_state & bit))
+        c->SetState(c->m_state | bit, false);
+}
+
+// The entered control's hover ends.
+void gbuiLeaveEntered()
+{
+    Roles& roles = gbuiBasicControl::GetRoles();
+    if (gbuiBasicControl* entered = roles.entered) {
+        gbuiLoseState(entered, GBUI_STATE_HOT);
+        gbuiLoseState(entered, GBUI_STATE_PRESSED);
+        entered->OnCursorLeave();
+    }
+    roles.entered = nullptr;
+}
+}  // namespace
+
+uint32_t gbuiLib::ButtonWord(uint32_t flags)
+{
+    uint32_t word = 0;
+    if (flags & kFlagLeft)
+        word |= kButtonLeft;
+    if (flags & kFlagRight)
+        word |= kButtonRight;
+    if (flags & kFlagMiddle)
+        word |= kButtonMiddle;
+    if (flags & kFlagControl)
+        word |= 0x300;
+    if (flags & kFlagShift)
+        word |= 0xC000;
+    return word;
+}
+
+uint32_t gbuiLib::GetModifierKeyState()
+{
+    auto down = [](UINT vk) { return (GetKeyState(int(vk)) & 0x8000) != 0; };
+    uint32_t word = 0;
+    if (down(VK_LCONTROL))
+        word |= GBUI_MOD_LCONTROL;
+    if (down(VK_RCONTROL))
+        word |= GBUI_MOD_RCONTROL;
+    if (down(VK_LMENU))
+        word |= GBUI_MOD_LALT;
+    if (down(VK_RMENU))
+        word |= GBUI_MOD_RALT;
+    if (down(VK_LSHIFT))
+        word |= GBUI_MOD_LSHIFT;
+    if (down(VK_RSHIFT))
+        word |= GBUI_MOD_RSHIFT;
+    if (GetKeyState(int(VK_CAPITAL)) & 1)
+        word |= GBUI_MOD_CAPSLOCK;
+    return word;
+}
+
+// --- Mouse
+
+bool gbuiLib::OnMouseMove(uint32_t flags, int32_t x, int32_t y)
+{
+    gbuiLockGuard lock;
+    const gbuiScreenMetrics* m = gbuiScreenMetrics::Get();
+    const int32_t cx = std::max(0, int32_t(std::min(float(x), m->width - 1.0f)));
+    const int32_t cy = std::max(0, int32_t(std::min(float(y), m->height - 1.0f)));
+    m_cursorDelta[0] = cx - int32_t(m_cursor.x);
+    m_cursorDelta[1] = cy - int32_t(m_cursor.y);
+    m_cursor.x = float(cx);
+    m_cursor.y = float(cy);
+    m_buttonState = ButtonWord(flags);
+
+    Roles& roles = gbuiBasicControl::GetRoles();
+    gbuiBasicControl* target = roles.mouseOver ? roles.mouseOver : FindControlAt(m_cursor.x, m_cursor.y);
+    if (!target) {
+        gbuiLeaveEntered();
+        return true;
+    }
+    if ((m_cursorDelta[0] != 0 || m_cursorDelta[1] != 0) && !gbuiDisabled(target))
+        target->OnMouseMove(m_cursor.x, m_cursor.y, m_buttonState);
+    if (target->ContainsPoint(m_cursor.x, m_cursor.y)) {
+        if (roles.entered != target) {
+            if (gbuiBasicControl* old = roles.entered) {
+                gbuiLoseState(old, GBUI_STATE_HOT);
+                gbuiLoseState(old, GBUI_STATE_PRESSED);
+            }
+            target->OnCursorEnter();
+            if (!gbuiDisabled(target))
+                gbuiGainState(target, GBUI_STATE_HOT);
+        }
+        if (!gbuiDisabled(target))
+            target->OnCursorMove();
+    } else {
+        gbuiBasicControl* under = FindControlAt(m_cursor.x, m_cursor.y);
+        if (under && under != roles.entered)
+            under->OnCursorEnter();
+    }
+    return true;
+}
+
+namespace {
+// The mouse-over control, else the control under the point.
+gbuiBasicControl* gbuiButtonTarget(gbuiLib* lib, float x, float y)
+{
+    gbuiBasicControl* over = gbuiBasicControl::GetRoles().mouseOver;
+    return over ? over : lib->FindControlAt(x, y);
+}
+
+// Right and middle: down, up and double click as one rule.
+enum class gbuiOtherAction { Down, Up, Double };
+void gbuiOtherButton(gbuiLib* lib, bool right, gbuiOtherAction action, float x, float y)
+{
+    gbuiBasicControl* target = gbuiButtonTarget(lib, x, y);
+    if (!target)
+        return;
+    const uint32_t keys = lib->m_buttonState;
+    auto call = [&](gbuiBasicControl* c, float px, float py) {
+        if (action == gbuiOtherAction::Down)
+            right ? c->OnRButtonDown(px, py, keys) : c->OnMButtonDown(px, py, keys);
+        else if (action == gbuiOtherAction::Up)
+            right ? c->OnRButtonUp(px, py, keys) : c->OnMButtonUp(px, py, keys);
+        else
+            right ? c->OnRButtonDoubleClick(px, py, keys) : c->OnMButtonDoubleClick(px, py, keys);
+    };
+    if (action == gbuiOtherAction::Up) {
+        // No containment test: the target takes the release at the cursor.
+        if (!gbuiDisabled(target))
+            call(target, lib->m_cursor.x, lib->m_cursor.y);
+        return;
+    }
+    if (target->ContainsPoint(lib->m_cursor.x, lib->m_cursor.y)) {
+        if (!gbuiDisabled(target))
+            call(target, x, y);
+    } else if (action == gbuiOtherAction::Down) {
+        if (gbuiBasicControl* under = lib->FindControlAt(x, y))
+            call(under, x, y);
+    }
+}
+}  // namespace
+
+bool gbuiLib::OnLButtonDown(uint32_t flags, int32_t ix, int32_t iy)
+{
+    gbuiLockGuard lock;
+    m_buttonState = ButtonWord(flags);
+    const float x = float(ix), y = float(iy);
+    gbuiBasicControl* target = gbuiButtonTarget(this, x, y);
+    if (!target)
+        return true;
+    if (target->ContainsPoint(m_cursor.x, m_cursor.y)) {
+        if (gbuiDisabled(target))
+            return true;
+        gbuiGainState(target, GBUI_STATE_PRESSED);
+        target->OnLButtonDown(x, y, m_buttonState);
+    } else if (gbuiBasicControl* under = FindControlAt(x, y)) {
+        gbuiGainState(under, GBUI_STATE_PRESSED);
+        under->OnLButtonDown(x, y, m_buttonState);
+    }
+    return true;
+}
+
+bool gbuiLib::OnLButtonUp(uint32_t flags, int32_t ix, int32_t iy)
+{
+    gbuiLockGuard lock;
+    m_buttonState = ButtonWord(flags);
+    const float x = float(ix), y = float(iy);
+    gbuiBasicControl* target = gbuiButtonTarget(this, x, y);
+    if (!target)
+        return true;
+    if (target->ContainsPoint(m_cursor.x, m_cursor.y)) {
+        if (gbuiDisabled(target))
+            return true;
+        gbuiLoseState(target, GBUI_STATE_PRESSED);
+        target->OnLButtonUp(x, y, m_buttonState);
+    } else {
+        gbuiLoseState(target, GBUI_STATE_PRESSED);
+        gbuiLoseState(target, GBUI_STATE_HOT);
+        target->ClearMouseOver();
+        if (gbuiBasicControl* under = FindControlAt(x, y))
+            under->OnLButtonUp(x, y, m_buttonState);
+    }
+    return true;
+}
+
+bool gbuiLib::OnLButtonDoubleClick(uint32_t flags, int32_t ix, int32_t iy)
+{
+    gbuiLockGuard lock;
+    m_buttonState = ButtonWord(flags);
+    const float x = float(ix), y = float(iy);
+    gbuiBasicControl* target = gbuiButtonTarget(this, x, y);
+    if (target && target->ContainsPoint(m_cursor.x, m_cursor.y) && !gbuiDisabled(target))
+        target->OnLButtonDoubleClick(x, y, m_buttonState);
+    return true;
+}
+
+bool gbuiLib::OnRButtonDown(uint32_t flags, int32_t x, int32_t y)
+{
+    gbuiLockGuard lock;
+    m_buttonState = ButtonWord(flags);
+    gbuiOtherButton(this, true, gbuiOtherAction::Down, float(x), float(y));
+    return true;
+}
+
+bool gbuiLib::OnRButtonUp(uint32_t flags, int32_t x, int32_t y)
+{
+    gbuiLockGuard lock;
+    m_buttonState = ButtonWord(flags);
+    gbuiOtherButton(this, true, gbuiOtherAction::Up, float(x), float(y));
+    return true;
+}
+
+bool gbuiLib::OnRButtonDoubleClick(uint32_t flags, int32_t x, int32_t y)
+{
+    gbuiLockGuard lock;
+    m_buttonState = ButtonWord(flags);
+    gbuiOtherButton(this, true, gbuiOtherAction::Double, float(x), float(y));
+    return true;
+}
+
+bool gbuiLib::OnMButtonDown(uint32_t flags, int32_t x, int32_t y)
+{
+    gbuiLockGuard lock;
+    m_buttonState = ButtonWord(flags);
+    gbuiOtherButton(this, false, gbuiOtherAction::Down, float(x), float(y));
+    return true;
+}
+
+bool gbuiLib::OnMButtonUp(uint32_t flags, int32_t x, int32_t y)
+{
+    gbuiLockGuard lock;
+    m_buttonState = ButtonWord(flags);
+    gbuiOtherButton(this, false, gbuiOtherAction::Up, float(x), float(y));
+    return true;
+}
+
+bool gbuiLib::OnMButtonDoubleClick(uint32_t flags, int32_t x, int32_t y)
+{
+    gbuiLockGuard lock;
+    m_buttonState = ButtonWord(flags);
+    gbuiOtherButton(this, false, gbuiOtherAction::Double, float(x), float(y));
+    return true;
+}
+
+bool gbuiLib::OnMouseWheel(uint32_t, int32_t delta, int32_t, int32_t)
+{
+    gbuiLockGuard lock;
+    m_wheelDelta = int16_t(uint16_t(uint32_t(delta) & 0xFFFFu));
+    gbuiBasicControl* focus = gbuiBasicControl::GetRoles().focus;
+    if (m_wheelDelta != 0 && focus && !gbuiDisabled(focus))
+        focus->OnMouseWheel(float(m_wheelDelta));
+    return true;
+}
+
+// --- Keys
+
+namespace {
+// The active control, else the first tab control of the front root.
+gbuiBasicControl* gbuiKeyTarget(gbuiLib* lib)
+{
+    if (gbuiBasicControl* active = gbuiBasicControl::GetRoles().active)
+        return active;
+    gbuiBasicControl* front = lib->GetFrontRoot();
+    return front ? front->GetFirstInTabOrder() : nullptr;
+}
+}  // namespace
+
+bool gbuiLib::OnChar(int32_t character, int32_t argument)
+{
+    gbuiLockGuard lock;
+    m_key = uint32_t(character);
+    m_keyModifiers = GetModifierKeyState();
+    m_keyPending = 1;
+    m_lastCharacter = uint8_t(character);
+    gbuiBasicControl* target = gbuiKeyTarget(this);
+    return target && target->OnChar(character, argument) != 0;
+}
+
+bool gbuiLib::OnKeyDown(int32_t key, int32_t)
+{
+    gbuiLockGuard lock;
+    m_key = uint32_t(key);
+    m_keyModifiers = GetModifierKeyState();
+    m_keyPending = 1;
+    gbuiBasicControl* target = gbuiKeyTarget(this);
+    if (target && target->OnKeyDown(key, int32_t(m_keyModifiers)) != 0)
+        return true;
+    m_partitions.PushCursor();
+    for (gbuiGUIPartition* p = m_partitions.First(); p; p = m_partitions.Next())
+        p->DispatchHotkey(key, m_keyModifiers);
+    m_partitions.PopCursor();
+    return false;
+}
+
+bool gbuiLib::OnKeyUp(int32_t key, int32_t argument)
+{
+    gbuiLockGuard lock;
+    if (gbuiBasicControl* target = gbuiKeyTarget(this))
+        target->OnKeyUp(key, argument);
+    return true;
+}
+
+// --- Frames
+
+void gbuiLib::BeginFrame()
+{
+    gbuiLockGuard lock;
+    Roles& roles = gbuiBasicControl::GetRoles();
+    m_pFrameMouseOver = roles.mouseOver;
+    m_pFrameEntered = roles.entered;
+    m_frameButtons = m_buttonState;
+    m_eventQueue.Clear();
+    for (const gbuiListBase::Node* n = m_partitions.GetHead(); n; n = n->next)
+        static_cast<gbuiGUIPartition*>(n->element)->GetEventQueue().Clear();
+}
+
+void gbuiLib::UpdateHeldButtons()
+{
+    gbuiLockGuard lock;
+    Roles& roles = gbuiBasicControl::GetRoles();
+    gbuiBasicControl* held = m_pFrameEntered;
+    if (held && held == roles.entered && !gbuiDisabled(held)) {
+        const uint32_t both = m_buttonState & m_frameButtons;
+        if (both & kButtonLeft)
+            held->OnLButtonHeld(m_cursor.x, m_cursor.y, m_buttonState);
+        if (both & kButtonRight)
+            held->OnRButtonHeld(m_cursor.x, m_cursor.y, m_buttonState);
+        if (both & kButtonMiddle)
+            held->OnMButtonHeld(m_cursor.x, m_cursor.y, m_buttonState);
+    }
+    gbuiBasicControl* target = roles.mouseOver ? roles.mouseOver : FindControlAt(m_cursor.x, m_cursor.y);
+    if (target) {
+        if (target->ContainsPoint(m_cursor.x, m_cursor.y) && !gbuiDisabled(target))
+            target->OnCursorMove();
+    } else {
+        gbuiLeaveEntered();
+    }
+    m_partitions.PushCursor();
+    for (gbuiGUIPartition* p = m_partitions.First(); p; p = m_partitions.Next())
+        p->Update();
+    m_partitions.PopCursor();
+}
+
+// --- Partitions
+
+void gbuiLib::RegisterPartition(gbuiGUIPartition* partition)
+{
+    gbuiLockGuard lock;
+    if (!partition || m_partitions.Contains(partition))
+        return;
+    m_partitions.Append(partition);
+    partition->GetEventQueue().Clear();
+}
+
+void gbuiLib::UnregisterPartition(gbuiGUIPartition* partition)
+{
+    gbuiLockGuard lock;
+    if (!partition)
+        return;
+    partition->GetEventQueue().Clear();
+    m_partitions.Remove(partition);
+}
+
+// --- Keyboard queries
+
+namespace {
+const gbuiKeyboardSource* gbuiKeyboard(const gbuiLib* lib) { return lib->GetKeyboardSource(); }
+}  // namespace
+
+bool gbuiLib::IsKeyNewlyPressed(uint32_t key) const
+{
+    const gbuiKeyboardSource* keyboard = gbuiKeyboard(this);
+    return key != 0 && keyboard && keyboard->KeyWasPressed(key);
+}
+
+bool gbuiLib::GetNewlyPressedKeyModifiers(uint32_t key, uint32_t& modifiers) const
+{
+    if (!IsKeyNewlyPressed(key))
+        return false;
+    modifiers = gbuiKeyboard(this)->GetModifiers();
+    return true;
+}
+
+uint32_t gbuiLib::GetPressedKey()
+{
+    gbuiLockGuard lock;
+    if (!m_keyPending) {
+        for (uint32_t code = 1; code <= GBUI_EK_LAST; ++code) {
+            if (IsKeyNewlyPressed(code)) {
+                m_key = code;
+                m_keyModifiers = gbuiKeyboard(this)->GetModifiers();
+                break;
+            }
+        }
+        m_keyPending = 1;
+    }
+    return m_key;
+}
+
+uint32_t gbuiLib::GetPressedKeyModifiers()
+{
+    GetPressedKey();
+    return m_keyModifiers;
+}
+
+uint8_t gbuiLib::GetPressedKeyChar()
+{
+    const uint32_t key = GetPressedKey();
+    const gbuiKeyboardSource* keyboard = gbuiKeyboard(this);
+    const bool shift = (m_keyModifiers & GBUI_MOD_SHIFT) != 0;
+    const bool caps = keyboard && keyboard->CapsLock();
+    return gbuiKeyCharacter(key, shift != caps);
+}

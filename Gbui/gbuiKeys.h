@@ -1,0 +1,33 @@
+// The toolkit's two key-code sets, kept apart: window key codes and
+// characters (what the key entries and OnKeyDown, OnKeyUp and OnChar take)
+// and the engine's keyboard codes 1 to 144 (what the polled handlers and the
+// keyboard queries use).
+#pragma once
+
+#include <cstdint>
+
+// Window key codes.
+constexpr int32_t GBUI_VK_TAB = 0x09;
+constexpr int32_t GBUI_VK_RETURN = 0x0D;
+constexpr int32_t GBUI_VK_SHIFT = 0x10;
+
+// Engine keyboard codes.
+constexpr uint32_t GBUI_EK_TAB = 15;
+constexpr uint32_t GBUI_EK_RETURN = 28;
+constexpr uint32_t GBUI_EK_SPACE = 57;
+constexpr uint32_t GBUI_EK_NUMPAD_ENTER = 106;
+constexpr uint32_t GBUI_EK_LAST = 144;
+
+// The keyboard's modifier word.
+constexpr uint32_t GBUI_MOD_LCONTROL = 0x1;
+constexpr uint32_t GBUI_MOD_RCONTROL = 0x2;
+constexpr uint32_t GBUI_MOD_LALT = 0x4;
+constexpr uint32_t GBUI_MOD_RALT = 0x8;
+constexpr uint32_t GBUI_MOD_LSHIFT = 0x40;
+constexpr uint32_t GBUI_MOD_RSHIFT = 0x80;
+constexpr uint32_t GBUI_MOD_SHIFT = GBUI_MOD_LSHIFT | GBUI_MOD_RSHIFT;
+constexpr uint32_t GBUI_MOD_CAPSLOCK = 0x100;
+
+// The character of an engine key code, plain or shifted; 0 for a code
+// outside the tables (also any code past 255).
+uint8_t gbuiKeyCharacter(uint32_t engineCode, bool shifted);

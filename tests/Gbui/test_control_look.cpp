@@ -1,0 +1,227 @@
+// The base control's look and placement: visual states, restyling,
+// disabling a subtree, clipping, hit tests and bounds.
+#include <gtest/gtest.h>
+
+#include "ControlStyles.h"
+#include "GbuiTestSupport.h"
+#include "gbuiBasicControl.h"
+#include "gbuiOutlineRectangle.h"
+#include "gbuiScreenMetrics.h"
+
+namespace {
+
+using gbuitest::OwnedStyle;
+using gbuitest::StateColor;
+
+bool SameColor(const NiColorA& a, const NiColorA& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+class ControlLook : public gbuitest::ToolkitTest {};
+
+TEST_F(ControlLook, VisualStateIndexTable)
+{
+    const struct {
+        uint32_t state, allowed;
+        int index;
+    } cases[] = {
+        {0x0, ~0u, 0},   {0x1, ~0u, 1},   {0x2, ~0u, 2},    {0x3, ~0u, 2},    {0x4, ~0u, 3},   {0x5, ~0u, 3},
+        {0x6, ~0u, 2},   {0x8, ~0u, 4},   {0x9, ~0u, 4},    {0xA, ~0u, 5},    {0xC, ~0u, 6},   {0xE, ~0u, 5},
+        {0x10, ~0u, 7},  {0x17, ~0u, 7},  {0x18, ~0u, 8},   {0x200, ~0u, 7},  {0x208, ~0u, 8}, {0x210, ~0u, 7}, {0x2, 0x10, 0},
+        {0x4, 0x10, 0},  {0x10, 0x10, 7}, {0x200, 0x10, 7}, {0x24, ~0u, 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gbuiVisualStateIndex(c.state, c.allowed), c.index) << std::hex << c.state << " " << c.allowed;
+}
+
+TEST_F(ControlLook, ScaledCentredPlacement)
+{
+    gbuiScreenMetrics::Get()->SetWidth(1280.0f);
+    OwnedStyle s;
+    s.style.m_flags = GBUI_CTRL_CENTER_X | GBUI_CTRL_SCALED;
+    gbuiBasicControl control(1, &s.style, 0.5f, 0.0f, 0.2f, 0.1f, nullptr, nullptr);
+    EXPECT_EQ(control.GetScreenNode()->GetTranslate().x, 512.0f);
+    EXPECT_EQ(control.GetScreenNode()->GetTranslate().z, 500.0f);
+    // The hotspot is centred and in pixels.
+    EXPECT_FLOAT_EQ(control.m_hotspot.left, -0.1f);
+    EXPECT_FLOAT_EQ(control.m_hotspot.right - control.m_hotspot.left, 256.0f);
+    control.SetX(0.25f);
+    EXPECT_EQ(control.GetScreenNode()->GetTranslate().x, 192.0f);
+}
+
+TEST_F(ControlLook, SetStateRestylesOnlyWhenTheLookChanges)
+{
+    OwnedStyle s;
+    s.AddRectangle();
+    gbuiBasicControl control(1, &s.style, 0, 0, 40, 20, nullptr, nullptr);
+    ASSERT_NE(control.m_pRectangle, nullptr);
+    control.SetState(0x4, false);
+    EXPECT_TRUE(SameColor(control.m_pRectangle->m_color, StateColor(3)));
+    control.SetState(0x6, false);
+    EXPECT_TRUE(SameColor(control.m_pRectangle->m_color, StateColor(2)));
+
+    // Pressed to pressed-and-default: same look, nothing restyled.
+    control.SetState(0x2, false);
+    control.m_pRectangle->m_color = NiColorA(0, 0, 1, 1);
+    control.SetState(0x3, false);
+    EXPECT_EQ(control.m_state, 0x3u);
+    EXPECT_TRUE(SameColor(control.m_pRectangle->m_color, NiColorA(0, 0, 1, 1)));
+
+    // A mask without the hot and pressed bits keeps the normal look.
+    gbuiBasicControl masked(2, &s.style, 0, 0, 40, 20, nullptr, nullptr);
+    masked.m_allowableStates = 0x10;
+    for (uint32_t state : {0x2u, 0x4u}) {
+        masked.SetState(state, false);
+        EXPECT_TRUE(SameColor(masked.m_pRectangle->m_color, StateColor(0))) << state;
+    }
+    masked.SetState(0x10, false);
+    EXPECT_TRUE(SameColor(masked.m_pRectangle->m_color, StateColor(7)));
+}
+
+TEST_F(ControlLook, ApplyStyleCreatesUpdatesAndRemovesDrawables)
+{
+    OwnedStyle s;
+    s.AddRectangle(0x80).m_rectGradientColorByState[0] = NiColorA(0, 0, 0, 1);
+    gbuiBasicControl control(1, &s.style, 0, 0, 40, 20, nullptr, nullptr);
+    ASSERT_NE(control.m_pRectangle, nullptr);
+    const NiColorA* corners = control.m_pRectangle->m_cornerColor;
+    EXPECT_TRUE(SameColor(corners[0], StateColor(0)));
+    EXPECT_TRUE(SameColor(corners[1], StateColor(0)));
+    EXPECT_TRUE(SameColor(corners[2], NiColorA(0, 0, 0, 1)));
+    EXPECT_TRUE(SameColor(corners[3], NiColorA(0, 0, 0, 1)));
+    EXPECT_EQ(control.m_pRectangle->m_position.z, -0.125f);
+    EXPECT_EQ(control.GetScreenNode()->GetChildCount(), 2u);  // the child node and the rectangle
+
+    OwnedStyle bare;
+    control.SetStyle(&bare.style);
+    EXPECT_EQ(control.m_pRectangle, nullptr);
+    EXPECT_EQ(control.GetScreenNode()->GetChildCount(), 1u);
+
+    // Without drawables the bounds are empty and the hotspot is the size.
+    gbuiBasicControl plain;
+    plain.m_w = 33.0f;
+    plain.m_h = 11.0f;
+    ScreenRect bounds(1, 2, 3, 4);
+    plain.GetBounds(bounds);
+    EXPECT_TRUE(bounds.IsZero());
+    plain.SetStyle(&bare.style);
+    EXPECT_EQ(plain.m_hotspot, ScreenRect(0, 33, 0, 11));
+}
+
+TEST_F(ControlLook, DisablingMarksTheSubtree)
+{
+    OwnedStyle s;
+    s.AddRectangle();
+    gbuiBasicControl panel(1, &s.style, 0, 0, 100, 100, nullptr, nullptr);
+    gbuiBasicControl a(2, &s.style, 0, 0, 10, 10, nullptr, nullptr);
+    gbuiBasicControl b(3, &s.style, 0, 0, 10, 10, nullptr, nullptr);
+    gbuiBasicControl bChild(4, &s.style, 0, 0, 10, 10, nullptr, nullptr);
+    a.SetParent(&panel);
+    b.SetParent(&panel);
+    bChild.SetParent(&b);
+    b.Disable(false);
+    panel.Disable(false);
+    for (gbuiBasicControl* c : {&a, &b, &bChild}) {
+        EXPECT_TRUE(c->m_state & GBUI_STATE_PARENT_DISABLED) << c->m_id;
+        EXPECT_TRUE(SameColor(c->m_pRectangle->m_color, StateColor(7))) << c->m_id;
+    }
+    panel.Enable(false);
+    EXPECT_EQ(panel.m_state & GBUI_STATE_OUT_OF_PLAY, 0u);
+    EXPECT_EQ(a.m_state & GBUI_STATE_OUT_OF_PLAY, 0u);
+    EXPECT_TRUE(SameColor(a.m_pRectangle->m_color, StateColor(0)));
+    // b was disabled on its own: it stays so, and so does its subtree.
+    EXPECT_EQ(b.m_state & GBUI_STATE_OUT_OF_PLAY, GBUI_STATE_DISABLED);
+    EXPECT_TRUE(bChild.m_state & GBUI_STATE_PARENT_DISABLED);
+    EXPECT_TRUE(SameColor(bChild.m_pRectangle->m_color, StateColor(7)));
+}
+
+TEST_F(ControlLook, ClippingFollowsTheAncestors)
+{
+    OwnedStyle s;
+    s.AddRectangle();
+    gbuiBasicControl parent(1, &s.style, 0, 0, 100, 100, nullptr, nullptr);
+    parent.SetRect(ScreenRect(0, 50, 0, 50));
+    gbuiBasicControl child(2, &s.style, 10, 10, 20, 20, nullptr, nullptr);
+    child.SetParent(&parent);
+    // Inside: the parent's clip in the child's coordinates.
+    EXPECT_EQ(child.m_ancestoralClipRect, ScreenRect(0, 20, 0, 20));
+    child.SetPosition(40, 40, false);
+    EXPECT_EQ(child.m_ancestoralClipRect, ScreenRect(0, 10, 0, 10));
+    // A clip of its own that the parent's does not overlap: clipped away.
+    child.SetRect(ScreenRect(20, 30, 20, 30));
+    EXPECT_TRUE(child.m_ancestoralClipRect.IsClippedAway());
+    EXPECT_TRUE(child.m_pRectangle->m_clipRect.IsClippedAway());
+    // Its children are clipped away as well.
+    gbuiBasicControl grandChild(3, &s.style, 0, 0, 5, 5, nullptr, nullptr);
+    grandChild.SetParent(&child);
+    EXPECT_TRUE(grandChild.m_ancestoralClipRect.IsClippedAway());
+}
+
+TEST_F(ControlLook, HitTestsThroughClippingAndAlpha)
+{
+    gbuiBasicControl parent(1, nullptr, 100, 100, 50, 50, nullptr, nullptr);
+    gbuiBasicControl child(2, nullptr, 60, 0, 20, 20, nullptr, nullptr);
+    child.SetParent(&parent);
+    // The child sits at 160..180, outside the parent's 100..150.
+    EXPECT_EQ(parent.FindControlAt(170, 110), &child);
+    EXPECT_EQ(parent.FindControlAt(120, 110), &parent);
+    EXPECT_EQ(parent.FindControlAt(90, 90), nullptr);
+    parent.SetRect(ScreenRect(0, 50, 0, 50));
+    EXPECT_EQ(parent.FindControlAt(170, 110), nullptr);
+    child.m_flags |= GBUI_CTRL_NO_HIT;
+    child.SetPosition(0, 0, false);
+    EXPECT_EQ(parent.FindControlAt(105, 105), &parent);
+
+    // A 2 x 1 glyph: texel 0 clear, texel 1 opaque, drawn at scale 4.
+    OwnedStyle s;
+    s.style.m_scaleX = s.style.m_scaleY = 4.0f;
+    s.AddGlyph(true, gbuitest::PixelTexture(2, 1, {255, 0, 0, 0, 0, 255, 0, 255}));
+    gbuiBasicControl glyph(3, &s.style, 10, 10, 8, 4, nullptr, nullptr);
+    glyph.m_flags |= GBUI_CTRL_ALPHA_FOREGROUND;
+    EXPECT_FALSE(glyph.ContainsPoint(13, 11));  // texel 0
+    EXPECT_TRUE(glyph.ContainsPoint(14, 11));   // texel 1
+    // The hotspot reaches past the texture's pixels: transparent there.
+    glyph.m_hotspot.right = 40.0f;
+    EXPECT_FALSE(glyph.ContainsPoint(30, 11));
+    glyph.m_flags &= ~GBUI_CTRL_ALPHA_FOREGROUND;
+    EXPECT_TRUE(glyph.ContainsPoint(13, 11));
+    glyph.Hide(false);
+    EXPECT_FALSE(glyph.ContainsPoint(14, 11));
+}
+
+TEST_F(ControlLook, FocusRectanglePlacement)
+{
+    OwnedStyle s;
+    s.style.m_focusRectangleColor = NiColorA(1, 0, 1, 1);
+    s.AddBorder(gbuitest::PixelTexture(4, 4, std::vector<uint8_t>(64, 255)));
+    gbuiBasicControl bordered(1, &s.style, 0, 0, 60, 30, nullptr, nullptr);
+    ASSERT_NE(bordered.m_pBorder, nullptr);
+    gbuiLib* lib = gbuiLib::Get();
+    auto* focus = static_cast<gbuiOutlineRectangle*>(static_cast<gbuiDrawable*>(lib->m_spFocusRectangle));
+    lib->ShowFocusRectangle(&bordered);
+    EXPECT_EQ(focus->m_position.x, 3.0f);
+    EXPECT_EQ(focus->m_position.y, 3.0f);
+    EXPECT_EQ(focus->m_position.z, -0.9f);
+    EXPECT_EQ(focus->m_width, 54.0f);
+    EXPECT_EQ(focus->m_height, 24.0f);
+    EXPECT_TRUE(SameColor(focus->m_color, NiColorA(1, 0, 1, 1)));
+
+    AddShippedFont("Fonts/f.cel");
+    SetGbuiRootFolder("Fonts", nullptr);
+    OwnedStyle t;
+    t.text = std::make_unique<StringStyle>();
+    t.text->SetFont("f.cel");
+    t.text->m_textOffsetX = 10.0f;
+    t.text->m_textOffsetY = 5.0f;
+    t.style.m_stringStyle = t.text.get();
+    gbuiBasicControl labelled(2, &t.style, 0, 0, 200, 40, "Label", nullptr);
+    float tw = 0.0f, th = 0.0f;
+    labelled.GetTextExtent(tw, th);
+    ASSERT_GT(tw, 0.0f);
+    lib->ShowFocusRectangle(&labelled);
+    EXPECT_EQ(focus->m_position.x, 8.0f);
+    EXPECT_EQ(focus->m_position.y, 5.0f);
+    EXPECT_EQ(focus->m_width, tw + 4.0f);
+    EXPECT_EQ(focus->m_height, th);
+    EXPECT_TRUE(SameColor(focus->m_color, t.style.m_focusRectangleColor));
+}
+
+}  // namespace
