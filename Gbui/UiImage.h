@@ -6,9 +6,38 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 class FileHandle;
+
+// An allocator whose growth leaves bytes unset: the readers write every
+// byte a picture grows by, and zeroing 4 MB first would double their work.
+// Zeroes where asked (`assign(n, 0)`, `resize(n, 0)`).
+template <class T>
+struct UnzeroedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnzeroedAllocator<U>;
+    };
+    UnzeroedAllocator() = default;
+    template <class U>
+    UnzeroedAllocator(const UnzeroedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 class UiImage {
 public:
@@ -24,7 +53,7 @@ public:
     uint32_t stride = 0;
     int32_t xOrigin = 0;
     int32_t yOrigin = 0;
-    std::vector<uint8_t> pixels;
+    std::vector<uint8_t, UnzeroedAllocator<uint8_t>> pixels;
     int32_t format = kNone;
     uint32_t colorKey = 0;
     uint32_t keyMask = 0;
@@ -56,4 +85,6 @@ public:
 
 private:
     void SetFormatFromBytesPerPixel();
+    // After a reader: the format of what it read, or empty when it failed.
+    bool Settle(bool read);
 };

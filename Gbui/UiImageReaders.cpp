@@ -2,12 +2,16 @@
 // checked before anything is allocated, every read stays inside the bytes.
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "FileHandle.h"
+#include "RedBlueSwap.h"
 #include "UiImage.h"
 
 namespace {
@@ -139,43 +143,96 @@ bool ReadBmp(const Bytes& in, UiImage& image)
     return true;
 }
 
-// Pixels copied with their first and third byte exchanged; a fixed pixel
-// size lets the compiler turn this into vector shuffles.
-template <size_t kBytes>
-void CopySwapped(uint8_t* __restrict dst, const uint8_t* __restrict src, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        dst[i * kBytes] = src[i * kBytes + 2];
-        dst[i * kBytes + 1] = src[i * kBytes + 1];
-        dst[i * kBytes + 2] = src[i * kBytes];
-        if constexpr (kBytes == 4)
-            dst[i * kBytes + 3] = src[i * kBytes + 3];
-    }
-}
-
 struct TiffEntry {
     uint32_t type = 0, count = 0, value = 0;
     bool seen = false;
 };
 
-bool ReadTiff(const Bytes& in, UiImage& image)
+// A TIFF's bytes, in memory or in a file: only the header, the directory
+// and the strip tables are read on their own; strips go straight into the
+// picture. Every read is checked against the size; a short one fails.
+class TiffSource {
+public:
+    explicit TiffSource(const Bytes& bytes) : m_memory(bytes.data), m_size(bytes.size) {}
+    TiffSource(int descriptor, uint64_t start, uint64_t size) : m_descriptor(descriptor), m_start(start), m_size(size)
+    {
+    }
+
+    bool Has(uint64_t offset, uint64_t count) const { return offset <= m_size && count <= m_size - offset; }
+    // `count` bytes at `offset` into `out`.
+    bool Read(uint64_t offset, uint64_t count, uint8_t* out) const
+    {
+        if (!Has(offset, count))
+            return false;
+        if (m_memory) {
+            std::memcpy(out, m_memory + offset, size_t(count));
+            return true;
+        }
+        while (count > 0) {
+            const ssize_t got = ::pread(m_descriptor, out, size_t(std::min<uint64_t>(count, 1u << 30)),
+                                        off_t(m_start + offset));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            out += got;
+            offset += uint64_t(got);
+            count -= uint64_t(got);
+        }
+        return true;
+    }
+    // The same bytes as a view, when they are in memory.
+    const uint8_t* View(uint64_t offset) const { return m_memory ? m_memory + offset : nullptr; }
+    bool Read(uint64_t offset, uint64_t count, std::vector<uint8_t>& out) const
+    {
+        if (!Has(offset, count))
+            return false;
+        out.resize(size_t(count));
+        return Read(offset, count, out.data());
+    }
+
+private:
+    const uint8_t* m_memory = nullptr;
+    int m_descriptor = -1;
+    uint64_t m_start = 0;
+    uint64_t m_size = 0;
+};
+
+void SwapRedBlueOf(uint8_t* pixels, uint64_t bytes, uint32_t bpp)
 {
-    if (!in.Has(0, 8))
+    if (bpp == 3)
+        SwapRedBlue24(pixels, size_t(bytes / 3));
+    else if (bpp == 4)
+        SwapRedBlue32(pixels, size_t(bytes / 4));
+}
+
+// "II" and 42: a TIFF with its numbers low byte first.
+bool IsTiff(const uint8_t* data, size_t size)
+{
+    return size >= 4 && data[0] == 'I' && data[1] == 'I' && Bytes{data, size}.U16(2) == 42;
+}
+
+bool ReadTiff(const TiffSource& in, UiImage& image)
+{
+    uint8_t header[8], count[2];
+    if (!in.Read(0, 8, header))
         return false;
-    const uint32_t directory = in.U32(4);
-    if (!in.Has(directory, 2))
+    const uint32_t directory = Bytes{header, 8}.U32(4);
+    if (!in.Read(directory, 2, count))
         return false;
-    const uint32_t entries = in.U16(directory);
-    if (!in.Has(uint64_t(directory) + 2, uint64_t(entries) * 12))
+    const uint32_t entries = Bytes{count, 2}.U16(0);
+    std::vector<uint8_t> table;
+    if (!in.Read(uint64_t(directory) + 2, uint64_t(entries) * 12, table))
         return false;
+    const Bytes dir{table.data(), table.size()};
     int64_t width = 0, height = 0;
     uint32_t bpp = 0, photometric = 0;
     TiffEntry offsets, counts;
     for (uint32_t e = 0; e < entries; ++e) {
-        const size_t at = size_t(directory) + 2 + size_t(e) * 12;
-        const uint32_t tag = in.U16(at), type = in.U16(at + 2), count = in.U32(at + 4);
+        const size_t at = size_t(e) * 12;
+        const uint32_t tag = dir.U16(at), type = dir.U16(at + 2), count = dir.U32(at + 4);
         // A SHORT value sits in the field's first two bytes.
-        const uint32_t value = type == 3 ? in.U16(at + 8) : in.U32(at + 8);
+        const uint32_t value = type == 3 ? dir.U16(at + 8) : dir.U32(at + 8);
         switch (tag) {
         case 254:
             offsets = counts = TiffEntry();
@@ -216,20 +273,21 @@ bool ReadTiff(const Bytes& in, UiImage& image)
     // Every strip must lie in the file before anything is allocated.
     const uint32_t strips = offsets.count;
     const uint32_t offsetBytes = offsets.type == 4 ? 4 : 2, countBytes = counts.type == 4 ? 4 : 2;
+    std::vector<uint8_t> offsetTable, countTable;
+    if (strips > 1 && (!in.Read(offsets.value, uint64_t(strips) * offsetBytes, offsetTable) ||
+                       !in.Read(counts.value, uint64_t(strips) * countBytes, countTable)))
+        return false;
+    const Bytes starts{offsetTable.data(), offsetTable.size()}, lengths{countTable.data(), countTable.size()};
     auto stripAt = [&](uint32_t s, uint64_t& start, uint64_t& length) {
         if (strips == 1) {
             start = offsets.value;
             length = counts.value;
         } else {
-            const size_t o = size_t(offsets.value) + size_t(s) * offsetBytes;
-            const size_t c = size_t(counts.value) + size_t(s) * countBytes;
-            start = offsetBytes == 4 ? in.U32(o) : in.U16(o);
-            length = countBytes == 4 ? in.U32(c) : in.U16(c);
+            const size_t o = size_t(s) * offsetBytes, c = size_t(s) * countBytes;
+            start = offsetBytes == 4 ? starts.U32(o) : starts.U16(o);
+            length = countBytes == 4 ? lengths.U32(c) : lengths.U16(c);
         }
     };
-    if (strips > 1 &&
-        (!in.Has(offsets.value, uint64_t(strips) * offsetBytes) || !in.Has(counts.value, uint64_t(strips) * countBytes)))
-        return false;
     uint64_t available = 0;
     bool wholePixels = true;
     for (uint32_t s = 0; s < strips; ++s) {
@@ -243,28 +301,28 @@ bool ReadTiff(const Bytes& in, UiImage& image)
     if (available < total)
         return false;
     image.pixels.resize(size_t(total));
-    // Strips are appended up to the picture's size; red, green, blue become
-    // blue, green, red, on the way when every strip holds whole pixels.
-    const bool swapWhileCopying = bpp >= 3 && wholePixels;
+    // Strips are appended up to the picture's size, each in one read; red,
+    // green, blue become blue, green, red, a strip at a time while it is
+    // still in the cache when every strip holds whole pixels, else at the end.
     uint64_t filled = 0;
     for (uint32_t s = 0; s < strips && filled < total; ++s) {
         uint64_t start = 0, length = 0;
         stripAt(s, start, length);
         length = std::min(length, total - filled);
-        const uint8_t* src = in.data + start;
         uint8_t* dst = &image.pixels[size_t(filled)];
-        if (swapWhileCopying && bpp == 3) {
-            CopySwapped<3>(dst, src, size_t(length / 3));
-        } else if (swapWhileCopying) {
-            CopySwapped<4>(dst, src, size_t(length / 4));
-        } else {
-            std::memcpy(dst, src, size_t(length));
-        }
+        const uint8_t* view = in.View(start);
+        if (view && wholePixels && bpp == 3)
+            CopySwappingRedBlue24(dst, view, size_t(length / 3));
+        else if (view && wholePixels && bpp == 4)
+            CopySwappingRedBlue32(dst, view, size_t(length / 4));
+        else if (!in.Read(start, length, dst))
+            return false;
+        else if (wholePixels && !view)
+            SwapRedBlueOf(dst, length, bpp);
         filled += length;
     }
-    if (bpp >= 3 && !swapWhileCopying)
-        for (uint8_t *p = image.pixels.data(), *end = p + total; p < end; p += bpp)
-            std::swap(p[0], p[2]);
+    if (!wholePixels)
+        SwapRedBlueOf(image.pixels.data(), total, bpp);
     image.width = int32_t(width);
     image.height = int32_t(height);
     image.bytesPerPixel = bpp;
@@ -273,20 +331,9 @@ bool ReadTiff(const Bytes& in, UiImage& image)
 
 }  // namespace
 
-bool UiImage::LoadFromMemory(const uint8_t* data, size_t size)
+bool UiImage::Settle(bool read)
 {
-    Clear();
-    if (!data)
-        return false;
-    const Bytes in{data, size};
-    bool ok = false;
-    if (size >= 4 && data[0] == 'I' && data[1] == 'I' && in.U16(2) == 42)
-        ok = ReadTiff(in, *this);
-    else if (size >= 2 && data[0] == 'B' && data[1] == 'M')
-        ok = ReadBmp(in, *this);
-    else if (size >= 3 && (data[2] == 1 || data[2] == 2 || data[2] == 9 || data[2] == 10))
-        ok = ReadTga(in, *this);
-    if (!ok) {
+    if (!read) {
         Clear();
         return false;
     }
@@ -294,17 +341,38 @@ bool UiImage::LoadFromMemory(const uint8_t* data, size_t size)
     return format != kNone;
 }
 
+bool UiImage::LoadFromMemory(const uint8_t* data, size_t size)
+{
+    Clear();
+    if (!data)
+        return false;
+    const Bytes in{data, size};
+    bool ok = false;
+    if (IsTiff(data, size))
+        ok = ReadTiff(TiffSource(in), *this);
+    else if (size >= 2 && data[0] == 'B' && data[1] == 'M')
+        ok = ReadBmp(in, *this);
+    else if (size >= 3 && (data[2] == 1 || data[2] == 2 || data[2] == 9 || data[2] == 10))
+        ok = ReadTga(in, *this);
+    return Settle(ok);
+}
+
 bool UiImage::LoadFromFile(FileHandle& file)
 {
     Clear();
-    // A file (or catalog entry) on a descriptor is mapped, not copied; only
-    // bytes the file really holds, since touching a page past its end kills
-    // the process.
+    // A file (or catalog entry) on a descriptor is read where it lies: a TIFF
+    // a piece at a time straight into the picture, the others mapped, not
+    // copied; only bytes the file really holds, since touching a page past
+    // its end kills the process.
     const uint32_t entrySize = file.GetSize();
     const int32_t entryStart = file.GetStartOffset();
     struct stat info {};
     if (file.GetDescriptor() >= 0 && entrySize > 0 && entryStart >= 0 && ::fstat(file.GetDescriptor(), &info) == 0 &&
         S_ISREG(info.st_mode) && uint64_t(entryStart) + entrySize <= uint64_t(info.st_size)) {
+        const TiffSource source(file.GetDescriptor(), uint64_t(entryStart), entrySize);
+        uint8_t signature[4];
+        if (source.Read(0, 4, signature) && IsTiff(signature, 4))
+            return Settle(ReadTiff(source, *this));
         const size_t mapped = size_t(entryStart) + entrySize;
         void* view = ::mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE, file.GetDescriptor(), 0);
         if (view != MAP_FAILED) {

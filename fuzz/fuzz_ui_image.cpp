@@ -1,5 +1,6 @@
 // Reads a UI image (TGA, BMP or TIFF) from arbitrary bytes through a file
-// handle, then makes a texture of what was read.
+// handle, then makes a texture of what was read. The same bytes read from
+// memory must give the same picture (a TIFF is read from its file in pieces).
 #include <unistd.h>
 
 #include <cstdint>
@@ -23,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             image.LoadFromFile(file);
     }
     close(fd);
+    UiImage fromMemory;
+    fromMemory.LoadFromMemory(data, size);
+    if (fromMemory.format != image.format || fromMemory.width != image.width || fromMemory.height != image.height ||
+        fromMemory.pixels != image.pixels)
+        std::abort();
     if (image.format == UiImage::kNone) {
         if (!image.pixels.empty() || image.width || image.height)
             std::abort();

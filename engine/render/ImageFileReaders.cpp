@@ -4,14 +4,11 @@
 #include "ImageFileReaders.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstring>
 #include <strings.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "RedBlueSwap.h"
 
 namespace {
 
@@ -153,80 +150,6 @@ private:
     uint32_t m_uiShift = 0;
     uint8_t m_aucTable[256] = {};
 };
-
-#if defined(__SSE2__)
-// Which of 48 bytes (sixteen 3-byte pixels) are blue, green and red.
-struct ChannelBytes {
-    alignas(16) uint8_t blue[48];
-    alignas(16) uint8_t green[48];
-    alignas(16) uint8_t red[48];
-};
-
-constexpr ChannelBytes MakeChannelBytes()
-{
-    ChannelBytes m{};
-    for (int i = 0; i < 48; ++i) {
-        m.blue[i] = i % 3 == 0 ? 0xFF : 0;
-        m.green[i] = i % 3 == 1 ? 0xFF : 0;
-        m.red[i] = i % 3 == 2 ? 0xFF : 0;
-    }
-    return m;
-}
-
-constexpr ChannelBytes kChannelBytes = MakeChannelBytes();
-#endif
-
-// Red and blue change places in every pixel, in place (the files store
-// blue first). With SSE2, sixteen 3-byte pixels (three registers) at a time:
-// each byte takes the one two places after it (blue), two before it (red)
-// or keeps its own (green).
-void SwapRedBlue24(uint8_t* p, size_t count)
-{
-    size_t k = 0;
-#if defined(__SSE2__)
-    auto load = [](const uint8_t* m) { return _mm_load_si128(reinterpret_cast<const __m128i*>(m)); };
-    const ChannelBytes& m = kChannelBytes;
-    const __m128i b0 = load(m.blue), g0 = load(m.green), r0 = load(m.red);
-    const __m128i b1 = load(m.blue + 16), g1 = load(m.green + 16), r1 = load(m.red + 16);
-    const __m128i b2 = load(m.blue + 32), g2 = load(m.green + 32), r2 = load(m.red + 32);
-    for (; k + 16 <= count; k += 16, p += 48) {
-        __m128i* v = reinterpret_cast<__m128i*>(p);
-        const __m128i x0 = _mm_loadu_si128(v);
-        const __m128i x1 = _mm_loadu_si128(v + 1);
-        const __m128i x2 = _mm_loadu_si128(v + 2);
-        // Two places after (for blue) and two before (for red).
-        const __m128i a0 = _mm_or_si128(_mm_srli_si128(x0, 2), _mm_slli_si128(x1, 14));
-        const __m128i a1 = _mm_or_si128(_mm_srli_si128(x1, 2), _mm_slli_si128(x2, 14));
-        const __m128i a2 = _mm_srli_si128(x2, 2);
-        const __m128i z0 = _mm_slli_si128(x0, 2);
-        const __m128i z1 = _mm_or_si128(_mm_slli_si128(x1, 2), _mm_srli_si128(x0, 14));
-        const __m128i z2 = _mm_or_si128(_mm_slli_si128(x2, 2), _mm_srli_si128(x1, 14));
-        _mm_storeu_si128(v, _mm_or_si128(_mm_or_si128(_mm_and_si128(a0, b0), _mm_and_si128(x0, g0)),
-                                         _mm_and_si128(z0, r0)));
-        _mm_storeu_si128(v + 1, _mm_or_si128(_mm_or_si128(_mm_and_si128(a1, b1), _mm_and_si128(x1, g1)),
-                                             _mm_and_si128(z1, r1)));
-        _mm_storeu_si128(v + 2, _mm_or_si128(_mm_or_si128(_mm_and_si128(a2, b2), _mm_and_si128(x2, g2)),
-                                             _mm_and_si128(z2, r2)));
-    }
-#endif
-    for (; k < count; ++k, p += 3)
-        std::swap(p[0], p[2]);
-}
-
-void SwapRedBlue32(uint8_t* p, size_t count)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        for (size_t k = 0; k < count; ++k, p += 4) {
-            uint32_t v;
-            std::memcpy(&v, p, 4);
-            v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-            std::memcpy(p, &v, 4);
-        }
-    } else {
-        for (size_t k = 0; k < count; ++k, p += 4)
-            std::swap(p[0], p[2]);
-    }
-}
 
 // The same pixel of `bytes` bytes `count` times.
 void FillPixels(uint8_t* out, const uint8_t* pixel, uint32_t bytes, uint32_t count)

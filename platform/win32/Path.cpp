@@ -51,26 +51,37 @@ std::optional<std::vector<std::string>> Components(std::string_view path)
     return parts;
 }
 
+// An entry of a folder, and whether it is a symbolic link.
+struct FolderEntry {
+    fs::path path;
+    bool link = false;
+};
+
 // The entry of `folder` named `name`: the exact name when it exists, else the
 // first by byte order of those equal without regard to case.
-std::optional<fs::path> FindEntry(const fs::path& folder, const std::string& name)
+std::optional<FolderEntry> FindEntry(const fs::path& folder, const std::string& name)
 {
     std::error_code ec;
     fs::path exact = folder / name;
-    if (fs::exists(fs::symlink_status(exact, ec)))
-        return exact;
+    const fs::file_status status = fs::symlink_status(exact, ec);
+    if (fs::exists(status))
+        return FolderEntry{std::move(exact), fs::is_symlink(status)};
 
     std::string wanted = ToLowerAscii(name);
     std::optional<std::string> best;
+    bool bestIsLink = false;
     fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::string candidate = it->path().filename().string();
-        if (ToLowerAscii(candidate) == wanted && (!best || candidate < *best))
+        if (ToLowerAscii(candidate) == wanted && (!best || candidate < *best)) {
+            std::error_code linkEc;
+            bestIsLink = it->is_symlink(linkEc);
             best = std::move(candidate);
+        }
     }
     if (!best)
         return std::nullopt;
-    return folder / *best;
+    return FolderEntry{folder / *best, bestIsLink};
 }
 
 }  // namespace
@@ -207,23 +218,28 @@ std::optional<fs::path> PathResolver::Resolve(std::string_view dataPath, std::st
         return std::nullopt;
     }
     fs::path current = m_root;
+    bool throughLink = false;
     for (const std::string& part : *parts) {
         auto next = FindEntry(current, part);
         if (!next)
             return std::nullopt;
-        current = std::move(*next);
+        current = std::move(next->path);
+        throughLink = throughLink || next->link;
     }
     std::error_code ec;
     const fs::file_status status = fs::status(current, ec);
     if (ec || !fs::exists(status))
         return std::nullopt;  // the root itself is missing, or a dangling link
     // A link may point anywhere: the name is judged by where it really leads.
-    const fs::path real = fs::canonical(current, ec);
-    std::error_code rootEc;
-    const fs::path realRoot = RealRoot(m_root, rootEc);
-    if (ec || rootEc || !IsWithin(real, realRoot)) {
-        SetRefusal(refusal, "leads outside the data folder");
-        return std::nullopt;
+    // Without one below the root, it leads where it says.
+    if (throughLink) {
+        const fs::path real = fs::canonical(current, ec);
+        std::error_code rootEc;
+        const fs::path realRoot = RealRoot(m_root, rootEc);
+        if (ec || rootEc || !IsWithin(real, realRoot)) {
+            SetRefusal(refusal, "leads outside the data folder");
+            return std::nullopt;
+        }
     }
     if (!fs::is_regular_file(status) && !fs::is_directory(status)) {
         // Reading a pipe or a device would block or never end.
@@ -251,12 +267,14 @@ std::optional<fs::path> PathResolver::ResolveForWrite(std::string_view dataPath)
         return std::nullopt;
     fs::path current = m_root;
     fs::path existing = m_root;
+    bool throughLink = false;
     bool matching = true;
     for (const std::string& part : *parts) {
         if (matching) {
             if (auto next = FindEntry(current, part)) {
-                current = std::move(*next);
+                current = std::move(next->path);
                 existing = current;
+                throughLink = throughLink || next->link;
                 continue;
             }
             matching = false;
@@ -265,7 +283,7 @@ std::optional<fs::path> PathResolver::ResolveForWrite(std::string_view dataPath)
     }
     // The part that exists must not lead out of the root through a link.
     std::error_code ec;
-    if (m_root.empty() || fs::exists(m_root, ec)) {
+    if (throughLink && (m_root.empty() || fs::exists(m_root, ec))) {
         std::error_code rootEc;
         const fs::path realRoot = RealRoot(m_root, rootEc);
         const fs::path real = fs::weakly_canonical(existing.empty() ? fs::path(".") : existing, ec);

@@ -1,8 +1,12 @@
 // The UI image buffer, its file readers and the texture loader.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 
+#include "FileHandle.h"
 #include "GbuiTestSupport.h"
 #include "ImageBytes.h"
 #include "NiNode.h"
@@ -48,6 +52,21 @@ std::vector<uint8_t> Numbered(uint32_t w, uint32_t h, uint32_t bpp)
                 out.push_back(200);
         }
     return out;
+}
+
+// TIFFs whose header, directory or strips do not fit the file.
+std::vector<std::vector<uint8_t>> DamagedTiffs()
+{
+    std::vector<uint8_t> wideTiff = Tiff(100000, 1, 3, std::vector<uint8_t>(30, 1));
+    std::vector<uint8_t> stripPastEnd = Tiff(3, 2, 3, Numbered(3, 2, 3), 2, true);
+    stripPastEnd[8 + 2 + 9 * 12 + 4 + 3 * 2 + 3] = 0xF0;  // first strip offset, high byte
+    std::vector<uint8_t> countsDiffer = Tiff(3, 2, 3, Numbered(3, 2, 3), 2, true);
+    countsDiffer[8 + 2 + 7 * 12 + 4] = 3;  // three byte counts, two offsets
+    std::vector<uint8_t> directoryPastEnd = Tiff(2, 2, 3, Numbered(2, 2, 3));
+    directoryPastEnd[4] = 0xF0;
+    std::vector<uint8_t> entriesPastEnd = Tiff(2, 2, 3, Numbered(2, 2, 3));
+    entriesPastEnd[8] = 0xFF;
+    return {wideTiff, stripPastEnd, countsDiffer, directoryPastEnd, entriesPastEnd};
 }
 
 class UiImages : public ToolkitTest {
@@ -269,23 +288,64 @@ TEST_F(UiImages, DamagedFilesFailCleanly)
     negativeWidth[21] = 0xFF;
     std::vector<uint8_t> huge = Tga(10, 20000, 20000, 32, 0, {0xFF, 1, 2, 3, 4});
     std::vector<uint8_t> hugeRle = Tga(10, 16384, 16384, 32, 0, {0xFF, 1, 2, 3, 4});
-    std::vector<uint8_t> wideTiff = Tiff(100000, 1, 3, std::vector<uint8_t>(30, 1));
-    std::vector<uint8_t> stripPastEnd = Tiff(3, 2, 3, Numbered(3, 2, 3), 2, true);
-    stripPastEnd[8 + 2 + 9 * 12 + 4 + 3 * 2 + 3] = 0xF0;  // first strip offset, high byte
-    std::vector<uint8_t> countsDiffer = Tiff(3, 2, 3, Numbered(3, 2, 3), 2, true);
-    countsDiffer[8 + 2 + 7 * 12 + 4] = 3;  // three byte counts, two offsets
-    std::vector<uint8_t> directoryPastEnd = Tiff(2, 2, 3, Numbered(2, 2, 3));
-    directoryPastEnd[4] = 0xF0;
-    std::vector<uint8_t> entriesPastEnd = Tiff(2, 2, 3, Numbered(2, 2, 3));
-    entriesPastEnd[8] = 0xFF;
-    for (const auto* file : {&negativeWidth, &huge, &hugeRle, &wideTiff, &stripPastEnd, &countsDiffer,
-                             &directoryPastEnd, &entriesPastEnd}) {
-        UiImage image = Read(*file);
+    std::vector<std::vector<uint8_t>> damaged = DamagedTiffs();
+    damaged.insert(damaged.end(), {negativeWidth, huge, hugeRle});
+    for (const auto& file : damaged) {
+        UiImage image = Read(file);
         EXPECT_EQ(image.format, UiImage::kNone);
         EXPECT_TRUE(image.pixels.empty());
     }
     UiImage empty;
     EXPECT_FALSE(CreateTextureFromImage(empty, false, true, 0));
+}
+
+// A TIFF is read from its file a piece at a time: from a file of its own
+// and from a catalog's entry amid other bytes it gives what the same bytes
+// give in memory, whole, cut anywhere or damaged.
+TEST_F(UiImages, TiffFromFilesMatchesMemory)
+{
+    std::vector<std::vector<uint8_t>> files = DamagedTiffs();
+    for (uint16_t samples : {3, 4})
+        for (uint32_t strips : {1u, 2u, 4u})
+            for (bool longArrays : {true, false})
+                files.push_back(Tiff(5, 4, samples, Numbered(5, 4, samples), strips, longArrays));
+    std::vector<uint8_t> partPixels = Tiff(3, 4, 3, Numbered(3, 4, 3), 2, true);
+    // Strips of 20 and 18 bytes (the second cut to 16): no whole pixels,
+    // the exchange waits for the whole picture.
+    partPixels[8 + 2 + 9 * 12 + 4 + 3 * 2 + 2 * 4] = 20;
+    files.push_back(partPixels);
+    const std::vector<uint8_t> cutEverywhere = Tiff(3, 2, 4, Numbered(3, 2, 4), 2, false);
+    for (size_t cut = 0; cut < cutEverywhere.size(); ++cut)
+        files.emplace_back(cutEverywhere.begin(), cutEverywhere.begin() + cut);
+
+    const std::vector<uint8_t> before(7, 0xEE), after(5, 0xDD);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::vector<uint8_t>& file = files[i];
+        const UiImage memory = Read(file);
+        std::vector<uint8_t> catalog = before;
+        catalog.insert(catalog.end(), file.begin(), file.end());
+        catalog.insert(catalog.end(), after.begin(), after.end());
+        AddFile("alone.tif", file);
+        AddFile("catalog.bin", catalog);
+        FileHandle alone;
+        ASSERT_TRUE(alone.Open((m_root / "alone.tif").c_str()));
+        const int descriptor = ::open((m_root / "catalog.bin").c_str(), O_RDONLY);
+        ASSERT_GE(descriptor, 0);
+        FileHandle entry(1, descriptor, int32_t(before.size()), uint32_t(file.size()), "entry.tif", nullptr);
+        for (FileHandle* handle : {&alone, &entry}) {
+            UiImage image;
+            EXPECT_EQ(image.LoadFromFile(*handle), memory.format != UiImage::kNone) << i;
+            EXPECT_EQ(image.format, memory.format) << i;
+            EXPECT_EQ(image.width, memory.width) << i;
+            EXPECT_EQ(image.height, memory.height) << i;
+            EXPECT_EQ(image.stride, memory.stride) << i;
+            EXPECT_TRUE(image.pixels == memory.pixels) << i;
+        }
+        ::close(descriptor);
+    }
+    const UiImage part = Read(partPixels);
+    ASSERT_EQ(part.format, UiImage::kBGR24);
+    EXPECT_EQ(Pixel(part, 2, 3), (std::vector<uint8_t>{11, 3, 1}));  // file bytes 31..33, exchanged
 }
 
 }  // namespace

@@ -242,6 +242,7 @@ TEST_F(PathResolverTest, LinksOutOfTheRootAndSpecialFilesAreRefused)
     fs::create_directory_symlink(m_root, linkedRoot);
     platform::PathResolver throughLink(linkedRoot);
     EXPECT_TRUE(throughLink.ResolveFile("Scenarios/Inside.lua").has_value());
+    EXPECT_EQ(throughLink.ResolveFile("scenarios/sample/script.lua"), linkedRoot / "Scenarios/Sample/Script.lua");
     EXPECT_FALSE(throughLink.Resolve("Scenarios/Sample/VLTR.lua").has_value());
 
     // Writing through a linked folder would leave the root as well.

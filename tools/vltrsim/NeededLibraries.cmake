@@ -12,7 +12,13 @@ foreach(program IN LISTS PROGRAMS)
     string(REGEX REPLACE ".*\\[([^]]+)\\]" "\\1" library "${entry}")
     list(APPEND needed "${library}")
   endforeach()
-  # A program without the C library in its list was not read right.
+  # A static program (no interpreter) needs nothing; any other without the
+  # C library in its list was not read right.
+  execute_process(COMMAND ${READELF} -lW ${program} OUTPUT_VARIABLE headers)
+  if(NOT needed AND NOT headers MATCHES "INTERP")
+    message(STATUS "${program}: static")
+    continue()
+  endif()
   if(NOT needed MATCHES "(^|;)libc\\.so")
     message(FATAL_ERROR "no needed libraries read from ${program}:\n${out}")
   endif()

@@ -29,6 +29,7 @@
 #include "Tactic.h"
 #include "platform/ProgramGuard.h"
 #include "platform/crt/CrtRand.h"
+#include "platform/crt/HeapPages.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Path.h"
 
@@ -631,5 +632,8 @@ int Main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A year grows the heap by megabytes; page by page that is most of
+    // the run's system time.
+    platform::ReserveHugePageHeap(size_t(64) << 20);
     return platform::RunGuarded("vltrsim", [&] { return Main(argc, argv); });
 }
