@@ -55,10 +55,18 @@ public:
 
 private:
     NiTexturingProperty::Map* FindMap() const;
+    void ForgetFoundMap()
+    {
+        m_pkMap = nullptr;
+        m_pkMapOwner = nullptr;
+    }
 
-    // A cache, found again before each use: the property may replace (and
+    // A cache, found again before use unless the property it came from
+    // still has the same map revision: the property may replace (and
     // delete) its maps at any time.
     NiTexturingProperty::Map* m_pkMap = nullptr;
+    const NiTexturingProperty* m_pkMapOwner = nullptr;
+    uint32_t m_uiMapRevision = 0;
     bool m_bShaderMap = false;
     uint32_t m_uiMapIndex = 0;
     uint32_t m_uiMember = TT_TRANSLATE_U;
