@@ -94,12 +94,10 @@ NiTexturingProperty::Map* NiTextureTransformController::FindMap() const
     return target->GetMap(m_uiMapIndex);
 }
 
-bool NiTextureTransformController::ResolveMap()
+bool NiTextureTransformController::FindAndKeepMap()
 {
     const NiTexturingProperty* target =
         HasUsableTarget() ? static_cast<const NiTexturingProperty*>(m_pkTarget) : nullptr;
-    if (m_pkMap && target && target == m_pkMapOwner && target->GetMapRevision() == m_uiMapRevision)
-        return true;
     m_pkMap = FindMap();
     m_pkMapOwner = m_pkMap ? target : nullptr;
     m_uiMapRevision = m_pkMap ? target->GetMapRevision() : 0;

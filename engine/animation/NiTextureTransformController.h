@@ -43,7 +43,14 @@ public:
     // A null map forgets the found one (it is looked up again by index).
     bool SelectMap(NiTexturingProperty::Map* map, NiTexturingProperty* property = nullptr);
     // Looks the map up by flag and index on the target; false without one.
-    bool ResolveMap();
+    // The map found last stands while its property's map revision holds.
+    bool ResolveMap()
+    {
+        if (m_pkMap && m_pkMapOwner && m_pkMapOwner == m_pkTarget && m_bTargetUsable &&
+            m_pkMapOwner->GetMapRevision() == m_uiMapRevision)
+            return true;
+        return FindAndKeepMap();
+    }
     // The identifying text is built again on the next request.
     void ForgetControllerId() { m_kControllerId.clear(); }
 
@@ -55,6 +62,7 @@ public:
 
 private:
     NiTexturingProperty::Map* FindMap() const;
+    bool FindAndKeepMap();
     void ForgetFoundMap()
     {
         m_pkMap = nullptr;
