@@ -7,6 +7,7 @@
 
 #include "AnimKeyMath.h"
 #include "NiKeyInterpolators.h"
+#include "RatioReporter.h"
 
 namespace {
 
@@ -141,7 +142,6 @@ BENCHMARK(BM_TransformInterpolator);
 BENCHMARK(BM_TransformPlainLoop);
 BENCHMARK(BM_TCBRotationTrack);
 BENCHMARK(BM_TCBRotationPlainLoop);
-BENCHMARK_MAIN();
 
 // --- 1,000 texture-transform controllers over step keys (the 2D actors'
 // case), each on its own texturing property, against a plain loop folding
@@ -251,3 +251,19 @@ void BM_TextureTransformPlainLoop(benchmark::State& state)
 
 BENCHMARK(BM_TextureTransformControllers);
 BENCHMARK(BM_TextureTransformPlainLoop);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ours = reporter.times.find("BM_TextureTransformControllers");
+    const auto plain = reporter.times.find("BM_TextureTransformPlainLoop");
+    if (ours != reporter.times.end() && plain != reporter.times.end() && plain->second > 0)
+        std::printf("texture-transform controllers / plain loop: %.2fx its time (target at most 1.5x)\n",
+                    ours->second / plain->second);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -311,7 +311,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintRatio(reporter, "BM_TreeContacts", "BM_AllPairContacts", "tree contacts over all triangle pairs (target 20x)");
-    PrintRatio(reporter, "BM_TreeContacts", "BM_FclObbContacts", "tree contacts over FCL's OBB trees");
+    PrintRatio(reporter, "BM_TreeContacts", "BM_FclObbContacts", "tree contacts over FCL's OBB trees (target 1x)");
     PrintRatio(reporter, "BM_TreePick", "BM_AllTrianglePick", "tree pick over every triangle (target 10x)");
     PrintPerTriangle(reporter, "BM_BuildTree", "box tree build", 2000.0);
     PrintPerTriangle(reporter, "BM_FclBuildObb", "FCL OBB tree build", 2000.0);

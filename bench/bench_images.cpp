@@ -6,6 +6,10 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -71,6 +75,23 @@ void Bmp32(benchmark::State& s) { Compare<BMPReader>(s, ImageTestFiles::Bmp(kSid
 void Sgi24(benchmark::State& s) { Compare<SGIReader>(s, ImageTestFiles::SgiVerbatim(kSide, kSide, 3, Pixels(3)), false); }
 void Dds32(benchmark::State& s) { Compare<DDSReader>(s, ImageTestFiles::Dds32(kSide, kSide, Pixels(4)), false); }
 
+// The console reporter, keeping each benchmark's last "ratio" counter
+// (the median one when repetitions are asked for).
+class RatioCounterReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const auto ratio = run.counters.find("ratio");
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (ratio != run.counters.end() && (run.run_type == Run::RT_Iteration || median))
+                ratios[run.run_name.function_name] = ratio->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> ratios;
+};
+
 } // namespace
 
 BENCHMARK(TgaRaw24)->Unit(benchmark::kMillisecond);
@@ -92,7 +113,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioCounterReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& [name, target] : {std::pair{"Sgi24", 0.5}, std::pair{"Dds32", 0.5}}) {
+        const auto ratio = reporter.ratios.find(name);
+        if (ratio != reporter.ratios.end())
+            std::printf("%s reader / memcpy of the same bytes: %.2fx (target at least %.1fx)\n", name, ratio->second,
+                        target);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -401,7 +401,7 @@ int main(int argc, char** argv)
     const double ours_fps = fps("BM_RendererFrame/real_time"), plain_fps = fps("BM_PlainGLFrame/real_time");
     if (ours_fps > 0 && plain_fps > 0)
         std::printf("1,000 lit, textured cubes at 640 x 480: renderer %.1f fps, plain OpenGL %.1f fps, ratio %.2fx "
-                    "(target at least 0.5x)\n",
+                    "(target at least 0.8x)\n",
                     ours_fps, plain_fps, ours_fps / plain_fps);
     g_plain.reset();
     g_engine.reset();

@@ -339,16 +339,16 @@ int main(int argc, char** argv)
     line("save", "BM_SaveGame", "BM_Fwrite", "fwrite", " (target at most 2)");
     line("load", "BM_LoadGame", "BM_Fread", "fread", " (target at most 10)");
     line("load", "BM_LoadGame", "BM_FreadCached", "fread from the page cache", "");
-    auto scale = [&](const char* what, const char* small, const char* large) {
+    auto scale = [&](const char* what, const char* small, const char* large, double target) {
         const double a = seconds(small);
         const double b = seconds(large);
         if (a > 0 && b > 0)
             std::printf("%s 200,000 objects (1,000,000 pointers) %.1f ms, twice as many %.1f ms, ratio %.2f (target at "
-                        "most 2.5)\n",
-                        what, a * 1e3, b * 1e3, b / a);
+                        "most %.1f)\n",
+                        what, a * 1e3, b * 1e3, b / a, target);
     };
-    scale("save", "BM_SaveObjects/200000", "BM_SaveObjects/400000");
-    scale("load", "BM_LoadObjects/200000", "BM_LoadObjects/400000");
+    scale("save", "BM_SaveObjects/200000", "BM_SaveObjects/400000", 2.2);
+    scale("load", "BM_LoadObjects/200000", "BM_LoadObjects/400000", 2.5);
     benchmark::Shutdown();
     GameSlot().reset();
     SetScriptErrorReporter(nullptr);

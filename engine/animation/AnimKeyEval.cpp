@@ -1,6 +1,10 @@
 // Track evaluation: the cached-index scan and the clamping evaluators.
 #include "AnimKeys.h"
 
+#include <type_traits>
+
+#include "AnimKeyMath.h"
+
 namespace {
 
 float ValueOf(const AnimKey* k, float*) { return static_cast<const FloatKey*>(k)->m_fValue; }
@@ -45,8 +49,22 @@ void ValueAtTime(V& out, uint32_t content, float time, const AnimKey* keys, uint
         before = t;
     }
     const float ratio = (time - before) / (KeyAt(keys, j, size)->m_fTime - before);
-    AnimKeyRegistry::Interpolate[kind](ratio, KeyAt(keys, i, size), KeyAt(keys, j, size), &out);
     lastIdx = i;
+    if constexpr (std::is_same_v<V, float>) {
+        // The two commonest float tracks (flip books, fades) without the
+        // call through the table; the same formulas as its entries.
+        const float a = static_cast<const FloatKey*>(KeyAt(keys, i, size))->m_fValue;
+        const float b = static_cast<const FloatKey*>(KeyAt(keys, j, size))->m_fValue;
+        if (type == STEPKEY) {
+            out = ratio < 1.0f ? a : b;
+            return;
+        }
+        if (type == LINKEY) {
+            out = LerpFloat(ratio, a, b);
+            return;
+        }
+    }
+    AnimKeyRegistry::Interpolate[kind](ratio, KeyAt(keys, i, size), KeyAt(keys, j, size), &out);
 }
 
 template <class V>

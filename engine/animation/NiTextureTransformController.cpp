@@ -40,7 +40,7 @@ NiObject* NiTextureTransformController::MakeCopy(CloningContext& context)
 void NiTextureTransformController::AttachToTarget(NiObjectNET* target)
 {
     if (target != m_pkTarget)
-        m_pkMap = nullptr;
+        ForgetFoundMap();
     NiFloatInterpController::AttachToTarget(target);
 }
 
@@ -51,7 +51,7 @@ bool NiTextureTransformController::AcceptsTarget(const NiObject* object) const
 
 bool NiTextureTransformController::SelectMap(NiTexturingProperty::Map* map, NiTexturingProperty* property)
 {
-    m_pkMap = nullptr;
+    ForgetFoundMap();
     if (!map) {
         m_kControllerId.clear();
         return true;
@@ -66,6 +66,7 @@ bool NiTextureTransformController::SelectMap(NiTexturingProperty::Map* map, NiTe
             m_bShaderMap = false;
             m_uiMapIndex = i;
             m_pkMap = map;
+            m_pkMapOwner = nullptr;
             m_kControllerId.clear();
             return true;
         }
@@ -75,6 +76,7 @@ bool NiTextureTransformController::SelectMap(NiTexturingProperty::Map* map, NiTe
             m_bShaderMap = true;
             m_uiMapIndex = i;
             m_pkMap = map;
+            m_pkMapOwner = nullptr;
             m_kControllerId.clear();
             return true;
         }
@@ -92,9 +94,13 @@ NiTexturingProperty::Map* NiTextureTransformController::FindMap() const
     return target->GetMap(m_uiMapIndex);
 }
 
-bool NiTextureTransformController::ResolveMap()
+bool NiTextureTransformController::FindAndKeepMap()
 {
+    const NiTexturingProperty* target =
+        HasUsableTarget() ? static_cast<const NiTexturingProperty*>(m_pkTarget) : nullptr;
     m_pkMap = FindMap();
+    m_pkMapOwner = m_pkMap ? target : nullptr;
+    m_uiMapRevision = m_pkMap ? target->GetMapRevision() : 0;
     return m_pkMap != nullptr;
 }
 
@@ -193,7 +199,7 @@ void NiTextureTransformController::LoadFromStream(NiStream& stream)
     m_bShaderMap = stream.ReadUInt8() != 0;
     m_uiMapIndex = stream.ReadUInt32();
     m_uiMember = stream.ReadUInt32();
-    m_pkMap = nullptr;
+    ForgetFoundMap();
     m_kControllerId.clear();
     ReadOldDataLink(stream);
 }

@@ -43,7 +43,14 @@ public:
     // A null map forgets the found one (it is looked up again by index).
     bool SelectMap(NiTexturingProperty::Map* map, NiTexturingProperty* property = nullptr);
     // Looks the map up by flag and index on the target; false without one.
-    bool ResolveMap();
+    // The map found last stands while its property's map revision holds.
+    bool ResolveMap()
+    {
+        if (m_pkMap && m_pkMapOwner && m_pkMapOwner == m_pkTarget && m_bTargetUsable &&
+            m_pkMapOwner->GetMapRevision() == m_uiMapRevision)
+            return true;
+        return FindAndKeepMap();
+    }
     // The identifying text is built again on the next request.
     void ForgetControllerId() { m_kControllerId.clear(); }
 
@@ -55,10 +62,19 @@ public:
 
 private:
     NiTexturingProperty::Map* FindMap() const;
+    bool FindAndKeepMap();
+    void ForgetFoundMap()
+    {
+        m_pkMap = nullptr;
+        m_pkMapOwner = nullptr;
+    }
 
-    // A cache, found again before each use: the property may replace (and
+    // A cache, found again before use unless the property it came from
+    // still has the same map revision: the property may replace (and
     // delete) its maps at any time.
     NiTexturingProperty::Map* m_pkMap = nullptr;
+    const NiTexturingProperty* m_pkMapOwner = nullptr;
+    uint32_t m_uiMapRevision = 0;
     bool m_bShaderMap = false;
     uint32_t m_uiMapIndex = 0;
     uint32_t m_uiMember = TT_TRANSLATE_U;

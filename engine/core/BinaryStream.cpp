@@ -222,6 +222,15 @@ uint32_t MemoryOutputStream::Read(void* buffer, uint32_t length)
     return n;
 }
 
+const uint8_t* MemoryOutputStream::ReadInPlace(uint32_t length)
+{
+    if (!m_pucBuffer || length > m_uiEnd - m_uiPosition)
+        return nullptr;
+    const uint8_t* data = m_pucBuffer + m_uiPosition;
+    m_uiPosition += length;
+    return data;
+}
+
 uint32_t MemoryOutputStream::Write(const void* buffer, uint32_t length)
 {
     if (m_uiCapacity == 0 || m_bHandedOver)

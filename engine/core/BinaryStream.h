@@ -17,6 +17,15 @@ public:
     virtual uint32_t Write(const void* buffer, uint32_t length) = 0;
     // Bytes a reader can still take; -1 when the stream cannot tell.
     virtual int64_t BytesLeft() { return -1; }
+    // The next `length` bytes where the stream already holds them in memory,
+    // taken as read, so a decoder can work from them without a copy; valid
+    // until the stream is next used. Null, with nothing taken, when the
+    // stream cannot lend them (fewer left, or not in memory): read instead.
+    virtual const uint8_t* ReadInPlace(uint32_t length)
+    {
+        (void)length;
+        return nullptr;
+    }
 
     // One line into a buffer of `size` bytes: line feeds end it and are
     // consumed, carriage returns are dropped, at most size - 1 characters are
@@ -81,6 +90,7 @@ public:
     // would pass 4 GB.
     uint32_t Write(const void* buffer, uint32_t length) override;
     int64_t BytesLeft() override { return m_uiEnd - m_uiPosition; }
+    const uint8_t* ReadInPlace(uint32_t length) override;
 
     // Gives the written bytes to the caller (free with delete[]); the stream
     // writes nothing more.

@@ -2,6 +2,7 @@
 // streaming in every file version, copies, equivalence and debug lines.
 #include "NiTexturingProperty.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "CloningContext.h"
@@ -332,7 +333,14 @@ void NiTexturingProperty::SetMap(uint32_t slot, Map* map)
     if (slot >= m_kMaps.GetCapacity())
         m_kMaps.SetCapacity(slot + 1);
     m_kMaps.PutAt(slot, map);
+    MapsChanged();
     delete old;
+}
+
+void NiTexturingProperty::MapsChanged()
+{
+    static std::atomic<uint32_t> s_uiRevisions{0};
+    m_uiMapRevision = s_uiRevisions.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 NiTexturingProperty::ShaderMap* NiTexturingProperty::GetShaderMap(uint32_t index) const
@@ -352,6 +360,7 @@ void NiTexturingProperty::SetShaderMap(uint32_t index, ShaderMap* map)
     if (index >= m_pkShaderMaps->GetCapacity())
         m_pkShaderMaps->SetCapacity(index + 1);
     m_pkShaderMaps->PutAt(index, map);
+    MapsChanged();
     delete old;
 }
 
@@ -416,6 +425,7 @@ void NiTexturingProperty::LoadFromStream(NiStream& stream)
         if (shaderCount > 0) {
             delete m_pkShaderMaps;
             m_pkShaderMaps = new ShaderMapArray(shaderCount, 1);
+            MapsChanged();
         }
         for (uint32_t i = 0; i < shaderCount && !stream.HasFailed(); ++i) {
             const bool present = stream.ReadUInt8() != 0;

@@ -192,12 +192,19 @@ public:
     // The property owns the map; the index's old map is deleted.
     void SetShaderMap(uint32_t index, ShaderMap* map);
 
+    // Changes whenever a map slot or shader map is replaced; unique across
+    // properties, so a holder of a map pointer can check it is still the
+    // slot's before using it.
+    uint32_t GetMapRevision() const { return m_uiMapRevision; }
+
 private:
     void ReadMaps(NiStream& stream);
+    void MapsChanged();
 
     uint32_t m_uiApplyMode = 2;
     bool m_bMultiTexture = false;
     MapArray m_kMaps{7, 1};
     uint32_t m_uiDecalMapCount = 0;
     ShaderMapArray* m_pkShaderMaps = nullptr;
+    uint32_t m_uiMapRevision = 0;
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "CloningContext.h"
+#include "FloatRemainder.h"
 #include "NiGeometry.h"
 #include "NiGeometryData.h"
 #include "NiModules.h"
@@ -42,7 +43,7 @@ float FoldScaledTime(float s, float lo, float hi, uint16_t cycle, bool backwards
         if (span == 0.0f) {
             r = lo;
         } else {
-            r = std::fmod(s - lo, span) + lo;
+            r = FloatRemainder(s - lo, span) + lo;
             if (r < lo)
                 r += span;
         }
@@ -53,7 +54,7 @@ float FoldScaledTime(float s, float lo, float hi, uint16_t cycle, bool backwards
         } else {
             // The remainder of the scaled time itself, not of s - lo.
             const float period = 2.0f * span;
-            float m = std::fmod(s, period);
+            float m = FloatRemainder(s, period);
             if (m < 0.0f)
                 m += period;
             r = m <= span ? lo + m : lo + (period - m);
@@ -120,7 +121,8 @@ float NiTimeController::ComputeScaledTime(float time)
     const uint16_t cycle = GetCycleType();
     const bool backwards = GetPlayBackwards();
     ScaledTimeMemo& memo = t_kMemo;
-    if (memo.m_fHiKeyTime == m_fHiKeyTime && memo.m_fLoKeyTime == m_fLoKeyTime && memo.m_fScaledTime == s &&
+    // The scaled input first: it is the field that differs most often.
+    if (memo.m_fScaledTime == s && memo.m_fHiKeyTime == m_fHiKeyTime && memo.m_fLoKeyTime == m_fLoKeyTime &&
         memo.m_usCycleType == cycle && memo.m_bBackwards == backwards)
         return memo.m_fResult;
     memo.m_fHiKeyTime = m_fHiKeyTime;
@@ -130,21 +132,6 @@ float NiTimeController::ComputeScaledTime(float time)
     memo.m_bBackwards = backwards;
     memo.m_fResult = FoldScaledTime(s, m_fLoKeyTime, m_fHiKeyTime, cycle, backwards);
     return memo.m_fResult;
-}
-
-bool NiTimeController::UpdateIsUnneeded(float time)
-{
-    if (!GetActive())
-        return true;
-    if (time == m_fLastTime)
-        return true;
-    if (m_bComputeScaledTime) {
-        const float scaled = ComputeScaledTime(time);
-        if (scaled == m_fLastScaledTime)
-            return true;
-        m_fLastScaledTime = scaled;
-    }
-    return false;
 }
 
 void NiTimeController::Activate(float time)

@@ -81,8 +81,20 @@ public:
     virtual bool TargetIsRequiredType() const = 0;
 
     // True when inactive, at the time of the last update, or (with the
-    // scaled-time check on) at an unchanged scaled time.
-    bool UpdateIsUnneeded(float time);
+    // scaled-time check on) at an unchanged scaled time. Inline: every
+    // controller asks it on every update.
+    bool UpdateIsUnneeded(float time)
+    {
+        if (!GetActive() || time == m_fLastTime)
+            return true;
+        if (m_bComputeScaledTime) {
+            const float scaled = ComputeScaledTime(time);
+            if (scaled == m_fLastScaledTime)
+                return true;
+            m_fLastScaledTime = scaled;
+        }
+        return false;
+    }
 
     // --- Fields
     uint16_t GetFlags() const { return m_usFlags; }

@@ -6,9 +6,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 
 #include "RedBlueSwap.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <immintrin.h>
+#include <tmmintrin.h>
+#endif
 
 namespace {
 
@@ -150,6 +156,246 @@ private:
     uint32_t m_uiShift = 0;
     uint8_t m_aucTable[256] = {};
 };
+
+
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define VLTR_READERS_SIMD 1
+// Sixteen one-byte RGB pixels at a time from three channel rows, each of the
+// three 16-byte output blocks gathered by byte shuffles (SSSE3, chosen at
+// run time where the processor has it). Answers the pixels done.
+__attribute__((target("ssse3"))) uint32_t InterleaveSgiRgbSsse3(uint8_t* out, const uint8_t* r, const uint8_t* g,
+                                                                 const uint8_t* b, uint32_t width)
+{
+    // For output byte i of block k: the source byte (16 * k + i) / 3 of
+    // channel (16 * k + i) % 3, else -1 (a zero).
+    alignas(16) static const auto masks = [] {
+        struct {
+            int8_t m[3][3][16];
+        } t{};
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < 3; ++c)
+                for (int i = 0; i < 16; ++i)
+                    t.m[k][c][i] = (16 * k + i) % 3 == c ? static_cast<int8_t>((16 * k + i) / 3) : int8_t(-1);
+        return t;
+    }();
+    auto mask = [](const int8_t* m) { return _mm_load_si128(reinterpret_cast<const __m128i*>(m)); };
+    uint32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
+        const __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + x));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        for (int k = 0; k < 3; ++k) {
+            const __m128i block = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(vr, mask(masks.m[k][0])),
+                                                            _mm_shuffle_epi8(vg, mask(masks.m[k][1]))),
+                                               _mm_shuffle_epi8(vb, mask(masks.m[k][2])));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * size_t(x) + 16 * k), block);
+        }
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) inline __m256i Avx2Mask(const int8_t* m)
+{
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(m));
+}
+
+// The same with AVX2, thirty-two pixels at a time: each 128-bit half makes
+// the blocks of its own sixteen pixels.
+__attribute__((target("avx2"))) uint32_t InterleaveSgiRgbAvx2(uint8_t* out, const uint8_t* r, const uint8_t* g,
+                                                               const uint8_t* b, uint32_t width)
+{
+    alignas(32) static const auto masks = [] {
+        struct {
+            int8_t m[3][3][32];
+        } t{};
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < 3; ++c)
+                for (int i = 0; i < 32; ++i) {
+                    const int j = 16 * k + i % 16;
+                    t.m[k][c][i] = j % 3 == c ? static_cast<int8_t>(j / 3) : int8_t(-1);
+                }
+        return t;
+    }();
+    uint32_t x = 0;
+    for (; x + 32 <= width; x += 32) {
+        const __m256i vr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + x));
+        const __m256i vg = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g + x));
+        const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+        uint8_t* o = out + 3 * size_t(x);
+        for (int k = 0; k < 3; ++k) {
+            const __m256i block = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(vr, Avx2Mask(masks.m[k][0])),
+                                                                  _mm256_shuffle_epi8(vg, Avx2Mask(masks.m[k][1]))),
+                                                  _mm256_shuffle_epi8(vb, Avx2Mask(masks.m[k][2])));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16 * k), _mm256_castsi256_si128(block));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 48 + 16 * k), _mm256_extracti128_si256(block, 1));
+        }
+    }
+    return x;
+}
+
+// Four-byte pixels with red and blue exchanged and `alpha` or-ed in, with
+// AVX2 (one byte shuffle per eight pixels). Answers the pixels done.
+__attribute__((target("avx2"))) size_t CopySwapRedBlue32Avx2(uint8_t* out, const uint8_t* in, size_t count,
+                                                              uint32_t alpha)
+{
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5,
+                                           4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m256i fill = _mm256_set1_epi32(static_cast<int>(alpha));
+    size_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * k));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * k),
+                            _mm256_or_si256(_mm256_shuffle_epi8(v, order), fill));
+    }
+    return k;
+}
+
+bool HasSsse3()
+{
+    static const bool s_bHas = __builtin_cpu_supports("ssse3");
+    return s_bHas;
+}
+
+bool HasAvx2()
+{
+    static const bool s_bHas = __builtin_cpu_supports("avx2");
+    return s_bHas;
+}
+#endif
+
+// Copies `count` 4-byte pixels (`out` may be `in`), red and blue changing
+// places; `alphaBits` is or-ed into each pixel's fourth byte. With SSE2,
+// four pixels at a time.
+void CopySwapRedBlue32(uint8_t* out, const uint8_t* in, size_t count, uint8_t alphaBits)
+{
+    size_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint32_t alpha = uint32_t(alphaBits) << 24;
+#if defined(VLTR_READERS_SIMD)
+        if (HasAvx2())
+            k = CopySwapRedBlue32Avx2(out, in, count, alpha);
+#endif
+#if defined(__SSE2__)
+        const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u | alpha));
+        const __m128i low = _mm_set1_epi32(0xFF);
+        const __m128i fill = _mm_set1_epi32(static_cast<int>(alpha));
+        for (; k + 4 <= count; k += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * k));
+            const __m128i red = _mm_and_si128(_mm_srli_epi32(v, 16), low);
+            const __m128i blue = _mm_slli_epi32(_mm_and_si128(v, low), 16);
+            const __m128i kept = _mm_or_si128(_mm_and_si128(v, keep), fill);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), _mm_or_si128(kept, _mm_or_si128(red, blue)));
+        }
+#endif
+        for (; k < count; ++k) {
+            uint32_t v;
+            std::memcpy(&v, in + 4 * k, 4);
+            v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16) | alpha;
+            std::memcpy(out + 4 * k, &v, 4);
+        }
+    } else {
+        for (; k < count; ++k) {
+            const uint8_t p0 = in[4 * k], p1 = in[4 * k + 1], p2 = in[4 * k + 2], p3 = in[4 * k + 3];
+            out[4 * k] = p2;
+            out[4 * k + 1] = p1;
+            out[4 * k + 2] = p0;
+            out[4 * k + 3] = p3 | alphaBits;
+        }
+    }
+}
+
+
+// `count` 4-byte pixels from the stream into `out`, red and blue swapped:
+// straight from the stream's memory when it lends it, else a piece at a
+// time read into place and swapped while it is still in the cache.
+bool ReadSwappedPixels32(BinaryStream& stream, uint8_t* out, uint32_t count, uint8_t alphaBits)
+{
+    if (const uint8_t* in = stream.ReadInPlace(count * 4)) {
+        CopySwapRedBlue32(out, in, count, alphaBits);
+        return true;
+    }
+    if (stream.BytesLeft() < 0) {
+        // A stream of unknown length may stop short: what it gave stays as
+        // it came, unswapped.
+        if (!ReadExact(stream, out, count * 4))
+            return false;
+        CopySwapRedBlue32(out, out, count, alphaBits);
+        return true;
+    }
+    constexpr uint32_t kPiece = 4096;
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t n = std::min(kPiece, count - done);
+        uint8_t* piece = out + 4 * size_t(done);
+        if (!ReadExact(stream, piece, n * 4))
+            return false;
+        CopySwapRedBlue32(piece, piece, n, alphaBits);
+        done += n;
+    }
+    return true;
+}
+
+
+// One output row of an SGI image from its channel rows (bytes per channel
+// `bpc`, the high byte taken): three channels as RGB, four as RGBA, one as
+// grey and two as grey and alpha. With SSE2, sixteen pixels at a time for
+// one-byte RGB and RGBA.
+void InterleaveSgiRow(uint8_t* out, const uint8_t* const* rows, uint32_t channels, uint32_t bpc, uint32_t width)
+{
+    uint32_t x = 0;
+#if defined(__SSE2__)
+#if defined(VLTR_READERS_SIMD)
+    if (bpc == 1 && channels == 3 && HasAvx2())
+        x = InterleaveSgiRgbAvx2(out, rows[0], rows[1], rows[2], width);
+    if (bpc == 1 && channels == 3 && HasSsse3())
+        x += InterleaveSgiRgbSsse3(out + 3 * size_t(x), rows[0] + x, rows[1] + x, rows[2] + x, width - x);
+#endif
+    if (bpc == 1 && (channels == 3 || channels == 4)) {
+        auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+        const __m128i zero = _mm_setzero_si128();
+        // Per 64-bit lane: bytes 0-2 kept, 4-6 moved down to 3-5.
+        const __m128i lane0 = _mm_set1_epi64x(0x0000000000FFFFFFll);
+        const __m128i lane1 = _mm_set1_epi64x(0x0000FFFFFF000000ll);
+        const __m128i lowHalf = _mm_set_epi64x(0, -1);
+        const __m128i highHalf = _mm_set_epi64x(-1, 0);
+        // Three channels: the last 16-byte store runs 4 bytes past the 48
+        // written, onto pixels a later pass writes, so two pixels are kept
+        // in hand.
+        const uint32_t spare = channels == 3 ? 2 : 0;
+        for (; x + 16 + spare <= width; x += 16) {
+            const __m128i r = load(rows[0] + x), g = load(rows[1] + x), b = load(rows[2] + x);
+            const __m128i a = channels == 4 ? load(rows[3] + x) : zero;
+            const __m128i rgLo = _mm_unpacklo_epi8(r, g), rgHi = _mm_unpackhi_epi8(r, g);
+            const __m128i baLo = _mm_unpacklo_epi8(b, a), baHi = _mm_unpackhi_epi8(b, a);
+            const __m128i px[4] = {_mm_unpacklo_epi16(rgLo, baLo), _mm_unpackhi_epi16(rgLo, baLo),
+                                   _mm_unpacklo_epi16(rgHi, baHi), _mm_unpackhi_epi16(rgHi, baHi)};
+            if (channels == 4) {
+                for (int i = 0; i < 4; ++i)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * size_t(x) + 16 * i), px[i]);
+                continue;
+            }
+            for (int i = 0; i < 4; ++i) {
+                // Four 4-byte pixels into twelve bytes.
+                const __m128i v = _mm_or_si128(_mm_and_si128(px[i], lane0),
+                                               _mm_and_si128(_mm_srli_epi64(px[i], 8), lane1));
+                const __m128i packed =
+                    _mm_or_si128(_mm_and_si128(v, lowHalf), _mm_srli_si128(_mm_and_si128(v, highHalf), 2));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * size_t(x) + 12 * i), packed);
+            }
+        }
+    }
+#endif
+    const uint32_t stride = channels == 2 || channels == 4 ? 4 : 3;
+    for (; x < width; ++x) {
+        uint8_t* px = out + size_t(x) * stride;
+        const size_t at = size_t(x) * bpc;
+        switch (channels) {
+        case 1: px[0] = px[1] = px[2] = rows[0][at]; break;
+        case 2: px[0] = px[1] = px[2] = rows[0][at]; px[3] = rows[1][at]; break;
+        case 3: px[0] = rows[0][at]; px[1] = rows[1][at]; px[2] = rows[2][at]; break;
+        default: px[0] = rows[0][at]; px[1] = rows[1][at]; px[2] = rows[2][at]; px[3] = rows[3][at]; break;
+        }
+    }
+}
 
 // The same pixel of `bytes` bytes `count` times.
 void FillPixels(uint8_t* out, const uint8_t* pixel, uint32_t bytes, uint32_t count)
@@ -483,9 +729,25 @@ NiPointer<NiPixelData> SGIReader::ReadFile(BinaryStream& stream, NiPixelData* ex
 
     std::vector<uint32_t> starts, lengths;
     std::vector<uint8_t> data;
+    // Verbatim data: every channel row, each channel's rows together. Taken
+    // whole, from the stream's memory when it lends it; the rows it holds
+    // in full are used.
+    const uint8_t* planes = nullptr;
+    std::unique_ptr<uint8_t[]> planeCopy;
+    uint32_t fullLines = 0;
+    const uint32_t lineBytes = width * bpc;
     if (m_ucStorage == 0) {
-        if (!HasBytes(stream, values * bpc))
+        const uint64_t bytes = values * bpc;
+        if (!HasBytes(stream, bytes))
             return nullptr;
+        planes = stream.ReadInPlace(static_cast<uint32_t>(bytes));
+        uint64_t got = bytes;
+        if (!planes) {
+            planeCopy.reset(new uint8_t[bytes]);
+            got = stream.Read(planeCopy.get(), static_cast<uint32_t>(bytes));
+            planes = planeCopy.get();
+        }
+        fullLines = static_cast<uint32_t>(got / lineBytes);
     } else {
         if (!HasBytes(stream, uint64_t(lines) * 8))
             return nullptr;
@@ -508,19 +770,33 @@ NiPointer<NiPixelData> SGIReader::ReadFile(BinaryStream& stream, NiPixelData* ex
         data.resize(got);
     }
 
-    NiPointer<NiPixelData> target = Target(existing, width, height, format, 1);
+    // Complete verbatim data fills every byte of the image.
+    const bool complete = m_ucStorage == 0 && fullLines == lines;
+    NiPointer<NiPixelData> target = Target(existing, width, height, format, 1, complete);
     if (!target)
         return nullptr;
     const uint32_t stride = target->GetPixelStride();
     uint8_t* out = target->GetPixels(0);
-    std::vector<uint8_t> line(size_t(width) * bpc);
+    if (complete) {
+        for (uint32_t y = 0; y < height; ++y) {
+            const uint8_t* rows[4] = {};
+            for (uint32_t c = 0; c < channels; ++c)
+                rows[c] = planes + (size_t(c) * height + y) * lineBytes;
+            InterleaveSgiRow(out + size_t(height - 1 - y) * width * stride, rows, channels, bpc, width);
+        }
+        return target;
+    }
     const uint64_t base = 512 + uint64_t(lines) * 8;
     for (uint32_t c = 0; c < channels; ++c) {
         for (uint32_t y = 0; y < height; ++y) {
             uint8_t* row = out + size_t(height - 1 - y) * width * stride;
             if (m_ucStorage == 0) {
-                if (!ReadExact(stream, line.data(), static_cast<uint32_t>(line.size())))
+                // Data that stopped short: the rows before the first
+                // missing one, as they stand, the rest left zero.
+                const uint32_t i = y + height * c;
+                if (i >= fullLines)
                     return target;
+                const uint8_t* line = planes + size_t(i) * lineBytes;
                 for (uint32_t x = 0; x < width; ++x)
                     row[x * stride + c] = line[x * bpc];
                 continue;
@@ -660,9 +936,19 @@ NiPointer<NiPixelData> DDSReader::ReadFile(BinaryStream& stream, NiPixelData* ex
     }
     if (!HasBytes(stream, fileBytes))
         return nullptr;
-    NiPointer<NiPixelData> target = Target(existing, width, height, m_kDataFormat, m_uiLevels);
+    // Every level is written in full from a stream whose length was
+    // checked; one that still fails leaves the levels it did not give zero.
+    const bool filled = stream.BytesLeft() >= 0;
+    NiPointer<NiPixelData> target = Target(existing, width, height, m_kDataFormat, m_uiLevels, filled);
     if (!target)
         return nullptr;
+    auto stopped = [&](uint8_t* levelStart) {
+        if (filled && target.Get() != existing) {
+            uint8_t* end = target->GetPixels(0) + target->GetTotalSizeInBytes();
+            std::memset(levelStart, 0, size_t(end - levelStart));
+        }
+        return target;
+    };
     const bool direct = m_uiBits == 0 || (m_uiBits != 16 && m_kFileFormat.SameFormat(m_kDataFormat) &&
                                           m_auiMasks[0] == 0xFF);
     for (uint32_t level = 0; level < target->GetNumMipmapLevels(); ++level) {
@@ -670,7 +956,7 @@ NiPointer<NiPixelData> DDSReader::ReadFile(BinaryStream& stream, NiPixelData* ex
         const uint32_t count = target->GetWidth(level) * target->GetHeight(level);
         if (direct) {
             if (!ReadExact(stream, out, target->GetSizeInBytes(level)))
-                return target;
+                return stopped(out);
             continue;
         }
         if (m_uiBits == 16) {
@@ -682,7 +968,7 @@ NiPointer<NiPixelData> DDSReader::ReadFile(BinaryStream& stream, NiPixelData* ex
             while (done < count) {
                 const uint32_t n = std::min<uint32_t>(count - done, sizeof(chunk) / 2);
                 if (!ReadExact(stream, chunk, n * 2))
-                    return target;
+                    return stopped(out);
                 uint8_t* px = out + size_t(done) * stride;
                 for (uint32_t k = 0; k < n; ++k, px += stride) {
                     const uint32_t v = LE16(chunk + 2 * k);
@@ -693,22 +979,20 @@ NiPointer<NiPixelData> DDSReader::ReadFile(BinaryStream& stream, NiPixelData* ex
             }
         } else if (m_uiBits == 24) {
             if (!ReadExact(stream, out, count * 3))
-                return target;
+                return stopped(out);
             if (m_auiMasks[0] == 0xFF0000)
                 SwapRedBlue24(out, count);
         } else {
-            if (!ReadExact(stream, out, count * 4))
-                return target;
             if (m_auiMasks[0] == 0xFF0000 && m_auiMasks[1] == 0xFF00 && m_auiMasks[2] == 0xFF &&
                 (m_auiMasks[3] == 0xFF000000u || m_auiMasks[3] == 0)) {
-                // Blue first in memory: the common layout, swapped as a whole.
-                SwapRedBlue32(out, count);
-                if (m_auiMasks[3] == 0) {
-                    for (uint32_t k = 0; k < count; ++k)
-                        out[4 * size_t(k) + 3] = 255;
-                }
+                // Blue first in memory: the common layout, swapped on the
+                // way in (alpha made opaque when the file has none).
+                if (!ReadSwappedPixels32(stream, out, count, m_auiMasks[3] == 0 ? 0xFF : 0))
+                    return stopped(out);
                 continue;
             }
+            if (!ReadExact(stream, out, count * 4))
+                return stopped(out);
             const ChannelWidener red(m_auiMasks[0]), green(m_auiMasks[1]), blue(m_auiMasks[2]),
                 alpha(m_auiMasks[3]);
             const bool hasAlpha = m_auiMasks[3] != 0;

@@ -5,10 +5,13 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <limits>
 #include <string>
 
 #include "BinaryStream.h"
 #include "FastSqrtTable.h"
+#include "FloatRemainder.h"
 #include "Matrix3x3.h"
 #include "NiMathConstants.h"
 #include "NiQuaternion.h"
@@ -79,6 +82,36 @@ TEST(NiPoint3, FastNormalizeTableIsBitExact)
         NiPoint3 fast = v;
         fast.FastNormalize();
         EXPECT_NEAR(fast.Length(), 1.0f, 1.0f / 128) << v.FormatDebug("v");
+    }
+}
+
+// Time folding takes its remainders from FloatRemainder: every result must
+// have std::fmod's bits, signed zeros and rounding-edge quotients included.
+TEST(FloatRemainder, SameBitsAsTheLibrary)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float special[] = {0.0f, -0.0f, 1.5f, -1.5f, 0.1f, 3.0f, 1e-30f, 1e30f, 16000.017f,
+                             0x1p29f, 0x1p-126f, 0x1p-149f, std::nextafter(1.5f, 0.0f), inf, -inf, nan};
+    const auto same = [](float a, float b) {
+        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b) || (std::isnan(a) && std::isnan(b));
+    };
+    for (float x : special)
+        for (float y : special)
+            EXPECT_TRUE(same(FloatRemainder(x, y), std::fmod(x, y))) << x << " % " << y;
+    // Multiples of the divisor and their neighbours, where a rounded
+    // quotient is off by one.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> divisor(0.01f, 10.0f);
+    std::uniform_int_distribution<int> multiple(1, 1 << 20);
+    for (int i = 0; i < 200000; ++i) {
+        const float y = divisor(random);
+        float x = static_cast<float>(multiple(random)) * y;
+        if (i % 3 == 1)
+            x = std::nextafter(x, 0.0f);
+        else if (i % 3 == 2)
+            x = -std::nextafter(x, inf);
+        ASSERT_TRUE(same(FloatRemainder(x, y), std::fmod(x, y))) << x << " % " << y;
     }
 }
 

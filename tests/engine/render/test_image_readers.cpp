@@ -204,6 +204,95 @@ TEST(SgiReader, ChannelsAndRunLengthRows)
     EXPECT_EQ(Read(reader, ImageTestFiles::SgiRle(4, 1, 1, rows, 1000)), nullptr);
 }
 
+// A stream over the same bytes that never lends them in place, as a file
+// stream does: readers must give the same pixels both ways.
+class CopyOnlyStream : public BinaryStream {
+public:
+    explicit CopyOnlyStream(const std::vector<uint8_t>& bytes) : m_kInner(bytes.data(), uint32_t(bytes.size())) {}
+    bool IsGood() const override { return true; }
+    uint32_t Read(void* buffer, uint32_t length) override { return m_kInner.Read(buffer, length); }
+    uint32_t Write(const void*, uint32_t) override { return 0; }
+    int64_t BytesLeft() override { return m_kInner.BytesLeft(); }
+
+private:
+    MemoryOutputStream m_kInner;
+};
+
+TEST(MemoryStream, LendsBytesInPlaceOnlyWhenItHoldsThem)
+{
+    const uint8_t bytes[] = {1, 2, 3, 4, 5};
+    MemoryOutputStream stream(bytes, sizeof(bytes));
+    EXPECT_EQ(stream.ReadInPlace(2), bytes);
+    EXPECT_EQ(stream.ReadInPlace(4), nullptr);  // three left: nothing taken
+    EXPECT_EQ(stream.ReadInPlace(3), bytes + 2);
+    EXPECT_EQ(stream.BytesLeft(), 0);
+}
+
+// Whole rows of every channel count at widths that reach each decoding
+// step and its tail, against the pixel rule worked out per pixel: the rows
+// are stored bottom up, grey fills red, green and blue.
+TEST(SgiReader, VerbatimRowsAtEveryWidth)
+{
+    SGIReader reader;
+    for (uint16_t channels = 1; channels <= 4; ++channels) {
+        for (uint16_t width : {1, 15, 16, 17, 18, 31, 32, 33, 50, 67}) {
+            const uint16_t height = 3;
+            std::vector<uint8_t> planes(size_t(width) * height * channels);
+            for (size_t i = 0; i < planes.size(); ++i)
+                planes[i] = static_cast<uint8_t>(i * 7 + i / 13);
+            const std::vector<uint8_t> file = ImageTestFiles::SgiVerbatim(width, height, channels, planes);
+            CopyOnlyStream copied(file);
+            NiPointer<NiPixelData> viaCopy = reader.ReadFile(copied, nullptr);
+            NiPointer<NiPixelData> inPlace = Read(reader, file);
+            ASSERT_NE(inPlace, nullptr);
+            ASSERT_NE(viaCopy, nullptr);
+            ASSERT_EQ(std::memcmp(inPlace->GetPixels(0), viaCopy->GetPixels(0), inPlace->GetSizeInBytes(0)), 0);
+            for (uint32_t y = 0; y < height; ++y) {
+                for (uint32_t x = 0; x < width; ++x) {
+                    auto at = [&](uint32_t c) { return planes[(size_t(c) * height + (height - 1 - y)) * width + x]; };
+                    std::vector<uint8_t> want;
+                    switch (channels) {
+                    case 1: want = {at(0), at(0), at(0)}; break;
+                    case 2: want = {at(0), at(0), at(0), at(1)}; break;
+                    case 3: want = {at(0), at(1), at(2)}; break;
+                    default: want = {at(0), at(1), at(2), at(3)}; break;
+                    }
+                    ASSERT_EQ(Pixel(*inPlace, x, y), want) << channels << " channels, " << width << " wide, x " << x;
+                }
+            }
+        }
+    }
+}
+
+// Blue-first 32-bit pixels, each different, at widths past the wide
+// steps, lent in place and copied; without an alpha mask alpha is opaque.
+TEST(DdsReader, BlueFirstPixelsSwappedAtEveryWidth)
+{
+    DDSReader reader;
+    for (uint32_t width : {1u, 7u, 8u, 9u, 33u, 4100u}) {
+        std::vector<uint8_t> data(size_t(width) * 2 * 4);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<uint8_t>(i * 5 + i / 11);
+        for (bool alpha : {true, false}) {
+            std::vector<uint8_t> file = ImageTestFiles::Dds32(width, 2, data);
+            if (!alpha)
+                file[80] = 0x40;  // pixel format flags: colour masks, no alpha
+            CopyOnlyStream copied(file);
+            NiPointer<NiPixelData> viaCopy = reader.ReadFile(copied, nullptr);
+            NiPointer<NiPixelData> inPlace = Read(reader, file);
+            ASSERT_NE(inPlace, nullptr);
+            ASSERT_NE(viaCopy, nullptr);
+            ASSERT_EQ(std::memcmp(inPlace->GetPixels(0), viaCopy->GetPixels(0), inPlace->GetSizeInBytes(0)), 0);
+            const uint8_t* px = inPlace->GetPixels(0);
+            for (size_t k = 0; k < size_t(width) * 2; ++k) {
+                const uint8_t* in = data.data() + 4 * k;
+                const std::vector<uint8_t> want = {in[2], in[1], in[0], alpha ? in[3] : uint8_t(255)};
+                ASSERT_EQ(std::vector<uint8_t>(px + 4 * k, px + 4 * k + 4), want) << width << " wide, pixel " << k;
+            }
+        }
+    }
+}
+
 TEST(DdsReader, FormatsAndRefusals)
 {
     DDSReader reader;
