@@ -48,8 +48,8 @@ CCityAgent::~CCityAgent()
 {
     UnblockAreas();
     HidePathDisplay();
-    if (CCityAgentIndex* index = GetAgentIndex())
-        index->Unregister(this);
+    if (indexedIn)
+        indexedIn->Unregister(this);
     delete states;
     states = nullptr;
     if (ridingIn)

@@ -11,6 +11,7 @@
 
 #include "CitySceneHost.h"
 #include "MovingEntity.h"
+#include "NiNode.h"
 #include "NiPointer.h"
 #include "SparseGraphVLTR.h"
 
@@ -20,8 +21,6 @@ class CCityAgentIndex;
 class CCityConvoyAgent;
 class CPathPlanner;
 class ICitySceneHost;
-class NiAVObject;
-class NiNode;
 
 // A behaviour: a stateless singleton; per-agent data live in the agent.
 class CAgentState {
@@ -204,6 +203,11 @@ public:
 
 private:
     friend class CCityConvoyAgent;
+    friend class CCityAgentIndex;
     std::vector<GraphRect> blocked;
     CCityConvoyAgent* ridingIn = nullptr;
+    // Kept by the index that holds the agent, so that a frame's move needs
+    // no lookup and a deleted agent always leaves it.
+    CCityAgentIndex* indexedIn = nullptr;
+    class CPointIndexHandle* indexHandle = nullptr;
 };

@@ -83,8 +83,11 @@ CCityAgentIndex::~CCityAgentIndex()
 {
     Clear();
     // Agents that outlive the index find nothing to unregister from.
-    for (auto& [agent, handle] : m_kHandles)
+    for (auto& [agent, handle] : m_kHandles) {
+        agent->indexedIn = nullptr;
+        agent->indexHandle = nullptr;
         delete handle;
+    }
     m_kHandles.clear();
 }
 
@@ -112,19 +115,21 @@ void CCityAgentIndex::Clear()
 
 void CCityAgentIndex::Register(CCityAgent* agent)
 {
-    if (!agent)
+    // An agent is held by one index at a time.
+    if (!agent || (agent->indexedIn && agent->indexedIn != this))
         return;
     CPointIndexHandle*& handle = m_kHandles[agent];
     if (!handle)
         handle = m_pkAgents ? m_pkAgents->CreateHandle(agent) : new CPointIndexHandle(agent, nullptr);
+    agent->indexedIn = this;
+    agent->indexHandle = handle;
     UpdateAgent(agent);
 }
 
 void CCityAgentIndex::UpdateAgent(CCityAgent* agent)
 {
-    const auto found = m_kHandles.find(agent);
-    if (found != m_kHandles.end())
-        found->second->MoveHandle(agent->GetWorldPosition());
+    if (agent && agent->indexedIn == this)
+        agent->indexHandle->MoveHandle(agent->GetWorldPosition());
 }
 
 void CCityAgentIndex::Unregister(CCityAgent* agent)
@@ -134,6 +139,8 @@ void CCityAgentIndex::Unregister(CCityAgent* agent)
         return;
     CPointIndexHandle* handle = found->second;
     m_kHandles.erase(found);
+    agent->indexedIn = nullptr;
+    agent->indexHandle = nullptr;
     delete handle;
 }
 

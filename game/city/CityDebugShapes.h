@@ -2,12 +2,11 @@
 // vertex-coloured, depth tested and written.
 #pragma once
 
-#include "NiPointer.h"
+#include "NiLines.h"
+#include "NiNode.h"
 #include "NiPoint3.h"
-
-class NiLines;
-class NiNode;
-class NiTriShape;
+#include "NiPointer.h"
+#include "NiTriShape.h"
 
 // A closed box of 8 corners and 12 triangles; colours (8 of them, taken) may be null.
 NiPointer<NiTriShape> NewDebugBoxShape(float x0, float y0, float z0, float x1, float y1, float z1,
