@@ -57,6 +57,17 @@ TEST(CityAgent, WorldPositionSwapsHeight)
     EXPECT_EQ(agent.lookAbsolute, 0);
     EXPECT_TRUE(agent.lookVector.Equals(NiPoint3::ZERO));
     EXPECT_EQ(agent.GetSpawnIndex(), -1);
+
+    // The heading alone changes: side and up stay as they were.
+    agent.SetWorldHeading(0, 1, 0);
+    EXPECT_TRUE(agent.GetForward().Equals(NiPoint3(0, 0, 1)));
+    agent.SetWorldHeading(1, 0, 0);
+    EXPECT_TRUE(agent.GetSide().Equals(NiPoint3(-1, 0, 0)));
+    EXPECT_TRUE(agent.GetUp().Equals(NiPoint3(0, 1, 0)));
+    // A quarter turn counter-clockwise seen from above takes world x to world y.
+    agent.TurnBy(std::numbers::pi_v<float> / 2);
+    EXPECT_NEAR(agent.GetForward().x, 0.0f, 1e-6f);
+    EXPECT_NEAR(agent.GetForward().z, 1.0f, 1e-6f);
 }
 
 TEST(CityAgent, RegulatorActsEverySixthOrSeventhFrame)
