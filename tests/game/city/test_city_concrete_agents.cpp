@@ -109,6 +109,17 @@ TEST(CityConcreteAgents, ConvoyStopsWhenTheLaterMemberStops)
 
     delete later;
     EXPECT_EQ(lead->GetNext(), nullptr);
+
+    // Riders left to the planner's shutdown are deleted once, whatever the order.
+    g_ridersGone = 0;
+    auto* early = new CountedRider;
+    city.planner->AddAgent(early);
+    auto* rider = new CountedRider;
+    city.planner->AddAgent(rider);
+    lead->AddRider(rider, 0, 0, 1);
+    lead->AddRider(early, 0, 0, -1);
+    city.planner.reset();
+    EXPECT_EQ(g_ridersGone, 2);
 }
 
 TEST(CityConcreteAgents, ConvoyCarriesAndDeletesItsRiders)
