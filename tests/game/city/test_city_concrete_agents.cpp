@@ -4,11 +4,12 @@
 
 #include "Actor2DTemplate.h"
 #include "AgentStates.h"
-#include "CityConcreteAgents.h"
 #include "CityConvoyAgent.h"
 #include "CityDebugShapes.h"
-#include "NiTriShape.h"
 #include "FakeAgentCity.h"
+#include "NiTriShape.h"
+#include "PedestrianAgent.h"
+#include "VehicleAgent.h"
 #include "VehicleTableRow.h"
 
 namespace {
