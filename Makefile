@@ -20,7 +20,7 @@ endif
 
 # The test programs whose code runs on several threads: built and run under
 # ThreadSanitizer as well. Add a program here to put it under the sanitizer.
-TSAN_TESTS := test_platform test_zqmisc test_engine_core test_platform_d3d9 test_niextensions test_engine_render_threads test_city test_gbui
+TSAN_TESTS := test_platform test_zqmisc test_engine_core test_platform_d3d9 test_niextensions test_engine_render_threads test_city test_city_agents_threads test_gbui
 # Runs a stage of `make test` and prints its wall and CPU time.
 STAGE := tools/ci/stage.sh
 empty :=

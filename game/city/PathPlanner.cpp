@@ -39,6 +39,11 @@ void CPathPlanner::Shutdown()
     m_pathCopy = std::vector<int32_t>();
 }
 
+SparseGraphVLTR* CPathPlanner::GetNavGraph() const
+{
+    return m_grid ? m_grid->GetNavGraph() : nullptr;
+}
+
 bool CPathPlanner::AddAgent(CCityAgent* agent)
 {
     if (!agent || m_slotOf.count(agent))

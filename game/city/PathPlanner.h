@@ -14,6 +14,7 @@
 #include "NavGraphOwner.h"
 #include "platform/win32/Thread.h"
 
+class ICityAgentHost;
 class SparseGraphVLTR;
 
 struct PathRequest {
@@ -83,6 +84,12 @@ public:
     int32_t SnapToPassable(int32_t node, int32_t mask) const;
     static int32_t SnapToPassable(const SparseGraphVLTR& graph, int32_t node, int32_t mask);
 
+    // The city its agents reach the agent index and the scene through.
+    void SetCity(ICityAgentHost* city) { m_city = city; }
+    ICityAgentHost* GetCity() const { return m_city; }
+    // The graph the planner searches, or null.
+    SparseGraphVLTR* GetNavGraph() const;
+
     // --- Looking in
     bool GetShowPaths() const { return m_bShowPaths; }
     std::vector<CCityAgent*> GetAgents() const;
@@ -108,6 +115,7 @@ private:
     void CompactAgents();
 
     INavGraphOwner* m_grid = nullptr;
+    ICityAgentHost* m_city = nullptr;
     bool m_bShowPaths = false;
     bool m_bShutDown = false;
 

@@ -1,58 +1,12 @@
 // The road graph's debug display: a coloured box per node and a line per
 // link, kept in the city's scene while the road display is on; and the box
 // mesh shared with the object tree's picking.
-#include <array>
-
 #include "CRoadGraph.h"
+#include "CityDebugShapes.h"
 #include "NiLines.h"
 #include "NiNode.h"
 #include "NiRenderProperties.h"
 #include "NiTriShape.h"
-
-namespace {
-
-// Corners 0-3 on the low face, 4-7 above them.
-NiPoint3* NewRoadBoxCorners(float x0, float y0, float z0, float x1, float y1, float z1)
-{
-    return new NiPoint3[8]{{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
-                           {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
-}
-
-constexpr std::array<uint16_t, 36> kRoadBoxTriangles = {3, 2, 1, 3, 1, 0, 0, 1, 5, 0, 5, 4, 4, 5, 6, 4, 6, 7,
-                                                       7, 6, 2, 7, 2, 3, 1, 2, 6, 1, 6, 5, 0, 4, 7, 0, 7, 3};
-
-NiPointer<NiTriShape> NewRoadBoxShape(NiPoint3* corners, NiColorA* colours)
-{
-    auto* triangles = new uint16_t[kRoadBoxTriangles.size()];
-    std::copy(kRoadBoxTriangles.begin(), kRoadBoxTriangles.end(), triangles);
-    NiPointer<NiTriShape> shape = new NiTriShape(8, corners, nullptr, colours, nullptr, 0, 0, 12, triangles);
-    shape->CalculateNormals();
-    return shape;
-}
-
-NiPointer<NiVertexColorProperty> NewRoadVertexColours()
-{
-    NiPointer<NiVertexColorProperty> property = new NiVertexColorProperty;
-    property->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
-    property->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
-    return property;
-}
-
-NiPointer<NiZBufferProperty> NewRoadDepth()
-{
-    NiPointer<NiZBufferProperty> property = new NiZBufferProperty;
-    property->SetFlags(static_cast<uint16_t>(property->GetFlags() | 0x3));
-    return property;
-}
-
-void FinishRoadDisplayNode(NiNode* node)
-{
-    node->RefreshEffectState();
-    node->RefreshPropertyState();
-    node->UpdateAtTime(0.0f, false);
-}
-
-}  // namespace
 
 NiColorA CRoadGraph::KindColour(int32_t kind)
 {
@@ -76,53 +30,21 @@ NiPointer<NiNode> CRoadGraph::CreateNodeMarker(const CRoadNode& node)
 {
     const float x = node.m_pos.x;
     const float y = node.m_pos.y;
-    const NiColorA colour = KindColour(node.m_activeFlag);
-    auto* colours = new NiColorA[8];
-    std::fill(colours, colours + 8, colour);
-    NiPointer<NiTriShape> solid =
-        NewRoadBoxShape(NewRoadBoxCorners(x - 0.5f, y - 0.5f, 0.0f, x + 0.5f, y + 0.5f, 1.0f), colours);
-    // The wireframe twin shares the solid's data, so one recolour serves both.
-    NiPointer<NiTriShape> wire = static_cast<NiTriShape*>(NiObject::MakeClone(solid));
-
-    NiPointer<NiAlphaProperty> alpha = new NiAlphaProperty;
-    alpha->SetFlags(0xED);
-    NiPointer<NiVertexColorProperty> vertexColours = NewRoadVertexColours();
-    NiPointer<NiZBufferProperty> depth = NewRoadDepth();
-    solid->AttachProperty(alpha);
-    solid->AttachProperty(vertexColours);
-    solid->AttachProperty(depth);
-
-    NiPointer<NiWireframeProperty> wireframe = new NiWireframeProperty;
-    wireframe->SetFlags(static_cast<uint16_t>(wireframe->GetFlags() | 0x1));
-    wire->AttachProperty(static_cast<NiProperty*>(NiObject::MakeClone(vertexColours)));
-    wire->AttachProperty(static_cast<NiProperty*>(NiObject::MakeClone(depth)));
-    wire->AttachProperty(wireframe);
-
-    NiPointer<NiNode> marker = new NiNode;
-    marker->AddChildNode(solid);
-    marker->AddChildNode(wire);
-    FinishRoadDisplayNode(marker);
-    return marker;
+    return MakeDebugBoxNode(x - 0.5f, y - 0.5f, 0.0f, x + 0.5f, y + 0.5f, 1.0f, KindColour(node.m_activeFlag));
 }
 
 NiPointer<NiNode> CRoadGraph::CreateLinkLine(const CRoadNode& from, const CRoadNode& to)
 {
     auto* points = new NiPoint3[2]{{from.m_pos.x, from.m_pos.y, 0.5f}, {to.m_pos.x, to.m_pos.y, 0.5f}};
     auto* colours = new NiColorA[2]{{1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
-    NiPointer<NiLines> line = new NiLines(2, points, colours, nullptr, 0, 0, new uint8_t[2]{1, 0});
-    line->AttachProperty(NewRoadVertexColours());
-    line->AttachProperty(NewRoadDepth());
-    NiPointer<NiNode> node = new NiNode;
-    node->AddChildNode(line);
-    FinishRoadDisplayNode(node);
-    return node;
+    return MakeDebugLineNode(new NiLines(2, points, colours, nullptr, 0, 0, new uint8_t[2]{1, 0}), false);
 }
 
 NiPointer<NiTriShape> CreateExtentsBox(const CExtents& extents)
 {
     const NiPoint3& a = extents.tl;
     const NiPoint3& b = extents.lr;
-    NiPointer<NiTriShape> box = NewRoadBoxShape(NewRoadBoxCorners(a.x, a.y, a.z, b.x, b.y, b.z), nullptr);
+    NiPointer<NiTriShape> box = NewDebugBoxShape(a.x, a.y, a.z, b.x, b.y, b.z, nullptr);
     box->UpdateAtTime(0.0f, false);
     return box;
 }
