@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "CityOverlayShapes.h"
+#include "NiPointer.h"
+#include "NiTriShape.h"
 #include "ZQSerialize.h"
 
 class CCityTileGrid;
@@ -22,6 +25,18 @@ public:
         float b = 1.0f;
     };
 
+    // The nine overlay pieces, white until coloured.
+    void BuildOverlayShapes();
+    // Colours the pieces: the fill at alpha 0.4, edges and corners at 0.7.
+    void SetColor(float r, float g, float b);
+    void RestoreColor() { SetColor(m_kLoadedColor.r, m_kLoadedColor.g, m_kLoadedColor.b); }
+    // Counts requests to show the edges; the cells show them while the
+    // count is above 0. Off at 0 keeps 0 (and hides them again).
+    void AddHighlightRef(bool on);
+    // A highlighted neighbourhood shows its fill and takes one show request.
+    void SetHighlighted(bool on);
+    NiTriShape* GetOverlayShape(uint32_t i) const { return i < kOverlayShapeCount ? m_aspShapes[i] : nullptr; }
+
     std::string m_Label;
     Color m_kColor;
     Color m_kLoadedColor;
@@ -30,4 +45,7 @@ public:
     CCityTileGrid* m_pkGrid = nullptr;
     int32_t m_iTileState = 0;
     bool m_bGraffitiVisible = false;
+
+private:
+    NiPointer<NiTriShape> m_aspShapes[kOverlayShapeCount];
 };
