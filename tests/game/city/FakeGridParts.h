@@ -1,0 +1,41 @@
+// A grid's parts that record what the grid tells them, in order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CCityTileCell.h"
+#include "CCityTileInstance.h"
+#include "CityGridParts.h"
+
+namespace city_test {
+
+class RecordingGridParts : public CCityGridParts {
+public:
+    // Owned by the grid; the log outlives it.
+    explicit RecordingGridParts(std::vector<std::string>& log) : m_kLog(log) {}
+
+    void Build(CCityTileGrid&) override { m_kLog.push_back("build"); }
+    void Resize(CCityTileGrid&) override { m_kLog.push_back("resize"); }
+    void Clear() override { m_kLog.push_back("clear"); }
+    void CellTileAttached(CCityTileCell& c) override { m_kLog.push_back("cell+ " + At(c)); }
+    void CellTileDetached(CCityTileCell& c) override { m_kLog.push_back("cell- " + At(c)); }
+    void CellOverlayAttached(CCityTileCell& c) override { m_kLog.push_back("overlay+ " + At(c)); }
+    void CellOverlayDetached(CCityTileCell& c) override { m_kLog.push_back("overlay- " + At(c)); }
+    void TilePlaced(CCityTileInstance& t, bool overlay) override { m_kLog.push_back(Tile("placed", t, overlay)); }
+    void TileRemoved(CCityTileInstance& t, bool overlay) override { m_kLog.push_back(Tile("removed", t, overlay)); }
+
+private:
+    static std::string At(const CCityTileCell& c)
+    {
+        return std::to_string(c.GetRow()) + "," + std::to_string(c.GetCol());
+    }
+    static std::string Tile(const char* what, const CCityTileInstance& t, bool overlay)
+    {
+        return std::string(what) + (overlay ? " overlay " : " tile ") + std::to_string(t.m_uiID);
+    }
+
+    std::vector<std::string>& m_kLog;
+};
+
+}  // namespace city_test
