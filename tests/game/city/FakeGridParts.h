@@ -1,7 +1,9 @@
 // A grid's parts that record what the grid tells them, in order.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CCityTileCell.h"
@@ -12,18 +14,18 @@ namespace city_test {
 
 class RecordingGridParts : public CCityGridParts {
 public:
-    // Owned by the grid; the log outlives it.
-    explicit RecordingGridParts(std::vector<std::string>& log) : m_kLog(log) {}
+    // Owned by the grid, which may outlive the test's view of the log.
+    explicit RecordingGridParts(std::shared_ptr<std::vector<std::string>> log) : m_spLog(std::move(log)) {}
 
-    void Build(CCityTileGrid&) override { m_kLog.push_back("build"); }
-    void Resize(CCityTileGrid&) override { m_kLog.push_back("resize"); }
-    void Clear() override { m_kLog.push_back("clear"); }
-    void CellTileAttached(CCityTileCell& c) override { m_kLog.push_back("cell+ " + At(c)); }
-    void CellTileDetached(CCityTileCell& c) override { m_kLog.push_back("cell- " + At(c)); }
-    void CellOverlayAttached(CCityTileCell& c) override { m_kLog.push_back("overlay+ " + At(c)); }
-    void CellOverlayDetached(CCityTileCell& c) override { m_kLog.push_back("overlay- " + At(c)); }
-    void TilePlaced(CCityTileInstance& t, bool overlay) override { m_kLog.push_back(Tile("placed", t, overlay)); }
-    void TileRemoved(CCityTileInstance& t, bool overlay) override { m_kLog.push_back(Tile("removed", t, overlay)); }
+    void Build(CCityTileGrid&) override { m_spLog->push_back("build"); }
+    void Resize(CCityTileGrid&) override { m_spLog->push_back("resize"); }
+    void Clear() override { m_spLog->push_back("clear"); }
+    void CellTileAttached(CCityTileCell& c) override { m_spLog->push_back("cell+ " + At(c)); }
+    void CellTileDetached(CCityTileCell& c) override { m_spLog->push_back("cell- " + At(c)); }
+    void CellOverlayAttached(CCityTileCell& c) override { m_spLog->push_back("overlay+ " + At(c)); }
+    void CellOverlayDetached(CCityTileCell& c) override { m_spLog->push_back("overlay- " + At(c)); }
+    void TilePlaced(CCityTileInstance& t, bool overlay) override { m_spLog->push_back(Tile("placed", t, overlay)); }
+    void TileRemoved(CCityTileInstance& t, bool overlay) override { m_spLog->push_back(Tile("removed", t, overlay)); }
 
 private:
     static std::string At(const CCityTileCell& c)
@@ -35,7 +37,7 @@ private:
         return std::string(what) + (overlay ? " overlay " : " tile ") + std::to_string(t.m_uiID);
     }
 
-    std::vector<std::string>& m_kLog;
+    std::shared_ptr<std::vector<std::string>> m_spLog;
 };
 
 }  // namespace city_test

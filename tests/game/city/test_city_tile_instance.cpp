@@ -165,8 +165,9 @@ TEST_F(CityGridTest, TheFirstTexturingPropertyIsFoundDownTheFirstChildChain)
 TEST_F(CityGridTest, RemovingABaseTileTakesItsOverlayOffFirst)
 {
     DefineBasics();
-    std::vector<std::string> log;
-    m_kGrid->SetParts(std::make_unique<RecordingGridParts>(log));
+    auto shared = std::make_shared<std::vector<std::string>>();
+    std::vector<std::string>& log = *shared;
+    m_kGrid->SetParts(std::make_unique<RecordingGridParts>(shared));
     m_kGrid->SetSize(1, 2);
     const uint32_t base = m_kGrid->AddTileInstance("Slot", 0, 0, 1);
     const uint32_t overlay = m_kGrid->AddTileInstance("O", 0, 0, 1);
