@@ -243,16 +243,16 @@ bool CCityTileGrid::RemoveBuilding(uint32_t tileId, const std::string& name)
     return m_kBuildings.Remove(tileId, name);
 }
 
-CCityObjectTreeEntry* CCityTileGrid::AttachObjectNode(NiNode* node, int32_t userValue)
+uint32_t CCityTileGrid::AttachObjectNode(NiNode* node, int32_t userValue)
 {
     if (!node)
-        return nullptr;
-    CCityObjectTreeEntry* handle = m_pkParts->AttachObjectNode(node, userValue);
+        return 0;
+    const uint32_t handle = m_pkParts->AttachObjectNode(node, userValue);
     AddSharedEffects(node);
     return handle;
 }
 
-void CCityTileGrid::DetachObjectNode(CCityObjectTreeEntry* handle, NiNode* node)
+void CCityTileGrid::DetachObjectNode(uint32_t handle, NiNode* node)
 {
     m_pkParts->DetachObjectNode(handle);
     if (!node)

@@ -22,7 +22,6 @@
 
 class CCityAgentIndex;
 class CCityGridParts;
-class CCityObjectTreeEntry;
 class CCitySunLight;
 class CCityTileBuildingData;
 class CCityTileCell;
@@ -110,8 +109,9 @@ public:
 
     // --- Scene objects: the object trees keep them; every node also takes
     // the grid's shared effects.
-    CCityObjectTreeEntry* AttachObjectNode(NiNode* node, int32_t userValue);
-    void DetachObjectNode(CCityObjectTreeEntry* handle, NiNode* node);
+    // The node's entry id in its tree, 0 when none keeps it.
+    uint32_t AttachObjectNode(NiNode* node, int32_t userValue);
+    void DetachObjectNode(uint32_t handle, NiNode* node);
     // Gives the node the shared effects (the sun light).
     void AddSharedEffects(NiNode* node) const;
 

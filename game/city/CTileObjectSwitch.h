@@ -8,7 +8,6 @@
 #include "NiPointer.h"
 #include "NiSwitchNode.h"
 
-class CCityObjectTreeEntry;
 class CCityTileInstance;
 class CCityTileObjectData;
 class NiAVObject;
@@ -31,13 +30,14 @@ public:
     CCityTileInstance* GetInstance() const { return m_pkInstance; }
     const CCityTileObjectData* GetObject() const { return m_pkObject; }
     NiSwitchNode* GetNode() const { return m_spNode; }
-    CCityObjectTreeEntry* GetHandle() const { return m_pkHandle; }
-    void SetHandle(CCityObjectTreeEntry* handle) { m_pkHandle = handle; }
+    // The entry id the grid's object trees gave the switch node.
+    uint32_t GetHandle() const { return m_uiHandle; }
+    void SetHandle(uint32_t handle) { m_uiHandle = handle; }
 
 private:
     CCityTileInstance* m_pkInstance = nullptr;
     const CCityTileObjectData* m_pkObject = nullptr;
-    CCityObjectTreeEntry* m_pkHandle = nullptr;
+    uint32_t m_uiHandle = 0;
     NiPointer<NiSwitchNode> m_spNode;
 };
 

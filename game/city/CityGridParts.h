@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-class CCityObjectTreeEntry;
 class CCityTileCell;
 class CCityTileGrid;
 class CCityTileInstance;
@@ -37,7 +36,8 @@ public:
     virtual void TilePlaced(CCityTileInstance&, bool /*overlay*/) {}
     virtual void TileRemoved(CCityTileInstance&, bool /*overlay*/) {}
 
-    // The object trees: a handle for the node, or null when none keeps it.
-    virtual CCityObjectTreeEntry* AttachObjectNode(NiNode*, int32_t /*userValue*/) { return nullptr; }
-    virtual void DetachObjectNode(CCityObjectTreeEntry*) {}
+    // The object trees (static for rigid nodes, dynamic for others): the
+    // node's entry id, 0 when no tree keeps it.
+    virtual uint32_t AttachObjectNode(NiNode*, int32_t /*userValue*/) { return 0; }
+    virtual void DetachObjectNode(uint32_t /*handle*/) {}
 };
