@@ -81,6 +81,16 @@ public:
     // nothing when the size is unchanged or either side is 0.
     void SetSize(uint32_t rows, uint32_t cols);
 
+    // --- Display (CityNeighborhoodDisplay.cpp)
+    // Levels 0..3 hide the detail scenery bits 0, 128, 192 or 224 of every
+    // tile; any other level answers false and changes nothing.
+    bool SetDetailReduction(int32_t level);
+    // The same with the mask's detail bits (0xE0) only; the level stays.
+    bool SetHiddenDetailMask(int32_t mask);
+    // When the show-neighbourhoods switch differs from the state applied
+    // last: every neighbourhood takes one show request, or gives one back.
+    void ApplyNeighborhoodSwitch(bool show);
+
     // --- Lookups
     int32_t FindNeighborhoodIndex(const std::string& name) const;
     CCityTileBldg* FindBuildingByLabel(const std::string& label) const;
