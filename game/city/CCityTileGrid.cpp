@@ -44,6 +44,7 @@ bool CCityTileGrid::BuildRuntime()
     m_fCentreY = 0.0f;
     m_fAccumTime = 0.0f;
     m_iDetailLevel = 1;
+    BuildTileProperties();
     m_kSharedEffects.clear();
     if (NiDirectionalLight* light = m_pkSunLight->GetLight())
         m_kSharedEffects.emplace_back(light);
@@ -66,6 +67,9 @@ void CCityTileGrid::Clear()
     m_kNeighborhoods.clear();
     DeleteCells();
     m_pkSunLight.reset();
+    m_kVisible.clear();
+    m_spTileProperties = nullptr;
+    m_spTileEffects = nullptr;
     if (m_pkAgentIndex)
         m_pkAgentIndex->Clear();
     m_pkAgentIndex.reset();

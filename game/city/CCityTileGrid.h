@@ -14,13 +14,16 @@
 #include "CityBuildingList.h"
 #include "CityGridGeometry.h"
 #include "CityLayoutFile.h"
+#include "Matrix3x3.h"
 #include "NavGraphOwner.h"
 #include "NiDynamicEffect.h"
 #include "NiPointer.h"
+#include "RenderState.h"
 #include "ZQSerialize.h"
 #include "cgrid.h"
 
 class CCityAgentIndex;
+class CCityMarker;
 class CCityGridParts;
 class CCitySunLight;
 class CCityTileBuildingData;
@@ -80,6 +83,30 @@ public:
     // Deletes every tile and cell and makes rows x cols new empty cells;
     // nothing when the size is unchanged or either side is 0.
     void SetSize(uint32_t rows, uint32_t cols);
+
+    // --- Frame (CityGridFrame.cpp)
+    // Visible cells, navigation display, time, sun, switches, then the
+    // scene nodes (all of them after a load) and the dynamic tree.
+    virtual void Update(float dt);
+    // Tiles and overlays, display lines, object trees, the navigation
+    // display (while switched on) and cell geometry, in that order.
+    virtual void Render();
+    // The cells the current camera may see; rebuilt only when the camera
+    // moved or turned or the layout changed.
+    const std::vector<CCityTileCell*>& GetVisibleCells();
+    // The cells seen by the four corner rays' directions from a camera at
+    // `eye`, widened by two cells each way.
+    void CollectVisibleCells(const NiPoint3 (&directions)[4], const NiPoint3& eye);
+    // The list as last collected, without a refresh.
+    const std::vector<CCityTileCell*>& GetVisibleList() const { return m_kVisible; }
+    uint32_t AttachSceneNode(NiNode* node, int32_t userValue);
+    void DetachSceneNode(uint32_t handle, NiNode* node);
+    // The markers named like `name` (by key) in the tile with that id (any
+    // tile when negative), within the rectangle (the city's when all 0)
+    // and the neighbourhood (any when negative).
+    size_t FindNodesByName(std::vector<CCityMarker>& out, const std::string& name, int64_t tileId, float left,
+                           float right, float top, float bottom, int32_t neighborhood) const;
+    RenderPropertySet* GetTileProperties() const { return m_spTileProperties; }
 
     // --- Display (CityNeighborhoodDisplay.cpp)
     // Levels 0..3 hide the detail scenery bits 0, 128, 192 or 224 of every
@@ -161,6 +188,8 @@ private:
     void DeleteInstances();
     void DeleteCells();
     void DeletePending();
+    // Vertex colours as emissive, no depth test or write, blending off.
+    void BuildTileProperties();
     // Places and keeps the instance, or deletes it: true when kept.
     bool Keep(std::unique_ptr<CCityTileInstance> instance);
 
@@ -184,4 +213,23 @@ private:
     int32_t m_iDetailLevel = 1;
     std::vector<std::unique_ptr<CCityTileInstance>> m_kPending;
     std::unique_ptr<CCityAgentIndex> m_pkAgentIndex;
+    std::vector<CCityTileCell*> m_kVisible;
+    NiPoint3 m_kSeenFrom{0.0f, 0.0f, 0.0f};
+    Matrix3x3 m_kSeenTurn;
+    NiPointer<RenderPropertySet> m_spTileProperties;
+    NiPointer<DynamicEffectState> m_spTileEffects;
+};
+
+// A named node of a placed tile, where vignettes stage their actors.
+class CCityMarker {
+public:
+    CCityMarker(CCityTileInstance* instance, NiAVObject* node) : m_pkInstance(instance), m_pkNode(node) {}
+    // The tile's position plus the node's own translation.
+    NiPoint3 GetWorldPosition() const;
+    CCityTileInstance* GetInstance() const { return m_pkInstance; }
+    NiAVObject* GetNode() const { return m_pkNode; }
+
+private:
+    CCityTileInstance* m_pkInstance;
+    NiAVObject* m_pkNode;
 };

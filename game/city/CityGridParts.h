@@ -7,7 +7,16 @@
 
 #include <cstdint>
 
+// The process-wide debug displays as the grid's update applies them.
+struct CityDisplaySwitches {
+    bool neighborhoods = false;
+    bool navigation = false;
+    bool roads = false;
+};
+
 class CCityTileCell;
+class NiRenderer;
+class NiTexturingProperty;
 class CCityTileGrid;
 class CCityTileInstance;
 class NiNode;
@@ -40,4 +49,27 @@ public:
     // node's entry id, 0 when no tree keeps it.
     virtual uint32_t AttachObjectNode(NiNode*, int32_t /*userValue*/) { return 0; }
     virtual void DetachObjectNode(uint32_t /*handle*/) {}
+    // Into the dynamic tree only (agents, vehicles, props).
+    virtual uint32_t AttachSceneNode(NiNode*, int32_t /*userValue*/) { return 0; }
+    virtual void DetachSceneNode(uint32_t /*handle*/) {}
+
+    // --- Per frame
+    // The debug switches' current values.
+    virtual CityDisplaySwitches GetSwitches() { return {}; }
+    // The navigation graph's display follows its switch.
+    virtual void UpdateNavigationDisplay() {}
+    // The road graph shows or hides its display.
+    virtual void ShowRoads(bool) {}
+    // The static tree when every node needs refreshing; the dynamic one
+    // every frame.
+    virtual void UpdateStaticTree(float /*time*/) {}
+    virtual void UpdateDynamicTree(float /*time*/) {}
+    // Both trees through the current camera, static first.
+    virtual void DrawTrees() {}
+    // A cell's display lines with the renderer's state set to the grid's.
+    virtual void DrawCellLines(CCityTileCell&, NiRenderer&) {}
+    // The navigation display's texture, null while there is none, and the
+    // cell's quad of it.
+    virtual NiTexturingProperty* GetNavigationDisplayProperty() { return nullptr; }
+    virtual void DrawCellNavigation(CCityTileCell&, NiRenderer&) {}
 };

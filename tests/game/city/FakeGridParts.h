@@ -9,6 +9,8 @@
 #include "CCityTileCell.h"
 #include "CCityTileInstance.h"
 #include "CityGridParts.h"
+#include "NiRenderProperties.h"
+#include "RenderState.h"
 
 namespace city_test {
 
@@ -27,7 +29,28 @@ public:
     void TilePlaced(CCityTileInstance& t, bool overlay) override { m_spLog->push_back(Tile("placed", t, overlay)); }
     void TileRemoved(CCityTileInstance& t, bool overlay) override { m_spLog->push_back(Tile("removed", t, overlay)); }
 
+    // Per frame: the switches answered, and whether the grid's tile state
+    // blends while each hook runs.
+    CityDisplaySwitches m_kSwitches;
+    NiTexturingProperty* m_pkNavigation = nullptr;
+    RenderPropertySet* m_pkTileState = nullptr;
+    CityDisplaySwitches GetSwitches() override { return m_kSwitches; }
+    void UpdateNavigationDisplay() override { m_spLog->push_back("nav display"); }
+    void ShowRoads(bool on) override { m_spLog->push_back(on ? "roads on" : "roads off"); }
+    void UpdateStaticTree(float) override { m_spLog->push_back("static tree"); }
+    void UpdateDynamicTree(float) override { m_spLog->push_back("dynamic tree"); }
+    void DrawTrees() override { m_spLog->push_back("trees" + Blend()); }
+    void DrawCellLines(CCityTileCell& c, NiRenderer&) override { m_spLog->push_back("lines " + At(c) + Blend()); }
+    NiTexturingProperty* GetNavigationDisplayProperty() override { return m_pkNavigation; }
+    void DrawCellNavigation(CCityTileCell& c, NiRenderer&) override { m_spLog->push_back("nav " + At(c)); }
+
 private:
+    std::string Blend() const
+    {
+        auto* alpha = m_pkTileState ? static_cast<NiAlphaProperty*>(m_pkTileState->GetProperty(NiProperty::ALPHA))
+                                    : nullptr;
+        return alpha && alpha->GetAlphaBlending() ? " blended" : "";
+    }
     static std::string At(const CCityTileCell& c)
     {
         return std::to_string(c.GetRow()) + "," + std::to_string(c.GetCol());
