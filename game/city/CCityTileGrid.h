@@ -22,6 +22,7 @@
 #include "ZQSerialize.h"
 #include "cgrid.h"
 
+class CCity;
 class CCityAgentIndex;
 class CCityMarker;
 class CCityGridParts;
@@ -32,6 +33,7 @@ class CCityTileData;
 class CCityTileInstance;
 class CCityTileNeighborhood;
 class CTileLibrary;
+class CVignette;
 class NiAVObject;
 
 // The grid's cell rectangle: left, right, bottom (smaller y), top.
@@ -218,6 +220,33 @@ private:
     Matrix3x3 m_kSeenTurn;
     NiPointer<RenderPropertySet> m_spTileProperties;
     NiPointer<DynamicEffectState> m_spTileEffects;
+
+public:
+    // --- Running vignettes and the play queue (CityVignetteQueue.cpp)
+    // The vignette plays in this city: on a successful Start the running
+    // list owns it; else its city is cleared, false, and the caller keeps it.
+    bool StartVignette(CVignette* vignette);
+    // Behind the last queued vignette of the same tactic, else at the tail.
+    static void QueueVignette(CVignette* vignette);
+    // The head's city; null for an empty queue.
+    static CCity* GetActiveVignetteCity();
+    // False for an empty queue; else the head's stage runs.
+    static bool RunActiveVignette();
+    // False for an empty queue; else the head's stage timer restarts.
+    static bool RestartActiveVignette();
+    // The head orbits its city's camera and checks its timer; answers its
+    // timed-out flag (false for an empty queue).
+    static bool UpdateActiveVignette(float dt);
+    // The head ends and leaves the queue; it stays running.
+    static void EndActiveVignette();
+    // One day for every running vignette; the finished ones are deleted.
+    static void StepRunningVignettes();
+    // The purge hook for every running vignette; the finished are deleted.
+    static void PurgeFinishedVignettes();
+    // Deletes the city's running vignettes; answers how many.
+    static int32_t RemoveCityVignettes(const CCity* city);
+    // Deletes every running vignette and empties the queue.
+    static void ClearVignettes();
 };
 
 // A named node of a placed tile, where vignettes stage their actors.
