@@ -1,0 +1,183 @@
+// The city over the grid: load results and error codes, the progress
+// reports, the scene's camera, release and the per-frame update.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CCity.h"
+#include "CCityCamera.h"
+#include "CVignette.h"
+#include "CityGridFixture.h"
+#include "CityRegistry.h"
+#include "CityVignetteQueue.h"
+#include "PathPlanner.h"
+
+namespace {
+std::vector<std::pair<int, std::string>> g_kCityProgress;
+
+void RecordCityProgress(int* code, const ZqString* name)
+{
+    g_kCityProgress.emplace_back(*code, name->GetData());
+}
+
+class TickCountingVignette : public CVignette {
+public:
+    bool CanRunAtLocation() override { return true; }
+    void Tick(float dt) override { m_fTicked += dt; }
+    float m_fTicked = 0.0f;
+};
+
+class CityLoadTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_kCityProgress.clear();
+        m_kFolder = testing::TempDir() + "/city_load_" + std::to_string(::getpid()) + "/";
+        std::filesystem::create_directories(m_kFolder);
+        ASSERT_TRUE(CTileLibrary::Get().Add(city_test::MakeDefinition(city_test::Named("A"))));
+    }
+    void TearDown() override
+    {
+        UnloadAllCities();
+        SetCityLoadProgressHook(nullptr);
+        std::filesystem::remove_all(m_kFolder);
+    }
+
+    // A layout of rows x cols cells, every one holding tile "A".
+    void WriteLayout(const std::string& file, uint32_t rows, uint32_t cols)
+    {
+        CCityTileGrid grid;
+        grid.SetTileLibrary(&CTileLibrary::Get());
+        grid.SetSize(rows, cols);
+        grid.SetTileNames({"A"});
+        for (uint32_t r = 0; r < rows; ++r)
+            for (uint32_t c = 0; c < cols; ++c)
+                ASSERT_NE(grid.AddTileInstance("A", 0, r, c), 0u);
+        WriteBytes(file, city_test::GridBytes(grid));
+    }
+    void WriteBytes(const std::string& file, const std::vector<uint8_t>& bytes)
+    {
+        std::ofstream(m_kFolder + file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    std::string m_kFolder;
+};
+} // namespace
+
+TEST_F(CityLoadTest, SceneCameraIsConfiguredFromTheGrid)
+{
+    WriteLayout("wide.lay", 10, 20);
+    SetCityLoadProgressHook(&RecordCityProgress);
+    CCity* city = CreateCity(ZqString("Capital"), "wide.lay", m_kFolder);
+    EXPECT_EQ(LoadAllCities(), 1);
+    EXPECT_EQ(g_kCityProgress, (std::vector<std::pair<int, std::string>>{{3, "Capital"}, {4, "Capital"}}));
+    EXPECT_EQ(city->GetErrorCode(), 0);
+    ASSERT_NE(city->GetBorder(), nullptr);
+
+    CCityCamera* camera = city->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetCamera()->GetViewFrustum().m_fFar, 5600.0f);
+    EXPECT_EQ(camera->GetClampMask(), 0x33u);
+    const CCityCellRect inner = city->GetInnerBounds();
+    EXPECT_EQ(camera->GetMinPosition().x, std::min(inner.left, inner.right));
+    EXPECT_EQ(camera->GetMaxPosition().x, std::max(inner.left, inner.right));
+    EXPECT_EQ(camera->GetMinPosition().y, std::min(inner.bottom, inner.top));
+    EXPECT_EQ(camera->GetMaxPosition().y, std::max(inner.bottom, inner.top));
+    EXPECT_EQ(camera->GetMinTilt(), -1.134464f);
+    EXPECT_EQ(camera->GetMaxTilt(), -0.7853982f);
+    EXPECT_EQ(camera->GetMinZoom(), 0.4f);
+    EXPECT_EQ(camera->GetMaxZoom(), 4.0f);
+    EXPECT_EQ(camera->GetPosition().x, city->GetCentreX());
+    EXPECT_EQ(camera->GetPosition().y, city->GetCentreY());
+    EXPECT_EQ(camera->GetPosition().z, 350.0f);
+    EXPECT_EQ(camera->GetHeading(), 0.7853982f);
+    EXPECT_EQ(camera->GetTilt(), -1.134464f);
+    EXPECT_EQ(camera->GetZoom(), 1.0f);
+
+    EXPECT_TRUE(SelectCityByIndex(0));
+    EXPECT_EQ(SelectCity(city), 0);
+}
+
+TEST_F(CityLoadTest, FailedLoadsReleaseTheCityWithTheirCode)
+{
+    WriteLayout("good.lay", 8, 8);
+    std::vector<uint8_t> damaged = {0x04, 0x00, 0xFF, 0xFF, 0xFF, 0x7F, 0x01};
+    WriteBytes("damaged.lay", damaged);
+    struct Case {
+        std::string file;
+        std::string folder;
+        int32_t code;
+    };
+    const std::string noSeparator = m_kFolder.substr(0, m_kFolder.size() - 1);
+    const Case cases[] = {
+        {"good.lay", noSeparator, 2},
+        {"missing.lay", m_kFolder, 2},
+        {"damaged.lay", m_kFolder, 3},
+    };
+    for (const Case& c : cases)
+        CreateCity(ZqString("City"), c.file, c.folder);
+    EXPECT_EQ(LoadAllCities(), 0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        CCity* city = GetCities()[i];
+        EXPECT_EQ(city->GetErrorCode(), cases[i].code) << cases[i].file;
+        EXPECT_TRUE(city->IsReleased());
+        EXPECT_EQ(city->GetCamera(), nullptr);
+        EXPECT_TRUE(city->GetInstances().empty());
+        EXPECT_FALSE(SelectCityByIndex(static_cast<uint32_t>(i)));
+        // A released city's frame does nothing.
+        city->Update(0.1f);
+        city->Render();
+    }
+}
+
+TEST_F(CityLoadTest, ReleaseWithoutSceneLeavesEveryOwnedPointerNull)
+{
+    auto city = std::make_unique<CCity>(ZqString("Plain"), "none.lay", m_kFolder);
+    ASSERT_NE(city->GetPathPlanner(), nullptr);
+    EXPECT_FALSE(city->BuildScene()); // no tiles
+    city->Release();
+    EXPECT_EQ(city->GetCamera(), nullptr);
+    EXPECT_EQ(city->GetPathPlanner(), nullptr);
+    EXPECT_EQ(city->GetTraffic(), nullptr);
+    EXPECT_EQ(city->GetPedestrians(), nullptr);
+    EXPECT_EQ(city->GetAnimatedObjects(), nullptr);
+    EXPECT_EQ(city->GetBorder(), nullptr);
+    city->Release();
+    city.reset();
+}
+
+TEST_F(CityLoadTest, CityNotCurrentKeepsItsCameraButTicksTheVignettes)
+{
+    WriteLayout("a.lay", 8, 8);
+    WriteLayout("b.lay", 8, 8);
+    CCity* first = CreateCity(ZqString("First"), "a.lay", m_kFolder);
+    CCity* second = CreateCity(ZqString("Second"), "b.lay", m_kFolder);
+    ASSERT_EQ(LoadAllCities(), 2);
+    ASSERT_TRUE(SelectCityByIndex(0));
+    auto* vignette = new TickCountingVignette;
+    ASSERT_TRUE(first->StartVignette(vignette));
+
+    second->GetCamera()->AddHeading(0.5f);
+    second->Update(0.25f);
+    EXPECT_TRUE(second->GetCamera()->IsDirty());
+    EXPECT_EQ(second->GetCamera()->GetHeading(), 0.7853982f);
+    EXPECT_EQ(vignette->m_fTicked, 0.25f);
+
+    first->GetCamera()->AddHeading(0.5f);
+    first->Update(0.25f);
+    EXPECT_FALSE(first->GetCamera()->IsDirty());
+    EXPECT_FLOAT_EQ(first->GetCamera()->GetHeading(), 0.7853982f + 0.5f);
+    EXPECT_EQ(vignette->m_fTicked, 0.5f);
+
+    // A finished vignette leaves with the next frame.
+    vignette->m_bFinished = true;
+    second->Update(0.25f);
+    EXPECT_TRUE(GetRunningVignettes().empty());
+}
