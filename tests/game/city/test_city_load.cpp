@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,8 @@
 #include "CityGridFixture.h"
 #include "CityRegistry.h"
 #include "CityVignetteQueue.h"
+#include "FakeRenderer.h"
+#include "SceneRenderHelper.h"
 #include "PathPlanner.h"
 
 namespace {
@@ -180,4 +183,42 @@ TEST_F(CityLoadTest, CityNotCurrentKeepsItsCameraButTicksTheVignettes)
     vignette->m_bFinished = true;
     second->Update(0.25f);
     EXPECT_TRUE(GetRunningVignettes().empty());
+}
+
+TEST_F(CityLoadTest, RenderBracketsTheGridAndTheBorderInOneFrame)
+{
+    NiPointer<fakes::RecordingRenderer> renderer = new fakes::RecordingRenderer;
+    SceneRenderer = renderer;
+    WriteLayout("drawn.lay", 8, 8);
+    CCity* city = CreateCity(ZqString("Drawn"), "drawn.lay", m_kFolder);
+    ASSERT_EQ(LoadAllCities(), 1);
+    ASSERT_TRUE(SelectCityByIndex(0));
+    EXPECT_EQ(CurrentSceneCamera, city->GetCamera()->GetCamera());
+    EXPECT_EQ(city->GetCamera()->GetCamera()->GetRenderer(), renderer.Get());
+
+    NiPointer<NiAccumulator> sorter = renderer->GetAccumulator();
+    renderer->ClearCalls();
+    city->Render();
+    std::vector<std::string> names;
+    for (const std::string& call : renderer->m_kCalls)
+        names.push_back(call.substr(0, call.find('(')));
+    auto at = [&names](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "SetCameraData");
+    EXPECT_EQ(names[1], "BeginFrame");
+    EXPECT_EQ(names.back(), "EndFrame");
+    EXPECT_LT(at("BeginFrame"), at("BeginBatch"));
+    // The border is the frame's last batch: its eight quads.
+    const auto lastBatch = std::find(names.rbegin(), names.rend(), "BeginBatch").base();
+    const auto batchEnd = std::find(lastBatch, names.end(), "EndBatch");
+    ASSERT_NE(batchEnd, names.end());
+    EXPECT_EQ(std::count(lastBatch, batchEnd, "BatchRenderShape"), 8);
+    EXPECT_EQ(renderer->GetAccumulator(), sorter.Get());
+
+    // Releasing the current city leaves no scene camera behind.
+    city->Release();
+    EXPECT_EQ(CurrentSceneCamera, nullptr);
+    SceneRenderer = nullptr;
 }
