@@ -9,6 +9,7 @@
 
 #include "CCityBorder.h"
 #include "CCityTileGrid.h"
+#include "ModelServices.h"
 #include "ZQString.h"
 
 class CCityAnimatedObjectSet;
@@ -17,7 +18,7 @@ class CPathPlanner;
 class CPedestrianPopulation;
 class CTrafficPopulation;
 
-class CCity : public CCityTileGrid {
+class CCity : public CCityTileGrid, public model::ICityGrid {
 public:
     // Thrown inside Load only; callers see false and the stored code.
     enum _ErrorTypes : int32_t {
@@ -51,6 +52,25 @@ public:
     void MakeCurrent();
     void BuildBorder();
     void RenderBorder();
+
+    // --- The game model's view of the city (CityModelGrid.cpp): buildings
+    // by label and neighbourhoods by name; unknown ones change nothing.
+    int32_t Columns() const override { return static_cast<int32_t>(GetCols()); }
+    int32_t Rows() const override { return static_cast<int32_t>(GetRows()); }
+    bool HasBuilding(const std::string& label) const override;
+    std::string BuildingNeighborhoodLabel(const std::string& buildingLabel) const override;
+    void SetBuildingState(const std::string& label, int32_t state) override;
+    void ShowBuildingGraffiti(const std::string& label, bool show) override;
+    std::vector<model::SceneMarker> FindBuildingMarkers(const std::string& label, const std::string& marker) override;
+    int32_t FindNeighborhoodIndex(const std::string& label) const override
+    {
+        return CCityTileGrid::FindNeighborhoodIndex(label);
+    }
+    // The texture is what the installed texture cache hands out: an
+    // NiTexture. A texture that is not 256 x 256 is refused and the old
+    // one kept; the visibility applies either way.
+    void SetNeighborhoodGraffiti(const std::string& label, void* texture, bool visible) override;
+    void SetNeighborhoodTileState(const std::string& label, int32_t state) override;
 
     const ZqString& GetName() const { return m_kName; }
     const std::string& GetLayoutFile() const { return m_kLayoutFile; }

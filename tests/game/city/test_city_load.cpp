@@ -17,6 +17,8 @@
 #include "CityGridFixture.h"
 #include "CityRegistry.h"
 #include "CityVignetteQueue.h"
+#include "CCityTileInstance.h"
+#include "CCityTileNeighborhood.h"
 #include "FakeRenderer.h"
 #include "SceneRenderHelper.h"
 #include "PathPlanner.h"
@@ -221,4 +223,44 @@ TEST_F(CityLoadTest, RenderBracketsTheGridAndTheBorderInOneFrame)
     city->Release();
     EXPECT_EQ(CurrentSceneCamera, nullptr);
     SceneRenderer = nullptr;
+}
+
+TEST_F(CityLoadTest, ModelSeesNeighbourhoodsAndBuildingsByName)
+{
+    {
+        CCityTileGrid grid;
+        grid.SetTileLibrary(&CTileLibrary::Get());
+        grid.SetSize(8, 9);
+        grid.SetTileNames({"A"});
+        auto hood = std::make_unique<CCityTileNeighborhood>();
+        hood->m_Label = "Old Town";
+        grid.AddNeighborhood(std::move(hood));
+        for (uint32_t r = 0; r < 8; ++r)
+            for (uint32_t c = 0; c < 9; ++c)
+                ASSERT_NE(grid.AddTileInstance("A", 0, r, c), 0u);
+        grid.FindInstance(1)->SetNeighborhood(0);
+        WriteBytes("named.lay", city_test::GridBytes(grid));
+    }
+    CCity* city = CreateCity(ZqString("Named"), "named.lay", m_kFolder);
+    ASSERT_EQ(LoadAllCities(), 1);
+    model::ICityGrid& seen = *city;
+    EXPECT_EQ(seen.Columns(), 9);
+    EXPECT_EQ(seen.Rows(), 8);
+    EXPECT_EQ(seen.FindNeighborhoodIndex("Old Town"), 0);
+    EXPECT_EQ(seen.FindNeighborhoodIndex("Nowhere"), -1);
+
+    seen.SetNeighborhoodTileState("Old Town", 1);
+    EXPECT_EQ(city->GetNeighborhood(0)->m_iTileState, 1);
+    seen.SetNeighborhoodGraffiti("Old Town", nullptr, true);
+    EXPECT_TRUE(city->GetNeighborhood(0)->m_bGraffitiVisible);
+    seen.SetNeighborhoodGraffiti("Nowhere", nullptr, false);
+    seen.SetNeighborhoodTileState("Nowhere", 0);
+    EXPECT_TRUE(city->GetNeighborhood(0)->m_bGraffitiVisible);
+
+    // Unknown buildings answer nothing and change nothing.
+    EXPECT_FALSE(seen.HasBuilding("Ministry"));
+    EXPECT_EQ(seen.BuildingNeighborhoodLabel("Ministry"), "");
+    EXPECT_TRUE(seen.FindBuildingMarkers("Ministry", "GATHERPOINT01").empty());
+    seen.SetBuildingState("Ministry", 2);
+    seen.ShowBuildingGraffiti("Ministry", true);
 }
