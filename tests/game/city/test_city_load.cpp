@@ -15,6 +15,7 @@
 #include "CCityCamera.h"
 #include "CVignette.h"
 #include "CityGridFixture.h"
+#include "CityMapsAdapter.h"
 #include "CityRegistry.h"
 #include "CityVignetteQueue.h"
 #include "CCityTileInstance.h"
@@ -263,4 +264,42 @@ TEST_F(CityLoadTest, ModelSeesNeighbourhoodsAndBuildingsByName)
     EXPECT_TRUE(seen.FindBuildingMarkers("Ministry", "GATHERPOINT01").empty());
     seen.SetBuildingState("Ministry", 2);
     seen.ShowBuildingGraffiti("Ministry", true);
+}
+
+TEST_F(CityLoadTest, MapsAdapterCreatesLoadsSelectsAndKeepsCameraPresets)
+{
+    WriteLayout("preset.lay", 10, 10);
+    CityMapsAdapter adapter;
+    model::ICityGrid* grid = adapter.CreateCity("Harbour", "preset.lay", m_kFolder);
+    model::ICityGrid* broken = adapter.CreateCity("Broken", "missing.lay", m_kFolder);
+    ASSERT_NE(grid, nullptr);
+    model::CityCamera camera;
+    EXPECT_FALSE(adapter.GetCamera(grid, camera)); // no scene yet
+    adapter.LoadAllCities();
+
+    const CCity* city = GetCities()[0];
+    model::CityCamera preset;
+    preset.x = city->GetCentreX() + 10.0f;
+    preset.y = city->GetCentreY() - 20.0f;
+    preset.z = 300.0f;
+    preset.yaw = 0.25f;
+    preset.pitch = -1.0f;
+    preset.zoom = 2.0f;
+    adapter.SetCamera(grid, preset);
+    adapter.SetCamera(broken, preset);
+    ASSERT_TRUE(adapter.GetCamera(grid, camera));
+    EXPECT_EQ(camera.x, preset.x);
+    EXPECT_EQ(camera.y, preset.y);
+    EXPECT_EQ(camera.z, 300.0f);
+    EXPECT_EQ(camera.yaw, 0.25f);
+    EXPECT_EQ(camera.pitch, -1.0f);
+    EXPECT_EQ(camera.zoom, 2.0f);
+    EXPECT_FALSE(adapter.GetCamera(broken, camera));
+
+    adapter.SelectCityByIndex(1); // the broken city cannot become current
+    adapter.SelectCityByIndex(-1);
+    EXPECT_EQ(GetCurrentCityIndex(), 0u);
+    adapter.SelectCityByIndex(0);
+    EXPECT_EQ(CurrentSceneCamera, city->GetCamera()->GetCamera());
+    CurrentSceneCamera = nullptr;
 }
