@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -302,4 +303,39 @@ TEST_F(CityLoadTest, MapsAdapterCreatesLoadsSelectsAndKeepsCameraPresets)
     adapter.SelectCityByIndex(0);
     EXPECT_EQ(CurrentSceneCamera, city->GetCamera()->GetCamera());
     CurrentSceneCamera = nullptr;
+}
+
+TEST_F(CityLoadTest, CitiesLoadedOnAnotherThreadAreDrawnOnThisOne)
+{
+    WriteLayout("north.lay", 8, 8);
+    WriteLayout("south.lay", 9, 8);
+    NiPointer<fakes::RecordingRenderer> renderer = new fakes::RecordingRenderer;
+    SceneRenderer = renderer;
+    int32_t loaded = -1;
+    // The loading thread hands the list over when it ends.
+    std::thread loader([this, &loaded] {
+        CreateCity(ZqString("North"), "north.lay", m_kFolder);
+        CreateCity(ZqString("South"), "south.lay", m_kFolder);
+        loaded = LoadAllCities();
+        SelectCityByIndex(1);
+    });
+    loader.join();
+    ASSERT_EQ(loaded, 2);
+    EXPECT_EQ(GetCurrentCityIndex(), 1u);
+
+    CCity* north = GetCities()[0];
+    auto* vignette = new TickCountingVignette;
+    ASSERT_TRUE(north->StartVignette(vignette));
+    for (int frame = 0; frame < 3; ++frame) {
+        CCityTileGrid::StepRunningVignettes();
+        for (CCity* city : GetCities()) {
+            city->Update(0.05f);
+            city->Render();
+        }
+    }
+    EXPECT_EQ(GetVignetteQueueCount(), 1u);
+    EXPECT_FLOAT_EQ(vignette->m_fTicked, 0.3f);
+    EXPECT_FALSE(renderer->CallsNamed("EndFrame").empty());
+    UnloadAllCities();
+    SceneRenderer = nullptr;
 }
