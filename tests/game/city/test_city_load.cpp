@@ -19,6 +19,7 @@
 #include "CityMapsAdapter.h"
 #include "CityRegistry.h"
 #include "CityVignetteQueue.h"
+#include "CCityTileBldg.h"
 #include "CCityTileInstance.h"
 #include "CCityTileNeighborhood.h"
 #include "FakeRenderer.h"
@@ -338,4 +339,51 @@ TEST_F(CityLoadTest, CitiesLoadedOnAnotherThreadAreDrawnOnThisOne)
     EXPECT_FALSE(renderer->CallsNamed("EndFrame").empty());
     UnloadAllCities();
     SceneRenderer = nullptr;
+}
+
+TEST_F(CityLoadTest, ModelReachesALabelledBuildingAndItsMarkers)
+{
+    city_test::TileSpec spec = city_test::Named("Hall");
+    spec.states[1] = true;
+    spec.objects = {{"HallBody", "Body"}, {"HallRuin", "Body", 1}, {"HallGather", "GATHERPOINT01", 0, 0x4}};
+    spec.buildings = {{"Hall", {"HallBody"}}};
+    ASSERT_TRUE(CTileLibrary::Get().Add(city_test::MakeDefinition(spec)));
+    uint32_t hallId = 0;
+    {
+        CCityTileGrid grid;
+        grid.SetTileLibrary(&CTileLibrary::Get());
+        grid.SetSize(8, 8);
+        grid.SetTileNames({"A", "Hall"});
+        hallId = grid.AddTileInstance("Hall", 0, 2, 3);
+        ASSERT_NE(hallId, 0u);
+        for (uint32_t r = 0; r < 8; ++r)
+            for (uint32_t c = 0; c < 8; ++c) {
+                if (r != 2 || c != 3) {
+                    ASSERT_NE(grid.AddTileInstance("A", 0, r, c), 0u);
+                }
+            }
+        ASSERT_EQ(grid.GetBuildings().size(), 1u);
+        grid.GetBuildings().front()->m_sLabel = "Ministry";
+        WriteBytes("hall.lay", city_test::GridBytes(grid));
+    }
+    CCity* city = CreateCity(ZqString("Seat"), "hall.lay", m_kFolder);
+    ASSERT_EQ(LoadAllCities(), 1);
+    model::ICityGrid& seen = *city;
+    ASSERT_TRUE(seen.HasBuilding("Ministry"));
+    seen.SetBuildingState("Ministry", 1);
+    CCityTileInstance* hall = city->FindBuildingByLabel("Ministry")->m_pkInstance;
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(hall->GetSwitchIndex(), 1);
+    seen.SetBuildingState("Ministry", 0);
+    EXPECT_EQ(hall->GetSwitchIndex(), 0);
+
+    const std::vector<model::SceneMarker> markers = seen.FindBuildingMarkers("Ministry", "GATHERPOINT01");
+    std::vector<CCityMarker> direct;
+    city->FindNodesByName(direct, "GATHERPOINT01", hall->m_uiID, 0, 0, 0, 0, -1);
+    ASSERT_EQ(markers.size(), 1u);
+    ASSERT_EQ(direct.size(), 1u);
+    const NiPoint3 at = direct[0].GetWorldPosition();
+    EXPECT_EQ(markers[0].x, at.x);
+    EXPECT_EQ(markers[0].y, at.y);
+    EXPECT_EQ(markers[0].heading, 0.0f);
 }
