@@ -20,6 +20,14 @@ public:
     // Version, two empty texts and the tile id.
     static constexpr int64_t kMinArchiveBytes = 2 + 4 + 4 + 4;
 
+    // --- Display (CityNeighborhoodDisplay.cpp)
+    // The tile's state switch, when the tile is known.
+    void SetState(int32_t index);
+    // The scene node of the i-th node name, or null.
+    NiAVObject* GetNode(size_t i) const;
+    // The mean world x, y of the nodes found; false (0, 0) when none is.
+    bool GetCenter(float& x, float& y) const;
+
     uint32_t m_uiTileID = 0xFFFFFFFF;
     std::string m_sBldg;
     std::string m_sLabel;

@@ -53,6 +53,10 @@ const std::map<std::string, std::string> kNotAlone = {
     // file's reader (GameDataSave.cpp) knows which records a game owns, and
     // the save-file tests cut whole files.
     {"GameData", "read only through the save file, which sorts out the records a game owns"},
+    // A layout file holds the grid's form with no record around it, and its
+    // base is a name only, so no record can hold it as a saved object; the
+    // grid tests cut whole layouts.
+    {"CCityTileGrid", "read only as a layout file, without an object record"},
 };
 
 // Classes whose object owns the records it reads (a tile definition its

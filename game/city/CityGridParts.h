@@ -1,0 +1,75 @@
+// The parts of a city grid that live beside it: the navigation graph and
+// its cell patches, the road graph, the door index and the object trees.
+// The grid owns one parts object and tells it what happens to its size,
+// cells and tiles; the default one keeps nothing, so a grid places and
+// saves tiles without any of those parts.
+#pragma once
+
+#include <cstdint>
+
+// The process-wide debug displays as the grid's update applies them.
+struct CityDisplaySwitches {
+    bool neighborhoods = false;
+    bool navigation = false;
+    bool roads = false;
+};
+
+class CCityTileCell;
+class NiRenderer;
+class NiTexturingProperty;
+class CCityTileGrid;
+class CCityTileInstance;
+class NiNode;
+class SparseGraphVLTR;
+
+class CCityGridParts {
+public:
+    virtual ~CCityGridParts() = default;
+
+    // The runtime build: new graphs, index and (empty) trees for the grid.
+    virtual void Build(CCityTileGrid&) {}
+    // After the grid took a new size: graphs and index for it, empty trees.
+    virtual void Resize(CCityTileGrid&) {}
+    // Drops everything.
+    virtual void Clear() {}
+    virtual SparseGraphVLTR* GetNavGraph() { return nullptr; }
+
+    // A cell took a tile (its navigation patch is made) or lost it.
+    virtual void CellTileAttached(CCityTileCell&) {}
+    virtual void CellTileDetached(CCityTileCell&) {}
+    // An overlay tile's ground kinds go into the graph, or come out.
+    virtual void CellOverlayAttached(CCityTileCell&) {}
+    virtual void CellOverlayDetached(CCityTileCell&) {}
+
+    // A placed tile's road nodes (base tiles only) and doors.
+    virtual void TilePlaced(CCityTileInstance&, bool /*overlay*/) {}
+    virtual void TileRemoved(CCityTileInstance&, bool /*overlay*/) {}
+
+    // The object trees (static for rigid nodes, dynamic for others): the
+    // node's entry id, 0 when no tree keeps it.
+    virtual uint32_t AttachObjectNode(NiNode*, int32_t /*userValue*/) { return 0; }
+    virtual void DetachObjectNode(uint32_t /*handle*/) {}
+    // Into the dynamic tree only (agents, vehicles, props).
+    virtual uint32_t AttachSceneNode(NiNode*, int32_t /*userValue*/) { return 0; }
+    virtual void DetachSceneNode(uint32_t /*handle*/) {}
+
+    // --- Per frame
+    // The debug switches' current values.
+    virtual CityDisplaySwitches GetSwitches() { return {}; }
+    // The navigation graph's display follows its switch.
+    virtual void UpdateNavigationDisplay() {}
+    // The road graph shows or hides its display.
+    virtual void ShowRoads(bool) {}
+    // The static tree when every node needs refreshing; the dynamic one
+    // every frame.
+    virtual void UpdateStaticTree(float /*time*/) {}
+    virtual void UpdateDynamicTree(float /*time*/) {}
+    // Both trees through the current camera, static first.
+    virtual void DrawTrees() {}
+    // A cell's display lines with the renderer's state set to the grid's.
+    virtual void DrawCellLines(CCityTileCell&, NiRenderer&) {}
+    // The navigation display's texture, null while there is none, and the
+    // cell's quad of it.
+    virtual NiTexturingProperty* GetNavigationDisplayProperty() { return nullptr; }
+    virtual void DrawCellNavigation(CCityTileCell&, NiRenderer&) {}
+};

@@ -1,0 +1,66 @@
+// A grid's parts that record what the grid tells them, in order.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CCityTileCell.h"
+#include "CCityTileInstance.h"
+#include "CityGridParts.h"
+#include "NiRenderProperties.h"
+#include "RenderState.h"
+
+namespace city_test {
+
+class RecordingGridParts : public CCityGridParts {
+public:
+    // Owned by the grid, which may outlive the test's view of the log.
+    explicit RecordingGridParts(std::shared_ptr<std::vector<std::string>> log) : m_spLog(std::move(log)) {}
+
+    void Build(CCityTileGrid&) override { m_spLog->push_back("build"); }
+    void Resize(CCityTileGrid&) override { m_spLog->push_back("resize"); }
+    void Clear() override { m_spLog->push_back("clear"); }
+    void CellTileAttached(CCityTileCell& c) override { m_spLog->push_back("cell+ " + At(c)); }
+    void CellTileDetached(CCityTileCell& c) override { m_spLog->push_back("cell- " + At(c)); }
+    void CellOverlayAttached(CCityTileCell& c) override { m_spLog->push_back("overlay+ " + At(c)); }
+    void CellOverlayDetached(CCityTileCell& c) override { m_spLog->push_back("overlay- " + At(c)); }
+    void TilePlaced(CCityTileInstance& t, bool overlay) override { m_spLog->push_back(Tile("placed", t, overlay)); }
+    void TileRemoved(CCityTileInstance& t, bool overlay) override { m_spLog->push_back(Tile("removed", t, overlay)); }
+
+    // Per frame: the switches answered, and whether the grid's tile state
+    // blends while each hook runs.
+    CityDisplaySwitches m_kSwitches;
+    NiTexturingProperty* m_pkNavigation = nullptr;
+    RenderPropertySet* m_pkTileState = nullptr;
+    CityDisplaySwitches GetSwitches() override { return m_kSwitches; }
+    void UpdateNavigationDisplay() override { m_spLog->push_back("nav display"); }
+    void ShowRoads(bool on) override { m_spLog->push_back(on ? "roads on" : "roads off"); }
+    void UpdateStaticTree(float) override { m_spLog->push_back("static tree"); }
+    void UpdateDynamicTree(float) override { m_spLog->push_back("dynamic tree"); }
+    void DrawTrees() override { m_spLog->push_back("trees" + Blend()); }
+    void DrawCellLines(CCityTileCell& c, NiRenderer&) override { m_spLog->push_back("lines " + At(c) + Blend()); }
+    NiTexturingProperty* GetNavigationDisplayProperty() override { return m_pkNavigation; }
+    void DrawCellNavigation(CCityTileCell& c, NiRenderer&) override { m_spLog->push_back("nav " + At(c)); }
+
+private:
+    std::string Blend() const
+    {
+        auto* alpha = m_pkTileState ? static_cast<NiAlphaProperty*>(m_pkTileState->GetProperty(NiProperty::ALPHA))
+                                    : nullptr;
+        return alpha && alpha->GetAlphaBlending() ? " blended" : "";
+    }
+    static std::string At(const CCityTileCell& c)
+    {
+        return std::to_string(c.GetRow()) + "," + std::to_string(c.GetCol());
+    }
+    static std::string Tile(const char* what, const CCityTileInstance& t, bool overlay)
+    {
+        return std::string(what) + (overlay ? " overlay " : " tile ") + std::to_string(t.m_uiID);
+    }
+
+    std::shared_ptr<std::vector<std::string>> m_spLog;
+};
+
+}  // namespace city_test

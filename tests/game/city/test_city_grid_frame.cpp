@@ -1,0 +1,187 @@
+// The grid each frame: the cells the camera sees, the update's steps, the
+// drawing passes, and the marker search.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "CCityTileCell.h"
+#include "CCityTileInstance.h"
+#include "CityGridFixture.h"
+#include "FakeGridParts.h"
+#include "FakeRenderer.h"
+#include "NiCamera.h"
+#include "NiTexturingProperty.h"
+#include "SceneRenderHelper.h"
+
+using namespace city_test;
+
+namespace {
+
+class CityFrameTest : public CityGridTest {
+protected:
+    void SetUp() override
+    {
+        CityGridTest::SetUp();
+        auto parts = std::make_unique<RecordingGridParts>(m_spLog);
+        m_pkParts = parts.get();
+        m_kGrid->SetParts(std::move(parts));
+        m_spCamera = new NiCamera;
+        m_spCamera->SetRenderer(m_spRenderer);
+        m_spCamera->UpdateAtTime(0.0f, false);
+        CurrentSceneCamera = m_spCamera;
+        SceneRenderer = m_spRenderer;
+    }
+    void TearDown() override
+    {
+        CurrentSceneCamera = nullptr;
+        SceneRenderer = nullptr;
+        CityGridTest::TearDown();
+    }
+    // The visible cells as "row,col" of the first and last and the count.
+    std::string Box(const std::vector<CCityTileCell*>& cells) const
+    {
+        if (cells.empty())
+            return "none";
+        auto at = [](const CCityTileCell* c) { return std::to_string(c->GetRow()) + "," + std::to_string(c->GetCol()); };
+        return at(cells.front()) + ".." + at(cells.back()) + " #" + std::to_string(cells.size());
+    }
+    std::vector<std::string> Named(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : *m_spLog)
+            if (line.rfind(prefix, 0) == 0)
+                out.push_back(line);
+        return out;
+    }
+
+    std::shared_ptr<std::vector<std::string>> m_spLog = std::make_shared<std::vector<std::string>>();
+    RecordingGridParts* m_pkParts = nullptr;
+    NiPointer<fakes::RecordingRenderer> m_spRenderer = new fakes::RecordingRenderer;
+    NiPointer<NiCamera> m_spCamera;
+};
+
+}  // namespace
+
+TEST_F(CityFrameTest, CornerRaysGiveTheCellsAroundTheirGroundPoints)
+{
+    m_kGrid->SetSize(10, 10);
+    const NiPoint3 eye(0.0f, 0.0f, 100.0f);
+    const float inf = std::numeric_limits<float>::infinity();
+    struct RayCase {
+        const char* what;
+        NiPoint3 dirs[4];
+        const char* box;
+    } cases[] = {
+        // Ground points on columns 3..6 and rows 4..5.
+        {"middle", {{-120, 40, -100}, {120, 40, -100}, {120, -40, -100}, {-120, -40, -100}}, "2,1..7,8 #48"},
+        {"column 1 widens to 0", {{-280, 40, -100}, {120, 40, -100}, {120, -40, -100}, {-280, -40, -100}}, "2,0..7,8 #54"},
+        {"one ray above the horizon", {{-120, 40, -100}, {120, 40, 0.5f}, {120, -40, -100}, {-120, -40, -100}}, "0,0..9,9 #100"},
+        {"nearly flat rays", {{1, 0, -1e-30f}, {-1, 0, -1e-30f}, {0, 1, -1e-30f}, {0, -1, -1e-30f}}, "0,0..9,9 #100"},
+        {"infinite direction", {{inf, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}}, "3,3..7,9 #35"},
+    };
+    for (const RayCase& c : cases) {
+        m_kGrid->CollectVisibleCells(c.dirs, eye);
+        EXPECT_EQ(Box(m_kGrid->GetVisibleList()), c.box) << c.what;
+    }
+}
+
+TEST_F(CityFrameTest, TheVisibleListIsRebuiltOnlyAfterACameraOrLayoutChange)
+{
+    m_kGrid->SetSize(10, 10);
+    // The default camera looks along x: its upper rays never reach the ground.
+    EXPECT_EQ(Box(m_kGrid->GetVisibleCells()), "0,0..9,9 #100");
+    const NiPoint3 dirs[4] = {{-120, 40, -100}, {120, 40, -100}, {120, -40, -100}, {-120, -40, -100}};
+    m_kGrid->CollectVisibleCells(dirs, NiPoint3(0, 0, 100));
+    EXPECT_EQ(Box(m_kGrid->GetVisibleCells()), "2,1..7,8 #48");  // cached: nothing moved
+    m_kGrid->SetLayoutChanged();
+    EXPECT_EQ(Box(m_kGrid->GetVisibleCells()), "0,0..9,9 #100");
+    m_kGrid->CollectVisibleCells(dirs, NiPoint3(0, 0, 100));
+    m_spCamera->SetTranslate(NiPoint3(1, 0, 0));
+    m_spCamera->UpdateAtTime(0.0f, false);
+    EXPECT_EQ(Box(m_kGrid->GetVisibleCells()), "0,0..9,9 #100");
+}
+
+TEST_F(CityFrameTest, UpdateAppliesTheSwitchesAndRefreshesNodesOnceAfterALoad)
+{
+    DefineBasics();
+    const std::vector<uint8_t> layout = {4, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,
+                                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    CityBytesStream stream(layout.data(), layout.size());
+    ASSERT_TRUE(m_kGrid->LoadStream(stream, false));
+    m_spLog->clear();
+    m_kGrid->Update(0.5f);
+    EXPECT_EQ(*m_spLog, (std::vector<std::string>{"nav display", "static tree", "dynamic tree"}));
+    m_spLog->clear();
+    m_pkParts->m_kSwitches.roads = true;
+    m_kGrid->Update(0.5f);
+    m_kGrid->Update(0.5f);
+    m_pkParts->m_kSwitches.roads = false;
+    m_kGrid->Update(0.5f);
+    EXPECT_EQ(Named("roads"), (std::vector<std::string>{"roads on", "roads off"}));
+    EXPECT_TRUE(Named("static").empty());
+    EXPECT_EQ(Named("dynamic").size(), 3u);
+}
+
+TEST_F(CityFrameTest, RenderDrawsFivePassesBlendingOnlyInsideTheBatches)
+{
+    DefineBasics();
+    m_kGrid->SetSize(1, 2);
+    ASSERT_NE(m_kGrid->AddTileInstance("A", 0, 0, 0), 0u);
+    m_pkParts->m_pkTileState = m_kGrid->GetTileProperties();
+    NiPointer<NiTexturingProperty> kinds = new NiTexturingProperty;
+    m_spRenderer->ClearCalls();
+    m_spLog->clear();
+    m_kGrid->Render();
+    EXPECT_EQ(*m_spLog, (std::vector<std::string>{"lines 0,0", "lines 0,1", "trees"}));
+    EXPECT_EQ(m_spRenderer->CallsNamed("BeginBatch").size(), 2u);
+
+    // The navigation pass needs both the switch and a display texture.
+    m_pkParts->m_pkNavigation = kinds;
+    m_kGrid->Render();
+    m_pkParts->m_kSwitches.navigation = true;
+    m_pkParts->m_pkNavigation = nullptr;
+    m_kGrid->Render();
+    m_pkParts->m_pkNavigation = kinds;
+    m_spLog->clear();
+    m_spRenderer->ClearCalls();
+    m_kGrid->Render();
+    EXPECT_EQ(*m_spLog, (std::vector<std::string>{"lines 0,0", "lines 0,1", "trees", "nav 0,0", "nav 0,1"}));
+    const std::vector<std::string> batches = m_spRenderer->CallsNamed("BeginBatch");
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[0], batches[2]);
+    EXPECT_NE(batches[0], batches[1]);
+    const auto* alpha =
+        static_cast<NiAlphaProperty*>(m_kGrid->GetTileProperties()->GetProperty(NiProperty::ALPHA));
+    EXPECT_EQ(alpha->GetFlags(), 0x00EC);
+}
+
+TEST_F(CityFrameTest, MarkersAreSearchedByKeyInsideTheBox)
+{
+    TileSpec spec = ::city_test::Named("Stage");
+    spec.objects = {{"StageSpeaker", "SPEAKER01", 0, 0x4}};
+    Define(spec);
+    m_kGrid->SetSize(2, 2);
+    const uint32_t id = m_kGrid->AddTileInstance("Stage", 0, 1, 1);
+    ASSERT_NE(id, 0u);
+    std::vector<CCityMarker> found;
+    EXPECT_EQ(m_kGrid->FindNodesByName(found, "SPEAKER01_3", -1, 0, 0, 0, 0, -1), 1u);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].GetInstance(), m_kGrid->FindInstance(id));
+    // The marker stands at the tile's origin (0, 0): on the box's edge it stays.
+    found.clear();
+    EXPECT_EQ(m_kGrid->FindNodesByName(found, "SPEAKER01", id, -80, 0, -80, 0, -1), 1u);
+    found.clear();
+    EXPECT_EQ(m_kGrid->FindNodesByName(found, "SPEAKER01", id, -80, -1, -80, -1, -1), 0u);
+    found.clear();
+    EXPECT_EQ(m_kGrid->FindNodesByName(found, "SPEAKER01", id + 1, 0, 0, 0, 0, -1), 0u);
+    EXPECT_EQ(m_kGrid->FindNodesByName(found, "SPEAKER01", -1, 0, 0, 0, 0, 0), 0u);
+    // A NaN height drops the marker.
+    std::vector<NiAVObject*> nodes;
+    m_kGrid->FindInstance(id)->FindNodesByName(nodes, "SPEAKER01");
+    ASSERT_EQ(nodes.size(), 1u);
+    nodes[0]->SetTranslate(NiPoint3(0, 0, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(m_kGrid->FindNodesByName(found, "SPEAKER01", -1, 0, 0, 0, 0, -1), 0u);
+}
