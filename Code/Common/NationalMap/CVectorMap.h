@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "Edge2D.h"
 #include "InteractiveMapFeature.h"
 #include "NiNode.h"
+#include "NiPalette.h"
+#include "NiPixelData.h"
 
 class CVectorMap : public ZQSerializeBase {
     ZQ_DECLARE_SERIAL(CVectorMap)
@@ -46,6 +49,34 @@ public:
     // Reads a .ntl file. A missing file leaves the defaults silently; a
     // damaged one also logs one red line naming file and reason.
     bool LoadFile(const std::string& path);
+
+    // --- Region index image (CVectorMapRegions.cpp)
+    // Texel values: 0 no region, 1 border line, 2 + i region i.
+    static constexpr uint32_t kImageSide = 1024;
+    static constexpr int32_t kAreaWidth = 800;
+    static constexpr int32_t kAreaHeight = 600;
+    // A new, empty image with its palette (entry 1 the grey of borders).
+    void CreateRegionImage();
+    void ReleaseRegionImage();
+    // Sets the texels of the line from a to b to 1 (both ends included);
+    // texels outside the image are not written.
+    void DrawBorderLine(const Vertex2D* a, const Vertex2D* b);
+    void DrawAllBorders();
+    // Fills the 4-connected area of equal texels around (x, y) inside the
+    // 800 × 600 area; a region losing texels loses its seeds there.
+    void FloodFillRegion(int32_t x, int32_t y, uint8_t value);
+    // Redraws borders and region fills when dirty and the map has regions.
+    void RebuildRegionImage();
+    void UpdateRegionPalette();
+    NiPixelData* GetRegionImage() const { return m_regionImage; }
+    NiPalette* GetRegionPalette() const { return m_regionPalette; }
+    // The texel's value, 0 outside the image or without one.
+    uint8_t GetRegionValueAt(float x, float y) const;
+    // The region a point lies in; null on a border, outside every region or
+    // in a display-only region.
+    CRegionData* GetRegionAt(float x, float y) const;
+    // The index a feature at (x, y) is written with: its region's, else -1.
+    int32_t RegionIndexAt(float x, float y) const;
 
     // --- Queries (CVectorMapRoutes.cpp)
     // Days from one feature to another for an alliance, around the features
@@ -99,4 +130,10 @@ private:
     void TakeContents(CVectorMap& from);
 
     std::string m_loadError;
+    NiPointer<NiPalette> m_regionPalette;
+    NiPointer<NiPixelData> m_regionImage;
+    // Work stacks of the flood fill, one entry per texel of the area, made
+    // at the map's first fill and kept, so later fills allocate nothing.
+    std::unique_ptr<int32_t[]> m_fillStackX;
+    std::unique_ptr<int32_t[]> m_fillStackY;
 };
