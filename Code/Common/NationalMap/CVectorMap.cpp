@@ -46,7 +46,13 @@ void CVectorMap::DeleteContents()
     for (InteractiveMapFeature* f : m_features)
         delete f;
     m_features.clear();
+    for (const EdgeLine& l : m_bandEdgeLines)
+        DetachFromParent(l.line ? l.line->GetNode() : nullptr);
+    m_bandEdgeLines.clear();
     m_bandEdges.clear();
+    for (const EdgeLine& l : m_edgeLines)
+        DetachFromParent(l.line ? l.line->GetNode() : nullptr);
+    m_edgeLines.clear();
     for (Edge2D* e : m_edges)
         delete e;
     m_edges.clear();

@@ -90,10 +90,44 @@ public:
     InteractiveMapFeature* GetFeatureAt(int32_t x, int32_t y) const;
     CTransportPath* GetPathAt(int32_t x, int32_t y) const;
 
-    // --- Authoring (CVectorMap.cpp)
+    // --- Authoring (CVectorMap.cpp, CVectorMapEdit.cpp)
     // The region is appended; earlier regions keep their addresses. Null
     // once the map holds the most regions it can show.
     CRegionData* AddRegion();
+    static constexpr int32_t kEdgePickRadius = 4;
+    static constexpr int32_t kPathVertexPickRadius = 7;
+    Vertex2D* GetVertexAt(int32_t x, int32_t y) const;
+    // The vertex there, else a new one with its marker on the map.
+    Vertex2D* AddVertex(int32_t x, int32_t y);
+    void MoveVertex(Vertex2D* vertex, int32_t x, int32_t y);
+    // With every edge that uses it.
+    void DeleteVertex(Vertex2D* vertex);
+    Edge2D* GetEdgeAt(int32_t x, int32_t y) const;
+    // Nothing for a vertex to itself, an edge already there, or a vertex
+    // the outline does not hold.
+    Edge2D* AddEdge(Vertex2D* a, Vertex2D* b);
+    void AddBandEdge(Edge2D* edge);
+    void DeleteEdge(Edge2D* edge);
+    // A border edge passing the vertex is split in two through it (a band
+    // edge's halves stay band edges).
+    void SplitEdgeAt(Vertex2D* vertex);
+    // The feature within the pick radius, else a new one with the next id.
+    InteractiveMapFeature* AddFeature(uint32_t kind, int32_t x, int32_t y);
+    InteractiveMapFeature* AddCustomFeature(const char* name, int32_t x, int32_t y);
+    void MoveFeature(InteractiveMapFeature* feature, int32_t x, int32_t y);
+    // With every path that ends at it.
+    void DeleteFeature(InteractiveMapFeature* feature);
+    void DeletePath(CTransportPath* path);
+    void ClearRegionSeeds();
+    Vertex2D* FindPathVertexAt(const CTransportPath* path, int32_t x, int32_t y) const;
+
+    // The line an authored border or band edge is drawn with.
+    struct EdgeLine {
+        Edge2D* edge = nullptr;
+        NiPointer<TexturedThickLine> line;
+    };
+    std::vector<EdgeLine> m_edgeLines;
+    std::vector<EdgeLine> m_bandEdgeLines;
 
     std::deque<CRegionData> m_regions;  // a deque: features and labels keep pointing at them
     bool m_regionImageDirty = true;
@@ -122,6 +156,9 @@ private:
     struct Scratch {};
     explicit CVectorMap(Scratch);
     void DeleteContents();
+    // Detaches and drops the authored lines of the edge in `lines`.
+    void DropEdgeLine(std::vector<EdgeLine>& lines, const Edge2D* edge);
+    InteractiveMapFeature* AppendFeature(InteractiveMapFeature* feature);
     // Empty when the freshly read map is sound, else the reason.
     std::string CheckRead(const std::set<ZQSerializeBase*>& created, const std::vector<CRegionData*>& regions) const;
     bool Write(ZQArchive& ar);
