@@ -78,6 +78,18 @@ public:
     // The index a feature at (x, y) is written with: its region's, else -1.
     int32_t RegionIndexAt(float x, float y) const;
 
+    // --- Scene (CVectorMapScene.cpp)
+    // How a transport path segment of a length (map units) is drawn.
+    struct SegmentLook {
+        std::string texture;  // empty: an untextured line
+        float width = 0.0f;
+        int32_t texelWidth = 0;
+        int32_t texelHeight = 0;
+    };
+    SegmentLook GetSegmentLook(uint32_t pathType, float length) const;
+    // The default foreground is never shown (compared without case).
+    static bool IsDefaultForeground(const std::string& file);
+
     // --- Queries (CVectorMapRoutes.cpp)
     // Days from one feature to another for an alliance, around the features
     // that block it; 0 for the same feature, 365000 without a route.
