@@ -104,3 +104,15 @@ fonts: deps
 	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
 	cmake --build build/test -j $(JOBS) --target celfont
 	build/test/tools/celfont/celfont --size 16 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/Fonts/DejaVuSans
+
+# Makes the sample country's map (data/Scenarios/Sample/Kestria.ntl) again
+# from its text form with maptool.
+.PHONY: mapdata
+mapdata: deps
+	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
+	cmake --build build/test -j $(JOBS) --target maptool
+	build/test/tools/maptool/maptool build tools/maptool/sample/Kestria.txt data/Scenarios/$(SAMPLE_SCENARIO)/Kestria.ntl
+
+# Every shipped file that a tool makes.
+.PHONY: data
+data: fonts mapdata

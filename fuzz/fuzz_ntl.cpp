@@ -1,6 +1,7 @@
 // Reads a national map file from arbitrary bytes. A read that succeeds must
-// write back and read again to the same bytes; a failed one must leave the
-// map at its defaults.
+// write back and read again to the same bytes, then draw its regions,
+// answer queries and write; a failed one must leave the map at its
+// defaults.
 #include <cstdint>
 #include <vector>
 
@@ -56,9 +57,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         return 0;
     }
+    // Before the image is drawn every feature is written without a region,
+    // so the bytes are stable across the round trip.
     const std::vector<uint8_t> first = WriteMap(map);
     CVectorMap again;
     if (!ReadMap(again, first.data(), first.size()) || WriteMap(again) != first)
         __builtin_trap();
+    // Drawing the regions may move seeds a later region takes over; it must
+    // only finish, answer queries and leave a map that writes.
+    map.RebuildRegionImage();
+    map.UpdateRegionPalette();
+    for (const InteractiveMapFeature* f : map.m_features) {
+        map.GetRegionAt(f->m_point.x, f->m_point.y);
+        map.FindIndirectDisruptor(f);
+        if (!map.m_features.empty())
+            map.GetTravelTime(map.m_features.front(), f, nullptr);
+    }
+    WriteMap(map);
     return 0;
 }

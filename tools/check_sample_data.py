@@ -270,6 +270,7 @@ def bar_list(text):
 class Checker:
     def __init__(self):
         self.errors = []
+        self.repo = ""
         self.checked = 0
 
     def error(self, where, text):
@@ -411,6 +412,8 @@ class Checker:
                                                'saved from it would look for its scripts in another folder')
             if not s["MapFile"]:
                 self.error(rel("Scenario.csv"), '"MapFile" is empty: Regions.csv and IMFs.csv would not be read')
+            else:
+                self.check_map_names(folder, s["MapFile"], t, rel)
         if len(t["Cities.csv"].data()) < 1:
             self.error(rel("Cities.csv"), "no city: the scenario header is refused")
         if len(t["VictoryConditions.csv"].data()) < 1:
@@ -554,6 +557,36 @@ class Checker:
         if record and f'"{record}"' not in source:
             self.error(where, f'does not mention its own record "{record}"; completion is looked up by name')
 
+    def check_map_names(self, folder, map_file, t, rel):
+        """The game links regions, map features and cities to the national
+        map by name: every name of the tables must be on the map. The map's
+        names are read from its text form (maptool builds the file from it)."""
+        self.checked += 1
+        if not os.path.isfile(os.path.join(folder, map_file)):
+            self.error(rel(map_file), "missing: the game would start without its map")
+            return
+        text = os.path.join(self.repo, "tools", "maptool", "sample", os.path.splitext(map_file)[0] + ".txt")
+        if not os.path.isfile(text):
+            return
+        regions, features = set(), set()
+        with open(text, encoding="utf-8") as f:
+            for line in f:
+                m = re.match(r'\s*region\s+"((?:[^"\\]|\\.)*)"', line)
+                if m:
+                    regions.add(m.group(1))
+                m = re.match(r'\s*feature\s+\S+\s+\d+\s+"((?:[^"\\]|\\.)*)"', line)
+                if m:
+                    features.add(m.group(1))
+        for row in t["Regions.csv"].data():
+            if row["Name"] not in regions:
+                self.error(rel("Regions.csv"), f'region "{row["Name"]}" is not on the map {map_file}')
+        for row in t["IMFs.csv"].data():
+            if row["Name"] not in features:
+                self.error(rel("IMFs.csv"), f'"{row["Name"]}" is not a feature of the map {map_file}')
+        for row in t["Cities.csv"].data():
+            if row["IMFName"] and row["IMFName"] not in features:
+                self.error(rel("Cities.csv"), f'"{row["IMFName"]}" is not a feature of the map {map_file}')
+
     def run(self, root):
         self.root = root
         scenarios = os.path.join(root, "Scenarios")
@@ -584,6 +617,7 @@ def main():
     repo = os.path.dirname(here)
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(repo, "data"))
     checker = Checker()
+    checker.repo = repo
     check_display_names_against_source(checker, repo)
     checker.run(root)
     for e in checker.errors:

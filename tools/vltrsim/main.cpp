@@ -22,6 +22,7 @@
 #include "GameData.h"
 #include "Group.h"
 #include "Neighborhood.h"
+#include "GameNationalMap.h"
 #include "NationalMapFeature.h"
 #include "Phase.h"
 #include "PoliticalOrg.h"
@@ -505,6 +506,9 @@ int Run(const Options& o)
         return kExitLoad;
     }
     GameData::SetDataRoot(o.data);
+    // The scenario's national map is read without a renderer: the travel
+    // times and regions come from it.
+    model::SetNationalMapReader(&model::ReadGameNationalMap);
     // The table form seeds the generator while it loads; a fixed seed
     // makes two runs alike.
     GameData::SetScenarioImportSeed(o.seed);

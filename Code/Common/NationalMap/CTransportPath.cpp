@@ -10,6 +10,7 @@ ZQ_IMPLEMENT_SERIAL(CTransportPath, ZQSerializeBase, 1)
 
 CTransportPath::~CTransportPath()
 {
+    DeleteLines();
     DeleteEdges();
     DeleteVertices();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Edge2D.h"
+#include "TexturedThickLine.h"
 
 class InteractiveMapFeature;
 
@@ -36,6 +37,21 @@ public:
     void DeleteEdges();
     void DeleteVertices();
 
+    // --- Authoring (CTransportPathEdit.cpp); the editing lines hang under
+    // the current map's root node.
+    // The first feature starts the path; a later one closes it with an edge
+    // and a line, names the path and finishes it. A null feature or an end
+    // vertex is ignored.
+    void AddEndFeature(InteractiveMapFeature* feature);
+    // Appends an intermediate vertex with an edge and a line; false without
+    // a start, for a vertex the path has, or without a current map.
+    bool AddVertex(Vertex2D* vertex);
+    // After a vertex or feature moved: the lines of its edges follow it.
+    void OnVertexMoved(const Vertex2D* vertex);
+    void SetLineColor(const NiColorA& color);
+    // Detaches the lines, hands back their textures and lets them go.
+    void DeleteLines();
+
     // "Railroad between " + start name + " and " + end name (and so on per
     // type); empty without both features or for an unknown type.
     void UpdateName();
@@ -62,8 +78,14 @@ public:
     std::string m_name;
     float m_travelTime = 0.0f;  // days along the whole path
     float m_lineWidth = 2.0f;   // of the editing lines; not saved
+    // The drawn segments, one per edge the editing made (or the scene
+    // built); not saved.
+    std::vector<NiPointer<TexturedThickLine>> m_lines;
 
 private:
+    // The green line of an edge the editing adds, attached to the map.
+    bool AppendEditingLine(const Vertex2D* from, const Vertex2D* to);
+
     // Not saved: a read path has no change pending. 0 days means none.
     float m_restoreTravelTime = 0.0f;
     int32_t m_daysLeft = 0;

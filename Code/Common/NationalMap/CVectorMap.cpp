@@ -13,12 +13,14 @@ std::atomic<CVectorMap*> g_current{nullptr};
 
 CVectorMap::CVectorMap() : m_rootNode(new NiNode(0)) { g_current.store(this); }
 
+// A scratch map only receives what a file holds: it draws no image.
 CVectorMap::CVectorMap(Scratch) : m_rootNode(new NiNode(0)) {}
 
 CVectorMap::~CVectorMap()
 {
     CVectorMap* self = this;
     g_current.compare_exchange_strong(self, nullptr);
+    ReleaseRegionImage();
     DeleteContents();
 }
 
@@ -28,6 +30,7 @@ void CVectorMap::SetupDefaults()
 {
     m_regions.clear();
     m_regionImageDirty = true;
+    CreateRegionImage();
     m_countryName = "New Country";
     m_countryNameLocation = {5.0f, 5.0f};
     m_backgroundFile = "DefaultBackground.tga";
@@ -43,7 +46,13 @@ void CVectorMap::DeleteContents()
     for (InteractiveMapFeature* f : m_features)
         delete f;
     m_features.clear();
+    for (const EdgeLine& l : m_bandEdgeLines)
+        DetachFromParent(l.line ? l.line->GetNode() : nullptr);
+    m_bandEdgeLines.clear();
     m_bandEdges.clear();
+    for (const EdgeLine& l : m_edgeLines)
+        DetachFromParent(l.line ? l.line->GetNode() : nullptr);
+    m_edgeLines.clear();
     for (Edge2D* e : m_edges)
         delete e;
     m_edges.clear();
@@ -56,6 +65,7 @@ void CVectorMap::DeleteContents()
 void CVectorMap::Clear()
 {
     DeleteContents();
+    CreateRegionImage();
     m_regionImageDirty = true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "Edge2D.h"
 #include "InteractiveMapFeature.h"
 #include "NiNode.h"
+#include "NiPalette.h"
+#include "NiPixelData.h"
 
 class CVectorMap : public ZQSerializeBase {
     ZQ_DECLARE_SERIAL(CVectorMap)
@@ -47,6 +50,46 @@ public:
     // damaged one also logs one red line naming file and reason.
     bool LoadFile(const std::string& path);
 
+    // --- Region index image (CVectorMapRegions.cpp)
+    // Texel values: 0 no region, 1 border line, 2 + i region i.
+    static constexpr uint32_t kImageSide = 1024;
+    static constexpr int32_t kAreaWidth = 800;
+    static constexpr int32_t kAreaHeight = 600;
+    // A new, empty image with its palette (entry 1 the grey of borders).
+    void CreateRegionImage();
+    void ReleaseRegionImage();
+    // Sets the texels of the line from a to b to 1 (both ends included);
+    // texels outside the image are not written.
+    void DrawBorderLine(const Vertex2D* a, const Vertex2D* b);
+    void DrawAllBorders();
+    // Fills the 4-connected area of equal texels around (x, y) inside the
+    // 800 × 600 area; a region losing texels loses its seeds there.
+    void FloodFillRegion(int32_t x, int32_t y, uint8_t value);
+    // Redraws borders and region fills when dirty and the map has regions.
+    void RebuildRegionImage();
+    void UpdateRegionPalette();
+    NiPixelData* GetRegionImage() const { return m_regionImage; }
+    NiPalette* GetRegionPalette() const { return m_regionPalette; }
+    // The texel's value, 0 outside the image or without one.
+    uint8_t GetRegionValueAt(float x, float y) const;
+    // The region a point lies in; null on a border, outside every region or
+    // in a display-only region.
+    CRegionData* GetRegionAt(float x, float y) const;
+    // The index a feature at (x, y) is written with: its region's, else -1.
+    int32_t RegionIndexAt(float x, float y) const;
+
+    // --- Scene (CVectorMapScene.cpp)
+    // How a transport path segment of a length (map units) is drawn.
+    struct SegmentLook {
+        std::string texture;  // empty: an untextured line
+        float width = 0.0f;
+        int32_t texelWidth = 0;
+        int32_t texelHeight = 0;
+    };
+    SegmentLook GetSegmentLook(uint32_t pathType, float length) const;
+    // The default foreground is never shown (compared without case).
+    static bool IsDefaultForeground(const std::string& file);
+
     // --- Queries (CVectorMapRoutes.cpp)
     // Days from one feature to another for an alliance, around the features
     // that block it; 0 for the same feature, 365000 without a route.
@@ -59,10 +102,44 @@ public:
     InteractiveMapFeature* GetFeatureAt(int32_t x, int32_t y) const;
     CTransportPath* GetPathAt(int32_t x, int32_t y) const;
 
-    // --- Authoring (CVectorMap.cpp)
+    // --- Authoring (CVectorMap.cpp, CVectorMapEdit.cpp)
     // The region is appended; earlier regions keep their addresses. Null
     // once the map holds the most regions it can show.
     CRegionData* AddRegion();
+    static constexpr int32_t kEdgePickRadius = 4;
+    static constexpr int32_t kPathVertexPickRadius = 7;
+    Vertex2D* GetVertexAt(int32_t x, int32_t y) const;
+    // The vertex there, else a new one with its marker on the map.
+    Vertex2D* AddVertex(int32_t x, int32_t y);
+    void MoveVertex(Vertex2D* vertex, int32_t x, int32_t y);
+    // With every edge that uses it.
+    void DeleteVertex(Vertex2D* vertex);
+    Edge2D* GetEdgeAt(int32_t x, int32_t y) const;
+    // Nothing for a vertex to itself, an edge already there, or a vertex
+    // the outline does not hold.
+    Edge2D* AddEdge(Vertex2D* a, Vertex2D* b);
+    void AddBandEdge(Edge2D* edge);
+    void DeleteEdge(Edge2D* edge);
+    // A border edge passing the vertex is split in two through it (a band
+    // edge's halves stay band edges).
+    void SplitEdgeAt(Vertex2D* vertex);
+    // The feature within the pick radius, else a new one with the next id.
+    InteractiveMapFeature* AddFeature(uint32_t kind, int32_t x, int32_t y);
+    InteractiveMapFeature* AddCustomFeature(const char* name, int32_t x, int32_t y);
+    void MoveFeature(InteractiveMapFeature* feature, int32_t x, int32_t y);
+    // With every path that ends at it.
+    void DeleteFeature(InteractiveMapFeature* feature);
+    void DeletePath(CTransportPath* path);
+    void ClearRegionSeeds();
+    Vertex2D* FindPathVertexAt(const CTransportPath* path, int32_t x, int32_t y) const;
+
+    // The line an authored border or band edge is drawn with.
+    struct EdgeLine {
+        Edge2D* edge = nullptr;
+        NiPointer<TexturedThickLine> line;
+    };
+    std::vector<EdgeLine> m_edgeLines;
+    std::vector<EdgeLine> m_bandEdgeLines;
 
     std::deque<CRegionData> m_regions;  // a deque: features and labels keep pointing at them
     bool m_regionImageDirty = true;
@@ -91,6 +168,9 @@ private:
     struct Scratch {};
     explicit CVectorMap(Scratch);
     void DeleteContents();
+    // Detaches and drops the authored lines of the edge in `lines`.
+    void DropEdgeLine(std::vector<EdgeLine>& lines, const Edge2D* edge);
+    InteractiveMapFeature* AppendFeature(InteractiveMapFeature* feature);
     // Empty when the freshly read map is sound, else the reason.
     std::string CheckRead(const std::set<ZQSerializeBase*>& created, const std::vector<CRegionData*>& regions) const;
     bool Write(ZQArchive& ar);
@@ -99,4 +179,10 @@ private:
     void TakeContents(CVectorMap& from);
 
     std::string m_loadError;
+    NiPointer<NiPalette> m_regionPalette;
+    NiPointer<NiPixelData> m_regionImage;
+    // Work stacks of the flood fill, one entry per texel of the area, made
+    // at the map's first fill and kept, so later fills allocate nothing.
+    std::unique_ptr<int32_t[]> m_fillStackX;
+    std::unique_ptr<int32_t[]> m_fillStackY;
 };

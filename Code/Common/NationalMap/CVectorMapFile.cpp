@@ -68,6 +68,10 @@ bool CVectorMap::Write(ZQArchive& ar)
     for (CRegionData& r : m_regions)
         regions.push_back(&r);
     SerializeRefList(ar, regions, SerializeRegionDataPtr);
+    // A feature's region is the one the image shows at its point now.
+    for (InteractiveMapFeature* f : m_features)
+        if (f)
+            f->m_regionIndex = RegionIndexAt(f->m_point.x, f->m_point.y);
     SerializeRefList(ar, m_features, SerializeInteractiveMapFeaturePtr);
     SerializeRefList(ar, m_paths, [](ZQArchive& a, CTransportPath** p, std::string_view n) {
         return SerializePointer<CTransportPath>(a, p, n);
@@ -118,7 +122,7 @@ bool CVectorMap::Read(ZQArchive& ar)
         fresh.m_features.clear();
         fresh.m_paths.clear();
         DeleteCreated(created);
-        Clear();
+        DeleteContents();
         SetupDefaults();
         return false;
     }

@@ -2,37 +2,47 @@
 // leave the map as a missing file does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "../../../game/model/ByteImage.h"
 #include "CVectorMap.h"
 
 namespace {
 
-// Two regions, an outline of three vertices (one edge also a band edge),
-// two features and a railroad over one vertex of its own.
+// Two regions, a closed triangle outline (one edge also a band edge) with
+// the coast inside and the capital province around it, the city inside,
+// the farm outside, and a railroad over one vertex of its own.
 struct SmallMap {
     CVectorMap map;
 
-    SmallMap()
+    // The image is drawn for the writer unless a test needs only the lists.
+    explicit SmallMap(bool drawRegions = true) { Fill(map, drawRegions); }
+
+    // Gives an empty map this content.
+    static void Fill(CVectorMap& map, bool drawRegions)
     {
         map.SetupDefaults();
         map.m_countryName = "Kestria";
         map.m_countryNameLocation = {40, 30};
         map.m_backgroundFile = "Kestria_Background.tga";
-        for (const MapPoint p : {MapPoint{100, 100}, MapPoint{300, 100}, MapPoint{200, 300}}) {
+        for (const MapPoint p : {MapPoint{100, 100}, MapPoint{500, 100}, MapPoint{300, 400}}) {
             map.m_vertices.push_back(new Vertex2D());
             map.m_vertices.back()->m_point = p;
         }
         map.m_edges = {new Edge2D(map.m_vertices[0], map.m_vertices[1]),
-                       new Edge2D(map.m_vertices[1], map.m_vertices[2])};
+                       new Edge2D(map.m_vertices[1], map.m_vertices[2]),
+                       new Edge2D(map.m_vertices[2], map.m_vertices[0])};
         map.m_bandEdges = {map.m_edges[1]};
         CRegionData* capital = map.AddRegion();
         capital->m_name = "Capital Province";
-        capital->m_seeds = {{310, 280}};
-        map.AddRegion()->m_name = "Coast";
+        capital->m_seeds = {{600, 500}};
+        CRegionData* coast = map.AddRegion();
+        coast->m_name = "Coast";
+        coast->m_seeds = {{310, 280}};
         auto* city = new InteractiveMapFeature(1u, 320, 270);
-        city->m_regionIndex = 1;
         city->m_uniqueID = 0;
         auto* farm = new InteractiveMapFeature(6u, 400, 300);
         farm->m_uniqueID = 1;
@@ -49,6 +59,8 @@ struct SmallMap {
         rail->m_travelTime = 1.5f;
         rail->UpdateName();
         map.m_paths = {rail};
+        if (drawRegions)
+            map.RebuildRegionImage();
     }
 };
 
@@ -76,7 +88,7 @@ TEST(MapFile, WriteThenReadGivesTheSameMap)
     EXPECT_EQ(back.m_backgroundFile, "Kestria_Background.tga");
     EXPECT_EQ(back.m_foregroundFile, "DefaultForeground.tga");
     ASSERT_EQ(back.m_vertices.size(), 3u);
-    ASSERT_EQ(back.m_edges.size(), 2u);
+    ASSERT_EQ(back.m_edges.size(), 3u);
     ASSERT_EQ(back.m_bandEdges.size(), 1u);
     EXPECT_EQ(back.m_bandEdges[0], back.m_edges[1]) << "a band edge is the border edge object";
     EXPECT_EQ(back.m_edges[0]->terminus1, back.m_edges[1]->terminus0);
@@ -85,7 +97,7 @@ TEST(MapFile, WriteThenReadGivesTheSameMap)
     EXPECT_EQ(back.m_regions[1].m_uniqueID, 1u);
     ASSERT_EQ(back.m_features.size(), 2u);
     EXPECT_EQ(back.m_features[0]->m_region, &back.m_regions[1]);
-    EXPECT_EQ(back.m_features[1]->m_region, nullptr);
+    EXPECT_EQ(back.m_features[1]->m_region, &back.m_regions[0]);
     ASSERT_EQ(back.m_paths.size(), 1u);
     const CTransportPath* rail = back.m_paths[0];
     EXPECT_EQ(rail->m_name, "Railroad between Capital City and Rice Paddy");
@@ -93,19 +105,51 @@ TEST(MapFile, WriteThenReadGivesTheSameMap)
     EXPECT_EQ(rail->m_edges[1]->terminus1, back.m_features[1]);
     EXPECT_EQ(back.m_maxIMFUniqueID, 12u);
     EXPECT_EQ(back.m_maxRegionUniqueID, 2u);
-    // Written again, the map gives the same bytes.
+    // Written again once its image is drawn, the map gives the same bytes.
+    back.RebuildRegionImage();
     EXPECT_EQ(StoreMap(back), data);
 }
 
+// The writer takes a feature's region from the image; a file may still
+// carry any index, so the test puts one in place of the farm's: its index
+// is the four bytes before its unique id.
 TEST(MapFile, RegionIndexLinksOnlyInRange)
 {
     for (const int32_t index : {-5, 2, 7, 1 << 30}) {
         SmallMap small;
-        small.map.m_features[1]->m_regionIndex = index;
+        constexpr uint32_t kMarker = 0x5A17C0DEu;
+        small.map.m_features[1]->m_uniqueID = kMarker;
+        std::vector<uint8_t> data = StoreMap(small.map);
+        const uint8_t marker[4] = {0xDE, 0xC0, 0x17, 0x5A};
+        const auto at = std::search(data.begin(), data.end(), std::begin(marker), std::end(marker));
+        ASSERT_NE(at, data.end());
+        std::memcpy(&*(at - 4), &index, 4);
         CVectorMap back;
-        ASSERT_TRUE(LoadMap(back, StoreMap(small.map)));
+        ASSERT_TRUE(LoadMap(back, data));
         EXPECT_EQ(back.m_features[1]->m_region, nullptr) << index;
         EXPECT_EQ(back.m_features[1]->m_regionIndex, -1) << index;
+    }
+}
+
+// Written with the region the image shows at the feature's point: none on
+// a border texel, outside every region or in a display-only region.
+TEST(MapFile, FeatureRegionComesFromTheImage)
+{
+    struct Case {
+        MapPoint farm;
+        bool coastDisplayOnly;
+        int32_t expected;
+    };
+    for (const Case c : {Case{{400, 300}, false, 0}, Case{{320, 260}, false, 1}, Case{{300, 100}, false, -1},
+                         Case{{320, 260}, true, -1}, Case{{900, 100}, false, -1}}) {
+        SmallMap small;
+        small.map.m_features[1]->m_point = c.farm;
+        small.map.m_regions[1].m_displayOnly = c.coastDisplayOnly;
+        CVectorMap back;
+        ASSERT_TRUE(LoadMap(back, StoreMap(small.map)));
+        EXPECT_EQ(back.m_features[1]->m_regionIndex, c.expected) << c.farm.x << "," << c.farm.y;
+        EXPECT_EQ(back.m_features[1]->m_region,
+                  c.expected < 0 ? nullptr : &back.m_regions[static_cast<size_t>(c.expected)]);
     }
 }
 
@@ -142,13 +186,13 @@ TEST(MapFile, EveryTruncationFailsAndLeavesDefaults)
 {
     SmallMap small;
     const auto data = StoreMap(small.map);
+    CVectorMap previous;
     for (size_t n = 0; n < data.size(); ++n) {
         SCOPED_TRACE(n);
-        CVectorMap map;
-        SmallMap previous;  // what a map held before does not survive either
-        EXPECT_FALSE(LoadMap(previous.map, std::vector<uint8_t>(data.begin(), data.begin() + long(n))));
-        ExpectDefaults(previous.map);
-        EXPECT_FALSE(previous.map.GetLoadError().empty());
+        SmallMap::Fill(previous, false);  // what a map held before does not survive either
+        EXPECT_FALSE(LoadMap(previous, std::vector<uint8_t>(data.begin(), data.begin() + long(n))));
+        ExpectDefaults(previous);
+        EXPECT_FALSE(previous.GetLoadError().empty());
     }
 }
 

@@ -1,0 +1,73 @@
+// The game's national map reader: defaults without a file, the sample's
+// map with its places, a damaged file as a missing one, and the toolkit's
+// root folder put back afterwards.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "GameNationalMap.h"
+#include "gbuiFiles.h"
+
+namespace {
+
+std::unique_ptr<model::GameNationalMap> ReadSeamMap(const std::string& file)
+{
+    model::INationalMap* read = model::ReadGameNationalMap(file);
+    auto* map = dynamic_cast<model::GameNationalMap*>(read);
+    EXPECT_NE(map, nullptr);
+    if (!map)
+        delete read;
+    return std::unique_ptr<model::GameNationalMap>(map);
+}
+
+TEST(GameNationalMap, WithoutAFileTheMapKeepsItsDefaults)
+{
+    const auto map = ReadSeamMap("");
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->GetCountryName(), "New Country");
+    EXPECT_TRUE(map->GetRegionRecords().empty());
+    EXPECT_TRUE(map->GetFeatureObjects().empty());
+}
+
+TEST(GameNationalMap, TheSampleMapAnswersWithItsOwnPlaces)
+{
+    SetGbuiRootFolder("Fonts", "Sub\\");
+    const std::string before = GetGbuiRootFolder();
+    const auto map = ReadSeamMap(std::string(VLTR_SOURCE_DIR) + "/data/Scenarios/Sample/Kestria.ntl");
+    EXPECT_EQ(GetGbuiRootFolder(), before);
+    EXPECT_EQ(GetGbuiSubFolder(), "Sub\\");
+    SetGbuiRootFolder(".", nullptr);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->GetCountryName(), "Kestria");
+    const std::vector<CRegionData*> regions = map->GetRegionRecords();
+    ASSERT_EQ(regions.size(), 4u);
+    EXPECT_EQ(regions[0], &map->Map().m_regions[0]);
+    const std::vector<InteractiveMapFeature*> features = map->GetFeatureObjects();
+    ASSERT_EQ(features.size(), 12u);
+    for (const InteractiveMapFeature* f : features) {
+        EXPECT_EQ(map->GetRegionAt(f->m_point.x, f->m_point.y), f->m_region) << f->m_name;
+        EXPECT_NE(f->m_region, nullptr) << f->m_name;
+    }
+    EXPECT_GT(map->GetTravelTime(features[0], features.back(), nullptr), 0.0f);
+    EXPECT_LT(map->GetTravelTime(features[0], features.back(), nullptr), 30.0f);
+    EXPECT_EQ(map->GetTransportPaths().size(), map->Map().m_paths.size());
+    EXPECT_EQ(map->FindIndirectDisruptor(features.back()), nullptr);
+}
+
+TEST(GameNationalMap, ADamagedFileReadsAsAMissingOne)
+{
+    const auto path =
+        std::filesystem::temp_directory_path() / ("vltr-damaged-map-" + std::to_string(::getpid()) + ".ntl");
+    std::ofstream(path, std::ios::binary) << "not a map at all";
+    const auto map = ReadSeamMap(path.string());
+    std::filesystem::remove(path);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->GetCountryName(), "New Country");
+    EXPECT_TRUE(map->GetFeatureObjects().empty());
+}
+
+}  // namespace

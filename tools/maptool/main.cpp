@@ -1,0 +1,278 @@
+// maptool: national map files (".ntl") from their text form and back, their
+// check and the region image.
+//   maptool build IN.txt OUT.ntl
+//   maptool text IN.ntl [OUT.txt]
+//   maptool check IN.ntl
+//   maptool regions IN.ntl OUT.png
+#include <png.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "AtomicFileWriter.h"
+#include "CVectorMap.h"
+#include "MapText.h"
+#include "ZQStream.h"
+#include "platform/ProgramGuard.h"
+
+namespace {
+
+// Larger inputs are no map.
+constexpr int64_t kMaxInputBytes = int64_t(64) << 20;
+constexpr float kUnreachableDays = 365000.0f;
+
+int Usage(bool asked = false)
+{
+    std::fputs("usage: maptool build IN.txt OUT.ntl\n"
+               "       maptool text IN.ntl [OUT.txt]\n"
+               "       maptool check IN.ntl\n"
+               "       maptool regions IN.ntl OUT.png\n",
+               asked ? stdout : stderr);
+    return asked ? 0 : 2;
+}
+
+// Collects a storing archive's bytes for the atomic writer.
+class MapByteSink : public ZQFileStream {
+public:
+    bool IsOpen() override { return true; }
+    bool Close() override { return true; }
+    void Flush() override {}
+    bool Write(const void* buffer, int32_t length) override
+    {
+        if (length > 0)
+            m_bytes.append(static_cast<const char*>(buffer), static_cast<size_t>(length));
+        return true;
+    }
+    std::string m_bytes;
+};
+
+// Reads bytes held in memory.
+class MapByteSource : public ZQFileStream {
+public:
+    explicit MapByteSource(const std::string& bytes)
+    {
+        m_pMemData = reinterpret_cast<const uint8_t*>(bytes.data());
+        m_memSize = bytes.size();
+    }
+    bool IsOpen() override { return true; }
+    bool Close() override { return true; }
+    bool IsEof() override { return m_memPos >= m_memSize; }
+    bool Write(const void*, int32_t) override { return false; }
+    int64_t Remaining() override { return static_cast<int64_t>(m_memSize - m_memPos); }
+    bool Read(void* buffer, int32_t* length) override
+    {
+        const size_t want = *length > 0 ? static_cast<size_t>(*length) : 0;
+        const size_t n = std::min(want, m_memSize - m_memPos);
+        std::copy_n(m_pMemData + m_memPos, n, static_cast<uint8_t*>(buffer));
+        m_memPos += n;
+        *length = static_cast<int32_t>(n);
+        return true;
+    }
+};
+
+bool StoreMap(CVectorMap& map, int version, std::string& bytes)
+{
+    MapByteSink sink;
+    CVectorMap::s_version.SetVersion(version);
+    bool ok = false;
+    {
+        ZQArchive ar(ZQAR_STORING, &sink, ZQAR_BINARY);
+        ok = map.Serialize(ar);
+        ar.Finish();
+        ok = ok && ar.IsOk();
+    }
+    CVectorMap::s_version.SetVersion(CVectorMap::kVersionUniqueIDs);
+    bytes = std::move(sink.m_bytes);
+    return ok;
+}
+
+bool ReadMapBytes(const std::string& bytes, CVectorMap& map)
+{
+    MapByteSource source(bytes);
+    ZQArchive ar(ZQAR_LOADING, &source, ZQAR_BINARY);
+    const bool ok = map.Serialize(ar);
+    ar.Finish();
+    return ok;
+}
+
+// Reads a .ntl file; false with a message on stderr.
+bool LoadMapFile(const std::string& path, CVectorMap& map)
+{
+    map.SetupDefaults();
+    ZQWholeFileStream stream;
+    if (!stream.OpenWhole(path, kMaxInputBytes)) {
+        std::fprintf(stderr, "maptool: cannot read %s\n", path.c_str());
+        return false;
+    }
+    ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
+    const bool ok = map.Serialize(ar);
+    ar.Finish();
+    if (!ok) {
+        std::fprintf(stderr, "maptool: %s: not a national map, or a damaged one: %s\n", path.c_str(),
+                     map.GetLoadError().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteOut(const std::string& path, const std::string& bytes)
+{
+    std::string why;
+    if (!AtomicFileWriter::WriteFile(path, bytes, &why)) {
+        std::fprintf(stderr, "maptool: cannot write %s: %s\n", path.c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
+int Build(const std::string& textPath, const std::string& outPath)
+{
+    std::ifstream in(textPath, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "maptool: cannot read %s\n", textPath.c_str());
+        return 1;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CVectorMap map;
+    map.SetupDefaults();
+    int version = CVectorMap::kVersionUniqueIDs;
+    std::string error;
+    if (!ParseMapText(text, map, version, error)) {
+        std::fprintf(stderr, "maptool: %s: %s\n", textPath.c_str(), error.c_str());
+        return 1;
+    }
+    // Features are written with the region the image shows at their point.
+    map.RebuildRegionImage();
+    std::string bytes;
+    if (!StoreMap(map, version, bytes)) {
+        std::fprintf(stderr, "maptool: %s: the map cannot be written\n", textPath.c_str());
+        return 1;
+    }
+    // What the game would refuse is not written.
+    CVectorMap check;
+    if (!ReadMapBytes(bytes, check)) {
+        std::fprintf(stderr, "maptool: %s: the map would not read back: %s\n", textPath.c_str(),
+                     check.GetLoadError().c_str());
+        return 1;
+    }
+    return WriteOut(outPath, bytes) ? 0 : 1;
+}
+
+int Text(const std::string& path, const char* outPath)
+{
+    CVectorMap map;
+    if (!LoadMapFile(path, map))
+        return 1;
+    const std::string text = FormatMapText(map);
+    if (outPath)
+        return WriteOut(outPath, text) ? 0 : 1;
+    std::cout << text;
+    return std::cout.good() ? 0 : 1;
+}
+
+int Check(const std::string& path)
+{
+    CVectorMap map;
+    if (!LoadMapFile(path, map))
+        return 1;
+    map.RebuildRegionImage();
+    std::printf("%s: \"%s\", %zu regions, %zu features, %zu paths, %zu border edges\n", path.c_str(),
+                map.m_countryName.c_str(), map.m_regions.size(), map.m_features.size(), map.m_paths.size(),
+                map.m_edges.size());
+    size_t notes = 0;
+    const InteractiveMapFeature* hub = nullptr;
+    for (const InteractiveMapFeature* f : map.m_features)
+        if (!hub && f->m_has3dMap)
+            hub = f;
+    for (const InteractiveMapFeature* f : map.m_features) {
+        if (!map.GetRegionAt(f->m_point.x, f->m_point.y)) {
+            std::printf("  feature \"%s\" lies in no region\n", f->m_name.c_str());
+            ++notes;
+        }
+        if (hub && map.GetTravelTime(hub, f, nullptr) >= kUnreachableDays) {
+            std::printf("  feature \"%s\" cannot be reached from \"%s\"\n", f->m_name.c_str(), hub->m_name.c_str());
+            ++notes;
+        }
+    }
+    for (const CTransportPath* p : map.m_paths)
+        if (!p->m_startIMF || !p->m_endIMF || !p->m_finished) {
+            std::printf("  path \"%s\" is unfinished\n", p->m_name.c_str());
+            ++notes;
+        }
+    std::printf("%zu notes\n", notes);
+    return 0;
+}
+
+int Regions(const std::string& path, const std::string& outPath)
+{
+    CVectorMap map;
+    if (!LoadMapFile(path, map))
+        return 1;
+    map.RebuildRegionImage();
+    map.UpdateRegionPalette();
+    const NiPixelData* image = map.GetRegionImage();
+    const NiPalette* palette = image ? image->GetPalette() : nullptr;
+    if (!image || !image->GetPixels() || !palette) {
+        std::fprintf(stderr, "maptool: %s: no region image\n", path.c_str());
+        return 1;
+    }
+    const uint32_t w = CVectorMap::kAreaWidth, h = CVectorMap::kAreaHeight;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint8_t v = image->GetPixels()[size_t(y) * CVectorMap::kImageSide + x];
+            const NiPaletteEntry& e = palette->GetEntries()[v < palette->GetNumEntries() ? v : 0];
+            uint8_t* px = &rgba[(size_t(y) * w + x) * 4];
+            px[0] = e.r;
+            px[1] = e.g;
+            px[2] = e.b;
+            px[3] = e.a;
+        }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = w;
+    png.height = h;
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
+        std::fprintf(stderr, "maptool: cannot encode the image: %s\n", png.message);
+        return 1;
+    }
+    std::string bytes(size, '\0');
+    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, rgba.data(), 0, nullptr)) {
+        std::fprintf(stderr, "maptool: cannot encode the image: %s\n", png.message);
+        return 1;
+    }
+    bytes.resize(size);
+    return WriteOut(outPath, bytes) ? 0 : 1;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv)
+{
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+        return Usage(true);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--", 0) == 0)
+            return Usage();
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (argc == 4 && command == "build")
+        return Build(argv[2], argv[3]);
+    if ((argc == 3 || argc == 4) && command == "text")
+        return Text(argv[2], argc == 4 ? argv[3] : nullptr);
+    if (argc == 3 && command == "check")
+        return Check(argv[2]);
+    if (argc == 4 && command == "regions")
+        return Regions(argv[2], argv[3]);
+    return Usage();
+}
+
+int main(int argc, char** argv)
+{
+    return platform::RunGuarded("maptool", [&] { return Main(argc, argv); });
+}
