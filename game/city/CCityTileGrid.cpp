@@ -259,6 +259,11 @@ uint32_t CCityTileGrid::AttachObjectNode(NiNode* node, int32_t userValue)
 void CCityTileGrid::DetachObjectNode(uint32_t handle, NiNode* node)
 {
     m_pkParts->DetachObjectNode(handle);
+    RemoveSharedEffects(node);
+}
+
+void CCityTileGrid::RemoveSharedEffects(NiNode* node) const
+{
     if (!node)
         return;
     for (const auto& effect : m_kSharedEffects)

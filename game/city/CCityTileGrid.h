@@ -149,8 +149,9 @@ public:
     // The node's entry id in its tree, 0 when none keeps it.
     uint32_t AttachObjectNode(NiNode* node, int32_t userValue);
     void DetachObjectNode(uint32_t handle, NiNode* node);
-    // Gives the node the shared effects (the sun light).
+    // Gives the node the shared effects (the sun light), or takes them back.
     void AddSharedEffects(NiNode* node) const;
+    void RemoveSharedEffects(NiNode* node) const;
 
     // --- What the rest of the city reads
     SparseGraphVLTR* GetNavGraph() override;

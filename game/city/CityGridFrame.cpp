@@ -228,11 +228,7 @@ uint32_t CCityTileGrid::AttachSceneNode(NiNode* node, int32_t userValue)
 void CCityTileGrid::DetachSceneNode(uint32_t handle, NiNode* node)
 {
     m_pkParts->DetachSceneNode(handle);
-    if (!node)
-        return;
-    for (const auto& effect : m_kSharedEffects)
-        node->RemoveDynamicEffect(effect);
-    node->RefreshEffectState();
+    RemoveSharedEffects(node);
 }
 
 NiPoint3 CCityMarker::GetWorldPosition() const

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CCitySunLight.h"
 #include "CCityTileCell.h"
 #include "CCityTileInstance.h"
 #include "CityGridFixture.h"
@@ -184,4 +185,19 @@ TEST_F(CityFrameTest, MarkersAreSearchedByKeyInsideTheBox)
     ASSERT_EQ(nodes.size(), 1u);
     nodes[0]->SetTranslate(NiPoint3(0, 0, std::numeric_limits<float>::quiet_NaN()));
     EXPECT_EQ(m_kGrid->FindNodesByName(found, "SPEAKER01", -1, 0, 0, 0, 0, -1), 0u);
+}
+
+TEST_F(CityFrameTest, SceneNodesTakeTheSunLightWhileAttached)
+{
+    NiPointer<NiNode> node = new NiNode();
+    NiPointer<NiNode> mover = new NiNode();
+    ASSERT_NE(m_kGrid->GetSunLight()->GetLight(), nullptr);
+    m_kGrid->AttachObjectNode(node, 0);
+    m_kGrid->AttachSceneNode(mover, 0);
+    EXPECT_EQ(node->GetEffectList().GetSize(), 1u);
+    EXPECT_EQ(mover->GetEffectList().GetSize(), 1u);
+    m_kGrid->DetachObjectNode(0, node);
+    m_kGrid->DetachSceneNode(0, mover);
+    EXPECT_EQ(node->GetEffectList().GetSize(), 0u);
+    EXPECT_EQ(mover->GetEffectList().GetSize(), 0u);
 }
