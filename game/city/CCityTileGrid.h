@@ -99,6 +99,9 @@ public:
     void CollectVisibleCells(const NiPoint3 (&directions)[4], const NiPoint3& eye);
     // The list as last collected, without a refresh.
     const std::vector<CCityTileCell*>& GetVisibleList() const { return m_kVisible; }
+    // The building one of whose nodes is the first object picked at the
+    // screen point, or null (also when the camera makes no ray there).
+    CCityTileBldg* PickBuilding(uint32_t x, uint32_t y);
     uint32_t AttachSceneNode(NiNode* node, int32_t userValue);
     void DetachSceneNode(uint32_t handle, NiNode* node);
     // The markers named like `name` (by key) in the tile with that id (any

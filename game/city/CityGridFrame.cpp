@@ -216,6 +216,15 @@ void CCityTileGrid::Render()
     SetTileBlending(m_spTileProperties, false);
 }
 
+CCityTileBldg* CCityTileGrid::PickBuilding(uint32_t x, uint32_t y)
+{
+    NiPoint3 origin, direction;
+    if (!CurrentSceneCamera || !CurrentSceneCamera->PixelToRay(x, y, origin, direction))
+        return nullptr;
+    NiAVObject* hit = m_pkParts->PickFirstObject(origin, direction);
+    return hit ? FindBuildingByNode(hit) : nullptr;
+}
+
 uint32_t CCityTileGrid::AttachSceneNode(NiNode* node, int32_t userValue)
 {
     if (!node)

@@ -19,7 +19,9 @@ class NiRenderer;
 class NiTexturingProperty;
 class CCityTileGrid;
 class CCityTileInstance;
+class NiAVObject;
 class NiNode;
+class NiPoint3;
 class SparseGraphVLTR;
 
 class CCityGridParts {
@@ -72,4 +74,8 @@ public:
     // cell's quad of it.
     virtual NiTexturingProperty* GetNavigationDisplayProperty() { return nullptr; }
     virtual void DrawCellNavigation(CCityTileCell&, NiRenderer&) {}
+
+    // The object of the first hit of the ray through both trees (static
+    // first), or null.
+    virtual NiAVObject* PickFirstObject(const NiPoint3& /*origin*/, const NiPoint3& /*direction*/) { return nullptr; }
 };

@@ -43,6 +43,13 @@ public:
     void DrawCellLines(CCityTileCell& c, NiRenderer&) override { m_spLog->push_back("lines " + At(c) + Blend()); }
     NiTexturingProperty* GetNavigationDisplayProperty() override { return m_pkNavigation; }
     void DrawCellNavigation(CCityTileCell& c, NiRenderer&) override { m_spLog->push_back("nav " + At(c)); }
+    // Answers the object set; logs whether the ray points along +x.
+    NiAVObject* m_pkPicked = nullptr;
+    NiAVObject* PickFirstObject(const NiPoint3&, const NiPoint3& direction) override
+    {
+        m_spLog->push_back(direction.x > 0.0f ? "pick ahead" : "pick");
+        return m_pkPicked;
+    }
 
 private:
     std::string Blend() const

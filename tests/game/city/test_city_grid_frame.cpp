@@ -201,3 +201,24 @@ TEST_F(CityFrameTest, SceneNodesTakeTheSunLightWhileAttached)
     EXPECT_EQ(node->GetEffectList().GetSize(), 0u);
     EXPECT_EQ(mover->GetEffectList().GetSize(), 0u);
 }
+
+TEST_F(CityFrameTest, PickingABuildingGoesThroughItsNodes)
+{
+    TileSpec spec = ::city_test::Named("Bank");
+    spec.objects = {{"BankFront", "Front"}, {"BankYard", "Yard"}};
+    spec.buildings = {{"Bank", {"BankFront"}}};
+    Define(spec);
+    m_kGrid->SetSize(1, 1);
+    const uint32_t id = m_kGrid->AddTileInstance("Bank", 0, 0, 0);
+    CCityTileInstance& tile = *m_kGrid->FindInstance(id);
+    EXPECT_EQ(m_kGrid->PickBuilding(400, 300), nullptr);  // nothing hit
+    m_pkParts->m_pkPicked = tile.FindNodeNamed("BankFront");
+    EXPECT_EQ(m_kGrid->PickBuilding(400, 300), m_kGrid->GetBuildings().front().get());
+    m_pkParts->m_pkPicked = tile.FindNodeNamed("BankYard");
+    EXPECT_EQ(m_kGrid->PickBuilding(400, 300), nullptr);
+    EXPECT_EQ(Named("pick ahead").size(), 3u);
+    // Outside the viewport the camera makes no ray.
+    m_spLog->clear();
+    EXPECT_EQ(m_kGrid->PickBuilding(5000, 300), nullptr);
+    EXPECT_TRUE(Named("pick").empty());
+}
