@@ -96,6 +96,16 @@ SparseGraphVLTR* CCityTileGrid::GetNavGraph()
     return m_pkParts ? m_pkParts->GetNavGraph() : nullptr;
 }
 
+CRoadGraph* CCityTileGrid::GetRoadGraph() const
+{
+    return m_pkParts ? m_pkParts->GetRoadGraph() : nullptr;
+}
+
+CCityDoorIndex* CCityTileGrid::GetDoorIndex() const
+{
+    return m_pkParts ? m_pkParts->GetDoorIndex() : nullptr;
+}
+
 void CCityTileGrid::DeleteInstances()
 {
     // Overlays stand on base tiles: take them off first, highest id first.

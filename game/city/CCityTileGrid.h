@@ -23,6 +23,8 @@
 #include "cgrid.h"
 
 class CCityAgentIndex;
+class CCityDoorIndex;
+class CRoadGraph;
 class CCityMarker;
 class CCityGridParts;
 class CCitySunLight;
@@ -158,6 +160,9 @@ public:
 
     // --- What the rest of the city reads
     SparseGraphVLTR* GetNavGraph() override;
+    // Null while the grid's parts keep none.
+    CRoadGraph* GetRoadGraph() const;
+    CCityDoorIndex* GetDoorIndex() const;
     CCityGridParts& GetParts() const { return *m_pkParts; }
     // Takes the parts object; null puts back one that keeps nothing.
     void SetParts(std::unique_ptr<CCityGridParts> parts);

@@ -14,14 +14,16 @@ struct CityDisplaySwitches {
     bool roads = false;
 };
 
+class CCityDoorIndex;
 class CCityTileCell;
-class NiRenderer;
-class NiTexturingProperty;
 class CCityTileGrid;
 class CCityTileInstance;
+class CRoadGraph;
 class NiAVObject;
 class NiNode;
 class NiPoint3;
+class NiRenderer;
+class NiTexturingProperty;
 class SparseGraphVLTR;
 
 class CCityGridParts {
@@ -35,6 +37,8 @@ public:
     // Drops everything.
     virtual void Clear() {}
     virtual SparseGraphVLTR* GetNavGraph() { return nullptr; }
+    virtual CRoadGraph* GetRoadGraph() { return nullptr; }
+    virtual CCityDoorIndex* GetDoorIndex() { return nullptr; }
 
     // A cell took a tile (its navigation patch is made) or lost it.
     virtual void CellTileAttached(CCityTileCell&) {}
