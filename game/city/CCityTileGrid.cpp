@@ -257,23 +257,25 @@ bool CCityTileGrid::RemoveBuilding(uint32_t tileId, const std::string& name)
     return m_kBuildings.Remove(tileId, name);
 }
 
-uint32_t CCityTileGrid::AttachObjectNode(NiNode* node, int32_t userValue)
+uint32_t CCityTileGrid::AttachObjectNode(NiAVObject* object, int32_t pickType)
 {
-    if (!node)
+    if (!object)
         return 0;
-    const uint32_t handle = m_pkParts->AttachObjectNode(node, userValue);
-    AddSharedEffects(node);
+    const uint32_t handle = m_pkParts->AttachObjectNode(object, pickType);
+    AddSharedEffects(object);
     return handle;
 }
 
-void CCityTileGrid::DetachObjectNode(uint32_t handle, NiNode* node)
+NiPointer<NiAVObject> CCityTileGrid::DetachObjectNode(uint32_t handle)
 {
-    m_pkParts->DetachObjectNode(handle);
-    RemoveSharedEffects(node);
+    NiPointer<NiAVObject> object = m_pkParts->DetachObjectNode(handle);
+    RemoveSharedEffects(object);
+    return object;
 }
 
-void CCityTileGrid::RemoveSharedEffects(NiNode* node) const
+void CCityTileGrid::RemoveSharedEffects(NiAVObject* object) const
 {
+    NiNode* node = NiNode::CastIfNode(object);
     if (!node)
         return;
     for (const auto& effect : m_kSharedEffects)
@@ -281,8 +283,9 @@ void CCityTileGrid::RemoveSharedEffects(NiNode* node) const
     node->RefreshEffectState();
 }
 
-void CCityTileGrid::AddSharedEffects(NiNode* node) const
+void CCityTileGrid::AddSharedEffects(NiAVObject* object) const
 {
+    NiNode* node = NiNode::CastIfNode(object);
     if (!node)
         return;
     for (const auto& effect : m_kSharedEffects)

@@ -225,19 +225,25 @@ CCityTileBldg* CCityTileGrid::PickBuilding(uint32_t x, uint32_t y)
     return hit ? FindBuildingByNode(hit) : nullptr;
 }
 
-uint32_t CCityTileGrid::AttachSceneNode(NiNode* node, int32_t userValue)
+uint32_t CCityTileGrid::AttachSceneNode(NiAVObject* object, int32_t pickType)
 {
-    if (!node)
+    if (!object)
         return 0;
-    const uint32_t handle = m_pkParts->AttachSceneNode(node, userValue);
-    AddSharedEffects(node);
+    const uint32_t handle = m_pkParts->AttachSceneNode(object, pickType);
+    AddSharedEffects(object);
     return handle;
 }
 
-void CCityTileGrid::DetachSceneNode(uint32_t handle, NiNode* node)
+NiPointer<NiAVObject> CCityTileGrid::DetachSceneNode(uint32_t handle)
 {
-    m_pkParts->DetachSceneNode(handle);
-    RemoveSharedEffects(node);
+    NiPointer<NiAVObject> object = m_pkParts->DetachSceneNode(handle);
+    RemoveSharedEffects(object);
+    return object;
+}
+
+NiNode* CCityTileGrid::GetObjectNode(uint32_t handle) const
+{
+    return m_pkParts->GetObjectNode(handle);
 }
 
 NiPoint3 CCityMarker::GetWorldPosition() const

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#include "NiAVObject.h"
+#include "NiPointer.h"
+
 // The process-wide debug displays as the grid's update applies them.
 struct CityDisplaySwitches {
     bool neighborhoods = false;
@@ -19,7 +22,6 @@ class CCityTileCell;
 class CCityTileGrid;
 class CCityTileInstance;
 class CRoadGraph;
-class NiAVObject;
 class NiNode;
 class NiPoint3;
 class NiRenderer;
@@ -52,12 +54,15 @@ public:
     virtual void TileRemoved(CCityTileInstance&, bool /*overlay*/) {}
 
     // The object trees (static for rigid nodes, dynamic for others): the
-    // node's entry id, 0 when no tree keeps it.
-    virtual uint32_t AttachObjectNode(NiNode*, int32_t /*userValue*/) { return 0; }
-    virtual void DetachObjectNode(uint32_t /*handle*/) {}
-    // Into the dynamic tree only (agents, vehicles, props).
-    virtual uint32_t AttachSceneNode(NiNode*, int32_t /*userValue*/) { return 0; }
-    virtual void DetachSceneNode(uint32_t /*handle*/) {}
+    // object's entry id, 0 when no tree keeps it. Detaching answers the
+    // object (null for an id no tree holds).
+    virtual uint32_t AttachObjectNode(NiAVObject*, int32_t /*pickType*/) { return 0; }
+    virtual NiPointer<NiAVObject> DetachObjectNode(uint32_t /*handle*/) { return nullptr; }
+    // The dynamic tree only (agents, vehicles, props).
+    virtual uint32_t AttachSceneNode(NiAVObject*, int32_t /*pickType*/) { return 0; }
+    virtual NiPointer<NiAVObject> DetachSceneNode(uint32_t /*handle*/) { return nullptr; }
+    // The node an entry stands for; null when unknown or not a node.
+    virtual NiNode* GetObjectNode(uint32_t /*handle*/) { return nullptr; }
 
     // --- Per frame
     // The debug switches' current values.

@@ -192,12 +192,14 @@ TEST_F(CityFrameTest, SceneNodesTakeTheSunLightWhileAttached)
     NiPointer<NiNode> node = new NiNode();
     NiPointer<NiNode> mover = new NiNode();
     ASSERT_NE(m_kGrid->GetSunLight()->GetLight(), nullptr);
-    m_kGrid->AttachObjectNode(node, 0);
-    m_kGrid->AttachSceneNode(mover, 0);
+    const uint32_t still = m_kGrid->AttachObjectNode(node, 0);
+    const uint32_t moving = m_kGrid->AttachSceneNode(mover, 0);
     EXPECT_EQ(node->GetEffectList().GetSize(), 1u);
     EXPECT_EQ(mover->GetEffectList().GetSize(), 1u);
-    m_kGrid->DetachObjectNode(0, node);
-    m_kGrid->DetachSceneNode(0, mover);
+    EXPECT_EQ(m_kGrid->GetObjectNode(moving), mover.Get());
+    EXPECT_EQ(m_kGrid->DetachObjectNode(still), node.Get());
+    EXPECT_EQ(m_kGrid->DetachSceneNode(moving), mover.Get());
+    EXPECT_EQ(m_kGrid->DetachSceneNode(moving), nullptr);
     EXPECT_EQ(node->GetEffectList().GetSize(), 0u);
     EXPECT_EQ(mover->GetEffectList().GetSize(), 0u);
 }
