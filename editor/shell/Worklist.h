@@ -85,6 +85,12 @@ void AddMapFeatureWarnings(Worklist& list, const GameData& game, const CVectorMa
 void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std::string& city,
                                  const CityMapNames& map);
 void AddCityFeatureWarnings(Worklist& list, const GameData& game, const std::string& city, const CityMapNames& map);
+// The same over a city map as loaded (null: nothing to check).
+void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std::string& city,
+                                 const CCityTileGrid* grid);
+void AddCityFeatureWarnings(Worklist& list, const GameData& game, const std::string& city, const CCityTileGrid* grid);
+void RemoveCityDemographicsWarnings(Worklist& list, const std::string& city, const CCityTileGrid* grid);
+void RemoveCityFeatureWarnings(Worklist& list, const std::string& city, const CCityTileGrid* grid);
 void AddCityLayoutWarning(Worklist& list, const std::string& city);
 void RemoveMapWarnings(Worklist& list);
 void RemoveCityDemographicsWarnings(Worklist& list, const std::string& city, const CityMapNames& map);

@@ -101,6 +101,27 @@ void AddCityFeatureWarnings(Worklist& list, const GameData& game, const std::str
             list.Add({4, CityFeatureValuesText(name, city), name, city, ""});
 }
 
+void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std::string& city,
+                                 const CCityTileGrid* grid)
+{
+    AddCityDemographicsWarnings(list, game, city, CityMapNamesOf(grid));
+}
+
+void AddCityFeatureWarnings(Worklist& list, const GameData& game, const std::string& city, const CCityTileGrid* grid)
+{
+    AddCityFeatureWarnings(list, game, city, CityMapNamesOf(grid));
+}
+
+void RemoveCityDemographicsWarnings(Worklist& list, const std::string& city, const CCityTileGrid* grid)
+{
+    RemoveCityDemographicsWarnings(list, city, CityMapNamesOf(grid));
+}
+
+void RemoveCityFeatureWarnings(Worklist& list, const std::string& city, const CCityTileGrid* grid)
+{
+    RemoveCityFeatureWarnings(list, city, CityMapNamesOf(grid));
+}
+
 void AddCityLayoutWarning(Worklist& list, const std::string& city) { list.Add({2, CityLayoutText(city), city, "", ""}); }
 
 void RemoveMapWarnings(Worklist& list)

@@ -28,6 +28,17 @@ bool PolicyActorExists(const std::vector<T*>& list, const std::string& name)
     return std::any_of(list.begin(), list.end(), [&](const T* a) { return a && a->Name == name; });
 }
 
+bool PolicyActorOfKindExists(const GameData& game, int32_t kind, const std::string& actor)
+{
+    if (actor.empty())
+        return false;
+    if (kind == 8)
+        return PolicyActorExists(game.Characters, actor) || PolicyActorExists(game.SecondCharacters, actor);
+    if (kind == 7)
+        return PolicyActorExists(game.Groups, actor);
+    return PolicyActorExists(game.PoliticalOrgs, actor);
+}
+
 void AddPolicyEntry(Worklist& list, int32_t kind, const std::string& policy, const std::string& actor)
 {
     if (actor.empty())
@@ -106,13 +117,9 @@ bool IsStalePolicyWarning(const GameData& game, const std::string& text)
 {
     std::string policy;
     std::string actor;
-    if (ParseCustomPolicyText(8, text, policy, actor))
-        return actor.empty() ||
-               (!PolicyActorExists(game.Characters, actor) && !PolicyActorExists(game.SecondCharacters, actor));
-    if (ParseCustomPolicyText(7, text, policy, actor))
-        return actor.empty() || !PolicyActorExists(game.Groups, actor);
-    if (ParseCustomPolicyText(6, text, policy, actor))
-        return actor.empty() || !PolicyActorExists(game.PoliticalOrgs, actor);
+    for (int32_t kind : {8, 7, 6})
+        if (ParseCustomPolicyText(kind, text, policy, actor))
+            return !PolicyActorOfKindExists(game, kind, actor);
     return true;
 }
 
@@ -139,7 +146,8 @@ void RestoreKeptEntries(Worklist& list, const GameData& game)
         const std::string& text = game.m_reservedStrings[i];
         std::string policy;
         std::string actor;
-        if (!ParseCustomPolicyText(kind, text, policy, actor) || IsStalePolicyWarning(game, text))
+        // Parsed once, by its stored kind; an entry whose actor is gone is stale.
+        if (!ParseCustomPolicyText(kind, text, policy, actor) || !PolicyActorOfKindExists(game, kind, actor))
             continue;
         list.Add({kind, text, "", actor, policy});
     }

@@ -1,11 +1,14 @@
 // The worklist's checks over a small scenario made here.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "WorklistFixture.h"
+#include "game/city/CCityTileGrid.h"
+#include "game/city/CCityTileNeighborhood.h"
 
 namespace {
 
@@ -290,6 +293,39 @@ TEST(Worklist, BatchOfRemovalsIsOneChange)
     editor::RemoveMapWarnings(list);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(list.Size(), kLoadList.size() - 7);
+}
+
+}  // namespace
+
+namespace {
+
+std::unique_ptr<CCityTileGrid> GridOfNeighbourhoods(const std::vector<std::string>& labels)
+{
+    auto grid = std::make_unique<CCityTileGrid>();
+    for (const std::string& label : labels) {
+        auto n = std::make_unique<CCityTileNeighborhood>();
+        n->m_Label = label;
+        grid->AddNeighborhood(std::move(n));
+    }
+    return grid;
+}
+
+TEST(Worklist, CityChecksOverLoadedGrids)
+{
+    Scenario s;
+    auto capital = GridOfNeighbourhoods({"Old Town", "", "Square"});
+    auto riverside = GridOfNeighbourhoods({"Docks"});
+    Worklist list;
+    editor::AddCityDemographicsWarnings(list, *s.game, "Capital", capital.get());
+    editor::AddCityDemographicsWarnings(list, *s.game, "Riverside", riverside.get());
+    editor::AddCityFeatureWarnings(list, *s.game, "Capital", capital.get());
+    editor::AddCityDemographicsWarnings(list, *s.game, "Harbor", static_cast<const CCityTileGrid*>(nullptr));
+    EXPECT_EQ(Listed(list), (std::vector<KindText>{
+                                {1, "No demographics values entered for Old Town in Capital yet."},
+                                {1, "No demographics values entered for Docks in Riverside yet."},
+                            }));
+    editor::RemoveCityDemographicsWarnings(list, "Capital", capital.get());
+    EXPECT_EQ(Listed(list), (std::vector<KindText>{{1, "No demographics values entered for Docks in Riverside yet."}}));
 }
 
 }  // namespace
