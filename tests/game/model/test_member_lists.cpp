@@ -339,3 +339,32 @@ TEST(MemberLists, SharedAllianceIsWrittenOnceThenReferredTo)
 }
 
 }  // namespace
+
+namespace {
+
+// An old group whose leader's record holds a current group: the inner read
+// puts the group version back to the current one, and the outer read still
+// goes on with its own.
+TEST(MemberLists, NestedReadKeepsTheOuterVersion)
+{
+    const std::vector<uint8_t> innerGroup = bytes::Image().NewRecord(1, "Group").Bytes(WriteMemberRecord(kGroupRows, 6, 6));
+    const std::vector<uint8_t> leader =
+        bytes::Image().NewRecord(0, "Character").Bytes(WriteMemberRecord(kCharacterRows, 6, 6, {{"MemberOf", innerGroup}}));
+
+    bytes::Loader l(WriteMemberRecord(kGroupRows, 1, 1, {{"Leader", leader}}));
+    Group outer;
+    outer.Serialize(l.ar);
+    EXPECT_TRUE(l.ar.IsOk());
+    EXPECT_EQ(l.ar.BytesLeft(), 0u);
+    ASSERT_NE(outer.Leader, nullptr);
+    EXPECT_NE(outer.Leader->MemberOf, nullptr);
+    EXPECT_EQ(outer.ModifierManpower, 0);  // not in version 1
+
+    outer.Leader = nullptr;
+    for (ZQSerializeBase* obj : l.Created())
+        delete obj;
+    // Written again at the current version.
+    EXPECT_EQ(bytes::StoreBody(outer), WriteMemberRecord(kGroupRows, 6, 1));
+}
+
+}  // namespace
