@@ -65,6 +65,8 @@ bool NoStartingLocation(const Character& c)
 
 void AddNamedGap(Worklist& list, int32_t kind, const std::string& name)
 {
+    if (name.empty())
+        return;
     list.AddIfAbsent({kind, PrefixedText(kind, name), name, "", ""});
 }
 
@@ -196,7 +198,7 @@ void RemoveAffiliationWarnings(Worklist& list, const GameData& game)
 void AddLeaderWarnings(Worklist& list, const GameData& game)
 {
     ForEachNamed(game.PoliticalOrgs, [&](const PoliticalOrg& a) {
-        if (a.Leader && !a.Leader->LeaderOf)
+        if (a.Leader && !a.Leader->Name.empty() && !a.Leader->LeaderOf)
             list.AddIfAbsent({20, LeaderText(a.Name, a.Leader->Name), a.Name, a.Leader->Name, ""});
     });
 }

@@ -131,6 +131,17 @@ struct Scenario {
         regime->Leader = bo;
         game->PoliticalOrgs.push_back(nullptr);
 
+        // Damaged lists: null entries and unnamed records are passed over.
+        game->Buildings.push_back(nullptr);
+        game->MapFeatures.push_back(nullptr);
+        game->Neighborhoods.push_back(nullptr);
+        game->Objectives.push_back(nullptr);
+        game->Objectives.push_back(new Objective());  // no description
+        game->VictoryConditions.push_back(nullptr);
+        game->SecondCharacters.push_back(nullptr);
+        AddCharacter("", true);
+        AddCityFeature("", "Capital")->ImageFilename.clear();
+
         game->PolicyNames.assign(37, "");
         game->PolicyNames[27] = "Tax";
         game->PolicyNames[28] = "Tax Reform";
