@@ -149,4 +149,8 @@ bool IsStalePolicyWarning(const GameData& game, const std::string& text);
 void StoreKeptEntries(const Worklist& list, GameData& game);
 void RestoreKeptEntries(Worklist& list, const GameData& game);
 
+// The checks the main form runs once it shows a scenario: the general
+// public, symbols, short names, then the kept entries.
+void RunViewChecks(Worklist& list, const GameData& game);
+
 }  // namespace editor

@@ -153,4 +153,12 @@ void RestoreKeptEntries(Worklist& list, const GameData& game)
     }
 }
 
+void RunViewChecks(Worklist& list, const GameData& game)
+{
+    UpdateGeneralPublicWarning(list, game, true);
+    AddSymbolWarnings(list, game);
+    AddShortNameWarnings(list, game);
+    RestoreKeptEntries(list, game);
+}
+
 }  // namespace editor

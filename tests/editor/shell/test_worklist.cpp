@@ -329,3 +329,26 @@ TEST(Worklist, CityChecksOverLoadedGrids)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Worklist, ViewChecksPutKeptEntriesLast)
+{
+    Scenario s;
+    s.game->PoliticalOrgs[0]->ImageFilenameSmall.clear();
+    s.game->m_reservedStrings = {"Tax custom policy added. Union group needs policy preferences set for it."};
+    s.game->m_reservedNumbers = {7};
+    Worklist list;
+    editor::RunLoadChecks(list, *s.game, s.map.get(), s.Cities());
+    const size_t loaded = list.Size();
+    editor::RunViewChecks(list, *s.game);
+    std::vector<KindText> got = Listed(list);
+    got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(loaded));
+    EXPECT_EQ(got, (std::vector<KindText>{
+                       {5, "General public group values have not been entered yet."},
+                       {14, "No symbol selected for Regime"},
+                       {7, "Tax custom policy added. Union group needs policy preferences set for it."},
+                   }));
+}
+
+}  // namespace
