@@ -96,6 +96,16 @@ SparseGraphVLTR* CCityTileGrid::GetNavGraph()
     return m_pkParts ? m_pkParts->GetNavGraph() : nullptr;
 }
 
+CRoadGraph* CCityTileGrid::GetRoadGraph() const
+{
+    return m_pkParts ? m_pkParts->GetRoadGraph() : nullptr;
+}
+
+CCityDoorIndex* CCityTileGrid::GetDoorIndex() const
+{
+    return m_pkParts ? m_pkParts->GetDoorIndex() : nullptr;
+}
+
 void CCityTileGrid::DeleteInstances()
 {
     // Overlays stand on base tiles: take them off first, highest id first.
@@ -247,18 +257,25 @@ bool CCityTileGrid::RemoveBuilding(uint32_t tileId, const std::string& name)
     return m_kBuildings.Remove(tileId, name);
 }
 
-uint32_t CCityTileGrid::AttachObjectNode(NiNode* node, int32_t userValue)
+uint32_t CCityTileGrid::AttachObjectNode(NiAVObject* object, int32_t pickType)
 {
-    if (!node)
+    if (!object)
         return 0;
-    const uint32_t handle = m_pkParts->AttachObjectNode(node, userValue);
-    AddSharedEffects(node);
+    const uint32_t handle = m_pkParts->AttachObjectNode(object, pickType);
+    AddSharedEffects(object);
     return handle;
 }
 
-void CCityTileGrid::DetachObjectNode(uint32_t handle, NiNode* node)
+NiPointer<NiAVObject> CCityTileGrid::DetachObjectNode(uint32_t handle)
 {
-    m_pkParts->DetachObjectNode(handle);
+    NiPointer<NiAVObject> object = m_pkParts->DetachObjectNode(handle);
+    RemoveSharedEffects(object);
+    return object;
+}
+
+void CCityTileGrid::RemoveSharedEffects(NiAVObject* object) const
+{
+    NiNode* node = NiNode::CastIfNode(object);
     if (!node)
         return;
     for (const auto& effect : m_kSharedEffects)
@@ -266,8 +283,9 @@ void CCityTileGrid::DetachObjectNode(uint32_t handle, NiNode* node)
     node->RefreshEffectState();
 }
 
-void CCityTileGrid::AddSharedEffects(NiNode* node) const
+void CCityTileGrid::AddSharedEffects(NiAVObject* object) const
 {
+    NiNode* node = NiNode::CastIfNode(object);
     if (!node)
         return;
     for (const auto& effect : m_kSharedEffects)

@@ -24,6 +24,8 @@
 
 class CCity;
 class CCityAgentIndex;
+class CCityDoorIndex;
+class CRoadGraph;
 class CCityMarker;
 class CCityGridParts;
 class CCitySunLight;
@@ -101,8 +103,14 @@ public:
     void CollectVisibleCells(const NiPoint3 (&directions)[4], const NiPoint3& eye);
     // The list as last collected, without a refresh.
     const std::vector<CCityTileCell*>& GetVisibleList() const { return m_kVisible; }
-    uint32_t AttachSceneNode(NiNode* node, int32_t userValue);
-    void DetachSceneNode(uint32_t handle, NiNode* node);
+    // The building one of whose nodes is the first object picked at the
+    // screen point, or null (also when the camera makes no ray there).
+    CCityTileBldg* PickBuilding(uint32_t x, uint32_t y);
+    // The dynamic tree only: the object's entry id (0 when none keeps it),
+    // and the object taken out again (null for an id no tree holds).
+    uint32_t AttachSceneNode(NiAVObject* object, int32_t pickType);
+    NiPointer<NiAVObject> DetachSceneNode(uint32_t handle);
+    NiNode* GetObjectNode(uint32_t handle) const;
     // The markers named like `name` (by key) in the tile with that id (any
     // tile when negative), within the rectangle (the city's when all 0)
     // and the neighbourhood (any when negative).
@@ -148,14 +156,20 @@ public:
 
     // --- Scene objects: the object trees keep them; every node also takes
     // the grid's shared effects.
-    // The node's entry id in its tree, 0 when none keeps it.
-    uint32_t AttachObjectNode(NiNode* node, int32_t userValue);
-    void DetachObjectNode(uint32_t handle, NiNode* node);
-    // Gives the node the shared effects (the sun light).
-    void AddSharedEffects(NiNode* node) const;
+    // The object's entry id in its tree, 0 when none keeps it; the object
+    // taken out again, or null.
+    uint32_t AttachObjectNode(NiAVObject* object, int32_t pickType);
+    NiPointer<NiAVObject> DetachObjectNode(uint32_t handle);
+    // Gives a node the shared effects (the sun light), or takes them back;
+    // other objects take none.
+    void AddSharedEffects(NiAVObject* object) const;
+    void RemoveSharedEffects(NiAVObject* object) const;
 
     // --- What the rest of the city reads
     SparseGraphVLTR* GetNavGraph() override;
+    // Null while the grid's parts keep none.
+    CRoadGraph* GetRoadGraph() const;
+    CCityDoorIndex* GetDoorIndex() const;
     CCityGridParts& GetParts() const { return *m_pkParts; }
     // Takes the parts object; null puts back one that keeps nothing.
     void SetParts(std::unique_ptr<CCityGridParts> parts);

@@ -171,7 +171,7 @@ void CCityTileInstance::DetachObjects()
 {
     for (auto& [key, item] : m_kSwitches)
         if (!(item->GetObject()->m_nFlags & SCENE_TAG_GROUND))
-            m_pkGrid->DetachObjectNode(item->GetHandle(), item->GetNode());
+            m_pkGrid->DetachObjectNode(item->GetHandle());
     m_kSwitches.clear();
 }
 

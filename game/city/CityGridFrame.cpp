@@ -216,23 +216,34 @@ void CCityTileGrid::Render()
     SetTileBlending(m_spTileProperties, false);
 }
 
-uint32_t CCityTileGrid::AttachSceneNode(NiNode* node, int32_t userValue)
+CCityTileBldg* CCityTileGrid::PickBuilding(uint32_t x, uint32_t y)
 {
-    if (!node)
+    NiPoint3 origin, direction;
+    if (!CurrentSceneCamera || !CurrentSceneCamera->PixelToRay(x, y, origin, direction))
+        return nullptr;
+    NiAVObject* hit = m_pkParts->PickFirstObject(origin, direction);
+    return hit ? FindBuildingByNode(hit) : nullptr;
+}
+
+uint32_t CCityTileGrid::AttachSceneNode(NiAVObject* object, int32_t pickType)
+{
+    if (!object)
         return 0;
-    const uint32_t handle = m_pkParts->AttachSceneNode(node, userValue);
-    AddSharedEffects(node);
+    const uint32_t handle = m_pkParts->AttachSceneNode(object, pickType);
+    AddSharedEffects(object);
     return handle;
 }
 
-void CCityTileGrid::DetachSceneNode(uint32_t handle, NiNode* node)
+NiPointer<NiAVObject> CCityTileGrid::DetachSceneNode(uint32_t handle)
 {
-    m_pkParts->DetachSceneNode(handle);
-    if (!node)
-        return;
-    for (const auto& effect : m_kSharedEffects)
-        node->RemoveDynamicEffect(effect);
-    node->RefreshEffectState();
+    NiPointer<NiAVObject> object = m_pkParts->DetachSceneNode(handle);
+    RemoveSharedEffects(object);
+    return object;
+}
+
+NiNode* CCityTileGrid::GetObjectNode(uint32_t handle) const
+{
+    return m_pkParts->GetObjectNode(handle);
 }
 
 NiPoint3 CCityMarker::GetWorldPosition() const

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#include "NiAVObject.h"
+#include "NiPointer.h"
+
 // The process-wide debug displays as the grid's update applies them.
 struct CityDisplaySwitches {
     bool neighborhoods = false;
@@ -14,12 +17,15 @@ struct CityDisplaySwitches {
     bool roads = false;
 };
 
+class CCityDoorIndex;
 class CCityTileCell;
-class NiRenderer;
-class NiTexturingProperty;
 class CCityTileGrid;
 class CCityTileInstance;
+class CRoadGraph;
 class NiNode;
+class NiPoint3;
+class NiRenderer;
+class NiTexturingProperty;
 class SparseGraphVLTR;
 
 class CCityGridParts {
@@ -33,6 +39,8 @@ public:
     // Drops everything.
     virtual void Clear() {}
     virtual SparseGraphVLTR* GetNavGraph() { return nullptr; }
+    virtual CRoadGraph* GetRoadGraph() { return nullptr; }
+    virtual CCityDoorIndex* GetDoorIndex() { return nullptr; }
 
     // A cell took a tile (its navigation patch is made) or lost it.
     virtual void CellTileAttached(CCityTileCell&) {}
@@ -46,12 +54,15 @@ public:
     virtual void TileRemoved(CCityTileInstance&, bool /*overlay*/) {}
 
     // The object trees (static for rigid nodes, dynamic for others): the
-    // node's entry id, 0 when no tree keeps it.
-    virtual uint32_t AttachObjectNode(NiNode*, int32_t /*userValue*/) { return 0; }
-    virtual void DetachObjectNode(uint32_t /*handle*/) {}
-    // Into the dynamic tree only (agents, vehicles, props).
-    virtual uint32_t AttachSceneNode(NiNode*, int32_t /*userValue*/) { return 0; }
-    virtual void DetachSceneNode(uint32_t /*handle*/) {}
+    // object's entry id, 0 when no tree keeps it. Detaching answers the
+    // object (null for an id no tree holds).
+    virtual uint32_t AttachObjectNode(NiAVObject*, int32_t /*pickType*/) { return 0; }
+    virtual NiPointer<NiAVObject> DetachObjectNode(uint32_t /*handle*/) { return nullptr; }
+    // The dynamic tree only (agents, vehicles, props).
+    virtual uint32_t AttachSceneNode(NiAVObject*, int32_t /*pickType*/) { return 0; }
+    virtual NiPointer<NiAVObject> DetachSceneNode(uint32_t /*handle*/) { return nullptr; }
+    // The node an entry stands for; null when unknown or not a node.
+    virtual NiNode* GetObjectNode(uint32_t /*handle*/) { return nullptr; }
 
     // --- Per frame
     // The debug switches' current values.
@@ -72,4 +83,8 @@ public:
     // cell's quad of it.
     virtual NiTexturingProperty* GetNavigationDisplayProperty() { return nullptr; }
     virtual void DrawCellNavigation(CCityTileCell&, NiRenderer&) {}
+
+    // The object of the first hit of the ray through both trees (static
+    // first), or null.
+    virtual NiAVObject* PickFirstObject(const NiPoint3& /*origin*/, const NiPoint3& /*direction*/) { return nullptr; }
 };

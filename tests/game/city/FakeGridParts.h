@@ -1,6 +1,7 @@
 // A grid's parts that record what the grid tells them, in order.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,6 +30,18 @@ public:
     void TilePlaced(CCityTileInstance& t, bool overlay) override { m_spLog->push_back(Tile("placed", t, overlay)); }
     void TileRemoved(CCityTileInstance& t, bool overlay) override { m_spLog->push_back(Tile("removed", t, overlay)); }
 
+    // Trees: every object under the next id.
+    std::map<uint32_t, NiPointer<NiAVObject>> m_kTree;
+    uint32_t AttachObjectNode(NiAVObject* object, int32_t) override { return Keep(object); }
+    uint32_t AttachSceneNode(NiAVObject* object, int32_t) override { return Keep(object); }
+    NiPointer<NiAVObject> DetachObjectNode(uint32_t handle) override { return Drop(handle); }
+    NiPointer<NiAVObject> DetachSceneNode(uint32_t handle) override { return Drop(handle); }
+    NiNode* GetObjectNode(uint32_t handle) override
+    {
+        auto it = m_kTree.find(handle);
+        return it == m_kTree.end() ? nullptr : NiNode::CastIfNode(it->second);
+    }
+
     // Per frame: the switches answered, and whether the grid's tile state
     // blends while each hook runs.
     CityDisplaySwitches m_kSwitches;
@@ -43,8 +56,30 @@ public:
     void DrawCellLines(CCityTileCell& c, NiRenderer&) override { m_spLog->push_back("lines " + At(c) + Blend()); }
     NiTexturingProperty* GetNavigationDisplayProperty() override { return m_pkNavigation; }
     void DrawCellNavigation(CCityTileCell& c, NiRenderer&) override { m_spLog->push_back("nav " + At(c)); }
+    // Answers the object set; logs whether the ray points along +x.
+    NiAVObject* m_pkPicked = nullptr;
+    NiAVObject* PickFirstObject(const NiPoint3&, const NiPoint3& direction) override
+    {
+        m_spLog->push_back(direction.x > 0.0f ? "pick ahead" : "pick");
+        return m_pkPicked;
+    }
 
 private:
+    uint32_t Keep(NiAVObject* object)
+    {
+        const uint32_t id = static_cast<uint32_t>(m_kTree.size()) + 1;
+        m_kTree[id] = object;
+        return id;
+    }
+    NiPointer<NiAVObject> Drop(uint32_t handle)
+    {
+        auto it = m_kTree.find(handle);
+        if (it == m_kTree.end())
+            return nullptr;
+        NiPointer<NiAVObject> object = it->second;
+        m_kTree.erase(it);
+        return object;
+    }
     std::string Blend() const
     {
         auto* alpha = m_pkTileState ? static_cast<NiAlphaProperty*>(m_pkTileState->GetProperty(NiProperty::ALPHA))

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CCitySunLight.h"
 #include "CCityTileCell.h"
 #include "CCityTileInstance.h"
 #include "CityGridFixture.h"
@@ -184,4 +185,42 @@ TEST_F(CityFrameTest, MarkersAreSearchedByKeyInsideTheBox)
     ASSERT_EQ(nodes.size(), 1u);
     nodes[0]->SetTranslate(NiPoint3(0, 0, std::numeric_limits<float>::quiet_NaN()));
     EXPECT_EQ(m_kGrid->FindNodesByName(found, "SPEAKER01", -1, 0, 0, 0, 0, -1), 0u);
+}
+
+TEST_F(CityFrameTest, SceneNodesTakeTheSunLightWhileAttached)
+{
+    NiPointer<NiNode> node = new NiNode();
+    NiPointer<NiNode> mover = new NiNode();
+    ASSERT_NE(m_kGrid->GetSunLight()->GetLight(), nullptr);
+    const uint32_t still = m_kGrid->AttachObjectNode(node, 0);
+    const uint32_t moving = m_kGrid->AttachSceneNode(mover, 0);
+    EXPECT_EQ(node->GetEffectList().GetSize(), 1u);
+    EXPECT_EQ(mover->GetEffectList().GetSize(), 1u);
+    EXPECT_EQ(m_kGrid->GetObjectNode(moving), mover.Get());
+    EXPECT_EQ(m_kGrid->DetachObjectNode(still), node.Get());
+    EXPECT_EQ(m_kGrid->DetachSceneNode(moving), mover.Get());
+    EXPECT_EQ(m_kGrid->DetachSceneNode(moving), nullptr);
+    EXPECT_EQ(node->GetEffectList().GetSize(), 0u);
+    EXPECT_EQ(mover->GetEffectList().GetSize(), 0u);
+}
+
+TEST_F(CityFrameTest, PickingABuildingGoesThroughItsNodes)
+{
+    TileSpec spec = ::city_test::Named("Bank");
+    spec.objects = {{"BankFront", "Front"}, {"BankYard", "Yard"}};
+    spec.buildings = {{"Bank", {"BankFront"}}};
+    Define(spec);
+    m_kGrid->SetSize(1, 1);
+    const uint32_t id = m_kGrid->AddTileInstance("Bank", 0, 0, 0);
+    CCityTileInstance& tile = *m_kGrid->FindInstance(id);
+    EXPECT_EQ(m_kGrid->PickBuilding(400, 300), nullptr);  // nothing hit
+    m_pkParts->m_pkPicked = tile.FindNodeNamed("BankFront");
+    EXPECT_EQ(m_kGrid->PickBuilding(400, 300), m_kGrid->GetBuildings().front().get());
+    m_pkParts->m_pkPicked = tile.FindNodeNamed("BankYard");
+    EXPECT_EQ(m_kGrid->PickBuilding(400, 300), nullptr);
+    EXPECT_EQ(Named("pick ahead").size(), 3u);
+    // Outside the viewport the camera makes no ray.
+    m_spLog->clear();
+    EXPECT_EQ(m_kGrid->PickBuilding(5000, 300), nullptr);
+    EXPECT_TRUE(Named("pick").empty());
 }

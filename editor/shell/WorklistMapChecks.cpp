@@ -1,0 +1,166 @@
+// Checks of the national map, the city maps and their features.
+#include "Code/Common/NationalMap/CVectorMap.h"
+#include "Code/Common/NationalMap/InteractiveMapFeature.h"
+#include "Worklist.h"
+#include "game/model/Building.h"
+#include "game/model/GameData.h"
+#include "game/model/NationalMapFeature.h"
+#include "game/model/Neighborhood.h"
+
+namespace editor {
+
+namespace {
+
+const NationalInteractiveMapFeature* FindMapFeatureByLabel(const GameData& game, const std::string& label)
+{
+    for (const NationalInteractiveMapFeature* f : game.MapFeatures)
+        if (f && f->Label3D == label)
+            return f;
+    return nullptr;
+}
+
+const Building* FindCityFeature(const GameData& game, const std::string& label, const std::string& city)
+{
+    for (const Building* b : game.Buildings)
+        if (b && b->Label3D == label && b->CityName == city)
+            return b;
+    return nullptr;
+}
+
+// Feature entries of `kind` (national) and `kind + 1` (city): added for each
+// feature `lacks` answers true for, if absent.
+template <class Lacks>
+void AddFeatureGaps(Worklist& list, const GameData& game, int32_t kind, Lacks lacks)
+{
+    for (const NationalInteractiveMapFeature* f : game.MapFeatures)
+        if (f && !f->Label3D.empty() && lacks(*f))
+            list.AddIfAbsent({kind, PrefixedText(kind, f->Label3D), f->Label3D, "", ""});
+    for (const Building* b : game.Buildings)
+        if (b && !b->Label3D.empty() && lacks(*b))
+            list.AddIfAbsent({kind + 1, CityPrefixedText(kind + 1, b->Label3D, b->CityName), b->Label3D, b->CityName, ""});
+}
+
+// Deletes the entries of `kind` and `kind + 1` whose feature is gone or no
+// longer `lacks`.
+template <class Lacks>
+void RemoveFeatureGaps(Worklist& list, const GameData& game, int32_t kind, Lacks lacks)
+{
+    list.RemoveIf([&](const WorklistEntry& e) {
+        const Building* feature = nullptr;
+        if (e.kind == kind)
+            feature = FindMapFeatureByLabel(game, e.object);
+        else if (e.kind == kind + 1)
+            feature = FindCityFeature(game, e.object, e.place);
+        else
+            return false;
+        return !feature || !lacks(*feature);
+    });
+}
+
+}  // namespace
+
+void AddRegionDemographicsWarnings(Worklist& list, const GameData& game, const CVectorMap* map)
+{
+    if (!map)
+        return;
+    for (const CRegionData& region : map->m_regions) {
+        if (region.m_displayOnly)
+            continue;
+        bool known = false;
+        for (const Region* r : game.Regions)
+            known = known || (r && r->Name == region.m_name);
+        if (!known)
+            list.Add({0, RegionDemographicsText(region.m_name), region.m_name, "", ""});
+    }
+}
+
+void AddMapFeatureWarnings(Worklist& list, const GameData& game, const CVectorMap* map)
+{
+    if (!map)
+        return;
+    for (const InteractiveMapFeature* f : map->m_features)
+        if (f && !f->m_has3dMap && !FindMapFeatureByLabel(game, f->m_name))
+            list.Add({3, MapFeatureValuesText(f->m_name), f->m_name, "", ""});
+}
+
+void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std::string& city, const CityMapNames& map)
+{
+    for (const std::string& name : map.neighbourhoods) {
+        bool known = false;
+        for (const Neighborhood* n : game.Neighborhoods)
+            known = known || (n && n->Name == name && n->CityName == city);
+        if (!known)
+            list.Add({1, NeighbourhoodDemographicsText(name, city), name, city, ""});
+    }
+}
+
+void AddCityFeatureWarnings(Worklist& list, const GameData& game, const std::string& city, const CityMapNames& map)
+{
+    for (const std::string& name : map.features)
+        if (!name.empty() && !FindCityFeature(game, name, city))
+            list.Add({4, CityFeatureValuesText(name, city), name, city, ""});
+}
+
+void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std::string& city,
+                                 const CCityTileGrid* grid)
+{
+    AddCityDemographicsWarnings(list, game, city, CityMapNamesOf(grid));
+}
+
+void AddCityFeatureWarnings(Worklist& list, const GameData& game, const std::string& city, const CCityTileGrid* grid)
+{
+    AddCityFeatureWarnings(list, game, city, CityMapNamesOf(grid));
+}
+
+void RemoveCityDemographicsWarnings(Worklist& list, const std::string& city, const CCityTileGrid* grid)
+{
+    RemoveCityDemographicsWarnings(list, city, CityMapNamesOf(grid));
+}
+
+void RemoveCityFeatureWarnings(Worklist& list, const std::string& city, const CCityTileGrid* grid)
+{
+    RemoveCityFeatureWarnings(list, city, CityMapNamesOf(grid));
+}
+
+void AddCityLayoutWarning(Worklist& list, const std::string& city) { list.Add({2, CityLayoutText(city), city, "", ""}); }
+
+void RemoveMapWarnings(Worklist& list)
+{
+    list.RemoveIf([](const WorklistEntry& e) { return e.kind >= 0 && e.kind <= 4; });
+}
+
+void RemoveCityDemographicsWarnings(Worklist& list, const std::string& city, const CityMapNames& map)
+{
+    for (const std::string& name : map.neighbourhoods)
+        list.RemoveEntryText(NeighbourhoodDemographicsText(name, city));
+}
+
+void RemoveCityFeatureWarnings(Worklist& list, const std::string& city, const CityMapNames& map)
+{
+    for (const std::string& name : map.features)
+        list.RemoveEntryText(CityFeatureValuesText(name, city));
+}
+
+void AddImageWarnings(Worklist& list, const GameData& game)
+{
+    AddFeatureGaps(list, game, 9, [](const Building& b) { return b.ImageFilename.empty(); });
+}
+
+void RemoveImageWarnings(Worklist& list, const GameData& game)
+{
+    RemoveFeatureGaps(list, game, 9, [](const Building& b) { return b.ImageFilename.empty(); });
+}
+
+void AddShortNameWarnings(Worklist& list, const GameData& game)
+{
+    AddFeatureGaps(list, game, 21, [](const Building& b) { return b.ShortName.empty(); });
+    AddShortNameWarningsOfActors(list, game);
+}
+
+void RemoveShortNameWarnings(Worklist& list, const GameData& game)
+{
+    RemoveFeatureGaps(list, game, 21, [](const Building& b) { return b.ShortName.empty(); });
+    RemoveShortNameWarningsOfActors(list, game);
+}
+
+}  // namespace editor
