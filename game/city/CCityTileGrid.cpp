@@ -261,14 +261,17 @@ uint32_t CCityTileGrid::AttachObjectNode(NiAVObject* object, int32_t pickType)
 {
     if (!object)
         return 0;
-    const uint32_t handle = m_pkParts->AttachObjectNode(object, pickType);
     AddSharedEffects(object);
-    return handle;
+    return m_pkParts->AttachObjectNode(object, pickType);
 }
 
 NiPointer<NiAVObject> CCityTileGrid::DetachObjectNode(uint32_t handle)
 {
-    NiPointer<NiAVObject> object = m_pkParts->DetachObjectNode(handle);
+    return Unshared(m_pkParts->DetachObjectNode(handle));
+}
+
+NiPointer<NiAVObject> CCityTileGrid::Unshared(NiPointer<NiAVObject> object) const
+{
     RemoveSharedEffects(object);
     return object;
 }

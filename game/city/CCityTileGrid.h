@@ -202,6 +202,8 @@ private:
     void DeleteInstances();
     void DeleteCells();
     void DeletePending();
+    // The object without the shared effects.
+    NiPointer<NiAVObject> Unshared(NiPointer<NiAVObject> object) const;
     // Vertex colours as emissive, no depth test or write, blending off.
     void BuildTileProperties();
     // Places and keeps the instance, or deletes it: true when kept.

@@ -229,16 +229,13 @@ uint32_t CCityTileGrid::AttachSceneNode(NiAVObject* object, int32_t pickType)
 {
     if (!object)
         return 0;
-    const uint32_t handle = m_pkParts->AttachSceneNode(object, pickType);
     AddSharedEffects(object);
-    return handle;
+    return m_pkParts->AttachSceneNode(object, pickType);
 }
 
 NiPointer<NiAVObject> CCityTileGrid::DetachSceneNode(uint32_t handle)
 {
-    NiPointer<NiAVObject> object = m_pkParts->DetachSceneNode(handle);
-    RemoveSharedEffects(object);
-    return object;
+    return Unshared(m_pkParts->DetachSceneNode(handle));
 }
 
 NiNode* CCityTileGrid::GetObjectNode(uint32_t handle) const
