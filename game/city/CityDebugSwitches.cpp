@@ -1,0 +1,5 @@
+#include "CityDebugSwitches.h"
+
+bool g_bCityShowNeighborhoods = false;
+bool g_bCityShowNavigation = false;
+bool g_bCityShowRoads = false;
