@@ -1,8 +1,8 @@
 // The parts of a city grid that live beside it: the navigation graph and
 // its cell patches, the road graph, the door index and the object trees.
 // The grid owns one parts object and tells it what happens to its size,
-// cells and tiles; the default one keeps nothing, so a grid places and
-// saves tiles without any of those parts.
+// cells and tiles. A grid owns CCityGridLiveParts unless told otherwise;
+// this base keeps nothing (tests install recording ones).
 #pragma once
 
 #include <cstdint>
