@@ -194,7 +194,7 @@ NiNode* CCityGridLiveParts::GetObjectNode(uint32_t handle)
     for (CCityObjectTree* tree : {m_spStaticTree.Get(), m_spDynamicTree.Get()})
         if (tree)
             if (CCityObjectTreeEntry* entry = tree->GetEntry(handle))
-                return static_cast<NiNode*>(NiObject::CastIfKindOf(&NiNode::ms_RTTI, entry->m_spObject));
+                return NiNode::CastIfNode(entry->m_spObject);
     return nullptr;
 }
 
@@ -246,16 +246,21 @@ void CCityGridLiveParts::DrawCellNavigation(CCityTileCell& cell, NiRenderer& ren
             renderer.BatchRenderShape(quad);
 }
 
-NiAVObject* CCityGridLiveParts::PickFirstObject(const NiPoint3& origin, const NiPoint3& direction)
+size_t CCityGridLiveParts::PickObjects(const NiPoint3& origin, const NiPoint3& direction,
+                                       std::vector<CityPickHit>& hits)
 {
-    for (CCityObjectTree* tree : {m_spStaticTree.Get(), m_spDynamicTree.Get()}) {
-        if (!tree)
-            continue;
-        std::vector<CityPickHit> hits;
-        tree->Pick(origin, direction, hits);
-        for (const CityPickHit& hit : hits)
-            if (CCityObjectTreeEntry* entry = tree->GetEntry(hit.handle))
+    const size_t before = hits.size();
+    for (CCityObjectTree* tree : {m_spStaticTree.Get(), m_spDynamicTree.Get()})
+        if (tree)
+            tree->Pick(origin, direction, hits);
+    return hits.size() - before;
+}
+
+NiAVObject* CCityGridLiveParts::GetEntryObject(uint32_t handle)
+{
+    for (CCityObjectTree* tree : {m_spStaticTree.Get(), m_spDynamicTree.Get()})
+        if (tree)
+            if (CCityObjectTreeEntry* entry = tree->GetEntry(handle))
                 return entry->m_spObject;
-    }
     return nullptr;
 }

@@ -48,7 +48,8 @@ public:
     void DrawTrees() override;
     NiTexturingProperty* GetNavigationDisplayProperty() override;
     void DrawCellNavigation(CCityTileCell& cell, NiRenderer& renderer) override;
-    NiAVObject* PickFirstObject(const NiPoint3& origin, const NiPoint3& direction) override;
+    size_t PickObjects(const NiPoint3& origin, const NiPoint3& direction, std::vector<CityPickHit>& hits) override;
+    NiAVObject* GetEntryObject(uint32_t handle) override;
 
     CCityObjectTree* GetStaticTree() const { return m_spStaticTree; }
     CCityObjectTree* GetDynamicTree() const { return m_spDynamicTree; }

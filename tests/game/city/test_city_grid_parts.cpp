@@ -3,11 +3,15 @@
 // debug displays as the switches turn them on.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "CCityTileCell.h"
 #include "CCityTileInstance.h"
 #include "CityDebugSwitches.h"
 #include "CityGridFixture.h"
 #include "CityGridLiveParts.h"
+#include "CDebugLine.h"
 #include "FakeRenderer.h"
 #include "NiCamera.h"
 #include "NiNode.h"
@@ -184,4 +188,44 @@ TEST_F(CityLivePartsTest, CtrlPDrawsTheNavigationPassTheFrameAfterItTurnsOn)
     m_spRenderer->ClearCalls();
     m_kGrid->Render();
     EXPECT_EQ(m_spRenderer->CallsNamed("BeginBatch").size(), 3u);
+}
+
+TEST_F(CityLivePartsTest, PickAtFilesBothTreesHitsAndPickFirstAnswersTheFirst)
+{
+    m_kGrid->SetSize(2, 2);
+    auto boxAt = [](float x, uint16_t flags) {
+        CExtents e;
+        e.tl = {-2.0f, -2.0f, -2.0f};
+        e.lr = {2.0f, 2.0f, 2.0f};
+        NiPointer<NiNode> node = new NiNode;
+        node->AddChildNode(CreateExtentsBox(e));
+        node->SetTranslate(NiPoint3(x, 0.0f, 0.0f));
+        node->SetFlags(flags);
+        node->UpdateAtTime(0.0f, false);
+        return node;
+    };
+    // Two boxes on one spot: one moving, one still.
+    NiPointer<NiNode> movingBox = boxAt(30.0f, 0x00);
+    NiPointer<NiNode> stillBox = boxAt(30.0f, 0x10);
+    const uint32_t moving = m_kGrid->AttachObjectNode(movingBox, CITY_PICK_BOUNDS);
+    const uint32_t still = m_kGrid->AttachObjectNode(stillBox, CITY_PICK_BOUNDS);
+
+    // Both trees file their hits into one list by distance; at one
+    // distance the static tree's hit, asked first, stays first.
+    std::vector<CityPickHit> hits;
+    ASSERT_EQ(m_kGrid->PickAt(400, 300, hits), 2u);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].handle, still);
+    EXPECT_EQ(hits[1].handle, moving);
+    EXPECT_EQ(m_kGrid->PickAt(400, 300, hits), 2u);  // added to what is there
+    EXPECT_EQ(hits.size(), 4u);
+    const std::optional<CityPickHit> first = m_kGrid->PickFirst(400, 300);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->handle, still);
+
+    // Outside the viewport the camera makes no ray.
+    EXPECT_EQ(m_kGrid->PickAt(5000, 300, hits), 0u);
+    EXPECT_FALSE(m_kGrid->PickFirst(5000, 300).has_value());
+    m_kGrid->DetachObjectNode(still);
+    EXPECT_EQ(m_kGrid->PickFirst(400, 300)->handle, moving);
 }
