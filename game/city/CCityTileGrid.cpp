@@ -8,6 +8,7 @@
 #include "CCityTileNeighborhood.h"
 #include "CTileLibrary.h"
 #include "CityAgentIndex.h"
+#include "CityGridLiveParts.h"
 #include "CityGridParts.h"
 
 ZQ_IMPLEMENT_SERIAL(CCityTileGrid, CTileGrid, 4)
@@ -19,7 +20,7 @@ constexpr float kAgentBucketSize = 20.0f;
 
 }  // namespace
 
-CCityTileGrid::CCityTileGrid() : m_pkParts(std::make_unique<CCityGridParts>())
+CCityTileGrid::CCityTileGrid() : m_pkParts(std::make_unique<CCityGridLiveParts>())
 {
     BuildRuntime();
 }
@@ -33,7 +34,7 @@ bool CCityTileGrid::BuildRuntime()
 {
     m_bLayoutChanged = true;
     if (!m_pkParts)
-        m_pkParts = std::make_unique<CCityGridParts>();
+        m_pkParts = std::make_unique<CCityGridLiveParts>();
     m_pkParts->Build(*this);
     m_pkSunLight = std::make_unique<CCitySunLight>();
     m_bNeighborhoodDisplay = false;
@@ -88,7 +89,7 @@ void CCityTileGrid::SetParts(std::unique_ptr<CCityGridParts> parts)
 {
     if (m_pkParts)
         m_pkParts->Clear();
-    m_pkParts = parts ? std::move(parts) : std::make_unique<CCityGridParts>();
+    m_pkParts = parts ? std::move(parts) : std::make_unique<CCityGridLiveParts>();
 }
 
 SparseGraphVLTR* CCityTileGrid::GetNavGraph()
@@ -261,14 +262,17 @@ uint32_t CCityTileGrid::AttachObjectNode(NiAVObject* object, int32_t pickType)
 {
     if (!object)
         return 0;
-    const uint32_t handle = m_pkParts->AttachObjectNode(object, pickType);
     AddSharedEffects(object);
-    return handle;
+    return m_pkParts->AttachObjectNode(object, pickType);
 }
 
 NiPointer<NiAVObject> CCityTileGrid::DetachObjectNode(uint32_t handle)
 {
-    NiPointer<NiAVObject> object = m_pkParts->DetachObjectNode(handle);
+    return Unshared(m_pkParts->DetachObjectNode(handle));
+}
+
+NiPointer<NiAVObject> CCityTileGrid::Unshared(NiPointer<NiAVObject> object) const
+{
     RemoveSharedEffects(object);
     return object;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "CityBuildingList.h"
 #include "CityGridGeometry.h"
 #include "CityLayoutFile.h"
+#include "CityObjectTree.h"
 #include "Matrix3x3.h"
 #include "NavGraphOwner.h"
 #include "NiDynamicEffect.h"
@@ -105,6 +107,12 @@ public:
     const std::vector<CCityTileCell*>& GetVisibleList() const { return m_kVisible; }
     // The building one of whose nodes is the first object picked at the
     // screen point, or null (also when the camera makes no ray there).
+    // The screen point's ray through the static, then the dynamic tree:
+    // their hits appended, how many answered (0 when the camera makes no
+    // ray).
+    size_t PickAt(uint32_t x, uint32_t y, std::vector<CityPickHit>& hits);
+    // The first hit of PickAt, if any.
+    std::optional<CityPickHit> PickFirst(uint32_t x, uint32_t y);
     CCityTileBldg* PickBuilding(uint32_t x, uint32_t y);
     // The dynamic tree only: the object's entry id (0 when none keeps it),
     // and the object taken out again (null for an id no tree holds).
@@ -204,6 +212,8 @@ private:
     void DeleteInstances();
     void DeleteCells();
     void DeletePending();
+    // The object without the shared effects.
+    NiPointer<NiAVObject> Unshared(NiPointer<NiAVObject> object) const;
     // Vertex colours as emissive, no depth test or write, blending off.
     void BuildTileProperties();
     // Places and keeps the instance, or deletes it: true when kept.

@@ -216,29 +216,40 @@ void CCityTileGrid::Render()
     SetTileBlending(m_spTileProperties, false);
 }
 
-CCityTileBldg* CCityTileGrid::PickBuilding(uint32_t x, uint32_t y)
+size_t CCityTileGrid::PickAt(uint32_t x, uint32_t y, std::vector<CityPickHit>& hits)
 {
     NiPoint3 origin, direction;
     if (!CurrentSceneCamera || !CurrentSceneCamera->PixelToRay(x, y, origin, direction))
-        return nullptr;
-    NiAVObject* hit = m_pkParts->PickFirstObject(origin, direction);
-    return hit ? FindBuildingByNode(hit) : nullptr;
+        return 0;
+    return m_pkParts->PickObjects(origin, direction, hits);
+}
+
+std::optional<CityPickHit> CCityTileGrid::PickFirst(uint32_t x, uint32_t y)
+{
+    std::vector<CityPickHit> hits;
+    if (PickAt(x, y, hits) == 0)
+        return std::nullopt;
+    return hits.front();
+}
+
+CCityTileBldg* CCityTileGrid::PickBuilding(uint32_t x, uint32_t y)
+{
+    const std::optional<CityPickHit> hit = PickFirst(x, y);
+    NiAVObject* object = hit ? m_pkParts->GetEntryObject(hit->handle) : nullptr;
+    return object ? FindBuildingByNode(object) : nullptr;
 }
 
 uint32_t CCityTileGrid::AttachSceneNode(NiAVObject* object, int32_t pickType)
 {
     if (!object)
         return 0;
-    const uint32_t handle = m_pkParts->AttachSceneNode(object, pickType);
     AddSharedEffects(object);
-    return handle;
+    return m_pkParts->AttachSceneNode(object, pickType);
 }
 
 NiPointer<NiAVObject> CCityTileGrid::DetachSceneNode(uint32_t handle)
 {
-    NiPointer<NiAVObject> object = m_pkParts->DetachSceneNode(handle);
-    RemoveSharedEffects(object);
-    return object;
+    return Unshared(m_pkParts->DetachSceneNode(handle));
 }
 
 NiNode* CCityTileGrid::GetObjectNode(uint32_t handle) const

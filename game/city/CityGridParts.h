@@ -1,11 +1,13 @@
 // The parts of a city grid that live beside it: the navigation graph and
 // its cell patches, the road graph, the door index and the object trees.
 // The grid owns one parts object and tells it what happens to its size,
-// cells and tiles; the default one keeps nothing, so a grid places and
-// saves tiles without any of those parts.
+// cells and tiles. A grid owns CCityGridLiveParts unless told otherwise;
+// this base keeps nothing (tests install recording ones).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "NiAVObject.h"
 #include "NiPointer.h"
@@ -17,6 +19,7 @@ struct CityDisplaySwitches {
     bool roads = false;
 };
 
+struct CityPickHit;
 class CCityDoorIndex;
 class CCityTileCell;
 class CCityTileGrid;
@@ -84,7 +87,13 @@ public:
     virtual NiTexturingProperty* GetNavigationDisplayProperty() { return nullptr; }
     virtual void DrawCellNavigation(CCityTileCell&, NiRenderer&) {}
 
-    // The object of the first hit of the ray through both trees (static
-    // first), or null.
-    virtual NiAVObject* PickFirstObject(const NiPoint3& /*origin*/, const NiPoint3& /*direction*/) { return nullptr; }
+    // The ray through the static and then the dynamic tree, each appending
+    // its hits; answers how many were added.
+    virtual size_t PickObjects(const NiPoint3& /*origin*/, const NiPoint3& /*direction*/,
+                               std::vector<CityPickHit>& /*hits*/)
+    {
+        return 0;
+    }
+    // The object an entry stands for (any kind), or null.
+    virtual NiAVObject* GetEntryObject(uint32_t /*handle*/) { return nullptr; }
 };

@@ -10,6 +10,7 @@
 #include "CCityTileCell.h"
 #include "CCityTileInstance.h"
 #include "CityGridParts.h"
+#include "CityObjectTree.h"
 #include "NiRenderProperties.h"
 #include "RenderState.h"
 
@@ -56,12 +57,21 @@ public:
     void DrawCellLines(CCityTileCell& c, NiRenderer&) override { m_spLog->push_back("lines " + At(c) + Blend()); }
     NiTexturingProperty* GetNavigationDisplayProperty() override { return m_pkNavigation; }
     void DrawCellNavigation(CCityTileCell& c, NiRenderer&) override { m_spLog->push_back("nav " + At(c)); }
-    // Answers the object set; logs whether the ray points along +x.
+    // Answers the object set as one hit (kept under a handle); logs whether
+    // the ray points along +x.
     NiAVObject* m_pkPicked = nullptr;
-    NiAVObject* PickFirstObject(const NiPoint3&, const NiPoint3& direction) override
+    size_t PickObjects(const NiPoint3&, const NiPoint3& direction, std::vector<CityPickHit>& hits) override
     {
         m_spLog->push_back(direction.x > 0.0f ? "pick ahead" : "pick");
-        return m_pkPicked;
+        if (!m_pkPicked)
+            return 0;
+        hits.push_back(CityPickHit{Keep(m_pkPicked), 1.0f});
+        return 1;
+    }
+    NiAVObject* GetEntryObject(uint32_t handle) override
+    {
+        auto it = m_kTree.find(handle);
+        return it == m_kTree.end() ? nullptr : it->second.Get();
     }
 
 private:
