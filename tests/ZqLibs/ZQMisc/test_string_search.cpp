@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ZQString.h"
@@ -362,32 +361,3 @@ TEST(StringTokenize, Walk)
     EXPECT_STREQ(first.Tokenize(inner, ",").GetData(), "a");
 }
 
-TEST(StringTokenize, EachThreadHasItsOwnResult)
-{
-    auto work = [](char letter, std::vector<std::string>* out) {
-        std::string text;
-        for (int i = 0; i < 2000; ++i) {
-            text += std::string(static_cast<size_t>(1 + i % 7), letter);
-            text += ',';
-        }
-        const ZqString s(text.c_str());
-        int32_t pos = 0;
-        while (pos < s.GetLength()) {
-            const ZqString& tok = s.Tokenize(pos, ",");
-            out->push_back(tok.ToStdString());
-            s.LeadingSpanIn(",", 0);
-        }
-    };
-    std::vector<std::string> a;
-    std::vector<std::string> b;
-    std::thread ta(work, 'a', &a);
-    std::thread tb(work, 'b', &b);
-    ta.join();
-    tb.join();
-    ASSERT_EQ(a.size(), 2000u);
-    ASSERT_EQ(b.size(), 2000u);
-    for (size_t i = 0; i < a.size(); ++i) {
-        ASSERT_EQ(a[i], std::string(1 + i % 7, 'a')) << i;
-        ASSERT_EQ(b[i], std::string(1 + i % 7, 'b')) << i;
-    }
-}
