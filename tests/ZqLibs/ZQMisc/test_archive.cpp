@@ -453,7 +453,9 @@ TEST(ArchiveValues, LongRunsAndBlockEdgesKeepTheirOrder)
         for (int32_t i = 0; i < 20000; ++i) {
             int32_t v = i;
             SerializeInt(ar, &v, "v");
-            expected = Cat({expected, Le32(i)});
+            // Appended in place: joining a copy each time costs quadratic time.
+            const Bytes le = Le32(i);
+            expected.insert(expected.end(), le.begin(), le.end());
         }
         std::string a = longText, b = longer, c = withZero;
         int32_t seven = 7;
