@@ -6,23 +6,9 @@
 
 #include "ZQString.h"
 #include "platform/win32/Debug.h"
+#include "StringTestUtil.h"
 
 namespace {
-
-std::string Bytes(const ZqStringAllocBase& s)
-{
-    return s.GetData() ? std::string(s.GetData(), static_cast<size_t>(s.GetCapacity())) : std::string();
-}
-
-
-// The length the string keeps matches its text.
-::testing::AssertionResult LengthMatches(const ZqStringAllocBase& s)
-{
-    const size_t n = s.GetData() ? strnlen(s.GetData(), static_cast<size_t>(s.GetCapacity())) : 0;
-    if (static_cast<size_t>(s.GetLength()) == n)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "kept length " << s.GetLength() << ", text length " << n;
-}
 
 std::vector<std::string> TokensOf(const ZqString& s, const char* set)
 {
@@ -156,7 +142,7 @@ TEST(StringSubstrings, LeftMidRight)
     // buffer still holds the rest.
     const ZqString m = ZqString("abc").Mid(-1);
     EXPECT_TRUE(m.IsEmpty());
-    EXPECT_EQ(Bytes(m), std::string("\0ab\0", 4));
+    EXPECT_EQ(BufferBytes(m), std::string("\0ab\0", 4));
     EXPECT_TRUE(LengthMatches(m));
 
     const ZqString bad = s.Left(-1);
@@ -224,7 +210,7 @@ TEST(StringEditing, Trim)
     left.TrimLeft(" ");
     EXPECT_STREQ(left.GetData(), "a b ");
     EXPECT_EQ(left.GetCapacity(), 8) << "the buffer is kept";
-    EXPECT_EQ(Bytes(left), std::string("a b \0\0\0\0", 8));
+    EXPECT_EQ(BufferBytes(left), std::string("a b \0\0\0\0", 8));
     EXPECT_TRUE(LengthMatches(left));
 
     ZqString right(text);
