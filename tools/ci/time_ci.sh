@@ -2,8 +2,7 @@
 # Times `make test` the way CI runs it: a fresh clone of a commit, an empty
 # compiler cache (or a given one, for a warm run), JOBS=2. Prints each
 # stage's wall time, the compile CPU-seconds per stage (and per thousand
-# lines compiled), and the slowest
-# compile units, links and tests.
+# lines compiled), and the slowest compile units, links and tests.
 #
 #   tools/ci/time_ci.sh [--rev REV] [--jobs N] [--cache DIR] [--pin CPUS] [--out DIR]
 #
