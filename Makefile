@@ -20,7 +20,9 @@ endif
 
 # The test programs whose code runs on several threads: built and run under
 # ThreadSanitizer as well. Add a program here to put it under the sanitizer.
-TSAN_TESTS := test_platform test_zqmisc test_engine_core test_platform_d3d9 test_niextensions test_engine_render_threads test_city test_city_agents_threads test_gbui
+# Each holds only a folder's threaded tests (THREADS of vltr_test), so this
+# stage compiles little beyond the libraries those tests need.
+TSAN_TESTS := test_platform_threads test_zqmisc_threads test_engine_core_threads test_platform_d3d9_threads test_niextensions_threads test_engine_render_threads test_city_threads test_city_agents_threads test_gbui_threads
 # Runs a stage of `make test` and prints its wall and CPU time.
 STAGE := tools/ci/stage.sh
 empty :=

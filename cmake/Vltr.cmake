@@ -57,25 +57,52 @@ function(vltr_link target)
   target_link_libraries(${target} PRIVATE ${seen})
 endfunction()
 
-# vltr_test(<name> [NO_UNITY] LIBS <libs...> [SOURCES <files...>])
+# vltr_test(<name> [NO_UNITY] LIBS <libs...> [SOURCES <files...>]
+#           [THREADS <files...>] [THREAD_LIBS <libs...>] [COMMON <files...>])
 # One GoogleTest program per test folder; every .cpp in the folder by default.
+# THREADS names the folder's test files whose code runs on several threads:
+# they form a second program, <name>_threads, which the ThreadSanitizer stage
+# of `make test` builds and runs on its own, so that stage compiles neither
+# the rest of the folder's tests nor libraries only they need. Every build
+# makes and runs both programs. THREAD_LIBS is what the second program links
+# (LIBS by default); COMMON files (a test environment) go into both.
 function(vltr_test name)
-  cmake_parse_arguments(A "NO_UNITY" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "" "LIBS;SOURCES;THREADS;THREAD_LIBS;COMMON" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  if(A_THREADS)
+    list(TRANSFORM A_THREADS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    list(TRANSFORM A_COMMON PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    foreach(file ${A_THREADS})
+      if(NOT EXISTS ${file})
+        message(FATAL_ERROR "${name}: no thread test file ${file}")
+      endif()
+    endforeach()
+    list(REMOVE_ITEM A_SOURCES ${A_THREADS})
+    if(NOT A_THREAD_LIBS)
+      set(A_THREAD_LIBS ${A_LIBS})
+    endif()
+    vltr_test_program(${name}_threads "${A_NO_UNITY}" "${A_THREAD_LIBS}" "${A_THREADS};${A_COMMON}")
   endif()
   if(NOT A_SOURCES)
     message(STATUS "${name}: no test sources yet")
     return()
   endif()
-  add_executable(${name} ${A_SOURCES})
-  vltr_unity(${name} "${A_NO_UNITY}")
-  if(VLTR_UNITY AND NOT A_NO_UNITY)
+  vltr_test_program(${name} "${A_NO_UNITY}" "${A_LIBS}" "${A_SOURCES}")
+endfunction()
+
+# vltr_test_program(<name> <no_unity> <libs> <sources>): one test program and
+# its ctest entry.
+function(vltr_test_program name no_unity libs sources)
+  add_executable(${name} ${sources})
+  vltr_unity(${name} "${no_unity}")
+  if(VLTR_UNITY AND NOT no_unity)
     # Fixtures in a file's anonymous namespace are that file's own; joined in
     # a batch, GCC takes each file for a header and warns of their linkage.
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
-  vltr_link(${name} ${A_LIBS})
+  vltr_link(${name} ${libs})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
   # The test and source folders (tests/TestPaths.h), seen by every test file.
   target_link_libraries(${name} PRIVATE vltr_test_paths)

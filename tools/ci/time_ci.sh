@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times `make test` the way CI runs it: a fresh clone of a commit, an empty
 # compiler cache (or a given one, for a warm run), JOBS=2. Prints each
-# stage's wall time, the compile CPU-seconds per stage, and the slowest
-# compile units, links and tests.
+# stage's wall time, the compile CPU-seconds per stage (and per thousand
+# lines compiled), and the slowest compile units, links and tests.
 #
 #   tools/ci/time_ci.sh [--rev REV] [--jobs N] [--cache DIR] [--pin CPUS] [--out DIR]
 #
@@ -75,7 +75,7 @@ status=${PIPESTATUS[0]}
 set -e
 
 python3 - "$out" "$status" <<'PY'
-import os, re, sys
+import json, os, re, sys
 out, status = sys.argv[1], int(sys.argv[2])
 src = os.path.join(out, "src")
 
@@ -132,11 +132,41 @@ for folder in ("tsan", "test"):
         if not target.endswith(".o"):
             links.append(((int(e) - int(s)) / 1000, folder, target))
 
-print("\nstage            wall s   compile CPU s")
+# Lines of source each build folder compiled (the files in its unity
+# batches counted one by one), for the compile CPU per thousand lines.
+def source_lines(folder):
+    path = os.path.join(src, "build", folder, "compile_commands.json")
+    if not os.path.exists(path):
+        return {}
+    out = {}
+    for entry in json.load(open(path)):
+        m = re.search(r" -o (\S+)", entry["command"])
+        files = [entry["file"]]
+        if "/Unity/" in entry["file"] and os.path.exists(entry["file"]):
+            files = re.findall(r'#include "([^"]+)"', open(entry["file"]).read())
+        n = 0
+        for f in files:
+            f = os.path.join(entry["directory"], f)
+            if os.path.exists(f):
+                n += sum(1 for _ in open(f, errors="replace"))
+        if m:
+            out[m.group(1)] = n
+    return out
+
+lines = {folder: source_lines(folder) for folder in ("tsan", "test")}
+loc = {}
+for c, folder, obj in units:
+    loc[folder] = loc.get(folder, 0) + lines.get(folder, {}).get(obj, 0)
+
+print("\nstage            wall s   compile CPU s   lines   CPU s per 1000 lines")
 for i, (name, t) in enumerate(starts):
     end = starts[i + 1][1] if i + 1 < len(starts) else last
     folder = "tsan" if name.endswith("tsan") else "test"
-    c = f"{cpu.get(folder, 0):10.0f}" if name.startswith("build") else ""
+    c = ""
+    if name.startswith("build"):
+        c = f"{cpu.get(folder, 0):10.0f} {loc.get(folder, 0):10d}"
+        if loc.get(folder):
+            c += f" {cpu[folder] / loc[folder] * 1000:8.1f}"
     print(f"{name:15} {end - t:7.0f} {c}")
 
 print(f"\nslowest compile units (CPU s) of {len(units)}:")

@@ -5,54 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <thread>
 
+#include "ArchiveBytes.h"
 #include "ArchiveTestUtil.h"
 #include "TestClasses.h"
-
-using Bytes = std::vector<uint8_t>;
-
-namespace {
-
-Bytes Le32(int32_t v)
-{
-    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-            static_cast<uint8_t>(v >> 24)};
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-Bytes Str(const std::string& s)
-{
-    Bytes out = Le32(static_cast<int32_t>(s.size()));
-    out.insert(out.end(), s.begin(), s.end());
-    return out;
-}
-
-Bytes NewRecord(int32_t id, const std::string& cls) { return Cat({{2}, Le32(id), Str(cls)}); }
-Bytes NullRecord() { return {0, 0, 0, 0, 0}; }
-Bytes BackRef(int32_t id) { return Cat({{1}, Le32(id)}); }
-
-// The image of a TestNode body at `version` with no pointers and no items.
-Bytes NodeBody(int16_t version, int32_t value, const std::string& name, float extra = 0.5f)
-{
-    Bytes out = {static_cast<uint8_t>(version), static_cast<uint8_t>(version >> 8)};
-    out = Cat({out, Le32(value), Str(name)});
-    if (version >= 2) {
-        uint32_t bits;
-        std::memcpy(&bits, &extra, 4);
-        out = Cat({out, Le32(static_cast<int32_t>(bits))});
-    }
-    return Cat({out, NullRecord(), NullRecord(), NullRecord(), Le32(0)});
-}
-
-}  // namespace
 
 TEST(ArchiveValues, GoldenBytesAndRoundTrip)
 {
@@ -231,27 +187,6 @@ TEST(ArchiveObjects, ForwardReferenceTakesTheRecordThatFollows)
     EXPECT_EQ(root.m_pRef, nullptr);
     EXPECT_EQ(f.stream.Remaining(), 0);
     DeleteAll(CreatedObjects(f.ar));
-}
-
-TEST(ArchiveObjects, VersionObjectsAreNotSharedStateBetweenThreads)
-{
-    const Bytes v1 = NodeBody(1, 1, "one");
-    const Bytes v2 = NodeBody(2, 2, "two", 3.0f);
-    auto worker = [](Bytes bytes, std::string name, float expectedExtra, bool* ok) {
-        for (int i = 0; i < 100 && *ok; ++i) {
-            LoadFixture f(bytes, name);
-            TestNode n;
-            n.Serialize(f.ar);
-            *ok = f.ar.IsOk() && n.m_fExtra == expectedExtra && f.stream.Remaining() == 0;
-        }
-    };
-    bool ok1 = true, ok2 = true;
-    std::thread a(worker, v1, "t1.bin", 0.5f, &ok1);
-    std::thread b(worker, v2, "t2.bin", 3.0f, &ok2);
-    a.join();
-    b.join();
-    EXPECT_TRUE(ok1);
-    EXPECT_TRUE(ok2);
 }
 
 TEST(ArchiveDamage, EveryDamagedInputFailsCleanly)
@@ -518,7 +453,9 @@ TEST(ArchiveValues, LongRunsAndBlockEdgesKeepTheirOrder)
         for (int32_t i = 0; i < 20000; ++i) {
             int32_t v = i;
             SerializeInt(ar, &v, "v");
-            expected = Cat({expected, Le32(i)});
+            // Appended in place: joining a copy each time costs quadratic time.
+            const Bytes le = Le32(i);
+            expected.insert(expected.end(), le.begin(), le.end());
         }
         std::string a = longText, b = longer, c = withZero;
         int32_t seven = 7;

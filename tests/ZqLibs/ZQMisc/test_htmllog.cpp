@@ -1,12 +1,11 @@
 // The HTML log: its page bytes, file and debugger output, long lines, file
-// problems, lines that cannot be written whole and two threads writing.
+// problems and lines that cannot be written whole.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
 #include <csignal>
 #include <string>
-#include <thread>
 
 #include "HtmlLog.h"
 #include "LogTestUtil.h"
@@ -170,29 +169,6 @@ TEST(HtmlLog, ALineThatCannotBeWrittenWholeLeavesThePageAsItWas)
     EXPECT_EQ(afterFailure, before);
     EXPECT_EQ(MaskTimes(afterSmall),
               MaskTimes(before.substr(0, before.size() - kPageTail.size())) + Line("#000000", "after") + kPageTail);
-}
-
-TEST(HtmlLog, TwoThreadsKeepThePageWhole)
-{
-    const auto path = LogPath("threads.html");
-    HtmlLog log;
-    log.SetDebugEcho(false);
-    ASSERT_TRUE(log.Open(path.c_str(), true));
-    constexpr int kLines = 150;
-    auto writer = [&log](const char* who) {
-        for (int i = 0; i < kLines; ++i)
-            log.Write(0x0000FF, "%s line %d", who, i);
-    };
-    std::thread loader(writer, "loader");
-    writer("main");
-    loader.join();
-    const std::string page = ReadWholeFile(path);
-    EXPECT_EQ(CountOf(page, "<FONT COLOR= \"#0000FF\">"), 2u * kLines);
-    EXPECT_EQ(CountOf(page, " line "), 2u * kLines);
-    EXPECT_EQ(CountOf(page, kPageTail), 1u);
-    EXPECT_TRUE(page.ends_with("</FONT>" + kPageTail));
-    EXPECT_NE(page.find("loader line 149\r\n"), std::string::npos);
-    EXPECT_NE(page.find("main line 149\r\n"), std::string::npos);
 }
 
 TEST(HtmlLog, ProcessWideLogStartsOnTheDebugger)

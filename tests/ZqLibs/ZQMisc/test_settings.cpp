@@ -7,32 +7,18 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/TestPaths.h"
 #include "AtomicFileWriter.h"
 #include "SettingsFile.h"
+#include "SettingsTestUtil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kData = fs::path(VLTR_TEST_DATA) / "settings";
-
-// "section: key=value; key=value | section: ..." in list order.
-std::string Dump(const SettingsFile& settings)
-{
-    std::string out;
-    for (const SettingsSection* s = settings.GetFirstSection(); s; s = s->GetNext()) {
-        if (!out.empty())
-            out += " | ";
-        out += std::string(s->GetName()) + ":";
-        for (const SettingsPair* p = s->GetFirstPair(); p; p = p->GetNext())
-            out += std::string(" ") + p->GetKey() + "=" + p->GetValue() + ";";
-    }
-    return out;
-}
 
 bool LoadText(SettingsFile& settings, const std::string& text)
 {
@@ -172,7 +158,7 @@ TEST(SettingsFile, LinesAndTokens)
     // second piece is a key without a value and is dropped.
     const std::string longValue(600, 'v');
     LoadText(settings, "[S]\n; comment\n: ignored\n k = 1\nlong = " + longValue + "\nlast = 2\n");
-    EXPECT_EQ(Dump(settings), "S: k=1; long=" + std::string(511 - 7, 'v') + "; last=2;");
+    EXPECT_EQ(DumpSettings(settings), "S: k=1; long=" + std::string(511 - 7, 'v') + "; last=2;");
 
     // The scanner keeps at most 1023 characters of a text.
     SettingsTokenizer tokens;
@@ -205,7 +191,7 @@ TEST(SettingsFile, SetValueAndSections)
     settings.SetValue("Video", "WIDTH", "800");  // replaces the first pair
     settings.AddSection("Video");                // a second section of that name
     settings.AddSection(nullptr)->AddPair("k", "v");
-    EXPECT_EQ(Dump(settings), "Video: width=800; colour=4278255360; | Video: | null: k=v;");
+    EXPECT_EQ(DumpSettings(settings), "Video: width=800; colour=4278255360; | Video: | null: k=v;");
 
     int32_t value = 0;
     ASSERT_TRUE(settings.GetValue("Video", "colour", &value, 1, nullptr, 0));
@@ -228,7 +214,7 @@ TEST(SettingsFile, IncludesBesideInFolderMissingAndCyclic)
     // what follows; common.ini lives only under include/; empty.ini beside
     // gives nothing, so include/empty.ini is read; the self-include, the
     // cycle back to cycle_a.ini and the unknown file are skipped.
-    EXPECT_EQ(Dump(settings),
+    EXPECT_EQ(DumpSettings(settings),
               "null: top=1; | Main: a=1; b=2; | Beside: c=3; afterBeside=2; common=4; "
               "fromIncludeFolder=5; | Cycle: x=1; y=2; z=3;");
 }
@@ -261,7 +247,7 @@ TEST(SettingsFile, LoadFailureAndEmptyFile)
     EXPECT_FALSE(settings.Load(nullptr));
     WriteFile(dir.path() / "comments.ini", "; only a comment\n\n");
     EXPECT_FALSE(settings.Load((dir.path() / "comments.ini").string().c_str()));
-    EXPECT_EQ(Dump(settings), "Keep: k=1;");
+    EXPECT_EQ(DumpSettings(settings), "Keep: k=1;");
 }
 
 TEST(SettingsFile, SaveWritesTheFormatAndRoundTrips)
@@ -301,7 +287,7 @@ TEST(SettingsFile, SaveWritesTheFormatAndRoundTrips)
     // Order and duplicates survive; a number list keeps the blank after '#'.
     SettingsFile reread;
     ASSERT_TRUE(reread.Load(path.string().c_str()));
-    EXPECT_EQ(Dump(reread),
+    EXPECT_EQ(DumpSettings(reread),
               "null: top=1; | Game Options: plain=value; two words=a b; list= 1, 2 -3; "
               "hex= 0xFF 0x1a; notHex=ff 1; plain=duplicate; empty=; | Z: k=v; | "
               "Game Options: again=2;");
@@ -330,26 +316,3 @@ TEST(SettingsFile, FailedSaveKeepsTheOldFile)
     EXPECT_FALSE(settings.Save(nullptr));
 }
 
-TEST(SettingsFile, ReadersOnSeveralThreads)
-{
-    std::string text = "[S]\n";
-    for (int i = 0; i < 200; ++i)
-        text += "key" + std::to_string(i) + " = \"value " + std::to_string(i) + "\"\n";
-    std::vector<std::string> dumps(4);
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < dumps.size(); ++t) {
-        threads.emplace_back([&, t] {
-            for (int round = 0; round < 20; ++round) {
-                SettingsFile settings;
-                LoadText(settings, text);
-                dumps[t] = Dump(settings);
-            }
-        });
-    }
-    for (auto& thread : threads)
-        thread.join();
-    SettingsFile single;
-    LoadText(single, text);
-    for (const std::string& dump : dumps)
-        EXPECT_EQ(dump, Dump(single));
-}

@@ -7,24 +7,9 @@
 #include <vector>
 
 #include "ZQString.h"
+#include "StringTestUtil.h"
 
 namespace {
-
-// The whole buffer, terminator and zero bytes included.
-std::string Bytes(const ZqStringAllocBase& s)
-{
-    return s.GetData() ? std::string(s.GetData(), static_cast<size_t>(s.GetCapacity())) : std::string();
-}
-
-
-// The length the string keeps matches its text.
-::testing::AssertionResult LengthMatches(const ZqStringAllocBase& s)
-{
-    const size_t n = s.GetData() ? strnlen(s.GetData(), static_cast<size_t>(s.GetCapacity())) : 0;
-    if (static_cast<size_t>(s.GetLength()) == n)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "kept length " << s.GetLength() << ", text length " << n;
-}
 
 std::string Padded(const std::string& text, size_t capacity)
 {
@@ -72,7 +57,7 @@ TEST(StringStorage, CapacityRules)
         EXPECT_EQ(c.s.GetCapacity(), c.capacity) << c.what;
         EXPECT_STREQ(c.s.GetData(), c.text) << c.what;
         EXPECT_EQ(c.s.GetFlags(), ZqStringFlag::ZQSTR_OWNED) << c.what;
-        EXPECT_EQ(Bytes(c.s), Padded(c.text, static_cast<size_t>(c.capacity))) << c.what;
+        EXPECT_EQ(BufferBytes(c.s), Padded(c.text, static_cast<size_t>(c.capacity))) << c.what;
         EXPECT_TRUE(LengthMatches(c.s)) << c.what;
     }
 }
@@ -90,7 +75,7 @@ TEST(StringStorage, AllocBufferRounding)
         ZqString s("previous text");
         s.AllocBuffer(c.size, c.exact);
         EXPECT_EQ(s.GetCapacity(), c.capacity) << c.size << (c.exact ? " exact" : "");
-        EXPECT_EQ(Bytes(s), std::string(static_cast<size_t>(c.capacity), '\0'));
+        EXPECT_EQ(BufferBytes(s), std::string(static_cast<size_t>(c.capacity), '\0'));
         EXPECT_EQ(s.GetData() == nullptr, c.capacity == 0);
     }
 }
@@ -101,12 +86,12 @@ TEST(StringStorage, AssignKeepsALargerBuffer)
     ZqString s(forty.c_str());
     s = ZqString("ab");  // moved temporary: same result as a copy
     EXPECT_EQ(s.GetCapacity(), 42);
-    EXPECT_EQ(Bytes(s), Padded("ab", 42));
+    EXPECT_EQ(BufferBytes(s), Padded("ab", 42));
 
     const ZqString shortText("cd");
     s = shortText;
     EXPECT_EQ(s.GetCapacity(), 42);
-    EXPECT_EQ(Bytes(s), Padded("cd", 42));
+    EXPECT_EQ(BufferBytes(s), Padded("cd", 42));
 
     s = s.Left(1);
     EXPECT_EQ(s.GetCapacity(), 42);
@@ -130,12 +115,12 @@ TEST(StringStorage, CopiesAndMovesMatchTheSource)
 
     const ZqString copy(source);
     EXPECT_EQ(copy.GetCapacity(), source.GetCapacity());
-    EXPECT_EQ(Bytes(copy), Bytes(source));
+    EXPECT_EQ(BufferBytes(copy), BufferBytes(source));
 
     ZqString moveSource(source);
     const ZqString moved(std::move(moveSource));
     EXPECT_EQ(moved.GetCapacity(), source.GetCapacity());
-    EXPECT_EQ(Bytes(moved), Bytes(source));
+    EXPECT_EQ(BufferBytes(moved), BufferBytes(source));
 
     ZqString nullCopy{ZqString()};
     EXPECT_EQ(nullCopy.GetData(), nullptr);
@@ -192,7 +177,7 @@ TEST(StringStorage, AppendingPieceByPieceKeepsExactCapacities)
         ASSERT_EQ(s.GetLength(), static_cast<int32_t>(expected.size())) << i;
     }
     EXPECT_EQ(s.View(), expected);
-    EXPECT_EQ(Bytes(s), Padded(expected, static_cast<size_t>(s.GetCapacity())));
+    EXPECT_EQ(BufferBytes(s), Padded(expected, static_cast<size_t>(s.GetCapacity())));
 }
 
 TEST(StringStorage, ConcatSizesToTheResult)

@@ -7,6 +7,7 @@
 
 #include "ZQString.h"
 #include "platform/win32/Debug.h"
+#include "StringTestUtil.h"
 
 namespace {
 
@@ -29,20 +30,6 @@ void FormatC(ZqStringAllocBase& s, const char* format, ...)
     va_end(args);
 }
 
-
-// The length the string keeps matches its text.
-::testing::AssertionResult LengthMatches(const ZqStringAllocBase& s)
-{
-    const size_t n = s.GetData() ? strnlen(s.GetData(), static_cast<size_t>(s.GetCapacity())) : 0;
-    if (static_cast<size_t>(s.GetLength()) == n)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "kept length " << s.GetLength() << ", text length " << n;
-}
-
-std::string Bytes(const ZqStringAllocBase& s)
-{
-    return s.GetData() ? std::string(s.GetData(), static_cast<size_t>(s.GetCapacity())) : std::string();
-}
 
 const char16_t kWide[] = u"wide";
 
@@ -218,7 +205,7 @@ TEST(StringFormat, BufferSizes)
     old.Format("%d", 7);
     EXPECT_STREQ(old.GetData(), "7");
     EXPECT_EQ(old.GetCapacity(), 34);
-    EXPECT_EQ(Bytes(old), std::string("7\0cdefgh", 8) + std::string(26, '\0'));
+    EXPECT_EQ(BufferBytes(old), std::string("7\0cdefgh", 8) + std::string(26, '\0'));
     EXPECT_TRUE(LengthMatches(old));
 
     ZqString zero;

@@ -2,28 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ZQString.h"
 #include "platform/win32/Debug.h"
+#include "StringTestUtil.h"
 
 namespace {
-
-std::string Bytes(const ZqStringAllocBase& s)
-{
-    return s.GetData() ? std::string(s.GetData(), static_cast<size_t>(s.GetCapacity())) : std::string();
-}
-
-
-// The length the string keeps matches its text.
-::testing::AssertionResult LengthMatches(const ZqStringAllocBase& s)
-{
-    const size_t n = s.GetData() ? strnlen(s.GetData(), static_cast<size_t>(s.GetCapacity())) : 0;
-    if (static_cast<size_t>(s.GetLength()) == n)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "kept length " << s.GetLength() << ", text length " << n;
-}
 
 std::vector<std::string> TokensOf(const ZqString& s, const char* set)
 {
@@ -157,7 +142,7 @@ TEST(StringSubstrings, LeftMidRight)
     // buffer still holds the rest.
     const ZqString m = ZqString("abc").Mid(-1);
     EXPECT_TRUE(m.IsEmpty());
-    EXPECT_EQ(Bytes(m), std::string("\0ab\0", 4));
+    EXPECT_EQ(BufferBytes(m), std::string("\0ab\0", 4));
     EXPECT_TRUE(LengthMatches(m));
 
     const ZqString bad = s.Left(-1);
@@ -225,7 +210,7 @@ TEST(StringEditing, Trim)
     left.TrimLeft(" ");
     EXPECT_STREQ(left.GetData(), "a b ");
     EXPECT_EQ(left.GetCapacity(), 8) << "the buffer is kept";
-    EXPECT_EQ(Bytes(left), std::string("a b \0\0\0\0", 8));
+    EXPECT_EQ(BufferBytes(left), std::string("a b \0\0\0\0", 8));
     EXPECT_TRUE(LengthMatches(left));
 
     ZqString right(text);
@@ -362,32 +347,3 @@ TEST(StringTokenize, Walk)
     EXPECT_STREQ(first.Tokenize(inner, ",").GetData(), "a");
 }
 
-TEST(StringTokenize, EachThreadHasItsOwnResult)
-{
-    auto work = [](char letter, std::vector<std::string>* out) {
-        std::string text;
-        for (int i = 0; i < 2000; ++i) {
-            text += std::string(static_cast<size_t>(1 + i % 7), letter);
-            text += ',';
-        }
-        const ZqString s(text.c_str());
-        int32_t pos = 0;
-        while (pos < s.GetLength()) {
-            const ZqString& tok = s.Tokenize(pos, ",");
-            out->push_back(tok.ToStdString());
-            s.LeadingSpanIn(",", 0);
-        }
-    };
-    std::vector<std::string> a;
-    std::vector<std::string> b;
-    std::thread ta(work, 'a', &a);
-    std::thread tb(work, 'b', &b);
-    ta.join();
-    tb.join();
-    ASSERT_EQ(a.size(), 2000u);
-    ASSERT_EQ(b.size(), 2000u);
-    for (size_t i = 0; i < a.size(); ++i) {
-        ASSERT_EQ(a[i], std::string(1 + i % 7, 'a')) << i;
-        ASSERT_EQ(b[i], std::string(1 + i % 7, 'b')) << i;
-    }
-}

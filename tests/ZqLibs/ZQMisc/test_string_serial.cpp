@@ -7,13 +7,14 @@
 
 #include "ArchiveTestUtil.h"
 #include "ZQString.h"
+#include "StringTestUtil.h"
 
 namespace {
 
 using ByteList = std::vector<uint8_t>;
 
 // A string's record: version 1, uLen, m_uFlag, then the raw bytes.
-ByteList Record(uint32_t len, uint16_t flag, const std::string& data)
+ByteList StringRecord(uint32_t len, uint16_t flag, const std::string& data)
 {
     ByteList out = {1, 0};
     for (int i = 0; i < 4; ++i)
@@ -26,20 +27,6 @@ ByteList Record(uint32_t len, uint16_t flag, const std::string& data)
 
 std::string Zeros(size_t n) { return std::string(n, '\0'); }
 
-
-// The length the string keeps matches its text.
-::testing::AssertionResult LengthMatches(const ZqStringAllocBase& s)
-{
-    const size_t n = s.GetData() ? strnlen(s.GetData(), static_cast<size_t>(s.GetCapacity())) : 0;
-    if (static_cast<size_t>(s.GetLength()) == n)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "kept length " << s.GetLength() << ", text length " << n;
-}
-
-std::string BufferOf(const ZqStringAllocBase& s)
-{
-    return s.GetData() ? std::string(s.GetData(), static_cast<size_t>(s.GetCapacity())) : std::string();
-}
 
 }  // namespace
 
@@ -61,12 +48,12 @@ TEST(StringSerialize, GoldenBytesAndRoundTrip)
         const char* text;
     };
     const Case cases[] = {
-        {"null string", &null, Record(0, 1, ""), ""},
-        {"empty string", &empty, Record(2, 1, Zeros(2)), ""},
-        {"abc", &abc, Record(4, 1, std::string("abc", 3) + Zeros(1)), "abc"},
-        {"larger buffer re-used", &reused, Record(42, 1, "ab" + Zeros(40)), "ab"},
-        {"old text behind the terminator", &formatted, Record(34, 1, std::string("7\0cdefgh", 8) + Zeros(26)), "7"},
-        {"fixed string", &fixed, Record(512, 2, "ab" + Zeros(510)), "ab"},
+        {"null string", &null, StringRecord(0, 1, ""), ""},
+        {"empty string", &empty, StringRecord(2, 1, Zeros(2)), ""},
+        {"abc", &abc, StringRecord(4, 1, std::string("abc", 3) + Zeros(1)), "abc"},
+        {"larger buffer re-used", &reused, StringRecord(42, 1, "ab" + Zeros(40)), "ab"},
+        {"old text behind the terminator", &formatted, StringRecord(34, 1, std::string("7\0cdefgh", 8) + Zeros(26)), "7"},
+        {"fixed string", &fixed, StringRecord(512, 2, "ab" + Zeros(510)), "ab"},
     };
     for (const Case& c : cases) {
         const ByteList written = StoreBytes([&](ZQArchive& ar) { EXPECT_TRUE(c.s->Serialize(ar)) << c.what; });
@@ -81,7 +68,7 @@ TEST(StringSerialize, GoldenBytesAndRoundTrip)
         EXPECT_EQ(back.GetFlags(), ZQSTR_OWNED) << c.what;
         EXPECT_EQ(back.GetCapacity(), c.s->GetCapacity()) << c.what;
         const std::string stored(c.bytes.begin() + 8, c.bytes.end());
-        EXPECT_EQ(BufferOf(back), stored) << c.what;
+        EXPECT_EQ(BufferBytes(back), stored) << c.what;
     }
 }
 
@@ -94,13 +81,13 @@ TEST(StringSerialize, ReadingTable)
         int32_t capacity;
     };
     const Case cases[] = {
-        {"uLen 6", Record(6, 1, std::string("abcd", 4) + Zeros(2)), "abcd", 6},
-        {"no terminator in the data", Record(4, 1, "abcd"), "abc", 4},
-        {"odd length", Record(5, 1, "abcde"), "abcde", 6},
-        {"fixed flag word", Record(4, 2, std::string("xyz", 3) + Zeros(1)), "xyz", 4},
-        {"wide flag word", Record(4, 5, std::string("xyz", 3) + Zeros(1)), "xyz", 4},
-        {"flag word 0", Record(2, 0, Zeros(2)), "", 2},
-        {"uLen 0", Record(0, 1, ""), "", 0},
+        {"uLen 6", StringRecord(6, 1, std::string("abcd", 4) + Zeros(2)), "abcd", 6},
+        {"no terminator in the data", StringRecord(4, 1, "abcd"), "abc", 4},
+        {"odd length", StringRecord(5, 1, "abcde"), "abcde", 6},
+        {"fixed flag word", StringRecord(4, 2, std::string("xyz", 3) + Zeros(1)), "xyz", 4},
+        {"wide flag word", StringRecord(4, 5, std::string("xyz", 3) + Zeros(1)), "xyz", 4},
+        {"flag word 0", StringRecord(2, 0, Zeros(2)), "", 2},
+        {"uLen 0", StringRecord(0, 1, ""), "", 0},
     };
     for (const Case& c : cases) {
         LoadFixture load(c.bytes);
@@ -125,9 +112,9 @@ TEST(StringSerialize, DamagedRecordsFailTheRead)
         ByteList bytes;
     };
     const Case cases[] = {
-        {"length beyond the data", Record(100, 1, "short")},
-        {"length 0xFFFFFFFF", Record(0xFFFFFFFFu, 1, "abc")},
-        {"length one past the data", Record(5, 1, "abcd")},
+        {"length beyond the data", StringRecord(100, 1, "short")},
+        {"length 0xFFFFFFFF", StringRecord(0xFFFFFFFFu, 1, "abc")},
+        {"length one past the data", StringRecord(5, 1, "abcd")},
         {"flag word missing", truncatedFlag},
         {"version only", versionOnly},
         {"nothing", {}},
@@ -145,7 +132,7 @@ TEST(StringSerialize, FixedStringReadsWhatFitsAndStaysInStep)
 {
     std::string data(599, 'k');
     data += '\0';
-    ByteList bytes = Record(600, 1, data);
+    ByteList bytes = StringRecord(600, 1, data);
     for (uint8_t b : {0x44, 0x33, 0x22, 0x11})
         bytes.push_back(b);
     LoadFixture load(bytes);

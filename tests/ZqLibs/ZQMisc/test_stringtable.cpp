@@ -3,7 +3,6 @@
 
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/TestPaths.h"
@@ -331,36 +330,3 @@ TEST(GameStrings, LooksUpThroughTheApplicationsTable)
     EXPECT_EQ(strings.GetLocalizedString("UI_OK").ToStdString(), "<No String Table>");
 }
 
-TEST(GameStrings, TwoThreadsMissAtOnce)
-{
-    // The loading thread and the main thread both look up texts; misses
-    // insert into the one table and format the not-found text.
-    GameStrings strings;
-    ASSERT_TRUE(strings.Create(kStringsFile.c_str()));
-    const int before = strings.GetTable()->GetEntryCount();
-    constexpr int kLookups = 300;
-    std::vector<std::string> failures[2];
-    auto worker = [&](int id) {
-        for (int i = 0; i < kLookups; ++i) {
-            const std::string mine = "T" + std::to_string(id) + "_MISS_" + std::to_string(i);
-            const std::string shared = "SHARED_MISS_" + std::to_string(i);
-            if (strings.GetLocalizedString(mine.c_str()).ToStdString() != NotFound(mine.c_str()))
-                failures[id].push_back(mine);
-            if (strings.GetLocalizedString(shared.c_str()).ToStdString() != NotFound(shared.c_str()))
-                failures[id].push_back(shared);
-            if (strings.GetLocalizedString("UI_CANCEL").ToStdString() != "Cancel")
-                failures[id].push_back("UI_CANCEL");
-            // The reference answer is good until this thread's next lookup.
-            const std::string direct =
-                strings.GetTable()->GetString(ZqString(mine.c_str()), ZqStringTable::kCurrentLanguage).ToStdString();
-            if (direct != NotFound(mine.c_str()))
-                failures[id].push_back("direct " + mine);
-        }
-    };
-    std::thread loader(worker, 1);
-    worker(0);
-    loader.join();
-    EXPECT_TRUE(failures[0].empty()) << failures[0].front();
-    EXPECT_TRUE(failures[1].empty()) << failures[1].front();
-    EXPECT_EQ(strings.GetTable()->GetEntryCount(), before + 3 * kLookups);
-}
