@@ -56,7 +56,8 @@ void gbuiGUIPartition::DeleteLists()
 void gbuiGUIPartition::Clear()
 {
     if (gbuiLib::Exists()) {
-        if (!m_stylesPartitionName.empty()) {
+        // Only a use that was taken is given back.
+        if (!m_stylesPartitionName.empty() && m_pStylePartition) {
             if (StylePartitionManager* styles = gbuiLib::Get()->GetStylePartitionManager())
                 styles->ReleaseStylePartition(m_stylesPartitionName.c_str());
             m_pStylePartition = nullptr;

@@ -94,14 +94,6 @@ std::string gbuiLayoutDataPath(const char* layoutFile)
     return GetGbuiRootFolder() + "\\" + (layoutFile ? layoutFile : "");
 }
 
-// Layouts whose style layouts are being read, to refuse a chain that leads
-// back to itself.
-std::set<std::string>& gbuiStyleLayoutsLoading()
-{
-    static std::set<std::string> loading;
-    return loading;
-}
-
 gbuiGUIPartition* gbuiLoadStyleLayout(const char* path)
 {
     auto* partition = new gbuiGUIPartition;
@@ -131,19 +123,9 @@ bool gbuiGUIPartition::SerializeFields(ZQArchive& ar, int16_t version)
     else if (ar.IsLoading())
         m_stylesPartitionName.clear();
     if (ar.IsLoading() && ar.IsOk() && !m_stylesPartitionName.empty()) {
-        std::set<std::string>& loading = gbuiStyleLayoutsLoading();
-        StylePartitionManager* styles = gbuiLib::Get()->GetStylePartitionManager();
-        if (loading.count(m_stylesPartitionName)) {
-            GetHtmlLog().Write(0xff0000, "gbui Lib: style layout %s leads back to itself",
-                               m_stylesPartitionName.c_str());
-            // Nothing to release for it.
-            m_stylesPartitionName.clear();
-        } else if (styles) {
-            // The fetch may read another file; the archive's position is its own.
-            loading.insert(m_stylesPartitionName);
+        // The fetch may read another file; the archive's position is its own.
+        if (StylePartitionManager* styles = gbuiLib::Get()->GetStylePartitionManager())
             m_pStylePartition = styles->GetStylePartition(m_stylesPartitionName.c_str());
-            loading.erase(m_stylesPartitionName);
-        }
     }
     gbuiSerializeLayoutList(ar, m_stringStyles, "thisStringStyle");
     gbuiSerializeLayoutList(ar, m_glyphStyles, "thisGlyphStyle");
@@ -236,7 +218,7 @@ bool gbuiGUIPartition::Serialize(ZQArchive& ar, bool show)
     if (!ar.IsOk()) {
         const std::string name = fresh->m_stylesPartitionName;
         fresh->m_stylesPartitionName.clear();
-        if (!name.empty() && gbuiLib::Get()->GetStylePartitionManager())
+        if (fresh->m_pStylePartition && gbuiLib::Get()->GetStylePartitionManager())
             gbuiLib::Get()->GetStylePartitionManager()->ReleaseStylePartition(name.c_str());
         gbuiListBase* lists[] = {&fresh->m_hotkeys,       &fresh->m_stringStyles, &fresh->m_glyphStyles,
                                  &fresh->m_borderStyles,  &fresh->m_rectangleStyles, &fresh->m_soundStyles,
@@ -367,12 +349,7 @@ bool gbuiGUIPartition::Load(const char* layoutFile, const char* textTableFile, b
         GetHtmlLog().Write(0xff0000, "gbui Lib: Can't load UIL file: %s", layoutFile ? layoutFile : "");
     } else {
         std::string why;
-        // A style layout naming this one is refused while it loads.
-        const bool marked = layoutFile && gbuiStyleLayoutsLoading().insert(layoutFile).second;
-        const bool ok = LoadPath(path, show, &why);
-        if (marked)
-            gbuiStyleLayoutsLoading().erase(layoutFile);
-        if (!ok)
+        if (!LoadPath(path, show, &why))
             GetHtmlLog().Write(0xff0000, "gbui Lib: Damaged UIL file: %s (%s)", layoutFile, why.c_str());
     }
     SetGbuiLayoutFileName(nullptr);

@@ -17,6 +17,40 @@
 #include "gbuiStatic.h"
 #include "gbuiStyles.h"
 
+// A control that notes the completion steps it is given, in order.
+class gbuiPassRecorder : public gbuiBasicControl {
+    ZQ_DECLARE_SERIAL(gbuiPassRecorder)
+public:
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> log;
+        return log;
+    }
+    void Rebuild(gbuiGUIPartition* p) override
+    {
+        Log().push_back("rebuild " + std::to_string(m_id));
+        gbuiBasicControl::Rebuild(p);
+    }
+    void SetParent(gbuiBasicControl* parent) override
+    {
+        Log().push_back("parent " + std::to_string(m_id));
+        gbuiBasicControl::SetParent(parent);
+    }
+    void SetEventSink(gbuiEventQueue* sink) override
+    {
+        Log().push_back("sink " + std::to_string(m_id));
+        gbuiBasicControl::SetEventSink(sink);
+    }
+    void OnAfterLoad(gbuiGUIPartition*) override { Log().push_back("after " + std::to_string(m_id)); }
+};
+ZQ_IMPLEMENT_SERIAL(gbuiPassRecorder, gbuiBasicControl, -23)
+bool gbuiPassRecorder::Serialize(ZQArchive& ar)
+{
+    ZQ_SERIALIZE_BEGIN(ar, gbuiBasicControl);
+    ZQ_SERIALIZE_END(ar);
+    return ar.IsOk();
+}
+
 namespace {
 
 using gbuitest::Bytes;
@@ -248,6 +282,97 @@ TEST_F(Partition, SaveFailsWhereItCannotWriteAndKeepsTheOldFile)
         EXPECT_FALSE(wrote);
         EXPECT_EQ(ReadAll(target), (std::vector<uint8_t>{1, 2, 3}));
     }
+}
+
+TEST_F(Partition, ControlsAreCompletedInFivePassesInOrder)
+{
+    gbuiGUIPartition made;
+    for (int id : {2, 1}) {
+        auto* c = new gbuiPassRecorder;
+        c->m_id = id;
+        made.AddControl(c);
+    }
+    AddFile("passes.uil", SaveBytes(made));
+    gbuiPassRecorder::Log().clear();
+    gbuiGUIPartition p;
+    p.Load("passes.uil", nullptr, true);
+    const std::vector<std::string> expected = {"rebuild 1", "rebuild 2", "parent 1", "parent 2",
+                                               "sink 1",    "sink 2",    "after 1",  "after 2"};
+    EXPECT_EQ(gbuiPassRecorder::Log(), expected);
+}
+
+TEST_F(Partition, StylesAreFoundAlongTheSharedStyleLayouts)
+{
+    {
+        gbuiGUIPartition styles;
+        auto* shared = new BasicControlStyle;
+        shared->m_id = 42;
+        styles.AddBasicControlStyle(shared);
+        AddFile("Styles.uil", SaveBytes(styles));
+    }
+    gbuiGUIPartition made;
+    made.m_stylesPartitionName = "Styles.uil";
+    auto* local = new BasicControlStyle;
+    local->m_id = 7;
+    made.AddBasicControlStyle(local);
+    AddFile("screen.uil", SaveBytes(made));
+    made.m_stylesPartitionName.clear();
+
+    gbuiGUIPartition p;
+    p.Load("screen.uil", nullptr, true);
+    ASSERT_NE(p.GetStylePartition(), nullptr);
+    ASSERT_NE(p.FindStyleById(42), nullptr);
+    EXPECT_EQ(p.FindStyleById(42), p.GetStylePartition()->FindStyleById(42));
+    EXPECT_EQ(p.FindStyleById(7), p.m_controlStyles.GetHead()->element);
+    EXPECT_EQ(p.FindStyleById(5), nullptr);
+}
+
+// A style layout that names itself, or one that leads back to it, is
+// refused with a red line instead of being loaded without end.
+TEST_F(Partition, StyleLayoutsLeadingBackToThemselvesAreRefused)
+{
+    const auto named = [&](const std::string& name) {
+        gbuiGUIPartition p;
+        p.m_stylesPartitionName = name;
+        auto bytes = SaveBytes(p);
+        p.m_stylesPartitionName.clear();
+        return bytes;
+    };
+    AddFile("Self.uil", named("Self.uil"));
+    AddFile("A.uil", named("B.uil"));
+    AddFile("B.uil", named("A.uil"));
+    for (const char* file : {"Self.uil", "A.uil"}) {
+        m_debug.Clear();
+        gbuiGUIPartition p;
+        p.Load(file, nullptr, true);
+        int depth = 0;
+        for (const gbuiGUIPartition* s = p.GetStylePartition(); s; s = s->GetStylePartition())
+            ++depth;
+        EXPECT_LE(depth, 3) << file;
+        EXPECT_TRUE(Logged("leads back to itself")) << file;
+    }
+    gbuiGUIPartition* direct = gbuiLib::Get()->GetStylePartitionManager()->GetStylePartition("B.uil");
+    EXPECT_NE(direct, nullptr);
+    gbuiLib::Get()->GetStylePartitionManager()->ReleaseStylePartition("B.uil");
+}
+
+TEST_F(Partition, APartitionMadeInCodeIsShownAtOnce)
+{
+    gbuiGUIPartition p;
+    EXPECT_TRUE(p.IsShown());
+    EXPECT_TRUE(gbuiLib::Get()->m_partitions.Contains(&p));
+    p.Hide();
+    EXPECT_FALSE(gbuiLib::Get()->m_partitions.Contains(&p));
+    p.Show();
+    EXPECT_TRUE(p.IsShown());
+    gbuiBasicControl* copy = nullptr;
+    gbuiButton source(9, nullptr, 1, 2, 3, 4, "x", nullptr);
+    EXPECT_TRUE(p.CreateStaticCopy(&source, copy));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetId(), 9);
+    EXPECT_EQ(copy->m_flags & GBUI_STATIC_FLAGS, GBUI_STATIC_FLAGS);
+    EXPECT_EQ(p.GetControlById(9), nullptr);
+    delete copy;
 }
 
 }  // namespace
