@@ -35,19 +35,25 @@ void gbuiButton::OnLButtonDown(float, float, uint32_t) { PressLikeButton(*this);
 
 void gbuiButton::OnLButtonUp(float x, float y, uint32_t keys) { gbuiPanel::ReleaseThenClick(*this, x, y, keys); }
 
-void gbuiButton::OnLButtonClick(float x, float y, uint32_t keys)
+bool gbuiButton::TakeClick(float x, float y, uint32_t keys)
 {
     const double t = QueryElapsedSeconds();
     Roles& roles = GetRoles();
-    if (IsEventEnabled(GBUI_EV_LDOUBLE) && roles.lastClick[kLeft] == this &&
-        t - roles.lastClickTime[kLeft] < double(gbuiLib::GetDoubleClickTime())) {
+    const bool isDouble = IsEventEnabled(GBUI_EV_LDOUBLE) && roles.lastClick[kLeft] == this &&
+                          t - roles.lastClickTime[kLeft] < double(gbuiLib::GetDoubleClickTime());
+    if (isDouble)
         OnLButtonDoubleClick(x, y, keys);
-    } else {
-        FireEvent(GBUI_EV_LCLICK);
-        OnDefaultAction();
-    }
     roles.lastClick[kLeft] = this;
     roles.lastClickTime[kLeft] = t;
+    return isDouble;
+}
+
+void gbuiButton::OnLButtonClick(float x, float y, uint32_t keys)
+{
+    if (TakeClick(x, y, keys))
+        return;
+    FireEvent(GBUI_EV_LCLICK);
+    OnDefaultAction();
 }
 
 int32_t gbuiButton::OnNavigationKey()

@@ -27,4 +27,9 @@ public:
     // The press shared with controls that are pressed like a button: to the
     // front, event 6, mouse-over, active, left-pressed, focus with 0x10000.
     static void PressLikeButton(gbuiBasicControl& control);
+
+protected:
+    // Records the click; true when it was the second of a double click
+    // (event 4 enabled), whose handler has then run.
+    bool TakeClick(float x, float y, uint32_t keys);
 };

@@ -11,6 +11,7 @@
 #include "GbuiTestSupport.h"
 #include "NiSystem.h"
 #include "gbuiButton.h"
+#include "gbuiCheckbox.h"
 #include "gbuiKeyboardSource.h"
 #include "gbuiKeys.h"
 #include "gbuiPanel.h"
@@ -232,6 +233,59 @@ TEST_F(Buttons, RecordsAreTheBaseRecordAndTheirVersion)
         EXPECT_EQ(read->m_id, c->m_id);
         EXPECT_EQ(StoreBytes([&](ZQArchive& ar) { read->Serialize(ar); }), own);
     }
+}
+
+TEST_F(Buttons, ACheckBoxTogglesOncePerClickButOncePerDoubleClick)
+{
+    const struct {
+        double gap;
+        bool doubleEnabled;
+        bool tickedAfter;
+        std::vector<int> codes;
+    } cases[] = {{0.6, true, false, {3, 1, 3, 1}}, {0.3, true, true, {3, 1, 4}}, {0.3, false, false, {3, 1, 3, 1}}};
+    for (const auto& c : cases) {
+        gbuiCheckbox box(6, nullptr, 0, 0, 20, 20, nullptr, nullptr);
+        box.EnableEvent(1);
+        box.EnableEvent(3);
+        if (c.doubleEnabled)
+            box.EnableEvent(4);
+        Queue().Clear();
+        box.OnLButtonClick(1, 1, 0);
+        EXPECT_TRUE(box.IsTicked());
+        Advance(c.gap);
+        box.OnLButtonClick(1, 1, 0);
+        EXPECT_EQ(box.IsTicked(), c.tickedAfter) << c.gap << " " << c.doubleEnabled;
+        EXPECT_EQ(ButtonCodes(Queue(), 6), c.codes) << c.gap << " " << c.doubleEnabled;
+        Advance(1.0);
+    }
+}
+
+TEST_F(Buttons, SpaceTogglesACheckBoxAndOtherKeysDoNot)
+{
+    gbuiCheckbox box(6, nullptr, 0, 0, 20, 20, nullptr, nullptr);
+    box.EnableEvent(1);
+    EXPECT_EQ(box.OnKeyDown(0x20, 0), 1);
+    EXPECT_TRUE(box.IsTicked());
+    EXPECT_EQ(ButtonCodes(Queue(), 6), (std::vector<int>{1}));
+    EXPECT_EQ(box.OnKeyDown('A', 0), 0);
+    EXPECT_TRUE(box.IsTicked());
+
+    ButtonKeyboard keyboard;
+    m_lib->SetKeyboardSource(&keyboard);
+    keyboard.pressed = GBUI_EK_SPACE;
+    EXPECT_EQ(box.OnNavigationKey(), 1);
+    EXPECT_FALSE(box.IsTicked());
+    keyboard.pressed = 30;
+    EXPECT_EQ(box.OnNavigationKey(), 0);
+    m_lib->SetKeyboardSource(nullptr);
+
+    // The tick is saved in the state word.
+    box.Toggle();
+    const auto bytes = StoreBytes([&](ZQArchive& ar) { EXPECT_TRUE(box.Serialize(ar)); });
+    gbuiCheckbox read;
+    LoadFixture f(bytes);
+    EXPECT_TRUE(read.Serialize(f.ar) && f.ar.IsOk() && f.ar.BytesLeft() == 0);
+    EXPECT_TRUE(read.IsTicked());
 }
 
 }  // namespace
