@@ -56,25 +56,24 @@ void gbuiButton::OnLButtonClick(float x, float y, uint32_t keys)
     OnDefaultAction();
 }
 
-int32_t gbuiButton::OnNavigationKey()
+int32_t gbuiButton::SpaceKeys(int32_t key, int32_t modifiers, bool polled, void (gbuiButton::*act)())
 {
-    if (gbuiBasicControl::OnNavigationKey())
+    if (polled ? gbuiBasicControl::OnNavigationKey() : gbuiBasicControl::OnKeyDown(key, modifiers))
         return 1;
-    uint32_t modifiers = 0;
-    if (gbuiLib::Get()->GetNewlyPressedKeyModifiers(GBUI_EK_SPACE, modifiers)) {
-        OnDefaultAction();
-        return 1;
-    }
-    return 0;
+    uint32_t held = 0;
+    const bool space =
+        polled ? gbuiLib::Get()->GetNewlyPressedKeyModifiers(GBUI_EK_SPACE, held) : key == GBUI_VK_SPACE;
+    if (!space)
+        return 0;
+    (this->*act)();
+    return 1;
 }
+
+void gbuiButton::DefaultAction() { OnDefaultAction(); }
+
+int32_t gbuiButton::OnNavigationKey() { return SpaceKeys(0, 0, true, &gbuiButton::DefaultAction); }
 
 int32_t gbuiButton::OnKeyDown(int32_t key, int32_t modifiers)
 {
-    if (gbuiBasicControl::OnKeyDown(key, modifiers))
-        return 1;
-    if (key == GBUI_VK_SPACE) {
-        OnDefaultAction();
-        return 1;
-    }
-    return 0;
+    return SpaceKeys(key, modifiers, false, &gbuiButton::DefaultAction);
 }

@@ -32,4 +32,8 @@ protected:
     // Records the click; true when it was the second of a double click
     // (event 4 enabled), whose handler has then run.
     bool TakeClick(float x, float y, uint32_t keys);
+    // The base control's handling of the key (polled, or a window key),
+    // then Space runs `act`; 1 when handled.
+    int32_t SpaceKeys(int32_t key, int32_t modifiers, bool polled, void (gbuiButton::*act)());
+    void DefaultAction();
 };

@@ -1,7 +1,5 @@
 #include "gbuiCheckbox.h"
 
-#include "gbuiKeys.h"
-#include "gbuiLib.h"
 
 // -23 first version of the check box's own record (no members).
 ZQ_IMPLEMENT_SERIAL(gbuiCheckbox, gbuiButton, gbuiCheckbox::kVersion)
@@ -31,23 +29,10 @@ void gbuiCheckbox::OnLButtonClick(float x, float y, uint32_t keys)
 
 int32_t gbuiCheckbox::OnNavigationKey()
 {
-    if (gbuiBasicControl::OnNavigationKey())
-        return 1;
-    uint32_t modifiers = 0;
-    if (gbuiLib::Get()->GetNewlyPressedKeyModifiers(GBUI_EK_SPACE, modifiers)) {
-        Toggle();
-        return 1;
-    }
-    return 0;
+    return SpaceKeys(0, 0, true, static_cast<void (gbuiButton::*)()>(&gbuiCheckbox::Toggle));
 }
 
 int32_t gbuiCheckbox::OnKeyDown(int32_t key, int32_t modifiers)
 {
-    if (gbuiBasicControl::OnKeyDown(key, modifiers))
-        return 1;
-    if (key == GBUI_VK_SPACE) {
-        Toggle();
-        return 1;
-    }
-    return 0;
+    return SpaceKeys(key, modifiers, false, static_cast<void (gbuiButton::*)()>(&gbuiCheckbox::Toggle));
 }

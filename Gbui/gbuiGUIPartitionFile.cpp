@@ -29,21 +29,6 @@ constexpr int kPartSoundStylesFrom = -21;
 // Larger layouts are refused unread.
 constexpr int64_t kMaxLayoutBytes = int64_t(64) << 20;
 
-// Collects a storing archive's bytes for the atomic writer.
-class gbuiLayoutSink : public ZQFileStream {
-public:
-    bool IsOpen() override { return true; }
-    bool Close() override { return true; }
-    void Flush() override {}
-    bool Write(const void* buffer, int32_t length) override
-    {
-        if (length > 0)
-            bytes.append(static_cast<const char*>(buffer), size_t(length));
-        return true;
-    }
-    std::string bytes;
-};
-
 // A counted list: on reading, each non-null object goes to the tail.
 template <class T>
 bool gbuiSerializeLayoutList(ZQArchive& ar, gbuiList<T>& list, const char* itemName)
@@ -386,12 +371,12 @@ bool gbuiGUIPartition::Save(const char* path)
 {
     if (!path)
         return false;
-    gbuiLayoutSink sink;
+    ZQByteSink sink;
     bool ok = false;
     {
         ZQArchive ar(ZQAR_STORING, &sink, ZQAR_BINARY);
         ok = Serialize(ar, true) && ar.IsOk();
         ar.Finish();
     }
-    return ok && AtomicFileWriter::WriteFile(path, sink.bytes);
+    return ok && AtomicFileWriter::WriteFile(path, sink.m_kBytes);
 }
