@@ -10,6 +10,7 @@
 constexpr int32_t GBUI_VK_TAB = 0x09;
 constexpr int32_t GBUI_VK_RETURN = 0x0D;
 constexpr int32_t GBUI_VK_SHIFT = 0x10;
+constexpr int32_t GBUI_VK_SPACE = 0x20;
 
 // Engine keyboard codes.
 constexpr uint32_t GBUI_EK_TAB = 15;

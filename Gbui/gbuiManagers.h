@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "NiPointer.h"
@@ -123,4 +124,6 @@ private:
         int32_t uses = 0;
     };
     std::map<std::string, Entry> m_cache;
+    // Names being read now.
+    std::set<std::string> m_loading;
 };

@@ -168,7 +168,15 @@ gbuiGUIPartition* StylePartitionManager::GetStylePartition(const char* name)
     else if (const std::string composed = gbuiComposePath(gbuiSplitName(name).FileWithExtension());
              gbuiDataFileExists(composed))
         path = composed;
+    // A style layout that leads back to one still being read is refused.
+    if (m_loading.count(requested)) {
+        GetHtmlLog().Write(0xff0000, "gbui StylePartitionManager: style partition %s leads back to itself",
+                           requested.c_str());
+        return nullptr;
+    }
+    m_loading.insert(requested);
     gbuiGUIPartition* partition = !path.empty() && hooks.load ? hooks.load(path.c_str()) : nullptr;
+    m_loading.erase(requested);
     if (!partition) {
         GetHtmlLog().Write(0xff0000, "gbui StylePartitionManager: Can't load style partition %s", requested.c_str());
         return nullptr;
@@ -184,8 +192,10 @@ void StylePartitionManager::ReleaseStylePartition(const char* name)
     auto it = m_cache.find(name ? name : "");
     if (it == m_cache.end() || --it->second.uses > 0)
         return;
+    // Out of the cache first: the layout's own release may come back here.
+    gbuiGUIPartition* partition = it->second.partition;
+    m_cache.erase(it);
     const gbuiPartitionHooks hooks = GetGbuiPartitionHooks();
     if (hooks.destroy)
-        hooks.destroy(it->second.partition);
-    m_cache.erase(it);
+        hooks.destroy(partition);
 }

@@ -139,3 +139,19 @@ public:
 private:
     FileHandle* m_pHandle = nullptr;
 };
+
+// Collects a storing archive's bytes in memory, for writers that hand a
+// whole file to the atomic writer.
+class ZQByteSink : public ZQFileStream {
+public:
+    bool IsOpen() override { return true; }
+    bool Close() override { return true; }
+    void Flush() override {}
+    bool Write(const void* buffer, int32_t length) override
+    {
+        if (length > 0)
+            m_kBytes.append(static_cast<const char*>(buffer), static_cast<size_t>(length));
+        return true;
+    }
+    std::string m_kBytes;
+};

@@ -93,21 +93,7 @@ bool SerializeCityList(ZQArchive& ar, std::vector<std::unique_ptr<T>>& list)
     return ar.IsOk();
 }
 
-// Collects a storing archive's bytes in memory, for writers that hand a
-// whole file to the atomic writer.
-class CityByteSink : public ZQFileStream {
-public:
-    bool IsOpen() override { return true; }
-    bool Close() override { return true; }
-    void Flush() override {}
-    bool Write(const void* buffer, int32_t length) override
-    {
-        if (length > 0)
-            m_kBytes.append(static_cast<const char*>(buffer), static_cast<size_t>(length));
-        return true;
-    }
-    std::string m_kBytes;
-};
+using CityByteSink = ZQByteSink;
 
 // Reads bytes held in memory (not copied: they must outlive the stream).
 class CityBytesStream : public ZQFileStream {

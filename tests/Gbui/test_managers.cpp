@@ -160,6 +160,8 @@ TEST_F(Managers, PartitionsAreMadeThroughTheHookAndKeptWhileUsed)
         ++destroyed;
         delete reinterpret_cast<int*>(p);
     };
+    // The layouts' own hooks come back afterwards.
+    const gbuiPartitionHooks layoutHooks = GetGbuiPartitionHooks();
     SetGbuiPartitionHooks(hooks);
     AddFile("Layouts/Styles.uil", {0});
     SetGbuiRootFolder("Layouts", nullptr);
@@ -177,7 +179,7 @@ TEST_F(Managers, PartitionsAreMadeThroughTheHookAndKeptWhileUsed)
     EXPECT_EQ(lastPath, "Layouts/Styles.uil");
     gbuiLib::Destroy();
     EXPECT_EQ(destroyed, 2);
-    SetGbuiPartitionHooks({});
+    SetGbuiPartitionHooks(layoutHooks);
 }
 
 UiImage Image(uint32_t w, uint32_t h, int kind, std::vector<uint8_t> firstPixel)
