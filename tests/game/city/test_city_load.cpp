@@ -23,6 +23,7 @@
 #include "CCityTileInstance.h"
 #include "CCityTileNeighborhood.h"
 #include "FakeRenderer.h"
+#include "NiAccumulator.h"
 #include "SceneRenderHelper.h"
 #include "PathPlanner.h"
 
