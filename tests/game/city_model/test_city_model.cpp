@@ -49,6 +49,13 @@ NiSwitchNode* TileSwitch(const CCityTileInstance& tile, const std::string& key)
     return found == tile.GetSwitches().end() ? nullptr : found->second->GetNode();
 }
 
+// A game's records that see, as they go, how many cities are still loaded.
+struct CityRecords {
+    GameData game;
+    size_t* citiesAtDeletion = nullptr;
+    ~CityRecords() { *citiesAtDeletion = GetCities().size(); }
+};
+
 class CityModelTest : public testing::Test {
 protected:
     void SetUp() override
@@ -213,24 +220,18 @@ TEST_F(CityModelTest, ModelSetsUpItsCitiesAndReachesTheirTiles)
 TEST_F(CityModelTest, CitiesUnloadOnlyAfterTheRecordsPointingAtThemAreGone)
 {
     WriteCapital();
-    // Sees, as it goes, whether the cities it points at are still there.
-    struct Records {
-        GameData game;
-        size_t* citiesAtDeletion;
-        ~Records() { *citiesAtDeletion = GetCities().size(); }
-    };
     size_t citiesAtDeletion = 99;
     auto install = std::make_unique<CityMapsInstall>();
     EXPECT_EQ(model::GetCityMaps(), &install->GetAdapter());
     EXPECT_EQ(model::GetCityCameras(), &install->GetAdapter());
-    auto records = std::make_shared<Records>();
+    auto records = std::make_shared<CityRecords>();
     records->citiesAtDeletion = &citiesAtDeletion;
     AddCities(records->game);
     records->game.SetUpCities();
     ASSERT_EQ(GetCities().size(), 2u);
 
     // Someone else still holds the records: the services go, the cities stay.
-    std::shared_ptr<Records> elsewhere = records;
+    std::shared_ptr<CityRecords> elsewhere = records;
     install->HoldRecords(std::move(records));
     EXPECT_FALSE(install->Remove());
     EXPECT_EQ(model::GetCityMaps(), nullptr);
@@ -249,15 +250,10 @@ TEST_F(CityModelTest, CitiesUnloadOnlyAfterTheRecordsPointingAtThemAreGone)
 TEST_F(CityModelTest, LeavingDeletesTheRecordsBeforeTheCities)
 {
     WriteCapital();
-    struct Records {
-        GameData game;
-        size_t* citiesAtDeletion;
-        ~Records() { *citiesAtDeletion = GetCities().size(); }
-    };
     size_t citiesAtDeletion = 0;
     {
         CityMapsInstall install;
-        auto records = std::make_unique<Records>();
+        auto records = std::make_unique<CityRecords>();
         records->citiesAtDeletion = &citiesAtDeletion;
         AddCities(records->game);
         records->game.SetUpCities();
