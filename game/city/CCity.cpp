@@ -37,6 +37,7 @@ CCity::CCity(const ZqString& name, const std::string& layoutFile, const std::str
             light->SetDimmer(0.6f);
     }
     m_pPlanner = std::make_unique<CPathPlanner>(this);
+    m_pPlanner->SetCity(this);
     m_pTraffic = std::make_unique<CTrafficPopulation>(m_pPlanner.get());
     m_pPedestrians = std::make_unique<CPedestrianPopulation>(m_pPlanner.get());
     m_pAnimatedObjects = std::make_unique<CCityAnimatedObjectSet>(m_pPlanner.get());

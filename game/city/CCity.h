@@ -9,6 +9,8 @@
 
 #include "CCityBorder.h"
 #include "CCityTileGrid.h"
+#include "CityAgentHost.h"
+#include "CitySceneHost.h"
 #include "ModelServices.h"
 #include "ZQString.h"
 
@@ -18,7 +20,7 @@ class CPathPlanner;
 class CPedestrianPopulation;
 class CTrafficPopulation;
 
-class CCity : public CCityTileGrid, public model::ICityGrid {
+class CCity : public CCityTileGrid, public model::ICityGrid, public ICityAgentHost {
 public:
     // Thrown inside Load only; callers see false and the stored code.
     enum _ErrorTypes : int32_t {
@@ -72,6 +74,12 @@ public:
     void SetNeighborhoodGraffiti(const std::string& label, void* texture, bool visible) override;
     void SetNeighborhoodTileState(const std::string& label, int32_t state) override;
 
+    // --- What the planner's agents reach through their city: the grid's
+    // agent index and its tree of moving objects.
+    using CCityTileGrid::GetAgentIndex;
+    CCityAgentIndex* GetAgentIndex() override { return CCityTileGrid::GetAgentIndex(); }
+    ICitySceneHost* GetSceneHost() override { return &m_kSceneHost; }
+
     const ZqString& GetName() const { return m_kName; }
     const std::string& GetLayoutFile() const { return m_kLayoutFile; }
     const std::string& GetFolder() const { return m_kFolder; }
@@ -89,10 +97,29 @@ public:
 private:
     void CreateCamera();
 
+    // The grid's dynamic tree as the agents see it.
+    class SceneHost : public ICitySceneHost {
+    public:
+        explicit SceneHost(CCity& city) : m_kCity(city) {}
+        CityObjectHandle AttachSceneNode(NiAVObject* object, int pickType) override
+        {
+            return m_kCity.CCityTileGrid::AttachSceneNode(object, pickType);
+        }
+        NiPointer<NiAVObject> DetachSceneNode(CityObjectHandle handle) override
+        {
+            return m_kCity.CCityTileGrid::DetachSceneNode(handle);
+        }
+        NiNode* GetObjectNode(CityObjectHandle handle) override { return m_kCity.CCityTileGrid::GetObjectNode(handle); }
+
+    private:
+        CCity& m_kCity;
+    };
+
     ZqString m_kName;
     std::string m_kLayoutFile;
     std::string m_kFolder;
     int32_t m_iIndex = 0;
+    SceneHost m_kSceneHost{*this};
     std::unique_ptr<CCityCamera> m_pCamera;
     std::unique_ptr<CPathPlanner> m_pPlanner;
     std::unique_ptr<CTrafficPopulation> m_pTraffic;

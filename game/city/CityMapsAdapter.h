@@ -1,6 +1,6 @@
 // The city registry as the game model's city maps and city cameras: the
 // model creates, loads and selects cities through it and reads their
-// cameras back. The game installs one (model::SetCityMaps and
+// cameras back. CityMapsInstall puts one in place (model::SetCityMaps and
 // model::SetCityCameras) and removes it before the cities are unloaded.
 #pragma once
 

@@ -22,6 +22,7 @@
 #include "CCityTileBldg.h"
 #include "CCityTileInstance.h"
 #include "CCityTileNeighborhood.h"
+#include "FakeAgentCity.h"
 #include "FakeRenderer.h"
 #include "NiAccumulator.h"
 #include "SceneRenderHelper.h"
@@ -40,6 +41,17 @@ public:
     bool CanRunAtLocation() override { return true; }
     void Tick(float dt) override { m_fTicked += dt; }
     float m_fTicked = 0.0f;
+};
+
+// Counts its deletions and opens its target marker's handle.
+class CountedCityAgent : public fakes::SyncAgent {
+public:
+    explicit CountedCityAgent(int* deleted) : m_piDeleted(deleted) {}
+    ~CountedCityAgent() override { ++*m_piDeleted; }
+    CityObjectHandle MarkerHandle() const { return markerHandle; }
+
+private:
+    int* m_piDeleted;
 };
 
 class CityLoadTest : public testing::Test {
@@ -387,4 +399,47 @@ TEST_F(CityLoadTest, ModelReachesALabelledBuildingAndItsMarkers)
     EXPECT_EQ(markers[0].x, at.x);
     EXPECT_EQ(markers[0].y, at.y);
     EXPECT_EQ(markers[0].heading, 0.0f);
+}
+
+TEST_F(CityLoadTest, AgentsReachTheirCitysIndexAndSceneAndGoBeforeThem)
+{
+    WriteLayout("agents.lay", 8, 10);
+    CCity* city = CreateCity(ZqString("Crossing"), "agents.lay", m_kFolder);
+    ASSERT_EQ(LoadAllCities(), 1);
+    CPathPlanner* planner = city->GetPathPlanner();
+    ASSERT_NE(planner, nullptr);
+    EXPECT_EQ(planner->GetCity(), static_cast<ICityAgentHost*>(city));
+    EXPECT_EQ(planner->GetNavGraph(), city->GetNavGraph());
+
+    // The index covers the city: 10 x 8 tiles of 80, buckets of a twentieth.
+    const CPointIndex* points = city->GetAgentIndex()->GetAgents();
+    ASSERT_NE(points, nullptr);
+    ASSERT_NE(points->GetGrid(), nullptr);
+    EXPECT_EQ(points->GetGrid()->divX, 40);
+    EXPECT_EQ(points->GetGrid()->divY, 32);
+    EXPECT_EQ(points->GetGrid()->divZ, 1);
+
+    int deleted = 0;
+    auto* agent = new CountedCityAgent(&deleted);
+    agent->SetWorldPosition(city->GetCentreX() + 30.0f, city->GetCentreY() - 20.0f, 0.0f);
+    ASSERT_TRUE(planner->AddAgent(agent));
+    EXPECT_TRUE(city->GetAgentIndex()->IsRegistered(agent));
+    city->Update(0.05f);
+    std::vector<CCityAgent*> near;
+    city->GetAgentIndex()->FindAgentsNear(NiPoint3(city->GetCentreX() + 30.0f, city->GetCentreY() - 20.0f, 0.0f),
+                                          5.0f, near);
+    EXPECT_EQ(near, std::vector<CCityAgent*>{agent});
+
+    // The path display (here only the target marker) enters the city's
+    // tree of moving objects.
+    ASSERT_TRUE(planner->ToggleShowPaths());
+    const CityObjectHandle marker = agent->MarkerHandle();
+    ASSERT_NE(marker, kNoCityObject);
+    EXPECT_NE(city->GetObjectNode(marker), nullptr);
+
+    // Release deletes the agents while the index and the trees still stand.
+    city->Release();
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(city->GetPathPlanner(), nullptr);
+    EXPECT_EQ(city->GetAgentIndex(), nullptr);
 }
