@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../ZqLibs/ZQMisc/ArchiveTestUtil.h"
 #include "ControlStyles.h"
 #include "GbuiTestSupport.h"
 #include "NiSystem.h"
@@ -429,12 +430,31 @@ TEST_F(EditBox, APasswordBoxReadFromALayoutMasksAndKeepsItsTextOffTheClipboard)
 TEST_F(EditBox, ALayoutReadsAndWritesItsEditStyles)
 {
     gbuiGUIPartition made;
-    made.m_editBoxStyles.Append(new SimpleEditBoxStyle);
+    auto* base = new BasicControlStyle;
+    made.AddBasicControlStyle(base);
+    auto* style = new SimpleEditBoxStyle;
+    style->m_editFlags = GBUI_EDIT_NUMERIC;
+    style->m_maxStrLen = 7;
+    style->m_basicControlStyle = base;
+    made.m_editBoxStyles.Append(style);
+    made.AddControl(new gbuiSimpleEditBox(4, style, 1, 2, 80, 20, "42", nullptr));
     const auto path = m_root / "styles.uil";
     ASSERT_TRUE(made.Save(path.string().c_str()));
+    const auto bytes = ReadFileBytes(path);
+
     gbuiGUIPartition p;
     ASSERT_TRUE(p.Load("styles.uil", nullptr, true));
-    EXPECT_EQ(p.m_editBoxStyles.GetCount(), 1u);
+    ASSERT_EQ(p.m_editBoxStyles.GetCount(), 1u);
+    const SimpleEditBoxStyle* read = p.m_editBoxStyles.First();
+    EXPECT_EQ(read->m_maxStrLen, 7u);
+    EXPECT_EQ(read->m_basicControlStyle, p.m_controlStyles.First());
+    auto* box = dynamic_cast<gbuiSimpleEditBox*>(p.GetControlById(4));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->m_editFlags, GBUI_EDIT_NUMERIC);
+    EXPECT_EQ(box->m_maxStrLen, 7u);
+    EXPECT_STREQ(box->GetText(), "42");
+    ASSERT_TRUE(p.Save(path.string().c_str()));
+    EXPECT_EQ(ReadFileBytes(path), bytes);
 }
 
 }  // namespace
