@@ -251,6 +251,50 @@ TEST_F(EditBox, ASecondClickWithinTheTimeSelectsAWordEvenWithoutEvent4)
     EXPECT_EQ(EditCodes(Queue(), 1), (std::vector<int>{3}));
 }
 
+TEST_F(EditBox, APressPlacesTheCaretAndADragSelects)
+{
+    gbuitest::OwnedStyle s;
+    UseFont(s);
+    SimpleEditBoxStyle style;
+    style.m_basicControlStyle = &s.style;
+    gbuiSimpleEditBox box(1, &style, 30, 10, 200, 20, "hello world", nullptr);
+    EnableAll(box);
+    box.Show(true);
+    // Showing a window activates its first tab control.
+    box.Deactivate();
+    float px = 0.0f, py = 0.0f, pz = 0.0f;
+    box.GetScreenPosition(px, py, pz);
+    ASSERT_EQ(px, 30.0f);
+    // Just inside the left edge of a character, in screen pixels.
+    auto at = [&](uint32_t index) { return px + box.GetCharX(index) + 1.0f; };
+    Queue().Clear();
+    box.OnLButtonDown(at(7), 15, 1);
+    EXPECT_EQ(EditCodes(Queue(), 1), (std::vector<int>{6, 8, 16}));
+    EXPECT_EQ(gbuiBasicControl::GetRoles().active, &box);
+    EXPECT_EQ(box.GetCaretPos(), 7u);
+    EXPECT_EQ(box.GetAnchorPos(), 7u);
+    box.OnMouseMove(at(2), 15, 1);
+    EXPECT_EQ(box.GetAnchorPos(), 7u);
+    EXPECT_EQ(box.GetCaretPos(), 2u);
+    // The bars sit under the box while it is active: the caret one pixel
+    // before its character, the selection over the characters.
+    ASSERT_TRUE(box.m_spCaretBar && box.m_spSelectionBar);
+    EXPECT_EQ(box.m_spCaretBar->GetNode()->GetParent(), box.GetScreenNode());
+    EXPECT_EQ(box.m_spCaretBar->m_position.x, box.GetCharX(2) - 1.0f);
+    EXPECT_EQ(box.m_spCaretBar->m_position.y, 4.0f);
+    EXPECT_EQ(box.m_spCaretBar->m_height, 12.0f);
+    EXPECT_EQ(box.m_spSelectionBar->m_position.x, box.GetCharX(2) - 1.0f);
+    EXPECT_EQ(box.m_spSelectionBar->m_width, box.GetCharX(7) - box.GetCharX(2));
+    // Without the button nothing moves.
+    box.OnMouseMove(at(9), 15, 0);
+    EXPECT_EQ(box.GetCaretPos(), 2u);
+    box.Deactivate();
+    EXPECT_EQ(box.m_spCaretBar->GetNode()->GetParent(), nullptr);
+    EXPECT_EQ(box.m_spSelectionBar->GetNode()->GetParent(), nullptr);
+    EXPECT_EQ(box.GetCaretPos(), 11u);
+    EXPECT_EQ(box.GetAnchorPos(), 0u);
+}
+
 TEST_F(EditBox, TypingPastTheEdgeScrollsByAQuarterAndHomeScrollsBack)
 {
     gbuitest::OwnedStyle s;
