@@ -295,6 +295,30 @@ TEST_F(EditBox, APressPlacesTheCaretAndADragSelects)
     EXPECT_EQ(box.GetAnchorPos(), 0u);
 }
 
+TEST_F(EditBox, AnEditStyleCutsTheTextAndRecoloursTheBars)
+{
+    gbuiSimpleEditBox box(1, nullptr, 0, 0, 100, 20, "abcdefgh", nullptr);
+    EnableAll(box);
+    gbuitest::OwnedStyle look;
+    SimpleEditBoxStyle style;
+    style.m_maxStrLen = 4;
+    style.m_editFlags = GBUI_EDIT_READ_ONLY;
+    style.m_caretColor = NiColorA(1, 0, 0, 1);
+    style.m_selectionColor = NiColorA(0, 1, 0, 0.5f);
+    style.m_basicControlStyle = &look.style;
+    Queue().Clear();
+    box.SetEditStyle(nullptr);
+    EXPECT_STREQ(box.GetText(), "abcdefgh");
+    box.SetEditStyle(&style);
+    EXPECT_STREQ(box.GetText(), "abcd");
+    EXPECT_EQ(EditCodes(Queue(), 1), (std::vector<int>{24}));
+    EXPECT_EQ(box.GetStyle(), &look.style);
+    EXPECT_EQ(box.m_editFlags, GBUI_EDIT_READ_ONLY);
+    ASSERT_TRUE(box.m_spCaretBar && box.m_spSelectionBar);
+    EXPECT_EQ(box.m_spCaretBar->m_color.r, 1.0f);
+    EXPECT_EQ(box.m_spSelectionBar->m_color.a, 0.5f);
+}
+
 TEST_F(EditBox, TypingPastTheEdgeScrollsByAQuarterAndHomeScrollsBack)
 {
     gbuitest::OwnedStyle s;
