@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "NiPoint3.h"
+#include "SimpleEditBoxStyle.h"
 #include "ZQSerialize.h"
 #include "gbuiEvent.h"
 #include "gbuiHotkeyDefinition.h"
@@ -101,10 +102,10 @@ public:
     gbuiList<RectangleStyle> m_rectangleStyles;
     gbuiList<SoundStyle> m_soundStyles;
     gbuiList<BasicControlStyle> m_controlStyles;
-    // Edit-box, dialog and message-box styles: these lists take their
-    // classes once those are registered; until then only null records.
-    gbuiList<ZQSerializeBase> m_editBoxStyles;
+    gbuiList<SimpleEditBoxStyle> m_editBoxStyles;
     gbuiList<gbuiBasicControl> m_controls;
+    // Dialog and message-box styles: these lists take their classes once
+    // those are registered; until then only null records.
     gbuiList<ZQSerializeBase> m_dialogStyles;
     gbuiList<ZQSerializeBase> m_messageBoxStyles;
     NiPoint3 m_point = NiPoint3::ZERO;

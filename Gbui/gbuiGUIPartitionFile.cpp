@@ -119,7 +119,7 @@ bool gbuiGUIPartition::SerializeFields(ZQArchive& ar, int16_t version)
         gbuiSerializeLayoutList(ar, m_soundStyles, "thisSoundStyle");
     gbuiSerializeLayoutList(ar, m_borderStyles, "thisBorderStyle");
     gbuiSerializeLayoutList(ar, m_controlStyles, "thisBasicControlStyle");
-    gbuiSerializeAbsentList(ar, m_editBoxStyles, "thisSimpleEditBoxStyle", "SimpleEditBoxStyle");
+    gbuiSerializeLayoutList(ar, m_editBoxStyles, "thisSimpleEditBoxStyle");
     gbuiSerializeAbsentList(ar, m_dialogStyles, "thisDialogStyle", "DialogStyle");
     gbuiSerializeAbsentList(ar, m_messageBoxStyles, "thisMessageBoxStyle", "MessageBoxStyle");
     gbuiSerializeLayoutList(ar, m_controls, "thisgbuiBasicControl");

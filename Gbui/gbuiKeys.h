@@ -32,3 +32,19 @@ constexpr uint32_t GBUI_MOD_CAPSLOCK = 0x100;
 // The character of an engine key code, plain or shifted; 0 for a code
 // outside the tables (also any code past 255).
 uint8_t gbuiKeyCharacter(uint32_t engineCode, bool shifted);
+
+// The edit keys, in both sets.
+constexpr int32_t GBUI_VK_BACK = 0x08;
+constexpr int32_t GBUI_VK_ESCAPE = 0x1B;
+constexpr int32_t GBUI_VK_END = 0x23;
+constexpr int32_t GBUI_VK_HOME = 0x24;
+constexpr int32_t GBUI_VK_LEFT = 0x25;
+constexpr int32_t GBUI_VK_RIGHT = 0x27;
+constexpr int32_t GBUI_VK_DELETE = 0x2E;
+constexpr uint32_t GBUI_EK_ESCAPE = 1;
+constexpr uint32_t GBUI_EK_BACK = 14;
+constexpr uint32_t GBUI_EK_HOME = 120;
+constexpr uint32_t GBUI_EK_LEFT = 123;
+constexpr uint32_t GBUI_EK_RIGHT = 124;
+constexpr uint32_t GBUI_EK_END = 125;
+constexpr uint32_t GBUI_EK_DELETE = 129;

@@ -1,0 +1,109 @@
+// The one-line text field: caret and selection drawn as two thin bars, text
+// scrolled sideways to keep the caret in view, word selection, the text
+// clipboard, a numeric filter, a password mask and a length limit. Event 24
+// on every change, 1 when the player leaves with a changed text.
+#pragma once
+
+#include <string>
+
+#include "SimpleEditBoxStyle.h"
+#include "gbuiBasicControl.h"
+
+class gbuiSimpleEditBox : public gbuiBasicControl {
+    ZQ_DECLARE_SERIAL(gbuiSimpleEditBox)
+public:
+    static constexpr int kVersion = -23;
+    // Ctrl and Shift in the modifier byte.
+    static constexpr uint8_t kCtrl = 0x03;
+    static constexpr uint8_t kShift = 0xc0;
+    // The caret of a box made in code: the end of whatever text it holds.
+    static constexpr uint32_t kCaretAtEnd = 0xFFFFFFFFu;
+
+    gbuiSimpleEditBox() = default;
+    gbuiSimpleEditBox(int32_t id, SimpleEditBoxStyle* style, float x, float y, float w, float h, const char* text,
+                      const char* toolTipText);
+    ~gbuiSimpleEditBox() override;
+
+    // --- Base control operations (gbuiSimpleEditBox.cpp, mouse and keys in
+    // gbuiSimpleEditBoxInput.cpp)
+    void SetText(const char* text) override;
+    void OnActivated() override;
+    void OnDeactivated() override;
+    void OnMouseMove(float x, float y, uint32_t keys) override;
+    void OnLButtonDown(float x, float y, uint32_t keys) override;
+    void OnLButtonUp(float x, float y, uint32_t keys) override;
+    void OnLButtonClick(float x, float y, uint32_t keys) override;
+    void OnLButtonDoubleClick(float x, float y, uint32_t keys) override;
+    int32_t OnNavigationKey() override;
+    int32_t OnKeyDown(int32_t key, int32_t modifiers) override;
+    int32_t OnChar(int32_t character, int32_t modifiers) override;
+    bool UpdateClipRect() override;
+    void Rebuild(gbuiGUIPartition* partition) override;
+
+    // --- Its own operations (caret moves and editing in gbuiSimpleEditBoxEdit.cpp)
+    virtual void MoveCaretLeft(uint8_t modifiers);
+    virtual void MoveCaretRight(uint8_t modifiers);
+    virtual void MoveCaretHome(uint8_t modifiers);
+    virtual void MoveCaretEnd(uint8_t modifiers);
+    virtual uint32_t GetCharIndexAt(float screenX);
+    virtual float GetCharX(uint32_t index);
+    // Null is ignored.
+    virtual void SetEditStyle(SimpleEditBoxStyle* style);
+    virtual void SetCaretColor(const NiColorA& color);
+    virtual void SetSelectionColor(const NiColorA& color);
+    virtual void UpdateCaret();
+    virtual void OnTextChanged();
+
+    // --- Editing (gbuiSimpleEditBoxEdit.cpp)
+    // The word start before p and the end of the word (and its following
+    // white space) at p.
+    uint32_t FindWordStart(uint32_t p) const;
+    uint32_t FindWordEnd(uint32_t p) const;
+    bool DeleteSelection();
+    // False when the numeric filter refuses it.
+    bool AcceptsCharacter(char c) const;
+    void InsertCharacter(char c);
+    void ClampToMaxLength();
+    void Copy();
+    void Cut();
+    void Paste();
+    // Caret and anchor within 0 .. length.
+    void ClampCaret();
+    uint32_t GetCaretPos() const { return m_caretPos; }
+    uint32_t GetAnchorPos() const { return m_anchorPos; }
+    void SetSelection(uint32_t anchor, uint32_t caret);
+
+    NiColorA m_caretColor;
+    NiColorA m_selectionColor;
+    float m_pixelMargin = 0.0f;
+    uint32_t m_caretPos = 0;
+    uint32_t m_anchorPos = 0;
+    uint32_t m_editFlags = 0;
+    char m_maskChar = 0;
+    uint32_t m_maxStrLen = 0;
+    NiPointer<gbuiRectangle> m_spCaretBar;
+    NiPointer<gbuiRectangle> m_spSelectionBar;
+    gbuiString m_textOnActivate;
+    float m_textHomeX = 0.0f;
+    float m_textHomeY = 0.0f;
+    ScreenRect m_textArea;
+
+private:
+    // Pixel size in control units.
+    void PixelUnits(float& sx, float& sy) const;
+    uint32_t TextLength() const { return m_text.GetLength(); }
+    std::string TextString() const;
+    // Stores the text without touching the drawable.
+    void ReplaceText(const std::string& text);
+    // L, R and C of the selection and caret bars.
+    void BarSpan(float& left, float& right, float& caret);
+    void MakeBars();
+    void DetachBars();
+    void ComputeTextArea();
+    void ClipTextToArea();
+    void PlaceBars(float caretX, float left, float right, const ScreenRect& clip);
+    // Characters and polled characters: the commands and typed characters.
+    int32_t HandleCharacter(int32_t c, uint32_t modifiers);
+    // Window key codes for the editing keys after Return, Tab and Escape.
+    int32_t HandleEditKey(int32_t key, uint8_t modifiers);
+};
