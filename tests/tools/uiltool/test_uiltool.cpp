@@ -3,7 +3,11 @@
 // to what Save writes after loading it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+
+#include "../../platform/GoldenImage.h"
+#include "GoldenPixels.h"
 
 #include "GbuiTestSupport.h"
 #include "UilText.h"
@@ -149,4 +153,35 @@ TEST_F(LayoutText, EventCodesReadUnderEitherName)
     std::string written;
     ASSERT_TRUE(uiltool::WriteLayout(built, true, &written, &why));
     EXPECT_NE(written.find("    i 1\n    i 3\n"), std::string::npos) << written;
+}
+
+// The controls fixture built from its text and drawn after its input script:
+// a panel, buttons normal, hot and pressed, a static and a ticked check box.
+TEST(LayoutRender, ControlsFixtureMatchesItsGoldenImage)
+{
+    const auto work = std::filesystem::temp_directory_path() / ("vltr-uilrender-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(work);
+    const std::string data = std::string(VLTR_TEST_DATA) + "/uil/";
+    const std::string uil = (work / "controls.uil").string();
+    const std::string png = (work / "controls.png").string();
+    const std::string build = std::string(VLTR_UILTOOL) + " build " + data + "controls.txt " + uil;
+    ASSERT_EQ(std::system(build.c_str()), 0) << build;
+    const std::string render = std::string(VLTR_UILRENDER) + " " + uil + " " + png + " --size 320 160 --input " + data +
+                               "controls.script";
+    ASSERT_EQ(std::system(render.c_str()), 0) << render;
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(platform::d3d9::ReadPng(png, &image));
+    std::filesystem::remove_all(work);
+    ASSERT_EQ(image.width, 320u);
+    ASSERT_EQ(image.height, 160u);
+    EXPECT_TRUE(fakes::MatchesGolden("uil/controls", image));
+    using gbuitest::CountNear;
+    // Left of each gradient's dark end: normal blue, hot green, pressed red;
+    // the static blue, the ticked check box yellow, the panel grey between.
+    EXPECT_GT(CountNear(image, 24, 24, 40, 34, {46, 69, 206}), 100);
+    EXPECT_GT(CountNear(image, 114, 24, 130, 34, {46, 183, 69}), 100);
+    EXPECT_GT(CountNear(image, 204, 24, 220, 34, {206, 46, 46}), 100);
+    EXPECT_GT(CountNear(image, 24, 84, 40, 92, {46, 69, 206}), 60);
+    EXPECT_GT(CountNear(image, 164, 84, 180, 92, {206, 183, 23}), 80);
+    EXPECT_EQ(CountNear(image, 290, 100, 300, 140, {206, 46, 46}), 0);
 }
