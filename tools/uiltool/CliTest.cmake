@@ -69,3 +69,21 @@ run_uiltool(build ${WORK}/only-one-argument.txt)
 if(NOT rc EQUAL 2 OR NOT err MATCHES "usage: uiltool")
   message(FATAL_ERROR "bad arguments: exit ${rc}, ${err}")
 endif()
+
+# uilrender: a layout with no controls draws the background at the asked
+# size; a bad size or script is refused and writes nothing.
+execute_process(COMMAND ${UILRENDER} ${WORK}/hotkey.uil ${WORK}/hotkey.png --size 64 32 RESULT_VARIABLE rc ERROR_VARIABLE err)
+file(READ ${WORK}/hotkey.png head LIMIT 24 HEX)
+if(NOT rc EQUAL 0 OR NOT head MATCHES "^89504e47.*0000004000000020$")
+  message(FATAL_ERROR "render: exit ${rc}, ${err}, ${head}")
+endif()
+execute_process(COMMAND ${UILRENDER} ${WORK}/hotkey.uil ${WORK}/zero.png --size 0 32 RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 2 OR EXISTS ${WORK}/zero.png)
+  message(FATAL_ERROR "render with a zero size: exit ${rc}, ${err}")
+endif()
+file(WRITE ${WORK}/bad.script "move 1 2\njump 3\n")
+execute_process(COMMAND ${UILRENDER} ${WORK}/hotkey.uil ${WORK}/bad.png --input ${WORK}/bad.script
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "line 2" OR EXISTS ${WORK}/bad.png)
+  message(FATAL_ERROR "render with a bad script: exit ${rc}, ${err}")
+endif()
