@@ -90,6 +90,15 @@ gbuiGUIPartition* gbuiLoadStyleLayout(const char* path)
 
 void gbuiDestroyStyleLayout(gbuiGUIPartition* partition) { delete partition; }
 
+// Records that read a member under another name than they write it: the
+// named text form takes the written name for the read one.
+const bool g_gbuiNamedAliases = [] {
+    ZQArchive::AddNamedReadAlias("eventCode", "i");
+    ZQArchive::AddNamedReadAlias("thisStyle", "s");
+    ZQArchive::AddNamedReadAlias("endVal", "thisRange->m_endValue");
+    return true;
+}();
+
 const bool g_gbuiStyleHooks = [] {
     gbuiPartitionHooks hooks;
     hooks.load = &gbuiLoadStyleLayout;
@@ -191,6 +200,7 @@ bool gbuiGUIPartition::Serialize(ZQArchive& ar, bool show)
         ZQ_SERIALIZE_BEGIN(ar, ZQSerializeBase);
         fresh->SerializeFields(ar, zqVersion);
         ZQ_SERIALIZE_END(ar);
+        ar.CheckAllMembersRead();
     }
     std::set<ZQSerializeBase*> made;
     for (const auto& [id, obj] : ar.LoadMap())

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    const int32_t encoding = (data[0] & 1) ? ZQAR_TEXT : ZQAR_BINARY;
+    const int32_t encoding = (data[0] & 1) ? ZQAR_NAMED : ZQAR_BINARY;
     const int fd = MemoryFile(data + 1, size - 1);
     if (fd < 0)
         return 0;

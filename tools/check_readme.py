@@ -116,7 +116,7 @@ def main():
     shown = make_run_command(makefile)
     if shown is None or shown not in commands:
         failures.append(f"the README does not show `make run`'s command: {shown}")
-    for tool in ("vltrsim", "nifscene", "nifrender", "celfont", "citytool", "maptool"):
+    for tool in ("vltrsim", "nifscene", "nifrender", "celfont", "citytool", "maptool", "uiltool"):
         if not any(c.split()[0].endswith("/" + tool) and "--help" in c for c in commands):
             failures.append(f"the README does not show {tool} --help")
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ZQArchiveNamed.h"
 #include "ZQStream.h"
 
 ZQArchive::ZQArchive() { Setup(ZQAR_LOADING, nullptr, ZQAR_BINARY, 0, 0); }
@@ -36,7 +37,7 @@ void ZQArchive::Setup(int32_t mode, ZQFileStream* stream, int32_t encoding, int3
     m_pStream = stream;
     m_iEncoding = encoding;
     m_iPointerSkip = pointerSkip;
-    m_iShallow = (encoding == ZQAR_XML || encoding == ZQAR_BINARY) ? 0 : shallow;
+    m_iShallow = encoding == ZQAR_TEXT ? shallow : 0;
     m_iIndentStep = 1;
     m_iIndentDepth = 0;
     m_storeMap.Clear();
@@ -51,6 +52,7 @@ void ZQArchive::Setup(int32_t mode, ZQFileStream* stream, int32_t encoding, int3
     m_iLineCount = 0;
     m_iDepth = 0;
     m_sError.clear();
+    m_pNamed.reset();
     if (m_iMode == ZQAR_STORING && m_iEncoding == ZQAR_BINARY && m_pStream) {
         if (!m_pWriteBuf)
             m_pWriteBuf = std::make_unique_for_overwrite<uint8_t[]>(kWriteBlock);
@@ -93,8 +95,11 @@ void ZQArchive::Flush()
 
 void ZQArchive::SetError(std::string_view why)
 {
-    if (m_sError.empty())
+    if (m_sError.empty()) {
         m_sError = why.empty() ? std::string("archive error") : std::string(why);
+        if (m_pNamed)
+            AddNamedLine(&m_sError);
+    }
     ClosePut();
 }
 
@@ -109,7 +114,12 @@ bool ZQArchive::CheckCount(int64_t count, int64_t minBytesEach)
         return false;
     }
     if (IsLoading()) {
-        const int64_t left = BytesLeft();
+        // Named text is read whole at the start: its lines bound any count
+        // (an item whose members are all left out takes none, but nothing
+        // larger than the file is made).
+        const int64_t left = m_pNamed ? NamedLineCount() : BytesLeft();
+        if (m_pNamed)
+            minBytesEach = 1;
         if (minBytesEach < 1)
             minBytesEach = 1;
         if (left >= 0 && count > left / minBytesEach) {
@@ -278,6 +288,8 @@ bool ZQArchive::SerializeValueEncoded(ZQValueType type, void* value, std::string
 {
     if (m_iEncoding == ZQAR_TEXT)
         return SerializeValueText(type, value, name);
+    if (m_iEncoding == ZQAR_NAMED)
+        return SerializeValueNamed(type, value, name);
     return SerializeValueXml(type, value, name);
 }
 
@@ -294,6 +306,8 @@ void ZQArchive::WriteObjectPointerSlow(const ZQSerializeBase* object, std::strin
         WriteObjectPointerText(object, name, -1);
     else if (m_iEncoding == ZQAR_XML)
         WriteObjectPointerXml(object, name, -1);
+    else if (m_iEncoding == ZQAR_NAMED)
+        WriteObjectPointerNamed(object, name);
     else
         WriteObjectPointerBinary(object, name, -1);
     m_bInObject = false;
@@ -574,6 +588,8 @@ ZQSerializeBase* ZQArchive::ReadObject(const ZQClassInfo* info, std::string_view
         obj = ReadObjectBinary(info, forward, id);
     else if (m_iEncoding == ZQAR_XML)
         obj = ReadObjectXml(info, name, forward, id);
+    else if (m_iEncoding == ZQAR_NAMED)
+        obj = ReadObjectNamed(info, name, id);
     m_bInObject = false;
 
     if (!*forward && *id >= 0 && obj && m_loadMap.Find(*id) != obj && !m_loadMap.Set(*id, obj))

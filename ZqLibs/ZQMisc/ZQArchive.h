@@ -20,7 +20,11 @@
 #include "ZQStream.h"
 
 enum ZQArchiveMode : int32_t { ZQAR_STORING = 0, ZQAR_LOADING = 1 };
-enum ZQArchiveEncoding : int32_t { ZQAR_TEXT = 0, ZQAR_XML = 1, ZQAR_BINARY = 2 };
+// ZQAR_TEXT is a write-only listing; ZQAR_NAMED is the named text form that
+// reads back (one member per line, `name value`, objects in braces).
+enum ZQArchiveEncoding : int32_t { ZQAR_TEXT = 0, ZQAR_XML = 1, ZQAR_BINARY = 2, ZQAR_NAMED = 3 };
+
+struct ZQNamedState;
 
 // Tag kinds of BeginTag/EndTag.
 enum ZQTagKind : int32_t {
@@ -165,6 +169,15 @@ public:
     virtual void ReadTagName(std::string* name, bool* opening);
     virtual void WriteObjectPointerText(const ZQSerializeBase* object, std::string_view name, int32_t id);
     virtual void WriteObjectPointerXml(const ZQSerializeBase* object, std::string_view name, int32_t id);
+    void WriteObjectPointerNamed(const ZQSerializeBase* object, std::string_view name);
+    ZQSerializeBase* ReadObjectNamed(const ZQClassInfo* info, std::string_view name, int32_t* id);
+    // Named text: a read-name a record reads a member under, and the name
+    // it writes it under; the reader takes either.
+    static void AddNamedReadAlias(std::string_view readName, std::string_view writtenName);
+    // Named text being read: every member of the outermost level was taken;
+    // otherwise sets the error naming the first line left over. Other
+    // encodings answer IsOk().
+    bool CheckAllMembersRead();
     virtual void WriteTextObjectLine(const ZQSerializeBase* object, std::string_view name);
     virtual void WriteIndent();
     virtual void WriteValueIndent();
@@ -188,7 +201,7 @@ public:
             m_pPut += n;
             return true;
         }
-        if (m_iEncoding == ZQAR_TEXT || m_iEncoding == ZQAR_XML)
+        if (m_iEncoding != ZQAR_BINARY)
             return SerializeValueEncoded(type, value, name);
         switch (type) {
         case ZQValueType::Char:
@@ -387,6 +400,10 @@ protected:
     void WriteText(const std::string& text);
     bool SerializeValueText(ZQValueType type, void* value, std::string_view name);
     bool SerializeValueXml(ZQValueType type, void* value, std::string_view name);
+    bool SerializeValueNamed(ZQValueType type, void* value, std::string_view name);
+    void StartNamed();
+    void AddNamedLine(std::string* why) const;
+    int64_t NamedLineCount() const;
     void Setup(int32_t mode, ZQFileStream* stream, int32_t encoding, int32_t pointerSkip, int32_t shallow);
     void ResolvePending();
 
@@ -420,6 +437,7 @@ protected:
     std::vector<ClassSlot*> m_classList;  // the classes met, in order
     std::list<PendingRef> m_pending;
     std::list<AnnouncedObject> m_announced;
+    std::unique_ptr<ZQNamedState> m_pNamed;  // the named text being read
 };
 
 // Typed value functions: write while storing, read while loading. They answer

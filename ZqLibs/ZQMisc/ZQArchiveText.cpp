@@ -107,6 +107,8 @@ void ZQArchive::WriteText(const std::string& text) { WriteBytes(text.data(), sta
 
 void ZQArchive::StartEncoding()
 {
+    if (m_iEncoding == ZQAR_NAMED && IsLoading() && m_pStream)
+        StartNamed();
     if (m_iEncoding != ZQAR_XML || !m_pStream)
         return;
     if (IsStoring()) {

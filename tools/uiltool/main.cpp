@@ -1,0 +1,170 @@
+// uiltool: UI layout files (".uil") from their text form and back, and their
+// check as the game loads them.
+//   uiltool text IN.uil [OUT.txt]
+//   uiltool build IN.txt OUT.uil
+//   uiltool check IN.uil
+// --data DIR is the data root the layout's shared style layouts, fonts and
+// textures are found under (by default the layout's own folder).
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "AtomicFileWriter.h"
+#include "EngineFiles.h"
+#include "gbuiBasicControl.h"
+#include "gbuiFiles.h"
+#include "gbuiGUIPartition.h"
+#include "gbuiLib.h"
+#include "UilText.h"
+#include "platform/ProgramGuard.h"
+#include "platform/win32/Debug.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Usage(bool asked = false)
+{
+    std::fputs("usage: uiltool text IN.uil [OUT.txt] [--data DIR]\n"
+               "       uiltool build IN.txt OUT.uil [--data DIR]\n"
+               "       uiltool check IN.uil [--data DIR]\n",
+               asked ? stdout : stderr);
+    return asked ? 0 : 2;
+}
+
+bool WriteOut(const std::string& path, const std::string& bytes)
+{
+    std::string why;
+    if (!AtomicFileWriter::WriteFile(path, bytes, &why)) {
+        std::fprintf(stderr, "uiltool: cannot write %s: %s\n", path.c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The data root: --data, else the folder of the file named.
+void UseDataRoot(const std::string& dataDir, const std::string& file)
+{
+    std::error_code ec;
+    fs::path root = dataDir.empty() ? fs::absolute(file, ec).parent_path() : fs::path(dataDir);
+    SetEngineDataRoot(root);
+    SetGbuiRootFolder(".", nullptr);
+}
+
+int Text(const std::string& path, const char* outPath)
+{
+    gbuiGUIPartition layout;
+    std::string why;
+    if (!uiltool::ReadLayoutFile(path, false, layout, &why)) {
+        std::fprintf(stderr, "uiltool: %s: not a layout, or a damaged one: %s\n", path.c_str(), why.c_str());
+        return 1;
+    }
+    std::string text;
+    if (!uiltool::WriteLayout(layout, true, &text, &why)) {
+        std::fprintf(stderr, "uiltool: %s: the text cannot be written: %s\n", path.c_str(), why.c_str());
+        return 1;
+    }
+    if (outPath)
+        return WriteOut(outPath, text) ? 0 : 1;
+    std::cout << text;
+    return std::cout.good() ? 0 : 1;
+}
+
+int Build(const std::string& textPath, const std::string& outPath)
+{
+    gbuiGUIPartition layout;
+    std::string why;
+    if (!uiltool::ReadLayoutFile(textPath, true, layout, &why)) {
+        std::fprintf(stderr, "uiltool: %s: %s\n", textPath.c_str(), why.c_str());
+        return 1;
+    }
+    std::string bytes;
+    if (!uiltool::WriteLayout(layout, false, &bytes, &why)) {
+        std::fprintf(stderr, "uiltool: %s: the layout cannot be written: %s\n", textPath.c_str(), why.c_str());
+        return 1;
+    }
+    return WriteOut(outPath, bytes) ? 0 : 1;
+}
+
+int Check(const std::string& path, const std::string& dataDir)
+{
+    std::error_code ec;
+    const fs::path root = dataDir.empty() ? fs::absolute(path, ec).parent_path() : fs::absolute(dataDir, ec);
+    const fs::path relative = fs::absolute(path, ec).lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") {
+        std::fprintf(stderr, "uiltool: %s is not under the data folder %s\n", path.c_str(), root.c_str());
+        return 1;
+    }
+    if (!fs::is_regular_file(path, ec)) {
+        std::fprintf(stderr, "uiltool: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    // The log lines the load writes (its red lines) are printed.
+    std::vector<std::string> lines;
+    platform::SetDebugSink([&](const char* text) { lines.emplace_back(text ? text : ""); });
+    int damaged = 0;
+    {
+        gbuiGUIPartition layout;
+        layout.Load(relative.generic_string().c_str(), nullptr, true);
+        platform::SetDebugSink({});
+        for (const std::string& line : lines) {
+            std::fputs(line.c_str(), stdout);
+            if (line.empty() || line.back() != '\n')
+                std::fputc('\n', stdout);
+            if (line.find("Damaged UIL file") != std::string::npos ||
+                line.find("Can't load UIL file: " + relative.generic_string()) != std::string::npos)
+                damaged = 1;
+        }
+        size_t count = 0;
+        for (const gbuiListBase::Node* n = layout.m_controls.GetHead(); n; n = n->next) {
+            const auto* control = static_cast<const gbuiBasicControl*>(n->element);
+            std::printf("control %d %s%s\n", control->GetId(), control->GetClassInfo()->m_pcName,
+                        control == layout.GetRootControl() ? " (root)" : "");
+            ++count;
+        }
+        std::printf("%zu controls\n", count);
+    }
+    gbuiLib::Destroy();
+    return damaged;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv)
+{
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+        return Usage(true);
+    std::vector<std::string> args;
+    std::string dataDir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--data" && i + 1 < argc) {
+            dataDir = argv[++i];
+        } else if (arg.rfind("--", 0) == 0) {
+            return Usage();
+        } else {
+            args.push_back(arg);
+        }
+    }
+    const std::string command = args.empty() ? "" : args[0];
+    if (args.size() >= 2)
+        UseDataRoot(dataDir, args[1]);
+    int rc = 2;
+    if (args.size() == 3 && command == "build")
+        rc = Build(args[1], args[2]);
+    else if ((args.size() == 2 || args.size() == 3) && command == "text")
+        rc = Text(args[1], args.size() == 3 ? args[2].c_str() : nullptr);
+    else if (args.size() == 2 && command == "check")
+        return Check(args[1], dataDir);
+    else
+        return Usage();
+    gbuiLib::Destroy();
+    return rc;
+}
+
+int main(int argc, char** argv)
+{
+    return platform::RunGuarded("uiltool", [&] { return Main(argc, argv); });
+}

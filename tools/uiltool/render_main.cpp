@@ -1,0 +1,184 @@
+// uilrender: draws a UI layout into a PNG through the renderer on the OpenGL
+// back end off screen, after an optional input script. It is a program of
+// its own so that uiltool links no GL library.
+//   uilrender IN.uil OUT.png [--size W H] [--input SCRIPT] [--data DIR]
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "EngineFiles.h"
+#include "NiDX9Renderer.h"
+#include "NiInputSystem.h"
+#include "SceneRender.h"
+#include "gbuiBasicControl.h"
+#include "gbuiFiles.h"
+#include "gbuiGUIPartition.h"
+#include "gbuiInputHost.h"
+#include "gbuiInputScript.h"
+#include "gbuiLib.h"
+#include "gbuiScreenMetrics.h"
+#include "platform/ProgramGuard.h"
+#include "platform/dinput8/DInput8Headless.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/WindowSystem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kMaxSide = 8192;
+
+int RenderUsage(bool asked = false)
+{
+    std::fputs("usage: uilrender IN.uil OUT.png [--size W H] [--input SCRIPT] [--data DIR]\n", asked ? stdout : stderr);
+    return asked ? 0 : 2;
+}
+
+LRESULT RenderWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+
+bool ParseSide(const char* text, uint32_t* out)
+{
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(text, &end, 10);
+    if (!end || *end || v < 1 || v > kMaxSide)
+        return false;
+    *out = static_cast<uint32_t>(v);
+    return true;
+}
+
+int Render(const std::string& inPath, const std::string& outPath, uint32_t width, uint32_t height,
+           const std::string& scriptPath, const std::string& dataDir)
+{
+    std::error_code ec;
+    const fs::path root = dataDir.empty() ? fs::absolute(inPath, ec).parent_path() : fs::absolute(dataDir, ec);
+    const fs::path relative = fs::absolute(inPath, ec).lexically_relative(root);
+    if (relative.empty() || *relative.begin() == ".." || !fs::is_regular_file(inPath, ec)) {
+        std::fprintf(stderr, "uilrender: cannot read %s under the data folder %s\n", inPath.c_str(), root.c_str());
+        return 1;
+    }
+    gbuiInputScript script;
+    std::string error;
+    if (!scriptPath.empty()) {
+        std::ifstream in(scriptPath, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) {
+            std::fprintf(stderr, "uilrender: cannot read %s\n", scriptPath.c_str());
+            return 1;
+        }
+        if (!script.Parse(text, &error)) {
+            std::fprintf(stderr, "uilrender: %s: %s\n", scriptPath.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    SetEngineDataRoot(root);
+    SetGbuiRootFolder(".", nullptr);
+    // The input's window layer outlives the renderer's windows.
+    platform::win32::ScopedHeadlessWindows windows;
+    platform::dinput8::ScopedHeadlessInput devices;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RenderWindowProc;
+    wc.lpszClassName = "Layout";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, "Layout", "Layout", WS_CAPTION, 0, 0, int(width), int(height), nullptr, nullptr,
+                                  nullptr, nullptr);
+    OffscreenSceneRenderer offscreen;
+    if (!offscreen.Start(width, height, error)) {
+        std::fprintf(stderr, "uilrender: no OpenGL off screen: %s\n", error.c_str());
+        return 1;
+    }
+    NiDX9Renderer* renderer = offscreen.GetRenderer();
+    gbuiScreenMetrics::Get()->SetHeight(float(height));
+    gbuiScreenMetrics::Get()->SetWidth(float(width));
+    NiPointer<NiScreenSpaceCamera> camera = new NiScreenSpaceCamera;
+    camera->SetRenderer(renderer);
+    camera->FitToScreen();
+    NiPointer<NiAVObject> scene = camera->GetScene();
+    gbuiLib::Get()->SetScreenSpaceCamera(camera);
+    platform::d3d9::RgbaImage image;
+    bool drawn = false;
+    {
+        gbuiGUIPartition layout;
+        layout.Load(relative.generic_string().c_str(), nullptr, true);
+        if (gbuiBasicControl* top = layout.GetRootControl()) {
+            top->Show(true);
+        } else {
+            for (const gbuiListBase::Node* n = layout.m_controls.GetHead(); n; n = n->next) {
+                auto* control = static_cast<gbuiBasicControl*>(n->element);
+                if (!control->GetParent())
+                    control->Show(true);
+            }
+        }
+        int instance = 0;
+        NiDI8InputSystem::DI8CreateParams params;
+        params.m_uiKeyboardMode = 0x90000000;
+        params.m_uiMouseMode = 0x90000000;
+        params.m_uiGamePadMode = 2;
+        params.m_iAxisRangeLow = -100;
+        params.m_iAxisRangeHigh = 100;
+        params.m_hInstance = &instance;
+        params.m_hWnd = window;
+        NiPointer<NiDI8InputSystem> system = NiDI8InputSystem::Create(&params);
+        {
+            gbuiInputHost host(window, system);
+            gbuiInputScript::Context context;
+            context.host = &host;
+            script.Run(context);
+            host.RunFrame();
+        }
+        scene->UpdateAtTime(0.0f, false);
+        scene->RefreshPropertyState();
+        renderer->SetBackgroundColor(0.0f, 0.0f, 0.0f);
+        drawn = offscreen.Draw(scene, camera, image, error);
+    }
+    camera->SetScene(scene);
+    offscreen.ReleaseScene(scene);
+    gbuiLib::Destroy();
+    camera = nullptr;
+    gbuiScreenMetrics::Destroy();
+    if (!drawn) {
+        std::fprintf(stderr, "uilrender: %s: %s\n", inPath.c_str(), error.c_str());
+        return 1;
+    }
+    if (!platform::d3d9::WritePng(outPath, image)) {
+        std::fprintf(stderr, "uilrender: cannot write %s\n", outPath.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RenderMain(int argc, char** argv)
+{
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+        return RenderUsage(true);
+    std::vector<std::string> args;
+    std::string dataDir, scriptPath;
+    uint32_t width = 1024, height = 768;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--data" && i + 1 < argc) {
+            dataDir = argv[++i];
+        } else if (arg == "--input" && i + 1 < argc) {
+            scriptPath = argv[++i];
+        } else if (arg == "--size" && i + 2 < argc) {
+            if (!ParseSide(argv[i + 1], &width) || !ParseSide(argv[i + 2], &height))
+                return RenderUsage();
+            i += 2;
+        } else if (arg.rfind("--", 0) == 0) {
+            return RenderUsage();
+        } else {
+            args.push_back(arg);
+        }
+    }
+    if (args.size() != 2)
+        return RenderUsage();
+    return Render(args[0], args[1], width, height, scriptPath, dataDir);
+}
+
+int main(int argc, char** argv)
+{
+    return platform::RunGuarded("uilrender", [&] { return RenderMain(argc, argv); });
+}
