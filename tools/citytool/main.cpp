@@ -16,6 +16,7 @@
 #include "CityLayoutCommands.h"
 #include "CityTileSerial.h"
 #include "CityToolText.h"
+#include "NiModules.h"
 #include "ZQStream.h"
 #include "platform/ProgramGuard.h"
 
@@ -103,12 +104,16 @@ int Main(int argc, char** argv)
         return Build(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "act-dump")
         return Dump(argv[2]);
-    if (argc == 5 && std::string(argv[1]) == "lay-build")
-        return CityLayoutBuild(argv[2], argv[3], argv[4]);
     if (argc == 3 && std::string(argv[1]) == "lay-dump")
         return CityLayoutDump(argv[2]);
-    if (argc == 4 && std::string(argv[1]) == "lay-check")
-        return CityLayoutCheck(argv[2], argv[3]);
+    // Placing tiles reads their models from scene files.
+    const bool build = argc == 5 && std::string(argv[1]) == "lay-build";
+    if (build || (argc == 4 && std::string(argv[1]) == "lay-check")) {
+        RunModuleStartups();
+        const int rc = build ? CityLayoutBuild(argv[2], argv[3], argv[4]) : CityLayoutCheck(argv[2], argv[3]);
+        RunModuleShutdowns();
+        return rc;
+    }
     return Usage();
 }
 
