@@ -15,6 +15,7 @@
 #include "CCityTileInstance.h"
 #include "CCityTileNeighborhood.h"
 #include "CTileLibrary.h"
+#include "CCityTileObjectData.h"
 #include "CTileObjectSwitch.h"
 #include "CityLayoutFile.h"
 #include "CityTileSerial.h"
@@ -205,10 +206,11 @@ int CityLayoutCheck(const std::string& path, const std::string& tileFolder)
             out << ": no placed tile has it\n";
             continue;
         }
-        std::set<std::string> markers;
+        // What scenes find by name: the tile's named switches.
+        std::multiset<std::string> markers;
         for (const auto& [key, item] : building->m_pkInstance->GetSwitches())
-            if (item->GetNode() && item->GetNode()->NameText())
-                markers.insert(item->GetNode()->NameText());
+            if (item->GetObject() && !item->GetObject()->m_sBaseName.empty())
+                markers.insert(item->GetObject()->m_sBaseName);
         out << ":";
         for (const std::string& marker : markers)
             out << " " << marker;

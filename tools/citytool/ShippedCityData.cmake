@@ -1,6 +1,6 @@
 # The shipped city files are what the tools make from the sources, with no
 # file left over, and every variant of every tile stands in a layout with
-# all its models.
+# all its models (AllTiles.txt).
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} -DCITYTOOL=${CITYTOOL} -DNIFSCENE=${NIFSCENE} -DSAMPLE=${SAMPLE}
                         -DOUT=${WORK}/data -P ${CMAKE_CURRENT_LIST_DIR}/MakeCityData.cmake RESULT_VARIABLE rc)
@@ -20,20 +20,23 @@ foreach(file ${made})
     message(FATAL_ERROR "${file} is not what the tools make; run make citydata")
   endif()
 endforeach()
-file(GLOB tiles ${WORK}/data/CityTiles/Default/*.act)
-foreach(tile ${tiles})
-  get_filename_component(name ${tile} NAME_WE)
-  set(text "layout 1 4\ncounter 4\nname \"${name}\"\n")
-  foreach(variant 0 1 2 3)
-    math(EXPR id "${variant} + 1")
-    string(APPEND text "tile ${id} \"${name}\" ${variant} 0 ${variant}\n")
-  endforeach()
-  file(WRITE ${WORK}/${name}.txt "${text}")
-  execute_process(COMMAND ${CITYTOOL} lay-build ${WORK}/${name}.txt ${WORK}/data/CityTiles/Default ${WORK}/${name}.lay
-                  RESULT_VARIABLE rc ERROR_VARIABLE err)
-  execute_process(COMMAND ${CITYTOOL} lay-check ${WORK}/${name}.lay ${WORK}/data/CityTiles/Default
-                  RESULT_VARIABLE rc2 OUTPUT_VARIABLE out)
-  if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT out MATCHES "placed 4 tiles")
-    message(FATAL_ERROR "${name}: its variants do not all stand: ${err}${out}")
-  endif()
-endforeach()
+# AllTiles.txt names every tile and places each of its variants.
+file(STRINGS ${SAMPLE}/AllTiles.txt named REGEX "^name ")
+list(TRANSFORM named REPLACE "^name \"(.*)\"$" "\\1")
+file(GLOB tiles RELATIVE ${WORK}/data/CityTiles/Default ${WORK}/data/CityTiles/Default/*.act)
+list(TRANSFORM tiles REPLACE "\\.act$" "")
+list(SORT named)
+list(SORT tiles)
+if(NOT named STREQUAL tiles)
+  message(FATAL_ERROR "AllTiles.txt names ${named}; the tiles are ${tiles}")
+endif()
+execute_process(COMMAND ${CITYTOOL} lay-build ${SAMPLE}/AllTiles.txt ${WORK}/data/CityTiles/Default ${WORK}/AllTiles.lay
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+execute_process(COMMAND ${CITYTOOL} lay-check ${WORK}/AllTiles.lay ${WORK}/data/CityTiles/Default
+                RESULT_VARIABLE rc2 OUTPUT_VARIABLE out)
+file(STRINGS ${SAMPLE}/AllTiles.txt placed REGEX "^tile ")
+list(LENGTH placed count)
+if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT out MATCHES "placed ${count} tiles"
+   OR NOT out MATCHES "building \"Block 17\" \"Block\" on tile 17: Block EFFECT01 GUARDPOINT01\n")
+  message(FATAL_ERROR "not every variant of every tile stands: ${err}${out}")
+endif()
