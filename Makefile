@@ -115,6 +115,15 @@ mapdata: deps
 	cmake --build build/test -j $(JOBS) --target maptool
 	build/test/tools/maptool/maptool build tools/maptool/sample/Kestria.txt data/Scenarios/$(SAMPLE_SCENARIO)/Kestria.ntl
 
+# Makes the city's tiles and models (data/CityTiles/Default) again from
+# their text sources with citytool and nifscene.
+.PHONY: citydata
+citydata: deps
+	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
+	cmake --build build/test -j $(JOBS) --target citytool nifscene
+	cmake -DCITYTOOL=build/test/tools/citytool/citytool -DNIFSCENE=build/test/tools/nifscene/nifscene \
+	      -DSAMPLE=tools/citytool/sample -DOUT=data -P tools/citytool/MakeCityData.cmake
+
 # Every shipped file that a tool makes.
 .PHONY: data
-data: fonts mapdata
+data: fonts mapdata citydata

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CCityTileExt.h"
+#include "CityLayoutFile.h"
 
 namespace {
 
@@ -744,5 +745,153 @@ std::string FormatCityTileText(const CCityTileExt& tile)
     for (int i = 0; i < kTileVariants; ++i)
         if (const CCityTileData* v = tile.GetTile(i))
             PrintVariant(out, i, *v);
+    return out.str();
+}
+
+// ---------------------------------------------------------------------------
+// Layouts
+
+namespace {
+
+bool LayoutLine(const std::vector<Token>& tok, CCityLayout& layout, bool& sized, std::string& error)
+{
+    const std::string& key = tok[0].text;
+    auto fail = [&](const std::string& why) {
+        error = why;
+        return false;
+    };
+    auto num = [&](size_t i, int64_t lo, int64_t hi, int64_t& out) {
+        if (i < tok.size() && ParseInt64(tok[i], lo, hi, out))
+            return true;
+        return fail("expected a number from " + std::to_string(lo) + " to " + std::to_string(hi) + " as value " +
+                    std::to_string(i));
+    };
+    auto text = [&](size_t i, std::string& out) {
+        if (i < tok.size() && tok[i].quoted) {
+            out = tok[i].text;
+            return true;
+        }
+        return fail("expected a text in double quotes as value " + std::to_string(i));
+    };
+    auto count = [&](size_t n) { return tok.size() == n || fail("'" + key + "' takes " + std::to_string(n - 1) + " values"); };
+    if (tok[0].quoted)
+        return fail("a line starts with a keyword");
+    if (!sized && key != "layout")
+        return fail("the first line is 'layout ROWS COLS'");
+    int64_t a = 0, b = 0, c = 0, d = 0, e = 0;
+    if (key == "layout") {
+        if (sized)
+            return fail("a second 'layout' line");
+        if (!count(3) || !num(1, 0, kCityLayoutMaxSide, a) || !num(2, 0, kCityLayoutMaxSide, b))
+            return false;
+        if (a * b > kCityLayoutMaxCells)
+            return fail("more than " + std::to_string(kCityLayoutMaxCells) + " cells");
+        layout.m_iRows = static_cast<int32_t>(a);
+        layout.m_iCols = static_cast<int32_t>(b);
+        sized = true;
+        return true;
+    }
+    if (key == "counter") {
+        if (!count(2) || !num(1, 0, UINT32_MAX, a))
+            return false;
+        layout.m_uiIdCounter = static_cast<uint32_t>(a);
+        return true;
+    }
+    if (key == "name") {
+        std::string name;
+        if (!count(2) || !text(1, name))
+            return false;
+        layout.m_kTileNames.push_back(std::move(name));
+        return true;
+    }
+    if (key == "neighborhood") {
+        auto hood = std::make_unique<CCityTileNeighborhood>();
+        auto& color = hood->m_kColor;
+        if (!count(5) || !text(1, hood->m_Label))
+            return false;
+        if (!ParseFloat(tok[2], color.r) || !ParseFloat(tok[3], color.g) || !ParseFloat(tok[4], color.b))
+            return fail("expected three floats (red, green, blue)");
+        hood->m_kLoadedColor = color;
+        layout.m_kNeighborhoods.push_back(std::move(hood));
+        return true;
+    }
+    if (key == "building") {
+        auto building = std::make_unique<CCityTileBldg>();
+        if (!count(4) || !num(1, 0, UINT32_MAX, a) || !text(2, building->m_sBldg) || !text(3, building->m_sLabel))
+            return false;
+        building->m_uiTileID = static_cast<uint32_t>(a);
+        layout.m_kBuildings.push_back(std::move(building));
+        return true;
+    }
+    if (key == "tile") {
+        auto saved = std::make_unique<CCityTileSavedData>();
+        if (tok.size() != 6 && !(tok.size() == 8 && !tok[6].quoted && tok[6].text == "hood"))
+            return fail("'tile ID \"NAME\" VARIANT ROW COL [hood N]'");
+        if (!num(1, 0, UINT32_MAX, a) || !text(2, saved->m_sTileName) || !num(3, INT32_MIN, INT32_MAX, b) ||
+            !num(4, 0, UINT32_MAX, c) || !num(5, 0, UINT32_MAX, d))
+            return false;
+        e = -1;
+        if (tok.size() == 8 && !num(7, INT32_MIN, INT32_MAX, e))
+            return false;
+        saved->m_uiID = static_cast<uint32_t>(a);
+        saved->n = static_cast<int32_t>(b);
+        saved->m_uiRow = static_cast<uint32_t>(c);
+        saved->m_uiCol = static_cast<uint32_t>(d);
+        saved->m_nNeighborhood = static_cast<int32_t>(e);
+        layout.m_kInstances.push_back(std::move(saved));
+        return true;
+    }
+    return fail("unknown keyword '" + key + "'");
+}
+
+}  // namespace
+
+bool ParseCityLayoutText(const std::string& text, CCityLayout& layout, std::string& error)
+{
+    // Records made here take ids from the shared counter: give it back.
+    const uint32_t counter = CCityTileSavedData::GetIdCounter();
+    layout = CCityLayout();
+    bool sized = false;
+    std::istringstream in(text);
+    std::string line;
+    bool ok = true;
+    for (int number = 1; ok && std::getline(in, line); ++number) {
+        std::vector<Token> tokens;
+        std::string why;
+        if (!Tokenize(line, tokens, why) || (!tokens.empty() && !LayoutLine(tokens, layout, sized, why))) {
+            error = "line " + std::to_string(number) + ": " + why;
+            ok = false;
+        }
+    }
+    if (ok && !sized) {
+        error = "no 'layout ROWS COLS' line";
+        ok = false;
+    }
+    CCityTileSavedData::SetIdCounter(counter);
+    if (!ok)
+        layout = CCityLayout();
+    return ok;
+}
+
+std::string FormatCityLayoutText(const CCityLayout& layout)
+{
+    std::ostringstream out;
+    out << "layout " << layout.m_iRows << " " << layout.m_iCols << "\n";
+    out << "counter " << layout.m_uiIdCounter << "\n";
+    for (const std::string& name : layout.m_kTileNames)
+        out << "name " << Quote(name) << "\n";
+    for (const auto& hood : layout.m_kNeighborhoods)
+        out << "neighborhood " << Quote(hood->m_Label) << " " << Float(hood->m_kColor.r) << " "
+            << Float(hood->m_kColor.g) << " " << Float(hood->m_kColor.b) << "\n";
+    for (const auto& building : layout.m_kBuildings)
+        out << "building " << building->m_uiTileID << " " << Quote(building->m_sBldg) << " "
+            << Quote(building->m_sLabel) << "\n";
+    for (const auto& tile : layout.m_kInstances) {
+        out << "tile " << tile->m_uiID << " " << Quote(tile->m_sTileName) << " " << tile->n << " " << tile->m_uiRow
+            << " " << tile->m_uiCol;
+        if (tile->m_nNeighborhood != -1)
+            out << " hood " << tile->m_nNeighborhood;
+        out << "\n";
+    }
     return out.str();
 }

@@ -45,13 +45,27 @@
 // and the eight hex digits of a float's bits (a dump writes NaNs so).
 // Scene tags are the names of the scene-tag table; a dump names the bits
 // by the first name in table order that covers them.
+//
+// A layout (".lay") reads as one record a line, in file order:
+//   layout ROWS COLS                  first
+//   counter N                         the tile id counter
+//   name "Road"                       the tile names, in order
+//   neighborhood "Old Town" R G B     label and colour, in index order
+//   building TILEID "Key" "Label"     a building's key in its tile and label
+//   tile ID "Name" VARIANT ROW COL [hood N]   a placed tile
 #pragma once
 
 #include <string>
 
 class CCityTileExt;
+struct CCityLayout;
 
 // False with a message naming the line on bad input.
 bool ParseCityTileText(const std::string& text, CCityTileExt& tile, std::string& error);
 // The text form of a definition.
 std::string FormatCityTileText(const CCityTileExt& tile);
+
+// False with a message naming the line on bad input (the layout is then
+// empty). The shared tile id counter is the same after the call.
+bool ParseCityLayoutText(const std::string& text, CCityLayout& layout, std::string& error);
+std::string FormatCityLayoutText(const CCityLayout& layout);

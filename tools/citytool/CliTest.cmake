@@ -45,3 +45,66 @@ execute_process(COMMAND ${CITYTOOL} frob RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 2 OR NOT err MATCHES "usage")
   message(FATAL_ERROR "usage: exit ${rc}")
 endif()
+
+# Layouts: built from text on tiles built from text, dumped and built again
+# to the same bytes, checked; what cannot stand is refused or reported.
+file(MAKE_DIRECTORY ${WORK}/laytiles ${WORK}/lotonly)
+foreach(tile Lot Pond)
+  execute_process(COMMAND ${CITYTOOL} act-build ${LAYOUTS}/${tile}.txt ${WORK}/laytiles/${tile}.act RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "layout tile ${tile}: exit ${rc}")
+  endif()
+endforeach()
+file(COPY ${WORK}/laytiles/Lot.act DESTINATION ${WORK}/lotonly)
+execute_process(COMMAND ${CITYTOOL} lay-build ${LAYOUTS}/town.txt ${WORK}/laytiles ${WORK}/town.lay
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "lay-build: exit ${rc} ${err}")
+endif()
+execute_process(COMMAND ${CITYTOOL} lay-dump ${WORK}/town.lay RESULT_VARIABLE rc OUTPUT_FILE ${WORK}/town.dump.txt)
+execute_process(COMMAND ${CITYTOOL} lay-build ${WORK}/town.dump.txt ${WORK}/laytiles ${WORK}/town.again.lay
+                RESULT_VARIABLE rc2)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/town.lay ${WORK}/town.again.lay RESULT_VARIABLE same)
+if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT same EQUAL 0)
+  message(FATAL_ERROR "layout: building the dump does not give the same bytes (${rc} ${rc2})")
+endif()
+file(READ ${WORK}/town.dump.txt dump)
+if(NOT dump MATCHES "building 2 \"Hall\" \"Town Hall\"" OR NOT dump MATCHES "tile 3 \"Lot\" 0 1 0 hood 1"
+   OR NOT dump MATCHES "neighborhood \"Harbour\" 0 0.25 1" OR NOT dump MATCHES "counter 5")
+  message(FATAL_ERROR "layout dump:\n${dump}")
+endif()
+execute_process(COMMAND ${CITYTOOL} lay-check ${WORK}/town.lay ${WORK}/laytiles RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "size 2 x 2 \\(4 cells\\)" OR NOT out MATCHES "placed 5 tiles"
+   OR NOT out MATCHES "building \"Town Hall\" \"Hall\" on tile 2:" OR NOT out MATCHES "labelled buildings 1"
+   OR NOT out MATCHES "neighborhood 1 \"Harbour\": 2 tiles" OR NOT out MATCHES "neighborhoods 2" OR out MATCHES "dropped")
+  message(FATAL_ERROR "lay-check: exit ${rc}\n${out}")
+endif()
+execute_process(COMMAND ${CITYTOOL} lay-check ${WORK}/town.lay ${WORK}/lotonly RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 1 OR NOT out MATCHES "dropped tile 5 \"Pond\" variant 0 at 0 0: the tile or its models do not load"
+   OR NOT out MATCHES "placed 4 tiles")
+  message(FATAL_ERROR "lay-check without the pond: exit ${rc}\n${out}")
+endif()
+# Text that cannot stand: nothing is written.
+foreach(case "tile 6 \"Lot\" 0 2 0|outside the grid" "tile 6 \"Lot\" 0 0 0|cannot stand there"
+             "tile 1 \"Pond\" 0 1 1|id is taken" "tile 6 \"Lot\" 4 0 0|no such variant"
+             "building 3 \"Gate\" \"Gate\"|no placed tile has it" "tile 6 \"Lot\" 0 0|line 14"
+             "layout 2 2|line 14: a second")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 line)
+  list(GET parts 1 want)
+  file(READ ${LAYOUTS}/town.txt text)
+  file(WRITE ${WORK}/badtown.txt "${text}${line}\n")
+  file(REMOVE ${WORK}/badtown.lay)
+  execute_process(COMMAND ${CITYTOOL} lay-build ${WORK}/badtown.txt ${WORK}/laytiles ${WORK}/badtown.lay
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "${want}" OR EXISTS ${WORK}/badtown.lay)
+    message(FATAL_ERROR "lay-build with '${line}': exit ${rc}, ${err}")
+  endif()
+endforeach()
+file(WRITE ${WORK}/cut.lay "VLTR")
+foreach(command "lay-dump;${WORK}/cut.lay" "lay-check;${WORK}/cut.lay;${WORK}/laytiles")
+  execute_process(COMMAND ${CITYTOOL} ${command} RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "not a layout")
+    message(FATAL_ERROR "${command} of a damaged layout: exit ${rc}, ${err}")
+  endif()
+endforeach()

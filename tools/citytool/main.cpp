@@ -1,6 +1,10 @@
-// citytool: tile definitions (".act") from their text form and back.
+// citytool: tile definitions (".act") and layouts (".lay") from their text
+// form and back.
 //   citytool act-build TILE.txt OUT.act
 //   citytool act-dump IN.act
+//   citytool lay-build LAYOUT.txt TILEFOLDER OUT.lay
+//   citytool lay-dump IN.lay
+//   citytool lay-check IN.lay TILEFOLDER
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -9,8 +13,10 @@
 
 #include "AtomicFileWriter.h"
 #include "CCityTileExt.h"
+#include "CityLayoutCommands.h"
 #include "CityTileSerial.h"
 #include "CityToolText.h"
+#include "NiModules.h"
 #include "ZQStream.h"
 #include "platform/ProgramGuard.h"
 
@@ -23,7 +29,10 @@ constexpr int64_t kMaxInputBytes = int64_t(256) << 20;
 int Usage(bool asked = false)
 {
     std::fputs("usage: citytool act-build TILE.txt OUT.act\n"
-               "       citytool act-dump IN.act\n",
+               "       citytool act-dump IN.act\n"
+               "       citytool lay-build LAYOUT.txt TILEFOLDER OUT.lay\n"
+               "       citytool lay-dump IN.lay\n"
+               "       citytool lay-check IN.lay TILEFOLDER\n",
                asked ? stdout : stderr);
     return asked ? 0 : 2;
 }
@@ -95,6 +104,16 @@ int Main(int argc, char** argv)
         return Build(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "act-dump")
         return Dump(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "lay-dump")
+        return CityLayoutDump(argv[2]);
+    // Placing tiles reads their models from scene files.
+    const bool build = argc == 5 && std::string(argv[1]) == "lay-build";
+    if (build || (argc == 4 && std::string(argv[1]) == "lay-check")) {
+        RunModuleStartups();
+        const int rc = build ? CityLayoutBuild(argv[2], argv[3], argv[4]) : CityLayoutCheck(argv[2], argv[3]);
+        RunModuleShutdowns();
+        return rc;
+    }
     return Usage();
 }
 

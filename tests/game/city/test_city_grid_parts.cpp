@@ -3,6 +3,7 @@
 // debug displays as the switches turn them on.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "CityDebugSwitches.h"
 #include "CityGridFixture.h"
 #include "CityGridLiveParts.h"
+#include "EngineFiles.h"
 #include "CDebugLine.h"
 #include "FakeRenderer.h"
 #include "NiCamera.h"
@@ -112,6 +114,39 @@ TEST_F(CityLivePartsTest, PlacedTilesLinkTheirRoadsAndRemovingOneDropsItsNeighbo
     ASSERT_TRUE(m_kGrid->FindInstance(start)->Remove());
     EXPECT_EQ(m_kGrid->GetRoadGraph()->GetNodes().size(), 1u);
     EXPECT_TRUE(NodeOfType(4)->GetLinks().empty());
+}
+
+TEST_F(CityLivePartsTest, ShippedRoadsJoinTheirLanesThroughACrossing)
+{
+    ScopedEngineDataRoot root(std::filesystem::path(VLTR_SOURCE_DIR) / "data");
+    ASSERT_TRUE(m_kLibrary.AddSearchFolder("CityTiles\\Default\\"));
+    m_kGrid->SetSize(1, 3);
+    const uint32_t west = m_kGrid->AddTileInstance("Road", 0, 0, 0);
+    const uint32_t crossing = m_kGrid->AddTileInstance("Crossing", 1, 0, 1);
+    const uint32_t east = m_kGrid->AddTileInstance("Road", 2, 0, 2);
+    ASSERT_NE(west, 0u);
+    ASSERT_NE(crossing, 0u);
+    ASSERT_NE(east, 0u);
+    ASSERT_EQ(m_kGrid->GetRoadGraph()->GetNodes().size(), 16u);
+    // A tile's i-th lane node has the id tile * 256 + i.
+    auto node = [&](uint32_t tile, int32_t index) -> CRoadNode* {
+        for (CRoadNode* n : m_kGrid->GetRoadGraph()->GetNodes())
+            if (n->GetId() == static_cast<int32_t>(tile * 256 + static_cast<uint32_t>(index)))
+                return n;
+        return nullptr;
+    };
+    auto linked = [&](CRoadNode* from, CRoadNode* to) {
+        return from && to && from->GetLinks().contains(to, to->GetId());
+    };
+    // Eastbound: the west road's exit, into the crossing, out to the east road.
+    EXPECT_TRUE(linked(node(west, 1), node(crossing, 0)));
+    EXPECT_TRUE(linked(node(crossing, 1), node(east, 0)));
+    // Westbound back again.
+    EXPECT_TRUE(linked(node(east, 3), node(crossing, 2)));
+    EXPECT_TRUE(linked(node(crossing, 3), node(west, 2)));
+    // The crossing turns a lane coming in onto the other road.
+    EXPECT_TRUE(linked(node(crossing, 0), node(crossing, 5)));
+    EXPECT_FALSE(linked(node(crossing, 0), node(crossing, 3)));
 }
 
 TEST_F(CityLivePartsTest, CellsMakeNavigationPatchesAndOverlaysWriteTheirKinds)

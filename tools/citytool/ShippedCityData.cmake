@@ -1,0 +1,44 @@
+# The shipped city files are what the tools make from the sources, with no
+# file left over, and every variant of every tile stands in a layout with
+# all its models (AllTiles.txt).
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${CMAKE_COMMAND} -DCITYTOOL=${CITYTOOL} -DNIFSCENE=${NIFSCENE} -DSAMPLE=${SAMPLE}
+                        -DOUT=${WORK}/data -P ${CMAKE_CURRENT_LIST_DIR}/MakeCityData.cmake RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "making the city data failed")
+endif()
+file(GLOB_RECURSE made RELATIVE ${WORK}/data ${WORK}/data/CityTiles/*)
+file(GLOB_RECURSE shipped RELATIVE ${SHIPPED} ${SHIPPED}/CityTiles/*)
+list(SORT made)
+list(SORT shipped)
+if(NOT made STREQUAL shipped)
+  message(FATAL_ERROR "shipped city files differ from those made: made ${made}, shipped ${shipped}; run make citydata")
+endif()
+foreach(file ${made})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/data/${file} ${SHIPPED}/${file} RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    message(FATAL_ERROR "${file} is not what the tools make; run make citydata")
+  endif()
+endforeach()
+# AllTiles.txt names every tile and places each of its variants.
+file(STRINGS ${SAMPLE}/AllTiles.txt named REGEX "^name ")
+list(TRANSFORM named REPLACE "^name \"(.*)\"$" "\\1")
+file(GLOB tiles RELATIVE ${WORK}/data/CityTiles/Default ${WORK}/data/CityTiles/Default/*.act)
+list(TRANSFORM tiles REPLACE "\\.act$" "")
+list(SORT named)
+list(SORT tiles)
+if(NOT named STREQUAL tiles)
+  message(FATAL_ERROR "AllTiles.txt names ${named}; the tiles are ${tiles}")
+endif()
+execute_process(COMMAND ${CITYTOOL} lay-build ${SAMPLE}/AllTiles.txt ${WORK}/data/CityTiles/Default ${WORK}/AllTiles.lay
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+execute_process(COMMAND ${CITYTOOL} lay-check ${WORK}/AllTiles.lay ${WORK}/data/CityTiles/Default
+                RESULT_VARIABLE rc2 OUTPUT_VARIABLE out)
+file(STRINGS ${SAMPLE}/AllTiles.txt placed REGEX "^tile ")
+list(LENGTH placed count)
+if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT out MATCHES "placed ${count} tiles"
+   OR NOT out MATCHES "building \"Block 17\" \"Block\" on tile 17: Block EFFECT01 GUARDPOINT01\n"
+   OR NOT out MATCHES "on tile 42: EFFECT01 GUARDPOINT01 GUARDPOINT01 GUARDPOINT01 Palace SPEAKER01\n"
+   OR NOT out MATCHES "on tile 43: EFFECT01 EXECUTIONPOINT01 GUARDPOINT01 Prison\n")
+  message(FATAL_ERROR "not every variant of every tile stands: ${err}${out}")
+endif()
