@@ -2,9 +2,13 @@
 // names), the people and vehicles drawn from them, and the ambient counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Actor2DTemplate.h"
+#include "CRoadGraph.h"
+#include "CCityTileGrid.h"
+#include "CityGridParts.h"
 #include "CityPopulations.h"
 #include "CrowdTables.h"
 #include "FakeAgentCity.h"
@@ -194,4 +198,140 @@ TEST(CrowdPopulationCounts, SmallCitiesStillGetSomeone)
         EXPECT_EQ(AmbientPoliceCount(area), c.police) << c.cols << "x" << c.rows;
         EXPECT_EQ(AmbientVehicleCount(area, c.vehicleTypes), c.vehicles) << c.cols << "x" << c.rows;
     }
+}
+
+namespace {
+
+// Grid parts that keep only a hand-built road graph.
+class RoadOnlyParts : public CCityGridParts {
+public:
+    CRoadGraph* GetRoadGraph() override { return graph.get(); }
+    std::unique_ptr<CRoadGraph> graph;
+};
+
+class CrowdPopulateTest : public CrowdTablesTest {
+protected:
+    void SetUp() override
+    {
+        CrowdTablesTest::SetUp();
+        WriteLook("a", "Alpha");
+        WriteLook("cop", "Cop");
+        Write("Chars/Characters.csv", std::string(kCharacterHeader) + "a,1,1,1\ncop,1,1,0\n");
+        ASSERT_EQ(LoadCrowdCharacterTable("Chars/"), 2);
+        WriteVehicle("van");
+        WriteVehicle("bus");
+        WriteVehicle("zed");
+        Write("Cars/Vehicles.csv", "Name,Filename,Speed,Distribution,Radius\nBus,bus,5,1,2\nVan,van,5,-7,2\n"
+                                   "Zed,zed,5,2,2\n");
+    }
+    void TearDown() override
+    {
+        city.planner->DeleteAgentsOfKind(2);
+        city.planner->DeleteAgentsOfKind(4);
+        grid.reset();
+        CrowdTablesTest::TearDown();
+    }
+    void MakeGrid(uint32_t side)
+    {
+        grid = std::make_unique<CCityTileGrid>();
+        grid->SetSize(side, side);
+        auto parts = std::make_unique<RoadOnlyParts>();
+        parts->graph = std::make_unique<CRoadGraph>(nullptr, grid->GetRect(), 4, 4);
+        roads = parts->graph.get();
+        grid->SetParts(std::move(parts));
+    }
+
+    std::vector<std::unique_ptr<CRoadNode>> nodes;  // outlive the graph
+    std::unique_ptr<CCityTileGrid> grid;
+    CRoadGraph* roads = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CrowdPopulateTest, PeopleDrawnFromColumnZeroThenPolice)
+{
+    const struct {
+        uint32_t side;
+        size_t alphas, cops;
+    } cases[] = {{12, 540, 9}, {5, 1, 1}};
+    for (const auto& c : cases) {
+        MakeGrid(c.side);
+        crt::ScriptedRand draws({0});
+        CPedestrianPopulation people(city.planner.get());
+        people.Populate(*grid);
+        EXPECT_EQ(draws.Used(), c.alphas) << c.side;  // the police take no draw
+        const std::vector<CCityAgent*> agents = city.planner->GetAgents();
+        ASSERT_EQ(agents.size(), c.alphas + c.cops) << c.side;
+        const std::vector<std::string> models = PeopleModels();
+        EXPECT_EQ(std::count(models.begin(), models.end(), "Cop"), static_cast<std::ptrdiff_t>(c.cops));
+        for (size_t i = 0; i < agents.size(); ++i) {
+            EXPECT_EQ(agents[i]->GetKind(), 2);
+            EXPECT_EQ(agents[i]->GetSpawnIndex(), static_cast<int>(i));
+        }
+        people.Clear();
+        EXPECT_TRUE(city.planner->GetAgents().empty());
+    }
+}
+
+TEST_F(CrowdPopulateTest, TrafficSkipsRoadNodesByStride)
+{
+    ASSERT_EQ(LoadCrowdVehicleTable("Cars/"), 3);  // weights: Bus 1, Van -7 (none), Zed 2
+    MakeGrid(7);  // one inner tile: at most 3 vehicles
+    const CCityCellRect inner = grid->GetInnerBounds();
+    const float midX = (inner.left + inner.right) / 2;
+    const float midY = (inner.bottom + inner.top) / 2;
+    fakes::SyncAgent parked;
+    // 12 nodes and an unlinked hub: the stride is 13 / 3 = 4.
+    const struct {
+        float x;
+        bool linked, occupied;
+        const char* vehicle;
+    } road[] = {
+        {inner.left, true, false, nullptr},  // on the edge: not inside
+        {midX, true, true, nullptr},         // taken
+        {midX, true, false, "Bus"},          // draw 1; the next three are skipped
+        {midX, true, false, nullptr},        {midX, true, false, nullptr}, {midX, true, false, nullptr},
+        {midX, false, false, nullptr},       // unlinked
+        {midX, true, false, "Zed"},          // draw 2
+        {midX, true, false, nullptr},        {midX, true, false, nullptr}, {midX, true, false, nullptr},
+        {midX, true, false, nullptr},        // draw 0: used, but no vehicle
+    };
+    for (size_t i = 0; i <= std::size(road); ++i) {
+        const float y = midY + 0.1f * static_cast<float>(i);
+        nodes.push_back(std::make_unique<CRoadNode>(i < std::size(road) ? road[i].x : midX, y, 0,
+                                                    static_cast<int32_t>(i)));
+        roads->AddNode(nodes.back().get());
+    }
+    CRoadNode* hub = nodes.back().get();
+    for (size_t i = 0; i < std::size(road); ++i) {
+        if (road[i].linked)
+            roads->Link(nodes[i].get(), hub);
+        if (road[i].occupied)
+            nodes[i]->occupant = &parked;
+    }
+    crt::ScriptedRand draws({1, 2, 0});
+    CTrafficPopulation traffic(city.planner.get());
+    traffic.Populate(*grid);
+    EXPECT_EQ(draws.Used(), 3u);
+    std::vector<CVehicleAgent*> vehicles;
+    for (CCityAgent* agent : city.planner->GetAgents())
+        if (auto* vehicle = dynamic_cast<CVehicleAgent*>(agent))
+            vehicles.push_back(vehicle);
+    size_t next = 0;
+    for (size_t i = 0; i < std::size(road); ++i) {
+        if (!road[i].vehicle)
+            continue;
+        ASSERT_LT(next, vehicles.size()) << i;
+        CVehicleAgent* vehicle = vehicles[next];
+        EXPECT_EQ(vehicle->GetType()->name, road[i].vehicle) << i;
+        // The agent moves in its own plane: the world's y is its z.
+        EXPECT_EQ(vehicle->GetPosition().x, nodes[i]->GetPosition().x) << i;
+        EXPECT_EQ(vehicle->GetPosition().z, nodes[i]->GetPosition().y) << i;
+        EXPECT_EQ(vehicle->GetKind(), 4);
+        EXPECT_EQ(vehicle->GetSpawnIndex(), static_cast<int>(next));
+        ++next;
+    }
+    EXPECT_EQ(vehicles.size(), next);
+    traffic.Clear();
+    EXPECT_TRUE(city.planner->GetAgents().empty());
 }
