@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Actor2DTemplate.h"
+#include "AgentAnimations.h"
 #include "CRoadGraph.h"
 #include "CCityTileGrid.h"
 #include "CityGridParts.h"
@@ -30,7 +31,8 @@ protected:
     }
     void TearDown() override
     {
-        city.planner->DeleteAgentsOfKind(0);
+        // People hold their templates: they go before the table.
+        city.planner->Shutdown();
         ClearCrowdCharacterTable();
         ClearCrowdVehicleTable();
         NiExtFilesTest::TearDown();
@@ -334,4 +336,24 @@ TEST_F(CrowdPopulateTest, TrafficSkipsRoadNodesByStride)
     EXPECT_EQ(vehicles.size(), next);
     traffic.Clear();
     EXPECT_TRUE(city.planner->GetAgents().empty());
+}
+
+TEST_F(CrowdTablesTest, PeoplePlayTheFirstSequenceTheyHave)
+{
+    WriteLook("a", "Alpha");
+    Write("Chars/Characters.csv", std::string(kCharacterHeader) + "a,1,1,1\n");
+    ASSERT_EQ(LoadCrowdCharacterTable("Chars/"), 1);
+    CPedestrianPopulation people(city.planner.get());
+    CPedestrianAgent* person = people.CreatePersonByName("Alpha");
+    ASSERT_NE(person, nullptr);
+    CActor2D* actor = person->GetActor();
+    actor->StopSequence();
+    EXPECT_FALSE(PlayFirstSequence(actor, {"Walking", "Running"}));
+    EXPECT_EQ(actor->GetCurrentSequence(), nullptr);
+    EXPECT_TRUE(PlayFirstSequence(actor, {"Walking", "walk"}));
+    EXPECT_NE(actor->GetCurrentSequence(), nullptr);
+    crt::ScriptedRand draws({37});
+    const float before = actor->GetTimeOffset();
+    ApplyRandomOffset(actor);
+    EXPECT_FLOAT_EQ(actor->GetTimeOffset() - before, 0.37f);
 }
