@@ -4,6 +4,8 @@
 
 #include "Actor2DTemplate.h"
 #include "CActor2D.h"
+#include "CrowdTables.h"
+#include "PedestrianAgent.h"
 #include "platform/crt/CrtRand.h"
 
 namespace {
@@ -63,6 +65,19 @@ IdlePickerTable IdleTableFor(IdlePicker picker)
 }
 
 constexpr int kIdlePickerAttempts = 3;
+
+// The model's speed multipliers; a model the table lacks walks and runs at 1.
+const CharacterTableRow* RowForActor(const CActor2D* actor)
+{
+    return actor && actor->GetTemplate() ? FindCharacterRow(actor->GetTemplate()->GetName()) : nullptr;
+}
+
+// Up to half a unit either way, in hundredths.
+float SpeedJitter()
+{
+    const int draw = crt::rand();
+    return static_cast<float>(draw % 101 - 50) * 0.01f;
+}
 
 bool PickOnActor(IdlePicker picker, CActor2D* actor)
 {
@@ -124,3 +139,36 @@ bool PickCheerSlowAnimation(CActor2D* actor) { return PickOnActor(IdlePicker::Ch
 bool PickOnlookerAnimation(CActor2D* actor) { return PickOnActor(IdlePicker::Onlooker, actor); }
 bool PickPoliceAnimation(CActor2D* actor) { return PickOnActor(IdlePicker::Police, actor); }
 bool PickRiotAnimation(CActor2D* actor) { return PickOnActor(IdlePicker::Riot, actor); }
+
+void SetUpWalk(CPedestrianAgent* person)
+{
+    if (!person)
+        return;
+    CActor2D* actor = person->GetActor();
+    PlayFirstSequence(actor, {"Walk", "Walking"});
+    ApplyRandomOffset(actor);
+    person->SetMass(1.0f);
+    person->SetRadius(1.0f);
+    person->SetMaxForce(100.0f);
+    person->SetSpeed(0.0f);
+    const CharacterTableRow* row = RowForActor(actor);
+    const float multiplier = row ? row->walkSpeedMultiplier : 1.0f;
+    person->SetSpeed(multiplier + SpeedJitter());
+}
+
+void SetUpRun(CPedestrianAgent* person)
+{
+    if (!person)
+        return;
+    CActor2D* actor = person->GetActor();
+    PlayFirstSequence(actor, {"Run", "Running"});
+    ApplyRandomOffset(actor);
+    person->SetMass(1.0f);
+    person->SetRadius(1.0f);
+    person->SetMaxForce(200.0f);
+    person->SetSpeed(0.0f);
+    person->SetMaxSpeed(10.0f);
+    const CharacterTableRow* row = RowForActor(actor);
+    const float multiplier = row ? row->runSpeedMultiplier : 1.0f;
+    person->SetMaxSpeed(person->SetSpeed(multiplier + SpeedJitter()));
+}

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 class CActor2D;
+class CPedestrianAgent;
 
 // True with a chance of `percent` in 100 (one draw).
 bool RandomPercent(int percent);
@@ -33,3 +34,9 @@ bool PickCheerSlowAnimation(CActor2D* actor);
 bool PickOnlookerAnimation(CActor2D* actor);
 bool PickPoliceAnimation(CActor2D* actor);
 bool PickRiotAnimation(CActor2D* actor);
+
+// A person sets off walking or running: the sequence, a random phase, the
+// motion values and a speed around the model's multiplier from the
+// character table (1 for a model the table lacks).
+void SetUpWalk(CPedestrianAgent* person);
+void SetUpRun(CPedestrianAgent* person);

@@ -357,3 +357,39 @@ TEST_F(CrowdTablesTest, PeoplePlayTheFirstSequenceTheyHave)
     ApplyRandomOffset(actor);
     EXPECT_FLOAT_EQ(actor->GetTimeOffset() - before, 0.37f);
 }
+
+TEST_F(CrowdTablesTest, WalkAndRunSpeedsComeFromTheTable)
+{
+    WriteLook("a", "Alpha");
+    WriteLook("b", "Beta");
+    Write("Chars/Characters.csv", std::string(kCharacterHeader) + "a,2,6,1\n");
+    ASSERT_EQ(LoadCrowdCharacterTable("Chars/"), 1);
+    ASSERT_NE(Actor2DManager::Get()->LoadTemplate("Chars/HIGH/b.chf"), nullptr);  // not in the table
+    CPedestrianPopulation people(city.planner.get());
+    CPedestrianAgent* alpha = people.CreatePersonByName("Alpha");
+    CPedestrianAgent* beta = people.CreatePersonByName("Beta");
+    ASSERT_TRUE(alpha && beta);
+    const struct {
+        CPedestrianAgent* person;
+        bool run;
+        int jitterDraw;
+        float speed, maxSpeed, maxForce;
+    } cases[] = {
+        {alpha, false, 0, 1.5f, -1, 100}, {alpha, false, 100, 2.5f, -1, 100}, {alpha, true, 75, 6.25f, 6.25f, 200},
+        {beta, false, 50, 1.0f, -1, 100}, {beta, true, 101, 0.5f, 0.5f, 200},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        c.person->SetMaxSpeed(-1);
+        crt::ScriptedRand draws({0, c.jitterDraw});  // the phase, then the jitter
+        if (c.run)
+            SetUpRun(c.person);
+        else
+            SetUpWalk(c.person);
+        EXPECT_FLOAT_EQ(c.person->GetSpeed(), c.speed) << i;
+        EXPECT_FLOAT_EQ(c.person->GetMaxSpeed(), c.maxSpeed) << i;
+        EXPECT_EQ(c.person->GetMaxForce(), c.maxForce) << i;
+        EXPECT_EQ(c.person->GetMass(), 1.0f) << i;
+        EXPECT_EQ(draws.Used(), 2u) << i;
+    }
+}
