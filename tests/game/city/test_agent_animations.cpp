@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AgentAnimations.h"
+#include "FakeAgentCity.h"
 #include "platform/crt/CrtRand.h"
 
 TEST(AgentAnimations, PickersFollowTheirChains)
@@ -76,4 +77,25 @@ TEST(AgentAnimations, NoActorPlaysNothing)
     EXPECT_FALSE(PickCheerAnimation(nullptr));
     EXPECT_FALSE(PlayFirstSequence(nullptr, {"Walk", "Walking"}));
     EXPECT_EQ(draws.Used(), 0u);
+}
+
+TEST(AgentAnimations, TheStateParameterIsOneInteger)
+{
+    fakes::SyncAgent agent;
+    agent.SetBehaviourParam(100);
+    const struct {
+        int draw;
+        bool fires;
+    } draws[] = {{99, true}, {100, false}, {0, true}};
+    for (const auto& d : draws) {
+        crt::ScriptedRand scripted({d.draw});
+        EXPECT_EQ(agent.DrawBehaviourChance(), d.fires) << d.draw;
+    }
+    agent.SetBehaviourParam(3);
+    const struct {
+        float time;
+        bool over;
+    } waits[] = {{0.0f, false}, {2.99f, false}, {3.0f, false}, {3.01f, true}};
+    for (const auto& w : waits)
+        EXPECT_EQ(agent.BehaviourWaitIsOver(w.time), w.over) << w.time;
 }
