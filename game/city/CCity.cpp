@@ -75,8 +75,8 @@ bool CCity::BuildScene()
         return false;
     TellCityProgress(kCityProgressScene, m_kName);
     CreateCamera();
-    m_pTraffic->Populate();
-    m_pPedestrians->Populate();
+    m_pTraffic->Populate(*this);
+    m_pPedestrians->Populate(*this);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "CityConvoyAgent.h"
 #include "NiAVObject.h"
 #include "PathPlanner.h"
+#include "platform/crt/CrtRand.h"
 
 void CAgentStateMachine::Change(CAgentState* state)
 {
@@ -209,4 +210,10 @@ bool CCityAgent::FollowPath(float dt)
     const GraphPoint p = graph->GetPosition(path[current]);
     SetTarget(p.x, p.y, 0.0f);
     return true;
+}
+
+bool CCityAgent::DrawBehaviourChance() const
+{
+    const int draw = crt::rand();
+    return draw % 100000 < behaviourParam;
 }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <atomic>
-#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -129,11 +128,15 @@ public:
     const std::vector<GraphRect>& GetBlocked() const { return blocked; }
     // The world bound radius of the agent's node; 0 without one.
     float GetBoundRadius() const;
-    // A duration in seconds or a chance per 100,000, as the state reads it.
-    float GetBehaviourSeconds() const { return std::bit_cast<float>(behaviourParam); }
-    void SetBehaviourSeconds(float value) { behaviourParam = std::bit_cast<uint32_t>(value); }
-    int32_t GetBehaviourChance() const { return std::bit_cast<int32_t>(behaviourParam); }
-    void SetBehaviourChance(int32_t value) { behaviourParam = std::bit_cast<uint32_t>(value); }
+    // One integer: whole seconds for timed states, a chance per 100,000
+    // for chance states.
+    int32_t GetBehaviourParam() const { return behaviourParam; }
+    void SetBehaviourParam(int32_t value) { behaviourParam = value; }
+    // A chance state's draw: true with the parameter's chance in 100,000.
+    bool DrawBehaviourChance() const;
+    // A timed state's wait ends once more than the parameter's seconds
+    // have passed.
+    bool BehaviourWaitIsOver(float time) const { return static_cast<float>(behaviourParam) < time; }
     // The display nodes while shown.
     NiNode* GetPathLineNode() const { return pathLineNode; }
     NiNode* GetMarkerNode() const { return markerNode; }
@@ -154,7 +157,7 @@ protected:
     NiPointer<NiNode> BuildTargetLine() const;
 
 public:
-    uint32_t behaviourParam = 0;
+    int32_t behaviourParam = 0;
     uint8_t lookAbsolute = 0;
     NiPoint3 lookVector;
     CCityAgent* convoy = nullptr;

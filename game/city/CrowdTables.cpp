@@ -1,12 +1,26 @@
-// The crowd tables' loaders and clears. The rows are not read yet: a table
-// only remembers the folder it was loaded from.
+// The crowd tables' loaders, clears and look-ups. Table cells are outside
+// data: a number that is not finite reads as 0, and a file name that would
+// leave its folder is refused.
 #include "CrowdTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "Actor2DTemplate.h"
+#include "CsvTable.h"
+#include "EngineFiles.h"
+#include "Object3DManager.h"
+#include "VehicleTableRow.h"
+#include "platform/win32/Path.h"
 
 namespace {
 struct CrowdTableState {
     std::string characters;
     std::string vehicles;
     std::string animations;
+    std::map<std::string, CharacterTableRow> characterRows;
+    std::map<std::string, VehicleTableRow*> vehicleRows;
 };
 
 CrowdTableState& CrowdTables()
@@ -14,18 +28,101 @@ CrowdTableState& CrowdTables()
     static CrowdTableState state;
     return state;
 }
+
+float CrowdCellFloat(const CsvTable& table, int row, const char* column)
+{
+    const float value = table.GetFloat(row, column);
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+// A file name cell may name a file in its folder or below, never above it.
+bool CrowdFileNameIsSafe(const std::string& name)
+{
+    return !name.empty() && platform::PathResolver::IsContained(name);
+}
+
+// Tables are data paths under the engine's data root, like their models.
+bool LoadCrowdCsv(CsvTable& table, const std::string& dataPath)
+{
+    const std::optional<std::filesystem::path> file = ResolveEngineFile(dataPath.c_str(), 0);
+    return file && table.LoadFile(file->string().c_str()) && table.GetRowCount() > 1;
+}
 } // namespace
 
 int LoadCrowdCharacterTable(const std::string& folder)
 {
-    CrowdTables().characters = folder;
-    return 0;
+    CrowdTableState& state = CrowdTables();
+    state.characters = folder;
+    CsvTable table;
+    if (!LoadCrowdCsv(table, folder + "Characters.csv"))
+        return static_cast<int>(state.characterRows.size());
+
+    const int firstWeight = table.GetColumnIndex("Distribution01");
+    // Weights add up in 64 bits: a thousand times a large weight overflows
+    // an int.
+    std::array<int64_t, kCrowdDistributionColumns> totals{};
+    for (int r = 1; r < table.GetRowCount(); ++r) {
+        CharacterTableRow row;
+        row.fileName = table.GetRow(r).GetCell("Filename").ToStdString();
+        for (int j = 0; j < kCrowdDistributionColumns && firstWeight >= 0; ++j)
+            row.distribution[j] = std::max(table.GetInt(r, firstWeight + j), 0);
+        row.walkSpeedMultiplier = CrowdCellFloat(table, r, "WalkSpeedMultiplier");
+        row.runSpeedMultiplier = CrowdCellFloat(table, r, "RunSpeedMultiplier");
+        if (!CrowdFileNameIsSafe(row.fileName))
+            continue;
+        const std::string path = folder + "HIGH\\" + row.fileName + ".chf";
+        Actor2DTemplate* loaded = Actor2DManager::Get()->LoadTemplate(path.c_str());
+        if (!loaded)
+            continue;
+        row.actorTemplate = loaded;
+        row.modelName = loaded->GetName();
+        const auto [it, added] = state.characterRows.emplace(row.modelName, row);
+        if (!added)
+            continue;
+        for (int j = 0; j < kCrowdDistributionColumns; ++j)
+            totals[j] += it->second.distribution[j];
+    }
+    for (auto& [name, row] : state.characterRows) {
+        for (int j = 0; j < kCrowdDistributionColumns; ++j) {
+            row.distribution[j] =
+                totals[j] < 1 ? 0 : static_cast<int32_t>(int64_t{row.distribution[j]} * 1000 / totals[j]);
+        }
+    }
+    return static_cast<int>(state.characterRows.size());
 }
 
 int LoadCrowdVehicleTable(const std::string& folder)
 {
-    CrowdTables().vehicles = folder;
-    return 0;
+    CrowdTableState& state = CrowdTables();
+    state.vehicles = folder;
+    CsvTable table;
+    if (!LoadCrowdCsv(table, folder + "Vehicles.csv"))
+        return static_cast<int>(state.vehicleRows.size());
+    Object3DManager* models = Object3DManager::Get();
+    for (int r = 1; r < table.GetRowCount(); ++r) {
+        const CsvRow& cells = table.GetRow(r);
+        const std::string name = cells.GetCell("Name").ToStdString();
+        const std::string fileName = cells.GetCell("Filename").ToStdString();
+        if (state.vehicleRows.count(name) != 0 || !CrowdFileNameIsSafe(fileName))
+            continue;
+        auto row = std::make_unique<VehicleTableRow>();
+        row->name = name;
+        row->modelPath = folder + fileName + ".nif";
+        row->speed = CrowdCellFloat(table, r, "Speed");
+        row->distribution = table.GetInt(r, "Distribution");
+        row->radius = CrowdCellFloat(table, r, "Radius");
+        if (row->radius <= 1.0f)
+            row->radius = 5.0f;
+        if (models->LoadFile(row->modelPath.c_str()) <= 0)
+            continue;
+        NiPointer<CObject3D> model = models->CloneMostRecent();
+        if (!model)
+            continue;
+        model->SetFlags(static_cast<uint16_t>(model->GetFlags() | NiAVObject::SELECTIVE_XFORMS));
+        row->model = static_cast<CObject3D*>(model);
+        state.vehicleRows.emplace(name, row.release());
+    }
+    return static_cast<int>(state.vehicleRows.size());
 }
 
 int LoadCrowdAnimationTable(const std::string& folder)
@@ -34,9 +131,34 @@ int LoadCrowdAnimationTable(const std::string& folder)
     return 0;
 }
 
-void ClearCrowdCharacterTable() { CrowdTables().characters.clear(); }
-void ClearCrowdVehicleTable() { CrowdTables().vehicles.clear(); }
+void ClearCrowdCharacterTable()
+{
+    CrowdTableState& state = CrowdTables();
+    state.characters.clear();
+    state.characterRows.clear();
+    Actor2DManager::Get()->ReleaseTemplates();
+}
+
+void ClearCrowdVehicleTable()
+{
+    CrowdTableState& state = CrowdTables();
+    state.vehicles.clear();
+    for (auto& [name, row] : state.vehicleRows)
+        delete row;
+    state.vehicleRows.clear();
+}
+
 void ClearCrowdAnimationTable() { CrowdTables().animations.clear(); }
+
+const CharacterTableRow* FindCharacterRow(const std::string& modelName)
+{
+    const auto& rows = CrowdTables().characterRows;
+    const auto it = rows.find(modelName);
+    return it == rows.end() ? nullptr : &it->second;
+}
+
+const std::map<std::string, CharacterTableRow>& CrowdCharacterTable() { return CrowdTables().characterRows; }
+const std::map<std::string, VehicleTableRow*>& CrowdVehicleTable() { return CrowdTables().vehicleRows; }
 
 const std::string& CrowdCharacterTableFolder() { return CrowdTables().characters; }
 const std::string& CrowdVehicleTableFolder() { return CrowdTables().vehicles; }

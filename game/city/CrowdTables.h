@@ -1,9 +1,29 @@
 // The crowd tables (characters, vehicles, animated objects) the city's
 // scenes draw their casts from. Each loader takes the folder its table
 // lives in and answers the number of rows kept; a clear frees the table.
+// The tables are global: loaded once before the cities, cleared after them.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <map>
 #include <string>
+
+class Actor2DTemplate;
+class VehicleTableRow;
+
+// Distribution columns of the character table.
+constexpr int kCrowdDistributionColumns = 10;
+
+struct CharacterTableRow {
+    std::string fileName;
+    std::string modelName;
+    Actor2DTemplate* actorTemplate = nullptr;  // owned by the Actor2DManager
+    float walkSpeedMultiplier = 0.0f;
+    float runSpeedMultiplier = 0.0f;
+    // Weights as read; after loading, thousandths of the column's total.
+    std::array<int32_t, kCrowdDistributionColumns> distribution{};
+};
 
 int LoadCrowdCharacterTable(const std::string& folder);
 int LoadCrowdVehicleTable(const std::string& folder);
@@ -11,6 +31,13 @@ int LoadCrowdAnimationTable(const std::string& folder);
 void ClearCrowdCharacterTable();
 void ClearCrowdVehicleTable();
 void ClearCrowdAnimationTable();
+
+// The row of a model name; null when the table has none.
+const CharacterTableRow* FindCharacterRow(const std::string& modelName);
+
+// The tables in name order.
+const std::map<std::string, CharacterTableRow>& CrowdCharacterTable();
+const std::map<std::string, VehicleTableRow*>& CrowdVehicleTable();
 
 // The folder each table was last loaded from; empty when cleared.
 const std::string& CrowdCharacterTableFolder();

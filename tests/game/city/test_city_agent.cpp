@@ -53,7 +53,7 @@ TEST(CityAgent, WorldPositionSwapsHeight)
     EXPECT_TRUE(agent.GetNode()->GetTranslate().Equals(NiPoint3(10, 20, 3)));
     EXPECT_TRUE(agent.GetWorldPosition().Equals(NiPoint3(10, 20, 3)));
     // Unset fields start at 0.
-    EXPECT_EQ(agent.behaviourParam, 0u);
+    EXPECT_EQ(agent.behaviourParam, 0);
     EXPECT_EQ(agent.lookAbsolute, 0);
     EXPECT_TRUE(agent.lookVector.Equals(NiPoint3::ZERO));
     EXPECT_EQ(agent.GetSpawnIndex(), -1);
