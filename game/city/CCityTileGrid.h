@@ -277,8 +277,12 @@ public:
 class CCityMarker {
 public:
     CCityMarker(CCityTileInstance* instance, NiAVObject* node) : m_pkInstance(instance), m_pkNode(node) {}
-    // The tile's position plus the node's own translation.
+    // The tile's position plus the marker's place in the tile. A marker
+    // found by name is a tile object's switch, which itself stays at the
+    // tile's origin: its place and turn are the object's, as its models
+    // stand.
     NiPoint3 GetWorldPosition() const;
+    Matrix3x3 GetRotation() const;
     CCityTileInstance* GetInstance() const { return m_pkInstance; }
     NiAVObject* GetNode() const { return m_pkNode; }
 

@@ -328,6 +328,14 @@ size_t CCityTileInstance::FindNodesByName(std::vector<NiAVObject*>& out, const s
     return out.size();
 }
 
+const CTileObjectSwitch* CCityTileInstance::FindSwitchOfNode(const NiAVObject* node) const
+{
+    for (const auto& [key, item] : m_kSwitches)
+        if (node && item->GetNode() == node)
+            return item.get();
+    return nullptr;
+}
+
 NiAVObject* CCityTileInstance::FindNodeNamed(const std::string& name) const
 {
     for (const auto& [key, item] : m_kSwitches) {

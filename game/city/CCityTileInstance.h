@@ -78,6 +78,8 @@ public:
     size_t FindNodesByName(std::vector<NiAVObject*>& out, const std::string& name) const;
     // The first node under the switches named exactly so, or null.
     NiAVObject* FindNodeNamed(const std::string& name) const;
+    // The switch whose node this is (a marker found by name), or null.
+    const CTileObjectSwitch* FindSwitchOfNode(const NiAVObject* node) const;
 
     bool IsPlaced() const { return m_bPlaced; }
     bool IsOverlay() const { return IsOverlayTileData(m_pkData); }

@@ -7,6 +7,8 @@
 #include "CCityTileGrid.h"
 #include "CCityTileInstance.h"
 #include "CityGridParts.h"
+#include "CCityTileObjectData.h"
+#include "CTileObjectSwitch.h"
 #include "NiAccumulator.h"
 #include "NiCamera.h"
 #include "NiRenderProperties.h"
@@ -257,10 +259,36 @@ NiNode* CCityTileGrid::GetObjectNode(uint32_t handle) const
     return m_pkParts->GetObjectNode(handle);
 }
 
+namespace {
+
+const CCityTileObjectData* MarkerObjectOf(const CCityTileInstance* instance, const NiAVObject* node)
+{
+    const CTileObjectSwitch* item = instance ? instance->FindSwitchOfNode(node) : nullptr;
+    return item ? item->GetObject() : nullptr;
+}
+
+}  // namespace
+
+Matrix3x3 CCityMarker::GetRotation() const
+{
+    Matrix3x3 turn;
+    if (const CCityTileObjectData* object = MarkerObjectOf(m_pkInstance, m_pkNode))
+        turn.RotationAboutAxis(object->m_fRotateA, object->m_fRotateX, object->m_fRotateY, object->m_fRotateZ);
+    else if (m_pkNode)
+        turn = m_pkNode->GetRotate();
+    else
+        turn.SetIdentity();
+    return turn;
+}
+
 NiPoint3 CCityMarker::GetWorldPosition() const
 {
     NiPoint3 at = m_pkInstance ? m_pkInstance->GetOrigin() : NiPoint3(0.0f, 0.0f, 0.0f);
-    if (m_pkNode) {
+    if (const CCityTileObjectData* object = MarkerObjectOf(m_pkInstance, m_pkNode)) {
+        at.x += object->m_fX;
+        at.y += object->m_fY;
+        at.z += object->m_fZ;
+    } else if (m_pkNode) {
         at.x += m_pkNode->GetTranslate().x;
         at.y += m_pkNode->GetTranslate().y;
         at.z += m_pkNode->GetTranslate().z;

@@ -45,13 +45,11 @@ std::vector<model::SceneMarker> CCity::FindBuildingMarkers(const std::string& la
     FindNodesByName(markers, marker, building->m_uiTileID, 0.0f, 0.0f, 0.0f, 0.0f, -1);
     for (const CCityMarker& one : markers) {
         model::SceneMarker out;
-        if (const NiAVObject* node = one.GetNode()) {
-            float a = 0.0f;
-            float b = 0.0f;
-            float c = 0.0f;
-            node->GetRotate().ExtractEulerAngles(a, b, c);
-            out.heading = c;
-        }
+        float a = 0.0f;
+        float b = 0.0f;
+        float c = 0.0f;
+        one.GetRotation().ExtractEulerAngles(a, b, c);
+        out.heading = c;
         const NiPoint3 at = one.GetWorldPosition();
         out.x = at.x;
         out.y = at.y;

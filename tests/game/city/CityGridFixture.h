@@ -28,6 +28,11 @@ struct TileObjectSpec {
     std::string baseName;
     int32_t state = 0;
     int32_t flags = 0;
+    // Its place in the tile and its turn about the vertical.
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float turn = 0.0f;
 };
 
 struct TileSpec {
@@ -95,6 +100,11 @@ inline void FillVariant(CCityTileData& data, const TileSpec& spec)
         object->m_sBaseName = o.baseName;
         object->m_nState = o.state;
         object->m_nFlags = o.flags;
+        object->m_fX = o.x;
+        object->m_fY = o.y;
+        object->m_fZ = o.z;
+        object->m_fRotateA = o.turn;
+        object->m_fRotateZ = 1.0f;
         data.m_kObjects.push_back(std::move(object));
     }
     for (const auto& [name, nodes] : spec.buildings) {

@@ -10,6 +10,8 @@
 #include "CCitySunLight.h"
 #include "CCityTileCell.h"
 #include "CCityTileInstance.h"
+#include "CCityTileObjectData.h"
+#include "CTileObjectSwitch.h"
 #include "CityGridFixture.h"
 #include "FakeGridParts.h"
 #include "FakeRenderer.h"
@@ -180,11 +182,42 @@ TEST_F(CityFrameTest, MarkersAreSearchedByKeyInsideTheBox)
     EXPECT_EQ(m_kGrid->FindNodesByName(found, "SPEAKER01", id + 1, 0, 0, 0, 0, -1), 0u);
     EXPECT_EQ(m_kGrid->FindNodesByName(found, "SPEAKER01", -1, 0, 0, 0, 0, 0), 0u);
     // A NaN height drops the marker.
-    std::vector<NiAVObject*> nodes;
-    m_kGrid->FindInstance(id)->FindNodesByName(nodes, "SPEAKER01");
-    ASSERT_EQ(nodes.size(), 1u);
-    nodes[0]->SetTranslate(NiPoint3(0, 0, std::numeric_limits<float>::quiet_NaN()));
+    const auto& switches = m_kGrid->FindInstance(id)->GetSwitches();
+    ASSERT_EQ(switches.size(), 1u);
+    const_cast<CCityTileObjectData*>(switches.begin()->second->GetObject())->m_fZ =
+        std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(m_kGrid->FindNodesByName(found, "SPEAKER01", -1, 0, 0, 0, 0, -1), 0u);
+}
+
+// A marker stands where its tile object stands, turned as the object is,
+// whatever state its switch shows.
+TEST_F(CityFrameTest, MarkersTakeTheirObjectsPlaceAndTurn)
+{
+    TileSpec spec = ::city_test::Named("Plaza");
+    spec.states[1] = true;
+    spec.objects = {{"PlazaStage", "STAGE01", 0, 0x4, 10.0f, 20.0f, 1.5f, 0.5f}};
+    Define(spec);
+    m_kGrid->SetSize(2, 2);
+    const uint32_t id = m_kGrid->AddTileInstance("Plaza", 0, 1, 1);
+    ASSERT_NE(id, 0u);
+    CCityTileInstance* plaza = m_kGrid->FindInstance(id);
+    const NiPoint3 origin = plaza->GetOrigin();
+    for (int state : {0, 1}) {
+        plaza->SetSwitchIndex(state);
+        std::vector<CCityMarker> found;
+        ASSERT_EQ(m_kGrid->FindNodesByName(found, "STAGE01", id, 0, 0, 0, 0, -1), 1u);
+        const NiPoint3 at = found[0].GetWorldPosition();
+        EXPECT_FLOAT_EQ(at.x, origin.x + 10.0f);
+        EXPECT_FLOAT_EQ(at.y, origin.y + 20.0f);
+        EXPECT_FLOAT_EQ(at.z, origin.z + 1.5f);
+        float a = 0.0f;
+        float b = 0.0f;
+        float c = 0.0f;
+        found[0].GetRotation().ExtractEulerAngles(a, b, c);
+        EXPECT_NEAR(std::fabs(c), 0.5f, 1e-5f);
+        EXPECT_NEAR(a, 0.0f, 1e-5f);
+        EXPECT_NEAR(b, 0.0f, 1e-5f);
+    }
 }
 
 TEST_F(CityFrameTest, SceneNodesTakeTheSunLightWhileAttached)
