@@ -155,3 +155,20 @@ void CTransportPath::DeleteLines()
     }
     m_lines.clear();
 }
+
+void CTransportPath::BuildEditLines()
+{
+    DeleteLines();
+    CVectorMap* map = CVectorMap::GetCurrent();
+    if (!map || !map->m_rootNode)
+        return;
+    for (Vertex2D* v : m_vertices) {
+        if (!v)
+            continue;
+        v->MakeMarker();
+        map->m_rootNode->AddChildNode(v->m_marker->GetNode());
+    }
+    for (const Edge2D* e : m_edges)
+        if (e && e->terminus0 && e->terminus1)
+            AppendEditingLine(e->terminus0, e->terminus1);
+}

@@ -22,6 +22,8 @@ CVectorMap::~CVectorMap()
     g_current.compare_exchange_strong(self, nullptr);
     ReleaseRegionImage();
     DeleteContents();
+    DropCountryLabel();
+    ReleaseFonts();
 }
 
 CVectorMap* CVectorMap::GetCurrent() { return g_current.load(); }

@@ -90,6 +90,21 @@ public:
     // The default foreground is never shown (compared without case).
     static bool IsDefaultForeground(const std::string& file);
 
+    // --- Labels and the editing view (CVectorMapEditScene.cpp)
+    // i + 2 for the first region whose name label holds the point, else 0;
+    // the point is in the labels' units (layout pixels in the editing view).
+    int32_t GetRegionLabelAt(float x, float y) const;
+    bool IsOnCountryLabel(float x, float y) const;
+    gbuiString2D* GetCountryLabel() const { return m_countryLabel; }
+    // The old root is first taken out of its own parent.
+    void SetRootNode(NiNode* node);
+    // Empties the map as Clear does and gives it the defaults (the id
+    // counters stay); an existing country label shows the new name there.
+    void ResetToDefaults();
+    // The editing view, in layout pixels: vertex markers, a line per border
+    // and band edge, the labels, feature icons, and path markers and lines.
+    void BuildEditScene();
+
     // --- Queries (CVectorMapRoutes.cpp)
     // Days from one feature to another for an alliance, around the features
     // that block it; 0 for the same feature, 365000 without a route.
@@ -178,7 +193,20 @@ private:
     // Takes over what `from` read; `from` is left empty.
     void TakeContents(CVectorMap& from);
 
+    // The two label fonts from the toolkit, taken once and released with the map.
+    void TakeFonts();
+    void ReleaseFonts();
+    // The border line of an edge of m_edges, attached.
+    void AppendEdgeLine(Edge2D* edge);
+    // A label in `font` at `at`, attached; relative placement or pixels.
+    NiPointer<gbuiString2D> MakeLabel(ZQBaseFont* font, const MapPoint& at, const std::string& text, bool relative);
+    void DropCountryLabel();
+
     std::string m_loadError;
+    NiPointer<gbuiString2D> m_countryLabel;
+    ZQBaseFont* m_countryFont = nullptr;
+    ZQBaseFont* m_regionFont = nullptr;
+    bool m_fontsTaken = false;
     NiPointer<NiPalette> m_regionPalette;
     NiPointer<NiPixelData> m_regionImage;
     // Work stacks of the flood fill, one entry per texel of the area, made

@@ -81,6 +81,12 @@ void InteractiveMapFeature::MakeIcon(bool textured)
                                  1.0f, 1.0f, texture, 0, 0, texels, texels);
 }
 
+void InteractiveMapFeature::MakeEditIcon()
+{
+    if (!m_marker)
+        MakeIcon(!m_iconFile.empty());
+}
+
 InteractiveMapFeature::~InteractiveMapFeature() { ReleaseIcon(); }
 
 bool InteractiveMapFeature::IsTravelBlocked(const PoliticalOrg* alliance) const

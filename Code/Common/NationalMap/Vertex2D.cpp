@@ -9,10 +9,13 @@ ZQ_IMPLEMENT_SERIAL(Vertex2D, ZQSerializeBase, 1)
 
 Vertex2D::Vertex2D() = default;
 
-Vertex2D::Vertex2D(int32_t x, int32_t y) : m_point{static_cast<float>(x), static_cast<float>(y)}
+Vertex2D::Vertex2D(int32_t x, int32_t y) : m_point{static_cast<float>(x), static_cast<float>(y)} { MakeMarker(); }
+
+void Vertex2D::MakeMarker()
 {
-    m_marker = new gbuiRectangle(m_point.x, m_point.y, 10.0f, 10.0f, 2.0f, NiColorA(0.2f, 0.2f, 0.8f, 1.0f), 3, 1.0f,
-                                 1.0f, nullptr, 0, 0, 0, 0);
+    if (!m_marker)
+        m_marker = new gbuiRectangle(m_point.x, m_point.y, 10.0f, 10.0f, 2.0f, NiColorA(0.2f, 0.2f, 0.8f, 1.0f), 3, 1.0f,
+                                     1.0f, nullptr, 0, 0, 0, 0);
 }
 
 Vertex2D::~Vertex2D()

@@ -24,6 +24,9 @@ public:
     // Takes the marker out of the scene it is in.
     ~Vertex2D() override;
 
+    // The marker at the point when there is none yet (a read vertex).
+    void MakeMarker();
+
     MapPoint m_point;
     NiPointer<gbuiRectangle> m_marker;
 };
