@@ -41,6 +41,8 @@ void CVectorMap::SetupDefaults()
 
 void CVectorMap::DeleteContents()
 {
+    ReleaseBackground();
+    ReleaseForeground();
     for (CTransportPath* p : m_paths)
         delete p;
     m_paths.clear();
@@ -48,6 +50,7 @@ void CVectorMap::DeleteContents()
     for (InteractiveMapFeature* f : m_features)
         delete f;
     m_features.clear();
+    DeleteLineLists();
     for (const EdgeLine& l : m_bandEdgeLines)
         DetachFromParent(l.line ? l.line->GetNode() : nullptr);
     m_bandEdgeLines.clear();

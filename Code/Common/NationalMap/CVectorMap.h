@@ -15,6 +15,9 @@
 #include "NiNode.h"
 #include "NiPalette.h"
 #include "NiPixelData.h"
+#include "NiSourceTexture.h"
+#include "TexturedThickLine.h"
+#include "gbuiGlyph2D.h"
 
 class CVectorMap : public ZQSerializeBase {
     ZQ_DECLARE_SERIAL(CVectorMap)
@@ -89,6 +92,21 @@ public:
     SegmentLook GetSegmentLook(uint32_t pathType, float length) const;
     // The default foreground is never shown (compared without case).
     static bool IsDefaultForeground(const std::string& file);
+    // An image over the whole layout: as an overlay of a built map, else a
+    // back layer in pixels. Needs a root node; the name is stored.
+    void SetBackground(const std::string& file, bool overlay);
+    void SetForeground(const std::string& file, bool overlay);
+    void ReleaseBackground();
+    void ReleaseForeground();
+    // Every drawable of the map in relative placement, under the root node.
+    // A second build replaces glyphs, labels and icons but adds lines again.
+    void BuildScene();
+    NiSourceTexture* GetRegionTexture() const { return m_regionTexture; }
+    gbuiGlyph2D* GetRegionGlyph() const { return m_regionGlyph; }
+    gbuiGlyph2D* GetBackgroundGlyph() const { return m_background.glyph; }
+    gbuiGlyph2D* GetForegroundGlyph() const { return m_foreground.glyph; }
+    // The border and band line lists BuildScene made.
+    std::vector<NiPointer<TexturedThickLineList>> m_lineLists;
 
     // --- Labels and the editing view (CVectorMapEditScene.cpp)
     // i + 2 for the first region whose name label holds the point, else 0;
@@ -202,7 +220,24 @@ private:
     NiPointer<gbuiString2D> MakeLabel(ZQBaseFont* font, const MapPoint& at, const std::string& text, bool relative);
     void DropCountryLabel();
 
+    // A full-layout image: the name it was asked for (the texture manager's
+    // key), its texture and the glyph showing it.
+    struct Layer {
+        std::string requested;
+        NiPointer<NiTexture> texture;
+        NiPointer<gbuiGlyph2D> glyph;
+    };
+    void ShowLayer(Layer& layer, const std::string& file, bool overlay, float overlayDepth, float backDepth);
+    void ReleaseLayer(Layer& layer);
+    void DeleteLineLists();
+    void MakeRegionGlyph(bool relative);
+    void DropRegionGlyph();
+
     std::string m_loadError;
+    Layer m_background;
+    Layer m_foreground;
+    NiPointer<NiSourceTexture> m_regionTexture;
+    NiPointer<gbuiGlyph2D> m_regionGlyph;
     NiPointer<gbuiString2D> m_countryLabel;
     ZQBaseFont* m_countryFont = nullptr;
     ZQBaseFont* m_regionFont = nullptr;

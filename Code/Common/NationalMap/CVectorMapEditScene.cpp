@@ -98,6 +98,8 @@ void CVectorMap::ResetToDefaults()
 {
     Clear();
     SetupDefaults();
+    SetBackground(m_backgroundFile, false);
+    SetForeground(m_foregroundFile, false);
     if (m_countryLabel) {
         m_countryLabel->SetText(m_countryName.c_str());
         const bool relative = m_countryLabel->IsRelative();
@@ -145,6 +147,11 @@ void CVectorMap::BuildEditScene()
         if (region.m_label)
             DetachFromParent(region.m_label->GetNode());
         region.m_label = MakeLabel(m_regionFont, region.m_regionNameLocation, region.m_name, false);
+    }
+    if (m_regionImage) {
+        RebuildRegionImage();
+        UpdateRegionPalette();
+        MakeRegionGlyph(false);
     }
     for (InteractiveMapFeature* f : m_features) {
         f->MakeEditIcon();

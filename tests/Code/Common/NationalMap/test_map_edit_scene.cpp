@@ -3,51 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "CVectorMap.h"
+#include "MapAsRead.h"
 #include "NiNode.h"
 
 namespace {
 
-// As a file leaves a map: vertices and a feature without markers, nothing
-// attached. A triangle outline, one band edge and one band edge without
-// ends, two regions, two features and a path over one vertex of its own.
-void FillAsRead(CVectorMap& map)
-{
-    map.SetupDefaults();
-    map.m_countryName = "Kestria";
-    map.m_countryNameLocation = {40, 30};
-    for (const MapPoint p : {MapPoint{100, 100}, MapPoint{500, 100}, MapPoint{300, 400}}) {
-        map.m_vertices.push_back(new Vertex2D());
-        map.m_vertices.back()->m_point = p;
-    }
-    map.m_edges = {new Edge2D(map.m_vertices[0], map.m_vertices[1]), new Edge2D(map.m_vertices[1], map.m_vertices[2]),
-                   new Edge2D(map.m_vertices[2], map.m_vertices[0]), new Edge2D(nullptr, map.m_vertices[0])};
-    map.m_bandEdges = {map.m_edges[1], map.m_edges[3]};
-    CRegionData* capital = map.AddRegion();
-    capital->m_regionNameLocation = {200, 120};
-    CRegionData* coast = map.AddRegion();
-    coast->m_regionNameLocation = {310, 280};
-    auto* city = new InteractiveMapFeature();
-    city->m_point = {320, 270};
-    auto* farm = new InteractiveMapFeature(6u, 400, 300);
-    map.m_features = {city, farm};
-    auto* rail = new CTransportPath(CTransportPath::kRailroad);
-    auto* bend = new Vertex2D();
-    bend->m_point = {350, 290};
-    rail->m_startIMF = city;
-    rail->m_endIMF = farm;
-    rail->m_vertices = {bend};
-    rail->m_edges = {new Edge2D(city, bend), new Edge2D(bend, farm)};
-    map.m_paths = {rail};
-}
-
 TEST(MapEditScene, ShowsEveryPartOnceInLayoutPixels)
 {
     CVectorMap map;
-    FillAsRead(map);
+    maptest::FillAsRead(map);
     // 3 vertex markers, 3 border lines (the edge without an end has none),
     // 1 band line, the country and 2 region labels, 2 icons, the path's
-    // vertex marker and its 2 lines.
-    constexpr size_t kShown = 3 + 3 + 1 + 3 + 2 + 1 + 2;
+    // vertex marker and its 2 lines, the region image.
+    constexpr size_t kShown = 3 + 3 + 1 + 3 + 2 + 1 + 2 + 1;
     map.BuildEditScene();
     EXPECT_EQ(map.m_rootNode->GetChildCount(), kShown);
     map.BuildEditScene();
@@ -71,7 +39,7 @@ TEST(MapEditScene, ShowsEveryPartOnceInLayoutPixels)
 TEST(MapEditScene, LabelsAreFoundByTheirRectangle)
 {
     CVectorMap map;
-    FillAsRead(map);
+    maptest::FillAsRead(map);
     EXPECT_EQ(map.GetRegionLabelAt(200, 120), 0) << "no labels before a scene";
     EXPECT_FALSE(map.IsOnCountryLabel(40, 30));
     // A third region's label on the coast's: the first in order answers.
@@ -108,7 +76,7 @@ TEST(MapEditScene, ANewRootLeavesItsParentAndTakesLaterDrawables)
 TEST(MapEditScene, ResetGivesANewMapAndMovesTheCountryLabel)
 {
     CVectorMap map;
-    FillAsRead(map);
+    maptest::FillAsRead(map);
     map.m_maxIMFUniqueID = 12;
     map.m_backgroundFile = "Kestria_Background.tga";
     map.BuildEditScene();
@@ -121,7 +89,11 @@ TEST(MapEditScene, ResetGivesANewMapAndMovesTheCountryLabel)
     EXPECT_EQ(map.m_countryName, "New Country");
     EXPECT_EQ(map.m_backgroundFile, "DefaultBackground.tga");
     EXPECT_EQ(map.m_maxIMFUniqueID, 12u) << "ids already handed out stay taken";
-    EXPECT_EQ(map.m_rootNode->GetChildCount(), 1u) << "only the country label is left";
+    EXPECT_EQ(map.m_rootNode->GetChildCount(), 4u) << "the country label, region image and both default images";
+    ASSERT_NE(map.GetBackgroundGlyph(), nullptr);
+    EXPECT_EQ(map.GetBackgroundGlyph()->m_position.z, 10.0f);
+    EXPECT_EQ(map.GetForegroundGlyph()->m_position.z, 6.0f);
+    EXPECT_EQ(map.GetRegionGlyph()->m_position.z, 8.0f);
     EXPECT_TRUE(map.IsOnCountryLabel(5, 5));
     EXPECT_FALSE(map.IsOnCountryLabel(40, 30));
 }
