@@ -145,13 +145,8 @@ void CTransportPath::DeleteLines()
         if (!line)
             continue;
         DetachFromParent(line->GetNode());
-        // Only textures read from a file are the manager's to release.
-        auto* source = dynamic_cast<NiSourceTexture*>(static_cast<NiTexture*>(line->m_spTexture));
-        if (source && source->GetFileName() && *source->GetFileName()) {
-            if (gbuiLib* lib = gbuiLib::Get(); lib && lib->GetTextureManager())
-                lib->GetTextureManager()->ReleaseTexture(source->GetFileName());
+        if (ReturnManagedTexture(line->m_spTexture))
             line->SetTexture(nullptr);
-        }
     }
     m_lines.clear();
 }

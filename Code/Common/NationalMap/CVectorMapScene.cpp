@@ -91,17 +91,6 @@ NiPointer<NiTexture> SceneTexture(const std::string& file)
     return file.empty() ? NiPointer<NiTexture>() : gbuiLib::Get()->GetTexture(file.c_str());
 }
 
-// A texture the scene took from the manager goes back under the file name
-// it was read from; made textures are not the manager's.
-void ReturnSceneTexture(NiTexture* texture)
-{
-    auto* source = dynamic_cast<NiSourceTexture*>(texture);
-    if (!source || !source->GetFileName() || !*source->GetFileName() || !gbuiLib::Exists())
-        return;
-    if (TextureManager* textures = gbuiLib::Get()->GetTextureManager())
-        textures->ReleaseTexture(source->GetFileName());
-}
-
 }  // namespace
 
 void CVectorMap::ShowLayer(Layer& layer, const std::string& file, bool overlay, float overlayDepth, float backDepth)
@@ -157,8 +146,8 @@ void CVectorMap::DeleteLineLists()
         if (!list)
             continue;
         DetachFromParent(list->GetNode());
-        ReturnSceneTexture(list->m_spTexture);
-        list->SetTexture(nullptr);
+        if (ReturnManagedTexture(list->m_spTexture))
+            list->SetTexture(nullptr);
     }
     m_lineLists.clear();
 }

@@ -2,6 +2,8 @@
 #include "Vertex2D.h"
 
 #include "NiNode.h"
+#include "NiSourceTexture.h"
+#include "gbuiLib.h"
 #include "gbuiRectangle.h"
 
 // 1 the point.
@@ -28,6 +30,17 @@ void DetachFromParent(NiAVObject* node)
 {
     if (node && node->GetParent())
         node->GetParent()->RemoveChildNode(node);
+}
+
+bool ReturnManagedTexture(NiTexture* texture)
+{
+    auto* source = dynamic_cast<NiSourceTexture*>(texture);
+    if (!source || !source->GetFileName() || !*source->GetFileName())
+        return false;
+    if (gbuiLib::Exists())
+        if (TextureManager* textures = gbuiLib::Get()->GetTextureManager())
+            textures->ReleaseTexture(source->GetFileName());
+    return true;
 }
 
 bool Vertex2D::Serialize(ZQArchive& ar)

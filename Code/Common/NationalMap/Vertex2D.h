@@ -34,6 +34,11 @@ public:
 // Detaches a drawable node from its parent, if it has one.
 class NiAVObject;
 void DetachFromParent(NiAVObject* node);
+class NiTexture;
+// A texture read from a file goes back to the toolkit's texture manager
+// under its file name; made textures are not the manager's. True when it
+// went back.
+bool ReturnManagedTexture(NiTexture* texture);
 
 // Pointer members of the map's classes, read with a fix-up when the object
 // comes later in the file.
