@@ -51,6 +51,10 @@ public:
     void SetLineColor(const NiColorA& color);
     // Detaches the lines, hands back their textures and lets them go.
     void DeleteLines();
+    // The editing view: a marker per intermediate vertex and one plain line
+    // per edge with both termini, under the current map's root; the old
+    // lines go first.
+    void BuildEditLines();
 
     // "Railroad between " + start name + " and " + end name (and so on per
     // type); empty without both features or for an unknown type.

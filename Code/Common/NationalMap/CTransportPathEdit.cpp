@@ -145,13 +145,25 @@ void CTransportPath::DeleteLines()
         if (!line)
             continue;
         DetachFromParent(line->GetNode());
-        // Only textures read from a file are the manager's to release.
-        auto* source = dynamic_cast<NiSourceTexture*>(static_cast<NiTexture*>(line->m_spTexture));
-        if (source && source->GetFileName() && *source->GetFileName()) {
-            if (gbuiLib* lib = gbuiLib::Get(); lib && lib->GetTextureManager())
-                lib->GetTextureManager()->ReleaseTexture(source->GetFileName());
+        if (ReturnManagedTexture(line->m_spTexture))
             line->SetTexture(nullptr);
-        }
     }
     m_lines.clear();
+}
+
+void CTransportPath::BuildEditLines()
+{
+    DeleteLines();
+    CVectorMap* map = CVectorMap::GetCurrent();
+    if (!map || !map->m_rootNode)
+        return;
+    for (Vertex2D* v : m_vertices) {
+        if (!v)
+            continue;
+        v->MakeMarker();
+        map->m_rootNode->AddChildNode(v->m_marker->GetNode());
+    }
+    for (const Edge2D* e : m_edges)
+        if (e && e->terminus0 && e->terminus1)
+            AppendEditingLine(e->terminus0, e->terminus1);
 }

@@ -22,6 +22,8 @@ CVectorMap::~CVectorMap()
     g_current.compare_exchange_strong(self, nullptr);
     ReleaseRegionImage();
     DeleteContents();
+    DropCountryLabel();
+    ReleaseFonts();
 }
 
 CVectorMap* CVectorMap::GetCurrent() { return g_current.load(); }
@@ -39,6 +41,8 @@ void CVectorMap::SetupDefaults()
 
 void CVectorMap::DeleteContents()
 {
+    ReleaseBackground();
+    ReleaseForeground();
     for (CTransportPath* p : m_paths)
         delete p;
     m_paths.clear();
@@ -46,6 +50,7 @@ void CVectorMap::DeleteContents()
     for (InteractiveMapFeature* f : m_features)
         delete f;
     m_features.clear();
+    DeleteLineLists();
     for (const EdgeLine& l : m_bandEdgeLines)
         DetachFromParent(l.line ? l.line->GetNode() : nullptr);
     m_bandEdgeLines.clear();

@@ -15,6 +15,9 @@
 #include "NiNode.h"
 #include "NiPalette.h"
 #include "NiPixelData.h"
+#include "NiSourceTexture.h"
+#include "TexturedThickLine.h"
+#include "gbuiGlyph2D.h"
 
 class CVectorMap : public ZQSerializeBase {
     ZQ_DECLARE_SERIAL(CVectorMap)
@@ -89,6 +92,36 @@ public:
     SegmentLook GetSegmentLook(uint32_t pathType, float length) const;
     // The default foreground is never shown (compared without case).
     static bool IsDefaultForeground(const std::string& file);
+    // An image over the whole layout: as an overlay of a built map, else a
+    // back layer in pixels. Needs a root node; the name is stored.
+    void SetBackground(const std::string& file, bool overlay);
+    void SetForeground(const std::string& file, bool overlay);
+    void ReleaseBackground();
+    void ReleaseForeground();
+    // Every drawable of the map in relative placement, under the root node.
+    // A second build replaces glyphs, labels and icons but adds lines again.
+    void BuildScene();
+    NiSourceTexture* GetRegionTexture() const { return m_regionTexture; }
+    gbuiGlyph2D* GetRegionGlyph() const { return m_regionGlyph; }
+    gbuiGlyph2D* GetBackgroundGlyph() const { return m_background.glyph; }
+    gbuiGlyph2D* GetForegroundGlyph() const { return m_foreground.glyph; }
+    // The border and band line lists BuildScene made.
+    std::vector<NiPointer<TexturedThickLineList>> m_lineLists;
+
+    // --- Labels and the editing view (CVectorMapEditScene.cpp)
+    // i + 2 for the first region whose name label holds the point, else 0;
+    // the point is in the labels' units (layout pixels in the editing view).
+    int32_t GetRegionLabelAt(float x, float y) const;
+    bool IsOnCountryLabel(float x, float y) const;
+    gbuiString2D* GetCountryLabel() const { return m_countryLabel; }
+    // The old root is first taken out of its own parent.
+    void SetRootNode(NiNode* node);
+    // Empties the map as Clear does and gives it the defaults (the id
+    // counters stay); an existing country label shows the new name there.
+    void ResetToDefaults();
+    // The editing view, in layout pixels: vertex markers, a line per border
+    // and band edge, the labels, feature icons, and path markers and lines.
+    void BuildEditScene();
 
     // --- Queries (CVectorMapRoutes.cpp)
     // Days from one feature to another for an alliance, around the features
@@ -178,7 +211,37 @@ private:
     // Takes over what `from` read; `from` is left empty.
     void TakeContents(CVectorMap& from);
 
+    // The two label fonts from the toolkit, taken once and released with the map.
+    void TakeFonts();
+    void ReleaseFonts();
+    // The border line of an edge of m_edges, attached.
+    void AppendEdgeLine(Edge2D* edge);
+    // A label in `font` at `at`, attached; relative placement or pixels.
+    NiPointer<gbuiString2D> MakeLabel(ZQBaseFont* font, const MapPoint& at, const std::string& text, bool relative);
+    void DropCountryLabel();
+
+    // A full-layout image: the name it was asked for (the texture manager's
+    // key), its texture and the glyph showing it.
+    struct Layer {
+        std::string requested;
+        NiPointer<NiTexture> texture;
+        NiPointer<gbuiGlyph2D> glyph;
+    };
+    void ShowLayer(Layer& layer, const std::string& file, bool overlay, float overlayDepth, float backDepth);
+    void ReleaseLayer(Layer& layer);
+    void DeleteLineLists();
+    void MakeRegionGlyph(bool relative);
+    void DropRegionGlyph();
+
     std::string m_loadError;
+    Layer m_background;
+    Layer m_foreground;
+    NiPointer<NiSourceTexture> m_regionTexture;
+    NiPointer<gbuiGlyph2D> m_regionGlyph;
+    NiPointer<gbuiString2D> m_countryLabel;
+    ZQBaseFont* m_countryFont = nullptr;
+    ZQBaseFont* m_regionFont = nullptr;
+    bool m_fontsTaken = false;
     NiPointer<NiPalette> m_regionPalette;
     NiPointer<NiPixelData> m_regionImage;
     // Work stacks of the flood fill, one entry per texel of the area, made

@@ -127,13 +127,20 @@ Edge2D* CVectorMap::AddEdge(Vertex2D* a, Vertex2D* b)
         return nullptr;
     auto* edge = new Edge2D(a, b);
     m_edges.push_back(edge);
-    EdgeLine l{edge, new TexturedThickLine(a->m_point.x, a->m_point.y, b->m_point.x, b->m_point.y, 3.0f, m_lineWidth,
-                                           kBorderLineColour, 0, 1.0f, 1.0f, nullptr, 0, 0, 0, 0)};
+    AppendEdgeLine(edge);
+    m_regionImageDirty = true;
+    return edge;
+}
+
+void CVectorMap::AppendEdgeLine(Edge2D* edge)
+{
+    const MapPoint& a = edge->terminus0->m_point;
+    const MapPoint& b = edge->terminus1->m_point;
+    EdgeLine l{edge, new TexturedThickLine(a.x, a.y, b.x, b.y, 3.0f, m_lineWidth, kBorderLineColour, 0, 1.0f, 1.0f,
+                                           nullptr, 0, 0, 0, 0)};
     if (m_rootNode)
         m_rootNode->AddChildNode(l.line->GetNode());
     m_edgeLines.push_back(l);
-    m_regionImageDirty = true;
-    return edge;
 }
 
 void CVectorMap::AddBandEdge(Edge2D* edge)

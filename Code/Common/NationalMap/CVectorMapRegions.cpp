@@ -43,8 +43,34 @@ int64_t RegionLineCoordinate(float v) { return static_cast<int64_t>(v); }
 
 void CVectorMap::ReleaseRegionImage()
 {
+    DropRegionGlyph();
+    m_regionTexture = nullptr;
     m_regionImage = nullptr;
     m_regionPalette = nullptr;
+}
+
+void CVectorMap::DropRegionGlyph()
+{
+    if (m_regionGlyph)
+        DetachFromParent(m_regionGlyph->GetNode());
+    m_regionGlyph = nullptr;
+}
+
+// The used 800 × 600 texels of the image: a back layer in pixels, or the
+// overlay of a built map.
+void CVectorMap::MakeRegionGlyph(bool relative)
+{
+    DropRegionGlyph();
+    if (!m_rootNode)
+        return;
+    const uint32_t flags = relative ? gbuiDrawable::kRelative : 0u;
+    m_regionGlyph = new gbuiGlyph2D(m_regionTexture, 0, 0, kAreaWidth, kAreaHeight, 0.0f, 0.0f,
+                                    NiColorA(1.0f, 1.0f, 1.0f, 1.0f), flags, 1.0f, 1.0f);
+    if (relative)
+        m_regionGlyph->SetReferencePixelHeight(1.0f / static_cast<float>(kAreaHeight));
+    m_regionGlyph->SetPosition(0.0f, 0.0f, relative ? -0.1875f : 8.0f, true);
+    m_rootNode->AddChildNode(m_regionGlyph->GetNode());
+    m_rootNode->UpdateAtTime(0.0f, false);
 }
 
 void CVectorMap::CreateRegionImage()
@@ -59,6 +85,7 @@ void CVectorMap::CreateRegionImage()
         std::fill_n(m_regionPalette->GetEntries(), 256, kNoRegionEntry);
         m_regionPalette->GetEntries()[1] = kBorderEntry;
         m_regionPalette->MarkAsChanged();
+        MakeRegionGlyph(false);
         return;
     }
     ReleaseRegionImage();
@@ -68,6 +95,12 @@ void CVectorMap::CreateRegionImage()
     m_regionImage->SetPalette(m_regionPalette);
     if (uint8_t* pixels = m_regionImage->GetPixels())
         std::memset(pixels, 0, m_regionImage->GetSizeInBytes());
+    // Not static: texel and palette changes reach the renderer through
+    // their change counters.
+    m_regionTexture = NiSourceTexture::CreateFromPixelData(m_regionImage, FormatPrefs());
+    if (m_regionTexture)
+        m_regionTexture->SetStatic(false);
+    MakeRegionGlyph(false);
 }
 
 void CVectorMap::DrawBorderLine(const Vertex2D* a, const Vertex2D* b)

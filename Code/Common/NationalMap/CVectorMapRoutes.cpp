@@ -23,7 +23,7 @@ class RouteSearch {
 public:
     RouteSearch(const std::vector<InteractiveMapFeature*>& features, const std::vector<CTransportPath*>& paths,
                 Filter filter, const PoliticalOrg* alliance, int32_t start)
-        : m_edges(features.size()), m_cost(features.size(), 0.0), m_frontier(features.size(), nullptr),
+        : m_first(features.size() + 1, 0), m_cost(features.size(), 0.0), m_frontier(features.size(), nullptr),
           m_tree(features.size(), nullptr), m_heap(1), m_position(features.size(), 0)
     {
         auto admits = [&](const InteractiveMapFeature* f) {
@@ -59,6 +59,7 @@ public:
                     Add(static_cast<int32_t>(i), static_cast<int32_t>(j), 1.0f);
         }
         Add(start, start, 0.0f);
+        Index();
     }
 
     // Settles nodes from `start` until `target` (or every reachable node).
@@ -70,7 +71,9 @@ public:
             m_tree[static_cast<size_t>(u)] = m_frontier[static_cast<size_t>(u)];
             if (u == target)
                 return;
-            for (const RouteEdge& e : m_edges[static_cast<size_t>(u)]) {
+            const auto node = static_cast<size_t>(u);
+            for (size_t k = m_first[node]; k < m_first[node + 1]; ++k) {
+                const RouteEdge& e = m_edges[k];
                 const double c = m_cost[static_cast<size_t>(u)] + e.cost;
                 const auto v = static_cast<size_t>(e.to);
                 if (!m_frontier[v]) {
@@ -91,7 +94,20 @@ public:
     const RouteEdge* Tree(int32_t n) const { return m_tree[static_cast<size_t>(n)]; }
 
 private:
-    void Add(int32_t from, int32_t to, float cost) { m_edges[static_cast<size_t>(from)].push_back({from, to, cost}); }
+    void Add(int32_t from, int32_t to, float cost) { m_added.push_back({from, to, cost}); }
+    // Groups the edges by their from-node in one array, each group in the
+    // order its edges were added; one allocation instead of one per node.
+    void Index()
+    {
+        for (const RouteEdge& e : m_added)
+            ++m_first[static_cast<size_t>(e.from) + 1];
+        for (size_t i = 1; i < m_first.size(); ++i)
+            m_first[i] += m_first[i - 1];
+        m_edges.resize(m_added.size());
+        std::vector<size_t> next(m_first.begin(), m_first.end() - 1);
+        for (const RouteEdge& e : m_added)
+            m_edges[next[static_cast<size_t>(e.from)]++] = e;
+    }
     double KeyAt(size_t slot) const { return m_cost[static_cast<size_t>(m_heap[slot])]; }
     void Swap(size_t a, size_t b)
     {
@@ -132,8 +148,12 @@ private:
         return top;
     }
 
-    // Edge lists are complete before the search, so edge addresses hold.
-    std::vector<std::vector<RouteEdge>> m_edges;
+    // Edges as added, then grouped by from-node: node n's edges are
+    // m_edges[m_first[n]] up to m_first[n + 1]. Complete before the search,
+    // so edge addresses hold.
+    std::vector<RouteEdge> m_added;
+    std::vector<size_t> m_first;
+    std::vector<RouteEdge> m_edges;
     std::vector<double> m_cost;
     std::vector<const RouteEdge*> m_frontier;
     std::vector<const RouteEdge*> m_tree;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "CVectorMap.h"
+#include "gbuiLib.h"
+#include "gbuiRectangle.h"
 
 namespace {
 
@@ -75,4 +77,160 @@ bool CVectorMap::IsDefaultForeground(const std::string& file)
            std::equal(file.begin(), file.end(), kDefault.begin(), [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
            });
+}
+
+namespace {
+
+constexpr float kLayoutWidth = static_cast<float>(CVectorMap::kAreaWidth);
+constexpr float kLayoutHeight = static_cast<float>(CVectorMap::kAreaHeight);
+constexpr const char* kBorderLineTexture = "National_Map_Borderline_AA_16.tga";
+const NiColorA kSceneWhite(1.0f, 1.0f, 1.0f, 1.0f);
+
+NiPointer<NiTexture> SceneTexture(const std::string& file)
+{
+    return file.empty() ? NiPointer<NiTexture>() : gbuiLib::Get()->GetTexture(file.c_str());
+}
+
+}  // namespace
+
+void CVectorMap::ShowLayer(Layer& layer, const std::string& file, bool overlay, float overlayDepth, float backDepth)
+{
+    ReleaseLayer(layer);
+    layer.requested = file;
+    layer.texture = SceneTexture(file);
+    const uint32_t flags = overlay ? gbuiDrawable::kRelative : 0u;
+    layer.glyph = new gbuiGlyph2D(layer.texture, 0, 0, kAreaWidth, kAreaHeight, 0.0f, 0.0f, kSceneWhite, flags, 1.0f,
+                                  1.0f);
+    if (overlay)
+        layer.glyph->SetReferencePixelHeight(1.0f / kLayoutHeight);
+    layer.glyph->SetPosition(0.0f, 0.0f, overlay ? overlayDepth : backDepth, true);
+    m_rootNode->AddChildNode(layer.glyph->GetNode());
+    m_rootNode->UpdateAtTime(0.0f, false);
+}
+
+void CVectorMap::ReleaseLayer(Layer& layer)
+{
+    if (layer.glyph)
+        DetachFromParent(layer.glyph->GetNode());
+    // Released under the name it was asked for: a failed load took no use.
+    if (layer.texture && !layer.requested.empty() && gbuiLib::Exists())
+        if (TextureManager* textures = gbuiLib::Get()->GetTextureManager())
+            textures->ReleaseTexture(layer.requested.c_str());
+    layer = Layer{};
+}
+
+void CVectorMap::SetBackground(const std::string& file, bool overlay)
+{
+    if (!m_rootNode)
+        return;
+    const std::string name = file;  // the caller may pass m_backgroundFile
+    ShowLayer(m_background, name, overlay, -0.125f, 10.0f);
+    m_backgroundFile = name;
+}
+
+void CVectorMap::SetForeground(const std::string& file, bool overlay)
+{
+    if (!m_rootNode)
+        return;
+    const std::string name = file;
+    ShowLayer(m_foreground, name, overlay, -0.25f, 6.0f);
+    m_foregroundFile = name;
+}
+
+void CVectorMap::ReleaseBackground() { ReleaseLayer(m_background); }
+void CVectorMap::ReleaseForeground() { ReleaseLayer(m_foreground); }
+
+void CVectorMap::DeleteLineLists()
+{
+    for (TexturedThickLineList* list : m_lineLists) {
+        if (!list)
+            continue;
+        DetachFromParent(list->GetNode());
+        if (ReturnManagedTexture(list->m_spTexture))
+            list->SetTexture(nullptr);
+    }
+    m_lineLists.clear();
+}
+
+void CVectorMap::BuildScene()
+{
+    if (!m_rootNode)
+        return;
+    SetBackground(m_backgroundFile, true);
+    if (!IsDefaultForeground(m_foregroundFile))
+        SetForeground(m_foregroundFile, true);
+    DropRegionGlyph();
+
+    TakeFonts();
+    DropCountryLabel();
+    m_countryLabel = MakeLabel(m_countryFont, m_countryNameLocation, m_countryName, true);
+    m_countryLabel->SetPosition(m_countryNameLocation.x / kLayoutWidth, m_countryNameLocation.y / kLayoutHeight, -0.75f,
+                                true);
+
+    // All border edges share one line list, and so do all band edges.
+    const auto addLineList = [this](const std::vector<Edge2D*>& edges, float depth, float width,
+                                    const NiColorA& colour) {
+        std::vector<float> coordinates;
+        for (const Edge2D* e : edges)
+            if (e && e->terminus0 && e->terminus1)
+                coordinates.insert(coordinates.end(),
+                                   {e->terminus0->m_point.x / kLayoutWidth, e->terminus0->m_point.y / kLayoutHeight,
+                                    e->terminus1->m_point.x / kLayoutWidth, e->terminus1->m_point.y / kLayoutHeight});
+        if (coordinates.empty())
+            return;
+        NiPointer<TexturedThickLineList> list =
+            new TexturedThickLineList(coordinates, depth, width, colour, gbuiDrawable::kRelative, 1.0f, 1.0f,
+                                      SceneTexture(kBorderLineTexture), 0, 0, 16, 16);
+        list->SetReferencePixelHeight(1.0f / kLayoutHeight);
+        m_lineLists.push_back(list);
+        m_rootNode->AddChildNode(list->GetNode());
+    };
+    addLineList(m_edges, -0.55f, m_lineWidth, NiColorA(0.0f, 0.0f, 0.0f, 1.0f));
+    addLineList(m_bandEdges, -0.5f, m_lineWidth + 8.0f, NiColorA(0.2f, 1.0f, 0.0f, 0.85f));
+
+    for (CRegionData& region : m_regions) {
+        if (region.m_label)
+            DetachFromParent(region.m_label->GetNode());
+        region.m_label = MakeLabel(m_regionFont, region.m_regionNameLocation, region.m_name, true);
+        region.m_label->SetPosition(region.m_regionNameLocation.x / kLayoutWidth,
+                                    region.m_regionNameLocation.y / kLayoutHeight, -0.75f, true);
+    }
+
+    m_regionImageDirty = true;
+    RebuildRegionImage();
+    UpdateRegionPalette();
+    MakeRegionGlyph(true);
+
+    for (InteractiveMapFeature* f : m_features) {
+        f->ReleaseIcon();
+        if (f->m_marker)
+            DetachFromParent(f->m_marker->GetNode());
+        NiPointer<NiTexture> icon = SceneTexture(f->m_iconFile);
+        f->m_marker = new gbuiRectangle(f->m_point.x / kLayoutWidth, f->m_point.y / kLayoutHeight,
+                                        InteractiveMapFeature::kIconSize / kLayoutWidth,
+                                        InteractiveMapFeature::kIconSize / kLayoutHeight, -0.7f, kSceneWhite,
+                                        3u | gbuiDrawable::kRelative, 1.0f, 1.0f, icon, 0, 0,
+                                        InteractiveMapFeature::kIconSize, InteractiveMapFeature::kIconSize);
+        m_rootNode->AddChildNode(f->m_marker->GetNode());
+    }
+
+    for (CTransportPath* path : m_paths) {
+        const uint32_t type = path->m_pathType;
+        const NiColorA& colour = m_pathColors[type >= 1 && type <= 3 ? type : 0];
+        for (const Edge2D* e : path->m_edges) {
+            if (!e || !e->terminus0 || !e->terminus1)
+                continue;
+            const MapPoint& a = e->terminus0->m_point;
+            const MapPoint& b = e->terminus1->m_point;
+            const SegmentLook look = GetSegmentLook(type, std::hypot(b.x - a.x, b.y - a.y));
+            NiPointer<TexturedThickLine> line = new TexturedThickLine(
+                a.x / kLayoutWidth, a.y / kLayoutHeight, b.x / kLayoutWidth, b.y / kLayoutHeight, -0.65f, look.width,
+                colour, gbuiDrawable::kRelative, 1.0f, 1.0f, SceneTexture(look.texture), 0, 0, look.texelWidth,
+                look.texelHeight);
+            line->SetReferencePixelHeight(1.0f / kLayoutHeight);
+            path->m_lines.push_back(line);
+            m_rootNode->AddChildNode(line->GetNode());
+        }
+    }
+    m_rootNode->UpdateAtTime(0.0f, false);
 }

@@ -81,6 +81,12 @@ void InteractiveMapFeature::MakeIcon(bool textured)
                                  1.0f, 1.0f, texture, 0, 0, texels, texels);
 }
 
+void InteractiveMapFeature::MakeEditIcon()
+{
+    if (!m_marker)
+        MakeIcon(!m_iconFile.empty());
+}
+
 InteractiveMapFeature::~InteractiveMapFeature() { ReleaseIcon(); }
 
 bool InteractiveMapFeature::IsTravelBlocked(const PoliticalOrg* alliance) const
@@ -110,15 +116,8 @@ void InteractiveMapFeature::SetIcon(const std::string& file)
 
 void InteractiveMapFeature::ReleaseIcon()
 {
-    if (m_marker && m_marker->m_spTexture) {
-        // Only textures read from a file are the manager's to release.
-        auto* source = dynamic_cast<NiSourceTexture*>(static_cast<NiTexture*>(m_marker->m_spTexture));
-        if (source && source->GetFileName() && *source->GetFileName()) {
-            if (gbuiLib* lib = gbuiLib::Get(); lib && lib->GetTextureManager())
-                lib->GetTextureManager()->ReleaseTexture(source->GetFileName());
-            m_marker->SetTexture(nullptr);
-        }
-    }
+    if (m_marker && ReturnManagedTexture(m_marker->m_spTexture))
+        m_marker->SetTexture(nullptr);
     m_iconFile.clear();
 }
 

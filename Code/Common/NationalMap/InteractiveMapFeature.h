@@ -45,6 +45,8 @@ public:
     // empty one only releases it.
     void SetIcon(const std::string& file);
     void ReleaseIcon();
+    // The 38 × 38 icon at the point when there is none yet (a read feature).
+    void MakeEditIcon();
 
     std::string m_name;
     std::string m_iconFile;

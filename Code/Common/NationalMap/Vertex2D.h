@@ -24,6 +24,9 @@ public:
     // Takes the marker out of the scene it is in.
     ~Vertex2D() override;
 
+    // The marker at the point when there is none yet (a read vertex).
+    void MakeMarker();
+
     MapPoint m_point;
     NiPointer<gbuiRectangle> m_marker;
 };
@@ -31,6 +34,11 @@ public:
 // Detaches a drawable node from its parent, if it has one.
 class NiAVObject;
 void DetachFromParent(NiAVObject* node);
+class NiTexture;
+// A texture read from a file goes back to the toolkit's texture manager
+// under its file name; made textures are not the manager's. True when it
+// went back.
+bool ReturnManagedTexture(NiTexture* texture);
 
 // Pointer members of the map's classes, read with a fix-up when the object
 // comes later in the file.

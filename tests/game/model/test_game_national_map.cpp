@@ -1,6 +1,6 @@
 // The game's national map reader: defaults without a file, the sample's
 // map with its places, a damaged file as a missing one, and the toolkit's
-// root folder put back afterwards.
+// root folder put back afterwards; a saved game links to the map it reads.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,8 +9,11 @@
 #include <memory>
 #include <string>
 
+#include <set>
+
 #include "GameNationalMap.h"
 #include "gbuiFiles.h"
+#include "tests/game/script/SampleGame.h"
 
 namespace {
 
@@ -68,6 +71,50 @@ TEST(GameNationalMap, ADamagedFileReadsAsAMissingOne)
     ASSERT_TRUE(map);
     EXPECT_EQ(map->GetCountryName(), "New Country");
     EXPECT_TRUE(map->GetFeatureObjects().empty());
+}
+
+// A save carries the places its records point at; the loaded game must
+// point at the places of the map it reads again, as a started game does, and
+// the carried copies are freed (the sanitizer's leak check sees them).
+TEST(GameNationalMap, ASavedGameLinksToTheMapItReads)
+{
+    model::SetNationalMapReader(&model::ReadGameNationalMap);
+    const auto folder = std::filesystem::temp_directory_path() / ("vltr-map-save-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::unique_ptr<GameData> started = StartSample(11);
+        ASSERT_TRUE(started);
+        ASSERT_NE(dynamic_cast<model::GameNationalMap*>(started->GetNationalMap()), nullptr);
+        ASSERT_TRUE(started->SaveGame("map.sav", folder.string() + "/"));
+    }
+    std::unique_ptr<GameData> loaded = LoadSaved(folder / "map.sav");
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(loaded);
+    loaded->Start();
+    const auto* map = dynamic_cast<model::GameNationalMap*>(loaded->GetNationalMap());
+    ASSERT_NE(map, nullptr);
+    const std::vector<InteractiveMapFeature*> featureList = map->GetFeatureObjects();
+    const std::set<const InteractiveMapFeature*> features(featureList.begin(), featureList.end());
+    const std::vector<CRegionData*> regionList = map->GetRegionRecords();
+    const std::set<const CRegionData*> regions(regionList.begin(), regionList.end());
+
+    size_t linked = 0;
+    for (size_t i = 0; i < loaded->Cities.size(); ++i) {
+        const CityData* city = loaded->Cities[i];
+        ASSERT_NE(city, nullptr);
+        EXPECT_TRUE(features.count(city->nationalMapIMF)) << city->IMFname;
+        linked += city->nationalMapIMF ? 1 : 0;
+    }
+    for (const NationalInteractiveMapFeature* f : loaded->MapFeatures) {
+        EXPECT_TRUE(features.count(f->nationalMapIMF)) << f->Name;
+        linked += f->nationalMapIMF ? 1 : 0;
+    }
+    for (const Region* r : loaded->Regions) {
+        EXPECT_TRUE(regions.count(r->nationalMapRegionData)) << r->Name;
+        linked += r->nationalMapRegionData ? 1 : 0;
+    }
+    EXPECT_EQ(linked, loaded->Cities.size() + loaded->MapFeatures.size() + loaded->Regions.size());
+    model::SetNationalMapReader(nullptr);
 }
 
 }  // namespace
