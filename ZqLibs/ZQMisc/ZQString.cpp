@@ -14,18 +14,15 @@
 
 #include "ZQArchive.h"
 #include "platform/win32/Debug.h"
+#include "ZQStringShared.h"
 
 namespace {
 
-// Largest text a string holds; keeps every size computation in 32 bits.
-constexpr int32_t kMaxBytes = 0x7FFFFFF0;
+using zq_string_shared::kMaxBytes;
 // A stream that cannot tell its size gets no string longer than this.
 constexpr uint32_t kMaxUncheckedRead = 64u << 20;
 
-void ReportPrecondition(int line, const char* expression)
-{
-    platform::AssertReport("ZqLibs\\ZQMisc/ZQString", line, expression);
-}
+using zq_string_shared::ReportPrecondition;
 
 inline unsigned char LowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
 

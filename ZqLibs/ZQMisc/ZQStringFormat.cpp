@@ -17,6 +17,7 @@
 
 #include "ZQString.h"
 #include "platform/win32/Debug.h"
+#include "ZQStringShared.h"
 
 // Where the arguments of one formatting call come from: a C argument list,
 // or the typed list of the Format templates.
@@ -36,7 +37,7 @@ public:
 
 namespace {
 
-constexpr int32_t kMaxBytes = 0x7FFFFFF0;
+using zq_string_shared::kMaxBytes;
 // Estimates above this are not trusted for sizing (an absurd width); the
 // real length is used instead.
 constexpr int64_t kEstimateLimit = int64_t(1) << 24;
@@ -45,10 +46,7 @@ constexpr int64_t kMaxWidth = int64_t(1) << 20;
 constexpr int64_t kMaxPrecision = 4096;
 constexpr size_t kMaxOutput = size_t(1) << 24;
 
-void ReportPrecondition(int line, const char* expression)
-{
-    platform::AssertReport("ZqLibs\\ZQMisc/ZQString", line, expression);
-}
+using zq_string_shared::ReportPrecondition;
 
 class VaSource final : public ZqFormatSource {
 public:

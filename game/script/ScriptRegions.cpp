@@ -48,7 +48,7 @@ std::string TextArg(lua_State* L, int index, const char* function)
     return std::string();
 }
 
-int SetLevel(lua_State* L, const char* function, int32_t Neighborhood::*level)
+int SetRegionLevel(lua_State* L, const char* function, int32_t Neighborhood::*level)
 {
     ScriptShiftArgs(L);
     Region* region = SelectRegion(L, function);
@@ -99,25 +99,25 @@ int ScriptLib::SetRegionSupport(lua_State* L)
     return 0;
 }
 
-int ScriptLib::SetRegionHealth(lua_State* L) { return SetLevel(L, "SetRegionHealth", &Neighborhood::Health); }
+int ScriptLib::SetRegionHealth(lua_State* L) { return SetRegionLevel(L, "SetRegionHealth", &Neighborhood::Health); }
 
-int ScriptLib::SetRegionLiteracy(lua_State* L) { return SetLevel(L, "SetRegionLiteracy", &Neighborhood::Literacy); }
+int ScriptLib::SetRegionLiteracy(lua_State* L) { return SetRegionLevel(L, "SetRegionLiteracy", &Neighborhood::Literacy); }
 
 int ScriptLib::SetRegionUnemployment(lua_State* L)
 {
-    return SetLevel(L, "SetRegionUnemployment", &Neighborhood::Unemployment);
+    return SetRegionLevel(L, "SetRegionUnemployment", &Neighborhood::Unemployment);
 }
 
 int ScriptLib::SetRegionEconomicWellBeing(lua_State* L)
 {
-    return SetLevel(L, "SetRegionEconomicWellBeing", &Neighborhood::EconomicWellBeing);
+    return SetRegionLevel(L, "SetRegionEconomicWellBeing", &Neighborhood::EconomicWellBeing);
 }
 
-int ScriptLib::SetRegionFear(lua_State* L) { return SetLevel(L, "SetRegionFear", &Neighborhood::Fear); }
+int ScriptLib::SetRegionFear(lua_State* L) { return SetRegionLevel(L, "SetRegionFear", &Neighborhood::Fear); }
 
 int ScriptLib::SetRegionEnthusiasm(lua_State* L)
 {
-    return SetLevel(L, "SetRegionEnthusiasm", &Neighborhood::Enthusiasm);
+    return SetRegionLevel(L, "SetRegionEnthusiasm", &Neighborhood::Enthusiasm);
 }
 
 int ScriptLib::SetRegionPercentPopulation(lua_State* L)

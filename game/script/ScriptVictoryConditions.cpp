@@ -11,7 +11,7 @@ namespace T = ScriptReportTexts;
 
 namespace {
 
-std::string WrongTypeDetail() { return std::string(T::kWrongType) + T::kTypeInteger + T::kTypeString; }
+std::string ConditionTypeDetail() { return std::string(T::kWrongType) + T::kTypeInteger + T::kTypeString; }
 
 // Sets a record completed in the current phase. A position (rounded, halves
 // to even) or a name; nothing found does nothing and reports nothing.
@@ -27,7 +27,7 @@ int Complete(lua_State* L, const char* function, AtIndex atIndex, ByName byName)
     } else if (ScriptArgIsText(L, 1)) {
         record = game ? byName(*game, ScriptArgText(L, 1)) : nullptr;
     } else {
-        ReportScriptError(function, WrongTypeDetail());
+        ReportScriptError(function, ConditionTypeDetail());
         return 0;
     }
     if (record) {
@@ -83,7 +83,7 @@ int ScriptLib::GetVictoryCondition(lua_State* L)
         lua_pushlightuserdata(L, vc);
         return 1;
     }
-    ReportScriptError("GetVictoryCondition", WrongTypeDetail());
+    ReportScriptError("GetVictoryCondition", ConditionTypeDetail());
     return 0;
 }
 

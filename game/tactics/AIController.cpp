@@ -18,6 +18,7 @@
 #include "Tactic.h"
 #include "TacticLinks.h"
 #include "TacticRuleHelpers.h"
+#include "TacticsFamilyTerms.h"
 #include "ZQArchive.h"
 #include "platform/crt/CrtRand.h"
 
@@ -44,7 +45,10 @@ constexpr int64_t kMaxTableTotal = 32766;
 constexpr int32_t kMaxFocus = 5;
 constexpr int32_t kMaxWaitDays = 5;
 
-enum LeaderType : int32_t { kPragmatist = 0, kIdeologue = 1, kBureaucrat = 2, kKleptocrat = 3 };
+using family_terms::kBureaucrat;
+using family_terms::kIdeologue;
+using family_terms::kKleptocrat;
+using family_terms::kPragmatist;
 
 int32_t ClampToInt(int64_t v)
 {

@@ -43,7 +43,7 @@ constexpr int32_t kCourt = 3;
 constexpr int32_t kPrisonFeature = 17;
 
 // The regime leader's leadership-style code of a bureaucrat.
-constexpr int32_t kBureaucrat = 2;
+using family_terms::kBureaucrat;
 
 inline int32_t Policy(const Tactic& t, int32_t policy)
 {

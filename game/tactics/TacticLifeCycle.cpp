@@ -62,10 +62,7 @@ using tactic_rules::Today;
 
 namespace {
 
-bool IsDeadOrMissing(int32_t status)
-{
-    return status == model::kStatusMissing || status == model::kStatusMissing2 || status == model::kStatusDead;
-}
+using tactic_rules::IsDeadOrMissing;
 
 bool IsRestricted(const Neighborhood* place) { return place && place->IsMovementRestricted(); }
 

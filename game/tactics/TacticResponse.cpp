@@ -21,6 +21,7 @@
 #include "Scenario.h"
 #include "Tactic.h"
 #include "TacticRuleHelpers.h"
+#include "TacticsFamilyTerms.h"
 
 using tactic_rules::Saturate;
 using tactic_rules::Today;
@@ -159,17 +160,9 @@ int32_t Penalty(int32_t days, int32_t window)
 
 // ---------------------------------------------------------------- violence
 
-bool PolicyIncluded(const GameData& game, int32_t policy)
-{
-    return policy >= 0 && static_cast<size_t>(policy) < game.PolicyIncluded.size() &&
-           game.PolicyIncluded[static_cast<size_t>(policy)] != 0;
-}
+using family_terms::PolicyIncluded;
 
-// A missing general public counts as average (5) unwillingness.
-int64_t PublicUnwillingness(const GameData* game)
-{
-    return game && game->GenPublic ? game->GenPublic->ViolenceUnwillingness : 5;
-}
+using family_terms::PublicUnwillingness;
 
 }  // namespace
 

@@ -27,10 +27,7 @@ constexpr int32_t kRegimeRollPolicy = 12;
 constexpr int32_t kArrestPolicy = 17;
 constexpr int32_t kCustodyDeathPolicy = 20;
 
-bool IsDeadOrMissing(int32_t status)
-{
-    return status == model::kStatusMissing || status == model::kStatusMissing2 || status == model::kStatusDead;
-}
+using tactic_rules::IsDeadOrMissing;
 
 // The names a difficulty change may name for the tactic's target: the
 // target and the places that contain it, innermost first.

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "ModelTypes.h"
+
 class GameData;
 class Tactic;
 
@@ -23,6 +25,11 @@ private:
     GameData* m_game;
     Tactic* m_previous = nullptr;
 };
+
+inline bool IsDeadOrMissing(int32_t status)
+{
+    return status == model::kStatusMissing || status == model::kStatusMissing2 || status == model::kStatusDead;
+}
 
 // The game's day count; 0 without a game.
 int32_t Today(const Tactic& tactic);

@@ -13,7 +13,7 @@ using namespace repression;
 
 namespace {
 
-bool IsSecurityCategory(int32_t category) { return category == kPolice || category == kMilitary; }
+bool IsPoliceOrMilitary(int32_t category) { return category == kPolice || category == kMilitary; }
 
 }  // namespace
 
@@ -57,7 +57,7 @@ bool Tactic_Arrest::Serialize(ZQArchive& ar)
 
 bool Tactic_Arrest::IsValidSource(Character* c)
 {
-    if (!c || !c->MemberOf || !IsSecurityCategory(c->MemberOf->Category))
+    if (!c || !c->MemberOf || !IsPoliceOrMilitary(c->MemberOf->Category))
         return false;
     return HasJailOrPrison(*this);
 }
@@ -260,7 +260,7 @@ bool Tactic_Mass_Arrest::IsValidSource(Character* c)
 {
     if (Policy(*this, kRights) >= 7 || !c || !IsRegime(*this, c->Allegiance))
         return false;
-    if (!IsSecurityCategory(c->Category))
+    if (!IsPoliceOrMilitary(c->Category))
         return false;
     const PoliticalOrg* regime = c->Allegiance;
     if (regime->CountMemberGroupsOfCategory(kPolice) + regime->CountMemberGroupsOfCategory(kMilitary) == 0)
@@ -449,7 +449,7 @@ bool Tactic_Detain::IsValidTarget(ZQSerializeBase* object, Character* source)
     auto* target = dynamic_cast<Character*>(object);
     if (!target || IsRegime(*this, target->Allegiance) || target->Status >= model::kStatusOutForDay)
         return false;
-    if (!source || !source->MemberOf || !IsSecurityCategory(source->MemberOf->Category))
+    if (!source || !source->MemberOf || !IsPoliceOrMilitary(source->MemberOf->Category))
         return true;
     return source->MemberOf->IsPresentAt(target->LocationName);
 }

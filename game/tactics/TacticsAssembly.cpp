@@ -30,15 +30,9 @@ constexpr int32_t kRally = 1;
 constexpr int32_t kElections = 25;
 constexpr const char* kGuardPoint = "GUARDPOINT01";
 
-int32_t Skill(const Character* c, const char* name) { return c ? c->GetSkillLevel(name) : 0; }
+using family_terms::Skill;
 
-bool IsPillar(int32_t category)
-{
-    switch (category) {
-    case 3: case 6: case 8: case 11: case 14: case 15: case 18: return true;
-    default: return false;
-    }
-}
+using family_terms::IsPillar;
 
 bool IsMilitary(int32_t category) { return category == 11 || category == 14; }
 
@@ -48,7 +42,7 @@ bool IsMilitaryLeader(const Character* c)
     return c && c->Allegiance && c->MemberOf && c->LeaderOf && IsMilitary(c->MemberOf->Category);
 }
 
-int32_t PolicyAt(const std::vector<int32_t>& v, int32_t p)
+int32_t PolicyValueAt(const std::vector<int32_t>& v, int32_t p)
 {
     return p >= 0 && static_cast<size_t>(p) < v.size() ? v[static_cast<size_t>(p)] : 0;
 }
@@ -220,7 +214,7 @@ void Tactic_Regime_Assembly::DailyExecute()
                 gain = 1;
             g->IncSupportLevel(my_Alliance->Name, model::kSupportLegitimacy, gain, true);
             g->IncEnthusiasm(gain);
-            const int64_t k = std::llabs(static_cast<int64_t>(PolicyAt(g->PolicyPreferences, TargetPolicy)) -
+            const int64_t k = std::llabs(static_cast<int64_t>(PolicyValueAt(g->PolicyPreferences, TargetPolicy)) -
                                          my_Alliance->GetPolicyPreference(TargetPolicy));
             const int32_t draw = crt::rand() % 100;
             if (draw < 3 * (10 - k)) {
@@ -361,7 +355,7 @@ void Tactic_Regime_Assembly::ChooseAIOption()
                 if (!g)
                     continue;
                 w += g->GenPopInfluence;
-                s += static_cast<int64_t>(g->GenPopInfluence) * PolicyAt(g->PolicyPreferences, p);
+                s += static_cast<int64_t>(g->GenPopInfluence) * PolicyValueAt(g->PolicyPreferences, p);
                 key = key || g->IsPolicyKey(p);
             }
             s /= w + 1;

@@ -17,6 +17,7 @@
 #include "TacticRuleHelpers.h"
 #include "TacticsPressure.h"
 #include "ZQArchive.h"
+#include "TacticsFamilyTerms.h"
 
 using tactic_rules::Saturate;
 using tactic_rules::Today;
@@ -29,17 +30,17 @@ constexpr int32_t kLastCityCategory = 8;
 bool IsArmed(int32_t category) { return category == repression::kMilitary || category == repression::kParamilitary; }
 bool IsInsurgent(const Group* g) { return g && IsArmed(g->Category); }
 
-int32_t Level(const Character* c, const char* skill) { return c ? c->GetSkillLevel(skill) : 0; }
+using family_terms::Skill;
 
 int64_t LeaderThreat(const Character* leader)
 {
-    return 2 * (static_cast<int64_t>(Level(leader, "Intelligence")) + Level(leader, "Street Smarts") +
-                Level(leader, "Weapons") + Level(leader, "Crisis Management"));
+    return 2 * (static_cast<int64_t>(Skill(leader, "Intelligence")) + Skill(leader, "Street Smarts") +
+                Skill(leader, "Weapons") + Skill(leader, "Crisis Management"));
 }
 
 int64_t AttackSkills(const Character* c)
 {
-    return static_cast<int64_t>(Level(c, "Intelligence")) + Level(c, "Weapons") + Level(c, "Crisis Management");
+    return static_cast<int64_t>(Skill(c, "Intelligence")) + Skill(c, "Weapons") + Skill(c, "Crisis Management");
 }
 
 // Armed opposition fighters: characters of an armed category not on the
@@ -208,7 +209,7 @@ int32_t Tactic_Attack_Insurgents::GetDifficulty()
     int64_t d = 0;
     if (PrepDaysLeft >= 1) {
         d = 20 - static_cast<int64_t>(g ? g->TrainingOppSupport : 0);
-        if (Level(s, "Crisis Management") != 0)
+        if (Skill(s, "Crisis Management") != 0)
             d -= 2;
     } else {
         d = 30 - 2 * AttackSkills(s);

@@ -28,7 +28,7 @@ using tactic_rules::Saturate;
 namespace {
 
 constexpr int32_t kEfficiency = 0;
-constexpr int32_t kSecurity = 1;
+constexpr int32_t kSecurityOption = 1;
 
 // The level an option upgrades; null for other options or without an alliance.
 int32_t* LevelOf(PoliticalOrg* alliance, int32_t option)
@@ -37,7 +37,7 @@ int32_t* LevelOf(PoliticalOrg* alliance, int32_t option)
         return nullptr;
     if (option == kEfficiency)
         return &alliance->CommEfficiency;
-    if (option == kSecurity)
+    if (option == kSecurityOption)
         return &alliance->CommSecurity;
     return nullptr;
 }
@@ -113,7 +113,7 @@ void Tactic_Comm_Upgrade::SetSelectedOption(int32_t option)
     if (alliance) {
         if (option == kEfficiency)
             Cost_Money = Saturate(4 * static_cast<int64_t>(alliance->CommEfficiency) + 4);
-        else if (option == kSecurity)
+        else if (option == kSecurityOption)
             Cost_Money = Saturate(5 * static_cast<int64_t>(alliance->CommSecurity));
     }
     Allocated_Money = Cost_Money;
@@ -131,7 +131,7 @@ int32_t Tactic_Comm_Upgrade::GetDifficulty()
     int64_t d = 0;
     if (SelectedOption == kEfficiency) {
         d = n / 2 - 2 * training - 2 * static_cast<int64_t>(Skill(*this, "Technology")) + 10;
-    } else if (SelectedOption == kSecurity) {
+    } else if (SelectedOption == kSecurityOption) {
         d = n / 2 - 2 * training - 2 * static_cast<int64_t>(Skill(*this, "Finance Security")) + 10;
         if (my_Alliance)
             d += static_cast<int64_t>(my_Alliance->DecisionMakingStyle) - 5;
@@ -185,7 +185,7 @@ void Tactic_Comm_Upgrade::ChooseAIOption()
         return;
     my_Alliance = game->GetRegimeOrg();
     const PoliticalOrg* regime = my_Alliance;
-    SetSelectedOption(regime && regime->CommEfficiency < regime->CommSecurity ? kEfficiency : kSecurity);
+    SetSelectedOption(regime && regime->CommEfficiency < regime->CommSecurity ? kEfficiency : kSecurityOption);
 }
 
 int32_t Tactic_Comm_Upgrade::ChooseAITarget() { return 0; }

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "AIController.h"
 #include "Character.h"
 #include "GameData.h"
 #include "Group.h"
+#include "ModelTypes.h"
 #include "Tactic.h"
 #include "TacticRuleHelpers.h"
 
@@ -85,6 +87,51 @@ template <class List>
 int32_t AimAtCharacterPick(AIController& ai, Tactic& self, const List& list)
 {
     return AimAtPick(ai, self, list, [](Tactic& t, Character* c) { t.SetTargetCharacter(c); });
+}
+
+// A character's skill level; 0 without a character.
+inline int32_t Skill(const Character* c, const char* name) { return c ? c->GetSkillLevel(name) : 0; }
+
+inline bool IsNamed(const Tactic* t, std::string_view name) { return t && t->DisplayName == name; }
+
+// The character's ideological support for the alliance.
+inline int32_t Ideology(const Character& c, const std::string& alliance)
+{
+    return c.GetSupportLevel(alliance, model::kSupportIdeology);
+}
+
+inline bool PolicyIncluded(const GameData& game, int32_t policy)
+{
+    return policy >= 0 && static_cast<size_t>(policy) < game.PolicyIncluded.size() &&
+           game.PolicyIncluded[static_cast<size_t>(policy)] != 0;
+}
+
+// The regime leader's leadership styles (the leader's style index).
+enum LeaderType : int32_t { kPragmatist = 0, kIdeologue = 1, kBureaucrat = 2, kKleptocrat = 3 };
+
+// Group categories and policies several families test.
+constexpr int32_t kBusinessCategory = 4;
+constexpr int32_t kMediaCategory = 9;
+constexpr int32_t kPoliceCategory = 15;
+constexpr int32_t kPolicyCorruption = 12;
+constexpr int32_t kPolicyPrivacy = 17;
+constexpr int32_t kPolicyProfileLimit = 17;
+// The public's rating when there is no general public.
+constexpr int32_t kNeutral = 5;
+
+// The armed forces: military, special police, police, paramilitary.
+inline bool IsSecurityForce(int32_t category) { return category == 11 || category == 14 || category == 15 || category == 18; }
+
+// The regime's pillars of support: the security forces and categories 3, 6 and 8.
+inline bool IsPillar(int32_t category) { return category == 3 || category == 6 || category == 8 || IsSecurityForce(category); }
+
+// Military, paramilitary or police.
+inline bool IsForce(const Group* g) { return g && (g->Category == 11 || g->Category == 14 || g->Category == 15); }
+
+// The general public's unwillingness to use violence; neutral without a public.
+inline int64_t PublicUnwillingness(const GameData* game)
+{
+    return game && game->GenPublic ? game->GenPublic->ViolenceUnwillingness : kNeutral;
 }
 
 }  // namespace family_terms

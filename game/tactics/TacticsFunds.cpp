@@ -14,6 +14,7 @@
 #include "Neighborhood.h"
 #include "PoliticalOrg.h"
 #include "TacticLinks.h"
+#include "CommunicationRules.h"
 #include "TacticsFamilyTerms.h"
 #include "ZQArchive.h"
 #include "platform/crt/CrtRand.h"
@@ -26,12 +27,12 @@ using tactic_rules::Saturate;
 namespace {
 
 constexpr int32_t kSocialPrograms = 26;
-constexpr int32_t kKleptocrat = 3;
+using family_terms::kKleptocrat;
 constexpr float kFocusBonusFactor = 0.25f;
 
 AIController* RegimeAI(const Tactic& t) { return t.my_GameData ? t.my_GameData->RegimeAI : nullptr; }
 
-PoliticalOrg* Regime(const Tactic& t)
+PoliticalOrg* AIRegime(const Tactic& t)
 {
     if (!t.my_GameData)
         return nullptr;
@@ -39,10 +40,7 @@ PoliticalOrg* Regime(const Tactic& t)
     return ai && ai->my_Regime ? ai->my_Regime : t.my_GameData->GetRegimeOrg();
 }
 
-int32_t StatusQuo(const Tactic& t, int32_t policy)
-{
-    return t.my_GameData ? t.my_GameData->GetStatusQuoPolicy(policy) : 5;
-}
+using comm_rules::StatusQuo;
 
 // The AI's liking of a goodwill tactic for its tasked character: +2 for each
 // skill the character has, -1 for each it lacks, its category, the social
@@ -54,7 +52,7 @@ int64_t GoodwillTerms(const Tactic& t, const Character& c, std::initializer_list
         a += c.GetSkillLevel(skill) ? 2 : -1;
     a += c.Category == 1 ? 2 : (c.Category == 17 ? 5 : -10);
     a += StatusQuo(t, kSocialPrograms) - 5;
-    const PoliticalOrg* regime = Regime(t);
+    const PoliticalOrg* regime = AIRegime(t);
     if (const Character* leader = regime ? regime->Leader : nullptr) {
         a += -10 + static_cast<int64_t>(leader->CivicDuty) + leader->DomesticOpinionSensitivity;
         if (leader->LeadershipStyleIndex == kKleptocrat)
@@ -67,7 +65,7 @@ int64_t GoodwillTerms(const Tactic& t, const Character& c, std::initializer_list
 void FocusRegime(const Tactic& t)
 {
     const Character* source = t.my_SourceCharacter;
-    if (t.my_GameData && source && source->Allegiance && source->Allegiance != Regime(t))
+    if (t.my_GameData && source && source->Allegiance && source->Allegiance != AIRegime(t))
         t.my_GameData->AddRegimeFocusBonus(kFocusBonusFactor);
 }
 
@@ -80,7 +78,7 @@ bool HeadlineOfGoodwill(const Tactic& t, int32_t& broadcastClass, bool& urgent)
 
 void GoodwillConsequence(Tactic& t, bool enthusHit)
 {
-    const bool regime = t.my_Alliance && t.my_Alliance == Regime(t);
+    const bool regime = t.my_Alliance && t.my_Alliance == AIRegime(t);
     if (regime)
         t.ChooseSuccessConsequence(enthusHit ? 2 : 3);
     else
@@ -309,7 +307,7 @@ int32_t Tactic_Charity::ClampPrepDaysLimit(int32_t) { return Saturate(static_cas
 bool Tactic_Charity::CanRegimeAfford()
 {
     const AIController* ai = RegimeAI(*this);
-    const PoliticalOrg* regime = Regime(*this);
+    const PoliticalOrg* regime = AIRegime(*this);
     if (!ai || !regime)
         return false;
     return static_cast<int64_t>(regime->Resources_Money) - ai->moneyBuffer >=
@@ -411,7 +409,7 @@ int32_t Tactic_Charity::ChooseAITarget()
     AIController* ai = RegimeAI(*this);
     if (!ai)
         return 0;
-    const PoliticalOrg* regime = Regime(*this);
+    const PoliticalOrg* regime = AIRegime(*this);
     const std::string regimeName = regime ? regime->Name : my_GameData->RegimeName;
     ai->ClearCandidates();
     const std::vector<Group*>& groups = my_GameData->Groups;
@@ -497,7 +495,7 @@ void Tactic_Community_Work::ComputeAllocation()
 bool Tactic_Community_Work::CanRegimeAfford()
 {
     const AIController* ai = RegimeAI(*this);
-    const PoliticalOrg* regime = Regime(*this);
+    const PoliticalOrg* regime = AIRegime(*this);
     if (!ai || !regime)
         return false;
     return static_cast<int64_t>(regime->Resources_Money) - ai->moneyBuffer >= Cost_Money &&

@@ -24,20 +24,17 @@ using tactic_rules::Today;
 namespace {
 
 constexpr int32_t kReligious = 17;
-constexpr int32_t kMediaCategory = 9;
-constexpr int32_t kPoliceCategory = 15;
-constexpr int32_t kNeutral = 5;
+using family_terms::kMediaCategory;
+using family_terms::kPoliceCategory;
+using family_terms::kNeutral;
 
-int32_t Level(const Character* c, const char* skill) { return c ? c->GetSkillLevel(skill) : 0; }
+using family_terms::Skill;
 
 int64_t PublicTolerance(const GameData* game)
 {
     return game && game->GenPublic ? game->GenPublic->ViolenceTolerance : kNeutral;
 }
-int64_t PublicUnwillingness(const GameData* game)
-{
-    return game && game->GenPublic ? game->GenPublic->ViolenceUnwillingness : kNeutral;
-}
+using family_terms::PublicUnwillingness;
 
 // The regime's guard of a building: a regime character protecting it.
 bool IsGuarded(const GameData& game, const PoliticalOrg* regime, const Building* b)
@@ -111,8 +108,8 @@ int32_t Tactic_Funeral::GetSkillFactor()
     const Character* s = my_SourceCharacter;
     if (!s)
         return 0;
-    const int64_t levels = static_cast<int64_t>(Level(s, "Public Speaking")) + Level(s, "Organization") +
-                           Level(s, "Empathy") + Level(s, "Crisis Management") + Level(s, "Charisma");
+    const int64_t levels = static_cast<int64_t>(Skill(s, "Public Speaking")) + Skill(s, "Organization") +
+                           Skill(s, "Empathy") + Skill(s, "Crisis Management") + Skill(s, "Charisma");
     return Saturate(std::min<int64_t>(2, 2 * levels - 1));
 }
 
@@ -169,9 +166,9 @@ int32_t Tactic_Funeral::GetDifficulty()
                 media = std::max<int64_t>(media, g->GenPopInfluence);
         d -= media;
     }
-    d -= 5 * static_cast<int64_t>(Level(s, "Public Speaking")) +
-         2 * (static_cast<int64_t>(Level(s, "Organization")) + Level(s, "Crisis Management") + Level(s, "Charisma") +
-              Level(s, "Empathy"));
+    d -= 5 * static_cast<int64_t>(Skill(s, "Public Speaking")) +
+         2 * (static_cast<int64_t>(Skill(s, "Organization")) + Skill(s, "Crisis Management") + Skill(s, "Charisma") +
+              Skill(s, "Empathy"));
     if (const Group* g = ActingGroup(*this))
         d -= g->TrainingOppDirect;
     if (corpse)
@@ -204,7 +201,7 @@ void Tactic_Funeral::RegimeRespond()
         const int64_t publicUnwillingness = PublicUnwillingness(game);
         int64_t v = casnum > 0 ? 10 - static_cast<int64_t>(m->TrainingOppDirect)
                                : 50 - 5 * static_cast<int64_t>(m->TrainingOppDirect);
-        v += 10 * static_cast<int64_t>(Level(s, "Crisis Management")) + 10 * static_cast<int64_t>(Level(s, "Organization")) +
+        v += 10 * static_cast<int64_t>(Skill(s, "Crisis Management")) + 10 * static_cast<int64_t>(Skill(s, "Organization")) +
              2 * static_cast<int64_t>(m->ViolenceUnwillingness) - 10;
         if (my_Alliance)
             v += 3 * (static_cast<int64_t>(my_Alliance->ViolenceUnwillingness) - 5);

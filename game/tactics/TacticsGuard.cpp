@@ -15,12 +15,13 @@
 #include "TacticsRegime.h"
 #include "ZQArchive.h"
 #include "platform/crt/CrtRand.h"
+#include "TacticsFamilyTerms.h"
 
 namespace {
 
-int32_t Skill(const Character* c, const char* name) { return c ? c->GetSkillLevel(name) : 0; }
+using family_terms::Skill;
 
-bool IsSecurityForce(int32_t category) { return category == 11 || category == 14 || category == 15 || category == 18; }
+using family_terms::IsSecurityForce;
 
 AIController* RegimeAI(GameData* game) { return game ? game->RegimeAI : nullptr; }
 

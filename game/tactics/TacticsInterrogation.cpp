@@ -8,12 +8,13 @@
 #include "TacticsRepression.h"
 #include "ZQArchive.h"
 #include "platform/crt/CrtRand.h"
+#include "TacticsFamilyTerms.h"
 
 using namespace repression;
 
 namespace {
 
-int32_t Skill(const Character* c, const char* name) { return c ? c->GetSkillLevel(name) : 0; }
+using family_terms::Skill;
 
 // The regime answers a prisoner's revealed plan: a guard at the building it
 // aims at, or a movement restriction where it would happen.

@@ -14,14 +14,15 @@
 #include "TacticRuleHelpers.h"
 #include "TacticsPressure.h"
 #include "ZQArchive.h"
+#include "TacticsFamilyTerms.h"
 
 using tactic_rules::Saturate;
 using tactic_rules::Today;
 
 namespace {
 
-constexpr int32_t kBusinessCategory = 4;
-constexpr int32_t kMediaCategory = 9;
+using family_terms::kBusinessCategory;
+using family_terms::kMediaCategory;
 
 bool HoldsGroupAndOtherSide(const Building& b, const Group* group, const PoliticalOrg* side)
 {
@@ -36,7 +37,7 @@ bool HoldsGroupAndOtherSide(const Building& b, const Group* group, const Politic
     return holds && other;
 }
 
-bool IsNamed(const Tactic* t, const char* name) { return t && t->DisplayName == name; }
+using family_terms::IsNamed;
 
 }  // namespace
 

@@ -23,10 +23,10 @@ namespace {
 
 constexpr int32_t kVigil = 0;
 constexpr int32_t kMarch = 1;
-constexpr int32_t kRally = 2;
-constexpr int32_t kPoliceCategory = 15;
+constexpr int32_t kMassRally = 2;
+using family_terms::kPoliceCategory;
 
-int32_t Skill(const Character* c, const char* name) { return c ? c->GetSkillLevel(name) : 0; }
+using family_terms::Skill;
 
 // The regime's answer to the scene: the first "Protest Response" running at
 // the same place decides whether soldiers come and whether they shoot.
@@ -202,7 +202,7 @@ int32_t Tactic_Demonstration::GetSkillFactor()
     for (const char* skill : {"Organization", "Crisis Management", "Vision", "Empathy", "Charisma"})
         n += c->GetSkillLevel(skill);
     int32_t bonus = 2 * n - 1;
-    if (SelectedOption == kRally && c->GetSkillLevel("Public Speaking"))
+    if (SelectedOption == kMassRally && c->GetSkillLevel("Public Speaking"))
         bonus += 2;
     return std::min(bonus, 2);
 }
@@ -260,7 +260,7 @@ int32_t Tactic_Demonstration::GetDifficulty()
         d -= c->MemberOf->TrainingOppDirect;
     d -= 5 * static_cast<int64_t>(Skill(c, "Crisis Management") + Skill(c, "Vision") + Skill(c, "Empathy") +
                                   Skill(c, "Charisma"));
-    if (SelectedOption == kRally)
+    if (SelectedOption == kMassRally)
         d -= 5 * static_cast<int64_t>(Skill(c, "Public Speaking"));
     if (my_Alliance)
         d -= my_Alliance->CommEfficiency;
@@ -349,7 +349,7 @@ void Tactic_Demonstration::ApplyDaysEffects()
     const std::string* opponent = OppAlliance ? &OppAlliance->Name : nullptr;
 
     if (Building* b = TargetBuilding) {
-        if (SelectedOption == kMarch || SelectedOption == kRally)
+        if (SelectedOption == kMarch || SelectedOption == kMassRally)
             b->SetDisrupted(tactic_rules::Today(*this), my_Alliance);
         int64_t c = 0;
         for (Group* g : b->PresentGroups) {
@@ -358,7 +358,7 @@ void Tactic_Demonstration::ApplyDaysEffects()
             const bool allied = g->Allegiance && g->Allegiance->IsGovernment;
             if (SelectedOption == kMarch && allied)
                 c = 5 * static_cast<int64_t>(g->GenPopInfluence) + Allocated_Manpower;
-            else if (SelectedOption == kVigil || (SelectedOption == kRally && allied))
+            else if (SelectedOption == kVigil || (SelectedOption == kMassRally && allied))
                 c = 3 * static_cast<int64_t>(g->GenPopInfluence) + Allocated_Manpower;
             else
                 c = 0;
@@ -432,7 +432,7 @@ void Tactic_Demonstration::StartProtestVignette()
     Building* b = TargetBuilding;
     if (!game || !game->bVignettesEnabled || ActiveVignette != 0 || !b)
         return;
-    if (SelectedOption != kVigil && SelectedOption != kMarch && SelectedOption != kRally)
+    if (SelectedOption != kVigil && SelectedOption != kMarch && SelectedOption != kMassRally)
         return;
 
     model::SceneRequest scene;
@@ -473,7 +473,7 @@ void Tactic_Demonstration::StartAftermathVignette()
     }
     if (ActiveVignette == 0 || !b)
         return;
-    if (SelectedOption != kVigil && SelectedOption != kMarch && SelectedOption != kRally)
+    if (SelectedOption != kVigil && SelectedOption != kMarch && SelectedOption != kMassRally)
         return;
 
     // Played where the start scene plays; the grid refuses when it no

@@ -28,11 +28,7 @@ namespace {
 constexpr int32_t kPolicyDueProcess = 18;
 constexpr int32_t kWhollyHostile = -2;
 
-bool IsForce(const Group* g)
-{
-    return g && (g->Category == repression::kMilitary || g->Category == repression::kParamilitary ||
-                 g->Category == repression::kPolice);
-}
+using family_terms::IsForce;
 
 // Starts the scene at the first loaded city that has the marker, trying
 // the markers in order; the city that took it, or null.

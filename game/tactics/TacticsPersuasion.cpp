@@ -28,40 +28,30 @@ using tactic_rules::Today;
 namespace {
 
 constexpr int32_t kPolicyProtest = 8;       // tolerance of opposition: low means arrests
-constexpr int32_t kPolicyCorruption = 12;   // how far a deal is exposed
-constexpr int32_t kPolicyProfileLimit = 17;
-constexpr int32_t kIdeologue = 1;           // leader type
+using family_terms::kPolicyCorruption;
+using family_terms::kPolicyProfileLimit;
+using family_terms::kIdeologue;
 constexpr int32_t kFallbackPolicy = 6;      // the AI's argument when nothing else stands out
 
 bool IsStateCategory(int32_t category) { return category == 3 || category == 6 || category == 8; }
 
-bool IsDeadOrMissing(int32_t status)
-{
-    return status == model::kStatusMissing || status == model::kStatusMissing2 || status == model::kStatusDead;
-}
+using tactic_rules::IsDeadOrMissing;
 
-int32_t Ideology(const Character& c, const std::string& alliance)
-{
-    return c.GetSupportLevel(alliance, model::kSupportIdeology);
-}
+using family_terms::Ideology;
 
 int32_t TrainingRatingOf(const Group* group)
 {
     return group ? family_terms::TrainingRating(group->TrainingRegPolitical) : 0;
 }
 
-bool PolicyIncluded(const GameData& game, int32_t policy)
-{
-    return policy >= 0 && static_cast<size_t>(policy) < game.PolicyIncluded.size() &&
-           game.PolicyIncluded[static_cast<size_t>(policy)] != 0;
-}
+using family_terms::PolicyIncluded;
 
 bool IsKey(const std::vector<uint8_t>& keys, int32_t policy)
 {
     return policy >= 0 && static_cast<size_t>(policy) < keys.size() && keys[static_cast<size_t>(policy)] != 0;
 }
 
-bool IsNamed(const Tactic* t, const std::string& name) { return t && t->DisplayName == name; }
+using family_terms::IsNamed;
 
 }  // namespace
 

@@ -19,12 +19,13 @@
 #include "TacticsRegime.h"
 #include "ZQArchive.h"
 #include "platform/crt/CrtRand.h"
+#include "TacticsFamilyTerms.h"
 
 namespace {
 
 using tactic_rules::Saturate;
 
-int32_t Skill(const Character* c, const char* name) { return c ? c->GetSkillLevel(name) : 0; }
+using family_terms::Skill;
 
 // 2n - 1 for n skills of the list, at most 2; 0 without a source.
 int32_t SkillFactor(const Character* c, std::initializer_list<const char*> skills)

@@ -15,13 +15,14 @@
 #include "TacticsRegime.h"
 #include "ZQArchive.h"
 #include "platform/crt/CrtRand.h"
+#include "TacticsFamilyTerms.h"
 
 namespace {
 
 constexpr int32_t kCategoryLegislative = 8;
-constexpr int32_t kCorruption = 12;
+using family_terms::kPolicyCorruption;
 
-int32_t Skill(const Character* c, const char* name) { return c ? c->GetSkillLevel(name) : 0; }
+using family_terms::Skill;
 
 Group* FindLegislature(const GameData* game)
 {
@@ -222,7 +223,7 @@ void Tactic_Change_Policy::ChooseAIOption()
             const int32_t draw = crt::rand() % 10;
             restrain = draw < ai->appeaseOrRepress;
         } else if (!Included(game, 8) && !Included(game, 17) && !Included(game, 18) && !Included(game, 20) &&
-                   !Included(game, kCorruption)) {
+                   !Included(game, kPolicyCorruption)) {
             // Nothing left to repress: the bonus goes to appeasement.
             ai->eligibleForBonusPolicyChange = false;
             restrain = true;
@@ -265,8 +266,8 @@ void Tactic_Change_Policy::ChooseAIOption()
             ai->AddWeightedCandidate(18, 2 * sq(18));
         if (sq(20) > 0 && Included(game, 20))
             ai->AddWeightedCandidate(20, sq(20) / 2);
-        if (sq(kCorruption) < 10 && Included(game, kCorruption))
-            ai->AddWeightedCandidate(kCorruption, 10 - sq(kCorruption));
+        if (sq(kPolicyCorruption) < 10 && Included(game, kPolicyCorruption))
+            ai->AddWeightedCandidate(kPolicyCorruption, 10 - sq(kPolicyCorruption));
         if (ai->CandidateValues.empty()) {
             ai->currentTactic = nullptr;
             return;
@@ -274,7 +275,7 @@ void Tactic_Change_Policy::ChooseAIOption()
         TargetPolicy = ai->PickWeighted();
         const int64_t now = sq(TargetPolicy);
         int64_t next = now - 2;
-        if (TargetPolicy == kCorruption)
+        if (TargetPolicy == kPolicyCorruption)
             next = now > 9 ? now : now + (now % 3 == 1 ? 3 : now % 3 == 2 ? 2 : 1);
         // Compared before the clamp: a step that lands on the status quo moves one instead.
         if (next == now)

@@ -17,20 +17,21 @@
 #include "TacticRuleHelpers.h"
 #include "TacticsPressure.h"
 #include "ZQArchive.h"
+#include "TacticsFamilyTerms.h"
 
 using tactic_rules::Saturate;
 using tactic_rules::Today;
 
 namespace {
 
-constexpr int32_t kMediaCategory = 9;
+using family_terms::kMediaCategory;
 constexpr int32_t kPolicyPressLaw = 8;
 constexpr int32_t kRecentWindow = 7;
 // The allocation's share factor is a single-precision constant: whole-number
 // results land one short, as they always have.
 constexpr float kShareFactor = 0.01f;
 
-int32_t Level(const Character* c, const char* skill) { return c ? c->GetSkillLevel(skill) : 0; }
+using family_terms::Skill;
 
 // Manpower and money from a population share, in double precision.
 void AllocateByShare(Tactic& t, float share)
@@ -194,9 +195,9 @@ int32_t Tactic_Press_Conference::GetSkillFactor()
     const Character* s = my_SourceCharacter;
     if (!s)
         return 0;
-    const int64_t others = static_cast<int64_t>(Level(s, "Charisma")) + Level(s, "Empathy") +
-                           Level(s, "Intelligence") + Level(s, "Vision");
-    return Saturate(std::min<int64_t>(2, 2 * static_cast<int64_t>(Level(s, "Public Speaking")) - 1 + 2 * others));
+    const int64_t others = static_cast<int64_t>(Skill(s, "Charisma")) + Skill(s, "Empathy") +
+                           Skill(s, "Intelligence") + Skill(s, "Vision");
+    return Saturate(std::min<int64_t>(2, 2 * static_cast<int64_t>(Skill(s, "Public Speaking")) - 1 + 2 * others));
 }
 
 void Tactic_Press_Conference::DailyExecute()
@@ -220,8 +221,8 @@ int32_t Tactic_Press_Conference::GetDifficulty()
     const Character* s = my_SourceCharacter;
     const Group* g = my_Group;
     const PoliticalOrg* a = my_Alliance;
-    int64_t d = 2 * (10 - static_cast<int64_t>(Level(s, "Public Speaking"))) - 2 * Level(s, "Charisma") -
-                2 * Level(s, "Empathy") - 2 * Level(s, "Intelligence") - 2 * Level(s, "Vision") +
+    int64_t d = 2 * (10 - static_cast<int64_t>(Skill(s, "Public Speaking"))) - 2 * Skill(s, "Charisma") -
+                2 * Skill(s, "Empathy") - 2 * Skill(s, "Intelligence") - 2 * Skill(s, "Vision") +
                 (s ? s->PublicProfile : 0) - 5;
     d += model::TruncToInt(0.5 * UsePenalty("Press Conference", kRecentWindow));
     if (game && game->RegimeAI)

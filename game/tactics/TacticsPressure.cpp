@@ -21,6 +21,7 @@
 #include "TacticRuleHelpers.h"
 #include "TacticsMassAction.h"
 #include "ZQArchive.h"
+#include "TacticsFamilyTerms.h"
 
 using tactic_rules::Saturate;
 using tactic_rules::Today;
@@ -29,7 +30,7 @@ namespace {
 
 constexpr int32_t kPolicyRegionRestriction = 9;
 constexpr int32_t kPolicyRegimeSupportFloor = 17;
-constexpr int32_t kPolicyCorruption = 12;
+using family_terms::kPolicyCorruption;
 
 bool IsSecurityCategory(int32_t category) { return category == 11 || category == 14 || category == 15; }
 

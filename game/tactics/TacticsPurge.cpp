@@ -5,12 +5,13 @@
 #include "RepressionRules.h"
 #include "TacticsRepression.h"
 #include "ZQArchive.h"
+#include "TacticsFamilyTerms.h"
 
 using namespace repression;
 
 namespace {
 
-bool IsNamed(const Tactic* t, const char* name) { return t && t->DisplayName == name; }
+using family_terms::IsNamed;
 
 }  // namespace
 

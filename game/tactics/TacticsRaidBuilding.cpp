@@ -24,14 +24,10 @@ using tactic_rules::Today;
 
 namespace {
 
-constexpr int32_t kPolicyPrivacy = 17;
-constexpr int32_t kKleptocrat = 3;
+using family_terms::kPolicyPrivacy;
+using family_terms::kKleptocrat;
 
-bool IsForce(const Group* g)
-{
-    return g && (g->Category == repression::kMilitary || g->Category == repression::kParamilitary ||
-                 g->Category == repression::kPolice);
-}
+using family_terms::IsForce;
 
 int64_t RaidSkills(const Character* c)
 {

@@ -23,16 +23,13 @@ using tactic_rules::Today;
 
 namespace {
 
-constexpr int32_t kPolicyProfileLimit = 17;
-constexpr int32_t kPolice = 15;
+using family_terms::kPolicyProfileLimit;
+using repression::kPolice;
 constexpr int32_t kRecentRecruitDays = 7;  // the AI leaves a character alone this long
 
-bool IsNamed(const Tactic* t, const char* name) { return t && t->DisplayName == name; }
+using family_terms::IsNamed;
 
-int32_t Ideology(const Character& c, const std::string& alliance)
-{
-    return c.GetSupportLevel(alliance, model::kSupportIdeology);
-}
+using family_terms::Ideology;
 
 // The regime by the AI's link, else the game's.
 PoliticalOrg* RegimeOf(const AIController& ai, GameData& game)

@@ -11,12 +11,13 @@
 #include "TacticRuleHelpers.h"
 #include "TacticsPressure.h"
 #include "ZQArchive.h"
+#include "TacticsFamilyTerms.h"
 
 using tactic_rules::Saturate;
 
 namespace {
 
-constexpr int32_t kMediaCategory = 9;
+using family_terms::kMediaCategory;
 constexpr int32_t kLetterWindow = 30;
 
 void RaiseProfile(Character& c) { c.PublicProfile = std::min(Saturate(static_cast<int64_t>(c.PublicProfile) + 1), 10); }

@@ -13,15 +13,16 @@
 #include "TacticRuleHelpers.h"
 #include "ZQArchive.h"
 #include "platform/crt/CrtRand.h"
+#include "TacticsFamilyTerms.h"
 
 using tactic_rules::Saturate;
 
 namespace {
 
-constexpr int32_t kBusinessCategory = 4;
-constexpr int32_t kMediaCategory = 9;
+using family_terms::kBusinessCategory;
+using family_terms::kMediaCategory;
 
-int32_t Skill(const Character* c, const char* name) { return c ? c->GetSkillLevel(name) : 0; }
+using family_terms::Skill;
 
 }  // namespace
 

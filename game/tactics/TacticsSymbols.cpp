@@ -14,6 +14,7 @@
 #include "TacticRuleHelpers.h"
 #include "ZQArchive.h"
 #include "platform/crt/CrtRand.h"
+#include "TacticsFamilyTerms.h"
 
 using tactic_rules::Saturate;
 
@@ -22,7 +23,7 @@ namespace {
 constexpr int32_t kPolicyExpression = 8;
 constexpr int32_t kPolicyAssembly = 17;
 
-int32_t Skill(const Character* c, const char* name) { return c ? c->GetSkillLevel(name) : 0; }
+using family_terms::Skill;
 
 // 2n - 1 for the n listed skills the character has, at most 2.
 int32_t SkillBonus(const Character* c, std::initializer_list<const char*> skills)

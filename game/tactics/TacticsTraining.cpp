@@ -18,16 +18,13 @@
 
 namespace {
 
-constexpr int32_t kCorruption = 12;
+using family_terms::kPolicyCorruption;
 
-int32_t Skill(const Character* c, const char* name) { return c ? c->GetSkillLevel(name) : 0; }
+using family_terms::Skill;
 
-bool IsSecurityForce(int32_t category) { return category == 11 || category == 14 || category == 15 || category == 18; }
+using family_terms::IsSecurityForce;
 
-bool IsPillar(int32_t category)
-{
-    return category == 3 || category == 6 || category == 8 || IsSecurityForce(category);
-}
+using family_terms::IsPillar;
 
 // The training value an option raises; null for other options.
 int32_t* TrainingOf(Group* g, int32_t option)
@@ -276,7 +273,7 @@ bool Tactic_Bribe::IsValidTarget(ZQSerializeBase* target, Character* source)
 void Tactic_Bribe::OnStart()
 {
     Character* s = my_SourceCharacter;
-    if (!s || PolicyOf(s, kCorruption) < 6)
+    if (!s || PolicyOf(s, kPolicyCorruption) < 6)
         return;
     const int32_t draw = crt::rand() % 100;
     if (draw > 49)
@@ -292,7 +289,7 @@ bool Tactic_Bribe::TestSuccess()
     if (!t)
         return false;
     const int32_t draw = crt::rand() % 100;
-    return static_cast<int64_t>(draw) + t->PoliticalAmbition + 5 * static_cast<int64_t>(PolicyOf(t, kCorruption)) +
+    return static_cast<int64_t>(draw) + t->PoliticalAmbition + 5 * static_cast<int64_t>(PolicyOf(t, kPolicyCorruption)) +
                2 * static_cast<int64_t>(t->EconRating) - t->CivicDuty - 35 >
            50;
 }
@@ -321,7 +318,7 @@ void Tactic_Bribe::DailyExecute()
     if (!t || !my_GameData)
         return;
     const int32_t exposed = crt::rand() % 100;
-    if (exposed < 2 * static_cast<int64_t>(my_GameData->GetStatusQuoPolicy(kCorruption)) +
+    if (exposed < 2 * static_cast<int64_t>(my_GameData->GetStatusQuoPolicy(kPolicyCorruption)) +
                       2 * static_cast<int64_t>(t->PublicProfile)) {
         m_bLegitLoss = true;
         if (my_Alliance && my_GameData->GenPublic)
@@ -381,7 +378,7 @@ int32_t Tactic_Bribe::ChooseAITarget()
         if (!x || x == rg->Leader)
             continue;
         const int64_t a = static_cast<int64_t>(x->PoliticalAmbition) -
-                          2 * (static_cast<int64_t>(PolicyOf(x, kCorruption)) + x->CivicDuty) - x->EconRating;
+                          2 * (static_cast<int64_t>(PolicyOf(x, kPolicyCorruption)) + x->CivicDuty) - x->EconRating;
         int64_t b = a + ((x->MemberOf && !x->MemberOf->IsInfiltratedBy(regimeName)) ? 20 : 15);
         if (x->Allegiance == rg) {
             if (std::llabs(static_cast<int64_t>(x->GetHighestSupportLevel(regimeName)) -
@@ -407,13 +404,13 @@ int32_t Tactic_Bribe::GetAIDesirability()
         return 0;
     const std::string& regimeName = my_GameData->RegimeName;
     const std::string& movementName = my_GameData->MovementName;
-    const int32_t publicCorruption = my_GameData->GetGenPublicPolicy(kCorruption);
+    const int32_t publicCorruption = my_GameData->GetGenPublicPolicy(kPolicyCorruption);
     int64_t s = std::min<int64_t>(10, rg->Resources_Money / 25) + 5 - publicCorruption;
     for (const Character* x : my_GameData->Characters) {
         if (!x)
             continue;
         int64_t d = static_cast<int64_t>(x->PoliticalAmbition) / 2 - x->CivicDuty / 2 - x->EconRating -
-                    PolicyOf(x, kCorruption) + 10;
+                    PolicyOf(x, kPolicyCorruption) + 10;
         if (x->Allegiance == rg) {
             if (std::llabs(static_cast<int64_t>(x->GetHighestSupportLevel(regimeName)) -
                            x->GetHighestSupportLevel(movementName)) < 2)

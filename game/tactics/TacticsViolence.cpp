@@ -7,12 +7,13 @@
 #include "TacticsRepression.h"
 #include "ZQArchive.h"
 #include "platform/crt/CrtRand.h"
+#include "TacticsFamilyTerms.h"
 
 using namespace repression;
 
 namespace {
 
-int32_t Skill(const Character* c, const char* name) { return c ? c->GetSkillLevel(name) : 0; }
+using family_terms::Skill;
 
 bool IsRegimeLeader(const Tactic& t, const Character* c) { return c && RegimeLeader(t) == c; }
 

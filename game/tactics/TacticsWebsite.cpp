@@ -15,23 +15,24 @@
 #include "TacticRuleHelpers.h"
 #include "TacticsPressure.h"
 #include "ZQArchive.h"
+#include "TacticsFamilyTerms.h"
 
 using tactic_rules::Saturate;
 using tactic_rules::Today;
 
 namespace {
 
-constexpr int32_t kPolicyPrivacy = 17;
-constexpr int32_t kNeutral = 5;
+using family_terms::kPolicyPrivacy;
+using family_terms::kNeutral;
 
 bool IsMediaOrNGO(const Group* g) { return g && !g->Allegiance && (g->Category == 9 || g->Category == 13); }
 
-int32_t Level(const Character* c, const char* skill) { return c ? c->GetSkillLevel(skill) : 0; }
+using family_terms::Skill;
 
 int64_t WritingSkills(const Character* c)
 {
-    return static_cast<int64_t>(Level(c, "Writing")) + Level(c, "Creativity") + Level(c, "Intelligence") +
-           Level(c, "Vision");
+    return static_cast<int64_t>(Skill(c, "Writing")) + Skill(c, "Creativity") + Skill(c, "Intelligence") +
+           Skill(c, "Vision");
 }
 
 // 5 less the country's literacy, weighted by population; nothing when no
@@ -131,7 +132,7 @@ int32_t Tactic_Create_Website::GetSkillFactor()
     const Character* s = my_SourceCharacter;
     if (!s)
         return 0;
-    return Saturate(std::min<int64_t>(2, 2 * (Level(s, "Technology") + WritingSkills(s)) - 1));
+    return Saturate(std::min<int64_t>(2, 2 * (Skill(s, "Technology") + WritingSkills(s)) - 1));
 }
 
 void Tactic_Create_Website::ChooseAIOption()
@@ -198,7 +199,7 @@ void Tactic_Create_Website::DailyExecute()
 int32_t Tactic_Create_Website::GetDifficulty()
 {
     const Character* s = my_SourceCharacter;
-    int64_t d = 20 - 5 * static_cast<int64_t>(Level(s, "Technology")) - 2 * WritingSkills(s);
+    int64_t d = 20 - 5 * static_cast<int64_t>(Skill(s, "Technology")) - 2 * WritingSkills(s);
     if (my_Alliance)
         d = d - my_Alliance->MessageEffectiveness + 5;
     float literacy = 0.0f;
@@ -221,7 +222,7 @@ int32_t Tactic_Create_Website::GetAIDesirability()
     for (const Group* g : game->Groups)
         if (g && ((g->Category == 9 && !g->bStateOwned) || g->Category == 13))
             a += g->GenPopInfluence;
-    a += 15 * static_cast<int64_t>(Level(t, "Technology")) + 3 * WritingSkills(t) -
+    a += 15 * static_cast<int64_t>(Skill(t, "Technology")) + 3 * WritingSkills(t) -
          static_cast<int64_t>(t->Skills.size());
     const int32_t c = t->Category;
     if (c == 11 || c == 14 || c == 15 || c == 18)

@@ -188,6 +188,17 @@ public:
     std::vector<std::unique_ptr<Tactic>> owned;  // tactics no character holds
 };
 
+constexpr int32_t kPolice = 15;  // group category
+
+// A support set giving the alliance the legitimacy value (support kind 1).
+inline SupportSet* Legitimacy(const std::string& alliance, float value)
+{
+    auto* set = new SupportSet();
+    set->Alliance = alliance;
+    set->SetSupport(1, value);
+    return set;
+}
+
 // A holder's support set for the alliance (a group's, a character's or a
 // place's list), added when missing; legitimacy and money at their targets.
 inline SupportSet* SetSupport(std::vector<SupportSet*>& sets, const std::string& alliance, int32_t legitimacy,

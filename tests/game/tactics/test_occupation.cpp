@@ -13,7 +13,7 @@ using tactic_world::SetSupport;
 using tactic_world::World;
 
 template <typename Base>
-class Scripted : public Base {
+class ScriptedHold : public Base {
 public:
     bool TestSuccess() override { return pass; }
     void RegimeRespond() override { this->bTacticSupressed = suppress; }
@@ -71,7 +71,7 @@ TEST_F(Holding, AGrouplessCharacterCannotOccupyAndOnlyALeaderPickets)
 
 TEST_F(Holding, EachDayHeldMakesTheNextHarder)
 {
-    auto* t = Hold(new Scripted<Tactic_Occupy_Building>());
+    auto* t = Hold(new ScriptedHold<Tactic_Occupy_Building>());
     t->OnStart();
     const int32_t first = t->GetDifficulty();
     for (int32_t day = 0; day < 3; ++day)
@@ -110,7 +110,7 @@ TEST_F(Holding, AnOccupationErodesTheRegimeBelowSevenAroundIt)
         Character* outsider = AddCharacter("Outsider", regime);
         SupportSet* outsiderSet = SetSupport(outsider->SupportSets, "Regime", 5);
 
-        auto* t = Hold(new Scripted<Tactic_Occupy_Building>());
+        auto* t = Hold(new ScriptedHold<Tactic_Occupy_Building>());
         crt::ScriptedRand draws({99});
         t->DailyExecute();
         EXPECT_EQ(north->SupportSets[0]->TargetLegitimacy, k.placeAfter) << k.place;
@@ -129,7 +129,7 @@ TEST_F(Holding, WithoutANeighbourhoodTheOccupationOnlyHoldsTheBuilding)
     Group* clerks = AddGroup("Clerks", regime);
     SetSupport(clerks->SupportSets, "Regime", 5);
     depot->PresentGroups = {clerks};
-    auto* t = Hold(new Scripted<Tactic_Occupy_Building>());
+    auto* t = Hold(new ScriptedHold<Tactic_Occupy_Building>());
     t->TargetBuilding = depot;
     t->DailyExecute();
     EXPECT_TRUE(t->bSucceeded);
@@ -146,7 +146,7 @@ TEST_F(Holding, AFailedOrSuppressedDayEndsTheOccupationAndLiftsAnyDisruption)
     for (const Case k : {Case{false, false}, Case{true, true}}) {
         office->SetDisrupted(0, regime);
         leader->Enthusiasm = own->Enthusiasm = 5;
-        auto* t = Hold(new Scripted<Tactic_Occupy_Building>());
+        auto* t = Hold(new ScriptedHold<Tactic_Occupy_Building>());
         t->pass = k.pass;
         t->suppress = k.suppress;
         t->DailyExecute();
@@ -171,7 +171,7 @@ TEST_F(Holding, APicketWithoutEconomicWeightEndsOnItsFirstSuccessfulDay)
     traders->EconWellBeing = 5;
     office->PresentGroups = {traders};
     office->EconomicSig = 0;
-    auto* t = Hold(new Scripted<Tactic_Picket>(), 3);
+    auto* t = Hold(new ScriptedHold<Tactic_Picket>(), 3);
     crt::ScriptedRand draws({0});
     t->DailyExecute();
     EXPECT_TRUE(t->bSucceeded);
@@ -197,7 +197,7 @@ TEST_F(Holding, OnlyWorkingGroupsLoseWellBeingToAPicket)
         office->PresentGroups = {g};
         office->EconomicSig = 50;
         game->LogLines.clear();
-        auto* t = Hold(new Scripted<Tactic_Picket>());
+        auto* t = Hold(new ScriptedHold<Tactic_Picket>());
         t->TargetPolicy = 2;
         crt::ScriptedRand draws({99, 99});  // bites, presses nobody
         t->DailyExecute();
@@ -223,7 +223,7 @@ TEST_F(Holding, APicketGoesOnUntilEveryGroupPresentAgrees)
         movement->PolicyPreferences[2] = 7;
         office->PresentGroups = {g};
         office->EconomicSig = 50;
-        auto* t = Hold(new Scripted<Tactic_Picket>(), 4);
+        auto* t = Hold(new ScriptedHold<Tactic_Picket>(), 4);
         t->TargetPolicy = 2;
         crt::ScriptedRand draws({99});
         t->DailyExecute();
@@ -239,7 +239,7 @@ TEST_F(Holding, APicketFailingEveryDayCostsMoneySupportAndTakesTheSecondConseque
     office->PresentGroups = {traders};
     office->EconomicSig = 50;
     leader->Enthusiasm = 5;
-    auto* t = Hold(new Scripted<Tactic_Picket>(), 3);
+    auto* t = Hold(new ScriptedHold<Tactic_Picket>(), 3);
     t->pass = false;
     t->SuccessConsequences = {"S0", "S1", "S2", "S3", "S4"};
     for (int32_t day = 0; day < 3; ++day)

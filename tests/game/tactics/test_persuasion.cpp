@@ -16,7 +16,7 @@ using tactic_world::World;
 
 namespace {
 
-constexpr int32_t kPolice = 15;
+using tactic_world::kPolice;
 
 // The holder's support set for the alliance, made on first use.
 template <typename Holder>

@@ -21,13 +21,7 @@ using tactic_world::World;
 
 namespace {
 
-SupportSet* Legitimacy(const std::string& alliance, float value)
-{
-    auto* set = new SupportSet();
-    set->Alliance = alliance;
-    set->SetSupport(1, value);
-    return set;
-}
+using tactic_world::Legitimacy;
 
 // ---------------------------------------------------------------- Restrict Movement
 

@@ -23,13 +23,7 @@ using tactic_world::World;
 
 namespace {
 
-SupportSet* Legitimacy(const std::string& alliance, float value)
-{
-    auto* set = new SupportSet();
-    set->Alliance = alliance;
-    set->SetSupport(1, value);
-    return set;
-}
+using tactic_world::Legitimacy;
 
 int32_t RegimeTarget(const Character* c) { return c->SupportSets.front()->GetTargetSupport(1); }
 

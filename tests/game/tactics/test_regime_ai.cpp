@@ -27,7 +27,7 @@ constexpr int32_t kPragmatist = 0;
 constexpr int32_t kIdeologue = 1;
 constexpr int32_t kBureaucrat = 2;
 
-SupportSet* Legitimacy(const std::string& alliance, float value)
+SupportSet* RawLegitimacy(const std::string& alliance, float value)
 {
     auto* set = new SupportSet();
     set->Alliance = alliance;
@@ -337,8 +337,8 @@ TEST_F(RegimeAI, PostureWithoutALeader)
     army->RegimeBase = 10;  // t = 10: 100 - 0 = 100: reading 10
     game->GenPublic = new Group();
     game->GenPublic->my_GameData = game.get();
-    game->GenPublic->SupportSets.push_back(Legitimacy("Regime", 0.0f));
-    game->GenPublic->SupportSets.push_back(Legitimacy("Movement", 2.0f));
+    game->GenPublic->SupportSets.push_back(RawLegitimacy("Regime", 0.0f));
+    game->GenPublic->SupportSets.push_back(RawLegitimacy("Movement", 2.0f));
     // Public opinion: 2 draws against a sensitivity of 0; only 0 moves.
     const float lead = game->GenPublic->GetSupportLevel("Movement") - game->GenPublic->GetSupportLevel("Regime");
     const int steps = static_cast<int>(lead);
@@ -412,9 +412,9 @@ TEST_F(RegimeAI, LeaderWeight)
 TEST_F(RegimeAI, WhoMayBeChosen)
 {
     Character* loyal = AddCharacter("Loyal", regime);
-    loyal->SupportSets.push_back(Legitimacy("Regime", 7.0f));
+    loyal->SupportSets.push_back(RawLegitimacy("Regime", 7.0f));
     Character* lukewarm = AddCharacter("Lukewarm", regime);
-    lukewarm->SupportSets.push_back(Legitimacy("Regime", 6.9f));
+    lukewarm->SupportSets.push_back(RawLegitimacy("Regime", 6.9f));
     Character* police = AddCharacter("Police", regime);
     police->Category = 15;
     Character* busy = AddCharacter("Busy", regime);
@@ -596,9 +596,9 @@ TEST_F(RegimeAI, OtherTargets)
     mill->PresentGroups.push_back(union_);
     Building* shed = AddBuilding("Shed", north);
     Region* hills = AddRegion("Hills");
-    north->SupportSets.push_back(Legitimacy("Movement", 6.0f));
-    north->SupportSets.push_back(Legitimacy("Regime", 2.0f));
-    hills->SupportSets.push_back(Legitimacy("Regime", 8.0f));
+    north->SupportSets.push_back(RawLegitimacy("Movement", 6.0f));
+    north->SupportSets.push_back(RawLegitimacy("Regime", 2.0f));
+    hills->SupportSets.push_back(RawLegitimacy("Regime", 8.0f));
 
     struct Case {
         const char* name;

@@ -23,7 +23,7 @@ using tactic_world::World;
 
 namespace {
 
-SupportSet* Support(const std::string& alliance, float legitimacy, float money)
+SupportSet* PlaceSupport(const std::string& alliance, float legitimacy, float money)
 {
     auto* set = new SupportSet();
     set->Alliance = alliance;
@@ -197,7 +197,7 @@ public:
         traders = AddGroup("Traders", movement);
         traders->Category = 4;
         traders->EconWellBeing = 6;
-        traders->SupportSets.push_back(Support("Regime", 4, 8));
+        traders->SupportSets.push_back(PlaceSupport("Regime", 4, 8));
         mill->PresentGroups.push_back(traders);
         t = Attach(boss, new Tactic_Confiscate_Property());
         t->SetTargetBuilding(mill);

@@ -16,7 +16,7 @@ using tactic_world::World;
 
 namespace {
 
-constexpr int32_t kPolice = 15;
+using tactic_world::kPolice;
 
 // A support set for the alliance whose target legitimacy starts at 5.
 SupportSet* Backing(const std::string& alliance)
