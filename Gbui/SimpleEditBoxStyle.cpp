@@ -1,5 +1,7 @@
 #include "SimpleEditBoxStyle.h"
 
+#include "ZQArchive.h"
+
 #include "gbuiStyleFields.h"
 #include "gbuiStyles.h"
 

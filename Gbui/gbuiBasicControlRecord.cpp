@@ -3,6 +3,8 @@
 // control afterwards).
 #include <string>
 
+#include "ZQArchive.h"
+
 #include "HtmlLog.h"
 #include "gbuiBasicControl.h"
 #include "gbuiLocTable.h"

@@ -1,5 +1,7 @@
 #include "gbuiButton.h"
 
+#include "ZQArchive.h"
+
 #include "NiSystem.h"
 #include "gbuiKeys.h"
 #include "gbuiLib.h"

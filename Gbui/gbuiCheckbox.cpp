@@ -1,5 +1,7 @@
 #include "gbuiCheckbox.h"
 
+#include "ZQArchive.h"
+
 
 // -23 first version of the check box's own record (no members).
 ZQ_IMPLEMENT_SERIAL(gbuiCheckbox, gbuiButton, gbuiCheckbox::kVersion)

@@ -1,5 +1,7 @@
 #include "gbuiPanel.h"
 
+#include "ZQArchive.h"
+
 // -23 first version of the panel's own record (no members).
 ZQ_IMPLEMENT_SERIAL(gbuiPanel, gbuiBasicControl, gbuiPanel::kVersion)
 

@@ -2,6 +2,8 @@
 // clipping and style.
 #include "gbuiSimpleEditBox.h"
 
+#include "ZQArchive.h"
+
 #include <algorithm>
 
 #include "gbuiLib.h"

@@ -1,5 +1,7 @@
 #include "gbuiStatic.h"
 
+#include "ZQArchive.h"
+
 #include "gbuiStyles.h"
 
 // -23 first version of the static's own record (no members).

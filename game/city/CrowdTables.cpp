@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Actor2DTemplate.h"
+#include "NiTexture.h"
 #include "CsvTable.h"
 #include "EngineFiles.h"
 #include "Object3DManager.h"

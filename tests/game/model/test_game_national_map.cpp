@@ -11,7 +11,13 @@
 
 #include <set>
 
+#include "CRegionData.h"
+#include "CVectorMap.h"
 #include "GameNationalMap.h"
+#include "InteractiveMapFeature.h"
+#include "NationalMapFeature.h"
+#include "Neighborhood.h"
+#include "Scenario.h"
 #include "gbuiFiles.h"
 #include "tests/game/script/SampleGame.h"
 
