@@ -35,21 +35,6 @@ int Usage(bool asked = false)
     return asked ? 0 : 2;
 }
 
-// Collects a storing archive's bytes for the atomic writer.
-class MapByteSink : public ZQFileStream {
-public:
-    bool IsOpen() override { return true; }
-    bool Close() override { return true; }
-    void Flush() override {}
-    bool Write(const void* buffer, int32_t length) override
-    {
-        if (length > 0)
-            m_bytes.append(static_cast<const char*>(buffer), static_cast<size_t>(length));
-        return true;
-    }
-    std::string m_bytes;
-};
-
 // Reads bytes held in memory.
 class MapByteSource : public ZQFileStream {
 public:
@@ -76,7 +61,7 @@ public:
 
 bool StoreMap(CVectorMap& map, int version, std::string& bytes)
 {
-    MapByteSink sink;
+    ZQByteSink sink;
     CVectorMap::s_version.SetVersion(version);
     bool ok = false;
     {
@@ -86,7 +71,7 @@ bool StoreMap(CVectorMap& map, int version, std::string& bytes)
         ok = ok && ar.IsOk();
     }
     CVectorMap::s_version.SetVersion(CVectorMap::kVersionUniqueIDs);
-    bytes = std::move(sink.m_bytes);
+    bytes = std::move(sink.m_kBytes);
     return ok;
 }
 
