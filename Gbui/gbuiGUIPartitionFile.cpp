@@ -12,6 +12,7 @@
 #include "ZQArchive.h"
 #include "ZQStream.h"
 #include "gbuiBasicControl.h"
+#include "gbuiDialogStyles.h"
 #include "gbuiFiles.h"
 #include "gbuiGUIPartition.h"
 #include "gbuiLib.h"
@@ -59,19 +60,6 @@ bool gbuiSerializeLayoutList(ZQArchive& ar, gbuiList<T>& list, const char* itemN
             list.Append(item);
     }
     return ar.IsOk();
-}
-
-// Lists whose classes are not registered yet hold nothing but null records.
-bool gbuiSerializeAbsentList(ZQArchive& ar, gbuiList<ZQSerializeBase>& list, const char* itemName,
-                             const char* className)
-{
-    if (!gbuiSerializeLayoutList(ar, list, itemName))
-        return false;
-    if (ar.IsLoading() && !list.IsEmpty()) {
-        ar.SetError(std::string(className) + " records are not supported (" + itemName + ")");
-        return false;
-    }
-    return true;
 }
 
 std::string gbuiLayoutDataPath(const char* layoutFile)
@@ -129,8 +117,8 @@ bool gbuiGUIPartition::SerializeFields(ZQArchive& ar, int16_t version)
     gbuiSerializeLayoutList(ar, m_borderStyles, "thisBorderStyle");
     gbuiSerializeLayoutList(ar, m_controlStyles, "thisBasicControlStyle");
     gbuiSerializeLayoutList(ar, m_editBoxStyles, "thisSimpleEditBoxStyle");
-    gbuiSerializeAbsentList(ar, m_dialogStyles, "thisDialogStyle", "DialogStyle");
-    gbuiSerializeAbsentList(ar, m_messageBoxStyles, "thisMessageBoxStyle", "MessageBoxStyle");
+    gbuiSerializeLayoutList(ar, m_dialogStyles, "thisDialogStyle");
+    gbuiSerializeLayoutList(ar, m_messageBoxStyles, "thisMessageBoxStyle");
     gbuiSerializeLayoutList(ar, m_controls, "thisgbuiBasicControl");
     gbuiSerializeLayoutList(ar, m_hotkeys, "thisgbuiHotkeyDefinition");
     SerializePointer(ar, &m_rootControl, "m_rootControl");
