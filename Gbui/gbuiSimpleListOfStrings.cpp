@@ -8,6 +8,7 @@
 
 #include "gbuiScreenMetrics.h"
 #include "gbuiStatic.h"
+#include "gbuiStyles.h"
 
 // -23 first version of the list's record.
 ZQ_IMPLEMENT_SERIAL(gbuiSimpleListOfStrings, gbuiPanel, gbuiSimpleListOfStrings::kVersion)

@@ -19,31 +19,31 @@
 
 namespace {
 
-constexpr int kGlyphW = 16;
-constexpr int kGlyphH = 12;
+constexpr int kCloseGlyphW = 16;
+constexpr int kCloseGlyphH = 12;
 
 // The part styles of a dialog, each made on demand.
-struct DialogStyles {
+struct DialogPartStyles {
     gbuitest::OwnedStyle title, client, close, yes, no, cancel, message;
     DialogStyle dialog;
     MessageBoxStyle box;
 
-    DialogStyles& WithTitle(float height)
+    DialogPartStyles& WithTitle(float height)
     {
         dialog.m_titleBarStyle = &title.style;
         dialog.m_titleBarHeight = height;
         return *this;
     }
-    DialogStyles& WithClient()
+    DialogPartStyles& WithClient()
     {
         dialog.m_clientAreaStyle = &client.style;
         return *this;
     }
-    DialogStyles& WithClose()
+    DialogPartStyles& WithClose()
     {
         close.foreground = std::make_unique<GlyphStyle>();
-        close.foreground->m_glyphTextureWidth = kGlyphW;
-        close.foreground->m_glyphTextureHeight = kGlyphH;
+        close.foreground->m_glyphTextureWidth = kCloseGlyphW;
+        close.foreground->m_glyphTextureHeight = kCloseGlyphH;
         close.style.m_foregroundGlyphStyle = close.foreground.get();
         dialog.m_closeButtonStyle = &close.style;
         return *this;
@@ -89,7 +89,7 @@ protected:
 
 TEST_F(Dialogs, AFullStyleBuildsTitleBarClientAreaAndCloseButton)
 {
-    DialogStyles s;
+    DialogPartStyles s;
     s.WithTitle(20).WithClient().WithClose();
     auto d = std::make_unique<gbuiDialog>();
     d->m_titleBarHeight = 99;
@@ -129,7 +129,7 @@ TEST_F(Dialogs, AFullStyleBuildsTitleBarClientAreaAndCloseButton)
 
 TEST_F(Dialogs, WithoutATitleBarTheCloseButtonSitsInTheClientArea)
 {
-    DialogStyles s;
+    DialogPartStyles s;
     s.WithClient().WithClose();
     s.dialog.m_titleBarHeight = 20;
     auto d = MakeDialog(&s.dialog, 0, 0, 200, 150);
@@ -140,14 +140,14 @@ TEST_F(Dialogs, WithoutATitleBarTheCloseButtonSitsInTheClientArea)
     EXPECT_EQ(d->GetCloseButton()->m_y, 4.0f);
 
     // Nor a client area: the dialog itself holds it.
-    DialogStyles only;
+    DialogPartStyles only;
     only.WithClose();
     auto bare = MakeDialog(&only.dialog, 0, 0, 50, 50);
     ASSERT_NE(bare->GetCloseButton(), nullptr);
     EXPECT_EQ(bare->GetCloseButton()->GetParent(), bare.get());
 
     // A close style without a foreground glyph makes no button.
-    DialogStyles plain;
+    DialogPartStyles plain;
     plain.dialog.m_closeButtonStyle = &plain.close.style;
     EXPECT_EQ(MakeDialog(&plain.dialog, 0, 0, 50, 50)->GetCloseButton(), nullptr);
 }
@@ -160,7 +160,7 @@ TEST_F(Dialogs, AScaledCloseButtonKeepsEqualGapsOnAnyScreenShape)
     for (const auto& c : cases) {
         gbuiScreenMetrics::Get()->width = c.screenW;
         gbuiScreenMetrics::Get()->height = c.screenH;
-        DialogStyles s;
+        DialogPartStyles s;
         s.WithTitle(0.05f).WithClose();
         auto d = std::make_unique<gbuiDialog>();
         d->m_flags = GBUI_CTRL_SCALED;
@@ -169,8 +169,8 @@ TEST_F(Dialogs, AScaledCloseButtonKeepsEqualGapsOnAnyScreenShape)
         d->m_dialogStyle = &s.dialog;
         d->Rebuild(nullptr);
         ASSERT_NE(d->GetCloseButton(), nullptr);
-        const float gh = float(kGlyphH) * 0.0013020834f;
-        const float gw = float(kGlyphW) * 0.0009765625f;
+        const float gh = float(kCloseGlyphH) * 0.0013020834f;
+        const float gw = float(kCloseGlyphW) * 0.0009765625f;
         const float margin = (0.05f - gh) / 2.0f;
         EXPECT_EQ(d->GetCloseButton()->m_x, 0.5f - gw - margin / c.ratio) << c.screenH;
         EXPECT_EQ(d->GetCloseButton()->m_y, margin) << c.screenH;
@@ -180,7 +180,7 @@ TEST_F(Dialogs, AScaledCloseButtonKeepsEqualGapsOnAnyScreenShape)
 
 TEST_F(Dialogs, WithoutPartsEverythingStaysOnTheDialog)
 {
-    DialogStyles none;
+    DialogPartStyles none;
     for (DialogStyle* style : {&none.dialog, static_cast<DialogStyle*>(nullptr)}) {
         auto d = MakeDialog(style, 0, 0, 100, 100);
         EXPECT_EQ(d->GetTitleBar(), nullptr);
@@ -202,7 +202,7 @@ TEST_F(Dialogs, WithoutPartsEverythingStaysOnTheDialog)
 
 TEST_F(Dialogs, ChildrenEventsIdsAndSinksGoToTheParts)
 {
-    DialogStyles s;
+    DialogPartStyles s;
     s.WithTitle(20).WithClient().WithClose();
     auto d = MakeDialog(&s.dialog, 0, 0, 200, 150);
     gbuiPanel child(1, nullptr, 0, 0, 5, 5, nullptr, nullptr);
@@ -247,7 +247,7 @@ TEST_F(Dialogs, ChildrenEventsIdsAndSinksGoToTheParts)
 
 TEST_F(Dialogs, TheTitleBarDragsAScaledDialogByTheScreenShare)
 {
-    DialogStyles s;
+    DialogPartStyles s;
     s.WithTitle(0.05f);
     s.title.style.m_flags = GBUI_CTRL_SCALED;
     auto d = std::make_unique<gbuiDialog>();
@@ -287,7 +287,7 @@ TEST_F(Dialogs, TheTitleBarDragsAScaledDialogByTheScreenShare)
 
 TEST_F(Dialogs, TheCloseButtonPostsCloseAndHidesTheTopmostAncestor)
 {
-    DialogStyles s;
+    DialogPartStyles s;
     s.WithTitle(20).WithClose();
     gbuiPanel window(1, nullptr, 0, 0, 400, 400, nullptr, nullptr);
     auto d = MakeDialog(&s.dialog, 0, 0, 200, 150);
@@ -305,11 +305,11 @@ TEST_F(Dialogs, TheCloseButtonPostsCloseAndHidesTheTopmostAncestor)
 }
 
 // A box 240 x 160 with a 20-high title bar: its client area is 240 x 140.
-struct BoxFixture {
-    DialogStyles s;
+struct MessageBoxFixture {
+    DialogPartStyles s;
     std::unique_ptr<gbuiMessageBox> box = std::make_unique<gbuiMessageBox>();
 
-    BoxFixture(bool buttons, float yesY)
+    MessageBoxFixture(bool buttons, float yesY)
     {
         s.WithTitle(20).WithClient().WithClose();
         s.box.m_dialogStyle = &s.dialog;
@@ -345,7 +345,7 @@ TEST_F(Dialogs, TheMessageFillsTheClientAreaAboveTheHighestButton)
         float staticHeight;
     } cases[] = {{true, 100, 90}, {true, 60, 60}, {true, 500, 90}, {false, 0, 140}};
     for (const auto& c : cases) {
-        BoxFixture f(c.buttons, c.yesY);
+        MessageBoxFixture f(c.buttons, c.yesY);
         gbuiMessageBox& box = *f.box;
         ASSERT_NE(box.messageStatic, nullptr);
         EXPECT_EQ(box.messageStatic->m_h, c.staticHeight) << c.yesY;
@@ -361,7 +361,7 @@ TEST_F(Dialogs, TheMessageFillsTheClientAreaAboveTheHighestButton)
 
 TEST_F(Dialogs, AnAnswerPostsClickPressedAndCloseThenHidesTheBox)
 {
-    BoxFixture f(true, 100);
+    MessageBoxFixture f(true, 100);
     gbuiMessageBox& box = *f.box;
     ASSERT_NE(box.noButton, nullptr);
     EXPECT_EQ(box.noButton->GetId(), 2);
@@ -392,7 +392,7 @@ TEST_F(Dialogs, AnAnswerPostsClickPressedAndCloseThenHidesTheBox)
 
 TEST_F(Dialogs, AMessageBoxWithoutItsStylesBuildsNoParts)
 {
-    BoxFixture f(true, 100);
+    MessageBoxFixture f(true, 100);
     f.s.box.m_dialogStyle = nullptr;
     f.box->Rebuild(nullptr);
     EXPECT_EQ(f.box->GetTitleBar(), nullptr);
@@ -403,7 +403,7 @@ TEST_F(Dialogs, AMessageBoxWithoutItsStylesBuildsNoParts)
     EXPECT_EQ(f.box->GetClientArea(), nullptr);
 
     // No client area: no buttons and no message either.
-    BoxFixture g(true, 100);
+    MessageBoxFixture g(true, 100);
     g.s.dialog.m_clientAreaStyle = nullptr;
     g.box->Rebuild(nullptr);
     EXPECT_NE(g.box->GetTitleBar(), nullptr);

@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr float kRowHeight = 10.0f;
+constexpr float kListRowHeight = 10.0f;
 
-class PolledKey : public gbuiKeyboardSource {
+class ListPolledKey : public gbuiKeyboardSource {
 public:
     bool KeyWasPressed(uint32_t code) const override { return code == pressed; }
     uint32_t GetModifiers() const override { return modifiers; }
@@ -62,7 +62,7 @@ protected:
     {
         auto list = std::make_unique<gbuiSimpleListOfStrings>(9, nullptr, 0, 0, 100, 50, nullptr, nullptr);
         list->m_listFlags = flags;
-        list->SetHeightOfListItems(kRowHeight);
+        list->SetHeightOfListItems(kListRowHeight);
         list->SetWidthOfListItems(100);
         for (const char* t : {"a", "b", "c", "d", "e"})
             list->AddString(t);
@@ -85,37 +85,37 @@ protected:
     gbuiLib* m_lib = nullptr;
 };
 
-enum class Input { Click, CtrlClick, ShiftClick, Home, End, Up, Down, ShiftEnd, ShiftHome };
+enum class ListInput { Click, CtrlClick, ShiftClick, Home, End, Up, Down, ShiftEnd, ShiftHome };
 
-void Apply(gbuiSimpleListOfStrings& list, Input input, int row)
+void ApplyListInput(gbuiSimpleListOfStrings& list, ListInput input, int row)
 {
-    const float y = float(row) * kRowHeight + 5.0f;
+    const float y = float(row) * kListRowHeight + 5.0f;
     switch (input) {
-    case Input::Click:
+    case ListInput::Click:
         list.OnLButtonClick(5, y, 0);
         break;
-    case Input::CtrlClick:
+    case ListInput::CtrlClick:
         list.OnLButtonClick(5, y, 0x300);
         break;
-    case Input::ShiftClick:
+    case ListInput::ShiftClick:
         list.OnLButtonClick(5, y, 0xC000);
         break;
-    case Input::Home:
+    case ListInput::Home:
         EXPECT_EQ(list.OnKeyDown(GBUI_VK_HOME, 0), 1);
         break;
-    case Input::End:
+    case ListInput::End:
         EXPECT_EQ(list.OnKeyDown(GBUI_VK_END, 0), 1);
         break;
-    case Input::Up:
+    case ListInput::Up:
         EXPECT_EQ(list.OnKeyDown(GBUI_VK_UP, 0), 1);
         break;
-    case Input::Down:
+    case ListInput::Down:
         EXPECT_EQ(list.OnKeyDown(GBUI_VK_DOWN, 0), 1);
         break;
-    case Input::ShiftEnd:
+    case ListInput::ShiftEnd:
         EXPECT_EQ(list.OnKeyDown(GBUI_VK_END, GBUI_MOD_LSHIFT), 1);
         break;
-    case Input::ShiftHome:
+    case ListInput::ShiftHome:
         EXPECT_EQ(list.OnKeyDown(GBUI_VK_HOME, GBUI_MOD_RSHIFT), 1);
         break;
     }
@@ -127,51 +127,51 @@ TEST_F(ListOfStrings, EachListKindAnswersEachInput)
     constexpr uint32_t kSingle = 0, kMultiple = 0x1, kToggle = 0x2, kBoth = 0x3;
     const struct {
         uint32_t flags;
-        Input input;
+        ListInput input;
         int row;
         std::vector<int> selected;
         float anchor;
         float caret;
         int changes;
     } cases[] = {
-        {kSingle, Input::Click, 3, {3}, 3, 3, 1},
-        {kSingle, Input::CtrlClick, 3, {3}, 3, 3, 1},
-        {kSingle, Input::ShiftClick, 3, {3}, 3, 3, 1},
-        {kSingle, Input::Home, 3, {0}, 0, 0, 1},
-        {kSingle, Input::End, 3, {4}, 4, 4, 1},
-        {kSingle, Input::Up, 3, {0}, 0, 0, 1},
-        {kSingle, Input::Down, 3, {2}, 2, 2, 1},
-        {kSingle, Input::ShiftEnd, 3, {4}, 4, 4, 1},
-        {kSingle, Input::ShiftHome, 3, {0}, 0, 0, 1},
-        {kMultiple, Input::Click, 3, {3}, 3, 3, 1},
-        {kMultiple, Input::CtrlClick, 3, {1, 3}, 1, 3, 1},
-        {kMultiple, Input::CtrlClick, 1, {}, 1, 1, 1},
-        {kMultiple, Input::ShiftClick, 3, {1, 2, 3}, 1, 3, 1},
-        {kMultiple, Input::Home, 3, {0}, 0, 0, 1},
-        {kMultiple, Input::End, 3, {4}, 4, 4, 1},
-        {kMultiple, Input::Up, 3, {0}, 0, 0, 1},
-        {kMultiple, Input::Down, 3, {2}, 2, 2, 1},
-        {kMultiple, Input::ShiftEnd, 3, {1, 2, 3, 4}, 1, 4, 1},
-        {kMultiple, Input::ShiftHome, 3, {0, 1}, 1, 0, 1},
-        {kToggle, Input::Click, 3, {3}, 1, 3, 1},
-        {kToggle, Input::Click, 1, {}, 1, 1, 1},
-        {kToggle, Input::CtrlClick, 3, {3}, 1, 3, 1},
-        {kToggle, Input::ShiftClick, 3, {3}, 1, 3, 1},
-        {kToggle, Input::Home, 3, {0}, 0, 0, 1},
-        {kToggle, Input::End, 3, {4}, 4, 4, 1},
-        {kToggle, Input::Up, 3, {0}, 0, 0, 1},
-        {kToggle, Input::Down, 3, {2}, 2, 2, 1},
-        {kToggle, Input::ShiftEnd, 3, {4}, 4, 4, 1},
-        {kToggle, Input::ShiftHome, 3, {0}, 0, 0, 1},
-        {kBoth, Input::Click, 3, {1, 3}, 1, 3, 1},
-        {kBoth, Input::CtrlClick, 3, {1, 3}, 1, 3, 1},
-        {kBoth, Input::ShiftClick, 3, {1, 3}, 1, 3, 1},
-        {kBoth, Input::Home, 3, {0}, 0, 0, 1},
-        {kBoth, Input::End, 3, {4}, 4, 4, 1},
-        {kBoth, Input::Up, 3, {0}, 0, 0, 1},
-        {kBoth, Input::Down, 3, {2}, 2, 2, 1},
-        {kBoth, Input::ShiftEnd, 3, {1, 2, 3, 4}, 1, 4, 1},
-        {kBoth, Input::ShiftHome, 3, {0, 1}, 1, 0, 1},
+        {kSingle, ListInput::Click, 3, {3}, 3, 3, 1},
+        {kSingle, ListInput::CtrlClick, 3, {3}, 3, 3, 1},
+        {kSingle, ListInput::ShiftClick, 3, {3}, 3, 3, 1},
+        {kSingle, ListInput::Home, 3, {0}, 0, 0, 1},
+        {kSingle, ListInput::End, 3, {4}, 4, 4, 1},
+        {kSingle, ListInput::Up, 3, {0}, 0, 0, 1},
+        {kSingle, ListInput::Down, 3, {2}, 2, 2, 1},
+        {kSingle, ListInput::ShiftEnd, 3, {4}, 4, 4, 1},
+        {kSingle, ListInput::ShiftHome, 3, {0}, 0, 0, 1},
+        {kMultiple, ListInput::Click, 3, {3}, 3, 3, 1},
+        {kMultiple, ListInput::CtrlClick, 3, {1, 3}, 1, 3, 1},
+        {kMultiple, ListInput::CtrlClick, 1, {}, 1, 1, 1},
+        {kMultiple, ListInput::ShiftClick, 3, {1, 2, 3}, 1, 3, 1},
+        {kMultiple, ListInput::Home, 3, {0}, 0, 0, 1},
+        {kMultiple, ListInput::End, 3, {4}, 4, 4, 1},
+        {kMultiple, ListInput::Up, 3, {0}, 0, 0, 1},
+        {kMultiple, ListInput::Down, 3, {2}, 2, 2, 1},
+        {kMultiple, ListInput::ShiftEnd, 3, {1, 2, 3, 4}, 1, 4, 1},
+        {kMultiple, ListInput::ShiftHome, 3, {0, 1}, 1, 0, 1},
+        {kToggle, ListInput::Click, 3, {3}, 1, 3, 1},
+        {kToggle, ListInput::Click, 1, {}, 1, 1, 1},
+        {kToggle, ListInput::CtrlClick, 3, {3}, 1, 3, 1},
+        {kToggle, ListInput::ShiftClick, 3, {3}, 1, 3, 1},
+        {kToggle, ListInput::Home, 3, {0}, 0, 0, 1},
+        {kToggle, ListInput::End, 3, {4}, 4, 4, 1},
+        {kToggle, ListInput::Up, 3, {0}, 0, 0, 1},
+        {kToggle, ListInput::Down, 3, {2}, 2, 2, 1},
+        {kToggle, ListInput::ShiftEnd, 3, {4}, 4, 4, 1},
+        {kToggle, ListInput::ShiftHome, 3, {0}, 0, 0, 1},
+        {kBoth, ListInput::Click, 3, {1, 3}, 1, 3, 1},
+        {kBoth, ListInput::CtrlClick, 3, {1, 3}, 1, 3, 1},
+        {kBoth, ListInput::ShiftClick, 3, {1, 3}, 1, 3, 1},
+        {kBoth, ListInput::Home, 3, {0}, 0, 0, 1},
+        {kBoth, ListInput::End, 3, {4}, 4, 4, 1},
+        {kBoth, ListInput::Up, 3, {0}, 0, 0, 1},
+        {kBoth, ListInput::Down, 3, {2}, 2, 2, 1},
+        {kBoth, ListInput::ShiftEnd, 3, {1, 2, 3, 4}, 1, 4, 1},
+        {kBoth, ListInput::ShiftHome, 3, {0, 1}, 1, 0, 1},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -182,7 +182,7 @@ TEST_F(ListOfStrings, EachListKindAnswersEachInput)
         list->SetAnchorRowIndex(1);
         list->SetCaretRowIndex(1);
         Queue().Clear();
-        Apply(*list, c.input, c.row);
+        ApplyListInput(*list, c.input, c.row);
         EXPECT_EQ(Selected(*list), c.selected);
         EXPECT_EQ(list->m_anchorRowIndex, c.anchor);
         EXPECT_EQ(list->m_caretRowIndex, c.caret);
@@ -222,7 +222,7 @@ TEST_F(ListOfStrings, RowsFollowTheTexts)
     EXPECT_EQ(list->GetSelectedString(), "d");
     ASSERT_EQ(list->GetStringCount(), 4);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(list->GetItem(i)->m_y, float(i) * kRowHeight) << i;
+        EXPECT_EQ(list->GetItem(i)->m_y, float(i) * kListRowHeight) << i;
         EXPECT_STREQ(list->GetItem(i)->GetText(), list->GetString(i).c_str()) << i;
     }
     list->RemoveString(4);
@@ -336,7 +336,7 @@ TEST_F(ListOfStrings, HoverDoubleClickAndKeys)
     EXPECT_EQ(gbuiBasicControl::GetRoles().pressed[gbuiBasicControl::kLeft], list.get());
 
     // The polled keys: Down with Shift in a single list moves the selection.
-    PolledKey keyboard;
+    ListPolledKey keyboard;
     m_lib->SetKeyboardSource(&keyboard);
     list->SetSelectedIndex(1, true, true);
     list->SetCaretRowIndex(1);
@@ -355,7 +355,7 @@ TEST_F(ListOfStrings, HoverDoubleClickAndKeys)
 }
 
 // A record with `texts` texts and `flags` flags, written by hand.
-std::vector<uint8_t> ListRecord(gbuiSimpleListOfStrings& list, size_t flags)
+std::vector<uint8_t> ListRecordWithFlags(gbuiSimpleListOfStrings& list, size_t flags)
 {
     std::vector<int32_t> keep = list.m_selectionFlags;
     list.m_selectionFlags.assign(flags, 1);
@@ -370,7 +370,7 @@ TEST_F(ListOfStrings, ARecordReadsOneFlagPerTextAndClampsAnchorAndCaret)
     list->m_anchorRowIndex = std::numeric_limits<float>::quiet_NaN();
     list->m_caretRowIndex = 3e9f;
     for (size_t flags : {size_t(0), size_t(2), size_t(5), size_t(9)}) {
-        const auto bytes = ListRecord(*list, flags);
+        const auto bytes = ListRecordWithFlags(*list, flags);
         gbuiSimpleListOfStrings read;
         LoadFixture f(bytes);
         EXPECT_TRUE(read.Serialize(f.ar) && f.ar.IsOk() && f.ar.BytesLeft() == 0) << flags;
@@ -413,7 +413,7 @@ TEST_F(ListOfStrings, AListReadFromALayoutShowsItsStoredSelection)
     gbuiGUIPartition made;
     auto* list = new gbuiSimpleListOfStrings(5, nullptr, 0, 0, 100, 50, nullptr, nullptr);
     list->m_listFlags = GBUI_LIST_MULTIPLE;
-    list->SetHeightOfListItems(kRowHeight);
+    list->SetHeightOfListItems(kListRowHeight);
     for (const char* t : {"a", "b", "c"})
         list->AddString(t);
     list->SetSelectedIndex(0, true, false);
