@@ -494,3 +494,53 @@ TEST_F(Dialogs, ALayoutKeepsDialogsAndTheirStyles)
 }
 
 }  // namespace
+
+namespace {
+
+// Each record alone (no style references): read back, saved again to the
+// same bytes, and every cut fails.
+TEST_F(Dialogs, RecordsRoundTripAndFailCleanlyWhenCut)
+{
+    auto frame = std::make_unique<DialogStyle>();
+    frame->m_id = 4;
+    frame->m_titleBarHeight = 18.5f;
+    auto boxStyle = std::make_unique<MessageBoxStyle>();
+    boxStyle->m_id = 5;
+    boxStyle->m_noButtonOffset = {3, 4};
+    auto dialog = std::make_unique<gbuiDialog>();
+    dialog->m_id = 6;
+    dialog->m_titleBarHeight = 12;
+    auto box = std::make_unique<gbuiMessageBox>();
+    box->m_id = 7;
+    box->m_yesId = 8;
+    box->m_cancelId = -9;
+    box->messageText = "message";
+    box->cancelText = "cancel";
+    for (ZQSerializeBase* original : std::initializer_list<ZQSerializeBase*>{frame.get(), boxStyle.get(),
+                                                                            dialog.get(), box.get()}) {
+        const char* name = original->GetClassInfo()->m_pcName;
+        SCOPED_TRACE(name);
+        const auto bytes = StoreBytes([&](ZQArchive& ar) { EXPECT_TRUE(original->Serialize(ar)); });
+        std::unique_ptr<ZQSerializeBase> read(ZQClassRegistry::Get().CreateObject(name));
+        ASSERT_NE(read, nullptr);
+        {
+            LoadFixture f(bytes);
+            EXPECT_TRUE(read->Serialize(f.ar) && f.ar.IsOk() && f.ar.BytesLeft() == 0);
+        }
+        EXPECT_EQ(StoreBytes([&](ZQArchive& ar) { read->Serialize(ar); }), bytes);
+        for (size_t n = 0; n < bytes.size(); ++n) {
+            std::unique_ptr<ZQSerializeBase> cut(ZQClassRegistry::Get().CreateObject(name));
+            LoadFixture f(std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(n)));
+            cut->Serialize(f.ar);
+            EXPECT_FALSE(f.ar.IsOk()) << n;
+        }
+    }
+    gbuiMessageBox read;
+    LoadFixture f(StoreBytes([&](ZQArchive& ar) { box->Serialize(ar); }));
+    ASSERT_TRUE(read.Serialize(f.ar));
+    EXPECT_STREQ(read.cancelText.GetText(), "cancel");
+    EXPECT_STREQ(read.messageText.GetText(), "message");
+    EXPECT_EQ(read.m_cancelId, -9);
+}
+
+}  // namespace
