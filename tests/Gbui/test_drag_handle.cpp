@@ -135,9 +135,11 @@ TEST_F(DragHandles, AMoveReportsOnTheHandleAndTheTarget)
         gbuiPanel target(1, nullptr, 40, 50, 200, 100, nullptr, nullptr);
         EnableAllDragEvents(target);
         for (int constrained = 0; constrained < 2; ++constrained) {
-            std::unique_ptr<gbuiDragHandle> handle(constrained
-                                                       ? new gbuiConstrainedDragHandle(2, nullptr, 0, 0, 9, 9, nullptr, nullptr)
-                                                       : new gbuiDragHandle(2, nullptr, 0, 0, 9, 9, nullptr, nullptr));
+            std::unique_ptr<gbuiDragHandle> handle;
+            if (constrained)
+                handle = std::make_unique<gbuiConstrainedDragHandle>(2, nullptr, 0, 0, 9, 9, nullptr, nullptr);
+            else
+                handle = std::make_unique<gbuiDragHandle>(2, nullptr, 0, 0, 9, 9, nullptr, nullptr);
             EnableAllDragEvents(*handle);
             if (c.withTarget)
                 handle->SetDragTarget(&target);

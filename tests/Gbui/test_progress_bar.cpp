@@ -28,7 +28,7 @@ std::ostream& operator<<(std::ostream& os, const RangeBox& b)
     return os << "(" << b.x << ", " << b.y << ") " << b.w << " x " << b.h;
 }
 
-std::vector<RangeBox> RangeBoxes(const gbuiProgressBar& bar)
+std::vector<RangeBox> BarRangeBoxes(const gbuiProgressBar& bar)
 {
     std::vector<RangeBox> out;
     for (const gbuiListBase::Node* n = bar.GetRanges().GetHead(); n; n = n->next) {
@@ -38,7 +38,7 @@ std::vector<RangeBox> RangeBoxes(const gbuiProgressBar& bar)
     return out;
 }
 
-ProgressBarRange* RangeAt(const gbuiProgressBar& bar, int index)
+ProgressBarRange* BarRangeAt(const gbuiProgressBar& bar, int index)
 {
     const gbuiListBase::Node* n = bar.GetRanges().GetHead();
     for (int i = 0; n && i < index; ++i)
@@ -47,9 +47,9 @@ ProgressBarRange* RangeAt(const gbuiProgressBar& bar, int index)
 }
 
 // TL, TT, TR, TB, ML, MT, MR, MB of a range's border.
-std::array<int32_t, 8> Seams(const gbuiProgressBar& bar, int index)
+std::array<int32_t, 8> BarSeams(const gbuiProgressBar& bar, int index)
 {
-    const gbuiBorder* b = RangeAt(bar, index)->m_pControl->m_pBorder;
+    const gbuiBorder* b = BarRangeAt(bar, index)->m_pControl->m_pBorder;
     return {b->m_textureLeft, b->m_textureTop,   b->m_textureRight, b->m_textureBottom,
             b->m_marginLeft,  b->m_marginTop,    b->m_marginRight,  b->m_marginBottom};
 }
@@ -90,30 +90,30 @@ TEST_F(ProgressBars, OneRangeFillsToTheValueInWholePixels)
     gbuiProgressBar bar(3, nullptr, 0, 0, 200, 10, nullptr, nullptr, &m_range.style, 1.0f);
     EXPECT_EQ(bar.GetMargins(), ScreenRect(0, 200, 0, 10));
     bar.SetValue(0.333f, true);
-    EXPECT_EQ(RangeBoxes(bar), (std::vector<RangeBox>{{0, 0, 67, 10}}));
-    const gbuiStatic* control = RangeAt(bar, 0)->m_pControl;
+    EXPECT_EQ(BarRangeBoxes(bar), (std::vector<RangeBox>{{0, 0, 67, 10}}));
+    const gbuiStatic* control = BarRangeAt(bar, 0)->m_pControl;
     EXPECT_EQ(control->GetParent(), &bar);
     EXPECT_EQ(control->GetId(), 3);
     EXPECT_EQ(control->GetStyle(), &m_range.style);
 
     // Without an update nothing moves.
     bar.SetValue(1.0f, false);
-    EXPECT_EQ(RangeBoxes(bar), (std::vector<RangeBox>{{0, 0, 67, 10}}));
+    EXPECT_EQ(BarRangeBoxes(bar), (std::vector<RangeBox>{{0, 0, 67, 10}}));
     bar.UpdateBar(true);
-    EXPECT_EQ(RangeBoxes(bar), (std::vector<RangeBox>{{0, 0, 200, 10}}));
+    EXPECT_EQ(BarRangeBoxes(bar), (std::vector<RangeBox>{{0, 0, 200, 10}}));
 
     // Upright: from the bottom edge up.
     gbuiProgressBar upright(4, nullptr, 0, 0, 10, 200, nullptr, nullptr, &m_range.style, 1.0f);
     upright.SetVerticalOrientation(true, false);
     upright.SetValue(0.25f, true);
-    EXPECT_EQ(RangeBoxes(upright), (std::vector<RangeBox>{{0, 150, 10, 50}}));
+    EXPECT_EQ(BarRangeBoxes(upright), (std::vector<RangeBox>{{0, 150, 10, 50}}));
 
     // A scaled bar rounds to whole pixels of the screen.
     gbuiProgressBar scaled(5, nullptr, 0, 0, 0.5f, 0.1f, nullptr, nullptr, &m_range.style, 1.0f);
     scaled.SetScaled(true);
-    EXPECT_NE(RangeAt(scaled, 0)->m_pControl->m_flags & GBUI_CTRL_SCALED, 0u);
+    EXPECT_NE(BarRangeAt(scaled, 0)->m_pControl->m_flags & GBUI_CTRL_SCALED, 0u);
     scaled.SetValue(0.3f, true);
-    EXPECT_EQ(RangeAt(scaled, 0)->m_pControl->m_w, std::floor(1024.0f * (0.3f * 0.5f) + 0.5f) / 1024.0f);
+    EXPECT_EQ(BarRangeAt(scaled, 0)->m_pControl->m_w, std::floor(1024.0f * (0.3f * 0.5f) + 0.5f) / 1024.0f);
 }
 
 TEST_F(ProgressBars, RangesStackAndTheirBordersMeetInSeams)
@@ -139,9 +139,9 @@ TEST_F(ProgressBars, RangesStackAndTheirBordersMeetInSeams)
     for (const auto& c : cases) {
         auto bar = TwoRanges(c.vertical);
         bar->SetValue(c.value, true);
-        EXPECT_EQ(RangeBoxes(*bar), c.boxes) << c.vertical << " " << c.value;
-        EXPECT_EQ(Seams(*bar, 0), c.first) << c.vertical << " " << c.value;
-        EXPECT_EQ(Seams(*bar, 1), c.second) << c.vertical << " " << c.value;
+        EXPECT_EQ(BarRangeBoxes(*bar), c.boxes) << c.vertical << " " << c.value;
+        EXPECT_EQ(BarSeams(*bar, 0), c.first) << c.vertical << " " << c.value;
+        EXPECT_EQ(BarSeams(*bar, 1), c.second) << c.vertical << " " << c.value;
     }
 }
 
@@ -151,15 +151,15 @@ TEST_F(ProgressBars, AnEmptyRangeLaysOutNothing)
         auto bar = TwoRanges(false);
         bar->SetValue(0.75f, true);
         bar->SetMaximum(maximum, true);
-        for (const RangeBox& b : RangeBoxes(*bar))
+        for (const RangeBox& b : BarRangeBoxes(*bar))
             EXPECT_EQ(b.w, 0.0f) << maximum;
-        EXPECT_EQ(Seams(*bar, 0), (std::array<int32_t, 8>{}));
+        EXPECT_EQ(BarSeams(*bar, 0), (std::array<int32_t, 8>{}));
     }
     // A value of NaN (a stored one) fills nothing either.
     auto bar = TwoRanges(true);
     bar->m_currentValue = std::numeric_limits<float>::quiet_NaN();
     bar->UpdateBar(true);
-    for (const RangeBox& b : RangeBoxes(*bar)) {
+    for (const RangeBox& b : BarRangeBoxes(*bar)) {
         EXPECT_EQ(b.h, 0.0f);
         EXPECT_EQ(b.y, 100.0f);
     }
@@ -203,14 +203,14 @@ TEST_F(ProgressBars, ValuesAreClampedAndSnappedToSteps)
     // The end of an added range stays in the bar's range; the primary one
     // takes its end as given.
     bar.AddRange(nullptr, 9.0f, false);
-    EXPECT_EQ(RangeAt(bar, 1)->m_endValue, 3.0f);
+    EXPECT_EQ(BarRangeAt(bar, 1)->m_endValue, 3.0f);
     bar.SetPrimaryRange(&m_range.style, 9.0f);
-    EXPECT_EQ(RangeAt(bar, 0)->m_endValue, 9.0f);
-    EXPECT_EQ(RangeAt(bar, 0)->m_pControl->GetStyle(), &m_range.style);
+    EXPECT_EQ(BarRangeAt(bar, 0)->m_endValue, 9.0f);
+    EXPECT_EQ(BarRangeAt(bar, 0)->m_pControl->GetStyle(), &m_range.style);
 
     bar.SetId(12);
-    EXPECT_EQ(RangeAt(bar, 0)->m_pControl->GetId(), 12);
-    EXPECT_EQ(RangeAt(bar, 1)->m_pControl->GetId(), 12);
+    EXPECT_EQ(BarRangeAt(bar, 0)->m_pControl->GetId(), 12);
+    EXPECT_EQ(BarRangeAt(bar, 1)->m_pControl->GetId(), 12);
     EXPECT_EQ(gbuiProgressBar(1, nullptr, 0, 0, 5, 5, nullptr, nullptr, nullptr, 1.0f).GetRanges().GetCount(), 0u);
 }
 
@@ -219,13 +219,13 @@ TEST_F(ProgressBars, ARebuildGivesEveryRangeANewStaticInItsStyle)
     auto bar = TwoRanges(false);
     bar->SetValue(0.75f, true);
     bar->Rebuild(nullptr);
-    const gbuiStatic* after = RangeAt(*bar, 1)->m_pControl;
+    const gbuiStatic* after = BarRangeAt(*bar, 1)->m_pControl;
     EXPECT_NE(after, nullptr);
     EXPECT_EQ(after->GetStyle(), &m_range.style);
     EXPECT_EQ(after->GetParent(), bar.get());
     EXPECT_TRUE(bar->IsChild(after));
     EXPECT_EQ(bar->m_children.GetCount(), 2u);
-    EXPECT_EQ(RangeBoxes(*bar), (std::vector<RangeBox>{{0, 0, 50, 10}, {50, 0, 25, 10}}));
+    EXPECT_EQ(BarRangeBoxes(*bar), (std::vector<RangeBox>{{0, 0, 50, 10}, {50, 0, 25, 10}}));
 }
 
 // Two ranges in a layout: their styles by reference, their ends, the bar's
@@ -266,10 +266,10 @@ TEST_F(ProgressBars, ALayoutKeepsTheRangesAndConvertsStrayMarginUnits)
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->GetMargins(), c.read) << c.scaled << " " << c.stored.right;
         ASSERT_EQ(read->GetRanges().GetCount(), 2u);
-        EXPECT_EQ(RangeAt(*read, 0)->m_pControl->GetStyle(), loaded.m_controlStyles.First());
-        EXPECT_EQ(RangeAt(*read, 1)->m_pControl->GetStyle(), nullptr);
-        EXPECT_EQ(RangeAt(*read, 0)->m_endValue, 0.5f);
-        EXPECT_EQ(RangeAt(*read, 1)->m_endValue, 1.0f);
+        EXPECT_EQ(BarRangeAt(*read, 0)->m_pControl->GetStyle(), loaded.m_controlStyles.First());
+        EXPECT_EQ(BarRangeAt(*read, 1)->m_pControl->GetStyle(), nullptr);
+        EXPECT_EQ(BarRangeAt(*read, 0)->m_endValue, 0.5f);
+        EXPECT_EQ(BarRangeAt(*read, 1)->m_endValue, 1.0f);
         EXPECT_EQ(read->GetValue(), 0.75f);
         EXPECT_EQ(read->GetStepSize(), 0.125f);
         EXPECT_TRUE(read->m_forceValueToSteps);
@@ -306,7 +306,7 @@ TEST_F(ProgressBars, ARangeCountTheBytesCannotHoldFailsTheRead)
     LoadFixture f(bytes);
     EXPECT_TRUE(read.Serialize(f.ar) && f.ar.IsOk() && f.ar.BytesLeft() == 0);
     EXPECT_EQ(read.GetRanges().GetCount(), 2u);
-    EXPECT_EQ(RangeAt(read, 1)->m_endValue, 0.5f);
+    EXPECT_EQ(BarRangeAt(read, 1)->m_endValue, 0.5f);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ protected:
     gbuitest::OwnedStyle m_style;
 };
 
-using Cell = std::pair<float, float>;
+using AtlasCell = std::pair<float, float>;
 
 TEST_F(ValueStatics, AStripClampsToItsMaximumAndShiftsByTheStep)
 {
@@ -42,20 +42,20 @@ TEST_F(ValueStatics, AStripClampsToItsMaximumAndShiftsByTheStep)
     strip.SetMaxValue(3);
     strip.SetValue(7);
     EXPECT_EQ(strip.m_value, 3u);
-    EXPECT_EQ(Shown(strip), Cell(96, 0));
+    EXPECT_EQ(Shown(strip), AtlasCell(96, 0));
     EXPECT_EQ(strip.m_foregroundGlyphOffset[0], 96.0f);
     strip.SetMaxValue(2);
     EXPECT_EQ(strip.m_value, 2u);
     EXPECT_EQ(strip.m_maxValue, 2u);
-    EXPECT_EQ(Shown(strip), Cell(64, 0));
+    EXPECT_EQ(Shown(strip), AtlasCell(64, 0));
     strip.SetBaseOffset(8, 16);
-    EXPECT_EQ(Shown(strip), Cell(72, 16));
+    EXPECT_EQ(Shown(strip), AtlasCell(72, 16));
 
     gbuiMultivalueStatic none(2, &m_style.style, 0, 0, 32, 32, nullptr);
     none.SetOffsetPerValue(32, 0);
     none.SetValue(5);
     EXPECT_EQ(none.m_value, 0u);
-    EXPECT_EQ(Shown(none), Cell(0, 0));
+    EXPECT_EQ(Shown(none), AtlasCell(0, 0));
 
     // No glyph: only the offset is kept.
     gbuiMultivalueStatic bare(3, nullptr, 0, 0, 32, 32, nullptr);
@@ -71,7 +71,7 @@ TEST_F(ValueStatics, AGridNumbersAlongRowsOrDownColumns)
     const struct {
         bool horizontal;
         uint32_t rows, columns, maxValue, value;
-        Cell cell;
+        AtlasCell cell;
     } cases[] = {
         {true, 2, 4, 8, 5, {16, 16}},
         {false, 2, 4, 8, 5, {32, 16}},
@@ -106,15 +106,15 @@ TEST_F(ValueStatics, AGridsMaximumIsACountBoundedByItsCells)
     EXPECT_EQ(grid.m_maxValue, 8u);
     grid.SetValue(8);
     EXPECT_EQ(grid.m_value, 7u);
-    EXPECT_EQ(Shown(grid), Cell(48, 16));
+    EXPECT_EQ(Shown(grid), AtlasCell(48, 16));
     grid.SetMaxValue(3);
     EXPECT_EQ(grid.m_value, 2u);
-    EXPECT_EQ(Shown(grid), Cell(32, 0));
+    EXPECT_EQ(Shown(grid), AtlasCell(32, 0));
     grid.SetMaxValue(0);
     EXPECT_EQ(grid.m_value, 0u);
     EXPECT_EQ(grid.m_maxValue, 0u);
 
-    // Cell counts past 32 bits: the maximum asked for is kept.
+    // AtlasCell counts past 32 bits: the maximum asked for is kept.
     grid.m_maxRows = grid.m_maxColumns = 0x10000;
     grid.SetMaxValue(0xFFFFFFF0u);
     EXPECT_EQ(grid.m_maxValue, 0xFFFFFFF0u);
@@ -131,7 +131,7 @@ TEST_F(ValueStatics, ARebuildShowsTheStoredValue)
     strip.m_xOffsetPerValue = 32;
     strip.m_value = 2;
     strip.Rebuild(nullptr);
-    EXPECT_EQ(Shown(strip), Cell(64, 0));
+    EXPECT_EQ(Shown(strip), AtlasCell(64, 0));
 
     gbuiMultivalueStatic2D grid(2, &m_style.style, 0, 0, 16, 16, nullptr);
     grid.m_maxRows = 2;
