@@ -48,3 +48,9 @@ constexpr uint32_t GBUI_EK_LEFT = 123;
 constexpr uint32_t GBUI_EK_RIGHT = 124;
 constexpr uint32_t GBUI_EK_END = 125;
 constexpr uint32_t GBUI_EK_DELETE = 129;
+
+// The vertical arrows, in both sets.
+constexpr int32_t GBUI_VK_UP = 0x26;
+constexpr int32_t GBUI_VK_DOWN = 0x28;
+constexpr uint32_t GBUI_EK_UP = 121;
+constexpr uint32_t GBUI_EK_DOWN = 126;
