@@ -168,8 +168,8 @@ bool gbuiCheckLayoutOwnership(gbuiGUIPartition& p, std::set<ZQSerializeBase*>& o
 }
 
 // Controls that controls own (a tree's items): each is owned by one
-// control and by no list, and following the owners up from any of them
-// ends within 64 steps (so they form no loop). Each joins `owned`.
+// control and by no list, and nests at most 64 levels below the first
+// owned control above it (so they form no loop). Each joins `owned`.
 bool gbuiCheckOwnedControls(const std::set<ZQSerializeBase*>& made, std::set<ZQSerializeBase*>& owned,
                             std::string& why)
 {
@@ -190,9 +190,10 @@ bool gbuiCheckOwnedControls(const std::set<ZQSerializeBase*>& made, std::set<ZQS
         }
     }
     for (const auto& [x, owner] : ownerOf) {
-        int depth = 0;
+        // Levels below the first owned control on the way up.
+        int levels = -1;
         for (auto up = ownerOf.find(x); up != ownerOf.end(); up = ownerOf.find(up->second)) {
-            if (++depth > kMaxOwnedDepth) {
+            if (++levels > kMaxOwnedDepth) {
                 why = std::string("controls nest more than 64 deep, or in a loop (") + x->GetClassInfo()->m_pcName +
                       ")";
                 return false;
