@@ -5,11 +5,14 @@
 // kept as it was.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <set>
 
 #include "../ZqLibs/ZQMisc/ArchiveTestUtil.h"
+#include "ControlStyles.h"
 #include "GbuiTestSupport.h"
 #include "TreeElbow.h"
 #include "gbuiButton.h"
