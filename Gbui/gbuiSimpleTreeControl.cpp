@@ -6,6 +6,7 @@
 
 #include "NiSourceTexture.h"
 #include "TreeElbow.h"
+#include "gbuiGUIPartition.h"
 #include "gbuiLib.h"
 #include "gbuiStreamPosition.h"
 #include "gbuiStyles.h"
@@ -178,6 +179,12 @@ void gbuiSimpleTreeControl::Rebuild(gbuiGUIPartition* partition)
     // The links as the items stand (a file's may say otherwise).
     RelinkItems();
     ForEachItem([&](gbuiTreeItem* item) {
+        // A layout gives its items the style of their style's id, as it
+        // gives its own controls theirs.
+        if (partition && item->GetStyle() && item->GetStyle()->m_id != 0) {
+            if (BasicControlStyle* style = partition->FindStyleById(item->GetStyle()->m_id))
+                item->AssignStyle(style);
+        }
         item->Rebuild(partition);
         item->SetParent(this);
     });

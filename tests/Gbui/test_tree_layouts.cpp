@@ -234,6 +234,31 @@ TEST_F(TreeLayouts, AnItemsLinksFollowWhereItIs)
     EXPECT_EQ(c->GetNextInTree(), nullptr);
 }
 
+// Items take the layout's style of their style's id, as its controls do.
+TEST_F(TreeLayouts, ItemsTakeTheLayoutsStyleOfTheirStylesId)
+{
+    gbuiGUIPartition made;
+    auto* first = new BasicControlStyle;
+    first->m_id = 5;
+    auto* twin = new BasicControlStyle;
+    twin->m_id = 5;
+    twin->m_flags = 0x400;
+    made.AddBasicControlStyle(twin);
+    made.AddBasicControlStyle(first);
+    auto* tree = new gbuiSimpleTreeControl(2, nullptr, 0, 0, 100, 100, nullptr, nullptr);
+    made.AddControl(tree);
+    tree->m_styleOfTreeItems = twin;
+    tree->AddRootItem(tree->CreateItem("R"));
+    AddFile("styled.uil", SaveBytes(made));
+    gbuiGUIPartition p;
+    p.Load("styled.uil", nullptr, true);
+    auto* read = dynamic_cast<gbuiSimpleTreeControl*>(p.GetControlById(2));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(p.m_controlStyles.GetCount(), 2u);
+    EXPECT_EQ(read->GetFirstRootItem()->GetStyle(), p.FindStyleById(5));
+    EXPECT_EQ(read->GetFirstRootItem()->GetStyle()->m_flags, 0u);
+}
+
 // Each damaged file leaves the layout loaded before, with one red line.
 TEST_F(TreeLayouts, ATreeThatIsNoTreeFailsTheLoad)
 {
