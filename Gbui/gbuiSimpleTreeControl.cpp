@@ -25,12 +25,12 @@ constexpr float kElbowUnused = 0.25f;
 constexpr float kElbowLineWidth = 1.0f;
 // The item events the tree keeps for its items, in the order a new item
 // takes them.
-constexpr int32_t kItemEventCodes[] = {GBUI_EV_DEFAULT_ACTION, gbuiTreeItem::kSelectionChanged, GBUI_EV_LDOUBLE,
+constexpr int32_t kTreeItemEventCodes[] = {GBUI_EV_DEFAULT_ACTION, gbuiTreeItem::kSelectionChanged, GBUI_EV_LDOUBLE,
                                      GBUI_EV_LCLICK};
 
-bool gbuiIsItemEvent(int32_t code)
+bool gbuiTreeIsItemEvent(int32_t code)
 {
-    for (int32_t c : kItemEventCodes) {
+    for (int32_t c : kTreeItemEventCodes) {
         if (c == code)
             return true;
     }
@@ -38,7 +38,7 @@ bool gbuiIsItemEvent(int32_t code)
 }
 
 template <class Fn>
-void gbuiEachRoot(const gbuiList<gbuiTreeItem>& roots, Fn&& fn)
+void gbuiTreeEachRoot(const gbuiList<gbuiTreeItem>& roots, Fn&& fn)
 {
     for (const gbuiListBase::Node* n = roots.GetHead(); n; n = n->next)
         fn(static_cast<gbuiTreeItem*>(n->element));
@@ -59,7 +59,7 @@ gbuiSimpleTreeControl::~gbuiSimpleTreeControl() { RemoveAllItems(); }
 
 void gbuiSimpleTreeControl::GetOwnedControls(std::vector<gbuiBasicControl*>& out) const
 {
-    gbuiEachRoot(m_rootItems, [&](gbuiTreeItem* root) { out.push_back(root); });
+    gbuiTreeEachRoot(m_rootItems, [&](gbuiTreeItem* root) { out.push_back(root); });
 }
 
 void gbuiSimpleTreeControl::ForgetOwnedControls() { m_rootItems.RemoveAll(); }
@@ -92,7 +92,7 @@ bool gbuiSimpleTreeControl::Serialize(ZQArchive& ar)
     int32_t count = int32_t(m_rootItems.GetCount());
     SerializeInt(ar, &count, "count");
     if (ar.IsStoring()) {
-        gbuiEachRoot(m_rootItems, [&](gbuiTreeItem* root) { SerializeItemPointer(ar, &root, "item"); });
+        gbuiTreeEachRoot(m_rootItems, [&](gbuiTreeItem* root) { SerializeItemPointer(ar, &root, "item"); });
     } else if (ar.IsOk()) {
         m_rootItems.DeleteAll();
         if (count < 0)
@@ -125,35 +125,35 @@ bool gbuiInternalSimpleTreeControl::Serialize(ZQArchive& ar)
 void gbuiSimpleTreeControl::SetId(int32_t id)
 {
     gbuiBasicControl::SetId(id);
-    gbuiEachRoot(m_rootItems, [&](gbuiTreeItem* root) { root->SetId(id); });
+    gbuiTreeEachRoot(m_rootItems, [&](gbuiTreeItem* root) { root->SetId(id); });
 }
 
 void gbuiSimpleTreeControl::SetScaled(bool scaled)
 {
     gbuiPanel::SetScaled(scaled);
-    gbuiEachRoot(m_rootItems, [&](gbuiTreeItem* root) { root->SetScaled(scaled); });
+    gbuiTreeEachRoot(m_rootItems, [&](gbuiTreeItem* root) { root->SetScaled(scaled); });
 }
 
 void gbuiSimpleTreeControl::EnableEvent(int32_t code)
 {
-    if (!gbuiIsItemEvent(code)) {
+    if (!gbuiTreeIsItemEvent(code)) {
         gbuiPanel::EnableEvent(code);
         return;
     }
     m_itemEvents.Set(uint32_t(code));
-    gbuiEachRoot(m_rootItems, [&](gbuiTreeItem* root) { root->EnableEvent(code); });
+    gbuiTreeEachRoot(m_rootItems, [&](gbuiTreeItem* root) { root->EnableEvent(code); });
 }
 
 void gbuiSimpleTreeControl::SetEventSink(gbuiEventQueue* sink)
 {
     gbuiPanel::SetEventSink(sink);
-    gbuiEachRoot(m_rootItems, [&](gbuiTreeItem* root) { root->SetEventSink(sink); });
+    gbuiTreeEachRoot(m_rootItems, [&](gbuiTreeItem* root) { root->SetEventSink(sink); });
 }
 
 void gbuiSimpleTreeControl::RelinkItems()
 {
     bool selectedIsOurs = m_selectedTreeItem == nullptr;
-    gbuiEachRoot(m_rootItems, [](gbuiTreeItem* root) {
+    gbuiTreeEachRoot(m_rootItems, [](gbuiTreeItem* root) {
         root->m_parentTreeItem = nullptr;
         root->m_indentationLevel = 0;
     });
@@ -220,7 +220,7 @@ gbuiTreeItem* gbuiSimpleTreeControl::CreateItem(const char* text)
                                       m_connectionColor, drawFlags, 1.0f, 1.0f);
         item->GetScreenNode()->AddChildNode(item->m_elbow->GetNode());
     }
-    for (int32_t code : kItemEventCodes) {
+    for (int32_t code : kTreeItemEventCodes) {
         if (m_itemEvents.Test(uint32_t(code)))
             item->EnableEvent(code);
     }
@@ -302,13 +302,13 @@ void gbuiSimpleTreeControl::ToggleItem(gbuiTreeItem* item)
 
 void gbuiSimpleTreeControl::ExpandRoots()
 {
-    gbuiEachRoot(m_rootItems, [](gbuiTreeItem* root) { root->Expand(); });
+    gbuiTreeEachRoot(m_rootItems, [](gbuiTreeItem* root) { root->Expand(); });
     Relayout();
 }
 
 void gbuiSimpleTreeControl::CollapseAll()
 {
-    gbuiEachRoot(m_rootItems, [](gbuiTreeItem* root) { root->Collapse(); });
+    gbuiTreeEachRoot(m_rootItems, [](gbuiTreeItem* root) { root->Collapse(); });
     Relayout();
 }
 
@@ -374,7 +374,7 @@ void gbuiSimpleTreeControl::SetStyleOfTreeItems(BasicControlStyle* style)
 {
     if (!style || style == m_styleOfTreeItems)
         return;
-    gbuiEachRoot(m_rootItems, [&](gbuiTreeItem* root) { root->SetStyle(style); });
+    gbuiTreeEachRoot(m_rootItems, [&](gbuiTreeItem* root) { root->SetStyle(style); });
     m_styleOfTreeItems = style;
 }
 
@@ -382,7 +382,7 @@ void gbuiSimpleTreeControl::SetWidthOfTreeItems(float w)
 {
     if (w == m_widthOfTreeItems)
         return;
-    gbuiEachRoot(m_rootItems, [&](gbuiTreeItem* root) { root->SetWidth(w); });
+    gbuiTreeEachRoot(m_rootItems, [&](gbuiTreeItem* root) { root->SetWidth(w); });
     m_widthOfTreeItems = w;
 }
 
@@ -391,7 +391,7 @@ void gbuiSimpleTreeControl::SetWidthOfTreeItems(float w)
 void gbuiSimpleTreeControl::Relayout()
 {
     float y = 0.0f;
-    gbuiEachRoot(m_rootItems, [&](gbuiTreeItem* root) { y = root->LayoutAt(y); });
+    gbuiTreeEachRoot(m_rootItems, [&](gbuiTreeItem* root) { y = root->LayoutAt(y); });
     m_totalHeight = y;
 }
 

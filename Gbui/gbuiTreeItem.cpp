@@ -20,7 +20,7 @@ namespace {
 constexpr float kOpenButtonDepth = -0.95f;
 constexpr float kElbowDepth = -0.25f;
 // The reference screen's height: a scaled line's corner sits on its pixels.
-constexpr float kReferenceHeight = 768.0f;
+constexpr float kTreeReferenceHeight = 768.0f;
 
 template <class Fn>
 void gbuiEachChildItem(const gbuiList<gbuiTreeItem>& list, Fn&& fn)
@@ -319,7 +319,7 @@ void gbuiTreeItem::UpdateElbow()
     const float from = previous ? previous->m_y + half : m_y;
     float dy = from - (m_y + half);
     if (m_flags & GBUI_CTRL_SCALED)
-        dy = std::floor(kReferenceHeight * dy + 0.5f) / kReferenceHeight;
+        dy = std::floor(kTreeReferenceHeight * dy + 0.5f) / kTreeReferenceHeight;
     m_elbow->SetPosition(-tree->m_indent * 0.5f, half + dy, kElbowDepth, false);
     m_elbow->SetSize(tree->m_indent * 0.5f, -dy);
     if (!(m_state & GBUI_STATE_HIDDEN))

@@ -44,7 +44,7 @@ gbuiTreeKey gbuiPolledTreeKey()
     return gbuiTreeKey::None;
 }
 
-void gbuiSetSelected(gbuiTreeItem* item, bool selected)
+void gbuiTreeSetSelected(gbuiTreeItem* item, bool selected)
 {
     const uint32_t state =
         selected ? (item->m_state | GBUI_STATE_SELECTED) : (item->m_state & ~GBUI_STATE_SELECTED);
@@ -53,16 +53,16 @@ void gbuiSetSelected(gbuiTreeItem* item, bool selected)
 }
 
 // The sibling list an item is in: its parent's children, or the roots.
-const gbuiList<gbuiTreeItem>* gbuiSiblingsOf(const gbuiTreeItem& item)
+const gbuiList<gbuiTreeItem>* gbuiTreeSiblingsOf(const gbuiTreeItem& item)
 {
     if (item.m_parentTreeItem)
         return &item.m_parentTreeItem->m_children;
     return item.m_owningTreeControl ? &item.m_owningTreeControl->m_rootItems : nullptr;
 }
 
-const gbuiListBase::Node* gbuiNodeOf(const gbuiTreeItem& item)
+const gbuiListBase::Node* gbuiTreeNodeOf(const gbuiTreeItem& item)
 {
-    const gbuiList<gbuiTreeItem>* siblings = gbuiSiblingsOf(item);
+    const gbuiList<gbuiTreeItem>* siblings = gbuiTreeSiblingsOf(item);
     for (const gbuiListBase::Node* n = siblings ? siblings->GetHead() : nullptr; n; n = n->next) {
         if (n->element == &item)
             return n;
@@ -75,13 +75,13 @@ const gbuiListBase::Node* gbuiNodeOf(const gbuiTreeItem& item)
 
 gbuiTreeItem* gbuiTreeItem::GetNextSibling() const
 {
-    const gbuiListBase::Node* n = gbuiNodeOf(*this);
+    const gbuiListBase::Node* n = gbuiTreeNodeOf(*this);
     return n && n->next ? static_cast<gbuiTreeItem*>(n->next->element) : nullptr;
 }
 
 gbuiTreeItem* gbuiTreeItem::GetPreviousSibling() const
 {
-    const gbuiListBase::Node* n = gbuiNodeOf(*this);
+    const gbuiListBase::Node* n = gbuiTreeNodeOf(*this);
     return n && n->previous ? static_cast<gbuiTreeItem*>(n->previous->element) : nullptr;
 }
 
@@ -131,9 +131,9 @@ void gbuiTreeItem::SelectOne(gbuiTreeItem* target)
         return;
     m_owningTreeControl->ForEachItem([&](gbuiTreeItem* item) {
         if (item != target)
-            gbuiSetSelected(item, false);
+            gbuiTreeSetSelected(item, false);
     });
-    gbuiSetSelected(target, true);
+    gbuiTreeSetSelected(target, true);
 }
 
 // --- Mouse
@@ -268,11 +268,11 @@ int32_t gbuiTreeItem::HandleTreeKey(int32_t key, bool polled, bool scroll)
         }
         if (!first)
             return 1;
-        gbuiSetSelected(first, true);
+        gbuiTreeSetSelected(first, true);
         first->Activate();
         tree->ForEachItem([&](gbuiTreeItem* item) {
             if (item != first)
-                gbuiSetSelected(item, false);
+                gbuiTreeSetSelected(item, false);
         });
         FireEvent(kSelectionChanged);
         if (scroll)
@@ -293,9 +293,9 @@ int32_t gbuiTreeItem::HandleTreeKey(int32_t key, bool polled, bool scroll)
             if (item == last)
                 before = false;
             if (before)
-                gbuiSetSelected(item, false);
+                gbuiTreeSetSelected(item, false);
         });
-        gbuiSetSelected(last, true);
+        gbuiTreeSetSelected(last, true);
         FireEvent(kSelectionChanged);
         if (scroll)
             ScrollItemIntoView(*last);

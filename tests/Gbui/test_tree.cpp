@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr float kShareIndent = 0.025f;
-constexpr float kShareHeight = 0.0333f;
+constexpr float kTreeShareIndent = 0.025f;
+constexpr float kTreeShareHeight = 0.0333f;
 
 class TreeControl : public gbuitest::TreeTest {
 protected:
@@ -37,7 +37,7 @@ protected:
         m_tree->SetStyleOfTreeItems(&m_scaled);
         m_tree->m_styleOfTreeItems = &m_scaled;
         m_tree->ForEachItem([](gbuiTreeItem* item) { item->SetScaled(true); });
-        m_tree->SetIndent(kShareIndent);
+        m_tree->SetIndent(kTreeShareIndent);
         m_tree->SetHeightOfTreeItems(height);
     }
     // Items made with the button and line, in the fixture's shape.
@@ -45,7 +45,7 @@ protected:
     {
         m_tree = std::make_unique<gbuiSimpleTreeControl>(9, &m_scaled, 0, 0, 0.5f, 0.5f, nullptr, nullptr);
         m_tree->m_styleOfTreeItems = &m_scaled;
-        m_tree->m_indent = kShareIndent;
+        m_tree->m_indent = kTreeShareIndent;
         m_tree->m_heightOfTreeItems = height;
         m_tree->m_widthOfTreeItems = 0.2f;
         m_tree->m_connectionTexture = m_spLine;
@@ -71,7 +71,7 @@ protected:
 };
 
 // Float sums in the order the layout makes them.
-float Rows(int n, float height)
+float TreeRows(int n, float height)
 {
     float y = 0.0f;
     for (int i = 0; i < n; ++i)
@@ -81,29 +81,29 @@ float Rows(int n, float height)
 
 TEST_F(TreeControl, ItemsStepOneIndentPerLevelAndOneHeightPerVisibleItem)
 {
-    BuildShares(kShareHeight);
+    BuildShares(kTreeShareHeight);
     EXPECT_FLOAT_EQ(Item("R1")->m_x, 0.025f);
     EXPECT_FLOAT_EQ(Item("A")->m_x, 0.05f);
     EXPECT_FLOAT_EQ(Item("B1")->m_x, 0.075f);
     EXPECT_EQ(Item("R1")->m_y, 0.0f);
-    EXPECT_EQ(Item("A")->m_y, Rows(1, kShareHeight));
+    EXPECT_EQ(Item("A")->m_y, TreeRows(1, kTreeShareHeight));
     // The second root is one item below the first root's last visible
     // descendant.
-    EXPECT_EQ(Item("R2")->m_y, Rows(5, kShareHeight));
-    EXPECT_EQ(m_tree->GetTotalHeight(), Rows(9, kShareHeight));
+    EXPECT_EQ(Item("R2")->m_y, TreeRows(5, kTreeShareHeight));
+    EXPECT_EQ(m_tree->GetTotalHeight(), TreeRows(9, kTreeShareHeight));
     m_tree->CollapseItem(Item("B"));
-    EXPECT_EQ(Item("R2")->m_y, Rows(3, kShareHeight));
+    EXPECT_EQ(Item("R2")->m_y, TreeRows(3, kTreeShareHeight));
     // Hidden items keep where they were.
-    EXPECT_EQ(Item("B2")->m_y, Rows(4, kShareHeight));
-    EXPECT_EQ(m_tree->GetTotalHeight(), Rows(7, kShareHeight));
+    EXPECT_EQ(Item("B2")->m_y, TreeRows(4, kTreeShareHeight));
+    EXPECT_EQ(m_tree->GetTotalHeight(), TreeRows(7, kTreeShareHeight));
     // The hotspot reaches over the indent column, in pixels.
     EXPECT_FLOAT_EQ(Item("A")->m_hotspot.left, -0.025f * 1024.0f);
-    EXPECT_FLOAT_EQ(Item("A")->m_hotspot.bottom, kShareHeight * 768.0f);
+    EXPECT_FLOAT_EQ(Item("A")->m_hotspot.bottom, kTreeShareHeight * 768.0f);
 }
 
 TEST_F(TreeControl, CollapsingClosesTheSubtreeAndExpandingOpensOneLevel)
 {
-    BuildShares(kShareHeight);
+    BuildShares(kTreeShareHeight);
     m_tree->CollapseItem(Item("R1"));
     for (const char* label : {"A", "B", "B1", "B2"})
         EXPECT_TRUE(Item(label)->m_state & GBUI_STATE_HIDDEN) << label;
@@ -113,12 +113,12 @@ TEST_F(TreeControl, CollapsingClosesTheSubtreeAndExpandingOpensOneLevel)
     EXPECT_FALSE(Item("B")->m_state & GBUI_STATE_HIDDEN);
     EXPECT_TRUE(Item("B")->IsCollapsed());
     EXPECT_TRUE(Item("B1")->m_state & GBUI_STATE_HIDDEN);
-    EXPECT_EQ(Item("R2")->m_y, Rows(3, kShareHeight));
+    EXPECT_EQ(Item("R2")->m_y, TreeRows(3, kTreeShareHeight));
     m_tree->ExpandRoots();
     EXPECT_TRUE(Item("B")->IsCollapsed());
     m_tree->CollapseAll();
     m_tree->ExpandRoots();
-    EXPECT_EQ(m_tree->GetTotalHeight(), Rows(7, kShareHeight));
+    EXPECT_EQ(m_tree->GetTotalHeight(), TreeRows(7, kTreeShareHeight));
     m_tree->ToggleItem(Item("B"));
     EXPECT_FALSE(Item("B")->IsCollapsed());
     // Null items are ignored.
@@ -213,7 +213,7 @@ TEST_F(TreeControl, MadeItemsHaveTheButtonAndLineOnlyWhenTheTreeHasThem)
 
 TEST_F(TreeControl, OpenButtonsShowTheirItemsStateInTheIndentColumn)
 {
-    BuildDrawn(kShareHeight);
+    BuildDrawn(kTreeShareHeight);
     m_tree->CollapseItem(Item("B"));
     const float w = 16.0f / 1024.0f, h = 12.0f / 768.0f;
     const struct {
@@ -225,8 +225,8 @@ TEST_F(TreeControl, OpenButtonsShowTheirItemsStateInTheIndentColumn)
         float u = 0, v = 0;
         button->GetTexelOffset(u, v);
         EXPECT_EQ(u, c.frameU) << c.label;
-        EXPECT_FLOAT_EQ(button->m_position.x, -(w + (kShareIndent - w) * 0.5f)) << c.label;
-        EXPECT_FLOAT_EQ(button->m_position.y, (kShareHeight - h) * 0.5f) << c.label;
+        EXPECT_FLOAT_EQ(button->m_position.x, -(w + (kTreeShareIndent - w) * 0.5f)) << c.label;
+        EXPECT_FLOAT_EQ(button->m_position.y, (kTreeShareHeight - h) * 0.5f) << c.label;
         EXPECT_EQ(button->m_position.z, -0.95f) << c.label;
     }
 }
@@ -250,10 +250,10 @@ TEST_F(TreeControl, ALineStartsAtTheFirstChildsTopOrThePreviousSiblingsCentre)
     };
     for (const auto& c : cases) {
         const TreeElbow* e = Item(c.label)->m_elbow;
-        EXPECT_FLOAT_EQ(e->m_position.x, -kShareIndent * 0.5f) << c.label;
+        EXPECT_FLOAT_EQ(e->m_position.x, -kTreeShareIndent * 0.5f) << c.label;
         EXPECT_FLOAT_EQ(e->m_position.y, c.fromY) << c.label;
         EXPECT_EQ(e->m_position.z, -0.25f) << c.label;
-        EXPECT_FLOAT_EQ(e->m_fWidth, kShareIndent * 0.5f) << c.label;
+        EXPECT_FLOAT_EQ(e->m_fWidth, kTreeShareIndent * 0.5f) << c.label;
         EXPECT_FLOAT_EQ(e->m_position.y + e->m_fHeight, height * 0.5f) << c.label;
         EXPECT_TRUE(Attached(Item(c.label), e)) << c.label;
     }
@@ -266,7 +266,7 @@ TEST_F(TreeControl, ALineStartsAtTheFirstChildsTopOrThePreviousSiblingsCentre)
 
 TEST_F(TreeControl, ALinesCornerIsOnWholeReferencePixels)
 {
-    BuildDrawn(kShareHeight);
+    BuildDrawn(kTreeShareHeight);
     const TreeElbow* e = Item("A")->m_elbow;
     // Half of 0.0333 is 12.79 pixels: the run up is 13.
     EXPECT_FLOAT_EQ(e->m_fHeight, 13.0f / 768.0f);
@@ -274,7 +274,7 @@ TEST_F(TreeControl, ALinesCornerIsOnWholeReferencePixels)
 
 TEST_F(TreeControl, HiddenItemsDetachTheirButtonAndLine)
 {
-    BuildDrawn(kShareHeight);
+    BuildDrawn(kTreeShareHeight);
     gbuiTreeItem* b1 = Item("B1");
     m_tree->CollapseItem(Item("B"));
     EXPECT_FALSE(Attached(b1, b1->m_openButton));
