@@ -299,6 +299,29 @@ TEST_F(TreeControl, AnItemsClipReachesBackToItsParentsOrigin)
     EXPECT_EQ(Item("B2")->m_ancestoralClipRect, ScreenRect(-60, 100, -80, -10));
 }
 
+TEST_F(TreeControl, TheButtonAndLineAreClippedWithTheirItem)
+{
+    BuildDrawn(kTreeShareHeight);
+    m_tree->SetRect(ScreenRect(0, 0.5f, 0, 0.05f));
+    for (const char* label : {"A", "B"}) {
+        const gbuiTreeItem* item = Item(label);
+        for (const gbuiDrawable* d : {static_cast<const gbuiDrawable*>(item->m_openButton),
+                                      static_cast<const gbuiDrawable*>(item->m_elbow)}) {
+            ScreenRect expected = item->m_ancestoralClipRect;
+            if (!expected.IsClippedAway())
+                expected.Translate(-d->m_position.x, -d->m_position.y);
+            EXPECT_EQ(d->m_clipRect, expected) << label;
+            EXPECT_FALSE(d->m_clipRect.IsZero()) << label;
+        }
+    }
+    // Laid out again, the clip follows.
+    m_tree->SetHeightOfTreeItems(0.02f);
+    const gbuiTreeItem* b = Item("B");
+    ScreenRect expected = b->m_ancestoralClipRect;
+    expected.Translate(-b->m_elbow->m_position.x, -b->m_elbow->m_position.y);
+    EXPECT_EQ(b->m_elbow->m_clipRect, expected);
+}
+
 TEST_F(TreeControl, AdditionsThatWouldBreakTheTreeAreIgnored)
 {
     Build(false);
