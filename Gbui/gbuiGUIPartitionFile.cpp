@@ -1,9 +1,11 @@
 // The layout's file: the .uil record, Load and Save, the completion passes
 // after a read, the text table, and the hook through which the style-layout
 // manager makes shared style layouts.
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "AtomicFileWriter.h"
 #include "CsvTable.h"
@@ -153,10 +155,53 @@ bool gbuiCheckLayoutOwnership(gbuiGUIPartition& p, std::set<ZQSerializeBase*>& o
     return true;
 }
 
-// A failed read: every object the archive made is deleted once. A couple
-// that a control holds goes with the load map, not with the control.
+// Controls that controls own (a tree's items): each is owned by one
+// control and by no list, and nests at most 64 levels below the first
+// owned control above it (so they form no loop). Each joins `owned`.
+bool gbuiCheckOwnedControls(const std::set<ZQSerializeBase*>& made, std::set<ZQSerializeBase*>& owned,
+                            std::string& why)
+{
+    constexpr int kMaxOwnedDepth = 64;
+    std::map<const gbuiBasicControl*, const gbuiBasicControl*> ownerOf;
+    std::vector<gbuiBasicControl*> mine;
+    for (ZQSerializeBase* o : made) {
+        auto* c = dynamic_cast<gbuiBasicControl*>(o);
+        if (!c)
+            continue;
+        mine.clear();
+        c->GetOwnedControls(mine);
+        for (gbuiBasicControl* x : mine) {
+            if (owned.count(x) || !ownerOf.emplace(x, c).second) {
+                why = std::string("a control is owned twice (") + x->GetClassInfo()->m_pcName + ")";
+                return false;
+            }
+        }
+    }
+    for (const auto& [x, owner] : ownerOf) {
+        // Levels below the first owned control on the way up.
+        int levels = -1;
+        for (auto up = ownerOf.find(x); up != ownerOf.end(); up = ownerOf.find(up->second)) {
+            if (++levels > kMaxOwnedDepth) {
+                why = std::string("controls nest more than 64 deep, or in a loop (") + x->GetClassInfo()->m_pcName +
+                      ")";
+                return false;
+            }
+        }
+    }
+    for (const auto& [x, owner] : ownerOf)
+        owned.insert(const_cast<gbuiBasicControl*>(x));
+    return true;
+}
+
+// A failed read: every object the archive made is deleted once, so first
+// every control lets go of the controls it owns. A couple that a control
+// holds goes with the load map, not with the control.
 void gbuiDeleteMadeObjects(const std::set<ZQSerializeBase*>& made)
 {
+    for (ZQSerializeBase* o : made) {
+        if (auto* c = dynamic_cast<gbuiBasicControl*>(o))
+            c->ForgetOwnedControls();
+    }
     for (ZQSerializeBase* o : made) {
         if (auto* c = dynamic_cast<gbuiBasicControl*>(o)) {
             if (made.count(reinterpret_cast<ZQSerializeBase*>(c->m_pCoupleText)))
@@ -197,6 +242,8 @@ bool gbuiGUIPartition::Serialize(ZQArchive& ar, bool show)
     std::set<ZQSerializeBase*> owned;
     std::string why;
     if (ar.IsOk() && !gbuiCheckLayoutOwnership(*fresh, owned, why))
+        ar.SetError(why);
+    if (ar.IsOk() && !gbuiCheckOwnedControls(made, owned, why))
         ar.SetError(why);
     if (!ar.IsOk()) {
         const std::string name = fresh->m_stylesPartitionName;

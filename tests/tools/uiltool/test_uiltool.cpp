@@ -126,6 +126,22 @@ TEST_F(LayoutText, FixturesTextBuildsToWhatSaveWrites)
     EXPECT_GE(readable, 4);
 }
 
+// The trees fixture (trees, their items, radio buttons) is what its text
+// builds, given its two textures, and reads back to the same text.
+TEST_F(LayoutText, TheTreesFixtureIsWhatItsTextBuilds)
+{
+    AddFile("treebutton.tga", gbuitest::TgaBytes(24, 8, 255, 255, 255));
+    AddFile("treeline.tga", gbuitest::TgaBytes(4, 1, 200, 200, 200));
+    const auto data = std::filesystem::path(VLTR_TEST_DATA) / "uil";
+    gbuiGUIPartition built;
+    std::string why;
+    ASSERT_TRUE(uiltool::ReadLayoutFile((data / "trees.txt").string(), true, built, &why)) << why;
+    std::string bytes;
+    ASSERT_TRUE(uiltool::WriteLayout(built, false, &bytes, &why)) << why;
+    EXPECT_EQ(bytes, UilFileText(data / "trees.uil"));
+    ExpectTextBuildsSameBytes(built, "trees");
+}
+
 // The event codes are written "i" and read "eventCode": text that names
 // them either way builds.
 TEST_F(LayoutText, EventCodesReadUnderEitherName)
