@@ -175,7 +175,8 @@ void gbuiSimpleMultilineEditBox::ShowBar(gbuiRectangle* part, float x, float y, 
         return;
     part->SetSize(w, h);
     part->SetPosition2D(x, y, false);
-    if (m_spScreenNode) {
+    // An inactive box shows neither caret nor selection, whatever moved them.
+    if (m_spScreenNode && GetRoles().active == this) {
         NiNode* node = part->GetNode();
         if (node->GetParent() != m_spScreenNode)
             m_spScreenNode->AddChildNode(node);

@@ -63,8 +63,8 @@ protected:
     void ClipEditParts() override;
     // Moves the caret by dy in the control's units from its place.
     void MoveCaretBy(float dy, uint8_t modifiers);
-    // Puts the rectangle at (x, y) with the size and attaches it, clipped to
-    // the text area.
+    // Puts the rectangle at (x, y) with the size, clipped to the text area,
+    // and attaches it while the box is active.
     void ShowBar(gbuiRectangle* part, float x, float y, float w, float h);
     void HideBar(gbuiRectangle* part);
 };

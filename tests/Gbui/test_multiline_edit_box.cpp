@@ -280,6 +280,11 @@ TEST_F(MultilineBox, SelectionsOverOneTwoAndThreeLinesShowOneTwoAndThreeRectangl
         EXPECT_FALSE(Attached(box, part));
     EXPECT_EQ(box.GetCaretPos(), 12u);
     EXPECT_EQ(box.GetAnchorPos(), 0u);
+    // Moved while inactive, they stay hidden.
+    box.SetSelection(1, 11);
+    for (gbuiRectangle* part : {box.m_spCaretBar.Get(), box.m_spSelectionBar.Get(), box.m_selectionRectLast.Get(),
+                                box.m_selectionRectMiddle.Get()})
+        EXPECT_FALSE(Attached(box, part));
 }
 
 TEST_F(MultilineBox, HomeAndEndGoToTheLineFeeds)
