@@ -86,7 +86,8 @@ def read_tile(path):
         elif key == "rect" and cell is not None:
             cell["rects"].append([int(w) for w in words[1:6]])
         elif key == "object":
-            obj = {"name": re.match(r'object "(.*)"', line).group(1), "flags": [], "state": 0, "base": None}
+            obj = {"name": re.match(r'object "(.*)"', line).group(1), "flags": [], "state": 0, "base": None,
+                   "position": (0.0, 0.0, 0.0)}
             variants[-1]["objects"].append(obj)
             cell = None
         elif key in ("building", "road"):
@@ -95,6 +96,8 @@ def read_tile(path):
             obj["flags"] = words[1:]
         elif obj is not None and key == "state":
             obj["state"] = int(words[1])
+        elif obj is not None and key == "position":
+            obj["position"] = tuple(float(w) for w in words[1:4])
         elif obj is not None and key == "base":
             obj["base"] = re.match(r'base "(.*)"', line).group(1)
     return variants
@@ -339,6 +342,10 @@ def tile_models(tile, variants):
     entries = []
     for index, (name, variant, obj) in enumerate(seen, 1):
         meshes = object_meshes(tile, variant, obj)
+        # Shapes are made in tile units; the model stands at its object's
+        # position (a building at its centre, where scenes look for it).
+        for mesh in meshes:
+            mesh.vertices = [tuple(v[i] - obj["position"][i] for i in range(3)) for v in mesh.vertices]
         shapes = ["Shape%d_%d" % (index, i) for i in range(1, len(meshes) + 1)]
         lines += node_lines("Entry%d" % index, name + ".nif", ["Root%d" % index])
         lines += node_lines("Root%d" % index, name, shapes)
