@@ -14,6 +14,7 @@
 #include "CCityTileInstance.h"
 #include "CTileLibrary.h"
 #include "CityDoorIndex.h"
+#include "CityMapsAdapter.h"
 #include "CityRegistry.h"
 #include "EngineFiles.h"
 #include "PathSearch.h"
@@ -32,20 +33,32 @@ const char* const kSampleBuildings[] = {
 const char* const kSampleNeighbourhoods[] = {"NBHD_GOVERNMENT", "NBHD_OLD_QUARTER", "NBHD_HARBOURSIDE",
                                              "NBHD_UNIVERSITY_HILL", "NBHD_EASTERN_TENEMENTS"};
 
-class SampleCityTest : public testing::Test {
+// The shipped tiles in the process-wide library, the data folder as root.
+class SampleTilesTest : public testing::Test {
 protected:
     void SetUp() override
     {
         CTileLibrary::Get().Clear();
         ASSERT_TRUE(CTileLibrary::Get().AddSearchFolder("CityTiles\\Default\\"));
-        m_pkCity = CreateCity(ZqString("Vellamar"), "Vellamar.lay", m_kScenario);
-        ASSERT_EQ(LoadAllCities(), 1);
-        ASSERT_EQ(m_pkCity->GetErrorCode(), 0);
     }
     void TearDown() override
     {
         UnloadAllCities();
         CTileLibrary::Get().Clear();
+    }
+
+    const std::string m_kData = (std::filesystem::path(VLTR_SOURCE_DIR) / "data").string();
+    ScopedEngineDataRoot m_kRoot{m_kData};
+};
+
+class SampleCityTest : public SampleTilesTest {
+protected:
+    void SetUp() override
+    {
+        SampleTilesTest::SetUp();
+        m_pkCity = CreateCity(ZqString("Vellamar"), "Vellamar.lay", m_kScenario);
+        ASSERT_EQ(LoadAllCities(), 1);
+        ASSERT_EQ(m_pkCity->GetErrorCode(), 0);
     }
 
     // The path's nodes from the node nearest (x0, y0) to the one nearest
@@ -65,13 +78,25 @@ protected:
         return found ? search.BuildPath() : std::vector<int32_t>{};
     }
 
-    const std::string m_kData = (std::filesystem::path(VLTR_SOURCE_DIR) / "data").string();
-    ScopedEngineDataRoot m_kRoot{m_kData};
     const std::string m_kScenario = m_kData + "/Scenarios/Sample/";
     CCity* m_pkCity = nullptr;
 };
 
 } // namespace
+
+TEST_F(SampleTilesTest, ModelNamesTheLayoutByItsDataPath)
+{
+    // As the game model names it: the scenario's folder under the data
+    // root, backslashes and any letter case.
+    CityMapsAdapter adapter;
+    ASSERT_NE(adapter.CreateCity("Vellamar", "vellamar.LAY", "scenarios\\SAMPLE\\"), nullptr);
+    ASSERT_NE(adapter.CreateCity("Nowhere", "Nowhere.lay", "Scenarios\\Sample\\"), nullptr);
+    adapter.LoadAllCities();
+    ASSERT_EQ(GetCities().size(), 2u);
+    EXPECT_EQ(GetCities()[0]->GetErrorCode(), 0);
+    EXPECT_EQ(GetCities()[0]->GetRows(), 10u);
+    EXPECT_EQ(GetCities()[1]->GetErrorCode(), CCity::CITY_ERROR_OPEN);
+}
 
 TEST_F(SampleCityTest, EveryCellStandsAndTheCameraHasRoom)
 {
