@@ -144,9 +144,12 @@ def kind_rectangles(grid):
 # --- Shapes: lists of (colour, vertices, normals, triangles[, uvs])
 
 class Mesh:
-    def __init__(self, colour, textured=False):
+    def __init__(self, colour, textured=False, coloured_vertices=False):
         self.colour = colour
         self.textured = textured
+        # The city draws its grounds in one batch lit by vertex colour
+        # alone; other models use their materials.
+        self.coloured_vertices = coloured_vertices
         self.vertices = []
         self.normals = []
         self.uvs = []
@@ -168,7 +171,7 @@ def ground_meshes(cells):
     for cell in cells:
         x0, y0 = cell["extents"][0], cell["extents"][1]
         for x, y, w, h, kind in kind_rectangles(cell_kinds(cell)):
-            mesh = by_kind.setdefault(kind, Mesh(KIND_COLOURS.get(kind, (0.5, 0.5, 0.5))))
+            mesh = by_kind.setdefault(kind, Mesh(KIND_COLOURS.get(kind, (0.5, 0.5, 0.5)), coloured_vertices=True))
             ax, ay, bx, by = x0 + x, y0 + y, x0 + x + w, y0 + y + h
             mesh.quad([(ax, ay, 0), (bx, ay, 0), (bx, by, 0), (ax, by, 0)], (0, 0, 1))
     return [by_kind[k] for k in sorted(by_kind)]
@@ -203,8 +206,16 @@ def building_box(variant):
 def object_meshes(tile, variant, obj):
     flags = obj["flags"]
     if "VLTRGROUND" in flags:
+        # A cell's ground stands at the cell's centre.
         cells = [c for c in variant["cells"] if c["ground"] == obj["name"]]
-        return ground_meshes(cells)
+        if len(cells) != 1:
+            raise SystemExit("%s: ground %s serves %d cells; each cell needs its own" % (tile, obj["name"], len(cells)))
+        meshes = ground_meshes(cells)
+        e = cells[0]["extents"]
+        centre = ((e[0] + e[3]) / 2, (e[1] + e[4]) / 2, 0.0)
+        for mesh in meshes:
+            mesh.vertices = [tuple(v[i] - centre[i] for i in range(3)) for v in mesh.vertices]
+        return meshes
     wall, roof, height = BUILDING_LOOKS.get(tile, DEFAULT_LOOK)
     box = building_box(variant)
     if height is None:
@@ -238,11 +249,11 @@ def object_meshes(tile, variant, obj):
 
 # --- Writing nifscene's text form
 
-def node_lines(label, name, children):
+def node_lines(label, name, children, extra=None):
     return [
         "object %s NiNode" % label,
         '  text "%s"' % name,
-        "  links ",
+        "  links " + (extra or ""),
         "  link -1",
         "  u16 16",
         "  point3 0 0 0",
@@ -291,7 +302,11 @@ def mesh_lines(label, name, mesh):
     out += ["  point3 %s %s %s" % tuple(fmt(v) for v in n) for n in mesh.normals]
     centre, radius = bound_of(mesh.vertices)
     out.append("  bound %s %s %s %s" % (fmt(centre[0]), fmt(centre[1]), fmt(centre[2]), fmt(radius)))
-    out.append("  bool 0")
+    if mesh.coloured_vertices:
+        out.append("  bool 1")
+        out += ["  colora %s %s %s 1" % tuple(fmt(c) for c in mesh.colour)] * len(mesh.vertices)
+    else:
+        out.append("  bool 0")
     if mesh.textured:
         out += ["  f32 %s  f32 %s" % (fmt(u), fmt(v)) for u, v in mesh.uvs]
     out.append("  u16 0x4000")
@@ -348,7 +363,12 @@ def tile_models(tile, variants):
             mesh.vertices = [tuple(v[i] - obj["position"][i] for i in range(3)) for v in mesh.vertices]
         shapes = ["Shape%d_%d" % (index, i) for i in range(1, len(meshes) + 1)]
         lines += node_lines("Entry%d" % index, name + ".nif", ["Root%d" % index])
-        lines += node_lines("Root%d" % index, name, shapes)
+        # The city turns the materials of its models white for their
+        # textures; these models have colours and no textures.
+        props = "Props%d" % index if meshes else None
+        lines += node_lines("Root%d" % index, name, shapes, props)
+        if props:
+            lines += ["object %s NiStringExtraData" % props, '  text "UserPropBuffer"', '  text "NOMATCONVERT"']
         for label, mesh in zip(shapes, meshes):
             lines += mesh_lines(label, "%s shape %s" % (name, label.split("_")[1]), mesh)
         entries.append("Entry%d" % index)
