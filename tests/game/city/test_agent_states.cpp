@@ -10,7 +10,7 @@
 #include "CActor2D.h"
 #include "CityPopulations.h"
 #include "CrowdTables.h"
-#include "FakeStateCity.h"
+#include "CityCrowdTest.h"
 #include "NiExtTestSupport.h"
 #include "PedestrianAgent.h"
 #include "VehicleAgent.h"
@@ -18,45 +18,14 @@
 
 namespace {
 
-class AgentStatesTest : public NiExtFilesTest {
+class AgentStatesTest : public fakes::CityCrowdTest {
 protected:
-    void TearDown() override
-    {
-        // People hold their templates: they go before the templates.
-        city.reset();
-        ClearCrowdCharacterTable();
-        NiExtFilesTest::TearDown();
-    }
-    void MakeCity(uint32_t side, char ground = '.') { city = std::make_unique<fakes::StateCity>(side, ground); }
-    // A person whose actor has exactly the sequences named.
-    CPedestrianAgent* MakePerson(const std::string& model, const std::vector<std::string>& sequences)
-    {
-        std::vector<std::string> files;
-        for (const std::string& name : sequences) {
-            WriteScene("Chars/HIGH/" + name + ".nif",
-                       Replaced(ReadSceneFixture("actor_sequence_10_2_0_0.txt"), "text \"walk\"",
-                                "text \"" + name + "\""));
-            files.push_back(name + ".nif");
-        }
-        WriteScene("Chars/HIGH/" + model + ".chf", fakes::ActorTemplateText(model, files));
-        if (!Actor2DManager::Get()->LoadTemplate(("Chars/HIGH/" + model + ".chf").c_str()))
-            return nullptr;
-        CPedestrianPopulation people(city->planner.get());
-        return people.CreatePersonByName(model);
-    }
-    static std::string Playing(const CPedestrianAgent* person)
-    {
-        const CActor2DSequence* playing = person->GetActor()->GetCurrentSequence();
-        return playing ? playing->GetSequenceTemplate()->m_kName : "";
-    }
     CVehicleAgent* MakeVehicle()
     {
         auto* vehicle = new CVehicleAgent(nullptr);
         city->planner->AddAgent(vehicle);
         return vehicle;
     }
-
-    std::unique_ptr<fakes::StateCity> city;
 };
 
 }  // namespace
