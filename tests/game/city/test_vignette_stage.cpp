@@ -5,18 +5,51 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "CRoadGraph.h"
 #include "CRoadNode.h"
+#include "CrowdTables.h"
+#include "EngineFiles.h"
 #include "FakeVignette.h"
+#include "SceneBytes.h"
+#include "SparseGraphVLTR.h"
+#include "VehicleAgent.h"
 #include "VignetteCityFixture.h"
 
 namespace {
 
 using city_test::RecordingVignette;
 
-class VignetteStageTest : public city_test::VignetteCityTest {};
+class VignetteStageTest : public city_test::VignetteCityTest {
+protected:
+    void TearDown() override
+    {
+        // The cities' vehicles go before their types.
+        UnloadAllCities();
+        ClearCrowdVehicleTable();
+        m_pDataRoot.reset();
+        city_test::VignetteCityTest::TearDown();
+    }
+    // A vehicle table of one type, "Van", under the test's folder.
+    void LoadVans()
+    {
+        m_pDataRoot = std::make_unique<ScopedEngineDataRoot>(m_kFolder);
+        std::filesystem::create_directories(m_kFolder + "Cars");
+        std::string model = ReadSceneFixture("cobject3d_10_2_0_0.txt");
+        const std::string crate = "text \"Crate\"";
+        model.replace(model.find(crate), crate.size(), "text \"van\"");
+        const std::vector<uint8_t> bytes = BuildSceneText(model);
+        std::ofstream(m_kFolder + "Cars/van.nif", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(m_kFolder + "Cars/Vehicles.csv") << "Name,Filename,Speed,Distribution,Radius\nVan,van,12,0,2\n";
+        ASSERT_EQ(LoadCrowdVehicleTable("Cars/"), 1);
+    }
+
+    std::unique_ptr<ScopedEngineDataRoot> m_pDataRoot;
+};
 
 constexpr float kHalfTurn = 1.5707964f;
 
@@ -244,4 +277,71 @@ TEST_F(VignetteStageTest, ResetCoversTheBlockOnlyAwayFromTheFirstRowAndColumn)
     EXPECT_EQ(nodes[2][3]->m_activeFlag, 2) << "kind 2 is not in the mask";
     EXPECT_EQ(nodes[2][4]->m_activeFlag, 1);
     EXPECT_EQ(nodes[5][5]->m_activeFlag, 0);
+}
+
+TEST_F(VignetteStageTest, ParkedVehiclesBlockTheirCellsAndMovingOnesKeepTheirSpeed)
+{
+    CCity* city = LoadCapital();
+    LoadVans();
+    RecordingVignette v;
+    v.SetLocation(ZqString("Depot"), "Depot", city);
+    ASSERT_TRUE(v.Start());
+    v.m_fHeading = kHalfTurn;
+    CCityAgent* parked = v.PlaceVehicle("Van", v.m_vCentre.x + 10.0f, v.m_vCentre.y, 0.0f, true, false, 0.0f);
+    ASSERT_NE(parked, nullptr);
+    EXPECT_NEAR(parked->GetWorldPosition().x, v.m_vCentre.x, 1e-3);
+    EXPECT_NEAR(parked->GetWorldPosition().y, v.m_vCentre.y + 10.0f, 1e-3);
+    EXPECT_EQ(parked->GetBlocked().size(), 1u);
+    EXPECT_EQ(parked->GetSpeed(), 0.0f);
+    CCityAgent* moving = v.PlaceVehicle("Van", v.m_vCentre.x, v.m_vCentre.y, 0.0f, false, false, 5.0f);
+    ASSERT_NE(moving, nullptr);
+    EXPECT_TRUE(moving->GetBlocked().empty());
+    EXPECT_EQ(moving->GetSpeed(), 5.0f);
+    EXPECT_EQ(moving->GetMaxSpeed(), 5.0f);
+    EXPECT_EQ(v.m_kVehicles, (std::vector<CCityAgent*>{parked, moving}));
+}
+
+TEST_F(VignetteStageTest, ADrivePathRunsFromTheStartNodeToTheEndNode)
+{
+    CCity* city = LoadCapital();
+    LoadVans();
+    RecordingVignette v;
+    v.SetLocation(ZqString("Depot"), "Depot", city);
+    ASSERT_TRUE(v.Start());
+    SparseGraphVLTR* graph = city->GetNavGraph();
+    ASSERT_NE(graph, nullptr);
+    const float sx = v.m_vCentre.x - 100.0f;
+    const float sy = v.m_vCentre.y - 100.0f;
+    const float ex = v.m_vCentre.x + 60.0f;
+    const float ey = v.m_vCentre.y + 30.0f;
+    CCityAgent* van = v.DriveVehicle("Van", sx, sy, ex, ey, 7.0f);
+    ASSERT_NE(van, nullptr);
+    const std::vector<int32_t>& path = van->GetPath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.front(), graph->GetIndex(std::floor(sx), std::floor(sy)));
+    EXPECT_EQ(path.back(), graph->GetIndex(std::floor(ex), std::floor(ey)));
+    EXPECT_EQ(van->GetSpeed(), 7.0f);
+    EXPECT_FALSE(van->IsPathPending());
+    EXPECT_EQ(v.m_kVehicles.size(), 1u);
+}
+
+TEST_F(VignetteStageTest, VehiclesStandAtEachMarkerOfTheLocationTile)
+{
+    CCity* city = LoadCapital();
+    LoadVans();
+    RecordingVignette v;
+    v.SetLocation(ZqString("Depot"), "Depot", city);
+    std::vector<CCityAgent*> extra;
+    ASSERT_TRUE(v.PlaceVehiclesAtMarkers("Van", "GUARDPOINT01", extra, 0.0f, 1.0f, 2.0f, 0.0f));
+    ASSERT_EQ(v.m_kVehicles.size(), 2u);
+    EXPECT_EQ(extra, v.m_kVehicles);
+    const NiPoint3 origin = HallOf(city, "Depot")->GetOrigin();
+    EXPECT_NEAR(v.m_kVehicles[0]->GetWorldPosition().x, origin.x + 5.0f + 1.0f, 1e-3);
+    EXPECT_NEAR(v.m_kVehicles[0]->GetWorldPosition().y, origin.y + 5.0f + 2.0f, 1e-3);
+    EXPECT_NEAR(v.m_kVehicles[1]->GetWorldPosition().x, origin.x + 60.0f + 1.0f, 1e-3);
+    EXPECT_EQ(v.m_kVehicles[0]->GetBlocked().size(), 1u);
+    // Only the location tile's markers: Ministry's are not used.
+    EXPECT_TRUE(v.PlaceVehiclesAtMarkers("Van", "GUARDPOINT01", 3.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(v.m_kVehicles.size(), 4u);
+    EXPECT_EQ(v.m_kVehicles[3]->GetSpeed(), 3.0f);
 }
