@@ -215,7 +215,7 @@ struct SceneRequest {
     bool movementViolence = false;
     bool regimeViolence = false;
     bool suppressed = false;
-    int32_t margin = 0;
+    int32_t margin = 5;  // the scene's size class; 5 when the tactic sets none
     int32_t casualties = 0;
     bool soldiers = false;  // the responders are soldiers, not police
     bool lethalResponse = false;

@@ -31,6 +31,7 @@
 #include "Phase.h"
 #include "PoliticalOrg.h"
 #include "Scenario.h"
+#include "SimScenes.h"
 #include "Tactic.h"
 #include "platform/ProgramGuard.h"
 #include "platform/crt/CrtRand.h"
@@ -50,7 +51,7 @@ constexpr size_t kMaxReportsShown = 12;
 
 const char* const kUsage =
     "usage: vltrsim --data DIR (--scenario NAME | --load FILE) [--seed N] [--days N] [--save FILE] [--decisions]\n"
-    "               [--dump] [--listing FILE]\n"
+    "               [--dump] [--listing FILE] [--scenes]\n"
     "  --data DIR       the data folder (holds Scenarios/)\n"
     "  --scenario NAME  the scenario folder Scenarios/NAME in its table form\n"
     "  --load FILE      a saved game or scenario file\n"
@@ -59,7 +60,8 @@ const char* const kUsage =
     "  --save FILE      save the game afterwards\n"
     "  --listing FILE   write the game as loaded, before it starts, as readable text\n"
     "  --decisions      also print the regime AI's decisions\n"
-    "  --dump           also print every message, the regime AI's decisions and the game's log\n";
+    "  --dump           also print every message, the regime AI's decisions and the game's log\n"
+    "  --scenes         load the scenario's cities and play the city scenes after each day, a line each\n";
 
 struct Options {
     std::string data;
@@ -71,6 +73,7 @@ struct Options {
     int32_t days = 0;
     bool decisions = false;
     bool dump = false;
+    bool scenes = false;
 };
 
 bool ParseNumber(const std::string& text, int64_t low, int64_t high, int64_t& value)
@@ -94,6 +97,10 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
         if (arg == "--dump") {
             o.dump = true;
             o.decisions = true;
+            continue;
+        }
+        if (arg == "--scenes") {
+            o.scenes = true;
             continue;
         }
         if (arg == "--decisions") {
@@ -534,6 +541,11 @@ int Run(const Options& o)
     crt::srand(o.seed);
 
     ReportSink sink;
+    // Made before the game's records, which point into its cities, and so
+    // gone after them.
+    std::unique_ptr<SimScenes> scenes;
+    if (o.scenes)
+        scenes = std::make_unique<SimScenes>();
     auto caller = std::make_unique<GameData>();
     GameData* loaded = nullptr;
     if (!o.scenario.empty()) {
@@ -613,9 +625,17 @@ int Run(const Options& o)
     scriptReports += CountScriptReports(sink.reports);
     sink.reports.clear();
 
+    // The scenes need the game's vignettes option; without --scenes no
+    // scene is asked for.
+    if (scenes)
+        game->bVignettesEnabled = true;
     for (int32_t day = 0; day < o.days && !game->bGameEnd; ++day) {
+        if (scenes)
+            scenes->BeforeDay();
         if (game->AdvanceDay() == 1)
             break;
+        if (scenes)
+            scenes->AfterDay(game->DayCount, stdout);
     }
     sink.Drain();
     PrintReports("playing", sink.reports, kMaxReportsShown);
