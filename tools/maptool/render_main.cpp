@@ -11,12 +11,8 @@
 
 #include "CVectorMap.h"
 #include "EngineFiles.h"
-#include "NiDX9Renderer.h"
-#include "NiScreenSpaceCamera.h"
-#include "SceneRender.h"
+#include "MapRender.h"
 #include "gbuiFiles.h"
-#include "gbuiLib.h"
-#include "gbuiScreenMetrics.h"
 #include "platform/ProgramGuard.h"
 #include "platform/win32/WindowSystem.h"
 
@@ -55,49 +51,26 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
     SetEngineDataRoot(fs::absolute(dataDir.empty() ? fs::path(".") : fs::path(dataDir), ec));
     SetGbuiRootFolder(kMapImageRoot, nullptr);
     platform::win32::ScopedHeadlessWindows windows;
-    OffscreenSceneRenderer offscreen;
-    std::string error;
-    if (!offscreen.Start(width, height, error)) {
-        std::fprintf(stderr, "maprender: no OpenGL off screen: %s\n", error.c_str());
-        return 1;
-    }
-    NiDX9Renderer* renderer = offscreen.GetRenderer();
-    gbuiScreenMetrics::Get()->SetHeight(float(height));
-    gbuiScreenMetrics::Get()->SetWidth(float(width));
-    NiPointer<NiScreenSpaceCamera> camera = new NiScreenSpaceCamera;
-    camera->SetRenderer(renderer);
-    camera->FitToScreen();
-    NiPointer<NiAVObject> scene = camera->GetScene();
-    gbuiLib::Get()->SetScreenSpaceCamera(camera);
     platform::d3d9::RgbaImage image;
-    bool drawn = false;
-    bool read = false;
+    std::string error;
     {
+        MapSceneDrawer drawer;
+        if (!drawer.Start(width, height, error)) {
+            std::fprintf(stderr, "maprender: no OpenGL off screen: %s\n", error.c_str());
+            return 1;
+        }
         CVectorMap map;
         map.SetupDefaults();
-        read = map.LoadFile(inPath);
-        if (read) {
-            map.BuildScene();
-            gbuiLib::Get()->GetRootNode()->AddChildNode(map.m_rootNode);
-            scene->UpdateAtTime(0.0f, false);
-            scene->RefreshPropertyState();
-            renderer->SetBackgroundColor(0.0f, 0.0f, 0.0f);
-            drawn = offscreen.Draw(scene, camera, image, error);
-            DetachFromParent(map.m_rootNode);
-        } else {
-            error = map.GetLoadError().empty() ? "cannot read the file" : map.GetLoadError();
+        if (!map.LoadFile(inPath)) {
+            std::fprintf(stderr, "maprender: %s: %s\n", inPath.c_str(),
+                         map.GetLoadError().empty() ? "cannot read the file" : map.GetLoadError().c_str());
+            return 1;
         }
-        // The map goes first: it gives its textures and fonts back to the
-        // toolkit's managers.
-    }
-    camera->SetScene(scene);
-    offscreen.ReleaseScene(scene);
-    gbuiLib::Destroy();
-    camera = nullptr;
-    gbuiScreenMetrics::Destroy();
-    if (!read || !drawn) {
-        std::fprintf(stderr, "maprender: %s: %s\n", inPath.c_str(), error.c_str());
-        return 1;
+        map.BuildScene();
+        if (!drawer.Draw(map, image, error)) {
+            std::fprintf(stderr, "maprender: %s: %s\n", inPath.c_str(), error.c_str());
+            return 1;
+        }
     }
     if (!platform::d3d9::WritePng(outPath, image)) {
         std::fprintf(stderr, "maprender: cannot write %s\n", outPath.c_str());

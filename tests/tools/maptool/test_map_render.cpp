@@ -9,7 +9,12 @@
 #include <string>
 
 #include "../../platform/GoldenImage.h"
+#include "CVectorMap.h"
+#include "EngineFiles.h"
 #include "GoldenPixels.h"
+#include "MapRender.h"
+#include "gbuiFiles.h"
+#include "platform/win32/WindowSystem.h"
 
 namespace {
 
@@ -49,6 +54,42 @@ TEST(MapRender, TheSampleMapMatchesItsGoldenImage)
     EXPECT_TRUE(near(240, 560, {0, 64, 255}));
     // The country's name in dark letters at (40, 30).
     EXPECT_GT(CountNear(image, 40, 30, 120, 56, {0, 0, 0}), 30);
+}
+
+// The region colours reach the drawn texture through the palette's change
+// counter: a new colour shows in the next frame with no new texture.
+TEST(MapRender, APaletteChangeShowsInTheNextFrame)
+{
+    ScopedEngineDataRoot dataRoot(std::filesystem::path(VLTR_SOURCE_DIR) / "data");
+    SetGbuiRootFolder("./gui/images/", nullptr);
+    platform::win32::ScopedHeadlessWindows windows;
+    MapSceneDrawer drawer;
+    std::string error;
+    ASSERT_TRUE(drawer.Start(200, 150, error)) << error;
+    CVectorMap map;
+    map.SetupDefaults();
+    ASSERT_TRUE(map.LoadFile(std::string(VLTR_SOURCE_DIR) + "/data/Scenarios/Sample/Kestria.ntl"));
+    map.BuildScene();
+    // (520, 500) of the map lies in the capital province, region 0.
+    ASSERT_EQ(map.GetRegionValueAt(520, 500), 2);
+    platform::d3d9::RgbaImage before, after;
+    ASSERT_TRUE(drawer.Draw(map, before, error)) << error;
+    NiSourceTexture* texture = map.GetRegionTexture();
+    map.m_regions[0].m_regionRed = 0;
+    map.m_regions[0].m_regionGreen = 255;
+    map.m_regions[0].m_regionBlue = 0;
+    map.m_regions[0].m_regionAlpha = 255;
+    map.UpdateRegionPalette();
+    ASSERT_TRUE(drawer.Draw(map, after, error)) << error;
+    EXPECT_EQ(map.GetRegionTexture(), texture);
+    const Rgb was = PixelAt(before, 130, 125);
+    const Rgb now = PixelAt(after, 130, 125);
+    EXPECT_NEAR(was.r, 216, 12);
+    EXPECT_NEAR(was.g, 178, 12);
+    EXPECT_LT(now.r, 20);
+    EXPECT_GT(now.g, 235);
+    EXPECT_LT(now.b, 20);
+    SetGbuiRootFolder(".", nullptr);
 }
 
 }  // namespace
