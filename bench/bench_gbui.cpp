@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -198,9 +199,12 @@ public:
         gbuiLib::Get()->SetScreenSpaceCamera(m_spCamera);
         m_layout = std::make_unique<gbuiGUIPartition>();
         m_coldMs = MillisecondsOfLoad(*m_layout);
-        {
+        // Warm: fonts and textures cached; the best of five loads.
+        m_warmMs = 0.0;
+        for (int k = 0; k < 5; ++k) {
             gbuiGUIPartition again;
-            m_warmMs = MillisecondsOfLoad(again);
+            const double ms = MillisecondsOfLoad(again);
+            m_warmMs = k == 0 ? ms : std::min(m_warmMs, ms);
         }
         if (m_layout->m_controls.GetCount() != uint32_t(kColumns * kRows)) {
             error = "the screen did not load";
@@ -378,7 +382,7 @@ int main(int argc, char** argv)
         return 1;
     }
     g_bench = bench.get();
-    std::printf("layout load: cold %.2f ms, warm %.2f ms; %zu screen geometry objects\n", bench->ColdMs(),
+    std::printf("layout load: cold %.2f ms, warm %.2f ms (best of 5); %zu screen geometry objects\n", bench->ColdMs(),
                 bench->WarmMs(), bench->GeometryCount());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
