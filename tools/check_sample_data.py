@@ -657,6 +657,9 @@ def main():
     if len(args) >= 2 and args[0] == "--citytool":
         citytool = os.path.abspath(args[1])
         args = args[2:]
+        if not os.access(citytool, os.X_OK):
+            print(f"check_sample_data.py: {citytool} is not a program", file=sys.stderr)
+            return 2
     elif os.access(os.path.join(repo, "build", "test", "tools", "citytool", "citytool"), os.X_OK):
         citytool = os.path.join(repo, "build", "test", "tools", "citytool", "citytool")
     if len(args) > 1 or (args and args[0].startswith("-")):

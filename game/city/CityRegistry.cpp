@@ -90,13 +90,11 @@ void DeleteAllCities()
         delete city;
     }
     registry.current = 0;
-    // The tile definitions hold their models: they go first, so the
-    // templates are free to be deleted.
-    CTileLibrary::Get().Clear();
     Object3DManager::Get()->DeleteAll();
     ClearCrowdCharacterTable();
     ClearCrowdVehicleTable();
     ClearCrowdAnimationTable();
+    CTileLibrary::Get().Clear();
 }
 
 void UnloadAllCities()

@@ -2,6 +2,10 @@
 // leaving order.
 #include "CityShowScreen.h"
 
+#include <memory>
+#include <string>
+
+#include "AppCursor.h"
 #include "CCity.h"
 #include "CTileLibrary.h"
 #include "CityMapsInstall.h"
@@ -10,8 +14,8 @@
 #include "GameNationalMap.h"
 #include "NiApplication.h"
 #include "NiCamera.h"
+#include "NiRenderer.h"
 #include "NiScreenSpaceCamera.h"
-#include "AppCursor.h"
 #include "SceneRenderHelper.h"
 #include "platform/win32/Path.h"
 

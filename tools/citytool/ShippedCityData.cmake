@@ -51,9 +51,9 @@ execute_process(COMMAND ${CITYTOOL} lay-check ${WORK}/AllTiles.lay ${WORK}/data/
 file(STRINGS ${SAMPLE}/AllTiles.txt placed REGEX "^tile ")
 list(LENGTH placed count)
 if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT out MATCHES "placed ${count} tiles"
-   OR NOT out MATCHES "building \"Block 17\" \"Block\" on tile 17: Block EFFECT01 GUARDPOINT01\n"
-   OR NOT out MATCHES "on tile 42: EFFECT01 EXECUTIONPOINT02 GUARDPOINT01 GUARDPOINT01 GUARDPOINT01 Palace SPEAKER01\n"
-   OR NOT out MATCHES "on tile 43: EFFECT01 EXECUTIONPOINT01 GUARDPOINT01 Prison\n")
+   OR NOT out MATCHES "building \"Block 17\" \"Block\" on tile 17: Block BlockGround EFFECT01 GUARDPOINT01\n"
+   OR NOT out MATCHES "on tile 42: EFFECT01 EXECUTIONPOINT02 GUARDPOINT01 GUARDPOINT01 GUARDPOINT01 Palace PalaceGround SPEAKER01\n"
+   OR NOT out MATCHES "on tile 43: EFFECT01 EXECUTIONPOINT01 GUARDPOINT01 Prison PrisonGround\n")
   message(FATAL_ERROR "not every variant of every tile stands: ${err}${out}")
 endif()
 # The sample city loads whole: every cell, every labelled building, every

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes data/Border.tga: the texture of the band around a city, 64 x 64,
-32-bit with alpha. The band's quads map its outer edge to the image's edge
-and the city's edge to 0.4 (and 0.6) of the way across, so the ground colour
-stands opaque from there inwards and fades out smoothly towards the edge.
+32-bit with alpha. The band reaches 640 units out from the city's edge and
+240 in, and its quads map that onto 0 to 0.4 of the image (and 0.6 to 1):
+the city's edge lies at 0.4 * 640 / 880 of the way across. Beyond it the
+ground colour stands opaque out to the band's end; over the city's edge it
+fades out softly, and over the city it is clear.
 
 Run from the repository root: python3 tools/citytool/make_border.py
 With --check it writes nothing and fails when the committed file differs.
@@ -14,12 +16,13 @@ import sys
 SIZE = 64
 # Drawn modulated by half-bright emittance: twice the ground colour seen.
 GROUND = (0.46, 0.45, 0.42)
-INNER = 0.4  # where the city's edge meets the band, from either side
+EDGE = 0.4 * 640.0 / 880.0  # the city's edge, from either side
+SOFT = 0.03  # the fade, either side of the edge
 
 
 def opacity(t):
-    """0 at the image's edge, 1 from INNER inwards, smooth between."""
-    d = min(t, 1.0 - t) / INNER
+    """1 outside the city, 0 over it, smooth across its edge."""
+    d = (EDGE + SOFT - min(t, 1.0 - t)) / (2 * SOFT)
     d = max(0.0, min(1.0, d))
     return d * d * (3.0 - 2.0 * d)
 
@@ -30,7 +33,7 @@ def pixels():
     for y in range(SIZE):
         row = bytearray()
         for x in range(SIZE):
-            a = min(opacity((x + 0.5) / SIZE), opacity((y + 0.5) / SIZE))
+            a = max(opacity((x + 0.5) / SIZE), opacity((y + 0.5) / SIZE))
             row += bytes((b, g, r, round(a * 255)))  # B, G, R, A
         rows.append(bytes(row))
     return rows

@@ -29,6 +29,10 @@ KIND_COLOURS = {
     10: (0.46, 0.41, 0.31),
 }
 
+# Grounds face the sun square on: their materials are darker so that, lit,
+# they show about their colour.
+GROUND_SHADE = 0.6
+
 # Per building tile: wall colour, roof colour and the intact height (the
 # tile's height when left out).
 BUILDING_LOOKS = {
@@ -316,6 +320,8 @@ def mesh_lines(label, name, mesh):
     out += ["  u16 %d  u16 %d  u16 %d" % t for t in mesh.triangles]
     out.append("  u16 0")
     r, g, b = mesh.colour
+    if mesh.coloured_vertices:
+        r, g, b = r * GROUND_SHADE, g * GROUND_SHADE, b * GROUND_SHADE
     out += [
         "object %sMat NiMaterialProperty" % label,
         '  text ""',
