@@ -113,3 +113,15 @@ TEST_F(AnimatedObjectsTest, ObjectsPlayTheirModelAsTheRowSays)
     EXPECT_TRUE(set->GetObjects().empty());
     EXPECT_TRUE(city->planner->GetAgents().empty());
 }
+
+TEST_F(AnimatedObjectsTest, ThePlannerMayDeleteTheObjectsFirst)
+{
+    ASSERT_EQ(LoadCrowdAnimationTable("Anims/"), 3);
+    ASSERT_NE(set->Create("Smoke"), nullptr);
+    ASSERT_NE(set->Create("Box"), nullptr);
+    // A city stops its planner, which deletes every agent, before its set.
+    city->planner->Shutdown();
+    EXPECT_TRUE(set->GetObjects().empty());
+    set->DeleteAll();
+    set.reset();
+}
