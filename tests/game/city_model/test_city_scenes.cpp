@@ -13,6 +13,7 @@
 
 #include "AppTimer.h"
 #include "Building.h"
+#include "CCity.h"
 #include "CVignette.h"
 #include "CTileLibrary.h"
 #include "CityGridFixture.h"
@@ -164,7 +165,7 @@ TEST_F(CityScenesTest, ATacticsSceneIsQueuedPlayedAndDeleted)
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(GetCities().size(), 1u);
     CCity* city = GetCities()[0];
-    ASSERT_FALSE(city->IsReleased()) << city->GetErrorCode() << " " << game->sScenPath << " " << city->GetFolder();
+    ASSERT_FALSE(city->IsReleased()) << city->GetErrorCode();
     Building* palace = game->FindBuilding("Council Palace");
     ASSERT_NE(palace, nullptr);
     game->bVignettesEnabled = true;
