@@ -88,6 +88,7 @@ public:
     using CCityTileGrid::GetAgentIndex;
     CCityAgentIndex* GetAgentIndex() override { return CCityTileGrid::GetAgentIndex(); }
     ICitySceneHost* GetSceneHost() override { return &m_kSceneHost; }
+    CCityTileGrid* GetTileGrid() override { return this; }
 
     const ZqString& GetName() const { return m_kName; }
     const std::string& GetLayoutFile() const { return m_kLayoutFile; }
