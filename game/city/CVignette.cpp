@@ -167,10 +167,13 @@ void CVignette::End()
         DeleteVignetteAgents(m_kCrowd);
         DeleteVignetteAgents(m_kProps);
         DeleteVignetteAgents(m_kVehicles);
+    }
+    DeleteWalkers();
+    // Every agent that could hold a route or a release group is gone.
+    if (m_bCloseAtEnd) {
         DeleteRoutes();
         DeleteGroups();
     }
-    DeleteWalkers();
 }
 
 void CVignette::Dismiss()

@@ -4,6 +4,7 @@
 #include "AppTimer.h"
 #include "CCityTileGrid.h"
 #include "CityMapsInstall.h"
+#include "ModelServices.h"
 #include "VignettePlay.h"
 #include "platform/win32/Clock.h"
 
@@ -32,7 +33,12 @@ private:
 constexpr float kSceneFrame = 1.0f / 30.0f;
 } // namespace
 
-SimScenes::SimScenes() : m_pInstall(std::make_unique<CityMapsInstall>()) {}
+SimScenes::SimScenes()
+{
+    // The run may have put the city maps in place itself.
+    if (!model::GetCityMaps())
+        m_pInstall = std::make_unique<CityMapsInstall>();
+}
 
 SimScenes::~SimScenes() = default;
 

@@ -11,9 +11,11 @@ class CityMapsInstall;
 
 class SimScenes {
 public:
-    // Installs the city maps: the game's start loads its cities.
+    // Installs the city maps, unless the run did: the game's start loads
+    // its cities.
     SimScenes();
-    // Unloads the cities: the game's records must be gone by then.
+    // Unloads the cities it installed: the game's records must be gone by
+    // then.
     ~SimScenes();
     SimScenes(const SimScenes&) = delete;
     SimScenes& operator=(const SimScenes&) = delete;

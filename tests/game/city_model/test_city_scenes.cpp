@@ -13,11 +13,14 @@
 
 #include "AppTimer.h"
 #include "Building.h"
+#include "CCity.h"
 #include "CVignette.h"
+#include "CTileLibrary.h"
 #include "CityGridFixture.h"
 #include "CityMapsAdapter.h"
 #include "CityRegistry.h"
 #include "CityVignetteQueue.h"
+#include "EngineFiles.h"
 #include "GameData.h"
 #include "SceneRenderHelper.h"
 #include "SceneRequests.h"
@@ -68,14 +71,24 @@ protected:
         ASSERT_TRUE(RegisterSceneVignette("CEndToEndScene", MakeEndToEndScene));
         const fs::path data = fs::path(VLTR_SOURCE_DIR) / "data";
         m_kRoot = data;
-        if (!fs::exists(data / "Scenarios" / "Sample" / "Vellamar.lay"))
+        if (!fs::exists(data / "Scenarios" / "Sample" / "Vellamar.lay")) {
             MakeFixtureRoot(data);
+            return;
+        }
+        // The shipped city on the shipped tiles, as the game loads them.
+        m_pEngineRoot = std::make_unique<ScopedEngineDataRoot>(data);
+        CTileLibrary::Get().Clear();
+        ASSERT_TRUE(CTileLibrary::Get().AddSearchFolder("CityTiles\\Default\\"));
     }
     void TearDown() override
     {
         model::SetCityMaps(nullptr);
         model::SetCityCameras(nullptr);
         UnloadAllCities();
+        if (m_pEngineRoot) {
+            CTileLibrary::Get().Clear();
+            m_pEngineRoot.reset();
+        }
         UnregisterSceneVignette("CEndToEndScene");
         CurrentSceneCamera = nullptr;
         if (!m_kTemp.empty())
@@ -140,6 +153,7 @@ protected:
     fs::path m_kRoot;
     fs::path m_kTemp;
     RootedCityMaps m_kMaps;
+    std::unique_ptr<ScopedEngineDataRoot> m_pEngineRoot;
     std::vector<NiPointer<CObject3D>> m_kModels;
 };
 
@@ -151,7 +165,7 @@ TEST_F(CityScenesTest, ATacticsSceneIsQueuedPlayedAndDeleted)
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(GetCities().size(), 1u);
     CCity* city = GetCities()[0];
-    ASSERT_FALSE(city->IsReleased()) << city->GetErrorCode() << " " << game->sScenPath << " " << city->GetFolder();
+    ASSERT_FALSE(city->IsReleased()) << city->GetErrorCode();
     Building* palace = game->FindBuilding("Council Palace");
     ASSERT_NE(palace, nullptr);
     game->bVignettesEnabled = true;
