@@ -1,5 +1,5 @@
-// A city's ambient traffic and pedestrians and its set of animated objects,
-// all built on the city's path planner, which owns their agents.
+// A city's ambient traffic and pedestrians and the crowd spawner, built on
+// the city's path planner, which owns their agents.
 #pragma once
 
 #include <cstdint>
@@ -82,17 +82,6 @@ public:
     // allowed ground the graph accepts; the position itself when ten picks
     // find none.
     NiPoint3 PickSectorTarget(const CrowdSpawnParams& params, const NiPoint3& position);
-
-private:
-    CPathPlanner* m_pPlanner;
-};
-
-class CCityAnimatedObjectSet {
-public:
-    explicit CCityAnimatedObjectSet(CPathPlanner* planner) : m_pPlanner(planner) {}
-    // Lets go of every object; the city calls it before deleting the set.
-    void Destroy() {}
-    CPathPlanner* GetPlanner() const { return m_pPlanner; }
 
 private:
     CPathPlanner* m_pPlanner;

@@ -57,8 +57,10 @@ public:
 class ICityScenes {
 public:
     virtual ~ICityScenes() = default;
-    // A new object playing the named animation, or null when there is none.
-    virtual void* CreateAnimatedObject(const std::string& name) = 0;
+    // A new object playing the named animation in that city, or null when
+    // there is none. The handle is not an address: one whose object is gone
+    // (with its city) is ignored.
+    virtual void* CreateAnimatedObject(ICityGrid* city, const std::string& name) = 0;
     virtual void PlaceAnimatedObject(void* object, float heading, float x, float y, float z) = 0;
     virtual void DeleteAnimatedObject(void* object) = 0;
 };

@@ -324,3 +324,25 @@ TEST_F(CrowdSpawnerTest, MarchingCrowdSearchesOnceAndSharesThePath)
         EXPECT_EQ(out[i]->behaviourParam, i < 2 ? 12 : -3) << i;
     }
 }
+
+TEST_F(CrowdSpawnerTest, RoundTripWithoutAPathStaysWhereItWasMade)
+{
+    // The destination is walled in: no path reaches it.
+    for (int d = -3; d <= 3; ++d) {
+        city->SetGround(30.0f + d, 27.0f, '#');
+        city->SetGround(30.0f + d, 33.0f, '#');
+        city->SetGround(27.0f, 30.0f + d, '#');
+        city->SetGround(33.0f, 30.0f + d, '#');
+    }
+    CrowdSpawnParams p = Params(kCrowdLine, 1);
+    p.lookX = 30.0f;
+    p.lookY = 30.0f;
+    p.state = StateStand();
+    std::vector<CCityAgent*> out;
+    people->SpawnRoundTripCrowd(p, out, 100, true, StateIdle());
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(out[0]->GetPath().empty());
+    EXPECT_EQ(out[0]->GetState(), StateStand());
+    EXPECT_LT(out[0]->GetWorldPosition().x, 1.0f);
+    EXPECT_LT(out[0]->GetWorldPosition().y, 1.0f);
+}
