@@ -110,8 +110,16 @@ public:
                                 float dz);
     bool PlaceVehiclesAtMarkers(const std::string& name, const std::string& marker, std::vector<CCityAgent*>& extra,
                                 float speed, float dx, float dy, float dz);
+    // An animated object, turned by the heading, that blocks its cells;
+    // null when the table has no such name.
+    CCityAgent* PlaceProp(const std::string& name, float x, float y, float heading, bool layout,
+                          bool useLabelCentre);
+    // One object at each marker of that name in the location tile (none
+    // without a location tile); true when any was placed.
+    bool PlacePropsAtMarkers(const std::string& name, const std::string& marker, float dx, float dy, float dz);
     // Riders of a convoy agent; nothing for a null agent or an unknown
     // name.
+    void AttachProp(CCityConvoyAgent* walker, const std::string& name, const NiPoint3& offset);
     void AttachVehicle(CCityConvoyAgent* walker, const std::string& name, const NiPoint3& offset);
     void AttachPerson(CCityConvoyAgent* walker, const std::string& model, const NiPoint3& offset,
                       CAgentState* state);

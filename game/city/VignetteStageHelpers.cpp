@@ -10,6 +10,7 @@
 #include "CCityTileCell.h"
 #include "CCityTileInstance.h"
 #include "CVignette.h"
+#include "CityAnimatedObjects.h"
 #include "CityConvoyAgent.h"
 #include "CityPopulations.h"
 #include "CrowdSpawnParams.h"
@@ -175,6 +176,55 @@ bool CVignette::PlaceVehiclesAtMarkers(const std::string& name, const std::strin
         placed = true;
     }
     return placed;
+}
+
+CCityAgent* CVignette::PlaceProp(const std::string& name, float x, float y, float heading, bool layout,
+                                 bool useLabelCentre)
+{
+    CCityAnimatedObjectSet* objects = m_pCity ? m_pCity->GetAnimatedObjects() : nullptr;
+    CCityAnimatedObject* prop = objects ? objects->Create(name) : nullptr;
+    if (!prop)
+        return nullptr;
+    if (layout)
+        LayoutToWorld(x, y, &heading, useLabelCentre);
+    prop->TurnBy(heading);
+    prop->SetWorldPosition(x, y, 0.0f);
+    prop->BlockArea();
+    m_kProps.push_back(prop);
+    return prop;
+}
+
+bool CVignette::PlacePropsAtMarkers(const std::string& name, const std::string& marker, float dx, float dy, float dz)
+{
+    CCityAnimatedObjectSet* objects = m_pCity ? m_pCity->GetAnimatedObjects() : nullptr;
+    if (!objects || !m_pLocationTile)
+        return false;
+    std::vector<CCityMarker> markers;
+    m_pCity->FindNodesByName(markers, marker, m_pLocationTile->m_uiID, 0.0f, 0.0f, 0.0f, 0.0f, -1);
+    bool placed = false;
+    for (const CCityMarker& one : markers) {
+        CCityAnimatedObject* prop = objects->Create(name);
+        if (!prop)
+            continue;
+        prop->TurnBy(-VignetteMarkerAngle(one));
+        const NiPoint3 at = one.GetWorldPosition();
+        prop->SetWorldPosition(at.x + dx, at.y + dy, at.z + dz);
+        prop->BlockArea();
+        m_kProps.push_back(prop);
+        placed = true;
+    }
+    return placed;
+}
+
+void CVignette::AttachProp(CCityConvoyAgent* walker, const std::string& name, const NiPoint3& offset)
+{
+    CCityAnimatedObjectSet* objects = m_pCity ? m_pCity->GetAnimatedObjects() : nullptr;
+    if (!walker || !objects)
+        return;
+    if (CCityAnimatedObject* rider = objects->Create(name)) {
+        rider->convoy = walker;
+        walker->AddRider(rider, offset.x, offset.y, offset.z);
+    }
 }
 
 void CVignette::AttachVehicle(CCityConvoyAgent* walker, const std::string& name, const NiPoint3& offset)

@@ -12,6 +12,7 @@
 #include "AgentStates.h"
 #include "CRoadGraph.h"
 #include "CRoadNode.h"
+#include "CityAnimatedObjects.h"
 #include "CrowdSpawnParams.h"
 #include "CrowdTables.h"
 #include "EngineFiles.h"
@@ -32,6 +33,7 @@ protected:
         // The cities' vehicles go before their types.
         UnloadAllCities();
         ClearCrowdVehicleTable();
+        ClearCrowdAnimationTable();
         m_pDataRoot.reset();
         city_test::VignetteCityTest::TearDown();
     }
@@ -48,6 +50,20 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         std::ofstream(m_kFolder + "Cars/Vehicles.csv") << "Name,Filename,Speed,Distribution,Radius\nVan,van,12,0,2\n";
         ASSERT_EQ(LoadCrowdVehicleTable("Cars/"), 1);
+    }
+
+    // An animation table of one object, "Barrier", a box.
+    void LoadBarriers()
+    {
+        if (!m_pDataRoot)
+            m_pDataRoot = std::make_unique<ScopedEngineDataRoot>(m_kFolder);
+        std::filesystem::create_directories(m_kFolder + "Anims");
+        const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("cobject3d_10_2_0_0.txt"));
+        std::ofstream(m_kFolder + "Anims/box.nif", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(m_kFolder + "Anims/Animations.csv")
+            << "Name,Filename,Scale,Speed,Type,ZOffset,Rotation\nBarrier,box.nif,1,1,1,0,0\n";
+        ASSERT_EQ(LoadCrowdAnimationTable("Anims/"), 1);
     }
 
     std::unique_ptr<ScopedEngineDataRoot> m_pDataRoot;
@@ -443,4 +459,51 @@ TEST_F(VignetteStageTest, LiningBoxesLieAlongTheirSegments)
     // A huge density is held to a sane crowd.
     v.LineRoute(route, record, INT32_MAX, true);
     EXPECT_EQ(record.count, kMaxStageCrowd);
+}
+
+TEST_F(VignetteStageTest, PropsBlockTheirCellsAndRideWithTheirWalker)
+{
+    CCity* city = LoadCapital();
+    LoadBarriers();
+    RecordingVignette v;
+    v.SetLocation(ZqString("Depot"), "Depot", city);
+    ASSERT_TRUE(v.Start());
+    v.m_fHeading = kHalfTurn;
+    CCityAgent* prop = v.PlaceProp("Barrier", v.m_vCentre.x + 10.0f, v.m_vCentre.y, 0.0f, true, false);
+    ASSERT_NE(prop, nullptr);
+    EXPECT_NEAR(prop->GetWorldPosition().x, v.m_vCentre.x, 1e-3);
+    EXPECT_NEAR(prop->GetWorldPosition().y, v.m_vCentre.y + 10.0f, 1e-3);
+    EXPECT_EQ(prop->GetBlocked().size(), 1u);
+    EXPECT_EQ(v.PlaceProp("NoSuchThing", 0.0f, 0.0f, 0.0f, false, false), nullptr);
+    EXPECT_TRUE(v.PlacePropsAtMarkers("Barrier", "GUARDPOINT01", 0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(v.PlacePropsAtMarkers("Barrier", "NOSUCHMARKER", 0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(v.PlacePropsAtMarkers("NoSuchThing", "GUARDPOINT01", 0.0f, 0.0f, 0.0f));
+    ASSERT_EQ(v.m_kProps.size(), 3u);
+    const NiPoint3 origin = HallOf(city, "Depot")->GetOrigin();
+    EXPECT_NEAR(v.m_kProps[2]->GetWorldPosition().x, origin.x + 60.0f, 1e-3);
+    EXPECT_EQ(v.m_kProps[2]->GetBlocked().size(), 1u);
+
+    RecordingVignette street;
+    street.SetLocation(ZqString("Docks"), "Docks", city);
+    EXPECT_FALSE(street.PlacePropsAtMarkers("Barrier", "GUARDPOINT01", 0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(street.m_kProps.empty());
+
+    // A rider is the walker's, in none of the lists; it goes with it.
+    VignetteRoute* route = new VignetteRoute();
+    v.m_kRoutes.push_back(route);
+    v.BuildRoute(*route, v.m_vCentre.x, v.m_vCentre.y, 0.0f, 1.0f, false);
+    CCityConvoyAgent* walker = v.AddRouteWalker(*route);
+    v.AttachProp(walker, "Barrier", NiPoint3(0.0f, 2.0f, 0.0f));
+    v.AttachProp(walker, "NoSuchThing", NiPoint3(0.0f, 0.0f, 0.0f));
+    v.AttachProp(nullptr, "Barrier", NiPoint3(0.0f, 0.0f, 0.0f));
+    ASSERT_EQ(walker->GetRiders().size(), 1u);
+    CCityAgent* rider = walker->GetRiders()[0].agent;
+    EXPECT_EQ(rider->convoy, walker);
+    EXPECT_EQ(v.m_kProps.size(), 3u);
+    EXPECT_EQ(city->GetAnimatedObjects()->GetObjects().size(), 4u);
+    v.End();
+    EXPECT_EQ(city->GetAnimatedObjects()->GetObjects().size(), 3u) << "the rider went with its walker";
+    v.m_bCloseAtEnd = true;
+    v.End();
+    EXPECT_TRUE(city->GetAnimatedObjects()->GetObjects().empty());
 }
