@@ -11,6 +11,7 @@
 #include "CCityScene.h"
 #include "NiPoint3.h"
 
+struct CrowdSpawnParams;
 class CAgentState;
 class CAgentTrigger;
 class CCityAgent;
@@ -90,6 +91,10 @@ public:
     // Turns a layout point (and a heading, when given) into the world:
     // about the centre, or about the label's centre with `useLabelCentre`.
     void LayoutToWorld(float& x, float& y, float* heading, bool useLabelCentre) const;
+    // A spawn record laid out about the centre and turned by the heading,
+    // everything else cleared; people may stand on ground kinds 2, 3, 4
+    // and 9.
+    void MakeSpawnParams(CrowdSpawnParams& params) const;
     // Null when the vehicle type is unknown. Speed 0 parks it on the cells
     // it blocks.
     CCityAgent* PlaceVehicle(const std::string& name, float x, float y, float heading, bool layout,
@@ -105,12 +110,25 @@ public:
                                 float dz);
     bool PlaceVehiclesAtMarkers(const std::string& name, const std::string& marker, std::vector<CCityAgent*>& extra,
                                 float speed, float dx, float dy, float dz);
+    // An animated object, turned by the heading, that blocks its cells;
+    // null when the table has no such name.
+    CCityAgent* PlaceProp(const std::string& name, float x, float y, float heading, bool layout,
+                          bool useLabelCentre);
+    // One object at each marker of that name in the location tile (none
+    // without a location tile); true when any was placed.
+    bool PlacePropsAtMarkers(const std::string& name, const std::string& marker, float dx, float dy, float dz);
     // Riders of a convoy agent; nothing for a null agent or an unknown
     // name.
+    void AttachProp(CCityConvoyAgent* walker, const std::string& name, const NiPoint3& offset);
     void AttachVehicle(CCityConvoyAgent* walker, const std::string& name, const NiPoint3& offset);
     void AttachPerson(CCityConvoyAgent* walker, const std::string& model, const NiPoint3& offset,
                       CAgentState* state);
     void AttachPersonByColumn(CCityConvoyAgent* walker, int column, const NiPoint3& offset, CAgentState* state);
+    // Crowds on both sides of each segment (of the first only, with
+    // `firstSegmentOnly`), facing it: density x length / 2 people a side.
+    // The record is changed in place: ground kinds 2 and 9, box formation,
+    // depth 6.
+    void LineRoute(VignetteRoute& route, CrowdSpawnParams& record, int32_t density, bool firstSegmentOnly);
     // A U of six waypoints around the block at (x, y) in layout
     // coordinates, about the label's centre; the height is not used.
     void BuildRoute(VignetteRoute& route, float x, float y, float height, float speed, bool mirrored) const;

@@ -5,12 +5,15 @@
 #include <cmath>
 
 #include "CCity.h"
+#include "AgentStates.h"
 #include "CRoadGraph.h"
 #include "CCityTileCell.h"
 #include "CCityTileInstance.h"
 #include "CVignette.h"
+#include "CityAnimatedObjects.h"
 #include "CityConvoyAgent.h"
 #include "CityPopulations.h"
+#include "CrowdSpawnParams.h"
 #include "Matrix3x3.h"
 #include "PathPlanner.h"
 #include "PedestrianAgent.h"
@@ -77,6 +80,15 @@ void CVignette::LayoutToWorld(float& x, float& y, float* heading, bool useLabelC
     y = cy + turned.y;
 }
 
+void CVignette::MakeSpawnParams(CrowdSpawnParams& params) const
+{
+    params = CrowdSpawnParams();
+    params.originX = m_vCentre.x;
+    params.originY = m_vCentre.y;
+    params.heading = m_fHeading;
+    params.allowedKinds = {2, 3, 4, 9};
+}
+
 CCityAgent* CVignette::PlaceVehicle(const std::string& name, float x, float y, float heading, bool layout,
                                     bool useLabelCentre, float speed)
 {
@@ -91,6 +103,7 @@ CCityAgent* CVignette::PlaceVehicle(const std::string& name, float x, float y, f
     if (speed != 0.0f) {
         vehicle->SetSpeed(speed);
         vehicle->SetMaxSpeed(speed);
+        vehicle->ChangeState(StateVehicleCruise());
     } else {
         vehicle->BlockArea();
     }
@@ -121,6 +134,7 @@ CCityAgent* CVignette::DriveVehicle(const std::string& name, float startX, float
     vehicle->AcceptPath();
     vehicle->SetSpeed(speed);
     vehicle->SetMaxSpeed(speed);
+    vehicle->ChangeState(StateVehicleDrivePath());
     m_kVehicles.push_back(vehicle);
     return vehicle;
 }
@@ -153,6 +167,7 @@ bool CVignette::PlaceVehiclesAtMarkers(const std::string& name, const std::strin
         if (speed != 0.0f) {
             vehicle->SetSpeed(speed);
             vehicle->SetMaxSpeed(speed);
+            vehicle->ChangeState(StateVehicleCruise());
         } else {
             vehicle->BlockArea();
         }
@@ -161,6 +176,55 @@ bool CVignette::PlaceVehiclesAtMarkers(const std::string& name, const std::strin
         placed = true;
     }
     return placed;
+}
+
+CCityAgent* CVignette::PlaceProp(const std::string& name, float x, float y, float heading, bool layout,
+                                 bool useLabelCentre)
+{
+    CCityAnimatedObjectSet* objects = m_pCity ? m_pCity->GetAnimatedObjects() : nullptr;
+    CCityAnimatedObject* prop = objects ? objects->Create(name) : nullptr;
+    if (!prop)
+        return nullptr;
+    if (layout)
+        LayoutToWorld(x, y, &heading, useLabelCentre);
+    prop->TurnBy(heading);
+    prop->SetWorldPosition(x, y, 0.0f);
+    prop->BlockArea();
+    m_kProps.push_back(prop);
+    return prop;
+}
+
+bool CVignette::PlacePropsAtMarkers(const std::string& name, const std::string& marker, float dx, float dy, float dz)
+{
+    CCityAnimatedObjectSet* objects = m_pCity ? m_pCity->GetAnimatedObjects() : nullptr;
+    if (!objects || !m_pLocationTile)
+        return false;
+    std::vector<CCityMarker> markers;
+    m_pCity->FindNodesByName(markers, marker, m_pLocationTile->m_uiID, 0.0f, 0.0f, 0.0f, 0.0f, -1);
+    bool placed = false;
+    for (const CCityMarker& one : markers) {
+        CCityAnimatedObject* prop = objects->Create(name);
+        if (!prop)
+            continue;
+        prop->TurnBy(-VignetteMarkerAngle(one));
+        const NiPoint3 at = one.GetWorldPosition();
+        prop->SetWorldPosition(at.x + dx, at.y + dy, at.z + dz);
+        prop->BlockArea();
+        m_kProps.push_back(prop);
+        placed = true;
+    }
+    return placed;
+}
+
+void CVignette::AttachProp(CCityConvoyAgent* walker, const std::string& name, const NiPoint3& offset)
+{
+    CCityAnimatedObjectSet* objects = m_pCity ? m_pCity->GetAnimatedObjects() : nullptr;
+    if (!walker || !objects)
+        return;
+    if (CCityAnimatedObject* rider = objects->Create(name)) {
+        rider->convoy = walker;
+        walker->AddRider(rider, offset.x, offset.y, offset.z);
+    }
 }
 
 void CVignette::AttachVehicle(CCityConvoyAgent* walker, const std::string& name, const NiPoint3& offset)
@@ -274,6 +338,45 @@ CCityConvoyAgent* CVignette::AddRouteWalker(VignetteRoute& route)
     walker->AcceptPath();
     m_kWalkers.push_back(walker);
     return walker;
+}
+
+void CVignette::LineRoute(VignetteRoute& route, CrowdSpawnParams& record, int32_t density, bool firstSegmentOnly)
+{
+    CPedestrianPopulation* people = m_pCity ? m_pCity->GetPedestrians() : nullptr;
+    record.allowedKinds = {2, 9};
+    record.formation = kCrowdBox;
+    record.SetSizeB(6.0f);
+    if (!people || route.waypoints.size() < 2)
+        return;
+    const size_t segments = firstSegmentOnly ? 1 : route.waypoints.size() - 1;
+    for (size_t i = 0; i < segments; ++i) {
+        const NiPoint3& a = route.waypoints[i];
+        const NiPoint3& b = route.waypoints[i + 1];
+        float length = VignetteDistance(b, a);
+        NiPoint3 u(0.0f, 0.0f, 0.0f);
+        if (length > 0.000001f)
+            u = NiPoint3((a.x - b.x) / length, (a.y - b.y) / length, (a.z - b.z) / length);
+        else
+            length = 0.0f;
+        const float mx = a.x - u.x * length / 2.0f;
+        const float my = a.y - u.y * length / 2.0f;
+        // The full angle of the segment: acos(u.x) alone would lose the
+        // sign of u.y and stand the crowds across a segment heading down.
+        record.heading = std::atan2(u.y, u.x);
+        record.count = StageCrowdCount(static_cast<int64_t>(static_cast<double>(density) * length * 0.5));
+        record.sizeA = length;
+        record.originX = mx;
+        record.originY = my;
+        record.lookAlong = true;
+        record.areaX = mx;
+        record.areaY = my + 10.0f;
+        record.lookX = 0.0f;
+        record.lookY = -1.0f;
+        people->SpawnCrowd(record, m_kLining);
+        record.areaY = my - 10.0f;
+        record.lookY = 1.0f;
+        people->SpawnCrowd(record, m_kLining);
+    }
 }
 
 void CVignette::ResetCityObjectsAround(int32_t state, uint32_t mask)

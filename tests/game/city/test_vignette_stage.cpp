@@ -9,8 +9,11 @@
 #include <fstream>
 #include <memory>
 
+#include "AgentStates.h"
 #include "CRoadGraph.h"
 #include "CRoadNode.h"
+#include "CityAnimatedObjects.h"
+#include "CrowdSpawnParams.h"
 #include "CrowdTables.h"
 #include "EngineFiles.h"
 #include "FakeVignette.h"
@@ -30,6 +33,7 @@ protected:
         // The cities' vehicles go before their types.
         UnloadAllCities();
         ClearCrowdVehicleTable();
+        ClearCrowdAnimationTable();
         m_pDataRoot.reset();
         city_test::VignetteCityTest::TearDown();
     }
@@ -46,6 +50,20 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         std::ofstream(m_kFolder + "Cars/Vehicles.csv") << "Name,Filename,Speed,Distribution,Radius\nVan,van,12,0,2\n";
         ASSERT_EQ(LoadCrowdVehicleTable("Cars/"), 1);
+    }
+
+    // An animation table of one object, "Barrier", a box.
+    void LoadBarriers()
+    {
+        if (!m_pDataRoot)
+            m_pDataRoot = std::make_unique<ScopedEngineDataRoot>(m_kFolder);
+        std::filesystem::create_directories(m_kFolder + "Anims");
+        const std::vector<uint8_t> bytes = BuildSceneText(ReadSceneFixture("cobject3d_10_2_0_0.txt"));
+        std::ofstream(m_kFolder + "Anims/box.nif", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(m_kFolder + "Anims/Animations.csv")
+            << "Name,Filename,Scale,Speed,Type,ZOffset,Rotation\nBarrier,box.nif,1,1,1,0,0\n";
+        ASSERT_EQ(LoadCrowdAnimationTable("Anims/"), 1);
     }
 
     std::unique_ptr<ScopedEngineDataRoot> m_pDataRoot;
@@ -299,6 +317,20 @@ TEST_F(VignetteStageTest, ParkedVehiclesBlockTheirCellsAndMovingOnesKeepTheirSpe
     EXPECT_EQ(moving->GetSpeed(), 5.0f);
     EXPECT_EQ(moving->GetMaxSpeed(), 5.0f);
     EXPECT_EQ(v.m_kVehicles, (std::vector<CCityAgent*>{parked, moving}));
+    EXPECT_EQ(parked->GetState(), StateVehicleParked());
+    EXPECT_EQ(moving->GetState(), StateVehicleCruise());
+    // It cruises straight on: the parked one stays.
+    const NiPoint3 parkedAt = parked->GetWorldPosition();
+    const NiPoint3 from = moving->GetWorldPosition();
+    const NiPoint3 facing = moving->GetForward();
+    for (int frame = 0; frame < 30; ++frame)
+        city->Update(1.0f / 30.0f);
+    const NiPoint3 to = moving->GetWorldPosition();
+    EXPECT_GT(std::hypot(to.x - from.x, to.y - from.y), 1.0f);
+    EXPECT_NEAR(moving->GetForward().x, facing.x, 1e-4);
+    EXPECT_NEAR(moving->GetForward().z, facing.z, 1e-4);
+    EXPECT_EQ(parked->GetWorldPosition().x, parkedAt.x);
+    EXPECT_EQ(parked->GetWorldPosition().y, parkedAt.y);
 }
 
 TEST_F(VignetteStageTest, ADrivePathRunsFromTheStartNodeToTheEndNode)
@@ -322,6 +354,7 @@ TEST_F(VignetteStageTest, ADrivePathRunsFromTheStartNodeToTheEndNode)
     EXPECT_EQ(path.back(), graph->GetIndex(std::floor(ex), std::floor(ey)));
     EXPECT_EQ(van->GetSpeed(), 7.0f);
     EXPECT_FALSE(van->IsPathPending());
+    EXPECT_EQ(van->GetState(), StateVehicleDrivePath());
     EXPECT_EQ(v.m_kVehicles.size(), 1u);
 }
 
@@ -344,4 +377,133 @@ TEST_F(VignetteStageTest, VehiclesStandAtEachMarkerOfTheLocationTile)
     EXPECT_TRUE(v.PlaceVehiclesAtMarkers("Van", "GUARDPOINT01", 3.0f, 0.0f, 0.0f, 0.0f));
     EXPECT_EQ(v.m_kVehicles.size(), 4u);
     EXPECT_EQ(v.m_kVehicles[3]->GetSpeed(), 3.0f);
+}
+
+TEST_F(VignetteStageTest, SpawnRecordsStartFromTheCentreAndHeading)
+{
+    RecordingVignette v;
+    v.m_vCentre = NiPoint3(12.0f, -7.0f, 3.0f);
+    v.m_fHeading = 0.25f;
+    CrowdSpawnParams p;
+    p.count = 40;
+    p.modelByName = true;
+    p.modelName = "Farmer";
+    p.formation = kCrowdRing;
+    p.state = StateIdle();
+    p.requestPath = true;
+    v.MakeSpawnParams(p);
+    EXPECT_EQ(p.originX, 12.0f);
+    EXPECT_EQ(p.originY, -7.0f);
+    EXPECT_EQ(p.heading, 0.25f);
+    EXPECT_EQ(p.count, 0);
+    EXPECT_FALSE(p.modelByName);
+    EXPECT_TRUE(p.modelName.empty());
+    EXPECT_EQ(p.formation, kCrowdBox);
+    EXPECT_EQ(p.state, nullptr);
+    EXPECT_FALSE(p.requestPath);
+    EXPECT_EQ(p.allowedKinds, (std::vector<int32_t>{2, 3, 4, 9}));
+}
+
+TEST_F(VignetteStageTest, LiningBoxesLieAlongTheirSegments)
+{
+    CCity* city = LoadCapital();
+    RecordingVignette v;
+    v.m_pCity = city;
+    // Segments at 45 and -45 degrees, and one of no length.
+    VignetteRoute route;
+    route.waypoints = {NiPoint3(0, 0, 0), NiPoint3(30, 30, 0), NiPoint3(60, 0, 0), NiPoint3(60, 0, 0)};
+    const struct {
+        size_t segment;
+        float heading, length, midX, midY;
+        int32_t count;
+    } cases[] = {
+        {0, std::atan2(-std::sqrt(0.5f), -std::sqrt(0.5f)), std::sqrt(1800.0f), 15.0f, 15.0f, 84},
+        {1, std::atan2(std::sqrt(0.5f), -std::sqrt(0.5f)), std::sqrt(1800.0f), 45.0f, 15.0f, 84},
+        {2, 0.0f, 0.0f, 60.0f, 0.0f, 0},
+    };
+    for (const auto& c : cases) {
+        VignetteRoute one;
+        one.waypoints = {route.waypoints[c.segment], route.waypoints[c.segment + 1]};
+        CrowdSpawnParams record;
+        v.MakeSpawnParams(record);
+        record.formation = kCrowdRing;
+        v.LineRoute(one, record, 4, false);
+        EXPECT_NEAR(record.heading, c.heading, 1e-6) << c.segment;
+        EXPECT_NEAR(record.sizeA, c.length, 1e-4) << c.segment;
+        EXPECT_EQ(record.count, c.count) << c.segment;
+        EXPECT_NEAR(record.originX, c.midX, 1e-4) << c.segment;
+        EXPECT_NEAR(record.originY, c.midY, 1e-4) << c.segment;
+        // The last spawn was the far side, facing the route.
+        EXPECT_NEAR(record.areaY, c.midY - 10.0f, 1e-4) << c.segment;
+        EXPECT_TRUE(record.lookAlong);
+        EXPECT_EQ(record.lookY, 1.0f);
+        EXPECT_EQ(record.formation, kCrowdBox);
+        EXPECT_EQ(record.SizeB(), 6.0f);
+        EXPECT_EQ(record.allowedKinds, (std::vector<int32_t>{2, 9}));
+    }
+    // Below the route (u.y < 0) the box turns the other way from above
+    // it, as the segment does.
+    EXPECT_LT(cases[0].heading, 0.0f);
+    EXPECT_GT(cases[1].heading, 0.0f);
+
+    // Density 0 makes nobody; first segment only stops after segment 0.
+    CrowdSpawnParams record;
+    v.MakeSpawnParams(record);
+    v.LineRoute(route, record, 0, false);
+    EXPECT_TRUE(v.m_kLining.empty());
+    EXPECT_EQ(record.count, 0);
+    v.LineRoute(route, record, 4, true);
+    EXPECT_NEAR(record.originX, 15.0f, 1e-4);
+    EXPECT_EQ(record.count, 84);
+
+    // A huge density is held to a sane crowd.
+    v.LineRoute(route, record, INT32_MAX, true);
+    EXPECT_EQ(record.count, kMaxStageCrowd);
+}
+
+TEST_F(VignetteStageTest, PropsBlockTheirCellsAndRideWithTheirWalker)
+{
+    CCity* city = LoadCapital();
+    LoadBarriers();
+    RecordingVignette v;
+    v.SetLocation(ZqString("Depot"), "Depot", city);
+    ASSERT_TRUE(v.Start());
+    v.m_fHeading = kHalfTurn;
+    CCityAgent* prop = v.PlaceProp("Barrier", v.m_vCentre.x + 10.0f, v.m_vCentre.y, 0.0f, true, false);
+    ASSERT_NE(prop, nullptr);
+    EXPECT_NEAR(prop->GetWorldPosition().x, v.m_vCentre.x, 1e-3);
+    EXPECT_NEAR(prop->GetWorldPosition().y, v.m_vCentre.y + 10.0f, 1e-3);
+    EXPECT_EQ(prop->GetBlocked().size(), 1u);
+    EXPECT_EQ(v.PlaceProp("NoSuchThing", 0.0f, 0.0f, 0.0f, false, false), nullptr);
+    EXPECT_TRUE(v.PlacePropsAtMarkers("Barrier", "GUARDPOINT01", 0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(v.PlacePropsAtMarkers("Barrier", "NOSUCHMARKER", 0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(v.PlacePropsAtMarkers("NoSuchThing", "GUARDPOINT01", 0.0f, 0.0f, 0.0f));
+    ASSERT_EQ(v.m_kProps.size(), 3u);
+    const NiPoint3 origin = HallOf(city, "Depot")->GetOrigin();
+    EXPECT_NEAR(v.m_kProps[2]->GetWorldPosition().x, origin.x + 60.0f, 1e-3);
+    EXPECT_EQ(v.m_kProps[2]->GetBlocked().size(), 1u);
+
+    RecordingVignette street;
+    street.SetLocation(ZqString("Docks"), "Docks", city);
+    EXPECT_FALSE(street.PlacePropsAtMarkers("Barrier", "GUARDPOINT01", 0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(street.m_kProps.empty());
+
+    // A rider is the walker's, in none of the lists; it goes with it.
+    VignetteRoute* route = new VignetteRoute();
+    v.m_kRoutes.push_back(route);
+    v.BuildRoute(*route, v.m_vCentre.x, v.m_vCentre.y, 0.0f, 1.0f, false);
+    CCityConvoyAgent* walker = v.AddRouteWalker(*route);
+    v.AttachProp(walker, "Barrier", NiPoint3(0.0f, 2.0f, 0.0f));
+    v.AttachProp(walker, "NoSuchThing", NiPoint3(0.0f, 0.0f, 0.0f));
+    v.AttachProp(nullptr, "Barrier", NiPoint3(0.0f, 0.0f, 0.0f));
+    ASSERT_EQ(walker->GetRiders().size(), 1u);
+    CCityAgent* rider = walker->GetRiders()[0].agent;
+    EXPECT_EQ(rider->convoy, walker);
+    EXPECT_EQ(v.m_kProps.size(), 3u);
+    EXPECT_EQ(city->GetAnimatedObjects()->GetObjects().size(), 4u);
+    v.End();
+    EXPECT_EQ(city->GetAnimatedObjects()->GetObjects().size(), 3u) << "the rider went with its walker";
+    v.m_bCloseAtEnd = true;
+    v.End();
+    EXPECT_TRUE(city->GetAnimatedObjects()->GetObjects().empty());
 }
