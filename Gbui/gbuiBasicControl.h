@@ -273,6 +273,8 @@ public:
     void GetTextRect(ScreenRect& out) const;
     void FitBorderToRect(const ScreenRect& rect, int32_t marginX, int32_t marginY, bool resizeControl,
                          bool moveBorder);
+    // Stores the foreground glyph's texel offset and puts it on that glyph.
+    void SetGlyphOffset(float x, float y);
     void Disable(bool force);
     void Enable(bool force);
 
