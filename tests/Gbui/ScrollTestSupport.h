@@ -8,6 +8,7 @@
 #include "ControlStyles.h"
 #include "GbuiTestSupport.h"
 #include "NiSystem.h"
+#include "gbuiBasicControl.h"
 #include "gbuiEvent.h"
 #include "platform/win32/Clock.h"
 
