@@ -153,6 +153,9 @@ void gbuiAutoScrollPanel::MakeScroller(bool vertical)
         bar->SetThumbStyle(thumbStyle, w - 2.0f * ix, h - 2.0f * iy);
         const float view = vertical ? m_h : m_w;
         bar->SetThumbSize(content == 0.0f ? 1.0f : view / content);
+        // Bars and buttons take the pointer before the content panel they
+        // sit on; they are still drawn over it.
+        bar->m_orderAmongstSiblings = 1;
         gbuiBasicControl::AddChild(bar);
     }
     // A button never steps a bar that is gone.
@@ -190,6 +193,7 @@ void gbuiAutoScrollPanel::MakeButton(gbuiScrollbarButton*& button, const ScreenR
     if (R.IsZero() || !style || !target)
         return;
     button = new gbuiScrollbarButton(m_id, style, R.left, R.top, R.right - R.left, R.bottom - R.top, nullptr, nullptr);
+    button->m_orderAmongstSiblings = 1;
     gbuiBasicControl::AddChild(button);
     button->SetTarget(target);
     button->SetDirection(direction);
