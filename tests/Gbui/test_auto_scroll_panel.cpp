@@ -193,4 +193,29 @@ TEST_F(AutoScrollPanels, ALayoutKeepsTheScrollersAndTheContent)
     EXPECT_EQ(ReadFileBytes(again), ReadFileBytes(path));
 }
 
+// Records from before -22 lack the content panel's size and position: it
+// takes the panel's size at (0, 0).
+TEST_F(AutoScrollPanels, OlderRecordsGiveTheContentPanelThePanelsSize)
+{
+    for (int version : {-22, -23}) {
+        gbuiAutoScrollPanel panel(4, nullptr, 0, 0, 100, 200, nullptr, nullptr);
+        panel.SetContentSize(500, true);
+        panel.GetContentPanel()->SetSize(80, 300);
+        panel.GetContentPanel()->SetPosition(5, 6, true);
+        gbuiAutoScrollPanel::s_version.SetVersion(version);
+        const auto bytes = StoreBytes([&](ZQArchive& ar) { EXPECT_TRUE(panel.Serialize(ar)); });
+        gbuiAutoScrollPanel::s_version.SetVersion(gbuiAutoScrollPanel::kVersion);
+        gbuiAutoScrollPanel read;
+        LoadFixture f(bytes);
+        EXPECT_TRUE(read.Serialize(f.ar) && f.ar.IsOk() && f.ar.BytesLeft() == 0) << version;
+        ASSERT_NE(read.GetContentPanel(), nullptr);
+        const bool newer = version == -22;
+        EXPECT_EQ(read.GetContentPanel()->m_w, newer ? 80.0f : 100.0f);
+        EXPECT_EQ(read.GetContentPanel()->m_h, newer ? 300.0f : 200.0f);
+        EXPECT_EQ(read.GetContentPanel()->m_x, newer ? 5.0f : 0.0f);
+        EXPECT_EQ(read.GetContentPanel()->m_y, newer ? 6.0f : 0.0f);
+        EXPECT_EQ(read.m_contentRect.bottom - read.m_contentRect.top, 500.0f);
+    }
+}
+
 }  // namespace
