@@ -322,6 +322,8 @@ public:
     // same couple twice); ReleaseCouple deletes it and clears the pointer.
     static GBUILocCouple* HoldCouple(GBUILocCouple* couple);
     static void ReleaseCouple(GBUILocCouple*& couple);
+    // Whether a control holds the couple (and so frees it).
+    static bool IsCoupleHeld(const GBUILocCouple* couple);
 
 protected:
     // Pushes the event when enabled; the queue's answer, 0 when disabled.

@@ -2,6 +2,8 @@
 // list opened and closed, the rebuild that links the parts, and its record.
 #include "gbuiComboBox.h"
 
+#include <string_view>
+
 #include "ZQArchive.h"
 
 #include "gbuiOwnedRecord.h"
@@ -214,33 +216,19 @@ bool gbuiComboBox::Serialize(ZQArchive& ar)
     // Saved open, as a layout editor shows it.
     if (ar.IsStoring())
         OpenList();
-    gbuiComboboxEdit* edit = m_editBox;
-    gbuiComboboxButton* button = m_openButton;
-    gbuiComboboxList* list = m_listOfStrings;
-    gbuiStatic* spacer = m_spacer;
-    const bool read = gbuiSerializeOwned(ar, &edit, "m_editBox", false) &&
-                      gbuiSerializeOwned(ar, &button, "m_openButton", false) &&
-                      gbuiSerializeOwned(ar, &list, "m_listOfStrings", false) &&
-                      gbuiSerializeOwned(ar, &spacer, "m_spacer", false);
-    if (ar.IsLoading()) {
-        // What was read is ours even when a later part failed.
-        gbuiComboboxEdit* e = edit != m_editBox ? edit : nullptr;
-        gbuiComboboxButton* b = button != m_openButton ? button : nullptr;
-        gbuiComboboxList* l = list != m_listOfStrings ? list : nullptr;
-        gbuiStatic* s = spacer != m_spacer ? spacer : nullptr;
-        if (read) {
-            DeleteParts();
-            m_editBox = edit;
-            m_openButton = button;
-            m_listOfStrings = list;
-            m_spacer = spacer;
-        } else {
-            delete e;
-            delete b;
-            delete l;
-            delete s;
+    // Each part read takes its place at once, so that a read failing later
+    // frees it with the combo box.
+    auto part = [&ar](auto*& member, std::string_view name) {
+        auto* read = member;
+        if (gbuiSerializeOwned(ar, &read, name, false) && ar.IsLoading() && read != member) {
+            delete member;
+            member = read;
         }
-    }
+    };
+    part(m_editBox, "m_editBox");
+    part(m_openButton, "m_openButton");
+    part(m_listOfStrings, "m_listOfStrings");
+    part(m_spacer, "m_spacer");
     ZQ_SERIALIZE_END(ar);
     return true;
 }

@@ -241,4 +241,30 @@ TEST_F(ComboBoxes, ALayoutKeepsThePartsAndOpensClosed)
     EXPECT_EQ(ReadFileBytes(third), ReadFileBytes(again));
 }
 
+// A part's text couple belongs to the part: a layout frees it once,
+// whether the read succeeds or fails part way.
+TEST_F(ComboBoxes, APartsTextCoupleIsFreedOnce)
+{
+    gbuiGUIPartition made;
+    gbuiComboBox* combo = Combo(nullptr);
+    combo->GetEditBox()->SetTextCouple(static_cast<const gbuiLocTable*>(nullptr), "KEY");
+    made.AddControl(combo);
+    const auto path = m_root / "couple.uil";
+    ASSERT_TRUE(made.Save(path.string().c_str()));
+    {
+        gbuiGUIPartition loaded;
+        ASSERT_TRUE(loaded.Load("couple.uil", nullptr, true));
+        auto* read = dynamic_cast<gbuiComboBox*>(loaded.GetControlById(8));
+        ASSERT_NE(read, nullptr);
+        EXPECT_NE(read->GetEditBox()->GetTextCouple(), nullptr);
+    }
+    const auto bytes = ReadFileBytes(path);
+    for (size_t cut = 100; cut < bytes.size(); cut += 211) {
+        WriteFileBytes(m_root / "cut.uil", std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)));
+        gbuiGUIPartition loaded;
+        loaded.Load("cut.uil", nullptr, true);
+        EXPECT_EQ(loaded.GetControlById(8), nullptr) << cut;
+    }
+}
+
 }  // namespace
