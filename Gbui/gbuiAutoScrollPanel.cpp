@@ -2,6 +2,7 @@
 // makes, the content size and scroll position, its rebuild and record.
 #include "gbuiAutoScrollPanel.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "ZQArchive.h"

@@ -2,6 +2,7 @@
 // list opened and closed, the rebuild that links the parts, and its record.
 #include "gbuiComboBox.h"
 
+#include <initializer_list>
 #include <string_view>
 
 #include "ZQArchive.h"
