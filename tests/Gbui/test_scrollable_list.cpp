@@ -9,6 +9,7 @@
 #include "../ZqLibs/ZQMisc/ArchiveTestUtil.h"
 #include "ScrollTestSupport.h"
 #include "gbuiGUIPartition.h"
+#include "gbuiKeyboardSource.h"
 #include "gbuiKeys.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollablePanel.h"
@@ -182,6 +183,40 @@ TEST_F(ScrollableLists, ALayoutsListReplacesTheDefaultOneAndShowsItsRowsAfterLoa
     const auto third = m_root / "third.uil";
     ASSERT_TRUE(reloaded.Save(third.string().c_str()));
     EXPECT_EQ(ReadFileBytes(third), ReadFileBytes(again));
+}
+
+class ListKeyboard : public gbuiKeyboardSource {
+public:
+    bool KeyWasPressed(uint32_t code) const override { return code == pressed; }
+    uint32_t GetModifiers() const override { return modifiers; }
+    bool CapsLock() const override { return false; }
+    uint32_t pressed = 0;
+    uint32_t modifiers = 0;
+};
+
+// The polled keys follow the same rules, with event 21 instead of 41.
+TEST_F(ScrollableLists, PolledKeysSelectAndScrollAsTheKeyEntryDoes)
+{
+    ListKeyboard keyboard;
+    m_lib->SetKeyboardSource(&keyboard);
+    auto list = List(10, GBUI_LIST_MULTIPLE);
+    gbuiInternalScrollableListOfStrings* inner = list->GetInternalList();
+    gbuitest::EnableEvents(*inner, {GBUI_EV_NAVIGATION, GBUI_EV_KEYDOWN, GBUI_EV_DEFAULT_ACTION});
+    Select(*list, 4);
+    keyboard.pressed = GBUI_EK_DOWN;
+    keyboard.modifiers = GBUI_MOD_LSHIFT;
+    Queue().Clear();
+    EXPECT_EQ(inner->OnNavigationKey(), 1);
+    EXPECT_TRUE(inner->IsRowSelected(4));
+    EXPECT_TRUE(inner->IsRowSelected(5));
+    EXPECT_EQ(list->GetVerticalScrollPosition(), 20.0f);
+    keyboard.pressed = GBUI_EK_RETURN;
+    EXPECT_EQ(inner->OnNavigationKey(), 1);
+    EXPECT_EQ(gbuitest::QueueCodes(Queue(), 0),
+              (std::vector<int>{GBUI_EV_NAVIGATION, GBUI_EV_NAVIGATION, GBUI_EV_DEFAULT_ACTION}));
+    keyboard.pressed = 30;
+    EXPECT_EQ(inner->OnNavigationKey(), 0);
+    m_lib->SetKeyboardSource(nullptr);
 }
 
 }  // namespace
