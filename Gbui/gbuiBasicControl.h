@@ -333,6 +333,8 @@ public:
     // ascending order. Codes past the mask are skipped with a log line
     // naming the control `id`.
     static void SerializeEventBits(ZQArchive& ar, BitArray& events, int32_t id);
+    // Whether a control holds the couple (and so frees it).
+    static bool IsCoupleHeld(const GBUILocCouple* couple);
 
 protected:
     // Pushes the event when enabled; the queue's answer, 0 when disabled.

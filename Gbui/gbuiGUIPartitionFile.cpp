@@ -195,23 +195,23 @@ bool gbuiCheckOwnedControls(const std::set<ZQSerializeBase*>& made, std::set<ZQS
 
 // A failed read: every object the archive made is deleted once, so first
 // every control lets go of the controls it owns. A couple that a control
-// holds goes with the load map, not with the control.
+// holds goes with that control (one a layout control holds, or one a
+// control owned by another holds), not with the load map.
 void gbuiDeleteMadeObjects(const std::set<ZQSerializeBase*>& made)
 {
+    std::set<ZQSerializeBase*> held;
     for (ZQSerializeBase* o : made) {
         if (auto* c = dynamic_cast<gbuiBasicControl*>(o))
             c->ForgetOwnedControls();
     }
     for (ZQSerializeBase* o : made) {
-        if (auto* c = dynamic_cast<gbuiBasicControl*>(o)) {
-            if (made.count(reinterpret_cast<ZQSerializeBase*>(c->m_pCoupleText)))
-                c->m_pCoupleText = nullptr;
-            if (made.count(reinterpret_cast<ZQSerializeBase*>(c->m_pCoupleToolTipText)))
-                c->m_pCoupleToolTipText = nullptr;
-        }
+        if (gbuiBasicControl::IsCoupleHeld(reinterpret_cast<const GBUILocCouple*>(o)))
+            held.insert(o);
     }
-    for (ZQSerializeBase* o : made)
-        delete o;
+    for (ZQSerializeBase* o : made) {
+        if (!held.count(o))
+            delete o;
+    }
 }
 }  // namespace
 
@@ -266,14 +266,9 @@ bool gbuiGUIPartition::Serialize(ZQArchive& ar, bool show)
     for (ZQSerializeBase* o : made) {
         if (owned.count(o))
             continue;
-        // A couple a control holds is the control's.
-        bool held = false;
-        for (const gbuiListBase::Node* n = m_controls.GetHead(); n && !held; n = n->next) {
-            auto* c = static_cast<gbuiBasicControl*>(n->element);
-            held = reinterpret_cast<ZQSerializeBase*>(c->m_pCoupleText) == o ||
-                   reinterpret_cast<ZQSerializeBase*>(c->m_pCoupleToolTipText) == o;
-        }
-        if (!held)
+        // A couple a control holds is the control's, also when the control
+        // is a part another control owns.
+        if (!gbuiBasicControl::IsCoupleHeld(reinterpret_cast<const GBUILocCouple*>(o)))
             m_adopted.push_back(o);
     }
     delete fresh;

@@ -93,7 +93,15 @@ TEST_F(LayoutText, EveryRegisteredClassRoundTrips)
     hotkey.m_controlID = -7;
     layout.AddHotkey(hotkey);
     layout.SetRootControl(layout.GetControlById(1));
-    ExpectTextBuildsSameBytes(layout, "every class");
+    // Read once, as the game reads it: controls that make their parts when
+    // read (a scroll bar's level spacer) save those parts from then on.
+    std::string bytes, why;
+    ASSERT_TRUE(uiltool::WriteLayout(layout, false, &bytes, &why)) << why;
+    const auto binary = m_root / "every.uil";
+    UilWriteText(binary, bytes);
+    gbuiGUIPartition read;
+    ASSERT_TRUE(uiltool::ReadLayoutFile(binary.string(), false, read, &why)) << why;
+    ExpectTextBuildsSameBytes(read, "every class");
 }
 
 TEST_F(LayoutText, FixturesTextBuildsToWhatSaveWrites)
