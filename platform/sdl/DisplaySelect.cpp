@@ -38,7 +38,11 @@ std::unique_ptr<WindowBackend> Choose(bool headlessRequested, std::string* reaso
     return backend;
 }
 
-void Release() { sdl::StopVideo(); }
+void Release()
+{
+    NoteWindowGLChange();
+    sdl::StopVideo();
+}
 
 const DisplayChooser kChooser{&Choose, &Release};
 
