@@ -134,6 +134,8 @@ bool OrientedBox::TestMovingOverlap(const OrientedBox& a, const BoxTree& treeA, 
             return false;
     }
     p.FillB();
+    // Unrolled, each axis's indices are constants.
+#pragma GCC unroll 12
     for (int k = 4; k <= 15; ++k)
         if (p.ApartAlong(k))
             return false;
