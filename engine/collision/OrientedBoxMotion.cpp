@@ -116,7 +116,11 @@ struct Pair {
 
     const OrientedBox& A;
     const OrientedBox& B;
-    NiPoint3 vA, vB, D, W;
+    // The velocities are read where the trees hold them: a copy costs a
+    // stalled load on every test.
+    const NiPoint3& vA;
+    const NiPoint3& vB;
+    NiPoint3 D, W;
     float T;
     float c[3][3], absC[3][3], dA[3], wA[3], dB[3], wB[3];
 };
