@@ -45,6 +45,7 @@ std::unique_ptr<WindowBackend> Choose(bool headlessRequested, std::string* reaso
 void Release()
 {
     InstallRealClipboard(nullptr);
+    NoteWindowGLChange();
     sdl::StopVideo();
 }
 
