@@ -15,6 +15,15 @@ namespace {
 
 std::string_view NameOf(const char* text) { return text ? std::string_view(text) : std::string_view(); }
 
+// FNV-1a: header names are short, so a simple byte hash does.
+size_t HashName(std::string_view name)
+{
+    uint32_t h = 2166136261u;
+    for (const char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
 constexpr size_t kDefaultBlockLimit = UINT32_MAX;
 size_t g_blockLimit = kDefaultBlockLimit;
 
@@ -273,6 +282,8 @@ void CsvTable::CopyFrom(const CsvTable& other)
     m_nColumns = other.m_nColumns;
     m_cSeparator = other.m_cSeparator;
     m_cQuote = other.m_cQuote;
+    // The names must point into this table's own copy of the header.
+    IndexColumns();
 }
 
 void CsvTable::MoveFrom(CsvTable& other)
@@ -280,6 +291,9 @@ void CsvTable::MoveFrom(CsvTable& other)
     std::scoped_lock lock(m_cacheLock, other.m_cacheLock);
     m_blocks = std::move(other.m_blocks);
     m_rowStart = std::move(other.m_rowStart);
+    // The blocks moved whole, so the names still point at their text.
+    m_columnSlots = std::move(other.m_columnSlots);
+    m_nHeaderCells = other.m_nHeaderCells;
     m_nColumns = other.m_nColumns;
     m_cSeparator = other.m_cSeparator;
     m_cQuote = other.m_cQuote;
@@ -290,6 +304,8 @@ void CsvTable::MoveFrom(CsvTable& other)
             row.m_pTable = this;
     other.m_blocks.clear();
     other.m_rowStart.clear();
+    other.m_columnSlots.clear();
+    other.m_nHeaderCells = 0;
     other.m_nColumns = 0;
 }
 
@@ -303,6 +319,9 @@ void CsvTable::Clear()
     m_blocks.shrink_to_fit();
     m_rowStart.clear();
     m_rowStart.shrink_to_fit();
+    m_columnSlots.clear();
+    m_columnSlots.shrink_to_fit();
+    m_nHeaderCells = 0;
     m_nColumns = 0;
     m_cSeparator = ',';
     m_cQuote = '"';
@@ -312,7 +331,8 @@ void CsvTable::SetBlockLimitForTests(size_t bytes) { g_blockLimit = bytes ? byte
 
 size_t CsvTable::GetMemoryBytes() const
 {
-    size_t bytes = m_blocks.capacity() * sizeof(Block) + m_rowStart.capacity() * sizeof(uint32_t);
+    size_t bytes = m_blocks.capacity() * sizeof(Block) + m_rowStart.capacity() * sizeof(uint32_t) +
+                   m_columnSlots.capacity() * sizeof(uint16_t);
     for (const Block& b : m_blocks)
         bytes += b.size;
     std::lock_guard<std::mutex> lock(m_cacheLock);
@@ -377,6 +397,7 @@ bool CsvTable::Parse(const char* data, size_t size)
     const Scanner scanner(m_cSeparator, m_cQuote);
     std::vector<uint16_t> starts(size_t(kMaxLineLength) + 2);
     Builder out;
+    const bool hadHeader = !m_rowStart.empty();
     auto firstRow = static_cast<int32_t>(m_rowStart.size());
     while (p < end) {
         const unsigned char* limit = end - p > kMaxLineLength ? p + kMaxLineLength : end;
@@ -401,6 +422,8 @@ bool CsvTable::Parse(const char* data, size_t size)
     }
     if (static_cast<size_t>(firstRow) < m_rowStart.size())
         m_blocks.push_back(out.Take(firstRow));
+    if (!hadHeader)
+        IndexColumns();
     if (m_rowStart.capacity() - m_rowStart.size() > 64)
         m_rowStart.shrink_to_fit();
     return true;
@@ -554,17 +577,50 @@ const CsvRow& CsvTable::FindRow(const char* key) const
     return CsvRow::Empty();
 }
 
+void CsvTable::IndexColumns()
+{
+    m_columnSlots.clear();
+    m_nHeaderCells = 0;
+    if (m_rowStart.empty())
+        return;
+    const RowText header = TextOf(0);
+    const size_t stored = std::min(header.count, static_cast<size_t>(m_nColumns));
+    m_nHeaderCells = static_cast<int32_t>(stored);
+    if (stored == 0)
+        return;
+    // At most half full, so probes stay short.
+    size_t slots = 4;
+    while (slots < 2 * stored)
+        slots *= 2;
+    m_columnSlots.assign(slots, kNoColumn);
+    const size_t mask = slots - 1;
+    for (size_t i = 0; i < stored; ++i) {
+        const std::string_view name = header.Cell(i);
+        for (size_t s = HashName(name) & mask;; s = (s + 1) & mask) {
+            if (m_columnSlots[s] == kNoColumn) {
+                m_columnSlots[s] = static_cast<uint16_t>(i);
+                break;
+            }
+            if (header.Cell(m_columnSlots[s]) == name)
+                break;  // an earlier column has this name
+        }
+    }
+}
+
 int CsvTable::GetColumnIndex(const char* name) const
 {
     if (m_rowStart.empty())
         return -1;
     const std::string_view wanted = NameOf(name);
-    const RowText header = TextOf(0);
-    const size_t stored = std::min(header.count, static_cast<size_t>(m_nColumns));
-    for (size_t i = 0; i < stored; ++i)
-        if (header.Cell(i) == wanted)
-            return static_cast<int>(i);
-    return wanted.empty() && stored < static_cast<size_t>(m_nColumns) ? static_cast<int>(stored) : -1;
+    if (!m_columnSlots.empty()) {
+        const RowText header = TextOf(0);
+        const size_t mask = m_columnSlots.size() - 1;
+        for (size_t s = HashName(wanted) & mask; m_columnSlots[s] != kNoColumn; s = (s + 1) & mask)
+            if (header.Cell(m_columnSlots[s]) == wanted)
+                return m_columnSlots[s];
+    }
+    // An empty name also finds the first of the empty cells after the stored ones.
+    return wanted.empty() && m_nHeaderCells < m_nColumns ? m_nHeaderCells : -1;
 }
 
 int32_t CsvTable::GetInt(int row, int column) const

@@ -159,11 +159,19 @@ private:
                                    Builder& out, uint16_t* starts);
     RowText TextOf(int row) const;
     const CsvRow& RowAt(int row) const;
+    // Indexes the header's names once its row is in a block.
+    void IndexColumns();
     void CopyFrom(const CsvTable& other);
     void MoveFrom(CsvTable& other);
 
     std::vector<Block> m_blocks;
     std::vector<uint32_t> m_rowStart;  // each row's start in its block
+    // Open-addressed hash of the header's names: each slot holds a column
+    // (kNoColumn when free), the first of equal names only, so a lookup by
+    // name reads one or two header cells instead of all of them.
+    static constexpr uint16_t kNoColumn = 0xFFFF;
+    std::vector<uint16_t> m_columnSlots;
+    int32_t m_nHeaderCells = 0;  // the header's stored cells
     int32_t m_nColumns = 0;
     mutable std::mutex m_cacheLock;
     mutable std::unique_ptr<RowCache> m_cache;

@@ -1,6 +1,7 @@
 // The CSV table: parsing edge cases, dialects, real files, lookups and copies.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,49 @@ TEST(CsvTable, AppendsClearsAndCopies)
     EXPECT_EQ(kept.GetCellCount(), 5);
     EXPECT_EQ(kept.GetCellAt(4).ToStdString(), "");  // beyond the table's columns
     EXPECT_EQ(kept.GetCellAt(3).ToStdString(), "");
+}
+
+// Column lookups answer what a left-to-right scan of the header would: the
+// first of equal names, empty names included, in the table, in a copy whose
+// original is gone, and after the table is cleared and loaded anew.
+TEST(CsvTable, ColumnLookupsMatchAScanOfTheHeader)
+{
+    std::string header;
+    std::vector<std::string> names;
+    for (int c = 0; c < 600; ++c) {
+        // Repeats, empty cells and names that differ in one byte.
+        std::string name = c % 7 == 3 ? std::string() : "col" + std::to_string(c % 250);
+        names.push_back(name);
+        header += (c ? "," : "") + name;
+    }
+    header += ",,\n1\n";
+    auto firstScan = [&](const std::string& name) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name)
+                return static_cast<int>(i);
+        return -1;
+    };
+
+    auto original = std::make_unique<CsvTable>();
+    original->Parse(header.c_str());
+    const CsvTable copy(*original);
+    original.reset();
+    CsvTable again;
+    again.Parse("x,y\n");
+    again.Clear();
+    again.Parse(header.c_str());
+    for (const CsvTable* t : {&copy, static_cast<const CsvTable*>(&again)}) {
+        for (const std::string& name : names)
+            EXPECT_EQ(t->GetColumnIndex(name.c_str()), firstScan(name)) << name;
+        EXPECT_EQ(t->GetColumnIndex("col250"), -1);
+        EXPECT_EQ(t->GetColumnIndex("col2"), 2);
+        EXPECT_EQ(t->GetColumnIndex(nullptr), 3);  // the first empty cell
+    }
+    // Only trailing empty header cells: an empty name finds the first of them.
+    CsvTable trailing;
+    trailing.Parse("a,b,,\n");
+    EXPECT_EQ(trailing.GetColumnIndex(""), 2);
+    EXPECT_EQ(trailing.GetColumnIndex("b"), 1);
 }
 
 TEST(CsvTable, MemoryFollowsTheBytesNotTheColumns)
