@@ -36,11 +36,8 @@ public:
 
     void OnMouseMove(float x, float y, uint32_t keys) override;
     void OnLButtonDown(float x, float y, uint32_t keys) override;
+    // The drag handles' release: no event 7 and no click.
     void OnLButtonUp(float x, float y, uint32_t keys) override;
-
-    // The release of a control that drags: the mouse-over given back and no
-    // control pressed; no event 7 and no click.
-    static void ReleaseWithoutClick(gbuiBasicControl& control);
 };
 
 // Event 29, then hides the topmost ancestor.

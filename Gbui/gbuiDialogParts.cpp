@@ -2,8 +2,8 @@
 // message box's answer buttons.
 #include "NiSystem.h"
 #include "gbuiDialog.h"
+#include "gbuiDragHandle.h"
 #include "gbuiLib.h"
-#include "gbuiScreenMetrics.h"
 
 // --- Title bar
 
@@ -12,17 +12,8 @@ void DialogTitleBar::OnMouseMove(float, float, uint32_t keys)
     if (!(keys & 0x1))
         return;
     gbuiBasicControl* parent = GetParent();
-    if (IsRealParent(parent)) {
-        const gbuiLib* lib = gbuiLib::Get();
-        float dx = float(lib->m_cursorDelta[0]);
-        float dy = float(lib->m_cursorDelta[1]);
-        if (parent->m_flags & GBUI_CTRL_SCALED) {
-            const gbuiScreenMetrics* m = gbuiScreenMetrics::Get();
-            dx /= m->width;
-            dy /= m->height;
-        }
-        parent->SetPosition(parent->m_x + dx, parent->m_y + dy, false);
-    }
+    if (IsRealParent(parent))
+        gbuiDragHandle::MoveByCursorDelta(*parent);
     FireEvent(GBUI_EV_TITLE_DRAG);
 }
 
@@ -36,13 +27,7 @@ void DialogTitleBar::OnLButtonDown(float, float, uint32_t)
     GetRoles().pressed[kLeft] = this;
 }
 
-void DialogTitleBar::ReleaseWithoutClick(gbuiBasicControl& control)
-{
-    control.ClearMouseOver();
-    GetRoles().pressed[kLeft] = nullptr;
-}
-
-void DialogTitleBar::OnLButtonUp(float, float, uint32_t) { ReleaseWithoutClick(*this); }
+void DialogTitleBar::OnLButtonUp(float, float, uint32_t) { gbuiDragHandle::ReleaseWithoutClick(*this); }
 
 // --- Close and answer buttons
 
