@@ -132,4 +132,29 @@ TEST_F(ScrollingLayout, ReadsBackWholeAndFailsCleanlyWhenCut)
     ASSERT_EQ(loaded.GetControlById(2), tree);
 }
 
+// The fixture built by the layout tool from its text form.
+TEST_F(ScrollingLayout, TheFixtureLoadsAndSavesTheSameBytes)
+{
+    const auto fixture = std::filesystem::path(VLTR_TEST_DATA) / "uil" / "scrolling.uil";
+    const std::vector<uint8_t> bytes = ReadFileBytes(fixture);
+    ASSERT_GT(bytes.size(), 100u);
+    WriteFileBytes(m_root / "scrolling.uil", bytes);
+    gbuiGUIPartition loaded;
+    std::string why;
+    ASSERT_TRUE(loaded.LoadPath("scrolling.uil", false, &why)) << why;
+    auto* slider = dynamic_cast<gbuiSlider*>(loaded.GetControlById(4));
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(slider->GetSlide(), nullptr);
+    EXPECT_EQ(slider->GetSlide()->m_x, 100.0f);
+    auto* tree = dynamic_cast<gbuiScrollableTreeControl*>(loaded.GetControlById(2));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->GetContentPanel()->m_maxScrollableHeight, 280.0f);
+    auto* text = dynamic_cast<gbuiScrollableMultilineEditBox*>(loaded.GetControlById(3));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->GetText(), "a\nb");
+    const auto again = m_root / "again.uil";
+    ASSERT_TRUE(loaded.Save(again.string().c_str()));
+    EXPECT_EQ(ReadFileBytes(again), bytes);
+}
+
 }  // namespace
