@@ -205,6 +205,18 @@ TEST_F(ScrollingText, TypingBelowTheViewScrollsByTheCaretLinesOverflow)
     EXPECT_LE(w->GetContentPanel()->GetScrollY(), 0.5f);
 }
 
+TEST_F(ScrollingText, APressInTheTextFocusesTheScrollBarsThumb)
+{
+    auto w = Text("a\nb\nc\nd\ne");
+    gbuiInternalSimpleMultilineEditBox* box = w->GetInternalEditBox();
+    gbuiThumbControl* thumb = w->GetVerticalScrollbar()->GetThumb();
+    ASSERT_NE(thumb, nullptr);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    box->GetScreenPosition(x, y, z);
+    box->OnLButtonDown(x + 1.0f, y + 1.0f, 1);
+    EXPECT_EQ(gbuiBasicControl::GetRoles().focus, thumb);
+}
+
 TEST_F(ScrollingText, WithoutAnInternalBoxNothingIsForwarded)
 {
     gbuiScrollableMultilineEditBox w;
