@@ -1,6 +1,9 @@
 // The text area a scrolling wrapper holds: its record, paging by the
 // wrapper's height and clipping on every call.
 #include "ZQArchive.h"
+
+#include "gbuiScrollableMultilineEditBox.h"
+#include "gbuiScrollbar.h"
 #include "gbuiSimpleMultilineEditBox.h"
 
 // -23 first version of the internal box's own record (no members).
@@ -12,6 +15,30 @@ bool gbuiInternalSimpleMultilineEditBox::Serialize(ZQArchive& ar)
     ZQ_SERIALIZE_BEGIN(ar, gbuiSimpleMultilineEditBox);
     ZQ_SERIALIZE_END(ar);
     return ar.IsOk();
+}
+
+gbuiScrollableMultilineEditBox* gbuiInternalSimpleMultilineEditBox::GetWrapper() const
+{
+    gbuiBasicControl* parent = GetParent();
+    if (!IsRealParent(parent) || !IsRealParent(parent->GetParent()))
+        return nullptr;
+    return dynamic_cast<gbuiScrollableMultilineEditBox*>(parent->GetParent());
+}
+
+void gbuiInternalSimpleMultilineEditBox::OnLButtonDown(float x, float y, uint32_t keys)
+{
+    gbuiSimpleMultilineEditBox::OnLButtonDown(x, y, keys);
+    gbuiScrollableMultilineEditBox* wrapper = GetWrapper();
+    gbuiAutoScrollbar* bar = wrapper ? wrapper->GetVerticalScrollbar() : nullptr;
+    if (gbuiThumbControl* thumb = bar ? bar->GetThumb() : nullptr)
+        thumb->SetFocus();
+}
+
+void gbuiInternalSimpleMultilineEditBox::UpdateCaret()
+{
+    gbuiSimpleMultilineEditBox::UpdateCaret();
+    if (gbuiScrollableMultilineEditBox* wrapper = GetWrapper())
+        wrapper->UpdateScrollRange();
 }
 
 float gbuiInternalSimpleMultilineEditBox::PageHeight() const

@@ -126,6 +126,17 @@ void gbuiProgressBar::SetValue(float value, bool update)
     UpdateBar(update);
 }
 
+bool gbuiProgressBar::ChangeValueByUser(float value)
+{
+    const float old = m_currentValue;
+    SetValue(value, true);
+    if (m_currentValue == old)
+        return false;
+    FireEvent(GBUI_EV_DEFAULT_ACTION);
+    FireEvent(GBUI_EV_VALUE_CHANGED);
+    return true;
+}
+
 void gbuiProgressBar::SetRange(float a, float b, bool update)
 {
     m_minValue = std::min(a, b);

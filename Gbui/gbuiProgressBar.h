@@ -11,6 +11,9 @@
 
 class gbuiStatic;
 
+// The value changed through the user (track, keys, thumb, wheel, buttons).
+constexpr int32_t GBUI_EV_VALUE_CHANGED = 32;
+
 // One range of a bar: the static that draws it (owned) and the value where
 // it ends.
 class ProgressBarRange {
@@ -65,6 +68,10 @@ public:
     float GetMaximum() const { return m_maxValue; }
     bool GetVerticalOrientation() const { return m_verticalOrientation != 0; }
     ScreenRect GetMargins() const { return m_margins; }
+
+    // A change the user made (scroll bars, sliders): set with update, then
+    // events 1 and 32 when the value changed; whether it did.
+    bool ChangeValueByUser(float value);
 
     // A new range at the end; its end is kept within the bar's range.
     void AddRange(BasicControlStyle* style, float endValue, bool update);

@@ -195,17 +195,6 @@ void gbuiScrollbar::SetValue(float value, bool update)
     UpdateBar(update);
 }
 
-bool gbuiScrollbar::ChangeValueByUser(float value)
-{
-    const float old = m_currentValue;
-    SetValue(value, true);
-    if (m_currentValue == old)
-        return false;
-    FireEvent(GBUI_EV_DEFAULT_ACTION);
-    FireEvent(GBUI_EV_VALUE_CHANGED);
-    return true;
-}
-
 // --- Input
 
 void gbuiScrollbar::PressLikeSlider(gbuiBasicControl& control)

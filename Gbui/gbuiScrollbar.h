@@ -14,8 +14,6 @@
 class gbuiStatic;
 class gbuiThumbControl;
 
-// The value changed through the user (track, keys, thumb, wheel, buttons).
-constexpr int32_t GBUI_EV_VALUE_CHANGED = 32;
 // Raised on an auto-scroll panel's content when a scroll bar moved it.
 constexpr int32_t GBUI_EV_SCROLLED_HORIZONTALLY = 26;
 constexpr int32_t GBUI_EV_SCROLLED_VERTICALLY = 27;
@@ -74,10 +72,6 @@ public:
     void PositionThumb(bool update);
     float GetPage() const { return (m_maxValue - m_minValue) * m_thumbSize; }
     float GetLargestValue() const { return m_maxValue - GetPage(); }
-    // A change the user made: set with update, then events 1 and 32 when
-    // the value changed; whether it did.
-    bool ChangeValueByUser(float value);
-
     // The press shared by the bar and the slider.
     static void PressLikeSlider(gbuiBasicControl& control);
 

@@ -6,6 +6,8 @@
 
 #include "gbuiSimpleEditBox.h"
 
+class gbuiScrollableMultilineEditBox;
+
 class gbuiSimpleMultilineEditBox : public gbuiSimpleEditBox {
     ZQ_DECLARE_SERIAL(gbuiSimpleMultilineEditBox)
 public:
@@ -86,9 +88,17 @@ public:
 
     // (gbuiInternalSimpleMultilineEditBox.cpp)
     bool UpdateClipRect() override;
+    // The box's press, then the wrapper's scroll-bar thumb takes the focus,
+    // so the wheel scrolls the text.
+    void OnLButtonDown(float x, float y, uint32_t keys) override;
+    // The box's, then the wrapper's scroll range (which keeps the caret in
+    // view).
+    void UpdateCaret() override;
     void PageDown(uint8_t modifiers) override;
     void PageUp(uint8_t modifiers) override;
 
     // The wrapper's height, or the box's own without one, less one line.
     float PageHeight() const;
+    // The scrolling text area holding the box (its parent's parent), or null.
+    gbuiScrollableMultilineEditBox* GetWrapper() const;
 };

@@ -15,7 +15,7 @@ namespace {
 
 // Subsystems whose saved classes are all built: every row of theirs must be
 // registered. Add a subsystem when its last saved class lands.
-const std::set<int> kCompleteSubsystems = {1, 3, 4, 5};
+const std::set<int> kCompleteSubsystems = {1, 3, 4, 5, 14};
 // Classes of those subsystems whose file form is not built yet.
 const std::set<std::string> kNotYetBuilt = {};
 
