@@ -115,12 +115,15 @@ mapdata: deps
 	cmake --build build/test -j $(JOBS) --target maptool
 	build/test/tools/maptool/maptool build tools/maptool/sample/Kestria.txt data/Scenarios/$(SAMPLE_SCENARIO)/Kestria.ntl
 
-# Makes the city's tiles and models (data/CityTiles/Default) again from
-# their text sources with citytool and nifscene.
+# Makes the city's tiles and models (data/CityTiles/Default), its border
+# texture (data/Border.tga) and the sample city's layout again from their text sources with citytool and nifscene;
+# the model texts come from the tile texts first.
 .PHONY: citydata
 citydata: deps
 	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
 	cmake --build build/test -j $(JOBS) --target citytool nifscene
+	python3 tools/citytool/make_city_models.py
+	python3 tools/citytool/make_border.py
 	cmake -DCITYTOOL=build/test/tools/citytool/citytool -DNIFSCENE=build/test/tools/nifscene/nifscene \
 	      -DSAMPLE=tools/citytool/sample -DOUT=data -P tools/citytool/MakeCityData.cmake
 

@@ -16,14 +16,18 @@
 
 #include "AIController.h"
 #include "CMessageSystem.h"
+#include "CTileLibrary.h"
 #include "Character.h"
+#include "CityMapsInstall.h"
 #include "CsvTable.h"
+#include "EngineFiles.h"
 #include "ErrorReporter.h"
 #include "GameData.h"
 #include "Group.h"
 #include "Neighborhood.h"
 #include "GameNationalMap.h"
 #include "NationalMapFeature.h"
+#include "NiModules.h"
 #include "Phase.h"
 #include "PoliticalOrg.h"
 #include "Scenario.h"
@@ -490,6 +494,14 @@ void PrintSummary(GameData& g, const Options& o, size_t scriptReports)
     }
 }
 
+// The engine's modules for the run: tile models are read from scene files.
+struct EngineModules {
+    EngineModules() { RunModuleStartups(); }
+    ~EngineModules() { RunModuleShutdowns(); }
+    EngineModules(const EngineModules&) = delete;
+    EngineModules& operator=(const EngineModules&) = delete;
+};
+
 // The save's folder and file name, as SaveGame takes them.
 void SplitSavePath(const std::string& path, std::string& folder, std::string& name)
 {
@@ -509,6 +521,13 @@ int Run(const Options& o)
     // The scenario's national map is read without a renderer: the travel
     // times and regions come from it.
     model::SetNationalMapReader(&model::ReadGameNationalMap);
+    // So are its cities, through the game's own city code: buildings take
+    // their neighbourhoods from the layouts. Declared before the game, so
+    // the game goes first, then the cities, then the engine's modules.
+    EngineModules modules;
+    ScopedEngineDataRoot engineRoot(o.data);
+    CTileLibrary::Get().AddSearchFolder("CityTiles\\Default\\");
+    CityMapsInstall cities;
     // The table form seeds the generator while it loads; a fixed seed
     // makes two runs alike.
     GameData::SetScenarioImportSeed(o.seed);
