@@ -19,6 +19,14 @@ SAMPLE = os.path.join(HERE, "sample")
 
 CELL = 32
 DIRECTIONS = 8
+# The billboard's middle row stands at the actor's position: feet go on the
+# row above it, the lower half stays empty.
+FEET = CELL // 2
+# City units per atlas pixel: a figure of 14 pixels is about 6 units (1.8 m).
+PIXEL_SIZE = 0.4
+# The models are laid out in metres; the city's units are a little over 3 to
+# the metre (a storey is about 10).
+UNITS_PER_METRE = 3.3
 MOVING_FRAMES = 4
 
 # Sequence name -> (moving, pose).
@@ -49,7 +57,7 @@ def fmt(value):
 # --- Figures
 
 def paint_cell(pixels, width, x0, y0, look, pose, direction, frame):
-    """One figure in the cell at (x0, y0): feet at the cell's bottom middle.
+    """One figure in the cell at (x0, y0): feet on row FEET - 1, in the middle.
     Direction 0 faces the viewer, going round in eighths of a turn."""
     def put(x, y, colour):
         if 0 <= x < CELL and 0 <= y < CELL:
@@ -57,53 +65,53 @@ def paint_cell(pixels, width, x0, y0, look, pose, direction, frame):
             pixels[i:i + 4] = bytes(colour + (255,))
 
     def rect(ax, ay, bx, by, colour):
-        for y in range(ay, by):
+        for y in range(max(ay, 0), by):
             for x in range(ax, bx):
                 put(x, y, colour)
 
     angle = direction * 2 * math.pi / DIRECTIONS
-    side = int(round(3 * math.sin(angle)))
+    side = int(round(2 * math.sin(angle)))
     facing = math.cos(angle) > -0.1
-    stride = [0, 2, 0, -2][frame % 4] if pose in ("walk", "run", "walksign") else 0
+    stride = [0, 1, 0, -1][frame % 4] if pose in ("walk", "run", "walksign") else 0
     if pose == "run":
         stride *= 2
     cx = CELL // 2
-    top = 6
+    top = FEET - 14
     if pose == "sit":
-        top = 12
+        top += 3
     if pose == "ground":
-        rect(cx - 10, 26, cx + 10, 31, look["body"])
-        rect(cx + 8, 25, cx + 13, 30, look["head"])
+        rect(cx - 7, FEET - 3, cx + 6, FEET, look["body"])
+        rect(cx + 6, FEET - 4, cx + 9, FEET - 1, look["head"])
         return
-    legs_top = top + 14
+    legs_top = top + 9
     # Legs apart by the stride, body, head with face or hair.
-    rect(cx - 3 + stride // 2, legs_top, cx - 1 + stride // 2, 31, look["legs"])
-    rect(cx + 1 - stride // 2, legs_top, cx + 3 - stride // 2, 31, look["legs"])
-    rect(cx - 4, top + 5, cx + 4, legs_top, look["body"])
-    rect(cx - 3, top, cx + 3, top + 5, look["head"] if facing else look["hair"])
+    rect(cx - 2 + stride, legs_top, cx, FEET, look["legs"])
+    rect(cx + 1 - stride, legs_top, cx + 3 - stride, FEET, look["legs"])
+    rect(cx - 3, top + 4, cx + 4, legs_top, look["body"])
+    rect(cx - 2, top, cx + 3, top + 4, look["head"] if facing else look["hair"])
     if facing:
-        put(cx - 1 + side, top + 2, (30, 30, 30))
-        put(cx + 1 + side, top + 2, (30, 30, 30))
+        put(cx - 1 + side, top + 1, (30, 30, 30))
+        put(cx + 1 + side, top + 1, (30, 30, 30))
     # Arms by pose.
     up = frame % 2 == 1
     if pose in ("fist", "fists", "throw"):
-        rect(cx + 4, top - (3 if up else 0), cx + 6, top + 8, look["head"])
+        rect(cx + 4, top - (2 if up else 0), cx + 5, top + 6, look["head"])
         if pose == "fists":
-            rect(cx - 6, top - (3 if up else 0), cx - 4, top + 8, look["head"])
+            rect(cx - 4, top - (2 if up else 0), cx - 3, top + 6, look["head"])
     elif pose == "clap":
-        rect(cx - 2 + (0 if up else -2), top + 7, cx + 2 + (0 if up else 2), top + 9, look["head"])
-    elif pose in ("cross",):
-        rect(cx - 4, top + 8, cx + 4, top + 10, look["head"])
+        rect(cx - 1 - (0 if up else 1), top + 5, cx + 2 + (0 if up else 1), top + 6, look["head"])
+    elif pose == "cross":
+        rect(cx - 3, top + 5, cx + 4, top + 6, look["head"])
     elif pose == "hips":
-        rect(cx - 6, top + 8, cx - 4, top + 12, look["body"])
-        rect(cx + 4, top + 8, cx + 6, top + 12, look["body"])
+        rect(cx - 5, top + 5, cx - 3, top + 8, look["body"])
+        rect(cx + 4, top + 5, cx + 6, top + 8, look["body"])
     else:
-        rect(cx - 6, top + 5, cx - 4, top + 13, look["body"])
-        rect(cx + 4, top + 5, cx + 6, top + 13, look["body"])
+        rect(cx - 4, top + 4, cx - 3, top + 9, look["body"])
+        rect(cx + 4, top + 4, cx + 5, top + 9, look["body"])
     if pose in ("sign", "walksign"):
         lift = 1 if (pose == "walksign" and up) else 0
-        rect(cx + 5, top - 2 - lift, cx + 6, top + 8, (110, 80, 50))
-        rect(cx + 1, 0, cx + 11, top - 2 - lift, SIGN)
+        rect(cx + 5, top - 3 - lift, cx + 6, top + 7, (110, 80, 50))
+        rect(cx + 2, top - 7 - lift, cx + 10, top - 3 - lift, SIGN)
 
 
 def atlas_bytes(look, pose, frames):
@@ -150,8 +158,8 @@ def template_text(character, look_name):
         "object Scale NiFloatExtraData", '  text "v"', "  f32 1",
         "object X NiIntegerExtraData", '  text "v"', "  i32 0",
         "object Y NiIntegerExtraData", '  text "v"', "  i32 0",
-        "object W NiFloatExtraData", '  text "v"', "  f32 1",
-        "object H NiFloatExtraData", '  text "v"', "  f32 1",
+        "object W NiFloatExtraData", '  text "v"', "  f32 %s" % fmt(PIXEL_SIZE),
+        "object H NiFloatExtraData", '  text "v"', "  f32 %s" % fmt(PIXEL_SIZE),
         "object Count NiIntegerExtraData", '  text "v"', "  i32 %d" % len(SEQUENCES),
     ]
     for index, (name, moving, _pose) in enumerate(SEQUENCES):
@@ -185,8 +193,8 @@ class Model:
     def box(self, lo, hi, colour, parent=None):
         """A closed box from lo to hi; under a moving node when parent names one."""
         label = "Shape%d" % (len(self.lines) + 1)
-        ax, ay, az = lo
-        bx, by, bz = hi
+        ax, ay, az = (c * UNITS_PER_METRE for c in lo)
+        bx, by, bz = (c * UNITS_PER_METRE for c in hi)
         faces = [
             ([(ax, ay, az), (bx, ay, az), (bx, ay, bz), (ax, ay, bz)], (0, -1, 0)),
             ([(bx, ay, az), (bx, by, az), (bx, by, bz), (bx, ay, bz)], (1, 0, 0)),
@@ -241,6 +249,7 @@ class Model:
         """A node moved by a looping transform controller through the
         translation keys (time, (x, y, z))."""
         index = len(self.movers) + 1
+        keys = [(t, tuple(c * UNITS_PER_METRE for c in p)) for t, p in keys]
         mover = {"label": "Mover%d" % index, "keys": keys, "length": length, "shapes": []}
         self.movers.append(mover)
         return mover
@@ -373,7 +382,7 @@ def animation(name):
         for i, y in enumerate((-1.2, 0, 1.2)):
             figure(model, 0.5 * (i % 2), y, (160 - 40 * i, 50, 50 + 50 * i), mover)
         for m in model.movers:
-            m["keys"] = [(t, (p[0], p[1], p[2] + 1.0)) for t, p in m["keys"]]
+            m["keys"] = [(t, (p[0], p[1], p[2] + UNITS_PER_METRE)) for t, p in m["keys"]]
     elif name == "Stage":
         model.box((-4, -3, 0), (4, 3, 1.0), (70, 60, 50))
         model.box((-4, -3.2, 1.0), (-3.6, 3.2, 4.0), (40, 40, 40))
