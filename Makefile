@@ -134,6 +134,18 @@ citydata: deps
 	cmake -DCITYTOOL=build/test/tools/citytool/citytool -DNIFSCENE=build/test/tools/nifscene/nifscene \
 	      -DSAMPLE=tools/citytool/sample -DOUT=data -P tools/citytool/MakeCityData.cmake
 
+# Makes the sample crowd data (data/Characters, data/Vehicles,
+# data/Animations) again from the tables in tools/crowdtool/sample with
+# make_crowd_data.py and nifscene.
+.PHONY: crowd
+crowd: deps
+	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
+	cmake --build build/test -j $(JOBS) --target nifscene crowdtool
+	rm -rf build/test/crowd_texts data/Characters data/Vehicles data/Animations
+	LP_NUM_THREADS=0 python3 tools/crowdtool/make_crowd_data.py build/test/tools/nifscene/nifscene \
+	      build/test/crowd_texts data
+	LP_NUM_THREADS=0 build/test/tools/crowdtool/crowdtool check data > /dev/null
+
 # Every shipped file that a tool makes.
 .PHONY: data
-data: fonts mapdata citydata
+data: fonts mapdata citydata crowd

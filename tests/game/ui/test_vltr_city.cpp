@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tests/TestPaths.h"
@@ -27,10 +28,27 @@ bool PixelNear(const platform::d3d9::RgbaImage& image, uint32_t x, uint32_t y, i
            std::abs(image.pixels[at + 2] - b) <= 8;
 }
 
+// A copy of the sample data without its crowd tables in the folder: the
+// crowd walks as time passes, so a picture of it differs from run to run.
+// (Copied, not linked: the game keeps its files inside the data folder.)
+std::string SampleDataWithoutCrowds(const std::filesystem::path& folder)
+{
+    const std::filesystem::path data = folder / "data";
+    std::filesystem::create_directory(data);
+    for (const auto& entry : std::filesystem::directory_iterator(SampleData())) {
+        const std::string name = entry.path().filename().string();
+        if (name == "Characters" || name == "Vehicles" || name == "Animations")
+            continue;
+        std::filesystem::copy(entry.path(), data / name, std::filesystem::copy_options::recursive);
+    }
+    return data.string();
+}
+
 TEST(VltrCity, SampleCityMatchesItsGolden)
 {
     fakes::ScopedWorkFolder work;
-    fakes::VltrProcess vltr({"--headless", "-win", "--data", SampleData(), "--show-city", "Sample", "--frames", "40",
+    fakes::VltrProcess vltr({"--headless", "-win", "--data", SampleDataWithoutCrowds(work.Path()), "--show-city",
+                             "Sample", "--frames", "40",
                              "--screenshot", "city.png"},
                             work.Path(), {"LP_NUM_THREADS=0"});
     ASSERT_EQ(vltr.Wait(), 0) << vltr.Err();
