@@ -9,11 +9,9 @@
 #include "ZQArchive.h"
 #include "platform/crt/CrtRand.h"
 
-using namespace repression;
-
 namespace {
 
-bool IsPoliceOrMilitary(int32_t category) { return category == kPolice || category == kMilitary; }
+bool IsPoliceOrMilitary(int32_t category) { return category == repression::kPolice || category == repression::kMilitary; }
 
 }  // namespace
 
@@ -24,6 +22,7 @@ TACTIC_IMPLEMENT(Tactic_Arrest, 1)
 
 Tactic_Arrest::Tactic_Arrest()
 {
+    using namespace repression;
     InitDefaults();
     DisplayName = "Arrest";
     Description =
@@ -50,6 +49,7 @@ Tactic_Arrest::Tactic_Arrest()
 
 bool Tactic_Arrest::Serialize(ZQArchive& ar)
 {
+    using namespace repression;
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
     return true;
@@ -57,6 +57,7 @@ bool Tactic_Arrest::Serialize(ZQArchive& ar)
 
 bool Tactic_Arrest::IsValidSource(Character* c)
 {
+    using namespace repression;
     if (!c || !c->MemberOf || !IsPoliceOrMilitary(c->MemberOf->Category))
         return false;
     return HasJailOrPrison(*this);
@@ -64,6 +65,7 @@ bool Tactic_Arrest::IsValidSource(Character* c)
 
 bool Tactic_Arrest::IsValidTarget(ZQSerializeBase* object, Character* source)
 {
+    using namespace repression;
     auto* target = dynamic_cast<Character*>(object);
     if (!target || !my_GameData)
         return false;
@@ -91,6 +93,7 @@ bool Tactic_Arrest::IsValidTarget(ZQSerializeBase* object, Character* source)
 
 int32_t Tactic_Arrest::GetDifficulty()
 {
+    using namespace repression;
     int64_t d = 15 + static_cast<int64_t>(Policy(*this, kArrestThreshold)) - SourceGroupSecurity(my_SourceCharacter);
     const Character* target = TargetCharacter;
     if (!target)
@@ -113,6 +116,7 @@ bool Tactic_Arrest::TestSuccess() { return RollSuccess(GetDifficulty()); }
 
 void Tactic_Arrest::OnStart()
 {
+    using namespace repression;
     if (!TargetCharacter || !my_GameData)
         return;
     if (TargetWinsSympathy(0)) {
@@ -123,6 +127,7 @@ void Tactic_Arrest::OnStart()
 
 void Tactic_Arrest::DailyExecute()
 {
+    using namespace repression;
     Character* target = TargetCharacter;
     if (!target || !my_GameData || !TestSuccess())
         return;
@@ -143,6 +148,7 @@ void Tactic_Arrest::DailyExecute()
 
 bool Tactic_Arrest::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 {
+    using namespace repression;
     urgent = false;
     broadcastClass = 0;
     if (bSucceeded && TargetCharacter) {
@@ -154,6 +160,7 @@ bool Tactic_Arrest::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 
 void Tactic_Arrest::ChooseConsequenceTag()
 {
+    using namespace repression;
     const Character* target = TargetCharacter;
     if (!target)
         return;
@@ -165,6 +172,7 @@ void Tactic_Arrest::ChooseConsequenceTag()
 
 int32_t Tactic_Arrest::GetAIDesirability()
 {
+    using namespace repression;
     if (!my_GameData)
         return 0;
     AIController* ai = AI(*this);
@@ -188,6 +196,7 @@ int32_t Tactic_Arrest::GetAIDesirability()
 
 int32_t Tactic_Arrest::ChooseAITarget()
 {
+    using namespace repression;
     AIController* ai = AI(*this);
     if (!ai || !my_GameData)
         return 0;
@@ -230,6 +239,7 @@ TACTIC_IMPLEMENT(Tactic_Mass_Arrest, 1)
 
 Tactic_Mass_Arrest::Tactic_Mass_Arrest()
 {
+    using namespace repression;
     InitDefaults();
     DisplayName = "Mass Arrest";
     Description = "default";
@@ -251,6 +261,7 @@ Tactic_Mass_Arrest::Tactic_Mass_Arrest()
 
 bool Tactic_Mass_Arrest::Serialize(ZQArchive& ar)
 {
+    using namespace repression;
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
     return true;
@@ -258,6 +269,7 @@ bool Tactic_Mass_Arrest::Serialize(ZQArchive& ar)
 
 bool Tactic_Mass_Arrest::IsValidSource(Character* c)
 {
+    using namespace repression;
     if (Policy(*this, kRights) >= 7 || !c || !IsRegime(*this, c->Allegiance))
         return false;
     if (!IsPoliceOrMilitary(c->Category))
@@ -270,6 +282,7 @@ bool Tactic_Mass_Arrest::IsValidSource(Character* c)
 
 bool Tactic_Mass_Arrest::IsValidTarget(ZQSerializeBase* object, Character*)
 {
+    using namespace repression;
     auto* group = dynamic_cast<Group*>(object);
     if (!group || IsRegime(*this, group->Allegiance) || group->IsMassArrested || !group->Leader)
         return false;
@@ -278,6 +291,7 @@ bool Tactic_Mass_Arrest::IsValidTarget(ZQSerializeBase* object, Character*)
 
 int32_t Tactic_Mass_Arrest::GetDifficulty()
 {
+    using namespace repression;
     int64_t d = 15 + static_cast<int64_t>(Policy(*this, kArrestThreshold));
     if (my_Group)
         d -= my_Group->TrainingRegSecurity;
@@ -292,6 +306,7 @@ bool Tactic_Mass_Arrest::TestSuccess() { return RollSuccess(GetDifficulty()); }
 
 void Tactic_Mass_Arrest::OnStart()
 {
+    using namespace repression;
     if (my_SourceCharacter && my_SourceCharacter->ViolenceUnwillingness > 7)
         my_SourceCharacter->IncEnthusiasm(-1);
     if (my_Group && my_Group->ViolenceUnwillingness > 7)
@@ -300,6 +315,7 @@ void Tactic_Mass_Arrest::OnStart()
 
 void Tactic_Mass_Arrest::DailyExecute()
 {
+    using namespace repression;
     if (PrepDaysLeft != 0)
         return;
     if (TestSuccess())
@@ -312,6 +328,7 @@ void Tactic_Mass_Arrest::DailyExecute()
 
 void Tactic_Mass_Arrest::OnFinish()
 {
+    using namespace repression;
     if (!bSucceeded) {
         if (my_SourceCharacter)
             my_SourceCharacter->IncEnthusiasm(-2);
@@ -342,6 +359,7 @@ void Tactic_Mass_Arrest::OnFinish()
 
 bool Tactic_Mass_Arrest::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 {
+    using namespace repression;
     urgent = false;
     broadcastClass = bSucceeded ? 1 : 0;
     if (bSucceeded && TargetGroup)
@@ -351,12 +369,14 @@ bool Tactic_Mass_Arrest::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 
 void Tactic_Mass_Arrest::ChooseConsequenceTag()
 {
+    using namespace repression;
     if (bSucceeded)
         ChooseSuccessConsequence(bBacklash && TargetGroup && TargetGroup->Allegiance ? 0 : 1);
 }
 
 int32_t Tactic_Mass_Arrest::GetAIDesirability()
 {
+    using namespace repression;
     if (!my_GameData)
         return 0;
     AIController* ai = AI(*this);
@@ -378,6 +398,7 @@ int32_t Tactic_Mass_Arrest::GetAIDesirability()
 
 int32_t Tactic_Mass_Arrest::ChooseAITarget()
 {
+    using namespace repression;
     AIController* ai = AI(*this);
     if (!ai || !my_GameData)
         return 0;
@@ -402,6 +423,7 @@ TACTIC_IMPLEMENT(Tactic_Detain, 2)
 
 Tactic_Detain::Tactic_Detain()
 {
+    using namespace repression;
     InitDefaults();
     DisplayName = "Detain";
     Description = "Detain a person without charge.";
@@ -428,6 +450,7 @@ Tactic_Detain::Tactic_Detain()
 // 2 m_bEnthusHit, m_bFearHit.
 bool Tactic_Detain::Serialize(ZQArchive& ar)
 {
+    using namespace repression;
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     if (ZQInVersion(zqVersion, 2))
         SerializeBool(ar, &m_bEnthusHit, "m_bEnthusHit");
@@ -439,6 +462,7 @@ bool Tactic_Detain::Serialize(ZQArchive& ar)
 
 bool Tactic_Detain::IsValidSource(Character* c)
 {
+    using namespace repression;
     if (!c || !c->MemberOf || Policy(*this, kRights) >= 9)
         return false;
     return c->Category == kMilitary || c->Category == kParamilitary || c->Category == kPolice;
@@ -446,6 +470,7 @@ bool Tactic_Detain::IsValidSource(Character* c)
 
 bool Tactic_Detain::IsValidTarget(ZQSerializeBase* object, Character* source)
 {
+    using namespace repression;
     auto* target = dynamic_cast<Character*>(object);
     if (!target || IsRegime(*this, target->Allegiance) || target->Status >= model::kStatusOutForDay)
         return false;
@@ -456,6 +481,7 @@ bool Tactic_Detain::IsValidTarget(ZQSerializeBase* object, Character* source)
 
 int32_t Tactic_Detain::GetDifficulty()
 {
+    using namespace repression;
     int64_t d = static_cast<int64_t>(Policy(*this, kArrestThreshold)) + 5 - SourceGroupSecurity(my_SourceCharacter);
     if (TargetCharacter)
         d += 5 * static_cast<int64_t>(TargetCharacter->GetSkillLevel("Street Smarts"));
@@ -468,6 +494,7 @@ bool Tactic_Detain::TestSuccess() { return RollSuccess(GetDifficulty()); }
 
 void Tactic_Detain::PayCosts()
 {
+    using namespace repression;
     const int32_t draw = crt::rand() % 100;
     if (draw < 5 * static_cast<int64_t>(Policy(*this, kRights))) {
         m_bEnthusHit = true;
@@ -480,6 +507,7 @@ void Tactic_Detain::PayCosts()
 
 void Tactic_Detain::DailyExecute()
 {
+    using namespace repression;
     Character* target = TargetCharacter;
     if (!target || !TestSuccess())
         return;
@@ -494,6 +522,7 @@ void Tactic_Detain::DailyExecute()
 
 bool Tactic_Detain::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 {
+    using namespace repression;
     broadcastClass = 0;
     urgent = bSucceeded && TargetCharacter && IsMovement(*this, TargetCharacter->Allegiance);
     return true;
@@ -501,6 +530,7 @@ bool Tactic_Detain::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 
 void Tactic_Detain::ChooseConsequenceTag()
 {
+    using namespace repression;
     if (!bSucceeded)
         return;
     if (m_bEnthusHit && m_bFearHit)
@@ -515,6 +545,7 @@ void Tactic_Detain::ChooseConsequenceTag()
 
 int32_t Tactic_Detain::GetAIDesirability()
 {
+    using namespace repression;
     AIController* ai = AI(*this);
     Character* s = ai ? ai->taskedCharacter : nullptr;
     if (!s)
@@ -528,6 +559,7 @@ int32_t Tactic_Detain::GetAIDesirability()
 
 int32_t Tactic_Detain::ChooseAITarget()
 {
+    using namespace repression;
     AIController* ai = AI(*this);
     if (!ai || !my_GameData)
         return 0;

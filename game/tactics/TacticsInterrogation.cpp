@@ -10,8 +10,6 @@
 #include "platform/crt/CrtRand.h"
 #include "TacticsFamilyTerms.h"
 
-using namespace repression;
-
 namespace {
 
 using family_terms::Skill;
@@ -20,6 +18,7 @@ using family_terms::Skill;
 // aims at, or a movement restriction where it would happen.
 void AnswerRevealedPlan(Tactic& interrogation, const Tactic& plan)
 {
+    using namespace repression;
     GameData* game = interrogation.my_GameData;
     Character* interrogator = interrogation.my_SourceCharacter;
     if (!game || !interrogator)
@@ -71,6 +70,7 @@ TACTIC_IMPLEMENT(Tactic_Interrogate, 1)
 
 Tactic_Interrogate::Tactic_Interrogate()
 {
+    using namespace repression;
     InitDefaults();
     DisplayName = "Interrogate";
     Description = "default";
@@ -93,6 +93,7 @@ Tactic_Interrogate::Tactic_Interrogate()
 
 bool Tactic_Interrogate::Serialize(ZQArchive& ar)
 {
+    using namespace repression;
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
     return true;
@@ -100,6 +101,7 @@ bool Tactic_Interrogate::Serialize(ZQArchive& ar)
 
 bool Tactic_Interrogate::IsValidSource(Character* c)
 {
+    using namespace repression;
     if (!c || !IsRegime(*this, c->Allegiance))
         return false;
     return c->Category == kMilitary || c->Category == kParamilitary || c->Category == kPolice;
@@ -107,6 +109,7 @@ bool Tactic_Interrogate::IsValidSource(Character* c)
 
 bool Tactic_Interrogate::IsValidTarget(ZQSerializeBase* object, Character* source)
 {
+    using namespace repression;
     auto* target = dynamic_cast<Character*>(object);
     if (!target || target->Status < model::kStatusHouseArrest || target->Status > model::kStatusMissing)
         return false;
@@ -120,6 +123,7 @@ bool Tactic_Interrogate::IsValidTarget(ZQSerializeBase* object, Character* sourc
 
 void Tactic_Interrogate::SetTargetCharacter(Character* character)
 {
+    using namespace repression;
     Tactic::SetTargetCharacter(character);
     if (character && character->GenPopInfluence > 6)
         Visibility = 2;
@@ -127,6 +131,7 @@ void Tactic_Interrogate::SetTargetCharacter(Character* character)
 
 void Tactic_Interrogate::PayCosts()
 {
+    using namespace repression;
     if (my_SourceCharacter && my_SourceCharacter->ViolenceUnwillingness > 6)
         EnthusiasmCost = 1;
     Tactic::PayCosts();
@@ -134,6 +139,7 @@ void Tactic_Interrogate::PayCosts()
 
 int32_t Tactic_Interrogate::GetDifficulty()
 {
+    using namespace repression;
     const Character* s = my_SourceCharacter;
     int64_t d = 20 - static_cast<int64_t>(SourceGroupSecurity(s));
     if (s)
@@ -151,6 +157,7 @@ bool Tactic_Interrogate::TestSuccess() { return RollSuccess(GetDifficulty()); }
 
 void Tactic_Interrogate::DailyExecute()
 {
+    using namespace repression;
     if (PrepDaysLeft > 0)
         return;
     if (TestSuccess())
@@ -159,6 +166,7 @@ void Tactic_Interrogate::DailyExecute()
 
 void Tactic_Interrogate::OnFinish()
 {
+    using namespace repression;
     Character* target = TargetCharacter;
     GameData* game = my_GameData;
     if (!bSucceeded) {
@@ -192,6 +200,7 @@ void Tactic_Interrogate::OnFinish()
 
 bool Tactic_Interrogate::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 {
+    using namespace repression;
     broadcastClass = 0;
     Character* target = TargetCharacter;
     urgent = target && IsMovement(*this, target->Allegiance);
@@ -205,6 +214,7 @@ bool Tactic_Interrogate::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 
 void Tactic_Interrogate::ChooseConsequenceTag()
 {
+    using namespace repression;
     if (!TargetCharacter)
         return;
     if (TargetCharacter->Status == model::kStatusDead)
@@ -215,6 +225,7 @@ void Tactic_Interrogate::ChooseConsequenceTag()
 
 int32_t Tactic_Interrogate::GetAIDesirability()
 {
+    using namespace repression;
     GameData* game = my_GameData;
     AIController* ai = AI(*this);
     Character* s = ai ? ai->taskedCharacter : nullptr;
@@ -243,6 +254,7 @@ int32_t Tactic_Interrogate::GetAIDesirability()
 
 int32_t Tactic_Interrogate::ChooseAITarget()
 {
+    using namespace repression;
     AIController* ai = AI(*this);
     if (!ai || !my_GameData)
         return 0;
@@ -271,6 +283,7 @@ TACTIC_IMPLEMENT(Tactic_Execute, 1)
 
 Tactic_Execute::Tactic_Execute()
 {
+    using namespace repression;
     InitDefaults();
     DisplayName = "Execute";
     Description = "Target character is executed. This can only occur if the character is already in custody.";
@@ -292,6 +305,7 @@ Tactic_Execute::Tactic_Execute()
 
 bool Tactic_Execute::Serialize(ZQArchive& ar)
 {
+    using namespace repression;
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
     return true;
@@ -299,6 +313,7 @@ bool Tactic_Execute::Serialize(ZQArchive& ar)
 
 bool Tactic_Execute::IsValidSource(Character* c)
 {
+    using namespace repression;
     if (!c || !c->Allegiance || !c->Allegiance->IsGovernment || c->Allegiance->Leader != c)
         return false;
     if (Policy(*this, kRights) >= 4)
@@ -313,14 +328,16 @@ bool Tactic_Execute::IsValidSource(Character* c)
 
 bool Tactic_Execute::IsValidTarget(ZQSerializeBase* object, Character*)
 {
+    using namespace repression;
     auto* target = dynamic_cast<Character*>(object);
     return target && target->Status == model::kStatusJail;
 }
 
-int32_t Tactic_Execute::GetMinimumFocus() { return std::max((Policy(*this, kRights) + 1) / 2, 1); }
+int32_t Tactic_Execute::GetMinimumFocus() { return std::max((repression::Policy(*this, repression::kRights) + 1) / 2, 1); }
 
 void Tactic_Execute::OnFinish()
 {
+    using namespace repression;
     GameData* game = my_GameData;
     Character* target = TargetCharacter;
     if (game) {
@@ -356,6 +373,7 @@ void Tactic_Execute::OnFinish()
 
 bool Tactic_Execute::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 {
+    using namespace repression;
     broadcastClass = 1;
     urgent = TargetCharacter && IsMovement(*this, TargetCharacter->Allegiance);
     return true;
@@ -363,6 +381,7 @@ bool Tactic_Execute::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 
 void Tactic_Execute::ChooseConsequenceTag()
 {
+    using namespace repression;
     if (TargetCharacter)
         ChooseSuccessConsequence(bBacklash ? 0 : 1);
     else if (!bBacklash)
@@ -371,6 +390,7 @@ void Tactic_Execute::ChooseConsequenceTag()
 
 int32_t Tactic_Execute::GetAIDesirability()
 {
+    using namespace repression;
     GameData* game = my_GameData;
     if (!game)
         return 0;
@@ -395,6 +415,7 @@ int32_t Tactic_Execute::GetAIDesirability()
 
 int32_t Tactic_Execute::ChooseAITarget()
 {
+    using namespace repression;
     AIController* ai = AI(*this);
     if (!ai || !my_GameData)
         return 0;

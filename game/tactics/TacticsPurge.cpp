@@ -7,8 +7,6 @@
 #include "ZQArchive.h"
 #include "TacticsFamilyTerms.h"
 
-using namespace repression;
-
 namespace {
 
 using family_terms::IsNamed;
@@ -22,6 +20,7 @@ TACTIC_IMPLEMENT(Tactic_Purge, 1)
 
 Tactic_Purge::Tactic_Purge()
 {
+    using namespace repression;
     InitDefaults();
     DisplayName = "Purge";
     Description = "default";
@@ -47,6 +46,7 @@ bool Tactic_Purge::StartVignette() { return true; }
 
 bool Tactic_Purge::Serialize(ZQArchive& ar)
 {
+    using namespace repression;
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
     return true;
@@ -54,12 +54,14 @@ bool Tactic_Purge::Serialize(ZQArchive& ar)
 
 bool Tactic_Purge::IsValidSource(Character* c)
 {
+    using namespace repression;
     const PoliticalOrg* regime = Regime(*this);
     return c && regime && regime->Leader == c && regime->DecisionMakingStyle < 4;
 }
 
 bool Tactic_Purge::IsValidTarget(ZQSerializeBase* object, Character*)
 {
+    using namespace repression;
     auto* target = dynamic_cast<Character*>(object);
     if (!target || !target->LeaderOf || !IsRegime(*this, target->LeaderOf->Allegiance))
         return false;
@@ -71,6 +73,7 @@ bool Tactic_Purge::IsValidTarget(ZQSerializeBase* object, Character*)
 
 void Tactic_Purge::DailyExecute()
 {
+    using namespace repression;
     if (PrepDaysLeft > 0)
         return;
     SetSucceeded(true);
@@ -112,6 +115,7 @@ void Tactic_Purge::DailyExecute()
 
 bool Tactic_Purge::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 {
+    using namespace repression;
     broadcastClass = 1;
     urgent = false;
     return bSucceeded;
@@ -119,6 +123,7 @@ bool Tactic_Purge::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 
 int32_t Tactic_Purge::GetAIDesirability()
 {
+    using namespace repression;
     GameData* game = my_GameData;
     AIController* ai = AI(*this);
     if (!game || !ai)
@@ -171,6 +176,7 @@ int32_t Tactic_Purge::GetAIDesirability()
 
 int32_t Tactic_Purge::ChooseAITarget()
 {
+    using namespace repression;
     AIController* ai = AI(*this);
     GameData* game = my_GameData;
     if (!ai || !game)
@@ -205,6 +211,7 @@ TACTIC_IMPLEMENT(Tactic_Accuse_Infiltrator, 1)
 
 Tactic_Accuse_Infiltrator::Tactic_Accuse_Infiltrator()
 {
+    using namespace repression;
     InitDefaults();
     DisplayName = "Accuse Infiltrator";
     Description = "default";
@@ -229,6 +236,7 @@ bool Tactic_Accuse_Infiltrator::StartVignette() { return true; }
 
 bool Tactic_Accuse_Infiltrator::Serialize(ZQArchive& ar)
 {
+    using namespace repression;
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
     return true;
@@ -236,6 +244,7 @@ bool Tactic_Accuse_Infiltrator::Serialize(ZQArchive& ar)
 
 bool Tactic_Accuse_Infiltrator::IsValidSource(Character* c)
 {
+    using namespace repression;
     if (!c || !my_GameData)
         return false;
     const PoliticalOrg* regime = my_GameData->GetRegimeOrg();
@@ -245,6 +254,7 @@ bool Tactic_Accuse_Infiltrator::IsValidSource(Character* c)
 
 bool Tactic_Accuse_Infiltrator::IsValidTarget(ZQSerializeBase* object, Character* source)
 {
+    using namespace repression;
     auto* group = dynamic_cast<Group*>(object);
     return group && source && group->Allegiance && group->Allegiance == source->Allegiance;
 }
@@ -253,6 +263,7 @@ bool Tactic_Accuse_Infiltrator::TestSuccess() { return TargetGroup && !TargetGro
 
 void Tactic_Accuse_Infiltrator::DailyExecute()
 {
+    using namespace repression;
     if (PrepDaysLeft > 0)
         return;
     if (TestSuccess())
@@ -261,6 +272,7 @@ void Tactic_Accuse_Infiltrator::DailyExecute()
 
 void Tactic_Accuse_Infiltrator::OnFinish()
 {
+    using namespace repression;
     Group* group = TargetGroup;
     if (!group)
         return;
@@ -298,6 +310,7 @@ void Tactic_Accuse_Infiltrator::OnFinish()
 
 bool Tactic_Accuse_Infiltrator::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 {
+    using namespace repression;
     broadcastClass = 0;
     urgent = false;
     // The regime's accusations stay in-house.
@@ -306,6 +319,7 @@ bool Tactic_Accuse_Infiltrator::GetHeadlineInfo(int32_t& broadcastClass, bool& u
 
 int32_t Tactic_Accuse_Infiltrator::GetAIDesirability()
 {
+    using namespace repression;
     AIController* ai = AI(*this);
     if (!ai || !ai->my_Regime || !my_GameData)
         return 0;
@@ -323,6 +337,7 @@ int32_t Tactic_Accuse_Infiltrator::GetAIDesirability()
 
 int32_t Tactic_Accuse_Infiltrator::ChooseAITarget()
 {
+    using namespace repression;
     AIController* ai = AI(*this);
     if (!ai || !ai->my_Regime)
         return 0;

@@ -7,8 +7,6 @@
 #include "TacticsRepression.h"
 #include "ZQArchive.h"
 
-using namespace repression;
-
 namespace {
 
 // The prisoner the AI would free: the lowest score, the first on equal
@@ -21,6 +19,7 @@ struct Prisoner {
 
 Prisoner ChoosePrisoner(Tactic& t)
 {
+    using namespace repression;
     Prisoner best;
     GameData* game = t.my_GameData;
     if (!game)
@@ -44,6 +43,7 @@ Prisoner ChoosePrisoner(Tactic& t)
 // without groups.
 bool AverageGroupSupport(const GameData& game, int64_t& average)
 {
+    using namespace repression;
     int64_t count = 0;
     int64_t sum = 0;
     for (const Group* g : game.Groups) {
@@ -62,12 +62,14 @@ float PublicSupport(const GameData& game) { return game.GenPublic ? game.GenPubl
 
 bool LeaderIsBureaucrat(const Tactic& t)
 {
+    using namespace repression;
     const Character* leader = RegimeLeader(t);
     return leader && leader->LeadershipStyleIndex == kBureaucrat;
 }
 
 int32_t ChooseReleaseTarget(Tactic& t)
 {
+    using namespace repression;
     AIController* ai = AI(t);
     if (!ai)
         return 0;
@@ -87,6 +89,7 @@ TACTIC_IMPLEMENT(Tactic_Lift_House_Arrest, 1)
 
 Tactic_Lift_House_Arrest::Tactic_Lift_House_Arrest()
 {
+    using namespace repression;
     InitDefaults();
     DisplayName = "Lift House Arrest";
     Description = "default";
@@ -108,6 +111,7 @@ Tactic_Lift_House_Arrest::Tactic_Lift_House_Arrest()
 
 bool Tactic_Lift_House_Arrest::Serialize(ZQArchive& ar)
 {
+    using namespace repression;
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
     return true;
@@ -115,6 +119,7 @@ bool Tactic_Lift_House_Arrest::Serialize(ZQArchive& ar)
 
 bool Tactic_Lift_House_Arrest::IsValidSource(Character* c)
 {
+    using namespace repression;
     if (!c)
         return false;
     if (c->MemberOf && c->MemberOf->Category == kJudicial)
@@ -124,12 +129,14 @@ bool Tactic_Lift_House_Arrest::IsValidSource(Character* c)
 
 bool Tactic_Lift_House_Arrest::IsValidTarget(ZQSerializeBase* object, Character*)
 {
+    using namespace repression;
     auto* target = dynamic_cast<Character*>(object);
     return target && target->Status == model::kStatusHouseArrest;
 }
 
 void Tactic_Lift_House_Arrest::DailyExecute()
 {
+    using namespace repression;
     DaysLeft = 0;
     PrepDaysLeft = 0;
     EndingDay = tactic_rules::Today(*this);
@@ -137,6 +144,7 @@ void Tactic_Lift_House_Arrest::DailyExecute()
 
 void Tactic_Lift_House_Arrest::OnFinish()
 {
+    using namespace repression;
     Character* target = TargetCharacter;
     if (!target)
         return;
@@ -164,6 +172,7 @@ void Tactic_Lift_House_Arrest::OnFinish()
 
 bool Tactic_Lift_House_Arrest::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 {
+    using namespace repression;
     urgent = false;
     broadcastClass = TargetCharacter && TargetCharacter->PublicProfile > 6 ? 1 : 0;
     return true;
@@ -171,11 +180,13 @@ bool Tactic_Lift_House_Arrest::GetHeadlineInfo(int32_t& broadcastClass, bool& ur
 
 void Tactic_Lift_House_Arrest::ChooseConsequenceTag()
 {
+    using namespace repression;
     ChooseSuccessConsequence(TargetCharacter && TargetCharacter->ViolenceUnwillingness < 5 ? 1 : 0);
 }
 
 int32_t Tactic_Lift_House_Arrest::GetAIDesirability()
 {
+    using namespace repression;
     GameData* game = my_GameData;
     if (!game)
         return 0;
@@ -210,6 +221,7 @@ TACTIC_IMPLEMENT(Tactic_Release_Prisoner, 1)
 
 Tactic_Release_Prisoner::Tactic_Release_Prisoner()
 {
+    using namespace repression;
     InitDefaults();
     DisplayName = "Release Prisoner";
     Description = "The regime chooses to release a prisoner to increase their levels of support.";
@@ -232,6 +244,7 @@ Tactic_Release_Prisoner::Tactic_Release_Prisoner()
 
 bool Tactic_Release_Prisoner::Serialize(ZQArchive& ar)
 {
+    using namespace repression;
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
     return true;
@@ -239,6 +252,7 @@ bool Tactic_Release_Prisoner::Serialize(ZQArchive& ar)
 
 bool Tactic_Release_Prisoner::IsValidSource(Character* c)
 {
+    using namespace repression;
     if (!c)
         return false;
     return c->Category == kJudicial || IsAllianceLeader(c);
@@ -246,12 +260,14 @@ bool Tactic_Release_Prisoner::IsValidSource(Character* c)
 
 bool Tactic_Release_Prisoner::IsValidTarget(ZQSerializeBase* object, Character*)
 {
+    using namespace repression;
     auto* target = dynamic_cast<Character*>(object);
     return target && (target->Status == model::kStatusJail || target->Status == model::kStatusMissing);
 }
 
 void Tactic_Release_Prisoner::OnFinish()
 {
+    using namespace repression;
     Character* target = TargetCharacter;
     GameData* game = my_GameData;
     if (game) {
@@ -280,6 +296,7 @@ void Tactic_Release_Prisoner::OnFinish()
 
 bool Tactic_Release_Prisoner::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 {
+    using namespace repression;
     broadcastClass = TargetCharacter && TargetCharacter->PublicProfile > 6 ? 1 : 0;
     urgent = TargetCharacter && IsMovement(*this, TargetCharacter->Allegiance);
     return true;
@@ -289,6 +306,7 @@ void Tactic_Release_Prisoner::ChooseConsequenceTag() { ChooseSuccessConsequence(
 
 int32_t Tactic_Release_Prisoner::GetAIDesirability()
 {
+    using namespace repression;
     GameData* game = my_GameData;
     if (!game || game->DayCount < 30)
         return 0;

@@ -9,13 +9,11 @@
 #include "platform/crt/CrtRand.h"
 #include "TacticsFamilyTerms.h"
 
-using namespace repression;
-
 namespace {
 
 using family_terms::Skill;
 
-bool IsRegimeLeader(const Tactic& t, const Character* c) { return c && RegimeLeader(t) == c; }
+bool IsRegimeLeader(const Tactic& t, const Character* c) { return c && repression::RegimeLeader(t) == c; }
 
 }  // namespace
 
@@ -26,6 +24,7 @@ TACTIC_IMPLEMENT(Tactic_Assassinate, 1)
 
 Tactic_Assassinate::Tactic_Assassinate()
 {
+    using namespace repression;
     InitDefaults();
     DisplayName = "Assassinate";
     Description = "default";
@@ -49,6 +48,7 @@ Tactic_Assassinate::Tactic_Assassinate()
 
 bool Tactic_Assassinate::Serialize(ZQArchive& ar)
 {
+    using namespace repression;
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
     return true;
@@ -56,6 +56,7 @@ bool Tactic_Assassinate::Serialize(ZQArchive& ar)
 
 bool Tactic_Assassinate::IsValidSource(Character* c)
 {
+    using namespace repression;
     if (!c || !IsRegime(*this, c->Allegiance))
         return false;
     // Killing needs a leader who allows it; a regime without one does not.
@@ -67,6 +68,7 @@ bool Tactic_Assassinate::IsValidSource(Character* c)
 
 bool Tactic_Assassinate::IsValidTarget(ZQSerializeBase* object, Character*)
 {
+    using namespace repression;
     auto* target = dynamic_cast<Character*>(object);
     if (!target)
         return false;
@@ -77,6 +79,7 @@ bool Tactic_Assassinate::IsValidTarget(ZQSerializeBase* object, Character*)
 
 int32_t Tactic_Assassinate::GetDifficulty()
 {
+    using namespace repression;
     const Character* s = my_SourceCharacter;
     const Character* target = TargetCharacter;
     int64_t d = 10;
@@ -104,6 +107,7 @@ bool Tactic_Assassinate::TestSuccess() { return RollSuccess(GetDifficulty()); }
 
 void Tactic_Assassinate::DailyExecute()
 {
+    using namespace repression;
     if (PrepDaysLeft > 0)
         return;
     if (TestSuccess())
@@ -112,6 +116,7 @@ void Tactic_Assassinate::DailyExecute()
 
 void Tactic_Assassinate::OnFinish()
 {
+    using namespace repression;
     Character* target = TargetCharacter;
     GameData* game = my_GameData;
     if (!target || !game)
@@ -162,6 +167,7 @@ void Tactic_Assassinate::OnFinish()
 
 bool Tactic_Assassinate::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 {
+    using namespace repression;
     urgent = TargetCharacter && IsMovement(*this, TargetCharacter->Allegiance);
     if (!bSucceeded) {
         broadcastClass = 0;
@@ -173,6 +179,7 @@ bool Tactic_Assassinate::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 
 void Tactic_Assassinate::ChooseConsequenceTag()
 {
+    using namespace repression;
     const bool aligned = TargetCharacter && TargetCharacter->Allegiance;
     if (bSucceeded)
         ChooseSuccessConsequence(aligned ? 0 : 1);
@@ -182,6 +189,7 @@ void Tactic_Assassinate::ChooseConsequenceTag()
 
 int32_t Tactic_Assassinate::GetAIDesirability()
 {
+    using namespace repression;
     GameData* game = my_GameData;
     AIController* ai = AI(*this);
     if (!game || !ai)
@@ -205,6 +213,7 @@ int32_t Tactic_Assassinate::GetAIDesirability()
 
 int32_t Tactic_Assassinate::ChooseAITarget()
 {
+    using namespace repression;
     AIController* ai = AI(*this);
     if (!ai || !my_GameData || !ai->taskedCharacter || !ai->my_Regime)
         return 0;
@@ -248,6 +257,7 @@ TACTIC_IMPLEMENT(Tactic_Kidnap, 1)
 
 Tactic_Kidnap::Tactic_Kidnap()
 {
+    using namespace repression;
     InitDefaults();
     DisplayName = "Kidnap";
     Description = "default";
@@ -273,6 +283,7 @@ bool Tactic_Kidnap::StartVignette() { return true; }
 
 bool Tactic_Kidnap::Serialize(ZQArchive& ar)
 {
+    using namespace repression;
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     ZQ_SERIALIZE_END(ar);
     return true;
@@ -280,6 +291,7 @@ bool Tactic_Kidnap::Serialize(ZQArchive& ar)
 
 bool Tactic_Kidnap::IsValidSource(Character* c)
 {
+    using namespace repression;
     if (Policy(*this, kRights) >= 5 || !c)
         return false;
     const int32_t k = c->Category;
@@ -292,6 +304,7 @@ bool Tactic_Kidnap::IsValidSource(Character* c)
 
 bool Tactic_Kidnap::IsValidTarget(ZQSerializeBase* object, Character*)
 {
+    using namespace repression;
     auto* target = dynamic_cast<Character*>(object);
     if (!target)
         return false;
@@ -303,6 +316,7 @@ bool Tactic_Kidnap::IsValidTarget(ZQSerializeBase* object, Character*)
 
 void Tactic_Kidnap::OnStart()
 {
+    using namespace repression;
     Character* s = my_SourceCharacter;
     if (!s)
         return;
@@ -324,6 +338,7 @@ void Tactic_Kidnap::OnStart()
 
 int32_t Tactic_Kidnap::GetDifficulty()
 {
+    using namespace repression;
     const Character* s = my_SourceCharacter;
     const Group* g = s ? s->MemberOf : nullptr;
     int64_t d = 25;
@@ -341,6 +356,7 @@ bool Tactic_Kidnap::TestSuccess() { return RollSuccess(GetDifficulty()); }
 
 void Tactic_Kidnap::DailyExecute()
 {
+    using namespace repression;
     GameData* game = my_GameData;
     Character* target = TargetCharacter;
     if (TestSuccess()) {
@@ -386,6 +402,7 @@ void Tactic_Kidnap::DailyExecute()
 
 bool Tactic_Kidnap::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 {
+    using namespace repression;
     broadcastClass = 0;
     urgent = TargetCharacter && IsMovement(*this, TargetCharacter->Allegiance);
     return true;
@@ -393,6 +410,7 @@ bool Tactic_Kidnap::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 
 void Tactic_Kidnap::ChooseConsequenceTag()
 {
+    using namespace repression;
     const Character* target = TargetCharacter;
     if (!target)
         return;
@@ -404,6 +422,7 @@ void Tactic_Kidnap::ChooseConsequenceTag()
 
 int32_t Tactic_Kidnap::GetAIDesirability()
 {
+    using namespace repression;
     GameData* game = my_GameData;
     AIController* ai = AI(*this);
     Character* s = ai ? ai->taskedCharacter : nullptr;
@@ -430,6 +449,7 @@ int32_t Tactic_Kidnap::GetAIDesirability()
 
 int32_t Tactic_Kidnap::ChooseAITarget()
 {
+    using namespace repression;
     AIController* ai = AI(*this);
     if (!ai || !my_GameData || !ai->taskedCharacter || !ai->my_Regime)
         return 0;
@@ -466,6 +486,7 @@ TACTIC_IMPLEMENT(Tactic_Intimidate, 1)
 
 Tactic_Intimidate::Tactic_Intimidate()
 {
+    using namespace repression;
     InitDefaults();
     DisplayName = "Intimidate";
     Description = "default";
@@ -491,6 +512,7 @@ bool Tactic_Intimidate::StartVignette() { return true; }
 
 bool Tactic_Intimidate::Serialize(ZQArchive& ar)
 {
+    using namespace repression;
     ZQ_SERIALIZE_BEGIN(ar, Tactic);
     SerializeBool(ar, &bEnthusHit, "bEnthusHit");
     ZQ_SERIALIZE_END(ar);
@@ -501,6 +523,7 @@ bool Tactic_Intimidate::IsValidSource(Character* c) { return c && c->ViolenceUnw
 
 bool Tactic_Intimidate::IsValidTarget(ZQSerializeBase* object, Character* source)
 {
+    using namespace repression;
     auto* target = dynamic_cast<Character*>(object);
     if (!target || !source)
         return false;
@@ -516,6 +539,7 @@ bool Tactic_Intimidate::IsValidTarget(ZQSerializeBase* object, Character* source
 
 void Tactic_Intimidate::PayCosts()
 {
+    using namespace repression;
     if (Character* s = my_SourceCharacter) {
         const int32_t draw = crt::rand() % 100;
         if (draw < 10 * static_cast<int64_t>(s->ViolenceUnwillingness)) {
@@ -533,6 +557,7 @@ void Tactic_Intimidate::PayCosts()
 
 int32_t Tactic_Intimidate::GetDifficulty()
 {
+    using namespace repression;
     const Character* s = my_SourceCharacter;
     int64_t t = 10;
     if (const Character* target = TargetCharacter) {
@@ -550,6 +575,7 @@ bool Tactic_Intimidate::TestSuccess() { return RollSuccess(GetDifficulty()); }
 
 void Tactic_Intimidate::DailyExecute()
 {
+    using namespace repression;
     if (PrepDaysLeft > 0) {
         ++PrepBonus;
         return;
@@ -560,6 +586,7 @@ void Tactic_Intimidate::DailyExecute()
 
 void Tactic_Intimidate::OnFinish()
 {
+    using namespace repression;
     Character* target = TargetCharacter;
     if (!target)
         return;
@@ -581,6 +608,7 @@ void Tactic_Intimidate::OnFinish()
 
 bool Tactic_Intimidate::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 {
+    using namespace repression;
     broadcastClass = 0;
     urgent = false;
     return true;
@@ -588,6 +616,7 @@ bool Tactic_Intimidate::GetHeadlineInfo(int32_t& broadcastClass, bool& urgent)
 
 void Tactic_Intimidate::ChooseConsequenceTag()
 {
+    using namespace repression;
     if (bSucceeded)
         ChooseSuccessConsequence(bEnthusHit ? 0 : 1);
     else
@@ -596,6 +625,7 @@ void Tactic_Intimidate::ChooseConsequenceTag()
 
 int32_t Tactic_Intimidate::GetAIDesirability()
 {
+    using namespace repression;
     GameData* game = my_GameData;
     AIController* ai = AI(*this);
     Character* s = ai ? ai->taskedCharacter : nullptr;
@@ -622,6 +652,7 @@ int32_t Tactic_Intimidate::GetAIDesirability()
 
 int32_t Tactic_Intimidate::ChooseAITarget()
 {
+    using namespace repression;
     AIController* ai = AI(*this);
     if (!ai || !my_GameData)
         return 0;

@@ -18,6 +18,7 @@
 
 #include "platform/d3d9/D3D9GLStages.h"
 #include "platform/d3d9/D3D9Impl.h"
+#include "platform/d3d9/D3D9StateValues.h"
 #include "platform/d3d9/GLContext.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Window.h"
@@ -132,13 +133,6 @@ template <class T>
 bool Same(const std::optional<T>& cached, const T& key)
 {
     return cached && std::memcmp(&*cached, &key, sizeof(T)) == 0;
-}
-
-float AsFloat(DWORD d)
-{
-    float f;
-    std::memcpy(&f, &d, 4);
-    return f;
 }
 
 // Offsets of each part of a flexible vertex.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/d3d9/D3D9GLStages.h"
+#include "platform/d3d9/D3D9StateValues.h"
 #include "platform/win32/Debug.h"
 
 namespace platform::d3d9 {
@@ -96,21 +97,6 @@ std::string Half(const std::array<DWORD, D3DTSS_LAST + 1>& s, bool alpha, UINT s
     if (readsTexture && !hasTexture)
         return "current";
     return Operation(op, Arg(args[0], stage), Arg(args[1], stage), Arg(args[2], stage), stage);
-}
-
-float AsFloat(DWORD d)
-{
-    float f;
-    std::memcpy(&f, &d, 4);
-    return f;
-}
-
-void Colour(D3DCOLOR c, float out[4])
-{
-    out[0] = float((c >> 16) & 0xFF) / 255.0f;
-    out[1] = float((c >> 8) & 0xFF) / 255.0f;
-    out[2] = float(c & 0xFF) / 255.0f;
-    out[3] = float(c >> 24) / 255.0f;
 }
 
 }  // namespace

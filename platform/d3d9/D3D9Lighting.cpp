@@ -4,18 +4,11 @@
 #include <cmath>
 
 #include "platform/d3d9/D3D9Impl.h"
+#include "platform/d3d9/D3D9StateValues.h"
 
 namespace platform::d3d9 {
 
 namespace {
-
-void Colour(D3DCOLOR c, float out[4])
-{
-    out[0] = float((c >> 16) & 0xFF) / 255.0f;
-    out[1] = float((c >> 8) & 0xFF) / 255.0f;
-    out[2] = float(c & 0xFF) / 255.0f;
-    out[3] = float(c >> 24) / 255.0f;
-}
 
 void Copy(const D3DCOLORVALUE& c, float out[4])
 {

@@ -18,7 +18,7 @@ namespace {
 
 std::mutex g_idleMutex;
 IdleStep g_peekStep;
-std::deque<IdleStep> g_script;
+std::deque<IdleStep> g_idleScript;
 
 class HeadlessBackend : public WindowBackend {
 public:
@@ -49,10 +49,10 @@ public:
         IdleStep step;
         {
             std::lock_guard<std::mutex> lock(g_idleMutex);
-            if (g_script.empty())
+            if (g_idleScript.empty())
                 return false;
-            step = std::move(g_script.front());
-            g_script.pop_front();
+            step = std::move(g_idleScript.front());
+            g_idleScript.pop_front();
         }
         if (step)
             step();
@@ -73,7 +73,7 @@ void SetPeekIdleStep(IdleStep step)
 void SetIdleScript(std::vector<IdleStep> steps)
 {
     std::lock_guard<std::mutex> lock(g_idleMutex);
-    g_script.assign(steps.begin(), steps.end());
+    g_idleScript.assign(steps.begin(), steps.end());
 }
 
 std::unique_ptr<WindowBackend> CreateHeadlessBackend()
@@ -81,7 +81,7 @@ std::unique_ptr<WindowBackend> CreateHeadlessBackend()
     {
         std::lock_guard<std::mutex> lock(g_idleMutex);
         g_peekStep = nullptr;
-        g_script.clear();
+        g_idleScript.clear();
     }
     return std::make_unique<HeadlessBackend>();
 }

@@ -195,7 +195,7 @@ TEST_F(DialogTest, ADialogThatNeverEndsAnswersMinusOne)
     EXPECT_EQ(last.result, -1);
     EXPECT_EQ(last.Find(kStencil)->check, BST_CHECKED);  // the click went through
     EXPECT_EQ(last.Find(kList)->selection, -1);          // the disabled list did not change
-    EXPECT_EQ(CountRecordedCalls("dialog select refused: 10001"), 1u);
+    EXPECT_EQ(platform::win32::CountRecordedCalls("dialog select refused: 10001"), 1u);
 }
 
 TEST_F(DialogTest, EveryCutOfTheTemplateIsRefusedCleanly)

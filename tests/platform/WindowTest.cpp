@@ -214,7 +214,7 @@ TEST_F(WindowTest, CreationShowingActivationAndClosing)
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageA(&msg);
     EXPECT_FALSE(IsWindow(main));
-    EXPECT_EQ(CountRecordedCalls("DestroyWindow"), 1u);
+    EXPECT_EQ(platform::win32::CountRecordedCalls("DestroyWindow"), 1u);
 }
 
 TEST_F(WindowTest, SizeMessagesOnlyWhenTheClientSizeChanges)
@@ -322,8 +322,8 @@ TEST_F(WindowTest, PrioritiesAndCursorsAreRecordedAndChangeNothing)
     EXPECT_TRUE(SetPriorityClass(GetCurrentProcess(), IDLE_PRIORITY_CLASS));
     EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL));
     EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), IDLE_PRIORITY_CLASS);
-    EXPECT_EQ(CountRecordedCalls("SetPriorityClass(0x40)"), 1u);
-    EXPECT_EQ(CountRecordedCalls("SetThreadPriority(-1)"), 1u);
+    EXPECT_EQ(platform::win32::CountRecordedCalls("SetPriorityClass(0x40)"), 1u);
+    EXPECT_EQ(platform::win32::CountRecordedCalls("SetThreadPriority(-1)"), 1u);
 
     EXPECT_EQ(ShowCursor(FALSE), -1);
     EXPECT_EQ(ShowCursor(TRUE), 0);

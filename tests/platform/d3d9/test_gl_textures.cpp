@@ -14,9 +14,10 @@ using namespace platform::d3d9;
 
 namespace {
 
-constexpr D3DCOLOR kBlue = D3DCOLOR_ARGB(255, 0, 0, 255);
+constexpr D3DCOLOR kTexelBlue = D3DCOLOR_ARGB(255, 0, 0, 255);
 
-struct TexturedVertex {
+// No vertex colour: the texture alone gives the pixel.
+struct UnlitVertex {
     float x, y, z, rhw;
     float u, v;
 };
@@ -24,9 +25,9 @@ struct TexturedVertex {
 // The whole 64 x 64 target, texture coordinates 0..1 from the top left.
 void TexturedScreen(IDirect3DDevice9* dev)
 {
-    const TexturedVertex v[4] = {{0, 0, 0.5f, 1, 0, 0}, {64, 0, 0.5f, 1, 1, 0}, {0, 64, 0.5f, 1, 0, 1}, {64, 64, 0.5f, 1, 1, 1}};
+    const UnlitVertex v[4] = {{0, 0, 0.5f, 1, 0, 0}, {64, 0, 0.5f, 1, 1, 0}, {0, 64, 0.5f, 1, 0, 1}, {64, 64, 0.5f, 1, 1, 1}};
     dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
-    dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexturedVertex));
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(UnlitVertex));
 }
 
 void Append16(std::vector<uint8_t>* b, uint16_t v)
@@ -119,7 +120,7 @@ TEST_F(Textures, BlockCompressedTexturesDrawTheirBlocks)
         dev->SetRenderState(D3DRS_LIGHTING, FALSE);
         dev->SetTexture(0, tex);
         dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kTexelBlue, 1.0f, 0);
         dev->BeginScene();
         TexturedScreen(dev.device);
         dev->EndScene();
@@ -181,7 +182,7 @@ TEST_F(Textures, CubeTexturesSampleTheFaceTheCoordinatesPointAt)
         dev->SetTexture(0, cube);
         dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
         dev->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, c.coordinates);
-        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kTexelBlue, 1.0f, 0);
         dev->BeginScene();
         CubeQuad(dev.device, c.direction);
         dev->EndScene();
@@ -254,7 +255,7 @@ TEST_F(Textures, RenderTargetTextureShowsWhatWasDrawnIntoIt)
     dev->SetRenderState(D3DRS_ZENABLE, FALSE);
     dev->SetTexture(0, target);
     dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    dev->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, kTexelBlue, 1.0f, 0);
     dev->BeginScene();
     TexturedScreen(dev.device);
     dev->EndScene();
@@ -308,7 +309,7 @@ TEST_F(Textures, SamplerLevelStates)
         dev->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, 4);
         dev->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, c.maxLevel);
         dev->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, bias);
-        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kTexelBlue, 1.0f, 0);
         dev->BeginScene();
         TexturedScreen(dev);
         dev->EndScene();

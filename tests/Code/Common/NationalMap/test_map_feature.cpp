@@ -6,7 +6,7 @@
 #include "InteractiveMapFeature.h"
 #include "gbuiRectangle.h"
 
-class PoliticalOrg {};
+#include "AllianceStandIn.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "CVectorMap.h"
 
-class PoliticalOrg {};
+#include "AllianceStandIn.h"
 
 namespace {
 

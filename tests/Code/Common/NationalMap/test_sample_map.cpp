@@ -9,7 +9,7 @@
 #include "CVectorMap.h"
 
 // Defined by the game; the map only keeps pointers to it.
-class PoliticalOrg {};
+#include "AllianceStandIn.h"
 
 namespace {
 
