@@ -1,5 +1,7 @@
-// A console reporter that keeps each benchmark's real time per iteration,
-// so a program can print the ratio of two of its runs at the end.
+// A console reporter that keeps each benchmark's time per iteration, in
+// seconds, so a program can print the ratio of two of its runs at the end.
+// With repetitions the median aggregate is kept, not the last repetition:
+// it comes after the repetitions, and alone when only aggregates are shown.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,12 +15,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        for (const Run& run : runs) {
+            const bool single = run.run_type == Run::RT_Iteration;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || run.iterations <= 0 || !(single || median))
+                continue;
+            // The adjusted times are what the console prints, in the run's unit.
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            times[run.run_name.str()] = run.GetAdjustedRealTime() / unit;
+            cpuTimes[run.run_name.str()] = run.GetAdjustedCPUTime() / unit;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    std::map<std::string, double> times;     // real time
+    std::map<std::string, double> cpuTimes;
 };
 
 // "speed-up WHAT: Nx", the peer's time over ours, when both ran.

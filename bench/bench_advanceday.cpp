@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "GameData.h"
+#include "RatioReporter.h"
 #include "SampleScenario.h"
 
 namespace fs = std::filesystem;
@@ -116,20 +117,6 @@ void BM_SaveLoadAfterAYear(benchmark::State& state)
     GameData::SetCurrent(nullptr);
 }
 
-// Keeps each benchmark's time per day for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                timePerDay[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> timePerDay;
-};
-
 }  // namespace
 
 BENCHMARK(BM_AdvanceDaySample)->Unit(benchmark::kMicrosecond);
@@ -143,9 +130,9 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Days per second with the scripts over days per second without them.
-    const auto with = reporter.timePerDay.find(kWithScripts);
-    const auto empty = reporter.timePerDay.find(kEmptyScripts);
-    if (with != reporter.timePerDay.end() && empty != reporter.timePerDay.end() && with->second > 0.0)
+    const auto with = reporter.times.find(kWithScripts);
+    const auto empty = reporter.times.find(kEmptyScripts);
+    if (with != reporter.times.end() && empty != reporter.times.end() && with->second > 0.0)
         std::printf("days/s with the scripts / days/s with empty script functions: %.2f (target at least 0.75)\n",
                     empty->second / with->second);
     benchmark::Shutdown();

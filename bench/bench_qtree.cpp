@@ -12,6 +12,7 @@
 #include "CQTreeNode.h"
 #include "NiCamera.h"
 #include "NiFrustum.h"
+#include "RatioReporter.h"
 #include "platform/crt/CrtRand.h"
 
 namespace {
@@ -108,18 +109,6 @@ void Cull(benchmark::State& state, NiAVObject* root, const std::vector<NiPointer
 void BM_CullQuadTree(benchmark::State& state) { Cull(state, TheScene().tree, TheScene().inTree); }
 void BM_CullPlainNode(benchmark::State& state) { Cull(state, TheScene().plain, TheScene().inPlain); }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_kTime[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> m_kTime;
-};
-
 }  // namespace
 
 BENCHMARK(BM_CullQuadTree)->Unit(benchmark::kMicrosecond);
@@ -130,9 +119,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto tree = reporter.m_kTime.find("BM_CullQuadTree");
-    const auto plain = reporter.m_kTime.find("BM_CullPlainNode");
-    if (tree != reporter.m_kTime.end() && plain != reporter.m_kTime.end() && tree->second > 0.0)
+    const auto tree = reporter.times.find("BM_CullQuadTree");
+    const auto plain = reporter.times.find("BM_CullPlainNode");
+    if (tree != reporter.times.end() && plain != reporter.times.end() && tree->second > 0.0)
         std::printf("cull time under one node / in the quad tree: %.2f (target at least 3)\n",
                     plain->second / tree->second);
     benchmark::Shutdown();

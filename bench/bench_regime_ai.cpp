@@ -12,6 +12,7 @@
 
 #include "AIController.h"
 #include "GameData.h"
+#include "RatioReporter.h"
 #include "SampleScenario.h"
 
 namespace fs = std::filesystem;
@@ -88,20 +89,6 @@ void AdvanceDays(benchmark::State& state, bool withAI)
 void BM_DayWithRegimeAI(benchmark::State& state) { AdvanceDays(state, true); }
 void BM_DayWithoutRegimeAI(benchmark::State& state) { AdvanceDays(state, false); }
 
-// Keeps each benchmark's time per day for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                timePerDay[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> timePerDay;
-};
-
 }  // namespace
 
 BENCHMARK(BM_DayWithRegimeAI)->Unit(benchmark::kMicrosecond);
@@ -112,9 +99,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto with = reporter.timePerDay.find(kWithAI);
-    const auto without = reporter.timePerDay.find(kWithoutAI);
-    if (with != reporter.timePerDay.end() && without != reporter.timePerDay.end() && without->second > 0.0)
+    const auto with = reporter.times.find(kWithAI);
+    const auto without = reporter.times.find(kWithoutAI);
+    if (with != reporter.times.end() && without != reporter.times.end() && without->second > 0.0)
         std::printf("day with the regime AI / day without: %.2f (target at most 3)\n", with->second / without->second);
     benchmark::Shutdown();
     return 0;

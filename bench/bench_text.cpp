@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "EngineFiles.h"
+#include "RatioReporter.h"
 #include "ZQFont.h"
 
 namespace {
@@ -153,18 +154,6 @@ void BM_PlainLabels(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(labels.size()));
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                time[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> time;
-};
-
 } // namespace
 
 BENCHMARK(BM_LayoutParagraph)->Unit(benchmark::kMicrosecond);
@@ -178,9 +167,9 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* what : {"Paragraph", "Labels"}) {
-        const auto layout = reporter.time.find(std::string("BM_Layout") + what);
-        const auto plain = reporter.time.find(std::string("BM_Plain") + what);
-        if (layout != reporter.time.end() && plain != reporter.time.end() && layout->second > 0.0)
+        const auto layout = reporter.cpuTimes.find(std::string("BM_Layout") + what);
+        const auto plain = reporter.cpuTimes.find(std::string("BM_Plain") + what);
+        if (layout != reporter.cpuTimes.end() && plain != reporter.cpuTimes.end() && layout->second > 0.0)
             std::printf("%s: layout speed / plain loop speed: %.2fx (target at least 0.2x)\n", what,
                         plain->second / layout->second);
     }
