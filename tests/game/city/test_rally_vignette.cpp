@@ -1,0 +1,268 @@
+// The rally at Liberty Square of the sample city: its crowds by stage and
+// cast, the speaker's marker as its centre, its camera and orbit, sounds,
+// and the start refused without the marker or a building.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Actor2DTemplate.h"
+#include "AgentStates.h"
+#include "CActor2D.h"
+#include "CCity.h"
+#include "CCityCamera.h"
+#include "CCityTileBldg.h"
+#include "CRallyVignette.h"
+#include "CTileLibrary.h"
+#include "CityRegistry.h"
+#include "CrowdTables.h"
+#include "EngineFiles.h"
+#include "NiExtTestSupport.h"
+#include "PedestrianAgent.h"
+#include "SceneRequests.h"
+#include "platform/crt/CrtRand.h"
+
+namespace {
+
+const char* const kRallyHeader =
+    "Filename,WalkSpeedMultiplier,RunSpeedMultiplier,Distribution01,D2,D3,D4,D5,D6,D7,D8,D9,D10\n";
+
+// The sample city with a cast: "Citizen" drawn from column 7, the named
+// models of the rally's stages.
+class RallyVignetteTest : public NiExtFilesTest {
+protected:
+    void SetUp() override
+    {
+        NiExtFilesTest::SetUp();
+        const std::string look = ReadSceneFixture("actor_template_10_2_0_0.txt");
+        WriteScene("Chars/HIGH/walk_sequence.nif", ReadSceneFixture("actor_sequence_10_2_0_0.txt"));
+        std::string table = kRallyHeader;
+        int n = 0;
+        for (const char* model : {"Citizen", "Dockworker", "Farmer", "Male Activist", "Riot Cop Shield",
+                                  "Riot Cop Rifle", "Soldier 01", "Soldier 02"}) {
+            const std::string file = "look" + std::to_string(n++);
+            WriteScene("Chars/HIGH/" + file + ".chf", Replaced(look, "text \"walker\"", "text \"" + std::string(model) + "\""));
+            table += file + ",1,1,0,0,0,0,0,0,0," + (std::string(model) == "Citizen" ? "1" : "0") + ",0,0\n";
+        }
+        Write("Chars/Characters.csv", table);
+        ASSERT_EQ(LoadCrowdCharacterTable("Chars/"), 8);
+        m_pData = std::make_unique<ScopedEngineDataRoot>(m_kData);
+        CTileLibrary::Get().Clear();
+        ASSERT_TRUE(CTileLibrary::Get().AddSearchFolder("CityTiles\\Default\\"));
+        m_pCity = CreateCity(ZqString("Vellamar"), "Vellamar.lay", m_kData + "/Scenarios/Sample/");
+        ASSERT_EQ(LoadAllCities(), 1);
+        ASSERT_EQ(m_pCity->GetErrorCode(), 0);
+        crt::srand(7);
+    }
+    void TearDown() override
+    {
+        m_pRally.reset();
+        UnloadAllCities();
+        CTileLibrary::Get().Clear();
+        m_pData.reset();
+        ClearCrowdCharacterTable();
+        NiExtFilesTest::TearDown();
+    }
+
+    CRallyVignette* MakeRally(const std::string& label = "BLDG_LIBERTY_SQUARE")
+    {
+        model::SceneRequest request;
+        request.sceneClass = "CRallyVignette";
+        request.succeeded = m_bSuccess;
+        request.suppressed = m_bSuppressed;
+        request.regimeViolence = m_bRegime;
+        request.movementViolence = m_bMovement;
+        request.soldiers = m_bSoldiers;
+        request.lethalResponse = m_bLethal;
+        request.labour = m_bDock;
+        request.farmers = m_bFarm;
+        m_pRally.reset(dynamic_cast<CRallyVignette*>(MakeSceneVignette(request)));
+        EXPECT_NE(m_pRally, nullptr);
+        if (m_pRally)
+            m_pRally->SetLocation(ZqString(label), label, m_pCity);
+        return m_pRally.get();
+    }
+    // Crowd members by model and state name.
+    std::map<std::string, int> Census() const
+    {
+        std::map<std::string, int> counts;
+        for (CCityAgent* agent : m_pRally->m_kCrowd)
+            if (auto* person = dynamic_cast<CPedestrianAgent*>(agent))
+                ++counts[person->GetActor()->GetTemplate()->GetName()];
+        return counts;
+    }
+    int InState(CAgentState* state) const
+    {
+        int n = 0;
+        for (CCityAgent* agent : m_pRally->m_kCrowd)
+            n += agent->GetState() == state ? 1 : 0;
+        return n;
+    }
+
+    const std::string m_kData = (std::filesystem::path(VLTR_SOURCE_DIR) / "data").string();
+    std::unique_ptr<ScopedEngineDataRoot> m_pData;
+    CCity* m_pCity = nullptr;
+    std::unique_ptr<CRallyVignette> m_pRally;
+    bool m_bSuccess = false, m_bSuppressed = false, m_bRegime = false, m_bMovement = false;
+    bool m_bSoldiers = false, m_bLethal = false, m_bDock = false, m_bFarm = false;
+};
+
+} // namespace
+
+TEST_F(RallyVignetteTest, CentresOnTheSpeakersMarkerAndRefusesElsewhere)
+{
+    CRallyVignette* rally = MakeRally();
+    ASSERT_TRUE(rally->Start());
+    const std::vector<model::SceneMarker> speaker =
+        m_pCity->FindBuildingMarkers("BLDG_LIBERTY_SQUARE", "MOVSPEAKER01");
+    ASSERT_EQ(speaker.size(), 1u);
+    EXPECT_NEAR(rally->m_vCentre.x, speaker[0].x, 0.001f);
+    EXPECT_NEAR(rally->m_vCentre.y, speaker[0].y, 0.001f);
+    EXPECT_NE(rally->m_fHeading, 0.0f);
+    EXPECT_EQ(rally->m_sTitle, ZqString("Mass Protest: Rally"));
+    // A building without the marker, and a neighbourhood, are refused.
+    EXPECT_FALSE(MakeRally("BLDG_CLINIC")->Start());
+    EXPECT_FALSE(MakeRally("NBHD_OLD_QUARTER")->Start());
+}
+
+TEST_F(RallyVignetteTest, SuccessAndFailureCrowdsAtNoSupport)
+{
+    m_bSuccess = true;
+    CRallyVignette* rally = MakeRally();
+    ASSERT_TRUE(rally->Start());
+    rally->Run();
+    EXPECT_EQ(rally->m_eStage, VignetteStage::Success);
+    // 50 cheering, 50 signs, 20 latecomers. The cast has no cheering
+    // poses, so the cheering wander off; the signs stay.
+    EXPECT_EQ(InState(StateHoldSign()), 50);
+    EXPECT_EQ(rally->m_kCrowd.size(), 120u);
+    // Latecomers all have a state, none stands without one.
+    for (CCityAgent* agent : rally->m_kCrowd)
+        EXPECT_NE(agent->GetState(), nullptr);
+
+    m_bSuccess = false;
+    rally = MakeRally();
+    ASSERT_TRUE(rally->Start());
+    rally->Run();
+    EXPECT_EQ(rally->m_eStage, VignetteStage::Failure);
+    EXPECT_EQ(InState(StateHoldSign()), 25);
+    EXPECT_EQ(rally->m_kCrowd.size(), 75u);
+}
+
+TEST_F(RallyVignetteTest, MovementViolenceSignsTakeTheLastMembersModel)
+{
+    m_bMovement = true;
+    m_bSuppressed = true;
+    m_bDock = true;
+    m_bFarm = true;
+    CRallyVignette* rally = MakeRally();
+    rally->m_iPublicSupport = 1;
+    ASSERT_TRUE(rally->Start());
+    rally->Run();
+    EXPECT_EQ(rally->m_eStage, VignetteStage::MovementViolence);
+    const std::map<std::string, int> census = Census();
+    EXPECT_EQ(census.at("Dockworker"), 20);
+    EXPECT_EQ(census.at("Farmer"), 35);
+    EXPECT_EQ(census.at("Citizen"), 25);
+    EXPECT_GE(census.at("Male Activist"), 25);
+    EXPECT_LE(census.at("Male Activist"), 31);
+    EXPECT_EQ(InState(StateHoldSign()), 15);
+}
+
+TEST_F(RallyVignetteTest, CastFollowsTheResponders)
+{
+    struct Case {
+        bool soldiers, lethal;
+        std::vector<std::string> units;
+        const char* a;
+        const char* b;
+    };
+    const Case cases[] = {
+        {true, false, {"Soldier 01", "Soldier 02"}, "APC", "Tank"},
+        {true, true, {"Soldier 01", "Soldier 02"}, "APC", "Tank"},
+        {false, true, {"Riot Cop Rifle"}, "PoliceCar", "RiotSquadTruck"},
+        {false, false, {"Riot Cop Shield"}, "PoliceCar", "RiotSquadTruck"},
+    };
+    for (const Case& c : cases) {
+        m_bSuppressed = true;
+        m_bSoldiers = c.soldiers;
+        m_bLethal = c.lethal;
+        CRallyVignette* rally = MakeRally();
+        ASSERT_TRUE(rally->Start());
+        rally->Run();
+        EXPECT_NE(std::find(c.units.begin(), c.units.end(), rally->m_sUnitModel), c.units.end());
+        EXPECT_EQ(rally->m_sVehicleA, c.a);
+        EXPECT_EQ(rally->m_sVehicleB, c.b);
+        // The ring of 25 units walks in and then guards; a spot off the
+        // walkable ground is skipped.
+        const int units = Census()[rally->m_sUnitModel];
+        EXPECT_GE(units, 20);
+        EXPECT_LE(units, 25);
+        EXPECT_EQ(InState(StatePatrol()) + InState(StatePoliceIdle()), units);
+    }
+}
+
+TEST_F(RallyVignetteTest, HugeSupportFromADamagedSaveIsHeld)
+{
+    m_bSuccess = true;
+    CRallyVignette* rally = MakeRally();
+    rally->m_iPublicSupport = 2147483647;
+    rally->m_iPublicEnthusiasm = 2147483647;
+    ASSERT_TRUE(rally->Start());
+    rally->Run();
+    EXPECT_LE(rally->m_kCrowd.size(), static_cast<size_t>(kMaxStageCrowd + 120));
+}
+
+TEST_F(RallyVignetteTest, CameraAndOrbit)
+{
+    CRallyVignette* rally = MakeRally();
+    ASSERT_TRUE(rally->Start());
+    // A camera without limits applies exactly what it is asked.
+    CCityCamera camera(nullptr);
+    camera.SetPosition(0.0f, 0.0f, 300.0f);
+    camera.ApplyMovement(0.0f, true);
+    rally->m_iOrbitBit = 1;
+    rally->PositionCamera(camera);
+    EXPECT_EQ(rally->m_iOrbitBit, 1);
+    camera.ApplyMovement(0.0f, false);
+    EXPECT_NEAR(camera.GetHeading(), 0.5235988f - rally->m_fHeading, 0.0001f);
+    EXPECT_EQ(camera.GetZoom(), 0.1f);
+    EXPECT_EQ(camera.GetPosition().x, rally->m_vCentre.x);
+    EXPECT_EQ(camera.GetPosition().z, 300.0f);
+    const float heading = camera.GetHeading();
+    // A stall never moves the clock; the first 3 s do not turn.
+    rally->OrbitCamera(camera, 0.5f);
+    EXPECT_EQ(rally->m_fCameraTime, 0.0f);
+    for (int i = 0; i < 31; ++i)
+        rally->OrbitCamera(camera, 0.1f);
+    camera.ApplyMovement(0.0f, false);
+    EXPECT_NEAR(camera.GetHeading(), heading, 0.0001f);
+    rally->OrbitCamera(camera, 0.2f);
+    camera.ApplyMovement(0.0f, false);
+    EXPECT_NEAR(camera.GetHeading(), heading - 0.02f, 0.0001f);
+    rally->OrbitCamera(camera, 2.0f);
+    EXPECT_NEAR(rally->m_fCameraTime, 3.3f, 0.0001f);
+}
+
+TEST_F(RallyVignetteTest, SoundsByOutcomeAndMargin)
+{
+    struct Case {
+        bool success;
+        int margin;
+        int second;
+    };
+    for (const Case c : {Case{true, 5, 172}, Case{true, 4, 171}, Case{false, 5, 170}}) {
+        m_bSuccess = c.success;
+        CRallyVignette* rally = MakeRally();
+        rally->m_iScale = c.margin;
+        ASSERT_TRUE(rally->Start());
+        EXPECT_EQ(rally->m_aSoundKey[0], 443);
+        EXPECT_EQ(rally->m_aSoundKey[1], 444);
+        EXPECT_EQ(rally->m_aSoundKey[2], c.second);
+        EXPECT_EQ(rally->m_aSoundKey[3], -1);
+    }
+}
