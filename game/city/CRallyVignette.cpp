@@ -1,5 +1,6 @@
 // The rally's cast, stages, camera and sounds.
 #include "CRallyVignette.h"
+#include "CVigilVignette.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,34 +21,8 @@ constexpr float kRallyArcEnd = 6.0831852f;
 // The movement-violent crowd's wider half ring.
 constexpr float kRallyWideStart = 3.2415927f;
 constexpr float kRallyWideEnd = 6.1831853f;
-// The crowd stands about a point this far in front of the speaker.
+// The rally's crowd stands about a point this far in front of the speaker.
 constexpr float kRallyCrowdDepth = 8.0f;
-
-void RallySector(CrowdSpawnParams& params, float inner, float outer, float start, float end)
-{
-    params.formation = kCrowdArc;
-    params.sizeA = StageCrowdRadius(inner);
-    params.SetSizeB(StageCrowdRadius(outer));
-    params.SetExtraFloat(start);
-    params.arcEnd = end;
-}
-
-void RallyPeople(CrowdSpawnParams& params, int64_t count, CAgentState* state)
-{
-    params.count = StageCrowdCount(count);
-    params.modelByName = false;
-    params.modelColumn = 7;
-    params.modelName.clear();
-    params.state = state;
-}
-
-void RallyModel(CrowdSpawnParams& params, int64_t count, const std::string& model, CAgentState* state)
-{
-    params.count = StageCrowdCount(count);
-    params.modelByName = true;
-    params.modelName = model;
-    params.state = state;
-}
 
 CVignette* MakeRally(const model::SceneRequest& request, CVignette*)
 {
@@ -55,24 +30,125 @@ CVignette* MakeRally(const model::SceneRequest& request, CVignette*)
     rally->m_bFemaleSpeaker = request.speaker;
     return rally;
 }
+
+CVignette* MakeVigil(const model::SceneRequest&, CVignette*)
+{
+    return new CVigilVignette;
+}
 } // namespace
+
+void ChooseProtestCast(const CVignette& scene, std::string& unit, std::string& vehicleA, std::string& vehicleB)
+{
+    if (scene.m_bMilitary) {
+        unit = crt::rand() % 2 == 1 ? "Soldier 01" : "Soldier 02";
+        vehicleA = "APC";
+        vehicleB = "Tank";
+        return;
+    }
+    unit = scene.m_bLethal ? "Riot Cop Rifle" : "Riot Cop Shield";
+    vehicleA = "PoliceCar";
+    vehicleB = "RiotSquadTruck";
+}
+
+void ProtestSector(const CVignette& scene, CrowdSpawnParams& params, float depth, float inner, float outer, bool wide)
+{
+    params.areaX = scene.m_vCentre.x;
+    params.areaY = scene.m_vCentre.y - depth;
+    params.lookX = params.areaX;
+    params.lookY = params.areaY;
+    params.formation = kCrowdArc;
+    params.sizeA = StageCrowdRadius(inner);
+    params.SetSizeB(StageCrowdRadius(outer));
+    params.SetExtraFloat(wide ? kRallyWideStart : kRallyArcStart);
+    params.arcEnd = wide ? kRallyWideEnd : kRallyArcEnd;
+}
+
+void ProtestPeople(CrowdSpawnParams& params, int64_t count, int32_t column, CAgentState* state)
+{
+    params.count = StageCrowdCount(count);
+    params.modelByName = false;
+    params.modelColumn = column;
+    params.modelName.clear();
+    params.state = state;
+}
+
+void ProtestModel(CrowdSpawnParams& params, int64_t count, const std::string& model, CAgentState* state)
+{
+    params.count = StageCrowdCount(count);
+    params.modelByName = true;
+    params.modelName = model;
+    params.state = state;
+}
+
+void SpawnProtestVehicles(CVignette& scene, const std::string& vehicleA, const std::string& vehicleB)
+{
+    std::vector<CCityAgent*> cars;
+    scene.PlaceVehiclesAtMarkers(vehicleA, "POLICECAR01", cars, 0.0f, 0.0f, 0.0f, 0.0f);
+    bool first = true;
+    for (CCityAgent* agent : cars) {
+        auto* car = dynamic_cast<CVehicleAgent*>(agent);
+        if (!car)
+            continue;
+        // Placed parked, they blocked their cells; driving, they leave them.
+        car->UnblockAreas();
+        const float speed = first ? 3.0f : 1.2f;
+        first = false;
+        car->SetMaxSpeed(speed);
+        car->SetSpeed(speed);
+        car->ChangeState(StateVehicleCruise());
+    }
+    scene.PlaceVehiclesAtMarkers(vehicleB, "VAN01", 2.5f, 0.0f, 0.0f, 0.0f);
+}
+
+void SpawnProtestUnits(CVignette& scene, const std::string& unit, float depth)
+{
+    CPedestrianPopulation* people = scene.m_pCity ? scene.m_pCity->GetPedestrians() : nullptr;
+    if (!people)
+        return;
+    CrowdSpawnParams params;
+    scene.MakeSpawnParams(params);
+    params.areaX = scene.m_vCentre.x;
+    params.areaY = scene.m_vCentre.y - depth;
+    params.lookX = params.areaX;
+    params.lookY = params.areaY;
+    params.formation = kCrowdRing;
+    params.sizeA = 47.0f;
+    params.SetSizeB(55.0f);
+    params.SetExtraFlag(true);
+    params.requestPath = true;
+    ProtestModel(params, 25, unit, StatePatrol());
+    people->SpawnCrowd(params, scene.m_kCrowd);
+}
+
+void SpawnProtestLatecomers(CVignette& scene, float depth, CAgentState* walk, CAgentState* face)
+{
+    CPedestrianPopulation* people = scene.m_pCity ? scene.m_pCity->GetPedestrians() : nullptr;
+    if (!people)
+        return;
+    CrowdSpawnParams params;
+    scene.MakeSpawnParams(params);
+    ProtestSector(scene, params, depth, 22.0f, 25.0f, false);
+    // Spawned without a state: the round trip gives the walkers theirs.
+    ProtestPeople(params, 20, 7, nullptr);
+    params.sectorTarget = true;
+    params.sectorInner = 100.0f;
+    params.sectorOuter = 140.0f;
+    params.sectorStart = kRallyArcStart;
+    params.sectorEnd = kRallyArcEnd;
+    params.sectorCentreX = params.areaX;
+    params.sectorCentreY = params.areaY;
+    std::vector<CCityAgent*> latecomers;
+    people->SpawnRoundTripCrowd(params, latecomers, 50, true, walk);
+    for (CCityAgent* person : latecomers) {
+        if (!person->GetState())
+            person->ChangeState(face);
+        scene.m_kCrowd.push_back(person);
+    }
+}
 
 CRallyVignette::CRallyVignette()
 {
     m_sTitle = ZqString("Mass Protest: Rally");
-}
-
-void CRallyVignette::ChooseCast()
-{
-    if (m_bMilitary) {
-        m_sUnitModel = crt::rand() % 2 == 1 ? "Soldier 01" : "Soldier 02";
-        m_sVehicleA = "APC";
-        m_sVehicleB = "Tank";
-        return;
-    }
-    m_sUnitModel = m_bLethal ? "Riot Cop Rifle" : "Riot Cop Shield";
-    m_sVehicleA = "PoliceCar";
-    m_sVehicleB = "RiotSquadTruck";
 }
 
 void CRallyVignette::Run()
@@ -82,7 +158,7 @@ void CRallyVignette::Run()
     m_fCameraTime = 0.0f;
     PlacePropsAtMarkers(m_bFemaleSpeaker ? "Female Movement Leader" : "Male Movement Leader", "MOVSPEAKER01", 0.0f,
                         0.0f, 0.0f);
-    ChooseCast();
+    ChooseProtestCast(*this, m_sUnitModel, m_sVehicleA, m_sVehicleB);
     CVignette::Run();
 }
 
@@ -139,99 +215,29 @@ void CRallyVignette::SpawnRallyCrowd()
     const int64_t support = static_cast<int64_t>(m_iPublicSupport) + m_iPublicEnthusiasm;
     CrowdSpawnParams params;
     MakeSpawnParams(params);
-    params.areaX = m_vCentre.x;
-    params.areaY = m_vCentre.y - kRallyCrowdDepth;
-    params.lookX = params.areaX;
-    params.lookY = params.areaY;
-    RallySector(params, 5.0f, 25.0f, kRallyArcStart, kRallyArcEnd);
-    RallyPeople(params, 25 * (support + 2), StateCheer());
+    ProtestSector(*this, params, kRallyCrowdDepth, 5.0f, 25.0f, false);
+    ProtestPeople(params, 25 * (support + 2), 7, StateCheer());
     people->SpawnCrowd(params, m_kCrowd);
-    RallyPeople(params, 50, StateHoldSign());
+    ProtestPeople(params, 50, 7, StateHoldSign());
     people->SpawnCrowd(params, m_kCrowd);
     if (m_eStage == VignetteStage::BothViolent) {
-        RallyModel(params, crt::rand() % 7 + 25, "Male Activist", StateCheer());
+        ProtestModel(params, crt::rand() % 7 + 25, "Male Activist", StateCheer());
         people->SpawnCrowd(params, m_kCrowd);
     }
     if (m_bDockworkers) {
-        RallyModel(params, 20, "Dockworker", StateCheer());
+        ProtestModel(params, 20, "Dockworker", StateCheer());
         people->SpawnCrowd(params, m_kCrowd);
     }
     if (m_bFarmers) {
-        RallyModel(params, 20, "Farmer", StateCheer());
+        ProtestModel(params, 20, "Farmer", StateCheer());
         people->SpawnCrowd(params, m_kCrowd);
     }
-}
-
-void CRallyVignette::SpawnRegimeVehicles()
-{
-    std::vector<CCityAgent*> cars;
-    PlaceVehiclesAtMarkers(m_sVehicleA, "POLICECAR01", cars, 0.0f, 0.0f, 0.0f, 0.0f);
-    bool first = true;
-    for (CCityAgent* agent : cars) {
-        auto* car = dynamic_cast<CVehicleAgent*>(agent);
-        if (!car)
-            continue;
-        // Parked vehicles block their cells; a driven one leaves them free.
-        car->UnblockAreas();
-        const float speed = first ? 3.0f : 1.2f;
-        first = false;
-        car->SetMaxSpeed(speed);
-        car->SetSpeed(speed);
-        car->ChangeState(StateVehicleCruise());
-    }
-    PlaceVehiclesAtMarkers(m_sVehicleB, "VAN01", 2.5f, 0.0f, 0.0f, 0.0f);
-}
-
-void CRallyVignette::SpawnRegimeUnits()
-{
-    CPedestrianPopulation* people = m_pCity ? m_pCity->GetPedestrians() : nullptr;
-    if (!people)
-        return;
-    CrowdSpawnParams params;
-    MakeSpawnParams(params);
-    params.areaX = m_vCentre.x;
-    params.areaY = m_vCentre.y - kRallyCrowdDepth;
-    params.lookX = params.areaX;
-    params.lookY = params.areaY;
-    params.formation = kCrowdRing;
-    params.sizeA = 47.0f;
-    params.SetSizeB(55.0f);
-    params.SetExtraFlag(true);
-    params.requestPath = true;
-    RallyModel(params, 25, m_sUnitModel, StatePatrol());
-    people->SpawnCrowd(params, m_kCrowd);
 }
 
 void CRallyVignette::RunSuccess()
 {
     SpawnRallyCrowd();
-    CPedestrianPopulation* people = m_pCity ? m_pCity->GetPedestrians() : nullptr;
-    if (!people)
-        return;
-    // Latecomers walk in from a road 100 to 140 behind the crowd, drawn
-    // about the crowd's own centre; some start on their way.
-    CrowdSpawnParams params;
-    MakeSpawnParams(params);
-    params.areaX = m_vCentre.x;
-    params.areaY = m_vCentre.y - kRallyCrowdDepth;
-    params.lookX = params.areaX;
-    params.lookY = params.areaY;
-    RallySector(params, 22.0f, 25.0f, kRallyArcStart, kRallyArcEnd);
-    RallyPeople(params, 20, nullptr);
-    params.sectorTarget = true;
-    params.sectorInner = 100.0f;
-    params.sectorOuter = 140.0f;
-    params.sectorStart = kRallyArcStart;
-    params.sectorEnd = kRallyArcEnd;
-    params.sectorCentreX = params.areaX;
-    params.sectorCentreY = params.areaY;
-    std::vector<CCityAgent*> latecomers;
-    people->SpawnRoundTripCrowd(params, latecomers, 50, true, StateWalkBackCheer());
-    for (CCityAgent* person : latecomers) {
-        if (!person->GetState())
-            person->ChangeState(StateFaceCheer());
-        m_kCrowd.push_back(person);
-    }
+    SpawnProtestLatecomers(*this, kRallyCrowdDepth, StateWalkBackCheer(), StateFaceCheer());
 }
 
 void CRallyVignette::RunFailure()
@@ -242,22 +248,18 @@ void CRallyVignette::RunFailure()
     const int64_t support = static_cast<int64_t>(m_iPublicSupport) + m_iPublicEnthusiasm;
     CrowdSpawnParams params;
     MakeSpawnParams(params);
-    params.areaX = m_vCentre.x;
-    params.areaY = m_vCentre.y - kRallyCrowdDepth;
-    params.lookX = params.areaX;
-    params.lookY = params.areaY;
-    RallySector(params, 5.0f, 15.0f, kRallyArcStart, kRallyArcEnd);
-    RallyPeople(params, 5 * (support + 10), StateCheer());
+    ProtestSector(*this, params, kRallyCrowdDepth, 5.0f, 15.0f, false);
+    ProtestPeople(params, 5 * (support + 10), 7, StateCheer());
     people->SpawnCrowd(params, m_kCrowd);
-    RallyPeople(params, 25, StateHoldSign());
+    ProtestPeople(params, 25, 7, StateHoldSign());
     people->SpawnCrowd(params, m_kCrowd);
 }
 
 void CRallyVignette::RunSuppressed()
 {
-    SpawnRegimeVehicles();
+    SpawnProtestVehicles(*this, m_sVehicleA, m_sVehicleB);
     SpawnRallyCrowd();
-    SpawnRegimeUnits();
+    SpawnProtestUnits(*this, m_sUnitModel, kRallyCrowdDepth);
 }
 
 void CRallyVignette::RunRegimeViolence()
@@ -267,9 +269,8 @@ void CRallyVignette::RunRegimeViolence()
 
 void CRallyVignette::RunBothViolent()
 {
-    SpawnRegimeVehicles();
-    SpawnRallyCrowd();
-    SpawnRegimeUnits();
+    // The crowd adds its activists in this stage.
+    RunSuppressed();
 }
 
 void CRallyVignette::RunMovementViolence()
@@ -280,32 +281,30 @@ void CRallyVignette::RunMovementViolence()
     const int64_t support = static_cast<int64_t>(m_iPublicSupport) + m_iPublicEnthusiasm;
     CrowdSpawnParams params;
     MakeSpawnParams(params);
-    params.areaX = m_vCentre.x;
-    params.areaY = m_vCentre.y - kRallyCrowdDepth;
-    params.lookX = params.areaX;
-    params.lookY = params.areaY;
-    RallySector(params, 5.0f, 20.0f, kRallyWideStart, kRallyWideEnd);
-    RallyPeople(params, 25 * support, StateCheer());
+    ProtestSector(*this, params, kRallyCrowdDepth, 5.0f, 20.0f, true);
+    ProtestPeople(params, 25 * support, 7, StateCheer());
     people->SpawnCrowd(params, m_kCrowd);
     if (m_bDockworkers) {
-        RallyModel(params, 20, "Dockworker", StateCheer());
+        ProtestModel(params, 20, "Dockworker", StateCheer());
         people->SpawnCrowd(params, m_kCrowd);
     }
     if (m_bFarmers) {
-        RallyModel(params, 20, "Farmer", StateCheer());
+        ProtestModel(params, 20, "Farmer", StateCheer());
         people->SpawnCrowd(params, m_kCrowd);
     }
-    // The signs are carried by the people of the crowd just spawned.
+    // The signs are carried by people like those of the crowd just spawned.
     if (m_bFarmers || m_bDockworkers)
-        RallyModel(params, 15, m_bFarmers ? "Farmer" : "Dockworker", StateHoldSign());
+        ProtestModel(params, 15, m_bFarmers ? "Farmer" : "Dockworker", StateHoldSign());
     else
-        RallyPeople(params, 15, StateHoldSign());
+        ProtestPeople(params, 15, 7, StateHoldSign());
     people->SpawnCrowd(params, m_kCrowd);
-    RallyModel(params, crt::rand() % 7 + 25, "Male Activist", StateCheer());
+    ProtestModel(params, crt::rand() % 7 + 25, "Male Activist", StateCheer());
     people->SpawnCrowd(params, m_kCrowd);
 }
 
 bool RegisterRallyScenes()
 {
-    return RegisterSceneVignette("CRallyVignette", &MakeRally);
+    const bool rally = RegisterSceneVignette("CRallyVignette", &MakeRally);
+    const bool vigil = RegisterSceneVignette("CVigilVignette", &MakeVigil);
+    return rally && vigil;
 }

@@ -3,9 +3,13 @@
 // arriving.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "CProtestVignette.h"
+
+class CAgentState;
+struct CrowdSpawnParams;
 
 class CRallyVignette : public CProtestVignette {
 public:
@@ -34,10 +38,6 @@ public:
     bool CanRunAtLocation() override;
     void ChooseSounds() override;
 
-    // The unit and the two vehicle models, from the responders and lethal
-    // force.
-    void ChooseCast();
-
     bool m_bFemaleSpeaker = false;
     float m_fCameraTime = 0.0f;
     std::string m_sUnitModel;
@@ -48,10 +48,30 @@ protected:
     // The crowd before the speaker: cheering, signs, dock workers and
     // farmers, in a sector 5 to 25 in front.
     void SpawnRallyCrowd();
-    // The regime's vehicles at their markers, then the ring of units.
-    void SpawnRegimeVehicles();
-    void SpawnRegimeUnits();
 };
 
-// The table entry of the rally.
+// What the rally and the vigil share.
+// The unit and the two vehicle models, from the responders and lethal
+// force.
+void ChooseProtestCast(const CVignette& scene, std::string& unit, std::string& vehicleA, std::string& vehicleB);
+// The first vehicle of `vehicleA` at the "POLICECAR01" markers drives at
+// 3.0, the others at 1.2; `vehicleB` at the "VAN01" markers at 2.5.
+void SpawnProtestVehicles(CVignette& scene, const std::string& vehicleA, const std::string& vehicleB);
+// 25 units in a ring 47 to 55 about the point `depth` in front of the
+// centre, facing it, walking in and then guarding.
+void SpawnProtestUnits(CVignette& scene, const std::string& unit, float depth);
+// The crowd's half ring about the point `depth` in front of the centre,
+// facing it: a sector from `inner` to `outer`, the far side (or, `wide`,
+// a little more of it).
+void ProtestSector(const CVignette& scene, CrowdSpawnParams& params, float depth, float inner, float outer,
+                   bool wide);
+// The people of a crowd: a distribution column, or a named model.
+void ProtestPeople(CrowdSpawnParams& params, int64_t count, int32_t column, CAgentState* state);
+void ProtestModel(CrowdSpawnParams& params, int64_t count, const std::string& model, CAgentState* state);
+// Latecomers: 20 who walk in from 100 to 140 behind the crowd (drawn about
+// the crowd's own centre), half of them already on their way; those left
+// standing without a state take `face`.
+void SpawnProtestLatecomers(CVignette& scene, float depth, CAgentState* walk, CAgentState* face);
+
+// The table entries of the rally and the vigil.
 bool RegisterRallyScenes();

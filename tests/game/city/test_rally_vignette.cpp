@@ -18,6 +18,7 @@
 #include "CCityTileBldg.h"
 #include "CRallyVignette.h"
 #include "CTileLibrary.h"
+#include "CVigilVignette.h"
 #include "CityRegistry.h"
 #include "CrowdTables.h"
 #include "EngineFiles.h"
@@ -70,8 +71,16 @@ protected:
 
     CRallyVignette* MakeRally(const std::string& label = "BLDG_LIBERTY_SQUARE")
     {
+        return dynamic_cast<CRallyVignette*>(MakeScene("CRallyVignette", label));
+    }
+    CVigilVignette* MakeVigil(const std::string& label = "BLDG_LIBERTY_SQUARE")
+    {
+        return dynamic_cast<CVigilVignette*>(MakeScene("CVigilVignette", label));
+    }
+    CVignette* MakeScene(const std::string& sceneClass, const std::string& label)
+    {
         model::SceneRequest request;
-        request.sceneClass = "CRallyVignette";
+        request.sceneClass = sceneClass;
         request.succeeded = m_bSuccess;
         request.suppressed = m_bSuppressed;
         request.regimeViolence = m_bRegime;
@@ -80,7 +89,7 @@ protected:
         request.lethalResponse = m_bLethal;
         request.labour = m_bDock;
         request.farmers = m_bFarm;
-        m_pRally.reset(dynamic_cast<CRallyVignette*>(MakeSceneVignette(request)));
+        m_pRally.reset(MakeSceneVignette(request));
         EXPECT_NE(m_pRally, nullptr);
         if (m_pRally)
             m_pRally->SetLocation(ZqString(label), label, m_pCity);
@@ -106,7 +115,7 @@ protected:
     const std::string m_kData = (std::filesystem::path(VLTR_SOURCE_DIR) / "data").string();
     std::unique_ptr<ScopedEngineDataRoot> m_pData;
     CCity* m_pCity = nullptr;
-    std::unique_ptr<CRallyVignette> m_pRally;
+    std::unique_ptr<CVignette> m_pRally;
     bool m_bSuccess = false, m_bSuppressed = false, m_bRegime = false, m_bMovement = false;
     bool m_bSoldiers = false, m_bLethal = false, m_bDock = false, m_bFarm = false;
 };
@@ -264,5 +273,71 @@ TEST_F(RallyVignetteTest, SoundsByOutcomeAndMargin)
         EXPECT_EQ(rally->m_aSoundKey[1], 444);
         EXPECT_EQ(rally->m_aSoundKey[2], c.second);
         EXPECT_EQ(rally->m_aSoundKey[3], -1);
+    }
+}
+
+TEST_F(RallyVignetteTest, VigilStandsWithoutSignsAndRefusesWithoutItsMarker)
+{
+    m_bSuccess = true;
+    CVigilVignette* vigil = MakeVigil();
+    ASSERT_TRUE(vigil->Start());
+    const std::vector<model::SceneMarker> gather =
+        m_pCity->FindBuildingMarkers("BLDG_LIBERTY_SQUARE", "GATHERPOINT01");
+    ASSERT_EQ(gather.size(), 1u);
+    EXPECT_NEAR(vigil->m_vCentre.x, gather[0].x, 0.001f);
+    EXPECT_EQ(vigil->m_sTitle, ZqString("Mass Protest: Vigil"));
+    vigil->Run();
+    // 50 standing and 20 latecomers, never a sign.
+    EXPECT_EQ(vigil->m_kCrowd.size(), 70u);
+    EXPECT_EQ(InState(StateHoldSign()), 0);
+    for (CCityAgent* agent : vigil->m_kCrowd)
+        EXPECT_NE(agent->GetState(), nullptr);
+
+    m_bSuccess = false;
+    vigil = MakeVigil();
+    ASSERT_TRUE(vigil->Start());
+    vigil->Run();
+    EXPECT_EQ(vigil->m_eStage, VignetteStage::Failure);
+    EXPECT_EQ(vigil->m_kCrowd.size(), 50u);
+    EXPECT_EQ(InState(StateHoldSign()), 0);
+
+    EXPECT_FALSE(MakeVigil("BLDG_CLINIC")->Start());
+    EXPECT_FALSE(MakeVigil("NBHD_OLD_QUARTER")->Start());
+}
+
+TEST_F(RallyVignetteTest, VigilJoinersTakeTheLastMembersModel)
+{
+    m_bRegime = true;
+    m_bMovement = true;
+    m_bSuppressed = true;
+    m_bDock = true;
+    CVigilVignette* vigil = MakeVigil();
+    ASSERT_TRUE(vigil->Start());
+    vigil->Run();
+    EXPECT_EQ(vigil->m_eStage, VignetteStage::BothViolent);
+    const std::map<std::string, int> census = Census();
+    EXPECT_GE(census.at("Dockworker"), 40);
+    EXPECT_LE(census.at("Dockworker"), 44);
+    EXPECT_EQ(census.count("Farmer"), 0u);
+    EXPECT_GE(census.at("Male Activist"), 25);
+    EXPECT_LE(census.at("Male Activist"), 31);
+}
+
+TEST_F(RallyVignetteTest, VigilSoundsByOutcomeAndMargin)
+{
+    struct Case {
+        bool success;
+        int margin;
+        int second;
+    };
+    for (const Case c : {Case{true, 5, 192}, Case{true, 4, 191}, Case{false, 5, 190}}) {
+        m_bSuccess = c.success;
+        CVigilVignette* vigil = MakeVigil();
+        vigil->m_iScale = c.margin;
+        ASSERT_TRUE(vigil->Start());
+        EXPECT_EQ(vigil->m_aSoundKey[0], 457);
+        EXPECT_EQ(vigil->m_aSoundKey[1], 458);
+        EXPECT_EQ(vigil->m_aSoundKey[2], c.second);
+        EXPECT_EQ(vigil->m_aSoundKey[3], -1);
     }
 }
