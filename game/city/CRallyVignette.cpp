@@ -1,5 +1,6 @@
 // The rally's cast, stages, camera and sounds.
 #include "CRallyVignette.h"
+#include "CGovernmentRallyVignette.h"
 #include "CVigilVignette.h"
 
 #include <cstdint>
@@ -34,6 +35,14 @@ CVignette* MakeRally(const model::SceneRequest& request, CVignette*)
 CVignette* MakeVigil(const model::SceneRequest&, CVignette*)
 {
     return new CVigilVignette;
+}
+
+CVignette* MakeGovernmentRally(const model::SceneRequest& request, CVignette*)
+{
+    auto* rally = new CGovernmentRallyVignette;
+    rally->m_iRegimeSupport = request.crowdSupport;
+    rally->m_bFemaleDictator = request.speaker;
+    return rally;
 }
 } // namespace
 
@@ -162,16 +171,21 @@ void CRallyVignette::Run()
     CVignette::Run();
 }
 
-void CRallyVignette::PositionCamera(CCityCamera& camera)
+void PositionRallyCamera(CVignette& scene, CCityCamera& camera)
 {
     CCitySceneRect rect;
-    if (!GetLocationRect(rect)) {
-        m_fStageDuration = 0.0f;
+    if (!scene.GetLocationRect(rect)) {
+        scene.m_fStageDuration = 0.0f;
         return;
     }
-    camera.SetPosition(m_vCentre.x, m_vCentre.y, camera.GetPosition().z);
+    camera.SetPosition(scene.m_vCentre.x, scene.m_vCentre.y, camera.GetPosition().z);
     camera.SetZoom(0.1f);
-    camera.SetHeading(0.5235988f - m_fHeading);
+    camera.SetHeading(0.5235988f - scene.m_fHeading);
+}
+
+void CRallyVignette::PositionCamera(CCityCamera& camera)
+{
+    PositionRallyCamera(*this, camera);
 }
 
 void CRallyVignette::OrbitCamera(CCityCamera& camera, float dt)
@@ -306,5 +320,6 @@ bool RegisterRallyScenes()
 {
     const bool rally = RegisterSceneVignette("CRallyVignette", &MakeRally);
     const bool vigil = RegisterSceneVignette("CVigilVignette", &MakeVigil);
-    return rally && vigil;
+    const bool government = RegisterSceneVignette("CGovernmentRallyVignette", &MakeGovernmentRally);
+    return rally && vigil && government;
 }

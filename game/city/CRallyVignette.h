@@ -50,7 +50,10 @@ protected:
     void SpawnRallyCrowd();
 };
 
-// What the rally and the vigil share.
+// What the rally, the vigil and the government rally share.
+// At the centre, zoom 0.1, a sixth of a turn less the heading; without a
+// location the stage lasts 0 s. The orbit bit is left alone.
+void PositionRallyCamera(CVignette& scene, CCityCamera& camera);
 // The unit and the two vehicle models, from the responders and lethal
 // force.
 void ChooseProtestCast(const CVignette& scene, std::string& unit, std::string& vehicleA, std::string& vehicleB);
@@ -73,5 +76,5 @@ void ProtestModel(CrowdSpawnParams& params, int64_t count, const std::string& mo
 // standing without a state take `face`.
 void SpawnProtestLatecomers(CVignette& scene, float depth, CAgentState* walk, CAgentState* face);
 
-// The table entries of the rally and the vigil.
+// The table entries of the rally, the vigil and the government rally.
 bool RegisterRallyScenes();

@@ -16,6 +16,7 @@
 #include "CCity.h"
 #include "CCityCamera.h"
 #include "CCityTileBldg.h"
+#include "CGovernmentRallyVignette.h"
 #include "CRallyVignette.h"
 #include "CTileLibrary.h"
 #include "CVigilVignette.h"
@@ -32,7 +33,7 @@ namespace {
 const char* const kRallyHeader =
     "Filename,WalkSpeedMultiplier,RunSpeedMultiplier,Distribution01,D2,D3,D4,D5,D6,D7,D8,D9,D10\n";
 
-// The sample city with a cast: "Citizen" drawn from column 7, the named
+// The sample city with a cast: "Citizen" drawn from columns 6 and 7, the named
 // models of the rally's stages.
 class RallyVignetteTest : public NiExtFilesTest {
 protected:
@@ -47,7 +48,8 @@ protected:
                                   "Riot Cop Rifle", "Soldier 01", "Soldier 02"}) {
             const std::string file = "look" + std::to_string(n++);
             WriteScene("Chars/HIGH/" + file + ".chf", Replaced(look, "text \"walker\"", "text \"" + std::string(model) + "\""));
-            table += file + ",1,1,0,0,0,0,0,0,0," + (std::string(model) == "Citizen" ? "1" : "0") + ",0,0\n";
+            const char* drawn = std::string(model) == "Citizen" ? "1" : "0";
+            table += file + ",1,1,0,0,0,0,0,0," + drawn + "," + drawn + ",0,0\n";
         }
         Write("Chars/Characters.csv", table);
         ASSERT_EQ(LoadCrowdCharacterTable("Chars/"), 8);
@@ -339,5 +341,96 @@ TEST_F(RallyVignetteTest, VigilSoundsByOutcomeAndMargin)
         EXPECT_EQ(vigil->m_aSoundKey[1], 458);
         EXPECT_EQ(vigil->m_aSoundKey[2], c.second);
         EXPECT_EQ(vigil->m_aSoundKey[3], -1);
+    }
+}
+
+TEST_F(RallyVignetteTest, GovernmentRallyCrowdByRegimeSupportAtTheSpeaker)
+{
+    struct Case {
+        bool success, regime;
+        int support;
+        size_t crowd;
+        VignetteStage stage;
+    };
+    const Case cases[] = {
+        {true, false, 0, 250, VignetteStage::Success},
+        {false, false, 0, 37, VignetteStage::Failure},
+        {false, false, 2, 87, VignetteStage::Failure},
+        {false, true, 2, 0, VignetteStage::RegimeViolence},
+    };
+    for (const Case& c : cases) {
+        m_bSuccess = c.success;
+        m_bSuppressed = c.regime;
+        m_bRegime = c.regime;
+        auto* rally = dynamic_cast<CGovernmentRallyVignette*>(MakeScene("CGovernmentRallyVignette", "BLDG_COUNCIL_PALACE"));
+        ASSERT_NE(rally, nullptr);
+        rally->m_iRegimeSupport = c.support;
+        ASSERT_TRUE(rally->Start());
+        rally->Run();
+        EXPECT_EQ(rally->m_eStage, c.stage);
+        // A spot off the walkable ground before the palace is skipped.
+        EXPECT_LE(rally->m_kCrowd.size(), c.crowd) << c.support;
+        EXPECT_GE(rally->m_kCrowd.size() * 10, c.crowd * 9) << c.support;
+        EXPECT_EQ(InState(StateClap()) + InState(StateWander()), static_cast<int>(rally->m_kCrowd.size()));
+        EXPECT_TRUE(rally->m_bCloseAtEnd);
+        EXPECT_EQ(rally->m_fStageDuration, 12.0f);
+    }
+    // The rally centre is the middle of the building; the scene's the speaker.
+    auto* rally = dynamic_cast<CGovernmentRallyVignette*>(MakeScene("CGovernmentRallyVignette", "BLDG_COUNCIL_PALACE"));
+    ASSERT_TRUE(rally->Start());
+    CCitySceneRect bounds;
+    ASSERT_TRUE(rally->GetLocationRect(bounds));
+    EXPECT_EQ(rally->m_vRallyCentre.x, (bounds.minX + bounds.maxX) * 0.5f);
+    EXPECT_EQ(rally->m_vRallyCentre.y, (bounds.minY + bounds.maxY) * 0.5f);
+    const std::vector<model::SceneMarker> speaker = m_pCity->FindBuildingMarkers("BLDG_COUNCIL_PALACE", "SPEAKER01");
+    ASSERT_EQ(speaker.size(), 1u);
+    EXPECT_NEAR(rally->m_vCentre.x, speaker[0].x, 0.001f);
+    EXPECT_NEAR(rally->m_vCentre.y, speaker[0].y, 0.001f);
+    EXPECT_FALSE(MakeScene("CGovernmentRallyVignette", "BLDG_CLINIC")->Start());
+    EXPECT_FALSE(MakeScene("CGovernmentRallyVignette", "NBHD_GOVERNMENT")->Start());
+}
+
+TEST_F(RallyVignetteTest, GovernmentRallyOrbitIgnoresStallsOnlyAtFirst)
+{
+    CGovernmentRallyVignette rally;
+    CCityCamera camera(nullptr);
+    camera.ApplyMovement(0.0f, true);
+    const float heading = camera.GetHeading();
+    rally.OrbitCamera(camera, 0.5f);
+    EXPECT_EQ(rally.m_fCameraTime, 0.0f);
+    rally.OrbitCamera(camera, 0.25f);
+    for (int i = 0; i < 11; ++i)
+        rally.OrbitCamera(camera, 0.25f);
+    EXPECT_NEAR(rally.m_fCameraTime, 3.0f, 0.0001f);
+    rally.OrbitCamera(camera, 0.5f);
+    EXPECT_NEAR(rally.m_fCameraTime, 3.0f, 0.0001f) << "still within the first 3 s";
+    rally.OrbitCamera(camera, 0.25f);
+    rally.OrbitCamera(camera, 1.0f);
+    EXPECT_NEAR(rally.m_fCameraTime, 4.25f, 0.0001f) << "after 3 s a long frame counts";
+    camera.ApplyMovement(0.0f, false);
+    EXPECT_NEAR(camera.GetHeading(), heading - 0.1f, 0.0001f);
+}
+
+TEST_F(RallyVignetteTest, GovernmentRallySoundsByOutcomeAndSpeaker)
+{
+    struct Case {
+        bool success, female;
+        int margin;
+        int first, second, third;
+    };
+    const Case cases[] = {
+        {true, false, 5, 520, 522, 292}, {true, false, 4, 520, 522, 291}, {true, true, 5, 520, 522, 295},
+        {true, true, 1, 520, 522, 294},  {false, false, 5, 521, 523, 310}, {false, true, 5, 521, 523, 313},
+    };
+    for (const Case& c : cases) {
+        m_bSuccess = c.success;
+        auto* rally = dynamic_cast<CGovernmentRallyVignette*>(MakeScene("CGovernmentRallyVignette", "BLDG_COUNCIL_PALACE"));
+        rally->m_bFemaleDictator = c.female;
+        rally->m_iScale = c.margin;
+        ASSERT_TRUE(rally->Start());
+        EXPECT_EQ(rally->m_aSoundKey[0], c.first);
+        EXPECT_EQ(rally->m_aSoundKey[1], c.second);
+        EXPECT_EQ(rally->m_aSoundKey[2], c.third);
+        EXPECT_EQ(rally->m_aSoundKey[3], -1);
     }
 }
