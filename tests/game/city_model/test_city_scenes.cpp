@@ -29,6 +29,7 @@
 #include "SceneRequests.h"
 #include "Tactic.h"
 #include "TacticLinks.h"
+#include "TacticsMassAction.h"
 #include "TacticsRegime.h"
 #include "VignettePlay.h"
 #include "platform/crt/CrtRand.h"
@@ -249,6 +250,55 @@ TEST_F(CityScenesTest, TheRegimesAssemblyPlaysItsRallyAtTheCouncilPalace)
     DayStep(*game);
     EXPECT_TRUE(GetRunningVignettes().empty());
     ASSERT_NE(city->GetPedestrians(), nullptr);
+    for (CCityAgent* agent : city->GetPedestrians()->GetPlanner()->GetAgents())
+        EXPECT_TRUE(agent->GetKind() == 2 || agent->GetKind() == 4) << agent->GetKind();
+    game.reset();
+}
+
+TEST_F(CityScenesTest, TheDemonstrationPlaysItsRallyAndVigilAtLibertySquare)
+{
+    if (!m_pEngineRoot)
+        GTEST_SKIP() << "the sample's own city is needed for its speaker's marker";
+    std::unique_ptr<GameData> game = StartSample();
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(GetCities().size(), 1u);
+    CCity* city = GetCities()[0];
+    Building* square = game->FindBuilding("Liberty Square");
+    ASSERT_NE(square, nullptr);
+    game->bVignettesEnabled = true;
+
+    struct Form {
+        int32_t option;
+        const char* sceneClass;
+        int32_t firstSound;
+    };
+    for (const Form form : {Form{2, "CRallyVignette", 443}, Form{0, "CVigilVignette", 457}}) {
+        Tactic_Demonstration demonstration;
+        demonstration.my_GameData = game.get();
+        demonstration.TargetBuilding = square;
+        demonstration.SelectedOption = form.option;
+        demonstration.bSucceeded = true;
+        demonstration.StartProtestVignette();
+        ASSERT_NE(demonstration.ActiveVignette, 0u) << form.sceneClass;
+        CVignette* protest = FindSceneVignette(city, demonstration.ActiveVignette);
+        ASSERT_NE(protest, nullptr);
+        EXPECT_EQ(protest->m_sSceneClass, form.sceneClass);
+
+        DayStep(*game);
+        ASSERT_EQ(GetHeadVignette(), protest);
+        VignettePlayReport report;
+        ASSERT_TRUE(PlayHeadVignette(1.0f / 30.0f, &report));
+        EXPECT_EQ(report.sceneClass, form.sceneClass);
+        EXPECT_EQ(report.stage, VignetteStage::Success);
+        EXPECT_EQ(report.label, "BLDG_LIBERTY_SQUARE");
+        EXPECT_EQ(report.sounds[0], form.firstSound);
+        // The protest stays standing for its aftermath; stopping it ends it.
+        EXPECT_EQ(FindSceneVignette(city, demonstration.ActiveVignette), protest);
+        city->StopVignette(demonstration.ActiveVignette);
+        DayStep(*game);
+        EXPECT_EQ(FindSceneVignette(city, demonstration.ActiveVignette), nullptr);
+    }
+    EXPECT_TRUE(GetRunningVignettes().empty());
     for (CCityAgent* agent : city->GetPedestrians()->GetPlanner()->GetAgents())
         EXPECT_TRUE(agent->GetKind() == 2 || agent->GetKind() == 4) << agent->GetKind();
     game.reset();
