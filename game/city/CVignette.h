@@ -16,6 +16,7 @@ class CAgentState;
 class CAgentTrigger;
 class CCityAgent;
 class CCityConvoyAgent;
+class CCityMarker;
 
 // A path a procession follows, in world coordinates at height 0, and the
 // point on it where the next walker starts.
@@ -85,6 +86,10 @@ public:
     // without a location.
     virtual bool CanRunAtLocation();
     virtual void ChooseSounds() {}
+    // The centre and heading of the first marker of that name in the
+    // location tile; false, nothing changed, without a location tile or
+    // such a marker.
+    bool CentreOnMarker(const std::string& marker);
 
     // --- Stage helpers (VignetteStageHelpers.cpp). Everything they create goes
     // into the vignette's lists; riders belong to their convoy agent.
@@ -186,6 +191,9 @@ protected:
     // then routes and release groups.
     void DeleteEverything();
 };
+
+// A marker's turn about the vertical: the third of its Euler angles.
+float VignetteMarkerAngle(const CCityMarker& marker);
 
 // The scheduler's outcome texts: sets the five outcome flags. "Success",
 // "Suppressed", "Regime Violence", "Regime Violence (Lethal)", "Both

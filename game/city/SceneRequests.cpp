@@ -7,6 +7,7 @@
 
 #include "CCity.h"
 #include "CProtestVignette.h"
+#include "CRallyVignette.h"
 #include "CVignette.h"
 #include "CityVignetteQueue.h"
 
@@ -49,8 +50,19 @@ bool UnregisterSceneVignette(const std::string& sceneClass)
     return SceneClassTable().erase(sceneClass) != 0;
 }
 
+// The city's own scene classes join the table once, before its first use.
+static void RegisterCityScenes()
+{
+    static const bool registered = [] {
+        RegisterRallyScenes();
+        return true;
+    }();
+    (void)registered;
+}
+
 CVignette* MakeSceneVignette(const model::SceneRequest& request, CVignette* predecessor)
 {
+    RegisterCityScenes();
     const auto found = SceneClassTable().find(request.sceneClass);
     if (found == SceneClassTable().end())
         return nullptr;

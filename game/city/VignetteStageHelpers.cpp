@@ -31,16 +31,6 @@ int32_t VignetteNodeAt(SparseGraphVLTR* graph, float x, float y)
     return graph->IsValidIndex(index) ? index : -1;
 }
 
-// A marker's turn about the vertical: the third of its Euler angles.
-float VignetteMarkerAngle(const CCityMarker& marker)
-{
-    float a = 0.0f;
-    float b = 0.0f;
-    float c = 0.0f;
-    marker.GetRotation().ExtractEulerAngles(a, b, c);
-    return c;
-}
-
 NiPoint3 VignetteUnit(const NiPoint3& from, const NiPoint3& to)
 {
     const float dx = to.x - from.x;
@@ -60,6 +50,29 @@ float VignetteDistance(const NiPoint3& a, const NiPoint3& b)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 } // namespace
+
+float VignetteMarkerAngle(const CCityMarker& marker)
+{
+    float a = 0.0f;
+    float b = 0.0f;
+    float c = 0.0f;
+    marker.GetRotation().ExtractEulerAngles(a, b, c);
+    return c;
+}
+
+bool CVignette::CentreOnMarker(const std::string& marker)
+{
+    // Markers belong to a building's tile: a neighbourhood has none.
+    if (!m_pCity || !m_pLocationTile)
+        return false;
+    std::vector<CCityMarker> markers;
+    m_pCity->FindNodesByName(markers, marker, m_pLocationTile->m_uiID, 0.0f, 0.0f, 0.0f, 0.0f, -1);
+    if (markers.empty())
+        return false;
+    m_vCentre = markers.front().GetWorldPosition();
+    m_fHeading = -VignetteMarkerAngle(markers.front());
+    return true;
+}
 
 void CVignette::LayoutToWorld(float& x, float& y, float* heading, bool useLabelCentre) const
 {

@@ -15,6 +15,9 @@
 #include "Building.h"
 #include "CCity.h"
 #include "CVignette.h"
+#include "CityAgent.h"
+#include "CityPopulations.h"
+#include "PathPlanner.h"
 #include "CTileLibrary.h"
 #include "CityGridFixture.h"
 #include "CityMapsAdapter.h"
@@ -26,6 +29,8 @@
 #include "SceneRequests.h"
 #include "Tactic.h"
 #include "TacticLinks.h"
+#include "TacticsMassAction.h"
+#include "TacticsRegime.h"
 #include "VignettePlay.h"
 #include "platform/crt/CrtRand.h"
 #include "platform/win32/Clock.h"
@@ -204,5 +209,97 @@ TEST_F(CityScenesTest, ATacticsSceneIsQueuedPlayedAndDeleted)
     tactic_links::StopScene(tactic, palace, handle);
 
     // The game's records go before the cities.
+    game.reset();
+}
+
+TEST_F(CityScenesTest, TheRegimesAssemblyPlaysItsRallyAtTheCouncilPalace)
+{
+    if (!m_pEngineRoot)
+        GTEST_SKIP() << "the sample's own city is needed for its speaker's marker";
+    std::unique_ptr<GameData> game = StartSample();
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(GetCities().size(), 1u);
+    CCity* city = GetCities()[0];
+    Building* palace = game->FindBuilding("Council Palace");
+    ASSERT_NE(palace, nullptr);
+    game->bVignettesEnabled = true;
+
+    Tactic_Regime_Assembly assembly;
+    assembly.my_GameData = game.get();
+    assembly.TargetBuilding = palace;
+    assembly.SelectedOption = 1;
+    assembly.bSucceeded = true;
+    assembly.StartAssemblyVignette();
+    ASSERT_EQ(GetRunningVignettes().size(), 1u);
+    CVignette* rally = GetRunningVignettes().front();
+    EXPECT_EQ(rally->m_sSceneClass, "CGovernmentRallyVignette");
+
+    DayStep(*game);
+    ASSERT_EQ(GetHeadVignette(), rally);
+    VignettePlayReport report;
+    ASSERT_TRUE(PlayHeadVignette(1.0f / 30.0f, &report));
+    EXPECT_EQ(report.sceneClass, "CGovernmentRallyVignette");
+    EXPECT_EQ(report.stage, VignetteStage::Success);
+    EXPECT_EQ(report.label, "BLDG_COUNCIL_PALACE");
+    EXPECT_EQ(report.frames, 360);
+    EXPECT_EQ(report.sounds[0], 520);
+    EXPECT_EQ(report.sounds[1], 522);
+
+    // It closed at its end: the next day step deletes it, and only the
+    // populations' agents remain.
+    DayStep(*game);
+    EXPECT_TRUE(GetRunningVignettes().empty());
+    ASSERT_NE(city->GetPedestrians(), nullptr);
+    for (CCityAgent* agent : city->GetPedestrians()->GetPlanner()->GetAgents())
+        EXPECT_TRUE(agent->GetKind() == 2 || agent->GetKind() == 4) << agent->GetKind();
+    game.reset();
+}
+
+TEST_F(CityScenesTest, TheDemonstrationPlaysItsRallyAndVigilAtLibertySquare)
+{
+    if (!m_pEngineRoot)
+        GTEST_SKIP() << "the sample's own city is needed for its speaker's marker";
+    std::unique_ptr<GameData> game = StartSample();
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(GetCities().size(), 1u);
+    CCity* city = GetCities()[0];
+    Building* square = game->FindBuilding("Liberty Square");
+    ASSERT_NE(square, nullptr);
+    game->bVignettesEnabled = true;
+
+    struct Form {
+        int32_t option;
+        const char* sceneClass;
+        int32_t firstSound;
+    };
+    for (const Form form : {Form{2, "CRallyVignette", 443}, Form{0, "CVigilVignette", 457}}) {
+        Tactic_Demonstration demonstration;
+        demonstration.my_GameData = game.get();
+        demonstration.TargetBuilding = square;
+        demonstration.SelectedOption = form.option;
+        demonstration.bSucceeded = true;
+        demonstration.StartProtestVignette();
+        ASSERT_NE(demonstration.ActiveVignette, 0u) << form.sceneClass;
+        CVignette* protest = FindSceneVignette(city, demonstration.ActiveVignette);
+        ASSERT_NE(protest, nullptr);
+        EXPECT_EQ(protest->m_sSceneClass, form.sceneClass);
+
+        DayStep(*game);
+        ASSERT_EQ(GetHeadVignette(), protest);
+        VignettePlayReport report;
+        ASSERT_TRUE(PlayHeadVignette(1.0f / 30.0f, &report));
+        EXPECT_EQ(report.sceneClass, form.sceneClass);
+        EXPECT_EQ(report.stage, VignetteStage::Success);
+        EXPECT_EQ(report.label, "BLDG_LIBERTY_SQUARE");
+        EXPECT_EQ(report.sounds[0], form.firstSound);
+        // The protest stays standing for its aftermath; stopping it ends it.
+        EXPECT_EQ(FindSceneVignette(city, demonstration.ActiveVignette), protest);
+        city->StopVignette(demonstration.ActiveVignette);
+        DayStep(*game);
+        EXPECT_EQ(FindSceneVignette(city, demonstration.ActiveVignette), nullptr);
+    }
+    EXPECT_TRUE(GetRunningVignettes().empty());
+    for (CCityAgent* agent : city->GetPedestrians()->GetPlanner()->GetAgents())
+        EXPECT_TRUE(agent->GetKind() == 2 || agent->GetKind() == 4) << agent->GetKind();
     game.reset();
 }
