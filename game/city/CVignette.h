@@ -15,6 +15,7 @@ struct CrowdSpawnParams;
 class CAgentState;
 class CAgentTrigger;
 class CCityAgent;
+class CCityMarker;
 class CCityConvoyAgent;
 
 // A path a procession follows, in world coordinates at height 0, and the
@@ -36,6 +37,10 @@ struct VignetteRoute {
     // waypoints.
     NiPoint3 CurrentPoint() const;
 };
+
+// A marker's turn about the vertical axis (the third Euler angle of its
+// rotation).
+float VignetteMarkerAngle(const CCityMarker& marker);
 
 // The stage a vignette's Run chose.
 enum class VignetteStage : int32_t { None, Success, Failure, Suppressed, RegimeViolence, BothViolent, MovementViolence };
@@ -84,6 +89,9 @@ public:
     // The centre becomes the middle of the location's rectangle; false
     // without a location.
     virtual bool CanRunAtLocation();
+    // Refused on a building tile more than one cell wide or deep; a tile
+    // without tile data, or a neighbourhood, goes on to CanRunAtLocation.
+    bool CanRunAtSmallBuilding();
     virtual void ChooseSounds() {}
 
     // --- Stage helpers (VignetteStageHelpers.cpp). Everything they create goes
@@ -174,6 +182,8 @@ public:
     VignetteStage m_eStage = VignetteStage::None;
 
 protected:
+    // The base Run, then close at end: End releases everything.
+    void RunAndClose();
     static void DeleteVignetteAgents(std::vector<CCityAgent*>& list);
     // The walkers and route linings go; routes forget their last walker.
     void DeleteWalkers();

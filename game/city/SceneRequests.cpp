@@ -8,12 +8,19 @@
 #include "CCity.h"
 #include "CProtestVignette.h"
 #include "CVignette.h"
+#include "CMassExecutionVignette.h"
+#include "CMilitaryParadeVignette.h"
 #include "CityVignetteQueue.h"
 
 namespace {
 std::map<std::string, SceneVignetteFactory>& SceneClassTable()
 {
-    static std::map<std::string, SceneVignetteFactory> table;
+    // The game's own scenes, under their class names.
+    static std::map<std::string, SceneVignetteFactory> table = {
+        {"CMassExecutionAftermathVignette", MakeMassExecutionAftermathVignette},
+        {"CMassExecutionVignette", MakeMassExecutionVignette},
+        {"CMilitaryParadeVignette", MakeMilitaryParadeVignette},
+    };
     return table;
 }
 

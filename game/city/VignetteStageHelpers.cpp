@@ -32,15 +32,6 @@ int32_t VignetteNodeAt(SparseGraphVLTR* graph, float x, float y)
 }
 
 // A marker's turn about the vertical: the third of its Euler angles.
-float VignetteMarkerAngle(const CCityMarker& marker)
-{
-    float a = 0.0f;
-    float b = 0.0f;
-    float c = 0.0f;
-    marker.GetRotation().ExtractEulerAngles(a, b, c);
-    return c;
-}
-
 NiPoint3 VignetteUnit(const NiPoint3& from, const NiPoint3& to)
 {
     const float dx = to.x - from.x;
@@ -60,6 +51,15 @@ float VignetteDistance(const NiPoint3& a, const NiPoint3& b)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 } // namespace
+
+float VignetteMarkerAngle(const CCityMarker& marker)
+{
+    float a = 0.0f;
+    float b = 0.0f;
+    float c = 0.0f;
+    marker.GetRotation().ExtractEulerAngles(a, b, c);
+    return c;
+}
 
 void CVignette::LayoutToWorld(float& x, float& y, float* heading, bool useLabelCentre) const
 {
