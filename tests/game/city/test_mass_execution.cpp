@@ -7,18 +7,23 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Actor2DTemplate.h"
 #include "CCityCamera.h"
 #include "CCityTileNeighborhood.h"
 #include "CMassExecutionVignette.h"
 #include "CrowdTables.h"
 #include "EngineFiles.h"
+#include "FakeStateCity.h"
 #include "ModelServices.h"
+#include "PedestrianAgent.h"
 #include "SceneBytes.h"
 #include "SceneRequests.h"
+#include "SparseGraphVLTR.h"
 #include "VignetteCityFixture.h"
 
 namespace {
@@ -50,6 +55,7 @@ protected:
     {
         UnloadAllCities();
         ClearCrowdAnimationTable();
+        Actor2DManager::Get()->ReleaseTemplates();
         m_pExecutionRoot.reset();
         city_test::VignetteCityTest::TearDown();
     }
@@ -103,8 +109,47 @@ protected:
         ASSERT_EQ(LoadCrowdAnimationTable("Anims/"), 1);
     }
 
+    // Looks for the models named, one sequence each.
+    void LoadExecutionLooks(const std::vector<std::string>& models)
+    {
+        if (!m_pExecutionRoot)
+            m_pExecutionRoot = std::make_unique<ScopedEngineDataRoot>(m_kFolder);
+        std::filesystem::create_directories(m_kFolder + "Chars/HIGH");
+        WriteExecutionScene("Chars/HIGH/stand.nif", ReadSceneFixture("actor_sequence_10_2_0_0.txt"));
+        for (const std::string& model : models) {
+            WriteExecutionScene("Chars/HIGH/" + model + ".chf", fakes::ActorTemplateText(model, {"stand.nif"}));
+            ASSERT_NE(Actor2DManager::Get()->LoadTemplate(("Chars/HIGH/" + model + ".chf").c_str()), nullptr);
+        }
+    }
+    void WriteExecutionScene(const std::string& relative, const std::string& text)
+    {
+        const std::vector<uint8_t> bytes = BuildSceneText(text);
+        std::ofstream(m_kFolder + relative, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
     std::unique_ptr<ScopedEngineDataRoot> m_pExecutionRoot;
 };
+
+// How many of the crowd wear each model.
+// Ground of kind 2 (open ground people may stand on) about a point.
+void OpenGroundAround(CCity* city, const NiPoint3& at, float half)
+{
+    SparseGraphVLTR* graph = city->GetNavGraph();
+    ASSERT_NE(graph, nullptr);
+    for (float x = at.x - half; x <= at.x + half; x += 0.5f)
+        for (float y = at.y - half; y <= at.y + half; y += 0.5f)
+            graph->SetKindAt(x, y, 2);
+}
+
+std::map<std::string, size_t> CrowdModels(const CVignette& v)
+{
+    std::map<std::string, size_t> counts;
+    for (CCityAgent* agent : v.m_kCrowd)
+        if (auto* person = dynamic_cast<CPedestrianAgent*>(agent))
+            ++counts[person->GetActor()->GetTemplate()->GetName()];
+    return counts;
+}
 
 std::unique_ptr<CCityCamera> ExecutionCamera(float height)
 {
@@ -291,4 +336,38 @@ TEST_F(MassExecutionTest, TheSceneTableMakesBoth)
     std::unique_ptr<CVignette> aftermath(MakeSceneVignette(request));
     ASSERT_NE(dynamic_cast<CMassExecutionAftermathVignette*>(aftermath.get()), nullptr);
     EXPECT_STREQ(aftermath->m_sTitle.CStr(), "Mass Execution Aftermath");
+}
+
+TEST_F(MassExecutionTest, SoldierLinesAreSoldiersWhateverTheArmyFlag)
+{
+    CCity* city = LoadPenal();
+    LoadExecutionLooks({"Soldier 01", "Soldier 02", "Riot Cop Rifle"});
+    for (const bool army : {false, true}) {
+        CMassExecutionVignette v;
+        v.m_bSuccess = true;
+        v.m_bMilitary = army;
+        v.SetLocation(ZqString("Yard"), "Yard", city);
+        ASSERT_TRUE(v.Start());
+        ASSERT_EQ(v.m_iExecutionPoint, 2);
+        OpenGroundAround(city, v.m_vCentre, 40.0f);
+        v.Run();
+        const std::map<std::string, size_t> models = CrowdModels(v);
+        EXPECT_EQ(models.size(), models.count("Soldier 01")) << army;
+        EXPECT_GT(models.count("Soldier 01"), 0u) << army;
+        EXPECT_LE(v.m_kCrowd.size(), 20u) << army;
+
+        // The aftermath's cordon wears the unit model.
+        CMassExecutionAftermathVignette after;
+        after.m_bSuccess = true;
+        after.m_bMilitary = army;
+        after.SetLocation(ZqString("Prison"), "Prison", city);
+        ASSERT_TRUE(after.Start());
+        OpenGroundAround(city, after.m_vCentre, 60.0f);
+        after.Run();
+        const std::map<std::string, size_t> cordon = CrowdModels(after);
+        const char* unit = army ? "Soldier 01" : "Riot Cop Rifle";
+        EXPECT_GT(cordon.count(unit), 0u) << army;
+        EXPECT_EQ(cordon.size(), cordon.count(unit)) << army;
+        EXPECT_LE(after.m_kCrowd.size(), 80u) << army;
+    }
 }
