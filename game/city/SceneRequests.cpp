@@ -10,6 +10,7 @@
 #include "CVignette.h"
 #include "CMassExecutionVignette.h"
 #include "CMilitaryParadeVignette.h"
+#include "CRaidBuildingVignette.h"
 #include "CityVignetteQueue.h"
 
 namespace {
@@ -20,6 +21,7 @@ std::map<std::string, SceneVignetteFactory>& SceneClassTable()
         {"CMassExecutionAftermathVignette", MakeMassExecutionAftermathVignette},
         {"CMassExecutionVignette", MakeMassExecutionVignette},
         {"CMilitaryParadeVignette", MakeMilitaryParadeVignette},
+        {"CRaidBuildingVignette", MakeRaidBuildingVignette},
     };
     return table;
 }
