@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "CCity.h"
-#include "CProtestVignette.h"
-#include "CVignette.h"
 #include "CMassExecutionVignette.h"
 #include "CMilitaryParadeVignette.h"
+#include "CProtestVignette.h"
 #include "CRaidBuildingVignette.h"
+#include "CVignette.h"
 #include "CityVignetteQueue.h"
 
 namespace {
