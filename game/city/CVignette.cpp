@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "CCityCamera.h"
+#include "CCityTileData.h"
 #include "CCityTileGrid.h"
+#include "CCityTileInstance.h"
 #include "CityAgent.h"
 #include "CityConvoyAgent.h"
 #include "platform/crt/CrtRand.h"
@@ -191,6 +193,20 @@ bool CVignette::CanRunAtLocation()
     m_vCentre.x = (rect.minX + rect.maxX) * 0.5f;
     m_vCentre.y = (rect.minY + rect.maxY) * 0.5f;
     return true;
+}
+
+bool CVignette::CanRunAtSmallBuilding()
+{
+    const CCityTileData* data = m_pLocationTile ? m_pLocationTile->GetTileData() : nullptr;
+    if (data && (data->m_kFootprint.GetRows() > 1 || data->m_kFootprint.GetCols() > 1))
+        return false;
+    return CVignette::CanRunAtLocation();
+}
+
+void CVignette::RunAndClose()
+{
+    CVignette::Run();
+    m_bCloseAtEnd = true;
 }
 
 void ApplyOutcomeText(CVignette& vignette, const std::string& text)

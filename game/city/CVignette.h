@@ -15,8 +15,8 @@ struct CrowdSpawnParams;
 class CAgentState;
 class CAgentTrigger;
 class CCityAgent;
-class CCityConvoyAgent;
 class CCityMarker;
+class CCityConvoyAgent;
 
 // A path a procession follows, in world coordinates at height 0, and the
 // point on it where the next walker starts.
@@ -37,6 +37,10 @@ struct VignetteRoute {
     // waypoints.
     NiPoint3 CurrentPoint() const;
 };
+
+// A marker's turn about the vertical axis (the third Euler angle of its
+// rotation).
+float VignetteMarkerAngle(const CCityMarker& marker);
 
 // The stage a vignette's Run chose.
 enum class VignetteStage : int32_t { None, Success, Failure, Suppressed, RegimeViolence, BothViolent, MovementViolence };
@@ -85,6 +89,9 @@ public:
     // The centre becomes the middle of the location's rectangle; false
     // without a location.
     virtual bool CanRunAtLocation();
+    // Refused on a building tile more than one cell wide or deep; a tile
+    // without tile data, or a neighbourhood, goes on to CanRunAtLocation.
+    bool CanRunAtSmallBuilding();
     virtual void ChooseSounds() {}
     // The centre and heading of the first marker of that name in the
     // location tile; false, nothing changed, without a location tile or
@@ -179,6 +186,8 @@ public:
     VignetteStage m_eStage = VignetteStage::None;
 
 protected:
+    // The base Run, then close at end: End releases everything.
+    void RunAndClose();
     static void DeleteVignetteAgents(std::vector<CCityAgent*>& list);
     // The walkers and route linings go; routes forget their last walker.
     void DeleteWalkers();
@@ -191,9 +200,6 @@ protected:
     // then routes and release groups.
     void DeleteEverything();
 };
-
-// A marker's turn about the vertical: the third of its Euler angles.
-float VignetteMarkerAngle(const CCityMarker& marker);
 
 // The scheduler's outcome texts: sets the five outcome flags. "Success",
 // "Suppressed", "Regime Violence", "Regime Violence (Lethal)", "Both

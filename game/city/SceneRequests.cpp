@@ -6,7 +6,10 @@
 #include <memory>
 
 #include "CCity.h"
+#include "CMassExecutionVignette.h"
+#include "CMilitaryParadeVignette.h"
 #include "CProtestVignette.h"
+#include "CRaidBuildingVignette.h"
 #include "CRallyVignette.h"
 #include "CVignette.h"
 #include "CityVignetteQueue.h"
@@ -14,7 +17,13 @@
 namespace {
 std::map<std::string, SceneVignetteFactory>& SceneClassTable()
 {
-    static std::map<std::string, SceneVignetteFactory> table;
+    // The game's own scenes, under their class names.
+    static std::map<std::string, SceneVignetteFactory> table = {
+        {"CMassExecutionAftermathVignette", MakeMassExecutionAftermathVignette},
+        {"CMassExecutionVignette", MakeMassExecutionVignette},
+        {"CMilitaryParadeVignette", MakeMilitaryParadeVignette},
+        {"CRaidBuildingVignette", MakeRaidBuildingVignette},
+    };
     return table;
 }
 
