@@ -69,7 +69,7 @@ public:
     bool IsTableForm() const { return m_tableForm; }
 
     // The application's settings and where they are saved; not owned.
-    SettingsFile* m_pSettings = nullptr;
+    std::shared_ptr<SettingsFile> m_pSettings;
     std::string m_settingsPath;
 
     // Absolute, ending in '/' when set.
