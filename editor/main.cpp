@@ -59,7 +59,7 @@ int Main(int argc, char** argv)
 {
     bool headless = false;
     std::string data;
-    std::vector<const char*> rest;
+    std::vector<const char*> rest{argv[0]};  // the framework skips the program's name
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -81,7 +81,7 @@ int Main(int argc, char** argv)
             rest.push_back(argv[i]);
         }
     }
-    if (rest.size() > 1) {
+    if (rest.size() > 2) {
         std::fprintf(stderr, "plotforge: one file at most\n%s", kUsage);
         return kExitUsage;
     }
