@@ -21,6 +21,8 @@ const char kUsage[] =
     "  --headless  start without windows and exit after start-up (0 when it\n"
     "              succeeded); message boxes are printed to standard error\n"
     "  --data DIR  the game folder (stored as the editor's game folder setting)\n"
+    "  --worklist  headless: print the worklist (kind, tab, text) after start-up\n"
+    "  --save-as F headless: save the scenario as F after start-up\n"
     "  FILE        a scenario file (.scn) or a scenario's Scenario.csv to open\n";
 
 // Headless: message boxes go to standard error with their default answer;
@@ -58,7 +60,8 @@ bool StoreGameFolder(const std::string& dir)
 int Main(int argc, char** argv)
 {
     bool headless = false;
-    std::string data;
+    bool printWorklist = false;
+    std::string data, saveAs;
     std::vector<const char*> rest{argv[0]};  // the framework skips the program's name
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -68,6 +71,14 @@ int Main(int argc, char** argv)
         }
         if (arg == "--headless") {
             headless = true;
+        } else if (arg == "--worklist") {
+            printWorklist = true;
+        } else if (arg == "--save-as") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "plotforge: --save-as needs a file\n%s", kUsage);
+                return kExitUsage;
+            }
+            saveAs = argv[++i];
         } else if (arg == "--data") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "plotforge: --data needs a folder\n%s", kUsage);
@@ -83,6 +94,10 @@ int Main(int argc, char** argv)
     }
     if (rest.size() > 2) {
         std::fprintf(stderr, "plotforge: one file at most\n%s", kUsage);
+        return kExitUsage;
+    }
+    if ((printWorklist || !saveAs.empty()) && !headless) {
+        std::fprintf(stderr, "plotforge: --worklist and --save-as need --headless\n%s", kUsage);
         return kExitUsage;
     }
     if (!data.empty() && !StoreGameFolder(data)) {
@@ -103,6 +118,17 @@ int Main(int argc, char** argv)
         CPlotforgeApp app;
         if (headless) {
             code = app.InitInstance() ? 0 : 1;
+            CPlotforgeDoc* doc = code == 0 ? app.Document() : nullptr;
+            if (doc && printWorklist)
+                for (const editor::WorklistEntry& e : doc->WorklistEntries().Entries())
+                    std::printf("%d\t%s\n", e.kind, e.text.c_str());
+            if (doc && !saveAs.empty()) {
+                const std::string target = std::filesystem::absolute(saveAs).string();
+                if (doc->OnSaveDocument(target.c_str()))
+                    doc->SetPathName(target.c_str());
+                else
+                    code = 1;
+            }
             app.ExitInstance();
         } else {
             code = app.Run();

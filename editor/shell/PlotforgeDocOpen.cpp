@@ -355,11 +355,14 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
         std::unordered_map<std::string, const InteractiveMapFeature*> markerByName;
         for (const InteractiveMapFeature* m : markers)
             markerByName.emplace(m->m_name, m);
-        if (!tableForm)
-            for (CityData* city : g.Cities) {
+        // A saved city without an id takes its marker's by name; the table
+        // form carries no ids at all, and its cities name their marker in
+        // IMFName (without that they would all be dropped as missing).
+        for (CityData* city : g.Cities) {
                 if (!city || city->m_uniqueIMFID != InteractiveMapFeature::kNoID)
                     continue;
-                const auto it = markerByName.find(city->Name);
+                const std::string& marker = tableForm && !city->IMFname.empty() ? city->IMFname : city->Name;
+                const auto it = markerByName.find(marker);
                 if (it != markerByName.end() && it->second->m_uniqueID != InteractiveMapFeature::kNoID)
                     city->m_uniqueIMFID = it->second->m_uniqueID;
             }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "PlotforgeFixture.h"
+#include "tests/TestPaths.h"
 #include "editor/shell/PlotforgeDoc.h"
 #include "editor/shell/PlotforgeToday.h"
 #include "game/model/GameNationalMap.h"
@@ -433,6 +435,59 @@ TEST(PlotforgeSave, SaveModifiedAsksAndCancelKeepsTheScenario)
     ui.AnswerMessageBox(IDYES, "Save changes to");
     ui.AnswerFileDialog("");
     EXPECT_FALSE(doc.SaveModified());
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped sample, opened from a copy of the data folder.
+TEST(PlotforgeSample, TheTableFormOpensQuietlyAndSavesAScenarioThatReopensAlike)
+{
+    GameFolder folder("sample");
+    fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "Scenarios", folder.game / "Scenarios",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string sample = (folder.game / "Scenarios" / "Sample").string() + "/";
+    mfc::ScopedUi ui;  // any message box fails the test
+    CPlotforgeDoc doc;
+    doc.m_strGameDir = folder.GameDir();
+    ASSERT_TRUE(doc.OnOpenDocument((sample + "Scenario.csv").c_str()));
+    EXPECT_TRUE(doc.IsTableForm());
+    std::string listed;
+    for (const auto& e : doc.WorklistEntries().Entries())
+        listed += std::to_string(e.kind) + "\t" + e.text + "\n";
+    std::ifstream expected(std::string(VLTR_TEST_DATA) + "/editor/sample_worklist.txt");
+    std::stringstream want;
+    want << expected.rdbuf();
+    EXPECT_EQ(listed, want.str()) << "made again by: plotforge --headless --data COPY --worklist "
+                                     "COPY/Scenarios/Sample/Scenario.csv";
+    const size_t characters = doc.Model().Characters.size();
+    const size_t groups = doc.Model().Groups.size();
+    const size_t cities = doc.Model().Cities.size();
+    doc.WorklistEntries().Add({7, "Policy X needs policy preferences set for it.", "", "", ""});
+    // Saving a table-form document asks for a file: "Scenario.csv" stays.
+    const std::string saved = sample + "Sample.scn";
+    ui.AnswerFileDialog(saved);
+    doc.OnFileSave();
+    EXPECT_EQ(doc.GetPathName(), saved);
+    EXPECT_FALSE(doc.IsTableForm());
+
+    CPlotforgeDoc again;
+    again.m_strGameDir = folder.GameDir();
+    ASSERT_TRUE(again.OnOpenDocument(saved.c_str()));
+    EXPECT_EQ(again.Model().Characters.size(), characters);
+    EXPECT_EQ(again.Model().Groups.size(), groups);
+    EXPECT_EQ(again.Model().Cities.size(), cities);
+    EXPECT_EQ(again.Model().sScenPath, sample);
+    EXPECT_EQ(again.Model().m_reservedNumbers, (std::vector<uint32_t>{7}));
+    // The table is still the table.
+    std::ifstream csv(sample + "Scenario.csv");
+    std::string head;
+    std::getline(csv, head);
+    std::ifstream original(std::string(VLTR_SOURCE_DIR) + "/data/Scenarios/Sample/Scenario.csv");
+    std::string originalHead;
+    std::getline(original, originalHead);
+    EXPECT_EQ(head, originalHead);
 }
 
 }  // namespace
