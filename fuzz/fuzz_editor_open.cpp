@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,11 +44,23 @@ void StoreFixture(T& object, const fs::path& path)
     stream.Close();
 }
 
-// "<tmp>/vltr/Scenarios/Fuzz/" with the fixture map and layout.
+fs::path& FuzzBase()
+{
+    static fs::path base = fs::temp_directory_path() / ("plotforge-fuzz-" + std::to_string(::getpid()));
+    return base;
+}
+
+void RemoveFuzzFolder()
+{
+    std::error_code ec;
+    fs::remove_all(FuzzBase(), ec);
+}
+
+// "<tmp>/vltr/Scenarios/Fuzz/" with the fixture map and layout; removed at exit.
 fs::path MakeFolder()
 {
-    const fs::path folder = fs::temp_directory_path() / ("plotforge-fuzz-" + std::to_string(::getpid())) / "vltr" /
-                            "Scenarios" / "Fuzz";
+    const fs::path folder = FuzzBase() / "vltr" / "Scenarios" / "Fuzz";
+    std::atexit(RemoveFuzzFolder);
     fs::create_directories(folder);
     CVectorMap map;
     CRegionData* region = map.AddRegion();
