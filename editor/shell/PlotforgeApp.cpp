@@ -312,8 +312,10 @@ void CPlotforgeApp::OnFileOpen()
     if (dialog.DoModal() != IDOK)
         return;
     const std::string path = dialog.GetPathName();
-    if (OpenDocumentFile(path.c_str()))
-        doc->RememberScenarioFolder(path);
+    // A failed open leaves the document, and so its title, as it was.
+    if (!OpenDocumentFile(path.c_str()))
+        return;
+    doc->RememberScenarioFolder(path);
     doc->SetTitle(path.c_str());
 }
 

@@ -491,3 +491,63 @@ TEST(PlotforgeSample, TheTableFormOpensQuietlyAndSavesAScenarioThatReopensAlike)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlotforgeDoc, OpenFollowsTheNationalMap)
+{
+    GameFolder folder("map");
+    ASSERT_TRUE(WriteNationalMap(folder.ScenarioDir() + "Land.ntl", {{"North", false}},
+                                 {{"Harbour", true, 0}, {"Capital", true, 0}, {"Newtown", true, 0},
+                                  {"Exile", true, -1}, {"Mill", false, 0}}));
+    // The ids the map gave its markers, read back.
+    CVectorMap map;
+    ASSERT_TRUE(map.LoadFile(folder.ScenarioDir() + "Land.ntl"));
+    ASSERT_EQ(map.m_features.size(), 5u);
+    const uint32_t harbourId = map.m_features[0]->m_uniqueID;
+    const uint32_t capitalId = map.m_features[1]->m_uniqueID;
+    const uint32_t exileId = map.m_features[3]->m_uniqueID;
+
+    SavedScenario s;
+    GameData& g = *s.game;
+    g.MapFile = "Land.ntl";
+    AddCity(g, "Port", "", harbourId);         // renamed on the map
+    AddCity(g, "Capital", "", 0xFFFFFFFFu);    // takes the marker's id by name
+    AddCity(g, "Atlantis", "", 4242);          // no marker
+    AddCity(g, "Exile", "", exileId);
+    AddNeighbourhood(g, "Docks", "Port");
+    AddBuilding(g, "Pier", "Port");
+    AddFeature(g, "Mill");
+    Character* ann = AddCharacter(g, "Ann");
+    ann->LocationName = "Nowhere";
+    Character* bo = AddCharacter(g, "Bo");
+    bo->LocationName = "Mill";
+    s.Save(folder, "map.scn");
+
+    mfc::ScopedUi ui;
+    // A marker's region is the one the map's region image shows at its
+    // point; this map draws no regions, so every marker lacks one.
+    ui.AnswerMessageBox(IDOK, "The city Capital is not associated with any region.");
+    ui.AnswerMessageBox(IDOK, "The city Exile is not associated with any region.");
+    ui.AnswerMessageBox(IDOK, "The city Atlantis no longer exists.");
+    CPlotforgeDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument((folder.ScenarioDir() + "map.scn").c_str()));
+    const GameData& m = doc.Model();
+    std::vector<std::string> cities;
+    for (const CityData* c : m.Cities)
+        cities.push_back(c->Name);
+    EXPECT_EQ(cities, (std::vector<std::string>{"Harbour", "Capital", "Exile", "Newtown"}));
+    EXPECT_EQ(m.Cities[1]->m_uniqueIMFID, capitalId);
+    // The renamed city's places follow it; no layout keeps them.
+    ASSERT_EQ(m.Neighborhoods.size(), 1u);
+    EXPECT_EQ(m.Neighborhoods[0]->CityName, "Harbour");
+    ASSERT_EQ(m.Buildings.size(), 1u);
+    EXPECT_EQ(m.Buildings[0]->CityName, "Harbour");
+    EXPECT_EQ(m.FindCharacter("Ann")->LocationName, "");
+    EXPECT_EQ(m.FindCharacter("Bo")->LocationName, "Mill");
+    EXPECT_FALSE(doc.Form().checkEnabled);
+    EXPECT_FALSE(doc.Form().groupEnabled);
+    EXPECT_FALSE(doc.Form().checked);
+}
+
+}  // namespace
