@@ -64,7 +64,9 @@ void DropFromList(std::vector<T*>& list, T* item)
     delete item;
 }
 
-using NamePairs = std::set<std::pair<std::string, std::string>>;
+// (city, object) pairs by hash: a city map holds thousands of buildings.
+using NamePairs = std::unordered_set<std::string>;
+std::string PairKey(const std::string& city, const std::string& name) { return city + '\x1f' + name; }
 
 }  // namespace
 
@@ -158,12 +160,12 @@ void ReconcileModel(GameData& game, const std::vector<LoadedCityMap>& cityMaps)
         mappedCities.insert(m.city);
         for (const auto& n : m.grid->GetNeighborhoods())
             if (n)
-                hoods.emplace(m.city, n->m_Label);
+                hoods.insert(PairKey(m.city, n->m_Label));
         for (const auto& b : m.grid->GetBuildings())
             if (b)
-                buildings.emplace(m.city, b->m_sLabel);
+                buildings.insert(PairKey(m.city, b->m_sLabel));
     }
-    std::set<std::string> cityNames;
+    std::unordered_set<std::string> cityNames;
     for (const CityData* c : game.Cities)
         if (c)
             cityNames.insert(c->Name);
@@ -173,7 +175,7 @@ void ReconcileModel(GameData& game, const std::vector<LoadedCityMap>& cityMaps)
 
     std::vector<Neighborhood*> goneHoods;
     for (Neighborhood* n : game.Neighborhoods)
-        if (n && checked(n->CityName) && !hoods.count({n->CityName, n->Label3D}))
+        if (n && checked(n->CityName) && !hoods.count(PairKey(n->CityName, n->Label3D)))
             goneHoods.push_back(n);
     for (Neighborhood* n : goneHoods) {
         ShowEditorMessage(EditorString(kIdsNeighbourhood) + n->Label3D + EditorString(kIdsGoneCityMap),
@@ -186,7 +188,7 @@ void ReconcileModel(GameData& game, const std::vector<LoadedCityMap>& cityMaps)
 
     std::vector<Building*> goneBuildings;
     for (Building* b : game.Buildings)
-        if (b && checked(b->CityName) && !buildings.count({b->CityName, b->Label3D}))
+        if (b && checked(b->CityName) && !buildings.count(PairKey(b->CityName, b->Label3D)))
             goneBuildings.push_back(b);
     for (Building* b : goneBuildings) {
         ShowEditorMessage(EditorString(kIdsBuilding) + b->Label3D + EditorString(kIdsGoneCityMap),

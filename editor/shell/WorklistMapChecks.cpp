@@ -1,4 +1,7 @@
 // Checks of the national map, the city maps and their features.
+#include <string>
+#include <unordered_set>
+
 #include "Code/Common/NationalMap/CVectorMap.h"
 #include "Code/Common/NationalMap/InteractiveMapFeature.h"
 #include "Worklist.h"
@@ -83,21 +86,27 @@ void AddMapFeatureWarnings(Worklist& list, const GameData& game, const CVectorMa
             list.Add({3, MapFeatureValuesText(f->m_name), f->m_name, "", ""});
 }
 
+// The city's places are gathered once into a hash set: a city map names
+// hundreds of them and a scenario holds thousands.
 void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std::string& city, const CityMapNames& map)
 {
-    for (const std::string& name : map.neighbourhoods) {
-        bool known = false;
-        for (const Neighborhood* n : game.Neighborhoods)
-            known = known || (n && n->Name == name && n->CityName == city);
-        if (!known)
+    std::unordered_set<std::string> known;
+    for (const Neighborhood* n : game.Neighborhoods)
+        if (n && n->CityName == city)
+            known.insert(n->Name);
+    for (const std::string& name : map.neighbourhoods)
+        if (!known.count(name))
             list.Add({1, NeighbourhoodDemographicsText(name, city), name, city, ""});
-    }
 }
 
 void AddCityFeatureWarnings(Worklist& list, const GameData& game, const std::string& city, const CityMapNames& map)
 {
+    std::unordered_set<std::string> known;
+    for (const Building* b : game.Buildings)
+        if (b && b->CityName == city)
+            known.insert(b->Label3D);
     for (const std::string& name : map.features)
-        if (!name.empty() && !FindCityFeature(game, name, city))
+        if (!name.empty() && !known.count(name))
             list.Add({4, CityFeatureValuesText(name, city), name, city, ""});
 }
 
