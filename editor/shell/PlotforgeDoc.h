@@ -57,6 +57,8 @@ public:
     void ReconcileWithMaps();
     void DropBuildingReferences(Building* vanished, UINT textId, UINT captionId);
     void ClearCityMaps();
+    void CheckCityRegions();
+    void ClearUnknownStartingLocations();
 
     GameData& Model() const { return *m_pGameData; }
     const std::vector<LoadedCityMap>& CityMaps() const { return m_cityMaps; }
@@ -105,5 +107,9 @@ void SplitFilePath(const std::string& path, std::string& folder, std::string& fi
 // being loaded).
 void ReconcileModel(GameData& game, const std::vector<LoadedCityMap>& cityMaps);
 void DropBuildingReferencesOf(GameData& game, Building* vanished, UINT textId, UINT captionId);
+// Over a model being loaded: cities whose marker has no region of the map
+// are reported; characters standing nowhere known lose their place.
+void CheckCityRegions(const GameData& game, const CVectorMap& map);
+void ClearUnknownStartingLocations(GameData& game);
 
 }  // namespace editor

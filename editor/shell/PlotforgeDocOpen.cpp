@@ -238,6 +238,54 @@ bool IsListedCharacter(const GameData& g, const Character* c)
 
 }  // namespace
 
+namespace editor {
+
+void CheckCityRegions(const GameData& g, const CVectorMap& map)
+{
+    std::unordered_set<std::string> regionNames;
+    for (const CRegionData& r : map.m_regions)
+        regionNames.insert(r.m_name);
+    std::unordered_map<std::string, const InteractiveMapFeature*> markerByName;
+    for (const InteractiveMapFeature* f : map.m_features)
+        if (f && f->m_has3dMap)
+            markerByName.emplace(f->m_name, f);
+    for (const CityData* city : g.Cities) {
+        if (!city)
+            continue;
+        const auto it = markerByName.find(city->Name);
+        if (it == markerByName.end())
+            continue;
+        const CRegionData* region = it->second->m_region;
+        if (!region || !regionNames.count(region->m_name))
+            ShowEditorMessage(EditorString(kIdsCityPrefix) + city->Name + EditorString(kIdsNoRegion), kIdsOpenScenario);
+    }
+}
+
+void ClearUnknownStartingLocations(GameData& g)
+{
+    std::unordered_set<std::string> places;
+    for (const NationalInteractiveMapFeature* f : g.MapFeatures)
+        if (f)
+            places.insert(f->Name);
+    for (const Building* b : g.Buildings)
+        if (b)
+            places.insert(b->Name);
+    for (auto* list : {&g.Characters, &g.SecondCharacters})
+        for (Character* c : *list)
+            if (c && !places.count(c->LocationName))
+                c->LocationName.clear();
+}
+
+}  // namespace editor
+
+void CPlotforgeDoc::CheckCityRegions()
+{
+    if (auto* national = dynamic_cast<model::GameNationalMap*>(m_pGameData->GetNationalMap()))
+        editor::CheckCityRegions(*m_pGameData, national->Map());
+}
+
+void CPlotforgeDoc::ClearUnknownStartingLocations() { editor::ClearUnknownStartingLocations(*m_pGameData); }
+
 struct CPlotforgeDoc::Staged {
     std::unique_ptr<GameData> game;
     std::vector<LoadedCityMap> maps;
@@ -366,22 +414,7 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
                 if (it != markerByName.end() && it->second->m_uniqueID != InteractiveMapFeature::kNoID)
                     city->m_uniqueIMFID = it->second->m_uniqueID;
             }
-        // Cities whose marker names no region of the map.
-        std::unordered_set<std::string> regionNames;
-        for (const CRegionData& r : map->m_regions)
-            regionNames.insert(r.m_name);
-        for (const CityData* city : g.Cities) {
-            if (!city)
-                continue;
-            const auto it = markerByName.find(city->Name);
-            if (it == markerByName.end())
-                continue;
-            const CRegionData* region = it->second->m_region;
-            if (!region || !regionNames.count(region->m_name))
-                editor::ShowEditorMessage(editor::EditorString(kIdsCityPrefix) + city->Name +
-                                              editor::EditorString(kIdsNoRegion),
-                                          kIdsOpenScenario);
-        }
+        editor::CheckCityRegions(g, *map);
         std::unordered_map<uint32_t, CityData*> cityById;
         for (CityData* city : g.Cities)
             if (city)
@@ -468,18 +501,7 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
         g.PoliticalOrgs.front()->Leader->lockAllegiance = true;
 
     editor::ReconcileModel(g, staged.maps);
-    // Starting locations naming no feature and no building are cleared.
-    std::unordered_set<std::string> places;
-    for (const NationalInteractiveMapFeature* f : g.MapFeatures)
-        if (f)
-            places.insert(f->Name);
-    for (const Building* b : g.Buildings)
-        if (b)
-            places.insert(b->Name);
-    for (auto* list : {&g.Characters, &g.SecondCharacters})
-        for (Character* c : *list)
-            if (c && !places.count(c->LocationName))
-                c->LocationName.clear();
+    editor::ClearUnknownStartingLocations(g);
 
     editor::AddImageWarnings(staged.list, g);
     editor::AddScriptWarnings(staged.list, g);
