@@ -178,3 +178,46 @@ TEST(PlotforgeApp, AFailingCommandLineFileEndsStartUp)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlotforgeApp, TheAboutBoxDrawsItsPictureAtTheTopLeftOfThePictureControl)
+{
+    const mfc::Pixels* picture = mfc::FindBitmap(5900);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, 128);
+    EXPECT_EQ(picture->height, 128);
+    EXPECT_EQ(picture->At(0, 0), 0xF0F0F0u);   // outside the disc
+    EXPECT_EQ(picture->At(64, 20), 0x1E3A78u);  // the blue disc
+    EXPECT_EQ(picture->At(60, 60), 0xF0A020u);  // the orange fist
+    EXPECT_EQ(picture->At(63, 5), 0xF0A020u);   // the ring
+
+    GameFolder g("app-about");
+    WorkingFolder cwd(g.base / "work");
+    mfc::ScopedUi ui;
+    CPlotforgeApp app;
+    ASSERT_TRUE(app.InitInstance());
+    bool shown = false;
+    ui.OnModal(100, [&](CWnd& dialog) {
+        shown = true;
+        EXPECT_EQ(mfc::ScopedUi::Text(dialog.m_hWnd), "About VLTR Plotforge");
+        HWND pictureControl = mfc::ScopedUi::Item(dialog, 1522);
+        ui.Pump();
+        bool blitted = false;
+        for (const mfc::DrawOp& op : mfc::ScopedUi::Drawing(pictureControl))
+            if (op.kind == mfc::DrawOp::Blit) {
+                blitted = true;
+                EXPECT_EQ(op.rect.left, 0);
+                EXPECT_EQ(op.rect.top, 0);
+                EXPECT_EQ(op.rect.Width(), 128);
+                EXPECT_EQ(op.firstPixel, 0xF0F0F0u);
+            }
+        EXPECT_TRUE(blitted);
+        ui.Ok(dialog);
+    });
+    app.OnCmdMsg(ID_APP_ABOUT, 0);
+    EXPECT_TRUE(shown);
+    mfc::DestroyAllWindows();
+}
+
+}  // namespace
