@@ -166,8 +166,12 @@ bool WriteScenario()
         game.Characters.push_back(c);
     }
     for (int k = 0; k < kKeptEntries; ++k) {
-        game.m_reservedStrings.push_back("Policy" + std::to_string(k) + " needs policy preferences set for it.");
-        game.m_reservedNumbers.push_back(uint32_t(6 + k % 3));
+        const int kind = 6 + k % 3;
+        const std::string actor = kind == 6   ? game.PoliticalOrgs[size_t(k % 2)]->Name
+                                  : kind == 7 ? game.Groups[size_t(k % kGroups)]->Name
+                                              : game.Characters[size_t(k % kCharacters)]->Name;
+        game.m_reservedStrings.push_back(editor::CustomPolicyText(kind, "Policy" + std::to_string(k), actor));
+        game.m_reservedNumbers.push_back(uint32_t(kind));
     }
     std::string why;
     if (!game.SaveGame("Big.scn", Folder().string() + "/", &why)) {
@@ -188,7 +192,10 @@ void BM_EditorOpen(benchmark::State& state)
             state.SkipWithError("the editor did not open the scenario");
             return;
         }
-        benchmark::DoNotOptimize(doc.WorklistEntries().Size());
+        if (doc.WorklistEntries().Size() < size_t(kKeptEntries)) {
+            state.SkipWithError("the kept entries did not come back");
+            return;
+        }
     }
 }
 BENCHMARK(BM_EditorOpen)->Unit(benchmark::kMillisecond);

@@ -509,5 +509,9 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
     editor::AddCategoryWarnings(staged.list, g);
     editor::AddAffiliationWarnings(staged.list, g);
     editor::AddLeaderWarnings(staged.list, g);
+    // The kept policy-preference entries come back with the scenario: a save
+    // rebuilds the kept list from the worklist, so leaving them out here
+    // would drop them from the file.
+    editor::RestoreKeptEntries(staged.list, g);
     return true;
 }

@@ -464,7 +464,9 @@ TEST(PlotforgeSample, TheTableFormOpensQuietlyAndSavesAScenarioThatReopensAlike)
     const size_t characters = doc.Model().Characters.size();
     const size_t groups = doc.Model().Groups.size();
     const size_t cities = doc.Model().Cities.size();
-    doc.WorklistEntries().Add({7, "Policy X needs policy preferences set for it.", "", "", ""});
+    ASSERT_FALSE(doc.Model().Groups.empty());
+    const std::string kept = editor::CustomPolicyText(7, "Policy X", doc.Model().Groups[0]->Name);
+    doc.WorklistEntries().Add({7, kept, "", "", ""});
     // Saving a table-form document asks for a file: "Scenario.csv" stays.
     const std::string saved = sample + "Sample.scn";
     ui.AnswerFileDialog(saved);
@@ -480,6 +482,9 @@ TEST(PlotforgeSample, TheTableFormOpensQuietlyAndSavesAScenarioThatReopensAlike)
     EXPECT_EQ(again.Model().Cities.size(), cities);
     EXPECT_EQ(again.Model().sScenPath, sample);
     EXPECT_EQ(again.Model().m_reservedNumbers, (std::vector<uint32_t>{7}));
+    // The kept entry is back in the worklist, so a second save keeps it.
+    ASSERT_FALSE(again.WorklistEntries().Entries().empty());
+    EXPECT_EQ(again.WorklistEntries().Entries().back().text, kept);
     // The table is still the table.
     std::ifstream csv(sample + "Scenario.csv");
     std::string head;
