@@ -7,6 +7,7 @@
 #include "AppCursor.h"
 #include "AppFrameRate.h"
 #include "AppWindow.h"
+#include "CityShowScreen.h"
 #include "SettingsFile.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/PngFile.h"
@@ -69,7 +70,22 @@ bool GameApp::Initialize()
     }
     value = 0;
     m_bSkipSplashScreen = m_pkSettings->GetValue(kSection, "SkipSplashScreen", &value, 1, nullptr, 0) && value != 0;
+    if (!m_kOptions.m_kShowCity.empty()) {
+        auto* screen = new CityShowScreen(m_kOptions.m_kShowCity, m_kOptions.m_kDataFolder);
+        if (!SetScreen(screen)) {
+            OutputDebugStringA(("vltr: " + screen->GetProblem() + "\n").c_str());
+            delete screen;
+            return false;
+        }
+    }
     return true;
+}
+
+void GameApp::Shutdown()
+{
+    if (dynamic_cast<CityShowScreen*>(GetScreen()))
+        SetScreen(nullptr);
+    NiApplication::Shutdown();
 }
 
 void GameApp::OnFrame()

@@ -22,6 +22,9 @@ struct GameAppOptions {
     std::string m_kDataFolder = "./";
     // Whether "App.ini" is written back when the application ends.
     bool m_bSaveSettings = true;
+    // A scenario whose city is shown instead of the default screen; empty
+    // for none.
+    std::string m_kShowCity;
 };
 
 class GameApp : public NiApplication {
@@ -33,8 +36,13 @@ public:
     ~GameApp() override;
 
     // The base creation, then "ShowEngineStats" shows or hides the frame
-    // rate and "SkipSplashScreen" is read.
+    // rate and "SkipSplashScreen" is read; with a city to show, its screen
+    // becomes current (false when it cannot, the reason on the debugger
+    // output).
     bool Initialize() override;
+    // A city screen leaves first: its city's camera and models go while
+    // the renderer they were drawn with is still there.
+    void Shutdown() override;
     void OnFrame() override;
 
     uint32_t GetFrameCount() const { return m_uiFrameCount; }
