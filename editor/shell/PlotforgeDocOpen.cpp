@@ -485,8 +485,9 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
                     stream.Close();
                 }
                 if (read) {
-                    editor::AddCityDemographicsWarnings(staged.list, g, city->Name, grid.get());
-                    editor::AddCityFeatureWarnings(staged.list, g, city->Name, grid.get());
+                    const editor::CityMapNames names = editor::CityMapNamesOf(grid.get());
+                    editor::AddCityDemographicsWarnings(staged.list, g, city->Name, names);
+                    editor::AddCityFeatureWarnings(staged.list, g, city->Name, names);
                     staged.maps.push_back({city->Name, std::move(grid)});
                 }
             }
