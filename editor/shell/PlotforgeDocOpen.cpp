@@ -466,6 +466,7 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
     }
 
     // The city maps.
+    const editor::BuildingLabelsOfCities buildingLabels = editor::BuildingLabelsByCity(g);
     for (CityData* city : g.Cities) {
         if (!city)
             continue;
@@ -487,7 +488,7 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
                 if (read) {
                     const editor::CityMapNames names = editor::CityMapNamesOf(grid.get());
                     editor::AddCityDemographicsWarnings(staged.list, g, city->Name, names);
-                    editor::AddCityFeatureWarnings(staged.list, g, city->Name, names);
+                    editor::AddCityFeatureWarnings(staged.list, city->Name, names, buildingLabels);
                     staged.maps.push_back({city->Name, std::move(grid)});
                 }
             }

@@ -1,5 +1,6 @@
 // Checks of the national map, the city maps and their features.
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Code/Common/NationalMap/CVectorMap.h"
@@ -99,15 +100,29 @@ void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std
             list.Add({1, NeighbourhoodDemographicsText(name, city), name, city, ""});
 }
 
-void AddCityFeatureWarnings(Worklist& list, const GameData& game, const std::string& city, const CityMapNames& map)
+BuildingLabelsOfCities BuildingLabelsByCity(const GameData& game)
 {
-    std::unordered_set<std::string> known;
+    BuildingLabelsOfCities labels;
     for (const Building* b : game.Buildings)
-        if (b && b->CityName == city)
-            known.insert(b->Label3D);
+        if (b)
+            labels[b->CityName].insert(b->Label3D);
+    return labels;
+}
+
+void AddCityFeatureWarnings(Worklist& list, const std::string& city, const CityMapNames& map,
+                            const BuildingLabelsOfCities& labels)
+{
+    static const std::unordered_set<std::string> none;
+    const auto found = labels.find(city);
+    const std::unordered_set<std::string>& known = found == labels.end() ? none : found->second;
     for (const std::string& name : map.features)
         if (!name.empty() && !known.count(name))
             list.Add({4, CityFeatureValuesText(name, city), name, city, ""});
+}
+
+void AddCityFeatureWarnings(Worklist& list, const GameData& game, const std::string& city, const CityMapNames& map)
+{
+    AddCityFeatureWarnings(list, city, map, BuildingLabelsByCity(game));
 }
 
 void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std::string& city,
