@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -85,6 +86,12 @@ void AddMapFeatureWarnings(Worklist& list, const GameData& game, const CVectorMa
 void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std::string& city,
                                  const CityMapNames& map);
 void AddCityFeatureWarnings(Worklist& list, const GameData& game, const std::string& city, const CityMapNames& map);
+// Each city's building labels, gathered in one pass over the scenario.
+using BuildingLabelsOfCities = std::unordered_map<std::string, std::unordered_set<std::string>>;
+BuildingLabelsOfCities BuildingLabelsByCity(const GameData& game);
+// The same with the city's building labels already gathered.
+void AddCityFeatureWarnings(Worklist& list, const std::string& city, const CityMapNames& map,
+                            const BuildingLabelsOfCities& labels);
 // The same over a city map as loaded (null: nothing to check).
 void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std::string& city,
                                  const CCityTileGrid* grid);

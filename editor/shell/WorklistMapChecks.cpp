@@ -1,4 +1,8 @@
 // Checks of the national map, the city maps and their features.
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "Code/Common/NationalMap/CVectorMap.h"
 #include "Code/Common/NationalMap/InteractiveMapFeature.h"
 #include "Worklist.h"
@@ -83,22 +87,42 @@ void AddMapFeatureWarnings(Worklist& list, const GameData& game, const CVectorMa
             list.Add({3, MapFeatureValuesText(f->m_name), f->m_name, "", ""});
 }
 
+// The city's places are gathered once into a hash set: a city map names
+// hundreds of them and a scenario holds thousands.
 void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std::string& city, const CityMapNames& map)
 {
-    for (const std::string& name : map.neighbourhoods) {
-        bool known = false;
-        for (const Neighborhood* n : game.Neighborhoods)
-            known = known || (n && n->Name == name && n->CityName == city);
-        if (!known)
+    std::unordered_set<std::string> known;
+    for (const Neighborhood* n : game.Neighborhoods)
+        if (n && n->CityName == city)
+            known.insert(n->Name);
+    for (const std::string& name : map.neighbourhoods)
+        if (!known.count(name))
             list.Add({1, NeighbourhoodDemographicsText(name, city), name, city, ""});
-    }
+}
+
+BuildingLabelsOfCities BuildingLabelsByCity(const GameData& game)
+{
+    BuildingLabelsOfCities labels;
+    for (const Building* b : game.Buildings)
+        if (b)
+            labels[b->CityName].insert(b->Label3D);
+    return labels;
+}
+
+void AddCityFeatureWarnings(Worklist& list, const std::string& city, const CityMapNames& map,
+                            const BuildingLabelsOfCities& labels)
+{
+    static const std::unordered_set<std::string> none;
+    const auto found = labels.find(city);
+    const std::unordered_set<std::string>& known = found == labels.end() ? none : found->second;
+    for (const std::string& name : map.features)
+        if (!name.empty() && !known.count(name))
+            list.Add({4, CityFeatureValuesText(name, city), name, city, ""});
 }
 
 void AddCityFeatureWarnings(Worklist& list, const GameData& game, const std::string& city, const CityMapNames& map)
 {
-    for (const std::string& name : map.features)
-        if (!name.empty() && !FindCityFeature(game, name, city))
-            list.Add({4, CityFeatureValuesText(name, city), name, city, ""});
+    AddCityFeatureWarnings(list, city, map, BuildingLabelsByCity(game));
 }
 
 void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std::string& city,

@@ -1,6 +1,9 @@
 // Entries for the custom policies each actor has yet to look at, and the
 // ones kept with the scenario.
 #include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "Worklist.h"
 #include "game/model/Character.h"
@@ -135,8 +138,27 @@ void StoreKeptEntries(const Worklist& list, GameData& game)
     }
 }
 
+namespace {
+
+template <class T>
+void AddActorNames(std::unordered_set<std::string>& names, const std::vector<T*>& list)
+{
+    for (const T* a : list)
+        if (a && !a->Name.empty())
+            names.insert(a->Name);
+}
+
+}  // namespace
+
 void RestoreKeptEntries(Worklist& list, const GameData& game)
 {
+    // A scenario keeps thousands of entries: each kind's actor names are
+    // gathered once instead of searched per entry.
+    std::unordered_set<std::string> actors[3];
+    AddActorNames(actors[0], game.PoliticalOrgs);
+    AddActorNames(actors[1], game.Groups);
+    AddActorNames(actors[2], game.Characters);
+    AddActorNames(actors[2], game.SecondCharacters);
     const size_t n = std::min(game.m_reservedStrings.size(), game.m_reservedNumbers.size());
     for (size_t i = 0; i < n; ++i) {
         const uint32_t stored = game.m_reservedNumbers[i];
@@ -147,7 +169,7 @@ void RestoreKeptEntries(Worklist& list, const GameData& game)
         std::string policy;
         std::string actor;
         // Parsed once, by its stored kind; an entry whose actor is gone is stale.
-        if (!ParseCustomPolicyText(kind, text, policy, actor) || !PolicyActorOfKindExists(game, kind, actor))
+        if (!ParseCustomPolicyText(kind, text, policy, actor) || !actors[kind - 6].count(actor))
             continue;
         list.Add({kind, text, "", actor, policy});
     }

@@ -320,6 +320,13 @@ public:
     void AssignGroupLeader(Group* group, Character* excluded, bool sameAlliance);
     // The daily side changes of characters and groups.
     void UpdateAllegiances();
+    // The editor's allegiance rule, for one character or group (null: all):
+    // unless locked, the alliance supported most (highest support value,
+    // truncated; ties drawn with rand) becomes the allegiance when that
+    // support is at least 7 and above the current alliance's. Sets the
+    // member directly: no messages, no tactic cancelled.
+    void UpdateCharacterAllegiances(Character* character);
+    void UpdateGroupAllegiances(Group* group);
     // The only ways a character or a group changes alliance (null: unaligned).
     void ChangeCharacterAllegiance(Character* character, PoliticalOrg* alliance);
     void ChangeGroupAllegiance(Group* group, PoliticalOrg* alliance);

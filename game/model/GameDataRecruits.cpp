@@ -578,6 +578,76 @@ void GameData::UpdateAllegiances()
     }
 }
 
+namespace {
+
+// The alliance `supportOf` answers most for, when it reaches 7 and beats the
+// current one's; null otherwise. Ties draw once.
+template <typename SupportOf>
+PoliticalOrg* MostSupportedAlliance(const std::vector<PoliticalOrg*>& alliances, const PoliticalOrg* current,
+                                    SupportOf supportOf)
+{
+    int32_t best = -1;
+    std::vector<PoliticalOrg*> tied;
+    for (PoliticalOrg* a : alliances) {
+        if (!a)
+            continue;
+        const int32_t level = supportOf(a->Name);
+        if (level > best) {
+            best = level;
+            tied.assign(1, a);
+        } else if (level == best) {
+            tied.push_back(a);
+        }
+    }
+    const int32_t held = current ? supportOf(current->Name) : 0;
+    if (tied.empty() || best < 7 || (current && best <= held))
+        return nullptr;
+    if (tied.size() == 1)
+        return tied.front();
+    return tied[static_cast<size_t>(crt::rand()) % tied.size()];
+}
+
+}  // namespace
+
+void GameData::UpdateCharacterAllegiances(Character* character)
+{
+    auto update = [this](Character* c) {
+        if (!c || c->lockAllegiance)
+            return;
+        PoliticalOrg* next = MostSupportedAlliance(
+            PoliticalOrgs, c->Allegiance, [c](const std::string& name) { return c->GetHighestSupportLevel(name); });
+        if (next)
+            c->Allegiance = next;
+    };
+    if (character) {
+        update(character);
+        return;
+    }
+    for (Character* c : Characters)
+        update(c);
+    for (Character* c : SecondCharacters)
+        update(c);
+}
+
+void GameData::UpdateGroupAllegiances(Group* group)
+{
+    auto update = [this](Group* g) {
+        if (!g || g->lockAllegiance)
+            return;
+        PoliticalOrg* next = MostSupportedAlliance(PoliticalOrgs, g->Allegiance, [g](const std::string& name) {
+            return model::TruncToInt(g->GetSupportLevel(name));
+        });
+        if (next)
+            g->Allegiance = next;
+    };
+    if (group) {
+        update(group);
+        return;
+    }
+    for (Group* g : Groups)
+        update(g);
+}
+
 void GameData::ChangeCharacterAllegiance(Character* character, PoliticalOrg* alliance)
 {
     if (!character)

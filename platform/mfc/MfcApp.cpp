@@ -168,7 +168,8 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info)
 {
     for (size_t i = 0; i < Args().size(); ++i) {
         const std::string& a = Args()[i];
-        bool flag = !a.empty() && (a[0] == '-' || a[0] == '/');
+        // Only '-' marks a flag: '/' begins an absolute path here.
+        bool flag = !a.empty() && a[0] == '-';
         info.ParseParam(flag ? a.c_str() + 1 : a.c_str(), flag, i + 1 == Args().size());
     }
 }

@@ -886,12 +886,17 @@ LRESULT CWnd::Default()
 {
     if (m_current.empty())
         return 0;
-    CurrentMessage& c = m_current.back();
+    // By position, not by reference: the default handling may send nested
+    // messages, which grow the stack and move its entries.
+    const size_t at = m_current.size() - 1;
+    const CurrentMessage c = m_current[at];
     if (c.haveDefault)
         return c.defaultResult;
-    c.haveDefault = true;
-    c.defaultResult = DefWindowProc(c.message, c.wParam, c.lParam);
-    return c.defaultResult;
+    m_current[at].haveDefault = true;
+    const LRESULT result = DefWindowProc(c.message, c.wParam, c.lParam);
+    if (at < m_current.size())
+        m_current[at].defaultResult = result;
+    return result;
 }
 
 void CWnd::OnPaint() { Default(); }

@@ -1,0 +1,148 @@
+// plotforge: the scenario editor. Its own options come first; the rest of
+// the command line is the framework's (a scenario file to open).
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/shell/PlotforgeApp.h"
+#include "game/model/ModelServices.h"
+#include "platform/ProgramGuard.h"
+#include "platform/mfc/MfcBackend.h"
+#include "platform/mfc/MfcRegistry.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+    "usage: plotforge [--headless] [--data DIR] [FILE]\n"
+    "  --headless  start without windows and exit after start-up (0 when it\n"
+    "              succeeded); message boxes are printed to standard error\n"
+    "  --data DIR  the game folder (stored as the editor's game folder setting)\n"
+    "  --worklist  headless: print the worklist (kind, tab, text) after start-up\n"
+    "  --save-as F headless: save the scenario as F after start-up\n"
+    "  FILE        a scenario file (.scn) or a scenario's Scenario.csv to open\n";
+
+// Headless: message boxes go to standard error with their default answer;
+// dialogs and file dialogs take the back end's defaults.
+class StderrScript : public mfc::Script {
+public:
+    bool Modal(mfc::ModalTarget&) override { return false; }
+    bool MessageBox(const std::string& text, const std::string& caption, UINT, int*) override
+    {
+        std::fprintf(stderr, "plotforge: %s: %s\n", caption.c_str(), text.c_str());
+        return false;
+    }
+    bool FileDialog(mfc::FileDialogRequest&, bool*) override { return false; }
+};
+
+// The game folder as the installer records it: absolute, no trailing separator.
+bool StoreGameFolder(const std::string& dir)
+{
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(dir, ec).lexically_normal();
+    if (ec || !std::filesystem::is_directory(p, ec))
+        return false;
+    std::string value = p.string();
+    while (value.size() > 1 && value.back() == '/')
+        value.pop_back();
+    HKEY key;
+    if (RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Harrowind Ltd\\VLTR\\Paths", &key) != ERROR_SUCCESS)
+        return false;
+    const LONG set = RegSetValueExA(key, "App", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                    DWORD(value.size() + 1));
+    RegCloseKey(key);
+    return set == ERROR_SUCCESS;
+}
+
+int Main(int argc, char** argv)
+{
+    bool headless = false;
+    bool printWorklist = false;
+    std::string data, saveAs;
+    std::vector<const char*> rest{argv[0]};  // the framework skips the program's name
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--headless") {
+            headless = true;
+        } else if (arg == "--worklist") {
+            printWorklist = true;
+        } else if (arg == "--save-as") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "plotforge: --save-as needs a file\n%s", kUsage);
+                return kExitUsage;
+            }
+            saveAs = argv[++i];
+        } else if (arg == "--data") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "plotforge: --data needs a folder\n%s", kUsage);
+                return kExitUsage;
+            }
+            data = argv[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "plotforge: unknown option %s\n%s", arg.c_str(), kUsage);
+            return kExitUsage;
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    if (rest.size() > 2) {
+        std::fprintf(stderr, "plotforge: one file at most\n%s", kUsage);
+        return kExitUsage;
+    }
+    if ((printWorklist || !saveAs.empty()) && !headless) {
+        std::fprintf(stderr, "plotforge: --worklist and --save-as need --headless\n%s", kUsage);
+        return kExitUsage;
+    }
+    if (!data.empty() && !StoreGameFolder(data)) {
+        std::fprintf(stderr, "plotforge: not a folder: %s\n", data.c_str());
+        return kExitUsage;
+    }
+    model::SetEditorFlavour(true);
+    mfc::SetCommandLine(int(rest.size()), rest.data());
+
+    StderrScript printer;
+    mfc::HeadlessBackend quiet;
+    if (headless) {
+        quiet.SetScript(&printer);
+        mfc::SetBackend(&quiet);
+    }
+    int code;
+    {
+        CPlotforgeApp app;
+        if (headless) {
+            code = app.InitInstance() ? 0 : 1;
+            CPlotforgeDoc* doc = code == 0 ? app.Document() : nullptr;
+            if (doc && printWorklist)
+                for (const editor::WorklistEntry& e : doc->WorklistEntries().Entries())
+                    std::printf("%d\t%s\n", e.kind, e.text.c_str());
+            if (doc && !saveAs.empty()) {
+                const std::string target = std::filesystem::absolute(saveAs).string();
+                if (doc->OnSaveDocument(target.c_str()))
+                    doc->SetPathName(target.c_str());
+                else
+                    code = 1;
+            }
+            app.ExitInstance();
+        } else {
+            code = app.Run();
+        }
+        mfc::DestroyAllWindows();
+    }
+    if (headless)
+        mfc::SetBackend(nullptr);
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return platform::RunGuarded("plotforge", [&] { return Main(argc, argv); });
+}

@@ -1,0 +1,127 @@
+// The editor's frame resources: the document template's menu, keys, tool
+// bar and document string (128), the About box (100) with its picture
+// (5900), the icon, and the main form's template (101) as far as the
+// document drives it.
+#include <cmath>
+#include <cstdint>
+
+#include "editor/resources/PlotforgeIds.h"
+#include "platform/mfc/MfcResources.h"
+
+namespace {
+
+using mfc::Kind;
+
+// The About picture: a raised fist of the campaign in orange on a deep
+// blue disc, 128 x 128.
+mfc::Pixels PlotforgeAboutPicture()
+{
+    mfc::Pixels p;
+    p.width = p.height = 128;
+    p.rgb.assign(size_t(128) * 128, 0xF0F0F0u);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const double dx = x - 63.5, dy = y - 63.5;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            uint32_t c = 0xF0F0F0u;
+            if (r < 60)
+                c = 0x1E3A78u;  // deep blue
+            if (r >= 56 && r < 60)
+                c = 0xF0A020u;  // orange ring
+            // The fist: a block with four knuckles and a wrist.
+            const bool knuckles = y >= 34 && y < 50 && x >= 40 && x < 88 && ((x - 40) % 12) < 10;
+            const bool hand = y >= 48 && y < 76 && x >= 40 && x < 88;
+            const bool thumb = y >= 56 && y < 66 && x >= 30 && x < 46;
+            const bool wrist = y >= 76 && y < 100 && x >= 50 && x < 78;
+            if (knuckles || hand || thumb || wrist)
+                c = 0xF0A020u;
+            p.rgb[size_t(y) * 128 + size_t(x)] = c;
+        }
+    return p;
+}
+
+// The icon: the same colours at 32 x 32.
+mfc::Pixels PlotforgeIconPicture()
+{
+    mfc::Pixels p;
+    p.width = p.height = 32;
+    p.rgb.assign(size_t(32) * 32, 0x1E3A78u);
+    for (int y = 8; y < 26; ++y)
+        for (int x = 10; x < 22; ++x)
+            p.rgb[size_t(y) * 32 + size_t(x)] = 0xF0A020u;
+    return p;
+}
+
+const mfc::Registration plotforgeRegistration([] {
+    using namespace plotforge_ids;
+    mfc::RegisterString(kDocTemplate,
+                        "VLTR Plotforge\n\nScenar\nScenario File(*.scn)\n.scn\nPlotforge.Document\nScenar Document");
+
+    mfc::MenuResource menu;
+    menu.id = kDocTemplate;
+    menu.items = {
+        {"&File",
+         0,
+         {{"&New\tCtrl+N", ID_FILE_NEW, {}},
+          {"&Open...\tCtrl+O", ID_FILE_OPEN, {}},
+          {"&Save\tCtrl+S", ID_FILE_SAVE, {}},
+          {"Save &As...", ID_FILE_SAVE_AS, {}},
+          {"", 0, {}},
+          {"Recent File", ID_FILE_MRU_FILE1, {}},
+          {"", 0, {}},
+          {"E&xit", ID_APP_EXIT, {}}}},
+        {"&View", 0, {{"&Toolbar", kViewToolbar, {}}}},
+        {"&Help", 0, {{"&About VLTR Plotforge...", ID_APP_ABOUT, {}}}},
+    };
+    mfc::RegisterMenuResource(menu);
+
+    mfc::AcceleratorResource keys;
+    keys.id = kDocTemplate;
+    keys.keys = {
+        {'N', true, false, false, ID_FILE_NEW},
+        {'O', true, false, false, ID_FILE_OPEN},
+        {'S', true, false, false, ID_FILE_SAVE},
+        {kKeyF6, false, false, false, kNextPane},
+        {kKeyF6, false, true, false, kPrevPane},
+    };
+    mfc::RegisterAcceleratorResource(keys);
+
+    mfc::ToolBarResource bar;
+    bar.id = kDocTemplate;
+    bar.commands = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_APP_ABOUT};
+    mfc::RegisterToolBarResource(bar);
+
+    mfc::RegisterBitmap(kAboutBitmap, PlotforgeAboutPicture());
+    mfc::RegisterBitmap(kDocTemplate, PlotforgeIconPicture());
+
+    mfc::DialogResource about;
+    about.id = kAboutDialog;
+    about.caption = "About VLTR Plotforge";
+    about.cx = 285;
+    about.cy = 101;
+    about.font = "MS Sans Serif";
+    about.pointSize = 8;
+    about.controls = {
+        {kAboutPicture, Kind::Static, "", 12, 9, 67, 58, SS_BITMAP},
+        {mfc::kStaticId, Kind::Static, "VLTR Plotforge Version 1.0.0.5", 90, 12, 180, 10},
+        {mfc::kStaticId, Kind::Static, "Scenario editor for VLTR", 90, 28, 180, 10},
+        {IDOK, Kind::Button, "OK", 228, 78, 50, 14, BS_DEFPUSHBUTTON},
+    };
+    mfc::RegisterDialogResource(about);
+
+    mfc::DialogResource form;
+    form.id = kMainForm;
+    form.cx = 500;
+    form.cy = 520;
+    form.controls = {
+        {kCityOnlyGroup, Kind::Button, "City Only Scenario", 7, 7, 240, 48, BS_GROUPBOX},
+        {kCityOnlyCheck, Kind::Button, "City-only scenario (no national map will be used)", 14, 19, 226, 10,
+         BS_AUTOCHECKBOX},
+        {kCountryLabel, Kind::Static, "Country name:", 14, 35, 60, 10},
+        {kCountryEdit, Kind::Edit, "", 78, 33, 160, 12, ES_AUTOHSCROLL},
+        {kWorklist, Kind::ListBox, "", 7, 330, 486, 180, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT},
+    };
+    mfc::RegisterDialogResource(form);
+});
+
+}  // namespace

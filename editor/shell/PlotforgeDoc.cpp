@@ -1,0 +1,331 @@
+// The document's life, new scenarios, folders and saving.
+#include "editor/shell/PlotforgeDoc.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "SettingsFile.h"
+#include "editor/shell/PlotforgeToday.h"
+#include "game/city/CCityTileGrid.h"
+#include "game/data/GameVocabulary.h"
+#include "game/model/CMessageSystem.h"
+#include "game/model/GameData.h"
+#include "game/model/Group.h"
+#include "game/model/PoliticalOrg.h"
+#include "game/model/Scenario.h"
+#include "platform/mfc/MfcResources.h"
+#include "platform/mfc/MfcSystem.h"
+
+namespace fs = std::filesystem;
+
+IMPLEMENT_DYNCREATE(CPlotforgeDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(CPlotforgeDoc, CDocument)
+    ON_COMMAND(ID_FILE_SAVE, &CPlotforgeDoc::OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, &CPlotforgeDoc::OnFileSaveAs)
+END_MESSAGE_MAP()
+
+namespace editor {
+
+std::string EditorString(UINT id)
+{
+    const char* text = mfc::FindString(id);
+    return text ? text : "";
+}
+
+int ShowEditorMessage(const std::string& text, UINT captionId, UINT type)
+{
+    CWnd* owner = AfxGetMainWnd();
+    return mfc::GetBackend().MessageBox(owner ? owner->GetSafeHwnd() : nullptr, text, EditorString(captionId), type);
+}
+
+bool IsPlainFileName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    if (name.find_first_of("/\\:") != std::string::npos)
+        return false;
+    return name.find("..") == std::string::npos;
+}
+
+std::string LoweredCopy(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+void SplitFilePath(const std::string& path, std::string& folder, std::string& fileName)
+{
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(path), ec).lexically_normal();
+    if (ec)
+        p = fs::path(path);
+    fileName = p.filename().string();
+    folder = p.parent_path().string();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+}
+
+}  // namespace editor
+
+namespace {
+
+// String ids of the document's texts.
+constexpr UINT kIdsStatusQuo = 3007;
+constexpr UINT kIdsSettingsSection = 3038;
+constexpr UINT kIdsGameDirectory = 3039;
+constexpr UINT kIdsCurrentScenarioDir = 3040;
+constexpr UINT kIdsNoScenarioPath = 3071;
+constexpr UINT kIdsNotFindable = 3072;
+constexpr UINT kIdsSaveScenario = 3073;
+
+// Trailing blanks, tabs and line ends go; leading ones stay.
+void TrimRight(std::string& text)
+{
+    size_t end = text.size();
+    while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    text.erase(end);
+}
+
+}  // namespace
+
+CPlotforgeDoc::CPlotforgeDoc() : m_pGameData(std::make_unique<GameData>()) {}
+
+CPlotforgeDoc::~CPlotforgeDoc()
+{
+    ClearCityMaps();
+    m_pGameData.reset();
+    const std::string section = editor::EditorString(kIdsSettingsSection);
+    if (m_pSettings && m_pSettings->HasSection(section.c_str()) && !m_settingsPath.empty()) {
+        m_pSettings->SetValue(section.c_str(), editor::EditorString(kIdsCurrentScenarioDir).c_str(),
+                              m_strCurScenarioDir.c_str());
+        m_pSettings->Save(m_settingsPath.c_str());
+    }
+}
+
+// Cities hold no pointer to their grid: the editor finds it by name.
+void CPlotforgeDoc::ClearCityMaps() { m_cityMaps.clear(); }
+
+const CCityTileGrid* CPlotforgeDoc::FindCityMap(const std::string& city) const
+{
+    for (const LoadedCityMap& m : m_cityMaps)
+        if (m.city == city)
+            return m.grid.get();
+    return nullptr;
+}
+
+void CPlotforgeDoc::ResetView()
+{
+    m_worklist.Clear();
+    m_form = CityOnlyForm{};
+}
+
+BOOL CPlotforgeDoc::OnNewDocument()
+{
+    BeginWaitCursor();
+    if (!CDocument::OnNewDocument()) {
+        EndWaitCursor();
+        return FALSE;
+    }
+    LoadStandardData();
+    m_worklist.Clear();
+    m_form = CityOnlyForm{};
+    m_tableForm = false;
+    UpdateAllViews(nullptr);
+    EndWaitCursor();
+    return TRUE;
+}
+
+void CPlotforgeDoc::LoadStandardData()
+{
+    ClearCityMaps();
+    m_pGameData->Clear();
+    m_pGameData->SetNationalMap(nullptr);
+    m_pGameData->Reset();
+    SetDefaultScenario();
+    GameData& g = *m_pGameData;
+    g.PolicyLevelTexts.resize(size_t(vocab::kPolicySlotCount) * vocab::kPolicyLevelCount);
+    for (int slot = 0; slot < vocab::kStandardPolicyCount; ++slot) {
+        const auto texts = vocab::PolicyScaleTexts(vocab::StandardPolicyScale(slot));
+        for (int level = 0; level < vocab::kPolicyLevelCount; ++level)
+            g.PolicyLevelTexts[size_t(slot * vocab::kPolicyLevelCount + level)] = std::string(texts[size_t(level)]);
+    }
+}
+
+void CPlotforgeDoc::SetDefaultScenario()
+{
+    GameData& g = *m_pGameData;
+    const editor::LocalDate today = editor::Today();
+    g.StartDate = sDate(today.day, today.month, today.year);
+    g.Description.clear();
+    g.Title.clear();
+    g.sScenPath.clear();
+    g.MapFile.clear();
+    delete g.Messages;
+    g.Messages = new CMessageSystem();
+    g.Messages->my_GameData = &g;
+    g.SetDemographicLabelNames();
+    g.PolicyNames.resize(vocab::kPolicySlotCount);
+    g.PolicyCategories.resize(vocab::kPolicySlotCount);
+    for (int slot = 0; slot < vocab::kPolicySlotCount; ++slot) {
+        g.PolicyNames[size_t(slot)] = std::string(vocab::PolicyNames[slot]);
+        g.PolicyCategories[size_t(slot)] = vocab::StandardPolicyCategory(slot);
+    }
+    auto* regime = new PoliticalOrg();
+    regime->Name = "Regime";
+    regime->IsGovernment = true;
+    regime->my_GameData = &g;
+    auto* movement = new PoliticalOrg();
+    movement->Name = "Movement";
+    movement->IsPlayerControlled = true;
+    movement->my_GameData = &g;
+    g.PoliticalOrgs.push_back(regime);
+    g.PoliticalOrgs.push_back(movement);
+    g.RegimeName = "Regime";
+    g.MovementName = "Movement";
+    g.ActiveAlliance = movement;
+    delete g.StatusQuo;
+    g.StatusQuo = new Group();
+    g.StatusQuo->Name = editor::EditorString(kIdsStatusQuo);
+    g.StatusQuo->my_GameData = &g;
+    delete g.pScenario;
+    g.pScenario = new Scenario();
+    if (!m_strScenariosDir.empty())
+        LoadGameTables("Scenarios\\");
+}
+
+void CPlotforgeDoc::LoadGameTables(const std::string& folder)
+{
+    m_pGameData->LoadTacticTables(folder);
+    UpdateAllViews(nullptr);
+}
+
+void CPlotforgeDoc::RememberScenarioFolder(const std::string& path)
+{
+    std::string folder, name;
+    editor::SplitFilePath(path, folder, name);
+    m_strCurScenarioDir = folder;
+    const std::string section = editor::EditorString(kIdsSettingsSection);
+    if (!m_pSettings || m_pSettings->HasSection(section.c_str()))
+        return;
+    // The game folder is the one holding "vltr/scenarios", in any letter case;
+    // the folder keeps its own case.
+    std::string lowered = editor::LoweredCopy(folder);
+    std::replace(lowered.begin(), lowered.end(), '\\', '/');
+    const size_t at = lowered.find("vltr/scenarios");
+    if (at == std::string::npos)
+        return;
+    m_pSettings->AddSection(section.c_str());
+    m_strGameDir = folder.substr(0, at + 5);
+    m_strScenariosDir = m_strGameDir + "Scenarios/";
+    m_strImagesDir = m_strGameDir + "gui/images/";
+    if (m_pGameData->TacticPrototypes.empty()) {
+        GameData::SetDataRoot(m_strGameDir);
+        LoadGameTables("Scenarios\\");
+    }
+    m_pSettings->SetValue(section.c_str(), editor::EditorString(kIdsGameDirectory).c_str(), m_strGameDir.c_str());
+    if (!m_settingsPath.empty())
+        m_pSettings->Save(m_settingsPath.c_str());
+}
+
+// --- Saving
+
+void CPlotforgeDoc::OnFileSave()
+{
+    const std::string& path = GetPathName();
+    struct stat st {};
+    const bool readable = !path.empty() && ::stat(path.c_str(), &st) == 0;
+    // A table-form document has no scenario file: saving over its
+    // "Scenario.csv" would replace the table with a saved game.
+    if (!readable || m_tableForm || ::access(path.c_str(), W_OK) != 0)
+        OnFileSaveAs();
+    else
+        OnSaveDocument(path.c_str());
+    SetTitle(GetPathName().c_str());
+}
+
+void CPlotforgeDoc::OnFileSaveAs()
+{
+    const std::string initial = m_strCurScenarioDir;
+    CFileDialog dialog(FALSE, "*.scn", nullptr, OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "Scenario Files (*.scn)|*.scn|All Files (*.*)|*.*||", AfxGetMainWnd());
+    dialog.m_ofn.lpstrInitialDir = initial.c_str();
+    if (dialog.DoModal() != IDOK)
+        return;
+    const std::string chosen = dialog.GetPathName();
+    if (!OnSaveDocument(chosen.c_str()))
+        return;
+    SetPathName(chosen.c_str());
+    SetTitle(chosen.c_str());
+    m_tableForm = false;
+}
+
+BOOL CPlotforgeDoc::OnSaveDocument(const char* path)
+{
+    std::string folder, fileName;
+    editor::SplitFilePath(path ? path : "", folder, fileName);
+    if (!SaveScenario(fileName, folder))
+        return FALSE;
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+bool CPlotforgeDoc::SaveScenario(const std::string& fileName, const std::string& folder)
+{
+    ReconcileWithMaps();
+    GameData& g = *m_pGameData;
+    const std::string kept = g.sScenPath;
+    // The game finds a scenario by its folder below the game folder.
+    const size_t at = g.sScenPath.find("Scenarios/");
+    if (at != std::string::npos) {
+        std::string relative = g.sScenPath.substr(at);
+        std::replace(relative.begin(), relative.end(), '/', '\\');
+        g.sScenPath = relative;
+    } else if (!g.sScenPath.empty()) {
+        editor::ShowEditorMessage(g.sScenPath + editor::EditorString(kIdsNotFindable), kIdsSaveScenario);
+    } else {
+        editor::ShowEditorMessage(editor::EditorString(kIdsNoScenarioPath), kIdsSaveScenario);
+    }
+    editor::StoreKeptEntries(m_worklist, g);
+    TrimRight(g.Title);
+    TrimRight(g.Description);
+    std::string why;
+    const bool written = g.SaveGame(fileName, folder, &why);
+    g.sScenPath = kept;
+    if (!written) {
+        editor::ShowEditorMessage(fileName + " could not be saved.", kIdsSaveScenario);
+        return false;
+    }
+    return true;
+}
+
+BOOL CPlotforgeDoc::SaveModified()
+{
+    if (!IsModified())
+        return TRUE;
+    std::string name = GetPathName().empty() ? std::string() : fs::path(GetPathName()).filename().string();
+    if (name.empty())
+        name = !GetTitle().empty() ? GetTitle() : editor::EditorString(AFX_IDS_UNTITLED);
+    std::string prompt;
+    if (!AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, name.c_str()))
+        prompt = "Save changes to " + name + "?";
+    const int answer = AfxMessageBox(prompt.c_str(), MB_YESNOCANCEL | MB_ICONEXCLAMATION, AFX_IDP_ASK_TO_SAVE);
+    if (answer == IDCANCEL)
+        return FALSE;
+    if (answer == IDYES) {
+        OnFileSave();
+        // Save As cancelled or a failed write keeps the scenario open.
+        if (IsModified())
+            return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,115 @@
+// The editor's one document: the scenario model (the game's own GameData),
+// the city maps read for its cities, the worklist and the folders the
+// editor finds the game's data in. New, open, reconciliation with the maps
+// and save.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/shell/Worklist.h"
+#include "platform/mfc/MfcFrame.h"
+
+class CCityTileGrid;
+class CVectorMap;
+class GameData;
+class SettingsFile;
+class Building;
+
+// One city whose layout file was read.
+struct LoadedCityMap {
+    std::string city;
+    std::unique_ptr<CCityTileGrid> grid;
+};
+
+// What the main form shows of the city-only choice; the view follows it.
+struct CityOnlyForm {
+    bool checked = false;         // 1008
+    bool checkEnabled = true;     // 1008
+    bool groupEnabled = true;     // 1558
+    bool countryEnabled = false;  // 1556 and its label 1557
+};
+
+class CPlotforgeDoc : public CDocument {
+    DECLARE_DYNCREATE(CPlotforgeDoc)
+
+public:
+    CPlotforgeDoc();
+    ~CPlotforgeDoc() override;
+    DECLARE_MESSAGE_MAP()
+
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(const char* path) override;
+    BOOL OnSaveDocument(const char* path) override;
+    BOOL SaveModified() override;
+    void OnFileSave();
+    void OnFileSaveAs();
+
+    void LoadStandardData();
+    void SetDefaultScenario();
+    // `folder`: a data path (relative to the data root) ending in a separator.
+    void LoadGameTables(const std::string& folder);
+    void RememberScenarioFolder(const std::string& path);
+    // `folder` ends in '/'; `fileName` is the file's name as stored.
+    bool LoadScenario(const std::string& folder, const std::string& fileName);
+    bool SaveScenario(const std::string& fileName, const std::string& folder);
+    void ReconcileWithMaps();
+    void DropBuildingReferences(Building* vanished, UINT textId, UINT captionId);
+    void ClearCityMaps();
+    void CheckCityRegions();
+    void ClearUnknownStartingLocations();
+
+    GameData& Model() const { return *m_pGameData; }
+    const std::vector<LoadedCityMap>& CityMaps() const { return m_cityMaps; }
+    // The grid read for a city, by the city's name; null when none.
+    const CCityTileGrid* FindCityMap(const std::string& city) const;
+    editor::Worklist& WorklistEntries() { return m_worklist; }
+    const CityOnlyForm& Form() const { return m_form; }
+    // True when the document came from a scenario's table form: it has no
+    // scenario file to save to.
+    bool IsTableForm() const { return m_tableForm; }
+
+    // The application's settings and where they are saved; not owned.
+    std::shared_ptr<SettingsFile> m_pSettings;
+    std::string m_settingsPath;
+
+    // Absolute, ending in '/' when set.
+    std::string m_strGameDir, m_strScenariosDir, m_strImagesDir, m_strCurScenarioDir;
+
+private:
+    struct Staged;
+    bool LoadInto(Staged& staged, const std::string& folder, const std::string& fileName);
+    void ResetView();
+
+    std::unique_ptr<GameData> m_pGameData;
+    std::vector<LoadedCityMap> m_cityMaps;
+    editor::Worklist m_worklist;
+    CityOnlyForm m_form;
+    bool m_tableForm = false;
+};
+
+namespace editor {
+
+// A message box owned by the main window, captioned by the string `captionId`.
+int ShowEditorMessage(const std::string& text, UINT captionId, UINT type = MB_OK | MB_ICONEXCLAMATION);
+// The string-table text, or "" for a missing id.
+std::string EditorString(UINT id);
+
+// True for a bare file name: no separator, no drive or root, not "." or "..".
+bool IsPlainFileName(const std::string& name);
+// `text` with ASCII letters lowered; the argument is left as it is.
+std::string LoweredCopy(const std::string& text);
+// The folder of a path (absolute, ending in '/') and its file name.
+void SplitFilePath(const std::string& path, std::string& folder, std::string& fileName);
+
+// The reconciliation over any model and city maps (the document's, or one
+// being loaded).
+void ReconcileModel(GameData& game, const std::vector<LoadedCityMap>& cityMaps);
+void DropBuildingReferencesOf(GameData& game, Building* vanished, UINT textId, UINT captionId);
+// Over a model being loaded: cities whose marker has no region of the map
+// are reported; characters standing nowhere known lose their place.
+void CheckCityRegions(const GameData& game, const CVectorMap& map);
+void ClearUnknownStartingLocations(GameData& game);
+
+}  // namespace editor

@@ -1,0 +1,519 @@
+// Opening a scenario file or a scenario's table form. Everything is loaded
+// into a fresh model, city-map list and worklist, swapped in only once the
+// national map, the layouts and the reconciliation are through: a failed
+// open leaves the document as it was.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "Code/Common/NationalMap/CVectorMap.h"
+#include "Code/Common/NationalMap/InteractiveMapFeature.h"
+#include "ZQArchive.h"
+#include "ZQStream.h"
+#include "editor/shell/EditorStatics.h"
+#include "editor/shell/PlotforgeDoc.h"
+#include "game/city/CCityTileGrid.h"
+#include "game/data/GameVocabulary.h"
+#include "game/model/Building.h"
+#include "game/model/Character.h"
+#include "game/model/GameData.h"
+#include "game/model/GameNationalMap.h"
+#include "game/model/Group.h"
+#include "game/model/NationalMapFeature.h"
+#include "game/model/Neighborhood.h"
+#include "game/model/PoliticalOrg.h"
+#include "game/model/Scenario.h"
+#include "game/model/SupportSet.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr UINT kIdsCityPrefix = 3003;
+constexpr UINT kIdsStatusQuoName = 3007;
+constexpr UINT kIdsOpenScenario = 3023;
+constexpr UINT kIdsOnlyScenarioCsv = 3024;
+constexpr UINT kIdsNoLongerExists = 3056;
+constexpr UINT kIdsNoRegion = 3067;
+constexpr UINT kIdsCityMissing = 3069;
+constexpr UINT kMbError = 0x10;  // MB_ICONERROR
+
+SupportSet* CopyOfSupportSet(const SupportSet& from)
+{
+    auto* s = new SupportSet();
+    s->Alliance = from.Alliance;
+    s->Ideology = from.Ideology;
+    s->Money = from.Money;
+    s->Legitimacy = from.Legitimacy;
+    s->TargetIdeology = from.TargetIdeology;
+    s->TargetMoney = from.TargetMoney;
+    s->TargetLegitimacy = from.TargetLegitimacy;
+    s->Chance = from.Chance;
+    return s;
+}
+
+// The second support-set list becomes a copy of the first.
+void CopyStartingSupport(Neighborhood& place)
+{
+    place.StartingEnthusiasm = place.Enthusiasm;
+    place.StartingFear = place.Fear;
+    for (SupportSet* s : place.StartingSupportSets)
+        delete s;
+    place.StartingSupportSets.clear();
+    for (const SupportSet* s : place.SupportSets)
+        if (s)
+            place.StartingSupportSets.push_back(CopyOfSupportSet(*s));
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The data path of a file below the root, with the game's separators.
+std::string DataPathBelow(const fs::path& root, const fs::path& file)
+{
+    const fs::path rel = file.lexically_relative(root);
+    std::string out;
+    for (const fs::path& part : rel) {
+        if (!out.empty())
+            out += '\\';
+        out += part.string();
+    }
+    return out;
+}
+
+// A character's labels: the second sex label goes, the age band follows
+// Age (0..2 only; other ages are left as they are).
+void NormaliseCharacterLabels(Character& c)
+{
+    if (c.Age < 0 || c.Age > 2)
+        return;
+    std::vector<int32_t>& labels = c.CulturalLabelIndices;
+    bool sexSeen = false;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (labels[i] != 0 && labels[i] != 1)
+            continue;
+        if (sexSeen) {
+            labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+        sexSeen = true;
+    }
+    const auto age = std::find_if(labels.begin(), labels.end(), [](int32_t l) { return l >= 2 && l <= 4; });
+    if (age != labels.end())
+        *age = c.Age + 2;
+    else
+        labels.push_back(c.Age + 2);
+}
+
+void NormaliseCharacter(Character& c)
+{
+    if (c.LeadershipStyleIndex == 0)
+        c.LeadershipStyle = std::string(vocab::LeaderTypeNames[0]);
+    if (editor::LoweredCopy(c.FaceFilename) == "maleportrait.tga")
+        c.FaceFilename.clear();
+    NormaliseCharacterLabels(c);
+    const std::string law(vocab::SkillNames[vocab::kSkillLaw]);
+    c.Skills.erase(std::remove(c.Skills.begin(), c.Skills.end(), law), c.Skills.end());
+}
+
+void NormaliseGroup(Group& g)
+{
+    g.IsPillarOfSupport = false;
+    if (const auto key = vocab::GroupIconKeyOnLoad(g.Category, g.bStateOwned)) {
+        g.ImageFilename = vocab::GroupIconFileName(*key);
+        g.ImageFilenameSmall = vocab::GroupIconFileNameSmall(*key);
+    }
+}
+
+// Steps on the loaded model that need no map: policy texts, placeholders,
+// characters, groups, starting values.
+void NormaliseModel(GameData& g, bool tableForm)
+{
+    if (tableForm) {
+        if (g.pScenario) {
+            g.Title = g.pScenario->Title;
+            g.Description = g.pScenario->Description;
+        }
+        for (PoliticalOrg* a : g.PoliticalOrgs)
+            if (a)
+                a->edited = true;
+    }
+    if (!g.StatusQuo) {
+        g.StatusQuo = new Group();
+        g.StatusQuo->Name = editor::EditorString(kIdsStatusQuoName).substr(0, 31);
+        g.StatusQuo->my_GameData = &g;
+    }
+    const size_t slots = vocab::kPolicySlotCount;
+    const size_t levels = vocab::kPolicyLevelCount;
+    g.PolicyNames.resize(slots);
+    g.PolicyIncluded.resize(slots);
+    g.PolicyCategories.resize(slots);
+    g.PolicyTooltips.resize(slots);
+    g.PolicyLevelTexts.resize(slots * levels);
+    for (int slot = 0; slot < vocab::kStandardPolicyCount; ++slot) {
+        const auto texts = vocab::PolicyScaleTexts(vocab::StandardPolicyScale(slot));
+        for (size_t level = 0; level < levels; ++level)
+            g.PolicyLevelTexts[size_t(slot) * levels + level] = std::string(texts[level]);
+    }
+    for (int slot = vocab::kFirstCustomPolicySlot; slot < vocab::kPolicySlotCount; ++slot) {
+        const size_t s = size_t(slot);
+        if (g.PolicyNames[s] != "Custom" + std::to_string(slot - vocab::kFirstCustomPolicySlot + 1))
+            continue;
+        g.PolicyNames[s].clear();
+        g.PolicyTooltips[s].clear();
+        for (size_t level = 0; level < levels; ++level)
+            g.PolicyLevelTexts[s * levels + level].clear();
+        g.PolicyCategories[s] = 0;
+        g.PolicyIncluded[s] = 0;
+    }
+    static const std::unordered_set<std::string> kPlaceholders(std::begin(kPlaceholderLabelNames),
+                                                                std::end(kPlaceholderLabelNames));
+    for (std::string& label : g.CulturalAttitudeNames)
+        if (kPlaceholders.count(label))
+            label.clear();
+    for (Character* c : g.Characters)
+        if (c)
+            NormaliseCharacter(*c);
+    for (Character* c : g.SecondCharacters)
+        if (c)
+            NormaliseCharacter(*c);
+    for (Group* grp : g.Groups)
+        if (grp)
+            NormaliseGroup(*grp);
+    for (Region* r : g.Regions)
+        if (r)
+            CopyStartingSupport(*r);
+    for (Neighborhood* n : g.Neighborhoods)
+        if (n)
+            CopyStartingSupport(*n);
+    // The model does not own the run-time city maps: the pointers are only
+    // cleared.
+    for (CityData* city : g.Cities)
+        if (city)
+            city->m_pCityMap = nullptr;
+    if (g.GenPublic && g.GenPublic->SupportSets.empty()) {
+        for (PoliticalOrg* a : g.PoliticalOrgs) {
+            if (!a)
+                continue;
+            auto* s = new SupportSet();
+            s->Alliance = a->Name;
+            g.GenPublic->SupportSets.push_back(s);
+        }
+        g.GenPublic->UpdatePolicySupport();
+        g.UpdateGroupAllegiances(g.GenPublic);
+    }
+    for (PoliticalOrg* a : g.PoliticalOrgs) {
+        if (!a)
+            continue;
+        a->PolicyPreferences2 = a->PolicyPreferences;
+        a->KeyPolicies2 = a->KeyPolicies;
+    }
+    if (!g.ActiveAlliance)
+        for (PoliticalOrg* a : g.PoliticalOrgs)
+            if (a && a->IsPlayerControlled) {
+                g.ActiveAlliance = a;
+                break;
+            }
+    for (Building* b : g.Buildings)
+        if (b)
+            b->OriginalEconomicSig = b->EconomicSig;
+    for (NationalInteractiveMapFeature* f : g.MapFeatures)
+        if (f)
+            f->OriginalEconomicSig = f->EconomicSig;
+}
+
+bool IsListedCharacter(const GameData& g, const Character* c)
+{
+    return c && (std::find(g.Characters.begin(), g.Characters.end(), c) != g.Characters.end() ||
+                 std::find(g.SecondCharacters.begin(), g.SecondCharacters.end(), c) != g.SecondCharacters.end());
+}
+
+}  // namespace
+
+namespace editor {
+
+void CheckCityRegions(const GameData& g, const CVectorMap& map)
+{
+    std::unordered_set<std::string> regionNames;
+    for (const CRegionData& r : map.m_regions)
+        regionNames.insert(r.m_name);
+    std::unordered_map<std::string, const InteractiveMapFeature*> markerByName;
+    for (const InteractiveMapFeature* f : map.m_features)
+        if (f && f->m_has3dMap)
+            markerByName.emplace(f->m_name, f);
+    for (const CityData* city : g.Cities) {
+        if (!city)
+            continue;
+        const auto it = markerByName.find(city->Name);
+        if (it == markerByName.end())
+            continue;
+        const CRegionData* region = it->second->m_region;
+        if (!region || !regionNames.count(region->m_name))
+            ShowEditorMessage(EditorString(kIdsCityPrefix) + city->Name + EditorString(kIdsNoRegion), kIdsOpenScenario);
+    }
+}
+
+void ClearUnknownStartingLocations(GameData& g)
+{
+    std::unordered_set<std::string> places;
+    for (const NationalInteractiveMapFeature* f : g.MapFeatures)
+        if (f)
+            places.insert(f->Name);
+    for (const Building* b : g.Buildings)
+        if (b)
+            places.insert(b->Name);
+    for (auto* list : {&g.Characters, &g.SecondCharacters})
+        for (Character* c : *list)
+            if (c && !places.count(c->LocationName))
+                c->LocationName.clear();
+}
+
+}  // namespace editor
+
+void CPlotforgeDoc::CheckCityRegions()
+{
+    if (auto* national = dynamic_cast<model::GameNationalMap*>(m_pGameData->GetNationalMap()))
+        editor::CheckCityRegions(*m_pGameData, national->Map());
+}
+
+void CPlotforgeDoc::ClearUnknownStartingLocations() { editor::ClearUnknownStartingLocations(*m_pGameData); }
+
+struct CPlotforgeDoc::Staged {
+    std::unique_ptr<GameData> game;
+    std::vector<LoadedCityMap> maps;
+    editor::Worklist list;
+    CityOnlyForm form;
+};
+
+BOOL CPlotforgeDoc::OnOpenDocument(const char* path)
+{
+    const std::string chosen = path ? path : "";
+    std::ifstream probe(chosen, std::ios::binary);
+    if (!probe) {
+        editor::ShowEditorMessage(chosen + " could not be opened.", kIdsOpenScenario);
+        return FALSE;
+    }
+    probe.close();
+    std::string folder, fileName;
+    editor::SplitFilePath(chosen, folder, fileName);
+    const std::string extension = fs::path(fileName).extension().string();
+    if (extension == ".csv" && editor::LoweredCopy(fileName) != "scenario.csv") {
+        editor::ShowEditorMessage(editor::EditorString(kIdsOnlyScenarioCsv), kIdsOpenScenario, MB_OK | kMbError);
+        return FALSE;
+    }
+    if (!LoadScenario(folder, fileName))
+        return FALSE;
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+bool CPlotforgeDoc::LoadScenario(const std::string& folder, const std::string& fileName)
+{
+    GameData* const previous = m_pGameData.get();
+    Staged staged;
+    const bool ok = LoadInto(staged, folder, fileName);
+    if (!ok) {
+        staged.maps.clear();
+        staged.game.reset();
+        GameData::SetCurrent(previous);
+        return false;
+    }
+    // The swap: the old model's city pointers go with it.
+    m_cityMaps.clear();
+    m_pGameData = std::move(staged.game);
+    GameData::SetCurrent(m_pGameData.get());
+    m_cityMaps = std::move(staged.maps);
+    auto watcher = std::move(m_worklist.onChanged);
+    m_worklist = std::move(staged.list);
+    m_worklist.onChanged = std::move(watcher);
+    if (m_worklist.onChanged)
+        m_worklist.onChanged();
+    m_form = staged.form;
+    m_tableForm = editor::LoweredCopy(fileName) == "scenario.csv";
+    UpdateAllViews(nullptr);
+    return true;
+}
+
+bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const std::string& fileName)
+{
+    const bool tableForm = editor::LoweredCopy(fileName) == "scenario.csv";
+    // The data root: the game folder when the file lies in it, else the
+    // folder above the scenario folders.
+    const fs::path file = fs::path(folder) / fileName;
+    fs::path root;
+    if (!m_strGameDir.empty() && StartsWith(folder, m_strGameDir))
+        root = fs::path(m_strGameDir);
+    else
+        root = fs::path(folder).parent_path().parent_path();
+    GameData::SetDataRoot(root);
+
+    staged.game = std::make_unique<GameData>();
+    const std::string loadPath = tableForm ? DataPathBelow(root, file) : file.string();
+    GameData* loaded = staged.game->LoadGame(loadPath, 0);
+    if (!loaded) {
+        editor::ShowEditorMessage(fileName + " is not a scenario file.", kIdsOpenScenario);
+        return false;
+    }
+    if (loaded != staged.game.get())
+        staged.game.reset(loaded);
+    GameData& g = *staged.game;
+    GameData::SetCurrent(&g);
+    g.sScenPath = folder;
+    if (!tableForm) {
+        const std::string tables = DataPathBelow(root, fs::path(folder).parent_path().parent_path());
+        if (!tables.empty() && tables.rfind("..", 0) != 0)
+            g.LoadTacticTables(tables + "\\");
+    }
+    NormaliseModel(g, tableForm);
+
+    staged.list.Clear();
+    staged.form = CityOnlyForm{};
+    staged.form.checked = false;
+    staged.form.countryEnabled = false;
+
+    // The national map.
+    CVectorMap* map = nullptr;
+    if (!g.MapFile.empty()) {
+        const std::string mapPath = g.sScenPath + g.MapFile;
+        auto* national = new model::GameNationalMap();
+        g.SetNationalMap(national);
+        if (!editor::IsPlainFileName(g.MapFile) || !national->Map().LoadFile(mapPath)) {
+            editor::ShowEditorMessage("Can't open national map file: " + mapPath, kIdsOpenScenario);
+            return false;
+        }
+        map = &national->Map();
+        staged.form.checkEnabled = false;
+        staged.form.groupEnabled = false;
+        staged.form.countryEnabled = false;
+        editor::AddRegionDemographicsWarnings(staged.list, g, map);
+        editor::AddMapFeatureWarnings(staged.list, g, map);
+
+        std::vector<InteractiveMapFeature*> markers;
+        for (InteractiveMapFeature* f : map->m_features)
+            if (f && f->m_has3dMap)
+                markers.push_back(f);
+        std::unordered_map<std::string, const InteractiveMapFeature*> markerByName;
+        for (const InteractiveMapFeature* m : markers)
+            markerByName.emplace(m->m_name, m);
+        // A saved city without an id takes its marker's by name; the table
+        // form carries no ids at all, and its cities name their marker in
+        // IMFName (without that they would all be dropped as missing).
+        for (CityData* city : g.Cities) {
+                if (!city || city->m_uniqueIMFID != InteractiveMapFeature::kNoID)
+                    continue;
+                const std::string& marker = tableForm && !city->IMFname.empty() ? city->IMFname : city->Name;
+                const auto it = markerByName.find(marker);
+                if (it != markerByName.end() && it->second->m_uniqueID != InteractiveMapFeature::kNoID)
+                    city->m_uniqueIMFID = it->second->m_uniqueID;
+            }
+        editor::CheckCityRegions(g, *map);
+        std::unordered_map<uint32_t, CityData*> cityById;
+        for (CityData* city : g.Cities)
+            if (city)
+                cityById.emplace(city->m_uniqueIMFID, city);
+        for (const InteractiveMapFeature* m : markers) {
+            const auto it = cityById.find(m->m_uniqueID);
+            if (it != cityById.end()) {
+                CityData* city = it->second;
+                if (city->Name != m->m_name) {
+                    const std::string old = city->Name;
+                    for (Neighborhood* n : g.Neighborhoods)
+                        if (n && n->CityName == old)
+                            n->CityName = m->m_name;
+                    for (Building* b : g.Buildings)
+                        if (b && b->CityName == old)
+                            b->CityName = m->m_name;
+                    city->Name = m->m_name;
+                }
+                continue;
+            }
+            auto* city = new CityData();
+            city->m_uniqueIMFID = m->m_uniqueID;
+            city->Name = m->m_name;
+            city->IMFname = m->m_name;
+            g.Cities.push_back(city);
+            cityById.emplace(city->m_uniqueIMFID, city);
+        }
+        std::unordered_set<uint32_t> markerIds;
+        for (const InteractiveMapFeature* m : markers)
+            markerIds.insert(m->m_uniqueID);
+        for (size_t i = 0; i < g.Cities.size();) {
+            CityData* city = g.Cities[i];
+            if (city && markerIds.count(city->m_uniqueIMFID)) {
+                ++i;
+                continue;
+            }
+            if (city)
+                editor::ShowEditorMessage(editor::EditorString(kIdsCityPrefix) + city->Name +
+                                              editor::EditorString(kIdsNoLongerExists),
+                                          kIdsCityMissing);
+            delete city;
+            g.Cities.erase(g.Cities.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    } else if (g.Cities.size() == 1) {
+        staged.form.checked = true;
+        staged.form.checkEnabled = true;
+        staged.form.groupEnabled = true;
+        staged.form.countryEnabled = true;
+    }
+
+    // The city maps.
+    const editor::BuildingLabelsOfCities buildingLabels = editor::BuildingLabelsByCity(g);
+    for (CityData* city : g.Cities) {
+        if (!city)
+            continue;
+        if (!city->mapfilename.empty() && city->mapfilename.find('.') == std::string::npos)
+            city->mapfilename += ".lay";
+        bool read = false;
+        if (!city->Name.empty() && editor::IsPlainFileName(city->mapfilename)) {
+            const std::string layout = g.sScenPath + city->mapfilename;
+            std::error_code ec;
+            if (fs::is_regular_file(layout, ec)) {
+                auto grid = std::make_unique<CCityTileGrid>();
+                ZQFileStream stream;
+                if (stream.Open(layout, ZQSTREAM_BINARY, ZQSTREAM_READ)) {
+                    ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
+                    read = grid->Serialize(ar);
+                    ar.Finish();
+                    stream.Close();
+                }
+                if (read) {
+                    const editor::CityMapNames names = editor::CityMapNamesOf(grid.get());
+                    editor::AddCityDemographicsWarnings(staged.list, g, city->Name, names);
+                    editor::AddCityFeatureWarnings(staged.list, city->Name, names, buildingLabels);
+                    staged.maps.push_back({city->Name, std::move(grid)});
+                }
+            }
+        }
+        if (!read)
+            editor::AddCityLayoutWarning(staged.list, city->Name);
+    }
+
+    g.UpdateCharacterAllegiances(nullptr);
+    g.UpdateGroupAllegiances(nullptr);
+    if (!g.PoliticalOrgs.empty() && g.PoliticalOrgs.front() && IsListedCharacter(g, g.PoliticalOrgs.front()->Leader))
+        g.PoliticalOrgs.front()->Leader->lockAllegiance = true;
+
+    editor::ReconcileModel(g, staged.maps);
+    editor::ClearUnknownStartingLocations(g);
+
+    editor::AddImageWarnings(staged.list, g);
+    editor::AddScriptWarnings(staged.list, g);
+    editor::AddCharacterWarnings(staged.list, g);
+    editor::AddCategoryWarnings(staged.list, g);
+    editor::AddAffiliationWarnings(staged.list, g);
+    editor::AddLeaderWarnings(staged.list, g);
+    // The kept policy-preference entries come back with the scenario: a save
+    // rebuilds the kept list from the worklist, so leaving them out here
+    // would drop them from the file.
+    editor::RestoreKeptEntries(staged.list, g);
+    return true;
+}
