@@ -124,6 +124,11 @@ citydata: deps
 	cmake -DCITYTOOL=build/test/tools/citytool/citytool -DNIFSCENE=build/test/tools/nifscene/nifscene \
 	      -DSAMPLE=tools/citytool/sample -DOUT=data -P tools/citytool/MakeCityData.cmake
 
+# Makes the game's sounds (data/Sounds) and their list (data/SoundAssetList.csv).
+.PHONY: sounds
+sounds:
+	python3 tools/sounds/make_sounds.py
+
 # Every shipped file that a tool makes.
 .PHONY: data
-data: fonts mapdata citydata
+data: fonts mapdata citydata sounds

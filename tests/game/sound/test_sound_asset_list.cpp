@@ -8,6 +8,8 @@
 #include "NiAudioSource.h"
 #include "SoundAssetList.h"
 #include "SoundTestSupport.h"
+#include "tests/TestPaths.h"
+#include "ZqSoundFX.h"
 
 namespace {
 
@@ -164,4 +166,24 @@ TEST_F(SoundAssetListTest, PausingTwiceAndResuming)
     Step(1.0);
     list->ResumeAll();
     EXPECT_EQ(source->GetStatus(), NiAudioSource::PLAYING);
+}
+
+TEST_F(SoundAssetListTest, TheShippedListGivesMusicLoopAndClick)
+{
+    const std::string data = std::string(VLTR_SOURCE_DIR) + "/data";
+    ScopedEngineDataRoot shipped{data};
+    list = std::make_unique<SoundAssetList>();
+    list->Load(true, true, 1.0f, nullptr, &timer, data + "/SoundAssetList.csv");
+    ZqSoundFX* fx = list->GetSoundFX();
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->m_kSounds.size(), 3u);
+    for (int32_t key : {1, 2, 3})
+        ASSERT_NE(fx->GetSound(key), nullptr) << key;
+    EXPECT_TRUE(fx->GetSound(SoundAssetList::KEY_MUSIC)->m_bStreamed);
+    EXPECT_FALSE(fx->GetSound(SoundAssetList::KEY_CLICK)->m_bStreamed);
+    const int32_t music = list->PlayMusic(SoundAssetList::KEY_MUSIC, 0.0f);
+    const int32_t click = list->PlaySound(SoundAssetList::KEY_CLICK, 1, 0.0f);
+    EXPECT_EQ(list->GetSource(music)->GetStatus(), NiAudioSource::PLAYING);
+    EXPECT_EQ(list->GetSource(click)->GetStatus(), NiAudioSource::PLAYING);
+    EXPECT_FALSE(Logged("cannot load"));
 }
