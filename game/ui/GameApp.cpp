@@ -7,6 +7,7 @@
 #include "AppCursor.h"
 #include "AppFrameRate.h"
 #include "AppWindow.h"
+#include "FrameEnd.h"
 #include "SettingsFile.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/PngFile.h"
@@ -72,9 +73,25 @@ bool GameApp::Initialize()
     return true;
 }
 
+bool GameApp::SetCurrentScreen(AppScreen* screen)
+{
+    if (screen && screen == ms_pkScreen)
+        return true;
+    if (screen && !screen->Enter())
+        return false;
+    AppScreen* previous = ms_pkScreen;
+    ms_pkScreen = screen;
+    if (previous)
+        DeleteWhenSafe([previous] { previous->Leave(); });
+    return true;
+}
+
 void GameApp::OnFrame()
 {
     NiApplication::OnFrame();
+    // Screens and panes removed by their own handlers go once the toolkit's
+    // event pass is over.
+    RunFrameEndDeletes();
     ++m_uiFrameCount;
     if (m_uiFrameCount == SCREENSHOT_FRAME && !m_kOptions.m_kScreenshot.empty())
         ms_bScreenshotWritten = WriteBackBuffer(m_kOptions.m_kScreenshot);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "AppScreen.h"
 #include "NiApplication.h"
 
 // What the program's own options ask of the application.
@@ -41,6 +42,13 @@ public:
     bool SkipSplashScreen() const { return m_bSkipSplashScreen; }
     // Whether a screenshot was written in this process.
     static bool ScreenshotWritten() { return ms_bScreenshotWritten; }
+
+    // Makes the screen current (null: none). The new screen is entered
+    // before the old one leaves; a refused Enter answers false and changes
+    // nothing (the caller still owns the screen). Switching to the current
+    // screen changes nothing and answers true. An old screen left from
+    // inside an event handler is deleted at the end of the frame.
+    static bool SetCurrentScreen(AppScreen* screen);
 
     // Writes the renderer's back buffer as PNG; false (reported to the
     // debugger output) when there is none or the file cannot be written.
