@@ -9,6 +9,7 @@
 #include "AppWindow.h"
 #include "FrameEnd.h"
 #include "SettingsFile.h"
+#include "SoundAssetList.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/PngFile.h"
 #include "platform/win32/Debug.h"
@@ -51,7 +52,7 @@ GameApp::GameApp(const GameAppOptions& options)
     }
 }
 
-GameApp::~GameApp() = default;
+GameApp::~GameApp() { delete m_soundList; }
 
 bool GameApp::Initialize()
 {
@@ -70,7 +71,66 @@ bool GameApp::Initialize()
     }
     value = 0;
     m_bSkipSplashScreen = m_pkSettings->GetValue(kSection, "SkipSplashScreen", &value, 1, nullptr, 0) && value != 0;
+    m_options.Read();
+
+    AppWindow* window = ms_pkAppWindow;
+    m_soundList = new SoundAssetList;
+    m_soundList->Load(m_options.m_soundFx == 0, m_options.m_music == 0,
+                      GameOptions::VolumeForLevel(m_options.m_soundLevel), window ? window->GetMainWindow() : nullptr,
+                      ms_pkFrameTimer, std::string(GetDataPath()) + SoundAssetList::kSpecFile);
+    StartMusic();
     return true;
+}
+
+void GameApp::Shutdown()
+{
+    delete m_soundList;
+    m_soundList = nullptr;
+    m_musicHandle = -1;
+    NiApplication::Shutdown();
+}
+
+void GameApp::SetPaused(bool paused)
+{
+    const int32_t before = PauseCount;
+    NiApplication::SetPaused(paused);
+    if (!m_soundList)
+        return;
+    if (paused)
+        m_soundList->PauseAll();
+    else if (before == 1 && PauseCount == 0)
+        m_soundList->ResumeAll();
+}
+
+void GameApp::StartMusic()
+{
+    if (m_soundList && m_musicHandle == -1)
+        m_musicHandle = m_soundList->PlayMusic(SoundAssetList::KEY_MUSIC, 0.0f);
+}
+
+void GameApp::StopMusic(float fadeOut)
+{
+    if (m_soundList)
+        m_soundList->StopMusicIfCurrent(m_musicHandle, fadeOut);
+    m_musicHandle = -1;
+}
+
+void GameApp::ApplySoundVolume(float volume)
+{
+    if (m_soundList)
+        m_soundList->SetVolume(volume);
+}
+
+void GameApp::ApplySoundEffectsEnabled(bool enabled)
+{
+    if (m_soundList)
+        m_soundList->SetEffectsEnabled(enabled);
+}
+
+void GameApp::ApplyMusicEnabled(bool enabled)
+{
+    if (m_soundList)
+        m_soundList->SetMusicEnabled(enabled);
 }
 
 bool GameApp::SetCurrentScreen(AppScreen* screen)
@@ -88,6 +148,8 @@ bool GameApp::SetCurrentScreen(AppScreen* screen)
 
 void GameApp::OnFrame()
 {
+    if (m_soundList)
+        m_soundList->Update();
     NiApplication::OnFrame();
     // Screens and panes removed by their own handlers go once the toolkit's
     // event pass is over.

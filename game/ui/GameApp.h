@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AppScreen.h"
+#include "GameOptions.h"
 #include "NiApplication.h"
 
 // What the program's own options ask of the application.
@@ -25,7 +26,9 @@ struct GameAppOptions {
     bool m_bSaveSettings = true;
 };
 
-class GameApp : public NiApplication {
+class SoundAssetList;
+
+class GameApp : public NiApplication, public GameOptionsHost {
 public:
     static constexpr uint32_t ICON_ID = 32525;
     static constexpr uint32_t SCREENSHOT_FRAME = 30;
@@ -36,7 +39,29 @@ public:
     // The base creation, then "ShowEngineStats" shows or hides the frame
     // rate and "SkipSplashScreen" is read.
     bool Initialize() override;
+    // Takes down what Initialize made (the sound list), then the framework.
+    void Shutdown() override;
+    // The sound list first, then the framework's frame.
     void OnFrame() override;
+    // The framework's nesting count; the sound list is paused on every
+    // pausing call and resumed only when the count is back to 0.
+    void SetPaused(bool paused) override;
+
+    // Key 1 once: a second start while it plays changes nothing.
+    void StartMusic();
+    // Stops the music StartMusic began, over the fade-out seconds.
+    void StopMusic(float fadeOut = 0.0f);
+
+    // --- The options' host: the settings and where settings take effect
+    SettingsFile* GetOptionsSettings() override { return m_pkSettings; }
+    std::string GetOptionsSettingsPath() override { return m_kSettingsFileName; }
+    void ApplySoundVolume(float volume) override;
+    void ApplySoundEffectsEnabled(bool enabled) override;
+    void ApplyMusicEnabled(bool enabled) override;
+    // No game state yet: the flag is read when a game starts.
+    void ApplyVignettesEnabled(bool) override {}
+    // No cities are loaded before a game starts.
+    void ApplyHiddenDetailMask(uint8_t) override {}
 
     uint32_t GetFrameCount() const { return m_uiFrameCount; }
     bool SkipSplashScreen() const { return m_bSkipSplashScreen; }
@@ -53,6 +78,10 @@ public:
     // Writes the renderer's back buffer as PNG; false (reported to the
     // debugger output) when there is none or the file cannot be written.
     static bool WriteBackBuffer(const std::string& path);
+
+    GameOptions m_options{this};
+    SoundAssetList* m_soundList = nullptr;
+    int32_t m_musicHandle = -1;
 
 private:
     GameAppOptions m_kOptions;

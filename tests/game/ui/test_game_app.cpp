@@ -8,7 +8,12 @@
 #include "GameApp.h"
 #include "NiModules.h"
 #include "SettingsFile.h"
+#include "SoundAssetList.h"
 #include "WinMain.h"
+#include "ZqSoundFX.h"
+#include "tests/TestPaths.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -83,6 +88,58 @@ TEST_F(GameAppStats, ShowEngineStats)
         EXPECT_EQ(value, c.writtenZero ? 0 : 1);
         app.Shutdown();
     }
+}
+
+// The shipped sounds in the work folder: the application's sound list
+// loads them and plays the music at start-up.
+class GameAppSound : public GameAppStats {
+protected:
+    void SetUp() override
+    {
+        GameAppStats::SetUp();
+        namespace fs = std::filesystem;
+        const fs::path data = fs::path(VLTR_SOURCE_DIR) / "data";
+        fs::copy_file(data / "SoundAssetList.csv", m_scope.Work().Path() / "SoundAssetList.csv");
+        fs::create_directories(m_scope.Work().Path() / "Sounds");
+        for (const char* name : {"music.wav", "city_loop.wav", "click.wav"})
+            fs::copy_file(data / "Sounds" / name, m_scope.Work().Path() / "Sounds" / name);
+        m_scope.Work().Write("App.ini", fakes::WindowedSettings());
+    }
+};
+
+TEST_F(GameAppSound, TheMusicStartsOnceAndPausesNest)
+{
+    GameApp app;
+    ASSERT_TRUE(app.ConfigureDisplay());
+    NiApplication::ms_pkAppWindow->CreateAndShow(SW_SHOWNORMAL, nullptr);
+    ASSERT_TRUE(app.Initialize());
+    ASSERT_NE(app.m_soundList, nullptr);
+    EXPECT_TRUE(app.m_soundList->HasSound(SoundAssetList::KEY_CLICK));
+    const int32_t music = app.m_musicHandle;
+    ASSERT_GE(music, 0);
+    app.StartMusic();
+    EXPECT_EQ(app.m_musicHandle, music);
+    EXPECT_EQ(app.m_soundList->GetMusicCount(), 1u);
+
+    NiAudioSource* source = app.m_soundList->GetSource(music);
+    ASSERT_NE(source, nullptr);
+    app.SetPaused(true);
+    app.SetPaused(true);
+    app.SetPaused(false);
+    EXPECT_TRUE(NiApplication::ms_bGamePaused);
+    EXPECT_NE(source->GetStatus(), NiAudioSource::PLAYING);
+    app.SetPaused(false);
+    EXPECT_FALSE(NiApplication::ms_bGamePaused);
+    EXPECT_EQ(source->GetStatus(), NiAudioSource::PLAYING);
+
+    // The options reach the sound list through the application.
+    app.m_options.SetSoundLevel(12);
+    EXPECT_FLOAT_EQ(app.m_soundList->GetVolume(), 1.0f);
+    app.StopMusic();
+    EXPECT_EQ(app.m_musicHandle, -1);
+    EXPECT_EQ(app.m_soundList->GetMusicCount(), 0u);
+    app.Shutdown();
+    EXPECT_EQ(app.m_soundList, nullptr);
 }
 
 }  // namespace
