@@ -10,6 +10,7 @@
 #include "FrameEnd.h"
 #include "SettingsFile.h"
 #include "SoundAssetList.h"
+#include "ZqStringTable.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/PngFile.h"
 #include "platform/win32/Debug.h"
@@ -52,7 +53,11 @@ GameApp::GameApp(const GameAppOptions& options)
     }
 }
 
-GameApp::~GameApp() { delete m_soundList; }
+GameApp::~GameApp()
+{
+    delete m_soundList;
+    delete m_stringTable;
+}
 
 bool GameApp::Initialize()
 {
@@ -79,7 +84,21 @@ bool GameApp::Initialize()
                       GameOptions::VolumeForLevel(m_options.m_soundLevel), window ? window->GetMainWindow() : nullptr,
                       ms_pkFrameTimer, std::string(GetDataPath()) + SoundAssetList::kSpecFile);
     StartMusic();
+
+    // A missing file leaves the table empty: every lookup then reports the
+    // missing text.
+    m_stringTable = new ZqStringTable;
+    m_stringTable->m_dwFlags |= ZqStringTable::kReportMissing;
+    m_stringTable->LoadCsvFile(ZqString(std::string(GetDataPath()) + "Strings.txt"), '|');
     return true;
+}
+
+std::string GameApp::GetLocalizedString(const char* id) const
+{
+    if (!m_stringTable)
+        return "<No String Table>";
+    const ZqString text = m_stringTable->GetStringCopy(ZqString(id ? id : ""), ZqStringTable::kCurrentLanguage);
+    return std::string(text.View());
 }
 
 void GameApp::Shutdown()
@@ -87,6 +106,8 @@ void GameApp::Shutdown()
     delete m_soundList;
     m_soundList = nullptr;
     m_musicHandle = -1;
+    delete m_stringTable;
+    m_stringTable = nullptr;
     NiApplication::Shutdown();
 }
 

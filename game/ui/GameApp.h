@@ -27,6 +27,7 @@ struct GameAppOptions {
 };
 
 class SoundAssetList;
+class ZqStringTable;
 
 class GameApp : public NiApplication, public GameOptionsHost {
 public:
@@ -46,6 +47,11 @@ public:
     // The framework's nesting count; the sound list is paused on every
     // pausing call and resumed only when the count is back to 0.
     void SetPaused(bool paused) override;
+
+    // The localised text of the id from "Strings.txt": a copy taken under
+    // the table's lock, so the loading thread may ask too. A missing id gives
+    // the table's not-found text; no table gives "<No String Table>".
+    std::string GetLocalizedString(const char* id) const;
 
     // Key 1 once: a second start while it plays changes nothing.
     void StartMusic();
@@ -82,6 +88,7 @@ public:
     GameOptions m_options{this};
     SoundAssetList* m_soundList = nullptr;
     int32_t m_musicHandle = -1;
+    ZqStringTable* m_stringTable = nullptr;
 
 private:
     GameAppOptions m_kOptions;

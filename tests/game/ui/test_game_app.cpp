@@ -103,6 +103,7 @@ protected:
         fs::create_directories(m_scope.Work().Path() / "Sounds");
         for (const char* name : {"music.wav", "city_loop.wav", "click.wav"})
             fs::copy_file(data / "Sounds" / name, m_scope.Work().Path() / "Sounds" / name);
+        fs::copy_file(data / "Strings.txt", m_scope.Work().Path() / "Strings.txt");
         m_scope.Work().Write("App.ini", fakes::WindowedSettings());
     }
 };
@@ -140,6 +141,24 @@ TEST_F(GameAppSound, TheMusicStartsOnceAndPausesNest)
     EXPECT_EQ(app.m_soundList->GetMusicCount(), 0u);
     app.Shutdown();
     EXPECT_EQ(app.m_soundList, nullptr);
+}
+
+TEST_F(GameAppSound, LocalizedStringsFromTheShippedTable)
+{
+    GameApp app;
+    EXPECT_EQ(app.GetLocalizedString("UI_DIFFICULTY_LEVEL3"), "<No String Table>");
+    ASSERT_TRUE(app.ConfigureDisplay());
+    NiApplication::ms_pkAppWindow->CreateAndShow(SW_SHOWNORMAL, nullptr);
+    ASSERT_TRUE(app.Initialize());
+    for (const char* id : {"UI_LOADSCREEN_MSG0", "UI_LOADSCREEN_MSG5", "UI_LOADSAVED_DIFFICULTY",
+                           "UI_DIFFICULTY_LEVEL0", "UI_DIFFICULTY_LEVEL4", "UI_LOADSAVED_VICTORYCONDITIONS"}) {
+        const std::string text = app.GetLocalizedString(id);
+        EXPECT_FALSE(text.empty()) << id;
+        EXPECT_EQ(text.find("Not Found"), std::string::npos) << id;
+    }
+    EXPECT_EQ(app.GetLocalizedString("UI_DIFFICULTY_LEVEL3"), "Normal");
+    EXPECT_NE(app.GetLocalizedString("UI_NO_SUCH_TEXT").find("Not Found"), std::string::npos);
+    app.Shutdown();
 }
 
 }  // namespace
