@@ -7,6 +7,7 @@
 #include "AppCursor.h"
 #include "AppFrameRate.h"
 #include "AppWindow.h"
+#include "AssetFolderTable.h"
 #include "FrameEnd.h"
 #include "SettingsFile.h"
 #include "SoundAssetList.h"
@@ -63,6 +64,10 @@ bool GameApp::Initialize()
 {
     if (!NiApplication::Initialize())
         return false;
+    // Every data path the game builds starts at the working folder.
+    AssetFolderTable& folders = AssetFolderTable::Instance();
+    folders.SetRoot(".");
+    SetAssetFolders(folders);
     int32_t value = 0;
     const bool stats = m_pkSettings->GetValue(kSection, "ShowEngineStats", &value, 1, nullptr, 0) && value != 0;
     if (stats) {

@@ -8,6 +8,7 @@
 #include "GameApp.h"
 #include "NiModules.h"
 #include "SettingsFile.h"
+#include "AssetFolderTable.h"
 #include "SoundAssetList.h"
 #include "WinMain.h"
 #include "ZqSoundFX.h"
@@ -150,6 +151,11 @@ TEST_F(GameAppSound, LocalizedStringsFromTheShippedTable)
     ASSERT_TRUE(app.ConfigureDisplay());
     NiApplication::ms_pkAppWindow->CreateAndShow(SW_SHOWNORMAL, nullptr);
     ASSERT_TRUE(app.Initialize());
+    AssetFolderTable& folders = AssetFolderTable::Instance();
+    folders.Push(kAssetGui);
+    folders.Push(kAssetLayouts);
+    EXPECT_EQ(folders.GetCurrentPath(), ".\\GUI\\Layouts\\");
+    folders.Pop(2);
     for (const char* id : {"UI_LOADSCREEN_MSG0", "UI_LOADSCREEN_MSG5", "UI_LOADSAVED_DIFFICULTY",
                            "UI_DIFFICULTY_LEVEL0", "UI_DIFFICULTY_LEVEL4", "UI_LOADSAVED_VICTORYCONDITIONS"}) {
         const std::string text = app.GetLocalizedString(id);
