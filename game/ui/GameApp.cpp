@@ -71,7 +71,7 @@ bool GameApp::Initialize()
     int32_t value = 0;
     const bool stats = m_pkSettings->GetValue(kSection, "ShowEngineStats", &value, 1, nullptr, 0) && value != 0;
     if (stats) {
-        m_pkFrameRate->SetVisible(true);
+        SetShowEngineStats(true);
     } else {
         if (m_pkFrameRate->IsVisible())
             m_pkFrameRate->SetVisible(false);
@@ -114,6 +114,21 @@ void GameApp::Shutdown()
     delete m_stringTable;
     m_stringTable = nullptr;
     NiApplication::Shutdown();
+}
+
+void GameApp::SetShowEngineStats(bool on)
+{
+    if (on == m_bShowEngineStats)
+        return;
+    m_bShowEngineStats = on;
+    if (m_pkFrameRate)
+        m_pkFrameRate->SetVisible(on);
+    if (!m_pkSettings)
+        return;
+    // The framework writes "App.ini" when it ends.
+    if (!m_pkSettings->FindSection(kSection))
+        m_pkSettings->AddSection(kSection);
+    m_pkSettings->SetInt(kSection, "ShowEngineStats", on ? 1 : 0);
 }
 
 void GameApp::SetPaused(bool paused)

@@ -53,6 +53,11 @@ public:
     // the table's not-found text; no table gives "<No String Table>".
     std::string GetLocalizedString(const char* id) const;
 
+    // Shows or hides the frame-rate display and keeps the choice under
+    // "ShowEngineStats"; nothing when unchanged.
+    void SetShowEngineStats(bool on);
+    bool GetShowEngineStats() const { return m_bShowEngineStats; }
+
     // Key 1 once: a second start while it plays changes nothing.
     void StartMusic();
     // Stops the music StartMusic began, over the fade-out seconds.
@@ -94,6 +99,7 @@ private:
     GameAppOptions m_kOptions;
     uint32_t m_uiFrameCount = 0;
     bool m_bSkipSplashScreen = false;
+    bool m_bShowEngineStats = false;
     static bool ms_bScreenshotWritten;
 };
 

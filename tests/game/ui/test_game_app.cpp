@@ -164,6 +164,15 @@ TEST_F(GameAppSound, LocalizedStringsFromTheShippedTable)
     }
     EXPECT_EQ(app.GetLocalizedString("UI_DIFFICULTY_LEVEL3"), "Normal");
     EXPECT_NE(app.GetLocalizedString("UI_NO_SUCH_TEXT").find("Not Found"), std::string::npos);
+
+    EXPECT_FALSE(app.GetShowEngineStats());
+    app.SetShowEngineStats(true);
+    EXPECT_TRUE(app.m_pkFrameRate->IsVisible());
+    int32_t value = -1;
+    EXPECT_TRUE(app.m_pkSettings->GetValue("ApplicationSettings", "ShowEngineStats", &value, 1, nullptr, 0));
+    EXPECT_EQ(value, 1);
+    app.SetShowEngineStats(false);
+    EXPECT_FALSE(app.m_pkFrameRate->IsVisible());
     app.Shutdown();
 }
 
