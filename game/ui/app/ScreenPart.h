@@ -78,6 +78,24 @@ private:
     bool m_bDeletePending = false;
 };
 
+// --- Pop-ups (PopupPane.cpp)
+// A pane over a half-transparent full-screen backdrop; only the topmost
+// pop-up keeps its backdrop.
+class PopupPane : public GamePane {
+public:
+    static constexpr int32_t kBackdropId = 43000;
+
+    // Keeps the backdrop rule every frame.
+    void Update() override { UpdateBackdrop(); }
+    // Called by a pop-up's CreateLayout right after loading: a panel of id
+    // 43000 covering the screen becomes the layout's root (when it has one),
+    // and the pop-up puts its content under it.
+    virtual void AddBackdrop();
+    // The topmost root control with no size gets the whole screen again;
+    // a full-screen one that is no longer topmost shrinks to nothing.
+    virtual void UpdateBackdrop();
+};
+
 // --- Views (GameView.cpp)
 class GameView : public ScreenPart {
 public:

@@ -12,6 +12,7 @@
 #include "ScreenPart.h"
 #include "gbuiFiles.h"
 #include "gbuiLib.h"
+#include "gbuiPanel.h"
 
 namespace {
 
@@ -176,4 +177,49 @@ TEST_F(ViewsAndPanesTest, LayoutsLoadOnlyFromTheLayoutFolderAndTheRootComesBack)
     // Without a root control there is nothing to show.
     EXPECT_FALSE(pane.Show());
     folders.Clear();
+}
+
+namespace {
+
+// A pop-up whose layout holds one content panel as its root before the
+// backdrop goes in.
+class BackdropPopup : public PopupPane {
+public:
+    BackdropPopup()
+    {
+        auto* content = new gbuiPanel(7, nullptr, 0.3f, 0.3f, 0.4f, 0.4f, nullptr, nullptr);
+        m_layout.AddControl(content);
+        m_layout.SetRootControl(content);
+        AddBackdrop();
+        content->SetParent(m_layout.GetRootControl());
+    }
+    bool CreateLayout() override { return Show(); }
+    gbuiBasicControl* Backdrop() const { return m_layout.GetControlById(kBackdropId); }
+};
+
+}  // namespace
+
+TEST_F(ViewsAndPanesTest, OnlyTheTopmostPopupDarkensTheScreen)
+{
+    BackdropPopup lower;
+    ASSERT_NE(lower.Backdrop(), nullptr);
+    EXPECT_EQ(lower.GetLayout().GetRootControl(), lower.Backdrop());
+    EXPECT_EQ(lower.Backdrop()->m_w, 1.0f);
+    ASSERT_TRUE(lower.CreateLayout());
+    BackdropPopup upper;
+    ASSERT_TRUE(upper.CreateLayout());
+    ASSERT_EQ(gbuiLib::Get()->GetFrontRoot(), upper.Backdrop());
+
+    lower.Update();
+    upper.Update();
+    EXPECT_EQ(lower.Backdrop()->m_w, 0.0f);
+    EXPECT_EQ(upper.Backdrop()->m_w, 1.0f);
+
+    // The upper one hides: the lower gets its backdrop back the next frame.
+    upper.Backdrop()->Hide(false);
+    upper.GetLayout().Hide();
+    EXPECT_EQ(lower.Backdrop()->m_w, 0.0f);
+    lower.Update();
+    EXPECT_EQ(lower.Backdrop()->m_w, 1.0f);
+    EXPECT_EQ(lower.Backdrop()->m_h, 1.0f);
 }
