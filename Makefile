@@ -22,7 +22,7 @@ endif
 # ThreadSanitizer as well. Add a program here to put it under the sanitizer.
 # Each holds only a folder's threaded tests (THREADS of vltr_test), so this
 # stage compiles little beyond the libraries those tests need.
-TSAN_TESTS := test_platform_threads test_zqmisc_threads test_engine_core_threads test_platform_d3d9_threads test_niextensions_threads test_engine_render_threads test_city_threads test_city_agents_threads test_gbui_threads
+TSAN_TESTS := test_platform_threads test_zqmisc_threads test_engine_core_threads test_platform_d3d9_threads test_niextensions_threads test_engine_render_threads test_city_threads test_city_agents_threads test_gbui_threads test_national_map_threads
 # Runs a stage of `make test` and prints its wall and CPU time.
 STAGE := tools/ci/stage.sh
 empty :=
@@ -100,27 +100,37 @@ clean:
 # The cell-font tool needs FreeType; the shipped font is made from DejaVu Sans.
 PACKAGES += libfreetype-dev fonts-dejavu-core
 
-# Makes data/Fonts/DejaVuSans.cel and its page again with celfont.
+# Makes data/Fonts/DejaVuSans.cel and its page, and the national map's three
+# engine fonts in data/GUI/Images, again with celfont.
 .PHONY: fonts
 fonts: deps
 	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
 	cmake --build build/test -j $(JOBS) --target celfont
 	build/test/tools/celfont/celfont --size 16 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/Fonts/DejaVuSans
+	mkdir -p data/GUI/Images
+	build/test/tools/celfont/celfont --nff --size 16 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/GUI/Images/FontHandWritten16.nff
+	build/test/tools/celfont/celfont --nff --size 20 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/GUI/Images/HandwrittenFont20.nff
+	build/test/tools/celfont/celfont --nff --size 14 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/GUI/Images/HandWrittenFont14.nff
 
 # Makes the sample country's map (data/Scenarios/Sample/Kestria.ntl) again
-# from its text form with maptool.
+# from its text form, and the map's images in data/GUI/Images, with maptool.
 .PHONY: mapdata
 mapdata: deps
 	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
 	cmake --build build/test -j $(JOBS) --target maptool
 	build/test/tools/maptool/maptool build tools/maptool/sample/Kestria.txt data/Scenarios/$(SAMPLE_SCENARIO)/Kestria.ntl
+	mkdir -p data/GUI/Images
+	build/test/tools/maptool/maptool images data/GUI/Images
 
-# Makes the city's tiles and models (data/CityTiles/Default) again from
-# their text sources with citytool and nifscene.
+# Makes the city's tiles and models (data/CityTiles/Default), its border
+# texture (data/Border.tga) and the sample city's layout again from their text sources with citytool and nifscene;
+# the model texts come from the tile texts first.
 .PHONY: citydata
 citydata: deps
 	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
 	cmake --build build/test -j $(JOBS) --target citytool nifscene
+	python3 tools/citytool/make_city_models.py
+	python3 tools/citytool/make_border.py
 	cmake -DCITYTOOL=build/test/tools/citytool/citytool -DNIFSCENE=build/test/tools/nifscene/nifscene \
 	      -DSAMPLE=tools/citytool/sample -DOUT=data -P tools/citytool/MakeCityData.cmake
 

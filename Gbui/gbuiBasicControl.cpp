@@ -65,6 +65,8 @@ void gbuiBasicControl::ReleaseCouple(GBUILocCouple*& couple)
     couple = nullptr;
 }
 
+bool gbuiBasicControl::IsCoupleHeld(const GBUILocCouple* couple) { return gbuiHeldCouples().count(couple) != 0; }
+
 gbuiBasicControl::Roles& gbuiBasicControl::GetRoles()
 {
     static Roles roles;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "BitArray.h"
 #include "NiNode.h"
@@ -214,6 +215,12 @@ public:
     virtual void ApplyStyle(uint32_t state);
     virtual void Rebuild(gbuiGUIPartition* partition);
     virtual void OnAfterLoad(gbuiGUIPartition* partition) { (void)partition; }
+    // Controls this one owns outside the layout's lists (a tree its items).
+    // A layout's reader checks that each is owned once and, when a read
+    // fails, has every control it made let go of them before it deletes
+    // everything it made.
+    virtual void GetOwnedControls(std::vector<gbuiBasicControl*>& out) const { (void)out; }
+    virtual void ForgetOwnedControls() {}
 
     // --- Texts
     // False when nothing changed.
@@ -273,6 +280,8 @@ public:
     void GetTextRect(ScreenRect& out) const;
     void FitBorderToRect(const ScreenRect& rect, int32_t marginX, int32_t marginY, bool resizeControl,
                          bool moveBorder);
+    // Stores the foreground glyph's texel offset and puts it on that glyph.
+    void SetGlyphOffset(float x, float y);
     void Disable(bool force);
     void Enable(bool force);
 
@@ -320,6 +329,12 @@ public:
     // same couple twice); ReleaseCouple deletes it and clears the pointer.
     static GBUILocCouple* HoldCouple(GBUILocCouple* couple);
     static void ReleaseCouple(GBUILocCouple*& couple);
+    // An event mask's record: the count of set codes, then each code in
+    // ascending order. Codes past the mask are skipped with a log line
+    // naming the control `id`.
+    static void SerializeEventBits(ZQArchive& ar, BitArray& events, int32_t id);
+    // Whether a control holds the couple (and so frees it).
+    static bool IsCoupleHeld(const GBUILocCouple* couple);
 
 protected:
     // Pushes the event when enabled; the queue's answer, 0 when disabled.
@@ -330,6 +345,9 @@ protected:
     int32_t HandleReturn(bool shift);
     int32_t HandleTab(bool shift);
     void MakeNodes();
+    // The ancestral clip rectangle of a control whose own area, where it
+    // has no clip rectangle of its own, is `area`.
+    void ComputeClipFromArea(const ScreenRect& area, ScreenRect& out) const;
     // The clip rectangle's hand-out to the five drawables and the focus
     // rectangle.
     void ApplyClipToAll();

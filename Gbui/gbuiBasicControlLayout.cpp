@@ -132,7 +132,12 @@ void gbuiBasicControl::SetRect(const ScreenRect& rect)
 
 void gbuiBasicControl::ComputeAncestoralClipRect(ScreenRect& out) const
 {
-    ScreenRect A(0.0f, m_w, 0.0f, m_h);
+    ComputeClipFromArea(ScreenRect(0.0f, m_w, 0.0f, m_h), out);
+}
+
+void gbuiBasicControl::ComputeClipFromArea(const ScreenRect& area, ScreenRect& out) const
+{
+    ScreenRect A = area;
     bool clipped = false;
     if (!m_clipRect.IsZero()) {
         if (m_clipRect.IsClippedAway()) {

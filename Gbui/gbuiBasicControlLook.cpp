@@ -343,3 +343,11 @@ void gbuiBasicControl::DetachDrawables()
     }
     m_spScreenNode->RemoveChildNode(m_spChildNode);
 }
+
+void gbuiBasicControl::SetGlyphOffset(float x, float y)
+{
+    m_foregroundGlyphOffset[0] = x;
+    m_foregroundGlyphOffset[1] = y;
+    if (m_pForegroundGlyph)
+        m_pForegroundGlyph->SetTexelOffset(x, y);
+}

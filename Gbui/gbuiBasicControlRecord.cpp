@@ -56,6 +56,39 @@ void gbuiBasicControl::SerializeOwnedCouple(ZQArchive& ar, GBUILocCouple*& coupl
     couple = HoldCouple(read);
 }
 
+void gbuiBasicControl::SerializeEventBits(ZQArchive& ar, BitArray& events, int32_t id)
+{
+    if (ar.IsStoring()) {
+        int32_t count = 0;
+        for (uint32_t i = 0; i < GBUI_EVENT_BITS; ++i)
+            count += events.Test(i) ? 1 : 0;
+        SerializeInt(ar, &count, "eventCount");
+        for (uint32_t i = 0; i < GBUI_EVENT_BITS; ++i) {
+            if (events.Test(i)) {
+                int32_t code = int32_t(i);
+                SerializeInt(ar, &code, "i");
+            }
+        }
+    } else {
+        int32_t count = 0;
+        SerializeInt(ar, &count, "eventCount");
+        if (ar.IsOk() && count < 0)
+            ar.SetError("negative event count");
+        // Each code is at least four bytes; the archive refuses more than is left.
+        else if (ar.IsOk() && ar.IsBinary() && !ar.CheckCount(count, 4))
+            count = 0;
+        for (int32_t i = 0; i < count && ar.IsOk(); ++i) {
+            uint32_t code = 0;
+            if (!SerializeUInt(ar, &code, "eventCode"))
+                break;
+            if (code < GBUI_EVENT_BITS)
+                events.Set(code);
+            else
+                GetHtmlLog().Write(0xff0000, "gbui: control %d: event code %u skipped", id, code);
+        }
+    }
+}
+
 bool gbuiBasicControl::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, ZQSerializeBase);
@@ -105,35 +138,7 @@ bool gbuiBasicControl::Serialize(ZQArchive& ar)
     SerializeFloat(ar, &m_foregroundGlyphOffset[0], "m_foregroundGlyphOffset.x");
     SerializeFloat(ar, &m_foregroundGlyphOffset[1], "m_foregroundGlyphOffset.y");
 
-    if (ar.IsStoring()) {
-        int32_t count = 0;
-        for (uint32_t i = 0; i < GBUI_EVENT_BITS; ++i)
-            count += m_events.Test(i) ? 1 : 0;
-        SerializeInt(ar, &count, "eventCount");
-        for (uint32_t i = 0; i < GBUI_EVENT_BITS; ++i) {
-            if (m_events.Test(i)) {
-                int32_t code = int32_t(i);
-                SerializeInt(ar, &code, "i");
-            }
-        }
-    } else {
-        int32_t count = 0;
-        SerializeInt(ar, &count, "eventCount");
-        if (ar.IsOk() && count < 0)
-            ar.SetError("negative event count");
-        // Each code is at least four bytes; the archive refuses more than is left.
-        else if (ar.IsOk() && ar.IsBinary() && !ar.CheckCount(count, 4))
-            count = 0;
-        for (int32_t i = 0; i < count && ar.IsOk(); ++i) {
-            uint32_t code = 0;
-            if (!SerializeUInt(ar, &code, "eventCode"))
-                break;
-            if (code < GBUI_EVENT_BITS)
-                m_events.Set(code);
-            else
-                GetHtmlLog().Write(0xff0000, "gbui: control %d: event code %u skipped", m_id, code);
-        }
-    }
+    SerializeEventBits(ar, m_events, m_id);
 
     SerializeRectMembers(ar, m_clipRect, "m_clipRect");
     SerializeRectMembers(ar, m_ancestoralClipRect, "m_ancestoralClipRect");

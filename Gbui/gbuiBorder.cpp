@@ -86,6 +86,10 @@ void gbuiBorder::SetSize(float width, float height)
 void gbuiBorder::SetTextureMargins(int32_t imageLeft, int32_t imageTop, int32_t imageRight, int32_t imageBottom,
                                    int32_t marginLeft, int32_t marginTop, int32_t marginRight, int32_t marginBottom)
 {
+    if (imageLeft == m_textureLeft && imageTop == m_textureTop && imageRight == m_textureRight &&
+        imageBottom == m_textureBottom && marginLeft == m_marginLeft && marginTop == m_marginTop &&
+        marginRight == m_marginRight && marginBottom == m_marginBottom)
+        return;
     m_textureLeft = imageLeft;
     m_textureTop = imageTop;
     m_textureRight = imageRight;

@@ -39,6 +39,7 @@ public:
     void SetSize(float width, float height);
     // In texels; stored only when changed, nothing without a texture.
     void SetTexelOffset(float u, float v);
+    // Rebuilds only when one of the eight values changes.
     void SetTextureMargins(int32_t imageLeft, int32_t imageTop, int32_t imageRight, int32_t imageBottom,
                            int32_t marginLeft, int32_t marginTop, int32_t marginRight, int32_t marginBottom);
 

@@ -58,17 +58,23 @@ void gbuiButton::OnLButtonClick(float x, float y, uint32_t keys)
     OnDefaultAction();
 }
 
-int32_t gbuiButton::SpaceKeys(int32_t key, int32_t modifiers, bool polled, void (gbuiButton::*act)())
+int32_t gbuiButton::ButtonKeys(gbuiBasicControl& control, int32_t key, int32_t modifiers, bool polled,
+                               const std::function<void()>& act)
 {
-    if (polled ? gbuiBasicControl::OnNavigationKey() : gbuiBasicControl::OnKeyDown(key, modifiers))
+    if (polled ? control.gbuiBasicControl::OnNavigationKey() : control.gbuiBasicControl::OnKeyDown(key, modifiers))
         return 1;
     uint32_t held = 0;
     const bool space =
         polled ? gbuiLib::Get()->GetNewlyPressedKeyModifiers(GBUI_EK_SPACE, held) : key == GBUI_VK_SPACE;
     if (!space)
         return 0;
-    (this->*act)();
+    act();
     return 1;
+}
+
+int32_t gbuiButton::SpaceKeys(int32_t key, int32_t modifiers, bool polled, void (gbuiButton::*act)())
+{
+    return ButtonKeys(*this, key, modifiers, polled, [this, act] { (this->*act)(); });
 }
 
 void gbuiButton::DefaultAction() { OnDefaultAction(); }

@@ -2,6 +2,8 @@
 // root's default child, and then performs its action (event 1).
 #pragma once
 
+#include <functional>
+
 #include "gbuiBasicControl.h"
 
 class gbuiButton : public gbuiBasicControl {
@@ -27,13 +29,17 @@ public:
     // The press shared with controls that are pressed like a button: to the
     // front, event 6, mouse-over, active, left-pressed, focus with 0x10000.
     static void PressLikeButton(gbuiBasicControl& control);
+    // The keys of any control pressed like a button: the base control's
+    // handling of the key (polled, or a window key), then Space runs `act`;
+    // 1 when handled.
+    static int32_t ButtonKeys(gbuiBasicControl& control, int32_t key, int32_t modifiers, bool polled,
+                              const std::function<void()>& act);
 
 protected:
     // Records the click; true when it was the second of a double click
     // (event 4 enabled), whose handler has then run.
     bool TakeClick(float x, float y, uint32_t keys);
-    // The base control's handling of the key (polled, or a window key),
-    // then Space runs `act`; 1 when handled.
+    // ButtonKeys with one of this button's own actions.
     int32_t SpaceKeys(int32_t key, int32_t modifiers, bool polled, void (gbuiButton::*act)());
     void DefaultAction();
 };

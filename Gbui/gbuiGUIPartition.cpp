@@ -3,6 +3,7 @@
 #include "gbuiGUIPartition.h"
 
 #include "gbuiBasicControl.h"
+#include "gbuiDialogStyles.h"
 #include "gbuiFiles.h"
 #include "gbuiLib.h"
 #include "gbuiManagers.h"

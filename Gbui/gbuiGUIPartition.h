@@ -18,7 +18,9 @@
 
 class BasicControlStyle;
 class BorderStyle;
+class DialogStyle;
 class GlyphStyle;
+class MessageBoxStyle;
 class RectangleStyle;
 class SoundStyle;
 class StringStyle;
@@ -104,10 +106,8 @@ public:
     gbuiList<BasicControlStyle> m_controlStyles;
     gbuiList<SimpleEditBoxStyle> m_editBoxStyles;
     gbuiList<gbuiBasicControl> m_controls;
-    // Dialog and message-box styles: these lists take their classes once
-    // those are registered; until then only null records.
-    gbuiList<ZQSerializeBase> m_dialogStyles;
-    gbuiList<ZQSerializeBase> m_messageBoxStyles;
+    gbuiList<DialogStyle> m_dialogStyles;
+    gbuiList<MessageBoxStyle> m_messageBoxStyles;
     NiPoint3 m_point = NiPoint3::ZERO;
     int32_t m_value = 0;
     std::map<int32_t, gbuiBasicControl*> m_controlMap;

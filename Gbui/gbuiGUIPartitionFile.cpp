@@ -1,9 +1,11 @@
 // The layout's file: the .uil record, Load and Save, the completion passes
 // after a read, the text table, and the hook through which the style-layout
 // manager makes shared style layouts.
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "AtomicFileWriter.h"
 #include "CsvTable.h"
@@ -12,6 +14,7 @@
 #include "ZQArchive.h"
 #include "ZQStream.h"
 #include "gbuiBasicControl.h"
+#include "gbuiDialogStyles.h"
 #include "gbuiFiles.h"
 #include "gbuiGUIPartition.h"
 #include "gbuiLib.h"
@@ -59,19 +62,6 @@ bool gbuiSerializeLayoutList(ZQArchive& ar, gbuiList<T>& list, const char* itemN
             list.Append(item);
     }
     return ar.IsOk();
-}
-
-// Lists whose classes are not registered yet hold nothing but null records.
-bool gbuiSerializeAbsentList(ZQArchive& ar, gbuiList<ZQSerializeBase>& list, const char* itemName,
-                             const char* className)
-{
-    if (!gbuiSerializeLayoutList(ar, list, itemName))
-        return false;
-    if (ar.IsLoading() && !list.IsEmpty()) {
-        ar.SetError(std::string(className) + " records are not supported (" + itemName + ")");
-        return false;
-    }
-    return true;
 }
 
 std::string gbuiLayoutDataPath(const char* layoutFile)
@@ -129,8 +119,8 @@ bool gbuiGUIPartition::SerializeFields(ZQArchive& ar, int16_t version)
     gbuiSerializeLayoutList(ar, m_borderStyles, "thisBorderStyle");
     gbuiSerializeLayoutList(ar, m_controlStyles, "thisBasicControlStyle");
     gbuiSerializeLayoutList(ar, m_editBoxStyles, "thisSimpleEditBoxStyle");
-    gbuiSerializeAbsentList(ar, m_dialogStyles, "thisDialogStyle", "DialogStyle");
-    gbuiSerializeAbsentList(ar, m_messageBoxStyles, "thisMessageBoxStyle", "MessageBoxStyle");
+    gbuiSerializeLayoutList(ar, m_dialogStyles, "thisDialogStyle");
+    gbuiSerializeLayoutList(ar, m_messageBoxStyles, "thisMessageBoxStyle");
     gbuiSerializeLayoutList(ar, m_controls, "thisgbuiBasicControl");
     gbuiSerializeLayoutList(ar, m_hotkeys, "thisgbuiHotkeyDefinition");
     SerializePointer(ar, &m_rootControl, "m_rootControl");
@@ -165,20 +155,63 @@ bool gbuiCheckLayoutOwnership(gbuiGUIPartition& p, std::set<ZQSerializeBase*>& o
     return true;
 }
 
-// A failed read: every object the archive made is deleted once. A couple
-// that a control holds goes with the load map, not with the control.
-void gbuiDeleteMadeObjects(const std::set<ZQSerializeBase*>& made)
+// Controls that controls own (a tree's items): each is owned by one
+// control and by no list, and nests at most 64 levels below the first
+// owned control above it (so they form no loop). Each joins `owned`.
+bool gbuiCheckOwnedControls(const std::set<ZQSerializeBase*>& made, std::set<ZQSerializeBase*>& owned,
+                            std::string& why)
 {
+    constexpr int kMaxOwnedDepth = 64;
+    std::map<const gbuiBasicControl*, const gbuiBasicControl*> ownerOf;
+    std::vector<gbuiBasicControl*> mine;
     for (ZQSerializeBase* o : made) {
-        if (auto* c = dynamic_cast<gbuiBasicControl*>(o)) {
-            if (made.count(reinterpret_cast<ZQSerializeBase*>(c->m_pCoupleText)))
-                c->m_pCoupleText = nullptr;
-            if (made.count(reinterpret_cast<ZQSerializeBase*>(c->m_pCoupleToolTipText)))
-                c->m_pCoupleToolTipText = nullptr;
+        auto* c = dynamic_cast<gbuiBasicControl*>(o);
+        if (!c)
+            continue;
+        mine.clear();
+        c->GetOwnedControls(mine);
+        for (gbuiBasicControl* x : mine) {
+            if (owned.count(x) || !ownerOf.emplace(x, c).second) {
+                why = std::string("a control is owned twice (") + x->GetClassInfo()->m_pcName + ")";
+                return false;
+            }
         }
     }
-    for (ZQSerializeBase* o : made)
-        delete o;
+    for (const auto& [x, owner] : ownerOf) {
+        // Levels below the first owned control on the way up.
+        int levels = -1;
+        for (auto up = ownerOf.find(x); up != ownerOf.end(); up = ownerOf.find(up->second)) {
+            if (++levels > kMaxOwnedDepth) {
+                why = std::string("controls nest more than 64 deep, or in a loop (") + x->GetClassInfo()->m_pcName +
+                      ")";
+                return false;
+            }
+        }
+    }
+    for (const auto& [x, owner] : ownerOf)
+        owned.insert(const_cast<gbuiBasicControl*>(x));
+    return true;
+}
+
+// A failed read: every object the archive made is deleted once, so first
+// every control lets go of the controls it owns. A couple that a control
+// holds goes with that control (one a layout control holds, or one a
+// control owned by another holds), not with the load map.
+void gbuiDeleteMadeObjects(const std::set<ZQSerializeBase*>& made)
+{
+    std::set<ZQSerializeBase*> held;
+    for (ZQSerializeBase* o : made) {
+        if (auto* c = dynamic_cast<gbuiBasicControl*>(o))
+            c->ForgetOwnedControls();
+    }
+    for (ZQSerializeBase* o : made) {
+        if (gbuiBasicControl::IsCoupleHeld(reinterpret_cast<const GBUILocCouple*>(o)))
+            held.insert(o);
+    }
+    for (ZQSerializeBase* o : made) {
+        if (!held.count(o))
+            delete o;
+    }
 }
 }  // namespace
 
@@ -210,6 +243,8 @@ bool gbuiGUIPartition::Serialize(ZQArchive& ar, bool show)
     std::string why;
     if (ar.IsOk() && !gbuiCheckLayoutOwnership(*fresh, owned, why))
         ar.SetError(why);
+    if (ar.IsOk() && !gbuiCheckOwnedControls(made, owned, why))
+        ar.SetError(why);
     if (!ar.IsOk()) {
         const std::string name = fresh->m_stylesPartitionName;
         fresh->m_stylesPartitionName.clear();
@@ -231,14 +266,9 @@ bool gbuiGUIPartition::Serialize(ZQArchive& ar, bool show)
     for (ZQSerializeBase* o : made) {
         if (owned.count(o))
             continue;
-        // A couple a control holds is the control's.
-        bool held = false;
-        for (const gbuiListBase::Node* n = m_controls.GetHead(); n && !held; n = n->next) {
-            auto* c = static_cast<gbuiBasicControl*>(n->element);
-            held = reinterpret_cast<ZQSerializeBase*>(c->m_pCoupleText) == o ||
-                   reinterpret_cast<ZQSerializeBase*>(c->m_pCoupleToolTipText) == o;
-        }
-        if (!held)
+        // A couple a control holds is the control's, also when the control
+        // is a part another control owns.
+        if (!gbuiBasicControl::IsCoupleHeld(reinterpret_cast<const GBUILocCouple*>(o)))
             m_adopted.push_back(o);
     }
     delete fresh;

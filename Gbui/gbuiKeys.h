@@ -48,3 +48,12 @@ constexpr uint32_t GBUI_EK_LEFT = 123;
 constexpr uint32_t GBUI_EK_RIGHT = 124;
 constexpr uint32_t GBUI_EK_END = 125;
 constexpr uint32_t GBUI_EK_DELETE = 129;
+// The keys that move by lines and pages, in both sets.
+constexpr int32_t GBUI_VK_PRIOR = 0x21;
+constexpr int32_t GBUI_VK_NEXT = 0x22;
+constexpr int32_t GBUI_VK_UP = 0x26;
+constexpr int32_t GBUI_VK_DOWN = 0x28;
+constexpr uint32_t GBUI_EK_UP = 121;
+constexpr uint32_t GBUI_EK_PRIOR = 122;
+constexpr uint32_t GBUI_EK_DOWN = 126;
+constexpr uint32_t GBUI_EK_NEXT = 127;

@@ -333,6 +333,12 @@ bool gbuiSimpleEditBox::UpdateClipRect()
     if (r == m_ancestoralClipRect)
         return false;
     m_ancestoralClipRect = r;
+    ClipEditParts();
+    return true;
+}
+
+void gbuiSimpleEditBox::ClipEditParts()
+{
     for (gbuiDrawable* d : {static_cast<gbuiDrawable*>(m_pRectangle.Get()), static_cast<gbuiDrawable*>(m_pBackgroundGlyph.Get()),
                             static_cast<gbuiDrawable*>(m_pForegroundGlyph.Get()), static_cast<gbuiDrawable*>(m_pBorder.Get())}) {
         if (d)
@@ -349,7 +355,6 @@ bool gbuiSimpleEditBox::UpdateClipRect()
         if (m_spSelectionBar)
             ApplyClipToDrawable(m_spSelectionBar, ScreenRect());
     }
-    return true;
 }
 
 void gbuiSimpleEditBox::SetEditStyle(SimpleEditBoxStyle* style)

@@ -88,22 +88,36 @@ public:
     float m_textHomeY = 0.0f;
     ScreenRect m_textArea;
 
-private:
+protected:
     // Pixel size in control units.
     void PixelUnits(float& sx, float& sy) const;
     uint32_t TextLength() const { return m_text.GetLength(); }
     std::string TextString() const;
     // Stores the text without touching the drawable.
     void ReplaceText(const std::string& text);
-    // L, R and C of the selection and caret bars.
-    void BarSpan(float& left, float& right, float& caret);
-    void MakeBars();
-    void DetachBars();
+    // Takes every caret and selection drawable off the screen node.
+    virtual void DetachBars();
     void ComputeTextArea();
     void ClipTextToArea();
-    void PlaceBars(float caretX, float left, float right, const ScreenRect& clip);
+    // The ancestral clip handed to the drawables, and while active to the
+    // focus outline and the bars.
+    virtual void ClipEditParts();
     // Characters and polled characters: the commands and typed characters.
     int32_t HandleCharacter(int32_t c, uint32_t modifiers);
     // Window key codes for the editing keys after Return, Tab and Escape.
     int32_t HandleEditKey(int32_t key, uint8_t modifiers);
+    // The polled keys: the first newly pressed key of the table goes to
+    // OnKeyDown; without one, the key pressed this frame is typed through
+    // the key-to-character table (Ctrl with a, c, v, x, z: the commands).
+    struct PolledEditKey {
+        uint32_t engine;
+        int32_t window;
+    };
+    int32_t PollEditKeys(const PolledEditKey* keys, size_t count);
+
+private:
+    // L, R and C of the selection and caret bars.
+    void BarSpan(float& left, float& right, float& caret);
+    void MakeBars();
+    void PlaceBars(float caretX, float left, float right, const ScreenRect& clip);
 };

@@ -1,5 +1,6 @@
 // The edit box's keys (window and polled), characters and mouse.
 #include <cctype>
+#include <iterator>
 
 #include "gbuiButton.h"
 #include "gbuiKeys.h"
@@ -72,27 +73,29 @@ int32_t gbuiSimpleEditBox::OnKeyDown(int32_t key, int32_t modifiers)
 
 int32_t gbuiSimpleEditBox::OnNavigationKey()
 {
+    static constexpr PolledEditKey kPolledEditKeys[] = {
+        {GBUI_EK_RETURN, GBUI_VK_RETURN}, {GBUI_EK_NUMPAD_ENTER, GBUI_VK_RETURN}, {GBUI_EK_TAB, GBUI_VK_TAB},
+        {GBUI_EK_ESCAPE, GBUI_VK_ESCAPE}, {GBUI_EK_BACK, GBUI_VK_BACK},           {GBUI_EK_HOME, GBUI_VK_HOME},
+        {GBUI_EK_LEFT, GBUI_VK_LEFT},     {GBUI_EK_RIGHT, GBUI_VK_RIGHT},         {GBUI_EK_END, GBUI_VK_END},
+        {GBUI_EK_DELETE, GBUI_VK_DELETE}};
+    return PollEditKeys(kPolledEditKeys, std::size(kPolledEditKeys));
+}
+
+int32_t gbuiSimpleEditBox::PollEditKeys(const PolledEditKey* keys, size_t count)
+{
     gbuiLib* lib = gbuiLib::Get();
     uint32_t mods = 0;
-    if (lib->GetNewlyPressedKeyModifiers(GBUI_EK_RETURN, mods) ||
-        lib->GetNewlyPressedKeyModifiers(GBUI_EK_NUMPAD_ENTER, mods))
-        return OnKeyDown(GBUI_VK_RETURN, int32_t(mods));
-    static constexpr struct {
-        uint32_t engine;
-        int32_t window;
-    } kPolledEditKeys[] = {{GBUI_EK_TAB, GBUI_VK_TAB},     {GBUI_EK_ESCAPE, GBUI_VK_ESCAPE},
-                           {GBUI_EK_BACK, GBUI_VK_BACK},   {GBUI_EK_HOME, GBUI_VK_HOME},
-                           {GBUI_EK_LEFT, GBUI_VK_LEFT},   {GBUI_EK_RIGHT, GBUI_VK_RIGHT},
-                           {GBUI_EK_END, GBUI_VK_END},     {GBUI_EK_DELETE, GBUI_VK_DELETE}};
-    for (const auto& k : kPolledEditKeys) {
-        if (lib->GetNewlyPressedKeyModifiers(k.engine, mods))
-            return OnKeyDown(k.window, int32_t(mods));
+    for (size_t i = 0; i < count; ++i) {
+        if (lib->GetNewlyPressedKeyModifiers(keys[i].engine, mods))
+            return OnKeyDown(keys[i].window, int32_t(mods));
     }
     if (m_editFlags & GBUI_EDIT_READ_ONLY)
         return 0;
     const uint8_t c = lib->GetPressedKeyChar();
     mods = lib->GetPressedKeyModifiers();
-    if (c == 0)
+    // The table's control characters (Return's line feed among them) are
+    // keys, not text.
+    if (c < 32 || c > 126)
         return 0;
     if (mods & kCtrl) {
         switch (std::tolower(c)) {

@@ -47,6 +47,8 @@ public:
     int32_t GetCharacterAt(float x, float y) const;
     // In font pixels; false when no line or glyph matches.
     bool GetCharacterPosition(int32_t index, float& x, float& y) const;
+    // Font pixels to the unit mode's units.
+    void Scales(float& sx, float& sy) const;
 
     bool m_suspended = false;
     char m_maskCharacter = 0;
@@ -63,7 +65,5 @@ public:
 
 private:
     void FreeText();
-    // Source pixels to the unit mode's units.
-    void Scales(float& sx, float& sy) const;
     void EmitQuad(const gbuiQuad& quad);
 };

@@ -3,7 +3,9 @@
 // OpenGL back end off screen at 640 x 480, against a plain OpenGL loop in
 // the same program drawing the same triangles with the same texture and
 // light from vertex buffers made once. Both frames end with glFinish, so
-// the software rasteriser's work is counted on both sides.
+// the software rasteriser's work is counted on both sides. Before timing,
+// the two pictures are compared as the drawing tests compare theirs; a
+// benchmark whose pictures differ stops there.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -11,8 +13,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/d3d9/ImageCompare.h"
@@ -35,6 +39,10 @@ constexpr uint32_t kWidth = 640, kHeight = 480;
 constexpr int kSide = 10;  // cubes per row, column and layer: 1,000
 constexpr float kSpacing = 1.6f;
 constexpr uint32_t kTexture = 64;
+// The drawing tests' pixel comparison: a pixel is alike when each channel is
+// within 8; the pictures are alike when 99 % of their pixels are.
+constexpr int kPixelTolerance = 8;
+constexpr double kAlikeShare = 0.99;
 
 // One cube of side 1 around the origin: 24 vertices (a normal and texture
 // coordinates per face corner) and 12 triangles, wound the same way round
@@ -294,6 +302,9 @@ public:
         const View view;
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
+        // The renderer's pixel centres lie on whole coordinates: the picture
+        // moves half a pixel right and down (GL's rows go up).
+        glTranslatef(1.0f / float(kWidth), -1.0f / float(kHeight), 0.0f);
         glFrustum(-view.halfW * view.nearPlane, view.halfW * view.nearPlane, -view.halfH * view.nearPlane,
                   view.halfH * view.nearPlane, view.nearPlane, view.farPlane);
         // Eye space: x right, y up, looking down -z.
@@ -382,15 +393,23 @@ int main(int argc, char** argv)
     g_engine->Frame();
     g_plain->Frame();
     platform::d3d9::RgbaImage ours, plain;
-    if (g_engine->Read(ours)) {
-        g_plain->Read(plain);
-        const ImageComparison same = CompareImages(ours, plain, 8);
-        std::printf("pixels alike (each channel within 8): %.1f %%\n", 100.0 * same.MatchingShare());
-        if (const char* keep = std::getenv("BENCH_RENDER_IMAGES")) {
-            platform::d3d9::WritePng(std::string(keep) + "/renderer.png", ours);
-            platform::d3d9::WritePng(std::string(keep) + "/plain.png", plain);
-            platform::d3d9::WritePng(std::string(keep) + "/difference.png", same.m_kDifference);
-        }
+    if (!g_engine->Read(ours)) {
+        std::fprintf(stderr, "bench_render: the renderer's frame could not be read back\n");
+        return 1;
+    }
+    g_plain->Read(plain);
+    const ImageComparison same = CompareImages(ours, plain, kPixelTolerance);
+    std::printf("pixels alike (each channel within %d): %.1f %% (at least %.0f %% needed)\n", kPixelTolerance,
+                100.0 * same.MatchingShare(), 100.0 * kAlikeShare);
+    if (const char* keep = std::getenv("BENCH_RENDER_IMAGES")) {
+        platform::d3d9::WritePng(std::string(keep) + "/renderer.png", ours);
+        platform::d3d9::WritePng(std::string(keep) + "/plain.png", plain);
+        platform::d3d9::WritePng(std::string(keep) + "/difference.png", same.m_kDifference);
+    }
+    if (same.MatchingShare() < kAlikeShare) {
+        std::fprintf(stderr, "bench_render: the two pictures differ, so their times do not compare "
+                             "(BENCH_RENDER_IMAGES=folder writes them)\n");
+        return 1;
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -15,6 +15,7 @@ Exit status 0 when everything is in order, 1 otherwise.
 
 import os
 import re
+import subprocess
 import sys
 
 # --------------------------------------------------------------------------
@@ -416,6 +417,8 @@ class Checker:
                 self.check_map_names(folder, s["MapFile"], t, rel)
         if len(t["Cities.csv"].data()) < 1:
             self.error(rel("Cities.csv"), "no city: the scenario header is refused")
+        for row in t["Cities.csv"].data():
+            self.check_city_layout(folder, row, t, rel)
         if len(t["VictoryConditions.csv"].data()) < 1:
             self.error(rel("VictoryConditions.csv"), "no victory condition: the scenario header is refused")
 
@@ -587,6 +590,40 @@ class Checker:
             if row["IMFName"] and row["IMFName"] not in features:
                 self.error(rel("Cities.csv"), f'"{row["IMFName"]}" is not a feature of the map {map_file}')
 
+    def check_city_layout(self, folder, city, t, rel):
+        """A city's layout must give every building of the city its "3Dtag"
+        and every neighbourhood its "Label3D", and load with no tile dropped
+        (citytool lay-dump and lay-check; skipped without citytool)."""
+        layout = city["MapFileName"]
+        if not layout:
+            return
+        self.checked += 1
+        path = os.path.join(folder, layout)
+        if not os.path.isfile(path):
+            self.error(rel(layout), f'missing: the city "{city["Name"]}" would have no layout')
+            return
+        if not self.citytool:
+            return
+        dump = subprocess.run([self.citytool, "lay-dump", path], capture_output=True, text=True)
+        if dump.returncode != 0:
+            self.error(rel(layout), "citytool lay-dump failed: " + dump.stderr.strip())
+            return
+        quoted = r'"((?:[^"\\]|\\.)*)"'
+        labels = set(re.findall(r"^building \d+ " + quoted + " " + quoted, dump.stdout, re.M))
+        labels = {label for _key, label in labels}
+        hoods = set(re.findall(r"^neighborhood " + quoted, dump.stdout, re.M))
+        for row in t["Buildings.csv"].data():
+            if row["CityName"] == city["Name"] and row["3Dtag"] and row["3Dtag"] not in labels:
+                self.error(rel(layout), f'no building labelled "{row["3Dtag"]}" ({row["Name"]})')
+        for row in t["Neighborhoods.csv"].data():
+            if row["CityName"] == city["Name"] and row["Label3D"] and row["Label3D"] not in hoods:
+                self.error(rel(layout), f'no neighbourhood labelled "{row["Label3D"]}" ({row["Name"]})')
+        tiles = os.path.join(self.root, "CityTiles", "Default")
+        check = subprocess.run([self.citytool, "lay-check", path, tiles], capture_output=True, text=True)
+        if check.returncode != 0:
+            dropped = [line for line in check.stdout.splitlines() if "dropped" in line]
+            self.error(rel(layout), "citytool lay-check: " + ("; ".join(dropped) or check.stderr.strip()))
+
     def run(self, root):
         self.root = root
         scenarios = os.path.join(root, "Scenarios")
@@ -615,9 +652,25 @@ def check_display_names_against_source(checker, repo):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     repo = os.path.dirname(here)
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(repo, "data"))
+    args = sys.argv[1:]
+    citytool = None
+    if len(args) >= 2 and args[0] == "--citytool":
+        citytool = os.path.abspath(args[1])
+        args = args[2:]
+        if not os.access(citytool, os.X_OK):
+            print(f"check_sample_data.py: {citytool} is not a program", file=sys.stderr)
+            return 2
+    elif os.access(os.path.join(repo, "build", "test", "tools", "citytool", "citytool"), os.X_OK):
+        citytool = os.path.join(repo, "build", "test", "tools", "citytool", "citytool")
+    if len(args) > 1 or (args and args[0].startswith("-")):
+        print("usage: check_sample_data.py [--citytool PATH] [DATAFOLDER]", file=sys.stderr)
+        return 2
+    root = os.path.abspath(args[0] if args else os.path.join(repo, "data"))
     checker = Checker()
     checker.repo = repo
+    checker.citytool = citytool
+    if not citytool:
+        print("note: no citytool; city layouts are not loaded")
     check_display_names_against_source(checker, repo)
     checker.run(root)
     for e in checker.errors:

@@ -282,6 +282,10 @@ public:
     // the map (the archive's is then empty) instead of copying it.
     const ZQLoadMap& LoadMap() const { return m_loadMap; }
     ZQLoadMap TakeLoadMap() { return std::exchange(m_loadMap, ZQLoadMap()); }
+    // An object that the record reading it owns leaves the map once read:
+    // a later reference to it fails the read, and the map's taker does not
+    // free it (its owner does).
+    void ReleaseReadObject(int32_t id) { m_loadMap.Set(id, nullptr); }
     const std::list<AnnouncedObject>& Announced() const { return m_announced; }
     ZQFileStream* GetStream() const { return m_pStream; }
 

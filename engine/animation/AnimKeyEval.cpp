@@ -16,7 +16,7 @@ bool ValueOf(const AnimKey* k, bool*) { return static_cast<const BoolKey*>(k)->m
 // A time at or after the last key answers the last key and keeps the cached
 // index there, rather than scanning past the end of the array.
 template <class V>
-void ValueAtTime(V& out, uint32_t content, float time, const AnimKey* keys, uint32_t type, uint32_t count,
+[[gnu::always_inline]] inline void ValueAtTime(V& out, uint32_t content, float time, const AnimKey* keys, uint32_t type, uint32_t count,
                  uint32_t& lastIdx, uint32_t size)
 {
     const uint32_t kind = AnimKeyKind(content, type);
@@ -96,7 +96,11 @@ float FloatKeysValueAtTime(float time, const AnimKey* keys, uint32_t type, uint3
                            uint8_t size)
 {
     float out = 0.0f;
-    ValueAtTime(out, KEY_FLOAT, time, keys, type, count, lastIdx, size);
+    // Step and linear keys (flip books, fades) scan with a constant stride.
+    if (size == sizeof(FloatKey))
+        ValueAtTime(out, KEY_FLOAT, time, keys, type, count, lastIdx, uint32_t(sizeof(FloatKey)));
+    else
+        ValueAtTime(out, KEY_FLOAT, time, keys, type, count, lastIdx, size);
     return out;
 }
 

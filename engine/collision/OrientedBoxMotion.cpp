@@ -19,21 +19,44 @@ float Sign(float x)
 // What every axis is built from: the boxes' axes and extents, the nine
 // cosines, and the centre offset D and relative velocity W on both frames.
 struct Pair {
-    Pair(const OrientedBox& a, const BoxTree& treeA, const OrientedBox& b, const BoxTree& treeB)
+    // Everything at once, or (`lazy`) the offsets alone: the overlap test
+    // then fills the rest as its axes need it, since most pairs of a
+    // descent part on one of the first axes.
+    Pair(const OrientedBox& a, const BoxTree& treeA, const OrientedBox& b, const BoxTree& treeB, bool lazy = false)
         : A(a), B(b), vA(treeA.GetVelocity()), vB(treeB.GetVelocity()), T(treeA.GetTimeInterval())
     {
         D = Sub(b.m_kCenter, a.m_kCenter);
         W = Sub(vB, vA);
-        for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j) {
-                c[i][j] = Dot(a.m_akAxis[i], b.m_akAxis[j]);
-                absC[i][j] = std::fabs(c[i][j]);
-            }
-            dA[i] = Dot(D, a.m_akAxis[i]);
-            wA[i] = Dot(W, a.m_akAxis[i]);
-            dB[i] = Dot(D, b.m_akAxis[i]);
-            wB[i] = Dot(W, b.m_akAxis[i]);
+        if (lazy)
+            return;
+        for (int i = 0; i < 3; ++i)
+            FillRow(i);
+        FillB();
+    }
+    // The cosines of A's axis i with B's axes, and D and W on A's axis i.
+    void FillRow(int i)
+    {
+        for (int j = 0; j < 3; ++j) {
+            c[i][j] = Dot(A.m_akAxis[i], B.m_akAxis[j]);
+            absC[i][j] = std::fabs(c[i][j]);
         }
+        dA[i] = Dot(D, A.m_akAxis[i]);
+        wA[i] = Dot(W, A.m_akAxis[i]);
+    }
+    // D and W on B's axes.
+    void FillB()
+    {
+        for (int j = 0; j < 3; ++j) {
+            dB[j] = Dot(D, B.m_akAxis[j]);
+            wB[j] = Dot(W, B.m_akAxis[j]);
+        }
+    }
+    // Whether the boxes stay apart along axis k over the whole interval.
+    bool ApartAlong(int k) const
+    {
+        float R, s0, s1;
+        SweptAxis(k, R, s0, s1);
+        return (s0 > R && s1 > R) || (s0 < -R && s1 < -R);
     }
 
     // Axis k of 1..15: the radius sum and the projected centre distance at
@@ -93,7 +116,11 @@ struct Pair {
 
     const OrientedBox& A;
     const OrientedBox& B;
-    NiPoint3 vA, vB, D, W;
+    // The velocities are read where the trees hold them: a copy costs a
+    // stalled load on every test.
+    const NiPoint3& vA;
+    const NiPoint3& vB;
+    NiPoint3 D, W;
     float T;
     float c[3][3], absC[3][3], dA[3], wA[3], dB[3], wB[3];
 };
@@ -103,13 +130,19 @@ struct Pair {
 bool OrientedBox::TestMovingOverlap(const OrientedBox& a, const BoxTree& treeA, const OrientedBox& b,
                                     const BoxTree& treeB)
 {
-    const Pair p(a, treeA, b, treeB);
-    for (int k = 1; k <= 15; ++k) {
-        float R, s0, s1;
-        p.SweptAxis(k, R, s0, s1);
-        if ((s0 > R && s1 > R) || (s0 < -R && s1 < -R))
+    Pair p(a, treeA, b, treeB, true);
+    // A's face axes, each needing its own row of cosines only.
+    for (int i = 0; i < 3; ++i) {
+        p.FillRow(i);
+        if (p.ApartAlong(i + 1))
             return false;
     }
+    p.FillB();
+    // Unrolled, each axis's indices are constants.
+#pragma GCC unroll 12
+    for (int k = 4; k <= 15; ++k)
+        if (p.ApartAlong(k))
+            return false;
     return !p.SeparatedAcrossVelocity();
 }
 

@@ -144,7 +144,9 @@ bool ConvertLevel(NiPixelData& dst, const NiPixelData& src, uint32_t level)
             return true;
         }
         const std::vector<NiPaletteEntry> table = Lookup(*src.GetPalette(), pal4 ? 16 : 256);
-        const bool keepAlpha = s.m_kind == PixelFormat::PALALPHA;
+        // A palette that carries alpha keeps it, whichever palettised kind
+        // the pixels name (a device shows such a palette's alpha too).
+        const bool keepAlpha = s.m_kind == PixelFormat::PALALPHA || src.GetPalette()->GetAlpha();
         const ChannelTable t(d);
         std::vector<uint32_t> packed(table.size());
         for (size_t i = 0; i < table.size(); ++i) {

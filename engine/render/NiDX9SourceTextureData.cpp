@@ -102,6 +102,21 @@ bool NiDX9TextureDataBase::InitializeFromD3DTexture(IDirect3DBaseTexture9* textu
 
 // --- Source textures
 
+namespace {
+
+// Palettised pixels whose palette carries alpha are chosen a format with
+// alpha: the palette's alpha is what they show.
+PixelFormat ChoiceFormat(const NiPixelData& pixels)
+{
+    const PixelFormat& format = pixels.GetPixelFormat();
+    const NiPalette* palette = pixels.GetPalette();
+    if (format.m_kind != PixelFormat::PAL || !palette || !palette->GetAlpha())
+        return format;
+    return format.m_bits == 4 ? PixelFormat::PALA4() : PixelFormat::PALA8();
+}
+
+}  // namespace
+
 NiDX9SourceTextureData* NiDX9SourceTextureData::Create(NiSourceTexture* texture, NiDX9Renderer* renderer)
 {
     if (!texture || !renderer || !renderer->GetD3DDevice())
@@ -129,7 +144,7 @@ NiDX9SourceTextureData* NiDX9SourceTextureData::Create(NiSourceTexture* texture,
         error = TEXERR_NO_PIXELS;
     else if (!PowerOfTwo(pixels->GetWidth(0)) || !PowerOfTwo(pixels->GetHeight(0)))
         error = TEXERR_BAD_SIZE;
-    else if (!(entry = ChooseTextureFormatForPixels(pixels->GetPixelFormat(), prefs,
+    else if (!(entry = ChooseTextureFormatForPixels(ChoiceFormat(*pixels), prefs,
                                                     renderer->GetTextureFormats(NiDX9Renderer::TABLE_TEXTURE))))
         error = TEXERR_NO_FORMAT;
 

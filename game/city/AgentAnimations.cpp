@@ -151,9 +151,14 @@ void SetUpWalk(CPedestrianAgent* person)
     person->SetRadius(1.0f);
     person->SetMaxForce(100.0f);
     person->SetSpeed(0.0f);
+    person->SetSpeed(DrawWalkSpeed(actor));
+}
+
+float DrawWalkSpeed(const CActor2D* actor)
+{
     const CharacterTableRow* row = RowForActor(actor);
     const float multiplier = row ? row->walkSpeedMultiplier : 1.0f;
-    person->SetSpeed(multiplier + SpeedJitter());
+    return multiplier + SpeedJitter();
 }
 
 void SetUpRun(CPedestrianAgent* person)

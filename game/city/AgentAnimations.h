@@ -40,3 +40,5 @@ bool PickRiotAnimation(CActor2D* actor);
 // character table (1 for a model the table lacks).
 void SetUpWalk(CPedestrianAgent* person);
 void SetUpRun(CPedestrianAgent* person);
+// The model's walk multiplier plus up to half a unit either way (one draw).
+float DrawWalkSpeed(const CActor2D* actor);

@@ -6,6 +6,7 @@
 #include "CCityCamera.h"
 #include "CCitySunLight.h"
 #include "CTileLibrary.h"
+#include "CityAnimatedObjects.h"
 #include "CityPopulations.h"
 #include "CityRegistry.h"
 #include "CityVignetteQueue.h"
@@ -117,7 +118,7 @@ void CCity::Release()
         m_pPlanner.reset();
     }
     if (m_pAnimatedObjects) {
-        m_pAnimatedObjects->Destroy();
+        m_pAnimatedObjects->DeleteAll();
         m_pAnimatedObjects.reset();
     }
     Clear();

@@ -20,7 +20,7 @@ class CPathPlanner;
 class CPedestrianPopulation;
 class CTrafficPopulation;
 
-class CCity : public CCityTileGrid, public model::ICityGrid, public ICityAgentHost {
+class CCity : public CCityTileGrid, public model::ICityGrid, public model::ICityScenePlayer, public ICityAgentHost {
 public:
     // Thrown inside Load only; callers see false and the stored code.
     enum _ErrorTypes : int32_t {
@@ -74,11 +74,21 @@ public:
     void SetNeighborhoodGraffiti(const std::string& label, void* texture, bool visible) override;
     void SetNeighborhoodTileState(const std::string& label, int32_t state) override;
 
+    // --- The scenes tactics ask for (SceneRequests.cpp): the request's
+    // class, placed and started here; handles are never 0 and never
+    // reused. False (handle 0) for an unknown class, a place that cannot
+    // be found or a refused start: nothing is kept.
+    using CCityTileGrid::StartVignette;
+    bool StartVignette(const model::SceneRequest& scene, model::SceneHandle& handle) override;
+    // Dismisses the running scene of that handle; others are ignored.
+    void StopVignette(model::SceneHandle handle) override;
+
     // --- What the planner's agents reach through their city: the grid's
     // agent index and its tree of moving objects.
     using CCityTileGrid::GetAgentIndex;
     CCityAgentIndex* GetAgentIndex() override { return CCityTileGrid::GetAgentIndex(); }
     ICitySceneHost* GetSceneHost() override { return &m_kSceneHost; }
+    CCityTileGrid* GetTileGrid() override { return this; }
 
     const ZqString& GetName() const { return m_kName; }
     const std::string& GetLayoutFile() const { return m_kLayoutFile; }

@@ -175,6 +175,9 @@ public:
 
     // --- What the rest of the city reads
     SparseGraphVLTR* GetNavGraph() override;
+    // The navigation kind of the ground at a world point (1 while blocked);
+    // 0 off the graph or without one. Defined with the crowd spawner.
+    int32_t GroundKindAt(float x, float y);
     // Null while the grid's parts keep none.
     CRoadGraph* GetRoadGraph() const;
     CCityDoorIndex* GetDoorIndex() const;

@@ -120,6 +120,8 @@ public:
 
     const std::vector<int32_t>& GetPath() const { return path; }
     size_t GetCurrentIndex() const { return current; }
+    // Where along its path the agent goes on from; past the end it is done.
+    void SetCurrentIndex(size_t index) { current = index; }
     NiAVObject* GetNode() const { return node; }
     void SetNode(NiAVObject* value) { node = value; }
     float GetTimeInState() const { return timeInState; }

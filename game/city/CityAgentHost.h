@@ -4,6 +4,7 @@
 #pragma once
 
 class CCityAgentIndex;
+class CCityTileGrid;
 class ICitySceneHost;
 
 class ICityAgentHost {
@@ -11,6 +12,9 @@ public:
     // Null while the city has none.
     virtual CCityAgentIndex* GetAgentIndex() = 0;
     virtual ICitySceneHost* GetSceneHost() = 0;
+    // The grid the behaviour states find their way on; null for a city
+    // without one.
+    virtual CCityTileGrid* GetTileGrid() { return nullptr; }
 
 protected:
     ~ICityAgentHost() = default;

@@ -1,5 +1,7 @@
 #include "CityDoorIndex.h"
 
+#include <algorithm>
+
 #include "CCityTileData.h"
 #include "CSectionData.h"
 
@@ -37,6 +39,7 @@ void CCityDoorIndex::Add(CCityDoor* door)
 {
     if (!door || !m_kDoors.insert(door).second)
         return;
+    m_kOrder.push_back(door);
     door->m_kEntry.userData = door;
     PlaceEntry(door->m_kEntry, door->m_fCentreX, door->m_fCentreY, 0.0f);
 }
@@ -45,6 +48,7 @@ bool CCityDoorIndex::Remove(CCityDoor* door)
 {
     if (!m_kDoors.erase(door))
         return false;
+    m_kOrder.erase(std::find(m_kOrder.begin(), m_kOrder.end(), door));
     SpatialGridRemoveEntry(&door->m_kEntry);
     return true;
 }

@@ -50,12 +50,15 @@ public:
     size_t FindObjectsInRadius(std::vector<CCityDoor*>& result, const NiPoint3& point, float radius,
                                uint32_t flagMask, uint32_t typeMask) const;
     size_t GetCount() const { return m_kDoors.size(); }
+    // The doors in the order they were added: the same on every run.
+    const std::vector<CCityDoor*>& GetDoors() const { return m_kOrder; }
 
 protected:
     void RelinkEntries(SpatialGrid* grid) override;
 
 private:
     std::set<CCityDoor*> m_kDoors;
+    std::vector<CCityDoor*> m_kOrder;
 };
 
 // The doors of one placed tile: every door of every cell of every section.

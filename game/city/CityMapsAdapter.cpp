@@ -4,11 +4,28 @@
 #include "CCity.h"
 #include "CCityCamera.h"
 #include "CityRegistry.h"
+#include "EngineFiles.h"
+#include "platform/win32/Path.h"
 
 model::ICityGrid* CityMapsAdapter::CreateCity(const std::string& name, const std::string& mapFile,
                                               const std::string& scenarioFolder)
 {
-    return ::CreateCity(ZqString(name.c_str()), mapFile, scenarioFolder);
+    // The model names a layout by data path (a scenario's folder under the
+    // data root, any separators and letter case); the city opens real paths.
+    // Other paths, and names that resolve to nothing, pass as given.
+    std::string folder = scenarioFolder;
+    std::string file = mapFile;
+    const std::string dataPath = scenarioFolder + mapFile;
+    if (!scenarioFolder.empty() && platform::PathResolver::IsContained(dataPath)) {
+        const platform::PathResolver resolver(GetEngineDataRoot());
+        if (const auto real = resolver.ResolveFile(dataPath)) {
+            folder = real->parent_path().string() + "/";
+            file = real->filename().string();
+        } else if (const auto real = resolver.Resolve(scenarioFolder)) {
+            folder = real->string() + "/";
+        }
+    }
+    return ::CreateCity(ZqString(name.c_str()), file, folder);
 }
 
 void CityMapsAdapter::LoadAllCities() { ::LoadAllCities(); }

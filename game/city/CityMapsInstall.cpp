@@ -7,6 +7,7 @@ CityMapsInstall::CityMapsInstall()
 {
     model::SetCityMaps(&m_kAdapter);
     model::SetCityCameras(&m_kAdapter);
+    model::SetCityScenes(&m_kAdapter);
     m_bInstalled = true;
     m_bCitiesLoaded = true;
 }
@@ -32,6 +33,8 @@ bool CityMapsInstall::Remove()
             model::SetCityMaps(nullptr);
         if (model::GetCityCameras() == &m_kAdapter)
             model::SetCityCameras(nullptr);
+        if (model::GetCityScenes() == &m_kAdapter)
+            model::SetCityScenes(nullptr);
         m_bInstalled = false;
     }
     if (!m_kRecordsSeen.expired())

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "Actor2DTemplate.h"
+#include "AgentStates.h"
 #include "CActor2D.h"
 #include "CCityTileGrid.h"
 #include "CRoadGraph.h"
@@ -116,7 +117,8 @@ void CTrafficPopulation::Populate(const CCityTileGrid& grid)
             continue;
         vehicle->SetSpawnIndex(static_cast<int>(count));
         vehicle->SetKind(kTrafficAgentKind);
-        vehicle->SetWorldPosition(at);
+        PlaceOnRoad(vehicle, node);
+        vehicle->ChangeState(StateVehicleTraffic());
         ++count;
     }
 }
@@ -165,6 +167,7 @@ void CPedestrianPopulation::Populate(const CCityTileGrid& grid)
             return;
         person->SetSpawnIndex(spawned++);
         person->SetKind(kPedestrianAgentKind);
+        person->ChangeState(StateWander());
     };
     for (int64_t i = AmbientPeopleCount(area); i > 0; --i)
         settle(CreatePersonByIndex(0));

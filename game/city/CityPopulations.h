@@ -1,10 +1,16 @@
-// A city's ambient traffic and pedestrians and its set of animated objects,
-// all built on the city's path planner, which owns their agents.
+// A city's ambient traffic and pedestrians and the crowd spawner, built on
+// the city's path planner, which owns their agents.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "CrowdSpawnParams.h"
+#include "NiPoint3.h"
+
+class CAgentState;
+class CCityAgent;
 class CCityTileGrid;
 class CPathPlanner;
 class CPedestrianAgent;
@@ -56,16 +62,26 @@ public:
     void Clear();
     CPathPlanner* GetPlanner() const { return m_pPlanner; }
 
-private:
-    CPathPlanner* m_pPlanner;
-};
-
-class CCityAnimatedObjectSet {
-public:
-    explicit CCityAnimatedObjectSet(CPathPlanner* planner) : m_pPlanner(planner) {}
-    // Lets go of every object; the city calls it before deleting the set.
-    void Destroy() {}
-    CPathPlanner* GetPlanner() const { return m_pPlanner; }
+    // --- The crowd spawner (CrowdSpawner.cpp)
+    // Makes, places, turns and starts the people of the record and appends
+    // them to `out`, which then owns them with the planner. People that
+    // cannot be made or placed are skipped; the count is not made up.
+    void SpawnCrowd(CrowdSpawnParams params, std::vector<CCityAgent*>& out);
+    // People who walk to their destination and back: each has its path and
+    // the reversed path as its newPath; `percentBack` in 100 start on the
+    // way back (at the destination, or at a random node of the path with
+    // `scatter`) and enter `secondState` when one is given.
+    void SpawnRoundTripCrowd(CrowdSpawnParams params, std::vector<CCityAgent*>& out, int32_t percentBack,
+                             bool scatter, CAgentState* secondState);
+    // Leaders and followers marching to one target picked in the leaders'
+    // sector: the first leader's path is searched once and copied to the
+    // others as their newPath. The parameters become whole numbers.
+    void SpawnMarchingCrowd(CrowdSpawnParams leaders, float leaderParam, CrowdSpawnParams followers,
+                            float followerParam, std::vector<CCityAgent*>& out);
+    // A spot in the half of the record's sector on the person's side, on
+    // allowed ground the graph accepts; the position itself when ten picks
+    // find none.
+    NiPoint3 PickSectorTarget(const CrowdSpawnParams& params, const NiPoint3& position);
 
 private:
     CPathPlanner* m_pPlanner;

@@ -7,6 +7,7 @@
 #include "CObject3D.h"
 #include "CTileLibrary.h"
 #include "CityModelPostProcess.h"
+#include "CityAnimatedObjects.h"
 #include "CrowdTables.h"
 #include "Object3DManager.h"
 

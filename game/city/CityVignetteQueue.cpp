@@ -60,6 +60,12 @@ std::vector<CVignette*> GetQueuedVignettes()
 
 size_t GetVignetteQueueCount() { return Vignettes().queue.size(); }
 
+CVignette* GetHeadVignette()
+{
+    const std::list<CVignette*>& queue = Vignettes().queue;
+    return queue.empty() ? nullptr : queue.front();
+}
+
 void UpdateRunningVignettes(float dt)
 {
     WalkRunningVignettes([dt](CVignette* vignette) { vignette->Tick(dt); });

@@ -13,6 +13,8 @@ const std::vector<CVignette*>& GetRunningVignettes();
 // Head first.
 std::vector<CVignette*> GetQueuedVignettes();
 size_t GetVignetteQueueCount();
+// The head of the play queue; null when it is empty.
+CVignette* GetHeadVignette();
 // The per-frame hook of every running vignette; the finished ones leave the
 // queue and are deleted.
 void UpdateRunningVignettes(float dt);

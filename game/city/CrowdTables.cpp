@@ -19,7 +19,6 @@ namespace {
 struct CrowdTableState {
     std::string characters;
     std::string vehicles;
-    std::string animations;
     std::map<std::string, CharacterTableRow> characterRows;
     std::map<std::string, VehicleTableRow*> vehicleRows;
 };
@@ -30,32 +29,32 @@ CrowdTableState& CrowdTables()
     return state;
 }
 
+} // namespace
+
 float CrowdCellFloat(const CsvTable& table, int row, const char* column)
 {
     const float value = table.GetFloat(row, column);
     return std::isfinite(value) ? value : 0.0f;
 }
 
-// A file name cell may name a file in its folder or below, never above it.
-bool CrowdFileNameIsSafe(const std::string& name)
+bool IsSafeCrowdFileName(const std::string& name)
 {
     return !name.empty() && platform::PathResolver::IsContained(name);
 }
 
 // Tables are data paths under the engine's data root, like their models.
-bool LoadCrowdCsv(CsvTable& table, const std::string& dataPath)
+bool ReadCrowdTable(CsvTable& table, const std::string& dataPath)
 {
     const std::optional<std::filesystem::path> file = ResolveEngineFile(dataPath.c_str(), 0);
     return file && table.LoadFile(file->string().c_str()) && table.GetRowCount() > 1;
 }
-} // namespace
 
 int LoadCrowdCharacterTable(const std::string& folder)
 {
     CrowdTableState& state = CrowdTables();
     state.characters = folder;
     CsvTable table;
-    if (!LoadCrowdCsv(table, folder + "Characters.csv"))
+    if (!ReadCrowdTable(table, folder + "Characters.csv"))
         return static_cast<int>(state.characterRows.size());
 
     const int firstWeight = table.GetColumnIndex("Distribution01");
@@ -69,7 +68,7 @@ int LoadCrowdCharacterTable(const std::string& folder)
             row.distribution[j] = std::max(table.GetInt(r, firstWeight + j), 0);
         row.walkSpeedMultiplier = CrowdCellFloat(table, r, "WalkSpeedMultiplier");
         row.runSpeedMultiplier = CrowdCellFloat(table, r, "RunSpeedMultiplier");
-        if (!CrowdFileNameIsSafe(row.fileName))
+        if (!IsSafeCrowdFileName(row.fileName))
             continue;
         const std::string path = folder + "HIGH\\" + row.fileName + ".chf";
         Actor2DTemplate* loaded = Actor2DManager::Get()->LoadTemplate(path.c_str());
@@ -97,14 +96,14 @@ int LoadCrowdVehicleTable(const std::string& folder)
     CrowdTableState& state = CrowdTables();
     state.vehicles = folder;
     CsvTable table;
-    if (!LoadCrowdCsv(table, folder + "Vehicles.csv"))
+    if (!ReadCrowdTable(table, folder + "Vehicles.csv"))
         return static_cast<int>(state.vehicleRows.size());
     Object3DManager* models = Object3DManager::Get();
     for (int r = 1; r < table.GetRowCount(); ++r) {
         const CsvRow& cells = table.GetRow(r);
         const std::string name = cells.GetCell("Name").ToStdString();
         const std::string fileName = cells.GetCell("Filename").ToStdString();
-        if (state.vehicleRows.count(name) != 0 || !CrowdFileNameIsSafe(fileName))
+        if (state.vehicleRows.count(name) != 0 || !IsSafeCrowdFileName(fileName))
             continue;
         auto row = std::make_unique<VehicleTableRow>();
         row->name = name;
@@ -126,12 +125,6 @@ int LoadCrowdVehicleTable(const std::string& folder)
     return static_cast<int>(state.vehicleRows.size());
 }
 
-int LoadCrowdAnimationTable(const std::string& folder)
-{
-    CrowdTables().animations = folder;
-    return 0;
-}
-
 void ClearCrowdCharacterTable()
 {
     CrowdTableState& state = CrowdTables();
@@ -149,8 +142,6 @@ void ClearCrowdVehicleTable()
     state.vehicleRows.clear();
 }
 
-void ClearCrowdAnimationTable() { CrowdTables().animations.clear(); }
-
 const CharacterTableRow* FindCharacterRow(const std::string& modelName)
 {
     const auto& rows = CrowdTables().characterRows;
@@ -163,4 +154,3 @@ const std::map<std::string, VehicleTableRow*>& CrowdVehicleTable() { return Crow
 
 const std::string& CrowdCharacterTableFolder() { return CrowdTables().characters; }
 const std::string& CrowdVehicleTableFolder() { return CrowdTables().vehicles; }
-const std::string& CrowdAnimationTableFolder() { return CrowdTables().animations; }

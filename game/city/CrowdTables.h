@@ -27,10 +27,18 @@ struct CharacterTableRow {
 
 int LoadCrowdCharacterTable(const std::string& folder);
 int LoadCrowdVehicleTable(const std::string& folder);
-int LoadCrowdAnimationTable(const std::string& folder);
 void ClearCrowdCharacterTable();
 void ClearCrowdVehicleTable();
-void ClearCrowdAnimationTable();
+
+// --- Reading the tables' cells, which are outside data
+class CsvTable;
+// Reads a table at a data path under the engine's data root; false when it
+// cannot be read or has no row below the header.
+bool ReadCrowdTable(CsvTable& table, const std::string& dataPath);
+// A number that is not finite reads as 0.
+float CrowdCellFloat(const CsvTable& table, int row, const char* column);
+// A file name may name a file in its folder or below, never above it.
+bool IsSafeCrowdFileName(const std::string& name);
 
 // The row of a model name; null when the table has none.
 const CharacterTableRow* FindCharacterRow(const std::string& modelName);
@@ -42,4 +50,3 @@ const std::map<std::string, VehicleTableRow*>& CrowdVehicleTable();
 // The folder each table was last loaded from; empty when cleared.
 const std::string& CrowdCharacterTableFolder();
 const std::string& CrowdVehicleTableFolder();
-const std::string& CrowdAnimationTableFolder();

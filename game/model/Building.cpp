@@ -205,7 +205,7 @@ bool Building::StartSmokeEffects()
     bool created = false;
     for (const model::SceneMarker& marker : grid->FindBuildingMarkers(Label3D, "EFFECT01")) {
         const int32_t variant = crt::rand() % 3;
-        void* smoke = scenes->CreateAnimatedObject(std::string("BuildingSmokeLow") + kVariants[variant]);
+        void* smoke = scenes->CreateAnimatedObject(grid, std::string("BuildingSmokeLow") + kVariants[variant]);
         if (!smoke)
             continue;
         // Objects face the opposite way round the vertical axis.

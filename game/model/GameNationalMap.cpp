@@ -63,8 +63,7 @@ INationalMap* ReadGameNationalMap(const std::string& file)
         // red line; either way nothing is drawn from it.
         if (map->Map().LoadFile(file)) {
             root.Enter();
-            map->Map().RebuildRegionImage();
-            map->Map().UpdateRegionPalette();
+            map->Map().BuildScene();
         }
     }
     return map.release();

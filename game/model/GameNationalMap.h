@@ -36,7 +36,7 @@ private:
 
 // The map reader the game installs (SetNationalMapReader): a new map with
 // its defaults, read from `file` when that is not empty and opens, its
-// region image drawn. Image and font names resolve in "./gui/images/"
+// scene built (drawables need no renderer until drawn). Image and font names resolve in "./gui/images/"
 // meanwhile; the toolkit is locked for the whole read, so the main thread
 // never sees the switched root folder or half-made drawables.
 INationalMap* ReadGameNationalMap(const std::string& file);

@@ -57,8 +57,10 @@ public:
 class ICityScenes {
 public:
     virtual ~ICityScenes() = default;
-    // A new object playing the named animation, or null when there is none.
-    virtual void* CreateAnimatedObject(const std::string& name) = 0;
+    // A new object playing the named animation in that city, or null when
+    // there is none. The handle is not an address: one whose object is gone
+    // (with its city) is ignored.
+    virtual void* CreateAnimatedObject(ICityGrid* city, const std::string& name) = 0;
     virtual void PlaceAnimatedObject(void* object, float heading, float x, float y, float z) = 0;
     virtual void DeleteAnimatedObject(void* object) = 0;
 };
@@ -213,7 +215,7 @@ struct SceneRequest {
     bool movementViolence = false;
     bool regimeViolence = false;
     bool suppressed = false;
-    int32_t margin = 0;
+    int32_t margin = 5;  // the scene's size class; 5 when the tactic sets none
     int32_t casualties = 0;
     bool soldiers = false;  // the responders are soldiers, not police
     bool lethalResponse = false;

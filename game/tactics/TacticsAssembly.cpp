@@ -281,10 +281,11 @@ void Tactic_Regime_Assembly::StartAssemblyVignette()
             scene.speaker = !regime->Leader->Sex;
     }
     scene.newsCrew = family_terms::HasNewsCrew(game);
-    scene.place = model::SceneRequest::Place::Marker;
+    // At the target building itself, whose guard point the target test
+    // requires; a marker search could land on another building.
+    scene.place = model::SceneRequest::Place::Building;
     scene.buildingName = b->Name;
     scene.label3D = b->Label3D;
-    scene.marker = kGuardPoint;
     // The scene runs on by itself; the tactic keeps nothing of it.
     model::SceneHandle handle = 0;
     tactic_links::StartScene(*this, b, scene, handle);

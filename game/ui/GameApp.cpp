@@ -8,6 +8,7 @@
 #include "AppFrameRate.h"
 #include "AppWindow.h"
 #include "AssetFolderTable.h"
+#include "CityShowScreen.h"
 #include "FrameEnd.h"
 #include "SettingsFile.h"
 #include "SoundAssetList.h"
@@ -95,6 +96,15 @@ bool GameApp::Initialize()
     m_stringTable = new ZqStringTable;
     m_stringTable->m_dwFlags |= ZqStringTable::kReportMissing;
     m_stringTable->LoadCsvFile(ZqString(std::string(GetDataPath()) + "Strings.txt"), '|');
+
+    if (!m_kOptions.m_kShowCity.empty()) {
+        auto* screen = new CityShowScreen(m_kOptions.m_kShowCity, m_kOptions.m_kDataFolder);
+        if (!SetScreen(screen)) {
+            OutputDebugStringA(("vltr: " + screen->GetProblem() + "\n").c_str());
+            delete screen;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -108,6 +118,11 @@ std::string GameApp::GetLocalizedString(const char* id) const
 
 void GameApp::Shutdown()
 {
+    // Screens left this frame go first; a city screen then leaves while the
+    // renderer its city's camera and models were drawn with is still there.
+    RunFrameEndDeletes();
+    if (dynamic_cast<CityShowScreen*>(GetScreen()))
+        SetScreen(nullptr);
     delete m_soundList;
     m_soundList = nullptr;
     m_musicHandle = -1;

@@ -24,6 +24,9 @@ struct GameAppOptions {
     std::string m_kDataFolder = "./";
     // Whether "App.ini" is written back when the application ends.
     bool m_bSaveSettings = true;
+    // A scenario whose city is shown instead of the default screen; empty
+    // for none.
+    std::string m_kShowCity;
 };
 
 class SoundAssetList;
@@ -38,9 +41,13 @@ public:
     ~GameApp() override;
 
     // The base creation, then "ShowEngineStats" shows or hides the frame
-    // rate and "SkipSplashScreen" is read.
+    // rate and "SkipSplashScreen" is read; with a city to show, its screen
+    // becomes current (false when it cannot, the reason on the debugger
+    // output).
     bool Initialize() override;
-    // Takes down what Initialize made (the sound list), then the framework.
+    // Screens left this frame go, then a city screen leaves (its city's
+    // camera and models go while the renderer they were drawn with is still
+    // there), then what Initialize made (the sound list), then the framework.
     void Shutdown() override;
     // The sound list first, then the framework's frame.
     void OnFrame() override;

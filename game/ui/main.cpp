@@ -12,6 +12,7 @@
 #include "AppCommandLine.h"
 #include "EngineFiles.h"
 #include "GameApp.h"
+#include "Object3DManager.h"
 #include "WinMain.h"
 #include "platform/ProgramGuard.h"
 #include "platform/d3d9/D3D9Select.h"
@@ -23,7 +24,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vltr [--headless] [--renderer gl|recording] [--data DIR] [--frames N]\n"
-    "            [--screenshot FILE] [--background RRGGBB] [game switches: -win -fs -rd -vb -ref -hal]\n"
+    "            [--screenshot FILE] [--background RRGGBB] [--show-city SCENARIO]\n"
+    "            [game switches: -win -fs -rd -vb -ref -hal]\n"
+    "--show-city shows the current city of the scenario Scenarios/SCENARIO of the data folder.\n"
     "Ctrl-C, Esc, Q or closing the window ends it.\n";
 
 int Usage(const std::string& problem)
@@ -88,6 +91,9 @@ int Run(int argc, char** argv)
             if (!value(v) || !ParseColour(v, options.m_afBackground))
                 return Usage("--background takes RRGGBB");
             options.m_bBackground = true;
+        } else if (arg == "--show-city") {
+            if (!value(options.m_kShowCity) || options.m_kShowCity.empty())
+                return Usage("--show-city takes a scenario name");
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -119,6 +125,11 @@ int Run(int argc, char** argv)
         input = std::make_unique<platform::dinput8::ScopedHeadlessInput>();
 
     SetEngineDataRoot(options.m_kDataFolder);
+    // The store of city models lives to the end of the process (models
+    // released late still find it); made before the application starts, it
+    // is not counted among the application's objects.
+    if (!options.m_kShowCity.empty())
+        Object3DManager::Get();
     SetGameAppOptions(options);
     const std::string commandLine = JoinCommandLine(rest);
 

@@ -784,6 +784,7 @@ public:
         HRESULT hr = Vertices(type, prims, int64_t(base) + minIndex, numVertices, &call);
         if (FAILED(hr))
             return hr;
+        call.indices.reserve(count);
         for (UINT i = 0; i < count; ++i) {
             uint32_t index = 0;
             std::memcpy(&index, &bytes[size_t(i) * size], size);

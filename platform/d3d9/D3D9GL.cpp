@@ -1205,12 +1205,17 @@ private:
     {
         const uint8_t* base = call.vertices.data();
         const UINT n = call.vertexCount, stride = call.stride;
-        std::vector<float> positions(size_t(n) * 4);
+        // The arrays GL reads during this draw: kept from draw to draw, so a
+        // frame of many small draws allocates nothing here. Every element
+        // used is written below.
+        std::vector<float>& positions = m_drawPositions;
+        positions.resize(size_t(n) * 4);
         const D3DVIEWPORT9& vp = state.viewport;
         D3DMATRIX world = state.Transform(D3DTS_WORLD);
         // Per vertex when blended on the processor: normals go through the
         // normal matrix of their position's blend.
-        std::vector<D3DMATRIX> blended;
+        std::vector<D3DMATRIX>& blended = m_drawBlended;
+        blended.clear();
         for (UINT v = 0; v < n; ++v) {
             float p[4];
             std::memcpy(p, base + size_t(v) * stride, size_t(layout.positionFloats) * 4);
@@ -1248,7 +1253,8 @@ private:
         // World is applied above; the model-view holds the view alone.
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(4, GL_FLOAT, 0, positions.data());
-        std::vector<float> normals;
+        std::vector<float>& normals = m_drawNormals;
+        normals.clear();
         if (layout.normal >= 0 && !layout.pretransformed) {
             // Normals turn by the inverse transpose, which keeps them upright
             // on surfaces the world stretches unevenly.
@@ -1273,7 +1279,10 @@ private:
         const bool lit = state.renderStates[D3DRS_LIGHTING] && !layout.pretransformed;
         // A stage program may read the specular colour as an argument.
         const bool specular = state.renderStates[D3DRS_SPECULARENABLE] != 0 || m_programOn;
-        std::vector<float> colours(size_t(n) * 4), secondary(specular ? size_t(n) * 3 : 0);
+        std::vector<float>& colours = m_drawColours;
+        std::vector<float>& secondary = m_drawSecondary;
+        colours.resize(size_t(n) * 4);
+        secondary.resize(specular ? size_t(n) * 3 : 0);
         std::optional<VertexLighter> lighter;
         if (lit)
             lighter.emplace(state);
@@ -1299,7 +1308,7 @@ private:
         }
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(4, GL_FLOAT, 0, colours.data());
-        std::vector<float> fogDistances;
+        std::vector<float>& fogDistances = m_drawFogDistances;
         if (m_fogInput == FogInput::Range || m_fogInput == FogInput::ScreenDepth ||
             m_fogInput == FogInput::SpecularAlpha) {
             const D3DMATRIX view = state.Transform(D3DTS_VIEW);
@@ -1468,6 +1477,8 @@ private:
     StagePrograms m_programs;
     bool m_programOn = false;
     UINT m_activeStages = 0;
+    std::vector<float> m_drawPositions, m_drawNormals, m_drawColours, m_drawSecondary, m_drawFogDistances;
+    std::vector<D3DMATRIX> m_drawBlended;
 };
 
 // Mesa's software rasteriser takes and frees large upload blocks every

@@ -2,10 +2,13 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 
 #include "platform/d3d9/GLContext.h"
+#include "platform/win32/WindowSystem.h"
 
 namespace platform::d3d9 {
 
@@ -43,26 +46,48 @@ EGLDisplay Display(std::string* reason)
     return display;
 }
 
+// The off-screen context this thread made current last (by its serial,
+// never reused, so a new context at a freed one's address is not taken for
+// it), and the window GL changes counted then. Asking EGL which context is
+// current costs a system call, and a device asks before every draw.
+struct KnownCurrent {
+    uint64_t serial = 0;
+    uint64_t windowChanges = 0;
+};
+thread_local KnownCurrent t_knownCurrent;
+std::atomic<uint64_t> s_nextContextSerial{1};
+
 class EGLContextHolder : public GLContext {
 public:
     EGLContextHolder(EGLDisplay display, EGLContext context) : m_display(display), m_context(context) {}
     // Another device's context current on this thread stays current.
     ~EGLContextHolder() override
     {
+        if (t_knownCurrent.serial == m_serial)
+            t_knownCurrent = {};
         if (eglGetCurrentContext() == m_context)
             eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(m_display, m_context);
     }
     bool MakeCurrent() override
     {
-        if (eglGetCurrentContext() == m_context)
+        KnownCurrent& known = t_knownCurrent;
+        const uint64_t windowChanges = win32::WindowGLChanges();
+        if (known.serial == m_serial && known.windowChanges == windowChanges)
             return true;
-        return eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) == EGL_TRUE;
+        if (eglGetCurrentContext() != m_context &&
+            eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) != EGL_TRUE) {
+            known = {};
+            return false;
+        }
+        known = {m_serial, windowChanges};
+        return true;
     }
 
 private:
     EGLDisplay m_display;
     EGLContext m_context;
+    const uint64_t m_serial = s_nextContextSerial.fetch_add(1, std::memory_order_relaxed);
 };
 
 }  // namespace

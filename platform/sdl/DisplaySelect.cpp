@@ -1,10 +1,11 @@
 // The only code that knows both window back ends' names: SDL's windows
-// unless headless is asked for or SDL's video cannot start. Linking this
-// library is what gives a program real windows.
+// (and SDL's clipboard) unless headless is asked for or SDL's video cannot
+// start. Linking this library is what gives a program real windows.
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/sdl/SdlClipboard.h"
 #include "platform/sdl/SdlPump.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/WindowImpl.h"
@@ -34,11 +35,19 @@ std::unique_ptr<WindowBackend> Choose(bool headlessRequested, std::string* reaso
     if (!backend) {
         *reason = "no display: " + why;
         OutputDebugStringA(("windows: no display (" + why + "); headless\n").c_str());
+        return backend;
     }
+    // With real windows comes the system's clipboard.
+    InstallRealClipboard(sdl::Clipboard());
     return backend;
 }
 
-void Release() { sdl::StopVideo(); }
+void Release()
+{
+    InstallRealClipboard(nullptr);
+    NoteWindowGLChange();
+    sdl::StopVideo();
+}
 
 const DisplayChooser kChooser{&Choose, &Release};
 

@@ -119,7 +119,16 @@ BOOL IsClipboardFormatAvailable(UINT format)
 {
     ClipboardState& s = Clip();
     std::lock_guard<std::mutex> guard(s.lock);
-    return format == CF_TEXT && s.text ? TRUE : FALSE;
+    if (format != CF_TEXT)
+        return FALSE;
+    // The store is the real clipboard's text as of the last open.
+    if (!s.open && s.real) {
+        if (s.real->hasText)
+            return s.real->hasText() ? TRUE : FALSE;
+        if (s.real->getText)
+            return s.real->getText() ? TRUE : FALSE;
+    }
+    return s.text ? TRUE : FALSE;
 }
 
 HGLOBAL GlobalAlloc(UINT, SIZE_T bytes)

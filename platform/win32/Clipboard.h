@@ -2,7 +2,8 @@
 // Headless answers: one clipboard in memory, empty at start; OpenClipboard
 // fails while it is open or when set busy; GlobalAlloc answers null when
 // set out of memory. With a real window back end installed, opening reads
-// the real clipboard's text and closing after SetClipboardData writes it.
+// the real clipboard's text, closing after SetClipboardData writes it, and
+// IsClipboardFormatAvailable while closed asks it.
 #pragma once
 
 #include <cstddef>
@@ -40,10 +41,13 @@ SIZE_T GlobalSize(HGLOBAL block);
 
 namespace platform::win32 {
 
-// The real window back end's clipboard text.
+// The real window back end's clipboard text, in the ANSI code page.
 struct RealClipboard {
     std::optional<std::string> (*getText)();
     bool (*setText)(const std::string& text);
+    // Whether it holds text, asked while the clipboard is closed (another
+    // program may have copied since); without it, getText answers.
+    bool (*hasText)() = nullptr;
 };
 void InstallRealClipboard(const RealClipboard* clipboard);
 

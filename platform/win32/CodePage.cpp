@@ -78,6 +78,25 @@ std::string Utf8ToAnsi(const std::string& text)
     return out;
 }
 
+std::string AnsiToUtf8(const std::string& text)
+{
+    std::string out;
+    for (char b : text) {
+        const char32_t c = FromAnsi(static_cast<unsigned char>(b));
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 }  // namespace platform::win32
 
 int MultiByteToWideChar(UINT, DWORD, const char* text, int count, char16_t* out, int size)

@@ -147,6 +147,7 @@ LRESULT DialogDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 // --- Text (CodePage.cpp)
 std::string Utf16ToAnsi(const char16_t* text, size_t count);
 std::string Utf8ToAnsi(const std::string& text);
+std::string AnsiToUtf8(const std::string& text);
 
 // --- Selection (WindowSelect.cpp)
 void InstallBackend(std::unique_ptr<WindowBackend> backend);

@@ -22,6 +22,7 @@ public:
     }
     ~SdlGLContext() override
     {
+        NoteWindowGLChange();
         if (SDL_GL_GetCurrentContext() == m_context)
             SDL_GL_MakeCurrent(m_window, nullptr);
         SDL_GL_DeleteContext(m_context);
@@ -30,6 +31,7 @@ public:
     {
         if (SDL_GL_GetCurrentContext() == m_context && SDL_GL_GetCurrentWindow() == m_window)
             return true;
+        NoteWindowGLChange();
         return SDL_GL_MakeCurrent(m_window, m_context) == 0;
     }
     bool Area(RECT* area, int* topHeight) override
@@ -78,6 +80,7 @@ public:
     ~SdlBackend() override
     {
         sdl::RemoveListener(m_listener);
+        NoteWindowGLChange();
         for (auto& [hwnd, window] : m_windows)
             SDL_DestroyWindow(window);
         if (m_cursor)
@@ -101,6 +104,7 @@ public:
         auto it = m_windows.find(hwnd);
         if (it == m_windows.end())
             return;
+        NoteWindowGLChange();
         SDL_DestroyWindow(it->second);
         m_windows.erase(it);
     }
@@ -189,6 +193,8 @@ public:
         }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        // A new context is made current.
+        NoteWindowGLChange();
         SDL_GLContext context = SDL_GL_CreateContext(w);
         if (!context) {
             *reason = SDL_GetError();

@@ -3,6 +3,7 @@
 // dialog driver, the call recorder and the controls' readable state.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -119,6 +120,15 @@ bool SetColourCursor(int width, int height, const uint8_t* bgra, int hotX, int h
 void ShowColourCursor(bool show);
 
 // --- GL in a real window (WindowSDL.cpp)
+// How many times this thread's current GL context may have changed through
+// a window: a window context made, made current, released or deleted, a
+// window or the video system shut. An off-screen context that remembers
+// being current trusts that while this count stands, instead of asking the
+// driver on every draw (a system call).
+inline thread_local uint64_t t_windowGLChanges = 0;
+inline void NoteWindowGLChange() { ++t_windowGLChanges; }
+inline uint64_t WindowGLChanges() { return t_windowGLChanges; }
+
 // A compatibility-profile GL context of the top-level window that holds a
 // window; GL's own drawable is that top-level window.
 class WindowGLContext {

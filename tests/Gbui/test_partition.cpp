@@ -238,7 +238,7 @@ TEST_F(Partition, ADamagedLayoutLeavesThePartitionAsItWas)
             b.I32(0);
         b.I32(1);
         NewObject(b, 0, "DialogStyle");
-        damaged.push_back({"dialog style", b.Get()});
+        damaged.push_back({"dialog style cut short", b.Get()});
     }
     for (const auto& [why, bytes] : damaged) {
         gbuiGUIPartition p;
@@ -254,7 +254,6 @@ TEST_F(Partition, ADamagedLayoutLeavesThePartitionAsItWas)
         EXPECT_EQ(p.m_controls.GetCount(), 1u) << why;
         EXPECT_EQ(p.GetRootControl(), before) << why;
     }
-    EXPECT_TRUE(Logged("DialogStyle"));
 }
 
 TEST_F(Partition, LoadingAgainReplacesEverything)

@@ -1,11 +1,13 @@
 // The headless clipboard: text handed over in a memory block, read back,
-// and each injected failure (busy, empty, no memory) changing nothing.
+// and each injected failure (busy, empty, no memory) changing nothing; a
+// real clipboard behind it, and the code page its text crosses.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "platform/win32/Clipboard.h"
+#include "platform/win32/WindowImpl.h"
 
 namespace {
 
@@ -89,6 +91,56 @@ TEST_F(Clipboard, ARealClipboardIsReadOnOpenAndWrittenOnClose)
     ASSERT_TRUE(Copy("inside"));
     EXPECT_EQ(real, "inside");
     platform::win32::InstallRealClipboard(nullptr);
+}
+
+// Text another program copied is there before the clipboard is opened.
+TEST_F(Clipboard, AvailabilityAsksTheRealClipboardWhileClosed)
+{
+    static bool has = false;
+    static const platform::win32::RealClipboard kAsked = {
+        [] { return has ? std::optional<std::string>("elsewhere") : std::nullopt; },
+        [](const std::string&) { return true; },
+        [] { return has; },
+    };
+    static const platform::win32::RealClipboard kNoQuery = {
+        [] { return has ? std::optional<std::string>("elsewhere") : std::nullopt; },
+        [](const std::string&) { return true; },
+    };
+    for (const platform::win32::RealClipboard* real : {&kAsked, &kNoQuery}) {
+        platform::win32::ResetClipboard();
+        platform::win32::InstallRealClipboard(real);
+        has = false;
+        EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+        has = true;
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EXPECT_STREQ(static_cast<const char*>(GlobalLock(GetClipboardData(CF_TEXT))), "elsewhere");
+        CloseClipboard();
+        has = false;
+        EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    }
+    platform::win32::InstallRealClipboard(nullptr);
+}
+
+// The clipboard layer's text is ANSI; a real clipboard's is UTF-8.
+TEST(ClipboardText, AnsiCrossesUtf8BothWays)
+{
+    const struct {
+        const char* ansi;
+        const char* utf8;
+    } cases[] = {{"plain", "plain"}, {"caf\xE9", "caf\xC3\xA9"}, {"\x80 5", "\xE2\x82\xAC 5"},
+                 {"\x9F\xFF", "\xC5\xB8\xC3\xBF"}, {"", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::win32::AnsiToUtf8(c.ansi), c.utf8);
+        EXPECT_EQ(platform::win32::Utf8ToAnsi(c.utf8), c.ansi);
+    }
+    // Every byte the code page defines comes back as itself.
+    for (int b = 1; b < 256; ++b) {
+        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+            continue;
+        const std::string one(1, char(b));
+        EXPECT_EQ(platform::win32::Utf8ToAnsi(platform::win32::AnsiToUtf8(one)), one) << b;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-# celfont makes the shipped font byte for byte (run `make fonts` after a
+# celfont makes the shipped fonts byte for byte (run `make fonts` after a
 # change to the tool), refuses what is not a font and prints its usage.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -10,6 +10,18 @@ foreach(file DejaVuSans.cel DejaVuSans_Image_0.tga)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${file} ${SHIPPED}/${file} RESULT_VARIABLE same)
   if(NOT same EQUAL 0)
     message(FATAL_ERROR "${file}: differs from what celfont makes; run `make fonts`")
+  endif()
+endforeach()
+# The national map's engine fonts, made with --nff.
+foreach(font FontHandWritten16:16 HandwrittenFont20:20 HandWrittenFont14:14)
+  string(REPLACE ":" ";" parts ${font})
+  list(GET parts 0 name)
+  list(GET parts 1 size)
+  execute_process(COMMAND ${CELFONT} --nff --size ${size} ${TTF} ${WORK}/${name}.nff RESULT_VARIABLE rc)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${name}.nff ${SHIPPED_MAP_FONTS}/${name}.nff
+                  RESULT_VARIABLE same)
+  if(NOT rc EQUAL 0 OR NOT same EQUAL 0)
+    message(FATAL_ERROR "${name}.nff: exit ${rc}, or differs from what celfont makes; run `make fonts`")
   endif()
 endforeach()
 file(WRITE ${WORK}/not-a-font.ttf "plain text")

@@ -2,10 +2,13 @@
 // font through FreeType, for the Latin-1 characters the font has.
 //
 //   celfont [--size PIXELS] [--page SIDE] FONT.ttf OUT_BASE
+//   celfont --nff [--size PIXELS] [--page SIDE] FONT.ttf OUT.nff
 //
-// writes OUT_BASE.cel and OUT_BASE_Image_<n>.tga. Each cell is one line
-// high with the baseline at the font's ascender, so glyphs placed at one y
-// line up; white pixels carry the coverage in their alpha.
+// writes OUT_BASE.cel and OUT_BASE_Image_<n>.tga, or with --nff one engine
+// bitmap font (characters 32 to 255 in one texture SIDE wide, each glyph
+// as wide as its advance). Each cell is one line high with the baseline at
+// the font's ascender, so glyphs placed at one y line up; white pixels
+// carry the coverage in their alpha.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "CelFontFile.h"
+#include "NffFontFile.h"
 #include "platform/ProgramGuard.h"
 
 namespace {
@@ -24,6 +28,7 @@ namespace {
 struct Options {
     int size = 16;
     int page = 256;
+    bool nff = false;
     std::string font;
     std::string out;
 };
@@ -31,7 +36,9 @@ struct Options {
 // Asked for (--help): on the output, exit 0; else a usage error.
 int Usage(bool asked = false)
 {
-    std::fputs("usage: celfont [--size PIXELS] [--page SIDE] FONT.ttf OUT_BASE\n", asked ? stdout : stderr);
+    std::fputs("usage: celfont [--size PIXELS] [--page SIDE] FONT.ttf OUT_BASE\n"
+               "       celfont --nff [--size PIXELS] [--page SIDE] FONT.ttf OUT.nff\n",
+               asked ? stdout : stderr);
     return asked ? 0 : 2;
 }
 
@@ -66,6 +73,85 @@ struct Bitmap {
     std::vector<uint8_t> coverage;
 };
 
+// Characters 32 to 255 in order, each cell as wide as its advance (a
+// character the font lacks shows as a space), rows of one line height a
+// pixel apart in one texture.
+int WriteNff(const Options& o, const std::vector<int32_t>& codes, const std::vector<Bitmap>& glyphs, int32_t ascender,
+             int32_t lineHeight)
+{
+    const Bitmap* space = nullptr;
+    for (size_t n = 0; n < codes.size(); ++n)
+        if (codes[n] == ' ')
+            space = &glyphs[n];
+    const Bitmap blank;
+    const int32_t side = o.page;
+    struct Placed {
+        const Bitmap* glyph;
+        int32_t x, y, width;
+    };
+    std::vector<Placed> placed;
+    int32_t x = 1, y = 1;
+    for (int32_t code = 32; code <= 255; ++code) {
+        const Bitmap* g = space ? space : &blank;
+        for (size_t n = 0; n < codes.size(); ++n)
+            if (codes[n] == code)
+                g = &glyphs[n];
+        const int32_t width = std::max({g->advance, std::max(0, g->left) + g->width, 1});
+        if (width + 2 > side) {
+            std::fprintf(stderr, "celfont: a glyph does not fit a texture %d wide\n", side);
+            return 1;
+        }
+        if (x + width + 1 > side) {
+            x = 1;
+            y += lineHeight + 1;
+        }
+        placed.push_back({g, x, y, width});
+        x += width + 1;
+    }
+    int32_t height = 16;
+    while (height < y + lineHeight + 1)
+        height *= 2;
+    if (height > 4096) {
+        std::fprintf(stderr, "celfont: the glyphs do not fit a texture %d wide\n", side);
+        return 1;
+    }
+    celfont::NffDescription font;
+    font.height = static_cast<uint32_t>(o.size);
+    font.lineHeight = static_cast<uint32_t>(lineHeight);
+    font.textureWidth = static_cast<uint32_t>(side);
+    font.textureHeight = static_cast<uint32_t>(height);
+    font.rgba.assign(static_cast<size_t>(side) * height * 4, 0);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Placed& p = placed[i];
+        const Bitmap& g = *p.glyph;
+        for (int32_t row = 0; row < g.rows; ++row) {
+            const int32_t py = p.y + ascender - g.top + row;
+            if (py < p.y || py >= p.y + lineHeight)
+                continue;  // outside the line box
+            for (int32_t col = 0; col < g.width; ++col) {
+                uint8_t* px = &font.rgba[(static_cast<size_t>(py) * side + p.x + std::max(0, g.left) + col) * 4];
+                px[0] = px[1] = px[2] = 255;
+                px[3] = g.coverage[static_cast<size_t>(row) * g.width + col];
+            }
+        }
+        celfont::NffGlyph glyph;
+        glyph.code = static_cast<uint8_t>(32 + i);
+        glyph.rect[0] = static_cast<float>(p.x) / static_cast<float>(side);
+        glyph.rect[1] = static_cast<float>(p.y) / static_cast<float>(height);
+        glyph.rect[2] = static_cast<float>(p.x + p.width) / static_cast<float>(side);
+        glyph.rect[3] = static_cast<float>(p.y + lineHeight) / static_cast<float>(height);
+        font.glyphs.push_back(glyph);
+    }
+    std::string error;
+    if (!celfont::WriteBytes(o.out, celfont::NffBytes(font), &error)) {
+        std::fprintf(stderr, "celfont: %s: %s\n", o.out.c_str(), error.c_str());
+        return 1;
+    }
+    std::printf("%s: %zu characters, a texture of %d x %d, line height %d\n", o.out.c_str(), font.glyphs.size(), side,
+                height, lineHeight);
+    return 0;
+}
+
 int Main(int argc, char** argv)
 {
     Options o;
@@ -73,6 +159,11 @@ int Main(int argc, char** argv)
     for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; i += 2) {
         if (std::strcmp(argv[i], "--help") == 0)
             return Usage(true);
+        if (std::strcmp(argv[i], "--nff") == 0) {
+            o.nff = true;
+            --i;
+            continue;
+        }
         if (i + 1 >= argc)
             return Usage();
         const bool ok = std::strcmp(argv[i], "--size") == 0   ? ParseInt(argv[i + 1], 4, 256, o.size)
@@ -122,6 +213,13 @@ int Main(int argc, char** argv)
                         static_cast<size_t>(g.width));
         codes.push_back(code);
         glyphs.push_back(std::move(g));
+    }
+
+    if (o.nff) {
+        const int result = WriteNff(o, codes, glyphs, ascender, lineHeight);
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        return result;
     }
 
     // Cells in rows of one line height, a pixel apart, pages as needed.

@@ -1,6 +1,7 @@
 # Makes the city's shipped files from their text sources: every tile of
 # sample/tiles into OUT/CityTiles/Default, every model bundle of
-# sample/models into its Objects folder.
+# sample/models into its Objects folder, and the sample city's layout
+# (sample/Vellamar.txt) into OUT/Scenarios/Sample/Vellamar.lay.
 #   cmake -DCITYTOOL=... -DNIFSCENE=... -DSAMPLE=tools/citytool/sample -DOUT=data -P MakeCityData.cmake
 set(tiles ${OUT}/CityTiles/Default)
 file(MAKE_DIRECTORY ${tiles}/Objects)
@@ -20,3 +21,9 @@ foreach(source ${sources})
     message(FATAL_ERROR "models ${name}: exit ${rc} ${err}")
   endif()
 endforeach()
+file(MAKE_DIRECTORY ${OUT}/Scenarios/Sample)
+execute_process(COMMAND ${CITYTOOL} lay-build ${SAMPLE}/Vellamar.txt ${tiles} ${OUT}/Scenarios/Sample/Vellamar.lay
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "layout Vellamar: exit ${rc} ${err}")
+endif()

@@ -1,7 +1,7 @@
 # The tool's commands: the sample's text form builds, writes back as text
 # and builds again to the same bytes; bad text names its line and writes
 # nothing; a damaged map fails; the region image is written; bad arguments
-# print the usage.
+# print the usage; images are drawn; render runs the drawing program.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 function(run_maptool)
@@ -62,4 +62,32 @@ endif()
 run_maptool(frob)
 if(NOT rc EQUAL 2 OR NOT err MATCHES "usage")
   message(FATAL_ERROR "usage: exit ${rc}")
+endif()
+
+# images: every image the map names, each a TGA; not into a missing folder.
+file(MAKE_DIRECTORY ${WORK}/images)
+run_maptool(images ${WORK}/images)
+file(READ ${WORK}/images/National_Map_Icon_Airport.tga head LIMIT 3 HEX)
+if(NOT rc EQUAL 0 OR NOT head STREQUAL "00000a" OR NOT EXISTS ${WORK}/images/Kestria_Background.tga)
+  message(FATAL_ERROR "images: exit ${rc}, ${err}")
+endif()
+run_maptool(images ${WORK}/no-such-folder)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "not a folder")
+  message(FATAL_ERROR "images into a missing folder: exit ${rc}, ${err}")
+endif()
+
+# render: the drawing program beside the tool takes the arguments; a bad
+# size is a usage error and a damaged map draws nothing.
+run_maptool(render ${WORK}/sample.ntl ${WORK}/zero.png --size 0 600)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "usage: maprender" OR EXISTS ${WORK}/zero.png)
+  message(FATAL_ERROR "render with a zero size: exit ${rc}, ${err}")
+endif()
+run_maptool(render ${WORK}/truncated.ntl ${WORK}/truncated.png --data ${WORK})
+if(NOT rc EQUAL 1 OR EXISTS ${WORK}/truncated.png)
+  message(FATAL_ERROR "render of a damaged map: exit ${rc}, ${err}")
+endif()
+run_maptool(render ${WORK}/sample.ntl ${WORK}/small.png --size 80 60 --data ${WORK})
+file(READ ${WORK}/small.png head LIMIT 24 HEX)
+if(NOT rc EQUAL 0 OR NOT head MATCHES "^89504e47.*000000500000003c$")
+  message(FATAL_ERROR "render: exit ${rc}, ${err}, ${head}")
 endif()

@@ -1,4 +1,5 @@
-# The shipped sample map is what maptool builds from its text (run
+# The shipped sample map is what maptool builds from its text, and the
+# shipped map images are what `maptool images` draws, file for file (run
 # `make mapdata` after changing either).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -10,3 +11,20 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/Kestria.ntl ${
 if(NOT same EQUAL 0)
   message(FATAL_ERROR "${SHIPPED}: differs from what maptool builds; run `make mapdata`")
 endif()
+file(MAKE_DIRECTORY ${WORK}/images)
+execute_process(COMMAND ${MAPTOOL} images ${WORK}/images RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "maptool images: exit ${rc} ${err}")
+endif()
+file(GLOB made RELATIVE ${WORK}/images ${WORK}/images/*.tga)
+list(LENGTH made count)
+if(count LESS 40)
+  message(FATAL_ERROR "maptool images made only ${count} images")
+endif()
+foreach(image ${made})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/images/${image} ${SHIPPED_IMAGES}/${image}
+                  RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    message(FATAL_ERROR "${SHIPPED_IMAGES}/${image}: differs from what maptool draws; run `make mapdata`")
+  endif()
+endforeach()

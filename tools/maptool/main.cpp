@@ -4,9 +4,15 @@
 //   maptool text IN.ntl [OUT.txt]
 //   maptool check IN.ntl
 //   maptool regions IN.ntl OUT.png
+//   maptool render IN.ntl OUT.png [--size W H] [--data DIR]
+//   maptool images DIR
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -15,6 +21,7 @@
 
 #include "AtomicFileWriter.h"
 #include "CVectorMap.h"
+#include "MapImages.h"
 #include "MapText.h"
 #include "ZQStream.h"
 #include "platform/ProgramGuard.h"
@@ -30,7 +37,9 @@ int Usage(bool asked = false)
     std::fputs("usage: maptool build IN.txt OUT.ntl\n"
                "       maptool text IN.ntl [OUT.txt]\n"
                "       maptool check IN.ntl\n"
-               "       maptool regions IN.ntl OUT.png\n",
+               "       maptool regions IN.ntl OUT.png\n"
+               "       maptool render IN.ntl OUT.png [--size W H] [--data DIR]\n"
+               "       maptool images DIR\n",
                asked ? stdout : stderr);
     return asked ? 0 : 2;
 }
@@ -236,12 +245,46 @@ int Regions(const std::string& path, const std::string& outPath)
     return WriteOut(outPath, bytes) ? 0 : 1;
 }
 
+// Every image the map names, into a folder that must exist.
+int Images(const std::string& dir)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::fprintf(stderr, "maptool: %s is not a folder\n", dir.c_str());
+        return 1;
+    }
+    for (const maptool::MapImage& image : maptool::MakeMapImages())
+        if (!WriteOut((std::filesystem::path(dir) / image.name).string(), maptool::TgaRleBytes(image)))
+            return 1;
+    return 0;
+}
+
+// The scene needs OpenGL, which this tool does not link: the drawing
+// program beside it takes the same arguments.
+int Render(int argc, char** argv)
+{
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::string drawer = (ec ? std::filesystem::path(argv[0]) : self).parent_path() / "maprender";
+    std::vector<char*> args;
+    args.push_back(const_cast<char*>(drawer.c_str()));
+    for (int i = 2; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    std::fflush(stdout);
+    ::execv(drawer.c_str(), args.data());
+    std::fprintf(stderr, "maptool: render needs %s: %s\n", drawer.c_str(), std::strerror(errno));
+    return 1;
+}
+
 }  // namespace
 
 int Main(int argc, char** argv)
 {
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
         return Usage(true);
+    if (argc >= 2 && std::string(argv[1]) == "render")
+        return Render(argc, argv);
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]).rfind("--", 0) == 0)
             return Usage();
@@ -254,6 +297,8 @@ int Main(int argc, char** argv)
         return Check(argv[2]);
     if (argc == 4 && command == "regions")
         return Regions(argv[2], argv[3]);
+    if (argc == 3 && command == "images")
+        return Images(argv[2]);
     return Usage();
 }
 

@@ -16,17 +16,22 @@
 
 #include "AIController.h"
 #include "CMessageSystem.h"
+#include "CTileLibrary.h"
 #include "Character.h"
+#include "CityMapsInstall.h"
 #include "CsvTable.h"
+#include "EngineFiles.h"
 #include "ErrorReporter.h"
 #include "GameData.h"
 #include "Group.h"
 #include "Neighborhood.h"
 #include "GameNationalMap.h"
 #include "NationalMapFeature.h"
+#include "NiModules.h"
 #include "Phase.h"
 #include "PoliticalOrg.h"
 #include "Scenario.h"
+#include "SimScenes.h"
 #include "Tactic.h"
 #include "platform/ProgramGuard.h"
 #include "platform/crt/CrtRand.h"
@@ -46,7 +51,7 @@ constexpr size_t kMaxReportsShown = 12;
 
 const char* const kUsage =
     "usage: vltrsim --data DIR (--scenario NAME | --load FILE) [--seed N] [--days N] [--save FILE] [--decisions]\n"
-    "               [--dump] [--listing FILE]\n"
+    "               [--dump] [--listing FILE] [--scenes]\n"
     "  --data DIR       the data folder (holds Scenarios/)\n"
     "  --scenario NAME  the scenario folder Scenarios/NAME in its table form\n"
     "  --load FILE      a saved game or scenario file\n"
@@ -55,7 +60,8 @@ const char* const kUsage =
     "  --save FILE      save the game afterwards\n"
     "  --listing FILE   write the game as loaded, before it starts, as readable text\n"
     "  --decisions      also print the regime AI's decisions\n"
-    "  --dump           also print every message, the regime AI's decisions and the game's log\n";
+    "  --dump           also print every message, the regime AI's decisions and the game's log\n"
+    "  --scenes         load the scenario's cities and play the city scenes after each day, a line each\n";
 
 struct Options {
     std::string data;
@@ -67,6 +73,7 @@ struct Options {
     int32_t days = 0;
     bool decisions = false;
     bool dump = false;
+    bool scenes = false;
 };
 
 bool ParseNumber(const std::string& text, int64_t low, int64_t high, int64_t& value)
@@ -90,6 +97,10 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
         if (arg == "--dump") {
             o.dump = true;
             o.decisions = true;
+            continue;
+        }
+        if (arg == "--scenes") {
+            o.scenes = true;
             continue;
         }
         if (arg == "--decisions") {
@@ -490,6 +501,14 @@ void PrintSummary(GameData& g, const Options& o, size_t scriptReports)
     }
 }
 
+// The engine's modules for the run: tile models are read from scene files.
+struct EngineModules {
+    EngineModules() { RunModuleStartups(); }
+    ~EngineModules() { RunModuleShutdowns(); }
+    EngineModules(const EngineModules&) = delete;
+    EngineModules& operator=(const EngineModules&) = delete;
+};
+
 // The save's folder and file name, as SaveGame takes them.
 void SplitSavePath(const std::string& path, std::string& folder, std::string& name)
 {
@@ -509,12 +528,24 @@ int Run(const Options& o)
     // The scenario's national map is read without a renderer: the travel
     // times and regions come from it.
     model::SetNationalMapReader(&model::ReadGameNationalMap);
+    // So are its cities, through the game's own city code: buildings take
+    // their neighbourhoods from the layouts. Declared before the game, so
+    // the game goes first, then the cities, then the engine's modules.
+    EngineModules modules;
+    ScopedEngineDataRoot engineRoot(o.data);
+    CTileLibrary::Get().AddSearchFolder("CityTiles\\Default\\");
+    CityMapsInstall cities;
     // The table form seeds the generator while it loads; a fixed seed
     // makes two runs alike.
     GameData::SetScenarioImportSeed(o.seed);
     crt::srand(o.seed);
 
     ReportSink sink;
+    // Made before the game's records, which point into its cities, and so
+    // gone after them.
+    std::unique_ptr<SimScenes> scenes;
+    if (o.scenes)
+        scenes = std::make_unique<SimScenes>();
     auto caller = std::make_unique<GameData>();
     GameData* loaded = nullptr;
     if (!o.scenario.empty()) {
@@ -594,9 +625,17 @@ int Run(const Options& o)
     scriptReports += CountScriptReports(sink.reports);
     sink.reports.clear();
 
+    // The scenes need the game's vignettes option; without --scenes no
+    // scene is asked for.
+    if (scenes)
+        game->bVignettesEnabled = true;
     for (int32_t day = 0; day < o.days && !game->bGameEnd; ++day) {
+        if (scenes)
+            scenes->BeforeDay();
         if (game->AdvanceDay() == 1)
             break;
+        if (scenes)
+            scenes->AfterDay(game->DayCount, stdout);
     }
     sink.Drain();
     PrintReports("playing", sink.reports, kMaxReportsShown);

@@ -30,13 +30,24 @@ CVectorMap* CVectorMap::GetCurrent() { return g_current.load(); }
 
 void CVectorMap::SetupDefaults()
 {
+    ReleaseBackground();
+    ReleaseForeground();
+    ReleaseRegionImage();
+    DropCountryLabel();
     m_regions.clear();
     m_regionImageDirty = true;
-    CreateRegionImage();
-    m_countryName = "New Country";
+    m_countryName = kDefaultCountryName;
     m_countryNameLocation = {5.0f, 5.0f};
-    m_backgroundFile = "DefaultBackground.tga";
-    m_foregroundFile = "DefaultForeground.tga";
+    TakeFonts();
+    // The default background shows as the back layer; the default
+    // foreground is only named.
+    SetBackground(kDefaultBackground, false);
+    m_backgroundFile = kDefaultBackground;
+    m_foregroundFile = kDefaultForeground;
+    CreateRegionImage();
+    m_countryLabel = MakeLabel(m_countryFont, m_countryNameLocation, m_countryName, false);
+    if (m_rootNode)
+        m_rootNode->UpdateAtTime(0.0f, false);
 }
 
 void CVectorMap::DeleteContents()

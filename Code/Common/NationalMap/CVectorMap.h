@@ -27,6 +27,10 @@ public:
     static constexpr size_t kMaxRegions = 254;
     // Map units are 800 × 600; anything far outside is a damaged file.
     static constexpr float kMaxCoordinate = 4096.0f;
+    static constexpr const char* kDefaultCountryName = "New Country";
+    static constexpr const char* kDefaultBackground = "DefaultBackground.tga";
+    static constexpr const char* kDefaultForeground = "DefaultForeground.tga";
+    static constexpr const char* kBorderLineTexture = "National_Map_Borderline_AA_16.tga";
 
     // The new map becomes the current one.
     CVectorMap();
@@ -36,7 +40,9 @@ public:
     static CVectorMap* GetCurrent();
 
     // --- Life cycle (CVectorMap.cpp)
-    // "New Country" at (5, 5), the default image names, no regions.
+    // "New Country" at (5, 5) with its label in pixels, the default
+    // background as the back layer, the default foreground only named, an
+    // empty region image, no regions; the label fonts taken.
     void SetupDefaults();
     // Deletes everything the file fills; keeps the name, its place and the
     // id counters.

@@ -96,10 +96,13 @@ void CVectorMap::DropCountryLabel()
 
 void CVectorMap::ResetToDefaults()
 {
+    // Clear has emptied the regions and the image; the label stays and
+    // shows the default name.
     Clear();
-    SetupDefaults();
-    SetBackground(m_backgroundFile, false);
-    SetForeground(m_foregroundFile, false);
+    m_countryName = kDefaultCountryName;
+    m_countryNameLocation = {5.0f, 5.0f};
+    SetBackground(kDefaultBackground, false);
+    SetForeground(kDefaultForeground, false);
     if (m_countryLabel) {
         m_countryLabel->SetText(m_countryName.c_str());
         const bool relative = m_countryLabel->IsRelative();

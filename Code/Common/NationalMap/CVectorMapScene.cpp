@@ -72,7 +72,7 @@ CVectorMap::SegmentLook CVectorMap::GetSegmentLook(uint32_t pathType, float leng
 
 bool CVectorMap::IsDefaultForeground(const std::string& file)
 {
-    static const std::string kDefault = "DefaultForeground.tga";
+    static const std::string kDefault = kDefaultForeground;
     return file.size() == kDefault.size() &&
            std::equal(file.begin(), file.end(), kDefault.begin(), [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
@@ -83,7 +83,6 @@ namespace {
 
 constexpr float kLayoutWidth = static_cast<float>(CVectorMap::kAreaWidth);
 constexpr float kLayoutHeight = static_cast<float>(CVectorMap::kAreaHeight);
-constexpr const char* kBorderLineTexture = "National_Map_Borderline_AA_16.tga";
 const NiColorA kSceneWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 NiPointer<NiTexture> SceneTexture(const std::string& file)
@@ -202,9 +201,13 @@ void CVectorMap::BuildScene()
     MakeRegionGlyph(true);
 
     for (InteractiveMapFeature* f : m_features) {
-        f->ReleaseIcon();
-        if (f->m_marker)
+        // The old icon's texture goes back to the manager; the feature keeps
+        // its icon's name (a map saved after a build still names it).
+        if (f->m_marker) {
+            if (ReturnManagedTexture(f->m_marker->m_spTexture))
+                f->m_marker->SetTexture(nullptr);
             DetachFromParent(f->m_marker->GetNode());
+        }
         NiPointer<NiTexture> icon = SceneTexture(f->m_iconFile);
         f->m_marker = new gbuiRectangle(f->m_point.x / kLayoutWidth, f->m_point.y / kLayoutHeight,
                                         InteractiveMapFeature::kIconSize / kLayoutWidth,

@@ -60,6 +60,13 @@ TEST(ImageConverter, ChannelsRepackAndExpand)
     NiPointer<NiPixelData> through = c.ConvertPixelData(*indexed, PixelFormat::RGBA32(), nullptr, false);
     ASSERT_NE(through, nullptr);
     EXPECT_EQ(Bytes(*through), (std::vector<uint8_t>{7, 8, 9, 255, 0, 0, 0, 255}));
+    // A palette with alpha gives its alpha, whichever palettised kind the
+    // pixels name.
+    const NiPaletteEntry translucent[2] = {{0, 0, 0, 0}, {7, 8, 9, 96}};
+    indexed->SetPalette(new NiPalette(true, 2, translucent));
+    NiPointer<NiPixelData> seeThrough = c.ConvertPixelData(*indexed, PixelFormat::RGBA32(), nullptr, false);
+    ASSERT_NE(seeThrough, nullptr);
+    EXPECT_EQ(Bytes(*seeThrough), (std::vector<uint8_t>{7, 8, 9, 96, 0, 0, 0, 0}));
     // Without a palette there is nothing to convert through.
     NiPointer<NiPixelData> bare = Image(2, 1, PixelFormat::PAL8(), {1, 2});
     EXPECT_EQ(c.ConvertPixelData(*bare, PixelFormat::RGBA32(), nullptr, false), nullptr);

@@ -12,6 +12,7 @@
 #include "CityModelPostProcess.h"
 #include "CityRegistry.h"
 #include "CityVignetteQueue.h"
+#include "CityAnimatedObjects.h"
 #include "CrowdTables.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "Actor2DTemplate.h"
 #include "AgentAnimations.h"
+#include "AgentStates.h"
 #include "CRoadGraph.h"
 #include "CCityTileGrid.h"
 #include "CityGridParts.h"
@@ -261,13 +262,16 @@ TEST_F(CrowdPopulateTest, PeopleDrawnFromColumnZeroThenPolice)
         crt::ScriptedRand draws({0});
         CPedestrianPopulation people(city.planner.get());
         people.Populate(*grid);
-        EXPECT_EQ(draws.Used(), c.alphas) << c.side;  // the police take no draw
+        // A model draw for each of column 0, none for the police; then each
+        // person starts wandering: a phase, a time offset and a speed.
+        EXPECT_EQ(draws.Used(), c.alphas + 3 * (c.alphas + c.cops)) << c.side;
         const std::vector<CCityAgent*> agents = city.planner->GetAgents();
         ASSERT_EQ(agents.size(), c.alphas + c.cops) << c.side;
         const std::vector<std::string> models = PeopleModels();
         EXPECT_EQ(std::count(models.begin(), models.end(), "Cop"), static_cast<std::ptrdiff_t>(c.cops));
         for (size_t i = 0; i < agents.size(); ++i) {
             EXPECT_EQ(agents[i]->GetKind(), 2);
+            EXPECT_EQ(agents[i]->GetState(), StateWander());
             EXPECT_EQ(agents[i]->GetSpawnIndex(), static_cast<int>(i));
         }
         people.Clear();
@@ -330,6 +334,8 @@ TEST_F(CrowdPopulateTest, TrafficSkipsRoadNodesByStride)
         EXPECT_EQ(vehicle->GetPosition().x, nodes[i]->GetPosition().x) << i;
         EXPECT_EQ(vehicle->GetPosition().z, nodes[i]->GetPosition().y) << i;
         EXPECT_EQ(vehicle->GetKind(), 4);
+        EXPECT_EQ(vehicle->GetState(), StateVehicleTraffic());
+        EXPECT_EQ(vehicle->road, *nodes[i]->GetLinks().begin());
         EXPECT_EQ(vehicle->GetSpawnIndex(), static_cast<int>(next));
         ++next;
     }

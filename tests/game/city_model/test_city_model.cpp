@@ -18,9 +18,11 @@
 #include "CCityTileInstance.h"
 #include "CCityTileNeighborhood.h"
 #include "CTileObjectSwitch.h"
+#include "CityAnimatedObjects.h"
 #include "CityGridFixture.h"
 #include "CityMapsInstall.h"
 #include "CityRegistry.h"
+#include "EngineFiles.h"
 #include "GameData.h"
 #include "ModelServices.h"
 #include "Neighborhood.h"
@@ -29,6 +31,7 @@
 #include "PoliticalOrg.h"
 #include "Scenario.h"
 #include "SceneRenderHelper.h"
+#include "platform/crt/CrtRand.h"
 
 namespace {
 
@@ -69,11 +72,16 @@ protected:
         ASSERT_TRUE(CTileLibrary::Get().Add(city_test::MakeDefinition(city_test::Named("A"))));
         city_test::TileSpec hall = city_test::Named("Hall");
         hall.states[1] = true;
-        hall.objects = {{"HallBody", "Body"}, {"HallRuin", "Body", 1}, {"HallPaint", "Paint", 0, 0x2800}};
+        city_test::EnsureModel("HallSmoke");
+        // Smoke rises where the hall's effect marker stands.
+        hall.objects = {{"HallBody", "Body"},
+                        {"HallRuin", "Body", 1},
+                        {"HallPaint", "Paint", 0, 0x2800},
+                        {"HallSmoke", "EFFECT01", 0, 0, 12.0f, 6.0f, 4.0f, 0.5f}};
         hall.buildings = {{"Hall", {"HallBody"}}};
         ASSERT_TRUE(CTileLibrary::Get().Add(city_test::MakeDefinition(hall)));
         // The models outlive the grids that place them.
-        for (const char* name : {"HallBody", "HallRuin", "HallPaint"})
+        for (const char* name : {"HallBody", "HallRuin", "HallPaint", "HallSmoke"})
             m_kModels.emplace_back(Object3DManager::Get()->Find(name));
     }
     void TearDown() override
@@ -262,4 +270,75 @@ TEST_F(CityModelTest, LeavingDeletesTheRecordsBeforeTheCities)
     EXPECT_EQ(citiesAtDeletion, 2u);
     EXPECT_TRUE(GetCities().empty());
     EXPECT_EQ(model::GetCityMaps(), nullptr);
+}
+
+TEST_F(CityModelTest, SmokeRisesInTheBuildingsOwnCity)
+{
+    WriteCapital();
+    std::filesystem::copy_file(m_kFolder + "capital.lay", m_kFolder + "harbour.lay");
+    CityMapsInstall install;
+    auto game = std::make_unique<GameData>();
+    AddCities(*game);
+    auto* harbourData = new CityData();
+    harbourData->Name = "Harbour";
+    harbourData->mapfilename = "harbour.lay";
+    game->Cities.push_back(harbourData);
+    game->SetUpCities();
+    ASSERT_EQ(GetCities().size(), 3u);
+    CCity* capital = GetCities()[0];
+    CCity* harbour = GetCities()[2];
+    ASSERT_EQ(GetCurrentCity(), capital);
+    ASSERT_FALSE(harbour->IsReleased());
+
+    // Smoke kinds whose model is missing: objects that show nothing.
+    ScopedEngineDataRoot root(m_kFolder);
+    std::ofstream(m_kFolder + "Animations.csv") << "Name,Filename,Scale,Speed,Type,ZOffset,Rotation\n"
+                                                   "BuildingSmokeLow01,none.nif,1,1,0,0,0\n"
+                                                   "BuildingSmokeLow02,none.nif,1,1,0,0,0\n"
+                                                   "BuildingSmokeLow03,none.nif,1,1,0,0,0\n";
+    ASSERT_EQ(LoadCrowdAnimationTable(""), 3);
+
+    Building ministry;
+    ministry.CityName = "Harbour";
+    ministry.Label3D = "Ministry";
+    ministry.my_GameData = game.get();
+    const std::vector<model::SceneMarker> markers = harbour->FindBuildingMarkers("Ministry", "EFFECT01");
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_NE(markers[0].heading, 0.0f);
+    {
+        crt::ScriptedRand draws({1});
+        ASSERT_TRUE(ministry.StartSmokeEffects());
+    }
+    ASSERT_EQ(ministry.SmokeEffects.size(), 1u);
+    EXPECT_TRUE(capital->GetAnimatedObjects()->GetObjects().empty());
+    ASSERT_EQ(harbour->GetAnimatedObjects()->GetObjects().size(), 1u);
+    CCityAnimatedObject* smoke = harbour->GetAnimatedObjects()->GetObjects().front();
+    EXPECT_EQ(smoke->GetEntry()->name, "BuildingSmokeLow02");
+    EXPECT_EQ(smoke->GetKind(), 5);
+    EXPECT_NE(ministry.SmokeEffects.front(), static_cast<void*>(smoke));  // a handle, not the address
+    const NiPoint3 at = smoke->GetWorldPosition();
+    EXPECT_EQ(at.x, markers[0].x);
+    EXPECT_EQ(at.y, markers[0].y);
+    EXPECT_EQ(at.z, markers[0].z);
+    CCityAnimatedObject turned(nullptr, nullptr);
+    turned.TurnBy(-markers[0].heading);
+    EXPECT_EQ(smoke->GetForward().x, turned.GetForward().x);
+    EXPECT_EQ(smoke->GetForward().z, turned.GetForward().z);
+
+    ministry.StopSmokeEffects();
+    EXPECT_TRUE(harbour->GetAnimatedObjects()->GetObjects().empty());
+    EXPECT_TRUE(ministry.SmokeEffects.empty());
+
+    // A handle kept past its city's unload is ignored.
+    ASSERT_TRUE(ministry.StartSmokeEffects());
+    const std::vector<void*> kept = ministry.SmokeEffects;
+    game.reset();
+    install.Remove();
+    EXPECT_TRUE(GetCities().empty());
+    CityMapsAdapter adapter;
+    adapter.PlaceAnimatedObject(kept.front(), 1.0f, 2.0f, 3.0f, 4.0f);
+    adapter.DeleteAnimatedObject(kept.front());
+    adapter.DeleteAnimatedObject(nullptr);
+    ministry.SmokeEffects.clear();
+    ClearCrowdAnimationTable();
 }

@@ -132,7 +132,7 @@ public:
     CityScenes(const CityScenes&) = delete;
     CityScenes& operator=(const CityScenes&) = delete;
 
-    void* CreateAnimatedObject(const std::string& name) override
+    void* CreateAnimatedObject(model::ICityGrid*, const std::string& name) override
     {
         for (const std::string& m : m_missing)
             if (m == name)

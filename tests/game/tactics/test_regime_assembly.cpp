@@ -264,7 +264,7 @@ TEST_F(Assembly, ConsequencesAndAShortList)
     EXPECT_FALSE(urgent);
 }
 
-TEST_F(Assembly, TheSceneAtTheGuardPoint)
+TEST_F(Assembly, TheSceneAtItsTargetBuilding)
 {
     game->bVignettesEnabled = true;
     grids.push_back(std::make_unique<fakes::ScenePlayingGrid>("building Mill Docks\nnode Mill GUARDPOINT01\n"));
@@ -290,8 +290,10 @@ TEST_F(Assembly, TheSceneAtTheGuardPoint)
     EXPECT_TRUE(scene.succeeded);
     EXPECT_TRUE(scene.speaker);
     EXPECT_TRUE(scene.newsCrew);
-    EXPECT_EQ(scene.marker, "GUARDPOINT01");
+    EXPECT_EQ(scene.place, model::SceneRequest::Place::Building);
+    EXPECT_EQ(scene.marker, "");
     EXPECT_EQ(scene.buildingName, "Mill");
+    EXPECT_EQ(scene.margin, 5) << "left unset: the scene's default size";
     t->SelectedOption = 0;
     t->bSucceeded = false;
     t->OnFinish();

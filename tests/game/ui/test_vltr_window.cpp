@@ -13,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "tests/TestPaths.h"
 #include "FakeApplication.h"
 #include "VltrProcess.h"
 #include "XClient.h"
@@ -134,6 +135,33 @@ TEST_F(VltrWindow, SignalsCloseTheWindow)
         EXPECT_TRUE(fakes::NoLeaks(vltr->Err())) << vltr->Err();
         EXPECT_EQ(vltr->Err().find("headless"), std::string::npos) << vltr->Err();
     }
+}
+
+// The sample city in a window: drawn (the window is not the clear colour
+// alone), and Esc typed into it ends the program cleanly.
+TEST_F(VltrWindow, ShowsTheCityAndClosesOnEsc)
+{
+    const std::string env = "env DISPLAY=" + Display() + " ";
+    std::unique_ptr<fakes::VltrProcess> vltr =
+        Start({"-win", "--data", std::string(VLTR_SOURCE_DIR) + "/data", "--show-city", "Sample", "--screenshot",
+               "shot.png"});
+    std::string id;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            id = Trimmed(xclient::Shell(env + "xdotool search --name '^VLTR$' 2>/dev/null | head -n1"));
+            return !id.empty() || !vltr->Running();
+        },
+        60))
+        << vltr->Err();
+    ASSERT_FALSE(id.empty()) << vltr->Err();
+    ASSERT_TRUE(WaitFor([&] { return Exists("shot.png") || !vltr->Running(); }, 60)) << vltr->Err();
+    ASSERT_TRUE(vltr->Running()) << vltr->Err();
+    EXPECT_GT(xclient::CountPixelsNot(Display(), std::stoul(id), 0, 0, 800, 600, 0x000000), 400000);
+
+    xclient::Shell(env + "xdotool windowfocus --sync " + id);
+    xclient::Shell(env + "xdotool keydown --window " + id + " Escape");
+    EXPECT_EQ(vltr->Wait(60), 0) << vltr->Err();
+    EXPECT_NE(vltr->Err().find("Application has no object leaks.\n\n"), std::string::npos) << vltr->Err();
 }
 
 // Stored full-screen settings on a display that may refuse the mode: the

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "tests/TestPaths.h"
 #include "FakeD3D9.h"
@@ -141,6 +142,38 @@ TEST_F(OpenGL, ClearAndPretransformedTriangle)
     EXPECT_EQ(fakes::PixelRgb(pixels, 20, 8), 0xFF0000u);
     EXPECT_EQ(fakes::PixelRgb(pixels, 20, 7), 0x0000FFu);
     pixels->Release();
+}
+
+// Devices sharing a thread switch contexts before each call: a draw after
+// the other device's lands in its own device's buffer, also when the switch
+// goes back and forth.
+TEST_F(OpenGL, DevicesSharingAThreadDrawIntoTheirOwnBuffers)
+{
+    fakes::Device a;
+    std::optional<fakes::Device> other;
+    other.emplace();
+    IDirect3DDevice9* b = other->device;
+    ASSERT_NE(a.device, nullptr) << "no OpenGL through EGL";
+    ASSERT_NE(b, nullptr);
+    const D3DCOLOR clears[2] = {D3DCOLOR_ARGB(255, 0, 255, 0), D3DCOLOR_ARGB(255, 255, 255, 255)};
+    for (int round = 0; round < 3; ++round) {
+        DrawTriangleScene(a.device);
+        b->Clear(0, nullptr, D3DCLEAR_TARGET, clears[round % 2], 1.0f, 0);
+    }
+    IDirect3DSurface9* first = ReadBack(a.device);
+    IDirect3DSurface9* second = ReadBack(b);
+    EXPECT_EQ(fakes::PixelRgb(first, 16, 16), 0xFF0000u);
+    EXPECT_EQ(fakes::PixelRgb(first, 50, 50), 0x0000FFu);
+    EXPECT_EQ(fakes::PixelRgb(second, 16, 16), 0x00FF00u);
+    EXPECT_EQ(fakes::PixelRgb(second, 50, 50), 0x00FF00u);
+    first->Release();
+    second->Release();
+    // The device whose context is current goes; the other still draws.
+    other.reset();
+    DrawTriangleScene(a.device);
+    IDirect3DSurface9* again = ReadBack(a.device);
+    EXPECT_EQ(fakes::PixelRgb(again, 16, 16), 0xFF0000u);
+    again->Release();
 }
 
 TEST_F(OpenGL, LitTexturedQuadMatchesTheGoldenImage)

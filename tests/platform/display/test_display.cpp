@@ -8,15 +8,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL2/SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/D3D9Select.h"
 #include "platform/dinput8/DInput8.h"
+#include "platform/win32/Clipboard.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowSystem.h"
 #include "XClient.h"
@@ -109,6 +113,31 @@ TEST(Display, WindowKeysCloseAndTheGLDeviceUnderXvfb)
     GetClientRect(main, &client);
     EXPECT_EQ(client.right, 800);
     EXPECT_EQ(client.bottom, 600 + STATUSBAR_HEIGHT);
+
+    // The clipboard is the display's: ANSI text goes out as UTF-8, and
+    // text put there outside the layer comes in before it is opened.
+    {
+        const std::string copied = "caf\xE9";
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, copied.size() + 1);
+        ASSERT_TRUE(block);
+        std::memcpy(GlobalLock(block), copied.c_str(), copied.size() + 1);
+        GlobalUnlock(block);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        EXPECT_TRUE(SetClipboardData(CF_TEXT, block));
+        CloseClipboard();
+        char* real = SDL_GetClipboardText();
+        ASSERT_TRUE(real);
+        EXPECT_STREQ(real, "caf\xC3\xA9");
+        SDL_free(real);
+        ASSERT_EQ(SDL_SetClipboardText("d\xC3\xA9j\xC3\xA0"), 0);
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        const char* text = static_cast<const char*>(GlobalLock(GetClipboardData(CF_TEXT)));
+        ASSERT_TRUE(text);
+        EXPECT_STREQ(text, "d\xE9j\xE0");
+        CloseClipboard();
+    }
 
     // Find the X window by its caption and give it the keyboard: no window
     // manager runs to do so.

@@ -93,7 +93,15 @@ TEST_F(LayoutText, EveryRegisteredClassRoundTrips)
     hotkey.m_controlID = -7;
     layout.AddHotkey(hotkey);
     layout.SetRootControl(layout.GetControlById(1));
-    ExpectTextBuildsSameBytes(layout, "every class");
+    // Read once, as the game reads it: controls that make their parts when
+    // read (a scroll bar's level spacer) save those parts from then on.
+    std::string bytes, why;
+    ASSERT_TRUE(uiltool::WriteLayout(layout, false, &bytes, &why)) << why;
+    const auto binary = m_root / "every.uil";
+    UilWriteText(binary, bytes);
+    gbuiGUIPartition read;
+    ASSERT_TRUE(uiltool::ReadLayoutFile(binary.string(), false, read, &why)) << why;
+    ExpectTextBuildsSameBytes(read, "every class");
 }
 
 TEST_F(LayoutText, FixturesTextBuildsToWhatSaveWrites)
@@ -126,6 +134,22 @@ TEST_F(LayoutText, FixturesTextBuildsToWhatSaveWrites)
     EXPECT_GE(readable, 4);
 }
 
+// The trees fixture (trees, their items, radio buttons) is what its text
+// builds, given its two textures, and reads back to the same text.
+TEST_F(LayoutText, TheTreesFixtureIsWhatItsTextBuilds)
+{
+    AddFile("treebutton.tga", gbuitest::TgaBytes(24, 8, 255, 255, 255));
+    AddFile("treeline.tga", gbuitest::TgaBytes(4, 1, 200, 200, 200));
+    const auto data = std::filesystem::path(VLTR_TEST_DATA) / "uil";
+    gbuiGUIPartition built;
+    std::string why;
+    ASSERT_TRUE(uiltool::ReadLayoutFile((data / "trees.txt").string(), true, built, &why)) << why;
+    std::string bytes;
+    ASSERT_TRUE(uiltool::WriteLayout(built, false, &bytes, &why)) << why;
+    EXPECT_EQ(bytes, UilFileText(data / "trees.uil"));
+    ExpectTextBuildsSameBytes(built, "trees");
+}
+
 // The event codes are written "i" and read "eventCode": text that names
 // them either way builds.
 TEST_F(LayoutText, EventCodesReadUnderEitherName)
@@ -156,15 +180,21 @@ TEST_F(LayoutText, EventCodesReadUnderEitherName)
 }
 
 // The controls fixture built from its text and drawn after its input script:
-// a panel, buttons normal, hot and pressed, a static and a ticked check box.
+// a panel, buttons normal, hot and pressed, a static, a ticked check box and
+// an edit box in which "hello" was typed and Shift+Home selected it.
 TEST(LayoutRender, ControlsFixtureMatchesItsGoldenImage)
 {
     const auto work = std::filesystem::temp_directory_path() / ("vltr-uilrender-" + std::to_string(::getpid()));
     std::filesystem::create_directories(work);
+    // The shipped font and its page beside the layout, in its data folder.
+    for (const char* file : {"DejaVuSans.cel", "DejaVuSans_Image_0.tga"})
+        std::filesystem::copy_file(gbuitest::ShippedData() / "Fonts" / file, work / file,
+                                   std::filesystem::copy_options::overwrite_existing);
     const std::string data = std::string(VLTR_TEST_DATA) + "/uil/";
     const std::string uil = (work / "controls.uil").string();
     const std::string png = (work / "controls.png").string();
-    const std::string build = std::string(VLTR_UILTOOL) + " build " + data + "controls.txt " + uil;
+    const std::string build =
+        std::string(VLTR_UILTOOL) + " build " + data + "controls.txt " + uil + " --data " + work.string();
     ASSERT_EQ(std::system(build.c_str()), 0) << build;
     const std::string render = std::string(VLTR_UILRENDER) + " " + uil + " " + png + " --size 320 160 --input " + data +
                                "controls.script";
@@ -184,4 +214,10 @@ TEST(LayoutRender, ControlsFixtureMatchesItsGoldenImage)
     EXPECT_GT(CountNear(image, 24, 84, 40, 92, {46, 69, 206}), 60);
     EXPECT_GT(CountNear(image, 164, 84, 180, 92, {206, 183, 23}), 80);
     EXPECT_EQ(CountNear(image, 290, 100, 300, 140, {206, 46, 46}), 0);
+    // The edit box: the selection bar behind white text, the yellow caret at
+    // its start, the box's dark ground after the text.
+    EXPECT_GT(CountNear(image, 232, 86, 250, 104, {128, 128, 255}), 100);
+    EXPECT_GT(CountNear(image, 214, 86, 250, 104, {240, 240, 255}), 20);
+    EXPECT_GT(CountNear(image, 212, 84, 215, 106, {255, 255, 0}), 10);
+    EXPECT_GT(CountNear(image, 260, 86, 295, 104, {31, 31, 41}), 500);
 }

@@ -10,7 +10,9 @@ namespace maptest {
 // ends, two regions, two features and a path over one vertex of its own.
 inline void FillAsRead(CVectorMap& map)
 {
+    // A file opened is read into a cleared map.
     map.SetupDefaults();
+    map.Clear();
     map.m_countryName = "Kestria";
     map.m_countryNameLocation = {40, 30};
     for (const MapPoint p : {MapPoint{100, 100}, MapPoint{500, 100}, MapPoint{300, 400}}) {

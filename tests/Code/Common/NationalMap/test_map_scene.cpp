@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "CVectorMap.h"
+#include "EngineFiles.h"
+#include "FontTextLayout.h"
+#include "ZQBaseFont.h"
+#include "gbuiFiles.h"
+#include "gbuiLib.h"
 #include "MapAsRead.h"
 #include "NiNode.h"
 
@@ -90,6 +96,7 @@ TEST(MapScene, BuildShowsEveryLayerRelativeAtItsDepth)
     EXPECT_FLOAT_EQ(icon->m_width, 0.0475f);
     EXPECT_FLOAT_EQ(icon->m_height, 38.0f / 600.0f);
     EXPECT_FLOAT_EQ(icon->m_position.x, 400.0f / 800.0f);
+    EXPECT_EQ(map.m_features[1]->m_iconFile, "National_Map_Icon_Farm_Rice.tga") << "a build keeps the icon's name";
 
     // Railroad segments of 36.06 and 50.99 units: the 128 texture, 12 wide.
     const auto& lines = map.m_paths[0]->m_lines;
@@ -130,3 +137,28 @@ TEST(MapScene, AShownForegroundAndAClearedMap)
 }
 
 }  // namespace
+
+// The map's label fonts as shipped: engine fonts of DejaVu Sans, found
+// under the map's image folder in any letter case.
+TEST(MapScene, TheShippedLabelFontsLoad)
+{
+    ScopedEngineDataRoot dataRoot(std::filesystem::path(VLTR_SOURCE_DIR) / "data");
+    SetGbuiRootFolder("./gui/images/", nullptr);
+    FontManager* fonts = gbuiLib::Get()->GetFontManager();
+    const struct {
+        const char* name;
+        uint32_t lineHeight;
+    } cases[] = {{"FontHandWritten16.nff", 19}, {"HandwrittenFont20.nff", 23}, {"HandWrittenFont14.nff", 16}};
+    for (const auto& c : cases) {
+        ZQBaseFont* font = fonts->GetFont(c.name);
+        ASSERT_NE(font, nullptr) << c.name;
+        EXPECT_EQ(font->GetLineHeight(), c.lineHeight) << c.name;
+        GlyphPlacement wide, narrow;
+        font->GetGlyph(wide, 'M');
+        font->GetGlyph(narrow, 'i');
+        ASSERT_NE(wide.m_pkGlyph, nullptr);
+        EXPECT_GT(wide.m_pkGlyph->m_iWidth, narrow.m_pkGlyph->m_iWidth) << c.name;
+        fonts->ReleaseFont(c.name);
+    }
+    SetGbuiRootFolder(".", nullptr);
+}

@@ -1,0 +1,125 @@
+// The city screen: loading a scenario with its cities, the frame, and the
+// leaving order.
+#include "CityShowScreen.h"
+
+#include <memory>
+#include <string>
+
+#include "AppCursor.h"
+#include "CCity.h"
+#include "CTileLibrary.h"
+#include "CityMapsInstall.h"
+#include "CityRegistry.h"
+#include "GameData.h"
+#include "GameNationalMap.h"
+#include "NiApplication.h"
+#include "NiCamera.h"
+#include "NiRenderer.h"
+#include "NiScreenSpaceCamera.h"
+#include "SceneRenderHelper.h"
+#include "platform/win32/Path.h"
+
+namespace {
+
+// The difficulty the model loads a scenario at when no one has chosen.
+constexpr int32_t kShowDifficulty = 3;
+
+}  // namespace
+
+CityShowScreen::CityShowScreen(const std::string& scenario, const std::string& dataFolder)
+    : m_kScenario(scenario), m_kDataFolder(dataFolder)
+{
+}
+
+CityShowScreen::~CityShowScreen() { Unload(); }
+
+bool CityShowScreen::Enter()
+{
+    if (m_kScenario.empty() || !platform::PathResolver::IsContained(m_kScenario) ||
+        m_kScenario.find_first_of("/\\") != std::string::npos) {
+        m_kProblem = "not a scenario name: " + m_kScenario;
+        return false;
+    }
+    GameData::SetDataRoot(m_kDataFolder);
+    model::SetNationalMapReader(&model::ReadGameNationalMap);
+    CTileLibrary::Get().AddSearchFolder("CityTiles\\Default\\");
+    // The city's camera draws through the application's renderer.
+    SceneRenderer = NiApplication::ms_spRenderer;
+    m_pInstall = std::make_unique<CityMapsInstall>();
+
+    const std::string path = "Scenarios\\" + m_kScenario + "\\Scenario.csv";
+    auto caller = std::make_unique<GameData>();
+    GameData* loaded = caller->LoadGame(path, kShowDifficulty);
+    if (!loaded) {
+        m_kProblem = "cannot load the scenario " + m_kScenario;
+        Unload();
+        return false;
+    }
+    if (loaded == caller.get())
+        m_pGame = std::move(caller);
+    else
+        m_pGame.reset(loaded);
+    caller.reset();
+    GameData::SetCurrent(m_pGame.get());
+    std::string why;
+    if (!m_pGame->CanStart(&why)) {
+        m_kProblem = "the scenario " + m_kScenario + " cannot start: " + why;
+        Unload();
+        return false;
+    }
+    // Starting sets up the cities: created, loaded and the current one
+    // selected.
+    m_pGame->Start();
+    if (!GetCurrentCity() || GetCurrentCity()->GetErrorCode() != 0) {
+        m_kProblem = "the scenario " + m_kScenario + " has no city that loads";
+        Unload();
+        return false;
+    }
+    return true;
+}
+
+void CityShowScreen::Unload()
+{
+    if (m_pGame) {
+        if (GameData::GetCurrent() == m_pGame.get())
+            GameData::SetCurrent(nullptr);
+        m_pGame.reset();
+    }
+    if (m_pInstall) {
+        m_pInstall->Remove();
+        m_pInstall.reset();
+    }
+    CTileLibrary::Get().Clear();
+    CurrentSceneCamera = nullptr;
+    SceneRenderer = nullptr;
+}
+
+void CityShowScreen::Leave()
+{
+    Unload();
+    AppScreen::Leave();
+}
+
+void CityShowScreen::Render()
+{
+    NiApplication* app = NiApplication::GetApplication();
+    CCity* city = GetCurrentCity();
+    if (city && CurrentSceneCamera) {
+        city->Update(app ? app->m_fLastFrameTime : 0.0f);
+        CurrentSceneCamera->ClearViewport(NI_CLEAR_COLOR | NI_CLEAR_DEPTH);
+        city->Render();
+    }
+    {
+        NiPointer<NiScreenSpaceCamera> camera = NiApplication::ms_spScreenSpaceCamera;
+        if (camera) {
+            camera->ClearViewport(NI_CLEAR_DEPTH);
+            camera->RenderScene();
+        }
+    }
+    if (AppCursor* cursor = AppCursor::GetCurrent())
+        cursor->Draw();
+    if (app)
+        app->UpdateFrameRateText();
+    if (NiPointer<NiCamera> camera = NiApplication::ms_spCamera)
+        camera->DisplayFrame();
+}

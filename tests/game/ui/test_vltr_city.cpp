@@ -1,0 +1,79 @@
+// vltr --show-city run headless: the sample city drawn through OpenGL off
+// screen matches its golden image, with a roof and a road checked by colour;
+// the recording renderer runs it too; both leave no engine object behind; a
+// scenario that cannot be shown ends the program with a reason.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/TestPaths.h"
+#include "tests/platform/GoldenImage.h"
+#include "FakeApplication.h"
+#include "VltrProcess.h"
+#include "platform/d3d9/PngFile.h"
+
+namespace {
+
+using fakes::NoLeaks;
+
+std::string SampleData() { return std::string(VLTR_SOURCE_DIR) + "/data"; }
+
+// Whether the pixel is within 8 of the colour in each channel.
+bool PixelNear(const platform::d3d9::RgbaImage& image, uint32_t x, uint32_t y, int r, int g, int b)
+{
+    const size_t at = (size_t(y) * image.width + x) * 4;
+    return std::abs(image.pixels[at] - r) <= 8 && std::abs(image.pixels[at + 1] - g) <= 8 &&
+           std::abs(image.pixels[at + 2] - b) <= 8;
+}
+
+TEST(VltrCity, SampleCityMatchesItsGolden)
+{
+    fakes::ScopedWorkFolder work;
+    fakes::VltrProcess vltr({"--headless", "-win", "--data", SampleData(), "--show-city", "Sample", "--frames", "40",
+                             "--screenshot", "city.png"},
+                            work.Path(), {"LP_NUM_THREADS=0"});
+    ASSERT_EQ(vltr.Wait(), 0) << vltr.Err();
+    EXPECT_TRUE(NoLeaks(vltr.Err())) << vltr.Err();
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(platform::d3d9::ReadPng((work.Path() / "city.png").string(), &image));
+    ASSERT_EQ(image.width, 800u);
+    ASSERT_EQ(image.height, 600u);
+    EXPECT_TRUE(fakes::MatchesGolden("city_sample", image));
+    // The hall's blue roof and the road in front of it.
+    EXPECT_TRUE(PixelNear(image, 650, 130, 91, 118, 170));
+    EXPECT_TRUE(PixelNear(image, 100, 180, 55, 54, 57));
+}
+
+TEST(VltrCity, RecordingRendererShowsTheCityToo)
+{
+    fakes::ScopedWorkFolder work;
+    fakes::VltrProcess vltr(
+        {"--headless", "-win", "--renderer", "recording", "--data", SampleData(), "--show-city", "Sample", "--frames", "40"},
+        work.Path());
+    EXPECT_EQ(vltr.Wait(), 0) << vltr.Err();
+    EXPECT_TRUE(NoLeaks(vltr.Err())) << vltr.Err();
+}
+
+TEST(VltrCity, AScenarioThatCannotBeShownEndsWithItsReason)
+{
+    struct Case {
+        const char* scenario;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"Nowhere", "cannot load the scenario Nowhere"},
+        {"../Sample", "not a scenario name: ../Sample"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        fakes::ScopedWorkFolder work;
+        fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "recording", "--data", SampleData(),
+                                 "--show-city", c.scenario, "--frames", "5"},
+                                work.Path());
+        EXPECT_NE(vltr.Wait(), 0) << vltr.Err();
+        EXPECT_NE(vltr.Err().find(c.reason), std::string::npos) << vltr.Err();
+    }
+}
+
+}  // namespace

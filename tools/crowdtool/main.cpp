@@ -1,0 +1,129 @@
+// crowdtool: the crowd tables and what they name.
+//   crowdtool check DATA
+// check loads the character, vehicle and animation tables from the data
+// folder as the game does, prints each row with its template or model and
+// sequences, and fails when a name the game's scenes use is missing.
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Actor2DTemplate.h"
+#include "CityAnimatedObjects.h"
+#include "CrowdTables.h"
+#include "EngineFiles.h"
+#include "NiModules.h"
+#include "NiTexture.h"
+#include "Object3DManager.h"
+#include "VehicleTableRow.h"
+#include "platform/ProgramGuard.h"
+
+namespace {
+
+// The names the vignettes, populations and buildings ask for.
+const char* const kCrowdModels[] = {"Male Activist", "Dockworker", "Farmer", "Soldier 01", "Soldier 02",
+                                    "Riot Cop Shield", "Riot Cop Rifle", "Cop", "Citizen Male Young 01",
+                                    "Citizen Male Young 02", "Generic Worker"};
+const char* const kCrowdSequences[] = {"Walk", "Run", "Stand", "Sit", "OnGround", "PumpingFists1", "PumpingFists2",
+                                       "PumpingBothFists", "Clap", "CrossArms", "HandsOnHips", "Sign",
+                                       "WalkWavingSign", "StandingWithSign", "CrossArm", "GrabBelt", "Throw"};
+const char* const kCrowdVehicles[] = {"APC", "Tank", "PoliceCar", "RiotSquadTruck", "TVTruck", "Jeep",
+                                      "Ambulance01", "Ambulance02"};
+const char* const kCrowdAnimations[] = {"PallbearersWalk", "PallbearersIdle", "PallbearersIdleDropped",
+                                        "PallbearersDeadDropped", "Wood Blockade", "News Crew",
+                                        "Male Movement Leader", "Female Movement Leader", "Rock Band", "Stage",
+                                        "Podium", "FiringSquad", "BloodPool_01", "BloodPool_02", "BloodPool_03",
+                                        "BloodPool_04", "Male Dictator", "Female Dictator", "Police Blockade B02",
+                                        "BuildingSmokeLow01", "BuildingSmokeLow02", "BuildingSmokeLow03"};
+
+// The folders the game hands the loaders, under its data folder.
+const char* const kCharacterFolder = "Characters\\";
+const char* const kVehicleFolder = "Vehicles\\";
+const char* const kAnimationFolder = "Animations\\";
+
+// Asked for (--help): on the output, exit 0; else a usage error.
+int Usage(bool asked = false)
+{
+    std::fputs("usage: crowdtool check DATA\n", asked ? stdout : stderr);
+    return asked ? 0 : 2;
+}
+
+int Check(const std::string& dataFolder)
+{
+    SetEngineDataRoot(dataFolder);
+    LoadCrowdCharacterTable(kCharacterFolder);
+    LoadCrowdVehicleTable(kVehicleFolder);
+    LoadCrowdAnimationTable(kAnimationFolder);
+
+    std::vector<std::string> missing;
+    std::set<std::string> sequences;
+    for (const auto& [name, row] : CrowdCharacterTable()) {
+        std::printf("character \"%s\" %s.chf weights", name.c_str(), row.fileName.c_str());
+        for (int32_t weight : row.distribution)
+            std::printf(" %d", weight);
+        std::printf(" sequences");
+        for (const Actor2DSequenceTemplate* sequence : row.actorTemplate->GetSequences()) {
+            std::printf(" \"%s\"", sequence->m_kName.c_str());
+            sequences.insert(sequence->m_kName);
+        }
+        std::printf("\n");
+    }
+    for (const auto& [name, row] : CrowdVehicleTable())
+        std::printf("vehicle \"%s\" %s speed %g radius %g weight %d\n", name.c_str(), row->modelPath.c_str(),
+                    static_cast<double>(row->speed), static_cast<double>(row->radius), row->distribution);
+    for (const auto& [name, entry] : CrowdAnimationTable()) {
+        const bool loads = entry->CreateModel() != nullptr;
+        std::printf("animation \"%s\" %s%s\n", name.c_str(), entry->modelPath.c_str(), loads ? "" : " (no model)");
+        if (!loads)
+            missing.push_back("model of animation \"" + name + "\"");
+    }
+
+    for (const char* name : kCrowdModels)
+        if (!FindCharacterRow(name))
+            missing.push_back(std::string("character \"") + name + "\"");
+    for (const char* name : kCrowdSequences)
+        if (!sequences.count(name))
+            missing.push_back(std::string("sequence \"") + name + "\"");
+    for (const char* name : kCrowdVehicles)
+        if (!CrowdVehicleTable().count(name))
+            missing.push_back(std::string("vehicle \"") + name + "\"");
+    for (const char* name : kCrowdAnimations)
+        if (!FindCrowdAnimation(name))
+            missing.push_back(std::string("animation \"") + name + "\"");
+    for (const std::string& what : missing)
+        std::fprintf(stderr, "crowdtool: missing %s\n", what.c_str());
+
+    ClearCrowdAnimationTable();
+    ClearCrowdVehicleTable();
+    ClearCrowdCharacterTable();
+    Object3DManager::Get()->DeleteAll();
+    if (!missing.empty())
+        return 1;
+    std::printf("ok: %zu characters, %zu vehicles, %zu animations\n", std::size(kCrowdModels),
+                std::size(kCrowdVehicles), std::size(kCrowdAnimations));
+    return 0;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv)
+{
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+        return Usage(true);
+    // The tool has no options of its own: an unknown one runs nothing.
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--", 0) == 0)
+            return Usage();
+    if (argc == 3 && std::string(argv[1]) == "check") {
+        RunModuleStartups();
+        const int rc = Check(argv[2]);
+        RunModuleShutdowns();
+        return rc;
+    }
+    return Usage();
+}
+
+int main(int argc, char** argv)
+{
+    return platform::RunGuarded("crowdtool", [&] { return Main(argc, argv); });
+}
