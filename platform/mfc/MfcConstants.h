@@ -249,10 +249,7 @@ struct NMUPDOWN {
     int iDelta;
 };
 
-// --- Date and time picker
-struct SYSTEMTIME {
-    WORD wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
-};
+// --- Date and time picker (SYSTEMTIME is in Win32Types.h)
 constexpr UINT DTM_GETSYSTEMTIME = 0x1001;
 constexpr UINT DTM_SETSYSTEMTIME = 0x1002;
 constexpr DWORD GDT_VALID = 0;

@@ -88,3 +88,8 @@ constexpr HRESULT E_HANDLE = int32_t(0x80070006u);
 
 // A wait with no time limit.
 constexpr DWORD INFINITE = 0xFFFFFFFF;
+
+// A calendar date and time; wDayOfWeek counts from Sunday = 0.
+struct SYSTEMTIME {
+    WORD wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
+};
