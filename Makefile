@@ -134,6 +134,11 @@ citydata: deps
 	cmake -DCITYTOOL=build/test/tools/citytool/citytool -DNIFSCENE=build/test/tools/nifscene/nifscene \
 	      -DSAMPLE=tools/citytool/sample -DOUT=data -P tools/citytool/MakeCityData.cmake
 
+# Makes the game's sounds (data/Sounds) and their list (data/SoundAssetList.csv).
+.PHONY: sounds
+sounds:
+	python3 tools/sounds/make_sounds.py
+
 # Makes the sample crowd data (data/Characters, data/Vehicles,
 # data/Animations) again from the tables in tools/crowdtool/sample with
 # make_crowd_data.py and nifscene.
@@ -148,4 +153,4 @@ crowd: deps
 
 # Every shipped file that a tool makes.
 .PHONY: data
-data: fonts mapdata citydata crowd
+data: fonts mapdata citydata crowd sounds

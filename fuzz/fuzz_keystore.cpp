@@ -4,19 +4,19 @@
 #include <cstdlib>
 
 #include "SettingsFile.h"
-#include "platform/mfc/MfcKeyStore.h"
+#include "platform/registry/KeyStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     SettingsFile settings;
     settings.LoadFromMemory(reinterpret_cast<const char*>(data), size);
-    mfc::keystore::Keys keys;
-    if (!mfc::keystore::Read(settings, &keys, nullptr))
+    platform::keystore::Keys keys;
+    if (!platform::keystore::Read(settings, &keys, nullptr))
         return 0;
     SettingsFile again;
-    mfc::keystore::Write(keys, &again);
-    mfc::keystore::Keys back;
-    if (!mfc::keystore::Read(again, &back, nullptr) || back.size() != keys.size())
+    platform::keystore::Write(keys, &again);
+    platform::keystore::Keys back;
+    if (!platform::keystore::Read(again, &back, nullptr) || back.size() != keys.size())
         std::abort();
     return 0;
 }

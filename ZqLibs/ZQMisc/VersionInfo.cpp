@@ -102,6 +102,8 @@ void SetVersionBlockProvider(IVersionBlockProvider* provider)
 
 VersionBlock OwnVersionBlock()
 {
+    static constexpr const char* kOwnCompanyName = "VLTR Project";
+    static constexpr const char* kOwnCopyright = "Copyright (C) the VLTR Project";
     constexpr uint32_t kMS = (uint32_t{ZQ_BUILD_VERSION_MAJOR} << 16) | uint32_t{ZQ_BUILD_VERSION_MINOR};
     constexpr uint32_t kLS = (uint32_t{ZQ_BUILD_VERSION_PATCH} << 16) | uint32_t{ZQ_BUILD_VERSION_TWEAK};
     VersionBlock block;
@@ -120,8 +122,13 @@ VersionBlock OwnVersionBlock()
     number.Set(ZQ_BUILD_VERSION_MAJOR, ZQ_BUILD_VERSION_MINOR, ZQ_BUILD_VERSION_PATCH, ZQ_BUILD_VERSION_TWEAK);
     VersionBlock::StringTable table;
     table.translation = usEnglishUnicode;
+    // Company and internal name also name the user's registry key
+    // "Software\<company>\<internal>\Paths".
     table.strings = {
+        {"CompanyName", kOwnCompanyName},
         {"FileVersion", number.m_text},
+        {"InternalName", ZQ_BUILD_PRODUCT_NAME},
+        {"LegalCopyright", kOwnCopyright},
         {"ProductName", ZQ_BUILD_PRODUCT_NAME},
         {"ProductVersion", number.m_text},
     };

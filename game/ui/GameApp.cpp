@@ -7,8 +7,12 @@
 #include "AppCursor.h"
 #include "AppFrameRate.h"
 #include "AppWindow.h"
+#include "AssetFolderTable.h"
 #include "CityShowScreen.h"
+#include "FrameEnd.h"
 #include "SettingsFile.h"
+#include "SoundAssetList.h"
+#include "ZqStringTable.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/PngFile.h"
 #include "platform/win32/Debug.h"
@@ -51,16 +55,24 @@ GameApp::GameApp(const GameAppOptions& options)
     }
 }
 
-GameApp::~GameApp() = default;
+GameApp::~GameApp()
+{
+    delete m_soundList;
+    delete m_stringTable;
+}
 
 bool GameApp::Initialize()
 {
     if (!NiApplication::Initialize())
         return false;
+    // Every data path the game builds starts at the working folder.
+    AssetFolderTable& folders = AssetFolderTable::Instance();
+    folders.SetRoot(".");
+    SetAssetFolders(folders);
     int32_t value = 0;
     const bool stats = m_pkSettings->GetValue(kSection, "ShowEngineStats", &value, 1, nullptr, 0) && value != 0;
     if (stats) {
-        m_pkFrameRate->SetVisible(true);
+        SetShowEngineStats(true);
     } else {
         if (m_pkFrameRate->IsVisible())
             m_pkFrameRate->SetVisible(false);
@@ -70,6 +82,21 @@ bool GameApp::Initialize()
     }
     value = 0;
     m_bSkipSplashScreen = m_pkSettings->GetValue(kSection, "SkipSplashScreen", &value, 1, nullptr, 0) && value != 0;
+    m_options.Read();
+
+    AppWindow* window = ms_pkAppWindow;
+    m_soundList = new SoundAssetList;
+    m_soundList->Load(m_options.m_soundFx == 0, m_options.m_music == 0,
+                      GameOptions::VolumeForLevel(m_options.m_soundLevel), window ? window->GetMainWindow() : nullptr,
+                      ms_pkFrameTimer, std::string(GetDataPath()) + SoundAssetList::kSpecFile);
+    StartMusic();
+
+    // A missing file leaves the table empty: every lookup then reports the
+    // missing text.
+    m_stringTable = new ZqStringTable;
+    m_stringTable->m_dwFlags |= ZqStringTable::kReportMissing;
+    m_stringTable->LoadCsvFile(ZqString(std::string(GetDataPath()) + "Strings.txt"), '|');
+
     if (!m_kOptions.m_kShowCity.empty()) {
         auto* screen = new CityShowScreen(m_kOptions.m_kShowCity, m_kOptions.m_kDataFolder);
         if (!SetScreen(screen)) {
@@ -81,16 +108,108 @@ bool GameApp::Initialize()
     return true;
 }
 
+std::string GameApp::GetLocalizedString(const char* id) const
+{
+    if (!m_stringTable)
+        return "<No String Table>";
+    const ZqString text = m_stringTable->GetStringCopy(ZqString(id ? id : ""), ZqStringTable::kCurrentLanguage);
+    return std::string(text.View());
+}
+
 void GameApp::Shutdown()
 {
+    // Screens left this frame go first; a city screen then leaves while the
+    // renderer its city's camera and models were drawn with is still there.
+    RunFrameEndDeletes();
     if (dynamic_cast<CityShowScreen*>(GetScreen()))
         SetScreen(nullptr);
+    delete m_soundList;
+    m_soundList = nullptr;
+    m_musicHandle = -1;
+    delete m_stringTable;
+    m_stringTable = nullptr;
     NiApplication::Shutdown();
+}
+
+void GameApp::SetShowEngineStats(bool on)
+{
+    if (on == m_bShowEngineStats)
+        return;
+    m_bShowEngineStats = on;
+    if (m_pkFrameRate)
+        m_pkFrameRate->SetVisible(on);
+    if (!m_pkSettings)
+        return;
+    // The framework writes "App.ini" when it ends.
+    if (!m_pkSettings->FindSection(kSection))
+        m_pkSettings->AddSection(kSection);
+    m_pkSettings->SetInt(kSection, "ShowEngineStats", on ? 1 : 0);
+}
+
+void GameApp::SetPaused(bool paused)
+{
+    const int32_t before = PauseCount;
+    NiApplication::SetPaused(paused);
+    if (!m_soundList)
+        return;
+    if (paused)
+        m_soundList->PauseAll();
+    else if (before == 1 && PauseCount == 0)
+        m_soundList->ResumeAll();
+}
+
+void GameApp::StartMusic()
+{
+    if (m_soundList && m_musicHandle == -1)
+        m_musicHandle = m_soundList->PlayMusic(SoundAssetList::KEY_MUSIC, 0.0f);
+}
+
+void GameApp::StopMusic(float fadeOut)
+{
+    if (m_soundList)
+        m_soundList->StopMusicIfCurrent(m_musicHandle, fadeOut);
+    m_musicHandle = -1;
+}
+
+void GameApp::ApplySoundVolume(float volume)
+{
+    if (m_soundList)
+        m_soundList->SetVolume(volume);
+}
+
+void GameApp::ApplySoundEffectsEnabled(bool enabled)
+{
+    if (m_soundList)
+        m_soundList->SetEffectsEnabled(enabled);
+}
+
+void GameApp::ApplyMusicEnabled(bool enabled)
+{
+    if (m_soundList)
+        m_soundList->SetMusicEnabled(enabled);
+}
+
+bool GameApp::SetCurrentScreen(AppScreen* screen)
+{
+    if (screen && screen == ms_pkScreen)
+        return true;
+    if (screen && !screen->Enter())
+        return false;
+    AppScreen* previous = ms_pkScreen;
+    ms_pkScreen = screen;
+    if (previous)
+        DeleteWhenSafe([previous] { previous->Leave(); });
+    return true;
 }
 
 void GameApp::OnFrame()
 {
+    if (m_soundList)
+        m_soundList->Update();
     NiApplication::OnFrame();
+    // Screens and panes removed by their own handlers go once the toolkit's
+    // event pass is over.
+    RunFrameEndDeletes();
     ++m_uiFrameCount;
     if (m_uiFrameCount == SCREENSHOT_FRAME && !m_kOptions.m_kScreenshot.empty())
         ms_bScreenshotWritten = WriteBackBuffer(m_kOptions.m_kScreenshot);

@@ -4,7 +4,7 @@
 #include <strings.h>
 
 #include "platform/mfc/MfcFrame.h"
-#include "platform/mfc/MfcRegistry.h"
+#include "platform/registry/Registry.h"
 
 namespace {
 CWinApp* g_app = nullptr;

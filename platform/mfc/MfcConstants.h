@@ -20,7 +20,6 @@ using HFONT = void*;
 using HBITMAP = void*;
 using HIMAGELIST = void*;
 using HTREEITEM = void*;
-using HKEY = void*;
 
 constexpr COLORREF RGB(int r, int g, int b) { return COLORREF(r & 0xFF) | (COLORREF(g & 0xFF) << 8) | (COLORREF(b & 0xFF) << 16); }
 constexpr int GetRValue(COLORREF c) { return int(c & 0xFF); }
@@ -249,10 +248,7 @@ struct NMUPDOWN {
     int iDelta;
 };
 
-// --- Date and time picker
-struct SYSTEMTIME {
-    WORD wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
-};
+// --- Date and time picker (SYSTEMTIME is in Win32Types.h)
 constexpr UINT DTM_GETSYSTEMTIME = 0x1001;
 constexpr UINT DTM_SETSYSTEMTIME = 0x1002;
 constexpr DWORD GDT_VALID = 0;
@@ -546,9 +542,6 @@ constexpr DWORD CBRS_GRIPPER = 0x00400000;
 constexpr DWORD TBSTYLE_FLAT = 0x0800;
 
 // --- Registry
-inline const HKEY HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(uintptr_t(0x80000000u));
-inline const HKEY HKEY_CURRENT_USER = reinterpret_cast<HKEY>(uintptr_t(0x80000001u));
-inline const HKEY HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(uintptr_t(0x80000002u));
 
 struct TVINSERTSTRUCTA {
     HTREEITEM hParent;

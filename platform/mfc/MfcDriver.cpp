@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/mfc/MfcGrid.h"
-#include "platform/mfc/MfcRegistry.h"
+#include "platform/registry/Registry.h"
 #include "platform/mfc/MfcState.h"
 #include "platform/mfc/MfcSystem.h"
 #include "platform/mfc/MfcUser.h"
@@ -24,8 +24,8 @@ ScopedUi::ScopedUi()
     m_headless.SetScript(this);
     SetBackend(&m_headless);
     SetWheelScrollLines(3);
-    m_keyStoreFile = KeyStoreFile();
-    SetKeyStoreFile("");
+    m_keyStoreFile = platform::KeyStoreFile();
+    platform::SetKeyStoreFile("");
     ClearLog();
 }
 
@@ -40,7 +40,7 @@ ScopedUi::~ScopedUi()
     DestroyAllWindows();
     ClearQueue();
     SetWheelScrollLines(3);
-    SetKeyStoreFile(m_keyStoreFile);
+    platform::SetKeyStoreFile(m_keyStoreFile);
     SetBackend(nullptr);
 }
 

@@ -19,6 +19,11 @@ public:
     virtual uint32_t Milliseconds() = 0;
     // Whether the high-resolution counter exists (a test can say it does not).
     virtual bool HasCounter() { return true; }
+    // The calendar time: milliseconds since 1970-01-01 00:00 UTC, and how
+    // many minutes local time is ahead of UTC at that moment. By default the
+    // system's.
+    virtual int64_t WallMilliseconds();
+    virtual int32_t LocalOffsetMinutes();
 };
 
 // A clock that moves only when told to. Frequency 1,000,000 ticks a second.
@@ -29,6 +34,22 @@ public:
     int64_t Frequency() override { return 1000000; }
     uint32_t Milliseconds() override { return static_cast<uint32_t>(Counter() / 1000); }
     bool HasCounter() override { return m_hasCounter.load(std::memory_order_relaxed); }
+    // The date set last, moved on by every advance since.
+    int64_t WallMilliseconds() override
+    {
+        return m_wallStartMs.load(std::memory_order_relaxed) + (Counter() - m_wallSetUs.load(std::memory_order_relaxed)) / 1000;
+    }
+    int32_t LocalOffsetMinutes() override { return m_offsetMinutes.load(std::memory_order_relaxed); }
+
+    // Sets the calendar time now (milliseconds since 1970 UTC) and local
+    // time's lead over UTC. A new clock starts at 2000-01-01 00:00 UTC, local
+    // time being UTC.
+    void SetWallTime(int64_t unixMs, int32_t localOffsetMinutes = 0)
+    {
+        m_wallStartMs.store(unixMs, std::memory_order_relaxed);
+        m_wallSetUs.store(Counter(), std::memory_order_relaxed);
+        m_offsetMinutes.store(localOffsetMinutes, std::memory_order_relaxed);
+    }
 
     void AdvanceMicroseconds(int64_t us) { m_us.fetch_add(us, std::memory_order_relaxed); }
     void AdvanceMilliseconds(int64_t ms) { AdvanceMicroseconds(ms * 1000); }
@@ -37,7 +58,14 @@ public:
 private:
     std::atomic<int64_t> m_us{0};
     std::atomic<bool> m_hasCounter{true};
+    std::atomic<int64_t> m_wallStartMs{946684800000};
+    std::atomic<int64_t> m_wallSetUs{0};
+    std::atomic<int32_t> m_offsetMinutes{0};
 };
+
+// The calendar fields of a time in milliseconds since 1970 (before 1601 or
+// after 30827 is clamped to those years' ends).
+SYSTEMTIME ToSystemTime(int64_t unixMs);
 
 // The clock in force: the real one unless a test installed another.
 IClock& GetClock();
@@ -59,3 +87,7 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 DWORD timeGetTime();
 DWORD GetTickCount();
+// The clock's calendar time, as UTC and as local time. A null output is
+// ignored.
+void GetSystemTime(SYSTEMTIME* out);
+void GetLocalTime(SYSTEMTIME* out);

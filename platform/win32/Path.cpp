@@ -1,6 +1,7 @@
 // Windows-style path helpers and the data-path resolver.
 #include "platform/win32/Path.h"
 
+#include <algorithm>
 #include <iterator>
 #include <system_error>
 #include <vector>
@@ -294,3 +295,27 @@ std::optional<fs::path> PathResolver::ResolveForWrite(std::string_view dataPath)
 }
 
 }  // namespace platform
+
+DWORD GetCurrentDirectoryA(DWORD size, char* buffer)
+{
+    std::error_code error;
+    const std::string here = std::filesystem::current_path(error).string();
+    if (error || here.size() >= 0xFFFFFFFFu)
+        return 0;
+    if (!buffer || size <= here.size())
+        return DWORD(here.size() + 1);
+    here.copy(buffer, here.size());
+    buffer[here.size()] = '\0';
+    return DWORD(here.size());
+}
+
+BOOL SetCurrentDirectoryA(const char* path)
+{
+    if (!path || !*path)
+        return FALSE;
+    std::string folder(path);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    std::error_code error;
+    std::filesystem::current_path(folder, error);
+    return error ? FALSE : TRUE;
+}

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win32/Win32Types.h"
+
 namespace platform {
 
 // Splits like the C run time's _splitpath: drive ("C:"), folder (with its
@@ -57,3 +59,10 @@ private:
 };
 
 }  // namespace platform
+
+// The process's current folder. GetCurrentDirectoryA answers the length
+// written (without its 0), or, when the buffer is too small or null, the
+// size needed with the 0 (the buffer untouched); 0 when the folder cannot be
+// found. SetCurrentDirectoryA takes '\\' as a separator too.
+DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
+BOOL SetCurrentDirectoryA(const char* path);

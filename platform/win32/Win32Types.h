@@ -24,6 +24,7 @@ using UINT_PTR = uintptr_t;
 // Handles are opaque; windows are numbered records of the window layer.
 using HWND = void*;
 using HINSTANCE = void*;
+using HKEY = void*;
 using HMENU = void*;
 using HICON = void*;
 using HCURSOR = void*;
@@ -88,3 +89,13 @@ constexpr HRESULT E_HANDLE = int32_t(0x80070006u);
 
 // A wait with no time limit.
 constexpr DWORD INFINITE = 0xFFFFFFFF;
+
+// The key store's roots (platform/registry).
+inline const HKEY HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(uintptr_t(0x80000000u));
+inline const HKEY HKEY_CURRENT_USER = reinterpret_cast<HKEY>(uintptr_t(0x80000001u));
+inline const HKEY HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(uintptr_t(0x80000002u));
+
+// A calendar date and time; wDayOfWeek counts from Sunday = 0.
+struct SYSTEMTIME {
+    WORD wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
+};

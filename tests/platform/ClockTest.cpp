@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -78,6 +79,72 @@ TEST(Clock, InstallingWhileOtherThreadsReadIsSafe)
     for (auto& t : readers)
         t.join();
     EXPECT_EQ(clock.Counter(), 2000);
+}
+
+}  // namespace
+
+namespace {
+
+struct CalendarCase {
+    int64_t unixMs;
+    WORD year, month, day, dayOfWeek, hour, minute, second, ms;
+};
+
+TEST(Clock, CalendarFieldsOfATime)
+{
+    const CalendarCase cases[] = {
+        {0, 1970, 1, 1, 4, 0, 0, 0, 0},
+        {-1, 1969, 12, 31, 3, 23, 59, 59, 999},
+        {951782400000, 2000, 2, 29, 2, 0, 0, 0, 0},     // a leap day of a year divisible by 400
+        {1797933045123, 2026, 12, 22, 2, 9, 50, 45, 123},
+        {-11644473600000, 1601, 1, 1, 1, 0, 0, 0, 0},
+        {-99999999999999, 1601, 1, 1, 1, 0, 0, 0, 0},   // clamped to the first day the fields hold
+    };
+    for (const CalendarCase& c : cases) {
+        const SYSTEMTIME st = platform::ToSystemTime(c.unixMs);
+        EXPECT_EQ(st.wYear, c.year) << c.unixMs;
+        EXPECT_EQ(st.wMonth, c.month) << c.unixMs;
+        EXPECT_EQ(st.wDay, c.day) << c.unixMs;
+        EXPECT_EQ(st.wDayOfWeek, c.dayOfWeek) << c.unixMs;
+        EXPECT_EQ(st.wHour, c.hour) << c.unixMs;
+        EXPECT_EQ(st.wMinute, c.minute) << c.unixMs;
+        EXPECT_EQ(st.wSecond, c.second) << c.unixMs;
+        EXPECT_EQ(st.wMilliseconds, c.ms) << c.unixMs;
+    }
+}
+
+TEST(Clock, VirtualClockGivesTheDateItWasSetToAndMovesIt)
+{
+    platform::VirtualClock clock;
+    platform::ScopedClock installed(&clock);
+    SYSTEMTIME st{};
+    GetSystemTime(&st);
+    EXPECT_EQ(st.wYear, 2000);
+    EXPECT_EQ(st.wMonth, 1);
+    EXPECT_EQ(st.wDay, 1);
+
+    clock.AdvanceMilliseconds(500);
+    clock.SetWallTime(1797933045000, 60);
+    clock.AdvanceMilliseconds(1500);
+    GetSystemTime(&st);
+    EXPECT_EQ(st.wHour, 9);
+    EXPECT_EQ(st.wSecond, 46);
+    EXPECT_EQ(st.wMilliseconds, 500);
+    GetLocalTime(&st);
+    EXPECT_EQ(st.wHour, 10);
+    EXPECT_EQ(st.wMinute, 50);
+    GetSystemTime(nullptr);
+    GetLocalTime(nullptr);
+}
+
+TEST(Clock, RealClockDateIsNearTheSystemsTime)
+{
+    SYSTEMTIME st{};
+    GetSystemTime(&st);
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ASSERT_TRUE(gmtime_r(&now, &utc));
+    EXPECT_EQ(st.wYear, utc.tm_year + 1900);
 }
 
 }  // namespace

@@ -253,3 +253,41 @@ TEST_F(PathResolverTest, LinksOutOfTheRootAndSpecialFilesAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// Puts the current folder back however the test ends.
+struct CurrentFolderKeeper {
+    fs::path saved = fs::current_path();
+    ~CurrentFolderKeeper() { fs::current_path(saved); }
+};
+
+TEST(CurrentFolder, SetAndGetTheProcesssFolder)
+{
+    CurrentFolderKeeper keep;
+    const fs::path base = fs::temp_directory_path() / ("vltr_cwd_" + std::to_string(getpid()));
+    fs::create_directories(base / "sub");
+    ASSERT_TRUE(SetCurrentDirectoryA(base.string().c_str()));
+    // Backslashes separate too.
+    ASSERT_TRUE(SetCurrentDirectoryA(".\\sub"));
+    const std::string expected = fs::current_path().string();
+    EXPECT_EQ(fs::canonical(expected), fs::canonical(base / "sub"));
+
+    char buffer[4096];
+    EXPECT_EQ(GetCurrentDirectoryA(sizeof(buffer), buffer), expected.size());
+    EXPECT_EQ(std::string(buffer), expected);
+    // Too small a buffer: the size with the 0, the buffer untouched.
+    char small[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(GetCurrentDirectoryA(sizeof(small), small), expected.size() + 1);
+    EXPECT_EQ(small[0], 'x');
+    EXPECT_EQ(GetCurrentDirectoryA(0, nullptr), expected.size() + 1);
+
+    EXPECT_FALSE(SetCurrentDirectoryA((base / "missing").string().c_str()));
+    EXPECT_FALSE(SetCurrentDirectoryA(""));
+    EXPECT_FALSE(SetCurrentDirectoryA(nullptr));
+    EXPECT_EQ(fs::current_path().string(), expected);
+    fs::current_path(keep.saved);
+    fs::remove_all(base);
+}
+
+}  // namespace

@@ -273,6 +273,9 @@ TEST(VersionInfoOwn, TheProgramKnowsItsOwnVersion)
         EXPECT_EQ(info.m_productVersion.m_text, expected);
         EXPECT_EQ(info.GetString(VersionInfo::kFileVersion), expected);
         EXPECT_EQ(info.GetString(VersionInfo::kProductName), ZQ_BUILD_PRODUCT_NAME);
+        EXPECT_EQ(info.GetString(VersionInfo::kCompanyName), "VLTR Project");
+        EXPECT_EQ(info.GetString(VersionInfo::kInternalName), ZQ_BUILD_PRODUCT_NAME);
+        EXPECT_FALSE(info.GetString(VersionInfo::kLegalCopyright).empty());
         EXPECT_EQ(info.m_fileType, 1u);
     }
     VersionInfo other;

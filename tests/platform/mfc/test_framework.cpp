@@ -5,7 +5,7 @@
 
 #include "platform/mfc/MfcDriver.h"
 #include "platform/mfc/MfcFrame.h"
-#include "platform/mfc/MfcRegistry.h"
+#include "platform/registry/Registry.h"
 
 using mfc::ScopedUi;
 
@@ -122,7 +122,7 @@ TEST(MfcFramework, DocumentStringHasSevenFields)
 TEST(MfcFramework, FileNewMakesTheFrameViewAndUntitledDocument)
 {
     ScopedUi ui;
-    mfc::ClearKeyStore();
+    platform::ClearKeyStore();
     App app;
     CCommandLineInfo info;
     app.ParseCommandLine(info);
@@ -155,7 +155,7 @@ TEST(MfcFramework, FileNewMakesTheFrameViewAndUntitledDocument)
 TEST(MfcFramework, OpeningAsksToSaveFirstAndStopsOnCancel)
 {
     ScopedUi ui;
-    mfc::ClearKeyStore();
+    platform::ClearKeyStore();
     App app;
     ASSERT_TRUE(app.OpenDocumentFile("a.scn"));
     auto* doc = static_cast<Doc*>(dynamic_cast<CFrameWnd*>(AfxGetMainWnd())->GetActiveDocument());
@@ -174,7 +174,7 @@ TEST(MfcFramework, OpeningAsksToSaveFirstAndStopsOnCancel)
 TEST(MfcFramework, FourRecentFilesKeptInTheKeyStore)
 {
     ScopedUi ui;
-    mfc::ClearKeyStore();
+    platform::ClearKeyStore();
     {
         App app;
         for (const char* p : {"1.scn", "2.scn", "3.scn", "4.scn", "5.scn"})
@@ -203,7 +203,7 @@ TEST(MfcFramework, RecentFilesAndProfileSurviveARestart)
     ScopedUi ui;
     const std::string file = testing::TempDir() + "mfc_restart_registry.ini";
     std::remove(file.c_str());
-    mfc::SetKeyStoreFile(file);
+    platform::SetKeyStoreFile(file);
     const std::string odd = "C:\\My Scenarios\\#1; \"best\" = 100% \xc3\xbc";
     {
         App app;
@@ -214,7 +214,7 @@ TEST(MfcFramework, RecentFilesAndProfileSurviveARestart)
         mfc::DestroyAllWindows();
     }
     // A new run reads the file anew.
-    mfc::SetKeyStoreFile(file);
+    platform::SetKeyStoreFile(file);
     App again;
     EXPECT_EQ(again.RecentFiles(), (std::vector<std::string>{"3.scn", "2.scn", "1.scn"}));
     EXPECT_EQ(again.GetProfileString("Paths", "Last Folder"), odd);

@@ -9,12 +9,12 @@
 
 #include "SettingsFile.h"
 #include "platform/mfc/MfcDriver.h"
-#include "platform/mfc/MfcKeyStore.h"
-#include "platform/mfc/MfcRegistry.h"
+#include "platform/registry/KeyStore.h"
+#include "platform/registry/Registry.h"
 
 namespace {
 
-using mfc::keystore::Keys;
+using platform::keystore::Keys;
 
 std::string Slurp(const std::string& path)
 {
@@ -34,13 +34,13 @@ bool ReadText(const std::string& text, Keys* keys, std::string* why = nullptr)
 {
     SettingsFile settings;
     settings.LoadFromMemory(text.data(), text.size());
-    return mfc::keystore::Read(settings, keys, why);
+    return platform::keystore::Read(settings, keys, why);
 }
 
 std::string FileOf(const Keys& keys, const std::string& path)
 {
     SettingsFile settings;
-    mfc::keystore::Write(keys, &settings);
+    platform::keystore::Write(keys, &settings);
     EXPECT_TRUE(settings.Save(path.c_str()));
     return Slurp(path);
 }
@@ -48,7 +48,7 @@ std::string FileOf(const Keys& keys, const std::string& path)
 Keys Sample()
 {
     Keys keys;
-    auto text = [](const std::string& s) { return mfc::keystore::Value{REG_SZ, s + '\0'}; };
+    auto text = [](const std::string& s) { return platform::keystore::Value{REG_SZ, s + '\0'}; };
     auto& values = keys["HKCU\\Software\\Harrowind Ltd\\Plotforge\\Recent File List"];
     values["File1"] = text("C:\\Games\\G\\Scenarios\\a b.scn");
     values["File2"] = text("#x;y=\"z\"%41 [1]");
@@ -138,7 +138,7 @@ TEST(MfcKeyStore, MalformedFilesAreRefusedAndKept)
         // leaves the file as it was.
         mfc::ScopedUi ui;
         Spit(path, text);
-        mfc::SetKeyStoreFile(path);
+        platform::SetKeyStoreFile(path);
         HKEY key = nullptr;
         EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
         ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software", &key), ERROR_SUCCESS);

@@ -1,12 +1,12 @@
-// The key store the editor keeps its settings and recent files in: keys
+// The key store the editor and the game keep settings in: keys
 // under the three roots, text and number values, kept in a settings file
 // (by default "Registry.ini" in the working folder). Handles are checked
-// (MfcRegistry.cpp).
+// (Registry.cpp).
 #pragma once
 
 #include <string>
 
-#include "platform/mfc/MfcConstants.h"
+#include "platform/win32/Win32Types.h"
 
 constexpr LONG ERROR_SUCCESS = 0;
 constexpr LONG ERROR_FILE_NOT_FOUND = 2;
@@ -28,7 +28,7 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type, cons
 LONG RegDeleteValueA(HKEY key, const char* name);
 LONG RegCloseKey(HKEY key);
 
-namespace mfc {
+namespace platform {
 // Empties the store, and its file.
 void ClearKeyStore();
 // Keeps the store in this file from now on, read at the next call (a missing
@@ -37,4 +37,4 @@ void ClearKeyStore();
 // keeps the store in memory only.
 void SetKeyStoreFile(const std::string& path);
 const std::string& KeyStoreFile();
-}
+}  // namespace platform

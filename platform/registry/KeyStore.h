@@ -1,17 +1,17 @@
 // The key store's contents and their file form: keys under the roots' short
 // names ("HKCU\Software\..."), each with text, number and byte values
-// (MfcKeyStoreFile.cpp). The calls over it are in MfcRegistry.h.
+// (KeyStoreFile.cpp). The calls over it are in Registry.h.
 #pragma once
 
 #include <map>
 #include <string>
 #include <strings.h>
 
-#include "platform/mfc/MfcConstants.h"
+#include "platform/win32/Win32Types.h"
 
 class SettingsFile;
 
-namespace mfc::keystore {
+namespace platform::keystore {
 
 struct Value {
     DWORD type = 1;  // REG_SZ
@@ -36,4 +36,4 @@ void Write(const Keys& keys, SettingsFile* file);
 // unknown root are refused with a reason; `out` is then untouched.
 bool Read(const SettingsFile& file, Keys* out, std::string* why);
 
-}  // namespace mfc::keystore
+}  // namespace platform::keystore

@@ -1,14 +1,14 @@
 // The key store's file form. Names and data are written with every
 // character outside a safe set as "%XX", so no blank, quote, comment mark or
 // byte past 127 reaches the settings reader; long data goes on in "+" lines.
-#include "platform/mfc/MfcKeyStore.h"
+#include "platform/registry/KeyStore.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "SettingsFile.h"
 
-namespace mfc::keystore {
+namespace platform::keystore {
 
 namespace {
 
@@ -224,4 +224,4 @@ bool Read(const SettingsFile& file, Keys* out, std::string* why)
     return true;
 }
 
-}  // namespace mfc::keystore
+}  // namespace platform::keystore

@@ -1,6 +1,6 @@
 // The key store: a map of key paths to values, kept in a settings file that
 // is written again after every change.
-#include "platform/mfc/MfcRegistry.h"
+#include "platform/registry/Registry.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,19 +10,19 @@
 
 #include "RegularFile.h"
 #include "SettingsFile.h"
-#include "platform/mfc/MfcBackend.h"
-#include "platform/mfc/MfcKeyStore.h"
+#include "platform/win32/Debug.h"
+#include "platform/registry/KeyStore.h"
 
 namespace {
 
-using mfc::keystore::Value;
+using platform::keystore::Value;
 
 constexpr LONG ERROR_INVALID_PARAMETER = 87;
 // Far above what an editor keeps; a larger file is not a key store.
 constexpr size_t kMaxFile = 16u << 20;
 
 struct Store {
-    mfc::keystore::Keys keys;
+    platform::keystore::Keys keys;
     std::map<uintptr_t, std::string> open;
     uintptr_t next = 0x1000;
     std::string file = "Registry.ini";
@@ -46,7 +46,7 @@ void Load(Store& s)
         return;
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(s.file, ec))) {
-        mfc::Log("key store: " + s.file + " not found; starting empty");
+        OutputDebugStringA(("key store: " + s.file + " not found; starting empty\n").c_str());
         return;
     }
     // Read from memory: an include line in the file reaches no other file.
@@ -64,12 +64,12 @@ void Load(Store& s)
     }
     SettingsFile settings;
     if (why.empty() && settings.LoadFromMemory(bytes.data(), bytes.size()) &&
-        mfc::keystore::Read(settings, &s.keys, &why))
+        platform::keystore::Read(settings, &s.keys, &why))
         return;
     if (why.empty())
         why = "no keys";
     s.writable = false;
-    mfc::Log("key store: " + s.file + " not read (" + why + "); changes are kept for this run only");
+    OutputDebugStringA(("key store: " + s.file + " not read (" + why + "); changes are kept for this run only\n").c_str());
 }
 
 Store& K()
@@ -86,9 +86,9 @@ void Save()
     if (s.file.empty() || !s.writable)
         return;
     SettingsFile settings;
-    mfc::keystore::Write(s.keys, &settings);
+    platform::keystore::Write(s.keys, &settings);
     if (!settings.Save(s.file.c_str()))
-        mfc::Log("key store: " + s.file + " not written");
+        OutputDebugStringA(("key store: " + s.file + " not written\n").c_str());
 }
 
 // The full path of a key below a root or an open key; false for a bad one.
@@ -124,7 +124,7 @@ LONG Open(HKEY root, const char* subKey, bool create, HKEY* out)
     if (!K().keys.count(path)) {
         if (!create)
             return ERROR_FILE_NOT_FOUND;
-        if (!mfc::keystore::FitsFile(path))
+        if (!platform::keystore::FitsFile(path))
             return ERROR_INVALID_PARAMETER;
         for (size_t at = path.find('\\'); at != std::string::npos; at = path.find('\\', at + 1))
             K().keys[path.substr(0, at)];
@@ -138,7 +138,7 @@ LONG Open(HKEY root, const char* subKey, bool create, HKEY* out)
 }
 
 // The values of an open key, with its path; null for a bad handle.
-mfc::keystore::Values* ValuesOf(HKEY key, std::string* path = nullptr)
+platform::keystore::Values* ValuesOf(HKEY key, std::string* path = nullptr)
 {
     auto it = K().open.find(uintptr_t(key));
     if (it == K().open.end())
@@ -184,7 +184,7 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD, DWORD type, const BYTE* d
     auto* values = ValuesOf(key, &path);
     if (!values)
         return ERROR_INVALID_HANDLE;
-    if (!mfc::keystore::FitsFile(path, name ? name : ""))
+    if (!platform::keystore::FitsFile(path, name ? name : ""))
         return ERROR_INVALID_PARAMETER;
     Value v;
     v.type = type;
@@ -211,7 +211,7 @@ LONG RegDeleteValueA(HKEY key, const char* name)
 
 LONG RegCloseKey(HKEY key) { return K().open.erase(uintptr_t(key)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; }
 
-namespace mfc {
+namespace platform {
 void ClearKeyStore()
 {
     K().keys.clear();
@@ -229,4 +229,4 @@ void SetKeyStoreFile(const std::string& path)
 }
 
 const std::string& KeyStoreFile() { return Raw().file; }
-}  // namespace mfc
+}  // namespace platform

@@ -1,0 +1,163 @@
+#include "GameScreens.h"
+
+#include "ScreenPart.h"
+#include "gbuiLib.h"
+
+namespace {
+// The toolkit takes the messages' coordinates as signed values.
+int32_t ScreenCoord(uint16_t v) { return static_cast<int32_t>(v); }
+uint32_t ScreenFlags(WPARAM flags) { return static_cast<uint32_t>(flags); }
+}  // namespace
+
+// --- CommonScreen
+
+void CommonScreen::BeginMessages() { gbuiLib::Get()->BeginFrame(); }
+
+void CommonScreen::EndMessages() { gbuiLib::Get()->UpdateHeldButtons(); }
+
+bool CommonScreen::OnMouseMove(WPARAM keyFlags, uint16_t x, uint16_t y)
+{
+    gbuiLib::Get()->OnMouseMove(ScreenFlags(keyFlags), ScreenCoord(x), ScreenCoord(y));
+    return true;
+}
+
+bool CommonScreen::OnLButtonDown(WPARAM keyFlags, uint16_t x, uint16_t y)
+{
+    return gbuiLib::Get()->OnLButtonDown(ScreenFlags(keyFlags), ScreenCoord(x), ScreenCoord(y));
+}
+
+bool CommonScreen::OnLButtonUp(WPARAM keyFlags, uint16_t x, uint16_t y)
+{
+    return gbuiLib::Get()->OnLButtonUp(ScreenFlags(keyFlags), ScreenCoord(x), ScreenCoord(y));
+}
+
+bool CommonScreen::OnLButtonDoubleClick(WPARAM keyFlags, uint16_t x, uint16_t y)
+{
+    return gbuiLib::Get()->OnLButtonDoubleClick(ScreenFlags(keyFlags), ScreenCoord(x), ScreenCoord(y));
+}
+
+bool CommonScreen::OnRButtonDown(WPARAM keyFlags, uint16_t x, uint16_t y)
+{
+    return gbuiLib::Get()->OnRButtonDown(ScreenFlags(keyFlags), ScreenCoord(x), ScreenCoord(y));
+}
+
+bool CommonScreen::OnRButtonUp(WPARAM keyFlags, uint16_t x, uint16_t y)
+{
+    return gbuiLib::Get()->OnRButtonUp(ScreenFlags(keyFlags), ScreenCoord(x), ScreenCoord(y));
+}
+
+bool CommonScreen::OnRButtonDoubleClick(WPARAM keyFlags, uint16_t x, uint16_t y)
+{
+    return gbuiLib::Get()->OnRButtonDoubleClick(ScreenFlags(keyFlags), ScreenCoord(x), ScreenCoord(y));
+}
+
+bool CommonScreen::OnMButtonDown(WPARAM keyFlags, uint16_t x, uint16_t y)
+{
+    return gbuiLib::Get()->OnMButtonDown(ScreenFlags(keyFlags), ScreenCoord(x), ScreenCoord(y));
+}
+
+bool CommonScreen::OnMButtonUp(WPARAM keyFlags, uint16_t x, uint16_t y)
+{
+    return gbuiLib::Get()->OnMButtonUp(ScreenFlags(keyFlags), ScreenCoord(x), ScreenCoord(y));
+}
+
+bool CommonScreen::OnMButtonDoubleClick(WPARAM keyFlags, uint16_t x, uint16_t y)
+{
+    return gbuiLib::Get()->OnMButtonDoubleClick(ScreenFlags(keyFlags), ScreenCoord(x), ScreenCoord(y));
+}
+
+bool CommonScreen::OnMouseWheel(WPARAM wParam, uint16_t delta, uint16_t x, uint16_t y)
+{
+    // The wheel distance is a signed word.
+    return gbuiLib::Get()->OnMouseWheel(ScreenFlags(wParam), static_cast<int16_t>(delta), ScreenCoord(x),
+                                        ScreenCoord(y));
+}
+
+bool CommonScreen::OnChar(WPARAM character, LPARAM keyData)
+{
+    return gbuiLib::Get()->OnChar(static_cast<int32_t>(character), static_cast<int32_t>(keyData));
+}
+
+bool CommonScreen::OnKeyDown(WPARAM virtualKey, LPARAM keyData)
+{
+    return gbuiLib::Get()->OnKeyDown(static_cast<int32_t>(virtualKey), static_cast<int32_t>(keyData));
+}
+
+bool CommonScreen::OnKeyUp(WPARAM virtualKey, LPARAM keyData)
+{
+    return gbuiLib::Get()->OnKeyUp(static_cast<int32_t>(virtualKey), static_cast<int32_t>(keyData));
+}
+
+// --- FrontEndScreen
+
+FrontEndScreen::FrontEndScreen(GamePane* pane) : m_pPane(pane) {}
+
+FrontEndScreen::~FrontEndScreen() { delete m_pPane; }
+
+bool FrontEndScreen::Enter() { return m_pPane && m_pPane->CreateLayout(); }
+
+void FrontEndScreen::Leave()
+{
+    GamePane* pane = m_pPane;
+    m_pPane = nullptr;
+    if (pane)
+        pane->HideAndDelete();
+    delete this;
+}
+
+void FrontEndScreen::BeginMessages()
+{
+    CommonScreen::BeginMessages();
+    if (m_pPane)
+        m_pPane->BeginMessages();
+}
+
+void FrontEndScreen::EndMessages()
+{
+    if (m_pPane)
+        m_pPane->EndMessages();
+    CommonScreen::EndMessages();
+}
+
+void FrontEndScreen::Render()
+{
+    if (m_pPane)
+        m_pPane->Update();
+    CommonScreen::Render();
+}
+
+// --- InGameScreen
+
+InGameScreen::InGameScreen(GameView* view) : m_pView(view) {}
+
+InGameScreen::~InGameScreen() { delete m_pView; }
+
+bool InGameScreen::Enter() { return m_pView && m_pView->CreatePanes(); }
+
+void InGameScreen::Leave()
+{
+    if (m_pView)
+        m_pView->DeleteAllPanes();
+    delete this;
+}
+
+void InGameScreen::BeginMessages()
+{
+    CommonScreen::BeginMessages();
+    if (m_pView)
+        m_pView->BeginMessages();
+}
+
+void InGameScreen::EndMessages()
+{
+    if (m_pView)
+        m_pView->EndMessages();
+    CommonScreen::EndMessages();
+}
+
+void InGameScreen::Render()
+{
+    if (m_pView)
+        m_pView->Update();
+    CommonScreen::Render();
+}

@@ -1,0 +1,44 @@
+#include "ScreenPart.h"
+
+#include "gbuiBasicControl.h"
+#include "gbuiLib.h"
+#include "gbuiPanel.h"
+#include "gbuiStyles.h"
+
+namespace {
+// Sizes of the backdrop's style are screen fractions.
+constexpr uint32_t kBackdropScaled = 8;
+}  // namespace
+
+void PopupPane::AddBackdrop()
+{
+    auto* rectangle = new RectangleStyle;
+    for (int state = 0; state < kStyleStates; ++state) {
+        rectangle->m_rectColorByState[state] = NiColorA(0.0f, 0.0f, 0.0f, 0.5f);
+        rectangle->m_rectGradientColorByState[state] = NiColorA(0.0f, 0.0f, 0.0f, 0.5f);
+        rectangle->m_rectFlagsByState[state] = kBackdropScaled;
+    }
+    m_layout.AddRectangleStyle(rectangle);
+    auto* style = new BasicControlStyle;
+    style->m_flags = kBackdropScaled;
+    style->m_rectangleStyle = rectangle;
+    m_layout.AddBasicControlStyle(style);
+    auto* backdrop = new gbuiPanel(kBackdropId, style, 0.0f, 0.0f, 1.0f, 1.0f, nullptr, nullptr);
+    m_layout.AddControl(backdrop);
+    if (m_layout.GetRootControl()) {
+        backdrop->SetParent(nullptr);
+        m_layout.SetRootControl(backdrop);
+    }
+}
+
+void PopupPane::UpdateBackdrop()
+{
+    gbuiBasicControl* root = m_layout.GetRootControl();
+    if (!m_layout.IsShown() || !root)
+        return;
+    const bool topmost = gbuiLib::Get()->GetFrontRoot() == root;
+    if (topmost && root->m_w == 0.0f)
+        root->SetSize(1.0f, 1.0f);
+    else if (!topmost && root->m_w == 1.0f)
+        root->SetSize(0.0f, 0.0f);
+}
