@@ -10,7 +10,7 @@
 #include "game/model/ModelServices.h"
 #include "platform/ProgramGuard.h"
 #include "platform/mfc/MfcBackend.h"
-#include "platform/mfc/MfcRegistry.h"
+#include "platform/registry/Registry.h"
 
 namespace {
 

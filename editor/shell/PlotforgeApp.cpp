@@ -13,7 +13,7 @@
 #include "editor/resources/PlotforgeIds.h"
 #include "game/model/GameData.h"
 #include "platform/mfc/MfcGdi.h"
-#include "platform/mfc/MfcRegistry.h"
+#include "platform/registry/Registry.h"
 #include "platform/mfc/MfcResources.h"
 #include "platform/mfc/MfcSystem.h"
 

@@ -12,7 +12,7 @@
 #include "PlotforgeFixture.h"
 #include "editor/shell/PlotforgeApp.h"
 #include "platform/mfc/MfcDriver.h"
-#include "platform/mfc/MfcRegistry.h"
+#include "platform/registry/Registry.h"
 
 namespace {
 
