@@ -90,17 +90,21 @@ void DeleteAllCities()
         delete city;
     }
     registry.current = 0;
-    Object3DManager::Get()->DeleteAll();
+    // The tables and the tile library hold models from the manager's store:
+    // they let go first, so the store can free every template.
     ClearCrowdCharacterTable();
     ClearCrowdVehicleTable();
     ClearCrowdAnimationTable();
     CTileLibrary::Get().Clear();
+    Object3DManager::Get()->DeleteAll();
 }
 
 void UnloadAllCities()
 {
-    DeleteAllCities();
+    // Scenes hold people, vehicles and props placed in the cities: they go
+    // before the cities and the model manager that counts their objects.
     CCityTileGrid::ClearVignettes();
+    DeleteAllCities();
     g_pfnObject3DWrapHook.store(nullptr);
 }
 

@@ -13,6 +13,8 @@
 #include "SettingsFile.h"
 #include "SoundAssetList.h"
 #include "ZqStringTable.h"
+#include "gbuiLib.h"
+#include "gbuiScreenMetrics.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/PngFile.h"
 #include "platform/win32/Debug.h"
@@ -123,6 +125,9 @@ void GameApp::Shutdown()
     RunFrameEndDeletes();
     if (dynamic_cast<CityShowScreen*>(GetScreen()))
         SetScreen(nullptr);
+    // The toolkit holds textures and screen geometry of the renderer's.
+    gbuiLib::Destroy();
+    gbuiScreenMetrics::Destroy();
     delete m_soundList;
     m_soundList = nullptr;
     m_musicHandle = -1;
