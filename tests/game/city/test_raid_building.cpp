@@ -38,6 +38,9 @@ protected:
         std::filesystem::create_directories(m_kFolder + "Chars/HIGH");
         CTileLibrary::Get().Clear();
         ASSERT_TRUE(CTileLibrary::Get().AddSearchFolder("CityTiles\\Default\\"));
+        // The city loads without the shipped crowd: each test brings the
+        // vehicles and the squad it needs.
+        SetCrowdFolders("NoCrowd\\", "NoCrowd\\", "NoCrowd\\");
         m_pkCity = CreateCity(ZqString("Vellamar"), "Vellamar.lay", m_kData + "/Scenarios/Sample/");
         ASSERT_EQ(LoadAllCities(), 1);
         ASSERT_EQ(m_pkCity->GetErrorCode(), 0);
@@ -45,6 +48,7 @@ protected:
     void TearDown() override
     {
         UnloadAllCities();
+        SetCrowdFolders("Characters\\", "Vehicles\\", "Animations\\");
         ClearCrowdVehicleTable();
         Actor2DManager::Get()->ReleaseTemplates();
         CTileLibrary::Get().Clear();
