@@ -94,6 +94,9 @@ float AppTimerHP::GetElapsed()
 
 double AppTimerHP::GetElapsedDouble()
 {
+    // Asked again after a clock change forgot it; timers made before the
+    // change keep working.
+    QueryFrequency();
     const int64_t frequency = g_frequency.load();
     if (frequency <= 0)
         return 0.0;
@@ -105,6 +108,7 @@ float AppTimerHP::GetDelta()
     const int64_t now = Current();
     const int64_t span = now - m_lastCount;
     m_lastCount = now;
+    QueryFrequency();
     const int64_t frequency = g_frequency.load();
     if (frequency <= 0)
         return 0.0f;

@@ -34,7 +34,7 @@ public:
     // Null when the machine has no performance counter.
     static AppTimerHP* Create();
     // The counter's frequency is queried once for the process; a test that
-    // installs another clock makes the next timer query it again.
+    // installs another clock makes the timers query it again.
     static void ForgetFrequency();
 
     const NiTypeRecord* GetTypeRecord() const override;

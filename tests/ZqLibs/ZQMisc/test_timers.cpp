@@ -157,6 +157,29 @@ TEST(AppTimerFallback, FrequencyIsQueriedUntilOneSucceeds)
     EXPECT_FALSE(hp->IsAvailable());
 }
 
+TEST(AppTimerFallback, ATimerMadeBeforeAClockChangeCountsOnTheNewClock)
+{
+    platform::VirtualClock before;
+    std::unique_ptr<AppTimer> timer;
+    {
+        platform::ScopedClock scoped(&before);
+        AppTimerHP::ForgetFrequency();
+        timer.reset(CreateAppTimer());
+        ASSERT_STREQ(timer->GetTypeRecord()->GetName(), "AppTimerHP");
+    }
+    // A run that plays on a virtual clock of its own: the frequency is
+    // forgotten, the timer restarted on the new clock.
+    platform::VirtualClock after;
+    platform::ScopedClock scoped(&after);
+    AppTimerHP::ForgetFrequency();
+    timer->Reset();
+    after.AdvanceMilliseconds(11500);
+    EXPECT_NEAR(timer->GetElapsed(), 11.5f, 1e-3f);
+    after.AdvanceMilliseconds(500);
+    EXPECT_NEAR(timer->GetDelta(), 12.0f, 1e-3f);
+    AppTimerHP::ForgetFrequency();
+}
+
 namespace {
 
 class FakeVersionProvider : public IVersionBlockProvider {

@@ -56,6 +56,9 @@ protected:
         m_pData = std::make_unique<ScopedEngineDataRoot>(m_kData);
         CTileLibrary::Get().Clear();
         ASSERT_TRUE(CTileLibrary::Get().AddSearchFolder("CityTiles\\Default\\"));
+        // Only the cast above: the shipped crowd's people and traffic would
+        // take spots the scenes count on.
+        SetCrowdFolders("NoCrowd\\", "NoCrowd\\", "NoCrowd\\");
         m_pCity = CreateCity(ZqString("Vellamar"), "Vellamar.lay", m_kData + "/Scenarios/Sample/");
         ASSERT_EQ(LoadAllCities(), 1);
         ASSERT_EQ(m_pCity->GetErrorCode(), 0);
@@ -65,6 +68,7 @@ protected:
     {
         m_pRally.reset();
         UnloadAllCities();
+        SetCrowdFolders("Characters\\", "Vehicles\\", "Animations\\");
         CTileLibrary::Get().Clear();
         m_pData.reset();
         ClearCrowdCharacterTable();
