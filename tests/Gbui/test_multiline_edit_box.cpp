@@ -11,6 +11,7 @@
 #include "../ZqLibs/ZQMisc/ArchiveTestUtil.h"
 #include "ControlStyles.h"
 #include "GbuiTestSupport.h"
+#include "NiSystem.h"
 #include "gbuiButton.h"
 #include "gbuiGUIPartition.h"
 #include "gbuiKeyboardSource.h"
