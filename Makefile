@@ -141,14 +141,15 @@ sounds:
 
 # Makes the sample crowd data (data/Characters, data/Vehicles,
 # data/Animations) again from the tables in tools/crowdtool/sample with
-# make_crowd_data.py and nifscene.
+# make_crowd_data.py, nifscene and crowdtool actor (the figures drawn on
+# Mesa's software rasteriser).
 .PHONY: crowd
 crowd: deps
 	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
-	cmake --build build/test -j $(JOBS) --target nifscene crowdtool
+	cmake --build build/test -j $(JOBS) --target nifscene crowdtool crowdbake
 	rm -rf build/test/crowd_texts data/Characters data/Vehicles data/Animations
 	LP_NUM_THREADS=0 python3 tools/crowdtool/make_crowd_data.py build/test/tools/nifscene/nifscene \
-	      build/test/crowd_texts data
+	      build/test/tools/crowdtool/crowdtool build/test/crowd_texts data
 	LP_NUM_THREADS=0 build/test/tools/crowdtool/crowdtool check data > /dev/null
 
 # Every shipped file that a tool makes.

@@ -40,7 +40,7 @@ if(err MATCHES "missing vehicle \"APC\"" OR err MATCHES "missing animation \"Bui
   message(FATAL_ERROR "check names what is there as missing: ${err}")
 endif()
 
-foreach(args "" "check" "check a b" "bake x" "--bogus")
+foreach(args "" "check" "check a b" "bake x" "actor" "actor x" "actor x y z" "--bogus")
   separate_arguments(list UNIX_COMMAND "${args}")
   execute_process(COMMAND ${CROWDTOOL} ${list} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
   if(NOT rc EQUAL 2)

@@ -1,9 +1,11 @@
-# The shipped crowd files are what make_crowd_data.py makes from the tables,
-# with no file left over, and crowdtool check passes over the shipped data
-# folder with every name the scenes use.
+# The shipped crowd files are what make_crowd_data.py makes from the tables
+# (the characters baked by crowdtool actor), with no file left over, and
+# crowdtool check passes over the shipped data folder with every name the
+# scenes use.
 #   cmake -DCROWDTOOL=... -DNIFSCENE=... -DPYTHON=... -DSHIPPED=data -DWORK=... -P ShippedCrowdData.cmake
 file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/make_crowd_data.py ${NIFSCENE} ${WORK}/texts ${WORK}/data
+execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/make_crowd_data.py ${NIFSCENE} ${CROWDTOOL} ${WORK}/texts
+                        ${WORK}/data
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "make_crowd_data.py: exit ${rc} ${err}")

@@ -1,9 +1,17 @@
-// crowdtool: the crowd tables and what they name.
+// crowdtool: the crowd tables and what they name, and the actors they use.
 //   crowdtool check DATA
+//   crowdtool actor SPEC.txt OUTDIR
 // check loads the character, vehicle and animation tables from the data
 // folder as the game does, prints each row with its template or model and
-// sequences, and fails when a name the game's scenes use is missing.
+// sequences, and fails when a name the game's scenes use is missing. actor
+// bakes a figure into actor sequence files and templates (crowdbake, beside
+// this tool, draws it).
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,7 +52,9 @@ const char* const kAnimationFolder = "Animations\\";
 // Asked for (--help): on the output, exit 0; else a usage error.
 int Usage(bool asked = false)
 {
-    std::fputs("usage: crowdtool check DATA\n", asked ? stdout : stderr);
+    std::fputs("usage: crowdtool check DATA\n"
+               "       crowdtool actor SPEC.txt OUTDIR\n",
+               asked ? stdout : stderr);
     return asked ? 0 : 2;
 }
 
@@ -104,6 +114,20 @@ int Check(const std::string& dataFolder)
     return 0;
 }
 
+// Drawing needs OpenGL, which this tool does not link: the baking program
+// beside it takes the same arguments.
+int Actor(const char* self0, char* spec, char* outDir)
+{
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::string baker = (ec ? std::filesystem::path(self0) : self).parent_path() / "crowdbake";
+    char* args[] = {const_cast<char*>(baker.c_str()), spec, outDir, nullptr};
+    std::fflush(stdout);
+    ::execv(baker.c_str(), args);
+    std::fprintf(stderr, "crowdtool: actor needs %s: %s\n", baker.c_str(), std::strerror(errno));
+    return 1;
+}
+
 }  // namespace
 
 int Main(int argc, char** argv)
@@ -120,6 +144,8 @@ int Main(int argc, char** argv)
         RunModuleShutdowns();
         return rc;
     }
+    if (argc == 4 && std::string(argv[1]) == "actor")
+        return Actor(argv[0], argv[2], argv[3]);
     return Usage();
 }
 

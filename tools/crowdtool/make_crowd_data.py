@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Makes the sample crowd data from the tables in sample/: the characters'
-actor templates (HIGH/<Filename>.chf) and their sequence files, painted as
-simple figures (32 x 32 cells, 8 directions down the atlas, 4 frames when
-moving, 1 when still), and box models for the vehicles and the animated
-objects, each in its own file with its own node names. The nifscene texts
-go to a work folder, the tables and built files to OUTDIR.
+actor templates (HIGH/<Filename>.chf) and their sequence files, baked by
+crowdtool actor from one jointed figure in two looks (32 x 32 cells, 8
+directions down the atlas, 4 frames when moving, 1 when still), and box
+models for the vehicles and the animated objects, each in its own file with
+its own node names. The figure, the actor specs and the nifscene texts go to
+a work folder, the tables and built files to OUTDIR.
 
-    python3 tools/crowdtool/make_crowd_data.py NIFSCENE WORKDIR OUTDIR
+    python3 tools/crowdtool/make_crowd_data.py NIFSCENE CROWDTOOL WORKDIR OUTDIR
 """
 import math
 import os
@@ -17,11 +18,6 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLE = os.path.join(HERE, "sample")
 
-CELL = 32
-DIRECTIONS = 8
-# The billboard's middle row stands at the actor's position: feet go on the
-# row above it, the lower half stays empty.
-FEET = CELL // 2
 # City units per atlas pixel: a figure of 14 pixels is about 6 units (1.8 m).
 PIXEL_SIZE = 0.4
 # The models are laid out in metres; the city's units are a little over 3 to
@@ -39,13 +35,15 @@ SEQUENCES = [
     ("Throw", True, "throw"),
 ]
 
-# Looks share sequence files: plain clothes and uniforms.
+# Looks share sequence files: plain clothes and uniforms, the figure's
+# materials tinted.
 LOOKS = {
-    "Civilian": {"body": (170, 92, 60), "legs": (60, 64, 84), "head": (222, 184, 150), "hair": (70, 48, 30)},
-    "Uniform": {"body": (40, 62, 120), "legs": (30, 36, 60), "head": (222, 184, 150), "hair": (20, 24, 40)},
+    "Civilian": {"skin": (222, 184, 150), "hair": (70, 48, 30), "shirt": (170, 92, 60), "trousers": (60, 64, 84),
+                 "shoes": (40, 32, 28)},
+    "Uniform": {"skin": (222, 184, 150), "hair": (24, 30, 52), "shirt": (40, 62, 120), "trousers": (30, 36, 60),
+                "shoes": (20, 20, 22)},
 }
 UNIFORMED = {"Soldier 01", "Soldier 02", "Riot Cop Shield", "Riot Cop Rifle", "Cop"}
-SIGN = (240, 236, 220)
 
 
 def fmt(value):
@@ -54,130 +52,358 @@ def fmt(value):
     return "0" if text in ("-0", "") else text
 
 
-# --- Figures
+# --- The jointed figure
 
-def paint_cell(pixels, width, x0, y0, look, pose, direction, frame):
-    """One figure in the cell at (x0, y0): feet on row FEET - 1, in the middle.
-    Direction 0 faces the viewer, going round in eighths of a turn."""
-    def put(x, y, colour):
-        if 0 <= x < CELL and 0 <= y < CELL:
-            i = ((y0 + y) * width + x0 + x) * 4
-            pixels[i:i + 4] = bytes(colour + (255,))
+# Bones: name, parent, place in metres relative to the parent. The figure
+# faces +x with +z up; y is its left.
+BONES = [
+    ("Pelvis", None, (0, 0, 0.95)),
+    ("Chest", "Pelvis", (0, 0, 0.45)),
+    ("Head", "Chest", (0, 0, 0.1)),
+    ("ShoulderR", "Chest", (0, -0.2, -0.02)),
+    ("ElbowR", "ShoulderR", (0, 0, -0.29)),
+    ("ShoulderL", "Chest", (0, 0.2, -0.02)),
+    ("ElbowL", "ShoulderL", (0, 0, -0.29)),
+    ("HipR", "Pelvis", (0, -0.1, 0)),
+    ("KneeR", "HipR", (0, 0, -0.45)),
+    ("HipL", "Pelvis", (0, 0.1, 0)),
+    ("KneeL", "HipL", (0, 0, -0.45)),
+]
+# The sign a hand can hold: hidden (scale 0) unless a pose shows it; its pole
+# runs along the forearm's +x from the hand.
+SIGN_HAND = (0, 0, -0.26)
 
-    def rect(ax, ay, bx, by, colour):
-        for y in range(max(ay, 0), by):
-            for x in range(ax, bx):
-                put(x, y, colour)
-
-    angle = direction * 2 * math.pi / DIRECTIONS
-    side = int(round(2 * math.sin(angle)))
-    facing = math.cos(angle) > -0.1
-    stride = [0, 1, 0, -1][frame % 4] if pose in ("walk", "run", "walksign") else 0
-    if pose == "run":
-        stride *= 2
-    cx = CELL // 2
-    top = FEET - 14
-    if pose == "sit":
-        top += 3
-    if pose == "ground":
-        rect(cx - 7, FEET - 3, cx + 6, FEET, look["body"])
-        rect(cx + 6, FEET - 4, cx + 9, FEET - 1, look["head"])
-        return
-    legs_top = top + 9
-    # Legs apart by the stride, body, head with face or hair.
-    rect(cx - 2 + stride, legs_top, cx, FEET, look["legs"])
-    rect(cx + 1 - stride, legs_top, cx + 3 - stride, FEET, look["legs"])
-    rect(cx - 3, top + 4, cx + 4, legs_top, look["body"])
-    rect(cx - 2, top, cx + 3, top + 4, look["head"] if facing else look["hair"])
-    if facing:
-        put(cx - 1 + side, top + 1, (30, 30, 30))
-        put(cx + 1 + side, top + 1, (30, 30, 30))
-    # Arms by pose.
-    up = frame % 2 == 1
-    if pose in ("fist", "fists", "throw"):
-        rect(cx + 4, top - (2 if up else 0), cx + 5, top + 6, look["head"])
-        if pose == "fists":
-            rect(cx - 4, top - (2 if up else 0), cx - 3, top + 6, look["head"])
-    elif pose == "clap":
-        rect(cx - 1 - (0 if up else 1), top + 5, cx + 2 + (0 if up else 1), top + 6, look["head"])
-    elif pose == "cross":
-        rect(cx - 3, top + 5, cx + 4, top + 6, look["head"])
-    elif pose == "hips":
-        rect(cx - 5, top + 5, cx - 3, top + 8, look["body"])
-        rect(cx + 4, top + 5, cx + 6, top + 8, look["body"])
-    else:
-        rect(cx - 4, top + 4, cx - 3, top + 9, look["body"])
-        rect(cx + 4, top + 4, cx + 5, top + 9, look["body"])
-    if pose in ("sign", "walksign"):
-        lift = 1 if (pose == "walksign" and up) else 0
-        rect(cx + 5, top - 3 - lift, cx + 6, top + 7, (110, 80, 50))
-        rect(cx + 2, top - 7 - lift, cx + 10, top - 3 - lift, SIGN)
+# Skinned parts: material, bone, box from lo to hi in metres (bind pose).
+PARTS = [
+    ("trousers", "Pelvis", (-0.11, -0.19, 0.84), (0.11, 0.19, 1.0)),
+    ("trousers", "HipR", (-0.08, -0.18, 0.49), (0.08, -0.02, 0.95)),
+    ("trousers", "KneeR", (-0.07, -0.17, 0.07), (0.07, -0.03, 0.5)),
+    ("trousers", "HipL", (-0.08, 0.02, 0.49), (0.08, 0.18, 0.95)),
+    ("trousers", "KneeL", (-0.07, 0.03, 0.07), (0.07, 0.17, 0.5)),
+    ("shoes", "KneeR", (-0.07, -0.17, 0), (0.17, -0.03, 0.07)),
+    ("shoes", "KneeL", (-0.07, 0.03, 0), (0.17, 0.17, 0.07)),
+    ("shirt", "Chest", (-0.12, -0.2, 1.0), (0.12, 0.2, 1.47)),
+    ("shirt", "ShoulderR", (-0.06, -0.29, 1.1), (0.06, -0.17, 1.45)),
+    ("shirt", "ElbowR", (-0.05, -0.28, 0.86), (0.05, -0.18, 1.12)),
+    ("shirt", "ShoulderL", (-0.06, 0.17, 1.1), (0.06, 0.29, 1.45)),
+    ("shirt", "ElbowL", (-0.05, 0.18, 0.86), (0.05, 0.28, 1.12)),
+    ("skin", "Head", (-0.05, -0.05, 1.46), (0.05, 0.05, 1.53)),
+    ("skin", "Head", (-0.1, -0.09, 1.52), (0.1, 0.09, 1.75)),
+    ("skin", "ElbowR", (-0.05, -0.27, 0.77), (0.05, -0.19, 0.86)),
+    ("skin", "ElbowL", (-0.05, 0.19, 0.77), (0.05, 0.27, 0.86)),
+    ("hair", "Head", (-0.11, -0.1, 1.7), (0.08, 0.1, 1.79)),
+    ("hair", "Head", (-0.12, -0.1, 1.55), (-0.07, 0.1, 1.72)),
+]
+MATERIALS = ["skin", "hair", "shirt", "trousers", "shoes"]
+SIGN_PARTS = [
+    ("pole", (0, -0.02, -0.02), (0.62, 0.02, 0.02)),
+    ("board", (0.34, -0.3, -0.02), (0.66, 0.3, 0.02)),
+]
+SIGN_COLOURS = {"pole": (110, 80, 50), "board": (240, 236, 220)}
 
 
-def atlas_bytes(look, pose, frames):
-    width, height = CELL * frames, CELL * DIRECTIONS
-    pixels = bytearray(width * height * 4)
-    for direction in range(DIRECTIONS):
-        for frame in range(frames):
-            paint_cell(pixels, width, frame * CELL, direction * CELL, look, pose, direction, frame)
-    return width, height, pixels
+def bone_world(name):
+    """A bone's place in the bind pose (no bone turns there)."""
+    for bone, parent, offset in BONES:
+        if bone == name:
+            base = bone_world(parent) if parent else (0, 0, 0)
+            return tuple(base[i] + offset[i] for i in range(3))
+    raise KeyError(name)
 
 
-def sequence_text(name, look, pose, frames):
-    width, height, pixels = atlas_bytes(look, pose, frames)
+def box_faces(lo, hi):
+    ax, ay, az = lo
+    bx, by, bz = hi
+    return [
+        ([(ax, ay, az), (bx, ay, az), (bx, ay, bz), (ax, ay, bz)], (0, -1, 0)),
+        ([(bx, ay, az), (bx, by, az), (bx, by, bz), (bx, ay, bz)], (1, 0, 0)),
+        ([(bx, by, az), (ax, by, az), (ax, by, bz), (bx, by, bz)], (0, 1, 0)),
+        ([(ax, by, az), (ax, ay, az), (ax, ay, bz), (ax, by, bz)], (-1, 0, 0)),
+        ([(ax, ay, bz), (bx, ay, bz), (bx, by, bz), (ax, by, bz)], (0, 0, 1)),
+        ([(ax, by, az), (bx, by, az), (bx, ay, az), (ax, ay, az)], (0, 0, -1)),
+    ]
+
+
+def mesh(boxes):
+    """Vertices (units), normals, triangles and each vertex's tag for boxes
+    given as (tag, lo, hi) in metres."""
+    vertices, normals, triangles, tags = [], [], [], []
+    for tag, lo, hi in boxes:
+        for quad, normal in box_faces(lo, hi):
+            base = len(vertices)
+            vertices += [tuple(c * UNITS_PER_METRE for c in v) for v in quad]
+            normals += [normal] * 4
+            tags += [tag] * 4
+            triangles += [(base, base + 1, base + 2), (base, base + 2, base + 3)]
+    return vertices, normals, triangles, tags
+
+
+def bound_of(points):
+    lo = [min(p[i] for p in points) for i in range(3)]
+    hi = [max(p[i] for p in points) for i in range(3)]
+    centre = [(lo[i] + hi[i]) / 2 for i in range(3)]
+    radius = max(sum((p[i] - centre[i]) ** 2 for i in range(3)) ** 0.5 for p in points) * 1.0001
+    return "bound %s %s %s %s" % (fmt(centre[0]), fmt(centre[1]), fmt(centre[2]), fmt(radius))
+
+
+def node_lines(label, name, place, children, controller="-1", scale=1, properties=""):
+    return [
+        "object %s NiNode" % label,
+        '  text "%s"  links  link %s' % (name, controller),
+        "  u16 16  point3 %s %s %s  matrix3 1 0 0 0 1 0 0 0 1  f32 %s" % (tuple(fmt(c) for c in place) + (fmt(scale),)),
+        "  links %s  link -1" % properties,
+        "  links " + " ".join(children),
+        "  links",
+    ]
+
+
+def shape_lines(label, material, colour, vertices, normals, triangles, skin=None):
+    r, g, b = (c / 255.0 for c in colour)
     lines = [
-        "# The actor sequence %s: %d directions of %d frames, cells of %d x %d." % (name, DIRECTIONS, frames, CELL,
-                                                                                     CELL),
+        "object %s NiTriShape" % label,
+        '  text "%s"  links  link -1' % label,
+        "  u16 16  point3 0 0 0  matrix3 1 0 0 0 1 0 0 0 1  f32 1",
+        "  links %sMat  link -1  link %sData  link %s  bool 0" % (label, label, skin or "-1"),
+        "object %sData NiTriShapeData" % label,
+        "  u32 0  u16 %d  u8 0  u8 0  bool 1" % len(vertices),
+    ]
+    lines += ["  point3 %s %s %s" % tuple(fmt(c) for c in v) for v in vertices]
+    lines.append("  u16 0  bool 1")
+    lines += ["  point3 %s %s %s" % tuple(fmt(c) for c in n) for n in normals]
+    lines.append("  " + bound_of(vertices))
+    lines.append("  bool 0  u16 0x0000  u16 %d  u32 %d  bool 1" % (len(triangles), 3 * len(triangles)))
+    lines += ["  u16 %d  u16 %d  u16 %d" % t for t in triangles]
+    lines.append("  u16 0")
+    lines += [
+        "object %sMat NiMaterialProperty" % label,
+        '  text "%s"  links  link -1' % material,
+        "  color %s %s %s  color %s %s %s  color 0 0 0  color 0 0 0" % tuple(fmt(c) for c in (r, g, b, r, g, b)),
+        "  f32 10  f32 1",
+    ]
+    return lines
+
+
+# Poses: name -> (length in seconds, {bone: keys}); keys are (time, x, y, z)
+# turns in degrees about the bone's axes, or for the pelvis also a lift in
+# metres as a fifth value. A limb hanging down swings forward with a turn
+# of -y; the body leans forward with +y; the right arm goes out with -x.
+def swing(amplitude, offset=0.0, phase=0.0, axis=1):
+    keys = []
+    for i in range(5):
+        t = i / 4.0
+        value = offset + amplitude * math.sin(2 * math.pi * (t + phase))
+        angles = [0.0, 0.0, 0.0]
+        angles[axis] = value
+        keys.append((t,) + tuple(angles))
+    return keys
+
+
+def hold(x=0.0, y=0.0, z=0.0, lift=None):
+    return [(0.0, x, y, z) + (() if lift is None else (lift,))]
+
+
+def between(a, b, axis=1):
+    """Out and back: a at the start and the end, b half way."""
+    keys = []
+    for t, value in ((0.0, a), (0.5, b), (1.0, a)):
+        angles = [0.0, 0.0, 0.0]
+        angles[axis] = value
+        keys.append((t,) + tuple(angles))
+    return keys
+
+
+def walk_legs(amplitude, knee):
+    return {
+        "HipR": swing(-amplitude), "HipL": swing(amplitude),
+        "KneeR": swing(knee / 2, knee / 2, 0.25), "KneeL": swing(knee / 2, knee / 2, 0.75),
+    }
+
+
+def arms_down():
+    return {"ShoulderR": hold(x=-6), "ShoulderL": hold(x=6), "ElbowR": hold(y=-8), "ElbowL": hold(y=-8)}
+
+
+def sign_arm(wave=0.0):
+    return {"ShoulderR": hold(y=-20, x=-5), "ElbowR": between(-70, -70 - wave) if wave else hold(y=-70),
+            "Sign": "show"}
+
+
+def make_poses():
+    poses = {}
+    walk = walk_legs(25, 30)
+    walk.update({"ShoulderR": swing(20), "ShoulderL": swing(-20), "ElbowR": hold(y=-15), "ElbowL": hold(y=-15)})
+    poses["walk"] = (1.0, walk)
+    run = walk_legs(40, 70)
+    run.update({"ShoulderR": swing(40), "ShoulderL": swing(-40), "ElbowR": hold(y=-80), "ElbowL": hold(y=-80),
+                "Chest": hold(y=12)})
+    poses["run"] = (1.0, run)
+    poses["stand"] = (0.0, arms_down())
+    sit = arms_down()
+    sit.update({"Pelvis": hold(lift=-0.45), "HipR": hold(y=-90), "HipL": hold(y=-90), "KneeR": hold(y=90),
+                "KneeL": hold(y=90), "ElbowR": hold(y=-40), "ElbowL": hold(y=-40)})
+    poses["sit"] = (0.0, sit)
+    ground = arms_down()
+    ground["Pelvis"] = hold(y=-90, lift=-0.8)
+    poses["ground"] = (0.0, ground)
+    fist = arms_down()
+    fist.update({"ShoulderR": between(-120, -170), "ElbowR": between(-100, -10)})
+    poses["fist"] = (1.0, fist)
+    fists = dict(fist)
+    fists.update({"ShoulderL": between(-120, -170), "ElbowL": between(-100, -10)})
+    poses["fists"] = (1.0, fists)
+    clap = {"ShoulderR": hold(y=-50), "ShoulderL": hold(y=-50), "ElbowR": between(-60, -80, axis=1),
+            "ElbowL": between(-60, -80, axis=1)}
+    clap["ShoulderR"] = [(0.0, 0, -50, -25), (0.5, 0, -50, -5), (1.0, 0, -50, -25)]
+    clap["ShoulderL"] = [(0.0, 0, -50, 25), (0.5, 0, -50, 5), (1.0, 0, -50, 25)]
+    poses["clap"] = (1.0, clap)
+    poses["cross"] = (0.0, {"ShoulderR": hold(y=-25, z=-20), "ShoulderL": hold(y=-25, z=20),
+                            "ElbowR": hold(y=-95, z=-10), "ElbowL": hold(y=-95, z=10)})
+    poses["hips"] = (0.0, {"ShoulderR": hold(x=-45), "ShoulderL": hold(x=45), "ElbowR": hold(x=100),
+                           "ElbowL": hold(x=-100)})
+    sign = arms_down()
+    sign.update(sign_arm())
+    poses["sign"] = (0.0, sign)
+    walksign = dict(walk)
+    walksign.update(sign_arm(15))
+    poses["walksign"] = (1.0, walksign)
+    throw = arms_down()
+    throw.update({"ShoulderR": between(-200, -70), "ElbowR": between(-70, -5), "Chest": between(-8, 14)})
+    poses["throw"] = (1.0, throw)
+    return poses
+
+
+def key_lines(label, keys, bone):
+    """The transform data of one bone's keys: Euler turns, the pelvis's lift
+    as its translation, the sign's scale."""
+    lines = ["object %s NiTransformData" % label]
+    if keys == "show":
+        lines += ["  u32 0", "  u32 0", "  u32 1 u32 1 f32 0 f32 1"]
+        return lines
+    tracks = []
+    for axis in range(3):
+        values = [(k[0], math.radians(k[1 + axis])) for k in keys]
+        if all(abs(v) < 1e-9 for _t, v in values):
+            tracks.append("    u32 0")
+        else:
+            tracks.append("    u32 %d u32 1 " % len(values) + " ".join(
+                "f32 %s f32 %s" % (fmt(t), fmt(v)) for t, v in values))
+    lines.append("  u32 1 u32 4")
+    lines += tracks
+    lifts = [k for k in keys if len(k) > 4]
+    if lifts:
+        place = bone_world(bone)
+        lines.append("  u32 %d u32 1 " % len(lifts) + " ".join(
+            "f32 %s point3 %s %s %s" % (fmt(k[0]), fmt(place[0] * UNITS_PER_METRE), fmt(place[1] * UNITS_PER_METRE),
+                                        fmt((place[2] + k[4]) * UNITS_PER_METRE)) for k in lifts))
+    else:
+        lines.append("  u32 0")
+    lines.append("  u32 0")
+    return lines
+
+
+def figure_text():
+    """The jointed figure: bones, skinned parts by material, the sign, and a
+    controller manager with one sequence per pose."""
+    lines = [
+        "# The crowd's jointed figure, facing +x with +z up, in city units.",
         "# Written by tools/crowdtool/make_crowd_data.py.",
         "version 10.2.0.0",
         "userversion 0",
-        "object Unused NiStringExtraData", '  text "v"', '  text ""',
-        "object Name NiStringExtraData", '  text "v"', '  text "%s"' % name,
-        "object FW NiIntegerExtraData", '  text "v"', "  i32 %d" % CELL,
-        "object FH NiIntegerExtraData", '  text "v"', "  i32 %d" % CELL,
-        "object Dirs NiIntegerExtraData", '  text "v"', "  i32 %d" % DIRECTIONS,
-        "object Frames NiIntegerExtraData", '  text "v"', "  i32 %d" % frames,
-        "object Atlas NiPixelData",
-        "  u32 1", "  u32 255", "  u32 65280", "  u32 16711680", "  u32 4278190080", "  u32 32",
-        "  u32 545392769", "  u32 403703808", "  u32 0", "  link -1", "  u32 1", "  u32 4",
-        "  u32 %d" % width, "  u32 %d" % height, "  u32 0", "  u32 %d" % len(pixels),
-        "  bytes " + pixels.hex(),
-        "top Unused Name FW FH Dirs Frames Atlas",
     ]
+    children = {name: [] for name, _p, _o in BONES}
+    top = []
+    for name, parent, _offset in BONES:
+        (children[parent] if parent else top).append(name)
+    children["ElbowR"].append("Sign")
+    shapes = ["Skin%s" % m.capitalize() for m in MATERIALS]
+    lines += node_lines("Root", "Figure", (0, 0, 0), top + shapes, controller="Manager")
+    for name, parent, offset in BONES:
+        lines += node_lines(name, name, tuple(c * UNITS_PER_METRE for c in offset), children[name])
+    lines += node_lines("Sign", "Sign", tuple(c * UNITS_PER_METRE for c in SIGN_HAND), ["SignPole", "SignBoard"],
+                        scale=0)
+    for part, lo, hi in SIGN_PARTS:
+        vertices, normals, triangles, _tags = mesh([(part, lo, hi)])
+        lines += shape_lines("Sign" + part.capitalize(), part, SIGN_COLOURS[part], vertices, normals, triangles)
+    bone_names = [name for name, _p, _o in BONES]
+    for material, shape in zip(MATERIALS, shapes):
+        boxes = [(bone, lo, hi) for m, bone, lo, hi in PARTS if m == material]
+        vertices, normals, triangles, tags = mesh(boxes)
+        used = [b for b in bone_names if b in tags]
+        lines += shape_lines(shape, material, (200, 200, 200), vertices, normals, triangles, skin=shape + "Inst")
+        lines += [
+            "object %sInst NiSkinInstance" % shape,
+            "  link %sBones  link -1  link Root" % shape,
+            "  links " + " ".join(used),
+            "object %sBones NiSkinData" % shape,
+            "  matrix3 1 0 0 0 1 0 0 0 1  point3 0 0 0  f32 1",
+            "  u32 %d  bool 1" % len(used),
+        ]
+        for bone in used:
+            place = tuple(c * UNITS_PER_METRE for c in bone_world(bone))
+            mine = [i for i, t in enumerate(tags) if t == bone]
+            local = [tuple(vertices[i][k] - place[k] for k in range(3)) for i in mine]
+            lines.append("  matrix3 1 0 0 0 1 0 0 0 1  point3 %s %s %s  f32 1" % tuple(fmt(-c) for c in place))
+            lines.append("  " + bound_of(local))
+            lines.append("  u16 %d  " % len(mine) + "  ".join("u16 %d f32 1" % i for i in mine))
+    # The manager, its multi-target controller over every moving node, one
+    # sequence per pose, the texts the sequences name, the object palette.
+    poses = make_poses()
+    movers = bone_names + ["Sign"]
+    palette = b""
+    offsets = {}
+    for name in movers + ["NiTransformController"]:
+        offsets[name] = len(palette)
+        palette += name.encode("ascii") + b"\0"
+    labels = ["Pose%s" % p.capitalize() for p in poses]
+    lines += [
+        "object Manager NiControllerManager",
+        "  link Targets  u16 0x000C  f32 1  f32 0  f32 0  f32 1  link Root",
+        "  u8 0  u32 %d  " % len(poses) + "  ".join("link %s" % l for l in labels) + "  link Objects",
+        "object Targets NiMultiTargetTransformController",
+        "  link -1  u16 0x002C  f32 1  f32 0  f32 0  f32 1  link Root",
+        "  u16 %d  " % len(movers) + "  ".join("link %s" % m for m in movers),
+        "object Names NiStringPalette",
+        "  u32 %d  bytes %s  u32 %d" % (len(palette), palette.hex(), len(palette)),
+        "object Objects NiDefaultAVObjectPalette",
+        "  link Root  u32 %d  " % (len(movers) + 1) + "  ".join(
+            'text "%s"  link %s' % (m, m) for m in ["Figure"] + movers).replace('link Figure', 'link Root'),
+    ]
+    for (pose, (length, bones)), label in zip(poses.items(), labels):
+        items = []
+        for bone, keys in bones.items():
+            key_label = "%s%sKeys" % (label, bone)
+            lines_i = [
+                "object %s%s NiTransformInterpolator" % (label, bone),
+                "  point3 #xff7fffff #xff7fffff #xff7fffff  f32 #xff7fffff f32 #xff7fffff f32 #xff7fffff "
+                "f32 #xff7fffff  f32 #xff7fffff  link %s" % key_label,
+            ]
+            items.append((bone, lines_i + key_lines(key_label, keys, bone)))
+        lines += [
+            "object %s NiControllerSequence" % label,
+            '  text "%s"  u32 %d  u32 0' % (pose, len(items)),
+        ]
+        lines += ["  link %s%s  link Targets  link Names  i32 %d  i32 -1  i32 %d  i32 -1  i32 -1" %
+                  (label, bone, offsets[bone], offsets["NiTransformController"]) for bone, _l in items]
+        lines.append('  f32 1  link -1  u32 0  f32 1  f32 0  f32 0  f32 %s  link Manager  text "Figure"  link Names'
+                     % fmt(length))
+        for _bone, item_lines in items:
+            lines += item_lines
+    lines.append("top Root")
     return "\n".join(lines) + "\n"
 
 
-def template_text(character, look_name):
-    names = ["Name", "Scale", "X", "Y", "W", "H", "Count"]
+def spec_text(look_name, look, templates):
     lines = [
-        "# The actor template %s: its sequences in the %s look." % (character, look_name),
+        "# The %s look of the crowd's figure, baked by crowdtool actor." % look_name,
         "# Written by tools/crowdtool/make_crowd_data.py.",
-        "version 10.2.0.0",
-        "userversion 0",
-        "object Name NiStringExtraData", '  text "v"', '  text "%s"' % character,
-        "object Scale NiFloatExtraData", '  text "v"', "  f32 1",
-        "object X NiIntegerExtraData", '  text "v"', "  i32 0",
-        "object Y NiIntegerExtraData", '  text "v"', "  i32 0",
-        "object W NiFloatExtraData", '  text "v"', "  f32 %s" % fmt(PIXEL_SIZE),
-        "object H NiFloatExtraData", '  text "v"', "  f32 %s" % fmt(PIXEL_SIZE),
-        "object Count NiIntegerExtraData", '  text "v"', "  i32 %d" % len(SEQUENCES),
+        "figure Figure.txt",
+        "files %s" % look_name,
+        "pixel %s" % fmt(PIXEL_SIZE),
     ]
-    for index, (name, moving, _pose) in enumerate(SEQUENCES):
-        rows = [("Path", "NiStringExtraData", 'text "%s_%s.nif"' % (look_name, name)),
-                ("Id", "NiIntegerExtraData", "i32 %d" % index),
-                ("Cycle", "NiIntegerExtraData", "i32 0"),
-                ("Freq", "NiFloatExtraData", "f32 %s" % ("1" if moving else "0")),
-                ("Phase", "NiFloatExtraData", "f32 0"),
-                ("SX", "NiIntegerExtraData", "i32 0"),
-                ("SY", "NiIntegerExtraData", "i32 0"),
-                ("SW", "NiFloatExtraData", "f32 1"),
-                ("SH", "NiFloatExtraData", "f32 1"),
-                ("Kept", "NiIntegerExtraData", "i32 1"),
-                ("Alpha", "NiIntegerExtraData", "i32 63")]
-        for label, kind, value in rows:
-            lines += ["object %s%d %s" % (label, index, kind), '  text "v"', "  " + value]
-            names.append("%s%d" % (label, index))
-    lines.append("top " + " ".join(names))
+    lines += ["tint %s %d %d %d" % ((material,) + tuple(colour)) for material, colour in look.items()]
+    for name, moving, pose in SEQUENCES:
+        lines.append("sequence %s %s %d 0 %s" % (name, pose, MOVING_FRAMES if moving else 1, "1" if moving else "0"))
+    lines += ["template %s" % name for name in templates]
     return "\n".join(lines) + "\n"
 
 
@@ -444,25 +670,29 @@ def build(nifscene, source, target):
         raise SystemExit("nifscene build %s: exit %d %s" % (source, result.returncode, result.stderr))
 
 
+def run(command):
+    result = subprocess.run(command, capture_output=True, text=True)
+    if result.returncode != 0:
+        raise SystemExit("%s: exit %d %s" % (" ".join(command), result.returncode, result.stderr))
+
+
 def main(argv):
-    if len(argv) != 4 or argv[1].startswith("-"):
+    if len(argv) != 5 or argv[1].startswith("-"):
         print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
         return 2
-    nifscene, work, out = argv[1:]
+    nifscene, crowdtool, work, out = argv[1:]
     jobs = []
-    # Characters: one sequence file per look and sequence, one template each.
-    for look_name, look in LOOKS.items():
-        for name, moving, pose in SEQUENCES:
-            source = os.path.join(work, "Characters", "%s_%s.txt" % (look_name, name))
-            write(source, sequence_text(name, look, pose, MOVING_FRAMES if moving else 1))
-            jobs.append((source, os.path.join(out, "Characters", "HIGH", "%s_%s.nif" % (look_name, name))))
+    # Characters: one figure, baked once per look into its sequence files
+    # and the templates of the characters wearing it.
     _, characters = read_csv(os.path.join(SAMPLE, "Characters.csv"))
-    for row in characters:
-        name = row["Filename"]
-        look_name = "Uniform" if name in UNIFORMED else "Civilian"
-        source = os.path.join(work, "Characters", name + ".txt")
-        write(source, template_text(name, look_name))
-        jobs.append((source, os.path.join(out, "Characters", "HIGH", name + ".chf")))
+    write(os.path.join(work, "Characters", "Figure.txt"), figure_text())
+    high = os.path.join(out, "Characters", "HIGH")
+    os.makedirs(high, exist_ok=True)
+    for look_name, look in LOOKS.items():
+        wearing = [row["Filename"] for row in characters if (row["Filename"] in UNIFORMED) == (look_name == "Uniform")]
+        spec = os.path.join(work, "Characters", look_name + ".txt")
+        write(spec, spec_text(look_name, look, wearing))
+        run([crowdtool, "actor", spec, high])
     _, vehicles = read_csv(os.path.join(SAMPLE, "Vehicles.csv"))
     for row in vehicles:
         source = os.path.join(work, "Vehicles", row["Filename"] + ".txt")

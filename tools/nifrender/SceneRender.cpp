@@ -71,25 +71,6 @@ NiCamera* MakeDefaultCamera(const NiBound& bound, float aspect)
     return camera;
 }
 
-// White, from over the viewer's left shoulder.
-NiDirectionalLight* MakeDefaultLight(const NiCamera& camera)
-{
-    auto* light = new NiDirectionalLight;
-    light->AssignName("default light");
-    const NiPoint3& d = camera.GetWorldDirection();
-    const NiPoint3& r = camera.GetWorldRightVector();
-    const NiPoint3& u = camera.GetWorldUpVector();
-    const NiPoint3 direction = Normalized(NiPoint3(2 * d.x + r.x - u.x, 2 * d.y + r.y - u.y, 2 * d.z + r.z - u.z));
-    const NiPoint3 other = std::fabs(direction.z) < 0.9f ? NiPoint3(0, 0, 1) : NiPoint3(1, 0, 0);
-    const NiPoint3 side = Normalized(Cross(direction, other));
-    light->SetRotate(FromColumns(direction, Cross(side, direction), side));
-    light->SetDimmer(1.0f);
-    light->SetAmbientColor(ColorRGB(0.25f, 0.25f, 0.25f));
-    light->SetDiffuseColor(ColorRGB(1.0f, 1.0f, 1.0f));
-    light->SetSpecularColor(ColorRGB(1.0f, 1.0f, 1.0f));
-    return light;
-}
-
 int Shift(uint32_t mask)
 {
     int shift = 0;
@@ -110,6 +91,24 @@ uint8_t Channel(uint32_t value, uint32_t mask)
 }
 
 }  // namespace
+
+NiDirectionalLight* MakeDefaultLight(const NiCamera& camera)
+{
+    auto* light = new NiDirectionalLight;
+    light->AssignName("default light");
+    const NiPoint3& d = camera.GetWorldDirection();
+    const NiPoint3& r = camera.GetWorldRightVector();
+    const NiPoint3& u = camera.GetWorldUpVector();
+    const NiPoint3 direction = Normalized(NiPoint3(2 * d.x + r.x - u.x, 2 * d.y + r.y - u.y, 2 * d.z + r.z - u.z));
+    const NiPoint3 other = std::fabs(direction.z) < 0.9f ? NiPoint3(0, 0, 1) : NiPoint3(1, 0, 0);
+    const NiPoint3 side = Normalized(Cross(direction, other));
+    light->SetRotate(FromColumns(direction, Cross(side, direction), side));
+    light->SetDimmer(1.0f);
+    light->SetAmbientColor(ColorRGB(0.25f, 0.25f, 0.25f));
+    light->SetDiffuseColor(ColorRGB(1.0f, 1.0f, 1.0f));
+    light->SetSpecularColor(ColorRGB(1.0f, 1.0f, 1.0f));
+    return light;
+}
 
 bool PrepareScene(NiStream& stream, float aspect, PreparedScene& scene, std::string& error)
 {

@@ -14,6 +14,7 @@
 #include "NiStream.h"
 #include "platform/d3d9/PngFile.h"
 
+class NiDirectionalLight;
 class NiDX9Renderer;
 class NiPixelData;
 class ImageFileConverter;
@@ -35,6 +36,10 @@ struct PreparedScene {
 bool PrepareScene(NiStream& stream, float aspect, PreparedScene& scene, std::string& error);
 // The same for scene objects made in code.
 bool PrepareSceneObjects(const std::vector<NiAVObject*>& tops, float aspect, PreparedScene& scene, std::string& error);
+
+// A white directional light from over the viewer's left shoulder, with a
+// quarter of white as ambient; the camera's world frame must be current.
+NiDirectionalLight* MakeDefaultLight(const NiCamera& camera);
 
 // RGBA pixels of an uncompressed masked 16- or 32-bit image; formats
 // without alpha give 255. False for anything else.

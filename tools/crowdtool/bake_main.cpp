@@ -1,0 +1,145 @@
+// crowdbake: bakes an actor from its spec into a folder: one sequence file
+// per sequence and one actor template per template name. A program of its
+// own so that crowdtool links no GL library; `crowdtool actor` runs it.
+//   crowdbake SPEC.txt OUTDIR
+// The figure's scene text is read from beside the spec; OUTDIR is made when
+// missing (its parent must exist). Every file is written whole or not at all.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ActorBake.h"
+#include "ActorFiles.h"
+#include "ActorSpec.h"
+#include "AtomicFileWriter.h"
+#include "NiModules.h"
+#include "platform/ProgramGuard.h"
+#include "platform/win32/WindowSystem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Figures and specs are small texts; anything larger is refused unread.
+constexpr uintmax_t kMaxBakeInput = 16u << 20;
+
+int BakeUsage(bool asked = false)
+{
+    std::fputs("usage: crowdbake SPEC.txt OUTDIR\n", asked ? stdout : stderr);
+    return asked ? 0 : 2;
+}
+
+bool ReadBakeInput(const fs::path& path, std::string& text)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxBakeInput || ec) {
+        std::fprintf(stderr, "crowdbake: cannot read %s\n", path.string().c_str());
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        std::fprintf(stderr, "crowdbake: cannot read %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteBakeOutput(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::string why;
+    if (!AtomicFileWriter::WriteFile(path.string(),
+                                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                     &why)) {
+        std::fprintf(stderr, "crowdbake: cannot write %s: %s\n", path.string().c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
+int Bake(const fs::path& specPath, const fs::path& outDir)
+{
+    using namespace crowdtool;
+    std::string specText, figureText, error;
+    if (!ReadBakeInput(specPath, specText))
+        return 1;
+    ActorSpec spec;
+    if (!ParseActorSpec(specText, spec, error)) {
+        std::fprintf(stderr, "crowdbake: %s: %s\n", specPath.string().c_str(), error.c_str());
+        return 1;
+    }
+    const fs::path figurePath = fs::path(spec.figure).is_absolute() ? fs::path(spec.figure)
+                                                                     : specPath.parent_path() / spec.figure;
+    if (!ReadBakeInput(figurePath, figureText))
+        return 1;
+    std::error_code ec;
+    if (!fs::is_directory(outDir, ec) && (!fs::create_directory(outDir, ec) || ec)) {
+        std::fprintf(stderr, "crowdbake: cannot make the folder %s\n", outDir.string().c_str());
+        return 1;
+    }
+
+    // Everything is made before anything is written.
+    std::vector<std::pair<fs::path, std::vector<uint8_t>>> files;
+    {
+        platform::win32::ScopedHeadlessWindows windows;
+        ActorBaker baker;
+        if (!baker.Start(error)) {
+            std::fprintf(stderr, "crowdbake: %s\n", error.c_str());
+            return 1;
+        }
+        if (!baker.LoadFigure(figureText, spec, error)) {
+            std::fprintf(stderr, "crowdbake: %s: %s\n", figurePath.string().c_str(), error.c_str());
+            return 1;
+        }
+        for (const ActorSequenceSpec& sequence : spec.sequences) {
+            ActorAtlas atlas;
+            std::vector<uint8_t> bytes;
+            if (!baker.Bake(sequence, spec.pixel, atlas, error) ||
+                !MakeSequenceFile(sequence, atlas, bytes, error)) {
+                std::fprintf(stderr, "crowdbake: sequence %s: %s\n", sequence.name.c_str(), error.c_str());
+                return 1;
+            }
+            files.emplace_back(outDir / spec.SequenceFileName(sequence), std::move(bytes));
+        }
+    }
+    for (const std::string& name : spec.templates) {
+        std::vector<uint8_t> bytes;
+        if (!MakeTemplateFile(spec, name, bytes, error)) {
+            std::fprintf(stderr, "crowdbake: template %s: %s\n", name.c_str(), error.c_str());
+            return 1;
+        }
+        files.emplace_back(outDir / (name + ".chf"), std::move(bytes));
+    }
+    for (const auto& [path, bytes] : files)
+        if (!WriteBakeOutput(path, bytes))
+            return 1;
+    std::printf("baked %zu sequences and %zu templates into %s\n", spec.sequences.size(), spec.templates.size(),
+                outDir.string().c_str());
+    return 0;
+}
+
+}  // namespace
+
+int BakeMain(int argc, char** argv)
+{
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+        return BakeUsage(true);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--", 0) == 0)
+            return BakeUsage();
+    if (argc != 3)
+        return BakeUsage();
+    RunModuleStartups();
+    const int rc = Bake(argv[1], argv[2]);
+    RunModuleShutdowns();
+    return rc;
+}
+
+int main(int argc, char** argv)
+{
+    return platform::RunGuarded("crowdbake", [&] { return BakeMain(argc, argv); });
+}
