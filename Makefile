@@ -137,19 +137,20 @@ citydata: deps
 	cmake -DCITYTOOL=build/test/tools/citytool/citytool -DNIFSCENE=build/test/tools/nifscene/nifscene \
 	      -DSAMPLE=tools/citytool/sample -DOUT=data -P tools/citytool/MakeCityData.cmake
 
-# Draws the front end's pictures (data/GUI/Images/FrontEnd*.tga) again.
+# Draws the front end's pictures (data/GUI/Layouts/FrontEnd*.tga) again.
 .PHONY: uiimages
 uiimages:
 	python3 tools/uiimages/make_ui_images.py
 
 # Builds the game's layouts (data/GUI/Layouts/*.uil) again from the texts
-# beside them with uiltool.
+# beside them with uiltool (their fonts and pictures lie beside them too, so
+# run it after fonts and uiimages).
 .PHONY: layouts
 layouts: deps
 	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
 	cmake --build build/test -j $(JOBS) --target uiltool
 	for t in data/GUI/Layouts/*.txt; do \
-	  build/test/tools/uiltool/uiltool build $$t $${t%.txt}.uil --data data || exit 1; \
+	  build/test/tools/uiltool/uiltool build $$t $${t%.txt}.uil --data data/GUI/Layouts || exit 1; \
 	done
 
 # Makes the game's sounds (data/Sounds) and their list (data/SoundAssetList.csv).
@@ -171,4 +172,5 @@ crowd: deps
 
 # Every shipped file that a tool makes.
 .PHONY: data
-data: fonts mapdata citydata crowd sounds uiimages layouts
+data: fonts mapdata citydata crowd sounds uiimages
+	$(MAKE) layouts

@@ -17,6 +17,7 @@
 #include "CityMapsInstall.h"
 #include "CityRegistry.h"
 #include "CityShowScreen.h"
+#include "EngineFiles.h"
 #include "FrameEnd.h"
 #include "GameData.h"
 #include "GameNationalMap.h"
@@ -118,6 +119,9 @@ GameApp::GameApp(const GameAppOptions& options)
             m_afBackground[i] = m_kOptions.m_afBackground[i];
     }
     FindStartFolder();
+    // The engine and the model find their files under the game folder.
+    SetEngineDataRoot(".");
+    GameData::SetDataRoot(".");
     // Written only in debug mode (Initialize switches it on).
     GetHtmlLog().Open(kLogFile, true);
     GetHtmlLog().SetEnabled(false);
@@ -201,10 +205,8 @@ bool GameApp::Initialize()
     CrowdAnimationFolder() = AssetPath(kAssetAnimations);
     SetCrowdFolders(CrowdCharacterFolder(), CrowdVehicleFolder(), CrowdAnimationFolder());
 
-    // The model finds scenarios under the game folder and reaches the
-    // cities and the national map through these seams. The city screen
-    // brings its own.
-    GameData::SetDataRoot(".");
+    // The model reaches the cities and the national map through these
+    // seams (the city screen brings its own).
     if (m_kOptions.m_kShowCity.empty()) {
         model::SetNationalMapReader(&model::ReadGameNationalMap);
         m_pCityMaps = std::make_unique<CityMapsInstall>();

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "AppCommandLine.h"
-#include "EngineFiles.h"
 #include "GameApp.h"
 #include "Object3DManager.h"
 #include "WinMain.h"
@@ -145,7 +144,6 @@ int Run(int argc, char** argv)
         }
         RegCloseKey(key);
     }
-    SetEngineDataRoot(".");
     // The store of city models lives to the end of the process (models
     // released late still find it); made before the application starts, it
     // is not counted among the application's objects.

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the front end's pictures into data/GUI/Images, drawn as simple
-shapes: uncompressed 32-bit TGA files, rows top first.
+"""Writes the front end's pictures into data/GUI/Layouts (the toolkit finds a
+layout's pictures beside it), drawn as simple shapes: uncompressed 32-bit
+TGA files, rows top first.
 
   FrontEndBackground.tga  256 x 256: a night-blue ground, lighter towards the
                           bottom, with a band of soft squares (a crowd seen
@@ -79,7 +80,7 @@ def main():
     check = "--check" in sys.argv[1:]
     args = [a for a in sys.argv[1:] if a != "--check"]
     root = args[0] if args else "."
-    folder = os.path.join(root, "data", "GUI", "Images")
+    folder = os.path.join(root, "data", "GUI", "Layouts")
     bad = []
     for name, (w, h, fn) in sorted(PICTURES.items()):
         path = os.path.join(folder, name)

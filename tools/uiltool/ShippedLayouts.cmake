@@ -1,6 +1,7 @@
 # The game's shipped layouts (data/GUI/Layouts/*.uil) are what uiltool builds
 # from the texts beside them, byte for byte (run `make layouts` after a
-# change), and every text has its layout.
+# change), and every text has its layout. A layout names its fonts and
+# pictures by file name: they lie beside it.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(GLOB texts ${LAYOUTS}/*.txt)
@@ -9,7 +10,7 @@ if(NOT texts)
 endif()
 foreach(text ${texts})
   get_filename_component(name ${text} NAME_WE)
-  execute_process(COMMAND ${UILTOOL} build ${text} ${WORK}/${name}.uil --data ${DATA} RESULT_VARIABLE rc
+  execute_process(COMMAND ${UILTOOL} build ${text} ${WORK}/${name}.uil --data ${LAYOUTS} RESULT_VARIABLE rc
                   ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${name}.txt: uiltool exit ${rc}: ${err}")

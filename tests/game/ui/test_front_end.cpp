@@ -3,6 +3,7 @@
 // looks on the GL device against their golden images.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "gbuiBasicControl.h"
 #include "platform/d3d9/PngFile.h"
 #include "platform/win32/Shell.h"
+#include "tests/platform/GoldenImage.h"
 
 namespace {
 
@@ -105,6 +107,44 @@ TEST(FrontEnd, AMissingLayoutFailsTheStart)
     HeadlessGame game(options);
     EXPECT_FALSE(game.Started());
     game.Shutdown();
+}
+
+// Whether the pixel is within 8 of the colour in each channel.
+bool FrontEndPixelNear(const platform::d3d9::RgbaImage& image, uint32_t x, uint32_t y, int r, int g, int b)
+{
+    const size_t at = (size_t(y) * image.width + x) * 4;
+    return std::abs(image.pixels[at] - r) <= 8 && std::abs(image.pixels[at + 1] - g) <= 8 &&
+           std::abs(image.pixels[at + 2] - b) <= 8;
+}
+
+// Both screens drawn through OpenGL off screen, as the player sees them.
+TEST(FrontEnd, SplashAndMenuMatchTheirGoldenImages)
+{
+    HeadlessGame::Options options;
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(game.Started()) << game.Debug();
+    game.Frames(3);
+    const std::filesystem::path shot = game.Folder() / "shot.png";
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(game.Shot(shot.string()));
+    ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
+    ASSERT_EQ(image.width, 800u);
+    ASSERT_EQ(image.height, 600u);
+    EXPECT_TRUE(fakes::MatchesGolden("front_end_splash", image));
+    // The emblem's gold ring above the title, the night-blue sky.
+    EXPECT_TRUE(FrontEndPixelNear(image, 400, 124, 236, 196, 72));
+    EXPECT_TRUE(FrontEndPixelNear(image, 700, 40, 21, 24, 51));
+
+    game.Advance(5.5);
+    ASSERT_NE(game.CurrentPane<MainMenuPane>(), nullptr);
+    game.Frames(2);
+    ASSERT_TRUE(game.Shot(shot.string()));
+    ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
+    EXPECT_TRUE(fakes::MatchesGolden("front_end_menu", image));
+    // A button's blue face and the emblem's ring at the top.
+    EXPECT_TRUE(FrontEndPixelNear(image, 500, 215, 41, 82, 117));
+    EXPECT_TRUE(FrontEndPixelNear(image, 400, 34, 236, 196, 72));
 }
 
 }  // namespace
