@@ -195,7 +195,12 @@ bool GameApp::Initialize()
 
     RegisterGbuiClasses(ms_spScreenSpaceCamera, ms_spInputSystem);
     SetGbuiRootFolder(".", nullptr);
-    gbuiLib::Get()->SetTextureManager(new UiTextureSource);
+    gbuiLib::Get()->SetTextureManager(new UiTextureSource([this](std::string* folder) {
+        if (!m_gameData)
+            return false;
+        *folder = m_gameData->sScenPath;
+        return true;
+    }));
     SceneRenderer = ms_spRenderer;
 
     CityTileFolder() = AssetPath(kAssetCityTiles);
