@@ -30,12 +30,14 @@
 #include "SplashScreen.h"
 #include "UiTextureSource.h"
 #include "ZqStringTable.h"
+#include "gbuiInputScript.h"
 #include "gbuiFiles.h"
 #include "gbuiLib.h"
 #include "gbuiScreenMetrics.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/PngFile.h"
 #include "platform/registry/Registry.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Path.h"
 
@@ -45,6 +47,9 @@ namespace {
 constexpr size_t kMaxFolderPath = 260;
 
 constexpr const char* kSection = "ApplicationSettings";
+
+// A scripted frame on the virtual clock: 1/60 s.
+constexpr int64_t kInputFrameMicroseconds = 16667;
 
 GameAppOptions& Options()
 {
@@ -89,6 +94,7 @@ std::string AssetPath(int id)
 }  // namespace
 
 bool GameApp::ms_bScreenshotWritten = false;
+bool GameApp::ms_bInputShotsWritten = true;
 
 void SetGameAppOptions(const GameAppOptions& options) { Options() = options; }
 
@@ -398,6 +404,32 @@ void GameApp::OnFrame()
     // procedure, the screen's OnClose.
     if (m_uiFrameCount == m_kOptions.m_uiFrames && ms_pkAppWindow)
         PostMessageA(ms_pkAppWindow->GetMainWindow(), WM_CLOSE, 0, 0);
+}
+
+int32_t GameApp::MainLoop()
+{
+    if (m_kOptions.m_kInput.empty())
+        return NiApplication::MainLoop();
+    int32_t exitCode = 0;
+    bool ended = false;
+    gbuiInputScript::Context context;
+    context.window = ms_pkAppWindow ? ms_pkAppWindow->GetMainWindow() : nullptr;
+    context.clock = m_kOptions.m_pInputClock;
+    context.deviceKey = m_kOptions.m_kDeviceKey;
+    context.runFrame = [&] {
+        if (ended)
+            return;
+        if (m_kOptions.m_pInputClock)
+            m_kOptions.m_pInputClock->AdvanceMicroseconds(kInputFrameMicroseconds);
+        ended = !MessagePump(exitCode);
+    };
+    for (const GameAppInputStep& step : m_kOptions.m_kInput) {
+        if (step.script && !ended)
+            step.script->Run(context);
+        if (!step.shot.empty() && !ended && !WriteBackBuffer(step.shot))
+            ms_bInputShotsWritten = false;
+    }
+    return ended ? exitCode : NiApplication::MainLoop();
 }
 
 bool GameApp::WriteBackBuffer(const std::string& path)

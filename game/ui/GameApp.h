@@ -8,12 +8,26 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "AppScreen.h"
 #include "GameOptions.h"
 #include "NiApplication.h"
 #include "VersionInfo.h"
+
+class gbuiInputScript;
+namespace platform {
+class VirtualClock;
+}
+
+// One step of a scripted run: input, then (when named) a screenshot.
+struct GameAppInputStep {
+    std::shared_ptr<gbuiInputScript> script;
+    // The back buffer as PNG after the input; empty for none.
+    std::string shot;
+};
 
 // What the program's own options ask of the application.
 struct GameAppOptions {
@@ -29,6 +43,12 @@ struct GameAppOptions {
     // A scenario whose city is shown instead of the first screen; empty for
     // none.
     std::string m_kShowCity;
+    // Scripted input run through the main window's queue before the main
+    // loop goes on; its frames move this clock 1/60 s each when set.
+    std::vector<GameAppInputStep> m_kInput;
+    platform::VirtualClock* m_pInputClock = nullptr;
+    // Holds a key of the headless keyboard down or up ("device" commands).
+    std::function<void(uint32_t code, bool down)> m_kDeviceKey;
 };
 
 class CityMapsInstall;
@@ -68,6 +88,11 @@ public:
     // The sound list first, then the framework's frame, then the deletions
     // the frame's handlers asked for.
     void OnFrame() override;
+    // The scripted input first (its shots written as it goes), then the
+    // framework's loop; the exit code of the loop that ended.
+    int32_t MainLoop() override;
+    // False once a scripted shot could not be written in this process.
+    static bool InputShotsWereWritten() { return ms_bInputShotsWritten; }
     // The framework's nesting count; the sound list is paused on every
     // pausing call and resumed only when the count is back to 0.
     void SetPaused(bool paused) override;
@@ -170,6 +195,7 @@ private:
     bool m_skipSplash = false;
     bool m_bShowEngineStats = false;
     static bool ms_bScreenshotWritten;
+    static bool ms_bInputShotsWritten;
 };
 
 // The options CreateApplicationObject hands the game's application.

@@ -15,6 +15,7 @@
 #include "ShippedData.h"
 #include "VltrProcess.h"
 #include "platform/d3d9/PngFile.h"
+#include "tests/platform/GoldenImage.h"
 
 namespace {
 
@@ -180,6 +181,51 @@ TEST(VltrCli, ARunLeavesTheRepositoryClean)
                                (work.Path() / "status.txt").string() + "'";
     ASSERT_EQ(std::system(status.c_str()), 0);
     EXPECT_EQ(work.Read("status.txt"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A scripted run on a copy of the data: the splash, the menu after five
+// seconds of the game's clock, then a click on Quit ends the program.
+TEST(VltrCli, AnInputScriptDrivesTheFrontEnd)
+{
+    fakes::ScopedWorkFolder work;
+    fakes::CopyShippedData(work.Path());
+    work.Write("run.txt",
+               "frame 2\n"
+               "shot splash.png\n"
+               "wait 5.5\n"
+               "frame 3\n"
+               "shot menu.png   # the main menu\n"
+               "move 400 478\n"
+               "frame\n"
+               "down left 400 478\n"
+               "up left 400 478\n"
+               "frame 3\n");
+    fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "gl", "--input", "run.txt"}, work.Path(),
+                            {"LP_NUM_THREADS=0"});
+    ASSERT_EQ(vltr.Wait(), 0) << vltr.Err();
+    EXPECT_TRUE(NoLeaks(vltr.Err())) << vltr.Err();
+    platform::d3d9::RgbaImage splash, menu;
+    ASSERT_TRUE(platform::d3d9::ReadPng((work.Path() / "splash.png").string(), &splash));
+    ASSERT_TRUE(platform::d3d9::ReadPng((work.Path() / "menu.png").string(), &menu));
+    EXPECT_TRUE(fakes::MatchesGolden("front_end_splash", splash));
+    EXPECT_TRUE(fakes::MatchesGolden("front_end_menu", menu));
+}
+
+TEST(VltrCli, ABadInputScriptNamesItsLine)
+{
+    fakes::ScopedWorkFolder work;
+    work.Write("bad.txt", "frame 2\nshot\n");
+    fakes::VltrProcess vltr({"--headless", "--input", "bad.txt"}, work.Path());
+    EXPECT_EQ(vltr.Wait(), 2);
+    EXPECT_NE(vltr.Err().find("line 2"), std::string::npos) << vltr.Err();
+    work.Write("bad.txt", "frame 2\nshot a.png\njump 3\n");
+    fakes::VltrProcess again({"--headless", "--input", "bad.txt"}, work.Path());
+    EXPECT_EQ(again.Wait(), 2);
+    EXPECT_NE(again.Err().find("line 3"), std::string::npos) << again.Err();
 }
 
 }  // namespace
