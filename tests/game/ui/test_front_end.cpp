@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "HeadlessGame.h"
@@ -145,6 +147,57 @@ TEST(FrontEnd, SplashAndMenuMatchTheirGoldenImages)
     // A button's blue face and the emblem's ring at the top.
     EXPECT_TRUE(FrontEndPixelNear(image, 500, 215, 41, 82, 117));
     EXPECT_TRUE(FrontEndPixelNear(image, 400, 34, 236, 196, 72));
+}
+
+}  // namespace
+
+namespace {
+
+size_t CountIn(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+std::string ReadLog(const std::filesystem::path& folder)
+{
+    std::ifstream in(folder / "vltrreport.html", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// In debug mode the log shows the sound played for each press, and the
+// start-up and shutdown in their order.
+TEST(FrontEnd, EveryPressClicksAndTheLogKeepsTheOrder)
+{
+    HeadlessGame game(HeadlessGame::Options{
+        platform::d3d9::Backend::Recording,
+        fakes::WindowedSettings() + "SkipSplashScreen = 1\n[options]\nDebugMode = 1\n", {}, true});
+    ASSERT_TRUE(game.Started()) << game.Debug();
+    game.Frames(2);
+    const size_t before = CountIn(ReadLog(game.Folder()), "Play:   ZqSoundFX - GetSource");
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    game.Frames(1);
+    ASSERT_TRUE(game.Click(MainMenuPane::kOptions));
+    game.Frames(1);
+    EXPECT_EQ(CountIn(ReadLog(game.Folder()), "Play:   ZqSoundFX - GetSource"), before + 2);
+    // The screens behind these buttons come later: the menu stays.
+    EXPECT_NE(game.CurrentPane<MainMenuPane>(), nullptr);
+
+    game.Shutdown();
+    const std::string log = ReadLog(game.Folder());
+    const size_t gbuiUp = log.find("Initializing 'GBUI'");
+    const size_t soundUp = log.find("Initializing 'ZQSoundFX'");
+    const size_t gbuiDown = log.find("Shutting Down 'GBUI'");
+    const size_t soundDown = log.find("Shutting Down 'ZQSoundFX'");
+    ASSERT_NE(gbuiUp, std::string::npos) << log;
+    ASSERT_NE(soundDown, std::string::npos) << log;
+    EXPECT_LT(gbuiUp, soundUp);
+    EXPECT_LT(soundUp, gbuiDown);
+    EXPECT_LT(gbuiDown, soundDown);
 }
 
 }  // namespace
