@@ -140,6 +140,11 @@ public:
     // Stops the music StartMusic began, over the fade-out seconds.
     void StopMusic(float fadeOut = 5.0f);
 
+    // Counted references to the framework's renderer and screen-space
+    // camera; null before Initialize.
+    NiPointer<NiRenderer> GetRenderer() const { return ms_spRenderer; }
+    NiPointer<NiScreenSpaceCamera> GetScreenSpaceCamera() const { return ms_spScreenSpaceCamera; }
+
     // The program file's version block ("VLTR.exe").
     const VersionInfo& GetVersionInfo() const { return m_versionInfo; }
     // The running application, or null.
@@ -184,8 +189,12 @@ public:
     TooltipLayer* m_tooltipLayer = nullptr;
     ZqStringTable* m_stringTable = nullptr;
 
-private:
+    // "ShowEngineStats" and "SkipSplashScreen" when their section exists (a
+    // display left on without the setting is switched off and 0 stored),
+    // then the options and the cursor mode.
     bool ReadSettings();
+
+private:
     bool CreateFirstScreen();
 
     GameAppOptions m_kOptions;

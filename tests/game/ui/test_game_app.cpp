@@ -149,6 +149,21 @@ TEST(GameApp, ShowEngineStatsAndSkipSplashScreen)
     }
 }
 
+TEST(GameApp, ADisplayLeftOnWithoutTheSettingIsSwitchedOffAndZeroStored)
+{
+    HeadlessGame game;
+    ASSERT_TRUE(game.Started()) << game.Debug();
+    GameApp& app = game.App();
+    // The section without the key: nothing to switch off at start-up.
+    int32_t value = -1;
+    EXPECT_FALSE(app.m_pkSettings->GetValue("ApplicationSettings", "ShowEngineStats", &value, 1, nullptr, 0));
+    app.m_pkFrameRate->SetVisible(true);
+    app.ReadSettings();
+    EXPECT_FALSE(app.m_pkFrameRate->IsVisible());
+    ASSERT_TRUE(app.m_pkSettings->GetValue("ApplicationSettings", "ShowEngineStats", &value, 1, nullptr, 0));
+    EXPECT_EQ(value, 0);
+}
+
 TEST(GameApp, TheMusicStartsOnceAndPausesNest)
 {
     HeadlessGame game(Settings("SkipSplashScreen = 1\n"));
