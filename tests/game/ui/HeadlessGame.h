@@ -8,6 +8,10 @@
 //   game.Click(MainMenuPane::kQuit);          // at the control's centre
 //   EXPECT_TRUE(game.WindowClosed());
 //
+// Options choose the device (Recording, or OpenGL off screen for Shot), the
+// "App.ini" text and files to add to the game folder; LoadSample starts the
+// shipped scenario in the game state.
+//
 // One per test; everything is taken down by the destructor (the application's
 // Shutdown if it has not run, the modules, the folder).
 #pragma once
@@ -95,6 +99,14 @@ public:
         return m_started;
     }
     bool Started() const { return m_started; }
+
+    // The shipped Sample scenario started into the application's game state
+    // (GameApp::StartGame, as the loading thread runs it); its answer.
+    bool LoadSample(int32_t difficulty = 3)
+    {
+        m_app->SetGameToStart("Scenarios\\Sample\\Scenario.csv", difficulty);
+        return m_app->StartGame();
+    }
 
     // --- Time: each frame moves the virtual clock 1/60 s, then one pass of
     // the message pump runs the window's messages and the frame. False once

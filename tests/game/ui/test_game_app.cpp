@@ -255,9 +255,8 @@ TEST(GameApp, StartSaveAndClearAGame)
     EXPECT_FALSE(app.StartGame());
     EXPECT_EQ(app.m_gameData, before);
 
-    app.SetGameToStart("Scenarios\\Sample\\Scenario.csv", 3);
+    ASSERT_TRUE(game.LoadSample(3)) << game.Debug();
     EXPECT_EQ(app.GetStartDifficulty(), 3);
-    ASSERT_TRUE(app.StartGame()) << game.Debug();
     ASSERT_NE(app.m_gameData, nullptr);
     EXPECT_EQ(GameData::GetCurrent(), app.m_gameData);
     EXPECT_FALSE(app.m_gameData->Characters.empty());
