@@ -2,13 +2,13 @@
 // up the UI toolkit, makes the game state, the sound list and the localised
 // strings, shows the first screen, and starts, saves and clears games. The
 // vltr program's own run options (a frame count, a screenshot, a background
-// colour, a city to show) ride along.
+// colour, a city to show, scripted input) ride along.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
