@@ -126,9 +126,9 @@ bool gbuiInputScript::Parse(const std::string& text, std::string* error)
 
 void gbuiInputScript::Run(const Context& context) const
 {
-    if (!context.host)
+    if (!context.host && !context.window)
         return;
-    const HWND window = context.host->GetWindow();
+    const HWND window = context.host ? context.host->GetWindow() : context.window;
     ScriptInputState state;
     const WPARAM buttonFlag[3] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
     const UINT downMessage[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
@@ -193,7 +193,10 @@ void gbuiInputScript::Run(const Context& context) const
                     if (context.deviceKey)
                         context.deviceKey(k, true);
                 }
-                context.host->RunFrame();
+                if (context.host)
+                    context.host->RunFrame();
+                else if (context.runFrame)
+                    context.runFrame();
                 for (uint32_t k : keys) {
                     if (context.deviceKey)
                         context.deviceKey(k, false);

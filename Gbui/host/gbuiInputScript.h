@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/Window.h"
+
 namespace platform {
 class VirtualClock;
 }
@@ -33,7 +35,11 @@ public:
         double seconds = 0.0;
     };
     struct Context {
+        // The host's window and frames; without a host, the window and the
+        // frame step below (an application running its own frames).
         gbuiInputHost* host = nullptr;
+        HWND window = nullptr;
+        std::function<void()> runFrame;
         // Needed by "wait".
         platform::VirtualClock* clock = nullptr;
         // Sets a headless keyboard key (its scan code) down or up.

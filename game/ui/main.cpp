@@ -5,18 +5,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AppCommandLine.h"
-#include "EngineFiles.h"
+#include "AppTimer.h"
 #include "GameApp.h"
 #include "Object3DManager.h"
 #include "WinMain.h"
+#include "gbuiInputScript.h"
 #include "platform/ProgramGuard.h"
 #include "platform/d3d9/D3D9Select.h"
 #include "platform/dinput8/DInput8Headless.h"
+#include "platform/registry/Registry.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/WindowSystem.h"
 
@@ -25,14 +30,69 @@ namespace {
 constexpr const char* kUsage =
     "usage: vltr [--headless] [--renderer gl|recording] [--data DIR] [--frames N]\n"
     "            [--screenshot FILE] [--background RRGGBB] [--show-city SCENARIO]\n"
-    "            [game switches: -win -fs -rd -vb -ref -hal]\n"
-    "--show-city shows the current city of the scenario Scenarios/SCENARIO of the data folder.\n"
-    "Ctrl-C, Esc, Q or closing the window ends it.\n";
+    "            [--input SCRIPT] [game switches: -win -fs -rd -vb -ref -hal]\n"
+    "--data names the game folder (its layouts, sounds, strings, scenarios); without it\n"
+    "the working folder is the game folder.\n"
+    "--show-city shows the current city of the scenario Scenarios/SCENARIO of the game folder.\n"
+    "--input runs a script of input, one command a line: move X Y, down|up left|right|middle X Y,\n"
+    "wheel D, key VK, char C, device CODE, hold|release shift|ctrl|alt, wait SECONDS, frame [N],\n"
+    "shot FILE (the screen as PNG). Headless, each frame is 1/60 s of the game's clock.\n"
+    "Ctrl-C, Quit on the main menu or closing the window ends it.\n";
 
 int Usage(const std::string& problem)
 {
     std::fprintf(stderr, "vltr: %s\n%s", problem.c_str(), kUsage);
     return 2;
+}
+
+// The script split at its "shot FILE" lines; each part keeps its lines'
+// numbers (earlier lines stay as empty ones) so that errors name the line.
+bool ReadInputScript(const std::string& path, std::vector<GameAppInputStep>* steps, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    std::string part;
+    std::string line;
+    int number = 0;
+    auto finish = [&](const std::string& shot) {
+        GameAppInputStep step;
+        step.script = std::make_shared<gbuiInputScript>();
+        std::string why;
+        if (!step.script->Parse(part, &why)) {
+            *error = path + ": " + why;
+            return false;
+        }
+        step.shot = shot;
+        steps->push_back(std::move(step));
+        part.assign(static_cast<size_t>(number), '\n');
+        return true;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        std::string words = line.substr(0, line.find('#'));
+        std::istringstream split(words);
+        std::string first;
+        split >> first;
+        if (first != "shot") {
+            part += line + "\n";
+            continue;
+        }
+        std::string file;
+        std::getline(split >> std::ws, file);
+        while (!file.empty() && (file.back() == ' ' || file.back() == '\r' || file.back() == '\t'))
+            file.pop_back();
+        if (file.empty()) {
+            *error = path + ": line " + std::to_string(number) + ": shot takes a file name";
+            return false;
+        }
+        std::error_code ec;
+        if (!finish(std::filesystem::absolute(file, ec).string()))
+            return false;
+    }
+    return finish("");
 }
 
 bool ParseColour(const std::string& text, float rgb[3])
@@ -57,6 +117,7 @@ bool ParseCount(const std::string& text, uint32_t& count)
 int Run(int argc, char** argv)
 {
     GameAppOptions options;
+    std::string dataFolder;
     bool headless = false;
     std::string renderer = "gl";
     std::vector<std::string> rest;
@@ -80,17 +141,27 @@ int Run(int argc, char** argv)
             std::error_code ec;
             if (!std::filesystem::is_directory(v, ec))
                 return Usage("no such folder: " + v + (ec ? " (" + ec.message() + ")" : ""));
-            options.m_kDataFolder = v.back() == '/' ? v : v + "/";
+            dataFolder = std::filesystem::absolute(v, ec).string();
         } else if (arg == "--frames") {
             if (!value(v) || !ParseCount(v, options.m_uiFrames))
                 return Usage("--frames takes a count above 0");
         } else if (arg == "--screenshot") {
             if (!value(options.m_kScreenshot) || options.m_kScreenshot.empty())
                 return Usage("--screenshot takes a file name");
+            // Named from the folder vltr was started in, before the game
+            // moves into its own.
+            std::error_code ec;
+            options.m_kScreenshot = std::filesystem::absolute(options.m_kScreenshot, ec).string();
         } else if (arg == "--background") {
             if (!value(v) || !ParseColour(v, options.m_afBackground))
                 return Usage("--background takes RRGGBB");
             options.m_bBackground = true;
+        } else if (arg == "--input") {
+            if (!value(v) || v.empty())
+                return Usage("--input takes a script file");
+            std::string why;
+            if (!ReadInputScript(v, &options.m_kInput, &why))
+                return Usage(why);
         } else if (arg == "--show-city") {
             if (!value(options.m_kShowCity) || options.m_kShowCity.empty())
                 return Usage("--show-city takes a scenario name");
@@ -119,17 +190,42 @@ int Run(int argc, char** argv)
     options.m_bSaveSettings = real;
     platform::d3d9::SelectBackend(renderer == "gl" ? platform::d3d9::Backend::OpenGL
                                                    : platform::d3d9::Backend::Recording);
-    // Headless input: one keyboard and one mouse, never touched.
+    // Headless input: one keyboard and one mouse, touched only by scripted
+    // "device" commands.
     std::unique_ptr<platform::dinput8::ScopedHeadlessInput> input;
     if (!real)
         input = std::make_unique<platform::dinput8::ScopedHeadlessInput>();
+    // A scripted headless run keeps the game's time: each frame is 1/60 s.
+    platform::VirtualClock clock;
+    std::unique_ptr<platform::ScopedClock> scopedClock;
+    if (!real && !options.m_kInput.empty()) {
+        scopedClock = std::make_unique<platform::ScopedClock>(&clock);
+        AppTimerHP::ForgetFrequency();
+        options.m_pInputClock = &clock;
+        platform::dinput8::ScopedHeadlessInput* devices = input.get();
+        options.m_kDeviceKey = [devices](uint32_t code, bool down) {
+            if (!devices->Devices().empty() && code < 256)
+                devices->Devices()[0]->keys[code] = down ? 0x80 : 0;
+        };
+    }
 
-    SetEngineDataRoot(options.m_kDataFolder);
+    // The game folder is the one the registry names; the game moves into
+    // it and reads everything from there. The key store stays in memory.
+    if (!dataFolder.empty()) {
+        platform::SetKeyStoreFile("");
+        HKEY key = nullptr;
+        if (RegCreateKeyA(HKEY_LOCAL_MACHINE, GameApp::kAppPathsKey, &key) != ERROR_SUCCESS ||
+            RegSetValueExA(key, GameApp::kAppPathsValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(dataFolder.c_str()),
+                           static_cast<DWORD>(dataFolder.size() + 1)) != ERROR_SUCCESS) {
+            std::fprintf(stderr, "vltr: the game folder %s cannot be registered\n", dataFolder.c_str());
+            return 1;
+        }
+        RegCloseKey(key);
+    }
     // The store of city models lives to the end of the process (models
     // released late still find it); made before the application starts, it
     // is not counted among the application's objects.
-    if (!options.m_kShowCity.empty())
-        Object3DManager::Get();
+    Object3DManager::Get();
     SetGameAppOptions(options);
     const std::string commandLine = JoinCommandLine(rest);
 
@@ -138,6 +234,10 @@ int Run(int argc, char** argv)
     platform::win32::ShutdownWindowSystem();
     input.reset();
     platform::SetDebugSink(nullptr);
+    if (!GameApp::InputShotsWereWritten()) {
+        std::fprintf(stderr, "vltr: a shot of the input script was not written\n");
+        return code == 0 ? 1 : code;
+    }
     if (!options.m_kScreenshot.empty() && !GameApp::ScreenshotWritten()) {
         std::fprintf(stderr, "vltr: no screenshot written to %s\n", options.m_kScreenshot.c_str());
         return code == 0 ? 1 : code;

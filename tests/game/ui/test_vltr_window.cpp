@@ -1,9 +1,10 @@
-// vltr in a real window: an X server started here, an empty working folder,
-// the device dialog's own choice (a window), the frame drawn through OpenGL
-// into an 800 x 600 render window above the status bar, the screenshot, and
-// Esc typed with xdotool ending the program with the leak report; SIGINT and
-// SIGTERM ending it the same way; stored full-screen settings that still
-// run their frames.
+// vltr in a real window: an X server started here, a copy of the shipped
+// data as the working folder, the device dialog's own choice (a window), the
+// splash drawn through OpenGL into an 800 x 600 render window above the
+// status bar, the screenshot, and clicks with xdotool on the splash and on
+// the main menu's Quit ending the program with the leak report; SIGINT and
+// SIGTERM ending it the same way; stored full-screen settings that still run
+// their frames.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -15,10 +16,12 @@
 
 #include "tests/TestPaths.h"
 #include "FakeApplication.h"
+#include "ShippedData.h"
 #include "VltrProcess.h"
 #include "XClient.h"
 #include "XvfbServer.h"
 #include "platform/d3d9/PngFile.h"
+#include "tests/platform/GoldenImage.h"
 #include "platform/win32/Window.h"
 
 namespace {
@@ -38,7 +41,7 @@ int GeometryValue(const std::string& info, const std::string& name)
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size() + 2);
 }
 
-// An X server of the test's own and an empty working folder; skipped when
+// An X server of the test's own and a game folder; skipped when
 // the test runs headless or the X tools are missing.
 class VltrWindow : public ::testing::Test {
 protected:
@@ -50,6 +53,7 @@ protected:
         if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool") || !xclient::OnPath("xwininfo"))
             GTEST_SKIP() << "Xvfb, xdotool or xwininfo is not installed (make deps installs them)";
         ASSERT_TRUE(m_server.Start());
+        fakes::CopyShippedData(m_work.Path());
     }
     std::string Display() { return m_server.Display(); }
     // The program on this server, not headless.
@@ -66,18 +70,18 @@ protected:
     fakes::ScopedWorkFolder m_work;
 };
 
-TEST_F(VltrWindow, OpensDrawsAndClosesOnEsc)
+TEST_F(VltrWindow, OpensDrawsAndQuitsFromTheMenu)
 {
     const std::string display = Display();
     const std::string env = "env DISPLAY=" + display + " ";
     fakes::ScopedWorkFolder& work = m_work;
-    std::unique_ptr<fakes::VltrProcess> started = Start({"--background", "3366CC", "--screenshot", "shot.png"});
+    std::unique_ptr<fakes::VltrProcess> started = Start({"--screenshot", "shot.png"});
     fakes::VltrProcess& vltr = *started;
 
     std::string id;
     ASSERT_TRUE(WaitFor(
         [&] {
-            id = Trimmed(xclient::Shell(env + "xdotool search --name '^VLTR$' 2>/dev/null | head -n1"));
+            id = Trimmed(xclient::Shell(env + "xdotool search --name '^VLTR - V 0.1.0.0$' 2>/dev/null | head -n1"));
             return !id.empty() || !vltr.Running();
         },
         60))
@@ -92,26 +96,23 @@ TEST_F(VltrWindow, OpensDrawsAndClosesOnEsc)
     const std::string info = xclient::Shell(env + "xwininfo -id " + id);
     EXPECT_EQ(GeometryValue(info, "Width"), 800) << info;
     EXPECT_EQ(GeometryValue(info, "Height"), 600 + STATUSBAR_HEIGHT) << info;
-    const unsigned long xid = std::stoul(id);
-    EXPECT_EQ(xclient::CountPixelsNot(display, xid, 0, 0, 800, 600, 0x3366CC), 0);
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(platform::d3d9::ReadPng((work.Path() / "shot.png").string(), &image));
+    EXPECT_EQ(image.width, 800u);
+    EXPECT_EQ(image.height, 600u);
+    EXPECT_TRUE(fakes::MatchesGolden("front_end_splash", image));
 
-    xclient::Shell(env + "xdotool windowfocus --sync " + id);
-    xclient::Shell(env + "xdotool keydown --window " + id + " Escape");
+    // A click skips the splash; Quit on the menu (its centre) closes.
+    xclient::Shell(env + "xdotool mousemove --window " + id + " 400 300 click 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(vltr.Running()) << vltr.Err();
+    xclient::Shell(env + "xdotool mousemove --window " + id + " 400 478 click 1");
     EXPECT_EQ(vltr.Wait(60), 0) << vltr.Err();
     const std::string err = vltr.Err();
     EXPECT_NE(err.find("Application has no object leaks.\n\n"), std::string::npos) << err;
     EXPECT_EQ(err.find("headless"), std::string::npos) << err;
     // No settings yet: the dialog came up and its driver chose a window.
     EXPECT_NE(err.find("Use Desktop Window"), std::string::npos) << err;
-
-    platform::d3d9::RgbaImage image;
-    ASSERT_TRUE(platform::d3d9::ReadPng((work.Path() / "shot.png").string(), &image));
-    EXPECT_EQ(image.width, 800u);
-    EXPECT_EQ(image.height, 600u);
-    size_t wrong = 0;
-    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
-        wrong += image.pixels[i] != 0x33 || image.pixels[i + 1] != 0x66 || image.pixels[i + 2] != 0xCC;
-    EXPECT_EQ(wrong, 0u);
 
     const std::string ini = work.Read("App.ini");
     EXPECT_NE(ini.find("Windowed = 1\n"), std::string::npos) << ini;
@@ -143,12 +144,11 @@ TEST_F(VltrWindow, ShowsTheCityAndClosesOnEsc)
 {
     const std::string env = "env DISPLAY=" + Display() + " ";
     std::unique_ptr<fakes::VltrProcess> vltr =
-        Start({"-win", "--data", std::string(VLTR_SOURCE_DIR) + "/data", "--show-city", "Sample", "--screenshot",
-               "shot.png"});
+        Start({"-win", "--show-city", "Sample", "--screenshot", "shot.png"});
     std::string id;
     ASSERT_TRUE(WaitFor(
         [&] {
-            id = Trimmed(xclient::Shell(env + "xdotool search --name '^VLTR$' 2>/dev/null | head -n1"));
+            id = Trimmed(xclient::Shell(env + "xdotool search --name '^VLTR - V 0.1.0.0$' 2>/dev/null | head -n1"));
             return !id.empty() || !vltr->Running();
         },
         60))
