@@ -417,9 +417,7 @@ void CPlotforgeView::StoreCharactersFromDialog(CCharactersDlg& dialog)
     for (const auto& copy : dialog.m_characters) {
         if (!copy || !copy->m_inUse || copy->m_template)
             continue;
-        TrimTrailing(copy->Name);
-        TrimTrailing(copy->Title);
-        TrimTrailing(copy->Description);
+        // Characters keep their texts exactly as the dialog left them.
         auto* c = new Character(*copy);
         c->my_GameData = &g;
         (copy->m_secondList ? g.SecondCharacters : g.Characters).push_back(c);

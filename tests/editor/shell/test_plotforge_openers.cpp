@@ -563,7 +563,7 @@ TEST(PlotforgeOpeners, CharactersOfBothListsAndTheirLeaders)
     e.ui.Click(e.Item(kCharactersButton));
     ASSERT_EQ(g.Characters.size(), 1u);
     ASSERT_EQ(g.SecondCharacters.size(), 1u);
-    EXPECT_EQ(g.Characters[0]->Name, "Bobby");
+    EXPECT_EQ(g.Characters[0]->Name, "Bobby ");  // no trimming for characters
     EXPECT_EQ(g.PoliticalOrgs[1]->Leader, nullptr);
     EXPECT_EQ(g.PoliticalOrgs[0]->Leader, g.Characters[0]);
     EXPECT_EQ(g.PoliticalOrgs[0]->MostRecentlyKilled, nullptr);

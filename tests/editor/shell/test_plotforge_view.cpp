@@ -2,6 +2,7 @@
 // bold captions, the national map choice, city-only mode and the counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -98,6 +99,27 @@ TEST(PlotforgeView, FillingShowsTheModelAndMarksNothing)
     EXPECT_FALSE(mfc::ScopedUi::Visible(e.Item(kEventsButton)));
     EXPECT_FALSE(mfc::ScopedUi::Visible(e.Item(kEventCount)));
     EXPECT_EQ(e.Text(kEventCount), "000 events exist");
+}
+
+TEST(PlotforgeView, AnOpenedScenarioKeepsItsEntriesOnceAndStaysUnmodified)
+{
+    StartedEditor e("view-open");
+    ASSERT_NE(e.view, nullptr);
+    GameData& g = e.Model();
+    plotforge_fixture::AddGroup(g, "Workers", 1);
+    g.sScenPath = e.folder.ScenarioDir();
+    g.Title = "Kept";
+    const std::string kept = editor::CustomPolicyText(7, "Custom", "Workers");
+    e.doc->WorklistEntries().Add({7, kept, "", "Workers", "Custom"});
+    ASSERT_TRUE(e.doc->SaveScenario("Open.scn", e.folder.ScenarioDir()));
+    ASSERT_NE(e.app->OpenDocumentFile((e.folder.ScenarioDir() + "Open.scn").c_str()), nullptr);
+    EXPECT_FALSE(e.doc->IsModified());
+    EXPECT_EQ(e.Model().Description, "");
+    EXPECT_EQ(e.Text(kTitleEdit), "Kept");
+    EXPECT_EQ(e.Text(kDescriptionEdit), "[enter scenario description (for main menu screen)]");
+    const std::vector<std::string> shown = mfc::ScopedUi::Items(e.Item(kWorklist));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), kept), 1);
+    EXPECT_EQ(shown.size(), e.doc->WorklistEntries().Size());
 }
 
 TEST(PlotforgeView, AnEndlessScenarioEndsOnItsFirstDay)
