@@ -342,6 +342,10 @@ private:
     {
         if (m_widgets.count(w->handle))
             return;
+        // A frame tells of its creation after the children its creation
+        // made: the parent gets its widget first.
+        if (w->parent && !Container(w->parent))
+            Make(w->parent);
         wxWindow* parent = w->parent ? Container(w->parent) : nullptr;
         if (w->parent && !parent)
             return;  // its parent has no widget (a kind not shown)
@@ -932,7 +936,7 @@ private:
 
     void Sync()
     {
-        // New windows get widgets, parents first (they were made first).
+        // New windows get widgets, each after its parent.
         std::vector<uintptr_t> created;
         created.swap(m_created);
         for (uintptr_t h : created)
