@@ -881,6 +881,13 @@ private:
             UpdateScrollBars(w, widget);
         if (w->font && !dynamic_cast<wxTopLevelWindow*>(widget))
             widget->SetFont(FontOf(w->font->Log()));
+        // A static's parent may choose its font's weight when asked for its
+        // colours (a bold caption).
+        if (w->kind == Kind::Static && w->ctlColor.asked && w->ctlColor.weight >= FW_BOLD) {
+            wxFont bold = widget->GetFont();
+            bold.SetWeight(wxFONTWEIGHT_BOLD);
+            widget->SetFont(bold);
+        }
         widget->Refresh();
     }
 
