@@ -3,7 +3,9 @@
 // the screen against a golden image, the inflation gauge's exact colours,
 // and a title typed by a person that Ctrl+S writes into the file.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,6 +139,14 @@ TEST(PlotforgeDisplay, TheMainFormOfTheSavedSampleAndATitleTypedAndSaved)
 {
     if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
         GTEST_SKIP() << "no Xvfb or xdotool";
+    // One run at a time uses the fixed folder (builds may test side by side).
+    const int lock = open("/tmp/plotforge-display.lock", O_CREAT | O_RDWR, 0666);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    struct Unlock {
+        int fd;
+        ~Unlock() { close(fd); }
+    } unlock{lock};
     std::string scenario;
     ASSERT_TRUE(MakeSavedSample(&scenario));
     const std::string fonts = WriteFontConfig();
