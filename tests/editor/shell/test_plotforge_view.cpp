@@ -312,8 +312,10 @@ TEST(PlotforgeView, CityOnlyModeMakesAndDropsItsCity)
     EXPECT_TRUE(e.doc->WorklistEntries().Contains("Kept entry"));
     EXPECT_FALSE(e.doc->WorklistEntries().Contains("The city TheCity has not been linked to a layout file yet."));
     bool sawQuestion = false;
+    // A yes/no question (MB_YESNO | MB_ICONQUESTION = 36).
     for (const std::string& call : e.ui.Calls())
-        if (call.find("Leaving City Only Mode") != std::string::npos)
+        if (call.find("MessageBox \"Leaving City Only Mode\"") == 0 && call.size() > 3 &&
+            call.compare(call.size() - 3, 3, " 36") == 0)
             sawQuestion = true;
     EXPECT_TRUE(sawQuestion);
 }
@@ -341,6 +343,7 @@ TEST_P(PlotforgeViewBrowse, ChoosingANationalMap)
         std::ofstream(path) << "not a map";
     GameData& g = e.Model();
     e.doc->WorklistEntries().Add({7, "Kept entry", "", "Workers", "Custom"});
+    e.doc->WorklistEntries().Add({0, "Old map entry", "Old", "", ""});
     e.doc->SetModifiedFlag(FALSE);
     e.ui.AnswerFileDialog(path);
     if (*c.message)
@@ -348,6 +351,7 @@ TEST_P(PlotforgeViewBrowse, ChoosingANationalMap)
     e.ui.Click(e.Item(kBrowseMap));
     if (!c.changes) {
         EXPECT_FALSE(e.doc->IsModified()) << c.what;
+        EXPECT_TRUE(e.doc->WorklistEntries().Contains("Old map entry")) << c.what;
         EXPECT_EQ(g.MapFile, "") << c.what;
         EXPECT_EQ(g.GetNationalMap(), nullptr) << c.what;
         EXPECT_TRUE(g.Cities.empty()) << c.what;
@@ -363,6 +367,7 @@ TEST_P(PlotforgeViewBrowse, ChoosingANationalMap)
     EXPECT_TRUE(e.doc->WorklistEntries().Contains("The city Port has not been linked to a layout file yet."));
     EXPECT_TRUE(e.doc->WorklistEntries().Contains("No demographics values entered for North yet."));
     EXPECT_TRUE(e.doc->WorklistEntries().Contains("Kept entry"));
+    EXPECT_FALSE(e.doc->WorklistEntries().Contains("Old map entry"));
     EXPECT_EQ(e.Text(kCityCount), "02 cities exist");
     EXPECT_FALSE(mfc::ScopedUi::Enabled(e.Item(kCityOnlyCheck)));
     EXPECT_TRUE(mfc::ScopedUi::Enabled(e.Item(kCityMapsButton)));
