@@ -15,6 +15,9 @@
 #include "editor/dialogs/ObjectivesDlg.h"
 #include "editor/dialogs/PlaceDialogs.h"
 #include "editor/resources/PlotforgeIds.h"
+#include "Code/Common/NationalMap/CVectorMap.h"
+#include "Code/Common/NationalMap/InteractiveMapFeature.h"
+#include "game/model/GameNationalMap.h"
 #include "game/model/Phase.h"
 #include "game/model/SupportSet.h"
 #include "game/tactics/AIController.h"
@@ -436,6 +439,12 @@ TEST(PlotforgeOpeners, AddingOneAllianceWhileDeletingAnotherGivesEveryHolderItsS
     ASSERT_NE(e.view, nullptr);
     GameData& g = e.Model();
     Scene s(g);
+    auto* national = new model::GameNationalMap();
+    InteractiveMapFeature* cutByRegime = national->Map().AddCustomFeature("Pass", 10, 10);
+    InteractiveMapFeature* cutByMovement = national->Map().AddCustomFeature("Ford", 50, 10);
+    cutByRegime->m_disruptedBy = s.regime;
+    cutByMovement->m_disruptedBy = s.movement;
+    g.SetNationalMap(national);
     e.ui.OnModal(int(kAlliancesDialog), [&](CWnd& w) {
         auto& d = dynamic_cast<CAlliancesDlg&>(w);
         d.m_inUse[0] = false;  // the regime goes
@@ -467,6 +476,10 @@ TEST(PlotforgeOpeners, AddingOneAllianceWhileDeletingAnotherGivesEveryHolderItsS
     EXPECT_EQ(g.Regions[0]->GraffitiedBy, nullptr);
     EXPECT_EQ(g.Buildings[0]->DisruptingAlliance, g.PoliticalOrgs[0]);
     EXPECT_EQ(g.Cities[0]->DisruptingAlliance, g.PoliticalOrgs[0]);
+    EXPECT_EQ(cutByRegime->m_disruptedBy, nullptr);
+    EXPECT_EQ(cutByMovement->m_disruptedBy, g.PoliticalOrgs[0]);
+    // The made-up map names none of the scene's places: saving would drop them.
+    g.SetNationalMap(nullptr);
     ExpectReferencesInside(g, "added and deleted");
     ExpectSavesAndReloads(e, "added and deleted");
 }
