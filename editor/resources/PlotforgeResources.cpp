@@ -1,7 +1,6 @@
 // The editor's frame resources: the document template's menu, keys, tool
 // bar and document string (128), the About box (100) with its picture
-// (5900), the icon, and the main form's template (101) as far as the
-// document drives it.
+// (5900), the icon, and the main form's template (101).
 #include <cmath>
 #include <cstdint>
 
@@ -109,17 +108,61 @@ const mfc::Registration plotforgeRegistration([] {
     };
     mfc::RegisterDialogResource(about);
 
+    // The main form: general data on the left, the category buttons with
+    // their counts on the right, the worklist below.
     mfc::DialogResource form;
     form.id = kMainForm;
     form.cx = 500;
     form.cy = 520;
+    const DWORD owner = BS_OWNERDRAW;
     form.controls = {
-        {kCityOnlyGroup, Kind::Button, "City Only Scenario", 7, 7, 240, 48, BS_GROUPBOX},
-        {kCityOnlyCheck, Kind::Button, "City-only scenario (no national map will be used)", 14, 19, 226, 10,
+        {kFirstBoldCaption, Kind::Static, "Title", 7, 7, 100, 9},
+        {kTitleEdit, Kind::Edit, "", 7, 17, 240, 12, ES_AUTOHSCROLL},
+        {kFirstBoldCaption + 1, Kind::Static, "Start date", 7, 35, 100, 9},
+        {kStartDate, Kind::DateTime, "", 7, 45, 110, 14},
+        {kFirstBoldCaption + 2, Kind::Static, "End date", 137, 35, 100, 9},
+        {kEndDate, Kind::DateTime, "", 137, 45, 110, 14},
+        {kFirstBoldCaption + 3, Kind::Static, "Description", 7, 65, 100, 9},
+        {kDescriptionEdit, Kind::Edit, "", 7, 75, 240, 60, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL},
+        {kFirstBoldCaption + 4, Kind::Static, "National map", 7, 143, 100, 9},
+        {kMapPathEdit, Kind::Edit, "", 7, 153, 214, 12, ES_AUTOHSCROLL | ES_READONLY},
+        {kBrowseMap, Kind::Button, "...", 226, 153, 21, 12, owner},
+        {kCityOnlyGroup, Kind::Button, "City Only Scenario", 7, 171, 240, 48, BS_GROUPBOX},
+        {kCityOnlyCheck, Kind::Button, "City-only scenario (no national map will be used)", 14, 183, 226, 10,
          BS_AUTOCHECKBOX},
-        {kCountryLabel, Kind::Static, "Country name:", 14, 35, 60, 10},
-        {kCountryEdit, Kind::Edit, "", 78, 33, 160, 12, ES_AUTOHSCROLL},
-        {kWorklist, Kind::ListBox, "", 7, 330, 486, 180, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT},
+        {kCountryLabel, Kind::Static, "Country Name", 14, 201, 60, 10},
+        {kCountryEdit, Kind::Edit, "", 78, 199, 160, 12, ES_AUTOHSCROLL},
+        {kFirstBoldCaption + 5, Kind::Static, "Cities", 7, 227, 100, 9},
+        {kCityMapsButton, Kind::Button, "City Maps", 7, 237, 80, 14},
+        {kCityCount, Kind::Static, "", 94, 240, 150, 9},
+        {kFirstBoldCaption + 7, Kind::Static, "Inflation", 7, 259, 100, 9},
+        {kInflationSlider, Kind::Trackbar, "", 7, 269, 22, 80, TBS_VERT},
+        {kInflationGauge, Kind::Button, "", 32, 272, 70, 74, owner},
+
+        {kBackgroundGoalButton, Kind::Button, "Background && Goal", 262, 7, 100, 14, owner},
+        {kDemographicsButton, Kind::Button, "Demographics", 262, 25, 100, 14, owner},
+        {kMapFeaturesButton, Kind::Button, "Map Features", 262, 43, 100, 14, owner},
+        {kCulturalAttitudesButton, Kind::Button, "Cultural Attitudes", 262, 61, 100, 14, owner},
+        {kReligionCount, Kind::Static, "", 368, 59, 125, 9},
+        {kEthnicityCount, Kind::Static, "", 368, 69, 125, 9},
+        {kPoliciesButton, Kind::Button, "Policies", 262, 83, 100, 14, owner},
+        {kPolicyCount, Kind::Static, "", 368, 86, 125, 9},
+        {kTacticsButton, Kind::Button, "Tactics", 262, 101, 100, 14, owner},
+        {kTacticCount, Kind::Static, "", 368, 104, 125, 9},
+        {kAlliancesButton, Kind::Button, "Alliances", 262, 119, 100, 14, owner},
+        {kAllianceCount, Kind::Static, "", 368, 122, 125, 9},
+        {kGroupsButton, Kind::Button, "Groups", 262, 137, 100, 14, owner},
+        {kGroupCount, Kind::Static, "", 368, 140, 125, 9},
+        {kCharactersButton, Kind::Button, "Characters", 262, 155, 100, 14, owner},
+        {kCharacterCount, Kind::Static, "", 368, 158, 125, 9},
+        {kObjectivesButton, Kind::Button, "Objectives", 262, 173, 100, 14, owner},
+        {kObjectiveCount, Kind::Static, "", 368, 171, 125, 9},
+        {kVictoryConditionCount, Kind::Static, "", 368, 181, 125, 9},
+        {kEventsButton, Kind::Button, "Events", 262, 195, 100, 14, owner},
+        {kEventCount, Kind::Static, "", 368, 198, 125, 9},
+
+        {kFirstBoldCaption + 6, Kind::Static, "Worklist / Warnings", 7, 357, 200, 9},
+        {kWorklist, Kind::ListBox, "", 7, 367, 486, 146, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL},
     };
     mfc::RegisterDialogResource(form);
 });

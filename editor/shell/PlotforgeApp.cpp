@@ -127,65 +127,6 @@ void CAboutDlg::OnPaint()
     bitmap.DeleteObject();
 }
 
-// --- Main form
-
-IMPLEMENT_DYNCREATE(CPlotforgeView, CFormView)
-
-BEGIN_MESSAGE_MAP(CPlotforgeView, CFormView)
-END_MESSAGE_MAP()
-
-CPlotforgeView::CPlotforgeView() : CFormView(kMainForm) {}
-
-void CPlotforgeView::DoDataExchange(CDataExchange* dx)
-{
-    CFormView::DoDataExchange(dx);
-    DDX_Control(dx, kWorklist, m_worklist);
-    DDX_Control(dx, kCityOnlyCheck, m_cityOnly);
-    DDX_Control(dx, kCityOnlyGroup, m_cityOnlyGroup);
-    DDX_Control(dx, kCountryEdit, m_countryName);
-    DDX_Control(dx, kCountryLabel, m_countryLabel);
-}
-
-void CPlotforgeView::OnInitialUpdate()
-{
-    CFormView::OnInitialUpdate();
-    if (!m_bound) {
-        CDataExchange dx(this, FALSE);
-        DoDataExchange(&dx);
-        m_bound = true;
-        if (CPlotforgeDoc* doc = GetDocument())
-            doc->WorklistEntries().onChanged = [this] { RefillWorklist(); };
-    }
-    OnUpdate(nullptr, 0, nullptr);
-}
-
-void CPlotforgeView::RefillWorklist()
-{
-    CPlotforgeDoc* doc = GetDocument();
-    if (!m_bound || !doc || !m_worklist.GetSafeHwnd())
-        return;
-    m_worklist.ResetContent();
-    for (const editor::WorklistEntry& e : doc->WorklistEntries().Entries()) {
-        const int at = m_worklist.AddString(e.text.c_str());
-        if (at >= 0)
-            m_worklist.SetItemData(at, DWORD_PTR(e.kind));
-    }
-}
-
-void CPlotforgeView::OnUpdate(CView*, LPARAM, CObject*)
-{
-    CPlotforgeDoc* doc = GetDocument();
-    if (!m_bound || !doc)
-        return;
-    const CityOnlyForm& form = doc->Form();
-    m_cityOnly.SetCheck(form.checked ? BST_CHECKED : BST_UNCHECKED);
-    m_cityOnly.EnableWindow(form.checkEnabled);
-    m_cityOnlyGroup.EnableWindow(form.groupEnabled);
-    m_countryName.EnableWindow(form.countryEnabled);
-    m_countryLabel.EnableWindow(form.countryEnabled);
-    RefillWorklist();
-}
-
 // --- Application
 
 BEGIN_MESSAGE_MAP(CPlotforgeApp, CWinApp)

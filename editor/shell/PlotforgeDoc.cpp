@@ -123,6 +123,16 @@ const CCityTileGrid* CPlotforgeDoc::FindCityMap(const std::string& city) const
     return nullptr;
 }
 
+bool CPlotforgeDoc::RemoveCityMap(const std::string& city)
+{
+    for (auto it = m_cityMaps.begin(); it != m_cityMaps.end(); ++it)
+        if (it->city == city) {
+            m_cityMaps.erase(it);
+            return true;
+        }
+    return false;
+}
+
 void CPlotforgeDoc::ResetView()
 {
     m_worklist.Clear();

@@ -62,10 +62,16 @@ public:
 
     GameData& Model() const { return *m_pGameData; }
     const std::vector<LoadedCityMap>& CityMaps() const { return m_cityMaps; }
+    // The list the City Maps, Groups and Characters dialogs are handed.
+    std::vector<LoadedCityMap>& EditCityMaps() { return m_cityMaps; }
+    // Forgets the grid read for a city; false when there was none.
+    bool RemoveCityMap(const std::string& city);
     // The grid read for a city, by the city's name; null when none.
     const CCityTileGrid* FindCityMap(const std::string& city) const;
     editor::Worklist& WorklistEntries() { return m_worklist; }
     const CityOnlyForm& Form() const { return m_form; }
+    // The main form's city-only controls change it as the author acts.
+    CityOnlyForm& EditForm() { return m_form; }
     // True when the document came from a scenario's table form: it has no
     // scenario file to save to.
     bool IsTableForm() const { return m_tableForm; }

@@ -55,6 +55,25 @@ bool Worklist::RemoveEntryText(const std::string& text)
     return true;
 }
 
+size_t Worklist::RenameActor(int32_t kind, const std::string& from, const std::string& to)
+{
+    size_t renamed = 0;
+    if (from == to)
+        return 0;
+    for (WorklistEntry& e : m_entries) {
+        if (e.kind != kind || e.place != from)
+            continue;
+        m_texts.erase(m_texts.find(e.text));
+        e.place = to;
+        e.text = CustomPolicyText(kind, e.policy, to);
+        m_texts.insert(e.text);
+        ++renamed;
+    }
+    if (renamed)
+        Changed();
+    return renamed;
+}
+
 size_t Worklist::RemoveIf(const std::function<bool(const WorklistEntry&)>& doomed)
 {
     size_t removed = 0;

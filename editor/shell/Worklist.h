@@ -52,6 +52,9 @@ public:
     bool Contains(const std::string& text) const { return m_texts.count(text) != 0; }
     // Deletes the first entry equal to `text`; true when one went.
     bool RemoveEntryText(const std::string& text);
+    // Entries of a custom-policy kind (6-8) naming the actor `from` name
+    // `to` instead, each in its place; answers how many changed.
+    size_t RenameActor(int32_t kind, const std::string& from, const std::string& to);
     // Deletes every entry `doomed` answers true for, from the top; answers
     // how many went. Watchers hear one change per batch.
     size_t RemoveIf(const std::function<bool(const WorklistEntry&)>& doomed);

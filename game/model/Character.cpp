@@ -112,6 +112,10 @@ void Character::CopyFrom(const Character& other)
     my_GameData = other.my_GameData;
     SwitchWarningDays = other.SwitchWarningDays;
     ArrestShieldDate = other.ArrestShieldDate;
+    m_inUse = other.m_inUse;
+    m_workingIndex = other.m_workingIndex;
+    m_template = other.m_template;
+    m_secondList = other.m_secondList;
 
     model::DeleteOwnedLists(oldSets, oldStarting, oldChanges, oldQueue);
 }

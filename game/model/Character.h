@@ -193,6 +193,14 @@ public:
     int32_t ArrestShieldDate = 0;
     // What the finished tactics hold, for the recent-use questions; not saved.
     mutable TacticUseRecord TacticUse;
+    // The editor's dialogs, not saved: a copy cleared from use is a deleted
+    // one; the working identifier is the running place in both lists when
+    // the dialog opened (-1 a new one); the template gives added characters
+    // their defaults; the second-list flag says which list a copy goes to.
+    bool m_inUse = true;
+    int32_t m_workingIndex = -1;
+    bool m_template = false;
+    bool m_secondList = false;
 
 private:
     // The use of the portrait texture this character holds (game only).

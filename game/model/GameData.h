@@ -355,6 +355,13 @@ public:
     // fills MemberOf another way calls InvalidateGroupMembers.
     std::vector<Character*> GetGroupMembers(const Group* group);
     void InvalidateGroupMembers() { m_groupMembersValid = false; }
+    // The regime and movement found by name are looked up again (the editor
+    // replaces the alliance list).
+    void ForgetAllianceLookups()
+    {
+        m_pRegimeOrg = nullptr;
+        m_pMovementOrg = nullptr;
+    }
 
     // --- Property access by key name (GameDataProperties.cpp,
     // GameDataPropertiesPlaces.cpp). Keys are lower case and compared

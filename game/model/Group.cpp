@@ -113,6 +113,9 @@ void Group::CopyFrom(const Group& other)
     m_imageTextureSmall.ShareFrom(other.m_imageTextureSmall);
     usingBuiGui = other.usingBuiGui;
     SwitchWarningDays = other.SwitchWarningDays;
+    m_inUse = other.m_inUse;
+    m_workingIndex = other.m_workingIndex;
+    m_template = other.m_template;
     // PlaceNames is collected again on first use.
 
     model::DeleteOwnedLists(oldSets, oldStarting, oldChanges);

@@ -169,6 +169,12 @@ public:
     int32_t SwitchWarningDays = 0;      // not saved
     std::vector<std::string> PlaceNames;  // not saved
     bool PlaceNamesCollected = false;     // not saved
+    // The editor's dialogs: a copy cleared from use is a deleted one; the
+    // working identifier is the group's place when the dialog opened (-1 a
+    // new one); the template gives added groups their defaults. Not saved.
+    bool m_inUse = true;
+    int32_t m_workingIndex = -1;
+    bool m_template = false;
 
 private:
     // The uses of the icon textures this group holds (game only).

@@ -34,6 +34,27 @@ Objective::Objective() : script(std::make_unique<ScenarioScript>()) {}
 
 Objective::~Objective() = default;
 
+Objective* Objective::CopyConstruct(const Objective& other)
+{
+    auto* copy = new Objective();
+    copy->AssignFrom(other);
+    return copy;
+}
+
+void Objective::AssignFrom(const Objective& other)
+{
+    if (&other == this)
+        return;
+    DescriptionText = other.DescriptionText;
+    ScriptFilename = other.ScriptFilename;
+    CompletedMessage = other.CompletedMessage;
+    selected = other.selected;
+    completed = other.completed;
+    objChanged = other.objChanged;
+    phase = other.phase;
+    completedInPhase = other.completedInPhase;
+}
+
 void Objective::RunScript()
 {
     if (script && script->IsLoaded())
@@ -107,6 +128,30 @@ bool Objective::Serialize(ZQArchive& ar)
 VictoryCondition::VictoryCondition() : victoryScript(std::make_unique<ScenarioScript>()) {}
 
 VictoryCondition::~VictoryCondition() = default;
+
+VictoryCondition* VictoryCondition::CopyConstruct(const VictoryCondition& other)
+{
+    auto* copy = new VictoryCondition();
+    copy->AssignFrom(other);
+    return copy;
+}
+
+void VictoryCondition::AssignFrom(const VictoryCondition& other)
+{
+    if (&other == this)
+        return;
+    Objective::AssignFrom(other);
+    ScriptLoaded = other.ScriptLoaded;
+    selectedAsVC = other.selectedAsVC;
+    playerPriority = other.playerPriority;
+    designerPriority = other.designerPriority;
+    SuccessText = other.SuccessText;
+    FailureText = other.FailureText;
+    bGameEnding = other.bGameEnding;
+    AchievementText = other.AchievementText;
+    vcChanged = other.vcChanged;
+    m_isObjective = other.m_isObjective;
+}
 
 void VictoryCondition::RunScript()
 {

@@ -46,6 +46,10 @@ public:
     Objective& operator=(const Objective&) = delete;
     ~Objective() override;
 
+    // Copies for the editor: the saved members only, no script state.
+    static Objective* CopyConstruct(const Objective& other);
+    void AssignFrom(const Objective& other);
+
     // The script's "Objective" function; nothing without a loaded script.
     virtual void RunScript();
     // The script's "Reward" function.
@@ -94,6 +98,11 @@ public:
     VictoryCondition();
     ~VictoryCondition() override;
 
+    // Copies for the editor: the saved members and the objective mark, no
+    // script state.
+    static VictoryCondition* CopyConstruct(const VictoryCondition& other);
+    void AssignFrom(const VictoryCondition& other);
+
     // The victory script's "VictoryCondition" function.
     void RunScript() override;
     // The victory script's "Reward" function.
@@ -117,6 +126,9 @@ public:
     std::string AchievementText;
     bool vcChanged = false;
     std::unique_ptr<ScenarioScript> victoryScript;  // owned, not saved
+    // The editor's Objectives dialog edits objectives as records marked so;
+    // not saved.
+    bool m_isObjective = false;
 
 protected:
     ScenarioScript* OwnScript() const override { return victoryScript.get(); }

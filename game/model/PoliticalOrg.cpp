@@ -259,6 +259,71 @@ void PoliticalOrg::DailyUpdate()
     }
 }
 
+void PoliticalOrg::AssignFrom(const PoliticalOrg& other)
+{
+    if (&other == this)
+        return;
+    Name = other.Name;
+    ShortName = other.ShortName;
+    Acronym = other.Acronym;
+    Description = other.Description;
+    Leader = other.Leader;
+    MostRecentlyKilled = other.MostRecentlyKilled;
+    IsGovernment = other.IsGovernment;
+    IsPlayerControlled = other.IsPlayerControlled;
+    MemberGroups = other.MemberGroups;
+    DaysWithoutLeader = other.DaysWithoutLeader;
+    Cohesion = other.Cohesion;
+    GenPopInfluence = other.GenPopInfluence;
+    GoverningInefficiency = other.GoverningInefficiency;
+    Resources_Money = other.Resources_Money;
+    Resources_Manpower = other.Resources_Manpower;
+    Resources_RAP = other.Resources_RAP;
+    DomesticOpinionSensitivity = other.DomesticOpinionSensitivity;
+    InternOpinionSensitivity = other.InternOpinionSensitivity;
+    ViolenceTolerance = other.ViolenceTolerance;
+    ViolenceUnwillingness = other.ViolenceUnwillingness;
+    CommEfficiency = other.CommEfficiency;
+    CommSecurity = other.CommSecurity;
+    RegimePosture = other.RegimePosture;
+    InitialFocusOnMovement = other.InitialFocusOnMovement;
+    MessageEffectiveness = other.MessageEffectiveness;
+    DecisionMakingStyle = other.DecisionMakingStyle;
+    numViolentTactics = other.numViolentTactics;
+    PolicyPreferences = other.PolicyPreferences;
+    KeyPolicies = other.KeyPolicies;
+    PolicyPreferences2 = other.PolicyPreferences2;
+    KeyPolicies2 = other.KeyPolicies2;
+    pScenario = other.pScenario;
+    my_GameData = other.my_GameData;
+    ImageFilename = other.ImageFilename;
+    ImageFilenameMedium = other.ImageFilenameMedium;
+    ImageFilenameSmall = other.ImageFilenameSmall;
+    ImageFilenameTiny = other.ImageFilenameTiny;
+    ImageFilenameGraffiti = other.ImageFilenameGraffiti;
+    usingBuiGui = other.usingBuiGui;
+    CollapseThreshold = other.CollapseThreshold;
+    edited = other.edited;
+    m_workingIndex = other.m_workingIndex;
+
+    // The copy holds its own use of each picture the other holds.
+    ReleaseTextures();
+    model::ITextureCache* cache = model::GetTextureCache();
+    void* const theirs[5] = {other.ImageTexture, other.ImageTextureMedium, other.ImageTextureSmall,
+                             other.ImageTextureTiny, other.ImageTextureGraffiti};
+    void** const slots[5] = {&ImageTexture, &ImageTextureMedium, &ImageTextureSmall, &ImageTextureTiny,
+                             &ImageTextureGraffiti};
+    for (size_t i = 0; i < m_textureHeld.size(); ++i) {
+        if (other.m_textureHeld[i] && cache) {
+            *slots[i] = cache->Acquire(other.m_texturePaths[i]);
+            m_texturePaths[i] = other.m_texturePaths[i];
+            m_textureHeld[i] = true;
+        } else {
+            *slots[i] = theirs[i];
+        }
+    }
+}
+
 void PoliticalOrg::LoadTextures()
 {
     ReleaseTextures();

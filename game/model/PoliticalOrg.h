@@ -35,6 +35,10 @@ public:
     // Releases the five pictures; owns no model object.
     ~PoliticalOrg() override;
 
+    // Member-wise copy for the editor (the editor-only index too):
+    // references are shared, the pictures held once more.
+    void AssignFrom(const PoliticalOrg& other);
+
     // 0 / false for an index outside 0..36.
     int32_t GetPolicyPreference(int index) const;
     bool IsPolicyKey(int index) const;
@@ -109,6 +113,9 @@ public:
     bool usingBuiGui = false;  // old files only
     int32_t CollapseThreshold = 0;
     bool edited = false;
+    // The editor's working identifier (its place in the list when a dialog
+    // opened); not saved.
+    int32_t m_workingIndex = -1;
 
 private:
     // Acquires the five pictures through the texture cache (game only),

@@ -251,6 +251,7 @@ struct NMUPDOWN {
 // --- Date and time picker (SYSTEMTIME is in Win32Types.h)
 constexpr UINT DTM_GETSYSTEMTIME = 0x1001;
 constexpr UINT DTM_SETSYSTEMTIME = 0x1002;
+constexpr UINT DTM_SETFORMATA = 0x1005;
 constexpr DWORD GDT_VALID = 0;
 constexpr DWORD GDT_NONE = 1;
 constexpr DWORD GDT_ERROR = DWORD(-1);

@@ -131,6 +131,8 @@ public:
     {
         return BOOL(SendMessage(DTM_SETSYSTEMTIME, time ? GDT_VALID : GDT_NONE, LPARAM(time)));
     }
+    // The display format in the control's picture language ("dd' 'MMM' 'yyyy").
+    BOOL SetFormat(const char* format) { return BOOL(SendMessage(DTM_SETFORMATA, 0, LPARAM(format))); }
 };
 
 class CTreeCtrl : public CWnd {

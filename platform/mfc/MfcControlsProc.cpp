@@ -738,6 +738,10 @@ LRESULT ControlProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
             }
             Changed(w);
             return TRUE;
+        case DTM_SETFORMATA:
+            w->dateFormat = lParam ? reinterpret_cast<const char*>(lParam) : "";
+            Changed(w);
+            return TRUE;
         }
         return 0;
     case Kind::Tree:

@@ -225,12 +225,30 @@ void CDC::FillRect(const RECT* r, CBrush* brush)
     m_bkColour = keep;
 }
 
+// The text as shown: "&&" is one ampersand, a lone "&" marks the next
+// letter as the mnemonic and is not drawn.
+static std::string ShownWithoutPrefix(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            ++i;
+            out += text[i];
+        } else if (text[i] != '&') {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 int CDC::DrawText(const char* text, int length, RECT* r, UINT format)
 {
     if (!text || !r)
         return 0;
     std::string s = length < 0 ? std::string(text) : std::string(text, strnlen(text, size_t(length)));
-    std::vector<std::string> lines = (format & DT_SINGLELINE) ? std::vector<std::string>{s} : Lines(s);
+    const std::string shown = (format & DT_NOPREFIX) ? s : ShownWithoutPrefix(s);
+    std::vector<std::string> lines = (format & DT_SINGLELINE) ? std::vector<std::string>{shown} : Lines(shown);
     if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
         lines = Wrap(lines, r->right - r->left);
     int height = int(lines.size()) * (m_sink ? std::max<int>(1, GetTextExtent("Ay", 2).cy) : mfc::kLineHeight);

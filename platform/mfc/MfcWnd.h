@@ -101,6 +101,7 @@ struct Window {
     HWND buddy = nullptr;
     SYSTEMTIME date{};
     bool dateNone = false;
+    std::string dateFormat;  // empty: the short date form
     std::map<uintptr_t, TreeNode> tree;
     std::vector<uintptr_t> roots;
     uintptr_t treeSelection = 0;

@@ -342,6 +342,10 @@ private:
     {
         if (m_widgets.count(w->handle))
             return;
+        // A frame tells of its creation after the children its creation
+        // made: the parent gets its widget first.
+        if (w->parent && !Container(w->parent))
+            Make(w->parent);
         wxWindow* parent = w->parent ? Container(w->parent) : nullptr;
         if (w->parent && !parent)
             return;  // its parent has no widget (a kind not shown)
@@ -877,6 +881,13 @@ private:
             UpdateScrollBars(w, widget);
         if (w->font && !dynamic_cast<wxTopLevelWindow*>(widget))
             widget->SetFont(FontOf(w->font->Log()));
+        // A static's parent may choose its font's weight when asked for its
+        // colours (a bold caption).
+        if (w->kind == Kind::Static && w->ctlColor.asked && w->ctlColor.weight >= FW_BOLD) {
+            wxFont bold = widget->GetFont();
+            bold.SetWeight(wxFONTWEIGHT_BOLD);
+            widget->SetFont(bold);
+        }
         widget->Refresh();
     }
 
@@ -932,7 +943,7 @@ private:
 
     void Sync()
     {
-        // New windows get widgets, parents first (they were made first).
+        // New windows get widgets, each after its parent.
         std::vector<uintptr_t> created;
         created.swap(m_created);
         for (uintptr_t h : created)

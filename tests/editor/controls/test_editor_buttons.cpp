@@ -125,3 +125,13 @@ TEST(EditorButtons, DeletingTheObjectDestroysItsWindow)
     EXPECT_EQ(mfc::FindWindow(b), nullptr);
     EXPECT_EQ(mfc::FindWindow(c), nullptr);
 }
+
+TEST(BoldButton, AnAmpersandPairShowsOneAmpersand)
+{
+    ScopedUi ui;
+    CBoldButton button;
+    ButtonDrawing d = Paint(ui, button, "Background && Goal", true, false);
+    ASSERT_EQ(d.texts.size(), 1u);
+    EXPECT_EQ(d.texts[0].text, "Background && Goal");
+    EXPECT_EQ(d.texts[0].lines, std::vector<std::string>{"Background & Goal"});
+}

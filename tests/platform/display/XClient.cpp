@@ -44,4 +44,38 @@ long CountPixelsNot(const std::string& display, unsigned long window, int x0, in
     return wrong;
 }
 
+bool GrabWindow(const std::string& display, unsigned long window, int x0, int y0, int width, int height,
+                std::vector<uint32_t>* rgb)
+{
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return false;
+    XSync(x, False);
+    XImage* image = XGetImage(x, window, x0, y0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (image) {
+        rgb->assign(size_t(width) * size_t(height), 0);
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px)
+                (*rgb)[size_t(py) * size_t(width) + size_t(px)] = uint32_t(XGetPixel(image, px, py) & 0xFFFFFF);
+        XDestroyImage(image);
+    }
+    XCloseDisplay(x);
+    return image != nullptr;
+}
+
+bool WindowSize(const std::string& display, unsigned long window, int* width, int* height)
+{
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return false;
+    XWindowAttributes attributes{};
+    const bool ok = XGetWindowAttributes(x, window, &attributes) != 0;
+    if (ok) {
+        *width = attributes.width;
+        *height = attributes.height;
+    }
+    XCloseDisplay(x);
+    return ok;
+}
+
 }  // namespace xclient

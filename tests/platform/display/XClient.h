@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace xclient {
 
@@ -15,5 +16,12 @@ bool SendDeleteWindow(const std::string& display, unsigned long window);
 // the RGB colour; -1 when the image cannot be had.
 long CountPixelsNot(const std::string& display, unsigned long window, int x, int y, int width, int height,
                     uint32_t rgb);
+
+// The window's width x height area at (x, y) as 0xRRGGBB values, row by
+// row; false when the image cannot be had.
+bool GrabWindow(const std::string& display, unsigned long window, int x, int y, int width, int height,
+                std::vector<uint32_t>* rgb);
+// The window's size; false when it cannot be had.
+bool WindowSize(const std::string& display, unsigned long window, int* width, int* height);
 
 }  // namespace xclient

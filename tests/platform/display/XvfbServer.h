@@ -23,7 +23,7 @@ inline bool OnPath(const char* tool)
 // An X server of our own on a display number it picks.
 class Xvfb {
 public:
-    bool Start()
+    bool Start(const std::string& screen = "1024x768x24")
     {
         int fds[2];
         if (pipe(fds) != 0)
@@ -34,7 +34,7 @@ public:
             std::string fd = std::to_string(fds[1]);
             int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
