@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "CCity.h"
+#include "CConcertVignette.h"
 #include "CMassExecutionVignette.h"
 #include "CMilitaryParadeVignette.h"
 #include "CProtestVignette.h"
@@ -19,6 +20,8 @@ std::map<std::string, SceneVignetteFactory>& SceneClassTable()
 {
     // The game's own scenes, under their class names.
     static std::map<std::string, SceneVignetteFactory> table = {
+        {"CConcertAftermathVignette", MakeConcertAftermathVignette},
+        {"CConcertVignette", MakeConcertVignette},
         {"CMassExecutionAftermathVignette", MakeMassExecutionAftermathVignette},
         {"CMassExecutionVignette", MakeMassExecutionVignette},
         {"CMilitaryParadeVignette", MakeMilitaryParadeVignette},
@@ -131,7 +134,9 @@ bool CCity::StartVignette(const model::SceneRequest& scene, model::SceneHandle& 
             return false;
         break;
     case Place::SameAs:
-        vignette->CopyLocation(predecessor);
+        // A scene whose place cannot be copied has nowhere to play.
+        if (!vignette->CopyLocation(predecessor))
+            return false;
         vignette->m_pSourceTactic = predecessor->m_pSourceTactic;
         break;
     }
