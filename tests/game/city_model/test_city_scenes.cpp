@@ -303,3 +303,95 @@ TEST_F(CityScenesTest, TheDemonstrationPlaysItsRallyAndVigilAtLibertySquare)
         EXPECT_TRUE(agent->GetKind() == 2 || agent->GetKind() == 4) << agent->GetKind();
     game.reset();
 }
+
+TEST_F(CityScenesTest, TheConcertPlaysThenItsAftermathUnderOneSource)
+{
+    if (!m_pEngineRoot)
+        GTEST_SKIP() << "the sample's own city is needed for its stage marker";
+    std::unique_ptr<GameData> game = StartSample();
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(GetCities().size(), 1u);
+    CCity* city = GetCities()[0];
+    game->bVignettesEnabled = true;
+
+    const std::vector<model::SceneMarker> stage = city->FindBuildingMarkers("BLDG_LIBERTY_SQUARE", "STAGE01");
+    ASSERT_EQ(stage.size(), 1u);
+    // At the square's own stage, and from a building without one at the
+    // square's stage all the same (the scene keeps its target's name).
+    for (const char* target : {"Liberty Square", "Council Palace"}) {
+        Building* building = game->FindBuilding(target);
+        ASSERT_NE(building, nullptr) << target;
+        Tactic_Organize_Concert concert;
+        concert.my_GameData = game.get();
+        concert.TargetBuilding = building;
+        concert.bSucceeded = false;
+        concert.bTacticSupressed = true;
+        concert.casnum = 2;
+        concert.StartConcertVignettes();
+        ASSERT_EQ(GetRunningVignettes().size(), 2u) << target;
+        CVignette* first = GetRunningVignettes()[0];
+        CVignette* second = GetRunningVignettes()[1];
+        EXPECT_EQ(first->m_sSceneClass, "CConcertVignette");
+        EXPECT_EQ(second->m_sSceneClass, "CConcertAftermathVignette");
+        EXPECT_NE(first->m_pSourceTactic, 0u);
+        EXPECT_EQ(second->m_pSourceTactic, first->m_pSourceTactic);
+        EXPECT_EQ(second->casnum, 2);
+
+        DayStep(*game);
+        ASSERT_EQ(GetVignetteQueueCount(), 2u);
+        for (CVignette* scene : {first, second}) {
+            EXPECT_NEAR(scene->m_vCentre.x, stage[0].x, 0.001f) << target;
+            EXPECT_NEAR(scene->m_vCentre.y, stage[0].y, 0.001f) << target;
+        }
+        VignettePlayReport report;
+        ASSERT_TRUE(PlayHeadVignette(1.0f / 30.0f, &report));
+        EXPECT_EQ(report.sceneClass, "CConcertVignette");
+        EXPECT_EQ(report.stage, VignetteStage::Suppressed);
+        EXPECT_EQ(report.label, building->Label3D);
+        EXPECT_EQ(report.frames, 360);
+        EXPECT_EQ(report.sounds[0], 485);
+        EXPECT_EQ(report.counts[2], 4u) << "the regime's four vehicles";
+        ASSERT_TRUE(PlayHeadVignette(1.0f / 30.0f, &report));
+        EXPECT_EQ(report.sceneClass, "CConcertAftermathVignette");
+        EXPECT_EQ(report.stage, VignetteStage::Suppressed);
+        EXPECT_EQ(report.sounds[0], 490);
+        EXPECT_EQ(GetVignetteQueueCount(), 0u);
+
+        // Both closed at their end: the next day step deletes them, and only
+        // the populations' agents remain.
+        DayStep(*game);
+        EXPECT_TRUE(GetRunningVignettes().empty());
+        for (CCityAgent* agent : city->GetPedestrians()->GetPlanner()->GetAgents())
+            EXPECT_TRUE(agent->GetKind() == 2 || agent->GetKind() == 4) << agent->GetKind();
+    }
+    game.reset();
+}
+
+TEST_F(CityScenesTest, AnAftermathWhosePlaceCannotBeCopiedIsDiscarded)
+{
+    std::unique_ptr<GameData> game = StartSample();
+    ASSERT_NE(game, nullptr);
+    CCity* city = GetCities()[0];
+    Building* palace = game->FindBuilding("Council Palace");
+    ASSERT_NE(palace, nullptr);
+    model::SceneRequest scene;
+    scene.sceneClass = "CEndToEndScene";
+    scene.buildingName = palace->Name;
+    scene.label3D = palace->Label3D;
+    model::SceneHandle first = 0;
+    ASSERT_TRUE(city->StartVignette(scene, first));
+    CVignette* running = FindSceneVignette(city, first);
+    ASSERT_NE(running, nullptr);
+    // The running scene has lost its place.
+    running->m_pLocationTile = nullptr;
+    running->m_pNeighborhood = nullptr;
+    scene.place = model::SceneRequest::Place::SameAs;
+    scene.sameAs = first;
+    model::SceneHandle second = 7;
+    EXPECT_FALSE(city->StartVignette(scene, second));
+    EXPECT_EQ(second, 0u);
+    EXPECT_EQ(GetRunningVignettes().size(), 1u);
+    city->StopVignette(first);
+    DayStep(*game);
+    game.reset();
+}
