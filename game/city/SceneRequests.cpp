@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "CCity.h"
+#include "CFuneralVignette.h"
 #include "CMassExecutionVignette.h"
 #include "CMilitaryParadeVignette.h"
 #include "CProtestVignette.h"
@@ -19,6 +20,8 @@ std::map<std::string, SceneVignetteFactory>& SceneClassTable()
 {
     // The game's own scenes, under their class names.
     static std::map<std::string, SceneVignetteFactory> table = {
+        {"CFuneralAftermathVignette", MakeFuneralAftermathVignette},
+        {"CFuneralVignette", MakeFuneralVignette},
         {"CMassExecutionAftermathVignette", MakeMassExecutionAftermathVignette},
         {"CMassExecutionVignette", MakeMassExecutionVignette},
         {"CMilitaryParadeVignette", MakeMilitaryParadeVignette},
