@@ -4,7 +4,6 @@
 #include "CConcertVignette.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "CityAgent.h"
 #include "CityPopulations.h"
 #include "CrowdSpawnParams.h"
+#include "VignetteAftermath.h"
 #include "platform/crt/CrtRand.h"
 
 namespace {
@@ -73,27 +73,6 @@ void ConcertNoGoal(CrowdSpawnParams& params)
     params.sectorTarget = false;
 }
 } // namespace
-
-void SpawnBodies(CVignette& scene, CrowdSpawnParams params, bool lethal)
-{
-    CPedestrianPopulation* people = scene.m_pCity ? scene.m_pCity->GetPedestrians() : nullptr;
-    if (!people || params.count <= 0)
-        return;
-    params.state = StateOnGround();
-    std::vector<CCityAgent*> bodies;
-    people->SpawnCrowd(params, bodies);
-    for (CCityAgent* body : bodies) {
-        scene.m_kCrowd.push_back(body);
-        if (!lethal)
-            continue;
-        const int32_t pool = crt::rand() % 4 + 1;
-        char name[16];
-        std::snprintf(name, sizeof name, "BloodPool_%02d", pool);
-        const int32_t turn = crt::rand() % 100;
-        const NiPoint3 at = body->GetWorldPosition();
-        scene.PlaceProp(name, at.x, at.y, static_cast<float>(turn) * 0.01f * 6.283185f, false, false);
-    }
-}
 
 CConcertAftermathVignette::CConcertAftermathVignette()
 {
@@ -177,9 +156,8 @@ void CConcertAftermathVignette::AddCasualties()
         return;
     CrowdSpawnParams params = ConcertCrowd(*this);
     ConcertSector(params, 15.0f, 20.0f, kConcertSideStart, kConcertSideEnd);
-    params.wander = true;
-    ProtestPeople(params, 5 * static_cast<int64_t>(casnum), 7, nullptr);
-    SpawnBodies(*this, params, m_bLethal);
+    params.modelColumn = 7;
+    SpawnCasualties(*this, params, 5 * static_cast<int64_t>(casnum), m_bLethal, kBloodPoolTurn);
 }
 
 void CConcertAftermathVignette::AddBystanders()

@@ -9,7 +9,6 @@
 
 #include "CVignette.h"
 
-struct CrowdSpawnParams;
 
 namespace model {
 struct SceneRequest;
@@ -99,11 +98,6 @@ private:
     // rioting activists, in a sector from `inner` to `inner` + 5.
     void AddRioters(float inner);
 };
-
-// Bodies: the people of `params` lying on the ground; with `lethal` each
-// gets a pool of blood where it lies, in a random turn. The bodies join the
-// crowd, the pools the props.
-void SpawnBodies(CVignette& scene, CrowdSpawnParams params, bool lethal);
 
 // The scene-class table's factories.
 CVignette* MakeConcertVignette(const model::SceneRequest& request, CVignette* predecessor);

@@ -7,6 +7,7 @@
 
 #include "CCity.h"
 #include "CConcertVignette.h"
+#include "CFuneralVignette.h"
 #include "CMassExecutionVignette.h"
 #include "CMilitaryParadeVignette.h"
 #include "CProtestVignette.h"
@@ -22,6 +23,8 @@ std::map<std::string, SceneVignetteFactory>& SceneClassTable()
     static std::map<std::string, SceneVignetteFactory> table = {
         {"CConcertAftermathVignette", MakeConcertAftermathVignette},
         {"CConcertVignette", MakeConcertVignette},
+        {"CFuneralAftermathVignette", MakeFuneralAftermathVignette},
+        {"CFuneralVignette", MakeFuneralVignette},
         {"CMassExecutionAftermathVignette", MakeMassExecutionAftermathVignette},
         {"CMassExecutionVignette", MakeMassExecutionVignette},
         {"CMilitaryParadeVignette", MakeMilitaryParadeVignette},

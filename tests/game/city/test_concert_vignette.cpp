@@ -12,8 +12,6 @@
 #include "AgentStates.h"
 #include "CCityCamera.h"
 #include "CConcertVignette.h"
-#include "CityPopulations.h"
-#include "CrowdSpawnParams.h"
 #include "SampleSceneFixture.h"
 
 namespace {
@@ -328,28 +326,6 @@ TEST_F(ConcertVignetteTest, ConcertSounds)
         EXPECT_EQ(concert->m_aSoundKey[1], 486);
         EXPECT_EQ(concert->m_aSoundKey[2], c.third);
         EXPECT_EQ(concert->m_aSoundKey[3], -1);
-    }
-}
-
-TEST_F(ConcertVignetteTest, EveryBodyLiesOnItsOwnPool)
-{
-    // On open ground away from the stage every body is placed.
-    for (const bool lethal : {true, false}) {
-        CConcertAftermathVignette* after = MakeAftermath();
-        ASSERT_TRUE(after->Start());
-        CrowdSpawnParams params;
-        after->MakeSpawnParams(params);
-        params.formation = kCrowdBox;
-        params.sizeA = 8.0f;
-        params.SetSizeB(8.0f);
-        params.areaX = after->m_vCentre.x;
-        params.areaY = after->m_vCentre.y - 40.0f;
-        params.count = 15;
-        params.modelColumn = 7;
-        SpawnBodies(*after, params, lethal);
-        ASSERT_EQ(InState(StateOnGround()), 15);
-        EXPECT_EQ(static_cast<int>(Pools().size()), lethal ? 15 : 0);
-        ExpectOnePoolUnderEachBody(lethal);
     }
 }
 
