@@ -12,7 +12,9 @@
 #include "CMilitaryParadeVignette.h"
 #include "CProtestVignette.h"
 #include "CRaidBuildingVignette.h"
+#include "CRallyAftermathVignette.h"
 #include "CRallyVignette.h"
+#include "CVigilAftermathVignette.h"
 #include "CVignette.h"
 #include "CityVignetteQueue.h"
 
@@ -29,6 +31,8 @@ std::map<std::string, SceneVignetteFactory>& SceneClassTable()
         {"CMassExecutionVignette", MakeMassExecutionVignette},
         {"CMilitaryParadeVignette", MakeMilitaryParadeVignette},
         {"CRaidBuildingVignette", MakeRaidBuildingVignette},
+        {"CRallyAftermathVignette", MakeRallyAftermathVignette},
+        {"CVigilAftermathVignette", MakeVigilAftermathVignette},
     };
     return table;
 }

@@ -395,3 +395,79 @@ TEST_F(CityScenesTest, AnAftermathWhosePlaceCannotBeCopiedIsDiscarded)
     DayStep(*game);
     game.reset();
 }
+
+TEST_F(CityScenesTest, TheDemonstrationsAftermathFollowsItsProtest)
+{
+    if (!m_pEngineRoot)
+        GTEST_SKIP() << "the sample's own city is needed for its speaker's marker";
+    std::unique_ptr<GameData> game = StartSample();
+    ASSERT_NE(game, nullptr);
+    CCity* city = GetCities()[0];
+    Building* square = game->FindBuilding("Liberty Square");
+    ASSERT_NE(square, nullptr);
+    game->bVignettesEnabled = true;
+
+    struct Form {
+        int32_t option;
+        const char* protest;
+        const char* aftermath;
+        int32_t frames;
+    };
+    for (const Form form : {Form{2, "CRallyVignette", "CRallyAftermathVignette", 360},
+                            Form{0, "CVigilVignette", "CVigilAftermathVignette", 300}}) {
+        Tactic_Demonstration demonstration;
+        demonstration.my_GameData = game.get();
+        demonstration.TargetBuilding = square;
+        demonstration.SelectedOption = form.option;
+        demonstration.bTacticSupressed = true;
+        demonstration.bRegimeViolence = true;
+        demonstration.casnum = 2;
+        demonstration.StartProtestVignette();
+        CVignette* protest = FindSceneVignette(city, demonstration.ActiveVignette);
+        ASSERT_NE(protest, nullptr) << form.protest;
+        DayStep(*game);
+        VignettePlayReport report;
+        ASSERT_TRUE(PlayHeadVignette(1.0f / 30.0f, &report));
+        EXPECT_EQ(report.sceneClass, form.protest);
+        EXPECT_EQ(report.stage, VignetteStage::RegimeViolence);
+
+        // The aftermath's start ends the protest, which the next day step
+        // deletes; the aftermath plays and closes.
+        demonstration.StartAftermathVignette();
+        ASSERT_EQ(GetRunningVignettes().size(), 2u) << form.aftermath;
+        CVignette* after = GetRunningVignettes()[1];
+        EXPECT_EQ(after->m_sSceneClass, form.aftermath);
+        EXPECT_EQ(after->m_pSourceTactic, protest->m_pSourceTactic);
+        EXPECT_TRUE(protest->m_bFinished);
+        DayStep(*game);
+        EXPECT_EQ(FindSceneVignette(city, demonstration.ActiveVignette), nullptr);
+        ASSERT_EQ(GetHeadVignette(), after);
+        ASSERT_TRUE(PlayHeadVignette(1.0f / 30.0f, &report));
+        EXPECT_EQ(report.sceneClass, form.aftermath);
+        EXPECT_EQ(report.stage, VignetteStage::RegimeViolence);
+        EXPECT_EQ(report.frames, form.frames);
+        DayStep(*game);
+        EXPECT_TRUE(GetRunningVignettes().empty());
+        for (CCityAgent* agent : city->GetPedestrians()->GetPlanner()->GetAgents())
+            EXPECT_TRUE(agent->GetKind() == 2 || agent->GetKind() == 4) << agent->GetKind();
+    }
+
+    // No outcome flag: the protest is dismissed and no aftermath follows.
+    Tactic_Demonstration quiet;
+    quiet.my_GameData = game.get();
+    quiet.TargetBuilding = square;
+    quiet.SelectedOption = 2;
+    quiet.StartProtestVignette();
+    CVignette* protest = FindSceneVignette(city, quiet.ActiveVignette);
+    ASSERT_NE(protest, nullptr);
+    DayStep(*game);
+    VignettePlayReport report;
+    ASSERT_TRUE(PlayHeadVignette(1.0f / 30.0f, &report));
+    EXPECT_EQ(report.stage, VignetteStage::Failure);
+    quiet.StartAftermathVignette();
+    EXPECT_EQ(quiet.ActiveVignette, 0u);
+    EXPECT_EQ(GetRunningVignettes().size(), 1u);
+    DayStep(*game);
+    EXPECT_TRUE(GetRunningVignettes().empty());
+    game.reset();
+}
