@@ -1,54 +1,25 @@
-// The sample city Vellamar loaded on the shipped tiles, characters,
-// vehicles and animations, for the scenes that play at its squares: a
-// scene made from a request and placed at a label, and counts of its cast.
+// The sample city's scenes made from a tactic's request: a scene of a class
+// placed at a label of Vellamar, counts of its cast, and points of its
+// layout in the world.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "Actor2DTemplate.h"
-#include "CActor2D.h"
-#include "CCity.h"
-#include "CTileLibrary.h"
-#include "CVignette.h"
-#include "CityAnimatedObjects.h"
-#include "CityRegistry.h"
-#include "EngineFiles.h"
 #include "ModelServices.h"
-#include "NiExtTestSupport.h"
-#include "PedestrianAgent.h"
+#include "SampleVignetteCity.h"
 #include "SceneRequests.h"
-#include "VehicleAgent.h"
-#include "VehicleTableRow.h"
-#include "platform/crt/CrtRand.h"
 
 namespace city_test {
 
-class SampleSceneTest : public NiExtFilesTest {
+class SampleSceneTest : public SampleVignetteTest {
 protected:
-    void SetUp() override
-    {
-        NiExtFilesTest::SetUp();
-        m_pData = std::make_unique<ScopedEngineDataRoot>(std::filesystem::path(VLTR_SOURCE_DIR) / "data");
-        CTileLibrary::Get().Clear();
-        ASSERT_TRUE(CTileLibrary::Get().AddSearchFolder("CityTiles\\Default\\"));
-        m_pCity = CreateCity(ZqString("Vellamar"), "Vellamar.lay",
-                             (std::filesystem::path(VLTR_SOURCE_DIR) / "data/Scenarios/Sample/").string());
-        ASSERT_EQ(LoadAllCities(), 1);
-        ASSERT_EQ(m_pCity->GetErrorCode(), 0);
-        crt::srand(7);
-    }
     void TearDown() override
     {
         m_pScene.reset();
-        DeleteAllCities();
-        m_pData.reset();
-        NiExtFilesTest::TearDown();
+        SampleVignetteTest::TearDown();
     }
 
     // The scene of that class with the request's outcome, placed at the
@@ -63,37 +34,22 @@ protected:
         return m_pScene.get();
     }
 
-    // Crowd members by model name.
-    std::map<std::string, int> Census() const
+    // The scene's crowd by model, and how many are in a state.
+    std::map<std::string, int> SceneCensus() const { return Census(m_pScene->m_kCrowd); }
+    int SceneInState(CAgentState* state) const { return InState(m_pScene->m_kCrowd, state); }
+    // The scene's vehicles and props by table name.
+    std::map<std::string, int> VehicleCounts() const
     {
         std::map<std::string, int> counts;
-        for (CCityAgent* agent : m_pScene->m_kCrowd)
-            if (auto* person = dynamic_cast<CPedestrianAgent*>(agent))
-                ++counts[person->GetActor()->GetTemplate()->GetName()];
+        for (const CCityAgent* agent : m_pScene->m_kVehicles)
+            ++counts[VehicleOf(agent)];
         return counts;
     }
-    int InState(CAgentState* state) const
-    {
-        int n = 0;
-        for (CCityAgent* agent : m_pScene->m_kCrowd)
-            n += agent->GetState() == state ? 1 : 0;
-        return n;
-    }
-    // Vehicles and props by table name.
-    std::map<std::string, int> VehicleNames() const
+    std::map<std::string, int> PropCounts() const
     {
         std::map<std::string, int> counts;
-        for (CCityAgent* agent : m_pScene->m_kVehicles)
-            if (auto* vehicle = dynamic_cast<CVehicleAgent*>(agent))
-                ++counts[vehicle->GetType()->name];
-        return counts;
-    }
-    std::map<std::string, int> PropNames() const
-    {
-        std::map<std::string, int> counts;
-        for (CCityAgent* agent : m_pScene->m_kProps)
-            if (auto* prop = dynamic_cast<CCityAnimatedObject*>(agent))
-                ++counts[prop->GetEntry()->name];
+        for (const CCityAgent* agent : m_pScene->m_kProps)
+            ++counts[PropOf(agent)];
         return counts;
     }
     // A point of the scene's layout (about its centre, turned by its
@@ -109,8 +65,6 @@ protected:
         return std::hypot(at.x - m_pScene->m_vCentre.x, at.y - m_pScene->m_vCentre.y);
     }
 
-    std::unique_ptr<ScopedEngineDataRoot> m_pData;
-    CCity* m_pCity = nullptr;
     model::SceneRequest m_kRequest;
     std::unique_ptr<CVignette> m_pScene;
 };

@@ -41,7 +41,7 @@ protected:
     int CountPrefix(const std::string& prefix) const
     {
         int n = 0;
-        for (const auto& [name, count] : PropNames())
+        for (const auto& [name, count] : PropCounts())
             n += name.rfind(prefix, 0) == 0 ? count : 0;
         return n;
     }
@@ -89,7 +89,7 @@ TEST_F(ProtestAftermathTest, WithoutAFlagOnlyThePodiumStands)
         EXPECT_TRUE(after->m_kCrowd.empty());
         EXPECT_TRUE(after->m_kVehicles.empty());
         EXPECT_EQ(after->m_kProps.size(), vigil ? 0u : 1u);
-        EXPECT_EQ(PropNames()["Podium"], vigil ? 0 : 1);
+        EXPECT_EQ(PropCounts()["Podium"], vigil ? 0 : 1);
         EXPECT_TRUE(after->m_bCloseAtEnd);
     }
 }
@@ -111,8 +111,8 @@ TEST_F(ProtestAftermathTest, PressByStage)
             Outcome(c.success, c.suppressed, c.regime, c.movement);
             m_kRequest.newsCrew = c.press;
             CVignette* after = RunAftermath(vigil);
-            EXPECT_EQ(VehicleNames()["TVTruck"], c.shown ? 1 : 0) << VignetteStageName(after->m_eStage) << vigil;
-            EXPECT_EQ(PropNames()["News Crew"], c.shown ? 1 : 0) << VignetteStageName(after->m_eStage) << vigil;
+            EXPECT_EQ(VehicleCounts()["TVTruck"], c.shown ? 1 : 0) << VignetteStageName(after->m_eStage) << vigil;
+            EXPECT_EQ(PropCounts()["News Crew"], c.shown ? 1 : 0) << VignetteStageName(after->m_eStage) << vigil;
         }
 }
 
@@ -131,14 +131,14 @@ TEST_F(ProtestAftermathTest, CasualtiesOnPoolsAndTwoBodiesAtTheVan)
         AddProtestCasualties(*after, 6);
         // Up to 15 in the unit line's box, less those on the speaker's
         // platform.
-        const int bodies = InState(StateOnGround());
+        const int bodies = SceneInState(StateOnGround());
         EXPECT_GE(bodies, 5);
         EXPECT_LE(bodies, 15);
         EXPECT_EQ(Pools(), lethal ? bodies : 0);
         // Two before the first van, laid out about its marker; none
         // without lethal force.
         AddBodiesAtVan(*after);
-        EXPECT_EQ(InState(StateOnGround()), bodies + (lethal ? 2 : 0));
+        EXPECT_EQ(SceneInState(StateOnGround()), bodies + (lethal ? 2 : 0));
         EXPECT_EQ(Pools(), lethal ? bodies + 2 : 0);
         float mx = vans[0].x;
         float my = vans[0].y;
@@ -153,18 +153,18 @@ TEST_F(ProtestAftermathTest, CasualtiesOnPoolsAndTwoBodiesAtTheVan)
         m_kRequest.casualties = 3;
         m_kRequest.lethalResponse = true;
         RunAftermath(vigil);
-        EXPECT_EQ(Pools(), InState(StateOnGround()));
-        EXPECT_LE(InState(StateOnGround()), 17);
+        EXPECT_EQ(Pools(), SceneInState(StateOnGround()));
+        EXPECT_LE(SceneInState(StateOnGround()), 17);
     }
     Outcome(false, true, true, true);
     m_kRequest.casualties = 0;
     RunAftermath(false);
     // Only the two at the van, where the parked van leaves room.
-    EXPECT_LE(InState(StateOnGround()), 2);
-    EXPECT_EQ(Pools(), InState(StateOnGround()));
+    EXPECT_LE(SceneInState(StateOnGround()), 2);
+    EXPECT_EQ(Pools(), SceneInState(StateOnGround()));
     m_kRequest.lethalResponse = false;
     RunAftermath(false);
-    EXPECT_EQ(InState(StateOnGround()), 0);
+    EXPECT_EQ(SceneInState(StateOnGround()), 0);
     EXPECT_EQ(Pools(), 0);
 }
 
@@ -175,13 +175,13 @@ TEST_F(ProtestAftermathTest, ChasesAndDetainees)
     AddProtestChases(*after, 6, StateCheerTimedRun(), "Riot Cop Shield");
     // Four to six chases of one or two runners, one or two chasers each
     // (less those on the platform).
-    const int runners = InState(StateCheerTimedRun());
-    const int chasers = InState(StatePoliceTimedRun());
+    const int runners = SceneInState(StateCheerTimedRun());
+    const int chasers = SceneInState(StatePoliceTimedRun());
     EXPECT_GE(runners, 4);
     EXPECT_LE(runners, 12);
     EXPECT_GE(chasers, 1);
     EXPECT_LE(chasers, 12);
-    EXPECT_EQ(Census()["Riot Cop Shield"], chasers);
+    EXPECT_EQ(SceneCensus()["Riot Cop Shield"], chasers);
 
     // Three seated detainees, each with its guard a pace nearer the
     // speaker; the third seat is on the speaker's platform.
@@ -225,13 +225,13 @@ TEST_F(ProtestAftermathTest, TheRegimesVehiclesParkAtTheirMarkers)
     Outcome(false, true, false, false);
     m_kRequest.soldiers = true;
     RunAftermath(false);
-    const std::map<std::string, int> vehicles = VehicleNames();
+    const std::map<std::string, int> vehicles = VehicleCounts();
     EXPECT_EQ(vehicles.at("APC"), static_cast<int>(m_pCity->FindBuildingMarkers("BLDG_LIBERTY_SQUARE", "POLICECAR02").size()));
     EXPECT_EQ(vehicles.at("Tank"), static_cast<int>(m_pCity->FindBuildingMarkers("BLDG_LIBERTY_SQUARE", "VAN02").size()));
     for (CCityAgent* vehicle : m_pScene->m_kVehicles)
         EXPECT_EQ(vehicle->GetSpeed(), 0.0f);
     EXPECT_EQ(CountPrefix("Wood Blockade"), 2);
-    EXPECT_EQ(InState(StateSit()), 0);
+    EXPECT_EQ(SceneInState(StateSit()), 0);
 }
 
 TEST_F(ProtestAftermathTest, SuccessCrowdsBySupport)
@@ -240,11 +240,11 @@ TEST_F(ProtestAftermathTest, SuccessCrowdsBySupport)
     m_kRequest.crowdSupport = 1;
     m_kRequest.crowdEnthusiasm = 1;
     CVignette* rally = RunAftermath(false);
-    EXPECT_LE(InState(StateHoldSign()), 15);
+    EXPECT_LE(SceneInState(StateHoldSign()), 15);
     EXPECT_LE(rally->m_kCrowd.size(), 45u + 15u + 30u);
     EXPECT_GE(rally->m_kCrowd.size(), 80u);
     CVignette* vigil = RunAftermath(true);
-    EXPECT_EQ(InState(StateHoldSign()), 0);
+    EXPECT_EQ(SceneInState(StateHoldSign()), 0);
     EXPECT_LE(vigil->m_kCrowd.size(), 45u + 30u);
     EXPECT_GE(vigil->m_kCrowd.size(), 65u);
     int leaving = 0;

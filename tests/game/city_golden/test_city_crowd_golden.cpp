@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "../../platform/GoldenImage.h"
-#include "AppTimer.h"
 #include "CCity.h"
 #include "CCityCamera.h"
 #include "CRallyVignette.h"
@@ -17,7 +16,6 @@
 #include "SampleSceneFixture.h"
 #include "SceneRender.h"
 #include "SceneRenderHelper.h"
-#include "platform/win32/Clock.h"
 
 namespace {
 
@@ -44,8 +42,6 @@ class CrowdGoldenTest : public city_test::SampleSceneTest {
 protected:
     void SetUp() override
     {
-        platform::SetClock(&m_kClock);
-        AppTimerHP::ForgetFrequency();
         m_pRenderer = std::make_unique<OffscreenSceneRenderer>();
         std::string error;
         ASSERT_TRUE(m_pRenderer->Start(kWidth, kHeight, error)) << "no OpenGL through EGL: " << error;
@@ -58,11 +54,8 @@ protected:
         CurrentSceneCamera = nullptr;
         SceneRenderer = nullptr;
         m_pRenderer.reset();
-        platform::SetClock(nullptr);
-        AppTimerHP::ForgetFrequency();
     }
 
-    platform::VirtualClock m_kClock;
     std::unique_ptr<OffscreenSceneRenderer> m_pRenderer;
 };
 
@@ -91,7 +84,7 @@ TEST_F(CrowdGoldenTest, TheRallysCrowdAtLibertySquare)
     // Two seconds of frames: the crowd cheers, the latecomers walk in.
     const float dt = 1.0f / 30.0f;
     for (int frame = 0; frame < 60; ++frame) {
-        m_kClock.AdvanceMicroseconds(33333);
+        AdvanceSeconds(1.0 / 30.0);
         m_pCity->Update(dt);
         rally->OrbitCamera(*camera, dt);
     }
