@@ -4,12 +4,14 @@
 #include "CConcertVignette.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "AgentStates.h"
 #include "CCity.h"
 #include "CCityCamera.h"
+#include "CRallyAftermathVignette.h"
 #include "CRallyVignette.h"
 #include "CityAgent.h"
 #include "CityPopulations.h"
@@ -181,33 +183,10 @@ void CConcertAftermathVignette::AddBystanders()
 
 void CConcertAftermathVignette::AddArrests()
 {
-    CPedestrianPopulation* people = m_pCity ? m_pCity->GetPedestrians() : nullptr;
-    if (!people)
-        return;
-    struct Arrest {
-        const char* model;
-        float dx, dy, unitDx, unitDy;
-    };
-    static const Arrest kArrests[] = {
-        {"Citizen Male Young 01", 14.0f, 2.0f, 13.0f, 2.0f},
-        {"Citizen Male Young 02", -7.0f, -11.0f, -7.0f, -10.0f},
-        {"Generic Worker", 2.0f, -11.0f, 2.0f, -10.0f},
-    };
-    CrowdSpawnParams params = ConcertCrowd(*this);
-    params.formation = kCrowdBox;
-    params.sizeA = 1.0f;
-    params.SetSizeB(1.0f);
-    params.faceAway = true;
-    for (const Arrest& one : kArrests) {
-        params.areaX = m_vCentre.x + one.dx;
-        params.areaY = m_vCentre.y + one.dy;
-        ProtestModel(params, 1, one.model, StateSit());
-        people->SpawnCrowd(params, m_kCrowd);
-        params.areaX = m_vCentre.x + one.unitDx;
-        params.areaY = m_vCentre.y + one.unitDy;
-        ProtestModel(params, 1, m_sUnitModel, StatePoliceIdle());
-        people->SpawnCrowd(params, m_kCrowd);
-    }
+    static const GuardedDetainee kArrests[] = {{"Citizen Male Young 01", 14.0f, 2.0f, 13.0f, 2.0f},
+                                               {"Citizen Male Young 02", -7.0f, -11.0f, -7.0f, -10.0f},
+                                               {"Generic Worker", 2.0f, -11.0f, 2.0f, -10.0f}};
+    AddGuardedDetainees(*this, m_sUnitModel, kArrests, std::size(kArrests));
 }
 
 void CConcertAftermathVignette::AddRioters(float inner)

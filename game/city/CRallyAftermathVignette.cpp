@@ -3,6 +3,7 @@
 #include "CRallyAftermathVignette.h"
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "AgentStates.h"
@@ -164,18 +165,13 @@ void AddProtestChases(CVignette& scene, int32_t column, CAgentState* runnerState
     SpawnChases(scene, runners, runnerState, chasers, StatePoliceTimedRun());
 }
 
-void AddProtestDetainees(CVignette& scene, const std::string& unit)
+void AddGuardedDetainees(CVignette& scene, const std::string& unit, const GuardedDetainee* pairs, size_t count)
 {
-    const struct {
-        const char* model;
-        float dx, dy, guardX, guardY;
-    } pairs[] = {{"Citizen Male Young 01", 13.0f, -9.0f, 12.0f, -9.0f},
-                 {"Citizen Male Young 02", -7.0f, -15.0f, -7.0f, -14.0f},
-                 {"Generic Worker", 2.0f, -11.0f, 2.0f, -10.0f}};
     CrowdSpawnParams one;
     ProtestUnitBox(scene, one, 1.0f);
     one.sizeA = 1.0f;
-    for (const auto& pair : pairs) {
+    for (size_t i = 0; i < count; ++i) {
+        const GuardedDetainee& pair = pairs[i];
         one.areaX = scene.m_vCentre.x + pair.dx;
         one.areaY = scene.m_vCentre.y + pair.dy;
         AftermathModel(one, 1, pair.model, StateSit());
@@ -185,6 +181,14 @@ void AddProtestDetainees(CVignette& scene, const std::string& unit)
         AftermathModel(one, 1, unit, StatePoliceIdle());
         SpawnAftermathCrowd(scene, one);
     }
+}
+
+void AddProtestDetainees(CVignette& scene, const std::string& unit)
+{
+    static const GuardedDetainee kPairs[] = {{"Citizen Male Young 01", 13.0f, -9.0f, 12.0f, -9.0f},
+                                             {"Citizen Male Young 02", -7.0f, -15.0f, -7.0f, -14.0f},
+                                             {"Generic Worker", 2.0f, -11.0f, 2.0f, -10.0f}};
+    AddGuardedDetainees(scene, unit, kPairs, std::size(kPairs));
 }
 
 void ChooseProtestAftermathSounds(CVignette& scene, const int32_t (&rows)[6][4])

@@ -4,6 +4,7 @@
 // celebrating crowd.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -73,6 +74,13 @@ void AddBodiesAtVan(CVignette& scene);
 // The chases: runners of the column from the crowd's edge in `runnerState`,
 // one or two of `unit` after them from the unit line.
 void AddProtestChases(CVignette& scene, int32_t column, CAgentState* runnerState, const std::string& unit);
+// Seated people, each with one of `unit` guarding beside it, one by one
+// from 1 x 1 boxes about the centre, all facing away from it.
+struct GuardedDetainee {
+    const char* model;
+    float dx, dy, guardX, guardY;
+};
+void AddGuardedDetainees(CVignette& scene, const std::string& unit, const GuardedDetainee* pairs, size_t count);
 // The three detainees and their guards.
 void AddProtestDetainees(CVignette& scene, const std::string& unit);
 // A crowd of the aftermath: a half ring about (x, y - depth) from `inner`
