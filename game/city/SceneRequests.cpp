@@ -7,6 +7,7 @@
 
 #include "CCity.h"
 #include "CFuneralVignette.h"
+#include "CMarchVignette.h"
 #include "CMassExecutionVignette.h"
 #include "CMilitaryParadeVignette.h"
 #include "CProtestVignette.h"
@@ -22,6 +23,8 @@ std::map<std::string, SceneVignetteFactory>& SceneClassTable()
     static std::map<std::string, SceneVignetteFactory> table = {
         {"CFuneralAftermathVignette", MakeFuneralAftermathVignette},
         {"CFuneralVignette", MakeFuneralVignette},
+        {"CMarchAftermathVignette", MakeMarchAftermathVignette},
+        {"CMarchVignette", MakeMarchVignette},
         {"CMassExecutionAftermathVignette", MakeMassExecutionAftermathVignette},
         {"CMassExecutionVignette", MakeMassExecutionVignette},
         {"CMilitaryParadeVignette", MakeMilitaryParadeVignette},
