@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,13 @@ TEST_F(MarchTest, WatchersLeftInPlaceFaceTheGathering)
         if (agent->GetState() != StateFaceCheer())
             continue;
         ++facing;
+        // Turned to G.
+        const NiPoint3 f = agent->GetForward();
+        const NiPoint3 at = agent->GetWorldPosition();
+        const float toX = g.x - at.x;
+        const float toY = g.y - at.y;
+        const float cosine = (f.x * toX + f.z * toY) / (std::hypot(f.x, f.z) * std::hypot(toX, toY));
+        EXPECT_GT(cosine, 0.999f);
         // Its walk leads to its goal, about G, 100 to 140 behind.
         const std::vector<int32_t>& path = agent->GetPath();
         if (path.empty())
@@ -359,4 +367,37 @@ TEST_F(MarchTest, TheSceneTableMakesBoth)
     EXPECT_STREQ(aftermath->m_sTitle.CStr(), "Mass Protest: March Aftermath");
     EXPECT_EQ(aftermath->m_pPredecessor, march);
     EXPECT_EQ(aftermath->m_iPublicSupport, 4);
+}
+
+TEST_F(MarchTest, TheMarchKeepsItsCentreWithoutLabelBounds)
+{
+    CMarchVignette v;
+    v.m_pCity = m_pCity;
+    v.m_vCentre = NiPoint3(40.0f, -40.0f, 0.0f);
+    v.m_sLocationLabel = "Nowhere";
+    VignetteRoute route;
+    v.BuildMarch(route);
+    ASSERT_EQ(route.waypoints.size(), 6u);
+    EXPECT_EQ(route.waypoints[0].x, 80.0f);
+    EXPECT_EQ(route.waypoints[0].y, 5.0f);
+    EXPECT_EQ(v.m_pFrontLeader, v.m_kWalkers.back());
+    EXPECT_EQ(v.m_kWalkers.size(), 11u);
+}
+
+TEST_F(MarchTest, CrowdSizesFromOutcomeNumbersAreHeld)
+{
+    // A support below -1 from a damaged save makes no crowd rather than a
+    // negative count; a negative casualty count lays nobody down.
+    auto v = Aftermath(kSuccess);
+    v->m_iPublicSupport = -40;
+    ASSERT_TRUE(v->Start());
+    v->Run();
+    EXPECT_EQ(InState(v->m_kCrowd, StateCheer()), 0);
+    EXPECT_GT(InState(v->m_kCrowd, StateHoldSign()), 0);
+    auto hurt = Aftermath(kRegime);
+    hurt->casnum = -3;
+    hurt->m_bLethal = true;
+    ASSERT_TRUE(hurt->Start());
+    hurt->Run();
+    EXPECT_EQ(InState(hurt->m_kCrowd, StateOnGround()), 0);
 }
