@@ -240,6 +240,8 @@ TEST_F(MarchTest, TheMarchsEndLeavesTheGatheringForItsAftermath)
 TEST_F(MarchTest, TheAftermathsCrowds)
 {
     using Names = std::vector<std::string>;
+    const Names blockade{"Wood Blockade", "Wood Blockade"};
+    const Names cars{"RiotSquadTruck", "PoliceCar"};
     const struct {
         const char* name;
         Outcome outcome;
@@ -248,9 +250,10 @@ TEST_F(MarchTest, TheAftermathsCrowds)
     } cases[] = {
         {"success", kSuccess, {}, {}, 15, 15, 30, 0, 0},
         {"failure", kFailure, {}, {}, 0, 0, 0, 0, 0},
-        {"suppressed", kSuppressed, {"Wood Blockade", "Wood Blockade"}, {"RiotSquadTruck", "PoliceCar"}, 50, 5, 30, 0, 0},
-        {"regime violence", kRegime, {"Wood Blockade", "Wood Blockade"}, {"RiotSquadTruck", "PoliceCar"}, 50, 5, 0, 60, 0},
-        {"both violent", kBoth, {"Wood Blockade", "Wood Blockade", "News Crew"}, {"RiotSquadTruck", "PoliceCar", "TVTruck"}, 0, 5, 0, 40, 65},
+        {"suppressed", kSuppressed, blockade, cars, 50, 5, 30, 0, 0},
+        {"regime violence", kRegime, blockade, cars, 50, 5, 0, 60, 0},
+        {"both violent", kBoth, {"Wood Blockade", "Wood Blockade", "News Crew"},
+         {"RiotSquadTruck", "PoliceCar", "TVTruck"}, 0, 5, 0, 40, 65},
     };
     for (const auto& c : cases) {
         auto v = Aftermath(c.outcome);
@@ -319,7 +322,9 @@ TEST_F(MarchTest, SoundCues)
         Outcome outcome;
         int32_t margin;
         int32_t cues[4];
-    } march[] = {{kSuccess, 5, {429, 430, 152, -1}}, {kSuccess, 4, {429, 430, 151, -1}}, {kBoth, 5, {429, 430, 150, -1}}};
+    } march[] = {{kSuccess, 5, {429, 430, 152, -1}},
+                 {kSuccess, 4, {429, 430, 151, -1}},
+                 {kBoth, 5, {429, 430, 150, -1}}};
     for (const auto& c : march) {
         CMarchVignette v;
         city_test::SetSceneOutcome(v, c.outcome);
