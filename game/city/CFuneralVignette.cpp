@@ -60,8 +60,8 @@ void AddSideMourners(CVignette& scene, CCityConvoyAgent* coffin, std::vector<boo
         int32_t row = 0;
         if (!DrawFreeCell(taken, kSideRows, draw, col, row))
             continue;
-        scene.AttachPersonByColumn(coffin, 0, NiPoint3(static_cast<float>(col - shift), static_cast<float>(row - 6), 0.0f),
-                                   StateGroupWalk());
+        const NiPoint3 offset(static_cast<float>(col - shift), static_cast<float>(row - 6), 0.0f);
+        scene.AttachPersonByColumn(coffin, 0, offset, StateGroupWalk());
         taken[static_cast<size_t>(col * kSideRows + row)] = true;
     }
 }
@@ -115,8 +115,8 @@ CCityConvoyAgent* AddMournerBlock(CVignette& scene, VignetteRoute& route, int32_
             if (sign == 0)
                 state = StateGroupWalkSign();
         }
-        scene.AttachPersonByColumn(leader, 0, NiPoint3(static_cast<float>(col - 5), static_cast<float>(row) + rowShift, 0.0f),
-                                   state);
+        const NiPoint3 offset(static_cast<float>(col - 5), static_cast<float>(row) + rowShift, 0.0f);
+        scene.AttachPersonByColumn(leader, 0, offset, state);
         taken[static_cast<size_t>(col * kBlockRows + row)] = true;
     }
     return leader;

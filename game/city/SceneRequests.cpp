@@ -8,6 +8,7 @@
 #include "CCity.h"
 #include "CConcertVignette.h"
 #include "CFuneralVignette.h"
+#include "CMarchVignette.h"
 #include "CMassExecutionVignette.h"
 #include "CMilitaryParadeVignette.h"
 #include "CProtestVignette.h"
@@ -27,6 +28,8 @@ std::map<std::string, SceneVignetteFactory>& SceneClassTable()
         {"CConcertVignette", MakeConcertVignette},
         {"CFuneralAftermathVignette", MakeFuneralAftermathVignette},
         {"CFuneralVignette", MakeFuneralVignette},
+        {"CMarchAftermathVignette", MakeMarchAftermathVignette},
+        {"CMarchVignette", MakeMarchVignette},
         {"CMassExecutionAftermathVignette", MakeMassExecutionAftermathVignette},
         {"CMassExecutionVignette", MakeMassExecutionVignette},
         {"CMilitaryParadeVignette", MakeMilitaryParadeVignette},

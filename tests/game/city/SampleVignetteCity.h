@@ -29,6 +29,25 @@
 
 namespace city_test {
 
+// The outcome flags a stage is chosen by.
+struct SceneOutcome {
+    bool success, suppressed, regime, movement;
+};
+inline constexpr SceneOutcome kSuccess{true, false, false, false};
+inline constexpr SceneOutcome kFailure{false, false, false, false};
+inline constexpr SceneOutcome kSuppressed{false, true, false, false};
+inline constexpr SceneOutcome kRegime{false, true, true, false};
+inline constexpr SceneOutcome kBoth{false, true, true, true};
+inline constexpr SceneOutcome kMovement{false, true, false, true};
+
+inline void SetSceneOutcome(CVignette& v, const SceneOutcome& o)
+{
+    v.m_bSuccess = o.success;
+    v.m_bSuppressed = o.suppressed;
+    v.m_bRegimeViolence = o.regime;
+    v.m_bMovementViolence = o.movement;
+}
+
 class SampleVignetteTest : public testing::Test {
 protected:
     void SetUp() override

@@ -26,15 +26,13 @@ namespace {
 // The clinic: a block of one cell.
 const char* const kFuneralLabel = "BLDG_CLINIC";
 
-struct Outcome {
-    bool success, suppressed, regime, movement;
-};
-constexpr Outcome kSuccess{true, false, false, false};
-constexpr Outcome kFailure{false, false, false, false};
-constexpr Outcome kSuppressed{false, true, false, false};
-constexpr Outcome kRegime{false, true, true, false};
-constexpr Outcome kBoth{false, true, true, true};
-constexpr Outcome kMovement{false, true, false, true};
+using city_test::kBoth;
+using city_test::kFailure;
+using city_test::kMovement;
+using city_test::kRegime;
+using city_test::kSuccess;
+using city_test::kSuppressed;
+using Outcome = city_test::SceneOutcome;
 
 class FuneralTest : public city_test::SampleVignetteTest {
 protected:
