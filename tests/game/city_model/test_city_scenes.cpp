@@ -51,6 +51,14 @@ public:
 
 CVignette* MakeEndToEndScene(const model::SceneRequest&, CVignette*) { return new EndToEndScene(); }
 
+// Plays wherever it is put, even nowhere.
+class AnywhereScene : public CVignette {
+public:
+    bool CanRunAtLocation() override { return true; }
+};
+
+CVignette* MakeAnywhereScene(const model::SceneRequest&, CVignette*) { return new AnywhereScene(); }
+
 namespace fs = std::filesystem;
 
 // The city maps with the scenario's folder (as the game writes it) found
@@ -374,15 +382,17 @@ TEST_F(CityScenesTest, AnAftermathWhosePlaceCannotBeCopiedIsDiscarded)
     CCity* city = GetCities()[0];
     Building* palace = game->FindBuilding("Council Palace");
     ASSERT_NE(palace, nullptr);
+    ASSERT_TRUE(RegisterSceneVignette("CAnywhereScene", MakeAnywhereScene));
     model::SceneRequest scene;
-    scene.sceneClass = "CEndToEndScene";
+    scene.sceneClass = "CAnywhereScene";
     scene.buildingName = palace->Name;
     scene.label3D = palace->Label3D;
     model::SceneHandle first = 0;
     ASSERT_TRUE(city->StartVignette(scene, first));
     CVignette* running = FindSceneVignette(city, first);
     ASSERT_NE(running, nullptr);
-    // The running scene has lost its place.
+    // The running scene has lost its place: a scene that would start
+    // anywhere is still not started in its place.
     running->m_pLocationTile = nullptr;
     running->m_pNeighborhood = nullptr;
     scene.place = model::SceneRequest::Place::SameAs;
@@ -393,6 +403,7 @@ TEST_F(CityScenesTest, AnAftermathWhosePlaceCannotBeCopiedIsDiscarded)
     EXPECT_EQ(GetRunningVignettes().size(), 1u);
     city->StopVignette(first);
     DayStep(*game);
+    UnregisterSceneVignette("CAnywhereScene");
     game.reset();
 }
 
