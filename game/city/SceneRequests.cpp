@@ -6,11 +6,16 @@
 #include <memory>
 
 #include "CCity.h"
+#include "CConcertVignette.h"
+#include "CFuneralVignette.h"
+#include "CMarchVignette.h"
 #include "CMassExecutionVignette.h"
 #include "CMilitaryParadeVignette.h"
 #include "CProtestVignette.h"
 #include "CRaidBuildingVignette.h"
+#include "CRallyAftermathVignette.h"
 #include "CRallyVignette.h"
+#include "CVigilAftermathVignette.h"
 #include "CVignette.h"
 #include "CityVignetteQueue.h"
 
@@ -19,10 +24,18 @@ std::map<std::string, SceneVignetteFactory>& SceneClassTable()
 {
     // The game's own scenes, under their class names.
     static std::map<std::string, SceneVignetteFactory> table = {
+        {"CConcertAftermathVignette", MakeConcertAftermathVignette},
+        {"CConcertVignette", MakeConcertVignette},
+        {"CFuneralAftermathVignette", MakeFuneralAftermathVignette},
+        {"CFuneralVignette", MakeFuneralVignette},
+        {"CMarchAftermathVignette", MakeMarchAftermathVignette},
+        {"CMarchVignette", MakeMarchVignette},
         {"CMassExecutionAftermathVignette", MakeMassExecutionAftermathVignette},
         {"CMassExecutionVignette", MakeMassExecutionVignette},
         {"CMilitaryParadeVignette", MakeMilitaryParadeVignette},
         {"CRaidBuildingVignette", MakeRaidBuildingVignette},
+        {"CRallyAftermathVignette", MakeRallyAftermathVignette},
+        {"CVigilAftermathVignette", MakeVigilAftermathVignette},
     };
     return table;
 }
@@ -131,7 +144,9 @@ bool CCity::StartVignette(const model::SceneRequest& scene, model::SceneHandle& 
             return false;
         break;
     case Place::SameAs:
-        vignette->CopyLocation(predecessor);
+        // A scene whose place cannot be copied has nowhere to play.
+        if (!vignette->CopyLocation(predecessor))
+            return false;
         vignette->m_pSourceTactic = predecessor->m_pSourceTactic;
         break;
     }

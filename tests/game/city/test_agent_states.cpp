@@ -270,3 +270,55 @@ TEST_F(AgentStatesTest, TheParameterIsAChanceOrAWait)
     EXPECT_EQ(person->GetState(), StateRunPath());
     EXPECT_EQ(Playing(person), "Run");
 }
+
+// The leave and flee states of the aftermaths' crowds: a chance of the
+// parameter in 100,000 each frame to ask for a path and walk or run it.
+TEST_F(AgentStatesTest, LeaveAndFleeByChance)
+{
+    MakeCity(8);
+    ASSERT_TRUE(LoadLook("Cop", {"Stand", "Clap", "HandsOnHips", "Walk", "Run"}));
+    CPedestrianPopulation people(city->planner.get());
+    const struct {
+        CAgentState* state;
+        CAgentState* next;
+    } cases[] = {{StateCheerThenWalk(), StateRequestWalk()},
+                 {StateCheerThenRun(), StateRequestRun()},
+                 {StateOnlookerThenWalk(), StateRequestWalk()},
+                 {StateOnlookerThenRun(), StateRequestRun()},
+                 {StateWaitThenRun(), StateRequestRun()}};
+    for (const auto& c : cases) {
+        CPedestrianAgent* person = people.CreatePersonByName("Cop");
+        ASSERT_NE(person, nullptr);
+        person->behaviourParam = 100;
+        person->ChangeState(c.state);
+        {
+            crt::ScriptedRand draws({100});
+            person->GetStateMachine()->Execute(0.1f);
+            EXPECT_EQ(person->GetState(), c.state);
+        }
+        crt::ScriptedRand draws({99});
+        person->GetStateMachine()->Execute(0.1f);
+        EXPECT_EQ(person->GetState(), c.next);
+    }
+}
+
+// The chases' states wait the parameter in whole seconds, then run the path
+// they were given.
+TEST_F(AgentStatesTest, ChasersAndRunnersWaitTheirSeconds)
+{
+    MakeCity(8);
+    ASSERT_TRUE(LoadLook("Cop", {"Stand", "Clap", "HandsOnHips", "Walk", "Run"}));
+    CPedestrianPopulation people(city->planner.get());
+    for (CAgentState* state : {StateCheerTimedRun(), StateOnlookerTimedRun(), StatePoliceTimedRun()}) {
+        CPedestrianAgent* person = people.CreatePersonByName("Cop");
+        ASSERT_NE(person, nullptr);
+        person->behaviourParam = 2;
+        crt::ScriptedRand draws({1});
+        person->ChangeState(state);
+        for (int frame = 0; frame < 4; ++frame)
+            person->GetStateMachine()->Execute(0.5f);
+        EXPECT_EQ(person->GetState(), state);
+        person->GetStateMachine()->Execute(0.5f);
+        EXPECT_EQ(person->GetState(), StateRunPath());
+    }
+}

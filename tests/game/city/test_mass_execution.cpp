@@ -15,6 +15,7 @@
 #include "Actor2DTemplate.h"
 #include "CCityCamera.h"
 #include "CCityTileNeighborhood.h"
+#include "CityAnimatedObjects.h"
 #include "CMassExecutionVignette.h"
 #include "CrowdTables.h"
 #include "EngineFiles.h"
@@ -35,19 +36,19 @@ protected:
     void SetUp() override
     {
         city_test::VignetteCityTest::SetUp();
-        TileSpec prison = Named("Prison");
+        city_test::TileSpec prison = city_test::Named("Prison");
         prison.states[1] = true;
         prison.objects = {{"ExecPrisonBody", "Body"},
                           {"ExecPointOne", "EXECUTIONPOINT01", 0, 0x4, 12.0f, 18.0f, 0.0f, kPrisonTurn},
                           {"ExecPointTwoP", "EXECUTIONPOINT02", 0, 0x4, 30.0f, 30.0f, 0.0f, 0.0f}};
         prison.buildings = {{"Prison", {"ExecPrisonBody"}}};
-        TileSpec yard = Named("Yard");
+        city_test::TileSpec yard = city_test::Named("Yard");
         yard.states[1] = true;
         yard.objects = {{"ExecYardBody", "Body"},
                         {"ExecPointTwo", "EXECUTIONPOINT02", 0, 0x4, 20.0f, 25.0f, 0.0f, 0.0f}};
         yard.buildings = {{"Yard", {"ExecYardBody"}}};
-        ASSERT_TRUE(CTileLibrary::Get().Add(MakeDefinition(prison)));
-        ASSERT_TRUE(CTileLibrary::Get().Add(MakeDefinition(yard)));
+        ASSERT_TRUE(CTileLibrary::Get().Add(city_test::MakeDefinition(prison)));
+        ASSERT_TRUE(CTileLibrary::Get().Add(city_test::MakeDefinition(yard)));
         for (const char* name : {"ExecPrisonBody", "ExecPointOne", "ExecPointTwoP", "ExecYardBody", "ExecPointTwo"})
             m_kModels.emplace_back(Object3DManager::Get()->Find(name));
     }
@@ -88,7 +89,7 @@ protected:
             building->m_sLabel = building->m_uiTileID == prison ? "Prison"
                                  : building->m_uiTileID == yard ? "Yard"
                                                                 : "Hall";
-        const std::vector<uint8_t> bytes = GridBytes(grid);
+        const std::vector<uint8_t> bytes = city_test::GridBytes(grid);
         std::ofstream(m_kFolder + "penal.lay", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         CCity* city = CreateCity(ZqString("Penal"), "penal.lay", m_kFolder);

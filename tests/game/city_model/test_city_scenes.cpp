@@ -51,6 +51,14 @@ public:
 
 CVignette* MakeEndToEndScene(const model::SceneRequest&, CVignette*) { return new EndToEndScene(); }
 
+// Plays wherever it is put, even nowhere.
+class AnywhereScene : public CVignette {
+public:
+    bool CanRunAtLocation() override { return true; }
+};
+
+CVignette* MakeAnywhereScene(const model::SceneRequest&, CVignette*) { return new AnywhereScene(); }
+
 namespace fs = std::filesystem;
 
 // The city maps with the scenario's folder (as the game writes it) found
@@ -301,5 +309,176 @@ TEST_F(CityScenesTest, TheDemonstrationPlaysItsRallyAndVigilAtLibertySquare)
     EXPECT_TRUE(GetRunningVignettes().empty());
     for (CCityAgent* agent : city->GetPedestrians()->GetPlanner()->GetAgents())
         EXPECT_TRUE(agent->GetKind() == 2 || agent->GetKind() == 4) << agent->GetKind();
+    game.reset();
+}
+
+TEST_F(CityScenesTest, TheConcertPlaysThenItsAftermathUnderOneSource)
+{
+    if (!m_pEngineRoot)
+        GTEST_SKIP() << "the sample's own city is needed for its stage marker";
+    std::unique_ptr<GameData> game = StartSample();
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(GetCities().size(), 1u);
+    CCity* city = GetCities()[0];
+    game->bVignettesEnabled = true;
+
+    const std::vector<model::SceneMarker> stage = city->FindBuildingMarkers("BLDG_LIBERTY_SQUARE", "STAGE01");
+    ASSERT_EQ(stage.size(), 1u);
+    // At the square's own stage, and from a building without one at the
+    // square's stage all the same (the scene keeps its target's name).
+    for (const char* target : {"Liberty Square", "Council Palace"}) {
+        Building* building = game->FindBuilding(target);
+        ASSERT_NE(building, nullptr) << target;
+        Tactic_Organize_Concert concert;
+        concert.my_GameData = game.get();
+        concert.TargetBuilding = building;
+        concert.bSucceeded = false;
+        concert.bTacticSupressed = true;
+        concert.casnum = 2;
+        concert.StartConcertVignettes();
+        ASSERT_EQ(GetRunningVignettes().size(), 2u) << target;
+        CVignette* first = GetRunningVignettes()[0];
+        CVignette* second = GetRunningVignettes()[1];
+        EXPECT_EQ(first->m_sSceneClass, "CConcertVignette");
+        EXPECT_EQ(second->m_sSceneClass, "CConcertAftermathVignette");
+        EXPECT_NE(first->m_pSourceTactic, 0u);
+        EXPECT_EQ(second->m_pSourceTactic, first->m_pSourceTactic);
+        EXPECT_EQ(second->casnum, 2);
+
+        DayStep(*game);
+        ASSERT_EQ(GetVignetteQueueCount(), 2u);
+        for (CVignette* scene : {first, second}) {
+            EXPECT_NEAR(scene->m_vCentre.x, stage[0].x, 0.001f) << target;
+            EXPECT_NEAR(scene->m_vCentre.y, stage[0].y, 0.001f) << target;
+        }
+        VignettePlayReport report;
+        ASSERT_TRUE(PlayHeadVignette(1.0f / 30.0f, &report));
+        EXPECT_EQ(report.sceneClass, "CConcertVignette");
+        EXPECT_EQ(report.stage, VignetteStage::Suppressed);
+        EXPECT_EQ(report.label, building->Label3D);
+        EXPECT_EQ(report.frames, 360);
+        EXPECT_EQ(report.sounds[0], 485);
+        EXPECT_EQ(report.counts[2], 4u) << "the regime's four vehicles";
+        ASSERT_TRUE(PlayHeadVignette(1.0f / 30.0f, &report));
+        EXPECT_EQ(report.sceneClass, "CConcertAftermathVignette");
+        EXPECT_EQ(report.stage, VignetteStage::Suppressed);
+        EXPECT_EQ(report.sounds[0], 490);
+        EXPECT_EQ(GetVignetteQueueCount(), 0u);
+
+        // Both closed at their end: the next day step deletes them, and only
+        // the populations' agents remain.
+        DayStep(*game);
+        EXPECT_TRUE(GetRunningVignettes().empty());
+        for (CCityAgent* agent : city->GetPedestrians()->GetPlanner()->GetAgents())
+            EXPECT_TRUE(agent->GetKind() == 2 || agent->GetKind() == 4) << agent->GetKind();
+    }
+    game.reset();
+}
+
+TEST_F(CityScenesTest, AnAftermathWhosePlaceCannotBeCopiedIsDiscarded)
+{
+    std::unique_ptr<GameData> game = StartSample();
+    ASSERT_NE(game, nullptr);
+    CCity* city = GetCities()[0];
+    Building* palace = game->FindBuilding("Council Palace");
+    ASSERT_NE(palace, nullptr);
+    ASSERT_TRUE(RegisterSceneVignette("CAnywhereScene", MakeAnywhereScene));
+    model::SceneRequest scene;
+    scene.sceneClass = "CAnywhereScene";
+    scene.buildingName = palace->Name;
+    scene.label3D = palace->Label3D;
+    model::SceneHandle first = 0;
+    ASSERT_TRUE(city->StartVignette(scene, first));
+    CVignette* running = FindSceneVignette(city, first);
+    ASSERT_NE(running, nullptr);
+    // The running scene has lost its place: a scene that would start
+    // anywhere is still not started in its place.
+    running->m_pLocationTile = nullptr;
+    running->m_pNeighborhood = nullptr;
+    scene.place = model::SceneRequest::Place::SameAs;
+    scene.sameAs = first;
+    model::SceneHandle second = 7;
+    EXPECT_FALSE(city->StartVignette(scene, second));
+    EXPECT_EQ(second, 0u);
+    EXPECT_EQ(GetRunningVignettes().size(), 1u);
+    city->StopVignette(first);
+    DayStep(*game);
+    UnregisterSceneVignette("CAnywhereScene");
+    game.reset();
+}
+
+TEST_F(CityScenesTest, TheDemonstrationsAftermathFollowsItsProtest)
+{
+    if (!m_pEngineRoot)
+        GTEST_SKIP() << "the sample's own city is needed for its speaker's marker";
+    std::unique_ptr<GameData> game = StartSample();
+    ASSERT_NE(game, nullptr);
+    CCity* city = GetCities()[0];
+    Building* square = game->FindBuilding("Liberty Square");
+    ASSERT_NE(square, nullptr);
+    game->bVignettesEnabled = true;
+
+    struct Form {
+        int32_t option;
+        const char* protest;
+        const char* aftermath;
+        int32_t frames;
+    };
+    for (const Form form : {Form{2, "CRallyVignette", "CRallyAftermathVignette", 360},
+                            Form{0, "CVigilVignette", "CVigilAftermathVignette", 300}}) {
+        Tactic_Demonstration demonstration;
+        demonstration.my_GameData = game.get();
+        demonstration.TargetBuilding = square;
+        demonstration.SelectedOption = form.option;
+        demonstration.bTacticSupressed = true;
+        demonstration.bRegimeViolence = true;
+        demonstration.casnum = 2;
+        demonstration.StartProtestVignette();
+        CVignette* protest = FindSceneVignette(city, demonstration.ActiveVignette);
+        ASSERT_NE(protest, nullptr) << form.protest;
+        DayStep(*game);
+        VignettePlayReport report;
+        ASSERT_TRUE(PlayHeadVignette(1.0f / 30.0f, &report));
+        EXPECT_EQ(report.sceneClass, form.protest);
+        EXPECT_EQ(report.stage, VignetteStage::RegimeViolence);
+
+        // The aftermath's start ends the protest, which the next day step
+        // deletes; the aftermath plays and closes.
+        demonstration.StartAftermathVignette();
+        ASSERT_EQ(GetRunningVignettes().size(), 2u) << form.aftermath;
+        CVignette* after = GetRunningVignettes()[1];
+        EXPECT_EQ(after->m_sSceneClass, form.aftermath);
+        EXPECT_EQ(after->m_pSourceTactic, protest->m_pSourceTactic);
+        EXPECT_TRUE(protest->m_bFinished);
+        DayStep(*game);
+        EXPECT_EQ(FindSceneVignette(city, demonstration.ActiveVignette), nullptr);
+        ASSERT_EQ(GetHeadVignette(), after);
+        ASSERT_TRUE(PlayHeadVignette(1.0f / 30.0f, &report));
+        EXPECT_EQ(report.sceneClass, form.aftermath);
+        EXPECT_EQ(report.stage, VignetteStage::RegimeViolence);
+        EXPECT_EQ(report.frames, form.frames);
+        DayStep(*game);
+        EXPECT_TRUE(GetRunningVignettes().empty());
+        for (CCityAgent* agent : city->GetPedestrians()->GetPlanner()->GetAgents())
+            EXPECT_TRUE(agent->GetKind() == 2 || agent->GetKind() == 4) << agent->GetKind();
+    }
+
+    // No outcome flag: the protest is dismissed and no aftermath follows.
+    Tactic_Demonstration quiet;
+    quiet.my_GameData = game.get();
+    quiet.TargetBuilding = square;
+    quiet.SelectedOption = 2;
+    quiet.StartProtestVignette();
+    CVignette* protest = FindSceneVignette(city, quiet.ActiveVignette);
+    ASSERT_NE(protest, nullptr);
+    DayStep(*game);
+    VignettePlayReport report;
+    ASSERT_TRUE(PlayHeadVignette(1.0f / 30.0f, &report));
+    EXPECT_EQ(report.stage, VignetteStage::Failure);
+    quiet.StartAftermathVignette();
+    EXPECT_EQ(quiet.ActiveVignette, 0u);
+    EXPECT_EQ(GetRunningVignettes().size(), 1u);
+    DayStep(*game);
+    EXPECT_TRUE(GetRunningVignettes().empty());
     game.reset();
 }
