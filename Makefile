@@ -151,6 +151,14 @@ crowd: deps
 	      build/test/crowd_texts data
 	LP_NUM_THREADS=0 build/test/tools/crowdtool/crowdtool check data > /dev/null
 
+# Makes the game's layouts (data/GUI/Layouts, data/Tooltip.uil) again from
+# their texts in tools/uiltool/layouts with uiltool.
+.PHONY: layouts
+layouts: deps
+	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
+	cmake --build build/test -j $(JOBS) --target uiltool
+	cmake -DUILTOOL=build/test/tools/uiltool/uiltool -DSRC=tools/uiltool/layouts -DOUT=data -P tools/uiltool/MakeLayouts.cmake
+
 # Every shipped file that a tool makes.
 .PHONY: data
-data: fonts mapdata citydata crowd sounds
+data: fonts mapdata citydata crowd sounds layouts

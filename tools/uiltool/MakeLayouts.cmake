@@ -1,0 +1,28 @@
+# Builds every layout text under SRC (named as its .uil will be, relative to
+# the data folder) into OUT with uiltool. With CHECK=ON it builds into a
+# scratch folder instead and fails when a file differs from the one in OUT.
+#   cmake -DUILTOOL=... -DSRC=tools/uiltool/layouts -DOUT=data [-DCHECK=ON -DWORK=...] -P MakeLayouts.cmake
+get_filename_component(SRC ${SRC} ABSOLUTE)
+get_filename_component(OUT ${OUT} ABSOLUTE)
+file(GLOB_RECURSE texts RELATIVE ${SRC} ${SRC}/*.txt)
+list(SORT texts)
+foreach(text ${texts})
+  string(REGEX REPLACE "\\.txt$" ".uil" rel ${text})
+  if(CHECK)
+    set(target ${WORK}/${rel})
+  else()
+    set(target ${OUT}/${rel})
+  endif()
+  get_filename_component(folder ${target} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  execute_process(COMMAND ${UILTOOL} build ${SRC}/${text} ${target} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "uiltool could not build ${text}")
+  endif()
+  if(CHECK)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${target} ${OUT}/${rel} RESULT_VARIABLE same)
+    if(NOT same EQUAL 0)
+      message(FATAL_ERROR "${OUT}/${rel} is not what uiltool makes of ${text}: run make layouts")
+    endif()
+  endif()
+endforeach()
