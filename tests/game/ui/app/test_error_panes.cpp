@@ -7,7 +7,7 @@
 
 #include "ErrorPanes.h"
 #include "ErrorReporter.h"
-#include "GameDataFolder.h"
+#include "tests/game/ui/GameDataFolder.h"
 #include "PaneHost.h"
 #include "gbuiBasicControl.h"
 

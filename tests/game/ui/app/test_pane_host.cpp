@@ -7,7 +7,7 @@
 
 #include "Character.h"
 #include "GameData.h"
-#include "GameDataFolder.h"
+#include "tests/game/ui/GameDataFolder.h"
 #include "Group.h"
 #include "PaneHost.h"
 #include "PlaceholderPane.h"

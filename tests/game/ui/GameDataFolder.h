@@ -26,6 +26,7 @@ public:
         fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "GUI" / "Layouts", m_root / "GUI" / "Layouts",
                  fs::copy_options::recursive);
         fs::copy_file(fs::path(VLTR_SOURCE_DIR) / "data" / "Tooltip.uil", m_root / "Tooltip.uil");
+        fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "Fonts", m_root / "Fonts", fs::copy_options::recursive);
         m_previous = fs::current_path();
         fs::current_path(m_root);
         AssetFolderTable& folders = AssetFolderTable::Instance();
