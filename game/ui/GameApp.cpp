@@ -10,6 +10,7 @@
 #include "AssetFolderTable.h"
 #include "CityShowScreen.h"
 #include "FrameEnd.h"
+#include "InGameRoot.h"
 #include "SettingsFile.h"
 #include "SoundAssetList.h"
 #include "ZqStringTable.h"
@@ -150,11 +151,19 @@ void GameApp::SetPaused(bool paused)
 {
     const int32_t before = PauseCount;
     NiApplication::SetPaused(paused);
+    const bool resumed = before == 1 && PauseCount == 0;
+    // The game's turn clock stands still with the application.
+    if (InGameRoot* root = InGameRoot::Get()) {
+        if (paused)
+            root->PauseTimer();
+        else if (resumed)
+            root->ResumeTimer();
+    }
     if (!m_soundList)
         return;
     if (paused)
         m_soundList->PauseAll();
-    else if (before == 1 && PauseCount == 0)
+    else if (resumed)
         m_soundList->ResumeAll();
 }
 
