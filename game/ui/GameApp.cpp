@@ -13,7 +13,9 @@
 #include "InGameRoot.h"
 #include "SettingsFile.h"
 #include "SoundAssetList.h"
+#include "TooltipLayer.h"
 #include "ZqStringTable.h"
+#include "gbuiLib.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/PngFile.h"
 #include "platform/win32/Debug.h"
@@ -98,6 +100,13 @@ bool GameApp::Initialize()
     m_stringTable->m_dwFlags |= ZqStringTable::kReportMissing;
     m_stringTable->LoadCsvFile(ZqString(std::string(GetDataPath()) + "Strings.txt"), '|');
 
+    // Only over a toolkit that is set up: the layer never makes one. Without
+    // its layout the tooltip never shows; the game runs on.
+    if (gbuiLib::Exists()) {
+        m_tooltipLayer = new TooltipLayer;
+        m_tooltipLayer->Create();
+    }
+
     if (!m_kOptions.m_kShowCity.empty()) {
         auto* screen = new CityShowScreen(m_kOptions.m_kShowCity, m_kOptions.m_kDataFolder);
         if (!SetScreen(screen)) {
@@ -124,6 +133,8 @@ void GameApp::Shutdown()
     RunFrameEndDeletes();
     if (dynamic_cast<CityShowScreen*>(GetScreen()))
         SetScreen(nullptr);
+    delete m_tooltipLayer;
+    m_tooltipLayer = nullptr;
     delete m_soundList;
     m_soundList = nullptr;
     m_musicHandle = -1;

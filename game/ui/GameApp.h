@@ -30,6 +30,7 @@ struct GameAppOptions {
 };
 
 class SoundAssetList;
+class TooltipLayer;
 class ZqStringTable;
 
 class GameApp : public NiApplication, public GameOptionsHost {
@@ -101,6 +102,8 @@ public:
     SoundAssetList* m_soundList = nullptr;
     int32_t m_musicHandle = -1;
     ZqStringTable* m_stringTable = nullptr;
+    // The panes' one tooltip, from Initialize to Shutdown.
+    TooltipLayer* m_tooltipLayer = nullptr;
 
 private:
     GameAppOptions m_kOptions;
