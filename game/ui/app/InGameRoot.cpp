@@ -9,7 +9,7 @@
 #include "CityRegistry.h"
 #include "ErrorReporter.h"
 #include "GameData.h"
-#include "InGameServices.h"
+#include "GameServices.h"
 #include "NiApplication.h"
 #include "NiCamera.h"
 #include "NiRenderer.h"
@@ -62,7 +62,7 @@ InGameRoot* CreateInGameRoot()
 
 InGameRoot::InGameRoot() : InGameScreen(new InGameRootView(this))
 {
-    InGameServices* services = GetInGameServices();
+    GameServices* services = GetGameServices();
     m_startSucceeded = services && services->StartGame();
     for (int32_t i = 0; i < kViewCount; ++i)
         m_views[static_cast<size_t>(i)] = new PlaceholderView(kViewNames[i]);
@@ -85,7 +85,7 @@ InGameRoot::~InGameRoot()
         delete view;
         view = nullptr;
     }
-    if (InGameServices* services = GetInGameServices())
+    if (GameServices* services = GetGameServices())
         services->ClearGame();
     delete m_timer;
     m_timer = nullptr;

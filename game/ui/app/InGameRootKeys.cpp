@@ -8,7 +8,7 @@
 #include "CityRegistry.h"
 #include "GameData.h"
 #include "InGameRoot.h"
-#include "InGameServices.h"
+#include "GameServices.h"
 #include "PoliticalOrg.h"
 #include "PaneHost.h"
 #include "PathPlanner.h"
@@ -103,7 +103,7 @@ bool InGameRoot::OnDebugKey(WPARAM key, bool ctrl, bool* handled)
 
 bool InGameRoot::OnKeyDown(WPARAM virtualKey, LPARAM keyData)
 {
-    InGameServices* services = GetInGameServices();
+    GameServices* services = GetGameServices();
     if (services && services->GetDebugMode() != 0) {
         const bool ctrl = (gbuiLib::GetModifierKeyState() & 0x3u) != 0;
         bool handled = false;

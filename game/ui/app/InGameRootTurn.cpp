@@ -8,7 +8,7 @@
 #include "ErrorReporter.h"
 #include "GameData.h"
 #include "InGameRoot.h"
-#include "InGameServices.h"
+#include "GameServices.h"
 #include "TurnOverlay.h"
 
 namespace {
@@ -71,7 +71,7 @@ void InGameRoot::AdvanceOneDay()
         m_advancing = false;
     } else {
         const int32_t result = game->AdvanceDay();
-        InGameServices* services = GetInGameServices();
+        GameServices* services = GetGameServices();
         const int32_t period = services ? services->GetAutosaveDays() : 0;
         if (services && period > 0 && game->DayCount % period == 0 && !services->SaveGame(kAutosaveName)) {
             // The turn goes on; the player learns the last autosave is older.

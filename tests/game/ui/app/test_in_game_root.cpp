@@ -9,7 +9,7 @@
 
 #include "CMessageSystem.h"
 #include "ErrorReporter.h"
-#include "FakeInGameServices.h"
+#include "tests/game/ui/FakeGameServices.h"
 #include "GameData.h"
 #include "InGameRoot.h"
 #include "NiApplication.h"
@@ -68,7 +68,7 @@ protected:
 
     platform::VirtualClock clock;
     platform::ScopedClock scopedClock;
-    FakeInGameServices services;
+    FakeGameServices services;
     std::unique_ptr<GameData> game = std::make_unique<GameData>();
     ScopedGameDataFolder folder;
     InGameRoot* root = nullptr;

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "FakeInGameServices.h"
+#include "tests/game/ui/FakeGameServices.h"
 #include "GameData.h"
 #include "InGameRoot.h"
 #include "NiApplication.h"
@@ -119,7 +119,7 @@ TEST_F(TooltipLayerTest, ThePlacementKeepsTheBoxOnScreen)
 
 TEST_F(TooltipLayerTest, NoTooltipWhileTheTurnOverlayIsBusy)
 {
-    FakeInGameServices services;
+    FakeGameServices services;
     auto game = std::make_unique<GameData>();
     GameData::SetCurrent(game.get());
     InGameRoot* root = CreateInGameRoot();
