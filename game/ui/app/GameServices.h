@@ -32,6 +32,8 @@ public:
     // What the loading thread starts: the scenario or saved game's path and
     // the difficulty (1 to 5; 0 for a saved game).
     virtual void SetGameToStart(const std::string& path, int32_t difficulty) = 0;
+    // A new main menu becomes the current screen.
+    virtual void ReturnToMainMenu() = 0;
 };
 
 // Null when none is installed: the screens then start, save, clear and

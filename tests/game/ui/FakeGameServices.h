@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppScreen.h"
+#include "FrameEnd.h"
 #include "GameData.h"
 #include "GameServices.h"
 
@@ -43,7 +44,7 @@ public:
         AppScreen* previous = current;
         current = screen;
         if (previous)
-            previous->Leave();
+            DeleteWhenSafe([previous] { previous->Leave(); });
         return true;
     }
     std::string GetLocalizedString(const char* id) override
@@ -56,6 +57,11 @@ public:
     {
         gameToStart = path;
         difficultyToStart = difficulty;
+    }
+    void ReturnToMainMenu() override
+    {
+        ++mainMenus;
+        SetCurrentScreen(nullptr);
     }
 
     bool startResult = true;
@@ -71,4 +77,5 @@ public:
     std::vector<float> musicStops;
     std::string gameToStart;
     int32_t difficultyToStart = -1;
+    int mainMenus = 0;
 };

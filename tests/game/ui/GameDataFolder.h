@@ -1,5 +1,6 @@
-// A scratch copy of the shipped layouts as the working folder (the game
-// folder), with the asset folders named and the toolkit torn down at the end.
+// A scratch copy of the shipped layouts, fonts and scripts as the working
+// folder (the game folder) and the data folder, with the asset folders named
+// and the toolkit torn down at the end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "AssetFolderTable.h"
 #include "FrameEnd.h"
+#include "NiApplication.h"
 #include "tests/TestPaths.h"
 #include "gbuiFiles.h"
 #include "gbuiLib.h"
@@ -27,17 +29,21 @@ public:
                  fs::copy_options::recursive);
         fs::copy_file(fs::path(VLTR_SOURCE_DIR) / "data" / "Tooltip.uil", m_root / "Tooltip.uil");
         fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "Fonts", m_root / "Fonts", fs::copy_options::recursive);
+        fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "Scripts", m_root / "Scripts", fs::copy_options::recursive);
         m_previous = fs::current_path();
         fs::current_path(m_root);
         AssetFolderTable& folders = AssetFolderTable::Instance();
         SetAssetFolders(folders);
         folders.SetRoot(".");
         SetGbuiRootFolder(".\\", nullptr);
+        m_previousDataPath = GetDataPath();
+        SetDataPath("./");
     }
     ~ScopedGameDataFolder()
     {
         RunFrameEndDeletes();
         gbuiLib::Destroy();
+        SetDataPath(m_previousDataPath.c_str());
         AssetFolderTable::Instance().Clear();
         std::filesystem::current_path(m_previous);
         std::filesystem::remove_all(m_root);
@@ -51,4 +57,5 @@ public:
 private:
     std::filesystem::path m_root;
     std::filesystem::path m_previous;
+    std::string m_previousDataPath;
 };
