@@ -100,13 +100,16 @@ clean:
 # The cell-font tool needs FreeType; the shipped font is made from DejaVu Sans.
 PACKAGES += libfreetype-dev fonts-dejavu-core
 
-# Makes data/Fonts/DejaVuSans.cel and its page, and the national map's three
-# engine fonts in data/GUI/Images, again with celfont.
+# Makes data/Fonts/DejaVuSans.cel and its page (with their copies beside the
+# layouts in data/GUI/Layouts), and the national map's three engine fonts in
+# data/GUI/Images, again with celfont.
 .PHONY: fonts
 fonts: deps
 	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
 	cmake --build build/test -j $(JOBS) --target celfont
 	build/test/tools/celfont/celfont --size 16 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/Fonts/DejaVuSans
+	mkdir -p data/GUI/Layouts
+	cp data/Fonts/DejaVuSans.cel data/Fonts/DejaVuSans_Image_0.tga data/GUI/Layouts/
 	mkdir -p data/GUI/Images
 	build/test/tools/celfont/celfont --nff --size 16 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/GUI/Images/FontHandWritten16.nff
 	build/test/tools/celfont/celfont --nff --size 20 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/GUI/Images/HandwrittenFont20.nff
@@ -134,6 +137,23 @@ citydata: deps
 	cmake -DCITYTOOL=build/test/tools/citytool/citytool -DNIFSCENE=build/test/tools/nifscene/nifscene \
 	      -DSAMPLE=tools/citytool/sample -DOUT=data -P tools/citytool/MakeCityData.cmake
 
+# Draws the front end's pictures (data/GUI/Layouts/FrontEnd*.tga) again.
+.PHONY: uiimages
+uiimages:
+	python3 tools/uiimages/make_ui_images.py
+
+# Builds the game's layouts (data/GUI/Layouts/*.uil) again from the texts
+# beside them with uiltool (their fonts and pictures lie beside them too, so
+# run it after fonts and uiimages).
+.PHONY: layouts
+layouts: deps
+	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
+	cmake --build build/test -j $(JOBS) --target uiltool
+	for t in data/GUI/Layouts/*.txt; do \
+	  build/test/tools/uiltool/uiltool build $$t $${t%.txt}.uil --data data/GUI/Layouts || exit 1; \
+	done
+	build/test/tools/uiltool/uiltool build data/Tooltip.txt data/Tooltip.uil --data data
+
 # Makes the game's sounds (data/Sounds) and their list (data/SoundAssetList.csv).
 .PHONY: sounds
 sounds:
@@ -151,14 +171,7 @@ crowd: deps
 	      build/test/crowd_texts data
 	LP_NUM_THREADS=0 build/test/tools/crowdtool/crowdtool check data > /dev/null
 
-# Makes the game's layouts (data/GUI/Layouts, data/Tooltip.uil) again from
-# their texts in tools/uiltool/layouts with uiltool.
-.PHONY: layouts
-layouts: deps
-	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
-	cmake --build build/test -j $(JOBS) --target uiltool
-	cmake -DUILTOOL=build/test/tools/uiltool/uiltool -DSRC=tools/uiltool/layouts -DOUT=data -P tools/uiltool/MakeLayouts.cmake
-
 # Every shipped file that a tool makes.
 .PHONY: data
-data: fonts mapdata citydata crowd sounds layouts
+data: fonts mapdata citydata crowd sounds uiimages
+	$(MAKE) layouts

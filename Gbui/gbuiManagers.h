@@ -50,14 +50,18 @@ public:
     // --- For tests: the cache as it stands.
     std::map<std::string, int32_t> CacheUses() const;
 
-private:
-    // Through a loader over the root folder.
-    NiPointer<NiTexture> Load(const char* name, bool completePath);
+protected:
     Entry* Lookup(const std::string& key);
 
+    // A host's own texture source fills the same cache and counters, so the
+    // base's release and clear work on its entries too.
     std::map<std::string, Entry> m_cache;
     uint32_t m_uiCurrentBytes = 0;
     uint32_t m_uiPeakBytes = 0;
+
+private:
+    // Through a loader over the root folder.
+    NiPointer<NiTexture> Load(const char* name, bool completePath);
 };
 
 // --- Fonts, tables and style partitions (gbuiResourceManagers.cpp)

@@ -1,26 +1,50 @@
-// The game's application and CreateApplicationObject.
+// The game's application: construction and the game folder, start-up and
+// shutdown, the frame, pausing and the settings it keeps.
 #include "GameApp.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "AppCommandLine.h"
 #include "AppCursor.h"
 #include "AppFrameRate.h"
+#include "AppTimer.h"
 #include "AppWindow.h"
 #include "AssetFolderTable.h"
+#include "CTileLibrary.h"
+#include "CityMapsInstall.h"
+#include "CityRegistry.h"
 #include "CityShowScreen.h"
+#include "EngineFiles.h"
 #include "FrameEnd.h"
+#include "GameData.h"
+#include "GameNationalMap.h"
+#include "HtmlLog.h"
 #include "InGameRoot.h"
+#include "MainMenuScreen.h"
+#include "ModelServices.h"
+#include "SceneRenderHelper.h"
 #include "SettingsFile.h"
 #include "SoundAssetList.h"
+#include "SplashScreen.h"
 #include "TooltipLayer.h"
+#include "UiTextureSource.h"
 #include "ZqStringTable.h"
+#include "gbuiFiles.h"
 #include "gbuiLib.h"
+#include "gbuiScreenMetrics.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/PngFile.h"
+#include "platform/registry/Registry.h"
 #include "platform/win32/Debug.h"
+#include "platform/win32/Path.h"
 
 namespace {
+
+// The longest folder path the game keeps.
+constexpr size_t kMaxFolderPath = 260;
 
 constexpr const char* kSection = "ApplicationSettings";
 
@@ -30,91 +54,219 @@ GameAppOptions& Options()
     return options;
 }
 
+// A text value of the key, or empty.
+std::string ReadRegistryText(HKEY root, const char* subKey, const char* value)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return {};
+    char buffer[kMaxFolderPath] = {};
+    DWORD size = sizeof buffer - 1;
+    DWORD type = 0;
+    const LONG result = RegQueryValueExA(key, value, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS || type != REG_SZ)
+        return {};
+    buffer[sizeof buffer - 1] = '\0';
+    return buffer;
+}
+
+std::string CurrentFolder()
+{
+    char buffer[kMaxFolderPath] = {};
+    const DWORD n = GetCurrentDirectoryA(kMaxFolderPath, buffer);
+    return n > 0 && n < kMaxFolderPath ? std::string(buffer, n) : std::string();
+}
+
+// Pushes the folder, keeps the current path, pops it again.
+std::string AssetPath(int id)
+{
+    AssetFolderTable& folders = AssetFolderTable::Instance();
+    folders.Push(id);
+    std::string path = folders.GetCurrentPath();
+    folders.Pop(1);
+    return path;
+}
+
 }  // namespace
 
 bool GameApp::ms_bScreenshotWritten = false;
 
 void SetGameAppOptions(const GameAppOptions& options) { Options() = options; }
 
-NiApplication* CreateApplicationObject()
-{
-    return new (std::nothrow) GameApp(Options());
-}
+GameApp* CreateGameApp() { return new (std::nothrow) GameApp(Options()); }
+
+NiApplication* CreateApplicationObject() { return CreateGameApp(); }
+
+GameApp* GameApp::Get() { return dynamic_cast<GameApp*>(ms_pkApplication); }
 
 GameApp::GameApp(const GameAppOptions& options)
     : NiApplication("VLTR", 800, 600, 0, ICON_ID, 2, 0), m_kOptions(options)
 {
-    m_fMinFrameTime = 0.001f;
-    m_bMultiThreadedDevice = true;
-    m_bSaveSettings = m_kOptions.m_bSaveSettings;
-    SetDataPath(m_kOptions.m_kDataFolder.c_str());
-    ms_bExclusiveMouse = false;
     ms_ucDebug = CommandLineHasOption("debug") ? 1 : 0;
+    m_versionInfo.Load(m_exeName.c_str());
+    if (ms_pkAppWindow) {
+        const std::string caption =
+            m_versionInfo.GetString(VersionInfo::kProductName) + " - V " + m_versionInfo.m_fileVersion.m_text;
+        ms_pkAppWindow->SetCaption(caption.c_str());
+    }
+    m_bMultiThreadedDevice = true;
+    ms_bExclusiveMouse = false;
+    SetDataPath("./");
+    m_fMinFrameTime = 0.001f;
+    m_bSaveSettings = m_kOptions.m_bSaveSettings;
     ms_bCursorFollowsImmediately = true;
-    AppCursor::UseSystemCursor = 1;
     if (m_kOptions.m_bBackground) {
         for (int i = 0; i < 3; ++i)
             m_afBackground[i] = m_kOptions.m_afBackground[i];
     }
+    FindStartFolder();
+    // The engine and the model find their files under the game folder.
+    SetEngineDataRoot(".");
+    GameData::SetDataRoot(".");
+    // Written only in debug mode (Initialize switches it on).
+    GetHtmlLog().Open(kLogFile, true);
+    GetHtmlLog().SetEnabled(false);
 }
 
 GameApp::~GameApp()
 {
+    delete m_gameData;
     delete m_soundList;
     delete m_stringTable;
+}
+
+void GameApp::FindStartFolder()
+{
+    m_startFolderChanged = false;
+    m_startFolder = CurrentFolder();
+    if (platform::PathResolver(".").ResolveFile(m_exeName))
+        return;
+    std::string folder = ReadRegistryText(HKEY_LOCAL_MACHINE, kAppPathsKey, kAppPathsValue);
+    if (folder.empty()) {
+        char key[kMaxFolderPath];
+        std::snprintf(key, sizeof key, kUserPathsKey, m_versionInfo.GetString(VersionInfo::kCompanyName).c_str(),
+                      m_versionInfo.GetString(VersionInfo::kInternalName).c_str());
+        folder = ReadRegistryText(HKEY_CURRENT_USER, key, kUserPathsValue);
+    }
+    if (folder.empty() || !SetCurrentDirectoryA(folder.c_str()))
+        return;
+    m_startFolderChanged = true;
+    // The settings belong to the game folder, also when they are written
+    // after the start folder is back.
+    std::error_code error;
+    const std::filesystem::path settings = std::filesystem::absolute(m_kSettingsFileName, error);
+    if (!error)
+        m_kSettingsFileName = settings.string();
+}
+
+bool GameApp::ReadSettings()
+{
+    if (m_pkSettings->FindSection(kSection)) {
+        int32_t value = 0;
+        if (m_pkSettings->GetValue(kSection, "ShowEngineStats", &value, 1, nullptr, 0) && value != 0) {
+            SetShowEngineStats(true);
+        } else if (m_pkFrameRate && m_pkFrameRate->IsVisible()) {
+            m_pkFrameRate->SetVisible(false);
+            m_pkSettings->SetInt(kSection, "ShowEngineStats", 0);
+        }
+        value = 0;
+        m_skipSplash = m_pkSettings->GetValue(kSection, "SkipSplashScreen", &value, 1, nullptr, 0) && value != 0;
+    }
+    m_options.Read();
+    AppCursor::UseSystemCursor = m_options.m_useWindowsCursor != 0 ? 1 : 0;
+    return true;
 }
 
 bool GameApp::Initialize()
 {
     if (!NiApplication::Initialize())
         return false;
-    // Every data path the game builds starts at the working folder.
+    // Every data path the game builds starts at the working folder, the
+    // game folder.
     AssetFolderTable& folders = AssetFolderTable::Instance();
     folders.SetRoot(".");
     SetAssetFolders(folders);
-    int32_t value = 0;
-    const bool stats = m_pkSettings->GetValue(kSection, "ShowEngineStats", &value, 1, nullptr, 0) && value != 0;
-    if (stats) {
-        SetShowEngineStats(true);
-    } else {
-        if (m_pkFrameRate->IsVisible())
-            m_pkFrameRate->SetVisible(false);
-        if (!m_pkSettings->FindSection(kSection))
-            m_pkSettings->AddSection(kSection);
-        m_pkSettings->SetInt(kSection, "ShowEngineStats", 0);
+    ReadSettings();
+    if (AppCursor::UseSystemCursor)
+        SetCursor(nullptr);
+    AppCursor::SetCurrent(1);
+    AppCursor::Show(true);
+    if (m_options.m_debugMode != 0)
+        GetHtmlLog().SetEnabled(true);
+
+    RegisterGbuiClasses(ms_spScreenSpaceCamera, ms_spInputSystem);
+    SetGbuiRootFolder(".", nullptr);
+    gbuiLib::Get()->SetTextureManager(new UiTextureSource([this](std::string* folder) {
+        if (!m_gameData)
+            return false;
+        *folder = m_gameData->sScenPath;
+        return true;
+    }));
+    SceneRenderer = ms_spRenderer;
+
+    CityTileFolder() = AssetPath(kAssetCityTiles);
+    CTileLibrary::Get().AddSearchFolder(CityTileFolder());
+    CrowdCharacterFolder() = AssetPath(kAssetCharacters);
+    CrowdVehicleFolder() = AssetPath(kAssetVehicles);
+    CrowdAnimationFolder() = AssetPath(kAssetAnimations);
+    SetCrowdFolders(CrowdCharacterFolder(), CrowdVehicleFolder(), CrowdAnimationFolder());
+
+    // The model reaches the cities and the national map through these
+    // seams (the city screen brings its own).
+    if (m_kOptions.m_kShowCity.empty()) {
+        model::SetNationalMapReader(&model::ReadGameNationalMap);
+        m_pCityMaps = std::make_unique<CityMapsInstall>();
     }
-    value = 0;
-    m_bSkipSplashScreen = m_pkSettings->GetValue(kSection, "SkipSplashScreen", &value, 1, nullptr, 0) && value != 0;
-    m_options.Read();
+    m_gameData = new GameData;
+    m_gameData->bVignettesEnabled = m_options.m_vignette == 0;
 
     AppWindow* window = ms_pkAppWindow;
     m_soundList = new SoundAssetList;
     m_soundList->Load(m_options.m_soundFx == 0, m_options.m_music == 0,
                       GameOptions::VolumeForLevel(m_options.m_soundLevel), window ? window->GetMainWindow() : nullptr,
-                      ms_pkFrameTimer, std::string(GetDataPath()) + SoundAssetList::kSpecFile);
-    StartMusic();
+                      ms_pkFrameTimer, SoundAssetList::kSpecFile);
+    m_startTime = ms_pkFrameTimer ? ms_pkFrameTimer->GetElapsed() : 0.0f;
+    StartMusic(SoundAssetList::KEY_MUSIC);
 
     // A missing file leaves the table empty: every lookup then reports the
     // missing text.
     m_stringTable = new ZqStringTable;
     m_stringTable->m_dwFlags |= ZqStringTable::kReportMissing;
-    m_stringTable->LoadCsvFile(ZqString(std::string(GetDataPath()) + "Strings.txt"), '|');
+    m_stringTable->LoadCsvFile(ZqString("Strings.txt"), '|');
 
-    // Only over a toolkit that is set up: the layer never makes one. Without
+    // Step 18: the panes' one tooltip, over the toolkit set up above. Without
     // its layout the tooltip never shows; the game runs on.
-    if (gbuiLib::Exists()) {
-        m_tooltipLayer = new TooltipLayer;
-        m_tooltipLayer->Create();
-    }
+    m_tooltipLayer = new TooltipLayer;
+    m_tooltipLayer->Create();
+    SetPaneTooltipLayer(m_tooltipLayer);
 
+    return CreateFirstScreen();
+}
+
+bool GameApp::CreateFirstScreen()
+{
     if (!m_kOptions.m_kShowCity.empty()) {
-        auto* screen = new CityShowScreen(m_kOptions.m_kShowCity, m_kOptions.m_kDataFolder);
+        auto* screen = new CityShowScreen(m_kOptions.m_kShowCity, "./");
         if (!SetScreen(screen)) {
             OutputDebugStringA(("vltr: " + screen->GetProblem() + "\n").c_str());
             delete screen;
             return false;
         }
+        return true;
     }
+    AppScreen* screen = m_skipSplash ? static_cast<AppScreen*>(new MainMenuScreen) : new SplashScreen;
+    if (!screen->Enter()) {
+        OutputDebugStringA(m_skipSplash ? "vltr: the main menu cannot be shown (its layout is missing)\n"
+                                        : "vltr: the splash screen cannot be shown (its layout is missing)\n");
+        delete screen;
+        return false;
+    }
+    if (AppScreen* previous = ms_pkScreen) {
+        ms_pkScreen = nullptr;
+        previous->Leave();
+    }
+    ms_pkScreen = screen;
     return true;
 }
 
@@ -128,18 +280,38 @@ std::string GameApp::GetLocalizedString(const char* id) const
 
 void GameApp::Shutdown()
 {
-    // Screens left this frame go first; a city screen then leaves while the
-    // renderer its city's camera and models were drawn with is still there.
+    // Screens left this frame go first; then the current one leaves while
+    // the renderer it drew with is still there.
     RunFrameEndDeletes();
-    if (dynamic_cast<CityShowScreen*>(GetScreen()))
-        SetScreen(nullptr);
+    if (ms_pkScreen) {
+        AppScreen* screen = ms_pkScreen;
+        ms_pkScreen = nullptr;
+        screen->Leave();
+    }
+    RunFrameEndDeletes();
+    SetPaneTooltipLayer(nullptr);
     delete m_tooltipLayer;
     m_tooltipLayer = nullptr;
+    delete m_gameData;
+    m_gameData = nullptr;
+    // The game's records point into the cities: the cities go after it.
+    if (m_pCityMaps) {
+        m_pCityMaps->Remove();
+        m_pCityMaps.reset();
+        model::SetNationalMapReader(nullptr);
+    }
+    CTileLibrary::Get().Clear();
+    SceneRenderer = nullptr;
+    GetHtmlLog().Write(0x000000, "Shutting Down 'GBUI'");
+    gbuiLib::Destroy();
+    gbuiScreenMetrics::Destroy();
     delete m_soundList;
     m_soundList = nullptr;
     m_musicHandle = -1;
     delete m_stringTable;
     m_stringTable = nullptr;
+    if (m_startFolderChanged)
+        SetCurrentDirectoryA(m_startFolder.c_str());
     NiApplication::Shutdown();
 }
 
@@ -178,10 +350,10 @@ void GameApp::SetPaused(bool paused)
         m_soundList->ResumeAll();
 }
 
-void GameApp::StartMusic()
+void GameApp::StartMusic(int32_t key)
 {
     if (m_soundList && m_musicHandle == -1)
-        m_musicHandle = m_soundList->PlayMusic(SoundAssetList::KEY_MUSIC, 0.0f);
+        m_musicHandle = m_soundList->PlayMusic(key, 0.0f);
 }
 
 void GameApp::StopMusic(float fadeOut)
@@ -209,6 +381,14 @@ void GameApp::ApplyMusicEnabled(bool enabled)
         m_soundList->SetMusicEnabled(enabled);
 }
 
+void GameApp::ApplyVignettesEnabled(bool enabled)
+{
+    if (m_gameData)
+        m_gameData->bVignettesEnabled = enabled;
+}
+
+void GameApp::ApplyHiddenDetailMask(uint8_t mask) { SetHiddenDetailMaskAllCities(mask); }
+
 bool GameApp::SetCurrentScreen(AppScreen* screen)
 {
     if (screen && screen == ms_pkScreen)
@@ -233,10 +413,10 @@ void GameApp::OnFrame()
     ++m_uiFrameCount;
     if (m_uiFrameCount == SCREENSHOT_FRAME && !m_kOptions.m_kScreenshot.empty())
         ms_bScreenshotWritten = WriteBackBuffer(m_kOptions.m_kScreenshot);
-    // The way a real key goes: the main window's queue, the window
-    // procedure, the screen.
+    // The way closing the window goes: the main window's queue, the window
+    // procedure, the screen's OnClose.
     if (m_uiFrameCount == m_kOptions.m_uiFrames && ms_pkAppWindow)
-        PostMessageA(ms_pkAppWindow->GetMainWindow(), WM_KEYDOWN, VK_ESCAPE, MAKELPARAM(1, 0x01));
+        PostMessageA(ms_pkAppWindow->GetMainWindow(), WM_CLOSE, 0, 0);
 }
 
 bool GameApp::WriteBackBuffer(const std::string& path)

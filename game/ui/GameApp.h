@@ -1,34 +1,38 @@
-// The game's application until the game application proper replaces it:
-// the game's constructor values, its "App.ini" keys and the default screen,
-// and the vltr program's run options (a frame count, a screenshot, a
-// background colour, the data folder).
+// The game's application: it finds the game folder, reads the settings, sets
+// up the UI toolkit, makes the game state, the sound list and the localised
+// strings, shows the first screen, and starts, saves and clears games. The
+// vltr program's own run options (a frame count, a screenshot, a background
+// colour, a city to show) ride along.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "AppScreen.h"
 #include "GameOptions.h"
 #include "NiApplication.h"
+#include "VersionInfo.h"
 
 // What the program's own options ask of the application.
 struct GameAppOptions {
-    // After this many frames a key-down of Esc goes to the main window; 0
-    // runs until closed.
+    // After this many frames WM_CLOSE goes to the main window; 0 runs until
+    // closed.
     uint32_t m_uiFrames = 0;
     // The back buffer after frame 30, as PNG; empty for none.
     std::string m_kScreenshot;
     bool m_bBackground = false;
     float m_afBackground[3] = {0.0f, 0.0f, 0.0f};
-    // The data folder, ending in a separator.
-    std::string m_kDataFolder = "./";
     // Whether "App.ini" is written back when the application ends.
     bool m_bSaveSettings = true;
-    // A scenario whose city is shown instead of the default screen; empty
-    // for none.
+    // A scenario whose city is shown instead of the first screen; empty for
+    // none.
     std::string m_kShowCity;
 };
 
+class CityMapsInstall;
+class GameData;
 class SoundAssetList;
 class TooltipLayer;
 class ZqStringTable;
@@ -37,24 +41,64 @@ class GameApp : public NiApplication, public GameOptionsHost {
 public:
     static constexpr uint32_t ICON_ID = 32525;
     static constexpr uint32_t SCREENSHOT_FRAME = 30;
+    static constexpr const char* kExeName = "VLTR.exe";
+    static constexpr const char* kLogFile = "vltrreport.html";
+    // The registry values naming the game folder: the machine's first, then
+    // the user's ("Software\<company>\<internal>\Paths", value "App").
+    static constexpr const char* kAppPathsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\VLTR.exe";
+    static constexpr const char* kAppPathsValue = "Path";
+    static constexpr const char* kUserPathsKey = "Software\\%s\\%s\\Paths";
+    static constexpr const char* kUserPathsValue = "App";
 
+    // The caption from the version block, then the game folder found (see
+    // FindStartFolder) and the HTML log opened, switched off.
     explicit GameApp(const GameAppOptions& options = {});
     ~GameApp() override;
 
-    // The base creation, then "ShowEngineStats" shows or hides the frame
-    // rate and "SkipSplashScreen" is read; with a city to show, its screen
-    // becomes current (false when it cannot, the reason on the debugger
-    // output).
+    // --- Start-up and shutdown (GameApp.cpp)
+    // The framework's creation, then the asset folders, the settings, the
+    // cursor, the toolkit, the city and crowd folders, the game state, the
+    // sound list, the strings and the first screen (the city screen when a
+    // city is to be shown). False when the framework or the first screen's
+    // Enter fails.
     bool Initialize() override;
-    // Screens left this frame go, then a city screen leaves (its city's
-    // camera and models go while the renderer they were drawn with is still
-    // there), then what Initialize made (the sound list), then the framework.
+    // Leaves the current screen, then takes down what Initialize made in
+    // reverse, back to the start folder, then the framework.
     void Shutdown() override;
-    // The sound list first, then the framework's frame.
+    // The sound list first, then the framework's frame, then the deletions
+    // the frame's handlers asked for.
     void OnFrame() override;
     // The framework's nesting count; the sound list is paused on every
     // pausing call and resumed only when the count is back to 0.
     void SetPaused(bool paused) override;
+
+    // When the working folder holds no "VLTR.exe", moves into the folder the
+    // registry names (the machine's value, else the user's); the settings
+    // file then stays in that folder.
+    void FindStartFolder();
+    const std::string& GetStartFolder() const { return m_startFolder; }
+    bool StartFolderChanged() const { return m_startFolderChanged; }
+
+    // Makes every toolkit class the layouts name creatable, gives the
+    // toolkit the cameras, the input and the back buffer's size
+    // (GameAppToolkit.cpp).
+    static void RegisterGbuiClasses(NiScreenSpaceCamera* camera, NiInputSystem* input);
+
+    // --- Games (GameAppGame.cpp)
+    // The file StartGame opens: 0 for a saved game, 1-5 for a scenario.
+    void SetGameToStart(const std::string& path, int32_t difficulty);
+    // Loads the game file into the game state (the loader's own object when
+    // it makes a new one), checks it can start and starts it. False, with
+    // the game state as it was, when there is no file or it cannot load or
+    // start. Runs on the loading thread.
+    bool StartGame();
+    // Saves the game state as `name` in the saves folder; false for an empty
+    // name or a failed write (nothing is then replaced).
+    bool SaveGame(const std::string& name);
+    // No game file, difficulty -1, the game state emptied.
+    void ClearGame();
+    const std::string& GetGameFile() const { return m_gameFile; }
+    int32_t GetStartDifficulty() const { return m_startDifficulty; }
 
     // The localised text of the id from "Strings.txt": a copy taken under
     // the table's lock, so the loading thread may ask too. A missing id gives
@@ -67,9 +111,14 @@ public:
     bool GetShowEngineStats() const { return m_bShowEngineStats; }
 
     // Key 1 once: a second start while it plays changes nothing.
-    void StartMusic();
+    void StartMusic(int32_t key = 1);
     // Stops the music StartMusic began, over the fade-out seconds.
-    void StopMusic(float fadeOut = 0.0f);
+    void StopMusic(float fadeOut = 5.0f);
+
+    // The program file's version block ("VLTR.exe").
+    const VersionInfo& GetVersionInfo() const { return m_versionInfo; }
+    // The running application, or null.
+    static GameApp* Get();
 
     // --- The options' host: the settings and where settings take effect
     SettingsFile* GetOptionsSettings() override { return m_pkSettings; }
@@ -77,13 +126,11 @@ public:
     void ApplySoundVolume(float volume) override;
     void ApplySoundEffectsEnabled(bool enabled) override;
     void ApplyMusicEnabled(bool enabled) override;
-    // No game state yet: the flag is read when a game starts.
-    void ApplyVignettesEnabled(bool) override {}
-    // No cities are loaded before a game starts.
-    void ApplyHiddenDetailMask(uint8_t) override {}
+    void ApplyVignettesEnabled(bool enabled) override;
+    void ApplyHiddenDetailMask(uint8_t mask) override;
 
     uint32_t GetFrameCount() const { return m_uiFrameCount; }
-    bool SkipSplashScreen() const { return m_bSkipSplashScreen; }
+    bool SkipSplashScreen() const { return m_skipSplash; }
     // Whether a screenshot was written in this process.
     static bool ScreenshotWritten() { return ms_bScreenshotWritten; }
 
@@ -98,20 +145,39 @@ public:
     // debugger output) when there is none or the file cannot be written.
     static bool WriteBackBuffer(const std::string& path);
 
+    std::string m_exeName = kExeName;
+    std::string m_startFolder;
+    bool m_startFolderChanged = false;
+    std::string m_gameFile;
+    int32_t m_startDifficulty = 0;
+    GameData* m_gameData = nullptr;
     GameOptions m_options{this};
     SoundAssetList* m_soundList = nullptr;
     int32_t m_musicHandle = -1;
+    float m_startTime = 0.0f;
     ZqStringTable* m_stringTable = nullptr;
     // The panes' one tooltip, from Initialize to Shutdown.
     TooltipLayer* m_tooltipLayer = nullptr;
 
 private:
+    bool ReadSettings();
+    bool CreateFirstScreen();
+
     GameAppOptions m_kOptions;
+    VersionInfo m_versionInfo;
+    std::unique_ptr<CityMapsInstall> m_pCityMaps;
     uint32_t m_uiFrameCount = 0;
-    bool m_bSkipSplashScreen = false;
+    bool m_skipSplash = false;
     bool m_bShowEngineStats = false;
     static bool ms_bScreenshotWritten;
 };
 
 // The options CreateApplicationObject hands the game's application.
 void SetGameAppOptions(const GameAppOptions& options);
+// The game's application; null when memory runs out.
+GameApp* CreateGameApp();
+
+// The toolkit classes the game's layouts may name, in set-up order
+// (GameAppToolkit.cpp); the three dialog parts among them are not registered.
+extern const std::array<const char*, 53> kGbuiClassTable;
+bool IsGbuiInternalClass(const char* name);

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "AppCommandLine.h"
-#include "EngineFiles.h"
 #include "GameApp.h"
 #include "Object3DManager.h"
 #include "WinMain.h"
 #include "platform/ProgramGuard.h"
 #include "platform/d3d9/D3D9Select.h"
 #include "platform/dinput8/DInput8Headless.h"
+#include "platform/registry/Registry.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/WindowSystem.h"
 
@@ -26,8 +26,10 @@ constexpr const char* kUsage =
     "usage: vltr [--headless] [--renderer gl|recording] [--data DIR] [--frames N]\n"
     "            [--screenshot FILE] [--background RRGGBB] [--show-city SCENARIO]\n"
     "            [game switches: -win -fs -rd -vb -ref -hal]\n"
-    "--show-city shows the current city of the scenario Scenarios/SCENARIO of the data folder.\n"
-    "Ctrl-C, Esc, Q or closing the window ends it.\n";
+    "--data names the game folder (its layouts, sounds, strings, scenarios); without it\n"
+    "the working folder is the game folder.\n"
+    "--show-city shows the current city of the scenario Scenarios/SCENARIO of the game folder.\n"
+    "Ctrl-C, Quit on the main menu or closing the window ends it.\n";
 
 int Usage(const std::string& problem)
 {
@@ -57,6 +59,7 @@ bool ParseCount(const std::string& text, uint32_t& count)
 int Run(int argc, char** argv)
 {
     GameAppOptions options;
+    std::string dataFolder;
     bool headless = false;
     std::string renderer = "gl";
     std::vector<std::string> rest;
@@ -80,13 +83,17 @@ int Run(int argc, char** argv)
             std::error_code ec;
             if (!std::filesystem::is_directory(v, ec))
                 return Usage("no such folder: " + v + (ec ? " (" + ec.message() + ")" : ""));
-            options.m_kDataFolder = v.back() == '/' ? v : v + "/";
+            dataFolder = std::filesystem::absolute(v, ec).string();
         } else if (arg == "--frames") {
             if (!value(v) || !ParseCount(v, options.m_uiFrames))
                 return Usage("--frames takes a count above 0");
         } else if (arg == "--screenshot") {
             if (!value(options.m_kScreenshot) || options.m_kScreenshot.empty())
                 return Usage("--screenshot takes a file name");
+            // Named from the folder vltr was started in, before the game
+            // moves into its own.
+            std::error_code ec;
+            options.m_kScreenshot = std::filesystem::absolute(options.m_kScreenshot, ec).string();
         } else if (arg == "--background") {
             if (!value(v) || !ParseColour(v, options.m_afBackground))
                 return Usage("--background takes RRGGBB");
@@ -124,12 +131,23 @@ int Run(int argc, char** argv)
     if (!real)
         input = std::make_unique<platform::dinput8::ScopedHeadlessInput>();
 
-    SetEngineDataRoot(options.m_kDataFolder);
+    // The game folder is the one the registry names; the game moves into
+    // it and reads everything from there. The key store stays in memory.
+    if (!dataFolder.empty()) {
+        platform::SetKeyStoreFile("");
+        HKEY key = nullptr;
+        if (RegCreateKeyA(HKEY_LOCAL_MACHINE, GameApp::kAppPathsKey, &key) != ERROR_SUCCESS ||
+            RegSetValueExA(key, GameApp::kAppPathsValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(dataFolder.c_str()),
+                           static_cast<DWORD>(dataFolder.size() + 1)) != ERROR_SUCCESS) {
+            std::fprintf(stderr, "vltr: the game folder %s cannot be registered\n", dataFolder.c_str());
+            return 1;
+        }
+        RegCloseKey(key);
+    }
     // The store of city models lives to the end of the process (models
     // released late still find it); made before the application starts, it
     // is not counted among the application's objects.
-    if (!options.m_kShowCity.empty())
-        Object3DManager::Get();
+    Object3DManager::Get();
     SetGameAppOptions(options);
     const std::string commandLine = JoinCommandLine(rest);
 

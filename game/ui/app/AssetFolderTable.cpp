@@ -98,3 +98,27 @@ void SetAssetFolders(AssetFolderTable& table)
     for (int id = 0; id < AssetFolderTable::kFolderCount; ++id)
         table.SetFolderName(id, kNames[id]);
 }
+
+std::string& CityTileFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+std::string& CrowdCharacterFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+std::string& CrowdVehicleFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+std::string& CrowdAnimationFolder()
+{
+    static std::string folder;
+    return folder;
+}

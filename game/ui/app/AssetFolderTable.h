@@ -67,3 +67,10 @@ private:
 
 // Gives the folders their names (ids 0-14 as the game ships them).
 void SetAssetFolders(AssetFolderTable& table);
+
+// The folders start-up takes from the table: the city tiles (5), and the
+// crowd's characters (9), vehicles (6) and animations (10). Main thread.
+std::string& CityTileFolder();
+std::string& CrowdCharacterFolder();
+std::string& CrowdVehicleFolder();
+std::string& CrowdAnimationFolder();

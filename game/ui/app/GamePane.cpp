@@ -6,9 +6,18 @@
 #include "FrameEnd.h"
 #include "NiAVObject.h"
 #include "NiScreenSpaceCamera.h"
+#include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
 #include "gbuiFiles.h"
 #include "gbuiLib.h"
+
+namespace {
+TooltipLayer* g_pPaneTooltipLayer = nullptr;
+}  // namespace
+
+void SetPaneTooltipLayer(TooltipLayer* layer) { g_pPaneTooltipLayer = layer; }
+
+TooltipLayer* GetPaneTooltipLayer() { return g_pPaneTooltipLayer; }
 
 bool GamePaneLayout::Initialize() { return m_pPane->CreateLayout(); }
 
@@ -18,6 +27,8 @@ GamePane::GamePane() : m_layout(this) {}
 
 GamePane::~GamePane()
 {
+    if (TooltipLayer* tooltip = GetPaneTooltipLayer())
+        tooltip->Hide();
     if (gbuiLib::Exists())
         m_layout.Hide();
 }
@@ -41,6 +52,7 @@ void GamePane::DispatchEvents()
     for (int32_t i = 0; i < queue.GetCount(); ++i) {
         // A copy: the handler may refill the queue it came from.
         const gbuiEvent event = queue.GetEvent(i);
+        ShowTooltipFor(event);
         if (!OnCommand(event))
             return;
         if (m_bDeletePending)
@@ -49,6 +61,28 @@ void GamePane::DispatchEvents()
 }
 
 bool GamePane::OnCommand(const gbuiEvent&) { return true; }
+
+void GamePane::ShowTooltipFor(const gbuiEvent& event)
+{
+    TooltipLayer* tooltip = GetPaneTooltipLayer();
+    if (!tooltip)
+        return;
+    switch (event.m_code) {
+    case kHoverBegin: {
+        const char* text = event.m_pControl ? event.m_pControl->GetToolTipText() : nullptr;
+        tooltip->ShowTooltip(event.m_position[0], event.m_position[1], text ? text : "");
+        break;
+    }
+    case kHoverMove:
+        tooltip->SetPosition(event.m_position[0], event.m_position[1]);
+        break;
+    case kHoverEnd:
+        tooltip->Hide();
+        break;
+    default:
+        break;
+    }
+}
 
 bool GamePane::Show()
 {

@@ -42,7 +42,8 @@ private:
 class GamePane : public ScreenPart {
 public:
     GamePane();
-    // Hides the layout first, so no event reaches a pane being destroyed.
+    // Hides the tooltip and the layout first, so no event reaches a pane
+    // being destroyed.
     ~GamePane() override;
 
     bool Create() override { return CreateLayout(); }
@@ -59,6 +60,10 @@ public:
     virtual void DispatchEvents();
     // False drops the rest of the queue.
     virtual bool OnCommand(const gbuiEvent& event);
+    // Hover events (18 begin, 19 move, 20 end) show, move and hide the
+    // application's tooltip; DispatchEvents does it before OnCommand.
+    static void ShowTooltipFor(const gbuiEvent& event);
+    enum : int32_t { kHoverBegin = 18, kHoverMove = 19, kHoverEnd = 20 };
 
     // False without a root control; otherwise shows it and refreshes the
     // toolkit's scene.

@@ -1,7 +1,10 @@
 // The game's one tooltip: a small layout of its own whose text box follows
 // the mouse and shows only after the pointer has rested a second. Panes
-// drive it from their hover events; it stays hidden while the end-of-turn
-// overlay covers the screen.
+// drive it from their hover events: hover begin (18) shows the control's own
+// tooltip text at the cursor, hover move (19) follows the cursor, hover end
+// (20) hides it. It stays hidden while the end-of-turn overlay covers the
+// screen. The application owns the layer and hands it to the panes with
+// SetPaneTooltipLayer; without one, hover events show nothing.
 #pragma once
 
 #include <cstdint>
@@ -28,13 +31,14 @@ public:
     // 5, and every later call then does nothing.
     bool Create();
 
-    // Text, then place, then shown when the wait is over.
-    void ShowTooltip(float x, float y, const char* text);
+    // Text, then place, then shown when the wait is over. Cursor positions
+    // are in reference-screen pixels.
+    virtual void ShowTooltip(float x, float y, const char* text);
     // Fits the box to the text; an empty text hides it.
     void SetText(const char* text);
     // Beside the cursor, kept on screen.
-    void SetPosition(float x, float y);
-    void Hide();
+    virtual void SetPosition(float x, float y);
+    virtual void Hide();
     // The wait begins again.
     void RestartTimer();
     // Shown when an end-of-turn overlay is not busy and the wait since the
@@ -53,3 +57,7 @@ private:
     float m_startTime = 0.0f;
     float m_delay = kDelay;
 };
+
+// The layer the panes show; null for none. Not owned. Main thread.
+void SetPaneTooltipLayer(TooltipLayer* layer);
+TooltipLayer* GetPaneTooltipLayer();

@@ -24,9 +24,7 @@ public:
         m_root = fs::temp_directory_path() /
                  (std::string("vltr_ui_") + info->test_suite_name() + "_" + info->name());
         fs::remove_all(m_root);
-        fs::create_directories(m_root / "GUI" / "Images");
-        fs::copy_file(fs::path(VLTR_SOURCE_DIR) / "data" / "GUI" / "Images" / "DefaultForeground.tga",
-                      m_root / "GUI" / "Images" / "DefaultForeground.tga");
+        fs::create_directories(m_root / "GUI");
         fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "GUI" / "Layouts", m_root / "GUI" / "Layouts",
                  fs::copy_options::recursive);
         fs::copy_file(fs::path(VLTR_SOURCE_DIR) / "data" / "Tooltip.uil", m_root / "Tooltip.uil");

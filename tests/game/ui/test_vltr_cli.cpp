@@ -12,6 +12,7 @@
 
 #include "tests/TestPaths.h"
 #include "FakeApplication.h"
+#include "ShippedData.h"
 #include "VltrProcess.h"
 #include "platform/d3d9/PngFile.h"
 
@@ -33,6 +34,7 @@ TEST(VltrCli, ScriptedRunOnBothRenderers)
     for (const char* renderer : {"gl", "recording"}) {
         SCOPED_TRACE(renderer);
         fakes::ScopedWorkFolder work;
+        fakes::CopyShippedData(work.Path());
         fakes::VltrProcess vltr({"--headless", "-win", "--frames", "60", "--renderer", renderer}, work.Path());
         EXPECT_EQ(vltr.Wait(), 0) << vltr.Err();
         const std::string err = vltr.Err();
@@ -43,9 +45,10 @@ TEST(VltrCli, ScriptedRunOnBothRenderers)
     }
 }
 
-TEST(VltrCli, ScreenshotShowsTheBackground)
+TEST(VltrCli, ScreenshotShowsTheSplash)
 {
     fakes::ScopedWorkFolder work;
+    fakes::CopyShippedData(work.Path());
     fakes::VltrProcess vltr(
         {"--headless", "-win", "--frames", "40", "--screenshot", "shot.png", "--background", "3366CC"},
         work.Path());
@@ -55,22 +58,34 @@ TEST(VltrCli, ScreenshotShowsTheBackground)
     ASSERT_TRUE(platform::d3d9::ReadPng((work.Path() / "shot.png").string(), &image));
     EXPECT_EQ(image.width, 800u);
     EXPECT_EQ(image.height, 600u);
-    EXPECT_EQ(PixelsNot(image, 0x33, 0x66, 0xCC), 0u);
+    // The splash covers the background colour: its night-blue top left.
+    EXPECT_EQ(PixelsNot(image, 0x33, 0x66, 0xCC), size_t(800) * 600);
+    ASSERT_EQ(image.pixels.size(), size_t(800) * 600 * 4);
+    EXPECT_LT(image.pixels[0], 40);
+    EXPECT_LT(image.pixels[1], 40);
+    EXPECT_GT(image.pixels[2], image.pixels[0]);
 }
 
-// The data folder holds the cursor image; the command-line file replaces
+// The game folder named by --data holds the game's files (the working
+// folder holds none); the command-line file of the working folder replaces
 // the switches given to the program.
 TEST(VltrCli, DataFolderAndCommandLineFile)
 {
     fakes::ScopedWorkFolder work;
+    const std::filesystem::path game = work.Path() / "game";
+    std::filesystem::create_directories(game);
+    fakes::CopyShippedData(game);
     work.Write("cmdline.txt", "-win\r\n");
-    fakes::VltrProcess vltr({"--headless", "--frames", "5", "--data", std::string(VLTR_SOURCE_DIR) + "/data", "-fs"},
-                            work.Path());
+    fakes::VltrProcess vltr({"--headless", "--frames", "5", "--data", "game", "-fs"}, work.Path());
     EXPECT_EQ(vltr.Wait(), 0) << vltr.Err();
     EXPECT_TRUE(NoLeaks(vltr.Err())) << vltr.Err();
     // Read, never written back headless.
     EXPECT_EQ(work.Read("cmdline.txt"), "-win\r\n");
     EXPECT_FALSE(std::filesystem::exists(work.Path() / "App.ini"));
+    EXPECT_FALSE(std::filesystem::exists(game / "App.ini"));
+    // The log is opened in the game folder, and written only in debug mode.
+    EXPECT_TRUE(std::filesystem::exists(game / "vltrreport.html"));
+    EXPECT_FALSE(std::filesystem::exists(work.Path() / "vltrreport.html"));
 }
 
 TEST(VltrCli, BadOptionsPrintTheUsage)
@@ -104,6 +119,7 @@ TEST(VltrCli, HelpPrintsTheUsageAndExitsZero)
 TEST(VltrCli, WithoutADisplayRunsHeadlessAndSaysSo)
 {
     fakes::ScopedWorkFolder work;
+    fakes::CopyShippedData(work.Path());
     fakes::VltrProcess vltr({"--frames", "5"}, work.Path(),
                             {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "VLTR_HEADLESS"});
     EXPECT_EQ(vltr.Wait(), 0) << vltr.Err();
@@ -127,6 +143,7 @@ TEST(VltrCli, SignalsCloseTheGame)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.signals.size() == 1 ? strsignal(c.signals[0]) : "two signals");
         fakes::ScopedWorkFolder work;
+        fakes::CopyShippedData(work.Path());
         fakes::VltrProcess vltr({"--headless", "--screenshot", "shot.png"}, work.Path());
         // The screenshot is taken after frame 30: the main loop is running.
         ASSERT_TRUE(fakes::WaitFor(
@@ -155,7 +172,7 @@ TEST(VltrCli, ARunLeavesTheRepositoryClean)
         GTEST_SKIP() << "the sources are not a git repository here";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--frames", "5", "--data", "data"},
-          std::vector<std::string>{"--headless", "-fs", "--frames", "5"}}) {
+          std::vector<std::string>{"--headless", "-fs", "--frames", "5", "--data", "data"}}) {
         fakes::VltrProcess vltr(args, repo, {"DISPLAY", "WAYLAND_DISPLAY"});
         EXPECT_EQ(vltr.Wait(), 0) << vltr.Err();
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FakeApplication.h"
+#include "ShippedData.h"
 #include "VltrProcess.h"
 
 namespace {
@@ -33,6 +34,7 @@ TEST(VltrStart, SettingsNoRendererCanMakeAreAFailedStart)
 TEST(VltrStart, PipeNamedCommandLineFileIsSkipped)
 {
     fakes::ScopedWorkFolder work;
+    fakes::CopyShippedData(work.Path());
     ASSERT_EQ(::mkfifo((work.Path() / "cmdline.txt").c_str(), 0600), 0);
     fakes::VltrProcess vltr({"--headless", "--frames", "5", "-win"}, work.Path());
     EXPECT_EQ(vltr.Wait(), 0) << vltr.Err();

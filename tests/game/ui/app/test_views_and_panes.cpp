@@ -10,6 +10,7 @@
 #include "AssetFolderTable.h"
 #include "FrameEnd.h"
 #include "ScreenPart.h"
+#include "TooltipLayer.h"
 #include "gbuiFiles.h"
 #include "gbuiLib.h"
 #include "gbuiPanel.h"
@@ -106,6 +107,52 @@ TEST_F(ViewsAndPanesTest, RemovingTheOnlyPartLeavesAViewThatCannotCreate)
     EXPECT_TRUE(view.RemovePane(only));
     EXPECT_FALSE(view.CreatePanes());
     EXPECT_FALSE(view.RemovePane(only));
+}
+
+// Records what the panes ask of the tooltip.
+class RecordingTooltip : public TooltipLayer {
+public:
+    void ShowTooltip(float x, float y, const char* text) override
+    {
+        calls.push_back("show " + std::to_string(int(x)) + "," + std::to_string(int(y)) + " " + text);
+    }
+    void SetPosition(float x, float y) override
+    {
+        calls.push_back("move " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+    }
+    void Hide() override { calls.push_back("hide"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(ViewsAndPanesTest, HoverEventsDriveTheTooltipAndStillReachTheHandler)
+{
+    int deleted = 0;
+    auto* pane = new ScriptedPane(&deleted);
+    auto pushAt = [&](int32_t code, float x, float y) {
+        pane->Push(code, 5);
+        gbuiEventQueue& queue = pane->GetLayout().GetEventQueue();
+        queue.m_events[queue.GetCount() - 1].m_position[0] = x;
+        queue.m_events[queue.GetCount() - 1].m_position[1] = y;
+    };
+    // Without a layer nothing is shown, and nothing fails.
+    pushAt(18, 10, 20);
+    pane->DispatchEvents();
+    pane->GetLayout().GetEventQueue().Clear();
+
+    RecordingTooltip tooltip;
+    SetPaneTooltipLayer(&tooltip);
+    pushAt(18, 10, 20);
+    pushAt(19, 12, 24);
+    pushAt(1, 12, 24);
+    pushAt(20, 12, 24);
+    pane->DispatchEvents();
+    EXPECT_EQ(tooltip.calls, (std::vector<std::string>{"show 10,20 ", "move 12,24", "hide"}));
+    EXPECT_EQ(pane->seen.size(), 5u);
+    // A pane going hides the tooltip.
+    tooltip.calls.clear();
+    delete pane;
+    EXPECT_EQ(tooltip.calls, (std::vector<std::string>{"hide"}));
+    SetPaneTooltipLayer(nullptr);
 }
 
 TEST_F(ViewsAndPanesTest, AFalseAnswerDropsTheRestOfTheQueue)

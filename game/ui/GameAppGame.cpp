@@ -1,0 +1,62 @@
+// Starting, saving and clearing the game the application holds.
+#include <memory>
+
+#include "AssetFolderTable.h"
+#include "GameApp.h"
+#include "GameData.h"
+#include "HtmlLog.h"
+
+void GameApp::SetGameToStart(const std::string& path, int32_t difficulty)
+{
+    m_gameFile = path;
+    m_startDifficulty = difficulty;
+}
+
+bool GameApp::StartGame()
+{
+    if (m_gameFile.empty() || !m_gameData)
+        return false;
+    // The loader keeps the difficulty only when the file has none, so a
+    // saved game keeps its own.
+    GameData* loaded = m_gameData->LoadGame(m_gameFile, m_startDifficulty);
+    if (!loaded)
+        return false;
+    std::string why;
+    if (!loaded->CanStart(&why)) {
+        GetHtmlLog().Write(0xff0000, "The game %s cannot start: %s", m_gameFile.c_str(), why.c_str());
+        if (loaded != m_gameData) {
+            delete loaded;
+            GameData::SetCurrent(m_gameData);
+        }
+        return false;
+    }
+    if (loaded != m_gameData) {
+        delete m_gameData;
+        m_gameData = loaded;
+    }
+    GameData::SetCurrent(m_gameData);
+    m_gameData->Start();
+    m_gameData->bVignettesEnabled = m_options.m_vignette == 0;
+    m_options.ApplyCityDetail();
+    return true;
+}
+
+bool GameApp::SaveGame(const std::string& name)
+{
+    if (name.empty() || !m_gameData)
+        return false;
+    AssetFolderTable& folders = AssetFolderTable::Instance();
+    folders.Push(kAssetSaves);
+    const std::string folder = folders.GetCurrentPath();
+    folders.Pop(1);
+    m_gameData->PrepareSave();
+    return m_gameData->SaveGame(name, folder);
+}
+
+void GameApp::ClearGame()
+{
+    m_gameFile.clear();
+    m_startDifficulty = -1;
+    if (m_gameData)
+        m_gameData->Clear();
+}

@@ -1,0 +1,30 @@
+// The game's texture source for the UI toolkit: a picture is looked for in
+// the scenario's folder, as named, under the asset folders' current path and
+// under the layout folder, in that order, and cached under the path found.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "gbuiManagers.h"
+
+class UiTextureSource : public TextureManager {
+public:
+    // Answers whether a game state exists and, when it does, its scenario
+    // folder (a data path ending in a separator).
+    using ScenarioFolderSource = std::function<bool(std::string* folder)>;
+
+    // Without a source there is never a game state.
+    explicit UiTextureSource(ScenarioFolderSource scenarioFolder = {});
+
+    // The cached texture of the name as passed (one more use), else the
+    // first candidate that exists, loaded and cached under its path (also
+    // when it cannot be prepared: the entry then holds null). None exists:
+    // one call of the message hook and null, nothing cached.
+    NiPointer<NiTexture> GetTexture(const char* name) override;
+
+    static constexpr const char* kMissingCaption = "gbui TextureManager: Can't load texture";
+
+private:
+    ScenarioFolderSource m_scenarioFolder;
+};

@@ -1,0 +1,150 @@
+// The splash screen and the main menu in the headless game: the first screen,
+// the five-second wait or a click, the menu's commands, and both screens'
+// looks on the GL device against their golden images.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "HeadlessGame.h"
+#include "MainMenuScreen.h"
+#include "SoundAssetList.h"
+#include "SplashScreen.h"
+#include "gbuiBasicControl.h"
+#include "platform/d3d9/PngFile.h"
+#include "platform/win32/Shell.h"
+#include "tests/platform/GoldenImage.h"
+
+namespace {
+
+using fakes::HeadlessGame;
+
+HeadlessGame::Options SkippingSplash()
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    return options;
+}
+
+TEST(FrontEnd, TheSplashGivesWayToTheMenuAfterFiveSeconds)
+{
+    HeadlessGame game;
+    ASSERT_TRUE(game.Started()) << game.Debug();
+    ASSERT_NE(game.CurrentPane<SplashPane>(), nullptr);
+    gbuiBasicControl* legal = game.Control(SplashPane::kLegalText);
+    ASSERT_NE(legal, nullptr);
+    EXPECT_STREQ(legal->GetText(), "Copyright (C) the VLTR Project");
+    // The music plays from the start.
+    EXPECT_GE(game.App().m_musicHandle, 0);
+    const int32_t music = game.App().m_musicHandle;
+    game.Advance(4.9);
+    EXPECT_NE(game.CurrentPane<SplashPane>(), nullptr);
+    game.Advance(0.2);
+    ASSERT_NE(game.CurrentPane<MainMenuPane>(), nullptr);
+    EXPECT_EQ(game.App().m_musicHandle, music);
+    gbuiBasicControl* version = game.Control(MainMenuPane::kVersionText);
+    ASSERT_NE(version, nullptr);
+    EXPECT_STREQ(version->GetText(), "V 0.1.0.0");
+}
+
+TEST(FrontEnd, AClickOnTheSplashShowsTheMenuAtOnce)
+{
+    HeadlessGame game;
+    ASSERT_TRUE(game.Started()) << game.Debug();
+    game.Frames(2);
+    game.ClickAt(400, 300);
+    game.Frames(1);
+    EXPECT_NE(game.CurrentPane<MainMenuPane>(), nullptr);
+    // The splash's timer went with it: nothing happens at five seconds.
+    game.Advance(6.0);
+    EXPECT_NE(game.CurrentPane<MainMenuPane>(), nullptr);
+}
+
+TEST(FrontEnd, SkippingTheSplashStartsOnTheMenuWithItsMusic)
+{
+    HeadlessGame game(SkippingSplash());
+    ASSERT_TRUE(game.Started()) << game.Debug();
+    ASSERT_NE(game.CurrentPane<MainMenuPane>(), nullptr);
+    EXPECT_GE(game.App().m_musicHandle, 0);
+    EXPECT_EQ(game.App().m_soundList->GetMusicCount(), 1u);
+}
+
+TEST(FrontEnd, TheHelpControlOpensTheLorevaultOncePerEvent)
+{
+    HeadlessGame game(SkippingSplash());
+    ASSERT_TRUE(game.Started()) << game.Debug();
+    game.Frames(2);
+    platform::win32::ClearRecordedShellCalls();
+    ASSERT_TRUE(game.Click(MainMenuPane::kHelp));
+    game.Frames(1);
+    ASSERT_TRUE(game.Click(MainMenuPane::kHelp));
+    game.Frames(1);
+    const auto calls = platform::win32::RecordedShellCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].verb, "open");
+    EXPECT_EQ(calls[0].file, "Docs/VLTR Lorevault.chm");
+    EXPECT_NE(game.CurrentPane<MainMenuPane>(), nullptr);
+}
+
+TEST(FrontEnd, QuitClosesTheWindow)
+{
+    HeadlessGame game(SkippingSplash());
+    ASSERT_TRUE(game.Started()) << game.Debug();
+    game.Frames(2);
+    ASSERT_TRUE(game.Click(MainMenuPane::kQuit));
+    game.Frames(2);
+    EXPECT_TRUE(game.WindowClosed());
+    EXPECT_EQ(game.ExitCode(), 0);
+}
+
+TEST(FrontEnd, AMissingLayoutFailsTheStart)
+{
+    HeadlessGame::Options options;
+    options.prepare = [](const std::filesystem::path& folder) {
+        std::filesystem::remove(folder / "GUI" / "Layouts" / "LayoutSplashScreen.uil");
+    };
+    HeadlessGame game(options);
+    EXPECT_FALSE(game.Started());
+    game.Shutdown();
+}
+
+// Whether the pixel is within 8 of the colour in each channel.
+bool FrontEndPixelNear(const platform::d3d9::RgbaImage& image, uint32_t x, uint32_t y, int r, int g, int b)
+{
+    const size_t at = (size_t(y) * image.width + x) * 4;
+    return std::abs(image.pixels[at] - r) <= 8 && std::abs(image.pixels[at + 1] - g) <= 8 &&
+           std::abs(image.pixels[at + 2] - b) <= 8;
+}
+
+// Both screens drawn through OpenGL off screen, as the player sees them.
+TEST(FrontEnd, SplashAndMenuMatchTheirGoldenImages)
+{
+    HeadlessGame::Options options;
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(game.Started()) << game.Debug();
+    game.Frames(3);
+    const std::filesystem::path shot = game.Folder() / "shot.png";
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(game.Shot(shot.string()));
+    ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
+    ASSERT_EQ(image.width, 800u);
+    ASSERT_EQ(image.height, 600u);
+    EXPECT_TRUE(fakes::MatchesGolden("front_end_splash", image));
+    // The emblem's gold ring above the title, the night-blue sky.
+    EXPECT_TRUE(FrontEndPixelNear(image, 400, 124, 236, 196, 72));
+    EXPECT_TRUE(FrontEndPixelNear(image, 700, 40, 21, 24, 51));
+
+    game.Advance(5.5);
+    ASSERT_NE(game.CurrentPane<MainMenuPane>(), nullptr);
+    game.Frames(2);
+    ASSERT_TRUE(game.Shot(shot.string()));
+    ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
+    EXPECT_TRUE(fakes::MatchesGolden("front_end_menu", image));
+    // A button's blue face and the emblem's ring at the top.
+    EXPECT_TRUE(FrontEndPixelNear(image, 500, 215, 41, 82, 117));
+    EXPECT_TRUE(FrontEndPixelNear(image, 400, 34, 236, 196, 72));
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Writes the front end's pictures into data/GUI/Layouts (the toolkit finds a
+layout's pictures beside it), drawn as simple shapes: uncompressed 32-bit
+TGA files, rows top first.
+
+  FrontEndBackground.tga  256 x 256: a night-blue ground, lighter towards the
+                          bottom, with a band of soft squares (a crowd seen
+                          from afar) along the lower third
+  FrontEndEmblem.tga      128 x 128: a raised open hand in a ring on a
+                          transparent ground
+
+Run from the repository root: python3 tools/uiimages/make_ui_images.py
+With --check it writes nothing and fails when a committed file differs.
+Later screens add their pictures to PICTURES.
+"""
+import os
+import struct
+import sys
+
+
+def tga(width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a), 0..255 each."""
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
+    body = bytearray()
+    for y in range(height):
+        for x in range(width):
+            r, g, b, a = pixel(x, y)
+            body += bytes((b, g, r, a))
+    return header + bytes(body)
+
+
+def clamp(v):
+    return max(0, min(255, int(v)))
+
+
+def background(x, y):
+    # Vertical gradient from deep night blue to a dusky violet.
+    t = y / 255.0
+    r, g, b = 18 + 40 * t, 22 + 18 * t, 48 + 40 * t
+    # The crowd: a band of small lighter squares, rows offset like bricks.
+    if 168 <= y < 232:
+        row = (y - 168) // 8
+        cx = (x + (row % 2) * 4) % 8
+        cy = (y - 168) % 8
+        if 1 <= cx <= 5 and 2 <= cy <= 6:
+            shade = 30 + 12 * ((x // 8 + row) % 3)
+            r, g, b = r + shade, g + shade * 0.8, b + shade * 0.5
+    return clamp(r), clamp(g), clamp(b), 255
+
+
+def emblem(x, y):
+    cx, cy = 63.5, 63.5
+    dx, dy = x - cx, y - cy
+    d2 = dx * dx + dy * dy
+    gold = (236, 196, 72, 255)
+    # The ring.
+    if 54 * 54 <= d2 <= 60 * 60:
+        return gold
+    # The palm: a rounded block.
+    if 44 <= x <= 84 and 62 <= y <= 96:
+        corner = min(x - 44, 84 - x, y - 62, 96 - y)
+        if corner >= 0:
+            return gold
+    # Four fingers and a thumb.
+    for left, top in ((45, 28), (55, 22), (65, 22), (75, 28)):
+        if left <= x <= left + 8 and top <= y <= 64:
+            return gold
+    if 28 <= x <= 44 and 60 <= y <= 72 and (x - 28) >= (72 - y) // 2:
+        return gold
+    return 0, 0, 0, 0
+
+
+PICTURES = {
+    "FrontEndBackground.tga": (256, 256, background),
+    "FrontEndEmblem.tga": (128, 128, emblem),
+}
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    args = [a for a in sys.argv[1:] if a != "--check"]
+    root = args[0] if args else "."
+    folder = os.path.join(root, "data", "GUI", "Layouts")
+    bad = []
+    for name, (w, h, fn) in sorted(PICTURES.items()):
+        path = os.path.join(folder, name)
+        data = tga(w, h, fn)
+        if check:
+            try:
+                with open(path, "rb") as f:
+                    if f.read() != data:
+                        bad.append(path)
+            except OSError:
+                bad.append(path)
+            continue
+        os.makedirs(folder, exist_ok=True)
+        tmp = path + ".tmp"
+        with open(tmp, "wb") as f:
+            f.write(data)
+        os.replace(tmp, path)
+    if bad:
+        sys.exit("not what tools/uiimages/make_ui_images.py makes: " + ", ".join(bad))
+
+
+if __name__ == "__main__":
+    main()
