@@ -19,6 +19,7 @@
 #include "CityShowScreen.h"
 #include "EngineFiles.h"
 #include "FrameEnd.h"
+#include "GameAppServices.h"
 #include "GameData.h"
 #include "GameNationalMap.h"
 #include "HtmlLog.h"
@@ -240,6 +241,8 @@ bool GameApp::Initialize()
     m_tooltipLayer = new TooltipLayer;
     m_tooltipLayer->Create();
     SetPaneTooltipLayer(m_tooltipLayer);
+    // The in-game root and the loading screen reach the game through these.
+    InstallGameAppServices(true);
 
     return CreateFirstScreen();
 }
@@ -289,6 +292,7 @@ void GameApp::Shutdown()
         screen->Leave();
     }
     RunFrameEndDeletes();
+    InstallGameAppServices(false);
     SetPaneTooltipLayer(nullptr);
     delete m_tooltipLayer;
     m_tooltipLayer = nullptr;

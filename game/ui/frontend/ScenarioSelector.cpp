@@ -2,11 +2,13 @@
 
 #include "AssetFolderTable.h"
 #include "EngineFiles.h"
+#include "GameApp.h"
 #include "GameData.h"
 #include "GameDataFile.h"
 #include "GameServices.h"
 #include "LoadingScreen.h"
 #include "NiTexture.h"
+#include "SoundAssetList.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
 #include "gbuiGlyph2D.h"
@@ -188,9 +190,14 @@ bool ScenarioSelectorPane::StartSelected()
 
 bool ScenarioSelectorPane::OnCommand(const gbuiEvent& event)
 {
+    GameApp* app = GameApp::Get();
+    if (event.m_code == kEventPressed && app && app->m_soundList)
+        app->m_soundList->PlaySound(SoundAssetList::KEY_CLICK, 1, 0.0f);
     switch (event.m_controlId) {
     case kListId:
         if (event.m_code == kEventSelectionChanged) {
+            if (app && app->m_soundList)
+                app->m_soundList->PlaySound(SoundAssetList::KEY_CLICK, 1, 0.0f);
             ShowDetails();
             return true;
         }
