@@ -4,6 +4,7 @@
 // leaves the autosave.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "CMessageSystem.h"
@@ -15,6 +16,8 @@
 #include "PaneHost.h"
 #include "ScenarioSelector.h"
 #include "TurnOverlay.h"
+#include "platform/d3d9/PngFile.h"
+#include "tests/platform/GoldenImage.h"
 #include "gbuiBasicControl.h"
 
 using fakes::HeadlessGame;
@@ -95,4 +98,47 @@ TEST(IntoGame, FromTheMenuThroughTheLoadingScreenToASevenDayTurn)
     EXPECT_TRUE(std::filesystem::exists(game.Folder() / "Saves" / "CurrentSave.sav"));
     // The date fades out and the game goes on.
     EXPECT_TRUE(FramesUntil(game, 2000, [&] { return root->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
+}
+
+namespace {
+
+bool IntoGamePixelNear(const platform::d3d9::RgbaImage& image, uint32_t x, uint32_t y, int r, int g, int b)
+{
+    const size_t at = (size_t(y) * image.width + x) * 4;
+    return std::abs(image.pixels[at] - r) <= 8 && std::abs(image.pixels[at + 1] - g) <= 8 &&
+           std::abs(image.pixels[at + 2] - b) <= 8;
+}
+
+}  // namespace
+
+// The scenario selector and the first in-game frame, drawn through OpenGL off
+// screen as the player sees them.
+TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
+{
+    HeadlessGame::Options options = MenuFirst();
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(game.Started()) << game.Debug();
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    ASSERT_NE(game.CurrentPane<ScenarioSelectorPane>(), nullptr);
+    game.Frames(2);
+    const std::filesystem::path shot = game.Folder() / "shot.png";
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(game.Shot(shot.string()));
+    ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
+    EXPECT_TRUE(fakes::MatchesGolden("into_game_selector", image));
+    // The dark screen, the list's panel, the start button's brown face.
+    EXPECT_TRUE(IntoGamePixelNear(image, 790, 10, 20, 23, 31));
+    EXPECT_TRUE(IntoGamePixelNear(image, 100, 400, 41, 43, 56));
+    EXPECT_TRUE(IntoGamePixelNear(image, 700, 545, 115, 77, 31));
+
+    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    game.Frames(2);
+    ASSERT_TRUE(game.Shot(shot.string()));
+    ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
+    EXPECT_TRUE(fakes::MatchesGolden("into_game_first_frame", image));
+    // The strategic estimate's stand-in panel on the cleared frame.
+    EXPECT_TRUE(IntoGamePixelNear(image, 300, 400, 36, 41, 51));
+    EXPECT_TRUE(IntoGamePixelNear(image, 700, 20, 0, 0, 0));
 }
