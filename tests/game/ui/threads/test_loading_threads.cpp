@@ -4,17 +4,24 @@
 // texts, the textures and the progress meanwhile.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
 #include "LoadingScreen.h"
 #include "MainMenuScreen.h"
 #include "PaneHost.h"
 #include "ScenarioSelector.h"
+#include "platform/audio/AudioDevice.h"
 
 using fakes::HeadlessGame;
 
 TEST(LoadingThreads, TheSampleLoadsBehindTheLoadingScreen)
 {
+    // A silent device of our own: a real one mixes on threads of a library
+    // the race checker cannot see into.
+    std::unique_ptr<platform::audio::AudioBackend> silent = platform::audio::MakeSilentBackend();
+    platform::audio::ScopedBackend sound(silent.get());
     HeadlessGame::Options options;
     options.backend = platform::d3d9::Backend::OpenGL;
     options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
