@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -64,9 +66,6 @@ void DropFromList(std::vector<T*>& list, T* item)
     delete item;
 }
 
-// (city, object) pairs by hash: a city map holds thousands of buildings.
-using NamePairs = std::unordered_set<std::string>;
-std::string PairKey(const std::string& city, const std::string& name) { return city + '\x1f' + name; }
 
 }  // namespace
 
@@ -102,7 +101,33 @@ void DropBuildingReferencesOf(GameData& game, Building* vanished, UINT textId, U
         }
 }
 
+CityMapLabels LabelsOfCityMaps(const std::vector<LoadedCityMap>& cityMaps)
+{
+    // By hash: a city map holds thousands of buildings.
+    CityMapLabels labels;
+    for (const LoadedCityMap& m : cityMaps) {
+        if (!m.grid)
+            continue;
+        CityMapLabels::City& city = labels.cities[m.city];
+        city.hoods.reserve(city.hoods.size() + m.grid->GetNeighborhoods().size());
+        for (const auto& n : m.grid->GetNeighborhoods())
+            if (n)
+                city.hoods.insert(n->m_Label);
+        city.buildings.reserve(city.buildings.size() + m.grid->GetBuildings().size());
+        for (const auto& b : m.grid->GetBuildings())
+            if (b)
+                city.buildings.emplace(b->m_sLabel, false);
+    }
+    return labels;
+}
+
 void ReconcileModel(GameData& game, const std::vector<LoadedCityMap>& cityMaps)
+{
+    CityMapLabels labels = LabelsOfCityMaps(cityMaps);
+    ReconcileModel(game, labels);
+}
+
+void ReconcileModel(GameData& game, CityMapLabels& labels)
 {
     auto* national = dynamic_cast<model::GameNationalMap*>(game.GetNationalMap());
     if (national) {
@@ -151,31 +176,43 @@ void ReconcileModel(GameData& game, const std::vector<LoadedCityMap>& cityMaps)
     }
 
     // A city whose layout was not read offers no names: its neighbourhoods
-    // and buildings are kept as they are rather than dropped.
-    std::unordered_set<std::string> mappedCities;
-    NamePairs hoods, buildings;
-    for (const LoadedCityMap& m : cityMaps) {
-        if (!m.grid)
-            continue;
-        mappedCities.insert(m.city);
-        for (const auto& n : m.grid->GetNeighborhoods())
-            if (n)
-                hoods.insert(PairKey(m.city, n->m_Label));
-        for (const auto& b : m.grid->GetBuildings())
-            if (b)
-                buildings.insert(PairKey(m.city, b->m_sLabel));
-    }
-    std::unordered_set<std::string> cityNames;
+    // and buildings are kept as they are rather than dropped. No city is
+    // dropped from here on: the views of their names stay valid.
+    std::unordered_set<std::string_view> cityNames;
     for (const CityData* c : game.Cities)
         if (c)
             cityNames.insert(c->Name);
     // Only objects of a city with a loaded layout, or of no city of the
-    // scenario at all, are checked against the city maps.
-    auto checked = [&](const std::string& city) { return mappedCities.count(city) || !cityNames.count(city); };
+    // scenario at all, are checked against the city maps: gone when their
+    // city's map lacks the label. Objects of one city mostly follow one
+    // another, so the city is looked up again only when it changes (by
+    // value: a neighbourhood dropped below takes its name with it).
+    std::string lastCity;
+    bool haveLast = false;
+    CityMapLabels::City* lastLabels = nullptr;
+    bool lastChecked = false;
+    auto gone = [&](const std::string& city, const std::string& label, bool building) {
+        if (!haveLast || lastCity != city) {
+            haveLast = true;
+            lastCity = city;
+            const auto it = labels.cities.find(city);
+            lastLabels = it == labels.cities.end() ? nullptr : &it->second;
+            lastChecked = lastLabels || !cityNames.count(city);
+        }
+        if (!lastLabels)
+            return lastChecked;
+        if (!building)
+            return !lastLabels->hoods.count(label);
+        const auto it = lastLabels->buildings.find(label);
+        if (it == lastLabels->buildings.end())
+            return true;
+        it->second = true;
+        return false;
+    };
 
     std::vector<Neighborhood*> goneHoods;
     for (Neighborhood* n : game.Neighborhoods)
-        if (n && checked(n->CityName) && !hoods.count(PairKey(n->CityName, n->Label3D)))
+        if (n && gone(n->CityName, n->Label3D, false))
             goneHoods.push_back(n);
     for (Neighborhood* n : goneHoods) {
         ShowEditorMessage(EditorString(kIdsNeighbourhood) + n->Label3D + EditorString(kIdsGoneCityMap),
@@ -188,7 +225,7 @@ void ReconcileModel(GameData& game, const std::vector<LoadedCityMap>& cityMaps)
 
     std::vector<Building*> goneBuildings;
     for (Building* b : game.Buildings)
-        if (b && checked(b->CityName) && !buildings.count(PairKey(b->CityName, b->Label3D)))
+        if (b && gone(b->CityName, b->Label3D, true))
             goneBuildings.push_back(b);
     for (Building* b : goneBuildings) {
         ShowEditorMessage(EditorString(kIdsBuilding) + b->Label3D + EditorString(kIdsGoneCityMap),

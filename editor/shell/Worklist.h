@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -86,8 +87,10 @@ void AddMapFeatureWarnings(Worklist& list, const GameData& game, const CVectorMa
 void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std::string& city,
                                  const CityMapNames& map);
 void AddCityFeatureWarnings(Worklist& list, const GameData& game, const std::string& city, const CityMapNames& map);
-// Each city's building labels, gathered in one pass over the scenario.
-using BuildingLabelsOfCities = std::unordered_map<std::string, std::unordered_set<std::string>>;
+// Each city's building labels, gathered in one pass over the scenario. The
+// views point into the scenario's buildings: valid while none is renamed
+// or deleted.
+using BuildingLabelsOfCities = std::unordered_map<std::string_view, std::unordered_set<std::string_view>>;
 BuildingLabelsOfCities BuildingLabelsByCity(const GameData& game);
 // The same with the city's building labels already gathered.
 void AddCityFeatureWarnings(Worklist& list, const std::string& city, const CityMapNames& map,

@@ -1,5 +1,6 @@
 // Checks of the national map, the city maps and their features.
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -103,18 +104,28 @@ void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std
 BuildingLabelsOfCities BuildingLabelsByCity(const GameData& game)
 {
     BuildingLabelsOfCities labels;
-    for (const Building* b : game.Buildings)
-        if (b)
-            labels[b->CityName].insert(b->Label3D);
+    // A city's buildings mostly follow one another: its set is looked up
+    // again only when the city changes.
+    const std::string* city = nullptr;
+    std::unordered_set<std::string_view>* set = nullptr;
+    for (const Building* b : game.Buildings) {
+        if (!b)
+            continue;
+        if (!city || *city != b->CityName) {
+            city = &b->CityName;
+            set = &labels[b->CityName];
+        }
+        set->insert(b->Label3D);
+    }
     return labels;
 }
 
 void AddCityFeatureWarnings(Worklist& list, const std::string& city, const CityMapNames& map,
                             const BuildingLabelsOfCities& labels)
 {
-    static const std::unordered_set<std::string> none;
+    static const std::unordered_set<std::string_view> none;
     const auto found = labels.find(city);
-    const std::unordered_set<std::string>& known = found == labels.end() ? none : found->second;
+    const std::unordered_set<std::string_view>& known = found == labels.end() ? none : found->second;
     for (const std::string& name : map.features)
         if (!name.empty() && !known.count(name))
             list.Add({4, CityFeatureValuesText(name, city), name, city, ""});
