@@ -6,11 +6,9 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "editor/shell/CityMapLabels.h"
 #include "editor/shell/Worklist.h"
 #include "platform/mfc/MfcFrame.h"
 
@@ -106,16 +104,7 @@ std::string LoweredCopy(const std::string& text);
 // The folder of a path (absolute, ending in '/') and its file name.
 void SplitFilePath(const std::string& path, std::string& folder, std::string& fileName);
 
-// The labels of the city maps read, by city (views into the maps, which
-// outlive it). A building label is marked once the reconciliation met a
-// building of the scenario carrying it.
-struct CityMapLabels {
-    struct City {
-        std::unordered_set<std::string_view> hoods;
-        std::unordered_map<std::string_view, bool> buildings;
-    };
-    std::unordered_map<std::string_view, City> cities;
-};
+// The labels of the maps read (not null), by city; views into the maps.
 CityMapLabels LabelsOfCityMaps(const std::vector<LoadedCityMap>& cityMaps);
 
 // The reconciliation over any model and city maps (the document's, or one

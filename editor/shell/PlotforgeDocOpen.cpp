@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -501,6 +502,7 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
     };
     std::vector<CityEntries> cityEntries;
     cityEntries.reserve(g.Cities.size());
+    const editor::NeighbourhoodNamesOfCities hoodNames = editor::NeighbourhoodNamesByCity(g);
     for (CityData* city : g.Cities) {
         if (!city)
             continue;
@@ -526,7 +528,7 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
         }
         if (!read)
             continue;
-        editor::AddCityDemographicsWarnings(entries.hoods, g, city->Name, editor::CityMapNamesOf(grid.get()));
+        editor::AddCityDemographicsWarnings(entries.hoods, city->Name, *grid, hoodNames);
         entries.grid = grid.get();
         staged.maps.push_back({city->Name, std::move(grid)});
     }
@@ -539,7 +541,9 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
     editor::CityMapLabels labels = editor::LabelsOfCityMaps(staged.maps);
     editor::ReconcileModel(g, labels);
     // A building the reconciliation dropped carried no label of its city's
-    // map, so the marks answer for the model as loaded.
+    // map, so the marks answer for the model as loaded. Maps read for one
+    // city name follow one another in its labels.
+    std::unordered_map<std::string_view, size_t> labelsUsed;
     for (CityEntries& entries : cityEntries) {
         if (!entries.grid) {
             editor::AddCityLayoutWarning(staged.list, entries.city);
@@ -547,12 +551,13 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
         }
         for (const editor::WorklistEntry& e : entries.hoods.Entries())
             staged.list.Add(e);
-        const auto city = labels.cities.find(entries.city);
+        editor::CityBuildingLabels& met = labels.cities[entries.city].buildings;
+        size_t& index = labelsUsed[entries.city];
         for (const auto& b : entries.grid->GetBuildings()) {
-            if (!b || b->m_sLabel.empty())
+            if (!b)
                 continue;
-            const auto it = city->second.buildings.find(b->m_sLabel);
-            if (it == city->second.buildings.end() || !it->second)
+            const size_t at = index++;
+            if (!b->m_sLabel.empty() && !met.Met(at))
                 staged.list.Add({4, editor::CityFeatureValuesText(b->m_sLabel, entries.city), b->m_sLabel, entries.city, ""});
         }
     }

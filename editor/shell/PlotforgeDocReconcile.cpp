@@ -101,22 +101,77 @@ void DropBuildingReferencesOf(GameData& game, Building* vanished, UINT textId, U
         }
 }
 
+namespace {
+constexpr size_t kNoBuilding = static_cast<size_t>(-1);
+}  // namespace
+
+void CityBuildingLabels::Append(std::string_view label)
+{
+    m_labels.push_back(label);
+    m_met.push_back(0);
+    m_indexed = false;
+}
+
+void CityBuildingLabels::Index()
+{
+    if (m_indexed)
+        return;
+    m_first.clear();
+    m_first.reserve(m_labels.size());
+    m_sameNext.assign(m_labels.size(), kNoBuilding);
+    // From the back, so that each label's entry ends at its first building.
+    for (size_t i = m_labels.size(); i-- > 0;) {
+        const auto [it, added] = m_first.try_emplace(m_labels[i], i);
+        if (!added) {
+            m_sameNext[i] = it->second;
+            it->second = i;
+        }
+    }
+    m_indexed = true;
+}
+
+bool CityBuildingLabels::Meet(std::string_view label)
+{
+    if (m_cursor < m_labels.size() && m_labels[m_cursor] == label) {
+        m_met[m_cursor++] = 1;
+        return true;
+    }
+    Index();
+    const auto it = m_first.find(label);
+    if (it == m_first.end())
+        return false;
+    m_met[it->second] = 1;
+    m_cursor = it->second + 1;
+    return true;
+}
+
+bool CityBuildingLabels::Met(size_t i)
+{
+    if (i >= m_labels.size())
+        return false;
+    if (m_met[i])
+        return true;
+    // Another building of the map may carry the same label.
+    Index();
+    for (size_t k = m_first.at(m_labels[i]); k != kNoBuilding; k = m_sameNext[k])
+        if (m_met[k])
+            return true;
+    return false;
+}
+
 CityMapLabels LabelsOfCityMaps(const std::vector<LoadedCityMap>& cityMaps)
 {
-    // By hash: a city map holds thousands of buildings.
     CityMapLabels labels;
     for (const LoadedCityMap& m : cityMaps) {
         if (!m.grid)
             continue;
         CityMapLabels::City& city = labels.cities[m.city];
-        city.hoods.reserve(city.hoods.size() + m.grid->GetNeighborhoods().size());
         for (const auto& n : m.grid->GetNeighborhoods())
             if (n)
                 city.hoods.insert(n->m_Label);
-        city.buildings.reserve(city.buildings.size() + m.grid->GetBuildings().size());
         for (const auto& b : m.grid->GetBuildings())
             if (b)
-                city.buildings.emplace(b->m_sLabel, false);
+                city.buildings.Append(b->m_sLabel);
     }
     return labels;
 }
@@ -201,13 +256,7 @@ void ReconcileModel(GameData& game, CityMapLabels& labels)
         }
         if (!lastLabels)
             return lastChecked;
-        if (!building)
-            return !lastLabels->hoods.count(label);
-        const auto it = lastLabels->buildings.find(label);
-        if (it == lastLabels->buildings.end())
-            return true;
-        it->second = true;
-        return false;
+        return building ? !lastLabels->buildings.Meet(label) : !lastLabels->hoods.count(label);
     };
 
     std::vector<Neighborhood*> goneHoods;

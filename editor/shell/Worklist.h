@@ -80,12 +80,28 @@ std::string CityPrefixedText(int32_t kind, const std::string& feature, const std
 std::string LeaderText(const std::string& alliance, const std::string& leader);
 // A kept kind 6-8 text split into its names; false for a text of no kind-6-8 form.
 bool ParseCustomPolicyText(int32_t kind, const std::string& text, std::string& policy, std::string& actor);
+// The fixed pieces of the kind 6-8 texts, taken from the string table once
+// for many parses.
+struct CustomPolicyTextPieces {
+    std::string added;      // between the policy and the actor
+    std::string ending[3];  // after the actor, kinds 6, 7 and 8
+};
+CustomPolicyTextPieces CurrentCustomPolicyTextPieces();
+bool ParseCustomPolicyText(const CustomPolicyTextPieces& pieces, int32_t kind, const std::string& text,
+                           std::string& policy, std::string& actor);
 
 // --- Map checks (WorklistMapChecks.cpp)
 void AddRegionDemographicsWarnings(Worklist& list, const GameData& game, const CVectorMap* map);
 void AddMapFeatureWarnings(Worklist& list, const GameData& game, const CVectorMap* map);
 void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std::string& city,
                                  const CityMapNames& map);
+// Each city's neighbourhood names, gathered in one pass over the scenario;
+// views into it, valid while no neighbourhood is renamed or deleted.
+using NeighbourhoodNamesOfCities = std::unordered_map<std::string_view, std::unordered_set<std::string_view>>;
+NeighbourhoodNamesOfCities NeighbourhoodNamesByCity(const GameData& game);
+// The same over a city map as read, with the names already gathered.
+void AddCityDemographicsWarnings(Worklist& list, const std::string& city, const CCityTileGrid& grid,
+                                 const NeighbourhoodNamesOfCities& names);
 void AddCityFeatureWarnings(Worklist& list, const GameData& game, const std::string& city, const CityMapNames& map);
 // Each city's building labels, gathered in one pass over the scenario. The
 // views point into the scenario's buildings: valid while none is renamed

@@ -7,6 +7,8 @@
 #include "Code/Common/NationalMap/CVectorMap.h"
 #include "Code/Common/NationalMap/InteractiveMapFeature.h"
 #include "Worklist.h"
+#include "game/city/CCityTileGrid.h"
+#include "game/city/CCityTileNeighborhood.h"
 #include "game/model/Building.h"
 #include "game/model/GameData.h"
 #include "game/model/NationalMapFeature.h"
@@ -99,6 +101,26 @@ void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std
     for (const std::string& name : map.neighbourhoods)
         if (!known.count(name))
             list.Add({1, NeighbourhoodDemographicsText(name, city), name, city, ""});
+}
+
+NeighbourhoodNamesOfCities NeighbourhoodNamesByCity(const GameData& game)
+{
+    NeighbourhoodNamesOfCities names;
+    for (const Neighborhood* n : game.Neighborhoods)
+        if (n)
+            names[n->CityName].insert(n->Name);
+    return names;
+}
+
+void AddCityDemographicsWarnings(Worklist& list, const std::string& city, const CCityTileGrid& grid,
+                                 const NeighbourhoodNamesOfCities& names)
+{
+    static const std::unordered_set<std::string_view> none;
+    const auto found = names.find(city);
+    const std::unordered_set<std::string_view>& known = found == names.end() ? none : found->second;
+    for (const auto& n : grid.GetNeighborhoods())
+        if (n && !n->m_Label.empty() && !known.count(n->m_Label))
+            list.Add({1, NeighbourhoodDemographicsText(n->m_Label, city), n->m_Label, city, ""});
 }
 
 BuildingLabelsOfCities BuildingLabelsByCity(const GameData& game)

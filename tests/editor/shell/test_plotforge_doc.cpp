@@ -628,3 +628,41 @@ TEST(PlotforgeDoc, UnknownStartingLocationsAreClearedForEveryCharacterNamingThem
 }
 
 }  // namespace
+
+namespace {
+
+// The map labels the reconciliation meets the scenario's buildings with:
+// in map order, out of it, twice, or not on the map at all.
+TEST(PlotforgeReconcile, CityBuildingLabelsMeetInAnyOrder)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> map;
+        std::vector<std::string> met;
+        std::vector<bool> found;  // per met label
+        std::vector<bool> marked;  // per map building
+    };
+    const std::vector<Case> cases = {
+        {"map order", {"A", "B", "C"}, {"A", "B", "C"}, {true, true, true}, {true, true, true}},
+        {"reversed", {"A", "B", "C"}, {"C", "B", "A"}, {true, true, true}, {true, true, true}},
+        {"gaps and strays", {"A", "B", "C", "D"}, {"A", "X", "C"}, {true, false, true}, {true, false, true, false}},
+        // A label the map gives twice counts for both buildings.
+        {"twice on the map", {"A", "B", "A"}, {"B", "A"}, {true, true}, {true, true, true}},
+        {"twice on the map, met late", {"A", "B", "A"}, {"B", "B", "A"}, {true, true, true}, {true, true, true}},
+        {"met twice", {"A", "B"}, {"A", "A"}, {true, true}, {true, false}},
+        {"empty label", {"", "B"}, {"", "C"}, {true, false}, {true, false}},
+        {"no map buildings", {}, {"A"}, {false}, {}},
+    };
+    for (const Case& c : cases) {
+        editor::CityBuildingLabels labels;
+        for (const std::string& label : c.map)
+            labels.Append(label);
+        for (size_t i = 0; i < c.met.size(); ++i)
+            EXPECT_EQ(labels.Meet(c.met[i]), c.found[i]) << c.what << ", met " << i;
+        for (size_t i = 0; i < c.map.size(); ++i)
+            EXPECT_EQ(labels.Met(i), c.marked[i]) << c.what << ", map building " << i;
+        EXPECT_FALSE(labels.Met(c.map.size())) << c.what;
+    }
+}
+
+}  // namespace
