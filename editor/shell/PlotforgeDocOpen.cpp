@@ -557,8 +557,10 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
             if (!b)
                 continue;
             const size_t at = index++;
-            if (!b->m_sLabel.empty() && !met.Met(at))
-                staged.list.Add({4, editor::CityFeatureValuesText(b->m_sLabel, entries.city), b->m_sLabel, entries.city, ""});
+            if (b->m_sLabel.empty() || met.Met(at))
+                continue;
+            const std::string& label = b->m_sLabel;
+            staged.list.Add({4, editor::CityFeatureValuesText(label, entries.city), label, entries.city, ""});
         }
     }
     editor::ClearUnknownStartingLocations(g);
