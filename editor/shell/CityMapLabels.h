@@ -17,6 +17,7 @@ namespace editor {
 // last met; the hash index is built only when that fails.
 class CityBuildingLabels {
 public:
+    void Reserve(size_t count);
     void Append(std::string_view label);
     size_t Size() const { return m_labels.size(); }
     // True when the map has the label, which then counts as met.

@@ -105,6 +105,12 @@ namespace {
 constexpr size_t kNoBuilding = static_cast<size_t>(-1);
 }  // namespace
 
+void CityBuildingLabels::Reserve(size_t count)
+{
+    m_labels.reserve(count);
+    m_met.reserve(count);
+}
+
 void CityBuildingLabels::Append(std::string_view label)
 {
     m_labels.push_back(label);
@@ -169,6 +175,7 @@ CityMapLabels LabelsOfCityMaps(const std::vector<LoadedCityMap>& cityMaps)
         for (const auto& n : m.grid->GetNeighborhoods())
             if (n)
                 city.hoods.insert(n->m_Label);
+        city.buildings.Reserve(city.buildings.Size() + m.grid->GetBuildings().size());
         for (const auto& b : m.grid->GetBuildings())
             if (b)
                 city.buildings.Append(b->m_sLabel);

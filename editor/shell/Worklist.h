@@ -46,6 +46,9 @@ public:
     const std::vector<WorklistEntry>& Entries() const { return m_entries; }
     size_t Size() const { return m_entries.size(); }
     void Clear();
+    // Room for `count` entries in all, so that a batch of adds does not grow
+    // the list step by step.
+    void Reserve(size_t count);
 
     void Add(WorklistEntry entry);
     // Adds unless an entry has exactly the same text; true when added.

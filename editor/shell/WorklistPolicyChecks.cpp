@@ -161,6 +161,7 @@ void RestoreKeptEntries(Worklist& list, const GameData& game)
     AddActorNames(actors[2], game.SecondCharacters);
     const CustomPolicyTextPieces pieces = CurrentCustomPolicyTextPieces();
     const size_t n = std::min(game.m_reservedStrings.size(), game.m_reservedNumbers.size());
+    list.Reserve(list.Size() + n);
     std::string policy;
     std::string actor;
     for (size_t i = 0; i < n; ++i) {
