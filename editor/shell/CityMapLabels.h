@@ -29,7 +29,7 @@ private:
     void Index();
     std::vector<std::string_view> m_labels;
     std::vector<char> m_met;
-    // The next map building with the same label, or npos; by index.
+    // By index: the next map building with the same label, if any.
     std::vector<size_t> m_sameNext;
     std::unordered_map<std::string_view, size_t> m_first;
     bool m_indexed = false;

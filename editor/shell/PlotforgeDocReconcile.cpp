@@ -66,7 +66,6 @@ void DropFromList(std::vector<T*>& list, T* item)
     delete item;
 }
 
-
 }  // namespace
 
 namespace editor {
