@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/shell/CityMapLabels.h"
 #include "editor/shell/Worklist.h"
 #include "platform/mfc/MfcFrame.h"
 
@@ -109,9 +110,14 @@ std::string LoweredCopy(const std::string& text);
 // The folder of a path (absolute, ending in '/') and its file name.
 void SplitFilePath(const std::string& path, std::string& folder, std::string& fileName);
 
+// The labels of the maps read (not null), by city; views into the maps.
+CityMapLabels LabelsOfCityMaps(const std::vector<LoadedCityMap>& cityMaps);
+
 // The reconciliation over any model and city maps (the document's, or one
 // being loaded).
 void ReconcileModel(GameData& game, const std::vector<LoadedCityMap>& cityMaps);
+// The same over the maps' labels, marking the building labels met.
+void ReconcileModel(GameData& game, CityMapLabels& labels);
 void DropBuildingReferencesOf(GameData& game, Building* vanished, UINT textId, UINT captionId);
 // Over a model being loaded: cities whose marker has no region of the map
 // are reported; characters standing nowhere known lose their place.

@@ -3,10 +3,12 @@
 // national map, the layouts and the reconciliation are through: a failed
 // open leaves the document as it was.
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "ZQStream.h"
 #include "editor/shell/EditorStatics.h"
 #include "editor/shell/PlotforgeDoc.h"
+#include "game/city/CCityTileBldg.h"
 #include "game/city/CCityTileGrid.h"
 #include "game/data/GameVocabulary.h"
 #include "game/model/Building.h"
@@ -43,6 +46,8 @@ constexpr UINT kIdsNoLongerExists = 3056;
 constexpr UINT kIdsNoRegion = 3067;
 constexpr UINT kIdsCityMissing = 3069;
 constexpr UINT kMbError = 0x10;  // MB_ICONERROR
+// The game loads no layout larger than this.
+constexpr int64_t kMaxLayoutBytes = int64_t(16) << 20;
 
 SupportSet* CopyOfSupportSet(const SupportSet& from)
 {
@@ -263,16 +268,37 @@ void CheckCityRegions(const GameData& g, const CVectorMap& map)
 
 void ClearUnknownStartingLocations(GameData& g)
 {
-    std::unordered_set<std::string> places;
-    for (const NationalInteractiveMapFeature* f : g.MapFeatures)
+    // A few hundred characters against thousands of places: the places the
+    // characters name are looked up, rather than every place gathered, and
+    // the search ends once each has been found.
+    std::unordered_map<std::string, bool> named;
+    for (auto* list : {&g.Characters, &g.SecondCharacters})
+        for (const Character* c : *list)
+            if (c)
+                named.emplace(c->LocationName, false);
+    size_t missing = named.size();
+    auto found = [&](const std::string& place) {
+        const auto it = named.find(place);
+        if (it != named.end() && !it->second) {
+            it->second = true;
+            --missing;
+        }
+    };
+    for (const NationalInteractiveMapFeature* f : g.MapFeatures) {
+        if (!missing)
+            break;
         if (f)
-            places.insert(f->Name);
-    for (const Building* b : g.Buildings)
+            found(f->Name);
+    }
+    for (const Building* b : g.Buildings) {
+        if (!missing)
+            break;
         if (b)
-            places.insert(b->Name);
+            found(b->Name);
+    }
     for (auto* list : {&g.Characters, &g.SecondCharacters})
         for (Character* c : *list)
-            if (c && !places.count(c->LocationName))
+            if (c && !named[c->LocationName])
                 c->LocationName.clear();
 }
 
@@ -465,36 +491,46 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
         staged.form.countryEnabled = true;
     }
 
-    // The city maps.
-    const editor::BuildingLabelsOfCities buildingLabels = editor::BuildingLabelsByCity(g);
+    // The city maps. A read city's building entries wait for the
+    // reconciliation, which meets every building of the scenario once; its
+    // neighbourhood entries are taken now, on the model as loaded, and
+    // every city's entries keep the cities' order.
+    struct CityEntries {
+        std::string city;
+        const CCityTileGrid* grid = nullptr;  // null: the layout was not read
+        editor::Worklist hoods;
+    };
+    std::vector<CityEntries> cityEntries;
+    cityEntries.reserve(g.Cities.size());
+    const editor::NeighbourhoodNamesOfCities hoodNames = editor::NeighbourhoodNamesByCity(g);
     for (CityData* city : g.Cities) {
         if (!city)
             continue;
         if (!city->mapfilename.empty() && city->mapfilename.find('.') == std::string::npos)
             city->mapfilename += ".lay";
+        CityEntries& entries = cityEntries.emplace_back();
+        entries.city = city->Name;
+        if (city->Name.empty() || !editor::IsPlainFileName(city->mapfilename))
+            continue;
+        const std::string layout = g.sScenPath + city->mapfilename;
+        std::error_code ec;
+        if (!fs::is_regular_file(layout, ec))
+            continue;
+        auto grid = std::make_unique<CCityTileGrid>();
+        // Read whole: the archive then takes its values in place.
+        ZQWholeFileStream stream;
         bool read = false;
-        if (!city->Name.empty() && editor::IsPlainFileName(city->mapfilename)) {
-            const std::string layout = g.sScenPath + city->mapfilename;
-            std::error_code ec;
-            if (fs::is_regular_file(layout, ec)) {
-                auto grid = std::make_unique<CCityTileGrid>();
-                ZQFileStream stream;
-                if (stream.Open(layout, ZQSTREAM_BINARY, ZQSTREAM_READ)) {
-                    ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
-                    read = grid->Serialize(ar);
-                    ar.Finish();
-                    stream.Close();
-                }
-                if (read) {
-                    const editor::CityMapNames names = editor::CityMapNamesOf(grid.get());
-                    editor::AddCityDemographicsWarnings(staged.list, g, city->Name, names);
-                    editor::AddCityFeatureWarnings(staged.list, city->Name, names, buildingLabels);
-                    staged.maps.push_back({city->Name, std::move(grid)});
-                }
-            }
+        if (stream.OpenWhole(layout, kMaxLayoutBytes)) {
+            ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
+            read = grid->Serialize(ar);
+            ar.Finish();
+            stream.Close();
         }
         if (!read)
-            editor::AddCityLayoutWarning(staged.list, city->Name);
+            continue;
+        editor::AddCityDemographicsWarnings(entries.hoods, city->Name, *grid, hoodNames);
+        entries.grid = grid.get();
+        staged.maps.push_back({city->Name, std::move(grid)});
     }
 
     g.UpdateCharacterAllegiances(nullptr);
@@ -502,7 +538,31 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
     if (!g.PoliticalOrgs.empty() && g.PoliticalOrgs.front() && IsListedCharacter(g, g.PoliticalOrgs.front()->Leader))
         g.PoliticalOrgs.front()->Leader->lockAllegiance = true;
 
-    editor::ReconcileModel(g, staged.maps);
+    editor::CityMapLabels labels = editor::LabelsOfCityMaps(staged.maps);
+    editor::ReconcileModel(g, labels);
+    // A building the reconciliation dropped carried no label of its city's
+    // map, so the marks answer for the model as loaded. Maps read for one
+    // city name follow one another in its labels.
+    std::unordered_map<std::string_view, size_t> labelsUsed;
+    for (CityEntries& entries : cityEntries) {
+        if (!entries.grid) {
+            editor::AddCityLayoutWarning(staged.list, entries.city);
+            continue;
+        }
+        for (const editor::WorklistEntry& e : entries.hoods.Entries())
+            staged.list.Add(e);
+        editor::CityBuildingLabels& met = labels.cities[entries.city].buildings;
+        size_t& index = labelsUsed[entries.city];
+        for (const auto& b : entries.grid->GetBuildings()) {
+            if (!b)
+                continue;
+            const size_t at = index++;
+            if (b->m_sLabel.empty() || met.Met(at))
+                continue;
+            const std::string& label = b->m_sLabel;
+            staged.list.Add({4, editor::CityFeatureValuesText(label, entries.city), label, entries.city, ""});
+        }
+    }
     editor::ClearUnknownStartingLocations(g);
 
     editor::AddImageWarnings(staged.list, g);

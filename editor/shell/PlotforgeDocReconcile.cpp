@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -64,10 +66,6 @@ void DropFromList(std::vector<T*>& list, T* item)
     delete item;
 }
 
-// (city, object) pairs by hash: a city map holds thousands of buildings.
-using NamePairs = std::unordered_set<std::string>;
-std::string PairKey(const std::string& city, const std::string& name) { return city + '\x1f' + name; }
-
 }  // namespace
 
 namespace editor {
@@ -102,7 +100,95 @@ void DropBuildingReferencesOf(GameData& game, Building* vanished, UINT textId, U
         }
 }
 
+namespace {
+constexpr size_t kNoBuilding = static_cast<size_t>(-1);
+}  // namespace
+
+void CityBuildingLabels::Reserve(size_t count)
+{
+    m_labels.reserve(count);
+    m_met.reserve(count);
+}
+
+void CityBuildingLabels::Append(std::string_view label)
+{
+    m_labels.push_back(label);
+    m_met.push_back(0);
+    m_indexed = false;
+}
+
+void CityBuildingLabels::Index()
+{
+    if (m_indexed)
+        return;
+    m_first.clear();
+    m_first.reserve(m_labels.size());
+    m_sameNext.assign(m_labels.size(), kNoBuilding);
+    // From the back, so that each label's entry ends at its first building.
+    for (size_t i = m_labels.size(); i-- > 0;) {
+        const auto [it, added] = m_first.try_emplace(m_labels[i], i);
+        if (!added) {
+            m_sameNext[i] = it->second;
+            it->second = i;
+        }
+    }
+    m_indexed = true;
+}
+
+bool CityBuildingLabels::Meet(std::string_view label)
+{
+    if (m_cursor < m_labels.size() && m_labels[m_cursor] == label) {
+        m_met[m_cursor++] = 1;
+        return true;
+    }
+    Index();
+    const auto it = m_first.find(label);
+    if (it == m_first.end())
+        return false;
+    m_met[it->second] = 1;
+    m_cursor = it->second + 1;
+    return true;
+}
+
+bool CityBuildingLabels::Met(size_t i)
+{
+    if (i >= m_labels.size())
+        return false;
+    if (m_met[i])
+        return true;
+    // Another building of the map may carry the same label.
+    Index();
+    for (size_t k = m_first.at(m_labels[i]); k != kNoBuilding; k = m_sameNext[k])
+        if (m_met[k])
+            return true;
+    return false;
+}
+
+CityMapLabels LabelsOfCityMaps(const std::vector<LoadedCityMap>& cityMaps)
+{
+    CityMapLabels labels;
+    for (const LoadedCityMap& m : cityMaps) {
+        if (!m.grid)
+            continue;
+        CityMapLabels::City& city = labels.cities[m.city];
+        for (const auto& n : m.grid->GetNeighborhoods())
+            if (n)
+                city.hoods.insert(n->m_Label);
+        city.buildings.Reserve(city.buildings.Size() + m.grid->GetBuildings().size());
+        for (const auto& b : m.grid->GetBuildings())
+            if (b)
+                city.buildings.Append(b->m_sLabel);
+    }
+    return labels;
+}
+
 void ReconcileModel(GameData& game, const std::vector<LoadedCityMap>& cityMaps)
+{
+    CityMapLabels labels = LabelsOfCityMaps(cityMaps);
+    ReconcileModel(game, labels);
+}
+
+void ReconcileModel(GameData& game, CityMapLabels& labels)
 {
     auto* national = dynamic_cast<model::GameNationalMap*>(game.GetNationalMap());
     if (national) {
@@ -151,31 +237,37 @@ void ReconcileModel(GameData& game, const std::vector<LoadedCityMap>& cityMaps)
     }
 
     // A city whose layout was not read offers no names: its neighbourhoods
-    // and buildings are kept as they are rather than dropped.
-    std::unordered_set<std::string> mappedCities;
-    NamePairs hoods, buildings;
-    for (const LoadedCityMap& m : cityMaps) {
-        if (!m.grid)
-            continue;
-        mappedCities.insert(m.city);
-        for (const auto& n : m.grid->GetNeighborhoods())
-            if (n)
-                hoods.insert(PairKey(m.city, n->m_Label));
-        for (const auto& b : m.grid->GetBuildings())
-            if (b)
-                buildings.insert(PairKey(m.city, b->m_sLabel));
-    }
-    std::unordered_set<std::string> cityNames;
+    // and buildings are kept as they are rather than dropped. No city is
+    // dropped from here on: the views of their names stay valid.
+    std::unordered_set<std::string_view> cityNames;
     for (const CityData* c : game.Cities)
         if (c)
             cityNames.insert(c->Name);
     // Only objects of a city with a loaded layout, or of no city of the
-    // scenario at all, are checked against the city maps.
-    auto checked = [&](const std::string& city) { return mappedCities.count(city) || !cityNames.count(city); };
+    // scenario at all, are checked against the city maps: gone when their
+    // city's map lacks the label. Objects of one city mostly follow one
+    // another, so the city is looked up again only when it changes (by
+    // value: a neighbourhood dropped below takes its name with it).
+    std::string lastCity;
+    bool haveLast = false;
+    CityMapLabels::City* lastLabels = nullptr;
+    bool lastChecked = false;
+    auto gone = [&](const std::string& city, const std::string& label, bool building) {
+        if (!haveLast || lastCity != city) {
+            haveLast = true;
+            lastCity = city;
+            const auto it = labels.cities.find(city);
+            lastLabels = it == labels.cities.end() ? nullptr : &it->second;
+            lastChecked = lastLabels || !cityNames.count(city);
+        }
+        if (!lastLabels)
+            return lastChecked;
+        return building ? !lastLabels->buildings.Meet(label) : !lastLabels->hoods.count(label);
+    };
 
     std::vector<Neighborhood*> goneHoods;
     for (Neighborhood* n : game.Neighborhoods)
-        if (n && checked(n->CityName) && !hoods.count(PairKey(n->CityName, n->Label3D)))
+        if (n && gone(n->CityName, n->Label3D, false))
             goneHoods.push_back(n);
     for (Neighborhood* n : goneHoods) {
         ShowEditorMessage(EditorString(kIdsNeighbourhood) + n->Label3D + EditorString(kIdsGoneCityMap),
@@ -188,7 +280,7 @@ void ReconcileModel(GameData& game, const std::vector<LoadedCityMap>& cityMaps)
 
     std::vector<Building*> goneBuildings;
     for (Building* b : game.Buildings)
-        if (b && checked(b->CityName) && !buildings.count(PairKey(b->CityName, b->Label3D)))
+        if (b && gone(b->CityName, b->Label3D, true))
             goneBuildings.push_back(b);
     for (Building* b : goneBuildings) {
         ShowEditorMessage(EditorString(kIdsBuilding) + b->Label3D + EditorString(kIdsGoneCityMap),

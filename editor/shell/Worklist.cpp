@@ -29,6 +29,12 @@ void Worklist::Clear()
     Changed();
 }
 
+void Worklist::Reserve(size_t count)
+{
+    m_entries.reserve(count);
+    m_texts.reserve(count);
+}
+
 void Worklist::Add(WorklistEntry entry)
 {
     m_texts.insert(entry.text);

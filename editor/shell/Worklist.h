@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     const std::vector<WorklistEntry>& Entries() const { return m_entries; }
     size_t Size() const { return m_entries.size(); }
     void Clear();
+    // Room for `count` entries in all, so that a batch of adds does not grow
+    // the list step by step.
+    void Reserve(size_t count);
 
     void Add(WorklistEntry entry);
     // Adds unless an entry has exactly the same text; true when added.
@@ -82,15 +86,33 @@ std::string CityPrefixedText(int32_t kind, const std::string& feature, const std
 std::string LeaderText(const std::string& alliance, const std::string& leader);
 // A kept kind 6-8 text split into its names; false for a text of no kind-6-8 form.
 bool ParseCustomPolicyText(int32_t kind, const std::string& text, std::string& policy, std::string& actor);
+// The fixed pieces of the kind 6-8 texts, taken from the string table once
+// for many parses.
+struct CustomPolicyTextPieces {
+    std::string added;      // between the policy and the actor
+    std::string ending[3];  // after the actor, kinds 6, 7 and 8
+};
+CustomPolicyTextPieces CurrentCustomPolicyTextPieces();
+bool ParseCustomPolicyText(const CustomPolicyTextPieces& pieces, int32_t kind, const std::string& text,
+                           std::string& policy, std::string& actor);
 
 // --- Map checks (WorklistMapChecks.cpp)
 void AddRegionDemographicsWarnings(Worklist& list, const GameData& game, const CVectorMap* map);
 void AddMapFeatureWarnings(Worklist& list, const GameData& game, const CVectorMap* map);
 void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std::string& city,
                                  const CityMapNames& map);
+// Each city's neighbourhood names, gathered in one pass over the scenario;
+// views into it, valid while no neighbourhood is renamed or deleted.
+using NeighbourhoodNamesOfCities = std::unordered_map<std::string_view, std::unordered_set<std::string_view>>;
+NeighbourhoodNamesOfCities NeighbourhoodNamesByCity(const GameData& game);
+// The same over a city map as read, with the names already gathered.
+void AddCityDemographicsWarnings(Worklist& list, const std::string& city, const CCityTileGrid& grid,
+                                 const NeighbourhoodNamesOfCities& names);
 void AddCityFeatureWarnings(Worklist& list, const GameData& game, const std::string& city, const CityMapNames& map);
-// Each city's building labels, gathered in one pass over the scenario.
-using BuildingLabelsOfCities = std::unordered_map<std::string, std::unordered_set<std::string>>;
+// Each city's building labels, gathered in one pass over the scenario. The
+// views point into the scenario's buildings: valid while none is renamed
+// or deleted.
+using BuildingLabelsOfCities = std::unordered_map<std::string_view, std::unordered_set<std::string_view>>;
 BuildingLabelsOfCities BuildingLabelsByCity(const GameData& game);
 // The same with the city's building labels already gathered.
 void AddCityFeatureWarnings(Worklist& list, const std::string& city, const CityMapNames& map,

@@ -1,11 +1,14 @@
 // Checks of the national map, the city maps and their features.
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "Code/Common/NationalMap/CVectorMap.h"
 #include "Code/Common/NationalMap/InteractiveMapFeature.h"
 #include "Worklist.h"
+#include "game/city/CCityTileGrid.h"
+#include "game/city/CCityTileNeighborhood.h"
 #include "game/model/Building.h"
 #include "game/model/GameData.h"
 #include "game/model/NationalMapFeature.h"
@@ -100,21 +103,51 @@ void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std
             list.Add({1, NeighbourhoodDemographicsText(name, city), name, city, ""});
 }
 
+NeighbourhoodNamesOfCities NeighbourhoodNamesByCity(const GameData& game)
+{
+    NeighbourhoodNamesOfCities names;
+    for (const Neighborhood* n : game.Neighborhoods)
+        if (n)
+            names[n->CityName].insert(n->Name);
+    return names;
+}
+
+void AddCityDemographicsWarnings(Worklist& list, const std::string& city, const CCityTileGrid& grid,
+                                 const NeighbourhoodNamesOfCities& names)
+{
+    static const std::unordered_set<std::string_view> none;
+    const auto found = names.find(city);
+    const std::unordered_set<std::string_view>& known = found == names.end() ? none : found->second;
+    for (const auto& n : grid.GetNeighborhoods())
+        if (n && !n->m_Label.empty() && !known.count(n->m_Label))
+            list.Add({1, NeighbourhoodDemographicsText(n->m_Label, city), n->m_Label, city, ""});
+}
+
 BuildingLabelsOfCities BuildingLabelsByCity(const GameData& game)
 {
     BuildingLabelsOfCities labels;
-    for (const Building* b : game.Buildings)
-        if (b)
-            labels[b->CityName].insert(b->Label3D);
+    // A city's buildings mostly follow one another: its set is looked up
+    // again only when the city changes.
+    const std::string* city = nullptr;
+    std::unordered_set<std::string_view>* set = nullptr;
+    for (const Building* b : game.Buildings) {
+        if (!b)
+            continue;
+        if (!city || *city != b->CityName) {
+            city = &b->CityName;
+            set = &labels[b->CityName];
+        }
+        set->insert(b->Label3D);
+    }
     return labels;
 }
 
 void AddCityFeatureWarnings(Worklist& list, const std::string& city, const CityMapNames& map,
                             const BuildingLabelsOfCities& labels)
 {
-    static const std::unordered_set<std::string> none;
+    static const std::unordered_set<std::string_view> none;
     const auto found = labels.find(city);
-    const std::unordered_set<std::string>& known = found == labels.end() ? none : found->second;
+    const std::unordered_set<std::string_view>& known = found == labels.end() ? none : found->second;
     for (const std::string& name : map.features)
         if (!name.empty() && !known.count(name))
             list.Add({4, CityFeatureValuesText(name, city), name, city, ""});

@@ -159,17 +159,19 @@ void RestoreKeptEntries(Worklist& list, const GameData& game)
     AddActorNames(actors[1], game.Groups);
     AddActorNames(actors[2], game.Characters);
     AddActorNames(actors[2], game.SecondCharacters);
+    const CustomPolicyTextPieces pieces = CurrentCustomPolicyTextPieces();
     const size_t n = std::min(game.m_reservedStrings.size(), game.m_reservedNumbers.size());
+    list.Reserve(list.Size() + n);
+    std::string policy;
+    std::string actor;
     for (size_t i = 0; i < n; ++i) {
         const uint32_t stored = game.m_reservedNumbers[i];
         if (stored < 6 || stored > 8)
             continue;
         const auto kind = static_cast<int32_t>(stored);
         const std::string& text = game.m_reservedStrings[i];
-        std::string policy;
-        std::string actor;
         // Parsed once, by its stored kind; an entry whose actor is gone is stale.
-        if (!ParseCustomPolicyText(kind, text, policy, actor) || !actors[kind - 6].count(actor))
+        if (!ParseCustomPolicyText(pieces, kind, text, policy, actor) || !actors[kind - 6].count(actor))
             continue;
         list.Add({kind, text, "", actor, policy});
     }

@@ -83,10 +83,25 @@ std::string LeaderText(const std::string& alliance, const std::string& leader)
 
 bool ParseCustomPolicyText(int32_t kind, const std::string& text, std::string& policy, std::string& actor)
 {
+    return ParseCustomPolicyText(CurrentCustomPolicyTextPieces(), kind, text, policy, actor);
+}
+
+CustomPolicyTextPieces CurrentCustomPolicyTextPieces()
+{
+    CustomPolicyTextPieces pieces;
+    pieces.added = WlStr(3014);
+    for (int32_t kind = 6; kind <= 8; ++kind)
+        pieces.ending[kind - 6] = WlStr(WlSuffixId(kind)) + WlStr(3018);
+    return pieces;
+}
+
+bool ParseCustomPolicyText(const CustomPolicyTextPieces& pieces, int32_t kind, const std::string& text,
+                           std::string& policy, std::string& actor)
+{
     if (kind < 6 || kind > 8)
         return false;
-    const std::string added = WlStr(3014);
-    const std::string suffix = WlStr(WlSuffixId(kind)) + WlStr(3018);
+    const std::string& added = pieces.added;
+    const std::string& suffix = pieces.ending[kind - 6];
     const size_t at = text.find(added);
     if (at == std::string::npos || text.size() < suffix.size() ||
         text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -95,8 +110,8 @@ bool ParseCustomPolicyText(int32_t kind, const std::string& text, std::string& p
     const size_t actorEnd = text.size() - suffix.size();
     if (actorEnd < actorStart)
         return false;
-    policy = text.substr(0, at);
-    actor = text.substr(actorStart, actorEnd - actorStart);
+    policy.assign(text, 0, at);
+    actor.assign(text, actorStart, actorEnd - actorStart);
     return true;
 }
 

@@ -556,3 +556,113 @@ TEST(PlotforgeDoc, OpenFollowsTheNationalMap)
 }
 
 }  // namespace
+
+namespace {
+
+// The city entries come city by city, each read city's neighbourhoods
+// before its buildings, as the model stood before the reconciliation.
+TEST(PlotforgeDoc, OpenListsEachCitysMapEntriesInCityOrder)
+{
+    GameFolder folder("cityorder");
+    ASSERT_TRUE(WriteLayout(folder.ScenarioDir() + "alpha.lay", {"Old Town", "Docks", "Quay"},
+                            {"Bank", "Mill", "Tower", "Mill"}));
+    ASSERT_TRUE(WriteLayout(folder.ScenarioDir() + "gamma.lay", {}, {"Tower", "Bank"}));
+    SavedScenario s;
+    GameData& g = *s.game;
+    AddCity(g, "Alpha", "alpha", 0xFFFFFFFFu);
+    AddCity(g, "Beta", "", 0xFFFFFFFFu);
+    AddCity(g, "Gamma", "gamma.lay", 0xFFFFFFFFu);
+    AddNeighbourhood(g, "Old Town", "Alpha");
+    // Named like a map neighbourhood but labelled for none: it counts for
+    // "Docks" at the open, then goes.
+    AddNeighbourhood(g, "Docks", "Alpha")->Label3D = "Gone";
+    AddBuilding(g, "Bank", "Alpha");
+    AddBuilding(g, "Ghost", "Alpha");
+    AddBuilding(g, "Tower", "Beta");
+    AddBuilding(g, "Bank", "Gamma");
+    s.Save(folder, "order.scn");
+
+    mfc::ScopedUi ui;
+    ui.AnswerMessageBox(IDOK, "The neighborhood Gone no longer exists.  It was probably removed by the Blockwright.");
+    ui.AnswerMessageBox(IDOK, "The building Ghost no longer exists.");
+    CPlotforgeDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument((folder.ScenarioDir() + "order.scn").c_str()));
+    std::vector<std::string> cityEntries;
+    for (const auto& e : doc.WorklistEntries().Entries())
+        if (e.kind >= 1 && e.kind <= 4)
+            cityEntries.push_back(std::to_string(e.kind) + " " + e.text);
+    const std::vector<std::string> want = {
+        "1 " + editor::NeighbourhoodDemographicsText("Quay", "Alpha"),
+        "4 " + editor::CityFeatureValuesText("Mill", "Alpha"),
+        "4 " + editor::CityFeatureValuesText("Tower", "Alpha"),
+        "4 " + editor::CityFeatureValuesText("Mill", "Alpha"),
+        "2 " + editor::CityLayoutText("Beta"),
+        "4 " + editor::CityFeatureValuesText("Tower", "Gamma"),
+    };
+    EXPECT_EQ(cityEntries, want);
+    EXPECT_EQ(doc.Model().Buildings.size(), 3u);
+    EXPECT_EQ(doc.Model().Neighborhoods.size(), 1u);
+}
+
+// A character keeps a place that exists, whichever list holds it; places
+// named by several characters are settled for each of them.
+TEST(PlotforgeDoc, UnknownStartingLocationsAreClearedForEveryCharacterNamingThem)
+{
+    GameData g;
+    AddFeature(g, "Mill");
+    AddBuilding(g, "Bank", "Capital");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Ann", "Bank"}, {"Bo", "Nowhere"}, {"Cy", "Nowhere"}, {"Di", "Mill"}, {"Ed", "Bank"}, {"Fay", ""},
+    };
+    for (const auto& [name, place] : cases)
+        AddCharacter(g, name)->LocationName = place;
+    auto* second = new Character();
+    second->Name = "Gil";
+    second->LocationName = "Elsewhere";
+    g.SecondCharacters.push_back(second);
+    editor::ClearUnknownStartingLocations(g);
+    const std::vector<std::string> want = {"Bank", "", "", "Mill", "Bank", ""};
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(g.Characters[i]->LocationName, want[i]) << cases[i].first;
+    EXPECT_EQ(second->LocationName, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The map labels the reconciliation meets the scenario's buildings with:
+// in map order, out of it, twice, or not on the map at all.
+TEST(PlotforgeReconcile, CityBuildingLabelsMeetInAnyOrder)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> map;
+        std::vector<std::string> met;
+        std::vector<bool> found;  // per met label
+        std::vector<bool> marked;  // per map building
+    };
+    const std::vector<Case> cases = {
+        {"map order", {"A", "B", "C"}, {"A", "B", "C"}, {true, true, true}, {true, true, true}},
+        {"reversed", {"A", "B", "C"}, {"C", "B", "A"}, {true, true, true}, {true, true, true}},
+        {"gaps and strays", {"A", "B", "C", "D"}, {"A", "X", "C"}, {true, false, true}, {true, false, true, false}},
+        // A label the map gives twice counts for both buildings.
+        {"twice on the map", {"A", "B", "A"}, {"B", "A"}, {true, true}, {true, true, true}},
+        {"twice on the map, met late", {"A", "B", "A"}, {"B", "B", "A"}, {true, true, true}, {true, true, true}},
+        {"met twice", {"A", "B"}, {"A", "A"}, {true, true}, {true, false}},
+        {"empty label", {"", "B"}, {"", "C"}, {true, false}, {true, false}},
+        {"no map buildings", {}, {"A"}, {false}, {}},
+    };
+    for (const Case& c : cases) {
+        editor::CityBuildingLabels labels;
+        for (const std::string& label : c.map)
+            labels.Append(label);
+        for (size_t i = 0; i < c.met.size(); ++i)
+            EXPECT_EQ(labels.Meet(c.met[i]), c.found[i]) << c.what << ", met " << i;
+        for (size_t i = 0; i < c.map.size(); ++i)
+            EXPECT_EQ(labels.Met(i), c.marked[i]) << c.what << ", map building " << i;
+        EXPECT_FALSE(labels.Met(c.map.size())) << c.what;
+    }
+}
+
+}  // namespace
