@@ -1,5 +1,6 @@
 // The policy sheet's page templates.
 #include "editor/resources/PolicyIds.h"
+#include "editor/resources/PolicyTopicRows.h"
 #include "platform/mfc/MfcResources.h"
 
 namespace {
@@ -94,10 +95,39 @@ void RegisterStatusQuoPage()
     mfc::RegisterDialogResource(d);
 }
 
+// A topic page: a block per row (label on top, the trackbar with its gauge
+// to the right, the Key box below); standard rows above, custom rows below.
+void RegisterTopicPage(const policy_ids::TopicPage& page)
+{
+    using mfc::Kind;
+    mfc::DialogResource d;
+    d.id = int(page.dialog);
+    d.caption = page.caption;
+    d.cx = 530;
+    d.cy = 236;
+    d.style = WS_CHILD;
+    if (page.emptyStatic)
+        d.controls.push_back({page.emptyStatic, Kind::Static, "", 8, 2, 400, 8});
+    const int rows = page.standardRows + 3;
+    for (int r = 0; r < rows; ++r) {
+        const policy_ids::TopicRow& row = page.rows[r];
+        const bool custom = r >= page.standardRows;
+        const int x = 8 + (custom ? r - page.standardRows : r) * 104;
+        const int y = custom ? 126 : 12;
+        d.controls.push_back({row.label, Kind::Static, row.text, x, y, 102, 10});
+        d.controls.push_back({row.slider, Kind::Trackbar, "", x, y + 12, 20, 84, TBS_VERT | TBS_AUTOTICKS | WS_TABSTOP});
+        d.controls.push_back({row.gauge, Kind::Button, "", x + 22, y + 14, 78, 80, BS_OWNERDRAW});
+        d.controls.push_back({row.key, Kind::Button, "Key", x + 2, y + 98, 40, 10, BS_AUTOCHECKBOX | WS_TABSTOP});
+    }
+    mfc::RegisterDialogResource(d);
+}
+
 const mfc::Registration policyRegistration([] {
     RegisterActivePoliciesPage();
     RegisterCustomPoliciesPage();
     RegisterStatusQuoPage();
+    for (const policy_ids::TopicPage* page : policy_ids::kTopicPages)
+        RegisterTopicPage(*page);
 });
 
 }  // namespace

@@ -21,6 +21,7 @@ const Entry kStrings[] = {
     {3004, " has not been linked to a layout file yet."},
     {3005, "Policies"},
     {3007, "Status Quo"},
+    {3011, "Policy Preferences"},
     {3008, "General Public"},
     {3009, "General public group values have not been entered yet."},
     {3014, " custom policy added. "},
@@ -28,6 +29,9 @@ const Entry kStrings[] = {
     {3016, " group"},
     {3017, " character"},
     {3018, " needs policy preferences set for it."},
+    // The policy pages.
+    {3034, " (Active)"},
+    {3100, "Only %d key policies are allowed per Alliance, Group, or Character."},
     // The main form's placeholders.
     {3019, "[enter scenario description (for main menu screen)]"},
     {3020, "[enter title of scenario]"},
