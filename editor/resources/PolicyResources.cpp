@@ -3,6 +3,10 @@
 #include "editor/resources/PolicyTopicRows.h"
 #include "platform/mfc/MfcResources.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 void RegisterActivePoliciesPage()
@@ -74,12 +78,35 @@ void RegisterActivePoliciesPage()
 
 void RegisterCustomPoliciesPage()
 {
+    using mfc::Kind;
     mfc::DialogResource d;
     d.id = int(policy_ids::kCustomPoliciesPage);
     d.caption = "Custom Policies";
-    d.cx = 400;
-    d.cy = 200;
+    d.cx = 594;
+    d.cy = 289;
     d.style = WS_CHILD;
+    const DWORD owner = BS_OWNERDRAW;
+    d.controls = {
+        {mfc::kStaticId, Kind::Static, "Note: Custom policies are always active", 8, 6, 300, 10},
+        {1167, Kind::Grid, "", 8, 20, 440, 150, WS_TABSTOP | WS_BORDER},
+        {1177, Kind::Static, "", 8, 174, 440, 10},
+        {1150, Kind::Button, "Add", 8, 188, 50, 14, owner | WS_TABSTOP},
+        {1169, Kind::Button, "Delete", 64, 188, 50, 14, WS_TABSTOP},
+        {mfc::kStaticId, Kind::Static, "To create a policy:", 8, 210, 140, 10},
+        {mfc::kStaticId, Kind::Static, "Enter values in last row", 16, 221, 140, 9},
+        {mfc::kStaticId, Kind::Static, "Enter labels", 16, 231, 140, 9},
+        {mfc::kStaticId, Kind::Static, "Click Add", 16, 241, 140, 9},
+        {mfc::kStaticId, Kind::Static, "To delete a policy:", 158, 210, 140, 10},
+        {mfc::kStaticId, Kind::Static, "Select a row", 166, 221, 140, 9},
+        {mfc::kStaticId, Kind::Static, "Click Delete", 166, 231, 140, 9},
+        {mfc::kStaticId, Kind::Static, "To edit a policy:", 308, 210, 140, 10},
+        {mfc::kStaticId, Kind::Static, "Edit values in a row", 316, 221, 140, 9},
+        {mfc::kStaticId, Kind::Static, "Edit labels for selected row", 316, 231, 140, 9},
+        {mfc::kStaticId, Kind::Static, "Labels", 478, 6, 100, 10},
+        {1151, Kind::Grid, "", 478, 20, 100, 150, WS_BORDER},
+    };
+    for (int r = 0; r < 11; ++r)
+        d.controls.push_back({mfc::kStaticId, Kind::Static, std::to_string(10 - r), 462, 22 + r * 13, 14, 9, SS_RIGHT});
     mfc::RegisterDialogResource(d);
 }
 

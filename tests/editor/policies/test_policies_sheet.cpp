@@ -214,7 +214,8 @@ namespace {
 
 TEST(PoliciesSheet, TemplatesAreAllRegistered)
 {
-    for (UINT id : {kActivePoliciesPage, kCustomPoliciesPage, kStatusQuoPage})
+    for (UINT id : {kActivePoliciesPage, kEconomicsPage, kFreedomsPage, kCustomPoliciesPage, kStatusQuoPage, kWelfarePage,
+                    kCivilReligiousPage, kLaborPage, kLawPage, kMilitaryPage})
         EXPECT_NE(mfc::FindDialogResource(int(id)), nullptr) << id;
     for (const std::string& why : mfc::RefusedResources())
         EXPECT_EQ(why.find("dialog 1"), std::string::npos) << why;
