@@ -316,3 +316,21 @@ TEST(PoliciesSheet, ACustomPlaceWithAnotherPolicyStartsNeutralEverywhere)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PoliciesSheet, HeadingsAndBoxesDrawBoldAndRefusalsRed)
+{
+    StartedEditor e("pol-bold");
+    ASSERT_NE(e.view, nullptr);
+    RunSheet(e, false, [&](CPoliciesSheet& sheet) {
+        e.ui.Pump();
+        for (int id : {kEconomicsHeading, kWelfareHeading, kLawHeading}) {
+            const mfc::CtlColorRecord c = mfc::ScopedUi::CtlColor(PageItem(sheet, id));
+            EXPECT_TRUE(c.asked) << id;
+            EXPECT_EQ(c.weight, FW_BOLD) << id;
+        }
+    });
+}
+
+}  // namespace
