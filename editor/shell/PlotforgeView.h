@@ -74,6 +74,7 @@ public:
     void OnCityMaps();
     void OnCulturalAttitudes();
     void OnTactics();
+    void OnPolicies();  // PlotforgeViewPolicies.cpp
     void OpenObjectives(const std::string& name);
     void OpenAlliances(const std::string& alliance, const std::string& policy);
     void OpenGroups(int code, const std::string& policy, const std::string& group);

@@ -357,7 +357,10 @@ private:
         wxWindow* widget = nullptr;
         HWND h = w->Handle();
         wxString text = wxString::FromUTF8(w->text);
-        if (!w->parent) {
+        // A modal dialog or sheet stands on the screen by itself even when
+        // a window of the program owns it.
+        const bool popup = (w->kind == Kind::Dialog || w->kind == Kind::Sheet) && (w->style & WS_POPUP) != 0;
+        if (!w->parent || popup) {
             if (w->kind == Kind::Frame) {
                 auto* frame = new wxFrame(nullptr, wxID_ANY, text, wxPoint(0, 0), r.GetSize());
                 frame->Bind(wxEVT_MENU, [this, h](wxCommandEvent& e) {

@@ -1,0 +1,136 @@
+// plotforge on the wx back end under an X server of the test's own, on the
+// shipped sample saved as a scenario file: the Policies sheet's Status Quo
+// page against a golden image with its gauges' exact colours, and a policy
+// switched off by a person and saved with Ctrl+S.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PlotforgeDisplayRun.h"
+#include "XClient.h"
+#include "XvfbServer.h"
+#include "editor/shell/PlotforgeDoc.h"
+#include "game/model/GameData.h"
+#include "platform/mfc/MfcDriver.h"
+#include "tests/platform/GoldenImage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace plotforge_display;
+
+const fs::path kPoliciesBase = "/tmp/plotforge-policies-display";
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+struct Grab {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    bool Take(const std::string& display, unsigned long window)
+    {
+        return xclient::WindowSize(display, window, &width, &height) &&
+               xclient::GrabWindow(display, window, 0, 0, width, height, &rgb);
+    }
+    // The lowest-then-leftmost pixel of a colour, or false.
+    bool Find(uint32_t colour, int* x, int* y, bool bottom) const
+    {
+        bool found = false;
+        for (int yy = 0; yy < height; ++yy)
+            for (int xx = 0; xx < width; ++xx)
+                if (rgb[size_t(yy) * size_t(width) + size_t(xx)] == colour) {
+                    if (!found || (bottom && yy > *y) || (!bottom && (yy < *y || (yy == *y && xx < *x)))) {
+                        *x = xx;
+                        *y = yy;
+                    }
+                    found = true;
+                }
+        return found;
+    }
+    long Count(uint32_t colour) const { return long(std::count(rgb.begin(), rgb.end(), colour)); }
+};
+
+void Click(unsigned long window, int x, int y)
+{
+    xclient::Shell("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
+                   std::to_string(y) + " click 1");
+    Pause(400);
+}
+
+}  // namespace
+
+TEST(PoliciesDisplay, TheStatusQuoPageAndAPolicySwitchedOffAndSaved)
+{
+    if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    const int lock = open("/tmp/plotforge-policies-display.lock", O_CREAT | O_RDWR, 0666);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    struct Unlock {
+        int fd;
+        ~Unlock() { close(fd); }
+    } unlock{lock};
+    std::string scenario;
+    ASSERT_TRUE(MakeSavedSample(kPoliciesBase, &scenario));
+    const std::string fonts = WriteFontConfig(kPoliciesBase);
+    xclient::Xvfb server;
+    ASSERT_TRUE(server.Start("1280x1024x24"));
+    const std::string display = server.Display();
+    setenv("DISPLAY", display.c_str(), 1);
+
+    Editor editor;
+    ASSERT_TRUE(editor.Start(kPoliciesBase, display, fonts, scenario));
+    const std::string found = FirstLine(xclient::Shell("xdotool search --sync --onlyvisible --name 'Sample.scn'"));
+    ASSERT_FALSE(found.empty()) << "no editor window";
+    const unsigned long window = std::strtoul(found.c_str(), nullptr, 10);
+    Pause(1500);
+
+    // The form's corner from the inflation gauge's red band, as the main
+    // form's own test finds it; the Policies button lies at (393, 135).
+    Grab form;
+    ASSERT_TRUE(form.Take(display, window));
+    int redX = 0, redY = 0;
+    ASSERT_TRUE(form.Find(0xFF0000, &redX, &redY, true));
+    const int formX = redX - 48, formY = redY + 1 - 562;
+    Click(window, formX + 393 + 75, formY + 135 + 11);
+    const std::string sheetId = FirstLine(xclient::Shell("xdotool search --sync --onlyvisible --name '^Policies$'"));
+    ASSERT_FALSE(sheetId.empty()) << "no Policies sheet";
+    const unsigned long sheet = std::strtoul(sheetId.c_str(), nullptr, 10);
+    Pause(800);
+    // The Status Quo tab (the third tab at (318, 18) of the sheet).
+    Click(sheet, 318, 18);
+    Pause(800);
+    Grab quo;
+    ASSERT_TRUE(quo.Take(display, sheet));
+    EXPECT_TRUE(fakes::MatchesGolden("plotforge_status_quo", ToImage(quo.rgb, quo.width, quo.height)));
+    // Every gauge's five bands in their exact colours.
+    for (uint32_t band : {0xFF0000u, 0xFF8000u, 0xFFFF80u, 0x48FF48u, 0x00B400u})
+        EXPECT_GT(quo.Count(band), 5 * 300) << std::hex << band;
+
+    // Active Policies: "Trade" cleared, OK, then Ctrl+S on the form.
+    Click(sheet, 68, 18);
+    Pause(500);
+    Click(sheet, 231, 185);
+    Click(sheet, 771, 517);
+    Pause(800);
+    Click(window, formX + 60, formY + 33);
+    xclient::Shell("xdotool key ctrl+s");
+    Pause(1500);
+    xclient::SendDeleteWindow(display, window);
+    editor.WaitEnd(5000);
+    editor.Stop();
+
+    mfc::ScopedUi ui;
+    CPlotforgeDoc again;
+    again.m_strGameDir = (kPoliciesBase / "vltr").string() + "/";
+    ASSERT_TRUE(again.OnOpenDocument(scenario.c_str()));
+    ASSERT_GT(again.Model().PolicyIncluded.size(), 7u);
+    EXPECT_EQ(again.Model().PolicyIncluded[7], 0);
+    EXPECT_NE(again.Model().PolicyIncluded[6], 0);
+}

@@ -1,0 +1,135 @@
+// plotforge started on the wx back end under a test's own X server: the
+// shipped sample saved as a scenario file by the editor itself, one font
+// for every family, and the program's process.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/d3d9/ImageCompare.h"
+
+namespace plotforge_display {
+
+namespace fs = std::filesystem;
+
+inline std::string FirstLine(std::string s)
+{
+    s = s.substr(0, s.find('\n'));
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\r'))
+        s.pop_back();
+    return s;
+}
+
+inline int RunQuiet(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
+// The sample saved as "Sample.scn" in a game folder under `base`.
+inline bool MakeSavedSample(const fs::path& base, std::string* scenario)
+{
+    std::error_code ec;
+    fs::remove_all(base, ec);
+    const fs::path game = base / "vltr";
+    fs::create_directories(game, ec);
+    fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "Scenarios", game / "Scenarios",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return false;
+    const fs::path sample = game / "Scenarios" / "Sample";
+    *scenario = (sample / "Sample.scn").string();
+    const std::string command = std::string("cd ") + base.string() + " && " + VLTR_PLOTFORGE + " --headless --data " +
+                                game.string() + " --save-as " + *scenario + " " + (sample / "Scenario.csv").string();
+    return RunQuiet(command) == 0 && fs::exists(*scenario);
+}
+
+// Fonts: DejaVu Sans alone, from a folder holding nothing else, and every
+// family asked for answered by it, so text draws alike on every machine.
+inline std::string WriteFontConfig(const fs::path& base)
+{
+    const fs::path fonts = base / "fonts";
+    std::error_code ec;
+    fs::create_directories(fonts, ec);
+    for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+        fs::create_symlink(fs::path("/usr/share/fonts/truetype/dejavu") / face, fonts / face, ec);
+    const std::string path = (base / "fonts.conf").string();
+    std::ofstream(path) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                        << "  <dir>" << fonts.string() << "</dir>\n"
+                        << "  <cachedir>" << (base / "fontcache").string() << "</cachedir>\n"
+                        << "  <match target=\"pattern\"><edit name=\"family\" mode=\"assign\" binding=\"strong\">"
+                           "<string>DejaVu Sans</string></edit></match>\n"
+                        << "</fontconfig>\n";
+    return path;
+}
+
+struct Editor {
+    pid_t pid = -1;
+    ~Editor() { Stop(); }
+    bool Start(const fs::path& base, const std::string& display, const std::string& fonts, const std::string& scenario)
+    {
+        pid = fork();
+        if (pid == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("VLTR_HEADLESS", "0", 1);
+            setenv("GTK_THEME", "Adwaita", 1);
+            setenv("GTK_OVERLAY_SCROLLING", "0", 1);
+            setenv("NO_AT_BRIDGE", "1", 1);
+            setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            if (chdir(base.c_str()) != 0)
+                _exit(127);
+            const std::string data = (base / "vltr").string();
+            execl(VLTR_PLOTFORGE, "plotforge", "--data", data.c_str(), scenario.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid > 0;
+    }
+    // True when it ended by itself within the time.
+    bool WaitEnd(int ms)
+    {
+        for (int waited = 0; pid > 0 && waited < ms; waited += 50) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return pid <= 0;
+    }
+    void Stop()
+    {
+        if (pid <= 0)
+            return;
+        kill(pid, SIGTERM);
+        if (!WaitEnd(3000)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        pid = -1;
+    }
+};
+
+// A grab of 0xRRGGBB pixels as an image.
+inline platform::d3d9::RgbaImage ToImage(const std::vector<uint32_t>& rgb, int width, int height)
+{
+    platform::d3d9::RgbaImage shot;
+    shot.width = uint32_t(width);
+    shot.height = uint32_t(height);
+    shot.pixels.resize(rgb.size() * 4);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        shot.pixels[i * 4 + 0] = uint8_t(rgb[i] >> 16);
+        shot.pixels[i * 4 + 1] = uint8_t(rgb[i] >> 8);
+        shot.pixels[i * 4 + 2] = uint8_t(rgb[i]);
+        shot.pixels[i * 4 + 3] = 255;
+    }
+    return shot;
+}
+
+}  // namespace plotforge_display
