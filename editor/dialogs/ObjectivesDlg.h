@@ -8,6 +8,10 @@
 
 #include "game/model/Phase.h"
 #include "platform/mfc/MfcDialog.h"
+#include "platform/mfc/MfcGdi.h"
+#include "platform/mfc/MfcGrid.h"
+
+class GameData;
 
 class CObjectivesDlg : public CDialog {
 public:
@@ -23,7 +27,25 @@ public:
 class CTacticsDlg : public CDialog {
 public:
     CTacticsDlg(CWnd* parent = nullptr);
-    // Tactic name to its enable flag.
+    // Tactic name to its enable flag; names without a prototype are kept
+    // unseen.
     std::map<std::string, bool> m_allowed;
     bool m_bModified = false;
+    // Gives the tactic prototypes.
+    GameData* m_pGameData = nullptr;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnGridBeginEdit(NMHDR* header, LRESULT* result);
+    void OnGridCheckToggled(NMHDR* header, LRESULT* result);
+    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT type);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void FillTacticRows();
+
+    CGridCtrl m_grid;
+    CFont m_boldFont;
 };

@@ -12,11 +12,11 @@ const mfc::Registration editingDialogRegistration([] {
         const char* caption;
     };
     const Shell shells[] = {
-        {kBackgroundGoalDialog, "Background and Goal"}, {kCityMapsDialog, "City Maps"},
+        {kCityMapsDialog, "City Maps"},
         {kDemographicsDialog, "Demographics"},          {kCulturalAttitudesDialog, "Cultural Attitudes"},
         {kMapFeaturesDialog, "Map Features"},           {kAlliancesDialog, "Alliances"},
         {kCharactersDialog, "Characters"},              {kGroupsDialog, "Groups"},
-        {kObjectivesDialog, "Objectives"},              {kTacticsDialog, "Tactics"},
+        {kObjectivesDialog, "Objectives"},
     };
     for (const Shell& s : shells) {
         mfc::DialogResource d;

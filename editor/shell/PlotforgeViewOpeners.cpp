@@ -176,6 +176,7 @@ void CPlotforgeView::OnTactics()
     if (!m_pGameData)
         return;
     CTacticsDlg dialog(this);
+    dialog.m_pGameData = m_pGameData;
     dialog.m_allowed = m_pGameData->AllowedTactics;
     if (dialog.DoModal() != IDOK)
         return;
