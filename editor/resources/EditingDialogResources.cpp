@@ -16,7 +16,6 @@ const mfc::Registration editingDialogRegistration([] {
         {kDemographicsDialog, "Demographics"},          {kCulturalAttitudesDialog, "Cultural Attitudes"},
         {kMapFeaturesDialog, "Map Features"},           {kAlliancesDialog, "Alliances"},
         {kCharactersDialog, "Characters"},              {kGroupsDialog, "Groups"},
-        {kObjectivesDialog, "Objectives"},
     };
     for (const Shell& s : shells) {
         mfc::DialogResource d;

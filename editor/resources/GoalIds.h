@@ -12,6 +12,32 @@ constexpr int kLastTopicCheck = 1046;
 constexpr int kGoalEdit = 1050;
 constexpr int kBackgroundEdit = 1051;
 
+// Objectives (166).
+constexpr int kNewObjectiveEdit = 1529;
+constexpr int kObjectiveList = 1530;
+constexpr int kAddObjective = 1531;
+constexpr int kDeleteObjective = 1532;
+constexpr int kSuccessEdit = 1533;
+constexpr int kScriptEdit = 1534;
+constexpr int kScriptButton = 1535;
+constexpr int kVictoryCheck = 1536;
+constexpr int kVictoryGroup = 1537;
+constexpr int kSuccessLabel = 1538;
+constexpr int kFailureLabel = 1539;
+constexpr int kFailureEdit = 1540;
+constexpr int kAchievementLabel = 1541;
+constexpr int kAchievementEdit = 1542;
+constexpr int kGameEndingCheck = 1543;
+constexpr int kPriorityGrid = 1544;
+constexpr int kObjectiveDescriptionEdit = 1545;
+constexpr int kPriorityUp = 1546;
+constexpr int kPriorityDown = 1547;
+constexpr int kDescriptionLabel = 1548;
+constexpr int kScriptLabel = 1549;
+constexpr int kPriorityLabel = 1550;
+constexpr int kNoPriority = 1552;
+constexpr int kPriorityHelp = 1617;
+
 // Tactics (167).
 constexpr int kTacticsGrid = 1559;
 

@@ -61,6 +61,58 @@ mfc::DialogResource BackgroundGoalTemplate()
     return d;
 }
 
+mfc::DialogResource ObjectivesTemplate()
+{
+    mfc::DialogResource d;
+    d.id = int(kObjectivesDialog);
+    d.caption = "Objectives";
+    d.cx = 659;
+    d.cy = 370;
+    const DWORD owner = BS_OWNERDRAW | WS_TABSTOP;
+    const DWORD text = ES_AUTOHSCROLL | WS_TABSTOP;
+    const DWORD box = ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP;
+    d.controls = {
+        {mfc::kStaticId, Kind::Static,
+         "To Add an Objective, type its description here, click Add, then enter its data on the right.", 7, 7, 200,
+         18},
+        {kNewObjectiveEdit, Kind::Edit, "", 7, 27, 160, 12, text},
+        {kAddObjective, Kind::Button, "Add", 172, 26, 35, 14, owner},
+        {mfc::kStaticId, Kind::Static, "List of Existing Objectives:", 7, 47, 200, 9},
+        {kObjectiveList, Kind::ListBox, "", 7, 57, 200, 240,
+         LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP},
+        {mfc::kStaticId, Kind::Static, "To delete an existing Objective, select it above and click on the button below.",
+         7, 300, 200, 18},
+        {kDeleteObjective, Kind::Button, "Delete", 7, 320, 50, 14, owner},
+        {kDescriptionLabel, Kind::Static, "Objective Description", 220, 7, 200, 9},
+        {kObjectiveDescriptionEdit, Kind::Edit, "", 220, 17, 200, 12, text},
+        {kScriptLabel, Kind::Static, "Lua Script Filename:", 220, 35, 200, 9},
+        {kScriptEdit, Kind::Edit, "", 220, 45, 176, 12, ES_AUTOHSCROLL | ES_READONLY},
+        {kScriptButton, Kind::Button, "...", 400, 45, 20, 12, owner},
+        {kVictoryCheck, Kind::Button, "Objective is a Victory Condition", 220, 65, 200, 10,
+         BS_AUTOCHECKBOX | WS_TABSTOP},
+        {kVictoryGroup, Kind::Button, "Victory Condition", 220, 80, 200, 250, BS_GROUPBOX},
+        {kSuccessLabel, Kind::Static, "Success Text:", 227, 93, 180, 9},
+        {kSuccessEdit, Kind::Edit, "", 227, 103, 186, 60, box},
+        {kFailureLabel, Kind::Static, "Failure Text:", 227, 168, 180, 9},
+        {kFailureEdit, Kind::Edit, "", 227, 178, 186, 60, box},
+        {kAchievementLabel, Kind::Static, "Achievement Text:", 227, 243, 180, 9},
+        {kAchievementEdit, Kind::Edit, "", 227, 253, 186, 50, box},
+        {kGameEndingCheck, Kind::Button, "Game Ending Condition", 227, 310, 180, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {kPriorityLabel, Kind::Static, "Victory Condition Priority Order:", 435, 7, 217, 9},
+        {kPriorityGrid, Kind::Grid, "", 435, 17, 217, 240, WS_TABSTOP},
+        {kPriorityUp, Kind::Button, "Up", 435, 262, 50, 14, owner},
+        {kPriorityDown, Kind::Button, "Down", 490, 262, 50, 14, owner},
+        {kNoPriority, Kind::Button, "No Priority", 545, 262, 60, 14, owner},
+        {kPriorityHelp, Kind::Static,
+         "Select a Victory Condition and move it up for higher priority, down for lower priority.  Gray entries are "
+         "non-prioritized victory conditions.",
+         435, 282, 217, 27},
+        {IDOK, Kind::Button, "OK", 547, 349, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {IDCANCEL, Kind::Button, "Cancel", 602, 349, 50, 14, WS_TABSTOP},
+    };
+    return d;
+}
+
 mfc::DialogResource TacticsTemplate()
 {
     mfc::DialogResource d;
@@ -90,6 +142,7 @@ const GoalString kGoalStrings[] = {
 
 const mfc::Registration goalRegistration([] {
     mfc::RegisterDialogResource(BackgroundGoalTemplate());
+    mfc::RegisterDialogResource(ObjectivesTemplate());
     mfc::RegisterDialogResource(TacticsTemplate());
     for (const GoalString& s : kGoalStrings)
         mfc::RegisterString(s.id, s.text);

@@ -194,6 +194,7 @@ void CPlotforgeView::OpenObjectives(const std::string& name)
     GameData& g = *m_pGameData;
     CObjectivesDlg dialog(this);
     dialog.m_requestName = name;
+    dialog.m_scenarioFolder = doc->m_strCurScenarioDir;
     dialog.m_entries.reserve(g.Objectives.size() + g.VictoryConditions.size() + 12);
     // An objective travels as a marked record carrying all its saved
     // members; each record remembers the object it came from.
