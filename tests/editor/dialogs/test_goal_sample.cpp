@@ -1,0 +1,177 @@
+// The shipped sample edited through the Background and Goal, Objectives and
+// Tactics dialogs, saved and opened again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "../shell/ViewFixture.h"
+#include "tests/TestPaths.h"
+#include "editor/dialogs/ObjectivesDlg.h"
+#include "editor/resources/GoalIds.h"
+#include "editor/resources/PlotforgeIds.h"
+#include "game/model/Phase.h"
+#include "game/model/Scenario.h"
+#include "platform/mfc/MfcDriver.h"
+#include "platform/mfc/MfcGrid.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace plotforge_ids;
+using Ui = mfc::ScopedUi;
+
+// The editor on a copy of the sample; Edit runs one dialog through its
+// button, SaveAndReopen writes the scenario file and reads it back.
+struct GoalSampleTrip : view_fixture::StartedEditor {
+    std::string sample;
+    bool opened = false;
+    CPlotforgeDoc again;
+
+    explicit GoalSampleTrip(const std::string& tag) : StartedEditor(tag)
+    {
+        if (!view)
+            return;
+        fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "Scenarios", folder.game / "Scenarios",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        sample = (folder.game / "Scenarios" / "Sample").string() + "/";
+        doc->m_strGameDir = folder.GameDir();
+        opened = doc->OnOpenDocument((sample + "Scenario.csv").c_str());
+        Refill();
+    }
+    void Edit(int button, int dialog, const std::function<void(CWnd&)>& script)
+    {
+        ui.OnModal(dialog, script);
+        ui.Click(Item(button));
+    }
+    bool SaveAndReopen()
+    {
+        ui.AnswerFileDialog(sample + "Sample.scn");
+        doc->OnFileSave();
+        again.m_strGameDir = folder.GameDir();
+        return again.OnOpenDocument((sample + "Sample.scn").c_str());
+    }
+};
+
+std::string SampleFileText(const std::string& name)
+{
+    std::ifstream in(fs::path(VLTR_SOURCE_DIR) / "data" / "Scenarios" / "Sample" / name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const VictoryCondition* FindSavedCondition(const GameData& g, const std::string& name)
+{
+    for (const VictoryCondition* v : g.VictoryConditions)
+        if (v && v->DescriptionText == name)
+            return v;
+    return nullptr;
+}
+
+TEST(GoalSample, TheGoalReplacedIsSavedAndTheBackgroundKept)
+{
+    GoalSampleTrip t("goal-sample-goal");
+    ASSERT_TRUE(t.opened);
+    const std::string background = t.Model().pScenario->Background;
+    ASSERT_FALSE(background.empty());
+    t.Edit(kBackgroundGoalButton, int(kBackgroundGoalDialog), [&](CWnd& w) {
+        t.ui.Type(Ui::Item(w, kGoalEdit), "Free Kestria.");
+        t.ui.Ok(w);
+    });
+    EXPECT_TRUE(t.doc->IsModified());
+    ASSERT_TRUE(t.SaveAndReopen());
+    EXPECT_EQ(t.again.Model().pScenario->Goals, "Free Kestria.");
+    std::string expected = background;
+    expected.erase(expected.find_last_not_of(" \t\r\n") + 1);
+    EXPECT_EQ(t.again.Model().pScenario->Background, expected);
+    EXPECT_NE(SampleFileText("Background.txt").find(expected.substr(0, 40)), std::string::npos);
+}
+
+TEST(GoalSample, UpOnAVictoryConditionSwapsItsPriorityAndKeepsTheRest)
+{
+    GoalSampleTrip t("goal-sample-objectives");
+    ASSERT_TRUE(t.opened);
+    const VictoryCondition* before = FindSavedCondition(t.Model(), "Free Ilse Marhold");
+    ASSERT_NE(before, nullptr);
+    std::string farmersMessage;
+    for (const Objective* o : t.Model().Objectives)
+        if (o && o->DescriptionText == "Win Over the Farmers")
+            farmersMessage = o->CompletedMessage;
+    ASSERT_FALSE(farmersMessage.empty());
+    t.Edit(kObjectivesButton, int(kObjectivesDialog), [&](CWnd& w) {
+        auto& grid = *dynamic_cast<CGridCtrl*>(CWnd::FromHandlePermanent(Ui::Item(w, kPriorityGrid)));
+        for (int row = 0; row < grid.GetRowCount(); ++row)
+            if (grid.GetItemText(row, 0) == "Free Ilse Marhold")
+                t.ui.ClickCell(grid.m_hWnd, row, 0);
+        t.ui.Click(Ui::Item(w, kPriorityUp));
+        t.ui.Ok(w);
+    });
+    ASSERT_TRUE(t.SaveAndReopen());
+    const VictoryCondition* ilse = FindSavedCondition(t.again.Model(), "Free Ilse Marhold");
+    const VictoryCondition* expression = FindSavedCondition(t.again.Model(), "Restore Free Expression");
+    ASSERT_NE(ilse, nullptr);
+    ASSERT_NE(expression, nullptr);
+    EXPECT_EQ(ilse->designerPriority, 2);
+    EXPECT_EQ(expression->designerPriority, 3);
+    EXPECT_EQ(ilse->SuccessText, "Ilse Marhold walked out of Karsk Prison.");
+    bool found = false;
+    for (const Objective* o : t.again.Model().Objectives)
+        if (o && o->DescriptionText == "Win Over the Farmers") {
+            found = true;
+            EXPECT_EQ(o->CompletedMessage, farmersMessage);
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST(GoalSample, AnUntickedTacticIsSavedAsNotAllowed)
+{
+    GoalSampleTrip t("goal-sample-tactics");
+    ASSERT_TRUE(t.opened);
+    ASSERT_TRUE(t.Model().AllowedTactics.count("Boycott"));
+    ASSERT_TRUE(t.Model().AllowedTactics.at("Boycott"));
+    const size_t count = t.Model().AllowedTactics.size();
+    t.Edit(kTacticsButton, int(kTacticsDialog), [&](CWnd& w) {
+        auto& grid = *dynamic_cast<CGridCtrl*>(CWnd::FromHandlePermanent(Ui::Item(w, kTacticsGrid)));
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+            if (grid.GetItemText(row, 0) == "Boycott")
+                t.ui.ClickCell(grid.m_hWnd, row, 1);
+        t.ui.Ok(w);
+    });
+    EXPECT_TRUE(t.doc->IsModified());
+    ASSERT_TRUE(t.SaveAndReopen());
+    EXPECT_EQ(t.again.Model().AllowedTactics.size(), count);
+    ASSERT_TRUE(t.again.Model().AllowedTactics.count("Boycott"));
+    EXPECT_FALSE(t.again.Model().AllowedTactics.at("Boycott"));
+}
+
+TEST(GoalSample, CancelLeavesTheModel)
+{
+    GoalSampleTrip t("goal-sample-cancel");
+    ASSERT_TRUE(t.opened);
+    const std::string goal = t.Model().pScenario->Goals;
+    const auto allowed = t.Model().AllowedTactics;
+    const size_t conditions = t.Model().VictoryConditions.size();
+    t.Edit(kBackgroundGoalButton, int(kBackgroundGoalDialog), [&](CWnd& w) {
+        t.ui.Type(Ui::Item(w, kGoalEdit), "Other");
+        t.ui.Cancel(w);
+    });
+    t.Edit(kTacticsButton, int(kTacticsDialog), [&](CWnd& w) {
+        t.ui.ClickCell(Ui::Item(w, kTacticsGrid), 1, 1);
+        t.ui.Cancel(w);
+    });
+    t.Edit(kObjectivesButton, int(kObjectivesDialog), [&](CWnd& w) {
+        t.ui.SelectItem(Ui::Item(w, kObjectiveList), 0);
+        t.ui.Click(Ui::Item(w, kDeleteObjective));
+        t.ui.Cancel(w);
+    });
+    EXPECT_EQ(t.Model().pScenario->Goals, goal);
+    EXPECT_EQ(t.Model().AllowedTactics, allowed);
+    EXPECT_EQ(t.Model().VictoryConditions.size(), conditions);
+    EXPECT_FALSE(t.doc->IsModified());
+}
+
+}  // namespace
