@@ -13,7 +13,7 @@ const mfc::Registration editingDialogRegistration([] {
     };
     const Shell shells[] = {
         {kCityMapsDialog, "City Maps"},
-        {kDemographicsDialog, "Demographics"},          {kCulturalAttitudesDialog, "Cultural Attitudes"},
+        {kDemographicsDialog, "Demographics"},
         {kMapFeaturesDialog, "Map Features"},           {kAlliancesDialog, "Alliances"},
         {kCharactersDialog, "Characters"},              {kGroupsDialog, "Groups"},
     };

@@ -12,6 +12,18 @@ constexpr int kLastTopicCheck = 1046;
 constexpr int kGoalEdit = 1050;
 constexpr int kBackgroundEdit = 1051;
 
+// Cultural Attitudes (133) and its overview (134).
+constexpr UINT kCultAttListDialog = 134;
+constexpr int kFirstReligionEdit = 1065;  // 1065-1070
+constexpr int kFirstEthnicityEdit = 1071;  // 1071-1076
+constexpr int kAttitudeGrid = 1077;        // the overview's list too
+constexpr int kApplyNames = 1078;
+constexpr int kListAttitudes = 1079;
+constexpr int kOverviewCaption = 1080;
+constexpr int kOverviewUpdate = 1081;
+constexpr int kNamesInstruction = 1607;
+constexpr int kAttitudesInstruction = 1608;
+
 // Objectives (166).
 constexpr int kNewObjectiveEdit = 1529;
 constexpr int kObjectiveList = 1530;

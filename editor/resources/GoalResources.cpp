@@ -61,6 +61,66 @@ mfc::DialogResource BackgroundGoalTemplate()
     return d;
 }
 
+mfc::DialogResource CulturalAttitudesTemplate()
+{
+    mfc::DialogResource d;
+    d.id = int(kCulturalAttitudesDialog);
+    d.caption = "Cultural Attitudes";
+    d.cx = 614;
+    d.cy = 348;
+    d.style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    d.controls = {
+        {kNamesInstruction, Kind::Static,
+         "FIRST, enter the names of the Religions and Ethnicities that will appear in the scenario.", 7, 7, 500, 9},
+    };
+    const char* ordinals = "123456";
+    for (int slot = 0; slot < 6; ++slot) {
+        const int x = (slot / 3) * 150, y = 20 + (slot % 3) * 16;
+        d.controls.push_back({mfc::kStaticId, Kind::Static, std::string("Religion ") + ordinals[slot] + ":", 7 + x,
+                              y + 2, 45, 9});
+        d.controls.push_back({kFirstReligionEdit + slot, Kind::Edit, "", 52 + x, y, 95, 12, ES_AUTOHSCROLL | WS_TABSTOP});
+    }
+    for (int slot = 0; slot < 6; ++slot) {
+        const int x = 300 + (slot / 3) * 150, y = 20 + (slot % 3) * 16;
+        d.controls.push_back({mfc::kStaticId, Kind::Static, std::string("Ethnicity ") + ordinals[slot] + ":", 7 + x,
+                              y + 2, 45, 9});
+        d.controls.push_back(
+            {kFirstEthnicityEdit + slot, Kind::Edit, "", 52 + x, y, 95, 12, ES_AUTOHSCROLL | WS_TABSTOP});
+    }
+    const std::vector<mfc::ControlResource> rest = {
+        {kApplyNames, Kind::Button, "Apply", 557, 52, 50, 14, WS_TABSTOP},
+        {kAttitudesInstruction, Kind::Static,
+         "NEXT, set the Attitude that each entity below holds for all others.  Each cell reads \"row | column\": "
+         "where the row of Ethnicity 1 meets the column of Religion 1, \"Admire | Detest\" means that Ethnicity 1 "
+         "admires Religion 1 and Religion 1 detests Ethnicity 1.",
+         7, 72, 540, 18},
+        {kListAttitudes, Kind::Button, "List", 557, 74, 50, 14, WS_TABSTOP},
+        {kAttitudeGrid, Kind::Grid, "", 7, 94, 600, 230, WS_TABSTOP},
+        {IDOK, Kind::Button, "OK", 502, 329, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {IDCANCEL, Kind::Button, "Cancel", 557, 329, 50, 14, WS_TABSTOP},
+    };
+    d.controls.insert(d.controls.end(), rest.begin(), rest.end());
+    return d;
+}
+
+mfc::DialogResource CultAttListTemplate()
+{
+    mfc::DialogResource d;
+    d.id = int(kCultAttListDialog);
+    d.caption = "Cultural Attitudes";
+    d.cx = 192;
+    d.cy = 209;
+    d.style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME;
+    d.controls = {
+        {kOverviewCaption, Kind::Static,
+         "Sortable by column\nAccept attitudes are not shown as they are the default", 7, 7, 178, 18},
+        {kAttitudeGrid, Kind::Grid, "", 7, 30, 178, 152},
+        {kOverviewUpdate, Kind::Button, "Update", 40, 188, 50, 14, WS_TABSTOP},
+        {IDCANCEL, Kind::Button, "Close", 102, 188, 50, 14, WS_TABSTOP},
+    };
+    return d;
+}
+
 mfc::DialogResource ObjectivesTemplate()
 {
     mfc::DialogResource d;
@@ -136,12 +196,19 @@ struct GoalString {
 const GoalString kGoalStrings[] = {
     {3021, "[enter background text]"},
     {3022, "[enter goal text]"},
+    {3030, "Cultural Attitudes"},
+    {3031, " name already in use."},
+    {3114, "Source"},
+    {3115, "Attitude"},
+    {3116, "Target"},
     {3120, "Tactic"},
     {3121, "Enable"},
 };
 
 const mfc::Registration goalRegistration([] {
     mfc::RegisterDialogResource(BackgroundGoalTemplate());
+    mfc::RegisterDialogResource(CulturalAttitudesTemplate());
+    mfc::RegisterDialogResource(CultAttListTemplate());
     mfc::RegisterDialogResource(ObjectivesTemplate());
     mfc::RegisterDialogResource(TacticsTemplate());
     for (const GoalString& s : kGoalStrings)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/dialogs/BackgroundGoalDlg.h"
+#include "editor/dialogs/CulturalAttitudesDlg.h"
 #include "editor/dialogs/ObjectivesDlg.h"
 #include "editor/dialogs/PlaceDialogs.h"
 #include "editor/shell/PlotforgeView.h"
