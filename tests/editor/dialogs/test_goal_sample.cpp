@@ -1,7 +1,8 @@
-// The shipped sample edited through the Background and Goal, Objectives and
-// Tactics dialogs, saved and opened again.
+// The shipped sample edited through the Background and Goal, Cultural
+// Attitudes, Objectives and Tactics dialogs, saved and opened again.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "editor/dialogs/ObjectivesDlg.h"
 #include "editor/resources/GoalIds.h"
 #include "editor/resources/PlotforgeIds.h"
+#include "game/model/GameData.h"
 #include "game/model/Phase.h"
 #include "game/model/Scenario.h"
 #include "platform/mfc/MfcDriver.h"
@@ -148,6 +150,27 @@ TEST(GoalSample, AnUntickedTacticIsSavedAsNotAllowed)
     EXPECT_FALSE(t.again.Model().AllowedTactics.at("Boycott"));
 }
 
+TEST(GoalSample, AnAttitudeSetInTheGridIsSavedBothWays)
+{
+    GoalSampleTrip t("goal-sample-culture");
+    ASSERT_TRUE(t.opened);
+    ASSERT_EQ(t.Model().GetCulturalLabelName(5), "Lowlander");
+    ASSERT_EQ(t.Model().GetCulturalLabelName(11), "Urban");
+    const std::vector<std::string> names = t.Model().CulturalAttitudeNames;
+    t.Edit(kCulturalAttitudesButton, int(kCulturalAttitudesDialog), [&](CWnd& w) {
+        auto& grid = *dynamic_cast<CGridCtrl*>(CWnd::FromHandlePermanent(Ui::Item(w, kAttitudeGrid)));
+        EXPECT_EQ(grid.GetItemText(11, 0), "Urban");
+        EXPECT_EQ(grid.GetItemText(5, 6), "Lowlander");
+        t.ui.EditCell(grid.m_hWnd, 11, 6, "Admire | Detest");
+        t.ui.Ok(w);
+    });
+    EXPECT_TRUE(t.doc->IsModified());
+    ASSERT_TRUE(t.SaveAndReopen());
+    EXPECT_EQ(t.again.Model().CultAttTable[11][5], 2);
+    EXPECT_EQ(t.again.Model().CultAttTable[5][11], -2);
+    EXPECT_EQ(t.again.Model().CulturalAttitudeNames, names);
+}
+
 TEST(GoalSample, CancelLeavesTheModel)
 {
     GoalSampleTrip t("goal-sample-cancel");
@@ -155,6 +178,9 @@ TEST(GoalSample, CancelLeavesTheModel)
     const std::string goal = t.Model().pScenario->Goals;
     const auto allowed = t.Model().AllowedTactics;
     const size_t conditions = t.Model().VictoryConditions.size();
+    const std::vector<std::string> names = t.Model().CulturalAttitudeNames;
+    int32_t table[17][17];
+    std::memcpy(table, t.Model().CultAttTable, sizeof table);
     t.Edit(kBackgroundGoalButton, int(kBackgroundGoalDialog), [&](CWnd& w) {
         t.ui.Type(Ui::Item(w, kGoalEdit), "Other");
         t.ui.Cancel(w);
@@ -168,6 +194,14 @@ TEST(GoalSample, CancelLeavesTheModel)
         t.ui.Click(Ui::Item(w, kDeleteObjective));
         t.ui.Cancel(w);
     });
+    t.Edit(kCulturalAttitudesButton, int(kCulturalAttitudesDialog), [&](CWnd& w) {
+        t.ui.Type(Ui::Item(w, kFirstReligionEdit), "");
+        t.ui.Focus(Ui::Item(w, IDOK));
+        t.ui.Click(Ui::Item(w, kApplyNames));
+        t.ui.Cancel(w);
+    });
+    EXPECT_EQ(t.Model().CulturalAttitudeNames, names);
+    EXPECT_EQ(std::memcmp(table, t.Model().CultAttTable, sizeof table), 0);
     EXPECT_EQ(t.Model().pScenario->Goals, goal);
     EXPECT_EQ(t.Model().AllowedTactics, allowed);
     EXPECT_EQ(t.Model().VictoryConditions.size(), conditions);
