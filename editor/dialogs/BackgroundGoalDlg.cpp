@@ -21,7 +21,7 @@ std::string GoalDialogString(UINT id)
     return text ? text : "";
 }
 
-void CutTrailingSpace(std::string& text)
+void CutGoalTrailingSpace(std::string& text)
 {
     const size_t end = text.find_last_not_of(" \t\r\n\v\f");
     text.erase(end == std::string::npos ? 0 : end + 1);
@@ -91,8 +91,8 @@ void CBackgroundGoalDlg::OnOK()
     m_goal.clear();
     if (!m_goalPlaceholder)
         GetMultilineText(&m_goalEdit, m_goal);
-    CutTrailingSpace(m_background);
-    CutTrailingSpace(m_goal);
+    CutGoalTrailingSpace(m_background);
+    CutGoalTrailingSpace(m_goal);
     CDialog::OnOK();
 }
 

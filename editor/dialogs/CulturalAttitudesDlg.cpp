@@ -28,7 +28,7 @@ constexpr UINT kIdsCulturalCaption = 3030;
 constexpr UINT kIdsNameInUse = 3031;
 constexpr COLORREF kComboColour = RGB(255, 255, 180);
 constexpr COLORREF kNoLabelColour = RGB(220, 220, 220);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kAttitudeWhite = RGB(255, 255, 255);
 const char* const kAttitudeWords[5] = {"Admire", "Respect", "Accept", "Dislike", "Detest"};  // 2 down to -2
 constexpr const char* kDefaultPair = "Accept | Accept";
 
@@ -43,14 +43,14 @@ const char* AttitudeWord(int32_t value)
     return value >= -2 && value <= 2 ? kAttitudeWords[2 - value] : "";
 }
 
-std::string LowerLabel(std::string text)
+std::string LowerCulturalName(std::string text)
 {
     for (char& c : text)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
-std::string TrimLabel(const std::string& text)
+std::string TrimCulturalName(const std::string& text)
 {
     const size_t first = text.find_first_not_of(" \t\r\n\v\f");
     if (first == std::string::npos)
@@ -187,7 +187,7 @@ void CCulturalAttitudesDlg::RefreshAttitudeGrid()
         auto heading = [&](int row, int col) {
             m_grid.SetItemText(row, col, label.c_str());
             if (!label.empty()) {
-                m_grid.SetItemBkColour(row, col, kWhite);
+                m_grid.SetItemBkColour(row, col, kAttitudeWhite);
                 m_grid.SetItemFont(row, col, &bold);
             }
         };
@@ -228,7 +228,7 @@ void CCulturalAttitudesDlg::FillAttitudeCell(int row, int col)
     const std::string text = std::string(AttitudeWord(m_table[s][t])) + " | " + AttitudeWord(m_table[t][s]);
     m_grid.SetItemText(row, col, text.c_str());
     if (text != kDefaultPair)
-        m_grid.SetItemBkColour(row, col, kWhite);
+        m_grid.SetItemBkColour(row, col, kAttitudeWhite);
 }
 
 void CCulturalAttitudesDlg::OnBeginLabelEdit(NMHDR* header, LRESULT* result)
@@ -251,7 +251,7 @@ void CCulturalAttitudesDlg::OnEndLabelEdit(NMHDR* header, LRESULT* result)
     *result = 0;
     const std::string text = m_grid.GetItemText(cell->iRow, cell->iColumn);
     if (text != kDefaultPair)
-        m_grid.SetItemBkColour(cell->iRow, cell->iColumn, kWhite);
+        m_grid.SetItemBkColour(cell->iRow, cell->iColumn, kAttitudeWhite);
     int s = 0, t = 0;
     GetCellLabels(cell->iRow, cell->iColumn, s, t);
     if (s < 0 || t < 0 || s >= kLabelCount || t >= kLabelCount)
@@ -279,14 +279,14 @@ bool CCulturalAttitudesDlg::IsLabelNameInUse(const std::string& name, int ownLab
 {
     if (name.empty())
         return false;
-    const std::string lower = LowerLabel(name);
+    const std::string lower = LowerCulturalName(name);
     // Every label counts, and so does every name typed but not yet applied:
     // two labels of one name could not be told apart.
     bool used = false;
     for (int i = 0; i < kLabelCount && !used; ++i)
-        used = LowerLabel(m_labels[size_t(i)]) == lower;
+        used = LowerCulturalName(m_labels[size_t(i)]) == lower;
     for (int box = 0; box < 12 && !used; ++box)
-        used = LabelOf(box >= kSlots, box % kSlots) != ownLabel && LowerLabel(m_accepted[box]) == lower;
+        used = LabelOf(box >= kSlots, box % kSlots) != ownLabel && LowerCulturalName(m_accepted[box]) == lower;
     if (used)
         MessageBox((name + CulturalString(kIdsNameInUse)).c_str(), CulturalString(kIdsCulturalCaption).c_str(),
                    MB_OK | MB_ICONEXCLAMATION);
@@ -307,7 +307,7 @@ void CCulturalAttitudesDlg::OnNameKillFocus(int box)
 {
     const bool ethnicity = box >= kSlots;
     const int slot = box % kSlots;
-    const std::string text = TrimLabel(m_nameEdits[box].GetWindowTextString());
+    const std::string text = TrimCulturalName(m_nameEdits[box].GetWindowTextString());
     if (text == m_accepted[box])
         return;
     if (IsLabelNameInUse(text, LabelOf(ethnicity, slot))) {

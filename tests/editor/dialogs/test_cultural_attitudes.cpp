@@ -21,12 +21,12 @@ using namespace plotforge_ids;
 using Ui = mfc::ScopedUi;
 using view_fixture::StartedEditor;
 
-CGridCtrl& GridIn(HWND window, int id)
+CGridCtrl& AttitudeGridIn(HWND window, int id)
 {
     return *dynamic_cast<CGridCtrl*>(CWnd::FromHandlePermanent(Ui::Item(*CWnd::FromHandle(window), id)));
 }
 
-bool IsCombo(const CGridCtrl& grid, int row, int col)
+bool IsAttitudeCombo(const CGridCtrl& grid, int row, int col)
 {
     return dynamic_cast<const CGridCellCombo*>(grid.GetCell(row, col)) != nullptr;
 }
@@ -54,7 +54,7 @@ struct CultureEditor : StartedEditor {
         bool shown = false;
         ui.OnModal(int(kCulturalAttitudesDialog), [&](CWnd& w) {
             shown = true;
-            script(w, GridIn(w.m_hWnd, kAttitudeGrid));
+            script(w, AttitudeGridIn(w.m_hWnd, kAttitudeGrid));
         });
         ui.Click(Item(kCulturalAttitudesButton));
         return shown;
@@ -74,7 +74,7 @@ TEST(CulturalAttitudesDlg, AllEmptyEnablesTheFirstBoxOfEachKindAndNoCell)
         ASSERT_EQ(grid.GetColumnCount(), 17);
         for (int r = 0; r < 17; ++r)
             for (int c = 0; c < 17; ++c)
-                EXPECT_FALSE(IsCombo(grid, r, c)) << r << "," << c;
+                EXPECT_FALSE(IsAttitudeCombo(grid, r, c)) << r << "," << c;
         e.ui.Ok(w);
     }));
     EXPECT_FALSE(e.doc->IsModified());
@@ -100,7 +100,7 @@ TEST(CulturalAttitudesDlg, NamingAndApplyingOpensTheNextBoxAndTheCells)
         // Row 5 against labels 0-4: only the named ones get a cell.
         const bool named[5] = {true, true, false, true, false};
         for (int c = 1; c <= 5; ++c)
-            EXPECT_EQ(IsCombo(grid, 5, c), named[c - 1]) << c;
+            EXPECT_EQ(IsAttitudeCombo(grid, 5, c), named[c - 1]) << c;
         EXPECT_EQ(grid.GetItemText(5, 1), "Accept | Accept");
         EXPECT_EQ(grid.GetItemBkColour(5, 1), RGB(255, 255, 180));
         auto* combo = dynamic_cast<CGridCellCombo*>(grid.GetCell(5, 1));
@@ -124,7 +124,7 @@ TEST(CulturalAttitudesDlg, ACellHoldsBothDirectionsAndTheOverviewListsThem)
     e.Label(11, "Lowlander");
     e.Model().CultAttTable[6][6] = 2;  // the diagonal is never listed
     ASSERT_TRUE(e.Open([&](CWnd& w, CGridCtrl& grid) {
-        ASSERT_TRUE(IsCombo(grid, 11, 6));
+        ASSERT_TRUE(IsAttitudeCombo(grid, 11, 6));
         e.ui.EditCell(grid.m_hWnd, 11, 6, "Admire | Detest");
         EXPECT_EQ(grid.GetItemText(11, 6), "Admire | Detest");
         EXPECT_EQ(grid.GetItemBkColour(11, 6), RGB(255, 255, 255));
@@ -134,7 +134,7 @@ TEST(CulturalAttitudesDlg, ACellHoldsBothDirectionsAndTheOverviewListsThem)
         ASSERT_NE(overview, nullptr);
         e.ui.Click(Ui::Item(w, kListAttitudes));
         EXPECT_EQ(d.Overview(), overview);  // one overview
-        CGridCtrl& list = GridIn(overview->GetSafeHwnd(), kAttitudeGrid);
+        CGridCtrl& list = AttitudeGridIn(overview->GetSafeHwnd(), kAttitudeGrid);
         ASSERT_EQ(list.GetRowCount(), 3);
         EXPECT_EQ(list.GetItemText(0, 1), "Source");
         EXPECT_EQ(list.GetItemText(0, 2), "Attitude");

@@ -21,7 +21,7 @@ namespace {
 using namespace plotforge_ids;
 using Ui = mfc::ScopedUi;
 
-std::unique_ptr<VictoryCondition> MakeEntry(const std::string& description, int32_t priority, bool plain = false)
+std::unique_ptr<VictoryCondition> MakeObjectiveEntry(const std::string& description, int32_t priority, bool plain = false)
 {
     auto v = std::make_unique<VictoryCondition>();
     v->DescriptionText = description;
@@ -66,10 +66,10 @@ struct ObjectivesRun {
 TEST(ObjectivesDlg, PrioritiesFromAFileAreRenumberedAndSaved)
 {
     ObjectivesRun r;
-    r.dialog.m_entries.push_back(MakeEntry("Hold the Square", 5));
-    r.dialog.m_entries.push_back(MakeEntry("Free the Press", 0));
-    r.dialog.m_entries.push_back(MakeEntry("Win the Capital", 2));
-    r.dialog.m_entries.push_back(MakeEntry("Plain", 0, true));
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("Hold the Square", 5));
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("Free the Press", 0));
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("Win the Capital", 2));
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("Plain", 0, true));
     r.Run([&](CWnd& w) {
         EXPECT_EQ(GridRows(w), (std::vector<std::string>{"Win the Capital=1", "Hold the Square=2", "Free the Press=0"}));
         r.ui.Ok(w);
@@ -84,10 +84,10 @@ TEST(ObjectivesDlg, PrioritiesFromAFileAreRenumberedAndSaved)
 TEST(ObjectivesDlg, HugeAndNegativePrioritiesSortWithoutOverflow)
 {
     ObjectivesRun r;
-    r.dialog.m_entries.push_back(MakeEntry("Huge", INT32_MAX));
-    r.dialog.m_entries.push_back(MakeEntry("None", 0));
-    r.dialog.m_entries.push_back(MakeEntry("Negative", -7));
-    r.dialog.m_entries.push_back(MakeEntry("Million", 1000000));
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("Huge", INT32_MAX));
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("None", 0));
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("Negative", -7));
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("Million", 1000000));
     r.Run([&](CWnd& w) {
         EXPECT_EQ(GridRows(w), (std::vector<std::string>{"Negative=1", "Million=2", "Huge=3", "None=0"}));
         EXPECT_EQ(PriorityGridOf(w).GetItemBkColour(3, 0), RGB(200, 200, 200));
@@ -98,9 +98,9 @@ TEST(ObjectivesDlg, HugeAndNegativePrioritiesSortWithoutOverflow)
 TEST(ObjectivesDlg, UpDownAndNoPriority)
 {
     ObjectivesRun r;
-    r.dialog.m_entries.push_back(MakeEntry("A", 1));
-    r.dialog.m_entries.push_back(MakeEntry("B", 2));
-    r.dialog.m_entries.push_back(MakeEntry("C", 0));
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("A", 1));
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("B", 2));
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("C", 0));
     r.Run([&](CWnd& w) {
         r.SelectRow(w, 2);
         r.Press(w, kPriorityUp);  // the grey row joins the end
@@ -130,7 +130,7 @@ TEST(ObjectivesDlg, UpDownAndNoPriority)
 TEST(ObjectivesDlg, AddRefusesBlanksAndDuplicatesAndMakesAPlainObjective)
 {
     ObjectivesRun r;
-    r.dialog.m_entries.push_back(MakeEntry("Win the Capital", 1));
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("Win the Capital", 1));
     r.Run([&](CWnd& w) {
         HWND newEdit = Ui::Item(w, kNewObjectiveEdit);
         HWND list = Ui::Item(w, kObjectiveList);
@@ -182,8 +182,8 @@ TEST(ObjectivesDlg, TheInitialEntryIsChosenByItsWholeDescription)
     const Case cases[] = {{"Free", "Free"}, {"Free I", "Free"}, {"Free Ilse", "Free Ilse"}, {"", "Free"}, {"Missing", "Free"}};
     for (const Case& c : cases) {
         ObjectivesRun r;
-        r.dialog.m_entries.push_back(MakeEntry("Free Ilse", 1));
-        r.dialog.m_entries.push_back(MakeEntry("Free", 2, true));
+        r.dialog.m_entries.push_back(MakeObjectiveEntry("Free Ilse", 1));
+        r.dialog.m_entries.push_back(MakeObjectiveEntry("Free", 2, true));
         r.dialog.m_requestName = c.request;
         r.Run([&](CWnd& w) {
             EXPECT_EQ(Ui::Text(Ui::Item(w, kObjectiveDescriptionEdit)), c.shown) << c.request;
@@ -195,8 +195,8 @@ TEST(ObjectivesDlg, TheInitialEntryIsChosenByItsWholeDescription)
 TEST(ObjectivesDlg, DeletingTheLastLeavesNoSelectionAndATypedDuplicateIsNumbered)
 {
     ObjectivesRun r;
-    r.dialog.m_entries.push_back(MakeEntry("Alpha", 1));
-    r.dialog.m_entries.push_back(MakeEntry("Beta", 0, true));
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("Alpha", 1));
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("Beta", 0, true));
     r.Run([&](CWnd& w) {
         HWND list = Ui::Item(w, kObjectiveList);
         HWND description = Ui::Item(w, kObjectiveDescriptionEdit);
@@ -227,7 +227,7 @@ TEST(ObjectivesDlg, AScriptChosenElsewhereKeepsItsNameAndExtension)
     fs::create_directories(folder / "elsewhere");
     std::ofstream(folder / "elsewhere" / "win.lua") << "-- script\n";
     ObjectivesRun r;
-    r.dialog.m_entries.push_back(MakeEntry("Alpha", 1));
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("Alpha", 1));
     r.dialog.m_scenarioFolder = folder.string() + "/";
     r.Run([&](CWnd& w) {
         r.ui.AnswerFileDialog((folder / "elsewhere" / "win.lua").string());
