@@ -5,9 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../shell/ViewFixture.h"
 #include "tests/TestPaths.h"
@@ -56,7 +58,32 @@ struct GoalSampleTrip : view_fixture::StartedEditor {
         again.m_strGameDir = folder.GameDir();
         return again.OnOpenDocument((sample + "Sample.scn").c_str());
     }
+    // Plays the saved scenario for 30 days; the game's listing as loaded, or
+    // empty when the run failed.
+    std::string PlayAndList() const
+    {
+        const std::string listing = (folder.base / "listing.txt").string();
+        const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 VLTR_HEADLESS=1 ") + VLTR_VLTRSIM +
+                                    " --data " + folder.game.string() + " --load " + sample + "Sample.scn" +
+                                    " --days 30 --listing " + listing + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            return "";
+        std::ifstream in(listing, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
 };
+
+// The lines of a listing, from 0.
+std::vector<std::string> ListingLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
 
 std::string SampleFileText(const std::string& name)
 {
@@ -91,6 +118,9 @@ TEST(GoalSample, TheGoalReplacedIsSavedAndTheBackgroundKept)
     expected.erase(expected.find_last_not_of(" \t\r\n") + 1);
     EXPECT_EQ(t.again.Model().pScenario->Background, expected);
     EXPECT_NE(SampleFileText("Background.txt").find(expected.substr(0, 40)), std::string::npos);
+    const std::string listing = t.PlayAndList();
+    ASSERT_FALSE(listing.empty()) << "vltrsim failed";
+    EXPECT_NE(listing.find("Goals = \"Free Kestria.\""), std::string::npos);
 }
 
 TEST(GoalSample, UpOnAVictoryConditionSwapsItsPriorityAndKeepsTheRest)
@@ -127,6 +157,7 @@ TEST(GoalSample, UpOnAVictoryConditionSwapsItsPriorityAndKeepsTheRest)
             EXPECT_EQ(o->CompletedMessage, farmersMessage);
         }
     EXPECT_TRUE(found);
+    EXPECT_FALSE(t.PlayAndList().empty()) << "vltrsim failed";
 }
 
 TEST(GoalSample, AnUntickedTacticIsSavedAsNotAllowed)
@@ -148,6 +179,13 @@ TEST(GoalSample, AnUntickedTacticIsSavedAsNotAllowed)
     EXPECT_EQ(t.again.Model().AllowedTactics.size(), count);
     ASSERT_TRUE(t.again.Model().AllowedTactics.count("Boycott"));
     EXPECT_FALSE(t.again.Model().AllowedTactics.at("Boycott"));
+    const std::string listing = t.PlayAndList();
+    ASSERT_FALSE(listing.empty()) << "vltrsim failed";
+    const size_t boycott = listing.find("name = \"Boycott\"");
+    ASSERT_NE(boycott, std::string::npos);
+    const size_t allowed = listing.find("allowed = ", boycott);
+    ASSERT_NE(allowed, std::string::npos);
+    EXPECT_EQ(listing.compare(allowed, 15, "allowed = False"), 0) << listing.substr(boycott, 80);
 }
 
 TEST(GoalSample, AnAttitudeSetInTheGridIsSavedBothWays)
@@ -169,6 +207,15 @@ TEST(GoalSample, AnAttitudeSetInTheGridIsSavedBothWays)
     EXPECT_EQ(t.again.Model().CultAttTable[11][5], 2);
     EXPECT_EQ(t.again.Model().CultAttTable[5][11], -2);
     EXPECT_EQ(t.again.Model().CulturalAttitudeNames, names);
+    const std::string listing = t.PlayAndList();
+    ASSERT_FALSE(listing.empty()) << "vltrsim failed";
+    std::vector<std::string> cells;
+    for (const std::string& line : ListingLines(listing))
+        if (line.find("CultAttTable[") != std::string::npos)
+            cells.push_back(line);
+    ASSERT_EQ(cells.size(), 17u * 17u);
+    EXPECT_NE(cells[11 * 17 + 5].find("= 2"), std::string::npos) << cells[11 * 17 + 5];
+    EXPECT_NE(cells[5 * 17 + 11].find("= -2"), std::string::npos) << cells[5 * 17 + 11];
 }
 
 TEST(GoalSample, CancelLeavesTheModel)
