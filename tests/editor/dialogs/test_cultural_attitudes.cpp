@@ -274,6 +274,37 @@ TEST(CulturalAttitudesDlg, ARemovedReligionMovesTheLaterOnesWithTheirAttitudesAn
     EXPECT_TRUE(e.seven->CulturalLabels.empty());
 }
 
+TEST(CultAttListDlg, AfterARemovalTheRefillShowsTheMovedNamesInSourceOrder)
+{
+    SixReligions e("cult-list-refill");
+    ASSERT_NE(e.view, nullptr);
+    ASSERT_TRUE(e.Open([&](CWnd& w, CGridCtrl&) {
+        e.ui.Click(Ui::Item(w, kListAttitudes));
+        CCultAttListDlg* overview = dynamic_cast<CCulturalAttitudesDlg&>(w).Overview();
+        ASSERT_NE(overview, nullptr);
+        CGridCtrl& list = AttitudeGridIn(overview->GetSafeHwnd(), kAttitudeGrid);
+        auto sources = [&] {
+            std::vector<std::string> names;
+            for (int row = 1; row < list.GetRowCount(); ++row)
+                names.push_back(list.GetItemText(row, 1) + ">" + list.GetItemText(row, 3));
+            return names;
+        };
+        // R3 (index 2) holds 0 both ways, R6 -2 and 2: listed by source.
+        const std::vector<std::string> before = {"R1>E1", "R2>E1", "R4>E1", "R5>E1", "R6>E1",
+                                                 "E1>R1", "E1>R2", "E1>R4", "E1>R5", "E1>R6"};
+        EXPECT_EQ(sources(), before);
+        e.Name(w, kFirstReligionEdit, "");
+        e.Apply(w);
+        e.ui.Pump();
+        const std::vector<std::string> after = {"R2>E1", "R4>E1", "R5>E1", "R6>E1",
+                                                "E1>R2", "E1>R4", "E1>R5", "E1>R6"};
+        EXPECT_EQ(sources(), after);
+        e.ui.Click(Ui::Item(*overview, kOverviewUpdate));  // bound to nothing
+        EXPECT_EQ(sources(), after);
+        e.ui.Cancel(w);
+    }));
+}
+
 TEST(CulturalAttitudesDlg, AClearedAndARenamedReligionBeforeOneApply)
 {
     SixReligions e("cult-clear-rename");

@@ -81,6 +81,23 @@ TEST(ObjectivesDlg, PrioritiesFromAFileAreRenumberedAndSaved)
     EXPECT_FALSE(r.dialog.m_bModified);
 }
 
+TEST(ObjectivesDlg, CaptionsAreBoldButTheHelpText)
+{
+    ObjectivesRun r;
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("Alpha", 1));
+    r.Run([&](CWnd& w) {
+        w.Invalidate();
+        r.ui.Pump();
+        const mfc::CtlColorRecord help = Ui::CtlColor(Ui::Item(w, kPriorityHelp));
+        const mfc::CtlColorRecord caption = Ui::CtlColor(Ui::Item(w, kPriorityLabel));
+        EXPECT_TRUE(help.asked);
+        EXPECT_NE(help.weight, FW_BOLD);
+        EXPECT_TRUE(caption.asked);
+        EXPECT_EQ(caption.weight, FW_BOLD);
+        r.ui.Cancel(w);
+    });
+}
+
 TEST(ObjectivesDlg, HugeAndNegativePrioritiesSortWithoutOverflow)
 {
     ObjectivesRun r;
