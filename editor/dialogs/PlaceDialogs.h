@@ -29,11 +29,6 @@ public:
     CCityMapsDlg(CWnd* parent = nullptr);
 };
 
-class CCulturalAttitudesDlg : public CPlaceDialogBase {
-public:
-    CCulturalAttitudesDlg(CWnd* parent = nullptr);
-};
-
 class CDemographicsDlg : public CPlaceDialogBase {
 public:
     CDemographicsDlg(CWnd* parent = nullptr);

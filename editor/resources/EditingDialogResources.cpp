@@ -12,11 +12,10 @@ const mfc::Registration editingDialogRegistration([] {
         const char* caption;
     };
     const Shell shells[] = {
-        {kBackgroundGoalDialog, "Background and Goal"}, {kCityMapsDialog, "City Maps"},
-        {kDemographicsDialog, "Demographics"},          {kCulturalAttitudesDialog, "Cultural Attitudes"},
+        {kCityMapsDialog, "City Maps"},
+        {kDemographicsDialog, "Demographics"},
         {kMapFeaturesDialog, "Map Features"},           {kAlliancesDialog, "Alliances"},
         {kCharactersDialog, "Characters"},              {kGroupsDialog, "Groups"},
-        {kObjectivesDialog, "Objectives"},              {kTacticsDialog, "Tactics"},
     };
     for (const Shell& s : shells) {
         mfc::DialogResource d;

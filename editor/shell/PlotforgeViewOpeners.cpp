@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/dialogs/BackgroundGoalDlg.h"
+#include "editor/dialogs/CulturalAttitudesDlg.h"
 #include "editor/dialogs/ObjectivesDlg.h"
 #include "editor/dialogs/PlaceDialogs.h"
 #include "editor/shell/PlotforgeView.h"
@@ -176,6 +177,7 @@ void CPlotforgeView::OnTactics()
     if (!m_pGameData)
         return;
     CTacticsDlg dialog(this);
+    dialog.m_pGameData = m_pGameData;
     dialog.m_allowed = m_pGameData->AllowedTactics;
     if (dialog.DoModal() != IDOK)
         return;
@@ -193,6 +195,7 @@ void CPlotforgeView::OpenObjectives(const std::string& name)
     GameData& g = *m_pGameData;
     CObjectivesDlg dialog(this);
     dialog.m_requestName = name;
+    dialog.m_scenarioFolder = doc->m_strCurScenarioDir;
     dialog.m_entries.reserve(g.Objectives.size() + g.VictoryConditions.size() + 12);
     // An objective travels as a marked record carrying all its saved
     // members; each record remembers the object it came from.

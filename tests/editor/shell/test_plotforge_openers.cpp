@@ -658,10 +658,8 @@ TEST(PlotforgeOpeners, TacticsAndBackground)
     e.ui.Click(e.Item(kBackgroundGoalButton));
     EXPECT_EQ(g.pScenario->Background, "Old");
     e.ui.OnModal(int(kBackgroundGoalDialog), [&](CWnd& w) {
-        auto& d = dynamic_cast<CBackgroundGoalDlg&>(w);
-        d.SetBackground("New");
-        d.SetGoal("Freedom");
-        d.m_bChanged = true;
+        e.ui.Type(mfc::ScopedUi::Item(w, 1051), "New");
+        e.ui.Type(mfc::ScopedUi::Item(w, 1050), "Freedom");
         e.ui.Ok(w);
     });
     e.ui.Click(e.Item(kBackgroundGoalButton));
