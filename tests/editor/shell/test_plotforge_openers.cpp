@@ -682,7 +682,12 @@ TEST(PlotforgeOpeners, PlaceDialogsRemoveTheEntriesTheyClosed)
     list.Add({4, editor::CityFeatureValuesText("Hall", "Capital"), "Hall", "Capital", ""});
     e.ui.OnModal(int(kDemographicsDialog), [&](CWnd& w) {
         auto& d = dynamic_cast<CDemographicsDlg&>(w);
-        d.m_records = {{"East", "", true}, {"North", "Capital", false}};
+        d.m_records.resize(2);
+        d.m_records[0].mapName = "East";
+        d.m_records[0].entered = 1;
+        d.m_records[1].kind = kDemographicNeighbourhood;
+        d.m_records[1].mapName = "North";
+        d.m_records[1].cityName = "Capital";
         e.ui.Ok(w);
     });
     e.ui.Click(e.Item(kDemographicsButton));
