@@ -8,7 +8,6 @@
 using namespace plotforge_ids;
 
 CBackgroundGoalDlg::CBackgroundGoalDlg(CWnd* parent) : CDialog(kBackgroundGoalDialog, parent) {}
-CCityMapsDlg::CCityMapsDlg(CWnd* parent) : CPlaceDialogBase(kCityMapsDialog, parent) {}
 CCulturalAttitudesDlg::CCulturalAttitudesDlg(CWnd* parent) : CPlaceDialogBase(kCulturalAttitudesDialog, parent) {}
 CDemographicsDlg::CDemographicsDlg(CWnd* parent) : CPlaceDialogBase(kDemographicsDialog, parent) {}
 CMapFeaturesDlg::CMapFeaturesDlg(CWnd* parent) : CPlaceDialogBase(kMapFeaturesDialog, parent) {}

@@ -12,7 +12,7 @@ const mfc::Registration editingDialogRegistration([] {
         const char* caption;
     };
     const Shell shells[] = {
-        {kBackgroundGoalDialog, "Background and Goal"}, {kCityMapsDialog, "City Maps"},
+        {kBackgroundGoalDialog, "Background and Goal"},
         {kDemographicsDialog, "Demographics"},          {kCulturalAttitudesDialog, "Cultural Attitudes"},
         {kMapFeaturesDialog, "Map Features"},           {kAlliancesDialog, "Alliances"},
         {kCharactersDialog, "Characters"},              {kGroupsDialog, "Groups"},

@@ -240,6 +240,25 @@ bool IsListedCharacter(const GameData& g, const Character* c)
 
 namespace editor {
 
+std::unique_ptr<CCityTileGrid> ReadCityLayout(const std::string& path)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return nullptr;
+    auto grid = std::make_unique<CCityTileGrid>();
+    ZQFileStream stream;
+    if (!stream.Open(path, ZQSTREAM_BINARY, ZQSTREAM_READ))
+        return nullptr;
+    bool read;
+    {
+        ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
+        read = grid->Serialize(ar);
+        ar.Finish();
+    }
+    stream.Close();
+    return read ? std::move(grid) : nullptr;
+}
+
 void CheckCityRegions(const GameData& g, const CVectorMap& map)
 {
     std::unordered_set<std::string> regionNames;
@@ -475,22 +494,12 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
         bool read = false;
         if (!city->Name.empty() && editor::IsPlainFileName(city->mapfilename)) {
             const std::string layout = g.sScenPath + city->mapfilename;
-            std::error_code ec;
-            if (fs::is_regular_file(layout, ec)) {
-                auto grid = std::make_unique<CCityTileGrid>();
-                ZQFileStream stream;
-                if (stream.Open(layout, ZQSTREAM_BINARY, ZQSTREAM_READ)) {
-                    ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
-                    read = grid->Serialize(ar);
-                    ar.Finish();
-                    stream.Close();
-                }
-                if (read) {
-                    const editor::CityMapNames names = editor::CityMapNamesOf(grid.get());
-                    editor::AddCityDemographicsWarnings(staged.list, g, city->Name, names);
-                    editor::AddCityFeatureWarnings(staged.list, city->Name, names, buildingLabels);
-                    staged.maps.push_back({city->Name, std::move(grid)});
-                }
+            if (std::unique_ptr<CCityTileGrid> grid = editor::ReadCityLayout(layout)) {
+                read = true;
+                const editor::CityMapNames names = editor::CityMapNamesOf(grid.get());
+                editor::AddCityDemographicsWarnings(staged.list, g, city->Name, names);
+                editor::AddCityFeatureWarnings(staged.list, city->Name, names, buildingLabels);
+                staged.maps.push_back({city->Name, std::move(grid)});
             }
         }
         if (!read)
