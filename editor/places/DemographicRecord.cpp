@@ -3,11 +3,11 @@
 #include "DemographicRecord.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <utility>
 
+#include "editor/controls/UniqueName.h"
 #include "game/model/GameData.h"
 #include "game/model/ModelTypes.h"
 #include "game/model/Neighborhood.h"
@@ -51,35 +51,6 @@ std::string WithoutLeadingBlanks(const std::string& text)
 {
     const size_t first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-// The number at the start of `text` read as atoi reads it (blanks, a sign,
-// digits), held far inside int64 so that adding one never overflows.
-int64_t LeadingNumber(const std::string& text)
-{
-    constexpr int64_t kLimit = INT64_C(1) << 60;
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    int64_t n = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-        n = n >= kLimit / 10 ? kLimit : std::min(kLimit, n * 10 + (text[i] - '0'));
-    return negative ? -n : n;
-}
-
-// "Name" -> "Name_2", "Name_7" -> "Name_8", "Old_Town" -> "Old_Town_2".
-std::string NextGameName(const std::string& name)
-{
-    const size_t bar = name.rfind('_');
-    if (bar == std::string::npos)
-        return name + "_2";
-    const int64_t n = LeadingNumber(name.substr(bar + 1));
-    if (n == 0)
-        return name + "_2";
-    return name.substr(0, bar + 1) + std::to_string(n + 1);
 }
 
 bool IsPlaceOf(const DemographicRecord& r, const editor::DemographicPlace& place)
@@ -239,7 +210,7 @@ void MakeGameNameUnique(const std::vector<DemographicRecord>& list, DemographicR
         for (const DemographicRecord& q : list) {
             if (&q == &record || q.kind != record.kind || q.gameName != record.gameName)
                 continue;
-            record.gameName = NextGameName(record.gameName);
+            record.gameName = NextNumberedName(record.gameName);
             if (shown)
                 shown(record.gameName);
             changedInPass = true;

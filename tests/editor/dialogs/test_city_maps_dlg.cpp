@@ -241,3 +241,27 @@ TEST(CityMapsDlg, CityOnlyWithoutACityShowsAnEmptyRow)
     });
     EXPECT_TRUE(w.e.Model().Cities.empty());
 }
+
+TEST(CityMapsDlg, TemplateHoldsTheTwelveRows)
+{
+    const mfc::DialogResource* d = mfc::FindDialogResource(int(plotforge_ids::kCityMapsDialog));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->cx, 674);
+    EXPECT_EQ(d->cy, 271);
+    auto has = [&](UINT id, mfc::Kind kind) {
+        for (const mfc::ControlResource& c : d->controls)
+            if (c.id == int(id))
+                return c.kind == kind;
+        return false;
+    };
+    for (int row = 0; row < kCityMapRows; ++row) {
+        EXPECT_TRUE(has(kCityNameBoxes[row], mfc::Kind::Edit)) << row;
+        EXPECT_TRUE(has(CityFileBox(row), mfc::Kind::Edit)) << row;
+        EXPECT_TRUE(has(CityBrowseButton(row), mfc::Kind::Button)) << row;
+        EXPECT_TRUE(has(kCityNoteBoxes[row], mfc::Kind::Edit)) << row;
+    }
+    EXPECT_TRUE(has(kCityNameHeading, mfc::Kind::Static));
+    EXPECT_TRUE(has(kCityFileHeading, mfc::Kind::Static));
+    EXPECT_TRUE(has(kCityNotesHeading, mfc::Kind::Static));
+    EXPECT_TRUE(mfc::RefusedResources().empty());
+}

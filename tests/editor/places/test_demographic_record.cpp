@@ -260,7 +260,7 @@ TEST(DemographicRecord, GameNamesAreMadeUniqueWithinAKind)
     for (const Case& c : {Case{"Centre_9", "Centre_9", "Centre_10"}, Case{"Old_Town", "Old_Town", "Old_Town_2"},
                           Case{"Name_", "Name_", "Name__2"}, Case{"Gate_0", "Gate_0", "Gate_0_2"},
                           Case{"Pier_7b", "Pier_7b", "Pier_8"},
-                          Case{"Big_99999999999999999999999", "Big_99999999999999999999999", "Big_1152921504606846977"}}) {
+                          Case{"Big_9999999999999999999", "Big_9999999999999999999", "Big_9999999999999999999_2"}}) {
         std::vector<DemographicRecord> taken(1);
         taken[0].kind = kDemographicRegion;
         taken[0].gameName = c.taken;
