@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "editor/controls/UniqueName.h"
+#include "editor/places/UniqueRecordName.h"
 #include "game/model/GameData.h"
 #include "game/model/ModelTypes.h"
 #include "game/model/Neighborhood.h"
@@ -204,18 +204,7 @@ DemographicRecord* FindDemographicRecord(std::vector<DemographicRecord>& list, c
 void MakeGameNameUnique(const std::vector<DemographicRecord>& list, DemographicRecord& record,
                         const GameNameShown& shown)
 {
-    bool changedInPass = true;
-    while (changedInPass) {
-        changedInPass = false;
-        for (const DemographicRecord& q : list) {
-            if (&q == &record || q.kind != record.kind || q.gameName != record.gameName)
-                continue;
-            record.gameName = NextNumberedName(record.gameName);
-            if (shown)
-                shown(record.gameName);
-            changedInPass = true;
-        }
-    }
+    MakeRecordNameUnique(list, record, &DemographicRecord::gameName, shown);
 }
 
 DemographicRecord& ChangeDemographicPlace(std::vector<DemographicRecord>& list, const DemographicPlace& place,

@@ -85,7 +85,7 @@ DemographicRecord BuildDemographicRecord(const Neighborhood& place, int32_t kind
 DemographicRecord* FindDemographicRecord(std::vector<DemographicRecord>& list, const DemographicPlace& place);
 
 // Called with each name MakeGameNameUnique gives, for the dialog's name box.
-using GameNameShown = std::function<void(const std::string&)>;
+using GameNameShown = std::function<void(const std::string&)>;  // as RecordNameShown
 
 // Changes the record's game name until no record of the list of the same
 // kind has it: "Centre" -> "Centre_2", "Centre_9" -> "Centre_10".

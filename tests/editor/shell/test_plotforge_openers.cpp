@@ -704,7 +704,16 @@ TEST(PlotforgeOpeners, PlaceDialogsRemoveTheEntriesTheyClosed)
     e.ui.OnModal(int(kMapFeaturesDialog), [&](CWnd& w) {
         auto& d = dynamic_cast<CMapFeaturesDlg&>(w);
         bridge->Name = "Old Bridge";
-        d.m_records = {{0, "Bridge", "", true}, {1, "Hall", "Capital", true}};
+        d.m_records.resize(2);
+        d.m_records[0].mapName = "Bridge";
+        d.m_records[0].name = "Old Bridge";
+        d.m_records[0].economicSignificance = 6;
+        d.m_records[0].createdHere = 1;
+        d.m_records[1].kind = kCityBuildingPlace;
+        d.m_records[1].mapName = "Hall";
+        d.m_records[1].name = "Hall";
+        d.m_records[1].cityName = "Capital";
+        d.m_records[1].createdHere = 1;
         e.ui.Ok(w);
     });
     e.ui.Click(e.Item(kMapFeaturesButton));
