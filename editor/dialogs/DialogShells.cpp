@@ -10,7 +10,6 @@ using namespace plotforge_ids;
 CBackgroundGoalDlg::CBackgroundGoalDlg(CWnd* parent) : CDialog(kBackgroundGoalDialog, parent) {}
 CCulturalAttitudesDlg::CCulturalAttitudesDlg(CWnd* parent) : CPlaceDialogBase(kCulturalAttitudesDialog, parent) {}
 CDemographicsDlg::CDemographicsDlg(CWnd* parent) : CPlaceDialogBase(kDemographicsDialog, parent) {}
-CMapFeaturesDlg::CMapFeaturesDlg(CWnd* parent) : CPlaceDialogBase(kMapFeaturesDialog, parent) {}
 CObjectivesDlg::CObjectivesDlg(CWnd* parent) : CDialog(kObjectivesDialog, parent) {}
 CTacticsDlg::CTacticsDlg(CWnd* parent) : CDialog(kTacticsDialog, parent) {}
 CAlliancesDlg::CAlliancesDlg(CWnd* parent) : CActorDialogBase(kAlliancesDialog, parent) {}

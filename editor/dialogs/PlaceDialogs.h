@@ -3,11 +3,17 @@
 // work on the model and the document's city maps directly.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "editor/controls/DialogScroller.h"
 #include "editor/controls/EditorButtons.h"
+#include "editor/controls/ScaleGauge.h"
+#include "editor/controls/SubToolTipCtrl.h"
+#include "editor/images/LoadIconBitmap.h"
 #include "editor/places/DemographicRecord.h"
 #include "editor/places/MapFeatureValues.h"
 #include "platform/mfc/MfcControls.h"
@@ -77,10 +83,70 @@ public:
     std::vector<DemographicRecord> m_records;
 };
 
+// The game values of the national map's features and the cities'
+// buildings, on working records that OK writes into the model.
 class CMapFeaturesDlg : public CPlaceDialogBase {
 public:
     CMapFeaturesDlg(CWnd* parent = nullptr);
+    ~CMapFeaturesDlg() override;
+    DECLARE_MESSAGE_MAP()
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void DoDataExchange(CDataExchange* dx) override;
+
+    void OnSelChanging(NMHDR* header, LRESULT* result);
+    void OnSelChanged(NMHDR* header, LRESULT* result);
+    void OnNameChange();
+    void OnShortNameChange();
+    void OnNotesChange();
+    void OnResilienceChange();
+    void OnCategoryChange();
+    void OnSignificanceReleased(NMHDR* header, LRESULT* result);
+    void OnImageBrowse();
+    BOOL OnToolTipText(UINT id, NMHDR* header, LRESULT* result);
+    void OnPaint();
+    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT type);
+    void OnSize(UINT type, int cx, int cy);
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    void EnableValueControls(bool enable);
+
     // The feature to open at: a national-map feature, or a city's building.
     std::string m_requestName, m_requestCity;
     std::vector<MapFeatureValues> m_records;
+    // Every building item of the tree: (city, building).
+    std::vector<std::pair<std::string, std::string>> m_treeBuildings;
+
+    CTreeCtrl m_tree;
+    CEdit m_name, m_shortName, m_imageFile, m_resilience, m_notes;
+    CSliderCtrl m_significance;
+    CScaleGauge m_gauge;
+    CComboBox m_category;
+    CColorButton m_imageBrowse;
+    CStatic m_preview;
+    CSpinButtonCtrl m_resilienceSpin;
+
+    bool m_bLoading = false;
+    bool m_bTextGuard = false;
+    bool m_bResilienceGuard = false;
+    bool m_bNameGuard = false;
+    int32_t m_selectedKind = 0;
+    std::string m_selectedName, m_selectedCity;
+
+private:
+    void AddCity(const std::string& city, HTREEITEM parent, HTREEITEM& remembered);
+    // The category shown for the selection before it has values.
+    int32_t ShownCategory() const;
+    MapFeatureValues& ChangeSelected(const std::function<void(MapFeatureValues&)>& change, bool renames = false);
+    std::string ImagesFolder() const;
+
+    CImageList m_images;
+    IconPicture m_picture;
+    std::vector<std::string> m_normalTexts;
+    CDialogScroller m_scroller;
+    CSubToolTipCtrl m_tip;
+    UINT_PTR m_tipId = 0;
+    CFont m_boldFont;
 };

@@ -14,7 +14,7 @@ const mfc::Registration editingDialogRegistration([] {
     const Shell shells[] = {
         {kBackgroundGoalDialog, "Background and Goal"},
         {kDemographicsDialog, "Demographics"},          {kCulturalAttitudesDialog, "Cultural Attitudes"},
-        {kMapFeaturesDialog, "Map Features"},           {kAlliancesDialog, "Alliances"},
+        {kAlliancesDialog, "Alliances"},
         {kCharactersDialog, "Characters"},              {kGroupsDialog, "Groups"},
         {kObjectivesDialog, "Objectives"},              {kTacticsDialog, "Tactics"},
     };
