@@ -9,7 +9,6 @@ using namespace plotforge_ids;
 
 CBackgroundGoalDlg::CBackgroundGoalDlg(CWnd* parent) : CDialog(kBackgroundGoalDialog, parent) {}
 CCulturalAttitudesDlg::CCulturalAttitudesDlg(CWnd* parent) : CPlaceDialogBase(kCulturalAttitudesDialog, parent) {}
-CDemographicsDlg::CDemographicsDlg(CWnd* parent) : CPlaceDialogBase(kDemographicsDialog, parent) {}
 CObjectivesDlg::CObjectivesDlg(CWnd* parent) : CDialog(kObjectivesDialog, parent) {}
 CTacticsDlg::CTacticsDlg(CWnd* parent) : CDialog(kTacticsDialog, parent) {}
 CAlliancesDlg::CAlliancesDlg(CWnd* parent) : CActorDialogBase(kAlliancesDialog, parent) {}

@@ -10,6 +10,7 @@
 #include "Code/Common/NationalMap/InteractiveMapFeature.h"
 #include "editor/controls/DrawBitmapAt.h"
 #include "editor/controls/MultilineText.h"
+#include "editor/dialogs/BoxNumber.h"
 #include "editor/dialogs/PlaceDialogs.h"
 #include "editor/resources/PlaceIds.h"
 #include "editor/resources/PlotforgeIds.h"
@@ -44,22 +45,6 @@ std::string WithoutLeadingSpace(const std::string& text)
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
         ++i;
     return text.substr(i);
-}
-
-// A whole number from typed text, without overflow: digits past the limit
-// only keep it there.
-long ReadWholeNumber(const std::string& text)
-{
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    long n = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        n = n > 100000 ? n : n * 10 + (text[i] - '0');
-    return negative ? -n : n;
 }
 
 }  // namespace
@@ -341,7 +326,7 @@ void CMapFeaturesDlg::OnResilienceChange()
 {
     if (!m_resilience.GetSafeHwnd() || m_bResilienceGuard || m_bLoading || m_selectedKind == 0)
         return;
-    const long typed = ReadWholeNumber(m_resilience.GetWindowTextString());
+    const long typed = ReadBoxNumber(m_resilience.GetWindowTextString());
     int32_t value = int32_t(typed);
     if (typed < 1 || typed > 10) {
         value = typed < 1 ? 0 : 10;

@@ -75,12 +75,79 @@ public:
     CCulturalAttitudesDlg(CWnd* parent = nullptr);
 };
 
+// The demographics of the regions and neighbourhoods, on working records;
+// OK writes the records made or changed here into the model.
 class CDemographicsDlg : public CPlaceDialogBase {
 public:
+    static constexpr int kValues = 6;
+    static constexpr int kSlots = 4;
     CDemographicsDlg(CWnd* parent = nullptr);
+    ~CDemographicsDlg() override;
+    DECLARE_MESSAGE_MAP()
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void DoDataExchange(CDataExchange* dx) override;
+
+    void OnSelChanging(NMHDR* header, LRESULT* result);
+    void OnSelChanged(NMHDR* header, LRESULT* result);
+    void OnSliderReleased(UINT id, NMHDR* header, LRESULT* result);
+    void OnValueSliderReleased(UINT id);
+    void OnSupportSliderReleased(UINT id);
+    void OnLabelComboChange(UINT id);
+    void OnPercentChange();
+    void OnNotesChange();
+    void OnGameNameChange();
+    BOOL OnToolTipNeedText(UINT id, NMHDR* header, LRESULT* result);
+    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT type);
+    void OnSize(UINT type, int cx, int cy);
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+
+    void EnableValueControls(bool enable);
+    void ExpandAll(HTREEITEM item);
+    HTREEITEM AddCityItems(const std::string& city, HTREEITEM parent);
+    // The unique-name rule on a record not in the list; the name box shows each new name.
+    void MakeGameNameUnique(DemographicRecord& record);
+    // The cultural label choice for the selected place.
+    void SetCulturalLabelChoice(int32_t category, const std::string& text);
+
     // The place to open at: a region, or a neighbourhood of the city.
     std::string m_requestName, m_requestCity;
     std::vector<DemographicRecord> m_records;
+    // Every neighbourhood item of the tree: (city, neighbourhood).
+    std::vector<std::pair<std::string, std::string>> m_placePairs;
+
+    CTreeCtrl m_tree;
+    CEdit m_gameName, m_percent, m_notes;
+    CSpinButtonCtrl m_percentSpin;
+    CSliderCtrl m_valueSliders[kValues];
+    CScaleGauge m_valueGauges[kValues];
+    CStatic m_allianceLabels[kSlots];
+    CSliderCtrl m_supportSliders[kSlots];
+    CScaleGauge m_supportGauges[kSlots];
+    CComboBox m_labelCombos[4];  // by category: gender, age group, religion, ethnicity
+
+    bool m_bLoading = false;
+    bool m_bNameEcho = false;
+    bool m_bPercentEcho = false;
+    bool m_bRenaming = false;
+    int32_t m_currentKind = 0;
+    std::string m_currentName, m_currentCity;
+
+private:
+    // Applies a change to the selected place's record under the find-or-create rule.
+    DemographicRecord& ChangeSelected(const std::function<void(DemographicRecord&)>& change, bool renames = false);
+    int AllianceSlots() const;
+
+    CImageList m_images;
+    CSubToolTipCtrl m_valueTips[kValues];
+    CSubToolTipCtrl m_supportTips[kSlots];
+    UINT_PTR m_toolIds[kValues + kSlots] = {};
+    std::vector<std::string> m_normalTexts;
+    CDialogScroller m_scroller;
+    CFont m_boldFont;
 };
 
 // The game values of the national map's features and the cities'

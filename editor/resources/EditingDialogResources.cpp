@@ -13,7 +13,7 @@ const mfc::Registration editingDialogRegistration([] {
     };
     const Shell shells[] = {
         {kBackgroundGoalDialog, "Background and Goal"},
-        {kDemographicsDialog, "Demographics"},          {kCulturalAttitudesDialog, "Cultural Attitudes"},
+        {kCulturalAttitudesDialog, "Cultural Attitudes"},
         {kAlliancesDialog, "Alliances"},
         {kCharactersDialog, "Characters"},              {kGroupsDialog, "Groups"},
         {kObjectivesDialog, "Objectives"},              {kTacticsDialog, "Tactics"},

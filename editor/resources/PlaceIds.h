@@ -32,6 +32,27 @@ constexpr UINT kFeatureResilience = 1523;
 constexpr UINT kFeatureResilienceSpin = 1524;
 constexpr UINT kFeatureResilienceHelp = 1615;
 constexpr UINT kFeatureNotes = 1525;
+// Demographics (132).
+constexpr UINT kPlaceTree = 1057;
+constexpr UINT kPlaceGameName = 1123;
+constexpr UINT kPlaceNotes = 1554;
+constexpr UINT kPlacePercent = 1110;
+constexpr UINT kPlacePercentSpin = 1109;
+// The six value trackbars and their gauges: health, fear, enthusiasm,
+// literacy, economic well-being, unemployment.
+constexpr int kPlaceValues = 6;
+constexpr UINT kPlaceValueSliders[kPlaceValues] = {1063, 1067, 1081, 1065, 1071, 1073};
+constexpr UINT kPlaceValueGauges[kPlaceValues] = {1064, 1068, 1082, 1066, 1072, 1074};
+constexpr int kPlaceValueLabelRows[kPlaceValues] = {1, 2, 3, 4, 4, 5};
+// The four alliance slots: label, trackbar, gauge.
+constexpr int kPlaceAllianceSlots = 4;
+constexpr UINT kPlaceAllianceLabels[kPlaceAllianceSlots] = {1521, 1522, 1523, 1524};
+constexpr UINT kPlaceSupportSliders[kPlaceAllianceSlots] = {1069, 1075, 1077, 1079};
+constexpr UINT kPlaceSupportGauges[kPlaceAllianceSlots] = {1070, 1076, 1078, 1080};
+// The label combos by cultural-label category: gender, age group, religion, ethnicity.
+constexpr UINT kPlaceLabelCombos[4] = {1060, 1061, 1058, 1059};
+constexpr UINT kPlaceNotesTexts[3] = {1609, 1610, 1611};
+
 // Tree item kinds.
 constexpr DWORD_PTR kTreeNationalMap = 1;
 constexpr DWORD_PTR kTreeRegion = 2;
@@ -43,6 +64,9 @@ constexpr UINT kIconNoValues = 162;
 constexpr UINT kIconHasValues = 161;
 
 // Strings.
+constexpr UINT kIdsEnterNow = 3058;          // "Do you want to enter these now?"
+constexpr UINT kIdsPlacesWithoutValues = 3061;  // "Values not specified for following Regions/Neighborhoods:"
+constexpr UINT kIdsDemographics = 3062;      // "Demographics"
 constexpr UINT kIdsNotCityMap = 3093;      // " is not a .lay city map file"
 constexpr UINT kIdsCityMapBrowse = 3095;   // "City Map Browse"
 constexpr UINT kIdsCityNameHeading = 3123; // "City Name"
