@@ -4,7 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,6 +49,16 @@ struct SampleRoundTrip {
             return nullptr;
         return again;
     }
+#ifdef VLTR_VLTRSIM
+    // The headless runner plays the saved scenario for some days; its exit code.
+    int PlaySaved(int days) const
+    {
+        const std::string command = std::string(VLTR_VLTRSIM) + " --data " + e.folder.game.string() + " --load " +
+                                    folder + "Sample.scn --days " + std::to_string(days) + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+#endif
 };
 
 }  // namespace sample_round_trip

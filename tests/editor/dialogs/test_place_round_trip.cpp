@@ -68,6 +68,9 @@ TEST(PlaceRoundTrip, DemographicsEditReachesTheSavedScenario)
     ASSERT_NE(harbour, nullptr);
     // A place merely opened keeps its value, though the scale has no step for it.
     EXPECT_EQ(harbour->Unemployment, unemployment);
+#ifdef VLTR_VLTRSIM
+    EXPECT_EQ(s.PlaySaved(30), 0);
+#endif
 }
 
 TEST(PlaceRoundTrip, MapFeaturesAndCityMapsEditsReachTheSavedScenario)
@@ -126,6 +129,9 @@ TEST(PlaceRoundTrip, MapFeaturesAndCityMapsEditsReachTheSavedScenario)
             EXPECT_EQ(c->mapfilename, "Vellamar.lay");
         }
     EXPECT_TRUE(city);
+#ifdef VLTR_VLTRSIM
+    EXPECT_EQ(s.PlaySaved(30), 0);
+#endif
 }
 
 TEST(PlaceRoundTrip, CancelInEachDialogLeavesTheSavedBytes)
