@@ -316,14 +316,12 @@ void CDemographicsDlg::OnSelChanged(NMHDR* header, LRESULT*)
         combo.SetCurSel(0);
     for (CSliderCtrl& s : m_supportSliders)
         s.SetPos(10);
-    const DemographicRecord* r =
-        editor::FindDemographicRecord(m_records, {m_currentKind, m_currentName, m_currentCity});
+    DemographicRecord* r = editor::FindDemographicRecord(m_records, {m_currentKind, m_currentName, m_currentCity});
     if (r) {
         m_gameName.SetWindowText(r->gameName);
         SetMultilineText(&m_notes, r->notes);
-        DemographicRecord& shown = const_cast<DemographicRecord&>(*r);
         for (int i = 0; i < kValues; ++i)
-            m_valueSliders[i].SetPos(10 - *ValueField(shown, i));
+            m_valueSliders[i].SetPos(10 - *ValueField(*r, i));
         for (const auto& set : r->supportSets) {
             for (int i = 0; i < AllianceSlots(); ++i) {
                 const PoliticalOrg* a = m_pGameData->PoliticalOrgs[size_t(i)];
