@@ -22,7 +22,7 @@ endif
 # ThreadSanitizer as well. Add a program here to put it under the sanitizer.
 # Each holds only a folder's threaded tests (THREADS of vltr_test), so this
 # stage compiles little beyond the libraries those tests need.
-TSAN_TESTS := test_platform_threads test_zqmisc_threads test_engine_core_threads test_platform_d3d9_threads test_niextensions_threads test_engine_render_threads test_city_threads test_city_agents_threads test_gbui_threads test_national_map_threads
+TSAN_TESTS := test_platform_threads test_zqmisc_threads test_engine_core_threads test_platform_d3d9_threads test_niextensions_threads test_engine_render_threads test_city_threads test_city_agents_threads test_gbui_threads test_national_map_threads test_game_ui_loading_threads
 # Runs a stage of `make test` and prints its wall and CPU time.
 STAGE := tools/ci/stage.sh
 empty :=
@@ -152,6 +152,7 @@ layouts: deps
 	for t in data/GUI/Layouts/*.txt; do \
 	  build/test/tools/uiltool/uiltool build $$t $${t%.txt}.uil --data data/GUI/Layouts || exit 1; \
 	done
+	build/test/tools/uiltool/uiltool build data/Tooltip.txt data/Tooltip.uil --data data
 
 # Makes the game's sounds (data/Sounds) and their list (data/SoundAssetList.csv).
 .PHONY: sounds

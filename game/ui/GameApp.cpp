@@ -19,15 +19,18 @@
 #include "CityShowScreen.h"
 #include "EngineFiles.h"
 #include "FrameEnd.h"
+#include "GameAppServices.h"
 #include "GameData.h"
 #include "GameNationalMap.h"
 #include "HtmlLog.h"
+#include "InGameRoot.h"
 #include "MainMenuScreen.h"
 #include "ModelServices.h"
 #include "SceneRenderHelper.h"
 #include "SettingsFile.h"
 #include "SoundAssetList.h"
 #include "SplashScreen.h"
+#include "TooltipLayer.h"
 #include "UiTextureSource.h"
 #include "ZqStringTable.h"
 #include "gbuiInputScript.h"
@@ -239,6 +242,14 @@ bool GameApp::Initialize()
     m_stringTable->m_dwFlags |= ZqStringTable::kReportMissing;
     m_stringTable->LoadCsvFile(ZqString("Strings.txt"), '|');
 
+    // Step 18: the panes' one tooltip, over the toolkit set up above. Without
+    // its layout the tooltip never shows; the game runs on.
+    m_tooltipLayer = new TooltipLayer;
+    m_tooltipLayer->Create();
+    SetPaneTooltipLayer(m_tooltipLayer);
+    // The in-game root and the loading screen reach the game through these.
+    InstallGameAppServices(true);
+
     return CreateFirstScreen();
 }
 
@@ -287,6 +298,10 @@ void GameApp::Shutdown()
         screen->Leave();
     }
     RunFrameEndDeletes();
+    InstallGameAppServices(false);
+    SetPaneTooltipLayer(nullptr);
+    delete m_tooltipLayer;
+    m_tooltipLayer = nullptr;
     delete m_gameData;
     m_gameData = nullptr;
     // The game's records point into the cities: the cities go after it.
@@ -329,11 +344,19 @@ void GameApp::SetPaused(bool paused)
 {
     const int32_t before = PauseCount;
     NiApplication::SetPaused(paused);
+    const bool resumed = before == 1 && PauseCount == 0;
+    // The game's turn clock stands still with the application.
+    if (InGameRoot* root = InGameRoot::Get()) {
+        if (paused)
+            root->PauseTimer();
+        else if (resumed)
+            root->ResumeTimer();
+    }
     if (!m_soundList)
         return;
     if (paused)
         m_soundList->PauseAll();
-    else if (before == 1 && PauseCount == 0)
+    else if (resumed)
         m_soundList->ResumeAll();
 }
 

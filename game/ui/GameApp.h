@@ -185,9 +185,9 @@ public:
     SoundAssetList* m_soundList = nullptr;
     int32_t m_musicHandle = -1;
     float m_startTime = 0.0f;
-    // Made by the tooltip's own start-up step; null until then.
-    TooltipLayer* m_tooltipLayer = nullptr;
     ZqStringTable* m_stringTable = nullptr;
+    // The panes' one tooltip, from Initialize to Shutdown.
+    TooltipLayer* m_tooltipLayer = nullptr;
 
     // "ShowEngineStats" and "SkipSplashScreen" when their section exists (a
     // display left on without the setting is switched off and 0 stored),

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -120,6 +121,13 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency)
     frequency->QuadPart = clock.Frequency();
     return TRUE;
 }
+
+void platform::IClock::Sleep(uint32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void Sleep(DWORD milliseconds) { platform::GetClock().Sleep(milliseconds); }
 
 DWORD timeGetTime()
 {

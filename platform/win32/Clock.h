@@ -24,6 +24,9 @@ public:
     // system's.
     virtual int64_t WallMilliseconds();
     virtual int32_t LocalOffsetMinutes();
+    // Lets the calling thread wait that long by this clock: the system's
+    // sleep by default.
+    virtual void Sleep(uint32_t milliseconds);
 };
 
 // A clock that moves only when told to. Frequency 1,000,000 ticks a second.
@@ -40,6 +43,8 @@ public:
         return m_wallStartMs.load(std::memory_order_relaxed) + (Counter() - m_wallSetUs.load(std::memory_order_relaxed)) / 1000;
     }
     int32_t LocalOffsetMinutes() override { return m_offsetMinutes.load(std::memory_order_relaxed); }
+    // Nobody waits: the clock moves on by the time asked.
+    void Sleep(uint32_t milliseconds) override { AdvanceMilliseconds(milliseconds); }
 
     // Sets the calendar time now (milliseconds since 1970 UTC) and local
     // time's lead over UTC. A new clock starts at 2000-01-01 00:00 UTC, local
@@ -86,6 +91,8 @@ public:
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 DWORD timeGetTime();
+// Waits by the clock in force (a virtual clock only moves on).
+void Sleep(DWORD milliseconds);
 DWORD GetTickCount();
 // The clock's calendar time, as UTC and as local time. A null output is
 // ignored.

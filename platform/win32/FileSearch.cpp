@@ -111,9 +111,12 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data)
     const std::string whole = pattern;
     const size_t cut = whole.find_last_of("/\\");
     const std::string folder = cut == std::string::npos ? std::string() : whole.substr(0, cut + 1);
-    const std::string name = cut == std::string::npos ? whole : whole.substr(cut + 1);
+    std::string name = cut == std::string::npos ? whole : whole.substr(cut + 1);
     if (name.empty())
         return INVALID_HANDLE_VALUE;
+    // "*.*" asks for every name, those without a dot too.
+    if (name == "*.*")
+        name = "*";
     const std::optional<fs::path> where = SearchFolder(folder);
     std::error_code ec;
     if (!where || !fs::is_directory(*where, ec))

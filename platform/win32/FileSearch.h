@@ -2,7 +2,8 @@
 // (FileSearch.cpp). The folder part of the pattern is an absolute path or
 // one relative to the current folder (a data path), each component matched
 // exactly first, then without regard to case; the name part may hold `*`
-// and `?`, compared without regard to case. Names come in byte order of
+// and `?`, compared without regard to case; "*.*" matches every name, as
+// "*" does. Names come in byte order of
 // their lower-cased form, so what a search finds first never depends on the
 // disk.
 #pragma once

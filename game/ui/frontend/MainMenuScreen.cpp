@@ -4,6 +4,7 @@
 
 #include "AppWindow.h"
 #include "GameApp.h"
+#include "ScenarioSelector.h"
 #include "SoundAssetList.h"
 #include "gbuiBasicControl.h"
 #include "platform/win32/Shell.h"
@@ -37,13 +38,20 @@ bool MainMenuPane::OnCommand(const gbuiEvent& event)
     if (event.m_code != 1)
         return true;
     switch (event.m_controlId) {
+    case kNewGame: {
+        auto* selector = new ScenarioSelectorScreen();
+        if (GameApp::SetCurrentScreen(selector))
+            return false;
+        delete selector;
+        return true;
+    }
     case kQuit:
         if (AppWindow* window = NiApplication::ms_pkAppWindow)
             SendMessageA(window->GetMainWindow(), WM_CLOSE, 0, 0);
         return true;
     default:
-        // The scenario selector, the load screen, the options and the hall
-        // of fame join here as their screens arrive.
+        // The load screen, the options and the hall of fame join here as
+        // their screens arrive.
         return true;
     }
 }

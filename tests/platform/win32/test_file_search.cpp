@@ -129,3 +129,12 @@ TEST(FileSearch, Wildcards)
     for (const Case& c : cases)
         EXPECT_EQ(platform::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
+
+TEST(FileSearch, StarDotStarFindsNamesWithoutADotToo)
+{
+    SearchFolderFixture f;
+    f.File("GUI/readme");
+    f.File("GUI/notes.txt");
+    std::vector<Found> expected = {{"Images", true}, {"notes.txt", false}, {"readme", false}};
+    EXPECT_EQ(FindAll((f.root / "GUI" / "*.*").string()), expected);
+}

@@ -1,0 +1,48 @@
+// The application as the screens' services: each call goes to the one
+// GameApp.
+#include "GameAppServices.h"
+
+#include "GameApp.h"
+#include "MainMenuScreen.h"
+
+namespace {
+
+class GameAppServices : public GameServices {
+public:
+    bool StartGame() override { return GameApp::Get() && GameApp::Get()->StartGame(); }
+    bool SaveGame(const char* name) override { return GameApp::Get() && name && GameApp::Get()->SaveGame(name); }
+    void ClearGame() override
+    {
+        if (GameApp* app = GameApp::Get())
+            app->ClearGame();
+    }
+    int32_t GetAutosaveDays() override { return GameApp::Get() ? GameApp::Get()->m_options.GetAutosaveDays() : 0; }
+    int32_t GetDebugMode() override { return GameApp::Get() ? GameApp::Get()->m_options.m_debugMode : 0; }
+    bool SetCurrentScreen(AppScreen* screen) override { return GameApp::SetCurrentScreen(screen); }
+    std::string GetLocalizedString(const char* id) override
+    {
+        return GameApp::Get() ? GameApp::Get()->GetLocalizedString(id) : std::string();
+    }
+    void StopMusic(float fadeOut) override
+    {
+        if (GameApp* app = GameApp::Get())
+            app->StopMusic(fadeOut);
+    }
+    void SetGameToStart(const std::string& path, int32_t difficulty) override
+    {
+        if (GameApp* app = GameApp::Get())
+            app->SetGameToStart(path, difficulty);
+    }
+    void ReturnToMainMenu() override
+    {
+        auto* menu = new MainMenuScreen();
+        if (!GameApp::SetCurrentScreen(menu))
+            delete menu;
+    }
+};
+
+GameAppServices g_gameAppServices;
+
+}  // namespace
+
+void InstallGameAppServices(bool install) { SetGameServices(install ? &g_gameAppServices : nullptr); }

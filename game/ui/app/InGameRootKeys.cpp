@@ -1,0 +1,139 @@
+// The in-game keys: the debug keys first in debug mode, then Escape, the
+// camera keys, F8 and the toolkit.
+#include <string>
+
+#include "CCity.h"
+#include "CMessageSystem.h"
+#include "CityDebugSwitches.h"
+#include "CityRegistry.h"
+#include "GameData.h"
+#include "InGameRoot.h"
+#include "GameServices.h"
+#include "PoliticalOrg.h"
+#include "PaneHost.h"
+#include "PathPlanner.h"
+#include "gbuiLib.h"
+
+namespace {
+
+constexpr WPARAM kKeyEscape = 27;
+constexpr WPARAM kKeyF1 = 0x70;
+constexpr WPARAM kKeyF4 = 0x73;
+constexpr WPARAM kKeyF5 = 0x74;
+constexpr WPARAM kKeyF6 = 0x75;
+constexpr WPARAM kKeyF8 = 0x77;
+constexpr WPARAM kKeyF9 = 0x78;
+constexpr int32_t kDebugPanelPane = 6;
+constexpr int32_t kAllianceSelectorPane = 1;
+constexpr int32_t kVignetteSchedulerPane = 48;
+constexpr int32_t kInGameMenuPane = 36;
+
+void AddDebugLine(const char* text)
+{
+    if (GameData* game = GameData::GetCurrent())
+        game->LogLines.emplace_back(text);
+}
+
+}  // namespace
+
+bool InGameRoot::OnDebugKey(WPARAM key, bool ctrl, bool* handled)
+{
+    GameData* game = GameData::GetCurrent();
+    switch (key) {
+    case 'N':
+        if (ctrl)
+            g_bCityShowNeighborhoods = !g_bCityShowNeighborhoods;
+        return false;
+    case 'P':
+        if (ctrl)
+            g_bCityShowNavigation = !g_bCityShowNavigation;
+        return false;
+    case 'Q': {
+        bool on = false;
+        for (CCity* city : GetCities()) {
+            if (CPathPlanner* planner = city ? city->GetPathPlanner() : nullptr)
+                on = planner->ToggleShowPaths();
+        }
+        AddDebugLine(on ? "3D Paths turned on" : "3D Paths turned off");
+        return false;
+    }
+    case 'R':
+        if (ctrl)
+            g_bCityShowRoads = !g_bCityShowRoads;
+        return false;
+    case 'T':
+        if (ctrl && game && game->Messages)
+            game->Messages->WriteTagCheck();
+        return false;
+    case 'V':
+        if (ctrl && m_paneHost)
+            m_paneHost->ShowPane(true, kVignetteSchedulerPane);
+        return false;
+    case kKeyF1:
+        m_showDebugPanel = !m_showDebugPanel;
+        if (m_paneHost) {
+            m_paneHost->ShowPane(m_showDebugPanel, kDebugPanelPane);
+            m_paneHost->ShowPane(m_showDebugPanel, kAllianceSelectorPane);
+        }
+        *handled = true;
+        return true;
+    case kKeyF4: *handled = true; return true;
+    case kKeyF5:
+        if (game) {
+            game->bActivateAI = !game->bActivateAI;
+            AddDebugLine(game->bActivateAI ? "AI turned on" : "AI turned off");
+        }
+        *handled = true;
+        return true;
+    case kKeyF6:
+        if (CCity* city = GetCurrentCity())
+            city->SetDetailReduction((city->GetDetailLevel() + 1) % 4);
+        *handled = true;
+        return true;
+    case kKeyF9:
+        if (game) {
+            game->bEasymode = !game->bEasymode;
+            AddDebugLine(game->bEasymode ? "Easy mode turned on" : "Easy mode turned off");
+        }
+        *handled = true;
+        return true;
+    default: return false;
+    }
+}
+
+bool InGameRoot::OnKeyDown(WPARAM virtualKey, LPARAM keyData)
+{
+    GameServices* services = GetGameServices();
+    if (services && services->GetDebugMode() != 0) {
+        const bool ctrl = (gbuiLib::GetModifierKeyState() & 0x3u) != 0;
+        bool handled = false;
+        if (OnDebugKey(virtualKey, ctrl, &handled))
+            return handled;
+    }
+    switch (virtualKey) {
+    case kKeyEscape:
+        if (GetCurrentViewIndex() != kVignetteView && m_paneHost && !m_paneHost->IsPaneShown(kInGameMenuPane))
+            m_paneHost->ShowPane(true, kInGameMenuPane);
+        return CommonScreen::OnKeyDown(virtualKey, keyData);
+    case kKeyF8:
+        if (GameData* game = GameData::GetCurrent()) {
+            const std::string movement = game->ActiveAlliance ? game->ActiveAlliance->Name : std::string();
+            game->m_sReasonForEnding = "The conflict ended on " + game->CurrentDate.Format() +
+                                       " because you ended the scenario early.  Prior to the end, " + movement +
+                                       " achieved the following results:";
+        }
+        SwitchView(kEvaluationView, false);
+        return true;
+    case 33:  // Page Up
+    case 34:  // Page Down
+    case 37:  // arrows
+    case 38:
+    case 39:
+    case 40:
+        // What the toolkit leaves moves the city camera, which belongs to
+        // the city view; the key counts as handled either way.
+        CommonScreen::OnKeyDown(virtualKey, keyData);
+        return true;
+    default: return CommonScreen::OnKeyDown(virtualKey, keyData);
+    }
+}

@@ -1,0 +1,66 @@
+#include "MessageOverlay.h"
+
+#include "GameData.h"
+#include "NiSystem.h"
+#include "PaneHost.h"
+#include "gbuiBasicControl.h"
+
+namespace {
+
+void ShowHostPane(bool show, int32_t number)
+{
+    if (PaneHostScreen* host = PaneHostScreen::GetCurrent())
+        host->ShowPane(show, number);
+}
+
+GamePane* MakeMessageOverlay(const PaneTableEntry&) { return new MessageOverlay(); }
+
+// The pane factory builds the real overlay.
+const bool g_messageOverlayRegistered = [] {
+    PaneHostScreen::SetPaneMaker(MessageOverlay::kPaneNumber, MakeMessageOverlay);
+    return true;
+}();
+
+}  // namespace
+
+bool MessageOverlay::CreateLayout()
+{
+    (void)g_messageOverlayRegistered;
+    if (!LoadLayout(kLayout, nullptr, true))
+        return false;
+    m_pkText = m_layout.GetControlById(kTextId);
+    if (!m_pkText)
+        return false;
+    m_fStartTime = static_cast<float>(QueryElapsedSeconds());
+    if (gbuiBasicControl* root = m_layout.GetRootControl())
+        root->Show(false);
+    return true;
+}
+
+void MessageOverlay::SetMessage(const char* text)
+{
+    if (!m_pkText)
+        return;
+    if (!text)
+        text = "";
+    m_pkText->SetText(text);
+    if (text[0] == '\0') {
+        Hide();
+        return;
+    }
+    m_fStartTime = static_cast<float>(QueryElapsedSeconds());
+    ShowHostPane(true, kPaneNumber);
+}
+
+void MessageOverlay::Hide() { ShowHostPane(false, kPaneNumber); }
+
+void MessageOverlay::Update()
+{
+    if (!m_layout.IsShown() || !GameData::GetCurrent() || !m_pkText)
+        return;
+    const float elapsed = static_cast<float>(QueryElapsedSeconds()) - m_fStartTime;
+    if (elapsed < m_fDuration)
+        m_pkText->SetTextColor(NiColorA(1.0f, 0.0f, 0.0f, 1.0f - elapsed / m_fDuration));
+    else
+        Hide();
+}

@@ -1,0 +1,81 @@
+// The application's services as the tests set them: starts that succeed or
+// fail, saves recorded with the day they were written on (or refused), the
+// options read, screens switched as the application does, texts by id.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AppScreen.h"
+#include "FrameEnd.h"
+#include "GameData.h"
+#include "GameServices.h"
+
+class FakeGameServices : public GameServices {
+public:
+    FakeGameServices() { SetGameServices(this); }
+    ~FakeGameServices() override { SetGameServices(nullptr); }
+    FakeGameServices(const FakeGameServices&) = delete;
+    FakeGameServices& operator=(const FakeGameServices&) = delete;
+
+    bool StartGame() override
+    {
+        ++starts;
+        return startResult;
+    }
+    bool SaveGame(const char* name) override
+    {
+        const GameData* game = GameData::GetCurrent();
+        saves.emplace_back(name, game ? game->DayCount : -1);
+        return saveResult;
+    }
+    void ClearGame() override { ++clears; }
+    int32_t GetAutosaveDays() override { return autosaveDays; }
+    int32_t GetDebugMode() override { return debugMode; }
+    // As the application does: Enter first, the old screen leaves.
+    bool SetCurrentScreen(AppScreen* screen) override
+    {
+        if (screen && screen == current)
+            return true;
+        if (screen && !screen->Enter())
+            return false;
+        AppScreen* previous = current;
+        current = screen;
+        if (previous)
+            DeleteWhenSafe([previous] { previous->Leave(); });
+        return true;
+    }
+    std::string GetLocalizedString(const char* id) override
+    {
+        auto it = strings.find(id);
+        return it != strings.end() ? it->second : std::string("<") + id + ">";
+    }
+    void StopMusic(float fadeOut) override { musicStops.push_back(fadeOut); }
+    void SetGameToStart(const std::string& path, int32_t difficulty) override
+    {
+        gameToStart = path;
+        difficultyToStart = difficulty;
+    }
+    void ReturnToMainMenu() override
+    {
+        ++mainMenus;
+        SetCurrentScreen(nullptr);
+    }
+
+    bool startResult = true;
+    bool saveResult = true;
+    int32_t autosaveDays = 7;
+    int32_t debugMode = 0;
+    int starts = 0;
+    int clears = 0;
+    // Name and day count of each save.
+    std::vector<std::pair<std::string, int32_t>> saves;
+    AppScreen* current = nullptr;
+    std::map<std::string, std::string> strings;
+    std::vector<float> musicStops;
+    std::string gameToStart;
+    int32_t difficultyToStart = -1;
+    int mainMenus = 0;
+};

@@ -1,0 +1,131 @@
+// The message overlay's fade and the debug panel's switches and list, inside
+// a pane host made by the factory.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "DebugPanel.h"
+#include "GameData.h"
+#include "MessageOverlay.h"
+#include "NiSystem.h"
+#include "PaneHost.h"
+#include "gbuiBasicControl.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "gbuiScrollablePanel.h"
+#include "platform/win32/Clock.h"
+#include "tests/game/ui/GameDataFolder.h"
+
+namespace {
+
+class HudPaneTest : public ::testing::Test {
+protected:
+    HudPaneTest() : scopedClock(&clock)
+    {
+        ResetElapsedSeconds();
+        QueryElapsedSeconds();
+        GameData::SetCurrent(game.get());
+        host = new PaneHostScreen();
+        EXPECT_TRUE(host->GetViewPart()->CreatePanes());
+    }
+    ~HudPaneTest() override
+    {
+        host->GetViewPart()->Remove();
+        GameData::SetCurrent(nullptr);
+        ResetElapsedSeconds();
+    }
+    MessageOverlay& Overlay() { return dynamic_cast<MessageOverlay&>(*host->GetPaneByNumber(28)); }
+    DebugPanel& Panel() { return dynamic_cast<DebugPanel&>(*host->GetPaneByNumber(6)); }
+    float TextAlpha() { return Overlay().GetText()->GetTextDrawable()->GetAlpha(); }
+    void Advance(int64_t ms) { clock.AdvanceMilliseconds(ms); }
+
+    platform::VirtualClock clock;
+    platform::ScopedClock scopedClock;
+    std::unique_ptr<GameData> game = std::make_unique<GameData>();
+    ScopedGameDataFolder folder;
+    PaneHostScreen* host = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HudPaneTest, AMessageFadesOutOverThreeSecondsAndHides)
+{
+    Advance(10000);
+    Overlay().SetMessage("Tactic submitted");
+    EXPECT_TRUE(host->IsPaneShown(28));
+    EXPECT_EQ(host->GetModalCount(), 1);
+    Overlay().Update();
+    EXPECT_FLOAT_EQ(TextAlpha(), 1.0f);
+    const NiColorA red = Overlay().GetText()->GetTextDrawable()->m_color;
+    EXPECT_EQ(red.r, 1.0f);
+    EXPECT_EQ(red.g, 0.0f);
+    Advance(1500);
+    Overlay().Update();
+    EXPECT_NEAR(TextAlpha(), 0.5f, 1e-4f);
+    // A second message starts the three seconds again.
+    Overlay().SetMessage("Again");
+    Advance(2999);
+    Overlay().Update();
+    EXPECT_TRUE(host->IsPaneShown(28));
+    Advance(1);
+    Overlay().Update();
+    EXPECT_FALSE(host->IsPaneShown(28));
+    EXPECT_EQ(host->GetModalCount(), 0);
+}
+
+TEST_F(HudPaneTest, AnEmptyMessageHidesTheOverlayAtOnce)
+{
+    Overlay().SetMessage("Shown");
+    ASSERT_TRUE(host->IsPaneShown(28));
+    Overlay().SetMessage("");
+    EXPECT_FALSE(host->IsPaneShown(28));
+    Overlay().SetMessage(nullptr);
+    EXPECT_FALSE(host->IsPaneShown(28));
+}
+
+TEST_F(HudPaneTest, TheDebugButtonsToggleTheModelsSwitches)
+{
+    ASSERT_TRUE(game->bLogTacticRolls);
+    gbuiGUIPartition& layout = Panel().GetLayout();
+    EXPECT_STREQ(layout.GetControlById(186)->GetText(), "Support");
+    struct Case {
+        int32_t button;
+        bool GameData::*flag;
+    };
+    const Case cases[] = {{184, &GameData::bLogTacticRolls},
+                          {185, &GameData::bLogTacticResults},
+                          {186, &GameData::bLogSupportChanges},
+                          {187, &GameData::bLogPolicyChanges}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        layout.GetEventQueue().PushEvent(1, nullptr, c.button, 0, 0);
+        Panel().DispatchEvents();
+        layout.GetEventQueue().Clear();
+        EXPECT_FALSE(game.get()->*c.flag);
+        EXPECT_EQ(layout.GetControlById(c.button)->m_state & 0x8u, 0u);
+        layout.GetEventQueue().PushEvent(1, nullptr, c.button, 0, 0);
+        Panel().DispatchEvents();
+        layout.GetEventQueue().Clear();
+        EXPECT_TRUE(game.get()->*c.flag);
+        EXPECT_EQ(layout.GetControlById(c.button)->m_state & 0x8u, 0x8u);
+    }
+}
+
+TEST_F(HudPaneTest, TheDebugListTakesNewLinesAndStaysAtTheTopWhileShort)
+{
+    host->ShowPane(true, 6);
+    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(Panel().GetLayout().GetControlById(183));
+    ASSERT_NE(list, nullptr);
+    game->LogLines = {"one", "two", "three"};
+    Panel().Update();
+    ASSERT_EQ(list->GetStringCount(), 3);
+    EXPECT_EQ(list->GetString(2), "three");
+    EXPECT_EQ(list->GetContentPanel()->GetScrollY(), 0.0f);  // not above the first row
+    for (int i = 0; i < 10; ++i)
+        game->LogLines.push_back("line " + std::to_string(i));
+    Panel().Update();
+    EXPECT_EQ(list->GetStringCount(), 13);
+    EXPECT_EQ(list->GetString(12), "line 9");
+    // The last seven rows in view, as far as the content lets it scroll.
+    EXPECT_GT(list->GetContentPanel()->GetScrollY(), 0.0f);
+}

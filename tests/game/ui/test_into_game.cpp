@@ -1,0 +1,144 @@
+// Into the game headless, as a player goes: the main menu's New Game, the
+// Sample in the scenario selector, the loading screen, the in-game root with
+// its first panes, and a seven-day turn that ends on the date reached and
+// leaves the autosave.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "CMessageSystem.h"
+#include "GameData.h"
+#include "HeadlessGame.h"
+#include "InGameRoot.h"
+#include "LoadingScreen.h"
+#include "MainMenuScreen.h"
+#include "PaneHost.h"
+#include "ScenarioSelector.h"
+#include "TurnOverlay.h"
+#include "platform/d3d9/PngFile.h"
+#include "tests/platform/GoldenImage.h"
+#include "gbuiBasicControl.h"
+
+using fakes::HeadlessGame;
+
+namespace {
+
+HeadlessGame::Options MenuFirst()
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    return options;
+}
+
+// Frames until the test holds or the frames run out; whether it held.
+template <class Test>
+bool FramesUntil(HeadlessGame& game, int limit, Test test)
+{
+    for (int i = 0; i < limit; ++i) {
+        if (test())
+            return true;
+        if (!game.Frames(1))
+            return false;
+    }
+    return test();
+}
+
+}  // namespace
+
+TEST(IntoGame, FromTheMenuThroughTheLoadingScreenToASevenDayTurn)
+{
+    HeadlessGame game(MenuFirst());
+    ASSERT_TRUE(game.Started());
+    ASSERT_NE(game.CurrentPane<MainMenuPane>(), nullptr);
+
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    auto* selector = game.CurrentPane<ScenarioSelectorPane>();
+    ASSERT_NE(selector, nullptr);
+    ASSERT_EQ(selector->GetPaths().size(), 1u);
+    EXPECT_EQ(selector->GetHeaders()[0]->m_sTitle.empty(), false);
+
+    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_NE(game.CurrentPane<LoadingScreenPane>(), nullptr);
+    ASSERT_TRUE(FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }))
+        << game.Debug();
+
+    InGameRoot* root = InGameRoot::Get();
+    ASSERT_TRUE(root->StartSucceeded());
+    EXPECT_EQ(root->GetCurrentViewIndex(), InGameRoot::kEstimateView);
+    PaneHostScreen* host = root->GetPaneHost();
+    ASSERT_NE(host, nullptr);
+    std::vector<int32_t> shown;
+    for (int32_t n = 0; n < PaneHostScreen::kSlotCount; ++n) {
+        if (host->IsPaneShown(n))
+            shown.push_back(n);
+    }
+    EXPECT_EQ(shown, (std::vector<int32_t>{2, 3, 5, 27}));
+
+    // Turns of what is left of seven days; an urgent message ends a turn
+    // early, and the player reads it (the message pane clears the flag)
+    // before the next.
+    GameData* gameData = GameData::GetCurrent();
+    ASSERT_NE(gameData, nullptr);
+    const int32_t firstDay = gameData->DayCount;
+    for (int turn = 0; turn < 7 && gameData->DayCount < firstDay + 7; ++turn) {
+        if (gameData->Messages)
+            gameData->Messages->UrgentMessageWaiting = false;
+        root->SetDaysToAdvance(firstDay + 7 - gameData->DayCount);
+        root->RequestEndTurn();
+        ASSERT_TRUE(FramesUntil(game, 2000, [&] { return root->GetTurnOverlay()->GetState() == 4; }));
+        if (gameData->DayCount >= firstDay + 7)
+            break;
+        ASSERT_TRUE(FramesUntil(game, 2000, [&] { return root->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
+    }
+    EXPECT_EQ(gameData->DayCount, firstDay + 7);
+    gbuiBasicControl* date = root->GetTurnOverlay()->GetLayout().GetControlById(TurnOverlay::kDateId);
+    ASSERT_NE(date, nullptr);
+    EXPECT_STREQ(date->GetText(), "March 21, 2011");
+    EXPECT_TRUE(std::filesystem::exists(game.Folder() / "Saves" / "CurrentSave.sav"));
+    // The date fades out and the game goes on.
+    EXPECT_TRUE(FramesUntil(game, 2000, [&] { return root->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
+}
+
+namespace {
+
+bool IntoGamePixelNear(const platform::d3d9::RgbaImage& image, uint32_t x, uint32_t y, int r, int g, int b)
+{
+    const size_t at = (size_t(y) * image.width + x) * 4;
+    return std::abs(image.pixels[at] - r) <= 8 && std::abs(image.pixels[at + 1] - g) <= 8 &&
+           std::abs(image.pixels[at + 2] - b) <= 8;
+}
+
+}  // namespace
+
+// The scenario selector and the first in-game frame, drawn through OpenGL off
+// screen as the player sees them.
+TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
+{
+    HeadlessGame::Options options = MenuFirst();
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(game.Started()) << game.Debug();
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    ASSERT_NE(game.CurrentPane<ScenarioSelectorPane>(), nullptr);
+    game.Frames(2);
+    const std::filesystem::path shot = game.Folder() / "shot.png";
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(game.Shot(shot.string()));
+    ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
+    EXPECT_TRUE(fakes::MatchesGolden("into_game_selector", image));
+    // The dark screen, the list's panel, the start button's brown face.
+    EXPECT_TRUE(IntoGamePixelNear(image, 790, 10, 20, 23, 31));
+    EXPECT_TRUE(IntoGamePixelNear(image, 100, 400, 41, 43, 56));
+    EXPECT_TRUE(IntoGamePixelNear(image, 700, 545, 115, 77, 31));
+
+    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    game.Frames(2);
+    ASSERT_TRUE(game.Shot(shot.string()));
+    ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
+    EXPECT_TRUE(fakes::MatchesGolden("into_game_first_frame", image));
+    // The strategic estimate's stand-in panel on the cleared frame.
+    EXPECT_TRUE(IntoGamePixelNear(image, 300, 400, 36, 41, 51));
+    EXPECT_TRUE(IntoGamePixelNear(image, 700, 20, 0, 0, 0));
+}
