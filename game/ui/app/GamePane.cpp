@@ -23,6 +23,12 @@ bool GamePaneLayout::Initialize() { return m_pPane->CreateLayout(); }
 
 void GamePaneLayout::Update() { m_pPane->DispatchEvents(); }
 
+void GamePaneLayout::Show()
+{
+    gbuiGUIPartition::Show();
+    m_pPane->OnLayoutShown();
+}
+
 GamePane::GamePane() : m_layout(this) {}
 
 GamePane::~GamePane()

@@ -33,6 +33,8 @@ public:
     explicit GamePaneLayout(GamePane* pane) : m_pPane(pane) {}
     bool Initialize() override;
     void Update() override;
+    // Tells the pane after the partition is shown.
+    void Show() override;
 
 private:
     GamePane* m_pPane;
@@ -68,6 +70,11 @@ public:
     // False without a root control; otherwise shows it and refreshes the
     // toolkit's scene.
     bool Show();
+    // After the layout has been shown (by the pane host or the pane).
+    virtual void OnLayoutShown() {}
+    // After the in-game root switched views (the information panel's
+    // title follows the view).
+    virtual void OnViewSwitched() {}
     // The file from the layout folder (GUI\Layouts under the asset root),
     // with the toolkit's root folder restored afterwards; false when the
     // file is not there.

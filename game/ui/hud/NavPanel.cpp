@@ -334,9 +334,9 @@ void NavPanel::Update()
     if (!m_layout.IsShown() || !game)
         return;
     const float pulse = PulseScale(static_cast<float>(QueryElapsedSeconds()));
-    if (!gbuiBasicControl::GetRoles().focus) {
+    if (!gbuiBasicControl::GetRoles().active) {
         if (gbuiBasicControl* field = m_layout.GetControlById(kTurnLengthId))
-            field->SetFocus();
+            field->Activate();
     }
     CMessageSystem* messages = game->Messages;
     if (messages && m_pkMessages) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "CMessageSystem.h"
 #include "GameData.h"
@@ -13,6 +14,7 @@
 #include "InGameRoot.h"
 #include "NiApplication.h"
 #include "PaneHost.h"
+#include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
 #include "gbuiEvent.h"
 #include "platform/win32/Clock.h"
@@ -23,6 +25,23 @@ class HudServices : public FakeGameServices {
 public:
     GameOptions* GetOptions() override { return &options; }
     GameOptions options{nullptr};
+};
+
+// Keeps the texts the panes show instead of drawing them.
+class RecordingTooltip : public TooltipLayer {
+public:
+    RecordingTooltip() { SetPaneTooltipLayer(this); }
+    ~RecordingTooltip() override { SetPaneTooltipLayer(nullptr); }
+    void ShowTooltip(float, float, const char* text) override
+    {
+        shown = text ? text : "";
+        hidden = false;
+    }
+    void SetPosition(float, float) override { ++moves; }
+    void Hide() override { hidden = true; }
+    std::string shown;
+    int moves = 0;
+    bool hidden = true;
 };
 
 class HudGameTest : public ::testing::Test {
@@ -64,6 +83,7 @@ protected:
     platform::VirtualClock clock;
     platform::ScopedClock scopedClock;
     HudServices services;
+    RecordingTooltip tooltip;
     std::unique_ptr<GameData> game = std::make_unique<GameData>();
     ScopedGameDataFolder folder;
     InGameRoot* root = nullptr;

@@ -323,9 +323,24 @@ TEST_F(NavPanelTest, AnUrgentMessageOpensTheMessagePaneOnlyWhenTheOverlayIsIdle)
 TEST_F(NavPanelTest, TheFieldBecomesActiveWhenNothingIs)
 {
     Enter();
-    gbuiBasicControl::GetRoles().focus = nullptr;
+    if (gbuiBasicControl* active = gbuiBasicControl::GetRoles().active)
+        active->Deactivate();
     Panel().Update();
-    EXPECT_EQ(gbuiBasicControl::GetRoles().focus, Control(2, NavPanel::kTurnLengthId));
+    EXPECT_EQ(gbuiBasicControl::GetRoles().active, Control(2, NavPanel::kTurnLengthId));
+}
+
+TEST_F(NavPanelTest, HoveringShowsTheControlsTooltip)
+{
+    Enter();
+    Panel().OnCommand(Event(18, NavPanel::kFewerId));
+    EXPECT_EQ(tooltip.shown, "Decrement number of days to advance");
+    Panel().OnCommand(Event(19, NavPanel::kFewerId));
+    EXPECT_EQ(tooltip.moves, 1);
+    Panel().m_pkMessages->SetState(Panel().m_pkMessages->m_state | NavPanel::kNewMessagesFlag, false);
+    Panel().OnCommand(Event(18, NavPanel::kMessagesId));
+    EXPECT_EQ(tooltip.shown, "New Messages");
+    Press(NavPanel::kEvaluationId);
+    EXPECT_TRUE(tooltip.hidden);
 }
 
 TEST(NavPanelTooltips, EveryControlHasItsText)
