@@ -6,13 +6,29 @@
 #include "SavePopups.h"
 #include "ScreenPart.h"
 #include "gbuiBasicControl.h"
+#include "gbuiLib.h"
 #include "platform/win32/Window.h"
 
 namespace {
 constexpr int32_t kExitClickSound = 3;
+
+IClosePrompt* MakeScreenExitPrompt() { return new ExitPrompt(true); }
+
+// Every screen asks before its window closes.
+const bool g_exitPromptInstalled = [] {
+    SetClosePromptMaker(MakeScreenExitPrompt);
+    return true;
+}();
 }  // namespace
 
-ExitPrompt::~ExitPrompt() { Clear(); }
+ExitPrompt::~ExitPrompt()
+{
+    (void)g_exitPromptInstalled;
+    // A prompt still shown leaves the toolkit's list of partitions first.
+    if (gbuiLib::Exists() && IsShown())
+        Hide();
+    Clear();
+}
 
 bool ExitPrompt::LoadLayout(const char* file, const char* textTableFile, bool show)
 {

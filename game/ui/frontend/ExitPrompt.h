@@ -6,10 +6,11 @@
 
 #include <cstdint>
 
+#include "GameScreens.h"
 #include "gbuiGUIPartition.h"
 #include "platform/win32/Win32Types.h"
 
-class ExitPrompt : public gbuiGUIPartition {
+class ExitPrompt : public gbuiGUIPartition, public IClosePrompt {
 public:
     static constexpr const char* kLayout = "ExitPrompt.uil";
     enum : int32_t { kBoxId = 569, kSaveFirstId = 573, kCancelId = 574, kLeaveId = 646, kQuestionId = 570 };
@@ -37,7 +38,7 @@ public:
 
     // The owner's way to show it: loaded at the first showing, the window
     // stored (null for the menu's prompt), the partition and its root shown.
-    void Open(HWND window);
+    void Open(HWND window) override;
     // Hides the partition and its root control.
     void Close();
 

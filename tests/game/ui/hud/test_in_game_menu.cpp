@@ -9,6 +9,9 @@
 #include "ExitPrompt.h"
 #include "InGameMenu.h"
 #include "SavePopups.h"
+#include "Scenario.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/WindowSystem.h"
 #include "tests/game/ui/hud/HudGame.h"
 
 namespace {
@@ -175,4 +178,80 @@ TEST_F(InGameMenuTest, AKindWithoutNotesShowsEmptyAndSavesNothing)
         EXPECT_EQ(character.Description, "Kept");
     }
     EXPECT_EQ(PopupNotes::NotesOf(1, nullptr), nullptr);
+}
+
+namespace {
+
+// The screens' prompt (leaving ends the program) over a headless window.
+class ScreenExitPromptTest : public InGameMenuTest {
+protected:
+    void SetUp() override
+    {
+        InGameMenuTest::SetUp();
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "Exit prompt test";
+        RegisterClassA(&wc);
+        window = CreateWindowExA(0, "Exit prompt test", "Main", WS_CAPTION, 0, 0, 800, 600, nullptr, nullptr,
+                                 nullptr, nullptr);
+        ASSERT_TRUE(window);
+        scenario = new Scenario();
+        game->pScenario = scenario;
+    }
+    void TearDown() override
+    {
+        if (IsWindow(window))
+            DestroyWindow(window);
+        InGameMenuTest::TearDown();
+    }
+    void Press(int32_t id)
+    {
+        prompt.GetEventQueue().PushEvent(1, prompt.GetControlById(id), id, 0, 0);
+        prompt.Update();
+    }
+
+    platform::win32::ScopedHeadlessWindows windows;
+    HWND window = nullptr;
+    Scenario* scenario = nullptr;
+    ExitPrompt prompt{true};
+};
+
+}  // namespace
+
+TEST_F(ScreenExitPromptTest, WithoutAScenarioTheWindowClosesAtOnce)
+{
+    game->pScenario = nullptr;
+    prompt.Open(window);
+    EXPECT_FALSE(IsWindow(window));
+    game->pScenario = scenario;
+}
+
+TEST_F(ScreenExitPromptTest, LeaveClosesTheWindowAndCancelKeepsIt)
+{
+    prompt.Open(window);
+    ASSERT_TRUE(IsWindow(window));
+    EXPECT_TRUE(prompt.IsShown());
+    Press(ExitPrompt::kCancelId);
+    EXPECT_FALSE(prompt.IsShown());
+    EXPECT_TRUE(IsWindow(window));
+    prompt.Open(window);
+    Press(ExitPrompt::kLeaveId);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(services.mainMenus, 0);
+}
+
+TEST_F(ScreenExitPromptTest, SaveFirstClosesTheWindowOnlyAfterASave)
+{
+    prompt.Open(window);
+    Press(ExitPrompt::kSaveFirstId);
+    EXPECT_FALSE(prompt.IsShown());
+    ASSERT_TRUE(Host().IsPaneShown(37));
+    EXPECT_EQ(Save().m_hWindowToClose, window);
+    Save().m_pkNameEdit->SetText("");
+    Save().OnCommand(Event(1, LayoutPopupSaveGame::kSaveId));
+    EXPECT_TRUE(IsWindow(window));
+    Save().m_pkNameEdit->SetText("Last");
+    Save().OnCommand(Event(1, LayoutPopupSaveGame::kSaveId));
+    ASSERT_EQ(services.saves.size(), 1u);
+    EXPECT_FALSE(IsWindow(window));
 }
