@@ -11,6 +11,11 @@ TGA files, rows top first.
   NavMessages.tga         32 x 32: a closed envelope on a transparent ground,
                           the navigation panel's messages button
 
+  Scenarios/Sample/Scenario Picture.bmp
+                          227 x 172, 24-bit BMP, rows bottom first: the
+                          Sample's picture in the scenario selector, a
+                          harbour town under a dusk sky
+
 Run from the repository root: python3 tools/uiimages/make_ui_images.py
 With --check it writes nothing and fails when a committed file differs.
 Later screens add their pictures to PICTURES.
@@ -29,6 +34,24 @@ def tga(width, height, pixel):
             r, g, b, a = pixel(x, y)
             body += bytes((b, g, r, a))
     return header + bytes(body)
+
+
+def bmp(width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a); 24-bit, rows bottom first, each padded to
+    four bytes."""
+    stride = (width * 3 + 3) & ~3
+    size = 54 + stride * height
+    header = struct.pack("<2sIHHI", b"BM", size, 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, stride * height, 2835, 2835, 0, 0)
+    body = bytearray()
+    for y in range(height - 1, -1, -1):
+        row = bytearray()
+        for x in range(width):
+            r, g, b, _ = pixel(x, y)
+            row += bytes((b, g, r))
+        row += bytes(stride - len(row))
+        body += row
+    return header + info + bytes(body)
 
 
 def clamp(v):
@@ -92,15 +115,40 @@ PICTURES = {
 }
 
 
+def sample_picture(x, y):
+    # Dusk sky over a dark sea, a row of houses with lit windows between.
+    if y < 100:
+        t = y / 100.0
+        return (clamp(60 + 150 * t), clamp(50 + 70 * t), clamp(90 - 20 * t), 255)
+    if y >= 140:
+        return (20, 34, 58, 255)
+    house = (x // 19) % 3
+    top = 100 + (x * 7 // 19) % 14
+    if y < top:
+        return (clamp(210), clamp(120), clamp(70), 255)
+    window = (x % 19) in (6, 7, 12, 13) and (y - top) % 12 in (4, 5, 6)
+    if window:
+        return (240, 200, 90, 255)
+    return ((70, 52, 48), (82, 64, 58), (60, 48, 52))[house] + (255,)
+
+
+# Pictures elsewhere under data/: path, size, drawing, writer.
+DATA_PICTURES = {
+    os.path.join("Scenarios", "Sample", "Scenario Picture.bmp"): (227, 172, sample_picture, bmp),
+}
+
+
 def main():
     check = "--check" in sys.argv[1:]
     args = [a for a in sys.argv[1:] if a != "--check"]
     root = args[0] if args else "."
     folder = os.path.join(root, "data", "GUI", "Layouts")
     bad = []
-    for name, (w, h, fn) in sorted(PICTURES.items()):
-        path = os.path.join(folder, name)
-        data = tga(w, h, fn)
+    jobs = [(os.path.join(folder, name), w, h, fn, tga) for name, (w, h, fn) in sorted(PICTURES.items())]
+    jobs += [(os.path.join(root, "data", name), w, h, fn, writer)
+             for name, (w, h, fn, writer) in sorted(DATA_PICTURES.items())]
+    for path, w, h, fn, writer in jobs:
+        data = writer(w, h, fn)
         if check:
             try:
                 with open(path, "rb") as f:
@@ -109,7 +157,7 @@ def main():
             except OSError:
                 bad.append(path)
             continue
-        os.makedirs(folder, exist_ok=True)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
         tmp = path + ".tmp"
         with open(tmp, "wb") as f:
             f.write(data)

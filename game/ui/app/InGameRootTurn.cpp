@@ -5,6 +5,7 @@
 #include "AppTimer.h"
 #include "CCityTileGrid.h"
 #include "CMessageSystem.h"
+#include "CityVignetteQueue.h"
 #include "ErrorReporter.h"
 #include "GameData.h"
 #include "InGameRoot.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-bool VignetteQueueEmpty() { return CCityTileGrid::GetActiveVignetteCity() == nullptr; }
+bool VignetteQueueEmpty() { return GetVignetteQueueCount() == 0; }
 
 }  // namespace
 

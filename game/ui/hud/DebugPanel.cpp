@@ -1,7 +1,9 @@
 #include "DebugPanel.h"
 
+#include "GameApp.h"
 #include "GameData.h"
 #include "PaneHost.h"
+#include "SoundAssetList.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScrollableListOfStrings.h"
 
@@ -51,6 +53,9 @@ bool DebugPanel::CreateLayout()
 
 bool DebugPanel::OnCommand(const gbuiEvent& event)
 {
+    GameApp* app = GameApp::Get();
+    if (event.m_code == 1 && app && app->m_soundList)
+        app->m_soundList->PlaySound(SoundAssetList::KEY_CLICK, 1, 0.0f);
     GameData* game = GameData::GetCurrent();
     bool* on = game ? DebugSwitch(*game, event.m_controlId) : nullptr;
     if (!on)

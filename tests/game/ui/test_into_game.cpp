@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "CMessageSystem.h"
+#include "ErrorPanes.h"
+#include "ErrorReporter.h"
 #include "GameData.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
@@ -39,7 +41,7 @@ bool FramesUntil(HeadlessGame& game, int limit, Test test)
         if (test())
             return true;
         if (!game.Frames(1))
-            return false;
+            break;
     }
     return test();
 }
@@ -141,4 +143,31 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     // The strategic estimate's stand-in panel on the cleared frame.
     EXPECT_TRUE(IntoGamePixelNear(image, 300, 400, 36, 41, 51));
     EXPECT_TRUE(IntoGamePixelNear(image, 700, 20, 0, 0, 0));
+}
+
+// A report that asks to end the program: its button closes the window, so the
+// application shuts down as usual (settings written, nothing saved) and the
+// program's exit code is 0.
+TEST(IntoGame, AReportWithTheQuitFlagEndsTheProgramThroughTheNormalShutdown)
+{
+    HeadlessGame game(MenuFirst());
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    ErrorReporter::Instance()->Report("The scenario script failed.", "Script", ErrorReporter::kNoticePopup,
+                                      ErrorReporter::kActionExit, 0);
+    ASSERT_TRUE(host->IsPaneShown(BSODPane::kPaneNumber));
+    // A click on the pane's button.
+    gbuiBasicControl* button =
+        host->GetPaneByNumber(BSODPane::kPaneNumber)->GetLayout().GetControlById(BSODPane::kButtonId);
+    ASSERT_NE(button, nullptr);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    button->GetScreenPosition(x, y, z);
+    game.ClickAt(static_cast<int32_t>(x + (button->m_hotspot.left + button->m_hotspot.right) / 2.0f),
+                 static_cast<int32_t>(y + (button->m_hotspot.top + button->m_hotspot.bottom) / 2.0f));
+    EXPECT_TRUE(FramesUntil(game, 30, [&] { return game.WindowClosed(); }));
+    EXPECT_EQ(game.ExitCode(), 0);
+    EXPECT_FALSE(std::filesystem::exists(game.Folder() / "Saves" / "CurrentSave.sav"));
 }

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "CCity.h"
 #include "CMessageSystem.h"
+#include "CVignette.h"
+#include "CityRegistry.h"
+#include "CityVignetteQueue.h"
 #include "ErrorReporter.h"
 #include "tests/game/ui/FakeGameServices.h"
 #include "GameData.h"
@@ -158,6 +162,42 @@ TEST_F(InGameRootTest, TheOverlayPhasesRunTheirDurations)
     EXPECT_EQ(OverlayState(), TurnOverlay::kIdle);
     root->RequestEndTurn();
     EXPECT_TRUE(root->IsEndTurnRequested());
+}
+
+namespace {
+
+// A vignette that can always run and does nothing.
+class QuietVignette : public CVignette {
+public:
+    bool CanRunAtLocation() override { return true; }
+    void RunSuccess() override {}
+    void RunFailure() override {}
+    void RunSuppressed() override {}
+    void RunRegimeViolence() override {}
+    void RunBothViolent() override {}
+    void RunMovementViolence() override {}
+};
+
+}  // namespace
+
+TEST_F(InGameRootTest, AVignetteQueuedOnTheThirdDayStopsTheTurnAndShowsItsView)
+{
+    Enter();
+    CCity* city = CreateCity(ZqString("Capital"), "capital.lay", "Scenario\\");
+    root->SetDaysToAdvance(7);
+    root->RequestEndTurn();
+    Frame();
+    Frame(0.3f);
+    while (root->GetDaysAdvanced() < 2)
+        Frame();
+    // Started during the third day's frame: that day's step queues it.
+    ASSERT_TRUE(city->StartVignette(new QuietVignette()));
+    while (root->IsAdvancing())
+        Frame();
+    EXPECT_EQ(root->GetDaysAdvanced(), 3);
+    EXPECT_EQ(game->DayCount, 3);
+    EXPECT_EQ(GetVignetteQueueCount(), 1u);
+    EXPECT_EQ(root->GetCurrentViewIndex(), InGameRoot::kVignetteView);
 }
 
 TEST_F(InGameRootTest, AnUrgentMessageStopsALongTurnAfterItsFirstDay)
