@@ -1,5 +1,6 @@
 #include "GameScreens.h"
 
+#include "NiApplication.h"
 #include "ScreenPart.h"
 #include "gbuiLib.h"
 
@@ -19,7 +20,7 @@ void SetClosePromptMaker(ClosePromptMaker maker) { g_closePromptMaker = maker; }
 
 bool CommonScreen::OnClose(HWND window, uint32_t spare)
 {
-    if (!g_closePromptMaker)
+    if (!g_closePromptMaker || spare == NiApplication::kCloseWithoutAsking)
         return AppScreen::OnClose(window, spare);
     if (!m_pExitPrompt)
         m_pExitPrompt.reset(g_closePromptMaker());

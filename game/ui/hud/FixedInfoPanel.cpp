@@ -17,7 +17,9 @@
 #include "Tactic.h"
 #include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
+#include "gbuiScreenMetrics.h"
 #include "gbuiScrollableListOfStrings.h"
+#include "gbuiString2D.h"
 #include "sDate.h"
 
 namespace {
@@ -45,6 +47,18 @@ bool ResourceWarningsOn()
     GameServices* services = GetGameServices();
     const GameOptions* options = services ? services->GetOptions() : nullptr;
     return !options || options->m_resource == 0;
+}
+
+// A text's width in its control's units: screen fractions for a scaled
+// control whose text is drawn in pixels.
+float TextWidthOf(const gbuiBasicControl& control)
+{
+    float w = 0.0f, h = 0.0f;
+    control.GetTextExtent(w, h);
+    const NiPointer<gbuiString2D> text = control.GetTextDrawable();
+    if ((control.m_flags & GBUI_CTRL_SCALED) && text && !text->IsRelative())
+        w /= gbuiScreenMetrics::Get()->width;
+    return w;
 }
 
 std::string ViewTitle(const GameData& game, int32_t view, bool* known)
@@ -211,13 +225,11 @@ void FixedInfoPanel::Refresh()
         game->PostMessageNoHeadline("NOMONEY", model::kMsgTargetNone, nullptr, 1, false);
     // One line: the money, the allotted sum, the closing parenthesis.
     if (money && allottedText && close) {
-        float x = 0, y = 0, z = 0, w = 0, h = 0;
+        float x = 0, y = 0, z = 0;
         money->GetPosition(x, y, z);
-        money->GetTextExtent(w, h);
-        allottedText->SetX(x + w);
+        allottedText->SetX(x + TextWidthOf(*money));
         allottedText->GetPosition(x, y, z);
-        allottedText->GetTextExtent(w, h);
-        close->SetX(x + w);
+        close->SetX(x + TextWidthOf(*allottedText));
     }
 
     // People: the organisation's own, those of tactics under way, and what

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "CMessageSystem.h"
 #include "Character.h"
@@ -151,7 +152,7 @@ bool NavPanel::CreateLayout()
         field->EnableEvent(kHoverMove);
         field->EnableEvent(kHoverEnd);
         InGameRoot* root = InGameRoot::Get();
-        field->SetTextFormat("%d", root ? root->GetDaysToAdvance() : kMinDays);
+        field->SetText(std::to_string(root ? root->GetDaysToAdvance() : kMinDays).c_str());
     }
     static const struct {
         int32_t id;
@@ -181,8 +182,9 @@ void NavPanel::SetTurnLength(int32_t days)
 {
     if (InGameRoot* root = InGameRoot::Get())
         root->SetDaysToAdvance(days);
+    // The edit box shows text given through its own SetText.
     if (gbuiBasicControl* field = m_layout.GetControlById(kTurnLengthId))
-        field->SetTextFormat("%d", days);
+        field->SetText(std::to_string(days).c_str());
 }
 
 void NavPanel::UpdateTurnLength()
@@ -273,7 +275,7 @@ bool NavPanel::OnCommand(const gbuiEvent& event)
         if (days > kMaxDays) {
             days = kMaxDays;
             if (field)
-                field->SetTextFormat("%d", days);
+                field->SetText(std::to_string(days).c_str());
         }
         if (InGameRoot* root = InGameRoot::Get())
             root->SetDaysToAdvance(days);

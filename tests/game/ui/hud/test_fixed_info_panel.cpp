@@ -12,6 +12,7 @@
 #include "ModelServices.h"
 #include "PoliticalOrg.h"
 #include "Tactic.h"
+#include "gbuiScreenMetrics.h"
 #include "sDate.h"
 #include "tests/game/ui/hud/HudGame.h"
 
@@ -87,15 +88,18 @@ TEST_F(FixedInfoPanelTest, AMoneyDeficitIsMarkedLaidOutOnOneLineAndWarnedOnEvery
     EXPECT_EQ(Text(421), "750");
     EXPECT_EQ(Text(422), ")");
     EXPECT_TRUE(Control(5, 421)->m_state & FixedInfoPanel::kDeficitFlag);
+    // Each text starts where the one before ends, in screen fractions.
     float x420 = 0, x421 = 0, x422 = 0, y = 0, z = 0, w420 = 0, w421 = 0, h = 0;
     Control(5, 420)->GetPosition(x420, y, z);
     Control(5, 421)->GetPosition(x421, y, z);
     Control(5, 422)->GetPosition(x422, y, z);
     Control(5, 420)->GetTextExtent(w420, h);
     Control(5, 421)->GetTextExtent(w421, h);
+    const float screenWidth = gbuiScreenMetrics::Get()->width;
     EXPECT_GT(w420, 0.0f);
-    EXPECT_FLOAT_EQ(x421, x420 + w420);
-    EXPECT_FLOAT_EQ(x422, x421 + w421);
+    EXPECT_NEAR(x421, x420 + w420 / screenWidth, 1e-5f);
+    EXPECT_NEAR(x422, x421 + w421 / screenWidth, 1e-5f);
+    EXPECT_LT(x422, 1.0f);
     const int before = Posts("NOMONEY");
     EXPECT_GE(before, 1);
     Panel().Refresh();
