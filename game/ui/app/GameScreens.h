@@ -52,6 +52,8 @@ public:
     bool OnKeyUp(WPARAM virtualKey, LPARAM keyData) override;
     // Shows the screen's exit prompt (made at the first close).
     bool OnClose(HWND window, uint32_t spare) override;
+    // Null until the window was first closed.
+    IClosePrompt* GetExitPrompt() const { return m_pExitPrompt.get(); }
 
 private:
     std::unique_ptr<IClosePrompt> m_pExitPrompt;
