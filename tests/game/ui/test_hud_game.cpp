@@ -3,6 +3,8 @@
 // and closing the window asks first and saves before it goes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "ExitPrompt.h"
@@ -19,6 +21,8 @@
 #include "CMessageSystem.h"
 #include "GameScreens.h"
 #include "gbuiBasicControl.h"
+#include "platform/d3d9/PngFile.h"
+#include "tests/platform/GoldenImage.h"
 
 namespace {
 
@@ -53,6 +57,23 @@ bool ClickPaneControl(HeadlessGame& game, int32_t pane, int32_t id)
     control->GetScreenPosition(x, y, z);
     game.ClickAt(static_cast<int32_t>(x + (control->m_hotspot.left + control->m_hotspot.right) / 2.0f),
                  static_cast<int32_t>(y + (control->m_hotspot.top + control->m_hotspot.bottom) / 2.0f));
+    return true;
+}
+
+// A pixel within a few steps of the colour.
+bool HudPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
+{
+    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+    if (at + 2 >= image.pixels.size())
+        return false;
+    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+    const int want[3] = {r, g, b};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(got[i] - want[i]) > 6) {
+            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -97,13 +118,35 @@ TEST(HudGame, PlusThenAdvanceTimeRunsATurnOfTwoDays)
 
 TEST(HudGame, TheMenuSavesUnderTheTypedName)
 {
-    HeadlessGame game(HudMenuFirst());
+    HeadlessGame::Options options = HudMenuFirst();
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
     ASSERT_TRUE(EnterSample(game));
     PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
     game.Key(VK_ESCAPE);
     ASSERT_TRUE(host->IsPaneShown(LayoutPopupMenu::kPaneNumber));
+    game.Frames(1);
+    const std::filesystem::path shot = game.Folder() / "shot.png";
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(game.Shot(shot.string()));
+    ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
+    EXPECT_TRUE(fakes::MatchesGolden("hud_game_menu", image));
+    // The backdrop darkens the information bar; the menu's panel and its
+    // first button.
+    EXPECT_TRUE(HudPixelNear(image, 780, 5, 104, 99, 85));
+    EXPECT_TRUE(HudPixelNear(image, 290, 40, 30, 40, 59));
+    EXPECT_TRUE(HudPixelNear(image, 400, 50, 41, 82, 117));
+
     ASSERT_TRUE(ClickPaneControl(game, LayoutPopupMenu::kPaneNumber, LayoutPopupMenu::kSaveId));
     ASSERT_TRUE(host->IsPaneShown(LayoutPopupSaveGame::kPaneNumber));
+    game.Frames(1);
+    ASSERT_TRUE(game.Shot(shot.string()));
+    ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
+    EXPECT_TRUE(fakes::MatchesGolden("hud_save_popup", image));
+    // The save panel, its name field and its Save button.
+    EXPECT_TRUE(HudPixelNear(image, 250, 300, 31, 41, 60));
+    EXPECT_TRUE(HudPixelNear(image, 400, 70, 242, 240, 230));
+    EXPECT_TRUE(HudPixelNear(image, 500, 330, 41, 82, 117));
     auto* save = dynamic_cast<LayoutPopupSaveGame*>(host->GetPaneByNumber(LayoutPopupSaveGame::kPaneNumber));
     ASSERT_NE(save, nullptr);
     save->m_pkNameEdit->SetText("Turn1");
