@@ -140,9 +140,13 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     ASSERT_TRUE(game.Shot(shot.string()));
     ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
     EXPECT_TRUE(fakes::MatchesGolden("into_game_first_frame", image));
-    // The strategic estimate's stand-in panel on the cleared frame.
+    // The strategic estimate's stand-in panel on the cleared frame, the
+    // information bar along the top, a navigation button and the turn
+    // length field at the lower right.
     EXPECT_TRUE(IntoGamePixelNear(image, 300, 400, 36, 41, 51));
-    EXPECT_TRUE(IntoGamePixelNear(image, 700, 20, 0, 0, 0));
+    EXPECT_TRUE(IntoGamePixelNear(image, 780, 5, 208, 198, 170));
+    EXPECT_TRUE(IntoGamePixelNear(image, 640, 520, 39, 77, 110));
+    EXPECT_TRUE(IntoGamePixelNear(image, 668, 510, 235, 235, 224));
 }
 
 // A report that asks to end the program: its button closes the window, so the
