@@ -133,6 +133,10 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     EXPECT_TRUE(IntoGamePixelNear(image, 790, 10, 20, 23, 31));
     EXPECT_TRUE(IntoGamePixelNear(image, 100, 400, 41, 43, 56));
     EXPECT_TRUE(IntoGamePixelNear(image, 700, 545, 115, 77, 31));
+    // The Sample's picture, not the error texture: its dusk sky near the top
+    // and its dark sea at the bottom.
+    EXPECT_TRUE(IntoGamePixelNear(image, 350, 73, 75, 57, 88));
+    EXPECT_TRUE(IntoGamePixelNear(image, 450, 220, 20, 34, 58));
 
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
     ASSERT_TRUE(FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
