@@ -151,11 +151,15 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     // and its dark sea at the bottom.
     EXPECT_TRUE(IntoGamePixelNear(image, 350, 73, 75, 57, 88));
     EXPECT_TRUE(IntoGamePixelNear(image, 450, 220, 20, 34, 58));
-    // The list's row and the description's first line are drawn: light text
-    // inside the panels, none below the row.
+    // The list's row and the description are drawn: light text inside the
+    // panels, none below the row.
     EXPECT_GT(IntoGameLightPixels(image, 31, 63, 311, 90), 40);
     EXPECT_EQ(IntoGameLightPixels(image, 31, 95, 311, 460), 0);
     EXPECT_GT(IntoGameLightPixels(image, 344, 236, 766, 260), 100);
+    // The description wraps inside its panel: later lines are drawn and
+    // nothing reaches the panel's right edge.
+    EXPECT_GT(IntoGameLightPixels(image, 344, 390, 766, 410), 100);
+    EXPECT_EQ(IntoGameLightPixels(image, 750, 236, 766, 466), 0);
 
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
     ASSERT_TRUE(FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
