@@ -424,12 +424,11 @@ TEST_F(ConcertVignetteTest, AftermathSuccessCrowdLeaves)
     ASSERT_TRUE(after->Start());
     after->Run();
     EXPECT_EQ(after->m_eStage, VignetteStage::Success);
-    EXPECT_LE(after->m_kCrowd.size(), 60u);
-    EXPECT_GE(after->m_kCrowd.size(), 55u);
+    EXPECT_EQ(after->m_kCrowd.size(), 60u);
     for (CCityAgent* agent : after->m_kCrowd) {
         EXPECT_EQ(agent->GetBehaviourParam(), 80);
-        EXPECT_GE(FromCentre(agent), 15.0f - 0.01f);
-        EXPECT_LE(FromCentre(agent), 25.0f + 0.01f);
+        EXPECT_GE(FromCentre(agent), 15.0f - kSpotShift);
+        EXPECT_LE(FromCentre(agent), 25.0f + kSpotShift);
     }
     EXPECT_TRUE(after->m_kVehicles.empty());
 

@@ -36,16 +36,6 @@ using Outcome = city_test::SceneOutcome;
 
 class FuneralTest : public city_test::SampleVignetteTest {
 protected:
-    void SetUp() override
-    {
-        city_test::SampleVignetteTest::SetUp();
-        // The shipped blockade and dropped coffin are drawn wider than the
-        // 16 between the two blockades, and their blocked squares would
-        // cover the cordon's box: shrunk to their size here.
-        for (const char* name : {"Wood Blockade", "PallbearersIdleDropped", "PallbearersDeadDropped"})
-            if (CCityAnimationEntry* entry = FindCrowdAnimation(name))
-                entry->scale = 0.25f;
-    }
     template <class Scene>
     std::unique_ptr<Scene> Make(const Outcome& o, bool army = false, bool lethal = false)
     {

@@ -36,14 +36,6 @@ using Outcome = city_test::SceneOutcome;
 
 class MarchTest : public city_test::SampleVignetteTest {
 protected:
-    void SetUp() override
-    {
-        city_test::SampleVignetteTest::SetUp();
-        // The shipped blockade is drawn wider than the 16 between the two
-        // blockades; its blocked square would cover the cordon's box.
-        if (CCityAnimationEntry* entry = FindCrowdAnimation("Wood Blockade"))
-            entry->scale = 0.25f;
-    }
     std::unique_ptr<CMarchVignette> March(const Outcome& o, bool dock = false, bool farm = false)
     {
         auto v = std::make_unique<CMarchVignette>();
