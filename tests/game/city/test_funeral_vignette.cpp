@@ -350,8 +350,7 @@ TEST_F(FuneralTest, TheAftermathsCrowds)
     regime->Run();
     EXPECT_EQ(InState(regime->m_kCrowd, StateOnGround()), 0);
     EXPECT_EQ(InState(regime->m_kCrowd, StateSit()), 3);
-    EXPECT_LE(InState(regime->m_kCrowd, StatePoliceIdle()), 12);
-    EXPECT_GE(InState(regime->m_kCrowd, StatePoliceIdle()), 3);
+    EXPECT_EQ(InState(regime->m_kCrowd, StatePoliceIdle()), 12);
     EXPECT_LE(InState(regime->m_kCrowd, StateOnlooker()), 50);
     EXPECT_LE(InState(regime->m_kCrowd, StateOnlookerThenRun()), 40);
     EXPECT_EQ(InState(regime->m_kCrowd, StateRiot()), 0);
@@ -386,7 +385,7 @@ TEST_F(FuneralTest, CasualtiesAndTheirPools)
         int pools = 0;
         for (const std::string& name : PropNames(*v))
             pools += name.rfind("BloodPool_0", 0) == 0 ? 1 : 0;
-        EXPECT_LE(bodies, 5 * c.casnum);
+        EXPECT_EQ(bodies, 5 * c.casnum);
         EXPECT_EQ(bodies > 0, c.casnum > 0);
         EXPECT_EQ(pools, c.pools ? bodies : 0) << c.casnum << " " << c.lethal;
     }

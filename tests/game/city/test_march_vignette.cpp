@@ -272,8 +272,7 @@ TEST_F(MarchTest, TheAftermathsCrowds)
     ASSERT_TRUE(lethal->Start());
     lethal->Run();
     const int bodies = InState(lethal->m_kCrowd, StateOnGround());
-    EXPECT_GT(bodies, 0);
-    EXPECT_LE(bodies, 15);
+    EXPECT_EQ(bodies, 15);
     int pools = 0;
     for (const std::string& name : PropNames(*lethal))
         pools += name.rfind("BloodPool_0", 0) == 0 ? 1 : 0;
