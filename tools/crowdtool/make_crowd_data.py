@@ -581,16 +581,27 @@ def animation(name):
         walking = name == "PallbearersWalk"
         dropped = "Dropped" in name
         holder = bob(model, 0.1, 0.8) if walking else None
-        coffin_z = 0.0 if dropped else 1.2
-        for x in (-1.0, 1.0):
-            for y in (-0.6, 0.6):
-                figure(model, x, y, (40, 40, 40), holder)
-        model.box((-1.1, -0.35, coffin_z), (1.1, 0.35, coffin_z + 0.5), (100, 64, 40), holder)
-        if name == "PallbearersDeadDropped":
-            figure(model, 0.0, 1.4, (180, 180, 170), lying=True)
+        if dropped:
+            # The coffin set down, the bearers kneeling close by: the
+            # square it blocks leaves the cordon and its detainees room.
+            model.box((-1.0, -0.3, 0), (1.0, 0.3, 0.45), (100, 64, 40))
+            for x in (-0.6, 0.6):
+                for y in (-0.5, 0.5):
+                    figure(model, x, y, (40, 40, 40), scale=0.65)
+            if name == "PallbearersDeadDropped":
+                figure(model, 0.0, -0.9, (180, 180, 170), scale=0.8, lying=True)
+        else:
+            for x in (-1.0, 1.0):
+                for y in (-0.6, 0.6):
+                    figure(model, x, y, (40, 40, 40), holder)
+            model.box((-1.1, -0.35, 1.2), (1.1, 0.35, 1.7), (100, 64, 40), holder)
     elif name == "Wood Blockade":
-        for i, y in enumerate((-3, -1.5, 0, 1.5, 3)):
-            model.box((-0.3, y - 0.7, 0), (0.3, y + 0.7, 1.0 + 0.2 * (i % 2)), (120, 84, 48))
+        # A trestle about 1.2 m wide, planks along x: the square it blocks
+        # leaves room for the people a scene puts beside it.
+        for z in (0.55, 0.8):
+            model.box((-0.6, -0.04, z), (0.6, 0.04, z + 0.15), (200, 150, 60))
+        for x in (-0.5, 0.5):
+            model.box((x - 0.05, -0.2, 0), (x + 0.05, 0.2, 0.9), (90, 62, 36))
     elif name == "News Crew":
         mover = bob(model, 0.08, 1.2)
         figure(model, 0, 0, (60, 60, 90), mover)
@@ -610,11 +621,12 @@ def animation(name):
         for m in model.movers:
             m["keys"] = [(t, (p[0], p[1], p[2] + UNITS_PER_METRE)) for t, p in m["keys"]]
     elif name == "Stage":
-        model.box((-4, -3, 0), (4, 3, 1.0), (70, 60, 50))
-        model.box((-4, -3.2, 1.0), (-3.6, 3.2, 4.0), (40, 40, 40))
+        # A low platform kept inside the square its scenes leave free.
+        model.box((-1.5, -1.2, 0), (1.5, 1.2, 0.6), (70, 60, 50))
+        model.box((-1.0, -1.0, 0.6), (1.0, 1.0, 0.65), (40, 40, 40))
     elif name == "Podium":
-        model.box((-1.5, -2, 0), (1.5, 2, 0.6), (110, 80, 50))
-        model.box((0.4, -0.4, 0.6), (0.8, 0.4, 1.7), (140, 100, 60))
+        model.box((-0.7, -0.7, 0), (0.7, 0.7, 0.4), (110, 80, 50))
+        model.box((0.2, -0.3, 0.4), (0.6, 0.3, 1.5), (140, 100, 60))
     elif name == "FiringSquad":
         mover = model.mover([(0, (0, 0, 0)), (0.2, (-0.1, 0, 0)), (2.0, (0, 0, 0))], 2.0)
         for y in (-2.4, -1.2, 0, 1.2, 2.4):

@@ -343,17 +343,7 @@ TEST_F(ConcertVignetteTest, AftermathCasualtiesByCount)
         ASSERT_TRUE(after->Start());
         after->Run();
         EXPECT_EQ(after->m_eStage, VignetteStage::RegimeViolence);
-        // The sample's stage covers most of the bodies' spots: those are
-        // skipped.
-        const int bodies = SceneInState(StateOnGround());
-        EXPECT_LE(bodies, 5 * c.casualties);
-        EXPECT_EQ(static_cast<int>(Pools().size()), c.lethal ? bodies : 0);
-        ExpectOnePoolUnderEachBody(c.lethal);
-
-        // The stage alone, before the stage prop stands: every body lies.
-        after = MakeAftermath();
-        ASSERT_TRUE(after->Start());
-        after->RunRegimeViolence();
+        // The stage stands inside the bodies' sector: every body lies.
         EXPECT_EQ(SceneInState(StateOnGround()), 5 * c.casualties);
         EXPECT_EQ(static_cast<int>(Pools().size()), c.lethal ? 5 * c.casualties : 0);
         ExpectOnePoolUnderEachBody(c.lethal);
@@ -409,9 +399,10 @@ TEST_F(ConcertVignetteTest, AftermathMovementViolenceHasNoRegime)
     EXPECT_EQ(VehicleCounts()[after->m_sVehicleA], 4);
     EXPECT_EQ(VehicleCounts()[after->m_sVehicleB], 2);
     EXPECT_EQ(VehicleCounts()["Ambulance02"], 1);
-    // The cordons and the three arrests, less the spots under the stage
-    // (the arrests stand close to it).
+    // The cordons and the three arrests, less the spots under the parked
+    // vehicles.
     EXPECT_LE(SceneCensus()[after->m_sUnitModel], 7 + 14 + 3);
+    EXPECT_GE(SceneInState(StateSit()), 1);
     EXPECT_LE(SceneInState(StateSit()), 3);
     EXPECT_LE(SceneInState(StateOnGround()), 15);
     EXPECT_GE(SceneCensus()["Male Activist"], 1);
@@ -424,12 +415,11 @@ TEST_F(ConcertVignetteTest, AftermathSuccessCrowdLeaves)
     ASSERT_TRUE(after->Start());
     after->Run();
     EXPECT_EQ(after->m_eStage, VignetteStage::Success);
-    EXPECT_LE(after->m_kCrowd.size(), 60u);
-    EXPECT_GE(after->m_kCrowd.size(), 55u);
+    EXPECT_EQ(after->m_kCrowd.size(), 60u);
     for (CCityAgent* agent : after->m_kCrowd) {
         EXPECT_EQ(agent->GetBehaviourParam(), 80);
-        EXPECT_GE(FromCentre(agent), 15.0f - 0.01f);
-        EXPECT_LE(FromCentre(agent), 25.0f + 0.01f);
+        EXPECT_GE(FromCentre(agent), 15.0f - kSpotShift);
+        EXPECT_LE(FromCentre(agent), 25.0f + kSpotShift);
     }
     EXPECT_TRUE(after->m_kVehicles.empty());
 

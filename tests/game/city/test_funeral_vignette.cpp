@@ -36,16 +36,6 @@ using Outcome = city_test::SceneOutcome;
 
 class FuneralTest : public city_test::SampleVignetteTest {
 protected:
-    void SetUp() override
-    {
-        city_test::SampleVignetteTest::SetUp();
-        // The shipped blockade and dropped coffin are drawn wider than the
-        // 16 between the two blockades, and their blocked squares would
-        // cover the cordon's box: shrunk to their size here.
-        for (const char* name : {"Wood Blockade", "PallbearersIdleDropped", "PallbearersDeadDropped"})
-            if (CCityAnimationEntry* entry = FindCrowdAnimation(name))
-                entry->scale = 0.25f;
-    }
     template <class Scene>
     std::unique_ptr<Scene> Make(const Outcome& o, bool army = false, bool lethal = false)
     {
@@ -360,8 +350,7 @@ TEST_F(FuneralTest, TheAftermathsCrowds)
     regime->Run();
     EXPECT_EQ(InState(regime->m_kCrowd, StateOnGround()), 0);
     EXPECT_EQ(InState(regime->m_kCrowd, StateSit()), 3);
-    EXPECT_LE(InState(regime->m_kCrowd, StatePoliceIdle()), 12);
-    EXPECT_GE(InState(regime->m_kCrowd, StatePoliceIdle()), 3);
+    EXPECT_EQ(InState(regime->m_kCrowd, StatePoliceIdle()), 12);
     EXPECT_LE(InState(regime->m_kCrowd, StateOnlooker()), 50);
     EXPECT_LE(InState(regime->m_kCrowd, StateOnlookerThenRun()), 40);
     EXPECT_EQ(InState(regime->m_kCrowd, StateRiot()), 0);
@@ -396,7 +385,7 @@ TEST_F(FuneralTest, CasualtiesAndTheirPools)
         int pools = 0;
         for (const std::string& name : PropNames(*v))
             pools += name.rfind("BloodPool_0", 0) == 0 ? 1 : 0;
-        EXPECT_LE(bodies, 5 * c.casnum);
+        EXPECT_EQ(bodies, 5 * c.casnum);
         EXPECT_EQ(bodies > 0, c.casnum > 0);
         EXPECT_EQ(pools, c.pools ? bodies : 0) << c.casnum << " " << c.lethal;
     }

@@ -36,14 +36,6 @@ using Outcome = city_test::SceneOutcome;
 
 class MarchTest : public city_test::SampleVignetteTest {
 protected:
-    void SetUp() override
-    {
-        city_test::SampleVignetteTest::SetUp();
-        // The shipped blockade is drawn wider than the 16 between the two
-        // blockades; its blocked square would cover the cordon's box.
-        if (CCityAnimationEntry* entry = FindCrowdAnimation("Wood Blockade"))
-            entry->scale = 0.25f;
-    }
     std::unique_ptr<CMarchVignette> March(const Outcome& o, bool dock = false, bool farm = false)
     {
         auto v = std::make_unique<CMarchVignette>();
@@ -280,8 +272,7 @@ TEST_F(MarchTest, TheAftermathsCrowds)
     ASSERT_TRUE(lethal->Start());
     lethal->Run();
     const int bodies = InState(lethal->m_kCrowd, StateOnGround());
-    EXPECT_GT(bodies, 0);
-    EXPECT_LE(bodies, 15);
+    EXPECT_EQ(bodies, 15);
     int pools = 0;
     for (const std::string& name : PropNames(*lethal))
         pools += name.rfind("BloodPool_0", 0) == 0 ? 1 : 0;

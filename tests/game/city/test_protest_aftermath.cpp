@@ -116,9 +116,8 @@ TEST_F(ProtestAftermathTest, PressByStage)
         }
 }
 
-// The sample's props and parked vehicles are large for the square: in the
-// stages they cover many of the spots these blocks ask for, so the blocks
-// are looked at alone first, on the bare square.
+// The parked vans cover the spots of the bodies laid before them, so the
+// blocks are looked at alone first, on the bare square.
 TEST_F(ProtestAftermathTest, CasualtiesOnPoolsAndTwoBodiesAtTheVan)
 {
     const std::vector<model::SceneMarker> vans = m_pCity->FindBuildingMarkers("BLDG_LIBERTY_SQUARE", "VAN02");
@@ -132,8 +131,7 @@ TEST_F(ProtestAftermathTest, CasualtiesOnPoolsAndTwoBodiesAtTheVan)
         // Up to 15 in the unit line's box, less those on the speaker's
         // platform.
         const int bodies = SceneInState(StateOnGround());
-        EXPECT_GE(bodies, 5);
-        EXPECT_LE(bodies, 15);
+        EXPECT_EQ(bodies, 15);
         EXPECT_EQ(Pools(), lethal ? bodies : 0);
         // Two before the first van, laid out about its marker; none
         // without lethal force.
@@ -154,12 +152,14 @@ TEST_F(ProtestAftermathTest, CasualtiesOnPoolsAndTwoBodiesAtTheVan)
         m_kRequest.lethalResponse = true;
         RunAftermath(vigil);
         EXPECT_EQ(Pools(), SceneInState(StateOnGround()));
+        // All 15 of the casualties; the two at the van lie under it.
+        EXPECT_GE(SceneInState(StateOnGround()), 15);
         EXPECT_LE(SceneInState(StateOnGround()), 17);
     }
     Outcome(false, true, true, true);
     m_kRequest.casualties = 0;
     RunAftermath(false);
-    // Only the two at the van, where the parked van leaves room.
+    // Only the two at the van, where the parked van leaves them room.
     EXPECT_LE(SceneInState(StateOnGround()), 2);
     EXPECT_EQ(Pools(), SceneInState(StateOnGround()));
     m_kRequest.lethalResponse = false;
@@ -179,7 +179,7 @@ TEST_F(ProtestAftermathTest, ChasesAndDetainees)
     const int chasers = SceneInState(StatePoliceTimedRun());
     EXPECT_GE(runners, 4);
     EXPECT_LE(runners, 12);
-    EXPECT_GE(chasers, 1);
+    EXPECT_GE(chasers, 4);
     EXPECT_LE(chasers, 12);
     EXPECT_EQ(SceneCensus()["Riot Cop Shield"], chasers);
 
@@ -216,8 +216,7 @@ TEST_F(ProtestAftermathTest, ChasesAndDetainees)
             }
         EXPECT_TRUE(found) << model;
     }
-    EXPECT_GE(seated, 1);
-    EXPECT_LE(seated, 3);
+    EXPECT_EQ(seated, 3);
 }
 
 TEST_F(ProtestAftermathTest, TheRegimesVehiclesParkAtTheirMarkers)
@@ -241,17 +240,14 @@ TEST_F(ProtestAftermathTest, SuccessCrowdsBySupport)
     m_kRequest.crowdEnthusiasm = 1;
     CVignette* rally = RunAftermath(false);
     EXPECT_LE(SceneInState(StateHoldSign()), 15);
-    EXPECT_LE(rally->m_kCrowd.size(), 45u + 15u + 30u);
-    EXPECT_GE(rally->m_kCrowd.size(), 80u);
+    EXPECT_EQ(rally->m_kCrowd.size(), 45u + 15u + 30u);
     CVignette* vigil = RunAftermath(true);
     EXPECT_EQ(SceneInState(StateHoldSign()), 0);
-    EXPECT_LE(vigil->m_kCrowd.size(), 45u + 30u);
-    EXPECT_GE(vigil->m_kCrowd.size(), 65u);
+    EXPECT_EQ(vigil->m_kCrowd.size(), 45u + 30u);
     int leaving = 0;
     for (CCityAgent* agent : vigil->m_kCrowd)
         leaving += agent->GetBehaviourParam() == 100 ? 1 : 0;
-    EXPECT_GE(leaving, 25);
-    EXPECT_LE(leaving, 30);
+    EXPECT_EQ(leaving, 30);
 }
 
 TEST_F(ProtestAftermathTest, HugeSupportFromADamagedSaveIsHeld)
