@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,15 +48,20 @@ TEST(MapReaderThreads, TheLoadingThreadReadsTheMapWhileTheMainThreadDraws)
     int frames = 0;
     int switchedSeen = 0;
     while (!done || frames < 5) {
-        gbuiLockGuard lock;
-        switchedSeen += GetGbuiRootFolder() != mainRoot ? 1 : 0;
-        // The main thread's own texture and font uses go through the same managers.
-        NiPointer<NiTexture> texture = lib->GetTexture("DejaVuSans_Image_0.tga");
-        if (texture)
-            lib->GetTextureManager()->ReleaseTexture("DejaVuSans_Image_0.tga");
-        lib->GetRootNode()->UpdateAtTime(0.0f, false);
-        camera->GetScene()->UpdateAtTime(0.0f, false);
-        ++frames;
+        {
+            gbuiLockGuard lock;
+            switchedSeen += GetGbuiRootFolder() != mainRoot ? 1 : 0;
+            // The main thread's own texture and font uses go through the same managers.
+            NiPointer<NiTexture> texture = lib->GetTexture("DejaVuSans_Image_0.tga");
+            if (texture)
+                lib->GetTextureManager()->ReleaseTexture("DejaVuSans_Image_0.tga");
+            lib->GetRootNode()->UpdateAtTime(0.0f, false);
+            camera->GetScene()->UpdateAtTime(0.0f, false);
+            ++frames;
+        }
+        // Between frames the lock is free a while, as when a frame is shown:
+        // taken again at once, the lock might never reach the loader.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     loader.join();
     EXPECT_EQ(countries.load(), kReads);
