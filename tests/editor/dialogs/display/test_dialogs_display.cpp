@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -188,7 +189,9 @@ TEST(DialogsDisplay, ListOpensTheOverviewAsAWindowOfItsOwnBesideCulturalAttitude
     EXPECT_TRUE(WindowsNamed("Cultural Attitudes").empty());
     EXPECT_FALSE(run.editor.WaitEnd(200)) << "the editor ended";
     xclient::SendDeleteWindow(run.display, run.window);
-    EXPECT_TRUE(run.editor.WaitEnd(5000));
+    ASSERT_TRUE(run.editor.WaitEnd(5000));
+    // A clean end: no overview freed twice, no message to a gone owner.
+    EXPECT_TRUE(WIFEXITED(run.editor.status) && WEXITSTATUS(run.editor.status) == 0) << run.editor.status;
 }
 
 TEST(DialogsDisplay, AnObjectiveTypedAndAddedIsListedAndSaved)
@@ -212,8 +215,13 @@ TEST(DialogsDisplay, AnObjectiveTypedAndAddedIsListedAndSaved)
     ClickAt(dialog, 10 + 100, 43 + 9);
     xclient::Shell("xdotool type --delay 20 '" + typed + "'");
     PauseMs(300);
+    // The list at (10, 92), 300 x 390: one more line drawn, and selected.
+    const long before = xclient::CountPixelsNot(run.display, dialog, 10, 92, 300, 390, 0xFFFFFF);
     ClickAt(dialog, 258 + 26, 42 + 11);
     PauseMs(500);
+    const long after = xclient::CountPixelsNot(run.display, dialog, 10, 92, 300, 390, 0xFFFFFF);
+    ASSERT_GE(before, 0);
+    EXPECT_GT(after, before + 200) << "the added objective is not listed";
     // OK at (820, 567), 75 x 22; then Ctrl+S on the form.
     ClickAt(dialog, 820 + 37, 567 + 11);
     PauseMs(800);
