@@ -222,6 +222,20 @@ void gbuiBasicControl::ApplyClipToDrawable(gbuiDrawable* drawable, const ScreenR
         result.SetClippedAway();
     } else {
         result = m_ancestoralClipRect;
+        // The rectangle is in the control's units; a drawable of the other
+        // kind (pixel text on a scaled control) clips in its own, or a
+        // fraction of a pixel would hide it.
+        const bool scaled = (m_flags & GBUI_CTRL_SCALED) != 0;
+        if (scaled != drawable->IsRelative()) {
+            const gbuiScreenMetrics* m = gbuiScreenMetrics::Get();
+            if (scaled)
+                result = ScreenRect(std::floor(result.left * m->width + 0.5f), std::floor(result.right * m->width + 0.5f),
+                                    std::floor(result.top * m->height + 0.5f),
+                                    std::floor(result.bottom * m->height + 0.5f));
+            else
+                result = ScreenRect(result.left / m->width, result.right / m->width, result.top / m->height,
+                                    result.bottom / m->height);
+        }
         if (!rect.IsZero())
             result.Intersect(rect);
         if (!result.IsClippedAway())

@@ -3,10 +3,7 @@
 #include <cctype>
 #include <cstdint>
 
-namespace {
-
-// The next name after a clash.
-std::string Bumped(const std::string& name)
+std::string NextNumberedName(const std::string& name)
 {
     size_t underscore = name.rfind('_');
     if (underscore == std::string::npos)
@@ -24,8 +21,6 @@ std::string Bumped(const std::string& name)
     return name.substr(0, underscore + 1) + std::to_string(n + 1);
 }
 
-}  // namespace
-
 void MakeNameUniqueInListBox(bool& guard, std::string& name, CListBox* list, CEdit* edit)
 {
     std::string copy = name;
@@ -40,7 +35,7 @@ void MakeNameUniqueInListBox(bool& guard, std::string& name, CListBox* list, CEd
                 list->GetText(i, entry);
                 if (entry != copy)
                     continue;
-                copy = Bumped(copy);
+                copy = NextNumberedName(copy);
                 guard = true;
                 if (edit)
                     edit->SetWindowText(copy);

@@ -12,3 +12,7 @@
 // written. Passes repeat until one changes nothing. A number of more than
 // 18 digits counts as none.
 void MakeNameUniqueInListBox(bool& guard, std::string& name, CListBox* list, CEdit* edit);
+
+// The next name after a clash, by the rule above: "Name" -> "Name_2",
+// "Name_9" -> "Name_10", "Old_Town" -> "Old_Town_2".
+std::string NextNumberedName(const std::string& name);

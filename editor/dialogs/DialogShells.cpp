@@ -2,15 +2,11 @@
 #include "editor/dialogs/ActorDialogs.h"
 #include "editor/dialogs/BackgroundGoalDlg.h"
 #include "editor/dialogs/ObjectivesDlg.h"
-#include "editor/dialogs/PlaceDialogs.h"
 #include "editor/resources/PlotforgeIds.h"
 
 using namespace plotforge_ids;
 
 CBackgroundGoalDlg::CBackgroundGoalDlg(CWnd* parent) : CDialog(kBackgroundGoalDialog, parent) {}
-CCityMapsDlg::CCityMapsDlg(CWnd* parent) : CPlaceDialogBase(kCityMapsDialog, parent) {}
-CDemographicsDlg::CDemographicsDlg(CWnd* parent) : CPlaceDialogBase(kDemographicsDialog, parent) {}
-CMapFeaturesDlg::CMapFeaturesDlg(CWnd* parent) : CPlaceDialogBase(kMapFeaturesDialog, parent) {}
 CObjectivesDlg::CObjectivesDlg(CWnd* parent) : CDialog(kObjectivesDialog, parent) {}
 CTacticsDlg::CTacticsDlg(CWnd* parent) : CDialog(kTacticsDialog, parent) {}
 CAlliancesDlg::CAlliancesDlg(CWnd* parent) : CActorDialogBase(kAlliancesDialog, parent) {}

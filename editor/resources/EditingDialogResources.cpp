@@ -12,9 +12,7 @@ const mfc::Registration editingDialogRegistration([] {
         const char* caption;
     };
     const Shell shells[] = {
-        {kCityMapsDialog, "City Maps"},
-        {kDemographicsDialog, "Demographics"},
-        {kMapFeaturesDialog, "Map Features"},           {kAlliancesDialog, "Alliances"},
+        {kAlliancesDialog, "Alliances"},
         {kCharactersDialog, "Characters"},              {kGroupsDialog, "Groups"},
     };
     for (const Shell& s : shells) {

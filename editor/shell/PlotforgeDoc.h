@@ -109,6 +109,8 @@ bool IsPlainFileName(const std::string& name);
 std::string LoweredCopy(const std::string& text);
 // The folder of a path (absolute, ending in '/') and its file name.
 void SplitFilePath(const std::string& path, std::string& folder, std::string& fileName);
+// The city layout in the file; null when it cannot be opened or read.
+std::unique_ptr<CCityTileGrid> ReadCityLayout(const std::string& path);
 
 // The labels of the maps read (not null), by city; views into the maps.
 CityMapLabels LabelsOfCityMaps(const std::vector<LoadedCityMap>& cityMaps);

@@ -245,6 +245,26 @@ bool IsListedCharacter(const GameData& g, const Character* c)
 
 namespace editor {
 
+std::unique_ptr<CCityTileGrid> ReadCityLayout(const std::string& path)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return nullptr;
+    auto grid = std::make_unique<CCityTileGrid>();
+    // Read whole: the archive then takes its values in place.
+    ZQWholeFileStream stream;
+    if (!stream.OpenWhole(path, kMaxLayoutBytes))
+        return nullptr;
+    bool read;
+    {
+        ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
+        read = grid->Serialize(ar);
+        ar.Finish();
+    }
+    stream.Close();
+    return read ? std::move(grid) : nullptr;
+}
+
 void CheckCityRegions(const GameData& g, const CVectorMap& map)
 {
     std::unordered_set<std::string> regionNames;
@@ -512,21 +532,8 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
         entries.city = city->Name;
         if (city->Name.empty() || !editor::IsPlainFileName(city->mapfilename))
             continue;
-        const std::string layout = g.sScenPath + city->mapfilename;
-        std::error_code ec;
-        if (!fs::is_regular_file(layout, ec))
-            continue;
-        auto grid = std::make_unique<CCityTileGrid>();
-        // Read whole: the archive then takes its values in place.
-        ZQWholeFileStream stream;
-        bool read = false;
-        if (stream.OpenWhole(layout, kMaxLayoutBytes)) {
-            ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
-            read = grid->Serialize(ar);
-            ar.Finish();
-            stream.Close();
-        }
-        if (!read)
+        std::unique_ptr<CCityTileGrid> grid = editor::ReadCityLayout(g.sScenPath + city->mapfilename);
+        if (!grid)
             continue;
         editor::AddCityDemographicsWarnings(entries.hoods, city->Name, *grid, hoodNames);
         entries.grid = grid.get();

@@ -134,6 +134,21 @@ void SupportSet::SnapToTarget(int32_t kind)
 
 void SupportSet::SetChance(int32_t chance) { Chance = model::Clamp(chance, 0, 100); }
 
+SupportSet& SupportSet::AssignFrom(const SupportSet& other)
+{
+    if (&other == this)
+        return *this;
+    Alliance = other.Alliance;
+    Ideology = other.Ideology;
+    Money = other.Money;
+    Legitimacy = other.Legitimacy;
+    TargetIdeology = other.TargetIdeology;
+    TargetMoney = other.TargetMoney;
+    TargetLegitimacy = other.TargetLegitimacy;
+    Chance = other.Chance;
+    return *this;
+}
+
 bool SupportSet::DriftTowardTarget(int32_t target, float& value)
 {
     const float goal = static_cast<float>(target);

@@ -30,6 +30,9 @@ public:
     void IncTargetSupport(int32_t kind, int32_t delta);
     void SnapToTarget(int32_t kind);
     void SetChance(int32_t chance);
+    // Takes the alliance name and the seven values of `other`; the object
+    // stays what it is (a copy made by the editor keeps its own identity).
+    SupportSet& AssignFrom(const SupportSet& other);
 
     // One daily step of one value toward its target (one random draw when
     // they differ); true when the value moved.

@@ -26,6 +26,7 @@
 #include "InGameRoot.h"
 #include "MainMenuScreen.h"
 #include "ModelServices.h"
+#include "Object3DManager.h"
 #include "SceneRenderHelper.h"
 #include "SettingsFile.h"
 #include "SoundAssetList.h"
@@ -312,6 +313,9 @@ void GameApp::Shutdown()
     }
     CTileLibrary::Get().Clear();
     SceneRenderer = nullptr;
+    // The template store itself lives to the end of the process, as static
+    // objects release their models through it; its templates go now.
+    Object3DManager::Get()->DeleteAll();
     GetHtmlLog().Write(0x000000, "Shutting Down 'GBUI'");
     gbuiLib::Destroy();
     gbuiScreenMetrics::Destroy();

@@ -4,6 +4,7 @@
 
 #include "GameApp.h"
 #include "MainMenuScreen.h"
+#include "SoundAssetList.h"
 
 namespace {
 
@@ -32,6 +33,13 @@ public:
     {
         if (GameApp* app = GameApp::Get())
             app->SetGameToStart(path, difficulty);
+    }
+    GameOptions* GetOptions() override { return GameApp::Get() ? &GameApp::Get()->m_options : nullptr; }
+    void PlaySoundKey(int32_t key) override
+    {
+        GameApp* app = GameApp::Get();
+        if (app && app->m_soundList)
+            app->m_soundList->PlaySound(key, 1, 0.0f);
     }
     void ReturnToMainMenu() override
     {

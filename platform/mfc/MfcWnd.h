@@ -190,6 +190,8 @@ public:                                                  \
 #define ON_COMMAND_RANGE(first, last, fn) \
     MFC_ENTRY(WM_COMMAND, 0, first, last, (self_->*(fn))(UINT(LOWORD(w_))); return true)
 #define ON_CONTROL(code, id, fn) MFC_ENTRY(WM_COMMAND, code, id, id, (self_->*(fn))(); return true)
+#define ON_CONTROL_RANGE(code, first, last, fn) \
+    MFC_ENTRY(WM_COMMAND, code, first, last, (self_->*(fn))(UINT(LOWORD(w_))); return true)
 #define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
 #define ON_EN_CHANGE(id, fn) ON_CONTROL(EN_CHANGE, id, fn)
 #define ON_EN_SETFOCUS(id, fn) ON_CONTROL(EN_SETFOCUS, id, fn)
@@ -199,6 +201,9 @@ public:                                                  \
 #define ON_CBN_SELCHANGE(id, fn) ON_CONTROL(CBN_SELCHANGE, id, fn)
 #define ON_NOTIFY(code, id, fn) \
     MFC_ENTRY(WM_NOTIFY, code, id, id, (self_->*(fn))(reinterpret_cast<NMHDR*>(l_), r_); return true)
+#define ON_NOTIFY_RANGE(code, first, last, fn)                                                       \
+    MFC_ENTRY(WM_NOTIFY, code, first, last,                                                            \
+              (self_->*(fn))(UINT(w_), reinterpret_cast<NMHDR*>(l_), r_); return true)
 #define ON_NOTIFY_EX(code, id, fn) \
     MFC_ENTRY(WM_NOTIFY, code, id, id, return (self_->*(fn))(UINT(w_), reinterpret_cast<NMHDR*>(l_), r_) != 0)
 // Any id: the tooltip text requests, whose id is a control's handle.

@@ -872,6 +872,9 @@ private:
                     if (checks)
                         tree->SetItemState(id, n.checked ? 1 : 0);
                     add(id, n.children);
+                    // Expanded once its children are there: an empty item does not open.
+                    if (n.expanded && !n.children.empty())
+                        tree->Expand(id);
                     if (i == w->treeSelection)
                         tree->SelectItem(id);
                 }

@@ -2,6 +2,8 @@
 // disabling a subtree, clipping, hit tests and bounds.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ControlStyles.h"
 #include "GbuiTestSupport.h"
 #include "gbuiBasicControl.h"
@@ -153,6 +155,44 @@ TEST_F(ControlLook, ClippingFollowsTheAncestors)
     gbuiBasicControl grandChild(3, &s.style, 0, 0, 5, 5, nullptr, nullptr);
     grandChild.SetParent(&child);
     EXPECT_TRUE(grandChild.m_ancestoralClipRect.IsClippedAway());
+}
+
+// The clip reaches each drawable in the drawable's own units: pixel text on a
+// control placed in fractions of the screen is clipped in pixels, not to a
+// fraction of one.
+TEST_F(ControlLook, EachDrawableIsClippedInItsOwnUnits)
+{
+    gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
+    metrics->SetWidth(800.0f);
+    const float W = metrics->width, H = metrics->height;
+    const struct {
+        bool scaledControl, relativeDrawable;
+        ScreenRect clip, expected;
+    } cases[] = {
+        {true, true, ScreenRect(0, 0.25f, 0, 0.125f), ScreenRect(0, 0.25f, 0, 0.125f)},
+        {true, false, ScreenRect(0, 0.25f, 0, 0.125f),
+         ScreenRect(0, std::floor(0.25f * W + 0.5f), 0, std::floor(0.125f * H + 0.5f))},
+        {false, false, ScreenRect(0, 200, 0, 100), ScreenRect(0, 200, 0, 100)},
+        {false, true, ScreenRect(0, 200, 0, 100), ScreenRect(0, 200 / W, 0, 100 / H)},
+    };
+    for (const auto& c : cases) {
+        OwnedStyle s;
+        s.AddRectangle(c.relativeDrawable ? GBUI_DRAW_UNIT_COORDS : 0);
+        s.style.m_flags = c.scaledControl ? GBUI_CTRL_SCALED : 0;
+        gbuiBasicControl control(1, &s.style, 0, 0, c.scaledControl ? 0.5f : 400.0f,
+                                 c.scaledControl ? 0.25f : 200.0f, nullptr, nullptr);
+        ASSERT_NE(control.m_pRectangle, nullptr);
+        control.SetRect(c.clip);
+        EXPECT_EQ(control.m_ancestoralClipRect, c.clip) << c.scaledControl << c.relativeDrawable;
+        EXPECT_EQ(control.m_pRectangle->m_clipRect, c.expected) << c.scaledControl << c.relativeDrawable;
+    }
+    // Clipped away stays clipped away whatever the units.
+    OwnedStyle s;
+    s.AddRectangle();
+    s.style.m_flags = GBUI_CTRL_SCALED;
+    gbuiBasicControl control(1, &s.style, 0, 0, 0.5f, 0.25f, nullptr, nullptr);
+    control.SetRect(ScreenRect(0.3f, 0.2f, 0, 0.1f));
+    EXPECT_TRUE(control.m_pRectangle->m_clipRect.IsClippedAway());
 }
 
 TEST_F(ControlLook, HitTestsThroughClippingAndAlpha)

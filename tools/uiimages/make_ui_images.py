@@ -8,6 +8,8 @@ TGA files, rows top first.
                           from afar) along the lower third
   FrontEndEmblem.tga      128 x 128: a raised open hand in a ring on a
                           transparent ground
+  NavMessages.tga         32 x 32: a closed envelope on a transparent ground,
+                          the navigation panel's messages button
 
   Scenarios/Sample/Scenario Picture.bmp
                           227 x 172, 24-bit BMP, rows bottom first: the
@@ -93,9 +95,23 @@ def emblem(x, y):
     return 0, 0, 0, 0
 
 
+def envelope(x, y):
+    paper = (236, 226, 196, 255)
+    ink = (96, 72, 40, 255)
+    if not (3 <= x <= 28 and 7 <= y <= 24):
+        return 0, 0, 0, 0
+    if x in (3, 28) or y in (7, 24):
+        return ink
+    # The flap: two lines from the top corners to the middle.
+    if abs((y - 7) - (12.5 - abs(x - 15.5)) * 0.72) < 0.7:
+        return ink
+    return paper
+
+
 PICTURES = {
     "FrontEndBackground.tga": (256, 256, background),
     "FrontEndEmblem.tga": (128, 128, emblem),
+    "NavMessages.tga": (32, 32, envelope),
 }
 
 

@@ -70,7 +70,7 @@ LRESULT AppWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return answer(handled);
     }
     case WM_CLOSE:
-        app->OnClose(window, 0);
+        app->OnClose(window, static_cast<uint32_t>(wParam));
         return 0;
     case WM_ERASEBKGND: return answer(app->OnEraseBackground(window));
     case WM_ACTIVATEAPP: return answer(app->OnActivateApp(wParam == 1, lParam));

@@ -109,8 +109,9 @@ NiApplication::~NiApplication()
 
 void NiApplication::RequestClose()
 {
+    // wParam 1: the program itself closes; nobody is asked first.
     if (ms_pkAppWindow && ms_pkAppWindow->GetMainWindow())
-        PostMessageA(ms_pkAppWindow->GetMainWindow(), WM_CLOSE, 0, 0);
+        PostMessageA(ms_pkAppWindow->GetMainWindow(), WM_CLOSE, kCloseWithoutAsking, 0);
 }
 
 IDirect3DDevice9* NiApplication::GetD3DDevice() const

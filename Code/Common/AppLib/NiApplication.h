@@ -114,7 +114,10 @@ public:
     bool ConfigureDisplay();
     void ToggleFullscreen();
     // Posts WM_CLOSE to the main window.
+    // Posts WM_CLOSE to the main window with kCloseWithoutAsking, which
+    // reaches the screen's OnClose as its spare value.
     void RequestClose();
+    static constexpr uint32_t kCloseWithoutAsking = 1;
     // The renderer's device when it is the Direct3D 9 renderer, else null.
     IDirect3DDevice9* GetD3DDevice() const;
     void SetPriorityMode(int32_t mode);

@@ -23,6 +23,12 @@ bool GamePaneLayout::Initialize() { return m_pPane->CreateLayout(); }
 
 void GamePaneLayout::Update() { m_pPane->DispatchEvents(); }
 
+void GamePaneLayout::Show()
+{
+    gbuiGUIPartition::Show();
+    m_pPane->OnLayoutShown();
+}
+
 GamePane::GamePane() : m_layout(this) {}
 
 GamePane::~GamePane()
@@ -97,18 +103,24 @@ bool GamePane::Show()
     return true;
 }
 
-bool GamePane::LoadLayout(const char* file, const char* textTableFile, bool show)
+bool LoadGameLayout(gbuiGUIPartition& layout, const char* file, const char* textTableFile, bool show,
+                    bool keepSeparator)
 {
     std::string saved = GetGbuiRootFolder();
-    if (!saved.empty() && saved.back() == '\\')
+    if (!keepSeparator && !saved.empty() && saved.back() == '\\')
         saved.pop_back();
     AssetFolderTable& folders = AssetFolderTable::Instance();
     folders.Push(kAssetGui);
     folders.Push(kAssetLayouts);
     SetGbuiRootFolder(folders.GetCurrentPath().c_str(), nullptr);
     const bool found = file && folders.FileExists(file);
-    const bool loaded = found && m_layout.Load(file, textTableFile, show);
+    const bool loaded = found && layout.Load(file, textTableFile, show);
     folders.Pop(2);
     SetGbuiRootFolder(saved.c_str(), nullptr);
     return loaded;
+}
+
+bool GamePane::LoadLayout(const char* file, const char* textTableFile, bool show)
+{
+    return LoadGameLayout(m_layout, file, textTableFile, show, false);
 }

@@ -1,5 +1,6 @@
 #include "GameScreens.h"
 
+#include "NiApplication.h"
 #include "ScreenPart.h"
 #include "gbuiLib.h"
 
@@ -10,6 +11,24 @@ uint32_t ScreenFlags(WPARAM flags) { return static_cast<uint32_t>(flags); }
 }  // namespace
 
 // --- CommonScreen
+
+namespace {
+ClosePromptMaker g_closePromptMaker = nullptr;
+}  // namespace
+
+void SetClosePromptMaker(ClosePromptMaker maker) { g_closePromptMaker = maker; }
+
+bool CommonScreen::OnClose(HWND window, uint32_t spare)
+{
+    if (!g_closePromptMaker || spare == NiApplication::kCloseWithoutAsking)
+        return AppScreen::OnClose(window, spare);
+    if (!m_pExitPrompt)
+        m_pExitPrompt.reset(g_closePromptMaker());
+    if (!m_pExitPrompt)
+        return AppScreen::OnClose(window, spare);
+    m_pExitPrompt->Open(window);
+    return true;
+}
 
 void CommonScreen::BeginMessages() { gbuiLib::Get()->BeginFrame(); }
 

@@ -4,10 +4,23 @@
 // InGameScreen one view, and both hand the screen operations to their part.
 #pragma once
 
+#include <memory>
+
 #include "AppScreen.h"
 
 class GamePane;
 class GameView;
+
+// What a screen shows when its window is being closed: the exit prompt,
+// which the front end installs. Without one the window closes at once.
+class IClosePrompt {
+public:
+    virtual ~IClosePrompt() = default;
+    // Shows the prompt for that window (leaving destroys it).
+    virtual void Open(HWND window) = 0;
+};
+using ClosePromptMaker = IClosePrompt* (*)();
+void SetClosePromptMaker(ClosePromptMaker maker);
 
 class CommonScreen : public AppScreen {
 public:
@@ -37,6 +50,13 @@ public:
     bool OnChar(WPARAM character, LPARAM keyData) override;
     bool OnKeyDown(WPARAM virtualKey, LPARAM keyData) override;
     bool OnKeyUp(WPARAM virtualKey, LPARAM keyData) override;
+    // Shows the screen's exit prompt (made at the first close).
+    bool OnClose(HWND window, uint32_t spare) override;
+    // Null until the window was first closed.
+    IClosePrompt* GetExitPrompt() const { return m_pExitPrompt.get(); }
+
+private:
+    std::unique_ptr<IClosePrompt> m_pExitPrompt;
 };
 
 // One pane whose layout is the screen's layout; the screen owns it.

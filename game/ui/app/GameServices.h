@@ -7,6 +7,7 @@
 #include <string>
 
 class AppScreen;
+class GameOptions;
 
 class GameServices {
 public:
@@ -34,6 +35,11 @@ public:
     virtual void SetGameToStart(const std::string& path, int32_t difficulty) = 0;
     // A new main menu becomes the current screen.
     virtual void ReturnToMainMenu() = 0;
+    // The player's options; null when there are none (every option reads
+    // as its default then).
+    virtual GameOptions* GetOptions() { return nullptr; }
+    // Plays the sound of that key once (the click is key 3).
+    virtual void PlaySoundKey(int32_t /*key*/) {}
 };
 
 // Null when none is installed: the screens then start, save, clear and

@@ -165,6 +165,11 @@ void InGameRoot::SwitchView(int32_t index, bool force)
         if (RootView(this)->AddPane(next) != 0)
             SetCurrentViewIndex(index);
     }
+    // The information panel's title names the view.
+    if (m_paneHost) {
+        if (GamePane* info = m_paneHost->GetPaneByNumber(5))
+            info->OnViewSwitched();
+    }
 }
 
 void InGameRoot::SelectCity(CCity* city)

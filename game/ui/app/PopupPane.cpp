@@ -10,7 +10,7 @@ namespace {
 constexpr uint32_t kBackdropScaled = 8;
 }  // namespace
 
-void PopupPane::AddBackdrop()
+void AddPopupBackdrop(gbuiGUIPartition& layout)
 {
     auto* rectangle = new RectangleStyle;
     for (int state = 0; state < kStyleStates; ++state) {
@@ -18,23 +18,23 @@ void PopupPane::AddBackdrop()
         rectangle->m_rectGradientColorByState[state] = NiColorA(0.0f, 0.0f, 0.0f, 0.5f);
         rectangle->m_rectFlagsByState[state] = kBackdropScaled;
     }
-    m_layout.AddRectangleStyle(rectangle);
+    layout.AddRectangleStyle(rectangle);
     auto* style = new BasicControlStyle;
     style->m_flags = kBackdropScaled;
     style->m_rectangleStyle = rectangle;
-    m_layout.AddBasicControlStyle(style);
-    auto* backdrop = new gbuiPanel(kBackdropId, style, 0.0f, 0.0f, 1.0f, 1.0f, nullptr, nullptr);
-    m_layout.AddControl(backdrop);
-    if (m_layout.GetRootControl()) {
+    layout.AddBasicControlStyle(style);
+    auto* backdrop = new gbuiPanel(PopupPane::kBackdropId, style, 0.0f, 0.0f, 1.0f, 1.0f, nullptr, nullptr);
+    layout.AddControl(backdrop);
+    if (layout.GetRootControl()) {
         backdrop->SetParent(nullptr);
-        m_layout.SetRootControl(backdrop);
+        layout.SetRootControl(backdrop);
     }
 }
 
-void PopupPane::UpdateBackdrop()
+void UpdatePopupBackdrop(gbuiGUIPartition& layout)
 {
-    gbuiBasicControl* root = m_layout.GetRootControl();
-    if (!m_layout.IsShown() || !root)
+    gbuiBasicControl* root = layout.GetRootControl();
+    if (!layout.IsShown() || !root)
         return;
     const bool topmost = gbuiLib::Get()->GetFrontRoot() == root;
     if (topmost && root->m_w == 0.0f)
@@ -42,3 +42,7 @@ void PopupPane::UpdateBackdrop()
     else if (!topmost && root->m_w == 1.0f)
         root->SetSize(0.0f, 0.0f);
 }
+
+void PopupPane::AddBackdrop() { AddPopupBackdrop(m_layout); }
+
+void PopupPane::UpdateBackdrop() { UpdatePopupBackdrop(m_layout); }

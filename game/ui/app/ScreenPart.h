@@ -33,10 +33,25 @@ public:
     explicit GamePaneLayout(GamePane* pane) : m_pPane(pane) {}
     bool Initialize() override;
     void Update() override;
+    // Tells the pane after the partition is shown.
+    void Show() override;
 
 private:
     GamePane* m_pPane;
 };
+
+// Loads a layout file from the layout folder (GUI\Layouts under the asset
+// root) into the partition, the toolkit's root folder restored afterwards
+// (with its trailing separator when keepSeparator); false when the file is
+// not there.
+bool LoadGameLayout(gbuiGUIPartition& layout, const char* file, const char* textTableFile, bool show,
+                    bool keepSeparator);
+// The pop-ups' half-transparent full-screen panel (id 43000), made the
+// layout's root when it has one; the content goes under it.
+void AddPopupBackdrop(gbuiGUIPartition& layout);
+// The topmost root control with no size gets the whole screen again; a
+// full-screen one that is no longer topmost shrinks to nothing.
+void UpdatePopupBackdrop(gbuiGUIPartition& layout);
 
 // --- Panes (GamePane.cpp)
 class GamePane : public ScreenPart {
@@ -68,6 +83,11 @@ public:
     // False without a root control; otherwise shows it and refreshes the
     // toolkit's scene.
     bool Show();
+    // After the layout has been shown (by the pane host or the pane).
+    virtual void OnLayoutShown() {}
+    // After the in-game root switched views (the information panel's
+    // title follows the view).
+    virtual void OnViewSwitched() {}
     // The file from the layout folder (GUI\Layouts under the asset root),
     // with the toolkit's root folder restored afterwards; false when the
     // file is not there.

@@ -1,11 +1,14 @@
 #include "UiTextureSource.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <utility>
 
 #include "AssetFolderTable.h"
+#include "ImageFileConverter.h"
 #include "NiPixelData.h"
 #include "NiSourceTexture.h"
 #include "NiSystem.h"
@@ -22,6 +25,50 @@ bool UiTextureFileExists(const std::string& path)
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
     return !error && platform::PathResolver(folder).ResolveFile(path).has_value();
+}
+
+uint32_t UiTextureNextPowerOfTwo(uint32_t side)
+{
+    uint32_t power = 1;
+    while (power < side)
+        power <<= 1;
+    return power;
+}
+
+bool UiTextureIsPowerOfTwo(uint32_t side) { return side != 0 && (side & (side - 1)) == 0; }
+
+// The engine draws its error texture for a picture whose sides are not
+// powers of two (a scenario's 227 x 172 picture); such a picture goes into
+// the top-left corner of the next power-of-two size, so the texels a glyph
+// addresses from the corner are the picture's. Any other file, and one the
+// engine cannot read, is the engine's to load by name.
+NiPointer<NiTexture> UiTextureFromFile(const std::string& path, const FormatPrefs& prefs)
+{
+    ImageFileConverter* converter = ImageFileConverter::GetInstance();
+    const std::unique_ptr<char[]> platformPath(ImageFileConverter::ConvertToPlatformPath(path.c_str()));
+    uint32_t width = 0, height = 0;
+    PixelFormat format;
+    bool mipmapped = false;
+    if (converter && platformPath &&
+        converter->ReadImageHeader(platformPath.get(), width, height, format, mipmapped) &&
+        !(UiTextureIsPowerOfTwo(width) && UiTextureIsPowerOfTwo(height))) {
+        NiPointer<NiPixelData> pixels = converter->ReadImageFile(platformPath.get(), nullptr);
+        const uint32_t paddedWidth = pixels ? UiTextureNextPowerOfTwo(pixels->GetWidth(0)) : 0;
+        const uint32_t paddedHeight = pixels ? UiTextureNextPowerOfTwo(pixels->GetHeight(0)) : 0;
+        if (pixels && pixels->GetPixelStride() != 0 && pixels->PixelAddress(0, 0, 0) &&
+            NiPixelData::IsSizeAllowed(paddedWidth, paddedHeight)) {
+            NiPointer<NiPixelData> padded = new NiPixelData(paddedWidth, paddedHeight, pixels->GetPixelFormat(), 1);
+            if (uint8_t* to = padded->GetPixels(0)) {
+                std::memset(to, 0, padded->GetSizeInBytes(0));
+                const size_t rowBytes = size_t(pixels->GetWidth(0)) * pixels->GetPixelStride();
+                for (uint32_t y = 0; y < pixels->GetHeight(0); ++y)
+                    std::memcpy(padded->PixelAddress(0, y, 0), pixels->PixelAddress(0, y, 0), rowBytes);
+                padded->SetPalette(pixels->GetPalette());
+                return NiPointer<NiTexture>(NiSourceTexture::CreateFromPixelData(padded, prefs));
+            }
+        }
+    }
+    return NiPointer<NiTexture>(NiSourceTexture::CreateFromFile(path.c_str(), prefs, false));
 }
 
 }  // namespace
@@ -55,7 +102,7 @@ NiPointer<NiTexture> UiTextureSource::GetTexture(const char* name)
     prefs.pixelLayout = 6;
     prefs.mipMap = 2;
     prefs.alphaFormat = 3;
-    NiPointer<NiTexture> texture = NiSourceTexture::CreateFromFile(found->c_str(), prefs, false);
+    NiPointer<NiTexture> texture = UiTextureFromFile(*found, prefs);
     m_cache.emplace(*found, Entry{texture, 1});
     auto* source = static_cast<NiSourceTexture*>(NiObject::CastIfKindOf(&NiSourceTexture::ms_RTTI, texture));
     if (NiPixelData* pixels = source ? source->GetSourcePixelData() : nullptr) {

@@ -680,7 +680,12 @@ TEST(PlotforgeOpeners, PlaceDialogsRemoveTheEntriesTheyClosed)
     list.Add({4, editor::CityFeatureValuesText("Hall", "Capital"), "Hall", "Capital", ""});
     e.ui.OnModal(int(kDemographicsDialog), [&](CWnd& w) {
         auto& d = dynamic_cast<CDemographicsDlg&>(w);
-        d.m_records = {{"East", "", true}, {"North", "Capital", false}};
+        d.m_records.resize(2);
+        d.m_records[0].mapName = "East";
+        d.m_records[0].entered = 1;
+        d.m_records[1].kind = kDemographicNeighbourhood;
+        d.m_records[1].mapName = "North";
+        d.m_records[1].cityName = "Capital";
         e.ui.Ok(w);
     });
     e.ui.Click(e.Item(kDemographicsButton));
@@ -697,7 +702,16 @@ TEST(PlotforgeOpeners, PlaceDialogsRemoveTheEntriesTheyClosed)
     e.ui.OnModal(int(kMapFeaturesDialog), [&](CWnd& w) {
         auto& d = dynamic_cast<CMapFeaturesDlg&>(w);
         bridge->Name = "Old Bridge";
-        d.m_records = {{0, "Bridge", "", true}, {1, "Hall", "Capital", true}};
+        d.m_records.resize(2);
+        d.m_records[0].mapName = "Bridge";
+        d.m_records[0].name = "Old Bridge";
+        d.m_records[0].economicSignificance = 6;
+        d.m_records[0].createdHere = 1;
+        d.m_records[1].kind = kCityBuildingPlace;
+        d.m_records[1].mapName = "Hall";
+        d.m_records[1].name = "Hall";
+        d.m_records[1].cityName = "Capital";
+        d.m_records[1].createdHere = 1;
         e.ui.Ok(w);
     });
     e.ui.Click(e.Item(kMapFeaturesButton));

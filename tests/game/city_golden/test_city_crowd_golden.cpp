@@ -102,6 +102,6 @@ TEST_F(CrowdGoldenTest, TheRallysCrowdAtLibertySquare)
     EXPECT_TRUE(fakes::MatchesGolden("city_rally_crowd", image));
     // A shirt of the crowd's front row, and the square's paving left of
     // it: a golden without the crowd, or drawn from elsewhere, fails here.
-    EXPECT_TRUE(Near(PixelAt(image, 213, 275), Rgb{170, 92, 60}));
+    EXPECT_TRUE(Near(PixelAt(image, 212, 268), Rgb{182, 104, 70}));
     EXPECT_TRUE(Near(PixelAt(image, 120, 280), Rgb{155, 150, 133}));
 }

@@ -242,6 +242,34 @@ TEST(SupportSet, HighestValueOnTies)
     EXPECT_EQ(s.GetHighestSupport(), 3.5f);
 }
 
+TEST(SupportSet, AssignFromCopiesTheNameAndTheSevenValues)
+{
+    SupportSet from;
+    from.Alliance = "Front";
+    from.Ideology = 1.5f;
+    from.Money = 2.25f;
+    from.Legitimacy = 7.75f;
+    from.TargetIdeology = 3;
+    from.TargetMoney = 4;
+    from.TargetLegitimacy = 8;
+    from.Chance = 60;
+    SupportSet to;
+    SupportSet& result = to.AssignFrom(from);
+    EXPECT_EQ(&result, &to);
+    EXPECT_EQ(to.Alliance, "Front");
+    EXPECT_EQ(to.Ideology, 1.5f);
+    EXPECT_EQ(to.Money, 2.25f);
+    EXPECT_EQ(to.Legitimacy, 7.75f);
+    EXPECT_EQ(to.TargetIdeology, 3);
+    EXPECT_EQ(to.TargetMoney, 4);
+    EXPECT_EQ(to.TargetLegitimacy, 8);
+    EXPECT_EQ(to.Chance, 60);
+    // Assigning a set to itself leaves it whole.
+    to.AssignFrom(to);
+    EXPECT_EQ(to.Alliance, "Front");
+    EXPECT_EQ(to.Chance, 60);
+}
+
 TEST(SupportSet, FileForm)
 {
     SupportSet s;

@@ -64,6 +64,9 @@ public:
         SetCurrentScreen(nullptr);
     }
 
+    void PlaySoundKey(int32_t key) override { soundKeys.push_back(key); }
+
+    std::vector<int32_t> soundKeys;
     bool startResult = true;
     bool saveResult = true;
     int32_t autosaveDays = 7;

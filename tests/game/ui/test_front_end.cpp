@@ -179,7 +179,9 @@ TEST(FrontEnd, EveryPressClicksAndTheLogKeepsTheOrder)
     ASSERT_TRUE(game.Started()) << game.Debug();
     game.Frames(2);
     const size_t before = CountIn(ReadLog(game.Folder()), "Play:   ZqSoundFX - GetSource");
-    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    // New Game leaves the menu for the scenario selector: two buttons that
+    // keep it.
+    ASSERT_TRUE(game.Click(MainMenuPane::kLoadGame));
     game.Frames(1);
     ASSERT_TRUE(game.Click(MainMenuPane::kOptions));
     game.Frames(1);

@@ -111,6 +111,20 @@ bool IntoGamePixelNear(const platform::d3d9::RgbaImage& image, uint32_t x, uint3
            std::abs(image.pixels[at + 2] - b) <= 8;
 }
 
+// Pixels in the box (right and bottom excluded) as light as the texts.
+int IntoGameLightPixels(const platform::d3d9::RgbaImage& image, uint32_t left, uint32_t top, uint32_t right,
+                        uint32_t bottom)
+{
+    int light = 0;
+    for (uint32_t y = top; y < bottom; ++y) {
+        for (uint32_t x = left; x < right; ++x) {
+            const size_t at = (size_t(y) * image.width + x) * 4;
+            light += image.pixels[at] > 180 && image.pixels[at + 1] > 180 && image.pixels[at + 2] > 160;
+        }
+    }
+    return light;
+}
+
 }  // namespace
 
 // The scenario selector and the first in-game frame, drawn through OpenGL off
@@ -133,6 +147,19 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     EXPECT_TRUE(IntoGamePixelNear(image, 790, 10, 20, 23, 31));
     EXPECT_TRUE(IntoGamePixelNear(image, 100, 400, 41, 43, 56));
     EXPECT_TRUE(IntoGamePixelNear(image, 700, 545, 115, 77, 31));
+    // The Sample's picture, not the error texture: its dusk sky near the top
+    // and its dark sea at the bottom.
+    EXPECT_TRUE(IntoGamePixelNear(image, 350, 73, 75, 57, 88));
+    EXPECT_TRUE(IntoGamePixelNear(image, 450, 220, 20, 34, 58));
+    // The list's row and the description are drawn: light text inside the
+    // panels, none below the row.
+    EXPECT_GT(IntoGameLightPixels(image, 31, 63, 311, 90), 40);
+    EXPECT_EQ(IntoGameLightPixels(image, 31, 95, 311, 460), 0);
+    EXPECT_GT(IntoGameLightPixels(image, 344, 236, 766, 260), 100);
+    // The description wraps inside its panel: later lines are drawn and
+    // nothing reaches the panel's right edge.
+    EXPECT_GT(IntoGameLightPixels(image, 344, 390, 766, 410), 100);
+    EXPECT_EQ(IntoGameLightPixels(image, 750, 236, 766, 466), 0);
 
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
     ASSERT_TRUE(FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
@@ -140,9 +167,13 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     ASSERT_TRUE(game.Shot(shot.string()));
     ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
     EXPECT_TRUE(fakes::MatchesGolden("into_game_first_frame", image));
-    // The strategic estimate's stand-in panel on the cleared frame.
+    // The strategic estimate's stand-in panel on the cleared frame, the
+    // information bar along the top, a navigation button and the turn
+    // length field at the lower right.
     EXPECT_TRUE(IntoGamePixelNear(image, 300, 400, 36, 41, 51));
-    EXPECT_TRUE(IntoGamePixelNear(image, 700, 20, 0, 0, 0));
+    EXPECT_TRUE(IntoGamePixelNear(image, 780, 5, 208, 198, 170));
+    EXPECT_TRUE(IntoGamePixelNear(image, 640, 520, 39, 77, 110));
+    EXPECT_TRUE(IntoGamePixelNear(image, 668, 510, 235, 235, 224));
 }
 
 // A report that asks to end the program: its button closes the window, so the

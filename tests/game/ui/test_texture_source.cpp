@@ -3,10 +3,15 @@
 // found; one message per picture found nowhere.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "HeadlessGame.h"
+#include "ImageFileConverter.h"
+#include "NiPixelData.h"
+#include "NiSourceTexture.h"
 #include "NiSystem.h"
 #include "UiTextureSource.h"
 #include "gbuiFiles.h"
@@ -99,6 +104,42 @@ TEST_F(TextureSourceTest, APictureFoundNowhereIsOneMessageAndNoEntry)
     // A name leaving the game folder is found nowhere either.
     EXPECT_EQ(source.GetTexture("../pic.tga"), nullptr);
     EXPECT_EQ(g_missingCalls, 3);
+}
+
+// The Sample's picture is 227 x 172: the engine would draw its error texture
+// for those sides, so the picture sits in the top-left corner of a 256 x 256
+// texture, the rest cleared, and a glyph's texels from the corner show it.
+TEST_F(TextureSourceTest, APictureWhoseSidesAreNotPowersOfTwoIsPaddedAtTheTopLeft)
+{
+    const std::string name = "Scenarios\\Sample\\Scenario Picture.bmp";
+    NiPointer<NiPixelData> file = ImageFileConverter::GetInstance()->ReadImageFile(name.c_str(), nullptr);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->GetWidth(0), 227u);
+    ASSERT_EQ(file->GetHeight(0), 172u);
+
+    UiTextureSource source;
+    NiPointer<NiTexture> texture = source.GetTexture(name.c_str());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 256u);
+    EXPECT_EQ(texture->GetHeight(), 256u);
+    auto* sourceTexture = static_cast<NiSourceTexture*>(NiObject::CastIfKindOf(&NiSourceTexture::ms_RTTI, texture));
+    ASSERT_NE(sourceTexture, nullptr);
+    NiPixelData* pixels = sourceTexture->GetSourcePixelData();
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(pixels->GetPixelStride(), file->GetPixelStride());
+    const uint32_t stride = file->GetPixelStride();
+    struct Texel {
+        uint32_t x, y;
+    };
+    for (const Texel at : {Texel{0, 0}, Texel{226, 0}, Texel{100, 90}, Texel{0, 171}, Texel{226, 171}}) {
+        EXPECT_EQ(std::memcmp(pixels->PixelAddress(at.x, at.y, 0), file->PixelAddress(at.x, at.y, 0), stride), 0)
+            << at.x << ", " << at.y;
+    }
+    const std::vector<uint8_t> zero(stride, 0);
+    for (const Texel at : {Texel{227, 0}, Texel{255, 100}, Texel{0, 172}, Texel{255, 255}})
+        EXPECT_EQ(std::memcmp(pixels->PixelAddress(at.x, at.y, 0), zero.data(), stride), 0) << at.x << ", " << at.y;
+    EXPECT_EQ(source.GetCurrentBytes(), pixels->GetTotalSizeInBytes());
+    EXPECT_EQ(g_missingCalls, 0);
 }
 
 }  // namespace

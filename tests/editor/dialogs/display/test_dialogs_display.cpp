@@ -8,11 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "PlotforgeDisplayRun.h"
@@ -27,15 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace plotforge_display;
-
-void PauseMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-void ClickAt(unsigned long window, int x, int y)
-{
-    xclient::Shell("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
-                   std::to_string(y) + " click 1");
-    PauseMs(400);
-}
 
 // The visible windows whose title is exactly `title`.
 std::vector<unsigned long> WindowsNamed(const std::string& title)
@@ -103,29 +94,21 @@ struct EditorOnSample {
         if (found.empty())
             return "no editor window";
         window = std::strtoul(found.c_str(), nullptr, 10);
-        PauseMs(1500);
+        Pause(1500);
         // The form's corner from the inflation gauge's lowest red pixel, as
         // the main form's own test finds it.
-        int width = 0, height = 0;
-        std::vector<uint32_t> rgb;
-        if (!xclient::WindowSize(display, window, &width, &height) ||
-            !xclient::GrabWindow(display, window, 0, 0, width, height, &rgb))
+        Grab form;
+        if (!form.Take(display, window))
             return "no grab of the form";
-        int redX = -1, redY = -1;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (rgb[size_t(y) * size_t(width) + size_t(x)] == 0xFF0000 && (redX < 0 || y > redY)) {
-                    redX = x;
-                    redY = y;
-                }
-        if (redX < 0)
+        int redX = 0, redY = 0;
+        if (!form.Find(0xFF0000, &redX, &redY, true))
             return "no inflation gauge";
         formX = redX - 48;
         formY = redY + 1 - 562;
         return "";
     }
     // Clicks the middle of a form button at (x, y), 150 wide and 23 high.
-    void ClickFormButton(int x, int y) { ClickAt(window, formX + x + 75, formY + y + 11); }
+    void ClickFormButton(int x, int y) { Click(window, formX + x + 75, formY + y + 11); }
 };
 
 }  // namespace
@@ -144,13 +127,13 @@ TEST(DialogsDisplay, ListOpensTheOverviewAsAWindowOfItsOwnBesideCulturalAttitude
         FirstLine(xclient::Shell("xdotool search --sync --onlyvisible --name '^Cultural Attitudes$'"));
     ASSERT_FALSE(dialogId.empty()) << "no Cultural Attitudes dialog";
     const unsigned long dialog = std::strtoul(dialogId.c_str(), nullptr, 10);
-    PauseMs(800);
+    Pause(800);
     ASSERT_EQ(WindowsNamed("Cultural Attitudes").size(), 1u);
 
     // "List" at (835, 120) of the dialog, 75 x 23; twice still one overview.
     for (int press = 0; press < 2; ++press)
-        ClickAt(dialog, 835 + 37, 120 + 11);
-    PauseMs(800);
+        Click(dialog, 835 + 37, 120 + 11);
+    Pause(800);
     std::vector<unsigned long> both = WindowsNamed("Cultural Attitudes");
     ASSERT_EQ(both.size(), 2u) << "the overview is not a window of its own";
     const unsigned long overview = both[0] == dialog ? both[1] : both[0];
@@ -173,19 +156,19 @@ TEST(DialogsDisplay, ListOpensTheOverviewAsAWindowOfItsOwnBesideCulturalAttitude
 
     // Close (at the right of the bottom row) takes the overview away alone;
     // "List" brings one back.
-    ClickAt(overview, width / 2 + 10 + 37, height - 23 - 7 + 11);
-    PauseMs(800);
+    Click(overview, width / 2 + 10 + 37, height - 23 - 7 + 11);
+    Pause(800);
     both = WindowsNamed("Cultural Attitudes");
     ASSERT_EQ(both.size(), 1u) << "Close left the overview";
     EXPECT_EQ(both[0], dialog);
-    ClickAt(dialog, 835 + 37, 120 + 11);
-    PauseMs(800);
+    Click(dialog, 835 + 37, 120 + 11);
+    Pause(800);
     EXPECT_EQ(WindowsNamed("Cultural Attitudes").size(), 2u);
 
     // Cancel (at (835, 534), clear of the overview) with the overview open
     // takes both away; the editor lives on and ends on its close request.
-    ClickAt(dialog, 835 + 37, 534 + 11);
-    PauseMs(1000);
+    Click(dialog, 835 + 37, 534 + 11);
+    Pause(1000);
     EXPECT_TRUE(WindowsNamed("Cultural Attitudes").empty());
     EXPECT_FALSE(run.editor.WaitEnd(200)) << "the editor ended";
     xclient::SendDeleteWindow(run.display, run.window);
@@ -207,28 +190,28 @@ TEST(DialogsDisplay, AnObjectiveTypedAndAddedIsListedAndSaved)
     const std::string dialogId = FirstLine(xclient::Shell("xdotool search --sync --onlyvisible --name '^Objectives$'"));
     ASSERT_FALSE(dialogId.empty()) << "no Objectives dialog";
     const unsigned long dialog = std::strtoul(dialogId.c_str(), nullptr, 10);
-    PauseMs(800);
+    Pause(800);
 
     // The new description box at (10, 43), 240 x 19; keys go to the focus as
     // a person's do. Add at (258, 42), 52 x 22.
     const std::string typed = "Hold the Harbour Strike";
-    ClickAt(dialog, 10 + 100, 43 + 9);
+    Click(dialog, 10 + 100, 43 + 9);
     xclient::Shell("xdotool type --delay 20 '" + typed + "'");
-    PauseMs(300);
+    Pause(300);
     // The list at (10, 92), 300 x 390: one more line drawn, and selected.
     const long before = xclient::CountPixelsNot(run.display, dialog, 10, 92, 300, 390, 0xFFFFFF);
-    ClickAt(dialog, 258 + 26, 42 + 11);
-    PauseMs(500);
+    Click(dialog, 258 + 26, 42 + 11);
+    Pause(500);
     const long after = xclient::CountPixelsNot(run.display, dialog, 10, 92, 300, 390, 0xFFFFFF);
     ASSERT_GE(before, 0);
     EXPECT_GT(after, before + 200) << "the added objective is not listed";
     // OK at (820, 567), 75 x 22; then Ctrl+S on the form.
-    ClickAt(dialog, 820 + 37, 567 + 11);
-    PauseMs(800);
+    Click(dialog, 820 + 37, 567 + 11);
+    Pause(800);
     EXPECT_TRUE(WindowsNamed("Objectives").empty()) << "OK left the dialog";
-    ClickAt(run.window, run.formX + 60, run.formY + 33);
+    Click(run.window, run.formX + 60, run.formY + 33);
     xclient::Shell("xdotool key ctrl+s");
-    PauseMs(1500);
+    Pause(1500);
     xclient::SendDeleteWindow(run.display, run.window);
     run.editor.WaitEnd(5000);
     run.editor.Stop();

@@ -7,10 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "PlotforgeDisplayRun.h"
@@ -27,41 +24,6 @@ namespace fs = std::filesystem;
 using namespace plotforge_display;
 
 const fs::path kPoliciesBase = "/tmp/plotforge-policies-display";
-
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-struct Grab {
-    int width = 0, height = 0;
-    std::vector<uint32_t> rgb;
-    bool Take(const std::string& display, unsigned long window)
-    {
-        return xclient::WindowSize(display, window, &width, &height) &&
-               xclient::GrabWindow(display, window, 0, 0, width, height, &rgb);
-    }
-    // The lowest-then-leftmost pixel of a colour, or false.
-    bool Find(uint32_t colour, int* x, int* y, bool bottom) const
-    {
-        bool found = false;
-        for (int yy = 0; yy < height; ++yy)
-            for (int xx = 0; xx < width; ++xx)
-                if (rgb[size_t(yy) * size_t(width) + size_t(xx)] == colour) {
-                    if (!found || (bottom && yy > *y) || (!bottom && (yy < *y || (yy == *y && xx < *x)))) {
-                        *x = xx;
-                        *y = yy;
-                    }
-                    found = true;
-                }
-        return found;
-    }
-    long Count(uint32_t colour) const { return long(std::count(rgb.begin(), rgb.end(), colour)); }
-};
-
-void Click(unsigned long window, int x, int y)
-{
-    xclient::Shell("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
-                   std::to_string(y) + " click 1");
-    Pause(400);
-}
 
 }  // namespace
 

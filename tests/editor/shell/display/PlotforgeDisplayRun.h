@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "XClient.h"
+#include "XvfbServer.h"
 #include "platform/d3d9/ImageCompare.h"
 
 namespace plotforge_display {
@@ -130,6 +134,43 @@ inline platform::d3d9::RgbaImage ToImage(const std::vector<uint32_t>& rgb, int w
         shot.pixels[i * 4 + 3] = 255;
     }
     return shot;
+}
+
+inline void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A window grabbed whole, as 0xRRGGBB pixels.
+struct Grab {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    bool Take(const std::string& display, unsigned long window)
+    {
+        return xclient::WindowSize(display, window, &width, &height) &&
+               xclient::GrabWindow(display, window, 0, 0, width, height, &rgb);
+    }
+    // The lowest-then-leftmost pixel of a colour, or false.
+    bool Find(uint32_t colour, int* x, int* y, bool bottom) const
+    {
+        bool found = false;
+        for (int yy = 0; yy < height; ++yy)
+            for (int xx = 0; xx < width; ++xx)
+                if (rgb[size_t(yy) * size_t(width) + size_t(xx)] == colour) {
+                    if (!found || (bottom && yy > *y) || (!bottom && (yy < *y || (yy == *y && xx < *x)))) {
+                        *x = xx;
+                        *y = yy;
+                    }
+                    found = true;
+                }
+        return found;
+    }
+    long Count(uint32_t colour) const { return long(std::count(rgb.begin(), rgb.end(), colour)); }
+};
+
+// A left click at a point of the window; the program is given time to answer.
+inline void Click(unsigned long window, int x, int y)
+{
+    xclient::Shell("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
+                   std::to_string(y) + " click 1");
+    Pause(400);
 }
 
 }  // namespace plotforge_display

@@ -1,0 +1,292 @@
+#include "FixedInfoPanel.h"
+
+#include <cstdio>
+
+#include "CCity.h"
+#include "Character.h"
+#include "CityRegistry.h"
+#include "GameData.h"
+#include "GameOptions.h"
+#include "GameServices.h"
+#include "InGameRoot.h"
+#include "ModelServices.h"
+#include "ModelTypes.h"
+#include "PaneHost.h"
+#include "PlaceholderPane.h"
+#include "PoliticalOrg.h"
+#include "Tactic.h"
+#include "TooltipLayer.h"
+#include "gbuiBasicControl.h"
+#include "gbuiScreenMetrics.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "gbuiString2D.h"
+#include "sDate.h"
+
+namespace {
+
+// The alliance selector and its list.
+constexpr int32_t kAllianceSelectorPane = 1;
+constexpr int32_t kAllianceListId = 3;
+
+GamePane* MakeFixedInfoPanel(const PaneTableEntry&) { return new FixedInfoPanel(); }
+
+const bool g_fixedInfoPanelRegistered = [] {
+    PaneHostScreen::SetPaneMaker(FixedInfoPanel::kPaneNumber, MakeFixedInfoPanel);
+    return true;
+}();
+
+PaneHostScreen* InfoPaneHost()
+{
+    if (InGameRoot* root = InGameRoot::Get())
+        return root->GetPaneHost();
+    return PaneHostScreen::GetCurrent();
+}
+
+bool ResourceWarningsOn()
+{
+    GameServices* services = GetGameServices();
+    const GameOptions* options = services ? services->GetOptions() : nullptr;
+    return !options || options->m_resource == 0;
+}
+
+// A text's width in its control's units: screen fractions for a scaled
+// control whose text is drawn in pixels.
+float TextWidthOf(const gbuiBasicControl& control)
+{
+    float w = 0.0f, h = 0.0f;
+    control.GetTextExtent(w, h);
+    const NiPointer<gbuiString2D> text = control.GetTextDrawable();
+    if ((control.m_flags & GBUI_CTRL_SCALED) && text && !text->IsRelative())
+        w /= gbuiScreenMetrics::Get()->width;
+    return w;
+}
+
+std::string ViewTitle(const GameData& game, int32_t view, bool* known)
+{
+    *known = true;
+    switch (view) {
+    case 0: {
+        CCity* city = GetCurrentCity();
+        return city ? std::string(city->GetName().CStr()) : std::string("***ERR***");
+    }
+    case 1: {
+        model::INationalMap* map = game.GetNationalMap();
+        if (!map)
+            return "National Map";
+        if (auto* places = dynamic_cast<model::INationalMapPlaces*>(map))
+            return places->GetCountryName();
+        return game.CountryName;
+    }
+    case 2: return "Organization Screen";
+    case 3: return "Strategic Estimate";
+    case 4: return "Information Screen";
+    case 5: return "Tactics Queue";
+    default: *known = false; return std::string();
+    }
+}
+
+}  // namespace
+
+FixedInfoPanel::~FixedInfoPanel()
+{
+    if (TooltipLayer* tooltip = GetPaneTooltipLayer())
+        tooltip->Hide();
+}
+
+bool FixedInfoPanel::CreateLayout()
+{
+    (void)g_fixedInfoPanelRegistered;
+    if (!LoadLayout(kLayout, nullptr, true))
+        return false;
+    if (gbuiBasicControl* root = m_layout.GetRootControl()) {
+        if (root->GetParent())
+            root->SetParent(nullptr);
+    }
+    if (gbuiBasicControl* close = m_layout.GetControlById(kCloseId))
+        close->SetText(")");
+    return Show();
+}
+
+std::string FixedInfoPanel::FormatDate(const sDate& date)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%d %s %02d", date.day, sDate::GetLongMonthName(date.month).c_str(),
+                  date.year % 100);
+    return text;
+}
+
+std::string FixedInfoPanel::DatesTooltip(const GameData& game)
+{
+    sDate end = game.StartDate;
+    end.AddDays(game.MaxDays);
+    return "Start: " + FormatDate(game.StartDate) + "   End: " + FormatDate(end);
+}
+
+const char* FixedInfoPanel::UnemploymentText(int32_t u)
+{
+    if (u >= 6)
+        return "Unemployment: Very Low";
+    if (u >= 4)
+        return "Unemployment: Low";
+    if (u >= 2)
+        return "Unemployment: Moderate";
+    if (u >= 0)
+        return "Unemployment: High";
+    if (u >= -2)
+        return "Unemployment: Very High";
+    return nullptr;
+}
+
+const char* FixedInfoPanel::InflationText(int32_t f)
+{
+    if (f <= -2)
+        return "Inflation: Very Low";
+    if (f <= 0)
+        return "Inflation: Low";
+    if (f <= 2)
+        return "Inflation: Moderate";
+    if (f <= 4)
+        return "Inflation: High";
+    return "Inflation: Very High";
+}
+
+int32_t FixedInfoPanel::SelectedOrganisation(const GameData& game)
+{
+    PaneHostScreen* host = InfoPaneHost();
+    GamePane* selector = host ? host->GetPaneByNumber(kAllianceSelectorPane) : nullptr;
+    if (selector && !dynamic_cast<PlaceholderPaneCore*>(selector)) {
+        auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(selector->GetLayout().GetControlById(kAllianceListId));
+        return list ? list->GetSelectedIndex() : -1;
+    }
+    for (size_t i = 0; i < game.PoliticalOrgs.size(); ++i) {
+        if (game.PoliticalOrgs[i] == game.ActiveAlliance)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void FixedInfoPanel::Refresh()
+{
+    GameData* game = GameData::GetCurrent();
+    if (!game) {
+        if (PaneHostScreen* host = InfoPaneHost())
+            host->ShowPane(false, kPaneNumber);
+        else
+            m_layout.Hide();
+        return;
+    }
+    const int32_t index = SelectedOrganisation(*game);
+    if (index < 0 || index >= static_cast<int32_t>(game->PoliticalOrgs.size()))
+        return;
+    PoliticalOrg* org = game->PoliticalOrgs[static_cast<size_t>(index)];
+    if (!org)
+        return;
+
+    if (gbuiBasicControl* date = m_layout.GetControlById(kDateId))
+        date->SetTextFormat("%s", FormatDate(game->CurrentDate).c_str());
+    if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId)) {
+        InGameRoot* root = InGameRoot::Get();
+        bool known = false;
+        const std::string text = ViewTitle(*game, root ? root->GetCurrentViewIndex() : -1, &known);
+        if (known)
+            title->SetTextFormat("%s", text.c_str());
+    }
+    if (const char* text = UnemploymentText(game->Unemployment)) {
+        if (gbuiBasicControl* control = m_layout.GetControlById(kUnemploymentId))
+            control->SetText(text);
+    }
+    if (gbuiBasicControl* control = m_layout.GetControlById(kInflationId))
+        control->SetText(InflationText(game->Inflation));
+
+    // Money and what the queued tactics have been allotted.
+    const bool warnings = ResourceWarningsOn();
+    int32_t allotted = 0;
+    for (const Character* character : game->Characters) {
+        if (!character || character->Allegiance != org)
+            continue;
+        for (const Tactic* tactic : character->TacticQueue) {
+            if (tactic)
+                allotted += tactic->Allocated_Money;
+        }
+    }
+    gbuiBasicControl* money = m_layout.GetControlById(kMoneyId);
+    gbuiBasicControl* allottedText = m_layout.GetControlById(kAllottedId);
+    gbuiBasicControl* close = m_layout.GetControlById(kCloseId);
+    if (money)
+        money->SetTextFormat("%d (", org->Resources_Money);
+    if (allottedText) {
+        allottedText->SetTextFormat("%d", allotted);
+        if (allotted > org->Resources_Money)
+            allottedText->SetState(allottedText->m_state | kDeficitFlag, false);
+        else
+            allottedText->SetState(allottedText->m_state & ~kDeficitFlag, false);
+    }
+    if (allotted > org->Resources_Money && warnings)
+        game->PostMessageNoHeadline("NOMONEY", model::kMsgTargetNone, nullptr, 1, false);
+    // One line: the money, the allotted sum, the closing parenthesis.
+    if (money && allottedText && close) {
+        float x = 0, y = 0, z = 0;
+        money->GetPosition(x, y, z);
+        allottedText->SetX(x + TextWidthOf(*money));
+        allottedText->GetPosition(x, y, z);
+        close->SetX(x + TextWidthOf(*allottedText));
+    }
+
+    // People: the organisation's own, those of tactics under way, and what
+    // the queue will need.
+    int32_t total = org->Resources_Manpower;
+    int32_t largest = 0;
+    int32_t queued = 0;
+    for (const Character* character : game->Characters) {
+        if (!character || character->Allegiance != org)
+            continue;
+        const Tactic* current = character->CurrentTactic;
+        if (current && current->DelayDaysLeft <= 0 && current->PersuasionDaysLeft <= 0 &&
+            current->TravelDaysLeft <= 0) {
+            total += current->Allocated_Manpower;
+            if (current->Allocated_Manpower > largest)
+                largest = current->Allocated_Manpower;
+        }
+        for (const Tactic* tactic : character->TacticQueue) {
+            if (!tactic)
+                continue;
+            queued += tactic->Allocated_Manpower;
+            if (tactic->Allocated_Manpower > largest)
+                largest = tactic->Allocated_Manpower;
+        }
+    }
+    if (org->Resources_Manpower - queued < 0 && warnings)
+        game->PostMessageNoHeadline("NOPEOPLE", model::kMsgTargetNone, nullptr, 2, false);
+    if (gbuiBasicControl* people = m_layout.GetControlById(kPeopleId)) {
+        people->SetTextFormat("%d", total);
+        people->SetTextColor(largest > total ? NiColorA(1.0f, 0.0f, 0.0f, 1.0f) : NiColorA(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+}
+
+bool FixedInfoPanel::OnCommand(const gbuiEvent& event)
+{
+    const int32_t id = event.m_controlId;
+    const bool known = id == kMoneyId || id == kAllottedId || id == kCloseId || id == kPeopleId || id == kDateId;
+    TooltipLayer* tooltip = GetPaneTooltipLayer();
+    if (!known || !tooltip)
+        return true;
+    if (event.m_code == kHoverEnd) {
+        tooltip->Hide();
+        return true;
+    }
+    if (event.m_code != kHoverBegin && event.m_code != kHoverMove)
+        return true;
+    std::string text;
+    if (id == kPeopleId) {
+        text = kPeopleTooltip;
+    } else if (id == kDateId) {
+        GameData* game = GameData::GetCurrent();
+        if (!game)
+            return true;
+        text = DatesTooltip(*game);
+    } else {
+        text = kMoneyTooltip;
+    }
+    tooltip->ShowTooltip(event.m_position[0], event.m_position[1], text.c_str());
+    return true;
+}

@@ -1,0 +1,223 @@
+#include "SavePopups.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "AssetFolderTable.h"
+#include "GameDataFile.h"
+#include "GameServices.h"
+#include "PaneHost.h"
+#include "gbuiBasicControl.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "platform/win32/Window.h"
+
+namespace {
+
+constexpr int32_t kSaveMenuPane = 36;
+constexpr int32_t kClickSound = 3;
+
+GamePane* MakeSavePopup(const PaneTableEntry&) { return new LayoutPopupSaveGame(); }
+GamePane* MakeSaveErrorPopup(const PaneTableEntry&) { return new SaveGameErrorPopup(); }
+
+const bool g_savePopupsRegistered = [] {
+    PaneHostScreen::SetPaneMaker(LayoutPopupSaveGame::kPaneNumber, MakeSavePopup);
+    PaneHostScreen::SetPaneMaker(SaveGameErrorPopup::kPaneNumber, MakeSaveErrorPopup);
+    return true;
+}();
+
+void ShowSavePane(bool show, int32_t number)
+{
+    if (PaneHostScreen* host = PaneHostScreen::GetCurrent())
+        host->ShowPane(show, number);
+}
+
+void PlaySaveClick(const gbuiEvent& event)
+{
+    GameServices* services = GetGameServices();
+    if (event.m_code == 1 && services)
+        services->PlaySoundKey(kClickSound);
+}
+
+// Makes the panel a child of the root placed at (x, y) and shows the root.
+void PlacePanel(gbuiGUIPartition& layout, gbuiBasicControl* panel, float x, float y)
+{
+    gbuiBasicControl* root = layout.GetRootControl();
+    if (!root || !panel)
+        return;
+    panel->SetParent(root);
+    panel->SetPosition(x, y, false);
+    root->Show(false);
+}
+
+}  // namespace
+
+bool LayoutPopupSaveGame::IsValidName(const std::string& name)
+{
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7f || std::string(kForbidden).find(static_cast<char>(c)) != std::string::npos)
+            return false;
+    }
+    return true;
+}
+
+bool LayoutPopupSaveGame::CreateLayout()
+{
+    (void)g_savePopupsRegistered;
+    LoadLayout(kLayout, nullptr, true);
+    AddBackdrop();
+    gbuiBasicControl* panel = m_layout.GetControlById(kPanelId);
+    if (m_layout.GetRootControl() && panel) {
+        PlacePanel(m_layout, panel, (1.0f - panel->m_w) * 0.5f, 0.0325f);
+        m_pkNameEdit = m_layout.GetControlById(kNameId);
+    }
+    if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId))
+        title->SetText("Save Game");
+    if (gbuiBasicControl* cancel = m_layout.GetControlById(kCancelId))
+        cancel->SetText("Cancel");
+    if (gbuiBasicControl* save = m_layout.GetControlById(kSaveId))
+        save->SetText("Save");
+    if (gbuiBasicControl* root = m_layout.GetRootControl())
+        root->Hide(false);
+    return true;
+}
+
+void LayoutPopupSaveGame::SetCloseWindowAfterSave(HWND window)
+{
+    m_hWindowToClose = window;
+    m_bReturnToMenu = false;
+}
+
+void LayoutPopupSaveGame::SetReturnToMenuAfterSave()
+{
+    m_bReturnToMenu = true;
+    m_hWindowToClose = nullptr;
+}
+
+void LayoutPopupSaveGame::FillSaveList()
+{
+    namespace fs = std::filesystem;
+    AssetFolderTable& folders = AssetFolderTable::Instance();
+    folders.Push(kAssetSaves);
+    std::string folder = folders.GetCurrentPath();
+    folders.Pop(1);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kListId));
+    if (list)
+        list->RemoveAllStrings();
+    // The paths follow the list's rows.
+    m_kSavePaths.clear();
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_regular_file(error) && it->path().extension() == kExtension)
+            files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        GameDataHeader header;
+        if (header.ReadFromFile(file.string()) == 0)
+            continue;
+        m_kSavePaths.push_back(file.string());
+        if (list)
+            list->AddString(file.stem().string().c_str());
+    }
+    if (list && !m_kSavePaths.empty())
+        list->SetSelectedIndex(0, true, true);
+    if (gbuiBasicControl* root = m_layout.GetRootControl())
+        root->Show(false);
+}
+
+void LayoutPopupSaveGame::AfterSave()
+{
+    if (m_hWindowToClose) {
+        DestroyWindow(m_hWindowToClose);
+        return;
+    }
+    ShowSavePane(false, kSaveMenuPane);
+    ShowSavePane(false, kPaneNumber);
+    m_hWindowToClose = nullptr;
+    if (m_bReturnToMenu) {
+        m_bReturnToMenu = false;
+        if (GameServices* services = GetGameServices())
+            services->ReturnToMainMenu();
+    }
+}
+
+bool LayoutPopupSaveGame::OnCommand(const gbuiEvent& event)
+{
+    PlaySaveClick(event);
+    const int32_t id = event.m_controlId;
+    if (event.m_code == kSelectionChanged && id == kListId) {
+        auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kListId));
+        if (list && m_pkNameEdit && list->GetSelectedIndex() >= 0)
+            m_pkNameEdit->SetText(list->GetSelectedString().c_str());
+        return true;
+    }
+    if (event.m_code != 1)
+        return true;
+    if (id == kCancelId) {
+        ShowSavePane(false, kPaneNumber);
+        m_bReturnToMenu = false;
+        m_hWindowToClose = nullptr;
+        return false;
+    }
+    if (id != kSaveId)
+        return true;
+    const std::string name = m_pkNameEdit && m_pkNameEdit->GetText() ? m_pkNameEdit->GetText() : "";
+    // An empty name saves nothing and leaves everything as it is.
+    if (name.empty())
+        return false;
+    // A name the saves folder cannot hold as one file is refused before
+    // anything is written.
+    GameServices* services = GetGameServices();
+    if (IsValidName(name) && services && services->SaveGame((name + kExtension).c_str())) {
+        AfterSave();
+        return false;
+    }
+    PaneHostScreen* host = PaneHostScreen::GetCurrent();
+    if (auto* popup = dynamic_cast<SaveGameErrorPopup*>(host ? host->GetPaneByNumber(SaveGameErrorPopup::kPaneNumber)
+                                                             : nullptr))
+        popup->SetMessage(name);
+    ShowSavePane(true, SaveGameErrorPopup::kPaneNumber);
+    return false;
+}
+
+bool SaveGameErrorPopup::CreateLayout()
+{
+    (void)g_savePopupsRegistered;
+    LoadLayout(kLayout, nullptr, true);
+    AddBackdrop();
+    gbuiBasicControl* panel = m_layout.GetControlById(kPanelId);
+    gbuiBasicControl* width = m_layout.GetControlById(kWidthId);
+    if (m_layout.GetRootControl() && panel && width)
+        PlacePanel(m_layout, panel, (1.0f - width->m_w) * 0.5f - 0.0375f, 0.26f);
+    if (gbuiBasicControl* ok = m_layout.GetControlById(kOkId))
+        ok->SetText("OK");
+    return Show();
+}
+
+void SaveGameErrorPopup::OnLayoutShown()
+{
+    if (gbuiBasicControl* text = m_layout.GetControlById(kMessageId))
+        text->SetText(m_sMessage.c_str());
+}
+
+void SaveGameErrorPopup::SetMessage(const std::string& name)
+{
+    m_sMessage = kSentence;
+    for (const char* c = LayoutPopupSaveGame::kForbidden; *c; ++c) {
+        if (name.find(*c) != std::string::npos)
+            m_sMessage += *c;
+    }
+}
+
+bool SaveGameErrorPopup::OnCommand(const gbuiEvent& event)
+{
+    PlaySaveClick(event);
+    if (event.m_code == 1 && event.m_controlId == kOkId) {
+        ShowSavePane(false, kPaneNumber);
+        return false;
+    }
+    return true;
+}

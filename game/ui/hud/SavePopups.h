@@ -1,0 +1,66 @@
+// The save pop-ups: the save pop-up (pane 37), where the player types or
+// picks a name and saves the running game, and its error pop-up (pane 38).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ScreenPart.h"
+#include "platform/win32/Win32Types.h"
+
+class LayoutPopupSaveGame : public PopupPane {
+public:
+    static constexpr int32_t kPaneNumber = 37;
+    static constexpr const char* kLayout = "LayoutPopupSaveGame.uil";
+    enum : int32_t { kPanelId = 610, kNameId = 611, kListId = 614, kCancelId = 616, kSaveId = 617, kTitleId = 612 };
+    static constexpr const char* kExtension = ".sav";
+    // Event code of a list whose selection changed.
+    static constexpr int32_t kSelectionChanged = 25;
+
+    bool CreateLayout() override;
+    // Every showing lists the saves again.
+    void OnLayoutShown() override { FillSaveList(); }
+    bool OnCommand(const gbuiEvent& event) override;
+
+    // A successful save then closes the window (the program ends).
+    void SetCloseWindowAfterSave(HWND window);
+    // A successful save then returns to the main menu.
+    void SetReturnToMenuAfterSave();
+    // The readable saves of the "Saves" folder, by name.
+    void FillSaveList();
+
+    // The characters a name may not hold, in the order the error names them.
+    static constexpr const char* kForbidden = "*?\"><|\\/:";
+    // True when the name can be a file in the saves folder: none of the
+    // forbidden characters and no control character.
+    static bool IsValidName(const std::string& name);
+
+    std::vector<std::string> m_kSavePaths;
+    gbuiBasicControl* m_pkNameEdit = nullptr;
+    HWND m_hWindowToClose = nullptr;
+    bool m_bReturnToMenu = false;
+
+private:
+    // After Save: the requests of the exit prompt, or both pop-ups hidden.
+    void AfterSave();
+};
+
+class SaveGameErrorPopup : public PopupPane {
+public:
+    static constexpr int32_t kPaneNumber = 38;
+    static constexpr const char* kLayout = "SaveGameErrorPopup.uil";
+    enum : int32_t { kWidthId = 306, kPanelId = 308, kMessageId = 310, kOkId = 316 };
+    static constexpr const char* kSentence = "Your save game name is invalid -- it contains an illegal character: ";
+
+    bool CreateLayout() override;
+    void OnLayoutShown() override;
+    bool OnCommand(const gbuiEvent& event) override;
+    // The sentence, then each forbidden character the name holds, once and
+    // in the sentence's order.
+    void SetMessage(const std::string& name);
+    const std::string& GetMessage() const { return m_sMessage; }
+
+private:
+    std::string m_sMessage;
+};

@@ -1,0 +1,64 @@
+// The shipped sample scenario opened in a started editor, for tests that
+// edit it through the dialogs and read it back as saved. The data folder
+// is copied first, so nothing shipped changes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/TestPaths.h"
+#include "editor/shell/PlotforgeDoc.h"
+#include "shell/ViewFixture.h"
+
+namespace sample_round_trip {
+
+struct SampleRoundTrip {
+    view_fixture::StartedEditor e;
+    std::string folder;  // the copied sample's folder, ending in '/'
+    bool opened = false;
+
+    explicit SampleRoundTrip(const std::string& tag) : e(tag)
+    {
+        namespace fs = std::filesystem;
+        fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "Scenarios", e.folder.game / "Scenarios",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        folder = (e.folder.game / "Scenarios" / "Sample").string() + "/";
+        if (!e.doc)
+            return;
+        e.doc->m_strGameDir = e.folder.GameDir();
+        opened = e.doc->OnOpenDocument((folder + "Scenario.csv").c_str());
+        e.doc->SetModifiedFlag(FALSE);
+    }
+    // Saves as "Sample.scn" in the sample's folder and opens that file in a
+    // document of its own; null when either step fails.
+    std::unique_ptr<CPlotforgeDoc> SaveAndReopen()
+    {
+        const std::string saved = folder + "Sample.scn";
+        // The opened table asks for a file once; the scenario file then keeps its name.
+        if (e.doc->IsTableForm())
+            e.ui.AnswerFileDialog(saved);
+        e.doc->OnFileSave();
+        auto again = std::make_unique<CPlotforgeDoc>();
+        again->m_strGameDir = e.folder.GameDir();
+        if (!again->OnOpenDocument(saved.c_str()))
+            return nullptr;
+        return again;
+    }
+#ifdef VLTR_VLTRSIM
+    // The headless runner plays the saved scenario for some days; its exit code.
+    int PlaySaved(int days) const
+    {
+        const std::string command = std::string(VLTR_VLTRSIM) + " --data " + e.folder.game.string() + " --load " +
+                                    folder + "Sample.scn --days " + std::to_string(days) + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+#endif
+};
+
+}  // namespace sample_round_trip

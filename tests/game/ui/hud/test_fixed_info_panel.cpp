@@ -1,0 +1,240 @@
+// The fixed information panel in a running in-game root: the date, the
+// view's title, the economy's levels, the money with its allotment laid out
+// on one line, the people, the warnings it posts and its tooltips.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Character.h"
+#include "FixedInfoPanel.h"
+#include "ModelServices.h"
+#include "PoliticalOrg.h"
+#include "Tactic.h"
+#include "gbuiScreenMetrics.h"
+#include "sDate.h"
+#include "tests/game/ui/hud/HudGame.h"
+
+namespace {
+
+// Records the warnings the panel posts while the game has no message system.
+class RecordingPoster : public model::IMessagePoster {
+public:
+    void PostMessage(const std::string& tag, int32_t, void*) override { posts.emplace_back(tag, -1); }
+    bool PostMessageNoHeadline(const std::string& tag, int32_t, void*, int32_t onceIndex, bool) override
+    {
+        posts.emplace_back(tag, onceIndex);
+        return true;
+    }
+    std::vector<std::pair<std::string, int32_t>> posts;
+};
+
+class FixedInfoPanelTest : public HudGameTest {
+protected:
+    FixedInfoPanelTest()
+    {
+        delete game->Messages;
+        game->Messages = nullptr;
+        model::SetMessagePoster(&poster);
+        game->PoliticalOrgs.push_back(new PoliticalOrg());
+        player = new PoliticalOrg();
+        game->PoliticalOrgs.push_back(player);
+        game->ActiveAlliance = player;
+        player->Resources_Money = 500;
+        player->Resources_Manpower = 40;
+    }
+    ~FixedInfoPanelTest() override { model::SetMessagePoster(nullptr); }
+    FixedInfoPanel& Panel()
+    {
+        return dynamic_cast<FixedInfoPanel&>(*Host().GetPaneByNumber(FixedInfoPanel::kPaneNumber));
+    }
+    std::string Text(int32_t id) { return Control(5, id)->GetText(); }
+    Character* AddCharacter()
+    {
+        auto* character = new Character();
+        character->Allegiance = player;
+        game->Characters.push_back(character);
+        return character;
+    }
+    Tactic* Queue(Character* character, int32_t money, int32_t people)
+    {
+        auto* tactic = new Tactic();
+        tactic->Allocated_Money = money;
+        tactic->Allocated_Manpower = people;
+        character->TacticQueue.push_back(tactic);
+        return tactic;
+    }
+    int Posts(const char* tag) const
+    {
+        int n = 0;
+        for (const auto& post : poster.posts)
+            n += post.first == tag;
+        return n;
+    }
+
+    RecordingPoster poster;
+    PoliticalOrg* player = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FixedInfoPanelTest, AMoneyDeficitIsMarkedLaidOutOnOneLineAndWarnedOnEveryRefresh)
+{
+    Enter();
+    Queue(AddCharacter(), 750, 0);
+    Panel().Refresh();
+    EXPECT_EQ(Text(420), "500 (");
+    EXPECT_EQ(Text(421), "750");
+    EXPECT_EQ(Text(422), ")");
+    EXPECT_TRUE(Control(5, 421)->m_state & FixedInfoPanel::kDeficitFlag);
+    // Each text starts where the one before ends, in screen fractions.
+    float x420 = 0, x421 = 0, x422 = 0, y = 0, z = 0, w420 = 0, w421 = 0, h = 0;
+    Control(5, 420)->GetPosition(x420, y, z);
+    Control(5, 421)->GetPosition(x421, y, z);
+    Control(5, 422)->GetPosition(x422, y, z);
+    Control(5, 420)->GetTextExtent(w420, h);
+    Control(5, 421)->GetTextExtent(w421, h);
+    const float screenWidth = gbuiScreenMetrics::Get()->width;
+    EXPECT_GT(w420, 0.0f);
+    EXPECT_NEAR(x421, x420 + w420 / screenWidth, 1e-5f);
+    EXPECT_NEAR(x422, x421 + w421 / screenWidth, 1e-5f);
+    EXPECT_LT(x422, 1.0f);
+    const int before = Posts("NOMONEY");
+    EXPECT_GE(before, 1);
+    Panel().Refresh();
+    EXPECT_EQ(Posts("NOMONEY"), before + 1);
+    EXPECT_EQ(poster.posts.back().second, 1);
+
+    // The option "resource" set: marked, not warned.
+    services.options.m_resource = 1;
+    Panel().Refresh();
+    EXPECT_EQ(Posts("NOMONEY"), before + 1);
+    EXPECT_TRUE(Control(5, 421)->m_state & FixedInfoPanel::kDeficitFlag);
+
+    // Enough money: the mark goes.
+    player->Resources_Money = 800;
+    Panel().Refresh();
+    EXPECT_FALSE(Control(5, 421)->m_state & FixedInfoPanel::kDeficitFlag);
+}
+
+TEST_F(FixedInfoPanelTest, PeopleCountOnlyTacticsUnderWayAndTurnRedWhenOneNeedsMore)
+{
+    Enter();
+    Character* travelling = AddCharacter();
+    Tactic onTheWay;
+    onTheWay.Allocated_Manpower = 25;
+    onTheWay.TravelDaysLeft = 2;
+    travelling->CurrentTactic = &onTheWay;
+    Character* working = AddCharacter();
+    Tactic underWay;
+    underWay.Allocated_Manpower = 10;
+    working->CurrentTactic = &underWay;
+    Panel().Refresh();
+    EXPECT_EQ(Text(423), "50");
+    NiColorA colour = Control(5, 423)->GetTextDrawable()->m_color;
+    EXPECT_EQ(colour.r, 0.0f);
+    EXPECT_EQ(Posts("NOPEOPLE"), 0);
+
+    // A queued tactic larger than the total, and more than the alliance has.
+    Queue(working, 0, 60);
+    Panel().Refresh();
+    EXPECT_EQ(Text(423), "50");
+    colour = Control(5, 423)->GetTextDrawable()->m_color;
+    EXPECT_EQ(colour.r, 1.0f);
+    EXPECT_EQ(colour.g, 0.0f);
+    EXPECT_EQ(Posts("NOPEOPLE"), 1);
+    EXPECT_EQ(poster.posts.back().second, 2);
+    travelling->CurrentTactic = nullptr;
+    working->CurrentTactic = nullptr;
+}
+
+TEST_F(FixedInfoPanelTest, TheDateUsesTheFullMonthNameAndTheTooltipGivesStartAndEnd)
+{
+    game->CurrentDate = sDate(15, 3, 2003);
+    game->StartDate = sDate(1, 3, 2003);
+    game->MaxDays = 31;
+    Enter();
+    Panel().Refresh();
+    EXPECT_EQ(Text(433), "15 March 03");
+    EXPECT_EQ(FixedInfoPanel::DatesTooltip(*game), "Start: 1 March 03   End: 1 April 03");
+    EXPECT_EQ(FixedInfoPanel::FormatDate(sDate(9, 12, 1999)), "9 December 99");
+}
+
+TEST(FixedInfoPanelLevels, UnemploymentAndInflationBands)
+{
+    const std::pair<int32_t, const char*> unemployment[] = {
+        {7, "Unemployment: Very Low"}, {6, "Unemployment: Very Low"}, {5, "Unemployment: Low"},
+        {4, "Unemployment: Low"}, {3, "Unemployment: Moderate"}, {2, "Unemployment: Moderate"},
+        {1, "Unemployment: High"}, {0, "Unemployment: High"}, {-1, "Unemployment: Very High"},
+        {-2, "Unemployment: Very High"}, {-3, nullptr}, {-5, nullptr},
+    };
+    for (const auto& [value, text] : unemployment) {
+        if (text)
+            EXPECT_STREQ(FixedInfoPanel::UnemploymentText(value), text) << value;
+        else
+            EXPECT_EQ(FixedInfoPanel::UnemploymentText(value), nullptr) << value;
+    }
+    const std::pair<int32_t, const char*> inflation[] = {
+        {-3, "Inflation: Very Low"}, {-2, "Inflation: Very Low"}, {-1, "Inflation: Low"}, {0, "Inflation: Low"},
+        {1, "Inflation: Moderate"}, {2, "Inflation: Moderate"}, {3, "Inflation: High"}, {4, "Inflation: High"},
+        {5, "Inflation: Very High"}, {9, "Inflation: Very High"},
+    };
+    for (const auto& [value, text] : inflation)
+        EXPECT_STREQ(FixedInfoPanel::InflationText(value), text) << value;
+}
+
+TEST_F(FixedInfoPanelTest, AnUnemploymentBelowTheBandsKeepsTheOldText)
+{
+    game->Unemployment = 4;
+    Enter();
+    Panel().Refresh();
+    EXPECT_EQ(Text(258), "Unemployment: Low");
+    game->Unemployment = -5;
+    Panel().Refresh();
+    EXPECT_EQ(Text(258), "Unemployment: Low");
+}
+
+TEST_F(FixedInfoPanelTest, TheTitleFollowsTheViewAndNamesTheNationalMapWithoutOne)
+{
+    Enter();
+    ASSERT_EQ(game->GetNationalMap(), nullptr);
+    root->SwitchView(1, false);
+    EXPECT_EQ(Text(257), "National Map");
+    root->SwitchView(2, false);
+    EXPECT_EQ(Text(257), "Organization Screen");
+    root->SwitchView(5, false);
+    EXPECT_EQ(Text(257), "Tactics Queue");
+    // No city is loaded.
+    root->SwitchView(0, false);
+    EXPECT_EQ(Text(257), "***ERR***");
+}
+
+TEST_F(FixedInfoPanelTest, WithoutAValidOrganisationNothingChanges)
+{
+    Enter();
+    Panel().Refresh();
+    const std::string money = Text(420);
+    player->Resources_Money = 9;
+    game->ActiveAlliance = nullptr;
+    Panel().Refresh();
+    EXPECT_EQ(Text(420), money);
+}
+
+TEST_F(FixedInfoPanelTest, TheTooltipsAreTheOnesOfTheirControls)
+{
+    game->StartDate = sDate(1, 3, 2003);
+    game->MaxDays = 31;
+    Enter();
+    for (int32_t id : {420, 421, 422}) {
+        Panel().OnCommand(Event(18, id));
+        EXPECT_EQ(tooltip.shown, FixedInfoPanel::kMoneyTooltip) << id;
+    }
+    EXPECT_EQ(tooltip.shown.substr(0, 40), "The left-hand number is the amount of mo");
+    Panel().OnCommand(Event(19, 423));
+    EXPECT_NE(tooltip.shown.find("carry them out!  If this display is red"), std::string::npos);
+    Panel().OnCommand(Event(18, 433));
+    EXPECT_EQ(tooltip.shown, "Start: 1 March 03   End: 1 April 03");
+    Panel().OnCommand(Event(20, 433));
+    EXPECT_TRUE(tooltip.hidden);
+}

@@ -1,0 +1,175 @@
+// The save pop-up and its error pop-up in a running in-game root: names
+// refused before any write, the empty name, the requests after a save, and
+// the list of saves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "AssetFolderTable.h"
+#include "SavePopups.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "tests/game/ui/hud/HudGame.h"
+
+namespace {
+
+class SavePopupTest : public HudGameTest {
+protected:
+    void SetUp() override
+    {
+        Enter();
+        Host().ShowPane(true, 36);
+        Host().ShowPane(true, LayoutPopupSaveGame::kPaneNumber);
+    }
+    LayoutPopupSaveGame& Save() { return dynamic_cast<LayoutPopupSaveGame&>(*Host().GetPaneByNumber(37)); }
+    SaveGameErrorPopup& Error() { return dynamic_cast<SaveGameErrorPopup&>(*Host().GetPaneByNumber(38)); }
+    gbuiScrollableListOfStrings& List()
+    {
+        return dynamic_cast<gbuiScrollableListOfStrings&>(*Control(37, LayoutPopupSaveGame::kListId));
+    }
+    bool PressSave(const std::string& name)
+    {
+        Save().m_pkNameEdit->SetText(name.c_str());
+        return Save().OnCommand(Event(1, LayoutPopupSaveGame::kSaveId));
+    }
+    static std::string SavesFolder()
+    {
+        AssetFolderTable& folders = AssetFolderTable::Instance();
+        folders.Push(kAssetSaves);
+        std::string folder = folders.GetCurrentPath();
+        folders.Pop(1);
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+};
+
+}  // namespace
+
+TEST_F(SavePopupTest, ANameWithAListedCharacterIsRefusedBeforeAnyWrite)
+{
+    const std::string sentence = SaveGameErrorPopup::kSentence;
+    struct Case {
+        const char* name;
+        const char* found;
+    } cases[] = {
+        {"my:game", ":"}, {"a*b?c", "*?"}, {"../x", "/"}, {"..\\x", "\\"}, {"<|>\"", "\"><|"},
+        {"tab\there", ""}, {"line\nbreak", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host().ShowPane(false, 38);
+        EXPECT_FALSE(PressSave(c.name));
+        EXPECT_TRUE(services.saves.empty());
+        EXPECT_EQ(Error().GetMessage(), sentence + c.found);
+        EXPECT_TRUE(Host().IsPaneShown(38));
+        EXPECT_EQ(Control(38, SaveGameErrorPopup::kMessageId)->GetText(), sentence + c.found);
+        EXPECT_TRUE(Host().IsPaneShown(37));
+        EXPECT_TRUE(Host().IsPaneShown(36));
+    }
+    Error().OnCommand(Event(1, SaveGameErrorPopup::kOkId));
+    EXPECT_FALSE(Host().IsPaneShown(38));
+    EXPECT_TRUE(Host().IsPaneShown(37));
+}
+
+TEST_F(SavePopupTest, AnEmptyNameSavesNothingAndLeavesThePopupsOpen)
+{
+    Save().SetReturnToMenuAfterSave();
+    EXPECT_FALSE(PressSave(""));
+    EXPECT_TRUE(services.saves.empty());
+    EXPECT_TRUE(Host().IsPaneShown(36));
+    EXPECT_TRUE(Host().IsPaneShown(37));
+    EXPECT_FALSE(Host().IsPaneShown(38));
+    EXPECT_EQ(services.mainMenus, 0);
+    EXPECT_TRUE(Save().m_bReturnToMenu);
+}
+
+TEST_F(SavePopupTest, ASuccessfulSaveHidesTheMenuAndThePopup)
+{
+    game->DayCount = 12;
+    EXPECT_FALSE(PressSave("Turn1"));
+    ASSERT_EQ(services.saves.size(), 1u);
+    EXPECT_EQ(services.saves[0].first, "Turn1.sav");
+    EXPECT_FALSE(Host().IsPaneShown(36));
+    EXPECT_FALSE(Host().IsPaneShown(37));
+    EXPECT_EQ(services.mainMenus, 0);
+    EXPECT_EQ(services.soundKeys, std::vector<int32_t>{3});
+}
+
+TEST_F(SavePopupTest, TheReturnToMenuRequestFollowsOnlyASuccessfulSave)
+{
+    Save().SetCloseWindowAfterSave(reinterpret_cast<HWND>(0x1));
+    Save().SetReturnToMenuAfterSave();
+    EXPECT_EQ(Save().m_hWindowToClose, nullptr);
+    services.saveResult = false;
+    PressSave("Turn2");
+    EXPECT_EQ(services.mainMenus, 0);
+    // A save that fails for another reason: the sentence alone.
+    EXPECT_EQ(Error().GetMessage(), SaveGameErrorPopup::kSentence);
+    EXPECT_TRUE(Host().IsPaneShown(37));
+    services.saveResult = true;
+    PressSave("Turn2");
+    EXPECT_EQ(services.mainMenus, 1);
+    EXPECT_FALSE(Save().m_bReturnToMenu);
+}
+
+TEST_F(SavePopupTest, CancelHidesThePopupAndDropsTheRequests)
+{
+    Save().SetReturnToMenuAfterSave();
+    EXPECT_FALSE(Save().OnCommand(Event(1, LayoutPopupSaveGame::kCancelId)));
+    EXPECT_FALSE(Host().IsPaneShown(37));
+    EXPECT_TRUE(Host().IsPaneShown(36));
+    EXPECT_FALSE(Save().m_bReturnToMenu);
+    EXPECT_EQ(Save().m_hWindowToClose, nullptr);
+}
+
+TEST_F(SavePopupTest, TheListShowsReadableSavesAndPicksTheirNames)
+{
+    const std::string folder = SavesFolder();
+    ASSERT_TRUE(game->SaveGame("Old.sav", folder));
+    std::ofstream(std::filesystem::path(folder) / "Broken.sav") << "not a save";
+    std::ofstream(std::filesystem::path(folder) / "Notes.txt") << "not a save either";
+    Host().ShowPane(false, 37);
+    Host().ShowPane(true, 37);
+    ASSERT_EQ(List().GetStringCount(), 1);
+    EXPECT_EQ(List().GetString(0), "Old");
+    EXPECT_EQ(List().GetSelectedIndex(), 0);
+    ASSERT_EQ(Save().m_kSavePaths.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(Save().m_kSavePaths[0]).filename(), "Old.sav");
+    Save().OnCommand(Event(LayoutPopupSaveGame::kSelectionChanged, LayoutPopupSaveGame::kListId));
+    EXPECT_STREQ(Save().m_pkNameEdit->GetText(), "Old");
+    Save().OnCommand(Event(1, LayoutPopupSaveGame::kSaveId));
+    ASSERT_EQ(services.saves.size(), 1u);
+    EXPECT_EQ(services.saves[0].first, "Old.sav");
+    // Shown again, the list is not doubled.
+    Host().ShowPane(true, 37);
+    Host().ShowPane(false, 37);
+    Host().ShowPane(true, 37);
+    EXPECT_EQ(List().GetStringCount(), 1);
+    EXPECT_EQ(Save().m_kSavePaths.size(), 1u);
+}
+
+TEST_F(SavePopupTest, AFolderWithoutSavesLeavesTheListEmpty)
+{
+    SavesFolder();
+    Host().ShowPane(false, 37);
+    Host().ShowPane(true, 37);
+    EXPECT_EQ(List().GetStringCount(), 0);
+    EXPECT_LT(List().GetSelectedIndex(), 0);
+}
+
+TEST_F(SavePopupTest, ThePanelsArePlaced)
+{
+    float x = 0, y = 0, z = 0;
+    gbuiBasicControl* panel = Control(37, LayoutPopupSaveGame::kPanelId);
+    panel->GetPosition(x, y, z);
+    EXPECT_FLOAT_EQ(x, (1.0f - panel->m_w) * 0.5f);
+    EXPECT_FLOAT_EQ(y, 0.0325f);
+    EXPECT_EQ(panel->GetParent(), Host().GetPaneByNumber(37)->GetLayout().GetRootControl());
+    gbuiBasicControl* error = Control(38, SaveGameErrorPopup::kPanelId);
+    error->GetPosition(x, y, z);
+    EXPECT_FLOAT_EQ(x, (1.0f - Control(38, SaveGameErrorPopup::kWidthId)->m_w) * 0.5f - 0.0375f);
+    EXPECT_FLOAT_EQ(y, 0.26f);
+}

@@ -1,0 +1,186 @@
+// The HUD in a running game on a copy of the shipped data: the navigation
+// panel advances a turn of the typed length, the menu saves under a name,
+// and closing the window asks first and saves before it goes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "ExitPrompt.h"
+#include "GameData.h"
+#include "HeadlessGame.h"
+#include "InGameMenu.h"
+#include "InGameRoot.h"
+#include "MainMenuScreen.h"
+#include "NavPanel.h"
+#include "PaneHost.h"
+#include "Phase.h"
+#include "SavePopups.h"
+#include "ScenarioSelector.h"
+#include "CMessageSystem.h"
+#include "GameScreens.h"
+#include "gbuiBasicControl.h"
+#include "platform/d3d9/PngFile.h"
+#include "tests/platform/GoldenImage.h"
+
+namespace {
+
+HeadlessGame::Options HudMenuFirst()
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    return options;
+}
+
+template <class Test>
+bool HudFramesUntil(HeadlessGame& game, int limit, Test test)
+{
+    for (int i = 0; i < limit; ++i) {
+        if (test())
+            return true;
+        if (!game.Frames(1))
+            break;
+    }
+    return test();
+}
+
+// A click at the centre of a control of one of the host's panes.
+bool ClickPaneControl(HeadlessGame& game, int32_t pane, int32_t id)
+{
+    PaneHostScreen* host = InGameRoot::Get() ? InGameRoot::Get()->GetPaneHost() : nullptr;
+    GamePane* p = host ? host->GetPaneByNumber(pane) : nullptr;
+    gbuiBasicControl* control = p ? p->GetLayout().GetControlById(id) : nullptr;
+    if (!control)
+        return false;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    control->GetScreenPosition(x, y, z);
+    game.ClickAt(static_cast<int32_t>(x + (control->m_hotspot.left + control->m_hotspot.right) / 2.0f),
+                 static_cast<int32_t>(y + (control->m_hotspot.top + control->m_hotspot.bottom) / 2.0f));
+    return true;
+}
+
+// A pixel within a few steps of the colour.
+bool HudPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
+{
+    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+    if (at + 2 >= image.pixels.size())
+        return false;
+    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+    const int want[3] = {r, g, b};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(got[i] - want[i]) > 6) {
+            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EnterSample(HeadlessGame& game)
+{
+    return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
+           HudFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
+}
+
+}  // namespace
+
+TEST(HudGame, PlusThenAdvanceTimeRunsATurnOfTwoDays)
+{
+    HeadlessGame game(HudMenuFirst());
+    ASSERT_TRUE(EnterSample(game));
+    InGameRoot* root = InGameRoot::Get();
+    PaneHostScreen* host = root->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    ASSERT_NE(data, nullptr);
+    root->SetDaysToAdvance(1);
+    ASSERT_TRUE(ClickPaneControl(game, NavPanel::kPaneNumber, NavPanel::kMoreId));
+    EXPECT_EQ(root->GetDaysToAdvance(), 2);
+    // No victory condition chosen: the next-turn pop-up. (The Sample's start
+    // already marks one chosen.)
+    for (VictoryCondition* condition : data->VictoryConditions)
+        condition->selectedAsVC = false;
+    ASSERT_TRUE(ClickPaneControl(game, NavPanel::kPaneNumber, NavPanel::kAdvanceId));
+    EXPECT_TRUE(host->IsPaneShown(LayoutPopupNextTurn::kPaneNumber));
+    ASSERT_TRUE(ClickPaneControl(game, LayoutPopupNextTurn::kPaneNumber, LayoutPopupNextTurn::kCloseId));
+    EXPECT_FALSE(host->IsPaneShown(LayoutPopupNextTurn::kPaneNumber));
+    // The estimate pages are stand-ins: choose a condition in the game state.
+    ASSERT_FALSE(data->VictoryConditions.empty());
+    data->VictoryConditions[0]->selectedAsVC = true;
+    const int32_t before = data->DayCount;
+    ASSERT_TRUE(ClickPaneControl(game, NavPanel::kPaneNumber, NavPanel::kAdvanceId));
+    ASSERT_TRUE(HudFramesUntil(game, 2000, [&] { return root->GetDaysAdvanced() > 0 && !root->IsAdvancing(); }));
+    EXPECT_GE(data->DayCount - before, 1);
+    EXPECT_LE(data->DayCount - before, 2);
+    if (!data->Messages || !data->Messages->UrgentMessageWaiting)
+        EXPECT_EQ(data->DayCount - before, 2);
+}
+
+TEST(HudGame, TheMenuSavesUnderTheTypedName)
+{
+    HeadlessGame::Options options = HudMenuFirst();
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    game.Key(VK_ESCAPE);
+    ASSERT_TRUE(host->IsPaneShown(LayoutPopupMenu::kPaneNumber));
+    game.Frames(1);
+    const std::filesystem::path shot = game.Folder() / "shot.png";
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(game.Shot(shot.string()));
+    ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
+    EXPECT_TRUE(fakes::MatchesGolden("hud_game_menu", image));
+    // The backdrop darkens the information bar; the menu's panel and its
+    // first button.
+    EXPECT_TRUE(HudPixelNear(image, 780, 5, 104, 99, 85));
+    EXPECT_TRUE(HudPixelNear(image, 290, 40, 30, 40, 59));
+    EXPECT_TRUE(HudPixelNear(image, 400, 50, 41, 82, 117));
+
+    ASSERT_TRUE(ClickPaneControl(game, LayoutPopupMenu::kPaneNumber, LayoutPopupMenu::kSaveId));
+    ASSERT_TRUE(host->IsPaneShown(LayoutPopupSaveGame::kPaneNumber));
+    game.Frames(1);
+    ASSERT_TRUE(game.Shot(shot.string()));
+    ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
+    EXPECT_TRUE(fakes::MatchesGolden("hud_save_popup", image));
+    // The save panel, its name field and its Save button.
+    EXPECT_TRUE(HudPixelNear(image, 250, 300, 31, 41, 60));
+    EXPECT_TRUE(HudPixelNear(image, 400, 70, 242, 240, 230));
+    EXPECT_TRUE(HudPixelNear(image, 500, 330, 41, 82, 117));
+    auto* save = dynamic_cast<LayoutPopupSaveGame*>(host->GetPaneByNumber(LayoutPopupSaveGame::kPaneNumber));
+    ASSERT_NE(save, nullptr);
+    save->m_pkNameEdit->SetText("Turn1");
+    ASSERT_TRUE(ClickPaneControl(game, LayoutPopupSaveGame::kPaneNumber, LayoutPopupSaveGame::kSaveId));
+    EXPECT_TRUE(std::filesystem::exists(game.Folder() / "Saves" / "Turn1.sav"));
+    EXPECT_FALSE(host->IsPaneShown(LayoutPopupMenu::kPaneNumber));
+    EXPECT_FALSE(host->IsPaneShown(LayoutPopupSaveGame::kPaneNumber));
+}
+
+TEST(HudGame, ClosingTheWindowAsksThenSavesAndEnds)
+{
+    HeadlessGame game(HudMenuFirst());
+    ASSERT_TRUE(EnterSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    game.Post(WM_CLOSE, 0, 0);
+    game.Frames(1);
+    ASSERT_FALSE(game.WindowClosed());
+    auto* screen = dynamic_cast<CommonScreen*>(game.Screen());
+    ASSERT_NE(screen, nullptr);
+    auto* prompt = dynamic_cast<ExitPrompt*>(screen->GetExitPrompt());
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_TRUE(prompt->IsShown());
+    gbuiBasicControl* saveFirst = prompt->GetControlById(ExitPrompt::kSaveFirstId);
+    ASSERT_NE(saveFirst, nullptr);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    saveFirst->GetScreenPosition(x, y, z);
+    game.ClickAt(static_cast<int32_t>(x + (saveFirst->m_hotspot.left + saveFirst->m_hotspot.right) / 2.0f),
+                 static_cast<int32_t>(y + (saveFirst->m_hotspot.top + saveFirst->m_hotspot.bottom) / 2.0f));
+    ASSERT_TRUE(host->IsPaneShown(LayoutPopupSaveGame::kPaneNumber));
+    auto* save = dynamic_cast<LayoutPopupSaveGame*>(host->GetPaneByNumber(LayoutPopupSaveGame::kPaneNumber));
+    ASSERT_NE(save, nullptr);
+    save->m_pkNameEdit->SetText("Last");
+    ASSERT_TRUE(ClickPaneControl(game, LayoutPopupSaveGame::kPaneNumber, LayoutPopupSaveGame::kSaveId));
+    EXPECT_TRUE(HudFramesUntil(game, 30, [&] { return game.WindowClosed(); }));
+    EXPECT_EQ(game.ExitCode(), 0);
+    EXPECT_TRUE(std::filesystem::exists(game.Folder() / "Saves" / "Last.sav"));
+}
