@@ -332,6 +332,30 @@ private:
         wxTheApp->ProcessPendingEvents();
     }
 
+    // A dialog or sheet stands on the screen by itself even when a window of
+    // the program owns it.
+    static bool StandsAlone(const Window* w)
+    {
+        return (w->kind == Kind::Dialog || w->kind == Kind::Sheet) && (w->style & WS_POPUP) != 0;
+    }
+
+    // A modeless dialog opens to the right of its owner's window (or to its
+    // left when the screen ends), so both can be seen at once.
+    static void PlaceBesideOwner(Window* w, wxWindow* owner, wxWindow* dialog)
+    {
+        auto* object = dynamic_cast<CDialog*>(w->object);
+        wxWindow* top = owner ? wxGetTopLevelParent(owner) : nullptr;
+        if (!top || !object || object->IsModal() || w->kind != Kind::Dialog)
+            return;
+        const wxRect around = top->GetScreenRect();
+        const wxSize size = dialog->GetSize();
+        const wxSize screen = wxGetDisplaySize();
+        if (around.GetRight() + 1 + size.x <= screen.x)
+            dialog->Move(around.GetRight() + 1, around.GetTop());
+        else if (around.GetLeft() >= size.x)
+            dialog->Move(around.GetLeft() - size.x, around.GetTop());
+    }
+
     wxWindow* Container(Window* w)
     {
         auto it = m_widgets.find(w->handle);
@@ -357,10 +381,7 @@ private:
         wxWindow* widget = nullptr;
         HWND h = w->Handle();
         wxString text = wxString::FromUTF8(w->text);
-        // A modal dialog or sheet stands on the screen by itself even when
-        // a window of the program owns it.
-        const bool popup = (w->kind == Kind::Dialog || w->kind == Kind::Sheet) && (w->style & WS_POPUP) != 0;
-        if (!w->parent || popup) {
+        if (!w->parent || StandsAlone(w)) {
             if (w->kind == Kind::Frame) {
                 auto* frame = new wxFrame(nullptr, wxID_ANY, text, wxPoint(0, 0), r.GetSize());
                 frame->Bind(wxEVT_MENU, [this, h](wxCommandEvent& e) {
@@ -387,6 +408,7 @@ private:
                 widget = dialog;
                 if (w->kind == Kind::Sheet)
                     AddNotebook(w, dialog);
+                PlaceBesideOwner(w, parent, dialog);
             }
         } else {
             widget = MakeChild(w, parent, r, text);
@@ -774,13 +796,14 @@ private:
             widget->Refresh();
             return;
         }
-        if (w->parent) {
+        if (w->parent && !StandsAlone(w)) {
             wxRect r(w->rect.left, w->rect.top, std::max(1, w->rect.Width()), std::max(1, w->rect.Height()));
             if (widget->GetRect() != r && w->kind != Kind::ComboBox)
                 widget->SetSize(r);
         } else {
-            // A top window's own bars sit outside the client area the model
-            // knows, as they do beside a dialog's contents.
+            // A top window keeps its place on the screen. Its own bars sit
+            // outside the client area the model knows, as they do beside a
+            // dialog's contents.
             wxSize client(w->rect.Width(), w->rect.Height());
             if (Scrollable(w)) {
                 const int thickness = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, widget);

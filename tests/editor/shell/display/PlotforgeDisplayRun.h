@@ -74,6 +74,7 @@ inline std::string WriteFontConfig(const fs::path& base)
 
 struct Editor {
     pid_t pid = -1;
+    int status = -1;  // waitpid's status once it ended by itself
     ~Editor() { Stop(); }
     bool Start(const fs::path& base, const std::string& display, const std::string& fonts, const std::string& scenario)
     {
@@ -98,7 +99,6 @@ struct Editor {
     bool WaitEnd(int ms)
     {
         for (int waited = 0; pid > 0 && waited < ms; waited += 50) {
-            int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 pid = -1;
                 return true;
