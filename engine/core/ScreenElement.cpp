@@ -3,6 +3,7 @@
 #include "ScreenElement.h"
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -39,6 +40,8 @@ struct Pool {
 };
 
 Pool* s_pkPool = nullptr;
+// A loading thread builds screen geometry while the main thread draws its own.
+std::mutex s_kPoolLock;
 
 } // namespace
 
@@ -97,12 +100,14 @@ void ScreenElement::SetRectangle(float x, float y, float width, float height, Ni
 
 void ScreenElementPool::Create()
 {
+    std::lock_guard<std::mutex> lock(s_kPoolLock);
     if (!s_pkPool)
         s_pkPool = new Pool;
 }
 
 void ScreenElementPool::Destroy()
 {
+    std::lock_guard<std::mutex> lock(s_kPoolLock);
     delete s_pkPool;
     s_pkPool = nullptr;
 }
@@ -110,6 +115,7 @@ void ScreenElementPool::Destroy()
 ScreenElement* ScreenElementPool::Take()
 {
     Create();
+    std::lock_guard<std::mutex> lock(s_kPoolLock);
     std::vector<ScreenElement*>& free = s_pkPool->m_kFree;
     if (free.empty())
         s_pkPool->Grow();
@@ -125,13 +131,19 @@ void ScreenElementPool::GiveBack(ScreenElement* element)
         return;
     element->Reset(0, nullptr, nullptr, nullptr, 0);
     Create();
+    std::lock_guard<std::mutex> lock(s_kPoolLock);
     s_pkPool->m_kFree.push_back(element);
 }
 
-uint32_t ScreenElementPool::FreeCount() { return s_pkPool ? static_cast<uint32_t>(s_pkPool->m_kFree.size()) : 0; }
+uint32_t ScreenElementPool::FreeCount()
+{
+    std::lock_guard<std::mutex> lock(s_kPoolLock);
+    return s_pkPool ? static_cast<uint32_t>(s_pkPool->m_kFree.size()) : 0;
+}
 
 std::vector<uint32_t> ScreenElementPool::BlockSizes()
 {
+    std::lock_guard<std::mutex> lock(s_kPoolLock);
     std::vector<uint32_t> sizes;
     for (const Block* block = s_pkPool ? s_pkPool->m_pkBlocks : nullptr; block; block = block->m_pkNext)
         sizes.push_back(block->m_uiCount);
