@@ -129,6 +129,52 @@ void SpawnProtestUnits(CVignette& scene, const std::string& unit, float depth)
     people->SpawnCrowd(params, scene.m_kCrowd);
 }
 
+void SpawnProtestGathering(CProtestVignette& scene, float depth, CAgentState* state, int64_t signs, bool activists)
+{
+    CPedestrianPopulation* people = scene.m_pCity ? scene.m_pCity->GetPedestrians() : nullptr;
+    if (!people)
+        return;
+    const int64_t support = static_cast<int64_t>(scene.m_iPublicSupport) + scene.m_iPublicEnthusiasm;
+    CrowdSpawnParams params;
+    scene.MakeSpawnParams(params);
+    ProtestSector(scene, params, depth, 5.0f, 25.0f, false);
+    ProtestPeople(params, 25 * (support + 2), 7, state);
+    people->SpawnCrowd(params, scene.m_kCrowd);
+    if (signs > 0) {
+        ProtestPeople(params, signs, 7, StateHoldSign());
+        people->SpawnCrowd(params, scene.m_kCrowd);
+    }
+    if (activists) {
+        ProtestModel(params, crt::rand() % 7 + 25, "Male Activist", state);
+        people->SpawnCrowd(params, scene.m_kCrowd);
+    }
+    if (scene.m_bDockworkers) {
+        ProtestModel(params, 20, "Dockworker", state);
+        people->SpawnCrowd(params, scene.m_kCrowd);
+    }
+    if (scene.m_bFarmers) {
+        ProtestModel(params, 20, "Farmer", state);
+        people->SpawnCrowd(params, scene.m_kCrowd);
+    }
+}
+
+void SpawnProtestThinCrowd(CProtestVignette& scene, float depth, CAgentState* state, int64_t signs)
+{
+    CPedestrianPopulation* people = scene.m_pCity ? scene.m_pCity->GetPedestrians() : nullptr;
+    if (!people)
+        return;
+    const int64_t support = static_cast<int64_t>(scene.m_iPublicSupport) + scene.m_iPublicEnthusiasm;
+    CrowdSpawnParams params;
+    scene.MakeSpawnParams(params);
+    ProtestSector(scene, params, depth, 5.0f, 15.0f, false);
+    ProtestPeople(params, 5 * (support + 10), 7, state);
+    people->SpawnCrowd(params, scene.m_kCrowd);
+    if (signs > 0) {
+        ProtestPeople(params, signs, 7, StateHoldSign());
+        people->SpawnCrowd(params, scene.m_kCrowd);
+    }
+}
+
 void SpawnProtestLatecomers(CVignette& scene, float depth, CAgentState* walk, CAgentState* face)
 {
     CPedestrianPopulation* people = scene.m_pCity ? scene.m_pCity->GetPedestrians() : nullptr;
@@ -223,29 +269,7 @@ void CRallyVignette::ChooseSounds()
 
 void CRallyVignette::SpawnRallyCrowd()
 {
-    CPedestrianPopulation* people = m_pCity ? m_pCity->GetPedestrians() : nullptr;
-    if (!people)
-        return;
-    const int64_t support = static_cast<int64_t>(m_iPublicSupport) + m_iPublicEnthusiasm;
-    CrowdSpawnParams params;
-    MakeSpawnParams(params);
-    ProtestSector(*this, params, kRallyCrowdDepth, 5.0f, 25.0f, false);
-    ProtestPeople(params, 25 * (support + 2), 7, StateCheer());
-    people->SpawnCrowd(params, m_kCrowd);
-    ProtestPeople(params, 50, 7, StateHoldSign());
-    people->SpawnCrowd(params, m_kCrowd);
-    if (m_eStage == VignetteStage::BothViolent) {
-        ProtestModel(params, crt::rand() % 7 + 25, "Male Activist", StateCheer());
-        people->SpawnCrowd(params, m_kCrowd);
-    }
-    if (m_bDockworkers) {
-        ProtestModel(params, 20, "Dockworker", StateCheer());
-        people->SpawnCrowd(params, m_kCrowd);
-    }
-    if (m_bFarmers) {
-        ProtestModel(params, 20, "Farmer", StateCheer());
-        people->SpawnCrowd(params, m_kCrowd);
-    }
+    SpawnProtestGathering(*this, kRallyCrowdDepth, StateCheer(), 50, m_eStage == VignetteStage::BothViolent);
 }
 
 void CRallyVignette::RunSuccess()
@@ -256,17 +280,7 @@ void CRallyVignette::RunSuccess()
 
 void CRallyVignette::RunFailure()
 {
-    CPedestrianPopulation* people = m_pCity ? m_pCity->GetPedestrians() : nullptr;
-    if (!people)
-        return;
-    const int64_t support = static_cast<int64_t>(m_iPublicSupport) + m_iPublicEnthusiasm;
-    CrowdSpawnParams params;
-    MakeSpawnParams(params);
-    ProtestSector(*this, params, kRallyCrowdDepth, 5.0f, 15.0f, false);
-    ProtestPeople(params, 5 * (support + 10), 7, StateCheer());
-    people->SpawnCrowd(params, m_kCrowd);
-    ProtestPeople(params, 25, 7, StateHoldSign());
-    people->SpawnCrowd(params, m_kCrowd);
+    SpawnProtestThinCrowd(*this, kRallyCrowdDepth, StateCheer(), 25);
 }
 
 void CRallyVignette::RunSuppressed()

@@ -53,23 +53,7 @@ void CVigilVignette::ChooseSounds()
 
 void CVigilVignette::SpawnVigilCrowd()
 {
-    CPedestrianPopulation* people = m_pCity ? m_pCity->GetPedestrians() : nullptr;
-    if (!people)
-        return;
-    const int64_t support = static_cast<int64_t>(m_iPublicSupport) + m_iPublicEnthusiasm;
-    CrowdSpawnParams params;
-    MakeSpawnParams(params);
-    ProtestSector(*this, params, kVigilCrowdDepth, 5.0f, 25.0f, false);
-    ProtestPeople(params, 25 * (support + 2), 7, StateOnlooker());
-    people->SpawnCrowd(params, m_kCrowd);
-    if (m_bDockworkers) {
-        ProtestModel(params, 20, "Dockworker", StateOnlooker());
-        people->SpawnCrowd(params, m_kCrowd);
-    }
-    if (m_bFarmers) {
-        ProtestModel(params, 20, "Farmer", StateOnlooker());
-        people->SpawnCrowd(params, m_kCrowd);
-    }
+    SpawnProtestGathering(*this, kVigilCrowdDepth, StateOnlooker(), 0, false);
 }
 
 void CVigilVignette::SpawnVigilJoiners(CrowdSpawnParams& params)
@@ -96,15 +80,7 @@ void CVigilVignette::RunSuccess()
 
 void CVigilVignette::RunFailure()
 {
-    CPedestrianPopulation* people = m_pCity ? m_pCity->GetPedestrians() : nullptr;
-    if (!people)
-        return;
-    const int64_t support = static_cast<int64_t>(m_iPublicSupport) + m_iPublicEnthusiasm;
-    CrowdSpawnParams params;
-    MakeSpawnParams(params);
-    ProtestSector(*this, params, kVigilCrowdDepth, 5.0f, 15.0f, false);
-    ProtestPeople(params, 5 * (support + 10), 7, StateOnlooker());
-    people->SpawnCrowd(params, m_kCrowd);
+    SpawnProtestThinCrowd(*this, kVigilCrowdDepth, StateOnlooker(), 0);
 }
 
 void CVigilVignette::RunSuppressed()
