@@ -9,6 +9,7 @@
 #include "AgentStates.h"
 #include "CCity.h"
 #include "CCityCamera.h"
+#include "CFuneralVignette.h"
 #include "CityPopulations.h"
 #include "CrowdSpawnParams.h"
 #include "SceneRequests.h"
@@ -72,23 +73,6 @@ void ProtestSector(const CVignette& scene, CrowdSpawnParams& params, float depth
     params.arcEnd = wide ? kRallyWideEnd : kRallyArcEnd;
 }
 
-void ProtestPeople(CrowdSpawnParams& params, int64_t count, int32_t column, CAgentState* state)
-{
-    params.count = StageCrowdCount(count);
-    params.modelByName = false;
-    params.modelColumn = column;
-    params.modelName.clear();
-    params.state = state;
-}
-
-void ProtestModel(CrowdSpawnParams& params, int64_t count, const std::string& model, CAgentState* state)
-{
-    params.count = StageCrowdCount(count);
-    params.modelByName = true;
-    params.modelName = model;
-    params.state = state;
-}
-
 void SpawnProtestVehicles(CVignette& scene, const std::string& vehicleA, const std::string& vehicleB)
 {
     std::vector<CCityAgent*> cars;
@@ -125,7 +109,7 @@ void SpawnProtestUnits(CVignette& scene, const std::string& unit, float depth)
     params.SetSizeB(55.0f);
     params.SetExtraFlag(true);
     params.requestPath = true;
-    ProtestModel(params, 25, unit, StatePatrol());
+    AftermathModel(params, 25, unit, StatePatrol());
     people->SpawnCrowd(params, scene.m_kCrowd);
 }
 
@@ -138,22 +122,22 @@ void SpawnProtestGathering(CProtestVignette& scene, float depth, CAgentState* st
     CrowdSpawnParams params;
     scene.MakeSpawnParams(params);
     ProtestSector(scene, params, depth, 5.0f, 25.0f, false);
-    ProtestPeople(params, 25 * (support + 2), 7, state);
+    AftermathPeople(params, 25 * (support + 2), 7, state);
     people->SpawnCrowd(params, scene.m_kCrowd);
     if (signs > 0) {
-        ProtestPeople(params, signs, 7, StateHoldSign());
+        AftermathPeople(params, signs, 7, StateHoldSign());
         people->SpawnCrowd(params, scene.m_kCrowd);
     }
     if (activists) {
-        ProtestModel(params, crt::rand() % 7 + 25, "Male Activist", state);
+        AftermathModel(params, crt::rand() % 7 + 25, "Male Activist", state);
         people->SpawnCrowd(params, scene.m_kCrowd);
     }
     if (scene.m_bDockworkers) {
-        ProtestModel(params, 20, "Dockworker", state);
+        AftermathModel(params, 20, "Dockworker", state);
         people->SpawnCrowd(params, scene.m_kCrowd);
     }
     if (scene.m_bFarmers) {
-        ProtestModel(params, 20, "Farmer", state);
+        AftermathModel(params, 20, "Farmer", state);
         people->SpawnCrowd(params, scene.m_kCrowd);
     }
 }
@@ -167,10 +151,10 @@ void SpawnProtestThinCrowd(CProtestVignette& scene, float depth, CAgentState* st
     CrowdSpawnParams params;
     scene.MakeSpawnParams(params);
     ProtestSector(scene, params, depth, 5.0f, 15.0f, false);
-    ProtestPeople(params, 5 * (support + 10), 7, state);
+    AftermathPeople(params, 5 * (support + 10), 7, state);
     people->SpawnCrowd(params, scene.m_kCrowd);
     if (signs > 0) {
-        ProtestPeople(params, signs, 7, StateHoldSign());
+        AftermathPeople(params, signs, 7, StateHoldSign());
         people->SpawnCrowd(params, scene.m_kCrowd);
     }
 }
@@ -184,7 +168,7 @@ void SpawnProtestLatecomers(CVignette& scene, float depth, CAgentState* walk, CA
     scene.MakeSpawnParams(params);
     ProtestSector(scene, params, depth, 22.0f, 25.0f, false);
     // Spawned without a state: the round trip gives the walkers theirs.
-    ProtestPeople(params, 20, 7, nullptr);
+    AftermathPeople(params, 20, 7, nullptr);
     params.sectorTarget = true;
     params.sectorInner = 100.0f;
     params.sectorOuter = 140.0f;
@@ -310,23 +294,23 @@ void CRallyVignette::RunMovementViolence()
     CrowdSpawnParams params;
     MakeSpawnParams(params);
     ProtestSector(*this, params, kRallyCrowdDepth, 5.0f, 20.0f, true);
-    ProtestPeople(params, 25 * support, 7, StateCheer());
+    AftermathPeople(params, 25 * support, 7, StateCheer());
     people->SpawnCrowd(params, m_kCrowd);
     if (m_bDockworkers) {
-        ProtestModel(params, 20, "Dockworker", StateCheer());
+        AftermathModel(params, 20, "Dockworker", StateCheer());
         people->SpawnCrowd(params, m_kCrowd);
     }
     if (m_bFarmers) {
-        ProtestModel(params, 20, "Farmer", StateCheer());
+        AftermathModel(params, 20, "Farmer", StateCheer());
         people->SpawnCrowd(params, m_kCrowd);
     }
     // The signs are carried by people like those of the crowd just spawned.
     if (m_bFarmers || m_bDockworkers)
-        ProtestModel(params, 15, m_bFarmers ? "Farmer" : "Dockworker", StateHoldSign());
+        AftermathModel(params, 15, m_bFarmers ? "Farmer" : "Dockworker", StateHoldSign());
     else
-        ProtestPeople(params, 15, 7, StateHoldSign());
+        AftermathPeople(params, 15, 7, StateHoldSign());
     people->SpawnCrowd(params, m_kCrowd);
-    ProtestModel(params, crt::rand() % 7 + 25, "Male Activist", StateCheer());
+    AftermathModel(params, crt::rand() % 7 + 25, "Male Activist", StateCheer());
     people->SpawnCrowd(params, m_kCrowd);
 }
 

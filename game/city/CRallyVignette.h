@@ -68,9 +68,6 @@ void SpawnProtestUnits(CVignette& scene, const std::string& unit, float depth);
 // a little more of it).
 void ProtestSector(const CVignette& scene, CrowdSpawnParams& params, float depth, float inner, float outer,
                    bool wide);
-// The people of a crowd: a distribution column, or a named model.
-void ProtestPeople(CrowdSpawnParams& params, int64_t count, int32_t column, CAgentState* state);
-void ProtestModel(CrowdSpawnParams& params, int64_t count, const std::string& model, CAgentState* state);
 // Latecomers: 20 who walk in from 100 to 140 behind the crowd (drawn about
 // the crowd's own centre), half of them already on their way; those left
 // standing without a state take `face`.
