@@ -11,6 +11,7 @@
 #include "AgentStates.h"
 #include "CCity.h"
 #include "CCityCamera.h"
+#include "CFuneralVignette.h"
 #include "CRallyAftermathVignette.h"
 #include "CRallyVignette.h"
 #include "CityAgent.h"
@@ -173,11 +174,11 @@ void CConcertAftermathVignette::AddBystanders()
     params.SetSizeB(8.0f);
     params.areaX = m_vCentre.x + 22.0f;
     params.areaY = m_vCentre.y + 27.5f;
-    ProtestPeople(params, 9, 0, StateHandsOnHips());
+    AftermathPeople(params, 9, 0, StateHandsOnHips());
     people->SpawnCrowd(params, m_kCrowd);
     params.areaX = m_vCentre.x - 22.0f;
     params.areaY = m_vCentre.y + 25.0f;
-    ProtestPeople(params, 9, 0, StateCheerSlow());
+    AftermathPeople(params, 9, 0, StateCheerSlow());
     people->SpawnCrowd(params, m_kCrowd);
 }
 
@@ -196,14 +197,14 @@ void CConcertAftermathVignette::AddRioters(float inner)
         return;
     CrowdSpawnParams params = ConcertCrowd(*this);
     ConcertSector(params, inner, inner + 5.0f, kConcertSideStart, kConcertSideEnd);
-    ProtestPeople(params, 40, 2, StateCheerThenRun());
+    AftermathPeople(params, 40, 2, StateCheerThenRun());
     params.behaviourParam = 80;
     ConcertGoal(*this, params, 40.0f, 90.0f, kConcertNarrowStart, kConcertNarrowEnd);
     people->SpawnCrowd(params, m_kCrowd);
     ConcertNoGoal(params);
-    ProtestPeople(params, 25, 2, StateRiot());
+    AftermathPeople(params, 25, 2, StateRiot());
     people->SpawnCrowd(params, m_kCrowd);
-    ProtestModel(params, 15, "Male Activist", StateRiot());
+    AftermathModel(params, 15, "Male Activist", StateRiot());
     people->SpawnCrowd(params, m_kCrowd);
 }
 
@@ -214,7 +215,7 @@ void CConcertAftermathVignette::RunSuccess()
         return;
     CrowdSpawnParams params = ConcertCrowd(*this);
     ConcertSector(params, 15.0f, 25.0f, kConcertNarrowStart, kConcertNarrowEnd);
-    ProtestPeople(params, 60, 1, StateOnlookerThenWalk());
+    AftermathPeople(params, 60, 1, StateOnlookerThenWalk());
     params.behaviourParam = 80;
     ConcertGoal(*this, params, 40.0f, 45.0f, kConcertInnerStart, kConcertInnerEnd);
     people->SpawnCrowd(params, m_kCrowd);
@@ -229,14 +230,14 @@ void CConcertAftermathVignette::RunSuppressed()
         CrowdSpawnParams params = ConcertCrowd(*this);
         ConcertRing(params, 9.0f, 10.0f);
         params.faceAway = true;
-        ProtestModel(params, 14, m_sUnitModel, StatePoliceIdle());
+        AftermathModel(params, 14, m_sUnitModel, StatePoliceIdle());
         people->SpawnCrowd(params, m_kCrowd);
         ConcertRing(params, 27.0f, 28.0f);
         params.faceAway = false;
-        ProtestModel(params, 18, m_sUnitModel, StatePoliceIdle());
+        AftermathModel(params, 18, m_sUnitModel, StatePoliceIdle());
         people->SpawnCrowd(params, m_kCrowd);
         ConcertSector(params, 15.0f, 25.0f, kConcertSideStart, kConcertSideEnd);
-        ProtestPeople(params, 50, 1, StateOnlookerThenWalk());
+        AftermathPeople(params, 50, 1, StateOnlookerThenWalk());
         params.behaviourParam = 80;
         ConcertGoal(*this, params, 30.0f, 40.0f, kConcertSideStart, kConcertSideEnd);
         people->SpawnCrowd(params, m_kCrowd);
@@ -256,19 +257,19 @@ void CConcertAftermathVignette::RunRegimeViolence()
     CrowdSpawnParams params = ConcertCrowd(*this);
     ConcertRing(params, 9.0f, 10.0f);
     params.faceAway = true;
-    ProtestModel(params, 20, m_sUnitModel, StatePoliceIdle());
+    AftermathModel(params, 20, m_sUnitModel, StatePoliceIdle());
     people->SpawnCrowd(params, m_kCrowd);
     ConcertSector(params, 15.0f, 20.0f, kConcertSideStart, kConcertSideEnd);
-    ProtestModel(params, 14, m_sUnitModel, StatePoliceIdle());
+    AftermathModel(params, 14, m_sUnitModel, StatePoliceIdle());
     people->SpawnCrowd(params, m_kCrowd);
     AddCasualties();
     params.faceAway = false;
     ConcertSector(params, 21.0f, 26.0f, kConcertSideStart, kConcertSideEnd);
-    ProtestPeople(params, 20, 1, StateOnlookerThenWalk());
+    AftermathPeople(params, 20, 1, StateOnlookerThenWalk());
     params.behaviourParam = 50;
     ConcertGoal(*this, params, 30.0f, 40.0f, kScenePi, 2.0f * kScenePi);
     people->SpawnCrowd(params, m_kCrowd);
-    ProtestPeople(params, 30, 1, StateOnlookerThenRun());
+    AftermathPeople(params, 30, 1, StateOnlookerThenRun());
     ConcertGoal(*this, params, 40.0f, 90.0f, kConcertNarrowStart, kConcertNarrowEnd);
     people->SpawnCrowd(params, m_kCrowd);
     AddBystanders();
@@ -286,10 +287,10 @@ void CConcertAftermathVignette::RunBothViolent()
     CrowdSpawnParams params = ConcertCrowd(*this);
     ConcertRing(params, 9.0f, 10.0f);
     params.faceAway = true;
-    ProtestModel(params, 7, m_sUnitModel, StatePoliceIdle());
+    AftermathModel(params, 7, m_sUnitModel, StatePoliceIdle());
     people->SpawnCrowd(params, m_kCrowd);
     ConcertSector(params, 15.0f, 20.0f, kConcertSideStart, kConcertSideEnd);
-    ProtestModel(params, 14, m_sUnitModel, StatePoliceIdle());
+    AftermathModel(params, 14, m_sUnitModel, StatePoliceIdle());
     people->SpawnCrowd(params, m_kCrowd);
     AddCasualties();
     AddRioters(21.0f);

@@ -8,6 +8,7 @@
 #include "AgentStates.h"
 #include "CCity.h"
 #include "CCityCamera.h"
+#include "CFuneralVignette.h"
 #include "CRallyVignette.h"
 #include "CityPopulations.h"
 #include "CrowdSpawnParams.h"
@@ -88,10 +89,10 @@ void CConcertVignette::SpawnConcertCrowd()
     params.formation = kCrowdRing;
     params.sizeA = 7.0f;
     params.SetSizeB(StageCrowdRadius(static_cast<double>(margin) + 15.0));
-    ProtestPeople(params, margin * 65 + 400, 1, StateCheer());
+    AftermathPeople(params, margin * 65 + 400, 1, StateCheer());
     people->SpawnCrowd(params, m_kCrowd);
     params.sizeA = StageCrowdRadius(static_cast<double>(margin) + 14.0);
-    ProtestPeople(params, 5, 1, StateHoldSign());
+    AftermathPeople(params, 5, 1, StateHoldSign());
     people->SpawnCrowd(params, m_kCrowd);
 }
 
@@ -119,7 +120,7 @@ void CConcertVignette::SpawnConcertActivists()
     params.formation = kCrowdRing;
     params.sizeA = 7.0f;
     params.SetSizeB(StageCrowdRadius(static_cast<double>(m_iScale) + 15.0));
-    ProtestModel(params, 100, "Male Activist", StateCheer());
+    AftermathModel(params, 100, "Male Activist", StateCheer());
     people->SpawnCrowd(params, m_kCrowd);
 }
 
@@ -139,7 +140,7 @@ void CConcertVignette::SpawnConcertUnits()
     params.sizeA = StageCrowdRadius(static_cast<double>(m_iScale) + 37.0);
     params.SetSizeB(StageCrowdRadius(static_cast<double>(m_iScale) + 42.0));
     params.requestPath = true;
-    ProtestModel(params, 25, m_sUnitModel, StatePatrol());
+    AftermathModel(params, 25, m_sUnitModel, StatePatrol());
     people->SpawnCrowd(params, m_kCrowd);
 }
 

@@ -4,6 +4,7 @@
 #include "AgentStates.h"
 #include "CCity.h"
 #include "CCityCamera.h"
+#include "CFuneralVignette.h"
 #include "CRallyVignette.h"
 #include "CityPopulations.h"
 #include "CrowdSpawnParams.h"
@@ -82,7 +83,7 @@ void CGovernmentRallyVignette::SpawnClappingCrowd(int64_t count)
     params.areaY = m_vCentre.y - 20.0f;
     params.lookX = m_vCentre.x;
     params.lookY = m_vCentre.y;
-    ProtestPeople(params, count, 6, StateClap());
+    AftermathPeople(params, count, 6, StateClap());
     people->SpawnCrowd(params, m_kCrowd);
 }
 

@@ -191,6 +191,56 @@ void AddProtestDetainees(CVignette& scene, const std::string& unit)
     AddGuardedDetainees(scene, unit, kPairs, std::size(kPairs));
 }
 
+void PlaceProtestCrackdown(CVignette& scene, bool press, const std::string& vehicleA, const std::string& vehicleB)
+{
+    PlaceProtestBarricades(scene);
+    if (press)
+        PlaceProtestPress(scene);
+    PlaceProtestRegimeVehicles(scene, vehicleA, vehicleB);
+    PlaceProtestAmbulance(scene);
+}
+
+void SpawnProtestLeavers(CVignette& scene, CrowdSpawnParams& params, int64_t count, int32_t column,
+                         CAgentState* state, float goalInner, float goalOuter)
+{
+    AftermathPeople(params, count, column, state);
+    params.behaviourParam = 100;
+    ProtestAftermathGoal(params, goalInner, goalOuter);
+    SpawnAftermathCrowd(scene, params);
+}
+
+void SpawnProtestCrackdownFlight(CVignette& scene, CrowdSpawnParams& params, int32_t column, CAgentState* fleeState,
+                                 CAgentState* chaseState, const std::string& unit)
+{
+    ProtestAftermathArc(scene, params, kProtestAftermathDepth, 18.0f, 22.0f, kProtestArcStart, kProtestArcEnd);
+    SpawnProtestLeavers(scene, params, 40, column, fleeState, 40.0f, 90.0f);
+    AddBodiesAtVan(scene);
+    AddProtestChases(scene, column, chaseState, unit);
+}
+
+void RunProtestMovementViolence(CVignette& scene, int64_t signs)
+{
+    PlaceProtestPress(scene);
+    CrowdSpawnParams params;
+    scene.MakeSpawnParams(params);
+    ProtestAftermathArc(scene, params, 6.0f, 5.0f, 20.0f, kProtestWideStart, kProtestWideEnd);
+    AftermathPeople(params, 15, 6, StateCheer());
+    SpawnAftermathCrowd(scene, params);
+    if (signs > 0) {
+        AftermathPeople(params, signs, 6, StateHoldSign());
+        SpawnAftermathCrowd(scene, params);
+    }
+    const int cheering = crt::rand() % 5 + 30;
+    AftermathPeople(params, cheering, 6, StateCheer());
+    SpawnAftermathCrowd(scene, params);
+    const int rioting = crt::rand() % 5 + 25;
+    AftermathPeople(params, rioting, 6, StateRiot());
+    SpawnAftermathCrowd(scene, params);
+    const int activists = crt::rand() % 7 + 5;
+    AftermathModel(params, activists, "Male Activist", StateRiot());
+    SpawnAftermathCrowd(scene, params);
+}
+
 void ChooseProtestAftermathSounds(CVignette& scene, const int32_t (&rows)[6][4])
 {
     int row = 5;
@@ -265,10 +315,7 @@ void CRallyAftermathVignette::RunSuccess()
     AftermathPeople(params, 15, 6, StateHoldSign());
     SpawnAftermathCrowd(*this, params);
     ProtestAftermathArc(*this, params, kProtestAftermathDepth, 15.0f, 18.0f, kProtestNarrowStart, kProtestNarrowEnd);
-    AftermathPeople(params, 30, 6, StateCheerThenWalk());
-    params.behaviourParam = 100;
-    ProtestAftermathGoal(params, 30.0f, 40.0f);
-    SpawnAftermathCrowd(*this, params);
+    SpawnProtestLeavers(*this, params, 30, 6, StateCheerThenWalk(), 30.0f, 40.0f);
 }
 
 void CRallyAftermathVignette::RunSuppressed()
@@ -284,19 +331,12 @@ void CRallyAftermathVignette::RunSuppressed()
     AftermathPeople(params, 5, 6, StateHoldSign());
     SpawnAftermathCrowd(*this, params);
     ProtestAftermathArc(*this, params, kProtestAftermathDepth, 18.0f, 22.0f, kProtestArcStart, kProtestArcEnd);
-    AftermathPeople(params, 30, 6, StateCheerThenWalk());
-    params.behaviourParam = 100;
-    ProtestAftermathGoal(params, 30.0f, 40.0f);
-    SpawnAftermathCrowd(*this, params);
+    SpawnProtestLeavers(*this, params, 30, 6, StateCheerThenWalk(), 30.0f, 40.0f);
 }
 
 void CRallyAftermathVignette::RunRegimeViolence()
 {
-    PlaceProtestBarricades(*this);
-    if (m_bPress)
-        PlaceProtestPress(*this);
-    PlaceProtestRegimeVehicles(*this, m_sVehicleA, m_sVehicleB);
-    PlaceProtestAmbulance(*this);
+    PlaceProtestCrackdown(*this, m_bPress, m_sVehicleA, m_sVehicleB);
     AddDetainees();
     AddProtestUnitLine(*this, m_sUnitModel);
     AddProtestCasualties(*this, 6);
@@ -305,21 +345,12 @@ void CRallyAftermathVignette::RunRegimeViolence()
     SpawnAftermathCrowd(*this, params);
     AftermathPeople(params, 5, 6, StateHoldSign());
     SpawnAftermathCrowd(*this, params);
-    ProtestAftermathArc(*this, params, kProtestAftermathDepth, 18.0f, 22.0f, kProtestArcStart, kProtestArcEnd);
-    AftermathPeople(params, 40, 6, StateCheerThenRun());
-    params.behaviourParam = 100;
-    ProtestAftermathGoal(params, 40.0f, 90.0f);
-    SpawnAftermathCrowd(*this, params);
-    AddBodiesAtVan(*this);
-    AddProtestChases(*this, 6, StateCheerTimedRun(), m_sUnitModel);
+    SpawnProtestCrackdownFlight(*this, params, 6, StateCheerThenRun(), StateCheerTimedRun(), m_sUnitModel);
 }
 
 void CRallyAftermathVignette::RunBothViolent()
 {
-    PlaceProtestBarricades(*this);
-    PlaceProtestPress(*this);
-    PlaceProtestRegimeVehicles(*this, m_sVehicleA, m_sVehicleB);
-    PlaceProtestAmbulance(*this);
+    PlaceProtestCrackdown(*this, true, m_sVehicleA, m_sVehicleB);
     AddDetainees();
     AddProtestUnitLine(*this, m_sUnitModel);
     AddProtestCasualties(*this, 6);
@@ -330,34 +361,12 @@ void CRallyAftermathVignette::RunBothViolent()
     SpawnAftermathCrowd(*this, params);
     AftermathModel(params, 15, "Male Activist", StateRiot());
     SpawnAftermathCrowd(*this, params);
-    ProtestAftermathArc(*this, params, kProtestAftermathDepth, 18.0f, 22.0f, kProtestArcStart, kProtestArcEnd);
-    AftermathPeople(params, 40, 6, StateCheerThenRun());
-    params.behaviourParam = 100;
-    ProtestAftermathGoal(params, 40.0f, 90.0f);
-    SpawnAftermathCrowd(*this, params);
-    AddBodiesAtVan(*this);
-    AddProtestChases(*this, 6, StateCheerTimedRun(), m_sUnitModel);
+    SpawnProtestCrackdownFlight(*this, params, 6, StateCheerThenRun(), StateCheerTimedRun(), m_sUnitModel);
 }
 
 void CRallyAftermathVignette::RunMovementViolence()
 {
-    PlaceProtestPress(*this);
-    CrowdSpawnParams params;
-    MakeSpawnParams(params);
-    ProtestAftermathArc(*this, params, 6.0f, 5.0f, 20.0f, kProtestWideStart, kProtestWideEnd);
-    AftermathPeople(params, 15, 6, StateCheer());
-    SpawnAftermathCrowd(*this, params);
-    AftermathPeople(params, 7, 6, StateHoldSign());
-    SpawnAftermathCrowd(*this, params);
-    const int cheering = crt::rand() % 5 + 30;
-    AftermathPeople(params, cheering, 6, StateCheer());
-    SpawnAftermathCrowd(*this, params);
-    const int rioting = crt::rand() % 5 + 25;
-    AftermathPeople(params, rioting, 6, StateRiot());
-    SpawnAftermathCrowd(*this, params);
-    const int activists = crt::rand() % 7 + 5;
-    AftermathModel(params, activists, "Male Activist", StateRiot());
-    SpawnAftermathCrowd(*this, params);
+    RunProtestMovementViolence(*this, 7);
 }
 
 CVignette* MakeRallyAftermathVignette(const model::SceneRequest& /*request*/, CVignette* predecessor)

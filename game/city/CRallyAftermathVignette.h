@@ -101,6 +101,21 @@ inline constexpr float kProtestNarrowEnd = 5.7831855f;
 // Its people go to a spot `inner` to `outer` about the crowd's point, on
 // the far side.
 void ProtestAftermathGoal(CrowdSpawnParams& params, float inner, float outer);
+// The regime's scene after a crackdown: barricades, the press (with
+// `press`), its parked vehicles and an ambulance.
+void PlaceProtestCrackdown(CVignette& scene, bool press, const std::string& vehicleA, const std::string& vehicleB);
+// `count` people of the column in `state` from the crowd's current ring,
+// bound for a spot `goalInner` to `goalOuter` on the far side.
+void SpawnProtestLeavers(CVignette& scene, CrowdSpawnParams& params, int64_t count, int32_t column,
+                         CAgentState* state, float goalInner, float goalOuter);
+// After a crackdown: 40 of the column flee the outer ring in `fleeState`,
+// the bodies at the van, then the chases with runners in `chaseState`.
+void SpawnProtestCrackdownFlight(CVignette& scene, CrowdSpawnParams& params, int32_t column, CAgentState* fleeState,
+                                 CAgentState* chaseState, const std::string& unit);
+// The movement's own violence: the press, a wide ring of cheering people,
+// `signs` holding signs (none for 0), then drawn numbers cheering, rioting
+// and of "Male Activist" rioting.
+void RunProtestMovementViolence(CVignette& scene, int64_t signs);
 // The four cues of the row the outcome picks: succeeded; no flag;
 // suppressed alone; regime violence with, then without lethal force; the
 // movement's violence alone.

@@ -9,6 +9,7 @@
 #include "AgentStates.h"
 #include "CCity.h"
 #include "CCityCamera.h"
+#include "CFuneralVignette.h"
 #include "CityPopulations.h"
 #include "CrowdSpawnParams.h"
 #include "SceneRequests.h"
@@ -72,23 +73,6 @@ void ProtestSector(const CVignette& scene, CrowdSpawnParams& params, float depth
     params.arcEnd = wide ? kRallyWideEnd : kRallyArcEnd;
 }
 
-void ProtestPeople(CrowdSpawnParams& params, int64_t count, int32_t column, CAgentState* state)
-{
-    params.count = StageCrowdCount(count);
-    params.modelByName = false;
-    params.modelColumn = column;
-    params.modelName.clear();
-    params.state = state;
-}
-
-void ProtestModel(CrowdSpawnParams& params, int64_t count, const std::string& model, CAgentState* state)
-{
-    params.count = StageCrowdCount(count);
-    params.modelByName = true;
-    params.modelName = model;
-    params.state = state;
-}
-
 void SpawnProtestVehicles(CVignette& scene, const std::string& vehicleA, const std::string& vehicleB)
 {
     std::vector<CCityAgent*> cars;
@@ -125,8 +109,54 @@ void SpawnProtestUnits(CVignette& scene, const std::string& unit, float depth)
     params.SetSizeB(55.0f);
     params.SetExtraFlag(true);
     params.requestPath = true;
-    ProtestModel(params, 25, unit, StatePatrol());
+    AftermathModel(params, 25, unit, StatePatrol());
     people->SpawnCrowd(params, scene.m_kCrowd);
+}
+
+void SpawnProtestGathering(CProtestVignette& scene, float depth, CAgentState* state, int64_t signs, bool activists)
+{
+    CPedestrianPopulation* people = scene.m_pCity ? scene.m_pCity->GetPedestrians() : nullptr;
+    if (!people)
+        return;
+    const int64_t support = static_cast<int64_t>(scene.m_iPublicSupport) + scene.m_iPublicEnthusiasm;
+    CrowdSpawnParams params;
+    scene.MakeSpawnParams(params);
+    ProtestSector(scene, params, depth, 5.0f, 25.0f, false);
+    AftermathPeople(params, 25 * (support + 2), 7, state);
+    people->SpawnCrowd(params, scene.m_kCrowd);
+    if (signs > 0) {
+        AftermathPeople(params, signs, 7, StateHoldSign());
+        people->SpawnCrowd(params, scene.m_kCrowd);
+    }
+    if (activists) {
+        AftermathModel(params, crt::rand() % 7 + 25, "Male Activist", state);
+        people->SpawnCrowd(params, scene.m_kCrowd);
+    }
+    if (scene.m_bDockworkers) {
+        AftermathModel(params, 20, "Dockworker", state);
+        people->SpawnCrowd(params, scene.m_kCrowd);
+    }
+    if (scene.m_bFarmers) {
+        AftermathModel(params, 20, "Farmer", state);
+        people->SpawnCrowd(params, scene.m_kCrowd);
+    }
+}
+
+void SpawnProtestThinCrowd(CProtestVignette& scene, float depth, CAgentState* state, int64_t signs)
+{
+    CPedestrianPopulation* people = scene.m_pCity ? scene.m_pCity->GetPedestrians() : nullptr;
+    if (!people)
+        return;
+    const int64_t support = static_cast<int64_t>(scene.m_iPublicSupport) + scene.m_iPublicEnthusiasm;
+    CrowdSpawnParams params;
+    scene.MakeSpawnParams(params);
+    ProtestSector(scene, params, depth, 5.0f, 15.0f, false);
+    AftermathPeople(params, 5 * (support + 10), 7, state);
+    people->SpawnCrowd(params, scene.m_kCrowd);
+    if (signs > 0) {
+        AftermathPeople(params, signs, 7, StateHoldSign());
+        people->SpawnCrowd(params, scene.m_kCrowd);
+    }
 }
 
 void SpawnProtestLatecomers(CVignette& scene, float depth, CAgentState* walk, CAgentState* face)
@@ -138,7 +168,7 @@ void SpawnProtestLatecomers(CVignette& scene, float depth, CAgentState* walk, CA
     scene.MakeSpawnParams(params);
     ProtestSector(scene, params, depth, 22.0f, 25.0f, false);
     // Spawned without a state: the round trip gives the walkers theirs.
-    ProtestPeople(params, 20, 7, nullptr);
+    AftermathPeople(params, 20, 7, nullptr);
     params.sectorTarget = true;
     params.sectorInner = 100.0f;
     params.sectorOuter = 140.0f;
@@ -223,29 +253,7 @@ void CRallyVignette::ChooseSounds()
 
 void CRallyVignette::SpawnRallyCrowd()
 {
-    CPedestrianPopulation* people = m_pCity ? m_pCity->GetPedestrians() : nullptr;
-    if (!people)
-        return;
-    const int64_t support = static_cast<int64_t>(m_iPublicSupport) + m_iPublicEnthusiasm;
-    CrowdSpawnParams params;
-    MakeSpawnParams(params);
-    ProtestSector(*this, params, kRallyCrowdDepth, 5.0f, 25.0f, false);
-    ProtestPeople(params, 25 * (support + 2), 7, StateCheer());
-    people->SpawnCrowd(params, m_kCrowd);
-    ProtestPeople(params, 50, 7, StateHoldSign());
-    people->SpawnCrowd(params, m_kCrowd);
-    if (m_eStage == VignetteStage::BothViolent) {
-        ProtestModel(params, crt::rand() % 7 + 25, "Male Activist", StateCheer());
-        people->SpawnCrowd(params, m_kCrowd);
-    }
-    if (m_bDockworkers) {
-        ProtestModel(params, 20, "Dockworker", StateCheer());
-        people->SpawnCrowd(params, m_kCrowd);
-    }
-    if (m_bFarmers) {
-        ProtestModel(params, 20, "Farmer", StateCheer());
-        people->SpawnCrowd(params, m_kCrowd);
-    }
+    SpawnProtestGathering(*this, kRallyCrowdDepth, StateCheer(), 50, m_eStage == VignetteStage::BothViolent);
 }
 
 void CRallyVignette::RunSuccess()
@@ -256,17 +264,7 @@ void CRallyVignette::RunSuccess()
 
 void CRallyVignette::RunFailure()
 {
-    CPedestrianPopulation* people = m_pCity ? m_pCity->GetPedestrians() : nullptr;
-    if (!people)
-        return;
-    const int64_t support = static_cast<int64_t>(m_iPublicSupport) + m_iPublicEnthusiasm;
-    CrowdSpawnParams params;
-    MakeSpawnParams(params);
-    ProtestSector(*this, params, kRallyCrowdDepth, 5.0f, 15.0f, false);
-    ProtestPeople(params, 5 * (support + 10), 7, StateCheer());
-    people->SpawnCrowd(params, m_kCrowd);
-    ProtestPeople(params, 25, 7, StateHoldSign());
-    people->SpawnCrowd(params, m_kCrowd);
+    SpawnProtestThinCrowd(*this, kRallyCrowdDepth, StateCheer(), 25);
 }
 
 void CRallyVignette::RunSuppressed()
@@ -296,23 +294,23 @@ void CRallyVignette::RunMovementViolence()
     CrowdSpawnParams params;
     MakeSpawnParams(params);
     ProtestSector(*this, params, kRallyCrowdDepth, 5.0f, 20.0f, true);
-    ProtestPeople(params, 25 * support, 7, StateCheer());
+    AftermathPeople(params, 25 * support, 7, StateCheer());
     people->SpawnCrowd(params, m_kCrowd);
     if (m_bDockworkers) {
-        ProtestModel(params, 20, "Dockworker", StateCheer());
+        AftermathModel(params, 20, "Dockworker", StateCheer());
         people->SpawnCrowd(params, m_kCrowd);
     }
     if (m_bFarmers) {
-        ProtestModel(params, 20, "Farmer", StateCheer());
+        AftermathModel(params, 20, "Farmer", StateCheer());
         people->SpawnCrowd(params, m_kCrowd);
     }
     // The signs are carried by people like those of the crowd just spawned.
     if (m_bFarmers || m_bDockworkers)
-        ProtestModel(params, 15, m_bFarmers ? "Farmer" : "Dockworker", StateHoldSign());
+        AftermathModel(params, 15, m_bFarmers ? "Farmer" : "Dockworker", StateHoldSign());
     else
-        ProtestPeople(params, 15, 7, StateHoldSign());
+        AftermathPeople(params, 15, 7, StateHoldSign());
     people->SpawnCrowd(params, m_kCrowd);
-    ProtestModel(params, crt::rand() % 7 + 25, "Male Activist", StateCheer());
+    AftermathModel(params, crt::rand() % 7 + 25, "Male Activist", StateCheer());
     people->SpawnCrowd(params, m_kCrowd);
 }
 

@@ -68,13 +68,20 @@ void SpawnProtestUnits(CVignette& scene, const std::string& unit, float depth);
 // a little more of it).
 void ProtestSector(const CVignette& scene, CrowdSpawnParams& params, float depth, float inner, float outer,
                    bool wide);
-// The people of a crowd: a distribution column, or a named model.
-void ProtestPeople(CrowdSpawnParams& params, int64_t count, int32_t column, CAgentState* state);
-void ProtestModel(CrowdSpawnParams& params, int64_t count, const std::string& model, CAgentState* state);
 // Latecomers: 20 who walk in from 100 to 140 behind the crowd (drawn about
 // the crowd's own centre), half of them already on their way; those left
 // standing without a state take `face`.
 void SpawnProtestLatecomers(CVignette& scene, float depth, CAgentState* walk, CAgentState* face);
+
+// The stage's crowd about the point `depth` in front of the centre, 5 to 25
+// out: 25 x (support + 2) of column 7 in `state`, `signs` holding signs
+// (none for 0), with `activists` a drawn number of "Male Activist", then
+// 20 "Dockworker" and 20 "Farmer" when they join; all but the signs in
+// `state`. Nothing without a city's people.
+void SpawnProtestGathering(CProtestVignette& scene, float depth, CAgentState* state, int64_t signs, bool activists);
+// A failed stage's thin crowd, 5 to 15 out: 5 x (support + 10) of column 7
+// in `state`, then `signs` holding signs (none for 0).
+void SpawnProtestThinCrowd(CProtestVignette& scene, float depth, CAgentState* state, int64_t signs);
 
 // The table entries of the rally, the vigil and the government rally.
 bool RegisterRallyScenes();

@@ -68,10 +68,7 @@ void CVigilAftermathVignette::RunSuccess()
     AftermathPeople(params, 15 * (support + 1), 7, StateOnlooker());
     SpawnAftermathCrowd(*this, params);
     ProtestAftermathArc(*this, params, kProtestAftermathDepth, 15.0f, 18.0f, kProtestNarrowStart, kProtestNarrowEnd);
-    AftermathPeople(params, 30, 7, StateOnlookerThenWalk());
-    params.behaviourParam = 100;
-    ProtestAftermathGoal(params, 30.0f, 40.0f);
-    SpawnAftermathCrowd(*this, params);
+    SpawnProtestLeavers(*this, params, 30, 7, StateOnlookerThenWalk(), 30.0f, 40.0f);
 }
 
 void CVigilAftermathVignette::RunSuppressed()
@@ -85,40 +82,24 @@ void CVigilAftermathVignette::RunSuppressed()
     AftermathPeople(params, 50, 7, StateOnlooker());
     SpawnAftermathCrowd(*this, params);
     ProtestAftermathArc(*this, params, kProtestAftermathDepth, 18.0f, 22.0f, kProtestArcStart, kProtestArcEnd);
-    AftermathPeople(params, 30, 7, StateOnlookerThenWalk());
-    params.behaviourParam = 100;
-    ProtestAftermathGoal(params, 30.0f, 40.0f);
-    SpawnAftermathCrowd(*this, params);
+    SpawnProtestLeavers(*this, params, 30, 7, StateOnlookerThenWalk(), 30.0f, 40.0f);
 }
 
 void CVigilAftermathVignette::RunRegimeViolence()
 {
-    PlaceProtestBarricades(*this);
-    if (m_bPress)
-        PlaceProtestPress(*this);
-    PlaceProtestRegimeVehicles(*this, m_sVehicleA, m_sVehicleB);
-    PlaceProtestAmbulance(*this);
+    PlaceProtestCrackdown(*this, m_bPress, m_sVehicleA, m_sVehicleB);
     AddDetainees();
     AddProtestUnitLine(*this, m_sUnitModel);
     AddProtestCasualties(*this, 7);
     CrowdSpawnParams params = ProtestCrowd(*this, 14.0f, 22.0f);
     AftermathPeople(params, 50, 7, StateOnlooker());
     SpawnAftermathCrowd(*this, params);
-    ProtestAftermathArc(*this, params, kProtestAftermathDepth, 18.0f, 22.0f, kProtestArcStart, kProtestArcEnd);
-    AftermathPeople(params, 40, 7, StateOnlookerThenRun());
-    params.behaviourParam = 100;
-    ProtestAftermathGoal(params, 40.0f, 90.0f);
-    SpawnAftermathCrowd(*this, params);
-    AddBodiesAtVan(*this);
-    AddProtestChases(*this, 7, StateOnlookerTimedRun(), m_sUnitModel);
+    SpawnProtestCrackdownFlight(*this, params, 7, StateOnlookerThenRun(), StateOnlookerTimedRun(), m_sUnitModel);
 }
 
 void CVigilAftermathVignette::RunBothViolent()
 {
-    PlaceProtestBarricades(*this);
-    PlaceProtestPress(*this);
-    PlaceProtestRegimeVehicles(*this, m_sVehicleA, m_sVehicleB);
-    PlaceProtestAmbulance(*this);
+    PlaceProtestCrackdown(*this, true, m_sVehicleA, m_sVehicleB);
     AddDetainees();
     AddProtestUnitLine(*this, m_sUnitModel);
     AddProtestCasualties(*this, 7);
@@ -127,32 +108,12 @@ void CVigilAftermathVignette::RunBothViolent()
     SpawnAftermathCrowd(*this, params);
     AftermathModel(params, 15, "Male Activist", StateRiot());
     SpawnAftermathCrowd(*this, params);
-    ProtestAftermathArc(*this, params, kProtestAftermathDepth, 18.0f, 22.0f, kProtestArcStart, kProtestArcEnd);
-    AftermathPeople(params, 40, 7, StateCheerThenRun());
-    params.behaviourParam = 100;
-    ProtestAftermathGoal(params, 40.0f, 90.0f);
-    SpawnAftermathCrowd(*this, params);
-    AddBodiesAtVan(*this);
-    AddProtestChases(*this, 7, StateCheerTimedRun(), m_sUnitModel);
+    SpawnProtestCrackdownFlight(*this, params, 7, StateCheerThenRun(), StateCheerTimedRun(), m_sUnitModel);
 }
 
 void CVigilAftermathVignette::RunMovementViolence()
 {
-    PlaceProtestPress(*this);
-    CrowdSpawnParams params;
-    MakeSpawnParams(params);
-    ProtestAftermathArc(*this, params, 6.0f, 5.0f, 20.0f, kProtestWideStart, kProtestWideEnd);
-    AftermathPeople(params, 15, 6, StateCheer());
-    SpawnAftermathCrowd(*this, params);
-    const int cheering = crt::rand() % 5 + 30;
-    AftermathPeople(params, cheering, 6, StateCheer());
-    SpawnAftermathCrowd(*this, params);
-    const int rioting = crt::rand() % 5 + 25;
-    AftermathPeople(params, rioting, 6, StateRiot());
-    SpawnAftermathCrowd(*this, params);
-    const int activists = crt::rand() % 7 + 5;
-    AftermathModel(params, activists, "Male Activist", StateRiot());
-    SpawnAftermathCrowd(*this, params);
+    RunProtestMovementViolence(*this, 0);
 }
 
 CVignette* MakeVigilAftermathVignette(const model::SceneRequest& /*request*/, CVignette* predecessor)

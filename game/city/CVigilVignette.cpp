@@ -6,6 +6,7 @@
 
 #include "AgentStates.h"
 #include "CCity.h"
+#include "CFuneralVignette.h"
 #include "CRallyVignette.h"
 #include "CityPopulations.h"
 #include "CrowdSpawnParams.h"
@@ -53,23 +54,7 @@ void CVigilVignette::ChooseSounds()
 
 void CVigilVignette::SpawnVigilCrowd()
 {
-    CPedestrianPopulation* people = m_pCity ? m_pCity->GetPedestrians() : nullptr;
-    if (!people)
-        return;
-    const int64_t support = static_cast<int64_t>(m_iPublicSupport) + m_iPublicEnthusiasm;
-    CrowdSpawnParams params;
-    MakeSpawnParams(params);
-    ProtestSector(*this, params, kVigilCrowdDepth, 5.0f, 25.0f, false);
-    ProtestPeople(params, 25 * (support + 2), 7, StateOnlooker());
-    people->SpawnCrowd(params, m_kCrowd);
-    if (m_bDockworkers) {
-        ProtestModel(params, 20, "Dockworker", StateOnlooker());
-        people->SpawnCrowd(params, m_kCrowd);
-    }
-    if (m_bFarmers) {
-        ProtestModel(params, 20, "Farmer", StateOnlooker());
-        people->SpawnCrowd(params, m_kCrowd);
-    }
+    SpawnProtestGathering(*this, kVigilCrowdDepth, StateOnlooker(), 0, false);
 }
 
 void CVigilVignette::SpawnVigilJoiners(CrowdSpawnParams& params)
@@ -80,11 +65,11 @@ void CVigilVignette::SpawnVigilJoiners(CrowdSpawnParams& params)
     // The joiners are like the people of the crowd spawned just before.
     const int64_t joiners = crt::rand() % 5 + 20;
     if (m_bFarmers || m_bDockworkers)
-        ProtestModel(params, joiners, m_bFarmers ? "Farmer" : "Dockworker", StateCheer());
+        AftermathModel(params, joiners, m_bFarmers ? "Farmer" : "Dockworker", StateCheer());
     else
-        ProtestPeople(params, joiners, 7, StateCheer());
+        AftermathPeople(params, joiners, 7, StateCheer());
     people->SpawnCrowd(params, m_kCrowd);
-    ProtestModel(params, crt::rand() % 7 + 25, "Male Activist", StateCheer());
+    AftermathModel(params, crt::rand() % 7 + 25, "Male Activist", StateCheer());
     people->SpawnCrowd(params, m_kCrowd);
 }
 
@@ -96,15 +81,7 @@ void CVigilVignette::RunSuccess()
 
 void CVigilVignette::RunFailure()
 {
-    CPedestrianPopulation* people = m_pCity ? m_pCity->GetPedestrians() : nullptr;
-    if (!people)
-        return;
-    const int64_t support = static_cast<int64_t>(m_iPublicSupport) + m_iPublicEnthusiasm;
-    CrowdSpawnParams params;
-    MakeSpawnParams(params);
-    ProtestSector(*this, params, kVigilCrowdDepth, 5.0f, 15.0f, false);
-    ProtestPeople(params, 5 * (support + 10), 7, StateOnlooker());
-    people->SpawnCrowd(params, m_kCrowd);
+    SpawnProtestThinCrowd(*this, kVigilCrowdDepth, StateOnlooker(), 0);
 }
 
 void CVigilVignette::RunSuppressed()
@@ -139,14 +116,14 @@ void CVigilVignette::RunMovementViolence()
     CrowdSpawnParams params;
     MakeSpawnParams(params);
     ProtestSector(*this, params, kVigilCrowdDepth, 5.0f, 20.0f, true);
-    ProtestPeople(params, 25 * support, 7, StateOnlooker());
+    AftermathPeople(params, 25 * support, 7, StateOnlooker());
     people->SpawnCrowd(params, m_kCrowd);
     if (m_bDockworkers) {
-        ProtestModel(params, 20, "Dockworker", StateCheer());
+        AftermathModel(params, 20, "Dockworker", StateCheer());
         people->SpawnCrowd(params, m_kCrowd);
     }
     if (m_bFarmers) {
-        ProtestModel(params, 20, "Farmer", StateCheer());
+        AftermathModel(params, 20, "Farmer", StateCheer());
         people->SpawnCrowd(params, m_kCrowd);
     }
     SpawnVigilJoiners(params);
