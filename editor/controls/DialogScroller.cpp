@@ -96,7 +96,14 @@ void CDialogScroller::ScrollBy(int bar, UINT code)
 }
 
 void CDialogScroller::OnHScroll(UINT code, UINT, CScrollBar*) { ScrollBy(SB_HORZ, code); }
-void CDialogScroller::OnVScroll(UINT code, UINT, CScrollBar*) { ScrollBy(SB_VERT, code); }
+void CDialogScroller::OnVScroll(UINT code, UINT, CScrollBar* bar)
+{
+    // Vertical trackbars and spinners in the dialog send their own scroll
+    // messages; those move the control, not the dialog.
+    if (bar && !dynamic_cast<CScrollBar*>(static_cast<CWnd*>(bar)))
+        return;
+    ScrollBy(SB_VERT, code);
+}
 
 BOOL CDialogScroller::OnMouseWheel(UINT, short delta, CPoint)
 {

@@ -13,7 +13,8 @@ public:
     void SetDisplaySize(int width, int height);
     void OnSize(UINT type, int cx, int cy);
     // Lines are 60 pixels; pages the page; the thumb goes to its track
-    // position; the position stays within 0 .. display - page.
+    // position; the position stays within 0 .. display - page. A vertical
+    // message from a control other than a scroll bar is left alone.
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
     // One line a notch at least (a page with page scrolling); 0 without a

@@ -511,13 +511,7 @@ void CDemographicsDlg::OnSize(UINT type, int cx, int cy)
 
 void CDemographicsDlg::OnHScroll(UINT code, UINT pos, CScrollBar* bar) { m_scroller.OnHScroll(code, pos, bar); }
 
-void CDemographicsDlg::OnVScroll(UINT code, UINT pos, CScrollBar* bar)
-{
-    // The vertical trackbars and the spinner send their own scroll messages.
-    if (bar && !dynamic_cast<CScrollBar*>(static_cast<CWnd*>(bar)))
-        return;
-    m_scroller.OnVScroll(code, pos, bar);
-}
+void CDemographicsDlg::OnVScroll(UINT code, UINT pos, CScrollBar* bar) { m_scroller.OnVScroll(code, pos, bar); }
 
 BOOL CDemographicsDlg::OnMouseWheel(UINT flags, short delta, CPoint point)
 {

@@ -419,13 +419,7 @@ void CMapFeaturesDlg::OnSize(UINT type, int cx, int cy) { m_scroller.OnSize(type
 
 void CMapFeaturesDlg::OnHScroll(UINT code, UINT pos, CScrollBar* bar) { m_scroller.OnHScroll(code, pos, bar); }
 
-void CMapFeaturesDlg::OnVScroll(UINT code, UINT pos, CScrollBar* bar)
-{
-    // The trackbar and the up-down control send their own scroll messages.
-    if (bar && !dynamic_cast<CScrollBar*>(static_cast<CWnd*>(bar)))
-        return;
-    m_scroller.OnVScroll(code, pos, bar);
-}
+void CMapFeaturesDlg::OnVScroll(UINT code, UINT pos, CScrollBar* bar) { m_scroller.OnVScroll(code, pos, bar); }
 
 BOOL CMapFeaturesDlg::OnMouseWheel(UINT flags, short delta, CPoint point)
 {

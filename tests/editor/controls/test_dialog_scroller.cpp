@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/controls/DialogScroller.h"
+#include "platform/mfc/MfcControls.h"
 #include "platform/mfc/MfcDriver.h"
 #include "platform/mfc/MfcSystem.h"
 
@@ -76,6 +77,22 @@ TEST(DialogScroller, LinesPagesAndTheThumbStayWithinTheDisplay)
     }
     ui.Scroll(w.m_hWnd, SB_HORZ, SB_LINERIGHT);
     EXPECT_EQ(w.scroller.m_hPos, 60);
+}
+
+TEST(DialogScroller, AControlsOwnVerticalScrollLeavesTheDialogWhereItIs)
+{
+    ScopedUi ui;
+    Scrolled w;
+    ASSERT_TRUE(w.Make(600, 400));
+    w.scroller.SetDisplaySize(1170, 848);
+    CSliderCtrl slider;
+    w.scroller.OnVScroll(SB_LINEDOWN, 0, reinterpret_cast<CScrollBar*>(static_cast<CWnd*>(&slider)));
+    EXPECT_EQ(w.scroller.m_vPos, 0);
+    CScrollBar bar;
+    w.scroller.OnVScroll(SB_LINEDOWN, 0, &bar);
+    EXPECT_EQ(w.scroller.m_vPos, 60);
+    w.scroller.OnVScroll(SB_LINEDOWN, 0, nullptr);
+    EXPECT_EQ(w.scroller.m_vPos, 120);
 }
 
 TEST(DialogScroller, OneWheelNotchIsOneLineOrAPage)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../shell/ViewFixture.h"
+#include "PlaceDialogHands.h"
 #include "Code/Common/NationalMap/CRegionData.h"
 #include "editor/dialogs/PlaceDialogs.h"
 #include "editor/resources/PlaceIds.h"
@@ -21,16 +21,15 @@ namespace {
 using namespace place_ids;
 using plotforge_fixture::AddNeighbourhood;
 using plotforge_fixture::WriteLayout;
-using view_fixture::StartedEditor;
+using place_dialog_hands::DialogHands;
 
 // Regions North and South; Port (in North) with Centre and Docks, Vellamar
 // (in South) with Centre and Harbourside. The model has Centre of Vellamar
 // (two religions) and Harbourside (Unemployment 1); two alliances.
-struct PlacesWorld {
-    StartedEditor e;
+struct PlacesWorld : DialogHands {
     Neighborhood* centre = nullptr;
     Neighborhood* harbour = nullptr;
-    explicit PlacesWorld(const std::string& tag) : e(tag)
+    explicit PlacesWorld(const std::string& tag) : DialogHands(tag)
     {
         GameData& g = e.Model();
         const std::string dir = e.folder.ScenarioDir();
@@ -72,31 +71,6 @@ struct PlacesWorld {
                      [&](CWnd& w) { act(dynamic_cast<CDemographicsDlg&>(w)); });
         e.view->OpenDemographics(name, city);
     }
-    static HTREEITEM Find(CTreeCtrl& tree, HTREEITEM from, const std::string& text)
-    {
-        for (HTREEITEM i = from; i; i = tree.GetNextSiblingItem(i)) {
-            if (tree.GetItemText(i) == text)
-                return i;
-            if (HTREEITEM inside = Find(tree, tree.GetChildItem(i), text))
-                return inside;
-        }
-        return nullptr;
-    }
-    HTREEITEM Item(CDemographicsDlg& d, const std::string& text, const std::string& under = "")
-    {
-        HTREEITEM from = d.m_tree.GetRootItem();
-        if (!under.empty())
-            from = d.m_tree.GetChildItem(Find(d.m_tree, from, under));
-        return Find(d.m_tree, from, text);
-    }
-    void Click(CDemographicsDlg& d, const std::string& text, const std::string& under = "")
-    {
-        HTREEITEM item = Item(d, text, under);
-        ASSERT_NE(item, nullptr) << text;
-        e.ui.ClickTreeItem(d.m_tree.GetSafeHwnd(), item);
-    }
-    HWND Control(CWnd& d, UINT id) { return mfc::ScopedUi::Item(d, int(id)); }
-    std::string Text(CWnd& d, UINT id) { return mfc::ScopedUi::Text(Control(d, id)); }
     std::string Combo(CComboBox& c)
     {
         std::string text;
@@ -104,7 +78,6 @@ struct PlacesWorld {
             c.GetLBText(c.GetCurSel(), text);
         return text;
     }
-    void Type(CWnd& d, UINT id, const std::string& text) { e.ui.Type(Control(d, id), text); }
 };
 
 const char* const kMissingAll = "Values not specified for following Regions/Neighborhoods:\n\nNorth\nSouth\n"

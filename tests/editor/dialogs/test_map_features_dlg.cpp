@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../images/TestImages.h"
-#include "../shell/ViewFixture.h"
+#include "PlaceDialogHands.h"
 #include "Code/Common/NationalMap/CRegionData.h"
 #include "editor/dialogs/PlaceDialogs.h"
 #include "editor/resources/PlaceIds.h"
@@ -21,16 +21,15 @@ namespace {
 
 using namespace place_ids;
 using plotforge_fixture::WriteLayout;
-using view_fixture::StartedEditor;
+using place_dialog_hands::DialogHands;
 
 // A national map of the region North holding the features Farm (kind 5),
 // Pass (kind 26), Hamlet (kind 3) and Plant (kind 0) and the cities Port
 // and Vellamar, each with a Hall; the feature Lost has no region, and the
 // region Shown is display-only with the feature Tower.
-struct FeaturesWorld {
-    StartedEditor e;
+struct FeaturesWorld : DialogHands {
     std::string dir;
-    explicit FeaturesWorld(const std::string& tag) : e(tag)
+    explicit FeaturesWorld(const std::string& tag) : DialogHands(tag)
     {
         dir = e.folder.ScenarioDir();
         GameData& g = e.Model();
@@ -72,32 +71,6 @@ struct FeaturesWorld {
                      [&](CWnd& w) { act(dynamic_cast<CMapFeaturesDlg&>(w)); });
         e.view->OpenMapFeatures(name, city);
     }
-    static HTREEITEM Find(CTreeCtrl& tree, HTREEITEM from, const std::string& text)
-    {
-        for (HTREEITEM i = from; i; i = tree.GetNextSiblingItem(i)) {
-            if (tree.GetItemText(i) == text)
-                return i;
-            if (HTREEITEM inside = Find(tree, tree.GetChildItem(i), text))
-                return inside;
-        }
-        return nullptr;
-    }
-    // An item by its text, under the item named `under` when given.
-    HTREEITEM Item(CMapFeaturesDlg& d, const std::string& text, const std::string& under = "")
-    {
-        HTREEITEM from = d.m_tree.GetRootItem();
-        if (!under.empty())
-            from = d.m_tree.GetChildItem(Find(d.m_tree, from, under));
-        return Find(d.m_tree, from, text);
-    }
-    void Click(CMapFeaturesDlg& d, const std::string& text, const std::string& under = "")
-    {
-        HTREEITEM item = Item(d, text, under);
-        ASSERT_NE(item, nullptr) << text;
-        e.ui.ClickTreeItem(d.m_tree.GetSafeHwnd(), item);
-    }
-    HWND Control(CWnd& d, UINT id) { return mfc::ScopedUi::Item(d, int(id)); }
-    std::string Text(CWnd& d, UINT id) { return mfc::ScopedUi::Text(Control(d, id)); }
     std::string Category(CMapFeaturesDlg& d)
     {
         std::string text;
@@ -105,7 +78,6 @@ struct FeaturesWorld {
             d.m_category.GetLBText(d.m_category.GetCurSel(), text);
         return text;
     }
-    void Type(CWnd& d, UINT id, const std::string& text) { e.ui.Type(Control(d, id), text); }
 };
 
 }  // namespace

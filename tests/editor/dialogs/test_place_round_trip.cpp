@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../SampleRoundTrip.h"
+#include "PlaceDialogHands.h"
 #include "editor/dialogs/PlaceDialogs.h"
 #include "editor/resources/PlaceIds.h"
 #include "editor/resources/PlotforgeIds.h"
@@ -17,18 +18,8 @@
 namespace {
 
 using namespace place_ids;
+using place_dialog_hands::FindTreeText;
 using sample_round_trip::SampleRoundTrip;
-
-HTREEITEM FindTreeText(CTreeCtrl& tree, HTREEITEM from, const std::string& text)
-{
-    for (HTREEITEM i = from; i; i = tree.GetNextSiblingItem(i)) {
-        if (tree.GetItemText(i) == text)
-            return i;
-        if (HTREEITEM inside = FindTreeText(tree, tree.GetChildItem(i), text))
-            return inside;
-    }
-    return nullptr;
-}
 
 const Neighborhood* NeighbourhoodNamed(const GameData& g, const std::string& name)
 {

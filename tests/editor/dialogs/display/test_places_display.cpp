@@ -2,8 +2,6 @@
 // shipped sample saved as a scenario file: in Demographics a neighbourhood
 // is clicked and a percentage past the top typed into its box by a person.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -29,36 +27,13 @@ TEST(PlacesDisplay, APercentPastTheTopTypedIntoDemographicsShowsOneHundred)
 {
     if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
         GTEST_SKIP() << "no Xvfb or xdotool";
-    const int lock = open("/tmp/plotforge-places-display.lock", O_CREAT | O_RDWR, 0666);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(flock(lock, LOCK_EX), 0);
-    struct Unlock {
-        int fd;
-        ~Unlock() { close(fd); }
-    } unlock{lock};
-    std::string scenario;
-    ASSERT_TRUE(MakeSavedSample(kPlacesBase, &scenario));
-    const std::string fonts = WriteFontConfig(kPlacesBase);
-    xclient::Xvfb server;
-    ASSERT_TRUE(server.Start("1280x1024x24"));
-    const std::string display = server.Display();
-    setenv("DISPLAY", display.c_str(), 1);
+    EditorOnSample run(kPlacesBase);
+    ASSERT_EQ(run.Start(), "");
+    const std::string& display = run.display;
+    const unsigned long window = run.window;
 
-    Editor editor;
-    ASSERT_TRUE(editor.Start(kPlacesBase, display, fonts, scenario));
-    const std::string found = FirstLine(xclient::Shell("xdotool search --sync --onlyvisible --name 'Sample.scn'"));
-    ASSERT_FALSE(found.empty()) << "no editor window";
-    const unsigned long window = std::strtoul(found.c_str(), nullptr, 10);
-    Pause(1500);
-
-    // The form's corner from the inflation gauge's red band; the
-    // Demographics button lies at (393, 41).
-    Grab form;
-    ASSERT_TRUE(form.Take(display, window));
-    int redX = 0, redY = 0;
-    ASSERT_TRUE(form.Find(0xFF0000, &redX, &redY, true));
-    const int formX = redX - 48, formY = redY + 1 - 562;
-    Click(window, formX + 393 + 75, formY + 41 + 11);
+    // The Demographics button lies at (393, 41) of the form.
+    run.ClickFormButton(393, 41);
     const std::string dialogId =
         FirstLine(xclient::Shell("xdotool search --sync --onlyvisible --name '^Demographics$'"));
     ASSERT_FALSE(dialogId.empty()) << "no Demographics dialog";
@@ -92,6 +67,6 @@ TEST(PlacesDisplay, APercentPastTheTopTypedIntoDemographicsShowsOneHundred)
     EXPECT_GT(box[size_t(boxW) * 2 + 10] & 0xFF, 0xE0u);
 
     xclient::SendDeleteWindow(display, window);
-    editor.WaitEnd(5000);
-    editor.Stop();
+    run.editor.WaitEnd(5000);
+    run.editor.Stop();
 }

@@ -3,8 +3,6 @@
 // page against a golden image with its gauges' exact colours, and a policy
 // switched off by a person and saved with Ctrl+S.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <string>
@@ -31,36 +29,13 @@ TEST(PoliciesDisplay, TheStatusQuoPageAndAPolicySwitchedOffAndSaved)
 {
     if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
         GTEST_SKIP() << "no Xvfb or xdotool";
-    const int lock = open("/tmp/plotforge-policies-display.lock", O_CREAT | O_RDWR, 0666);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(flock(lock, LOCK_EX), 0);
-    struct Unlock {
-        int fd;
-        ~Unlock() { close(fd); }
-    } unlock{lock};
-    std::string scenario;
-    ASSERT_TRUE(MakeSavedSample(kPoliciesBase, &scenario));
-    const std::string fonts = WriteFontConfig(kPoliciesBase);
-    xclient::Xvfb server;
-    ASSERT_TRUE(server.Start("1280x1024x24"));
-    const std::string display = server.Display();
-    setenv("DISPLAY", display.c_str(), 1);
+    EditorOnSample run(kPoliciesBase);
+    ASSERT_EQ(run.Start(), "");
+    const std::string& display = run.display;
+    const unsigned long window = run.window;
 
-    Editor editor;
-    ASSERT_TRUE(editor.Start(kPoliciesBase, display, fonts, scenario));
-    const std::string found = FirstLine(xclient::Shell("xdotool search --sync --onlyvisible --name 'Sample.scn'"));
-    ASSERT_FALSE(found.empty()) << "no editor window";
-    const unsigned long window = std::strtoul(found.c_str(), nullptr, 10);
-    Pause(1500);
-
-    // The form's corner from the inflation gauge's red band, as the main
-    // form's own test finds it; the Policies button lies at (393, 135).
-    Grab form;
-    ASSERT_TRUE(form.Take(display, window));
-    int redX = 0, redY = 0;
-    ASSERT_TRUE(form.Find(0xFF0000, &redX, &redY, true));
-    const int formX = redX - 48, formY = redY + 1 - 562;
-    Click(window, formX + 393 + 75, formY + 135 + 11);
+    // The Policies button lies at (393, 135) of the form.
+    run.ClickFormButton(393, 135);
     const std::string sheetId = FirstLine(xclient::Shell("xdotool search --sync --onlyvisible --name '^Policies$'"));
     ASSERT_FALSE(sheetId.empty()) << "no Policies sheet";
     const unsigned long sheet = std::strtoul(sheetId.c_str(), nullptr, 10);
@@ -81,17 +56,17 @@ TEST(PoliciesDisplay, TheStatusQuoPageAndAPolicySwitchedOffAndSaved)
     Click(sheet, 231, 185);
     Click(sheet, 771, 517);
     Pause(800);
-    Click(window, formX + 60, formY + 33);
+    Click(window, run.formX + 60, run.formY + 33);
     xclient::Shell("xdotool key ctrl+s");
     Pause(1500);
     xclient::SendDeleteWindow(display, window);
-    editor.WaitEnd(5000);
-    editor.Stop();
+    run.editor.WaitEnd(5000);
+    run.editor.Stop();
 
     mfc::ScopedUi ui;
     CPlotforgeDoc again;
     again.m_strGameDir = (kPoliciesBase / "vltr").string() + "/";
-    ASSERT_TRUE(again.OnOpenDocument(scenario.c_str()));
+    ASSERT_TRUE(again.OnOpenDocument(run.scenario.c_str()));
     ASSERT_GT(again.Model().PolicyIncluded.size(), 7u);
     EXPECT_EQ(again.Model().PolicyIncluded[7], 0);
     EXPECT_NE(again.Model().PolicyIncluded[6], 0);

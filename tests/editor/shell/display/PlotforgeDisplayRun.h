@@ -3,7 +3,9 @@
 // for every family, and the program's process.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,5 +174,60 @@ inline void Click(unsigned long window, int x, int y)
                    std::to_string(y) + " click 1");
     Pause(400);
 }
+
+// The editor on the saved sample under a server of its own, one run at a
+// time per fixed folder (builds may test side by side).
+struct EditorOnSample {
+    fs::path base;
+    int lock = -1;
+    std::string scenario;
+    xclient::Xvfb server;
+    std::string display;
+    Editor editor;
+    unsigned long window = 0;
+    int formX = 0, formY = 0;
+
+    explicit EditorOnSample(const fs::path& where) : base(where) {}
+    ~EditorOnSample()
+    {
+        editor.Stop();
+        if (lock >= 0)
+            close(lock);
+    }
+    // Empty when started, else what failed.
+    std::string Start()
+    {
+        lock = open((base.string() + ".lock").c_str(), O_CREAT | O_RDWR, 0666);
+        if (lock < 0 || flock(lock, LOCK_EX) != 0)
+            return "no lock";
+        if (!MakeSavedSample(base, &scenario))
+            return "no saved sample";
+        const std::string fonts = WriteFontConfig(base);
+        if (!server.Start("1280x1024x24"))
+            return "no X server";
+        display = server.Display();
+        setenv("DISPLAY", display.c_str(), 1);
+        if (!editor.Start(base, display, fonts, scenario))
+            return "no editor process";
+        const std::string found = FirstLine(xclient::Shell("xdotool search --sync --onlyvisible --name 'Sample.scn'"));
+        if (found.empty())
+            return "no editor window";
+        window = std::strtoul(found.c_str(), nullptr, 10);
+        Pause(1500);
+        // The form's corner from the inflation gauge's lowest red pixel, as
+        // the main form's own test finds it.
+        Grab form;
+        if (!form.Take(display, window))
+            return "no grab of the form";
+        int redX = 0, redY = 0;
+        if (!form.Find(0xFF0000, &redX, &redY, true))
+            return "no inflation gauge";
+        formX = redX - 48;
+        formY = redY + 1 - 562;
+        return "";
+    }
+    // Clicks the middle of a form button at (x, y), 150 wide and 23 high.
+    void ClickFormButton(int x, int y) { Click(window, formX + x + 75, formY + y + 11); }
+};
 
 }  // namespace plotforge_display

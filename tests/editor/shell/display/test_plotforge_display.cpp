@@ -3,10 +3,6 @@
 // the screen against a golden image, the inflation gauge's exact colours,
 // and a title typed by a person that Ctrl+S writes into the file.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,28 +42,10 @@ TEST(PlotforgeDisplay, TheMainFormOfTheSavedSampleAndATitleTypedAndSaved)
 {
     if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
         GTEST_SKIP() << "no Xvfb or xdotool";
-    // One run at a time uses the fixed folder (builds may test side by side).
-    const int lock = open("/tmp/plotforge-display.lock", O_CREAT | O_RDWR, 0666);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(flock(lock, LOCK_EX), 0);
-    struct Unlock {
-        int fd;
-        ~Unlock() { close(fd); }
-    } unlock{lock};
-    std::string scenario;
-    ASSERT_TRUE(MakeSavedSample(kBase, &scenario));
-    const std::string fonts = WriteFontConfig(kBase);
-    xclient::Xvfb server;
-    ASSERT_TRUE(server.Start("1280x1024x24"));
-    const std::string display = server.Display();
-    setenv("DISPLAY", display.c_str(), 1);
-
-    Editor editor;
-    ASSERT_TRUE(editor.Start(kBase, display, fonts, scenario));
-    const std::string found = FirstLine(xclient::Shell("xdotool search --sync --onlyvisible --name 'Sample.scn'"));
-    ASSERT_FALSE(found.empty()) << "no editor window";
-    const unsigned long window = std::strtoul(found.c_str(), nullptr, 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EditorOnSample run(kBase);
+    ASSERT_EQ(run.Start(), "");
+    const std::string& display = run.display;
+    const unsigned long window = run.window;
 
     int width = 0, height = 0;
     ASSERT_TRUE(xclient::WindowSize(display, window, &width, &height));
@@ -111,10 +89,10 @@ TEST(PlotforgeDisplay, TheMainFormOfTheSavedSampleAndATitleTypedAndSaved)
     xclient::Shell("xdotool key ctrl+s");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     xclient::SendDeleteWindow(display, window);
-    editor.WaitEnd(5000);
-    editor.Stop();
+    run.editor.WaitEnd(5000);
+    run.editor.Stop();
 
-    std::ifstream saved(scenario, std::ios::binary);
+    std::ifstream saved(run.scenario, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     EXPECT_NE(bytes.find("Typed Golden Title"), std::string::npos);
 }
