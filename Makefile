@@ -27,6 +27,9 @@ TSAN_TESTS := test_platform_threads test_zqmisc_threads test_engine_core_threads
 STAGE := tools/ci/stage.sh
 empty :=
 space := $(empty) $(empty)
+# The same for every test, also those that set an environment of their own
+# (cmake/Vltr.cmake says why).
+TEST_ENV := ALSOFT_DRIVERS=null LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 
 .PHONY: deps test run build-release bench fuzz clean transcript
 
@@ -48,11 +51,11 @@ test: deps
 	# The programs whose code runs on several threads, under ThreadSanitizer.
 	$(STAGE) configure-tsan cmake -S . -B build/tsan -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_TSAN=ON
 	$(STAGE) build-tsan cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
-	$(STAGE) tests-tsan ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -R '^($(subst $(space),|,$(strip $(TSAN_TESTS))))$$'
+	$(STAGE) tests-tsan env $(TEST_ENV) ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -R '^($(subst $(space),|,$(strip $(TSAN_TESTS))))$$'
 	# Everything, under AddressSanitizer and UBSan.
 	$(STAGE) configure-asan cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
 	$(STAGE) build-asan cmake --build build/test -j $(JOBS)
-	$(STAGE) tests-asan ctest --test-dir build/test --output-on-failure -j $(JOBS)
+	$(STAGE) tests-asan env $(TEST_ENV) ctest --test-dir build/test --output-on-failure -j $(JOBS)
 	@cat build/stages.txt
 
 # `make test` from a fresh clone of HEAD with an empty compiler cache, timed

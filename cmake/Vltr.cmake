@@ -5,6 +5,12 @@
 # nothing refers to. OBJECT files are linked only into direct dependents, so
 # programs link the whole dependency closure through vltr_link().
 
+# Sound and GL libraries without threads of their own that outlive a test:
+# a library thread still ending while the leak checker stops the process
+# can bring the checker down. Sound goes to OpenAL Soft's null output, GL
+# draws on the calling thread, and no shader cache is written.
+set(VLTR_QUIET_LIBRARIES_ENV "ALSOFT_DRIVERS=null;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
+
 # vltr_unity(<target> <NO_UNITY>): compiles the target in unity batches
 # unless VLTR_UNITY is off or the target opted out.
 function(vltr_unity target no_unity)
@@ -109,5 +115,5 @@ function(vltr_test_program name no_unity libs sources)
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/TestPaths.h)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   # Tests run headless by the program's own switch, whatever display there is.
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "VLTR_HEADLESS=1;ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1;UBSAN_OPTIONS=print_stacktrace=1")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "VLTR_HEADLESS=1;${VLTR_QUIET_LIBRARIES_ENV};ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
