@@ -10,6 +10,7 @@
 #include "CCity.h"
 #include "CCityCamera.h"
 #include "CFuneralVignette.h"
+#include "CMarchVignette.h"
 #include "CityPopulations.h"
 #include "CrowdSpawnParams.h"
 #include "SceneRequests.h"
@@ -176,13 +177,7 @@ void SpawnProtestLatecomers(CVignette& scene, float depth, CAgentState* walk, CA
     params.sectorEnd = kRallyArcEnd;
     params.sectorCentreX = params.areaX;
     params.sectorCentreY = params.areaY;
-    std::vector<CCityAgent*> latecomers;
-    people->SpawnRoundTripCrowd(params, latecomers, 50, true, walk);
-    for (CCityAgent* person : latecomers) {
-        if (!person->GetState())
-            person->ChangeState(face);
-        scene.m_kCrowd.push_back(person);
-    }
+    SpawnWalkingWatchers(scene, params, walk, face);
 }
 
 CRallyVignette::CRallyVignette()
