@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GameServices.h"
 #include "HeadlessGame.h"
@@ -47,28 +48,52 @@ void BM_LoadingThreadBehindScreen(benchmark::State& state)
     }
 }
 
+// The root built on this thread and deleted again; the seconds the build took.
+double PlainLoad()
+{
+    const auto start = std::chrono::steady_clock::now();
+    GetGameServices()->SetGameToStart(kSample, 3);
+    InGameRoot* root = CreateInGameRoot();
+    const auto end = std::chrono::steady_clock::now();
+    delete root;
+    g_game->Frames(1);
+    return std::chrono::duration<double>(end - start).count();
+}
+
 void BM_InGameRootPlainLoop(benchmark::State& state)
 {
-    GameServices* services = GetGameServices();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        services->SetGameToStart(kSample, 3);
-        InGameRoot* root = CreateInGameRoot();
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        delete root;
-        g_game->Frames(1);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(PlainLoad());
 }
 
 }  // namespace
 
-BENCHMARK(BM_LoadingThreadBehindScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_InGameRootPlainLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// One load a repetition, the two kinds interleaved in a random order and
+// each compared by its median: a busy machine's swings fall on both sides
+// and a single slow load does not move the figure.
+constexpr int kRepetitions = 31;
+BENCHMARK(BM_LoadingThreadBehindScreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_InGameRootPlainLoop)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Interleaved unless the command line says otherwise (a later flag wins).
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     fakes::HeadlessGame::Options options;
     options.backend = platform::d3d9::Backend::OpenGL;
     options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
@@ -78,9 +103,13 @@ int main(int argc, char** argv)
         return 1;
     }
     g_game = game.get();
+    // The first load reads the files from the disk and fills the caches;
+    // neither kind should pay for it.
+    PlainLoad();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // The runs' names carry their iteration count and time mode.
+    // The runs' names carry their iteration and repetition counts and time
+    // mode; the reporter keeps each one's median.
     double ours = 0.0;
     double peer = 0.0;
     for (const auto& [name, seconds] : reporter.times) {

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -140,6 +141,12 @@ public:
     // Within the pick radius on both axes (strictly), first in list order.
     InteractiveMapFeature* GetFeatureAt(int32_t x, int32_t y) const;
     CTransportPath* GetPathAt(int32_t x, int32_t y) const;
+    // How many times the route graph was made: once, then again only after
+    // a change to the feature or path lists, a path's ends or days, or which
+    // features are airports.
+    uint32_t GetRouteGraphBuilds() const;
+    // Every path both ways and every airport link, as the queries search it.
+    struct RouteGraph;
 
     // --- Authoring (CVectorMap.cpp, CVectorMapEdit.cpp)
     // The region is appended; earlier regions keep their addresses. Null
@@ -250,6 +257,12 @@ private:
     bool m_fontsTaken = false;
     NiPointer<NiPalette> m_regionPalette;
     NiPointer<NiPixelData> m_regionImage;
+    // The route graph the queries share and what it was made from; a query
+    // finding the features or paths changed makes it again first.
+    std::shared_ptr<const RouteGraph> CurrentRouteGraph() const;
+    mutable std::mutex m_routeLock;
+    mutable std::shared_ptr<const RouteGraph> m_routeGraph;
+    mutable uint32_t m_routeGraphBuilds = 0;
     // Work stacks of the flood fill, one entry per texel of the area, made
     // at the map's first fill and kept, so later fills allocate nothing.
     std::unique_ptr<int32_t[]> m_fillStackX;

@@ -1,91 +1,151 @@
 // Route queries over the transport network: travel time between features
-// and the alliance that cuts a feature off from the 3D cities. Each query
-// builds its own graph and search state.
+// and the alliance that cuts a feature off from the 3D cities. The graph of
+// every path and airport link is made once and kept while the features and
+// paths it was made from stay as they were; each search leaves out the
+// features blocked for its asker as it goes.
 #include "CVectorMap.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+// Every path in both directions and every pair of airports, whoever asks.
+struct CVectorMap::RouteGraph {
+    struct Edge {
+        int32_t from, to;
+        float cost;
+    };
+    // What one path gave the graph: when any of it differs, the graph is
+    // made again. The days compare as values, so a path whose days are not
+    // a number never matches and its graph is never kept.
+    struct PathKey {
+        const CTransportPath* path;
+        const InteractiveMapFeature* start;
+        const InteractiveMapFeature* end;
+        float days;
+    };
+
+    std::vector<const InteractiveMapFeature*> features;
+    std::vector<uint8_t> airports;
+    std::vector<PathKey> paths;
+    // Node n's edges are edges[first[n]] up to first[n + 1], each group in
+    // the order its edges were added: the paths in list order, then the
+    // airport links.
+    std::vector<size_t> first;
+    std::vector<Edge> edges;
+
+    RouteGraph(const std::vector<InteractiveMapFeature*>& mapFeatures, const std::vector<CTransportPath*>& mapPaths)
+        : features(mapFeatures.begin(), mapFeatures.end()), airports(mapFeatures.size(), 0),
+          first(mapFeatures.size() + 1, 0)
+    {
+        for (size_t i = 0; i < features.size(); ++i) {
+            mapFeatures[i]->m_graphIndex = static_cast<int32_t>(i);
+            airports[i] = mapFeatures[i]->m_imfType == InteractiveMapFeature::kAirport;
+        }
+        std::vector<Edge> added;
+        paths.reserve(mapPaths.size());
+        for (const CTransportPath* p : mapPaths) {
+            paths.push_back({p, p->m_startIMF, p->m_endIMF, p->m_travelTime});
+            const int32_t a = NodeOf(p->m_startIMF);
+            const int32_t b = NodeOf(p->m_endIMF);
+            // A path end that is not one of the map's features is left out.
+            if (a < 0 || b < 0)
+                continue;
+            added.push_back({a, b, p->m_travelTime});
+            added.push_back({b, a, p->m_travelTime});
+        }
+        for (size_t i = 0; i < features.size(); ++i) {
+            if (!airports[i])
+                continue;
+            for (size_t j = 0; j < features.size(); ++j)
+                if (j != i && airports[j])
+                    added.push_back({static_cast<int32_t>(i), static_cast<int32_t>(j), 1.0f});
+        }
+        // Grouped by from-node in one array: one allocation, not one per node.
+        for (const Edge& e : added)
+            ++first[static_cast<size_t>(e.from) + 1];
+        for (size_t i = 1; i < first.size(); ++i)
+            first[i] += first[i - 1];
+        edges.resize(added.size());
+        std::vector<size_t> next(first.begin(), first.end() - 1);
+        for (const Edge& e : added)
+            edges[next[static_cast<size_t>(e.from)]++] = e;
+    }
+
+    // Whether the map's lists still hold what the graph was made from.
+    bool MadeFrom(const std::vector<InteractiveMapFeature*>& mapFeatures,
+                  const std::vector<CTransportPath*>& mapPaths) const
+    {
+        if (mapFeatures.size() != features.size() || mapPaths.size() != paths.size())
+            return false;
+        for (size_t i = 0; i < features.size(); ++i)
+            if (mapFeatures[i] != features[i] ||
+                (mapFeatures[i]->m_imfType == InteractiveMapFeature::kAirport) != (airports[i] != 0))
+                return false;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            const CTransportPath* p = mapPaths[i];
+            const PathKey& k = paths[i];
+            if (p != k.path || p->m_startIMF != k.start || p->m_endIMF != k.end || !(p->m_travelTime == k.days))
+                return false;
+        }
+        return true;
+    }
+
+    // The feature's node, or -1 when the map does not hold it.
+    int32_t NodeOf(const InteractiveMapFeature* f) const
+    {
+        if (!f)
+            return -1;
+        const int32_t n = f->m_graphIndex;
+        if (n >= 0 && static_cast<size_t>(n) < features.size() && features[static_cast<size_t>(n)] == f)
+            return n;
+        for (size_t i = 0; i < features.size(); ++i)
+            if (features[i] == f)
+                return static_cast<int32_t>(i);
+        return -1;
+    }
+};
 
 namespace {
 
 constexpr float kUnreachable = 365000.0f;
 
-struct RouteEdge {
-    int32_t from, to;
-    float cost;
-};
+using RouteEdge = CVectorMap::RouteGraph::Edge;
 
 enum class Filter { kNotBlockedFor, kBlocksNobody, kNone };
 
-// Shortest-path search with a 1-based indexed binary min-heap over node
-// numbers keyed by the cost array.
+// Shortest-path search from one feature with a 1-based indexed binary
+// min-heap over node numbers keyed by the cost array. A feature the filter
+// refuses is neither entered nor left; the start alone also has an edge to
+// itself, last among its own.
 class RouteSearch {
 public:
-    RouteSearch(const std::vector<InteractiveMapFeature*>& features, const std::vector<CTransportPath*>& paths,
-                Filter filter, const PoliticalOrg* alliance, int32_t start)
-        : m_first(features.size() + 1, 0), m_cost(features.size(), 0.0), m_frontier(features.size(), nullptr),
-          m_tree(features.size(), nullptr), m_heap(1), m_position(features.size(), 0)
+    RouteSearch(const CVectorMap::RouteGraph& graph, Filter filter, const PoliticalOrg* alliance, int32_t start)
+        : m_graph(graph), m_filter(filter), m_alliance(alliance), m_start(start),
+          m_self{start, start, 0.0f}, m_admitted(graph.features.size(), kUnknown),
+          m_cost(graph.features.size(), 0.0), m_frontier(graph.features.size(), nullptr),
+          m_tree(graph.features.size(), nullptr), m_heap(1), m_position(graph.features.size(), 0)
     {
-        auto admits = [&](const InteractiveMapFeature* f) {
-            switch (filter) {
-            case Filter::kNotBlockedFor: return !f->IsTravelBlocked(alliance);
-            case Filter::kBlocksNobody: return !f->IsTravelBlocked(nullptr);
-            case Filter::kNone: break;
-            }
-            return true;
-        };
-        for (size_t i = 0; i < features.size(); ++i)
-            features[i]->m_graphIndex = static_cast<int32_t>(i);
-        auto nodeOf = [&](const InteractiveMapFeature* f) -> int32_t {
-            // A path end that is not one of the map's features is left out.
-            if (!f || f->m_graphIndex < 0 || static_cast<size_t>(f->m_graphIndex) >= features.size() ||
-                features[static_cast<size_t>(f->m_graphIndex)] != f)
-                return -1;
-            return f->m_graphIndex;
-        };
-        for (const CTransportPath* p : paths) {
-            const int32_t a = nodeOf(p->m_startIMF);
-            const int32_t b = nodeOf(p->m_endIMF);
-            if (a < 0 || b < 0 || !admits(p->m_startIMF) || !admits(p->m_endIMF))
-                continue;
-            Add(a, b, p->m_travelTime);
-            Add(b, a, p->m_travelTime);
-        }
-        for (size_t i = 0; i < features.size(); ++i) {
-            if (features[i]->m_imfType != InteractiveMapFeature::kAirport || !admits(features[i]))
-                continue;
-            for (size_t j = 0; j < features.size(); ++j)
-                if (j != i && features[j]->m_imfType == InteractiveMapFeature::kAirport && admits(features[j]))
-                    Add(static_cast<int32_t>(i), static_cast<int32_t>(j), 1.0f);
-        }
-        Add(start, start, 0.0f);
-        Index();
     }
 
-    // Settles nodes from `start` until `target` (or every reachable node).
-    void Run(int32_t start, int32_t target)
+    // Settles nodes from the start until `target` (or every reachable node).
+    void Run(int32_t target)
     {
-        Insert(start);
+        Insert(m_start);
         while (m_heap.size() > 1) {
             const int32_t u = Pop();
-            m_tree[static_cast<size_t>(u)] = m_frontier[static_cast<size_t>(u)];
+            const auto node = static_cast<size_t>(u);
+            m_tree[node] = m_frontier[node];
             if (u == target)
                 return;
-            const auto node = static_cast<size_t>(u);
-            for (size_t k = m_first[node]; k < m_first[node + 1]; ++k) {
-                const RouteEdge& e = m_edges[k];
-                const double c = m_cost[static_cast<size_t>(u)] + e.cost;
-                const auto v = static_cast<size_t>(e.to);
-                if (!m_frontier[v]) {
-                    m_cost[v] = c;
-                    Insert(e.to);
-                    m_frontier[v] = &e;
-                } else if (c < m_cost[v] && !m_tree[v]) {
-                    m_cost[v] = c;
-                    MoveUp(m_position[v]);
-                    m_frontier[v] = &e;
-                }
+            if (Admits(u)) {
+                for (size_t k = m_graph.first[node]; k < m_graph.first[node + 1]; ++k)
+                    Relax(u, m_graph.edges[k]);
             }
+            if (u == m_start)
+                Relax(u, m_self);
         }
     }
 
@@ -94,19 +154,36 @@ public:
     const RouteEdge* Tree(int32_t n) const { return m_tree[static_cast<size_t>(n)]; }
 
 private:
-    void Add(int32_t from, int32_t to, float cost) { m_added.push_back({from, to, cost}); }
-    // Groups the edges by their from-node in one array, each group in the
-    // order its edges were added; one allocation instead of one per node.
-    void Index()
+    static constexpr int8_t kUnknown = -1;
+
+    bool Admits(int32_t n)
     {
-        for (const RouteEdge& e : m_added)
-            ++m_first[static_cast<size_t>(e.from) + 1];
-        for (size_t i = 1; i < m_first.size(); ++i)
-            m_first[i] += m_first[i - 1];
-        m_edges.resize(m_added.size());
-        std::vector<size_t> next(m_first.begin(), m_first.end() - 1);
-        for (const RouteEdge& e : m_added)
-            m_edges[next[static_cast<size_t>(e.from)]++] = e;
+        int8_t& known = m_admitted[static_cast<size_t>(n)];
+        if (known == kUnknown) {
+            const InteractiveMapFeature* f = m_graph.features[static_cast<size_t>(n)];
+            switch (m_filter) {
+            case Filter::kNotBlockedFor: known = !f->IsTravelBlocked(m_alliance); break;
+            case Filter::kBlocksNobody: known = !f->IsTravelBlocked(nullptr); break;
+            case Filter::kNone: known = 1; break;
+            }
+        }
+        return known != 0;
+    }
+    void Relax(int32_t u, const RouteEdge& e)
+    {
+        if (&e != &m_self && !Admits(e.to))
+            return;
+        const auto v = static_cast<size_t>(e.to);
+        const double c = m_cost[static_cast<size_t>(u)] + e.cost;
+        if (!m_frontier[v]) {
+            m_cost[v] = c;
+            Insert(e.to);
+            m_frontier[v] = &e;
+        } else if (c < m_cost[v] && !m_tree[v]) {
+            m_cost[v] = c;
+            MoveUp(m_position[v]);
+            m_frontier[v] = &e;
+        }
     }
     double KeyAt(size_t slot) const { return m_cost[static_cast<size_t>(m_heap[slot])]; }
     void Swap(size_t a, size_t b)
@@ -148,12 +225,12 @@ private:
         return top;
     }
 
-    // Edges as added, then grouped by from-node: node n's edges are
-    // m_edges[m_first[n]] up to m_first[n + 1]. Complete before the search,
-    // so edge addresses hold.
-    std::vector<RouteEdge> m_added;
-    std::vector<size_t> m_first;
-    std::vector<RouteEdge> m_edges;
+    const CVectorMap::RouteGraph& m_graph;
+    const Filter m_filter;
+    const PoliticalOrg* const m_alliance;
+    const int32_t m_start;
+    const RouteEdge m_self;
+    std::vector<int8_t> m_admitted;
     std::vector<double> m_cost;
     std::vector<const RouteEdge*> m_frontier;
     std::vector<const RouteEdge*> m_tree;
@@ -161,44 +238,56 @@ private:
     std::vector<size_t> m_position;
 };
 
-int32_t NodeOf(const std::vector<InteractiveMapFeature*>& features, const InteractiveMapFeature* f)
+}  // namespace
+
+std::shared_ptr<const CVectorMap::RouteGraph> CVectorMap::CurrentRouteGraph() const
 {
-    for (size_t i = 0; i < features.size(); ++i)
-        if (features[i] == f)
-            return static_cast<int32_t>(i);
-    return -1;
+    std::lock_guard<std::mutex> hold(m_routeLock);
+    if (!m_routeGraph || !m_routeGraph->MadeFrom(m_features, m_paths)) {
+        m_routeGraph = std::make_shared<const RouteGraph>(m_features, m_paths);
+        ++m_routeGraphBuilds;
+    }
+    return m_routeGraph;
 }
 
-}  // namespace
+uint32_t CVectorMap::GetRouteGraphBuilds() const
+{
+    std::lock_guard<std::mutex> hold(m_routeLock);
+    return m_routeGraphBuilds;
+}
 
 float CVectorMap::GetTravelTime(const InteractiveMapFeature* from, const InteractiveMapFeature* to,
                                 const PoliticalOrg* alliance) const
 {
     if (!from || !to || from == to)
         return 0.0f;
-    const int32_t start = NodeOf(m_features, from);
-    const int32_t target = NodeOf(m_features, to);
+    const std::shared_ptr<const RouteGraph> graph = CurrentRouteGraph();
+    const int32_t start = graph->NodeOf(from);
+    const int32_t target = graph->NodeOf(to);
     if (start < 0 || target < 0)
         return kUnreachable;
-    RouteSearch search(m_features, m_paths, Filter::kNotBlockedFor, alliance, start);
-    search.Run(start, target);
+    RouteSearch search(*graph, Filter::kNotBlockedFor, alliance, start);
+    search.Run(target);
     return search.Settled(target) ? static_cast<float>(search.Cost(target)) : kUnreachable;
 }
 
 PoliticalOrg* CVectorMap::FindIndirectDisruptor(const InteractiveMapFeature* feature) const
 {
-    const int32_t start = feature ? NodeOf(m_features, feature) : -1;
+    if (!feature)
+        return nullptr;
+    const std::shared_ptr<const RouteGraph> graph = CurrentRouteGraph();
+    const int32_t start = graph->NodeOf(feature);
     if (start < 0)
         return nullptr;
     {
-        RouteSearch open(m_features, m_paths, Filter::kBlocksNobody, nullptr, start);
-        open.Run(start, -1);
+        RouteSearch open(*graph, Filter::kBlocksNobody, nullptr, start);
+        open.Run(-1);
         for (size_t i = 0; i < m_features.size(); ++i)
             if (open.Settled(static_cast<int32_t>(i)) && m_features[i]->m_has3dMap)
                 return nullptr;
     }
-    RouteSearch all(m_features, m_paths, Filter::kNone, nullptr, start);
-    all.Run(start, -1);
+    RouteSearch all(*graph, Filter::kNone, nullptr, start);
+    all.Run(-1);
     int32_t best = -1;
     for (size_t i = 0; i < m_features.size(); ++i) {
         const auto n = static_cast<int32_t>(i);

@@ -1,5 +1,6 @@
 // The loading progress both threads touch: the step count, the total and the
 // status text under one lock, the hooks' target and the thread's entry.
+#include <atomic>
 #include <string>
 
 #include "GameServices.h"
@@ -16,6 +17,7 @@ OwnedCriticalSection g_loadingLock;
 uint32_t g_progressCount = 0;
 uint32_t g_progressTotal = 0;
 std::string g_sharedStatus;
+std::atomic<LoadingStepHook> g_stepHook{nullptr};
 
 const char* StatusKey(int32_t code)
 {
@@ -46,7 +48,11 @@ void LoadingStatusCallback(int32_t code, const std::string& detail)
     if (code >= 3 && code <= 5)
         text = FormatLoadingStatus(text, detail);
     SetLoadingProgressText(1, text);
+    if (LoadingStepHook hook = g_stepHook.load())
+        hook(code);
 }
+
+void SetLoadingStepHook(LoadingStepHook hook) { g_stepHook.store(hook); }
 
 void SetLoadingProgressText(uint32_t step, const std::string& text)
 {

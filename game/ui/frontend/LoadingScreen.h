@@ -92,6 +92,11 @@ public:
 // The hooks' target: the code's text (the detail in place of its first
 // "%s"), one step.
 void LoadingStatusCallback(int32_t code, const std::string& detail);
+// Called on the loading thread after each reported step is counted, outside
+// the lock, with the code reported; null for none. Tests hold the thread
+// there to draw a known frame.
+using LoadingStepHook = void (*)(int32_t code);
+void SetLoadingStepHook(LoadingStepHook hook);
 // Adds the step and makes the text the shared status text.
 void SetLoadingProgressText(uint32_t step, const std::string& text);
 // Count, total and the shared text, each read under the lock.

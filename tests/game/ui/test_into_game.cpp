@@ -4,8 +4,11 @@
 // leaves the autosave.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #include "CMessageSystem.h"
 #include "ErrorPanes.h"
@@ -125,6 +128,21 @@ int IntoGameLightPixels(const platform::d3d9::RgbaImage& image, uint32_t left, u
     return light;
 }
 
+// Pixels in the box (right and bottom excluded) as dark as the loading
+// screen's texts.
+int IntoGameDarkPixels(const platform::d3d9::RgbaImage& image, uint32_t left, uint32_t top, uint32_t right,
+                       uint32_t bottom)
+{
+    int dark = 0;
+    for (uint32_t y = top; y < bottom; ++y) {
+        for (uint32_t x = left; x < right; ++x) {
+            const size_t at = (size_t(y) * image.width + x) * 4;
+            dark += image.pixels[at] < 90 && image.pixels[at + 1] < 90 && image.pixels[at + 2] < 90;
+        }
+    }
+    return dark;
+}
+
 }  // namespace
 
 // The scenario selector and the first in-game frame, drawn through OpenGL off
@@ -174,6 +192,116 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     EXPECT_TRUE(IntoGamePixelNear(image, 780, 5, 208, 198, 170));
     EXPECT_TRUE(IntoGamePixelNear(image, 640, 520, 39, 77, 110));
     EXPECT_TRUE(IntoGamePixelNear(image, 668, 510, 235, 235, 224));
+}
+
+namespace {
+
+// Holds the loading thread at its first city's first step until released, so
+// the loading screen can be drawn with what it shows there and nothing moving.
+struct IntoGameLoadingHold {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+};
+IntoGameLoadingHold g_intoGameHold;
+
+void HoldLoadingAtFirstCity(int32_t code)
+{
+    if (code != 3)
+        return;
+    std::unique_lock<std::mutex> hold(g_intoGameHold.lock);
+    if (g_intoGameHold.held)
+        return;
+    g_intoGameHold.held = true;
+    g_intoGameHold.changed.notify_all();
+    g_intoGameHold.changed.wait(hold, [] { return g_intoGameHold.released; });
+}
+
+// Lets the thread go on however the test ends.
+class IntoGameHoldScope {
+public:
+    IntoGameHoldScope()
+    {
+        std::lock_guard<std::mutex> hold(g_intoGameHold.lock);
+        g_intoGameHold.held = false;
+        g_intoGameHold.released = false;
+        SetLoadingStepHook(HoldLoadingAtFirstCity);
+    }
+    ~IntoGameHoldScope()
+    {
+        Release();
+        SetLoadingStepHook(nullptr);
+    }
+    IntoGameHoldScope(const IntoGameHoldScope&) = delete;
+    IntoGameHoldScope& operator=(const IntoGameHoldScope&) = delete;
+    bool WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> hold(g_intoGameHold.lock);
+        return g_intoGameHold.changed.wait_for(hold, std::chrono::seconds(120), [] { return g_intoGameHold.held; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> hold(g_intoGameHold.lock);
+        g_intoGameHold.released = true;
+        g_intoGameHold.changed.notify_all();
+    }
+};
+
+}  // namespace
+
+// The loading screen with the thread held at the capital's first step: its
+// status line names the city, the bar shows the steps so far and the chosen
+// quote is fully faded in.
+TEST(IntoGame, TheLoadingScreenMatchesItsGoldenImage)
+{
+    HeadlessGame::Options options = MenuFirst();
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(game.Started()) << game.Debug();
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    ASSERT_NE(game.CurrentPane<ScenarioSelectorPane>(), nullptr);
+    {
+        IntoGameHoldScope hold;
+        ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+        auto* pane = game.CurrentPane<LoadingScreenPane>();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(hold.WaitUntilHeld()) << game.Debug();
+        // How far the quotes got while the thread ran depends on its pace:
+        // the second quote is shown afresh, then left past its fade-in.
+        ASSERT_GE(pane->GetQuotes().size(), 2u);
+        for (LoadingQuote& quote : pane->GetQuotes())
+            quote.shown = true;
+        pane->GetQuotes()[1].shown = false;
+        pane->ShowNextQuote();
+        RestartLoadingQuoteTimer();
+        game.Advance(3.0);
+        ASSERT_EQ(pane->GetFadeState(), 0);
+        const std::string status = GetLoadingStatusText();
+        EXPECT_NE(status.find("Vellamar"), std::string::npos) << status;
+
+        const std::filesystem::path shot = game.Folder() / "shot.png";
+        platform::d3d9::RgbaImage image;
+        ASSERT_TRUE(game.Shot(shot.string()));
+        ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
+        EXPECT_TRUE(fakes::MatchesGolden("into_game_loading", image));
+        // The light page, the bar's filled part up to the steps so far and
+        // its empty rest.
+        EXPECT_TRUE(IntoGamePixelNear(image, 50, 50, 217, 204, 173));
+        EXPECT_TRUE(IntoGamePixelNear(image, 320, 488, 217, 158, 51));
+        EXPECT_TRUE(IntoGamePixelNear(image, 416, 488, 217, 158, 51));
+        EXPECT_TRUE(IntoGamePixelNear(image, 450, 488, 51, 51, 61));
+        // The quote in black on two lines inside its label, its author below,
+        // the status line; nothing between the author and the bar.
+        EXPECT_GT(IntoGameDarkPixels(image, 160, 182, 640, 200), 300);
+        EXPECT_GT(IntoGameDarkPixels(image, 160, 200, 640, 220), 300);
+        EXPECT_EQ(IntoGameDarkPixels(image, 645, 182, 790, 220), 0);
+        EXPECT_GT(IntoGameDarkPixels(image, 355, 250, 530, 275), 100);
+        EXPECT_EQ(IntoGameDarkPixels(image, 160, 280, 640, 470), 0);
+        EXPECT_GT(IntoGameDarkPixels(image, 240, 505, 400, 525), 100);
+    }
+    // Let go, the thread finishes the load and the game is entered.
+    EXPECT_TRUE(FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
 }
 
 // A report that asks to end the program: its button closes the window, so the
