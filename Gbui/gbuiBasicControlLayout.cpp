@@ -212,32 +212,32 @@ void gbuiBasicControl::ApplyClipToDrawable(gbuiDrawable* drawable, const ScreenR
 {
     if (!drawable)
         return;
+    // Rectangles are in the control's units; a drawable of the other kind
+    // (pixel text on a scaled control) clips in its own, or a fraction of a
+    // pixel would hide it.
+    const bool scaled = (m_flags & GBUI_CTRL_SCALED) != 0;
+    auto inDrawableUnits = [&](const ScreenRect& r) {
+        if (scaled == drawable->IsRelative() || r.IsZero() || r.IsClippedAway())
+            return r;
+        const gbuiScreenMetrics* m = gbuiScreenMetrics::Get();
+        if (scaled)
+            return ScreenRect(std::floor(r.left * m->width + 0.5f), std::floor(r.right * m->width + 0.5f),
+                              std::floor(r.top * m->height + 0.5f), std::floor(r.bottom * m->height + 0.5f));
+        return ScreenRect(r.left / m->width, r.right / m->width, r.top / m->height, r.bottom / m->height);
+    };
     const float dx = -drawable->m_position.x, dy = -drawable->m_position.y;
+    const ScreenRect area = inDrawableUnits(rect);
     ScreenRect result;
     if (m_ancestoralClipRect.IsZero()) {
-        result = rect;
-        if (!rect.IsZero())
+        result = area;
+        if (!area.IsZero())
             result.Translate(dx, dy);
     } else if (m_ancestoralClipRect.IsClippedAway()) {
         result.SetClippedAway();
     } else {
-        result = m_ancestoralClipRect;
-        // The rectangle is in the control's units; a drawable of the other
-        // kind (pixel text on a scaled control) clips in its own, or a
-        // fraction of a pixel would hide it.
-        const bool scaled = (m_flags & GBUI_CTRL_SCALED) != 0;
-        if (scaled != drawable->IsRelative()) {
-            const gbuiScreenMetrics* m = gbuiScreenMetrics::Get();
-            if (scaled)
-                result = ScreenRect(std::floor(result.left * m->width + 0.5f), std::floor(result.right * m->width + 0.5f),
-                                    std::floor(result.top * m->height + 0.5f),
-                                    std::floor(result.bottom * m->height + 0.5f));
-            else
-                result = ScreenRect(result.left / m->width, result.right / m->width, result.top / m->height,
-                                    result.bottom / m->height);
-        }
-        if (!rect.IsZero())
-            result.Intersect(rect);
+        result = inDrawableUnits(m_ancestoralClipRect);
+        if (!area.IsZero())
+            result.Intersect(area);
         if (!result.IsClippedAway())
             result.Translate(dx, dy);
     }

@@ -428,9 +428,10 @@ void GameApp::OnFrame()
     if (m_uiFrameCount == SCREENSHOT_FRAME && !m_kOptions.m_kScreenshot.empty())
         ms_bScreenshotWritten = WriteBackBuffer(m_kOptions.m_kScreenshot);
     // The way closing the window goes: the main window's queue, the window
-    // procedure, the screen's OnClose.
-    if (m_uiFrameCount == m_kOptions.m_uiFrames && ms_pkAppWindow)
-        PostMessageA(ms_pkAppWindow->GetMainWindow(), WM_CLOSE, 0, 0);
+    // procedure, the screen's OnClose. Whoever asked for a run of so many
+    // frames has already decided: the game's exit prompt does not ask.
+    if (m_uiFrameCount == m_kOptions.m_uiFrames)
+        RequestClose();
 }
 
 int32_t GameApp::MainLoop()

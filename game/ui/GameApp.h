@@ -31,8 +31,8 @@ struct GameAppInputStep {
 
 // What the program's own options ask of the application.
 struct GameAppOptions {
-    // After this many frames WM_CLOSE goes to the main window; 0 runs until
-    // closed.
+    // After this many frames the main window closes without asking; 0 runs
+    // until closed.
     uint32_t m_uiFrames = 0;
     // The back buffer after frame 30, as PNG; empty for none.
     std::string m_kScreenshot;

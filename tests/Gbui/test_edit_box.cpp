@@ -18,6 +18,8 @@
 #include "gbuiKeyboardSource.h"
 #include "gbuiKeys.h"
 #include "gbuiPanel.h"
+#include "gbuiScreenMetrics.h"
+#include "gbuiString2D.h"
 #include "gbuiSimpleEditBox.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/Clock.h"
@@ -317,6 +319,29 @@ TEST_F(EditBox, AnEditStyleCutsTheTextAndRecoloursTheBars)
     ASSERT_TRUE(box.m_spCaretBar && box.m_spSelectionBar);
     EXPECT_EQ(box.m_spCaretBar->m_color.r, 1.0f);
     EXPECT_EQ(box.m_spSelectionBar->m_color.a, 0.5f);
+}
+
+TEST_F(EditBox, AScaledBoxClipsItsPixelTextToItsAreaInPixels)
+{
+    gbuitest::OwnedStyle look;
+    UseFont(look);
+    look.style.m_flags = GBUI_CTRL_SCALED;
+    gbuiSimpleEditBox box(1, nullptr, 0.1f, 0.1f, 0.05f, 0.04f, nullptr, nullptr);
+    box.SetStyle(&look.style);
+    // As a layout's load leaves it.
+    box.Rebuild(nullptr);
+    box.SetText("42");
+    box.Show(true);
+    NiPointer<gbuiString2D> text = box.GetTextDrawable();
+    ASSERT_TRUE(text);
+    ASSERT_FALSE(text->IsRelative());
+    // The area (0.05 of the screen's width less the margins) in the text's
+    // pixels, from the text's own corner.
+    const ScreenRect& clip = text->m_clipRect;
+    ASSERT_FALSE(clip.IsClippedAway());
+    const float width = 0.05f * gbuiScreenMetrics::Get()->width;
+    EXPECT_NEAR(clip.right - clip.left, width - 2.0f * box.m_pixelMargin, 1.0f);
+    EXPECT_GT(clip.right, 10.0f);
 }
 
 TEST_F(EditBox, TypingPastTheEdgeScrollsByAQuarterAndHomeScrollsBack)

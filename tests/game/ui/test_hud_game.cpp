@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "ExitPrompt.h"
+#include "GameApp.h"
 #include "GameData.h"
 #include "HeadlessGame.h"
 #include "InGameMenu.h"
@@ -183,4 +184,26 @@ TEST(HudGame, ClosingTheWindowAsksThenSavesAndEnds)
     EXPECT_TRUE(HudFramesUntil(game, 30, [&] { return game.WindowClosed(); }));
     EXPECT_EQ(game.ExitCode(), 0);
     EXPECT_TRUE(std::filesystem::exists(game.Folder() / "Saves" / "Last.sav"));
+}
+
+// A run asked to stop after so many frames ends there, in a game too: the
+// exit prompt does not ask.
+TEST(HudGame, TheFrameLimitEndsAGameWithoutThePrompt)
+{
+    constexpr uint32_t kLimit = 400;
+    GameAppOptions limited;
+    limited.m_uiFrames = kLimit;
+    SetGameAppOptions(limited);
+    HeadlessGame game(HudMenuFirst());
+    SetGameAppOptions(GameAppOptions{});
+    ASSERT_TRUE(EnterSample(game));
+    GameApp* app = GameApp::Get();
+    ASSERT_NE(app, nullptr);
+    ASSERT_LT(app->GetFrameCount(), kLimit - 10);
+    auto* screen = dynamic_cast<CommonScreen*>(game.Screen());
+    ASSERT_NE(screen, nullptr);
+    const uint32_t left = kLimit - app->GetFrameCount();
+    // One frame for the close to go through the window's queue.
+    EXPECT_TRUE(HudFramesUntil(game, static_cast<int>(left) + 2, [&] { return game.WindowClosed(); }));
+    EXPECT_EQ(game.ExitCode(), 0);
 }

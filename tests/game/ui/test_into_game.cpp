@@ -192,6 +192,8 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     EXPECT_TRUE(IntoGamePixelNear(image, 780, 5, 208, 198, 170));
     EXPECT_TRUE(IntoGamePixelNear(image, 640, 520, 39, 77, 110));
     EXPECT_TRUE(IntoGamePixelNear(image, 668, 510, 235, 235, 224));
+    // The turn length's digit in the field.
+    EXPECT_TRUE(IntoGamePixelNear(image, 662, 508, 26, 26, 26));
 }
 
 namespace {
