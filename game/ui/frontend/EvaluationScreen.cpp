@@ -1,6 +1,7 @@
 #include "EvaluationScreen.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "AssetFolderTable.h"
 #include "GameData.h"
@@ -12,6 +13,7 @@
 #include "gbuiBasicControl.h"
 #include "gbuiScrollbar.h"
 #include "platform/win32/Clock.h"
+#include "platform/win32/Path.h"
 #include "platform/win32/Window.h"
 
 namespace {
@@ -68,6 +70,17 @@ const char* EvaluationScreen::PriorityComment(int32_t playerPriority, int32_t de
 bool EvaluationScreen::WriteRecord(GameData& game)
 {
     AssetFolderTable& folders = AssetFolderTable::Instance();
+    // A game folder where nothing was saved yet has no saves folder: the
+    // writer makes only the last level, and the record would be lost.
+    folders.Push(kAssetSaves);
+    const std::string saves = folders.GetCurrentPath();
+    folders.Pop(1);
+    std::error_code error;
+    const platform::PathResolver resolver(std::filesystem::current_path(error));
+    if (!error && !resolver.Resolve(saves)) {
+        if (const auto target = resolver.ResolveForWrite(saves))
+            std::filesystem::create_directory(*target, error);
+    }
     folders.Push(kAssetHallOfFame);
     const std::string folder = folders.GetCurrentPath();
     folders.Pop(1);

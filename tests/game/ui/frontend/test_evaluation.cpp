@@ -101,6 +101,13 @@ TEST_F(EvaluationTest, ARecordIsWrittenAndReadsBackWithItsConditions)
     EXPECT_FALSE(header.m_victoryConditions[1]->selectedAsVC);
 }
 
+TEST_F(EvaluationTest, AGameFolderWithoutSavesStillGetsItsRecord)
+{
+    fs::remove_all(folder.Root() / "Saves");
+    Open({{"Hold a vote", true, 0}});
+    EXPECT_TRUE(fs::exists(folder.Root() / "Saves" / "HOF" / "Delta  (05-07-06 091530).hof"));
+}
+
 TEST_F(EvaluationTest, ARecordThatCannotBeWrittenIsReportedAndTheEvaluationStillShows)
 {
     fs::remove_all(folder.Root() / "Saves");
