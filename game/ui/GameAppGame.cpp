@@ -1,7 +1,10 @@
 // Starting, saving and clearing the game the application holds.
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "AssetFolderTable.h"
+#include "EngineFiles.h"
 #include "GameApp.h"
 #include "GameData.h"
 #include "HtmlLog.h"
@@ -16,9 +19,19 @@ bool GameApp::StartGame()
 {
     if (m_gameFile.empty() || !m_gameData)
         return false;
+    // Saved games and compiled scenarios are read from a real path; the
+    // data path, with its backslashes and any letter case, names them. A
+    // scenario's CSV form is read by its data path.
+    std::string file = m_gameFile;
+    std::string lower = file;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (!(lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".csv") == 0)) {
+        if (const auto real = ResolveEngineFile(file.c_str(), 0))
+            file = real->string();
+    }
     // The loader keeps the difficulty only when the file has none, so a
     // saved game keeps its own.
-    GameData* loaded = m_gameData->LoadGame(m_gameFile, m_startDifficulty);
+    GameData* loaded = m_gameData->LoadGame(file, m_startDifficulty);
     if (!loaded)
         return false;
     std::string why;

@@ -3,6 +3,7 @@
 #include "platform/win32/FileSearch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -22,7 +23,19 @@ struct FoundEntry {
     std::string lowered;
     bool folder = false;
     uint64_t size = 0;
+    // 100-nanosecond steps since 1601, as FILETIME counts.
+    uint64_t writeTime = 0;
 };
+
+// Seconds between 1601 and 1970, in FILETIME steps.
+constexpr int64_t kFileTimeTo1970 = 116444736000000000LL;
+
+uint64_t ToFileTime(fs::file_time_type when)
+{
+    const auto since1970 = std::chrono::file_clock::to_sys(when).time_since_epoch();
+    const int64_t steps = std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count() / 100;
+    return steps + kFileTimeTo1970 < 0 ? 0 : uint64_t(steps + kFileTimeTo1970);
+}
 
 struct FileSearchTable {
     std::mutex lock;
@@ -64,6 +77,8 @@ void FillFound(const FoundEntry& e, WIN32_FIND_DATAA* data)
     data->dwFileAttributes = e.folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
     data->nFileSizeHigh = DWORD(e.size >> 32);
     data->nFileSizeLow = DWORD(e.size);
+    data->ftLastWriteTime.dwHighDateTime = DWORD(e.writeTime >> 32);
+    data->ftLastWriteTime.dwLowDateTime = DWORD(e.writeTime);
     std::memcpy(data->cFileName, e.name.c_str(), e.name.size() + 1);
 }
 
@@ -134,6 +149,9 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data)
         e.folder = it->is_directory(entryError);
         if (!e.folder && it->is_regular_file(entryError))
             e.size = it->file_size(entryError);
+        const fs::file_time_type written = it->last_write_time(entryError);
+        if (!entryError)
+            e.writeTime = ToFileTime(written);
         e.lowered = platform::ToLowerAscii(e.name);
         found.push_back(std::move(e));
     }

@@ -36,6 +36,8 @@ struct WIN32_FIND_DATAA {
 };
 using WIN32_FIND_DATA = WIN32_FIND_DATAA;
 
+// Each match carries its size and last-write time (ftLastWriteTime; the
+// other times stay 0).
 // The first match into `data` and a handle for the rest; INVALID_HANDLE_VALUE
 // when the folder is missing or nothing matches. "." and ".." are never
 // answered, nor names too long for cFileName.

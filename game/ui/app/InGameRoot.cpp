@@ -49,7 +49,19 @@ const char* const kViewNames[InGameRoot::kViewCount] = {
     "Information", "Tactics Queue", "Vignette", "Evaluation",
 };
 
+std::array<InGameRoot::ViewMaker, InGameRoot::kViewCount>& ViewMakers()
+{
+    static std::array<InGameRoot::ViewMaker, InGameRoot::kViewCount> makers{};
+    return makers;
+}
+
 }  // namespace
+
+void InGameRoot::SetViewMaker(int32_t index, ViewMaker maker)
+{
+    if (index >= 0 && index < kViewCount)
+        ViewMakers()[static_cast<size_t>(index)] = maker;
+}
 
 InGameRoot* InGameRoot::Get() { return g_inGameRoot.load(); }
 
@@ -64,8 +76,10 @@ InGameRoot::InGameRoot() : InGameScreen(new InGameRootView(this))
 {
     GameServices* services = GetGameServices();
     m_startSucceeded = services && services->StartGame();
-    for (int32_t i = 0; i < kViewCount; ++i)
-        m_views[static_cast<size_t>(i)] = new PlaceholderView(kViewNames[i]);
+    for (int32_t i = 0; i < kViewCount; ++i) {
+        const ViewMaker maker = ViewMakers()[static_cast<size_t>(i)];
+        m_views[static_cast<size_t>(i)] = maker ? maker() : new PlaceholderView(kViewNames[i]);
+    }
     m_paneHost = new PaneHostScreen();
     m_paneHost->SetModalCounter(&m_openModalCount);
     m_turnOverlay = new TurnOverlay();

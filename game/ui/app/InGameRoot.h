@@ -32,6 +32,11 @@ public:
     // The one root; null outside a game.
     static InGameRoot* Get();
 
+    // Builds view `index` in place of its placeholder; a view class
+    // registers its maker before any root is made.
+    using ViewMaker = GameView* (*)();
+    static void SetViewMaker(int32_t index, ViewMaker maker);
+
     // On the loading thread: starts the game (its result is kept), then
     // builds the views, the pane host and the turn overlay. Loads no layout.
     InGameRoot();

@@ -4,11 +4,27 @@
 
 #include "AppWindow.h"
 #include "GameApp.h"
+#include "HallOfFameScreen.h"
+#include "LoadSavedGameScreen.h"
+#include "OptionsScreen.h"
 #include "ScenarioSelector.h"
 #include "SoundAssetList.h"
 #include "gbuiBasicControl.h"
 #include "platform/win32/Shell.h"
 #include "platform/win32/Window.h"
+
+namespace {
+
+// False (the screen deleted) when its Enter refused.
+bool SwitchFromMenu(AppScreen* screen)
+{
+    if (GameApp::SetCurrentScreen(screen))
+        return true;
+    delete screen;
+    return false;
+}
+
+}  // namespace
 
 MainMenuPane::~MainMenuPane() { m_layout.Clear(); }
 
@@ -38,21 +54,15 @@ bool MainMenuPane::OnCommand(const gbuiEvent& event)
     if (event.m_code != 1)
         return true;
     switch (event.m_controlId) {
-    case kNewGame: {
-        auto* selector = new ScenarioSelectorScreen();
-        if (GameApp::SetCurrentScreen(selector))
-            return false;
-        delete selector;
-        return true;
-    }
+    case kNewGame: return !SwitchFromMenu(new ScenarioSelectorScreen());
+    case kLoadGame: return !SwitchFromMenu(new LoadSavedGameScreen());
+    case kOptions: return !SwitchFromMenu(new OptionsScreen(false, OptionsPane::kGeneral));
+    case kHallOfFame: return !SwitchFromMenu(new HallOfFameScreen());
     case kQuit:
         if (AppWindow* window = NiApplication::ms_pkAppWindow)
             SendMessageA(window->GetMainWindow(), WM_CLOSE, 0, 0);
         return true;
-    default:
-        // The load screen, the options and the hall of fame join here as
-        // their screens arrive.
-        return true;
+    default: return true;
     }
 }
 

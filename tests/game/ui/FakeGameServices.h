@@ -65,8 +65,11 @@ public:
     }
 
     void PlaySoundKey(int32_t key) override { soundKeys.push_back(key); }
+    GameOptions* GetOptions() override { return options; }
 
     std::vector<int32_t> soundKeys;
+    // What GetOptions answers; not owned.
+    GameOptions* options = nullptr;
     bool startResult = true;
     bool saveResult = true;
     int32_t autosaveDays = 7;

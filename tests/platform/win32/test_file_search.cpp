@@ -2,6 +2,7 @@
 // order, the directory attribute, and folders found without regard to case.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -137,4 +138,20 @@ TEST(FileSearch, StarDotStarFindsNamesWithoutADotToo)
     f.File("GUI/notes.txt");
     std::vector<Found> expected = {{"Images", true}, {"notes.txt", false}, {"readme", false}};
     EXPECT_EQ(FindAll((f.root / "GUI" / "*.*").string()), expected);
+}
+
+TEST(FileSearch, MatchesCarryTheirLastWriteTime)
+{
+    SearchFolderFixture f;
+    f.File("old.sav");
+    // 2006-05-07 09:15:30 UTC: 1146993330 s after 1970, 11644473600 s after 1601.
+    const auto when = std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1146993330)));
+    fs::last_write_time(f.root / "old.sav", when);
+    WIN32_FIND_DATAA data;
+    HANDLE h = FindFirstFileA((f.root / "*.sav").string().c_str(), &data);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const uint64_t expected = (1146993330ULL + 11644473600ULL) * 10000000ULL;
+    const uint64_t got = (uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    EXPECT_EQ(got, expected);
+    FindClose(h);
 }

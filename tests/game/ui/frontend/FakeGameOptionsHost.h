@@ -28,7 +28,12 @@ public:
     }
 
     SettingsFile* GetOptionsSettings() override { return m_noSettings ? nullptr : &m_settings; }
-    std::string GetOptionsSettingsPath() override { return m_path; }
+    // Asked once by each save of the settings.
+    std::string GetOptionsSettingsPath() override
+    {
+        ++saves;
+        return m_path;
+    }
     void ApplySoundVolume(float volume) override { volumes.push_back(volume); }
     void ApplySoundEffectsEnabled(bool enabled) override { effects.push_back(enabled); }
     void ApplyMusicEnabled(bool enabled) override { music.push_back(enabled); }
@@ -40,6 +45,7 @@ public:
     SettingsFile m_settings;
     std::string m_path;
     bool m_noSettings = false;
+    int saves = 0;
     std::vector<float> volumes;
     std::vector<bool> effects;
     std::vector<bool> music;

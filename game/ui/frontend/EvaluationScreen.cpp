@@ -1,0 +1,253 @@
+#include "EvaluationScreen.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "AssetFolderTable.h"
+#include "GameData.h"
+#include "GameServices.h"
+#include "HtmlLog.h"
+#include "InGameRoot.h"
+#include "PaneHost.h"
+#include "Phase.h"
+#include "gbuiBasicControl.h"
+#include "gbuiScrollbar.h"
+#include "platform/win32/Clock.h"
+#include "platform/win32/Path.h"
+#include "platform/win32/Window.h"
+
+namespace {
+
+constexpr int32_t kEvaluationClickSound = 3;
+constexpr uint32_t kEvaluationLogRed = 0xFF0000;
+const NiColorA kEvaluationGreen(0.0f, 1.0f, 0.0f, 1.0f);
+const NiColorA kEvaluationRed(1.0f, 0.0f, 0.0f, 1.0f);
+const NiColorA kEvaluationBlack(0.0f, 0.0f, 0.0f, 1.0f);
+const NiColorA kEvaluationComment(0.0f, 0.0f, 1.0f, 1.0f);
+
+GameView* MakeEvaluationView() { return new EvaluationView(); }
+
+const bool g_evaluationViewRegistered = [] {
+    InGameRoot::SetViewMaker(InGameRoot::kEvaluationView, MakeEvaluationView);
+    return true;
+}();
+
+bool IsForbiddenInName(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F || c == '\\' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
+           c == '|' || c == '/';
+}
+
+}  // namespace
+
+std::string HallOfFameRecordName(const std::string& scenario, const SYSTEMTIME& local)
+{
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "  (%02u/%02u/%02u %02u:%02u:%02u).hof", unsigned(local.wMonth),
+                  unsigned(local.wDay), unsigned(local.wYear % 100), unsigned(local.wHour), unsigned(local.wMinute),
+                  unsigned(local.wSecond));
+    const std::string whole = scenario + stamp;
+    std::string name;
+    name.reserve(whole.size());
+    for (char c : whole) {
+        if (c == ':')
+            continue;
+        name += IsForbiddenInName(static_cast<unsigned char>(c)) ? '-' : c;
+    }
+    return name;
+}
+
+const char* EvaluationScreen::PriorityComment(int32_t playerPriority, int32_t designer)
+{
+    const int32_t p = playerPriority + 1;
+    if (p < designer)
+        return kLowerComment;
+    if (p > designer)
+        return kHigherComment;
+    return kSameComment;
+}
+
+bool EvaluationScreen::WriteRecord(GameData& game)
+{
+    AssetFolderTable& folders = AssetFolderTable::Instance();
+    // A game folder where nothing was saved yet has no saves folder: the
+    // writer makes only the last level, and the record would be lost.
+    folders.Push(kAssetSaves);
+    const std::string saves = folders.GetCurrentPath();
+    folders.Pop(1);
+    std::error_code error;
+    const platform::PathResolver resolver(std::filesystem::current_path(error));
+    if (!error && !resolver.Resolve(saves)) {
+        if (const auto target = resolver.ResolveForWrite(saves))
+            std::filesystem::create_directory(*target, error);
+    }
+    folders.Push(kAssetHallOfFame);
+    const std::string folder = folders.GetCurrentPath();
+    folders.Pop(1);
+    SYSTEMTIME local{};
+    GetLocalTime(&local);
+    const std::string name = HallOfFameRecordName(game.Title, local);
+    if (game.SaveHeaderOnly(name, folder))
+        return true;
+    const std::string line = "Hall-of-fame record not written: " + folder + name;
+    GetHtmlLog().WriteText(kEvaluationLogRed, line.c_str());
+    return false;
+}
+
+bool EvaluationScreen::CreateLayout()
+{
+    GameData* game = GameData::GetCurrent();
+    if (!game)
+        return false;
+    if (PaneHostScreen* host = PaneHostScreen::GetCurrent()) {
+        for (int32_t number : {1, 27, 3, 2, 5})
+            host->ShowPane(false, number);
+        host->ShowEstimate(false);
+    }
+    LoadLayout(kLayout, nullptr, true);
+    const int32_t n = static_cast<int32_t>(game->VictoryConditions.size());
+    if (auto* bar = dynamic_cast<gbuiScrollbar*>(m_layout.GetControlById(kScrollId))) {
+        bar->SetRange(0.0f, static_cast<float>(n), true);
+        bar->SetStepSize(1.0f);
+        bar->SetForceValueToSteps(true, true);
+        bar->SetThumbStyle(m_layout.FindStyleById(kThumbStyle), 0.015f, 0.02f);
+        bar->SetThumbSize(bar->m_h / static_cast<float>(n + 1));
+    }
+    if (gbuiBasicControl* toggle = m_layout.GetControlById(kToggleId)) {
+        bool allSelected = true;
+        for (const VictoryCondition* vc : game->VictoryConditions)
+            allSelected = allSelected && vc && vc->selectedAsVC;
+        if (allSelected)
+            toggle->Disable(true);
+        else
+            toggle->Enable(true);
+    }
+    WriteRecord(*game);
+    Refresh();
+    return Show();
+}
+
+void EvaluationScreen::HideAndDelete()
+{
+    m_layout.Clear();
+    GamePane::HideAndDelete();
+}
+
+void EvaluationScreen::SetRow(int32_t, int32_t id, const std::string& text)
+{
+    if (gbuiBasicControl* control = m_layout.GetControlById(id))
+        control->SetText(text.c_str());
+}
+
+void EvaluationScreen::Refresh()
+{
+    const GameData* game = GameData::GetCurrent();
+    if (!game)
+        return;
+    if (gbuiBasicControl* reason = m_layout.GetControlById(kReasonId)) {
+        reason->SetLineSpacing(-8.0f);
+        reason->SetText(game->m_sReasonForEnding.c_str());
+    }
+    for (int32_t id : kDescriptionIds) {
+        if (gbuiBasicControl* control = m_layout.GetControlById(id))
+            control->SetLineSpacing(-7.0f);
+    }
+    if (auto* bar = dynamic_cast<gbuiProgressBar*>(m_layout.GetControlById(kScrollId)))
+        bar->SetValue(static_cast<float>(m_firstRow), true);
+    for (int32_t r = 0; r < kRows; ++r) {
+        for (int32_t id : {kNumberIds[r], kDescriptionIds[r], kWordIds[r], kResultIds[r], kCommentIds[r]})
+            SetRow(r, id, "");
+        if (gbuiBasicControl* comment = m_layout.GetControlById(kCommentIds[r]))
+            comment->SetTextColor(kEvaluationComment);
+    }
+    auto colour = [this](int32_t id, const NiColorA& c) {
+        if (gbuiBasicControl* control = m_layout.GetControlById(id))
+            control->SetTextColor(c);
+    };
+    if (m_showUnselected) {
+        int32_t number = 0;
+        for (const VictoryCondition* vc : game->VictoryConditions) {
+            if (!vc || vc->selectedAsVC)
+                continue;
+            ++number;
+            const int32_t row = number - 1 - m_firstRow;
+            if (row < 0 || row >= kRows)
+                continue;
+            SetRow(row, kNumberIds[row], std::to_string(number) + ".");
+            SetRow(row, kDescriptionIds[row], vc->DescriptionText);
+            SetRow(row, kWordIds[row], "Not Selected");
+            colour(kWordIds[row], kEvaluationBlack);
+            SetRow(row, kCommentIds[row], kNotSelectedComment);
+            colour(kCommentIds[row], kEvaluationComment);
+        }
+        return;
+    }
+    for (int32_t p = m_firstRow; p <= m_firstRow + kRows - 1; ++p) {
+        const int32_t row = p - m_firstRow;
+        for (const VictoryCondition* vc : game->VictoryConditions) {
+            if (!vc || !vc->selectedAsVC || vc->playerPriority != p)
+                continue;
+            SetRow(row, kNumberIds[row], std::to_string(p + 1) + ".");
+            SetRow(row, kDescriptionIds[row], vc->DescriptionText);
+            SetRow(row, kCommentIds[row], PriorityComment(p, vc->designerPriority));
+            if (vc->completed) {
+                SetRow(row, kWordIds[row], "Success");
+                colour(kWordIds[row], kEvaluationGreen);
+                SetRow(row, kResultIds[row], vc->SuccessText);
+            } else {
+                SetRow(row, kWordIds[row], "Failure");
+                colour(kWordIds[row], kEvaluationRed);
+                SetRow(row, kResultIds[row], vc->FailureText);
+            }
+        }
+    }
+}
+
+bool EvaluationScreen::OnCommand(const gbuiEvent& event)
+{
+    const GameData* game = GameData::GetCurrent();
+    if (!game)
+        return false;
+    GameServices* services = GetGameServices();
+    if (event.m_code != 1)
+        return true;
+    if (services)
+        services->PlaySoundKey(kEvaluationClickSound);
+    switch (event.m_controlId) {
+    case kMenuId:
+        ShowCursor(FALSE);
+        if (services)
+            services->ReturnToMainMenu();
+        // Shown again whether or not the menu came up: a failed switch
+        // must not leave the player without a cursor.
+        ShowCursor(TRUE);
+        return false;
+    case kToggleId:
+        m_showUnselected = !m_showUnselected;
+        m_firstRow = 0;
+        Refresh();
+        return true;
+    case kScrollId:
+        if (auto* bar = dynamic_cast<gbuiProgressBar*>(m_layout.GetControlById(kScrollId)))
+            m_firstRow = static_cast<int32_t>(bar->GetValue());
+        Refresh();
+        return true;
+    case kUpId:
+        m_firstRow = m_firstRow - 1 < 0 ? 0 : m_firstRow - 1;
+        Refresh();
+        return true;
+    case kDownId:
+        ++m_firstRow;
+        if (m_firstRow > static_cast<int32_t>(game->VictoryConditions.size()))
+            m_firstRow = 0;
+        Refresh();
+        return true;
+    default: return true;
+    }
+}
+
+bool EvaluationView::CreatePanes()
+{
+    AddPane(new EvaluationScreen());
+    return GameView::CreatePanes();
+}

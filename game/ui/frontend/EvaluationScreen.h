@@ -1,0 +1,75 @@
+// The end of a game: the evaluation view (view 7) and its one pane, which
+// shows why the game ended and how each victory condition turned out, four
+// rows at a time, and writes a hall-of-fame record each time it is made.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ScreenPart.h"
+#include "platform/win32/Win32Types.h"
+
+class GameData;
+
+// "Scenario  (MM-DD-YY HHMMSS).hof" for the scenario name and the local time:
+// ":" removed, and "/" and every other character a file name cannot hold
+// (\ * ? " < > | and control characters) made "-", so the record stays in
+// its folder.
+std::string HallOfFameRecordName(const std::string& scenario, const SYSTEMTIME& local);
+
+class EvaluationScreen : public GamePane {
+public:
+    static constexpr const char* kLayout = "LayoutEvaluationScreen.uil";
+    enum : int32_t {
+        kMenuId = 123,
+        kToggleId = 132,
+        kScrollId = 137,
+        kThumbStyle = 41,
+        kUpId = 142,
+        kDownId = 143,
+        kReasonId = 145,
+    };
+    static constexpr int32_t kRows = 4;
+    // Row r's controls: number, description, result word, result text,
+    // comment.
+    static constexpr int32_t kNumberIds[kRows] = {133, 134, 135, 136};
+    static constexpr int32_t kDescriptionIds[kRows] = {108, 111, 114, 117};
+    static constexpr int32_t kWordIds[kRows] = {109, 112, 115, 118};
+    static constexpr int32_t kResultIds[kRows] = {110, 113, 116, 119};
+    static constexpr int32_t kCommentIds[kRows] = {138, 139, 140, 141};
+
+    static constexpr const char* kNotSelectedComment =
+        "The scenario designer considered this to be an important goal, but you did not select it.";
+    static constexpr const char* kLowerComment = "The scenario designer assigned this condition a lower priority.";
+    static constexpr const char* kHigherComment = "The scenario designer assigned this condition a higher priority.";
+    static constexpr const char* kSameComment = "The scenario designer assigned this condition the same priority.";
+    // The comment for a condition at player priority p (from 0) that the
+    // designer gave `designer` (from 1).
+    static const char* PriorityComment(int32_t playerPriority, int32_t designer);
+
+    // The game panels hidden, the layout, the record written, the rows.
+    bool CreateLayout() override;
+    void HideAndDelete() override;
+    bool OnCommand(const gbuiEvent& event) override;
+    // Fills the four rows from the first row on.
+    void Refresh();
+
+    // Writes the record of the running game into the hall-of-fame folder;
+    // false (and logged) when it could not be written.
+    static bool WriteRecord(GameData& game);
+
+    bool IsShowingUnselected() const { return m_showUnselected; }
+    int32_t GetFirstRow() const { return m_firstRow; }
+
+private:
+    void SetRow(int32_t row, int32_t id, const std::string& text);
+
+    bool m_showUnselected = false;
+    int32_t m_firstRow = 0;
+};
+
+class EvaluationView : public GameView {
+public:
+    // Adds its one pane.
+    bool CreatePanes() override;
+};

@@ -1,0 +1,30 @@
+#include "PanelLines.h"
+
+#include "gbuiBasicControl.h"
+
+gbuiStatic* AddPanelLine(PanelLines& lines, const gbuiBasicControl& panel, BasicControlStyle* style, int32_t id,
+                         float y, float wrap, const char* text)
+{
+    auto line = std::make_unique<gbuiStatic>(id, style, 0.0f, y, panel.m_w, 0.0f, "");
+    line->SetWordWrapWidth(wrap);
+    line->SetText(text);
+    gbuiStatic* made = line.get();
+    lines.push_back(std::move(line));
+    return made;
+}
+
+float PanelTextHeight(const gbuiBasicControl& control)
+{
+    float w = 0.0f;
+    float h = 0.0f;
+    control.GetTextExtent(w, h);
+    return h;
+}
+
+void AttachPanelLine(gbuiStatic& line, gbuiBasicControl& panel, gbuiEventQueue* sink)
+{
+    line.SetParent(&panel);
+    if (sink)
+        line.SetEventSink(sink);
+    line.Show(false);
+}

@@ -1,0 +1,26 @@
+// Lines of text made in code under a scrolling panel: the credits, the
+// saved games' victory conditions and the hall-of-fame details.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gbuiStatic.h"
+
+class BasicControlStyle;
+class gbuiBasicControl;
+class gbuiEventQueue;
+
+// Deletes its lines (they leave the panel as they go).
+using PanelLines = std::vector<std::unique_ptr<gbuiStatic>>;
+
+// A static line of the panel's width at (0, y), word-wrapped at `wrap`, with
+// the text, kept in `lines`; the caller sets its height from the text, then
+// attaches it.
+gbuiStatic* AddPanelLine(PanelLines& lines, const gbuiBasicControl& panel, BasicControlStyle* style, int32_t id,
+                         float y, float wrap, const char* text);
+// Under the panel and shown; its events go to `sink` when not null.
+void AttachPanelLine(gbuiStatic& line, gbuiBasicControl& panel, gbuiEventQueue* sink);
+// The height of the control's text.
+float PanelTextHeight(const gbuiBasicControl& control);

@@ -1,0 +1,189 @@
+#include "SavedHeaderList.h"
+
+#include <algorithm>
+
+#include "AssetFolderTable.h"
+#include "EngineFiles.h"
+#include "GameData.h"
+#include "GameDataFile.h"
+#include "GameServices.h"
+#include "Phase.h"
+#include "gbuiAutoScrollPanel.h"
+#include "gbuiBasicControl.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "gbuiScrollbar.h"
+#include "platform/win32/FileSearch.h"
+
+namespace {
+
+std::string SavedHeaderText(const char* id)
+{
+    GameServices* services = GetGameServices();
+    return services ? services->GetLocalizedString(id) : std::string();
+}
+
+// The name without its extension.
+std::string SavedHeaderStem(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+std::vector<SavedHeaderEntry> ReadSavedHeaders(const std::string& folder, const char* pattern)
+{
+    std::vector<SavedHeaderEntry> entries;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((folder + pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return entries;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == ".." || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        const std::string path = folder + name;
+        // The header reader takes a real path.
+        const auto real = ResolveEngineFile(path.c_str(), 0);
+        if (!real)
+            continue;
+        auto header = std::make_unique<GameDataHeader>();
+        if (header->ReadFromFile(real->string()) == 0)
+            continue;
+        SavedHeaderEntry entry;
+        entry.path = path;
+        entry.header = std::move(header);
+        entry.writeHigh = found.ftLastWriteTime.dwHighDateTime;
+        entry.writeLow = found.ftLastWriteTime.dwLowDateTime;
+        entries.push_back(std::move(entry));
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return entries;
+}
+
+int32_t NewestSavedHeader(const std::vector<SavedHeaderEntry>& entries, const char* skipName)
+{
+    int32_t newest = -1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const SavedHeaderEntry& e = entries[i];
+        if (skipName) {
+            const size_t slash = e.path.find_last_of("\\/");
+            const std::string name = slash == std::string::npos ? e.path : e.path.substr(slash + 1);
+            if (name == skipName)
+                continue;
+        }
+        if (newest < 0) {
+            newest = static_cast<int32_t>(i);
+            continue;
+        }
+        const SavedHeaderEntry& best = entries[static_cast<size_t>(newest)];
+        if (e.writeHigh > best.writeHigh || (e.writeHigh == best.writeHigh && e.writeLow > best.writeLow))
+            newest = static_cast<int32_t>(i);
+    }
+    return newest < 0 ? 0 : newest;
+}
+
+std::vector<const VictoryCondition*> SelectedByPriority(const GameDataHeader& header)
+{
+    std::vector<const VictoryCondition*> chosen;
+    for (const VictoryCondition* vc : header.m_victoryConditions) {
+        if (vc && vc->selectedAsVC)
+            chosen.push_back(vc);
+    }
+    std::stable_sort(chosen.begin(), chosen.end(), [](const VictoryCondition* a, const VictoryCondition* b) {
+        return a->playerPriority < b->playerPriority;
+    });
+    return chosen;
+}
+
+SavedHeaderListPane::~SavedHeaderListPane()
+{
+    m_lines.clear();
+    if (auto* panel = dynamic_cast<gbuiAutoScrollPanel*>(m_layout.GetControlById(kPanelId)))
+        panel->SetContentSize(0.0f, false);
+    m_layout.Clear();
+}
+
+void SavedHeaderListPane::HideAndDelete()
+{
+    m_entries.clear();
+    m_selected = -1;
+    GamePane::HideAndDelete();
+}
+
+bool SavedHeaderListPane::CreateList(const ListRules& rules)
+{
+    if (!LoadLayout(kLayout, kTextTable, true))
+        return false;
+    m_pkLoad = m_layout.GetControlById(kLoadId);
+    m_pkList = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kListId));
+    if (m_pkList && GameData::GetCurrent()) {
+        AssetFolderTable& folders = AssetFolderTable::Instance();
+        folders.Push(rules.folder);
+        const std::string folder = folders.GetCurrentPath();
+        if (rules.loadEvents) {
+            m_pkList->EnableEvent(4);
+            m_pkList->EnableEvent(1);
+        }
+        m_pkList->RemoveAllStrings();
+        m_entries = ReadSavedHeaders(folder, rules.pattern);
+        for (const SavedHeaderEntry& e : m_entries) {
+            const size_t slash = e.path.find_last_of("\\/");
+            m_pkList->AddString(SavedHeaderStem(e.path.substr(slash == std::string::npos ? 0 : slash + 1)).c_str());
+        }
+        if (!m_entries.empty()) {
+            const int32_t row = NewestSavedHeader(m_entries, rules.skipName);
+            m_pkList->SetSelectedIndex(row, true, true);
+            gbuiBasicControl* item = m_pkList->GetItem(row);
+            auto* inner = m_pkList->GetInternalList();
+            if (item && inner && inner->m_h > m_pkList->m_h)
+                m_pkList->SetScrollPosition(item->m_x, std::max(0.0f, item->m_y - 0.083333333f), true, false);
+        }
+        folders.Pop(1);
+    }
+    if (m_pkList && m_pkList->GetInternalList() && m_pkList->GetStringCount() > kRowsBeforeContentHeight)
+        m_pkList->SetContentSize(m_pkList->GetInternalList()->m_h * rules.contentFactor, true);
+    ShowDetails();
+    if (gbuiBasicControl* root = m_layout.GetRootControl())
+        root->Show(false);
+    if (m_pkList && m_pkList->GetVerticalScrollbar() && m_pkList->GetVerticalScrollbar()->GetThumb())
+        m_pkList->GetVerticalScrollbar()->GetThumb()->SetFocus();
+    return Show();
+}
+
+void SavedHeaderListPane::ShowDetails()
+{
+    if (m_pkLoad)
+        m_pkLoad->Disable(true);
+    if (m_pkList) {
+        const int32_t index = m_pkList->GetSelectedIndex();
+        if (index != m_selected && index < m_pkList->GetStringCount())
+            m_selected = index;
+    }
+    const GameDataHeader* header = nullptr;
+    if (m_selected >= 0 && static_cast<size_t>(m_selected) < m_entries.size())
+        header = m_entries[static_cast<size_t>(m_selected)].header.get();
+    std::string title, date, difficulty, heading;
+    if (header) {
+        if (m_pkLoad)
+            m_pkLoad->Enable(true);
+        title = header->m_sTitle;
+        date = header->m_date.Format();
+        const std::string level = "UI_DIFFICULTY_LEVEL" + std::to_string(header->m_nDifficulty - 1);
+        difficulty = SavedHeaderText("UI_LOADSAVED_DIFFICULTY") + SavedHeaderText(level.c_str());
+        heading = SavedHeaderText("UI_LOADSAVED_VICTORYCONDITIONS");
+    }
+    const std::pair<int32_t, const std::string*> texts[] = {
+        {kTitleId, &title}, {kDateId, &date}, {kDifficultyId, &difficulty}, {kConditionsHeadingId, &heading}};
+    for (const auto& [id, text] : texts) {
+        if (gbuiBasicControl* control = m_layout.GetControlById(id))
+            control->SetText(text->c_str());
+    }
+    m_lines.clear();
+    auto* panel = dynamic_cast<gbuiAutoScrollPanel*>(m_layout.GetControlById(kPanelId));
+    if (!panel)
+        return;
+    panel->SetContentSize(0.0f, true);
+    if (header)
+        panel->SetContentSize(BuildLines(*panel, *header), true);
+}

@@ -1,0 +1,235 @@
+// The options, credits, load, evaluation and hall-of-fame screens in the
+// headless game on a copy of the shipped data: what the menu reaches, a save
+// loaded back onto its view, a record written at the end of a game and
+// listed, and each screen's look against its golden image.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "CreditsScreen.h"
+#include "EvaluationScreen.h"
+#include "GameData.h"
+#include "HallOfFameScreen.h"
+#include "HeadlessGame.h"
+#include "InGameRoot.h"
+#include "LoadSavedGameScreen.h"
+#include "MainMenuScreen.h"
+#include "OptionsScreen.h"
+#include "PaneHost.h"
+#include "ScenarioSelector.h"
+#include "gbuiBasicControl.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "platform/d3d9/PngFile.h"
+#include "tests/platform/GoldenImage.h"
+
+namespace {
+
+using fakes::HeadlessGame;
+
+HeadlessGame::Options ScreensMenuFirst(bool gl = false)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    if (gl)
+        options.backend = platform::d3d9::Backend::OpenGL;
+    return options;
+}
+
+template <class Test>
+bool ScreensFramesUntil(HeadlessGame& game, int limit, Test test)
+{
+    for (int i = 0; i < limit; ++i) {
+        if (test())
+            return true;
+        if (!game.Frames(1))
+            break;
+    }
+    return test();
+}
+
+bool ScreensEnterSample(HeadlessGame& game)
+{
+    return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
+           ScreensFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
+}
+
+EvaluationScreen* CurrentEvaluation()
+{
+    InGameRoot* root = InGameRoot::Get();
+    GameView* view = root ? root->GetViewAt(InGameRoot::kEvaluationView) : nullptr;
+    return view ? dynamic_cast<EvaluationScreen*>(view->GetPane(1)) : nullptr;
+}
+
+void ClickIn(HeadlessGame& game, GamePane& pane, int32_t id)
+{
+    gbuiBasicControl* control = pane.GetLayout().GetControlById(id);
+    ASSERT_NE(control, nullptr) << id;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    control->GetScreenPosition(x, y, z);
+    game.ClickAt(static_cast<int32_t>(x + (control->m_hotspot.left + control->m_hotspot.right) / 2.0f),
+                 static_cast<int32_t>(y + (control->m_hotspot.top + control->m_hotspot.bottom) / 2.0f));
+}
+
+std::string ScreensReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool ScreensPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
+{
+    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+    if (at + 2 >= image.pixels.size())
+        return false;
+    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+    const int want[3] = {r, g, b};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(got[i] - want[i]) > 8) {
+            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Shoot(HeadlessGame& game, platform::d3d9::RgbaImage& image)
+{
+    game.Frames(2);
+    const std::filesystem::path shot = game.Folder() / "shot.png";
+    return game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), &image);
+}
+
+}  // namespace
+
+TEST(FrontEndScreens, OptionsApplyLandsInTheSettingsFile)
+{
+    HeadlessGame game(ScreensMenuFirst());
+    ASSERT_TRUE(game.Started()) << game.Debug();
+    ASSERT_TRUE(game.Click(MainMenuPane::kOptions));
+    ASSERT_NE(game.CurrentPane<OptionsPane>(), nullptr);
+    ASSERT_TRUE(game.Click(305));
+    ASSERT_TRUE(game.Click(282));
+    ASSERT_NE(game.CurrentPane<OptionsPane>(), nullptr);
+    EXPECT_EQ(game.CurrentPane<OptionsPane>()->GetTab(), OptionsPane::kGraphics);
+    ASSERT_TRUE(game.Click(251));
+    ASSERT_TRUE(game.Click(OptionsPane::kGraphicsApply));
+    EXPECT_NE(game.CurrentPane<MainMenuPane>(), nullptr);
+    EXPECT_EQ(game.App().m_options.m_messageRetention, 1);
+    EXPECT_EQ(game.App().m_options.m_building, 1);
+    const std::string settings = ScreensReadFile(game.Folder() / "App.ini");
+    EXPECT_NE(settings.find("messageretention"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("building"), std::string::npos) << settings;
+}
+
+TEST(FrontEndScreens, CreditsFromTheOptionsAndBack)
+{
+    HeadlessGame game(ScreensMenuFirst());
+    ASSERT_TRUE(game.Started()) << game.Debug();
+    ASSERT_TRUE(game.Click(MainMenuPane::kOptions));
+    ASSERT_TRUE(game.Click(OptionsPane::kCreditsId));
+    CreditsPane* credits = game.CurrentPane<CreditsPane>();
+    ASSERT_NE(credits, nullptr);
+    // The shipped credits: its first line is a heading.
+    ASSERT_FALSE(credits->GetLines().empty());
+    EXPECT_STREQ(credits->GetLines()[0]->GetText(), "Design and programming\n");
+    ASSERT_TRUE(game.Click(CreditsPane::kBackId));
+    ASSERT_NE(game.CurrentPane<OptionsPane>(), nullptr);
+    EXPECT_EQ(game.CurrentPane<OptionsPane>()->GetTab(), OptionsPane::kGeneral);
+}
+
+TEST(FrontEndScreens, ASaveLoadsBackOntoItsView)
+{
+    HeadlessGame game(ScreensMenuFirst());
+    ASSERT_TRUE(ScreensEnterSample(game)) << game.Debug();
+    InGameRoot::Get()->SwitchView(InGameRoot::kNationalMapView, false);
+    ASSERT_TRUE(game.App().SaveGame("Mine.sav"));
+    game.App().ClearGame();
+    auto* menu = new MainMenuScreen();
+    ASSERT_TRUE(GameApp::SetCurrentScreen(menu));
+    ASSERT_TRUE(ScreensFramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    ASSERT_TRUE(game.Click(MainMenuPane::kLoadGame));
+    LoadSavedGamePane* load = game.CurrentPane<LoadSavedGamePane>();
+    ASSERT_NE(load, nullptr);
+    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(game.Control(SavedHeaderListPane::kListId));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(load->GetSelectedIndex(), 0);
+    EXPECT_EQ(list->GetString(load->GetSelectedIndex()), "Mine");
+    ASSERT_TRUE(game.Click(SavedHeaderListPane::kLoadId));
+    ASSERT_TRUE(ScreensFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }))
+        << game.Debug();
+    EXPECT_EQ(InGameRoot::Get()->GetCurrentViewIndex(), InGameRoot::kNationalMapView);
+}
+
+TEST(FrontEndScreens, TheMenusLoadPromptLeadsToTheLoadScreen)
+{
+    HeadlessGame game(ScreensMenuFirst());
+    ASSERT_TRUE(ScreensEnterSample(game)) << game.Debug();
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    game.Key(VK_ESCAPE);
+    ASSERT_TRUE(host->IsPaneShown(36));
+    GamePane* menu = host->GetPaneByNumber(36);
+    ClickIn(game, *menu, 602);
+    ASSERT_TRUE(host->IsPaneShown(LayoutLoadGamePrompt::kPaneNumber));
+    ClickIn(game, *host->GetPaneByNumber(LayoutLoadGamePrompt::kPaneNumber), LayoutLoadGamePrompt::kNoId);
+    EXPECT_FALSE(host->IsPaneShown(LayoutLoadGamePrompt::kPaneNumber));
+    EXPECT_TRUE(host->IsPaneShown(36));
+    ClickIn(game, *menu, 602);
+    ClickIn(game, *host->GetPaneByNumber(LayoutLoadGamePrompt::kPaneNumber), LayoutLoadGamePrompt::kYesId);
+    ASSERT_TRUE(ScreensFramesUntil(game, 100, [&] { return game.CurrentPane<LoadSavedGamePane>() != nullptr; }));
+}
+
+TEST(FrontEndScreens, InAGameTheOptionsPaneShowsTheOptionsAgainAfterAClose)
+{
+    HeadlessGame game(ScreensMenuFirst());
+    ASSERT_TRUE(ScreensEnterSample(game)) << game.Debug();
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    host->ShowPane(true, 42);
+    auto* general = dynamic_cast<OptionsPane*>(host->GetPaneByNumber(42));
+    ASSERT_NE(general, nullptr);
+    EXPECT_TRUE(general->IsInGame());
+    EXPECT_FALSE(host->IsPaneShown(27));
+    ClickIn(game, *general, 282);
+    auto* graphics = dynamic_cast<OptionsPane*>(host->GetPaneByNumber(44));
+    ASSERT_TRUE(host->IsPaneShown(44));
+    ClickIn(game, *graphics, 251);
+    EXPECT_EQ(graphics->GetEdited()[OptionsPane::kBuilding], 1);
+    ClickIn(game, *graphics, OptionsPane::kGraphicsClose);
+    EXPECT_FALSE(host->IsPaneShown(44));
+    EXPECT_FALSE(OptionsPane::Pending().pending);
+    host->ShowPane(true, 44);
+    EXPECT_EQ(graphics->GetEdited()[OptionsPane::kBuilding], game.App().m_options.m_building);
+}
+
+TEST(FrontEndScreens, AnEndedGameLeavesARecordTheHallOfFameLists)
+{
+    HeadlessGame game(ScreensMenuFirst());
+    ASSERT_TRUE(ScreensEnterSample(game)) << game.Debug();
+    game.Key(0x77);  // F8
+    game.Frames(2);
+    EvaluationScreen* evaluation = CurrentEvaluation();
+    ASSERT_NE(evaluation, nullptr);
+    const std::filesystem::path records = game.Folder() / "Saves" / "HOF";
+    int count = 0;
+    std::string recordName;
+    for (const auto& entry : std::filesystem::directory_iterator(records)) {
+        ++count;
+        recordName = entry.path().stem().string();
+    }
+    ASSERT_EQ(count, 1);
+    ClickIn(game, *evaluation, EvaluationScreen::kMenuId);
+    ASSERT_TRUE(ScreensFramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    ASSERT_TRUE(game.Click(MainMenuPane::kHallOfFame));
+    HallOfFamePane* fame = game.CurrentPane<HallOfFamePane>();
+    ASSERT_NE(fame, nullptr);
+    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(game.Control(SavedHeaderListPane::kListId));
+    ASSERT_EQ(list->GetStringCount(), 1);
+    EXPECT_EQ(list->GetString(0), recordName);
+    EXPECT_FALSE(fame->GetLines().empty());
+}
