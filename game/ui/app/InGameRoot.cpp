@@ -49,9 +49,21 @@ const char* const kViewNames[InGameRoot::kViewCount] = {
     "Information", "Tactics Queue", "Vignette", "Evaluation",
 };
 
+std::array<InGameRoot::ViewMaker, InGameRoot::kViewCount>& ViewMakers()
+{
+    static std::array<InGameRoot::ViewMaker, InGameRoot::kViewCount> makers{};
+    return makers;
+}
+
 }  // namespace
 
 InGameRoot* InGameRoot::Get() { return g_inGameRoot.load(); }
+
+void InGameRoot::SetViewMaker(int32_t index, ViewMaker maker)
+{
+    if (index >= 0 && index < kViewCount)
+        ViewMakers()[static_cast<size_t>(index)] = maker;
+}
 
 InGameRoot* CreateInGameRoot()
 {
@@ -64,8 +76,11 @@ InGameRoot::InGameRoot() : InGameScreen(new InGameRootView(this))
 {
     GameServices* services = GetGameServices();
     m_startSucceeded = services && services->StartGame();
-    for (int32_t i = 0; i < kViewCount; ++i)
-        m_views[static_cast<size_t>(i)] = new PlaceholderView(kViewNames[i]);
+    for (int32_t i = 0; i < kViewCount; ++i) {
+        const ViewMaker maker = ViewMakers()[static_cast<size_t>(i)];
+        GameView* view = maker ? maker() : nullptr;
+        m_views[static_cast<size_t>(i)] = view ? view : new PlaceholderView(kViewNames[i]);
+    }
     m_paneHost = new PaneHostScreen();
     m_paneHost->SetModalCounter(&m_openModalCount);
     m_turnOverlay = new TurnOverlay();

@@ -31,6 +31,10 @@ public:
 
     // The one root; null outside a game.
     static InGameRoot* Get();
+    // A view class registers its maker before main; an index without one
+    // gets a placeholder naming the view.
+    using ViewMaker = GameView* (*)();
+    static void SetViewMaker(int32_t index, ViewMaker maker);
 
     // On the loading thread: starts the game (its result is kept), then
     // builds the views, the pane host and the turn overlay. Loads no layout.
