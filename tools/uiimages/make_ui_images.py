@@ -10,6 +10,8 @@ TGA files, rows top first.
                           transparent ground
   NavMessages.tga         32 x 32: a closed envelope on a transparent ground,
                           the navigation panel's messages button
+  JumpMapFrame.tga        16 x 16: a white square, the jump map picture's
+                          glyph until the pane gives it the region image
 
   Scenarios/Sample/Scenario Picture.bmp
                           227 x 172, 24-bit BMP, rows bottom first: the
@@ -112,6 +114,7 @@ PICTURES = {
     "FrontEndBackground.tga": (256, 256, background),
     "FrontEndEmblem.tga": (128, 128, emblem),
     "NavMessages.tga": (32, 32, envelope),
+    "JumpMapFrame.tga": (16, 16, lambda x, y: (255, 255, 255, 255)),
 }
 
 
