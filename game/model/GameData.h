@@ -203,6 +203,9 @@ public:
     int32_t FindPoliticalOrgIndex(const std::string& name) const;  // 0 when missing, as for the first
     Building* FindBuilding(const std::string& name) const;
     NationalInteractiveMapFeature* FindMapFeature(const std::string& name) const;
+    // The game's name for a map feature: its feature record's, else its city
+    // record's, else the name itself.
+    std::string GetMapObjectName(const std::string& name) const;
     InteractiveMapFeature* GetCityMapFeature(const std::string& cityName) const;
     CityData* FindCityByIMFName(const std::string& imfName) const;
     std::string GetCityMapFileName(const std::string& cityName) const;  // empty when missing

@@ -286,6 +286,15 @@ NationalInteractiveMapFeature* GameData::FindMapFeature(const std::string& name)
     return ByName(MapFeatures, name);
 }
 
+std::string GameData::GetMapObjectName(const std::string& name) const
+{
+    if (const NationalInteractiveMapFeature* feature = FindMapFeature(name))
+        return feature->Name;
+    if (const CityData* city = FindCity(name))
+        return city->Name;
+    return name;
+}
+
 InteractiveMapFeature* GameData::GetCityMapFeature(const std::string& cityName) const
 {
     const CityData* city = FindCity(cityName);

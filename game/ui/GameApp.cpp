@@ -377,6 +377,14 @@ void GameApp::StopMusic(float fadeOut)
     m_musicHandle = -1;
 }
 
+void GameApp::SetCursorPosition(const POINT& client)
+{
+    AppWindow* window = NiApplication::ms_pkAppWindow;
+    POINT p = client;
+    if (window && ClientToScreen(window->GetMainWindow(), &p))
+        SetCursorPos(p.x, p.y);
+}
+
 void GameApp::ApplySoundVolume(float volume)
 {
     if (m_soundList)

@@ -139,6 +139,9 @@ public:
     void StartMusic(int32_t key = 1);
     // Stops the music StartMusic began, over the fade-out seconds.
     void StopMusic(float fadeOut = 5.0f);
+    // Moves the system pointer to a point in the main window's client
+    // pixels.
+    static void SetCursorPosition(const POINT& client);
 
     // Counted references to the framework's renderer and screen-space
     // camera; null before Initialize.

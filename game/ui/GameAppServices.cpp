@@ -41,6 +41,17 @@ public:
         if (app && app->m_soundList)
             app->m_soundList->PlaySound(key, 1, 0.0f);
     }
+    int32_t PlayLoopKey(int32_t key, float fadeIn) override
+    {
+        GameApp* app = GameApp::Get();
+        return app && app->m_soundList ? app->m_soundList->PlayLoop(key, fadeIn) : -1;
+    }
+    void StopLoop(int32_t handle, float fadeOut) override
+    {
+        GameApp* app = GameApp::Get();
+        if (app && app->m_soundList)
+            app->m_soundList->StopLoop(handle, fadeOut);
+    }
     void ReturnToMainMenu() override
     {
         auto* menu = new MainMenuScreen();

@@ -281,6 +281,7 @@ LRESULT DispatchMessageA(const MSG* msg)
     }
     if (!msg->hwnd)
         return 0;
+    NoteMouseMessage(msg->hwnd, msg->message, msg->lParam);
     return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

@@ -397,6 +397,17 @@ HICON LoadIconA(HINSTANCE instance, const char* name);
 HGDIOBJ GetStockObject(int which);
 // The display count: the cursor shows while it is 0 or more.
 int ShowCursor(BOOL show);
+// --- The pointer and the mouse capture (Cursor.cpp). The pointer's place
+// is in screen coordinates: the real back end asks the display, the
+// headless one keeps the place of the last mouse message dispatched (or
+// set by SetCursorPos). Captured, the window keeps the mouse messages
+// while a button is held outside it.
+BOOL GetCursorPos(POINT* point);
+BOOL SetCursorPos(int x, int y);
+BOOL ScreenToClient(HWND hwnd, POINT* point);
+HWND SetCapture(HWND hwnd);
+BOOL ReleaseCapture();
+HWND GetCapture();
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 

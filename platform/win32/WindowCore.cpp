@@ -259,6 +259,7 @@ void ResetWindowLayer()
     }
     ResetQueue();
     ResetDialogs();
+    ResetCursorState();
     ClearRecordedCalls();
 }
 

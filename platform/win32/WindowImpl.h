@@ -63,6 +63,13 @@ public:
     virtual void SetCursorVisible(bool visible) = 0;
     virtual bool SetColourCursor(int, int, const uint8_t*, int, int) { return true; }
     virtual void ShowColourCursor(bool) {}
+    // The pointer on the display (screen coordinates); false when the back
+    // end has no display to ask.
+    virtual bool QueryCursorNative(POINT&) { return false; }
+    // Moves the pointer on the display.
+    virtual void WarpCursorNative(int, int) {}
+    // Keeps the mouse for the window while a button is held outside it.
+    virtual void CaptureNative(bool) {}
     // Turns pending events into messages.
     virtual void Pump() = 0;
     // PeekMessage found nothing.
@@ -83,6 +90,10 @@ public:
 };
 
 std::unique_ptr<WindowBackend> CreateHeadlessBackend();
+// A mouse message dispatched to the window moves the kept pointer there.
+void NoteMouseMessage(HWND hwnd, UINT message, LPARAM lParam);
+// A new window layer forgets the pointer's place, the capture and the warps.
+void ResetCursorState();
 // Null with a reason when SDL's video cannot start (platform_display).
 std::unique_ptr<WindowBackend> CreateSdlBackend(std::string* reason);
 

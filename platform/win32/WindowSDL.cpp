@@ -149,6 +149,32 @@ public:
         return SDL_SetWindowFullscreen(w, fullscreen ? SDL_WINDOW_FULLSCREEN : 0) == 0;
     }
     void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+    bool QueryCursorNative(POINT& point) override
+    {
+        SDL_Window* focus = SDL_GetMouseFocus();
+        HWND hwnd = nullptr;
+        for (auto& [h, w] : m_windows)
+            if (w == focus)
+                hwnd = h;
+        if (!hwnd)
+            return false;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        point = POINT{x, y};
+        return ClientToScreen(hwnd, &point) != FALSE;
+    }
+    // Into the window under the point (the first one when none is).
+    void WarpCursorNative(int x, int y) override
+    {
+        for (auto& [hwnd, w] : m_windows) {
+            RECT r{};
+            if (!GetWindowRect(hwnd, &r))
+                continue;
+            SDL_WarpMouseInWindow(w, x - r.left, y - r.top);
+            return;
+        }
+    }
+    void CaptureNative(bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
     bool SetColourCursor(int width, int height, const uint8_t* bgra, int hotX, int hotY) override
     {
         // 32-bit pixels B, G, R, A in memory are SDL's packed ARGB8888.

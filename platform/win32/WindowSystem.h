@@ -50,6 +50,12 @@ public:
 void SetAppActive(bool active);
 bool IsAppActive();
 
+// --- The pointer (Cursor.cpp)
+// Every SetCursorPos, in order (screen coordinates); emptied by a new
+// window layer.
+std::vector<POINT> CursorWarps();
+void ClearCursorWarps();
+
 // --- Headless idle behaviour (WindowHeadless.cpp)
 // PeekMessage with nothing to take runs the idle step; by default it
 // advances an installed virtual clock by 1 ms.

@@ -10,6 +10,11 @@ TGA files, rows top first.
                           transparent ground
   NavMessages.tga         32 x 32: a closed envelope on a transparent ground,
                           the navigation panel's messages button
+  JumpMapFrame.tga        16 x 16: a white square, the jump map picture's
+                          glyph until the pane gives it the region image
+  LabelBorder.tga         16 x 16: a white frame, 2 texels wide, around a
+                          half-transparent middle; the city view's labels
+                          tint it
 
   Scenarios/Sample/Scenario Picture.bmp
                           227 x 172, 24-bit BMP, rows bottom first: the
@@ -108,10 +113,18 @@ def envelope(x, y):
     return paper
 
 
+def label_border(x, y):
+    if min(x, y, 15 - x, 15 - y) < 2:
+        return 255, 255, 255, 255
+    return 255, 255, 255, 160
+
+
 PICTURES = {
     "FrontEndBackground.tga": (256, 256, background),
     "FrontEndEmblem.tga": (128, 128, emblem),
     "NavMessages.tga": (32, 32, envelope),
+    "JumpMapFrame.tga": (16, 16, lambda x, y: (255, 255, 255, 255)),
+    "LabelBorder.tga": (16, 16, label_border),
 }
 
 

@@ -40,6 +40,10 @@ public:
     virtual GameOptions* GetOptions() { return nullptr; }
     // Plays the sound of that key once (the click is key 3).
     virtual void PlaySoundKey(int32_t /*key*/) {}
+    // Starts the sound of that key looping, fading in; its handle (-1 when
+    // nothing plays). StopLoop fades it out and ends it.
+    virtual int32_t PlayLoopKey(int32_t /*key*/, float /*fadeIn*/) { return -1; }
+    virtual void StopLoop(int32_t /*handle*/, float /*fadeOut*/) {}
 };
 
 // Null when none is installed: the screens then start, save, clear and

@@ -78,7 +78,8 @@ InGameRoot::InGameRoot() : InGameScreen(new InGameRootView(this))
     m_startSucceeded = services && services->StartGame();
     for (int32_t i = 0; i < kViewCount; ++i) {
         const ViewMaker maker = ViewMakers()[static_cast<size_t>(i)];
-        m_views[static_cast<size_t>(i)] = maker ? maker() : new PlaceholderView(kViewNames[i]);
+        GameView* view = maker ? maker() : nullptr;
+        m_views[static_cast<size_t>(i)] = view ? view : new PlaceholderView(kViewNames[i]);
     }
     m_paneHost = new PaneHostScreen();
     m_paneHost->SetModalCounter(&m_openModalCount);

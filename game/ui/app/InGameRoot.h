@@ -31,9 +31,8 @@ public:
 
     // The one root; null outside a game.
     static InGameRoot* Get();
-
-    // Builds view `index` in place of its placeholder; a view class
-    // registers its maker before any root is made.
+    // A view class registers its maker before main; an index without one,
+    // or whose maker makes nothing, gets a placeholder naming the view.
     using ViewMaker = GameView* (*)();
     static void SetViewMaker(int32_t index, ViewMaker maker);
 

@@ -67,6 +67,16 @@ public:
     void PlaySoundKey(int32_t key) override { soundKeys.push_back(key); }
     GameOptions* GetOptions() override { return options; }
 
+    int32_t PlayLoopKey(int32_t key, float fadeIn) override
+    {
+        loops.push_back({key, fadeIn});
+        return 40 + static_cast<int32_t>(loops.size());
+    }
+    void StopLoop(int32_t handle, float fadeOut) override { loopStops.push_back({handle, fadeOut}); }
+    // Key and fade-in of each loop started; handle and fade-out of each stop.
+    std::vector<std::pair<int32_t, float>> loops;
+    std::vector<std::pair<int32_t, float>> loopStops;
+
     std::vector<int32_t> soundKeys;
     // What GetOptions answers; not owned.
     GameOptions* options = nullptr;

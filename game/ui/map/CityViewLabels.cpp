@@ -1,0 +1,277 @@
+// The city view's labels: one on every neighbourhood the game knows and one
+// on every building its neighbourhood records list, each a button of the
+// view's layout that follows its point on the ground every frame.
+#include <string>
+
+#include "AppWindow.h"
+#include "Building.h"
+#include "CCity.h"
+#include "CCityCamera.h"
+#include "CCityTileBldg.h"
+#include "CityRegistry.h"
+#include "CityView.h"
+#include "GameData.h"
+#include "Neighborhood.h"
+#include "NiApplication.h"
+#include "NiCamera.h"
+#include "PaneHost.h"
+#include "NationalMapScreen.h"
+#include "ZQBaseFont.h"
+#include "gbuiBasicControl.h"
+#include "gbuiBorder.h"
+#include "gbuiButton.h"
+#include "gbuiLib.h"
+#include "gbuiStyles.h"
+
+namespace {
+
+// Events a label raises: default action, cursor enter and leave, left and
+// right button up.
+constexpr int32_t kLabelEvents[] = {1, 18, 20, 7, 14};
+constexpr int32_t kLabelDefault = 1;
+constexpr int32_t kLabelEnter = 18;
+constexpr int32_t kLabelLeave = 20;
+constexpr int32_t kLabelLeftUp = 7;
+constexpr int32_t kLabelRightUp = 14;
+// A point this close to the camera plane (or behind it) is not drawn.
+constexpr float kBehindCamera = 0.00001f;
+
+float RootDepth() { return gbuiLib::Get()->m_rootDepth; }
+
+std::string CurrentCityName(const CCity& city)
+{
+    const char* name = city.GetName().GetData();
+    return name ? name : "";
+}
+
+void SetBorderRgb(gbuiBasicControl* control, const CCityTileNeighborhood::Color& c)
+{
+    if (control && control->m_pBorder)
+        control->m_pBorder->SetColor(ColorRGB(c.r, c.g, c.b));
+}
+
+void SetBorderRgba(gbuiBasicControl* control, const NiColorA& c)
+{
+    if (control && control->m_pBorder)
+        control->m_pBorder->SetColorA(c);
+}
+
+}  // namespace
+
+bool ProjectToScreen(const NiCamera& camera, const NiPoint3& p, float& x, float& y)
+{
+    const float (&m)[4][4] = camera.GetWorldToClipMatrix();
+    const float w = m[3][0] * p.x + m[3][1] * p.y + m[3][2] * p.z + m[3][3];
+    if (!(w > kBehindCamera))
+        return false;
+    const float cx = (m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3]) / w;
+    const float cy = (m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3]) / w;
+    const ViewportRect& port = camera.GetViewPort();
+    x = (port.m_fRight - port.m_fLeft) * cx * 0.5f + (port.m_fRight + port.m_fLeft) * 0.5f;
+    y = (port.m_fTop - port.m_fBottom) * cy * 0.5f + (port.m_fTop + port.m_fBottom) * 0.5f;
+    return true;
+}
+
+float NeighborhoodLabel::Depth() const { return RootDepth(); }
+
+float BuildingLabel::Depth() const { return RootDepth() + 1.0f; }
+
+bool NeighborhoodLabel::UpdatePosition(bool hidden)
+{
+    if (!control)
+        return false;
+    float sx = 0.0f, sy = 0.0f;
+    CCity* city = GetCurrentCity();
+    const NiCamera* camera = city && city->GetCamera() ? city->GetCamera()->GetCamera() : nullptr;
+    if (hidden || !camera || !ProjectToScreen(*camera, point, sx, sy)) {
+        if (!(control->m_state & GBUI_STATE_HIDDEN))
+            control->Hide(false);
+        return false;
+    }
+    const float tx = sx;
+    const float ty = 1.0f - sy;
+    const bool shown = (control->m_state & GBUI_STATE_HIDDEN) == 0;
+    if (shown && control->m_x == tx && control->m_y == ty)
+        return false;
+    control->SetPosition(tx, ty, false);
+    const float depth = Depth();
+    if (control->m_z != depth)
+        control->SetPositionXYZ(control->m_x, control->m_y, depth, true);
+    control->Show(false);
+    return true;
+}
+
+namespace {
+
+// A label's button: style 3, sized to its text, framed, hidden, under the
+// layout's root.
+gbuiBasicControl* MakeLabelControl(gbuiGUIPartition& layout, BasicControlStyle& style, int32_t id, const char* text,
+                                   int32_t margin, float depth)
+{
+    float w = 0.0f, h = 0.0f;
+    if (style.m_stringStyle && style.m_stringStyle->GetFont())
+        style.m_stringStyle->GetFont()->MeasureText(0, text, w, h);
+    const AppWindow* window = NiApplication::ms_pkAppWindow;
+    const float cw = window && window->GetClientWidth() > 1 ? float(window->GetClientWidth() - 1) : 1.0f;
+    const float ch = window && window->GetClientHeight() > 1 ? float(window->GetClientHeight() - 1) : 1.0f;
+    auto* button = new gbuiButton(id, &style, 0.0f, 0.0f, w / cw, h / ch, text, nullptr);
+    ScreenRect rect;
+    button->GetTextRect(rect);
+    button->FitBorderToRect(rect, margin, margin, true, true);
+    if (button->m_z != depth)
+        button->SetPositionXYZ(button->m_x, button->m_y, depth, true);
+    if (gbuiBasicControl* root = layout.GetRootControl())
+        button->SetParent(root);
+    button->Hide(false);
+    for (int32_t code : kLabelEvents)
+        button->EnableEvent(code);
+    layout.AddControl(button);
+    return button;
+}
+
+}  // namespace
+
+void CityView::BuildNeighborhoodLabels()
+{
+    BasicControlStyle* style = m_layout.FindStyleById(kLabelStyleId);
+    CCity* city = GetCurrentCity();
+    const GameData* game = GameData::GetCurrent();
+    if (!style || !city || !game)
+        return;
+    m_neighborhoodLabelsHidden = false;
+    const std::string cityName = CurrentCityName(*city);
+    for (const auto& n : city->GetNeighborhoods()) {
+        const Neighborhood* record = game->FindNeighborhoodByLabel(cityName, n->m_Label);
+        float x = 0.0f, y = 0.0f;
+        if (!record || !n->GetCenter(x, y))
+            continue;
+        const int32_t id = kFirstNeighborhoodLabel + static_cast<int32_t>(m_neighborhoodLabels.size());
+        gbuiBasicControl* control = MakeLabelControl(m_layout, *style, id, record->Name.c_str(), 8, RootDepth());
+        SetBorderRgb(control, n->m_kColor);
+        auto* label = new NeighborhoodLabel();
+        label->text = record->Name.c_str();
+        label->control = control;
+        label->point = NiPoint3(x, y, 0.0f);
+        label->neighborhood = n.get();
+        m_neighborhoodLabels.push_back(label);
+    }
+}
+
+void CityView::BuildBuildingLabels()
+{
+    BasicControlStyle* style = m_layout.FindStyleById(kLabelStyleId);
+    CCity* city = GetCurrentCity();
+    const GameData* game = GameData::GetCurrent();
+    if (!style || !city || !game)
+        return;
+    const std::string cityName = CurrentCityName(*city);
+    for (const auto& n : city->GetNeighborhoods()) {
+        const Neighborhood* record = game->FindNeighborhoodByLabel(cityName, n->m_Label);
+        if (!record)
+            continue;
+        for (const Building* entry : record->Buildings) {
+            if (!entry)
+                continue;
+            CCityTileBldg* building = city->FindBuildingByLabel(entry->Label3D);
+            float x = 0.0f, y = 0.0f;
+            if (!building || !building->GetCenter(x, y))
+                continue;
+            const int32_t id = kFirstBuildingLabel + static_cast<int32_t>(m_buildingLabels.size());
+            gbuiBasicControl* control =
+                MakeLabelControl(m_layout, *style, id, entry->Name.c_str(), 2, RootDepth() + 1.0f);
+            SetBorderRgba(control, kBuildingLabelColour);
+            auto* label = new BuildingLabel();
+            label->text = entry->Name.c_str();
+            label->control = control;
+            label->point = NiPoint3(x, y, 0.0f);
+            label->building = building;
+            label->neighborhood = n.get();
+            m_buildingLabels.push_back(label);
+        }
+    }
+}
+
+void CityView::UpdateNeighborhoodLabels()
+{
+    if (m_neighborhoodLabels.empty())
+        return;
+    CCity* city = GetCurrentCity();
+    const float zoom = city && city->GetCamera() ? city->GetCamera()->GetZoom() : 0.0f;
+    if (zoom < kLabelZoom) {
+        // Hidden once; not touched again until the zoom comes back.
+        if (m_neighborhoodLabelsHidden)
+            return;
+        m_neighborhoodLabelsHidden = true;
+        for (NeighborhoodLabel* label : m_neighborhoodLabels)
+            label->UpdatePosition(true);
+        return;
+    }
+    m_neighborhoodLabelsHidden = false;
+    for (NeighborhoodLabel* label : m_neighborhoodLabels)
+        label->UpdatePosition(false);
+}
+
+void CityView::UpdateBuildingLabels()
+{
+    for (BuildingLabel* label : m_buildingLabels)
+        label->UpdatePosition(m_buildingLabelsHidden);
+}
+
+void CityView::OnLabelEvent(const gbuiEvent& event)
+{
+    const int32_t id = event.m_controlId;
+    const bool isNeighborhood = id >= kFirstNeighborhoodLabel && id <= kLastNeighborhoodLabel;
+    const size_t index = static_cast<size_t>(id - (isNeighborhood ? kFirstNeighborhoodLabel : kFirstBuildingLabel));
+    NeighborhoodLabel* label = nullptr;
+    if (isNeighborhood && index < m_neighborhoodLabels.size())
+        label = m_neighborhoodLabels[index];
+    else if (!isNeighborhood && index < m_buildingLabels.size())
+        label = m_buildingLabels[index];
+    if (!label)
+        return;
+    const bool noOverlay = m_supportIndex == -1 && m_demographicKind == -1;
+    int32_t code = event.m_code;
+    if (code == kLabelDefault) {
+        if (PaneHostScreen* host = GetMapPaneHost(); host && label->text)
+            host->ShowSubjectByName(label->text);
+        code = kLabelLeave;
+    }
+    switch (code) {
+    case kLabelEnter:
+        if (isNeighborhood) {
+            if (!m_mouseCaptured) {
+                if (noOverlay && label->neighborhood)
+                    label->neighborhood->SetHighlighted(true);
+                SetBorderRgba(label->control, NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
+            } else if (label->neighborhood) {
+                SetBorderRgb(label->control, label->neighborhood->m_kColor);
+            }
+        } else if (!m_mouseCaptured && label->neighborhood) {
+            SetBorderRgb(label->control, label->neighborhood->m_kColor);
+        } else {
+            SetBorderRgba(label->control, kBuildingLabelColour);
+        }
+        break;
+    case kLabelLeave:
+        if (isNeighborhood) {
+            if (!m_mouseCaptured && noOverlay && label->neighborhood)
+                label->neighborhood->SetHighlighted(false);
+            if (label->neighborhood)
+                SetBorderRgb(label->control, label->neighborhood->m_kColor);
+        } else {
+            SetBorderRgba(label->control, kBuildingLabelColour);
+        }
+        break;
+    case kLabelLeftUp:
+    case kLabelRightUp:
+        if (label->control)
+            label->control->OnCursorEnter();
+        if (code == kLabelLeftUp)
+            m_leftDown = false;
+        else
+            m_rightDown = false;
+        SetMouseCapture(false);
+        break;
+    default: break;
+    }
+}
