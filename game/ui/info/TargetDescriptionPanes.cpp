@@ -7,12 +7,12 @@
 #include "GameData.h"
 #include "Group.h"
 #include "InGameRoot.h"
+#include "InfoMeter.h"
 #include "InfoPaneSeams.h"
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
 #include "SoundAssetList.h"
 #include "SupportSet.h"
-#include "Thermometer.h"
 #include "gbuiBasicControl.h"
 #include "gbuiButton.h"
 #include "gbuiScrollableListOfStrings.h"
@@ -151,11 +151,7 @@ std::string TargetDescriptionPane::CategoryText(int32_t code, bool group, bool s
     }
 }
 
-void TargetDescriptionPane::SetMeter(gbuiBasicControl* meter, int32_t value)
-{
-    if (meter)
-        meter->SetGlyphOffset(0.0f, 16.0f * static_cast<float>(Thermometer::ValueToBand(value)));
-}
+void TargetDescriptionPane::SetMeter(gbuiBasicControl* meter, int32_t value) { SetInfoMeter(meter, value); }
 
 void TargetDescriptionPane::SetSpacedText(int32_t id, const std::string& text)
 {
