@@ -222,6 +222,7 @@ void GameData::Reset()
     Unemployment = 0;
     Literacy = 0;
     ActiveAlliance = nullptr;
+    m_pCurrentAlliance = nullptr;
 
     DayCount = 0;
     MaxDays = 99999;
@@ -420,6 +421,7 @@ void GameData::Clear()
     DeleteOne(stringTable);
 
     ActiveAlliance = nullptr;
+    m_pCurrentAlliance = nullptr;
     m_pRegimeOrg = nullptr;
     m_pMovementOrg = nullptr;
     m_pCurrentTactic = nullptr;

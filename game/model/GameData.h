@@ -182,6 +182,11 @@ public:
     Character* GetSecondListCharacter(int32_t index) const;
     Group* GetGroup(int32_t index) const;
     PoliticalOrg* GetPoliticalOrg(int32_t index) const;
+    // The alliance the in-game panes work for (the alliance selector's
+    // choice): ActiveAlliance until one is set, and again when the one set
+    // has left the list. Not saved.
+    PoliticalOrg* GetCurrentAlliance() const;
+    void SetCurrentAlliance(PoliticalOrg* org) { m_pCurrentAlliance = org; }
     Building* GetBuilding(int32_t index) const;
     Neighborhood* GetNeighborhood(int32_t index) const;
     VictoryCondition* GetVictoryCondition(int32_t index) const;
@@ -692,6 +697,7 @@ private:
 
     PoliticalOrg* m_pRegimeOrg = nullptr;
     PoliticalOrg* m_pMovementOrg = nullptr;
+    PoliticalOrg* m_pCurrentAlliance = nullptr;  // not owned, not saved
     Tactic* m_pCurrentTactic = nullptr;
     model::INationalMap* m_pNationalMap = nullptr;  // owned
     std::unique_ptr<GameDataScriptServices> m_pScriptServices;  // made on first use

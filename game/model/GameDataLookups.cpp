@@ -214,6 +214,13 @@ Group* GameData::GetGroup(int32_t index) const { return AtIndex(Groups, index); 
 
 PoliticalOrg* GameData::GetPoliticalOrg(int32_t index) const { return AtIndex(PoliticalOrgs, index); }
 
+PoliticalOrg* GameData::GetCurrentAlliance() const
+{
+    if (m_pCurrentAlliance && std::find(PoliticalOrgs.begin(), PoliticalOrgs.end(), m_pCurrentAlliance) != PoliticalOrgs.end())
+        return m_pCurrentAlliance;
+    return ActiveAlliance;
+}
+
 Building* GameData::GetBuilding(int32_t index) const { return AtIndex(Buildings, index); }
 
 Neighborhood* GameData::GetNeighborhood(int32_t index) const { return AtIndex(Neighborhoods, index); }

@@ -33,6 +33,7 @@
 #include "SplashScreen.h"
 #include "TooltipLayer.h"
 #include "UiTextureSource.h"
+#include "ModelTextureCache.h"
 #include "ZqStringTable.h"
 #include "gbuiInputScript.h"
 #include "gbuiFiles.h"
@@ -211,6 +212,12 @@ bool GameApp::Initialize()
         *folder = m_gameData->sScenPath;
         return true;
     }));
+    // Faces and alliance and group pictures reach the model through the
+    // toolkit's textures, unless something else installed a cache first.
+    if (!model::GetTextureCache()) {
+        m_modelTextures = std::make_unique<ModelTextureCache>();
+        model::SetTextureCache(m_modelTextures.get());
+    }
     SceneRenderer = ms_spRenderer;
 
     CityTileFolder() = AssetPath(kAssetCityTiles);
@@ -305,6 +312,11 @@ void GameApp::Shutdown()
     m_tooltipLayer = nullptr;
     delete m_gameData;
     m_gameData = nullptr;
+    // The game's pictures were given back with its records.
+    if (m_modelTextures) {
+        model::SetTextureCache(nullptr);
+        m_modelTextures.reset();
+    }
     // The game's records point into the cities: the cities go after it.
     if (m_pCityMaps) {
         m_pCityMaps->Remove();

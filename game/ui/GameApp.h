@@ -14,6 +14,7 @@
 
 #include "AppScreen.h"
 #include "GameOptions.h"
+#include "ModelServices.h"
 #include "NiApplication.h"
 #include "VersionInfo.h"
 
@@ -203,6 +204,8 @@ private:
     GameAppOptions m_kOptions;
     VersionInfo m_versionInfo;
     std::unique_ptr<CityMapsInstall> m_pCityMaps;
+    // The model's texture cache, when the application installed it.
+    std::unique_ptr<model::ITextureCache> m_modelTextures;
     uint32_t m_uiFrameCount = 0;
     bool m_skipSplash = false;
     bool m_bShowEngineStats = false;

@@ -16,6 +16,26 @@ TGA files, rows top first.
                           half-transparent middle; the city view's labels
                           tint it
 
+  comboOpen.tga           128 x 96: the alliance selector's drop-down parts
+                          (list ground, scroll track and arrows, the box and
+                          its open arrow with a lit copy 16 pixels down)
+  slider_heads_slider.tga 16 x 16: the drop-down list's scroll thumb
+  InfoMeter.tga           16 x 80: the information panes' meters, five
+                          16-pixel cells from empty to full
+
+  GUI/Images/UI_Element_Character_Portraits.tga
+                          256 x 256: the character portrait's atlas (frame
+                          cells on a 68-pixel grid, backdrop, overlays,
+                          highlight, digits on row 240)
+  GUI/Images/UI_CHP_ACADEMIC_F_YNG_06.tga, UI_Icon_Alliance_Opposition_Fist_16.tga
+                          the default face (64 x 64) and badge (16 x 16)
+  GUI/Images/org screen elements.tga
+                          164 x 80: the organisation screen's character
+                          icon cells
+  Scenarios/Sample/UI_*.tga
+                          the faces, alliance, group and building pictures
+                          the Sample's tables name: a coloured tile each
+
   Scenarios/Sample/Scenario Picture.bmp
                           227 x 172, 24-bit BMP, rows bottom first: the
                           Sample's picture in the scenario selector, a
@@ -119,12 +139,255 @@ def label_border(x, y):
     return 255, 255, 255, 160
 
 
+def combo_open(x, y):
+    # List ground (1, 0, 105 x 77).
+    if 1 <= x < 106 and y < 77:
+        if 106 - 1 - x < 1 or y in (0, 76) or x == 1:
+            return (120, 140, 170, 255)
+        return (24, 30, 44, 235)
+    # Scroll arrows (106, 0) and (106, 66), 11 x 11, lit copies 11 right.
+    if 106 <= x < 128 and (y < 11 or 66 <= y < 77):
+        lit = x >= 117
+        cx = (x - 106) % 11
+        cy = y if y < 11 else y - 66
+        up = y < 11
+        tip = cy if up else 10 - cy
+        if abs(cx - 5) <= tip // 2:
+            return (250, 230, 90, 255) if lit else (190, 200, 220, 255)
+        return (40, 48, 64, 255)
+    # Scroll track (106, 11, 12 x 54).
+    if 106 <= x < 118 and 11 <= y < 65:
+        return (50, 58, 76, 255)
+    # The box (2, 78, 98 x 15) and its open arrow (100, 78, 18 x 15), lit
+    # copy 16 down.
+    if 78 <= y < 94 or 94 <= y < 96:
+        row = y - 78
+        if 2 <= x < 100 and row < 15:
+            if row in (0, 14) or x in (2, 99):
+                return (140, 160, 190, 255)
+            return (30, 38, 56, 255)
+        if 100 <= x < 118 and row < 15:
+            cx, cy = x - 100, row
+            if 4 <= cy <= 10 and abs(cx - 9) <= (10 - cy):
+                return (220, 225, 235, 255)
+            return (44, 54, 76, 255)
+    if 94 <= y < 96 and 100 <= x < 118:
+        return (250, 230, 90, 255)
+    return 0, 0, 0, 0
+
+
+def slider_thumb(x, y):
+    if x in (0, 15) or y in (0, 15):
+        return (90, 110, 140, 255)
+    return (170, 190, 220, 255)
+
+
+METER_COLOURS = ((70, 70, 70), (190, 70, 50), (220, 160, 50), (180, 200, 60), (70, 190, 90))
+
+
+def info_meter(x, y):
+    band = y // 16
+    cy = y % 16
+    if not (2 <= cy <= 13 and 2 <= x <= 13):
+        return 0, 0, 0, 0
+    # The cell fills from the bottom with its band.
+    fill = 2 + (4 - band) * 2
+    r, g, b = METER_COLOURS[band]
+    if cy >= fill or band == 0:
+        return r, g, b, 255
+    return 30, 30, 30, 200
+
+
+# Support-level frame colours, by cell (x, y) on the 68-pixel grid.
+FRAME_CELLS = {
+    (0, 0): (70, 190, 90),      # 10
+    (68, 0): (150, 200, 70),    # 7 to 9
+    (136, 0): (220, 190, 60),   # 4 to 6
+    (0, 68): (220, 120, 50),    # 1 to 3
+    (68, 68): (190, 60, 50),    # 0
+    (136, 68): (110, 110, 120), # none
+}
+DIGIT_X = (108, 1, 12, 25, 37, 49, 61, 73, 85, 96)
+# Seven-segment digits in 10 x 14: segments a..g.
+SEGMENTS = ("abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg")
+
+
+def seven_segment(digit, x, y):
+    on = SEGMENTS[digit]
+    if y in (1, 2) and 2 <= x <= 7 and "a" in on:
+        return True
+    if y in (6, 7) and 2 <= x <= 7 and "g" in on:
+        return True
+    if y in (11, 12) and 2 <= x <= 7 and "d" in on:
+        return True
+    if x in (1, 2) and 1 <= y <= 7 and "f" in on:
+        return True
+    if x in (7, 8) and 1 <= y <= 7 and "b" in on:
+        return True
+    if x in (1, 2) and 6 <= y <= 12 and "e" in on:
+        return True
+    if x in (7, 8) and 6 <= y <= 12 and "c" in on:
+        return True
+    return False
+
+
+def portrait_atlas(x, y):
+    for (cx, cy), colour in FRAME_CELLS.items():
+        if cx <= x < cx + 64 and cy <= y < cy + 64:
+            lx, ly = x - cx, y - cy
+            if lx < 5 or ly < 5 or lx >= 59 or ly >= 59:
+                return colour + (255,)
+            return 0, 0, 0, 0
+    # Backdrop (0, 136, 76 x 76) with the exile overlay on it (4, 142).
+    if x < 76 and 136 <= y < 212:
+        lx, ly = x - 4, y - 142
+        if 0 <= lx < 64 and 0 <= ly < 62 and (abs(lx - ly) < 3 or abs(lx + ly - 62) < 3):
+            return 60, 90, 200, 230
+        return 20, 24, 32, 255
+    # Arrest bars (77, 136), house arrest roof (201, 68), death cross (145, 136).
+    if 77 <= x < 141 and 136 <= y < 200:
+        return (90, 90, 96, 220) if (x - 77) % 12 < 3 else (0, 0, 0, 0)
+    if 201 <= x < 255 and 68 <= y < 132:
+        lx, ly = x - 201, y - 68
+        if ly < 24 and abs(lx - 27) <= ly + 2:
+            return 150, 80, 50, 220
+        return 0, 0, 0, 0
+    if 145 <= x < 209 and 136 <= y < 200:
+        lx, ly = x - 145, y - 136
+        if (26 <= lx <= 37 and 6 <= ly <= 58) or (12 <= lx <= 51 and 18 <= ly <= 28):
+            return 20, 20, 20, 220
+        return 0, 0, 0, 0
+    # Highlight (145, 200, 70 x 56): a bright ring.
+    if 145 <= x < 215 and 200 <= y < 256:
+        lx, ly = x - 145, y - 200
+        if lx < 3 or ly < 3 or lx >= 67 or ly >= 53:
+            return 255, 255, 210, 255
+        return 0, 0, 0, 0
+    # Digits 12 x 16 on row 240, the placeholder "?" at 120.
+    if 240 <= y < 256:
+        ly = y - 240
+        for digit, dx in enumerate(DIGIT_X):
+            if dx <= x < dx + 12 and ly < 16:
+                return (255, 255, 255, 255) if seven_segment(digit, x - dx, ly) else (0, 0, 0, 160)
+        if 120 <= x < 132:
+            lx = x - 120
+            mark = (ly in (1, 2) and 2 <= lx <= 8) or (lx in (7, 8) and 1 <= ly <= 6) or \
+                   (4 <= lx <= 5 and 6 <= ly <= 9) or (4 <= lx <= 5 and 11 <= ly <= 12)
+            return (255, 230, 80, 255) if mark else (0, 0, 0, 160)
+    return 0, 0, 0, 0
+
+
+def face(colour):
+    def draw(x, y):
+        dx, dy = x - 31.5, y - 26
+        if dx * dx / 16.0 ** 2 + dy * dy / 20.0 ** 2 <= 1.0:
+            return 230, 200, 170, 255
+        if y >= 48 and abs(x - 31.5) <= 26 - (63 - y) // 3:
+            return colour + (255,)
+        return 40, 48, 64, 255
+    return draw
+
+
+def badge(x, y):
+    if (x - 7.5) ** 2 + (y - 7.5) ** 2 <= 49:
+        return 220, 60, 60, 255
+    return 0, 0, 0, 0
+
+
+ORG_LEVEL_COLOURS = ((190, 60, 50), (220, 120, 50), (220, 190, 60), (150, 200, 70), (70, 190, 90))
+
+
+def org_elements(x, y):
+    # Figure cells: 19 x 18 at x = 1, 21, 41, 61, 81 by band, "none" at 100;
+    # all on row 53.
+    if 53 <= y < 71:
+        for band, left in enumerate((1, 21, 41, 61, 81)):
+            if left <= x < left + 19:
+                lx, ly = x - left, y - 53
+                if (lx - 9) ** 2 + (ly - 4) ** 2 <= 12 or (ly >= 8 and abs(lx - 9) <= ly - 4):
+                    return ORG_LEVEL_COLOURS[band] + (255,)
+                return 0, 0, 0, 0
+        if 100 <= x < 119:
+            lx, ly = x - 100, y - 53
+            if (lx - 9) ** 2 + (ly - 4) ** 2 <= 12 or (ly >= 8 and abs(lx - 9) <= ly - 4):
+                return 120, 120, 128, 255
+            return 0, 0, 0, 0
+    # Ring (88, 0, 40 x 34); faces (132, 1) and their selected copy 16 right.
+    if 88 <= x < 128 and y < 34:
+        dx, dy = (x - 107.5) / 19.0, (y - 16.5) / 16.0
+        d = dx * dx + dy * dy
+        return (250, 240, 160, 255) if 0.8 <= d <= 1.0 else (0, 0, 0, 0)
+    if 132 <= x < 164 and 1 <= y < 15:
+        selected = x >= 148
+        return (255, 230, 120, 255) if selected else (200, 200, 210, 255)
+    # Backdrop (31, 30, 23 x 22).
+    if 31 <= x < 54 and 30 <= y < 52:
+        return 40, 48, 64, 255
+    return 0, 0, 0, 0
+
+
+def tile(colour, mark):
+    def draw(x, y):
+        border = x < 2 or y < 2 or x >= 62 or y >= 62
+        if border:
+            return 230, 230, 230, 255
+        if (x // 8 + y // 8) % 2 == mark % 2 and 16 <= x < 48 and 16 <= y < 48:
+            return clamp(colour[0] + 40), clamp(colour[1] + 40), clamp(colour[2] + 40), 255
+        return colour + (255,)
+    return draw
+
+
+def scaled(draw, size):
+    return lambda x, y: draw(x * 64 // size, y * 64 // size)
+
+
+def sample_tables_pictures():
+    """The pictures the Sample's tables name, in its folder: faces, alliance
+    images (large, medium, small, tiny, graffiti), group images and building
+    and map-feature pictures, each a coloured tile."""
+    import csv
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "Scenarios", "Sample")
+    out = {}
+
+    def names(table, columns):
+        with open(os.path.join(folder, table), newline="", encoding="latin-1") as f:
+            for row in csv.DictReader(f):
+                for column in columns:
+                    value = (row.get(column) or "").strip()
+                    if value:
+                        yield value
+
+    def colour_of(name):
+        h = 0
+        for c in name:
+            h = (h * 131 + ord(c)) & 0xFFFFFF
+        return 60 + (h & 0x7F), 60 + ((h >> 8) & 0x7F), 60 + ((h >> 16) & 0x7F)
+
+    for name in names("characters.csv", ["FACE_FILENAME"]):
+        out[name] = (64, 64, face(colour_of(name)))
+    sizes = {"ImageFilename": 64, "ImageFilenameMedium": 32, "ImageFilenameSmall": 16, "ImageFilenameTiny": 8,
+             "ImageFilenameGraffiti": 64}
+    for column, size in sizes.items():
+        for name in names("alliances.csv", [column]):
+            out[name] = (size, size, scaled(tile(colour_of(name), 1), size))
+    for column, size in (("ImageFilename", 64), ("ImageFilenameSmall", 32)):
+        for name in names("groups.csv", [column]):
+            out[name] = (size, size, scaled(tile(colour_of(name), 0), size))
+    for table in ("Buildings.csv", "IMFs.csv"):
+        for name in names(table, ["ImageFilename"]):
+            out[name] = (64, 64, tile(colour_of(name), 2))
+    return {os.path.join("Scenarios", "Sample", name): (w, h, fn, tga) for name, (w, h, fn) in out.items()}
+
+
 PICTURES = {
     "FrontEndBackground.tga": (256, 256, background),
     "FrontEndEmblem.tga": (128, 128, emblem),
     "NavMessages.tga": (32, 32, envelope),
     "JumpMapFrame.tga": (16, 16, lambda x, y: (255, 255, 255, 255)),
     "LabelBorder.tga": (16, 16, label_border),
+    "comboOpen.tga": (128, 96, combo_open),
+    "slider_heads_slider.tga": (16, 16, slider_thumb),
+    "InfoMeter.tga": (16, 80, info_meter),
 }
 
 
@@ -148,7 +411,12 @@ def sample_picture(x, y):
 # Pictures elsewhere under data/: path, size, drawing, writer.
 DATA_PICTURES = {
     os.path.join("Scenarios", "Sample", "Scenario Picture.bmp"): (227, 172, sample_picture, bmp),
+    os.path.join("GUI", "Images", "UI_Element_Character_Portraits.tga"): (256, 256, portrait_atlas, tga),
+    os.path.join("GUI", "Images", "UI_CHP_ACADEMIC_F_YNG_06.tga"): (64, 64, face((90, 110, 150)), tga),
+    os.path.join("GUI", "Images", "UI_Icon_Alliance_Opposition_Fist_16.tga"): (16, 16, badge, tga),
+    os.path.join("GUI", "Images", "org screen elements.tga"): (164, 80, org_elements, tga),
 }
+DATA_PICTURES.update(sample_tables_pictures())
 
 
 def main():

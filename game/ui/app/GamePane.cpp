@@ -29,6 +29,12 @@ void GamePaneLayout::Show()
     m_pPane->OnLayoutShown();
 }
 
+void GamePaneLayout::Hide()
+{
+    m_pPane->OnLayoutHiding();
+    gbuiGUIPartition::Hide();
+}
+
 GamePane::GamePane() : m_layout(this) {}
 
 GamePane::~GamePane()

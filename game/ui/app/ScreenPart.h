@@ -35,6 +35,8 @@ public:
     void Update() override;
     // Tells the pane after the partition is shown.
     void Show() override;
+    // Tells the pane before the partition is hidden.
+    void Hide() override;
 
 private:
     GamePane* m_pPane;
@@ -85,6 +87,9 @@ public:
     bool Show();
     // After the layout has been shown (by the pane host or the pane).
     virtual void OnLayoutShown() {}
+    // Before the layout is hidden (a pane whose root lives inside another
+    // pane's control takes it back first).
+    virtual void OnLayoutHiding() {}
     // After the in-game root switched views (the information panel's
     // title follows the view).
     virtual void OnViewSwitched() {}

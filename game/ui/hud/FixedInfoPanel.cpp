@@ -12,13 +12,12 @@
 #include "ModelServices.h"
 #include "ModelTypes.h"
 #include "PaneHost.h"
-#include "PlaceholderPane.h"
 #include "PoliticalOrg.h"
 #include "Tactic.h"
 #include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
+#include "gbuiComboBox.h"
 #include "gbuiScreenMetrics.h"
-#include "gbuiScrollableListOfStrings.h"
 #include "gbuiString2D.h"
 #include "sDate.h"
 
@@ -154,10 +153,11 @@ int32_t FixedInfoPanel::SelectedOrganisation(const GameData& game)
 {
     PaneHostScreen* host = InfoPaneHost();
     GamePane* selector = host ? host->GetPaneByNumber(kAllianceSelectorPane) : nullptr;
-    if (selector && !dynamic_cast<PlaceholderPaneCore*>(selector)) {
-        auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(selector->GetLayout().GetControlById(kAllianceListId));
+    if (selector) {
+        auto* list = dynamic_cast<gbuiComboBox*>(selector->GetLayout().GetControlById(kAllianceListId));
         return list ? list->GetSelectedIndex() : -1;
     }
+    // No selector (the factory stopped before it): the player's alliance.
     for (size_t i = 0; i < game.PoliticalOrgs.size(); ++i) {
         if (game.PoliticalOrgs[i] == game.ActiveAlliance)
             return static_cast<int32_t>(i);

@@ -59,6 +59,6 @@ public:
     static const char* UnemploymentText(int32_t value);
     static const char* InflationText(int32_t value);
     // The index of the organisation the player looks at: the alliance list's
-    // selection, or the active alliance's position while there is no list.
+    // selection, or the active alliance's position while there is no selector.
     static int32_t SelectedOrganisation(const GameData& game);
 };

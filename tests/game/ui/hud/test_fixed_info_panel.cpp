@@ -38,8 +38,12 @@ protected:
         game->Messages = nullptr;
         model::SetMessagePoster(&poster);
         game->PoliticalOrgs.push_back(new PoliticalOrg());
+        game->PoliticalOrgs.back()->Name = "Regime";
         player = new PoliticalOrg();
+        player->Name = "Movement";
         game->PoliticalOrgs.push_back(player);
+        // The alliance selector starts on the movement.
+        game->MovementName = "Movement";
         game->ActiveAlliance = player;
         player->Resources_Money = 500;
         player->Resources_Manpower = 40;
@@ -216,9 +220,11 @@ TEST_F(FixedInfoPanelTest, WithoutAValidOrganisationNothingChanges)
     Panel().Refresh();
     const std::string money = Text(420);
     player->Resources_Money = 9;
-    game->ActiveAlliance = nullptr;
+    // The selector's choice (the movement, index 1) is no longer in the list.
+    game->PoliticalOrgs.pop_back();
     Panel().Refresh();
     EXPECT_EQ(Text(420), money);
+    game->PoliticalOrgs.push_back(player);
 }
 
 TEST_F(FixedInfoPanelTest, TheTooltipsAreTheOnesOfTheirControls)
