@@ -6,6 +6,7 @@
 #include "game/model/Character.h"
 #include "game/model/GameData.h"
 #include "game/model/Group.h"
+#include "game/model/ModelTypes.h"
 #include "game/model/PoliticalOrg.h"
 #include "game/model/SupportSet.h"
 
@@ -18,10 +19,6 @@ BEGIN_MESSAGE_MAP(CSupportPage, CPropertyPage)
 END_MESSAGE_MAP()
 
 namespace {
-
-// Support kinds of a set: legitimacy and money.
-constexpr int32_t kSupportLegitimacy = 1;
-constexpr int32_t kSupportMoney = 3;
 
 int SupportPosition(float value) { return int(10.0f - value); }
 
@@ -139,7 +136,7 @@ void CSupportPage::OnSliderReleased(UINT id, NMHDR*, LRESULT* result)
     if (!found)
         return;
     const int value = 10 - m_sliders[index].GetPos();
-    found->SetSupport(index % 2 == 0 ? kSupportLegitimacy : kSupportMoney, float(value));
+    found->SetSupport(index % 2 == 0 ? model::kSupportLegitimacy : model::kSupportMoney, float(value));
     GameData* g = m_pGameData;
     if (m_hostKind == 2 && m_pHost) {
         if (Group* grp = m_pHost->CurrentGroup()) {
