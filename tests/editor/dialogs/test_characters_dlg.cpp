@@ -179,3 +179,30 @@ TEST(CharactersDlg, CancelAfterAddAndDeleteLeavesTheModel)
     EXPECT_EQ(w.e.doc->WorklistEntries().Entries().size(), entries);
     EXPECT_FALSE(w.e.doc->IsModified());
 }
+
+TEST(CharactersDlg, AShownTopicSettlesTheCharactersPolicyEntry)
+{
+    CharacterWorld w("chars-kind8");
+    GameData& g = w.e.Model();
+    g.PolicyNames.resize(37);
+    g.PolicyCategories.resize(37);
+    g.PolicyIncluded.resize(37, 1);
+    g.PolicyNames[28] = "Guild Rights";
+    g.PolicyCategories[28] = 4;
+    editor::Worklist& list = w.e.doc->WorklistEntries();
+    editor::AddCustomPolicyWarnings(list, g, {28}, {});
+    auto entryFor = [&](const std::string& actor) {
+        for (const editor::WorklistEntry& entry : list.Entries())
+            if (entry.kind == 8 && entry.place == actor)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(entryFor("Bo"));
+    ASSERT_TRUE(entryFor("Eve"));
+    w.Run([&](CCharactersDlg& d) {
+        EXPECT_EQ(d.m_visitedTopics, (std::set<int32_t>{1 * 8 + 4}));
+        w.e.ui.Ok(d);
+    }, 2, "Guild Rights", "Bo");
+    EXPECT_FALSE(entryFor("Bo"));
+    EXPECT_TRUE(entryFor("Eve"));
+}
