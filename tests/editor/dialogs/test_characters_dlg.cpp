@@ -40,6 +40,9 @@ TEST(CharactersDlg, ListsTheCharactersInUseSortedAndSelectsTheFirst)
         EXPECT_TRUE(d.m_characters.back()->m_template);
         EXPECT_EQ(d.m_characters.back()->m_workingIndex, 5);
         EXPECT_EQ(d.m_nextIndex, 6);
+        d.Invalidate();
+        w.e.ui.Pump();
+        EXPECT_EQ(mfc::ScopedUi::CtlColor(w.Control(d, kListLabel)).weight, FW_BOLD);
         w.e.ui.Cancel(d);
     });
 }

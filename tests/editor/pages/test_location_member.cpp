@@ -206,3 +206,17 @@ TEST(LocationMember, EventOnlyPutsTheCharacterInTheSecondList)
     ASSERT_EQ(g.SecondCharacters.size(), 2u);
     EXPECT_EQ(g.SecondCharacters[0]->Name, "Eve");
 }
+
+TEST(LocationMember, ATickLeftPendingWhenTheDialogEndsChangesNothing)
+{
+    CharacterWorld w("loc-late");
+    w.Run([&](CCharactersDlg& d) {
+        LocationHands h{w, d};
+        h.Open("Ann");
+        w.e.ui.ClickTreeItem(h.page().m_groupTree.GetSafeHwnd(), h.GroupItem("Workers"), true);
+        w.e.ui.Cancel(d);
+    });
+    w.e.ui.Advance(200);
+    EXPECT_EQ(w.ann->MemberOf, w.police);
+    EXPECT_FALSE(w.e.doc->IsModified());
+}
