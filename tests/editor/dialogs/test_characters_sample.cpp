@@ -48,6 +48,8 @@ std::string SampleListing(const sample_round_trip::SampleRoundTrip& t)
     return text.str();
 }
 
+const std::string kLongName = "Long" + std::string(296, 'x');
+
 // Edits Mira Solvane as the author would, then ends with OK or Cancel.
 void EditMira(sample_round_trip::SampleRoundTrip& t, bool ok)
 {
@@ -60,6 +62,9 @@ void EditMira(sample_round_trip::SampleRoundTrip& t, bool ok)
     t.e.ui.OnModal(int(plotforge_ids::kCharactersDialog), [&](CWnd& w) {
         t.e.ui.Pump();
         auto& d = dynamic_cast<CCharactersDlg&>(w);
+        // The first character takes a long name, kept whole.
+        t.e.ui.SelectItem(d.m_list.GetSafeHwnd(), 0);
+        t.e.ui.Type(Ui::Item(*d.m_pDescription, kNameEdit), kLongName);
         const int at = d.m_list.FindStringExact(-1, "Mira Solvane");
         ASSERT_GE(at, 0);
         t.e.ui.SelectItem(d.m_list.GetSafeHwnd(), at);
@@ -96,6 +101,7 @@ TEST(CharactersSample, MiraEditedIsSavedListedAndPlayed)
     for (const char* field : {"\nFear = 3\n", "StartingFear = 3\n", "FaceFilename = \".//gui//images//UI_CHP_b.tga\"",
                               "Status = 5\n", "item = \"Writing\""})
         EXPECT_NE(record.find(field), std::string::npos) << field << "\n" << record.substr(0, 3000);
+    EXPECT_NE(listing.find("Name = \"" + kLongName + "\"\n"), std::string::npos);
     EXPECT_EQ(t.PlaySaved(30), 0);
 }
 

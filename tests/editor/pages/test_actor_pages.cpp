@@ -203,3 +203,30 @@ TEST(SupportPage, AReleaseStoresThroughTheSetterAndRecomputesIdeology)
     // The copies own their sets: the model's are as they were.
     EXPECT_EQ(w.bo->SupportSets[0]->Legitimacy, 0.0f);
 }
+
+TEST(AttributesPage, AGroupHostShowsTheFirstFive)
+{
+    view_fixture::StartedEditor e("attr-five");
+    int32_t values[9] = {7, 1, 2, 3, 4, 5, 6, 7, 8};
+    bool modified = false, changed = false;
+    CAttributesPage page;
+    page.m_attributeCount = 5;
+    page.m_pModified = &modified;
+    page.m_pChanged = &changed;
+    for (int i = 0; i < 5; ++i)
+        page.m_pValues[i] = &values[i];
+    CPropertySheet sheet(kIdsManifesto);
+    sheet.AddPage(&page);
+    e.ui.OnModal(int(kIdsManifesto), [&](CWnd& s) {
+        for (int i = 5; i < 9; ++i)
+            EXPECT_FALSE(mfc::ScopedUi::Visible(On(&page, kAttributeSliders[i]))) << i;
+        EXPECT_EQ(mfc::ScopedUi::Position(On(&page, 1418)), 3);
+        e.ui.DragSlider(On(&page, 1428), 1);
+        e.ui.Cancel(s);
+    });
+    sheet.DoModal();
+    EXPECT_EQ(values[4], 9);
+    EXPECT_EQ(values[5], 5);
+    EXPECT_TRUE(modified);
+    EXPECT_TRUE(changed);
+}
