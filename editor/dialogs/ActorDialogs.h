@@ -9,6 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "editor/controls/DialogScroller.h"
+#include "editor/controls/EditorButtons.h"
+#include "editor/pages/ActorPageHost.h"
+#include "editor/pages/AttributesPage.h"
+#include "editor/pages/CharDescr.h"
+#include "editor/pages/Competencies.h"
+#include "editor/pages/LocationMember.h"
+#include "editor/pages/Manifesto.h"
+#include "editor/pages/SupportPage.h"
 #include "editor/shell/PolicyTable.h"
 #include "game/model/Character.h"
 #include "game/model/Group.h"
@@ -53,11 +62,71 @@ public:
     int m_nextIndex = 0;
 };
 
-class CCharactersDlg : public CActorDialogBase {
+// The Characters dialog (151): the characters in use in a sorted list, Add
+// and Delete, and an outer sheet of six pages that edit the selected copy
+// (CharactersDlg.cpp). The copies never move, so the pages may point into
+// them; nothing reaches the model before the opener stores them.
+class CCharactersDlg : public CActorDialogBase, public IActorPageHost {
 public:
     CCharactersDlg(CWnd* parent = nullptr);
+    ~CCharactersDlg() override;
+    DECLARE_MESSAGE_MAP()
+
     std::vector<LoadedCityMap>* m_pCityMaps = nullptr;
     int m_requestCode = 0;
     std::vector<std::unique_ptr<Character>> m_characters;
     int m_nextIndex = 0;
+
+    // A new character's template: a support set per alliance, gender and
+    // age labels, the working index given.
+    static std::unique_ptr<Character> MakeTemplate(GameData& g, int32_t workingIndex);
+
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    void FillList();
+    void OnSelChange();
+    void OnAdd();
+    void OnDelete();
+    LRESULT OnGoToFirstPage(WPARAM, LPARAM);
+    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT type);
+    void OnSize(UINT type, int cx, int cy);
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+
+    // IActorPageHost
+    int SelectedIndex() const override { return m_selected; }
+    bool PendingFirstPage() const override { return m_bPendingFirstPage; }
+    Character* CurrentCharacter() const override;
+    GameData* Model() const override { return m_pGameData; }
+    void SetAllegianceText(const std::string& text) override;
+    std::vector<std::unique_ptr<Character>>* CharacterCopies() override { return &m_characters; }
+    CListBox* NameList() override { return &m_list; }
+    void RefreshFeaturesText() override;
+
+    CEdit m_features;
+    CBoldButton m_deleteButton;
+    CBoldButton m_addButton;
+    CListBox m_list;
+    CEdit m_newName;
+    CEdit m_allegiance;
+    CStatic m_labels[4];
+    CPropertySheet m_sheet;
+    CManifesto* m_pManifesto = nullptr;
+    CSupportPage* m_pSupport = nullptr;
+    CAttributesPage* m_pAttributes = nullptr;
+    CCharDescr* m_pDescription = nullptr;
+    CLocationMember* m_pLocation = nullptr;
+    CCompetencies* m_pCompetencies = nullptr;
+    bool m_bSheetReady = false;
+    // Set by every page's change; nothing reads it.
+    bool m_bChanged = false;
+    int m_selected = -1;
+    bool m_bPendingFirstPage = false;
+    CPropertyPage* m_pFirstPage = nullptr;
+    std::vector<std::string> m_boldTexts;
+    CDialogScroller m_scroller;
+
+private:
+    CFont m_boldFont;
 };

@@ -11,4 +11,3 @@ CObjectivesDlg::CObjectivesDlg(CWnd* parent) : CDialog(kObjectivesDialog, parent
 CTacticsDlg::CTacticsDlg(CWnd* parent) : CDialog(kTacticsDialog, parent) {}
 CAlliancesDlg::CAlliancesDlg(CWnd* parent) : CActorDialogBase(kAlliancesDialog, parent) {}
 CGroupsDlg::CGroupsDlg(CWnd* parent) : CActorDialogBase(kGroupsDialog, parent) {}
-CCharactersDlg::CCharactersDlg(CWnd* parent) : CActorDialogBase(kCharactersDialog, parent) {}

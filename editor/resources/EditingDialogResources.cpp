@@ -13,7 +13,7 @@ const mfc::Registration editingDialogRegistration([] {
     };
     const Shell shells[] = {
         {kAlliancesDialog, "Alliances"},
-        {kCharactersDialog, "Characters"},              {kGroupsDialog, "Groups"},
+        {kGroupsDialog, "Groups"},
     };
     for (const Shell& s : shells) {
         mfc::DialogResource d;

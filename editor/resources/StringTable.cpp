@@ -95,6 +95,14 @@ const Entry kStrings[] = {
     {3099, " is not a group leader."},
     {3101, "No short name selected for "},
     {3122, "None"},
+    // The actor dialogs and their pages.
+    {3010, "Manifesto"},
+    {3012, "Set the selected Character's Support levels for each Alliance:"},
+    {3064, " is already a character name."},
+    {3066, "Adding Character"},
+    {3080, "This portrait already used by "},
+    {3084, "Mimic Group"},
+    {3085, "Mimic Group Leader"},
 };
 
 const mfc::Registration registration([] {

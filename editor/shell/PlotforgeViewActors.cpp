@@ -250,12 +250,8 @@ void CPlotforgeView::OpenCharacters(int code, const std::string& policy, const s
             dialog.m_characters.push_back(std::make_unique<Character>(*c));
         }
     }
-    auto model = std::make_unique<Character>();
-    model->my_GameData = &g;
-    GiveSupportSetPerAlliance(model->SupportSets, g);
-    model->m_template = true;
-    dialog.m_characters.push_back(std::move(model));
-    dialog.m_nextIndex = running;
+    dialog.m_characters.push_back(CCharactersDlg::MakeTemplate(g, running));
+    dialog.m_nextIndex = running + 1;
     if (dialog.DoModal() != IDOK)
         return;
     if (dialog.m_bModified)

@@ -164,6 +164,28 @@ public:
     BOOL SetCheck(HTREEITEM item, BOOL check = TRUE);
     UINT GetCount() const { return UINT(const_cast<CTreeCtrl*>(this)->SendMessage(TVM_GETCOUNT)); }
     CImageList* SetImageList(CImageList* list, int which);
+    BOOL SetItemImage(HTREEITEM item, int image, int selectedImage)
+    {
+        TVITEMA tv{};
+        tv.hItem = item;
+        tv.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        tv.iImage = image;
+        tv.iSelectedImage = selectedImage;
+        return BOOL(SendMessage(TVM_SETITEMA, 0, LPARAM(&tv)));
+    }
+    // The item's image; false (and -1) for no such item.
+    BOOL GetItemImage(HTREEITEM item, int& image, int& selectedImage) const
+    {
+        TVITEMA tv{};
+        tv.hItem = item;
+        tv.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        image = selectedImage = -1;
+        if (!const_cast<CTreeCtrl*>(this)->SendMessage(TVM_GETITEMA, 0, LPARAM(&tv)))
+            return FALSE;
+        image = tv.iImage;
+        selectedImage = tv.iSelectedImage;
+        return TRUE;
+    }
 };
 
 class CListCtrl : public CWnd {

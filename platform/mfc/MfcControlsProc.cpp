@@ -369,6 +369,12 @@ LRESULT TreeProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
             else
                 item->iImage = n->image;
         }
+        if (item->mask & TVIF_SELECTEDIMAGE) {
+            if (set)
+                n->selectedImage = item->iSelectedImage;
+            else
+                item->iSelectedImage = n->selectedImage;
+        }
         if (item->mask & TVIF_STATE) {
             // State image 1 is an unticked box, 2 a ticked one.
             if (set && (item->stateMask & TVIS_STATEIMAGEMASK))

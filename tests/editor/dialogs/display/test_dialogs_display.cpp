@@ -17,6 +17,7 @@
 #include "XClient.h"
 #include "XvfbServer.h"
 #include "editor/shell/PlotforgeDoc.h"
+#include "game/model/Character.h"
 #include "game/model/GameData.h"
 #include "game/model/Phase.h"
 #include "platform/mfc/MfcDriver.h"
@@ -168,4 +169,54 @@ TEST(DialogsDisplay, AnObjectiveTypedAndAddedIsListedAndSaved)
         if (o && o->DescriptionText == typed)
             ++found;
     EXPECT_EQ(found, 1) << "the typed objective was not listed";
+}
+
+TEST(DialogsDisplay, ACharacterTypedAndAddedIsListedAndEnterEndsWithOk)
+{
+    if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    EditorOnSample run("/tmp/plotforge-dialogs-display-characters");
+    const std::string started = run.Start();
+    ASSERT_EQ(started, "");
+
+    // Characters lies at (393, 251) of the form.
+    run.ClickFormButton(393, 251);
+    const std::string dialogId = FirstLine(xclient::Shell("xdotool search --sync --onlyvisible --name '^Characters$'"));
+    ASSERT_FALSE(dialogId.empty()) << "no Characters dialog";
+    const unsigned long dialog = std::strtoul(dialogId.c_str(), nullptr, 10);
+    Pause(1000);
+
+    // The name box 1380 at (9, 58), 210 x 19; Add at (225, 56), 69 x 22; the
+    // list at (9, 110), 285 x 292.
+    const std::string typed = "Tomas Verrin";
+    Click(dialog, 9 + 100, 58 + 9);
+    xclient::Shell("xdotool type --delay 20 '" + typed + "'");
+    Pause(300);
+    const long before = xclient::CountPixelsNot(run.display, dialog, 9, 110, 285, 292, 0xFFFFFF);
+    Click(dialog, 225 + 34, 56 + 11);
+    Pause(600);
+    const long after = xclient::CountPixelsNot(run.display, dialog, 9, 110, 285, 292, 0xFFFFFF);
+    ASSERT_GE(before, 0);
+    EXPECT_NE(after, before) << "the added character is not listed";
+    // Enter in the emptied name box is the default button's: OK.
+    Click(dialog, 9 + 100, 58 + 9);
+    xclient::Shell("xdotool key Return");
+    Pause(800);
+    EXPECT_TRUE(WindowsNamed("Characters").empty()) << "Enter left the dialog";
+    Click(run.window, run.formX + 60, run.formY + 33);
+    xclient::Shell("xdotool key ctrl+s");
+    Pause(1500);
+    xclient::SendDeleteWindow(run.display, run.window);
+    run.editor.WaitEnd(5000);
+    run.editor.Stop();
+
+    mfc::ScopedUi ui;
+    CPlotforgeDoc again;
+    again.m_strGameDir = (run.base / "vltr").string() + "/";
+    ASSERT_TRUE(again.OnOpenDocument(run.scenario.c_str()));
+    int found = 0;
+    for (const Character* c : again.Model().Characters)
+        if (c && c->Name == typed)
+            ++found;
+    EXPECT_EQ(found, 1) << "the typed character was not stored";
 }
