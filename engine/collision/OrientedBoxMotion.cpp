@@ -125,10 +125,92 @@ struct Pair {
     float c[3][3], absC[3][3], dA[3], wA[3], dB[3], wB[3];
 };
 
+enum class StillAnswer { Apart, Overlap, Undecided };
+
+// Four lanes of floats; lane 3 is kept at 0 so it never separates (0 is
+// neither above 0 nor below -0). Each lane's operations are the scalar
+// formulas' own, in the same order, so every lane rounds as they do.
+typedef float StillLanes __attribute__((vector_size(16)));
+typedef int32_t StillMask __attribute__((vector_size(16)));
+
+StillLanes StillAbs(StillLanes v)
+{
+    return reinterpret_cast<StillLanes>(reinterpret_cast<StillMask>(v) & 0x7fffffff);
+}
+
+// Lanes rotated by one (j -> j+1) and by two (j -> j+2), lane 3 kept.
+StillLanes StillNext(StillLanes v)
+{
+    return __builtin_shufflevector(v, v, 1, 2, 0, 3);
+}
+StillLanes StillAfterNext(StillLanes v)
+{
+    return __builtin_shufflevector(v, v, 2, 0, 1, 3);
+}
+
+// The swept test for boxes that do not move against each other (W = 0, T
+// finite): with finite axes every projection at time T equals the one at
+// time 0 and the six W-axes can never separate, so only the fifteen static
+// axes are left, with the same formulas the swept test uses, three axes at
+// a time. A cosine that is not finite means an axis that is not either; the
+// swept test decides those.
+StillAnswer StillBoxesOverlap(const OrientedBox& A, const OrientedBox& B, const NiPoint3& D)
+{
+    const NiPoint3* x = A.m_akAxis;
+    const NiPoint3* y = B.m_akAxis;
+    // Components of the three axes, one axis a lane.
+    const StillLanes aX = {x[0].x, x[1].x, x[2].x, 0.0f};
+    const StillLanes aY = {x[0].y, x[1].y, x[2].y, 0.0f};
+    const StillLanes aZ = {x[0].z, x[1].z, x[2].z, 0.0f};
+    const StillLanes bX = {y[0].x, y[1].x, y[2].x, 0.0f};
+    const StillLanes bY = {y[0].y, y[1].y, y[2].y, 0.0f};
+    const StillLanes bZ = {y[0].z, y[1].z, y[2].z, 0.0f};
+    // row[i] holds c[i][j] in lane j, column[j] holds c[i][j] in lane i.
+    StillLanes row[3], column[3], absRow[3], absColumn[3];
+    for (int i = 0; i < 3; ++i) {
+        row[i] = x[i].x * bX + x[i].y * bY + x[i].z * bZ;
+        column[i] = y[i].x * aX + y[i].y * aY + y[i].z * aZ;
+        absRow[i] = StillAbs(row[i]);
+        absColumn[i] = StillAbs(column[i]);
+    }
+    // A sum that is finite has only finite terms.
+    const StillLanes sum = row[0] + row[1] + row[2];
+    const StillMask finite = (sum - sum) == 0.0f;
+    if (!(finite[0] && finite[1] && finite[2]))
+        return StillAnswer::Undecided;
+    const StillLanes dA = D.x * aX + D.y * aY + D.z * aZ;
+    const StillLanes dB = D.x * bX + D.y * bY + D.z * bZ;
+    const float* a = A.m_afExtent;
+    const float* b = B.m_afExtent;
+    const StillLanes eA = {a[0], a[1], a[2], 0.0f};
+    const StillLanes eB = {b[0], b[1], b[2], 0.0f};
+    // A's faces, axis i in lane i.
+    StillLanes R = eA + b[0] * absColumn[0] + b[1] * absColumn[1] + b[2] * absColumn[2];
+    StillMask apart = (dA > R) | (dA < -R);
+    // B's faces, axis j in lane j.
+    R = a[0] * absRow[0] + a[1] * absRow[1] + a[2] * absRow[2] + eB;
+    apart |= (dB > R) | (dB < -R);
+    // The edges Ai x Bj, j in lane j.
+    const StillLanes bNext = StillNext(eB);
+    const StillLanes bAfterNext = StillAfterNext(eB);
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        R = a[i1] * absRow[i2] + a[i2] * absRow[i1] + bNext * StillAfterNext(absRow[i]) +
+            bAfterNext * StillNext(absRow[i]);
+        const StillLanes s = dA[i2] * row[i1] - dA[i1] * row[i2];
+        apart |= (s > R) | (s < -R);
+    }
+    return (apart[0] | apart[1] | apart[2] | apart[3]) ? StillAnswer::Apart : StillAnswer::Overlap;
+}
+
 } // namespace
 
-bool OrientedBox::TestMovingOverlap(const OrientedBox& a, const BoxTree& treeA, const OrientedBox& b,
-                                    const BoxTree& treeB)
+namespace {
+
+// The swept test on all twenty-one axes; kept out of line so the still
+// test's registers are not spent on it.
+__attribute__((noinline)) bool SweptBoxesOverlap(const OrientedBox& a, const BoxTree& treeA, const OrientedBox& b,
+                                                 const BoxTree& treeB)
 {
     Pair p(a, treeA, b, treeB, true);
     // A's face axes, each needing its own row of cosines only.
@@ -144,6 +226,22 @@ bool OrientedBox::TestMovingOverlap(const OrientedBox& a, const BoxTree& treeA, 
         if (p.ApartAlong(k))
             return false;
     return !p.SeparatedAcrossVelocity();
+}
+
+} // namespace
+
+bool OrientedBox::TestMovingOverlap(const OrientedBox& a, const BoxTree& treeA, const OrientedBox& b,
+                                    const BoxTree& treeB)
+{
+    const NiPoint3& vA = treeA.GetVelocity();
+    const NiPoint3& vB = treeB.GetVelocity();
+    if (vA.x - vB.x == 0.0f && vA.y - vB.y == 0.0f && vA.z - vB.z == 0.0f &&
+        std::isfinite(treeA.GetTimeInterval())) {
+        const StillAnswer answer = StillBoxesOverlap(a, b, Sub(b.m_kCenter, a.m_kCenter));
+        if (answer != StillAnswer::Undecided)
+            return answer == StillAnswer::Overlap;
+    }
+    return SweptBoxesOverlap(a, treeA, b, treeB);
 }
 
 bool OrientedBox::FindMovingContact(const OrientedBox& a, const BoxTree& treeA, const OrientedBox& b,

@@ -31,11 +31,11 @@ inline float Dot(const NiPoint3& a, const NiPoint3& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
+// The same formula as NiPoint3::CrossProduct, inline: the box and triangle
+// tests call it in their inner loops.
 inline NiPoint3 Cross(const NiPoint3& a, const NiPoint3& b)
 {
-    NiPoint3 out;
-    a.CrossProduct(out, b);
-    return out;
+    return NiPoint3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 inline float SqrLen(const NiPoint3& v)
 {

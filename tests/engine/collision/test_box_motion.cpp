@@ -120,6 +120,72 @@ TEST(BoxMotion, FaceOfBTouchesAVertexOfA)
     EXPECT_NEAR(point.x, 0.0f, 1e-5f);
 }
 
+// Boxes that do not move against each other take a shorter path through
+// the overlap test; with W = 0 no axis's projection changes over the
+// interval, so it must answer exactly as the contact search's fifteen axes
+// do, boundaries and non-finite axes included.
+OrientedBox TurnedBox(uint32_t& seed, float spread)
+{
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;  // [0, 1)
+    };
+    // A unit quaternion from four uniform numbers gives the axes.
+    const float q[4] = {next() - 0.5f, next() - 0.5f, next() - 0.5f, next() - 0.5f};
+    const float n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    const float w = q[0] / n, x = q[1] / n, y = q[2] / n, z = q[3] / n;
+    OrientedBox box;
+    box.m_akAxis[0] = NiPoint3(1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y));
+    box.m_akAxis[1] = NiPoint3(2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x));
+    box.m_akAxis[2] = NiPoint3(2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y));
+    for (float& e : box.m_afExtent)
+        e = 0.05f + 1.5f * next();
+    box.m_kCenter = NiPoint3(spread * (next() - 0.5f), spread * (next() - 0.5f), spread * (next() - 0.5f));
+    return box;
+}
+
+TEST(BoxMotion, StillBoxesAnswerAsTheContactSearch)
+{
+    const NiPoint3 same(0.25f, -1.0f, 2.0f);
+    Mover a(same, 0.5f);
+    Mover b(same, 0.0f);
+    uint32_t seed = 12345u;
+    int meet = 0, apart = 0;
+    auto check = [&](const OrientedBox& boxA, const OrientedBox& boxB) {
+        float time = 0.0f;
+        NiPoint3 point;
+        const bool expected = OrientedBox::FindMovingContact(boxA, a.m_kTree, boxB, b.m_kTree, time, point);
+        EXPECT_EQ(OrientedBox::TestMovingOverlap(boxA, a.m_kTree, boxB, b.m_kTree), expected);
+        ++(expected ? meet : apart);
+    };
+    for (int i = 0; i < 4000; ++i)
+        check(TurnedBox(seed, 6.0f), TurnedBox(seed, 6.0f));
+    EXPECT_GT(meet, 500);
+    EXPECT_GT(apart, 500);
+
+    // Faces exactly touching, and one float past touching.
+    const OrientedBox unit = UnitBox(NiPoint3(0, 0, 0));
+    for (float gap : {2.0f, std::nextafter(2.0f, 3.0f), std::nextafter(2.0f, 1.0f)}) {
+        check(unit, UnitBox(NiPoint3(gap, 0, 0)));
+        check(unit, UnitBox(NiPoint3(0, -gap, 0)));
+        check(unit, UnitBox(NiPoint3(0, 0, gap)));
+    }
+    // Axes that are not finite, on either box and in any row.
+    const float bad[] = {std::nanf(""), INFINITY, -INFINITY};
+    for (float value : bad) {
+        for (int axis = 0; axis < 3; ++axis) {
+            OrientedBox odd = TurnedBox(seed, 1.0f);
+            odd.m_akAxis[axis].y = value;
+            check(odd, TurnedBox(seed, 1.0f));
+            check(TurnedBox(seed, 1.0f), odd);
+        }
+    }
+    // A negative extent.
+    OrientedBox inverted = UnitBox(NiPoint3(0.5f, 0, 0));
+    inverted.m_afExtent[1] = -1.0f;
+    check(unit, inverted);
+}
+
 TEST(BoxMotion, RaysAgainstABox)
 {
     const OrientedBox box = UnitBox(NiPoint3(0, 0, 0));
