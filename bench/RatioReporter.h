@@ -39,3 +39,16 @@ inline void PrintRatio(const RatioReporter& reporter, const char* ours, const ch
     if (a != reporter.times.end() && b != reporter.times.end() && a->second > 0)
         std::printf("speed-up %s: %.2fx\n", what, b->second / a->second);
 }
+
+// benchmark::Initialize with the repetitions of the benchmarks run in a
+// random order among each other, so a busy machine's swings fall on both
+// sides of a ratio; a later flag on the command line still wins.
+inline void InitializeInterleaved(int argc, char** argv)
+{
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+}

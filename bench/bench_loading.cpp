@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "GameServices.h"
 #include "HeadlessGame.h"
@@ -87,13 +86,7 @@ BENCHMARK(BM_InGameRootPlainLoop)
 
 int main(int argc, char** argv)
 {
-    // Interleaved unless the command line says otherwise (a later flag wins).
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
+    InitializeInterleaved(argc, argv);
     fakes::HeadlessGame::Options options;
     options.backend = platform::d3d9::Backend::OpenGL;
     options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";

@@ -151,7 +151,14 @@ void BM_TravelTimeAllPairs(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_TravelTimeAllPairs)->Unit(benchmark::kMillisecond)->Iterations(2);
+// The two all-pairs runs are compared by the medians of seven repetitions,
+// interleaved at random: a busy machine's swings fall on both.
+constexpr int kAllPairsRepetitions = 7;
+BENCHMARK(BM_TravelTimeAllPairs)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(kAllPairsRepetitions)
+    ->ReportAggregatesOnly(true);
 
 void BM_TravelTimeAllPairs_Boost(benchmark::State& state)
 {
@@ -166,7 +173,11 @@ void BM_TravelTimeAllPairs_Boost(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_TravelTimeAllPairs_Boost)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TravelTimeAllPairs_Boost)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(kAllPairsRepetitions)
+    ->ReportAggregatesOnly(true);
 
 void BM_IndirectDisruptorEveryFeature(benchmark::State& state)
 {
@@ -221,13 +232,13 @@ BENCHMARK(BM_RebuildRegionImage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    InitializeInterleaved(argc, argv);
     if (!SameTravelTimes())
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatio(reporter, "BM_TravelTimeAllPairs/iterations:2", "BM_TravelTimeAllPairs_Boost/iterations:2",
-               "all-pairs travel time against Boost Graph's Dijkstra (target 0.3x)");
+    PrintRatio(reporter, "BM_TravelTimeAllPairs/iterations:1/repeats:7",
+               "BM_TravelTimeAllPairs_Boost/iterations:1/repeats:7", "all-pairs travel time against Boost Graph's Dijkstra (target 0.3x)");
     benchmark::Shutdown();
     return 0;
 }

@@ -124,10 +124,10 @@ class RouteSearch {
 public:
     RouteSearch(const CVectorMap::RouteGraph& graph, Filter filter, const PoliticalOrg* alliance, int32_t start)
         : m_graph(graph), m_filter(filter), m_alliance(alliance), m_start(start),
-          m_self{start, start, 0.0f}, m_admitted(graph.features.size(), kUnknown),
-          m_cost(graph.features.size(), 0.0), m_frontier(graph.features.size(), nullptr),
-          m_tree(graph.features.size(), nullptr), m_heap(1), m_position(graph.features.size(), 0)
+          m_self{start, start, 0.0f}, m_nodes(graph.features.size())
     {
+        m_heap.reserve(graph.features.size() + 1);
+        m_heap.push_back(-1);
     }
 
     // Settles nodes from the start until `target` (or every reachable node).
@@ -137,7 +137,7 @@ public:
         while (m_heap.size() > 1) {
             const int32_t u = Pop();
             const auto node = static_cast<size_t>(u);
-            m_tree[node] = m_frontier[node];
+            m_nodes[node].tree = m_nodes[node].frontier;
             if (u == target)
                 return;
             if (Admits(u)) {
@@ -149,16 +149,16 @@ public:
         }
     }
 
-    bool Settled(int32_t n) const { return m_tree[static_cast<size_t>(n)] != nullptr; }
-    double Cost(int32_t n) const { return m_cost[static_cast<size_t>(n)]; }
-    const RouteEdge* Tree(int32_t n) const { return m_tree[static_cast<size_t>(n)]; }
+    bool Settled(int32_t n) const { return m_nodes[static_cast<size_t>(n)].tree != nullptr; }
+    double Cost(int32_t n) const { return m_nodes[static_cast<size_t>(n)].cost; }
+    const RouteEdge* Tree(int32_t n) const { return m_nodes[static_cast<size_t>(n)].tree; }
 
 private:
     static constexpr int8_t kUnknown = -1;
 
     bool Admits(int32_t n)
     {
-        int8_t& known = m_admitted[static_cast<size_t>(n)];
+        int8_t& known = m_nodes[static_cast<size_t>(n)].admitted;
         if (known == kUnknown) {
             const InteractiveMapFeature* f = m_graph.features[static_cast<size_t>(n)];
             switch (m_filter) {
@@ -174,28 +174,29 @@ private:
         if (&e != &m_self && !Admits(e.to))
             return;
         const auto v = static_cast<size_t>(e.to);
-        const double c = m_cost[static_cast<size_t>(u)] + e.cost;
-        if (!m_frontier[v]) {
-            m_cost[v] = c;
+        const double c = m_nodes[static_cast<size_t>(u)].cost + e.cost;
+        NodeState& to = m_nodes[v];
+        if (!to.frontier) {
+            to.cost = c;
             Insert(e.to);
-            m_frontier[v] = &e;
-        } else if (c < m_cost[v] && !m_tree[v]) {
-            m_cost[v] = c;
-            MoveUp(m_position[v]);
-            m_frontier[v] = &e;
+            to.frontier = &e;
+        } else if (c < to.cost && !to.tree) {
+            to.cost = c;
+            MoveUp(to.position);
+            to.frontier = &e;
         }
     }
-    double KeyAt(size_t slot) const { return m_cost[static_cast<size_t>(m_heap[slot])]; }
+    double KeyAt(size_t slot) const { return m_nodes[static_cast<size_t>(m_heap[slot])].cost; }
     void Swap(size_t a, size_t b)
     {
         std::swap(m_heap[a], m_heap[b]);
-        m_position[static_cast<size_t>(m_heap[a])] = a;
-        m_position[static_cast<size_t>(m_heap[b])] = b;
+        m_nodes[static_cast<size_t>(m_heap[a])].position = a;
+        m_nodes[static_cast<size_t>(m_heap[b])].position = b;
     }
     void Insert(int32_t node)
     {
         m_heap.push_back(node);
-        m_position[static_cast<size_t>(node)] = m_heap.size() - 1;
+        m_nodes[static_cast<size_t>(node)].position = m_heap.size() - 1;
         MoveUp(m_heap.size() - 1);
     }
     void MoveUp(size_t slot)
@@ -230,12 +231,16 @@ private:
     const PoliticalOrg* const m_alliance;
     const int32_t m_start;
     const RouteEdge m_self;
-    std::vector<int8_t> m_admitted;
-    std::vector<double> m_cost;
-    std::vector<const RouteEdge*> m_frontier;
-    std::vector<const RouteEdge*> m_tree;
+    // Everything the search keeps per node, side by side: one allocation.
+    struct NodeState {
+        double cost = 0.0;
+        const RouteEdge* frontier = nullptr;
+        const RouteEdge* tree = nullptr;
+        size_t position = 0;
+        int8_t admitted = kUnknown;
+    };
+    std::vector<NodeState> m_nodes;
     std::vector<int32_t> m_heap;
-    std::vector<size_t> m_position;
 };
 
 }  // namespace
