@@ -3,6 +3,7 @@
 #include "Building.h"
 #include "Character.h"
 #include "ErrorPanes.h"
+#include "EstimateControl.h"
 #include "ExitPrompt.h"
 #include "GameData.h"
 #include "GameServices.h"
@@ -21,6 +22,8 @@ constexpr int32_t kMenuClickSound = 3;
 constexpr int32_t kLoadPromptPane = 39;
 constexpr int32_t kSavePopupPane = 37;
 constexpr int32_t kOptionsPane = 42;
+// The estimate's section of the victory conditions.
+constexpr int32_t kVictoryConditionsSection = 2;
 
 GamePane* MakePopupMenu(const PaneTableEntry&) { return new LayoutPopupMenu(); }
 GamePane* MakeNextTurn(const PaneTableEntry&) { return new LayoutPopupNextTurn(); }
@@ -159,6 +162,9 @@ bool LayoutPopupNextTurn::OnCommand(const gbuiEvent& event)
     if (event.m_controlId == kEstimateId) {
         if (InGameRoot* root = InGameRoot::Get())
             root->SwitchView(InGameRoot::kEstimateView, false);
+        PaneHostScreen* host = PaneHostScreen::GetCurrent();
+        if (auto* estimate = dynamic_cast<SEControlLayout*>(host ? host->GetPaneByNumber(SEControlLayout::kPaneNumber) : nullptr))
+            estimate->ShowSection(kVictoryConditionsSection, 0);
         ShowMenuPane(false, kPaneNumber);
     } else if (event.m_controlId == kCloseId) {
         ShowMenuPane(false, kPaneNumber);

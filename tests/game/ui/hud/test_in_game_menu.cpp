@@ -6,6 +6,7 @@
 
 #include "Character.h"
 #include "ErrorPanes.h"
+#include "EstimateControl.h"
 #include "ExitPrompt.h"
 #include "InGameMenu.h"
 #include "SavePopups.h"
@@ -135,6 +136,12 @@ TEST_F(InGameMenuTest, TheNextTurnPopupGoesToTheStrategicEstimate)
     auto& popup = dynamic_cast<LayoutPopupNextTurn&>(*Host().GetPaneByNumber(35));
     EXPECT_TRUE(popup.OnCommand(Event(1, LayoutPopupNextTurn::kEstimateId)));
     EXPECT_EQ(root->GetCurrentViewIndex(), InGameRoot::kEstimateView);
+    // At the victory conditions, section III.
+    auto& estimate = dynamic_cast<SEControlLayout&>(*Host().GetPaneByNumber(SEControlLayout::kPaneNumber));
+    EXPECT_EQ(estimate.GetSection(), 2);
+    EXPECT_EQ(estimate.GetTab(), 0);
+    EXPECT_TRUE(Host().IsPaneShown(SEControlLayout::kPaneNumber));
+    EXPECT_TRUE(Host().IsPaneShown(64));
     EXPECT_FALSE(Host().IsPaneShown(35));
     Host().ShowPane(true, 35);
     popup.OnCommand(Event(1, LayoutPopupNextTurn::kCloseId));
