@@ -15,6 +15,7 @@
 #include "Scenario.h"
 #include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
+#include "gbuiScrollableMultilineEditBox.h"
 
 namespace {
 
@@ -220,6 +221,11 @@ void PopupNotes::OnLayoutShown()
         return;
     const std::string* notes = NotesOf(m_iTargetKind, m_pkTarget);
     field->SetText(notes ? notes->c_str() : "");
+    // The scroll range follows the whole text, read from its first line.
+    if (auto* scrolling = dynamic_cast<gbuiScrollableMultilineEditBox*>(field)) {
+        scrolling->UpdateScrollRange();
+        scrolling->SetScrollPosition(0.0f, 0.0f, true, true);
+    }
 }
 
 bool PopupNotes::OnCommand(const gbuiEvent& event)

@@ -10,6 +10,9 @@
 #include "ExitPrompt.h"
 #include "InGameMenu.h"
 #include "SavePopups.h"
+#include "gbuiScrollableMultilineEditBox.h"
+#include "gbuiScrollablePanel.h"
+#include "gbuiScrollbar.h"
 #include "Scenario.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowSystem.h"
@@ -185,6 +188,29 @@ TEST_F(InGameMenuTest, AKindWithoutNotesShowsEmptyAndSavesNothing)
         EXPECT_EQ(character.Description, "Kept");
     }
     EXPECT_EQ(PopupNotes::NotesOf(1, nullptr), nullptr);
+}
+
+TEST_F(InGameMenuTest, LongNotesScrollAndOpenAtTheirFirstLine)
+{
+    Character character;
+    for (int i = 0; i < 40; ++i)
+        character.Description += "Line " + std::to_string(i) + "\n";
+    Notes().SetTarget(1, &character);
+    Host().ShowPane(true, PopupNotes::kPaneNumber);
+    auto& field = dynamic_cast<gbuiScrollableMultilineEditBox&>(*Control(34, PopupNotes::kTextId));
+    float w = 0.0f, h = 0.0f;
+    field.GetTextExtent(w, h);
+    ASSERT_GT(h, field.m_h);
+    // The bar covers the whole text and starts at the top.
+    ASSERT_NE(field.GetVerticalScrollbar(), nullptr);
+    EXPECT_FALSE(field.GetVerticalScrollbar()->m_state & GBUI_STATE_DISABLED);
+    EXPECT_GE(field.GetContentPanel()->m_maxScrollableHeight, h);
+    EXPECT_EQ(field.GetVerticalScrollPosition(), 0.0f);
+    field.SetScrollPosition(0.0f, h * 0.5f, true, true);
+    ASSERT_GT(field.GetVerticalScrollPosition(), 0.0f);
+    Host().ShowPane(false, PopupNotes::kPaneNumber);
+    Host().ShowPane(true, PopupNotes::kPaneNumber);
+    EXPECT_EQ(field.GetVerticalScrollPosition(), 0.0f);
 }
 
 namespace {
