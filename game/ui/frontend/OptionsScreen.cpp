@@ -175,12 +175,16 @@ bool OptionsPane::CreateLayout()
         if (root)
             root->Show(false);
     }
-    return Show();
+    const bool shown = Show();
+    m_created = true;
+    return shown;
 }
 
 void OptionsPane::OnLayoutShown()
 {
-    if (!InGameRoot::Get())
+    // The pane host's factory shows each pane as it makes it: only a later
+    // show is the player's.
+    if (!m_created || !InGameRoot::Get())
         return;
     for (int32_t number : {1, 27, 3, 2, 5})
         ShowHostPane(false, number);

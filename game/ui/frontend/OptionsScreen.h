@@ -109,6 +109,7 @@ private:
     void TurnTabCaptions();
 
     bool m_inGame;
+    bool m_created = false;
     int32_t m_tab;
     Values m_edited{};
 };
