@@ -164,7 +164,7 @@ bool OptionsPane::CreateLayout()
 {
     if (!LoadLayout(LayoutForTab(m_tab), nullptr, true))
         return false;
-    BuildTab(false);
+    BuildTab();
     if (InGameRoot::Get()) {
         gbuiBasicControl* root = m_layout.GetRootControl();
         gbuiBasicControl* panel = m_layout.GetControlById(kRootPanelId);
@@ -175,22 +175,26 @@ bool OptionsPane::CreateLayout()
         if (root)
             root->Show(false);
     }
-    return Show();
+    const bool shown = Show();
+    m_created = true;
+    return shown;
 }
 
 void OptionsPane::OnLayoutShown()
 {
-    if (!InGameRoot::Get())
+    // The pane host's factory shows each pane as it makes it: only a later
+    // show is the player's.
+    if (!m_created || !InGameRoot::Get())
         return;
     for (int32_t number : {1, 27, 3, 2, 5})
         ShowHostPane(false, number);
     LoadEdited();
-    BuildTab(false);
+    BuildTab();
 }
 
 // The layout is loaded by CreateLayout; a later show marks the controls again
 // from the values read then.
-void OptionsPane::BuildTab(bool)
+void OptionsPane::BuildTab()
 {
     MarkGroups();
     if (m_tab == kGraphics) {

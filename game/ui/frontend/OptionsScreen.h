@@ -98,7 +98,9 @@ public:
 
 private:
     void LoadEdited();
-    void BuildTab(bool load);
+    // Marks the groups, the check box and the sound bar from the edited
+    // values and turns the tab captions upright.
+    void BuildTab();
     void MarkGroups();
     void MarkGroup(const RadioGroup& group);
     void KeepPending();
@@ -109,6 +111,7 @@ private:
     void TurnTabCaptions();
 
     bool m_inGame;
+    bool m_created = false;
     int32_t m_tab;
     Values m_edited{};
 };

@@ -1,9 +1,9 @@
 #include "SavedHeaderList.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "AssetFolderTable.h"
-#include "EngineFiles.h"
 #include "GameData.h"
 #include "GameDataFile.h"
 #include "GameServices.h"
@@ -13,6 +13,7 @@
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollbar.h"
 #include "platform/win32/FileSearch.h"
+#include "platform/win32/Path.h"
 
 namespace {
 
@@ -34,6 +35,12 @@ std::string SavedHeaderStem(const std::string& name)
 std::vector<SavedHeaderEntry> ReadSavedHeaders(const std::string& folder, const char* pattern)
 {
     std::vector<SavedHeaderEntry> entries;
+    // The header reader takes a real path: the folder is found once, and the
+    // names come from the folder as they are.
+    std::error_code error;
+    const auto realFolder = platform::PathResolver(std::filesystem::current_path(error)).Resolve(folder);
+    if (error || !realFolder)
+        return entries;
     WIN32_FIND_DATAA found{};
     HANDLE search = FindFirstFileA((folder + pattern).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
@@ -43,12 +50,8 @@ std::vector<SavedHeaderEntry> ReadSavedHeaders(const std::string& folder, const 
         if (name == "." || name == ".." || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             continue;
         const std::string path = folder + name;
-        // The header reader takes a real path.
-        const auto real = ResolveEngineFile(path.c_str(), 0);
-        if (!real)
-            continue;
         auto header = std::make_unique<GameDataHeader>();
-        if (header->ReadFromFile(real->string()) == 0)
+        if (header->ReadFromFile((*realFolder / name).string()) == 0)
             continue;
         SavedHeaderEntry entry;
         entry.path = path;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "HeadlessGame.h"
+#include "LoadSavedGameScreen.h"
 #include "MainMenuScreen.h"
 #include "SoundAssetList.h"
 #include "SplashScreen.h"
@@ -179,14 +180,12 @@ TEST(FrontEnd, EveryPressClicksAndTheLogKeepsTheOrder)
     ASSERT_TRUE(game.Started()) << game.Debug();
     game.Frames(2);
     const size_t before = CountIn(ReadLog(game.Folder()), "Play:   ZqSoundFX - GetSource");
-    // New Game leaves the menu for the scenario selector: two buttons that
-    // keep it.
+    // To the load screen and back: one click for each press.
     ASSERT_TRUE(game.Click(MainMenuPane::kLoadGame));
     game.Frames(1);
-    ASSERT_TRUE(game.Click(MainMenuPane::kOptions));
+    ASSERT_TRUE(game.Click(SavedHeaderListPane::kBackId));
     game.Frames(1);
     EXPECT_EQ(CountIn(ReadLog(game.Folder()), "Play:   ZqSoundFX - GetSource"), before + 2);
-    // The screens behind these buttons come later: the menu stays.
     EXPECT_NE(game.CurrentPane<MainMenuPane>(), nullptr);
 
     game.Shutdown();

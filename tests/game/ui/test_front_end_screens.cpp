@@ -233,3 +233,53 @@ TEST(FrontEndScreens, AnEndedGameLeavesARecordTheHallOfFameLists)
     EXPECT_EQ(list->GetString(0), recordName);
     EXPECT_FALSE(fame->GetLines().empty());
 }
+
+// The screens drawn through OpenGL off screen, as the player sees them.
+TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
+{
+    HeadlessGame game(ScreensMenuFirst(true));
+    ASSERT_TRUE(game.Started()) << game.Debug();
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(game.Click(MainMenuPane::kOptions));
+    ASSERT_TRUE(Shoot(game, image));
+    EXPECT_TRUE(fakes::MatchesGolden("front_end_options", image));
+    // The marked 30-day choice in gold, the frame behind it.
+    EXPECT_TRUE(ScreensPixelNear(image, 290, 180, 217, 158, 51));
+    EXPECT_TRUE(ScreensPixelNear(image, 600, 100, 41, 43, 56));
+    ASSERT_TRUE(game.Click(OptionsPane::kCreditsId));
+    ASSERT_TRUE(Shoot(game, image));
+    EXPECT_TRUE(fakes::MatchesGolden("front_end_credits", image));
+    // The paper under the lines and the back button.
+    EXPECT_TRUE(ScreensPixelNear(image, 400, 450, 242, 240, 230));
+    EXPECT_TRUE(ScreensPixelNear(image, 450, 560, 115, 77, 31));
+    ASSERT_TRUE(game.Click(CreditsPane::kBackId));
+    ASSERT_TRUE(game.Click(OptionsPane::kGeneralClose));
+
+    // A game ended at once leaves the record the hall of fame shows.
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(ScreensFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(game.App().SaveGame("Turn1.sav"));
+    game.Key(0x77);
+    ASSERT_NE(CurrentEvaluation(), nullptr);
+    ASSERT_TRUE(Shoot(game, image));
+    EXPECT_TRUE(fakes::MatchesGolden("front_end_evaluation", image));
+    // A row's paper and the row scroll bar's track.
+    EXPECT_TRUE(ScreensPixelNear(image, 700, 150, 242, 240, 230));
+    EXPECT_TRUE(ScreensPixelNear(image, 752, 300, 41, 43, 56));
+    ClickIn(game, *CurrentEvaluation(), EvaluationScreen::kMenuId);
+    ASSERT_TRUE(ScreensFramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    ASSERT_TRUE(game.Click(MainMenuPane::kHallOfFame));
+    ASSERT_TRUE(Shoot(game, image));
+    EXPECT_TRUE(fakes::MatchesGolden("front_end_hall_of_fame", image));
+    // The selected record in gold and the details' paper.
+    EXPECT_TRUE(ScreensPixelNear(image, 290, 68, 217, 158, 51));
+    EXPECT_TRUE(ScreensPixelNear(image, 700, 455, 242, 240, 230));
+    ASSERT_TRUE(game.Click(SavedHeaderListPane::kBackId));
+    ASSERT_TRUE(game.Click(MainMenuPane::kLoadGame));
+    ASSERT_TRUE(Shoot(game, image));
+    EXPECT_TRUE(fakes::MatchesGolden("front_end_load", image));
+    // The background, the selected save in gold.
+    EXPECT_TRUE(ScreensPixelNear(image, 5, 590, 20, 23, 31));
+    EXPECT_TRUE(ScreensPixelNear(image, 290, 68, 217, 158, 51));
+}
