@@ -293,3 +293,24 @@ TEST_F(CityViewTest, ALabelClickOpensItsInformationWithoutASound)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CityViewTest, NoBuildingUnderTheCursorGivesNoNameAndNoClick)
+{
+    EnterCity();
+    EXPECT_EQ(View()->GetNameAt(-1, 5), nullptr);
+    gbuiEvent move = Event(2, CityView::kRootId);
+    move.m_position[0] = 1.0f;
+    move.m_position[1] = 1.0f;
+    View()->OnCommand(move);
+    EXPECT_EQ(View()->GetHoveredName(), nullptr);
+    View()->OnCommand(Event(6, CityView::kRootId));
+    View()->OnCommand(Event(7, CityView::kRootId));
+    EXPECT_TRUE(services.soundKeys.empty());
+    EXPECT_TRUE(Host().GetHistory().empty());
+    View()->OnCommand(Event(19, CityView::kRootId));
+    EXPECT_TRUE(tooltip.hidden);
+}
+
+}  // namespace
