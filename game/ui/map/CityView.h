@@ -70,7 +70,8 @@ bool ProjectToScreen(const NiCamera& camera, const NiPoint3& point, float& x, fl
 class CityView : public GamePane {
 public:
     static constexpr const char* kLayout = "CityView.uil";
-    static constexpr const char* kControlsTexture = "UI_Icon_CityMapControls.tga";
+    static constexpr const char* kControlsTexture = ".\\gui\\images\\UI_Icon_CityMapControls.tga";
+    static constexpr const char* kTitleFont = ".\\gui\\images\\HandWrittenFont14.nff";
     enum : int32_t {
         kTitleId = 0, kRootId = 5, kLabelsBoxId = 7, kDemographicId = 8, kSupportId = 9, kZoomId = 10,
         kLabelStyleId = 3,

@@ -194,7 +194,7 @@ void NationalMapPane::BuildControls()
 
     auto* text = new StringStyle;
     text->m_id = 1;
-    text->SetFont("HandWrittenFont14.nff");
+    text->SetFont(kTitleFont);
     for (int state = 0; state < kStyleStates; ++state) {
         text->m_textColorByState[state] = kBlackLabel;
         text->m_textFlagsByState[state] = kRelativeFlag;
