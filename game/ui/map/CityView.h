@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CCityTileNeighborhood.h"
+#include "NiCamera.h"
 #include "NiPoint3.h"
 #include "NiTexture.h"
 #include "NiTextureAccumulator.h"
@@ -45,8 +46,10 @@ public:
 struct NeighborhoodLabel {
     virtual ~NeighborhoodLabel() = default;
     // Hides the control, or places it at its projected point and shows it;
-    // a control already there and shown is not touched.
+    // a control already there and shown is not touched. True when it was
+    // moved. The first form projects through the current city's camera.
     bool UpdatePosition(bool hidden);
+    bool UpdatePosition(const NiCamera* camera, bool hidden);
     const char* text = nullptr;
     gbuiBasicControl* control = nullptr;
     NiPoint3 point;
