@@ -18,6 +18,8 @@
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
 #include "ScenarioSelector.h"
+#include "gbuiScreenMetrics.h"
+#include "gbuiString2D.h"
 #include "platform/d3d9/PngFile.h"
 #include "tests/platform/GoldenImage.h"
 
@@ -96,6 +98,54 @@ TEST(MapScreens, TheNationalMapShowsTheOverlayAndTheCampaignsMarks)
     EXPECT_TRUE(MapPixelNear(image, 455, 448, 84, 47, 46));
     EXPECT_TRUE(MapPixelNear(image, 200, 250, 227, 219, 114));
     EXPECT_TRUE(MapPixelNear(image, 20, 300, 92, 142, 190));
+}
+
+TEST(MapScreens, ARegionLabelLightsAndOpensItsRegionUnlessDisplayOnly)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+    for (int i = 0; i < 5000 && !(InGameRoot::Get() && game.Screen() == InGameRoot::Get()); ++i)
+        game.Frames(1);
+    InGameRoot* root = InGameRoot::Get();
+    ASSERT_NE(root, nullptr);
+    CVectorMap* map = GetGameMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_GE(map->m_regions.size(), 2u);
+    root->SwitchView(InGameRoot::kNationalMapView, false);
+    auto* pane = dynamic_cast<NationalMapPane*>(root->GetViewAt(InGameRoot::kNationalMapView)->GetPane(1));
+    ASSERT_NE(pane, nullptr);
+
+    CRegionData& region = map->m_regions[0];
+    ASSERT_TRUE(region.m_label);
+    float w = 0.0f, h = 0.0f;
+    region.m_label->GetExtent(w, h);
+    const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
+    gbuiEvent event;
+    event.m_controlId = NationalMapPane::kMapPanelId;
+    event.m_position[0] = (region.m_label->m_position.x + w * 0.5f) * metrics->width;
+    event.m_position[1] = (region.m_label->m_position.y + h * 0.5f) * metrics->height;
+    event.m_code = 19;
+    pane->OnCommand(event);
+    EXPECT_FLOAT_EQ(region.m_label->m_color.b, NationalMapPane::kHighlightedLabel.b);
+    EXPECT_FLOAT_EQ(map->m_regions[1].m_label->m_color.b, 0.0f);
+    event.m_code = 3;
+    pane->OnCommand(event);
+    PaneHostScreen* host = root->GetPaneHost();
+    ASSERT_FALSE(host->GetHistory().empty());
+    EXPECT_EQ(host->GetHistory().back(), region.m_name);
+
+    region.m_displayOnly = true;
+    const size_t opened = host->GetHistory().size();
+    event.m_code = 19;
+    pane->OnCommand(event);
+    EXPECT_FLOAT_EQ(region.m_label->m_color.b, 0.0f);
+    event.m_code = 3;
+    pane->OnCommand(event);
+    EXPECT_EQ(host->GetHistory().size(), opened);
 }
 
 }  // namespace
