@@ -609,10 +609,9 @@ void CityView::HideAndDelete()
     DeleteLabels();
     SetMouseCapture(false);
     ReleaseControlsTexture();
-    if (PaneHostScreen* host = GetMapPaneHost()) {
+    // The information panel stays: views not built yet do not show it again.
+    if (PaneHostScreen* host = GetMapPaneHost())
         host->ShowPane(false, 4);
-        host->ShowPane(false, 5);
-    }
     m_spAccumulator = nullptr;
     GamePane::HideAndDelete();
 }

@@ -7,6 +7,8 @@
 
 #include "CityGame.h"
 #include "CityView.h"
+#include "NationalMapScreen.h"
+#include "gbuiScreenMetrics.h"
 #include "NiSystem.h"
 #include "gbuiBorder.h"
 #include "gbuiScrollbar.h"
@@ -311,6 +313,28 @@ TEST_F(CityViewTest, NoBuildingUnderTheCursorGivesNoNameAndNoClick)
     EXPECT_TRUE(Host().GetHistory().empty());
     View()->OnCommand(Event(19, CityView::kRootId));
     EXPECT_TRUE(tooltip.hidden);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CityViewTest, ACityClickedOnTheNationalMapBecomesCurrent)
+{
+    cityRecord->m_pCityMap = city3d;
+    game->nCurrentCity = -1;
+    Enter();
+    root->SwitchView(InGameRoot::kNationalMapView, false);
+    auto* map = dynamic_cast<NationalMapPane*>(root->GetViewAt(InGameRoot::kNationalMapView)->GetPane(1));
+    ASSERT_NE(map, nullptr);
+    gbuiEvent click = Event(3, NationalMapPane::kMapPanelId);
+    click.m_position[0] = 205.0f / 800.0f * gbuiScreenMetrics::Get()->width;
+    click.m_position[1] = 195.0f / 600.0f * gbuiScreenMetrics::Get()->height;
+    EXPECT_FALSE(map->OnCommand(click));
+    EXPECT_EQ(game->nCurrentCity, 0);
+    EXPECT_EQ(root->GetCurrentViewIndex(), InGameRoot::kCityView);
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(View()->GetNeighborhoodLabels().size(), 1u);
 }
 
 }  // namespace
