@@ -391,10 +391,12 @@ void GameApp::StopMusic(float fadeOut)
 
 void GameApp::SetCursorPosition(const POINT& client)
 {
+    // Without a main window client and screen points are the same.
     AppWindow* window = NiApplication::ms_pkAppWindow;
     POINT p = client;
-    if (window && ClientToScreen(window->GetMainWindow(), &p))
-        SetCursorPos(p.x, p.y);
+    if (window && window->GetMainWindow() && !ClientToScreen(window->GetMainWindow(), &p))
+        return;
+    SetCursorPos(p.x, p.y);
 }
 
 void GameApp::ApplySoundVolume(float volume)

@@ -316,6 +316,76 @@ MapImage BorderLine(const std::string& name)
     return c.Take();
 }
 
+// --- The map screens' overlay pictures and the view controls.
+
+constexpr Rgba kAlarm{200, 30, 24, 255};
+constexpr Rgba kWarm{230, 120, 30, 230};
+
+// A red cross over a dark ring in the 38 × 38 window.
+MapImage DestroyedOverlay()
+{
+    Canvas c("National_Map_Icon_Overlay_Destroyed.tga", 64, 64, kClear);
+    c.Line(5.0f, 5.0f, 33.0f, 33.0f, 7.0f, kInk);
+    c.Line(33.0f, 5.0f, 5.0f, 33.0f, 7.0f, kInk);
+    c.Line(6.0f, 6.0f, 32.0f, 32.0f, 4.0f, kAlarm);
+    c.Line(32.0f, 6.0f, 6.0f, 32.0f, 4.0f, kAlarm);
+    return c.Take();
+}
+
+// A barred circle in the 38 × 38 window.
+MapImage DisabledOverlay()
+{
+    Canvas c("National_Map_Icon_Overlay_Disabled.tga", 64, 64, kClear);
+    c.Disc(19.0f, 19.0f, 16.0f, kAlarm);
+    c.Disc(19.0f, 19.0f, 12.0f, kClear);
+    c.Line(9.0f, 29.0f, 29.0f, 9.0f, 4.0f, kAlarm);
+    return c.Take();
+}
+
+// A blot of paint with droplets.
+MapImage Splat()
+{
+    Canvas c("National_Map_Splat.tga", 64, 64, kClear);
+    c.Disc(32.0f, 32.0f, 16.0f, kWarm);
+    const float drops[][3] = {{12, 20, 6}, {50, 14, 5}, {52, 46, 7}, {18, 50, 5}, {32, 8, 4}, {8, 36, 3}};
+    for (const auto& d : drops)
+        c.Disc(d[0], d[1], d[2], kWarm);
+    return c.Take();
+}
+
+// The view controls: each picture at its window and its lit twin where the
+// styles' frame offsets point (87 texels down for the buttons and the check
+// box, 26 right for the zoom bar, 26 down for its thumb).
+MapImage CityMapControls()
+{
+    Canvas c("UI_Icon_CityMapControls.tga", 256, 256, kClear);
+    constexpr Rgba kFace{70, 64, 56, 255};
+    constexpr Rgba kLit{150, 130, 80, 255};
+    constexpr Rgba kMark{240, 232, 210, 255};
+    for (int twin = 0; twin < 2; ++twin) {
+        const Rgba face = twin ? kLit : kFace;
+        const int32_t dy = twin * 87;
+        // Support: three bars.
+        c.Rect(0, dy, 44, dy + 38, face);
+        for (int32_t i = 0; i < 3; ++i)
+            c.Rect(8 + i * 11, dy + 28 - i * 8, 15 + i * 11, dy + 32, kMark);
+        // Demographic: a figure.
+        c.Rect(52, dy, 96, dy + 38, face);
+        c.Disc(74.0f, float(dy) + 12.0f, 5.0f, kMark);
+        c.Rect(67, dy + 19, 81, dy + 33, kMark);
+        // Labels check box: a tag.
+        c.Rect(97, dy, 148, dy + 38, face);
+        c.Rect(104, dy + 13, 141, dy + 25, kMark);
+    }
+    for (int twin = 0; twin < 2; ++twin) {
+        const Rgba face = twin ? kLit : kFace;
+        c.Rect(152 + twin * 26, 72, 162 + twin * 26, 126, face);
+        c.Rect(156 + twin * 26, 74, 158 + twin * 26, 124, kMark);
+        c.Rect(190, 82 + twin * 26, 210, 94 + twin * 26, twin ? kMark : kLit);
+    }
+    return c.Take();
+}
+
 // --- Layers: 800 × 600 of a 1024 × 1024 image.
 
 constexpr int32_t kLayerWidth = CVectorMap::kAreaWidth;
@@ -375,6 +445,10 @@ std::vector<MapImage> MakeMapImages()
         if (const char* icon = InteractiveMapFeature::Kind(kind).icon)
             images.push_back(Icon(icon, kind));
     images.push_back(BorderLine(CVectorMap::kBorderLineTexture));
+    images.push_back(DestroyedOverlay());
+    images.push_back(DisabledOverlay());
+    images.push_back(Splat());
+    images.push_back(CityMapControls());
     // Every texture a path segment may take, by type and length step.
     CVectorMap looks;
     const float lengths[] = {10.0f, 30.0f, 60.0f, 120.0f, 300.0f};

@@ -187,7 +187,7 @@ void CityView::BuildControls()
 
     auto* text = new StringStyle;
     text->m_id = 100;
-    text->SetFont("HandWrittenFont14.nff");
+    text->SetFont(kTitleFont);
     for (int state = 0; state < kStyleStates; ++state)
         text->m_textFlagsByState[state] = kCityRelative;
     text->m_sweetResolutionY = kCityReference;
@@ -391,21 +391,18 @@ void CityView::SetMouseCapture(bool on)
     if (on == m_mouseCaptured)
         return;
     AppWindow* window = NiApplication::ms_pkAppWindow;
-    AppCursor* cursor = AppCursor::GetCurrent();
     if (on) {
         m_mouseCaptured = true;
         m_clickPending = false;
         if (window)
             SetCapture(window->GetMainWindow());
         m_capturePoint = GetClientCursor();
-        if (cursor)
-            cursor->ShowCount(false);
+        AppCursor::Show(false);
     } else {
         m_mouseCaptured = false;
         ReleaseCapture();
         GameApp::SetCursorPosition(m_capturePoint);
-        if (cursor)
-            cursor->ShowCount(true);
+        AppCursor::Show(true);
     }
 }
 
@@ -612,10 +609,9 @@ void CityView::HideAndDelete()
     DeleteLabels();
     SetMouseCapture(false);
     ReleaseControlsTexture();
-    if (PaneHostScreen* host = GetMapPaneHost()) {
+    // The information panel stays: views not built yet do not show it again.
+    if (PaneHostScreen* host = GetMapPaneHost())
         host->ShowPane(false, 4);
-        host->ShowPane(false, 5);
-    }
     m_spAccumulator = nullptr;
     GamePane::HideAndDelete();
 }

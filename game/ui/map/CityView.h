@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CCityTileNeighborhood.h"
+#include "NiCamera.h"
 #include "NiPoint3.h"
 #include "NiTexture.h"
 #include "NiTextureAccumulator.h"
@@ -45,8 +46,10 @@ public:
 struct NeighborhoodLabel {
     virtual ~NeighborhoodLabel() = default;
     // Hides the control, or places it at its projected point and shows it;
-    // a control already there and shown is not touched.
+    // a control already there and shown is not touched. True when it was
+    // moved. The first form projects through the current city's camera.
     bool UpdatePosition(bool hidden);
+    bool UpdatePosition(const NiCamera* camera, bool hidden);
     const char* text = nullptr;
     gbuiBasicControl* control = nullptr;
     NiPoint3 point;
@@ -70,7 +73,8 @@ bool ProjectToScreen(const NiCamera& camera, const NiPoint3& point, float& x, fl
 class CityView : public GamePane {
 public:
     static constexpr const char* kLayout = "CityView.uil";
-    static constexpr const char* kControlsTexture = "UI_Icon_CityMapControls.tga";
+    static constexpr const char* kControlsTexture = ".\\gui\\images\\UI_Icon_CityMapControls.tga";
+    static constexpr const char* kTitleFont = ".\\gui\\images\\HandWrittenFont14.nff";
     enum : int32_t {
         kTitleId = 0, kRootId = 5, kLabelsBoxId = 7, kDemographicId = 8, kSupportId = 9, kZoomId = 10,
         kLabelStyleId = 3,

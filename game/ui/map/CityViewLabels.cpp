@@ -76,13 +76,23 @@ float NeighborhoodLabel::Depth() const { return RootDepth(); }
 
 float BuildingLabel::Depth() const { return RootDepth() + 1.0f; }
 
-bool NeighborhoodLabel::UpdatePosition(bool hidden)
+namespace {
+
+const NiCamera* CurrentCityCamera()
+{
+    CCity* city = GetCurrentCity();
+    return city && city->GetCamera() ? city->GetCamera()->GetCamera() : nullptr;
+}
+
+}  // namespace
+
+bool NeighborhoodLabel::UpdatePosition(bool hidden) { return UpdatePosition(CurrentCityCamera(), hidden); }
+
+bool NeighborhoodLabel::UpdatePosition(const NiCamera* camera, bool hidden)
 {
     if (!control)
         return false;
     float sx = 0.0f, sy = 0.0f;
-    CCity* city = GetCurrentCity();
-    const NiCamera* camera = city && city->GetCamera() ? city->GetCamera()->GetCamera() : nullptr;
     if (hidden || !camera || !ProjectToScreen(*camera, point, sx, sy)) {
         if (!(control->m_state & GBUI_STATE_HIDDEN))
             control->Hide(false);
@@ -97,7 +107,8 @@ bool NeighborhoodLabel::UpdatePosition(bool hidden)
     const float depth = Depth();
     if (control->m_z != depth)
         control->SetPositionXYZ(control->m_x, control->m_y, depth, true);
-    control->Show(false);
+    if (!shown)
+        control->Show(false);
     return true;
 }
 
@@ -203,18 +214,20 @@ void CityView::UpdateNeighborhoodLabels()
             return;
         m_neighborhoodLabelsHidden = true;
         for (NeighborhoodLabel* label : m_neighborhoodLabels)
-            label->UpdatePosition(true);
+            label->UpdatePosition(nullptr, true);
         return;
     }
     m_neighborhoodLabelsHidden = false;
+    const NiCamera* camera = CurrentCityCamera();
     for (NeighborhoodLabel* label : m_neighborhoodLabels)
-        label->UpdatePosition(false);
+        label->UpdatePosition(camera, false);
 }
 
 void CityView::UpdateBuildingLabels()
 {
+    const NiCamera* camera = CurrentCityCamera();
     for (BuildingLabel* label : m_buildingLabels)
-        label->UpdatePosition(m_buildingLabelsHidden);
+        label->UpdatePosition(camera, m_buildingLabelsHidden);
 }
 
 void CityView::OnLabelEvent(const gbuiEvent& event)

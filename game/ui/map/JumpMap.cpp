@@ -26,7 +26,7 @@ const NiColorA JumpMap::kFeature(0.2f, 0.2f, 0.2f, 0.85f);
 
 namespace {
 
-constexpr const char* kJumpLineTexture = "National_Map_Borderline_AA_16.tga";
+constexpr const char* kJumpLineTexture = ".\\gui\\images\\National_Map_Borderline_AA_16.tga";
 // Map units to shares of the screen: 800 x 600 shown at 0.175 x 0.171667.
 constexpr float kJumpScaleX = 0.00021875f;
 constexpr float kJumpScaleY = 0.00028611f;

@@ -194,7 +194,7 @@ void NationalMapPane::BuildControls()
 
     auto* text = new StringStyle;
     text->m_id = 1;
-    text->SetFont("HandWrittenFont14.nff");
+    text->SetFont(kTitleFont);
     for (int state = 0; state < kStyleStates; ++state) {
         text->m_textColorByState[state] = kBlackLabel;
         text->m_textFlagsByState[state] = kRelativeFlag;
@@ -542,7 +542,9 @@ bool NationalMapPane::OnMapClick(const gbuiEvent& event)
         CityData* city = game->FindCityByIMFName(feature->m_name);
         InGameRoot* root = InGameRoot::Get();
         if (city && root) {
-            root->SelectCity(dynamic_cast<CCity*>(city->m_pCityMap));
+            // A record whose city did not load keeps the current city.
+            if (auto* city3d = dynamic_cast<CCity*>(city->m_pCityMap))
+                root->SelectCity(city3d);
             if (GamePane* jump = host ? host->GetPaneByNumber(kJumpMapPane) : nullptr)
                 jump->OnTurnEnded();
             root->SwitchView(InGameRoot::kCityView, false);

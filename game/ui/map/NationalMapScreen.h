@@ -35,11 +35,14 @@ public:
     enum : int32_t { kTitleId = 0, kMapPanelId = 1, kSupportId = 2, kDemographicId = 3 };
     // Pulsing route colour (alpha pulses) and the icon layout.
     static constexpr float kIconOffset = 17.0f;
-    static constexpr const char* kDestroyedTexture = "National_Map_Icon_Overlay_Destroyed.tga";
-    static constexpr const char* kDisabledTexture = "National_Map_Icon_Overlay_Disabled.tga";
-    static constexpr const char* kBorderlineTexture = "National_Map_Borderline_AA_16.tga";
-    static constexpr const char* kSplatTexture = "National_Map_Splat.tga";
-    static constexpr const char* kControlsTexture = "UI_Icon_CityMapControls.tga";
+    // Pictures and fonts of the game's image folder, by the names the
+    // texture manager keeps them under.
+    static constexpr const char* kTitleFont = ".\\gui\\images\\HandWrittenFont14.nff";
+    static constexpr const char* kDestroyedTexture = ".\\gui\\images\\National_Map_Icon_Overlay_Destroyed.tga";
+    static constexpr const char* kDisabledTexture = ".\\gui\\images\\National_Map_Icon_Overlay_Disabled.tga";
+    static constexpr const char* kBorderlineTexture = ".\\gui\\images\\National_Map_Borderline_AA_16.tga";
+    static constexpr const char* kSplatTexture = ".\\gui\\images\\National_Map_Splat.tga";
+    static constexpr const char* kControlsTexture = ".\\gui\\images\\UI_Icon_CityMapControls.tga";
     // The region label colour under the pointer.
     static const NiColorA kHighlightedLabel;
 

@@ -155,3 +155,23 @@ TEST_F(JumpMapTest, WithoutAMapTheLayoutIsOnlyShown)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(JumpMapTest, AwayFromFeaturesTheRegionIsNamedUnlessDisplayOnly)
+{
+    // With no borders drawn, North's seed fills the whole picture.
+    north->m_seeds.push_back(MapPoint{700.0f, 100.0f});
+    map->m_regionImageDirty = true;
+    map->RebuildRegionImage();
+    ASSERT_EQ(map->GetRegionAt(700.0f, 100.0f), north);
+    Enter();
+    Jump()->OnCommand(At(19, 700, 100));
+    EXPECT_FALSE(tooltip.hidden);
+    EXPECT_EQ(tooltip.shown, "North");
+    north->m_displayOnly = true;
+    Jump()->OnCommand(At(19, 700, 100));
+    EXPECT_TRUE(tooltip.hidden);
+}
+
+}  // namespace

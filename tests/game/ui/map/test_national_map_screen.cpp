@@ -237,9 +237,12 @@ TEST_F(NationalMapTest, PulseFollowsTheCosine)
 
 TEST_F(NationalMapTest, AClickAboveAndRightOfACityEntersIt)
 {
+    game->nCurrentCity = 0;
     EnterMap();
     EXPECT_FALSE(Pane()->OnCommand(At(3, NationalMapPane::kMapPanelId, 205, 195)));
     EXPECT_EQ(root->GetCurrentViewIndex(), InGameRoot::kCityView);
+    // The record's city never loaded: the current city stays.
+    EXPECT_EQ(game->nCurrentCity, 0);
 }
 
 TEST_F(NationalMapTest, AClickBelowOrLeftOfACityOpensItsInformation)
