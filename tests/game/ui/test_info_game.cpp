@@ -3,12 +3,16 @@
 // portraits, and the choice of an actor by a double click.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Character.h"
 #include "CharacterPortrait.h"
 #include "CharacterSelectorLayout.h"
 #include "CharacterTacticList.h"
+#include "CulturalAttributePopup.h"
 #include "GameData.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
@@ -16,10 +20,13 @@
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
 #include "ScenarioSelector.h"
+#include "TargetDescriptionPanes.h"
 #include "gbuiButton.h"
 #include "gbuiComboBox.h"
 #include "gbuiPanel.h"
 #include "gbuiStatic.h"
+#include "platform/d3d9/PngFile.h"
+#include "tests/platform/GoldenImage.h"
 
 namespace {
 
@@ -130,4 +137,95 @@ TEST(InfoGame, AllianceSelectorAndCharacterSelectorInTheSample)
     CharacterPortrait* again = PortraitOf(selector, "Mira Solvane");
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->selection->m_state & GBUI_STATE_SELECTED);
+}
+
+namespace {
+
+// A pixel within a few steps of the colour.
+bool InfoPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
+{
+    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+    if (at + 2 >= image.pixels.size())
+        return false;
+    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+    const int want[3] = {r, g, b};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(got[i] - want[i]) > 8) {
+            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool InfoShot(HeadlessGame& game, platform::d3d9::RgbaImage* image)
+{
+    game.Frames(2);
+    const std::filesystem::path shot = game.Folder() / "info.png";
+    return game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), image);
+}
+
+}  // namespace
+
+TEST(InfoGame, PanesAsDrawn)
+{
+    HeadlessGame::Options options = InfoDebugGame();
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterInfoSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    platform::d3d9::RgbaImage image;
+
+    host->ShowPane(true, CharacterSelectorLayout::kPaneNumber);
+    ASSERT_TRUE(InfoShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("info_character_selector", image));
+    // A support-10 frame, a face, the scrolling panel and the Choose button.
+    EXPECT_TRUE(InfoPixelNear(image, 182, 180, 70, 190, 90));
+    EXPECT_TRUE(InfoPixelNear(image, 210, 180, 230, 200, 170));
+    EXPECT_TRUE(InfoPixelNear(image, 300, 300, 17, 22, 34));
+    EXPECT_TRUE(InfoPixelNear(image, 500, 510, 40, 79, 113));
+    host->ShowPane(false, CharacterSelectorLayout::kPaneNumber);
+
+    auto& character = dynamic_cast<TargetCharacterDescriptionLayout&>(
+        *host->GetPaneByNumber(TargetCharacterDescriptionLayout::kPaneNumber));
+    for (Character* c : data->Characters) {
+        if (c->Name == "Mira Solvane")
+            character.subject = c;
+    }
+    ASSERT_NE(character.subject, nullptr);
+    host->ShowPane(true, TargetCharacterDescriptionLayout::kPaneNumber);
+    ASSERT_TRUE(InfoShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("info_character_description", image));
+    // The portrait's frame and face, and the pane's ground.
+    EXPECT_TRUE(InfoPixelNear(image, 364, 120, 70, 190, 90));
+    EXPECT_TRUE(InfoPixelNear(image, 395, 120, 230, 200, 170));
+    EXPECT_TRUE(InfoPixelNear(image, 400, 200, 31, 41, 61));
+    host->ShowPane(false, TargetCharacterDescriptionLayout::kPaneNumber);
+
+    auto& group = dynamic_cast<TargetGroupDescriptionLayout&>(
+        *host->GetPaneByNumber(TargetGroupDescriptionLayout::kPaneNumber));
+    ASSERT_FALSE(data->Groups.empty());
+    group.subject = data->Groups.front();
+    host->ShowPane(true, TargetGroupDescriptionLayout::kPaneNumber);
+    ASSERT_TRUE(InfoShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("info_group_description", image));
+    // The regime-support meter's full cell.
+    EXPECT_TRUE(InfoPixelNear(image, 532, 154, 70, 190, 90));
+    host->ShowPane(false, TargetGroupDescriptionLayout::kPaneNumber);
+
+    auto& popup =
+        dynamic_cast<CulturalAttributePopup&>(*host->GetPaneByNumber(CulturalAttributePopup::kPaneNumber));
+    popup.ethnicityText = "Ethnicity: Lowlander";
+    popup.religionText = "Religion: Synod";
+    popup.ageGroupText = "Age: Middle-aged";
+    popup.genderText = "Gender: Female";
+    popup.miscText = "Misc: Veteran, Propertied";
+    host->ShowPane(true, CulturalAttributePopup::kPaneNumber);
+    ASSERT_TRUE(InfoShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("info_cultural_popup", image));
+    // The frame, its Close button and the darkened screen around it.
+    EXPECT_TRUE(InfoPixelNear(image, 300, 260, 30, 40, 59));
+    EXPECT_TRUE(InfoPixelNear(image, 480, 320, 40, 79, 113));
+    EXPECT_TRUE(InfoPixelNear(image, 100, 300, 18, 20, 25));
 }
