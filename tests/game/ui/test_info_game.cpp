@@ -13,6 +13,7 @@
 #include "CharacterSelectorLayout.h"
 #include "CharacterTacticList.h"
 #include "CulturalAttributePopup.h"
+#include "FixedInfoPanel.h"
 #include "GameData.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
@@ -24,6 +25,7 @@
 #include "gbuiButton.h"
 #include "gbuiComboBox.h"
 #include "gbuiPanel.h"
+#include "gbuiScrollableListOfStrings.h"
 #include "gbuiStatic.h"
 #include "platform/d3d9/PngFile.h"
 #include "tests/platform/GoldenImage.h"
@@ -98,10 +100,18 @@ TEST(InfoGame, AllianceSelectorAndCharacterSelectorInTheSample)
     ASSERT_TRUE(host->IsPaneShown(CharacterTacticList::kPaneNumber));
     auto& alliances = dynamic_cast<CharacterTacticList&>(*host->GetPaneByNumber(CharacterTacticList::kPaneNumber));
     EXPECT_EQ(alliances.GetList()->GetSelectedString(), "Free Kestria Alliance");
+    // Rows of 15 pixels with 1 between them on the 800 x 600 screen.
+    EXPECT_FLOAT_EQ(alliances.GetList()->GetList()->GetItemHeight(), 15.0f / 600.0f);
+    EXPECT_FLOAT_EQ(alliances.GetList()->GetList()->GetVerticalSpacing(), 1.0f / 600.0f);
     ChooseAlliance(alliances, "National Renewal Council");
     ASSERT_NE(data->GetCurrentAlliance(), nullptr);
     EXPECT_EQ(data->GetCurrentAlliance()->Name, "National Renewal Council");
     EXPECT_TRUE(data->GetCurrentAlliance()->IsGovernment);
+    // The information panel shows the regime's money.
+    GamePane* panel = host->GetPaneByNumber(FixedInfoPanel::kPaneNumber);
+    ASSERT_NE(panel, nullptr);
+    const std::string money = panel->GetLayout().GetControlById(FixedInfoPanel::kMoneyId)->GetText();
+    EXPECT_EQ(money.rfind(std::to_string(data->GetCurrentAlliance()->Resources_Money), 0), 0u) << money;
     ChooseAlliance(alliances, "Free Kestria Alliance");
 
     host->ShowPane(true, CharacterSelectorLayout::kPaneNumber);
