@@ -1,6 +1,7 @@
 #include "CharacterSelectorLayout.h"
 
 #include <string>
+#include <utility>
 
 #include "Character.h"
 #include "CharacterPortrait.h"
