@@ -81,8 +81,8 @@ void RegisterSupportPage()
             const int slider = kSupportSliders[2 * s + r];
             const int cx = x + 4 + r * 60;
             d.controls.push_back({mfc::kStaticId, Kind::Static, r == 0 ? "Legitimacy" : "Financial Gain", cx, 32, 58, 10});
-            d.controls.push_back({slider, Kind::Trackbar, "", cx, 44, 16, 200, TBS_VERT | TBS_AUTOTICKS | WS_TABSTOP});
-            d.controls.push_back({slider + 1, Kind::Button, "", cx + 18, 46, 38, 196, BS_OWNERDRAW});
+            d.controls.push_back({slider, Kind::Trackbar, "", cx, 44, 20, 200, TBS_VERT | TBS_AUTOTICKS | WS_TABSTOP});
+            d.controls.push_back({slider + 1, Kind::Button, "", cx + 22, 46, 34, 196, BS_OWNERDRAW});
         }
         d.controls.push_back({s == 0 ? kIdeologyLabel : mfc::kStaticId, Kind::Static, "Ideology:", x + 4, 266, 40, 10});
         d.controls.push_back({kIdeologyBoxes[s], Kind::Edit, "", x + 46, 264, 30, 12, ES_READONLY | WS_BORDER});
@@ -107,8 +107,8 @@ void RegisterAttributesPage()
         const int x = 6 + (i % 5) * 106;
         const int y = 6 + (i / 5) * 144;
         d.controls.push_back({kAttributeLabels[i], Kind::Static, names[i], x, y, 104, 10});
-        d.controls.push_back({kAttributeSliders[i], Kind::Trackbar, "", x, y + 12, 16, 126, TBS_VERT | TBS_AUTOTICKS | WS_TABSTOP});
-        d.controls.push_back({kAttributeGauges[i], Kind::Button, "", x + 18, y + 14, 80, 122, BS_OWNERDRAW});
+        d.controls.push_back({kAttributeSliders[i], Kind::Trackbar, "", x, y + 12, 20, 126, TBS_VERT | TBS_AUTOTICKS | WS_TABSTOP});
+        d.controls.push_back({kAttributeGauges[i], Kind::Button, "", x + 22, y + 14, 78, 122, BS_OWNERDRAW});
     }
     mfc::RegisterDialogResource(d);
 }
@@ -129,33 +129,33 @@ void RegisterDescriptionPage()
     d.controls = {
         {mfc::kStaticId, Kind::Static, "Name:", 6, 6, 60, 10},
         {kNameEdit, Kind::Edit, "", 70, 4, 150, 12, edit},
-        {mfc::kStaticId, Kind::Static, "Title:", 6, 22, 60, 10},
-        {kTitleEdit, Kind::Edit, "", 70, 20, 150, 12, edit},
-        {mfc::kStaticId, Kind::Static, "Group Category:", 6, 38, 60, 10},
-        {kCategoryCombo, Kind::ComboBox, "", 70, 36, 110, 120, list},
-        {kCategoryPicture, Kind::Static, "", 186, 36, 22, 22, SS_BLACKFRAME},
-        {mfc::kStaticId, Kind::Static, "Gender:", 6, 64, 60, 10},
-        {kGenderCombo, Kind::ComboBox, "", 70, 62, 110, 60, list},
-        {mfc::kStaticId, Kind::Static, "Religion:", 6, 80, 60, 10},
-        {kReligionCombo, Kind::ComboBox, "", 70, 78, 110, 100, list},
-        {mfc::kStaticId, Kind::Static, "Ethnicity:", 6, 96, 60, 10},
-        {kEthnicityCombo, Kind::ComboBox, "", 70, 94, 110, 100, list},
-        {mfc::kStaticId, Kind::Static, "Age Group:", 6, 112, 60, 10},
-        {kAgeCombo, Kind::ComboBox, "", 70, 110, 110, 60, list},
-        {mfc::kStaticId, Kind::Static, "Leadership Style:", 6, 128, 60, 10},
-        {kStyleCombo, Kind::ComboBox, "", 70, 126, 110, 60, list},
-        {mfc::kStaticId, Kind::Static, "Notes:", 6, 146, 60, 10},
-        {kNotesEdit, Kind::Edit, "", 6, 158, 214, 70,
+        {mfc::kStaticId, Kind::Static, "Title:", 6, 24, 60, 10},
+        {kTitleEdit, Kind::Edit, "", 70, 22, 150, 12, edit},
+        {mfc::kStaticId, Kind::Static, "Group Category:", 6, 46, 60, 10},
+        {kCategoryCombo, Kind::ComboBox, "", 70, 44, 110, 120, list},
+        {kCategoryPicture, Kind::Static, "", 186, 42, 22, 22, SS_BLACKFRAME},
+        {mfc::kStaticId, Kind::Static, "Gender:", 6, 70, 60, 10},
+        {kGenderCombo, Kind::ComboBox, "", 70, 68, 110, 60, list},
+        {mfc::kStaticId, Kind::Static, "Religion:", 6, 92, 60, 10},
+        {kReligionCombo, Kind::ComboBox, "", 70, 90, 110, 100, list},
+        {mfc::kStaticId, Kind::Static, "Ethnicity:", 6, 114, 60, 10},
+        {kEthnicityCombo, Kind::ComboBox, "", 70, 112, 110, 100, list},
+        {mfc::kStaticId, Kind::Static, "Age Group:", 6, 136, 60, 10},
+        {kAgeCombo, Kind::ComboBox, "", 70, 134, 110, 60, list},
+        {mfc::kStaticId, Kind::Static, "Leadership Style:", 6, 158, 60, 10},
+        {kStyleCombo, Kind::ComboBox, "", 70, 156, 110, 60, list},
+        {mfc::kStaticId, Kind::Static, "Notes:", 6, 182, 60, 10},
+        {kNotesEdit, Kind::Edit, "", 6, 194, 214, 80,
          ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
         {mfc::kStaticId, Kind::Static, "Public Profile:", 230, 6, 70, 10},
-        {kProfileSlider, Kind::Trackbar, "", 230, 18, 16, 120, slider},
-        {kProfileGauge, Kind::Button, "", 248, 20, 50, 116, BS_OWNERDRAW},
+        {kProfileSlider, Kind::Trackbar, "", 230, 18, 20, 120, slider},
+        {kProfileGauge, Kind::Button, "", 252, 20, 48, 116, BS_OWNERDRAW},
         {mfc::kStaticId, Kind::Static, "Enthusiasm:", 304, 6, 70, 10},
-        {kEnthusiasmSlider, Kind::Trackbar, "", 304, 18, 16, 120, slider},
-        {kEnthusiasmGauge, Kind::Button, "", 322, 20, 50, 116, BS_OWNERDRAW},
+        {kEnthusiasmSlider, Kind::Trackbar, "", 304, 18, 20, 120, slider},
+        {kEnthusiasmGauge, Kind::Button, "", 326, 20, 48, 116, BS_OWNERDRAW},
         {mfc::kStaticId, Kind::Static, "Fear:", 378, 6, 70, 10},
-        {kFearSlider, Kind::Trackbar, "", 378, 18, 16, 120, slider},
-        {kFearGauge, Kind::Button, "", 396, 20, 50, 116, BS_OWNERDRAW},
+        {kFearSlider, Kind::Trackbar, "", 378, 18, 20, 120, slider},
+        {kFearGauge, Kind::Button, "", 400, 20, 48, 116, BS_OWNERDRAW},
         {kOriginGroup, Kind::Button, "Domestic/Foreign", 230, 146, 216, 50, BS_GROUPBOX},
         {kForeignCheck, Kind::Button, "Foreign", 238, 158, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
         {kCountryLabel, Kind::Static, "Country Name:", 238, 174, 56, 10},
@@ -192,7 +192,7 @@ void RegisterLocationPage()
         {kMissingRadio, Kind::Button, "Starts Missing", 6, 68, 120, 10, BS_AUTORADIOBUTTON},
         {kEventOnlyCheck, Kind::Button, "Appears only via an Event", 6, 84, 120, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
         {kLocationNote, Kind::Static,
-         "Map Features with no values defined are disabled here.  Go to Map Features page.", 6, 100, 120, 40},
+         "Map Features with no values defined are disabled here.  Go to Map Features page.", 6, 100, 120, 60},
         {kLocationTree, Kind::Tree, "", 132, 6, 200, 316, tree},
         {mfc::kStaticId, Kind::Static, "Group Membership:", 340, 6, 200, 10},
         {kGroupTree, Kind::Tree, "", 340, 20, 210, 280, tree},
