@@ -190,6 +190,9 @@ StillAnswer StillBoxesOverlap(const OrientedBox& A, const OrientedBox& B, const 
     // B's faces, axis j in lane j.
     R = a[0] * absRow[0] + a[1] * absRow[1] + a[2] * absRow[2] + eB;
     apart |= (dB > R) | (dB < -R);
+    // Most pairs that part do so on a face.
+    if (apart[0] | apart[1] | apart[2] | apart[3])
+        return StillAnswer::Apart;
     // The edges Ai x Bj, j in lane j.
     const StillLanes bNext = StillNext(eB);
     const StillLanes bAfterNext = StillAfterNext(eB);
