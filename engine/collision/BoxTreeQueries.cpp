@@ -2,6 +2,7 @@
 // handed to the collision callbacks, and the leaves a ray meets. Each walks
 // the node pairs depth first on an explicit stack, in the order a recursive
 // walk would take, so the first contact answered with 1 or 2 is the same.
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,36 @@ struct NodePair {
     int32_t m_iDepthB;
 };
 
+// A walk's stack: the first entries live in the walk's own frame, so a
+// query allocates nothing unless its trees are unusually deep.
+template <typename T>
+class WalkStack {
+public:
+    explicit WalkStack(const T& first) { push_back(first); }
+    bool empty() const { return m_uiSize == 0; }
+    void push_back(const T& item)
+    {
+        if (m_uiSize < kInline)
+            m_akInline[m_uiSize] = item;
+        else
+            m_kSpill.push_back(item);
+        ++m_uiSize;
+    }
+    T back() const { return m_uiSize <= kInline ? m_akInline[m_uiSize - 1] : m_kSpill.back(); }
+    void pop_back()
+    {
+        if (m_uiSize > kInline)
+            m_kSpill.pop_back();
+        --m_uiSize;
+    }
+
+private:
+    static constexpr size_t kInline = 96;
+    T m_akInline[kInline];
+    std::vector<T> m_kSpill;
+    size_t m_uiSize = 0;
+};
+
 // Refreshes both world boxes, then the swept box test.
 bool BoxesMeet(const NodePair& p, NiAVObject* objectA, NiAVObject* objectB, int32_t revisionA, int32_t revisionB)
 {
@@ -40,7 +71,7 @@ bool LacksAChild(const BoxTreeNode* node)
 
 bool TestWalk(const NodePair& start, NiAVObject* objectA, NiAVObject* objectB, int32_t revisionA, int32_t revisionB)
 {
-    std::vector<NodePair> stack{start};
+    WalkStack<NodePair> stack(start);
     while (!stack.empty()) {
         const NodePair p = stack.back();
         stack.pop_back();
@@ -75,7 +106,7 @@ bool TestWalk(const NodePair& start, NiAVObject* objectA, NiAVObject* objectB, i
 int32_t FindWalk(const NodePair& start, NiAVObject* object0, NiAVObject* object1, NiAVObject* ownerA,
                  NiAVObject* ownerB, int32_t revisionA, int32_t revisionB, bool& found)
 {
-    std::vector<NodePair> stack{start};
+    WalkStack<NodePair> stack(start);
     while (!stack.empty()) {
         const NodePair p = stack.back();
         stack.pop_back();
@@ -137,9 +168,9 @@ void PickLeaf(BoxTreeLeaf& leaf, const NiPoint3& origin, const NiPoint3& directi
 int32_t PickWalk(BoxTreeNode* start, const NiPoint3& origin, const NiPoint3& direction, RayPicker& picker, bool& hit,
                  NiAVObject* object, int32_t revision)
 {
-    std::vector<BoxTreeNode*> stack;
-    if (start)
-        stack.push_back(start);
+    if (!start)
+        return 0;
+    WalkStack<BoxTreeNode*> stack(start);
     while (!stack.empty()) {
         BoxTreeNode* n = stack.back();
         stack.pop_back();

@@ -8,21 +8,41 @@
 
 using namespace cv;
 
+namespace {
+
+// The terms of a triangle's barycentric weights that do not depend on the
+// point: worked out once per triangle, not once per point.
+struct BarycentricFrame {
+    BarycentricFrame(const NiPoint3& y0, const NiPoint3& y1, const NiPoint3& y2)
+        : m_kY2(y2), m_kE0(Sub(y0, y2)), m_kE1(Sub(y1, y2))
+    {
+        m_fA = Dot(m_kE1, m_kE1);
+        m_fB = Dot(m_kE0, m_kE0);
+        m_fC = Dot(m_kE0, m_kE1);
+        m_fK = 1.0f / (m_fA * m_fB - m_fC * m_fC);
+    }
+    void Weights(const NiPoint3& p, float& alpha, float& beta, float& gamma) const
+    {
+        const NiPoint3 q = Sub(p, m_kY2);
+        const float f = Dot(m_kE0, q);
+        const float g = Dot(m_kE1, q);
+        alpha = m_fK * (m_fA * f - m_fC * g);
+        beta = m_fK * (m_fB * g - m_fC * f);
+        gamma = 1.0f - alpha - beta;
+    }
+    NiPoint3 m_kY2, m_kE0, m_kE1;
+    float m_fA, m_fB, m_fC, m_fK;
+};
+
+bool SweptEdgeAgainstFrame(const NiPoint3& P, const NiPoint3& Q, const BarycentricFrame& frame, const NiPoint3& n,
+                           float d, const NiPoint3& V, float T, float& best, NiPoint3& point);
+
+} // namespace
+
 void TriangleBarycentric(const NiPoint3& y0, const NiPoint3& y1, const NiPoint3& y2, const NiPoint3& p,
                          float& alpha, float& beta, float& gamma)
 {
-    const NiPoint3 e0 = Sub(y0, y2);
-    const NiPoint3 e1 = Sub(y1, y2);
-    const NiPoint3 q = Sub(p, y2);
-    const float a = Dot(e1, e1);
-    const float b = Dot(e0, e0);
-    const float c = Dot(e0, e1);
-    const float f = Dot(e0, q);
-    const float g = Dot(e1, q);
-    const float k = 1.0f / (a * b - c * c);
-    alpha = k * (a * f - c * g);
-    beta = k * (b * g - c * f);
-    gamma = 1.0f - alpha - beta;
+    BarycentricFrame(y0, y1, y2).Weights(p, alpha, beta, gamma);
 }
 
 bool SweptEdgeAgainstPlane(float T, const NiPoint3& n, float d, const NiPoint3& V, const NiPoint3& P,
@@ -93,13 +113,21 @@ bool SweptEdgeAgainstPlane(float T, const NiPoint3& n, float d, const NiPoint3& 
 bool SweptEdgeAgainstTriangle(const NiPoint3& P, const NiPoint3& Q, const NiPoint3* const y[3], const NiPoint3& n,
                               float d, const NiPoint3& V, float T, float& best, NiPoint3& point)
 {
+    return SweptEdgeAgainstFrame(P, Q, BarycentricFrame(*y[0], *y[1], *y[2]), n, d, V, T, best, point);
+}
+
+namespace {
+
+bool SweptEdgeAgainstFrame(const NiPoint3& P, const NiPoint3& Q, const BarycentricFrame& frame, const NiPoint3& n,
+                           float d, const NiPoint3& V, float T, float& best, NiPoint3& point)
+{
     float t0, t1;
     NiPoint3 p0, p1;
     if (!SweptEdgeAgainstPlane(T, n, d, V, P, Q, t0, p0, t1, p1))
         return false;
     float w0[3], w1[3];
-    TriangleBarycentric(*y[0], *y[1], *y[2], p0, w0[0], w0[1], w0[2]);
-    TriangleBarycentric(*y[0], *y[1], *y[2], p1, w1[0], w1[1], w1[2]);
+    frame.Weights(p0, w0[0], w0[1], w0[2]);
+    frame.Weights(p1, w1[0], w1[1], w1[2]);
     // A degenerate triangle has no weights; unchecked, they would read as
     // inside and report a contact anywhere in its plane.
     for (int i = 0; i < 3; ++i) {
@@ -137,14 +165,17 @@ bool SweptEdgeAgainstTriangle(const NiPoint3& P, const NiPoint3& Q, const NiPoin
     return true;
 }
 
+} // namespace
+
 bool TriangleEdgesAgainstTriangle(const NiPoint3* const x[3], const NiPoint3* const y[3], const NiPoint3& V, float T,
                                   float& best, NiPoint3& point)
 {
     const NiPoint3 n = Cross(Sub(*y[1], *y[0]), Sub(*y[2], *y[0]));
     const float d = Dot(n, *y[0]);
-    const bool a = SweptEdgeAgainstTriangle(*x[0], *x[1], y, n, d, V, T, best, point);
-    const bool b = SweptEdgeAgainstTriangle(*x[0], *x[2], y, n, d, V, T, best, point);
-    const bool c = SweptEdgeAgainstTriangle(*x[1], *x[2], y, n, d, V, T, best, point);
+    const BarycentricFrame frame(*y[0], *y[1], *y[2]);
+    const bool a = SweptEdgeAgainstFrame(*x[0], *x[1], frame, n, d, V, T, best, point);
+    const bool b = SweptEdgeAgainstFrame(*x[0], *x[2], frame, n, d, V, T, best, point);
+    const bool c = SweptEdgeAgainstFrame(*x[1], *x[2], frame, n, d, V, T, best, point);
     return a || b || c;
 }
 

@@ -165,16 +165,24 @@ StillAnswer StillBoxesOverlap(const OrientedBox& A, const OrientedBox& B, const 
     const StillLanes bX = {y[0].x, y[1].x, y[2].x, 0.0f};
     const StillLanes bY = {y[0].y, y[1].y, y[2].y, 0.0f};
     const StillLanes bZ = {y[0].z, y[1].z, y[2].z, 0.0f};
-    // row[i] holds c[i][j] in lane j, column[j] holds c[i][j] in lane i.
-    StillLanes row[3], column[3], absRow[3], absColumn[3];
-    for (int i = 0; i < 3; ++i) {
-        row[i] = x[i].x * bX + x[i].y * bY + x[i].z * bZ;
-        column[i] = y[i].x * aX + y[i].y * aY + y[i].z * aZ;
-        absRow[i] = StillAbs(row[i]);
-        absColumn[i] = StillAbs(column[i]);
+    // column[j] holds c[i][j] in lane i, row[i] holds it in lane j: the
+    // same products (B's component times A's) moved between lanes.
+    StillLanes column[3], absColumn[3];
+    for (int j = 0; j < 3; ++j) {
+        column[j] = y[j].x * aX + y[j].y * aY + y[j].z * aZ;
+        absColumn[j] = StillAbs(column[j]);
     }
+    const StillLanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    const StillLanes low = __builtin_shufflevector(column[0], column[1], 0, 4, 1, 5);
+    const StillLanes lowLast = __builtin_shufflevector(column[2], zero, 0, 4, 1, 5);
+    const StillLanes high = __builtin_shufflevector(column[0], column[1], 2, 6, 3, 7);
+    const StillLanes highLast = __builtin_shufflevector(column[2], zero, 2, 6, 3, 7);
+    const StillLanes row[3] = {__builtin_shufflevector(low, lowLast, 0, 1, 4, 5),
+                               __builtin_shufflevector(low, lowLast, 2, 3, 6, 7),
+                               __builtin_shufflevector(high, highLast, 0, 1, 4, 5)};
+    const StillLanes absRow[3] = {StillAbs(row[0]), StillAbs(row[1]), StillAbs(row[2])};
     // A sum that is finite has only finite terms.
-    const StillLanes sum = row[0] + row[1] + row[2];
+    const StillLanes sum = column[0] + column[1] + column[2];
     const StillMask finite = (sum - sum) == 0.0f;
     if (!(finite[0] && finite[1] && finite[2]))
         return StillAnswer::Undecided;
@@ -190,6 +198,9 @@ StillAnswer StillBoxesOverlap(const OrientedBox& A, const OrientedBox& B, const 
     // B's faces, axis j in lane j.
     R = a[0] * absRow[0] + a[1] * absRow[1] + a[2] * absRow[2] + eB;
     apart |= (dB > R) | (dB < -R);
+    // Most pairs that part do so on a face.
+    if (apart[0] | apart[1] | apart[2] | apart[3])
+        return StillAnswer::Apart;
     // The edges Ai x Bj, j in lane j.
     const StillLanes bNext = StillNext(eB);
     const StillLanes bAfterNext = StillAfterNext(eB);

@@ -301,3 +301,74 @@ TEST(BoxTreeWithoutRoot, AnswersNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A hand-built chain far deeper than a built tree gets: each inner node has
+// the next inner node as its first child and a leaf as its second, so the
+// leaves wait on the walk's stack. Leaf k's triangle lies at z = k.
+struct DeepChain {
+    static constexpr uint16_t kLeaves = 301;
+    std::vector<NiPoint3> m_kPoints;
+    std::vector<uint16_t> m_kList;
+    BoxTree m_kOwner{0, nullptr, nullptr, nullptr, 1};
+    BoxTreeNode* m_pkRoot = nullptr;
+
+    DeepChain()
+    {
+        for (uint16_t k = 0; k < kLeaves; ++k) {
+            const float z = static_cast<float>(k);
+            m_kPoints.insert(m_kPoints.end(), {NiPoint3(0, 0, z), NiPoint3(1, 0, z), NiPoint3(1, 1, z)});
+            const uint16_t first = static_cast<uint16_t>(3 * k);
+            m_kList.insert(m_kList.end(), {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2)});
+        }
+        BoxTreeNode** slot = &m_pkRoot;
+        for (uint16_t k = 0; k + 1 < kLeaves; ++k) {
+            BoxTreeNode* inner = new BoxTreeNode;
+            inner->m_pkOwner = &m_kOwner;
+            inner->m_kWorldBox.m_kCenter = NiPoint3(0.5f, 0.5f, 150.0f);
+            inner->m_kWorldBox.m_afExtent[0] = inner->m_kWorldBox.m_afExtent[1] = 1.0f;
+            inner->m_kWorldBox.m_afExtent[2] = 200.0f;
+            inner->m_apkChild[1] = Leaf(k);
+            *slot = inner;
+            slot = &inner->m_apkChild[0];
+        }
+        *slot = Leaf(kLeaves - 1);
+    }
+    ~DeepChain() { DestroyBoxTreeNodes(m_pkRoot); }
+    BoxTreeNode* Leaf(uint16_t k)
+    {
+        return new BoxTreeLeaf(&m_kOwner, m_kList.data(), m_kPoints.data(), m_kPoints.data(), k);
+    }
+};
+
+TEST(BoxTreeWalks, ChainsDeeperThanTheirInlineStackAreWalkedWhole)
+{
+    DeepChain chain;
+    // Every leaf lies under the ray.
+    RayPicker picker;
+    bool hit = false;
+    chain.m_pkRoot->PickRay(NiPoint3(0.7f, 0.2f, 1000), NiPoint3(0, 0, -1), picker, hit, nullptr, 0);
+    EXPECT_TRUE(hit);
+    EXPECT_EQ(picker.GetSize(), static_cast<uint32_t>(DeepChain::kLeaves));
+
+    // An upright triangle that crosses only the deepest leaf.
+    const float top = static_cast<float>(DeepChain::kLeaves - 1);
+    const NiPoint3 upright[3] = {{0.6f, 0.5f, top - 0.5f}, {0.9f, 0.5f, top + 0.5f}, {0.6f, 0.5f, top + 0.5f}};
+    const uint16_t list[3] = {0, 1, 2};
+    BoxTree probe(1, list, upright, upright, 1);
+    EXPECT_TRUE(chain.m_pkRoot->TestCollision(probe.GetRoot(), nullptr, nullptr, -1, -1, 0, 0));
+    bool found = false;
+    EXPECT_EQ(chain.m_pkRoot->FindIntersections(probe.GetRoot(), nullptr, nullptr, nullptr, nullptr, -1, -1, 0, 0,
+                                                found),
+              0);
+    EXPECT_TRUE(found);
+    // Moved off the chain's top, nothing is found.
+    const NiPoint3 above[3] = {{0.6f, 0.5f, top + 0.5f}, {0.9f, 0.5f, top + 1.5f}, {0.6f, 0.5f, top + 1.5f}};
+    BoxTree away(1, list, above, above, 1);
+    found = false;
+    chain.m_pkRoot->FindIntersections(away.GetRoot(), nullptr, nullptr, nullptr, nullptr, -1, -1, 0, 0, found);
+    EXPECT_FALSE(found);
+}
+
+} // namespace
