@@ -39,8 +39,19 @@ void CCityGridLiveParts::Make(CCityTileGrid& grid)
     m_spNavGraph->Build(rect, rows, cols);
     m_pkRoadGraph = std::make_unique<CRoadGraph>(&m_kHost, rect, rows, cols);
     m_pkDoorIndex = std::make_unique<CCityDoorIndex>(rect, rows, cols);
-    m_spStaticTree = new CCityObjectTree(rect, rows, cols);
-    m_spDynamicTree = new CCityObjectTree(rect, rows, cols);
+    m_kTreeRect = rect;
+    m_iTreeRows = rows;
+    m_iTreeCols = cols;
+    m_bTreesDue = true;
+}
+
+bool CCityGridLiveParts::MakeTrees()
+{
+    if (!m_spStaticTree && m_bTreesDue) {
+        m_spStaticTree = new CCityObjectTree(m_kTreeRect, m_iTreeRows, m_iTreeCols);
+        m_spDynamicTree = new CCityObjectTree(m_kTreeRect, m_iTreeRows, m_iTreeCols);
+    }
+    return m_spStaticTree.Get() != nullptr;
 }
 
 void CCityGridLiveParts::Build(CCityTileGrid& grid)
@@ -69,6 +80,7 @@ void CCityGridLiveParts::Drop()
     m_pkDoorIndex.reset();
     m_spStaticTree = nullptr;
     m_spDynamicTree = nullptr;
+    m_bTreesDue = false;
     m_kPatches.clear();
     m_spNavGraph.reset();
 }
@@ -150,7 +162,7 @@ void CCityGridLiveParts::TileRemoved(CCityTileInstance& tile, bool /*overlay*/)
 
 uint32_t CCityGridLiveParts::AttachObjectNode(NiAVObject* object, int32_t pickType)
 {
-    if (!object || !m_spStaticTree)
+    if (!object || !MakeTrees())
         return kNoCityObject;
     CCityObjectTree* tree = CityLivePartsIsStatic(*object) ? m_spStaticTree : m_spDynamicTree;
     return tree->Add(object, pickType);
@@ -166,7 +178,7 @@ NiPointer<NiAVObject> CCityGridLiveParts::DetachObjectNode(uint32_t handle)
 
 uint32_t CCityGridLiveParts::AttachSceneNode(NiAVObject* object, int32_t pickType)
 {
-    return object && m_spDynamicTree ? m_spDynamicTree->Add(object, pickType) : kNoCityObject;
+    return object && MakeTrees() ? m_spDynamicTree->Add(object, pickType) : kNoCityObject;
 }
 
 NiPointer<NiAVObject> CCityGridLiveParts::DetachSceneNode(uint32_t handle)
@@ -217,18 +229,19 @@ void CCityGridLiveParts::ShowRoads(bool show)
 
 void CCityGridLiveParts::UpdateStaticTree(float time)
 {
-    if (m_spStaticTree)
+    if (MakeTrees())
         m_spStaticTree->Update(time);
 }
 
 void CCityGridLiveParts::UpdateDynamicTree(float time)
 {
-    if (m_spDynamicTree)
+    if (MakeTrees())
         m_spDynamicTree->Update(time);
 }
 
 void CCityGridLiveParts::DrawTrees()
 {
+    MakeTrees();
     for (CCityObjectTree* tree : {m_spStaticTree.Get(), m_spDynamicTree.Get()})
         if (tree)
             tree->Cull(CurrentSceneCamera);
@@ -250,6 +263,7 @@ size_t CCityGridLiveParts::PickObjects(const NiPoint3& origin, const NiPoint3& d
                                        std::vector<CityPickHit>& hits)
 {
     const size_t before = hits.size();
+    MakeTrees();
     for (CCityObjectTree* tree : {m_spStaticTree.Get(), m_spDynamicTree.Get()})
         if (tree)
             tree->Pick(origin, direction, hits);

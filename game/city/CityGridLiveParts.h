@@ -4,11 +4,13 @@
 // the normal way owns one of these.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
 #include "CRoadGraph.h"
 #include "CityDoorIndex.h"
+#include "CityGridGeometry.h"
 #include "CityGridParts.h"
 #include "CityNavGraph.h"
 #include "CityObjectTree.h"
@@ -51,14 +53,22 @@ public:
     size_t PickObjects(const NiPoint3& origin, const NiPoint3& direction, std::vector<CityPickHit>& hits) override;
     NiAVObject* GetEntryObject(uint32_t handle) override;
 
-    CCityObjectTree* GetStaticTree() const { return m_spStaticTree; }
-    CCityObjectTree* GetDynamicTree() const { return m_spDynamicTree; }
+    // The trees are made on first use (a grid that is only read, as the
+    // editor reads its layouts, never needs them); these make them too.
+    CCityObjectTree* GetStaticTree() { return MakeTrees() ? m_spStaticTree.Get() : nullptr; }
+    CCityObjectTree* GetDynamicTree() { return MakeTrees() ? m_spDynamicTree.Get() : nullptr; }
+    // Whether the trees have been made since the last build or resize.
+    bool HasTrees() const { return m_spStaticTree.Get() != nullptr; }
     CCellNavPatch* GetPatch(const CCityTileCell& cell) const;
 
 private:
-    // Graphs, index and empty trees over the grid's current rectangle.
+    // Graphs and index over the grid's current rectangle; the trees over
+    // it wait for their first use.
     void Make(CCityTileGrid& grid);
     void Drop();
+    // The empty trees over the rectangle of the last build or resize, once;
+    // false while there is none (before a build, after a clear).
+    bool MakeTrees();
 
     // The road graph's display enters the scene through the grid, which
     // shares its effects with it.
@@ -76,6 +86,11 @@ private:
     std::unique_ptr<CCityDoorIndex> m_pkDoorIndex;
     NiPointer<CCityObjectTree> m_spStaticTree;
     NiPointer<CCityObjectTree> m_spDynamicTree;
+    // What the trees are made over, kept by Make.
+    bool m_bTreesDue = false;
+    CCityGridRect m_kTreeRect;
+    int32_t m_iTreeRows = 0;
+    int32_t m_iTreeCols = 0;
     std::map<const CCityTileCell*, std::unique_ptr<CCellNavPatch>> m_kPatches;
     std::map<const CCityTileInstance*, std::unique_ptr<CCityTileRoadNodes>> m_kRoadNodes;
     std::map<const CCityTileInstance*, std::unique_ptr<CCityTileDoors>> m_kDoors;

@@ -35,7 +35,8 @@ class CCityGridParts {
 public:
     virtual ~CCityGridParts() = default;
 
-    // The runtime build: new graphs, index and (empty) trees for the grid.
+    // The runtime build: new graphs, index and (empty) trees for the grid
+    // (trees may wait for their first use).
     virtual void Build(CCityTileGrid&) {}
     // After the grid took a new size: graphs and index for it, empty trees.
     virtual void Resize(CCityTileGrid&) {}

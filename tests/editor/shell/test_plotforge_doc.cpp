@@ -5,13 +5,19 @@
 #include <fstream>
 #include <sstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Code/Common/NiExtensions/CExtents.h"
 #include "PlotforgeFixture.h"
 #include "tests/TestPaths.h"
 #include "editor/shell/PlotforgeDoc.h"
 #include "editor/shell/PlotforgeToday.h"
+#include "engine/core/NiNode.h"
+#include "game/city/CRoadGraph.h"
+#include "game/city/CityGridGeometry.h"
+#include "game/city/CityGridLiveParts.h"
 #include "game/model/GameNationalMap.h"
 #include "platform/mfc/MfcDriver.h"
 
@@ -602,6 +608,66 @@ TEST(PlotforgeDoc, OpenListsEachCitysMapEntriesInCityOrder)
     EXPECT_EQ(cityEntries, want);
     EXPECT_EQ(doc.Model().Buildings.size(), 3u);
     EXPECT_EQ(doc.Model().Neighborhoods.size(), 1u);
+}
+
+// The open reads each city map without making its object trees; the first
+// use makes them over the layout as read, and a reopen after the layout
+// changed gives trees over the new one, never the old grid's.
+TEST(PlotforgeDoc, CityMapTreesAreMadeAtFirstUseOverTheLayoutRead)
+{
+    GameFolder folder("citytrees");
+    auto writeSized = [&](int32_t rows, int32_t cols) {
+        CCityLayout layout;
+        layout.m_iRows = rows;
+        layout.m_iCols = cols;
+        return StoreToFile(layout, folder.ScenarioDir() + "capital.lay");
+    };
+    ASSERT_TRUE(writeSized(2, 2));
+    SavedScenario s;
+    AddCity(*s.game, "Capital", "capital.lay", 0xFFFFFFFFu);
+    s.Save(folder, "trees.scn");
+
+    mfc::ScopedUi ui;
+    CPlotforgeDoc doc;
+    // A still box at the centre of the grid's cell (row, col), filed in the
+    // city map's trees: whether it fell outside them.
+    auto outsideAt = [&](uint32_t row, uint32_t col) -> std::optional<bool> {
+        CCityTileGrid* grid = doc.EditCityMaps().empty() ? nullptr : doc.EditCityMaps().front().grid.get();
+        if (!grid)
+            return std::nullopt;
+        float x = 0.0f, y = 0.0f;
+        CityCellCentre(grid->GetRect(), row, col, x, y);
+        CExtents e;
+        e.tl = {-2.0f, -2.0f, -2.0f};
+        e.lr = {2.0f, 2.0f, 2.0f};
+        NiPointer<NiNode> box = new NiNode;
+        box->AddChildNode(CreateExtentsBox(e));
+        box->SetTranslate(NiPoint3(x, y, 0.0f));
+        box->SetFlags(0x10);
+        box->UpdateAtTime(0.0f, false);
+        if (grid->AttachObjectNode(box, CITY_PICK_NONE) == 0)
+            return std::nullopt;
+        auto& parts = dynamic_cast<CCityGridLiveParts&>(grid->GetParts());
+        return parts.GetStaticTree()->IsOutside(box);
+    };
+    auto treesMade = [&] {
+        return dynamic_cast<CCityGridLiveParts&>(doc.EditCityMaps().front().grid->GetParts()).HasTrees();
+    };
+
+    ASSERT_TRUE(doc.OnOpenDocument((folder.ScenarioDir() + "trees.scn").c_str()));
+    ASSERT_EQ(doc.CityMaps().size(), 1u);
+    EXPECT_FALSE(treesMade());
+    EXPECT_EQ(outsideAt(1, 1), std::optional<bool>(false));
+    EXPECT_TRUE(treesMade());
+
+    ASSERT_TRUE(writeSized(6, 8));
+    ASSERT_TRUE(doc.OnOpenDocument((folder.ScenarioDir() + "trees.scn").c_str()));
+    ASSERT_EQ(doc.CityMaps().size(), 1u);
+    ASSERT_EQ(doc.FindCityMap("Capital")->GetRows(), 6u);
+    EXPECT_FALSE(treesMade());
+    EXPECT_EQ(outsideAt(0, 0), std::optional<bool>(false));
+    EXPECT_EQ(outsideAt(5, 7), std::optional<bool>(false));
+    EXPECT_EQ(outsideAt(30, 30), std::optional<bool>(true));
 }
 
 // A character keeps a place that exists, whichever list holds it; places

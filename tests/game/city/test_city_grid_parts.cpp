@@ -1,23 +1,29 @@
 // A grid built the normal way with its real parts: navigation patches, road
-// nodes and their links across tiles, doors, the two object trees, and the
-// debug displays as the switches turn them on.
+// nodes and their links across tiles, doors, the two object trees (made at
+// first use), and the debug displays as the switches turn them on.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "CCityTileCell.h"
 #include "CCityTileInstance.h"
 #include "CityDebugSwitches.h"
 #include "CityGridFixture.h"
+#include "CityGridGeometry.h"
 #include "CityGridLiveParts.h"
+#include "CityLayoutFile.h"
 #include "EngineFiles.h"
 #include "CDebugLine.h"
 #include "FakeRenderer.h"
 #include "NiCamera.h"
 #include "NiNode.h"
 #include "SceneRenderHelper.h"
+#include "ZQStream.h"
 
 using namespace city_test;
 
@@ -263,4 +269,102 @@ TEST_F(CityLivePartsTest, PickAtFilesBothTreesHitsAndPickFirstAnswersTheFirst)
     EXPECT_FALSE(m_kGrid->PickFirst(5000, 300).has_value());
     m_kGrid->DetachObjectNode(still);
     EXPECT_EQ(m_kGrid->PickFirst(400, 300)->handle, moving);
+}
+
+namespace {
+
+// A still (static-tree) box 4 units wide at the centre of the grid's cell.
+NiPointer<NiNode> StillBoxInCell(const CCityTileGrid& grid, uint32_t row, uint32_t col)
+{
+    float x = 0.0f, y = 0.0f;
+    CityCellCentre(grid.GetRect(), row, col, x, y);
+    CExtents e;
+    e.tl = {-2.0f, -2.0f, -2.0f};
+    e.lr = {2.0f, 2.0f, 2.0f};
+    NiPointer<NiNode> node = new NiNode;
+    node->AddChildNode(CreateExtentsBox(e));
+    node->SetTranslate(NiPoint3(x, y, 0.0f));
+    node->SetFlags(0x10);
+    node->UpdateAtTime(0.0f, false);
+    return node;
+}
+
+}  // namespace
+
+TEST_F(CityLivePartsTest, TreesAreMadeAtFirstUseOverTheGridAsItIsThen)
+{
+    m_kGrid->SetSize(2, 2);
+    EXPECT_FALSE(Parts().HasTrees());
+    // Asking after a handle no tree could hold makes none.
+    EXPECT_EQ(m_kGrid->GetObjectNode(1), nullptr);
+    EXPECT_EQ(m_kGrid->DetachObjectNode(1), nullptr);
+    EXPECT_EQ(m_kGrid->DetachSceneNode(1), nullptr);
+    EXPECT_FALSE(Parts().HasTrees());
+
+    // The far corner cell is inside the trees made on first use.
+    NiPointer<NiNode> corner = StillBoxInCell(*m_kGrid, 1, 1);
+    const uint32_t first = m_kGrid->AttachObjectNode(corner, CITY_PICK_NONE);
+    ASSERT_NE(first, 0u);
+    EXPECT_TRUE(Parts().HasTrees());
+    EXPECT_NE(Parts().GetStaticTree()->GetEntry(first), nullptr);
+    EXPECT_FALSE(Parts().GetStaticTree()->IsOutside(corner));
+
+    // A larger grid drops those trees; the next ones cover it all (trees
+    // kept from the 2 x 2 grid would leave its far cells outside).
+    struct Case {
+        uint32_t rows, cols;
+    };
+    for (const Case& c : {Case{6, 6}, Case{3, 9}, Case{9, 2}}) {
+        m_kGrid->SetSize(c.rows, c.cols);
+        EXPECT_FALSE(Parts().HasTrees()) << c.rows << "x" << c.cols;
+        EXPECT_EQ(m_kGrid->GetObjectNode(first), nullptr);
+        for (const auto& [row, col] : {std::pair{0u, 0u}, std::pair{c.rows - 1, c.cols - 1}}) {
+            NiPointer<NiNode> box = StillBoxInCell(*m_kGrid, row, col);
+            const uint32_t handle = m_kGrid->AttachObjectNode(box, CITY_PICK_NONE);
+            ASSERT_NE(handle, 0u);
+            EXPECT_NE(Parts().GetStaticTree()->GetEntry(handle), nullptr);
+            EXPECT_FALSE(Parts().GetStaticTree()->IsOutside(box)) << c.rows << "x" << c.cols << " " << row << "," << col;
+            EXPECT_EQ(m_kGrid->DetachObjectNode(handle).Get(), box.Get());
+        }
+    }
+    // Beyond the grid is outside, as ever.
+    NiPointer<NiNode> far = StillBoxInCell(*m_kGrid, 40, 40);
+    const uint32_t farHandle = m_kGrid->AttachObjectNode(far, CITY_PICK_NONE);
+    ASSERT_NE(farHandle, 0u);
+    EXPECT_TRUE(Parts().GetStaticTree()->IsOutside(far));
+    EXPECT_EQ(m_kGrid->DetachObjectNode(farHandle).Get(), far.Get());
+
+    // A cleared grid keeps no trees and makes none.
+    m_kGrid->Clear();
+    EXPECT_EQ(m_kGrid->AttachObjectNode(corner, CITY_PICK_NONE), 0u);
+    EXPECT_EQ(m_kGrid->AttachSceneNode(corner, CITY_PICK_NONE), 0u);
+    EXPECT_FALSE(Parts().HasTrees());
+}
+
+TEST_F(CityLivePartsTest, ALayoutReadOverAUsedGridGetsTreesOfItsOwnSize)
+{
+    m_kGrid->SetSize(2, 2);
+    NiPointer<NiNode> box = StillBoxInCell(*m_kGrid, 0, 0);
+    ASSERT_NE(m_kGrid->AttachObjectNode(box, CITY_PICK_NONE), 0u);
+    ASSERT_TRUE(Parts().HasTrees());
+
+    CCityLayout layout;
+    layout.m_iRows = 5;
+    layout.m_iCols = 7;
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("city-trees-" + std::to_string(::getpid()) + ".lay");
+    {
+        ZQFileStream stream;
+        ASSERT_TRUE(stream.Open(path.string(), ZQSTREAM_BINARY, ZQSTREAM_WRITE));
+        ASSERT_TRUE(WriteCityLayout(stream, layout));
+        ASSERT_TRUE(stream.Close());
+    }
+    const bool loaded = m_kGrid->LoadFile(path.string(), false);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(m_kGrid->GetRows(), 5u);
+    EXPECT_FALSE(Parts().HasTrees());
+    NiPointer<NiNode> corner = StillBoxInCell(*m_kGrid, 4, 6);
+    ASSERT_NE(m_kGrid->AttachObjectNode(corner, CITY_PICK_NONE), 0u);
+    EXPECT_FALSE(Parts().GetStaticTree()->IsOutside(corner));
 }
