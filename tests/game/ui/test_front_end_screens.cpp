@@ -150,10 +150,12 @@ TEST(FrontEndScreens, ASaveLoadsBackOntoItsView)
     ASSERT_TRUE(ScreensEnterSample(game)) << game.Debug();
     InGameRoot::Get()->SwitchView(InGameRoot::kNationalMapView, false);
     ASSERT_TRUE(game.App().SaveGame("Mine.sav"));
-    game.App().ClearGame();
+    // Back to the menu as the game goes there: the views leave before the
+    // game they show is cleared.
     auto* menu = new MainMenuScreen();
     ASSERT_TRUE(GameApp::SetCurrentScreen(menu));
     ASSERT_TRUE(ScreensFramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    game.App().ClearGame();
     ASSERT_TRUE(game.Click(MainMenuPane::kLoadGame));
     LoadSavedGamePane* load = game.CurrentPane<LoadSavedGamePane>();
     ASSERT_NE(load, nullptr);
