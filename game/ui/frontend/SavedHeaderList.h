@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "GameDataFile.h"
 #include "PanelLines.h"
 #include "ScreenPart.h"
 
-class GameDataHeader;
 class VictoryCondition;
 class gbuiAutoScrollPanel;
 class gbuiBasicControl;

@@ -15,6 +15,7 @@
 #include "InGameRoot.h"
 #include "MapOverlay.h"
 #include "NationalMapFeature.h"
+#include "Neighborhood.h"
 #include "NiSystem.h"
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
