@@ -350,7 +350,10 @@ void gbuiBasicControl::AddChild(gbuiBasicControl* child)
         m_children.PopCursor();
     }
     m_spChildNode->AddChildNode(child->m_spScreenNode);
-    m_spScreenNode->UpdateAtTime(0.0f, false);
+    // Only the new child's transforms change; the bounds are refreshed up
+    // to the root. Updating the whole parent made filling a list of n rows
+    // cost n squared.
+    child->m_spScreenNode->UpdateAtTime(0.0f, false);
 }
 
 void gbuiBasicControl::RemoveChild(gbuiBasicControl* child)
@@ -361,8 +364,9 @@ void gbuiBasicControl::RemoveChild(gbuiBasicControl* child)
     m_children.Remove(child);
     if (m_spChildNode && child->m_spScreenNode)
         m_spChildNode->RemoveChildNode(child->m_spScreenNode);
-    if (m_spScreenNode)
-        m_spScreenNode->UpdateAtTime(0.0f, false);
+    // No transform changes: only the bounds, up to the root.
+    if (m_spChildNode)
+        m_spChildNode->RefreshBoundUpward();
 }
 
 void gbuiBasicControl::SetParent(gbuiBasicControl* parent)

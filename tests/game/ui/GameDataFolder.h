@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "AssetFolderTable.h"
 #include "FrameEnd.h"
 #include "NiApplication.h"
@@ -21,8 +23,10 @@ public:
     {
         namespace fs = std::filesystem;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = fs::temp_directory_path() /
-                 (std::string("vltr_ui_") + info->test_suite_name() + "_" + info->name());
+        // The process id keeps two runs of the same test (two build trees on
+        // one machine) out of each other's folder.
+        m_root = fs::temp_directory_path() / (std::string("vltr_ui_") + info->test_suite_name() + "_" +
+                                              info->name() + "_" + std::to_string(getpid()));
         fs::remove_all(m_root);
         fs::create_directories(m_root / "GUI");
         fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "GUI" / "Layouts", m_root / "GUI" / "Layouts",
