@@ -14,6 +14,7 @@
 #include "editor/pages/ActorPageHost.h"
 #include "editor/pages/AttributesPage.h"
 #include "editor/pages/CharDescr.h"
+#include "editor/pages/GroupDescr.h"
 #include "editor/pages/Competencies.h"
 #include "editor/pages/LocationMember.h"
 #include "editor/pages/Manifesto.h"
@@ -24,7 +25,9 @@
 #include "game/model/PoliticalOrg.h"
 #include "platform/mfc/MfcDialog.h"
 
+class CAffilMapFeatures;
 class CPlotforgeDoc;
+class CTraining;
 class GameData;
 struct LoadedCityMap;
 
@@ -53,13 +56,79 @@ public:
     int m_slotCount = 0;
 };
 
-class CGroupsDlg : public CActorDialogBase {
+// The Groups dialog (152): the groups in use in a sorted list, Add and
+// Delete, the selected group's members, leader and allegiance, and an
+// outer sheet of six pages that edit the selected copy (GroupsDlg.cpp).
+// The general public is always listed; it reaches the model only once it
+// has been changed while selected.
+class CGroupsDlg : public CActorDialogBase, public IActorPageHost {
 public:
     CGroupsDlg(CWnd* parent = nullptr);
+    ~CGroupsDlg() override;
+    DECLARE_MESSAGE_MAP()
+
     std::vector<LoadedCityMap>* m_pCityMaps = nullptr;
     int m_requestCode = 0;
     std::vector<std::unique_ptr<Group>> m_groups;
     int m_nextIndex = 0;
+
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void FillGroupList();
+    void OnSelectGroup();
+    void PointPagesAtGroup(int index);
+    void CommitGeneralPublic();
+    void OnAdd();
+    void OnDelete();
+    LRESULT OnGoToFirstPage(WPARAM, LPARAM);
+    void OnPaint();
+    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT type);
+    void OnSize(UINT type, int cx, int cy);
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+
+    // IActorPageHost
+    int SelectedIndex() const override { return m_selected; }
+    bool PendingFirstPage() const override { return m_bPendingFirstPage; }
+    Group* CurrentGroup() const override;
+    GameData* Model() const override { return m_pGameData; }
+    void SetAllegianceText(const std::string& text) override;
+    CListBox* NameList() override { return &m_list; }
+    bool GeneralPublicSelected() const override { return m_genPublicSelected; }
+
+    CBoldButton m_addButton;
+    CBoldButton m_deleteButton;
+    CEdit m_newName;
+    CListBox m_list;
+    CEdit m_members;
+    CStatic m_leaderPicture;
+    CEdit m_leaderName;
+    CEdit m_allegiance;
+    std::string m_leaderFace;
+    IconPicture m_leaderPortrait;
+    std::vector<std::string> m_portraitFiles;
+    CPropertySheet m_sheet;
+    CGroupDescr* m_pDescription = nullptr;
+    CAffilMapFeatures* m_pFeatures = nullptr;
+    CAttributesPage* m_pAttributes = nullptr;
+    CTraining* m_pTraining = nullptr;
+    CManifesto* m_pManifesto = nullptr;
+    CSupportPage* m_pSupport = nullptr;
+    bool m_bSheetReady = false;
+    // Set by every page's change; cleared when the general public becomes
+    // the selection, so that only its own changes store it.
+    bool m_bChanged = false;
+    bool m_genPublicSelected = false;
+    int m_selected = -1;
+    bool m_bPendingFirstPage = false;
+    CPropertyPage* m_pFirstPage = nullptr;
+    std::vector<std::string> m_boldLabels;
+    CDialogScroller m_scroller;
+
+private:
+    CFont m_boldFont;
 };
 
 // The Characters dialog (151): the characters in use in a sorted list, Add

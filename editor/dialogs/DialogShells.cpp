@@ -10,4 +10,3 @@ CBackgroundGoalDlg::CBackgroundGoalDlg(CWnd* parent) : CDialog(kBackgroundGoalDi
 CObjectivesDlg::CObjectivesDlg(CWnd* parent) : CDialog(kObjectivesDialog, parent) {}
 CTacticsDlg::CTacticsDlg(CWnd* parent) : CDialog(kTacticsDialog, parent) {}
 CAlliancesDlg::CAlliancesDlg(CWnd* parent) : CActorDialogBase(kAlliancesDialog, parent) {}
-CGroupsDlg::CGroupsDlg(CWnd* parent) : CActorDialogBase(kGroupsDialog, parent) {}

@@ -21,6 +21,8 @@ public:
     virtual CListBox* NameList() { return nullptr; }
     // The affiliated features of the selected character's group, again.
     virtual void RefreshFeaturesText() {}
+    // True while the general public group is the selection.
+    virtual bool GeneralPublicSelected() const { return false; }
 };
 
 // A weight-700 copy of the window's font, made once into `font`.

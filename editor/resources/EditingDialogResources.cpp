@@ -13,7 +13,6 @@ const mfc::Registration editingDialogRegistration([] {
     };
     const Shell shells[] = {
         {kAlliancesDialog, "Alliances"},
-        {kGroupsDialog, "Groups"},
     };
     for (const Shell& s : shells) {
         mfc::DialogResource d;

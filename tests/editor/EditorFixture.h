@@ -162,6 +162,16 @@ struct CharacterWorld {
         });
         e.view->OpenCharacters(code, policy, name);
     }
+    // The same for the Groups dialog.
+    void RunGroups(const std::function<void(CGroupsDlg&)>& act, int code = 0, const std::string& policy = "",
+                   const std::string& name = "")
+    {
+        e.ui.OnModal(int(plotforge_ids::kGroupsDialog), [&](CWnd& w) {
+            e.ui.Pump();
+            act(dynamic_cast<CGroupsDlg&>(w));
+        });
+        e.view->OpenGroups(code, policy, name);
+    }
     static HWND Control(const CWnd& d, int id) { return mfc::ScopedUi::Item(d, id); }
 };
 
