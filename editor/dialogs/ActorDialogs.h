@@ -12,6 +12,7 @@
 #include "editor/controls/DialogScroller.h"
 #include "editor/controls/EditorButtons.h"
 #include "editor/pages/ActorPageHost.h"
+#include "editor/pages/AffilMapFeatures.h"
 #include "editor/pages/AttributesPage.h"
 #include "editor/pages/CharDescr.h"
 #include "editor/pages/GroupDescr.h"
@@ -19,15 +20,14 @@
 #include "editor/pages/LocationMember.h"
 #include "editor/pages/Manifesto.h"
 #include "editor/pages/SupportPage.h"
+#include "editor/pages/Training.h"
 #include "editor/shell/PolicyTable.h"
 #include "game/model/Character.h"
 #include "game/model/Group.h"
 #include "game/model/PoliticalOrg.h"
 #include "platform/mfc/MfcDialog.h"
 
-class CAffilMapFeatures;
 class CPlotforgeDoc;
-class CTraining;
 class GameData;
 struct LoadedCityMap;
 

@@ -52,7 +52,9 @@ CGroupsDlg::~CGroupsDlg()
     if (m_sheet.GetSafeHwnd())
         m_sheet.DestroyWindow();
     delete m_pDescription;
+    delete m_pFeatures;
     delete m_pAttributes;
+    delete m_pTraining;
     delete m_pManifesto;
     delete m_pSupport;
     m_leaderPortrait.Clear();
@@ -98,7 +100,9 @@ BOOL CGroupsDlg::OnInitDialog()
         m_list.SetCurSel(0);
 
     m_pDescription = new CGroupDescr();
+    m_pFeatures = new CAffilMapFeatures();
     m_pAttributes = new CAttributesPage();
+    m_pTraining = new CTraining();
     m_pManifesto = new CManifesto(character_ids::kIdsPolicyPreferences);
     m_pSupport = new CSupportPage();
 
@@ -115,10 +119,21 @@ BOOL CGroupsDlg::OnInitDialog()
     m_pDescription->m_pHost = this;
     m_sheet.AddPage(m_pDescription);
 
+    m_pFeatures->m_pModified = &m_bModified;
+    m_pFeatures->m_pChanged = &m_bChanged;
+    m_pFeatures->m_pGameData = m_pGameData;
+    m_pFeatures->m_pCityMaps = m_pCityMaps;
+    m_pFeatures->m_pHost = this;
+    m_sheet.AddPage(m_pFeatures);
+
     m_pAttributes->m_pModified = &m_bModified;
     m_pAttributes->m_pChanged = &m_bChanged;
     m_pAttributes->m_attributeCount = 5;
     m_sheet.AddPage(m_pAttributes);
+
+    m_pTraining->m_pModified = &m_bModified;
+    m_pTraining->m_pChanged = &m_bChanged;
+    m_sheet.AddPage(m_pTraining);
 
     m_pManifesto->m_pTable = &m_policyTable;
     m_pManifesto->m_pModified = &m_bModified;
@@ -145,7 +160,8 @@ BOOL CGroupsDlg::OnInitDialog()
     m_sheet.AddPage(m_pSupport);
 
     if (m_requestCode != 1 && m_requestCode != 2) {
-        m_pFirstPage = m_pDescription;
+        m_pFirstPage = m_requestCode == 6 ? static_cast<CPropertyPage*>(m_pFeatures)
+                                          : static_cast<CPropertyPage*>(m_pDescription);
         m_bPendingFirstPage = true;
     }
     m_sheet.m_psh.nStartPage = UINT(m_sheet.GetPageIndex(m_pManifesto));
@@ -233,6 +249,18 @@ void CGroupsDlg::PointPagesAtGroup(int index)
     Group* g = CurrentGroup();
     if (m_pDescription)
         m_pDescription->m_pGroup = g;
+    if (m_pFeatures)
+        m_pFeatures->m_pBuildings = g ? &g->Buildings : nullptr;
+    if (m_pTraining) {
+        int32_t* training[CTraining::kValues] = {};
+        if (g) {
+            training[0] = &g->TrainingOppDirect;
+            training[1] = &g->TrainingOppSupport;
+            training[2] = &g->TrainingRegSecurity;
+            training[3] = &g->TrainingRegPolitical;
+        }
+        std::copy(std::begin(training), std::end(training), m_pTraining->m_pValues);
+    }
     if (m_pAttributes) {
         int32_t* values[CAttributesPage::kAttributes] = {};
         if (g) {

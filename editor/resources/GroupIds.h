@@ -58,4 +58,14 @@ constexpr int kCategoryCombo = 1517;
 constexpr int kEnthusiasmSlider = 1518;
 constexpr int kFearSlider = 1519;
 
+// Affiliated Map Features (165).
+constexpr int kFeatureTree = 1520;
+constexpr int kFeatureNote = 1593;
+constexpr UINT_PTR kFeatureTimer = 79;
+
+// Training (155), in the copy's member order: direct, support, security,
+// political; each gauge is its trackbar's id + 1.
+constexpr int kTrainingSliders[4] = {1445, 1447, 1449, 1451};
+constexpr int kTrainingGauges[4] = {1446, 1448, 1450, 1452};
+
 }  // namespace group_ids

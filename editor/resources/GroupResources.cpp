@@ -107,9 +107,50 @@ void RegisterGroupDescriptionPage()
     mfc::RegisterDialogResource(d);
 }
 
+void RegisterFeaturesPage()
+{
+    using mfc::Kind;
+    mfc::DialogResource d;
+    d.id = int(group_ids::kFeaturesPage);
+    d.caption = "Affiliated Map Features";
+    d.cx = 580;
+    d.cy = 340;
+    d.style = WS_CHILD;
+    d.controls = {
+        {mfc::kStaticId, Kind::Static, "To select each feature, click in its checkbox.", 8, 6, 300, 10},
+        {group_ids::kFeatureTree, Kind::Tree, "", 8, 20, 300, 280,
+         TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES | WS_BORDER | WS_TABSTOP},
+        {group_ids::kFeatureNote, Kind::Static,
+         "Map Features with no values defined are disabled here.  Go to Map Features page.", 8, 306, 300, 20},
+    };
+    mfc::RegisterDialogResource(d);
+}
+
+void RegisterTrainingPage()
+{
+    using mfc::Kind;
+    mfc::DialogResource d;
+    d.id = int(group_ids::kTrainingPage);
+    d.caption = "Training";
+    d.cx = 580;
+    d.cy = 340;
+    d.style = WS_CHILD;
+    const char* labels[4] = {"Nonviolent Intervention", "Support && Logistics", "Repression", "Political"};
+    for (int i = 0; i < 4; ++i) {
+        const int x = 8 + i * 110;
+        d.controls.push_back({mfc::kStaticId, Kind::Static, labels[i], x, 6, 100, 10});
+        d.controls.push_back({group_ids::kTrainingSliders[i], Kind::Trackbar, "", x, 18, 20, 120,
+                              TBS_VERT | TBS_AUTOTICKS | WS_TABSTOP});
+        d.controls.push_back({group_ids::kTrainingGauges[i], Kind::Button, "", x + 22, 20, 60, 116, BS_OWNERDRAW});
+    }
+    mfc::RegisterDialogResource(d);
+}
+
 const mfc::Registration groupResourcesRegistration([] {
     RegisterGroupsDialog();
     RegisterGroupDescriptionPage();
+    RegisterFeaturesPage();
+    RegisterTrainingPage();
 });
 
 }  // namespace
