@@ -11,6 +11,7 @@
 
 #include "editor/controls/DialogScroller.h"
 #include "editor/controls/EditorButtons.h"
+#include "editor/controls/ScaleBandButton.h"
 #include "editor/pages/ActorPageHost.h"
 #include "editor/pages/AffilMapFeatures.h"
 #include "editor/pages/AttributesPage.h"
@@ -47,13 +48,62 @@ public:
     bool m_bModified = false;
 };
 
-class CAlliancesDlg : public CActorDialogBase {
+// The Alliances dialog (148): four alliance slots, Delete for the third and
+// fourth, the selected alliance's groups, characters and their combined
+// values, and an outer sheet with the Manifesto page (AlliancesDlg.cpp).
+class CAlliancesDlg : public CActorDialogBase, public IActorPageHost {
 public:
     static constexpr int kSlots = 4;
+    static constexpr int kBands = 5;
     CAlliancesDlg(CWnd* parent = nullptr);
+    ~CAlliancesDlg() override;
+    DECLARE_MESSAGE_MAP()
+
     std::unique_ptr<PoliticalOrg> m_slots[kSlots];
-    bool m_inUse[kSlots] = {};
+    bool m_inUse[kSlots] = {true, true, true, true};
     int m_slotCount = 0;
+
+    // The band values of sums over a divisor: +0.5 truncated; 0 when
+    // there is nothing to divide by.
+    static int32_t BandValue(int64_t sum, int divisor);
+
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnSelectAlliance();
+    void OnDelete();
+    LRESULT OnGoToFirstPage(WPARAM, LPARAM);
+    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT type);
+    void OnSize(UINT type, int cx, int cy);
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+
+    // IActorPageHost
+    int SelectedIndex() const override { return m_selected; }
+    bool PendingFirstPage() const override { return m_bPendingFirstPage; }
+    GameData* Model() const override { return m_pGameData; }
+    void SetAllegianceText(const std::string&) override {}
+    void MarkSelectedAllianceEdited() override;
+    PoliticalOrg* CurrentAlliance() const;
+
+    CTreeCtrl m_groupTree, m_characterTree;
+    CEdit m_leader;
+    CListBox m_list;
+    CScaleBandButton m_bands;
+    CEdit m_money, m_people, m_basePoints;
+    CStatic m_baseLabel;
+    CButton m_deleteButton;
+    CManifesto* m_pManifesto = nullptr;
+    bool m_bInitialised = false;
+    int m_selected = -1;
+    bool m_bPendingFirstPage = false;
+    CPropertySheet m_sheet;
+    std::vector<std::string> m_boldLabels;
+    CDialogScroller m_scroller;
+
+private:
+    CFont m_boldFont;
 };
 
 // The Groups dialog (152): the groups in use in a sorted list, Add and
