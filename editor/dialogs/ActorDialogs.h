@@ -14,6 +14,7 @@
 #include "editor/controls/ScaleBandButton.h"
 #include "editor/pages/ActorPageHost.h"
 #include "editor/pages/AffilMapFeatures.h"
+#include "editor/pages/AllianceDescr.h"
 #include "editor/pages/AttributesPage.h"
 #include "editor/pages/CharDescr.h"
 #include "editor/pages/GroupDescr.h"
@@ -85,6 +86,9 @@ public:
     GameData* Model() const override { return m_pGameData; }
     void SetAllegianceText(const std::string&) override {}
     void MarkSelectedAllianceEdited() override;
+    CListBox* NameList() override { return &m_list; }
+    const PoliticalOrg* SymbolUser(const std::string& path) const override;
+    void SetLeaderText(const std::string& text) override { m_leader.SetWindowText(text); }
     PoliticalOrg* CurrentAlliance() const;
 
     CTreeCtrl m_groupTree, m_characterTree;
@@ -94,6 +98,7 @@ public:
     CEdit m_money, m_people, m_basePoints;
     CStatic m_baseLabel;
     CButton m_deleteButton;
+    CAllianceDescr* m_pDescription = nullptr;
     CManifesto* m_pManifesto = nullptr;
     bool m_bInitialised = false;
     int m_selected = -1;

@@ -44,6 +44,7 @@ CAlliancesDlg::~CAlliancesDlg()
     m_scroller.Detach();
     if (m_sheet.GetSafeHwnd())
         m_sheet.DestroyWindow();
+    delete m_pDescription;
     delete m_pManifesto;
     m_boldFont.DeleteObject();
 }
@@ -76,6 +77,14 @@ PoliticalOrg* CAlliancesDlg::CurrentAlliance() const
     return m_selected >= 0 && m_selected < kSlots ? m_slots[m_selected].get() : nullptr;
 }
 
+const PoliticalOrg* CAlliancesDlg::SymbolUser(const std::string& path) const
+{
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (slot != m_selected && m_slots[slot] && m_slots[slot]->ImageFilenameSmall == path)
+            return m_slots[slot].get();
+    return nullptr;
+}
+
 void CAlliancesDlg::MarkSelectedAllianceEdited()
 {
     if (PoliticalOrg* a = CurrentAlliance())
@@ -99,8 +108,13 @@ BOOL CAlliancesDlg::OnInitDialog()
     else
         m_list.SetCurSel(0);
 
+    m_pDescription = new CAllianceDescr();
     m_pManifesto = new CManifesto(character_ids::kIdsManifesto);
     OnSelectAlliance();
+    m_pDescription->m_pDoc = m_pDoc;
+    m_pDescription->m_pModified = &m_bModified;
+    m_pDescription->m_pHost = this;
+    m_sheet.AddPage(m_pDescription);
     m_pManifesto->m_pTable = &m_policyTable;
     m_pManifesto->m_pModified = &m_bModified;
     m_pManifesto->m_pVisited = &m_visitedTopics;
@@ -115,6 +129,7 @@ BOOL CAlliancesDlg::OnInitDialog()
                 break;
             }
     m_sheet.AddPage(m_pManifesto);
+    m_bPendingFirstPage = m_requestPolicy.empty();
     m_sheet.m_psh.nStartPage = UINT(m_sheet.GetPageIndex(m_pManifesto));
     m_sheet.Create(this, WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT);
     m_sheet.ModifyStyle(0, WS_TABSTOP);
@@ -187,9 +202,14 @@ void CAlliancesDlg::OnSelectAlliance()
             m_groupTree.InsertItem(c->Name.c_str(), root, TVI_LAST);
     }
     m_characterTree.DeleteAllItems();
+    if (m_pDescription)
+        m_pDescription->m_candidates.clear();
     for (const Character* c : characters)
-        if (c->Allegiance && a.m_workingIndex >= 0 && c->Allegiance->m_workingIndex == a.m_workingIndex)
+        if (c->Allegiance && a.m_workingIndex >= 0 && c->Allegiance->m_workingIndex == a.m_workingIndex) {
             m_characterTree.InsertItem(c->Name.c_str(), TVI_ROOT, TVI_SORT);
+            if (m_pDescription)
+                m_pDescription->m_candidates.push_back(const_cast<Character*>(c));
+        }
     m_money.SetWindowText(std::to_string(money));
     m_people.SetWindowText(std::to_string(manpower));
     m_basePoints.SetWindowText(a.IsGovernment ? std::to_string(base) : std::string());
@@ -200,6 +220,10 @@ void CAlliancesDlg::OnSelectAlliance()
     m_bands.m_values[4] = BandValue(influence, groups + members);
     m_bands.Invalidate();
 
+    if (m_pDescription) {
+        m_pDescription->m_pAlliance = &a;
+        m_pDescription->m_pInUse = &m_inUse[slot];
+    }
     if (m_pManifesto) {
         m_pManifesto->m_pPreferences = &a.PolicyPreferences;
         m_pManifesto->m_pKeyPolicies = &a.KeyPolicies;
@@ -248,6 +272,8 @@ void CAlliancesDlg::OnOK()
 
 LRESULT CAlliancesDlg::OnGoToFirstPage(WPARAM, LPARAM)
 {
+    if (m_pDescription && m_sheet.GetSafeHwnd())
+        m_sheet.SetActivePage(m_pDescription);
     m_bPendingFirstPage = false;
     return 1;
 }

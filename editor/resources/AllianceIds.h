@@ -27,4 +27,33 @@ constexpr int kLeaderLabel = 1597;
 constexpr int kGroupsLabel = 1598;
 constexpr int kCharactersLabel = 1599;
 
+// Strings.
+constexpr UINT kIdsIconSelection = 3077;
+constexpr UINT kIdsSymbolUsed = 3083;
+
+// Description (150).
+constexpr int kNameEdit = 1353;
+constexpr int kShortNameEdit = 1354;
+constexpr int kAcronymEdit = 1355;
+constexpr int kStyleCombo = 1356;
+constexpr int kLeaderCombo = 1349;
+constexpr int kNotesEdit = 1358;
+constexpr int kThresholdSpin = 1359;
+constexpr int kThresholdEdit = 1360;
+constexpr int kEfficiencySlider = 1361;
+constexpr int kEfficiencyGauge = 1362;
+constexpr int kSecuritySlider = 1363;
+constexpr int kSecurityGauge = 1364;
+constexpr int kPostureSlider = 1365;
+constexpr int kPostureGauge = 1366;
+constexpr int kFocusCombo = 1367;
+constexpr int kThresholdLabel = 1369;
+constexpr int kSymbolPicture = 1370;
+constexpr int kPointsLabel = 1371;
+constexpr int kFocusLabel = 1372;
+constexpr int kPostureLabel = 1373;
+constexpr int kSymbolList = 1077;
+constexpr int kSelectionLabel = 1594;
+constexpr int kArrowLabel = 1595;
+
 }  // namespace alliance_ids

@@ -52,6 +52,62 @@ void RegisterAlliancesDialog()
     mfc::RegisterDialogResource(d);
 }
 
-const mfc::Registration allianceResourcesRegistration([] { RegisterAlliancesDialog(); });
+void RegisterAllianceDescriptionPage()
+{
+    using mfc::Kind;
+    namespace ids = alliance_ids;
+    mfc::DialogResource d;
+    d.id = int(ids::kDescriptionPage);
+    d.caption = "Description";
+    d.cx = 540;
+    d.cy = 460;
+    d.style = WS_CHILD;
+    const DWORD list = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+    const DWORD edit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+    const DWORD slider = TBS_VERT | TBS_AUTOTICKS | WS_TABSTOP;
+    d.controls = {
+        {mfc::kStaticId, Kind::Static, "Name:", 6, 6, 70, 10},
+        {ids::kNameEdit, Kind::Edit, "", 80, 4, 160, 12, edit},
+        {mfc::kStaticId, Kind::Static, "Short Name:", 6, 24, 70, 10},
+        {ids::kShortNameEdit, Kind::Edit, "", 80, 22, 160, 12, edit},
+        {mfc::kStaticId, Kind::Static, "Acronym:", 6, 42, 70, 10},
+        {ids::kAcronymEdit, Kind::Edit, "", 80, 40, 60, 12, edit},
+        {mfc::kStaticId, Kind::Static, "Decision Making Style:", 6, 60, 72, 10},
+        {ids::kStyleCombo, Kind::ComboBox, "", 80, 58, 160, 80, list},
+        {mfc::kStaticId, Kind::Static, "Leader:", 6, 78, 70, 10},
+        {ids::kLeaderCombo, Kind::ComboBox, "", 80, 76, 160, 100, list | CBS_SORT},
+        {mfc::kStaticId, Kind::Static, "Notes:", 6, 96, 70, 10},
+        {ids::kNotesEdit, Kind::Edit, "", 6, 108, 234, 80,
+         ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+        {ids::kThresholdLabel, Kind::Static, "Collapse Threshold:", 6, 196, 70, 10},
+        {ids::kThresholdEdit, Kind::Edit, "", 80, 194, 36, 12, edit},
+        {ids::kThresholdSpin, Kind::UpDown, "", 116, 194, 10, 12, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT},
+        {ids::kPointsLabel, Kind::Static, "(Base Points)", 130, 196, 60, 10},
+        {mfc::kStaticId, Kind::Button, "COMMUNICATIONS", 250, 4, 170, 150, BS_GROUPBOX},
+        {mfc::kStaticId, Kind::Static, "Efficiency", 258, 16, 70, 10},
+        {ids::kEfficiencySlider, Kind::Trackbar, "", 258, 28, 20, 120, slider},
+        {ids::kEfficiencyGauge, Kind::Button, "", 280, 30, 56, 116, BS_OWNERDRAW},
+        {mfc::kStaticId, Kind::Static, "Security", 340, 16, 70, 10},
+        {ids::kSecuritySlider, Kind::Trackbar, "", 340, 28, 20, 120, slider},
+        {ids::kSecurityGauge, Kind::Button, "", 362, 30, 54, 116, BS_OWNERDRAW},
+        {ids::kPostureLabel, Kind::Static, "Regime's Posture Towards this Alliance", 430, 4, 100, 20},
+        {ids::kPostureSlider, Kind::Trackbar, "", 430, 28, 20, 120, slider},
+        {ids::kPostureGauge, Kind::Button, "", 452, 30, 80, 116, BS_OWNERDRAW},
+        {ids::kFocusLabel, Kind::Static, "Regime's Initial Focus on this Alliance:", 250, 162, 150, 10},
+        {ids::kFocusCombo, Kind::ComboBox, "", 400, 160, 100, 80, list},
+        {mfc::kStaticId, Kind::Button, "SYMBOL", 6, 220, 526, 230, BS_GROUPBOX},
+        {mfc::kStaticId, Kind::Static, "Click on the desired icon:", 14, 232, 150, 10},
+        {ids::kSymbolList, Kind::ListView, "", 14, 244, 400, 200, LVS_ICON | LVS_SINGLESEL | WS_BORDER | WS_TABSTOP},
+        {ids::kSelectionLabel, Kind::Static, "Selection", 424, 244, 40, 10},
+        {ids::kArrowLabel, Kind::Static, "-------->", 424, 256, 40, 10},
+        {ids::kSymbolPicture, Kind::Static, "", 470, 250, 23, 23, SS_BLACKFRAME},
+    };
+    mfc::RegisterDialogResource(d);
+}
+
+const mfc::Registration allianceResourcesRegistration([] {
+    RegisterAlliancesDialog();
+    RegisterAllianceDescriptionPage();
+});
 
 }  // namespace

@@ -103,6 +103,8 @@ const Entry kStrings[] = {
     {3013, "Set the selected Group's Support levels for each Alliance:"},
     {3063, " is already a group name."},
     {3065, "Adding Group"},
+    {3077, "Icon Selection"},
+    {3083, "This symbol already used by "},
     {3080, "This portrait already used by "},
     {3084, "Mimic Group"},
     {3085, "Mimic Group Leader"},
