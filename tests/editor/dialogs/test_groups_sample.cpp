@@ -128,3 +128,33 @@ TEST(GroupsSample, CancelLeavesTheModelsBytes)
     EXPECT_EQ(GroupsStoredModel(t.e.Model()), before);
     EXPECT_FALSE(t.e.doc->IsModified());
 }
+
+TEST(GroupsSample, TheShippedPicturesShowTheLanternsIconAndThreeSymbols)
+{
+    sample_round_trip::SampleRoundTrip t("groups-sample-pictures");
+    ASSERT_TRUE(t.opened);
+    t.e.doc->m_strImagesDir = std::string(VLTR_SOURCE_DIR) + "/data/GUI/Images/";
+    t.e.ui.OnModal(int(plotforge_ids::kGroupsDialog), [&](CWnd& w) {
+        t.e.ui.Pump();
+        auto& d = dynamic_cast<CGroupsDlg&>(w);
+        const int at = d.m_list.FindStringExact(-1, "The Lantern");
+        ASSERT_GE(at, 0);
+        t.e.ui.SelectItem(d.m_list.GetSafeHwnd(), at);
+        EXPECT_EQ(d.m_pDescription->IconCount(), 17);
+        d.m_pDescription->Invalidate();
+        t.e.ui.Pump();
+        const mfc::DrawLog log = GroupUi::Drawing(GroupUi::Item(*d.m_pDescription, group_ids::kCategoryPicture));
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().kind, mfc::DrawOp::Blit);
+        t.e.ui.Cancel(w);
+    });
+    t.e.view->OpenGroups(0, "", "");
+    t.e.ui.OnModal(int(plotforge_ids::kAlliancesDialog), [&](CWnd& w) {
+        t.e.ui.Pump();
+        auto& d = dynamic_cast<CAlliancesDlg&>(w);
+        EXPECT_EQ(d.m_pDescription->IconCount(), 3);
+        EXPECT_EQ(GroupUi::Items(GroupUi::Item(*d.m_pDescription, 1077)).size(), 3u);
+        t.e.ui.Cancel(w);
+    });
+    t.e.view->OpenAlliances("", "");
+}
