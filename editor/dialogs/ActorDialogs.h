@@ -12,6 +12,7 @@
 #include "editor/controls/DialogScroller.h"
 #include "editor/controls/EditorButtons.h"
 #include "editor/controls/ScaleBandButton.h"
+#include "editor/images/LoadIconBitmap.h"
 #include "editor/pages/ActorPageHost.h"
 #include "editor/pages/AffilMapFeatures.h"
 #include "editor/pages/AllianceDescr.h"
