@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/dialogs/ActorDialogs.h"
+#include "editor/dialogs/ActorNames.h"
 #include "editor/resources/CharacterIds.h"
 #include "editor/resources/PlotforgeIds.h"
 #include "editor/shell/EditorStatics.h"
@@ -32,37 +33,6 @@ namespace {
 
 constexpr int kCharacterLabels[4] = {character_ids::kCreateLabel, character_ids::kListLabel,
                                      character_ids::kDeleteLabel, character_ids::kFeaturesLabel};
-
-std::string TrimmedName(const std::string& text)
-{
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    size_t first = 0, last = text.size();
-    while (first < last && blank(text[first]))
-        ++first;
-    while (last > first && blank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-// The list item whose text is exactly the name, or -1: a prefix or another
-// letter case selects nothing.
-int ItemNamed(const CListBox& list, const std::string& name)
-{
-    for (int i = 0; i < list.GetCount(); ++i) {
-        std::string text;
-        list.GetText(i, text);
-        if (text == name)
-            return i;
-    }
-    return -1;
-}
 
 }  // namespace
 
@@ -134,7 +104,7 @@ BOOL CCharactersDlg::OnInitDialog()
     m_scroller.SetDisplaySize(1227, 762);
     FillList();
     if (m_requestCode != 0)
-        m_list.SetCurSel(ItemNamed(m_list, m_requestName));
+        m_list.SetCurSel(actor_names::ItemNamed(m_list, m_requestName));
     else
         m_list.SetCurSel(0);
 
@@ -270,13 +240,13 @@ void CCharactersDlg::OnSelChange()
 
 void CCharactersDlg::OnAdd()
 {
-    const std::string name = TrimmedName(m_newName.GetWindowTextString());
+    const std::string name = actor_names::Trimmed(m_newName.GetWindowTextString());
     if (name.empty() || !m_pGameData)
         return;
     for (int i = 0; i < m_list.GetCount(); ++i) {
         std::string text;
         m_list.GetText(i, text);
-        if (SameIgnoringCase(text, name)) {
+        if (actor_names::SameIgnoringCase(text, name)) {
             const std::string message = name + editor::EditorString(character_ids::kIdsAlreadyCharacter);
             const std::string caption = editor::EditorString(character_ids::kIdsAddingCharacter);
             MessageBox(message.c_str(), caption.c_str(), MB_ICONEXCLAMATION | MB_OK);
@@ -298,7 +268,7 @@ void CCharactersDlg::OnAdd()
     m_characters.push_back(MakeTemplate(*m_pGameData, m_nextIndex));
     ++m_nextIndex;
     FillList();
-    m_list.SetCurSel(ItemNamed(m_list, name));
+    m_list.SetCurSel(actor_names::ItemNamed(m_list, name));
     OnSelChange();
     m_newName.SetWindowText("");
     m_bModified = true;

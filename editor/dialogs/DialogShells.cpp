@@ -9,5 +9,3 @@ using namespace plotforge_ids;
 CBackgroundGoalDlg::CBackgroundGoalDlg(CWnd* parent) : CDialog(kBackgroundGoalDialog, parent) {}
 CObjectivesDlg::CObjectivesDlg(CWnd* parent) : CDialog(kObjectivesDialog, parent) {}
 CTacticsDlg::CTacticsDlg(CWnd* parent) : CDialog(kTacticsDialog, parent) {}
-CAlliancesDlg::CAlliancesDlg(CWnd* parent) : CActorDialogBase(kAlliancesDialog, parent) {}
-CGroupsDlg::CGroupsDlg(CWnd* parent) : CActorDialogBase(kGroupsDialog, parent) {}

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "editor/policies/PolicyTopicHelper.h"
 
 class CFont;
+class PoliticalOrg;
 class CListBox;
 class CWnd;
 
@@ -21,6 +23,12 @@ public:
     virtual CListBox* NameList() { return nullptr; }
     // The affiliated features of the selected character's group, again.
     virtual void RefreshFeaturesText() {}
+    // True while the general public group is the selection.
+    virtual bool GeneralPublicSelected() const { return false; }
+    // Another alliance of the dialog whose small icon is the path, or null.
+    virtual const PoliticalOrg* SymbolUser(const std::string&) const { return nullptr; }
+    // The dialog's leader box.
+    virtual void SetLeaderText(const std::string&) {}
 };
 
 // A weight-700 copy of the window's font, made once into `font`.

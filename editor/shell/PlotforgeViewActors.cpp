@@ -166,6 +166,9 @@ void CPlotforgeView::OpenGroups(int code, const std::string& policy, const std::
     auto model = std::make_unique<Group>();
     model->my_GameData = &g;
     GiveSupportSetPerAlliance(model->SupportSets, g);
+    // Added groups take indices past the model's groups and the general
+    // public's, one after another.
+    model->m_workingIndex = count + 2;
     model->m_template = true;
     dialog.m_groups.push_back(std::move(model));
     if (g.GenPublic) {
@@ -182,7 +185,7 @@ void CPlotforgeView::OpenGroups(int code, const std::string& policy, const std::
         g.UpdateGroupAllegiances(general.get());
         dialog.m_groups.push_back(std::move(general));
     }
-    dialog.m_nextIndex = count + 2;
+    dialog.m_nextIndex = count + 3;
     if (dialog.DoModal() != IDOK)
         return;
     if (dialog.m_bModified)

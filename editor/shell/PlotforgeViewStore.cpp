@@ -314,9 +314,6 @@ void CPlotforgeView::StoreGroupsFromDialog(CGroupsDlg& dialog)
     for (const PoliticalOrg* a : g.PoliticalOrgs)
         allianceMembers.push_back(a ? IdsOf(before, a->MemberGroups) : std::vector<int32_t>{});
     const std::vector<Building*> buildings = AllBuildings(g);
-    std::vector<std::vector<int32_t>> presentIds;
-    for (const Building* b : buildings)
-        presentIds.push_back(IdsOf(before, b->PresentGroups));
 
     const std::string generalPublic = editor::EditorString(3008);
     for (const auto& copy : dialog.m_groups) {
@@ -368,8 +365,19 @@ void CPlotforgeView::StoreGroupsFromDialog(CGroupsDlg& dialog)
     for (size_t i = 0; i < g.PoliticalOrgs.size(); ++i)
         if (g.PoliticalOrgs[i])
             g.PoliticalOrgs[i]->MemberGroups = ObjectsOf(after, allianceMembers[i]);
-    for (size_t i = 0; i < buildings.size(); ++i)
-        buildings[i]->PresentGroups = ObjectsOf(after, presentIds[i]);
+    // Affiliations are two-sided: a place's groups are exactly the stored
+    // groups that list it, in group order.
+    for (Building* b : buildings)
+        b->PresentGroups.clear();
+    for (Group* grp : g.Groups) {
+        auto last = std::remove_if(grp->Buildings.begin(), grp->Buildings.end(), [&](const Building* b) {
+            return std::find(buildings.begin(), buildings.end(), b) == buildings.end();
+        });
+        grp->Buildings.erase(last, grp->Buildings.end());
+        for (Building* b : grp->Buildings)
+            if (std::find(b->PresentGroups.begin(), b->PresentGroups.end(), grp) == b->PresentGroups.end())
+                b->PresentGroups.push_back(grp);
+    }
     g.TacticUnderConstruction.Reset();
     g.InvalidateGroupMembers();
     for (Group* grp : doomed)

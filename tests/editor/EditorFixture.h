@@ -162,6 +162,26 @@ struct CharacterWorld {
         });
         e.view->OpenCharacters(code, policy, name);
     }
+    // The same for the Groups dialog.
+    void RunGroups(const std::function<void(CGroupsDlg&)>& act, int code = 0, const std::string& policy = "",
+                   const std::string& name = "")
+    {
+        e.ui.OnModal(int(plotforge_ids::kGroupsDialog), [&](CWnd& w) {
+            e.ui.Pump();
+            act(dynamic_cast<CGroupsDlg&>(w));
+        });
+        e.view->OpenGroups(code, policy, name);
+    }
+    // The same for the Alliances dialog.
+    void RunAlliances(const std::function<void(CAlliancesDlg&)>& act, const std::string& alliance = "",
+                      const std::string& policy = "")
+    {
+        e.ui.OnModal(int(plotforge_ids::kAlliancesDialog), [&](CWnd& w) {
+            e.ui.Pump();
+            act(dynamic_cast<CAlliancesDlg&>(w));
+        });
+        e.view->OpenAlliances(alliance, policy);
+    }
     static HWND Control(const CWnd& d, int id) { return mfc::ScopedUi::Item(d, id); }
 };
 

@@ -27,8 +27,10 @@ TGA files, rows top first.
                           256 x 256: the character portrait's atlas (frame
                           cells on a 68-pixel grid, backdrop, overlays,
                           highlight, digits on row 240)
-  GUI/Images/UI_CHP_ACADEMIC_F_YNG_06.tga, UI_Icon_Alliance_Opposition_Fist_16.tga
-                          the default face (64 x 64) and badge (16 x 16)
+  GUI/Images/UI_CHP_ACADEMIC_F_YNG_06.tga
+                          the default face (64 x 64); the portrait's
+                          default badge is the movement's 16 x 16 fist,
+                          drawn with the alliance symbols
   GUI/Images/org screen elements.tga
                           164 x 80: the organisation screen's character
                           icon cells
@@ -40,6 +42,16 @@ TGA files, rows top first.
                           227 x 172, 24-bit BMP, rows bottom first: the
                           Sample's picture in the scenario selector, a
                           harbour town under a dusk sky
+
+  GUI/Images/UI_Icon_GroupCategory_<key>_32.tga and _128.tga
+                          for each group category key: a disc in the
+                          category's own colour with a lighter ring, the
+                          corners transparent
+  GUI/Images/UI_Icon_Alliance_<Word>_<Word>_{16,32,64,128}.tga
+                          three alliance symbols (a fist, an eagle, an
+                          anchor) on a transparent ground, and for each its
+                          wall texture TEX_B_GRAFFITI_<Word>_<Word>_SHR.tga,
+                          128 x 128, the symbol sprayed on a see-through wall
 
 Run from the repository root: python3 tools/uiimages/make_ui_images.py
 With --check it writes nothing and fails when a committed file differs.
@@ -291,12 +303,6 @@ def face(colour):
     return draw
 
 
-def badge(x, y):
-    if (x - 7.5) ** 2 + (y - 7.5) ** 2 <= 49:
-        return 220, 60, 60, 255
-    return 0, 0, 0, 0
-
-
 ORG_LEVEL_COLOURS = ((190, 60, 50), (220, 120, 50), (220, 190, 60), (150, 200, 70), (70, 190, 90))
 
 
@@ -414,15 +420,96 @@ def sample_picture(x, y):
     return ((70, 52, 48), (82, 64, 58), (60, 48, 52))[house] + (255,)
 
 
+# The group category keys and each one's colour.
+CATEGORY_COLOURS = {
+    "academic": (70, 110, 200), "agriculture": (90, 160, 60), "bureaucracy": (130, 130, 140),
+    "business": (200, 160, 40), "criminal": (120, 40, 40), "judicial": (110, 80, 150),
+    "labor": (200, 90, 40), "legislative": (60, 90, 140), "media_staterun": (170, 50, 50),
+    "media_independent": (40, 150, 160), "military": (80, 100, 60), "misc": (150, 140, 120),
+    "ngo": (60, 170, 130), "paramilitary": (100, 80, 50), "police": (40, 60, 130),
+    "political": (180, 60, 120), "religious": (210, 190, 120),
+}
+
+
+def category_icon(colour):
+    def draw(size):
+        def pixel(x, y):
+            c = (size - 1) / 2.0
+            d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5 / (size / 2.0)
+            if d > 1.0:
+                return (0, 0, 0, 0)
+            if d > 0.8:
+                return tuple(clamp(v + 60) for v in colour) + (255,)
+            return colour + (255,)
+        return pixel
+    return draw
+
+
+def fist(u, v):
+    # A raised fist: four knuckles over a palm and a wrist.
+    if 0.30 <= u <= 0.70 and 0.20 <= v <= 0.40:
+        return int(u * 10) % 2 == 0 or v > 0.25
+    return (0.30 <= u <= 0.70 and 0.40 <= v <= 0.65) or (0.40 <= u <= 0.60 and 0.65 <= v <= 0.90)
+
+
+def eagle(u, v):
+    # Spread wings and a body.
+    wing = abs(v - 0.45 + 0.3 * abs(u - 0.5)) < 0.08 and 0.10 <= u <= 0.90
+    return wing or (0.44 <= u <= 0.56 and 0.25 <= v <= 0.80)
+
+
+def anchor(u, v):
+    shaft = 0.46 <= u <= 0.54 and 0.15 <= v <= 0.85
+    bar = 0.30 <= u <= 0.70 and 0.25 <= v <= 0.31
+    curve = abs(((u - 0.5) ** 2 + (v - 0.55) ** 2) ** 0.5 - 0.30) < 0.05 and v > 0.60
+    return shaft or bar or curve
+
+
+# name words, shape, colour
+ALLIANCE_SYMBOLS = [
+    ("Opposition_Fist", fist, (200, 40, 40)),
+    ("Regime_Eagle", eagle, (60, 60, 70)),
+    ("Harbour_Anchor", anchor, (40, 90, 170)),
+]
+
+
+def symbol_icon(shape, colour):
+    def draw(size):
+        def pixel(x, y):
+            return colour + (255,) if shape((x + 0.5) / size, (y + 0.5) / size) else (0, 0, 0, 0)
+        return pixel
+    return draw
+
+
+def graffiti(shape, colour):
+    def pixel(x, y):
+        u, v = (x + 0.5) / 128.0, (y + 0.5) / 128.0
+        if shape(u, v):
+            # Sprayed paint: a little thinner here and there.
+            return colour + (clamp(200 + 40 * ((x * 13 + y * 7) % 3 - 1)),)
+        return (0, 0, 0, 0)
+    return pixel
+
+
 # Pictures elsewhere under data/: path, size, drawing, writer.
 DATA_PICTURES = {
     os.path.join("Scenarios", "Sample", "Scenario Picture.bmp"): (227, 172, sample_picture, bmp),
     os.path.join("GUI", "Images", "UI_Element_Character_Portraits.tga"): (256, 256, portrait_atlas, tga),
     os.path.join("GUI", "Images", "UI_CHP_ACADEMIC_F_YNG_06.tga"): (64, 64, face((90, 110, 150)), tga),
-    os.path.join("GUI", "Images", "UI_Icon_Alliance_Opposition_Fist_16.tga"): (16, 16, badge, tga),
     os.path.join("GUI", "Images", "org screen elements.tga"): (164, 80, org_elements, tga),
 }
 DATA_PICTURES.update(sample_tables_pictures())
+
+for _key, _colour in CATEGORY_COLOURS.items():
+    for _size in (32, 128):
+        DATA_PICTURES[os.path.join("GUI", "Images", "UI_Icon_GroupCategory_%s_%d.tga" % (_key, _size))] = (
+            _size, _size, category_icon(_colour)(_size), tga)
+for _words, _shape, _colour in ALLIANCE_SYMBOLS:
+    for _size in (16, 32, 64, 128):
+        DATA_PICTURES[os.path.join("GUI", "Images", "UI_Icon_Alliance_%s_%d.tga" % (_words, _size))] = (
+            _size, _size, symbol_icon(_shape, _colour)(_size), tga)
+    DATA_PICTURES[os.path.join("GUI", "Images", "TEX_B_GRAFFITI_%s_SHR.tga" % _words)] = (
+        128, 128, graffiti(_shape, _colour), tga)
 
 
 def main():

@@ -107,9 +107,12 @@ struct Scene {
         hall = AddBuilding(g, "Hall", "Capital");
         hall->DisruptingAlliance = movement;
         hall->PresentGroups = {workers, police};
+        workers->Buildings = {hall};
+        police->Buildings = {hall};
         bridge = AddFeature(g, "Bridge");
         bridge->DisruptingAlliance = regime;
         bridge->PresentGroups = {press};
+        press->Buildings = {bridge};
         city = plotforge_fixture::AddCity(g, "Capital", "capital.cty", 7);
         city->DisruptingAlliance = movement;
         hood = AddNeighbourhood(g, "North", "Capital");
