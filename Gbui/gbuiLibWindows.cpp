@@ -5,6 +5,7 @@
 #include "gbuiLib.h"
 #include "gbuiOutlineRectangle.h"
 #include "gbuiScreenMetrics.h"
+#include "gbuiString2D.h"
 #include "gbuiStyles.h"
 
 namespace {
@@ -179,12 +180,19 @@ void gbuiLib::ShowFocusRectangle(gbuiBasicControl* control)
         focus->SetPosition(3.0f, 3.0f, kFocusDepth, true);
         focus->SetSize(control->m_w * sx - 6.0f, control->m_h * sy - 6.0f);
     } else if (gbuiString2D* text = control->m_pText) {
+        // The text keeps its own units: a scaled control may carry pixel
+        // text, whose extent is already in pixels.
+        float tx = 1.0f, ty = 1.0f;
+        if (text->IsRelative()) {
+            tx = gbuiScreenMetrics::Get()->width;
+            ty = gbuiScreenMetrics::Get()->height;
+        }
         float tw = 0.0f, th = 0.0f;
         text->GetExtent(tw, th);
         const float x = (text->m_flags & GBUI_DRAW_CENTER_X) ? text->m_position.x - tw / 2.0f : text->m_position.x;
         const float y = (text->m_flags & GBUI_DRAW_CENTER_Y) ? text->m_position.y - th / 2.0f : text->m_position.y;
-        focus->SetPosition(x - 2.0f, y, kFocusDepth, true);
-        focus->SetSize(tw * sx + 4.0f, th * sy);
+        focus->SetPosition(x * tx - 2.0f, y * ty, kFocusDepth, true);
+        focus->SetSize(tw * tx + 4.0f, th * ty);
     } else {
         focus->SetPosition(0.0f, 0.0f, kFocusDepth, true);
         focus->SetSize(control->m_w * sx, control->m_h * sy);

@@ -22,6 +22,8 @@
 #include "gbuiInputScript.h"
 #include "gbuiLib.h"
 #include "gbuiScreenMetrics.h"
+#include "gbuiString2D.h"
+#include "gbuiStyles.h"
 
 namespace {
 
@@ -181,6 +183,77 @@ TEST(GbuiGolden, ControlsInEveryLook)
     EXPECT_GT(CountNear(image, 90, 86, 110, 100, {45, 67, 200}), 20);
     EXPECT_EQ(CountNear(image, 125, 80, 160, 110, {45, 67, 200}), 0);
     EXPECT_EQ(CountNear(image, 125, 80, 160, 110, {255, 255, 255}), 0);
+}
+
+// The active control's dotted focus rectangle around a pixel text on a control
+// placed in fractions of the screen: it frames the text and nothing of it
+// runs on right of or below the text.
+TEST(GbuiGolden, FocusRectangleFramesPixelTextOnAScaledControl)
+{
+    ScopedEngineDataRoot dataRoot(std::filesystem::path(VLTR_SOURCE_DIR) / "data");
+    OffscreenSceneRenderer offscreen;
+    std::string error;
+    ASSERT_TRUE(offscreen.Start(kShotWidth, kShotHeight, error)) << "no OpenGL through EGL: " << error;
+    NiDX9Renderer* renderer = offscreen.GetRenderer();
+    gbuiScreenMetrics::Get()->SetHeight(float(kShotHeight));
+    gbuiScreenMetrics::Get()->SetWidth(float(kShotWidth));
+    SetGbuiRootFolder("Fonts", nullptr);
+    NiPointer<NiScreenSpaceCamera> camera = new NiScreenSpaceCamera;
+    camera->SetRenderer(renderer);
+    camera->FitToScreen();
+    NiPointer<NiAVObject> scene = camera->GetScene();
+    gbuiLib* lib = gbuiLib::Get();
+    lib->SetScreenSpaceCamera(camera);
+    platform::d3d9::RgbaImage image;
+    bool drawn = false;
+    float tw = 0.0f, th = 0.0f;
+    {
+        gbuitest::OwnedStyle s;
+        s.style.m_flags = GBUI_CTRL_SCALED;
+        s.style.m_focusRectangleColor = NiColorA(1, 1, 1, 1);
+        s.text = std::make_unique<StringStyle>();
+        s.text->SetFont("DejaVuSans.cel");
+        ASSERT_NE(s.text->GetFont(), nullptr);
+        s.text->m_textOffsetX = 8;
+        s.text->m_textOffsetY = 6;
+        s.style.m_stringStyle = s.text.get();
+        // At (40, 30) in pixels, the text at (48, 36).
+        gbuiBasicControl label(1, &s.style, 0.125f, 0.25f, 0.5f, 0.25f, "Label", nullptr);
+        label.Show(true);
+        ASSERT_NE(label.m_pText, nullptr);
+        ASSERT_FALSE(label.m_pText->IsRelative());
+        label.GetTextExtent(tw, th);
+        label.Activate();
+
+        scene->UpdateAtTime(0.0f, false);
+        scene->RefreshPropertyState();
+        renderer->SetBackgroundColor(0.1f, 0.1f, 0.1f);
+        drawn = offscreen.Draw(scene, camera, image, error);
+        label.Deactivate();
+    }
+    camera->SetScene(scene);
+    offscreen.ReleaseScene(scene);
+    gbuiLib::Destroy();
+    camera = nullptr;
+    gbuiScreenMetrics::Destroy();
+    SetGbuiRootFolder(".", nullptr);
+    ASSERT_TRUE(drawn) << error;
+    ASSERT_EQ(image.width, kShotWidth);
+    ASSERT_EQ(image.height, kShotHeight);
+    ASSERT_GT(tw, 20.0f);
+    ASSERT_GT(th, 10.0f);
+
+    using gbuitest::CountNear;
+    // The frame runs from 2 pixels left of the text to 2 right of it, along
+    // the text's top and bottom, dotted: every other pixel of its top edge.
+    const uint32_t left = 46, top = 36, right = uint32_t(48.0f + tw + 2.0f), bottom = uint32_t(36.0f + th);
+    EXPECT_GT(CountNear(image, left, top, right, top + 1, {255, 255, 255}), int(tw / 2.0f) - 3);
+    EXPECT_LT(CountNear(image, left, top, right, top + 1, {255, 255, 255}), int(tw / 2.0f) + 4);
+    EXPECT_GT(CountNear(image, left, top, left + 1, bottom, {255, 255, 255}), int(th / 2.0f) - 3);
+    // Nothing of it right of the text on the top edge's row, nor below the
+    // text on the left edge's column: the background there.
+    EXPECT_EQ(CountNear(image, right + 1, top, kShotWidth, top + 1, {25, 25, 25}), int(kShotWidth - right - 1));
+    EXPECT_EQ(CountNear(image, left, bottom + 1, left + 1, kShotHeight, {25, 25, 25}), int(kShotHeight - bottom - 1));
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "ControlStyles.h"
 #include "GbuiTestSupport.h"
 #include "gbuiBasicControl.h"
+#include "gbuiLib.h"
 #include "gbuiOutlineRectangle.h"
 #include "gbuiScreenMetrics.h"
+#include "gbuiString2D.h"
 
 namespace {
 
@@ -262,6 +265,56 @@ TEST_F(ControlLook, FocusRectanglePlacement)
     EXPECT_EQ(focus->m_width, tw + 4.0f);
     EXPECT_EQ(focus->m_height, th);
     EXPECT_TRUE(SameColor(focus->m_color, t.style.m_focusRectangleColor));
+}
+
+// Around a text the focus rectangle is measured in the text's own units: a
+// control placed in fractions of the screen may carry pixel text, whose
+// extent must not be scaled up to the screen's size again.
+TEST_F(ControlLook, FocusRectangleAroundTextInTheTextsUnits)
+{
+    gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
+    metrics->SetWidth(800.0f);
+    metrics->SetHeight(600.0f);
+    const float W = metrics->width, H = metrics->height;
+    AddShippedFont("Fonts/f.cel");
+    SetGbuiRootFolder("Fonts", nullptr);
+    gbuiLib* lib = gbuiLib::Get();
+    auto* focus = static_cast<gbuiOutlineRectangle*>(static_cast<gbuiDrawable*>(lib->m_spFocusRectangle));
+    const struct {
+        bool scaledControl, relativeText;
+        float offsetX, offsetY;
+    } cases[] = {
+        {true, false, 8.0f, 6.0f},
+        {true, true, 0.01f, 0.02f},
+        {false, false, 8.0f, 6.0f},
+        {false, true, 0.01f, 0.02f},
+    };
+    for (const auto& c : cases) {
+        OwnedStyle t;
+        t.text = std::make_unique<StringStyle>();
+        t.text->SetFont("f.cel");
+        t.text->m_textOffsetX = c.offsetX;
+        t.text->m_textOffsetY = c.offsetY;
+        for (uint32_t& flags : t.text->m_textFlagsByState)
+            flags = c.relativeText ? GBUI_DRAW_UNIT_COORDS : 0;
+        t.text->m_sweetResolutionY = 1.0f / H;
+        t.style.m_stringStyle = t.text.get();
+        t.style.m_flags = c.scaledControl ? GBUI_CTRL_SCALED : 0;
+        gbuiBasicControl labelled(2, &t.style, 0, 0, c.scaledControl ? 0.5f : 400.0f, c.scaledControl ? 0.1f : 60.0f,
+                                  "Label", nullptr);
+        ASSERT_NE(labelled.m_pText, nullptr);
+        ASSERT_EQ(labelled.m_pText->IsRelative(), c.relativeText);
+        float tw = 0.0f, th = 0.0f;
+        labelled.GetTextExtent(tw, th);
+        const float toPixelsX = c.relativeText ? W : 1.0f, toPixelsY = c.relativeText ? H : 1.0f;
+        // One font pixel to one screen pixel either way.
+        EXPECT_NEAR(tw * toPixelsX, 40.0f, 12.0f) << c.scaledControl << c.relativeText;
+        lib->ShowFocusRectangle(&labelled);
+        EXPECT_FLOAT_EQ(focus->m_position.x, c.offsetX * toPixelsX - 2.0f) << c.scaledControl << c.relativeText;
+        EXPECT_FLOAT_EQ(focus->m_position.y, c.offsetY * toPixelsY) << c.scaledControl << c.relativeText;
+        EXPECT_FLOAT_EQ(focus->m_width, tw * toPixelsX + 4.0f) << c.scaledControl << c.relativeText;
+        EXPECT_FLOAT_EQ(focus->m_height, th * toPixelsY) << c.scaledControl << c.relativeText;
+    }
 }
 
 }  // namespace

@@ -194,6 +194,13 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     EXPECT_TRUE(IntoGamePixelNear(image, 668, 510, 235, 235, 224));
     // The turn length's digit in the field.
     EXPECT_TRUE(IntoGamePixelNear(image, 662, 508, 26, 26, 26));
+    // The estimate's title is the active control: its dotted focus frame
+    // hugs the title, and no edge of it runs on along the title's top row
+    // or down the column left of it.
+    for (uint32_t x : {400u, 401u})
+        EXPECT_TRUE(IntoGamePixelNear(image, x, 96, 36, 41, 51)) << x;
+    for (uint32_t y : {300u, 301u})
+        EXPECT_TRUE(IntoGamePixelNear(image, 46, y, 36, 41, 51)) << y;
 }
 
 namespace {
@@ -301,6 +308,13 @@ TEST(IntoGame, TheLoadingScreenMatchesItsGoldenImage)
         EXPECT_GT(IntoGameDarkPixels(image, 355, 250, 530, 275), 100);
         EXPECT_EQ(IntoGameDarkPixels(image, 160, 280, 640, 470), 0);
         EXPECT_GT(IntoGameDarkPixels(image, 240, 505, 400, 525), 100);
+        // The quote is the active control: its dotted focus frame ends
+        // beside the quote, and the page right of it along the quote's top
+        // row and below it down the column left of it is bare.
+        for (uint32_t x : {700u, 701u})
+            EXPECT_TRUE(IntoGamePixelNear(image, x, 180, 217, 204, 173)) << x;
+        for (uint32_t y : {400u, 401u})
+            EXPECT_TRUE(IntoGamePixelNear(image, 158, y, 217, 204, 173)) << y;
     }
     // Let go, the thread finishes the load and the game is entered.
     EXPECT_TRUE(FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
