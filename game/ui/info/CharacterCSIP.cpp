@@ -1,13 +1,10 @@
 #include "CharacterCSIP.h"
 
 #include "Character.h"
-#include "CulturalAttributePopup.h"
 #include "GameApp.h"
 #include "GameData.h"
 #include "Group.h"
 #include "PoliticalOrg.h"
-#include "SupportLevelsDisplays.h"
-#include "SupportSet.h"
 #include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
 #include "gbuiEvent.h"
@@ -26,15 +23,6 @@ constexpr InfoPaneFrame::Roles kCharacterRoles = {
     CharacterCSIP::kFrameId, CharacterCSIP::kTitleId,  CharacterCSIP::kBackId,  CharacterCSIP::kForwardId,
     CharacterCSIP::kCloseId, CharacterCSIP::kTargetId, CharacterCSIP::kNotesId,
 };
-
-SupportSet* CharacterSupportFor(const Character& character, const std::string& alliance)
-{
-    for (SupportSet* set : character.SupportSets) {
-        if (set && set->Alliance == alliance)
-            return set;
-    }
-    return nullptr;
-}
 
 std::string CharacterStatusText(const Character& character)
 {
@@ -159,16 +147,12 @@ bool CharacterCSIP::OnOwnCommand(const gbuiEvent& event)
     case kGroupId:
     case kAllianceId:
     case kStatusId:
-        PlayClick();
-        if (PaneHostScreen* host = Host()) {
-            const std::string name = event.m_pControl ? event.m_pControl->GetText() : "";
-            host->ShowSubjectByName(name);
-        }
+        OpenNamed(event);
         return true;
     case kRegimeSupportId:
-    case kMovementSupportId: PlayClick(); OpenBreakdown(id == kRegimeSupportId); return true;
+    case kMovementSupportId: PlayClick(); OpenSupportBreakdown(subject->SupportSets, id == kRegimeSupportId); return true;
     case kCulturalId: PlayClick(); OpenCulturalAttributes(); return true;
-    case kOtherSupportId: PlayClick(); OpenOtherSupport(); return true;
+    case kOtherSupportId: PlayClick(); OpenOtherSupport(subject->SupportSets); return true;
     default: return false;
     }
 }
@@ -190,60 +174,9 @@ void CharacterCSIP::ShowCompetencyTooltip(const gbuiEvent& event)
     tooltip->Hide();
 }
 
-void CharacterCSIP::OpenBreakdown(bool regime)
-{
-    GameData* game = GameData::GetCurrent();
-    PaneHostScreen* host = Host();
-    if (!game || !host)
-        return;
-    if (auto* display = dynamic_cast<SupportBreakdownDisplay*>(host->GetPaneByNumber(SupportBreakdownDisplay::kPaneNumber))) {
-        display->SetHeading(regime ? "Support Breakdown: Regime" : "Support Breakdown: Movement");
-        // No entry: the display keeps the set it had.
-        if (SupportSet* set = CharacterSupportFor(*subject, regime ? game->RegimeName : game->MovementName))
-            display->SetSupportSubject(set);
-    }
-    host->ShowPane(true, SupportBreakdownDisplay::kPaneNumber);
-}
-
-void CharacterCSIP::OpenOtherSupport()
-{
-    GameData* game = GameData::GetCurrent();
-    PaneHostScreen* host = Host();
-    if (!game || !host)
-        return;
-    if (auto* display = dynamic_cast<OtherSupportDisplay*>(host->GetPaneByNumber(OtherSupportDisplay::kPaneNumber))) {
-        for (size_t slot = 0; slot < 2 && slot + 2 < game->PoliticalOrgs.size(); ++slot) {
-            PoliticalOrg* org = game->PoliticalOrgs[slot + 2];
-            display->SetOtherSupport(static_cast<int>(slot), org ? CharacterSupportFor(*subject, org->Name) : nullptr,
-                                     org);
-        }
-    }
-    host->ShowPane(true, OtherSupportDisplay::kPaneNumber);
-}
-
 void CharacterCSIP::OpenCulturalAttributes()
 {
-    GameData* game = GameData::GetCurrent();
-    PaneHostScreen* host = Host();
-    if (!game || !host)
-        return;
-    std::string ethnicity = "No predominant ethnicity";
-    std::string religion = "No predominant religion";
-    std::string age = "Unknown age";
-    for (int32_t index : subject->CulturalLabelIndices) {
-        if (index >= 11 && index <= 16)
-            ethnicity = game->GetCulturalLabelName(index);
-        else if (index >= 5 && index <= 10)
-            religion = game->GetCulturalLabelName(index);
-        else if (index >= 2 && index <= 4)
-            age = game->GetCulturalLabelName(index);
-    }
-    if (auto* popup = dynamic_cast<CulturalAttributePopup*>(host->GetPaneByNumber(CulturalAttributePopup::kPaneNumber))) {
-        popup->ethnicityText = "Ethnicity:  " + ethnicity;
-        popup->religionText = "Religion:  " + religion;
-        popup->miscText = "Misc:  ";
-        popup->ageGroupText = "Age Group:  " + age;
-        popup->genderText = subject->Sex ? "Gender:  Male" : "Gender:  Female";
-    }
-    host->ShowPane(true, CulturalAttributePopup::kPaneNumber);
+    CulturalLines lines{"No predominant ethnicity", "No predominant religion", "Unknown age",
+                        subject->Sex ? "Male" : "Female"};
+    InfoPaneFrame::OpenCulturalAttributes(subject->CulturalLabelIndices, lines, false);
 }

@@ -54,8 +54,6 @@ protected:
     bool OnOwnCommand(const gbuiEvent& event) override;
 
 private:
-    void OpenBreakdown(bool regime);
     void OpenCulturalAttributes();
-    void OpenOtherSupport();
     void ShowCompetencyTooltip(const gbuiEvent& event);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CTacticUnderConstruction.h"
+#include "CulturalAttributePopup.h"
 #include "GameApp.h"
 #include "GameData.h"
 #include "InGameMenu.h"
@@ -10,6 +11,8 @@
 #include "InfoMeter.h"
 #include "InfoPaneSeams.h"
 #include "SoundAssetList.h"
+#include "SupportSet.h"
+#include "PoliticalOrg.h"
 #include "Tactic.h"
 #include "Thermometer.h"
 #include "TooltipLayer.h"
@@ -202,4 +205,79 @@ bool InfoPaneFrame::OnCommand(const gbuiEvent& event)
         host->ShowPane(true, PopupNotes::kPaneNumber);
     }
     return true;
+}
+
+namespace {
+
+SupportSet* InfoSupportFor(const std::vector<SupportSet*>& sets, const std::string& alliance)
+{
+    for (SupportSet* set : sets) {
+        if (set && set->Alliance == alliance)
+            return set;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void InfoPaneFrame::OpenSupportBreakdown(const std::vector<SupportSet*>& sets, bool regime)
+{
+    GameData* game = GameData::GetCurrent();
+    PaneHostScreen* host = Host();
+    if (!game || !host)
+        return;
+    if (auto* display = dynamic_cast<SupportBreakdownDisplay*>(host->GetPaneByNumber(SupportBreakdownDisplay::kPaneNumber))) {
+        display->SetHeading(regime ? "Support Breakdown: Regime" : "Support Breakdown: Movement");
+        if (SupportSet* set = InfoSupportFor(sets, regime ? game->RegimeName : game->MovementName))
+            display->SetSupportSubject(set);
+    }
+    host->ShowPane(true, SupportBreakdownDisplay::kPaneNumber);
+}
+
+void InfoPaneFrame::OpenOtherSupport(const std::vector<SupportSet*>& sets)
+{
+    GameData* game = GameData::GetCurrent();
+    PaneHostScreen* host = Host();
+    if (!game || !host)
+        return;
+    if (auto* display = dynamic_cast<OtherSupportDisplay*>(host->GetPaneByNumber(OtherSupportDisplay::kPaneNumber))) {
+        for (size_t slot = 0; slot < 2 && slot + 2 < game->PoliticalOrgs.size(); ++slot) {
+            PoliticalOrg* org = game->PoliticalOrgs[slot + 2];
+            display->SetOtherSupport(static_cast<int>(slot), org ? InfoSupportFor(sets, org->Name) : nullptr, org);
+        }
+    }
+    host->ShowPane(true, OtherSupportDisplay::kPaneNumber);
+}
+
+void InfoPaneFrame::OpenCulturalAttributes(const std::vector<int32_t>& labels, CulturalLines lines, bool gender)
+{
+    GameData* game = GameData::GetCurrent();
+    PaneHostScreen* host = Host();
+    if (!game || !host)
+        return;
+    for (int32_t index : labels) {
+        if (index >= 11 && index <= 16)
+            lines.ethnicity = game->GetCulturalLabelName(index);
+        else if (index >= 5 && index <= 10)
+            lines.religion = game->GetCulturalLabelName(index);
+        else if (index >= 2 && index <= 4)
+            lines.age = game->GetCulturalLabelName(index);
+        else if (gender && (index == 0 || index == 1))
+            lines.gender = game->GetCulturalLabelName(index);
+    }
+    if (auto* popup = dynamic_cast<CulturalAttributePopup*>(host->GetPaneByNumber(CulturalAttributePopup::kPaneNumber))) {
+        popup->ethnicityText = "Ethnicity:  " + lines.ethnicity;
+        popup->religionText = "Religion:  " + lines.religion;
+        popup->miscText = "Misc:  ";
+        popup->ageGroupText = "Age Group:  " + lines.age;
+        popup->genderText = "Gender:  " + lines.gender;
+    }
+    host->ShowPane(true, CulturalAttributePopup::kPaneNumber);
+}
+
+void InfoPaneFrame::OpenNamed(const gbuiEvent& event)
+{
+    PlayClick();
+    if (PaneHostScreen* host = Host())
+        host->ShowSubjectByName(event.m_pControl ? event.m_pControl->GetText() : "");
 }

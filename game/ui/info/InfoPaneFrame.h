@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "PaneHost.h"
 #include "ScreenPart.h"
 
 class GameData;
+class SupportSet;
 class Tactic;
 class ZQSerializeBase;
 class gbuiBasicControl;
@@ -72,6 +74,20 @@ protected:
     gbuiBasicControl* ControlById(int32_t id) { return m_layout.GetControlById(id); }
     static PaneHostScreen* Host();
     static void PlayClick();
+    // Pane 25 on the subject's set for the regime or the movement (a subject
+    // without one leaves the display's set as it was), shown either way.
+    static void OpenSupportBreakdown(const std::vector<SupportSet*>& sets, bool regime);
+    // Pane 26 on the subject's sets for the third and fourth alliances.
+    static void OpenOtherSupport(const std::vector<SupportSet*>& sets);
+    // Pane 14 with the subject's cultural labels: 11..16 ethnicity, 5..10
+    // religion, 2..4 age group, 0..1 gender (when `gender` is set); a later
+    // label wins.
+    struct CulturalLines {
+        std::string ethnicity, religion, age, gender;
+    };
+    static void OpenCulturalAttributes(const std::vector<int32_t>& labels, CulturalLines lines, bool gender);
+    // The single-number name controls open the subject they name.
+    void OpenNamed(const gbuiEvent& event);
 
 private:
     void RefreshFrame(GameData& game);
