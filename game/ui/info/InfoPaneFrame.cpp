@@ -18,6 +18,7 @@
 #include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
 #include "gbuiEvent.h"
+#include "gbuiScrollableListOfStrings.h"
 
 void SetLabelledGauge(gbuiBasicControl* control, int32_t scale, int32_t value)
 {
@@ -280,4 +281,37 @@ void InfoPaneFrame::OpenNamed(const gbuiEvent& event)
     PlayClick();
     if (PaneHostScreen* host = Host())
         host->ShowSubjectByName(event.m_pControl ? event.m_pControl->GetText() : "");
+}
+
+bool InfoPaneFrame::OpenListed(const gbuiEvent& event, int32_t listId)
+{
+    if (event.m_controlId != listId || (event.m_code != 1 && event.m_code != 25))
+        return false;
+    PlayClick();
+    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(listId));
+    if (!list || list->GetSelectedIndex() < 0)
+        return true;
+    // Copied: opening a subject refills the list.
+    const std::string name = list->GetSelectedString();
+    if (PaneHostScreen* host = Host())
+        host->ShowSubjectByName(name);
+    return true;
+}
+
+void InfoPaneFrame::FillNameList(int32_t listId, const std::vector<std::string>& names)
+{
+    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(listId));
+    if (!list)
+        return;
+    list->RemoveAllStrings();
+    for (const std::string& name : names)
+        list->AddString(name.c_str());
+}
+
+void InfoPaneFrame::EnableListEvents(int32_t listId)
+{
+    if (gbuiBasicControl* list = m_layout.GetControlById(listId)) {
+        list->EnableEvent(1);
+        list->EnableEvent(25);
+    }
 }

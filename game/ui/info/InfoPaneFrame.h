@@ -88,6 +88,13 @@ protected:
     static void OpenCulturalAttributes(const std::vector<int32_t>& labels, CulturalLines lines, bool gender);
     // The single-number name controls open the subject they name.
     void OpenNamed(const gbuiEvent& event);
+    // A list of names: a click or a choice (event 25) opens the chosen entry;
+    // true when the event was the list's.
+    bool OpenListed(const gbuiEvent& event, int32_t listId);
+    // The list raises clicks and choices (1 and 25).
+    void EnableListEvents(int32_t listId);
+    // Empties the list and fills it with the names in order.
+    void FillNameList(int32_t listId, const std::vector<std::string>& names);
 
 private:
     void RefreshFrame(GameData& game);
