@@ -96,12 +96,7 @@ void CharacterCSIP::CreateOwn()
 void CharacterCSIP::RefreshOwn(GameData& game)
 {
     const Character& c = *subject;
-    if (gbuiBasicControl* title = ControlById(kTitleId)) {
-        float w = 0.0f;
-        float h = 0.0f;
-        title->GetTextExtent(w, h);
-        title->SetWidth(w);
-    }
+    FitWidthToText(ControlById(kTitleId));
     const Group* group = c.LeaderOf ? c.LeaderOf : c.MemberOf;
     if (gbuiBasicControl* name = ControlById(kGroupId)) {
         name->SetText(group ? group->Name.c_str() : "None");
@@ -121,10 +116,7 @@ void CharacterCSIP::RefreshOwn(GameData& game)
     SetPlainGauge(ControlById(kProfileId), c.PublicProfile);
     if (gbuiBasicControl* status = ControlById(kStatusId)) {
         status->SetText(CharacterStatusText(c).c_str());
-        float w = 0.0f;
-        float h = 0.0f;
-        status->GetTextExtent(w, h);
-        status->SetWidth(w);
+        FitWidthToText(status);
         status->m_lineSpacing = -5.0f;
     }
     if (auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(ControlById(kCompetenciesId))) {

@@ -25,14 +25,6 @@ constexpr InfoPaneFrame::Roles kGroupRoles = {
     GroupCSIP::kCloseId, GroupCSIP::kTargetId, GroupCSIP::kNotesId,
 };
 
-void FitGroupTextWidth(gbuiBasicControl* control)
-{
-    float w = 0.0f;
-    float h = 0.0f;
-    control->GetTextExtent(w, h);
-    control->SetWidth(w);
-}
-
 }  // namespace
 
 std::string GroupCSIP::CategoryText(int32_t code, bool stateOwned)
@@ -93,7 +85,7 @@ void GroupCSIP::RefreshOwn(GameData& game)
     SetText(kCategoryId, CategoryText(g.Category, g.bStateOwned));
     if (gbuiBasicControl* leader = ControlById(kLeaderId)) {
         leader->SetText(g.Leader ? g.Leader->Name.c_str() : "None");
-        FitGroupTextWidth(leader);
+        FitWidthToText(leader);
     }
     if (gbuiBasicControl* money = ControlById(kMoneyId))
         money->SetTextFormat("%d", g.Resources_Money);
@@ -104,7 +96,7 @@ void GroupCSIP::RefreshOwn(GameData& game)
     if (gbuiBasicControl* alliance = ControlById(kAllianceId)) {
         alliance->SetText(g.Allegiance ? g.Allegiance->Name.c_str() : "None");
         alliance->m_lineSpacing = -5.0f;
-        FitGroupTextWidth(alliance);
+        FitWidthToText(alliance);
     }
     if (gbuiBasicControl* pillar = ControlById(kPillarId)) {
         pillar->m_toolTipText = "You have designated this Group as a Pillar of Support in the Strategic Estimate";

@@ -18,7 +18,26 @@
 #include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
 #include "gbuiEvent.h"
+#include "gbuiScreenMetrics.h"
 #include "gbuiScrollableListOfStrings.h"
+#include "gbuiString2D.h"
+
+float InfoTextWidth(const gbuiBasicControl& control)
+{
+    float w = 0.0f;
+    float h = 0.0f;
+    control.GetTextExtent(w, h);
+    const NiPointer<gbuiString2D> text = control.GetTextDrawable();
+    if ((control.m_flags & GBUI_CTRL_SCALED) && text && !text->IsRelative())
+        w /= gbuiScreenMetrics::Get()->width;
+    return w;
+}
+
+void FitWidthToText(gbuiBasicControl* control)
+{
+    if (control)
+        control->SetWidth(InfoTextWidth(*control));
+}
 
 void SetLabelledGauge(gbuiBasicControl* control, int32_t scale, int32_t value)
 {
@@ -26,10 +45,7 @@ void SetLabelledGauge(gbuiBasicControl* control, int32_t scale, int32_t value)
         return;
     GameData* game = GameData::GetCurrent();
     control->SetText(game ? game->thermometer.GetLabel(scale, value).c_str() : "None");
-    float w = 0.0f;
-    float h = 0.0f;
-    control->GetTextExtent(w, h);
-    control->SetWidth(std::max(w, kMinGaugeWidth));
+    control->SetWidth(std::max(InfoTextWidth(*control), kMinGaugeWidth));
     SetInfoMeter(control, value);
 }
 
@@ -108,6 +124,7 @@ bool InfoPaneFrame::TargetAllowed(GameData& game) const
     case TargetSlot::Building: flag = tactic->bTargetsBuilding; break;
     case TargetSlot::Neighborhood: flag = tactic->bTargetsNeighborhood; break;
     case TargetSlot::City: flag = tactic->bTargetsCity; break;
+    case TargetSlot::Region: flag = tactic->bTargetsRegion; break;
     }
     if (!flag)
         return false;
@@ -163,6 +180,7 @@ void InfoPaneFrame::MakeTarget(GameData& game)
     case TargetSlot::Building: tuc.targetBuilding = static_cast<Building*>(object); break;
     case TargetSlot::Neighborhood: tuc.targetNeighborhood = static_cast<Neighborhood*>(object); break;
     case TargetSlot::City: tuc.targetCity = static_cast<CityData*>(object); break;
+    case TargetSlot::Region: tuc.targetRegion = static_cast<Region*>(object); break;
     }
 }
 

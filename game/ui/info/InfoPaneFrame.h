@@ -18,6 +18,11 @@ class Tactic;
 class ZQSerializeBase;
 class gbuiBasicControl;
 
+// The control's text width in the control's own units (screen fractions
+// for a scaled control whose text is drawn in pixels).
+float InfoTextWidth(const gbuiBasicControl& control);
+// The control as wide as its text.
+void FitWidthToText(gbuiBasicControl* control);
 // The label of `value` on word scale `scale` as the control's text, the
 // control as wide as the text but at least kMinGaugeWidth, and the band's
 // meter cell.
@@ -33,7 +38,7 @@ public:
         int32_t frame, title, back, forward, close, target, notes;
     };
     // Its slot in the tactic under construction and the prototype's flag.
-    enum class TargetSlot { Character, Group, Alliance, Building, Neighborhood, City };
+    enum class TargetSlot { Character, Group, Alliance, Building, Neighborhood, City, Region };
 
     InfoPaneFrame(int32_t paneNumber, const char* layout, const Roles& roles, TargetSlot slot, int32_t notesKind);
     ~InfoPaneFrame() override;
