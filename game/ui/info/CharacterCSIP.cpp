@@ -7,6 +7,8 @@
 #include "PoliticalOrg.h"
 #include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
+#include "gbuiButton.h"
+#include "gbuiPanel.h"
 #include "gbuiEvent.h"
 #include "gbuiScrollableListOfStrings.h"
 
@@ -78,8 +80,16 @@ CharacterCSIP::CharacterCSIP()
     (void)g_characterCSIPRegistered;
 }
 
+CharacterCSIP::~CharacterCSIP() = default;
+
 void CharacterCSIP::CreateOwn()
 {
+    portrait = std::make_unique<CharacterPortrait>();
+    portrait->AttachTo(ControlById(kFrameId));
+    if (portrait->main && (portrait->main->m_x != kPortraitX || portrait->main->m_y != kPortraitY))
+        portrait->main->SetPosition(kPortraitX, kPortraitY, false);
+    if (portrait->selection)
+        portrait->selection->Enable(false);
     if (gbuiBasicControl* list = ControlById(kCompetenciesId)) {
         for (int32_t code : {kHoverBegin, kHoverMove, kHoverEnd})
             list->EnableEvent(code);
@@ -123,6 +133,17 @@ void CharacterCSIP::RefreshOwn(GameData& game)
         list->RemoveAllStrings();
         for (const std::string& skill : c.Skills)
             list->AddString(skill.c_str());
+    }
+    if (portrait) {
+        for (size_t i = 0; i < game.Characters.size(); ++i) {
+            if (game.Characters[i] != subject)
+                continue;
+            portrait->m_characterIndex = static_cast<int32_t>(i);
+            portrait->HideTacticDays();
+            if (portrait->selection)
+                portrait->selection->Disable(true);
+            break;
+        }
     }
 }
 

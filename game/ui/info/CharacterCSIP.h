@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "CharacterPortrait.h"
 #include "InfoPaneFrame.h"
 
 class Character;
@@ -42,6 +44,12 @@ public:
     };
 
     CharacterCSIP();
+    ~CharacterCSIP() override;
+
+    // The subject's face in the frame; its selection stays disabled.
+    std::unique_ptr<CharacterPortrait> portrait;
+    static constexpr float kPortraitX = 0.28375f;
+    static constexpr float kPortraitY = 0.0166667f;
 
     // Competency name to its tooltip; read by other pages too.
     const std::map<std::string, std::string> competencyDescriptions;

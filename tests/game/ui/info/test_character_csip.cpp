@@ -216,4 +216,18 @@ TEST_F(CharacterCSIPTest, CompetencyTooltipsAndCulturalAttributes)
     EXPECT_EQ(popup.ageGroupText, "Age Group:  Unknown age");
 }
 
+TEST_F(CharacterCSIPTest, ThePortraitShowsTheSubjectWithoutSelection)
+{
+    Enter();
+    CharacterPortrait* portrait = Pane().portrait.get();
+    ASSERT_NE(portrait, nullptr);
+    ASSERT_NE(portrait->main, nullptr);
+    EXPECT_EQ(portrait->main->GetParent(), Control(7, CharacterCSIP::kFrameId));
+    EXPECT_FLOAT_EQ(portrait->main->m_x, CharacterCSIP::kPortraitX);
+    EXPECT_FLOAT_EQ(portrait->main->m_y, CharacterCSIP::kPortraitY);
+    Open("Dora Pell");
+    EXPECT_EQ(portrait->m_characterIndex, 2);
+    EXPECT_TRUE(portrait->selection->m_state & GBUI_STATE_DISABLED);
+}
+
 }  // namespace
