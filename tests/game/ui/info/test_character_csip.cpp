@@ -230,4 +230,15 @@ TEST_F(CharacterCSIPTest, ThePortraitShowsTheSubjectWithoutSelection)
     EXPECT_TRUE(portrait->selection->m_state & GBUI_STATE_DISABLED);
 }
 
+TEST_F(CharacterCSIPTest, TheFrameIsCentredAtTheTop)
+{
+    Enter();
+    gbuiBasicControl* frame = Control(7, CharacterCSIP::kFrameId);
+    EXPECT_EQ(frame->GetParent(), Pane().GetLayout().GetRootControl());
+    EXPECT_FLOAT_EQ(frame->m_x, (1.0f - frame->m_w) / 2.0f);
+    EXPECT_FLOAT_EQ(frame->m_y, 0.0325f);
+    EXPECT_EQ(Pane().subject, nullptr);
+    EXPECT_FALSE(Host().IsPaneShown(7));
+}
+
 }  // namespace
