@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Character.h"
 #include "AllianceCSIP.h"
@@ -296,8 +297,12 @@ TEST(InfoGame, SubjectPanesInTheSample)
     // (7*3 + 5*6 + 3*8 + 5*4 + 2*9) / 30 = 3.77 -> 3
     EXPECT_EQ(std::string(city.GetLayout().GetControlById(CityCSIP::kWellBeingId)->GetText()),
               data->thermometer.GetLabel(34, 3));
-    EXPECT_EQ(CityCSIP::CulturalLines(*data, CityCSIP::Gather(*data, "Vellamar"))[0],
-              "Ethnicity:  Educated, Propertied, Urban, Working Class");
+    const std::vector<std::string> lines = CityCSIP::CulturalLines(*data, CityCSIP::Gather(*data, "Vellamar"));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "Ethnicity:  Educated, Propertied, Urban, Working Class");
+    EXPECT_EQ(lines[1], "Religion:  Highlander, Lowlander, Marsh Folk, Synod Faithful");
+    EXPECT_EQ(lines[2], "Gender:  No predominant gender");
+    EXPECT_EQ(lines[3], "Age Group:  No predominant age group");
     list->SetSelectedIndex(0, true, true);
     click.m_code = 25;
     click.m_controlId = CityCSIP::kListId;
