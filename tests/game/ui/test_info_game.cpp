@@ -7,8 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Character.h"
+#include "AllianceCSIP.h"
+#include "CharacterCSIP.h"
+#include "CityCSIP.h"
+#include "GroupCSIP.h"
+#include "RegionCSIP.h"
 #include "CharacterPortrait.h"
 #include "CharacterSelectorLayout.h"
 #include "CharacterTacticList.h"
@@ -239,3 +245,69 @@ TEST(InfoGame, PanesAsDrawn)
     EXPECT_TRUE(InfoPixelNear(image, 480, 320, 40, 79, 113));
     EXPECT_TRUE(InfoPixelNear(image, 100, 300, 18, 20, 25));
 }
+
+namespace {
+
+// The information panes opened by name in the Sample, and the chains between
+// them.
+TEST(InfoGame, SubjectPanesInTheSample)
+{
+    HeadlessGame game(InfoDebugGame());
+    ASSERT_TRUE(EnterInfoSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    ASSERT_NE(data, nullptr);
+
+    host->ShowSubjectByName("Mira Solvane");
+    ASSERT_TRUE(host->IsPaneShown(CharacterCSIP::kPaneNumber));
+    auto& character = dynamic_cast<CharacterCSIP&>(*host->GetPaneByNumber(CharacterCSIP::kPaneNumber));
+    ASSERT_NE(character.subject, nullptr);
+    ASSERT_NE(character.subject->Allegiance, nullptr);
+    gbuiEvent click;
+    click.m_code = 1;
+    click.m_controlId = CharacterCSIP::kAllianceId;
+    click.m_pControl = character.GetLayout().GetControlById(CharacterCSIP::kAllianceId);
+    character.OnCommand(click);
+    ASSERT_TRUE(host->IsPaneShown(AllianceCSIP::kPaneNumber));
+    auto& alliance = dynamic_cast<AllianceCSIP&>(*host->GetPaneByNumber(AllianceCSIP::kPaneNumber));
+    EXPECT_EQ(alliance.subject, character.subject->Allegiance);
+    click.m_controlId = AllianceCSIP::kBackId;
+    click.m_pControl = nullptr;
+    alliance.OnCommand(click);
+    ASSERT_TRUE(host->IsPaneShown(CharacterCSIP::kPaneNumber));
+    click.m_controlId = CharacterCSIP::kTargetId;
+    character.OnCommand(click);
+    EXPECT_EQ(data->TacticUnderConstruction.targetCharacter, character.subject);
+    EXPECT_EQ(data->TacticUnderConstruction.targetCharacter->Name, "Mira Solvane");
+    EXPECT_FALSE(host->IsPaneShown(CharacterCSIP::kPaneNumber));
+    data->TacticUnderConstruction.ClearTargets();
+
+    host->ShowSubjectByName("General Public");
+    EXPECT_TRUE(host->IsPaneShown(GroupCSIP::kPaneNumber));
+    host->ShowSubjectByName("Capital Province");
+    EXPECT_TRUE(host->IsPaneShown(RegionCSIP::kPaneNumber));
+    host->ShowSubjectByName("Vellamar");
+    ASSERT_TRUE(host->IsPaneShown(CityCSIP::kPaneNumber));
+    auto& city = dynamic_cast<CityCSIP&>(*host->GetPaneByNumber(CityCSIP::kPaneNumber));
+    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(city.GetLayout().GetControlById(CityCSIP::kListId));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetStringCount(), 5);
+    EXPECT_STREQ(city.GetLayout().GetControlById(CityCSIP::kPopulationId)->GetText(),
+                 "Percent of Total Population: 30.0%");
+    // (7*3 + 5*6 + 3*8 + 5*4 + 2*9) / 30 = 3.77 -> 3
+    EXPECT_EQ(std::string(city.GetLayout().GetControlById(CityCSIP::kWellBeingId)->GetText()),
+              data->thermometer.GetLabel(34, 3));
+    const std::vector<std::string> lines = CityCSIP::CulturalLines(*data, CityCSIP::Gather(*data, "Vellamar"));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "Ethnicity:  Educated, Propertied, Urban, Working Class");
+    EXPECT_EQ(lines[1], "Religion:  Highlander, Lowlander, Marsh Folk, Synod Faithful");
+    EXPECT_EQ(lines[2], "Gender:  No predominant gender");
+    EXPECT_EQ(lines[3], "Age Group:  No predominant age group");
+    list->SetSelectedIndex(0, true, true);
+    click.m_code = 25;
+    click.m_controlId = CityCSIP::kListId;
+    city.OnCommand(click);
+    EXPECT_TRUE(host->IsPaneShown(NeighborhoodCSIP::kPaneNumber));
+}
+
+}  // namespace

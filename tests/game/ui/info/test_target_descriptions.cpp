@@ -6,6 +6,7 @@
 #include "Building.h"
 #include "CharacterPortrait.h"
 #include "InfoPaneSeams.h"
+#include "SupportLevelsDisplays.h"
 #include "TargetDescriptionPanes.h"
 #include "gbuiButton.h"
 #include "gbuiPanel.h"
@@ -14,39 +15,8 @@
 
 namespace {
 
-// Stands in for the support displays (panes 25 and 26).
-class FakeSupportDisplay : public PopupPane, public SupportBreakdownDisplay, public OtherSupportDisplay {
-public:
-    bool CreateLayout() override { return LoadLayout("SupportLevelsDisplay.uil", nullptr, true) && Show(); }
-    void SetHeading(const std::string& text) override { heading = text; }
-    void SetSupportSubject(SupportSet* set) override { support = set; }
-    SupportSet* GetSupportSubject() const override { return support; }
-    void SetOtherSupport(int slot, SupportSet* set, PoliticalOrg* alliance) override
-    {
-        if (set)
-            others[slot] = set;
-        alliances[slot] = alliance;
-    }
-    std::string heading;
-    SupportSet* support = nullptr;
-    SupportSet* others[2] = {nullptr, nullptr};
-    PoliticalOrg* alliances[2] = {nullptr, nullptr};
-};
-
-GamePane* MakeFakeSupportDisplay(const PaneTableEntry&) { return new FakeSupportDisplay(); }
-
 class TargetDescriptionTest : public InfoGameTest {
 protected:
-    TargetDescriptionTest()
-    {
-        PaneHostScreen::SetPaneMaker(25, MakeFakeSupportDisplay);
-        PaneHostScreen::SetPaneMaker(26, MakeFakeSupportDisplay);
-    }
-    ~TargetDescriptionTest() override
-    {
-        PaneHostScreen::SetPaneMaker(25, nullptr);
-        PaneHostScreen::SetPaneMaker(26, nullptr);
-    }
     template <class Pane>
     Pane& PaneOf()
     {
@@ -63,8 +33,11 @@ protected:
     }
     std::string Text(int32_t pane, int32_t id) { return Control(pane, id)->GetText(); }
     float MeterBand(int32_t pane, int32_t id) { return Control(pane, id)->m_foregroundGlyphOffset[1] / 16.0f; }
-    FakeSupportDisplay& Support25() { return dynamic_cast<FakeSupportDisplay&>(*Host().GetPaneByNumber(25)); }
-    FakeSupportDisplay& Support26() { return dynamic_cast<FakeSupportDisplay&>(*Host().GetPaneByNumber(26)); }
+    SupportLevelsDisplay& Support25() { return dynamic_cast<SupportLevelsDisplay&>(*Host().GetPaneByNumber(25)); }
+    SupportLevelsDisplayOther& Support26()
+    {
+        return dynamic_cast<SupportLevelsDisplayOther&>(*Host().GetPaneByNumber(26));
+    }
 };
 
 TEST_F(TargetDescriptionTest, CategoryTexts)
@@ -202,9 +175,9 @@ TEST_F(TargetDescriptionTest, ThreeAlliancesFillOnlyTheFirstOtherEntry)
     EXPECT_FALSE(Control(21, Pane::kOtherAlliancesId)->IsOutOfPlay());
     PaneOf<Pane>().OnCommand(Event(1, Pane::kOtherAlliancesId));
     EXPECT_TRUE(Host().IsPaneShown(26));
-    EXPECT_EQ(Support26().others[0], mine);
-    EXPECT_EQ(Support26().alliances[0], third);
-    EXPECT_EQ(Support26().alliances[1], nullptr);
+    EXPECT_EQ(Support26().firstSupport, mine);
+    EXPECT_EQ(Support26().firstAlliance, third);
+    EXPECT_EQ(Support26().secondAlliance, nullptr);
     g->Buildings.clear();
 }
 
@@ -217,12 +190,12 @@ TEST_F(TargetDescriptionTest, SupportMeterClicksOpenTheBreakdown)
     ShowOn<Pane>(g);
     PaneOf<Pane>().OnCommand(Event(3, Pane::kRegimeSupportId));
     EXPECT_TRUE(Host().IsPaneShown(25));
-    EXPECT_EQ(Support25().heading, "Support Breakdown: Regime");
-    EXPECT_EQ(Support25().support, forRegime);
+    EXPECT_EQ(Support25().title, "Support Breakdown: Regime");
+    EXPECT_EQ(Support25().supportSet, forRegime);
     // No entry for the movement: the display keeps the one it had.
     PaneOf<Pane>().OnCommand(Event(3, Pane::kMovementSupportId));
-    EXPECT_EQ(Support25().heading, "Support Breakdown: Movement");
-    EXPECT_EQ(Support25().support, forRegime);
+    EXPECT_EQ(Support25().title, "Support Breakdown: Movement");
+    EXPECT_EQ(Support25().supportSet, forRegime);
 }
 
 TEST_F(TargetDescriptionTest, BuildingTextsAndItsGroupList)
