@@ -105,7 +105,7 @@ PACKAGES += libfreetype-dev fonts-dejavu-core
 
 # Makes data/Fonts/DejaVuSans.cel and its page (with their copies beside the
 # layouts in data/GUI/Layouts), the national map's three engine fonts in
-# data/GUI/Images and the game's 9-pixel font data/PS9.NFF, again with celfont.
+# data/GUI/Images and the 9-pixel font beside the layouts, again with celfont.
 .PHONY: fonts
 fonts: deps
 	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
@@ -117,7 +117,7 @@ fonts: deps
 	build/test/tools/celfont/celfont --nff --size 16 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/GUI/Images/FontHandWritten16.nff
 	build/test/tools/celfont/celfont --nff --size 20 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/GUI/Images/HandwrittenFont20.nff
 	build/test/tools/celfont/celfont --nff --size 14 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/GUI/Images/HandWrittenFont14.nff
-	build/test/tools/celfont/celfont --nff --size 9 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/PS9.NFF
+	build/test/tools/celfont/celfont --nff --size 9 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/GUI/Layouts/PS9.NFF
 
 # Makes the sample country's map (data/Scenarios/Sample/Kestria.ntl) again
 # from its text form, and the map's images in data/GUI/Images, with maptool.

@@ -34,6 +34,7 @@ constexpr const char* kUsage =
     "--data names the game folder (its layouts, sounds, strings, scenarios); without it\n"
     "the working folder is the game folder.\n"
     "--show-city shows the current city of the scenario Scenarios/SCENARIO of the game folder.\n"
+    "--frames N closes the game after N frames without asking, in a game too.\n"
     "--input runs a script of input, one command a line: move X Y, down|up left|right|middle X Y,\n"
     "wheel D, key VK, char C, device CODE, hold|release shift|ctrl|alt, wait SECONDS, frame [N],\n"
     "shot FILE (the screen as PNG). Headless, each frame is 1/60 s of the game's clock.\n"

@@ -24,7 +24,7 @@ foreach(font FontHandWritten16:16 HandwrittenFont20:20 HandWrittenFont14:14)
     message(FATAL_ERROR "${name}.nff: exit ${rc}, or differs from what celfont makes; run `make fonts`")
   endif()
 endforeach()
-# The game's own 9-pixel font (the alliance selector's), at the game root.
+# The alliance selector's 9-pixel font, beside the layouts.
 if(SHIPPED_GAME_FONTS)
   execute_process(COMMAND ${CELFONT} --nff --size 9 ${TTF} ${WORK}/PS9.NFF RESULT_VARIABLE rc)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/PS9.NFF ${SHIPPED_GAME_FONTS}/PS9.NFF

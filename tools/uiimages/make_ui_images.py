@@ -32,7 +32,7 @@ TGA files, rows top first.
   GUI/Images/org screen elements.tga
                           164 x 80: the organisation screen's character
                           icon cells
-  Scenarios/Sample/UI_*.tga
+  Scenarios/Sample/GUI/Images/UI_*.tga
                           the faces, alliance, group and building pictures
                           the Sample's tables name: a coloured tile each
 
@@ -279,6 +279,9 @@ def portrait_atlas(x, y):
 
 def face(colour):
     def draw(x, y):
+        # A clear margin: the portrait's frame shows around the face.
+        if x < 5 or y < 5 or x >= 59 or y >= 59:
+            return 0, 0, 0, 0
         dx, dy = x - 31.5, y - 26
         if dx * dx / 16.0 ** 2 + dy * dy / 20.0 ** 2 <= 1.0:
             return 230, 200, 170, 255
@@ -376,7 +379,10 @@ def sample_tables_pictures():
     for table in ("Buildings.csv", "IMFs.csv"):
         for name in names(table, ["ImageFilename"]):
             out[name] = (64, 64, tile(colour_of(name), 2))
-    return {os.path.join("Scenarios", "Sample", name): (w, h, fn, tga) for name, (w, h, fn) in out.items()}
+    # The tables name them under gui\\images, which the game looks for in the
+    # scenario's folder first.
+    return {os.path.join("Scenarios", "Sample", "GUI", "Images", name): (w, h, fn, tga)
+            for name, (w, h, fn) in out.items()}
 
 
 PICTURES = {

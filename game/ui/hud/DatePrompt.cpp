@@ -105,6 +105,10 @@ bool LayoutPopupDatePrompt::CreateLayout()
         m_pkOk = m_layout.GetControlById(kOkId);
         m_pkCancel = m_layout.GetControlById(kCancelId);
     }
+    if (m_pkOk)
+        m_pkOk->SetText("OK");
+    if (m_pkCancel)
+        m_pkCancel->SetText("Cancel");
     DecorateDateList(m_layout, m_pkDay, false);
     DecorateDateList(m_layout, m_pkMonth, true);
     DecorateDateList(m_layout, m_pkYear, false);

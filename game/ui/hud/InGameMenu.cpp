@@ -3,6 +3,7 @@
 #include "Building.h"
 #include "Character.h"
 #include "ErrorPanes.h"
+#include "EstimateControl.h"
 #include "ExitPrompt.h"
 #include "GameData.h"
 #include "GameServices.h"
@@ -14,6 +15,7 @@
 #include "Scenario.h"
 #include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
+#include "gbuiScrollableMultilineEditBox.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ constexpr int32_t kMenuClickSound = 3;
 constexpr int32_t kLoadPromptPane = 39;
 constexpr int32_t kSavePopupPane = 37;
 constexpr int32_t kOptionsPane = 42;
+// The estimate's section of the victory conditions.
+constexpr int32_t kVictoryConditionsSection = 2;
 
 GamePane* MakePopupMenu(const PaneTableEntry&) { return new LayoutPopupMenu(); }
 GamePane* MakeNextTurn(const PaneTableEntry&) { return new LayoutPopupNextTurn(); }
@@ -159,6 +163,9 @@ bool LayoutPopupNextTurn::OnCommand(const gbuiEvent& event)
     if (event.m_controlId == kEstimateId) {
         if (InGameRoot* root = InGameRoot::Get())
             root->SwitchView(InGameRoot::kEstimateView, false);
+        PaneHostScreen* host = PaneHostScreen::GetCurrent();
+        if (auto* estimate = dynamic_cast<SEControlLayout*>(host ? host->GetPaneByNumber(SEControlLayout::kPaneNumber) : nullptr))
+            estimate->ShowSection(kVictoryConditionsSection, 0);
         ShowMenuPane(false, kPaneNumber);
     } else if (event.m_controlId == kCloseId) {
         ShowMenuPane(false, kPaneNumber);
@@ -214,6 +221,11 @@ void PopupNotes::OnLayoutShown()
         return;
     const std::string* notes = NotesOf(m_iTargetKind, m_pkTarget);
     field->SetText(notes ? notes->c_str() : "");
+    // The scroll range follows the whole text, read from its first line.
+    if (auto* scrolling = dynamic_cast<gbuiScrollableMultilineEditBox*>(field)) {
+        scrolling->UpdateScrollRange();
+        scrolling->SetScrollPosition(0.0f, 0.0f, true, true);
+    }
 }
 
 bool PopupNotes::OnCommand(const gbuiEvent& event)

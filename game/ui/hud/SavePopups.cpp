@@ -10,6 +10,7 @@
 #include "PaneHost.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScrollableListOfStrings.h"
+#include "gbuiScrollbar.h"
 #include "platform/win32/Window.h"
 
 namespace {
@@ -126,6 +127,9 @@ void LayoutPopupSaveGame::FillSaveList()
         list->SetSelectedIndex(0, true, true);
     if (gbuiBasicControl* root = m_layout.GetRootControl())
         root->Show(false);
+    // The wheel scrolls the list; a list that fits has no bar to take it.
+    if (list && list->GetVerticalScrollbar() && list->GetVerticalScrollbar()->GetThumb())
+        list->GetVerticalScrollbar()->GetThumb()->SetFocus();
 }
 
 void LayoutPopupSaveGame::AfterSave()

@@ -129,14 +129,13 @@ void CharacterPortrait::CreateControls()
     const int32_t index = m_characterIndex;
     main = new gbuiPanel(0, &m_controlStyles[kMainStyle], 0.0f, 0.0f, kPortraitWidth, kPortraitHeight, "", "");
     // The layers only order the drawing; they have no style, so they are
-    // sized in pixels.
+    // sized in pixels. They get no clip rectangle: a clipped static takes no
+    // hits and would hide the face button from the cursor.
     const float layerW = kPortraitWidth * 1024.0f;
     const float layerH = kPortraitHeight * 768.0f;
     gbuiStatic** layers[] = {&layer1, &layer2, &layer3, &layer4};
-    for (gbuiStatic** layer : layers) {
+    for (gbuiStatic** layer : layers)
         *layer = new gbuiStatic(0, nullptr, 0.0f, 0.0f, layerW, layerH, "");
-        (*layer)->SetRect(ScreenRect(0.0f, layerW, 0.0f, layerH));
-    }
     selection = new gbuiButton(kSelectionIdBase + index, &m_controlStyles[kSelectionStyle], 0.0f, 0.0f,
                                kPortraitWidth, kPortraitHeight, "", "");
     arrestOverlay = new gbuiStatic(0, &m_controlStyles[kArrestStyle], 0.005f, 0.0066667f, 0.08f, 0.1066667f, "");

@@ -1,6 +1,7 @@
 #include "CharacterSelectorLayout.h"
 
 #include <string>
+#include <utility>
 
 #include "Character.h"
 #include "CharacterPortrait.h"
@@ -172,6 +173,8 @@ void CharacterSelectorLayout::AddCharacter(int32_t characterIndex, int32_t slot)
         main->SetRect(ScreenRect(0.0f, main->m_w, 0.0f, main->m_h));
         if (main->m_x != 0.0f || main->m_y != y)
             main->SetPosition(0.0f, y, true);
+        // Clipped by the scrolling panel at its new place.
+        main->UpdateChildClipRects();
     }
     portraits.push_back(std::move(portrait));
 

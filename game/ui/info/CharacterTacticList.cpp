@@ -1,5 +1,8 @@
 #include "CharacterTacticList.h"
 
+#include <string>
+
+#include "AssetFolderTable.h"
 #include "FixedInfoPanel.h"
 #include "GameApp.h"
 #include "GameData.h"
@@ -9,6 +12,7 @@
 #include "SoundAssetList.h"
 #include "gbuiComboBox.h"
 #include "gbuiDrawable.h"
+#include "gbuiFiles.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiStatic.h"
 #include "gbuiStyles.h"
@@ -100,6 +104,14 @@ bool CharacterTacticList::CreateLayout()
     const float screenHeight = metrics && metrics->height > 0.0f ? metrics->height : 768.0f;
     gbuiGUIPartition& layout = m_layout;
 
+    // The pictures and the font lie beside the layouts, where the toolkit
+    // looks while the styles are made.
+    const std::string savedRoot = GetGbuiRootFolder();
+    AssetFolderTable& folders = AssetFolderTable::Instance();
+    folders.Push(kAssetGui);
+    folders.Push(kAssetLayouts);
+    SetGbuiRootFolder(folders.GetCurrentPath().c_str(), nullptr);
+
     // The styles, in the order the layout keeps them.
     BasicControlStyle* rootStyle = WrapStyle(layout, 0x4408);
 
@@ -177,6 +189,9 @@ bool CharacterTacticList::CreateLayout()
     rowText->m_textColorByState[6] = NiColorA(1.0f, 1.0f, 0.25f, 1.0f);
     BasicControlStyle* rowStyle = WrapStyle(layout, 0x408);
     rowStyle->m_stringStyle = rowText;
+
+    folders.Pop(2);
+    SetGbuiRootFolder(savedRoot.c_str(), nullptr);
 
     // The controls: the list hangs from the root and opens upwards.
     auto* root = new gbuiStatic(0, rootStyle, 0.0f, 0.815f, 0.0f, 0.0f, "");

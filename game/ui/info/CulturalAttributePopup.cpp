@@ -1,5 +1,7 @@
 #include "CulturalAttributePopup.h"
 
+#include <utility>
+
 #include "GameApp.h"
 #include "InGameRoot.h"
 #include "PaneHost.h"

@@ -27,6 +27,8 @@
 
 namespace {
 
+using fakes::HeadlessGame;
+
 HeadlessGame::Options HudMenuFirst()
 {
     HeadlessGame::Options options;
@@ -113,8 +115,9 @@ TEST(HudGame, PlusThenAdvanceTimeRunsATurnOfTwoDays)
     ASSERT_TRUE(HudFramesUntil(game, 2000, [&] { return root->GetDaysAdvanced() > 0 && !root->IsAdvancing(); }));
     EXPECT_GE(data->DayCount - before, 1);
     EXPECT_LE(data->DayCount - before, 2);
-    if (!data->Messages || !data->Messages->UrgentMessageWaiting)
+    if (!data->Messages || !data->Messages->UrgentMessageWaiting) {
         EXPECT_EQ(data->DayCount - before, 2);
+    }
 }
 
 TEST(HudGame, TheMenuSavesUnderTheTypedName)

@@ -6,9 +6,13 @@
 
 #include "Character.h"
 #include "ErrorPanes.h"
+#include "EstimateControl.h"
 #include "ExitPrompt.h"
 #include "InGameMenu.h"
 #include "SavePopups.h"
+#include "gbuiScrollableMultilineEditBox.h"
+#include "gbuiScrollablePanel.h"
+#include "gbuiScrollbar.h"
 #include "Scenario.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowSystem.h"
@@ -135,6 +139,12 @@ TEST_F(InGameMenuTest, TheNextTurnPopupGoesToTheStrategicEstimate)
     auto& popup = dynamic_cast<LayoutPopupNextTurn&>(*Host().GetPaneByNumber(35));
     EXPECT_TRUE(popup.OnCommand(Event(1, LayoutPopupNextTurn::kEstimateId)));
     EXPECT_EQ(root->GetCurrentViewIndex(), InGameRoot::kEstimateView);
+    // At the victory conditions, section III.
+    auto& estimate = dynamic_cast<SEControlLayout&>(*Host().GetPaneByNumber(SEControlLayout::kPaneNumber));
+    EXPECT_EQ(estimate.GetSection(), 2);
+    EXPECT_EQ(estimate.GetTab(), 0);
+    EXPECT_TRUE(Host().IsPaneShown(SEControlLayout::kPaneNumber));
+    EXPECT_TRUE(Host().IsPaneShown(64));
     EXPECT_FALSE(Host().IsPaneShown(35));
     Host().ShowPane(true, 35);
     popup.OnCommand(Event(1, LayoutPopupNextTurn::kCloseId));
@@ -178,6 +188,29 @@ TEST_F(InGameMenuTest, AKindWithoutNotesShowsEmptyAndSavesNothing)
         EXPECT_EQ(character.Description, "Kept");
     }
     EXPECT_EQ(PopupNotes::NotesOf(1, nullptr), nullptr);
+}
+
+TEST_F(InGameMenuTest, LongNotesScrollAndOpenAtTheirFirstLine)
+{
+    Character character;
+    for (int i = 0; i < 40; ++i)
+        character.Description += "Line " + std::to_string(i) + "\n";
+    Notes().SetTarget(1, &character);
+    Host().ShowPane(true, PopupNotes::kPaneNumber);
+    auto& field = dynamic_cast<gbuiScrollableMultilineEditBox&>(*Control(34, PopupNotes::kTextId));
+    float w = 0.0f, h = 0.0f;
+    field.GetTextExtent(w, h);
+    ASSERT_GT(h, field.m_h);
+    // The bar covers the whole text and starts at the top.
+    ASSERT_NE(field.GetVerticalScrollbar(), nullptr);
+    EXPECT_FALSE(field.GetVerticalScrollbar()->m_state & GBUI_STATE_DISABLED);
+    EXPECT_GE(field.GetContentPanel()->m_maxScrollableHeight, h);
+    EXPECT_EQ(field.GetVerticalScrollPosition(), 0.0f);
+    field.SetScrollPosition(0.0f, h * 0.5f, true, true);
+    ASSERT_GT(field.GetVerticalScrollPosition(), 0.0f);
+    Host().ShowPane(false, PopupNotes::kPaneNumber);
+    Host().ShowPane(true, PopupNotes::kPaneNumber);
+    EXPECT_EQ(field.GetVerticalScrollPosition(), 0.0f);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "AssetFolderTable.h"
 #include "SavePopups.h"
 #include "gbuiScrollableListOfStrings.h"
+#include "gbuiScrollbar.h"
 #include "tests/game/ui/hud/HudGame.h"
 
 namespace {
@@ -149,6 +150,20 @@ TEST_F(SavePopupTest, TheListShowsReadableSavesAndPicksTheirNames)
     Host().ShowPane(true, 37);
     EXPECT_EQ(List().GetStringCount(), 1);
     EXPECT_EQ(Save().m_kSavePaths.size(), 1u);
+}
+
+TEST_F(SavePopupTest, ALongListGivesTheFocusToItsScrollBarsThumb)
+{
+    const std::string folder = SavesFolder();
+    for (int i = 0; i < 16; ++i)
+        ASSERT_TRUE(game->SaveGame("Turn" + std::to_string(i) + ".sav", folder));
+    Host().ShowPane(false, 37);
+    Host().ShowPane(true, 37);
+    ASSERT_EQ(List().GetStringCount(), 16);
+    ASSERT_NE(List().GetVerticalScrollbar(), nullptr);
+    gbuiBasicControl* thumb = List().GetVerticalScrollbar()->GetThumb();
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(gbuiBasicControl::GetRoles().focus, thumb);
 }
 
 TEST_F(SavePopupTest, AFolderWithoutSavesLeavesTheListEmpty)

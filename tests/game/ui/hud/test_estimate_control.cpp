@@ -1,0 +1,178 @@
+// The strategic estimate's section control in a running in-game root: the
+// tabs of each section, the page each pair shows, the walk of Previous and
+// Next, the tab backgrounds by caption width and the way back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EstimateControl.h"
+#include "PlaceholderPane.h"
+#include "tests/game/ui/hud/HudGame.h"
+
+namespace {
+
+// Stands in for the manifesto page: keeps what it is handed.
+class EstimateManifestoProbe : public PlaceholderPane {
+public:
+    explicit EstimateManifestoProbe(const PaneTableEntry& entry) : PlaceholderPane(entry) { s_last = this; }
+    ~EstimateManifestoProbe() override { s_last = nullptr; }
+    bool OnCommand(const gbuiEvent& event) override
+    {
+        events.push_back(event.m_code * 1000 + event.m_controlId);
+        return true;
+    }
+    std::vector<int32_t> events;
+    static EstimateManifestoProbe* s_last;
+};
+EstimateManifestoProbe* EstimateManifestoProbe::s_last = nullptr;
+
+GamePane* MakeManifestoProbe(const PaneTableEntry& entry) { return new EstimateManifestoProbe(entry); }
+
+class EstimateControlTest : public HudGameTest {
+protected:
+    void SetUp() override
+    {
+        PaneHostScreen::SetPaneMaker(62, MakeManifestoProbe);
+        Enter();
+    }
+    void TearDown() override { PaneHostScreen::SetPaneMaker(62, nullptr); }
+    SEControlLayout& Estimate()
+    {
+        return dynamic_cast<SEControlLayout&>(*Host().GetPaneByNumber(SEControlLayout::kPaneNumber));
+    }
+    bool Press(int32_t id) { return Estimate().OnCommand(Event(1, id)); }
+    // Per tab: caption, then '+' enabled or '-', then '*' when selected.
+    std::string Tabs()
+    {
+        std::string out;
+        for (int32_t i = 0; i < SEControlLayout::kTabCount; ++i) {
+            gbuiBasicControl* tab = Estimate().GetTabButton(i);
+            out += std::string(tab->GetText()) + ((tab->m_state & GBUI_STATE_DISABLED) ? "-" : "+") +
+                   ((tab->m_state & GBUI_STATE_SELECTED) ? "*" : "") + "|";
+        }
+        return out;
+    }
+    bool Disabled(int32_t id) { return Control(49, id)->m_state & GBUI_STATE_DISABLED; }
+    bool Selected(int32_t id) { return Control(49, id)->m_state & GBUI_STATE_SELECTED; }
+};
+
+}  // namespace
+
+TEST_F(EstimateControlTest, TheFirstPageIsTheBackgroundWithPreviousDisabled)
+{
+    ASSERT_FALSE(Host().IsPaneShown(49));
+    Estimate().ShowSection(0, 0);
+    EXPECT_TRUE(Host().IsPaneShown(49));
+    EXPECT_TRUE(Host().IsPaneShown(50));
+    EXPECT_EQ(Estimate().GetPageName(), "Background");
+    EXPECT_EQ(Tabs(), "A. Background+*|B. Demographics+|Geographic-|Societal-|-|-|");
+    EXPECT_TRUE(Selected(124));
+    EXPECT_TRUE(Disabled(SEControlLayout::kPreviousId));
+    EXPECT_FALSE(Disabled(SEControlLayout::kNextId));
+}
+
+TEST_F(EstimateControlTest, TheDemographicsTabsSelectTheirView)
+{
+    Estimate().ShowSection(0, 0);
+    Press(129);
+    EXPECT_TRUE(Host().IsPaneShown(51));
+    EXPECT_FALSE(Host().IsPaneShown(50));
+    EXPECT_EQ(Estimate().GetPageName(), "Demographics... Societal");
+    EXPECT_EQ(Tabs(), "A. Background+|B. Demographics+*|Geographic+|Societal+*|-|-|");
+    Press(130);
+    EXPECT_EQ(Estimate().GetPageName(), "Demographics... Geographical");
+    EXPECT_EQ(Tabs(), "A. Background+|B. Demographics+*|Geographic+*|Societal+|-|-|");
+}
+
+TEST_F(EstimateControlTest, EachSectionHasItsTabsAndPages)
+{
+    const struct {
+        int32_t button;
+        int32_t page;
+        const char* tabs;
+    } cases[] = {
+        {125, 58,
+         "A. Goals/Vision+*|B. Pillars of Support+|C. Strengths & Weaknesses+|D. Assumptions & Constraints+|"
+         "E. Movement Manifesto+|F. Courses of Action+|"},
+        {126, 64, "A. Victory Conditions+*|-|-|-|-|-|"},
+        {127, 65, "A. Phases & Objectives+*|-|-|-|-|-|"},
+        {124, 50, "A. Background+*|B. Demographics+|Geographic-|Societal-|-|-|"},
+    };
+    for (const auto& c : cases) {
+        Press(c.button);
+        EXPECT_TRUE(Host().IsPaneShown(c.page)) << c.button;
+        EXPECT_EQ(Tabs(), c.tabs);
+        for (int32_t id = 124; id <= 127; ++id)
+            EXPECT_EQ(Selected(id), id == c.button) << id;
+    }
+    // The section's tooltip names its pages.
+    Estimate().OnCommand(Event(18, 126));
+    EXPECT_EQ(tooltip.shown, "Victory Conditions");
+    Estimate().OnCommand(Event(20, 126));
+    EXPECT_TRUE(tooltip.hidden);
+}
+
+TEST_F(EstimateControlTest, PreviousAndNextWalkThePages)
+{
+    Estimate().ShowSection(1, 5);
+    Press(SEControlLayout::kNextId);
+    EXPECT_EQ(Estimate().GetSection(), 2);
+    EXPECT_TRUE(Host().IsPaneShown(64));
+    Press(SEControlLayout::kNextId);
+    EXPECT_EQ(Estimate().GetSection(), 3);
+    EXPECT_TRUE(Disabled(SEControlLayout::kNextId));
+    Press(SEControlLayout::kNextId);
+    EXPECT_EQ(Estimate().GetSection(), 3);
+    Estimate().ShowSection(1, 0);
+    Press(SEControlLayout::kPreviousId);
+    EXPECT_EQ(Estimate().GetSection(), 0);
+    EXPECT_EQ(Estimate().GetTab(), 2);
+    // (I, 3) stands where (I, 1) does.
+    Estimate().ShowSection(0, 3);
+    Press(SEControlLayout::kNextId);
+    EXPECT_EQ(Estimate().GetTab(), 2);
+    Estimate().ShowSection(0, 3);
+    Press(SEControlLayout::kPreviousId);
+    EXPECT_EQ(Estimate().GetTab(), 0);
+    // A pair without a page shows none and selects no tab, and the walk
+    // does not start from it.
+    Estimate().ShowSection(2, 3);
+    EXPECT_EQ(Tabs(), "A. Victory Conditions+|-|-|-|-|-|");
+    Press(SEControlLayout::kNextId);
+    EXPECT_EQ(Estimate().GetTab(), 3);
+}
+
+TEST_F(EstimateControlTest, TheManifestoTabRefillsItsPage)
+{
+    Estimate().ShowSection(1, 0);
+    ASSERT_NE(EstimateManifestoProbe::s_last, nullptr);
+    EXPECT_TRUE(EstimateManifestoProbe::s_last->events.empty());
+    Press(132);
+    EXPECT_TRUE(Host().IsPaneShown(62));
+    EXPECT_EQ(EstimateManifestoProbe::s_last->events, std::vector<int32_t>{25150});
+}
+
+TEST_F(EstimateControlTest, TabsTakeTheirCaptionsWidthAndABackgroundByIt)
+{
+    Estimate().ShowSection(1, 0);
+    SEControlLayout& estimate = Estimate();
+    gbuiBasicControl* shortTab = estimate.GetTabButton(0);
+    gbuiBasicControl* longTab = estimate.GetTabButton(3);
+    EXPECT_GT(longTab->m_w, shortTab->m_w);
+    EXPECT_GT(shortTab->m_w, 0.0f);
+    EXPECT_EQ(longTab->GetStyle(), estimate.GetLayout().FindStyleById(SEControlLayout::kWidestStyle));
+    Estimate().ShowSection(2, 0);
+    // An empty caption is the narrowest.
+    EXPECT_EQ(estimate.GetTabButton(5)->GetStyle(), estimate.GetLayout().FindStyleById(SEControlLayout::kNarrowStyle));
+    EXPECT_EQ(estimate.GetTabButton(5)->m_w, 0.0f);
+}
+
+TEST_F(EstimateControlTest, CloseGoesBackToTheViewBefore)
+{
+    root->SwitchView(2, false);
+    root->SwitchView(InGameRoot::kEstimateView, false);
+    Estimate().ShowSection(0, 0);
+    EXPECT_FALSE(Press(SEControlLayout::kCloseId));
+    EXPECT_EQ(root->GetCurrentViewIndex(), 2);
+}

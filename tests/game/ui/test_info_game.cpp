@@ -1,0 +1,241 @@
+// The information panes in a running Sample game on a copy of the shipped
+// data: the alliance selector behind F1, the character selector with its
+// portraits, and the choice of an actor by a double click.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Character.h"
+#include "CharacterPortrait.h"
+#include "CharacterSelectorLayout.h"
+#include "CharacterTacticList.h"
+#include "CulturalAttributePopup.h"
+#include "FixedInfoPanel.h"
+#include "GameData.h"
+#include "HeadlessGame.h"
+#include "InGameRoot.h"
+#include "MainMenuScreen.h"
+#include "PaneHost.h"
+#include "PoliticalOrg.h"
+#include "ScenarioSelector.h"
+#include "TargetDescriptionPanes.h"
+#include "gbuiButton.h"
+#include "gbuiComboBox.h"
+#include "gbuiPanel.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "gbuiStatic.h"
+#include "platform/d3d9/PngFile.h"
+#include "tests/platform/GoldenImage.h"
+
+namespace {
+
+HeadlessGame::Options InfoDebugGame()
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n[options]\nDebugMode = 1\n";
+    return options;
+}
+
+template <class Test>
+bool InfoFramesUntil(HeadlessGame& game, int limit, Test test)
+{
+    for (int i = 0; i < limit; ++i) {
+        if (test())
+            return true;
+        if (!game.Frames(1))
+            break;
+    }
+    return test();
+}
+
+bool EnterInfoSample(HeadlessGame& game)
+{
+    return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
+           InfoFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
+}
+
+void ChooseAlliance(CharacterTacticList& selector, const std::string& name)
+{
+    gbuiComboBox* list = selector.GetList();
+    ASSERT_NE(list, nullptr);
+    GameData* game = GameData::GetCurrent();
+    for (size_t i = 0; i < game->PoliticalOrgs.size(); ++i) {
+        if (game->PoliticalOrgs[i]->Name != name)
+            continue;
+        list->SetSelectedIndex(static_cast<int32_t>(i));
+        gbuiEvent event;
+        event.m_code = 25;
+        event.m_controlId = CharacterTacticList::kListId;
+        selector.OnCommand(event);
+        return;
+    }
+    FAIL() << name;
+}
+
+CharacterPortrait* PortraitOf(CharacterSelectorLayout& selector, const std::string& name)
+{
+    GameData* game = GameData::GetCurrent();
+    for (const auto& portrait : selector.portraits) {
+        Character* c = game->GetCharacter(portrait->m_characterIndex);
+        if (c && c->Name == name)
+            return portrait.get();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(InfoGame, AllianceSelectorAndCharacterSelectorInTheSample)
+{
+    HeadlessGame game(InfoDebugGame());
+    ASSERT_TRUE(EnterInfoSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    ASSERT_NE(data, nullptr);
+
+    game.Key(VK_F1);
+    ASSERT_TRUE(host->IsPaneShown(CharacterTacticList::kPaneNumber));
+    auto& alliances = dynamic_cast<CharacterTacticList&>(*host->GetPaneByNumber(CharacterTacticList::kPaneNumber));
+    EXPECT_EQ(alliances.GetList()->GetSelectedString(), "Free Kestria Alliance");
+    // Rows of 15 pixels with 1 between them on the 800 x 600 screen.
+    EXPECT_FLOAT_EQ(alliances.GetList()->GetList()->GetItemHeight(), 15.0f / 600.0f);
+    EXPECT_FLOAT_EQ(alliances.GetList()->GetList()->GetVerticalSpacing(), 1.0f / 600.0f);
+    ChooseAlliance(alliances, "National Renewal Council");
+    ASSERT_NE(data->GetCurrentAlliance(), nullptr);
+    EXPECT_EQ(data->GetCurrentAlliance()->Name, "National Renewal Council");
+    EXPECT_TRUE(data->GetCurrentAlliance()->IsGovernment);
+    // The information panel shows the regime's money.
+    GamePane* panel = host->GetPaneByNumber(FixedInfoPanel::kPaneNumber);
+    ASSERT_NE(panel, nullptr);
+    const std::string money = panel->GetLayout().GetControlById(FixedInfoPanel::kMoneyId)->GetText();
+    EXPECT_EQ(money.rfind(std::to_string(data->GetCurrentAlliance()->Resources_Money), 0), 0u) << money;
+    ChooseAlliance(alliances, "Free Kestria Alliance");
+
+    host->ShowPane(true, CharacterSelectorLayout::kPaneNumber);
+    auto& selector =
+        dynamic_cast<CharacterSelectorLayout&>(*host->GetPaneByNumber(CharacterSelectorLayout::kPaneNumber));
+    CharacterPortrait* ilse = PortraitOf(selector, "Ilse Marhold");
+    ASSERT_NE(ilse, nullptr);
+    EXPECT_FALSE(ilse->arrestOverlay->m_state & GBUI_STATE_HIDDEN);
+    CharacterPortrait* mira = PortraitOf(selector, "Mira Solvane");
+    ASSERT_NE(mira, nullptr);
+    const int32_t miraIndex = mira->m_characterIndex;
+
+    // A double click on her face, as the player does it.
+    game.Frames(2);
+    float x = 0, y = 0, z = 0;
+    mira->selection->GetScreenPosition(x, y, z);
+    const int32_t cx = static_cast<int32_t>(x + (mira->selection->m_hotspot.left + mira->selection->m_hotspot.right) / 2);
+    const int32_t cy = static_cast<int32_t>(y + (mira->selection->m_hotspot.top + mira->selection->m_hotspot.bottom) / 2);
+    const LPARAM at = MAKELPARAM(WORD(uint16_t(cx)), WORD(uint16_t(cy)));
+    game.Post(WM_MOUSEMOVE, 0, at);
+    game.Frames(1);
+    game.Post(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    game.Post(WM_LBUTTONUP, 0, at);
+    game.Post(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    game.Post(WM_LBUTTONUP, 0, at);
+    game.Frames(2);
+    ASSERT_NE(data->TacticUnderConstruction.selectedCharacter, nullptr);
+    EXPECT_EQ(data->TacticUnderConstruction.selectedCharacter->Name, "Mira Solvane");
+    EXPECT_FALSE(host->IsPaneShown(CharacterSelectorLayout::kPaneNumber));
+
+    host->ShowPane(true, CharacterSelectorLayout::kPaneNumber);
+    EXPECT_EQ(selector.selectedIndex, miraIndex);
+    CharacterPortrait* again = PortraitOf(selector, "Mira Solvane");
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->selection->m_state & GBUI_STATE_SELECTED);
+}
+
+namespace {
+
+// A pixel within a few steps of the colour.
+bool InfoPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
+{
+    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+    if (at + 2 >= image.pixels.size())
+        return false;
+    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+    const int want[3] = {r, g, b};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(got[i] - want[i]) > 8) {
+            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool InfoShot(HeadlessGame& game, platform::d3d9::RgbaImage* image)
+{
+    game.Frames(2);
+    const std::filesystem::path shot = game.Folder() / "info.png";
+    return game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), image);
+}
+
+}  // namespace
+
+TEST(InfoGame, PanesAsDrawn)
+{
+    HeadlessGame::Options options = InfoDebugGame();
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterInfoSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    platform::d3d9::RgbaImage image;
+
+    host->ShowPane(true, CharacterSelectorLayout::kPaneNumber);
+    ASSERT_TRUE(InfoShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("info_character_selector", image));
+    // A support-10 frame, a face, the scrolling panel and the Choose button.
+    EXPECT_TRUE(InfoPixelNear(image, 182, 180, 70, 190, 90));
+    EXPECT_TRUE(InfoPixelNear(image, 210, 180, 230, 200, 170));
+    EXPECT_TRUE(InfoPixelNear(image, 300, 300, 17, 22, 34));
+    EXPECT_TRUE(InfoPixelNear(image, 500, 510, 40, 79, 113));
+    host->ShowPane(false, CharacterSelectorLayout::kPaneNumber);
+
+    auto& character = dynamic_cast<TargetCharacterDescriptionLayout&>(
+        *host->GetPaneByNumber(TargetCharacterDescriptionLayout::kPaneNumber));
+    for (Character* c : data->Characters) {
+        if (c->Name == "Mira Solvane")
+            character.subject = c;
+    }
+    ASSERT_NE(character.subject, nullptr);
+    host->ShowPane(true, TargetCharacterDescriptionLayout::kPaneNumber);
+    ASSERT_TRUE(InfoShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("info_character_description", image));
+    // The portrait's frame and face, and the pane's ground.
+    EXPECT_TRUE(InfoPixelNear(image, 364, 120, 70, 190, 90));
+    EXPECT_TRUE(InfoPixelNear(image, 395, 120, 230, 200, 170));
+    EXPECT_TRUE(InfoPixelNear(image, 400, 200, 31, 41, 61));
+    host->ShowPane(false, TargetCharacterDescriptionLayout::kPaneNumber);
+
+    auto& group = dynamic_cast<TargetGroupDescriptionLayout&>(
+        *host->GetPaneByNumber(TargetGroupDescriptionLayout::kPaneNumber));
+    ASSERT_FALSE(data->Groups.empty());
+    group.subject = data->Groups.front();
+    host->ShowPane(true, TargetGroupDescriptionLayout::kPaneNumber);
+    ASSERT_TRUE(InfoShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("info_group_description", image));
+    // The regime-support meter's full cell.
+    EXPECT_TRUE(InfoPixelNear(image, 532, 154, 70, 190, 90));
+    host->ShowPane(false, TargetGroupDescriptionLayout::kPaneNumber);
+
+    auto& popup =
+        dynamic_cast<CulturalAttributePopup&>(*host->GetPaneByNumber(CulturalAttributePopup::kPaneNumber));
+    popup.ethnicityText = "Ethnicity: Lowlander";
+    popup.religionText = "Religion: Synod";
+    popup.ageGroupText = "Age: Middle-aged";
+    popup.genderText = "Gender: Female";
+    popup.miscText = "Misc: Veteran, Propertied";
+    host->ShowPane(true, CulturalAttributePopup::kPaneNumber);
+    ASSERT_TRUE(InfoShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("info_cultural_popup", image));
+    // The frame, its Close button and the darkened screen around it.
+    EXPECT_TRUE(InfoPixelNear(image, 300, 260, 30, 40, 59));
+    EXPECT_TRUE(InfoPixelNear(image, 480, 320, 40, 79, 113));
+    EXPECT_TRUE(InfoPixelNear(image, 100, 300, 18, 20, 25));
+}
