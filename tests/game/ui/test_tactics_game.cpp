@@ -18,6 +18,8 @@
 #include "ScenarioSelector.h"
 #include "Tactic.h"
 #include "TargetDescriptionPanes.h"
+#include "TacticScreenText.h"
+#include "TacticSelectorLayout.h"
 #include "TargetSelectorLayout.h"
 #include "gbuiScrollableTreeControl.h"
 #include "gbuiSimpleTreeControl.h"
@@ -75,10 +77,10 @@ gbuiTreeItem* ItemNamed(gbuiSimpleTreeControl& tree, const std::string& name)
     return found;
 }
 
-// Selects one item as a click would and tells the selector.
-void SelectTarget(TargetSelectorLayout& selector, const std::string& name, int32_t code = 25)
+template <class Selector>
+void SelectItem(Selector& selector, const std::string& name, int32_t code, int32_t treeId)
 {
-    gbuiSimpleTreeControl* tree = InnerTree(selector);
+    gbuiSimpleTreeControl* tree = selector.GetTree() ? selector.GetTree()->GetInternalTree() : nullptr;
     ASSERT_NE(tree, nullptr);
     tree->ForEachItem([](gbuiTreeItem* item) { item->m_state &= ~GBUI_STATE_SELECTED; });
     gbuiTreeItem* item = ItemNamed(*tree, name);
@@ -86,8 +88,33 @@ void SelectTarget(TargetSelectorLayout& selector, const std::string& name, int32
     item->SetState(item->m_state | GBUI_STATE_SELECTED, true);
     gbuiEvent event;
     event.m_code = code;
-    event.m_controlId = TargetSelectorLayout::kTreeId;
+    event.m_controlId = treeId;
     selector.OnCommand(event);
+}
+
+// Selects one item as a click would and tells the selector.
+void SelectTarget(TargetSelectorLayout& selector, const std::string& name, int32_t code = 25)
+{
+    SelectItem(selector, name, code, TargetSelectorLayout::kTreeId);
+}
+
+void SelectTactic(TacticSelectorLayout& selector, const std::string& name, int32_t code = 25)
+{
+    SelectItem(selector, name, code, TacticSelectorLayout::kTreeId);
+}
+
+void Send(GamePane& pane, int32_t id, int32_t code)
+{
+    gbuiEvent event;
+    event.m_code = code;
+    event.m_controlId = id;
+    pane.OnCommand(event);
+}
+
+std::string TextOf(GamePane& pane, int32_t id)
+{
+    gbuiBasicControl* control = pane.GetLayout().GetControlById(id);
+    return control && control->GetText() ? control->GetText() : "";
 }
 
 void Press(GamePane& pane, int32_t id)
@@ -248,9 +275,9 @@ TEST(TacticsGame, TargetSelectorEdgeCases)
         record.Reset();
         record.selectedTacticFromMasterList = protest;
         record.selectedTactic = protest->DisplayName;
-        if (c.only)
+        if (c.only) {
             kept.Only(c.alliance);
-        else {
+        } else {
             protest->bTargetsAlliance = c.target == 1;
             protest->bTargetsNeighborhood = c.target == 2;
             protest->bTargetsCity = c.target == 3;
@@ -266,22 +293,167 @@ TEST(TacticsGame, TargetSelectorEdgeCases)
             dynamic_cast<TargetSelectorLayout&>(*host->GetPaneByNumber(TargetSelectorLayout::kPaneNumber));
         gbuiSimpleTreeControl* tree = InnerTree(selector);
         ASSERT_NE(tree, nullptr);
-        if (c.only)
+        if (c.only) {
             EXPECT_EQ(TextsAtDepth(*tree, 1).size(), c.kinds);
+        }
         EXPECT_EQ(TextsAtDepth(*tree, 0).size(), 2u);
         EXPECT_EQ(selector.selectedItem != nullptr, c.marked);
         EXPECT_EQ(Disabled(selector, TargetSelectorLayout::kInfoId), !c.marked);
-        if (c.target == 1)
+        if (c.target == 1) {
             EXPECT_EQ(selector.targetAlliance, nullptr);
-        if (c.target == 2)
+        }
+        if (c.target == 2) {
             EXPECT_EQ(selector.targetNeighborhood, record.targetNeighborhood);
-        if (c.target == 3)
+        }
+        if (c.target == 3) {
             EXPECT_EQ(selector.targetCity, record.targetCity);
+        }
         selector.Update();
-        if (c.target == 0)
+        if (c.target == 0) {
             EXPECT_EQ(Disabled(selector, TargetSelectorLayout::kOkId), !c.okAtOnce);
+        }
         Press(selector, TargetSelectorLayout::kCancelId);
         EXPECT_FALSE(host->IsPaneShown(TargetSelectorLayout::kPaneNumber));
     }
+    record.Reset();
+}
+
+TEST(TacticsText, TypedDaysSaturateAndSumsHold)
+{
+    struct Case {
+        const char* text;
+        int32_t low;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {"12", 0, 12},       {"  7days", 0, 7},    {"", 0, 0},         {"abc", 1, 1},
+        {"-5", 0, 0},        {"-5", -99999, -5},   {"+3", 0, 3},       {"0", 1, 1},
+        {"99999", 1, 99999}, {"100000", 0, 99999}, {"99999999999999999999", 0, 99999},
+        {nullptr, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tactics::ReadDays(c.text, c.low), c.want) << (c.text ? c.text : "(null)");
+    EXPECT_EQ(tactics::AddDays(2147483647, 2147483647), 999990);
+    EXPECT_EQ(tactics::AddDays(3, 4), 7);
+}
+
+TEST(TacticsGame, TacticSelectorListsChoosesAndCountsDays)
+{
+    HeadlessGame game(TacticGameOptions());
+    ASSERT_TRUE(EnterTacticSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    record.Reset();
+
+    ASSERT_TRUE(host->ShowPane(true, TacticSelectorLayout::kPaneNumber));
+    auto& selector = dynamic_cast<TacticSelectorLayout&>(*host->GetPaneByNumber(TacticSelectorLayout::kPaneNumber));
+    ASSERT_NE(selector.GetTree(), nullptr);
+    gbuiSimpleTreeControl* tree = selector.GetTree()->GetInternalTree();
+    EXPECT_EQ(TextsAtDepth(*tree, 0),
+              (std::vector<std::string>{"Attack", "Deny", "Build Strength", "Defend", "Communicate"}));
+    // Listed: the movement's tactics of kinds 1 to 5 allowed here, no other.
+    const bool government = data->ActiveAlliance->IsGovernment;
+    size_t listed = 0;
+    for (Tactic* t : data->TacticPrototypes) {
+        const bool side = government ? t->bAIUsable : t->bPlayerUsable;
+        const bool shown = side && t->bAllowedInThisScenario && t->MethodClass >= 1 && t->MethodClass <= 5;
+        EXPECT_EQ(ItemNamed(*tree, t->DisplayName) != nullptr, shown) << t->DisplayName;
+        listed += shown ? 1 : 0;
+    }
+    EXPECT_EQ(TextsAtDepth(*tree, 1).size(), listed);
+    EXPECT_EQ(selector.prototype, nullptr);
+    selector.Update();
+    EXPECT_TRUE(Disabled(selector, TacticSelectorLayout::kOkId));
+
+    // A kind node: its description; no choice.
+    SelectTactic(selector, "Deny");
+    EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kDescriptionId).rfind("\"Deny\" tactics", 0), 0u);
+    EXPECT_EQ(selector.prototype, nullptr);
+
+    // A tactic with options: its description, OK waits for an option.
+    SelectTactic(selector, "Mass Protest");
+    ASSERT_NE(selector.prototype, nullptr);
+    EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kDescriptionId), selector.prototype->Description);
+    EXPECT_TRUE(Disabled(selector, TacticSelectorLayout::kOkId));
+    EXPECT_EQ(record.numDaysPrep, selector.prototype->Default_Prep);
+    // Without an actor the travel and the dates are unknown.
+    EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kTravelId), "- Travel time to the target is ??? days.");
+    EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kExecDateId), "(thru ??? ).");
+    EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kDelayDateId), "more days (thru ??? ).");
+
+    // An option with a description, in black.
+    SelectTactic(selector, "Rally");
+    EXPECT_EQ(selector.optionName, "Rally");
+    EXPECT_EQ(selector.optionIndex, 2);
+    EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kDescriptionId), "A gathering with speeches. Needs a good public speaker.");
+    EXPECT_FALSE(Disabled(selector, TacticSelectorLayout::kOkId));
+
+    // Buttons step on a press only; a hover (18) changes nothing.
+    const int32_t prep = selector.prepDays;
+    Send(selector, TacticSelectorLayout::kPrepPlusId, 18);
+    EXPECT_EQ(selector.prepDays, prep);
+    if (selector.prototype->bPrepDaysAdjustable) {
+        Send(selector, TacticSelectorLayout::kPrepPlusId, 1);
+        EXPECT_EQ(selector.prepDays, selector.prototype->ClampPrepDaysLimit(prep + 1));
+        EXPECT_EQ(record.numDaysPrep, selector.prepDays);
+    }
+    // Typed days: execution at least 1.
+    selector.GetLayout().GetControlById(TacticSelectorLayout::kExecId)->SetText("0");
+    Send(selector, TacticSelectorLayout::kExecId, 24);
+    EXPECT_EQ(selector.execDays, 1);
+    // The delay: minus never below 0 without an actor; plus raises.
+    Send(selector, TacticSelectorLayout::kDelayMinusId, 1);
+    EXPECT_EQ(selector.delayDays, 0);
+    Send(selector, TacticSelectorLayout::kDelayPlusId, 1);
+    Send(selector, TacticSelectorLayout::kDelayPlusId, 1);
+    EXPECT_EQ(selector.delayDays, 2);
+    EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kDelayId), "2");
+
+    // OK writes the copy and closes.
+    Send(selector, TacticSelectorLayout::kOkId, 1);
+    EXPECT_FALSE(host->IsPaneShown(TacticSelectorLayout::kPaneNumber));
+    EXPECT_EQ(record.selectedTactic, "Mass Protest");
+    EXPECT_EQ(record.selectedOption, "Rally");
+    EXPECT_EQ(record.selectedOptionIndex, 2);
+    EXPECT_EQ(record.numDaysDelay, 2);
+    EXPECT_EQ(record.selectedTacticFromMasterList, data->FindTacticPrototype("Mass Protest"));
+
+    // Reopened: the choice is remembered and its option selected.
+    ASSERT_TRUE(host->ShowPane(true, TacticSelectorLayout::kPaneNumber));
+    ASSERT_NE(selector.selectedItem, nullptr);
+    EXPECT_STREQ(selector.selectedItem->GetText(), "Rally");
+    EXPECT_EQ(selector.prototype, record.selectedTacticFromMasterList);
+
+    // With an actor the dates are known: today + persuasion + the rest.
+    Character* actor = nullptr;
+    for (Character* c : data->Characters) {
+        if (c->Allegiance == data->ActiveAlliance && c->CanDoTacticsNow() && c->GetTotalTacticDays() == 0) {
+            actor = c;
+            break;
+        }
+    }
+    ASSERT_NE(actor, nullptr);
+    record.selectedCharacter = actor;
+    record.targetBuilding = data->FindBuilding("Vellamar University");
+    host->ShowPane(false, TacticSelectorLayout::kPaneNumber);
+    ASSERT_TRUE(host->ShowPane(true, TacticSelectorLayout::kPaneNumber));
+    ASSERT_NE(selector.prototype, nullptr);
+    const int32_t p = selector.persuasionDays;
+    const int32_t travel = selector.travelDays;
+    for (int32_t delay : {0, p + 4}) {
+        SCOPED_TRACE(delay);
+        selector.delayDays = delay;
+        selector.UpdateEstimates();
+        const int32_t first = p + travel + (delay > p ? delay - p : 0);
+        EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kDelayDateId),
+                  "more days (thru " + tactics::DateAhead(first) + ").");
+        EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kPrepDateId),
+                  "days (thru " + tactics::DateAhead(first + selector.prepDays) + ").");
+        EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kExecDateId),
+                  "(thru " + tactics::DateAhead(first + selector.prepDays + selector.execDays) + ").");
+    }
+    Send(selector, TacticSelectorLayout::kCloseId, 1);
+    EXPECT_FALSE(host->IsPaneShown(TacticSelectorLayout::kPaneNumber));
     record.Reset();
 }
