@@ -18,6 +18,11 @@
 #include "ScenarioSelector.h"
 #include "Tactic.h"
 #include "TargetDescriptionPanes.h"
+#include "CharacterPortrait.h"
+#include "CharacterSelectorLayout.h"
+#include "MessageOverlay.h"
+#include "NavPanel.h"
+#include "TacticAssembly.h"
 #include "TacticScreenText.h"
 #include "TacticSelectorLayout.h"
 #include "TargetSelectorLayout.h"
@@ -456,4 +461,208 @@ TEST(TacticsGame, TacticSelectorListsChoosesAndCountsDays)
     Send(selector, TacticSelectorLayout::kCloseId, 1);
     EXPECT_FALSE(host->IsPaneShown(TacticSelectorLayout::kPaneNumber));
     record.Reset();
+}
+
+namespace {
+
+std::string OverlayText(PaneHostScreen& host)
+{
+    auto* overlay = dynamic_cast<MessageOverlay*>(host.GetPaneByNumber(MessageOverlay::kPaneNumber));
+    return overlay && overlay->GetText() && overlay->GetText()->GetText() ? overlay->GetText()->GetText() : "";
+}
+
+}  // namespace
+
+TEST(TacticsGame, AssembleSubmitAndWarn)
+{
+    HeadlessGame game(TacticGameOptions());
+    ASSERT_TRUE(EnterTacticSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    record.Reset();
+    ASSERT_TRUE(host->IsPaneShown(TacticAssembly::kPaneNumber));
+    auto& assembly = dynamic_cast<TacticAssembly&>(*host->GetPaneByNumber(TacticAssembly::kPaneNumber));
+    assembly.Refresh();
+    assembly.UpdateAt(0.0);
+    EXPECT_TRUE(Disabled(assembly, TacticAssembly::kSubmitId));
+    EXPECT_TRUE(Disabled(assembly, TacticAssembly::kClearId));
+
+    // The actor through the character selector.
+    Press(assembly, TacticAssembly::kActorPromptId);
+    ASSERT_TRUE(host->IsPaneShown(CharacterSelectorLayout::kPaneNumber));
+    auto& characters =
+        dynamic_cast<CharacterSelectorLayout&>(*host->GetPaneByNumber(CharacterSelectorLayout::kPaneNumber));
+    const int32_t mira = data->FindCharacterWithIndex("Mira Solvane");
+    ASSERT_GE(mira, 0);
+    Send(characters, CharacterPortrait::kSelectionIdBase + mira, 4);
+    ASSERT_EQ(record.selectedCharacter, data->Characters[static_cast<size_t>(mira)]);
+    EXPECT_EQ(TextOf(assembly, TacticAssembly::kActorNameId), "Mira Solvane");
+
+    // The tactic and its option.
+    Press(assembly, TacticAssembly::kTacticId);
+    ASSERT_TRUE(host->IsPaneShown(TacticSelectorLayout::kPaneNumber));
+    auto& tactics = dynamic_cast<TacticSelectorLayout&>(*host->GetPaneByNumber(TacticSelectorLayout::kPaneNumber));
+    SelectTactic(tactics, "Mass Protest");
+    SelectTactic(tactics, "Rally");
+    Press(tactics, TacticSelectorLayout::kOkId);
+    EXPECT_FALSE(host->IsPaneShown(TacticSelectorLayout::kPaneNumber));
+    EXPECT_EQ(TextOf(assembly, TacticAssembly::kTacticId).rfind("Mass Protest\nRally\n\n ", 0), 0u)
+        << TextOf(assembly, TacticAssembly::kTacticId);
+    assembly.UpdateAt(0.0);
+    EXPECT_TRUE(Disabled(assembly, TacticAssembly::kSubmitId));  // no target yet
+
+    // The target.
+    Press(assembly, TacticAssembly::kTargetNameId);
+    ASSERT_TRUE(host->IsPaneShown(TargetSelectorLayout::kPaneNumber));
+    auto& targets = dynamic_cast<TargetSelectorLayout&>(*host->GetPaneByNumber(TargetSelectorLayout::kPaneNumber));
+    SelectTarget(targets, "Vellamar University");
+    Press(targets, TargetSelectorLayout::kOkId);
+    ASSERT_NE(record.targetBuilding, nullptr);
+    EXPECT_EQ(TextOf(assembly, TacticAssembly::kTargetNameId), record.targetBuilding->ShortName);
+    assembly.UpdateAt(0.0);
+    ASSERT_FALSE(Disabled(assembly, TacticAssembly::kSubmitId));
+    EXPECT_TRUE(IsTacticUnderConstructionReady(record));
+
+    // Submitted: queued on Mira, announced, and the record emptied.
+    Character* actor = record.selectedCharacter;
+    const size_t queued = actor->TacticQueue.size();
+    Press(assembly, TacticAssembly::kSubmitId);
+    ASSERT_EQ(actor->TacticQueue.size(), queued + 1);
+    Tactic* t = actor->TacticQueue.back();
+    EXPECT_EQ(t->DisplayName, "Mass Protest");
+    EXPECT_EQ(t->TargetType, 4);
+    EXPECT_EQ(OverlayText(*host), "Tactic:  Mass Protest  (Rally) submitted");
+    EXPECT_EQ(record.selectedCharacter, nullptr);
+    EXPECT_EQ(record.selectedTacticFromMasterList, nullptr);
+    EXPECT_EQ(TextOf(assembly, TacticAssembly::kActorNameId), "");
+
+    // A ready tactic waiting: moving time on opens the warning; going on
+    // without it runs the turn (or asks for a victory condition first).
+    record.selectedCharacter = actor;
+    record.selectedTacticFromMasterList = data->FindTacticPrototype("Mass Protest");
+    record.selectedTactic = "Mass Protest";
+    record.targetBuilding = data->FindBuilding("Vellamar University");
+    assembly.Refresh();
+    assembly.UpdateAt(0.0);
+    ASSERT_FALSE(Disabled(assembly, TacticAssembly::kSubmitId));
+    GamePane* nav = host->GetPaneByNumber(NavPanel::kPaneNumber);
+    ASSERT_NE(nav, nullptr);
+    Press(*nav, NavPanel::kAdvanceId);
+    ASSERT_TRUE(host->IsPaneShown(PopupSubmitWarning::kPaneNumber));
+    GamePane& warning = *host->GetPaneByNumber(PopupSubmitWarning::kPaneNumber);
+    Press(warning, PopupSubmitWarning::kBackId);
+    EXPECT_FALSE(host->IsPaneShown(PopupSubmitWarning::kPaneNumber));
+    Press(*nav, NavPanel::kAdvanceId);
+    ASSERT_TRUE(host->IsPaneShown(PopupSubmitWarning::kPaneNumber));
+    Press(warning, PopupSubmitWarning::kGoOnId);
+    EXPECT_FALSE(host->IsPaneShown(PopupSubmitWarning::kPaneNumber));
+    int32_t selected = 0;
+    for (const auto* condition : data->VictoryConditions)
+        selected += condition && condition->selectedAsVC ? 1 : 0;
+    if (selected == 0) {
+        EXPECT_TRUE(host->IsPaneShown(PopupSubmitWarning::kNextTurnPane));
+        host->ShowPane(false, PopupSubmitWarning::kNextTurnPane);
+    }
+    record.Reset();
+}
+
+TEST(TacticsGame, SubmissionRefusalsAndClearing)
+{
+    HeadlessGame game(TacticGameOptions());
+    ASSERT_TRUE(EnterTacticSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    auto& assembly = dynamic_cast<TacticAssembly&>(*host->GetPaneByNumber(TacticAssembly::kPaneNumber));
+    Character* mira = data->FindCharacter("Mira Solvane");
+    ASSERT_NE(mira, nullptr);
+    Tactic* protest = data->FindTacticPrototype("Mass Protest");
+    ASSERT_NE(protest, nullptr);
+    auto fill = [&] {
+        record.Reset();
+        record.selectedCharacter = mira;
+        record.selectedTacticFromMasterList = protest;
+        record.selectedTactic = "Mass Protest";
+        record.targetBuilding = data->FindBuilding("Vellamar University");
+    };
+
+    // Not ready: nothing happens, nothing is logged.
+    record.Reset();
+    const size_t lines = data->LogLines.size();
+    const size_t queued = mira->TacticQueue.size();
+    assembly.SubmitTactic();
+    EXPECT_EQ(data->LogLines.size(), lines);
+
+    // An unknown name: a log line, the record kept.
+    fill();
+    record.selectedTactic = "No Such Tactic";
+    assembly.SubmitTactic();
+    ASSERT_EQ(data->LogLines.size(), lines + 1);
+    EXPECT_EQ(data->LogLines.back(), "ERROR!!!  Can not find Tactic: No Such Tactic");
+    EXPECT_EQ(record.selectedCharacter, mira);
+
+    // An alliance target alone never matches a tactic that needs a target.
+    fill();
+    record.targetBuilding = nullptr;
+    record.targetAlliance = data->PoliticalOrgs.front();
+    EXPECT_FALSE(IsTacticUnderConstructionReady(record));
+    {
+        FlagsKept kept(protest);
+        kept.Only(true);
+        EXPECT_TRUE(IsTacticUnderConstructionReady(record));
+        assembly.Refresh();
+        EXPECT_EQ(TextOf(assembly, TacticAssembly::kTargetPromptId), "No target needed for this tactic");
+    }
+
+    // A rejected target: "Invalid target", the record kept, nothing queued.
+    fill();
+    record.targetBuilding = nullptr;
+    record.targetCharacter = mira;  // a protest cannot be aimed at a person
+    {
+        FlagsKept kept(protest);
+        protest->bTargetsCharacter = true;
+        if (!protest->IsValidTarget(mira, mira)) {
+            assembly.SubmitTactic();
+            EXPECT_EQ(OverlayText(*host), "Invalid target");
+            EXPECT_EQ(record.selectedCharacter, mira);
+            EXPECT_EQ(mira->TacticQueue.size(), queued);
+        }
+    }
+
+    // Two presses of clear: the first keeps the actor quietly, the second
+    // clears it and says so.
+    fill();
+    assembly.Refresh();
+    host->ShowPane(true, MessageOverlay::kPaneNumber);
+    dynamic_cast<MessageOverlay&>(*host->GetPaneByNumber(MessageOverlay::kPaneNumber)).SetMessage("before");
+    Press(assembly, TacticAssembly::kClearId);
+    EXPECT_EQ(record.selectedCharacter, mira);
+    EXPECT_EQ(record.selectedTacticFromMasterList, nullptr);
+    EXPECT_EQ(record.targetBuilding, nullptr);
+    EXPECT_EQ(OverlayText(*host), "before");
+    Press(assembly, TacticAssembly::kClearId);
+    EXPECT_EQ(record.selectedCharacter, nullptr);
+    EXPECT_EQ(OverlayText(*host), "Tactic cleared");
+
+    // The completion date without actor or leader: today + the days.
+    record.Reset();
+    record.numDaysDelay = 3;
+    record.numDaysTravel = 2;
+    record.numDaysPrep = 4;
+    record.numDaysExecution = 5;
+    PoliticalOrg* side = data->ActiveAlliance;
+    Character* leader = side->Leader;
+    side->Leader = nullptr;
+    EXPECT_EQ(TacticAssembly::TotalDays(*data), 14);
+    side->Leader = leader;
+    record.Reset();
+}
+
+TEST(TacticsGame, SubmitPulse)
+{
+    // 1.05 at 0, 1.025 at pi/20, 1.0 at pi/10.
+    EXPECT_NEAR(NavPanel::PulseScale(0.0f), 1.05f, 1e-6f);
+    EXPECT_NEAR(NavPanel::PulseScale(3.14159265f / 20.0f), 1.025f, 1e-6f);
+    EXPECT_NEAR(NavPanel::PulseScale(3.14159265f / 10.0f), 1.0f, 1e-6f);
 }
