@@ -1,8 +1,8 @@
 #include "TacticScreenText.h"
 
 #include <cctype>
-#include <cstdio>
 
+#include "FixedInfoPanel.h"
 #include "GameData.h"
 #include "Tactic.h"
 #include "gbuiBasicControl.h"
@@ -43,10 +43,7 @@ std::string DateAhead(int32_t days)
     GameData* game = GameData::GetCurrent();
     sDate date = game ? game->CurrentDate : sDate(1, 1, 2000);
     date.AddDays(days);
-    char text[96];
-    std::snprintf(text, sizeof text, "%d %s %02d", date.day, sDate::GetLongMonthName(date.month).c_str(),
-                  date.year % 100);
-    return text;
+    return FixedInfoPanel::FormatDate(date);
 }
 
 void SetTacticMarker(gbuiBasicControl* marker, Tactic* prototype)

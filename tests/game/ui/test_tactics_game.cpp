@@ -553,6 +553,19 @@ TEST(TacticsGame, AssembleSubmitAndWarn)
     GamePane& warning = *host->GetPaneByNumber(PopupSubmitWarning::kPaneNumber);
     Press(warning, PopupSubmitWarning::kBackId);
     EXPECT_FALSE(host->IsPaneShown(PopupSubmitWarning::kPaneNumber));
+    // The check box sets "submitalert": then the warning never opens.
+    gbuiBasicControl* box = warning.GetLayout().GetControlById(PopupSubmitWarning::kNoWarningId);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->m_state & GBUI_STATE_SELECTED, 0u);
+    Press(warning, PopupSubmitWarning::kNoWarningId);
+    EXPECT_NE(box->m_state & GBUI_STATE_SELECTED, 0u);
+    Press(*nav, NavPanel::kAdvanceId);
+    EXPECT_FALSE(host->IsPaneShown(PopupSubmitWarning::kPaneNumber));
+    host->ShowPane(false, PopupSubmitWarning::kNextTurnPane);
+    Press(warning, PopupSubmitWarning::kNoWarningId);
+    EXPECT_EQ(box->m_state & GBUI_STATE_SELECTED, 0u);
+    assembly.Refresh();
+    assembly.UpdateAt(0.0);
     Press(*nav, NavPanel::kAdvanceId);
     ASSERT_TRUE(host->IsPaneShown(PopupSubmitWarning::kPaneNumber));
     Press(warning, PopupSubmitWarning::kGoOnId);
