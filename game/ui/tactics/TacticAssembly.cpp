@@ -215,6 +215,12 @@ bool TacticAssembly::CreateLayout()
     RefreshActor();
     RefreshTactic();
     RefreshTarget();
+    // Nothing to submit until the record is ready, from the first frame on.
+    if (GameData* game = GameData::GetCurrent()) {
+        const bool ready = IsTacticUnderConstructionReady(game->TacticUnderConstruction);
+        SetEnabledState(m_submit, ready);
+        SetEnabledState(m_layout.GetControlById(kSurveyId), ready);
+    }
     return Show();
 }
 
