@@ -28,7 +28,7 @@ void CTacticUnderConstruction::Reset()
     ClearTargets();
     numDaysTravel = 0;
     numDaysPersuasion = 0;
-    m_unused = 0;
+    numDaysDelay = 0;
     numDaysPrep = 0;
     numDaysExecution = 1;
     numPeople = 0;

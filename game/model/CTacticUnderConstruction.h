@@ -44,7 +44,7 @@ public:
     CityData* targetCity = nullptr;
     int32_t numDaysTravel = 0;
     int32_t numDaysPersuasion = 0;
-    int32_t m_unused = 0;  // not saved; nothing reads it
+    int32_t numDaysDelay = 0;  // days of waiting the player asked for; not saved
     int32_t numDaysPrep = 0;
     int32_t numDaysExecution = 1;
     int32_t numPeople = 0;

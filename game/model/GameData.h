@@ -303,6 +303,8 @@ public:
     // 0 none, 1 character, 2 group, 3 alliance, 4 building, 5 neighbourhood,
     // 6 region, 7 the country, 8 map feature, 9 city, 10 the general public.
     int32_t ClassifyName(const std::string& name) const;
+    // One line more in LogLines (the debug log the debug panel shows).
+    void AddDebugLogLine(const std::string& line);
     // Fills the computed days, people and money of TacticUnderConstruction by
     // running the tactic (or, for null, a temporary one of the chosen
     // prototype) over it; nothing without a prototype that makes a tactic.

@@ -783,6 +783,8 @@ Tactic* GameData::CreateTacticByDisplayName(const std::string& displayName)
     return nullptr;
 }
 
+void GameData::AddDebugLogLine(const std::string& line) { LogLines.push_back(line); }
+
 int32_t GameData::ClassifyName(const std::string& name) const
 {
     if (FindBuilding(name))

@@ -103,6 +103,8 @@ public:
     // only when it is dispersible.
     virtual void Finish();
     virtual bool IsIllegal();
+    // Crowds in the street: the tactic screens mark these.
+    virtual bool IsMassAction() const { return false; }
     virtual bool ShowsWarning();
     // Survey ratings: training -1..1, skill -1..2.
     virtual int32_t GetTrainingFactor();

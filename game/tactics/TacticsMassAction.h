@@ -10,6 +10,7 @@
 
 class Tactic_Demonstration : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Demonstration)
+    bool IsMassAction() const override { return true; }
 
     // Options: 0 vigil, 1 march, 2 rally.
     void DailyExecute() override;
@@ -46,6 +47,7 @@ private:
 
 class Tactic_Organize_Concert : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Organize_Concert)
+    bool IsMassAction() const override { return true; }
 
     void DailyExecute() override;
     void OnFinish() override;

@@ -8,6 +8,7 @@
 
 class Tactic_Occupy_Building : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Occupy_Building)
+    bool IsMassAction() const override { return true; }
 
     void DailyExecute() override;
     void OnStart() override;
@@ -30,6 +31,7 @@ private:
 
 class Tactic_Picket : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Picket)
+    bool IsMassAction() const override { return true; }
 
     void DailyExecute() override;
     void OnFinish() override;

@@ -86,6 +86,7 @@ class Tactic_Press_Conference : public Tactic {
 
 class Tactic_Overload_Facilities : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Overload_Facilities)
+    bool IsMassAction() const override { return true; }
 
     void DailyExecute() override;
     void OnFinish() override;
@@ -279,6 +280,7 @@ class Tactic_Attack_Insurgents : public Tactic {
 
 class Tactic_Funeral : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Funeral)
+    bool IsMassAction() const override { return true; }
 
     void DailyExecute() override;
     void OnStart() override;

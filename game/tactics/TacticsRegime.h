@@ -101,6 +101,7 @@ class Tactic_Protest_Response : public Tactic {
 
 class Tactic_Blockade_City : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Blockade_City)
+    bool IsMassAction() const override { return true; }
 
     void DailyExecute() override;
     void OnFinish() override;

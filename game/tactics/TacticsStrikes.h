@@ -29,6 +29,7 @@ class Tactic_Boycott : public Tactic {
 
 class Tactic_Strike : public Tactic {
     TACTIC_CLASS_FRAME(Tactic_Strike)
+    bool IsMassAction() const override { return true; }
 
     // Options: 0 one-week strike, 1 longer strike, 2 general strike.
     void DailyExecute() override;

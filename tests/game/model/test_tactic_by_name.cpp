@@ -284,7 +284,7 @@ TEST_F(TacticByNameTest, UnderConstructionFileForm)
     r.targetBuilding = &bank;
     r.numDaysTravel = 4;
     r.numDaysPersuasion = 5;
-    r.m_unused = 77;  // never written
+    r.numDaysDelay = 77;  // never written
     r.numDaysPrep = 6;
     r.numDaysExecution = 7;
     r.numPeople = 8;
@@ -318,7 +318,7 @@ TEST_F(TacticByNameTest, UnderConstructionFileForm)
     EXPECT_EQ(back.selectedOptionIndex, 2);
     EXPECT_EQ(back.targetCharacter, nullptr);
     EXPECT_EQ(back.numDaysTravel, 4);
-    EXPECT_EQ(back.m_unused, 0);
+    EXPECT_EQ(back.numDaysDelay, 0);
     EXPECT_EQ(back.numDaysExecution, 7);
     EXPECT_EQ(back.whatToDoWhenConfronted, 2);
 }

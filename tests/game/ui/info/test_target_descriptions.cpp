@@ -228,9 +228,13 @@ TEST_F(TargetDescriptionTest, TheRootLivesInTheSelectorWhileShown)
 {
     Enter();
     GamePane* selector = Host().GetPaneByNumber(18);
-    auto* area = new gbuiPanel(426, nullptr, 0, 0, 100, 100, "", "");
-    area->SetParent(selector->GetLayout().GetRootControl());
-    selector->GetLayout().AddControl(area);
+    // The selector's own area, or one made for a selector without it.
+    gbuiBasicControl* area = selector->GetLayout().GetControlById(426);
+    if (!area) {
+        area = new gbuiPanel(426, nullptr, 0, 0, 100, 100, "", "");
+        area->SetParent(selector->GetLayout().GetRootControl());
+        selector->GetLayout().AddControl(area);
+    }
     using Pane = TargetAllianceDescriptionLayout;
     Pane& pane = ShowOn<Pane>(static_cast<PoliticalOrg*>(nullptr));
     EXPECT_EQ(pane.GetRoot()->GetParent(), area);

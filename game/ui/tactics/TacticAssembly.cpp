@@ -1,0 +1,742 @@
+#include "TacticAssembly.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "Building.h"
+#include "CTacticUnderConstruction.h"
+#include "Character.h"
+#include "CharacterPortrait.h"
+#include "FixedInfoPanel.h"
+#include "GameApp.h"
+#include "GameData.h"
+#include "GameOptions.h"
+#include "GameServices.h"
+#include "Group.h"
+#include "InGameRoot.h"
+#include "MessageOverlay.h"
+#include "NavPanel.h"
+#include "Neighborhood.h"
+#include "NiSystem.h"
+#include "PaneHost.h"
+#include "PoliticalOrg.h"
+#include "Scenario.h"
+#include "SoundAssetList.h"
+#include "Tactic.h"
+#include "TacticScreenText.h"
+#include "TooltipLayer.h"
+#include "Phase.h"
+#include "gbuiButton.h"
+#include "gbuiPanel.h"
+#include "gbuiGlyph2D.h"
+#include "gbuiString2D.h"
+#include "sDate.h"
+
+namespace {
+
+GamePane* MakeTacticAssembly(const PaneTableEntry&) { return new TacticAssembly(); }
+GamePane* MakeSubmitWarning(const PaneTableEntry&) { return new PopupSubmitWarning(); }
+
+const bool g_tacticAssemblyRegistered = [] {
+    PaneHostScreen::SetPaneMaker(TacticAssembly::kPaneNumber, MakeTacticAssembly);
+    PaneHostScreen::SetPaneMaker(PopupSubmitWarning::kPaneNumber, MakeSubmitWarning);
+    return true;
+}();
+
+PaneHostScreen* AssemblyHost()
+{
+    if (InGameRoot* root = InGameRoot::Get())
+        return root->GetPaneHost();
+    return PaneHostScreen::GetCurrent();
+}
+
+void PlayAssemblyClick()
+{
+    GameApp* app = GameApp::Get();
+    if (app && app->m_soundList)
+        app->m_soundList->PlaySound(SoundAssetList::KEY_CLICK, 1, 0.0f);
+}
+
+void SetShown(gbuiBasicControl* control, bool shown)
+{
+    if (!control)
+        return;
+    if (shown)
+        control->Show(false);
+    else
+        control->Hide(false);
+}
+
+void SetEnabledState(gbuiBasicControl* control, bool on)
+{
+    if (!control)
+        return;
+    if (on && (control->m_state & GBUI_STATE_DISABLED))
+        control->Enable(false);
+    else if (!on && !(control->m_state & GBUI_STATE_DISABLED))
+        control->Disable(false);
+}
+
+void SetControlText(gbuiBasicControl* control, const std::string& text)
+{
+    if (control)
+        control->SetText(text.c_str());
+}
+
+int32_t CharacterIndexOf(const GameData& game, const Character* character)
+{
+    for (size_t i = 0; i < game.Characters.size(); ++i) {
+        if (game.Characters[i] == character)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+const char* AssemblyTooltip(int32_t id)
+{
+    switch (id) {
+    case TacticAssembly::kSubmitId:
+        return "Submit Tactic";
+    case TacticAssembly::kClearId:
+        return "Clear Tactic";
+    case TacticAssembly::kSurveyId:
+        return "Survey Tactic";
+    case TacticAssembly::kTacticId:
+        return "Selected Tactic";
+    case TacticAssembly::kTargetNameId:
+    case TacticAssembly::kTargetPictureId:
+    case TacticAssembly::kTargetPromptId:
+        return "Selected Target";
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+bool TacticNeedsTarget(const CTacticUnderConstruction& r)
+{
+    const Tactic* t = r.selectedTacticFromMasterList;
+    return t && (t->bTargetsCharacter || t->bTargetsGroup || t->bTargetsBuilding || t->bTargetsCity ||
+                 t->bTargetsRegion || t->bTargetsNeighborhood);
+}
+
+bool TacticTargetMatches(const CTacticUnderConstruction& r)
+{
+    const Tactic* t = r.selectedTacticFromMasterList;
+    if (!t)
+        return false;
+    return (r.targetCharacter && t->bTargetsCharacter) || (r.targetBuilding && t->bTargetsBuilding) ||
+           (r.targetGroup && t->bTargetsGroup) || (r.targetCity && t->bTargetsCity) ||
+           (r.targetRegion && t->bTargetsRegion) || (r.targetNeighborhood && t->bTargetsNeighborhood);
+}
+
+bool IsTacticUnderConstructionReady(const CTacticUnderConstruction& r)
+{
+    return r.selectedCharacter && r.selectedTacticFromMasterList && (TacticTargetMatches(r) || !TacticNeedsTarget(r));
+}
+
+TacticAssembly::TacticAssembly() = default;
+
+TacticAssembly::~TacticAssembly()
+{
+    if (TooltipLayer* tips = GetPaneTooltipLayer())
+        tips->Hide();
+    if (m_actorPortrait)
+        m_actorPortrait->Detach();
+    if (m_targetPortrait)
+        m_targetPortrait->Detach();
+}
+
+bool TacticAssembly::CreateLayout()
+{
+    (void)g_tacticAssemblyRegistered;
+    if (!LoadLayout(kLayout, nullptr, true))
+        return false;
+    gbuiBasicControl* panel = m_layout.GetControlById(kPanelId);
+    if (panel) {
+        m_layout.SetRootControl(panel);
+        panel->SetParent(nullptr);
+        panel->Show(false);
+        panel->SetPosition(0.22125f, 0.813333f, false);
+    }
+    m_submit = m_layout.GetControlById(kSubmitId);
+
+    m_actorPortrait = std::make_unique<CharacterPortrait>();
+    m_actorPortrait->AttachTo(panel);
+    if (gbuiBasicControl* main = m_actorPortrait->main) {
+        main->SetPosition(0.04f, main->m_y, false);
+        main->SetPosition(main->m_x, 0.025f, false);
+    }
+    for (gbuiBasicControl* c : {static_cast<gbuiBasicControl*>(m_actorPortrait->main),
+                                static_cast<gbuiBasicControl*>(m_actorPortrait->selection),
+                                static_cast<gbuiBasicControl*>(m_actorPortrait->badge)}) {
+        if (!c)
+            continue;
+        c->SetEventSink(&m_layout.GetEventQueue());
+        c->EnableEvent(1);
+    }
+    if (m_actorPortrait->selection)
+        m_actorPortrait->selection->Enable(false);
+
+    m_targetPortrait = std::make_unique<CharacterPortrait>();
+    m_targetPortrait->AttachTo(panel);
+    if (gbuiBasicControl* main = m_targetPortrait->main) {
+        main->SetPosition(0.36625f, main->m_y, false);
+        main->SetPosition(main->m_x, 0.023333f, false);
+    }
+    if (m_targetPortrait->selection)
+        m_targetPortrait->selection->Enable(false);
+
+    if (gbuiBasicControl* mark = m_layout.GetControlById(kActorMarkId)) {
+        if (m_actorPortrait->selection) {
+            mark->SetParent(m_actorPortrait->selection);
+            mark->SetPosition(-0.025f, -0.025f, false);
+        }
+    }
+    auto takeText = [&](int32_t id, float spacing, std::string* prompt) {
+        gbuiBasicControl* control = m_layout.GetControlById(id);
+        if (!control)
+            return;
+        if (prompt)
+            *prompt = control->GetText() ? control->GetText() : "";
+        if (gbuiString2D* text = control->GetTextDrawable()) {
+            if (text->m_lineSpacing != spacing)
+                text->SetLineSpacing(spacing);
+        }
+        control->SetText("");
+    };
+    takeText(kActorPromptId, -5.0f, &m_actorPrompt);
+    takeText(kActorNameId, -5.0f, nullptr);
+    takeText(kTacticId, -5.0f, &m_tacticPrompt);
+    takeText(kTargetPromptId, -5.0f, &m_targetPrompt);
+    takeText(kTargetNameId, -7.0f, nullptr);
+    RefreshActor();
+    RefreshTactic();
+    RefreshTarget();
+    // Nothing to submit until the record is ready, from the first frame on.
+    if (GameData* game = GameData::GetCurrent()) {
+        const bool ready = IsTacticUnderConstructionReady(game->TacticUnderConstruction);
+        SetEnabledState(m_submit, ready);
+        SetEnabledState(m_layout.GetControlById(kSurveyId), ready);
+    }
+    return Show();
+}
+
+void TacticAssembly::Refresh()
+{
+    RefreshActor();
+    RefreshTactic();
+    RefreshTarget();
+}
+
+void TacticAssembly::RefreshActor()
+{
+    GameData* game = GameData::GetCurrent();
+    if (!game)
+        return;
+    const CTacticUnderConstruction& r = game->TacticUnderConstruction;
+    gbuiBasicControl* name = m_layout.GetControlById(kActorNameId);
+    gbuiBasicControl* prompt = m_layout.GetControlById(kActorPromptId);
+    if (name && prompt && m_actorPortrait) {
+        if (Character* actor = r.selectedCharacter) {
+            prompt->SetText("");
+            const int32_t index = CharacterIndexOf(*game, actor);
+            if (index >= 0) {
+                m_actorPortrait->m_characterIndex = index;
+                m_actorPortrait->Refresh(false);
+                SetShown(m_actorPortrait->main, true);
+                name->SetText(actor->Name.c_str());
+            }
+        } else {
+            prompt->SetText(m_actorPrompt.c_str());
+            m_actorPortrait->m_characterIndex = -1;
+            m_actorPortrait->Refresh(false);
+            SetShown(m_actorPortrait->main, false);
+            name->SetText("");
+        }
+    }
+    Character* actor = r.selectedCharacter;
+    Tactic* tactic = r.selectedTacticFromMasterList;
+    SetShown(m_layout.GetControlById(kActorWarningId),
+             actor && tactic &&
+                 !(actor->CanDoTacticsNow() && tactic->IsValidSource(actor) &&
+                   game->CanCharacterUseTactic(actor, tactic)));
+}
+
+int32_t TacticAssembly::TotalDays(const GameData& game)
+{
+    const CTacticUnderConstruction& r = game.TacticUnderConstruction;
+    Tactic* tactic = r.selectedTacticFromMasterList;
+    Character* actor = r.selectedCharacter;
+    Character* leader = nullptr;
+    if (actor) {
+        if (actor->Allegiance && actor->Allegiance->Leader)
+            leader = actor->Allegiance->Leader;
+        else if (game.ActiveAlliance && game.ActiveAlliance->Leader)
+            leader = game.ActiveAlliance->Leader;
+        else
+            leader = actor;
+    } else if (game.ActiveAlliance) {
+        leader = game.ActiveAlliance->Leader;
+    }
+    int32_t lead = r.numDaysDelay;
+    if (tactic && leader)
+        lead = std::max(lead, tactic->GetPersuasionDays(leader));
+    int32_t days = tactics::AddDays(lead, r.numDaysTravel);
+    if (actor)
+        days = tactics::AddDays(days, actor->GetTotalTacticDays());
+    days = tactics::AddDays(days, r.numDaysPrep);
+    return tactics::AddDays(days, r.numDaysExecution);
+}
+
+void TacticAssembly::RefreshTactic()
+{
+    GameData* game = GameData::GetCurrent();
+    gbuiBasicControl* text = m_layout.GetControlById(kTacticId);
+    if (game && text) {
+        CTacticUnderConstruction& r = game->TacticUnderConstruction;
+        Tactic* tactic = r.selectedTacticFromMasterList;
+        if (!tactic) {
+            text->SetText(m_tacticPrompt.c_str());
+            SetShown(m_layout.GetControlById(kDetailsId), false);
+        } else {
+            game->EvaluateTacticUnderConstruction(tactic);
+            SetShown(m_layout.GetControlById(kDetailsId), true);
+            tactics::SetTacticMarker(m_layout.GetControlById(kMarkerId), tactic);
+            std::string name = tactic->DisplayName;
+            if (!tactic->Options.empty()) {
+                const size_t option = static_cast<size_t>(std::max(tactic->SelectedOption, 0));
+                name += "\n" + (option < tactic->Options.size() ? tactic->Options[option] : std::string());
+            }
+            sDate done = game->CurrentDate;
+            done.AddDays(TotalDays(*game));
+            char line[512];
+            std::snprintf(line, sizeof line, "%s\n\n %d %s %02d", name.c_str(), done.day,
+                          sDate::GetMonthName(done.month).c_str(), done.year % 100);
+            text->SetText(line);
+            SetControlText(m_layout.GetControlById(kMoneyId), std::to_string(r.numMoney));
+            SetControlText(m_layout.GetControlById(kPeopleId), std::to_string(r.numPeople));
+        }
+    }
+    UpdateSurveyIcon();
+}
+
+void TacticAssembly::RefreshTarget()
+{
+    GameData* game = GameData::GetCurrent();
+    if (!game)
+        return;
+    const CTacticUnderConstruction& r = game->TacticUnderConstruction;
+    gbuiBasicControl* name = m_layout.GetControlById(kTargetNameId);
+    gbuiBasicControl* picture = m_layout.GetControlById(kTargetPictureId);
+    gbuiBasicControl* prompt = m_layout.GetControlById(kTargetPromptId);
+    gbuiBasicControl* frame = m_layout.GetControlById(kTargetFrameId);
+    gbuiBasicControl* warning = m_layout.GetControlById(kTargetWarningId);
+    gbuiBasicControl* portraitMain = m_targetPortrait ? m_targetPortrait->main : nullptr;
+    SetShown(warning, false);
+    auto setPicture = [&](void* texture, float x, float y) {
+        if (!picture)
+            return;
+        if (picture->m_pForegroundGlyph && texture)
+            picture->m_pForegroundGlyph->SetTexture(static_cast<NiTexture*>(texture));
+        picture->SetPosition(x, y, false);
+        picture->Show(false);
+    };
+    ZQSerializeBase* tested = nullptr;
+    if (r.targetCharacter) {
+        const int32_t index = CharacterIndexOf(*game, r.targetCharacter);
+        if (index >= 0 && m_targetPortrait) {
+            m_targetPortrait->m_characterIndex = index;
+            m_targetPortrait->Refresh(false);
+            SetShown(portraitMain, true);
+        }
+        SetControlText(prompt, "");
+        SetControlText(name, r.targetCharacter->Name);
+        SetShown(picture, false);
+        if (frame && m_targetPortrait && m_targetPortrait->selection) {
+            frame->SetParent(m_targetPortrait->selection);
+            frame->Show(false);
+        }
+        tested = r.targetCharacter;
+    } else if (r.targetGroup) {
+        SetControlText(prompt, "");
+        SetControlText(name, r.targetGroup->ShortName);
+        setPicture(r.targetGroup->ImageTexture, 0.01375f, 0.0066667f);
+        SetShown(frame, false);
+        SetShown(portraitMain, false);
+        tested = r.targetGroup;
+    } else if (r.targetBuilding) {
+        SetShown(portraitMain, false);
+        SetControlText(prompt, "");
+        SetControlText(name, r.targetBuilding->ShortName);
+        if (r.targetBuilding->Category >= 9) {
+            setPicture(r.targetBuilding->ImageTexture, 0.01875f, -0.0033333f);
+            SetShown(frame, false);
+        } else {
+            setPicture(r.targetBuilding->ImageTexture, 0.0125f, 0.01f);
+            if (frame && picture) {
+                frame->SetParent(picture);
+                frame->Show(false);
+            }
+        }
+        tested = r.targetBuilding;
+    } else if (r.targetAlliance) {
+        SetShown(portraitMain, false);
+        SetControlText(prompt, r.targetAlliance->Name);
+        SetControlText(name, "");
+        SetShown(picture, false);
+    } else if (r.targetRegion || r.targetNeighborhood || r.targetCity) {
+        SetShown(portraitMain, false);
+        std::string place;
+        if (r.targetRegion) {
+            place = r.targetRegion->Name;
+            tested = r.targetRegion;
+        } else if (r.targetNeighborhood) {
+            place = r.targetNeighborhood->Name;
+            tested = r.targetNeighborhood;
+        } else {
+            place = r.targetCity->Name;
+            tested = r.targetCity;
+        }
+        SetControlText(prompt, place);
+        SetControlText(name, "");
+        SetShown(picture, false);
+    } else {
+        SetShown(portraitMain, false);
+        SetControlText(prompt, m_targetPrompt);
+        SetControlText(name, "");
+        SetShown(picture, false);
+    }
+    Tactic* tactic = r.selectedTacticFromMasterList;
+    if (tested && tactic && r.selectedCharacter)
+        SetShown(warning, !tactic->IsValidTarget(tested, r.selectedCharacter));
+    if (tactic && !TacticNeedsTarget(r))
+        SetControlText(prompt, "No target needed for this tactic");
+    UpdateSurveyIcon();
+}
+
+void TacticAssembly::RefreshTargetPortrait()
+{
+    if (m_targetPortrait)
+        m_targetPortrait->Refresh(false);
+}
+
+void TacticAssembly::UpdateSurveyIcon()
+{
+    // The verdict needs the survey's assessment, which the survey pane owns.
+}
+
+void TacticAssembly::Update() { UpdateAt(QueryElapsedSeconds()); }
+
+void TacticAssembly::UpdateAt(double seconds)
+{
+    GameData* game = GameData::GetCurrent();
+    if (!m_layout.IsShown() || !game)
+        return;
+    const float pulse = NavPanel::PulseScale(static_cast<float>(seconds));
+    CTacticUnderConstruction& r = game->TacticUnderConstruction;
+    if (r.selectedCharacter && r.selectedCharacter->Allegiance != game->ActiveAlliance) {
+        r.selectedCharacter = nullptr;
+        RefreshActor();
+    }
+    const bool ready = IsTacticUnderConstructionReady(r);
+    SetEnabledState(m_submit, ready);
+    if (m_submit && !m_submit->IsOutOfPlay() && !(m_submit->m_state & GBUI_STATE_HOT)) {
+        if (gbuiGlyph2D* glyph = m_submit->GetGlyph()) {
+            glyph->m_scaleX = pulse;
+            glyph->m_scaleY = pulse;
+            glyph->m_dirty = 1;
+        }
+    }
+    SetEnabledState(m_layout.GetControlById(kSurveyId), ready);
+    const bool anything = r.selectedCharacter || r.selectedTacticFromMasterList || r.targetAlliance ||
+                          r.targetBuilding || r.targetCharacter || r.targetGroup || r.targetNeighborhood ||
+                          r.targetRegion || r.targetCity;
+    SetEnabledState(m_layout.GetControlById(kClearId), anything);
+}
+
+void TacticAssembly::ShowPanes(int32_t show, int32_t hideA, int32_t hideB)
+{
+    PaneHostScreen* host = AssemblyHost();
+    if (!host)
+        return;
+    host->ShowPane(false, hideA);
+    host->ShowPane(false, hideB);
+    if (show > 0)
+        host->ShowPane(true, show);
+}
+
+void TacticAssembly::ShowOverlayMessage(const std::string& text)
+{
+    PaneHostScreen* host = AssemblyHost();
+    if (auto* overlay = host ? dynamic_cast<MessageOverlay*>(host->GetPaneByNumber(kOverlayPane)) : nullptr)
+        overlay->SetMessage(text.c_str());
+}
+
+void TacticAssembly::Clear()
+{
+    GameData* game = GameData::GetCurrent();
+    if (!game)
+        return;
+    CTacticUnderConstruction& r = game->TacticUnderConstruction;
+    const bool tacticOrTarget = r.selectedTacticFromMasterList || r.targetAlliance || r.targetBuilding ||
+                                r.targetCharacter || r.targetGroup || r.targetNeighborhood || r.targetRegion ||
+                                r.targetCity;
+    if (!tacticOrTarget) {
+        r.Reset();
+        ShowOverlayMessage("Tactic cleared");
+    } else {
+        Character* actor = r.selectedCharacter;
+        r.Reset();
+        r.selectedCharacter = actor;
+    }
+    Refresh();
+}
+
+bool TacticAssembly::OnCommand(const gbuiEvent& event)
+{
+    if (!GameApp::Get())
+        return true;
+    const int32_t id = event.m_controlId;
+    const int32_t code = event.m_code;
+    if (code == 1)
+        PlayAssemblyClick();
+    TooltipLayer* tips = GetPaneTooltipLayer();
+    auto tooltip = [&](const char* text) {
+        if (!tips)
+            return;
+        if (code == 18 && text)
+            tips->ShowTooltip(event.m_position[0], event.m_position[1], text);
+        else if (code == 19)
+            tips->SetPosition(event.m_position[0], event.m_position[1]);
+        else if (code == 20)
+            tips->Hide();
+    };
+    if (id > 22997 || id == kActorNameId || id == kActorPromptId) {
+        if (code == 1) {
+            if (PaneHostScreen* host = AssemblyHost()) {
+                host->ShowPane(true, kCharacterPane);
+                host->ShowPane(false, kTacticPane);
+                host->ShowPane(false, kTargetPane);
+            }
+        }
+        tooltip("Selected Character");
+    }
+    if (const char* text = AssemblyTooltip(id))
+        tooltip(text);
+    if (code != 1)
+        return true;
+    switch (id) {
+    case kSubmitId:
+        SubmitTactic();
+        ShowPanes(0, kCharacterPane, kTacticPane);
+        ShowPanes(0, kTargetPane, kTargetPane);
+        Refresh();
+        break;
+    case kClearId:
+        ShowPanes(0, kCharacterPane, kTacticPane);
+        ShowPanes(0, kTargetPane, kTargetPane);
+        Clear();
+        break;
+    case kSurveyId:
+        if (PaneHostScreen* host = AssemblyHost())
+            host->ShowPane(true, kSurveyPane);
+        break;
+    case kTacticId:
+        ShowPanes(kTacticPane, kCharacterPane, kTargetPane);
+        break;
+    case kTargetNameId:
+    case kTargetPictureId:
+    case kTargetPromptId:
+        ShowPanes(kTargetPane, kCharacterPane, kTacticPane);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void TacticAssembly::SubmitTactic()
+{
+    GameData* game = GameData::GetCurrent();
+    if (!GameApp::Get() || !game)
+        return;
+    CTacticUnderConstruction& r = game->TacticUnderConstruction;
+    // Callers reach here with a half-made record too (a survey press, an
+    // actor dropped between frames): nothing to queue then.
+    if (!IsTacticUnderConstructionReady(r))
+        return;
+    std::unique_ptr<Tactic> t(game->CreateTacticByDisplayName(r.selectedTactic));
+    if (!t) {
+        game->AddDebugLogLine("ERROR!!!  Can not find Tactic: " + r.selectedTactic);
+        return;
+    }
+    t->SetSelectedOption(0);
+    for (size_t i = 0; i < t->Options.size(); ++i) {
+        if (t->Options[i] == r.selectedOption) {
+            t->SetSelectedOption(static_cast<int32_t>(i));
+            break;
+        }
+    }
+    game->EvaluateTacticUnderConstruction(t.get());
+    t->DelayDaysLeft = r.numDaysDelay;
+    t->PrepDaysLeft = r.numDaysPrep;
+    t->DaysLeft = r.numDaysExecution;
+    t->TravelDaysLeft = r.numDaysTravel;
+    t->Allocated_Manpower = r.numPeople;
+    t->Allocated_Money = r.numMoney;
+    if (t->DisplayName == "Travel") {
+        t->DaysLeft = std::max(t->TravelDaysLeft, 1);
+        t->TravelDaysLeft = 0;
+    }
+    if (r.targetCharacter) {
+        t->TargetCharacter = r.targetCharacter;
+        t->TargetType = 1;
+    }
+    if (r.targetBuilding) {
+        t->TargetBuilding = r.targetBuilding;
+        t->TargetType = 4;
+    }
+    if (r.targetGroup) {
+        t->TargetGroup = r.targetGroup;
+        t->TargetType = 2;
+    }
+    if (r.targetRegion) {
+        t->TargetRegion = r.targetRegion;
+        t->TargetType = 6;
+    }
+    if (r.targetNeighborhood) {
+        t->TargetNeighborhood = r.targetNeighborhood;
+        t->TargetType = 5;
+    }
+    if (r.targetCity) {
+        t->TargetCity = r.targetCity;
+        t->TargetType = 9;
+    }
+    Character* actor = r.selectedCharacter;
+    if (!actor->CanDoTacticsNow() || !t->IsValidSource(actor) || !game->CanCharacterUseTactic(actor, t.get())) {
+        ShowOverlayMessage(actor->Name + " cannot execute " + t->DisplayName + " right now");
+    } else {
+        ZQSerializeBase* const targets[] = {r.targetAlliance, r.targetGroup,  r.targetCharacter,   r.targetBuilding,
+                                            r.targetRegion,   r.targetNeighborhood, r.targetCity};
+        bool valid = true;
+        for (ZQSerializeBase* target : targets) {
+            if (target && !t->IsValidTarget(target, actor)) {
+                valid = false;
+                break;
+            }
+        }
+        if (!valid) {
+            ShowOverlayMessage("Invalid target");
+        } else {
+            std::string message = "Tactic:  " + t->DisplayName;
+            if (!t->Options.empty()) {
+                const size_t option = static_cast<size_t>(std::max(t->SelectedOption, 0));
+                if (option < t->Options.size())
+                    message += "  (" + t->Options[option] + ")";
+            }
+            message += " submitted";
+            actor->AddTactic(t.release());
+            ShowOverlayMessage(message);
+            r.Reset();
+        }
+    }
+    PaneHostScreen* host = AssemblyHost();
+    if (!host)
+        return;
+    if (auto* info = dynamic_cast<FixedInfoPanel*>(host->GetPaneByNumber(FixedInfoPanel::kPaneNumber)))
+        info->Refresh();
+    if (auto* nav = dynamic_cast<NavPanel*>(host->GetPaneByNumber(NavPanel::kPaneNumber)))
+        nav->UpdateTurnLength();
+}
+
+bool PopupSubmitWarning::CreateLayout()
+{
+    (void)g_tacticAssemblyRegistered;
+    if (!LoadLayout(kLayout, nullptr, true))
+        return false;
+    AddBackdrop();
+    gbuiBasicControl* root = m_layout.GetRootControl();
+    gbuiBasicControl* panel = m_layout.GetControlById(kPanelId);
+    if (root && panel) {
+        panel->SetParent(root);
+        panel->SetPosition((1.0f - panel->m_w) * 0.5f, 0.083333f, false);
+        root->Show(false);
+    }
+    return Show();
+}
+
+void PopupSubmitWarning::MirrorOption()
+{
+    GameServices* services = GetGameServices();
+    GameOptions* options = services ? services->GetOptions() : nullptr;
+    gbuiBasicControl* box = m_layout.GetControlById(kNoWarningId);
+    if (!options || !box)
+        return;
+    const uint32_t state =
+        options->m_submitAlert != 0 ? (box->m_state | GBUI_STATE_SELECTED) : (box->m_state & ~GBUI_STATE_SELECTED);
+    if (state != box->m_state)
+        box->SetState(state, true);
+}
+
+void PopupSubmitWarning::OnLayoutShown() { MirrorOption(); }
+
+void PopupSubmitWarning::GoOn()
+{
+    PaneHostScreen* host = AssemblyHost();
+    if (host)
+        host->ShowPane(false, kPaneNumber);
+    int32_t selected = 0;
+    if (GameData* game = GameData::GetCurrent()) {
+        for (const VictoryCondition* condition : game->VictoryConditions) {
+            if (condition && condition->selectedAsVC)
+                ++selected;
+        }
+    }
+    if (selected == 0) {
+        if (host)
+            host->ShowPane(true, kNextTurnPane);
+    } else if (InGameRoot* root = InGameRoot::Get()) {
+        root->RequestEndTurn();
+    }
+}
+
+bool PopupSubmitWarning::OnCommand(const gbuiEvent& event)
+{
+    if (event.m_code != 1)
+        return true;
+    PlayAssemblyClick();
+    PaneHostScreen* host = AssemblyHost();
+    switch (event.m_controlId) {
+    case kSubmitId:
+        if (auto* assembly =
+                host ? dynamic_cast<TacticAssembly*>(host->GetPaneByNumber(TacticAssembly::kPaneNumber)) : nullptr) {
+            assembly->SubmitTactic();
+            host->ShowPane(false, TacticAssembly::kCharacterPane);
+            host->ShowPane(false, TacticAssembly::kTacticPane);
+            host->ShowPane(false, TacticAssembly::kTargetPane);
+            assembly->Refresh();
+        }
+        GoOn();
+        break;
+    case kGoOnId:
+        GoOn();
+        break;
+    case kBackId:
+        if (host)
+            host->ShowPane(false, kPaneNumber);
+        break;
+    case kNoWarningId: {
+        GameServices* services = GetGameServices();
+        if (GameOptions* options = services ? services->GetOptions() : nullptr)
+            options->SetSubmitAlertInverse(options->m_submitAlert != 0);
+        MirrorOption();
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}

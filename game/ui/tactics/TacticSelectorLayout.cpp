@@ -1,0 +1,633 @@
+#include "TacticSelectorLayout.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "Building.h"
+#include "CTacticUnderConstruction.h"
+#include "Character.h"
+#include "GameApp.h"
+#include "GameData.h"
+#include "Group.h"
+#include "InGameRoot.h"
+#include "InfoPaneSeams.h"
+#include "Neighborhood.h"
+#include "PaneHost.h"
+#include "PoliticalOrg.h"
+#include "Scenario.h"
+#include "SimpleEditBoxStyle.h"
+#include "SoundAssetList.h"
+#include "Tactic.h"
+#include "TacticScreenText.h"
+#include "TooltipLayer.h"
+#include "gbuiAutoScrollPanel.h"
+#include "gbuiScrollableTreeControl.h"
+#include "gbuiSimpleEditBox.h"
+#include "gbuiSimpleTreeControl.h"
+#include "gbuiStyles.h"
+#include "gbuiTreeItem.h"
+
+namespace {
+
+GamePane* MakeTacticSelector(const PaneTableEntry&) { return new TacticSelectorLayout(); }
+
+const bool g_tacticSelectorRegistered = [] {
+    PaneHostScreen::SetPaneMaker(TacticSelectorLayout::kPaneNumber, MakeTacticSelector);
+    return true;
+}();
+
+PaneHostScreen* TacticSelectorHost()
+{
+    if (InGameRoot* root = InGameRoot::Get())
+        return root->GetPaneHost();
+    return PaneHostScreen::GetCurrent();
+}
+
+struct KindText {
+    const char* name;
+    const char* description;
+};
+
+const KindText kKinds[] = {
+    {"Attack",
+     "\"Attack\" tactics are used to wrest power from your opponent, albeit in a non-violent manner. However, "
+     "because they are a direct threat, they may provoke a violent reaction. Careful training and preparation can "
+     "maximize the power you gain, and minimize your losses."},
+    {"Deny",
+     "\"Deny\" tactics are used to keep power from your opponent. Power is found in many forms: money, personnel, "
+     "cooperation, even time. By denying your opponent the tools they need, you are one step closer to seizing "
+     "power for your alliance."},
+    {"Build Strength",
+     "\"Build Strength\" tactics are used to ensure that your alliance has the resources it needs to carry out "
+     "other tactics. Resources include, but are not limited to, money, personnel, training, and time. When you are "
+     "well prepared, you can face anything the opposing alliance can dish out."},
+    {"Defend",
+     "\"Defend\" tactics are used for both averting future attacks from your opponent, and repelling ongoing "
+     "attacks. In both cases, the ability to defend your position can mean the difference between success and "
+     "failure."},
+    {"Communicate",
+     "\"Communicate\" tactics enable your alliance members to better communicate with each other, to spread "
+     "information; with the public, to gain their support; and with the opposing alliance, to make your demands "
+     "clear. Good communication crucial for success."},
+};
+
+void SetSelectedMark(gbuiBasicControl* control, bool on)
+{
+    if (!control)
+        return;
+    const uint32_t state = on ? (control->m_state | GBUI_STATE_SELECTED) : (control->m_state & ~GBUI_STATE_SELECTED);
+    if (state != control->m_state)
+        control->SetState(state, true);
+}
+
+void SetEnabled(gbuiBasicControl* control, bool on)
+{
+    if (!control)
+        return;
+    if (on && (control->m_state & GBUI_STATE_DISABLED))
+        control->Enable(false);
+    else if (!on && !(control->m_state & GBUI_STATE_DISABLED))
+        control->Disable(false);
+}
+
+}  // namespace
+
+TacticSelectorLayout::~TacticSelectorLayout()
+{
+    if (TooltipLayer* tips = GetPaneTooltipLayer())
+        tips->Hide();
+}
+
+const char* TacticSelectorLayout::KindName(int32_t kind)
+{
+    return kind >= 1 && kind <= 5 ? kKinds[kind - 1].name : "";
+}
+
+const char* TacticSelectorLayout::KindDescription(const std::string& name)
+{
+    for (const KindText& kind : kKinds) {
+        if (name == kind.name)
+            return kind.description;
+    }
+    return "";
+}
+
+bool TacticSelectorLayout::CreateLayout()
+{
+    (void)g_tacticSelectorRegistered;
+    if (!GameData::GetCurrent())
+        return false;
+    if (!LoadLayout(kLayout, nullptr, true))
+        return false;
+    AddBackdrop();
+    gbuiBasicControl* root = m_layout.GetRootControl();
+    gbuiBasicControl* frame = m_layout.GetControlById(kFrameId);
+    if (root && frame) {
+        frame->SetParent(root);
+        frame->SetPosition((1.0f - frame->m_w) * 0.5f, 0.0383333f, false);
+        root->Show(false);
+    }
+    BasicControlStyle* treeStyle = m_layout.FindStyleById(kTreeStyleId);
+    BasicControlStyle* openStyle = m_layout.FindStyleById(kOpenStyleId);
+    m_tree = new gbuiScrollableTreeControl(kTreeId, treeStyle, 0.01875f, 0.116667f, 0.3125f, 0.6f, nullptr, nullptr);
+    if (gbuiSimpleTreeControl* inner = m_tree->GetInternalTree()) {
+        inner->SetStyleOfTreeItems(m_layout.FindStyleById(kItemStyleId));
+        inner->SetTreeFlag(false);
+        inner->SetWidthOfTreeItems(0.2625f);
+        inner->SetHeightOfTreeItems(0.033333f);
+        inner->SetIndent(0.025f);
+        inner->SetOpenButtonStyle(openStyle ? openStyle->m_foregroundGlyphStyle : nullptr);
+    }
+    m_tree->SetVerticalScroller(ScreenRect(0.315f, 0.32875f, 0.025f, 0.575f), treeStyle, m_layout.FindStyleById(20));
+    m_tree->SetScrollStep(0.01f);
+    m_tree->SetUpButton(ScreenRect(0.315f, 0.32875f, 0.0f, 0.02f), m_layout.FindStyleById(18));
+    m_tree->SetDownButton(ScreenRect(0.315f, 0.32875f, 0.58f, 0.6f), m_layout.FindStyleById(22));
+    m_tree->UpdateScrollRange();
+    if (frame)
+        m_tree->SetParent(frame);
+    m_tree->Show(false);
+    m_tree->EnableEvent(25);
+    m_tree->EnableEvent(4);
+    m_tree->SetEventSink(&m_layout.GetEventQueue());
+    m_layout.AddControl(m_tree);
+    for (int32_t id : {kDelayMinusId, kDelayPlusId, kPrepPlusId, kPrepMinusId, kExecPlusId, kExecMinusId}) {
+        if (gbuiBasicControl* button = m_layout.GetControlById(id))
+            button->m_eventWaitTime = kRepeatSeconds;
+    }
+    return Show();
+}
+
+int32_t TacticSelectorLayout::LeaderPersuasionDays() const
+{
+    GameData* game = GameData::GetCurrent();
+    if (!game || !prototype)
+        return 0;
+    PoliticalOrg* movement = game->FindPoliticalOrg(game->MovementName);
+    return prototype->GetPersuasionDays(movement ? movement->Leader : nullptr);
+}
+
+void TacticSelectorLayout::Refresh()
+{
+    GameData* game = GameData::GetCurrent();
+    if (!GameApp::Get() || !game || !m_tree || !m_tree->GetInternalTree())
+        return;
+    gbuiSimpleTreeControl* tree = m_tree->GetInternalTree();
+    CTacticUnderConstruction& t = game->TacticUnderConstruction;
+    tacticName = t.selectedTactic;
+    prototype = t.selectedTacticFromMasterList;
+    optionName = t.selectedOption;
+    optionIndex = t.selectedOptionIndex;
+    actor = t.selectedCharacter;
+    persuasionDays = t.numDaysPersuasion;
+    delayDays = t.numDaysDelay;
+    prepDays = t.numDaysPrep;
+    execDays = t.numDaysExecution;
+    travelDays = game->GetTravelDaysForTacticUnderConstruction();
+    selectedItem = nullptr;
+
+    m_tree->SetScrollPosition(0.0f, 0.0f, true, false);
+    tree->RemoveAllItems();
+    gbuiTreeItem* kinds[5];
+    for (int32_t k = 0; k < 5; ++k) {
+        kinds[k] = tree->CreateItem(kKinds[k].name);
+        tree->AddRootItem(kinds[k]);
+    }
+
+    bool listed = false;
+    bool remembered = false;
+    if (!actor || actor->CanDoTacticsNow()) {
+        listed = true;
+        const bool government = game->ActiveAlliance && game->ActiveAlliance->IsGovernment;
+        ZQSerializeBase* const targets[] = {t.targetAlliance, t.targetGroup,  t.targetCharacter,   t.targetBuilding,
+                                            t.targetRegion,   t.targetNeighborhood, t.targetCity};
+        for (Tactic* tactic : game->TacticPrototypes) {
+            if (!tactic || !(government ? tactic->bAIUsable : tactic->bPlayerUsable) ||
+                !tactic->bAllowedInThisScenario)
+                continue;
+            if (tactic->MethodClass < 1 || tactic->MethodClass > 5)
+                continue;
+            gbuiTreeItem* item = tree->CreateItem(tactic->DisplayName.c_str());
+            bool enabled = true;
+            if (!actor) {
+                enabled = false;
+                for (Character* c : game->Characters) {
+                    if (c && c->Allegiance == game->ActiveAlliance && c->CanDoTacticsNow() &&
+                        tactic->IsValidSource(c) && game->CanCharacterUseTactic(c, tactic)) {
+                        enabled = true;
+                        break;
+                    }
+                }
+            } else if (!tactic->IsValidSource(actor) || !game->CanCharacterUseTactic(actor, tactic)) {
+                enabled = false;
+            }
+            const bool flags[] = {tactic->bTargetsAlliance, tactic->bTargetsGroup,  tactic->bTargetsCharacter,
+                                  tactic->bTargetsBuilding, tactic->bTargetsRegion, tactic->bTargetsNeighborhood,
+                                  tactic->bTargetsCity};
+            for (int i = 0; i < 7; ++i) {
+                if (!targets[i])
+                    continue;
+                if (!flags[i] || (actor && !tactic->IsValidTarget(targets[i], actor)))
+                    enabled = false;
+            }
+            if (!enabled)
+                item->Disable(false);
+            const bool chosen = tactic == prototype;
+            if (chosen) {
+                remembered = true;
+                if (optionName == "None") {
+                    item->SetState(item->m_state | GBUI_STATE_SELECTED, true);
+                    selectedItem = item;
+                }
+            }
+            tree->AddChildItem(item, kinds[tactic->MethodClass - 1]);
+            for (const std::string& option : tactic->Options) {
+                gbuiTreeItem* optionItem = tree->CreateItem(option.c_str());
+                if (chosen && option == optionName) {
+                    optionItem->SetState(optionItem->m_state | GBUI_STATE_SELECTED, true);
+                    selectedItem = optionItem;
+                    remembered = true;
+                }
+                tree->AddChildItem(optionItem, item);
+            }
+        }
+    }
+    if (!listed || !remembered) {
+        prototype = nullptr;
+        tacticName = "None";
+        optionName = "None";
+        optionIndex = 0;
+    }
+    tree->CollapseAll();
+    for (gbuiTreeItem* open = selectedItem; open; open = open->m_parentTreeItem)
+        tree->ExpandItem(open);
+    tree->Relayout();
+    m_tree->UpdateScrollRange();
+    ReactToSelection(true);
+}
+
+void TacticSelectorLayout::ReactToSelection(bool keepDays)
+{
+    if (!selectedItem) {
+        ClearChoice();
+        return;
+    }
+    switch (selectedItem->m_indentationLevel) {
+    case 0:
+        ShowKind(selectedItem);
+        break;
+    case 1:
+        ShowTactic(selectedItem, keepDays);
+        break;
+    default:
+        ShowOption(selectedItem);
+        break;
+    }
+}
+
+void TacticSelectorLayout::OnLayoutHiding()
+{
+    ClearChoice();
+    selectedItem = nullptr;
+    if (m_tree) {
+        m_tree->SetScrollPosition(0.0f, 0.0f, true, false);
+        if (gbuiSimpleTreeControl* tree = m_tree->GetInternalTree())
+            tree->RemoveAllItems();
+    }
+}
+
+void TacticSelectorLayout::SetDescription(const char* text)
+{
+    gbuiBasicControl* description = m_layout.GetControlById(kDescriptionId);
+    if (!description)
+        return;
+    description->SetText(text);
+    ScreenRect rect;
+    description->GetTextRect(rect);
+    const float height = rect.bottom - rect.top;
+    description->SetSize(description->m_w, height);
+    if (auto* panel = dynamic_cast<gbuiAutoScrollPanel*>(m_layout.GetControlById(kScrollId))) {
+        panel->SetContentSize(height, true);
+        panel->SetScrollPosition(0.0f, 0.0f, true, false);
+    }
+}
+
+void TacticSelectorLayout::ShowKind(gbuiTreeItem* item)
+{
+    SetDescription(KindDescription(item && item->GetText() ? item->GetText() : ""));
+    prototype = nullptr;
+    tacticName = "None";
+    optionName = "None";
+    UpdateEstimates();
+}
+
+void TacticSelectorLayout::ShowTactic(gbuiTreeItem* item, bool keepDays)
+{
+    GameData* game = GameData::GetCurrent();
+    if (!game || !item)
+        return;
+    tacticName = item->GetText() ? item->GetText() : "";
+    prototype = game->FindTacticPrototype(tacticName);
+    SetDescription(prototype ? prototype->Description.c_str() : "");
+    persuasionDays = LeaderPersuasionDays();
+    CTacticUnderConstruction& t = game->TacticUnderConstruction;
+    if (keepDays) {
+        prepDays = t.numDaysPrep;
+        execDays = t.numDaysExecution;
+    } else if (prototype) {
+        prepDays = prototype->Default_Prep;
+        execDays = prototype->Default_Exec;
+        t.numDaysPrep = prepDays;
+        t.numDaysExecution = execDays;
+        t.numDaysPersuasion = persuasionDays;
+    }
+    game->EvaluateTacticUnderConstruction(prototype);
+    execDays = std::max(execDays, 1);
+    optionName = "None";
+    UpdateEstimates();
+}
+
+void TacticSelectorLayout::ShowOption(gbuiTreeItem* item)
+{
+    GameData* game = GameData::GetCurrent();
+    if (!game || !item)
+        return;
+    gbuiTreeItem* parent = item->m_parentTreeItem;
+    tacticName = parent && parent->GetText() ? parent->GetText() : "";
+    prototype = game->FindTacticPrototype(tacticName);
+    if (prototype) {
+        CTacticUnderConstruction& t = game->TacticUnderConstruction;
+        prototype->my_Alliance = game->ActiveAlliance;
+        optionName = item->GetText() ? item->GetText() : "";
+        t.selectedOption = optionName;
+        prototype->SetSelectedOption(0);
+        const auto found = std::find(prototype->Options.begin(), prototype->Options.end(), optionName);
+        if (found != prototype->Options.end()) {
+            optionIndex = static_cast<int32_t>(found - prototype->Options.begin());
+            t.selectedOptionIndex = optionIndex;
+            prototype->SetSelectedOption(optionIndex);
+        }
+        prototype->my_Alliance = nullptr;
+        gbuiBasicControl* description = m_layout.GetControlById(kDescriptionId);
+        const size_t index = static_cast<size_t>(std::max(optionIndex, 0));
+        if (index < prototype->OptionDescriptions.size()) {
+            if (description)
+                description->SetTextColor(NiColorA(0.0f, 0.0f, 0.0f, 1.0f));
+            SetDescription(prototype->OptionDescriptions[index].c_str());
+        } else {
+            if (description)
+                description->SetTextColor(NiColorA(1.0f, 0.0f, 0.0f, 1.0f));
+            SetDescription("No description available for this option!!!");
+        }
+        persuasionDays = LeaderPersuasionDays();
+        prepDays = prototype->Default_Prep;
+        execDays = prototype->Default_Exec;
+        t.numDaysPrep = prepDays;
+        t.numDaysExecution = execDays;
+        t.numDaysPersuasion = persuasionDays;
+        game->EvaluateTacticUnderConstruction(prototype);
+        execDays = std::max(execDays, 1);
+    }
+    UpdateEstimates();
+}
+
+void TacticSelectorLayout::ClearChoice()
+{
+    SetDescription("");
+    prototype = nullptr;
+    tacticName = "None";
+    optionName = "None";
+}
+
+void TacticSelectorLayout::UpdateEstimates()
+{
+    GameData* game = GameData::GetCurrent();
+    if (!game || !prototype)
+        return;
+    CTacticUnderConstruction& t = game->TacticUnderConstruction;
+    t.numDaysPrep = prototype->ClampPrepDaysLimit(t.numDaysPrep);
+    t.numDaysExecution = prototype->ClampExecDaysLimit(t.numDaysExecution);
+    game->EvaluateTacticUnderConstruction(prototype);
+    travelDays = game->GetTravelDaysForTacticUnderConstruction();
+    if (prototype->DisplayName == "Travel") {
+        execDays = std::max(travelDays, 1);
+        t.numDaysExecution = execDays;
+        travelDays = 0;
+    }
+    if (!prototype->bStopsUnderHouseArrest)
+        travelDays = 0;
+
+    auto editable = [&](int32_t editId, int32_t plusId, int32_t minusId, bool on) {
+        if (auto* box = dynamic_cast<gbuiSimpleEditBox*>(m_layout.GetControlById(editId))) {
+            if (on)
+                box->m_editFlags &= ~GBUI_EDIT_READ_ONLY;
+            else
+                box->m_editFlags |= GBUI_EDIT_READ_ONLY;
+        }
+        SetEnabled(m_layout.GetControlById(plusId), on);
+        SetEnabled(m_layout.GetControlById(minusId), on);
+    };
+    editable(kPrepId, kPrepPlusId, kPrepMinusId, prototype->bPrepDaysAdjustable);
+    editable(kExecId, kExecPlusId, kExecMinusId, prototype->bExecDaysAdjustable);
+
+    auto setText = [&](int32_t id, const std::string& text) {
+        if (gbuiBasicControl* control = m_layout.GetControlById(id))
+            control->SetText(text.c_str());
+    };
+    char line[160];
+    setText(kMoneyId, std::to_string(t.numMoney));
+    setText(kPeopleId, std::to_string(t.numPeople));
+
+    int32_t total = actor ? actor->GetTotalTacticDays() : 0;
+    std::snprintf(line, sizeof line, "- We need %d days to agree on this tactic.", persuasionDays);
+    setText(kPersuasionId, line);
+    total = std::max(total, persuasionDays);
+    if (actor) {
+        std::snprintf(line, sizeof line, "- Travel time to the target is %d days.", travelDays);
+        total = tactics::AddDays(total, travelDays);
+    } else {
+        std::snprintf(line, sizeof line, "- Travel time to the target is ??? days.");
+    }
+    setText(kTravelId, line);
+
+    setText(kDelayId, std::to_string(delayDays));
+    SetSelectedMark(m_layout.GetControlById(kDelayMinusId), delayDays <= 0);
+    if (delayDays > persuasionDays)
+        total = tactics::AddDays(total, delayDays - persuasionDays);
+    setText(kDelayDateId, actor ? "more days (thru " + tactics::DateAhead(total) + ")." : "more days (thru ??? ).");
+
+    SetSelectedMark(m_layout.GetControlById(kPrepPlusId), prototype->ClampPrepDaysLimit(prepDays + 1) <= prepDays);
+    SetSelectedMark(m_layout.GetControlById(kPrepMinusId), prepDays <= 0);
+    prepDays = prototype->ClampPrepDaysLimit(prepDays);
+    setText(kPrepId, std::to_string(prepDays));
+    total = tactics::AddDays(total, prepDays);
+    setText(kPrepDateId, actor ? "days (thru " + tactics::DateAhead(total) + ")." : "days (thru ??? ).");
+
+    SetSelectedMark(m_layout.GetControlById(kExecPlusId), prototype->ClampExecDaysLimit(execDays + 1) <= execDays);
+    SetSelectedMark(m_layout.GetControlById(kExecMinusId), execDays <= 1);
+    execDays = prototype->ClampExecDaysLimit(execDays);
+    setText(kExecId, std::to_string(execDays));
+    total = tactics::AddDays(total, execDays);
+    setText(kExecDateId, actor ? "(thru " + tactics::DateAhead(total) + ")." : "(thru ??? ).");
+
+    tactics::SetTacticMarker(m_layout.GetControlById(kMarkerId), prototype);
+}
+
+bool TacticSelectorLayout::CanTakeChoice() const
+{
+    return prototype && (optionName != "None" || prototype->Options.empty());
+}
+
+void TacticSelectorLayout::Update()
+{
+    if (!m_layout.IsShown() || !GameData::GetCurrent())
+        return;
+    UpdateBackdrop();
+    const bool ok = CanTakeChoice();
+    if (!ok && selectedItem)
+        SetSelectedMark(selectedItem, false);
+    SetEnabled(m_layout.GetControlById(kOkId), ok);
+    if (gbuiBasicControl* hint = m_layout.GetControlById(kOkHintId)) {
+        if (ok)
+            hint->Show(false);
+        else
+            hint->Hide(false);
+    }
+}
+
+void TacticSelectorLayout::ApplyDelayRule()
+{
+    if (actor)
+        delayDays = std::max(delayDays, actor->GetTotalTacticDays());
+    else
+        delayDays = std::max(delayDays, 0);
+    UpdateEstimates();
+}
+
+void TacticSelectorLayout::TakeChoice()
+{
+    GameData* game = GameData::GetCurrent();
+    if (!game)
+        return;
+    CTacticUnderConstruction& t = game->TacticUnderConstruction;
+    t.selectedTactic = tacticName;
+    t.selectedTacticFromMasterList = prototype;
+    t.selectedOption = optionName;
+    t.selectedOptionIndex = optionIndex;
+    t.numDaysTravel = travelDays;
+    t.numDaysPersuasion = persuasionDays;
+    t.numDaysDelay = delayDays;
+    t.numDaysPrep = prepDays;
+    t.numDaysExecution = execDays;
+    game->EvaluateTacticUnderConstruction(nullptr);
+    if (t.selectedTactic == "Travel") {
+        t.numDaysTravel = 0;
+        t.numDaysExecution = std::max(travelDays, 1);
+    }
+    if (PaneHostScreen* host = TacticSelectorHost()) {
+        if (auto* assembly =
+                dynamic_cast<TacticAssemblyRefresher*>(host->GetPaneByNumber(TacticAssemblyRefresher::kPaneNumber)))
+            assembly->RefreshAssembly();
+    }
+}
+
+bool TacticSelectorLayout::OnCommand(const gbuiEvent& event)
+{
+    GameData* game = GameData::GetCurrent();
+    if (!GameApp::Get() || !game)
+        return false;
+    if (event.m_code == 1) {
+        GameApp* app = GameApp::Get();
+        if (app->m_soundList)
+            app->m_soundList->PlaySound(SoundAssetList::KEY_CLICK, 1, 0.0f);
+    }
+    CTacticUnderConstruction& t = game->TacticUnderConstruction;
+    const int32_t id = event.m_controlId;
+    if (id == kTreeId) {
+        // Selection changes and double clicks only: a hover takes nothing.
+        if (event.m_code != 25 && event.m_code != 4)
+            return true;
+        selectedItem = m_tree && m_tree->GetInternalTree() ? m_tree->GetInternalTree()->GetFirstSelectedItem()
+                                                           : nullptr;
+        ReactToSelection(false);
+        Update();
+        gbuiBasicControl* ok = m_layout.GetControlById(kOkId);
+        if (event.m_code == 4 && ok && !ok->IsOutOfPlay()) {
+            TakeChoice();
+            if (PaneHostScreen* host = TacticSelectorHost())
+                host->ShowPane(false, kPaneNumber);
+        }
+        return true;
+    }
+    // The edit boxes answer when their text is taken (24); buttons on a press.
+    const bool typed = event.m_code == 24;
+    const bool pressed = event.m_code == 1;
+    auto typedText = [&]() {
+        gbuiBasicControl* box = m_layout.GetControlById(id);
+        return box && box->GetText() ? box->GetText() : "";
+    };
+    switch (id) {
+    case kDelayId:
+        if (typed) {
+            delayDays = tactics::ReadDays(typedText(), -tactics::kMaxDays);
+            ApplyDelayRule();
+        }
+        break;
+    case kDelayPlusId:
+        if (pressed) {
+            delayDays = std::min(delayDays + 1, tactics::kMaxDays);
+            UpdateEstimates();
+        }
+        break;
+    case kDelayMinusId:
+        if (pressed) {
+            delayDays = std::max(delayDays - 1, -tactics::kMaxDays);
+            ApplyDelayRule();
+        }
+        break;
+    case kPrepId:
+    case kPrepPlusId:
+    case kPrepMinusId:
+        if ((id == kPrepId && typed) || (id != kPrepId && pressed)) {
+            if (id == kPrepId)
+                prepDays = tactics::ReadDays(typedText(), 0);
+            else if (id == kPrepPlusId)
+                prepDays = std::min(prepDays + 1, tactics::kMaxDays);
+            else
+                prepDays = std::max(prepDays - 1, 0);
+            t.numDaysPrep = prepDays;
+            UpdateEstimates();
+        }
+        break;
+    case kExecId:
+    case kExecPlusId:
+    case kExecMinusId:
+        if ((id == kExecId && typed) || (id != kExecId && pressed)) {
+            if (id == kExecId)
+                execDays = tactics::ReadDays(typedText(), 1);
+            else if (id == kExecPlusId)
+                execDays = std::min(execDays + 1, tactics::kMaxDays);
+            else
+                execDays = std::max(execDays - 1, 1);
+            t.numDaysExecution = execDays;
+            UpdateEstimates();
+        }
+        break;
+    case kOkId:
+        if (pressed) {
+            TakeChoice();
+            if (PaneHostScreen* host = TacticSelectorHost())
+                host->ShowPane(false, kPaneNumber);
+        }
+        break;
+    case kCloseId:
+        if (pressed) {
+            if (PaneHostScreen* host = TacticSelectorHost())
+                host->ShowPane(false, kPaneNumber);
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}

@@ -1,0 +1,450 @@
+#include "TargetSelectorLayout.h"
+
+#include <string>
+
+#include "Building.h"
+#include "CTacticUnderConstruction.h"
+#include "Character.h"
+#include "GameApp.h"
+#include "GameData.h"
+#include "Group.h"
+#include "InGameRoot.h"
+#include "InfoPaneSeams.h"
+#include "NationalMapFeature.h"
+#include "Neighborhood.h"
+#include "PaneHost.h"
+#include "PoliticalOrg.h"
+#include "Scenario.h"
+#include "SoundAssetList.h"
+#include "Tactic.h"
+#include "TargetDescriptionPanes.h"
+#include "TooltipLayer.h"
+#include "gbuiScrollableTreeControl.h"
+#include "gbuiSimpleTreeControl.h"
+#include "gbuiStyles.h"
+#include "gbuiTreeItem.h"
+
+namespace {
+
+GamePane* MakeTargetSelector(const PaneTableEntry&) { return new TargetSelectorLayout(); }
+
+const bool g_targetSelectorRegistered = [] {
+    PaneHostScreen::SetPaneMaker(TargetSelectorLayout::kPaneNumber, MakeTargetSelector);
+    return true;
+}();
+
+PaneHostScreen* TargetSelectorHost()
+{
+    if (InGameRoot* root = InGameRoot::Get())
+        return root->GetPaneHost();
+    return PaneHostScreen::GetCurrent();
+}
+
+constexpr int32_t kBuildingPane = TargetBuildingDescriptionLayout::kPaneNumber;
+constexpr int32_t kCharacterPane = TargetCharacterDescriptionLayout::kPaneNumber;
+constexpr int32_t kGroupPane = TargetGroupDescriptionLayout::kPaneNumber;
+constexpr int32_t kAlliancePane = TargetAllianceDescriptionLayout::kPaneNumber;
+
+}  // namespace
+
+TargetSelectorLayout::~TargetSelectorLayout()
+{
+    if (TooltipLayer* tips = GetPaneTooltipLayer())
+        tips->Hide();
+}
+
+bool TargetSelectorLayout::CreateLayout()
+{
+    (void)g_targetSelectorRegistered;
+    if (!GameData::GetCurrent())
+        return false;
+    if (!LoadLayout(kLayout, nullptr, true))
+        return false;
+    AddBackdrop();
+    gbuiBasicControl* root = m_layout.GetRootControl();
+    gbuiBasicControl* frame = m_layout.GetControlById(kFrameId);
+    if (!root || !frame)
+        return Show();
+    frame->SetParent(root);
+    frame->SetPosition((1.0f - frame->m_w) * 0.5f, 0.0383333f, false);
+    root->Show(false);
+
+    BasicControlStyle* treeStyle = m_layout.FindStyleById(kTreeStyleId);
+    BasicControlStyle* openStyle = m_layout.FindStyleById(kOpenStyleId);
+    m_tree = new gbuiScrollableTreeControl(kTreeId, treeStyle, 0.01875f, 0.116667f, 0.3125f, 0.6f, nullptr, nullptr);
+    if (gbuiSimpleTreeControl* inner = m_tree->GetInternalTree()) {
+        inner->SetStyleOfTreeItems(m_layout.FindStyleById(kItemStyleId));
+        inner->SetTreeFlag(false);
+        inner->SetWidthOfTreeItems(0.2625f);
+        inner->SetHeightOfTreeItems(0.033333f);
+        inner->SetOpenButtonStyle(openStyle ? openStyle->m_foregroundGlyphStyle : nullptr);
+        inner->SetIndent(0.01875f);
+    }
+    m_tree->SetVerticalScroller(ScreenRect(0.315f, 0.32875f, 0.025f, 0.575f), treeStyle,
+                                m_layout.FindStyleById(kBarStyleId));
+    m_tree->SetUpButton(ScreenRect(0.315f, 0.32875f, 0.0f, 0.02f), m_layout.FindStyleById(kUpStyleId));
+    m_tree->SetDownButton(ScreenRect(0.315f, 0.32875f, 0.58f, 0.6f), m_layout.FindStyleById(kDownStyleId));
+    m_tree->SetScrollStep(0.01f);
+    m_tree->UpdateScrollRange();
+    m_tree->SetParent(frame);
+    m_tree->Show(false);
+    m_tree->EnableEvent(25);
+    m_tree->EnableEvent(4);
+    m_tree->SetEventSink(&m_layout.GetEventQueue());
+    m_layout.AddControl(m_tree);
+    return Show();
+}
+
+void TargetSelectorLayout::ClearTargets()
+{
+    targetCharacter = nullptr;
+    targetGroup = nullptr;
+    targetBuilding = nullptr;
+    targetAlliance = nullptr;
+    targetRegion = nullptr;
+    targetNeighborhood = nullptr;
+    targetCity = nullptr;
+}
+
+void TargetSelectorLayout::ClearTree()
+{
+    selectedItem = nullptr;
+    if (!m_tree)
+        return;
+    m_tree->SetScrollPosition(0.0f, 0.0f, true, false);
+    if (gbuiSimpleTreeControl* inner = m_tree->GetInternalTree())
+        inner->RemoveAllItems();
+}
+
+void TargetSelectorLayout::OnLayoutHiding() { ClearTree(); }
+
+void TargetSelectorLayout::Refresh()
+{
+    GameData* game = GameData::GetCurrent();
+    if (!GameApp::Get() || !game || !m_tree)
+        return;
+    gbuiSimpleTreeControl* tree = m_tree->GetInternalTree();
+    if (!tree)
+        return;
+    const CTacticUnderConstruction& t = game->TacticUnderConstruction;
+    prototype = t.selectedTacticFromMasterList;
+    actor = t.selectedCharacter;
+    targetCharacter = t.targetCharacter;
+    targetGroup = t.targetGroup;
+    targetBuilding = t.targetBuilding;
+    targetAlliance = t.targetAlliance;
+    targetRegion = t.targetRegion;
+    targetNeighborhood = t.targetNeighborhood;
+    targetCity = t.targetCity;
+
+    ClearTree();
+    BasicControlStyle* nodeStyle = m_layout.FindStyleById(kNodeStyleId);
+    auto makeNode = [&](const char* text) {
+        gbuiTreeItem* item = tree->CreateItem(text);
+        item->AssignStyle(m_layout.FindStyleById(kTreeStyleId));
+        item->AssignStyle(nodeStyle);
+        return item;
+    };
+    gbuiTreeItem* geographic = makeNode("Geographic");
+    gbuiTreeItem* societal = makeNode("Societal");
+    tree->AddRootItem(geographic);
+    tree->AddRootItem(societal);
+
+    // Whether the object may be offered: the actor's target test, then the
+    // prototype's own filters for buildings and groups.
+    auto passes = [&](ZQSerializeBase* object) {
+        return !prototype || !actor || prototype->IsValidTarget(object, actor);
+    };
+    auto allianceIcon = [](gbuiTreeItem* item, PoliticalOrg* org) {
+        if (org && org->ImageTextureSmall && item->m_pForegroundGlyph)
+            item->m_pForegroundGlyph->SetTexture(static_cast<NiTexture*>(org->ImageTextureSmall));
+    };
+    auto addObject = [&](gbuiTreeItem* kind, const std::string& name, bool selected) {
+        gbuiTreeItem* item = tree->CreateItem(name.c_str());
+        if (selected)
+            item->SetState(item->m_state | GBUI_STATE_SELECTED, true);
+        tree->AddChildItem(item, kind);
+        return item;
+    };
+    auto offered = [&](bool flag) { return !prototype || flag; };
+
+    if (offered(prototype && prototype->bTargetsRegion)) {
+        gbuiTreeItem* kind = makeNode("Region");
+        tree->AddChildItem(kind, geographic);
+        for (Region* region : game->Regions) {
+            if (region && passes(region))
+                addObject(kind, region->Name, region == targetRegion);
+        }
+    }
+    if (offered(prototype && prototype->bTargetsCity)) {
+        gbuiTreeItem* kind = makeNode("City");
+        tree->AddChildItem(kind, geographic);
+        for (CityData* city : game->Cities) {
+            if (city && passes(city))
+                addObject(kind, city->Name, city == targetCity);
+        }
+    }
+    if (offered(prototype && prototype->bTargetsNeighborhood)) {
+        gbuiTreeItem* kind = makeNode("Neighborhood");
+        tree->AddChildItem(kind, geographic);
+        for (Neighborhood* place : game->Neighborhoods) {
+            if (place && passes(place))
+                addObject(kind, place->Name, place == targetNeighborhood);
+        }
+    }
+    if (offered(prototype && prototype->bTargetsBuilding)) {
+        gbuiTreeItem* kind = makeNode("Building");
+        tree->AddChildItem(kind, geographic);
+        for (Building* building : game->Buildings) {
+            if (building && passes(building) && (!prototype || prototype->FilterTargetBuilding(building)))
+                addObject(kind, building->Name, building == targetBuilding);
+        }
+        gbuiTreeItem* features = makeNode("National Map Feature");
+        tree->AddChildItem(features, geographic);
+        for (NationalInteractiveMapFeature* feature : game->MapFeatures) {
+            if (feature && passes(feature) && (!prototype || prototype->FilterTargetBuilding(feature)))
+                addObject(features, feature->Name, feature == targetBuilding);
+        }
+    }
+    if (offered(prototype && prototype->bTargetsAlliance)) {
+        gbuiTreeItem* kind = makeNode("Alliance");
+        tree->AddChildItem(kind, societal);
+        // Alliance items are never marked: an alliance target is not kept.
+        for (PoliticalOrg* org : game->PoliticalOrgs) {
+            if (org && passes(org))
+                allianceIcon(addObject(kind, org->Name, false), org);
+        }
+    }
+    if (offered(prototype && prototype->bTargetsGroup)) {
+        gbuiTreeItem* kind = makeNode("Group");
+        tree->AddChildItem(kind, societal);
+        for (Group* group : game->Groups) {
+            if (group && passes(group) && (!prototype || prototype->FilterTargetGroup(group)))
+                allianceIcon(addObject(kind, group->Name, group == targetGroup), group->Allegiance);
+        }
+    }
+    if (offered(prototype && prototype->bTargetsCharacter)) {
+        gbuiTreeItem* kind = makeNode("Character");
+        tree->AddChildItem(kind, societal);
+        for (Character* character : game->Characters) {
+            if (character && passes(character))
+                allianceIcon(addObject(kind, character->Name, character == targetCharacter), character->Allegiance);
+        }
+    }
+
+    selectedItem = tree->GetFirstSelectedItem();
+    gbuiBasicControl* info = m_layout.GetControlById(kInfoId);
+    if (selectedItem) {
+        if (info)
+            info->Enable(false);
+    } else {
+        ClearTargets();
+        if (info)
+            info->Disable(false);
+    }
+    tree->ExpandRoots();
+    m_tree->UpdateScrollRange();
+}
+
+bool TargetSelectorLayout::CanTakeChoice() const
+{
+    if (prototype && !prototype->bTargetsCharacter && !prototype->bTargetsGroup && !prototype->bTargetsBuilding &&
+        !prototype->bTargetsRegion && !prototype->bTargetsNeighborhood && !prototype->bTargetsCity)
+        return true;
+    return targetCharacter || targetGroup || targetBuilding || targetAlliance || targetRegion || targetNeighborhood ||
+           targetCity;
+}
+
+void TargetSelectorLayout::Update()
+{
+    if (!m_layout.IsShown() || !GameData::GetCurrent())
+        return;
+    if (gbuiBasicControl* ok = m_layout.GetControlById(kOkId)) {
+        const bool enable = CanTakeChoice();
+        if (enable && (ok->m_state & GBUI_STATE_DISABLED))
+            ok->Enable(false);
+        else if (!enable && !(ok->m_state & GBUI_STATE_DISABLED))
+            ok->Disable(false);
+    }
+    UpdateBackdrop();
+}
+
+void TargetSelectorLayout::HideDescriptions(int32_t except)
+{
+    PaneHostScreen* host = TargetSelectorHost();
+    if (!host)
+        return;
+    for (int32_t number : {kBuildingPane, kCharacterPane, kGroupPane, kAlliancePane}) {
+        if (number != except)
+            host->ShowPane(false, number);
+    }
+}
+
+void TargetSelectorLayout::ShowDescription(int32_t number)
+{
+    HideDescriptions(number);
+    PaneHostScreen* host = TargetSelectorHost();
+    GamePane* pane = host ? host->GetPaneByNumber(number) : nullptr;
+    if (!pane)
+        return;
+    if (auto* p = dynamic_cast<TargetBuildingDescriptionLayout*>(pane))
+        p->subject = targetBuilding;
+    else if (auto* c = dynamic_cast<TargetCharacterDescriptionLayout*>(pane))
+        c->subject = targetCharacter;
+    else if (auto* g = dynamic_cast<TargetGroupDescriptionLayout*>(pane))
+        g->subject = targetGroup;
+    else if (auto* a = dynamic_cast<TargetAllianceDescriptionLayout*>(pane))
+        a->subject = targetAlliance;
+    // Shown again so that it reads its new subject.
+    if (host->IsPaneShown(number))
+        pane->GetLayout().Show();
+    else
+        host->ShowPane(true, number);
+}
+
+void TargetSelectorLayout::OnTreeSelection(int32_t code)
+{
+    GameData* game = GameData::GetCurrent();
+    gbuiSimpleTreeControl* tree = m_tree ? m_tree->GetInternalTree() : nullptr;
+    if (!game || !tree)
+        return;
+    selectedItem = tree->GetFirstSelectedItem();
+    ClearTargets();
+    if (selectedItem) {
+        const std::string name = selectedItem->GetText() ? selectedItem->GetText() : "";
+        const int32_t kind = game->ClassifyName(name);
+        if (gbuiBasicControl* info = m_layout.GetControlById(kInfoId)) {
+            if (kind != 0)
+                info->Enable(false);
+            else
+                info->Disable(false);
+        }
+        const char* caption = "Description";
+        int32_t pane = 0;
+        switch (kind) {
+        case 1:
+            caption = "Character";
+            targetCharacter = game->FindCharacter(name);
+            pane = kCharacterPane;
+            break;
+        case 2:
+            caption = "Group";
+            targetGroup = game->FindGroup(name);
+            pane = kGroupPane;
+            break;
+        case 3:
+            caption = "Alliance";
+            targetAlliance = game->FindPoliticalOrg(name);
+            pane = kAlliancePane;
+            break;
+        case 4:
+            caption = "Building";
+            targetBuilding = game->FindBuilding(name);
+            pane = kBuildingPane;
+            break;
+        case 8:
+            caption = "Map Feature";
+            targetBuilding = game->FindMapFeature(name);
+            pane = kBuildingPane;
+            break;
+        case 5:
+            caption = "Neighborhood";
+            targetNeighborhood = game->FindNeighborhood(name);
+            break;
+        case 6:
+            caption = "Region";
+            targetRegion = game->FindRegion(name);
+            break;
+        case 9:
+            caption = "City";
+            targetCity = game->FindCity(name);
+            break;
+        default:
+            selectedItem->SetState(selectedItem->m_state & ~GBUI_STATE_SELECTED, true);
+            selectedItem = nullptr;
+            break;
+        }
+        if (gbuiBasicControl* text = m_layout.GetControlById(kCaptionId))
+            text->SetText(caption);
+        if (pane != 0)
+            ShowDescription(pane);
+        else
+            HideDescriptions(0);
+    }
+    Update();
+    if (code == 4) {
+        gbuiBasicControl* ok = m_layout.GetControlById(kOkId);
+        if (ok && !ok->IsOutOfPlay())
+            TakeChoice();
+    }
+}
+
+void TargetSelectorLayout::Close(const int32_t* order, int count)
+{
+    PaneHostScreen* host = TargetSelectorHost();
+    if (!host)
+        return;
+    for (int i = 0; i < count; ++i)
+        host->ShowPane(false, order[i]);
+}
+
+void TargetSelectorLayout::TakeChoice()
+{
+    GameData* game = GameData::GetCurrent();
+    if (!game)
+        return;
+    CTacticUnderConstruction& t = game->TacticUnderConstruction;
+    t.targetCharacter = targetCharacter;
+    t.targetGroup = targetGroup;
+    t.targetBuilding = targetBuilding;
+    t.targetAlliance = targetAlliance;
+    t.targetRegion = targetRegion;
+    t.targetNeighborhood = targetNeighborhood;
+    t.targetCity = targetCity;
+    game->EvaluateTacticUnderConstruction(nullptr);
+    PaneHostScreen* host = TargetSelectorHost();
+    if (host) {
+        if (auto* assembly =
+                dynamic_cast<TacticAssemblyRefresher*>(host->GetPaneByNumber(TacticAssemblyRefresher::kPaneNumber)))
+            assembly->RefreshAssembly();
+    }
+    static constexpr int32_t kOrder[] = {kBuildingPane, kCharacterPane, kGroupPane, kAlliancePane, kPaneNumber};
+    Close(kOrder, 5);
+}
+
+bool TargetSelectorLayout::OnCommand(const gbuiEvent& event)
+{
+    if (!GameApp::Get() || !GameData::GetCurrent())
+        return false;
+    if (event.m_code == 1) {
+        GameApp* app = GameApp::Get();
+        if (app->m_soundList)
+            app->m_soundList->PlaySound(SoundAssetList::KEY_CLICK, 1, 0.0f);
+    }
+    if (event.m_controlId == kTreeId) {
+        OnTreeSelection(event.m_code);
+        return true;
+    }
+    // Buttons act on a press only: a hover must not take the choice.
+    if (event.m_code != 1)
+        return true;
+    switch (event.m_controlId) {
+    case kOkId:
+        TakeChoice();
+        break;
+    case kCancelId: {
+        static constexpr int32_t kOrder[] = {kBuildingPane, kCharacterPane, kGroupPane, kPaneNumber, kAlliancePane};
+        Close(kOrder, 5);
+        break;
+    }
+    case kInfoId:
+        if (selectedItem && selectedItem->GetText()) {
+            if (PaneHostScreen* host = TargetSelectorHost())
+                host->ShowSubjectByName(selectedItem->GetText());
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}

@@ -1,0 +1,681 @@
+// The tactic screens in a running Sample game on a copy of the shipped
+// data: the target selector's tree, its choice and its edge cases.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Building.h"
+#include "CTacticUnderConstruction.h"
+#include "Character.h"
+#include "GameData.h"
+#include "HeadlessGame.h"
+#include "InGameRoot.h"
+#include "MainMenuScreen.h"
+#include "Neighborhood.h"
+#include "PaneHost.h"
+#include "PoliticalOrg.h"
+#include "ScenarioSelector.h"
+#include "Tactic.h"
+#include "TargetDescriptionPanes.h"
+#include "CharacterPortrait.h"
+#include "CharacterSelectorLayout.h"
+#include "MessageOverlay.h"
+#include "NavPanel.h"
+#include "TacticAssembly.h"
+#include "TacticScreenText.h"
+#include "TacticSelectorLayout.h"
+#include "TargetSelectorLayout.h"
+#include "gbuiScrollableTreeControl.h"
+#include "gbuiSimpleTreeControl.h"
+#include "gbuiTreeItem.h"
+
+namespace {
+
+template <class Test>
+bool TacticFramesUntil(HeadlessGame& game, int limit, Test test)
+{
+    for (int i = 0; i < limit; ++i) {
+        if (test())
+            return true;
+        if (!game.Frames(1))
+            break;
+    }
+    return test();
+}
+
+HeadlessGame::Options TacticGameOptions()
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    return options;
+}
+
+bool EnterTacticSample(HeadlessGame& game)
+{
+    return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
+           TacticFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
+}
+
+gbuiSimpleTreeControl* InnerTree(TargetSelectorLayout& selector)
+{
+    return selector.GetTree() ? selector.GetTree()->GetInternalTree() : nullptr;
+}
+
+std::vector<std::string> TextsAtDepth(gbuiSimpleTreeControl& tree, int32_t depth)
+{
+    std::vector<std::string> texts;
+    tree.ForEachItem([&](gbuiTreeItem* item) {
+        if (item->m_indentationLevel == depth)
+            texts.emplace_back(item->GetText() ? item->GetText() : "");
+    });
+    return texts;
+}
+
+gbuiTreeItem* ItemNamed(gbuiSimpleTreeControl& tree, const std::string& name)
+{
+    gbuiTreeItem* found = nullptr;
+    tree.ForEachItem([&](gbuiTreeItem* item) {
+        if (!found && item->GetText() && name == item->GetText())
+            found = item;
+    });
+    return found;
+}
+
+template <class Selector>
+void SelectItem(Selector& selector, const std::string& name, int32_t code, int32_t treeId)
+{
+    gbuiSimpleTreeControl* tree = selector.GetTree() ? selector.GetTree()->GetInternalTree() : nullptr;
+    ASSERT_NE(tree, nullptr);
+    tree->ForEachItem([](gbuiTreeItem* item) { item->m_state &= ~GBUI_STATE_SELECTED; });
+    gbuiTreeItem* item = ItemNamed(*tree, name);
+    ASSERT_NE(item, nullptr) << name;
+    item->SetState(item->m_state | GBUI_STATE_SELECTED, true);
+    gbuiEvent event;
+    event.m_code = code;
+    event.m_controlId = treeId;
+    selector.OnCommand(event);
+}
+
+// Selects one item as a click would and tells the selector.
+void SelectTarget(TargetSelectorLayout& selector, const std::string& name, int32_t code = 25)
+{
+    SelectItem(selector, name, code, TargetSelectorLayout::kTreeId);
+}
+
+void SelectTactic(TacticSelectorLayout& selector, const std::string& name, int32_t code = 25)
+{
+    SelectItem(selector, name, code, TacticSelectorLayout::kTreeId);
+}
+
+void Send(GamePane& pane, int32_t id, int32_t code)
+{
+    gbuiEvent event;
+    event.m_code = code;
+    event.m_controlId = id;
+    pane.OnCommand(event);
+}
+
+std::string TextOf(GamePane& pane, int32_t id)
+{
+    gbuiBasicControl* control = pane.GetLayout().GetControlById(id);
+    return control && control->GetText() ? control->GetText() : "";
+}
+
+void Press(GamePane& pane, int32_t id)
+{
+    gbuiEvent event;
+    event.m_code = 1;
+    event.m_controlId = id;
+    pane.OnCommand(event);
+}
+
+bool Disabled(GamePane& pane, int32_t id)
+{
+    gbuiBasicControl* control = pane.GetLayout().GetControlById(id);
+    return !control || (control->m_state & GBUI_STATE_DISABLED) != 0;
+}
+
+// Keeps a prototype's target flags for one test and puts them back.
+struct FlagsKept {
+    explicit FlagsKept(Tactic* t)
+        : tactic(t),
+          saved{t->bTargetsCharacter, t->bTargetsGroup,        t->bTargetsAlliance, t->bTargetsBuilding,
+                t->bTargetsRegion,    t->bTargetsNeighborhood, t->bTargetsCity}
+    {
+    }
+    ~FlagsKept()
+    {
+        bool* flags[] = {&tactic->bTargetsCharacter, &tactic->bTargetsGroup,  &tactic->bTargetsAlliance,
+                         &tactic->bTargetsBuilding,  &tactic->bTargetsRegion, &tactic->bTargetsNeighborhood,
+                         &tactic->bTargetsCity};
+        for (int i = 0; i < 7; ++i)
+            *flags[i] = saved[i];
+    }
+    void Only(bool alliance)
+    {
+        tactic->bTargetsCharacter = tactic->bTargetsGroup = tactic->bTargetsBuilding = false;
+        tactic->bTargetsRegion = tactic->bTargetsNeighborhood = tactic->bTargetsCity = false;
+        tactic->bTargetsAlliance = alliance;
+    }
+    Tactic* tactic;
+    bool saved[7];
+};
+
+}  // namespace
+
+TEST(TacticsGame, TargetSelectorOffersChoosesAndCancels)
+{
+    HeadlessGame game(TacticGameOptions());
+    ASSERT_TRUE(EnterTacticSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    ASSERT_NE(data, nullptr);
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    record.Reset();
+
+    // No tactic yet: all eight kinds, every object, untested.
+    ASSERT_TRUE(host->ShowPane(true, TargetSelectorLayout::kPaneNumber));
+    auto& selector = dynamic_cast<TargetSelectorLayout&>(*host->GetPaneByNumber(TargetSelectorLayout::kPaneNumber));
+    gbuiSimpleTreeControl* tree = InnerTree(selector);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(TextsAtDepth(*tree, 0), (std::vector<std::string>{"Geographic", "Societal"}));
+    EXPECT_EQ(TextsAtDepth(*tree, 1),
+              (std::vector<std::string>{"Region", "City", "Neighborhood", "Building", "National Map Feature",
+                                        "Alliance", "Group", "Character"}));
+    EXPECT_EQ(TextsAtDepth(*tree, 2).size(), data->Regions.size() + data->Cities.size() + data->Neighborhoods.size() +
+                                                 data->Buildings.size() + data->MapFeatures.size() +
+                                                 data->PoliticalOrgs.size() + data->Groups.size() +
+                                                 data->Characters.size());
+    EXPECT_TRUE(Disabled(selector, TargetSelectorLayout::kInfoId));
+    selector.Update();
+    EXPECT_TRUE(Disabled(selector, TargetSelectorLayout::kOkId));
+
+    // A building: caption, its description pane with it, Info enabled.
+    SelectTarget(selector, "Vellamar University");
+    EXPECT_STREQ(selector.GetLayout().GetControlById(TargetSelectorLayout::kCaptionId)->GetText(), "Building");
+    ASSERT_NE(selector.targetBuilding, nullptr);
+    EXPECT_EQ(selector.targetBuilding->Name, "Vellamar University");
+    EXPECT_TRUE(host->IsPaneShown(TargetBuildingDescriptionLayout::kPaneNumber));
+    EXPECT_EQ(dynamic_cast<TargetBuildingDescriptionLayout&>(
+                  *host->GetPaneByNumber(TargetBuildingDescriptionLayout::kPaneNumber))
+                  .subject,
+              selector.targetBuilding);
+    EXPECT_FALSE(Disabled(selector, TargetSelectorLayout::kInfoId));
+    EXPECT_FALSE(Disabled(selector, TargetSelectorLayout::kOkId));
+
+    // A character next: the building pane goes, the character pane comes.
+    SelectTarget(selector, data->Characters.front()->Name);
+    EXPECT_STREQ(selector.GetLayout().GetControlById(TargetSelectorLayout::kCaptionId)->GetText(), "Character");
+    EXPECT_FALSE(host->IsPaneShown(TargetBuildingDescriptionLayout::kPaneNumber));
+    EXPECT_TRUE(host->IsPaneShown(TargetCharacterDescriptionLayout::kPaneNumber));
+    EXPECT_EQ(selector.targetBuilding, nullptr);
+
+    // A kind node clears everything.
+    SelectTarget(selector, "Region");
+    EXPECT_STREQ(selector.GetLayout().GetControlById(TargetSelectorLayout::kCaptionId)->GetText(), "Description");
+    EXPECT_EQ(selector.targetCharacter, nullptr);
+    EXPECT_EQ(selector.selectedItem, nullptr);
+    EXPECT_TRUE(Disabled(selector, TargetSelectorLayout::kInfoId));
+    for (int32_t pane : {19, 20, 21, 22})
+        EXPECT_FALSE(host->IsPaneShown(pane)) << pane;
+
+    // Cancel writes nothing.
+    SelectTarget(selector, "Vellamar University");
+    Press(selector, TargetSelectorLayout::kCancelId);
+    EXPECT_FALSE(host->IsPaneShown(TargetSelectorLayout::kPaneNumber));
+    EXPECT_FALSE(host->IsPaneShown(TargetBuildingDescriptionLayout::kPaneNumber));
+    EXPECT_EQ(record.targetBuilding, nullptr);
+
+    // A double click with OK enabled takes the choice and closes.
+    record.selectedTacticFromMasterList = data->FindTacticPrototype("Mass Protest");
+    ASSERT_NE(record.selectedTacticFromMasterList, nullptr);
+    record.selectedTactic = "Mass Protest";
+    ASSERT_TRUE(host->ShowPane(true, TargetSelectorLayout::kPaneNumber));
+    SelectTarget(selector, "Vellamar University", 4);
+    EXPECT_FALSE(host->IsPaneShown(TargetSelectorLayout::kPaneNumber));
+    ASSERT_NE(record.targetBuilding, nullptr);
+    EXPECT_EQ(record.targetBuilding->Name, "Vellamar University");
+
+    // Reopened: the building is marked and kept.
+    ASSERT_TRUE(host->ShowPane(true, TargetSelectorLayout::kPaneNumber));
+    ASSERT_NE(selector.selectedItem, nullptr);
+    EXPECT_STREQ(selector.selectedItem->GetText(), "Vellamar University");
+    EXPECT_EQ(selector.targetBuilding, record.targetBuilding);
+    EXPECT_FALSE(Disabled(selector, TargetSelectorLayout::kInfoId));
+    Press(selector, TargetSelectorLayout::kOkId);
+    EXPECT_FALSE(host->IsPaneShown(TargetSelectorLayout::kPaneNumber));
+    record.Reset();
+}
+
+TEST(TacticsGame, TargetSelectorEdgeCases)
+{
+    HeadlessGame game(TacticGameOptions());
+    ASSERT_TRUE(EnterTacticSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    Tactic* protest = data->FindTacticPrototype("Mass Protest");
+    ASSERT_NE(protest, nullptr);
+    FlagsKept kept(protest);
+
+    struct Case {
+        const char* what;
+        bool alliance;           // the tactic's only flag, when `only`
+        bool only;               // clear the other flags
+        int target;              // 0 none, 1 alliance, 2 neighbourhood, 3 city
+        size_t kinds;            // kind nodes offered
+        bool okAtOnce;           // OK enabled with nothing selected
+        bool marked;             // an item comes up selected
+    };
+    const Case cases[] = {
+        {"no target flags", false, true, 0, 0, true, false},
+        {"alliance only", true, true, 0, 1, true, false},
+        {"alliance target is never kept", true, false, 1, 8, false, false},
+        {"neighbourhood target is marked", false, false, 2, 0, false, true},
+        {"city target is marked", false, false, 3, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        record.Reset();
+        record.selectedTacticFromMasterList = protest;
+        record.selectedTactic = protest->DisplayName;
+        if (c.only) {
+            kept.Only(c.alliance);
+        } else {
+            protest->bTargetsAlliance = c.target == 1;
+            protest->bTargetsNeighborhood = c.target == 2;
+            protest->bTargetsCity = c.target == 3;
+        }
+        if (c.target == 1)
+            record.targetAlliance = data->PoliticalOrgs.front();
+        if (c.target == 2)
+            record.targetNeighborhood = data->Neighborhoods.front();
+        if (c.target == 3)
+            record.targetCity = data->Cities.front();
+        ASSERT_TRUE(host->ShowPane(true, TargetSelectorLayout::kPaneNumber));
+        auto& selector =
+            dynamic_cast<TargetSelectorLayout&>(*host->GetPaneByNumber(TargetSelectorLayout::kPaneNumber));
+        gbuiSimpleTreeControl* tree = InnerTree(selector);
+        ASSERT_NE(tree, nullptr);
+        if (c.only) {
+            EXPECT_EQ(TextsAtDepth(*tree, 1).size(), c.kinds);
+        }
+        EXPECT_EQ(TextsAtDepth(*tree, 0).size(), 2u);
+        EXPECT_EQ(selector.selectedItem != nullptr, c.marked);
+        EXPECT_EQ(Disabled(selector, TargetSelectorLayout::kInfoId), !c.marked);
+        if (c.target == 1) {
+            EXPECT_EQ(selector.targetAlliance, nullptr);
+        }
+        if (c.target == 2) {
+            EXPECT_EQ(selector.targetNeighborhood, record.targetNeighborhood);
+        }
+        if (c.target == 3) {
+            EXPECT_EQ(selector.targetCity, record.targetCity);
+        }
+        selector.Update();
+        if (c.target == 0) {
+            EXPECT_EQ(Disabled(selector, TargetSelectorLayout::kOkId), !c.okAtOnce);
+        }
+        Press(selector, TargetSelectorLayout::kCancelId);
+        EXPECT_FALSE(host->IsPaneShown(TargetSelectorLayout::kPaneNumber));
+    }
+    record.Reset();
+}
+
+TEST(TacticsText, TypedDaysSaturateAndSumsHold)
+{
+    struct Case {
+        const char* text;
+        int32_t low;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {"12", 0, 12},       {"  7days", 0, 7},    {"", 0, 0},         {"abc", 1, 1},
+        {"-5", 0, 0},        {"-5", -99999, -5},   {"+3", 0, 3},       {"0", 1, 1},
+        {"99999", 1, 99999}, {"100000", 0, 99999}, {"99999999999999999999", 0, 99999},
+        {nullptr, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tactics::ReadDays(c.text, c.low), c.want) << (c.text ? c.text : "(null)");
+    EXPECT_EQ(tactics::AddDays(2147483647, 2147483647), 999990);
+    EXPECT_EQ(tactics::AddDays(3, 4), 7);
+}
+
+TEST(TacticsGame, TacticSelectorListsChoosesAndCountsDays)
+{
+    HeadlessGame game(TacticGameOptions());
+    ASSERT_TRUE(EnterTacticSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    record.Reset();
+
+    ASSERT_TRUE(host->ShowPane(true, TacticSelectorLayout::kPaneNumber));
+    auto& selector = dynamic_cast<TacticSelectorLayout&>(*host->GetPaneByNumber(TacticSelectorLayout::kPaneNumber));
+    ASSERT_NE(selector.GetTree(), nullptr);
+    gbuiSimpleTreeControl* tree = selector.GetTree()->GetInternalTree();
+    EXPECT_EQ(TextsAtDepth(*tree, 0),
+              (std::vector<std::string>{"Attack", "Deny", "Build Strength", "Defend", "Communicate"}));
+    // Listed: the movement's tactics of kinds 1 to 5 allowed here, no other.
+    const bool government = data->ActiveAlliance->IsGovernment;
+    size_t listed = 0;
+    for (Tactic* t : data->TacticPrototypes) {
+        const bool side = government ? t->bAIUsable : t->bPlayerUsable;
+        const bool shown = side && t->bAllowedInThisScenario && t->MethodClass >= 1 && t->MethodClass <= 5;
+        EXPECT_EQ(ItemNamed(*tree, t->DisplayName) != nullptr, shown) << t->DisplayName;
+        listed += shown ? 1 : 0;
+    }
+    EXPECT_EQ(TextsAtDepth(*tree, 1).size(), listed);
+    EXPECT_EQ(selector.prototype, nullptr);
+    selector.Update();
+    EXPECT_TRUE(Disabled(selector, TacticSelectorLayout::kOkId));
+
+    // A kind node: its description; no choice.
+    SelectTactic(selector, "Deny");
+    EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kDescriptionId).rfind("\"Deny\" tactics", 0), 0u);
+    EXPECT_EQ(selector.prototype, nullptr);
+
+    // A tactic with options: its description, OK waits for an option.
+    SelectTactic(selector, "Mass Protest");
+    ASSERT_NE(selector.prototype, nullptr);
+    EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kDescriptionId), selector.prototype->Description);
+    EXPECT_TRUE(Disabled(selector, TacticSelectorLayout::kOkId));
+    EXPECT_EQ(record.numDaysPrep, selector.prototype->Default_Prep);
+    // Without an actor the travel and the dates are unknown.
+    EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kTravelId), "- Travel time to the target is ??? days.");
+    EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kExecDateId), "(thru ??? ).");
+    EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kDelayDateId), "more days (thru ??? ).");
+
+    // An option with a description, in black.
+    SelectTactic(selector, "Rally");
+    EXPECT_EQ(selector.optionName, "Rally");
+    EXPECT_EQ(selector.optionIndex, 2);
+    EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kDescriptionId), "A gathering with speeches. Needs a good public speaker.");
+    EXPECT_FALSE(Disabled(selector, TacticSelectorLayout::kOkId));
+
+    // Buttons step on a press only; a hover (18) changes nothing.
+    const int32_t prep = selector.prepDays;
+    Send(selector, TacticSelectorLayout::kPrepPlusId, 18);
+    EXPECT_EQ(selector.prepDays, prep);
+    if (selector.prototype->bPrepDaysAdjustable) {
+        Send(selector, TacticSelectorLayout::kPrepPlusId, 1);
+        EXPECT_EQ(selector.prepDays, selector.prototype->ClampPrepDaysLimit(prep + 1));
+        EXPECT_EQ(record.numDaysPrep, selector.prepDays);
+    }
+    // Typed days: execution at least 1.
+    selector.GetLayout().GetControlById(TacticSelectorLayout::kExecId)->SetText("0");
+    Send(selector, TacticSelectorLayout::kExecId, 24);
+    EXPECT_EQ(selector.execDays, 1);
+    // The delay: minus never below 0 without an actor; plus raises.
+    Send(selector, TacticSelectorLayout::kDelayMinusId, 1);
+    EXPECT_EQ(selector.delayDays, 0);
+    Send(selector, TacticSelectorLayout::kDelayPlusId, 1);
+    Send(selector, TacticSelectorLayout::kDelayPlusId, 1);
+    EXPECT_EQ(selector.delayDays, 2);
+    EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kDelayId), "2");
+
+    // OK writes the copy and closes.
+    Send(selector, TacticSelectorLayout::kOkId, 1);
+    EXPECT_FALSE(host->IsPaneShown(TacticSelectorLayout::kPaneNumber));
+    EXPECT_EQ(record.selectedTactic, "Mass Protest");
+    EXPECT_EQ(record.selectedOption, "Rally");
+    EXPECT_EQ(record.selectedOptionIndex, 2);
+    EXPECT_EQ(record.numDaysDelay, 2);
+    EXPECT_EQ(record.selectedTacticFromMasterList, data->FindTacticPrototype("Mass Protest"));
+
+    // Reopened: the choice is remembered and its option selected.
+    ASSERT_TRUE(host->ShowPane(true, TacticSelectorLayout::kPaneNumber));
+    ASSERT_NE(selector.selectedItem, nullptr);
+    EXPECT_STREQ(selector.selectedItem->GetText(), "Rally");
+    EXPECT_EQ(selector.prototype, record.selectedTacticFromMasterList);
+
+    // With an actor the dates are known: today + persuasion + the rest.
+    Character* actor = nullptr;
+    for (Character* c : data->Characters) {
+        if (c->Allegiance == data->ActiveAlliance && c->CanDoTacticsNow() && c->GetTotalTacticDays() == 0) {
+            actor = c;
+            break;
+        }
+    }
+    ASSERT_NE(actor, nullptr);
+    record.selectedCharacter = actor;
+    record.targetBuilding = data->FindBuilding("Vellamar University");
+    host->ShowPane(false, TacticSelectorLayout::kPaneNumber);
+    ASSERT_TRUE(host->ShowPane(true, TacticSelectorLayout::kPaneNumber));
+    ASSERT_NE(selector.prototype, nullptr);
+    const int32_t p = selector.persuasionDays;
+    const int32_t travel = selector.travelDays;
+    for (int32_t delay : {0, p + 4}) {
+        SCOPED_TRACE(delay);
+        selector.delayDays = delay;
+        selector.UpdateEstimates();
+        const int32_t first = p + travel + (delay > p ? delay - p : 0);
+        EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kDelayDateId),
+                  "more days (thru " + tactics::DateAhead(first) + ").");
+        EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kPrepDateId),
+                  "days (thru " + tactics::DateAhead(first + selector.prepDays) + ").");
+        EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kExecDateId),
+                  "(thru " + tactics::DateAhead(first + selector.prepDays + selector.execDays) + ").");
+    }
+    Send(selector, TacticSelectorLayout::kCloseId, 1);
+    EXPECT_FALSE(host->IsPaneShown(TacticSelectorLayout::kPaneNumber));
+    record.Reset();
+}
+
+namespace {
+
+std::string OverlayText(PaneHostScreen& host)
+{
+    auto* overlay = dynamic_cast<MessageOverlay*>(host.GetPaneByNumber(MessageOverlay::kPaneNumber));
+    return overlay && overlay->GetText() && overlay->GetText()->GetText() ? overlay->GetText()->GetText() : "";
+}
+
+}  // namespace
+
+TEST(TacticsGame, AssembleSubmitAndWarn)
+{
+    HeadlessGame game(TacticGameOptions());
+    ASSERT_TRUE(EnterTacticSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    record.Reset();
+    ASSERT_TRUE(host->IsPaneShown(TacticAssembly::kPaneNumber));
+    auto& assembly = dynamic_cast<TacticAssembly&>(*host->GetPaneByNumber(TacticAssembly::kPaneNumber));
+    assembly.Refresh();
+    assembly.UpdateAt(0.0);
+    EXPECT_TRUE(Disabled(assembly, TacticAssembly::kSubmitId));
+    EXPECT_TRUE(Disabled(assembly, TacticAssembly::kClearId));
+
+    // The actor through the character selector.
+    Press(assembly, TacticAssembly::kActorPromptId);
+    ASSERT_TRUE(host->IsPaneShown(CharacterSelectorLayout::kPaneNumber));
+    auto& characters =
+        dynamic_cast<CharacterSelectorLayout&>(*host->GetPaneByNumber(CharacterSelectorLayout::kPaneNumber));
+    const int32_t mira = data->FindCharacterWithIndex("Mira Solvane");
+    ASSERT_GE(mira, 0);
+    Send(characters, CharacterPortrait::kSelectionIdBase + mira, 4);
+    ASSERT_EQ(record.selectedCharacter, data->Characters[static_cast<size_t>(mira)]);
+    EXPECT_EQ(TextOf(assembly, TacticAssembly::kActorNameId), "Mira Solvane");
+
+    // The tactic and its option.
+    Press(assembly, TacticAssembly::kTacticId);
+    ASSERT_TRUE(host->IsPaneShown(TacticSelectorLayout::kPaneNumber));
+    auto& tactics = dynamic_cast<TacticSelectorLayout&>(*host->GetPaneByNumber(TacticSelectorLayout::kPaneNumber));
+    SelectTactic(tactics, "Mass Protest");
+    SelectTactic(tactics, "Rally");
+    Press(tactics, TacticSelectorLayout::kOkId);
+    EXPECT_FALSE(host->IsPaneShown(TacticSelectorLayout::kPaneNumber));
+    EXPECT_EQ(TextOf(assembly, TacticAssembly::kTacticId).rfind("Mass Protest\nRally\n\n ", 0), 0u)
+        << TextOf(assembly, TacticAssembly::kTacticId);
+    assembly.UpdateAt(0.0);
+    EXPECT_TRUE(Disabled(assembly, TacticAssembly::kSubmitId));  // no target yet
+
+    // The target.
+    Press(assembly, TacticAssembly::kTargetNameId);
+    ASSERT_TRUE(host->IsPaneShown(TargetSelectorLayout::kPaneNumber));
+    auto& targets = dynamic_cast<TargetSelectorLayout&>(*host->GetPaneByNumber(TargetSelectorLayout::kPaneNumber));
+    SelectTarget(targets, "Vellamar University");
+    Press(targets, TargetSelectorLayout::kOkId);
+    ASSERT_NE(record.targetBuilding, nullptr);
+    EXPECT_EQ(TextOf(assembly, TacticAssembly::kTargetNameId), record.targetBuilding->ShortName);
+    assembly.UpdateAt(0.0);
+    ASSERT_FALSE(Disabled(assembly, TacticAssembly::kSubmitId));
+    EXPECT_TRUE(IsTacticUnderConstructionReady(record));
+
+    // Submitted: queued on Mira, announced, and the record emptied.
+    Character* actor = record.selectedCharacter;
+    const size_t queued = actor->TacticQueue.size();
+    Press(assembly, TacticAssembly::kSubmitId);
+    ASSERT_EQ(actor->TacticQueue.size(), queued + 1);
+    Tactic* t = actor->TacticQueue.back();
+    EXPECT_EQ(t->DisplayName, "Mass Protest");
+    EXPECT_EQ(t->TargetType, 4);
+    EXPECT_EQ(OverlayText(*host), "Tactic:  Mass Protest  (Rally) submitted");
+    EXPECT_EQ(record.selectedCharacter, nullptr);
+    EXPECT_EQ(record.selectedTacticFromMasterList, nullptr);
+    EXPECT_EQ(TextOf(assembly, TacticAssembly::kActorNameId), "");
+
+    // A ready tactic waiting: moving time on opens the warning; going on
+    // without it runs the turn (or asks for a victory condition first).
+    record.selectedCharacter = actor;
+    record.selectedTacticFromMasterList = data->FindTacticPrototype("Mass Protest");
+    record.selectedTactic = "Mass Protest";
+    record.targetBuilding = data->FindBuilding("Vellamar University");
+    assembly.Refresh();
+    assembly.UpdateAt(0.0);
+    ASSERT_FALSE(Disabled(assembly, TacticAssembly::kSubmitId));
+    GamePane* nav = host->GetPaneByNumber(NavPanel::kPaneNumber);
+    ASSERT_NE(nav, nullptr);
+    Press(*nav, NavPanel::kAdvanceId);
+    ASSERT_TRUE(host->IsPaneShown(PopupSubmitWarning::kPaneNumber));
+    GamePane& warning = *host->GetPaneByNumber(PopupSubmitWarning::kPaneNumber);
+    Press(warning, PopupSubmitWarning::kBackId);
+    EXPECT_FALSE(host->IsPaneShown(PopupSubmitWarning::kPaneNumber));
+    // The check box sets "submitalert": then the warning never opens.
+    gbuiBasicControl* box = warning.GetLayout().GetControlById(PopupSubmitWarning::kNoWarningId);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->m_state & GBUI_STATE_SELECTED, 0u);
+    Press(warning, PopupSubmitWarning::kNoWarningId);
+    EXPECT_NE(box->m_state & GBUI_STATE_SELECTED, 0u);
+    Press(*nav, NavPanel::kAdvanceId);
+    EXPECT_FALSE(host->IsPaneShown(PopupSubmitWarning::kPaneNumber));
+    host->ShowPane(false, PopupSubmitWarning::kNextTurnPane);
+    Press(warning, PopupSubmitWarning::kNoWarningId);
+    EXPECT_EQ(box->m_state & GBUI_STATE_SELECTED, 0u);
+    assembly.Refresh();
+    assembly.UpdateAt(0.0);
+    Press(*nav, NavPanel::kAdvanceId);
+    ASSERT_TRUE(host->IsPaneShown(PopupSubmitWarning::kPaneNumber));
+    Press(warning, PopupSubmitWarning::kGoOnId);
+    EXPECT_FALSE(host->IsPaneShown(PopupSubmitWarning::kPaneNumber));
+    int32_t selected = 0;
+    for (const auto* condition : data->VictoryConditions)
+        selected += condition && condition->selectedAsVC ? 1 : 0;
+    if (selected == 0) {
+        EXPECT_TRUE(host->IsPaneShown(PopupSubmitWarning::kNextTurnPane));
+        host->ShowPane(false, PopupSubmitWarning::kNextTurnPane);
+    }
+    record.Reset();
+}
+
+TEST(TacticsGame, SubmissionRefusalsAndClearing)
+{
+    HeadlessGame game(TacticGameOptions());
+    ASSERT_TRUE(EnterTacticSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    auto& assembly = dynamic_cast<TacticAssembly&>(*host->GetPaneByNumber(TacticAssembly::kPaneNumber));
+    Character* mira = data->FindCharacter("Mira Solvane");
+    ASSERT_NE(mira, nullptr);
+    Tactic* protest = data->FindTacticPrototype("Mass Protest");
+    ASSERT_NE(protest, nullptr);
+    auto fill = [&] {
+        record.Reset();
+        record.selectedCharacter = mira;
+        record.selectedTacticFromMasterList = protest;
+        record.selectedTactic = "Mass Protest";
+        record.targetBuilding = data->FindBuilding("Vellamar University");
+    };
+
+    // Not ready: nothing happens, nothing is logged.
+    record.Reset();
+    const size_t lines = data->LogLines.size();
+    const size_t queued = mira->TacticQueue.size();
+    assembly.SubmitTactic();
+    EXPECT_EQ(data->LogLines.size(), lines);
+
+    // An unknown name: a log line, the record kept.
+    fill();
+    record.selectedTactic = "No Such Tactic";
+    assembly.SubmitTactic();
+    ASSERT_EQ(data->LogLines.size(), lines + 1);
+    EXPECT_EQ(data->LogLines.back(), "ERROR!!!  Can not find Tactic: No Such Tactic");
+    EXPECT_EQ(record.selectedCharacter, mira);
+
+    // An alliance target alone never matches a tactic that needs a target.
+    fill();
+    record.targetBuilding = nullptr;
+    record.targetAlliance = data->PoliticalOrgs.front();
+    EXPECT_FALSE(IsTacticUnderConstructionReady(record));
+    {
+        FlagsKept kept(protest);
+        kept.Only(true);
+        EXPECT_TRUE(IsTacticUnderConstructionReady(record));
+        assembly.Refresh();
+        EXPECT_EQ(TextOf(assembly, TacticAssembly::kTargetPromptId), "No target needed for this tactic");
+    }
+
+    // A rejected target: "Invalid target", the record kept, nothing queued.
+    fill();
+    record.targetBuilding = nullptr;
+    record.targetCharacter = mira;  // a protest cannot be aimed at a person
+    {
+        FlagsKept kept(protest);
+        protest->bTargetsCharacter = true;
+        if (!protest->IsValidTarget(mira, mira)) {
+            assembly.SubmitTactic();
+            EXPECT_EQ(OverlayText(*host), "Invalid target");
+            EXPECT_EQ(record.selectedCharacter, mira);
+            EXPECT_EQ(mira->TacticQueue.size(), queued);
+        }
+    }
+
+    // Two presses of clear: the first keeps the actor quietly, the second
+    // clears it and says so.
+    fill();
+    assembly.Refresh();
+    host->ShowPane(true, MessageOverlay::kPaneNumber);
+    dynamic_cast<MessageOverlay&>(*host->GetPaneByNumber(MessageOverlay::kPaneNumber)).SetMessage("before");
+    Press(assembly, TacticAssembly::kClearId);
+    EXPECT_EQ(record.selectedCharacter, mira);
+    EXPECT_EQ(record.selectedTacticFromMasterList, nullptr);
+    EXPECT_EQ(record.targetBuilding, nullptr);
+    EXPECT_EQ(OverlayText(*host), "before");
+    Press(assembly, TacticAssembly::kClearId);
+    EXPECT_EQ(record.selectedCharacter, nullptr);
+    EXPECT_EQ(OverlayText(*host), "Tactic cleared");
+
+    // The completion date without actor or leader: today + the days.
+    record.Reset();
+    record.numDaysDelay = 3;
+    record.numDaysTravel = 2;
+    record.numDaysPrep = 4;
+    record.numDaysExecution = 5;
+    PoliticalOrg* side = data->ActiveAlliance;
+    Character* leader = side->Leader;
+    side->Leader = nullptr;
+    EXPECT_EQ(TacticAssembly::TotalDays(*data), 14);
+    side->Leader = leader;
+    record.Reset();
+}
+
+TEST(TacticsGame, SubmitPulse)
+{
+    // 1.05 at 0, 1.025 at pi/20, 1.0 at pi/10.
+    EXPECT_NEAR(NavPanel::PulseScale(0.0f), 1.05f, 1e-6f);
+    EXPECT_NEAR(NavPanel::PulseScale(3.14159265f / 20.0f), 1.025f, 1e-6f);
+    EXPECT_NEAR(NavPanel::PulseScale(3.14159265f / 10.0f), 1.0f, 1e-6f);
+}
