@@ -23,6 +23,7 @@
 #include "GameData.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
+#include "TargetSelectorLayout.h"
 #include "MainMenuScreen.h"
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
@@ -210,13 +211,15 @@ TEST(InfoGame, PanesAsDrawn)
             character.subject = c;
     }
     ASSERT_NE(character.subject, nullptr);
+    // The description panes show inside the target selector.
+    host->ShowPane(true, TargetSelectorLayout::kPaneNumber);
     host->ShowPane(true, TargetCharacterDescriptionLayout::kPaneNumber);
     ASSERT_TRUE(InfoShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("info_character_description", image));
-    // The portrait's frame and face, and the pane's ground.
-    EXPECT_TRUE(InfoPixelNear(image, 364, 120, 70, 190, 90));
-    EXPECT_TRUE(InfoPixelNear(image, 395, 120, 230, 200, 170));
-    EXPECT_TRUE(InfoPixelNear(image, 400, 200, 31, 41, 61));
+    // The portrait's frame and face, and the selector's ground below.
+    EXPECT_TRUE(InfoPixelNear(image, 445, 150, 70, 190, 90));
+    EXPECT_TRUE(InfoPixelNear(image, 476, 140, 230, 200, 170));
+    EXPECT_TRUE(InfoPixelNear(image, 600, 330, 29, 39, 58));
     host->ShowPane(false, TargetCharacterDescriptionLayout::kPaneNumber);
 
     auto& group = dynamic_cast<TargetGroupDescriptionLayout&>(
@@ -227,8 +230,9 @@ TEST(InfoGame, PanesAsDrawn)
     ASSERT_TRUE(InfoShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("info_group_description", image));
     // The regime-support meter's full cell.
-    EXPECT_TRUE(InfoPixelNear(image, 532, 154, 70, 190, 90));
+    EXPECT_TRUE(InfoPixelNear(image, 612, 177, 70, 190, 90));
     host->ShowPane(false, TargetGroupDescriptionLayout::kPaneNumber);
+    host->ShowPane(false, TargetSelectorLayout::kPaneNumber);
 
     auto& popup =
         dynamic_cast<CulturalAttributePopup&>(*host->GetPaneByNumber(CulturalAttributePopup::kPaneNumber));
