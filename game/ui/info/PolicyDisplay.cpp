@@ -1,6 +1,7 @@
 #include "PolicyDisplay.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "GameApp.h"
 #include "GameData.h"

@@ -2,6 +2,9 @@
 // their navigation, the rows built for a subject, and the panes that open it.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "AllianceCSIP.h"
 #include "CharacterCSIP.h"
 #include "GroupCSIP.h"
