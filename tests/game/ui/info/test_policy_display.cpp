@@ -216,6 +216,22 @@ TEST_F(PolicyDisplayTest, WithoutLevelsCategoriesStillListButKeysDoNot)
     EXPECT_EQ(Display().levelRows[0]->m_foregroundGlyphOffset[1], 0.0f);
 }
 
+TEST_F(PolicyDisplayTest, HoveringANameShowsItsDescription)
+{
+    keys[4] = 1;
+    Open();
+    ASSERT_EQ(Display().nameRows.size(), 1u);
+    gbuiBasicControl* row = Display().nameRows[0];
+    EXPECT_TRUE(row->IsEventEnabled(PolicyDisplay::kHoverMove));
+    gbuiEvent hover = Event(PolicyDisplay::kHoverMove, row->m_id);
+    hover.m_pControl = row;
+    EXPECT_TRUE(Display().OnCommand(hover));
+    EXPECT_EQ(tooltip.shown, "About 4");
+    EXPECT_FALSE(tooltip.hidden);
+    EXPECT_TRUE(Display().OnCommand(Event(PolicyDisplay::kHoverEnd, row->m_id)));
+    EXPECT_TRUE(tooltip.hidden);
+}
+
 TEST_F(PolicyDisplayTest, ManifestoAndStatusQuoButtons)
 {
     PoliticalOrg* alliance = AddOrg("Free Kestria Alliance", false, false);
