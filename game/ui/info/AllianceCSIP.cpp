@@ -94,6 +94,20 @@ bool AllianceCSIP::OnOwnCommand(const gbuiEvent& event)
         OpenNamed(event);
         return true;
     }
+    if (event.m_code == 1 && event.m_controlId == kManifestoId && subject) {
+        PlayClick();
+        OpenPolicies("Manifesto Key Policies", "(" + subject->Name + ")", subject->PolicyPreferences,
+                     subject->KeyPolicies);
+        return true;
+    }
+    if (event.m_code == 1 && event.m_controlId == kStatusQuoId) {
+        PlayClick();
+        GameData* game = GameData::GetCurrent();
+        if (game && game->StatusQuo)
+            OpenPolicies("Status Quo (Key Policies)", "", game->StatusQuo->PolicyPreferences,
+                         game->StatusQuo->KeyPolicies);
+        return true;
+    }
     return false;
 }
 

@@ -166,6 +166,14 @@ bool CharacterCSIP::OnOwnCommand(const gbuiEvent& event)
     case kMovementSupportId: PlayClick(); OpenSupportBreakdown(subject->SupportSets, id == kRegimeSupportId); return true;
     case kCulturalId: PlayClick(); OpenCulturalAttributes(); return true;
     case kOtherSupportId: PlayClick(); OpenOtherSupport(subject->SupportSets); return true;
+    case kPolicyId: {
+        PlayClick();
+        std::string subtitle = subject->Name;
+        if (const Group* group = subject->LeaderOf ? subject->LeaderOf : subject->MemberOf)
+            subtitle += "\n" + group->Name;
+        OpenPolicies("Key Policy Preferences", subtitle, subject->PolicyPreferences, subject->KeyPolicies);
+        return true;
+    }
     default: return false;
     }
 }

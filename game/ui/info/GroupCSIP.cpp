@@ -138,6 +138,11 @@ bool GroupCSIP::OnOwnCommand(const gbuiEvent& event)
                                true);
         return true;
     case kOtherSupportId: PlayClick(); OpenOtherSupport(subject->SupportSets); return true;
+    case kPolicyId:
+        PlayClick();
+        OpenPolicies("Key Policy Preferences", "(" + subject->Name + ")", subject->PolicyPreferences,
+                     subject->KeyPolicies);
+        return true;
     default: return false;
     }
 }

@@ -12,6 +12,7 @@
 #include "InfoPaneSeams.h"
 #include "SoundAssetList.h"
 #include "SupportSet.h"
+#include "PolicyDisplay.h"
 #include "PoliticalOrg.h"
 #include "Tactic.h"
 #include "Thermometer.h"
@@ -251,6 +252,24 @@ void InfoPaneFrame::OpenSupportBreakdown(const std::vector<SupportSet*>& sets, b
             display->SetSupportSubject(set);
     }
     host->ShowPane(true, SupportBreakdownDisplay::kPaneNumber);
+}
+
+void InfoPaneFrame::OpenPolicies(const std::string& title, const std::string& subtitle,
+                                 const std::vector<int32_t>& levels, const std::vector<uint8_t>& keys)
+{
+    GameData* game = GameData::GetCurrent();
+    PaneHostScreen* host = Host();
+    if (!game || !host)
+        return;
+    if (auto* display = dynamic_cast<PolicyDisplay*>(host->GetPaneByNumber(PolicyDisplay::kPaneNumber))) {
+        display->title = title;
+        display->subtitle = subtitle;
+        display->policyLevels = &levels;
+        display->keyPolicies = &keys;
+        display->policyIncluded = &game->PolicyIncluded;
+        display->policyCategory = &game->PolicyCategories;
+    }
+    host->ShowPane(true, PolicyDisplay::kPaneNumber);
 }
 
 void InfoPaneFrame::OpenOtherSupport(const std::vector<SupportSet*>& sets)

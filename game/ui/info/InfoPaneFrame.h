@@ -84,6 +84,10 @@ protected:
     static void OpenSupportBreakdown(const std::vector<SupportSet*>& sets, bool regime);
     // Pane 26 on the subject's sets for the third and fourth alliances.
     static void OpenOtherSupport(const std::vector<SupportSet*>& sets);
+    // Pane 24 on a subject's policy levels and key bits, over the game's
+    // included flags and categories.
+    static void OpenPolicies(const std::string& title, const std::string& subtitle,
+                             const std::vector<int32_t>& levels, const std::vector<uint8_t>& keys);
     // Pane 14 with the subject's cultural labels: 11..16 ethnicity, 5..10
     // religion, 2..4 age group, 0..1 gender (when `gender` is set); a later
     // label wins.

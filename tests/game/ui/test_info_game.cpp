@@ -26,6 +26,7 @@
 #include "TargetSelectorLayout.h"
 #include "MainMenuScreen.h"
 #include "PaneHost.h"
+#include "PolicyDisplay.h"
 #include "PoliticalOrg.h"
 #include "ScenarioSelector.h"
 #include "TargetDescriptionPanes.h"
@@ -312,6 +313,38 @@ TEST(InfoGame, SubjectPanesInTheSample)
     click.m_controlId = CityCSIP::kListId;
     city.OnCommand(click);
     EXPECT_TRUE(host->IsPaneShown(NeighborhoodCSIP::kPaneNumber));
+}
+
+TEST(InfoGame, PolicyDisplayOfACharacterAsDrawn)
+{
+    HeadlessGame::Options options = InfoDebugGame();
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterInfoSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    host->ShowSubjectByName("Mira Solvane");
+    ASSERT_TRUE(host->IsPaneShown(CharacterCSIP::kPaneNumber));
+    gbuiEvent click;
+    click.m_code = 1;
+    click.m_controlId = CharacterCSIP::kPolicyId;
+    host->GetPaneByNumber(CharacterCSIP::kPaneNumber)->OnCommand(click);
+    ASSERT_TRUE(host->IsPaneShown(PolicyDisplay::kPaneNumber));
+    auto& display = dynamic_cast<PolicyDisplay&>(*host->GetPaneByNumber(PolicyDisplay::kPaneNumber));
+    EXPECT_EQ(display.title, "Key Policy Preferences");
+    EXPECT_EQ(display.subtitle.rfind("Mira Solvane", 0), 0u);
+    click.m_controlId = PolicyDisplay::kLastTabId;
+    display.OnCommand(click);
+    EXPECT_EQ(display.currentView, 7);
+    EXPECT_FALSE(display.nameRows.empty());
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(InfoShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("info_policy_display", image));
+    // Tabs in their category's colour (Labor band 2, Military band 3), the
+    // rows' panel and the top cell of the "Elections" gauge.
+    EXPECT_TRUE(InfoPixelNear(image, 375, 146, 235, 229, 113));
+    EXPECT_TRUE(InfoPixelNear(image, 225, 130, 150, 210, 101));
+    EXPECT_TRUE(InfoPixelNear(image, 400, 400, 17, 22, 34));
+    EXPECT_TRUE(InfoPixelNear(image, 192, 289, 70, 190, 90));
 }
 
 }  // namespace
