@@ -79,6 +79,9 @@ void gbuiBasicControl::ApplyStyleText(int b)
         RestyleDrawable(m_pText, S->m_textColorByState[b], flags);
     }
     m_pText->SetPosition(x, y, kTextDepth, true);
+    // Text made or moved after the clip was worked out still keeps inside it.
+    if (!m_ancestoralClipRect.IsZero())
+        ApplyClipToDrawable(m_pText, ScreenRect());
     if (created && S->m_maskChar != 0 && S->m_maskChar != m_pText->m_maskCharacter) {
         m_pText->m_maskCharacter = S->m_maskChar;
         m_pText->Relayout();

@@ -3,6 +3,7 @@
 // portraits, and the choice of an actor by a double click.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -176,6 +177,20 @@ bool InfoPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, 
     return true;
 }
 
+// Light (text) pixels in [left, right) x [top, bottom).
+int InfoLightPixels(const platform::d3d9::RgbaImage& image, uint32_t left, uint32_t top, uint32_t right,
+                    uint32_t bottom)
+{
+    int light = 0;
+    for (uint32_t y = top; y < bottom; ++y) {
+        for (uint32_t x = left; x < right; ++x) {
+            const size_t at = (size_t(y) * image.width + x) * 4;
+            light += image.pixels[at] > 180 && image.pixels[at + 1] > 180 && image.pixels[at + 2] > 160;
+        }
+    }
+    return light;
+}
+
 bool InfoShot(HeadlessGame& game, platform::d3d9::RgbaImage* image)
 {
     game.Frames(2);
@@ -221,6 +236,10 @@ TEST(InfoGame, PanesAsDrawn)
     EXPECT_TRUE(InfoPixelNear(image, 445, 150, 70, 190, 90));
     EXPECT_TRUE(InfoPixelNear(image, 476, 140, 230, 200, 170));
     EXPECT_TRUE(InfoPixelNear(image, 600, 330, 29, 39, 58));
+    // The long title is drawn but stops inside the pane, short of its right
+    // edge and of the selector's.
+    EXPECT_GT(InfoLightPixels(image, 530, 135, 660, 153), 100);
+    EXPECT_EQ(InfoLightPixels(image, 668, 133, 800, 153), 0);
     host->ShowPane(false, TargetCharacterDescriptionLayout::kPaneNumber);
 
     auto& group = dynamic_cast<TargetGroupDescriptionLayout&>(
