@@ -25,6 +25,7 @@
 #include "SoundAssetList.h"
 #include "Tactic.h"
 #include "TacticScreenText.h"
+#include "TacticsQueue.h"
 #include "TooltipLayer.h"
 #include "Phase.h"
 #include "gbuiButton.h"
@@ -643,13 +644,14 @@ void TacticAssembly::SubmitTactic()
             r.Reset();
         }
     }
-    PaneHostScreen* host = AssemblyHost();
-    if (!host)
-        return;
-    if (auto* info = dynamic_cast<FixedInfoPanel*>(host->GetPaneByNumber(FixedInfoPanel::kPaneNumber)))
-        info->Refresh();
-    if (auto* nav = dynamic_cast<NavPanel*>(host->GetPaneByNumber(NavPanel::kPaneNumber)))
-        nav->UpdateTurnLength();
+    if (PaneHostScreen* host = AssemblyHost()) {
+        if (auto* info = dynamic_cast<FixedInfoPanel*>(host->GetPaneByNumber(FixedInfoPanel::kPaneNumber)))
+            info->Refresh();
+        if (auto* nav = dynamic_cast<NavPanel*>(host->GetPaneByNumber(NavPanel::kPaneNumber)))
+            nav->UpdateTurnLength();
+    }
+    if (TacticsQueue* queue = TacticsQueue::GetShown())
+        queue->Refresh();
 }
 
 bool PopupSubmitWarning::CreateLayout()

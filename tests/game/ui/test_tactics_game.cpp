@@ -26,6 +26,8 @@
 #include "TacticScreenText.h"
 #include "TacticSelectorLayout.h"
 #include "TargetSelectorLayout.h"
+#include "TacticsQueue.h"
+#include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
 #include "gbuiSimpleTreeControl.h"
 #include "gbuiTreeItem.h"
@@ -678,4 +680,185 @@ TEST(TacticsGame, SubmitPulse)
     EXPECT_NEAR(NavPanel::PulseScale(0.0f), 1.05f, 1e-6f);
     EXPECT_NEAR(NavPanel::PulseScale(3.14159265f / 20.0f), 1.025f, 1e-6f);
     EXPECT_NEAR(NavPanel::PulseScale(3.14159265f / 10.0f), 1.0f, 1e-6f);
+}
+
+TEST(TacticsQueueKeys, NumbersSortLargerFirstAndTextAscending)
+{
+    Tactic a, b, c;
+    a.Allocated_Money = 1500;
+    b.Allocated_Money = 1234;
+    c.Allocated_Money = 999;
+    const TacticsQueue::Row ra{0, &a, 2}, rb{0, &b, 2}, rc{0, &c, 2};
+    EXPECT_TRUE(TacticsQueue::MakeSortKey(3, ra) < TacticsQueue::MakeSortKey(3, rb));
+    EXPECT_TRUE(TacticsQueue::MakeSortKey(3, rb) < TacticsQueue::MakeSortKey(3, rc));
+    EXPECT_FALSE(TacticsQueue::MakeSortKey(3, rc) < TacticsQueue::MakeSortKey(3, ra));
+    a.DisplayName = "Boycott";
+    b.DisplayName = "Atrium";
+    EXPECT_TRUE(TacticsQueue::MakeSortKey(0, rb) < TacticsQueue::MakeSortKey(0, ra));
+    const TacticsQueue::Row late{40, &a, 2}, early{3, &b, 2};
+    EXPECT_TRUE(TacticsQueue::MakeSortKey(1, late) < TacticsQueue::MakeSortKey(1, early));
+    EXPECT_FALSE(TacticsQueue::MakeSortKey(1, late) < TacticsQueue::MakeSortKey(1, late));
+}
+
+TEST(TacticsQueueKeys, CopyBarredStatuses)
+{
+    for (int32_t status = 0; status <= 10; ++status)
+        EXPECT_EQ(IsTacticsQueueCopyBarred(status), status == 4 || status == 7 || status == 9 || status == 10)
+            << status;
+}
+
+namespace {
+
+std::vector<Tactic*> QueueRowsOf(const TacticsQueue& queue, const Character* c)
+{
+    std::vector<Tactic*> out;
+    for (const auto& row : queue.GetRows()) {
+        if (row.tactic->my_SourceCharacter == c)
+            out.push_back(row.tactic);
+    }
+    return out;
+}
+
+void SelectQueueRow(TacticsQueue& queue, const Tactic* t)
+{
+    auto* names =
+        dynamic_cast<gbuiScrollableListOfStrings*>(queue.GetLayout().GetControlById(TacticsQueue::kTacticColumnId));
+    ASSERT_NE(names, nullptr);
+    const auto& rows = queue.GetRows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].tactic == t) {
+            names->SetSelectedIndex(static_cast<int32_t>(i), true, true);
+            Send(queue, TacticsQueue::kTacticColumnId, 25);
+            return;
+        }
+    }
+    FAIL() << "row not listed";
+}
+
+}  // namespace
+
+TEST(TacticsGame, TacticsQueueListsSortsAndActs)
+{
+    HeadlessGame game(TacticGameOptions());
+    ASSERT_TRUE(EnterTacticSample(game));
+    GameData* data = GameData::GetCurrent();
+    const int32_t miraIndex = data->FindCharacterWithIndex("Mira Solvane");
+    ASSERT_GE(miraIndex, 0);
+    Character* mira = data->Characters[static_cast<size_t>(miraIndex)];
+    ASSERT_EQ(mira->Allegiance, data->ActiveAlliance);
+    while (!mira->TacticQueue.empty()) {
+        delete mira->TacticQueue.back();
+        mira->TacticQueue.pop_back();
+    }
+    const size_t current = mira->CurrentTactic ? 1 : 0;
+    const int32_t money[] = {999, 1500, 1234};
+    for (int32_t m : money) {
+        Tactic* t = data->CreateTacticByDisplayName("Mass Protest");
+        ASSERT_NE(t, nullptr);
+        mira->AddTactic(t);
+        ASSERT_EQ(mira->TacticQueue.back(), t);
+        t->Allocated_Money = m;
+    }
+
+    InGameRoot::Get()->SwitchView(TacticsQueue::kViewIndex, true);
+    TacticsQueue* queue = TacticsQueue::GetShown();
+    ASSERT_NE(queue, nullptr);
+    queue->Refresh();
+    EXPECT_GT(queue->GetPortraitCount(), 0);
+
+    // By starting day, latest first; equal days in collection order.
+    const auto& rows = queue->GetRows();
+    ASSERT_GE(rows.size(), 3u);
+    for (size_t i = 1; i < rows.size(); ++i)
+        EXPECT_GE(rows[i - 1].day, rows[i].day);
+    std::vector<Tactic*> listed = QueueRowsOf(*queue, mira);
+    ASSERT_EQ(listed.size(), 3 + current);
+
+    // By money: 1500, 1234, 999 (numbers, not text).
+    Press(*queue, TacticsQueue::kSortMoneyId);
+    std::vector<int32_t> order;
+    for (Tactic* t : QueueRowsOf(*queue, mira)) {
+        if (t != mira->CurrentTactic)
+            order.push_back(t->Allocated_Money);
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{1500, 1234, 999}));
+
+    // The first moved earlier and the last moved later stay; a middle one moves.
+    const std::vector<Tactic*> before = mira->TacticQueue;
+    SelectQueueRow(*queue, before.front());
+    EXPECT_FALSE(Disabled(*queue, TacticsQueue::kCancelId));
+    Press(*queue, TacticsQueue::kEarlierId);
+    EXPECT_EQ(mira->TacticQueue, before);
+    SelectQueueRow(*queue, before.back());
+    Press(*queue, TacticsQueue::kLaterId);
+    EXPECT_EQ(mira->TacticQueue, before);
+    SelectQueueRow(*queue, before[1]);
+    Press(*queue, TacticsQueue::kEarlierId);
+    EXPECT_EQ(mira->TacticQueue, (std::vector<Tactic*>{before[1], before[0], before[2]}));
+
+    // The current tactic: no cancel, no moving.
+    if (mira->CurrentTactic) {
+        SelectQueueRow(*queue, mira->CurrentTactic);
+        EXPECT_TRUE(Disabled(*queue, TacticsQueue::kCancelId));
+        EXPECT_TRUE(Disabled(*queue, TacticsQueue::kEarlierId));
+    }
+
+    // Cancel removes the selected queued tactic.
+    SelectQueueRow(*queue, before[2]);
+    Press(*queue, TacticsQueue::kCancelId);
+    EXPECT_EQ(mira->TacticQueue, (std::vector<Tactic*>{before[1], before[0]}));
+    EXPECT_EQ(QueueRowsOf(*queue, mira).size(), 2 + current);
+
+    // Copy fills the record; a dead coordinator's tactic is not copied.
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    record.Reset();
+    SelectQueueRow(*queue, before[0]);
+    Press(*queue, TacticsQueue::kCopyId);
+    EXPECT_EQ(record.selectedCharacter, mira);
+    EXPECT_EQ(record.selectedTactic, "Mass Protest");
+    EXPECT_EQ(record.numDaysTravel, 0);
+    record.Reset();
+    const int32_t status = mira->Status;
+    mira->Status = 10;
+    queue->Refresh();
+    SelectQueueRow(*queue, before[0]);
+    EXPECT_TRUE(Disabled(*queue, TacticsQueue::kCopyId));
+    Press(*queue, TacticsQueue::kCopyId);
+    EXPECT_EQ(record.selectedCharacter, nullptr);
+    mira->Status = status;
+
+    // Pages wrap forwards and stop at 0 backwards.
+    TacticsQueueView& view = *queue->GetView();
+    Press(*queue, TacticsQueue::kPreviousPageId);
+    EXPECT_EQ(view.m_page, 0);
+    const int32_t pages = static_cast<int32_t>(data->Characters.size()) / TacticsQueue::kPortraitsPerPage;
+    for (int32_t i = 0; i < pages; ++i)
+        Press(*queue, TacticsQueue::kNextPageId);
+    EXPECT_EQ(view.m_page, pages);
+    Press(*queue, TacticsQueue::kNextPageId);
+    EXPECT_EQ(view.m_page, 0);
+
+    // The filters: a character toggled off, then both kinds off.
+    Send(*queue, CharacterPortrait::kSelectionIdBase + miraIndex, 1);
+    EXPECT_FALSE(mira->ShowInTacticsQueue);
+    EXPECT_TRUE(QueueRowsOf(*queue, mira).empty());
+    Press(*queue, TacticsQueue::kShowAllId);
+    EXPECT_TRUE(mira->ShowInTacticsQueue);
+    Press(*queue, TacticsQueue::kOngoingId);
+    EXPECT_FALSE(view.m_showOngoing);
+    EXPECT_TRUE(queue->GetRows().empty());
+
+    // A submitted tactic shows in the queue at once.
+    Press(*queue, TacticsQueue::kOngoingId);
+    const size_t listedBefore = queue->GetRows().size();
+    record.selectedCharacter = mira;
+    record.selectedTacticFromMasterList = data->FindTacticPrototype("Mass Protest");
+    record.selectedTactic = "Mass Protest";
+    record.targetBuilding = data->FindBuilding("Vellamar University");
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    auto* assembly = dynamic_cast<TacticAssembly*>(host->GetPaneByNumber(TacticAssembly::kPaneNumber));
+    ASSERT_NE(assembly, nullptr);
+    assembly->SubmitTactic();
+    EXPECT_EQ(queue->GetRows().size(), listedBefore + 1);
+    record.Reset();
 }
