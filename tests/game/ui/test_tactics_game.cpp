@@ -27,6 +27,8 @@
 #include "TacticSelectorLayout.h"
 #include "TargetSelectorLayout.h"
 #include "TacticsQueue.h"
+#include "SurveyAssessment.h"
+#include "GameDataFile.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
 #include "gbuiSimpleTreeControl.h"
@@ -861,4 +863,119 @@ TEST(TacticsGame, TacticsQueueListsSortsAndActs)
     assembly->SubmitTactic();
     EXPECT_EQ(queue->GetRows().size(), listedBefore + 1);
     record.Reset();
+}
+
+TEST(SurveyRules, BandsDifficultyAndIllegality)
+{
+    struct BandCase {
+        int32_t value, band;
+    };
+    for (const BandCase& c : {BandCase{7, 1}, BandCase{6, 0}, BandCase{4, 0}, BandCase{3, -1}, BandCase{10, 1}})
+        EXPECT_EQ(SurveyBand(c.value), c.band) << c.value;
+
+    struct DifficultyCase {
+        int32_t d, weak, strong;
+    };
+    const DifficultyCase table[] = {{25, -4, -4}, {21, -4, -4}, {20, -2, -1}, {17, -2, -1}, {16, -1, 0},
+                                    {13, -1, 0},  {12, 0, 0},   {8, 0, 0},    {7, 1, 2},    {4, 1, 2},
+                                    {3, 2, 3},    {1, 2, 3},    {0, 4, 4},    {-3, 4, 4}};
+    for (const DifficultyCase& c : table) {
+        EXPECT_EQ(SurveyDifficultyLevel(c.d, false), c.weak) << c.d;  // Will 6
+        EXPECT_EQ(SurveyDifficultyLevel(c.d, true), c.strong) << c.d;  // Will 7
+    }
+    EXPECT_EQ(SurveyIllegality(false, 1), 0);
+    EXPECT_EQ(SurveyIllegality(true, 3), -2);
+    EXPECT_EQ(SurveyIllegality(true, 4), -1);
+}
+
+TEST(SurveyRules, MissingPatternsReadZeroAndViewsClamp)
+{
+    std::map<int32_t, OpinionPattern> patterns;
+    OpinionPattern p;
+    for (int i = 0; i < OpinionPattern::kNumAnswers; ++i)
+        p.m_pattern[i] = i * 10 - 20;
+    patterns[3] = p;
+    EXPECT_EQ(SurveyPatternValue(patterns, 3, -2), -20);
+    EXPECT_EQ(SurveyPatternValue(patterns, 3, 2), 20);
+    EXPECT_EQ(SurveyPatternValue(patterns, 4, 2), 0);
+    EXPECT_EQ(SurveyPatternValue(patterns, 0, 1), 0);
+    SurveyFactors f;
+    f.difficulty = 4;
+    f.culture = 2;
+    EXPECT_EQ(SurveyView(f), 2);
+    f.difficulty = -4;
+    EXPECT_EQ(SurveyView(f), -2);
+    f.culture = 4;
+    EXPECT_EQ(SurveyView(f), 0);
+}
+
+namespace {
+
+std::vector<std::string> SurveyKeys(const SurveyFactors& f, int32_t view)
+{
+    std::vector<std::string> out;
+    for (const SurveyReason& r : SurveyReasons(f, view))
+        out.push_back(r.key);
+    return out;
+}
+
+}  // namespace
+
+TEST(SurveyRules, ReasonsBySignOfTheView)
+{
+    struct ReasonCase {
+        const char* what;
+        SurveyFactors f;
+        int32_t view;
+        std::vector<std::string> keys;
+    };
+    SurveyFactors easy;
+    easy.difficulty = 4;
+    easy.culture = 1;
+    easy.training = 1;
+    SurveyFactors easyIllegal = easy;
+    easyIllegal.illegal = true;
+    SurveyFactors hard;
+    hard.difficulty = -2;
+    hard.enthusiasm = -1;
+    hard.preparation = -1;
+    hard.illegal = true;
+    SurveyFactors wavering;
+    wavering.difficulty = -1;
+    wavering.strongWill = true;
+    wavering.illegal = true;
+    SurveyFactors level;
+    level.difficulty = 0;
+    level.culture = 2;
+    level.skills = 1;
+    level.civic = -1;
+    level.preparation = -1;
+    level.illegal = true;
+    const ReasonCase cases[] = {
+        {"easy", easy, 2, {"UI_SURVEY_CERTAIN", "UI_SURVEY_LIKE_TARGET", "UI_SURVEY_ENOUGH_TRAINING"}},
+        {"illegal needs a free place", easyIllegal, 1,
+         {"UI_SURVEY_CERTAIN", "UI_SURVEY_LIKE_TARGET", "UI_SURVEY_ENOUGH_TRAINING"}},
+        {"hard, three earlier lines", hard, -2,
+         {"UI_SURVEY_VERY_DIFFICULT", "UI_SURVEY_NOT_ENTHUSIASTIC", "UI_SURVEY_NOT_ENOUGH_PREP"}},
+        {"wavering strong will", wavering, -1, {"UI_SURVEY_BE_A_MAN", "UI_SURVEY_ILLEGAL_TACTIC"}},
+        {"view 0 names illegality as a fourth line", level, 0,
+         {"UI_SURVEY_LIKE_TARGET", "UI_SURVEY_HAS_ONE_SKILL", "UI_SURVEY_BAD_CIVIC_DUTY",
+          "UI_SURVEY_ILLEGAL_TACTIC"}},
+        {"no opinion", SurveyFactors{}, 0, {"UI_SURVEY_NO_OPINION"}},
+    };
+    for (const ReasonCase& c : cases)
+        EXPECT_EQ(SurveyKeys(c.f, c.view), c.keys) << c.what;
+    SurveyFactors likely;
+    likely.difficulty = 2;
+    EXPECT_EQ(SurveyKeys(likely, 1), std::vector<std::string>{"UI_SURVEY_TAKE_ADVANTAGE"});
+    likely.strongWill = true;
+    EXPECT_EQ(SurveyKeys(likely, 1), std::vector<std::string>{"UI_SURVEY_LIKELY"});
+}
+
+TEST(SurveyRules, ReasonTextIsNoFormat)
+{
+    EXPECT_EQ(FormatSurveyText("%s likes the target", "Ada %d"), "Ada %d likes the target\n");
+    EXPECT_EQ(FormatSurveyText("100% sure, %s", "Ada"), "100% sure, Ada\n");
+    EXPECT_EQ(FormatSurveyText("%n %x", "Ada"), "%n %x\n");
+    EXPECT_EQ(FormatSurveyText("%s and %s", "Ada"), "Ada and %s\n");
 }
