@@ -28,6 +28,7 @@
 #include "TargetSelectorLayout.h"
 #include "TacticsQueue.h"
 #include "SurveyAssessment.h"
+#include "SurveyScreen.h"
 #include "GameDataFile.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
@@ -978,4 +979,58 @@ TEST(SurveyRules, ReasonTextIsNoFormat)
     EXPECT_EQ(FormatSurveyText("100% sure, %s", "Ada"), "100% sure, Ada\n");
     EXPECT_EQ(FormatSurveyText("%n %x", "Ada"), "%n %x\n");
     EXPECT_EQ(FormatSurveyText("%s and %s", "Ada"), "Ada and %s\n");
+}
+
+TEST(SurveyRules, IconVerdict)
+{
+    struct IconCase {
+        int32_t p, z, n, top;
+    };
+    const IconCase table[] = {{3, 1, 1, 196}, {1, 3, 1, 155}, {1, 1, 3, 115}, {2, 2, 1, 155},
+                              {1, 2, 2, 155}, {2, 1, 2, 155}, {1, 1, 1, 115}, {0, 0, 0, 115}};
+    for (const IconCase& c : table)
+        EXPECT_EQ(SurveyIconTop(c.p, c.z, c.n), c.top) << c.p << " " << c.z << " " << c.n;
+}
+
+TEST(TacticsGame, SurveyAssessesTheMovement)
+{
+    HeadlessGame game(TacticGameOptions());
+    ASSERT_TRUE(EnterTacticSample(game));
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    record.Reset();
+    const int32_t mira = data->FindCharacterWithIndex("Mira Solvane");
+    ASSERT_GE(mira, 0);
+    std::string reasons;
+    EXPECT_EQ(SurveyScreen::AssessCharacter(mira, *data, reasons), 0);  // nothing chosen
+    EXPECT_EQ(reasons, "");
+    record.selectedCharacter = data->Characters[static_cast<size_t>(mira)];
+    record.selectedTacticFromMasterList = data->FindTacticPrototype("Mass Protest");
+    record.selectedTactic = "Mass Protest";
+    record.targetBuilding = data->FindBuilding("Vellamar University");
+    ASSERT_TRUE(IsTacticUnderConstructionReady(record));
+    int32_t surveyed = 0;
+    for (size_t i = 0; i < data->Characters.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        if (!SurveyScreen::IsSurveyed(*data, index)) {
+            EXPECT_TRUE(data->Characters[i]->Allegiance != data->ActiveAlliance ||
+                        data->Characters[i]->Status == 0 || data->Characters[i]->Status > 3);
+            continue;
+        }
+        ++surveyed;
+        reasons.clear();
+        const int32_t view = SurveyScreen::AssessCharacter(index, *data, reasons);
+        EXPECT_GE(view, -2);
+        EXPECT_LE(view, 2);
+        EXPECT_FALSE(reasons.empty());
+        EXPECT_NE(reasons.back(), '\n');
+    }
+    EXPECT_GT(surveyed, 0);
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    auto* assembly = dynamic_cast<TacticAssembly*>(host->GetPaneByNumber(TacticAssembly::kPaneNumber));
+    ASSERT_NE(assembly, nullptr);
+    assembly->Refresh();
+    EXPECT_TRUE(assembly->surveyRow == 115.0f || assembly->surveyRow == 155.0f || assembly->surveyRow == 196.0f)
+        << assembly->surveyRow;
+    record.Reset();
 }
