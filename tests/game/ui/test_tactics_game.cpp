@@ -2,6 +2,7 @@
 // data: the target selector's tree, its choice and its edge cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -1032,5 +1033,38 @@ TEST(TacticsGame, SurveyAssessesTheMovement)
     assembly->Refresh();
     EXPECT_TRUE(assembly->surveyRow == 115.0f || assembly->surveyRow == 155.0f || assembly->surveyRow == 196.0f)
         << assembly->surveyRow;
+    EXPECT_EQ(SurveyScreen::FormatLine("UI_SURVEY_NO_OPINION", ""), "I have no opinion.\n");
+
+    // The pop-up lists everyone asked, best view first.
+    assembly->UpdateAt(0.0);
+    Press(*assembly, TacticAssembly::kSurveyId);
+    ASSERT_TRUE(host->IsPaneShown(SurveyScreen::kPaneNumber));
+    auto& survey = dynamic_cast<SurveyScreen&>(*host->GetPaneByNumber(SurveyScreen::kPaneNumber));
+    ASSERT_EQ(survey.GetRowCount(), surveyed);
+    const std::vector<std::string> views = {"Strongly for", "For", "Undecided", "Against", "Strongly against"};
+    size_t last = 0;
+    for (int32_t r = 0; r < survey.GetRowCount(); ++r) {
+        const std::string text = survey.GetRowButton(r)->GetText();
+        const std::string view = text.substr(text.find('\n') + 1);
+        const size_t rank = static_cast<size_t>(std::find(views.begin(), views.end(), view) - views.begin());
+        ASSERT_LT(rank, views.size()) << text;
+        EXPECT_GE(rank, last) << text;
+        last = rank;
+        EXPECT_NE(std::string(survey.GetRowButton(r)->GetToolTipText()), "");
+    }
+    EXPECT_TRUE(survey.GetLayout().GetControlById(SurveyScreen::kEmptyId)->m_state & GBUI_STATE_HIDDEN);
+    // Submit from the survey queues the tactic and closes it.
+    Character* actor = record.selectedCharacter;
+    const size_t queued = actor->TacticQueue.size();
+    Press(survey, SurveyScreen::kSubmitId);
+    EXPECT_FALSE(host->IsPaneShown(SurveyScreen::kPaneNumber));
+    EXPECT_EQ(actor->TacticQueue.size(), queued + 1);
+    EXPECT_EQ(record.selectedCharacter, nullptr);
+    // With nothing ready, nobody is asked and the empty line shows.
+    host->ShowPane(true, SurveyScreen::kPaneNumber);
+    EXPECT_EQ(survey.GetRowCount(), 0);
+    EXPECT_FALSE(survey.GetLayout().GetControlById(SurveyScreen::kEmptyId)->m_state & GBUI_STATE_HIDDEN);
+    Press(survey, SurveyScreen::kCloseId);
+    EXPECT_FALSE(host->IsPaneShown(SurveyScreen::kPaneNumber));
     record.Reset();
 }
