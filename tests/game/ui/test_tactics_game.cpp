@@ -31,6 +31,7 @@
 #include "SurveyAssessment.h"
 #include "SurveyScreen.h"
 #include "GameDataFile.h"
+#include "sDate.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
 #include "gbuiSimpleTreeControl.h"
@@ -1067,4 +1068,47 @@ TEST(TacticsGame, SurveyAssessesTheMovement)
     Press(survey, SurveyScreen::kCloseId);
     EXPECT_FALSE(host->IsPaneShown(SurveyScreen::kPaneNumber));
     record.Reset();
+}
+
+TEST(TacticsQueueRows, RetentionStopsAtTheFirstOldTacticAndDatesShowNA)
+{
+    GameData game;
+    PoliticalOrg movement, regime;
+    movement.IsGovernment = false;
+    game.ActiveAlliance = &movement;
+    game.DayCount = 200;
+    auto* c = new Character();
+    c->Name = "Ada Lind";
+    c->Allegiance = &movement;
+    game.Characters.push_back(c);
+    Tactic oldest, tooOld, kept, recent, regimeOwn;
+    for (Tactic* t : {&oldest, &tooOld, &kept, &recent, &regimeOwn}) {
+        t->my_SourceCharacter = c;
+        t->my_Alliance = &movement;
+        t->DisplayName = "Vigil";
+    }
+    regimeOwn.my_Alliance = &regime;
+    oldest.StartingDay = 190;  // recent, but behind the first too-old one
+    tooOld.StartingDay = 100;
+    kept.StartingDay = 185;
+    recent.StartingDay = 195;
+    regimeOwn.StartingDay = 10;  // skipped, not a stop
+    c->CompletedTactics = {&oldest, &tooOld, &kept, &regimeOwn, &recent};
+    TacticsQueueView state;
+    state.m_showCompleted = true;
+    state.m_showOngoing = false;
+    std::vector<TacticsQueue::Row> rows = TacticsQueue::CollectRows(game, state, 30);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].tactic, &recent);
+    EXPECT_EQ(rows[1].tactic, &kept);
+    EXPECT_EQ(rows[0].kind, TacticsQueue::kCompleted);
+    state.m_showCompleted = false;
+    EXPECT_TRUE(TacticsQueue::CollectRows(game, state, 30).empty());
+
+    game.StartDate = sDate(1, 3, 2020);
+    kept.EndingDay = 180;
+    EXPECT_EQ(TacticsQueue::FormatDates(game, kept).rfind("N/A         - ", 0), 0u);
+    kept.EndingDay = 186;
+    EXPECT_EQ(TacticsQueue::FormatDates(game, kept).find("N/A"), std::string::npos);
+    c->CompletedTactics.clear();
 }
