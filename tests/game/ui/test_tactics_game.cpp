@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@
 #include "SurveyScreen.h"
 #include "GameDataFile.h"
 #include "sDate.h"
+#include "tests/platform/GoldenImage.h"
+#include <filesystem>
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
 #include "gbuiSimpleTreeControl.h"
@@ -1111,4 +1114,37 @@ TEST(TacticsQueueRows, RetentionStopsAtTheFirstOldTacticAndDatesShowNA)
     kept.EndingDay = 186;
     EXPECT_EQ(TacticsQueue::FormatDates(game, kept).find("N/A"), std::string::npos);
     c->CompletedTactics.clear();
+}
+
+TEST(TacticsGame, SurveyAsDrawn)
+{
+    HeadlessGame::Options options = TacticGameOptions();
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterTacticSample(game));
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    const int32_t mira = data->FindCharacterWithIndex("Mira Solvane");
+    ASSERT_GE(mira, 0);
+    record.selectedCharacter = data->Characters[static_cast<size_t>(mira)];
+    record.selectedTacticFromMasterList = data->FindTacticPrototype("Mass Protest");
+    record.selectedTactic = "Mass Protest";
+    record.targetBuilding = data->FindBuilding("Vellamar University");
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    host->ShowPane(true, SurveyScreen::kPaneNumber);
+    game.Frames(2);
+    const std::filesystem::path shot = game.Folder() / "survey.png";
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), &image));
+    EXPECT_TRUE(fakes::MatchesGolden("tactics_survey", image));
+    // The light panel, a row's button and the submit button.
+    auto near = [&](uint32_t x, uint32_t y, int r, int g, int b) {
+        const size_t at = (size_t(y) * image.width + x) * 4;
+        return at + 2 < image.pixels.size() && std::abs(image.pixels[at] - r) <= 8 &&
+               std::abs(image.pixels[at + 1] - g) <= 8 && std::abs(image.pixels[at + 2] - b) <= 8;
+    };
+    EXPECT_TRUE(near(210, 300, 242, 240, 230));
+    EXPECT_TRUE(near(400, 220, 115, 77, 31));
+    EXPECT_TRUE(near(300, 450, 115, 77, 31));
+    record.Reset();
 }
