@@ -183,6 +183,8 @@ public:
     bool IsPlayer = false;
     bool IsDomestic = true;
     Tactic* CurrentTactic = nullptr;        // not owned
+    // The tactics queue lists this character's tactics; not saved.
+    bool ShowInTacticsQueue = true;
     std::vector<Tactic*> TacticQueue;       // owned, front first
     std::vector<Tactic*> CompletedTactics;  // not owned
     InteractiveMapFeature* CurrentLocation = nullptr;

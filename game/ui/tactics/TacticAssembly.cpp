@@ -25,6 +25,8 @@
 #include "SoundAssetList.h"
 #include "Tactic.h"
 #include "TacticScreenText.h"
+#include "TacticsQueue.h"
+#include "SurveyScreen.h"
 #include "TooltipLayer.h"
 #include "Phase.h"
 #include "gbuiButton.h"
@@ -226,9 +228,14 @@ bool TacticAssembly::CreateLayout()
 
 void TacticAssembly::Refresh()
 {
+    // Each part refresh would survey everyone again; once at the end shows
+    // the same verdict.
+    m_refreshing = true;
     RefreshActor();
     RefreshTactic();
     RefreshTarget();
+    m_refreshing = false;
+    UpdateSurveyIcon();
 }
 
 void TacticAssembly::RefreshActor()
@@ -425,7 +432,23 @@ void TacticAssembly::RefreshTargetPortrait()
 
 void TacticAssembly::UpdateSurveyIcon()
 {
-    // The verdict needs the survey's assessment, which the survey pane owns.
+    GameData* game = GameData::GetCurrent();
+    if (m_refreshing || !game || !IsTacticUnderConstructionReady(game->TacticUnderConstruction))
+        return;
+    int32_t favour = 0, neutral = 0, against = 0;
+    std::string scratch;
+    for (size_t i = 0; i < game->Characters.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        if (!SurveyScreen::IsSurveyed(*game, index))
+            continue;
+        scratch.clear();
+        const int32_t view = SurveyScreen::AssessCharacter(index, *game, scratch);
+        (view > 0 ? favour : view < 0 ? against : neutral) += 1;
+    }
+    surveyRow = static_cast<float>(SurveyIconTop(favour, neutral, against));
+    gbuiBasicControl* button = m_layout.GetControlById(kSurveyId);
+    if (gbuiGlyph2D* glyph = button ? static_cast<gbuiGlyph2D*>(button->GetGlyph()) : nullptr)
+        glyph->SetTexelOffset(46.0f, surveyRow);
 }
 
 void TacticAssembly::Update() { UpdateAt(QueryElapsedSeconds()); }
@@ -558,6 +581,55 @@ bool TacticAssembly::OnCommand(const gbuiEvent& event)
     return true;
 }
 
+void SelectRecordOption(const CTacticUnderConstruction& r, Tactic& t)
+{
+    t.SetSelectedOption(0);
+    for (size_t i = 0; i < t.Options.size(); ++i) {
+        if (t.Options[i] == r.selectedOption) {
+            t.SetSelectedOption(static_cast<int32_t>(i));
+            break;
+        }
+    }
+}
+
+void CopyRecordInto(const CTacticUnderConstruction& r, Tactic& t)
+{
+    t.DelayDaysLeft = r.numDaysDelay;
+    t.PrepDaysLeft = r.numDaysPrep;
+    t.DaysLeft = r.numDaysExecution;
+    t.TravelDaysLeft = r.numDaysTravel;
+    t.Allocated_Manpower = r.numPeople;
+    t.Allocated_Money = r.numMoney;
+    if (t.DisplayName == "Travel") {
+        t.DaysLeft = std::max(t.TravelDaysLeft, 1);
+        t.TravelDaysLeft = 0;
+    }
+    if (r.targetCharacter) {
+        t.TargetCharacter = r.targetCharacter;
+        t.TargetType = 1;
+    }
+    if (r.targetBuilding) {
+        t.TargetBuilding = r.targetBuilding;
+        t.TargetType = 4;
+    }
+    if (r.targetGroup) {
+        t.TargetGroup = r.targetGroup;
+        t.TargetType = 2;
+    }
+    if (r.targetRegion) {
+        t.TargetRegion = r.targetRegion;
+        t.TargetType = 6;
+    }
+    if (r.targetNeighborhood) {
+        t.TargetNeighborhood = r.targetNeighborhood;
+        t.TargetType = 5;
+    }
+    if (r.targetCity) {
+        t.TargetCity = r.targetCity;
+        t.TargetType = 9;
+    }
+}
+
 void TacticAssembly::SubmitTactic()
 {
     GameData* game = GameData::GetCurrent();
@@ -573,48 +645,9 @@ void TacticAssembly::SubmitTactic()
         game->AddDebugLogLine("ERROR!!!  Can not find Tactic: " + r.selectedTactic);
         return;
     }
-    t->SetSelectedOption(0);
-    for (size_t i = 0; i < t->Options.size(); ++i) {
-        if (t->Options[i] == r.selectedOption) {
-            t->SetSelectedOption(static_cast<int32_t>(i));
-            break;
-        }
-    }
+    SelectRecordOption(r, *t);
     game->EvaluateTacticUnderConstruction(t.get());
-    t->DelayDaysLeft = r.numDaysDelay;
-    t->PrepDaysLeft = r.numDaysPrep;
-    t->DaysLeft = r.numDaysExecution;
-    t->TravelDaysLeft = r.numDaysTravel;
-    t->Allocated_Manpower = r.numPeople;
-    t->Allocated_Money = r.numMoney;
-    if (t->DisplayName == "Travel") {
-        t->DaysLeft = std::max(t->TravelDaysLeft, 1);
-        t->TravelDaysLeft = 0;
-    }
-    if (r.targetCharacter) {
-        t->TargetCharacter = r.targetCharacter;
-        t->TargetType = 1;
-    }
-    if (r.targetBuilding) {
-        t->TargetBuilding = r.targetBuilding;
-        t->TargetType = 4;
-    }
-    if (r.targetGroup) {
-        t->TargetGroup = r.targetGroup;
-        t->TargetType = 2;
-    }
-    if (r.targetRegion) {
-        t->TargetRegion = r.targetRegion;
-        t->TargetType = 6;
-    }
-    if (r.targetNeighborhood) {
-        t->TargetNeighborhood = r.targetNeighborhood;
-        t->TargetType = 5;
-    }
-    if (r.targetCity) {
-        t->TargetCity = r.targetCity;
-        t->TargetType = 9;
-    }
+    CopyRecordInto(r, *t);
     Character* actor = r.selectedCharacter;
     if (!actor->CanDoTacticsNow() || !t->IsValidSource(actor) || !game->CanCharacterUseTactic(actor, t.get())) {
         ShowOverlayMessage(actor->Name + " cannot execute " + t->DisplayName + " right now");
@@ -643,13 +676,14 @@ void TacticAssembly::SubmitTactic()
             r.Reset();
         }
     }
-    PaneHostScreen* host = AssemblyHost();
-    if (!host)
-        return;
-    if (auto* info = dynamic_cast<FixedInfoPanel*>(host->GetPaneByNumber(FixedInfoPanel::kPaneNumber)))
-        info->Refresh();
-    if (auto* nav = dynamic_cast<NavPanel*>(host->GetPaneByNumber(NavPanel::kPaneNumber)))
-        nav->UpdateTurnLength();
+    if (PaneHostScreen* host = AssemblyHost()) {
+        if (auto* info = dynamic_cast<FixedInfoPanel*>(host->GetPaneByNumber(FixedInfoPanel::kPaneNumber)))
+            info->Refresh();
+        if (auto* nav = dynamic_cast<NavPanel*>(host->GetPaneByNumber(NavPanel::kPaneNumber)))
+            nav->UpdateTurnLength();
+    }
+    if (TacticsQueue* queue = TacticsQueue::GetShown())
+        queue->Refresh();
 }
 
 bool PopupSubmitWarning::CreateLayout()

@@ -12,6 +12,7 @@
 #include "ScreenPart.h"
 
 class CTacticUnderConstruction;
+class Tactic;
 class CharacterPortrait;
 class GameData;
 
@@ -20,6 +21,10 @@ class GameData;
 bool TacticTargetMatches(const CTacticUnderConstruction& record);
 bool TacticNeedsTarget(const CTacticUnderConstruction& record);
 // Actor and prototype set, and the target matches or none is needed.
+// Picks the record's option on a new tactic (the first when none matches).
+void SelectRecordOption(const CTacticUnderConstruction& r, Tactic& t);
+// Copies the record's days, people, money and targets onto a new tactic.
+void CopyRecordInto(const CTacticUnderConstruction& r, Tactic& t);
 bool IsTacticUnderConstructionReady(const CTacticUnderConstruction& record);
 
 class TacticAssembly : public GamePane, public TacticAssemblyRefresher {
@@ -80,6 +85,8 @@ private:
     void ShowPanes(int32_t show, int32_t hideA, int32_t hideB);
     void ShowOverlayMessage(const std::string& text);
 
+    // While set, the part refreshes leave the survey verdict to Refresh.
+    bool m_refreshing = false;
     std::unique_ptr<CharacterPortrait> m_actorPortrait;
     std::unique_ptr<CharacterPortrait> m_targetPortrait;
     gbuiBasicControl* m_submit = nullptr;  // the layout owns it

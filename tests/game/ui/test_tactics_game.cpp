@@ -2,6 +2,8 @@
 // data: the target selector's tree, its choice and its edge cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,14 @@
 #include "TacticScreenText.h"
 #include "TacticSelectorLayout.h"
 #include "TargetSelectorLayout.h"
+#include "TacticsQueue.h"
+#include "SurveyAssessment.h"
+#include "SurveyScreen.h"
+#include "GameDataFile.h"
+#include "sDate.h"
+#include "tests/platform/GoldenImage.h"
+#include <filesystem>
+#include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
 #include "gbuiSimpleTreeControl.h"
 #include "gbuiTreeItem.h"
@@ -678,4 +688,463 @@ TEST(TacticsGame, SubmitPulse)
     EXPECT_NEAR(NavPanel::PulseScale(0.0f), 1.05f, 1e-6f);
     EXPECT_NEAR(NavPanel::PulseScale(3.14159265f / 20.0f), 1.025f, 1e-6f);
     EXPECT_NEAR(NavPanel::PulseScale(3.14159265f / 10.0f), 1.0f, 1e-6f);
+}
+
+TEST(TacticsQueueKeys, NumbersSortLargerFirstAndTextAscending)
+{
+    Tactic a, b, c;
+    a.Allocated_Money = 1500;
+    b.Allocated_Money = 1234;
+    c.Allocated_Money = 999;
+    const TacticsQueue::Row ra{0, &a, 2}, rb{0, &b, 2}, rc{0, &c, 2};
+    EXPECT_TRUE(TacticsQueue::MakeSortKey(3, ra) < TacticsQueue::MakeSortKey(3, rb));
+    EXPECT_TRUE(TacticsQueue::MakeSortKey(3, rb) < TacticsQueue::MakeSortKey(3, rc));
+    EXPECT_FALSE(TacticsQueue::MakeSortKey(3, rc) < TacticsQueue::MakeSortKey(3, ra));
+    a.DisplayName = "Boycott";
+    b.DisplayName = "Atrium";
+    EXPECT_TRUE(TacticsQueue::MakeSortKey(0, rb) < TacticsQueue::MakeSortKey(0, ra));
+    const TacticsQueue::Row late{40, &a, 2}, early{3, &b, 2};
+    EXPECT_TRUE(TacticsQueue::MakeSortKey(1, late) < TacticsQueue::MakeSortKey(1, early));
+    EXPECT_FALSE(TacticsQueue::MakeSortKey(1, late) < TacticsQueue::MakeSortKey(1, late));
+}
+
+TEST(TacticsQueueKeys, CopyBarredStatuses)
+{
+    for (int32_t status = 0; status <= 10; ++status)
+        EXPECT_EQ(IsTacticsQueueCopyBarred(status), status == 4 || status == 7 || status == 9 || status == 10)
+            << status;
+}
+
+namespace {
+
+std::vector<Tactic*> QueueRowsOf(const TacticsQueue& queue, const Character* c)
+{
+    std::vector<Tactic*> out;
+    for (const auto& row : queue.GetRows()) {
+        if (row.tactic->my_SourceCharacter == c)
+            out.push_back(row.tactic);
+    }
+    return out;
+}
+
+void SelectQueueRow(TacticsQueue& queue, const Tactic* t)
+{
+    auto* names =
+        dynamic_cast<gbuiScrollableListOfStrings*>(queue.GetLayout().GetControlById(TacticsQueue::kTacticColumnId));
+    ASSERT_NE(names, nullptr);
+    const auto& rows = queue.GetRows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].tactic == t) {
+            names->SetSelectedIndex(static_cast<int32_t>(i), true, true);
+            Send(queue, TacticsQueue::kTacticColumnId, 25);
+            return;
+        }
+    }
+    FAIL() << "row not listed";
+}
+
+}  // namespace
+
+TEST(TacticsGame, TacticsQueueListsSortsAndActs)
+{
+    HeadlessGame game(TacticGameOptions());
+    ASSERT_TRUE(EnterTacticSample(game));
+    GameData* data = GameData::GetCurrent();
+    const int32_t miraIndex = data->FindCharacterWithIndex("Mira Solvane");
+    ASSERT_GE(miraIndex, 0);
+    Character* mira = data->Characters[static_cast<size_t>(miraIndex)];
+    ASSERT_EQ(mira->Allegiance, data->ActiveAlliance);
+    while (!mira->TacticQueue.empty()) {
+        delete mira->TacticQueue.back();
+        mira->TacticQueue.pop_back();
+    }
+    const size_t current = mira->CurrentTactic ? 1 : 0;
+    const int32_t money[] = {999, 1500, 1234};
+    for (int32_t m : money) {
+        Tactic* t = data->CreateTacticByDisplayName("Mass Protest");
+        ASSERT_NE(t, nullptr);
+        mira->AddTactic(t);
+        ASSERT_EQ(mira->TacticQueue.back(), t);
+        t->Allocated_Money = m;
+    }
+
+    InGameRoot::Get()->SwitchView(TacticsQueue::kViewIndex, true);
+    TacticsQueue* queue = TacticsQueue::GetShown();
+    ASSERT_NE(queue, nullptr);
+    queue->Refresh();
+    EXPECT_GT(queue->GetPortraitCount(), 0);
+
+    // By starting day, latest first; equal days in collection order.
+    const auto& rows = queue->GetRows();
+    ASSERT_GE(rows.size(), 3u);
+    for (size_t i = 1; i < rows.size(); ++i)
+        EXPECT_GE(rows[i - 1].day, rows[i].day);
+    std::vector<Tactic*> listed = QueueRowsOf(*queue, mira);
+    ASSERT_EQ(listed.size(), 3 + current);
+
+    // By money: 1500, 1234, 999 (numbers, not text).
+    Press(*queue, TacticsQueue::kSortMoneyId);
+    std::vector<int32_t> order;
+    for (Tactic* t : QueueRowsOf(*queue, mira)) {
+        if (t != mira->CurrentTactic)
+            order.push_back(t->Allocated_Money);
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{1500, 1234, 999}));
+
+    // The first moved earlier and the last moved later stay; a middle one moves.
+    const std::vector<Tactic*> before = mira->TacticQueue;
+    SelectQueueRow(*queue, before.front());
+    EXPECT_FALSE(Disabled(*queue, TacticsQueue::kCancelId));
+    Press(*queue, TacticsQueue::kEarlierId);
+    EXPECT_EQ(mira->TacticQueue, before);
+    SelectQueueRow(*queue, before.back());
+    Press(*queue, TacticsQueue::kLaterId);
+    EXPECT_EQ(mira->TacticQueue, before);
+    SelectQueueRow(*queue, before[1]);
+    Press(*queue, TacticsQueue::kEarlierId);
+    EXPECT_EQ(mira->TacticQueue, (std::vector<Tactic*>{before[1], before[0], before[2]}));
+
+    // The current tactic: no cancel, no moving.
+    if (mira->CurrentTactic) {
+        SelectQueueRow(*queue, mira->CurrentTactic);
+        EXPECT_TRUE(Disabled(*queue, TacticsQueue::kCancelId));
+        EXPECT_TRUE(Disabled(*queue, TacticsQueue::kEarlierId));
+    }
+
+    // Cancel removes the selected queued tactic.
+    SelectQueueRow(*queue, before[2]);
+    Press(*queue, TacticsQueue::kCancelId);
+    EXPECT_EQ(mira->TacticQueue, (std::vector<Tactic*>{before[1], before[0]}));
+    EXPECT_EQ(QueueRowsOf(*queue, mira).size(), 2 + current);
+
+    // Copy fills the record; a dead coordinator's tactic is not copied.
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    record.Reset();
+    SelectQueueRow(*queue, before[0]);
+    Press(*queue, TacticsQueue::kCopyId);
+    EXPECT_EQ(record.selectedCharacter, mira);
+    EXPECT_EQ(record.selectedTactic, "Mass Protest");
+    EXPECT_EQ(record.numDaysTravel, 0);
+    record.Reset();
+    const int32_t status = mira->Status;
+    mira->Status = 10;
+    queue->Refresh();
+    SelectQueueRow(*queue, before[0]);
+    EXPECT_TRUE(Disabled(*queue, TacticsQueue::kCopyId));
+    Press(*queue, TacticsQueue::kCopyId);
+    EXPECT_EQ(record.selectedCharacter, nullptr);
+    mira->Status = status;
+
+    // Pages wrap forwards and stop at 0 backwards.
+    TacticsQueueView& view = *queue->GetView();
+    Press(*queue, TacticsQueue::kPreviousPageId);
+    EXPECT_EQ(view.m_page, 0);
+    const int32_t pages = static_cast<int32_t>(data->Characters.size()) / TacticsQueue::kPortraitsPerPage;
+    for (int32_t i = 0; i < pages; ++i)
+        Press(*queue, TacticsQueue::kNextPageId);
+    EXPECT_EQ(view.m_page, pages);
+    Press(*queue, TacticsQueue::kNextPageId);
+    EXPECT_EQ(view.m_page, 0);
+
+    // The filters: a character toggled off, then both kinds off.
+    Send(*queue, CharacterPortrait::kSelectionIdBase + miraIndex, 1);
+    EXPECT_FALSE(mira->ShowInTacticsQueue);
+    EXPECT_TRUE(QueueRowsOf(*queue, mira).empty());
+    Press(*queue, TacticsQueue::kShowAllId);
+    EXPECT_TRUE(mira->ShowInTacticsQueue);
+    Press(*queue, TacticsQueue::kOngoingId);
+    EXPECT_FALSE(view.m_showOngoing);
+    EXPECT_TRUE(queue->GetRows().empty());
+
+    // A submitted tactic shows in the queue at once.
+    Press(*queue, TacticsQueue::kOngoingId);
+    const size_t listedBefore = queue->GetRows().size();
+    record.selectedCharacter = mira;
+    record.selectedTacticFromMasterList = data->FindTacticPrototype("Mass Protest");
+    record.selectedTactic = "Mass Protest";
+    record.targetBuilding = data->FindBuilding("Vellamar University");
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    auto* assembly = dynamic_cast<TacticAssembly*>(host->GetPaneByNumber(TacticAssembly::kPaneNumber));
+    ASSERT_NE(assembly, nullptr);
+    assembly->SubmitTactic();
+    EXPECT_EQ(queue->GetRows().size(), listedBefore + 1);
+    record.Reset();
+}
+
+TEST(SurveyRules, BandsDifficultyAndIllegality)
+{
+    struct BandCase {
+        int32_t value, band;
+    };
+    for (const BandCase& c : {BandCase{7, 1}, BandCase{6, 0}, BandCase{4, 0}, BandCase{3, -1}, BandCase{10, 1}})
+        EXPECT_EQ(SurveyBand(c.value), c.band) << c.value;
+
+    struct DifficultyCase {
+        int32_t d, weak, strong;
+    };
+    const DifficultyCase table[] = {{25, -4, -4}, {21, -4, -4}, {20, -2, -1}, {17, -2, -1}, {16, -1, 0},
+                                    {13, -1, 0},  {12, 0, 0},   {8, 0, 0},    {7, 1, 2},    {4, 1, 2},
+                                    {3, 2, 3},    {1, 2, 3},    {0, 4, 4},    {-3, 4, 4}};
+    for (const DifficultyCase& c : table) {
+        EXPECT_EQ(SurveyDifficultyLevel(c.d, false), c.weak) << c.d;  // Will 6
+        EXPECT_EQ(SurveyDifficultyLevel(c.d, true), c.strong) << c.d;  // Will 7
+    }
+    EXPECT_EQ(SurveyIllegality(false, 1), 0);
+    EXPECT_EQ(SurveyIllegality(true, 3), -2);
+    EXPECT_EQ(SurveyIllegality(true, 4), -1);
+}
+
+TEST(SurveyRules, MissingPatternsReadZeroAndViewsClamp)
+{
+    std::map<int32_t, OpinionPattern> patterns;
+    OpinionPattern p;
+    for (int i = 0; i < OpinionPattern::kNumAnswers; ++i)
+        p.m_pattern[i] = i * 10 - 20;
+    patterns[3] = p;
+    EXPECT_EQ(SurveyPatternValue(patterns, 3, -2), -20);
+    EXPECT_EQ(SurveyPatternValue(patterns, 3, 2), 20);
+    EXPECT_EQ(SurveyPatternValue(patterns, 4, 2), 0);
+    EXPECT_EQ(SurveyPatternValue(patterns, 0, 1), 0);
+    SurveyFactors f;
+    f.difficulty = 4;
+    f.culture = 2;
+    EXPECT_EQ(SurveyView(f), 2);
+    f.difficulty = -4;
+    EXPECT_EQ(SurveyView(f), -2);
+    f.culture = 4;
+    EXPECT_EQ(SurveyView(f), 0);
+}
+
+namespace {
+
+std::vector<std::string> SurveyKeys(const SurveyFactors& f, int32_t view)
+{
+    std::vector<std::string> out;
+    for (const SurveyReason& r : SurveyReasons(f, view))
+        out.push_back(r.key);
+    return out;
+}
+
+}  // namespace
+
+TEST(SurveyRules, ReasonsBySignOfTheView)
+{
+    struct ReasonCase {
+        const char* what;
+        SurveyFactors f;
+        int32_t view;
+        std::vector<std::string> keys;
+    };
+    SurveyFactors easy;
+    easy.difficulty = 4;
+    easy.culture = 1;
+    easy.training = 1;
+    SurveyFactors easyIllegal = easy;
+    easyIllegal.illegal = true;
+    SurveyFactors hard;
+    hard.difficulty = -2;
+    hard.enthusiasm = -1;
+    hard.preparation = -1;
+    hard.illegal = true;
+    SurveyFactors wavering;
+    wavering.difficulty = -1;
+    wavering.strongWill = true;
+    wavering.illegal = true;
+    SurveyFactors level;
+    level.difficulty = 0;
+    level.culture = 2;
+    level.skills = 1;
+    level.civic = -1;
+    level.preparation = -1;
+    level.illegal = true;
+    const ReasonCase cases[] = {
+        {"easy", easy, 2, {"UI_SURVEY_CERTAIN", "UI_SURVEY_LIKE_TARGET", "UI_SURVEY_ENOUGH_TRAINING"}},
+        {"illegal needs a free place", easyIllegal, 1,
+         {"UI_SURVEY_CERTAIN", "UI_SURVEY_LIKE_TARGET", "UI_SURVEY_ENOUGH_TRAINING"}},
+        {"hard, three earlier lines", hard, -2,
+         {"UI_SURVEY_VERY_DIFFICULT", "UI_SURVEY_NOT_ENTHUSIASTIC", "UI_SURVEY_NOT_ENOUGH_PREP"}},
+        {"wavering strong will", wavering, -1, {"UI_SURVEY_BE_A_MAN", "UI_SURVEY_ILLEGAL_TACTIC"}},
+        {"view 0 names illegality as a fourth line", level, 0,
+         {"UI_SURVEY_LIKE_TARGET", "UI_SURVEY_HAS_ONE_SKILL", "UI_SURVEY_BAD_CIVIC_DUTY",
+          "UI_SURVEY_ILLEGAL_TACTIC"}},
+        {"no opinion", SurveyFactors{}, 0, {"UI_SURVEY_NO_OPINION"}},
+    };
+    for (const ReasonCase& c : cases)
+        EXPECT_EQ(SurveyKeys(c.f, c.view), c.keys) << c.what;
+    SurveyFactors likely;
+    likely.difficulty = 2;
+    EXPECT_EQ(SurveyKeys(likely, 1), std::vector<std::string>{"UI_SURVEY_TAKE_ADVANTAGE"});
+    likely.strongWill = true;
+    EXPECT_EQ(SurveyKeys(likely, 1), std::vector<std::string>{"UI_SURVEY_LIKELY"});
+}
+
+TEST(SurveyRules, ReasonTextIsNoFormat)
+{
+    EXPECT_EQ(FormatSurveyText("%s likes the target", "Ada %d"), "Ada %d likes the target\n");
+    EXPECT_EQ(FormatSurveyText("100% sure, %s", "Ada"), "100% sure, Ada\n");
+    EXPECT_EQ(FormatSurveyText("%n %x", "Ada"), "%n %x\n");
+    EXPECT_EQ(FormatSurveyText("%s and %s", "Ada"), "Ada and %s\n");
+}
+
+TEST(SurveyRules, IconVerdict)
+{
+    struct IconCase {
+        int32_t p, z, n, top;
+    };
+    const IconCase table[] = {{3, 1, 1, 196}, {1, 3, 1, 155}, {1, 1, 3, 115}, {2, 2, 1, 155},
+                              {1, 2, 2, 155}, {2, 1, 2, 155}, {1, 1, 1, 115}, {0, 0, 0, 115}};
+    for (const IconCase& c : table)
+        EXPECT_EQ(SurveyIconTop(c.p, c.z, c.n), c.top) << c.p << " " << c.z << " " << c.n;
+}
+
+TEST(TacticsGame, SurveyAssessesTheMovement)
+{
+    HeadlessGame game(TacticGameOptions());
+    ASSERT_TRUE(EnterTacticSample(game));
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    record.Reset();
+    const int32_t mira = data->FindCharacterWithIndex("Mira Solvane");
+    ASSERT_GE(mira, 0);
+    std::string reasons;
+    EXPECT_EQ(SurveyScreen::AssessCharacter(mira, *data, reasons), 0);  // nothing chosen
+    EXPECT_EQ(reasons, "");
+    record.selectedCharacter = data->Characters[static_cast<size_t>(mira)];
+    record.selectedTacticFromMasterList = data->FindTacticPrototype("Mass Protest");
+    record.selectedTactic = "Mass Protest";
+    record.targetBuilding = data->FindBuilding("Vellamar University");
+    ASSERT_TRUE(IsTacticUnderConstructionReady(record));
+    int32_t surveyed = 0;
+    for (size_t i = 0; i < data->Characters.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        if (!SurveyScreen::IsSurveyed(*data, index)) {
+            EXPECT_TRUE(data->Characters[i]->Allegiance != data->ActiveAlliance ||
+                        data->Characters[i]->Status == 0 || data->Characters[i]->Status > 3);
+            continue;
+        }
+        ++surveyed;
+        reasons.clear();
+        const int32_t view = SurveyScreen::AssessCharacter(index, *data, reasons);
+        EXPECT_GE(view, -2);
+        EXPECT_LE(view, 2);
+        EXPECT_FALSE(reasons.empty());
+        EXPECT_NE(reasons.back(), '\n');
+    }
+    EXPECT_GT(surveyed, 0);
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    auto* assembly = dynamic_cast<TacticAssembly*>(host->GetPaneByNumber(TacticAssembly::kPaneNumber));
+    ASSERT_NE(assembly, nullptr);
+    assembly->Refresh();
+    EXPECT_TRUE(assembly->surveyRow == 115.0f || assembly->surveyRow == 155.0f || assembly->surveyRow == 196.0f)
+        << assembly->surveyRow;
+    EXPECT_EQ(SurveyScreen::FormatLine("UI_SURVEY_NO_OPINION", ""), "I have no opinion.\n");
+
+    // The pop-up lists everyone asked, best view first.
+    assembly->UpdateAt(0.0);
+    Press(*assembly, TacticAssembly::kSurveyId);
+    ASSERT_TRUE(host->IsPaneShown(SurveyScreen::kPaneNumber));
+    auto& survey = dynamic_cast<SurveyScreen&>(*host->GetPaneByNumber(SurveyScreen::kPaneNumber));
+    ASSERT_EQ(survey.GetRowCount(), surveyed);
+    const std::vector<std::string> views = {"Strongly for", "For", "Undecided", "Against", "Strongly against"};
+    size_t last = 0;
+    for (int32_t r = 0; r < survey.GetRowCount(); ++r) {
+        const std::string text = survey.GetRowButton(r)->GetText();
+        const std::string view = text.substr(text.find('\n') + 1);
+        const size_t rank = static_cast<size_t>(std::find(views.begin(), views.end(), view) - views.begin());
+        ASSERT_LT(rank, views.size()) << text;
+        EXPECT_GE(rank, last) << text;
+        last = rank;
+        EXPECT_NE(std::string(survey.GetRowButton(r)->GetToolTipText()), "");
+    }
+    EXPECT_TRUE(survey.GetLayout().GetControlById(SurveyScreen::kEmptyId)->m_state & GBUI_STATE_HIDDEN);
+    // Submit from the survey queues the tactic and closes it.
+    Character* actor = record.selectedCharacter;
+    const size_t queued = actor->TacticQueue.size();
+    Press(survey, SurveyScreen::kSubmitId);
+    EXPECT_FALSE(host->IsPaneShown(SurveyScreen::kPaneNumber));
+    EXPECT_EQ(actor->TacticQueue.size(), queued + 1);
+    EXPECT_EQ(record.selectedCharacter, nullptr);
+    // With nothing ready, nobody is asked and the empty line shows.
+    host->ShowPane(true, SurveyScreen::kPaneNumber);
+    EXPECT_EQ(survey.GetRowCount(), 0);
+    EXPECT_FALSE(survey.GetLayout().GetControlById(SurveyScreen::kEmptyId)->m_state & GBUI_STATE_HIDDEN);
+    Press(survey, SurveyScreen::kCloseId);
+    EXPECT_FALSE(host->IsPaneShown(SurveyScreen::kPaneNumber));
+    record.Reset();
+}
+
+TEST(TacticsQueueRows, RetentionStopsAtTheFirstOldTacticAndDatesShowNA)
+{
+    GameData game;
+    PoliticalOrg movement, regime;
+    movement.IsGovernment = false;
+    game.ActiveAlliance = &movement;
+    game.DayCount = 200;
+    auto* c = new Character();
+    c->Name = "Ada Lind";
+    c->Allegiance = &movement;
+    game.Characters.push_back(c);
+    Tactic oldest, tooOld, kept, recent, regimeOwn;
+    for (Tactic* t : {&oldest, &tooOld, &kept, &recent, &regimeOwn}) {
+        t->my_SourceCharacter = c;
+        t->my_Alliance = &movement;
+        t->DisplayName = "Vigil";
+    }
+    regimeOwn.my_Alliance = &regime;
+    oldest.StartingDay = 190;  // recent, but behind the first too-old one
+    tooOld.StartingDay = 100;
+    kept.StartingDay = 185;
+    recent.StartingDay = 195;
+    regimeOwn.StartingDay = 10;  // skipped, not a stop
+    c->CompletedTactics = {&oldest, &tooOld, &kept, &regimeOwn, &recent};
+    TacticsQueueView state;
+    state.m_showCompleted = true;
+    state.m_showOngoing = false;
+    std::vector<TacticsQueue::Row> rows = TacticsQueue::CollectRows(game, state, 30);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].tactic, &recent);
+    EXPECT_EQ(rows[1].tactic, &kept);
+    EXPECT_EQ(rows[0].kind, TacticsQueue::kCompleted);
+    state.m_showCompleted = false;
+    EXPECT_TRUE(TacticsQueue::CollectRows(game, state, 30).empty());
+
+    game.StartDate = sDate(1, 3, 2020);
+    kept.EndingDay = 180;
+    EXPECT_EQ(TacticsQueue::FormatDates(game, kept).rfind("N/A         - ", 0), 0u);
+    kept.EndingDay = 186;
+    EXPECT_EQ(TacticsQueue::FormatDates(game, kept).find("N/A"), std::string::npos);
+    c->CompletedTactics.clear();
+}
+
+TEST(TacticsGame, SurveyAsDrawn)
+{
+    HeadlessGame::Options options = TacticGameOptions();
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterTacticSample(game));
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    const int32_t mira = data->FindCharacterWithIndex("Mira Solvane");
+    ASSERT_GE(mira, 0);
+    record.selectedCharacter = data->Characters[static_cast<size_t>(mira)];
+    record.selectedTacticFromMasterList = data->FindTacticPrototype("Mass Protest");
+    record.selectedTactic = "Mass Protest";
+    record.targetBuilding = data->FindBuilding("Vellamar University");
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    host->ShowPane(true, SurveyScreen::kPaneNumber);
+    game.Frames(2);
+    const std::filesystem::path shot = game.Folder() / "survey.png";
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), &image));
+    EXPECT_TRUE(fakes::MatchesGolden("tactics_survey", image));
+    // The light panel, a row's button and the submit button.
+    auto near = [&](uint32_t x, uint32_t y, int r, int g, int b) {
+        const size_t at = (size_t(y) * image.width + x) * 4;
+        return at + 2 < image.pixels.size() && std::abs(image.pixels[at] - r) <= 8 &&
+               std::abs(image.pixels[at + 1] - g) <= 8 && std::abs(image.pixels[at + 2] - b) <= 8;
+    };
+    EXPECT_TRUE(near(210, 300, 242, 240, 230));
+    EXPECT_TRUE(near(400, 220, 115, 77, 31));
+    EXPECT_TRUE(near(300, 450, 115, 77, 31));
+    record.Reset();
 }
