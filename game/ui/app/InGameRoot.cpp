@@ -65,6 +65,14 @@ void InGameRoot::SetViewMaker(int32_t index, ViewMaker maker)
 
 InGameRoot* InGameRoot::Get() { return g_inGameRoot.load(); }
 
+PaneHostScreen* CurrentPaneHost()
+{
+    if (InGameRoot* root = InGameRoot::Get())
+        if (PaneHostScreen* host = root->GetPaneHost())
+            return host;
+    return PaneHostScreen::GetCurrent();
+}
+
 InGameRoot* CreateInGameRoot()
 {
     if (!g_inGameRoot.load())

@@ -125,3 +125,6 @@ private:
 // Constructs the root when none exists (on the loading thread) and answers
 // it.
 InGameRoot* CreateInGameRoot();
+// The game's pane host: the root's while a game runs, else the current one
+// (a screen test's own host).
+PaneHostScreen* CurrentPaneHost();

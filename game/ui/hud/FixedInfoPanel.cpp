@@ -34,12 +34,6 @@ const bool g_fixedInfoPanelRegistered = [] {
     return true;
 }();
 
-PaneHostScreen* InfoPaneHost()
-{
-    if (InGameRoot* root = InGameRoot::Get())
-        return root->GetPaneHost();
-    return PaneHostScreen::GetCurrent();
-}
 
 bool ResourceWarningsOn()
 {
@@ -151,7 +145,7 @@ const char* FixedInfoPanel::InflationText(int32_t f)
 
 int32_t FixedInfoPanel::SelectedOrganisation(const GameData& game)
 {
-    PaneHostScreen* host = InfoPaneHost();
+    PaneHostScreen* host = CurrentPaneHost();
     GamePane* selector = host ? host->GetPaneByNumber(kAllianceSelectorPane) : nullptr;
     if (selector) {
         auto* list = dynamic_cast<gbuiComboBox*>(selector->GetLayout().GetControlById(kAllianceListId));
@@ -169,7 +163,7 @@ void FixedInfoPanel::Refresh()
 {
     GameData* game = GameData::GetCurrent();
     if (!game) {
-        if (PaneHostScreen* host = InfoPaneHost())
+        if (PaneHostScreen* host = CurrentPaneHost())
             host->ShowPane(false, kPaneNumber);
         else
             m_layout.Hide();

@@ -48,16 +48,10 @@ GameOptions* NavOptions()
     return services ? services->GetOptions() : nullptr;
 }
 
-PaneHostScreen* NavPaneHost()
-{
-    if (InGameRoot* root = InGameRoot::Get())
-        return root->GetPaneHost();
-    return PaneHostScreen::GetCurrent();
-}
 
 void ShowNavPane(int32_t number)
 {
-    if (PaneHostScreen* host = NavPaneHost())
+    if (PaneHostScreen* host = CurrentPaneHost())
         host->ShowPane(true, number);
 }
 
@@ -232,7 +226,7 @@ void NavPanel::ClearNewMessages()
 
 void NavPanel::AdvanceTime()
 {
-    PaneHostScreen* host = NavPaneHost();
+    PaneHostScreen* host = CurrentPaneHost();
     int32_t target = kSubmitWarningPane;
     const GameOptions* options = NavOptions();
     if (SubmitDisabled(host) || (options && options->m_submitAlert != 0)) {

@@ -33,12 +33,6 @@ const bool g_characterSelectorRegistered = [] {
     return true;
 }();
 
-PaneHostScreen* SelectorHost()
-{
-    if (InGameRoot* root = InGameRoot::Get())
-        return root->GetPaneHost();
-    return PaneHostScreen::GetCurrent();
-}
 
 }  // namespace
 
@@ -257,12 +251,12 @@ bool CharacterSelectorLayout::OnCommand(const gbuiEvent& event)
         switch (event.m_controlId) {
         case kInfoId:
             if (Character* character = game->GetCharacter(selectedIndex)) {
-                if (PaneHostScreen* host = SelectorHost())
+                if (PaneHostScreen* host = CurrentPaneHost())
                     host->ShowSubjectByName(character->Name);
             }
             break;
         case kCloseId:
-            if (PaneHostScreen* host = SelectorHost())
+            if (PaneHostScreen* host = CurrentPaneHost())
                 host->ShowPane(false, kPaneNumber);
             break;
         case kChooseId:
@@ -289,7 +283,7 @@ void CharacterSelectorLayout::Choose()
         return;
     game->TacticUnderConstruction.selectedCharacter = character;
     game->EvaluateTacticUnderConstruction(nullptr);
-    PaneHostScreen* host = SelectorHost();
+    PaneHostScreen* host = CurrentPaneHost();
     if (!host)
         return;
     if (auto* assembly = dynamic_cast<TacticAssemblyRefresher*>(host->GetPaneByNumber(TacticAssemblyRefresher::kPaneNumber)))

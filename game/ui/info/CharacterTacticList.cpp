@@ -31,12 +31,6 @@ constexpr const char* kComboPicture = "comboOpen.tga";
 constexpr const char* kThumbPicture = "slider_heads_slider.tga";
 constexpr const char* kListFont = "PS9.NFF";
 
-PaneHostScreen* SelectorPaneHost()
-{
-    if (InGameRoot* root = InGameRoot::Get())
-        return root->GetPaneHost();
-    return PaneHostScreen::GetCurrent();
-}
 
 // A basic-control style of the flags around one part style, both added to
 // the layout.
@@ -245,7 +239,7 @@ bool CharacterTacticList::OnCommand(const gbuiEvent& event)
         if (index >= 0 && index < static_cast<int32_t>(game->PoliticalOrgs.size()))
             game->SetCurrentAlliance(game->PoliticalOrgs[static_cast<size_t>(index)]);
     }
-    if (PaneHostScreen* host = SelectorPaneHost()) {
+    if (PaneHostScreen* host = CurrentPaneHost()) {
         if (auto* panel = dynamic_cast<FixedInfoPanel*>(host->GetPaneByNumber(FixedInfoPanel::kPaneNumber)))
             panel->Refresh();
     }

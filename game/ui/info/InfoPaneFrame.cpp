@@ -64,12 +64,7 @@ InfoPaneFrame::~InfoPaneFrame()
         tooltip->Hide();
 }
 
-PaneHostScreen* InfoPaneFrame::Host()
-{
-    if (InGameRoot* root = InGameRoot::Get())
-        return root->GetPaneHost();
-    return PaneHostScreen::GetCurrent();
-}
+PaneHostScreen* InfoPaneFrame::Host() { return CurrentPaneHost(); }
 
 void InfoPaneFrame::PlayClick()
 {

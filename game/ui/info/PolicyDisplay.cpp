@@ -25,12 +25,6 @@ const bool g_policyDisplayRegistered = [] {
     return true;
 }();
 
-PaneHostScreen* PolicyDisplayHost()
-{
-    if (InGameRoot* root = InGameRoot::Get())
-        return root->GetPaneHost();
-    return PaneHostScreen::GetCurrent();
-}
 
 constexpr float kDefaultContentSize = 500.0f;
 constexpr float kRowStep = 0.0833333f;
@@ -281,7 +275,7 @@ bool PolicyDisplay::OnCommand(const gbuiEvent& event)
         else if (id == kNextId)
             ShowCategory(currentView + 1 > kLastView ? 1 : currentView + 1);
         else if (id == kCloseId) {
-            if (PaneHostScreen* host = PolicyDisplayHost())
+            if (PaneHostScreen* host = CurrentPaneHost())
                 host->ShowPane(false, kPaneNumber);
         } else if (id == kKeyViewId)
             ShowKeyPolicies();

@@ -33,12 +33,6 @@ const bool g_supportDisplaysRegistered = [] {
     return true;
 }();
 
-PaneHostScreen* SupportDisplayHost()
-{
-    if (InGameRoot* root = InGameRoot::Get())
-        return root->GetPaneHost();
-    return PaneHostScreen::GetCurrent();
-}
 
 void PlaySupportDisplayClick()
 {
@@ -113,7 +107,7 @@ bool SupportLevelsDisplay::OnCommand(const gbuiEvent& event)
         return true;
     PlaySupportDisplayClick();
     if (event.m_controlId == kCloseId) {
-        if (PaneHostScreen* host = SupportDisplayHost())
+        if (PaneHostScreen* host = CurrentPaneHost())
             host->ShowPane(false, kPaneNumber);
     }
     return true;
@@ -191,7 +185,7 @@ bool SupportLevelsDisplayOther::OnCommand(const gbuiEvent& event)
     if (event.m_controlId == kCloseId) {
         firstSupport = secondSupport = nullptr;
         firstAlliance = secondAlliance = nullptr;
-        if (PaneHostScreen* host = SupportDisplayHost())
+        if (PaneHostScreen* host = CurrentPaneHost())
             host->ShowPane(false, kPaneNumber);
     }
     return true;

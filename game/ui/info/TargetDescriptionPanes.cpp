@@ -32,12 +32,6 @@ const bool g_targetDescriptionsRegistered = [] {
     return true;
 }();
 
-PaneHostScreen* DescriptionPaneHost()
-{
-    if (InGameRoot* root = InGameRoot::Get())
-        return root->GetPaneHost();
-    return PaneHostScreen::GetCurrent();
-}
 
 std::string LocalizedStatus(const char* id)
 {
@@ -83,7 +77,7 @@ bool TargetDescriptionPane::CreateLayout()
 
 void TargetDescriptionPane::OnLayoutShown()
 {
-    PaneHostScreen* host = DescriptionPaneHost();
+    PaneHostScreen* host = CurrentPaneHost();
     GamePane* selector = host ? host->GetPaneByNumber(kSelectorPane) : nullptr;
     gbuiBasicControl* area = selector ? selector->GetLayout().GetControlById(kSelectorAreaId) : nullptr;
     if (m_root && area)
@@ -176,7 +170,7 @@ void TargetDescriptionPane::PlayClick()
 
 void TargetDescriptionPane::ShowSubjectByName(const std::string& name)
 {
-    if (PaneHostScreen* host = DescriptionPaneHost())
+    if (PaneHostScreen* host = CurrentPaneHost())
         host->ShowSubjectByName(name);
 }
 
@@ -332,7 +326,7 @@ void TargetGroupDescriptionLayout::OnClicked(const gbuiEvent& event)
     if (!subject || (!regime && event.m_controlId != kMovementSupportId))
         return;
     GameData* game = GameData::GetCurrent();
-    PaneHostScreen* host = DescriptionPaneHost();
+    PaneHostScreen* host = CurrentPaneHost();
     if (!game || !host)
         return;
     if (auto* display = dynamic_cast<SupportBreakdownDisplay*>(host->GetPaneByNumber(SupportBreakdownDisplay::kPaneNumber))) {
@@ -347,7 +341,7 @@ void TargetGroupDescriptionLayout::OnClicked(const gbuiEvent& event)
 void TargetGroupDescriptionLayout::ShowOtherAlliances()
 {
     GameData* game = GameData::GetCurrent();
-    PaneHostScreen* host = DescriptionPaneHost();
+    PaneHostScreen* host = CurrentPaneHost();
     GamePane* pane = host ? host->GetPaneByNumber(OtherSupportDisplay::kPaneNumber) : nullptr;
     if (!game || !pane || !subject)
         return;

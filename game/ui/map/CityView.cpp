@@ -261,7 +261,7 @@ void CityView::BuildControls()
 
 bool CityView::CreateLayout()
 {
-    PaneHostScreen* host = GetMapPaneHost();
+    PaneHostScreen* host = CurrentPaneHost();
     if (host) {
         host->ShowPane(true, 27);
         host->ShowPane(true, 3);
@@ -304,7 +304,7 @@ bool CityView::CreateLayout()
 void CityView::OnLayoutShown()
 {
     m_scrollStart = QueryElapsedSeconds();
-    if (PaneHostScreen* host = GetMapPaneHost())
+    if (PaneHostScreen* host = CurrentPaneHost())
         host->ShowPane(true, 5);
 }
 
@@ -511,7 +511,7 @@ bool CityView::OnCommand(const gbuiEvent& event)
             if (m_clickPending && m_hoveredName && m_pressedName && std::strcmp(m_hoveredName, m_pressedName) == 0) {
                 if (GameServices* services = GetGameServices())
                     services->PlaySoundKey(kCityClickSound);
-                if (PaneHostScreen* host = GetMapPaneHost())
+                if (PaneHostScreen* host = CurrentPaneHost())
                     host->ShowSubjectByName(m_hoveredName);
             }
             m_clickPending = false;
@@ -610,7 +610,7 @@ void CityView::HideAndDelete()
     SetMouseCapture(false);
     ReleaseControlsTexture();
     // The information panel stays: views not built yet do not show it again.
-    if (PaneHostScreen* host = GetMapPaneHost())
+    if (PaneHostScreen* host = CurrentPaneHost())
         host->ShowPane(false, 4);
     m_spAccumulator = nullptr;
     GamePane::HideAndDelete();

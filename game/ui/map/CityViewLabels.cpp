@@ -15,6 +15,7 @@
 #include "NiApplication.h"
 #include "NiCamera.h"
 #include "PaneHost.h"
+#include "InGameRoot.h"
 #include "NationalMapScreen.h"
 #include "ZQBaseFont.h"
 #include "gbuiBasicControl.h"
@@ -245,7 +246,7 @@ void CityView::OnLabelEvent(const gbuiEvent& event)
     const bool noOverlay = m_supportIndex == -1 && m_demographicKind == -1;
     int32_t code = event.m_code;
     if (code == kLabelDefault) {
-        if (PaneHostScreen* host = GetMapPaneHost(); host && label->text)
+        if (PaneHostScreen* host = CurrentPaneHost(); host && label->text)
             host->ShowSubjectByName(label->text);
         code = kLabelLeave;
     }

@@ -128,13 +128,6 @@ CVectorMap* GetGameMap()
     return map ? &map->Map() : nullptr;
 }
 
-PaneHostScreen* GetMapPaneHost()
-{
-    if (InGameRoot* root = InGameRoot::Get())
-        if (root->GetPaneHost())
-            return root->GetPaneHost();
-    return PaneHostScreen::GetCurrent();
-}
 
 bool IsRouteBlocked(const CTransportPath& path)
 {
@@ -242,7 +235,7 @@ void NationalMapPane::BuildControls()
 
 bool NationalMapPane::CreateLayout()
 {
-    if (PaneHostScreen* host = GetMapPaneHost()) {
+    if (PaneHostScreen* host = CurrentPaneHost()) {
         host->ShowPane(true, kTacticAssembly);
         host->ShowPane(false, kCharacterTacticList);
         host->ShowPane(true, kJumpMapPane);
@@ -520,7 +513,7 @@ bool NationalMapPane::OnMapClick(const gbuiEvent& event)
     const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
     const float rx = std::clamp(event.m_position[0] / metrics->width, 0.0f, 1.0f);
     const float ry = std::clamp(event.m_position[1] / metrics->height, 0.0f, 1.0f);
-    PaneHostScreen* host = GetMapPaneHost();
+    PaneHostScreen* host = CurrentPaneHost();
     const int32_t label = m_pMap->GetRegionLabelAt(rx, ry);
     if (label >= 2 && static_cast<size_t>(label - 2) < m_pMap->m_regions.size()) {
         const CRegionData& region = m_pMap->m_regions[static_cast<size_t>(label - 2)];

@@ -111,9 +111,6 @@ private:
 
 // The game's national map; null without a game or a map.
 CVectorMap* GetGameMap();
-// The pane host of the current game (the in-game root's, else the last made).
-class PaneHostScreen;
-PaneHostScreen* GetMapPaneHost();
 // Whether a transport path cannot be travelled: a path with a missing end
 // counts as open.
 class CTransportPath;

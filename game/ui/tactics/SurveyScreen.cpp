@@ -139,12 +139,6 @@ const bool g_surveyScreenRegistered = [] {
     return true;
 }();
 
-PaneHostScreen* SurveyHost()
-{
-    if (InGameRoot* root = InGameRoot::Get())
-        return root->GetPaneHost();
-    return PaneHostScreen::GetCurrent();
-}
 
 }  // namespace
 
@@ -290,7 +284,7 @@ bool SurveyScreen::OnCommand(const gbuiEvent& event)
         GameApp* app = GameApp::Get();
         if (app && app->m_soundList)
             app->m_soundList->PlaySound(SoundAssetList::KEY_CLICK, 1, 0.0f);
-        PaneHostScreen* host = SurveyHost();
+        PaneHostScreen* host = CurrentPaneHost();
         if (event.m_controlId == kSubmitId && host) {
             host->ShowPane(false, kPaneNumber);
             if (auto* assembly = dynamic_cast<TacticAssembly*>(host->GetPaneByNumber(TacticAssembly::kPaneNumber))) {

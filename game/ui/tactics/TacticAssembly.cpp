@@ -46,12 +46,6 @@ const bool g_tacticAssemblyRegistered = [] {
     return true;
 }();
 
-PaneHostScreen* AssemblyHost()
-{
-    if (InGameRoot* root = InGameRoot::Get())
-        return root->GetPaneHost();
-    return PaneHostScreen::GetCurrent();
-}
 
 void PlayAssemblyClick()
 {
@@ -482,7 +476,7 @@ void TacticAssembly::UpdateAt(double seconds)
 
 void TacticAssembly::ShowPanes(int32_t show, int32_t hideA, int32_t hideB)
 {
-    PaneHostScreen* host = AssemblyHost();
+    PaneHostScreen* host = CurrentPaneHost();
     if (!host)
         return;
     host->ShowPane(false, hideA);
@@ -493,7 +487,7 @@ void TacticAssembly::ShowPanes(int32_t show, int32_t hideA, int32_t hideB)
 
 void TacticAssembly::ShowOverlayMessage(const std::string& text)
 {
-    PaneHostScreen* host = AssemblyHost();
+    PaneHostScreen* host = CurrentPaneHost();
     if (auto* overlay = host ? dynamic_cast<MessageOverlay*>(host->GetPaneByNumber(kOverlayPane)) : nullptr)
         overlay->SetMessage(text.c_str());
 }
@@ -539,7 +533,7 @@ bool TacticAssembly::OnCommand(const gbuiEvent& event)
     };
     if (id > 22997 || id == kActorNameId || id == kActorPromptId) {
         if (code == 1) {
-            if (PaneHostScreen* host = AssemblyHost()) {
+            if (PaneHostScreen* host = CurrentPaneHost()) {
                 host->ShowPane(true, kCharacterPane);
                 host->ShowPane(false, kTacticPane);
                 host->ShowPane(false, kTargetPane);
@@ -564,7 +558,7 @@ bool TacticAssembly::OnCommand(const gbuiEvent& event)
         Clear();
         break;
     case kSurveyId:
-        if (PaneHostScreen* host = AssemblyHost())
+        if (PaneHostScreen* host = CurrentPaneHost())
             host->ShowPane(true, kSurveyPane);
         break;
     case kTacticId:
@@ -676,7 +670,7 @@ void TacticAssembly::SubmitTactic()
             r.Reset();
         }
     }
-    if (PaneHostScreen* host = AssemblyHost()) {
+    if (PaneHostScreen* host = CurrentPaneHost()) {
         if (auto* info = dynamic_cast<FixedInfoPanel*>(host->GetPaneByNumber(FixedInfoPanel::kPaneNumber)))
             info->Refresh();
         if (auto* nav = dynamic_cast<NavPanel*>(host->GetPaneByNumber(NavPanel::kPaneNumber)))
@@ -719,7 +713,7 @@ void PopupSubmitWarning::OnLayoutShown() { MirrorOption(); }
 
 void PopupSubmitWarning::GoOn()
 {
-    PaneHostScreen* host = AssemblyHost();
+    PaneHostScreen* host = CurrentPaneHost();
     if (host)
         host->ShowPane(false, kPaneNumber);
     int32_t selected = 0;
@@ -742,7 +736,7 @@ bool PopupSubmitWarning::OnCommand(const gbuiEvent& event)
     if (event.m_code != 1)
         return true;
     PlayAssemblyClick();
-    PaneHostScreen* host = AssemblyHost();
+    PaneHostScreen* host = CurrentPaneHost();
     switch (event.m_controlId) {
     case kSubmitId:
         if (auto* assembly =

@@ -37,12 +37,6 @@ const bool g_tacticSelectorRegistered = [] {
     return true;
 }();
 
-PaneHostScreen* TacticSelectorHost()
-{
-    if (InGameRoot* root = InGameRoot::Get())
-        return root->GetPaneHost();
-    return PaneHostScreen::GetCurrent();
-}
 
 struct KindText {
     const char* name;
@@ -524,7 +518,7 @@ void TacticSelectorLayout::TakeChoice()
         t.numDaysTravel = 0;
         t.numDaysExecution = std::max(travelDays, 1);
     }
-    if (PaneHostScreen* host = TacticSelectorHost()) {
+    if (PaneHostScreen* host = CurrentPaneHost()) {
         if (auto* assembly =
                 dynamic_cast<TacticAssemblyRefresher*>(host->GetPaneByNumber(TacticAssemblyRefresher::kPaneNumber)))
             assembly->RefreshAssembly();
@@ -554,7 +548,7 @@ bool TacticSelectorLayout::OnCommand(const gbuiEvent& event)
         gbuiBasicControl* ok = m_layout.GetControlById(kOkId);
         if (event.m_code == 4 && ok && !ok->IsOutOfPlay()) {
             TakeChoice();
-            if (PaneHostScreen* host = TacticSelectorHost())
+            if (PaneHostScreen* host = CurrentPaneHost())
                 host->ShowPane(false, kPaneNumber);
         }
         return true;
@@ -616,13 +610,13 @@ bool TacticSelectorLayout::OnCommand(const gbuiEvent& event)
     case kOkId:
         if (pressed) {
             TakeChoice();
-            if (PaneHostScreen* host = TacticSelectorHost())
+            if (PaneHostScreen* host = CurrentPaneHost())
                 host->ShowPane(false, kPaneNumber);
         }
         break;
     case kCloseId:
         if (pressed) {
-            if (PaneHostScreen* host = TacticSelectorHost())
+            if (PaneHostScreen* host = CurrentPaneHost())
                 host->ShowPane(false, kPaneNumber);
         }
         break;

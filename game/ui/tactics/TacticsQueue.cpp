@@ -40,12 +40,6 @@ const bool g_tacticsQueueViewRegistered = [] {
     return true;
 }();
 
-PaneHostScreen* QueueHost()
-{
-    if (InGameRoot* root = InGameRoot::Get())
-        return root->GetPaneHost();
-    return PaneHostScreen::GetCurrent();
-}
 
 void SetQueueEnabled(gbuiBasicControl* control, bool on)
 {
@@ -152,7 +146,7 @@ int32_t TacticsQueue::PageCount() const
 bool TacticsQueue::CreateLayout()
 {
     (void)g_tacticsQueueViewRegistered;
-    if (PaneHostScreen* host = QueueHost()) {
+    if (PaneHostScreen* host = CurrentPaneHost()) {
         host->ShowPane(true, TacticAssembly::kPaneNumber);
         host->ShowPane(false, 1);
         host->ShowPane(true, 3);
@@ -401,7 +395,7 @@ void TacticsQueue::Refresh()
     if (names)
         names->SetSelectedIndex(m_view->m_selectedRow, true, true);
     UpdateButtons();
-    if (PaneHostScreen* host = QueueHost()) {
+    if (PaneHostScreen* host = CurrentPaneHost()) {
         if (auto* info = dynamic_cast<FixedInfoPanel*>(host->GetPaneByNumber(FixedInfoPanel::kPaneNumber)))
             info->Refresh();
     }
@@ -500,7 +494,7 @@ void TacticsQueue::CopyTactic()
     r.numDaysPersuasion = 0;
     r.numDaysDelay = 0;
     game->EvaluateTacticUnderConstruction(nullptr);
-    if (PaneHostScreen* host = QueueHost()) {
+    if (PaneHostScreen* host = CurrentPaneHost()) {
         if (auto* assembly = dynamic_cast<TacticAssembly*>(host->GetPaneByNumber(TacticAssembly::kPaneNumber)))
             assembly->Refresh();
     }

@@ -33,12 +33,6 @@ const bool g_targetSelectorRegistered = [] {
     return true;
 }();
 
-PaneHostScreen* TargetSelectorHost()
-{
-    if (InGameRoot* root = InGameRoot::Get())
-        return root->GetPaneHost();
-    return PaneHostScreen::GetCurrent();
-}
 
 constexpr int32_t kBuildingPane = TargetBuildingDescriptionLayout::kPaneNumber;
 constexpr int32_t kCharacterPane = TargetCharacterDescriptionLayout::kPaneNumber;
@@ -271,7 +265,7 @@ void TargetSelectorLayout::Update()
 
 void TargetSelectorLayout::HideDescriptions(int32_t except)
 {
-    PaneHostScreen* host = TargetSelectorHost();
+    PaneHostScreen* host = CurrentPaneHost();
     if (!host)
         return;
     for (int32_t number : {kBuildingPane, kCharacterPane, kGroupPane, kAlliancePane}) {
@@ -283,7 +277,7 @@ void TargetSelectorLayout::HideDescriptions(int32_t except)
 void TargetSelectorLayout::ShowDescription(int32_t number)
 {
     HideDescriptions(number);
-    PaneHostScreen* host = TargetSelectorHost();
+    PaneHostScreen* host = CurrentPaneHost();
     GamePane* pane = host ? host->GetPaneByNumber(number) : nullptr;
     if (!pane)
         return;
@@ -381,7 +375,7 @@ void TargetSelectorLayout::OnTreeSelection(int32_t code)
 
 void TargetSelectorLayout::Close(const int32_t* order, int count)
 {
-    PaneHostScreen* host = TargetSelectorHost();
+    PaneHostScreen* host = CurrentPaneHost();
     if (!host)
         return;
     for (int i = 0; i < count; ++i)
@@ -402,7 +396,7 @@ void TargetSelectorLayout::TakeChoice()
     t.targetNeighborhood = targetNeighborhood;
     t.targetCity = targetCity;
     game->EvaluateTacticUnderConstruction(nullptr);
-    PaneHostScreen* host = TargetSelectorHost();
+    PaneHostScreen* host = CurrentPaneHost();
     if (host) {
         if (auto* assembly =
                 dynamic_cast<TacticAssemblyRefresher*>(host->GetPaneByNumber(TacticAssemblyRefresher::kPaneNumber)))
@@ -439,7 +433,7 @@ bool TargetSelectorLayout::OnCommand(const gbuiEvent& event)
     }
     case kInfoId:
         if (selectedItem && selectedItem->GetText()) {
-            if (PaneHostScreen* host = TargetSelectorHost())
+            if (PaneHostScreen* host = CurrentPaneHost())
                 host->ShowSubjectByName(selectedItem->GetText());
         }
         break;
