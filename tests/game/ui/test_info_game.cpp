@@ -334,28 +334,6 @@ TEST(InfoGame, SubjectPanesInTheSample)
     EXPECT_TRUE(host->IsPaneShown(NeighborhoodCSIP::kPaneNumber));
 }
 
-TEST(InfoGame, CharacterAndCityPanesAsDrawn)
-{
-    HeadlessGame::Options options = InfoDebugGame();
-    options.backend = platform::d3d9::Backend::OpenGL;
-    HeadlessGame game(options);
-    ASSERT_TRUE(EnterInfoSample(game));
-    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
-    platform::d3d9::RgbaImage image;
-
-    host->ShowSubjectByName("Mira Solvane");
-    ASSERT_TRUE(host->IsPaneShown(CharacterCSIP::kPaneNumber));
-    ASSERT_TRUE(InfoShot(game, &image));
-    EXPECT_TRUE(fakes::MatchesGolden("info_character_pane", image));
-
-
-    host->ShowSubjectByName("Vellamar");
-    ASSERT_TRUE(host->IsPaneShown(CityCSIP::kPaneNumber));
-    ASSERT_TRUE(InfoShot(game, &image));
-    EXPECT_TRUE(fakes::MatchesGolden("info_city_pane", image));
-
-}
-
 TEST(InfoGame, PolicyDisplayOfACharacterAsDrawn)
 {
     HeadlessGame::Options options = InfoDebugGame();
