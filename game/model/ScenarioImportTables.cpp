@@ -194,6 +194,8 @@ void ReadAllianceTable(GameData& game, const CsvTable& table)
         org->AcquireImageTextures();
         org->CollapseThreshold = Int(row, "Collapse Threshold");
         ReadPolicyPreferences(game, row, org->PolicyPreferences);
+        // The second list keeps the preferences the game starts with.
+        org->PolicyPreferences2 = org->PolicyPreferences;
         game.PoliticalOrgs.push_back(org);
         game.EstimateTexts.emplace_back();
         ReadKeyPolicies(game, row, org->KeyPolicies);

@@ -100,6 +100,20 @@ TEST_F(ImportTest, PolicyColumnsKeyPoliciesAndLabels)
     EXPECT_EQ(std::count(two->KeyPolicies.begin(), two->KeyPolicies.end(), 1), 0);
 }
 
+TEST_F(ImportTest, AllianceStartingPreferencesAreTheOnesRead)
+{
+    TempScenario scen;
+    scen.Write("Policies.csv", PolicyTable({{0, "Tax"}, {1, "Press"}}));
+    scen.Write("alliances.csv", "Name,Government,PlayerControlled,Tax,Press\nCouncil,1,0,8,1\nHarbour,0,1,2,\n");
+    GameData game;
+    scen.Load(game);
+    ASSERT_EQ(game.PoliticalOrgs.size(), 2u);
+    for (const PoliticalOrg* org : game.PoliticalOrgs)
+        EXPECT_EQ(org->PolicyPreferences2, org->PolicyPreferences) << org->Name;
+    EXPECT_EQ(game.PoliticalOrgs[0]->PolicyPreferences2[0], 8);
+    EXPECT_EQ(game.PoliticalOrgs[1]->PolicyPreferences2[1], 0);
+}
+
 TEST_F(ImportTest, PolicyTableRows)
 {
     TempScenario scen;
