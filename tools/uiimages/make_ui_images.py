@@ -22,6 +22,13 @@ TGA files, rows top first.
   slider_heads_slider.tga 16 x 16: the drop-down list's scroll thumb
   InfoMeter.tga           16 x 80: the information panes' meters, five
                           16-pixel cells from empty to full
+  SE_LevelCells.tga       256 x 96: the strategic estimate's level cells,
+                          14 x 14 at x 153 and y 10, 25, 42, 58 and 75 (0,
+                          1 to 3, 4 to 6, 7 to 9 and 10), red to green
+  SE_SubjectFrame.tga     96 x 96: the demographics page's picture before it
+                          takes the subject's, a grey frame
+  SE_PillarMarker.tga     24 x 24: the pillar-of-support marker, a gold
+                          column on a transparent ground
 
   GUI/Images/UI_Element_Character_Portraits.tga
                           256 x 256: the character portrait's atlas (frame
@@ -208,6 +215,36 @@ def info_meter(x, y):
     if cy >= fill or band == 0:
         return r, g, b, 255
     return 30, 30, 30, 200
+
+
+# The estimate's level cells: (top, colour) from level 0 to level 10.
+LEVEL_CELLS = ((10, (190, 60, 50)), (25, (220, 120, 50)), (42, (220, 190, 60)), (58, (150, 200, 70)),
+               (75, (70, 190, 90)))
+
+
+def level_cells(x, y):
+    if not 153 <= x < 167:
+        return 0, 0, 0, 0
+    for top, (r, g, b) in LEVEL_CELLS:
+        if top <= y < top + 14:
+            # A darker rim round the cell.
+            if x in (153, 166) or y in (top, top + 13):
+                return r // 2, g // 2, b // 2, 255
+            return r, g, b, 255
+    return 0, 0, 0, 0
+
+
+def subject_frame(x, y):
+    if x < 3 or y < 3 or x > 92 or y > 92:
+        return 120, 125, 135, 255
+    return 40, 46, 58, 255
+
+
+def pillar_marker(x, y):
+    # Capital, shaft and base of a column.
+    if 3 <= y <= 5 and 4 <= x <= 19 or 18 <= y <= 20 and 4 <= x <= 19 or 6 <= y <= 17 and 8 <= x <= 15:
+        return 235, 200, 90, 255
+    return 0, 0, 0, 0
 
 
 # Support-level frame colours, by cell (x, y) on the 68-pixel grid.
@@ -400,6 +437,9 @@ PICTURES = {
     "comboOpen.tga": (128, 96, combo_open),
     "slider_heads_slider.tga": (16, 16, slider_thumb),
     "InfoMeter.tga": (16, 80, info_meter),
+    "SE_LevelCells.tga": (256, 96, level_cells),
+    "SE_SubjectFrame.tga": (96, 96, subject_frame),
+    "SE_PillarMarker.tga": (24, 24, pillar_marker),
 }
 
 

@@ -3,7 +3,7 @@
 #include "Building.h"
 #include "Character.h"
 #include "ErrorPanes.h"
-#include "EstimateControl.h"
+#include "SEControlLayout.h"
 #include "ExitPrompt.h"
 #include "GameData.h"
 #include "GameServices.h"

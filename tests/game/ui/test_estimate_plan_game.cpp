@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "EstimateControl.h"
+#include "SEControlLayout.h"
 #include "GameData.h"
 #include "Group.h"
 #include "HeadlessGame.h"

@@ -70,7 +70,9 @@ TEST(IntoGame, FromTheMenuThroughTheLoadingScreenToASevenDayTurn)
 
     InGameRoot* root = InGameRoot::Get();
     ASSERT_TRUE(root->StartSucceeded());
-    EXPECT_EQ(root->GetCurrentViewIndex(), InGameRoot::kEstimateView);
+    // The game opens on the strategic estimate's background page, which is
+    // never the current view and covers the HUD.
+    EXPECT_EQ(root->GetCurrentViewIndex(), -1);
     PaneHostScreen* host = root->GetPaneHost();
     ASSERT_NE(host, nullptr);
     std::vector<int32_t> shown;
@@ -78,7 +80,7 @@ TEST(IntoGame, FromTheMenuThroughTheLoadingScreenToASevenDayTurn)
         if (host->IsPaneShown(n))
             shown.push_back(n);
     }
-    EXPECT_EQ(shown, (std::vector<int32_t>{2, 3, 5, 27}));
+    EXPECT_EQ(shown, (std::vector<int32_t>{49, 50}));
 
     // Turns of what is left of seven days; an urgent message ends a turn
     // early, and the player reads it (the message pane clears the flag)

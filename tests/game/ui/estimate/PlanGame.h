@@ -14,7 +14,20 @@
 #include "PoliticalOrg.h"
 #include "Scenario.h"
 #include "SupportSet.h"
+#include "SE2A_Goals_Vision.h"
+#include "SE2B_Pillars_Support.h"
+#include "SE2E_Manifesto.h"
+#include "SE2NotesPages.h"
+#include "SE3A_Cost_Benefit_Analysis.h"
+#include "SE4A_VictoryConditions.h"
+#include "SE4B_PhasesAndObjectives.h"
 #include "tests/game/ui/hud/HudGame.h"
+
+template <class Page>
+GamePane* MakePlanPage(const PaneTableEntry&)
+{
+    return new Page();
+}
 
 class PlanGameTest : public HudGameTest {
 protected:
@@ -87,7 +100,19 @@ protected:
         EXPECT_EQ(game->Phases.size(), 1u);
         game->MaxDays = 100;
     }
-    void SetUp() override { Enter(); }
+    void SetUp() override
+    {
+        // Other tests of the program stand probes in for some pages.
+        PaneHostScreen::SetPaneMaker(58, MakePlanPage<SE2A_Goals_Vision>);
+        PaneHostScreen::SetPaneMaker(59, MakePlanPage<SE2B_Pillars_Support>);
+        PaneHostScreen::SetPaneMaker(60, MakePlanPage<SE2C_Strengths_Weaknesses>);
+        PaneHostScreen::SetPaneMaker(61, MakePlanPage<SE2D_Assumptions>);
+        PaneHostScreen::SetPaneMaker(62, MakePlanPage<SE2E_Manifesto>);
+        PaneHostScreen::SetPaneMaker(63, MakePlanPage<SE3A_Cost_Benefit_Analysis>);
+        PaneHostScreen::SetPaneMaker(64, MakePlanPage<SE4A_VictoryConditions>);
+        PaneHostScreen::SetPaneMaker(65, MakePlanPage<SE4B_PhasesAndObjectives>);
+        Enter();
+    }
 
     template <typename Page>
     Page& PageOf()

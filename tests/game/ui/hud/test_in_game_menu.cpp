@@ -6,7 +6,7 @@
 
 #include "Character.h"
 #include "ErrorPanes.h"
-#include "EstimateControl.h"
+#include "SEControlLayout.h"
 #include "ExitPrompt.h"
 #include "InGameMenu.h"
 #include "SavePopups.h"
@@ -138,7 +138,10 @@ TEST_F(InGameMenuTest, TheNextTurnPopupGoesToTheStrategicEstimate)
     Host().ShowPane(true, LayoutPopupNextTurn::kPaneNumber);
     auto& popup = dynamic_cast<LayoutPopupNextTurn&>(*Host().GetPaneByNumber(35));
     EXPECT_TRUE(popup.OnCommand(Event(1, LayoutPopupNextTurn::kEstimateId)));
-    EXPECT_EQ(root->GetCurrentViewIndex(), InGameRoot::kEstimateView);
+    // The estimate is never the current view: the view before it is kept
+    // to go back to.
+    EXPECT_EQ(root->GetCurrentViewIndex(), -1);
+    EXPECT_EQ(root->GetPreviousView(), 2);
     // At the victory conditions, section III.
     auto& estimate = dynamic_cast<SEControlLayout&>(*Host().GetPaneByNumber(SEControlLayout::kPaneNumber));
     EXPECT_EQ(estimate.GetSection(), 2);

@@ -29,6 +29,14 @@ protected:
         game->PoliticalOrgs.push_back(player);
         game->ActiveAlliance = player;
     }
+    // The game opens on the strategic estimate, which covers the HUD: the
+    // panels are shown as the map views show them.
+    void Enter()
+    {
+        HudGameTest::Enter();
+        for (int32_t number : {27, 3, 2, 5})
+            Host().ShowPane(true, number);
+    }
     NavPanel& Panel() { return dynamic_cast<NavPanel&>(*Host().GetPaneByNumber(NavPanel::kPaneNumber)); }
     std::string FieldText() { return Control(2, NavPanel::kTurnLengthId)->GetText(); }
     void Press(int32_t id) { Panel().OnCommand(Event(1, id)); }

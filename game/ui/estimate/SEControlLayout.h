@@ -38,6 +38,9 @@ public:
     void ShowPreviousPage();
     void ShowNextPage();
 
+    // The background style of a caption this wide (in the tab's units).
+    static int32_t TabStyleForWidth(float width);
+
     int32_t GetSection() const { return m_section; }
     int32_t GetTab() const { return m_tab; }
     const std::string& GetPageName() const { return m_pageName; }

@@ -1,4 +1,4 @@
-#include "EstimateControl.h"
+#include "SEControlLayout.h"
 
 #include <array>
 
@@ -6,6 +6,7 @@
 #include "GameServices.h"
 #include "InGameRoot.h"
 #include "PaneHost.h"
+#include "StrategicEstimateView.h"
 #include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScreenMetrics.h"
@@ -20,10 +21,10 @@ constexpr int32_t kListSelectionChanged = 25;
 // A tab's width before it takes its caption's, in pixels.
 constexpr float kTabStartWidth = 175.0f;
 
-GamePane* MakeEstimateControl(const PaneTableEntry&) { return new SEControlLayout(); }
+GamePane* MakeSEControlLayout(const PaneTableEntry&) { return new SEControlLayout(); }
 
 const bool g_estimateControlRegistered = [] {
-    PaneHostScreen::SetPaneMaker(SEControlLayout::kPaneNumber, MakeEstimateControl);
+    PaneHostScreen::SetPaneMaker(SEControlLayout::kPaneNumber, MakeSEControlLayout);
     return true;
 }();
 
@@ -134,6 +135,10 @@ SEControlLayout::~SEControlLayout()
 bool SEControlLayout::CreateLayout()
 {
     (void)g_estimateControlRegistered;
+    if (PaneHostScreen* host = CurrentPaneHost()) {
+        for (int32_t number : {1, 27, 3, 2, 5})
+            host->ShowPane(false, number);
+    }
     if (!GameData::GetCurrent())
         return false;
     if (!LoadLayout(kLayout, nullptr, true))
@@ -155,19 +160,23 @@ gbuiBasicControl* SEControlLayout::GetTabButton(int32_t index)
     return m_layout.GetControlById(kEstimateTabIds[static_cast<size_t>(index)]);
 }
 
+int32_t SEControlLayout::TabStyleForWidth(float width)
+{
+    if (width < 0.0825f)
+        return kNarrowStyle;
+    if (width < 0.11875f)
+        return kMediumStyle;
+    if (width < 0.15625f)
+        return kWideStyle;
+    return kWidestStyle;
+}
+
 void SEControlLayout::StyleTab(gbuiBasicControl& tab)
 {
     const float width = EstimateTabTextWidth(tab);
     if (BasicControlStyle* style = m_layout.FindStyleById(kTabStyle))
         tab.SetStyle(style);
-    int32_t byWidth = kWidestStyle;
-    if (width < 0.0825f)
-        byWidth = kNarrowStyle;
-    else if (width < 0.11875f)
-        byWidth = kMediumStyle;
-    else if (width < 0.15625f)
-        byWidth = kWideStyle;
-    if (BasicControlStyle* style = m_layout.FindStyleById(byWidth))
+    if (BasicControlStyle* style = m_layout.FindStyleById(TabStyleForWidth(width)))
         tab.SetStyle(style);
     tab.Show(false);
 }
@@ -261,7 +270,7 @@ void SEControlLayout::ShowNextPage()
 bool SEControlLayout::OnCommand(const gbuiEvent& event)
 {
     InGameRoot* root = InGameRoot::Get();
-    if (!GameData::GetCurrent() || !root)
+    if (!GameData::GetCurrent() || !root || !GetStrategicEstimateView())
         return false;
     if (event.m_code == 1 || event.m_code == kListSelectionChanged) {
         if (GameServices* services = GetGameServices())
@@ -289,6 +298,10 @@ bool SEControlLayout::OnCommand(const gbuiEvent& event)
         }
         return true;
     }
+    // The tabs and the step and close buttons act on a press only: a hover
+    // must not switch pages.
+    if (event.m_code != 1)
+        return true;
     for (int32_t i = 0; i < kTabCount; ++i) {
         if (id == kEstimateTabIds[static_cast<size_t>(i)]) {
             ShowSection(m_section, i);

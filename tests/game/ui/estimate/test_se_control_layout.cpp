@@ -1,13 +1,14 @@
-// The strategic estimate's section control in a running in-game root: the
-// tabs of each section, the page each pair shows, the walk of Previous and
-// Next, the tab backgrounds by caption width and the way back.
+// The strategic estimate's section control and view in a running in-game
+// root: the tabs of each section, the page each pair shows, the walk of
+// Previous and Next, the tab backgrounds by caption width and the way back.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "EstimateControl.h"
 #include "PlaceholderPane.h"
+#include "SEControlLayout.h"
+#include "StrategicEstimateView.h"
 #include "tests/game/ui/hud/HudGame.h"
 
 namespace {
@@ -61,9 +62,13 @@ protected:
 
 TEST_F(EstimateControlTest, TheFirstPageIsTheBackgroundWithPreviousDisabled)
 {
-    ASSERT_FALSE(Host().IsPaneShown(49));
-    Estimate().ShowSection(0, 0);
+    // A new game opens on the estimate, which is never the current view.
+    EXPECT_NE(GetStrategicEstimateView(), nullptr);
+    EXPECT_EQ(root->GetCurrentViewIndex(), -1);
+    EXPECT_EQ(root->GetPreviousView(), InGameRoot::kCityView);
     EXPECT_TRUE(Host().IsPaneShown(49));
+    for (int32_t number : {1, 2, 3, 5, 27})
+        EXPECT_FALSE(Host().IsPaneShown(number)) << number;
     EXPECT_TRUE(Host().IsPaneShown(50));
     EXPECT_EQ(Estimate().GetPageName(), "Background");
     EXPECT_EQ(Tabs(), "A. Background+*|B. Demographics+|Geographic-|Societal-|-|-|");
@@ -166,6 +171,87 @@ TEST_F(EstimateControlTest, TabsTakeTheirCaptionsWidthAndABackgroundByIt)
     // An empty caption is the narrowest.
     EXPECT_EQ(estimate.GetTabButton(5)->GetStyle(), estimate.GetLayout().FindStyleById(SEControlLayout::kNarrowStyle));
     EXPECT_EQ(estimate.GetTabButton(5)->m_w, 0.0f);
+}
+
+TEST_F(EstimateControlTest, EveryPairShowsItsPageAndButtons)
+{
+    // Per pair: the page shown, the tabs (caption, + enabled or -, * when
+    // selected), and Previous and Next enabled.
+    const struct {
+        int32_t section, tab, page;
+        const char* tabs;
+        bool previous, next;
+    } cases[] = {
+        {0, 0, 50, "A. Background+*|B. Demographics+|Geographic-|Societal-|-|-|", false, true},
+        {0, 1, 51, "A. Background+|B. Demographics+*|Geographic+|Societal+*|-|-|", true, true},
+        {0, 2, 51, "A. Background+|B. Demographics+*|Geographic+*|Societal+|-|-|", true, true},
+        {0, 3, 51, "A. Background+|B. Demographics+*|Geographic+|Societal+*|-|-|", true, true},
+        {1, 0, 58, "A. Goals/Vision+*|B. Pillars of Support+|C. Strengths & Weaknesses+|D. Assumptions & Constraints+|E. Movement Manifesto+|F. Courses of Action+|", true, true},
+        {1, 1, 59, "A. Goals/Vision+|B. Pillars of Support+*|C. Strengths & Weaknesses+|D. Assumptions & Constraints+|E. Movement Manifesto+|F. Courses of Action+|", true, true},
+        {1, 2, 60, "A. Goals/Vision+|B. Pillars of Support+|C. Strengths & Weaknesses+*|D. Assumptions & Constraints+|E. Movement Manifesto+|F. Courses of Action+|", true, true},
+        {1, 3, 61, "A. Goals/Vision+|B. Pillars of Support+|C. Strengths & Weaknesses+|D. Assumptions & Constraints+*|E. Movement Manifesto+|F. Courses of Action+|", true, true},
+        {1, 4, 62, "A. Goals/Vision+|B. Pillars of Support+|C. Strengths & Weaknesses+|D. Assumptions & Constraints+|E. Movement Manifesto+*|F. Courses of Action+|", true, true},
+        {1, 5, 63, "A. Goals/Vision+|B. Pillars of Support+|C. Strengths & Weaknesses+|D. Assumptions & Constraints+|E. Movement Manifesto+|F. Courses of Action+*|", true, true},
+        {2, 0, 64, "A. Victory Conditions+*|-|-|-|-|-|", true, true},
+        {3, 0, 65, "A. Phases & Objectives+*|-|-|-|-|-|", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.section) + "," + std::to_string(c.tab));
+        Estimate().ShowSection(c.section, c.tab);
+        for (int32_t page = 50; page <= 65; ++page)
+            EXPECT_EQ(Host().IsPaneShown(page), page == c.page) << page;
+        EXPECT_EQ(Tabs(), c.tabs);
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(Selected(124 + i), i == c.section);
+        EXPECT_EQ(!Disabled(SEControlLayout::kPreviousId), c.previous);
+        EXPECT_EQ(!Disabled(SEControlLayout::kNextId), c.next);
+    }
+}
+
+TEST_F(EstimateControlTest, TabsAndStepsActOnAPressOnly)
+{
+    Estimate().ShowSection(0, 0);
+    // Hovering over a tab, Next or Close changes nothing.
+    for (int32_t code : {18, 19, 20, 25}) {
+        for (int32_t id : {int32_t{129}, int32_t{130}, int32_t{SEControlLayout::kNextId}, int32_t{SEControlLayout::kPreviousId}}) {
+            EXPECT_TRUE(Estimate().OnCommand(Event(code, id)));
+            EXPECT_EQ(Estimate().GetSection(), 0);
+            EXPECT_EQ(Estimate().GetTab(), 0);
+        }
+    }
+    root->SwitchView(2, false);
+    root->SwitchView(InGameRoot::kEstimateView, false);
+    EXPECT_TRUE(Estimate().OnCommand(Event(18, SEControlLayout::kCloseId)));
+    EXPECT_EQ(root->GetCurrentViewIndex(), -1);
+}
+
+TEST_F(EstimateControlTest, TheViewShowsTheLastPageAgain)
+{
+    Estimate().ShowSection(1, 3);
+    // Another view takes the estimate's panes away.
+    root->SwitchView(2, false);
+    Host().ShowEstimate(false);
+    root->SwitchView(InGameRoot::kEstimateView, false);
+    EXPECT_TRUE(Host().IsPaneShown(49));
+    EXPECT_TRUE(Host().IsPaneShown(61));
+    EXPECT_EQ(Estimate().GetPageName(), "Assumptions");
+    EXPECT_TRUE(tooltip.hidden);
+    EXPECT_EQ(root->GetCurrentViewIndex(), -1);
+}
+
+TEST_F(EstimateControlTest, WidthThresholdsChooseTheTabBackground)
+{
+    // Just below and at each threshold, in the tab's own units.
+    const struct {
+        float width;
+        int32_t style;
+    } cases[] = {
+        {0.0824f, SEControlLayout::kNarrowStyle},  {0.0825f, SEControlLayout::kMediumStyle},
+        {0.1187f, SEControlLayout::kMediumStyle},  {0.11875f, SEControlLayout::kWideStyle},
+        {0.1562f, SEControlLayout::kWideStyle},    {0.15625f, SEControlLayout::kWidestStyle},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SEControlLayout::TabStyleForWidth(c.width), c.style) << c.width;
 }
 
 TEST_F(EstimateControlTest, CloseGoesBackToTheViewBefore)
