@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SE2E_Manifesto.h"
+#include "SEControlLayout.h"
 #include "gbuiComboBox.h"
 #include "gbuiScrollbar.h"
 #include "tests/game/ui/estimate/PlanGame.h"
@@ -115,4 +116,18 @@ TEST_F(ManifestoTest, NameHoverShowsThePolicyDescription)
     EXPECT_EQ(tooltip.shown, "About policy 2");
     Send(page, 20, Page::kRows[2].name);
     EXPECT_TRUE(tooltip.hidden);
+}
+
+TEST_F(ManifestoTest, TheSectionControlsTabRefillsTheRows)
+{
+    Page& page = ShowCategory(3);
+    ASSERT_EQ(RowPolicies(page), (std::vector<int32_t>{10}));
+    // Policy 3 moves to category 3 while another page is shown.
+    game->PolicyCategories[3] = 3;
+    auto& sections = dynamic_cast<SEControlLayout&>(*Host().GetPaneByNumber(SEControlLayout::kPaneNumber));
+    sections.ShowSection(1, 0);
+    sections.ShowSection(1, 4);
+    page.DispatchEvents();
+    EXPECT_TRUE(Host().IsPaneShown(Page::kPaneNumber));
+    EXPECT_EQ(RowPolicies(page), (std::vector<int32_t>{3, 10}));
 }
