@@ -446,6 +446,15 @@ def masthead(x, y):
     return 30, 30, 34, 255
 
 
+def chart_separator(x, y):
+    """The information screen's interval rule: one 40-texel cell per
+    separator, a dotted grey line down the middle of each."""
+    u = x % 40
+    if u in (19, 20) and (y // 4) % 2 == 0:
+        return 90, 90, 100, 220
+    return 0, 0, 0, 0
+
+
 PICTURES = {
     "FrontEndBackground.tga": (256, 256, background),
     "FrontEndEmblem.tga": (128, 128, emblem),
@@ -455,6 +464,7 @@ PICTURES = {
     "comboOpen.tga": (128, 96, combo_open),
     "slider_heads_slider.tga": (16, 16, slider_thumb),
     "InfoMeter.tga": (16, 80, info_meter),
+    "InfoScreenSeparator.tga": (256, 64, chart_separator),
     "UnifiedMessageIcons.tga": (168, 640, message_icon),
     "UnifiedMessageMasthead.tga": (256, 32, masthead),
 }
