@@ -428,6 +428,70 @@ def sample_tables_pictures():
             for name, (w, h, fn) in out.items()}
 
 
+def message_icon(x, y):
+    """The message pane's icon atlas: 37 x 33 cells, unread at x 46, read at
+    x 127; public at y 534, secret at 566, advisor at 598. A plain seal in
+    the top corner stands for an alliance picture until one is set."""
+    if x < 32 and y < 32:
+        d2 = (x - 15.5) ** 2 + (y - 15.5) ** 2
+        return (150, 40, 40, 255) if d2 <= 14 * 14 else (0, 0, 0, 0)
+    for left, read in ((46, False), (127, True)):
+        for top, kind in ((534, "public"), (566, "secret"), (598, "advisor")):
+            u, v = x - left, y - top
+            if 0 <= u < 37 and 0 <= v < 33:
+                return message_cell(kind, read, u, v)
+    return 0, 0, 0, 0
+
+
+def message_cell(kind, read, u, v):
+    dim = 0.55 if read else 1.0
+    def shade(c):
+        return clamp(c[0] * dim), clamp(c[1] * dim), clamp(c[2] * dim), 255
+    if not (4 <= u <= 32 and 4 <= v <= 28):
+        return 0, 0, 0, 0
+    if kind == "public":
+        # A folded newspaper: paper, a dark masthead bar and column lines.
+        if v <= 9:
+            return shade((40, 40, 48))
+        if v % 4 == 1 and u not in (4, 32, 18):
+            return shade((110, 110, 120))
+        return shade((238, 236, 226))
+    if kind == "secret":
+        # A sealed envelope with a red wax dot.
+        if (u - 18) ** 2 + (v - 17) ** 2 <= 16:
+            return shade((200, 30, 30))
+        if u in (4, 32) or v in (4, 28) or abs((v - 4) - (14 - abs(u - 18)) * 0.9) < 0.8:
+            return shade((96, 72, 40))
+        return shade((236, 226, 196))
+    # An advisor: a head and shoulders on blue.
+    if (u - 18) ** 2 + (v - 12) ** 2 <= 25:
+        return shade((240, 210, 170))
+    if v >= 19 and abs(u - 18) <= (v - 15):
+        return shade((230, 230, 235))
+    return shade((50, 90, 160))
+
+
+def masthead(x, y):
+    """The newspaper's masthead: a black band with a light rule under it and
+    a row of blocky capitals."""
+    if y >= 29:
+        return 20, 20, 20, 255
+    if y in (26, 27):
+        return 200, 190, 160, 255
+    if 6 <= y <= 21 and 24 <= x < 232 and (x - 24) % 16 < 11 and not (12 <= y <= 14 and (x - 24) % 16 in (4, 5, 6)):
+        return 240, 236, 220, 255
+    return 30, 30, 34, 255
+
+
+def chart_separator(x, y):
+    """The information screen's interval rule: one 40-texel cell per
+    separator, a dotted grey line down the middle of each."""
+    u = x % 40
+    if u in (19, 20) and (y // 4) % 2 == 0:
+        return 90, 90, 100, 220
+    return 0, 0, 0, 0
+
+
 PICTURES = {
     "FrontEndBackground.tga": (256, 256, background),
     "FrontEndEmblem.tga": (128, 128, emblem),
@@ -440,6 +504,9 @@ PICTURES = {
     "SE_LevelCells.tga": (256, 96, level_cells),
     "SE_SubjectFrame.tga": (96, 96, subject_frame),
     "SE_PillarMarker.tga": (24, 24, pillar_marker),
+    "InfoScreenSeparator.tga": (256, 64, chart_separator),
+    "UnifiedMessageIcons.tga": (168, 640, message_icon),
+    "UnifiedMessageMasthead.tga": (256, 32, masthead),
 }
 
 
