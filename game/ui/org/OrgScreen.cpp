@@ -22,6 +22,7 @@
 #include "TooltipLayer.h"
 #include "gbuiButton.h"
 #include "gbuiDrawable.h"
+#include "gbuiFiles.h"
 #include "gbuiGlyph2D.h"
 #include "gbuiLib.h"
 #include "gbuiPanel.h"
@@ -128,8 +129,14 @@ OrgScreenView::OrgScreenView()
         supportIndex = movement && it != orgs.end() ? static_cast<int32_t>(it - orgs.begin()) * 4 : 0;
     }
     gbuiLib* lib = gbuiLib::Get();
-    if (FontManager* fonts = lib->GetFontManager())
+    // The font manager looks a font up by its file name in the toolkit's
+    // root folder: the root moves to the font's folder for the load.
+    if (FontManager* fonts = lib->GetFontManager()) {
+        const std::string root = GetGbuiRootFolder();
+        SetGbuiRootFolder((root + "\\gui\\images").c_str(), nullptr);
         m_pFont = fonts->GetFont(kFont);
+        SetGbuiRootFolder(root.c_str(), nullptr);
+    }
     for (int32_t i = 0; i < kBackgroundCount; ++i)
         m_backgrounds[i] = lib->GetTexture(kBackgroundFiles[i]);
     m_spElements = lib->GetTexture(kElements);

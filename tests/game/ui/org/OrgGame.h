@@ -25,10 +25,8 @@ protected:
             const std::string file = fs::path(std::string(name).substr(std::string(".\\gui\\images\\").size()));
             WritePicture(images / file);
         }
-        // The font manager looks for a font by its file name in the toolkit's
-        // root folder.
         fs::copy_file(fs::path(VLTR_SOURCE_DIR) / "data" / "GUI" / "Images" / "HandwrittenFont20.nff",
-                      folder.Root() / "handwrittenfont16.nff");
+                      images / "HandwrittenFont16.nff");
         game->GenPublic = new Group();
         game->GenPublic->Name = "General Public";
     }
