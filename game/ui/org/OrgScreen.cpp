@@ -36,6 +36,7 @@ const bool g_orgScreenViewRegistered = [] {
     return true;
 }();
 
+constexpr uint32_t kGroupBoxStyleFlags = 0x4408;
 constexpr float kPixelX = 1.0f / 800.0f;
 constexpr float kPixelY = 1.0f / 600.0f;
 
@@ -189,12 +190,14 @@ GroupBox::GroupBox(Group* g, int32_t id, OrgScreenView* view) : group(g), contro
     SetOrgTextColours(m_text, 0.4f);
     for (uint32_t& flags : m_text.m_textFlagsByState)
         flags = 75;
-    m_buttonStyle.m_flags = 8;
+    // Boxes are for the mouse: kept out of the tab order, so making and
+    // deleting hundreds of them does not rebuild it each time.
+    m_buttonStyle.m_flags = kGroupBoxStyleFlags;
     m_buttonStyle.m_focusRectangleColor = NiColorA(0.0f, 0.0f, 0.0f, 0.0f);
     m_buttonStyle.m_stringStyle = &m_text;
     m_buttonStyle.m_backgroundGlyphStyle = &m_background;
     m_buttonStyle.m_foregroundGlyphStyle = &m_frame;
-    m_iconStyle.m_flags = 8;
+    m_iconStyle.m_flags = kGroupBoxStyleFlags;
     m_iconStyle.m_focusRectangleColor = NiColorA(0.0f, 0.0f, 0.0f, 0.0f);
     m_iconStyle.m_backgroundGlyphStyle = &m_iconGlyph;
 
@@ -472,7 +475,6 @@ void LayoutOrgScreen::Rebuild()
             glyph->m_scaleY = static_cast<float>(h) / 256.0f;
             glyph->UpdateGeometry();
         }
-        box->SetParent(container);
         for (int32_t code : {1, 18, 19, 20})
             box->EnableEvent(code);
         box->SetEventSink(&m_layout.GetEventQueue());
@@ -531,6 +533,9 @@ void LayoutOrgScreen::Rebuild()
             icon->SetLevel(-1);
             m_characterBoxes.push_back(std::move(icon));
         }
+        // A column joins the screen whole: each control added inside the
+        // screen's tree would rebuild the tree's tab order.
+        box->SetParent(container);
         // The width as the toolkit holds it decides where the next column
         // starts (w + 9 pixels on with these fractions).
         x = static_cast<int32_t>(static_cast<double>(fw) * 800.0 + x + 10.0);
