@@ -39,8 +39,12 @@ TGA files, rows top first.
                           default badge is the movement's 16 x 16 fist,
                           drawn with the alliance symbols
   GUI/Images/org screen elements.tga
-                          164 x 80: the organisation screen's character
-                          icon cells
+                          164 x 225: the organisation screen's character
+                          icon cells, the group box background and its
+                          level frames
+  GUI/Images/UI_OrgScreen_AllianceBackground_*.tga
+                          256 x 256: the alliance columns' backgrounds,
+                          one per band and gray
   Scenarios/Sample/GUI/Images/UI_*.tga
                           the faces, alliance, group and building pictures
                           the Sample's tables name: a coloured tile each
@@ -366,10 +370,35 @@ def org_elements(x, y):
     if 132 <= x < 164 and 1 <= y < 15:
         selected = x >= 148
         return (255, 230, 120, 255) if selected else (200, 200, 210, 255)
-    # Backdrop (31, 30, 23 x 22).
-    if 31 <= x < 54 and 30 <= y < 52:
-        return 40, 48, 64, 255
+    # Group box background (1, 2, 86 x 48): paper with a dark edge; it
+    # covers the character icon's unused backdrop cell.
+    if 1 <= x < 87 and 2 <= y < 50:
+        if x in (1, 86) or y in (2, 49):
+            return 60, 70, 110, 255
+        return 236, 230, 212, 255
+    # Group level frames (82 x 24) at x = 1 by band on rows 72, 97, 122,
+    # 147 and 172, "none" on row 200: a two-pixel border of the band colour.
+    for band, top in enumerate((72, 97, 122, 147, 172, 200)):
+        if top <= y < top + 24 and 1 <= x < 83:
+            lx, ly = x - 1, y - top
+            if lx < 2 or ly < 2 or lx >= 80 or ly >= 22:
+                return (ORG_LEVEL_COLOURS[band] if band < 5 else (150, 150, 158)) + (255,)
+            return 0, 0, 0, 0
     return 0, 0, 0, 0
+
+
+# The alliance columns' backgrounds by band: a soft vertical wash.
+ORG_BACKGROUNDS = (("Red", (200, 90, 80)), ("Orange", (225, 150, 80)), ("Yellow", (230, 210, 110)),
+                   ("YellGr", (180, 215, 110)), ("Green", (110, 200, 120)), ("Gray", (170, 170, 176)))
+
+
+def org_background(colour):
+    def pixel(x, y):
+        shade = 1.0 - 0.25 * y / 255.0
+        if x < 3 or y < 3 or x >= 253 or y >= 253:
+            shade *= 0.6
+        return clamp(int(colour[0] * shade)), clamp(int(colour[1] * shade)), clamp(int(colour[2] * shade)), 255
+    return pixel
 
 
 def tile(colour, mark):
@@ -603,8 +632,11 @@ DATA_PICTURES = {
     os.path.join("Scenarios", "Sample", "Scenario Picture.bmp"): (227, 172, sample_picture, bmp),
     os.path.join("GUI", "Images", "UI_Element_Character_Portraits.tga"): (256, 256, portrait_atlas, tga),
     os.path.join("GUI", "Images", "UI_CHP_ACADEMIC_F_YNG_06.tga"): (64, 64, face((90, 110, 150)), tga),
-    os.path.join("GUI", "Images", "org screen elements.tga"): (164, 80, org_elements, tga),
+    os.path.join("GUI", "Images", "org screen elements.tga"): (164, 225, org_elements, tga),
 }
+for _band, _colour in ORG_BACKGROUNDS:
+    DATA_PICTURES[os.path.join("GUI", "Images", "UI_OrgScreen_AllianceBackground_%s.tga" % _band)] = (
+        256, 256, org_background(_colour), tga)
 DATA_PICTURES.update(sample_tables_pictures())
 
 for _key, _colour in CATEGORY_COLOURS.items():

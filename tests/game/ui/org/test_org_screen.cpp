@@ -1,0 +1,236 @@
+// The organisation screen's columns: sizes, slots, who is shown where, the
+// name fallbacks, and what clicking and hovering a box reach.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "OrgGame.h"
+
+namespace {
+
+TEST_F(OrgScreenTest, WithoutOrganisationsOnlyTheUnalignedColumnShows)
+{
+    for (PoliticalOrg* org : game->PoliticalOrgs)
+        delete org;
+    game->PoliticalOrgs.clear();
+    game->ActiveAlliance = nullptr;
+    Group* loose = AddGroupOf("Loose Ends", nullptr);
+    LayoutOrgScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->GetAllianceBoxes().size(), 1u);
+    gbuiButton* box = screen->GetAllianceBoxes()[0];
+    EXPECT_EQ(box->GetId(), 33000);
+    EXPECT_TRUE(box->m_state & GBUI_STATE_DISABLED);
+    EXPECT_STREQ(box->GetText() ? box->GetText() : "", "");
+    ASSERT_EQ(screen->GetGroupBoxes().size(), 2u);
+    EXPECT_EQ(screen->GetGroupBoxes()[0]->group, game->GenPublic);
+    EXPECT_EQ(screen->GetGroupBoxes()[1]->group, loose);
+    EXPECT_EQ(screen->GetGroupBoxes()[0]->button->GetParent(), box);
+}
+
+TEST_F(OrgScreenTest, ColumnSizesBySlots)
+{
+    // Regime: no groups; Movement: 7 groups; a third: 13.
+    PoliticalOrg* third = AddOrg("Third", false, false);
+    for (int i = 0; i < 7; ++i)
+        AddGroupOf("M" + std::to_string(i), movement);
+    for (int i = 0; i < 13; ++i)
+        AddGroupOf("T" + std::to_string(i), third);
+    LayoutOrgScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    const auto& boxes = screen->GetAllianceBoxes();
+    ASSERT_EQ(boxes.size(), 4u);
+    struct Row {
+        int column, width, height;
+    };
+    const Row rows[] = {{0, 97, 88}, {1, 194, 58 * 4 + 30}, {2, 291, 58 * 5 + 30}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(Px(boxes[row.column]->m_w), row.width) << row.column;
+        EXPECT_EQ(Py(boxes[row.column]->m_h), row.height) << row.column;
+    }
+    // Each column stands w + 9 pixels after the previous one.
+    EXPECT_EQ(Px(boxes[0]->m_x), 25);
+    EXPECT_EQ(Px(boxes[1]->m_x), 25 + 97 + 9);
+    EXPECT_EQ(Px(boxes[2]->m_x), 25 + 97 + 9 + 194 + 9);
+    // Slot 3 of two sub-columns: sub-column 1, row 1.
+    GroupBox* fourth = BoxOf(*screen, movement->MemberGroups[3]);
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(Px(fourth->button->m_x), 97 + 5);
+    EXPECT_EQ(Py(fourth->button->m_y), 58 + 30);
+    EXPECT_EQ(fourth->button->GetParent(), boxes[1]);
+    EXPECT_EQ(fourth->controlId, 23503);
+}
+
+TEST_F(OrgScreenTest, StraysTakeSlotsOfFourAndShowTwice)
+{
+    Group* regimeGroup = AddGroupOf("Loyalists", regime);
+    std::vector<Character*> strays;
+    for (int i = 0; i < 5; ++i)
+        strays.push_back(AddMember("S" + std::to_string(i), regimeGroup, movement));
+    LayoutOrgScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    gbuiButton* movementBox = screen->GetAllianceBoxes()[1];
+    EXPECT_EQ(Py(movementBox->m_h), 58 * 2 + 30);
+    for (int j = 0; j < 5; ++j) {
+        const auto boxes = BoxesOf(*screen, IndexOf(strays[j]));
+        ASSERT_EQ(boxes.size(), 2u) << j;
+        // Under the group, the marker says the alliances differ.
+        EXPECT_EQ(boxes[0]->button->m_state & GBUI_STATE_SELECTED, 0u);
+        OrgCharacterIcon* stray = boxes[1];
+        EXPECT_EQ(stray->panel->GetParent(), movementBox);
+        EXPECT_NE(stray->button->m_state & GBUI_STATE_SELECTED, 0u);
+        EXPECT_EQ(Px(stray->panel->m_x), j < 4 ? 22 * j + 5 : 5) << j;
+        EXPECT_EQ(Py(stray->panel->m_y), j < 4 ? 56 : 58 + 56) << j;
+    }
+}
+
+TEST_F(OrgScreenTest, LeaderAtTheEdgeMembersFrom27)
+{
+    Group* group = AddGroupOf("Students", movement);
+    Character* first = AddMember("First", group, movement);
+    Character* leader = AddMember("Leader", group, movement);
+    leader->LeaderOf = group;
+    Character* second = AddMember("Second", group, movement);
+    LayoutOrgScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Px(BoxesOf(*screen, IndexOf(leader))[0]->panel->m_x), 5);
+    EXPECT_EQ(Px(BoxesOf(*screen, IndexOf(first))[0]->panel->m_x), 27);
+    EXPECT_EQ(Px(BoxesOf(*screen, IndexOf(second))[0]->panel->m_x), 49);
+    EXPECT_EQ(Py(BoxesOf(*screen, IndexOf(second))[0]->panel->m_y), 56);
+}
+
+TEST_F(OrgScreenTest, TheDeadOnlyAsMostRecentlyKilledTheMissingNever)
+{
+    Group* group = AddGroupOf("Students", movement);
+    Character* dead = AddMember("Dead", group, movement);
+    dead->Status = model::kStatusDead;
+    Character* missing = AddMember("Missing", group, movement);
+    missing->Status = model::kStatusMissing;
+    Character* gone = AddMember("Gone", group, movement);
+    gone->Status = model::kStatusMissing2;
+    Character* loner = AddCharacter("Loner", movement);
+    {
+        LayoutOrgScreen* screen = Open();
+        ASSERT_NE(screen, nullptr);
+        for (const Character* c : {dead, missing, gone, loner})
+            EXPECT_TRUE(BoxesOf(*screen, IndexOf(c)).empty()) << c->Name;
+    }
+    movement->MostRecentlyKilled = dead;
+    LayoutOrgScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(BoxesOf(*screen, IndexOf(dead)).size(), 1u);
+}
+
+TEST_F(OrgScreenTest, LongNamesFallBackToTheShortNameThenTheAcronym)
+{
+    const std::string longName(60, 'W');
+    movement->Name = longName;
+    movement->ShortName = "Short";
+    regime->Name = longName;
+    regime->ShortName = std::string(40, 'W');
+    regime->Acronym = "RG";
+    LayoutOrgScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_STREQ(screen->GetAllianceBoxes()[0]->GetText(), "  RG");
+    EXPECT_STREQ(screen->GetAllianceBoxes()[1]->GetText(), "  Short");
+    movement->Name = "Mov";
+    screen = Open();
+    EXPECT_STREQ(screen->GetAllianceBoxes()[1]->GetText(), "  Mov");
+}
+
+TEST_F(OrgScreenTest, HoveringOneBoxOfACharacterHighlightsBoth)
+{
+    movement->Acronym = "MOV";
+    Group* group = AddGroupOf("Loyalists", regime);
+    Character* turncoat = AddMember("Turncoat", group, movement);
+    LayoutOrgScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    const auto boxes = BoxesOf(*screen, IndexOf(turncoat));
+    ASSERT_EQ(boxes.size(), 2u);
+    screen->OnCommand(From(18, boxes[1]->button));
+    for (OrgCharacterIcon* box : boxes)
+        EXPECT_NE(box->button->m_state & GBUI_STATE_HOT, 0u);
+    EXPECT_EQ(tooltip.shown, "Turncoat\nMovement\nMOV - Overall : No/None");
+    screen->OnCommand(From(20, boxes[0]->panel));
+    for (OrgCharacterIcon* box : boxes)
+        EXPECT_EQ(box->button->m_state & GBUI_STATE_HOT, 0u);
+    EXPECT_TRUE(tooltip.hidden);
+}
+
+TEST_F(OrgScreenTest, With501CharactersEventsReachTheBoxThatSentThem)
+{
+    Group* group = AddGroupOf("Crowd", movement);
+    for (int i = 0; i < 501; ++i)
+        AddMember("C" + std::to_string(i), group, movement);
+    LayoutOrgScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    GroupBox* groupBox = BoxOf(*screen, group);
+    OrgCharacterIcon* last = BoxesOf(*screen, 500)[0];
+    // The ids meet: the group's box and the 501st character share 23500.
+    ASSERT_EQ(groupBox->controlId, 23500);
+    ASSERT_EQ(last->panel->GetId(), 23500);
+    screen->OnCommand(From(18, groupBox->icon));
+    EXPECT_EQ(tooltip.shown.substr(0, 12), "Crowd\nMoveme");
+    screen->OnCommand(From(18, last->button));
+    EXPECT_EQ(tooltip.shown.substr(0, 5), "C500\n");
+    screen->OnCommand(From(1, last->panel));
+    ASSERT_FALSE(Host().GetHistory().empty());
+    EXPECT_EQ(Host().GetHistory().back(), "C500");
+    screen->OnCommand(From(1, groupBox->button));
+    EXPECT_EQ(Host().GetHistory().back(), "Crowd");
+}
+
+TEST_F(OrgScreenTest, AllianceBoxesTellTheirOrganisationAndTheFinalOneNothing)
+{
+    LayoutOrgScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    const auto& boxes = screen->GetAllianceBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[1]->GetId(), 32999);
+    screen->OnCommand(From(18, boxes[1]));
+    EXPECT_EQ(tooltip.shown, "Movement");
+    tooltip.shown.clear();
+    screen->OnCommand(From(18, boxes[2]));
+    EXPECT_EQ(tooltip.shown, "");
+    screen->OnCommand(From(1, boxes[0]));
+    ASSERT_FALSE(Host().GetHistory().empty());
+    EXPECT_EQ(Host().GetHistory().back(), "Regime");
+}
+
+TEST_F(OrgScreenTest, TheStateOutlivesTheVisit)
+{
+    movement->Acronym = "MOV";
+    LayoutOrgScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->displayText, "MOV - Overall");
+    EXPECT_EQ(screen->supportIndex, 4);
+    EXPECT_EQ(screen->displayKind, 2);
+    EXPECT_STREQ(screen->GetLayout().GetControlById(LayoutOrgScreen::kCategoryButtonId)->GetText(),
+                 "All Categories : ");
+    screen->displayText = "Fear";
+    screen->displayKind = 3;
+    screen->categoryText = "Labor";
+    root->SwitchView(InGameRoot::kEstimateView, true);
+    OrgScreenView* view = OrgScreenView::Get();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->pane, nullptr);
+    EXPECT_EQ(view->displayText, "Fear");
+    screen = Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->categoryText, "Labor");
+    EXPECT_STREQ(screen->GetLayout().GetControlById(LayoutOrgScreen::kDisplayButtonId)->GetText(), "Fear");
+}
+
+TEST_F(OrgScreenTest, BandsOfTheLooks)
+{
+    const std::pair<int32_t, float> rows[] = {{-3, 200}, {-1, 200}, {0, 72},   {1, 97},   {3, 97},  {4, 122},
+                                              {6, 122},  {7, 147},  {9, 147},  {10, 172}, {12, 172}};
+    for (const auto& [level, y] : rows) {
+        float x = 0.0f, cellY = 0.0f;
+        GroupBox::LevelCell(level, x, cellY);
+        EXPECT_EQ(x, 1.0f) << level;
+        EXPECT_EQ(cellY, y) << level;
+    }
+}
+
+}  // namespace
