@@ -104,8 +104,9 @@ clean:
 PACKAGES += libfreetype-dev fonts-dejavu-core
 
 # Makes data/Fonts/DejaVuSans.cel and its page (with their copies beside the
-# layouts in data/GUI/Layouts), the national map's three engine fonts in
-# data/GUI/Images and the 9-pixel font beside the layouts, again with celfont.
+# layouts in data/GUI/Layouts), the national map's three engine fonts and
+# the organisation screen's font in data/GUI/Images and the 9-pixel font
+# beside the layouts, again with celfont.
 .PHONY: fonts
 fonts: deps
 	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
@@ -115,6 +116,7 @@ fonts: deps
 	cp data/Fonts/DejaVuSans.cel data/Fonts/DejaVuSans_Image_0.tga data/GUI/Layouts/
 	mkdir -p data/GUI/Images
 	build/test/tools/celfont/celfont --nff --size 16 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/GUI/Images/FontHandWritten16.nff
+	build/test/tools/celfont/celfont --nff --size 16 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/GUI/Images/HandwrittenFont16.nff
 	build/test/tools/celfont/celfont --nff --size 20 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/GUI/Images/HandwrittenFont20.nff
 	build/test/tools/celfont/celfont --nff --size 14 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/GUI/Images/HandWrittenFont14.nff
 	build/test/tools/celfont/celfont --nff --size 9 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/GUI/Layouts/PS9.NFF

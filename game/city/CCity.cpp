@@ -2,6 +2,7 @@
 #include "CCity.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "CCityCamera.h"
 #include "CCitySunLight.h"
@@ -143,6 +144,15 @@ void CCity::Render()
     CCityTileGrid::Render();
     RenderBorder();
     SceneRenderHelper::EndSceneRender();
+}
+
+std::unique_ptr<CCityCamera> CCity::ReplaceCamera(std::unique_ptr<CCityCamera> camera)
+{
+    // A scene camera the city no longer holds would be left dangling.
+    if (m_pCamera && CurrentSceneCamera == m_pCamera->GetCamera())
+        CurrentSceneCamera = nullptr;
+    std::swap(m_pCamera, camera);
+    return camera;
 }
 
 void CCity::MakeCurrent()

@@ -52,6 +52,10 @@ public:
     void Render() override;
     // The camera joins the scene renderer and becomes the scene camera.
     void MakeCurrent();
+    // The city is seen through `camera` from now on (null: none); the camera
+    // it had is handed back. The scene camera is left alone: MakeCurrent
+    // follows.
+    std::unique_ptr<CCityCamera> ReplaceCamera(std::unique_ptr<CCityCamera> camera);
     void BuildBorder();
     void RenderBorder();
 

@@ -12,8 +12,9 @@ foreach(file DejaVuSans.cel DejaVuSans_Image_0.tga)
     message(FATAL_ERROR "${file}: differs from what celfont makes; run `make fonts`")
   endif()
 endforeach()
-# The national map's engine fonts, made with --nff.
-foreach(font FontHandWritten16:16 HandwrittenFont20:20 HandWrittenFont14:14)
+# The national map's engine fonts and the organisation screen's, made with
+# --nff.
+foreach(font FontHandWritten16:16 HandwrittenFont16:16 HandwrittenFont20:20 HandWrittenFont14:14)
   string(REPLACE ":" ";" parts ${font})
   list(GET parts 0 name)
   list(GET parts 1 size)

@@ -33,6 +33,12 @@ public:
     void Update() override;
 
     int32_t GetState() const { return m_state; }
+    // The fades before the date is held (states 0 to 3).
+    bool IsAnimating() const { return m_state >= 0 && m_state <= 3; }
+    // The date is held on screen (state 4).
+    bool IsHolding() const { return m_state == 4; }
+    // Plays the transition fade again; only while idle.
+    void Replay() { StartTransition(); }
     // Set by the in-game root once the day advance has stopped.
     void SetAdvanceFinished() { m_advanceFinished = true; }
     bool IsAdvanceFinished() const { return m_advanceFinished; }

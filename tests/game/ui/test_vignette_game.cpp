@@ -1,0 +1,374 @@
+// The vignette scheduler and the vignette view in a running Sample game on a
+// copy of the shipped data, with the debugging option set.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Building.h"
+#include "CCity.h"
+#include "CCityCamera.h"
+#include "CCityTileBldg.h"
+#include "CCityTileData.h"
+#include "CCityTileInstance.h"
+#include "CRallyAftermathVignette.h"
+#include "CRallyVignette.h"
+#include "CVignette.h"
+#include "CityRegistry.h"
+#include "CityVignetteQueue.h"
+#include "CMessageSystem.h"
+#include "CsvTable.h"
+#include "GameData.h"
+#include "Group.h"
+#include "Tactic.h"
+#include "HeadlessGame.h"
+#include "InGameRoot.h"
+#include "MainMenuScreen.h"
+#include "MessageOverlay.h"
+#include "PaneHost.h"
+#include "PopupVignetteScheduler.h"
+#include "ScenarioSelector.h"
+#include "Scenario.h"
+#include "SoundAssetList.h"
+#include "TurnOverlay.h"
+#include "VignetteView.h"
+#include "gbuiComboBox.h"
+#include "gbuiStyles.h"
+#include "platform/crt/CrtRand.h"
+#include "platform/win32/Keyboard.h"
+#include "tests/platform/GoldenImage.h"
+
+namespace {
+
+using fakes::HeadlessGame;
+
+template <class Test>
+bool VignetteFramesUntil(HeadlessGame& game, int limit, Test test)
+{
+    for (int i = 0; i < limit; ++i) {
+        if (test())
+            return true;
+        if (!game.Frames(1))
+            break;
+    }
+    return test();
+}
+
+HeadlessGame::Options VignetteGameOptions()
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n[options]\nDebugMode = 1\n";
+    return options;
+}
+
+bool EnterVignetteSample(HeadlessGame& game)
+{
+    return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
+           VignetteFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
+}
+
+PaneHostScreen* Host() { return InGameRoot::Get() ? InGameRoot::Get()->GetPaneHost() : nullptr; }
+
+PopupVignetteScheduler* Scheduler()
+{
+    PaneHostScreen* host = Host();
+    return host ? dynamic_cast<PopupVignetteScheduler*>(host->GetPaneByNumber(PopupVignetteScheduler::kPaneNumber))
+                : nullptr;
+}
+
+// Ctrl+V as the player types it.
+void PressCtrlV(HeadlessGame& game)
+{
+    platform::win32::SetKeyDown(VK_LCONTROL, true);
+    game.Key('V');
+    platform::win32::SetKeyDown(VK_LCONTROL, false);
+}
+
+std::vector<std::string> ComboTexts(const gbuiComboBox* combo)
+{
+    std::vector<std::string> texts;
+    if (!combo)
+        return texts;
+    gbuiComboBox* editable = const_cast<gbuiComboBox*>(combo);
+    const int32_t keep = editable->GetSelectedIndex();
+    for (int32_t i = 0; i < editable->GetStringCount(); ++i) {
+        editable->SetSelectedIndex(i);
+        texts.push_back(editable->GetSelectedString());
+    }
+    if (keep >= 0)
+        editable->SetSelectedIndex(keep);
+    return texts;
+}
+
+void SendEvent(GamePane& pane, int32_t id, int32_t code)
+{
+    gbuiEvent event;
+    event.m_code = code;
+    event.m_controlId = id;
+    pane.OnCommand(event);
+}
+
+// The player picks a row: the combo shows it and tells the pane.
+void Choose(PopupVignetteScheduler& pane, gbuiComboBox* combo, const std::string& text)
+{
+    ASSERT_NE(combo, nullptr);
+    const std::vector<std::string> texts = ComboTexts(combo);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i] == text) {
+            combo->SetSelectedIndex(static_cast<int32_t>(i));
+            SendEvent(pane, combo->m_id, 25);
+            return;
+        }
+    }
+    FAIL() << "no row " << text;
+}
+
+std::string OverlayText()
+{
+    PaneHostScreen* host = Host();
+    auto* overlay = host ? dynamic_cast<MessageOverlay*>(host->GetPaneByNumber(MessageOverlay::kPaneNumber)) : nullptr;
+    gbuiBasicControl* text = overlay ? overlay->GetText() : nullptr;
+    return text && text->GetText() ? text->GetText() : "";
+}
+
+bool Enabled(const gbuiBasicControl* control) { return control && !(control->m_state & GBUI_STATE_DISABLED); }
+
+VignetteView* ShownVignetteView()
+{
+    InGameRoot* root = InGameRoot::Get();
+    GameView* view = root ? root->GetViewAt(VignetteView::kViewIndex) : nullptr;
+    return view && view->GetPaneCount() > 0 ? dynamic_cast<VignetteView*>(view->GetPane(1)) : nullptr;
+}
+
+}  // namespace
+
+TEST(VignetteSchedulerText, OutcomesPerKind)
+{
+    const std::vector<std::string> two = {"Success", "Failure"};
+    const std::vector<std::string> eight = {"Success",      "Failure",      "Suppressed", "Regime Violence",
+                                            "Regime Violence (Lethal)", "Both Violent", "Both Violent (Lethal)",
+                                            "Movement Violence"};
+    const struct {
+        int32_t kind;
+        const char* text;
+        std::vector<std::string> outcomes;
+        bool aftermath;
+    } cases[] = {
+        {0, "Regime Assembly: Rally", two, false},
+        {1, "Regime Assembly: Military Parade", two, false},
+        {2, "Mass Protest: Vigil", eight, true},
+        {3, "Mass Protest: Rally", eight, true},
+        {4, "Mass Protest: March", eight, true},
+        {5, "Organize Concert", eight, true},
+        {6, "Raid Building", two, false},
+        {7, "Mass Execution", {"Success"}, true},
+        {8, "Funeral", eight, true},
+        {9, "", {}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(PopupVignetteScheduler::KindText(c.kind), c.text) << c.kind;
+        EXPECT_EQ(PopupVignetteScheduler::OutcomesOf(c.kind), c.outcomes) << c.kind;
+        EXPECT_EQ(PopupVignetteScheduler::HasAftermath(c.kind), c.aftermath) << c.kind;
+    }
+}
+
+TEST(VignetteViewText, CaptionSecondsByLength)
+{
+    const struct {
+        int32_t length;
+        float seconds;
+    } cases[] = {{0, 5.0f}, {60, 5.0f}, {61, 5.5f}, {65, 7.5f}, {69, 9.5f}, {70, 5.0f}, {71, 5.5f}, {200, 5.0f}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(VignetteView::CaptionSeconds(c.length), c.seconds) << c.length;
+}
+
+TEST(VignetteGame, SchedulerListsRefusesAndSchedules)
+{
+    HeadlessGame game(VignetteGameOptions());
+    ASSERT_TRUE(EnterVignetteSample(game));
+    GameData* data = GameData::GetCurrent();
+    ASSERT_NE(data, nullptr);
+    PressCtrlV(game);
+    ASSERT_TRUE(Host()->IsPaneShown(PopupVignetteScheduler::kPaneNumber));
+    PopupVignetteScheduler* pane = Scheduler();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(ComboTexts(pane->m_pkKind).size(), 9u);
+    EXPECT_EQ(ComboTexts(pane->m_pkOutcome), PopupVignetteScheduler::OutcomesOf(0));
+    EXPECT_TRUE(PopupVignetteScheduler::IsPressed(pane->m_pkMainToggle));
+    EXPECT_TRUE(PopupVignetteScheduler::IsPressed(pane->m_pkAftermathToggle));
+
+    // The march walks round one block: only buildings of a single tile.
+    Choose(*pane, pane->m_pkKind, "Mass Protest: March");
+    EXPECT_EQ(ComboTexts(pane->m_pkOutcome).size(), 8u);
+    const std::vector<std::string> marchPlaces = ComboTexts(pane->m_pkLocation);
+    ASSERT_FALSE(marchPlaces.empty());
+    for (const std::string& name : marchPlaces) {
+        const Building* building = data->FindBuilding(name);
+        ASSERT_NE(building, nullptr) << name;
+        CCity* city = dynamic_cast<CCity*>(data->FindCity(building->CityName)->m_pCityMap);
+        const CCityTileBldg* tile = city ? city->FindBuildingByLabel(building->Label3D) : nullptr;
+        ASSERT_TRUE(tile && tile->m_pkInstance) << name;
+        EXPECT_EQ(tile->m_pkInstance->GetTileData()->m_kFootprint.GetRows(), 1u) << name;
+        EXPECT_EQ(tile->m_pkInstance->GetTileData()->m_kFootprint.GetCols(), 1u) << name;
+    }
+    // The raid goes anywhere in a city; the national map's features are no
+    // places for it.
+    Choose(*pane, pane->m_pkKind, "Raid Building");
+    size_t cityBuildings = 0;
+    for (const Building* building : data->Buildings)
+        cityBuildings += building->IsCityBuilding() ? 1 : 0;
+    EXPECT_EQ(ComboTexts(pane->m_pkLocation).size(), cityBuildings);
+    EXPECT_EQ(ComboTexts(pane->m_pkOutcome), PopupVignetteScheduler::OutcomesOf(6));
+
+    // Nothing made: "Failure" with the aftermath only.
+    const size_t running = GetRunningVignettes().size();
+    Choose(*pane, pane->m_pkKind, "Mass Protest: Rally");
+    EXPECT_TRUE(Enabled(pane->m_pkSchedule));
+    SendEvent(*pane, PopupVignetteScheduler::kMainToggleId, 1);
+    EXPECT_FALSE(PopupVignetteScheduler::IsPressed(pane->m_pkMainToggle));
+    Choose(*pane, pane->m_pkOutcome, "Failure");
+    pane->Schedule();
+    EXPECT_EQ(OverlayText(), PopupVignetteScheduler::kNoVignette);
+    EXPECT_EQ(GetRunningVignettes().size(), running);
+    // Both toggles released: no Schedule.
+    SendEvent(*pane, PopupVignetteScheduler::kAftermathToggleId, 1);
+    EXPECT_FALSE(Enabled(pane->m_pkSchedule));
+    SendEvent(*pane, PopupVignetteScheduler::kMainToggleId, 1);
+    SendEvent(*pane, PopupVignetteScheduler::kAftermathToggleId, 1);
+    EXPECT_TRUE(Enabled(pane->m_pkSchedule));
+
+    // A rally where no speaker can stand: refused, and its aftermath is not
+    // started either (the sanitizer sees both go).
+    const std::vector<std::string> rallyPlaces = ComboTexts(pane->m_pkLocation);
+    std::string noStage;
+    for (const Building* building : data->Buildings) {
+        if (building->IsCityBuilding() && !PopupVignetteScheduler::HasScenePoint(*building, "MOVSPEAKER01")) {
+            noStage = building->Name;
+            break;
+        }
+    }
+    ASSERT_FALSE(noStage.empty());
+    pane->m_pkLocation->AddString(noStage.c_str());
+    Choose(*pane, pane->m_pkLocation, noStage);
+    Choose(*pane, pane->m_pkOutcome, "Success");
+    pane->Schedule();
+    EXPECT_EQ(OverlayText(), "Mass Protest: Rally vignette can not be run at this location");
+    EXPECT_EQ(GetRunningVignettes().size(), running);
+
+    // Liberty Square: both start, sharing the random bit.
+    ASSERT_NE(std::find(rallyPlaces.begin(), rallyPlaces.end(), "Liberty Square"), rallyPlaces.end());
+    Choose(*pane, pane->m_pkKind, "Mass Protest: Rally");
+    Choose(*pane, pane->m_pkLocation, "Liberty Square");
+    Choose(*pane, pane->m_pkOutcome, "Both Violent (Lethal)");
+    {
+        // The bit is odd; the aftermath's casualties 13 % 5.
+        crt::ScriptedRand draws({7, 13, 0, 0, 0, 0});
+        pane->Schedule();
+    }
+    EXPECT_EQ(OverlayText(), "Mass Protest: Rally vignette scheduled to run next turn.");
+    ASSERT_EQ(GetRunningVignettes().size(), running + 2);
+    auto* main = dynamic_cast<CRallyVignette*>(GetRunningVignettes()[running]);
+    auto* after = dynamic_cast<CRallyAftermathVignette*>(GetRunningVignettes()[running + 1]);
+    ASSERT_TRUE(main && after);
+    EXPECT_TRUE(main->m_bMilitary);
+    EXPECT_TRUE(after->m_bMilitary);
+    EXPECT_EQ(after->casnum, 3);
+    for (const CVignette* v : {static_cast<const CVignette*>(main), static_cast<const CVignette*>(after)}) {
+        EXPECT_FALSE(v->m_bSuccess);
+        EXPECT_TRUE(v->m_bSuppressed);
+        EXPECT_TRUE(v->m_bRegimeViolence);
+        EXPECT_TRUE(v->m_bMovementViolence);
+        EXPECT_TRUE(v->m_bLethal);
+        EXPECT_EQ(std::string(v->m_sLocationName.CStr()), "Liberty Square");
+    }
+    const int32_t support = static_cast<int32_t>(data->GenPublic->GetSupportLevel(data->MovementName));
+    EXPECT_EQ(main->m_iPublicSupport, support);
+    EXPECT_EQ(after->m_iPublicSupport, support);
+    EXPECT_EQ(after->m_iPublicEnthusiasm, data->GenPublic->Enthusiasm);
+    // The aftermath tells what happened from the tactic's text.
+    const Tactic* protest = data->FindTacticPrototype("Mass Protest");
+    ASSERT_NE(protest, nullptr);
+    const std::string tag = protest->GetVignetteSet(2)->bothLethalViolence;
+    EXPECT_EQ(std::string(after->m_sCaption.CStr()),
+              std::string(data->Messages->m_vignetteTable.FindRow(tag.c_str()).GetCell("Message").CStr()));
+    EXPECT_GT(after->m_sCaption.GetLength(), 0);
+
+    // An even draw: no soldiers in either.
+    {
+        crt::ScriptedRand draws({8, 0, 0, 0});
+        pane->Schedule();
+    }
+    ASSERT_EQ(GetRunningVignettes().size(), running + 4);
+    EXPECT_FALSE(GetRunningVignettes()[running + 2]->m_bMilitary);
+    EXPECT_FALSE(GetRunningVignettes()[running + 3]->m_bMilitary);
+
+    // Cancel hides the pane.
+    SendEvent(*pane, PopupVignetteScheduler::kCancelId, 1);
+    EXPECT_FALSE(Host()->IsPaneShown(PopupVignetteScheduler::kPaneNumber));
+}
+
+TEST(VignetteGame, CtrlVScheduleAdvanceAndPlay)
+{
+    HeadlessGame game(VignetteGameOptions());
+    ASSERT_TRUE(EnterVignetteSample(game));
+    InGameRoot* root = InGameRoot::Get();
+    const int32_t before = root->GetCurrentViewIndex();
+    CCity* city = GetCurrentCity();
+    ASSERT_NE(city, nullptr);
+    CCityCamera* cityCamera = city->GetCamera();
+    PressCtrlV(game);
+    PopupVignetteScheduler* pane = Scheduler();
+    ASSERT_NE(pane, nullptr);
+    Choose(*pane, pane->m_pkKind, "Mass Protest: Rally");
+    Choose(*pane, pane->m_pkLocation, "Liberty Square");
+    // Only the rally itself, so the view plays one vignette.
+    SendEvent(*pane, PopupVignetteScheduler::kAftermathToggleId, 1);
+    SendEvent(*pane, PopupVignetteScheduler::kScheduleId, 1);
+    EXPECT_EQ(OverlayText(), "Mass Protest: Rally vignette scheduled to run next turn.");
+    EXPECT_FALSE(Host()->IsPaneShown(PopupVignetteScheduler::kPaneNumber));
+
+    root->RequestEndTurn();
+    ASSERT_TRUE(VignetteFramesUntil(game, 2000, [&] { return root->GetCurrentViewIndex() == 6; }));
+    VignetteView* view = ShownVignetteView();
+    ASSERT_NE(view, nullptr);
+    // On entry: the in-game panels hidden, the music off, the crowds gone.
+    for (int32_t hidden : {27, 3, 2, 5, 4})
+        EXPECT_FALSE(Host()->IsPaneShown(hidden)) << hidden;
+    EXPECT_FALSE(game.App().m_soundList->IsMusicOn());
+
+    std::vector<int32_t> states;
+    bool cameraChecked = false;
+    ASSERT_TRUE(VignetteFramesUntil(game, 60 * 60, [&] {
+        VignetteView* shown = ShownVignetteView();
+        if (!shown)
+            return true;
+        if (states.empty() || states.back() != shown->GetState())
+            states.push_back(shown->GetState());
+        if (shown->GetState() == 6 && !cameraChecked) {
+            cameraChecked = true;
+            EXPECT_TRUE(shown->IsCameraLent());
+            CCityCamera* camera = city->GetCamera();
+            EXPECT_NE(camera, cityCamera);
+            const float side = std::max(city->GetRows(), city->GetCols()) * 80.0f;
+            EXPECT_FLOAT_EQ(camera->GetCamera()->GetViewFrustum().m_fFar, 3.5f * side);
+            EXPECT_FLOAT_EQ(camera->GetMinZoom(), 0.0f);
+            EXPECT_FLOAT_EQ(camera->GetMaxZoom(), 4.0f);
+            // The caption shows place and title, the message line empty.
+            EXPECT_FALSE(shown->IsMessageShown());
+            EXPECT_FLOAT_EQ(shown->GetDuration(), 5.0f);
+        }
+        return false;
+    }));
+    EXPECT_TRUE(cameraChecked);
+    const std::vector<int32_t> expected = {3, 5, 4, 6, 7, 0, 8, 9};
+    EXPECT_EQ(states, expected);
+    EXPECT_EQ(root->GetCurrentViewIndex(), before);
+    EXPECT_EQ(GetVignetteQueueCount(), 0u);
+    // Leaving gives everything back.
+    EXPECT_EQ(city->GetCamera(), cityCamera);
+    EXPECT_TRUE(game.App().m_soundList->IsMusicOn());
+}
