@@ -156,10 +156,11 @@ bool TacticsQueue::CreateLayout()
     }
     if (!LoadLayout(kLayout, nullptr, true))
         return false;
-    if (gbuiBasicControl* panel = m_layout.GetControlById(kPortraitPanelId)) {
-        panel->SetParent(nullptr);
+    // The portraits' panel stays inside the frame: a panel shown on its own
+    // becomes a root drawn under the frame shown after it, and outlives the
+    // frame's hiding.
+    if (gbuiBasicControl* panel = m_layout.GetControlById(kPortraitPanelId))
         panel->Show(false);
-    }
     BuildPortraits();
     if (gbuiBasicControl* column = m_layout.GetControlById(kTacticColumnId))
         column->EnableEvent(27);
@@ -168,11 +169,17 @@ bool TacticsQueue::CreateLayout()
         bar->SetRange(0.0f, static_cast<float>(pages), true);
         bar->SetStepSize(1.0f);
         bar->SetThumbStyle(m_layout.FindStyleById(kThumbStyle), 0.015f, 0.02f);
-        // With under one page of spare portraits the thumb fills the bar.
-        bar->SetThumbSize(pages > 0 ? bar->m_h / static_cast<float>(pages) : 1.0f);
+        bar->SetThumbSize(PageThumbShare(pages));
     }
     Refresh();
     return Show();
+}
+
+float TacticsQueue::PageThumbShare(int32_t pages)
+{
+    // One page's share of the track; with under one page of spare portraits
+    // the thumb fills the bar.
+    return pages > 0 ? 1.0f / static_cast<float>(pages) : 1.0f;
 }
 
 void TacticsQueue::HideAndDelete()

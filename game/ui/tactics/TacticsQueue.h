@@ -98,6 +98,8 @@ public:
     static TacticsQueueSortKey MakeSortKey(int32_t sortKind, const Row& row);
     // The rows of the player's shown characters in key order.
     static std::vector<Row> CollectRows(const GameData& game, const TacticsQueueView& state, int32_t retentionDays);
+    // The page bar's thumb as a share of its track, for pages 0 ... pages.
+    static float PageThumbShare(int32_t pages);
     // The "dates" column text of a tactic.
     static std::string FormatDates(const GameData& game, const Tactic& tactic);
     // The tactic column text: name, option, target and coordinator.

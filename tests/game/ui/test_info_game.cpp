@@ -334,6 +334,43 @@ TEST(InfoGame, SubjectPanesInTheSample)
     EXPECT_TRUE(host->IsPaneShown(NeighborhoodCSIP::kPaneNumber));
 }
 
+TEST(InfoGame, CharacterAndCityPanesAsDrawn)
+{
+    HeadlessGame::Options options = InfoDebugGame();
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterInfoSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    platform::d3d9::RgbaImage image;
+
+    host->ShowSubjectByName("Mira Solvane");
+    ASSERT_TRUE(host->IsPaneShown(CharacterCSIP::kPaneNumber));
+    ASSERT_TRUE(InfoShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("info_character_pane", image));
+    // The group line below the portrait, the "Little" and "Maximum" cells with
+    // frame between them and their words, the first and fifth competencies.
+    EXPECT_TRUE(InfoPixelNear(image, 389, 115, 226, 222, 203));
+    EXPECT_TRUE(InfoPixelNear(image, 326, 198, 190, 70, 50));
+    EXPECT_TRUE(InfoPixelNear(image, 326, 221, 70, 190, 90));
+    EXPECT_TRUE(InfoPixelNear(image, 336, 200, 30, 40, 59));
+    EXPECT_TRUE(InfoPixelNear(image, 336, 223, 30, 40, 59));
+    EXPECT_TRUE(InfoPixelNear(image, 462, 217, 235, 230, 209));
+    EXPECT_TRUE(InfoPixelNear(image, 461, 301, 220, 216, 197));
+
+    host->ShowSubjectByName("Vellamar");
+    ASSERT_TRUE(host->IsPaneShown(CityCSIP::kPaneNumber));
+    ASSERT_TRUE(InfoShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("info_city_pane", image));
+    // "Economic Well-being:" ends clear of the "Little" cell; the first and
+    // last neighbourhoods.
+    EXPECT_TRUE(InfoPixelNear(image, 291, 142, 226, 222, 203));
+    EXPECT_TRUE(InfoPixelNear(image, 320, 145, 30, 40, 59));
+    EXPECT_TRUE(InfoPixelNear(image, 326, 143, 190, 70, 50));
+    EXPECT_TRUE(InfoPixelNear(image, 336, 145, 30, 40, 59));
+    EXPECT_TRUE(InfoPixelNear(image, 465, 85, 210, 207, 189));
+    EXPECT_TRUE(InfoPixelNear(image, 462, 169, 235, 230, 209));
+}
+
 TEST(InfoGame, PolicyDisplayOfACharacterAsDrawn)
 {
     HeadlessGame::Options options = InfoDebugGame();

@@ -197,12 +197,15 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     // The turn length's digit in the field.
     EXPECT_TRUE(IntoGamePixelNear(image, 662, 508, 26, 26, 26));
     // The tactic strip's prompts wrap inside their boxes: each is drawn,
-    // and none runs into the tactic prompt or under the Submit button.
+    // and none runs into the tactic prompt or under the Submit button. The
+    // target prompt takes two lines, "Choose a" on the first.
     EXPECT_GT(IntoGameLightPixels(image, 197, 503, 280, 535), 40);
     EXPECT_GT(IntoGameLightPixels(image, 317, 503, 400, 535), 40);
     EXPECT_GT(IntoGameLightPixels(image, 469, 503, 530, 550), 40);
+    EXPECT_GT(IntoGameLightPixels(image, 530, 503, 545, 518), 10);
     EXPECT_EQ(IntoGameLightPixels(image, 285, 495, 312, 560), 0);
-    EXPECT_EQ(IntoGameLightPixels(image, 530, 495, 552, 560), 0);
+    EXPECT_EQ(IntoGameLightPixels(image, 546, 495, 552, 560), 0);
+    EXPECT_EQ(IntoGameLightPixels(image, 469, 536, 552, 560), 0);
     // The estimate's title is the active control: its dotted focus frame
     // hugs the title, and no edge of it runs on along the title's top row
     // or down the column left of it.

@@ -1148,3 +1148,121 @@ TEST(TacticsGame, SurveyAsDrawn)
     EXPECT_TRUE(near(300, 450, 115, 77, 31));
     record.Reset();
 }
+
+TEST(TacticsQueueRows, EqualKeysKeepCollectionOrder)
+{
+    GameData game;
+    PoliticalOrg movement;
+    game.ActiveAlliance = &movement;
+    auto* first = new Character();
+    auto* second = new Character();
+    for (Character* c : {first, second}) {
+        c->Allegiance = &movement;
+        game.Characters.push_back(c);
+    }
+    first->Name = "Zora Vell";
+    second->Name = "Ada Lind";
+    Tactic a, b, c, d;
+    for (Tactic* t : {&a, &b, &c, &d}) {
+        t->DisplayName = "Vigil";
+        t->StartingDay = 12;
+    }
+    a.my_SourceCharacter = b.my_SourceCharacter = first;
+    c.my_SourceCharacter = d.my_SourceCharacter = second;
+    first->TacticQueue = {&a, &b};
+    second->CurrentTactic = &c;
+    second->TacticQueue = {&d};
+    TacticsQueueView state;
+    // Same name, same starting day, same money: every key ties.
+    for (int32_t kind : {0, 1, 3, 4}) {
+        state.m_sortKind = kind;
+        const std::vector<TacticsQueue::Row> rows = TacticsQueue::CollectRows(game, state, 30);
+        std::vector<const Tactic*> order;
+        for (const auto& row : rows)
+            order.push_back(row.tactic);
+        EXPECT_EQ(order, (std::vector<const Tactic*>{&a, &b, &c, &d})) << kind;
+    }
+    // By coordinator the second character's rows come first, still in order.
+    state.m_sortKind = 2;
+    const std::vector<TacticsQueue::Row> rows = TacticsQueue::CollectRows(game, state, 30);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].tactic, &c);
+    EXPECT_EQ(rows[0].kind, TacticsQueue::kCurrent);
+    EXPECT_EQ(rows[1].tactic, &d);
+    EXPECT_EQ(rows[2].tactic, &a);
+    EXPECT_EQ(rows[3].tactic, &b);
+    first->TacticQueue.clear();
+    second->TacticQueue.clear();
+    second->CurrentTactic = nullptr;
+}
+
+TEST(TacticsQueueRows, PageThumbNeverDividesByZero)
+{
+    struct Case {
+        int32_t pages;
+        float share;
+    };
+    for (const Case& c : {Case{0, 1.0f}, Case{-1, 1.0f}, Case{1, 1.0f}, Case{4, 0.25f}})
+        EXPECT_FLOAT_EQ(TacticsQueue::PageThumbShare(c.pages), c.share) << c.pages;
+}
+
+TEST(TacticsGame, TacticsQueueAsDrawnAndCommandsWithoutSelection)
+{
+    HeadlessGame::Options options = TacticGameOptions();
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterTacticSample(game));
+    GameData* data = GameData::GetCurrent();
+    const int32_t miraIndex = data->FindCharacterWithIndex("Mira Solvane");
+    ASSERT_GE(miraIndex, 0);
+    Character* mira = data->Characters[static_cast<size_t>(miraIndex)];
+    for (int32_t money : {1500, 999}) {
+        Tactic* t = data->CreateTacticByDisplayName("Mass Protest");
+        ASSERT_NE(t, nullptr);
+        mira->AddTactic(t);
+        t->Allocated_Money = money;
+        t->TargetBuilding = data->FindBuilding("Vellamar University");
+    }
+    InGameRoot::Get()->SwitchView(TacticsQueue::kViewIndex, true);
+    TacticsQueue* queue = TacticsQueue::GetShown();
+    ASSERT_NE(queue, nullptr);
+    queue->Refresh();
+    game.Frames(2);
+    const std::filesystem::path shot = game.Folder() / "queue.png";
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), &image));
+    EXPECT_TRUE(fakes::MatchesGolden("tactics_queue", image));
+    auto near = [&](uint32_t x, uint32_t y, int r, int g, int b) {
+        const size_t at = (size_t(y) * image.width + x) * 4;
+        return at + 2 < image.pixels.size() && std::abs(image.pixels[at] - r) <= 8 &&
+               std::abs(image.pixels[at + 1] - g) <= 8 && std::abs(image.pixels[at + 2] - b) <= 8;
+    };
+    // Two faces of the first page, the page bar's thumb, the end of the first
+    // row's dates, the coordinator line of the second row and the end of
+    // "Discontinue".
+    EXPECT_TRUE(near(82, 100, 230, 200, 170));
+    EXPECT_TRUE(near(182, 100, 230, 200, 170));
+    EXPECT_TRUE(near(100, 183, 115, 77, 31));
+    EXPECT_TRUE(near(544, 235, 226, 222, 202));
+    EXPECT_TRUE(near(32, 299, 235, 230, 209));
+    EXPECT_TRUE(near(777, 355, 227, 221, 198));
+
+    // A remembered row past the list selects nothing, and then the commands
+    // change nothing.
+    auto* names =
+        dynamic_cast<gbuiScrollableListOfStrings*>(queue->GetLayout().GetControlById(TacticsQueue::kTacticColumnId));
+    ASSERT_NE(names, nullptr);
+    queue->GetView()->m_selectedRow = 1000;
+    queue->Refresh();
+    ASSERT_LT(names->GetSelectedIndex(), 0);
+    const std::vector<Tactic*> before = mira->TacticQueue;
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    record.Reset();
+    for (int32_t id : {TacticsQueue::kEarlierId, TacticsQueue::kLaterId, TacticsQueue::kCopyId,
+                       TacticsQueue::kCancelId}) {
+        Press(*queue, id);
+        ASSERT_LT(names->GetSelectedIndex(), 0);
+        EXPECT_EQ(mira->TacticQueue, before) << id;
+        EXPECT_EQ(record.selectedCharacter, nullptr) << id;
+    }
+}
