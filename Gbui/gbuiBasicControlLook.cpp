@@ -339,12 +339,15 @@ void gbuiBasicControl::DetachDrawables()
 {
     if (!m_spScreenNode)
         return;
-    gbuiDrawable* drawables[5] = {m_pRectangle, m_pBackgroundGlyph, m_pForegroundGlyph, m_pBorder, m_pText};
+    // Last attached first: each then leaves the end of the node's child
+    // array, which shrinks again, so showing and hiding a control over and
+    // over does not grow it.
+    m_spScreenNode->RemoveChildNode(m_spChildNode);
+    gbuiDrawable* drawables[5] = {m_pText, m_pBorder, m_pForegroundGlyph, m_pBackgroundGlyph, m_pRectangle};
     for (gbuiDrawable* d : drawables) {
         if (d)
             m_spScreenNode->RemoveChildNode(d->GetNode());
     }
-    m_spScreenNode->RemoveChildNode(m_spChildNode);
 }
 
 void gbuiBasicControl::SetGlyphOffset(float x, float y)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "ControlStyles.h"
 #include "GbuiTestSupport.h"
@@ -109,6 +110,45 @@ TEST_F(ControlLook, ApplyStyleCreatesUpdatesAndRemovesDrawables)
     EXPECT_TRUE(bounds.IsZero());
     plain.SetStyle(&bare.style);
     EXPECT_EQ(plain.m_hotspot, ScreenRect(0, 33, 0, 11));
+}
+
+// Hiding takes the drawables off the control's node, last attached first,
+// so its child array does not grow however often the control is shown and
+// hidden, and showing puts them back in drawing order.
+TEST_F(ControlLook, ShowingAndHidingKeepsTheNodeArray)
+{
+    OwnedStyle s;
+    s.AddRectangle();
+    s.AddGlyph(false, gbuitest::PixelTexture(1, 1, {255, 255, 255, 255}));
+    s.AddGlyph(true, gbuitest::PixelTexture(1, 1, {255, 255, 255, 255}));
+    gbuiBasicControl control(1, &s.style, 0, 0, 40, 20, nullptr, nullptr);
+    NiNode* node = control.GetScreenNode();
+    ASSERT_NE(control.m_pRectangle, nullptr);
+    ASSERT_NE(control.m_pBackgroundGlyph, nullptr);
+    ASSERT_NE(control.m_pForegroundGlyph, nullptr);
+    // The first showing also puts the focus rectangle on it (a root control
+    // is activated).
+    control.Hide(false);
+    control.Show(false);
+    const uint32_t size = node->GetArrayCount();
+    const uint32_t count = node->GetChildCount();
+    for (int i = 0; i < 50; ++i) {
+        control.Hide(false);
+        EXPECT_EQ(node->GetChildCount(), 0u);
+        control.Show(false);
+    }
+    EXPECT_EQ(node->GetArrayCount(), size);
+    EXPECT_EQ(node->GetChildCount(), count);
+    std::vector<NiAVObject*> order;
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) {
+        if (NiAVObject* child = node->GetAt(i))
+            order.push_back(child);
+    }
+    const std::vector<NiAVObject*> expected = {control.m_pRectangle->GetNode(), control.m_pBackgroundGlyph->GetNode(),
+                                               control.m_pForegroundGlyph->GetNode(), control.m_spChildNode};
+    ASSERT_GE(order.size(), expected.size());
+    order.resize(expected.size());
+    EXPECT_EQ(order, expected);
 }
 
 TEST_F(ControlLook, DisablingMarksTheSubtree)

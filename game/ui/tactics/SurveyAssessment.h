@@ -29,6 +29,16 @@ struct SurveyFactors {
     bool strongWill = false;  // Will above 6
 };
 
+// What the tactic as the actor would carry it out adds to a view: the same
+// for everyone asked, so a pass over many characters works it out once.
+struct SurveyTacticTerms {
+    int32_t difficulty = 0;  // d: the tactic's difficulty (at least 0), +5 when illegal
+    bool illegal = false;
+    int32_t preparation = 0;
+    int32_t training = 0;
+    int32_t skills = 0;
+};
+
 // A reason line: its text key and whom it names.
 enum class SurveyReasonName { kNone, kTarget, kActor };
 struct SurveyReason {

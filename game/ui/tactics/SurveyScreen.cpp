@@ -42,7 +42,44 @@ std::string SurveyScreen::FormatLine(const char* key, const std::string& name)
     return FormatSurveyText(services->GetLocalizedString(key), name);
 }
 
+SurveyTacticTerms SurveyScreen::AssessTactic(GameData& game)
+{
+    SurveyTacticTerms terms;
+    const CTacticUnderConstruction& r = game.TacticUnderConstruction;
+    const Tactic* prototype = r.selectedTacticFromMasterList;
+    Character* actor = r.selectedCharacter;
+    if (!prototype || !actor)
+        return terms;
+    std::unique_ptr<Tactic> x(game.CreateTacticByDisplayName(prototype->DisplayName));
+    if (!x)
+        return terms;
+    x->my_SourceCharacter = actor;
+    x->my_Group = actor->LeaderOf ? actor->LeaderOf : actor->MemberOf;
+    x->my_Alliance = actor->Allegiance;
+    SelectRecordOption(r, *x);
+    CopyRecordInto(r, *x);
+    x->PrepBonus = static_cast<int32_t>(r.numDaysPrep * 0.5);
+    x->PrepDaysLeft = 0;
+    terms.difficulty = std::max(x->GetDifficulty(), 0);
+    terms.illegal = x->IsIllegal();
+    if (terms.illegal)
+        terms.difficulty += 5;
+    terms.preparation = r.numDaysPrep < x->Default_Prep ? -1 : 0;
+    terms.training = x->GetTrainingFactor();
+    terms.skills = x->GetSkillFactor();
+    return terms;
+}
+
 int32_t SurveyScreen::AssessCharacter(int32_t index, GameData& game, std::string& reasons)
+{
+    const CTacticUnderConstruction& r = game.TacticUnderConstruction;
+    if (!game.GetCharacter(index) || !r.selectedTacticFromMasterList || !r.selectedCharacter)
+        return 0;
+    return AssessCharacter(index, game, AssessTactic(game), &reasons);
+}
+
+int32_t SurveyScreen::AssessCharacter(int32_t index, GameData& game, const SurveyTacticTerms& terms,
+                                      std::string* reasons)
 {
     Character* c = game.GetCharacter(index);
     const CTacticUnderConstruction& r = game.TacticUnderConstruction;
@@ -56,23 +93,23 @@ int32_t SurveyScreen::AssessCharacter(int32_t index, GameData& game, std::string
 
     // The attitude to the target, from the first target set.
     int32_t culture = 0;
-    std::string targetName;
+    const std::string* targetName = nullptr;
     if (r.targetCharacter) {
         culture = game.GetCulturalAttitudeSum(c->CulturalLabelIndices, r.targetCharacter->CulturalLabelIndices);
-        targetName = r.targetCharacter->Name;
+        targetName = &r.targetCharacter->Name;
     } else if (r.targetGroup) {
         culture = game.GetCulturalAttitudeSum(c->CulturalLabelIndices, r.targetGroup->CulturalLabelIndices);
-        targetName = r.targetGroup->Name;
+        targetName = &r.targetGroup->Name;
     } else if (r.targetBuilding) {
-        targetName = r.targetBuilding->Name;
+        targetName = &r.targetBuilding->Name;
     } else if (r.targetAlliance) {
-        targetName = r.targetAlliance->Name;
+        targetName = &r.targetAlliance->Name;
     } else if (r.targetRegion) {
         culture = game.GetCulturalAttitudeSum(c->CulturalLabelIndices, r.targetRegion->CulturalLabelIndices);
-        targetName = r.targetRegion->Name;
+        targetName = &r.targetRegion->Name;
     } else if (r.targetNeighborhood) {
         culture = game.GetCulturalAttitudeSum(c->CulturalLabelIndices, r.targetNeighborhood->CulturalLabelIndices);
-        targetName = r.targetNeighborhood->Name;
+        targetName = &r.targetNeighborhood->Name;
     }
     f.culture = SurveyPatternValue(patterns, prototype->m_culturalAttitude, std::clamp(culture, -2, 2));
     if (c->DomesticOpinionSensitivity > 6 && game.GenPublic) {
@@ -85,37 +122,24 @@ int32_t SurveyScreen::AssessCharacter(int32_t index, GameData& game, std::string
     f.ambition = SurveyPatternValue(patterns, prototype->m_ambition, SurveyBand(c->PoliticalAmbition));
     f.violence = SurveyPatternValue(patterns, prototype->m_violenceUnwillingness, SurveyBand(c->ViolenceUnwillingness));
 
-    // The tactic as the actor would carry it out.
-    std::unique_ptr<Tactic> x(game.CreateTacticByDisplayName(prototype->DisplayName));
-    if (x) {
-        x->my_SourceCharacter = actor;
-        x->my_Group = actor->LeaderOf ? actor->LeaderOf : actor->MemberOf;
-        x->my_Alliance = actor->Allegiance;
-        SelectRecordOption(r, *x);
-        CopyRecordInto(r, *x);
-        x->PrepBonus = static_cast<int32_t>(r.numDaysPrep * 0.5);
-        x->PrepDaysLeft = 0;
-        int32_t d = std::max(x->GetDifficulty(), 0);
-        f.illegal = x->IsIllegal();
-        if (f.illegal)
-            d += 5;
-        f.preparation = r.numDaysPrep < x->Default_Prep ? -1 : 0;
-        f.training = x->GetTrainingFactor();
-        f.skills = x->GetSkillFactor();
-        f.difficulty = SurveyDifficultyLevel(d, f.strongWill);
-    } else {
-        f.difficulty = SurveyDifficultyLevel(0, f.strongWill);
-    }
+    f.illegal = terms.illegal;
+    f.preparation = terms.preparation;
+    f.training = terms.training;
+    f.skills = terms.skills;
+    f.difficulty = SurveyDifficultyLevel(terms.difficulty, f.strongWill);
     f.illegality = SurveyIllegality(f.illegal, c->PoliticalAmbition);
     const int32_t view = SurveyView(f);
+    if (!reasons)
+        return view;
+    static const std::string kNoName;
     for (const SurveyReason& reason : SurveyReasons(f, view)) {
-        const std::string name = reason.name == SurveyReasonName::kTarget  ? targetName
-                                 : reason.name == SurveyReasonName::kActor ? actor->Name
-                                                                           : std::string();
-        reasons += FormatLine(reason.key, name);
+        const std::string& name = reason.name == SurveyReasonName::kTarget && targetName ? *targetName
+                                  : reason.name == SurveyReasonName::kActor            ? actor->Name
+                                                                                        : kNoName;
+        *reasons += FormatLine(reason.key, name);
     }
-    while (!reasons.empty() && (reasons.back() == '\n' || reasons.back() == '\r'))
-        reasons.pop_back();
+    while (!reasons->empty() && (reasons->back() == '\n' || reasons->back() == '\r'))
+        reasons->pop_back();
     return view;
 }
 
@@ -214,12 +238,13 @@ void SurveyScreen::OnLayoutShown()
     };
     std::vector<Entry> entries;
     if (IsTacticUnderConstructionReady(game->TacticUnderConstruction)) {
+        const SurveyTacticTerms terms = AssessTactic(*game);
         for (size_t i = 0; i < game->Characters.size(); ++i) {
             const auto index = static_cast<int32_t>(i);
             if (!IsSurveyed(*game, index))
                 continue;
             Entry entry{0, index, {}};
-            entry.view = AssessCharacter(index, *game, entry.reasons);
+            entry.view = AssessCharacter(index, *game, terms, &entry.reasons);
             entries.push_back(std::move(entry));
         }
     }

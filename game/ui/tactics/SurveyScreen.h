@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ScreenPart.h"
+#include "SurveyAssessment.h"
 
 class CharacterPortrait;
 class GameData;
@@ -40,6 +41,13 @@ public:
     // construction; its reasons, one a line, go into `reasons`. No
     // character: view 0 and no reasons.
     static int32_t AssessCharacter(int32_t index, GameData& game, std::string& reasons);
+    // The same with the tactic's terms worked out once for a whole pass
+    // (AssessTactic of the same record); reasons only when asked for.
+    static int32_t AssessCharacter(int32_t index, GameData& game, const SurveyTacticTerms& terms,
+                                   std::string* reasons);
+    // The terms of the tactic under construction as its actor would carry it
+    // out; all 0 without a tactic or an actor.
+    static SurveyTacticTerms AssessTactic(GameData& game);
     // Whether a character is asked: the player's alliance, and free, busy or
     // exiled (statuses 1, 2, 3 and 8).
     static bool IsSurveyed(const GameData& game, int32_t index);

@@ -26,6 +26,7 @@
 #include "Tactic.h"
 #include "TacticScreenText.h"
 #include "TacticsQueue.h"
+#include "SurveyAssessment.h"
 #include "SurveyScreen.h"
 #include "TooltipLayer.h"
 #include "Phase.h"
@@ -309,7 +310,9 @@ void TacticAssembly::RefreshTactic()
             std::string name = tactic->DisplayName;
             if (!tactic->Options.empty()) {
                 const size_t option = static_cast<size_t>(std::max(tactic->SelectedOption, 0));
-                name += "\n" + (option < tactic->Options.size() ? tactic->Options[option] : std::string());
+                name += '\n';
+                if (option < tactic->Options.size())
+                    name += tactic->Options[option];
             }
             sDate done = game->CurrentDate;
             done.AddDays(TotalDays(*game));
@@ -430,13 +433,14 @@ void TacticAssembly::UpdateSurveyIcon()
     if (m_refreshing || !game || !IsTacticUnderConstructionReady(game->TacticUnderConstruction))
         return;
     int32_t favour = 0, neutral = 0, against = 0;
-    std::string scratch;
+    // The tactic's part of every view is the same for everyone, and only the
+    // counts of views show: no reasons are written.
+    const SurveyTacticTerms terms = SurveyScreen::AssessTactic(*game);
     for (size_t i = 0; i < game->Characters.size(); ++i) {
         const auto index = static_cast<int32_t>(i);
         if (!SurveyScreen::IsSurveyed(*game, index))
             continue;
-        scratch.clear();
-        const int32_t view = SurveyScreen::AssessCharacter(index, *game, scratch);
+        const int32_t view = SurveyScreen::AssessCharacter(index, *game, terms, nullptr);
         (view > 0 ? favour : view < 0 ? against : neutral) += 1;
     }
     surveyRow = static_cast<float>(SurveyIconTop(favour, neutral, against));

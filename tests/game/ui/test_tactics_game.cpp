@@ -1073,6 +1073,76 @@ TEST(TacticsGame, SurveyAssessesTheMovement)
     record.Reset();
 }
 
+// A pass over many characters works the tactic's terms out once; each view
+// and its reasons, and the assembly's icon, are what one character at a time
+// gives, for every tactic and with a character, a building or no target.
+TEST(TacticsGame, SurveyPassMatchesOneAtATime)
+{
+    HeadlessGame game(TacticGameOptions());
+    ASSERT_TRUE(EnterTacticSample(game));
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    record.Reset();
+    const int32_t mira = data->FindCharacterWithIndex("Mira Solvane");
+    ASSERT_GE(mira, 0);
+    auto* assembly = dynamic_cast<TacticAssembly*>(
+        InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(TacticAssembly::kPaneNumber));
+    ASSERT_NE(assembly, nullptr);
+    Character* regimeSide = nullptr;
+    for (Character* c : data->Characters) {
+        if (c && c->Allegiance != data->ActiveAlliance)
+            regimeSide = c;
+    }
+    ASSERT_NE(regimeSide, nullptr);
+    // A completed success of the movement's lowers some tactics' difficulty.
+    Tactic done;
+    done.bSucceeded = true;
+    done.Visibility = 2;
+    done.DateFinished = data->DayCount;
+    data->Characters[static_cast<size_t>(mira)]->CompletedTactics.push_back(&done);
+    int32_t assessed = 0, iconsChecked = 0;
+    for (Tactic* prototype : data->TacticPrototypes) {
+        for (int target = 0; target < 3; ++target) {
+            record.Reset();
+            record.selectedCharacter = data->Characters[static_cast<size_t>(mira)];
+            record.selectedTacticFromMasterList = prototype;
+            record.selectedTactic = prototype->DisplayName;
+            record.numDaysPrep = target * 3;
+            if (target == 1)
+                record.targetCharacter = regimeSide;
+            else if (target == 2)
+                record.targetBuilding = data->FindBuilding("Vellamar University");
+            // Refresh works the record's days out first: the views are
+            // compared on the record it leaves.
+            assembly->surveyRow = 0.0f;
+            assembly->Refresh();
+            const SurveyTacticTerms terms = SurveyScreen::AssessTactic(*data);
+            int32_t favour = 0, neutral = 0, against = 0;
+            for (size_t i = 0; i < data->Characters.size(); ++i) {
+                const auto index = static_cast<int32_t>(i);
+                if (!SurveyScreen::IsSurveyed(*data, index))
+                    continue;
+                std::string alone, shared;
+                const int32_t view = SurveyScreen::AssessCharacter(index, *data, alone);
+                ASSERT_EQ(SurveyScreen::AssessCharacter(index, *data, terms, &shared), view) << prototype->DisplayName;
+                ASSERT_EQ(shared, alone) << prototype->DisplayName;
+                ASSERT_EQ(SurveyScreen::AssessCharacter(index, *data, terms, nullptr), view);
+                (view > 0 ? favour : view < 0 ? against : neutral) += 1;
+                ++assessed;
+            }
+            if (IsTacticUnderConstructionReady(record)) {
+                EXPECT_EQ(assembly->surveyRow, static_cast<float>(SurveyIconTop(favour, neutral, against)))
+                    << prototype->DisplayName;
+                ++iconsChecked;
+            }
+        }
+    }
+    EXPECT_GT(assessed, 0);
+    EXPECT_GT(iconsChecked, 0);
+    data->Characters[static_cast<size_t>(mira)]->CompletedTactics.pop_back();
+    record.Reset();
+}
+
 TEST(TacticsQueueRows, RetentionStopsAtTheFirstOldTacticAndDatesShowNA)
 {
     GameData game;
