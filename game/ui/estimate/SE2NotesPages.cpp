@@ -82,7 +82,7 @@ bool SE2NotesPage::OnCommand(const gbuiEvent& event)
 {
     PlayClick(event.m_code);
     if (event.m_controlId == m_comboId) {
-        if (event.m_code == 1 || event.m_code == 25)
+        if (event.m_code == 25)
             ShowPage();
         return true;
     }

@@ -13,6 +13,7 @@
 #include "SEControlLayout.h"
 #include "GameData.h"
 #include "Group.h"
+#include "GroupCSIP.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
 #include "MainMenuScreen.h"
@@ -132,6 +133,34 @@ TEST(EstimatePlanGame, ThePlanReachesTheGameAndTurnsReadOnlyAfterADay)
     ASSERT_NE(data, nullptr);
     ASSERT_NE(data->ActiveAlliance, nullptr);
     EstimatePlan plan(game);
+
+    // B. Pillars of Support: each click on "The Lantern" toggles it once, and
+    // its description shows the marker while it is a pillar.
+    auto& pillars = plan.Show<SE2B_Pillars_Support>(1, 1);
+    Group* lantern = data->FindGroup("The Lantern");
+    ASSERT_NE(lantern, nullptr);
+    auto* names = dynamic_cast<gbuiScrollableListOfStrings*>(plan.Control(pillars, SE2B_Pillars_Support::kNamesId));
+    ASSERT_NE(names, nullptr);
+    for (int click = 0; click < 2; ++click) {
+        const bool was = lantern->IsPillarOfSupport;
+        int32_t row = -1;
+        for (int32_t i = 0; i < names->GetStringCount(); ++i) {
+            if (names->GetString(i) == "The Lantern")
+                row = i;
+        }
+        ASSERT_GE(row, 0);
+        names->GetInternalList()->m_caretRowIndex = static_cast<float>(row);
+        pillars.OnCommand(PlanEvent(1, SE2B_Pillars_Support::kNamesId));
+        plan.Send(pillars, 25, SE2B_Pillars_Support::kNamesId);
+        EXPECT_NE(lantern->IsPillarOfSupport, was);
+        plan.Host().ShowSubjectByName("The Lantern");
+        GamePane* description = plan.Host().GetPaneByNumber(GroupCSIP::kPaneNumber);
+        ASSERT_NE(description, nullptr);
+        gbuiBasicControl* marker = plan.Control(*description, GroupCSIP::kPillarId);
+        ASSERT_NE(marker, nullptr);
+        EXPECT_EQ((marker->m_state & GBUI_STATE_HIDDEN) == 0, lantern->IsPillarOfSupport);
+        plan.Host().ShowPane(false, GroupCSIP::kPaneNumber);
+    }
 
     // E. Movement Manifesto: a bar moved changes the alliance's preference.
     auto& manifesto = plan.Show<SE2E_Manifesto>(1, 4);

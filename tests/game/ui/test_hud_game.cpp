@@ -96,6 +96,9 @@ TEST(HudGame, PlusThenAdvanceTimeRunsATurnOfTwoDays)
     PaneHostScreen* host = root->GetPaneHost();
     GameData* data = GameData::GetCurrent();
     ASSERT_NE(data, nullptr);
+    // The game opens on the strategic estimate: closed, the HUD shows.
+    ASSERT_TRUE(ClickPaneControl(game, 49, 135));
+    ASSERT_TRUE(host->IsPaneShown(NavPanel::kPaneNumber));
     root->SetDaysToAdvance(1);
     ASSERT_TRUE(ClickPaneControl(game, NavPanel::kPaneNumber, NavPanel::kMoreId));
     EXPECT_EQ(root->GetDaysToAdvance(), 2);
@@ -135,9 +138,9 @@ TEST(HudGame, TheMenuSavesUnderTheTypedName)
     ASSERT_TRUE(game.Shot(shot.string()));
     ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
     EXPECT_TRUE(fakes::MatchesGolden("hud_game_menu", image));
-    // The backdrop darkens the information bar; the menu's panel and its
-    // first button.
-    EXPECT_TRUE(HudPixelNear(image, 780, 5, 104, 99, 85));
+    // The backdrop darkens the strategic estimate the game opens on (its
+    // first section button); the menu's panel and its first button.
+    EXPECT_TRUE(HudPixelNear(image, 20, 40, 38, 57, 79));
     EXPECT_TRUE(HudPixelNear(image, 290, 40, 30, 40, 59));
     EXPECT_TRUE(HudPixelNear(image, 400, 50, 41, 82, 117));
 

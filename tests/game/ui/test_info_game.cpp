@@ -267,7 +267,7 @@ TEST(InfoGame, PanesAsDrawn)
     // The frame, its Close button and the darkened screen around it.
     EXPECT_TRUE(InfoPixelNear(image, 300, 260, 30, 40, 59));
     EXPECT_TRUE(InfoPixelNear(image, 480, 320, 40, 79, 113));
-    EXPECT_TRUE(InfoPixelNear(image, 100, 300, 18, 20, 25));
+    EXPECT_TRUE(InfoPixelNear(image, 100, 300, 7, 10, 16));
 }
 
 namespace {

@@ -187,15 +187,32 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     ASSERT_TRUE(game.Shot(shot.string()));
     ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
     EXPECT_TRUE(fakes::MatchesGolden("into_game_first_frame", image));
-    // The strategic estimate's stand-in panel on the cleared frame, the
+    // The game opens on the strategic estimate's background page: the
+    // section strip with section I chosen, the scenario's story wrapped in
+    // its panel, and nothing of the HUD.
+    EXPECT_TRUE(IntoGamePixelNear(image, 8, 40, 77, 115, 158));
+    EXPECT_TRUE(IntoGamePixelNear(image, 300, 400, 15, 20, 33));
+    EXPECT_GT(IntoGameLightPixels(image, 40, 150, 760, 260), 500);
+    EXPECT_EQ(IntoGameLightPixels(image, 762, 150, 800, 480), 0);
+
+    // Closed, the estimate gives way to the city view and its HUD: the
     // information bar along the top, a navigation button and the turn
     // length field at the lower right.
-    EXPECT_TRUE(IntoGamePixelNear(image, 300, 400, 36, 41, 51));
-    EXPECT_TRUE(IntoGamePixelNear(image, 780, 5, 208, 198, 170));
+    auto* estimate = InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(49);
+    ASSERT_NE(estimate, nullptr);
+    gbuiEvent close;
+    close.m_code = 1;
+    close.m_controlId = 135;
+    estimate->OnCommand(close);
+    game.Frames(2);
+    ASSERT_TRUE(game.Shot(shot.string()));
+    ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
+    EXPECT_TRUE(fakes::MatchesGolden("into_game_city_hud", image));
+    EXPECT_TRUE(IntoGamePixelNear(image, 780, 5, 218, 207, 177));
     EXPECT_TRUE(IntoGamePixelNear(image, 640, 520, 39, 77, 110));
     EXPECT_TRUE(IntoGamePixelNear(image, 668, 510, 235, 235, 224));
-    // The turn length's digit in the field.
-    EXPECT_TRUE(IntoGamePixelNear(image, 662, 508, 26, 26, 26));
+    // The turn length's digit in the field, now the active control.
+    EXPECT_TRUE(IntoGamePixelNear(image, 658, 508, 26, 26, 26));
     // The tactic strip's prompts wrap inside their boxes: each is drawn,
     // and none runs into the tactic prompt or under the Submit button. The
     // target prompt takes two lines, "Choose a" on the first.
@@ -206,13 +223,6 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     EXPECT_EQ(IntoGameLightPixels(image, 285, 495, 312, 560), 0);
     EXPECT_EQ(IntoGameLightPixels(image, 546, 495, 552, 560), 0);
     EXPECT_EQ(IntoGameLightPixels(image, 469, 536, 552, 560), 0);
-    // The estimate's title is the active control: its dotted focus frame
-    // hugs the title, and no edge of it runs on along the title's top row
-    // or down the column left of it.
-    for (uint32_t x : {400u, 401u})
-        EXPECT_TRUE(IntoGamePixelNear(image, x, 96, 36, 41, 51)) << x;
-    for (uint32_t y : {300u, 301u})
-        EXPECT_TRUE(IntoGamePixelNear(image, 46, y, 36, 41, 51)) << y;
 }
 
 namespace {

@@ -491,6 +491,13 @@ TEST(TacticsGame, AssembleSubmitAndWarn)
     GameData* data = GameData::GetCurrent();
     CTacticUnderConstruction& record = data->TacticUnderConstruction;
     record.Reset();
+    // The game opens on the strategic estimate, which covers the tactic
+    // strip: closed, the city view shows it again.
+    gbuiEvent close;
+    close.m_code = 1;
+    close.m_controlId = 135;
+    host->GetPaneByNumber(49)->OnCommand(close);
+    game.Frames(2);
     ASSERT_TRUE(host->IsPaneShown(TacticAssembly::kPaneNumber));
     auto& assembly = dynamic_cast<TacticAssembly&>(*host->GetPaneByNumber(TacticAssembly::kPaneNumber));
     assembly.Refresh();
@@ -1201,6 +1208,12 @@ TEST(TacticsGame, SurveyAsDrawn)
     record.selectedTactic = "Mass Protest";
     record.targetBuilding = data->FindBuilding("Vellamar University");
     PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    // The survey is opened from the tactic strip, with the estimate closed.
+    gbuiEvent close;
+    close.m_code = 1;
+    close.m_controlId = 135;
+    host->GetPaneByNumber(49)->OnCommand(close);
+    game.Frames(2);
     host->ShowPane(true, SurveyScreen::kPaneNumber);
     game.Frames(2);
     const std::filesystem::path shot = game.Folder() / "survey.png";

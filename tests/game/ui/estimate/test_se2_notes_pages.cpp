@@ -93,3 +93,14 @@ TEST_F(GoalsNotesTest, ANameWiderThanTheBoxIsListedByItsShortName)
     combo->SetSelectedIndex(2);
     EXPECT_EQ(combo->GetSelectedString(), "Weavers");
 }
+
+TEST_F(GoalsNotesTest, NotesStayWritableAfterTheFirstDay)
+{
+    game->DayCount = 5;
+    SE2C_Strengths_Weaknesses& page = ShowPage<SE2C_Strengths_Weaknesses>();
+    page.Update();
+    EXPECT_FALSE(IsDisabled(Control(60, SE2C_Strengths_Weaknesses::kText1Id)));
+    Control(60, SE2C_Strengths_Weaknesses::kText1Id)->SetText("still ours");
+    Send(page, 2, SE2C_Strengths_Weaknesses::kText1Id);
+    EXPECT_EQ(game->EstimateTexts[0][0], "still ours");
+}

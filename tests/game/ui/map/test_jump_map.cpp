@@ -10,6 +10,13 @@ namespace {
 
 class JumpMapTest : public MapGameTest {
 protected:
+    // The game opens on the strategic estimate, which covers the HUD: the
+    // jump map is shown as the map views show it.
+    void Enter()
+    {
+        MapGameTest::Enter();
+        Host().ShowPane(true, JumpMap::kPaneNumber);
+    }
     JumpMap* Jump() { return dynamic_cast<JumpMap*>(Host().GetPaneByNumber(JumpMap::kPaneNumber)); }
     // An event at a map point, through the picture's place on the screen.
     gbuiEvent At(int32_t code, float mx, float my)
