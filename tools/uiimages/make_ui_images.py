@@ -464,7 +464,7 @@ PICTURES = {
     "comboOpen.tga": (128, 96, combo_open),
     "slider_heads_slider.tga": (16, 16, slider_thumb),
     "InfoMeter.tga": (16, 80, info_meter),
-    "InfoScreenSeparator.tga": (256, 64, chart_separator),
+    "InfoScreenSeparator.tga": (256, 256, chart_separator),
     "UnifiedMessageIcons.tga": (168, 640, message_icon),
     "UnifiedMessageMasthead.tga": (256, 32, masthead),
 }

@@ -207,6 +207,7 @@ void PopupInfoscreenMessage::Refresh()
             glyph->m_texelWidth = 128;
             glyph->m_texelHeight = 128;
             glyph->m_dirty = 1;
+            glyph->UpdateGeometry();
         }
         m_pAllianceImage->Hide(false);
     }

@@ -234,6 +234,7 @@ void UnifiedMessagePane::SetIconCell(gbuiBasicControl& row, int32_t x, int32_t y
         glyph->m_texelWidth = kIconWidth;
         glyph->m_texelHeight = kIconHeight;
         glyph->m_dirty = 1;
+        glyph->UpdateGeometry();
     }
 }
 
@@ -275,6 +276,7 @@ void UnifiedMessagePane::Refresh()
                 glyph->m_texelWidth = 128;
                 glyph->m_texelHeight = 128;
                 glyph->m_dirty = 1;
+                glyph->UpdateGeometry();
             }
         }
     }
