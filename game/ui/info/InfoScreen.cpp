@@ -526,12 +526,13 @@ void InfoScreen::BuildMessageList()
         button->SetWordWrapWidth(kMessageWrap);
         const std::string text = ChartDate(*game, message.Date) + "\n" + message.MessageStub;
         button->SetText(text.c_str());
-        button->SetParent(list);
         button->SetEventSink(&m_layout.GetEventQueue());
         button->EnableEvent(1);
         const float height = ControlTextHeight(*button);
         button->SetHeight(height + kMessageGap);
-        button->Hide(false);
+        // Sized before it joins the list: each change to a child of a long
+        // list refreshes the list's bounds.
+        button->SetParent(list);
         button->Show(false);
         messageButtons.push_back(button);
         y += height + kMessageGap;

@@ -304,7 +304,6 @@ void UnifiedMessagePane::Refresh()
         rows.push_back(row);
         const float height = UnifiedTextHeight(*row) + kUnifiedRowGap;
         row->SetHeight(height);
-        row->SetParent(m_pList);
         row->SetEventSink(&m_layout.GetEventQueue());
         for (int32_t code : {int32_t{1}, int32_t{kHoverMove}, int32_t{kHoverEnd}})
             row->EnableEvent(code);
@@ -327,6 +326,9 @@ void UnifiedMessagePane::Refresh()
             tooltip = row->GetToolTipText() ? row->GetToolTipText() : "";
         }
         row->m_toolTipText = tooltip.c_str();
+        // Joined to the list last: each change to a child of a long list
+        // refreshes the list's bounds.
+        row->SetParent(m_pList);
         row->Show(false);
         y += height;
     }
