@@ -245,7 +245,11 @@ void UnifiedMessagePane::SetShownText(const std::string& text, BasicControlStyle
     if (fontStyle && fontStyle->m_stringStyle && fontStyle->m_stringStyle->GetFont())
         m_pText->SetFont(fontStyle->m_stringStyle->GetFont());
     m_pText->SetText(text.c_str());
-    const float height = UnifiedTextHeight(*m_pText);
+    // The text's offset from the control's top is kept below it too, so the
+    // last line's descenders are not clipped.
+    float height = UnifiedTextHeight(*m_pText);
+    if (m_pText->m_pText)
+        height += 2.0f * m_pText->m_pText->m_position.y;
     m_pText->SetHeight(height);
     if (m_pTextPanel) {
         m_pTextPanel->SetContentSize(height, true);
