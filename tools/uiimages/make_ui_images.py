@@ -533,7 +533,7 @@ PICTURES = {
     "SE_LevelCells.tga": (256, 96, level_cells),
     "SE_SubjectFrame.tga": (96, 96, subject_frame),
     "SE_PillarMarker.tga": (24, 24, pillar_marker),
-    "InfoScreenSeparator.tga": (256, 64, chart_separator),
+    "InfoScreenSeparator.tga": (256, 256, chart_separator),
     "UnifiedMessageIcons.tga": (168, 640, message_icon),
     "UnifiedMessageMasthead.tga": (256, 32, masthead),
 }

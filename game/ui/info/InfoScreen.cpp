@@ -363,6 +363,12 @@ bool InfoScreen::CreateLayout()
         panel->SetParent(nullptr);
         panel->Show(false);
     }
+    // Siblings share a depth: the highlight goes over the chart's paper and
+    // the chart area, with its lines, over both.
+    if (gbuiBasicControl* highlight = m_layout.GetControlById(kHighlightId))
+        highlight->SetDepth(highlight->m_z - 0.25f);
+    if (gbuiBasicControl* chart = m_layout.GetControlById(kChartId))
+        chart->SetDepth(chart->m_z - 0.5f);
     if (gbuiBasicControl* hidden = m_layout.GetControlById(kHiddenId)) {
         hidden->Hide(false);
         hidden->SetParent(nullptr);
@@ -520,12 +526,13 @@ void InfoScreen::BuildMessageList()
         button->SetWordWrapWidth(kMessageWrap);
         const std::string text = ChartDate(*game, message.Date) + "\n" + message.MessageStub;
         button->SetText(text.c_str());
-        button->SetParent(list);
         button->SetEventSink(&m_layout.GetEventQueue());
         button->EnableEvent(1);
         const float height = ControlTextHeight(*button);
         button->SetHeight(height + kMessageGap);
-        button->Hide(false);
+        // Sized before it joins the list: each change to a child of a long
+        // list refreshes the list's bounds.
+        button->SetParent(list);
         button->Show(false);
         messageButtons.push_back(button);
         y += height + kMessageGap;
@@ -551,6 +558,8 @@ void InfoScreen::BuildLinesAndLegend(GameData& game)
         const NiColorA colour = SeriesColour(static_cast<uint32_t>(s + 1));
         NiPointer<TexturedThickPolyline> line = new TexturedThickPolyline(
             series[s], kLineDepth, kLineThickness, colour, kLineFlags, 1.0f, 1.0f, nullptr, 0, 0, 0, 0);
+        // The thickness counts pixels of the 800 x 600 reference screen.
+        line->SetReferencePixelHeight(1.0f / 600.0f);
         if (node)
             node->AddChildNode(line->GetNode());
         lines.push_back(line);

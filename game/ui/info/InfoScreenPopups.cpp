@@ -17,6 +17,7 @@
 #include "gbuiButton.h"
 #include "gbuiGlyph2D.h"
 #include "gbuiPanel.h"
+#include "gbuiString2D.h"
 #include "gbuiStyles.h"
 #include "sDate.h"
 
@@ -179,7 +180,11 @@ void PopupInfoscreenMessage::SetBody(const std::string& text, BasicControlStyle*
     if (fontStyle && fontStyle->m_stringStyle && fontStyle->m_stringStyle->GetFont())
         m_pText->SetFont(fontStyle->m_stringStyle->GetFont());
     m_pText->SetText(text.c_str());
-    const float height = PopupTextHeight(*m_pText);
+    // The text's offset from the control's top is kept below it too, so the
+    // last line's descenders are not clipped.
+    float height = PopupTextHeight(*m_pText);
+    if (m_pText->m_pText)
+        height += 2.0f * m_pText->m_pText->m_position.y;
     m_pText->SetHeight(height);
     if (m_pTextPanel) {
         m_pTextPanel->SetContentSize(height, true);
@@ -207,6 +212,7 @@ void PopupInfoscreenMessage::Refresh()
             glyph->m_texelWidth = 128;
             glyph->m_texelHeight = 128;
             glyph->m_dirty = 1;
+            glyph->UpdateGeometry();
         }
         m_pAllianceImage->Hide(false);
     }

@@ -234,6 +234,7 @@ void UnifiedMessagePane::SetIconCell(gbuiBasicControl& row, int32_t x, int32_t y
         glyph->m_texelWidth = kIconWidth;
         glyph->m_texelHeight = kIconHeight;
         glyph->m_dirty = 1;
+        glyph->UpdateGeometry();
     }
 }
 
@@ -244,7 +245,11 @@ void UnifiedMessagePane::SetShownText(const std::string& text, BasicControlStyle
     if (fontStyle && fontStyle->m_stringStyle && fontStyle->m_stringStyle->GetFont())
         m_pText->SetFont(fontStyle->m_stringStyle->GetFont());
     m_pText->SetText(text.c_str());
-    const float height = UnifiedTextHeight(*m_pText);
+    // The text's offset from the control's top is kept below it too, so the
+    // last line's descenders are not clipped.
+    float height = UnifiedTextHeight(*m_pText);
+    if (m_pText->m_pText)
+        height += 2.0f * m_pText->m_pText->m_position.y;
     m_pText->SetHeight(height);
     if (m_pTextPanel) {
         m_pTextPanel->SetContentSize(height, true);
@@ -275,6 +280,7 @@ void UnifiedMessagePane::Refresh()
                 glyph->m_texelWidth = 128;
                 glyph->m_texelHeight = 128;
                 glyph->m_dirty = 1;
+                glyph->UpdateGeometry();
             }
         }
     }
@@ -302,7 +308,6 @@ void UnifiedMessagePane::Refresh()
         rows.push_back(row);
         const float height = UnifiedTextHeight(*row) + kUnifiedRowGap;
         row->SetHeight(height);
-        row->SetParent(m_pList);
         row->SetEventSink(&m_layout.GetEventQueue());
         for (int32_t code : {int32_t{1}, int32_t{kHoverMove}, int32_t{kHoverEnd}})
             row->EnableEvent(code);
@@ -325,6 +330,9 @@ void UnifiedMessagePane::Refresh()
             tooltip = row->GetToolTipText() ? row->GetToolTipText() : "";
         }
         row->m_toolTipText = tooltip.c_str();
+        // Joined to the list last: each change to a child of a long list
+        // refreshes the list's bounds.
+        row->SetParent(m_pList);
         row->Show(false);
         y += height;
     }

@@ -476,8 +476,12 @@ TEST_F(InfoMessagePopupTest, BodiesByKind)
     EXPECT_EQ(Popup().portrait->m_characterIndex, 0);
 
     // Advisor notes never reach the list; any other kind is its date alone.
-    EXPECT_EQ(PopupInfoscreenMessage::BodyOf(GameMessage{.BroadcastClass = 2, .MessageStub = "x"}, "C"), "");
-    EXPECT_EQ(PopupInfoscreenMessage::BodyOf(GameMessage{.BroadcastClass = 9, .MessageStub = "x"}, "C"), "");
+    GameMessage other;
+    other.MessageStub = "x";
+    for (int32_t kind : {2, 9}) {
+        other.BroadcastClass = kind;
+        EXPECT_EQ(PopupInfoscreenMessage::BodyOf(other, "C"), "") << kind;
+    }
 }
 
 TEST_F(InfoMessagePopupTest, WithoutAMovementLeaderEveryMessageIsAMemo)

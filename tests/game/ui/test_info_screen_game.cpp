@@ -1,0 +1,232 @@
+// The information screen and the message pane in a running Sample game on a
+// copy of the shipped data: the urgent welcome that opens by itself, a
+// group's history charted after a week of play, the chart's clicks and the
+// time span pop-up, and the screens as drawn.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "CMessageSystem.h"
+#include "CharacterPortrait.h"
+#include "GameData.h"
+#include "Group.h"
+#include "HeadlessGame.h"
+#include "InGameRoot.h"
+#include "InfoScreen.h"
+#include "InfoScreenPopups.h"
+#include "MainMenuScreen.h"
+#include "NavPanel.h"
+#include "PaneHost.h"
+#include "ScenarioSelector.h"
+#include "TexturedThickLine.h"
+#include "UnifiedMessagePane.h"
+#include "gbuiBasicControl.h"
+#include "gbuiPanel.h"
+#include "platform/d3d9/PngFile.h"
+#include "tests/platform/GoldenImage.h"
+
+namespace {
+
+using fakes::HeadlessGame;
+
+template <class Test>
+bool ChartFramesUntil(HeadlessGame& game, int limit, Test test)
+{
+    for (int i = 0; i < limit; ++i) {
+        if (test())
+            return true;
+        if (!game.Frames(1))
+            break;
+    }
+    return test();
+}
+
+bool EnterChartSample(HeadlessGame& game)
+{
+    return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
+           ChartFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
+}
+
+// A click at a share of a control's hotspot (0.5, 0.5 its centre).
+void ClickInside(HeadlessGame& game, gbuiBasicControl* control, float sx = 0.5f, float sy = 0.5f)
+{
+    ASSERT_NE(control, nullptr);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    control->GetScreenPosition(x, y, z);
+    const ScreenRect& h = control->m_hotspot;
+    game.ClickAt(static_cast<int32_t>(x + h.left + (h.right - h.left) * sx),
+                 static_cast<int32_t>(y + h.top + (h.bottom - h.top) * sy));
+}
+
+gbuiBasicControl* HostControl(int32_t pane, int32_t id)
+{
+    GamePane* p = InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(pane);
+    return p ? p->GetLayout().GetControlById(id) : nullptr;
+}
+
+// Runs a turn of `days` and waits for its end.
+bool AdvanceDays(HeadlessGame& game, int32_t days)
+{
+    InGameRoot* root = InGameRoot::Get();
+    const int32_t before = GameData::GetCurrent()->DayCount;
+    root->SetDaysToAdvance(days);
+    ClickInside(game, HostControl(NavPanel::kPaneNumber, NavPanel::kAdvanceId));
+    return ChartFramesUntil(game, 4000, [&] {
+        return GameData::GetCurrent()->DayCount > before && !root->IsAdvancing();
+    });
+}
+
+Group* FindGroup(const std::string& name)
+{
+    for (Group* group : GameData::GetCurrent()->Groups)
+        if (group && group->Name == name)
+            return group;
+    return nullptr;
+}
+
+const GameMessage* FindMessage(const std::string& stub)
+{
+    CMessageSystem* messages = GameData::GetCurrent()->Messages;
+    for (size_t i = 0; messages && i < messages->GetMessageCount(); ++i)
+        if (messages->GetMessage(i)->MessageStub == stub)
+            return messages->GetMessage(i);
+    return nullptr;
+}
+
+bool ChartPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
+{
+    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+    if (at + 2 >= image.pixels.size())
+        return false;
+    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+    const int want[3] = {r, g, b};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(got[i] - want[i]) > 8) {
+            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ChartShot(HeadlessGame& game, platform::d3d9::RgbaImage* image)
+{
+    game.Frames(2);
+    const std::filesystem::path shot = game.Folder() / "chart.png";
+    return game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), image);
+}
+
+constexpr const char* kDockworkers = "Dockworkers' Union of Vellamar";
+
+}  // namespace
+
+TEST(InfoScreenGame, TheWelcomeOpensByItselfAndAWeekIsCharted)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterChartSample(game));
+    InGameRoot* root = InGameRoot::Get();
+    PaneHostScreen* host = root->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+
+    ASSERT_TRUE(AdvanceDays(game, 1));
+    ASSERT_TRUE(ChartFramesUntil(game, 3000, [&] { return host->IsPaneShown(UnifiedMessagePane::kPaneNumber); }));
+    const GameMessage* welcome = FindMessage("Welcome to Vellamar");
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_TRUE(welcome->Urgent);
+    EXPECT_FALSE(welcome->Unread);
+    EXPECT_FALSE(data->Messages->UrgentMessageWaiting);
+    auto& pane = dynamic_cast<UnifiedMessagePane&>(*host->GetPaneByNumber(UnifiedMessagePane::kPaneNumber));
+    ASSERT_GE(pane.selectedRow, 0);
+    const std::string shown = HostControl(UnifiedMessagePane::kPaneNumber, UnifiedMessagePane::kTextId)->GetText();
+    EXPECT_NE(shown.find("Welcome to Vellamar"), std::string::npos) << shown;
+    if (UnifiedMessagePane::LookOf(*welcome) == UnifiedMessagePane::Look::Advisor)
+        EXPECT_EQ(pane.portrait->main->GetParent(), HostControl(23, UnifiedMessagePane::kMainPanelId));
+    ClickInside(game, HostControl(UnifiedMessagePane::kPaneNumber, UnifiedMessagePane::kCloseId));
+    game.Frames(1);
+    EXPECT_FALSE(host->IsPaneShown(UnifiedMessagePane::kPaneNumber));
+
+    // The information screen on the dockworkers.
+    ClickInside(game, HostControl(NavPanel::kPaneNumber, NavPanel::kInformationId));
+    game.Frames(1);
+    InfoScreenView* view = InfoScreenView::Get();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->pane, nullptr);
+    Group* dockworkers = FindGroup(kDockworkers);
+    ASSERT_NE(dockworkers, nullptr);
+    view->ShowSubject(dockworkers);
+    EXPECT_EQ(std::string(view->pane->GetLayout().GetControlById(InfoScreen::kSubjectNameId)->GetText()), kDockworkers);
+    ASSERT_TRUE(AdvanceDays(game, 7));
+    host->ShowPane(false, UnifiedMessagePane::kPaneNumber);
+    game.Frames(1);
+    InfoScreen* screen = view->pane;
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->lines.size(), data->PoliticalOrgs.size() + 2);
+    EXPECT_EQ(screen->legend.size(), data->PoliticalOrgs.size() + 2);
+    for (const auto& line : screen->lines)
+        EXPECT_GE(line->m_points.size(), 2u);
+    EXPECT_FALSE(screen->messages.empty());
+
+    ClickInside(game, screen->GetLayout().GetControlById(InfoScreen::kChartId), 0.875f, 0.5f);
+    EXPECT_EQ(view->pane->settings.selectedInterval, 3);
+
+    ClickInside(game, screen->GetLayout().GetControlById(InfoScreen::kTimeSpanId));
+    ASSERT_TRUE(host->IsPaneShown(PopupInfoScreenTime::kPaneNumber));
+    ClickInside(game, HostControl(PopupInfoScreenTime::kPaneNumber, PopupInfoScreenTime::kHalfYearId));
+    game.Frames(1);
+    EXPECT_FALSE(host->IsPaneShown(PopupInfoScreenTime::kPaneNumber));
+    EXPECT_EQ(view->pane->settings.spanDays, 180);
+    EXPECT_EQ(view->pane->settings.endDay - view->pane->settings.startDay + 1, 180);
+}
+
+TEST(InfoScreenGame, ScreensAsDrawn)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterChartSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    platform::d3d9::RgbaImage image;
+
+    ASSERT_TRUE(AdvanceDays(game, 1));
+    ASSERT_TRUE(ChartFramesUntil(game, 3000, [&] { return host->IsPaneShown(UnifiedMessagePane::kPaneNumber); }));
+    ASSERT_TRUE(ChartShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("info_message_pane_welcome", image));
+    EXPECT_TRUE(ChartPixelNear(image, 260, 95, 122, 34, 27));    // the urgent row's background
+    EXPECT_TRUE(ChartPixelNear(image, 160, 300, 17, 22, 34));    // the list below it
+    EXPECT_TRUE(ChartPixelNear(image, 500, 400, 237, 232, 214));  // the note's paper
+    host->ShowPane(false, UnifiedMessagePane::kPaneNumber);
+
+    InGameRoot::Get()->SwitchView(InfoScreenView::kViewIndex, false);
+    InfoScreenView* view = InfoScreenView::Get();
+    ASSERT_NE(view, nullptr);
+    view->ShowSubject(FindGroup(kDockworkers));
+    ASSERT_TRUE(AdvanceDays(game, 7));
+    host->ShowPane(false, UnifiedMessagePane::kPaneNumber);
+    ASSERT_TRUE(ChartShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("info_screen_chart", image));
+    EXPECT_TRUE(ChartPixelNear(image, 60, 350, 248, 230, 161));   // the highlighted first week
+    EXPECT_TRUE(ChartPixelNear(image, 200, 350, 242, 240, 230));  // the paper beside it
+    EXPECT_TRUE(ChartPixelNear(image, 80, 259, 255, 0, 0));       // fear
+    EXPECT_TRUE(ChartPixelNear(image, 80, 212, 0, 170, 0));       // enthusiasm
+
+    auto& popup = dynamic_cast<PopupInfoscreenMessage&>(*host->GetPaneByNumber(PopupInfoscreenMessage::kPaneNumber));
+    popup.message = GameMessage{};
+    popup.message.Date = 3;
+    popup.message.BroadcastClass = CMessageSystem::kBroadcastPublic;
+    popup.message.MessageStub = "Dockworkers walk out";
+    popup.message.MessageHeadline = "PORT STANDS STILL";
+    popup.message.MessageText = "The cranes of the harbour stood still this morning as the union called its members out.";
+    host->ShowPane(true, PopupInfoscreenMessage::kPaneNumber);
+    ASSERT_TRUE(ChartShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("info_message_popup_public", image));
+    EXPECT_TRUE(ChartPixelNear(image, 250, 75, 30, 30, 34));      // the masthead
+    EXPECT_TRUE(ChartPixelNear(image, 150, 115, 13, 13, 13));     // the headline's ink
+    EXPECT_TRUE(ChartPixelNear(image, 400, 400, 237, 232, 214));  // the paper
+}
