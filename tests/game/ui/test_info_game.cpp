@@ -218,6 +218,9 @@ TEST(InfoGame, PanesAsDrawn)
     EXPECT_TRUE(InfoPixelNear(image, 210, 180, 230, 200, 170));
     EXPECT_TRUE(InfoPixelNear(image, 300, 300, 17, 22, 34));
     EXPECT_TRUE(InfoPixelNear(image, 500, 510, 40, 79, 113));
+    // The chosen character's first and fifth competencies are listed.
+    EXPECT_TRUE(InfoPixelNear(image, 470, 238, 235, 230, 209));
+    EXPECT_TRUE(InfoPixelNear(image, 469, 322, 220, 216, 197));
     host->ShowPane(false, CharacterSelectorLayout::kPaneNumber);
 
     auto& character = dynamic_cast<TargetCharacterDescriptionLayout&>(

@@ -15,6 +15,7 @@
 #include "gbuiBasicControl.h"
 #include "gbuiGUIPartition.h"
 #include "gbuiHotkeyDefinition.h"
+#include "gbuiScrollableListOfStrings.h"
 #include "gbuiStyles.h"
 
 namespace {
@@ -132,6 +133,33 @@ TEST_F(LayoutText, FixturesTextBuildsToWhatSaveWrites)
         EXPECT_EQ(bytes, UilFileText(saved)) << item.path();
     }
     EXPECT_GE(readable, 4);
+}
+
+// A list's rows draw with the style the list names for them: a shipped list
+// without one (its style given as the inner list's own) draws no rows.
+TEST_F(LayoutText, EveryShippedListNamesItsRowStyle)
+{
+    const auto folder = std::filesystem::path(VLTR_SOURCE_DIR) / "data" / "GUI" / "Layouts";
+    int lists = 0;
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        if (item.path().extension() != ".uil")
+            continue;
+        gbuiGUIPartition layout;
+        std::string why;
+        ASSERT_TRUE(uiltool::ReadLayoutFile(item.path().string(), false, layout, &why)) << item.path() << why;
+        // A layout with no styles at all draws none of its controls.
+        if (!layout.m_controlStyles.First())
+            continue;
+        for (gbuiBasicControl* c = layout.m_controls.First(); c; c = layout.m_controls.Next()) {
+            auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(c);
+            if (!list || !list->GetInternalList())
+                continue;
+            ++lists;
+            EXPECT_NE(list->GetInternalList()->m_styleOfListItems, nullptr)
+                << item.path().filename() << ": list " << list->m_id;
+        }
+    }
+    EXPECT_GT(lists, 10);
 }
 
 // The trees fixture (trees, their items, radio buttons) is what its text
