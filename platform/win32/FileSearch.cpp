@@ -3,7 +3,6 @@
 #include "platform/win32/FileSearch.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -11,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/win32/Path.h"
 
@@ -30,10 +31,9 @@ struct FoundEntry {
 // Seconds between 1601 and 1970, in FILETIME steps.
 constexpr int64_t kFileTimeTo1970 = 116444736000000000LL;
 
-uint64_t ToFileTime(fs::file_time_type when)
+uint64_t ToFileTime(const struct timespec& when)
 {
-    const auto since1970 = std::chrono::file_clock::to_sys(when).time_since_epoch();
-    const int64_t steps = std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count() / 100;
+    const int64_t steps = (static_cast<int64_t>(when.tv_sec) * 1000000000 + when.tv_nsec) / 100;
     return steps + kFileTimeTo1970 < 0 ? 0 : uint64_t(steps + kFileTimeTo1970);
 }
 
@@ -147,11 +147,17 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data)
             continue;
         std::error_code entryError;
         e.folder = it->is_directory(entryError);
-        if (!e.folder && it->is_regular_file(entryError))
-            e.size = it->file_size(entryError);
-        const fs::file_time_type written = it->last_write_time(entryError);
-        if (!entryError)
-            e.writeTime = ToFileTime(written);
+        const bool regular = !e.folder && it->is_regular_file(entryError);
+        // One status read for the size and the time: a folder of hundreds
+        // of saves is listed each time the load screen opens.
+        struct stat status {};
+        if (::stat(it->path().c_str(), &status) == 0) {
+            if (regular)
+                e.size = static_cast<uint64_t>(status.st_size);
+            e.writeTime = ToFileTime(status.st_mtim);
+        } else if (regular) {
+            e.size = static_cast<uint64_t>(-1);  // what a failed size query answers
+        }
         e.lowered = platform::ToLowerAscii(e.name);
         found.push_back(std::move(e));
     }
