@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -371,4 +373,145 @@ TEST(VignetteGame, CtrlVScheduleAdvanceAndPlay)
     // Leaving gives everything back.
     EXPECT_EQ(city->GetCamera(), cityCamera);
     EXPECT_TRUE(game.App().m_soundList->IsMusicOn());
+}
+
+TEST(VignetteViewText, EntryDetailMaskFollowsTheOptions)
+{
+    EXPECT_EQ(VignetteView::EntryDetailMask(false, false), 64);
+    EXPECT_EQ(VignetteView::EntryDetailMask(true, false), 64 + 32);
+    EXPECT_EQ(VignetteView::EntryDetailMask(false, true), 64 + 128);
+    EXPECT_EQ(VignetteView::EntryDetailMask(true, true), 64 + 32 + 128);
+}
+
+namespace {
+
+// Renames every execution marker of the copied tiles (same length, so the
+// files stay whole): the cities then hold none.
+void DropExecutionMarkers(const std::filesystem::path& folder)
+{
+    const std::string from = "EXECUTIONPOINT";
+    const std::string to = "EXECUTIONPOINX";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "CityTiles")) {
+        if (!entry.is_regular_file())
+            continue;
+        std::string bytes;
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        bool changed = false;
+        for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1)) {
+            bytes.replace(at, from.size(), to);
+            changed = true;
+        }
+        if (changed) {
+            std::ofstream out(entry.path(), std::ios::binary | std::ios::trunc);
+            out << bytes;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(VignetteGame, ExecutionPlacesNeedTheirMarkers)
+{
+    {
+        HeadlessGame game(VignetteGameOptions());
+        ASSERT_TRUE(EnterVignetteSample(game));
+        PressCtrlV(game);
+        PopupVignetteScheduler* pane = Scheduler();
+        ASSERT_NE(pane, nullptr);
+        Choose(*pane, pane->m_pkKind, "Mass Execution");
+        EXPECT_EQ(ComboTexts(pane->m_pkOutcome), std::vector<std::string>{"Success"});
+        const std::vector<std::string> places = ComboTexts(pane->m_pkLocation);
+        ASSERT_FALSE(places.empty());
+        EXPECT_EQ(places.front(), "Stadium");
+        EXPECT_TRUE(Enabled(pane->m_pkSchedule));
+    }
+    HeadlessGame::Options options = VignetteGameOptions();
+    options.prepare = DropExecutionMarkers;
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterVignetteSample(game));
+    PressCtrlV(game);
+    PopupVignetteScheduler* pane = Scheduler();
+    ASSERT_NE(pane, nullptr);
+    Choose(*pane, pane->m_pkKind, "Mass Execution");
+    EXPECT_TRUE(ComboTexts(pane->m_pkLocation).empty());
+    EXPECT_FALSE(Enabled(pane->m_pkSchedule));
+}
+
+TEST(VignetteGame, TwoVignettesCaptionsSoundsAndAClick)
+{
+    HeadlessGame game(VignetteGameOptions());
+    ASSERT_TRUE(EnterVignetteSample(game));
+    InGameRoot* root = InGameRoot::Get();
+    PressCtrlV(game);
+    PopupVignetteScheduler* pane = Scheduler();
+    ASSERT_NE(pane, nullptr);
+    Choose(*pane, pane->m_pkKind, "Mass Protest: Rally");
+    Choose(*pane, pane->m_pkLocation, "Liberty Square");
+    Choose(*pane, pane->m_pkOutcome, "Regime Violence");
+    SendEvent(*pane, PopupVignetteScheduler::kScheduleId, 1);
+    root->RequestEndTurn();
+    ASSERT_TRUE(VignetteFramesUntil(game, 2000, [&] { return root->GetCurrentViewIndex() == 6; }));
+    ASSERT_EQ(GetVignetteQueueCount(), 2u);
+    SoundAssetList* sounds = game.App().m_soundList;
+    ASSERT_NE(sounds, nullptr);
+
+    std::vector<int32_t> states;
+    int32_t vignette = 0;
+    int32_t secondaryBefore = -2;
+    int32_t primaryBefore = -2;
+    std::string firstMessage = "unset";
+    int32_t clicks = 0;
+    ASSERT_TRUE(VignetteFramesUntil(game, 60 * 90, [&] {
+        VignetteView* shown = ShownVignetteView();
+        if (!shown)
+            return true;
+        const int32_t state = shown->GetState();
+        if (!states.empty() && states.back() == state)
+            return false;
+        states.push_back(state);
+        gbuiBasicControl* message = shown->GetLayout().GetControlById(VignetteView::kMessageId);
+        const std::string line = message && message->GetText() ? message->GetText() : "";
+        if (state == 4)
+            ++vignette;
+        if (state == 6 && vignette == 1) {
+            // The rally: place and title, the message line empty.
+            firstMessage = line;
+            EXPECT_FALSE(shown->IsMessageShown());
+            EXPECT_FLOAT_EQ(shown->GetDuration(), 5.0f);
+            primaryBefore = shown->GetPrimarySound();
+            secondaryBefore = shown->GetSecondarySound();
+        }
+        if (state == 7 && vignette == 1) {
+            // A follow-up replaces a sound only when the list has it.
+            EXPECT_EQ(shown->GetSecondarySound(), secondaryBefore);
+            EXPECT_EQ(shown->GetPrimarySound() != primaryBefore, sounds->HasSound(444));
+        }
+        if (state == 6 && vignette == 2) {
+            // The aftermath tells its outcome on the message line.
+            EXPECT_TRUE(shown->IsMessageShown());
+            EXPECT_FALSE(line.empty());
+            EXPECT_FLOAT_EQ(shown->GetDuration(), VignetteView::CaptionSeconds(static_cast<int32_t>(line.size())));
+        }
+        if (state == 0) {
+            // A click on the view ends the scene at once.
+            ++clicks;
+            game.ClickAt(400, 300);
+            // The scene ends within the click's two frames (which may have
+            // passed state 8 already).
+            VignetteView* after = ShownVignetteView();
+            const int32_t next = after ? after->GetState() : -1;
+            EXPECT_TRUE(next == 8 || next == 1 || next == 9) << next;
+            states.push_back(8);
+        }
+        return false;
+    }));
+    EXPECT_EQ(firstMessage, "");
+    EXPECT_EQ(clicks, 2);
+    const std::vector<int32_t> expected = {3, 5, 4, 6, 7, 0, 8, 1, 2, 3, 5, 4, 6, 7, 0, 8, 9};
+    EXPECT_EQ(states, expected);
+    EXPECT_EQ(GetVignetteQueueCount(), 0u);
+    EXPECT_NE(root->GetCurrentViewIndex(), 6);
 }
