@@ -209,14 +209,10 @@ void VignetteView::ShowCaption()
     m_pkCaption->Show(true);
     gbuiLib* lib = gbuiLib::Get();
     NiNode* uiRoot = lib->GetRootNode();
-    if (uiRoot) {
-        if (m_pkCaption->GetScreenNode() && m_pkCaption->GetScreenNode()->GetParent() != uiRoot)
-            uiRoot->AddChildNode(m_pkCaption->GetScreenNode(), true);
-        ForEachCaptionLine(m_pkCaption, [uiRoot](gbuiBasicControl* line) {
-            if (line->GetScreenNode() && line->GetScreenNode()->GetParent() != uiRoot)
-                uiRoot->AddChildNode(line->GetScreenNode(), true);
-        });
-    }
+    // The lines' nodes stay under the panel's, so they keep their place in
+    // it; the panel's joins the scene in front of everything.
+    if (uiRoot && m_pkCaption->GetScreenNode() && m_pkCaption->GetScreenNode()->GetParent() != uiRoot)
+        uiRoot->AddChildNode(m_pkCaption->GetScreenNode(), true);
     const float base = lib->m_rootDepth;
     m_pkCaption->SetDepth(102.0f - base);
     ForEachCaptionLine(m_pkCaption, [base](gbuiBasicControl* line) { line->SetDepth(101.0f - base); });
@@ -228,11 +224,8 @@ void VignetteView::HideCaption()
     if (!m_pkCaption)
         return;
     m_pkCaption->Hide(true);
-    if (NiNode* uiRoot = gbuiLib::Get()->GetRootNode()) {
+    if (NiNode* uiRoot = gbuiLib::Get()->GetRootNode())
         uiRoot->RemoveChildNode(m_pkCaption->GetScreenNode());
-        ForEachCaptionLine(m_pkCaption,
-                           [uiRoot](gbuiBasicControl* line) { uiRoot->RemoveChildNode(line->GetScreenNode()); });
-    }
     RefreshUiScene();
 }
 

@@ -14,6 +14,7 @@
 #include "Building.h"
 #include "CCity.h"
 #include "CCityCamera.h"
+#include "CCityTileGrid.h"
 #include "CCityTileBldg.h"
 #include "CCityTileData.h"
 #include "CCityTileInstance.h"
@@ -514,4 +515,89 @@ TEST(VignetteGame, TwoVignettesCaptionsSoundsAndAClick)
     EXPECT_EQ(states, expected);
     EXPECT_EQ(GetVignetteQueueCount(), 0u);
     EXPECT_NE(root->GetCurrentViewIndex(), 6);
+}
+
+namespace {
+
+// Schedules the rally at Liberty Square (without its aftermath) and ends the
+// turn; true once the vignette view is up.
+bool PlayOneRally(HeadlessGame& game)
+{
+    InGameRoot* root = InGameRoot::Get();
+    PressCtrlV(game);
+    PopupVignetteScheduler* pane = Scheduler();
+    if (!pane)
+        return false;
+    Choose(*pane, pane->m_pkKind, "Mass Protest: Rally");
+    Choose(*pane, pane->m_pkLocation, "Liberty Square");
+    SendEvent(*pane, PopupVignetteScheduler::kAftermathToggleId, 1);
+    SendEvent(*pane, PopupVignetteScheduler::kScheduleId, 1);
+    root->RequestEndTurn();
+    return VignetteFramesUntil(game, 2000, [&] { return root->GetCurrentViewIndex() == VignetteView::kViewIndex; });
+}
+
+}  // namespace
+
+TEST(VignetteGame, AQueueEmptiedUnderTheViewEndsIt)
+{
+    HeadlessGame game(VignetteGameOptions());
+    ASSERT_TRUE(EnterVignetteSample(game));
+    InGameRoot* root = InGameRoot::Get();
+    const int32_t before = root->GetCurrentViewIndex();
+    CCity* city = GetCurrentCity();
+    ASSERT_NE(city, nullptr);
+    CCityCamera* cityCamera = city->GetCamera();
+    ASSERT_TRUE(PlayOneRally(game));
+    CCityTileGrid::ClearVignettes();
+    std::vector<int32_t> states;
+    ASSERT_TRUE(VignetteFramesUntil(game, 60 * 30, [&] {
+        VignetteView* shown = ShownVignetteView();
+        if (!shown)
+            return true;
+        // No camera is lent without a vignette to film.
+        EXPECT_FALSE(shown->IsCameraLent());
+        if (states.empty() || states.back() != shown->GetState())
+            states.push_back(shown->GetState());
+        return false;
+    }));
+    const std::vector<int32_t> expected = {3, 8, 9};
+    EXPECT_EQ(states, expected);
+    EXPECT_EQ(root->GetCurrentViewIndex(), before);
+    EXPECT_EQ(city->GetCamera(), cityCamera);
+}
+
+TEST(VignetteGame, CaptionAsDrawn)
+{
+    HeadlessGame::Options options = VignetteGameOptions();
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterVignetteSample(game));
+    ASSERT_TRUE(PlayOneRally(game));
+    ASSERT_TRUE(VignetteFramesUntil(game, 60 * 30, [&] {
+        VignetteView* shown = ShownVignetteView();
+        return shown && shown->GetState() == 6;
+    }));
+    game.Frames(2);
+    const std::filesystem::path shot = game.Folder() / "vignette.png";
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), &image));
+    EXPECT_TRUE(fakes::MatchesGolden("vignette_caption", image));
+    auto near = [&](uint32_t x, uint32_t y, int r, int g, int b) {
+        const size_t at = (size_t(y) * image.width + x) * 4;
+        return at + 2 < image.pixels.size() && std::abs(image.pixels[at] - r) <= 8 &&
+               std::abs(image.pixels[at + 1] - g) <= 8 && std::abs(image.pixels[at + 2] - b) <= 8;
+    };
+    // The opaque caption panel beside its lines.
+    EXPECT_TRUE(near(712, 474, 13, 15, 26));
+    EXPECT_TRUE(near(90, 560, 13, 15, 26));
+    // The city's name in gold, the title in white.
+    auto any = [&](uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1, int r, int g, int b) {
+        for (uint32_t y = y0; y < y1; ++y)
+            for (uint32_t x = x0; x < x1; ++x)
+                if (near(x, y, r, g, b))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(any(96, 400, 474, 498, 245, 219, 128));
+    EXPECT_TRUE(any(96, 400, 504, 528, 255, 255, 255));
 }
