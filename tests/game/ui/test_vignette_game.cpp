@@ -74,24 +74,24 @@ bool EnterVignetteSample(HeadlessGame& game)
            VignetteFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
 }
 
-PaneHostScreen* Host() { return InGameRoot::Get() ? InGameRoot::Get()->GetPaneHost() : nullptr; }
+PaneHostScreen* VignetteHost() { return InGameRoot::Get() ? InGameRoot::Get()->GetPaneHost() : nullptr; }
 
-PopupVignetteScheduler* Scheduler()
+PopupVignetteScheduler* VignetteScheduler()
 {
-    PaneHostScreen* host = Host();
+    PaneHostScreen* host = VignetteHost();
     return host ? dynamic_cast<PopupVignetteScheduler*>(host->GetPaneByNumber(PopupVignetteScheduler::kPaneNumber))
                 : nullptr;
 }
 
 // Ctrl+V as the player types it.
-void PressCtrlV(HeadlessGame& game)
+void VignettePressCtrlV(HeadlessGame& game)
 {
     platform::win32::SetKeyDown(VK_LCONTROL, true);
     game.Key('V');
     platform::win32::SetKeyDown(VK_LCONTROL, false);
 }
 
-std::vector<std::string> ComboTexts(const gbuiComboBox* combo)
+std::vector<std::string> VignetteComboTexts(const gbuiComboBox* combo)
 {
     std::vector<std::string> texts;
     if (!combo)
@@ -107,7 +107,7 @@ std::vector<std::string> ComboTexts(const gbuiComboBox* combo)
     return texts;
 }
 
-void SendEvent(GamePane& pane, int32_t id, int32_t code)
+void VignetteSend(GamePane& pane, int32_t id, int32_t code)
 {
     gbuiEvent event;
     event.m_code = code;
@@ -116,29 +116,29 @@ void SendEvent(GamePane& pane, int32_t id, int32_t code)
 }
 
 // The player picks a row: the combo shows it and tells the pane.
-void Choose(PopupVignetteScheduler& pane, gbuiComboBox* combo, const std::string& text)
+void VignetteChoose(PopupVignetteScheduler& pane, gbuiComboBox* combo, const std::string& text)
 {
     ASSERT_NE(combo, nullptr);
-    const std::vector<std::string> texts = ComboTexts(combo);
+    const std::vector<std::string> texts = VignetteComboTexts(combo);
     for (size_t i = 0; i < texts.size(); ++i) {
         if (texts[i] == text) {
             combo->SetSelectedIndex(static_cast<int32_t>(i));
-            SendEvent(pane, combo->m_id, 25);
+            VignetteSend(pane, combo->m_id, 25);
             return;
         }
     }
     FAIL() << "no row " << text;
 }
 
-std::string OverlayText()
+std::string VignetteOverlayText()
 {
-    PaneHostScreen* host = Host();
+    PaneHostScreen* host = VignetteHost();
     auto* overlay = host ? dynamic_cast<MessageOverlay*>(host->GetPaneByNumber(MessageOverlay::kPaneNumber)) : nullptr;
     gbuiBasicControl* text = overlay ? overlay->GetText() : nullptr;
     return text && text->GetText() ? text->GetText() : "";
 }
 
-bool Enabled(const gbuiBasicControl* control) { return control && !(control->m_state & GBUI_STATE_DISABLED); }
+bool VignetteEnabled(const gbuiBasicControl* control) { return control && !(control->m_state & GBUI_STATE_DISABLED); }
 
 VignetteView* ShownVignetteView()
 {
@@ -195,19 +195,19 @@ TEST(VignetteGame, SchedulerListsRefusesAndSchedules)
     ASSERT_TRUE(EnterVignetteSample(game));
     GameData* data = GameData::GetCurrent();
     ASSERT_NE(data, nullptr);
-    PressCtrlV(game);
-    ASSERT_TRUE(Host()->IsPaneShown(PopupVignetteScheduler::kPaneNumber));
-    PopupVignetteScheduler* pane = Scheduler();
+    VignettePressCtrlV(game);
+    ASSERT_TRUE(VignetteHost()->IsPaneShown(PopupVignetteScheduler::kPaneNumber));
+    PopupVignetteScheduler* pane = VignetteScheduler();
     ASSERT_NE(pane, nullptr);
-    EXPECT_EQ(ComboTexts(pane->m_pkKind).size(), 9u);
-    EXPECT_EQ(ComboTexts(pane->m_pkOutcome), PopupVignetteScheduler::OutcomesOf(0));
+    EXPECT_EQ(VignetteComboTexts(pane->m_pkKind).size(), 9u);
+    EXPECT_EQ(VignetteComboTexts(pane->m_pkOutcome), PopupVignetteScheduler::OutcomesOf(0));
     EXPECT_TRUE(PopupVignetteScheduler::IsPressed(pane->m_pkMainToggle));
     EXPECT_TRUE(PopupVignetteScheduler::IsPressed(pane->m_pkAftermathToggle));
 
     // The march walks round one block: only buildings of a single tile.
-    Choose(*pane, pane->m_pkKind, "Mass Protest: March");
-    EXPECT_EQ(ComboTexts(pane->m_pkOutcome).size(), 8u);
-    const std::vector<std::string> marchPlaces = ComboTexts(pane->m_pkLocation);
+    VignetteChoose(*pane, pane->m_pkKind, "Mass Protest: March");
+    EXPECT_EQ(VignetteComboTexts(pane->m_pkOutcome).size(), 8u);
+    const std::vector<std::string> marchPlaces = VignetteComboTexts(pane->m_pkLocation);
     ASSERT_FALSE(marchPlaces.empty());
     for (const std::string& name : marchPlaces) {
         const Building* building = data->FindBuilding(name);
@@ -220,33 +220,33 @@ TEST(VignetteGame, SchedulerListsRefusesAndSchedules)
     }
     // The raid goes anywhere in a city; the national map's features are no
     // places for it.
-    Choose(*pane, pane->m_pkKind, "Raid Building");
+    VignetteChoose(*pane, pane->m_pkKind, "Raid Building");
     size_t cityBuildings = 0;
     for (const Building* building : data->Buildings)
         cityBuildings += building->IsCityBuilding() ? 1 : 0;
-    EXPECT_EQ(ComboTexts(pane->m_pkLocation).size(), cityBuildings);
-    EXPECT_EQ(ComboTexts(pane->m_pkOutcome), PopupVignetteScheduler::OutcomesOf(6));
+    EXPECT_EQ(VignetteComboTexts(pane->m_pkLocation).size(), cityBuildings);
+    EXPECT_EQ(VignetteComboTexts(pane->m_pkOutcome), PopupVignetteScheduler::OutcomesOf(6));
 
     // Nothing made: "Failure" with the aftermath only.
     const size_t running = GetRunningVignettes().size();
-    Choose(*pane, pane->m_pkKind, "Mass Protest: Rally");
-    EXPECT_TRUE(Enabled(pane->m_pkSchedule));
-    SendEvent(*pane, PopupVignetteScheduler::kMainToggleId, 1);
+    VignetteChoose(*pane, pane->m_pkKind, "Mass Protest: Rally");
+    EXPECT_TRUE(VignetteEnabled(pane->m_pkSchedule));
+    VignetteSend(*pane, PopupVignetteScheduler::kMainToggleId, 1);
     EXPECT_FALSE(PopupVignetteScheduler::IsPressed(pane->m_pkMainToggle));
-    Choose(*pane, pane->m_pkOutcome, "Failure");
+    VignetteChoose(*pane, pane->m_pkOutcome, "Failure");
     pane->Schedule();
-    EXPECT_EQ(OverlayText(), PopupVignetteScheduler::kNoVignette);
+    EXPECT_EQ(VignetteOverlayText(), PopupVignetteScheduler::kNoVignette);
     EXPECT_EQ(GetRunningVignettes().size(), running);
     // Both toggles released: no Schedule.
-    SendEvent(*pane, PopupVignetteScheduler::kAftermathToggleId, 1);
-    EXPECT_FALSE(Enabled(pane->m_pkSchedule));
-    SendEvent(*pane, PopupVignetteScheduler::kMainToggleId, 1);
-    SendEvent(*pane, PopupVignetteScheduler::kAftermathToggleId, 1);
-    EXPECT_TRUE(Enabled(pane->m_pkSchedule));
+    VignetteSend(*pane, PopupVignetteScheduler::kAftermathToggleId, 1);
+    EXPECT_FALSE(VignetteEnabled(pane->m_pkSchedule));
+    VignetteSend(*pane, PopupVignetteScheduler::kMainToggleId, 1);
+    VignetteSend(*pane, PopupVignetteScheduler::kAftermathToggleId, 1);
+    EXPECT_TRUE(VignetteEnabled(pane->m_pkSchedule));
 
     // A rally where no speaker can stand: refused, and its aftermath is not
     // started either (the sanitizer sees both go).
-    const std::vector<std::string> rallyPlaces = ComboTexts(pane->m_pkLocation);
+    const std::vector<std::string> rallyPlaces = VignetteComboTexts(pane->m_pkLocation);
     std::string noStage;
     for (const Building* building : data->Buildings) {
         if (building->IsCityBuilding() && !PopupVignetteScheduler::HasScenePoint(*building, "MOVSPEAKER01")) {
@@ -256,23 +256,23 @@ TEST(VignetteGame, SchedulerListsRefusesAndSchedules)
     }
     ASSERT_FALSE(noStage.empty());
     pane->m_pkLocation->AddString(noStage.c_str());
-    Choose(*pane, pane->m_pkLocation, noStage);
-    Choose(*pane, pane->m_pkOutcome, "Success");
+    VignetteChoose(*pane, pane->m_pkLocation, noStage);
+    VignetteChoose(*pane, pane->m_pkOutcome, "Success");
     pane->Schedule();
-    EXPECT_EQ(OverlayText(), "Mass Protest: Rally vignette can not be run at this location");
+    EXPECT_EQ(VignetteOverlayText(), "Mass Protest: Rally vignette can not be run at this location");
     EXPECT_EQ(GetRunningVignettes().size(), running);
 
     // Liberty Square: both start, sharing the random bit.
     ASSERT_NE(std::find(rallyPlaces.begin(), rallyPlaces.end(), "Liberty Square"), rallyPlaces.end());
-    Choose(*pane, pane->m_pkKind, "Mass Protest: Rally");
-    Choose(*pane, pane->m_pkLocation, "Liberty Square");
-    Choose(*pane, pane->m_pkOutcome, "Both Violent (Lethal)");
+    VignetteChoose(*pane, pane->m_pkKind, "Mass Protest: Rally");
+    VignetteChoose(*pane, pane->m_pkLocation, "Liberty Square");
+    VignetteChoose(*pane, pane->m_pkOutcome, "Both Violent (Lethal)");
     {
         // The bit is odd; the aftermath's casualties 13 % 5.
         crt::ScriptedRand draws({7, 13, 0, 0, 0, 0});
         pane->Schedule();
     }
-    EXPECT_EQ(OverlayText(), "Mass Protest: Rally vignette scheduled to run next turn.");
+    EXPECT_EQ(VignetteOverlayText(), "Mass Protest: Rally vignette scheduled to run next turn.");
     ASSERT_EQ(GetRunningVignettes().size(), running + 2);
     auto* main = dynamic_cast<CRallyVignette*>(GetRunningVignettes()[running]);
     auto* after = dynamic_cast<CRallyAftermathVignette*>(GetRunningVignettes()[running + 1]);
@@ -310,8 +310,8 @@ TEST(VignetteGame, SchedulerListsRefusesAndSchedules)
     EXPECT_FALSE(GetRunningVignettes()[running + 3]->m_bMilitary);
 
     // Cancel hides the pane.
-    SendEvent(*pane, PopupVignetteScheduler::kCancelId, 1);
-    EXPECT_FALSE(Host()->IsPaneShown(PopupVignetteScheduler::kPaneNumber));
+    VignetteSend(*pane, PopupVignetteScheduler::kCancelId, 1);
+    EXPECT_FALSE(VignetteHost()->IsPaneShown(PopupVignetteScheduler::kPaneNumber));
 }
 
 TEST(VignetteGame, CtrlVScheduleAdvanceAndPlay)
@@ -323,16 +323,16 @@ TEST(VignetteGame, CtrlVScheduleAdvanceAndPlay)
     CCity* city = GetCurrentCity();
     ASSERT_NE(city, nullptr);
     CCityCamera* cityCamera = city->GetCamera();
-    PressCtrlV(game);
-    PopupVignetteScheduler* pane = Scheduler();
+    VignettePressCtrlV(game);
+    PopupVignetteScheduler* pane = VignetteScheduler();
     ASSERT_NE(pane, nullptr);
-    Choose(*pane, pane->m_pkKind, "Mass Protest: Rally");
-    Choose(*pane, pane->m_pkLocation, "Liberty Square");
+    VignetteChoose(*pane, pane->m_pkKind, "Mass Protest: Rally");
+    VignetteChoose(*pane, pane->m_pkLocation, "Liberty Square");
     // Only the rally itself, so the view plays one vignette.
-    SendEvent(*pane, PopupVignetteScheduler::kAftermathToggleId, 1);
-    SendEvent(*pane, PopupVignetteScheduler::kScheduleId, 1);
-    EXPECT_EQ(OverlayText(), "Mass Protest: Rally vignette scheduled to run next turn.");
-    EXPECT_FALSE(Host()->IsPaneShown(PopupVignetteScheduler::kPaneNumber));
+    VignetteSend(*pane, PopupVignetteScheduler::kAftermathToggleId, 1);
+    VignetteSend(*pane, PopupVignetteScheduler::kScheduleId, 1);
+    EXPECT_EQ(VignetteOverlayText(), "Mass Protest: Rally vignette scheduled to run next turn.");
+    EXPECT_FALSE(VignetteHost()->IsPaneShown(PopupVignetteScheduler::kPaneNumber));
 
     root->RequestEndTurn();
     ASSERT_TRUE(VignetteFramesUntil(game, 2000, [&] { return root->GetCurrentViewIndex() == 6; }));
@@ -340,7 +340,7 @@ TEST(VignetteGame, CtrlVScheduleAdvanceAndPlay)
     ASSERT_NE(view, nullptr);
     // On entry: the in-game panels hidden, the music off, the crowds gone.
     for (int32_t hidden : {27, 3, 2, 5, 4})
-        EXPECT_FALSE(Host()->IsPaneShown(hidden)) << hidden;
+        EXPECT_FALSE(VignetteHost()->IsPaneShown(hidden)) << hidden;
     EXPECT_FALSE(game.App().m_soundList->IsMusicOn());
 
     std::vector<int32_t> states;
@@ -388,7 +388,7 @@ namespace {
 
 // Renames every execution marker of the copied tiles (same length, so the
 // files stay whole): the cities then hold none.
-void DropExecutionMarkers(const std::filesystem::path& folder)
+void VignetteDropExecutionMarkers(const std::filesystem::path& folder)
 {
     const std::string from = "EXECUTIONPOINT";
     const std::string to = "EXECUTIONPOINX";
@@ -419,26 +419,26 @@ TEST(VignetteGame, ExecutionPlacesNeedTheirMarkers)
     {
         HeadlessGame game(VignetteGameOptions());
         ASSERT_TRUE(EnterVignetteSample(game));
-        PressCtrlV(game);
-        PopupVignetteScheduler* pane = Scheduler();
+        VignettePressCtrlV(game);
+        PopupVignetteScheduler* pane = VignetteScheduler();
         ASSERT_NE(pane, nullptr);
-        Choose(*pane, pane->m_pkKind, "Mass Execution");
-        EXPECT_EQ(ComboTexts(pane->m_pkOutcome), std::vector<std::string>{"Success"});
-        const std::vector<std::string> places = ComboTexts(pane->m_pkLocation);
+        VignetteChoose(*pane, pane->m_pkKind, "Mass Execution");
+        EXPECT_EQ(VignetteComboTexts(pane->m_pkOutcome), std::vector<std::string>{"Success"});
+        const std::vector<std::string> places = VignetteComboTexts(pane->m_pkLocation);
         ASSERT_FALSE(places.empty());
         EXPECT_EQ(places.front(), "Stadium");
-        EXPECT_TRUE(Enabled(pane->m_pkSchedule));
+        EXPECT_TRUE(VignetteEnabled(pane->m_pkSchedule));
     }
     HeadlessGame::Options options = VignetteGameOptions();
-    options.prepare = DropExecutionMarkers;
+    options.prepare = VignetteDropExecutionMarkers;
     HeadlessGame game(options);
     ASSERT_TRUE(EnterVignetteSample(game));
-    PressCtrlV(game);
-    PopupVignetteScheduler* pane = Scheduler();
+    VignettePressCtrlV(game);
+    PopupVignetteScheduler* pane = VignetteScheduler();
     ASSERT_NE(pane, nullptr);
-    Choose(*pane, pane->m_pkKind, "Mass Execution");
-    EXPECT_TRUE(ComboTexts(pane->m_pkLocation).empty());
-    EXPECT_FALSE(Enabled(pane->m_pkSchedule));
+    VignetteChoose(*pane, pane->m_pkKind, "Mass Execution");
+    EXPECT_TRUE(VignetteComboTexts(pane->m_pkLocation).empty());
+    EXPECT_FALSE(VignetteEnabled(pane->m_pkSchedule));
 }
 
 TEST(VignetteGame, TwoVignettesCaptionsSoundsAndAClick)
@@ -446,13 +446,13 @@ TEST(VignetteGame, TwoVignettesCaptionsSoundsAndAClick)
     HeadlessGame game(VignetteGameOptions());
     ASSERT_TRUE(EnterVignetteSample(game));
     InGameRoot* root = InGameRoot::Get();
-    PressCtrlV(game);
-    PopupVignetteScheduler* pane = Scheduler();
+    VignettePressCtrlV(game);
+    PopupVignetteScheduler* pane = VignetteScheduler();
     ASSERT_NE(pane, nullptr);
-    Choose(*pane, pane->m_pkKind, "Mass Protest: Rally");
-    Choose(*pane, pane->m_pkLocation, "Liberty Square");
-    Choose(*pane, pane->m_pkOutcome, "Regime Violence");
-    SendEvent(*pane, PopupVignetteScheduler::kScheduleId, 1);
+    VignetteChoose(*pane, pane->m_pkKind, "Mass Protest: Rally");
+    VignetteChoose(*pane, pane->m_pkLocation, "Liberty Square");
+    VignetteChoose(*pane, pane->m_pkOutcome, "Regime Violence");
+    VignetteSend(*pane, PopupVignetteScheduler::kScheduleId, 1);
     root->RequestEndTurn();
     ASSERT_TRUE(VignetteFramesUntil(game, 2000, [&] { return root->GetCurrentViewIndex() == 6; }));
     ASSERT_EQ(GetVignetteQueueCount(), 2u);
@@ -521,17 +521,17 @@ namespace {
 
 // Schedules the rally at Liberty Square (without its aftermath) and ends the
 // turn; true once the vignette view is up.
-bool PlayOneRally(HeadlessGame& game)
+bool VignettePlayOneRally(HeadlessGame& game)
 {
     InGameRoot* root = InGameRoot::Get();
-    PressCtrlV(game);
-    PopupVignetteScheduler* pane = Scheduler();
+    VignettePressCtrlV(game);
+    PopupVignetteScheduler* pane = VignetteScheduler();
     if (!pane)
         return false;
-    Choose(*pane, pane->m_pkKind, "Mass Protest: Rally");
-    Choose(*pane, pane->m_pkLocation, "Liberty Square");
-    SendEvent(*pane, PopupVignetteScheduler::kAftermathToggleId, 1);
-    SendEvent(*pane, PopupVignetteScheduler::kScheduleId, 1);
+    VignetteChoose(*pane, pane->m_pkKind, "Mass Protest: Rally");
+    VignetteChoose(*pane, pane->m_pkLocation, "Liberty Square");
+    VignetteSend(*pane, PopupVignetteScheduler::kAftermathToggleId, 1);
+    VignetteSend(*pane, PopupVignetteScheduler::kScheduleId, 1);
     root->RequestEndTurn();
     return VignetteFramesUntil(game, 2000, [&] { return root->GetCurrentViewIndex() == VignetteView::kViewIndex; });
 }
@@ -547,7 +547,7 @@ TEST(VignetteGame, AQueueEmptiedUnderTheViewEndsIt)
     CCity* city = GetCurrentCity();
     ASSERT_NE(city, nullptr);
     CCityCamera* cityCamera = city->GetCamera();
-    ASSERT_TRUE(PlayOneRally(game));
+    ASSERT_TRUE(VignettePlayOneRally(game));
     CCityTileGrid::ClearVignettes();
     std::vector<int32_t> states;
     ASSERT_TRUE(VignetteFramesUntil(game, 60 * 30, [&] {
@@ -572,7 +572,7 @@ TEST(VignetteGame, CaptionAsDrawn)
     options.backend = platform::d3d9::Backend::OpenGL;
     HeadlessGame game(options);
     ASSERT_TRUE(EnterVignetteSample(game));
-    ASSERT_TRUE(PlayOneRally(game));
+    ASSERT_TRUE(VignettePlayOneRally(game));
     ASSERT_TRUE(VignetteFramesUntil(game, 60 * 30, [&] {
         VignetteView* shown = ShownVignetteView();
         return shown && shown->GetState() == 6;
