@@ -1,5 +1,6 @@
 #include "PopupVignetteScheduler.h"
 
+#include <iterator>
 #include <memory>
 
 #include "Building.h"

@@ -104,6 +104,11 @@ float VignetteView::CaptionSeconds(int32_t length)
     return 5.0f + 0.5f * static_cast<float>((length - 60) % 10);
 }
 
+int32_t VignetteView::EntryDetailMask(bool hideVegetation, bool hideBuildings)
+{
+    return kHideUtilities + (hideVegetation ? kHideVegetation : 0) + (hideBuildings ? kHideBuildings : 0);
+}
+
 bool VignetteView::CreateLayout()
 {
     (void)g_vignetteViewRegistered;
@@ -133,12 +138,8 @@ bool VignetteView::CreateLayout()
         }
     }
     const GameOptions* options = VignetteOptions();
-    int32_t mask = kHideUtilities;
-    if (options && options->m_vegetation != 0)
-        mask += kHideVegetation;
-    if (options && options->m_building != 0)
-        mask += kHideBuildings;
-    SetHiddenDetailMaskAllCities(mask);
+    SetHiddenDetailMaskAllCities(
+        EntryDetailMask(options && options->m_vegetation != 0, options && options->m_building != 0));
     if (PaneHostScreen* host = CurrentPaneHost()) {
         for (int32_t pane : kVignetteHiddenPanes)
             host->ShowPane(false, pane);
@@ -159,6 +160,8 @@ bool VignetteView::CreateLayout()
         m_pkRoot->Show(false);
         m_layout.SetRootControl(m_pkRoot);
     }
+    // Registered with the toolkit, so the root's events reach OnCommand.
+    m_layout.Show();
     SetCaptionAlpha(1.0f, 0.0f, false);
     SetCaptionAlpha(1.0f, 0.0f, true);
     m_bMessageShown = false;
@@ -206,14 +209,10 @@ void VignetteView::ShowCaption()
     m_pkCaption->Show(true);
     gbuiLib* lib = gbuiLib::Get();
     NiNode* uiRoot = lib->GetRootNode();
-    if (uiRoot) {
-        if (m_pkCaption->GetScreenNode() && m_pkCaption->GetScreenNode()->GetParent() != uiRoot)
-            uiRoot->AddChildNode(m_pkCaption->GetScreenNode(), true);
-        ForEachCaptionLine(m_pkCaption, [uiRoot](gbuiBasicControl* line) {
-            if (line->GetScreenNode() && line->GetScreenNode()->GetParent() != uiRoot)
-                uiRoot->AddChildNode(line->GetScreenNode(), true);
-        });
-    }
+    // The lines' nodes stay under the panel's, so they keep their place in
+    // it; the panel's joins the scene in front of everything.
+    if (uiRoot && m_pkCaption->GetScreenNode() && m_pkCaption->GetScreenNode()->GetParent() != uiRoot)
+        uiRoot->AddChildNode(m_pkCaption->GetScreenNode(), true);
     const float base = lib->m_rootDepth;
     m_pkCaption->SetDepth(102.0f - base);
     ForEachCaptionLine(m_pkCaption, [base](gbuiBasicControl* line) { line->SetDepth(101.0f - base); });
@@ -225,11 +224,8 @@ void VignetteView::HideCaption()
     if (!m_pkCaption)
         return;
     m_pkCaption->Hide(true);
-    if (NiNode* uiRoot = gbuiLib::Get()->GetRootNode()) {
+    if (NiNode* uiRoot = gbuiLib::Get()->GetRootNode())
         uiRoot->RemoveChildNode(m_pkCaption->GetScreenNode());
-        ForEachCaptionLine(m_pkCaption,
-                           [uiRoot](gbuiBasicControl* line) { uiRoot->RemoveChildNode(line->GetScreenNode()); });
-    }
     RefreshUiScene();
 }
 

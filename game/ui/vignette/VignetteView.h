@@ -44,6 +44,9 @@ public:
     // How long a caption stays: 5 s up to 60 characters, then half a
     // second more for each character past a multiple of ten.
     static float CaptionSeconds(int32_t length);
+    // The cities' hidden detail while the view is up: utilities always,
+    // vegetation and buildings as the options hide them.
+    static int32_t EntryDetailMask(bool hideVegetation, bool hideBuildings);
 
     bool CreateLayout() override;
     void HideAndDelete() override;

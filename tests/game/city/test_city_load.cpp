@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -124,6 +125,32 @@ TEST_F(CityLoadTest, SceneCameraIsConfiguredFromTheGrid)
 
     EXPECT_TRUE(SelectCityByIndex(0));
     EXPECT_EQ(SelectCity(city), 0);
+}
+
+TEST_F(CityLoadTest, ReplaceCameraHandsBackTheOldOneAndDropsItAsSceneCamera)
+{
+    WriteLayout("lent.lay", 8, 8);
+    CCity* city = CreateCity(ZqString("Lent"), "lent.lay", m_kFolder);
+    ASSERT_EQ(LoadAllCities(), 1);
+    CCityCamera* own = city->GetCamera();
+    ASSERT_NE(own, nullptr);
+    city->MakeCurrent();
+    ASSERT_EQ(CurrentSceneCamera, own->GetCamera());
+
+    auto lent = std::make_unique<CCityCamera>(nullptr);
+    CCityCamera* lentRaw = lent.get();
+    std::unique_ptr<CCityCamera> kept = city->ReplaceCamera(std::move(lent));
+    EXPECT_EQ(kept.get(), own);
+    EXPECT_EQ(city->GetCamera(), lentRaw);
+    // The camera the city gave up is no scene camera any more.
+    EXPECT_EQ(CurrentSceneCamera, nullptr);
+    city->MakeCurrent();
+    EXPECT_EQ(CurrentSceneCamera, lentRaw->GetCamera());
+
+    std::unique_ptr<CCityCamera> back = city->ReplaceCamera(std::move(kept));
+    EXPECT_EQ(back.get(), lentRaw);
+    EXPECT_EQ(city->GetCamera(), own);
+    EXPECT_EQ(CurrentSceneCamera, nullptr);
 }
 
 TEST_F(CityLoadTest, FailedLoadsReleaseTheCityWithTheirCode)
