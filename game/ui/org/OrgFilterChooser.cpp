@@ -81,6 +81,14 @@ bool OrgScreenPopup::CreateLayout()
         panel->SetPosition((1.0f - panel->m_w) * 0.5f, 1.0f / 12.0f, false);
         root->Show(false);
     }
+    // The rows' inner list sends the selection: it needs the event and the
+    // list's id, which the layout gives the outer list only.
+    for (gbuiScrollableListOfStrings* list : {FirstList(), SecondList()}) {
+        if (!list)
+            continue;
+        list->SetId(list->GetId());
+        list->EnableEvent(25);
+    }
     return Show();
 }
 

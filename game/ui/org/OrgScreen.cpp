@@ -473,6 +473,7 @@ void LayoutOrgScreen::Rebuild()
         if (gbuiGlyph2D* glyph = box->GetGlyph()) {
             glyph->m_scaleX = static_cast<float>(w) / 256.0f;
             glyph->m_scaleY = static_cast<float>(h) / 256.0f;
+            glyph->m_dirty = 1;
             glyph->UpdateGeometry();
         }
         for (int32_t code : {1, 18, 19, 20})
