@@ -113,6 +113,17 @@ int32_t OrgScreenPopup::ChosenRow(const gbuiEvent& event, int32_t listId) const
     return row >= 0 && row < list->GetStringCount() ? row : -1;
 }
 
+void OrgScreenPopup::SelectRowQuietly(gbuiScrollableListOfStrings& list, int32_t row)
+{
+    gbuiBasicControl* rows = list.GetInternalList();
+    const bool sends = rows && rows->IsEventEnabled(25);
+    if (sends)
+        rows->DisableEvent(25);
+    list.SetSelectedIndex(row, true, true);
+    if (sends)
+        rows->EnableEvent(25);
+}
+
 void OrgScreenPopup::Close(int32_t paneNumber)
 {
     if (PaneHostScreen* host = CurrentPaneHost())
@@ -132,7 +143,7 @@ void OrgFilterChooser::Refresh()
         caption->SetText("Filters:");
         first->RemoveAllStrings();
         AddOrgStrings(*first, kOrgDisplayFilters);
-        first->SetSelectedIndex(0, true, true);
+        SelectRowQuietly(*first, 0);
     } else if (listMode == 0) {
         caption->SetText("Categories:");
         first->RemoveAllStrings();

@@ -177,6 +177,14 @@ TEST(OrgGame, TheScreenAndItsPopupsInTheSample)
     EXPECT_TRUE(OrgPixelNear(image, 400, 385, 40, 79, 113));
     EXPECT_TRUE(OrgPixelNear(image, 700, 200, 14, 19, 29));
     host->ShowPane(false, OrgFilterChooser::kPaneNumber);
+    // Reopened, it starts at "Competencies" with no options, the chosen
+    // filter kept.
+    ClickOrgControl(game, screen->GetLayout().GetControlById(LayoutOrgScreen::kDisplayButtonId), 20.0f, 10.0f);
+    game.Frames(3);
+    EXPECT_EQ(chooser->FirstList()->GetSelectedIndex(), 0);
+    EXPECT_EQ(chooser->SecondList()->GetStringCount(), 0);
+    EXPECT_EQ(chooser->chosenFilter, 3);
+    host->ShowPane(false, OrgFilterChooser::kPaneNumber);
 
     // The state's media and the independent ones.
     ClickOrgControl(game, screen->GetLayout().GetControlById(LayoutOrgScreen::kCategoryButtonId), 20.0f, 10.0f);
