@@ -34,13 +34,6 @@ HeadlessGame::Options OrgGameOptions()
     HeadlessGame::Options options;
     options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
     options.backend = platform::d3d9::Backend::OpenGL;
-    // The screen's handwritten font; a near one stands in while the data
-    // has none of that name.
-    options.prepare = [](const std::filesystem::path& folder) {
-        const std::filesystem::path images = folder / "GUI" / "Images";
-        if (!std::filesystem::exists(images / "HandwrittenFont16.nff"))
-            std::filesystem::copy_file(images / "HandwrittenFont20.nff", images / "HandwrittenFont16.nff");
-    };
     return options;
 }
 
