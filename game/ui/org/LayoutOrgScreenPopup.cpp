@@ -85,7 +85,7 @@ void LayoutOrgScreenPopup::Refresh()
     }
     second->RemoveAllStrings();
     m_groups.clear();
-    first->SetSelectedIndex(0, true, true);
+    SelectRowQuietly(*first, 0);
     FillGroups();
 }
 

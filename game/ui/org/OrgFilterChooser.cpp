@@ -81,6 +81,14 @@ bool OrgScreenPopup::CreateLayout()
         panel->SetPosition((1.0f - panel->m_w) * 0.5f, 1.0f / 12.0f, false);
         root->Show(false);
     }
+    // The rows' inner list sends the selection: it needs the event and the
+    // list's id, which the layout gives the outer list only.
+    for (gbuiScrollableListOfStrings* list : {FirstList(), SecondList()}) {
+        if (!list)
+            continue;
+        list->SetId(list->GetId());
+        list->EnableEvent(25);
+    }
     return Show();
 }
 
@@ -105,6 +113,17 @@ int32_t OrgScreenPopup::ChosenRow(const gbuiEvent& event, int32_t listId) const
     return row >= 0 && row < list->GetStringCount() ? row : -1;
 }
 
+void OrgScreenPopup::SelectRowQuietly(gbuiScrollableListOfStrings& list, int32_t row)
+{
+    gbuiBasicControl* rows = list.GetInternalList();
+    const bool sends = rows && rows->IsEventEnabled(25);
+    if (sends)
+        rows->DisableEvent(25);
+    list.SetSelectedIndex(row, true, true);
+    if (sends)
+        rows->EnableEvent(25);
+}
+
 void OrgScreenPopup::Close(int32_t paneNumber)
 {
     if (PaneHostScreen* host = CurrentPaneHost())
@@ -124,7 +143,7 @@ void OrgFilterChooser::Refresh()
         caption->SetText("Filters:");
         first->RemoveAllStrings();
         AddOrgStrings(*first, kOrgDisplayFilters);
-        first->SetSelectedIndex(0, true, true);
+        SelectRowQuietly(*first, 0);
     } else if (listMode == 0) {
         caption->SetText("Categories:");
         first->RemoveAllStrings();

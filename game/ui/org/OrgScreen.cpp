@@ -473,6 +473,7 @@ void LayoutOrgScreen::Rebuild()
         if (gbuiGlyph2D* glyph = box->GetGlyph()) {
             glyph->m_scaleX = static_cast<float>(w) / 256.0f;
             glyph->m_scaleY = static_cast<float>(h) / 256.0f;
+            glyph->m_dirty = 1;
             glyph->UpdateGeometry();
         }
         for (int32_t code : {1, 18, 19, 20})
@@ -488,9 +489,11 @@ void LayoutOrgScreen::Rebuild()
             const int32_t sub = i % s;
             const int32_t row = i / s;
             auto groupBox = std::make_unique<GroupBox>(g, nextGroupId++, m_view);
-            groupBox->AttachTo(box);
+            // Placed before it joins the column: a move inside the tree
+            // refreshes the bounds up to its top.
             groupBox->button->SetPosition(static_cast<float>(97 * sub + 5) / 800.0f,
                                           static_cast<float>(58 * row + 30) / 600.0f, true);
+            groupBox->AttachTo(box);
             for (gbuiBasicControl* control :
                  {static_cast<gbuiBasicControl*>(groupBox->button), static_cast<gbuiBasicControl*>(groupBox->icon)})
                 control->SetEventSink(&m_layout.GetEventQueue());
@@ -507,9 +510,9 @@ void LayoutOrgScreen::Rebuild()
                 if (ch->LeaderOf != g)
                     left += 22 * ++k;
                 auto icon = std::make_unique<OrgCharacterIcon>(static_cast<int32_t>(ci));
-                icon->AttachTo(box);
                 icon->panel->SetPosition(static_cast<float>(left) / 800.0f,
                                          static_cast<float>(58 * row + 56) / 600.0f, true);
+                icon->AttachTo(box);
                 icon->panel->SetEventSink(&m_layout.GetEventQueue());
                 icon->button->SetEventSink(&m_layout.GetEventQueue());
                 icon->button->Enable(false);
@@ -524,9 +527,9 @@ void LayoutOrgScreen::Rebuild()
             const int32_t sub = slot % s;
             const int32_t row = slot / s;
             auto icon = std::make_unique<OrgCharacterIcon>(column.strays[j]);
-            icon->AttachTo(box);
             icon->panel->SetPosition(static_cast<float>(22 * (j % 4) + 97 * sub + 5) / 800.0f,
                                      static_cast<float>(58 * row + 56) / 600.0f, true);
+            icon->AttachTo(box);
             icon->panel->SetEventSink(&m_layout.GetEventQueue());
             icon->button->SetEventSink(&m_layout.GetEventQueue());
             icon->button->Enable(false);

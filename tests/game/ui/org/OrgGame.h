@@ -25,7 +25,7 @@ protected:
             const std::string file = fs::path(std::string(name).substr(std::string(".\\gui\\images\\").size()));
             WritePicture(images / file);
         }
-        fs::copy_file(fs::path(VLTR_SOURCE_DIR) / "data" / "GUI" / "Images" / "HandwrittenFont20.nff",
+        fs::copy_file(fs::path(VLTR_SOURCE_DIR) / "data" / "GUI" / "Images" / "HandwrittenFont16.nff",
                       images / "HandwrittenFont16.nff");
         game->GenPublic = new Group();
         game->GenPublic->Name = "General Public";

@@ -276,3 +276,83 @@ TEST_F(OrgFilterTest, PoliciesSortByteWiseAndTheLastEqualNameCounts)
 }
 
 }  // namespace
+
+namespace {
+
+// Each attribute reads its own member, on its own scale, for the kinds of
+// box that have it; the others are cleared.
+TEST_F(OrgFilterTest, TheAttributeTable)
+{
+    struct Row {
+        const char* name;
+        int32_t PoliticalOrg::*org;
+        int32_t orgScale;
+        int32_t Character::*character;
+        int32_t characterScale;
+        int32_t Group::*group;
+        int32_t groupScale;
+    };
+    const Row rows[] = {
+        {"Communications Efficiency", &PoliticalOrg::CommEfficiency, 36, nullptr, 0, nullptr, 0},
+        {"Communications Security", &PoliticalOrg::CommSecurity, 37, nullptr, 0, nullptr, 0},
+        {"Domestic Opinion Sensitivity", &PoliticalOrg::DomesticOpinionSensitivity, 27,
+         &Character::DomesticOpinionSensitivity, 27, nullptr, 0},
+        {"Foreign Opinion Sensitivity", &PoliticalOrg::InternOpinionSensitivity, 28,
+         &Character::InternOpinionSensitivity, 28, nullptr, 0},
+        {"Political Ambition", nullptr, 0, &Character::PoliticalAmbition, 29, nullptr, 0},
+        {"Public Influence", &PoliticalOrg::GenPopInfluence, 31, &Character::GenPopInfluence, 31,
+         &Group::GenPopInfluence, 31},
+        {"Public Profile", nullptr, 0, &Character::PublicProfile, 48, nullptr, 0},
+        {"Sense of Civic Duty", nullptr, 0, &Character::CivicDuty, 35, nullptr, 0},
+        {"Violence Unwillingness", &PoliticalOrg::ViolenceUnwillingness, 33, &Character::ViolenceUnwillingness, 33,
+         &Group::ViolenceUnwillingness, 33},
+        {"Violence Intolerance", &PoliticalOrg::ViolenceTolerance, 32, &Character::ViolenceTolerance, 32,
+         &Group::ViolenceTolerance, 32},
+        {"Will", nullptr, 0, &Character::Will, 30, nullptr, 0},
+        {"Economic Well-Being", nullptr, 0, &Character::EconRating, 34, &Group::EconWellBeing, 34},
+        {"Enthusiasm", nullptr, 0, &Character::Enthusiasm, 49, &Group::Enthusiasm, 49},
+        {"Fear", nullptr, 0, &Character::Fear, 46, &Group::Fear, 46},
+        {"Training: Nonviolent Intervention", nullptr, 0, nullptr, 0, &Group::TrainingOppDirect, 40},
+        {"Training: Repression", nullptr, 0, nullptr, 0, &Group::TrainingRegSecurity, 43},
+        {"Training: Support & Logistics", nullptr, 0, nullptr, 0, &Group::TrainingOppSupport, 41},
+        {"Training: Political", nullptr, 0, nullptr, 0, &Group::TrainingRegPolitical, 42},
+    };
+    Group* group = AddGroupOf("Students", movement);
+    Character* member = AddMember("Member", group, movement);
+    LayoutOrgScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    GroupBox* groupBox = BoxOf(*screen, group);
+    OrgCharacterIcon* memberBox = BoxesOf(*screen, IndexOf(member))[0];
+    for (const Row& row : rows) {
+        // Every other value stays 0 ("none" on each scale but 34's and 49's
+        // first word), the one read is 10.
+        for (int32_t Character::*field :
+             {&Character::DomesticOpinionSensitivity, &Character::InternOpinionSensitivity,
+              &Character::PoliticalAmbition, &Character::GenPopInfluence, &Character::PublicProfile,
+              &Character::CivicDuty, &Character::ViolenceUnwillingness, &Character::ViolenceTolerance,
+              &Character::Will, &Character::EconRating, &Character::Enthusiasm, &Character::Fear})
+            member->*field = 0;
+        if (row.character)
+            member->*(row.character) = 10;
+        if (row.group)
+            group->*(row.group) = 10;
+        if (row.org)
+            movement->*(row.org) = 10;
+        screen->ShowAttribute(row.name);
+        EXPECT_EQ(memberBox->valueText,
+                  row.character ? game->thermometer.GetLabel(row.characterScale, 10) : std::string())
+            << row.name;
+        EXPECT_EQ(memberBox->panel->m_foregroundGlyphOffset[0], row.character ? -19.0f : 0.0f) << row.name;
+        EXPECT_EQ(groupBox->valueText, row.group ? game->thermometer.GetLabel(row.groupScale, 10) : std::string())
+            << row.name;
+        EXPECT_EQ(screen->GetAllianceValueTexts()[1],
+                  row.org ? game->thermometer.GetLabel(row.orgScale, 10) : std::string())
+            << row.name;
+        if (row.group)
+            group->*(row.group) = 0;
+        if (row.org)
+            movement->*(row.org) = 0;
+    }
+}
+
+}  // namespace

@@ -84,6 +84,24 @@ TEST_F(OrgScreenTest, StraysTakeSlotsOfFourAndShowTwice)
     }
 }
 
+TEST_F(OrgScreenTest, TheUnalignedOfAnAlignedGroupStandInTheFinalColumn)
+{
+    Group* group = AddGroupOf("Students", movement);
+    Character* drifter = AddMember("Drifter", group, nullptr);
+    Character* gone = AddMember("Gone", group, nullptr);
+    gone->Status = model::kStatusDead;
+    LayoutOrgScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    const auto boxes = BoxesOf(*screen, IndexOf(drifter));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0]->button->m_state & GBUI_STATE_SELECTED, 0u);
+    EXPECT_EQ(boxes[1]->panel->GetParent(), screen->GetAllianceBoxes().back());
+    EXPECT_NE(boxes[1]->button->m_state & GBUI_STATE_SELECTED, 0u);
+    // Without an alliance the dead still show under their group, never as
+    // strays.
+    EXPECT_EQ(BoxesOf(*screen, IndexOf(gone)).size(), 1u);
+}
+
 TEST_F(OrgScreenTest, LeaderAtTheEdgeMembersFrom27)
 {
     Group* group = AddGroupOf("Students", movement);

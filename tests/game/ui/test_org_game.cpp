@@ -1,0 +1,216 @@
+// The organisation screen in a running Sample game on a copy of the shipped
+// data: a column's box opens its alliance, the display and category pop-up
+// applies its choice, the subject picker hands its group on, and the screen
+// and its pop-up as drawn.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Character.h"
+#include "GameData.h"
+#include "Group.h"
+#include "HeadlessGame.h"
+#include "InGameRoot.h"
+#include "MainMenuScreen.h"
+#include "OrgCharacterIcon.h"
+#include "OrgFilterChooser.h"
+#include "OrgScreen.h"
+#include "PaneHost.h"
+#include "PoliticalOrg.h"
+#include "ScenarioSelector.h"
+#include "gbuiButton.h"
+#include "gbuiPanel.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "gbuiStatic.h"
+#include "tests/platform/GoldenImage.h"
+
+namespace {
+
+HeadlessGame::Options OrgGameOptions()
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    options.backend = platform::d3d9::Backend::OpenGL;
+    return options;
+}
+
+bool EnterOrgSample(HeadlessGame& game)
+{
+    if (!game.Started() || !game.Click(MainMenuPane::kNewGame) || !game.Click(ScenarioSelectorPane::kStartId))
+        return false;
+    for (int i = 0; i < 5000; ++i) {
+        if (InGameRoot::Get() && game.Screen() == InGameRoot::Get())
+            return true;
+        if (!game.Frames(1))
+            return false;
+    }
+    return false;
+}
+
+// A click at a point of the control, in pixels from its top left corner.
+void ClickOrgControl(HeadlessGame& game, gbuiBasicControl* control, float dx, float dy)
+{
+    ASSERT_NE(control, nullptr);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    control->GetScreenPosition(x, y, z);
+    game.ClickAt(static_cast<int32_t>(x + control->m_hotspot.left + dx),
+                 static_cast<int32_t>(y + control->m_hotspot.top + dy));
+}
+
+// Clicks the row of a pop-up's list with that text and lets the pane handle
+// the event.
+void ChooseOrgRow(HeadlessGame& game, GamePane& pane, int32_t listId, const std::string& text)
+{
+    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(pane.GetLayout().GetControlById(listId));
+    ASSERT_NE(list, nullptr);
+    for (int32_t i = 0; i < list->GetStringCount(); ++i) {
+        if (list->GetString(i) == text) {
+            ClickOrgControl(game, list->GetItem(i), 10.0f, 5.0f);
+            game.Frames(2);
+            return;
+        }
+    }
+    FAIL() << text;
+}
+
+bool OrgShot(HeadlessGame& game, platform::d3d9::RgbaImage* image)
+{
+    game.Frames(2);
+    const std::filesystem::path shot = game.Folder() / "org.png";
+    return game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), image);
+}
+
+bool OrgPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
+{
+    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+    if (at + 2 >= image.pixels.size())
+        return false;
+    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+    const int want[3] = {r, g, b};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(got[i] - want[i]) > 8) {
+            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
+            return false;
+        }
+    }
+    return true;
+}
+
+GroupBox* OrgBoxNamed(LayoutOrgScreen& screen, const std::string& name)
+{
+    for (const auto& box : screen.GetGroupBoxes())
+        if (box->group && box->group->Name == name)
+            return box.get();
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(OrgGame, TheScreenAndItsPopupsInTheSample)
+{
+    HeadlessGame game(OrgGameOptions());
+    ASSERT_TRUE(EnterOrgSample(game));
+    InGameRoot* root = InGameRoot::Get();
+    PaneHostScreen* host = root->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    root->SwitchView(OrgScreenView::kViewIndex, false);
+    game.Frames(2);
+    OrgScreenView* view = OrgScreenView::Get();
+    ASSERT_NE(view, nullptr);
+    LayoutOrgScreen* screen = view->pane;
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->GetAllianceBoxes().size(), data->PoliticalOrgs.size() + 1);
+    EXPECT_EQ(screen->displayText, "FKA - Overall");
+
+    // The movement's column above its groups opens the alliance pane.
+    ClickOrgControl(game, screen->GetAllianceBoxes()[1], 30.0f, 10.0f);
+    game.Frames(2);
+    EXPECT_TRUE(host->IsPaneShown(9));
+    host->ShowPane(false, 9);
+
+    // 559, "Support Levels", "FKA - Legitimacy".
+    ClickOrgControl(game, screen->GetLayout().GetControlById(LayoutOrgScreen::kDisplayButtonId), 20.0f, 10.0f);
+    game.Frames(2);
+    auto* chooser = dynamic_cast<OrgFilterChooser*>(host->GetPaneByNumber(OrgFilterChooser::kPaneNumber));
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(host->IsPaneShown(OrgFilterChooser::kPaneNumber));
+    ChooseOrgRow(game, *chooser, OrgScreenPopup::kFirstListId, "Support Levels");
+    ChooseOrgRow(game, *chooser, OrgScreenPopup::kSecondListId, "FKA - Legitimacy");
+    EXPECT_FALSE(host->IsPaneShown(OrgFilterChooser::kPaneNumber));
+    EXPECT_EQ(screen->supportIndex, 5);
+    EXPECT_EQ(screen->displayText, "FKA - Legitimacy");
+    GroupBox* students = OrgBoxNamed(*screen, "Vellamar University Students' Union");
+    ASSERT_NE(students, nullptr);
+    EXPECT_FALSE(students->valueText.empty());
+    EXPECT_NE(students->button->m_foregroundGlyphOffset[1], 200.0f);
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(OrgShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("org_screen_support", image));
+    // A column's gray background, a group box's paper, a Council group's
+    // low frame and an FKA group's high one, and the screen's ground.
+    EXPECT_TRUE(OrgPixelNear(image, 30, 100, 168, 168, 174));
+    EXPECT_TRUE(OrgPixelNear(image, 33, 150, 236, 230, 212));
+    EXPECT_TRUE(OrgPixelNear(image, 34, 116, 220, 120, 50));
+    EXPECT_TRUE(OrgPixelNear(image, 235, 116, 150, 200, 70));
+    EXPECT_TRUE(OrgPixelNear(image, 500, 300, 29, 39, 58));
+
+    // The display pop-up with the political attributes listed.
+    ClickOrgControl(game, screen->GetLayout().GetControlById(LayoutOrgScreen::kDisplayButtonId), 20.0f, 10.0f);
+    game.Frames(2);
+    ChooseOrgRow(game, *chooser, OrgScreenPopup::kFirstListId, "Politics");
+    EXPECT_TRUE(host->IsPaneShown(OrgFilterChooser::kPaneNumber));
+    ASSERT_TRUE(OrgShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("org_filter_chooser", image));
+    // The panel, a list, Close and the darkened screen beside it.
+    EXPECT_TRUE(OrgPixelNear(image, 160, 60, 30, 41, 61));
+    EXPECT_TRUE(OrgPixelNear(image, 500, 300, 17, 22, 34));
+    EXPECT_TRUE(OrgPixelNear(image, 400, 385, 40, 79, 113));
+    EXPECT_TRUE(OrgPixelNear(image, 700, 200, 14, 19, 29));
+    host->ShowPane(false, OrgFilterChooser::kPaneNumber);
+    // Reopened, it starts at "Competencies" with no options, the chosen
+    // filter kept.
+    ClickOrgControl(game, screen->GetLayout().GetControlById(LayoutOrgScreen::kDisplayButtonId), 20.0f, 10.0f);
+    game.Frames(3);
+    EXPECT_EQ(chooser->FirstList()->GetSelectedIndex(), 0);
+    EXPECT_EQ(chooser->SecondList()->GetStringCount(), 0);
+    EXPECT_EQ(chooser->chosenFilter, 3);
+    host->ShowPane(false, OrgFilterChooser::kPaneNumber);
+
+    // The state's media and the independent ones.
+    ClickOrgControl(game, screen->GetLayout().GetControlById(LayoutOrgScreen::kCategoryButtonId), 20.0f, 10.0f);
+    game.Frames(2);
+    ChooseOrgRow(game, *chooser, OrgScreenPopup::kFirstListId, "Media, State-Controlled");
+    ASSERT_NE(OrgBoxNamed(*screen, "Kestria State Broadcasting"), nullptr);
+    EXPECT_FALSE(OrgBoxNamed(*screen, "Kestria State Broadcasting")->button->IsOutOfPlay());
+    EXPECT_TRUE(OrgBoxNamed(*screen, "The Lantern")->button->IsOutOfPlay());
+    for (const auto& box : screen->GetCharacterBoxes()) {
+        const Character* c = data->GetCharacter(box->m_characterIndex);
+        ASSERT_NE(c, nullptr);
+        const bool stateMedia = c->MemberOf && c->MemberOf->Name == "Kestria State Broadcasting" &&
+                                (c->Category == 9 || c->Category == 10);
+        if (stateMedia)
+            EXPECT_FALSE(box->panel->IsOutOfPlay()) << c->Name;
+        else if (c->Category != 9 && c->Category != 10)
+            EXPECT_TRUE(box->panel->IsOutOfPlay()) << c->Name;
+    }
+    ClickOrgControl(game, screen->GetLayout().GetControlById(LayoutOrgScreen::kCategoryButtonId), 20.0f, 10.0f);
+    game.Frames(2);
+    ChooseOrgRow(game, *chooser, OrgScreenPopup::kFirstListId, "Media, Independent");
+    EXPECT_FALSE(OrgBoxNamed(*screen, "The Lantern")->button->IsOutOfPlay());
+    EXPECT_TRUE(OrgBoxNamed(*screen, "Kestria State Broadcasting")->button->IsOutOfPlay());
+
+    // The subject picker: "Labor", then the dockworkers; until the
+    // information screen takes the group, its information pane opens.
+    host->ShowPane(true, LayoutOrgScreenPopup::kPaneNumber);
+    auto* picker = dynamic_cast<LayoutOrgScreenPopup*>(host->GetPaneByNumber(LayoutOrgScreenPopup::kPaneNumber));
+    ASSERT_NE(picker, nullptr);
+    ChooseOrgRow(game, *picker, OrgScreenPopup::kFirstListId, "Labor");
+    ChooseOrgRow(game, *picker, OrgScreenPopup::kSecondListId, "Dockworkers' Union of Vellamar");
+    EXPECT_FALSE(host->IsPaneShown(LayoutOrgScreenPopup::kPaneNumber));
+    EXPECT_TRUE(host->IsPaneShown(8));
+    ASSERT_FALSE(host->GetHistory().empty());
+    EXPECT_EQ(host->GetHistory().back(), "Dockworkers' Union of Vellamar");
+}
