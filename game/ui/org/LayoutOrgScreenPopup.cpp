@@ -7,6 +7,7 @@
 #include "GameData.h"
 #include "Group.h"
 #include "InGameRoot.h"
+#include "InfoScreen.h"
 #include "OrgFilterChooser.h"
 #include "OrgScreen.h"
 #include "PaneHost.h"
@@ -135,6 +136,8 @@ bool LayoutOrgScreenPopup::OnCommand(const gbuiEvent& event)
         Group* group = m_groups[row];
         if (g_subjectReceiver)
             g_subjectReceiver(group);
+        else if (InfoScreenView* info = InfoScreenView::Get(); info && info->pane)
+            info->ShowSubject(group);
         else if (group) {
             if (PaneHostScreen* host = CurrentPaneHost())
                 host->ShowSubjectByName(group == GameData::GetCurrent()->GenPublic ? "General Public" : group->Name);
