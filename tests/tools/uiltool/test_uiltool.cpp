@@ -147,9 +147,6 @@ TEST_F(LayoutText, EveryShippedListNamesItsRowStyle)
         gbuiGUIPartition layout;
         std::string why;
         ASSERT_TRUE(uiltool::ReadLayoutFile(item.path().string(), false, layout, &why)) << item.path() << why;
-        // A layout with no styles at all draws none of its controls.
-        if (!layout.m_controlStyles.First())
-            continue;
         for (gbuiBasicControl* c = layout.m_controls.First(); c; c = layout.m_controls.Next()) {
             auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(c);
             if (!list || !list->GetInternalList())
