@@ -269,6 +269,8 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     // A row's paper and the row scroll bar's track.
     EXPECT_TRUE(ScreensPixelNear(image, 700, 150, 242, 240, 230));
     EXPECT_TRUE(ScreensPixelNear(image, 752, 300, 41, 43, 56));
+    // No stray line down the left of the screen, below the panels.
+    EXPECT_TRUE(ScreensPixelNear(image, 44, 580, 20, 23, 31));
     ClickIn(game, *CurrentEvaluation(), EvaluationScreen::kMenuId);
     ASSERT_TRUE(ScreensFramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
     ASSERT_TRUE(game.Click(MainMenuPane::kHallOfFame));

@@ -374,6 +374,48 @@ TEST(InfoGame, CharacterAndCityPanesAsDrawn)
     EXPECT_TRUE(InfoPixelNear(image, 462, 169, 235, 230, 209));
 }
 
+// The alliance, group and building pictures fill their places on the panes.
+TEST(InfoGame, AllianceGroupAndBuildingPanesAsDrawn)
+{
+    HeadlessGame::Options options = InfoDebugGame();
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterInfoSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    platform::d3d9::RgbaImage image;
+
+    host->ShowSubjectByName("Free Kestria Alliance");
+    ASSERT_TRUE(host->IsPaneShown(AllianceCSIP::kPaneNumber));
+    ASSERT_TRUE(InfoShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("info_alliance_pane", image));
+    // The 32-texel emblem drawn 60 pixels square from its place's corner to
+    // (195, 85); the frame right of it.
+    EXPECT_TRUE(InfoPixelNear(image, 140, 30, 164, 128, 158));
+    EXPECT_TRUE(InfoPixelNear(image, 150, 40, 164, 128, 158));
+    EXPECT_TRUE(InfoPixelNear(image, 193, 83, 164, 128, 158));
+    EXPECT_TRUE(InfoPixelNear(image, 199, 50, 29, 39, 58));
+
+    host->ShowSubjectByName("Kestrian Armed Forces");
+    ASSERT_TRUE(host->IsPaneShown(GroupCSIP::kPaneNumber));
+    ASSERT_TRUE(InfoShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("info_group_pane", image));
+    // The group's picture fills its 48-pixel place.
+    EXPECT_TRUE(InfoPixelNear(image, 140, 30, 167, 147, 185));
+    EXPECT_TRUE(InfoPixelNear(image, 160, 50, 147, 127, 165));
+    EXPECT_TRUE(InfoPixelNear(image, 181, 71, 147, 127, 165));
+    EXPECT_TRUE(InfoPixelNear(image, 187, 50, 29, 39, 58));
+
+    host->ShowSubjectByName("Council Palace");
+    ASSERT_TRUE(host->IsPaneShown(MapFeatureCSIP::kPaneNumber));
+    ASSERT_TRUE(InfoShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("info_building_pane", image));
+    // The building's 64-texel picture drawn 60 pixels square.
+    EXPECT_TRUE(InfoPixelNear(image, 140, 30, 175, 210, 151));
+    EXPECT_TRUE(InfoPixelNear(image, 150, 40, 192, 206, 183));
+    EXPECT_TRUE(InfoPixelNear(image, 193, 83, 135, 170, 111));
+    EXPECT_TRUE(InfoPixelNear(image, 199, 50, 29, 39, 58));
+}
+
 TEST(InfoGame, PolicyDisplayOfACharacterAsDrawn)
 {
     HeadlessGame::Options options = InfoDebugGame();

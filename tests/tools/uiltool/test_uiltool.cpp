@@ -16,6 +16,7 @@
 #include "gbuiGUIPartition.h"
 #include "gbuiHotkeyDefinition.h"
 #include "gbuiScrollableListOfStrings.h"
+#include "gbuiScrollbar.h"
 #include "gbuiStyles.h"
 
 namespace {
@@ -147,9 +148,6 @@ TEST_F(LayoutText, EveryShippedListNamesItsRowStyle)
         gbuiGUIPartition layout;
         std::string why;
         ASSERT_TRUE(uiltool::ReadLayoutFile(item.path().string(), false, layout, &why)) << item.path() << why;
-        // A layout with no styles at all draws none of its controls.
-        if (!layout.m_controlStyles.First())
-            continue;
         for (gbuiBasicControl* c = layout.m_controls.First(); c; c = layout.m_controls.Next()) {
             auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(c);
             if (!list || !list->GetInternalList())
@@ -160,6 +158,31 @@ TEST_F(LayoutText, EveryShippedListNamesItsRowStyle)
         }
     }
     EXPECT_GT(lists, 10);
+}
+
+// A scroll bar's thumb runs along its track: a shipped bar whose track has no
+// length along the bar's direction cannot scroll.
+TEST_F(LayoutText, EveryShippedScrollBarHasATrack)
+{
+    const auto folder = std::filesystem::path(VLTR_SOURCE_DIR) / "data" / "GUI" / "Layouts";
+    int bars = 0;
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        if (item.path().extension() != ".uil")
+            continue;
+        gbuiGUIPartition layout;
+        std::string why;
+        ASSERT_TRUE(uiltool::ReadLayoutFile(item.path().string(), false, layout, &why)) << item.path() << why;
+        for (gbuiBasicControl* c = layout.m_controls.First(); c; c = layout.m_controls.Next()) {
+            auto* bar = dynamic_cast<gbuiScrollbar*>(c);
+            if (!bar)
+                continue;
+            ++bars;
+            const ScreenRect track = bar->GetMargins();
+            const float length = bar->GetVerticalOrientation() ? track.bottom - track.top : track.right - track.left;
+            EXPECT_GT(length, 0.0f) << item.path().filename() << ": scroll bar " << bar->m_id;
+        }
+    }
+    EXPECT_GE(bars, 4);
 }
 
 // The trees fixture (trees, their items, radio buttons) is what its text

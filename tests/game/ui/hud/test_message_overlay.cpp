@@ -129,3 +129,34 @@ TEST_F(HudPaneTest, TheDebugListTakesNewLinesAndStaysAtTheTopWhileShort)
     // The last seven rows in view, as far as the content lets it scroll.
     EXPECT_GT(list->GetContentPanel()->GetScrollY(), 0.0f);
 }
+
+// The panel, its switches and its list are drawn: each has a ground, and a
+// switch that is on shows green.
+TEST_F(HudPaneTest, TheDebugPanelDrawsItsControls)
+{
+    host->ShowPane(true, 6);
+    gbuiGUIPartition& layout = Panel().GetLayout();
+    for (int32_t id : {182, 183, 184, 185, 186, 187}) {
+        SCOPED_TRACE(id);
+        gbuiBasicControl* control = layout.GetControlById(id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_NE(control->m_pRectangle, nullptr);
+    }
+    EXPECT_NE(layout.GetControlById(184)->GetTextDrawable(), nullptr);
+    gbuiBasicControl* rolls = layout.GetControlById(184);
+    EXPECT_LT(rolls->m_pRectangle->m_color.g, 0.4f);
+    for (int i = 0; i < 2; ++i) {
+        layout.GetEventQueue().PushEvent(1, nullptr, 184, 0, 0);
+        Panel().DispatchEvents();
+        layout.GetEventQueue().Clear();
+    }
+    ASSERT_TRUE(game->bLogTacticRolls);
+    EXPECT_GT(rolls->m_pRectangle->m_color.g, 0.45f);
+
+    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(layout.GetControlById(183));
+    ASSERT_NE(list, nullptr);
+    game->LogLines = {"one"};
+    Panel().Update();
+    ASSERT_EQ(list->GetStringCount(), 1);
+    EXPECT_NE(list->GetInternalList()->m_styleOfListItems, nullptr);
+}
