@@ -132,15 +132,21 @@ void SE1B_Demographics_Control::MakePageRoot()
     gbuiBasicControl* panel = m_layout.GetControlById(kPanelId);
     if (!panel)
         return;
+    // Only what changes is touched: moving or showing the panel again makes
+    // the views list report its selection once more, which would come back
+    // here.
     m_layout.SetRootControl(panel);
-    panel->SetParent(nullptr);
-    panel->Show(false);
+    if (gbuiBasicControl::IsRealParent(panel->GetParent()))
+        panel->SetParent(nullptr);
+    if (panel->m_state & GBUI_STATE_HIDDEN)
+        panel->Show(false);
     // Never raised over the page beside it.
     panel->m_flags |= GBUI_CTRL_NEVER_FRONT;
     PaneHostScreen* host = CurrentPaneHost();
     GamePane* control = host ? host->GetPaneByNumber(SEControlLayout::kPaneNumber) : nullptr;
-    if (gbuiBasicControl* container =
-            control ? control->GetLayout().GetControlById(SE1B_DemographicsPage::kSectionContainerId) : nullptr)
+    gbuiBasicControl* container =
+        control ? control->GetLayout().GetControlById(SE1B_DemographicsPage::kSectionContainerId) : nullptr;
+    if (container && container->GetParent() != panel)
         container->SetParent(panel);
 }
 
@@ -368,7 +374,10 @@ bool SE1B_Demographics_Control::OnCommand(const gbuiEvent& event)
         gbuiSimpleListOfStrings* views = GetViews();
         const int32_t chosen = views ? views->GetSelectedIndex() : -1;
         gbuiStatic* item = views ? views->GetItem(chosen) : nullptr;
-        if (chosen >= 0 && chosen < kViewCount && item && !(item->m_state & GBUI_STATE_DISABLED)) {
+        // Showing a page makes the list report its selection again: a view
+        // whose page is already up is left alone.
+        if (chosen >= 0 && chosen < kViewCount && item && !(item->m_state & GBUI_STATE_DISABLED) &&
+            !host->IsPaneShown(kViewPanes[static_cast<size_t>(chosen)])) {
             MakePageRoot();
             HideViewPages();
             ShowViewPage(chosen);

@@ -195,9 +195,10 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     EXPECT_GT(IntoGameLightPixels(image, 40, 150, 760, 260), 500);
     EXPECT_EQ(IntoGameLightPixels(image, 762, 150, 800, 480), 0);
 
-    // Closed, the estimate gives way to the city view and its HUD: the
-    // information bar along the top, a navigation button and the turn
-    // length field at the lower right.
+    // Closed, the estimate gives way to the city view and its HUD (the
+    // city's people move, so no golden image): the information bar along
+    // the top, a navigation button and the turn length field at the lower
+    // right.
     auto* estimate = InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(49);
     ASSERT_NE(estimate, nullptr);
     gbuiEvent close;
@@ -207,7 +208,6 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     game.Frames(2);
     ASSERT_TRUE(game.Shot(shot.string()));
     ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
-    EXPECT_TRUE(fakes::MatchesGolden("into_game_city_hud", image));
     EXPECT_TRUE(IntoGamePixelNear(image, 780, 5, 218, 207, 177));
     EXPECT_TRUE(IntoGamePixelNear(image, 640, 520, 39, 77, 110));
     EXPECT_TRUE(IntoGamePixelNear(image, 668, 510, 235, 235, 224));

@@ -1208,11 +1208,13 @@ TEST(TacticsGame, SurveyAsDrawn)
     record.selectedTactic = "Mass Protest";
     record.targetBuilding = data->FindBuilding("Vellamar University");
     PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
-    // The survey is opened from the tactic strip, with the estimate closed.
+    // The survey is opened from the tactic strip, with the estimate closed;
+    // over the national map, which stands still (the city's people move).
     gbuiEvent close;
     close.m_code = 1;
     close.m_controlId = 135;
     host->GetPaneByNumber(49)->OnCommand(close);
+    InGameRoot::Get()->SwitchView(InGameRoot::kNationalMapView, false);
     game.Frames(2);
     host->ShowPane(true, SurveyScreen::kPaneNumber);
     game.Frames(2);

@@ -1,0 +1,270 @@
+// The strategic estimate in a running Sample game on a copy of the shipped
+// data: the background page it opens on, the demographics chooser's trees,
+// the pages of Mira Solvane and Vellamar, and the pages as drawn.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Character.h"
+#include "GameData.h"
+#include "HeadlessGame.h"
+#include "InGameRoot.h"
+#include "MainMenuScreen.h"
+#include "PaneHost.h"
+#include "PoliticalOrg.h"
+#include "SE1A_Background.h"
+#include "SE1B_DemographicsPages.h"
+#include "SE1B_Demographics_Control.h"
+#include "SEControlLayout.h"
+#include "ScenarioSelector.h"
+#include "Scenario.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "gbuiScrollableTreeControl.h"
+#include "gbuiSimpleListOfStrings.h"
+#include "gbuiSimpleTreeControl.h"
+#include "gbuiStatic.h"
+#include "gbuiTreeItem.h"
+#include "platform/d3d9/PngFile.h"
+#include "tests/platform/GoldenImage.h"
+
+namespace {
+
+using fakes::HeadlessGame;
+
+HeadlessGame::Options EstimateGameOptions(bool drawn)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    if (drawn)
+        options.backend = platform::d3d9::Backend::OpenGL;
+    return options;
+}
+
+bool EnterEstimateSample(HeadlessGame& game)
+{
+    if (!game.Started() || !game.Click(MainMenuPane::kNewGame) || !game.Click(ScenarioSelectorPane::kStartId))
+        return false;
+    for (int i = 0; i < 5000; ++i) {
+        if (InGameRoot::Get() && game.Screen() == InGameRoot::Get())
+            return true;
+        if (!game.Frames(1))
+            break;
+    }
+    return false;
+}
+
+// A click at the centre of a control of one of the host's panes.
+bool ClickEstimateControl(HeadlessGame& game, int32_t pane, int32_t id)
+{
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GamePane* p = host ? host->GetPaneByNumber(pane) : nullptr;
+    gbuiBasicControl* control = p ? p->GetLayout().GetControlById(id) : nullptr;
+    if (!control)
+        return false;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    control->GetScreenPosition(x, y, z);
+    game.ClickAt(static_cast<int32_t>(x + (control->m_hotspot.left + control->m_hotspot.right) / 2.0f),
+                 static_cast<int32_t>(y + (control->m_hotspot.top + control->m_hotspot.bottom) / 2.0f));
+    return true;
+}
+
+// A click on the chooser's entry of that text (scrolled into view first).
+bool ClickEstimateEntry(HeadlessGame& game, const std::string& text)
+{
+    auto& chooser = dynamic_cast<SE1B_Demographics_Control&>(
+        *InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(SE1B_Demographics_Control::kPaneNumber));
+    gbuiTreeItem* found = nullptr;
+    chooser.GetTree()->GetInternalTree()->ForEachItem([&](gbuiTreeItem* item) {
+        if (!found && text == item->GetText())
+            found = item;
+    });
+    if (!found)
+        return false;
+    // As the player opens the branches above it and scrolls to it.
+    std::vector<gbuiTreeItem*> above;
+    for (gbuiTreeItem* up = found->m_parentTreeItem; up; up = up->m_parentTreeItem)
+        above.insert(above.begin(), up);
+    for (gbuiTreeItem* item : above)
+        chooser.GetTree()->GetInternalTree()->ExpandItem(item);
+    chooser.GetTree()->SetVerticalScrollValue(found->m_y);
+    game.Frames(1);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    found->GetScreenPosition(x, y, z);
+    game.ClickAt(static_cast<int32_t>(x + 40.0f), static_cast<int32_t>(y + (found->m_hotspot.top + found->m_hotspot.bottom) / 2.0f));
+    return true;
+}
+
+// A click on the views list's row.
+bool ClickEstimateView(HeadlessGame& game, int32_t view)
+{
+    auto& chooser = dynamic_cast<SE1B_Demographics_Control&>(
+        *InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(SE1B_Demographics_Control::kPaneNumber));
+    gbuiBasicControl* row = chooser.GetViews()->GetItem(view);
+    if (!row)
+        return false;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    row->GetScreenPosition(x, y, z);
+    game.ClickAt(static_cast<int32_t>(x + 20.0f), static_cast<int32_t>(y + (row->m_hotspot.top + row->m_hotspot.bottom) / 2.0f));
+    return true;
+}
+
+std::string EstimateRows(const SE1B_DemographicsPage& page)
+{
+    std::string out;
+    gbuiScrollableListOfStrings* list = page.GetAttributeList();
+    for (int32_t i = 0; list && i < list->GetStringCount(); ++i)
+        out += list->GetString(i) + "\n";
+    return out;
+}
+
+template <class Page>
+Page& EstimatePage()
+{
+    return dynamic_cast<Page&>(*InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(Page::kPaneNumber));
+}
+
+// A pixel within a few steps of the colour.
+bool EstimatePixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
+{
+    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+    if (at + 2 >= image.pixels.size())
+        return false;
+    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+    const int want[3] = {r, g, b};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(got[i] - want[i]) > 8) {
+            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EstimateShot(HeadlessGame& game, platform::d3d9::RgbaImage* image)
+{
+    game.Frames(2);
+    const std::filesystem::path shot = game.Folder() / "estimate.png";
+    return game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), image);
+}
+
+}  // namespace
+
+TEST(EstimateGame, DemographicsOfTheSample)
+{
+    HeadlessGame game(EstimateGameOptions(false));
+    ASSERT_TRUE(EnterEstimateSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    ASSERT_NE(data, nullptr);
+    // A new game opens on the background page with the scenario's story.
+    EXPECT_TRUE(host->IsPaneShown(SE1A_Background::kPaneNumber));
+    ASSERT_NE(data->pScenario, nullptr);
+    EXPECT_EQ(data->pScenario->Background.rfind("Kestria is a small country", 0), 0u);
+
+    ASSERT_TRUE(ClickEstimateControl(game, SEControlLayout::kPaneNumber, 129));
+    ASSERT_TRUE(host->IsPaneShown(SE1B_Demographics_Control::kPaneNumber));
+    auto& chooser = EstimatePage<SE1B_Demographics_Control>();
+    // The societal tree: each alliance with its groups, leader first, then
+    // "Unaligned" with its groups, the general public and the characters.
+    std::vector<std::string> roots, unaligned;
+    gbuiSimpleTreeControl* tree = chooser.GetTree()->GetInternalTree();
+    tree->ForEachItem([&](gbuiTreeItem* item) {
+        if (item->m_indentationLevel == 0)
+            roots.push_back(item->GetText());
+        else if (item->m_parentTreeItem && std::string(item->m_parentTreeItem->GetText()) == "Unaligned")
+            unaligned.push_back(item->GetText());
+    });
+    ASSERT_FALSE(roots.empty());
+    EXPECT_EQ(roots.back(), "Unaligned");
+    EXPECT_EQ(roots.size(), data->PoliticalOrgs.size() + 1);
+    ASSERT_GE(unaligned.size(), 2u);
+    EXPECT_EQ(unaligned[unaligned.size() - 2], "General Public");
+    EXPECT_EQ(unaligned.back(), "Unaligned Characters");
+    bool strand = false;
+    tree->ForEachItem([&](gbuiTreeItem* item) {
+        if (item->m_parentTreeItem && std::string(item->m_parentTreeItem->GetText()) == "Unaligned Characters" &&
+            std::string(item->GetText()) == "Emil Strand")
+            strand = true;
+    });
+    EXPECT_TRUE(strand);
+
+    ASSERT_TRUE(ClickEstimateEntry(game, "Mira Solvane"));
+    EXPECT_EQ(chooser.subject.kind, 1);
+    ASSERT_NE(chooser.subject.character, nullptr);
+    EXPECT_EQ(chooser.subject.character->Name, "Mira Solvane");
+    EXPECT_TRUE(host->IsPaneShown(SE1B_Demographics_General::kPaneNumber));
+    ASSERT_TRUE(ClickEstimateView(game, 2));
+    ASSERT_TRUE(host->IsPaneShown(SE1B_Demographics_Loyalty::kPaneNumber));
+    const std::string loyalty = EstimateRows(EstimatePage<SE1B_Demographics_Loyalty>());
+    EXPECT_EQ(loyalty.rfind("\n" + data->PoliticalOrgs[0]->Name + "\nOVERALL\nLegitimacy\nIdeology\nFinancial Gain\n", 0),
+              0u)
+        << loyalty;
+
+    // The geographic tree: the map's regions, their features and Vellamar
+    // with its neighbourhoods and their buildings.
+    ASSERT_TRUE(ClickEstimateControl(game, SEControlLayout::kPaneNumber, 130));
+    std::vector<std::string> regions, vellamar;
+    tree->ForEachItem([&](gbuiTreeItem* item) {
+        if (item->m_parentTreeItem && !item->m_parentTreeItem->m_parentTreeItem)
+            regions.push_back(item->GetText());
+        if (item->m_parentTreeItem && std::string(item->m_parentTreeItem->GetText()) == "Vellamar")
+            vellamar.push_back(item->GetText());
+    });
+    EXPECT_EQ(regions.size(), data->Regions.size());
+    EXPECT_EQ(vellamar.size(), 5u);
+    // Mira is not in this tree: the subject is gone.
+    EXPECT_EQ(chooser.subject.kind, 0);
+    ASSERT_TRUE(ClickEstimateEntry(game, "Vellamar"));
+    EXPECT_EQ(chooser.subject.kind, 9);
+    ASSERT_TRUE(ClickEstimateView(game, 1));
+    ASSERT_TRUE(host->IsPaneShown(SE1B_Demographics_Societal::kPaneNumber));
+    auto& societal = EstimatePage<SE1B_Demographics_Societal>();
+    gbuiScrollableListOfStrings* rows = societal.GetAttributeList();
+    ASSERT_EQ(rows->GetStringCount(), 7);
+    EXPECT_EQ(rows->GetString(2), "Health");
+    // (8*3 + 6*6 + 4*8 + 7*4 + 3*9) / 30 = 4.9: the cell of 4 to 6.
+    EXPECT_EQ(rows->GetItem(2)->m_foregroundGlyphOffset[1], 42.0f);
+    EXPECT_EQ(rows->GetString(6), "% of Population: 30.0");
+}
+
+TEST(EstimateGame, PagesAsDrawn)
+{
+    HeadlessGame game(EstimateGameOptions(true));
+    ASSERT_TRUE(EnterEstimateSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    platform::d3d9::RgbaImage image;
+
+    ASSERT_TRUE(EstimateShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("estimate_background", image));
+    // Section I's button, the text's panel and a link.
+    EXPECT_TRUE(EstimatePixelNear(image, 8, 40, 77, 115, 158));
+    EXPECT_TRUE(EstimatePixelNear(image, 300, 400, 15, 20, 33));
+    EXPECT_TRUE(EstimatePixelNear(image, 250, 505, 41, 82, 117));
+
+    ASSERT_TRUE(ClickEstimateControl(game, SEControlLayout::kPaneNumber, 129));
+    ASSERT_TRUE(ClickEstimateEntry(game, "Mira Solvane"));
+    ASSERT_TRUE(host->IsPaneShown(SE1B_Demographics_General::kPaneNumber));
+    ASSERT_TRUE(EstimateShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("estimate_general_page", image));
+    // The chosen view, her profile's cell (7 to 9), her fear's (4 to 6) and
+    // the notes box.
+    EXPECT_TRUE(EstimatePixelNear(image, 30, 396, 46, 85, 117));
+    EXPECT_TRUE(EstimatePixelNear(image, 717, 331, 150, 200, 70));
+    EXPECT_TRUE(EstimatePixelNear(image, 717, 367, 220, 190, 60));
+    EXPECT_TRUE(EstimatePixelNear(image, 500, 500, 242, 240, 230));
+
+    ASSERT_TRUE(ClickEstimateView(game, 4));
+    ASSERT_TRUE(host->IsPaneShown(SE1B_Demographics_Cultural_Attitudes::kPaneNumber));
+    ASSERT_TRUE(EstimateShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("estimate_cultural_attitudes", image));
+    // Capital Province's attitude cell (Admires), Northern Highlands'
+    // (Dislikes), and the legend's cells from Admires to Detests.
+    EXPECT_TRUE(EstimatePixelNear(image, 658, 198, 70, 190, 90));
+    EXPECT_TRUE(EstimatePixelNear(image, 658, 218, 220, 120, 50));
+    EXPECT_TRUE(EstimatePixelNear(image, 716, 463, 70, 190, 90));
+    EXPECT_TRUE(EstimatePixelNear(image, 716, 535, 190, 60, 50));
+}
