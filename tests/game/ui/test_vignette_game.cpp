@@ -68,10 +68,22 @@ HeadlessGame::Options VignetteGameOptions()
     return options;
 }
 
+// Into a new Sample game, past the strategic estimate it opens on: closed,
+// the city view is the current view the vignettes come back to.
 bool EnterVignetteSample(HeadlessGame& game)
 {
-    return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
-           VignetteFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
+    if (!(game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
+          VignetteFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); })))
+        return false;
+    GamePane* estimate = InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(49);
+    if (!estimate)
+        return false;
+    gbuiEvent close;
+    close.m_code = 1;
+    close.m_controlId = 135;
+    estimate->OnCommand(close);
+    game.Frames(2);
+    return InGameRoot::Get()->GetCurrentViewIndex() >= 0;
 }
 
 PaneHostScreen* VignetteHost() { return InGameRoot::Get() ? InGameRoot::Get()->GetPaneHost() : nullptr; }
