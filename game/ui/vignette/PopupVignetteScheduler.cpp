@@ -306,7 +306,9 @@ bool PopupVignetteScheduler::IsPressed(const gbuiBasicControl* control)
 bool PopupVignetteScheduler::CreateLayout()
 {
     (void)g_vignetteSchedulerRegistered;
-    if (!GameApp::Get() || !GameData::GetCurrent())
+    // Made with every other pane when a game starts: scheduling needs the
+    // application, the layout only a game.
+    if (!GameData::GetCurrent())
         return false;
     LoadLayout(kLayout, nullptr, true);
     AddBackdrop();

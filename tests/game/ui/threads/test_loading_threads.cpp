@@ -41,6 +41,7 @@ TEST(LoadingThreads, TheSampleLoadsBehindTheLoadingScreen)
     }
     ASSERT_TRUE(entered) << game.Debug();
     EXPECT_TRUE(InGameRoot::Get()->StartSucceeded());
-    EXPECT_TRUE(InGameRoot::Get()->GetPaneHost()->IsPaneShown(2));
+    // A new game opens on the strategic estimate.
+    EXPECT_TRUE(InGameRoot::Get()->GetPaneHost()->IsPaneShown(49));
     game.Frames(2);
 }
