@@ -20,6 +20,7 @@
 #include "InfoScreenPopups.h"
 #include "MainMenuScreen.h"
 #include "NavPanel.h"
+#include "OpeningEstimate.h"
 #include "PaneHost.h"
 #include "ScenarioSelector.h"
 #include "TexturedThickLine.h"
@@ -48,7 +49,8 @@ bool ChartFramesUntil(HeadlessGame& game, int limit, Test test)
 bool EnterChartSample(HeadlessGame& game)
 {
     return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
-           ChartFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
+           ChartFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }) &&
+           CloseOpeningEstimate(game);
 }
 
 // A click at a share of a control's hotspot (0.5, 0.5 its centre).

@@ -29,6 +29,7 @@
 #include "TacticSelectorLayout.h"
 #include "TargetSelectorLayout.h"
 #include "TacticsQueue.h"
+#include "UnifiedMessagePane.h"
 #include "SurveyAssessment.h"
 #include "SurveyScreen.h"
 #include "GameDataFile.h"
@@ -1313,6 +1314,10 @@ TEST(TacticsGame, TacticsQueueAsDrawnAndCommandsWithoutSelection)
     ASSERT_NE(queue, nullptr);
     queue->Refresh();
     game.Frames(2);
+    // The funds warning opens the message pane by itself: closed, the
+    // queue is in view.
+    InGameRoot::Get()->GetPaneHost()->ShowPane(false, UnifiedMessagePane::kPaneNumber);
+    game.Frames(1);
     const std::filesystem::path shot = game.Folder() / "queue.png";
     platform::d3d9::RgbaImage image;
     ASSERT_TRUE(game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), &image));

@@ -32,6 +32,7 @@
 #include "InGameRoot.h"
 #include "MainMenuScreen.h"
 #include "MessageOverlay.h"
+#include "OpeningEstimate.h"
 #include "PaneHost.h"
 #include "PopupVignetteScheduler.h"
 #include "ScenarioSelector.h"
@@ -72,18 +73,9 @@ HeadlessGame::Options VignetteGameOptions()
 // the city view is the current view the vignettes come back to.
 bool EnterVignetteSample(HeadlessGame& game)
 {
-    if (!(game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
-          VignetteFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); })))
-        return false;
-    GamePane* estimate = InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(49);
-    if (!estimate)
-        return false;
-    gbuiEvent close;
-    close.m_code = 1;
-    close.m_controlId = 135;
-    estimate->OnCommand(close);
-    game.Frames(2);
-    return InGameRoot::Get()->GetCurrentViewIndex() >= 0;
+    return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
+           VignetteFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }) &&
+           CloseOpeningEstimate(game);
 }
 
 PaneHostScreen* VignetteHost() { return InGameRoot::Get() ? InGameRoot::Get()->GetPaneHost() : nullptr; }
