@@ -13,7 +13,10 @@
 #include "StrategicEstimateView.h"
 #include "TooltipLayer.h"
 #include "gbuiScrollableListOfStrings.h"
+#include "gbuiScrollableTreeControl.h"
+#include "gbuiSimpleTreeControl.h"
 #include "gbuiStatic.h"
+#include "gbuiStyles.h"
 
 namespace {
 
@@ -296,4 +299,35 @@ void SE1B_DemographicsPage::ShowRowTooltip(const gbuiEvent& event) const
         tooltip->ShowTooltip(event.m_position[0], event.m_position[1], RowTooltipAt(event.m_position[0], event.m_position[1]).c_str());
     else if (event.m_code == kHoverEnd)
         tooltip->Hide();
+}
+
+gbuiScrollableTreeControl* MakeDemographicsTree(GamePaneLayout& layout, int32_t id, float height,
+                                                BasicControlStyle* itemStyle, BasicControlStyle* openStyle,
+                                                gbuiBasicControl* holder)
+{
+    constexpr int32_t kTreeStyle = 218, kBarStyle = 41, kUpStyle = 42, kDownStyle = 43;
+    constexpr float kWidth = 0.4f, kBarRight = 0.41875f, kButton = 0.025f;
+    BasicControlStyle* treeStyle = layout.FindStyleById(kTreeStyle);
+    auto* tree = new gbuiScrollableTreeControl(id, treeStyle, 0.0f, 0.0f, kWidth, height, nullptr, nullptr);
+    if (gbuiSimpleTreeControl* inner = tree->GetInternalTree()) {
+        inner->SetStyleOfTreeItems(itemStyle);
+        inner->SetTreeFlag(false);
+        inner->SetWidthOfTreeItems(kWidth);
+        inner->SetHeightOfTreeItems(0.0333333f);
+        inner->SetIndent(0.01875f);
+        inner->SetOpenButtonStyle(openStyle ? openStyle->m_foregroundGlyphStyle : nullptr);
+    }
+    tree->SetVerticalScroller(ScreenRect(kWidth, kBarRight, kButton, height - kButton), treeStyle,
+                              layout.FindStyleById(kBarStyle));
+    tree->SetScrollStep(0.01f);
+    tree->SetUpButton(ScreenRect(kWidth, kBarRight, 0.0f, kButton), layout.FindStyleById(kUpStyle));
+    tree->SetDownButton(ScreenRect(kWidth, kBarRight, height - kButton, height), layout.FindStyleById(kDownStyle));
+    tree->UpdateScrollRange();
+    tree->SetParent(holder);
+    tree->Show(false);
+    tree->EnableEvent(25);
+    tree->EnableEvent(4);
+    tree->SetEventSink(&layout.GetEventQueue());
+    layout.AddControl(tree);
+    return tree;
 }

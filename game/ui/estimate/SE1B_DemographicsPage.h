@@ -18,6 +18,9 @@ class Neighborhood;
 class PoliticalOrg;
 class Region;
 class gbuiScrollableListOfStrings;
+class gbuiScrollableTreeControl;
+class gbuiBasicControl;
+class BasicControlStyle;
 
 // The object the demographics pages describe; kind as GameData::ClassifyName
 // answers it (for 10, the general public, the group is GenPublic).
@@ -106,3 +109,11 @@ protected:
     gbuiScrollableListOfStrings* m_list = nullptr;  // the layout owns it
     std::vector<std::string> m_rowTooltips;
 };
+
+// The demographics trees (the chooser's and the attitudes page's): entries
+// 0.4 wide in a column `height` high with the layout's tree style (218) and
+// scroll bar styles (41-43), raising selection (25) and double-click (4)
+// events; put under `holder`, hidden, and owned by the layout.
+gbuiScrollableTreeControl* MakeDemographicsTree(GamePaneLayout& layout, int32_t id, float height,
+                                                BasicControlStyle* itemStyle, BasicControlStyle* openStyle,
+                                                gbuiBasicControl* holder);

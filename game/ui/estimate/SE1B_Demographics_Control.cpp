@@ -100,29 +100,9 @@ bool SE1B_Demographics_Control::CreateLayout()
     PaneHostScreen* host = CurrentPaneHost();
     GamePane* selector = host ? host->GetPaneByNumber(kTargetSelectorPane) : nullptr;
     if (holder && panel && selector) {
-        BasicControlStyle* treeStyle = m_layout.FindStyleById(kTreeStyle);
-        BasicControlStyle* openStyle = selector->GetLayout().FindStyleById(kBorrowedOpenStyle);
-        m_tree = new gbuiScrollableTreeControl(kTreeId, treeStyle, 0.0f, 0.0f, 0.4f, 0.3666667f, nullptr, nullptr);
-        if (gbuiSimpleTreeControl* inner = m_tree->GetInternalTree()) {
-            inner->SetStyleOfTreeItems(selector->GetLayout().FindStyleById(kBorrowedItemStyle));
-            inner->SetTreeFlag(false);
-            inner->SetWidthOfTreeItems(0.4f);
-            inner->SetHeightOfTreeItems(0.0333333f);
-            inner->SetIndent(0.01875f);
-            inner->SetOpenButtonStyle(openStyle ? openStyle->m_foregroundGlyphStyle : nullptr);
-        }
-        m_tree->SetVerticalScroller(ScreenRect(0.4f, 0.41875f, 0.025f, 0.3416667f), treeStyle,
-                                    m_layout.FindStyleById(kBarStyle));
-        m_tree->SetScrollStep(0.01f);
-        m_tree->SetUpButton(ScreenRect(0.4f, 0.41875f, 0.0f, 0.025f), m_layout.FindStyleById(kUpStyle));
-        m_tree->SetDownButton(ScreenRect(0.4f, 0.41875f, 0.3416667f, 0.3666667f), m_layout.FindStyleById(kDownStyle));
-        m_tree->UpdateScrollRange();
-        m_tree->SetParent(holder);
-        m_tree->Show(false);
-        m_tree->EnableEvent(25);
-        m_tree->EnableEvent(4);
-        m_tree->SetEventSink(&m_layout.GetEventQueue());
-        m_layout.AddControl(m_tree);
+        GamePaneLayout& borrowed = selector->GetLayout();
+        m_tree = MakeDemographicsTree(m_layout, kTreeId, 0.3666667f, borrowed.FindStyleById(kBorrowedItemStyle),
+                                      borrowed.FindStyleById(kBorrowedOpenStyle), holder);
     }
     return Show();
 }

@@ -85,29 +85,8 @@ bool SE1B_Demographics_Cultural_Attitudes::CreateLayout()
     PaneHostScreen* host = CurrentPaneHost();
     GamePane* selector = host ? host->GetPaneByNumber(kAttitudeSelectorPane) : nullptr;
     if (panel && holder && selector) {
-        BasicControlStyle* treeStyle = m_layout.FindStyleById(kTreeStyle);
         BasicControlStyle* openStyle = selector->GetLayout().FindStyleById(kBorrowedOpenStyle);
-        m_tree = new gbuiScrollableTreeControl(kTreeId, treeStyle, 0.0f, 0.0f, 0.4f, 0.5f, nullptr, nullptr);
-        if (gbuiSimpleTreeControl* inner = m_tree->GetInternalTree()) {
-            inner->SetStyleOfTreeItems(m_layout.FindStyleById(kEntryStyle));
-            inner->SetTreeFlag(false);
-            inner->SetWidthOfTreeItems(0.4f);
-            inner->SetHeightOfTreeItems(0.0333333f);
-            inner->SetIndent(0.01875f);
-            inner->SetOpenButtonStyle(openStyle ? openStyle->m_foregroundGlyphStyle : nullptr);
-        }
-        m_tree->SetVerticalScroller(ScreenRect(0.4f, 0.41875f, 0.025f, 0.475f), treeStyle,
-                                    m_layout.FindStyleById(kBarStyle));
-        m_tree->SetScrollStep(0.01f);
-        m_tree->SetUpButton(ScreenRect(0.4f, 0.41875f, 0.0f, 0.025f), m_layout.FindStyleById(kUpStyle));
-        m_tree->SetDownButton(ScreenRect(0.4f, 0.41875f, 0.475f, 0.5f), m_layout.FindStyleById(kDownStyle));
-        m_tree->UpdateScrollRange();
-        m_tree->SetParent(holder);
-        m_tree->Show(false);
-        m_tree->EnableEvent(25);
-        m_tree->EnableEvent(4);
-        m_tree->SetEventSink(&m_layout.GetEventQueue());
-        m_layout.AddControl(m_tree);
+        m_tree = MakeDemographicsTree(m_layout, kTreeId, 0.5f, m_layout.FindStyleById(kEntryStyle), openStyle, holder);
     }
     return Show();
 }

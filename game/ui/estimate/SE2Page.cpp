@@ -72,6 +72,16 @@ void SE2Page::MarkSelected(gbuiBasicControl* control, bool selected)
     control->SetState(state, false);
 }
 
+void SE2Page::SelectRow(PanelLines& rows, int32_t& index, int32_t row)
+{
+    if (row < 0 || static_cast<size_t>(row) >= rows.size())
+        return;
+    if (index >= 0 && static_cast<size_t>(index) < rows.size())
+        MarkSelected(rows[static_cast<size_t>(index)].get(), false);
+    index = row;
+    MarkSelected(rows[static_cast<size_t>(row)].get(), true);
+}
+
 bool SE2Page::IsSelected(const gbuiBasicControl* control)
 {
     return control && (control->m_state & GBUI_STATE_SELECTED) != 0;

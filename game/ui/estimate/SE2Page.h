@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "PanelLines.h"
 #include "ScreenPart.h"
 
 class gbuiBasicControl;
@@ -32,6 +33,9 @@ public:
     static void EnableControl(gbuiBasicControl* control, bool enable);
     static void MarkSelected(gbuiBasicControl* control, bool selected);
     static bool IsSelected(const gbuiBasicControl* control);
+    // Moves the selection mark of a list of rows from row `index` to `row`
+    // (one past the rows selects nothing new).
+    static void SelectRow(PanelLines& rows, int32_t& index, int32_t row);
     // The text, with a scrolling edit box moved back to its start.
     static void SetEditText(gbuiBasicControl* control, const std::string& text);
     static std::string TextOf(const gbuiBasicControl* control);

@@ -117,16 +117,6 @@ void SE4A_VictoryConditions::MarkRows(PanelLines& rows, int32_t& index)
         MarkSelected(rows[static_cast<size_t>(index)].get(), true);
 }
 
-void SE4A_VictoryConditions::SelectRow(PanelLines& rows, int32_t& index, int32_t row)
-{
-    if (row < 0 || static_cast<size_t>(row) >= rows.size())
-        return;
-    if (index >= 0 && static_cast<size_t>(index) < rows.size())
-        MarkSelected(rows[static_cast<size_t>(index)].get(), false);
-    index = row;
-    MarkSelected(rows[static_cast<size_t>(row)].get(), true);
-}
-
 void SE4A_VictoryConditions::Update()
 {
     if (!m_layout.IsShown() || !DayHasPassed())

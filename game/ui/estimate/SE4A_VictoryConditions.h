@@ -55,7 +55,6 @@ protected:
 
 private:
     void MarkRows(PanelLines& rows, int32_t& index);
-    void SelectRow(PanelLines& rows, int32_t& index, int32_t row);
 
     PanelLines m_availableRows;
     PanelLines m_selectedRows;

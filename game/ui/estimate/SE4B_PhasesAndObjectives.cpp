@@ -221,16 +221,6 @@ void SE4B_PhasesAndObjectives::BuildRows(int32_t p)
         MarkSelected(m_assignedRows.front().get(), true);
 }
 
-void SE4B_PhasesAndObjectives::SelectRow(PanelLines& rows, int32_t& index, int32_t row)
-{
-    if (row < 0 || static_cast<size_t>(row) >= rows.size())
-        return;
-    if (index >= 0 && static_cast<size_t>(index) < rows.size())
-        MarkSelected(rows[static_cast<size_t>(index)].get(), false);
-    index = row;
-    MarkSelected(rows[static_cast<size_t>(row)].get(), true);
-}
-
 void SE4B_PhasesAndObjectives::Update()
 {
     if (!m_layout.IsShown() || !DayHasPassed())

@@ -72,7 +72,6 @@ protected:
 private:
     Phase* ShownPhase();
     void BuildRows(int32_t phase);
-    void SelectRow(PanelLines& rows, int32_t& index, int32_t row);
     void FillPhaseCombo(int32_t select);
     void UpdatePhaseButtons();
     void AddPhase();

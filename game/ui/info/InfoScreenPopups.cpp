@@ -12,6 +12,7 @@
 #include "Scenario.h"
 #include "SoundAssetList.h"
 #include "TooltipLayer.h"
+#include "UnifiedMessagePane.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
 #include "gbuiButton.h"
@@ -39,13 +40,6 @@ void PlayPopupClick()
 {
     if (GameServices* services = GetGameServices())
         services->PlaySoundKey(SoundAssetList::KEY_CLICK);
-}
-
-float PopupTextHeight(const gbuiBasicControl& control)
-{
-    float w = 0.0f, h = 0.0f;
-    control.GetTextExtent(w, h);
-    return h;
 }
 
 }  // namespace
@@ -175,21 +169,8 @@ bool PopupInfoscreenMessage::CreateLayout()
 
 void PopupInfoscreenMessage::SetBody(const std::string& text, BasicControlStyle* fontStyle)
 {
-    if (!m_pText)
-        return;
-    if (fontStyle && fontStyle->m_stringStyle && fontStyle->m_stringStyle->GetFont())
-        m_pText->SetFont(fontStyle->m_stringStyle->GetFont());
-    m_pText->SetText(text.c_str());
-    // The text's offset from the control's top is kept below it too, so the
-    // last line's descenders are not clipped.
-    float height = PopupTextHeight(*m_pText);
-    if (m_pText->m_pText)
-        height += 2.0f * m_pText->m_pText->m_position.y;
-    m_pText->SetHeight(height);
-    if (m_pTextPanel) {
-        m_pTextPanel->SetContentSize(height, true);
-        m_pTextPanel->SetScrollPosition(0.0f, 0.0f, true, true);
-    }
+    if (m_pText)
+        SetScrolledMessageText(*m_pText, m_pTextPanel, text, fontStyle);
 }
 
 void PopupInfoscreenMessage::Refresh()

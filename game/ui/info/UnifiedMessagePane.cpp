@@ -96,6 +96,24 @@ void ScrollToTop(gbuiAutoScrollPanel* panel)
 
 }  // namespace
 
+void SetScrolledMessageText(gbuiBasicControl& body, gbuiAutoScrollPanel* panel, const std::string& text,
+                            BasicControlStyle* fontStyle)
+{
+    if (fontStyle && fontStyle->m_stringStyle && fontStyle->m_stringStyle->GetFont())
+        body.SetFont(fontStyle->m_stringStyle->GetFont());
+    body.SetText(text.c_str());
+    // The text's offset from the control's top is kept below it too, so the
+    // last line's descenders are not clipped.
+    float height = UnifiedTextHeight(body);
+    if (body.m_pText)
+        height += 2.0f * body.m_pText->m_position.y;
+    body.SetHeight(height);
+    if (panel) {
+        panel->SetContentSize(height, true);
+        ScrollToTop(panel);
+    }
+}
+
 UnifiedMessagePane::~UnifiedMessagePane()
 {
     if (TooltipLayer* tooltip = GetPaneTooltipLayer())
@@ -240,21 +258,8 @@ void UnifiedMessagePane::SetIconCell(gbuiBasicControl& row, int32_t x, int32_t y
 
 void UnifiedMessagePane::SetShownText(const std::string& text, BasicControlStyle* fontStyle)
 {
-    if (!m_pText)
-        return;
-    if (fontStyle && fontStyle->m_stringStyle && fontStyle->m_stringStyle->GetFont())
-        m_pText->SetFont(fontStyle->m_stringStyle->GetFont());
-    m_pText->SetText(text.c_str());
-    // The text's offset from the control's top is kept below it too, so the
-    // last line's descenders are not clipped.
-    float height = UnifiedTextHeight(*m_pText);
-    if (m_pText->m_pText)
-        height += 2.0f * m_pText->m_pText->m_position.y;
-    m_pText->SetHeight(height);
-    if (m_pTextPanel) {
-        m_pTextPanel->SetContentSize(height, true);
-        ScrollToTop(m_pTextPanel);
-    }
+    if (m_pText)
+        SetScrolledMessageText(*m_pText, m_pTextPanel, text, fontStyle);
 }
 
 void UnifiedMessagePane::Refresh()

@@ -23,6 +23,12 @@ class gbuiBasicControl;
 class gbuiRadioButton;
 struct GameMessage;
 
+// Shows `text` in a message body (in the font of `fontStyle`'s text, if it
+// has one), sized to its lines with the text's top offset kept below the last
+// line too, and its scrolling panel set to that height and back at the top.
+void SetScrolledMessageText(gbuiBasicControl& body, gbuiAutoScrollPanel* panel, const std::string& text,
+                            BasicControlStyle* fontStyle);
+
 class UnifiedMessagePane : public PopupPane {
 public:
     static constexpr int32_t kPaneNumber = 23;
