@@ -17,6 +17,7 @@
 #include "PaneHost.h"
 #include "PlaceholderPane.h"
 #include "TurnOverlay.h"
+#include "gbuiLock.h"
 
 namespace {
 
@@ -84,6 +85,10 @@ InGameRoot::InGameRoot() : InGameScreen(new InGameRootView(this))
 {
     GameServices* services = GetGameServices();
     m_startSucceeded = services && services->StartGame();
+    // The loading thread makes the root: a pane's layout joins the toolkit's
+    // partitions in its base's constructor, before the pane is whole, and the
+    // main thread walks those partitions each frame under the toolkit lock.
+    gbuiLockGuard lock;
     for (int32_t i = 0; i < kViewCount; ++i) {
         const ViewMaker maker = ViewMakers()[static_cast<size_t>(i)];
         GameView* view = maker ? maker() : nullptr;
