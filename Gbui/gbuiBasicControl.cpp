@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "gbuiBatch.h"
 #include "gbuiLib.h"
 #include "gbuiLocTable.h"
 #include "gbuiScreenMetrics.h"
@@ -128,9 +129,12 @@ gbuiBasicControl::~gbuiBasicControl()
         // The tree this control left, or its own (now without it).
         if (topmost == this)
             m_tabOrder.RemoveAll();
+        else if (gbuiBatch::IsOpen())
+            gbuiBatch::RebuildTopmostTabOrder(topmost);
         else
             topmost->RebuildTabOrder();
     }
+    gbuiBatch::Forget(this);
     if (gbuiLib::Exists() && gbuiLib::Get()->m_spFocusRectangle && m_spScreenNode)
         m_spScreenNode->RemoveChildNode(gbuiLib::Get()->m_spFocusRectangle->GetNode());
     Hide(false);
@@ -351,9 +355,9 @@ void gbuiBasicControl::AddChild(gbuiBasicControl* child)
     }
     m_spChildNode->AddChildNode(child->m_spScreenNode);
     // Only the new child's transforms change; the bounds are refreshed up
-    // to the root. Updating the whole parent made filling a list of n rows
-    // cost n squared.
-    child->m_spScreenNode->UpdateAtTime(0.0f, false);
+    // to the root (once per batch). Updating the whole parent made filling
+    // a list of n rows cost n squared.
+    gbuiBatch::UpdateAtTime(child->m_spScreenNode);
 }
 
 void gbuiBasicControl::RemoveChild(gbuiBasicControl* child)
@@ -366,7 +370,7 @@ void gbuiBasicControl::RemoveChild(gbuiBasicControl* child)
         m_spChildNode->RemoveChildNode(child->m_spScreenNode);
     // No transform changes: only the bounds, up to the root.
     if (m_spChildNode)
-        m_spChildNode->RefreshBoundUpward();
+        gbuiBatch::RefreshBoundUpward(m_spChildNode);
 }
 
 void gbuiBasicControl::SetParent(gbuiBasicControl* parent)

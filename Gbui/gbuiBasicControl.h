@@ -355,6 +355,7 @@ protected:
     void DetachDrawables();
 
 private:
+    friend class gbuiBatch;
     // An owned couple in the record: a read replaces the one held.
     static void SerializeOwnedCouple(ZQArchive& ar, GBUILocCouple*& couple, std::string_view name);
     // The hotspot's right and bottom from pixels to shares and back.

@@ -6,6 +6,7 @@
 #include "NiPixelData.h"
 #include "NiSourceTexture.h"
 #include "gbuiBasicControl.h"
+#include "gbuiBatch.h"
 #include "gbuiLib.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiStyles.h"
@@ -90,8 +91,8 @@ void gbuiBasicControl::Show(bool force)
     if (UpdateClipRect())
         UpdateChildClipRects();
     if (!(m_flags & GBUI_CTRL_TAB_EXCLUDED))
-        RebuildTopmostTabOrder();
-    m_spScreenNode->UpdateAtTime(0.0f, false);
+        gbuiBatch::RebuildTopmostTabOrder(this);
+    gbuiBatch::UpdateAtTime(m_spScreenNode);
 }
 
 void gbuiBasicControl::Hide(bool force)
@@ -108,7 +109,7 @@ void gbuiBasicControl::Hide(bool force)
     if (!m_pParent && gbuiLib::Exists())
         gbuiLib::Get()->RemoveRootControl(this);
     if (m_spScreenNode)
-        m_spScreenNode->UpdateAtTime(0.0f, false);
+        gbuiBatch::UpdateAtTime(m_spScreenNode);
 }
 
 void gbuiBasicControl::RebuildTopmostTabOrder()

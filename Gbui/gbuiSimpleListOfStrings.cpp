@@ -6,6 +6,7 @@
 
 #include "ZQArchive.h"
 
+#include "gbuiBatch.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiStatic.h"
 #include "gbuiStyles.h"
@@ -87,9 +88,7 @@ void gbuiSimpleListOfStrings::MakeRow(int32_t index)
 
 void gbuiSimpleListOfStrings::DestroyRows()
 {
-    for (gbuiStatic* row : m_rowControls)
-        delete row;
-    m_rowControls.clear();
+    gbuiDeleteControls(m_rowControls);
 }
 
 void gbuiSimpleListOfStrings::PlaceRows()

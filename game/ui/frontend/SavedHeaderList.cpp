@@ -10,6 +10,7 @@
 #include "Phase.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
+#include "gbuiBatch.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollbar.h"
 #include "platform/win32/FileSearch.h"
@@ -130,9 +131,13 @@ bool SavedHeaderListPane::CreateList(const ListRules& rules)
         }
         m_pkList->RemoveAllStrings();
         m_entries = ReadSavedHeaders(folder, rules.pattern);
-        for (const SavedHeaderEntry& e : m_entries) {
-            const size_t slash = e.path.find_last_of("\\/");
-            m_pkList->AddString(SavedHeaderStem(e.path.substr(slash == std::string::npos ? 0 : slash + 1)).c_str());
+        {
+            gbuiBatch batch;
+            for (const SavedHeaderEntry& e : m_entries) {
+                const size_t slash = e.path.find_last_of("\\/");
+                m_pkList->AddString(
+                    SavedHeaderStem(e.path.substr(slash == std::string::npos ? 0 : slash + 1)).c_str());
+            }
         }
         if (!m_entries.empty()) {
             const int32_t row = NewestSavedHeader(m_entries, rules.skipName);

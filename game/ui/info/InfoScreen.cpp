@@ -20,6 +20,7 @@
 #include "Vertex2D.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
+#include "gbuiBatch.h"
 #include "gbuiGlyph2D.h"
 #include "gbuiRectangle.h"
 #include "gbuiStatic.h"
@@ -68,13 +69,6 @@ std::string ChartDate(const GameData& game, int32_t day)
     sDate date = game.StartDate;
     date.AddDays(day);
     return date.Format();
-}
-
-void DeleteControls(std::vector<gbuiStatic*>& controls)
-{
-    for (gbuiStatic* control : controls)
-        delete control;
-    controls.clear();
 }
 
 float ControlTextHeight(const gbuiBasicControl& control)
@@ -395,12 +389,7 @@ void InfoScreen::OnLayoutShown()
     BuildChart();
 }
 
-void InfoScreen::DeleteMessageButtons()
-{
-    for (gbuiButton* button : messageButtons)
-        delete button;
-    messageButtons.clear();
-}
+void InfoScreen::DeleteMessageButtons() { gbuiDeleteControls(messageButtons); }
 
 void InfoScreen::DeleteLinesAndLegend()
 {
@@ -408,18 +397,24 @@ void InfoScreen::DeleteLinesAndLegend()
         if (line)
             DetachFromParent(line->GetNode());
     lines.clear();
-    for (InfoScreenSeriesControl* entry : legend)
-        delete entry;
+    // Last made first, so the panel's node keeps no holes: entry s was
+    // followed by icon s - 2.
+    gbuiBatch batch;
+    for (size_t s = legend.size(); s > 0; --s) {
+        if (s - 1 >= 2 && s - 3 < icons.size()) {
+            delete icons[s - 3];
+            icons[s - 3] = nullptr;
+        }
+        delete legend[s - 1];
+    }
     legend.clear();
-    for (gbuiButton* icon : icons)
-        delete icon;
-    icons.clear();
+    gbuiDeleteControls(icons);
 }
 
 void InfoScreen::DeleteLabelsAndSeparators()
 {
-    DeleteControls(labels);
-    DeleteControls(separators);
+    gbuiDeleteControls(labels);
+    gbuiDeleteControls(separators);
 }
 
 void InfoScreen::BuildChart()
@@ -427,6 +422,7 @@ void InfoScreen::BuildChart()
     GameData* game = GameData::GetCurrent();
     if (!game || !InfoScreenView::Get())
         return;
+    gbuiBatch batch;
     if (gbuiBasicControl* name = m_layout.GetControlById(kSubjectNameId))
         name->SetText(settings.subject ? settings.subject->Name.c_str() : "");
 
@@ -472,7 +468,9 @@ void InfoScreen::BuildChart()
     if (!panel || !labelStyle || !separatorStyle)
         return;
 
-    DeleteControls(labels);
+    // The legend sits above the labels on the panel: it goes first.
+    DeleteLinesAndLegend();
+    gbuiDeleteControls(labels);
     const int32_t step = settings.spanDays / n;
     float x = x0 - 0.0125f;
     for (int32_t day = settings.startDay; day <= settings.endDay; day += std::max(step, 1)) {
@@ -489,7 +487,7 @@ void InfoScreen::BuildChart()
         x += f;
     }
 
-    DeleteControls(separators);
+    gbuiDeleteControls(separators);
     x = f;
     int32_t k = 0;
     const float chartHeight = chart ? chart->m_h : 0.0f;
@@ -556,10 +554,15 @@ void InfoScreen::BuildLinesAndLegend(GameData& game)
     float y = kLegendTop;
     for (size_t s = 0; s < series.size(); ++s) {
         const NiColorA colour = SeriesColour(static_cast<uint32_t>(s + 1));
+        // Made empty and given its points once the scale is set: the
+        // geometry of a long line is built once, not twice.
         NiPointer<TexturedThickPolyline> line = new TexturedThickPolyline(
-            series[s], kLineDepth, kLineThickness, colour, kLineFlags, 1.0f, 1.0f, nullptr, 0, 0, 0, 0);
+            {}, kLineDepth, kLineThickness, colour, kLineFlags, 1.0f, 1.0f, nullptr, 0, 0, 0, 0);
         // The thickness counts pixels of the 800 x 600 reference screen.
         line->SetReferencePixelHeight(1.0f / 600.0f);
+        line->m_points = series[s];
+        line->m_dirty = 1;
+        line->UpdateGeometry();
         if (node)
             node->AddChildNode(line->GetNode());
         lines.push_back(line);

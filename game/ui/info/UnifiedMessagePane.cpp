@@ -1,5 +1,7 @@
 #include "UnifiedMessagePane.h"
 
+#include <optional>
+
 #include "CMessageSystem.h"
 #include "Character.h"
 #include "CharacterPortrait.h"
@@ -16,6 +18,7 @@
 #include "TooltipLayer.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
+#include "gbuiBatch.h"
 #include "gbuiGlyph2D.h"
 #include "gbuiPanel.h"
 #include "gbuiRadioButton.h"
@@ -234,9 +237,7 @@ bool UnifiedMessagePane::CreateLayout()
 
 void UnifiedMessagePane::ClearRows()
 {
-    for (gbuiRadioButton* row : rows)
-        delete row;
-    rows.clear();
+    gbuiDeleteControls(rows);
     ScrollToTop(m_pList);
     ScrollToTop(m_pTextPanel);
     selectedRow = -1;
@@ -271,6 +272,7 @@ void UnifiedMessagePane::Refresh()
             root->Show(false);
         return;
     }
+    std::optional<gbuiBatch> batch(std::in_place);
     ClearRows();
     SetShownText("", nullptr);
     nameSpans.clear();
@@ -341,6 +343,7 @@ void UnifiedMessagePane::Refresh()
         row->Show(false);
         y += height;
     }
+    batch.reset();
     m_pList->SetContentSize(y, true);
     if (root)
         root->Show(false);
