@@ -175,6 +175,33 @@ TEST_F(OrgScreenTest, HoveringOneBoxOfACharacterHighlightsBoth)
     EXPECT_TRUE(tooltip.hidden);
 }
 
+// A group's name stands at the middle of its box, centred both ways there,
+// also after a level or a disabled state restyles it.
+TEST_F(OrgScreenTest, GroupNamesAreCentredInTheirBoxes)
+{
+    Group* group = AddGroupOf("Dockers", movement);
+    LayoutOrgScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    GroupBox* box = BoxOf(*screen, group);
+    ASSERT_NE(box, nullptr);
+    gbuiButton* button = box->button;
+    auto textAtMiddle = [&](const char* when) {
+        NiPointer<gbuiString2D> text = button->GetTextDrawable();
+        ASSERT_NE(text, nullptr) << when;
+        EXPECT_EQ(text->m_flags & 0x43u, 0x43u) << when;
+        EXPECT_FLOAT_EQ(text->m_position.x, button->m_w / 2.0f) << when;
+        EXPECT_FLOAT_EQ(text->m_position.y, button->m_h / 2.0f) << when;
+        // 43 by 14 pixels: the middle of an 86 x 28 box.
+        EXPECT_EQ(Px(text->m_position.x), 43) << when;
+        EXPECT_EQ(Py(text->m_position.y), 14) << when;
+    };
+    textAtMiddle("built");
+    box->SetLevel(7);
+    textAtMiddle("levelled");
+    box->SetDisabled(true);
+    textAtMiddle("disabled");
+}
+
 TEST_F(OrgScreenTest, With501CharactersEventsReachTheBoxThatSentThem)
 {
     Group* group = AddGroupOf("Crowd", movement);
