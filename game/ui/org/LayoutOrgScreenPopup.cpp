@@ -24,11 +24,7 @@ const bool g_orgSubjectPickerRegistered = [] {
     return true;
 }();
 
-LayoutOrgScreenPopup::SubjectReceiver g_subjectReceiver = nullptr;
-
 }  // namespace
-
-void LayoutOrgScreenPopup::SetSubjectReceiver(SubjectReceiver receiver) { g_subjectReceiver = receiver; }
 
 const char* LayoutOrgScreenPopup::CategoryText(int32_t code)
 {
@@ -123,7 +119,10 @@ void LayoutOrgScreenPopup::FillGroups()
 
 bool LayoutOrgScreenPopup::OnCommand(const gbuiEvent& event)
 {
-    if (!GameData::GetCurrent())
+    // The picker serves the information screen's chart alone: without that
+    // screen shown there is nothing to pick for.
+    InfoScreenView* info = InfoScreenView::Get();
+    if (!GameData::GetCurrent() || !info || !info->pane)
         return false;
     if (event.m_code == 1 || event.m_code == 25)
         PlayOrgClickSound();
@@ -133,15 +132,7 @@ bool LayoutOrgScreenPopup::OnCommand(const gbuiEvent& event)
     }
     const int32_t row = ChosenRow(event, kSecondListId);
     if (row >= 0 && static_cast<size_t>(row) < m_groups.size()) {
-        Group* group = m_groups[row];
-        if (g_subjectReceiver)
-            g_subjectReceiver(group);
-        else if (InfoScreenView* info = InfoScreenView::Get(); info && info->pane)
-            info->ShowSubject(group);
-        else if (group) {
-            if (PaneHostScreen* host = CurrentPaneHost())
-                host->ShowSubjectByName(group == GameData::GetCurrent()->GenPublic ? "General Public" : group->Name);
-        }
+        info->ShowSubject(m_groups[row]);
         Close(kPaneNumber);
         return false;
     }

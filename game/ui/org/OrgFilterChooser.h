@@ -61,11 +61,6 @@ public:
     static constexpr int32_t kAllCategories = 20;
     static constexpr int32_t kGeneralPublic = 19;
 
-    // Who takes the chosen group; until the information screen registers
-    // its chart, the group's information pane opens.
-    using SubjectReceiver = void (*)(Group* group);
-    static void SetSubjectReceiver(SubjectReceiver receiver);
-
     // The text of a category code ("UNKNOWN" outside 0..20).
     static const char* CategoryText(int32_t code);
     // A group's code: its category, the media ones by state ownership.

@@ -1,9 +1,10 @@
 // The organisation screen in a running Sample game on a copy of the shipped
 // data: a column's box opens its alliance, the display and category pop-up
-// applies its choice, the subject picker hands its group on, and the screen
-// and its pop-up as drawn.
+// applies its choice, the information screen's subject picker sets its
+// chart's subject, and the screen and its pop-up as drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "Group.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
+#include "InfoScreen.h"
 #include "MainMenuScreen.h"
 #include "OrgCharacterIcon.h"
 #include "OrgFilterChooser.h"
@@ -107,6 +109,36 @@ GroupBox* OrgBoxNamed(LayoutOrgScreen& screen, const std::string& name)
     return nullptr;
 }
 
+// The ink of a group box's name as drawn: the rows and the rightmost column
+// of the name's colour right of the icon, inside the box's frame. False
+// when no ink is found.
+bool OrgNameInk(const platform::d3d9::RgbaImage& image, const gbuiBasicControl* button, int* top, int* bottom,
+                int* right)
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    button->GetScreenPosition(x, y, z);
+    const int left = static_cast<int>(x + button->m_hotspot.left);
+    const int upper = static_cast<int>(y + button->m_hotspot.top);
+    *top = -1;
+    *bottom = -1;
+    *right = -1;
+    for (int py = upper + 2; py < upper + 27; ++py) {
+        for (int px = left + 32; px < left + 84; ++px) {
+            const size_t at = (static_cast<size_t>(py) * image.width + static_cast<size_t>(px)) * 4;
+            if (at + 2 >= image.pixels.size())
+                return false;
+            const int r = image.pixels[at], g = image.pixels[at + 1], b = image.pixels[at + 2];
+            if (b > 100 && r < 90 && g < 110) {
+                if (*top < 0)
+                    *top = py - upper;
+                *bottom = py - upper;
+                *right = std::max(*right, px - left);
+            }
+        }
+    }
+    return *top >= 0;
+}
+
 }  // namespace
 
 TEST(OrgGame, TheScreenAndItsPopupsInTheSample)
@@ -156,6 +188,16 @@ TEST(OrgGame, TheScreenAndItsPopupsInTheSample)
     EXPECT_TRUE(OrgPixelNear(image, 34, 116, 220, 120, 50));
     EXPECT_TRUE(OrgPixelNear(image, 235, 116, 150, 200, 70));
     EXPECT_TRUE(OrgPixelNear(image, 500, 300, 29, 39, 58));
+    // A name ends half its width right of the box's middle (43 of 86) and
+    // its ink sits about the middle row (14 of 28).
+    GroupBox* lantern = OrgBoxNamed(*screen, "The Lantern");
+    ASSERT_NE(lantern, nullptr);
+    float textW = 0.0f, textH = 0.0f;
+    lantern->button->GetTextExtent(textW, textH);
+    int inkTop = 0, inkBottom = 0, inkRight = 0;
+    ASSERT_TRUE(OrgNameInk(image, lantern->button, &inkTop, &inkBottom, &inkRight));
+    EXPECT_NEAR(inkRight, 43.0f + textW * 800.0f / 2.0f, 3.0f);
+    EXPECT_NEAR((inkTop + inkBottom) / 2.0f, 14.0f, 2.0f);
 
     // The display pop-up with the political attributes listed.
     ClickOrgControl(game, screen->GetLayout().GetControlById(LayoutOrgScreen::kDisplayButtonId), 20.0f, 10.0f);
@@ -191,10 +233,11 @@ TEST(OrgGame, TheScreenAndItsPopupsInTheSample)
         ASSERT_NE(c, nullptr);
         const bool stateMedia = c->MemberOf && c->MemberOf->Name == "Kestria State Broadcasting" &&
                                 (c->Category == 9 || c->Category == 10);
-        if (stateMedia)
+        if (stateMedia) {
             EXPECT_FALSE(box->panel->IsOutOfPlay()) << c->Name;
-        else if (c->Category != 9 && c->Category != 10)
+        } else if (c->Category != 9 && c->Category != 10) {
             EXPECT_TRUE(box->panel->IsOutOfPlay()) << c->Name;
+        }
     }
     ClickOrgControl(game, screen->GetLayout().GetControlById(LayoutOrgScreen::kCategoryButtonId), 20.0f, 10.0f);
     game.Frames(2);
@@ -202,15 +245,25 @@ TEST(OrgGame, TheScreenAndItsPopupsInTheSample)
     EXPECT_FALSE(OrgBoxNamed(*screen, "The Lantern")->button->IsOutOfPlay());
     EXPECT_TRUE(OrgBoxNamed(*screen, "Kestria State Broadcasting")->button->IsOutOfPlay());
 
-    // The subject picker: "Labor", then the dockworkers; until the
-    // information screen takes the group, its information pane opens.
-    host->ShowPane(true, LayoutOrgScreenPopup::kPaneNumber);
+    // The information screen's 670 opens the subject picker: "Labor", then
+    // the dockworkers, whom the chart then follows.
+    root->SwitchView(InfoScreenView::kViewIndex, false);
+    game.Frames(2);
+    InfoScreenView* info = InfoScreenView::Get();
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->pane, nullptr);
+    ClickOrgControl(game, info->pane->GetLayout().GetControlById(InfoScreen::kChooseSubjectId), 10.0f, 5.0f);
+    game.Frames(2);
+    ASSERT_TRUE(host->IsPaneShown(LayoutOrgScreenPopup::kPaneNumber));
     auto* picker = dynamic_cast<LayoutOrgScreenPopup*>(host->GetPaneByNumber(LayoutOrgScreenPopup::kPaneNumber));
     ASSERT_NE(picker, nullptr);
     ChooseOrgRow(game, *picker, OrgScreenPopup::kFirstListId, "Labor");
     ChooseOrgRow(game, *picker, OrgScreenPopup::kSecondListId, "Dockworkers' Union of Vellamar");
     EXPECT_FALSE(host->IsPaneShown(LayoutOrgScreenPopup::kPaneNumber));
-    EXPECT_TRUE(host->IsPaneShown(8));
-    ASSERT_FALSE(host->GetHistory().empty());
-    EXPECT_EQ(host->GetHistory().back(), "Dockworkers' Union of Vellamar");
+    ASSERT_NE(info->pane, nullptr);
+    ASSERT_NE(info->pane->settings.subject, nullptr);
+    EXPECT_EQ(info->pane->settings.subject->Name, "Dockworkers' Union of Vellamar");
+    EXPECT_EQ(info->settings.subject, info->pane->settings.subject);
+    EXPECT_STREQ(info->pane->GetLayout().GetControlById(InfoScreen::kSubjectNameId)->GetText(),
+                 "Dockworkers' Union of Vellamar");
 }

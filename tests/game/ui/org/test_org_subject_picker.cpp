@@ -5,25 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "InGameRoot.h"
+#include "InfoScreen.h"
 #include "OrgGame.h"
 #include "gbuiStatic.h"
 
 namespace {
 
-std::vector<Group*> g_pickedSubjects;
-void RecordPickedSubject(Group* group) { g_pickedSubjects.push_back(group); }
-
+// The picker over the information screen, whose chart takes the group.
 class SubjectPickerTest : public OrgScreenTest {
 protected:
-    SubjectPickerTest()
-    {
-        g_pickedSubjects.clear();
-        LayoutOrgScreenPopup::SetSubjectReceiver(RecordPickedSubject);
-    }
-    ~SubjectPickerTest() override { LayoutOrgScreenPopup::SetSubjectReceiver(nullptr); }
     LayoutOrgScreenPopup* Show()
     {
-        Enter();
+        if (!root)
+            Enter();
+        root->SwitchView(InfoScreenView::kViewIndex, false);
         Host().ShowPane(true, LayoutOrgScreenPopup::kPaneNumber);
         return Picker();
     }
@@ -32,6 +28,15 @@ protected:
         Group* group = AddGroupOf(name, movement);
         group->Category = category;
         return group;
+    }
+    // The chart's subject as the view keeps it and as its pane shows it.
+    Group* Subject()
+    {
+        InfoScreenView* view = InfoScreenView::Get();
+        if (!view)
+            return nullptr;
+        EXPECT_TRUE(!view->pane || view->pane->settings.subject == view->settings.subject);
+        return view->settings.subject;
     }
 };
 
@@ -67,7 +72,7 @@ TEST_F(SubjectPickerTest, AllCategoriesEndsWithTheGeneralPublic)
     EXPECT_EQ(Rows(*picker, 566), expected);
     EXPECT_EQ(picker->GetGroups(), (std::vector<Group*>{farmers, dockers, game->GenPublic}));
     Choose(*picker, 566, 2);
-    EXPECT_EQ(g_pickedSubjects, std::vector<Group*>{game->GenPublic});
+    EXPECT_EQ(Subject(), game->GenPublic);
     EXPECT_FALSE(Host().IsPaneShown(LayoutOrgScreenPopup::kPaneNumber));
 }
 
@@ -83,7 +88,7 @@ TEST_F(SubjectPickerTest, ACategoryListsItsGroupsWithoutTheGeneralPublic)
     EXPECT_EQ(Rows(*picker, 566), (std::vector<std::string>{"Dockers", "Stevedores"}));
     EXPECT_TRUE(Host().IsPaneShown(LayoutOrgScreenPopup::kPaneNumber));
     Choose(*picker, 566, 1);
-    EXPECT_EQ(g_pickedSubjects, std::vector<Group*>{stevedores});
+    EXPECT_EQ(Subject(), stevedores);
     (void)dockers;
     // The general public alone under its own entry.
     Host().ShowPane(true, LayoutOrgScreenPopup::kPaneNumber);
@@ -117,15 +122,38 @@ TEST_F(SubjectPickerTest, ScrollsAndEmptySelectionsPickNothing)
     ASSERT_NE(picker, nullptr);
     picker->SecondList()->SetSelectedIndex(0, true, true);
     picker->OnCommand(Event(27, 566));
-    EXPECT_TRUE(g_pickedSubjects.empty());
+    EXPECT_EQ(Subject(), nullptr);
     // "None" has no groups: its emptied list has no row to pick.
     Choose(*picker, 565, 3);
     EXPECT_TRUE(Rows(*picker, 566).empty());
     picker->OnCommand(Event(25, 566));
-    EXPECT_TRUE(g_pickedSubjects.empty());
+    EXPECT_EQ(Subject(), nullptr);
     EXPECT_TRUE(Host().IsPaneShown(LayoutOrgScreenPopup::kPaneNumber));
     EXPECT_FALSE(picker->OnCommand(Event(1, 567)));
     EXPECT_FALSE(Host().IsPaneShown(LayoutOrgScreenPopup::kPaneNumber));
+}
+
+// Away from the information screen the picker takes no event: no row, no
+// category and no close reaches anything.
+TEST_F(SubjectPickerTest, WithoutTheInformationScreenNothingHappens)
+{
+    Group* farmers = AddOfCategory("Farmers", 2);
+    LayoutOrgScreenPopup* picker = Show();
+    ASSERT_NE(picker, nullptr);
+    root->SwitchView(InGameRoot::kNationalMapView, false);
+    ASSERT_NE(InfoScreenView::Get(), nullptr);
+    ASSERT_EQ(InfoScreenView::Get()->pane, nullptr);
+    Host().ShowPane(true, LayoutOrgScreenPopup::kPaneNumber);
+    ASSERT_EQ(picker->GetGroups().front(), farmers);
+    picker->SecondList()->SetSelectedIndex(0, true, true);
+    EXPECT_FALSE(picker->OnCommand(Event(25, 566)));
+    EXPECT_EQ(Subject(), nullptr);
+    EXPECT_TRUE(Host().IsPaneShown(LayoutOrgScreenPopup::kPaneNumber));
+    EXPECT_FALSE(picker->OnCommand(Event(1, 567)));
+    EXPECT_TRUE(Host().IsPaneShown(LayoutOrgScreenPopup::kPaneNumber));
+    picker->FirstList()->SetSelectedIndex(3, true, true);
+    EXPECT_FALSE(picker->OnCommand(Event(25, 565)));
+    EXPECT_EQ(picker->GetGroups().front(), farmers);
 }
 
 TEST_F(SubjectPickerTest, CategoryTexts)
