@@ -83,6 +83,11 @@ public:
     float GetMinZoom() const { return m_fMinZoom; }
     float GetMaxZoom() const { return m_fMaxZoom; }
 
+    // Tells one rig from another (the vignette view's rig is 51); 0 unless
+    // set. Reset leaves it alone.
+    int32_t GetId() const { return m_iId; }
+    void SetId(int32_t id) { m_iId = id; }
+
     NiCamera* GetCamera() const { return m_spCamera; }
     NiNode* GetPivot() const { return m_spPivot; }
     NiNode* GetArm() const { return m_spArm; }
@@ -90,6 +95,7 @@ public:
 private:
     void ClearRequests();
 
+    int32_t m_iId = 0;
     uint32_t m_uClampMask = 0;
     NiPoint3 m_kMinPos{0.0f, 0.0f, 0.0f};
     NiPoint3 m_kMaxPos{0.0f, 0.0f, 0.0f};

@@ -256,8 +256,10 @@ CCityCamera* VignetteView::GetVignetteCamera() const
 
 void VignetteView::CreateCamera()
 {
-    if (!m_pkVignetteCamera && !m_pkCameraCity)
+    if (!m_pkVignetteCamera && !m_pkCameraCity) {
         m_pkVignetteCamera = std::make_unique<CCityCamera>(SceneRenderer);
+        m_pkVignetteCamera->SetId(kCameraId);
+    }
 }
 
 void VignetteView::SetUpCamera()

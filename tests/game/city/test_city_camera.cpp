@@ -36,6 +36,15 @@ TEST(CityCamera, ConstructionGivesTheFrustumAndViewport)
     EXPECT_EQ(port.m_fTop, 1.0f);
     EXPECT_EQ(port.m_fBottom, 0.0f);
     EXPECT_EQ(camera.GetClampMask(), 0u);
+    EXPECT_EQ(camera.GetId(), 0);
+}
+
+TEST(CityCamera, TheIdIsKeptThroughReset)
+{
+    CCityCamera camera(nullptr);
+    camera.SetId(51);
+    camera.Reset();
+    EXPECT_EQ(camera.GetId(), 51);
 }
 
 TEST(CityCamera, ResetSetsTheFlagsTheChainAndTheCameraTurn)

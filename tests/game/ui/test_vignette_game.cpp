@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "CRallyAftermathVignette.h"
 #include "CRallyVignette.h"
 #include "CVignette.h"
+#include "CityAgent.h"
 #include "CityRegistry.h"
 #include "CityVignetteQueue.h"
 #include "CMessageSystem.h"
@@ -34,6 +36,7 @@
 #include "MessageOverlay.h"
 #include "OpeningEstimate.h"
 #include "PaneHost.h"
+#include "PathPlanner.h"
 #include "PopupVignetteScheduler.h"
 #include "ScenarioSelector.h"
 #include "Scenario.h"
@@ -149,6 +152,21 @@ VignetteView* ShownVignetteView()
     InGameRoot* root = InGameRoot::Get();
     GameView* view = root ? root->GetViewAt(VignetteView::kViewIndex) : nullptr;
     return view && view->GetPaneCount() > 0 ? dynamic_cast<VignetteView*>(view->GetPane(1)) : nullptr;
+}
+
+// The ambient people (kind 2) and vehicles (kind 4) of every loaded city.
+int64_t VignetteAmbientAgents(int kind)
+{
+    int64_t count = 0;
+    for (CCity* city : GetCities()) {
+        CPathPlanner* planner = city ? city->GetPathPlanner() : nullptr;
+        if (!planner)
+            continue;
+        for (CCityAgent* agent : planner->GetAgents())
+            if (agent && agent->GetKind() == kind)
+                ++count;
+    }
+    return count;
 }
 
 }  // namespace
@@ -338,14 +356,21 @@ TEST(VignetteGame, CtrlVScheduleAdvanceAndPlay)
     EXPECT_EQ(VignetteOverlayText(), "Mass Protest: Rally vignette scheduled to run next turn.");
     EXPECT_FALSE(VignetteHost()->IsPaneShown(PopupVignetteScheduler::kPaneNumber));
 
+    // The city's ambient people and traffic walk and drive before.
+    EXPECT_GT(VignetteAmbientAgents(2), 0);
+    EXPECT_GT(VignetteAmbientAgents(4), 0);
     root->RequestEndTurn();
     ASSERT_TRUE(VignetteFramesUntil(game, 2000, [&] { return root->GetCurrentViewIndex() == 6; }));
     VignetteView* view = ShownVignetteView();
     ASSERT_NE(view, nullptr);
-    // On entry: the in-game panels hidden, the music off, the crowds gone.
+    // On entry: the in-game panels hidden, the music off, the crowds gone
+    // from every city before the scene brings its own.
     for (int32_t hidden : {27, 3, 2, 5, 4})
         EXPECT_FALSE(VignetteHost()->IsPaneShown(hidden)) << hidden;
     EXPECT_FALSE(game.App().m_soundList->IsMusicOn());
+    ASSERT_EQ(view->GetState(), 3);
+    EXPECT_EQ(VignetteAmbientAgents(2), 0);
+    EXPECT_EQ(VignetteAmbientAgents(4), 0);
 
     std::vector<int32_t> states;
     bool cameraChecked = false;
@@ -360,6 +385,8 @@ TEST(VignetteGame, CtrlVScheduleAdvanceAndPlay)
             EXPECT_TRUE(shown->IsCameraLent());
             CCityCamera* camera = city->GetCamera();
             EXPECT_NE(camera, cityCamera);
+            EXPECT_EQ(camera->GetId(), VignetteView::kCameraId);
+            EXPECT_EQ(shown->GetVignetteCamera(), camera);
             const float side = std::max(city->GetRows(), city->GetCols()) * 80.0f;
             EXPECT_FLOAT_EQ(camera->GetCamera()->GetViewFrustum().m_fFar, 3.5f * side);
             EXPECT_FLOAT_EQ(camera->GetMinZoom(), 0.0f);
@@ -377,6 +404,9 @@ TEST(VignetteGame, CtrlVScheduleAdvanceAndPlay)
     EXPECT_EQ(GetVignetteQueueCount(), 0u);
     // Leaving gives everything back.
     EXPECT_EQ(city->GetCamera(), cityCamera);
+    EXPECT_NE(cityCamera->GetId(), VignetteView::kCameraId);
+    EXPECT_GT(VignetteAmbientAgents(2), 0);
+    EXPECT_GT(VignetteAmbientAgents(4), 0);
     EXPECT_TRUE(game.App().m_soundList->IsMusicOn());
 }
 
