@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Building.h"
+#include "ControlStates.h"
 #include "CTacticUnderConstruction.h"
 #include "Character.h"
 #include "CharacterPortrait.h"
@@ -63,16 +64,6 @@ void SetShown(gbuiBasicControl* control, bool shown)
         control->Show(false);
     else
         control->Hide(false);
-}
-
-void SetEnabledState(gbuiBasicControl* control, bool on)
-{
-    if (!control)
-        return;
-    if (on && (control->m_state & GBUI_STATE_DISABLED))
-        control->Enable(false);
-    else if (!on && !(control->m_state & GBUI_STATE_DISABLED))
-        control->Disable(false);
 }
 
 void SetControlText(gbuiBasicControl* control, const std::string& text)
@@ -215,8 +206,8 @@ bool TacticAssembly::CreateLayout()
     // Nothing to submit until the record is ready, from the first frame on.
     if (GameData* game = GameData::GetCurrent()) {
         const bool ready = IsTacticUnderConstructionReady(game->TacticUnderConstruction);
-        SetEnabledState(m_submit, ready);
-        SetEnabledState(m_layout.GetControlById(kSurveyId), ready);
+        SetControlEnabled(m_submit, ready);
+        SetControlEnabled(m_layout.GetControlById(kSurveyId), ready);
     }
     return Show();
 }
@@ -463,7 +454,7 @@ void TacticAssembly::UpdateAt(double seconds)
         RefreshActor();
     }
     const bool ready = IsTacticUnderConstructionReady(r);
-    SetEnabledState(m_submit, ready);
+    SetControlEnabled(m_submit, ready);
     if (m_submit && !m_submit->IsOutOfPlay() && !(m_submit->m_state & GBUI_STATE_HOT)) {
         if (gbuiGlyph2D* glyph = m_submit->GetGlyph()) {
             glyph->m_scaleX = pulse;
@@ -471,11 +462,11 @@ void TacticAssembly::UpdateAt(double seconds)
             glyph->m_dirty = 1;
         }
     }
-    SetEnabledState(m_layout.GetControlById(kSurveyId), ready);
+    SetControlEnabled(m_layout.GetControlById(kSurveyId), ready);
     const bool anything = r.selectedCharacter || r.selectedTacticFromMasterList || r.targetAlliance ||
                           r.targetBuilding || r.targetCharacter || r.targetGroup || r.targetNeighborhood ||
                           r.targetRegion || r.targetCity;
-    SetEnabledState(m_layout.GetControlById(kClearId), anything);
+    SetControlEnabled(m_layout.GetControlById(kClearId), anything);
 }
 
 void TacticAssembly::ShowPanes(int32_t show, int32_t hideA, int32_t hideB)
@@ -707,10 +698,7 @@ void PopupSubmitWarning::MirrorOption()
     gbuiBasicControl* box = m_layout.GetControlById(kNoWarningId);
     if (!options || !box)
         return;
-    const uint32_t state =
-        options->m_submitAlert != 0 ? (box->m_state | GBUI_STATE_SELECTED) : (box->m_state & ~GBUI_STATE_SELECTED);
-    if (state != box->m_state)
-        box->SetState(state, true);
+    SetControlPressed(box, options->m_submitAlert != 0);
 }
 
 void PopupSubmitWarning::OnLayoutShown() { MirrorOption(); }

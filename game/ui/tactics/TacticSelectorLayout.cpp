@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Building.h"
+#include "ControlStates.h"
 #include "CTacticUnderConstruction.h"
 #include "Character.h"
 #include "GameApp.h"
@@ -65,25 +66,6 @@ const KindText kKinds[] = {
      "information; with the public, to gain their support; and with the opposing alliance, to make your demands "
      "clear. Good communication crucial for success."},
 };
-
-void SetSelectedMark(gbuiBasicControl* control, bool on)
-{
-    if (!control)
-        return;
-    const uint32_t state = on ? (control->m_state | GBUI_STATE_SELECTED) : (control->m_state & ~GBUI_STATE_SELECTED);
-    if (state != control->m_state)
-        control->SetState(state, true);
-}
-
-void SetEnabled(gbuiBasicControl* control, bool on)
-{
-    if (!control)
-        return;
-    if (on && (control->m_state & GBUI_STATE_DISABLED))
-        control->Enable(false);
-    else if (!on && !(control->m_state & GBUI_STATE_DISABLED))
-        control->Disable(false);
-}
 
 }  // namespace
 
@@ -418,8 +400,8 @@ void TacticSelectorLayout::UpdateEstimates()
             else
                 box->m_editFlags |= GBUI_EDIT_READ_ONLY;
         }
-        SetEnabled(m_layout.GetControlById(plusId), on);
-        SetEnabled(m_layout.GetControlById(minusId), on);
+        SetControlEnabled(m_layout.GetControlById(plusId), on);
+        SetControlEnabled(m_layout.GetControlById(minusId), on);
     };
     editable(kPrepId, kPrepPlusId, kPrepMinusId, prototype->bPrepDaysAdjustable);
     editable(kExecId, kExecPlusId, kExecMinusId, prototype->bExecDaysAdjustable);
@@ -445,20 +427,20 @@ void TacticSelectorLayout::UpdateEstimates()
     setText(kTravelId, line);
 
     setText(kDelayId, std::to_string(delayDays));
-    SetSelectedMark(m_layout.GetControlById(kDelayMinusId), delayDays <= 0);
+    SetControlPressed(m_layout.GetControlById(kDelayMinusId), delayDays <= 0);
     if (delayDays > persuasionDays)
         total = tactics::AddDays(total, delayDays - persuasionDays);
     setText(kDelayDateId, actor ? "more days (thru " + tactics::DateAhead(total) + ")." : "more days (thru ??? ).");
 
-    SetSelectedMark(m_layout.GetControlById(kPrepPlusId), prototype->ClampPrepDaysLimit(prepDays + 1) <= prepDays);
-    SetSelectedMark(m_layout.GetControlById(kPrepMinusId), prepDays <= 0);
+    SetControlPressed(m_layout.GetControlById(kPrepPlusId), prototype->ClampPrepDaysLimit(prepDays + 1) <= prepDays);
+    SetControlPressed(m_layout.GetControlById(kPrepMinusId), prepDays <= 0);
     prepDays = prototype->ClampPrepDaysLimit(prepDays);
     setText(kPrepId, std::to_string(prepDays));
     total = tactics::AddDays(total, prepDays);
     setText(kPrepDateId, actor ? "days (thru " + tactics::DateAhead(total) + ")." : "days (thru ??? ).");
 
-    SetSelectedMark(m_layout.GetControlById(kExecPlusId), prototype->ClampExecDaysLimit(execDays + 1) <= execDays);
-    SetSelectedMark(m_layout.GetControlById(kExecMinusId), execDays <= 1);
+    SetControlPressed(m_layout.GetControlById(kExecPlusId), prototype->ClampExecDaysLimit(execDays + 1) <= execDays);
+    SetControlPressed(m_layout.GetControlById(kExecMinusId), execDays <= 1);
     execDays = prototype->ClampExecDaysLimit(execDays);
     setText(kExecId, std::to_string(execDays));
     total = tactics::AddDays(total, execDays);
@@ -479,8 +461,8 @@ void TacticSelectorLayout::Update()
     UpdateBackdrop();
     const bool ok = CanTakeChoice();
     if (!ok && selectedItem)
-        SetSelectedMark(selectedItem, false);
-    SetEnabled(m_layout.GetControlById(kOkId), ok);
+        SetControlPressed(selectedItem, false);
+    SetControlEnabled(m_layout.GetControlById(kOkId), ok);
     if (gbuiBasicControl* hint = m_layout.GetControlById(kOkHintId)) {
         if (ok)
             hint->Show(false);

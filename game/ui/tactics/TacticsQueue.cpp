@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Building.h"
+#include "ControlStates.h"
 #include "CTacticUnderConstruction.h"
 #include "Character.h"
 #include "CharacterPortrait.h"
@@ -40,26 +41,6 @@ const bool g_tacticsQueueViewRegistered = [] {
     return true;
 }();
 
-
-void SetQueueEnabled(gbuiBasicControl* control, bool on)
-{
-    if (!control)
-        return;
-    if (on && (control->m_state & GBUI_STATE_DISABLED))
-        control->Enable(false);
-    else if (!on && !(control->m_state & GBUI_STATE_DISABLED))
-        control->Disable(false);
-}
-
-void SetQueuePressed(gbuiBasicControl* control, bool pressed)
-{
-    if (!control)
-        return;
-    const uint32_t state =
-        pressed ? (control->m_state | GBUI_STATE_SELECTED) : (control->m_state & ~GBUI_STATE_SELECTED);
-    if (state != control->m_state)
-        control->SetState(state, true);
-}
 
 bool IsQueuePlayersTactic(const Tactic& t, const PoliticalOrg* player)
 {
@@ -336,18 +317,18 @@ void TacticsQueue::Refresh()
         m_view->m_portraitsDay = game->DayCount;
         BuildPortraits();
     }
-    SetQueuePressed(m_layout.GetControlById(kCompletedId), m_view->m_showCompleted);
-    SetQueuePressed(m_layout.GetControlById(kOngoingId), m_view->m_showOngoing);
+    SetControlPressed(m_layout.GetControlById(kCompletedId), m_view->m_showCompleted);
+    SetControlPressed(m_layout.GetControlById(kOngoingId), m_view->m_showOngoing);
     for (int32_t j = 0; j < kPortraitsPerPage; ++j) {
         if (gbuiBasicControl* label = m_layout.GetControlById(kFirstLabelId + j)) {
             label->SetText("");
-            SetQueueEnabled(label, false);
+            SetControlEnabled(label, false);
         }
     }
     for (auto& portrait : m_portraits) {
         if (portrait->main) {
             portrait->main->Hide(false);
-            SetQueueEnabled(portrait->main, false);
+            SetControlEnabled(portrait->main, false);
         }
         portrait->Refresh(false);
     }
@@ -358,20 +339,20 @@ void TacticsQueue::Refresh()
         if (portrait.main) {
             portrait.main->SetPosition((j * 100 + 30) * 0.00125f, 0.04f, true);
             portrait.main->Show(false);
-            SetQueueEnabled(portrait.main, true);
+            SetControlEnabled(portrait.main, true);
         }
         portrait.Refresh(false);
         Character* c = game->GetCharacter(portrait.m_characterIndex);
         if (gbuiBasicControl* label = m_layout.GetControlById(kFirstLabelId + j)) {
             label->SetText(c ? (c->GetFirstInitial() + ". " + c->GetLastName()).c_str() : "");
-            SetQueueEnabled(label, true);
+            SetControlEnabled(label, true);
         }
     }
     if (auto* bar = dynamic_cast<gbuiScrollbar*>(m_layout.GetControlById(kPageBarId)))
         bar->SetValue(static_cast<float>(m_view->m_page), true);
     for (auto& portrait : m_portraits) {
         Character* c = game->GetCharacter(portrait->m_characterIndex);
-        SetQueuePressed(portrait->selection, c && c->ShowInTacticsQueue);
+        SetControlPressed(portrait->selection, c && c->ShowInTacticsQueue);
         portrait->Refresh(false);
     }
 
@@ -395,7 +376,7 @@ void TacticsQueue::Refresh()
             money->AddString(std::to_string(row.tactic->Allocated_Money).c_str());
             manpower->AddString(std::to_string(row.tactic->Allocated_Manpower).c_str());
             if (row.kind == kAborted)
-                SetQueueEnabled(names->GetItem(index), false);
+                SetControlEnabled(names->GetItem(index), false);
         }
         ApplyStatusStates();
     }
@@ -418,8 +399,8 @@ void TacticsQueue::ApplyStatusStates()
         if (!item)
             continue;
         const int32_t kind = m_rows[i].kind;
-        SetQueueEnabled(item, kind != kQueued);
-        SetQueuePressed(item, kind == kCompleted);
+        SetControlEnabled(item, kind != kQueued);
+        SetControlPressed(item, kind == kCompleted);
     }
 }
 
@@ -441,14 +422,14 @@ void TacticsQueue::UpdateButtons()
     const Row& row = m_rows[m_view->m_selectedRow];
     const bool queued = row.kind == kQueued;
     const bool current = row.kind == kCurrent || row.kind == kAborted;
-    SetQueueEnabled(m_layout.GetControlById(kCancelId), queued);
-    SetQueueEnabled(m_layout.GetControlById(kDiscontinueId), current && row.tactic && row.tactic->bDispersible);
-    SetQueueEnabled(m_layout.GetControlById(kCopyId), true);
-    SetQueueEnabled(m_layout.GetControlById(kEarlierId), queued);
-    SetQueueEnabled(m_layout.GetControlById(kLaterId), queued);
+    SetControlEnabled(m_layout.GetControlById(kCancelId), queued);
+    SetControlEnabled(m_layout.GetControlById(kDiscontinueId), current && row.tactic && row.tactic->bDispersible);
+    SetControlEnabled(m_layout.GetControlById(kCopyId), true);
+    SetControlEnabled(m_layout.GetControlById(kEarlierId), queued);
+    SetControlEnabled(m_layout.GetControlById(kLaterId), queued);
     const Character* coordinator = row.tactic ? row.tactic->my_SourceCharacter : nullptr;
     if (!coordinator || IsTacticsQueueCopyBarred(coordinator->Status))
-        SetQueueEnabled(m_layout.GetControlById(kCopyId), false);
+        SetControlEnabled(m_layout.GetControlById(kCopyId), false);
 }
 
 void TacticsQueue::CancelTactic()

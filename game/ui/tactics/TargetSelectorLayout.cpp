@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Building.h"
+#include "ControlStates.h"
 #include "CTacticUnderConstruction.h"
 #include "Character.h"
 #include "GameApp.h"
@@ -253,13 +254,8 @@ void TargetSelectorLayout::Update()
 {
     if (!m_layout.IsShown() || !GameData::GetCurrent())
         return;
-    if (gbuiBasicControl* ok = m_layout.GetControlById(kOkId)) {
-        const bool enable = CanTakeChoice();
-        if (enable && (ok->m_state & GBUI_STATE_DISABLED))
-            ok->Enable(false);
-        else if (!enable && !(ok->m_state & GBUI_STATE_DISABLED))
-            ok->Disable(false);
-    }
+    if (gbuiBasicControl* ok = m_layout.GetControlById(kOkId))
+        SetControlEnabled(ok, CanTakeChoice());
     UpdateBackdrop();
 }
 

@@ -16,6 +16,7 @@
 #include "CMassExecutionVignette.h"
 #include "CMessageSystem.h"
 #include "CMilitaryParadeVignette.h"
+#include "ControlStates.h"
 #include "CProtestVignette.h"
 #include "CRaidBuildingVignette.h"
 #include "CRallyAftermathVignette.h"
@@ -76,26 +77,6 @@ const SchedulerTagSource kSchedulerTags[PopupVignetteScheduler::kKindCount] = {
     {"Regime Assembly", 1}, {"Regime Assembly", 0}, {"Mass Protest", 0},  {"Mass Protest", 2},   {"Mass Protest", 1},
     {"Organize Concert", 0}, {"Raid Building", 0},  {"Mass Execution", 0}, {"Funeral", 0},
 };
-
-void SchedulerEnable(gbuiBasicControl* control, bool on)
-{
-    if (!control)
-        return;
-    if (on && (control->m_state & GBUI_STATE_DISABLED))
-        control->Enable(false);
-    else if (!on && !(control->m_state & GBUI_STATE_DISABLED))
-        control->Disable(false);
-}
-
-void SchedulerSetPressed(gbuiBasicControl* control, bool pressed)
-{
-    if (!control)
-        return;
-    const uint32_t state =
-        pressed ? (control->m_state | GBUI_STATE_SELECTED) : (control->m_state & ~GBUI_STATE_SELECTED);
-    if (state != control->m_state)
-        control->SetState(state, true);
-}
 
 // The loaded city behind a scenario city's name; null when it has none.
 CCity* SchedulerCity(const GameData& game, const std::string& name)
@@ -326,8 +307,8 @@ bool PopupVignetteScheduler::CreateLayout()
         m_pkAftermathToggle = m_layout.GetControlById(kAftermathToggleId);
         m_pkSchedule = m_layout.GetControlById(kScheduleId);
         m_pkCancel = m_layout.GetControlById(kCancelId);
-        SchedulerSetPressed(m_pkMainToggle, true);
-        SchedulerSetPressed(m_pkAftermathToggle, true);
+        SetControlPressed(m_pkMainToggle, true);
+        SetControlPressed(m_pkAftermathToggle, true);
         if (m_pkKind) {
             m_pkKind->RemoveAllStrings();
             for (const char* kind : kSchedulerKinds)
@@ -410,7 +391,7 @@ bool PopupVignetteScheduler::IsSuitableLocation(const Building& building, int32_
 void PopupVignetteScheduler::UpdateScheduleButton()
 {
     const bool located = m_pkLocation && m_pkLocation->GetStringCount() > 0;
-    SchedulerEnable(m_pkSchedule, located && (IsPressed(m_pkMainToggle) || IsPressed(m_pkAftermathToggle)));
+    SetControlEnabled(m_pkSchedule, located && (IsPressed(m_pkMainToggle) || IsPressed(m_pkAftermathToggle)));
 }
 
 void PopupVignetteScheduler::SetVignetteMessage(CVignette& vignette, int32_t kind, const std::string& outcome)
@@ -563,7 +544,7 @@ bool PopupVignetteScheduler::OnCommand(const gbuiEvent& event)
     case kAftermathToggleId:
         if (press) {
             gbuiBasicControl* toggle = event.m_controlId == kMainToggleId ? m_pkMainToggle : m_pkAftermathToggle;
-            SchedulerSetPressed(toggle, !IsPressed(toggle));
+            SetControlPressed(toggle, !IsPressed(toggle));
             UpdateScheduleButton();
         }
         return true;
