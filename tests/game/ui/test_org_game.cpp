@@ -31,6 +31,8 @@
 
 namespace {
 
+using fakes::HeadlessGame;
+
 HeadlessGame::Options OrgGameOptions()
 {
     HeadlessGame::Options options;
