@@ -34,8 +34,14 @@ struct BarycentricFrame {
     float m_fA, m_fB, m_fC, m_fK;
 };
 
-bool SweptEdgeAgainstFrame(const NiPoint3& P, const NiPoint3& Q, const BarycentricFrame& frame, const NiPoint3& n,
-                           float d, const NiPoint3& V, float T, float& best, NiPoint3& point);
+// An edge's ends against a plane: P at time 0 (K) and T (F), Q at time 0
+// (G) and T (E), each Dot(n, end) - d.
+struct EdgeSides {
+    float K, G, F, E;
+};
+
+bool SweptEdgeAgainstFrame(const NiPoint3& P, const NiPoint3& Q, const BarycentricFrame& frame, const EdgeSides& sides,
+                           const NiPoint3& V, float T, float& best, NiPoint3& point);
 
 } // namespace
 
@@ -45,15 +51,14 @@ void TriangleBarycentric(const NiPoint3& y0, const NiPoint3& y1, const NiPoint3&
     BarycentricFrame(y0, y1, y2).Weights(p, alpha, beta, gamma);
 }
 
-bool SweptEdgeAgainstPlane(float T, const NiPoint3& n, float d, const NiPoint3& V, const NiPoint3& P,
-                           const NiPoint3& Q, float& t0, NiPoint3& point0, float& t1, NiPoint3& point1)
+namespace {
+
+// The plane sweep with the edge's sides worked out by the caller.
+bool SweptEdgeAcrossPlane(float T, const NiPoint3& V, const NiPoint3& P, const NiPoint3& Q, float K, float G, float F,
+                          float E, float& t0, NiPoint3& point0, float& t1, NiPoint3& point1)
 {
     const NiPoint3 PT = AddScaled(P, T, V);
     const NiPoint3 QT = AddScaled(Q, T, V);
-    const float K = Dot(n, P) - d;
-    const float G = Dot(n, Q) - d;
-    const float F = Dot(n, PT) - d;
-    const float E = Dot(n, QT) - d;
 
     int found = 0;
     float times[2] = {0, 0};
@@ -110,20 +115,33 @@ bool SweptEdgeAgainstPlane(float T, const NiPoint3& n, float d, const NiPoint3& 
     return whole(times[0], points[0], times[1], points[1]);
 }
 
+} // namespace
+
+bool SweptEdgeAgainstPlane(float T, const NiPoint3& n, float d, const NiPoint3& V, const NiPoint3& P,
+                           const NiPoint3& Q, float& t0, NiPoint3& point0, float& t1, NiPoint3& point1)
+{
+    const float K = Dot(n, P) - d;
+    const float G = Dot(n, Q) - d;
+    const float F = Dot(n, AddScaled(P, T, V)) - d;
+    const float E = Dot(n, AddScaled(Q, T, V)) - d;
+    return SweptEdgeAcrossPlane(T, V, P, Q, K, G, F, E, t0, point0, t1, point1);
+}
+
 bool SweptEdgeAgainstTriangle(const NiPoint3& P, const NiPoint3& Q, const NiPoint3* const y[3], const NiPoint3& n,
                               float d, const NiPoint3& V, float T, float& best, NiPoint3& point)
 {
-    return SweptEdgeAgainstFrame(P, Q, BarycentricFrame(*y[0], *y[1], *y[2]), n, d, V, T, best, point);
+    const EdgeSides sides{Dot(n, P) - d, Dot(n, Q) - d, Dot(n, AddScaled(P, T, V)) - d, Dot(n, AddScaled(Q, T, V)) - d};
+    return SweptEdgeAgainstFrame(P, Q, BarycentricFrame(*y[0], *y[1], *y[2]), sides, V, T, best, point);
 }
 
 namespace {
 
-bool SweptEdgeAgainstFrame(const NiPoint3& P, const NiPoint3& Q, const BarycentricFrame& frame, const NiPoint3& n,
-                           float d, const NiPoint3& V, float T, float& best, NiPoint3& point)
+bool SweptEdgeAgainstFrame(const NiPoint3& P, const NiPoint3& Q, const BarycentricFrame& frame, const EdgeSides& sides,
+                           const NiPoint3& V, float T, float& best, NiPoint3& point)
 {
     float t0, t1;
     NiPoint3 p0, p1;
-    if (!SweptEdgeAgainstPlane(T, n, d, V, P, Q, t0, p0, t1, p1))
+    if (!SweptEdgeAcrossPlane(T, V, P, Q, sides.K, sides.G, sides.F, sides.E, t0, p0, t1, p1))
         return false;
     float w0[3], w1[3];
     frame.Weights(p0, w0[0], w0[1], w0[2]);
@@ -165,6 +183,13 @@ bool SweptEdgeAgainstFrame(const NiPoint3& P, const NiPoint3& Q, const Barycentr
     return true;
 }
 
+// Whether the plane sweep can find anything: each of its four crossings
+// needs one of these products at or below 0 (a NaN side finds none).
+bool EdgeMayCross(const EdgeSides& e)
+{
+    return e.G * e.K <= 0.0f || e.K * e.F <= 0.0f || e.G * e.E <= 0.0f || e.F * e.E <= 0.0f;
+}
+
 } // namespace
 
 bool TriangleEdgesAgainstTriangle(const NiPoint3* const x[3], const NiPoint3* const y[3], const NiPoint3& V, float T,
@@ -172,10 +197,24 @@ bool TriangleEdgesAgainstTriangle(const NiPoint3* const x[3], const NiPoint3* co
 {
     const NiPoint3 n = Cross(Sub(*y[1], *y[0]), Sub(*y[2], *y[0]));
     const float d = Dot(n, *y[0]);
+    // Each vertex's sides once, shared by its two edges; most pairs a
+    // descent hands over have every edge on one side, and then need no
+    // barycentric terms at all.
+    float now[3], then[3];
+    for (int i = 0; i < 3; ++i) {
+        now[i] = Dot(n, *x[i]) - d;
+        then[i] = Dot(n, AddScaled(*x[i], T, V)) - d;
+    }
+    const EdgeSides edges[3] = {{now[0], now[1], then[0], then[1]},
+                                {now[0], now[2], then[0], then[2]},
+                                {now[1], now[2], then[1], then[2]}};
+    const bool may[3] = {EdgeMayCross(edges[0]), EdgeMayCross(edges[1]), EdgeMayCross(edges[2])};
+    if (!(may[0] || may[1] || may[2]))
+        return false;
     const BarycentricFrame frame(*y[0], *y[1], *y[2]);
-    const bool a = SweptEdgeAgainstFrame(*x[0], *x[1], frame, n, d, V, T, best, point);
-    const bool b = SweptEdgeAgainstFrame(*x[0], *x[2], frame, n, d, V, T, best, point);
-    const bool c = SweptEdgeAgainstFrame(*x[1], *x[2], frame, n, d, V, T, best, point);
+    const bool a = may[0] && SweptEdgeAgainstFrame(*x[0], *x[1], frame, edges[0], V, T, best, point);
+    const bool b = may[1] && SweptEdgeAgainstFrame(*x[0], *x[2], frame, edges[1], V, T, best, point);
+    const bool c = may[2] && SweptEdgeAgainstFrame(*x[1], *x[2], frame, edges[2], V, T, best, point);
     return a || b || c;
 }
 

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 #include "BoxTree.h"
 #include "CollisionTestSupport.h"
 #include "MovingTriangleContact.h"
 #include "OrientedBox.h"
+#include "VectorOps.h"
 
 namespace {
 
@@ -303,6 +306,70 @@ TEST(TriangleContact, BarycentricWeights)
     EXPECT_NEAR(b, 1.0f, 1e-6f);
     TriangleBarycentric(y0, y0, y0, y1, a, b, c);
     EXPECT_FALSE(std::isfinite(a));
+}
+
+// Bit for bit, so a zero's sign or a NaN's payload counts.
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameBits(const NiPoint3& a, const NiPoint3& b)
+{
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+// Vertices on a coarse lattice meet planes exactly (sides of 0) as often as
+// they miss them.
+NiPoint3 LatticePoint()
+{
+    return NiPoint3(static_cast<float>(crt::rand() % 5 - 2), static_cast<float>(crt::rand() % 5 - 2),
+                    static_cast<float>(crt::rand() % 3 - 1));
+}
+
+TEST(TriangleContact, WholeTriangleAnswersAsItsEdgesOneByOne)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Motion {
+        NiPoint3 velocity;
+        float interval;
+    };
+    const Motion motions[] = {{NiPoint3(0, 0, 0), 1.0f},  {NiPoint3(0, 0, 0), 0.0f},   {NiPoint3(0, 0, 0), inf},
+                              {NiPoint3(0, 0, -2), 1.0f}, {NiPoint3(1, -1, 0.5f), 0.5f}, {NiPoint3(0, 0, 1), nan}};
+    crt::srand(11);
+    int contacts = 0;
+    for (int round = 0; round < 6000; ++round) {
+        const bool lattice = round % 2 == 0;
+        NiPoint3 xs[3], ys[3];
+        for (int i = 0; i < 3; ++i) {
+            xs[i] = lattice ? LatticePoint() : RandomPoint(2.0f);
+            ys[i] = lattice ? LatticePoint() : RandomPoint(2.0f);
+        }
+        if (round % 97 == 0)
+            xs[1].y = nan;
+        const NiPoint3* x[3] = {&xs[0], &xs[1], &xs[2]};
+        const NiPoint3* y[3] = {&ys[0], &ys[1], &ys[2]};
+        const NiPoint3 n = cv::Cross(cv::Sub(ys[1], ys[0]), cv::Sub(ys[2], ys[0]));
+        const float d = cv::Dot(n, ys[0]);
+        for (const Motion& m : motions) {
+            float best = 3.4028235e38f;
+            NiPoint3 point(7, 7, 7);
+            const bool whole = TriangleEdgesAgainstTriangle(x, y, m.velocity, m.interval, best, point);
+            float oneBest = 3.4028235e38f;
+            NiPoint3 onePoint(7, 7, 7);
+            const bool e0 = SweptEdgeAgainstTriangle(xs[0], xs[1], y, n, d, m.velocity, m.interval, oneBest, onePoint);
+            const bool e1 = SweptEdgeAgainstTriangle(xs[0], xs[2], y, n, d, m.velocity, m.interval, oneBest, onePoint);
+            const bool e2 = SweptEdgeAgainstTriangle(xs[1], xs[2], y, n, d, m.velocity, m.interval, oneBest, onePoint);
+            ASSERT_EQ(whole, e0 || e1 || e2) << "round " << round;
+            ASSERT_TRUE(SameBits(best, oneBest)) << "round " << round;
+            ASSERT_TRUE(SameBits(point, onePoint)) << "round " << round;
+            contacts += whole ? 1 : 0;
+        }
+    }
+    // Both answers must be common for the comparison to mean anything.
+    EXPECT_GT(contacts, 3000);
+    EXPECT_LT(contacts, 30000);
 }
 
 } // namespace
