@@ -189,6 +189,39 @@ TEST(BoxMotion, StillBoxesAnswerAsTheContactSearch)
     check(unit, inverted);
 }
 
+TEST(BoxMotion, AProbeAnswersAsTheOverlapTestForEveryBox)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Motion {
+        NiPoint3 velocityA, velocityB;
+        float interval;
+    };
+    const Motion motions[] = {{NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), 1.0f},
+                              {NiPoint3(1, 2, 3), NiPoint3(1, 2, 3), 0.5f},
+                              {NiPoint3(0, 0, 0), NiPoint3(-3, 1, 0), 1.0f},
+                              {NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), inf}};
+    uint32_t seed = 777u;
+    int meet = 0, apart = 0;
+    for (const Motion& m : motions) {
+        Mover a(m.velocityA, m.interval);
+        Mover b(m.velocityB, 0.0f);
+        for (int round = 0; round < 200; ++round) {
+            OrientedBox boxA = TurnedBox(seed, 6.0f);
+            if (round == 7)
+                boxA.m_akAxis[1].y = std::numeric_limits<float>::quiet_NaN();
+            const MovingOverlapProbe probe(boxA, a.m_kTree);
+            for (int k = 0; k < 10; ++k) {
+                const OrientedBox boxB = TurnedBox(seed, 6.0f);
+                const bool expected = OrientedBox::TestMovingOverlap(boxA, a.m_kTree, boxB, b.m_kTree);
+                ASSERT_EQ(probe.Overlaps(boxB, b.m_kTree), expected) << "round " << round;
+                ++(expected ? meet : apart);
+            }
+        }
+    }
+    EXPECT_GT(meet, 1000);
+    EXPECT_GT(apart, 1000);
+}
+
 TEST(BoxMotion, RaysAgainstABox)
 {
     const OrientedBox box = UnitBox(NiPoint3(0, 0, 0));
