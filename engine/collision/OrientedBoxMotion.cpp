@@ -184,6 +184,20 @@ inline __attribute__((always_inline)) StillAnswer StillBoxesOverlap(const StillL
         column[j] = y[j].x * aX + y[j].y * aY + y[j].z * aZ;
         absColumn[j] = StillAbs(column[j]);
     }
+    // A sum that is finite has only finite terms.
+    const StillLanes sum = column[0] + column[1] + column[2];
+    const StillMask finite = (sum - sum) == 0.0f;
+    if (!(finite[0] && finite[1] && finite[2]))
+        return StillAnswer::Undecided;
+    const float* a = A.m_afExtent;
+    const float* b = B.m_afExtent;
+    // A's faces, axis i in lane i: most pairs that part do so here or on
+    // B's faces.
+    const StillLanes dA = D.x * aX + D.y * aY + D.z * aZ;
+    StillLanes R = side[3] + b[0] * absColumn[0] + b[1] * absColumn[1] + b[2] * absColumn[2];
+    StillMask apart = (dA > R) | (dA < -R);
+    if (apart[0] | apart[1] | apart[2] | apart[3])
+        return StillAnswer::Apart;
     const StillLanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
     const StillLanes low = __builtin_shufflevector(column[0], column[1], 0, 4, 1, 5);
     const StillLanes lowLast = __builtin_shufflevector(column[2], zero, 0, 4, 1, 5);
@@ -193,24 +207,11 @@ inline __attribute__((always_inline)) StillAnswer StillBoxesOverlap(const StillL
                                __builtin_shufflevector(low, lowLast, 2, 3, 6, 7),
                                __builtin_shufflevector(high, highLast, 0, 1, 4, 5)};
     const StillLanes absRow[3] = {StillAbs(row[0]), StillAbs(row[1]), StillAbs(row[2])};
-    // A sum that is finite has only finite terms.
-    const StillLanes sum = column[0] + column[1] + column[2];
-    const StillMask finite = (sum - sum) == 0.0f;
-    if (!(finite[0] && finite[1] && finite[2]))
-        return StillAnswer::Undecided;
-    const StillLanes dA = D.x * aX + D.y * aY + D.z * aZ;
-    const StillLanes dB = D.x * bX + D.y * bY + D.z * bZ;
-    const float* a = A.m_afExtent;
-    const float* b = B.m_afExtent;
-    const StillLanes eA = side[3];
-    const StillLanes eB = {b[0], b[1], b[2], 0.0f};
-    // A's faces, axis i in lane i.
-    StillLanes R = eA + b[0] * absColumn[0] + b[1] * absColumn[1] + b[2] * absColumn[2];
-    StillMask apart = (dA > R) | (dA < -R);
     // B's faces, axis j in lane j.
+    const StillLanes dB = D.x * bX + D.y * bY + D.z * bZ;
+    const StillLanes eB = {b[0], b[1], b[2], 0.0f};
     R = a[0] * absRow[0] + a[1] * absRow[1] + a[2] * absRow[2] + eB;
-    apart |= (dB > R) | (dB < -R);
-    // Most pairs that part do so on a face.
+    apart = (dB > R) | (dB < -R);
     if (apart[0] | apart[1] | apart[2] | apart[3])
         return StillAnswer::Apart;
     // The edges Ai x Bj, j in lane j.
