@@ -107,7 +107,8 @@ bool TestWalk(const NodePair& start, NiAVObject* objectA, NiAVObject* objectB, i
 
 // A leaf of tree A against a subtree of B: the part of the walk below a
 // pair whose A side has reached a leaf, in the same order. The leaf's side
-// of the box test is worked out once for the whole subtree.
+// of the box test is worked out once for the whole subtree, its plane
+// once for its triangle contacts.
 int32_t LeafFindWalk(BoxTreeLeaf* n, BoxTreeNode* start, int32_t depthA, int32_t depthB, NiAVObject* object0,
                      NiAVObject* object1, NiAVObject* ownerA, NiAVObject* ownerB, int32_t revisionA, int32_t revisionB,
                      bool& found)
@@ -118,6 +119,8 @@ int32_t LeafFindWalk(BoxTreeLeaf* n, BoxTreeNode* start, int32_t depthA, int32_t
     };
     WalkStack<Item> stack({start, depthB});
     std::optional<MovingOverlapProbe> probe;
+    // The leaf's plane, for its triangle contacts.
+    TrianglePlane plane;
     while (!stack.empty()) {
         const Item item = stack.back();
         stack.pop_back();
@@ -139,7 +142,7 @@ int32_t LeafFindWalk(BoxTreeLeaf* n, BoxTreeNode* start, int32_t depthA, int32_t
         if (o->IsLeaf()) {
             if (depthA < 0 && item.m_iDepth < 0)
                 answer = n->ReportTriangleContact(static_cast<BoxTreeLeaf*>(o), object0, object1, ownerA, ownerB,
-                                                  found);
+                                                  found, &plane);
             else
                 answer = n->ReportBoxContact(o, object0, object1, ownerA, ownerB, found);
         } else if (item.m_iDepth == 0 || !o->HasChildren()) {
@@ -319,7 +322,7 @@ int32_t BoxTreeNode::ReportBoxContact(BoxTreeNode* other, NiAVObject* object0, N
 }
 
 int32_t BoxTreeLeaf::ReportTriangleContact(BoxTreeLeaf* other, NiAVObject* object0, NiAVObject* object1,
-                                           NiAVObject* ownerA, NiAVObject* ownerB, bool& found)
+                                           NiAVObject* ownerA, NiAVObject* ownerB, bool& found, TrianglePlane* plane)
 {
     ContactRecord record;
     record.m_pkObject0 = object0;
@@ -328,7 +331,7 @@ int32_t BoxTreeLeaf::ReportTriangleContact(BoxTreeLeaf* other, NiAVObject* objec
     record.m_pkOwner1 = ownerB;
     record.m_ppkTriangle0 = m_apkVertex;
     record.m_ppkTriangle1 = other->m_apkVertex;
-    if (!FindMovingTriangleContact(*this, *other, record.m_fTime, record.m_kPoint))
+    if (!FindMovingTriangleContact(*this, *other, record.m_fTime, record.m_kPoint, plane))
         return 0;
     found = true;
     record.m_kNormal0 = ContactNormal(record.m_kPoint);

@@ -2,6 +2,7 @@
 #include "MovingTriangleContact.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "BoxTree.h"
 #include "VectorOps.h"
@@ -9,30 +10,6 @@
 using namespace cv;
 
 namespace {
-
-// The terms of a triangle's barycentric weights that do not depend on the
-// point: worked out once per triangle, not once per point.
-struct BarycentricFrame {
-    BarycentricFrame(const NiPoint3& y0, const NiPoint3& y1, const NiPoint3& y2)
-        : m_kY2(y2), m_kE0(Sub(y0, y2)), m_kE1(Sub(y1, y2))
-    {
-        m_fA = Dot(m_kE1, m_kE1);
-        m_fB = Dot(m_kE0, m_kE0);
-        m_fC = Dot(m_kE0, m_kE1);
-        m_fK = 1.0f / (m_fA * m_fB - m_fC * m_fC);
-    }
-    void Weights(const NiPoint3& p, float& alpha, float& beta, float& gamma) const
-    {
-        const NiPoint3 q = Sub(p, m_kY2);
-        const float f = Dot(m_kE0, q);
-        const float g = Dot(m_kE1, q);
-        alpha = m_fK * (m_fA * f - m_fC * g);
-        beta = m_fK * (m_fB * g - m_fC * f);
-        gamma = 1.0f - alpha - beta;
-    }
-    NiPoint3 m_kY2, m_kE0, m_kE1;
-    float m_fA, m_fB, m_fC, m_fK;
-};
 
 // An edge's ends against a plane: P at time 0 (K) and T (F), Q at time 0
 // (G) and T (E), each Dot(n, end) - d.
@@ -192,11 +169,13 @@ bool EdgeMayCross(const EdgeSides& e)
 
 } // namespace
 
-bool TriangleEdgesAgainstTriangle(const NiPoint3* const x[3], const NiPoint3* const y[3], const NiPoint3& V, float T,
-                                  float& best, NiPoint3& point)
+namespace {
+
+// The edges of x against the still triangle y, whose plane is n·p = d; its
+// barycentric terms are worked out here unless `known` brings them.
+bool EdgesAgainstPlane(const NiPoint3* const x[3], const NiPoint3* const y[3], const NiPoint3& n, float d,
+                       const BarycentricFrame* known, const NiPoint3& V, float T, float& best, NiPoint3& point)
 {
-    const NiPoint3 n = Cross(Sub(*y[1], *y[0]), Sub(*y[2], *y[0]));
-    const float d = Dot(n, *y[0]);
     // Each vertex's sides once, shared by its two edges; most pairs a
     // descent hands over have every edge on one side, and then need no
     // barycentric terms at all.
@@ -211,14 +190,42 @@ bool TriangleEdgesAgainstTriangle(const NiPoint3* const x[3], const NiPoint3* co
     const bool may[3] = {EdgeMayCross(edges[0]), EdgeMayCross(edges[1]), EdgeMayCross(edges[2])};
     if (!(may[0] || may[1] || may[2]))
         return false;
-    const BarycentricFrame frame(*y[0], *y[1], *y[2]);
-    const bool a = may[0] && SweptEdgeAgainstFrame(*x[0], *x[1], frame, edges[0], V, T, best, point);
-    const bool b = may[1] && SweptEdgeAgainstFrame(*x[0], *x[2], frame, edges[1], V, T, best, point);
-    const bool c = may[2] && SweptEdgeAgainstFrame(*x[1], *x[2], frame, edges[2], V, T, best, point);
+    BarycentricFrame made;
+    if (!known) {
+        made = BarycentricFrame(*y[0], *y[1], *y[2]);
+        known = &made;
+    }
+    const bool a = may[0] && SweptEdgeAgainstFrame(*x[0], *x[1], *known, edges[0], V, T, best, point);
+    const bool b = may[1] && SweptEdgeAgainstFrame(*x[0], *x[2], *known, edges[1], V, T, best, point);
+    const bool c = may[2] && SweptEdgeAgainstFrame(*x[1], *x[2], *known, edges[2], V, T, best, point);
     return a || b || c;
 }
 
-bool FindMovingTriangleContact(const BoxTreeLeaf& a, const BoxTreeLeaf& b, float& time, NiPoint3& point)
+} // namespace
+
+bool TriangleEdgesAgainstTriangle(const NiPoint3* const x[3], const NiPoint3* const y[3], const NiPoint3& V, float T,
+                                  float& best, NiPoint3& point)
+{
+    const NiPoint3 n = Cross(Sub(*y[1], *y[0]), Sub(*y[2], *y[0]));
+    return EdgesAgainstPlane(x, y, n, Dot(n, *y[0]), nullptr, V, T, best, point);
+}
+
+void TrianglePlane::Fit(const NiPoint3* const y[3])
+{
+    if (m_bFitted && std::memcmp(&m_akVertex[0], y[0], sizeof(NiPoint3)) == 0 &&
+        std::memcmp(&m_akVertex[1], y[1], sizeof(NiPoint3)) == 0 &&
+        std::memcmp(&m_akVertex[2], y[2], sizeof(NiPoint3)) == 0)
+        return;
+    for (int i = 0; i < 3; ++i)
+        m_akVertex[i] = *y[i];
+    m_kNormal = Cross(Sub(*y[1], *y[0]), Sub(*y[2], *y[0]));
+    m_fD = Dot(m_kNormal, *y[0]);
+    m_kFrame = BarycentricFrame(*y[0], *y[1], *y[2]);
+    m_bFitted = true;
+}
+
+bool FindMovingTriangleContact(const BoxTreeLeaf& a, const BoxTreeLeaf& b, float& time, NiPoint3& point,
+                               TrianglePlane* planeA)
 {
     const NiPoint3& vA = a.m_pkOwner->GetVelocity();
     const NiPoint3& vB = b.m_pkOwner->GetVelocity();
@@ -227,7 +234,14 @@ bool FindMovingTriangleContact(const BoxTreeLeaf& a, const BoxTreeLeaf& b, float
     float tB = 3.4028235e38f;
     NiPoint3 pA, pB;
     const bool foundA = TriangleEdgesAgainstTriangle(a.m_apkVertex, b.m_apkVertex, Sub(vA, vB), T, tA, pA);
-    const bool foundB = TriangleEdgesAgainstTriangle(b.m_apkVertex, a.m_apkVertex, Sub(vB, vA), T, tB, pB);
+    bool foundB;
+    if (planeA) {
+        planeA->Fit(a.m_apkVertex);
+        foundB = EdgesAgainstPlane(b.m_apkVertex, a.m_apkVertex, planeA->m_kNormal, planeA->m_fD, &planeA->m_kFrame,
+                                   Sub(vB, vA), T, tB, pB);
+    } else {
+        foundB = TriangleEdgesAgainstTriangle(b.m_apkVertex, a.m_apkVertex, Sub(vB, vA), T, tB, pB);
+    }
     if (!foundA && !foundB)
         return false;
     // The points lie in the still triangle's frame at time 0; its own motion

@@ -405,4 +405,36 @@ TEST(TriangleContact, WholeTriangleAnswersAsItsEdgesOneByOne)
     EXPECT_LT(contacts, 30000);
 }
 
+TEST(TriangleContact, AKeptPlaneAnswersAsAFreshOne)
+{
+    // The triangles' corners are rewritten in place between contacts: the
+    // kept plane must notice when its own have moved.
+    MovingTriangle a(NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0), NiPoint3(0, 0, 0));
+    MovingTriangle b(NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0), NiPoint3(0, 0, 0));
+    const NiPoint3 velocities[] = {NiPoint3(0, 0, 0), NiPoint3(0, 0, -1.5f)};
+    TrianglePlane plane;
+    crt::srand(23);
+    int contacts = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const bool lattice = round % 2 == 0;
+        if (round % 5 == 0) {
+            for (NiPoint3& p : a.m_akPoints)
+                p = lattice ? LatticePoint() : RandomPoint(2.0f);
+        }
+        for (NiPoint3& p : b.m_akPoints)
+            p = lattice ? LatticePoint() : RandomPoint(2.0f);
+        b.m_pkTree->SetVelocity(velocities[round % 2]);
+        float time = -1.0f, keptTime = -1.0f;
+        NiPoint3 point(7, 7, 7), keptPoint(7, 7, 7);
+        const bool fresh = FindMovingTriangleContact(a.Leaf(), b.Leaf(), time, point);
+        const bool kept = FindMovingTriangleContact(a.Leaf(), b.Leaf(), keptTime, keptPoint, &plane);
+        ASSERT_EQ(kept, fresh) << "round " << round;
+        ASSERT_TRUE(SameBits(keptTime, time)) << "round " << round;
+        ASSERT_TRUE(SameBits(keptPoint, point)) << "round " << round;
+        contacts += fresh ? 1 : 0;
+    }
+    EXPECT_GT(contacts, 400);
+    EXPECT_LT(contacts, 3600);
+}
+
 } // namespace
