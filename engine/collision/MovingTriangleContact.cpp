@@ -1,7 +1,9 @@
 // Moving triangle contact: edge sweeps against planes and triangles.
 #include "MovingTriangleContact.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "BoxTree.h"
@@ -10,6 +12,12 @@
 using namespace cv;
 
 namespace {
+
+// The same bits: the same results from the same formulas.
+bool SameFloat(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 
 // An edge's ends against a plane: P at time 0 (K) and T (F), Q at time 0
 // (G) and T (E), each Dot(n, end) - d.
@@ -54,11 +62,15 @@ bool SweptEdgeAcrossPlane(float T, const NiPoint3& V, const NiPoint3& P, const N
     };
 
     // The edge at time 0.
+    bool crossedAtZero = false;
+    NiPoint3 crossingAtZero;
     if (G * K <= 0.0f) {
         if (G == 0.0f && K == 0.0f)
             return whole(0.0f, P, 0.0f, Q);
         const float s = K / (K - G);
-        add(0.0f, Add(Scale(s, Q), Scale(1.0f - s, P)));
+        crossingAtZero = Add(Scale(s, Q), Scale(1.0f - s, P));
+        crossedAtZero = true;
+        add(0.0f, crossingAtZero);
     }
     // The path of P.
     if (K * F <= 0.0f) {
@@ -74,12 +86,17 @@ bool SweptEdgeAcrossPlane(float T, const NiPoint3& V, const NiPoint3& P, const N
         const float tau = G * T / (G - E);
         add(tau, AddScaled(Q, tau, V));
     }
-    // The edge at time T.
+    // The edge at time T. Sides that have not changed (an edge still
+    // against the plane) cross where they did at time 0.
     if (found < 2 && F * E <= 0.0f) {
         if (F == 0.0f && E == 0.0f)
             return whole(T, PT, T, QT);
-        const float s = F / (F - E);
-        add(T, AddScaled(Add(Scale(s, Q), Scale(1.0f - s, P)), T, V));
+        if (crossedAtZero && SameFloat(F, K) && SameFloat(E, G)) {
+            add(T, AddScaled(crossingAtZero, T, V));
+        } else {
+            const float s = F / (F - E);
+            add(T, AddScaled(Add(Scale(s, Q), Scale(1.0f - s, P)), T, V));
+        }
     }
     if (found == 0)
         return false;
@@ -122,7 +139,12 @@ bool SweptEdgeAgainstFrame(const NiPoint3& P, const NiPoint3& Q, const Barycentr
         return false;
     float w0[3], w1[3];
     frame.Weights(p0, w0[0], w0[1], w0[2]);
-    frame.Weights(p1, w1[0], w1[1], w1[2]);
+    if (SameFloat(p1.x, p0.x) && SameFloat(p1.y, p0.y) && SameFloat(p1.z, p0.z)) {
+        for (int i = 0; i < 3; ++i)
+            w1[i] = w0[i];
+    } else {
+        frame.Weights(p1, w1[0], w1[1], w1[2]);
+    }
     // A degenerate triangle has no weights; unchecked, they would read as
     // inside and report a contact anywhere in its plane.
     for (int i = 0; i < 3; ++i) {

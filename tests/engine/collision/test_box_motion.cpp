@@ -437,4 +437,24 @@ TEST(TriangleContact, AKeptPlaneAnswersAsAFreshOne)
     EXPECT_LT(contacts, 3600);
 }
 
+TEST(TriangleContact, AStillEdgeCrossesAtOnePlaceThroughTheInterval)
+{
+    const NiPoint3 n(0, 0, 1);
+    struct Case {
+        NiPoint3 P, Q, crossing;
+    };
+    const Case cases[] = {{NiPoint3(0, 0, -1), NiPoint3(1, 0, 3), NiPoint3(0.25f, 0, 0)},
+                          {NiPoint3(2, 2, 4), NiPoint3(2, -2, -4), NiPoint3(2, 0, 0)},
+                          {NiPoint3(-1, 0, 0.5f), NiPoint3(1, 0, -1.5f), NiPoint3(-0.5f, 0, 0)}};
+    for (const Case& c : cases) {
+        float t0 = -1, t1 = -1;
+        NiPoint3 p0, p1;
+        ASSERT_TRUE(SweptEdgeAgainstPlane(2.0f, n, 0.0f, NiPoint3(0, 0, 0), c.P, c.Q, t0, p0, t1, p1));
+        EXPECT_EQ(t0, 0.0f);
+        EXPECT_EQ(t1, 2.0f);
+        EXPECT_TRUE(PointNear(p0, c.crossing, 1e-6f));
+        EXPECT_TRUE(SameBits(p1, p0));
+    }
+}
+
 } // namespace
