@@ -42,8 +42,9 @@ inline void PrintRatio(const RatioReporter& reporter, const char* ours, const ch
 
 // benchmark::Initialize with the repetitions of the benchmarks run in a
 // random order among each other, so a busy machine's swings fall on both
-// sides of a ratio; a later flag on the command line still wins.
-inline void InitializeInterleaved(int argc, char** argv)
+// sides of a ratio; a later flag on the command line still wins. False
+// (after saying which) when arguments are left that no one knows.
+inline bool InitializeInterleaved(int argc, char** argv)
 {
     std::vector<char*> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
@@ -51,4 +52,5 @@ inline void InitializeInterleaved(int argc, char** argv)
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
+    return !benchmark::ReportUnrecognizedArguments(count, args.data());
 }

@@ -303,8 +303,9 @@ bool SameResults()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Repetitions interleaved, so a busy machine's swings fall on both
+    // sides of the ratios.
+    if (!InitializeInterleaved(argc, argv))
         return 1;
     if (!SameResults())
         return 1;

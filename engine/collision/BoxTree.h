@@ -12,6 +12,7 @@ class BoxTree;
 class NiAVObject;
 class NiTransform;
 class RayPicker;
+struct TrianglePlane;
 
 // One contact, built afresh for each and handed to the parties' callbacks.
 struct ContactRecord {
@@ -92,9 +93,10 @@ public:
     int32_t PickRay(const NiPoint3& origin, const NiPoint3& direction, RayPicker& picker, bool& hit,
                     NiAVObject* object, int32_t revision) override;
 
-    // A contact of the two leaves' triangles, moving with their trees.
+    // A contact of the two leaves' triangles, moving with their trees; with
+    // `plane`, this leaf's plane is kept there for its next contacts.
     int32_t ReportTriangleContact(BoxTreeLeaf* other, NiAVObject* object0, NiAVObject* object1,
-                                  NiAVObject* ownerA, NiAVObject* ownerB, bool& found);
+                                  NiAVObject* ownerA, NiAVObject* ownerB, bool& found, TrianglePlane* plane = nullptr);
 
     const NiPoint3* m_apkVertex[3] = {nullptr, nullptr, nullptr};
 };

@@ -3,6 +3,7 @@
 // the node pairs depth first on an explicit stack, in the order a recursive
 // walk would take, so the first contact answered with 1 or 2 is the same.
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "MovingTriangleContact.h"
 #include "NiAVObject.h"
 #include "NiCollisionData.h"
+#include "OrientedBox.h"
 #include "PickHit.h"
 #include "RayPicker.h"
 #include "VectorOps.h"
@@ -103,6 +105,58 @@ bool TestWalk(const NodePair& start, NiAVObject* objectA, NiAVObject* objectB, i
     return false;
 }
 
+// A leaf of tree A against a subtree of B: the part of the walk below a
+// pair whose A side has reached a leaf, in the same order. The leaf's side
+// of the box test is worked out once for the whole subtree, its plane
+// once for its triangle contacts.
+int32_t LeafFindWalk(BoxTreeLeaf* n, BoxTreeNode* start, int32_t depthA, int32_t depthB, NiAVObject* object0,
+                     NiAVObject* object1, NiAVObject* ownerA, NiAVObject* ownerB, int32_t revisionA, int32_t revisionB,
+                     bool& found)
+{
+    struct Item {
+        BoxTreeNode* m_pkNode;
+        int32_t m_iDepth;
+    };
+    WalkStack<Item> stack({start, depthB});
+    std::optional<MovingOverlapProbe> probe;
+    // The leaf's plane, for its triangle contacts.
+    TrianglePlane plane;
+    while (!stack.empty()) {
+        const Item item = stack.back();
+        stack.pop_back();
+        BoxTreeNode* o = item.m_pkNode;
+        if (!o)
+            continue;
+        n->RefreshIfStale(revisionA, ownerA);
+        o->RefreshIfStale(revisionB, ownerB);
+        // A walk of a tree against itself can meet the leaf on B's side,
+        // whose refresh may then have moved its box.
+        if (!probe || o == n)
+            probe.emplace(n->m_kWorldBox, *n->m_pkOwner);
+        const bool meet = probe->Overlaps(o->m_kWorldBox, *o->m_pkOwner);
+        if (o == n)
+            probe.reset();
+        if (!meet)
+            continue;
+        int32_t answer = 0;
+        if (o->IsLeaf()) {
+            if (depthA < 0 && item.m_iDepth < 0)
+                answer = n->ReportTriangleContact(static_cast<BoxTreeLeaf*>(o), object0, object1, ownerA, ownerB,
+                                                  found, &plane);
+            else
+                answer = n->ReportBoxContact(o, object0, object1, ownerA, ownerB, found);
+        } else if (item.m_iDepth == 0 || !o->HasChildren()) {
+            answer = n->ReportBoxContact(o, object0, object1, ownerA, ownerB, found);
+        } else {
+            stack.push_back({o->m_apkChild[1], item.m_iDepth - 1});
+            stack.push_back({o->m_apkChild[0], item.m_iDepth - 1});
+        }
+        if (answer > 0)
+            return answer;
+    }
+    return 0;
+}
+
 int32_t FindWalk(const NodePair& start, NiAVObject* object0, NiAVObject* object1, NiAVObject* ownerA,
                  NiAVObject* ownerB, int32_t revisionA, int32_t revisionB, bool& found)
 {
@@ -112,29 +166,22 @@ int32_t FindWalk(const NodePair& start, NiAVObject* object0, NiAVObject* object1
         stack.pop_back();
         BoxTreeNode* n = p.m_pkNode;
         BoxTreeNode* o = p.m_pkOther;
-        if (!n || !o || !BoxesMeet(p, ownerA, ownerB, revisionA, revisionB))
+        if (!n || !o)
             continue;
         int32_t answer = 0;
-        if (!n->IsLeaf()) {
-            if (p.m_iDepthA == 0 || p.m_iDepthB == 0 || LacksAChild(n)) {
-                answer = n->ReportBoxContact(o, object0, object1, ownerA, ownerB, found);
-            } else {
-                // Only this tree descends here; the other once this side
-                // reaches a leaf.
-                stack.push_back({n->m_apkChild[1], o, p.m_iDepthA - 1, p.m_iDepthB});
-                stack.push_back({n->m_apkChild[0], o, p.m_iDepthA - 1, p.m_iDepthB});
-            }
-        } else if (o->IsLeaf()) {
-            if (p.m_iDepthA < 0 && p.m_iDepthB < 0)
-                answer = static_cast<BoxTreeLeaf*>(n)->ReportTriangleContact(static_cast<BoxTreeLeaf*>(o), object0,
-                                                                              object1, ownerA, ownerB, found);
-            else
-                answer = n->ReportBoxContact(o, object0, object1, ownerA, ownerB, found);
-        } else if (p.m_iDepthB == 0 || !o->HasChildren()) {
+        if (n->IsLeaf()) {
+            // Everything below this pair descends B only.
+            answer = LeafFindWalk(static_cast<BoxTreeLeaf*>(n), o, p.m_iDepthA, p.m_iDepthB, object0, object1,
+                                  ownerA, ownerB, revisionA, revisionB, found);
+        } else if (!BoxesMeet(p, ownerA, ownerB, revisionA, revisionB)) {
+            continue;
+        } else if (p.m_iDepthA == 0 || p.m_iDepthB == 0 || LacksAChild(n)) {
             answer = n->ReportBoxContact(o, object0, object1, ownerA, ownerB, found);
         } else {
-            stack.push_back({n, o->m_apkChild[1], p.m_iDepthA, p.m_iDepthB - 1});
-            stack.push_back({n, o->m_apkChild[0], p.m_iDepthA, p.m_iDepthB - 1});
+            // Only this tree descends here; the other once this side
+            // reaches a leaf.
+            stack.push_back({n->m_apkChild[1], o, p.m_iDepthA - 1, p.m_iDepthB});
+            stack.push_back({n->m_apkChild[0], o, p.m_iDepthA - 1, p.m_iDepthB});
         }
         if (answer > 0)
             return answer;
@@ -275,7 +322,7 @@ int32_t BoxTreeNode::ReportBoxContact(BoxTreeNode* other, NiAVObject* object0, N
 }
 
 int32_t BoxTreeLeaf::ReportTriangleContact(BoxTreeLeaf* other, NiAVObject* object0, NiAVObject* object1,
-                                           NiAVObject* ownerA, NiAVObject* ownerB, bool& found)
+                                           NiAVObject* ownerA, NiAVObject* ownerB, bool& found, TrianglePlane* plane)
 {
     ContactRecord record;
     record.m_pkObject0 = object0;
@@ -284,7 +331,7 @@ int32_t BoxTreeLeaf::ReportTriangleContact(BoxTreeLeaf* other, NiAVObject* objec
     record.m_pkOwner1 = ownerB;
     record.m_ppkTriangle0 = m_apkVertex;
     record.m_ppkTriangle1 = other->m_apkVertex;
-    if (!FindMovingTriangleContact(*this, *other, record.m_fTime, record.m_kPoint))
+    if (!FindMovingTriangleContact(*this, *other, record.m_fTime, record.m_kPoint, plane))
         return 0;
     found = true;
     record.m_kNormal0 = ContactNormal(record.m_kPoint);

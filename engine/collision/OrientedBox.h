@@ -40,3 +40,19 @@ public:
     // box; a start inside counts.
     static bool IntersectsRay(const OrientedBox& box, const NiPoint3& origin, const NiPoint3& direction);
 };
+
+// TestMovingOverlap for one box against many (a leaf against the nodes of
+// another tree): the box's side of the test is worked out once. The box and
+// its tree are referenced, not copied; the box must not change meanwhile.
+class MovingOverlapProbe {
+public:
+    MovingOverlapProbe(const OrientedBox& a, const BoxTree& treeA);
+    // TestMovingOverlap(a, treeA, b, treeB), answer for answer.
+    bool Overlaps(const OrientedBox& b, const BoxTree& treeB) const;
+
+private:
+    // The axes' components and the extents, four lanes a row.
+    alignas(16) float m_aafSide[4][4];
+    const OrientedBox* m_pkBox;
+    const BoxTree* m_pkTree;
+};

@@ -2,6 +2,7 @@
 // the first contact's time and point, and the ray test. Axes are used
 // unnormalised: the distances and radii along one scale alike.
 #include <cmath>
+#include <cstring>
 
 #include "BoxTree.h"
 #include "OrientedBox.h"
@@ -148,20 +149,31 @@ StillLanes StillAfterNext(StillLanes v)
     return __builtin_shufflevector(v, v, 2, 0, 1, 3);
 }
 
+// A's side of the still test: the components of its three axes, one axis
+// a lane (x, y, z), then its extents; lane 3 of each 0.
+void StillSideOf(const OrientedBox& A, StillLanes side[4])
+{
+    const NiPoint3* x = A.m_akAxis;
+    side[0] = StillLanes{x[0].x, x[1].x, x[2].x, 0.0f};
+    side[1] = StillLanes{x[0].y, x[1].y, x[2].y, 0.0f};
+    side[2] = StillLanes{x[0].z, x[1].z, x[2].z, 0.0f};
+    side[3] = StillLanes{A.m_afExtent[0], A.m_afExtent[1], A.m_afExtent[2], 0.0f};
+}
+
 // The swept test for boxes that do not move against each other (W = 0, T
 // finite): with finite axes every projection at time T equals the one at
 // time 0 and the six W-axes can never separate, so only the fifteen static
 // axes are left, with the same formulas the swept test uses, three axes at
 // a time. A cosine that is not finite means an axis that is not either; the
 // swept test decides those.
-StillAnswer StillBoxesOverlap(const OrientedBox& A, const OrientedBox& B, const NiPoint3& D)
+// Inlined into both callers: as a call it spills the lanes.
+inline __attribute__((always_inline)) StillAnswer StillBoxesOverlap(const StillLanes side[4], const OrientedBox& A,
+                                                                    const OrientedBox& B, const NiPoint3& D)
 {
-    const NiPoint3* x = A.m_akAxis;
     const NiPoint3* y = B.m_akAxis;
-    // Components of the three axes, one axis a lane.
-    const StillLanes aX = {x[0].x, x[1].x, x[2].x, 0.0f};
-    const StillLanes aY = {x[0].y, x[1].y, x[2].y, 0.0f};
-    const StillLanes aZ = {x[0].z, x[1].z, x[2].z, 0.0f};
+    const StillLanes aX = side[0];
+    const StillLanes aY = side[1];
+    const StillLanes aZ = side[2];
     const StillLanes bX = {y[0].x, y[1].x, y[2].x, 0.0f};
     const StillLanes bY = {y[0].y, y[1].y, y[2].y, 0.0f};
     const StillLanes bZ = {y[0].z, y[1].z, y[2].z, 0.0f};
@@ -172,6 +184,20 @@ StillAnswer StillBoxesOverlap(const OrientedBox& A, const OrientedBox& B, const 
         column[j] = y[j].x * aX + y[j].y * aY + y[j].z * aZ;
         absColumn[j] = StillAbs(column[j]);
     }
+    // A sum that is finite has only finite terms.
+    const StillLanes sum = column[0] + column[1] + column[2];
+    const StillMask finite = (sum - sum) == 0.0f;
+    if (!(finite[0] && finite[1] && finite[2]))
+        return StillAnswer::Undecided;
+    const float* a = A.m_afExtent;
+    const float* b = B.m_afExtent;
+    // A's faces, axis i in lane i: most pairs that part do so here or on
+    // B's faces.
+    const StillLanes dA = D.x * aX + D.y * aY + D.z * aZ;
+    StillLanes R = side[3] + b[0] * absColumn[0] + b[1] * absColumn[1] + b[2] * absColumn[2];
+    StillMask apart = (dA > R) | (dA < -R);
+    if (apart[0] | apart[1] | apart[2] | apart[3])
+        return StillAnswer::Apart;
     const StillLanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
     const StillLanes low = __builtin_shufflevector(column[0], column[1], 0, 4, 1, 5);
     const StillLanes lowLast = __builtin_shufflevector(column[2], zero, 0, 4, 1, 5);
@@ -181,24 +207,11 @@ StillAnswer StillBoxesOverlap(const OrientedBox& A, const OrientedBox& B, const 
                                __builtin_shufflevector(low, lowLast, 2, 3, 6, 7),
                                __builtin_shufflevector(high, highLast, 0, 1, 4, 5)};
     const StillLanes absRow[3] = {StillAbs(row[0]), StillAbs(row[1]), StillAbs(row[2])};
-    // A sum that is finite has only finite terms.
-    const StillLanes sum = column[0] + column[1] + column[2];
-    const StillMask finite = (sum - sum) == 0.0f;
-    if (!(finite[0] && finite[1] && finite[2]))
-        return StillAnswer::Undecided;
-    const StillLanes dA = D.x * aX + D.y * aY + D.z * aZ;
-    const StillLanes dB = D.x * bX + D.y * bY + D.z * bZ;
-    const float* a = A.m_afExtent;
-    const float* b = B.m_afExtent;
-    const StillLanes eA = {a[0], a[1], a[2], 0.0f};
-    const StillLanes eB = {b[0], b[1], b[2], 0.0f};
-    // A's faces, axis i in lane i.
-    StillLanes R = eA + b[0] * absColumn[0] + b[1] * absColumn[1] + b[2] * absColumn[2];
-    StillMask apart = (dA > R) | (dA < -R);
     // B's faces, axis j in lane j.
+    const StillLanes dB = D.x * bX + D.y * bY + D.z * bZ;
+    const StillLanes eB = {b[0], b[1], b[2], 0.0f};
     R = a[0] * absRow[0] + a[1] * absRow[1] + a[2] * absRow[2] + eB;
-    apart |= (dB > R) | (dB < -R);
-    // Most pairs that part do so on a face.
+    apart = (dB > R) | (dB < -R);
     if (apart[0] | apart[1] | apart[2] | apart[3])
         return StillAnswer::Apart;
     // The edges Ai x Bj, j in lane j.
@@ -248,11 +261,37 @@ bool OrientedBox::TestMovingOverlap(const OrientedBox& a, const BoxTree& treeA, 
     const NiPoint3& vB = treeB.GetVelocity();
     if (vA.x - vB.x == 0.0f && vA.y - vB.y == 0.0f && vA.z - vB.z == 0.0f &&
         std::isfinite(treeA.GetTimeInterval())) {
-        const StillAnswer answer = StillBoxesOverlap(a, b, Sub(b.m_kCenter, a.m_kCenter));
+        StillLanes side[4];
+        StillSideOf(a, side);
+        const StillAnswer answer = StillBoxesOverlap(side, a, b, Sub(b.m_kCenter, a.m_kCenter));
         if (answer != StillAnswer::Undecided)
             return answer == StillAnswer::Overlap;
     }
     return SweptBoxesOverlap(a, treeA, b, treeB);
+}
+
+MovingOverlapProbe::MovingOverlapProbe(const OrientedBox& a, const BoxTree& treeA) : m_pkBox(&a), m_pkTree(&treeA)
+{
+    static_assert(sizeof m_aafSide == 4 * sizeof(StillLanes), "one set of lanes a row");
+    StillLanes side[4];
+    StillSideOf(a, side);
+    std::memcpy(m_aafSide, side, sizeof m_aafSide);
+}
+
+bool MovingOverlapProbe::Overlaps(const OrientedBox& b, const BoxTree& treeB) const
+{
+    const OrientedBox& a = *m_pkBox;
+    const NiPoint3& vA = m_pkTree->GetVelocity();
+    const NiPoint3& vB = treeB.GetVelocity();
+    if (vA.x - vB.x == 0.0f && vA.y - vB.y == 0.0f && vA.z - vB.z == 0.0f &&
+        std::isfinite(m_pkTree->GetTimeInterval())) {
+        StillLanes side[4];
+        std::memcpy(side, m_aafSide, sizeof side);
+        const StillAnswer answer = StillBoxesOverlap(side, a, b, Sub(b.m_kCenter, a.m_kCenter));
+        if (answer != StillAnswer::Undecided)
+            return answer == StillAnswer::Overlap;
+    }
+    return SweptBoxesOverlap(a, *m_pkTree, b, treeB);
 }
 
 bool OrientedBox::FindMovingContact(const OrientedBox& a, const BoxTree& treeA, const OrientedBox& b,

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 #include "BoxTree.h"
 #include "CollisionTestSupport.h"
 #include "MovingTriangleContact.h"
 #include "OrientedBox.h"
+#include "VectorOps.h"
 
 namespace {
 
@@ -186,6 +189,39 @@ TEST(BoxMotion, StillBoxesAnswerAsTheContactSearch)
     check(unit, inverted);
 }
 
+TEST(BoxMotion, AProbeAnswersAsTheOverlapTestForEveryBox)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Motion {
+        NiPoint3 velocityA, velocityB;
+        float interval;
+    };
+    const Motion motions[] = {{NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), 1.0f},
+                              {NiPoint3(1, 2, 3), NiPoint3(1, 2, 3), 0.5f},
+                              {NiPoint3(0, 0, 0), NiPoint3(-3, 1, 0), 1.0f},
+                              {NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), inf}};
+    uint32_t seed = 777u;
+    int meet = 0, apart = 0;
+    for (const Motion& m : motions) {
+        Mover a(m.velocityA, m.interval);
+        Mover b(m.velocityB, 0.0f);
+        for (int round = 0; round < 200; ++round) {
+            OrientedBox boxA = TurnedBox(seed, 6.0f);
+            if (round == 7)
+                boxA.m_akAxis[1].y = std::numeric_limits<float>::quiet_NaN();
+            const MovingOverlapProbe probe(boxA, a.m_kTree);
+            for (int k = 0; k < 10; ++k) {
+                const OrientedBox boxB = TurnedBox(seed, 6.0f);
+                const bool expected = OrientedBox::TestMovingOverlap(boxA, a.m_kTree, boxB, b.m_kTree);
+                ASSERT_EQ(probe.Overlaps(boxB, b.m_kTree), expected) << "round " << round;
+                ++(expected ? meet : apart);
+            }
+        }
+    }
+    EXPECT_GT(meet, 1000);
+    EXPECT_GT(apart, 1000);
+}
+
 TEST(BoxMotion, RaysAgainstABox)
 {
     const OrientedBox box = UnitBox(NiPoint3(0, 0, 0));
@@ -303,6 +339,122 @@ TEST(TriangleContact, BarycentricWeights)
     EXPECT_NEAR(b, 1.0f, 1e-6f);
     TriangleBarycentric(y0, y0, y0, y1, a, b, c);
     EXPECT_FALSE(std::isfinite(a));
+}
+
+// Bit for bit, so a zero's sign or a NaN's payload counts.
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameBits(const NiPoint3& a, const NiPoint3& b)
+{
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+// Vertices on a coarse lattice meet planes exactly (sides of 0) as often as
+// they miss them.
+NiPoint3 LatticePoint()
+{
+    return NiPoint3(static_cast<float>(crt::rand() % 5 - 2), static_cast<float>(crt::rand() % 5 - 2),
+                    static_cast<float>(crt::rand() % 3 - 1));
+}
+
+TEST(TriangleContact, WholeTriangleAnswersAsItsEdgesOneByOne)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Motion {
+        NiPoint3 velocity;
+        float interval;
+    };
+    const Motion motions[] = {{NiPoint3(0, 0, 0), 1.0f},  {NiPoint3(0, 0, 0), 0.0f},   {NiPoint3(0, 0, 0), inf},
+                              {NiPoint3(0, 0, -2), 1.0f}, {NiPoint3(1, -1, 0.5f), 0.5f}, {NiPoint3(0, 0, 1), nan}};
+    crt::srand(11);
+    int contacts = 0;
+    for (int round = 0; round < 6000; ++round) {
+        const bool lattice = round % 2 == 0;
+        NiPoint3 xs[3], ys[3];
+        for (int i = 0; i < 3; ++i) {
+            xs[i] = lattice ? LatticePoint() : RandomPoint(2.0f);
+            ys[i] = lattice ? LatticePoint() : RandomPoint(2.0f);
+        }
+        if (round % 97 == 0)
+            xs[1].y = nan;
+        const NiPoint3* x[3] = {&xs[0], &xs[1], &xs[2]};
+        const NiPoint3* y[3] = {&ys[0], &ys[1], &ys[2]};
+        const NiPoint3 n = cv::Cross(cv::Sub(ys[1], ys[0]), cv::Sub(ys[2], ys[0]));
+        const float d = cv::Dot(n, ys[0]);
+        for (const Motion& m : motions) {
+            float best = 3.4028235e38f;
+            NiPoint3 point(7, 7, 7);
+            const bool whole = TriangleEdgesAgainstTriangle(x, y, m.velocity, m.interval, best, point);
+            float oneBest = 3.4028235e38f;
+            NiPoint3 onePoint(7, 7, 7);
+            const bool e0 = SweptEdgeAgainstTriangle(xs[0], xs[1], y, n, d, m.velocity, m.interval, oneBest, onePoint);
+            const bool e1 = SweptEdgeAgainstTriangle(xs[0], xs[2], y, n, d, m.velocity, m.interval, oneBest, onePoint);
+            const bool e2 = SweptEdgeAgainstTriangle(xs[1], xs[2], y, n, d, m.velocity, m.interval, oneBest, onePoint);
+            ASSERT_EQ(whole, e0 || e1 || e2) << "round " << round;
+            ASSERT_TRUE(SameBits(best, oneBest)) << "round " << round;
+            ASSERT_TRUE(SameBits(point, onePoint)) << "round " << round;
+            contacts += whole ? 1 : 0;
+        }
+    }
+    // Both answers must be common for the comparison to mean anything.
+    EXPECT_GT(contacts, 3000);
+    EXPECT_LT(contacts, 30000);
+}
+
+TEST(TriangleContact, AKeptPlaneAnswersAsAFreshOne)
+{
+    // The triangles' corners are rewritten in place between contacts: the
+    // kept plane must notice when its own have moved.
+    MovingTriangle a(NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0), NiPoint3(0, 0, 0));
+    MovingTriangle b(NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0), NiPoint3(0, 0, 0));
+    const NiPoint3 velocities[] = {NiPoint3(0, 0, 0), NiPoint3(0, 0, -1.5f)};
+    TrianglePlane plane;
+    crt::srand(23);
+    int contacts = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const bool lattice = round % 2 == 0;
+        if (round % 5 == 0) {
+            for (NiPoint3& p : a.m_akPoints)
+                p = lattice ? LatticePoint() : RandomPoint(2.0f);
+        }
+        for (NiPoint3& p : b.m_akPoints)
+            p = lattice ? LatticePoint() : RandomPoint(2.0f);
+        b.m_pkTree->SetVelocity(velocities[round % 2]);
+        float time = -1.0f, keptTime = -1.0f;
+        NiPoint3 point(7, 7, 7), keptPoint(7, 7, 7);
+        const bool fresh = FindMovingTriangleContact(a.Leaf(), b.Leaf(), time, point);
+        const bool kept = FindMovingTriangleContact(a.Leaf(), b.Leaf(), keptTime, keptPoint, &plane);
+        ASSERT_EQ(kept, fresh) << "round " << round;
+        ASSERT_TRUE(SameBits(keptTime, time)) << "round " << round;
+        ASSERT_TRUE(SameBits(keptPoint, point)) << "round " << round;
+        contacts += fresh ? 1 : 0;
+    }
+    EXPECT_GT(contacts, 400);
+    EXPECT_LT(contacts, 3600);
+}
+
+TEST(TriangleContact, AStillEdgeCrossesAtOnePlaceThroughTheInterval)
+{
+    const NiPoint3 n(0, 0, 1);
+    struct Case {
+        NiPoint3 P, Q, crossing;
+    };
+    const Case cases[] = {{NiPoint3(0, 0, -1), NiPoint3(1, 0, 3), NiPoint3(0.25f, 0, 0)},
+                          {NiPoint3(2, 2, 4), NiPoint3(2, -2, -4), NiPoint3(2, 0, 0)},
+                          {NiPoint3(-1, 0, 0.5f), NiPoint3(1, 0, -1.5f), NiPoint3(-0.5f, 0, 0)}};
+    for (const Case& c : cases) {
+        float t0 = -1, t1 = -1;
+        NiPoint3 p0, p1;
+        ASSERT_TRUE(SweptEdgeAgainstPlane(2.0f, n, 0.0f, NiPoint3(0, 0, 0), c.P, c.Q, t0, p0, t1, p1));
+        EXPECT_EQ(t0, 0.0f);
+        EXPECT_EQ(t1, 2.0f);
+        EXPECT_TRUE(PointNear(p0, c.crossing, 1e-6f));
+        EXPECT_TRUE(SameBits(p1, p0));
+    }
 }
 
 } // namespace

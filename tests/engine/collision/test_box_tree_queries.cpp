@@ -9,8 +9,10 @@
 
 #include "CollisionSceneSupport.h"
 #include "CollisionTestSupport.h"
+#include "Matrix3x3.h"
 #include "MovingTriangleContact.h"
 #include "NiNode.h"
+#include "OrientedBox.h"
 #include "RayPicker.h"
 
 namespace {
@@ -233,6 +235,121 @@ TEST_F(BoxTreeQueries, MovingTreesReportTheFirstContact)
     EXPECT_GT(m_kA.m_kSeen[0].m_fTime, 0.0f);
 }
 
+// The walk as plain recursion, A descending first: the order and the
+// answers every query must keep.
+struct RecursiveFind {
+    NiAVObject* object0;
+    NiAVObject* object1;
+    NiAVObject* ownerA;
+    NiAVObject* ownerB;
+    int32_t revisionA;
+    int32_t revisionB;
+    bool found = false;
+
+    int32_t Walk(BoxTreeNode* n, BoxTreeNode* o, int32_t depthA, int32_t depthB)
+    {
+        if (!n || !o)
+            return 0;
+        n->RefreshIfStale(revisionA, ownerA);
+        o->RefreshIfStale(revisionB, ownerB);
+        if (!OrientedBox::TestMovingOverlap(n->m_kWorldBox, *n->m_pkOwner, o->m_kWorldBox, *o->m_pkOwner))
+            return 0;
+        if (!n->IsLeaf()) {
+            if (depthA == 0 || depthB == 0 || !n->m_apkChild[0] || !n->m_apkChild[1])
+                return n->ReportBoxContact(o, object0, object1, ownerA, ownerB, found);
+            for (BoxTreeNode* child : n->m_apkChild)
+                if (const int32_t answer = Walk(child, o, depthA - 1, depthB))
+                    return answer;
+            return 0;
+        }
+        if (o->IsLeaf()) {
+            if (depthA < 0 && depthB < 0)
+                return static_cast<BoxTreeLeaf*>(n)->ReportTriangleContact(static_cast<BoxTreeLeaf*>(o), object0,
+                                                                            object1, ownerA, ownerB, found);
+            return n->ReportBoxContact(o, object0, object1, ownerA, ownerB, found);
+        }
+        if (depthB == 0 || !o->HasChildren())
+            return n->ReportBoxContact(o, object0, object1, ownerA, ownerB, found);
+        for (BoxTreeNode* child : o->m_apkChild)
+            if (const int32_t answer = Walk(n, child, depthA, depthB - 1))
+                return answer;
+        return 0;
+    }
+};
+
+bool SameRecord(const ContactRecord& a, const ContactRecord& b)
+{
+    auto same = [](const NiPoint3& p, const NiPoint3& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+    return a.m_pkObject0 == b.m_pkObject0 && a.m_pkObject1 == b.m_pkObject1 && a.m_fTime == b.m_fTime &&
+           same(a.m_kPoint, b.m_kPoint) && same(a.m_kNormal0, b.m_kNormal0) && same(a.m_kNormal1, b.m_kNormal1) &&
+           a.m_ppkTriangle0 == b.m_ppkTriangle0 && a.m_ppkTriangle1 == b.m_ppkTriangle1;
+}
+
+TEST_F(BoxTreeQueries, TheWalkReportsAsThePlainRecursion)
+{
+    // B tilted a little, so its boxes are not A's axes turned.
+    Matrix3x3 turn;
+    turn.RotationAboutZ(0.1f);
+    m_kB.m_spShape->SetRotate(turn);
+    m_kB.m_spShape->UpdateAtTime(0.0f, false);
+    m_kB.m_pkData->UpdateWorldVertices();
+    struct Case {
+        int32_t depthA, depthB, answer;
+        NiPoint3 velocity;
+    };
+    const Case cases[] = {{-1, -1, 0, NiPoint3(0, 0, 0)}, {-1, -1, 0, NiPoint3(0, 0, -3)}, {3, -1, 0, NiPoint3()},
+                          {-1, 2, 0, NiPoint3()},         {1, 1, 0, NiPoint3(0.5f, 0, 0)},  {0, 4, 0, NiPoint3()},
+                          {-1, -1, 1, NiPoint3()},        {2, 5, 2, NiPoint3()}};
+    m_kA.Tree()->SetTimeInterval(0.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.depthA << " " << c.depthB << " " << c.answer);
+        m_kB.Tree()->SetVelocity(c.velocity);
+        m_kA.m_iAnswer = c.answer;
+        m_kA.m_kSeen.clear();
+        RecursiveFind plain{m_kA.m_spShape, m_kB.m_spShape, m_kA.m_spShape, m_kB.m_spShape,
+                            m_kA.Tree()->GetRevision(), m_kB.Tree()->GetRevision()};
+        const int32_t expected = plain.Walk(m_kA.Tree()->GetRoot(), m_kB.Tree()->GetRoot(), c.depthA, c.depthB);
+        const std::vector<ContactRecord> wanted = m_kA.m_kSeen;
+        m_kA.m_kSeen.clear();
+        bool found = false;
+        EXPECT_EQ(Find(c.depthA, c.depthB, found), expected);
+        EXPECT_EQ(found, plain.found);
+        ASSERT_EQ(m_kA.m_kSeen.size(), wanted.size());
+        EXPECT_FALSE(wanted.empty());
+        for (size_t i = 0; i < wanted.size(); ++i)
+            EXPECT_TRUE(SameRecord(m_kA.m_kSeen[i], wanted[i])) << "contact " << i;
+    }
+}
+
+TEST_F(BoxTreeQueries, ATreeWalkedAgainstItselfAtTwoPlacesReportsAsThePlainRecursion)
+{
+    // One tree, its world boxes refreshed for A's place and B's in turn:
+    // each leaf meets itself too, and its box moves under the walk.
+    BoxTreeNode* root = m_kA.Tree()->GetRoot();
+    Matrix3x3 turn;
+    turn.RotationAboutZ(0.3f);
+    m_kB.m_spShape->SetRotate(turn);
+    m_kB.m_spShape->SetTranslate(NiPoint3(0.2f, -0.1f, 0));
+    m_kB.m_spShape->UpdateAtTime(0.0f, false);
+    for (int32_t depth : {-1, 3}) {
+        SCOPED_TRACE(depth);
+        m_kA.m_kSeen.clear();
+        RecursiveFind plain{m_kA.m_spShape, m_kA.m_spShape, m_kA.m_spShape, m_kB.m_spShape, 41, 42};
+        const int32_t expected = plain.Walk(root, root, -1, depth);
+        const std::vector<ContactRecord> wanted = m_kA.m_kSeen;
+        m_kA.m_kSeen.clear();
+        bool found = false;
+        EXPECT_EQ(root->FindIntersections(root, m_kA.m_spShape, m_kA.m_spShape, m_kA.m_spShape, m_kB.m_spShape, -1,
+                                          depth, 41, 42, found),
+                  expected);
+        EXPECT_EQ(found, plain.found);
+        ASSERT_EQ(m_kA.m_kSeen.size(), wanted.size());
+        EXPECT_FALSE(wanted.empty());
+        for (size_t i = 0; i < wanted.size(); ++i)
+            EXPECT_TRUE(SameRecord(m_kA.m_kSeen[i], wanted[i])) << "contact " << i;
+    }
+}
+
 TEST_F(BoxTreeQueries, ARayPicksEveryTriangleItMeets)
 {
     // Two stacked flat shapes hit from above: two hits in one tree each.
@@ -361,6 +478,12 @@ TEST(BoxTreeWalks, ChainsDeeperThanTheirInlineStackAreWalkedWhole)
     bool found = false;
     EXPECT_EQ(chain.m_pkRoot->FindIntersections(probe.GetRoot(), nullptr, nullptr, nullptr, nullptr, -1, -1, 0, 0,
                                                 found),
+              0);
+    EXPECT_TRUE(found);
+    // The same with the chain on B's side, below a leaf of A.
+    found = false;
+    EXPECT_EQ(probe.GetRoot()->FindIntersections(chain.m_pkRoot, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, 0,
+                                                 found),
               0);
     EXPECT_TRUE(found);
     // Moved off the chain's top, nothing is found.
