@@ -1,6 +1,7 @@
 // Opening regular files for reading; pipes, devices and folders are refused.
 #include "RegularFile.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,9 +14,9 @@ void SetReason(std::string* reason, const char* text)
         *reason = text;
 }
 
-}  // namespace
-
-int OpenRegularFile(const char* path, std::string* reason)
+// The regular file at `path` opened without blocking (a pipe does not wait
+// for a writer), or -1 with the reason.
+int OpenRegularNonBlocking(const char* path, std::string* reason)
 {
     SetReason(reason, "");
     if (!path || !*path) {
@@ -44,6 +45,16 @@ int OpenRegularFile(const char* path, std::string* reason)
         SetReason(reason, "is not a regular file");
         return -1;
     }
+    return fd;
+}
+
+}  // namespace
+
+int OpenRegularFile(const char* path, std::string* reason)
+{
+    const int fd = OpenRegularNonBlocking(path, reason);
+    if (fd < 0)
+        return -1;
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
@@ -51,6 +62,31 @@ int OpenRegularFile(const char* path, std::string* reason)
         return -1;
     }
     return fd;
+}
+
+int64_t ReadRegularFileStart(const char* path, void* buffer, size_t max)
+{
+    const int fd = OpenRegularNonBlocking(path, nullptr);
+    if (fd < 0)
+        return -1;
+    // A regular file ignores the non-blocking flag: one read fills the
+    // buffer unless the file is shorter (or a signal cut it short).
+    auto* to = static_cast<char*>(buffer);
+    size_t got = 0;
+    while (got < max) {
+        const ssize_t n = ::read(fd, to + got, max - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return -1;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return static_cast<int64_t>(got);
 }
 
 std::FILE* OpenRegularFileStream(const char* path, std::string* reason)

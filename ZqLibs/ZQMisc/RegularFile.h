@@ -3,6 +3,8 @@
 // reading from it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -12,3 +14,7 @@
 int OpenRegularFile(const char* path, std::string* reason = nullptr);
 // The same as a C stream for reading, or null.
 std::FILE* OpenRegularFileStream(const char* path, std::string* reason = nullptr);
+// Reads the first bytes of the regular file at `path`, at most `max`, into
+// `buffer` with one read: the count read (the whole file when it is that
+// short), or -1 when it is no regular file or cannot be read.
+int64_t ReadRegularFileStart(const char* path, void* buffer, size_t max);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ZQArchive.h"
+#include "ZQBytesStream.h"
 #include "ZQStream.h"
 #include "ZQString.h"
 
@@ -94,28 +95,4 @@ bool SerializeCityList(ZQArchive& ar, std::vector<std::unique_ptr<T>>& list)
 }
 
 using CityByteSink = ZQByteSink;
-
-// Reads bytes held in memory (not copied: they must outlive the stream).
-class CityBytesStream : public ZQFileStream {
-public:
-    CityBytesStream(const void* data, size_t size)
-    {
-        m_pMemData = static_cast<const uint8_t*>(data);
-        m_memSize = size;
-    }
-    bool IsOpen() override { return true; }
-    bool Close() override { return true; }
-    bool IsEof() override { return m_memPos >= m_memSize; }
-    bool Write(const void*, int32_t) override { return false; }
-    int64_t Remaining() override { return static_cast<int64_t>(m_memSize - m_memPos); }
-    bool Read(void* buffer, int32_t* length) override
-    {
-        const size_t want = *length > 0 ? static_cast<size_t>(*length) : 0;
-        const size_t n = want < m_memSize - m_memPos ? want : m_memSize - m_memPos;
-        if (n > 0)
-            std::memcpy(buffer, m_pMemData + m_memPos, n);
-        m_memPos += n;
-        *length = static_cast<int32_t>(n);
-        return true;
-    }
-};
+using CityBytesStream = ZQBytesStream;

@@ -3,6 +3,7 @@
 // that carries the game's object record, and the survey opinion patterns.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 class GameData;
 class VictoryCondition;
 class ZQArchive;
+class ZQFileStream;
 
 // The file's tag, written ahead of the header: 13 characters and a zero.
 inline constexpr std::string_view kGameDataFileTag = "VLTR GameData";
@@ -42,6 +44,12 @@ public:
     // CSV form whose header was read, 0 on failure (this header is then
     // unchanged). The victory conditions read here belong to this header.
     int32_t ReadFromFile(const std::string& path);
+    // The same read of a saved file from its first bytes, which the caller
+    // holds (the whole file or a start of it): 1 when they hold the tag and
+    // the header, 0 otherwise (this header then unchanged; a start cut too
+    // short fails as a short file does). The victory conditions read here
+    // belong to this header.
+    int32_t ReadFromBytes(const uint8_t* data, size_t size);
     // Loading steps the file behind this header reports.
     int32_t GetLoadingStepCount() const;
     // Scenario import: fills the header from a scenario's CSV form. `path`
@@ -74,7 +82,10 @@ private:
     // Frees what ReadFromFile made, when this header made it.
     void FreeOwnVictoryConditions();
     // The tag and header of a saved file, into `read`.
-    static bool ReadBinaryHeader(const std::string& path, GameDataHeader& read);
+    static bool ReadBinaryHeader(ZQFileStream& stream, GameDataHeader& read);
+    // Takes every field of `read`, and its victory conditions with their
+    // ownership.
+    void TakeRead(GameDataHeader& read);
 
     bool m_bOwnsVictoryConditions = false;
 };

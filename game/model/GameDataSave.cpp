@@ -32,6 +32,7 @@
 #include "SupportSet.h"
 #include "Tactic.h"
 #include "ZQArchive.h"
+#include "ZQBytesStream.h"
 #include "ZQPointerSet.h"
 #include "ZQStream.h"
 #include "platform/win32/Path.h"
@@ -663,13 +664,10 @@ void GameData::ReloadAfterRead()
 // The header on its own
 
 // Reads the tag and the header of a saved file into `read`; false when the
-// file cannot be opened or is no saved file.
-bool GameDataHeader::ReadBinaryHeader(const std::string& path, GameDataHeader& read)
+// stream holds no saved file's start.
+bool GameDataHeader::ReadBinaryHeader(ZQFileStream& stream, GameDataHeader& read)
 {
     GameData* const current = GameData::GetCurrent();
-    ZQFileStream stream;
-    if (!stream.Open(path, ZQSTREAM_BINARY, ZQSTREAM_READ))
-        return false;
     bool ok = false;
     LoadMap created;
     {
@@ -678,7 +676,6 @@ bool GameDataHeader::ReadBinaryHeader(const std::string& path, GameDataHeader& r
         created = ar.TakeLoadMap();
         ar.Finish();
     }
-    stream.Close();
     // A record built and refused on the way may have made itself current.
     if (GameData::GetCurrent() != current || (current && !IsGameDataAlive()))
         GameData::SetCurrent(current);
@@ -702,11 +699,35 @@ bool GameDataHeader::ReadBinaryHeader(const std::string& path, GameDataHeader& r
     return true;
 }
 
+void GameDataHeader::TakeRead(GameDataHeader& read)
+{
+    CopyFrom(read);
+    m_bOwnsVictoryConditions = read.m_bOwnsVictoryConditions;
+    read.m_bOwnsVictoryConditions = false;
+    read.m_victoryConditions.clear();
+}
+
+int32_t GameDataHeader::ReadFromBytes(const uint8_t* data, size_t size)
+{
+    GameDataHeader read;
+    ZQBytesStream stream(data, size);
+    if (!ReadBinaryHeader(stream, read))
+        return 0;
+    TakeRead(read);
+    return 1;
+}
+
 int32_t GameDataHeader::ReadFromFile(const std::string& path)
 {
     GameDataHeader read;
     int32_t result = 0;
-    if (ReadBinaryHeader(path, read)) {
+    ZQFileStream stream;
+    bool binary = false;
+    if (stream.Open(path, ZQSTREAM_BINARY, ZQSTREAM_READ)) {
+        binary = ReadBinaryHeader(stream, read);
+        stream.Close();
+    }
+    if (binary) {
         result = 1;
     } else {
         // A scenario's CSV form leaves the folder and the ending as they were.
@@ -715,16 +736,10 @@ int32_t GameDataHeader::ReadFromFile(const std::string& path)
         csv.m_sReasonForEnding = m_sReasonForEnding;
         if (!csv.ReadFromScenarioCsv(path))
             return 0;
-        read.CopyFrom(csv);
-        read.m_bOwnsVictoryConditions = csv.m_bOwnsVictoryConditions;
-        csv.m_bOwnsVictoryConditions = false;
-        csv.m_victoryConditions.clear();
+        read.TakeRead(csv);
         result = 2;
     }
     // The victory conditions read pass to this header.
-    CopyFrom(read);
-    m_bOwnsVictoryConditions = read.m_bOwnsVictoryConditions;
-    read.m_bOwnsVictoryConditions = false;
-    read.m_victoryConditions.clear();
+    TakeRead(read);
     return result;
 }

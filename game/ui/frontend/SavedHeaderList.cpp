@@ -1,13 +1,17 @@
 #include "SavedHeaderList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "AssetFolderTable.h"
 #include "GameData.h"
 #include "GameDataFile.h"
 #include "GameServices.h"
 #include "Phase.h"
+#include "RegularFile.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
 #include "gbuiBatch.h"
@@ -17,6 +21,29 @@
 #include "platform/win32/Path.h"
 
 namespace {
+
+// Bytes read from the start of each listed file: a page holds a usual
+// saved game's header; a longer one is read again this far, then whole.
+constexpr size_t kSavedHeaderStartBytes = 4096;
+constexpr size_t kSavedHeaderLongStartBytes = 65536;
+
+// Reads the header at the start of the file at `path` through `start` (a
+// buffer kept for the next file); false when the file holds none.
+bool ReadSavedHeaderStart(const std::string& path, std::vector<uint8_t>& start, GameDataHeader& header)
+{
+    for (const size_t want : {kSavedHeaderStartBytes, kSavedHeaderLongStartBytes}) {
+        if (start.size() < want)
+            start.resize(want);
+        const int64_t got = ReadRegularFileStart(path.c_str(), start.data(), want);
+        if (got > 0 && header.ReadFromBytes(start.data(), static_cast<size_t>(got)) != 0)
+            return true;
+        // A file shorter than the read holds nothing more.
+        if (got < static_cast<int64_t>(want))
+            break;
+    }
+    // Any other form the full reader knows.
+    return header.ReadFromFile(path) != 0;
+}
 
 std::string SavedHeaderText(const char* id)
 {
@@ -46,13 +73,21 @@ std::vector<SavedHeaderEntry> ReadSavedHeaders(const std::string& folder, const 
     HANDLE search = FindFirstFileA((folder + pattern).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return entries;
+    std::string realPath = realFolder->string();
+    if (realPath.empty() || realPath.back() != '/')
+        realPath += '/';
+    const size_t realFolderLength = realPath.size();
+    // One buffer for the start of every file.
+    std::vector<uint8_t> start;
     do {
         const std::string name = found.cFileName;
         if (name == "." || name == ".." || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             continue;
         const std::string path = folder + name;
+        realPath.resize(realFolderLength);
+        realPath += name;
         auto header = std::make_unique<GameDataHeader>();
-        if (header->ReadFromFile((*realFolder / name).string()) == 0)
+        if (!ReadSavedHeaderStart(realPath, start, *header))
             continue;
         SavedHeaderEntry entry;
         entry.path = path;

@@ -235,6 +235,16 @@ TEST_F(AtomicFileTest, ReadersTakeOnlyRegularFiles)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_EQ(OpenRegularFile(Target("absent.csv").c_str(), &reason), -1);
     EXPECT_EQ(reason, "is missing");
+    // The start of a file: all of a short one, no more than asked of a long one.
+    char head[64] = {};
+    ASSERT_EQ(ReadRegularFileStart(Target("Names.csv").c_str(), head, sizeof head), 21);
+    EXPECT_EQ(std::string(head, 21), "Female,Male\nAnna,Ben\n");
+    ASSERT_EQ(ReadRegularFileStart(Target("Names.csv").c_str(), head, 6), 6);
+    EXPECT_EQ(std::string(head, 6), "Female");
+    for (const char* name : {"Pipe.csv", "Tactics.csv", "absent.csv"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadRegularFileStart(Target(name).c_str(), head, sizeof head), -1);
+    }
     CsvTable names;
     EXPECT_TRUE(names.LoadFile(Target("Names.csv").c_str()));
 }

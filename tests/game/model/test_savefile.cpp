@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
@@ -274,6 +275,43 @@ TEST_F(SaveFileTest, HeaderReadsOnItsOwn)
     EXPECT_EQ(h.ReadFromFile((root / "short.sav").string()), 0);
     EXPECT_EQ(h.m_sTitle, "Spring");
     EXPECT_EQ(h.m_victoryConditions.size(), 2u);
+}
+
+TEST_F(SaveFileTest, HeaderReadsFromTheFileStartAsFromTheFile)
+{
+    GameData g;
+    BuildGame(g);
+    ASSERT_TRUE(g.SaveGame("game.sav", Folder()));
+    const std::vector<uint8_t> whole = ReadFile(SavePath("game.sav"));
+    GameData* const current = GameData::GetCurrent();
+    // Every start of the file reads as the file cut there does, and a
+    // failed read leaves the header as it was.
+    const size_t last = std::min<size_t>(whole.size(), 1200);
+    for (size_t cut = 0; cut <= last; cut += 3) {
+        SCOPED_TRACE(cut);
+        WriteFile(root / "cut.sav", std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
+        GameDataHeader fromFile;
+        GameDataHeader fromBytes;
+        fromBytes.m_sTitle = "before";
+        const int32_t expected = fromFile.ReadFromFile((root / "cut.sav").string());
+        ASSERT_EQ(fromBytes.ReadFromBytes(whole.data(), cut), expected);
+        EXPECT_EQ(GameData::GetCurrent(), current);
+        if (expected == 0) {
+            EXPECT_EQ(fromBytes.m_sTitle, "before");
+            EXPECT_TRUE(fromBytes.m_victoryConditions.empty());
+            continue;
+        }
+        EXPECT_EQ(fromBytes.m_sTitle, "Spring");
+        EXPECT_EQ(fromBytes.m_nDifficulty, 3);
+        EXPECT_EQ(fromBytes.m_sNationalMap, "Arcadia.ntl");
+        ASSERT_EQ(fromBytes.m_victoryConditions.size(), 2u);
+        EXPECT_EQ(fromBytes.m_victoryConditions[0]->DescriptionText, "Win the vote");
+        EXPECT_NE(fromBytes.m_victoryConditions[0], g.VictoryConditions[0]);
+    }
+    GameDataHeader h;
+    EXPECT_EQ(h.ReadFromBytes(whole.data(), whole.size()), 1);
+    EXPECT_EQ(h.ReadFromBytes(nullptr, 0), 0);
+    EXPECT_EQ(h.m_sTitle, "Spring");
 }
 
 TEST_F(SaveFileTest, HeaderOfAScenarioCsvForm)

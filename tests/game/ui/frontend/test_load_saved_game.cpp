@@ -87,6 +87,32 @@ TEST_F(LoadSavedGameTest, AFileThatIsNoSaveIsLeftOut)
     EXPECT_EQ(List(pane)->GetString(0), "good");
 }
 
+TEST_F(LoadSavedGameTest, HeadersOfAnyLengthAreListedWhole)
+{
+    // Past the first read of each file, and past the second.
+    const std::string medium(17000, 'm');
+    const std::string longest(70000, 'l');
+    WriteTestGame(Saves(), "long.sav", 1, "Spring", 3, {{longest.c_str(), true, 0}});
+    WriteTestGame(Saves(), "medium.sav", 2, "Spring", 3, {{medium.c_str(), true, 0}});
+    WriteTestGame(Saves(), "short.sav", 3, "Spring", 3, {{"Hold a vote", true, 0}});
+    {
+        std::ofstream bad(Saves() / "zbad.sav", std::ios::binary);
+        bad << std::string(17000, 'x');
+    }
+    LoadSavedGamePane* pane = Open();
+    ASSERT_EQ(List(pane)->GetStringCount(), 3);
+    const auto& entries = pane->GetEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    const std::string* expected[] = {&longest, &medium};
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(entries[i].header->m_victoryConditions.size(), 1u);
+        EXPECT_EQ(entries[i].header->m_victoryConditions[0]->DescriptionText, *expected[i]);
+    }
+    EXPECT_EQ(pane->GetSelectedIndex(), 2);
+    ASSERT_EQ(pane->GetLines().size(), 1u);
+    EXPECT_STREQ(pane->GetLines()[0]->GetText(), "1. Hold a vote");
+}
+
 TEST_F(LoadSavedGameTest, DetailsShowTheDifficultyAndTheChosenConditionsByPriority)
 {
     services.strings["UI_LOADSAVED_DIFFICULTY"] = "Difficulty: ";
