@@ -251,8 +251,11 @@ void Register(const char* name, void (*fn)(benchmark::State&), int repetitions)
 
 int main(int argc, char** argv)
 {
-    // The game's log goes to the working folder: a scratch one.
+    // The game's logs go to the working folder: a scratch one, emptied
+    // first (the message log is appended to by every year).
     const fs::path scratch = fs::temp_directory_path() / "vltr-bench-startup";
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
     fs::create_directories(scratch);
     fs::current_path(scratch);
     InitializeInterleaved(argc, argv);
