@@ -2,6 +2,7 @@
 // seconds, so a program can print the ratio of two of its runs at the end.
 // With repetitions the median aggregate is kept, not the last repetition:
 // it comes after the repetitions, and alone when only aggregates are shown.
+// A benchmark that adds a "min" statistic (AddMinimum) has it kept too.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -18,10 +19,13 @@ public:
         for (const Run& run : runs) {
             const bool single = run.run_type == Run::RT_Iteration;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || run.iterations <= 0 || !(single || median))
-                continue;
+            const bool minimum = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
             // The adjusted times are what the console prints, in the run's unit.
             const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (!run.error_occurred && run.iterations > 0 && minimum)
+                minTimes[run.run_name.str()] = run.GetAdjustedRealTime() / unit;
+            if (run.error_occurred || run.iterations <= 0 || !(single || median))
+                continue;
             times[run.run_name.str()] = run.GetAdjustedRealTime() / unit;
             cpuTimes[run.run_name.str()] = run.GetAdjustedCPUTime() / unit;
         }
@@ -29,7 +33,19 @@ public:
     }
     std::map<std::string, double> times;     // real time
     std::map<std::string, double> cpuTimes;
+    std::map<std::string, double> minTimes;  // real time, the fastest repetition
 };
+
+// The fastest repetition as an aggregate named "min", beside the median.
+inline benchmark::internal::Benchmark* AddMinimum(benchmark::internal::Benchmark* b)
+{
+    return b->ComputeStatistics("min", [](const std::vector<double>& v) {
+        double low = v.empty() ? 0.0 : v.front();
+        for (double x : v)
+            low = x < low ? x : low;
+        return low;
+    });
+}
 
 // "speed-up WHAT: Nx", the peer's time over ours, when both ran.
 inline void PrintRatio(const RatioReporter& reporter, const char* ours, const char* peer, const char* what)

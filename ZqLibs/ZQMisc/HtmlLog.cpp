@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/win32/Debug.h"
@@ -80,12 +82,8 @@ bool WriteAt(int fd, const std::string& bytes, off_t at)
     return true;
 }
 
-void AppendWholeOrNothing(FILE* f, const std::string& entry)
+void AppendWholeOrNothing(int fd, const std::string& entry, off_t at)
 {
-    const long at = std::ftell(f);
-    const int fd = ::fileno(f);
-    if (at < 0 || fd < 0)
-        return;
     if (WriteAt(fd, entry, at))
         return;
     if (::ftruncate(fd, at) == 0)
@@ -96,6 +94,41 @@ void AppendWholeOrNothing(FILE* f, const std::string& entry)
 
 HtmlLog::HtmlLog(const char* fileName) : m_fileName(fileName ? fileName : "") {}
 
+HtmlLog::~HtmlLog() { ClosePage(); }
+
+void HtmlLog::ClosePage()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+int HtmlLog::PageDescriptor(int64_t& size)
+{
+    // The name is looked up each line: a page removed or replaced since the
+    // last one is followed as a fresh open would follow it.
+    struct stat byName {};
+    if (::stat(m_fileName.c_str(), &byName) != 0) {
+        ClosePage();
+        return -1;
+    }
+    if (m_fd < 0 || static_cast<uint64_t>(byName.st_dev) != m_device ||
+        static_cast<uint64_t>(byName.st_ino) != m_inode) {
+        ClosePage();
+        m_fd = ::open(m_fileName.c_str(), O_RDWR | O_CLOEXEC);
+        struct stat opened {};
+        if (m_fd < 0 || ::fstat(m_fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ClosePage();
+            return -1;
+        }
+        m_device = static_cast<uint64_t>(opened.st_dev);
+        m_inode = static_cast<uint64_t>(opened.st_ino);
+        byName = opened;
+    }
+    size = static_cast<int64_t>(byName.st_size);
+    return m_fd;
+}
+
 std::string HtmlLog::GetFileName() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -105,6 +138,7 @@ std::string HtmlLog::GetFileName() const
 bool HtmlLog::Open(const char* fileName, bool fileOutput)
 {
     std::lock_guard<std::mutex> lock(m_lock);
+    ClosePage();
     m_fileName = fileName ? fileName : "";
     const std::string started = LocalTime("Log Started on %m/%d/%Y at %H:%M:%S");
     const std::string page = "<HTML>\n<TITLE>" + started + "</TITLE>\n<BODY BGCOLOR= FFFFFF>\n<FONT COLOR= 000000>" +
@@ -162,11 +196,10 @@ void HtmlLog::WriteLine(uint32_t colour, const std::string& text)
         std::lock_guard<std::mutex> lock(m_lock);
         // A file that cannot be opened or is too short to hold the closing
         // tags is skipped; the debugger still gets the line.
-        if (FILE* f = std::fopen(m_fileName.c_str(), "r+b")) {
-            if (std::fseek(f, -kTailBytes, SEEK_END) == 0)
-                AppendWholeOrNothing(f, WithCrLf(entry));
-            std::fclose(f);
-        }
+        int64_t size = 0;
+        const int fd = PageDescriptor(size);
+        if (fd >= 0 && size >= kTailBytes)
+            AppendWholeOrNothing(fd, WithCrLf(entry), static_cast<off_t>(size - kTailBytes));
     }
     if (IsDebugEcho())
         OutputDebugStringA(line.c_str());

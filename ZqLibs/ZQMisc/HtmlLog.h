@@ -15,6 +15,7 @@ public:
     // Enabled, file output off, debugger echo on: lines reach the debugger
     // until the log is opened with file output.
     explicit HtmlLog(const char* fileName = kDefaultName);
+    ~HtmlLog();
     HtmlLog(const HtmlLog&) = delete;
     HtmlLog& operator=(const HtmlLog&) = delete;
 
@@ -40,10 +41,19 @@ public:
 private:
     void WriteLine(uint32_t colour, const std::string& text);
 
+    // The page's descriptor, kept between lines while its name still leads
+    // to the same file (a line costs a look-up and a write, not an open and
+    // a close); -1 when none is open.
+    int PageDescriptor(int64_t& size);
+    void ClosePage();
+
     // The loading thread and the main thread both write: the lock keeps each
     // line's read-modify-write of the file's tail whole.
     mutable std::mutex m_lock;
     std::string m_fileName;
+    int m_fd = -1;
+    uint64_t m_device = 0;
+    uint64_t m_inode = 0;
     std::atomic<int32_t> m_bEnabled{1};
     std::atomic<int32_t> m_bFileOutput{0};
     std::atomic<int32_t> m_bDebugEcho{1};

@@ -43,6 +43,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLeakChecked = true;
+#else
+constexpr bool kLeakChecked = false;
+#endif
+#else
+constexpr bool kLeakChecked = false;
+#endif
+
 constexpr int kExitLoad = 1;
 constexpr int kExitUsage = 2;
 constexpr int32_t kDifficulty = 3;
@@ -655,6 +667,14 @@ int Run(const Options& o)
 
     PrintSummary(*game, o, scriptReports);
     GameData::SetCurrent(nullptr);
+    // The process ends here: taking the game's records apart one by one (a
+    // few thousand blocks, the national map's megabyte) would be most of
+    // the run's last milliseconds, and the system frees it all at once.
+    // Scripts get no finalizers, so nothing of theirs runs at the close;
+    // the open streams are flushed at exit. A leak-checked build frees the
+    // game, so the checker still sees what it owns.
+    if (!kLeakChecked)
+        static_cast<void>(game.release());
     return 0;
 }
 

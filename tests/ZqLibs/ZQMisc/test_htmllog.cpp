@@ -142,6 +142,33 @@ TEST(HtmlLog, FileProblemsAreSkipped)
     EXPECT_EQ(ReadWholeFile(path), "short");
 }
 
+// Lines follow the name: a page put in place of the open one (a copy renamed
+// over it) gets the next line, and the page it replaced gets no more.
+TEST(HtmlLog, APageReplacedUnderItsNameGetsTheNextLine)
+{
+    const auto path = LogPath("replaced.html");
+    HtmlLog log;
+    log.SetDebugEcho(false);
+    ASSERT_TRUE(log.Open(path.c_str(), true));
+    log.WriteText(0, "first");
+    const auto kept = LogPath("replaced-old.html");
+    std::filesystem::copy_file(path, kept);
+    const auto fresh = LogPath("replaced-new.html");
+    {
+        FILE* f = std::fopen(fresh.c_str(), "wb");
+        std::fputs("<HTML>\r\n</BODY>\r\n</HTML>", f);
+        std::fclose(f);
+    }
+    const std::string before = ReadWholeFile(path);
+    std::filesystem::rename(fresh, path);
+    log.WriteText(0, "second");
+    log.WriteText(0, "third");
+    const std::string page = ReadWholeFile(path);
+    EXPECT_EQ(MaskTimes(page), "<HTML>\r\n" + Line("#000000", "second") + Line("#000000", "third") + kPageTail);
+    EXPECT_EQ(CountOf(page, "first"), 0u);
+    EXPECT_EQ(ReadWholeFile(kept), before);
+}
+
 // A write that fails part way (here the process's file size limit) leaves
 // the page as it was, and the next line that fits is written.
 TEST(HtmlLog, ALineThatCannotBeWrittenWholeLeavesThePageAsItWas)
