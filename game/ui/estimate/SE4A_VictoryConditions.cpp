@@ -1,8 +1,8 @@
 #include "SE4A_VictoryConditions.h"
 
-#include <algorithm>
 #include <string>
 
+#include "EstimateText.h"
 #include "GameData.h"
 #include "PaneHost.h"
 #include "Phase.h"
@@ -30,9 +30,7 @@ bool SE4A_VictoryConditions::CreateLayout()
     gbuiBasicControl* goals = Control(kGoalsId);
     auto* goalsPanel = dynamic_cast<gbuiAutoScrollPanel*>(Control(kGoalsPanelId));
     if (goals && goalsPanel) {
-        // Wrapped at the text's own box, which keeps its inset inside the
-        // panel's width.
-        goals->SetWordWrapWidth(std::min(goals->m_w, goalsPanel->m_w));
+        goals->SetWordWrapWidth(EstimateWrapWidth(*goals, goalsPanel->m_w));
         goals->SetText(game && game->pScenario ? game->pScenario->Goals.c_str() : "");
         const float height = PanelTextHeight(*goals);
         goals->SetHeight(height);

@@ -256,6 +256,9 @@ TEST(EstimateGame, PagesAsDrawn)
     EXPECT_TRUE(EstimatePixelNear(image, 717, 331, 150, 200, 70));
     EXPECT_TRUE(EstimatePixelNear(image, 717, 367, 220, 190, 60));
     EXPECT_TRUE(EstimatePixelNear(image, 500, 500, 242, 240, 230));
+    // Her long title wraps: the page's ground shows at its right edge.
+    EXPECT_TRUE(EstimatePixelNear(image, 770, 160, 22, 30, 46));
+    EXPECT_TRUE(EstimatePixelNear(image, 780, 160, 22, 30, 46));
 
     ASSERT_TRUE(ClickEstimateView(game, 4));
     ASSERT_TRUE(host->IsPaneShown(SE1B_Demographics_Cultural_Attitudes::kPaneNumber));

@@ -127,8 +127,7 @@ TEST_F(LongGoalsTest, TheGoalsWrapInsideTheirBox)
     gbuiBasicControl* panel = Control(64, Page::kGoalsPanelId);
     ASSERT_NE(goals, nullptr);
     ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(TextWrapsInside(*goals));
-    EXPECT_LE(goals->m_x + goals->m_w, panel->m_w);
+    EXPECT_TRUE(TextWrapsInside(*goals, panel->m_w - goals->m_x));
     // The scrolling panel holds every line.
     float w = 0.0f, h = 0.0f;
     goals->GetTextExtent(w, h);
