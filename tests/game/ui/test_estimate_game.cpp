@@ -22,6 +22,7 @@
 #include "SEControlLayout.h"
 #include "ScenarioSelector.h"
 #include "Scenario.h"
+#include "gbuiEvent.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
 #include "gbuiSimpleListOfStrings.h"
@@ -229,6 +230,50 @@ TEST(EstimateGame, DemographicsOfTheSample)
     // (8*3 + 6*6 + 4*8 + 7*4 + 3*9) / 30 = 4.9: the cell of 4 to 6.
     EXPECT_EQ(rows->GetItem(2)->m_foregroundGlyphOffset[1], 42.0f);
     EXPECT_EQ(rows->GetString(6), "% of Population: 30.0");
+}
+
+TEST(EstimateGame, BackgroundAndNotesSurviveASave)
+{
+    HeadlessGame game(EstimateGameOptions(false));
+    ASSERT_TRUE(EnterEstimateSample(game));
+    GameData* data = GameData::GetCurrent();
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->pScenario, nullptr);
+    const std::string background = data->pScenario->Background;
+    ASSERT_FALSE(background.empty());
+
+    // Notes written into Mira Solvane's general page: the box's edit event
+    // writes them into her description.
+    ASSERT_TRUE(ClickEstimateControl(game, SEControlLayout::kPaneNumber, 129));
+    ASSERT_TRUE(ClickEstimateEntry(game, "Mira Solvane"));
+    ASSERT_TRUE(InGameRoot::Get()->GetPaneHost()->IsPaneShown(SE1B_Demographics_General::kPaneNumber));
+    auto& general = EstimatePage<SE1B_Demographics_General>();
+    gbuiBasicControl* box = general.GetLayout().GetControlById(SE1B_Demographics_General::kNotesId);
+    ASSERT_NE(box, nullptr);
+    box->SetText("Met the dockers");
+    gbuiEvent edit;
+    edit.m_code = 24;
+    edit.m_controlId = SE1B_Demographics_General::kNotesId;
+    edit.m_pControl = box;
+    EXPECT_TRUE(general.OnCommand(edit));
+    Character* mira = data->FindCharacter("Mira Solvane");
+    ASSERT_NE(mira, nullptr);
+    const std::string notes = mira->Description;
+    EXPECT_EQ(notes, "Met the dockers");
+
+    // Through the game's save archive.
+    const std::string folder = (game.Folder() / "").string();
+    ASSERT_TRUE(data->SaveGame("estimate.sav", folder));
+    GameData* loaded = data->LoadGame(folder + "estimate.sav", 3);
+    GameData::SetCurrent(data);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->pScenario, nullptr);
+    EXPECT_EQ(loaded->pScenario->Background, background);
+    Character* loadedMira = loaded->FindCharacter("Mira Solvane");
+    ASSERT_NE(loadedMira, nullptr);
+    EXPECT_EQ(loadedMira->Description, notes);
+    delete loaded;
+    GameData::SetCurrent(data);
 }
 
 TEST(EstimateGame, PagesAsDrawn)
