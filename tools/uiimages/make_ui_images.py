@@ -29,6 +29,9 @@ TGA files, rows top first.
                           takes the subject's, a grey frame
   SE_PillarMarker.tga     24 x 24: the pillar-of-support marker, a gold
                           column on a transparent ground
+  SE_AllianceIcon.tga     16 x 16: clear; the estimate's and the target
+                          selector's tree entries draw their alliance's
+                          picture over it, entries without one nothing
 
   GUI/Images/UI_Element_Character_Portraits.tga
                           256 x 256: the character portrait's atlas (frame
@@ -533,6 +536,7 @@ PICTURES = {
     "SE_LevelCells.tga": (256, 96, level_cells),
     "SE_SubjectFrame.tga": (96, 96, subject_frame),
     "SE_PillarMarker.tga": (24, 24, pillar_marker),
+    "SE_AllianceIcon.tga": (16, 16, lambda x, y: (0, 0, 0, 0)),
     "InfoScreenSeparator.tga": (256, 256, chart_separator),
     "UnifiedMessageIcons.tga": (168, 640, message_icon),
     "UnifiedMessageMasthead.tga": (256, 32, masthead),

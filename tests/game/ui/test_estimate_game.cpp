@@ -301,6 +301,8 @@ TEST(EstimateGame, PagesAsDrawn)
     EXPECT_TRUE(EstimatePixelNear(image, 717, 331, 150, 200, 70));
     EXPECT_TRUE(EstimatePixelNear(image, 717, 367, 220, 190, 60));
     EXPECT_TRUE(EstimatePixelNear(image, 500, 500, 242, 240, 230));
+    // Her alliance's picture before her name in the chooser's tree.
+    EXPECT_TRUE(EstimatePixelNear(image, 68, 160, 111, 144, 146));
     // Her long title wraps: the page's ground shows at its right edge.
     EXPECT_TRUE(EstimatePixelNear(image, 770, 160, 22, 30, 46));
     EXPECT_TRUE(EstimatePixelNear(image, 780, 160, 22, 30, 46));
@@ -315,4 +317,6 @@ TEST(EstimateGame, PagesAsDrawn)
     EXPECT_TRUE(EstimatePixelNear(image, 658, 218, 220, 120, 50));
     EXPECT_TRUE(EstimatePixelNear(image, 716, 463, 70, 190, 90));
     EXPECT_TRUE(EstimatePixelNear(image, 716, 535, 190, 60, 50));
+    // The armed forces' alliance picture before their name.
+    EXPECT_TRUE(EstimatePixelNear(image, 424, 441, 129, 192, 213));
 }
