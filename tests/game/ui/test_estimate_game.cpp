@@ -289,6 +289,9 @@ TEST(EstimateGame, PagesAsDrawn)
     EXPECT_TRUE(EstimatePixelNear(image, 8, 40, 77, 115, 158));
     EXPECT_TRUE(EstimatePixelNear(image, 300, 400, 15, 20, 33));
     EXPECT_TRUE(EstimatePixelNear(image, 250, 505, 41, 82, 117));
+    // The tabs' pictures: the page's tab lit, another one dim.
+    EXPECT_TRUE(EstimatePixelNear(image, 280, 50, 74, 115, 157));
+    EXPECT_TRUE(EstimatePixelNear(image, 650, 50, 37, 63, 102));
 
     ASSERT_TRUE(ClickEstimateControl(game, SEControlLayout::kPaneNumber, 129));
     ASSERT_TRUE(ClickEstimateEntry(game, "Mira Solvane"));
