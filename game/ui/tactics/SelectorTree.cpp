@@ -1,5 +1,6 @@
 #include "SelectorTree.h"
 
+#include "ScreenRect.h"
 #include "gbuiBasicControl.h"
 #include "gbuiGUIPartition.h"
 #include "gbuiScrollableTreeControl.h"
