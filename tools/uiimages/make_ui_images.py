@@ -29,6 +29,13 @@ TGA files, rows top first.
                           takes the subject's, a grey frame
   SE_PillarMarker.tga     24 x 24: the pillar-of-support marker, a gold
                           column on a transparent ground
+  SE_Tabs.tga             512 x 128: the estimate's tab backgrounds, four
+                          tabs 30 high with rounded tops, 112, 160, 208
+                          and 336 wide at y 0, 32, 64 and 96 (the section
+                          control tints them by state)
+  SE_AllianceIcon.tga     16 x 16: clear; the estimate's and the target
+                          selector's tree entries draw their alliance's
+                          picture over it, entries without one nothing
 
   GUI/Images/UI_Element_Character_Portraits.tga
                           256 x 256: the character portrait's atlas (frame
@@ -236,6 +243,27 @@ def level_cells(x, y):
                 return r // 2, g // 2, b // 2, 255
             return r, g, b, 255
     return 0, 0, 0, 0
+
+
+# The estimate's tab widths, one row of SE_Tabs.tga each.
+TAB_WIDTHS = (112, 160, 208, 336)
+
+
+def estimate_tabs(x, y):
+    width = TAB_WIDTHS[y // 32]
+    ly = y % 32
+    if x >= width or ly >= 30:
+        return 0, 0, 0, 0
+    # Rounded top corners.
+    for cx in (5.5, width - 6.5):
+        if ly < 6 and (x < 6 if cx < 6 else x > width - 7) and (x - cx) ** 2 + (ly - 5.5) ** 2 > 36:
+            return 0, 0, 0, 0
+    if ly < 2:
+        return 170, 205, 240, 255
+    if x < 2 or x >= width - 2 or ly >= 28:
+        return 50, 80, 115, 255
+    t = ly / 29.0
+    return clamp(110 - 40 * t), clamp(160 - 50 * t), clamp(210 - 60 * t), 255
 
 
 def subject_frame(x, y):
@@ -533,6 +561,8 @@ PICTURES = {
     "SE_LevelCells.tga": (256, 96, level_cells),
     "SE_SubjectFrame.tga": (96, 96, subject_frame),
     "SE_PillarMarker.tga": (24, 24, pillar_marker),
+    "SE_AllianceIcon.tga": (16, 16, lambda x, y: (0, 0, 0, 0)),
+    "SE_Tabs.tga": (512, 128, estimate_tabs),
     "InfoScreenSeparator.tga": (256, 256, chart_separator),
     "UnifiedMessageIcons.tga": (168, 640, message_icon),
     "UnifiedMessageMasthead.tga": (256, 32, masthead),

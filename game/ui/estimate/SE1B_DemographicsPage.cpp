@@ -7,11 +7,14 @@
 #include "GameData.h"
 #include "GameServices.h"
 #include "InGameRoot.h"
+#include "NiTexture.h"
 #include "PaneHost.h"
+#include "PoliticalOrg.h"
 #include "SE1B_Demographics_Control.h"
 #include "SEControlLayout.h"
 #include "StrategicEstimateView.h"
 #include "TooltipLayer.h"
+#include "gbuiGlyph2D.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
 #include "gbuiSimpleTreeControl.h"
@@ -121,6 +124,26 @@ std::string CompetencyDescription(const std::string& text)
 }
 
 }  // namespace
+
+void SE1B_DemographicsPage::ShowAllianceIcon(gbuiGlyph2D* glyph, const PoliticalOrg* alliance)
+{
+    auto* texture = alliance ? static_cast<NiTexture*>(alliance->ImageTextureTiny) : nullptr;
+    if (!glyph || !texture)
+        return;
+    // The style's texel rectangle is the clear picture's; the alliance's
+    // picture, of any size, is drawn whole in the same box.
+    const int32_t width = static_cast<int32_t>(texture->GetWidth());
+    const int32_t height = static_cast<int32_t>(texture->GetHeight());
+    if (width <= 0 || height <= 0)
+        return;
+    glyph->m_scaleX *= static_cast<float>(glyph->m_texelWidth) / static_cast<float>(width);
+    glyph->m_scaleY *= static_cast<float>(glyph->m_texelHeight) / static_cast<float>(height);
+    glyph->m_texelX = 0;
+    glyph->m_texelY = 0;
+    glyph->m_texelWidth = width;
+    glyph->m_texelHeight = height;
+    glyph->SetTexture(texture);
+}
 
 SE1B_DemographicsPage::GlyphOffset SE1B_DemographicsPage::GetLevelGlyphOffset(int32_t level)
 {

@@ -20,6 +20,7 @@ class Region;
 class gbuiScrollableListOfStrings;
 class gbuiScrollableTreeControl;
 class gbuiBasicControl;
+class gbuiGlyph2D;
 class BasicControlStyle;
 
 // The object the demographics pages describe; kind as GameData::ClassifyName
@@ -59,6 +60,10 @@ public:
     // The level cell of a row: x 153, y by the level's band (levels below -1
     // count as -1, above 10 as 10; -1 shares the cell of 0).
     static GlyphOffset GetLevelGlyphOffset(int32_t level);
+    // Draws the alliance's tiny picture, whole, in the box of a tree entry's
+    // glyph (the style's clear picture stays where there is no alliance or
+    // picture).
+    static void ShowAllianceIcon(gbuiGlyph2D* glyph, const PoliticalOrg* alliance);
 
     // Loads the blank layout and takes its list; the pages with a layout of
     // their own load it instead.

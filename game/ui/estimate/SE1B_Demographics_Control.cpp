@@ -50,8 +50,8 @@ bool ChooserMapName(const GameData& game, std::string* name)
 
 void ChooserAllianceIcon(gbuiTreeItem* item, const PoliticalOrg* org)
 {
-    if (item && org && org->ImageTextureTiny && item->m_pForegroundGlyph)
-        item->m_pForegroundGlyph->SetTexture(static_cast<NiTexture*>(org->ImageTextureTiny));
+    if (item)
+        SE1B_DemographicsPage::ShowAllianceIcon(item->m_pForegroundGlyph, org);
 }
 
 }  // namespace

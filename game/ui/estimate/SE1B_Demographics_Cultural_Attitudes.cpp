@@ -152,10 +152,8 @@ void SE1B_Demographics_Cultural_Attitudes::Fill()
         tree->AddChildItem(item, parent);
         const GlyphOffset cell = GetLevelGlyphOffset(AttitudeLevel(game->GetCulturalAttitudeSum(*labels, theirs)));
         item->SetGlyphOffset(cell.x, cell.y);
-        // The alliance's image in the entry's background glyph, when its
-        // style has one.
-        if (alliance && alliance->ImageTextureTiny && item->m_pBackgroundGlyph)
-            item->m_pBackgroundGlyph->SetTexture(static_cast<NiTexture*>(alliance->ImageTextureTiny));
+        // The alliance's image in the entry's background glyph.
+        ShowAllianceIcon(item->m_pBackgroundGlyph, alliance);
     };
     gbuiTreeItem* geographic = branch("Geographic", nullptr);
     gbuiTreeItem* societal = branch("Societal", nullptr);

@@ -7,6 +7,7 @@
 #include "Building.h"
 #include "Character.h"
 #include "CharacterPortrait.h"
+#include "EstimateText.h"
 #include "GameData.h"
 #include "GameServices.h"
 #include "Group.h"
@@ -233,8 +234,12 @@ void GeneralNameAndNotes(gbuiGUIPartition& layout, const std::string& name, cons
 
 void GeneralSummary(gbuiGUIPartition& layout, const std::string& text)
 {
-    if (gbuiBasicControl* c = layout.GetControlById(SE1B_Demographics_General::kSummaryId))
-        c->SetText(text.c_str());
+    gbuiBasicControl* c = layout.GetControlById(SE1B_Demographics_General::kSummaryId);
+    if (!c)
+        return;
+    // A long title wraps inside the box rather than running past the page.
+    c->SetWordWrapWidth(EstimateWrapWidth(*c, c->m_w));
+    c->SetText(text.c_str());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "EstimateText.h"
 #include "GameData.h"
 #include "PaneHost.h"
 #include "Phase.h"
@@ -29,7 +30,7 @@ bool SE4A_VictoryConditions::CreateLayout()
     gbuiBasicControl* goals = Control(kGoalsId);
     auto* goalsPanel = dynamic_cast<gbuiAutoScrollPanel*>(Control(kGoalsPanelId));
     if (goals && goalsPanel) {
-        goals->SetWordWrapWidth(goalsPanel->m_w);
+        goals->SetWordWrapWidth(EstimateWrapWidth(*goals, goalsPanel->m_w));
         goals->SetText(game && game->pScenario ? game->pScenario->Goals.c_str() : "");
         const float height = PanelTextHeight(*goals);
         goals->SetHeight(height);

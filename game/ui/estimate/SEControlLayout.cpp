@@ -178,7 +178,13 @@ void SEControlLayout::StyleTab(gbuiBasicControl& tab)
         tab.SetStyle(style);
     if (BasicControlStyle* style = m_layout.FindStyleById(TabStyleForWidth(width)))
         tab.SetStyle(style);
-    tab.Show(false);
+    // The backgrounds are pictures of their own width: a tab without a
+    // caption would show as an empty tab.
+    const char* caption = tab.GetText();
+    if (caption && *caption)
+        tab.Show(false);
+    else
+        tab.Hide(false);
 }
 
 void SEControlLayout::ShowSection(int32_t section, int32_t tab)

@@ -16,6 +16,7 @@
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
 #include "Scenario.h"
+#include "SelectorTree.h"
 #include "SoundAssetList.h"
 #include "Tactic.h"
 #include "TargetDescriptionPanes.h"
@@ -56,37 +57,10 @@ bool TargetSelectorLayout::CreateLayout()
     if (!LoadLayout(kLayout, nullptr, true))
         return false;
     AddBackdrop();
-    gbuiBasicControl* root = m_layout.GetRootControl();
     gbuiBasicControl* frame = m_layout.GetControlById(kFrameId);
-    if (!root || !frame)
+    if (!PlaceSelectorFrame(m_layout, frame))
         return Show();
-    frame->SetParent(root);
-    frame->SetPosition((1.0f - frame->m_w) * 0.5f, 0.0383333f, false);
-    root->Show(false);
-
-    BasicControlStyle* treeStyle = m_layout.FindStyleById(kTreeStyleId);
-    BasicControlStyle* openStyle = m_layout.FindStyleById(kOpenStyleId);
-    m_tree = new gbuiScrollableTreeControl(kTreeId, treeStyle, 0.01875f, 0.116667f, 0.3125f, 0.6f, nullptr, nullptr);
-    if (gbuiSimpleTreeControl* inner = m_tree->GetInternalTree()) {
-        inner->SetStyleOfTreeItems(m_layout.FindStyleById(kItemStyleId));
-        inner->SetTreeFlag(false);
-        inner->SetWidthOfTreeItems(0.2625f);
-        inner->SetHeightOfTreeItems(0.033333f);
-        inner->SetOpenButtonStyle(openStyle ? openStyle->m_foregroundGlyphStyle : nullptr);
-        inner->SetIndent(0.01875f);
-    }
-    m_tree->SetVerticalScroller(ScreenRect(0.315f, 0.32875f, 0.025f, 0.575f), treeStyle,
-                                m_layout.FindStyleById(kBarStyleId));
-    m_tree->SetUpButton(ScreenRect(0.315f, 0.32875f, 0.0f, 0.02f), m_layout.FindStyleById(kUpStyleId));
-    m_tree->SetDownButton(ScreenRect(0.315f, 0.32875f, 0.58f, 0.6f), m_layout.FindStyleById(kDownStyleId));
-    m_tree->SetScrollStep(0.01f);
-    m_tree->UpdateScrollRange();
-    m_tree->SetParent(frame);
-    m_tree->Show(false);
-    m_tree->EnableEvent(25);
-    m_tree->EnableEvent(4);
-    m_tree->SetEventSink(&m_layout.GetEventQueue());
-    m_layout.AddControl(m_tree);
+    m_tree = MakeSelectorTree(m_layout, frame, kTreeId, kItemStyleId, 0.01875f);
     return Show();
 }
 

@@ -22,6 +22,7 @@
 #include "SEControlLayout.h"
 #include "ScenarioSelector.h"
 #include "Scenario.h"
+#include "gbuiEvent.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
 #include "gbuiSimpleListOfStrings.h"
@@ -231,6 +232,50 @@ TEST(EstimateGame, DemographicsOfTheSample)
     EXPECT_EQ(rows->GetString(6), "% of Population: 30.0");
 }
 
+TEST(EstimateGame, BackgroundAndNotesSurviveASave)
+{
+    HeadlessGame game(EstimateGameOptions(false));
+    ASSERT_TRUE(EnterEstimateSample(game));
+    GameData* data = GameData::GetCurrent();
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->pScenario, nullptr);
+    const std::string background = data->pScenario->Background;
+    ASSERT_FALSE(background.empty());
+
+    // Notes written into Mira Solvane's general page: the box's edit event
+    // writes them into her description.
+    ASSERT_TRUE(ClickEstimateControl(game, SEControlLayout::kPaneNumber, 129));
+    ASSERT_TRUE(ClickEstimateEntry(game, "Mira Solvane"));
+    ASSERT_TRUE(InGameRoot::Get()->GetPaneHost()->IsPaneShown(SE1B_Demographics_General::kPaneNumber));
+    auto& general = EstimatePage<SE1B_Demographics_General>();
+    gbuiBasicControl* box = general.GetLayout().GetControlById(SE1B_Demographics_General::kNotesId);
+    ASSERT_NE(box, nullptr);
+    box->SetText("Met the dockers");
+    gbuiEvent edit;
+    edit.m_code = 24;
+    edit.m_controlId = SE1B_Demographics_General::kNotesId;
+    edit.m_pControl = box;
+    EXPECT_TRUE(general.OnCommand(edit));
+    Character* mira = data->FindCharacter("Mira Solvane");
+    ASSERT_NE(mira, nullptr);
+    const std::string notes = mira->Description;
+    EXPECT_EQ(notes, "Met the dockers");
+
+    // Through the game's save archive.
+    const std::string folder = (game.Folder() / "").string();
+    ASSERT_TRUE(data->SaveGame("estimate.sav", folder));
+    GameData* loaded = data->LoadGame(folder + "estimate.sav", 3);
+    GameData::SetCurrent(data);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->pScenario, nullptr);
+    EXPECT_EQ(loaded->pScenario->Background, background);
+    Character* loadedMira = loaded->FindCharacter("Mira Solvane");
+    ASSERT_NE(loadedMira, nullptr);
+    EXPECT_EQ(loadedMira->Description, notes);
+    delete loaded;
+    GameData::SetCurrent(data);
+}
+
 TEST(EstimateGame, PagesAsDrawn)
 {
     HeadlessGame game(EstimateGameOptions(true));
@@ -244,6 +289,9 @@ TEST(EstimateGame, PagesAsDrawn)
     EXPECT_TRUE(EstimatePixelNear(image, 8, 40, 77, 115, 158));
     EXPECT_TRUE(EstimatePixelNear(image, 300, 400, 15, 20, 33));
     EXPECT_TRUE(EstimatePixelNear(image, 250, 505, 41, 82, 117));
+    // The tabs' pictures: the page's tab lit, another one dim.
+    EXPECT_TRUE(EstimatePixelNear(image, 280, 50, 74, 115, 157));
+    EXPECT_TRUE(EstimatePixelNear(image, 650, 50, 37, 63, 102));
 
     ASSERT_TRUE(ClickEstimateControl(game, SEControlLayout::kPaneNumber, 129));
     ASSERT_TRUE(ClickEstimateEntry(game, "Mira Solvane"));
@@ -256,6 +304,11 @@ TEST(EstimateGame, PagesAsDrawn)
     EXPECT_TRUE(EstimatePixelNear(image, 717, 331, 150, 200, 70));
     EXPECT_TRUE(EstimatePixelNear(image, 717, 367, 220, 190, 60));
     EXPECT_TRUE(EstimatePixelNear(image, 500, 500, 242, 240, 230));
+    // Her alliance's picture before her name in the chooser's tree.
+    EXPECT_TRUE(EstimatePixelNear(image, 68, 160, 111, 144, 146));
+    // Her long title wraps: the page's ground shows at its right edge.
+    EXPECT_TRUE(EstimatePixelNear(image, 770, 160, 22, 30, 46));
+    EXPECT_TRUE(EstimatePixelNear(image, 780, 160, 22, 30, 46));
 
     ASSERT_TRUE(ClickEstimateView(game, 4));
     ASSERT_TRUE(host->IsPaneShown(SE1B_Demographics_Cultural_Attitudes::kPaneNumber));
@@ -267,4 +320,6 @@ TEST(EstimateGame, PagesAsDrawn)
     EXPECT_TRUE(EstimatePixelNear(image, 658, 218, 220, 120, 50));
     EXPECT_TRUE(EstimatePixelNear(image, 716, 463, 70, 190, 90));
     EXPECT_TRUE(EstimatePixelNear(image, 716, 535, 190, 60, 50));
+    // The armed forces' alliance picture before their name.
+    EXPECT_TRUE(EstimatePixelNear(image, 424, 441, 129, 192, 213));
 }

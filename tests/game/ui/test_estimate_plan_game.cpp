@@ -243,6 +243,9 @@ TEST(EstimatePlanGame, PagesAsDrawn)
     ASSERT_GT(plan.ShowFilledCategory(manifesto), 0);
     ASSERT_TRUE(PlanShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("estimate_manifesto", image));
+    // The manifesto's tab picture lit, the assumptions' one dim.
+    EXPECT_TRUE(PlanPixelNear(image, 395, 104, 79, 122, 164));
+    EXPECT_TRUE(PlanPixelNear(image, 670, 80, 37, 63, 102));
     // The first row's value bar: filled to its value, then the empty track;
     // the page below the rows.
     EXPECT_TRUE(PlanPixelNear(image, 450, 205, 217, 158, 51));

@@ -10,6 +10,7 @@
 #include "SupportSet.h"
 #include "gbuiScrollableMultilineEditBox.h"
 #include "tests/game/ui/estimate/EstimateGame.h"
+#include "tests/game/ui/estimate/WrappedText.h"
 
 namespace {
 
@@ -148,8 +149,9 @@ TEST_F(DemographicsPagesTest, AttitudesOfEveryEntry)
     ShowWith<SE1B_Demographics_Cultural_Attitudes>(Of(4, nullptr, nullptr, quay));
     EXPECT_EQ(Title(page, SE1B_Demographics_Cultural_Attitudes::kTitleId), "");
     page.GetTree()->GetInternalTree()->ForEachItem([&](gbuiTreeItem* item) {
-        if (item->m_indentationLevel == 2)
+        if (item->m_indentationLevel == 2) {
             EXPECT_EQ(item->m_foregroundGlyphOffset[1], 42.0f) << item->GetText();
+        }
     });
 }
 
@@ -205,6 +207,17 @@ TEST_F(DemographicsPagesTest, GeneralDescriptions)
     // Nothing chosen: the notes are hidden.
     ShowWith<SE1B_Demographics_General>(Of(0));
     EXPECT_TRUE(page.GetLayout().GetControlById(SE1B_Demographics_General::kNotesId)->m_state & GBUI_STATE_HIDDEN);
+}
+
+TEST_F(DemographicsPagesTest, ALongTitleWrapsInsideTheSummary)
+{
+    Character* ada = AddCharacter("Ada", nullptr);
+    ada->Title = "Chair of the Kestrian Democratic Forum and Speaker of the Harbour Workers' Assembly";
+    auto& page = ShowWith<SE1B_Demographics_General>(Of(1, ada));
+    gbuiBasicControl* summary = page.GetLayout().GetControlById(SE1B_Demographics_General::kSummaryId);
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(std::string(summary->GetText()).rfind(ada->Title + "\n", 0), 0u);
+    EXPECT_TRUE(TextWrapsInside(*summary, summary->m_w));
 }
 
 TEST_F(DemographicsPagesTest, TypingInTheNotesWritesTheDescription)

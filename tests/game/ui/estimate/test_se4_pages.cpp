@@ -12,6 +12,7 @@
 #include "SE4B_PhasesAndObjectives.h"
 #include "gbuiComboBox.h"
 #include "tests/game/ui/estimate/PlanGame.h"
+#include "tests/game/ui/estimate/WrappedText.h"
 
 namespace {
 
@@ -105,6 +106,33 @@ TEST_F(VictoryPageTest, AfterTheFirstDayNoButtonActs)
         EXPECT_TRUE(IsDisabled(Control(64, id))) << id;
     Pick(page, 0);
     EXPECT_FALSE(game->VictoryConditions[0]->selectedAsVC);
+}
+
+// Goals longer than a line of the box.
+class LongGoalsTest : public VictoryPageTest {
+protected:
+    void SetUp() override
+    {
+        game->pScenario->Goals =
+            "Free and fair elections within two years, the release of every political prisoner held by the "
+            "Council, an end to the state of emergency and a press that answers to its readers.";
+        VictoryPageTest::SetUp();
+    }
+};
+
+TEST_F(LongGoalsTest, TheGoalsWrapInsideTheirBox)
+{
+    ShowPage<Page>();
+    gbuiBasicControl* goals = Control(64, Page::kGoalsId);
+    gbuiBasicControl* panel = Control(64, Page::kGoalsPanelId);
+    ASSERT_NE(goals, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(TextWrapsInside(*goals, panel->m_w - goals->m_x));
+    // The scrolling panel holds every line.
+    float w = 0.0f, h = 0.0f;
+    goals->GetTextExtent(w, h);
+    EXPECT_GT(h, 0.05f);
+    EXPECT_FLOAT_EQ(goals->m_h, h);
 }
 
 TEST_F(PhasesPageTest, TheCourseLineTellsWhereToChooseOne)

@@ -171,6 +171,12 @@ TEST_F(EstimateControlTest, TabsTakeTheirCaptionsWidthAndABackgroundByIt)
     // An empty caption is the narrowest.
     EXPECT_EQ(estimate.GetTabButton(5)->GetStyle(), estimate.GetLayout().FindStyleById(SEControlLayout::kNarrowStyle));
     EXPECT_EQ(estimate.GetTabButton(5)->m_w, 0.0f);
+    // Its picture would show an empty tab: it is hidden, the captioned one
+    // shown.
+    EXPECT_TRUE(estimate.GetTabButton(5)->m_state & GBUI_STATE_HIDDEN);
+    EXPECT_FALSE(estimate.GetTabButton(0)->m_state & GBUI_STATE_HIDDEN);
+    Estimate().ShowSection(1, 0);
+    EXPECT_FALSE(estimate.GetTabButton(5)->m_state & GBUI_STATE_HIDDEN);
 }
 
 TEST_F(EstimateControlTest, EveryPairShowsItsPageAndButtons)
