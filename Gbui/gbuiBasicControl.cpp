@@ -123,8 +123,14 @@ gbuiBasicControl::~gbuiBasicControl()
         m_pParent->RemoveChild(this);
     m_pParent = nullptr;
     m_parentId = 0;
-    if (UpdateClipRect())
-        UpdateChildClipRects();
+    // The children are gone and the drawables go with this control: only
+    // what someone else still holds takes the new clip.
+    ScreenRect clip;
+    ComputeAncestoralClipRect(clip);
+    if (!(clip == m_ancestoralClipRect)) {
+        m_ancestoralClipRect = clip;
+        ApplyClipToAll(true);
+    }
     if (!(m_flags & GBUI_CTRL_TAB_EXCLUDED) && IsRealParent(topmost)) {
         // The tree this control left, or its own (now without it).
         if (topmost == this)

@@ -349,8 +349,8 @@ protected:
     // has no clip rectangle of its own, is `area`.
     void ComputeClipFromArea(const ScreenRect& area, ScreenRect& out) const;
     // The clip rectangle's hand-out to the five drawables and the focus
-    // rectangle.
-    void ApplyClipToAll();
+    // rectangle; `sharedOnly` skips the drawables only this control holds.
+    void ApplyClipToAll(bool sharedOnly = false);
     void AttachDrawables();
     void DetachDrawables();
 

@@ -177,11 +177,11 @@ void gbuiBasicControl::ComputeClipFromArea(const ScreenRect& area, ScreenRect& o
     out = clipped ? A : ScreenRect();
 }
 
-void gbuiBasicControl::ApplyClipToAll()
+void gbuiBasicControl::ApplyClipToAll(bool sharedOnly)
 {
     gbuiDrawable* drawables[5] = {m_pForegroundGlyph, m_pBackgroundGlyph, m_pRectangle, m_pBorder, m_pText};
     for (gbuiDrawable* d : drawables) {
-        if (d)
+        if (d && (!sharedOnly || d->GetRefCount() > 1))
             ApplyClipToDrawable(d, ScreenRect());
     }
     if (GetRoles().active == this && gbuiLib::Exists() && gbuiLib::Get()->m_spFocusRectangle)

@@ -3,10 +3,14 @@
 #include <algorithm>
 
 #include "gbuiBasicControl.h"
+#include "gbuiString2D.h"
 
 namespace {
 struct gbuiBatchState {
     int depth = 0;
+    bool building = false;
+    std::vector<NiPointer<gbuiString2D>> texts;
+    // May list a node more than once; made unique at the close.
     std::vector<NiPointer<NiNode>> nodes;
     std::vector<gbuiBasicControl*> tops;
 };
@@ -23,18 +27,40 @@ gbuiBatch::gbuiBatch() { ++gbuiBatchCurrent().depth; }
 gbuiBatch::~gbuiBatch()
 {
     gbuiBatchState& state = gbuiBatchCurrent();
-    if (--state.depth > 0)
+    if (state.depth > 1) {
+        --state.depth;
         return;
+    }
+    // The texts first, still batched, so their bounds join the others; a
+    // text only the batch holds belonged to a deleted control. The list
+    // keeps its room for the next batch.
+    state.building = true;
+    for (const NiPointer<gbuiString2D>& text : state.texts) {
+        text->m_geometryDeferred = false;
+        if (text->GetRefCount() > 1)
+            text->UpdateGeometry();
+    }
+    state.building = false;
+    state.texts.clear();
+    --state.depth;
     // Rebuilding a tab order can show nothing new, but take the lists first
     // so that anything the close triggers runs unbatched.
-    std::vector<NiPointer<NiNode>> nodes = std::move(state.nodes);
+    std::vector<NiPointer<NiNode>> nodes;
+    nodes.swap(state.nodes);
     std::vector<gbuiBasicControl*> tops = std::move(state.tops);
-    state.nodes.clear();
     state.tops.clear();
+    // Each refresh runs up to the root, so their order does not matter.
+    std::sort(nodes.begin(), nodes.end(),
+              [](const NiPointer<NiNode>& a, const NiPointer<NiNode>& b) { return a.Get() < b.Get(); });
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
     for (const NiPointer<NiNode>& node : nodes)
         node->RefreshBoundUpward();
     for (gbuiBasicControl* top : tops)
         top->RebuildTopmostTabOrder();
+    // The list keeps its room for the next batch.
+    nodes.clear();
+    if (state.nodes.empty())
+        state.nodes.swap(nodes);
 }
 
 bool gbuiBatch::IsOpen() { return gbuiBatchCurrent().depth > 0; }
@@ -48,7 +74,8 @@ void gbuiBatch::RefreshBoundUpward(NiNode* node)
         node->RefreshBoundUpward();
         return;
     }
-    if (std::find(state.nodes.begin(), state.nodes.end(), node) == state.nodes.end())
+    // A list filled under one parent names it over and over.
+    if (state.nodes.empty() || state.nodes.back() != node)
         state.nodes.emplace_back(node);
 }
 
@@ -76,6 +103,18 @@ void gbuiBatch::RebuildTopmostTabOrder(gbuiBasicControl* control)
     gbuiBasicControl* top = control->GetTopmostParent();
     if (top && std::find(state.tops.begin(), state.tops.end(), top) == state.tops.end())
         state.tops.push_back(top);
+}
+
+bool gbuiBatch::DeferGeometry(gbuiString2D* text)
+{
+    gbuiBatchState& state = gbuiBatchCurrent();
+    if (state.depth == 0 || state.building || !text)
+        return false;
+    if (!text->m_geometryDeferred) {
+        text->m_geometryDeferred = true;
+        state.texts.emplace_back(text);
+    }
+    return true;
 }
 
 void gbuiBatch::Forget(gbuiBasicControl* control)

@@ -1,6 +1,8 @@
 // A batch of tree changes: while one is open, adding, removing, showing and
 // hiding controls leave the bound refresh up to the root and the tab-order
 // rebuild of the tree to the batch's close, once per node and per tree.
+// Texts set or clipped meanwhile build their geometry once at the close,
+// with their last text and clip, and not at all if deleted by then.
 // Filling a list of n rows otherwise walks every sibling n times. Batches
 // nest; the outermost close does the work. Nothing in between reads the
 // deferred bounds; a deleted control leaves the pending tab orders at once.
@@ -11,6 +13,7 @@
 #include "NiNode.h"
 
 class gbuiBasicControl;
+class gbuiString2D;
 
 class gbuiBatch {
 public:
@@ -28,6 +31,9 @@ public:
     static void RebuildTopmostTabOrder(gbuiBasicControl* control);
     // A control being deleted: out of every pending tab order and list.
     static void Forget(gbuiBasicControl* control);
+    // A text whose geometry is due: true when a batch takes it (built at
+    // the close), false when it must be built now.
+    static bool DeferGeometry(gbuiString2D* text);
 };
 
 // Deletes the controls last first inside one batch (the last child leaves

@@ -2,6 +2,8 @@
 // window, corner colours and clipping.
 #include "gbuiDrawable.h"
 
+#include "gbuiBatch.h"
+
 namespace {
 
 NiColorA Mix(const NiColorA& a, const NiColorA& b, float f)
@@ -69,6 +71,6 @@ void gbuiDrawable::UpdateSingleElement(float width, float height, bool textured,
 
     m_spScreenData->RebuildFromElements();
     AttachGeometries();
-    m_spNode->UpdateAtTime(0.0f, false);
+    gbuiBatch::UpdateAtTime(m_spNode);
     m_dirty = 0;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ZQBaseFont.h"
+#include "gbuiBatch.h"
 #include "gbuiScreenMetrics.h"
 
 const NiTypeRecord gbuiString2D::ms_RTTI("gbuiString2D", nullptr);
@@ -233,6 +234,10 @@ void gbuiString2D::UpdateGeometry()
 {
     if (!m_dirty || m_suspended || !m_spScreenGeometry || !m_spFont)
         return;
+    // Inside a batch a text may be set and clipped several times before it
+    // is seen: built once, at the close.
+    if (gbuiBatch::DeferGeometry(this))
+        return;
     DetachGeometries();
     if (!m_pLayout)
         return;
@@ -272,7 +277,7 @@ void gbuiString2D::UpdateGeometry()
             element->SetRectangle(0.0f, 0.0f, 0.0f, 0.0f, nullptr, element->GetTextures(), 1);
     m_spScreenData->RebuildFromElements();
     AttachGeometries();
-    m_spNode->UpdateAtTime(0.0f, false);
+    gbuiBatch::UpdateAtTime(m_spNode);
     m_dirty = 0;
 }
 

@@ -62,6 +62,8 @@ public:
     bool m_ownsText = false;
     const char16_t* m_pWideText = nullptr;
     GBUILocCouple* m_pLocCouple = nullptr;
+    // Waiting for an open batch's close to build its geometry.
+    bool m_geometryDeferred = false;
 
 private:
     void FreeText();

@@ -1,6 +1,7 @@
 // Batched tree changes: the same bounds and tab order as one change at a
-// time, deleted controls out of the pending tab orders, and deleting a row
-// list last first leaving the parent's node without holes.
+// time, deleted controls out of the pending tab orders, deleting a row
+// list last first leaving the parent's node without holes, and texts built
+// once at the close as they would have been one change at a time.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +10,8 @@
 #include "GbuiTestSupport.h"
 #include "gbuiBasicControl.h"
 #include "gbuiBatch.h"
+#include "gbuiString2D.h"
+#include "gbuiStyles.h"
 
 namespace {
 
@@ -118,6 +121,78 @@ TEST_F(Batch, DeletingLastFirstLeavesNoHolesAcrossRebuilds)
     gbuiDeleteControls(rows);
     EXPECT_EQ(childNode->GetArrayCount(), slots - 5);
     EXPECT_EQ(childNode->GetChildCount(), slots - 5);
+}
+
+// Rows of text under a parent that clips them to its first rows: the batch
+// builds each text once, at the close, and gives what unbatched changes give.
+TEST_F(Batch, TextsBuildOnceAtTheCloseAsSingleChangesWould)
+{
+    AddShippedFont("Fonts/f.cel");
+    SetGbuiRootFolder("Fonts", nullptr);
+    StringStyle strings;
+    strings.SetFont("f.cel");
+    BasicControlStyle style;
+    style.m_stringStyle = &strings;
+    auto fill = [&](gbuiBasicControl& parent) {
+        std::vector<gbuiBasicControl*> rows;
+        for (int i = 0; i < 6; ++i) {
+            auto* row = new gbuiBasicControl(100 + i, &style, 0.0f, 30.0f * float(i), 200.0f, 30.0f, nullptr, nullptr);
+            row->SetText("first");
+            row->SetText(i % 2 ? "odd row" : "even row");
+            row->SetParent(&parent);
+            row->Show(false);
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    BatchTree single, batched;
+    for (BatchTree* tree : {&single, &batched}) {
+        tree->list.m_clipRect = ScreenRect(0.0f, 200.0f, 0.0f, 75.0f);
+        tree->list.UpdateClipRect();
+    }
+    std::vector<gbuiBasicControl*> a = fill(single.list);
+    std::vector<gbuiBasicControl*> b;
+    {
+        gbuiBatch batch;
+        b = fill(batched.list);
+        // A row deleted before the close is never built.
+        delete b.back();
+        b.pop_back();
+        for (gbuiBasicControl* row : b) {
+            EXPECT_TRUE(row->m_pText->m_geometryDeferred);
+            EXPECT_EQ(row->m_pText->m_elementsUsed, 0u);
+        }
+    }
+    delete a.back();
+    a.pop_back();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        const gbuiString2D& p = *a[i]->m_pText;
+        const gbuiString2D& q = *b[i]->m_pText;
+        EXPECT_FALSE(q.m_geometryDeferred);
+        EXPECT_EQ(q.m_dirty, 0);
+        EXPECT_EQ(p.m_clipRect, q.m_clipRect) << i;
+        // Rows 0 and 1 are whole, row 2 is cut, the rest are clipped away.
+        EXPECT_EQ(p.m_elementsUsed, q.m_elementsUsed) << i;
+        EXPECT_EQ(q.m_elementsUsed == 0, i >= 3) << i;
+        // The unbatched text keeps the first text's surplus elements, empty.
+        EXPECT_LE(q.m_spScreenData->GetActiveVertexCount(), p.m_spScreenData->GetActiveVertexCount()) << i;
+        for (uint32_t e = 0; e < p.m_elementsUsed; ++e) {
+            const ScreenElement* x = p.m_spScreenData->GetElement(e);
+            const ScreenElement* y = q.m_spScreenData->GetElement(e);
+            for (int v = 0; v < 4; ++v) {
+                EXPECT_EQ(x->GetPositions()[v].x, y->GetPositions()[v].x) << i << " " << e;
+                EXPECT_EQ(x->GetPositions()[v].y, y->GetPositions()[v].y) << i << " " << e;
+            }
+        }
+    }
+    const NiBound& p = single.list.GetScreenNode()->GetWorldBound();
+    const NiBound& q = batched.list.GetScreenNode()->GetWorldBound();
+    EXPECT_EQ(p.m_fRadius, q.m_fRadius);
+    EXPECT_EQ(p.m_kCenter.x, q.m_kCenter.x);
+    EXPECT_EQ(p.m_kCenter.y, q.m_kCenter.y);
+    gbuiDeleteControls(a);
+    gbuiDeleteControls(b);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "gbuiBatch.h"
 #include "gbuiGlyph2D.h"
 #include "gbuiRectangle.h"
+#include "gbuiScreenMetrics.h"
 #include "gbuiStatic.h"
 #include "gbuiString2D.h"
 #include "gbuiStyles.h"
@@ -76,6 +77,12 @@ float ControlTextHeight(const gbuiBasicControl& control)
     float w = 0.0f, h = 0.0f;
     control.GetTextExtent(w, h);
     return h;
+}
+
+bool SamePoints(const std::vector<ScreenPoint>& a, const std::vector<ScreenPoint>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const ScreenPoint& p, const ScreenPoint& q) { return p.x == q.x && p.y == q.y; });
 }
 
 bool ColoursDiffer(const NiColorA& a, const NiColorA& b)
@@ -391,12 +398,13 @@ void InfoScreen::OnLayoutShown()
 
 void InfoScreen::DeleteMessageButtons() { gbuiDeleteControls(messageButtons); }
 
-void InfoScreen::DeleteLinesAndLegend()
+void InfoScreen::DeleteLinesAndLegend(bool keepLines)
 {
     for (const NiPointer<TexturedThickPolyline>& line : lines)
         if (line)
             DetachFromParent(line->GetNode());
-    lines.clear();
+    if (!keepLines)
+        lines.clear();
     // Last made first, so the panel's node keeps no holes: entry s was
     // followed by icon s - 2.
     gbuiBatch batch;
@@ -450,17 +458,25 @@ void InfoScreen::BuildChart()
 
     int32_t first = 0, last = 0;
     HighlightedDays(settings, n, first, last);
-    DeleteMessageButtons();
-    messages.clear();
+    std::vector<GameMessage> shown;
     if (CMessageSystem* system = game->Messages) {
         const size_t count = system->GetMessageCount();
         for (size_t i = 0; i < count; ++i) {
             const GameMessage* message = system->GetMessage(i);
             if (message && message->Date >= first && message->Date <= last)
-                messages.push_back(*message);
+                shown.push_back(*message);
         }
     }
-    BuildMessageList();
+    // The same buttons (ids and texts) are kept: only scrolled back up.
+    const bool sameList = MessageListMatches(shown);
+    messages = std::move(shown);
+    if (sameList) {
+        if (auto* list = dynamic_cast<gbuiAutoScrollPanel*>(m_layout.GetControlById(kMessageListId)))
+            list->SetScrollPosition(0.0f, 0.0f, true, false);
+    } else {
+        DeleteMessageButtons();
+        BuildMessageList();
+    }
 
     gbuiBasicControl* panel = m_layout.GetControlById(kPanelId);
     BasicControlStyle* labelStyle = m_layout.FindStyleById(kLabelStyleId);
@@ -469,7 +485,7 @@ void InfoScreen::BuildChart()
         return;
 
     // The legend sits above the labels on the panel: it goes first.
-    DeleteLinesAndLegend();
+    DeleteLinesAndLegend(true);
     gbuiDeleteControls(labels);
     const int32_t step = settings.spanDays / n;
     float x = x0 - 0.0125f;
@@ -505,6 +521,30 @@ void InfoScreen::BuildChart()
     BuildLinesAndLegend(*game);
 }
 
+std::string InfoScreen::MessageButtonText(const GameData& game, const GameMessage& message)
+{
+    return ChartDate(game, message.Date) + "\n" + message.MessageStub;
+}
+
+bool InfoScreen::MessageListMatches(const std::vector<GameMessage>& shown) const
+{
+    GameData* game = GameData::GetCurrent();
+    if (!game || messageButtons.empty())
+        return false;
+    size_t b = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].BroadcastClass == CMessageSystem::kBroadcastAdvisor)
+            continue;
+        if (b >= messageButtons.size())
+            return false;
+        const gbuiButton* button = messageButtons[b++];
+        if (!button || button->m_id != kFirstMessageId + static_cast<int32_t>(i) ||
+            MessageButtonText(*game, shown[i]) != button->GetText())
+            return false;
+    }
+    return b == messageButtons.size();
+}
+
 void InfoScreen::BuildMessageList()
 {
     GameData* game = GameData::GetCurrent();
@@ -522,8 +562,7 @@ void InfoScreen::BuildMessageList()
         auto* button = new gbuiButton(kFirstMessageId + static_cast<int32_t>(i), style, 0.0f, y, kMessageWidth,
                                       kMessageHeight, "", "");
         button->SetWordWrapWidth(kMessageWrap);
-        const std::string text = ChartDate(*game, message.Date) + "\n" + message.MessageStub;
-        button->SetText(text.c_str());
+        button->SetText(MessageButtonText(*game, message).c_str());
         button->SetEventSink(&m_layout.GetEventQueue());
         button->EnableEvent(1);
         const float height = ControlTextHeight(*button);
@@ -540,32 +579,47 @@ void InfoScreen::BuildMessageList()
 
 void InfoScreen::BuildLinesAndLegend(GameData& game)
 {
-    DeleteLinesAndLegend();
+    DeleteLinesAndLegend(true);
     gbuiBasicControl* chart = m_layout.GetControlById(kChartId);
     gbuiBasicControl* panel = m_layout.GetControlById(kPanelId);
     BasicControlStyle* legendStyle = m_layout.FindStyleById(kLegendStyleId);
     BasicControlStyle* iconStyle = m_layout.FindStyleById(kIconStyleId);
-    if (!settings.subject || !chart || !legendStyle || !iconStyle)
+    if (!settings.subject || !chart || !legendStyle || !iconStyle) {
+        lines.clear();
         return;
+    }
     const std::vector<std::vector<ScreenPoint>> series =
         ComputeSeries(game, *settings.subject, settings, game.DayCount, chart->m_w, chart->m_h);
     const std::vector<std::string> names = SeriesNames(game);
+    // The lines are kept across rebuilds while the series and the screen
+    // size are: a line whose points did not change keeps its geometry.
+    const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
+    const float screenWidth = metrics ? metrics->width : 0.0f, screenHeight = metrics ? metrics->height : 0.0f;
+    if (lines.size() != series.size() || screenWidth != linesScreenWidth || screenHeight != linesScreenHeight)
+        lines.clear();
+    linesScreenWidth = screenWidth;
+    linesScreenHeight = screenHeight;
     NiNode* node = chart->GetScreenNode();
     float y = kLegendTop;
     for (size_t s = 0; s < series.size(); ++s) {
         const NiColorA colour = SeriesColour(static_cast<uint32_t>(s + 1));
-        // Made empty and given its points once the scale is set: the
-        // geometry of a long line is built once, not twice.
-        NiPointer<TexturedThickPolyline> line = new TexturedThickPolyline(
-            {}, kLineDepth, kLineThickness, colour, kLineFlags, 1.0f, 1.0f, nullptr, 0, 0, 0, 0);
-        // The thickness counts pixels of the 800 x 600 reference screen.
-        line->SetReferencePixelHeight(1.0f / 600.0f);
-        line->m_points = series[s];
-        line->m_dirty = 1;
-        line->UpdateGeometry();
+        if (s == lines.size()) {
+            // Made empty and given its points once the scale is set: the
+            // geometry of a long line is built once, not twice.
+            NiPointer<TexturedThickPolyline> made = new TexturedThickPolyline(
+                {}, kLineDepth, kLineThickness, colour, kLineFlags, 1.0f, 1.0f, nullptr, 0, 0, 0, 0);
+            // The thickness counts pixels of the 800 x 600 reference screen.
+            made->SetReferencePixelHeight(1.0f / 600.0f);
+            lines.push_back(made);
+        }
+        TexturedThickPolyline* line = lines[s];
+        if (line->m_points.empty() || !SamePoints(line->m_points, series[s])) {
+            line->m_points = series[s];
+            line->m_dirty = 1;
+            line->UpdateGeometry();
+        }
         if (node)
             node->AddChildNode(line->GetNode());
-        lines.push_back(line);
 
         auto* entry = new InfoScreenSeriesControl(kFirstLegendId + static_cast<int32_t>(s), legendStyle, kLegendX, y,
                                                   kLegendWidth, kLegendHeight, names[s].c_str(), "");

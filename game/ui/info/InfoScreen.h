@@ -121,6 +121,8 @@ public:
     // separators, lines and legend.
     void BuildChart();
     void BuildMessageList();
+    // A message button's text: the date, a line break and the stub.
+    static std::string MessageButtonText(const GameData& game, const GameMessage& message);
 
     // --- Rules, for the tests and the benchmark
     // Intervals of a window: 7 days 7, 28 days 4, 180 days 6, 364 days 4,
@@ -150,11 +152,18 @@ public:
     std::vector<gbuiButton*> icons;
     std::vector<gbuiStatic*> labels;
     std::vector<gbuiStatic*> separators;
+    // The screen size the lines were built for.
+    float linesScreenWidth = 0.0f;
+    float linesScreenHeight = 0.0f;
 
 private:
+    // Whether the buttons listed now have the ids and texts `shown` would
+    // give.
+    bool MessageListMatches(const std::vector<GameMessage>& shown) const;
     void BuildLinesAndLegend(GameData& game);
     void DeleteMessageButtons();
-    void DeleteLinesAndLegend();
+    // The lines are detached; kept (for reuse) or released.
+    void DeleteLinesAndLegend(bool keepLines = false);
     void DeleteLabelsAndSeparators();
     // Hover on a legend entry: line s alone, or every line again (s < 0).
     void IsolateLine(int32_t s);

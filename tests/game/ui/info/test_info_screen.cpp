@@ -199,6 +199,50 @@ TEST_F(InfoScreenTest, AdvisorNotesLeaveAGapInTheButtonIds)
     EXPECT_EQ(ButtonIds(), (std::vector<int32_t>{45000, 45002}));
 }
 
+// A rebuild keeps the buttons whose ids and texts stay and the lines whose
+// points stay; whatever changed is made again.
+TEST_F(InfoScreenTest, ARebuildRemakesOnlyWhatChanged)
+{
+    AddMessage(1, 0, "a");
+    AddMessage(2, CMessageSystem::kBroadcastAdvisor, "note");
+    AddMessage(3, 1, "b");
+    subject->StartingFear = 2;
+    Change(0, "", 2.0f, 5.0f, 4);
+    Open();
+    View().ShowSubject(subject);
+    const std::vector<gbuiButton*> buttons = Pane().messageButtons;
+    ASSERT_EQ(buttons.size(), 2u);
+    ASSERT_FALSE(Pane().lines.empty());
+    TexturedThickPolyline* fear = Pane().lines[0];
+    const uint32_t fearElements = fear->m_spScreenData->ElementCount();
+    NiNode* chartNode = ScreenControl(InfoScreen::kChartId)->GetScreenNode();
+    Pane().BuildChart();
+    EXPECT_EQ(Pane().messageButtons, buttons);
+    ASSERT_EQ(Pane().lines.size(), static_cast<size_t>(game->PoliticalOrgs.size() + 2));
+    EXPECT_EQ(Pane().lines[0].Get(), fear);
+    EXPECT_EQ(fear->m_spScreenData->ElementCount(), fearElements);
+    for (const auto& line : Pane().lines)
+        EXPECT_EQ(line->GetNode()->GetParent(), chartNode);
+
+    // A new message remakes the list; a new change redraws the fear line.
+    AddMessage(5, 0, "c");
+    Change(0, "", 5.0f, 7.0f, 6);
+    Pane().BuildChart();
+    EXPECT_EQ(ButtonIds(), (std::vector<int32_t>{45000, 45001, 45003}));
+    EXPECT_EQ(std::string(Pane().messageButtons[0]->GetText()), "19 Mar 11\nc");
+    EXPECT_EQ(std::string(Pane().messageButtons[2]->GetText()), "15 Mar 11\na");
+    gbuiBasicControl* chart = ScreenControl(InfoScreen::kChartId);
+    const std::vector<ScreenPoint> want =
+        InfoScreen::ComputeSeries(*game, *subject, Pane().settings, game->DayCount, chart->m_w, chart->m_h)[0];
+    ASSERT_EQ(Pane().lines[0]->m_points.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(Pane().lines[0]->m_points[i].x, want[i].x) << i;
+        EXPECT_EQ(Pane().lines[0]->m_points[i].y, want[i].y) << i;
+    }
+    EXPECT_GT(Pane().lines[0]->m_spScreenData->ElementCount(), fearElements);
+    EXPECT_EQ(Pane().lines[0]->m_dirty, 0);
+}
+
 TEST_F(InfoScreenTest, SwitchingAwayAndBackKeepsTheSettings)
 {
     Open();
