@@ -111,13 +111,21 @@ void BM_InfoScreenBuildChart(benchmark::State& state)
         state.SkipWithError("the information screen is not shown");
         return;
     }
+    // Every build moves the window by a day, as the turn's end does, so
+    // nothing of the last build can be kept: each run is a whole rebuild.
+    const InfoChartSettings shown = pane->settings;
+    int32_t shift = 0;
     for (auto _ : state) {
+        shift ^= 1;
+        pane->settings.startDay = shown.startDay + shift;
         const auto start = std::chrono::steady_clock::now();
         pane->BuildChart();
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         benchmark::DoNotOptimize(pane->lines.data());
     }
+    pane->settings = shown;
+    pane->BuildChart();
     state.counters["buttons"] = static_cast<double>(pane->messageButtons.size());
 }
 
@@ -133,10 +141,15 @@ void BM_ChartPlainLoop(benchmark::State& state)
         return;
     }
     BasicControlStyle* style = pane->GetLayout().FindStyleById(InfoScreen::kMessageStyleId);
-    const InfoChartSettings s = pane->settings;
+    const InfoChartSettings shown = pane->settings;
+    InfoChartSettings s = shown;
     const size_t seriesCount = game->PoliticalOrgs.size() + 2;
     const float w = 0.38f, h = 0.47f;
+    int32_t shift = 0;
     for (auto _ : state) {
+        shift ^= 1;
+        s.startDay = shown.startDay + shift;
+        s.endDay = s.startDay + s.spanDays - 1;
         const auto start = std::chrono::steady_clock::now();
         int32_t first = 0, last = 0;
         InfoScreen::HighlightedDays(s, 5, first, last);
