@@ -2,6 +2,7 @@
 // reads it back, creating objects by class name through the registry.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstdint>
@@ -277,6 +278,27 @@ public:
     {
         if (i + kObjectsAhead < items.size())
             PrefetchStored(items[i + kObjectsAhead]);
+        if (i + kMembersAhead < items.size())
+            PrefetchMembersOf(items[i + kMembersAhead]);
+    }
+    // Asks for the store map's buckets of the words of `object` (its first
+    // two cache lines, asked for earlier) that could be addresses of objects:
+    // its pointer members are looked up soon, and the lookups then find
+    // their buckets in the cache instead of waiting on memory one by one.
+    // Other words cost a useless prefetch at most.
+    [[gnu::always_inline]] void PrefetchMembersOf(const ZQSerializeBase* object) const
+    {
+        if (!object)
+            return;
+        const ZQClassInfo* info = object->GetClassInfo();
+        const size_t size = info && info->m_iSize > 0 ? static_cast<size_t>(info->m_iSize) : 0;
+        const size_t words = std::min(size, kMemberBytesScanned) / sizeof(uintptr_t);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(object);
+        for (size_t w = 1; w < words; ++w) {
+            uintptr_t word;
+            std::memcpy(&word, bytes + w * sizeof(uintptr_t), sizeof(word));
+            m_storeMap.PrefetchIfEntered(word);
+        }
     }
     // Every object read, by id. Once the read is over the caller may take
     // the map (the archive's is then empty) instead of copying it.
@@ -290,6 +312,9 @@ public:
     ZQFileStream* GetStream() const { return m_pStream; }
 
     static constexpr size_t kObjectsAhead = 16;
+    // Half as far: the item's lines have arrived by then.
+    static constexpr size_t kMembersAhead = 8;
+    static constexpr size_t kMemberBytesScanned = 128;
 
 protected:
     // Bytes of binary output gathered before one call of the stream's Write.

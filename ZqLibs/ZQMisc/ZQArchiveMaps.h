@@ -55,6 +55,14 @@ public:
         if (m_buckets)
             __builtin_prefetch(&m_buckets[BucketOf(object)]);
     }
+    // The same for a word that may hold an object's address: only one that
+    // could be entered in the table is followed.
+    [[gnu::always_inline]] void PrefetchIfEntered(uintptr_t word) const
+    {
+        const uintptr_t d = word - m_base;
+        if (m_buckets && d < kWindow && (d & 7) == 0)
+            __builtin_prefetch(&m_buckets[BucketOf(reinterpret_cast<const ZQSerializeBase*>(word))]);
+    }
     // Enters or replaces the id of `object` (never null).
     void Set(const ZQSerializeBase* object, int32_t id);
     // The id `object` (never null) already has; else enters `id` for it and

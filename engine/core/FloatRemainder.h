@@ -8,22 +8,47 @@
 #include <cmath>
 #include <cstdint>
 
-inline float FloatRemainder(float x, float y)
+// Whether magnitudes `ax` and `ay` take the exact path rather than the library's.
+inline bool FloatRemainderIsExact(float ax, float ay)
+{
+    return ax < 0x1p29f * ay && ay >= 0x1p-100f && ay < 0x1p100f;
+}
+
+// The remainder |x| - q |y| worked out exactly; true when q is the quotient
+// (the result then lies in [0, |y|)).
+inline bool FloatRemainderWith(double dx, double dy, int64_t q, double& r)
+{
+    r = dx - static_cast<double>(q) * dy;
+    return r >= 0.0 && r < dy;
+}
+
+// `quotient` (the one found by the caller's last call) is tried before
+// dividing: a controller folds a time a little later than the last one each
+// frame, so the quotient seldom changes. It is set to the quotient used.
+inline float FloatRemainder(float x, float y, uint32_t& quotient)
 {
     const float ax = std::fabs(x), ay = std::fabs(y);
     // NaN, infinite or zero operands and tiny divisors take the library's
     // rules; |x| < |y| is x itself (signed zero included).
-    if (!(ax < 0x1p29f * ay) || !(ay >= 0x1p-100f) || !(ay < 0x1p100f))
+    if (!FloatRemainderIsExact(ax, ay))
         return std::fmod(x, y);
     if (ax < ay)
         return x;
     const double dx = ax, dy = ay;
-    const int64_t q = static_cast<int64_t>(dx / dy);
-    double r = dx - static_cast<double>(q) * dy;
-    if (r < 0.0)
-        r += dy;
-    else if (r >= dy)
-        r -= dy;
+    double r;
+    if (!FloatRemainderWith(dx, dy, quotient, r)) {
+        int64_t q = static_cast<int64_t>(dx / dy);
+        if (!FloatRemainderWith(dx, dy, q, r))
+            q += r < 0.0 ? -1 : 1;
+        FloatRemainderWith(dx, dy, q, r);
+        quotient = static_cast<uint32_t>(q);
+    }
     const float f = static_cast<float>(r);
     return x < 0.0f ? -f : f;
+}
+
+inline float FloatRemainder(float x, float y)
+{
+    uint32_t quotient = 0;
+    return FloatRemainder(x, y, quotient);
 }

@@ -34,7 +34,7 @@ struct ScaledTimeMemo {
 };
 thread_local ScaledTimeMemo t_kMemo;
 
-float FoldScaledTime(float s, float lo, float hi, uint16_t cycle, bool backwards)
+float FoldScaledTime(float s, float lo, float hi, uint16_t cycle, bool backwards, uint32_t& quotient)
 {
     const float span = hi - lo;
     float r = s;
@@ -43,7 +43,7 @@ float FoldScaledTime(float s, float lo, float hi, uint16_t cycle, bool backwards
         if (span == 0.0f) {
             r = lo;
         } else {
-            r = FloatRemainder(s - lo, span) + lo;
+            r = FloatRemainder(s - lo, span, quotient) + lo;
             if (r < lo)
                 r += span;
         }
@@ -54,7 +54,7 @@ float FoldScaledTime(float s, float lo, float hi, uint16_t cycle, bool backwards
         } else {
             // The remainder of the scaled time itself, not of s - lo.
             const float period = 2.0f * span;
-            float m = FloatRemainder(s, period);
+            float m = FloatRemainder(s, period, quotient);
             if (m < 0.0f)
                 m += period;
             r = m <= span ? lo + m : lo + (period - m);
@@ -130,7 +130,7 @@ float NiTimeController::ComputeScaledTime(float time)
     memo.m_fScaledTime = s;
     memo.m_usCycleType = cycle;
     memo.m_bBackwards = backwards;
-    memo.m_fResult = FoldScaledTime(s, m_fLoKeyTime, m_fHiKeyTime, cycle, backwards);
+    memo.m_fResult = FoldScaledTime(s, m_fLoKeyTime, m_fHiKeyTime, cycle, backwards, m_uiFoldQuotient);
     return memo.m_fResult;
 }
 

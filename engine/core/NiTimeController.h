@@ -163,6 +163,8 @@ protected:
     float m_fLastTime = TIME_UNSET;
     float m_fScaledTime = 0.0f;
     float m_fLastScaledTime = TIME_UNSET;
+    // The quotient of the last fold's remainder, tried first by the next.
+    uint32_t m_uiFoldQuotient = 0;
     // Cleared by classes whose result does not depend on the scaled time.
     bool m_bComputeScaledTime = true;
     bool m_bTargetUsable = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "ArchiveBytes.h"
 #include "ArchiveTestUtil.h"
@@ -573,5 +574,46 @@ TEST(ArchiveObjects, StoreMapFindsEveryObjectAndStartsEmptyAgain)
         map.Clear();
         EXPECT_EQ(map.Size(), 0u);
         EXPECT_EQ(map.Find(&objects[1]), -1);
+    }
+}
+
+// A list writer's look-ahead only asks the cache for memory: the bytes are
+// those written without it, and it reads no further than each item's own
+// class size (objects of one word past the table pointer, items of a class
+// without a record, null items, short lists).
+TEST(ArchiveObjects, ListLookAheadLeavesTheBytesAlone)
+{
+    std::vector<std::unique_ptr<ZQSerializeBase>> owned;
+    std::vector<ZQSerializeBase*> items;
+    for (int i = 0; i < 60; ++i) {
+        if (i % 7 == 3) {
+            items.push_back(nullptr);
+            continue;
+        }
+        if (i % 3 == 0) {
+            owned.push_back(std::make_unique<TestOther>());
+        } else {
+            auto node = std::make_unique<TestNode>();
+            if (i % 3 == 1 && !items.empty())
+                node->m_pRef = dynamic_cast<TestNode*>(items[items.size() / 2]);
+            owned.push_back(std::move(node));
+        }
+        items.push_back(owned.back().get());
+    }
+    owned.push_back(std::make_unique<TestUnrecorded>());
+    items.push_back(owned.back().get());
+    for (const size_t count : {items.size(), size_t(9), size_t(1), size_t(0)}) {
+        const std::vector<ZQSerializeBase*> list(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(count));
+        const auto write = [&](bool ahead) {
+            return StoreBytes([&](ZQArchive& ar) {
+                for (size_t i = 0; i < list.size(); ++i) {
+                    if (ahead)
+                        ar.PrefetchListAhead(list, i);
+                    ZQSerializeBase* item = list[i];
+                    SerializePointer(ar, &item, "item");
+                }
+            });
+        };
+        EXPECT_EQ(write(true), write(false)) << count << " items";
     }
 }

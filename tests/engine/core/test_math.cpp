@@ -115,6 +115,45 @@ TEST(FloatRemainder, SameBitsAsTheLibrary)
     }
 }
 
+// Folding keeps the last quotient and tries it first: whatever quotient is
+// kept (the right one, one off either way, far off, from another divisor),
+// the bits are std::fmod's, and the quotient kept afterwards is the true one.
+TEST(FloatRemainder, KeptQuotientNeverChangesTheBits)
+{
+    const auto same = [](float a, float b) {
+        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b) || (std::isnan(a) && std::isnan(b));
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float special[] = {0.0f, -0.0f, 1.5f, -1.5f, 0.1f, 3.0f, 1e-30f, 1e30f, 16000.017f, 0x1p29f, inf,
+                             std::numeric_limits<float>::quiet_NaN()};
+    for (float x : special)
+        for (float y : special) {
+            uint32_t kept = 12345;
+            EXPECT_TRUE(same(FloatRemainder(x, y, kept), std::fmod(x, y))) << x << " % " << y;
+        }
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> divisor(0.01f, 10.0f);
+    std::uniform_int_distribution<int> multiple(1, 1 << 20);
+    for (int i = 0; i < 100000; ++i) {
+        const float y = divisor(random);
+        float x = static_cast<float>(multiple(random)) * y;
+        if (i % 3 == 1)
+            x = std::nextafter(x, 0.0f);
+        else if (i % 3 == 2)
+            x = -std::nextafter(x, inf);
+        const float expected = std::fmod(x, y);
+        const auto truth = static_cast<uint32_t>((std::fabs(x) - std::fabs(expected)) / y + 0.5f);
+        for (const uint32_t start : {truth, truth - 1, truth + 1, 0u, truth * 2 + 7}) {
+            uint32_t kept = start;
+            ASSERT_TRUE(same(FloatRemainder(x, y, kept), expected)) << x << " % " << y << " from " << start;
+            if (std::fabs(x) >= y) {
+                const double r = double(std::fabs(x)) - double(kept) * double(y);
+                ASSERT_TRUE(r >= 0.0 && r < double(y)) << x << " % " << y << " kept " << kept;
+            }
+        }
+    }
+}
+
 TEST(NiPoint3, ArithmeticAndCrossProducts)
 {
     const NiPoint3 a(1, 2, 3), b(4, 5, 6);
