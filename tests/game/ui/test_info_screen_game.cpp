@@ -152,8 +152,9 @@ TEST(InfoScreenGame, TheWelcomeOpensByItselfAndAWeekIsCharted)
     ASSERT_GE(pane.selectedRow, 0);
     const std::string shown = HostControl(UnifiedMessagePane::kPaneNumber, UnifiedMessagePane::kTextId)->GetText();
     EXPECT_NE(shown.find("Welcome to Vellamar"), std::string::npos) << shown;
-    if (UnifiedMessagePane::LookOf(*welcome) == UnifiedMessagePane::Look::Advisor)
+    if (UnifiedMessagePane::LookOf(*welcome) == UnifiedMessagePane::Look::Advisor) {
         EXPECT_EQ(pane.portrait->main->GetParent(), HostControl(23, UnifiedMessagePane::kMainPanelId));
+    }
     ClickInside(game, HostControl(UnifiedMessagePane::kPaneNumber, UnifiedMessagePane::kCloseId));
     game.Frames(1);
     EXPECT_FALSE(host->IsPaneShown(UnifiedMessagePane::kPaneNumber));
