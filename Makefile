@@ -27,6 +27,13 @@ TSAN_TESTS := test_platform_threads test_zqmisc_threads test_engine_core_threads
 STAGE := tools/ci/stage.sh
 empty :=
 space := $(empty) $(empty)
+# A fresh clone has no record of the tests' times, and ctest would start them
+# in the order they are declared: a long test started last leaves one job
+# idle at the end. tools/ci/test_costs.txt (ctest's own cost file, copied from
+# build/test/Testing/Temporary/CTestCostData.txt after a full run) lets the
+# longest start first; a build folder with a record of its own keeps it.
+COST_FILE := build/test/Testing/Temporary/CTestCostData.txt
+SEED_COSTS := mkdir -p $(dir $(COST_FILE)) && { [ -f $(COST_FILE) ] || cp tools/ci/test_costs.txt $(COST_FILE); }
 # The same for every test, also those that set an environment of their own
 # (cmake/Vltr.cmake says why).
 TEST_ENV := ALSOFT_DRIVERS=null LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
@@ -55,6 +62,7 @@ test: deps
 	# Everything, under AddressSanitizer and UBSan.
 	$(STAGE) configure-asan cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
 	$(STAGE) build-asan cmake --build build/test -j $(JOBS)
+	@$(SEED_COSTS)
 	$(STAGE) tests-asan env $(TEST_ENV) ctest --test-dir build/test --output-on-failure -j $(JOBS)
 	@cat build/stages.txt
 

@@ -103,10 +103,16 @@ endfunction()
 function(vltr_test_program name no_unity libs sources)
   add_executable(${name} ${sources})
   vltr_unity(${name} "${no_unity}")
+  if(VLTR_SANITIZE AND VLTR_SANITIZE_O1)
+    # Test files are many assertions that run once: optimising them costs
+    # more compile time than it saves.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   if(VLTR_UNITY AND NOT no_unity)
     # Fixtures in a file's anonymous namespace are that file's own; joined in
-    # a batch, GCC takes each file for a header and warns of their linkage.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    # a batch, GCC takes each file for a header and warns of their linkage
+    # (clang has no such warning, and would warn of the unknown option).
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   vltr_link(${name} ${libs})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
