@@ -23,6 +23,7 @@
 #include "CVectorMap.h"
 #include "MapImages.h"
 #include "MapText.h"
+#include "ZQBytesStream.h"
 #include "ZQStream.h"
 #include "platform/ProgramGuard.h"
 
@@ -44,30 +45,6 @@ int Usage(bool asked = false)
     return asked ? 0 : 2;
 }
 
-// Reads bytes held in memory.
-class MapByteSource : public ZQFileStream {
-public:
-    explicit MapByteSource(const std::string& bytes)
-    {
-        m_pMemData = reinterpret_cast<const uint8_t*>(bytes.data());
-        m_memSize = bytes.size();
-    }
-    bool IsOpen() override { return true; }
-    bool Close() override { return true; }
-    bool IsEof() override { return m_memPos >= m_memSize; }
-    bool Write(const void*, int32_t) override { return false; }
-    int64_t Remaining() override { return static_cast<int64_t>(m_memSize - m_memPos); }
-    bool Read(void* buffer, int32_t* length) override
-    {
-        const size_t want = *length > 0 ? static_cast<size_t>(*length) : 0;
-        const size_t n = std::min(want, m_memSize - m_memPos);
-        std::copy_n(m_pMemData + m_memPos, n, static_cast<uint8_t*>(buffer));
-        m_memPos += n;
-        *length = static_cast<int32_t>(n);
-        return true;
-    }
-};
-
 bool StoreMap(CVectorMap& map, int version, std::string& bytes)
 {
     ZQByteSink sink;
@@ -86,7 +63,7 @@ bool StoreMap(CVectorMap& map, int version, std::string& bytes)
 
 bool ReadMapBytes(const std::string& bytes, CVectorMap& map)
 {
-    MapByteSource source(bytes);
+    ZQBytesStream source(bytes.data(), bytes.size());
     ZQArchive ar(ZQAR_LOADING, &source, ZQAR_BINARY);
     const bool ok = map.Serialize(ar);
     ar.Finish();
