@@ -227,7 +227,9 @@ bool StagePrograms::Use(const std::string& source, const DeviceState& state)
     glUniform4fv(glGetUniformLocation(program, "tfactor"), 1, v);
     for (int i = 0; i < 8; ++i) {
         const auto& s = state.stageStates[i];
-        const std::string n = "[" + std::to_string(i) + "]";
+        std::string n = "[";
+        n += std::to_string(i);
+        n += ']';
         Colour(s[D3DTSS_CONSTANT], v);
         glUniform4fv(glGetUniformLocation(program, ("constant" + n).c_str()), 1, v);
         const float m[4] = {AsFloat(s[D3DTSS_BUMPENVMAT00]), AsFloat(s[D3DTSS_BUMPENVMAT01]),
@@ -235,7 +237,8 @@ bool StagePrograms::Use(const std::string& source, const DeviceState& state)
         glUniform4fv(glGetUniformLocation(program, ("bump" + n).c_str()), 1, m);
         glUniform2f(glGetUniformLocation(program, ("luminance" + n).c_str()), AsFloat(s[D3DTSS_BUMPENVLSCALE]),
                     AsFloat(s[D3DTSS_BUMPENVLOFFSET]));
-        const GLint sampler = glGetUniformLocation(program, ("s" + std::to_string(i)).c_str());
+        const char samplerName[3] = {'s', static_cast<char>('0' + i), '\0'};
+        const GLint sampler = glGetUniformLocation(program, samplerName);
         if (sampler >= 0)
             glUniform1i(sampler, i);
     }

@@ -134,7 +134,9 @@ std::string HandleText(HWND hwnd)
 {
     if (!hwnd)
         return "0";
-    return "h" + std::to_string(IdOf(hwnd));
+    std::string text = "h";
+    text += std::to_string(IdOf(hwnd));
+    return text;
 }
 
 std::vector<HWND> TopLevelWindows()
