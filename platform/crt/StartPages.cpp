@@ -1,5 +1,5 @@
-// The entry of a static, position-independent program that makes its
-// writable pages present before the C library starts (StartPages.h).
+// The entry of a static, position-independent program that makes its pages
+// present before the C library starts (StartPages.h).
 #include "platform/crt/StartPages.h"
 
 #if VLTR_HAS_POPULATING_ENTRY
@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
 #endif
@@ -22,7 +25,7 @@ extern "C" {
 extern const Elf64_Ehdr __ehdr_start __attribute__((visibility("hidden")));
 
 __attribute__((used, visibility("hidden"), no_stack_protector, no_sanitize("address", "undefined"))) void
-vltr_populate_writable_pages()
+vltr_populate_program_pages()
 {
     const auto* const file = &__ehdr_start;
     const uintptr_t header = reinterpret_cast<uintptr_t>(file);
@@ -43,14 +46,17 @@ vltr_populate_writable_pages()
     constexpr uintptr_t kPage = 4096;
     for (unsigned i = 0; i < file->e_phnum; ++i) {
         const Elf64_Phdr& s = segments[i];
-        if (s.p_type != PT_LOAD || (s.p_flags & PF_W) == 0 || s.p_memsz == 0)
+        if (s.p_type != PT_LOAD || s.p_memsz == 0)
             continue;
+        // The writable pages are written before main (relocation, data);
+        // the code and constants are only mapped, from the file's cache.
+        const long advice = (s.p_flags & PF_W) != 0 ? MADV_POPULATE_WRITE : MADV_POPULATE_READ;
         const uintptr_t start = (bias + s.p_vaddr) & ~(kPage - 1);
         const uintptr_t end = (bias + s.p_vaddr + s.p_memsz + kPage - 1) & ~(kPage - 1);
         long result = SYS_madvise;
         asm volatile("syscall"
                      : "+a"(result)
-                     : "D"(start), "S"(end - start), "d"(long(MADV_POPULATE_WRITE))
+                     : "D"(start), "S"(end - start), "d"(advice)
                      : "rcx", "r11", "memory");
         static_cast<void>(result);
     }
@@ -68,7 +74,7 @@ asm(R"(
 vltr_start_populated:
     push %rdx
     sub $8, %rsp
-    call vltr_populate_writable_pages
+    call vltr_populate_program_pages
     add $8, %rsp
     pop %rdx
     jmp _start

@@ -17,9 +17,10 @@
 
 namespace {
 
-// Neither is read or written before the tests look at their pages.
+// None is read or written before the tests look at their pages.
 char gZeroed[256 << 10];
 char gInitialised[64 << 10] = {1};
+__attribute__((used)) const char kConstants[64 << 10] = {2};
 
 // Whether the system has the request the entry makes.
 bool SystemPopulates()
@@ -56,7 +57,7 @@ int CountPresentPages(const void* begin, size_t size, int& pages)
     return present;
 }
 
-TEST(StartPages, WritablePagesArePresentBeforeTheProgramTouchesThem)
+TEST(StartPages, PagesArePresentBeforeTheProgramTouchesThem)
 {
     if (!SystemPopulates())
         GTEST_SKIP() << "the system has no MADV_POPULATE_WRITE";
@@ -66,7 +67,8 @@ TEST(StartPages, WritablePagesArePresentBeforeTheProgramTouchesThem)
         size_t size;
     };
     for (const Case& c : {Case{"zeroed data", gZeroed, sizeof gZeroed},
-                          Case{"initialised data", gInitialised, sizeof gInitialised}}) {
+                          Case{"initialised data", gInitialised, sizeof gInitialised},
+                          Case{"constants", kConstants, sizeof kConstants}}) {
         int pages = 0;
         const int present = CountPresentPages(c.begin, c.size, pages);
         if (present < 0)
@@ -76,6 +78,7 @@ TEST(StartPages, WritablePagesArePresentBeforeTheProgramTouchesThem)
     }
     EXPECT_EQ(gInitialised[0], 1);
     EXPECT_EQ(gZeroed[sizeof gZeroed - 1], 0);
+    EXPECT_EQ(kConstants[0], 2);
 }
 
 // The entry hands the stack on as the system left it: the arguments and
