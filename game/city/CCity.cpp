@@ -58,12 +58,12 @@ bool CCity::Load()
     // on them meanwhile.
     if (m_pPlanner && m_pPlanner->HasWorker())
         m_pPlanner->Shutdown();
-    try {
-        CityLayoutRead why = CityLayoutRead::Ok;
-        if (!LoadFile(path, true, &why))
-            throw why == CityLayoutRead::Damaged ? CITY_ERROR_DAMAGED : CITY_ERROR_OPEN;
-    } catch (_ErrorTypes error) {
-        m_iErrorCode = error;
+    // A missing layout is an ordinary case (a scenario without its city
+    // files): a plain return, not an exception, whose first throw in a
+    // process costs the unwinder's set-up.
+    CityLayoutRead why = CityLayoutRead::Ok;
+    if (!LoadFile(path, true, &why)) {
+        m_iErrorCode = why == CityLayoutRead::Damaged ? CITY_ERROR_DAMAGED : CITY_ERROR_OPEN;
         Release();
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,34 @@ TEST_F(SampleTilesTest, ModelNamesTheLayoutByItsDataPath)
     EXPECT_EQ(GetCities()[0]->GetErrorCode(), 0);
     EXPECT_EQ(GetCities()[0]->GetRows(), 10u);
     EXPECT_EQ(GetCities()[1]->GetErrorCode(), CCity::CITY_ERROR_OPEN);
+}
+
+// A layout that is not there fails to open, one that is garbled is
+// damaged; either way the city is left released and says why.
+TEST_F(SampleTilesTest, ALayoutThatCannotBeReadSaysWhy)
+{
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "city_layout_errors";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream garbled(folder / "Garbled.lay", std::ios::binary);
+        garbled << "not a city layout, only some text";
+    }
+    struct Case {
+        const char* file;
+        int32_t error;
+    };
+    const Case cases[] = {{"Missing.lay", CCity::CITY_ERROR_OPEN}, {"Garbled.lay", CCity::CITY_ERROR_DAMAGED}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        UnloadAllCities();
+        CCity* city = CreateCity(ZqString("Broken"), c.file, folder.string() + "/");
+        ASSERT_NE(city, nullptr);
+        EXPECT_EQ(LoadAllCities(), 0);
+        EXPECT_EQ(city->GetErrorCode(), c.error);
+        EXPECT_TRUE(city->IsReleased());
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SampleCityTest, EveryCellStandsAndTheCameraHasRoom)
