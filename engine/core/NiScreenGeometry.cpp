@@ -87,6 +87,13 @@ void NiScreenGeometryData::RemoveAllElements()
     m_kElements.SetCapacity(0);
 }
 
+void NiScreenGeometryData::RemoveElementsFrom(uint32_t slot)
+{
+    // Last first: each removal of the last used slot shrinks the size.
+    for (uint32_t i = m_kElements.GetSize(); i > slot; --i)
+        ScreenElementPool::GiveBack(m_kElements.RemoveAt(i - 1));
+}
+
 // --- Rebuild
 
 bool NiScreenGeometryData::RebuildFromElements()

@@ -38,6 +38,9 @@ public:
     ScreenElement* GetElement(uint32_t slot) const { return m_kElements.GetAt(slot); }
     // Every element back to the pool, and the slot array freed.
     void RemoveAllElements();
+    // The elements from `slot` on back to the pool; the slots below and the
+    // slot array's room are kept, for a rebuild that refills its elements.
+    void RemoveElementsFrom(uint32_t slot);
     // Turns the elements into one vertex and triangle list (fans), growing
     // the arrays when needed; they never shrink. Refused (false, nothing
     // changed) when the vertices would pass 65,535 or the texture sets 63.

@@ -39,7 +39,12 @@ void TexturedThickLineBase::UpdateGeometry()
     if (!m_dirty || !m_spScreenData)
         return;
     DetachGeometries();
-    m_spScreenData->RemoveAllElements();
+    // The quads are written over the last rebuild's elements and arrays,
+    // which a long line would otherwise allocate again one by one; only
+    // elements in unbroken slots can be refilled in order.
+    if (m_spScreenData->ElementCount() != m_spScreenData->SlotCount())
+        m_spScreenData->RemoveAllElements();
+    m_nextElement = 0;
     float sx = m_scaleX, sy = m_scaleY;
     if (IsRelative()) {
         const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
@@ -59,6 +64,7 @@ void TexturedThickLineBase::UpdateGeometry()
         m_window.bottom = h > 0 ? float(m_texelY + m_texelHeight) / h : 0.0f;
     }
     AddQuads(sx, sy);
+    m_spScreenData->RemoveElementsFrom(m_nextElement);
     m_spScreenData->RebuildFromElements();
     AttachGeometries();
     m_spNode->UpdateAtTime(0.0f, false);
@@ -67,19 +73,36 @@ void TexturedThickLineBase::UpdateGeometry()
 
 void TexturedThickLineBase::AddQuad(const ScreenPoint (&corners)[4], const NiTexCoord (&uv)[4])
 {
-    auto* positions = new ScreenPoint[4];
-    auto* colors = new NiColorA[4];
+    ScreenElement* element = m_spScreenData->GetElement(m_nextElement);
+    ScreenPoint* positions = nullptr;
+    NiColorA* colors = nullptr;
+    NiTexCoord* textures = nullptr;
+    if (element && element->GetVertexCount() == 4) {
+        positions = element->GetPositions();
+        colors = element->GetColors();
+        textures = element->GetTextures();
+    }
+    if (!positions)
+        positions = new ScreenPoint[4];
+    if (!colors)
+        colors = new NiColorA[4];
+    // One set when textured, none otherwise.
+    if (!m_textured)
+        textures = nullptr;
+    else if (!textures || element->GetTextureSets() != 1)
+        textures = new NiTexCoord[4];
     for (int i = 0; i < 4; ++i) {
         positions[i] = corners[i];
         colors[i] = m_color;
-    }
-    NiTexCoord* textures = nullptr;
-    if (m_textured) {
-        textures = new NiTexCoord[4];
-        for (int i = 0; i < 4; ++i)
+        if (textures)
             textures[i] = uv[i];
     }
-    m_spScreenData->AddPolygonElement(4, positions, colors, textures, m_textured ? 1 : 0);
+    const uint16_t sets = m_textured ? 1 : 0;
+    if (element)
+        element->Reset(4, positions, colors, textures, sets);
+    else
+        m_spScreenData->AddPolygonElement(4, positions, colors, textures, sets);
+    ++m_nextElement;
 }
 
 void TexturedThickLineBase::AddStraightQuad(float x1, float y1, float x2, float y2, float sx, float sy)

@@ -42,7 +42,9 @@ protected:
                           int32_t texelHeight, float referenceWidth, float referenceHeight);
     // Adds the quads of the geometry input; (sx, sy) is one source pixel.
     virtual void AddQuads(float sx, float sy) = 0;
-    // One quad A B C D with its four texture coordinates (when textured).
+    // One quad A B C D with its four texture coordinates (when textured),
+    // written into the next element kept from the last rebuild when there
+    // is one.
     void AddQuad(const ScreenPoint (&corners)[4], const NiTexCoord (&uv)[4]);
     // The straight quad from (x1, y1) to (x2, y2), ends pushed out by one
     // source pixel; nothing when the ends coincide.
@@ -52,6 +54,7 @@ protected:
 private:
     TexelWindow m_window;
     bool m_textured = false;
+    uint32_t m_nextElement = 0;  // the slot the next quad goes to
 };
 
 class TexturedThickLine : public TexturedThickLineBase {

@@ -22,6 +22,7 @@
 #include "gbuiBasicControl.h"
 #include "gbuiBatch.h"
 #include "gbuiGlyph2D.h"
+#include "gbuiLib.h"
 #include "gbuiRectangle.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiStatic.h"
@@ -88,6 +89,24 @@ bool SamePoints(const std::vector<ScreenPoint>& a, const std::vector<ScreenPoint
 bool ColoursDiffer(const NiColorA& a, const NiColorA& b)
 {
     return a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+}
+
+// A button no pointer of the toolkit names and shown plainly: it may be
+// given another message, as a new one would be. One under the mouse, held
+// or clicked a moment ago keeps its message or goes.
+bool MessageButtonAtRest(const gbuiBasicControl& button)
+{
+    constexpr uint32_t kTouched =
+        GBUI_STATE_PRESSED | GBUI_STATE_HOT | GBUI_STATE_SELECTED | GBUI_STATE_DISABLED | GBUI_STATE_HIDDEN;
+    if (button.m_state & kTouched)
+        return false;
+    const gbuiBasicControl::Roles& r = gbuiBasicControl::GetRoles();
+    for (const gbuiBasicControl* held : {r.mouseOver, r.focus, r.active, r.entered, r.pressed[0], r.pressed[1],
+                                         r.pressed[2], r.lastClick[0], r.lastClick[1], r.lastClick[2]})
+        if (held == &button)
+            return false;
+    const gbuiLib* lib = gbuiLib::Exists() ? gbuiLib::Get() : nullptr;
+    return !lib || (lib->m_pFrameMouseOver != &button && lib->m_pFrameEntered != &button);
 }
 
 void RestyleChartDrawable(gbuiDrawable* drawable, const NiColorA& colour, uint32_t flags)
@@ -467,16 +486,8 @@ void InfoScreen::BuildChart()
                 shown.push_back(*message);
         }
     }
-    // The same buttons (ids and texts) are kept: only scrolled back up.
-    const bool sameList = MessageListMatches(shown);
     messages = std::move(shown);
-    if (sameList) {
-        if (auto* list = dynamic_cast<gbuiAutoScrollPanel*>(m_layout.GetControlById(kMessageListId)))
-            list->SetScrollPosition(0.0f, 0.0f, true, false);
-    } else {
-        DeleteMessageButtons();
-        BuildMessageList();
-    }
+    BuildMessageList();
 
     gbuiBasicControl* panel = m_layout.GetControlById(kPanelId);
     BasicControlStyle* labelStyle = m_layout.FindStyleById(kLabelStyleId);
@@ -526,25 +537,6 @@ std::string InfoScreen::MessageButtonText(const GameData& game, const GameMessag
     return ChartDate(game, message.Date) + "\n" + message.MessageStub;
 }
 
-bool InfoScreen::MessageListMatches(const std::vector<GameMessage>& shown) const
-{
-    GameData* game = GameData::GetCurrent();
-    if (!game || messageButtons.empty())
-        return false;
-    size_t b = 0;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i].BroadcastClass == CMessageSystem::kBroadcastAdvisor)
-            continue;
-        if (b >= messageButtons.size())
-            return false;
-        const gbuiButton* button = messageButtons[b++];
-        if (!button || button->m_id != kFirstMessageId + static_cast<int32_t>(i) ||
-            MessageButtonText(*game, shown[i]) != button->GetText())
-            return false;
-    }
-    return b == messageButtons.size();
-}
-
 void InfoScreen::BuildMessageList()
 {
     GameData* game = GameData::GetCurrent();
@@ -552,29 +544,79 @@ void InfoScreen::BuildMessageList()
     auto* list = dynamic_cast<gbuiAutoScrollPanel*>(m_layout.GetControlById(kMessageListId));
     if (!game || !style || !list)
         return;
+    gbuiBatch batch;
     list->SetScrollPosition(0.0f, 0.0f, true, false);
+    // The buttons of the last list are given the new messages in order, as
+    // far as each one keeps its message or is at rest; from the first that
+    // cannot, the rest is deleted and made new. Making and deleting a long
+    // list's buttons costs far more than new texts.
+    bool changed = messageButtons.empty();
+    size_t b = 0;
     float y = 0.0f;
     for (size_t i = 0; i < messages.size(); ++i) {
         const GameMessage& message = messages[i];
         // Advisor notes are not listed; their index still counts.
         if (message.BroadcastClass == CMessageSystem::kBroadcastAdvisor)
             continue;
-        auto* button = new gbuiButton(kFirstMessageId + static_cast<int32_t>(i), style, 0.0f, y, kMessageWidth,
-                                      kMessageHeight, "", "");
-        button->SetWordWrapWidth(kMessageWrap);
-        button->SetText(MessageButtonText(*game, message).c_str());
-        button->SetEventSink(&m_layout.GetEventQueue());
-        button->EnableEvent(1);
-        const float height = ControlTextHeight(*button);
-        button->SetHeight(height + kMessageGap);
-        // Sized before it joins the list: each change to a child of a long
-        // list refreshes the list's bounds.
-        button->SetParent(list);
-        button->Show(false);
-        messageButtons.push_back(button);
+        const int32_t id = kFirstMessageId + static_cast<int32_t>(i);
+        const std::string text = MessageButtonText(*game, message);
+        gbuiButton* button = b < messageButtons.size() ? messageButtons[b] : nullptr;
+        const bool same = button && button->m_id == id && text == button->GetText();
+        if (button && !same && !MessageButtonAtRest(*button)) {
+            DeleteMessageButtonsFrom(b);
+            button = nullptr;
+        }
+        float height = 0.0f;
+        if (button) {
+            if (!same) {
+                button->SetId(id);
+                button->SetText(text.c_str());
+            }
+            height = ControlTextHeight(*button);
+            const bool resized = button->m_h != height + kMessageGap;
+            const bool moved = button->m_y != y;
+            if (resized)
+                button->SetHeight(height + kMessageGap);
+            if (moved)
+                button->SetPosition(button->m_x, y, false);
+            // A move clips the button again, a new size alone does not: a
+            // new button is clipped when it joins the list.
+            if (resized && !moved && button->UpdateClipRect())
+                button->UpdateChildClipRects();
+            changed = changed || !same || resized || moved;
+        } else {
+            button = new gbuiButton(id, style, 0.0f, y, kMessageWidth, kMessageHeight, "", "");
+            button->SetWordWrapWidth(kMessageWrap);
+            button->SetText(text.c_str());
+            button->SetEventSink(&m_layout.GetEventQueue());
+            button->EnableEvent(1);
+            height = ControlTextHeight(*button);
+            button->SetHeight(height + kMessageGap);
+            // Sized before it joins the list: each change to a child of a
+            // long list refreshes the list's bounds.
+            button->SetParent(list);
+            button->Show(false);
+            messageButtons.push_back(button);
+            changed = true;
+        }
+        ++b;
         y += height + kMessageGap;
     }
-    list->SetContentSize(y, true);
+    if (b < messageButtons.size()) {
+        DeleteMessageButtonsFrom(b);
+        changed = true;
+    }
+    if (changed)
+        list->SetContentSize(y, true);
+}
+
+void InfoScreen::DeleteMessageButtonsFrom(size_t first)
+{
+    if (first >= messageButtons.size())
+        return;
+    std::vector<gbuiButton*> rest(messageButtons.begin() + static_cast<std::ptrdiff_t>(first), messageButtons.end());
+    messageButtons.resize(first);
+    gbuiDeleteControls(rest);
 }
 
 void InfoScreen::BuildLinesAndLegend(GameData& game)

@@ -120,6 +120,8 @@ public:
     // The whole rebuild: header, window, highlight, messages, labels,
     // separators, lines and legend.
     void BuildChart();
+    // The buttons of `messages`: the last list's buttons take the new texts
+    // where they can, so that an unchanged list is left as it is.
     void BuildMessageList();
     // A message button's text: the date, a line break and the stub.
     static std::string MessageButtonText(const GameData& game, const GameMessage& message);
@@ -157,11 +159,10 @@ public:
     float linesScreenHeight = 0.0f;
 
 private:
-    // Whether the buttons listed now have the ids and texts `shown` would
-    // give.
-    bool MessageListMatches(const std::vector<GameMessage>& shown) const;
     void BuildLinesAndLegend(GameData& game);
     void DeleteMessageButtons();
+    // The buttons from index `first` on, last first.
+    void DeleteMessageButtonsFrom(size_t first);
     // The lines are detached; kept (for reuse) or released.
     void DeleteLinesAndLegend(bool keepLines = false);
     void DeleteLabelsAndSeparators();

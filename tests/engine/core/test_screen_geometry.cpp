@@ -156,6 +156,32 @@ TEST_F(ScreenGeometry, PoolGrowsInDoublingBlocksAndReusesElementsGivenBack)
     EXPECT_EQ(ScreenElementPool::FreeCount(), 24u);
 }
 
+TEST_F(ScreenGeometry, RemovingFromASlotKeepsTheSlotsBelowAndTheRoom)
+{
+    NiPointer<NiScreenGeometryData> data = new NiScreenGeometryData;
+    data->SetPixelAccurate(true);
+    for (int i = 0; i < 5; ++i)
+        data->AddRectElement(static_cast<float>(i), 0, 1, 1, nullptr, nullptr, 0);
+    const ScreenElement* kept = data->GetElement(1);
+    const uint32_t free = ScreenElementPool::FreeCount();
+    data->RemoveElementsFrom(7);
+    EXPECT_EQ(data->SlotCount(), 5u) << "past the last slot nothing goes";
+    data->RemoveElementsFrom(2);
+    EXPECT_EQ(data->SlotCount(), 2u);
+    EXPECT_EQ(data->ElementCount(), 2u);
+    EXPECT_EQ(data->GetElement(1), kept);
+    EXPECT_EQ(data->GetElement(2), nullptr);
+    EXPECT_EQ(ScreenElementPool::FreeCount(), free + 3);
+    ASSERT_TRUE(data->RebuildFromElements());
+    EXPECT_EQ(data->GetActiveVertexCount(), 8u);
+    ExpectPoint(data->GetVertices()[4], 1, 0);
+    // The next element goes right after the kept ones.
+    EXPECT_EQ(data->AddRectElement(9, 9, 1, 1, nullptr, nullptr, 0), 2);
+    data->RemoveElementsFrom(0);
+    EXPECT_EQ(data->SlotCount(), 0u);
+    EXPECT_EQ(ScreenElementPool::FreeCount(), free + 5);
+}
+
 TEST_F(ScreenGeometry, LoadedSlotsKeepTheirHoleAndRebuildOnlyOnRequest)
 {
     fakes::RecordingRenderer renderer;

@@ -128,4 +128,100 @@ TEST(ThickLines, EveryKindRebuildsItsVertexColours)
     }
 }
 
+// Every element's positions, colours and texture coordinates, and the
+// vertices, colours and triangles they were rebuilt into.
+void ExpectSameGeometry(const gbuiDrawable& a, const gbuiDrawable& b)
+{
+    const NiScreenGeometryData& x = *a.m_spScreenData;
+    const NiScreenGeometryData& y = *b.m_spScreenData;
+    ASSERT_EQ(x.SlotCount(), y.SlotCount());
+    ASSERT_EQ(x.ElementCount(), x.SlotCount());
+    for (uint32_t i = 0; i < x.SlotCount(); ++i) {
+        const ScreenElement* e = x.GetElement(i);
+        const ScreenElement* f = y.GetElement(i);
+        ASSERT_EQ(e->GetVertexCount(), f->GetVertexCount()) << i;
+        ASSERT_EQ(e->GetTextureSets(), f->GetTextureSets()) << i;
+        ASSERT_EQ(!e->GetTextures(), !f->GetTextures()) << i;
+        for (uint32_t j = 0; j < e->GetVertexCount(); ++j) {
+            EXPECT_EQ(e->GetPositions()[j].x, f->GetPositions()[j].x) << i;
+            EXPECT_EQ(e->GetPositions()[j].y, f->GetPositions()[j].y) << i;
+            EXPECT_EQ(e->GetColors()[j].r, f->GetColors()[j].r) << i;
+            EXPECT_EQ(e->GetColors()[j].a, f->GetColors()[j].a) << i;
+            if (e->GetTextures()) {
+                EXPECT_EQ(e->GetTextures()[j].u, f->GetTextures()[j].u) << i;
+                EXPECT_EQ(e->GetTextures()[j].v, f->GetTextures()[j].v) << i;
+            }
+        }
+    }
+    ASSERT_EQ(x.GetActiveVertexCount(), y.GetActiveVertexCount());
+    ASSERT_EQ(x.GetTriangleCount(), y.GetTriangleCount());
+    for (uint32_t v = 0; v < x.GetActiveVertexCount(); ++v) {
+        EXPECT_EQ(x.GetVertices()[v].x, y.GetVertices()[v].x) << v;
+        EXPECT_EQ(x.GetVertices()[v].y, y.GetVertices()[v].y) << v;
+    }
+    for (uint32_t t = 0; t < 3u * x.GetTriangleCount(); ++t)
+        EXPECT_EQ(x.GetTriList()[t], y.GetTriList()[t]) << t;
+}
+
+TEST(ThickLines, RebuildRefillsItsElementsAndDrawsAsANewLineWould)
+{
+    const NiColorA red(1, 0, 0, 1);
+    const std::vector<ScreenPoint> longer = {{0, 0}, {10, 5}, {20, 5}, {30, 0}, {40, 0}};
+    const std::vector<ScreenPoint> shorter = {{1, 2}, {12, 2}, {12, 9}};
+    NiPointer<TexturedThickPolyline> line =
+        new TexturedThickPolyline(longer, 0, 3, kLineBlack, 0, 1, 1, nullptr, 0, 0, 0, 0);
+    ASSERT_EQ(line->m_spScreenData->SlotCount(), 4u);
+    const ScreenElement* first = line->m_spScreenData->GetElement(0);
+    const ScreenPoint* firstCorners = first->GetPositions();
+    const uint32_t free = ScreenElementPool::FreeCount();
+
+    // Fewer quads: the first ones are written over, the rest given back.
+    line->m_points = shorter;
+    line->m_dirty = 1;
+    line->SetColorA(red);
+    EXPECT_EQ(line->m_spScreenData->GetElement(0), first);
+    EXPECT_EQ(first->GetPositions(), firstCorners);
+    EXPECT_EQ(ScreenElementPool::FreeCount(), free + 2);
+    NiPointer<TexturedThickPolyline> fresh =
+        new TexturedThickPolyline(shorter, 0, 3, red, 0, 1, 1, nullptr, 0, 0, 0, 0);
+    ExpectSameGeometry(*line, *fresh);
+
+    // More quads again: the kept ones first, then new ones.
+    line->m_points = longer;
+    line->m_dirty = 1;
+    line->UpdateGeometry();
+    EXPECT_EQ(line->m_spScreenData->GetElement(0), first);
+    NiPointer<TexturedThickPolyline> again =
+        new TexturedThickPolyline(longer, 0, 3, red, 0, 1, 1, nullptr, 0, 0, 0, 0);
+    ExpectSameGeometry(*line, *again);
+
+    // Nothing to draw leaves no element behind.
+    line->m_points = {{5, 5}};
+    line->m_dirty = 1;
+    line->UpdateGeometry();
+    EXPECT_EQ(line->m_spScreenData->SlotCount(), 0u);
+    EXPECT_EQ(line->m_spScreenData->GetActiveVertexCount(), 0u);
+}
+
+TEST(ThickLines, RefilledElementsGainAndLoseTheirTextureCoordinates)
+{
+    NiPointer<NiTexture> texture = SizedTexture(64, 16);
+    ASSERT_TRUE(texture);
+    const std::vector<float> coordinates = {0, 10, 50, 10, 0, 30, 50, 40};
+    NiPointer<TexturedThickLineList> list =
+        new TexturedThickLineList(coordinates, 0, 6, kLineBlack, 0, 1, 1, nullptr, 0, 0, 16, 8);
+    ASSERT_EQ(list->m_spScreenData->GetElement(1)->GetTextures(), nullptr);
+    list->SetTexture(texture);
+    list->UpdateGeometry();
+    NiPointer<TexturedThickLineList> textured =
+        new TexturedThickLineList(coordinates, 0, 6, kLineBlack, 0, 1, 1, texture, 0, 0, 16, 8);
+    ExpectSameGeometry(*list, *textured);
+    EXPECT_EQ(list->m_spScreenData->GetTextureSets(), 1u);
+    list->SetTexture(nullptr);
+    list->UpdateGeometry();
+    EXPECT_EQ(list->m_spScreenData->GetElement(1)->GetTextures(), nullptr);
+    EXPECT_EQ(list->m_spScreenData->GetElement(1)->GetTextureSets(), 0u);
+    EXPECT_EQ(list->m_spScreenData->GetTextureSets(), 0u);
+}
+
 }  // namespace

@@ -243,6 +243,142 @@ TEST_F(InfoScreenTest, ARebuildRemakesOnlyWhatChanged)
     EXPECT_EQ(Pane().lines[0]->m_dirty, 0);
 }
 
+// What a message button shows and where: enough to tell a refilled button
+// from one made new for the same message.
+struct MessageButtonLook {
+    int32_t id = 0;
+    std::string text;
+    float x = 0, y = 0, w = 0, h = 0;
+    uint32_t state = 0;
+    ScreenRect hotspot, clip, ancestorClip;
+    NiPoint3 at;
+    std::vector<float> textVertices, boxVertices;
+};
+
+// The corners of the drawable's quads that cover anything: a text keeps
+// the quads of a longer text it had, folded to a point.
+std::vector<float> DrawnVertices(const gbuiDrawable* d)
+{
+    std::vector<float> out;
+    if (!d || !d->m_spScreenData)
+        return out;
+    const NiScreenGeometryData& data = *d->m_spScreenData;
+    const NiPoint3* v = data.GetVertices();
+    for (uint32_t q = 0; q + 4 <= data.GetActiveVertexCount(); q += 4) {
+        const bool folded = v[q].x == v[q + 2].x && v[q].y == v[q + 2].y && v[q + 1].x == v[q + 3].x &&
+                            v[q + 1].y == v[q + 3].y && v[q].x == v[q + 1].x && v[q].y == v[q + 1].y;
+        for (uint32_t k = q; !folded && k < q + 4; ++k) {
+            out.push_back(v[k].x);
+            out.push_back(v[k].y);
+        }
+    }
+    return out;
+}
+
+std::vector<MessageButtonLook> MessageButtonLooks(const InfoScreen& pane)
+{
+    std::vector<MessageButtonLook> out;
+    for (const gbuiButton* b : pane.messageButtons) {
+        MessageButtonLook l;
+        l.id = b->GetId();
+        l.text = b->GetText();
+        l.x = b->m_x, l.y = b->m_y, l.w = b->m_w, l.h = b->m_h;
+        l.state = b->m_state;
+        l.hotspot = b->m_hotspot, l.clip = b->m_clipRect, l.ancestorClip = b->m_ancestoralClipRect;
+        l.at = b->GetScreenNode()->GetTranslate();
+        l.textVertices = DrawnVertices(b->m_pText);
+        l.boxVertices = DrawnVertices(b->m_pRectangle);
+        out.push_back(l);
+    }
+    return out;
+}
+
+void ExpectSameLooks(const std::vector<MessageButtonLook>& got, const std::vector<MessageButtonLook>& want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        const MessageButtonLook &g = got[i], &w = want[i];
+        EXPECT_EQ(g.id, w.id) << i;
+        EXPECT_EQ(g.text, w.text) << i;
+        EXPECT_TRUE(g.x == w.x && g.y == w.y && g.w == w.w && g.h == w.h) << i;
+        EXPECT_EQ(g.state, w.state) << i;
+        EXPECT_TRUE(g.hotspot == w.hotspot && g.clip == w.clip && g.ancestorClip == w.ancestorClip) << i;
+        EXPECT_TRUE(g.at.x == w.at.x && g.at.y == w.at.y && g.at.z == w.at.z) << i;
+        EXPECT_EQ(g.textVertices, w.textVertices) << i;
+        EXPECT_EQ(g.boxVertices, w.boxVertices) << i;
+    }
+}
+
+// Another interval's messages go to the buttons already made, which then
+// show, and sit, as buttons made for them would; the list's length follows.
+TEST_F(InfoScreenTest, OtherMessagesRefillTheButtonsAsNewOnesWouldShowThem)
+{
+    for (int32_t day = 0; day < 28; ++day) {
+        // Stubs of one to three lines, so that the buttons' heights differ.
+        const std::string stub = day % 3 == 0 ? "short" : std::string(static_cast<size_t>(20 * (day % 3)), 'w');
+        AddMessage(day, day % 5 == 2 ? CMessageSystem::kBroadcastAdvisor : 0, stub + " " + std::to_string(day));
+    }
+    AddMessage(8, 0, "second on day 8");
+    Open();
+    // From each interval to the next: the lists differ in length and text.
+    for (int32_t interval : {1, 2, 3, 0}) {
+        ASSERT_FALSE(Pane().messageButtons.empty());
+        const gbuiButton* first = Pane().messageButtons[0];
+        Press(InfoScreen::kChartId, ChartX((static_cast<float>(interval) + 0.5f) / 4.0f));
+        ASSERT_EQ(Pane().settings.selectedInterval, interval);
+        ASSERT_FALSE(Pane().messageButtons.empty());
+        EXPECT_EQ(Pane().messageButtons[0], first) << interval;
+        const std::vector<MessageButtonLook> refilled = MessageButtonLooks(Pane());
+        // A pane made afresh over the same settings makes every button new.
+        root->SwitchView(InGameRoot::kNationalMapView, false);
+        Open();
+        ExpectSameLooks(refilled, MessageButtonLooks(Pane()));
+        if (HasFailure())
+            return;
+    }
+}
+
+// A button under the mouse or just clicked is not given another message:
+// it goes, with the ones after it, and new ones take their place. One that
+// keeps its message is kept whatever its state.
+TEST_F(InfoScreenTest, AButtonInUseKeepsItsMessageOrGoes)
+{
+    for (int32_t day = 0; day < 14; ++day)
+        AddMessage(day, 0, "day " + std::to_string(day));
+    Open();
+    ASSERT_EQ(Pane().messageButtons.size(), 7u);
+    gbuiBasicControl::Roles& roles = gbuiBasicControl::GetRoles();
+    gbuiButton* hovered = Pane().messageButtons[1];
+    roles.mouseOver = hovered;
+    Pane().BuildChart();
+    EXPECT_EQ(Pane().messageButtons[1], hovered) << "the same list keeps it";
+    EXPECT_EQ(roles.mouseOver, hovered);
+
+    const std::vector<gbuiButton*> before = Pane().messageButtons;
+    Press(InfoScreen::kChartId, ChartX(0.3f));
+    ASSERT_EQ(Pane().messageButtons.size(), 7u);
+    EXPECT_EQ(Pane().messageButtons[0], before[0]) << "refilled";
+    // Deleting the hovered button cleared the role.
+    EXPECT_EQ(roles.mouseOver, nullptr);
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(Pane().messageButtons[i]->GetId(), InfoScreen::kFirstMessageId + static_cast<int32_t>(i));
+        EXPECT_EQ(std::string(Pane().messageButtons[i]->GetText()).substr(10), "day " + std::to_string(13 - i));
+    }
+
+    // A pressed state is in use too.
+    // So is a button pressed or clicked a moment ago.
+    roles.lastClick[gbuiBasicControl::kLeft] = Pane().messageButtons[2];
+    Press(InfoScreen::kChartId, ChartX(0.1f));
+    ASSERT_EQ(Pane().messageButtons.size(), 7u);
+    EXPECT_EQ(roles.lastClick[gbuiBasicControl::kLeft], nullptr);
+    EXPECT_EQ(std::string(Pane().messageButtons[2]->GetText()).substr(10), "day 4");
+    Pane().messageButtons[0]->m_state |= GBUI_STATE_PRESSED;
+    Press(InfoScreen::kChartId, ChartX(0.3f));
+    ASSERT_EQ(Pane().messageButtons.size(), 7u);
+    EXPECT_EQ(Pane().messageButtons[0]->m_state & GBUI_STATE_PRESSED, 0u);
+    EXPECT_EQ(std::string(Pane().messageButtons[0]->GetText()).substr(10), "day 13");
+}
+
 TEST_F(InfoScreenTest, SwitchingAwayAndBackKeepsTheSettings)
 {
     Open();
