@@ -6,6 +6,13 @@
 #include <string>
 
 #include "NiTexture.h"
+#include "SE2A_Goals_Vision.h"
+#include "SE2B_Pillars_Support.h"
+#include "SE2E_Manifesto.h"
+#include "SE2NotesPages.h"
+#include "SE3A_Cost_Benefit_Analysis.h"
+#include "SE4A_VictoryConditions.h"
+#include "SE4B_PhasesAndObjectives.h"
 #include "gbuiBasicControl.h"
 #include "gbuiBorder.h"
 #include "gbuiStyles.h"
@@ -23,12 +30,21 @@ TEST_F(PageFramesTest, FramesStayInsideTheirPictureAndTheirPanel)
     const struct {
         int32_t pane;
         int32_t panel;
+        bool holdsSectionControl;
     } cases[] = {
-        {SE1A_Background::kPaneNumber, SE1A_Background::kPanelId},
-        {SE1B_Demographics_Control::kPaneNumber, 205},
-        {SE1B_Demographics_Geographic::kPaneNumber, 275},
-        {SE1B_Demographics_General::kPaneNumber, 270},
-        {SE1B_Demographics_Cultural_Attitudes::kPaneNumber, 316},
+        {SE1A_Background::kPaneNumber, SE1A_Background::kPanelId, true},
+        {SE1B_Demographics_Control::kPaneNumber, 205, false},
+        {SE1B_Demographics_Geographic::kPaneNumber, 275, false},
+        {SE1B_Demographics_General::kPaneNumber, 270, false},
+        {SE1B_Demographics_Cultural_Attitudes::kPaneNumber, 316, false},
+        {SE2A_Goals_Vision::kPaneNumber, SE2A_Goals_Vision::kPanelId, true},
+        {SE2B_Pillars_Support::kPaneNumber, SE2B_Pillars_Support::kPanelId, true},
+        {SE2C_Strengths_Weaknesses::kPaneNumber, SE2C_Strengths_Weaknesses::kPanelId, true},
+        {SE2D_Assumptions::kPaneNumber, SE2D_Assumptions::kPanelId, true},
+        {SE2E_Manifesto::kPaneNumber, SE2E_Manifesto::kPanelId, true},
+        {SE3A_Cost_Benefit_Analysis::kPaneNumber, SE3A_Cost_Benefit_Analysis::kPanelId, true},
+        {SE4A_VictoryConditions::kPaneNumber, SE4A_VictoryConditions::kPanelId, true},
+        {SE4B_PhasesAndObjectives::kPaneNumber, SE4B_PhasesAndObjectives::kPanelId, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("pane " + std::to_string(c.pane) + ", panel " + std::to_string(c.panel));
@@ -55,7 +71,12 @@ TEST_F(PageFramesTest, FramesStayInsideTheirPictureAndTheirPanel)
         EXPECT_EQ(panel->m_style->m_focusRectangleColor.a, 0.0f);
         ASSERT_NE(panel->m_pBorder, nullptr);
 
-        // What the page puts on the panel stays inside it.
+        // What the page puts on the panel stays inside it, and the section
+        // control, placed on the panel at its corner, is no wider.
+        if (c.holdsSectionControl) {
+            EXPECT_EQ(panel->m_x, 0.0f);
+            EXPECT_EQ(panel->m_w, 1.0f);
+        }
         constexpr float kSlack = 1e-4f;
         for (const gbuiListBase::Node* n = panel->m_children.GetHead(); n; n = n->next) {
             const auto* child = static_cast<const gbuiBasicControl*>(n->element);
