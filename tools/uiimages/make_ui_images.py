@@ -36,6 +36,10 @@ TGA files, rows top first.
   SE_AllianceIcon.tga     16 x 16: clear; the estimate's and the target
                           selector's tree entries draw their alliance's
                           picture over it, entries without one nothing
+  SE_PageFrame.tga        32 x 32: the estimate pages' frame, cut in nine
+                          at 8 and 24: a dark rim, a steel-blue band and a
+                          light inner line; the middle is clear, so the
+                          panel's own colour shows through unchanged
 
   GUI/Images/UI_Element_Character_Portraits.tga
                           256 x 256: the character portrait's atlas (frame
@@ -270,6 +274,24 @@ def subject_frame(x, y):
     if x < 3 or y < 3 or x > 92 or y > 92:
         return 120, 125, 135, 255
     return 40, 46, 58, 255
+
+
+# The page frame's rings from the outside in: (width, colour).
+PAGE_FRAME_RINGS = ((1, (16, 22, 36)), (3, (74, 112, 152)), (1, (150, 190, 225)))
+
+
+def page_frame(x, y):
+    # Every row of an edge is the same along the edge and the corners hold
+    # nothing else, so stretching an edge and the sampler's reach into the
+    # next piece show no seam; the outermost ring is the same on all four
+    # sides, so wrapping at the picture's edge brings in the same colour.
+    d = min(x, y, 31 - x, 31 - y)
+    ring = 0
+    for width, colour in PAGE_FRAME_RINGS:
+        if d < ring + width:
+            return colour + (255,)
+        ring += width
+    return 0, 0, 0, 0
 
 
 def pillar_marker(x, y):
@@ -563,6 +585,7 @@ PICTURES = {
     "SE_PillarMarker.tga": (24, 24, pillar_marker),
     "SE_AllianceIcon.tga": (16, 16, lambda x, y: (0, 0, 0, 0)),
     "SE_Tabs.tga": (512, 128, estimate_tabs),
+    "SE_PageFrame.tga": (32, 32, page_frame),
     "InfoScreenSeparator.tga": (256, 256, chart_separator),
     "UnifiedMessageIcons.tga": (168, 640, message_icon),
     "UnifiedMessageMasthead.tga": (256, 32, masthead),

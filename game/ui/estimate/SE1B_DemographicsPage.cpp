@@ -12,12 +12,12 @@
 #include "PoliticalOrg.h"
 #include "SE1B_Demographics_Control.h"
 #include "SEControlLayout.h"
+#include "ScreenRect.h"
+#include "ScrollingTree.h"
 #include "StrategicEstimateView.h"
 #include "TooltipLayer.h"
 #include "gbuiGlyph2D.h"
 #include "gbuiScrollableListOfStrings.h"
-#include "gbuiScrollableTreeControl.h"
-#include "gbuiSimpleTreeControl.h"
 #include "gbuiStatic.h"
 #include "gbuiStyles.h"
 
@@ -330,27 +330,18 @@ gbuiScrollableTreeControl* MakeDemographicsTree(GamePaneLayout& layout, int32_t 
 {
     constexpr int32_t kTreeStyle = 218, kBarStyle = 41, kUpStyle = 42, kDownStyle = 43;
     constexpr float kWidth = 0.4f, kBarRight = 0.41875f, kButton = 0.025f;
-    BasicControlStyle* treeStyle = layout.FindStyleById(kTreeStyle);
-    auto* tree = new gbuiScrollableTreeControl(id, treeStyle, 0.0f, 0.0f, kWidth, height, nullptr, nullptr);
-    if (gbuiSimpleTreeControl* inner = tree->GetInternalTree()) {
-        inner->SetStyleOfTreeItems(itemStyle);
-        inner->SetTreeFlag(false);
-        inner->SetWidthOfTreeItems(kWidth);
-        inner->SetHeightOfTreeItems(0.0333333f);
-        inner->SetIndent(0.01875f);
-        inner->SetOpenButtonStyle(openStyle ? openStyle->m_foregroundGlyphStyle : nullptr);
-    }
-    tree->SetVerticalScroller(ScreenRect(kWidth, kBarRight, kButton, height - kButton), treeStyle,
-                              layout.FindStyleById(kBarStyle));
-    tree->SetScrollStep(0.01f);
-    tree->SetUpButton(ScreenRect(kWidth, kBarRight, 0.0f, kButton), layout.FindStyleById(kUpStyle));
-    tree->SetDownButton(ScreenRect(kWidth, kBarRight, height - kButton, height), layout.FindStyleById(kDownStyle));
-    tree->UpdateScrollRange();
-    tree->SetParent(holder);
-    tree->Show(false);
-    tree->EnableEvent(25);
-    tree->EnableEvent(4);
-    tree->SetEventSink(&layout.GetEventQueue());
-    layout.AddControl(tree);
-    return tree;
+    ScrollingTreeLook look;
+    look.tree = layout.FindStyleById(kTreeStyle);
+    look.items = itemStyle;
+    look.open = openStyle;
+    look.itemWidth = kWidth;
+    look.itemHeight = 0.0333333f;
+    look.indent = 0.01875f;
+    look.thumb = layout.FindStyleById(kBarStyle);
+    look.up = layout.FindStyleById(kUpStyle);
+    look.down = layout.FindStyleById(kDownStyle);
+    look.scroller = ScreenRect(kWidth, kBarRight, kButton, height - kButton);
+    look.upButton = ScreenRect(kWidth, kBarRight, 0.0f, kButton);
+    look.downButton = ScreenRect(kWidth, kBarRight, height - kButton, height);
+    return MakeScrollingTree(layout, holder, id, 0.0f, 0.0f, kWidth, height, look);
 }

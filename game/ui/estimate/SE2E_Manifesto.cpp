@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ControlStates.h"
 #include "GameData.h"
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
@@ -78,12 +79,12 @@ void SE2E_Manifesto::ClearRows()
         heading->SetText(kNoPolicies);
     for (size_t i = 0; i < kRows.size(); ++i) {
         const RowIds& row = kRows[i];
-        MarkSelected(Control(row.key), true);
+        SetControlPressed(Control(row.key), true);
         if (gbuiBasicControl* name = Control(row.name))
             name->SetText("");
         if (gbuiBasicControl* level = Control(row.level))
             level->SetText("");
-        EnableControl(Control(row.start), false);
+        SetControlEnabled(Control(row.start), false);
         for (int32_t id : {row.start, row.value, row.key, row.name, row.level}) {
             if (gbuiBasicControl* control = Control(id))
                 control->Hide(false);
@@ -139,7 +140,7 @@ void SE2E_Manifesto::ShowRows()
             start->SetValue(static_cast<float>(ManifestoEntry(alliance->PolicyPreferences2, policy, 5)), true);
         if (gbuiScrollbar* value = Bar(row.value))
             value->SetValue(static_cast<float>(ManifestoEntry(alliance->PolicyPreferences, policy, 5)), true);
-        MarkSelected(Control(row.key), ManifestoEntry<uint8_t>(alliance->KeyPolicies, policy, 0) != 0);
+        SetControlPressed(Control(row.key), ManifestoEntry<uint8_t>(alliance->KeyPolicies, policy, 0) != 0);
     }
 }
 
@@ -184,16 +185,16 @@ void SE2E_Manifesto::ToggleKey(int32_t r)
     uint8_t& flag = alliance->KeyPolicies[static_cast<size_t>(policy)];
     if (flag) {
         flag = 0;
-        MarkSelected(key, false);
+        SetControlPressed(key, false);
         return;
     }
     flag = 1;
-    MarkSelected(key, true);
+    SetControlPressed(key, true);
     const int64_t keys = std::count_if(alliance->KeyPolicies.begin(), alliance->KeyPolicies.end(),
                                        [](uint8_t bit) { return bit != 0; });
     if (keys > kMaxKeyPolicies) {
         ShowOverlayMessage(kTooManyKeys);
-        MarkSelected(key, false);
+        SetControlPressed(key, false);
         flag = 0;
     }
 }
@@ -203,8 +204,8 @@ void SE2E_Manifesto::Update()
     if (!m_layout.IsShown() || !DayHasPassed())
         return;
     for (const RowIds& row : kRows) {
-        EnableControl(Control(row.value), false);
-        EnableControl(Control(row.key), false);
+        SetControlEnabled(Control(row.value), false);
+        SetControlEnabled(Control(row.key), false);
     }
 }
 

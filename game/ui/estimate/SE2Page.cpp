@@ -1,5 +1,6 @@
 #include "SE2Page.h"
 
+#include "ControlStates.h"
 #include "GameData.h"
 #include "GameServices.h"
 #include "InGameRoot.h"
@@ -54,32 +55,14 @@ void SE2Page::ShowOverlayMessage(const char* text)
         overlay->SetMessage(text);
 }
 
-void SE2Page::EnableControl(gbuiBasicControl* control, bool enable)
-{
-    if (!control)
-        return;
-    if (enable)
-        control->Enable(false);
-    else
-        control->Disable(false);
-}
-
-void SE2Page::MarkSelected(gbuiBasicControl* control, bool selected)
-{
-    if (!control)
-        return;
-    const uint32_t state = selected ? (control->m_state | GBUI_STATE_SELECTED) : (control->m_state & ~GBUI_STATE_SELECTED);
-    control->SetState(state, false);
-}
-
 void SE2Page::SelectRow(PanelLines& rows, int32_t& index, int32_t row)
 {
     if (row < 0 || static_cast<size_t>(row) >= rows.size())
         return;
     if (index >= 0 && static_cast<size_t>(index) < rows.size())
-        MarkSelected(rows[static_cast<size_t>(index)].get(), false);
+        SetControlPressed(rows[static_cast<size_t>(index)].get(), false);
     index = row;
-    MarkSelected(rows[static_cast<size_t>(row)].get(), true);
+    SetControlPressed(rows[static_cast<size_t>(row)].get(), true);
 }
 
 bool SE2Page::IsSelected(const gbuiBasicControl* control)

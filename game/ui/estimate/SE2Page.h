@@ -30,8 +30,6 @@ public:
     // A message through the message overlay (pane 28).
     static void ShowOverlayMessage(const char* text);
 
-    static void EnableControl(gbuiBasicControl* control, bool enable);
-    static void MarkSelected(gbuiBasicControl* control, bool selected);
     static bool IsSelected(const gbuiBasicControl* control);
     // Moves the selection mark of a list of rows from row `index` to `row`
     // (one past the rows selects nothing new).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "ControlStates.h"
 #include "GameData.h"
 #include "PaneHost.h"
 #include "gbuiBasicControl.h"
@@ -85,7 +86,7 @@ void SE3A_Cost_Benefit_Analysis::ShowSelected()
     // After the first day the page stays read-only whatever is selected.
     const bool writable = valid && !DayHasPassed();
     for (int32_t id : {kDeleteId, kCostId, kResponseId, kChooseId})
-        EnableControl(Control(id), writable);
+        SetControlEnabled(Control(id), writable);
 }
 
 void SE3A_Cost_Benefit_Analysis::ShowPage()

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ControlStates.h"
 #include "EstimateText.h"
 #include "GameData.h"
 #include "PaneHost.h"
@@ -115,7 +116,7 @@ void SE4A_VictoryConditions::MarkRows(PanelLines& rows, int32_t& index)
     else if (index >= count || index < 0)
         index = 0;
     if (index >= 0)
-        MarkSelected(rows[static_cast<size_t>(index)].get(), true);
+        SetControlPressed(rows[static_cast<size_t>(index)].get(), true);
 }
 
 void SE4A_VictoryConditions::Update()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ControlStates.h"
 #include "DatePrompt.h"
 #include "GameData.h"
 #include "InGameRoot.h"
@@ -169,8 +170,8 @@ void SE4B_PhasesAndObjectives::UpdatePhaseButtons()
 {
     const GameData* game = GameData::GetCurrent();
     const bool writable = game && !DayHasPassed();
-    EnableControl(Control(kAddId), writable && CanAddPhase());
-    EnableControl(Control(kDeleteId), writable && game->Phases.size() >= 2);
+    SetControlEnabled(Control(kAddId), writable && CanAddPhase());
+    SetControlEnabled(Control(kDeleteId), writable && game->Phases.size() >= 2);
 }
 
 void SE4B_PhasesAndObjectives::BuildRows(int32_t p)
@@ -216,9 +217,9 @@ void SE4B_PhasesAndObjectives::BuildRows(int32_t p)
     m_unassignedIndex = m_unassignedRows.empty() ? -1 : 0;
     m_assignedIndex = m_assignedRows.empty() ? -1 : 0;
     if (m_unassignedIndex == 0)
-        MarkSelected(m_unassignedRows.front().get(), true);
+        SetControlPressed(m_unassignedRows.front().get(), true);
     if (m_assignedIndex == 0)
-        MarkSelected(m_assignedRows.front().get(), true);
+        SetControlPressed(m_assignedRows.front().get(), true);
 }
 
 void SE4B_PhasesAndObjectives::Update()

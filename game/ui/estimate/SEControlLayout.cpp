@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ControlStates.h"
 #include "GameData.h"
 #include "GameServices.h"
 #include "InGameRoot.h"
@@ -96,22 +97,6 @@ int32_t EstimateOrderIndex(int32_t section, int32_t tab)
     return -1;
 }
 
-void MarkEstimateSelected(gbuiBasicControl& control, bool selected)
-{
-    const uint32_t state = selected ? (control.m_state | GBUI_STATE_SELECTED) : (control.m_state & ~GBUI_STATE_SELECTED);
-    control.SetState(state, false);
-}
-
-void EnableEstimateControl(gbuiBasicControl* control, bool enable)
-{
-    if (!control)
-        return;
-    if (enable)
-        control->Enable(false);
-    else
-        control->Disable(false);
-}
-
 // A caption's width in the tab's own units: a scaled tab measures its
 // pixel text in screen fractions.
 float EstimateTabTextWidth(const gbuiBasicControl& tab)
@@ -202,16 +187,16 @@ void SEControlLayout::ShowSection(int32_t section, int32_t tab)
     }
     if (complete) {
         for (gbuiBasicControl* button : sections)
-            MarkEstimateSelected(*button, false);
+            SetControlPressed(button, false);
         for (gbuiBasicControl* button : tabs) {
             button->Disable(false);
-            MarkEstimateSelected(*button, false);
+            SetControlPressed(button, false);
             const float startWidth =
                 (button->m_flags & GBUI_CTRL_SCALED) ? kTabStartWidth / gbuiScreenMetrics::Get()->width : kTabStartWidth;
             button->SetWidth(startWidth);
         }
         if (section >= 0 && section < kSectionCount) {
-            MarkEstimateSelected(*sections[static_cast<size_t>(section)], true);
+            SetControlPressed(sections[static_cast<size_t>(section)], true);
             for (int32_t i = 0; i < kTabCount; ++i)
                 tabs[static_cast<size_t>(i)]->SetText(kEstimateCaptions[section][i]);
             // The tabs that carry a page.
@@ -228,7 +213,7 @@ void SEControlLayout::ShowSection(int32_t section, int32_t tab)
         if (const EstimatePage* page = FindEstimatePage(section, tab)) {
             for (int32_t i = 0; i < kTabCount; ++i) {
                 if (page->selectedTabs & (1u << i))
-                    MarkEstimateSelected(*tabs[static_cast<size_t>(i)], true);
+                    SetControlPressed(tabs[static_cast<size_t>(i)], true);
             }
             if (PaneHostScreen* host = PaneHostScreen::GetCurrent()) {
                 host->ShowEstimatePage(page->pane);
@@ -251,8 +236,8 @@ void SEControlLayout::ShowSection(int32_t section, int32_t tab)
     }
     m_section = section;
     m_tab = tab;
-    EnableEstimateControl(m_layout.GetControlById(kPreviousId), !(section == 0 && tab == 0));
-    EnableEstimateControl(m_layout.GetControlById(kNextId), !(section == 3 && tab == 0));
+    SetControlEnabled(m_layout.GetControlById(kPreviousId), !(section == 0 && tab == 0));
+    SetControlEnabled(m_layout.GetControlById(kNextId), !(section == 3 && tab == 0));
 }
 
 void SEControlLayout::ShowPreviousPage()

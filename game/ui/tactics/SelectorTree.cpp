@@ -1,11 +1,9 @@
 #include "SelectorTree.h"
 
 #include "ScreenRect.h"
+#include "ScrollingTree.h"
 #include "gbuiBasicControl.h"
 #include "gbuiGUIPartition.h"
-#include "gbuiScrollableTreeControl.h"
-#include "gbuiSimpleTreeControl.h"
-#include "gbuiStyles.h"
 
 namespace {
 
@@ -31,29 +29,18 @@ bool PlaceSelectorFrame(gbuiGUIPartition& layout, gbuiBasicControl* frame)
 gbuiScrollableTreeControl* MakeSelectorTree(gbuiGUIPartition& layout, gbuiBasicControl* frame, int32_t treeId,
                                             int32_t itemStyleId, float indent)
 {
-    BasicControlStyle* treeStyle = layout.FindStyleById(kSelectorTreeStyle);
-    BasicControlStyle* openStyle = layout.FindStyleById(kSelectorOpenStyle);
-    auto* tree = new gbuiScrollableTreeControl(treeId, treeStyle, 0.01875f, 0.116667f, 0.3125f, 0.6f, nullptr, nullptr);
-    if (gbuiSimpleTreeControl* inner = tree->GetInternalTree()) {
-        inner->SetStyleOfTreeItems(layout.FindStyleById(itemStyleId));
-        inner->SetTreeFlag(false);
-        inner->SetWidthOfTreeItems(0.2625f);
-        inner->SetHeightOfTreeItems(0.033333f);
-        inner->SetOpenButtonStyle(openStyle ? openStyle->m_foregroundGlyphStyle : nullptr);
-        inner->SetIndent(indent);
-    }
-    tree->SetVerticalScroller(ScreenRect(0.315f, 0.32875f, 0.025f, 0.575f), treeStyle,
-                              layout.FindStyleById(kSelectorBarStyle));
-    tree->SetUpButton(ScreenRect(0.315f, 0.32875f, 0.0f, 0.02f), layout.FindStyleById(kSelectorUpStyle));
-    tree->SetDownButton(ScreenRect(0.315f, 0.32875f, 0.58f, 0.6f), layout.FindStyleById(kSelectorDownStyle));
-    tree->SetScrollStep(0.01f);
-    tree->UpdateScrollRange();
-    if (frame)
-        tree->SetParent(frame);
-    tree->Show(false);
-    tree->EnableEvent(25);
-    tree->EnableEvent(4);
-    tree->SetEventSink(&layout.GetEventQueue());
-    layout.AddControl(tree);
-    return tree;
+    ScrollingTreeLook look;
+    look.tree = layout.FindStyleById(kSelectorTreeStyle);
+    look.items = layout.FindStyleById(itemStyleId);
+    look.open = layout.FindStyleById(kSelectorOpenStyle);
+    look.itemWidth = 0.2625f;
+    look.itemHeight = 0.033333f;
+    look.indent = indent;
+    look.thumb = layout.FindStyleById(kSelectorBarStyle);
+    look.up = layout.FindStyleById(kSelectorUpStyle);
+    look.down = layout.FindStyleById(kSelectorDownStyle);
+    look.scroller = ScreenRect(0.315f, 0.32875f, 0.025f, 0.575f);
+    look.upButton = ScreenRect(0.315f, 0.32875f, 0.0f, 0.02f);
+    look.downButton = ScreenRect(0.315f, 0.32875f, 0.58f, 0.6f);
+    return MakeScrollingTree(layout, frame, treeId, 0.01875f, 0.116667f, 0.3125f, 0.6f, look);
 }

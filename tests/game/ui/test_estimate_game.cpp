@@ -292,6 +292,15 @@ TEST(EstimateGame, PagesAsDrawn)
     // The tabs' pictures: the page's tab lit, another one dim.
     EXPECT_TRUE(EstimatePixelNear(image, 280, 50, 74, 115, 157));
     EXPECT_TRUE(EstimatePixelNear(image, 650, 50, 37, 63, 102));
+    // The page's frame on all four sides, starting under the section
+    // control; its ground keeps its colour inside the frame.
+    EXPECT_TRUE(EstimatePixelNear(image, 1, 300, 74, 112, 152));
+    EXPECT_TRUE(EstimatePixelNear(image, 798, 300, 74, 112, 152));
+    EXPECT_TRUE(EstimatePixelNear(image, 300, 112, 74, 112, 152));
+    EXPECT_TRUE(EstimatePixelNear(image, 300, 567, 74, 112, 152));
+    EXPECT_TRUE(EstimatePixelNear(image, 300, 108, 31, 41, 60));
+    EXPECT_TRUE(EstimatePixelNear(image, 6, 300, 22, 30, 46));
+    EXPECT_TRUE(EstimatePixelNear(image, 300, 563, 22, 30, 46));
 
     ASSERT_TRUE(ClickEstimateControl(game, SEControlLayout::kPaneNumber, 129));
     ASSERT_TRUE(ClickEstimateEntry(game, "Mira Solvane"));
@@ -306,9 +315,14 @@ TEST(EstimateGame, PagesAsDrawn)
     EXPECT_TRUE(EstimatePixelNear(image, 500, 500, 242, 240, 230));
     // Her alliance's picture before her name in the chooser's tree.
     EXPECT_TRUE(EstimatePixelNear(image, 68, 160, 111, 144, 146));
-    // Her long title wraps: the page's ground shows at its right edge.
+    // Her long title wraps: the page's ground shows up to its frame.
     EXPECT_TRUE(EstimatePixelNear(image, 770, 160, 22, 30, 46));
-    EXPECT_TRUE(EstimatePixelNear(image, 780, 160, 22, 30, 46));
+    EXPECT_TRUE(EstimatePixelNear(image, 778, 160, 22, 30, 46));
+    EXPECT_TRUE(EstimatePixelNear(image, 781, 160, 74, 112, 152));
+    // The chooser's frame, and the page's frame below the notes box.
+    EXPECT_TRUE(EstimatePixelNear(image, 9, 300, 74, 112, 152));
+    EXPECT_TRUE(EstimatePixelNear(image, 600, 561, 74, 112, 152));
+    EXPECT_TRUE(EstimatePixelNear(image, 600, 558, 22, 30, 46));
 
     ASSERT_TRUE(ClickEstimateView(game, 4));
     ASSERT_TRUE(host->IsPaneShown(SE1B_Demographics_Cultural_Attitudes::kPaneNumber));
@@ -322,4 +336,8 @@ TEST(EstimateGame, PagesAsDrawn)
     EXPECT_TRUE(EstimatePixelNear(image, 716, 535, 190, 60, 50));
     // The armed forces' alliance picture before their name.
     EXPECT_TRUE(EstimatePixelNear(image, 424, 441, 129, 192, 213));
+    // The page's frame with no focus outline over it, its ground inside.
+    EXPECT_TRUE(EstimatePixelNear(image, 781, 300, 74, 112, 152));
+    EXPECT_TRUE(EstimatePixelNear(image, 780, 300, 149, 188, 224));
+    EXPECT_TRUE(EstimatePixelNear(image, 775, 300, 22, 30, 46));
 }

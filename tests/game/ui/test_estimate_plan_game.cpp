@@ -244,8 +244,16 @@ TEST(EstimatePlanGame, PagesAsDrawn)
     ASSERT_TRUE(PlanShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("estimate_manifesto", image));
     // The manifesto's tab picture lit, the assumptions' one dim.
-    EXPECT_TRUE(PlanPixelNear(image, 395, 104, 79, 122, 164));
-    EXPECT_TRUE(PlanPixelNear(image, 670, 80, 37, 63, 102));
+    EXPECT_TRUE(PlanPixelNear(image, 380, 101, 79, 122, 164));
+    EXPECT_TRUE(PlanPixelNear(image, 650, 77, 37, 63, 102));
+    // The page's frame from under the section control down, at the page's
+    // edges (the page reaches the screen's right edge, so nothing of the
+    // section control sticks out beside it).
+    EXPECT_TRUE(PlanPixelNear(image, 300, 112, 74, 112, 152));
+    EXPECT_TRUE(PlanPixelNear(image, 300, 108, 31, 41, 61));
+    EXPECT_TRUE(PlanPixelNear(image, 1, 300, 74, 112, 152));
+    EXPECT_TRUE(PlanPixelNear(image, 798, 300, 74, 112, 152));
+    EXPECT_TRUE(PlanPixelNear(image, 300, 567, 74, 112, 152));
     // The first row's value bar: filled to its value, then the empty track;
     // the page below the rows.
     EXPECT_TRUE(PlanPixelNear(image, 450, 205, 217, 158, 51));

@@ -1232,6 +1232,20 @@ TEST(TacticsGame, SurveyAsDrawn)
     EXPECT_TRUE(near(210, 300, 242, 240, 230));
     EXPECT_TRUE(near(400, 220, 115, 77, 31));
     EXPECT_TRUE(near(300, 450, 115, 77, 31));
+    // The title is dark on the light panel, and no focus outline stands at
+    // the panel's corner.
+    auto darkPixels = [&](uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+        int dark = 0;
+        for (uint32_t y = top; y < bottom; ++y) {
+            for (uint32_t x = left; x < right; ++x) {
+                const size_t at = (size_t(y) * image.width + x) * 4;
+                dark += image.pixels[at] < 100 && image.pixels[at + 1] < 100 && image.pixels[at + 2] < 100;
+            }
+        }
+        return dark;
+    };
+    EXPECT_GT(darkPixels(226, 34, 292, 56), 60);
+    EXPECT_EQ(darkPixels(200, 20, 215, 60), 0);
     record.Reset();
 }
 
