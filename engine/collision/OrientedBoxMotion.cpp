@@ -293,7 +293,9 @@ MovingOverlapProbe::MovingOverlapProbe(const OrientedBox& a, const BoxTree& tree
     std::memcpy(m_aafSide, side, sizeof m_aafSide);
 }
 
-bool MovingOverlapProbe::Overlaps(const OrientedBox& b, const BoxTree& treeB) const
+// With AVX where there is one; TestMovingOverlap keeps the plain build, and
+// the tests hold the two to each other.
+VLTR_AVX_CLONES bool MovingOverlapProbe::Overlaps(const OrientedBox& b, const BoxTree& treeB) const
 {
     const OrientedBox& a = *m_pkBox;
     const NiPoint3& vA = m_pkTree->GetVelocity();
