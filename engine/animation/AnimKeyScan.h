@@ -37,48 +37,40 @@ template <class V>
         return;
     }
     uint32_t i = lastIdx < last ? lastIdx : 0;
-    float before = KeyAt(keys, i, size)->m_fTime;
-    if (time < before) {
+    const AnimKey* lo = KeyAt(keys, i, size);
+    if (time < lo->m_fTime) {
         i = 0;
-        before = KeyAt(keys, 0, size)->m_fTime;
+        lo = keys;
     }
-    uint32_t j = i + 1;
-    for (; j < last; ++j) {
-        const float t = KeyAt(keys, j, size)->m_fTime;
-        if (time <= t)
-            break;
-        i = j;
-        before = t;
+    // Up to the first later key the time does not pass, the last at most.
+    const AnimKey* hi = KeyAt(lo, 1, size);
+    for (; i + 1 < last && !(time <= hi->m_fTime); ++i) {
+        lo = hi;
+        hi = KeyAt(hi, 1, size);
     }
-    const float into = time - before;
-    const float span = KeyAt(keys, j, size)->m_fTime - before;
+    const float into = time - lo->m_fTime;
+    const float span = hi->m_fTime - lo->m_fTime;
     lastIdx = i;
     if constexpr (std::is_same_v<V, float>) {
         // The two commonest float tracks (flip books, fades) without the
         // call through the table; the same formulas as its entries.
-        const float a = static_cast<const FloatKey*>(KeyAt(keys, i, size))->m_fValue;
-        const float b = static_cast<const FloatKey*>(KeyAt(keys, j, size))->m_fValue;
-        // For a positive span, into / span rounds below 1 exactly when into
-        // < span, so the step rule needs no quotient; other spans divide.
-        if (type == STEPKEY && span > 0.0f) {
-            out = into < span ? a : b;
-            return;
-        }
-    }
-    const float ratio = into / span;
-    if constexpr (std::is_same_v<V, float>) {
-        const float a = static_cast<const FloatKey*>(KeyAt(keys, i, size))->m_fValue;
-        const float b = static_cast<const FloatKey*>(KeyAt(keys, j, size))->m_fValue;
+        const float a = static_cast<const FloatKey*>(lo)->m_fValue;
+        const float b = static_cast<const FloatKey*>(hi)->m_fValue;
         if (type == STEPKEY) {
-            out = ratio < 1.0f ? a : b;
+            // For a positive span, into / span rounds below 1 exactly when
+            // into < span, so the step needs no quotient.
+            if (span > 0.0f)
+                out = into < span ? a : b;
+            else
+                out = into / span < 1.0f ? a : b;
             return;
         }
         if (type == LINKEY) {
-            out = LerpFloat(ratio, a, b);
+            out = LerpFloat(into / span, a, b);
             return;
         }
     }
-    AnimKeyRegistry::Interpolate[kind](ratio, KeyAt(keys, i, size), KeyAt(keys, j, size), &out);
+    AnimKeyRegistry::Interpolate[kind](into / span, lo, hi, &out);
 }
 
 }  // namespace AnimKeyScan
