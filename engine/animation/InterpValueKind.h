@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "AnimKeyScan.h"
 #include "AnimKeys.h"
 #include "DebugText.h"
 #include "NiQuatTransform.h"
@@ -18,9 +19,17 @@ struct InterpValueKind<float> {
     static bool IsValid(float v) { return v != NI_INVALID_FLOAT; }
     static bool Same(float a, float b) { return a == b; }
     static float KeyValue(const AnimKey* k) { return static_cast<const FloatKey*>(k)->m_fValue; }
+    // Plain records (step flip books, linear fades) are scanned here: a
+    // float controller runs this for every object every frame.
     static void Evaluate(float& out, float t, const AnimKey* keys, uint32_t type, uint32_t n, uint32_t& idx, uint8_t size)
     {
-        out = FloatKeysValueAtTime(t, keys, type, n, idx, size);
+        if (size != sizeof(FloatKey)) {
+            out = FloatKeysValueAtTime(t, keys, type, n, idx, size);
+            return;
+        }
+        float value = 0.0f;
+        AnimKeyScan::ValueAtTime(value, KEY_FLOAT, t, keys, type, n, idx, uint32_t(sizeof(FloatKey)));
+        out = value;
     }
     static void Load(NiStream& s, float& v) { v = s.ReadFloat(); }
     static void Save(NiStream& s, float& v) { s.WriteFloat(v); }

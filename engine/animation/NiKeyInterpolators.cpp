@@ -171,6 +171,8 @@ template class NiSingleKeyInterpolator<NiQuaternionInterpolator, NiQuaternion, N
 template class NiSingleKeyInterpolator<NiColorInterpolator, NiColorA, NiColorData, KEY_COLOR>;
 template class NiSingleKeyInterpolator<NiBoolInterpolator, uint8_t, NiBoolData, KEY_BOOL>;
 
+bool NiFloatInterpolator::GetFloatValue(float time, NiObject*, float& out) { return ValueAt(time, out); }
+
 // --- Key replacement. The array held before is freed here rather than left
 // behind, and a zero count empties the data.
 void NiFloatInterpolator::ReplaceKeys(AnimKey* keys, uint32_t count, uint32_t type)

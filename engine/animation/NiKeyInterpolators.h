@@ -75,7 +75,8 @@ public:                                                                         
 class NiFloatInterpolator
     : public NiSingleKeyInterpolator<NiFloatInterpolator, float, NiFloatData, KEY_FLOAT> {
     VLTR_SINGLE_KEY_INTERPOLATOR(NiFloatInterpolator, NiSingleKeyInterpolator)
-    bool GetFloatValue(float time, NiObject*, float& out) override { return ValueAt(time, out); }
+    // Out of line beside the value cache, so that the cache is inlined into it.
+    bool GetFloatValue(float time, NiObject*, float& out) override;
     bool SupportsFloat() const override { return true; }
     // Takes the array (the one held before is freed); count 0 empties.
     void ReplaceKeys(AnimKey* keys, uint32_t count, uint32_t type);

@@ -46,8 +46,9 @@ public:
     // The map found last stands while its property's map revision holds.
     bool ResolveMap()
     {
-        if (m_pkMap && m_pkMapOwner && m_pkMapOwner == m_pkTarget && m_bTargetUsable &&
-            m_pkMapOwner->GetMapRevision() == m_uiMapRevision)
+        // A usable target is never null, and an owner is kept only beside
+        // the map found on it: the owner's test covers both pointers.
+        if (m_pkMapOwner == m_pkTarget && m_bTargetUsable && m_pkMapOwner->GetMapRevision() == m_uiMapRevision)
             return true;
         return FindAndKeepMap();
     }

@@ -130,8 +130,9 @@ bool SweptEdgeAgainstTriangle(const NiPoint3& P, const NiPoint3& Q, const NiPoin
 
 namespace {
 
-bool SweptEdgeAgainstFrame(const NiPoint3& P, const NiPoint3& Q, const BarycentricFrame& frame, const EdgeSides& sides,
-                           const NiPoint3& V, float T, float& best, NiPoint3& point)
+VLTR_AVX_CLONES bool SweptEdgeAgainstFrame(const NiPoint3& P, const NiPoint3& Q, const BarycentricFrame& frame,
+                                           const EdgeSides& sides, const NiPoint3& V, float T, float& best,
+                                           NiPoint3& point)
 {
     float t0, t1;
     NiPoint3 p0, p1;
@@ -195,8 +196,9 @@ namespace {
 
 // The edges of x against the still triangle y, whose plane is n·p = d; its
 // barycentric terms are worked out here unless `known` brings them.
-bool EdgesAgainstPlane(const NiPoint3* const x[3], const NiPoint3* const y[3], const NiPoint3& n, float d,
-                       const BarycentricFrame* known, const NiPoint3& V, float T, float& best, NiPoint3& point)
+VLTR_AVX_CLONES bool EdgesAgainstPlane(const NiPoint3* const x[3], const NiPoint3* const y[3], const NiPoint3& n,
+                                       float d, const BarycentricFrame* known, const NiPoint3& V, float T,
+                                       float& best, NiPoint3& point)
 {
     // Each vertex's sides once, shared by its two edges; most pairs a
     // descent hands over have every edge on one side, and then need no

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "BoxTree.h"
 #include "OrientedBox.h"
 #include "VectorOps.h"
@@ -139,6 +143,17 @@ StillLanes StillAbs(StillLanes v)
     return reinterpret_cast<StillLanes>(reinterpret_cast<StillMask>(v) & 0x7fffffff);
 }
 
+// The lanes of a comparison's mask that are set, one bit a lane: with SSE
+// one instruction rather than a move and an or per lane.
+unsigned StillLanesSet(StillMask mask)
+{
+#if defined(__SSE__)
+    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(mask)));
+#else
+    return (mask[0] ? 1u : 0u) | (mask[1] ? 2u : 0u) | (mask[2] ? 4u : 0u) | (mask[3] ? 8u : 0u);
+#endif
+}
+
 // Lanes rotated by one (j -> j+1) and by two (j -> j+2), lane 3 kept.
 StillLanes StillNext(StillLanes v)
 {
@@ -187,7 +202,7 @@ inline __attribute__((always_inline)) StillAnswer StillBoxesOverlap(const StillL
     // A sum that is finite has only finite terms.
     const StillLanes sum = column[0] + column[1] + column[2];
     const StillMask finite = (sum - sum) == 0.0f;
-    if (!(finite[0] && finite[1] && finite[2]))
+    if ((StillLanesSet(finite) & 7u) != 7u)
         return StillAnswer::Undecided;
     const float* a = A.m_afExtent;
     const float* b = B.m_afExtent;
@@ -196,7 +211,7 @@ inline __attribute__((always_inline)) StillAnswer StillBoxesOverlap(const StillL
     const StillLanes dA = D.x * aX + D.y * aY + D.z * aZ;
     StillLanes R = side[3] + b[0] * absColumn[0] + b[1] * absColumn[1] + b[2] * absColumn[2];
     StillMask apart = (dA > R) | (dA < -R);
-    if (apart[0] | apart[1] | apart[2] | apart[3])
+    if (StillLanesSet(apart))
         return StillAnswer::Apart;
     const StillLanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
     const StillLanes low = __builtin_shufflevector(column[0], column[1], 0, 4, 1, 5);
@@ -212,7 +227,7 @@ inline __attribute__((always_inline)) StillAnswer StillBoxesOverlap(const StillL
     const StillLanes eB = {b[0], b[1], b[2], 0.0f};
     R = a[0] * absRow[0] + a[1] * absRow[1] + a[2] * absRow[2] + eB;
     apart = (dB > R) | (dB < -R);
-    if (apart[0] | apart[1] | apart[2] | apart[3])
+    if (StillLanesSet(apart))
         return StillAnswer::Apart;
     // The edges Ai x Bj, j in lane j.
     const StillLanes bNext = StillNext(eB);
@@ -224,7 +239,7 @@ inline __attribute__((always_inline)) StillAnswer StillBoxesOverlap(const StillL
         const StillLanes s = dA[i2] * row[i1] - dA[i1] * row[i2];
         apart |= (s > R) | (s < -R);
     }
-    return (apart[0] | apart[1] | apart[2] | apart[3]) ? StillAnswer::Apart : StillAnswer::Overlap;
+    return StillLanesSet(apart) ? StillAnswer::Apart : StillAnswer::Overlap;
 }
 
 } // namespace
@@ -278,7 +293,9 @@ MovingOverlapProbe::MovingOverlapProbe(const OrientedBox& a, const BoxTree& tree
     std::memcpy(m_aafSide, side, sizeof m_aafSide);
 }
 
-bool MovingOverlapProbe::Overlaps(const OrientedBox& b, const BoxTree& treeB) const
+// With AVX where there is one; TestMovingOverlap keeps the plain build, and
+// the tests hold the two to each other.
+VLTR_AVX_CLONES bool MovingOverlapProbe::Overlaps(const OrientedBox& b, const BoxTree& treeB) const
 {
     const OrientedBox& a = *m_pkBox;
     const NiPoint3& vA = m_pkTree->GetVelocity();

@@ -22,27 +22,30 @@ inline bool FloatRemainderWith(double dx, double dy, int64_t q, double& r)
     return r >= 0.0 && r < dy;
 }
 
-// `quotient` (the one found by the caller's last call) is tried before
-// dividing: a controller folds a time a little later than the last one each
-// frame, so the quotient seldom changes. It is set to the quotient used.
+// `quotient` (the one found by the caller's last call) is tried before any
+// range test or division: a controller folds a time a little later than the
+// last one each frame, so the quotient seldom changes. Below 2^29 its
+// product with |y| is exact, and a remainder it leaves in [0, |y|) is then
+// exact too, so it is fmod's; NaN, infinite and zero operands never land
+// there. It is set to the quotient used when the exact path divides.
 inline float FloatRemainder(float x, float y, uint32_t& quotient)
 {
     const float ax = std::fabs(x), ay = std::fabs(y);
+    const double dx = ax, dy = ay;
+    double r;
+    if (quotient < (1u << 29) && FloatRemainderWith(dx, dy, quotient, r))
+        return std::copysign(static_cast<float>(r), x);
     // NaN, infinite or zero operands and tiny divisors take the library's
     // rules; |x| < |y| is x itself (signed zero included).
     if (!FloatRemainderIsExact(ax, ay))
         return std::fmod(x, y);
     if (ax < ay)
         return x;
-    const double dx = ax, dy = ay;
-    double r;
-    if (!FloatRemainderWith(dx, dy, quotient, r)) {
-        int64_t q = static_cast<int64_t>(dx / dy);
-        if (!FloatRemainderWith(dx, dy, q, r))
-            q += r < 0.0 ? -1 : 1;
-        FloatRemainderWith(dx, dy, q, r);
-        quotient = static_cast<uint32_t>(q);
-    }
+    int64_t q = static_cast<int64_t>(dx / dy);
+    if (!FloatRemainderWith(dx, dy, q, r))
+        q += r < 0.0 ? -1 : 1;
+    FloatRemainderWith(dx, dy, q, r);
+    quotient = static_cast<uint32_t>(q);
     const float f = static_cast<float>(r);
     return x < 0.0f ? -f : f;
 }

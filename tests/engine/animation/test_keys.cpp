@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "AnimKeyMath.h"
 #include "KeyBuilders.h"
+#include "NiKeyInterpolators.h"
 
 TEST(AnimKeyRegistry, RowsAreFilledOnceAndKindsWithoutRowsStayEmpty)
 {
@@ -63,6 +66,62 @@ TEST(AnimKeyEval, SteppedKeysAndEmptyTracks)
     NiColorA c;
     ColorKeysClampedValue(c, 1, nullptr, LINKEY, 0, sizeof(ColorKey));
     EXPECT_EQ(c.a, 1);
+}
+
+namespace {
+
+// The step rule as the table gives it: the segment the scan picks from a
+// fresh index, then the table's step entry on the quotient.
+float StepByQuotient(const FloatKey* k, uint32_t n, float time)
+{
+    if (time >= k[n - 1].m_fTime)
+        return k[n - 1].m_fValue;
+    uint32_t i = 0, j = 1;
+    for (; j < n - 1 && !(time <= k[j].m_fTime); ++j)
+        i = j;
+    const float ratio = (time - k[i].m_fTime) / (k[j].m_fTime - k[i].m_fTime);
+    float out = 0;
+    AnimKeyRegistry::Interpolate[AnimKeyKind(KEY_FLOAT, STEPKEY)](ratio, &k[i], &k[j], &out);
+    return out;
+}
+
+}  // namespace
+
+TEST(AnimKeyEval, SteppedKeysPickWhatTheQuotientPicks)
+{
+    // Even, repeated, out-of-order, denormal and huge key times.
+    const std::vector<std::vector<float>> timeSets = {
+        {0.0f, 0.1f, 0.2f, 0.3f, 1.5f}, {0, 1, 1, 2}, {0, 2, 1, 3},
+        {0, 1e-45f, 3e-45f, 1}, {-3, -1e-7f, 1e30f, 3e38f}, {1, 0.5f}};
+    const float inf = std::numeric_limits<float>::infinity();
+    for (size_t set = 0; set < timeSets.size(); ++set) {
+        const std::vector<float>& times = timeSets[set];
+        const uint32_t n = static_cast<uint32_t>(times.size());
+        TestTrack<FloatKey> t(KEY_FLOAT, STEPKEY, n);
+        std::vector<float> probes = {-inf, inf, std::nanf("")};
+        for (uint32_t i = 0; i < n; ++i) {
+            t[i].m_fTime = times[i];
+            t[i].m_fValue = static_cast<float>(i + 1);
+            probes.insert(probes.end(), {times[i], std::nextafter(times[i], -inf), std::nextafter(times[i], inf)});
+            if (i + 1 < n)
+                probes.push_back(times[i] + (times[i + 1] - times[i]) * 0.5f);
+        }
+        NiPointer<NiFloatData> data = new NiFloatData;
+        data->ReplaceKeys(t.keys, n, STEPKEY);
+        t.keys = nullptr;
+        t.count = 0;
+        const FloatKey* keys = static_cast<const FloatKey*>(data->GetKeys());
+        for (float time : probes) {
+            const float expected = StepByQuotient(keys, n, time);
+            uint32_t idx = 0;
+            EXPECT_EQ(FloatKeysValueAtTime(time, keys, STEPKEY, n, idx, sizeof(FloatKey)), expected)
+                << "set " << set << " time " << time;
+            NiPointer<NiFloatInterpolator> interpolator = new NiFloatInterpolator(data.Get());
+            float out = 0;
+            ASSERT_TRUE(interpolator->GetFloatValue(time, nullptr, out));
+            EXPECT_EQ(out, expected) << "set " << set << " time " << time;
+        }
+    }
 }
 
 TEST(AnimKeyInsert, LinearInsertAndExistingTime)

@@ -124,13 +124,18 @@ TEST(FloatRemainder, KeptQuotientNeverChangesTheBits)
         return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b) || (std::isnan(a) && std::isnan(b));
     };
     const float inf = std::numeric_limits<float>::infinity();
-    const float special[] = {0.0f, -0.0f, 1.5f, -1.5f, 0.1f, 3.0f, 1e-30f, 1e30f, 16000.017f, 0x1p29f, inf,
-                             std::numeric_limits<float>::quiet_NaN()};
+    // Tiny, huge and subnormal divisors too: the kept quotient is tried
+    // before the range tests that send them to the library.
+    const float special[] = {0.0f,    -0.0f,     1.5f,       -1.5f,       0.1f,      3.0f,      1e-30f,
+                             1e30f,   16000.017f, 0x1p29f,   0x1p-120f,   -0x1p-118f, 0x1p110f, 3e38f,
+                             1e-45f,  -3e-45f,   inf,        -inf,        std::numeric_limits<float>::quiet_NaN()};
     for (float x : special)
-        for (float y : special) {
-            uint32_t kept = 12345;
-            EXPECT_TRUE(same(FloatRemainder(x, y, kept), std::fmod(x, y))) << x << " % " << y;
-        }
+        for (float y : special)
+            for (const uint32_t start : {0u, 1u, 2u, 3u, 12345u, (1u << 29) - 1, 1u << 29, 0xFFFFFFFFu}) {
+                uint32_t kept = start;
+                EXPECT_TRUE(same(FloatRemainder(x, y, kept), std::fmod(x, y)))
+                    << x << " % " << y << " from " << start;
+            }
     std::mt19937 random(11);
     std::uniform_real_distribution<float> divisor(0.01f, 10.0f);
     std::uniform_int_distribution<int> multiple(1, 1 << 20);
