@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/win32/Path.h"
@@ -138,29 +140,35 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data)
         return INVALID_HANDLE_VALUE;
 
     std::vector<FoundEntry> found;
-    for (fs::directory_iterator it(*where, ec), end; !ec && it != end; it.increment(ec)) {
+    DIR* dir = ::opendir(where->c_str());
+    if (!dir)
+        return INVALID_HANDLE_VALUE;
+    // One status read per match, by its name inside the open folder: a folder
+    // of hundreds of saves is listed each time the load screen opens, and
+    // its whole path need not be walked again for each.
+    const int dirFd = ::dirfd(dir);
+    while (const struct dirent* entry = ::readdir(dir)) {
         FoundEntry e;
-        e.name = it->path().filename().string();
+        e.name = entry->d_name;
         if (e.name == "." || e.name == ".." || e.name.size() >= size_t(MAX_PATH))
             continue;
         if (!platform::WildcardMatch(name.c_str(), e.name.c_str()))
             continue;
-        std::error_code entryError;
-        e.folder = it->is_directory(entryError);
-        const bool regular = !e.folder && it->is_regular_file(entryError);
-        // One status read for the size and the time: a folder of hundreds
-        // of saves is listed each time the load screen opens.
         struct stat status {};
-        if (::stat(it->path().c_str(), &status) == 0) {
-            if (regular)
+        if (::fstatat(dirFd, entry->d_name, &status, 0) == 0) {
+            e.folder = S_ISDIR(status.st_mode);
+            if (S_ISREG(status.st_mode))
                 e.size = static_cast<uint64_t>(status.st_size);
             e.writeTime = ToFileTime(status.st_mtim);
-        } else if (regular) {
+        } else if (entry->d_type == DT_DIR) {
+            e.folder = true;
+        } else if (entry->d_type == DT_REG) {
             e.size = static_cast<uint64_t>(-1);  // what a failed size query answers
         }
         e.lowered = platform::ToLowerAscii(e.name);
         found.push_back(std::move(e));
     }
+    ::closedir(dir);
     if (found.empty())
         return INVALID_HANDLE_VALUE;
     std::sort(found.begin(), found.end(), [](const FoundEntry& a, const FoundEntry& b) {

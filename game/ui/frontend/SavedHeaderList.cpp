@@ -168,6 +168,7 @@ bool SavedHeaderListPane::CreateList(const ListRules& rules)
         m_entries = ReadSavedHeaders(folder, rules.pattern);
         {
             gbuiBatch batch;
+            m_pkList->ReserveStrings(m_entries.size());
             for (const SavedHeaderEntry& e : m_entries) {
                 const size_t slash = e.path.find_last_of("\\/");
                 m_pkList->AddString(
