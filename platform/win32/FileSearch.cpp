@@ -25,6 +25,7 @@ struct FoundEntry {
     std::string name;
     std::string lowered;
     bool folder = false;
+    bool regular = false;
     uint64_t size = 0;
     // 100-nanosecond steps since 1601, as FILETIME counts.
     uint64_t writeTime = 0;
@@ -76,7 +77,9 @@ std::optional<fs::path> SearchFolder(const std::string& folder)
 void FillFound(const FoundEntry& e, WIN32_FIND_DATAA* data)
 {
     std::memset(data, 0, sizeof *data);
-    data->dwFileAttributes = e.folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    data->dwFileAttributes = e.folder    ? FILE_ATTRIBUTE_DIRECTORY
+                             : e.regular ? FILE_ATTRIBUTE_NORMAL
+                                         : FILE_ATTRIBUTE_DEVICE;
     data->nFileSizeHigh = DWORD(e.size >> 32);
     data->nFileSizeLow = DWORD(e.size);
     data->ftLastWriteTime.dwHighDateTime = DWORD(e.writeTime >> 32);
@@ -157,12 +160,14 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data)
         struct stat status {};
         if (::fstatat(dirFd, entry->d_name, &status, 0) == 0) {
             e.folder = S_ISDIR(status.st_mode);
-            if (S_ISREG(status.st_mode))
+            e.regular = S_ISREG(status.st_mode);
+            if (e.regular)
                 e.size = static_cast<uint64_t>(status.st_size);
             e.writeTime = ToFileTime(status.st_mtim);
         } else if (entry->d_type == DT_DIR) {
             e.folder = true;
         } else if (entry->d_type == DT_REG) {
+            e.regular = true;
             e.size = static_cast<uint64_t>(-1);  // what a failed size query answers
         }
         e.lowered = platform::ToLowerAscii(e.name);
