@@ -1,6 +1,10 @@
 #include "gbuiBatch.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "gbuiBasicControl.h"
 #include "gbuiString2D.h"
@@ -19,6 +23,28 @@ gbuiBatchState& gbuiBatchCurrent()
 {
     thread_local gbuiBatchState state;
     return state;
+}
+
+// The bounds of the nodes and of all their ancestors, each once, deeper
+// nodes first, so that every node merges its children's final bounds.
+// Refreshing each listed node up to the root would merge a list's n rows
+// once per row.
+void gbuiRefreshBoundsOnce(const std::vector<NiPointer<NiNode>>& nodes)
+{
+    std::vector<std::pair<uint32_t, NiNode*>> byDepth;
+    std::unordered_set<NiNode*> seen;
+    for (const NiPointer<NiNode>& start : nodes) {
+        for (NiNode* node = start.Get(); node && seen.insert(node).second; node = node->GetParent())
+            byDepth.emplace_back(0u, node);
+    }
+    for (auto& [depth, node] : byDepth) {
+        for (const NiNode* up = node->GetParent(); up; up = up->GetParent())
+            ++depth;
+    }
+    std::stable_sort(byDepth.begin(), byDepth.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, node] : byDepth)
+        node->UpdateWorldBound();
 }
 }  // namespace
 
@@ -49,12 +75,7 @@ gbuiBatch::~gbuiBatch()
     nodes.swap(state.nodes);
     std::vector<gbuiBasicControl*> tops = std::move(state.tops);
     state.tops.clear();
-    // Each refresh runs up to the root, so their order does not matter.
-    std::sort(nodes.begin(), nodes.end(),
-              [](const NiPointer<NiNode>& a, const NiPointer<NiNode>& b) { return a.Get() < b.Get(); });
-    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
-    for (const NiPointer<NiNode>& node : nodes)
-        node->RefreshBoundUpward();
+    gbuiRefreshBoundsOnce(nodes);
     for (gbuiBasicControl* top : tops)
         top->RebuildTopmostTabOrder();
     // The list keeps its room for the next batch.

@@ -325,6 +325,8 @@ void gbuiScrollableListOfStrings::AddString(const char* text)
     UpdateScrollbars();
 }
 
+void gbuiScrollableListOfStrings::ReserveStrings(size_t count) { m_internalListOfStrings->ReserveStrings(count); }
+
 void gbuiScrollableListOfStrings::RemoveString(int32_t row)
 {
     m_internalListOfStrings->RemoveString(row);

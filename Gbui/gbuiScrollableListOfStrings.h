@@ -4,6 +4,7 @@
 // and lights only the rows that can be seen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -89,6 +90,8 @@ public:
     float GetVerticalSpacing() const;
     float GetItemHeight() const;
     void AddString(const char* text);
+    // Room for `count` more rows, taken before adding many one by one.
+    void ReserveStrings(size_t count);
     void RemoveString(int32_t row);
     // To the top, no rows, no selection.
     void RemoveAllStrings();

@@ -2,8 +2,10 @@
 #include "gbuiSimpleListOfStrings.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
+#include "NiNode.h"
 #include "ZQArchive.h"
 
 #include "gbuiBatch.h"
@@ -106,6 +108,16 @@ void gbuiSimpleListOfStrings::AddString(const char* text)
     m_strings.emplace_back(text ? text : "");
     MakeRow(int32_t(m_strings.size()) - 1);
     m_selectionFlags.push_back(0);
+}
+
+void gbuiSimpleListOfStrings::ReserveStrings(size_t count)
+{
+    m_strings.reserve(m_strings.size() + count);
+    m_selectionFlags.reserve(m_selectionFlags.size() + count);
+    m_rowControls.reserve(m_rowControls.size() + count);
+    // Each row's node goes to the top of the child node.
+    if (m_spChildNode && count < UINT32_MAX - m_spChildNode->GetArrayCount())
+        m_spChildNode->ReserveChildren(m_spChildNode->GetArrayCount() + uint32_t(count));
 }
 
 void gbuiSimpleListOfStrings::RemoveString(int32_t index)

@@ -4,6 +4,7 @@
 // saved texts and re-marks the saved selection.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ public:
 
     // --- Rows (gbuiSimpleListOfStrings.cpp)
     void AddString(const char* text);
+    // Room for `count` more rows, taken before adding many one by one.
+    void ReserveStrings(size_t count);
     // Out-of-range indexes are ignored; the selected index, anchor and
     // caret are left as they are.
     void RemoveString(int32_t index);

@@ -15,8 +15,9 @@ void SetReason(std::string* reason, const char* text)
 }
 
 // The regular file at `path` opened without blocking (a pipe does not wait
-// for a writer), or -1 with the reason.
-int OpenRegularNonBlocking(const char* path, std::string* reason)
+// for a writer), or -1 with the reason. `lookFirst` false: the caller has
+// just seen a regular file there.
+int OpenRegularNonBlocking(const char* path, std::string* reason, bool lookFirst = true)
 {
     SetReason(reason, "");
     if (!path || !*path) {
@@ -25,11 +26,11 @@ int OpenRegularNonBlocking(const char* path, std::string* reason)
     }
     // Looked at first, so that a device is not even opened.
     struct stat before;
-    if (::stat(path, &before) != 0) {
+    if (lookFirst && ::stat(path, &before) != 0) {
         SetReason(reason, "is missing");
         return -1;
     }
-    if (!S_ISREG(before.st_mode)) {
+    if (lookFirst && !S_ISREG(before.st_mode)) {
         SetReason(reason, "is not a regular file");
         return -1;
     }
@@ -64,11 +65,10 @@ int OpenRegularFile(const char* path, std::string* reason)
     return fd;
 }
 
-int64_t ReadRegularFileStart(const char* path, void* buffer, size_t max)
+namespace {
+
+int64_t ReadOpenedFileStart(int fd, void* buffer, size_t max)
 {
-    const int fd = OpenRegularNonBlocking(path, nullptr);
-    if (fd < 0)
-        return -1;
     // A regular file ignores the non-blocking flag: one read fills the
     // buffer unless the file is shorter (or a signal cut it short).
     auto* to = static_cast<char*>(buffer);
@@ -87,6 +87,20 @@ int64_t ReadRegularFileStart(const char* path, void* buffer, size_t max)
     }
     ::close(fd);
     return static_cast<int64_t>(got);
+}
+
+}  // namespace
+
+int64_t ReadRegularFileStart(const char* path, void* buffer, size_t max)
+{
+    const int fd = OpenRegularNonBlocking(path, nullptr);
+    return fd < 0 ? -1 : ReadOpenedFileStart(fd, buffer, max);
+}
+
+int64_t ReadFoundFileStart(const char* path, void* buffer, size_t max)
+{
+    const int fd = OpenRegularNonBlocking(path, nullptr, false);
+    return fd < 0 ? -1 : ReadOpenedFileStart(fd, buffer, max);
 }
 
 std::FILE* OpenRegularFileStream(const char* path, std::string* reason)

@@ -18,3 +18,7 @@ std::FILE* OpenRegularFileStream(const char* path, std::string* reason = nullptr
 // `buffer` with one read: the count read (the whole file when it is that
 // short), or -1 when it is no regular file or cannot be read.
 int64_t ReadRegularFileStart(const char* path, void* buffer, size_t max);
+// The same for a file a folder search has just found to be a regular file:
+// that search was the look before opening, so none is taken again; a file
+// that has become something else since is still refused once opened.
+int64_t ReadFoundFileStart(const char* path, void* buffer, size_t max);

@@ -47,6 +47,12 @@ bool NiNode::AddChildNode(NiAVObject* child, bool firstFreeSlot)
     return true;
 }
 
+void NiNode::ReserveChildren(uint32_t capacity)
+{
+    if (capacity > m_kChildren.GetCapacity())
+        m_kChildren.SetCapacity(capacity);
+}
+
 NiPointer<NiAVObject> NiNode::RemoveChildNode(NiAVObject* child)
 {
     if (!child)

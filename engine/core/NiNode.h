@@ -74,6 +74,9 @@ public:
     virtual NiPointer<NiAVObject> ReplaceChildAt(uint32_t index, NiAVObject* child);
     // This node's bound, then each ancestor's.
     virtual void RefreshBoundUpward();
+    // Room for `capacity` slots, so that adding many children one by one
+    // does not grow the array once per child; never shrinks it.
+    void ReserveChildren(uint32_t capacity);
 
     // The highest used slot + 1, the number of children, a slot's child.
     uint32_t GetArrayCount() const { return m_kChildren.GetSize(); }

@@ -248,8 +248,9 @@ public:
         std::unique_ptr<NiPointer<T>[]> old = std::move(m_pBase);
         const uint32_t oldCapacity = m_uiCapacity;
         SetBuffer(capacity);
+        // Moved, not copied: no count changes hands.
         for (uint32_t i = 0; i < m_uiSize; ++i)
-            m_pBase[i] = old[i];
+            m_pBase[i] = std::move(old[i]);
         ReleaseEntries(old.get(), oldCapacity);
     }
 

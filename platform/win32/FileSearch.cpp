@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/win32/Path.h"
@@ -23,6 +25,7 @@ struct FoundEntry {
     std::string name;
     std::string lowered;
     bool folder = false;
+    bool regular = false;
     uint64_t size = 0;
     // 100-nanosecond steps since 1601, as FILETIME counts.
     uint64_t writeTime = 0;
@@ -74,7 +77,9 @@ std::optional<fs::path> SearchFolder(const std::string& folder)
 void FillFound(const FoundEntry& e, WIN32_FIND_DATAA* data)
 {
     std::memset(data, 0, sizeof *data);
-    data->dwFileAttributes = e.folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    data->dwFileAttributes = e.folder    ? FILE_ATTRIBUTE_DIRECTORY
+                             : e.regular ? FILE_ATTRIBUTE_NORMAL
+                                         : FILE_ATTRIBUTE_DEVICE;
     data->nFileSizeHigh = DWORD(e.size >> 32);
     data->nFileSizeLow = DWORD(e.size);
     data->ftLastWriteTime.dwHighDateTime = DWORD(e.writeTime >> 32);
@@ -138,29 +143,37 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data)
         return INVALID_HANDLE_VALUE;
 
     std::vector<FoundEntry> found;
-    for (fs::directory_iterator it(*where, ec), end; !ec && it != end; it.increment(ec)) {
+    DIR* dir = ::opendir(where->c_str());
+    if (!dir)
+        return INVALID_HANDLE_VALUE;
+    // One status read per match, by its name inside the open folder: a folder
+    // of hundreds of saves is listed each time the load screen opens, and
+    // its whole path need not be walked again for each.
+    const int dirFd = ::dirfd(dir);
+    while (const struct dirent* entry = ::readdir(dir)) {
         FoundEntry e;
-        e.name = it->path().filename().string();
+        e.name = entry->d_name;
         if (e.name == "." || e.name == ".." || e.name.size() >= size_t(MAX_PATH))
             continue;
         if (!platform::WildcardMatch(name.c_str(), e.name.c_str()))
             continue;
-        std::error_code entryError;
-        e.folder = it->is_directory(entryError);
-        const bool regular = !e.folder && it->is_regular_file(entryError);
-        // One status read for the size and the time: a folder of hundreds
-        // of saves is listed each time the load screen opens.
         struct stat status {};
-        if (::stat(it->path().c_str(), &status) == 0) {
-            if (regular)
+        if (::fstatat(dirFd, entry->d_name, &status, 0) == 0) {
+            e.folder = S_ISDIR(status.st_mode);
+            e.regular = S_ISREG(status.st_mode);
+            if (e.regular)
                 e.size = static_cast<uint64_t>(status.st_size);
             e.writeTime = ToFileTime(status.st_mtim);
-        } else if (regular) {
+        } else if (entry->d_type == DT_DIR) {
+            e.folder = true;
+        } else if (entry->d_type == DT_REG) {
+            e.regular = true;
             e.size = static_cast<uint64_t>(-1);  // what a failed size query answers
         }
         e.lowered = platform::ToLowerAscii(e.name);
         found.push_back(std::move(e));
     }
+    ::closedir(dir);
     if (found.empty())
         return INVALID_HANDLE_VALUE;
     std::sort(found.begin(), found.end(), [](const FoundEntry& a, const FoundEntry& b) {

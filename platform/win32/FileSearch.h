@@ -14,6 +14,9 @@
 
 constexpr int MAX_PATH = 260;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
+// Neither a folder nor a regular file (a pipe, a device, a socket, a link
+// to nothing): not to be opened.
+constexpr DWORD FILE_ATTRIBUTE_DEVICE = 0x00000040;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
 inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(intptr_t(-1));
 

@@ -4,6 +4,7 @@
 // once at the close as they would have been one change at a time.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "ControlStyles.h"
@@ -186,11 +187,23 @@ TEST_F(Batch, TextsBuildOnceAtTheCloseAsSingleChangesWould)
             }
         }
     }
-    const NiBound& p = single.list.GetScreenNode()->GetWorldBound();
-    const NiBound& q = batched.list.GetScreenNode()->GetWorldBound();
-    EXPECT_EQ(p.m_fRadius, q.m_fRadius);
-    EXPECT_EQ(p.m_kCenter.x, q.m_kCenter.x);
-    EXPECT_EQ(p.m_kCenter.y, q.m_kCenter.y);
+    // Every level's bound, the rows' own too: each merged once at the close
+    // from its children's final bounds.
+    std::vector<std::pair<gbuiBasicControl*, gbuiBasicControl*>> levels = {{&single.root, &batched.root},
+                                                                          {&single.list, &batched.list}};
+    for (size_t i = 0; i < a.size(); ++i)
+        levels.emplace_back(a[i], b[i]);
+    for (const auto& [x, y] : levels) {
+        const NiBound& p = x->GetScreenNode()->GetWorldBound();
+        const NiBound& q = y->GetScreenNode()->GetWorldBound();
+        EXPECT_EQ(p.m_fRadius, q.m_fRadius) << x->m_id;
+        // An empty bound's centre is whatever it last held.
+        if (p.m_fRadius > 0.0f) {
+            EXPECT_EQ(p.m_kCenter.x, q.m_kCenter.x) << x->m_id;
+            EXPECT_EQ(p.m_kCenter.y, q.m_kCenter.y) << x->m_id;
+        }
+    }
+    EXPECT_GT(batched.root.GetScreenNode()->GetWorldBound().m_fRadius, 0.0f);
     gbuiDeleteControls(a);
     gbuiDeleteControls(b);
 }

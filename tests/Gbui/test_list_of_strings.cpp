@@ -247,6 +247,27 @@ TEST_F(ListOfStrings, RowsFollowTheTexts)
     EXPECT_TRUE(list->m_children.IsEmpty());
 }
 
+TEST_F(ListOfStrings, ReservedRoomTakesTheRowsWithoutRegrowing)
+{
+    auto list = FiveRows(0);
+    const uint32_t top = list->m_spChildNode->GetArrayCount();
+    list->ReserveStrings(30);
+    EXPECT_GE(list->m_spChildNode->GetChildCapacity(), top + 30);
+    EXPECT_GE(list->m_rowControls.capacity(), 35u);
+    const uint32_t room = list->m_spChildNode->GetChildCapacity();
+    for (int i = 0; i < 30; ++i)
+        list->AddString(std::to_string(i).c_str());
+    EXPECT_EQ(list->m_spChildNode->GetChildCapacity(), room);
+    // The rows are those AddString alone makes: in order, each under the last.
+    ASSERT_EQ(list->GetStringCount(), 35);
+    for (int i = 0; i < 35; ++i) {
+        EXPECT_EQ(list->GetItem(i)->m_y, float(i) * kListRowHeight) << i;
+        EXPECT_STREQ(list->GetItem(i)->GetText(), list->GetString(i).c_str()) << i;
+        EXPECT_EQ(list->m_spChildNode->GetAt(top - 5 + uint32_t(i)), list->GetItem(i)->GetScreenNode().Get()) << i;
+    }
+    EXPECT_EQ(list->GetString(34), "29");
+}
+
 TEST_F(ListOfStrings, AnchorAndCaretAreClampedToMinusOneThroughTheCount)
 {
     auto list = FiveRows(0);

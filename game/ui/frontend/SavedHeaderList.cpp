@@ -27,14 +27,15 @@ namespace {
 constexpr size_t kSavedHeaderStartBytes = 4096;
 constexpr size_t kSavedHeaderLongStartBytes = 65536;
 
-// Reads the header at the start of the file at `path` through `start` (a
-// buffer kept for the next file); false when the file holds none.
+// Reads the header at the start of the file at `path`, which the folder
+// search has just found to be a regular file, through `start` (a buffer
+// kept for the next file); false when the file holds none.
 bool ReadSavedHeaderStart(const std::string& path, std::vector<uint8_t>& start, GameDataHeader& header)
 {
     for (const size_t want : {kSavedHeaderStartBytes, kSavedHeaderLongStartBytes}) {
         if (start.size() < want)
             start.resize(want);
-        const int64_t got = ReadRegularFileStart(path.c_str(), start.data(), want);
+        const int64_t got = ReadFoundFileStart(path.c_str(), start.data(), want);
         if (got > 0 && header.ReadFromBytes(start.data(), static_cast<size_t>(got)) != 0)
             return true;
         // A file shorter than the read holds nothing more.
@@ -81,7 +82,8 @@ std::vector<SavedHeaderEntry> ReadSavedHeaders(const std::string& folder, const 
     std::vector<uint8_t> start;
     do {
         const std::string name = found.cFileName;
-        if (name == "." || name == ".." || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        if (name == "." || name == ".." ||
+            (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
             continue;
         const std::string path = folder + name;
         realPath.resize(realFolderLength);
@@ -168,6 +170,7 @@ bool SavedHeaderListPane::CreateList(const ListRules& rules)
         m_entries = ReadSavedHeaders(folder, rules.pattern);
         {
             gbuiBatch batch;
+            m_pkList->ReserveStrings(m_entries.size());
             for (const SavedHeaderEntry& e : m_entries) {
                 const size_t slash = e.path.find_last_of("\\/");
                 m_pkList->AddString(

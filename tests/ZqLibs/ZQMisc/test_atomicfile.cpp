@@ -244,7 +244,12 @@ TEST_F(AtomicFileTest, ReadersTakeOnlyRegularFiles)
     for (const char* name : {"Pipe.csv", "Tactics.csv", "absent.csv"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ReadRegularFileStart(Target(name).c_str(), head, sizeof head), -1);
+        // Without the look first, still refused once opened, and at once.
+        EXPECT_EQ(ReadFoundFileStart(Target(name).c_str(), head, sizeof head), -1);
     }
+    ASSERT_EQ(ReadFoundFileStart(Target("Names.csv").c_str(), head, 6), 6);
+    EXPECT_EQ(std::string(head, 6), "Female");
+    ASSERT_EQ(ReadFoundFileStart(Target("Names.csv").c_str(), head, sizeof head), 21);
     CsvTable names;
     EXPECT_TRUE(names.LoadFile(Target("Names.csv").c_str()));
 }

@@ -31,7 +31,13 @@ struct OwnCounted {
     uint32_t m_uiRefCount = 0;
     bool m_bPooled = false;
     int m_iReleases = 0;
-    void IncRefCount() { ++m_uiRefCount; }
+    // Every reference ever taken.
+    int m_iTaken = 0;
+    void IncRefCount()
+    {
+        ++m_uiRefCount;
+        ++m_iTaken;
+    }
     void DecRefCount()
     {
         if (--m_uiRefCount == 0)
@@ -326,8 +332,9 @@ TEST(PointerArray, OwnCountElementsReleaseThemselves)
         stages.PutAt(0, &setup);
         stages.PutAt(2, &setup);
         EXPECT_EQ(setup.m_uiRefCount, 2u);
-        stages.SetCapacity(8);  // copied with new references, the old ones released
+        stages.SetCapacity(8);  // the references move to the new buffer
         EXPECT_EQ(setup.m_uiRefCount, 2u);
+        EXPECT_EQ(setup.m_iTaken, 2);
         EXPECT_EQ(setup.m_iReleases, 0);
         stages.ReleaseAll();
         EXPECT_EQ(setup.m_uiRefCount, 0u);
@@ -337,6 +344,36 @@ TEST(PointerArray, OwnCountElementsReleaseThemselves)
     }
     EXPECT_EQ(setup.m_uiRefCount, 0u);
     EXPECT_EQ(setup.m_iReleases, 2);
+}
+
+TEST(PointerArray, GrowingAndShrinkingMoveEntriesWithoutNewReferences)
+{
+    OwnCounted kept;
+    OwnCounted cut;
+    {
+        PointerArray<OwnCounted> a(2, 1);
+        a.Add(&kept);
+        a.Add(nullptr);
+        a.Add(&cut);
+        EXPECT_EQ(a.GetCapacity(), 3u);
+        a.SetCapacity(10);
+        EXPECT_EQ(a.GetAt(0), &kept);
+        EXPECT_EQ(a.GetAt(1), nullptr);
+        EXPECT_EQ(a.GetAt(2), &cut);
+        EXPECT_EQ(a.GetSize(), 3u);
+        EXPECT_EQ(a.GetCount(), 2u);
+        // Shrinking drops what no longer fits, once; the rest moves.
+        a.SetCapacity(2);
+        EXPECT_EQ(cut.m_uiRefCount, 0u);
+        EXPECT_EQ(cut.m_iReleases, 1);
+        EXPECT_EQ(a.GetSize(), 2u);
+        EXPECT_EQ(a.GetCount(), 1u);
+        EXPECT_EQ(kept.m_uiRefCount, 1u);
+        EXPECT_EQ(kept.m_iReleases, 0);
+    }
+    EXPECT_EQ(kept.m_iTaken, 1);
+    EXPECT_EQ(kept.m_iReleases, 1);
+    EXPECT_EQ(cut.m_iTaken, 1);
 }
 
 TEST(SimpleArray, DoublesAndAddsUnique)

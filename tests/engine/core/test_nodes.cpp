@@ -150,6 +150,27 @@ TEST_F(Nodes, ReplacingPastTheTopGrowsAndLeavesHoles)
     EXPECT_EQ(SaveToBytes(reader), bytes);
 }
 
+TEST_F(Nodes, ReservingRoomKeepsTheChildrenAndNeverShrinks)
+{
+    NiPointer<NiNode> node = new NiNode(1);
+    NiPointer<TestSceneLeaf> first = Leaf({}, 0);
+    node->AddChildNode(first);
+    node->ReserveChildren(4);
+    EXPECT_EQ(node->GetChildCapacity(), 4u);
+    EXPECT_EQ(node->GetAt(0), first.Get());
+    EXPECT_EQ(first->GetRefCount(), 2u);
+    node->ReserveChildren(2);
+    EXPECT_EQ(node->GetChildCapacity(), 4u);
+    for (int i = 0; i < 3; ++i)
+        node->AddChildNode(Leaf({}, 0));
+    EXPECT_EQ(node->GetChildCapacity(), 4u);
+    EXPECT_EQ(node->GetArrayCount(), 4u);
+    // Past the room the array grows by its step again.
+    node->AddChildNode(Leaf({}, 0));
+    EXPECT_EQ(node->GetChildCapacity(), 5u);
+    EXPECT_EQ(node->GetChildCount(), 5u);
+}
+
 TEST_F(Nodes, RemovingTheLastChildLowersTheTopAndAMiddleOneLeavesAHole)
 {
     NiPointer<NiNode> node = new NiNode;

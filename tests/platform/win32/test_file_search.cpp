@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/win32/FileSearch.h"
 
@@ -154,4 +157,34 @@ TEST(FileSearch, MatchesCarryTheirLastWriteTime)
     const uint64_t got = (uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
     EXPECT_EQ(got, expected);
     FindClose(h);
+}
+
+TEST(FileSearch, OnlyFoldersAndRegularFilesAreToldApartFromDevices)
+{
+    SearchFolderFixture f;
+    f.File("a.sav");
+    fs::create_directories(f.root / "b.sav");
+    ASSERT_EQ(::mkfifo((f.root / "c.sav").c_str(), 0600), 0);
+    fs::create_symlink(f.root / "absent", f.root / "d.sav");
+    fs::create_symlink(f.root / "a.sav", f.root / "e.sav");
+    const std::pair<const char*, DWORD> expected[] = {{"a.sav", FILE_ATTRIBUTE_NORMAL},
+                                                      {"b.sav", FILE_ATTRIBUTE_DIRECTORY},
+                                                      {"c.sav", FILE_ATTRIBUTE_DEVICE},
+                                                      {"d.sav", FILE_ATTRIBUTE_DEVICE},
+                                                      {"e.sav", FILE_ATTRIBUTE_NORMAL}};
+    WIN32_FIND_DATAA data;
+    HANDLE h = FindFirstFileA((f.root / "*.sav").string().c_str(), &data);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    for (const auto& [name, attributes] : expected) {
+        SCOPED_TRACE(name);
+        EXPECT_STREQ(data.cFileName, name);
+        EXPECT_EQ(data.dwFileAttributes, attributes);
+        // A link is followed: its target's size.
+        if (attributes == FILE_ATTRIBUTE_NORMAL) {
+            EXPECT_EQ(data.nFileSizeLow, 1u);
+        }
+        if (!FindNextFileA(h, &data))
+            break;
+    }
+    EXPECT_TRUE(FindClose(h));
 }
