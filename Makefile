@@ -2,9 +2,7 @@
 #   make test   install what is missing, build with sanitizers, run every test
 #   make run    install what is missing, build Release, run the main job
 
-PACKAGES := cmake ninja-build g++ mold pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev liblua5.1-0-dev libcsv-dev ccache libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libpng-dev libopenal-dev libsndfile1-dev libsdl2-dev xvfb xdotool x11-utils libx11-dev libwxgtk3.2-dev
-# What `make fuzz` needs besides: clang with its libFuzzer runtime.
-FUZZ_PACKAGES := clang libclang-rt-14-dev
+PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev mold pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev liblua5.1-0-dev libcsv-dev ccache libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libpng-dev libopenal-dev libsndfile1-dev libsdl2-dev xvfb xdotool x11-utils libx11-dev libwxgtk3.2-dev
 JOBS ?= $(shell nproc)
 # Compiles go through ccache when it is there (make deps installs it).
 CCACHE := $(shell command -v ccache 2>/dev/null)
@@ -23,6 +21,16 @@ endif
 # Each holds only a folder's threaded tests (THREADS of vltr_test), so this
 # stage compiles little beyond the libraries those tests need.
 TSAN_TESTS := test_platform_threads test_zqmisc_threads test_engine_core_threads test_platform_d3d9_threads test_niextensions_threads test_engine_render_threads test_city_threads test_city_agents_threads test_gbui_threads test_national_map_threads test_game_ui_loading_threads
+# The sanitizer builds (and the fuzz targets) are made with clang, which
+# compiles them in half the time GCC takes; Release and the benchmarks stay
+# with GCC. Its sanitizer runtimes and libFuzzer are in libclang-rt-14-dev.
+SAN_COMPILERS := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+# cmake keeps the compiler a build folder was first configured with: a folder
+# configured with another (GCC, by an older checkout) is configured afresh.
+san_folder = if [ -f $(1)/CMakeCache.txt ] && ! grep -Eq '^CMAKE_CXX_COMPILER:[A-Z]+=(.*/)?clang\+\+$$' $(1)/CMakeCache.txt; then \
+  echo "$(1): configured with another compiler, configuring it afresh"; rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; fi
+# The AddressSanitizer and UBSan build, which the data targets' tools use too.
+ASAN_CONFIGURE = cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON $(SAN_COMPILERS)
 # Runs a stage of `make test` and prints its wall and CPU time.
 STAGE := tools/ci/stage.sh
 empty :=
@@ -56,11 +64,13 @@ deps:
 test: deps
 	@rm -f build/stages.txt
 	# The programs whose code runs on several threads, under ThreadSanitizer.
-	$(STAGE) configure-tsan cmake -S . -B build/tsan -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_TSAN=ON
+	@$(call san_folder,build/tsan)
+	$(STAGE) configure-tsan cmake -S . -B build/tsan -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_TSAN=ON $(SAN_COMPILERS)
 	$(STAGE) build-tsan cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
 	$(STAGE) tests-tsan env $(TEST_ENV) ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -R '^($(subst $(space),|,$(strip $(TSAN_TESTS))))$$'
 	# Everything, under AddressSanitizer and UBSan.
-	$(STAGE) configure-asan cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
+	@$(call san_folder,build/test)
+	$(STAGE) configure-asan $(ASAN_CONFIGURE)
 	$(STAGE) build-asan cmake --build build/test -j $(JOBS)
 	@$(SEED_COSTS)
 	$(STAGE) tests-asan env $(TEST_ENV) ctest --test-dir build/test --output-on-failure -j $(JOBS)
@@ -83,7 +93,8 @@ run: build-release
 # Writes tests/data/transcript/sample_year.txt again: the sample year as the
 # vltrsim_transcript test runs it, with the test build's vltrsim.
 transcript: deps
-	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
+	@$(call san_folder,build/test)
+	$(ASAN_CONFIGURE)
 	cmake --build build/test -j $(JOBS) --target vltrsim
 	cmake -DVLTRSIM=$(CURDIR)/build/test/tools/vltrsim/vltrsim -DDATA=$(CURDIR)/data \
 	  -DWORK=$(CURDIR)/build/transcript -DTRANSCRIPT=$(CURDIR)/tests/data/transcript/sample_year.txt \
@@ -97,12 +108,12 @@ bench: deps
 	cmake -S . -B build/bench -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF -DVLTR_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 
-# Fuzzing needs clang with libFuzzer (Debian's clang and libclang-rt-14-dev).
-# Every entry in build/fuzz/fuzz/ then runs as a libFuzzer target, e.g.
+# Fuzzing needs clang with libFuzzer (Debian's clang and libclang-rt-14-dev,
+# installed with the rest). Every entry in build/fuzz/fuzz/ then runs as a libFuzzer target, e.g.
 #   build/fuzz/fuzz/fuzz_csv -max_len=1048576 fuzz/corpus/fuzz_csv
-fuzz:
-	$(MAKE) deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
-	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_FUZZ=ON
+fuzz: deps
+	@$(call san_folder,build/fuzz)
+	cmake -S . -B build/fuzz -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_FUZZ=ON $(SAN_COMPILERS)
 	cmake --build build/fuzz -j $(JOBS)
 
 clean:
@@ -117,7 +128,8 @@ PACKAGES += libfreetype-dev fonts-dejavu-core
 # beside the layouts, again with celfont.
 .PHONY: fonts
 fonts: deps
-	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
+	@$(call san_folder,build/test)
+	$(ASAN_CONFIGURE)
 	cmake --build build/test -j $(JOBS) --target celfont
 	build/test/tools/celfont/celfont --size 16 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/Fonts/DejaVuSans
 	mkdir -p data/GUI/Layouts
@@ -133,7 +145,8 @@ fonts: deps
 # from its text form, and the map's images in data/GUI/Images, with maptool.
 .PHONY: mapdata
 mapdata: deps
-	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
+	@$(call san_folder,build/test)
+	$(ASAN_CONFIGURE)
 	cmake --build build/test -j $(JOBS) --target maptool
 	build/test/tools/maptool/maptool build tools/maptool/sample/Kestria.txt data/Scenarios/$(SAMPLE_SCENARIO)/Kestria.ntl
 	mkdir -p data/GUI/Images
@@ -144,7 +157,8 @@ mapdata: deps
 # the model texts come from the tile texts first.
 .PHONY: citydata
 citydata: deps
-	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
+	@$(call san_folder,build/test)
+	$(ASAN_CONFIGURE)
 	cmake --build build/test -j $(JOBS) --target citytool nifscene
 	python3 tools/citytool/make_city_models.py
 	python3 tools/citytool/make_border.py
@@ -161,7 +175,8 @@ uiimages:
 # run it after fonts and uiimages).
 .PHONY: layouts
 layouts: deps
-	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
+	@$(call san_folder,build/test)
+	$(ASAN_CONFIGURE)
 	cmake --build build/test -j $(JOBS) --target uiltool
 	for t in data/GUI/Layouts/*.txt; do \
 	  build/test/tools/uiltool/uiltool build $$t $${t%.txt}.uil --data data/GUI/Layouts || exit 1; \
@@ -179,7 +194,8 @@ sounds:
 # Mesa's software rasteriser).
 .PHONY: crowd
 crowd: deps
-	cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON
+	@$(call san_folder,build/test)
+	$(ASAN_CONFIGURE)
 	cmake --build build/test -j $(JOBS) --target nifscene crowdtool crowdbake
 	rm -rf build/test/crowd_texts data/Characters data/Vehicles data/Animations
 	LP_NUM_THREADS=0 python3 tools/crowdtool/make_crowd_data.py build/test/tools/nifscene/nifscene \

@@ -10,7 +10,7 @@ public:
     FileHandle() = default;
     FileHandle(int32_t inCatalog, int32_t descriptor, int32_t start, uint32_t size,
                const char* name, const uint32_t* extra);
-    ~FileHandle();
+    virtual ~FileHandle();
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
 
@@ -60,7 +60,7 @@ struct CatalogEntry {
 class CatalogArchive : public FileHandle {
 public:
     CatalogArchive();
-    ~CatalogArchive();
+    ~CatalogArchive() override;
 
     // A new heap handle on the named entry (the caller deletes it), or null.
     FileHandle* FindEntry(const char* name);

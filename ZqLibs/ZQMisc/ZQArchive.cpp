@@ -2,11 +2,46 @@
 // storing and loading (the text and XML encodings are in ZQArchiveText.cpp).
 #include "ZQArchive.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "ZQArchiveNamed.h"
 #include "ZQStream.h"
+
+namespace {
+
+// The lowest address of the calling thread's stack; null when the system
+// cannot tell.
+const char* ArchiveThreadStackLow()
+{
+    thread_local const char* const low = [] {
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) != 0)
+            return static_cast<const char*>(nullptr);
+        void* addr = nullptr;
+        size_t size = 0;
+        const bool ok = pthread_attr_getstack(&attr, &addr, &size) == 0;
+        pthread_attr_destroy(&attr);
+        return ok ? static_cast<const char*>(addr) : nullptr;
+    }();
+    return low;
+}
+
+}  // namespace
+
+bool ZQArchive::EnterNested()
+{
+    if (++m_iDepth > m_iMaxDepth)
+        return false;
+    // The frame's own address: a local's may lie on the sanitizer's side
+    // stack instead.
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    const char* low = ArchiveThreadStackLow();
+    return !low || here < low || size_t(here - low) >= kNestingStackReserve;
+}
 
 ZQArchive::ZQArchive() { Setup(ZQAR_LOADING, nullptr, ZQAR_BINARY, 0, 0); }
 
@@ -559,7 +594,7 @@ ZQSerializeBase* ZQArchive::ReadObjectBinary(const ZQClassInfo* expected, bool* 
         return nullptr;
     }
     m_loadMap.SetTag(recId, cls->tag);
-    if (++m_iDepth > m_iMaxDepth)
+    if (!EnterNested())
         SetError("objects nested too deeply");
     else
         obj->Serialize(*this);

@@ -71,8 +71,13 @@ public:
     static constexpr int32_t kMaxClassNameLength = 255;
     // Nesting of objects inside objects while reading or writing; deeper
     // input is refused instead of exhausting the stack. Callers on a thread
-    // with a larger stack may raise it.
-    static constexpr int32_t kDefaultMaxDepth = 2000;
+    // with a larger stack may raise it; the default fits the usual 8 MiB
+    // stack under the sanitizers too. Whatever the limit, a level is also
+    // refused when less than kNestingStackReserve bytes of the thread's stack
+    // are left (frames are larger under the sanitizers, and threads may have
+    // small stacks).
+    static constexpr int32_t kDefaultMaxDepth = 1000;
+    static constexpr size_t kNestingStackReserve = size_t(256) << 10;
 
     ZQArchive();
     ZQArchive(int32_t mode, ZQFileStream* stream, int32_t encoding, int32_t pointerSkip = 0,
@@ -317,6 +322,10 @@ public:
     static constexpr size_t kMemberBytesScanned = 128;
 
 protected:
+    // One level deeper (m_iDepth counts it; the caller takes it off again):
+    // false past the nesting limit or when the stack is nearly used up.
+    bool EnterNested();
+
     // Bytes of binary output gathered before one call of the stream's Write.
     static constexpr size_t kWriteBlock = size_t(64) << 10;
     // The longest new-object record: tag, id, name length, name.
@@ -366,7 +375,7 @@ protected:
     // The members of an object whose record was just written.
     void WriteObjectBody(const ZQSerializeBase* object)
     {
-        if (++m_iDepth > m_iMaxDepth)
+        if (!EnterNested())
             SetError("objects nested too deeply");
         else
             const_cast<ZQSerializeBase*>(object)->Serialize(*this);

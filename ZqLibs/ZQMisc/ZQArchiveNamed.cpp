@@ -506,7 +506,7 @@ ZQSerializeBase* ZQArchive::ReadObjectNamed(const ZQClassInfo* info, std::string
     st.open.push_back(block);
     // Objects inside this one are read through the pointer calls' own path.
     m_bInObject = false;
-    if (++m_iDepth > m_iMaxDepth)
+    if (!EnterNested())
         SetError(NamedLineText(line, "objects nested too deeply"));
     else
         obj->Serialize(*this);

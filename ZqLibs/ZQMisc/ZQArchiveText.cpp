@@ -451,7 +451,7 @@ ZQSerializeBase* ZQArchive::ReadObjectXml(const ZQClassInfo* info, std::string_v
             SetError("object id out of range");
             return nullptr;
         }
-        if (++m_iDepth > m_iMaxDepth)
+        if (!EnterNested())
             SetError("objects nested too deeply");
         else
             obj->Serialize(*this);
@@ -484,7 +484,7 @@ void ZQArchive::WriteObjectPointerText(const ZQSerializeBase* object, std::strin
     if (id == -1 && !WriteObjectHeader(object, &id))
         return;
     WriteText(std::string(name) + " = Object<" + object->GetClassName() + ">\n");
-    if (++m_iDepth > m_iMaxDepth)
+    if (!EnterNested())
         SetError("objects nested too deeply");
     else
         const_cast<ZQSerializeBase*>(object)->Serialize(*this);
@@ -510,7 +510,7 @@ void ZQArchive::WriteObjectPointerXml(const ZQSerializeBase* object, std::string
     }
     BeginTag(name, ZQTAG_OBJECT, object->GetClassName(), id);
     Indent();
-    if (++m_iDepth > m_iMaxDepth)
+    if (!EnterNested())
         SetError("objects nested too deeply");
     else
         const_cast<ZQSerializeBase*>(object)->Serialize(*this);

@@ -43,8 +43,9 @@ void CollectControllers(NiObjectNET* object, std::vector<NiTimeController*>& out
         CollectControllers(n->m_element, out);
 }
 
-CCityAnimatedObject::CCityAnimatedObject(CCityAnimationEntry* entryIn, ICityAgentHost* cityIn)
-    : entry(entryIn), city(cityIn), serial(g_nextAnimatedSerial.fetch_add(1))
+// The object finds its city through the agent once it is added.
+CCityAnimatedObject::CCityAnimatedObject(CCityAnimationEntry* entryIn, ICityAgentHost*)
+    : entry(entryIn), serial(g_nextAnimatedSerial.fetch_add(1))
 {
     if (entry)
         model = entry->CreateModel();

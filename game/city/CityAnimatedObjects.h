@@ -88,7 +88,6 @@ private:
     NiPointer<NiAVObject> model;
     CCityAnimationEntry* entry;
     CityObjectHandle cityNode = kNoCityObject;
-    ICityAgentHost* city;
     std::vector<NiTimeController*> controllers;
     CCityAnimatedObjectSet* set = nullptr;
     uint64_t serial;

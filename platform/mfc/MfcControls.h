@@ -210,6 +210,8 @@ public:
 
 class CToolTipCtrl : public CWnd {
 public:
+    // The generic form, by window class, stays callable.
+    using CWnd::Create;
     BOOL Create(CWnd* parent, DWORD style = 0);
     // Text: a string, a string-table id (as MAKEINTRESOURCE) or
     // LPSTR_TEXTCALLBACK, asked of the tool's owner with TTN_NEEDTEXT.

@@ -40,6 +40,8 @@ public:
     // template is missing.
     virtual INT_PTR DoModal();
     // Modeless: makes the window (shown when its template says so).
+    // The generic form, by window class, stays callable.
+    using CWnd::Create;
     BOOL Create(UINT templateId, CWnd* parent = nullptr);
     virtual BOOL OnInitDialog();
     virtual void OnOK();
@@ -120,6 +122,8 @@ public:
     void RemovePage(int index);
     INT_PTR DoModal();
     // A sheet inside another window (WS_CHILD in the style) has no buttons.
+    // The generic form, by window class, stays callable.
+    using CWnd::Create;
     BOOL Create(CWnd* parent = nullptr, DWORD style = DWORD(-1), DWORD exStyle = 0);
     virtual BOOL OnInitDialog() { return TRUE; }
     int GetPageCount() const { return int(m_pages.size()); }

@@ -28,6 +28,8 @@ public:
 class CFormView : public CView {
 public:
     explicit CFormView(UINT templateId) : m_templateId(templateId) {}
+    // The generic form, by window class, stays callable.
+    using CWnd::Create;
     BOOL Create(CWnd* parent, UINT id = AFX_IDW_PANE_FIRST);
     void OnInitialUpdate() override;
     // Makes the frame's client area the form's size (smaller too, unless
@@ -117,6 +119,8 @@ class CToolBar : public CWnd {
 public:
     BOOL CreateEx(CWnd* parent, DWORD toolStyle = TBSTYLE_FLAT, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP,
                   CRect borders = CRect(), UINT id = AFX_IDW_TOOLBAR);
+    // The generic form, by window class, stays callable.
+    using CWnd::Create;
     BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
     // The commands of a registered tool bar; false for an unknown id.
     BOOL LoadToolBar(UINT id);

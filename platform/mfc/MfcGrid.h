@@ -115,6 +115,8 @@ class CGridCtrl : public CWnd {
 public:
     CGridCtrl();
     ~CGridCtrl() override;
+    // The generic form, by window class, stays callable.
+    using CWnd::Create;
     BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_BORDER | WS_TABSTOP | WS_VISIBLE);
 
     // --- Shape

@@ -21,7 +21,7 @@ class AppScreen;
 class AppTimer;
 class AppWindow;
 class SettingsFile;
-struct IDirect3DDevice9;
+class IDirect3DDevice9;
 struct WindowMessageRecord;
 
 class NiApplication {

@@ -38,7 +38,7 @@ public:
     void SetText(const char* text);
     // Beside the cursor, kept on screen.
     virtual void SetPosition(float x, float y);
-    virtual void Hide();
+    void Hide() override;
     // The wait begins again.
     void RestartTimer();
     // Shown when an end-of-turn overlay is not busy and the wait since the

@@ -41,8 +41,9 @@ const char* const kEstimateCaptions[SEControlLayout::kSectionCount][SEControlLay
 
 const char* const kEstimateSectionTooltips[SEControlLayout::kSectionCount] = {
     "Background\nDemographics",
-    "Goals/Vision\nPillars of Support\nStrengths & Weaknesses\nAssumptions & Constraints\nMovement Manifesto\n"
-    "Courses of Action",
+    // One entry split over two lines.
+    ("Goals/Vision\nPillars of Support\nStrengths & Weaknesses\nAssumptions & Constraints\nMovement Manifesto\n"
+     "Courses of Action"),
     "Victory Conditions",
     "Phases & Objectives",
 };

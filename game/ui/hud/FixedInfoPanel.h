@@ -10,7 +10,7 @@
 #include "ScreenPart.h"
 
 class GameData;
-struct sDate;
+class sDate;
 
 class FixedInfoPanel : public GamePane {
 public:

@@ -2,8 +2,10 @@
 // at once: archive versions, the HTML log, settings files, tokenizing and
 // the game's string table. The thread sanitizer stage runs these.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +49,63 @@ TEST(ArchiveObjects, VersionObjectsAreNotSharedStateBetweenThreads)
     b.join();
     EXPECT_TRUE(ok1);
     EXPECT_TRUE(ok2);
+}
+
+namespace {
+
+// Runs `fn` on a thread of its own with a stack of `stackBytes`.
+void RunOnSmallStack(size_t stackBytes, std::function<void()> fn)
+{
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, stackBytes), 0);
+    pthread_t thread;
+    const int made = pthread_create(
+        &thread, &attr,
+        [](void* arg) -> void* {
+            (*static_cast<std::function<void()>*>(arg))();
+            return nullptr;
+        },
+        &fn);
+    pthread_attr_destroy(&attr);
+    ASSERT_EQ(made, 0);
+    pthread_join(thread, nullptr);
+}
+
+}  // namespace
+
+// Within the depth limit but deeper than a small stack holds: reading and
+// writing stop with an error before the stack runs out.
+TEST(ArchiveObjects, NestingDeeperThanTheStackHoldsIsRefused)
+{
+    std::vector<TestNode> chain(ZQArchive::kDefaultMaxDepth);
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        chain[i].m_pChild = &chain[i + 1];
+    TestNode* top = &chain[0];
+    const Bytes bytes = StoreBytes([&](ZQArchive& ar) { SerializePointer(ar, &top, "top"); }, "small_stack.bin");
+
+    bool loadedOk = true, storedOk = true;
+    std::string loadError;
+    size_t created = 0;
+    RunOnSmallStack(size_t(512) << 10, [&] {
+        LoadFixture f(bytes, "small_stack_load.bin");
+        TestNode* loaded = nullptr;
+        SerializePointer(f.ar, &loaded, "top");
+        loadedOk = f.ar.IsOk();
+        loadError = f.ar.GetError();
+        const auto objects = CreatedObjects(f.ar);
+        created = objects.size();
+        DeleteAll(objects);
+        StoreBytes([&](ZQArchive& ar) {
+            SerializePointer(ar, &top, "top");
+            storedOk = ar.IsOk();
+        }, "small_stack_store.bin");
+    });
+    EXPECT_FALSE(loadedOk);
+    EXPECT_EQ(loadError, "objects nested too deeply");
+    EXPECT_GT(created, 0u);
+    EXPECT_LT(created, chain.size());
+    EXPECT_FALSE(storedOk);
 }
 
 TEST(HtmlLog, TwoThreadsKeepThePageWhole)

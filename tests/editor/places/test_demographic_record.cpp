@@ -180,7 +180,8 @@ TEST(DemographicRecord, CopiesOwnTheirSupportSets)
     c = a;
     EXPECT_NE(c.supportSets[0].get(), a.supportSets[0].get());
     EXPECT_EQ(c.supportSets[0]->Legitimacy, 4.0f);
-    c = c;  // self-assignment keeps the sets
+    DemographicRecord& same = c;
+    c = same;  // self-assignment keeps the sets
     ASSERT_EQ(c.supportSets.size(), 1u);
     EXPECT_EQ(c.supportSets[0]->Alliance, "Front");
 }

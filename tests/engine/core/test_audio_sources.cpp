@@ -263,7 +263,7 @@ TEST_F(AudioSources, ListenerAndMovingSourceReachTheLayer)
     auto args = [](const platform::audio::RecordedCall& c) {
         return std::vector<double>(c.args.begin() + 1, c.args.end());
     };
-    NiPoint3 direction, up, front;
+    NiPoint3 direction, up;
     turn.TransformVector(direction, NiPoint3(1.0f, 0.0f, 0.0f));
     turn.TransformVector(up, NiPoint3(0.0f, 1.0f, 0.0f));
     const float k = 1.0f / (2.0f * 1000.0f);

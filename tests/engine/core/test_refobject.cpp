@@ -50,7 +50,8 @@ TEST(NiPointer, SelfAssignmentAtCountOneDeletesNothing)
     NiPointer<Derived> p(new Derived);
     Derived* raw = p;
     p = raw;
-    p = p;
+    NiPointer<Derived>& same = p;
+    p = same;
     EXPECT_EQ(Derived::ms_iDeleted, 0);
     EXPECT_EQ(raw->GetRefCount(), 1u);
 

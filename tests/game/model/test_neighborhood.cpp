@@ -476,7 +476,7 @@ protected:
     // Alliances with the given legitimacy in `place`; a stance other than 0
     // gives the alliance a leader whose labels meet the place's with that
     // attitude.
-    void Setup(Neighborhood& place, const std::vector<std::pair<float, int32_t>>& alliances)
+    void SetUpPlace(Neighborhood& place, const std::vector<std::pair<float, int32_t>>& alliances)
     {
         place.my_GameData = &game;
         place.CulturalLabelIndices = {0};
@@ -510,7 +510,7 @@ protected:
 TEST_F(PlaceVoteShareTest, SharesFollowSupport)
 {
     Neighborhood n;
-    Setup(n, {{6.0f, 0}, {2.0f, 0}});
+    SetUpPlace(n, {{6.0f, 0}, {2.0f, 0}});
     n.ComputeVoteShares();
     EXPECT_EQ(n.VoteShares, (std::vector<float>{0.75f, 0.25f}));
 
@@ -526,7 +526,7 @@ TEST_F(PlaceVoteShareTest, SharesFollowSupport)
 TEST_F(PlaceVoteShareTest, NoSupportNoShares)
 {
     Neighborhood n;
-    Setup(n, {{0.0f, 2}, {0.5f, 0}});
+    SetUpPlace(n, {{0.0f, 2}, {0.5f, 0}});
     n.VoteShares = {1.0f};
     n.ComputeVoteShares();
     EXPECT_TRUE(n.VoteShares.empty());
@@ -542,7 +542,7 @@ TEST_F(PlaceVoteShareTest, FriendlyStancesTakeShares)
     // Stance 2 takes a tenth from every alliance at 1 or below; stance 1 a
     // twentieth from those below 1.
     Neighborhood n;
-    Setup(n, {{4.0f, 2}, {4.0f, 0}, {2.0f, 1}});
+    SetUpPlace(n, {{4.0f, 2}, {4.0f, 0}, {2.0f, 1}});
     n.ComputeVoteShares();
     ASSERT_EQ(n.VoteShares.size(), 3u);
     EXPECT_NEAR(n.VoteShares[0], 0.46f, 1e-6);
@@ -554,7 +554,7 @@ TEST_F(PlaceVoteShareTest, FriendlyStancesTakeShares)
 TEST_F(PlaceVoteShareTest, HostileStancesGiveSharesAway)
 {
     Neighborhood n;
-    Setup(n, {{4.0f, -2}, {4.0f, 0}, {2.0f, -1}});
+    SetUpPlace(n, {{4.0f, -2}, {4.0f, 0}, {2.0f, -1}});
     n.ComputeVoteShares();
     ASSERT_EQ(n.VoteShares.size(), 3u);
     EXPECT_NEAR(n.VoteShares[0], 0.2f, 1e-6);
@@ -565,7 +565,7 @@ TEST_F(PlaceVoteShareTest, HostileStancesGiveSharesAway)
 TEST_F(PlaceVoteShareTest, UnaffiliatedPoliticalGroupsSplitVotes)
 {
     Neighborhood n;
-    Setup(n, {{6.0f, 0}, {2.0f, 0}});
+    SetUpPlace(n, {{6.0f, 0}, {2.0f, 0}});
     Group* floating = Political({{"A0", 6.5f}, {"A1", 3.2f}}, 3);
     Group* weak = Political({{"A0", 0.8f}, {"A1", 0.5f}}, 10);  // best truncates to 0
     Group* allied = Political({{"A0", 9.0f}}, 10);
