@@ -7,8 +7,10 @@
 // On a function of the formulas: built twice, with AVX and without, the one
 // the processor runs chosen when the program loads. The three-operand forms
 // spare most of the register copies of the two-operand build; the same
-// operations in the same order give the same results.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// operations in the same order give the same results. GCC only: clang
+// wants the attribute on every declaration, the headers' too, or its callers
+// miss the chosen function at link time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define VLTR_AVX_CLONES __attribute__((target_clones("avx", "default")))
 #else
 #define VLTR_AVX_CLONES
