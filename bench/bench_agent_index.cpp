@@ -46,8 +46,8 @@ struct Crowd {
     float minX, maxX, minY, maxY;
     // For the ring: walkers stay between these distances from the origin.
     float ringInner = 0.0f, ringOuter = 0.0f;
-    std::vector<NiPoint3> places;
-    std::vector<float> headings;
+    std::vector<NiPoint3> places{};
+    std::vector<float> headings{};
     WalkRand rand{6601};
 
     void Step()

@@ -45,8 +45,10 @@ void FillOrgBenchGame(GameData& game)
 {
     for (int o = 0; o < kOrgs; ++o) {
         auto* org = new PoliticalOrg();
-        org->Name = "Organisation " + std::to_string(o);
-        org->Acronym = "O" + std::to_string(o);
+        org->Name = "Organisation ";
+        org->Name += std::to_string(o);
+        org->Acronym = "O";
+        org->Acronym += std::to_string(o);
         game.PoliticalOrgs.push_back(org);
         for (int g = 0; g < kGroupsPerOrg; ++g) {
             auto* group = new Group();

@@ -441,7 +441,9 @@ void ZQArchive::WriteObjectPointerNamed(const ZQSerializeBase* object, std::stri
     const ZQClassInfo* info = object->GetClassInfo();
     line += " new ";
     line += info && info->m_pcName ? info->m_pcName : "?";
-    line += " " + std::to_string(id) + " {\n";
+    line += ' ';
+    line += std::to_string(id);
+    line += " {\n";
     WriteBytes(line.data(), static_cast<int32_t>(line.size()));
     ++m_iIndentDepth;
     // Object members write through the pointer calls' own path.

@@ -532,9 +532,16 @@ void CDemographicsDlg::OnOK()
             missing.emplace_back(city, hood);
     if (!missing.empty()) {
         std::string text = editor::EditorString(kIdsPlacesWithoutValues) + "\n\n";
-        for (const auto& [city, name] : missing)
-            text += name + (city.empty() ? "" : " in " + city) + "\n";
-        text += "\n" + editor::EditorString(kIdsEnterNow);
+        for (const auto& [city, name] : missing) {
+            text += name;
+            if (!city.empty()) {
+                text += " in ";
+                text += city;
+            }
+            text += '\n';
+        }
+        text += '\n';
+        text += editor::EditorString(kIdsEnterNow);
         const std::string caption = editor::EditorString(kIdsDemographics);
         if (MessageBox(text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES)
             return;

@@ -116,31 +116,6 @@ Profile RichProfile()
 
 // --- Call log
 
-void CallLog::Add(std::string line)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_lines.push_back(std::move(line));
-}
-
-std::vector<std::string> CallLog::Lines() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lines;
-}
-
-void CallLog::Clear()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_lines.clear();
-}
-
-size_t CallLog::Count(const std::string& prefix) const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return size_t(std::count_if(m_lines.begin(), m_lines.end(),
-                                [&](const std::string& l) { return l.compare(0, prefix.size(), prefix) == 0; }));
-}
-
 CallLog& CurrentLog()
 {
     std::lock_guard<std::mutex> lock(State().mutex);

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/CallLog.h"
 #include "platform/d3d9/D3D9.h"
 
 namespace platform::d3d9 {
@@ -65,18 +66,7 @@ struct Faults {
     uint32_t failingResets = 0;
 };
 
-class CallLog {
-public:
-    void Add(std::string line);
-    std::vector<std::string> Lines() const;
-    void Clear();
-    // Lines equal to or starting with the text.
-    size_t Count(const std::string& prefix) const;
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
+using platform::CallLog;
 
 struct RecordingConfig {
     Profile profile = GameProfile();

@@ -2,6 +2,7 @@
 // and the recorder of set-up calls.
 #include <algorithm>
 
+#include "platform/CallLog.h"
 #include "platform/dinput8/DInput8Impl.h"
 
 namespace platform::dinput8 {
@@ -9,7 +10,7 @@ namespace platform::dinput8 {
 namespace {
 
 std::mutex g_mutex;
-std::vector<std::string> g_calls;
+CallLog g_calls(100000);
 std::vector<ScopedHeadlessInput*> g_scopes;
 
 GUID Numbered(uint32_t family, int n)
@@ -85,14 +86,14 @@ ScopedHeadlessInput::ScopedHeadlessInput(std::vector<std::shared_ptr<DeviceData>
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_scopes.push_back(this);
-    g_calls.clear();
+    g_calls.Clear();
 }
 
 ScopedHeadlessInput::~ScopedHeadlessInput()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_scopes.erase(std::remove(g_scopes.begin(), g_scopes.end(), this), g_scopes.end());
-    g_calls.clear();
+    g_calls.Clear();
 }
 
 HRESULT HeadlessCreationFailure()
@@ -103,31 +104,12 @@ HRESULT HeadlessCreationFailure()
 
 std::shared_ptr<InputSource> CreateHeadlessSource() { return std::make_shared<HeadlessSource>(); }
 
-void RecordCall(const std::string& line)
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_calls.size() < 100000)
-        g_calls.push_back(line);
-}
+void RecordCall(const std::string& line) { g_calls.Add(line); }
 
-std::vector<std::string> RecordedCalls()
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return g_calls;
-}
+std::vector<std::string> RecordedCalls() { return g_calls.Lines(); }
 
-void ClearRecordedCalls()
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_calls.clear();
-}
+void ClearRecordedCalls() { g_calls.Clear(); }
 
-size_t CountRecordedCalls(const std::string& prefix)
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return size_t(std::count_if(g_calls.begin(), g_calls.end(), [&](const std::string& l) {
-        return l.compare(0, prefix.size(), prefix) == 0;
-    }));
-}
+size_t CountRecordedCalls(const std::string& prefix) { return g_calls.Count(prefix); }
 
 }  // namespace platform::dinput8

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/CallLog.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/WindowImpl.h"
 
@@ -31,8 +32,7 @@ HCURSOR g_cursor = nullptr;
 DWORD g_priorityClass = NORMAL_PRIORITY_CLASS;
 int g_threadPriority = THREAD_PRIORITY_NORMAL;
 
-std::mutex g_recordMutex;
-std::vector<std::string> g_calls;
+CallLog g_calls;
 
 // Stand-in handles for the system's stock objects.
 int g_arrow, g_appIcon, g_blackBrush, g_paintDc;
@@ -107,28 +107,14 @@ void Record(const std::string& line)
 {
     if (!Backend().RecordsCalls())
         return;
-    std::lock_guard<std::mutex> lock(g_recordMutex);
-    g_calls.push_back(line);
+    g_calls.Add(line);
 }
 
-std::vector<std::string> RecordedCalls()
-{
-    std::lock_guard<std::mutex> lock(g_recordMutex);
-    return g_calls;
-}
+std::vector<std::string> RecordedCalls() { return g_calls.Lines(); }
 
-void ClearRecordedCalls()
-{
-    std::lock_guard<std::mutex> lock(g_recordMutex);
-    g_calls.clear();
-}
+void ClearRecordedCalls() { g_calls.Clear(); }
 
-size_t CountRecordedCalls(const std::string& prefix)
-{
-    std::lock_guard<std::mutex> lock(g_recordMutex);
-    return size_t(std::count_if(g_calls.begin(), g_calls.end(),
-                                [&](const std::string& l) { return l.compare(0, prefix.size(), prefix) == 0; }));
-}
+size_t CountRecordedCalls(const std::string& prefix) { return g_calls.Count(prefix); }
 
 std::string HandleText(HWND hwnd)
 {

@@ -315,8 +315,12 @@ TEST_F(MultilineBox, UpDownAndPagesMoveByLinesKeepingTheColumn)
 {
     // Lines "l0" to "l9": line k starts at 3k.
     std::string text;
-    for (int k = 0; k < 10; ++k)
-        text += "l" + std::to_string(k) + (k < 9 ? "\n" : "");
+    for (int k = 0; k < 10; ++k) {
+        text += 'l';
+        text += std::to_string(k);
+        if (k < 9)
+            text += '\n';
+    }
     gbuiSimpleMultilineEditBox box(1, &m_edit, 20, 30, 300, 400, text.c_str(), nullptr);
     Enter(box);
     const struct {
@@ -346,8 +350,12 @@ TEST_F(MultilineBox, AScaledBoxMovesByLinesToo)
     for (uint32_t& f : m_look.text->m_textFlagsByState)
         f = GBUI_DRAW_UNIT_COORDS;
     std::string text;
-    for (int k = 0; k < 10; ++k)
-        text += "l" + std::to_string(k) + (k < 9 ? "\n" : "");
+    for (int k = 0; k < 10; ++k) {
+        text += 'l';
+        text += std::to_string(k);
+        if (k < 9)
+            text += '\n';
+    }
     gbuiSimpleMultilineEditBox box(1, &m_edit, 0.1f, 0.1f, 0.5f, 0.6f, text.c_str(), nullptr);
     Enter(box);
     ASSERT_TRUE(box.GetTextDrawable() && box.GetTextDrawable()->IsRelative());
@@ -524,8 +532,12 @@ TEST_F(MultilineBox, WithoutATextDrawableEveryPointIsTheStart)
 TEST_F(MultilineBox, TheInternalBoxPagesByItsWrappersHeightLessOneLine)
 {
     std::string text;
-    for (int k = 0; k < 20; ++k)
-        text += "l" + std::to_string(k % 10) + (k < 19 ? "\n" : "");
+    for (int k = 0; k < 20; ++k) {
+        text += 'l';
+        text += std::to_string(k % 10);
+        if (k < 19)
+            text += '\n';
+    }
     gbuiInternalSimpleMultilineEditBox probe(1, &m_edit, 0, 0, 300, 100, "", nullptr);
     probe.SetUpMultiline();
     const float h = probe.LineHeight();

@@ -45,10 +45,13 @@ public:
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
 
 private:
+    // Grown and copied into: GCC's release builds warn falsely about an
+    // insert at the end of an empty vector.
     void Raw(const void* p, size_t n)
     {
-        auto b = static_cast<const uint8_t*>(p);
-        m_bytes.insert(m_bytes.end(), b, b + n);
+        const size_t at = m_bytes.size();
+        m_bytes.resize(at + n);
+        std::memcpy(m_bytes.data() + at, p, n);
     }
     void Word(WORD w) { Raw(&w, 2); }
     void Text(const char* text)

@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -22,6 +20,7 @@
 #include "CityToolText.h"
 #include "EngineFiles.h"
 #include "ZQArchive.h"
+#include "platform/ProgramOptions.h"
 
 namespace {
 
@@ -88,12 +87,10 @@ size_t ReportDroppedTiles(LayoutGridHost& host, const CCityLayout& layout, std::
 
 bool ReadLayoutText(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!platform::ReadWholeFile(path, &text)) {
         std::fprintf(stderr, "citytool: cannot read %s\n", path.c_str());
         return false;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }
 

@@ -6,9 +6,7 @@
 //   citytool lay-dump IN.lay
 //   citytool lay-check IN.lay TILEFOLDER
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 #include "AtomicFileWriter.h"
@@ -19,6 +17,7 @@
 #include "NiModules.h"
 #include "ZQStream.h"
 #include "platform/ProgramGuard.h"
+#include "platform/ProgramOptions.h"
 
 namespace {
 
@@ -39,12 +38,11 @@ int Usage(bool asked = false)
 
 int Build(const std::string& textPath, const std::string& outPath)
 {
-    std::ifstream in(textPath, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!platform::ReadWholeFile(textPath, &text)) {
         std::fprintf(stderr, "citytool: cannot read %s\n", textPath.c_str());
         return 1;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     CCityTileExt tile;
     std::string error;
     if (!ParseCityTileText(text, tile, error)) {
@@ -94,12 +92,11 @@ int Dump(const std::string& path)
 
 int Main(int argc, char** argv)
 {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+    if (platform::AsksForHelp(argc, argv))
         return Usage(true);
     // The tool has no options of its own: an unknown one runs nothing.
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--", 0) == 0)
-            return Usage();
+    if (platform::HasAnyOption(argc, argv))
+        return Usage();
     if (argc == 4 && std::string(argv[1]) == "act-build")
         return Build(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "act-dump")

@@ -13,6 +13,11 @@ import os
 import struct
 import sys
 
+# The shared writer lies one folder up; no bytecode left in the tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from shipped_files import write_or_check  # noqa: E402
+
 SIZE = 64
 # Drawn modulated by half-bright emittance: twice the ground colour seen.
 GROUND = (0.46, 0.45, 0.42)
@@ -51,17 +56,8 @@ def main():
         print("usage: make_border.py [--check] [REPOSITORY]", file=sys.stderr)
         return 2
     root = args[0] if args else "."
-    path = os.path.join(root, "data", "Border.tga")
-    if "--check" in sys.argv[1:]:
-        with open(path, "rb") as f:
-            if f.read() != image():
-                print(path + " is not what tools/citytool/make_border.py makes", file=sys.stderr)
-                return 1
-        return 0
-    tmp = path + ".tmp"
-    with open(tmp, "wb") as f:
-        f.write(image())
-    os.replace(tmp, path)
+    write_or_check({os.path.join(root, "data", "Border.tga"): image()}, "--check" in sys.argv[1:],
+                   "tools/citytool/make_border.py")
     return 0
 
 

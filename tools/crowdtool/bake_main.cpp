@@ -18,6 +18,7 @@
 #include "AtomicFileWriter.h"
 #include "NiModules.h"
 #include "platform/ProgramGuard.h"
+#include "platform/ProgramOptions.h"
 #include "platform/win32/WindowSystem.h"
 
 namespace {
@@ -126,11 +127,10 @@ int Bake(const fs::path& specPath, const fs::path& outDir)
 
 int BakeMain(int argc, char** argv)
 {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+    if (platform::AsksForHelp(argc, argv))
         return BakeUsage(true);
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--", 0) == 0)
-            return BakeUsage();
+    if (platform::HasAnyOption(argc, argv))
+        return BakeUsage();
     if (argc != 3)
         return BakeUsage();
     RunModuleStartups();

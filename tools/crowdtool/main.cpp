@@ -25,6 +25,7 @@
 #include "Object3DManager.h"
 #include "VehicleTableRow.h"
 #include "platform/ProgramGuard.h"
+#include "platform/ProgramOptions.h"
 
 namespace {
 
@@ -132,12 +133,11 @@ int Actor(const char* self0, char* spec, char* outDir)
 
 int Main(int argc, char** argv)
 {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+    if (platform::AsksForHelp(argc, argv))
         return Usage(true);
     // The tool has no options of its own: an unknown one runs nothing.
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--", 0) == 0)
-            return Usage();
+    if (platform::HasAnyOption(argc, argv))
+        return Usage();
     if (argc == 3 && std::string(argv[1]) == "check") {
         RunModuleStartups();
         const int rc = Check(argv[2]);

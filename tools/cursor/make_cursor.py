@@ -9,6 +9,11 @@ import os
 import struct
 import sys
 
+# The shared writer lies one folder up; no bytecode left in the tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from shipped_files import write_or_check  # noqa: E402
+
 SIZE = 32
 # The arrow as rows of text: '#' outline, '.' fill, ' ' transparent.
 ARROW = [
@@ -61,16 +66,8 @@ def image():
 def main():
     args = [a for a in sys.argv[1:] if a != "--check"]
     root = args[0] if args else "."
-    path = os.path.join(root, "data", "Cursor_STANDARD.tga")
-    if "--check" in sys.argv[1:]:
-        with open(path, "rb") as f:
-            if f.read() != image():
-                sys.exit(path + " is not what tools/cursor/make_cursor.py makes")
-        return
-    tmp = path + ".tmp"
-    with open(tmp, "wb") as f:
-        f.write(image())
-    os.replace(tmp, path)
+    write_or_check({os.path.join(root, "data", "Cursor_STANDARD.tga"): image()}, "--check" in sys.argv[1:],
+                   "tools/cursor/make_cursor.py")
 
 
 if __name__ == "__main__":

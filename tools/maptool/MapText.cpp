@@ -506,8 +506,10 @@ std::string FormatMapText(const CVectorMap& map)
                std::to_string(r.m_regionAlpha) + " label " + PointText(r.m_regionNameLocation);
         if (!r.m_seeds.empty()) {
             out += " seeds";
-            for (const MapPoint& s : r.m_seeds)
-                out += " " + PointText(s);
+            for (const MapPoint& s : r.m_seeds) {
+                out += ' ';
+                out += PointText(s);
+            }
         }
         if (r.m_displayOnly)
             out += " display-only";
@@ -534,8 +536,10 @@ std::string FormatMapText(const CVectorMap& map)
         out += "edge " + labelOf(e->terminus0) + " " + labelOf(e->terminus1) + (bands.count(e) ? " band" : "") + "\n";
     for (const CTransportPath* p : map.m_paths) {
         out += "path " + std::to_string(p->m_pathType) + " " + labelOf(p->m_startIMF);
-        for (const Vertex2D* v : p->m_vertices)
-            out += " " + PointText(v->m_point);
+        for (const Vertex2D* v : p->m_vertices) {
+            out += ' ';
+            out += PointText(v->m_point);
+        }
         out += " " + labelOf(p->m_endIMF) + " days " + MapNumber(p->m_travelTime);
         CTransportPath named(p->m_pathType);
         named.m_startIMF = p->m_startIMF;

@@ -13,9 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +24,7 @@
 #include "ZQBytesStream.h"
 #include "ZQStream.h"
 #include "platform/ProgramGuard.h"
+#include "platform/ProgramOptions.h"
 
 namespace {
 
@@ -102,12 +101,11 @@ bool WriteOut(const std::string& path, const std::string& bytes)
 
 int Build(const std::string& textPath, const std::string& outPath)
 {
-    std::ifstream in(textPath, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!platform::ReadWholeFile(textPath, &text)) {
         std::fprintf(stderr, "maptool: cannot read %s\n", textPath.c_str());
         return 1;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     CVectorMap map;
     map.SetupDefaults();
     int version = CVectorMap::kVersionUniqueIDs;
@@ -258,13 +256,12 @@ int Render(int argc, char** argv)
 
 int Main(int argc, char** argv)
 {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+    if (platform::AsksForHelp(argc, argv))
         return Usage(true);
     if (argc >= 2 && std::string(argv[1]) == "render")
         return Render(argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--", 0) == 0)
-            return Usage();
+    if (platform::HasAnyOption(argc, argv))
+        return Usage();
     const std::string command = argc > 1 ? argv[1] : "";
     if (argc == 4 && command == "build")
         return Build(argv[2], argv[3]);

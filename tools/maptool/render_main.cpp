@@ -4,7 +4,6 @@
 //   maprender IN.ntl OUT.png [--size W H] [--data DIR]
 // Images and fonts resolve under DIR/gui/images (DIR defaults to ".").
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "MapRender.h"
 #include "gbuiFiles.h"
 #include "platform/ProgramGuard.h"
+#include "platform/ProgramOptions.h"
 #include "platform/win32/WindowSystem.h"
 
 namespace {
@@ -28,16 +28,6 @@ int RenderUsage(bool asked = false)
 {
     std::fputs("usage: maprender IN.ntl OUT.png [--size W H] [--data DIR]\n", asked ? stdout : stderr);
     return asked ? 0 : 2;
-}
-
-bool ParseRenderSide(const char* text, uint32_t* out)
-{
-    char* end = nullptr;
-    const unsigned long v = std::strtoul(text, &end, 10);
-    if (!end || *end || v < 1 || v > kMaxRenderSide)
-        return false;
-    *out = static_cast<uint32_t>(v);
-    return true;
 }
 
 int Render(const std::string& inPath, const std::string& outPath, uint32_t width, uint32_t height,
@@ -83,7 +73,7 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
 
 int RenderMain(int argc, char** argv)
 {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+    if (platform::AsksForHelp(argc, argv))
         return RenderUsage(true);
     std::vector<std::string> args;
     std::string dataDir;
@@ -93,7 +83,8 @@ int RenderMain(int argc, char** argv)
         if (arg == "--data" && i + 1 < argc) {
             dataDir = argv[++i];
         } else if (arg == "--size" && i + 2 < argc) {
-            if (!ParseRenderSide(argv[i + 1], &width) || !ParseRenderSide(argv[i + 2], &height))
+            if (!platform::ParseImageSide(argv[i + 1], kMaxRenderSide, &width) ||
+                !platform::ParseImageSide(argv[i + 2], kMaxRenderSide, &height))
                 return RenderUsage();
             i += 2;
         } else if (arg.rfind("--", 0) == 0) {

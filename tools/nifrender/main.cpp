@@ -4,14 +4,13 @@
 // A camera framing the scene and a white directional light are added when
 // the file has none.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "NiModules.h"
 #include "NiStream.h"
 #include "SceneRender.h"
 #include "platform/ProgramGuard.h"
+#include "platform/ProgramOptions.h"
 
 namespace {
 
@@ -25,31 +24,10 @@ int Usage(bool asked = false)
     return asked ? 0 : 2;
 }
 
-bool ParseSide(const char* text, uint32_t& side)
-{
-    const std::string s = text;
-    if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    const unsigned long value = std::stoul(s);
-    if (value < 1 || value > kMaxSide)
-        return false;
-    side = uint32_t(value);
-    return true;
-}
-
-bool ReadWhole(const char* path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
-}
-
 int Render(const char* scenePath, const char* outPath, uint32_t width, uint32_t height)
 {
     std::string bytes;
-    if (!ReadWhole(scenePath, bytes)) {
+    if (!platform::ReadWholeFile(scenePath, &bytes)) {
         std::fprintf(stderr, "nifrender: cannot read %s\n", scenePath);
         return 1;
     }
@@ -90,7 +68,7 @@ int Render(const char* scenePath, const char* outPath, uint32_t width, uint32_t 
 int Main(int argc, char** argv)
 {
     uint32_t width = 256, height = 256;
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+    if (platform::AsksForHelp(argc, argv))
         return Usage(true);
     if (argc != 3 && argc != 6)
         return Usage();
@@ -100,7 +78,8 @@ int Main(int argc, char** argv)
     if (argc == 6) {
         if (std::string(argv[3]) != "--size")
             return Usage();
-        if (!ParseSide(argv[4], width) || !ParseSide(argv[5], height)) {
+        if (!platform::ParseImageSide(argv[4], kMaxSide, &width) ||
+            !platform::ParseImageSide(argv[5], kMaxSide, &height)) {
             std::fprintf(stderr, "nifrender: bad size '%s %s' (want W H from 1 to %u)\n", argv[4], argv[5], kMaxSide);
             return 2;
         }

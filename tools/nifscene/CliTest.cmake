@@ -27,6 +27,12 @@ execute_process(COMMAND ${NIFSCENE} build ${WORK}/bad.txt ${WORK}/bad.nif RESULT
 if(rc EQUAL 0 OR NOT err MATCHES "line 3" OR EXISTS ${WORK}/bad.nif)
   message(FATAL_ERROR "bad text: exit ${rc}, ${err}")
 endif()
+# A folder opens but cannot be read: refused by name, nothing written.
+file(MAKE_DIRECTORY ${WORK}/folder.txt)
+execute_process(COMMAND ${NIFSCENE} build ${WORK}/folder.txt ${WORK}/folder.nif RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "cannot read" OR EXISTS ${WORK}/folder.nif)
+  message(FATAL_ERROR "a folder as the text: exit ${rc}, ${err}")
+endif()
 execute_process(COMMAND ${NIFSCENE} frob RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 2 OR NOT err MATCHES "usage")
   message(FATAL_ERROR "usage: exit ${rc}")

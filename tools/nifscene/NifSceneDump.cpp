@@ -8,7 +8,12 @@
 
 namespace {
 
-std::string Label(int32_t index) { return index < 0 ? std::to_string(index) : "o" + std::to_string(index); }
+std::string Label(int32_t index)
+{
+    std::string label = index < 0 ? "" : "o";
+    label += std::to_string(index);
+    return label;
+}
 
 // Texts arrive quoted with escapes; the scene keeps them raw.
 std::string Unquote(const std::string& quoted)

@@ -417,8 +417,10 @@ std::string FormatNifSceneText(const NifScene& scene)
     out += "header " + Quote(scene.m_kHeader) + "\n";
     if (!scene.m_kGroups.empty()) {
         out += "groups";
-        for (uint32_t size : scene.m_kGroups)
-            out += " " + std::to_string(size);
+        for (uint32_t size : scene.m_kGroups) {
+            out += ' ';
+            out += std::to_string(size);
+        }
         out += "\n";
     }
     for (const NifSceneObject& object : scene.m_kObjects) {
@@ -426,10 +428,13 @@ std::string FormatNifSceneText(const NifScene& scene)
         for (const NifSceneField& field : object.m_kFields) {
             out += "  " + field.m_kKind;
             for (const std::string& value : field.m_kValues) {
-                if (field.m_kKind == "text")
-                    out += " " + (value == NIF_NULL_TEXT ? std::string("null") : Quote(value));
+                out += ' ';
+                if (field.m_kKind != "text")
+                    out += value;
+                else if (value == NIF_NULL_TEXT)
+                    out += "null";
                 else
-                    out += " " + value;
+                    out += Quote(value);
             }
             out += "\n";
         }

@@ -4,8 +4,6 @@
 //   nifscene dump IN.nif
 //   nifscene animate SCENE.nif --at T1,T2,... [--draws D1,D2,...]
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "NifSceneParticles.h"
 #include "NifSceneText.h"
 #include "platform/ProgramGuard.h"
+#include "platform/ProgramOptions.h"
 
 namespace {
 
@@ -51,18 +50,9 @@ bool ParseDraws(const std::string& text, std::vector<int>& draws)
     }
 }
 
-bool ReadWhole(const char* path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
-}
-
 int Main(int argc, char** argv)
 {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+    if (platform::AsksForHelp(argc, argv))
         return Usage(true);
     if (argc < 3)
         return Usage();
@@ -87,7 +77,7 @@ int Main(int argc, char** argv)
     } else if ((command != "build" || argc != 4) && (command != "dump" || argc != 3)) {
         return Usage();
     }
-    if (!ReadWhole(argv[2], input)) {
+    if (!platform::ReadWholeFile(argv[2], &input)) {
         std::fprintf(stderr, "nifscene: cannot read %s\n", argv[2]);
         return 1;
     }

@@ -15,6 +15,11 @@ import os
 import struct
 import sys
 
+# The shared writer lies one folder up; no bytecode left in the tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from shipped_files import write_or_check  # noqa: E402
+
 RATE = 22050
 
 # system, keyID, volume (percent), distance (0: not positional), streamed,
@@ -101,25 +106,8 @@ def main():
     args = [a for a in sys.argv[1:] if a != "--check"]
     root = args[0] if args else "."
     check = "--check" in sys.argv[1:]
-    failed = []
-    for name, content in files().items():
-        path = os.path.join(root, name)
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    same = f.read() == content
-            except OSError:
-                same = False
-            if not same:
-                failed.append(path)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        tmp = path + ".tmp"
-        with open(tmp, "wb") as f:
-            f.write(content)
-        os.replace(tmp, path)
-    if failed:
-        sys.exit("not what tools/sounds/make_sounds.py makes: " + ", ".join(failed))
+    write_or_check({os.path.join(root, name): content for name, content in files().items()}, check,
+                   "tools/sounds/make_sounds.py")
 
 
 if __name__ == "__main__":

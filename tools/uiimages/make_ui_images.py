@@ -83,6 +83,11 @@ import os
 import struct
 import sys
 
+# The shared writer lies one folder up; no bytecode left in the tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from shipped_files import write_or_check  # noqa: E402
+
 
 def tga(width, height, pixel):
     """pixel(x, y) -> (r, g, b, a), 0..255 each."""
@@ -709,27 +714,11 @@ def main():
     args = [a for a in sys.argv[1:] if a != "--check"]
     root = args[0] if args else "."
     folder = os.path.join(root, "data", "GUI", "Layouts")
-    bad = []
     jobs = [(os.path.join(folder, name), w, h, fn, tga) for name, (w, h, fn) in sorted(PICTURES.items())]
     jobs += [(os.path.join(root, "data", name), w, h, fn, writer)
              for name, (w, h, fn, writer) in sorted(DATA_PICTURES.items())]
-    for path, w, h, fn, writer in jobs:
-        data = writer(w, h, fn)
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    if f.read() != data:
-                        bad.append(path)
-            except OSError:
-                bad.append(path)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        tmp = path + ".tmp"
-        with open(tmp, "wb") as f:
-            f.write(data)
-        os.replace(tmp, path)
-    if bad:
-        sys.exit("not what tools/uiimages/make_ui_images.py makes: " + ", ".join(bad))
+    write_or_check({path: writer(w, h, fn) for path, w, h, fn, writer in jobs}, check,
+                   "tools/uiimages/make_ui_images.py")
 
 
 if __name__ == "__main__":

@@ -19,6 +19,7 @@
 #include "gbuiLib.h"
 #include "UilText.h"
 #include "platform/ProgramGuard.h"
+#include "platform/ProgramOptions.h"
 #include "platform/win32/Debug.h"
 
 namespace {
@@ -134,7 +135,7 @@ int Check(const std::string& path, const std::string& dataDir)
 
 int Main(int argc, char** argv)
 {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+    if (platform::AsksForHelp(argc, argv))
         return Usage(true);
     std::vector<std::string> args;
     std::string dataDir;

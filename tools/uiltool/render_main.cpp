@@ -4,8 +4,6 @@
 //   uilrender IN.uil OUT.png [--size W H] [--input SCRIPT] [--data DIR]
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "EngineFiles.h"
@@ -20,6 +18,7 @@
 #include "gbuiLib.h"
 #include "gbuiScreenMetrics.h"
 #include "platform/ProgramGuard.h"
+#include "platform/ProgramOptions.h"
 #include "platform/dinput8/DInput8Headless.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowSystem.h"
@@ -38,16 +37,6 @@ int RenderUsage(bool asked = false)
 
 LRESULT RenderWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
 
-bool ParseSide(const char* text, uint32_t* out)
-{
-    char* end = nullptr;
-    const unsigned long v = std::strtoul(text, &end, 10);
-    if (!end || *end || v < 1 || v > kMaxSide)
-        return false;
-    *out = static_cast<uint32_t>(v);
-    return true;
-}
-
 int Render(const std::string& inPath, const std::string& outPath, uint32_t width, uint32_t height,
            const std::string& scriptPath, const std::string& dataDir)
 {
@@ -61,9 +50,8 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
     gbuiInputScript script;
     std::string error;
     if (!scriptPath.empty()) {
-        std::ifstream in(scriptPath, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) {
+        std::string text;
+        if (!platform::ReadWholeFile(scriptPath, &text)) {
             std::fprintf(stderr, "uilrender: cannot read %s\n", scriptPath.c_str());
             return 1;
         }
@@ -152,7 +140,7 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
 
 int RenderMain(int argc, char** argv)
 {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+    if (platform::AsksForHelp(argc, argv))
         return RenderUsage(true);
     std::vector<std::string> args;
     std::string dataDir, scriptPath;
@@ -164,7 +152,8 @@ int RenderMain(int argc, char** argv)
         } else if (arg == "--input" && i + 1 < argc) {
             scriptPath = argv[++i];
         } else if (arg == "--size" && i + 2 < argc) {
-            if (!ParseSide(argv[i + 1], &width) || !ParseSide(argv[i + 2], &height))
+            if (!platform::ParseImageSide(argv[i + 1], kMaxSide, &width) ||
+                !platform::ParseImageSide(argv[i + 2], kMaxSide, &height))
                 return RenderUsage();
             i += 2;
         } else if (arg.rfind("--", 0) == 0) {

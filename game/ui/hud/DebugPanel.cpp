@@ -21,6 +21,13 @@ bool* DebugSwitch(GameData& game, int32_t buttonId)
     }
 }
 
+// A button shows its switch: pressed while on.
+void ShowDebugSwitch(gbuiBasicControl& button, bool on)
+{
+    const uint32_t pressed = 0x8;
+    button.SetState(on ? (button.m_state | pressed) : (button.m_state & ~pressed), false);
+}
+
 GamePane* MakeDebugPanel(const PaneTableEntry&) { return new DebugPanel(); }
 
 // The pane factory builds the real panel.
@@ -44,9 +51,16 @@ bool DebugPanel::CreateLayout()
     if (auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kListId)))
         list->RemoveAllStrings();
     const char* names[] = {"Rolls", "Results", "Support", "Policy"};
+    GameData* game = GameData::GetCurrent();
     for (int32_t id = kFirstButtonId; id <= kLastButtonId; ++id) {
-        if (gbuiBasicControl* button = m_layout.GetControlById(id))
-            button->SetText(names[id - kFirstButtonId]);
+        gbuiBasicControl* button = m_layout.GetControlById(id);
+        if (!button)
+            continue;
+        button->SetText(names[id - kFirstButtonId]);
+        // Each button shows its switch from the start (a saved game may hold
+        // some off).
+        if (const bool* on = game ? DebugSwitch(*game, id) : nullptr)
+            ShowDebugSwitch(*button, *on);
     }
     return Show();
 }
@@ -61,10 +75,8 @@ bool DebugPanel::OnCommand(const gbuiEvent& event)
     if (!on)
         return true;
     *on = !*on;
-    if (gbuiBasicControl* button = m_layout.GetControlById(event.m_controlId)) {
-        const uint32_t pressed = 0x8;
-        button->SetState(*on ? (button->m_state | pressed) : (button->m_state & ~pressed), false);
-    }
+    if (gbuiBasicControl* button = m_layout.GetControlById(event.m_controlId))
+        ShowDebugSwitch(*button, *on);
     return true;
 }
 

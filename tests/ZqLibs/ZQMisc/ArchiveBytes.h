@@ -1,6 +1,7 @@
 // Byte images of archive records, built by hand for the archive tests.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -26,7 +27,8 @@ inline Bytes Cat(std::initializer_list<Bytes> parts)
 inline Bytes Str(const std::string& s)
 {
     Bytes out = Le32(static_cast<int32_t>(s.size()));
-    out.insert(out.end(), s.begin(), s.end());
+    out.resize(4 + s.size());
+    std::copy(s.begin(), s.end(), out.begin() + 4);
     return out;
 }
 

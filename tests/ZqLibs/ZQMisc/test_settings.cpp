@@ -224,9 +224,17 @@ TEST(SettingsFile, IncludeDepthIsLimited)
     TempDir dir;
     const int files = SettingsFile::kMaxIncludeDepth + 5;
     for (int i = 0; i < files; ++i) {
-        WriteFile(dir.path() / ("f" + std::to_string(i) + ".ini"),
-                  "k" + std::to_string(i) + " = " + std::to_string(i) + "\n#include f" +
-                      std::to_string(i + 1) + ".ini\n");
+        std::string name = "f";
+        name += std::to_string(i);
+        name += ".ini";
+        std::string text = "k";
+        text += std::to_string(i);
+        text += " = ";
+        text += std::to_string(i);
+        text += "\n#include f";
+        text += std::to_string(i + 1);
+        text += ".ini\n";
+        WriteFile(dir.path() / name, text);
     }
     SettingsFile settings;
     ASSERT_TRUE(settings.Load((dir.path() / "f0.ini").string().c_str()));

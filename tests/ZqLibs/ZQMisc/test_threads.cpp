@@ -197,8 +197,12 @@ TEST(GameStrings, TwoThreadsMissAtOnce)
     std::vector<std::string> failures[2];
     auto worker = [&](int id) {
         for (int i = 0; i < kLookups; ++i) {
-            const std::string mine = "T" + std::to_string(id) + "_MISS_" + std::to_string(i);
-            const std::string shared = "SHARED_MISS_" + std::to_string(i);
+            std::string mine = "T";
+            mine += std::to_string(id);
+            mine += "_MISS_";
+            mine += std::to_string(i);
+            std::string shared = "SHARED_MISS_";
+            shared += std::to_string(i);
             if (strings.GetLocalizedString(mine.c_str()).ToStdString() != MissMarker(mine.c_str()))
                 failures[id].push_back(mine);
             if (strings.GetLocalizedString(shared.c_str()).ToStdString() != MissMarker(shared.c_str()))

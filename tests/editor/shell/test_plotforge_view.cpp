@@ -242,8 +242,11 @@ TEST(PlotforgeView, CountsOfAnEmptyScenario)
     EXPECT_EQ(e.Text(kObjectiveCount), "000 objectives exist");
     EXPECT_EQ(e.Text(kVictoryConditionCount), "000 victory conditions exist");
 
-    for (int i = 0; i < 123; ++i)
-        AddCharacter(g, "C" + std::to_string(i));
+    for (int i = 0; i < 123; ++i) {
+        std::string name = "C";
+        name += std::to_string(i);
+        AddCharacter(g, name);
+    }
     g.AllowedTactics = {{"March", true}, {"Strike", false}, {"Vigil", true}};
     e.view->UpdateCharacterCount();
     e.view->UpdateTacticCount();

@@ -572,8 +572,13 @@ TEST_F(Nodes, TreesDeeperThanTheLimitFail)
         std::string text = kHeader;
         for (uint32_t k = 0; k < levels; ++k) {
             const uint32_t i = rootFirst ? k : levels - 1 - k;
-            const std::string child = i + 1 < levels ? "N" + std::to_string(i + 1) : "";
-            text += NodeRecord("N" + std::to_string(i), child);
+            std::string child, name = "N";
+            if (i + 1 < levels) {
+                child = "N";
+                child += std::to_string(i + 1);
+            }
+            name += std::to_string(i);
+            text += NodeRecord(name, child);
         }
         return text + "top N0\n";
     };

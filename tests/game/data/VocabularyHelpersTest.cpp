@@ -266,7 +266,7 @@ TEST(VocabularyPolicies, FirstFreeCustomSlot)
     names[30] = "C";
     EXPECT_EQ(vocab::FirstFreeCustomPolicySlot(empty), 29);
     for (int slot = 27; slot < 37; ++slot)
-        names[slot] = "X";
+        names[slot].assign(1, 'X');  // a literal here warns falsely in release builds
     EXPECT_EQ(vocab::FirstFreeCustomPolicySlot(empty), -1);
 }
 

@@ -55,10 +55,13 @@ public:
     operator const std::vector<uint8_t>&() const { return m_bytes; }
 
 private:
+    // Byte by byte: release builds warn falsely about a range inserted at
+    // the end of an empty vector, and about one grown and copied into.
     Image& Raw(const void* p, size_t n)
     {
         const auto* b = static_cast<const uint8_t*>(p);
-        m_bytes.insert(m_bytes.end(), b, b + n);
+        for (size_t i = 0; i < n; ++i)
+            m_bytes.push_back(b[i]);
         return *this;
     }
     std::vector<uint8_t> m_bytes;

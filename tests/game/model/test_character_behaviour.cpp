@@ -380,7 +380,9 @@ TEST_F(CharacterBehaviour, PlannedDaysSpanPreparationAndExecution)
         }
         const int count = 1 + next(5);
         for (int i = 0; i < count; ++i) {
-            auto* t = new TestTactic("T" + std::to_string(i), next(4), 1 + next(5));
+            std::string name = "T";
+            name += std::to_string(i);
+            auto* t = new TestTactic(name, next(4), 1 + next(5));
             t->TravelDaysLeft = next(4);
             t->DelayDaysLeft = next(3);
             t->persuasionDays = next(15);

@@ -483,7 +483,8 @@ protected:
         place.PercentOfPopulation = 1.0f;
         place.turnout = 1;
         for (size_t k = 0; k < alliances.size(); ++k) {
-            const std::string name = "A" + std::to_string(k);
+            std::string name = "A";
+            name += std::to_string(k);
             PoliticalOrg* org = Alliance(name);
             place.SupportSets.push_back(NewSet(name, alliances[k].first));
             if (alliances[k].second != 0) {

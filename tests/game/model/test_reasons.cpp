@@ -463,8 +463,11 @@ TEST_F(Reasons, SourceAndActingGroup)
 TEST_F(Reasons, SourcesAlliance)
 {
     tactic->my_Alliance = movement;
-    for (int i = 0; i < 6; ++i)
-        movement->MemberGroups.push_back(Crowd("G" + std::to_string(i)));
+    for (int i = 0; i < 6; ++i) {
+        std::string name = "G";
+        name += std::to_string(i);
+        movement->MemberGroups.push_back(Crowd(name));
+    }
     EXPECT_FALSE(Holds("TK CHR ALC HIGH # GRP CHR"));
     movement->MemberGroups.push_back(Crowd("G6"));
     EXPECT_TRUE(Holds("TK CHR ALC HIGH # GRP CHR"));

@@ -407,7 +407,9 @@ TEST_F(Recruits, TheNextLeaderByProfileThenInfluenceWillAndAmbition)
         old->PoliticalAmbition = tc.old.ambition;
         std::vector<Character*> ms;
         for (const Member& m : tc.members) {
-            Character* c = AddCharacter("M" + std::to_string(ms.size()), movement);
+            std::string name = "M";
+            name += std::to_string(ms.size());
+            Character* c = AddCharacter(name, movement);
             c->MemberOf = g;
             c->PublicProfile = m.profile;
             c->GenPopInfluence = m.influence;

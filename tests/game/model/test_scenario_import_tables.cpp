@@ -270,13 +270,19 @@ TEST_F(ImportTest, AttitudeTableBeyondSeventeenIsIgnoredWithOneLine)
 {
     TempScenario scen;
     std::string table = ",";
-    for (int c = 1; c <= 19; ++c)
-        table += "L" + std::to_string(c) + (c < 19 ? "," : "\n");
+    for (int c = 1; c <= 19; ++c) {
+        table += 'L';
+        table += std::to_string(c);
+        table += c < 19 ? ',' : '\n';
+    }
     for (int r = 1; r <= 19; ++r) {
-        table += "L" + std::to_string(r);
-        for (int c = 1; c <= 19; ++c)
-            table += "," + std::to_string(r * 100 + c);
-        table += "\n";
+        table += 'L';
+        table += std::to_string(r);
+        for (int c = 1; c <= 19; ++c) {
+            table += ',';
+            table += std::to_string(r * 100 + c);
+        }
+        table += '\n';
     }
     scen.Write("CultAttTable.csv", table);
     GameData game;

@@ -105,7 +105,9 @@ TEST_F(RegimeTactics, PoliceAndArmyGuardOnlyWhereTheyArePresent)
     Building* mill = AddBuilding("Mill");
     for (int32_t category : {11, 14, 15, 18, 3}) {
         SCOPED_TRACE(category);
-        Character* c = Member("C" + std::to_string(category), category);
+        std::string name = "C";
+        name += std::to_string(category);
+        Character* c = Member(name, category);
         Tactic_Protect_Building t;
         t.my_GameData = game.get();
         const bool security = category != 3;

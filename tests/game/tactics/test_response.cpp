@@ -98,8 +98,11 @@ TEST_F(RecentUse, RecordMatchesAWalkOverTheHistories)
 {
     const std::vector<std::string> names = {"March", "Strike", "Vigil"};
     std::vector<Character*> people;
-    for (int i = 0; i < 6; ++i)
-        people.push_back(AddCharacter("C" + std::to_string(i), i % 3 == 2 ? regime : movement));
+    for (int i = 0; i < 6; ++i) {
+        std::string name = "C";
+        name += std::to_string(i);
+        people.push_back(AddCharacter(name, i % 3 == 2 ? regime : movement));
+    }
     Character* target = people[5];
     Group* union_ = AddGroup("Union", movement);
     for (Character* c : {people[1], people[3]})

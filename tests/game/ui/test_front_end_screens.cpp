@@ -266,9 +266,13 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     ASSERT_NE(CurrentEvaluation(), nullptr);
     ASSERT_TRUE(Shoot(game, image));
     EXPECT_TRUE(fakes::MatchesGolden("front_end_evaluation", image));
-    // A row's paper and the row scroll bar's track.
+    // A row's paper, the row scroll bar's track and its brown thumb at the
+    // top, in the middle of the track.
     EXPECT_TRUE(ScreensPixelNear(image, 700, 150, 242, 240, 230));
     EXPECT_TRUE(ScreensPixelNear(image, 752, 300, 41, 43, 56));
+    EXPECT_TRUE(ScreensPixelNear(image, 752, 165, 115, 77, 31));
+    EXPECT_TRUE(ScreensPixelNear(image, 742, 165, 41, 43, 56));
+    EXPECT_TRUE(ScreensPixelNear(image, 762, 165, 41, 43, 56));
     // No stray line down the left of the screen, below the panels.
     EXPECT_TRUE(ScreensPixelNear(image, 44, 580, 20, 23, 31));
     ClickIn(game, *CurrentEvaluation(), EvaluationScreen::kMenuId);

@@ -30,18 +30,22 @@
 #include "TargetSelectorLayout.h"
 #include "TacticsQueue.h"
 #include "UnifiedMessagePane.h"
+#include "Phase.h"
 #include "SurveyAssessment.h"
 #include "SurveyScreen.h"
 #include "GameDataFile.h"
 #include "sDate.h"
 #include "tests/platform/GoldenImage.h"
 #include <filesystem>
+#include "gbuiButton.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
 #include "gbuiSimpleTreeControl.h"
 #include "gbuiTreeItem.h"
 
 namespace {
+
+using fakes::HeadlessGame;
 
 template <class Test>
 bool TacticFramesUntil(HeadlessGame& game, int limit, Test test)

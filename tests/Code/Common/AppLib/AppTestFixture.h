@@ -86,7 +86,7 @@ private:
     bool Log(const char* name, A... args)
     {
         std::string line = name;
-        ((line += " " + std::to_string(args)), ...);
+        ((line += ' ', line += std::to_string(args)), ...);
         m_log->push_back(line);
         return m_answer;
     }

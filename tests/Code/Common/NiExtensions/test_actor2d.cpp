@@ -25,7 +25,8 @@ std::string TemplateText(const std::string& name, const std::vector<SequenceRow>
     std::string top = "top";
     int label = 0;
     auto add = [&](const std::string& cls, const std::string& field) {
-        const std::string l = "o" + std::to_string(label++);
+        std::string l = "o";
+        l += std::to_string(label++);
         objects += "object " + l + " " + cls + "\n  text \"v\"\n  " + field + "\n";
         top += " " + l;
     };

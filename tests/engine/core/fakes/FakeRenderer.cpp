@@ -1,7 +1,9 @@
 // The recording renderer's log lines and configured answers.
 #include "FakeRenderer.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 
 #include "NiPoint3.h"
 
@@ -18,14 +20,32 @@ std::string Num(double value)
     return buffer;
 }
 
-std::string Point(const NiPoint3& p) { return "(" + Num(p.x) + "," + Num(p.y) + "," + Num(p.z) + ")"; }
+// Both are appended piece by piece: a literal joined to a temporary string
+// makes GCC's release builds warn falsely (-Wrestrict).
+std::string Point(const NiPoint3& p)
+{
+    std::string text = "(";
+    text += Num(p.x);
+    text += ',';
+    text += Num(p.y);
+    text += ',';
+    text += Num(p.z);
+    text += ')';
+    return text;
+}
 
 std::string Rect(const NiPixelRect* rect)
 {
     if (!rect)
         return "null";
-    return "(" + std::to_string(rect->m_iLeft) + "," + std::to_string(rect->m_iRight) + "," +
-           std::to_string(rect->m_iTop) + "," + std::to_string(rect->m_iBottom) + ")";
+    std::string text = "(";
+    for (const int32_t value : {rect->m_iLeft, rect->m_iRight, rect->m_iTop, rect->m_iBottom}) {
+        if (text.size() > 1)
+            text += ',';
+        text += std::to_string(value);
+    }
+    text += ')';
+    return text;
 }
 
 } // namespace

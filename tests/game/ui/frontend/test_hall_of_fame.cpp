@@ -99,8 +99,12 @@ TEST_F(HallOfFameTest, FortyOneRecordsStretchTheContentFortyDoNot)
 {
     for (int count : {40, 41}) {
         SCOPED_TRACE(count);
-        for (int i = 0; i < count; ++i)
-            Record("r" + std::to_string(100 + i) + ".hof", i);
+        for (int i = 0; i < count; ++i) {
+            std::string name = "r";
+            name += std::to_string(100 + i);
+            name += ".hof";
+            Record(name, i);
+        }
         HallOfFamePane* pane = Open();
         gbuiScrollableListOfStrings* list = List(pane);
         ASSERT_EQ(list->GetStringCount(), count);

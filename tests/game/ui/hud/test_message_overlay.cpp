@@ -25,6 +25,10 @@ protected:
         ResetElapsedSeconds();
         QueryElapsedSeconds();
         GameData::SetCurrent(game.get());
+        MakePanes();
+    }
+    void MakePanes()
+    {
         host = new PaneHostScreen();
         EXPECT_TRUE(host->GetViewPart()->CreatePanes());
     }
@@ -83,20 +87,46 @@ TEST_F(HudPaneTest, AnEmptyMessageHidesTheOverlayAtOnce)
     EXPECT_FALSE(host->IsPaneShown(28));
 }
 
+namespace {
+
+struct DebugSwitchCase {
+    int32_t button;
+    bool GameData::*flag;
+};
+
+const DebugSwitchCase kDebugSwitchCases[] = {{184, &GameData::bLogTacticRolls},
+                                             {185, &GameData::bLogTacticResults},
+                                             {186, &GameData::bLogSupportChanges},
+                                             {187, &GameData::bLogPolicyChanges}};
+
+}  // namespace
+
+// The buttons show the switches as the panel finds them: pressed while on,
+// also for a game that has some off.
+TEST_F(HudPaneTest, TheDebugButtonsShowTheirSwitchesFromTheStart)
+{
+    for (const DebugSwitchCase& c : kDebugSwitchCases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(game.get()->*c.flag);
+        EXPECT_EQ(Panel().GetLayout().GetControlById(c.button)->m_state & 0x8u, 0x8u);
+    }
+    host->GetViewPart()->Remove();
+    game->bLogTacticResults = false;
+    game->bLogPolicyChanges = false;
+    MakePanes();
+    for (const DebugSwitchCase& c : kDebugSwitchCases) {
+        SCOPED_TRACE(c.button);
+        const uint32_t pressed = game.get()->*c.flag ? 0x8u : 0u;
+        EXPECT_EQ(Panel().GetLayout().GetControlById(c.button)->m_state & 0x8u, pressed);
+    }
+}
+
 TEST_F(HudPaneTest, TheDebugButtonsToggleTheModelsSwitches)
 {
     ASSERT_TRUE(game->bLogTacticRolls);
     gbuiGUIPartition& layout = Panel().GetLayout();
     EXPECT_STREQ(layout.GetControlById(186)->GetText(), "Support");
-    struct Case {
-        int32_t button;
-        bool GameData::*flag;
-    };
-    const Case cases[] = {{184, &GameData::bLogTacticRolls},
-                          {185, &GameData::bLogTacticResults},
-                          {186, &GameData::bLogSupportChanges},
-                          {187, &GameData::bLogPolicyChanges}};
-    for (const Case& c : cases) {
+    for (const DebugSwitchCase& c : kDebugSwitchCases) {
         SCOPED_TRACE(c.button);
         layout.GetEventQueue().PushEvent(1, nullptr, c.button, 0, 0);
         Panel().DispatchEvents();
@@ -143,15 +173,15 @@ TEST_F(HudPaneTest, TheDebugPanelDrawsItsControls)
         EXPECT_NE(control->m_pRectangle, nullptr);
     }
     EXPECT_NE(layout.GetControlById(184)->GetTextDrawable(), nullptr);
+    // The switch starts on and shows so; off it loses its green.
     gbuiBasicControl* rolls = layout.GetControlById(184);
-    EXPECT_LT(rolls->m_pRectangle->m_color.g, 0.4f);
-    for (int i = 0; i < 2; ++i) {
-        layout.GetEventQueue().PushEvent(1, nullptr, 184, 0, 0);
-        Panel().DispatchEvents();
-        layout.GetEventQueue().Clear();
-    }
     ASSERT_TRUE(game->bLogTacticRolls);
     EXPECT_GT(rolls->m_pRectangle->m_color.g, 0.45f);
+    layout.GetEventQueue().PushEvent(1, nullptr, 184, 0, 0);
+    Panel().DispatchEvents();
+    layout.GetEventQueue().Clear();
+    ASSERT_FALSE(game->bLogTacticRolls);
+    EXPECT_LT(rolls->m_pRectangle->m_color.g, 0.4f);
 
     auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(layout.GetControlById(183));
     ASSERT_NE(list, nullptr);

@@ -28,12 +28,18 @@ protected:
         game->PolicyCategories.clear();
         game->PolicyLevelTexts.clear();
         for (int32_t i = 0; i < PolicyDisplay::kNumPolicies; ++i) {
-            game->PolicyNames.push_back("Policy " + std::to_string(i));
-            game->PolicyTooltips.push_back("About " + std::to_string(i));
+            const std::string number = std::to_string(i);
+            game->PolicyNames.push_back("Policy " + number);
+            game->PolicyTooltips.push_back("About " + number);
             game->PolicyIncluded.push_back(1);
             game->PolicyCategories.push_back(1 + i % 7);
-            for (int32_t band = 0; band < 5; ++band)
-                game->PolicyLevelTexts.push_back("P" + std::to_string(i) + " band " + std::to_string(band));
+            for (int32_t band = 0; band < 5; ++band) {
+                std::string text = "P";
+                text += number;
+                text += " band ";
+                text += std::to_string(band);
+                game->PolicyLevelTexts.push_back(text);
+            }
         }
         levels.assign(PolicyDisplay::kNumPolicies, 5);
         keys.assign(PolicyDisplay::kNumPolicies, 0);

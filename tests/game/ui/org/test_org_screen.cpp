@@ -8,6 +8,15 @@
 
 namespace {
 
+// "C" and 7 make "C7"; appended, since a literal joined to a temporary
+// warns falsely in release builds.
+std::string OrgNumberedName(const char* stem, int number)
+{
+    std::string name = stem;
+    name += std::to_string(number);
+    return name;
+}
+
 TEST_F(OrgScreenTest, WithoutOrganisationsOnlyTheUnalignedColumnShows)
 {
     for (PoliticalOrg* org : game->PoliticalOrgs)
@@ -33,9 +42,9 @@ TEST_F(OrgScreenTest, ColumnSizesBySlots)
     // Regime: no groups; Movement: 7 groups; a third: 13.
     PoliticalOrg* third = AddOrg("Third", false, false);
     for (int i = 0; i < 7; ++i)
-        AddGroupOf("M" + std::to_string(i), movement);
+        AddGroupOf(OrgNumberedName("M", i), movement);
     for (int i = 0; i < 13; ++i)
-        AddGroupOf("T" + std::to_string(i), third);
+        AddGroupOf(OrgNumberedName("T", i), third);
     LayoutOrgScreen* screen = Open();
     ASSERT_NE(screen, nullptr);
     const auto& boxes = screen->GetAllianceBoxes();
@@ -66,7 +75,7 @@ TEST_F(OrgScreenTest, StraysTakeSlotsOfFourAndShowTwice)
     Group* regimeGroup = AddGroupOf("Loyalists", regime);
     std::vector<Character*> strays;
     for (int i = 0; i < 5; ++i)
-        strays.push_back(AddMember("S" + std::to_string(i), regimeGroup, movement));
+        strays.push_back(AddMember(OrgNumberedName("S", i), regimeGroup, movement));
     LayoutOrgScreen* screen = Open();
     ASSERT_NE(screen, nullptr);
     gbuiButton* movementBox = screen->GetAllianceBoxes()[1];
@@ -206,7 +215,7 @@ TEST_F(OrgScreenTest, With501CharactersEventsReachTheBoxThatSentThem)
 {
     Group* group = AddGroupOf("Crowd", movement);
     for (int i = 0; i < 501; ++i)
-        AddMember("C" + std::to_string(i), group, movement);
+        AddMember(OrgNumberedName("C", i), group, movement);
     LayoutOrgScreen* screen = Open();
     ASSERT_NE(screen, nullptr);
     GroupBox* groupBox = BoxOf(*screen, group);

@@ -1,0 +1,105 @@
+// The command-line tools' shared argument and input helpers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ProgramOptions.h"
+
+namespace {
+
+// argv as a program receives it, the program's name first.
+struct ToolArguments {
+    explicit ToolArguments(std::vector<std::string> words) : texts(std::move(words))
+    {
+        texts.insert(texts.begin(), "tool");
+        for (std::string& t : texts)
+            pointers.push_back(t.data());
+        pointers.push_back(nullptr);
+    }
+    int Count() const { return static_cast<int>(texts.size()); }
+    char** Values() { return pointers.data(); }
+
+    std::vector<std::string> texts;
+    std::vector<char*> pointers;
+};
+
+TEST(ProgramOptions, HelpIsTheOnlyArgumentAndAnOptionStandsAnywhere)
+{
+    const struct {
+        std::vector<std::string> words;
+        bool help;
+        bool option;
+    } cases[] = {
+        {{"--help"}, true, true},
+        {{"-h"}, true, false},
+        {{}, false, false},
+        {{"--help", "x"}, false, true},
+        {{"x", "--help"}, false, true},
+        {{"build", "in.txt", "out.bin"}, false, false},
+        {{"build", "in.txt", "--bogus"}, false, true},
+        {{"-"}, false, false},
+        {{"--"}, false, true},
+        {{"-help"}, false, false},
+    };
+    for (const auto& c : cases) {
+        ToolArguments args(c.words);
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        EXPECT_EQ(platform::AsksForHelp(args.Count(), args.Values()), c.help);
+        EXPECT_EQ(platform::HasAnyOption(args.Count(), args.Values()), c.option);
+    }
+}
+
+TEST(ProgramOptions, AnImageSideIsDigitsFromOneToTheMost)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        uint32_t side;
+    } cases[] = {
+        {"1", true, 1},         {"800", true, 800},    {"4096", true, 4096}, {"0004", true, 4},
+        {"4097", false, 0},     {"0", false, 0},       {"", false, 0},       {"-1", false, 0},
+        {"+5", false, 0},       {" 5", false, 0},      {"5 ", false, 0},     {"5x", false, 0},
+        {"1e3", false, 0},      {"99999999999999999999", false, 0},           {nullptr, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(null)");
+        uint32_t side = 7;
+        EXPECT_EQ(platform::ParseImageSide(c.text, 4096, &side), c.ok);
+        EXPECT_EQ(side, c.ok ? c.side : 7u);  // untouched when refused
+    }
+}
+
+TEST(ProgramOptions, AFileIsReadWholeAndAFolderOrAMissingFileIsRefused)
+{
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "program_options_read";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string bytes("text\0\xff\r\nmore", 12);
+    {
+        std::ofstream out(folder / "input.bin", std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::string read = "old";
+    EXPECT_TRUE(platform::ReadWholeFile((folder / "input.bin").string(), &read));
+    EXPECT_EQ(read, bytes);
+    {
+        std::ofstream empty(folder / "empty.txt");
+    }
+    EXPECT_TRUE(platform::ReadWholeFile((folder / "empty.txt").string(), &read));
+    EXPECT_EQ(read, "");
+
+    read = "old";
+    EXPECT_FALSE(platform::ReadWholeFile((folder / "missing.txt").string(), &read));
+    // A folder opens as a file here but cannot be read: a refusal, not an
+    // exception out of the stream buffer.
+    EXPECT_FALSE(platform::ReadWholeFile(folder.string(), &read));
+    EXPECT_EQ(read, "");
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
