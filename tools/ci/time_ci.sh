@@ -83,10 +83,10 @@ src = os.path.join(out, "src")
 marks = [
     ("configure tsan", re.compile(r"^(\S*stage\.sh \S+ )?cmake -S \. -B build/tsan")),
     ("build tsan", re.compile(r"^(\S*stage\.sh \S+ )?cmake --build build/tsan")),
-    ("tests tsan", re.compile(r"^(cd build/tsan && ctest|\S*stage\.sh \S+ ctest --test-dir build/tsan)")),
+    ("tests tsan", re.compile(r"^(cd build/tsan && ctest|\S*stage\.sh \S+ (env (\S+=\S* )*)?ctest --test-dir build/tsan)")),
     ("configure asan", re.compile(r"^(\S*stage\.sh \S+ )?cmake -S \. -B build/test")),
     ("build asan", re.compile(r"^(\S*stage\.sh \S+ )?cmake --build build/test")),
-    ("tests asan", re.compile(r"^(cd build/test && ctest|\S*stage\.sh \S+ ctest --test-dir build/test)")),
+    ("tests asan", re.compile(r"^(cd build/test && ctest|\S*stage\.sh \S+ (env (\S+=\S* )*)?ctest --test-dir build/test)")),
 ]
 starts, tests, last = [], [], 0.0
 for line in open(os.path.join(out, "make.log"), errors="replace"):
