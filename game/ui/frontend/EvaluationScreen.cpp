@@ -9,6 +9,7 @@
 #include "HtmlLog.h"
 #include "InGameRoot.h"
 #include "PaneHost.h"
+#include "PanelLines.h"
 #include "Phase.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScrollbar.h"
@@ -145,7 +146,10 @@ void EvaluationScreen::Refresh()
     if (!game)
         return;
     if (gbuiBasicControl* reason = m_layout.GetControlById(kReasonId)) {
-        reason->SetLineSpacing(-8.0f);
+        // The reason runs to several lines: it wraps inside its box, at the
+        // font's own line height (the shipped font's leading leaves no room for a
+        // tighter pitch; lines drawn 8 closer overlap).
+        reason->SetWordWrapWidth(BoxWrapWidth(*reason, reason->m_w));
         reason->SetText(game->m_sReasonForEnding.c_str());
     }
     for (int32_t id : kDescriptionIds) {
