@@ -1,5 +1,6 @@
 #include "EvaluationScreen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "PaneHost.h"
 #include "PanelLines.h"
 #include "Phase.h"
+#include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScrollbar.h"
 #include "platform/win32/Clock.h"
@@ -151,6 +153,12 @@ void EvaluationScreen::Refresh()
         // tighter pitch; lines drawn 8 closer overlap).
         reason->SetWordWrapWidth(BoxWrapWidth(*reason, reason->m_w));
         reason->SetText(game->m_sReasonForEnding.c_str());
+        // A reason longer than its box scrolls inside it.
+        if (auto* panel = dynamic_cast<gbuiAutoScrollPanel*>(m_layout.GetControlById(kReasonPanelId))) {
+            const float height = std::max(PanelTextHeight(*reason), panel->m_h);
+            reason->SetHeight(height);
+            panel->SetContentSize(height, true);
+        }
     }
     for (int32_t id : kDescriptionIds) {
         if (gbuiBasicControl* control = m_layout.GetControlById(id))

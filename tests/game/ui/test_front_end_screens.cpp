@@ -307,6 +307,21 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     // box's right edge (x 728), where the screen's dark ground shows.
     EXPECT_GT(ScreensDarkPixels(image, 45, 67, 290, 77), 50);
     EXPECT_EQ(ScreensPixelsOtherThan(image, 730, 48, 800, 108, 20, 23, 31), 0);
+    // A reason longer than the box grows under its scrolling box.
+    const gbuiBasicControl* reasonBox =
+        CurrentEvaluation()->GetLayout().GetControlById(EvaluationScreen::kReasonPanelId);
+    ASSERT_NE(reasonBox, nullptr);
+    EXPECT_FLOAT_EQ(reason->m_h, reasonBox->m_h);
+    GameData* ended = GameData::GetCurrent();
+    ASSERT_NE(ended, nullptr);
+    const std::string shortReason = ended->m_sReasonForEnding;
+    for (int i = 0; i < 8; ++i)
+        ended->m_sReasonForEnding += " " + shortReason;
+    CurrentEvaluation()->Refresh();
+    EXPECT_TRUE(TextWrapsInside(*reason, reason->m_w));
+    reason->GetTextExtent(reasonW, reasonH);
+    EXPECT_GT(reasonH, reasonBox->m_h);
+    EXPECT_FLOAT_EQ(reason->m_h, reasonH);
     // A row's paper, the row scroll bar's track and its brown thumb at the
     // top, in the middle of the track.
     EXPECT_TRUE(ScreensPixelNear(image, 700, 150, 242, 240, 230));
