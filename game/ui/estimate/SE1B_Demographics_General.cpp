@@ -7,7 +7,6 @@
 #include "Building.h"
 #include "Character.h"
 #include "CharacterPortrait.h"
-#include "EstimateText.h"
 #include "GameData.h"
 #include "GameServices.h"
 #include "Group.h"
@@ -17,6 +16,7 @@
 #include "NiTexture.h"
 #include "Neighborhood.h"
 #include "PaneHost.h"
+#include "PanelLines.h"
 #include "PoliticalOrg.h"
 #include "SE1B_DemographicsPages.h"
 #include "Scenario.h"
@@ -238,7 +238,7 @@ void GeneralSummary(gbuiGUIPartition& layout, const std::string& text)
     if (!c)
         return;
     // A long title wraps inside the box rather than running past the page.
-    c->SetWordWrapWidth(EstimateWrapWidth(*c, c->m_w));
+    c->SetWordWrapWidth(BoxWrapWidth(*c, c->m_w));
     c->SetText(text.c_str());
 }
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "ControlStates.h"
-#include "EstimateText.h"
 #include "GameData.h"
 #include "PaneHost.h"
+#include "PanelLines.h"
 #include "Phase.h"
 #include "Scenario.h"
 #include "gbuiAutoScrollPanel.h"
@@ -31,7 +31,7 @@ bool SE4A_VictoryConditions::CreateLayout()
     gbuiBasicControl* goals = Control(kGoalsId);
     auto* goalsPanel = dynamic_cast<gbuiAutoScrollPanel*>(Control(kGoalsPanelId));
     if (goals && goalsPanel) {
-        goals->SetWordWrapWidth(EstimateWrapWidth(*goals, goalsPanel->m_w));
+        goals->SetWordWrapWidth(BoxWrapWidth(*goals, goalsPanel->m_w));
         goals->SetText(game && game->pScenario ? game->pScenario->Goals.c_str() : "");
         const float height = PanelTextHeight(*goals);
         goals->SetHeight(height);

@@ -1,5 +1,6 @@
 #include "EvaluationScreen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -9,7 +10,9 @@
 #include "HtmlLog.h"
 #include "InGameRoot.h"
 #include "PaneHost.h"
+#include "PanelLines.h"
 #include "Phase.h"
+#include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScrollbar.h"
 #include "platform/win32/Clock.h"
@@ -145,8 +148,17 @@ void EvaluationScreen::Refresh()
     if (!game)
         return;
     if (gbuiBasicControl* reason = m_layout.GetControlById(kReasonId)) {
-        reason->SetLineSpacing(-8.0f);
+        // The reason runs to several lines: it wraps inside its box, at the
+        // font's own line height (the shipped font's leading leaves no room for a
+        // tighter pitch; lines drawn 8 closer overlap).
+        reason->SetWordWrapWidth(BoxWrapWidth(*reason, reason->m_w));
         reason->SetText(game->m_sReasonForEnding.c_str());
+        // A reason longer than its box scrolls inside it.
+        if (auto* panel = dynamic_cast<gbuiAutoScrollPanel*>(m_layout.GetControlById(kReasonPanelId))) {
+            const float height = std::max(PanelTextHeight(*reason), panel->m_h);
+            reason->SetHeight(height);
+            panel->SetContentSize(height, true);
+        }
     }
     for (int32_t id : kDescriptionIds) {
         if (gbuiBasicControl* control = m_layout.GetControlById(id))

@@ -28,6 +28,7 @@ public:
         kUpId = 142,
         kDownId = 143,
         kReasonId = 145,
+        kReasonPanelId = 146,
     };
     static constexpr int32_t kRows = 4;
     // Row r's controls: number, description, result word, result text,

@@ -1,6 +1,7 @@
 #include "PanelLines.h"
 
 #include "gbuiBasicControl.h"
+#include "gbuiStyles.h"
 
 gbuiStatic* AddPanelLine(PanelLines& lines, const gbuiBasicControl& panel, BasicControlStyle* style, int32_t id,
                          float y, float wrap, const char* text)
@@ -27,4 +28,11 @@ void AttachPanelLine(gbuiStatic& line, gbuiBasicControl& panel, gbuiEventQueue* 
     if (sink)
         line.SetEventSink(sink);
     line.Show(false);
+}
+
+float BoxWrapWidth(const gbuiBasicControl& text, float boxWidth)
+{
+    const StringStyle* style = text.m_style ? text.m_style->m_stringStyle : nullptr;
+    const float inset = style ? style->m_textOffsetX : 0.0f;
+    return boxWidth - 2.0f * inset;
 }

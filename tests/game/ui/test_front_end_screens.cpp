@@ -25,6 +25,7 @@
 #include "gbuiBasicControl.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "platform/d3d9/PngFile.h"
+#include "tests/game/ui/estimate/WrappedText.h"
 #include "tests/platform/GoldenImage.h"
 
 namespace {
@@ -81,6 +82,35 @@ std::string ScreensReadFile(const std::filesystem::path& path)
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Pixels in [x0, x1) x [y0, y1) darker than the paper (text drawn on it).
+int ScreensDarkPixels(const platform::d3d9::RgbaImage& image, int x0, int y0, int x1, int y1)
+{
+    int dark = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+            if (at + 2 < image.pixels.size() && image.pixels[at] + image.pixels[at + 1] + image.pixels[at + 2] < 400)
+                ++dark;
+        }
+    }
+    return dark;
+}
+
+// Pixels in [x0, x1) x [y0, y1) that are not the colour given.
+int ScreensPixelsOtherThan(const platform::d3d9::RgbaImage& image, int x0, int y0, int x1, int y1, int r, int g, int b)
+{
+    int other = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+            if (at + 2 >= image.pixels.size() || std::abs(image.pixels[at] - r) > 8 ||
+                std::abs(image.pixels[at + 1] - g) > 8 || std::abs(image.pixels[at + 2] - b) > 8)
+                ++other;
+        }
+    }
+    return other;
 }
 
 bool ScreensPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
@@ -266,6 +296,32 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     ASSERT_NE(CurrentEvaluation(), nullptr);
     ASSERT_TRUE(Shoot(game, image));
     EXPECT_TRUE(fakes::MatchesGolden("front_end_evaluation", image));
+    // Why the game ended wraps inside its box, at words.
+    const gbuiBasicControl* reason = CurrentEvaluation()->GetLayout().GetControlById(EvaluationScreen::kReasonId);
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(TextWrapsInside(*reason, reason->m_w));
+    float reasonW = 0.0f, reasonH = 0.0f;
+    reason->GetTextExtent(reasonW, reasonH);
+    EXPECT_LE(reasonH, reason->m_h);
+    // Its second line is drawn on the paper, and nothing of it past the
+    // box's right edge (x 728), where the screen's dark ground shows.
+    EXPECT_GT(ScreensDarkPixels(image, 45, 67, 290, 77), 50);
+    EXPECT_EQ(ScreensPixelsOtherThan(image, 730, 48, 800, 108, 20, 23, 31), 0);
+    // A reason longer than the box grows under its scrolling box.
+    const gbuiBasicControl* reasonBox =
+        CurrentEvaluation()->GetLayout().GetControlById(EvaluationScreen::kReasonPanelId);
+    ASSERT_NE(reasonBox, nullptr);
+    EXPECT_FLOAT_EQ(reason->m_h, reasonBox->m_h);
+    GameData* ended = GameData::GetCurrent();
+    ASSERT_NE(ended, nullptr);
+    const std::string shortReason = ended->m_sReasonForEnding;
+    for (int i = 0; i < 8; ++i)
+        ended->m_sReasonForEnding += " " + shortReason;
+    CurrentEvaluation()->Refresh();
+    EXPECT_TRUE(TextWrapsInside(*reason, reason->m_w));
+    reason->GetTextExtent(reasonW, reasonH);
+    EXPECT_GT(reasonH, reasonBox->m_h);
+    EXPECT_FLOAT_EQ(reason->m_h, reasonH);
     // A row's paper, the row scroll bar's track and its brown thumb at the
     // top, in the middle of the track.
     EXPECT_TRUE(ScreensPixelNear(image, 700, 150, 242, 240, 230));
