@@ -148,6 +148,12 @@ void gbuiScrollbar::SetThumbSize(float share)
     m_thumbSize = share;
 }
 
+void gbuiScrollbar::SetThumbLength(float length)
+{
+    const float track = TrackLength();
+    SetThumbSize(track > 0.0f ? length / track : 1.0f);
+}
+
 void gbuiScrollbar::PositionThumb(bool update)
 {
     if (!update || !m_thumb)

@@ -65,6 +65,9 @@ public:
     // A thumb drawn as a picture takes the picture's share of the track
     // whatever non-zero share is asked.
     void SetThumbSize(float share);
+    // A framed thumb of that length along the track: its share of the
+    // track's length (all of a track of no length).
+    void SetThumbLength(float length);
     float GetThumbSize() const { return m_thumbSize; }
     // Neither a rectangle nor a border: the thumb is a picture.
     bool ThumbHasNoFrame() const;

@@ -241,6 +241,31 @@ TEST_F(Scrollbars, APictureThumbTakesThePicturesShareOfTheTrack)
     EXPECT_EQ(bar.GetThumb()->m_trackShare, 1.0f);
 }
 
+TEST_F(Scrollbars, AFramedThumbKeepsTheLengthAsked)
+{
+    const struct {
+        bool vertical;
+        float length;
+        float expected;  // along the track of 200
+    } cases[] = {
+        {true, 20.0f, 20.0f},
+        {false, 15.0f, 15.0f},
+        {false, 500.0f, 200.0f},  // no longer than the track
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        auto bar = Bar(c.vertical);
+        bar->SetThumbLength(c.length);
+        EXPECT_FLOAT_EQ(c.vertical ? bar->GetThumb()->m_h : bar->GetThumb()->m_w, c.expected);
+    }
+    // A track of no length gives the whole of it, and no NaN.
+    auto bar = Bar(false);
+    bar->SetMargins(ScreenRect(10, 10, 0, 20), true);
+    bar->SetThumbLength(15.0f);
+    EXPECT_EQ(bar->GetThumb()->m_trackShare, 1.0f);
+    EXPECT_FALSE(std::isnan(bar->GetThumb()->m_w));
+}
+
 TEST_F(Scrollbars, AStepButtonStepsOnPressAndWhileHeldOverIt)
 {
     auto bar = Bar(true);

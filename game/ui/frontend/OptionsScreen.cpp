@@ -211,7 +211,7 @@ void OptionsPane::BuildTab()
             bar->SetStepSize(1.0f);
             bar->SetForceValueToSteps(true, true);
             bar->SetThumbStyle(m_layout.FindStyleById(kSoundBarThumbStyle), 0.01875f, 0.033333335f);
-            bar->SetThumbSize(20.0f);
+            bar->SetThumbLength(0.01875f);
             bar->SetValue(static_cast<float>(m_edited[kSoundLevel]), true);
         }
     }

@@ -72,7 +72,7 @@ bool ScenarioSelectorPane::CreateLayout()
             slider->SetStepSize(1.0f);
             slider->SetForceValueToSteps(true, true);
             slider->SetThumbStyle(m_layout.FindStyleById(kThumbStyleId), 0.01875f, 0.033333335f);
-            slider->SetThumbSize(20.0f);
+            slider->SetThumbLength(0.01875f);
             slider->SetValue(2.0f, true);
             if (slider->GetThumb())
                 slider->GetThumb()->SetText(DifficultyText(2));

@@ -140,10 +140,12 @@ inline std::string RunLua(ScriptHost& host, const std::string& code)
     const int top = lua_gettop(L);
     std::string error;
     if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+        // No message or an empty one still reads as a failure.
         const char* text = lua_tostring(L, -1);
-        error = text ? text : "?";
-        if (error.empty())
-            error = "?";
+        if (text && *text)
+            error = text;
+        else
+            error += '?';
     }
     lua_settop(L, top);
     return error;

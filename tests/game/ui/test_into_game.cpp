@@ -167,6 +167,12 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     EXPECT_TRUE(IntoGamePixelNear(image, 790, 10, 20, 23, 31));
     EXPECT_TRUE(IntoGamePixelNear(image, 100, 400, 41, 43, 56));
     EXPECT_TRUE(IntoGamePixelNear(image, 700, 545, 115, 77, 31));
+    // The difficulty slider's brown thumb at Normal, in the middle of its
+    // track: the track shows to its left, above and below it.
+    EXPECT_TRUE(IntoGamePixelNear(image, 509, 497, 115, 77, 31));
+    EXPECT_TRUE(IntoGamePixelNear(image, 480, 497, 41, 43, 56));
+    EXPECT_TRUE(IntoGamePixelNear(image, 509, 485, 41, 43, 56));
+    EXPECT_TRUE(IntoGamePixelNear(image, 509, 508, 41, 43, 56));
     // The Sample's picture, not the error texture: its dusk sky near the top
     // and its dark sea at the bottom.
     EXPECT_TRUE(IntoGamePixelNear(image, 350, 73, 75, 57, 88));

@@ -83,8 +83,13 @@ protected:
             game->PolicyIncluded.push_back(i == 11 ? 0 : 1);
             game->PolicyCategories.push_back(i < 10 ? 2 : 3);
             game->PolicyTooltips.push_back("About policy " + std::to_string(i));
-            for (int32_t band = 0; band < 5; ++band)
-                game->PolicyLevelTexts.push_back("P" + std::to_string(i) + " band " + std::to_string(band));
+            for (int32_t band = 0; band < 5; ++band) {
+                std::string level = "P";
+                level += std::to_string(i);
+                level += " band ";
+                level += std::to_string(band);
+                game->PolicyLevelTexts.push_back(level);
+            }
         }
         for (const char* text : {"Hold a rally", "Win the press"}) {
             auto* objective = new Objective();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Character.h"
+#include "CharacterPortrait.h"
 #include "Group.h"
 #include "SupportSet.h"
 #include "gbuiScrollableMultilineEditBox.h"

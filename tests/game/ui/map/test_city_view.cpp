@@ -10,8 +10,10 @@
 #include "NationalMapScreen.h"
 #include "gbuiScreenMetrics.h"
 #include "NiSystem.h"
+#include "NiTexture.h"
 #include "gbuiBorder.h"
 #include "gbuiScrollbar.h"
+#include "gbuiStyles.h"
 
 namespace {
 
@@ -85,6 +87,30 @@ TEST_F(CityViewTest, TheRecordsGiveOneLabelOfEachKind)
     EXPECT_EQ(b->neighborhood, n->neighborhood);
     ASSERT_TRUE(b->control->m_pBorder);
     ExpectRgba(b->control->m_pBorder->m_color, 0.0f, 0.0f, 0.0f, 0.6f);
+}
+
+TEST_F(CityViewTest, LabelFramesHaveEdgesOfOneWidthInsideTheirPicture)
+{
+    EnterCity();
+    ASSERT_FALSE(View()->GetNeighborhoodLabels().empty());
+    ASSERT_FALSE(View()->GetBuildingLabels().empty());
+    for (const gbuiBasicControl* label :
+         {View()->GetNeighborhoodLabels()[0]->control, View()->GetBuildingLabels()[0]->control}) {
+        ASSERT_NE(label->m_style, nullptr);
+        const BorderStyle* frame = label->m_style->m_borderStyle;
+        ASSERT_NE(frame, nullptr);
+        NiTexture* picture = frame->m_texture.m_spTexture;
+        ASSERT_NE(picture, nullptr);
+        // Right and bottom are the last texels, so the far edges end at the
+        // picture's edge and are as wide as the near ones.
+        EXPECT_EQ(frame->m_borderTextureRight, static_cast<int32_t>(picture->GetWidth()) - 1);
+        EXPECT_EQ(frame->m_borderTextureBottom, static_cast<int32_t>(picture->GetHeight()) - 1);
+        EXPECT_EQ(frame->m_borderMarginLeft - frame->m_borderTextureLeft,
+                  frame->m_borderTextureRight + 1 - frame->m_borderMarginRight);
+        EXPECT_EQ(frame->m_borderMarginTop - frame->m_borderTextureTop,
+                  frame->m_borderTextureBottom + 1 - frame->m_borderMarginBottom);
+        EXPECT_NE(label->m_pBorder, nullptr);
+    }
 }
 
 TEST_F(CityViewTest, LabelsSitAtTheirDepthsAndHideWhenZoomedIn)
