@@ -127,6 +127,22 @@ bool ChartShot(HeadlessGame& game, platform::d3d9::RgbaImage* image)
     return game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), image);
 }
 
+// Whether the first stretch of a chart line (from the chart's left edge,
+// drawn in every run whatever the days bring) shows in `colour`.
+bool FirstStretchDrawn(const platform::d3d9::RgbaImage& image, InfoScreen& screen, size_t series, int r, int g, int b)
+{
+    gbuiBasicControl* chart = screen.GetLayout().GetControlById(InfoScreen::kChartId);
+    if (!chart || series >= screen.lines.size() || screen.lines[series]->m_points.size() < 2)
+        return false;
+    const ScreenPoint& from = screen.lines[series]->m_points[0];
+    const ScreenPoint& to = screen.lines[series]->m_points[1];
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    chart->GetScreenPosition(x, y, z);
+    // The points are shares of the screen; the position is in pixels.
+    return ChartPixelNear(image, static_cast<int>(x + (from.x + to.x) / 2.0f * static_cast<float>(image.width)),
+                          static_cast<int>(y + (from.y + to.y) / 2.0f * static_cast<float>(image.height)), r, g, b);
+}
+
 constexpr const char* kDockworkers = "Dockworkers' Union of Vellamar";
 
 }  // namespace
@@ -226,8 +242,9 @@ TEST(InfoScreenGame, ScreensAsDrawn)
     // chart is checked where every run draws the same.
     EXPECT_TRUE(ChartPixelNear(image, 60, 350, 248, 230, 161));   // the highlighted first week
     EXPECT_TRUE(ChartPixelNear(image, 200, 350, 242, 240, 230));  // the paper beside it
-    EXPECT_TRUE(ChartPixelNear(image, 80, 259, 255, 0, 0));       // fear
-    EXPECT_TRUE(ChartPixelNear(image, 80, 212, 0, 170, 0));       // enthusiasm
+    ASSERT_NE(view->pane, nullptr);
+    EXPECT_TRUE(FirstStretchDrawn(image, *view->pane, 0, 255, 0, 0));  // fear
+    EXPECT_TRUE(FirstStretchDrawn(image, *view->pane, 1, 0, 170, 0));  // enthusiasm
 
     auto& popup = dynamic_cast<PopupInfoscreenMessage&>(*host->GetPaneByNumber(PopupInfoscreenMessage::kPaneNumber));
     popup.message = GameMessage{};
