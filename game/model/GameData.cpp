@@ -209,6 +209,7 @@ GameData::~GameData()
 void GameData::Reset()
 {
     m_bNewGame = true;
+    m_tacticTablesRead = {};
     Title.clear();
     Description.clear();
     CountryName.clear();

@@ -692,6 +692,23 @@ private:
     // names at their default shape.
     void ResetTables();
 
+    // The start's read of the tactic tables. Skipped when the last read was
+    // of the same folder, its files are the same (the same real paths and
+    // bytes), none was refused and every prototype was made, and the
+    // prototype list is the one it left: reading again would set the same
+    // values (a scenario's import reads them just before). Either way the
+    // record is used up.
+    void LoadTacticTablesIfChanged(const std::string& folder);
+    // What the last read of the tactic tables read; `valid` false when there
+    // is none to compare with.
+    struct TacticTablesRead {
+        bool valid = false;
+        std::string folder;
+        std::vector<std::string> files;  // each file's real path and bytes
+        std::vector<const Tactic*> prototypes;
+    };
+    TacticTablesRead m_tacticTablesRead;
+
     // The value a command's result points at until the next command.
     std::string m_commandText;
     int32_t m_commandInt = 0;

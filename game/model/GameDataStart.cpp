@@ -45,7 +45,7 @@ void GameData::Start()
     // A scenario file carries no folder; the shared tables lie above the
     // scenario's folder, so it is settled before anything is read.
     SettleScenarioPath();
-    LoadTacticTables(sScenPath + "..\\");
+    LoadTacticTablesIfChanged(sScenPath + "..\\");
     for (Tactic* prototype : TacticPrototypes) {
         if (!prototype)
             continue;

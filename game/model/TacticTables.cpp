@@ -5,15 +5,20 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CsvTable.h"
+#include "FileHandle.h"
 #include "GameData.h"
 #include "HtmlLog.h"
 #include "Tactic.h"
 #include "ZQSerialize.h"
+#include "platform/win32/Path.h"
 
 namespace {
 
@@ -227,6 +232,41 @@ Tactic* NewTacticOfClass(const char* className)
     return tactic;
 }
 
+// The tactic tables, in the order they are read.
+constexpr std::array<const char*, 2> kTacticTableFiles = {"SurveyOpinion.csv", "Tactics.csv"};
+
+// The identity of a table as it would be read now: its real path and its
+// bytes; empty when it would not be read as it stands (a refused or missing
+// name, a file that cannot be read).
+std::string TacticTableIdentity(const std::string& dataPath)
+{
+    if (!platform::PathResolver::IsContained(dataPath))
+        return {};
+    const auto file = platform::PathResolver(GameData::GetDataRoot()).ResolveFile(dataPath);
+    FileHandle handle;
+    uint32_t size = 0;
+    uint8_t* bytes = file && handle.Open(file->c_str()) ? handle.ReadAll(nullptr, 0, &size) : nullptr;
+    if (!bytes)
+        return {};
+    std::string identity = file->string();
+    identity += '\0';
+    identity.append(reinterpret_cast<const char*>(bytes), size);
+    std::free(bytes);
+    return identity;
+}
+
+// Every table's identity; false when one would not be read as it stands.
+bool TacticTableIdentities(const std::string& folder, std::vector<std::string>& identities)
+{
+    identities.clear();
+    for (const char* name : kTacticTableFiles) {
+        identities.push_back(TacticTableIdentity(folder + name));
+        if (identities.back().empty())
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void GameData::CreateTacticPrototypes()
@@ -274,10 +314,26 @@ void GameData::CreateTacticPrototypes()
 
 void GameData::LoadTacticTables(const std::string& folder)
 {
+    // Taken before the read: a file changed during it differs next time.
+    TacticTablesRead read;
+    read.folder = folder;
+    read.valid = TacticTableIdentities(folder, read.files);
+    m_tacticTablesRead = {};
+
+    // The bytes just taken are the tables; without them each is read (and
+    // a refusal reported) on its own.
     CsvTable survey;
     CsvTable tactics;
-    LoadCsvFile(survey, folder + "SurveyOpinion.csv");
-    LoadCsvFile(tactics, folder + "Tactics.csv");
+    CsvTable* const tables[] = {&survey, &tactics};
+    for (size_t i = 0; i < kTacticTableFiles.size(); ++i) {
+        if (read.valid) {
+            const std::string_view identity = read.files[i];
+            const std::string_view bytes = identity.substr(identity.find('\0') + 1);
+            tables[i]->Parse(bytes.data(), bytes.size());
+        } else {
+            LoadCsvFile(*tables[i], folder + kTacticTableFiles[i]);
+        }
+    }
 
     // A name used by two rows names the later one; both rows still define
     // patterns under their own numbers. An empty name names none.
@@ -310,6 +366,26 @@ void GameData::LoadTacticTables(const std::string& folder)
         return std::none_of(TacticPrototypes.begin(), TacticPrototypes.end(),
                             [&entry](const Tactic* t) { return t->DisplayName == entry.first; });
     });
+
+    // A class that made no prototype wrote a line to the log; a read again
+    // would write it again.
+    if (read.valid && TacticPrototypes.size() == kPrototypeClasses.size()) {
+        read.prototypes.assign(TacticPrototypes.begin(), TacticPrototypes.end());
+        m_tacticTablesRead = std::move(read);
+    }
+}
+
+void GameData::LoadTacticTablesIfChanged(const std::string& folder)
+{
+    TacticTablesRead last = std::move(m_tacticTablesRead);
+    m_tacticTablesRead = {};
+    std::vector<std::string> files;
+    const bool same = last.valid && last.folder == folder &&
+                      std::equal(TacticPrototypes.begin(), TacticPrototypes.end(), last.prototypes.begin(),
+                                 last.prototypes.end()) &&
+                      TacticTableIdentities(folder, files) && files == last.files;
+    if (!same)
+        LoadTacticTables(folder);
 }
 
 void GameData::LoadAITacticWeights(std::string column)

@@ -52,10 +52,12 @@ std::optional<std::vector<std::string>> Components(std::string_view path)
     return parts;
 }
 
-// An entry of a folder, and whether it is a symbolic link.
+// An entry of a folder, and whether it is a symbolic link. `status` is what
+// was seen of a plain entry (not a link) found by its exact name, else none.
 struct FolderEntry {
     fs::path path;
     bool link = false;
+    std::optional<fs::file_status> status;
 };
 
 // The entry of `folder` named `name`: the exact name when it exists, else the
@@ -65,8 +67,10 @@ std::optional<FolderEntry> FindEntry(const fs::path& folder, const std::string& 
     std::error_code ec;
     fs::path exact = folder / name;
     const fs::file_status status = fs::symlink_status(exact, ec);
-    if (fs::exists(status))
-        return FolderEntry{std::move(exact), fs::is_symlink(status)};
+    if (fs::exists(status)) {
+        const bool link = fs::is_symlink(status);
+        return FolderEntry{std::move(exact), link, link ? std::nullopt : std::optional<fs::file_status>(status)};
+    }
 
     std::string wanted = ToLowerAscii(name);
     std::optional<std::string> best;
@@ -82,7 +86,7 @@ std::optional<FolderEntry> FindEntry(const fs::path& folder, const std::string& 
     }
     if (!best)
         return std::nullopt;
-    return FolderEntry{folder / *best, bestIsLink};
+    return FolderEntry{folder / *best, bestIsLink, std::nullopt};
 }
 
 }  // namespace
@@ -208,9 +212,9 @@ fs::path RealRoot(const fs::path& root, std::error_code& ec)
     return fs::canonical(root.empty() ? fs::path(".") : root, ec);
 }
 
-}  // namespace
-
-std::optional<fs::path> PathResolver::Resolve(std::string_view dataPath, std::string* refusal) const
+// The resolution of Resolve, with what is there (followed to its end).
+std::optional<fs::path> ResolveUnder(const fs::path& root, std::string_view dataPath, std::string* refusal,
+                                     fs::file_status& status)
 {
     SetRefusal(refusal, {});
     auto parts = Components(dataPath);
@@ -218,17 +222,21 @@ std::optional<fs::path> PathResolver::Resolve(std::string_view dataPath, std::st
         SetRefusal(refusal, "leaves the data folder");
         return std::nullopt;
     }
-    fs::path current = m_root;
+    fs::path current = root;
     bool throughLink = false;
+    // The last entry's own look is its status when it is no link: the
+    // folders above it were followed to reach it either way.
+    std::optional<fs::file_status> seen;
     for (const std::string& part : *parts) {
         auto next = FindEntry(current, part);
         if (!next)
             return std::nullopt;
         current = std::move(next->path);
         throughLink = throughLink || next->link;
+        seen = next->status;
     }
     std::error_code ec;
-    const fs::file_status status = fs::status(current, ec);
+    status = seen ? *seen : fs::status(current, ec);
     if (ec || !fs::exists(status))
         return std::nullopt;  // the root itself is missing, or a dangling link
     // A link may point anywhere: the name is judged by where it really leads.
@@ -236,7 +244,7 @@ std::optional<fs::path> PathResolver::Resolve(std::string_view dataPath, std::st
     if (throughLink) {
         const fs::path real = fs::canonical(current, ec);
         std::error_code rootEc;
-        const fs::path realRoot = RealRoot(m_root, rootEc);
+        const fs::path realRoot = RealRoot(root, rootEc);
         if (ec || rootEc || !IsWithin(real, realRoot)) {
             SetRefusal(refusal, "leads outside the data folder");
             return std::nullopt;
@@ -250,11 +258,19 @@ std::optional<fs::path> PathResolver::Resolve(std::string_view dataPath, std::st
     return current;
 }
 
+}  // namespace
+
+std::optional<fs::path> PathResolver::Resolve(std::string_view dataPath, std::string* refusal) const
+{
+    fs::file_status status;
+    return ResolveUnder(m_root, dataPath, refusal, status);
+}
+
 std::optional<fs::path> PathResolver::ResolveFile(std::string_view dataPath, std::string* refusal) const
 {
-    auto found = Resolve(dataPath, refusal);
-    std::error_code ec;
-    if (found && !fs::is_regular_file(*found, ec)) {
+    fs::file_status status;
+    auto found = ResolveUnder(m_root, dataPath, refusal, status);
+    if (found && !fs::is_regular_file(status)) {
         SetRefusal(refusal, "is not a regular file");
         return std::nullopt;
     }

@@ -201,6 +201,7 @@ TEST_F(PathResolverTest, LinksOutOfTheRootAndSpecialFilesAreRefused)
     fs::create_symlink(outside / "folder", m_root / "Scenarios/Sample/Linked");
     fs::create_symlink("Sample/Script.lua", m_root / "Scenarios/Inside.lua");
     fs::create_symlink("Script.lua", m_root / "Scenarios/Sample/Again.lua");
+    fs::create_directory_symlink("Sample", m_root / "Scenarios/Folder");
     ASSERT_EQ(mkfifo((m_root / "Scenarios/Sample/Names.csv").c_str(), 0600), 0);
     fs::create_directories(m_root / "Scenarios/Sample/Tactics.csv");
 
@@ -219,6 +220,10 @@ TEST_F(PathResolverTest, LinksOutOfTheRootAndSpecialFilesAreRefused)
         {"Scenarios/Inside.lua", nullptr, true},
         {"Scenarios/Sample/Again.lua", nullptr, true},
         {"Scenarios/Sample/Tactics.csv", nullptr, false},
+        {"scenarios/sample/TACTICS.CSV", nullptr, false},
+        {"Scenarios/Folder", nullptr, false},
+        {"Scenarios/Folder/Script.lua", nullptr, true},
+        {"scenarios/folder/AGAIN.LUA", nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);

@@ -259,9 +259,8 @@ std::string FindDataFile(const std::string& dataPath)
 {
     if (!platform::PathResolver::IsContained(dataPath))
         return {};
-    const auto found = platform::PathResolver(GameData::GetDataRoot()).Resolve(dataPath);
-    std::error_code ec;
-    return found && fs::is_regular_file(*found, ec) ? found->string() : std::string();
+    const auto found = platform::PathResolver(GameData::GetDataRoot()).ResolveFile(dataPath);
+    return found ? found->string() : std::string();
 }
 
 // The first reason the scenario's table form cannot be loaded; empty when

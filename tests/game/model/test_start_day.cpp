@@ -232,6 +232,59 @@ TEST_F(StartDayTest, ScenarioFromTablesRunsStartOnce)
     EXPECT_EQ(LuaGlobal(g, "main_calls"), 1);
 }
 
+// The tactic tables read by the import are read again by the start only
+// when what it would read differs: a table rewritten in between, even to
+// the same size, or another data folder, sets the prototypes anew.
+TEST_F(StartDayTest, StartReadsTheTacticTablesAgainOnlyWhenTheyChanged)
+{
+    const fs::path folder = root / "Scenarios" / "Harbour";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Scenario.csv") << "Scenario Name,Starting Month,Starting Day,Starting Year,MaxDays\n"
+                                              "Harbour,3,14,2004,365\n";
+    std::ofstream(folder / "Cities.csv") << "Name,MapFileName,IMFName\nPort,port.lay,Port IMF\n";
+    std::ofstream(folder / "VictoryConditions.csv") << "Description,GameEnd\nHold the port,1\n";
+    std::ofstream(root / "Scenarios" / "SurveyOpinion.csv") << "PatternName,-2,-1,0,1,2\nCalm,1,2,3,4,5\n";
+    const fs::path other = root.string() + "-other";
+    fs::remove_all(other);
+    fs::create_directories(other);
+    fs::copy(root / "Scenarios", other / "Scenarios", fs::copy_options::recursive);
+    std::ofstream(other / "Scenarios" / "Tactics.csv") << "Name,Description\nArrest,Seize them\n";
+
+    struct Case {
+        const char* name;
+        const char* rewrite;  // the table's new text; null: left as it is
+        bool otherRoot;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"unchanged", nullptr, false, "Take them"},
+        {"rewritten to the same size", "Name,Description\nArrest,Hold them\n", false, "Hold them"},
+        {"rewritten", "Name,Description\nArrest,Warn them first\n", false, "Warn them first"},
+        {"another data folder", nullptr, true, "Seize them"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameData::SetDataRoot(root);
+        std::ofstream(root / "Scenarios" / "Tactics.csv", std::ios::trunc) << "Name,Description\nArrest,Take them\n";
+        GameData::SetScenarioImportSeed(5);
+        GameData g;
+        ASSERT_EQ(g.LoadGame("Scenarios\\Harbour\\Scenario.csv", 3), &g);
+        GameData::ClearScenarioImportSeed();
+        ASSERT_NE(g.FindTacticPrototype("Arrest"), nullptr);
+        EXPECT_EQ(g.FindTacticPrototype("Arrest")->Description, "Take them");
+        if (c.rewrite)
+            std::ofstream(root / "Scenarios" / "Tactics.csv", std::ios::trunc) << c.rewrite;
+        if (c.otherRoot)
+            GameData::SetDataRoot(other);
+        g.Start();
+        EXPECT_EQ(g.TacticPrototypes.size(), 69u);
+        ASSERT_NE(g.FindTacticPrototype("Arrest"), nullptr);
+        EXPECT_EQ(g.FindTacticPrototype("Arrest")->Description, c.expected);
+        GameData::SetCurrent(nullptr);
+    }
+    fs::remove_all(other);
+}
+
 // ---------------------------------------------------------------------------
 // The day
 
