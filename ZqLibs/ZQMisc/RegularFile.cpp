@@ -53,16 +53,9 @@ int OpenRegularNonBlocking(const char* path, std::string* reason, bool lookFirst
 
 int OpenRegularFile(const char* path, std::string* reason)
 {
-    const int fd = OpenRegularNonBlocking(path, reason);
-    if (fd < 0)
-        return -1;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        SetReason(reason, "cannot be opened");
-        return -1;
-    }
-    return fd;
+    // The non-blocking flag stays: a regular file ignores it (its reads
+    // never wait), and clearing it took two calls a file.
+    return OpenRegularNonBlocking(path, reason);
 }
 
 namespace {
