@@ -11,7 +11,8 @@ namespace platform {
 // of a short run's system time. Nothing is touched here; memory is taken as
 // the program uses it. Does nothing (and answers false) where the heap is
 // not the C library's (a sanitizer's allocator) or the system has no huge
-// pages to offer. Call it once, first thing in main.
+// pages to offer. Call it once, before the heap holds much: first thing in
+// main, or in a constructor that runs before the others (priority 101).
 bool ReserveHugePageHeap(size_t bytes);
 
 }  // namespace platform

@@ -692,10 +692,16 @@ int Main(int argc, char** argv)
 
 }  // namespace
 
+// A year grows the heap by megabytes; page by page that is most of the
+// run's system time. Reserved before the static constructors run, so that
+// what they allocate (the registries, the fixed texts) lies on the huge
+// pages too instead of taking a page fault a page.
+__attribute__((constructor(101))) static void ReserveHeapBeforeConstructors()
+{
+    platform::ReserveHugePageHeap(size_t(64) << 20);
+}
+
 int main(int argc, char** argv)
 {
-    // A year grows the heap by megabytes; page by page that is most of
-    // the run's system time.
-    platform::ReserveHugePageHeap(size_t(64) << 20);
     return platform::RunGuarded("vltrsim", [&] { return Main(argc, argv); });
 }
