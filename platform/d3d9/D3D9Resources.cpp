@@ -195,8 +195,16 @@ void Surface::Fill(uint32_t value)
     UINT bpp = BytesPerPixel(m_format);
     if (m_locked || (bpp != 2 && bpp != 4))
         return;
-    for (size_t i = 0; i + bpp <= m_bytes.size(); i += bpp)
-        std::memcpy(&m_bytes[i], &value, bpp);  // little-endian, as the formats are stored
+    // A clear runs every frame over the whole target: the first pixel is
+    // written, then the filled part is copied onto the rest, doubling.
+    const size_t end = m_bytes.size() / bpp * bpp;
+    if (end > 0)
+        std::memcpy(m_bytes.data(), &value, bpp);  // little-endian, as the formats are stored
+    for (size_t filled = bpp; filled < end;) {
+        const size_t count = std::min(filled, end - filled);
+        std::memcpy(m_bytes.data() + filled, m_bytes.data(), count);
+        filled += count;
+    }
     ++m_revision;
 }
 

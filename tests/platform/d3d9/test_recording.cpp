@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "FakeD3D9.h"
+#include "platform/d3d9/D3D9Impl.h"
 #include "platform/d3d9/D3D9Recording.h"
 #include "platform/d3d9/D3D9Select.h"
 
@@ -128,6 +130,53 @@ TEST_F(Recording, ResourcesHoldTheirBytes)
         copy->Release();
     }
     EXPECT_EQ(LiveObjectCount(), 0u);
+}
+
+// A fill writes the value into every pixel, whatever the size, and nothing
+// while the surface is locked.
+TEST(RecordingSurface, FillWritesEveryPixel)
+{
+    const struct {
+        D3DFORMAT format;
+        UINT width, height;
+        uint32_t value;
+    } cases[] = {
+        {D3DFMT_X8R8G8B8, 1, 1, 0xFF010203u}, {D3DFMT_A8R8G8B8, 3, 5, 0x80402010u},
+        {D3DFMT_X8R8G8B8, 800, 600, 0x00ABCDEFu}, {D3DFMT_R5G6B5, 1, 1, 0xF81Fu},
+        {D3DFMT_R5G6B5, 7, 3, 0x07E0u}, {D3DFMT_A1R5G5B5, 33, 17, 0x8421u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " format " << c.format);
+        auto* surface = new Surface(c.width, c.height, c.format, 0, D3DPOOL_SYSTEMMEM, D3DRTYPE_SURFACE);
+        std::vector<uint8_t> before;
+        uint64_t revision = 0;
+        ASSERT_TRUE(surface->Snapshot(&before, &revision));
+        surface->Fill(c.value);
+        std::vector<uint8_t> bytes;
+        uint64_t after = 0;
+        ASSERT_TRUE(surface->Snapshot(&bytes, &after));
+        EXPECT_GT(after, revision);
+        const size_t bpp = c.format == D3DFMT_R5G6B5 || c.format == D3DFMT_A1R5G5B5 ? 2 : 4;
+        ASSERT_EQ(bytes.size(), size_t(surface->Pitch()) * c.height);
+        ASSERT_GE(bytes.size(), size_t(c.width) * c.height * bpp);
+        size_t wrong = 0;
+        for (size_t i = 0; i + bpp <= bytes.size(); i += bpp) {
+            uint32_t pixel = 0;
+            std::memcpy(&pixel, &bytes[i], bpp);
+            wrong += pixel != c.value;
+        }
+        EXPECT_EQ(wrong, 0u);
+
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK);
+        surface->Fill(0);
+        ASSERT_EQ(surface->UnlockRect(), D3D_OK);
+        ASSERT_TRUE(surface->Snapshot(&bytes, &after));
+        uint32_t first = 0;
+        std::memcpy(&first, bytes.data(), bpp);
+        EXPECT_EQ(first, c.value);
+        surface->Release();
+    }
 }
 
 TEST_F(Recording, RenderStatesStartAtTheirDefaults)
