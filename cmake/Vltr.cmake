@@ -122,6 +122,25 @@ function(vltr_test name)
   vltr_test_program(${name} "${A_NO_UNITY}" "${A_LIBS}" "${A_SOURCES}")
 endfunction()
 
+# vltr_test_needs(<test> <programs...>): the programs the test runs are built
+# before the test is linked. A target dependency (add_dependencies) would hold
+# every compile of the test until the programs are linked, and programs link
+# last: on two cores the test's batches would start at the end, with one core
+# idle.
+function(vltr_test_needs test)
+  foreach(program ${ARGN})
+    set_property(TARGET ${test} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${program}>)
+  endforeach()
+endfunction()
+
+# vltr_test_runs(<test> <DEFINE> <program>): the test's files see DEFINE as
+# the path of <program>, which vltr_test_needs. (Programs keep their default
+# output folder and name.)
+function(vltr_test_runs test define program)
+  target_compile_definitions(${test} PRIVATE ${define}="$<TARGET_PROPERTY:${program},BINARY_DIR>/${program}")
+  vltr_test_needs(${test} ${program})
+endfunction()
+
 # vltr_test_flags(<target>): the compile flags every test file is compiled
 # with, shared by the test programs and their precompiled header.
 function(vltr_test_flags target)
