@@ -11,6 +11,9 @@ CMAKE_LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE
 # it, and the build folder is not hashed (CI builds in a fresh clone elsewhere).
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
+# Precompiled headers (VLTR_PCH, when configured on) are cached too: their
+# users may define macros of their own, and no file reads __DATE__ or __TIME__.
+export CCACHE_SLOPPINESS := pch_defines,time_macros
 # Both sanitizer builds fit, unless a size is configured already.
 ifeq ($(if $(CCACHE),$(shell $(CCACHE) -k max_size 2>/dev/null)),5.0G)
 export CCACHE_MAXSIZE := 12G

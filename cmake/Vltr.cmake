@@ -11,6 +11,27 @@
 # draws on the calling thread, and no shader cache is written.
 set(VLTR_QUIET_LIBRARIES_ENV "ALSOFT_DRIVERS=null;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
 
+# The standard headers most files include, parsed once into each build's
+# precompiled headers (VLTR_PCH).
+set(VLTR_PCH_HEADERS <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstdio>
+  <cstdlib> <cstring> <deque> <filesystem> <functional> <limits> <map> <memory> <mutex>
+  <optional> <set> <string> <string_view> <unordered_map> <unordered_set> <utility> <vector>)
+
+# vltr_pch(<name> <headers...>): a target that only makes a precompiled header
+# of the headers, for targets compiled with the same flags to share
+# (target_precompile_headers REUSE_FROM). Each file of those targets then
+# sees the headers first: a file may add definitions of its own, but none
+# that changes what a standard header declares.
+function(vltr_pch name)
+  set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  file(CONFIGURE OUTPUT ${stub} CONTENT "// Compiles the precompiled header of ${name} only.\n")
+  add_library(${name} OBJECT ${stub})
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+  # A header without its inputs' times can come from the compiler cache and
+  # serve a clone in another folder.
+  target_compile_options(${name} PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+endfunction()
+
 # vltr_unity(<target> <NO_UNITY>): compiles the target in unity batches
 # unless VLTR_UNITY is off or the target opted out.
 function(vltr_unity target no_unity)
@@ -40,6 +61,9 @@ function(vltr_library name)
   endif()
   add_library(${name} OBJECT ${A_SOURCES})
   vltr_unity(${name} "${A_NO_UNITY}")
+  if(VLTR_PCH)
+    target_precompile_headers(${name} REUSE_FROM vltr_lib_pch)
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   set_property(TARGET ${name} PROPERTY VLTR_DEPS ${A_DEPS})
@@ -98,27 +122,55 @@ function(vltr_test name)
   vltr_test_program(${name} "${A_NO_UNITY}" "${A_LIBS}" "${A_SOURCES}")
 endfunction()
 
+# vltr_test_needs(<test> <programs...>): the programs the test runs are built
+# before the test is linked. A target dependency (add_dependencies) would hold
+# every compile of the test until the programs are linked, and programs link
+# last: on two cores the test's batches would start at the end, with one core
+# idle.
+function(vltr_test_needs test)
+  foreach(program ${ARGN})
+    set_property(TARGET ${test} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${program}>)
+  endforeach()
+endfunction()
+
+# vltr_test_runs(<test> <DEFINE> <program>): the test's files see DEFINE as
+# the path of <program>, which vltr_test_needs. (Programs keep their default
+# output folder and name.)
+function(vltr_test_runs test define program)
+  target_compile_definitions(${test} PRIVATE ${define}="$<TARGET_PROPERTY:${program},BINARY_DIR>/${program}")
+  vltr_test_needs(${test} ${program})
+endfunction()
+
+# vltr_test_flags(<target>): the compile flags every test file is compiled
+# with, shared by the test programs and their precompiled header.
+function(vltr_test_flags target)
+  if(VLTR_SANITIZE AND VLTR_SANITIZE_O1)
+    # Test files are many assertions that run once: optimising them costs
+    # more compile time than it saves.
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  # The test and source folders (tests/TestPaths.h), seen by every test file.
+  target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/TestPaths.h)
+endfunction()
+
 # vltr_test_program(<name> <no_unity> <libs> <sources>): one test program and
 # its ctest entry.
 function(vltr_test_program name no_unity libs sources)
   add_executable(${name} ${sources})
   vltr_unity(${name} "${no_unity}")
-  if(VLTR_SANITIZE AND VLTR_SANITIZE_O1)
-    # Test files are many assertions that run once: optimising them costs
-    # more compile time than it saves.
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
+  vltr_test_flags(${name})
   if(VLTR_UNITY AND NOT no_unity)
     # Fixtures in a file's anonymous namespace are that file's own; joined in
     # a batch, GCC takes each file for a header and warns of their linkage
     # (clang has no such warning, and would warn of the unknown option).
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
+  if(VLTR_PCH)
+    target_precompile_headers(${name} REUSE_FROM vltr_test_pch)
+  endif()
   vltr_link(${name} ${libs})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
-  # The test and source folders (tests/TestPaths.h), seen by every test file.
   target_link_libraries(${name} PRIVATE vltr_test_paths)
-  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/TestPaths.h)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   # Tests run headless by the program's own switch, whatever display there is.
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "VLTR_HEADLESS=1;${VLTR_QUIET_LIBRARIES_ENV};ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1;UBSAN_OPTIONS=print_stacktrace=1")
