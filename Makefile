@@ -28,12 +28,16 @@ TSAN_TESTS := test_platform_threads test_zqmisc_threads test_engine_core_threads
 # compiles them in half the time GCC takes; Release and the benchmarks stay
 # with GCC. Its sanitizer runtimes and libFuzzer are in libclang-rt-14-dev.
 SAN_COMPILERS := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+# Both share precompiled headers, a quarter less compile time on a cold
+# cache. The headers hold their build folder's path: their units are served
+# from the cache only to builds in the same folder.
+SAN_OPTIONS := $(SAN_COMPILERS) -DVLTR_PCH=ON
 # cmake keeps the compiler a build folder was first configured with: a folder
 # configured with another (GCC, by an older checkout) is configured afresh.
 san_folder = if [ -f $(1)/CMakeCache.txt ] && ! grep -Eq '^CMAKE_CXX_COMPILER:[A-Z]+=(.*/)?clang\+\+$$' $(1)/CMakeCache.txt; then \
   echo "$(1): configured with another compiler, configuring it afresh"; rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; fi
 # The AddressSanitizer and UBSan build, which the data targets' tools use too.
-ASAN_CONFIGURE = cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON $(SAN_COMPILERS)
+ASAN_CONFIGURE = cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON $(SAN_OPTIONS)
 # Runs a stage of `make test` and prints its wall and CPU time.
 STAGE := tools/ci/stage.sh
 empty :=
@@ -68,7 +72,7 @@ test: deps
 	@rm -f build/stages.txt
 	# The programs whose code runs on several threads, under ThreadSanitizer.
 	@$(call san_folder,build/tsan)
-	$(STAGE) configure-tsan cmake -S . -B build/tsan -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_TSAN=ON $(SAN_COMPILERS)
+	$(STAGE) configure-tsan cmake -S . -B build/tsan -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_TSAN=ON $(SAN_OPTIONS)
 	$(STAGE) build-tsan cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
 	$(STAGE) tests-tsan env $(TEST_ENV) ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -R '^($(subst $(space),|,$(strip $(TSAN_TESTS))))$$'
 	# Everything, under AddressSanitizer and UBSan.
