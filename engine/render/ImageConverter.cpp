@@ -11,6 +11,9 @@
 namespace {
 
 constexpr uint32_t kFileBuffer = 32768;
+// Every reader's header fits (the SGI one, the largest, is 512 bytes), so
+// asking for a header reads no more of the file than that.
+constexpr uint32_t kHeaderBuffer = 512;
 
 struct Channel {
     uint32_t mask = 0;
@@ -386,7 +389,7 @@ bool ImageConverter::ReadImageHeader(const char* fileName, uint32_t& width, uint
     for (const auto& reader : m_kReaders) {
         if (!reader->CanReadExtension(ext.c_str()))
             continue;
-        std::unique_ptr<FileBinaryStream> file = OpenBinaryFile(fileName, 0, kFileBuffer);
+        std::unique_ptr<FileBinaryStream> file = OpenBinaryFile(fileName, 0, kHeaderBuffer);
         if (!file->IsGood())
             return false;
         if (reader->ReadHeader(*file, width, height, format, mipmapped))
