@@ -7,6 +7,7 @@
 
 #include "EngineFiles.h"
 #include "PathParts.h"
+#include "RedBlueSwap.h"
 
 namespace {
 
@@ -116,22 +117,6 @@ const PixelFormat& X8R8G8B8()
     return f;
 }
 
-// Bytes 0 and 2 of each 4-byte pixel exchanged: RGBA32 to and from A8R8G8B8.
-void SwapRedBlueRows(uint8_t* out, const uint8_t* in, uint32_t width, uint32_t height)
-{
-    const size_t rowBytes = size_t(width) * 4;
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* s = in + y * rowBytes;
-        uint8_t* d = out + y * rowBytes;
-        for (size_t i = 0; i < rowBytes; i += 4) {
-            d[i] = s[i + 2];
-            d[i + 1] = s[i + 1];
-            d[i + 2] = s[i];
-            d[i + 3] = s[i + 3];
-        }
-    }
-}
-
 // RGB24 to X8R8G8B8 or A8R8G8B8: blue, green, red, then `fourth`.
 void RgbToBgrxRows(uint8_t* out, const uint8_t* in, uint32_t width, uint32_t height, uint8_t fourth)
 {
@@ -230,7 +215,7 @@ bool ConvertLevel(NiPixelData& dst, const NiPixelData& src, uint32_t level, bool
         const uint32_t h = src.GetHeight(level);
         if ((Same(s, PixelFormat::RGBA32()) && Same(d, ImageConverter::A8R8G8B8())) ||
             (Same(s, ImageConverter::A8R8G8B8()) && Same(d, PixelFormat::RGBA32()))) {
-            SwapRedBlueRows(out, in, w, h);
+            CopySwappingRedBlue32(out, in, size_t(w) * h);
             return true;
         }
         if (Same(s, PixelFormat::RGB24()) && (Same(d, X8R8G8B8()) || Same(d, ImageConverter::A8R8G8B8()))) {
