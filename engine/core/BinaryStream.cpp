@@ -52,7 +52,8 @@ FileBinaryStream::FileBinaryStream(const std::filesystem::path& path, int32_t mo
     if (m_bGood && bufferSize != 0) {
         // Our buffer replaces the run time's, so a failed write shows at once.
         std::setvbuf(m_pkFile, nullptr, _IONBF, 0);
-        m_pucBuffer = std::make_unique<uint8_t[]>(bufferSize);
+        // Left unfilled: only bytes a read or write put there are ever used.
+        m_pucBuffer.reset(new uint8_t[bufferSize]);
         m_uiBufferSize = bufferSize;
     }
 }

@@ -7,10 +7,14 @@
 
 #include "EngineFiles.h"
 #include "PathParts.h"
+#include "RedBlueSwap.h"
 
 namespace {
 
 constexpr uint32_t kFileBuffer = 32768;
+// Every reader's header fits (the SGI one, the largest, is 512 bytes), so
+// asking for a header reads no more of the file than that.
+constexpr uint32_t kHeaderBuffer = 512;
 
 struct Channel {
     uint32_t mask = 0;
@@ -103,8 +107,50 @@ uint32_t IndexAt(const NiPixelData& pixels, uint32_t level, uint32_t p)
     return base[p];
 }
 
-// One level between formats of the conversion table.
-bool ConvertLevel(NiPixelData& dst, const NiPixelData& src, uint32_t level)
+// --- Row loops for the conversions every texture load makes (the 32-bit
+// device formats): plain loops over whole rows, with the same bytes as the
+// per-pixel path below.
+
+const PixelFormat& X8R8G8B8()
+{
+    static const PixelFormat f(0xFF0000, 0xFF00, 0xFF, 0, 32);
+    return f;
+}
+
+// RGB24 to X8R8G8B8 or A8R8G8B8: blue, green, red, then `fourth`.
+void RgbToBgrxRows(uint8_t* out, const uint8_t* in, uint32_t width, uint32_t height, uint8_t fourth)
+{
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* s = in + size_t(y) * width * 3;
+        uint8_t* d = out + size_t(y) * width * 4;
+        for (uint32_t x = 0; x < width; ++x, s += 3, d += 4) {
+            d[0] = s[2];
+            d[1] = s[1];
+            d[2] = s[0];
+            d[3] = fourth;
+        }
+    }
+}
+
+// 8-bit indices through a table of 256 packed 32-bit pixels.
+void Index8To32Rows(uint8_t* out, const uint8_t* in, uint32_t width, uint32_t height, const uint32_t* packed)
+{
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* s = in + size_t(y) * width;
+        uint8_t* d = out + size_t(y) * width * 4;
+        for (uint32_t x = 0; x < width; ++x, d += 4) {
+            const uint32_t v = packed[s[x]];
+            d[0] = static_cast<uint8_t>(v);
+            d[1] = static_cast<uint8_t>(v >> 8);
+            d[2] = static_cast<uint8_t>(v >> 16);
+            d[3] = static_cast<uint8_t>(v >> 24);
+        }
+    }
+}
+
+// One level between formats of the conversion table; `rowLoops` false keeps
+// every pair on the per-pixel path.
+bool ConvertLevel(NiPixelData& dst, const NiPixelData& src, uint32_t level, bool rowLoops)
 {
     const PixelFormat& s = src.GetPixelFormat();
     const PixelFormat& d = dst.GetPixelFormat();
@@ -153,16 +199,33 @@ bool ConvertLevel(NiPixelData& dst, const NiPixelData& src, uint32_t level)
             const uint8_t c[4] = {table[i].r, table[i].g, table[i].b, keepAlpha ? table[i].a : uint8_t(255)};
             packed[i] = Pack(t, c);
         }
+        if (rowLoops && s.m_bits == 8 && outBytes == 4) {
+            Index8To32Rows(out, src.GetPixels(level), src.GetWidth(level), src.GetHeight(level), packed.data());
+            return true;
+        }
         for (uint32_t p = 0; p < count; ++p)
             StorePixel(out + size_t(p) * outBytes, outBytes, packed[IndexAt(src, level, p)]);
         return true;
     }
     if (!(IsKind01(s) || IsBumpKind(s)) || !Bits16to32(s))
         return false;
+    const uint8_t* in = src.GetPixels(level);
+    if (rowLoops) {
+        const uint32_t w = src.GetWidth(level);
+        const uint32_t h = src.GetHeight(level);
+        if ((Same(s, PixelFormat::RGBA32()) && Same(d, ImageConverter::A8R8G8B8())) ||
+            (Same(s, ImageConverter::A8R8G8B8()) && Same(d, PixelFormat::RGBA32()))) {
+            CopySwappingRedBlue32(out, in, size_t(w) * h);
+            return true;
+        }
+        if (Same(s, PixelFormat::RGB24()) && (Same(d, X8R8G8B8()) || Same(d, ImageConverter::A8R8G8B8()))) {
+            RgbToBgrxRows(out, in, w, h, d.m_masks[3] ? 255 : 0);
+            return true;
+        }
+    }
     const ChannelTable ts(s);
     const ChannelTable td(d);
     const uint32_t inBytes = s.m_bits / 8;
-    const uint8_t* in = src.GetPixels(level);
     for (uint32_t p = 0; p < count; ++p) {
         uint8_t c[4];
         Expand(ts, LoadPixel(in + size_t(p) * inBytes, inBytes), c);
@@ -311,7 +374,7 @@ bool ImageConverter::ReadImageHeader(const char* fileName, uint32_t& width, uint
     for (const auto& reader : m_kReaders) {
         if (!reader->CanReadExtension(ext.c_str()))
             continue;
-        std::unique_ptr<FileBinaryStream> file = OpenBinaryFile(fileName, 0, kFileBuffer);
+        std::unique_ptr<FileBinaryStream> file = OpenBinaryFile(fileName, 0, kHeaderBuffer);
         if (!file->IsGood())
             return false;
         if (reader->ReadHeader(*file, width, height, format, mipmapped))
@@ -427,7 +490,7 @@ bool ImageConverter::ConvertInto(NiPixelData& destination, const NiPixelData& so
         last = first + 1;
     }
     for (uint32_t i = first; i < last; ++i) {
-        if (!ConvertLevel(destination, source, i))
+        if (!ConvertLevel(destination, source, i, true))
             return false;
     }
     if (samePalette && source.GetPalette()) {
@@ -438,6 +501,11 @@ bool ImageConverter::ConvertInto(NiPixelData& destination, const NiPixelData& so
     }
     destination.MarkAsChanged();
     return true;
+}
+
+bool ImageConverter::ConvertLevelPerPixel(NiPixelData& destination, const NiPixelData& source, uint32_t level)
+{
+    return ConvertLevel(destination, source, level, false);
 }
 
 NiPointer<NiPixelData> ImageConverter::DecodeBlocks(const NiPixelData& source)

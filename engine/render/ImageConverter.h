@@ -51,6 +51,11 @@ public:
     // Kind 7: each level as three planes of one channel, scaled by factor / 255.
     virtual NiPointer<NiPixelData> MakeScaledPlanar(NiPixelData* pixels, float factor);
 
+    // One level through the general per-pixel conversion, never the row
+    // loops ConvertInto takes for the common pairs; the two give the same
+    // bytes.
+    static bool ConvertLevelPerPixel(NiPixelData& destination, const NiPixelData& source, uint32_t level);
+
     // Every level decoded into new RGBA32 pixel data; null for other kinds.
     static NiPointer<NiPixelData> DecodeBlocks(const NiPixelData& source);
 

@@ -131,6 +131,23 @@ TEST_F(FileStreamTest, ReadsThroughTheBufferThenTheFile)
     EXPECT_EQ(stream.Write("x", 1), 0u);
 }
 
+TEST_F(FileStreamTest, ShortReadsAnswerTheCountAndLeaveTheRestAlone)
+{
+    // A file shorter than the buffer: the buffer's unused end is never handed
+    // out, whether the reader seeks back into it or reads past the end.
+    const auto path = Write("short.bin", "abcde");
+    FileBinaryStream stream(path, FileBinaryStream::READ, 64);
+    ASSERT_TRUE(stream.IsGood());
+    char out[16];
+    std::memset(out, '#', sizeof(out));
+    EXPECT_EQ(stream.Read(out, 16), 5u);
+    EXPECT_EQ(std::string(out, 16), "abcde###########");
+    ASSERT_TRUE(stream.Seek(-2, SEEK_CUR));
+    std::memset(out, '#', sizeof(out));
+    EXPECT_EQ(stream.Read(out, 8), 2u);
+    EXPECT_EQ(std::string(out, 8), "de######");
+}
+
 TEST_F(FileStreamTest, SeeksInsideTheBufferAndThroughTheFile)
 {
     const auto path = Write("data.bin", "0123456789ABCDEFGHIJ");
