@@ -2,6 +2,7 @@
 // the update and cull passes that skip the nodes' own transforms.
 #include "CQTreeNode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "NiExtensionsAssert.h"
@@ -70,6 +71,11 @@ int32_t CQTreeLeafNode::AttachObject(NiAVObject* object)
     if (!object)
         return -1;
     NiPointer<NiAVObject> hold = object;
+    // A leaf under a crowd holds hundreds of people: a full one without
+    // holes grows by half again, not one slot (and one copy of all) a time.
+    const uint32_t capacity = GetChildCapacity();
+    if (GetArrayCount() >= capacity && GetChildCount() == GetArrayCount())
+        ReserveChildren(capacity + std::max(8u, capacity / 2));
     if (!AddChildNode(object, true))
         return -1;
     for (uint32_t i = 0; i < GetArrayCount(); ++i)
