@@ -70,6 +70,18 @@ int32_t CQTreeLeafNode::AttachObject(NiAVObject* object)
     NIX_ASSERT(object, "pkChild");
     if (!object)
         return -1;
+    // Already here (a walker moving within its node, every frame): taking it
+    // out and putting it in the first hole would leave it in its own slot
+    // unless a hole lies before it.
+    if (object->GetParent() == this) {
+        for (uint32_t i = 0; i < GetArrayCount(); ++i) {
+            const NiAVObject* at = GetAt(i);
+            if (at == object)
+                return static_cast<int32_t>(i);
+            if (!at)
+                break;
+        }
+    }
     NiPointer<NiAVObject> hold = object;
     // A leaf under a crowd holds hundreds of people: a full one without
     // holes grows by half again, not one slot (and one copy of all) a time.
