@@ -1,6 +1,7 @@
 // The ambient walkers: a random walk goal to start from, and the wandering
 // step that keeps them on the sidewalks, turning now and then.
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "AgentAnimations.h"
@@ -78,43 +79,50 @@ void WanderStep(CPedestrianAgent* person, float dt)
     const NiPoint3 forward = person->GetForward();
     const int heading = graph->GetDirection(0.0f, 0.0f, forward.x, forward.z);
 
-    int reached[8];
-    int kinds[8];
-    for (int d = 0; d < 8; ++d) {
-        reached[d] = -1;
-        kinds[d] = 0;
+    // Only the directions a wanderer may take are looked along: straight on
+    // and up to three turns (the two behind it are never chosen). Every
+    // wanderer does this each frame.
+    constexpr int kTurns[] = {0, -1, 1, -2, 2, -3};
+    int reached[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int kinds[8] = {};
+    for (int turn : kTurns) {
+        const int d = (heading + turn + 8) % 8;
         int at = node;
         for (int step = 0; step < kWanderLookAhead; ++step) {
             const int next = graph->GetNeighbor(at, d);
-            if (next == at || !IsWalkableKind(WalkKindOf(*graph, next)))
+            if (next == at)
+                break;
+            const int kind = WalkKindOf(*graph, next);
+            if (!IsWalkableKind(kind))
                 break;
             at = next;
             reached[d] = at;
-            kinds[d] = WalkKindOf(*graph, at);
+            kinds[d] = kind;
         }
     }
-    std::vector<int> candidates;
-    for (int turn : {0, -1, 1, -2, 2, -3}) {
+    int candidates[std::size(kTurns)];
+    int candidateCount = 0;
+    for (int turn : kTurns) {
         const int d = (heading + turn + 8) % 8;
         if (IsWalkableKind(kinds[d]))
-            candidates.push_back(reached[d]);
+            candidates[candidateCount++] = reached[d];
     }
 
     if (node != person->lastNode) {
         person->lastNode = node;
         person->turnCountdown -= 1;
     }
-    bool turn = !candidates.empty() && person->turnCountdown < 1 && RandomPercent(5);
+    bool turn = candidateCount > 0 && person->turnCountdown < 1 && RandomPercent(5);
     // A wanderer that stands still turns at once.
     if (person->GetSpeed() <= 0.01f) {
         person->turnCountdown = 0;
-        turn = !candidates.empty();
+        turn = candidateCount > 0;
     }
     const NiPoint3 target = person->GetTarget();
     if (person->IsAtPoint(NiPoint3(target.x, target.z, target.y)) || turn) {
         if (!IsWalkableKind(kinds[heading]) || turn) {
-            if (!candidates.empty()) {
-                TargetWalkNode(person, *graph, candidates[static_cast<size_t>(WanderDrawBelow(static_cast<int>(candidates.size())))]);
+            if (candidateCount > 0) {
+                TargetWalkNode(person, *graph, candidates[WanderDrawBelow(candidateCount)]);
             } else {
                 person->SetTarget(here.x, here.y, 0.0f);
                 person->SetSpeed(0.0f);

@@ -46,12 +46,13 @@ void CCityNavGraph::Build(const CCityGridRect& rect, int32_t rows, int32_t cols)
     Init(static_cast<float>(cols) * kCityCellSize, static_cast<float>(rows) * kCityCellSize, rect.minY, rect.minX,
          rect.maxY, rect.maxX, 1.0f, 1.0f);
     Reserve(static_cast<int>(std::max(rect.maxX - rect.minX, 0.0f) * std::max(rect.maxY - rect.minY, 0.0f)));
+    // A row's nodes are counted as the float steps fall, then added at once:
+    // a city's graph has hundreds of thousands.
     for (float y = rect.minY; y < rect.maxY; y += 1.0f) {
         m_iNodesPerRow = 0;
-        for (float x = rect.minX; x < rect.maxX; x += 1.0f) {
-            AddNode(SparseGraphNode::Of(0, 0));
+        for (float x = rect.minX; x < rect.maxX; x += 1.0f)
             ++m_iNodesPerRow;
-        }
+        AddNodes(SparseGraphNode::Of(0, 0), m_iNodesPerRow);
         ++m_iRowCount;
     }
     RebuildDisplay();

@@ -30,6 +30,12 @@ int SparseGraphVLTR::AddNode(SparseGraphNode node)
     return 0;
 }
 
+void SparseGraphVLTR::AddNodes(SparseGraphNode node, int count)
+{
+    if (count > 0)
+        m_nodes.insert(m_nodes.end(), static_cast<size_t>(count), node.GetByte());
+}
+
 bool SparseGraphVLTR::Contains(float x, float y) const
 {
     const GraphLimits& l = m_graphLimits;

@@ -72,6 +72,8 @@ public:
     // --- Nodes and kinds (SparseGraphVLTR.cpp)
     // Appends a copy of the node; answers 0.
     virtual int AddNode(SparseGraphNode node);
+    // Appends `count` copies of the node at once (a whole row of a new graph).
+    void AddNodes(SparseGraphNode node, int count);
     // On the limits counts as inside.
     virtual bool Contains(float x, float y) const;
     virtual bool Contains(GraphPoint p) const;

@@ -32,7 +32,8 @@ void CVectorMap::SetupDefaults()
 {
     ReleaseBackground();
     ReleaseForeground();
-    ReleaseRegionImage();
+    // The region image is kept and emptied below, not made anew: a map is
+    // reset on every failed read and new map.
     DropCountryLabel();
     m_regions.clear();
     m_regionImageDirty = true;

@@ -2,6 +2,7 @@
 // the update and cull passes that skip the nodes' own transforms.
 #include "CQTreeNode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "NiExtensionsAssert.h"
@@ -69,7 +70,24 @@ int32_t CQTreeLeafNode::AttachObject(NiAVObject* object)
     NIX_ASSERT(object, "pkChild");
     if (!object)
         return -1;
+    // Already here (a walker moving within its node, every frame): taking it
+    // out and putting it in the first hole would leave it in its own slot
+    // unless a hole lies before it.
+    if (object->GetParent() == this) {
+        for (uint32_t i = 0; i < GetArrayCount(); ++i) {
+            const NiAVObject* at = GetAt(i);
+            if (at == object)
+                return static_cast<int32_t>(i);
+            if (!at)
+                break;
+        }
+    }
     NiPointer<NiAVObject> hold = object;
+    // A leaf under a crowd holds hundreds of people: a full one without
+    // holes grows by half again, not one slot (and one copy of all) a time.
+    const uint32_t capacity = GetChildCapacity();
+    if (GetArrayCount() >= capacity && GetChildCount() == GetArrayCount())
+        ReserveChildren(capacity + std::max(8u, capacity / 2));
     if (!AddChildNode(object, true))
         return -1;
     for (uint32_t i = 0; i < GetArrayCount(); ++i)

@@ -291,4 +291,19 @@ TEST(SparseGraph, MoverMaskAndStepCostAgreeOnWhatIsPassable)
     EXPECT_EQ(NodeStepCost(SparseGraphNode::Of(kKindSidewalk, 0), 3), kNoPassCost);
 }
 
+TEST(SparseGraph, AddNodesAppendsCopiesAfterTheNodesThere)
+{
+    SparseGraphVLTR graph;
+    graph.AddNode(SparseGraphNode::Of(kKindSidewalk, 0));
+    graph.AddNodes(SparseGraphNode::Of(kKindGrass, 2), 3);
+    graph.AddNodes(SparseGraphNode::Of(kKindGrass, 0), 0);
+    graph.AddNodes(SparseGraphNode::Of(kKindGrass, 0), -4);
+    ASSERT_EQ(graph.GetNodeCount(), 4);
+    EXPECT_EQ(graph.GetNode(0).GetKind(), kKindSidewalk);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(graph.GetNode(i).GetKind(), kKindGrass) << i;
+        EXPECT_EQ(graph.GetNode(i).GetBlockers(), 2) << i;
+    }
+}
+
 }  // namespace

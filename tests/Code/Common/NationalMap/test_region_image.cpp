@@ -189,6 +189,32 @@ TEST(RegionImage, PaletteShowsRegionColoursAndCountsTheChange)
     EXPECT_EQ(e[3], (NiPaletteEntry{0, 0, 0, 0}));
 }
 
+// A reset (a new map, a failed read) empties the image and palette it has
+// rather than making new ones, and counts the change.
+TEST(RegionImage, DefaultsEmptyTheImageAndPaletteInPlace)
+{
+    SquareMap sq;
+    CRegionData* r = sq.map.AddRegion();
+    r->m_seeds = {{200, 200}};
+    r->m_regionRed = 50;
+    sq.map.RebuildRegionImage();
+    sq.map.UpdateRegionPalette();
+    ASSERT_GT(CountTexels(sq.map, 2), 0u);
+    const NiPixelData* image = sq.map.GetRegionImage();
+    NiPalette* palette = sq.map.GetRegionPalette();
+    const uint32_t revision = palette->GetRevision();
+
+    sq.map.SetupDefaults();
+    EXPECT_EQ(sq.map.GetRegionImage(), image);
+    EXPECT_EQ(sq.map.GetRegionPalette(), palette);
+    EXPECT_GT(palette->GetRevision(), revision);
+    EXPECT_EQ(CountTexels(sq.map, 0), size_t(CVectorMap::kImageSide) * CVectorMap::kImageSide);
+    EXPECT_EQ(palette->GetEntries()[0], (NiPaletteEntry{0, 0, 0, 0}));
+    EXPECT_EQ(palette->GetEntries()[1], (NiPaletteEntry{127, 127, 127, 63}));
+    EXPECT_EQ(palette->GetEntries()[2], (NiPaletteEntry{0, 0, 0, 0}));
+    EXPECT_TRUE(sq.map.m_regions.empty());
+}
+
 TEST(RegionImage, RegionAtAPoint)
 {
     SquareMap sq;

@@ -2,6 +2,8 @@
 // relocation through the parents, removal, and culling a square at a time.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "CQTreeNode.h"
 #include "NiCamera.h"
 #include "NiFrustum.h"
@@ -128,6 +130,32 @@ TEST(QuadTree, RelocationMovesThroughTheParentAndOutOfTheTree)
     ASSERT_EQ(root->InsertObject(other, At(0, 0, 300 - 50)), 4);
     EXPECT_EQ(root->RelocateObject(other, At(5000, 0, 1), 4), -1);
     EXPECT_EQ(other->GetParent(), root);
+}
+
+// Moving within its leaf, an object keeps its slot unless a hole lies
+// before it, which it then takes; the leaf's slots grow past its first.
+TEST(QuadTree, RelocationWithinALeafKeepsTheSlotOrTakesAnEarlierHole)
+{
+    CQTreeLeafNode leaf;
+    leaf.Init(0, 0.0f, 0.0f, 256.0f);
+    std::vector<NiPointer<NiNode>> objects;
+    for (int i = 0; i < 40; ++i) {
+        objects.push_back(new NiNode);
+        ASSERT_EQ(leaf.InsertObject(objects.back(), At(0, 0, 1)), i);
+    }
+    EXPECT_EQ(leaf.GetArrayCount(), 40u);
+    EXPECT_EQ(leaf.RelocateObject(objects[7], At(5, 5, 1), 7), 7);
+    EXPECT_EQ(leaf.RelocateObject(objects[39], At(5, 5, 1), 39), 39);
+    EXPECT_EQ(leaf.GetAt(7), objects[7]);
+    EXPECT_EQ(leaf.GetChildCount(), 40u);
+    EXPECT_EQ(objects[7]->GetRefCount(), 2u);
+    ASSERT_TRUE(leaf.RemoveObject(objects[3]));
+    EXPECT_EQ(leaf.RelocateObject(objects[2], At(6, 6, 1), 2), 2);
+    EXPECT_EQ(leaf.RelocateObject(objects[20], At(6, 6, 1), 20), 3);
+    EXPECT_EQ(leaf.GetAt(3), objects[20]);
+    EXPECT_EQ(leaf.GetAt(20), nullptr);
+    EXPECT_EQ(leaf.GetChildCount(), 39u);
+    EXPECT_EQ(objects[20]->GetParent(), &leaf);
 }
 
 TEST(QuadTree, RemoveAllObjectsKeepsTheQuadrants)
