@@ -29,6 +29,41 @@ const PixelFormat& EngineFormat(int32_t format)
                                         : PixelFormat::A1B5G5R5();
 }
 
+// CreateTextureFromImage; unless the caller keeps the padded picture, it is
+// padded straight into the texture's block, with no padded copy to build and
+// free.
+NiPointer<NiTexture> TextureFromPicture(UiImage& image, bool mipmap, bool centre, int32_t targetFormat,
+                                        bool keepPadded)
+{
+    if (image.format < UiImage::kA1R5G5B5 || image.format > UiImage::kBGRA32 ||
+        image.pixels.size() < size_t(image.stride) * image.height)
+        return nullptr;
+    const PixelFormat& format = EngineFormat(image.format);
+    // Every engine format keeps red low and blue above it.
+    image.ExchangeRedAndBlue();
+    if (targetFormat != 0 && targetFormat != image.format)
+        image.ConvertFormat(targetFormat, false);
+    const int32_t w = UiImage::PowerOfTwoSide(image.width), h = UiImage::PowerOfTwoSide(image.height);
+    NiPointer<NiPixelData> pixels = new NiPixelData(uint32_t(w), uint32_t(h), format, 1);
+    if (!pixels->GetPixels(0))
+        return nullptr;
+    const size_t padded = size_t(w) * size_t(h) * image.bytesPerPixel;
+    if (!keepPadded && (w != image.width || h != image.height) && pixels->GetSizeInBytes(0) >= padded) {
+        image.CopyPadded(pixels->GetPixels(0), w, h, centre);
+    } else {
+        image.PadToPowerOfTwo(centre);
+        std::memcpy(pixels->GetPixels(0), image.pixels.data(),
+                    std::min<size_t>(pixels->GetSizeInBytes(0), image.pixels.size()));
+    }
+    pixels->MarkAsChanged();
+    FormatPrefs prefs;
+    prefs.pixelLayout = 6;
+    prefs.mipMap = mipmap ? 1 : 0;
+    prefs.alphaFormat = 3;
+    gbuiLockGuard lock;
+    return NiPointer<NiTexture>(NiSourceTexture::CreateFromPixelData(pixels, prefs));
+}
+
 }  // namespace
 
 void TextureLoader::LogFailure(const char* name) const
@@ -77,7 +112,7 @@ NiPointer<NiTexture> TextureLoader::DecodeToTexture(FileHandle& file, bool mipma
     UiImage image;
     if (!image.LoadFromFile(file))
         return nullptr;
-    return CreateTextureFromImage(image, mipmap, true, 0);
+    return TextureFromPicture(image, mipmap, true, 0, false);
 }
 
 NiPointer<NiTexture> TextureLoader::LoadThroughEngine(FileHandle& file, const char* name, bool isNif)
@@ -112,27 +147,5 @@ NiPointer<NiTexture> TextureLoader::LoadThroughEngine(FileHandle& file, const ch
 
 NiPointer<NiTexture> CreateTextureFromImage(UiImage& image, bool mipmap, bool centre, int32_t targetFormat)
 {
-    if (image.format < UiImage::kA1R5G5B5 || image.format > UiImage::kBGRA32 ||
-        image.pixels.size() < size_t(image.stride) * image.height)
-        return nullptr;
-    const PixelFormat& format = EngineFormat(image.format);
-    // Every engine format keeps red low and blue above it.
-    image.ExchangeRedAndBlue();
-    if (targetFormat != 0 && targetFormat != image.format)
-        image.ConvertFormat(targetFormat, false);
-    image.PadToPowerOfTwo(centre);
-    if (image.width <= 0 || image.height <= 0)
-        return nullptr;
-    NiPointer<NiPixelData> pixels = new NiPixelData(uint32_t(image.width), uint32_t(image.height), format, 1);
-    if (!pixels->GetPixels(0))
-        return nullptr;
-    std::memcpy(pixels->GetPixels(0), image.pixels.data(),
-                std::min<size_t>(pixels->GetSizeInBytes(0), image.pixels.size()));
-    pixels->MarkAsChanged();
-    FormatPrefs prefs;
-    prefs.pixelLayout = 6;
-    prefs.mipMap = mipmap ? 1 : 0;
-    prefs.alphaFormat = 3;
-    gbuiLockGuard lock;
-    return NiPointer<NiTexture>(NiSourceTexture::CreateFromPixelData(pixels, prefs));
+    return TextureFromPicture(image, mipmap, centre, targetFormat, true);
 }

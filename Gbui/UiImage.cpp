@@ -210,17 +210,47 @@ void UiImage::Resize(int32_t newWidth, int32_t newHeight, bool fill, bool centre
     *this = std::move(out);
 }
 
+int32_t UiImage::PowerOfTwoSide(int32_t size)
+{
+    int32_t out = 1;
+    while (out < size && out < 4096)
+        out *= 2;
+    return out;
+}
+
 void UiImage::PadToPowerOfTwo(bool centre)
 {
-    auto side = [](int32_t size) {
-        int32_t out = 1;
-        while (out < size && out < 4096)
-            out *= 2;
-        return out;
-    };
-    const int32_t w = side(width), h = side(height);
+    const int32_t w = PowerOfTwoSide(width), h = PowerOfTwoSide(height);
     if (w != width || h != height)
         Resize(w, h, false, centre);
+}
+
+void UiImage::CopyPadded(uint8_t* dest, int32_t w, int32_t h, bool centre) const
+{
+    if (w <= 0 || h <= 0)
+        return;
+    const size_t destStride = size_t(w) * bytesPerPixel;
+    std::memset(dest, 0, destStride * size_t(h));
+    // Resize's placement and Blit's cut.
+    int32_t destX = centre ? (w - width) / 2 : 0, destY = centre ? (h - height) / 2 : 0;
+    int32_t srcX = 0, srcY = 0, cw = width, ch = height;
+    if (destX < 0) {
+        srcX = -destX;
+        cw += destX;
+        destX = 0;
+    }
+    if (destY < 0) {
+        srcY = -destY;
+        ch += destY;
+        destY = 0;
+    }
+    cw = std::min(cw, w - destX);
+    ch = std::min(ch, h - destY);
+    if (cw <= 0 || ch <= 0 || int64_t(srcX) + cw > width || int64_t(srcY) + ch > height)
+        return;
+    for (int32_t row = 0; row < ch; ++row)
+        std::memcpy(dest + size_t(destY + row) * destStride + size_t(destX) * bytesPerPixel,
+                    &pixels[size_t(srcY + row) * stride + size_t(srcX) * bytesPerPixel], size_t(cw) * bytesPerPixel);
 }
 
 bool UiImage::ConvertFormat(int32_t target, bool dither)

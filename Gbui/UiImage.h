@@ -72,6 +72,12 @@ public:
     void Resize(int32_t newWidth, int32_t newHeight, bool fill, bool centre);
     // Sides to the next power of two, at most 4096.
     void PadToPowerOfTwo(bool centre);
+    // The side PadToPowerOfTwo gives.
+    static int32_t PowerOfTwoSide(int32_t size);
+    // PadToPowerOfTwo's w x h result written straight into `dest` (packed
+    // rows of this format), so a texture's block is filled without a
+    // padded copy first.
+    void CopyPadded(uint8_t* dest, int32_t w, int32_t h, bool centre) const;
     // Into the target format, optionally dithered (serpentine
     // Floyd-Steinberg) for 16-bit targets.
     bool ConvertFormat(int32_t target, bool dither);

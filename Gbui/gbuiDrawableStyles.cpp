@@ -10,10 +10,10 @@ namespace {
 
 constexpr NiColorA kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
-void SerializeFrame(ZQArchive& ar, gbuiFrameOffset& f, const std::string& name)
+void SerializeFrame(ZQArchive& ar, gbuiFrameOffset& f, std::string_view name)
 {
-    SerializeFloat(ar, &f.x, name + ".x");
-    SerializeFloat(ar, &f.y, name + ".y");
+    SerializeFloat(ar, &f.x, MemberName(ar, name, ".x"));
+    SerializeFloat(ar, &f.y, MemberName(ar, name, ".y"));
 }
 
 // Both resolutions, with the defaults for files older than each.
@@ -53,10 +53,10 @@ bool RectangleStyle::Serialize(ZQArchive& ar)
     SerializeInt(ar, &m_rectTextureWidth, "m_rectTextureWidth");
     SerializeInt(ar, &m_rectTextureHeight, "m_rectTextureHeight");
     for (int i = 0; i < kStyleStates; ++i) {
-        SerializeColor(ar, m_rectColorByState[i], Indexed("m_rectColorByState", i));
-        SerializeColor(ar, m_rectGradientColorByState[i], Indexed("m_rectGradientColorByState", i));
-        SerializeUInt(ar, &m_rectFlagsByState[i], Indexed("m_rectFlagsByState", i));
-        SerializeFrame(ar, m_rectTextureFrameOffsetsByState[i], Indexed("m_rectTextureFrameOffsetsByState", i));
+        SerializeColor(ar, m_rectColorByState[i], Indexed(ar, "m_rectColorByState", i));
+        SerializeColor(ar, m_rectGradientColorByState[i], Indexed(ar, "m_rectGradientColorByState", i));
+        SerializeUInt(ar, &m_rectFlagsByState[i], Indexed(ar, "m_rectFlagsByState", i));
+        SerializeFrame(ar, m_rectTextureFrameOffsetsByState[i], Indexed(ar, "m_rectTextureFrameOffsetsByState", i));
     }
     if (ar.IsOk())
         m_texture.Serialize(ar);
@@ -92,9 +92,9 @@ bool BorderStyle::Serialize(ZQArchive& ar)
     SerializeInt(ar, &m_borderMarginRight, "m_borderMarginRight");
     SerializeInt(ar, &m_borderMarginBottom, "m_borderMarginBottom");
     for (int i = 0; i < kStyleStates; ++i) {
-        SerializeColor(ar, m_borderColorByState[i], Indexed("m_borderColorByState", i));
-        SerializeUInt(ar, &m_borderFlagsByState[i], Indexed("m_borderFlagsByState", i));
-        SerializeFrame(ar, m_borderTextureFrameOffsetsByState[i], Indexed("m_borderTextureFrameOffsetsByState", i));
+        SerializeColor(ar, m_borderColorByState[i], Indexed(ar, "m_borderColorByState", i));
+        SerializeUInt(ar, &m_borderFlagsByState[i], Indexed(ar, "m_borderFlagsByState", i));
+        SerializeFrame(ar, m_borderTextureFrameOffsetsByState[i], Indexed(ar, "m_borderTextureFrameOffsetsByState", i));
     }
     if (ar.IsOk())
         m_texture.Serialize(ar);
@@ -123,9 +123,9 @@ bool GlyphStyle::Serialize(ZQArchive& ar)
     SerializeFloat(ar, &m_glyphShadowOffsetY, "m_glyphShadowOffsetY");
     SerializeFloat(ar, &m_glyphShadowAlpha, "m_glyphShadowAlpha");
     for (int i = 0; i < kStyleStates; ++i) {
-        SerializeColor(ar, m_glyphColorByState[i], Indexed("m_glyphColorByState", i));
-        SerializeUInt(ar, &m_glyphFlagsByState[i], Indexed("m_glyphFlagsByState", i));
-        SerializeFrame(ar, m_glyphTextureFrameOffsetsByState[i], Indexed("m_glyphTextureFrameOffsetsByState", i));
+        SerializeColor(ar, m_glyphColorByState[i], Indexed(ar, "m_glyphColorByState", i));
+        SerializeUInt(ar, &m_glyphFlagsByState[i], Indexed(ar, "m_glyphFlagsByState", i));
+        SerializeFrame(ar, m_glyphTextureFrameOffsetsByState[i], Indexed(ar, "m_glyphTextureFrameOffsetsByState", i));
     }
     if (ar.IsOk())
         m_texture.Serialize(ar);

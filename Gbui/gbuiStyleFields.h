@@ -3,16 +3,33 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "NiPoint3.h"
 #include "ZQArchive.h"
 
-inline std::string Indexed(const char* name, int i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
-
-inline void SerializeColor(ZQArchive& ar, NiColorA& c, const std::string& name)
+// Binary records carry no member names, so the names are built only for
+// the named encodings: a layout's style records read without one string
+// made per colour channel.
+inline std::string Indexed(const ZQArchive& ar, const char* name, int i)
 {
-    SerializeFloat(ar, &c.r, name + ".r");
-    SerializeFloat(ar, &c.g, name + ".g");
-    SerializeFloat(ar, &c.b, name + ".b");
-    SerializeFloat(ar, &c.a, name + ".a");
+    if (ar.IsBinary())
+        return std::string();
+    return std::string(name) + "[" + std::to_string(i) + "]";
+}
+
+// `name` with `suffix` appended, or nothing for a binary record.
+inline std::string MemberName(const ZQArchive& ar, std::string_view name, const char* suffix)
+{
+    if (ar.IsBinary())
+        return std::string();
+    return std::string(name) + suffix;
+}
+
+inline void SerializeColor(ZQArchive& ar, NiColorA& c, std::string_view name)
+{
+    SerializeFloat(ar, &c.r, MemberName(ar, name, ".r"));
+    SerializeFloat(ar, &c.g, MemberName(ar, name, ".g"));
+    SerializeFloat(ar, &c.b, MemberName(ar, name, ".b"));
+    SerializeFloat(ar, &c.a, MemberName(ar, name, ".a"));
 }

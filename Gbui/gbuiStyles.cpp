@@ -136,8 +136,8 @@ bool StringStyle::Serialize(ZQArchive& ar)
     SerializeFloat(ar, &m_textOffsetX, "m_textOffsetX");
     SerializeFloat(ar, &m_textOffsetY, "m_textOffsetY");
     for (int i = 0; i < kStyleStates; ++i) {
-        SerializeColor(ar, m_textColorByState[i], Indexed("m_textColorByState", i));
-        SerializeUInt(ar, &m_textFlagsByState[i], Indexed("m_textFlagsByState", i));
+        SerializeColor(ar, m_textColorByState[i], Indexed(ar, "m_textColorByState", i));
+        SerializeUInt(ar, &m_textFlagsByState[i], Indexed(ar, "m_textFlagsByState", i));
     }
     SerializeFloat(ar, &m_textShadowOffsetX, "m_textShadowOffsetX");
     SerializeFloat(ar, &m_textShadowOffsetY, "m_textShadowOffsetY");

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "FileHandle.h"
 #include "GbuiTestSupport.h"
@@ -128,6 +130,33 @@ TEST_F(UiImages, PaddingToPowersOfTwo)
         }
         if (c.w == 5000) {
             EXPECT_EQ(Pixel(image, 4095, 0)[0], 4547 % 251 + 1);
+        }
+    }
+}
+
+// The loader pads straight into the texture's block: the same bytes as
+// padding the picture itself, wider than 4096 cut, odd sides centred.
+TEST_F(UiImages, CopyPaddedMatchesPadToPowerOfTwo)
+{
+    const struct {
+        int32_t w, h, format;
+    } cases[] = {{300, 200, UiImage::kBGR24}, {5000, 3, UiImage::kBGRA32}, {3, 5000, UiImage::kA1R5G5B5},
+                 {7, 1, UiImage::kBGRA32},    {1, 1, UiImage::kBGR24},    {0, 2, UiImage::kBGR24}};
+    for (const auto& c : cases) {
+        for (bool centre : {true, false}) {
+            UiImage image;
+            ASSERT_TRUE(image.Create(c.w, c.h, c.format));
+            for (size_t i = 0; i < image.pixels.size(); ++i)
+                image.pixels[i] = uint8_t(i % 253 + 1);
+            const int32_t w = UiImage::PowerOfTwoSide(c.w), h = UiImage::PowerOfTwoSide(c.h);
+            // Left over from an earlier use of the block: all of it is set.
+            std::vector<uint8_t> block(size_t(w) * h * image.bytesPerPixel, 0xEE);
+            image.CopyPadded(block.data(), w, h, centre);
+            image.PadToPowerOfTwo(centre);
+            ASSERT_EQ(image.width, w);
+            ASSERT_EQ(image.height, h);
+            EXPECT_TRUE(std::equal(block.begin(), block.end(), image.pixels.begin()))
+                << c.w << "x" << c.h << " centre " << centre;
         }
     }
 }
