@@ -47,8 +47,11 @@ function(vltr_pch name)
   foreach(path ${paths})
     list(APPEND options "SHELL:-include ${path}")
   endforeach()
-  # A header without its inputs' times can come from the compiler cache.
-  target_compile_options(${name} PRIVATE -x c++-header "SHELL:-Xclang -fno-pch-timestamp" ${options})
+  # A header without its inputs' times can come from the compiler cache. The
+  # first header, compiled as the main file, would warn of its own
+  # "#pragma GCC system_header".
+  target_compile_options(${name} PRIVATE -x c++-header "SHELL:-Xclang -fno-pch-timestamp"
+    -Wno-pragma-system-header-outside-header ${options})
   # Its users wait for the header itself: a dependency on an OBJECT library
   # orders only their compiles after its inputs.
   add_custom_target(${name}_made DEPENDS $<TARGET_OBJECTS:${name}>)
