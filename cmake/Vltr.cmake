@@ -19,39 +19,40 @@ set(VLTR_PCH_HEADERS <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <c
 
 # vltr_pch(<name> <headers...>): a target that only makes a precompiled header
 # of the headers, for targets compiled with the same flags to share
-# (vltr_use_pch). Its input is the first header itself, with the others
-# included before it, all found in the compiler's own include folders: the
-# header then records no path of this clone, so the compiler cache can hand
-# it, and every compile that uses it, to a clone in another folder. A file of
-# its users sees the headers first: it may add definitions of its own, but
-# none that changes what a standard header declares.
+# (vltr_use_pch). Its input is the first header itself, which should only
+# include others (as <algorithm> does), with the other headers included
+# before it through the compiler's search, as the system headers they are.
+# The header then records no path of this clone, so the compiler cache can
+# hand it, and every compile that uses it, to a clone in another folder.
+# (The search begins in the build folder, which holds no file by a header's
+# name.) A file of its users sees the headers first: it may add definitions
+# of its own, but none that changes what a standard header declares.
 function(vltr_pch name)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "VLTR_PCH: shared precompiled headers need clang")
   endif()
-  set(paths)
+  unset(input)
+  set(options)
   foreach(header ${ARGN})
     string(REGEX REPLACE "^<(.*)>$" "\\1" header "${header}")
-    # The same header for every build: not kept in the cache.
-    find_file(path ${header} PATHS ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES} NO_DEFAULT_PATH NO_CACHE)
-    if(NOT path)
-      message(FATAL_ERROR "${name}: no ${header} in ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES}")
+    if(NOT input)
+      # The same header for every build: not kept in the cache.
+      find_file(input ${header} PATHS ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES} NO_DEFAULT_PATH NO_CACHE)
+      if(NOT input)
+        message(FATAL_ERROR "${name}: no ${header} in ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES}")
+      endif()
+    else()
+      list(APPEND options "SHELL:-include ${header}")
     endif()
-    list(APPEND paths ${path})
-    unset(path)
   endforeach()
-  list(POP_FRONT paths input)
   set_source_files_properties(${input} PROPERTIES LANGUAGE CXX)
   add_library(${name} OBJECT ${input})
-  set(options)
-  foreach(path ${paths})
-    list(APPEND options "SHELL:-include ${path}")
-  endforeach()
   # A header without its inputs' times can come from the compiler cache. The
-  # first header, compiled as the main file, would warn of its own
+  # templates its headers use are instantiated once, in the header. The first
+  # header, compiled as the main file, would warn of its own
   # "#pragma GCC system_header".
   target_compile_options(${name} PRIVATE -x c++-header "SHELL:-Xclang -fno-pch-timestamp"
-    -Wno-pragma-system-header-outside-header ${options})
+    -fpch-instantiate-templates -Wno-pragma-system-header-outside-header ${options})
   # Its users wait for the header itself: a dependency on an OBJECT library
   # orders only their compiles after its inputs.
   add_custom_target(${name}_made DEPENDS $<TARGET_OBJECTS:${name}>)
