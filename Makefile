@@ -11,8 +11,8 @@ CMAKE_LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE
 # it, and the build folder is not hashed (CI builds in a fresh clone elsewhere).
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
-# Precompiled headers (VLTR_PCH, when configured on) are cached too: their
-# users may define macros of their own, and no file reads __DATE__ or __TIME__.
+# Precompiled headers (VLTR_PCH) are cached too, for every clone: their users
+# may define macros of their own, and no file reads __DATE__ or __TIME__.
 export CCACHE_SLOPPINESS := pch_defines,time_macros
 # Both sanitizer builds fit, unless a size is configured already.
 ifeq ($(if $(CCACHE),$(shell $(CCACHE) -k max_size 2>/dev/null)),5.0G)
@@ -28,9 +28,8 @@ TSAN_TESTS := test_platform_threads test_zqmisc_threads test_engine_core_threads
 # compiles them in half the time GCC takes; Release and the benchmarks stay
 # with GCC. Its sanitizer runtimes and libFuzzer are in libclang-rt-14-dev.
 SAN_COMPILERS := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-# Both share precompiled headers, a quarter less compile time on a cold
-# cache. The headers hold their build folder's path: their units are served
-# from the cache only to builds in the same folder.
+# Both share precompiled headers (their default with clang, set here all the
+# same), a quarter less compile time on a cold cache.
 SAN_OPTIONS := $(SAN_COMPILERS) -DVLTR_PCH=ON
 # cmake keeps the compiler a build folder was first configured with: a folder
 # configured with another (GCC, by an older checkout) is configured afresh.

@@ -19,17 +19,54 @@ set(VLTR_PCH_HEADERS <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <c
 
 # vltr_pch(<name> <headers...>): a target that only makes a precompiled header
 # of the headers, for targets compiled with the same flags to share
-# (target_precompile_headers REUSE_FROM). Each file of those targets then
-# sees the headers first: a file may add definitions of its own, but none
-# that changes what a standard header declares.
+# (vltr_use_pch). Its input is the first header itself, which should only
+# include others (as <algorithm> does), with the other headers included
+# before it through the compiler's search, as the system headers they are.
+# The header then records no path of this clone, so the compiler cache can
+# hand it, and every compile that uses it, to a clone in another folder.
+# (The search begins in the build folder, which holds no file by a header's
+# name.) A file of its users sees the headers first: it may add definitions
+# of its own, but none that changes what a standard header declares.
 function(vltr_pch name)
-  set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
-  file(CONFIGURE OUTPUT ${stub} CONTENT "// Compiles the precompiled header of ${name} only.\n")
-  add_library(${name} OBJECT ${stub})
-  target_precompile_headers(${name} PRIVATE ${ARGN})
-  # A header without its inputs' times can come from the compiler cache and
-  # serve a clone in another folder.
-  target_compile_options(${name} PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VLTR_PCH: shared precompiled headers need clang")
+  endif()
+  unset(input)
+  set(options)
+  foreach(header ${ARGN})
+    string(REGEX REPLACE "^<(.*)>$" "\\1" header "${header}")
+    if(NOT input)
+      # The same header for every build: not kept in the cache.
+      find_file(input ${header} PATHS ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES} NO_DEFAULT_PATH NO_CACHE)
+      if(NOT input)
+        message(FATAL_ERROR "${name}: no ${header} in ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES}")
+      endif()
+    else()
+      list(APPEND options "SHELL:-include ${header}")
+    endif()
+  endforeach()
+  set_source_files_properties(${input} PROPERTIES LANGUAGE CXX)
+  add_library(${name} OBJECT ${input})
+  # A header without its inputs' times can come from the compiler cache. The
+  # templates its headers use are instantiated once, in the header. The first
+  # header, compiled as the main file, would warn of its own
+  # "#pragma GCC system_header".
+  target_compile_options(${name} PRIVATE -x c++-header "SHELL:-Xclang -fno-pch-timestamp"
+    -fpch-instantiate-templates -Wno-pragma-system-header-outside-header ${options})
+  # Its users wait for the header itself: a dependency on an OBJECT library
+  # orders only their compiles after its inputs.
+  add_custom_target(${name}_made DEPENDS $<TARGET_OBJECTS:${name}>)
+endfunction()
+
+# vltr_use_pch(<target> <pch>): the target's C++ files start from the
+# precompiled header of vltr_pch target <pch>. The header comes first in the
+# build, and the files' dependency lists name it, so a header made again
+# compiles them again.
+function(vltr_use_pch target pch)
+  target_compile_options(${target} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include-pch $<TARGET_OBJECTS:${pch}>>"
+    $<$<COMPILE_LANGUAGE:CXX>:-fmodule-file-deps>)
+  add_dependencies(${target} ${pch}_made)
 endfunction()
 
 # vltr_unity(<target> <NO_UNITY>): compiles the target in unity batches
@@ -62,7 +99,7 @@ function(vltr_library name)
   add_library(${name} OBJECT ${A_SOURCES})
   vltr_unity(${name} "${A_NO_UNITY}")
   if(VLTR_PCH)
-    target_precompile_headers(${name} REUSE_FROM vltr_lib_pch)
+    vltr_use_pch(${name} vltr_lib_pch)
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
@@ -149,8 +186,6 @@ function(vltr_test_flags target)
     # more compile time than it saves.
     target_compile_options(${target} PRIVATE -O0)
   endif()
-  # The test and source folders (tests/TestPaths.h), seen by every test file.
-  target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/TestPaths.h)
 endfunction()
 
 # vltr_test_program(<name> <no_unity> <libs> <sources>): one test program and
@@ -159,6 +194,8 @@ function(vltr_test_program name no_unity libs sources)
   add_executable(${name} ${sources})
   vltr_unity(${name} "${no_unity}")
   vltr_test_flags(${name})
+  # The test and source folders (tests/TestPaths.h), seen by every test file.
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/TestPaths.h)
   if(VLTR_UNITY AND NOT no_unity)
     # Fixtures in a file's anonymous namespace are that file's own; joined in
     # a batch, GCC takes each file for a header and warns of their linkage
@@ -166,7 +203,7 @@ function(vltr_test_program name no_unity libs sources)
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   if(VLTR_PCH)
-    target_precompile_headers(${name} REUSE_FROM vltr_test_pch)
+    vltr_use_pch(${name} vltr_test_pch)
   endif()
   vltr_link(${name} ${libs})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
