@@ -143,7 +143,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
 BEGIN_MESSAGE_MAP(CPropertyPage, CDialog)
 END_MESSAGE_MAP()
 
-CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : CDialog(templateId), m_captionId(captionId)
+CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : CDialog(templateId)
 {
     const char* caption = captionId ? mfc::FindString(captionId) : nullptr;
     const mfc::DialogResource* res = mfc::FindDialogResource(int(templateId));

@@ -99,7 +99,6 @@ public:
 
 private:
     friend class CPropertySheet;
-    UINT m_captionId = 0;
     std::string m_caption;
     CPropertySheet* m_sheet = nullptr;
     bool m_changed = false;
