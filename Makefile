@@ -36,7 +36,9 @@ SAN_OPTIONS := $(SAN_COMPILERS) -DVLTR_PCH=ON
 san_folder = if [ -f $(1)/CMakeCache.txt ] && ! grep -Eq '^CMAKE_CXX_COMPILER:[A-Z]+=(.*/)?clang\+\+$$' $(1)/CMakeCache.txt; then \
   echo "$(1): configured with another compiler, configuring it afresh"; rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; fi
 # The AddressSanitizer and UBSan build, which the data targets' tools use too.
-ASAN_CONFIGURE = cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON $(SAN_OPTIONS)
+# Its libraries and programs are optimised at -O1 and the test files are not
+# (VLTR_SANITIZE_O1, named here so a folder configured earlier follows too).
+ASAN_CONFIGURE = cmake -S . -B build/test -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_SANITIZE=ON -DVLTR_SANITIZE_O1=ON $(SAN_OPTIONS)
 # Runs a stage of `make test` and prints its wall and CPU time.
 STAGE := tools/ci/stage.sh
 empty :=
