@@ -5,6 +5,10 @@
 # nothing refers to. OBJECT files are linked only into direct dependents, so
 # programs link the whole dependency closure through vltr_link().
 
+# The folders tests/TestPaths.cpp gives the tests.
+set(VLTR_TEST_PATH_DEFINITIONS VLTR_TEST_DATA_PATH="${PROJECT_SOURCE_DIR}/tests/data"
+  VLTR_SOURCE_DIR_PATH="${PROJECT_SOURCE_DIR}" VLTR_BINARY_DIR_PATH="${PROJECT_BINARY_DIR}")
+
 # Sound and GL libraries without threads of their own that outlive a test:
 # a library thread still ending while the leak checker stops the process
 # can bring the checker down. Sound goes to OpenAL Soft's null output, GL
@@ -174,8 +178,25 @@ endfunction()
 # the path of <program>, which vltr_test_needs. (Programs keep their default
 # output folder and name.)
 function(vltr_test_runs test define program)
-  target_compile_definitions(${test} PRIVATE ${define}="$<TARGET_PROPERTY:${program},BINARY_DIR>/${program}")
+  vltr_test_build_path(${test} ${define}
+    "$<PATH:RELATIVE_PATH,$<TARGET_PROPERTY:${program},BINARY_DIR>,${PROJECT_BINARY_DIR}>/${program}")
   vltr_test_needs(${test} ${program})
+endfunction()
+
+# vltr_test_build_path(<test> <DEFINE> <path>): the test's files see DEFINE as
+# the full path of <path>, a path inside the build folder. The define holds
+# only the relative part (tests/TestPaths.h adds the folder), so the clone's
+# path stays out of the test's compile and the compiler cache serves it to
+# clones elsewhere.
+function(vltr_test_build_path test define path)
+  target_compile_definitions(${test} PRIVATE "${define}=::vltr_test_paths::InBuild(\"${path}\")")
+endfunction()
+
+# vltr_golden_out(<test>): VLTR_GOLDEN_OUT, where the test's golden-image
+# checks leave what they drew, is golden_out/ in the current build folder.
+function(vltr_golden_out test)
+  file(RELATIVE_PATH folder ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/golden_out)
+  vltr_test_build_path(${test} VLTR_GOLDEN_OUT ${folder})
 endfunction()
 
 # vltr_test_flags(<target>): the compile flags every test file is compiled

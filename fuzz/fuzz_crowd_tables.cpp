@@ -27,6 +27,8 @@
 #include "Object3DManager.h"
 #include "PathPlanner.h"
 
+const char* FuzzScenesFolder();  // fuzz_scenes_folder.cpp
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,7 +48,7 @@ void WriteBytes(const fs::path& path, const void* data, size_t size)
 // fixture does not build (the fuzzer would test nothing).
 void BuildFixture(const std::string& fixture, const fs::path& out)
 {
-    std::ifstream in(std::string(VLTR_FUZZ_SCENES) + "/" + fixture, std::ios::binary);
+    std::ifstream in(std::string(FuzzScenesFolder()) + "/" + fixture, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     NifScene scene;
     std::vector<uint8_t> bytes;
