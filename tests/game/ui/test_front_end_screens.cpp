@@ -285,17 +285,20 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     EXPECT_TRUE(ScreensPixelNear(image, 400, 450, 242, 240, 230));
     EXPECT_TRUE(ScreensPixelNear(image, 450, 560, 115, 77, 31));
     ASSERT_TRUE(game.Click(CreditsPane::kBackId));
-    // The Sound tab's volume bar: a brown thumb in the middle of its track.
+    // The Sound tab's volume bar: a brown thumb in the middle of its dark
+    // track, which stands out from the frame.
     ASSERT_TRUE(game.Click(283));
     ASSERT_TRUE(Shoot(game, image));
     EXPECT_TRUE(fakes::MatchesGolden("front_end_options_sound", image));
     // The thumb at the level in force, narrow, the track beside, above and
-    // below it.
+    // below it, the frame around the track.
     EXPECT_TRUE(ScreensPixelNear(image, 363, 318, 115, 77, 31));
-    EXPECT_TRUE(ScreensPixelNear(image, 300, 318, 41, 43, 56));
-    EXPECT_TRUE(ScreensPixelNear(image, 380, 318, 41, 43, 56));
-    EXPECT_TRUE(ScreensPixelNear(image, 363, 307, 41, 43, 56));
-    EXPECT_TRUE(ScreensPixelNear(image, 363, 329, 41, 43, 56));
+    EXPECT_TRUE(ScreensPixelNear(image, 300, 318, 20, 23, 31));
+    EXPECT_TRUE(ScreensPixelNear(image, 380, 318, 20, 23, 31));
+    EXPECT_TRUE(ScreensPixelNear(image, 363, 307, 20, 23, 31));
+    EXPECT_TRUE(ScreensPixelNear(image, 363, 329, 20, 23, 31));
+    EXPECT_TRUE(ScreensPixelNear(image, 300, 300, 41, 43, 56));
+    EXPECT_TRUE(ScreensPixelNear(image, 630, 318, 41, 43, 56));
     ASSERT_TRUE(game.Click(OptionsPane::kSoundClose));
 
     // A game ended at once leaves the record the hall of fame shows.
