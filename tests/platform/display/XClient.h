@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace xclient {
@@ -23,5 +26,21 @@ bool GrabWindow(const std::string& display, unsigned long window, int x, int y, 
                 std::vector<uint32_t>* rgb);
 // The window's size; false when it cannot be had.
 bool WindowSize(const std::string& display, unsigned long window, int* width, int* height);
+
+// Polls `ready` every 25 ms until it holds or `ms` milliseconds have passed;
+// true when it held. A test that drives a window or a process waits for the
+// state it checks this way, never for a fixed time: a busy machine may take
+// many times longer than an idle one. The limit is generous on purpose.
+inline bool WaitFor(const std::function<bool()>& ready, int ms = 30000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (ready())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+}
 
 }  // namespace xclient
