@@ -158,7 +158,7 @@ private:
     int32_t m_next = 0;
 };
 
-// One conversion specification.
+// One conversion: flags, width, precision, length and type.
 struct Spec {
     bool minus = false;
     bool plus = false;
@@ -169,7 +169,7 @@ struct Spec {
     bool hasDot = false;
     int64_t precision = 0;  // 0 without a "."
     char mod = 0;           // 'I' for I64, 'h', 'l', or 0
-    char conv = 0;          // 0 when the format ended inside the specification
+    char conv = 0;          // 0 when the format ended inside the conversion
 };
 
 int64_t ReadDigits(const char*& p)

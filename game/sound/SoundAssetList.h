@@ -30,7 +30,7 @@ public:
     SoundAssetList& operator=(const SoundAssetList&) = delete;
 
     // Creates and starts the effects layer and loads the "game" rows of the
-    // specification file (from the working folder unless told).
+    // definition file (from the working folder unless told).
     void Load(bool effectsOn, bool musicOn, float volume, HWND window, AppTimer* timer,
               const std::string& specFile = kSpecFile);
 

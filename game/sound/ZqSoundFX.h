@@ -1,5 +1,5 @@
 // The game's layer over the engine's audio system: the sound table read from
-// the sound specification file (one sound per key id, each with weighted
+// the sound definition file (one sound per key id, each with weighted
 // alternative files), playing by key, and the books of playing sources.
 #pragma once
 
@@ -43,7 +43,7 @@ public:
     NiPointer<NiAudioSource> m_pkSource;
 };
 
-// One key id of the specification file: its alternatives and the sources of
+// One key id of the definition file: its alternatives and the sources of
 // it that are playing.
 class ZqOneSoundFX {
 public:
@@ -98,7 +98,7 @@ private:
 
 class ZqSoundFX {
 public:
-    // The two values of the specification file's "system" column.
+    // The two values of the definition file's "system" column.
     enum : int32_t { SYSTEM_FRONT_END = 0, SYSTEM_GAME = 1 };
 
     ZqSoundFX() = default;

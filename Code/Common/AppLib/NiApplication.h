@@ -94,7 +94,7 @@ public:
 
     // --- Creation (NiApplicationCreate.cpp)
     virtual bool ConfigureInputDevices();
-    // "fps: %.2f" into status part 0 when the bar is shown, then the digits.
+    // "fps: %.2f" into the status bar's first field when the bar is shown, then the digits.
     virtual void UpdateFrameRateText();
     virtual bool CreateScene();
     virtual bool CreateCamera();

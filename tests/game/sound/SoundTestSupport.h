@@ -1,6 +1,6 @@
 // The sound tests' set-up: the engine's main module, the recording audio
 // back end on a virtual clock, a sound folder with short tones, and a
-// specification file written into it.
+// definition file written into it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ class SoundTest : public ::testing::Test {
 protected:
     explicit SoundTest(platform::audio::RecordingBackend::Config config = {}) : audio(std::move(config)) {}
 
-    // A specification file under the sound folder; its full path.
+    // A definition file under the sound folder; its full path.
     std::string Spec(const std::string& rows)
     {
         const std::string path = (folder.Root() / "SoundAssetList.csv").string();

@@ -1,4 +1,4 @@
-// The sound-effects layer: which rows of the specification file load, the
+// The sound-effects layer: which rows of the definition file load, the
 // weights and file names they give, the weighted choice, muted and disabled
 // managers, and the books of playing sources.
 #include <gtest/gtest.h>
