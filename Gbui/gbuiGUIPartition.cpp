@@ -123,6 +123,7 @@ void gbuiGUIPartition::AddGlyphStyle(GlyphStyle* style) { m_glyphStyles.Prepend(
 void gbuiGUIPartition::AddBorderStyle(BorderStyle* style) { m_borderStyles.Prepend(style); }
 void gbuiGUIPartition::AddRectangleStyle(RectangleStyle* style) { m_rectangleStyles.Prepend(style); }
 void gbuiGUIPartition::AddSoundStyle(SoundStyle* style) { m_soundStyles.Prepend(style); }
+void gbuiGUIPartition::AddSimpleEditBoxStyle(SimpleEditBoxStyle* style) { m_editBoxStyles.Prepend(style); }
 void gbuiGUIPartition::AddHotkey(const gbuiHotkeyDefinition& hotkey)
 {
     m_hotkeys.Append(new gbuiHotkeyDefinition(hotkey));

@@ -78,6 +78,7 @@ public:
     void AddBorderStyle(BorderStyle* style);
     void AddRectangleStyle(RectangleStyle* style);
     void AddSoundStyle(SoundStyle* style);
+    void AddSimpleEditBoxStyle(SimpleEditBoxStyle* style);
     void AddHotkey(const gbuiHotkeyDefinition& hotkey);
 
     gbuiBasicControl* GetControlById(int32_t id) const;

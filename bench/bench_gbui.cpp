@@ -111,7 +111,7 @@ bool SaveScreen(const fs::path& file)
         edits[k] = new SimpleEditBoxStyle;
         edits[k]->m_id = k + 1;
         edits[k]->m_basicControlStyle = styles[size_t(6 + k)];
-        made.m_editBoxStyles.Append(edits[k]);
+        made.AddSimpleEditBoxStyle(edits[k]);
     }
     for (int i = 0; i < kColumns * kRows; ++i) {
         const float x = 12.0f + kCell * float(i % kColumns), y = 10.0f + kCell * float(i / kColumns);

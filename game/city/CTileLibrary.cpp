@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "EngineFiles.h"
+#include "ErrorReporter.h"
 #include "Object3DManager.h"
 
 namespace {
@@ -14,6 +15,20 @@ namespace {
 bool IsBareTileName(const std::string& name)
 {
     return !name.empty() && name.find_first_of("\\/:") == std::string::npos && name.find("..") == std::string::npos;
+}
+
+// Why a tile could not be had, for the log: a definition found in some folder
+// says more than the folders where there was none.
+const char* TileFailure(int result)
+{
+    switch (result) {
+    case TILE_LOAD_MODEL_MISSING:
+        return "a model of it cannot be loaded";
+    case TILE_LOAD_REFUSED:
+        return "its definition is damaged";
+    default:
+        return "no search folder holds it";
+    }
 }
 
 }  // namespace
@@ -59,15 +74,25 @@ bool CTileLibrary::GetTile(const std::string& name, int which)
         return false;
     if (CCityTileExt* cached = Find(name))
         return cached->LoadObjects(which) == TILE_LOAD_OK;
+    int failure = TILE_LOAD_CANNOT_OPEN;
     for (auto folder = m_kFolders.rbegin(); folder != m_kFolders.rend(); ++folder) {
         auto definition = std::make_unique<CCityTileExt>();
-        if (definition->LoadFile(*folder + name + ".act", true, which) != TILE_LOAD_OK)
+        const int result = definition->LoadFile(*folder + name + ".act", true, which);
+        if (result != TILE_LOAD_OK) {
+            if (result != TILE_LOAD_CANNOT_OPEN)
+                failure = result;
             continue;
+        }
         if (Find(definition->GetName()))
             continue;
         const std::string key = definition->GetName();
         m_kDefinitions.emplace(key, std::move(definition));
         return true;
+    }
+    // Every cell of the tile asks again: the city's author reads it once.
+    if (m_kReported.insert(name).second) {
+        const std::string line = "City tile " + name + " not loaded: " + TileFailure(failure);
+        ErrorReporter::Instance()->Report(line.c_str(), "City tiles", ErrorReporter::kLogOnly, 0, 0);
     }
     return false;
 }
@@ -89,4 +114,5 @@ void CTileLibrary::FreeAllCellGrids()
 void CTileLibrary::Clear()
 {
     m_kDefinitions.clear();
+    m_kReported.clear();
 }

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ public:
     // `which` (0..3, 4 all) loaded: a cached one loads the models only;
     // otherwise the folders are tried from the last added. The name comes
     // from layout files: one with a folder separator, a drive or ".." is
-    // refused without opening anything.
+    // refused without opening anything. A name that cannot be had is
+    // written to the error log, once until Clear.
     bool GetTile(const std::string& name, int which);
     // False when the name is cached already (the caller keeps the
     // definition); otherwise the library owns it.
@@ -45,4 +47,5 @@ public:
 private:
     std::map<std::string, std::unique_ptr<CCityTileExt>> m_kDefinitions;
     std::vector<std::string> m_kFolders;
+    std::set<std::string> m_kReported;
 };

@@ -124,7 +124,9 @@ int SectorFromIconFileName(std::string_view fileName)
 
 std::string_view GroupIconKeyForPick(int picked)
 {
-    if (picked >= 1 && picked <= kSectorSecurity)
+    if (picked == kSectorSecurity)
+        return kSecurityIconKey;
+    if (picked >= 1 && picked < kSectorSecurity)
         return SectorKeys[picked];
     return SectorKeys[kSectorMisc];
 }
@@ -135,7 +137,7 @@ std::optional<std::string_view> GroupIconKeyOnLoad(int category, bool stateOwned
         return std::nullopt;
     if (category == kSectorMediaStateRun && !stateOwned)
         return SectorKeys[kSectorMediaIndependent];
-    return SectorKeys[category];
+    return GroupIconKeyForPick(category);
 }
 
 std::string GroupIconFileName(std::string_view key)

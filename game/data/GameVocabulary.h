@@ -467,6 +467,9 @@ inline constexpr int kSectorMediaIndependent = 10;
 inline constexpr int kSectorMisc = 12;
 inline constexpr int kSectorSecurity = 18;
 inline constexpr int kSectorGeneralPublic = 19;
+// Security has no key in the table (it is in no pick list), but its groups
+// still need icons of their own.
+inline constexpr std::string_view kSecurityIconKey = "security";
 
 // Lower-cases `candidate` and compares it with each non-empty key in index
 // order; the first equal key's index, or -1.
@@ -478,7 +481,7 @@ int SectorFromKey(std::string_view candidate);
 int SectorFromIconFileName(std::string_view fileName);
 
 // Icon key written when category `picked` is chosen for a group: the sector's
-// key for 1 to 18, "misc" otherwise.
+// key for 1 to 17, the security icon key for 18, "misc" otherwise.
 std::string_view GroupIconKeyForPick(int picked);
 
 // Icon key a group gets when a scenario is loaded into the editor, or nullopt

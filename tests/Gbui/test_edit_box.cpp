@@ -491,7 +491,7 @@ TEST_F(EditBox, APasswordBoxReadFromALayoutMasksAndKeepsItsTextOffTheClipboard)
         style->m_editFlags = GBUI_EDIT_PASSWORD;
         style->m_maskChar = '#';
         style->m_basicControlStyle = base;
-        made.m_editBoxStyles.Append(style);
+        made.AddSimpleEditBoxStyle(style);
         auto* box = new gbuiSimpleEditBox(3, style, 0, 0, 100, 20, "secret", nullptr);
         made.AddControl(box);
         ASSERT_TRUE(made.Save((m_root / "Fonts" / "pw.uil").string().c_str()));
@@ -529,7 +529,7 @@ TEST_F(EditBox, ALayoutReadsAndWritesItsEditStyles)
     style->m_editFlags = GBUI_EDIT_NUMERIC;
     style->m_maxStrLen = 7;
     style->m_basicControlStyle = base;
-    made.m_editBoxStyles.Append(style);
+    made.AddSimpleEditBoxStyle(style);
     made.AddControl(new gbuiSimpleEditBox(4, style, 1, 2, 80, 20, "42", nullptr));
     const auto path = m_root / "styles.uil";
     ASSERT_TRUE(made.Save(path.string().c_str()));

@@ -606,7 +606,7 @@ TEST_F(MultilineBox, ALayoutReadsBothBoxesSetUpAndWritesThemBack)
     auto* style = new SimpleEditBoxStyle;
     style->m_maxStrLen = 40;
     style->m_basicControlStyle = base;
-    made.m_editBoxStyles.Append(style);
+    made.AddSimpleEditBoxStyle(style);
     // Set up as an author would: the wrap widths it stores are then the
     // ones a load's set-up keeps.
     auto* first = new gbuiSimpleMultilineEditBox(5, style, 10, 20, 120, 60, "first\nsecond", nullptr);

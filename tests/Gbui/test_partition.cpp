@@ -326,6 +326,33 @@ TEST_F(Partition, StylesAreFoundAlongTheSharedStyleLayouts)
     EXPECT_EQ(p.FindStyleById(5), nullptr);
 }
 
+// Each add-style operation puts the new style at the head of its list, as
+// the layout file reads them back, and passes over a null style.
+template <class Style>
+void ExpectAddedAtTheHead(gbuiGUIPartition& p, void (gbuiGUIPartition::*add)(Style*), gbuiList<Style>& list)
+{
+    auto* first = new Style;
+    auto* second = new Style;
+    (p.*add)(first);
+    (p.*add)(nullptr);
+    (p.*add)(second);
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(list.First(), second);
+    EXPECT_EQ(list.Next(), first);
+}
+
+TEST_F(Partition, AddedStylesGoToTheHeadAndNullIsIgnored)
+{
+    gbuiGUIPartition p;
+    ExpectAddedAtTheHead(p, &gbuiGUIPartition::AddStringStyle, p.m_stringStyles);
+    ExpectAddedAtTheHead(p, &gbuiGUIPartition::AddGlyphStyle, p.m_glyphStyles);
+    ExpectAddedAtTheHead(p, &gbuiGUIPartition::AddBorderStyle, p.m_borderStyles);
+    ExpectAddedAtTheHead(p, &gbuiGUIPartition::AddRectangleStyle, p.m_rectangleStyles);
+    ExpectAddedAtTheHead(p, &gbuiGUIPartition::AddSoundStyle, p.m_soundStyles);
+    ExpectAddedAtTheHead(p, &gbuiGUIPartition::AddBasicControlStyle, p.m_controlStyles);
+    ExpectAddedAtTheHead(p, &gbuiGUIPartition::AddSimpleEditBoxStyle, p.m_editBoxStyles);
+}
+
 // A style layout that names itself, or one that leads back to it, is
 // refused with a red line instead of being loaded without end.
 TEST_F(Partition, StyleLayoutsLeadingBackToThemselvesAreRefused)

@@ -621,7 +621,7 @@ CATEGORY_COLOURS = {
     "labor": (200, 90, 40), "legislative": (60, 90, 140), "media_staterun": (170, 50, 50),
     "media_independent": (40, 150, 160), "military": (80, 100, 60), "misc": (150, 140, 120),
     "ngo": (60, 170, 130), "paramilitary": (100, 80, 50), "police": (40, 60, 130),
-    "political": (180, 60, 120), "religious": (210, 190, 120),
+    "political": (180, 60, 120), "religious": (210, 190, 120), "security": (90, 70, 110),
 }
 
 

@@ -151,7 +151,7 @@ bool CharacterTacticList::CreateLayout()
     edit->m_editFlags = 1;
     edit->m_pixelMargin = 0.0f;
     edit->m_basicControlStyle = textStyle;
-    layout.m_editBoxStyles.Append(edit);
+    layout.AddSimpleEditBoxStyle(edit);
 
     RectangleStyle* listRect = SelectorRectangle(layout, 1, 0, 105, 77);
     BasicControlStyle* listStyle = WrapStyle(layout, 8);

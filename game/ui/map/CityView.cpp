@@ -609,9 +609,11 @@ void CityView::HideAndDelete()
     DeleteLabels();
     SetMouseCapture(false);
     ReleaseControlsTexture();
-    // The information panel stays: views not built yet do not show it again.
-    if (PaneHostScreen* host = CurrentPaneHost())
+    // Each view that has the information panel shows it when it is built.
+    if (PaneHostScreen* host = CurrentPaneHost()) {
         host->ShowPane(false, 4);
+        host->ShowPane(false, 5);
+    }
     m_spAccumulator = nullptr;
     GamePane::HideAndDelete();
 }

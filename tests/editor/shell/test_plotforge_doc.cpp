@@ -194,7 +194,8 @@ TEST(PlotforgeDoc, OpenNormalisesTheLoadedModel)
               ".//gui//images//UI_Icon_GroupCategory_media_independent_32.tga");
     EXPECT_FALSE(m.FindGroup("Press")->IsPillarOfSupport);
     EXPECT_NE(m.FindGroup("Ngo")->ImageFilename.find("_ngo_"), std::string::npos);
-    EXPECT_EQ(m.FindGroup("Guard")->ImageFilename, ".//gui//images//UI_Icon_GroupCategory__128.tga");
+    EXPECT_EQ(m.FindGroup("Guard")->ImageFilename, ".//gui//images//UI_Icon_GroupCategory_security_128.tga");
+    EXPECT_EQ(m.FindGroup("Guard")->ImageFilenameSmall, ".//gui//images//UI_Icon_GroupCategory_security_32.tga");
     EXPECT_EQ(m.FindGroup("None")->ImageFilename, "mine.tga");
     EXPECT_EQ(m.PoliticalOrgs[0]->PolicyPreferences2[3], 9);
     ASSERT_EQ(m.Cities.size(), 1u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -107,16 +108,38 @@ TEST(VocabularySectors, GroupIconNames)
     EXPECT_EQ(vocab::GroupIconKeyForPick(-3), "misc");
     EXPECT_EQ(vocab::GroupIconKeyForPick(1), "academic");
     EXPECT_EQ(vocab::GroupIconKeyForPick(10), "media_independent");
-    EXPECT_EQ(vocab::GroupIconKeyForPick(18), "");
+    EXPECT_EQ(vocab::GroupIconKeyForPick(18), "security");
 
     // Loading: only 1 to 18 are rewritten; stored 9 without the flag is independent.
     EXPECT_EQ(vocab::GroupIconKeyOnLoad(19, false), std::nullopt);
     EXPECT_EQ(vocab::GroupIconKeyOnLoad(0, false), std::nullopt);
     EXPECT_EQ(vocab::GroupIconKeyOnLoad(-1, true), std::nullopt);
-    EXPECT_EQ(vocab::GroupIconKeyOnLoad(18, false), std::optional<std::string_view>(""));
+    EXPECT_EQ(vocab::GroupIconKeyOnLoad(18, false), std::optional<std::string_view>("security"));
     EXPECT_EQ(vocab::GroupIconKeyOnLoad(9, false), std::optional<std::string_view>("media_independent"));
     EXPECT_EQ(vocab::GroupIconKeyOnLoad(9, true), std::optional<std::string_view>("media_staterun"));
     EXPECT_EQ(vocab::GroupIconKeyOnLoad(15, false), std::optional<std::string_view>("police"));
+}
+
+// Every category a group can carry, owned by the state or not, names icons
+// that the game data ships, in both sizes.
+TEST(VocabularySectors, EveryGroupCategoryHasShippedIcons)
+{
+    const std::filesystem::path images = std::filesystem::path(VLTR_SOURCE_DIR) / "data" / "GUI" / "Images";
+    const std::string folder = ".//gui//images//";
+    for (int category = 1; category <= vocab::kSectorSecurity; ++category) {
+        for (bool owned : {false, true}) {
+            const auto key = vocab::GroupIconKeyOnLoad(category, owned);
+            ASSERT_TRUE(key.has_value()) << category;
+            EXPECT_FALSE(key->empty()) << category;
+            for (const std::string& name :
+                 {vocab::GroupIconFileName(*key), vocab::GroupIconFileNameSmall(*key)}) {
+                ASSERT_EQ(name.rfind(folder, 0), 0u) << name;
+                EXPECT_TRUE(std::filesystem::is_regular_file(images / name.substr(folder.size())))
+                    << "category " << category << ": " << name;
+            }
+        }
+        EXPECT_EQ(vocab::GroupIconKeyForPick(category), vocab::GroupIconKeyOnLoad(category, true)) << category;
+    }
 }
 
 TEST(VocabularySectors, MediaPicksStoreStateRunWithOwnershipFlag)

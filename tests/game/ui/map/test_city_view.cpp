@@ -205,6 +205,36 @@ TEST_F(CityViewTest, LeavingTheViewEndsTheCapture)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// Leaving the city view hides both information panes; each view that has
+// the panel shows it again, and with no view it stays hidden.
+TEST_F(CityViewTest, LeavingTheViewHidesTheInformationPanesUntilTheNextViewShowsItsOwn)
+{
+    struct Case {
+        int32_t next;
+        bool panel;
+    };
+    const Case cases[] = {
+        {-1, false},
+        {InGameRoot::kNationalMapView, true},
+        {2, true},  // the organisation
+        {4, true},  // the information screen
+        {5, true},  // the tactics queue
+    };
+    EnterCity();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        root->SwitchView(InGameRoot::kCityView, false);
+        ASSERT_NE(View(), nullptr);
+        ASSERT_TRUE(Host().IsPaneShown(5));
+        Host().ShowPane(true, 4);
+        ASSERT_TRUE(Host().IsPaneShown(4));
+        root->SwitchView(c.next, false);
+        EXPECT_EQ(root->GetCurrentViewIndex(), c.next);
+        EXPECT_FALSE(Host().IsPaneShown(4));
+        EXPECT_EQ(Host().IsPaneShown(5), c.panel);
+    }
+}
+
 TEST_F(CityViewTest, TheLeftEdgeScrollsFasterFor667SecondsThenSteady)
 {
     EnterCity();
