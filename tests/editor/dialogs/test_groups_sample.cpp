@@ -140,7 +140,7 @@ TEST(GroupsSample, TheShippedPicturesShowTheLanternsIconAndThreeSymbols)
         const int at = d.m_list.FindStringExact(-1, "The Lantern");
         ASSERT_GE(at, 0);
         t.e.ui.SelectItem(d.m_list.GetSafeHwnd(), at);
-        EXPECT_EQ(d.m_pDescription->IconCount(), 17);
+        EXPECT_EQ(d.m_pDescription->IconCount(), 18);
         d.m_pDescription->Invalidate();
         t.e.ui.Pump();
         const mfc::DrawLog log = GroupUi::Drawing(GroupUi::Item(*d.m_pDescription, group_ids::kCategoryPicture));
