@@ -96,7 +96,7 @@ stop_loops
 for ((r = 1; r <= runs; r++)); do
   echo
   echo "== run $r: ten longest tests (wall s)"
-  sed -n '/^slowest tests/,$p' "$out/run$r.txt" | sed -n '2,11p'
+  sed -n '/^slowest tests/,/^$/{/^slowest tests/d;/^$/d;p}' "$out/run$r.txt" | head -n 10
 done
 echo
 printf '%s\n' "${summary[@]}"
