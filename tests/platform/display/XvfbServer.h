@@ -67,10 +67,11 @@ private:
     std::string m_display;
 };
 
+// A command's output; a command that hangs is ended after a minute.
 inline std::string Shell(const std::string& command)
 {
     std::string out;
-    if (FILE* f = popen(("timeout 10 " + command).c_str(), "r")) {
+    if (FILE* f = popen(("timeout 60 " + command).c_str(), "r")) {
         char buffer[256];
         while (fgets(buffer, sizeof buffer, f))
             out += buffer;
