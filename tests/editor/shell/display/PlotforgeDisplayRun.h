@@ -74,6 +74,18 @@ inline std::string WriteFontConfig(const fs::path& base)
     return path;
 }
 
+// The toolkit's own settings for the editor: a text box's caret drawn
+// clear. It blinks, and stops blinking after some seconds, so a picture of
+// a focused box would depend on when it was taken.
+inline std::string WriteToolkitConfig(const fs::path& base)
+{
+    const fs::path config = base / "config";
+    std::error_code ec;
+    fs::create_directories(config / "gtk-3.0", ec);
+    std::ofstream(config / "gtk-3.0" / "gtk.css") << "* { caret-color: transparent; }\n";
+    return config.string();
+}
+
 struct Editor {
     pid_t pid = -1;
     int status = -1;  // waitpid's status once it ended by itself
@@ -88,6 +100,7 @@ struct Editor {
             setenv("GTK_OVERLAY_SCROLLING", "0", 1);
             setenv("NO_AT_BRIDGE", "1", 1);
             setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", WriteToolkitConfig(base).c_str(), 1);
             setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
             if (chdir(base.c_str()) != 0)
                 _exit(127);
