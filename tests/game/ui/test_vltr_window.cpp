@@ -183,9 +183,13 @@ TEST_F(VltrWindow, ShowsTheCityAndClosesOnEsc)
     ASSERT_TRUE(vltr->Running()) << vltr->Err();
     EXPECT_GT(xclient::CountPixelsNot(Display(), std::stoul(id), 0, 0, 800, 600, 0x000000), 400000);
 
+    // Esc held down on the focused window as a person's key is (through the
+    // server, which then knows the key is down: the window layer asks it
+    // when the window takes the focus), until the program has ended.
     xclient::Shell(env + "xdotool windowfocus --sync " + id);
-    xclient::Shell(env + "xdotool keydown --window " + id + " Escape");
+    xclient::Shell(env + "xdotool keydown Escape");
     EXPECT_EQ(vltr->Wait(60), 0) << vltr->Err();
+    xclient::Shell(env + "xdotool keyup Escape");
     EXPECT_NE(vltr->Err().find("Application has no object leaks.\n\n"), std::string::npos) << vltr->Err();
 }
 
