@@ -106,6 +106,7 @@ TEST_F(VltrWindow, OpensDrawsAndQuitsFromTheMenu)
             return !id.empty() || !vltr.Running();
         },
         60))
+        << "X server running " << m_server.Running() << ", answering " << m_server.Answers() << "\n"
         << vltr.Err();
     ASSERT_FALSE(id.empty()) << vltr.Err();
     // The screenshot is taken after frame 30: by then frames reach the window.
