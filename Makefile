@@ -90,6 +90,13 @@ test: deps
 ci-time:
 	tools/ci/time_ci.sh --jobs $(JOBS)
 
+# `make test` three times in a row from fresh clones, JOBS=2 on two cores
+# while the others are kept busy; passes when all three pass
+# (tools/ci/stress_ci.sh, which prints the times and the longest tests).
+.PHONY: ci-stress
+ci-stress:
+	tools/ci/stress_ci.sh
+
 build-release: deps
 	cmake -S . -B build/release -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF
 	cmake --build build/release -j $(JOBS)

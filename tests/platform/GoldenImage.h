@@ -45,6 +45,18 @@ inline bool ReadBackBuffer(IDirect3DDevice9* device, platform::d3d9::RgbaImage* 
     return ok;
 }
 
+// Whether the image matches its golden, writing nothing: what a test polls
+// while it waits for a window to show the state it checks. True when the
+// golden is being rewritten, so the wait ends on the first steady picture.
+inline bool MatchesGoldenQuietly(const std::string& name, const platform::d3d9::RgbaImage& drawn)
+{
+    if (const char* update = std::getenv("VLTR_UPDATE_GOLDEN"); update && *update && *update != '0')
+        return true;
+    platform::d3d9::RgbaImage golden;
+    return platform::d3d9::ReadPng(GoldenPath(name), &golden) &&
+           CompareImages(drawn, golden, kGoldenTolerance).MatchingShare() >= kGoldenShare;
+}
+
 inline testing::AssertionResult MatchesGolden(const std::string& name, const platform::d3d9::RgbaImage& drawn)
 {
     if (const char* update = std::getenv("VLTR_UPDATE_GOLDEN"); update && *update && *update != '0') {

@@ -4,7 +4,7 @@
 # stage's wall time, the compile CPU-seconds per stage (and per thousand
 # lines compiled), and the slowest compile units, links and tests.
 #
-#   tools/ci/time_ci.sh [--rev REV] [--jobs N] [--cache DIR] [--pin CPUS] [--out DIR]
+#   tools/ci/time_ci.sh [--rev REV] [--jobs N] [--cache DIR] [--pin CPUS] [--out DIR] [--target T]
 #
 #   --rev    commit to clone (default HEAD of this repository)
 #   --jobs   JOBS for make (default 2)
@@ -12,6 +12,8 @@
 #   --pin    run pinned to these CPUs with taskset (e.g. 0,1)
 #   --out    scratch folder (default: a new one under ${TMPDIR:-/tmp});
 #            it keeps the clone, the log and the per-unit times
+#   --target make target to time (default test; deps checks the script
+#            itself in seconds)
 #
 # The shared cache in ~/.cache/ccache is never touched.
 set -euo pipefail
@@ -22,6 +24,7 @@ jobs=2
 cache=
 pin=
 out=
+target=test
 while [ $# -gt 0 ]; do
   case $1 in
     --rev) rev=$2; shift 2 ;;
@@ -29,6 +32,7 @@ while [ $# -gt 0 ]; do
     --cache) cache=$2; shift 2 ;;
     --pin) pin=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
+    --target) target=$2; shift 2 ;;
     *) echo "time_ci.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
 done
@@ -59,7 +63,7 @@ launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=$out/unit_time.sh -DCMAKE_C_COMPILER_LAU
 export CCACHE_DIR=$cache
 ccache -z >/dev/null
 
-run=(make test "JOBS=$jobs" "CMAKE_LAUNCHER=$launcher")
+run=(make "$target" "JOBS=$jobs" "CMAKE_LAUNCHER=$launcher")
 [ -z "$pin" ] || run=(taskset -c "$pin" "${run[@]}")
 
 echo "time_ci: $sha in $out/src, JOBS=$jobs, cache $cache${pin:+, pinned to $pin}"
@@ -74,7 +78,7 @@ set +e
 status=${PIPESTATUS[0]}
 set -e
 
-python3 - "$out" "$status" <<'PY'
+TIME_CI_TARGET=$target python3 - "$out" "$status" <<'PY'
 import json, os, re, sys
 out, status = sys.argv[1], int(sys.argv[2])
 src = os.path.join(out, "src")
@@ -101,8 +105,8 @@ for line in open(os.path.join(out, "make.log"), errors="replace"):
         stage = starts[-1][0] if starts else "?"
         tests.append((float(m.group(3)), m.group(1), stage.split()[-1], m.group(2)))
 
-total = open(os.path.join(out, "total.txt")).read().split()[-3:]
-print(f"\n== make test: exit {status}, wall {float(total[0]):.0f} s, "
+total = (open(os.path.join(out, "total.txt")).read().split() or ["0"] * 3)[-3:]
+print(f"\n== make {os.environ.get('TIME_CI_TARGET', 'test')}: exit {status}, wall {float(total[0]):.0f} s, "
       f"CPU {float(total[1]) + float(total[2]):.0f} s (user+sys of make and all it ran)")
 
 # Compile CPU per build folder, from the launcher's records.

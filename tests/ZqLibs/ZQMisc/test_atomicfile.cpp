@@ -232,7 +232,9 @@ TEST_F(AtomicFileTest, ReadersTakeOnlyRegularFiles)
         SettingsFile settings;
         EXPECT_FALSE(settings.Load(Target(name).c_str()));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // No wait on the pipe's writer: a hang, not a slow machine, passes the
+    // limit.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(OpenRegularFile(Target("absent.csv").c_str(), &reason), -1);
     EXPECT_EQ(reason, "is missing");
     // The start of a file: all of a short one, no more than asked of a long one.

@@ -20,6 +20,11 @@
 
 namespace {
 
+// How long a stopped script may take: a hang, not a slow machine, passes it
+// (under the sanitizers on a busy machine the instruction limit alone takes
+// seconds).
+constexpr std::chrono::seconds kHostileScriptLimit(60);
+
 namespace fs = std::filesystem;
 
 bool Contains(const std::string& text, const std::string& part)
@@ -100,7 +105,7 @@ TEST_F(HostileScriptTest, SaveWhoseMainScriptRunsAwayLoadsWithTheScriptDisabled)
         WriteScenarioFile("VLTR.lua", text);
         const auto start = std::chrono::steady_clock::now();
         std::unique_ptr<GameData> loaded = SaveAndLoad("x.lua");
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kHostileScriptLimit);
         ASSERT_NE(loaded, nullptr);
         EXPECT_FALSE(loaded->bScriptLoaded);
         const std::vector<std::string> reports = Reports();
@@ -157,7 +162,7 @@ TEST_F(HostileScriptTest, StartThatNeverEndsIsStoppedAndTheGameGoesOn)
     ASSERT_TRUE(g.LoadMainScript());
     const auto start = std::chrono::steady_clock::now();
     g.Start();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kHostileScriptLimit);
     // "Start" runs while the game is set up: its report waits in the queue.
     EXPECT_TRUE(TakeImmediate().empty());
     std::vector<RecordedReport> reports = TakeQueued();

@@ -658,7 +658,9 @@ TEST_F(SaveFileTest, PipesFoldersAndLinksAreNotSavesToReadOrWriteThrough)
         EXPECT_EQ(h.ReadFromFile(SavePath(name).string()), 0);
         EXPECT_FALSE(g.SaveGame(name, Folder()));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // No wait on the pipe's writer: a hang, not a slow machine, passes the
+    // limit.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_TRUE(fs::is_fifo(SavePath("pipe.sav")));
 
     // A link at the target, or at the name the old writer used for its

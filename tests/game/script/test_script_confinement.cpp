@@ -21,6 +21,11 @@
 
 namespace {
 
+// How long a stopped script may take: a hang, not a slow machine, passes it
+// (under the sanitizers on a busy machine the instruction limit alone takes
+// seconds).
+constexpr std::chrono::seconds kConfinedScriptLimit(60);
+
 namespace fs = std::filesystem;
 
 class ScriptConfinementTest : public ScriptTest {
@@ -178,7 +183,7 @@ TEST_F(ScriptConfinementTest, RunawayTopLevelCodeFailsTheLoad)
         SCOPED_TRACE(c.fileName);
         const auto start = std::chrono::steady_clock::now();
         const std::string message = ExpectLoadFailure(c.fileName);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kConfinedScriptLimit);
         EXPECT_TRUE(Contains(message, c.luaMessage)) << message;
         EXPECT_LE(script.GetMemoryInUse(), kScriptMemoryLimit);
     }

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "XClient.h"
+
 namespace fakes {
 
 class VltrProcess {
@@ -134,17 +136,12 @@ inline bool NoLeaks(const std::string& err)
     return std::regex_search(err, m, report) && m[1] == m[2];
 }
 
-// Polls until the condition holds or the seconds pass.
+// Polls until the condition holds or the seconds pass (the X client's
+// wait, in seconds).
 template <typename F>
 bool WaitFor(F done, int seconds)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return xclient::WaitFor(done, seconds * 1000);
 }
 
 // How often the text occurs in the whole.

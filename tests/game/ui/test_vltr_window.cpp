@@ -9,10 +9,10 @@
 
 #include <signal.h>
 
-#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
+#include <vector>
 
 #include "tests/TestPaths.h"
 #include "FakeApplication.h"
@@ -39,6 +39,27 @@ int GeometryValue(const std::string& info, const std::string& name)
 {
     const size_t at = info.find(name + ": ");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size() + 2);
+}
+
+// Whether the window's area at (x, y), width x height, shows as the same
+// area of the golden image: nine pixels in ten within 8 on each channel.
+bool ShowsAsGolden(const std::string& display, unsigned long window, const std::string& golden, int x, int y,
+                   int width, int height)
+{
+    platform::d3d9::RgbaImage image;
+    std::vector<uint32_t> rgb;
+    if (!platform::d3d9::ReadPng(fakes::GoldenPath(golden), &image) || image.width < uint32_t(x + width) ||
+        image.height < uint32_t(y + height) || !xclient::GrabWindow(display, window, x, y, width, height, &rgb))
+        return false;
+    long alike = 0;
+    for (int py = 0; py < height; ++py)
+        for (int px = 0; px < width; ++px) {
+            const uint8_t* g = &image.pixels[(size_t(y + py) * image.width + size_t(x + px)) * 4];
+            const uint32_t p = rgb[size_t(py) * size_t(width) + size_t(px)];
+            alike += std::abs(int(p >> 16 & 0xFF) - g[0]) <= 8 && std::abs(int(p >> 8 & 0xFF) - g[1]) <= 8 &&
+                     std::abs(int(p & 0xFF) - g[2]) <= 8;
+        }
+    return alike * 10 >= long(width) * height * 9;
 }
 
 // An X server of the test's own and a game folder; skipped when
@@ -85,6 +106,7 @@ TEST_F(VltrWindow, OpensDrawsAndQuitsFromTheMenu)
             return !id.empty() || !vltr.Running();
         },
         60))
+        << "X server running " << m_server.Running() << ", answering " << m_server.Answers() << "\n"
         << vltr.Err();
     ASSERT_FALSE(id.empty()) << vltr.Err();
     // The screenshot is taken after frame 30: by then frames reach the window.
@@ -102,9 +124,13 @@ TEST_F(VltrWindow, OpensDrawsAndQuitsFromTheMenu)
     EXPECT_EQ(image.height, 600u);
     EXPECT_TRUE(fakes::MatchesGolden("front_end_splash", image));
 
-    // A click skips the splash; Quit on the menu (its centre) closes.
+    // A click skips the splash: the menu's Quit button shows; a click on it
+    // (its centre) closes.
     xclient::Shell(env + "xdotool mousemove --window " + id + " 400 300 click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(WaitFor(
+        [&] { return ShowsAsGolden(display, std::stoul(id), "front_end_menu", 280, 460, 240, 38) || !vltr.Running(); },
+        60))
+        << "no Quit button";
     ASSERT_TRUE(vltr.Running()) << vltr.Err();
     xclient::Shell(env + "xdotool mousemove --window " + id + " 400 478 click 1");
     EXPECT_EQ(vltr.Wait(60), 0) << vltr.Err();
@@ -158,9 +184,13 @@ TEST_F(VltrWindow, ShowsTheCityAndClosesOnEsc)
     ASSERT_TRUE(vltr->Running()) << vltr->Err();
     EXPECT_GT(xclient::CountPixelsNot(Display(), std::stoul(id), 0, 0, 800, 600, 0x000000), 400000);
 
+    // Esc held down on the focused window as a person's key is (through the
+    // server, which then knows the key is down: the window layer asks it
+    // when the window takes the focus), until the program has ended.
     xclient::Shell(env + "xdotool windowfocus --sync " + id);
-    xclient::Shell(env + "xdotool keydown --window " + id + " Escape");
+    xclient::Shell(env + "xdotool keydown Escape");
     EXPECT_EQ(vltr->Wait(60), 0) << vltr->Err();
+    xclient::Shell(env + "xdotool keyup Escape");
     EXPECT_NE(vltr->Err().find("Application has no object leaks.\n\n"), std::string::npos) << vltr->Err();
 }
 

@@ -4,6 +4,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 namespace xclient {
 
 bool SendDeleteWindow(const std::string& display, unsigned long window)
@@ -76,6 +81,31 @@ bool WindowSize(const std::string& display, unsigned long window, int* width, in
     }
     XCloseDisplay(x);
     return ok;
+}
+
+std::vector<unsigned long> VisibleWindows(const std::string& display, const std::string& name)
+{
+    // The title goes in single quotes: close them around any it holds.
+    std::string quoted;
+    for (char c : name)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    const std::string command =
+        "env DISPLAY=" + display + " timeout 20 xdotool search --onlyvisible --name '" + quoted + "' 2>/dev/null";
+    std::vector<unsigned long> windows;
+    if (FILE* f = popen(command.c_str(), "r")) {
+        char line[64];
+        while (fgets(line, sizeof line, f))
+            if (unsigned long id = std::strtoul(line, nullptr, 10))
+                windows.push_back(id);
+        pclose(f);
+    }
+    return windows;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace xclient

@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace xclient {
 
@@ -51,8 +53,26 @@ public:
         if (number.empty())
             return false;
         m_display = ":" + number;
+        // A client let in, not only a number told: on a busy machine the
+        // first program started may otherwise find no server to talk to.
+        if (OnPath("xdpyinfo")) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!Answers()) {
+                if (std::chrono::steady_clock::now() >= end)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
         return true;
     }
+    // Whether the server answers a client (xdpyinfo) now.
+    bool Answers() const
+    {
+        const std::string command = "timeout 20 xdpyinfo -display " + m_display + " >/dev/null 2>&1";
+        return !m_display.empty() && std::system(command.c_str()) == 0;
+    }
+    // Whether the server process is still there.
+    bool Running() const { return m_pid > 0 && kill(m_pid, 0) == 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
     ~Xvfb()
     {
         if (m_pid > 0) {
@@ -67,10 +87,11 @@ private:
     std::string m_display;
 };
 
+// A command's output; a command that hangs is ended after a minute.
 inline std::string Shell(const std::string& command)
 {
     std::string out;
-    if (FILE* f = popen(("timeout 10 " + command).c_str(), "r")) {
+    if (FILE* f = popen(("timeout 60 " + command).c_str(), "r")) {
         char buffer[256];
         while (fgets(buffer, sizeof buffer, f))
             out += buffer;

@@ -56,11 +56,12 @@ bool Seen(UINT message, WPARAM wParam)
     return false;
 }
 
-// Pumps the queue until the condition holds or five seconds pass.
+// Pumps the queue until the condition holds or thirty seconds pass (a busy
+// machine may be slow to answer).
 template <typename F>
 bool PumpUntil(F done)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < end) {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -78,14 +78,6 @@ public:
     int extentAfterClick = -1;
 };
 
-std::string FirstLine(std::string s)
-{
-    s = s.substr(0, s.find('\n'));
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
 }  // namespace
 
 class EditorControlsWx : public WxSuite {
@@ -110,17 +102,22 @@ TEST_F(EditorControlsWx, ColourButtonAndListBarAsSeenOnTheScreen)
                                        kListRect.Width() - 30, 6, 0xFFFFFF);
     };
     std::thread person([&] {
-        std::string found = FirstLine(xclient::Shell("xdotool search --sync --onlyvisible --name 'Editor Controls'"));
-        unsigned long window = std::strtoul(found.c_str(), nullptr, 10);
-        usleep(800 * 1000);
+        const unsigned long window = WaitShown("Editor Controls");
+        const std::string found = std::to_string(window);
         const CPoint centre = kColourRect.CenterPoint();
-        redBefore = xclient::CountPixelsNot(display, window, centre.x, centre.y, 1, 1, 0xFF0000);
+        xclient::WaitFor([&] {
+            redBefore = xclient::CountPixelsNot(display, window, centre.x, centre.y, 1, 1, 0xFF0000);
+            return redBefore == 0;
+        });
         barBefore = bottomStrip(window);
         xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(kBoldRect.CenterPoint().x) + " " +
                        std::to_string(kBoldRect.CenterPoint().y) + " click 1");
-        usleep(800 * 1000);
-        redAfter = xclient::CountPixelsNot(display, window, centre.x, centre.y, 1, 1, 0xFF0000);
-        barAfter = bottomStrip(window);
+        // The click disables the colour button and adds the long item.
+        xclient::WaitFor([&] {
+            redAfter = xclient::CountPixelsNot(display, window, centre.x, centre.y, 1, 1, 0xFF0000);
+            barAfter = bottomStrip(window);
+            return redAfter == 1 && barAfter > 0;
+        });
         const CPoint ok = kOkRect.CenterPoint();
         xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(ok.x) + " " + std::to_string(ok.y) +
                        " click 1");

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,14 +27,15 @@ namespace fs = std::filesystem;
 using namespace plotforge_display;
 
 // The visible windows whose title is exactly `title`.
-std::vector<unsigned long> WindowsNamed(const std::string& title)
+std::vector<unsigned long> WindowsNamed(const EditorOnSample& run, const std::string& title)
 {
-    std::vector<unsigned long> ids;
-    std::istringstream lines(xclient::Shell("xdotool search --onlyvisible --name '^" + title + "$'"));
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty())
-            ids.push_back(std::strtoul(line.c_str(), nullptr, 10));
-    return ids;
+    return xclient::VisibleWindows(run.display, "^" + title + "$");
+}
+
+// Waits until exactly `count` visible windows are titled `title`.
+bool WaitForWindows(const EditorOnSample& run, const std::string& title, size_t count)
+{
+    return xclient::WaitForWindowCount(run.display, "^" + title + "$", count, EditorOnSample::kStartMs);
 }
 
 // True when the window hangs straight from the screen's root, not inside
@@ -67,20 +67,22 @@ TEST(DialogsDisplay, ListOpensTheOverviewAsAWindowOfItsOwnBesideCulturalAttitude
 
     // Cultural Attitudes lies at (393, 99) of the form.
     run.ClickFormButton(393, 99);
-    const std::string dialogId =
-        FirstLine(xclient::Shell("xdotool search --sync --onlyvisible --name '^Cultural Attitudes$'"));
-    ASSERT_FALSE(dialogId.empty()) << "no Cultural Attitudes dialog";
-    const unsigned long dialog = std::strtoul(dialogId.c_str(), nullptr, 10);
-    Pause(800);
-    ASSERT_EQ(WindowsNamed("Cultural Attitudes").size(), 1u);
+    const unsigned long dialog = run.WaitForDialog("Cultural Attitudes");
+    ASSERT_NE(dialog, 0u) << "no Cultural Attitudes dialog";
+    ASSERT_EQ(WindowsNamed(run, "Cultural Attitudes").size(), 1u);
 
-    // "List" at (835, 120) of the dialog, 75 x 23; twice still one overview.
+    // "List" at (835, 120) of the dialog, 75 x 23; twice still one overview,
+    // counted once the dialog has answered both presses and is done drawing.
     for (int press = 0; press < 2; ++press)
         Click(dialog, 835 + 37, 120 + 11);
-    Pause(800);
-    std::vector<unsigned long> both = WindowsNamed("Cultural Attitudes");
-    ASSERT_EQ(both.size(), 2u) << "the overview is not a window of its own";
+    ASSERT_TRUE(WaitForWindows(run, "Cultural Attitudes", 2)) << "the overview is not a window of its own";
+    Grab settled;
+    EXPECT_TRUE(settled.WaitSteady(run.display, dialog));
+    std::vector<unsigned long> both = WindowsNamed(run, "Cultural Attitudes");
+    ASSERT_EQ(both.size(), 2u) << "a second press opened a second overview";
     const unsigned long overview = both[0] == dialog ? both[1] : both[0];
+    Grab overviewShown;
+    EXPECT_TRUE(overviewShown.WaitSteady(run.display, overview));
     EXPECT_TRUE(OnTheRoot(overview));
     EXPECT_TRUE(OnTheRoot(dialog));
     // Beside its owner: against the dialog's right edge, level with its top.
@@ -101,22 +103,19 @@ TEST(DialogsDisplay, ListOpensTheOverviewAsAWindowOfItsOwnBesideCulturalAttitude
     // Close (at the right of the bottom row) takes the overview away alone;
     // "List" brings one back.
     Click(overview, width / 2 + 10 + 37, height - 23 - 7 + 11);
-    Pause(800);
-    both = WindowsNamed("Cultural Attitudes");
-    ASSERT_EQ(both.size(), 1u) << "Close left the overview";
+    ASSERT_TRUE(WaitForWindows(run, "Cultural Attitudes", 1)) << "Close left the overview";
+    both = WindowsNamed(run, "Cultural Attitudes");
+    ASSERT_EQ(both.size(), 1u);
     EXPECT_EQ(both[0], dialog);
     Click(dialog, 835 + 37, 120 + 11);
-    Pause(800);
-    EXPECT_EQ(WindowsNamed("Cultural Attitudes").size(), 2u);
+    EXPECT_TRUE(WaitForWindows(run, "Cultural Attitudes", 2)) << "List brought no overview back";
 
     // Cancel (at (835, 534), clear of the overview) with the overview open
     // takes both away; the editor lives on and ends on its close request.
     Click(dialog, 835 + 37, 534 + 11);
-    Pause(1000);
-    EXPECT_TRUE(WindowsNamed("Cultural Attitudes").empty());
+    EXPECT_TRUE(WaitForWindows(run, "Cultural Attitudes", 0)) << "Cancel left a window";
     EXPECT_FALSE(run.editor.WaitEnd(200)) << "the editor ended";
-    xclient::SendDeleteWindow(run.display, run.window);
-    ASSERT_TRUE(run.editor.WaitEnd(5000));
+    ASSERT_TRUE(run.Close());
     // A clean end: no overview freed twice, no message to a gone owner.
     EXPECT_TRUE(WIFEXITED(run.editor.status) && WEXITSTATUS(run.editor.status) == 0) << run.editor.status;
 }
@@ -131,33 +130,30 @@ TEST(DialogsDisplay, AnObjectiveTypedAndAddedIsListedAndSaved)
 
     // Objectives lies at (393, 281) of the form.
     run.ClickFormButton(393, 281);
-    const std::string dialogId = FirstLine(xclient::Shell("xdotool search --sync --onlyvisible --name '^Objectives$'"));
-    ASSERT_FALSE(dialogId.empty()) << "no Objectives dialog";
-    const unsigned long dialog = std::strtoul(dialogId.c_str(), nullptr, 10);
-    Pause(800);
+    const unsigned long dialog = run.WaitForDialog("Objectives");
+    ASSERT_NE(dialog, 0u) << "no Objectives dialog";
 
     // The new description box at (10, 43), 240 x 19; keys go to the focus as
     // a person's do. Add at (258, 42), 52 x 22.
     const std::string typed = "Hold the Harbour Strike";
     Click(dialog, 10 + 100, 43 + 9);
-    xclient::Shell("xdotool type --delay 20 '" + typed + "'");
-    Pause(300);
+    Type(typed);
     // The list at (10, 92), 300 x 390: one more line drawn, and selected.
+    // (The keys reach the box before the click on Add: the server keeps
+    // their order.)
     const long before = xclient::CountPixelsNot(run.display, dialog, 10, 92, 300, 390, 0xFFFFFF);
-    Click(dialog, 258 + 26, 42 + 11);
-    Pause(500);
-    const long after = xclient::CountPixelsNot(run.display, dialog, 10, 92, 300, 390, 0xFFFFFF);
     ASSERT_GE(before, 0);
-    EXPECT_GT(after, before + 200) << "the added objective is not listed";
+    Click(dialog, 258 + 26, 42 + 11);
+    long after = before;
+    EXPECT_TRUE(xclient::WaitFor([&] {
+        after = xclient::CountPixelsNot(run.display, dialog, 10, 92, 300, 390, 0xFFFFFF);
+        return after > before + 200;
+    })) << "the added objective is not listed: " << before << " then " << after;
     // OK at (820, 567), 75 x 22; then Ctrl+S on the form.
     Click(dialog, 820 + 37, 567 + 11);
-    Pause(800);
-    EXPECT_TRUE(WindowsNamed("Objectives").empty()) << "OK left the dialog";
-    Click(run.window, run.formX + 60, run.formY + 33);
-    xclient::Shell("xdotool key ctrl+s");
-    Pause(1500);
-    xclient::SendDeleteWindow(run.display, run.window);
-    run.editor.WaitEnd(5000);
+    ASSERT_TRUE(run.WaitGone("Objectives")) << "OK left the dialog";
+    ASSERT_TRUE(run.SaveWithCtrlS()) << "Ctrl+S wrote nothing";
+    EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";
     run.editor.Stop();
 
     mfc::ScopedUi ui;
@@ -181,33 +177,26 @@ TEST(DialogsDisplay, ACharacterTypedAndAddedIsListedAndEnterEndsWithOk)
 
     // Characters lies at (393, 251) of the form.
     run.ClickFormButton(393, 251);
-    const std::string dialogId = FirstLine(xclient::Shell("xdotool search --sync --onlyvisible --name '^Characters$'"));
-    ASSERT_FALSE(dialogId.empty()) << "no Characters dialog";
-    const unsigned long dialog = std::strtoul(dialogId.c_str(), nullptr, 10);
-    Pause(1000);
+    const unsigned long dialog = run.WaitForDialog("Characters");
+    ASSERT_NE(dialog, 0u) << "no Characters dialog";
 
     // The name box 1380 at (9, 58), 210 x 19; Add at (225, 56), 69 x 22; the
     // list at (9, 110), 285 x 292.
     const std::string typed = "Tomas Verrin";
     Click(dialog, 9 + 100, 58 + 9);
-    xclient::Shell("xdotool type --delay 20 '" + typed + "'");
-    Pause(300);
+    Type(typed);
     const long before = xclient::CountPixelsNot(run.display, dialog, 9, 110, 285, 292, 0xFFFFFF);
-    Click(dialog, 225 + 34, 56 + 11);
-    Pause(600);
-    const long after = xclient::CountPixelsNot(run.display, dialog, 9, 110, 285, 292, 0xFFFFFF);
     ASSERT_GE(before, 0);
-    EXPECT_NE(after, before) << "the added character is not listed";
+    Click(dialog, 225 + 34, 56 + 11);
+    EXPECT_TRUE(xclient::WaitFor(
+        [&] { return xclient::CountPixelsNot(run.display, dialog, 9, 110, 285, 292, 0xFFFFFF) != before; }))
+        << "the added character is not listed";
     // Enter in the emptied name box is the default button's: OK.
     Click(dialog, 9 + 100, 58 + 9);
-    xclient::Shell("xdotool key Return");
-    Pause(800);
-    EXPECT_TRUE(WindowsNamed("Characters").empty()) << "Enter left the dialog";
-    Click(run.window, run.formX + 60, run.formY + 33);
-    xclient::Shell("xdotool key ctrl+s");
-    Pause(1500);
-    xclient::SendDeleteWindow(run.display, run.window);
-    run.editor.WaitEnd(5000);
+    Key("Return");
+    ASSERT_TRUE(run.WaitGone("Characters")) << "Enter left the dialog";
+    ASSERT_TRUE(run.SaveWithCtrlS()) << "Ctrl+S wrote nothing";
+    EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";
     run.editor.Stop();
 
     mfc::ScopedUi ui;

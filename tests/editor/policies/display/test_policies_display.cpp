@@ -3,7 +3,6 @@
 // page against a golden image with its gauges' exact colours, and a policy
 // switched off by a person and saved with Ctrl+S.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -32,35 +31,42 @@ TEST(PoliciesDisplay, TheStatusQuoPageAndAPolicySwitchedOffAndSaved)
     EditorOnSample run(kPoliciesBase);
     ASSERT_EQ(run.Start(), "");
     const std::string& display = run.display;
-    const unsigned long window = run.window;
 
-    // The Policies button lies at (393, 135) of the form.
+    // The Policies button lies at (393, 135) of the form; the sheet opens on
+    // Active Policies, with no gauge.
     run.ClickFormButton(393, 135);
-    const std::string sheetId = FirstLine(xclient::Shell("xdotool search --sync --onlyvisible --name '^Policies$'"));
-    ASSERT_FALSE(sheetId.empty()) << "no Policies sheet";
-    const unsigned long sheet = std::strtoul(sheetId.c_str(), nullptr, 10);
-    Pause(800);
-    // The Status Quo tab (the third tab at (318, 18) of the sheet).
+    const unsigned long sheet = run.WaitForDialog("Policies");
+    ASSERT_NE(sheet, 0u) << "no Policies sheet";
+    // The Status Quo tab (the third tab at (318, 18) of the sheet): the
+    // grab waits for every gauge's five bands in their exact colours.
+    const uint32_t bands[] = {0xFF0000u, 0xFF8000u, 0xFFFF80u, 0x48FF48u, 0x00B400u};
+    auto gauges = [&](const Grab& g) {
+        for (uint32_t band : bands)
+            if (g.Count(band) <= 5 * 300)
+                return false;
+        return true;
+    };
     Click(sheet, 318, 18);
-    Pause(800);
     Grab quo;
-    ASSERT_TRUE(quo.Take(display, sheet));
+    EXPECT_TRUE(quo.WaitSteady(display, sheet, gauges)) << "the Status Quo page's gauges never showed";
     EXPECT_TRUE(fakes::MatchesGolden("plotforge_status_quo", ToImage(quo.rgb, quo.width, quo.height)));
-    // Every gauge's five bands in their exact colours.
-    for (uint32_t band : {0xFF0000u, 0xFF8000u, 0xFFFF80u, 0x48FF48u, 0x00B400u})
+    for (uint32_t band : bands)
         EXPECT_GT(quo.Count(band), 5 * 300) << std::hex << band;
 
-    // Active Policies: "Trade" cleared, OK, then Ctrl+S on the form.
+    // Active Policies again (the gauges gone), "Trade" cleared, OK, then
+    // Ctrl+S on the form.
     Click(sheet, 68, 18);
-    Pause(500);
+    Grab back;
+    ASSERT_TRUE(back.WaitSteady(display, sheet, [&](const Grab& g) { return g.Count(bands[0]) == 0; }))
+        << "Active Policies never came back";
     Click(sheet, 231, 185);
+    Grab cleared;
+    ASSERT_TRUE(cleared.WaitSteady(display, sheet, [&](const Grab& g) { return g.rgb != back.rgb; }))
+        << "the click on Trade changed nothing";
     Click(sheet, 771, 517);
-    Pause(800);
-    Click(window, run.formX + 60, run.formY + 33);
-    xclient::Shell("xdotool key ctrl+s");
-    Pause(1500);
-    xclient::SendDeleteWindow(display, window);
-    run.editor.WaitEnd(5000);
+    ASSERT_TRUE(run.WaitGone("Policies")) << "OK left the sheet";
+    ASSERT_TRUE(run.SaveWithCtrlS()) << "Ctrl+S wrote nothing";
+    EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";
     run.editor.Stop();
 
     mfc::ScopedUi ui;

@@ -74,6 +74,18 @@ inline std::string WriteFontConfig(const fs::path& base)
     return path;
 }
 
+// The toolkit's own settings for the editor: a text box's caret drawn
+// clear. It blinks, and stops blinking after some seconds, so a picture of
+// a focused box would depend on when it was taken.
+inline std::string WriteToolkitConfig(const fs::path& base)
+{
+    const fs::path config = base / "config";
+    std::error_code ec;
+    fs::create_directories(config / "gtk-3.0", ec);
+    std::ofstream(config / "gtk-3.0" / "gtk.css") << "* { caret-color: transparent; }\n";
+    return config.string();
+}
+
 struct Editor {
     pid_t pid = -1;
     int status = -1;  // waitpid's status once it ended by itself
@@ -88,6 +100,7 @@ struct Editor {
             setenv("GTK_OVERLAY_SCROLLING", "0", 1);
             setenv("NO_AT_BRIDGE", "1", 1);
             setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", WriteToolkitConfig(base).c_str(), 1);
             setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
             if (chdir(base.c_str()) != 0)
                 _exit(127);
@@ -138,8 +151,6 @@ inline platform::d3d9::RgbaImage ToImage(const std::vector<uint32_t>& rgb, int w
     return shot;
 }
 
-inline void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 // A window grabbed whole, as 0xRRGGBB pixels.
 struct Grab {
     int width = 0, height = 0;
@@ -148,6 +159,30 @@ struct Grab {
     {
         return xclient::WindowSize(display, window, &width, &height) &&
                xclient::GrabWindow(display, window, 0, 0, width, height, &rgb);
+    }
+    // Grabs until two grabs a quarter second apart are alike and `ready`
+    // holds of them: the window shows what is checked and is done drawing.
+    template <typename Ready>
+    bool WaitSteady(const std::string& display, unsigned long window, Ready ready, int ms = 60000)
+    {
+        std::vector<uint32_t> previous;
+        int previousWidth = -1;
+        return xclient::WaitFor(
+            [&] {
+                if (!Take(display, window))
+                    return false;
+                const bool same = rgb == previous && width == previousWidth && ready(*this);
+                previous = rgb;
+                previousWidth = width;
+                if (!same)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(225));
+                return same;
+            },
+            ms);
+    }
+    bool WaitSteady(const std::string& display, unsigned long window, int ms = 60000)
+    {
+        return WaitSteady(display, window, [](const Grab&) { return true; }, ms);
     }
     // The lowest-then-leftmost pixel of a colour, or false.
     bool Find(uint32_t colour, int* x, int* y, bool bottom) const
@@ -167,12 +202,22 @@ struct Grab {
     long Count(uint32_t colour) const { return long(std::count(rgb.begin(), rgb.end(), colour)); }
 };
 
-// A left click at a point of the window; the program is given time to answer.
+// A left click at a point of the window. The caller waits for what the
+// click does: the server keeps the program's events in order, so the next
+// click or key needs no pause, only the check of what it shows.
 inline void Click(unsigned long window, int x, int y)
 {
     xclient::Shell("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
                    std::to_string(y) + " click 1");
-    Pause(400);
+}
+
+// A key or chord (xdotool's names) to the window that has the focus, as a
+// person's keys go.
+inline void Key(const std::string& keys) { xclient::Shell("xdotool key " + keys); }
+// Text typed to the focus.
+inline void Type(const std::string& text, int delayMs = 20)
+{
+    xclient::Shell("xdotool type --delay " + std::to_string(delayMs) + " '" + text + "'");
 }
 
 // The editor on the saved sample under a server of its own, one run at a
@@ -209,25 +254,60 @@ struct EditorOnSample {
         setenv("DISPLAY", display.c_str(), 1);
         if (!editor.Start(base, display, fonts, scenario))
             return "no editor process";
-        const std::string found = FirstLine(xclient::Shell("xdotool search --sync --onlyvisible --name 'Sample.scn'"));
-        if (found.empty())
+        window = xclient::WaitForWindow(display, "Sample.scn", kStartMs);
+        if (!window)
             return "no editor window";
-        window = std::strtoul(found.c_str(), nullptr, 10);
-        Pause(1500);
-        // The form's corner from the inflation gauge's lowest red pixel, as
-        // the main form's own test finds it.
-        Grab form;
-        if (!form.Take(display, window))
-            return "no grab of the form";
+        // The form drawn and done drawing; its corner from the inflation
+        // gauge's lowest red pixel, as the main form's own test finds it.
         int redX = 0, redY = 0;
-        if (!form.Find(0xFF0000, &redX, &redY, true))
-            return "no inflation gauge";
+        if (!form.WaitSteady(display, window, [&](const Grab& g) { return g.Find(0xFF0000, &redX, &redY, true); },
+                             kStartMs))
+            return "no inflation gauge drawn on the form";
         formX = redX - 48;
         formY = redY + 1 - 562;
         return "";
     }
     // Clicks the middle of a form button at (x, y), 150 wide and 23 high.
     void ClickFormButton(int x, int y) { Click(window, formX + x + 75, formY + y + 11); }
+
+    // The visible window titled exactly `title` once it is drawn and done
+    // drawing; 0 when none came.
+    unsigned long WaitForDialog(const std::string& title, Grab* shown = nullptr)
+    {
+        const unsigned long dialog = xclient::WaitForWindow(display, "^" + title + "$", kStartMs);
+        Grab grab;
+        if (!dialog || !grab.WaitSteady(display, dialog, kStartMs))
+            return 0;
+        if (shown)
+            *shown = grab;
+        return dialog;
+    }
+    // True when no visible window is titled exactly `title` within the time.
+    bool WaitGone(const std::string& title)
+    {
+        return xclient::WaitForWindowCount(display, "^" + title + "$", 0, kStartMs);
+    }
+    // Ctrl+S on the form (its title box focused by a click): true once the
+    // scenario file has been written anew.
+    bool SaveWithCtrlS()
+    {
+        const std::string before = xclient::ReadFile(scenario);
+        Click(window, formX + 60, formY + 33);
+        Key("ctrl+s");
+        return xclient::WaitForFile(
+            scenario, [&](const std::string& now) { return !now.empty() && now != before; }, kStartMs);
+    }
+    // The close request to the form: true when the editor ended by itself.
+    bool Close()
+    {
+        xclient::SendDeleteWindow(display, window);
+        return editor.WaitEnd(kStartMs);
+    }
+
+    // Limits for what a busy machine under the sanitizers may take.
+    static constexpr int kStartMs = 90000;
+    // The form as drawn once started.
+    Grab form;
 };
 
 }  // namespace plotforge_display

@@ -3,16 +3,13 @@
 // the screen against a golden image, the inflation gauge's exact colours,
 // and a title typed by a person that Ctrl+S writes into the file.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "PlotforgeDisplayRun.h"
@@ -47,12 +44,17 @@ TEST(PlotforgeDisplay, TheMainFormOfTheSavedSampleAndATitleTypedAndSaved)
     const std::string& display = run.display;
     const unsigned long window = run.window;
 
-    int width = 0, height = 0;
-    ASSERT_TRUE(xclient::WindowSize(display, window, &width, &height));
-    std::vector<uint32_t> rgb;
-    ASSERT_TRUE(xclient::GrabWindow(display, window, 0, 0, width, height, &rgb));
-    const platform::d3d9::RgbaImage shot = ToImage(rgb, width, height);
-    EXPECT_TRUE(fakes::MatchesGolden("plotforge_main_form", shot));
+    // The form as it stood drawn and done drawing once started, else as it
+    // shows once like its golden image (a busy machine may draw late).
+    auto golden = [](const Grab& g) {
+        return fakes::MatchesGoldenQuietly("plotforge_main_form", ToImage(g.rgb, g.width, g.height));
+    };
+    Grab form = run.form;
+    if (!golden(form))
+        form.WaitSteady(display, window, golden);
+    const int width = form.width, height = form.height;
+    const std::vector<uint32_t>& rgb = form.rgb;
+    EXPECT_TRUE(fakes::MatchesGolden("plotforge_main_form", ToImage(rgb, width, height)));
 
     // The gauge's five bands, bottom to top, in their exact colours.
     Band bands[5] = {{0xFF0000}, {0xFF8000}, {0xFFFF80}, {0x48FF48}, {0x00B400}};
@@ -77,19 +79,17 @@ TEST(PlotforgeDisplay, TheMainFormOfTheSavedSampleAndATitleTypedAndSaved)
     // (10, 27) of the form; the form's left edge is the gauge's less 48.
     const int formX = bands[0].minX - 48;
     const int formY = bands[0].maxY + 1 - 562;
-    const std::string w = std::to_string(window);
-    xclient::Shell("xdotool mousemove --window " + w + " " + std::to_string(formX + 60) + " " +
-                   std::to_string(formY + 33) + " click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Click(window, formX + 60, formY + 33);
     // Keys go to the focus as a person's do (the toolkit ignores keys sent
     // to a window).
-    xclient::Shell("xdotool key ctrl+a");
-    xclient::Shell("xdotool type --delay 20 'Typed Golden Title'");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    xclient::Shell("xdotool key ctrl+s");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    xclient::SendDeleteWindow(display, window);
-    run.editor.WaitEnd(5000);
+    Key("ctrl+a");
+    Type("Typed Golden Title");
+    Key("ctrl+s");
+    EXPECT_TRUE(xclient::WaitForFile(
+        run.scenario, [](const std::string& bytes) { return bytes.find("Typed Golden Title") != std::string::npos; },
+        EditorOnSample::kStartMs))
+        << "Ctrl+S did not write the title";
+    EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";
     run.editor.Stop();
 
     std::ifstream saved(run.scenario, std::ios::binary);

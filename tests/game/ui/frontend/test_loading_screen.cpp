@@ -53,7 +53,8 @@ protected:
     // Frames until the thread has reported its end (code 5).
     void WaitForThreadEnd()
     {
-        for (int i = 0; i < 2000 && GetLoadingStatusText() != "Ready."; ++i)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (GetLoadingStatusText() != "Ready." && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_EQ(GetLoadingStatusText(), "Ready.");
     }

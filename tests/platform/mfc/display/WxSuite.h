@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "XClient.h"
 #include "XvfbServer.h"
 #include "platform/mfc/MfcBackend.h"
 #include "platform/mfc/MfcWnd.h"
@@ -47,6 +48,17 @@ protected:
         mfc::SetBackend(s_wx);
     }
     void TearDown() override { mfc::SetBackend(nullptr); }
+    // The visible window titled `title` once it is drawn and done drawing
+    // (for the person's thread); 0 when none came.
+    static unsigned long WaitShown(const std::string& title)
+    {
+        const unsigned long window = xclient::WaitForWindow(s_server->Display(), title, 60000);
+        xclient::Area whole;
+        if (!window || !xclient::WholeWindow(s_server->Display(), window, &whole) ||
+            !xclient::WaitForSteadyArea(s_server->Display(), window, &whole, nullptr, 60000))
+            return 0;
+        return window;
+    }
     static inline xclient::Xvfb* s_server = nullptr;
     static inline mfc::Backend* s_wx = nullptr;
 };

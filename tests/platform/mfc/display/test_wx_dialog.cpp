@@ -3,6 +3,7 @@
 // Enter ends the dialog with OK.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
@@ -119,13 +120,6 @@ public:
     }
 };
 
-std::string Trim(std::string s)
-{
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
-        s.pop_back();
-    return s.substr(0, s.find('\n'));
-}
-
 }  // namespace
 
 // One X server and one toolkit for the program's tests.
@@ -151,43 +145,41 @@ TEST_F(MfcWx, ADialogTypedClickedAndSeenUnderXvfb)
     std::string windowText;
     long boldInk = -1, plainInk = -1, imageOff = -1;
     std::thread person([&] {
-        std::string found = Trim(xclient::Shell("xdotool search --sync --onlyvisible --name 'Wx Test'"));
+        const unsigned long window = WaitShown("Wx Test");
+        const std::string found = std::to_string(window);
         windowText = found;
-        unsigned long window = std::strtoul(found.c_str(), nullptr, 10);
-        usleep(800 * 1000);
-        auto click = [&](const CRect& r, int dx) {
-            xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(r.left + dx) + " " +
-                           std::to_string(r.CenterPoint().y) + " click 1");
-            usleep(300 * 1000);
+        if (!window)
+            return;
+        auto colour = [](COLORREF c) {
+            return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | uint32_t(GetBValue(c));
         };
-        click(kEditRect, kEditRect.Width() / 2);
-        xclient::Shell("xdotool type --delay 60 hello");
-        usleep(300 * 1000);
-        click(kCheckRect, 8);
-        usleep(300 * 1000);
-        // The gauge: a = 9, b = 18 in 72 pixels, from the bottom.
-        int top = kGaugeRect.bottom;
-        const int heights[5] = {9, 18, 18, 18, 9};
-        for (int i = 0; i < 5; ++i) {
-            int centre = top - heights[i] / 2;
-            top -= heights[i];
-            seen.push_back({i, true,
-                            xclient::CountPixelsNot(server.Display(), window, kGaugeRect.CenterPoint().x, centre, 1, 1,
-                                                    uint32_t(GetRValue(kBandColours[i])) << 16 |
-                                                        uint32_t(GetGValue(kBandColours[i])) << 8 |
-                                                        uint32_t(GetBValue(kBandColours[i])))});
-        }
-        // The band button: bands of 14 from the bottom, the top one 12.
-        for (int k = 0; k < 5; ++k) {
-            int bottom = kBandRect.bottom - 14 * k;
-            int bandTop = k == 4 ? kBandRect.top : bottom - 14;
-            seen.push_back({k, false,
-                            xclient::CountPixelsNot(server.Display(), window, kBandRect.CenterPoint().x,
-                                                    (bottom + bandTop) / 2, 1, 1,
-                                                    uint32_t(GetRValue(kBandColours[k])) << 16 |
-                                                        uint32_t(GetGValue(kBandColours[k])) << 8 |
-                                                        uint32_t(GetBValue(kBandColours[k])))});
-        }
+        // The gauge (a = 9, b = 18 in 72 pixels, from the bottom) and the
+        // band button (bands of 14 from the bottom, the top one 12), read
+        // until every band shows its colour or the time is out.
+        auto look = [&] {
+            seen.clear();
+            int top = kGaugeRect.bottom;
+            const int heights[5] = {9, 18, 18, 18, 9};
+            for (int i = 0; i < 5; ++i) {
+                int centre = top - heights[i] / 2;
+                top -= heights[i];
+                seen.push_back({i, true,
+                                xclient::CountPixelsNot(server.Display(), window, kGaugeRect.CenterPoint().x, centre,
+                                                        1, 1, colour(kBandColours[i]))});
+            }
+            for (int k = 0; k < 5; ++k) {
+                int bottom = kBandRect.bottom - 14 * k;
+                int bandTop = k == 4 ? kBandRect.top : bottom - 14;
+                seen.push_back({k, false,
+                                xclient::CountPixelsNot(server.Display(), window, kBandRect.CenterPoint().x,
+                                                        (bottom + bandTop) / 2, 1, 1, colour(kBandColours[k]))});
+            }
+            for (const Seen& s : seen)
+                if (s.differing != 0)
+                    return false;
+            return true;
+        };
+        xclient::WaitFor(look);
         // Grid cells: inside the lines, the bold text darkens more pixels
         // than the plain one; the image shows its colour at its centre.
         auto inked = [&](int row) {
@@ -195,12 +187,23 @@ TEST_F(MfcWx, ADialogTypedClickedAndSeenUnderXvfb)
                                            kGridRect.top + row * kRowHeight + 3, kColumnWidth - 6, kRowHeight - 6,
                                            0xFFFFFF);
         };
-        boldInk = inked(1);
-        plainInk = inked(2);
-        imageOff = xclient::CountPixelsNot(server.Display(), window, kGridRect.left + 1 + 8,
-                                           kGridRect.top + 2 * kRowHeight + kRowHeight / 2, 1, 1,
-                                           uint32_t(GetRValue(kImageColour)) << 16 |
-                                               uint32_t(GetGValue(kImageColour)) << 8 | GetBValue(kImageColour));
+        xclient::WaitFor([&] {
+            boldInk = inked(1);
+            plainInk = inked(2);
+            imageOff = xclient::CountPixelsNot(server.Display(), window, kGridRect.left + 1 + 8,
+                                               kGridRect.top + 2 * kRowHeight + kRowHeight / 2, 1, 1,
+                                               colour(kImageColour));
+            return plainInk > 0 && boldInk > plainInk * 11 / 10 && imageOff == 0;
+        });
+        // The server keeps the clicks and keys in order: each reaches the
+        // dialog after the one before it, with no pause between.
+        auto click = [&](const CRect& r, int dx) {
+            xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(r.left + dx) + " " +
+                           std::to_string(r.CenterPoint().y) + " click 1");
+        };
+        click(kEditRect, kEditRect.Width() / 2);
+        xclient::Shell("xdotool type --delay 60 hello");
+        click(kCheckRect, 8);
         click(kEditRect, kEditRect.Width() / 2);
         xclient::Shell("xdotool key Return");
     });
@@ -268,15 +271,13 @@ TEST_F(MfcWx, ADialogsOwnScrollBarsShowAndScrollIt)
     const int width = mfc::DialogUnitsX(200), height = mfc::DialogUnitsY(120);
     ScrolledDialog dlg;
     std::thread person([&] {
-        std::string found = Trim(xclient::Shell("xdotool search --sync --onlyvisible --name 'Wx Scrolled'"));
-        usleep(800 * 1000);
+        const std::string found = std::to_string(WaitShown("Wx Scrolled"));
         // A wheel notch down over the contents, then a click low in the
-        // vertical bar, just right of the contents.
+        // vertical bar, just right of the contents; the events reach the
+        // dialog in order.
         xclient::Shell("xdotool mousemove --window " + found + " 200 150 click 5");
-        usleep(300 * 1000);
         xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(width + 4) + " " +
                        std::to_string(height - 30) + " click 1");
-        usleep(300 * 1000);
         xclient::Shell("xdotool key Escape");
     });
     INT_PTR result = dlg.DoModal();
@@ -334,19 +335,22 @@ TEST_F(MfcWx, TreeCheckBoxesShowTheirStateAndTakeClicks)
     TreesDialog dlg;
     long columnsDiffering = 0;
     std::thread person([&] {
-        std::string found = Trim(xclient::Shell("xdotool search --sync --onlyvisible --name 'Wx Trees'"));
-        unsigned long window = std::strtoul(found.c_str(), nullptr, 10);
+        const unsigned long window = WaitShown("Wx Trees");
+        const std::string found = std::to_string(window);
         const std::string& display = s_server->Display();
-        usleep(800 * 1000);
         // Where the two trees differ is the check box: its columns, then
         // its rows in the middle one of them.
         auto ink = [&](const CRect& tree, int x, int y, int h) {
             return xclient::CountPixelsNot(display, window, tree.left + x, tree.top + y, 1, h, 0xFFFFFF);
         };
         std::vector<int> xs, ys;
-        for (int x = 0; x < 45; ++x)
-            if (ink(kTreeARect, x, 0, kTreeARect.Height()) != ink(kTreeBRect, x, 0, kTreeBRect.Height()))
-                xs.push_back(x);
+        xclient::WaitFor([&] {
+            xs.clear();
+            for (int x = 0; x < 45; ++x)
+                if (ink(kTreeARect, x, 0, kTreeARect.Height()) != ink(kTreeBRect, x, 0, kTreeBRect.Height()))
+                    xs.push_back(x);
+            return xs.size() > 3;
+        });
         columnsDiffering = long(xs.size());
         if (!xs.empty()) {
             int x = xs[xs.size() / 2];
@@ -356,7 +360,6 @@ TEST_F(MfcWx, TreeCheckBoxesShowTheirStateAndTakeClicks)
             if (!ys.empty())
                 xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(kTreeBRect.left + x) + " " +
                                std::to_string(kTreeBRect.top + ys[ys.size() / 2]) + " click 1");
-            usleep(300 * 1000);
         }
         xclient::Shell("xdotool key Escape");
     });
@@ -396,12 +399,10 @@ TEST_F(MfcWx, SheetTabsAreANotebookWhoseClicksActivatePages)
     sheet.AddPage(&one);
     sheet.AddPage(&two);
     std::thread person([&] {
-        std::string found = Trim(xclient::Shell("xdotool search --sync --onlyvisible --name 'Wx Sheet'"));
-        usleep(800 * 1000);
+        const std::string found = std::to_string(WaitShown("Wx Sheet"));
         // The second tab lies right of the first, within the tab strip.
         for (int x = 50; x < 140; x += 15)
             xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(x) + " 12 click 1");
-        usleep(300 * 1000);
         xclient::Shell("xdotool key Escape");
     });
     INT_PTR result = sheet.DoModal();
@@ -420,7 +421,7 @@ class HelloDoc : public CDocument {
 public:
     DECLARE_MESSAGE_MAP()
     void OnHello() { hellos++; }
-    static inline int hellos = 0;
+    static inline std::atomic<int> hellos = 0;
 };
 IMPLEMENT_DYNCREATE(HelloDoc, CDocument)
 BEGIN_MESSAGE_MAP(HelloDoc, CDocument)
@@ -473,13 +474,13 @@ TEST_F(MfcWx, AFrameTakesItsAcceleratorsToTheDocument)
                                               RUNTIME_CLASS(HelloView)));
     ASSERT_TRUE(app.OpenDocumentFile(nullptr));
     std::thread person([&] {
-        std::string found = Trim(xclient::Shell("xdotool search --sync --onlyvisible --name 'Hello Frame'"));
-        usleep(800 * 1000);
+        const std::string found = std::to_string(WaitShown("Hello Frame"));
+        // The click and the keys reach the frame in the order sent; the
+        // close request, from another connection, once both keys are in.
         xclient::Shell("xdotool mousemove --window " + found + " 100 200 click 1");
         xclient::Shell("xdotool key ctrl+h");
-        usleep(300 * 1000);
         xclient::Shell("xdotool key ctrl+h");
-        usleep(300 * 1000);
+        xclient::WaitFor([] { return HelloDoc::hellos == 2; });
         // Closing the frame ends the program's loop.
         xclient::SendDeleteWindow(s_server->Display(), std::strtoul(found.c_str(), nullptr, 10));
     });
