@@ -33,6 +33,9 @@ void ShutdownWindowSystem();
 // taken by the next message call), as a person closing the window does; a
 // second signal ends the process at once.
 void InstallCloseSignals();
+// The signal whose close has been posted (SIGINT or SIGTERM), or 0: a
+// window that would ask a person before closing does not wait for one.
+int DeliveredCloseSignal();
 
 // Installs a fresh headless back end and an empty window layer for a scope;
 // the destructor destroys what is left and restores the previous back end.
