@@ -148,6 +148,9 @@ public:
     // that client area's height.
     virtual bool Area(RECT* area, int* topHeight) = 0;
     virtual void Swap() = 0;
+    // The refresh rate of the display showing the window, in Hz; 0 when the
+    // display does not say.
+    virtual int RefreshRate() { return 0; }
     virtual HWND TopLevel() const = 0;
     // The status bars shown in the top-level window, drawn as plain strips.
     virtual std::vector<RECT> StripAreas() = 0;
