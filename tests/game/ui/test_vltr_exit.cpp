@@ -136,4 +136,16 @@ TEST_F(VltrExit, SigtermEndsAGameWithoutAsking)
     EXPECT_FALSE(Exists("Saves/CurrentSave.sav"));
 }
 
+// Options changed and applied in a headless run take effect in memory only:
+// the run writes no "App.ini".
+TEST_F(VltrExit, HeadlessOptionsAreNotWritten)
+{
+    const std::string script =
+        "frame 2\nwait 5.5\nframe 3\n" + Click(400, 327) + Click(355, 244) + Click(280, 497) + "frame 10\n";
+    std::unique_ptr<fakes::VltrProcess> vltr = Start(script, 400);
+    EXPECT_EQ(vltr->Wait(240), 0) << vltr->Err();
+    EXPECT_TRUE(NoLeaks(vltr->Err())) << vltr->Err();
+    EXPECT_FALSE(Exists("App.ini"));
+}
+
 }  // namespace
