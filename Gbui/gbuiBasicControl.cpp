@@ -381,8 +381,14 @@ void gbuiBasicControl::RemoveChild(gbuiBasicControl* child)
 
 void gbuiBasicControl::SetParent(gbuiBasicControl* parent)
 {
-    if (IsRealParent(m_pParent))
+    if (IsRealParent(m_pParent)) {
+        // The tree this control leaves must not tab to it, or to any of its
+        // descendants, once it lives (and dies) elsewhere.
+        gbuiBasicControl* oldTop = GetTopmostParent();
         m_pParent->RemoveChild(this);
+        if (IsRealParent(oldTop) && oldTop != this && oldTop->m_tabOrder.GetHead())
+            DropSubtreeFromTabOrder(oldTop->m_tabOrder);
+    }
     m_pParent = nullptr;
     if (parent == ParentMarker()) {
         m_pParent = ParentMarker();
@@ -395,6 +401,15 @@ void gbuiBasicControl::SetParent(gbuiBasicControl* parent)
     }
     if (UpdateClipRect())
         UpdateChildClipRects();
+}
+
+void gbuiBasicControl::DropSubtreeFromTabOrder(gbuiList<gbuiBasicControl>& order)
+{
+    order.Remove(this);
+    m_children.PushCursor();
+    for (gbuiBasicControl* c = m_children.First(); c; c = m_children.Next())
+        c->DropSubtreeFromTabOrder(order);
+    m_children.PopCursor();
 }
 
 void gbuiBasicControl::SetOrder(int32_t order)

@@ -158,6 +158,8 @@ public:
     virtual void Hide(bool force);
     virtual void SetScaled(bool scaled);
     virtual void SetParent(gbuiBasicControl* parent);
+    // Takes this control and its descendants out of a tab order.
+    void DropSubtreeFromTabOrder(gbuiList<gbuiBasicControl>& order);
     virtual gbuiBasicControl* GetDefaultChild();
     virtual void AddChild(gbuiBasicControl* child);
     virtual void RemoveChild(gbuiBasicControl* child);

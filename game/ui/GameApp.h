@@ -156,7 +156,9 @@ public:
 
     // --- The options' host: the settings and where settings take effect
     SettingsFile* GetOptionsSettings() override { return m_pkSettings; }
-    std::string GetOptionsSettingsPath() override { return m_kSettingsFileName; }
+    // Empty when the run keeps no settings (headless): the options change in
+    // memory only.
+    std::string GetOptionsSettingsPath() override { return m_bSaveSettings ? m_kSettingsFileName : std::string(); }
     void ApplySoundVolume(float volume) override;
     void ApplySoundEffectsEnabled(bool enabled) override;
     void ApplyMusicEnabled(bool enabled) override;

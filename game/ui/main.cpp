@@ -200,6 +200,9 @@ int Run(int argc, char** argv)
     platform::VirtualClock clock;
     std::unique_ptr<platform::ScopedClock> scopedClock;
     if (!real && !options.m_kInput.empty()) {
+        // Only the game's time is scripted: the calendar, which names saved
+        // games and hall of fame records, is the real one.
+        clock.SetWallTime(platform::GetClock().WallMilliseconds(), platform::GetClock().LocalOffsetMinutes());
         scopedClock = std::make_unique<platform::ScopedClock>(&clock);
         AppTimerHP::ForgetFrequency();
         options.m_pInputClock = &clock;

@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/d3d9/D3D9GLStages.h"
 #include "platform/d3d9/D3D9Impl.h"
@@ -481,6 +483,33 @@ public:
         glDisable(GL_SCISSOR_TEST);
         m_window->Window().Swap();
         glBindFramebuffer(GL_FRAMEBUFFER, m_target ? FramebufferOf(m_target).fbo : fb.fbo);
+        PaceToTheDisplay();
+    }
+
+    // A window shows no more frames than its display does, whatever the
+    // interval asked and whether or not the driver waits in the swap:
+    // presents are spaced by the refresh period (60 a second when the
+    // display does not say), two to four periods for the longer intervals.
+    void PaceToTheDisplay()
+    {
+        int hz = m_window->Window().RefreshRate();
+        if (hz <= 0 || hz > 1000)
+            hz = 60;
+        int periods = 1;
+        if (m_interval == D3DPRESENT_INTERVAL_TWO)
+            periods = 2;
+        else if (m_interval == D3DPRESENT_INTERVAL_THREE)
+            periods = 3;
+        else if (m_interval == D3DPRESENT_INTERVAL_FOUR)
+            periods = 4;
+        const auto period = std::chrono::nanoseconds(1000000000LL * periods / hz);
+        const auto now = std::chrono::steady_clock::now();
+        if (m_lastPresent && now < *m_lastPresent + period) {
+            *m_lastPresent += period;
+            std::this_thread::sleep_until(*m_lastPresent);
+        } else {
+            m_lastPresent = now;
+        }
     }
 
     void SetCursorImage(UINT width, UINT height, const std::vector<uint8_t>& bgra, UINT hotX, UINT hotY) override
@@ -496,6 +525,7 @@ public:
 
     void PresentationChanged(const D3DPRESENT_PARAMETERS& params) override
     {
+        m_interval = params.PresentationInterval;
         if (!m_window)
             return;
         // The window is full screen while a full-screen device uses it.
@@ -1455,6 +1485,8 @@ private:
     WindowContext* m_window = nullptr;
     Applied m_applied;
     bool m_fullscreen = false;
+    UINT m_interval = D3DPRESENT_INTERVAL_DEFAULT;
+    std::optional<std::chrono::steady_clock::time_point> m_lastPresent;
     std::shared_ptr<DeadNames> m_dead = std::make_shared<DeadNames>();
     std::map<Surface*, Framebuffer> m_framebuffers;
     Surface* m_target = nullptr;

@@ -58,4 +58,6 @@ void DeliverCloseSignal()
         PostMessageA(hwnd, WM_CLOSE, 0, 0);
 }
 
+int DeliveredCloseSignal() { return g_delivered.load() ? g_signal.load() : 0; }
+
 }  // namespace platform::win32

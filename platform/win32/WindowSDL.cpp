@@ -14,6 +14,20 @@ namespace platform::win32 {
 
 namespace {
 
+// SDL windows that GL contexts draw to. A window closed while its context
+// lives is only hidden; the last context to go destroys it, so a device
+// torn down after its window still has a drawable to release its objects
+// with.
+struct GLHold {
+    int contexts = 0;
+    bool closed = false;
+};
+std::map<SDL_Window*, GLHold>& GLHolds()
+{
+    static std::map<SDL_Window*, GLHold> holds;
+    return holds;
+}
+
 class SdlGLContext : public WindowGLContext {
 public:
     SdlGLContext(SDL_Window* window, SDL_GLContext context, HWND top, HWND hwnd)
@@ -26,6 +40,12 @@ public:
         if (SDL_GL_GetCurrentContext() == m_context)
             SDL_GL_MakeCurrent(m_window, nullptr);
         SDL_GL_DeleteContext(m_context);
+        auto it = GLHolds().find(m_window);
+        if (it != GLHolds().end() && --it->second.contexts <= 0) {
+            if (it->second.closed)
+                SDL_DestroyWindow(m_window);
+            GLHolds().erase(it);
+        }
     }
     bool MakeCurrent() override
     {
@@ -44,6 +64,14 @@ public:
         return true;
     }
     void Swap() override { SDL_GL_SwapWindow(m_window); }
+    int RefreshRate() override
+    {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(m_window);
+        if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+            return 0;
+        return mode.refresh_rate;
+    }
     HWND TopLevel() const override { return m_top; }
     std::vector<RECT> StripAreas() override
     {
@@ -81,8 +109,12 @@ public:
     {
         sdl::RemoveListener(m_listener);
         NoteWindowGLChange();
-        for (auto& [hwnd, window] : m_windows)
-            SDL_DestroyWindow(window);
+        for (auto& [hwnd, window] : m_windows) {
+            if (auto held = GLHolds().find(window); held != GLHolds().end())
+                held->second.closed = true;
+            else
+                SDL_DestroyWindow(window);
+        }
         if (m_cursor)
             SDL_FreeCursor(m_cursor);
     }
@@ -105,7 +137,13 @@ public:
         if (it == m_windows.end())
             return;
         NoteWindowGLChange();
-        SDL_DestroyWindow(it->second);
+        auto held = GLHolds().find(it->second);
+        if (held != GLHolds().end()) {
+            SDL_HideWindow(it->second);
+            held->second.closed = true;
+        } else {
+            SDL_DestroyWindow(it->second);
+        }
         m_windows.erase(it);
     }
     void ShowNative(HWND hwnd, bool show) override
@@ -226,6 +264,7 @@ public:
             *reason = SDL_GetError();
             return nullptr;
         }
+        ++GLHolds()[w].contexts;
         return std::make_unique<SdlGLContext>(w, context, top, window);
     }
     std::vector<DialogCommand> DefaultDialogScript() override

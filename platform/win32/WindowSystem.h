@@ -33,6 +33,9 @@ void ShutdownWindowSystem();
 // taken by the next message call), as a person closing the window does; a
 // second signal ends the process at once.
 void InstallCloseSignals();
+// The signal whose close has been posted (SIGINT or SIGTERM), or 0: a
+// window that would ask a person before closing does not wait for one.
+int DeliveredCloseSignal();
 
 // Installs a fresh headless back end and an empty window layer for a scope;
 // the destructor destroys what is left and restores the previous back end.
@@ -145,6 +148,9 @@ public:
     // that client area's height.
     virtual bool Area(RECT* area, int* topHeight) = 0;
     virtual void Swap() = 0;
+    // The refresh rate of the display showing the window, in Hz; 0 when the
+    // display does not say.
+    virtual int RefreshRate() { return 0; }
     virtual HWND TopLevel() const = 0;
     // The status bars shown in the top-level window, drawn as plain strips.
     virtual std::vector<RECT> StripAreas() = 0;

@@ -2,6 +2,7 @@
 // hostile counts), its tree, its texts and copying.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "../ZqLibs/ZQMisc/ArchiveTestUtil.h"
@@ -223,6 +224,33 @@ TEST_F(Control, ChildrenRunFromTheHighestOrderWithOrderZeroLast)
     kids[1].SetParent(nullptr);
     EXPECT_FALSE(parent.IsChild(&kids[1]));
     EXPECT_EQ(kids[1].m_parentId, 0);
+}
+
+// A control moved to another tree leaves the old tree's tab order with its
+// descendants: once it is deleted there, tabbing in the old tree never
+// reaches it.
+TEST_F(Control, AMovedControlLeavesTheOldTabOrder)
+{
+    gbuiBasicControl first(1, nullptr, 0, 0, 10, 10, nullptr, nullptr);
+    gbuiBasicControl second(2, nullptr, 0, 0, 10, 10, nullptr, nullptr);
+    gbuiBasicControl stays(3, nullptr, 0, 0, 10, 10, nullptr, nullptr);
+    auto moved = std::make_unique<gbuiBasicControl>(4, nullptr, 0, 0, 10, 10, nullptr, nullptr);
+    auto inner = std::make_unique<gbuiBasicControl>(5, nullptr, 0, 0, 10, 10, nullptr, nullptr);
+    stays.SetParent(&first);
+    moved->SetParent(&first);
+    inner->SetParent(moved.get());
+    first.RebuildTabOrder();
+    ASSERT_TRUE(first.m_tabOrder.Contains(moved.get()));
+    ASSERT_TRUE(first.m_tabOrder.Contains(inner.get()));
+    moved->SetParent(&second);
+    EXPECT_FALSE(first.m_tabOrder.Contains(moved.get()));
+    EXPECT_FALSE(first.m_tabOrder.Contains(inner.get()));
+    EXPECT_TRUE(first.m_tabOrder.Contains(&stays));
+    inner.reset();
+    moved.reset();
+    EXPECT_NE(stays.GetNextInTabOrder(), nullptr);
+    for (const gbuiListBase::Node* n = first.m_tabOrder.GetHead(); n; n = n->next)
+        EXPECT_TRUE(n->element == &first || n->element == &stays);
 }
 
 TEST_F(Control, TheParentMarkerEndsEveryWalkUp)

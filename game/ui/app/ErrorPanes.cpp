@@ -1,5 +1,6 @@
 #include "ErrorPanes.h"
 
+#include "AppWindow.h"
 #include "ErrorReporter.h"
 #include "NiApplication.h"
 #include "PaneHost.h"
@@ -30,6 +31,13 @@ const bool g_errorPanesRegistered = [] {
 void SetQuitRequestHook(QuitRequestHook hook) { g_quitRequestHook = hook ? hook : CloseApplicationWindow; }
 
 void RequestProgramQuit() { g_quitRequestHook(); }
+
+void RequestWindowClose()
+{
+    AppWindow* window = NiApplication::ms_pkAppWindow;
+    if (window && window->GetMainWindow())
+        PostMessageA(window->GetMainWindow(), WM_CLOSE, 0, 0);
+}
 
 NotebookPane::NotebookPane(const char* layout, int32_t number, int32_t buttonId, int32_t messageId,
                            int32_t titleId)

@@ -64,3 +64,6 @@ public:
 using QuitRequestHook = void (*)();
 void SetQuitRequestHook(QuitRequestHook hook);
 void RequestProgramQuit();
+// Closes the main window as its title bar does: a game in progress asks
+// whether to save first.
+void RequestWindowClose();

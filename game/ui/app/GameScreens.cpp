@@ -3,6 +3,7 @@
 #include "NiApplication.h"
 #include "ScreenPart.h"
 #include "gbuiLib.h"
+#include "platform/win32/WindowSystem.h"
 
 namespace {
 // The toolkit takes the messages' coordinates as signed values.
@@ -20,7 +21,9 @@ void SetClosePromptMaker(ClosePromptMaker maker) { g_closePromptMaker = maker; }
 
 bool CommonScreen::OnClose(HWND window, uint32_t spare)
 {
-    if (!g_closePromptMaker || spare == NiApplication::kCloseWithoutAsking)
+    // A signal is an answer already: nobody is at the window to ask.
+    if (!g_closePromptMaker || spare == NiApplication::kCloseWithoutAsking ||
+        platform::win32::DeliveredCloseSignal() != 0)
         return AppScreen::OnClose(window, spare);
     if (!m_pExitPrompt)
         m_pExitPrompt.reset(g_closePromptMaker());

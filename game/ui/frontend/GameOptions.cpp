@@ -99,6 +99,8 @@ void GameOptions::Save(const char* key, int32_t value)
         settings->AddSection(kSection);
     settings->SetInt(kSection, key, value);
     const std::string path = m_pHost->GetOptionsSettingsPath();
+    if (path.empty())
+        return;
     if (!settings->Save(path.c_str()))
         GetHtmlLog().Write(kOptionsErrorColour, "Options: could not save \"%s\"", path.c_str());
 }

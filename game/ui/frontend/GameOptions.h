@@ -14,7 +14,8 @@ class GameOptionsHost {
 public:
     // The application's "App.ini" settings; null before they exist.
     virtual SettingsFile* GetOptionsSettings() = 0;
-    // The file a setter saves the settings to.
+    // The file a setter saves the settings to; empty when the run keeps
+    // none.
     virtual std::string GetOptionsSettingsPath() = 0;
     // The sound list's master volume, effects and music switches.
     virtual void ApplySoundVolume(float volume) = 0;

@@ -166,6 +166,11 @@ bool SavedHeaderListPane::CreateList(const ListRules& rules)
             m_pkList->EnableEvent(4);
             m_pkList->EnableEvent(1);
         }
+        // Both screens show the details of the row chosen: the list reports
+        // each new choice, under the list's own id (its inner list and bars
+        // come from the layout without it).
+        m_pkList->SetId(kListId);
+        m_pkList->EnableEvent(25);
         m_pkList->RemoveAllStrings();
         m_entries = ReadSavedHeaders(folder, rules.pattern);
         {

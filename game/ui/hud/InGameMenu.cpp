@@ -128,7 +128,7 @@ bool LayoutPopupMenu::OnCommand(const gbuiEvent& event)
         m_pExitPrompt->Open(nullptr);
         return false;
     case kExitId:
-        RequestProgramQuit();
+        RequestWindowClose();
         return false;
     case kResumeId:
         ShowMenuPane(false, kPaneNumber);

@@ -232,6 +232,8 @@ bool UnifiedMessagePane::CreateLayout()
     portrait->Refresh(false);
     if (m_pMasthead)
         m_pMasthead->Hide(false);
+    if (m_pHeadline)
+        m_pHeadline->Hide(false);
     return Show();
 }
 
@@ -295,6 +297,8 @@ void UnifiedMessagePane::Refresh()
         m_pAllianceImage->Hide(false);
     if (m_pMasthead)
         m_pMasthead->Hide(false);
+    if (m_pHeadline)
+        m_pHeadline->Hide(false);
     if (m_pMemoClose)
         m_pMemoClose->Show(false);
 
@@ -374,6 +378,12 @@ void UnifiedMessagePane::ShowMessage(gbuiBasicControl* row)
     BasicControlStyle* font = m_pMemoStyle;
     if (m_pMasthead)
         m_pMasthead->Hide(false);
+    // A headline stands only over the public message it belongs to: left
+    // up, it would head the next memo or advisor's note with another story.
+    if (m_pHeadline) {
+        m_pHeadline->SetText("");
+        m_pHeadline->Hide(false);
+    }
     if (portrait)
         portrait->Detach();
     switch (look) {
@@ -381,8 +391,10 @@ void UnifiedMessagePane::ShowMessage(gbuiBasicControl* row)
         text = date + " " + message->MessageLocation + ", " + message->MessageStub + "\n\n" + message->MessageText;
         if (m_pMasthead)
             m_pMasthead->Show(false);
-        if (m_pHeadline)
+        if (m_pHeadline) {
             m_pHeadline->SetText(message->MessageHeadline.c_str());
+            m_pHeadline->Show(false);
+        }
         if (m_pAllianceImage)
             m_pAllianceImage->Hide(false);
         if (m_pMemoClose)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 
 #include "CreditsScreen.h"
@@ -264,6 +265,47 @@ TEST(FrontEndScreens, AnEndedGameLeavesARecordTheHallOfFameLists)
     ASSERT_EQ(list->GetStringCount(), 1);
     EXPECT_EQ(list->GetString(0), recordName);
     EXPECT_FALSE(fame->GetLines().empty());
+}
+
+// Two records, the second game ended for another reason: a click on either
+// row shows that record's own evaluation beside the list.
+TEST(FrontEndScreens, TheHallOfFameDetailFollowsTheChosenRecord)
+{
+    HeadlessGame game(ScreensMenuFirst());
+    ASSERT_TRUE(ScreensEnterSample(game)) << game.Debug();
+    game.Key(0x77);  // F8
+    game.Frames(2);
+    ASSERT_NE(CurrentEvaluation(), nullptr);
+    GameData* ended = GameData::GetCurrent();
+    ASSERT_NE(ended, nullptr);
+    const std::string firstReason = ended->m_sReasonForEnding;
+    ended->m_sReasonForEnding = "The second ending.";
+    // A record is named by the second it was written in.
+    game.Advance(2.0);
+    ASSERT_TRUE(EvaluationScreen::WriteRecord(*ended));
+    ClickIn(game, *CurrentEvaluation(), EvaluationScreen::kMenuId);
+    ASSERT_TRUE(ScreensFramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    ASSERT_TRUE(game.Click(MainMenuPane::kHallOfFame));
+    HallOfFamePane* fame = game.CurrentPane<HallOfFamePane>();
+    ASSERT_NE(fame, nullptr);
+    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(game.Control(SavedHeaderListPane::kListId));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetStringCount(), 2);
+    std::set<std::string> shown;
+    for (int32_t row : {0, 1, 0}) {
+        gbuiBasicControl* item = list->GetItem(row);
+        ASSERT_NE(item, nullptr);
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        item->GetScreenPosition(x, y, z);
+        game.ClickAt(static_cast<int32_t>(x + (item->m_hotspot.left + item->m_hotspot.right) / 2.0f),
+                     static_cast<int32_t>(y + (item->m_hotspot.top + item->m_hotspot.bottom) / 2.0f));
+        game.Frames(1);
+        ASSERT_FALSE(fame->GetLines().empty());
+        const std::string reason = fame->GetLines().front()->GetText() ? fame->GetLines().front()->GetText() : "";
+        EXPECT_TRUE(reason == firstReason || reason == "The second ending.") << reason;
+        shown.insert(reason);
+    }
+    EXPECT_EQ(shown.size(), 2u);
 }
 
 // The screens drawn through OpenGL off screen, as the player sees them.

@@ -224,7 +224,10 @@ TEST(GameApp, StringsFoldersAndTheToolkit)
         EXPECT_FALSE(text.empty()) << id;
         EXPECT_EQ(text.find("Not Found"), std::string::npos) << id;
     }
-    EXPECT_EQ(app.GetLocalizedString("UI_DIFFICULTY_LEVEL3"), "Normal");
+    // Keys 0 to 4 name the difficulties 1 to 5.
+    EXPECT_EQ(app.GetLocalizedString("UI_DIFFICULTY_LEVEL0"), "Very Easy");
+    EXPECT_EQ(app.GetLocalizedString("UI_DIFFICULTY_LEVEL2"), "Normal");
+    EXPECT_EQ(app.GetLocalizedString("UI_DIFFICULTY_LEVEL4"), "Brutal");
     EXPECT_NE(app.GetLocalizedString("UI_NO_SUCH_TEXT").find("Not Found"), std::string::npos);
 
     // The toolkit's metrics are the back buffer's.

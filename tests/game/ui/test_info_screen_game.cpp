@@ -24,6 +24,7 @@
 #include "PaneHost.h"
 #include "ScenarioSelector.h"
 #include "TexturedThickLine.h"
+#include "TurnOverlay.h"
 #include "UnifiedMessagePane.h"
 #include "gbuiBasicControl.h"
 #include "gbuiPanel.h"
@@ -206,6 +207,76 @@ TEST(InfoScreenGame, TheWelcomeOpensByItselfAndAWeekIsCharted)
     EXPECT_FALSE(host->IsPaneShown(PopupInfoScreenTime::kPaneNumber));
     EXPECT_EQ(view->pane->settings.spanDays, 180);
     EXPECT_EQ(view->pane->settings.endDay - view->pane->settings.startDay + 1, 180);
+}
+
+// A month of the Sample played, then every message of the pane opened in
+// turn, newest first: a public message shows its own headline over its own
+// story; a memo or an advisor's note shows no headline at all.
+TEST(InfoScreenGame, EachHeadlineHeadsItsOwnStoryForAMonth)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterChartSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    // Turns until a month has passed; an urgent message ends a turn early
+    // and is taken as read before the next.
+    InGameRoot* root = InGameRoot::Get();
+    for (int turn = 0; turn < 30 && data->DayCount < 30; ++turn) {
+        if (data->Messages)
+            data->Messages->UrgentMessageWaiting = false;
+        host->ShowPane(false, UnifiedMessagePane::kPaneNumber);
+        root->SetDaysToAdvance(30 - data->DayCount);
+        root->RequestEndTurn();
+        ASSERT_TRUE(ChartFramesUntil(game, 4000, [&] { return root->GetTurnOverlay()->GetState() == 4; }))
+            << "day " << data->DayCount;
+        ASSERT_TRUE(
+            ChartFramesUntil(game, 4000, [&] { return root->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
+    }
+    ASSERT_GE(data->DayCount, 30);
+    // The month's public stories vary with the regime's choices: one arrest
+    // story, with its own headline, is always among them.
+    ASSERT_FALSE(data->Characters.empty());
+    data->PostMessage("GOT ARRESTED NO TACTIC", 1, data->Characters.front());
+    ClickInside(game, HostControl(NavPanel::kPaneNumber, NavPanel::kMessagesId));
+    game.Frames(1);
+    ASSERT_TRUE(host->IsPaneShown(UnifiedMessagePane::kPaneNumber));
+    auto& pane = dynamic_cast<UnifiedMessagePane&>(*host->GetPaneByNumber(UnifiedMessagePane::kPaneNumber));
+    gbuiBasicControl* headline = HostControl(UnifiedMessagePane::kPaneNumber, UnifiedMessagePane::kHeadlineId);
+    gbuiBasicControl* story = HostControl(UnifiedMessagePane::kPaneNumber, UnifiedMessagePane::kTextId);
+    ASSERT_NE(headline, nullptr);
+    ASSERT_NE(story, nullptr);
+    ASSERT_GT(pane.rows.size(), 5u);
+    auto open = [&](size_t row) {
+        gbuiEvent click;
+        click.m_code = 1;
+        click.m_controlId = UnifiedMessagePane::kFirstRowId + static_cast<int32_t>(row);
+        pane.OnCommand(click);
+    };
+    size_t newspapers = 0, others = 0;
+    for (size_t i = 0; i < pane.rows.size(); ++i) {
+        const GameMessage* message = data->Messages->GetMessage(i);
+        ASSERT_NE(message, nullptr);
+        SCOPED_TRACE(message->MessageStub);
+        // Each after the arrest story (the newest): what that one showed
+        // must not stay over the next.
+        open(0);
+        open(i);
+        const std::string shown = story->GetText() ? story->GetText() : "";
+        EXPECT_NE(shown.find(message->MessageStub), std::string::npos) << shown;
+        const std::string head = headline->GetText() ? headline->GetText() : "";
+        if (UnifiedMessagePane::LookOf(*message) == UnifiedMessagePane::Look::Newspaper) {
+            ++newspapers;
+            EXPECT_FALSE(headline->IsHiddenInTree());
+            EXPECT_EQ(head, message->MessageHeadline);
+        } else {
+            ++others;
+            EXPECT_TRUE(headline->IsHiddenInTree() || head.empty()) << head;
+        }
+    }
+    EXPECT_GT(newspapers, 0u);
+    EXPECT_GT(others, 0u);
 }
 
 TEST(InfoScreenGame, ScreensAsDrawn)

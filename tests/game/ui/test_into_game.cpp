@@ -19,6 +19,8 @@
 #include "LoadingScreen.h"
 #include "MainMenuScreen.h"
 #include "PaneHost.h"
+#include "SavedHeaderList.h"
+#include "GameDataFile.h"
 #include "ScenarioSelector.h"
 #include "TurnOverlay.h"
 #include "platform/d3d9/PngFile.h"
@@ -103,6 +105,16 @@ TEST(IntoGame, FromTheMenuThroughTheLoadingScreenToASevenDayTurn)
     ASSERT_NE(date, nullptr);
     EXPECT_STREQ(date->GetText(), "March 21, 2011");
     EXPECT_TRUE(std::filesystem::exists(game.Folder() / "Saves" / "CurrentSave.sav"));
+    // The load list reads back the date the top bar shows and the
+    // difficulty the game was started on.
+    {
+        const std::vector<SavedHeaderEntry> saves = ReadSavedHeaders(".\\Saves\\", "*.sav");
+        ASSERT_EQ(saves.size(), 1u);
+        const GameDataHeader& header = *saves[0].header;
+        EXPECT_EQ(header.m_date.Format(), gameData->CurrentDate.Format());
+        EXPECT_EQ(header.m_date.day, 21);
+        EXPECT_EQ(header.m_nDifficulty, gameData->DifficultyLevel);
+    }
     // The date fades out and the game goes on.
     EXPECT_TRUE(FramesUntil(game, 2000, [&] { return root->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
 }

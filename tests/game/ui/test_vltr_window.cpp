@@ -137,6 +137,9 @@ TEST_F(VltrWindow, OpensDrawsAndQuitsFromTheMenu)
     const std::string err = vltr.Err();
     EXPECT_NE(err.find("Application has no object leaks.\n\n"), std::string::npos) << err;
     EXPECT_EQ(err.find("headless"), std::string::npos) << err;
+    // The device let go of its objects while its window could still take
+    // them.
+    EXPECT_EQ(err.find("cannot make the context current"), std::string::npos) << err;
     // No settings yet: the dialog came up and its driver chose a window.
     EXPECT_NE(err.find("Use Desktop Window"), std::string::npos) << err;
 

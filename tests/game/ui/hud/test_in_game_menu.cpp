@@ -76,12 +76,14 @@ TEST_F(InGameMenuTest, OptionsHidesTheMenuLoadDoesNot)
     EXPECT_FALSE(Host().IsPaneShown(36));
 }
 
-TEST_F(InGameMenuTest, ResumeHidesTheMenuAndExitAsksTheWindowToClose)
+TEST_F(InGameMenuTest, ResumeHidesTheMenuAndExitClosesTheWindowAsItsTitleBarDoes)
 {
     EXPECT_TRUE(Menu().OnCommand(Event(18, LayoutPopupMenu::kResumeId)));
     EXPECT_TRUE(Host().IsPaneShown(36));
+    // Exit closes the window as its title bar does, so the exit prompt asks:
+    // no quit that asks nobody.
     PressMenu(LayoutPopupMenu::kExitId);
-    EXPECT_EQ(g_quitRequests, 1);
+    EXPECT_EQ(g_quitRequests, 0);
     PressMenu(LayoutPopupMenu::kResumeId);
     EXPECT_FALSE(Host().IsPaneShown(36));
     EXPECT_EQ(services.soundKeys.size(), 2u);

@@ -1,0 +1,151 @@
+// Ways out of a game, played with the pointer through an input script on the
+// vltr program (headless, under the sanitizers of the test build): the
+// estimate's demographics chooser used and the program ended, Exit to
+// Desktop asking first, SIGTERM ending a game without asking anybody.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+
+#include "tests/TestPaths.h"
+#include "FakeApplication.h"
+#include "ShippedData.h"
+#include "VltrProcess.h"
+#include "platform/d3d9/PngFile.h"
+
+namespace {
+
+using fakes::NoLeaks;
+
+// A left click at a screen position, then time for the screen to follow.
+std::string Click(int x, int y)
+{
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    return "move " + at + "\nframe\ndown left " + at + "\nup left " + at + "\nframe 10\n";
+}
+
+// Splash, main menu, New Campaign, Start: the Sample game on its opening
+// strategic estimate.
+std::string NewGame()
+{
+    return "frame 2\nwait 5.5\nframe 3\n" + Click(400, 224) + Click(700, 547) + "frame 60\nwait 3\nframe 10\n";
+}
+
+// The estimate closed (its X) and the game menu opened with Escape.
+std::string GameMenu() { return NewGame() + Click(755, 44) + "key 27\nframe 10\n"; }
+
+// Neither sanitizer nor a crash reported anything.
+bool SanitizersQuiet(const std::string& err)
+{
+    return err.find("runtime error") == std::string::npos && err.find("AddressSanitizer") == std::string::npos;
+}
+
+class VltrExit : public ::testing::Test {
+protected:
+    void SetUp() override { fakes::CopyShippedData(m_work.Path()); }
+    // The program headless on the script, ended after `frames` frames.
+    std::unique_ptr<fakes::VltrProcess> Start(const std::string& script, int frames)
+    {
+        m_work.Write("run.txt", script);
+        std::vector<std::string> args = {"--headless", "-win", "--renderer", "gl", "--input", "run.txt"};
+        if (frames > 0) {
+            args.push_back("--frames");
+            args.push_back(std::to_string(frames));
+        }
+        return std::make_unique<fakes::VltrProcess>(args, m_work.Path(), std::vector<std::string>{"LP_NUM_THREADS=0"});
+    }
+    bool Exists(const char* name) const { return std::filesystem::exists(m_work.Path() / name); }
+    // The colour of a pixel of a shot.
+    bool Pixel(const char* shot, int x, int y, uint8_t rgb[3]) const
+    {
+        platform::d3d9::RgbaImage image;
+        if (!platform::d3d9::ReadPng((m_work.Path() / shot).string(), &image) || x >= int(image.width) ||
+            y >= int(image.height))
+            return false;
+        const size_t at = (size_t(y) * image.width + size_t(x)) * 4;
+        for (int i = 0; i < 3; ++i)
+            rgb[i] = image.pixels[at + size_t(i)];
+        return true;
+    }
+
+    fakes::ScopedWorkFolder m_work;
+};
+
+// B. Demographics, its geographic tree, the country picked, then a click on
+// a view its kind leaves disabled: ending the program afterwards takes the
+// panes down without touching a control that is gone.
+TEST_F(VltrExit, DemographicsChooserUsedThenTheProgramEnds)
+{
+    const std::string script = NewGame() + Click(530, 44) + Click(190, 71) + Click(78, 161) + Click(63, 516) +
+                               "shot chooser.png\n";
+    std::unique_ptr<fakes::VltrProcess> vltr = Start(script, 900);
+    EXPECT_EQ(vltr->Wait(240), 0) << vltr->Err();
+    const std::string err = vltr->Err();
+    EXPECT_TRUE(SanitizersQuiet(err)) << err;
+    EXPECT_TRUE(NoLeaks(err)) << err;
+    // The country's general page is up beside the chooser: its frame's light
+    // border where the screen is black without it.
+    uint8_t rgb[3] = {};
+    ASSERT_TRUE(Pixel("chooser.png", 362, 300, rgb));
+    EXPECT_GT(int(rgb[0]) + rgb[1] + rgb[2], 150) << int(rgb[0]) << " " << int(rgb[1]) << " " << int(rgb[2]);
+}
+
+// Exit to Desktop with an unsaved game shows the exit prompt, as closing the
+// window does; leaving without saving then ends the program. Without the
+// click the frame count would run for many minutes.
+TEST_F(VltrExit, ExitToDesktopAsksBeforeLeaving)
+{
+    const std::string script = GameMenu() + "shot menu.png\n" + Click(400, 233) + "frame 20\nshot prompt.png\n" +
+                               Click(400, 95) + "frame 20\n";
+    std::unique_ptr<fakes::VltrProcess> vltr = Start(script, 1000000);
+    EXPECT_EQ(vltr->Wait(240), 0) << vltr->Err();
+    const std::string err = vltr->Err();
+    EXPECT_TRUE(SanitizersQuiet(err)) << err;
+    EXPECT_TRUE(NoLeaks(err)) << err;
+    // The prompt's dark blue box covers the city where the menu left it in
+    // view.
+    uint8_t before[3] = {}, after[3] = {};
+    ASSERT_TRUE(Pixel("menu.png", 250, 130, before));
+    ASSERT_TRUE(Pixel("prompt.png", 250, 130, after));
+    EXPECT_FALSE(before[2] > before[0] + 20 && before[0] < 60)
+        << int(before[0]) << " " << int(before[1]) << " " << int(before[2]);
+    EXPECT_TRUE(after[2] > after[0] + 20 && after[0] < 60)
+        << int(after[0]) << " " << int(after[1]) << " " << int(after[2]);
+}
+
+// SIGTERM in a game ends the program within two seconds, with exit 0 and
+// the leak report, the exit prompt never waiting for a person.
+TEST_F(VltrExit, SigtermEndsAGameWithoutAsking)
+{
+    std::unique_ptr<fakes::VltrProcess> vltr = Start(NewGame() + "shot ingame.png\n", 0);
+    ASSERT_TRUE(fakes::WaitFor([&] { return Exists("ingame.png") || !vltr->Running(); }, 240)) << vltr->Err();
+    ASSERT_TRUE(vltr->Running()) << vltr->Err();
+    const auto sent = std::chrono::steady_clock::now();
+    vltr->Signal(SIGTERM);
+    ASSERT_TRUE(fakes::WaitFor([&] { return !vltr->Running(); }, 30)) << vltr->Err();
+    const auto took = std::chrono::steady_clock::now() - sent;
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_EQ(vltr->Wait(1), 0) << vltr->Err();
+    const std::string err = vltr->Err();
+    EXPECT_TRUE(SanitizersQuiet(err)) << err;
+    EXPECT_TRUE(NoLeaks(err)) << err;
+    EXPECT_NE(err.find("SIGTERM"), std::string::npos) << err;
+    // Nothing was saved on the way out.
+    EXPECT_FALSE(Exists("Saves/CurrentSave.sav"));
+}
+
+// Options changed and applied in a headless run take effect in memory only:
+// the run writes no "App.ini".
+TEST_F(VltrExit, HeadlessOptionsAreNotWritten)
+{
+    const std::string script =
+        "frame 2\nwait 5.5\nframe 3\n" + Click(400, 327) + Click(355, 244) + Click(280, 497) + "frame 10\n";
+    std::unique_ptr<fakes::VltrProcess> vltr = Start(script, 400);
+    EXPECT_EQ(vltr->Wait(240), 0) << vltr->Err();
+    EXPECT_TRUE(NoLeaks(vltr->Err())) << vltr->Err();
+    EXPECT_FALSE(Exists("App.ini"));
+}
+
+}  // namespace
