@@ -218,8 +218,8 @@ BOOL CGroupDescr::OnSetActive()
     m_category.SetCurSel(entry);
     if (g.IsDomestic) {
         m_foreign.SetCheck(BST_UNCHECKED);
+        // A home actor's country name stays in the scenario, unshown.
         m_country.SetWindowText("");
-        g.CountryName.clear();
         m_country.EnableWindow(FALSE);
         m_countryLabel.EnableWindow(FALSE);
     } else {

@@ -121,8 +121,6 @@ void CPlotforgeView::OpenAlliances(const std::string& alliance, const std::strin
             g.MovementName = a->Name;
     }
     g.ForgetAllianceLookups();
-    if (!g.PoliticalOrgs.empty() && g.PoliticalOrgs.front() && g.PoliticalOrgs.front()->Leader)
-        g.PoliticalOrgs.front()->Leader->lockAllegiance = true;
 
     editor::PolicyDialogResult result = ResultOf(dialog);
     // The dialog numbers its topic visits by slot.

@@ -14,6 +14,7 @@
 #include <wx/spinbutt.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <map>
@@ -31,6 +32,12 @@
 namespace mfc {
 
 namespace {
+
+std::string WithoutReturns(std::string s)
+{
+    s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+    return s;
+}
 
 wxColour Colour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -226,6 +233,8 @@ public:
         m_dirty.erase(w->handle);
         m_notebooks.erase(w->handle);
         m_bars.erase(w->handle);  // children of the widget, gone with it
+        m_later.erase(w->handle);
+        m_gridEditors.erase(w->handle);
         if (auto page = m_pages.find(w->handle); page != m_pages.end()) {
             // The tab's panel belongs to the notebook and stays.
             m_pages.erase(page);
@@ -400,7 +409,8 @@ private:
                 dialog->Bind(wxEVT_CHAR_HOOK, [h](wxKeyEvent& e) {
                     if (e.GetKeyCode() == WXK_ESCAPE)
                         user::PressEscape(h);
-                    else if ((e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) && !Multiline())
+                    else if ((e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) && !Multiline() &&
+                             !InGrid())
                         user::PressEnter(h);
                     else
                         e.Skip();
@@ -501,6 +511,19 @@ private:
         return text && text->IsMultiLine();
     }
 
+    // Whether the focus is in a grid, which takes Enter to end a cell's
+    // edit (or to move on), never to close its dialog.
+    static bool InGrid()
+    {
+        for (wxWindow* at = wxWindow::FindFocus(); at; at = at->GetParent()) {
+            if (dynamic_cast<wxGrid*>(at))
+                return true;
+            if (at->IsTopLevel())
+                break;
+        }
+        return false;
+    }
+
     wxWindow* MakeChild(Window* w, wxWindow* parent, const wxRect& r, const wxString& text)
     {
         HWND h = w->Handle();
@@ -508,10 +531,14 @@ private:
         case Kind::Edit: {
             long style = (w->style & ES_MULTILINE) ? wxTE_MULTILINE : 0;
             auto* edit = new wxTextCtrl(parent, wxID_ANY, text, r.GetPosition(), r.GetSize(), style);
-            edit->Bind(wxEVT_TEXT, [h, edit](wxCommandEvent&) {
+            edit->Bind(wxEVT_TEXT, [this, h, edit](wxCommandEvent&) {
+                if (m_syncing)
+                    return;
                 std::string typed = edit->GetValue().utf8_string();
                 Window* m = FindWindow(h);
-                if (m && m->text != typed) {
+                // The toolkit ends lines with "\n" where the model keeps
+                // "\r\n": the same text is no change.
+                if (m && WithoutReturns(m->text) != WithoutReturns(typed)) {
                     std::string why = user::Type(h, typed);
                     if (!why.empty())
                         Log("wx: typing refused: " + why);
@@ -818,8 +845,11 @@ private:
             widget->Show(w->visible);
         wxString text = wxString::FromUTF8(w->text);
         if (auto* edit = dynamic_cast<wxTextCtrl*>(widget)) {
-            if (edit->GetValue() != text)
+            if (WithoutReturns(edit->GetValue().utf8_string()) != WithoutReturns(w->text)) {
+                m_syncing = true;
                 edit->ChangeValue(text);
+                m_syncing = false;
+            }
             edit->SetEditable(!(w->style & ES_READONLY));
         } else if (auto* box = dynamic_cast<wxCheckBox*>(widget)) {
             box->SetValue(w->check == BST_CHECKED);
@@ -925,7 +955,17 @@ private:
         auto* model = dynamic_cast<CGridCtrl*>(w->object);
         if (!model)
             return;
+        // A cell's editor open on the screen stays the cell's until the
+        // person ends the edit: replacing it under itself frees it while
+        // the grid still works it. The grid catches up after the edit.
+        if (grid->IsCellEditControlEnabled()) {
+            m_later.insert(w->handle);
+            return;
+        }
+        auto& editors = m_gridEditors[w->handle];
         int rows = model->GetRowCount(), cols = model->GetColumnCount();
+        if (grid->GetNumberRows() != rows || grid->GetNumberCols() != cols)
+            editors.clear();
         if (grid->GetNumberRows() != rows) {
             if (grid->GetNumberRows() > 0)
                 grid->DeleteRows(0, grid->GetNumberRows());
@@ -951,14 +991,29 @@ private:
                 COLORREF bk = model->GetItemBkColour(r, c);
                 grid->SetCellBackgroundColour(r, c, bk != CLR_DEFAULT ? Colour(bk) : fixed ? wxColour(212, 208, 200)
                                                                                            : *wxWHITE);
-                if (auto* combo = dynamic_cast<CGridCellCombo*>(model->GetCell(r, c))) {
-                    wxArrayString options;
-                    for (const std::string& o : combo->GetOptions())
-                        options.Add(wxString::FromUTF8(o));
-                    grid->SetCellEditor(r, c, new wxGridCellChoiceEditor(options));
+                // A cell's editor is made anew only when its list changes.
+                std::vector<std::string> options;
+                if (auto* combo = dynamic_cast<CGridCellCombo*>(model->GetCell(r, c)))
+                    options = combo->GetOptions();
+                auto key = std::make_pair(r, c);
+                auto known = editors.find(key);
+                if (known == editors.end() || known->second != options) {
+                    if (options.empty())
+                        grid->SetCellEditor(r, c, nullptr);
+                    else {
+                        wxArrayString choices;
+                        for (const std::string& o : options)
+                            choices.Add(wxString::FromUTF8(o));
+                        grid->SetCellEditor(r, c, new wxGridCellChoiceEditor(choices));
+                    }
+                    editors[key] = options;
                 }
-                if (check)
-                    grid->SetCellValue(r, c, static_cast<CGridCellCheck*>(model->GetCell(r, c))->GetCheck() ? "[x]" : "[ ]");
+                if (check) {
+                    grid->SetCellValue(r, c, static_cast<CGridCellCheck*>(model->GetCell(r, c))->GetCheck() ? "1" : "");
+                    grid->SetCellRenderer(r, c, new wxGridCellBoolRenderer);
+                    grid->SetCellAlignment(r, c, wxALIGN_CENTRE, wxALIGN_CENTRE);
+                    continue;
+                }
                 if (const LOGFONT* font = model->GetItemFont(r, c))
                     grid->SetCellFont(r, c, FontOf(*font));
                 const CImageList* list = model->GetImageList();
@@ -980,6 +1035,18 @@ private:
                 Make(w);
         std::set<uintptr_t> dirty;
         dirty.swap(m_dirty);
+        // Grids left while a cell was being edited.
+        for (auto it = m_later.begin(); it != m_later.end();) {
+            auto widget = m_widgets.find(*it);
+            auto* grid = widget == m_widgets.end() ? nullptr : dynamic_cast<wxGrid*>(widget->second);
+            if (!grid)
+                it = m_later.erase(it);
+            else if (!grid->IsCellEditControlEnabled()) {
+                dirty.insert(*it);
+                it = m_later.erase(it);
+            } else
+                ++it;
+        }
         for (uintptr_t h : dirty) {
             Window* w = FindWindow(reinterpret_cast<HWND>(h));
             auto it = m_widgets.find(h);
@@ -995,6 +1062,8 @@ private:
     std::map<uintptr_t, uintptr_t> m_pages;         // page -> its sheet
     std::vector<uintptr_t> m_created;
     std::set<uintptr_t> m_dirty;
+    std::set<uintptr_t> m_later;  // grids to bring up to date once their cell edit ends
+    std::map<uintptr_t, std::map<std::pair<int, int>, std::vector<std::string>>> m_gridEditors;  // cell -> its list
     bool m_syncing = false;
 };
 
