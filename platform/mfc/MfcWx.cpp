@@ -532,7 +532,9 @@ private:
             long style = (w->style & ES_MULTILINE) ? wxTE_MULTILINE : 0;
             auto* edit = new wxTextCtrl(parent, wxID_ANY, text, r.GetPosition(), r.GetSize(), style);
             edit->Bind(wxEVT_TEXT, [this, h, edit](wxCommandEvent&) {
-                if (m_syncing)
+                // A multi-line box sets its text again on a new font: no
+                // change of the person's.
+                if (m_syncing || m_updating)
                     return;
                 std::string typed = edit->GetValue().utf8_string();
                 Window* m = FindWindow(h);
@@ -1050,8 +1052,11 @@ private:
         for (uintptr_t h : dirty) {
             Window* w = FindWindow(reinterpret_cast<HWND>(h));
             auto it = m_widgets.find(h);
-            if (w && it != m_widgets.end())
+            if (w && it != m_widgets.end()) {
+                m_updating = true;
                 Update(w, it->second);
+                m_updating = false;
+            }
         }
     }
 
@@ -1065,6 +1070,7 @@ private:
     std::set<uintptr_t> m_later;  // grids to bring up to date once their cell edit ends
     std::map<uintptr_t, std::map<std::pair<int, int>, std::vector<std::string>>> m_gridEditors;  // cell -> its list
     bool m_syncing = false;
+    bool m_updating = false;  // a widget is being brought up to the model
 };
 
 class LayerApp : public wxApp {
