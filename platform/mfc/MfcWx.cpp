@@ -598,6 +598,23 @@ private:
             auto* slider = new wxSlider(parent, wxID_ANY, w->pos, w->rangeMin, std::max(w->rangeMin + 1, w->rangeMax),
                                         r.GetPosition(), r.GetSize(), style);
             slider->Bind(wxEVT_SCROLL_THUMBRELEASE, [h, slider](wxScrollEvent&) { user::DragSlider(h, slider->GetValue()); });
+            // While the thumb is dragged the model follows, and so does
+            // the tip that tells its value.
+            slider->Bind(wxEVT_SCROLL_THUMBTRACK, [this, h, slider](wxScrollEvent&) {
+                if (m_syncing || m_updating)
+                    return;
+                user::TrackSlider(h, slider->GetValue());
+                std::string tip;
+                if (TooltipText(h, &tip))
+                    slider->SetToolTip(wxString::FromUTF8(tip));
+            });
+            // Any other move (the wheel among them) ends where it stands.
+            slider->Bind(wxEVT_SLIDER, [this, h, slider](wxCommandEvent&) {
+                Window* m = FindWindow(h);
+                if (m_syncing || m_updating || !m || m->pos == slider->GetValue() || wxGetMouseState().LeftIsDown())
+                    return;
+                user::DragSlider(h, slider->GetValue());
+            });
             auto key = [h](UINT vk) { return [h, vk](wxScrollEvent&) { user::KeySlider(h, vk); }; };
             slider->Bind(wxEVT_SCROLL_LINEUP, key(VK_LEFT));
             slider->Bind(wxEVT_SCROLL_LINEDOWN, key(VK_RIGHT));
