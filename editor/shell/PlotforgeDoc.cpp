@@ -176,6 +176,7 @@ void CPlotforgeDoc::SetDefaultScenario()
     GameData& g = *m_pGameData;
     const editor::LocalDate today = editor::Today();
     g.StartDate = sDate(today.day, today.month, today.year);
+    g.CurrentDate = g.StartDate;
     g.Description.clear();
     g.Title.clear();
     g.sScenPath.clear();

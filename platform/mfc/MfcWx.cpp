@@ -3,6 +3,7 @@
 // model through mfc::user, the same path the test driver takes; a model
 // change updates the widget without an event of its own.
 #include <wx/wx.h>
+#include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/evtloop.h>
@@ -504,6 +505,47 @@ private:
         }
     }
 
+    // The picker's own text box, or null.
+    static wxTextCtrl* DateText(wxWindow* picker)
+    {
+        for (wxWindow* child : picker->GetChildren()) {
+            if (auto* combo = dynamic_cast<wxComboCtrl*>(child); combo && combo->GetTextCtrl())
+                return combo->GetTextCtrl();
+            if (auto* text = dynamic_cast<wxTextCtrl*>(child))
+                return text;
+            if (wxTextCtrl* inner = DateText(child))
+                return inner;
+        }
+        return nullptr;
+    }
+
+    // Whether the last run of digits in a date's text is a whole year.
+    static bool FullYearTyped(const wxString& text)
+    {
+        size_t digits = 0;
+        for (size_t i = text.length(); i > 0 && wxIsdigit(text[i - 1]); --i)
+            ++digits;
+        return digits >= 4;
+    }
+
+    // The picker's date to the model; a year typed with two digits is
+    // taken in the century from 1950 to 2049.
+    static void StoreDate(HWND h, wxDatePickerCtrl* picker)
+    {
+        wxDateTime d = picker->GetValue();
+        if (!d.IsValid())
+            return;
+        int year = d.GetYear();
+        if (year >= 0 && year < 100)
+            year += year < 50 ? 2000 : 1900;
+        SYSTEMTIME st{};
+        st.wYear = WORD(year), st.wMonth = WORD(int(d.GetMonth()) + 1), st.wDay = WORD(d.GetDay());
+        Window* m = FindWindow(h);
+        if (m && !m->dateNone && m->date.wYear == st.wYear && m->date.wMonth == st.wMonth && m->date.wDay == st.wDay)
+            return;
+        user::SetDate(h, st);
+    }
+
     // Whether the focused widget takes Enter itself.
     static bool Multiline()
     {
@@ -632,13 +674,26 @@ private:
             return spin;
         }
         case Kind::DateTime: {
-            auto* date = new wxDatePickerCtrl(parent, wxID_ANY, wxDefaultDateTime, r.GetPosition(), r.GetSize());
-            date->Bind(wxEVT_DATE_CHANGED, [h](wxDateEvent& e) {
-                wxDateTime d = e.GetDate();
-                SYSTEMTIME st{};
-                st.wYear = WORD(d.GetYear()), st.wMonth = WORD(int(d.GetMonth()) + 1), st.wDay = WORD(d.GetDay());
-                user::SetDate(h, st);
+            // The century shown, so that a date typed in the locale's short
+            // form reads back with the year typed.
+            auto* date = new wxDatePickerCtrl(parent, wxID_ANY, wxDefaultDateTime, r.GetPosition(), r.GetSize(),
+                                              wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+            wxTextCtrl* typed = DateText(date);
+            date->Bind(wxEVT_DATE_CHANGED, [this, h, date, typed](wxDateEvent&) {
+                if (m_syncing || m_updating)
+                    return;
+                // A year still being typed ("06/01/20") is taken when the
+                // person leaves the box.
+                if (typed && typed->HasFocus() && !FullYearTyped(typed->GetValue()))
+                    return;
+                StoreDate(h, date);
             });
+            if (typed)
+                typed->Bind(wxEVT_KILL_FOCUS, [this, h, date](wxFocusEvent& e) {
+                    if (!m_syncing && !m_updating)
+                        StoreDate(h, date);
+                    e.Skip();
+                });
             return date;
         }
         case Kind::Tree: {
@@ -895,8 +950,12 @@ private:
                 slider->SetRange(w->rangeMin, w->rangeMax);
             slider->SetValue(w->pos);
         } else if (auto* date = dynamic_cast<wxDatePickerCtrl*>(widget)) {
-            if (!w->dateNone && w->date.wMonth >= 1)
-                date->SetValue(wxDateTime(wxDateTime::wxDateTime_t(w->date.wDay), wxDateTime::Month(w->date.wMonth - 1), int(w->date.wYear)));
+            if (!w->dateNone && w->date.wMonth >= 1) {
+                const wxDateTime shown(wxDateTime::wxDateTime_t(w->date.wDay), wxDateTime::Month(w->date.wMonth - 1),
+                                       int(w->date.wYear));
+                if (!date->GetValue().IsValid() || !date->GetValue().IsSameDate(shown))
+                    date->SetValue(shown);
+            }
         } else if (auto* text2 = dynamic_cast<wxStaticText*>(widget)) {
             if (text2->GetLabel() != text)
                 text2->SetLabel(text);
