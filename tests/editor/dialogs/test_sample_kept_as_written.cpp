@@ -194,6 +194,11 @@ TEST(SampleKeptAsWritten, OkWithNoChangeKeepsTheModel)
         SCOPED_TRACE(c.name);
         SampleRoundTrip t(std::string("kept-ok-") + c.name);
         ASSERT_TRUE(t.opened);
+        // The scenario file, as an author reopens it: its support values are
+        // the ones the table form loaded.
+        ASSERT_NE(t.SaveAndReopen(), nullptr);
+        ASSERT_NE(t.e.app->OpenDocumentFile((t.folder + "Sample.scn").c_str()), nullptr);
+        ASSERT_FALSE(t.e.doc->IsModified());
         const std::string before = KeptListing(t.e.Model());
         bool ran = false;
         t.e.ui.OnModal(c.id, [&](CWnd& w) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -268,4 +270,25 @@ TEST(AuthorPathsDisplay, ATypedDateAndAKeyedSliderAreStored)
     EXPECT_EQ(g.MaxDays, 286);
     // The sample's 3 sat in the middle band; an end of the scale is -2 or 6.
     EXPECT_TRUE(g.Inflation == -2 || g.Inflation == 6) << g.Inflation;
+}
+
+TEST(AuthorPathsDisplay, PoliciesClosedWithOkAndNoChangeSaveTheSameFile)
+{
+    if (!Tools())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    Author run("policies-ok");
+    ASSERT_EQ(run.Start(), "");
+    std::ifstream in(run.scenario, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ClickAt(run.form, 467, 170);
+    const unsigned long sheet = WaitWindow("^Policies$");
+    ASSERT_NE(sheet, 0u);
+    ClickAt(sheet, 771, 517);
+    ASSERT_TRUE(WaitGone("^Policies$"));
+    ASSERT_TRUE(run.Save());
+    EXPECT_TRUE(run.CloseAndEnd());
+    std::ifstream again(run.scenario, std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(after == before) << "the support values moved";
 }
