@@ -192,10 +192,12 @@ void CPlotforgeView::OnInitialUpdate()
     m_inflation.SetPos(InflationPosition(g.Inflation));
 
     // The open has already run its checks and restored the kept entries;
-    // a new scenario has none to restore.
+    // a new scenario has none to restore. The kept entries (the only ones
+    // of kinds 6 to 8 an open makes) come after this first update's.
     editor::UpdateGeneralPublicWarning(doc->WorklistEntries(), g, true);
     editor::AddSymbolWarnings(doc->WorklistEntries(), g);
     editor::AddShortNameWarnings(doc->WorklistEntries(), g);
+    doc->WorklistEntries().MoveKindsToEnd(6, 8);
 
     m_categoryButtons[10].ShowWindow(SW_HIDE);
     m_countLabels[0].ShowWindow(SW_HIDE);

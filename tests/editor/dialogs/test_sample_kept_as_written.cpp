@@ -21,6 +21,7 @@
 #include "editor/dialogs/PlaceDialogs.h"
 #include "editor/resources/PlotforgeIds.h"
 #include "editor/resources/PlaceIds.h"
+#include "editor/shell/Worklist.h"
 #include "editor/resources/PolicyIds.h"
 #include "game/model/Group.h"
 #include "game/model/Neighborhood.h"
@@ -243,4 +244,14 @@ TEST(SampleKeptAsWritten, ADemographicsEditKeepsEveryCulturalLabel)
     EXPECT_EQ(government(t.e.Model())->Health, 9);
     EXPECT_EQ(government(t.e.Model())->CulturalLabels, labels);
     EXPECT_TRUE(t.e.doc->IsModified());
+}
+
+// The sample opens with no worklist entry for values it has: each of its
+// neighbourhoods carries values under its map label.
+TEST(SampleKeptAsWritten, TheWorklistAsksForNothingTheSampleHas)
+{
+    SampleRoundTrip t("kept-worklist");
+    ASSERT_TRUE(t.opened);
+    for (const editor::WorklistEntry& e : t.e.doc->WorklistEntries().Entries())
+        EXPECT_NE(e.kind, 1) << e.text;
 }

@@ -585,8 +585,8 @@ TEST(PlotforgeDoc, OpenListsEachCitysMapEntriesInCityOrder)
     AddCity(g, "Beta", "", 0xFFFFFFFFu);
     AddCity(g, "Gamma", "gamma.lay", 0xFFFFFFFFu);
     AddNeighbourhood(g, "Old Town", "Alpha");
-    // Named like a map neighbourhood but labelled for none: it counts for
-    // "Docks" at the open, then goes.
+    // Named like a map neighbourhood but labelled for none: the map's
+    // "Docks" has no values, and the labelled-for-none one goes.
     AddNeighbourhood(g, "Docks", "Alpha")->Label3D = "Gone";
     AddBuilding(g, "Bank", "Alpha");
     AddBuilding(g, "Ghost", "Alpha");
@@ -604,6 +604,7 @@ TEST(PlotforgeDoc, OpenListsEachCitysMapEntriesInCityOrder)
         if (e.kind >= 1 && e.kind <= 4)
             cityEntries.push_back(std::to_string(e.kind) + " " + e.text);
     const std::vector<std::string> want = {
+        "1 " + editor::NeighbourhoodDemographicsText("Docks", "Alpha"),
         "1 " + editor::NeighbourhoodDemographicsText("Quay", "Alpha"),
         "4 " + editor::CityFeatureValuesText("Mill", "Alpha"),
         "4 " + editor::CityFeatureValuesText("Tower", "Alpha"),

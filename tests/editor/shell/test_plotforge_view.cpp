@@ -120,6 +120,11 @@ TEST(PlotforgeView, AnOpenedScenarioKeepsItsEntriesOnceAndStaysUnmodified)
     const std::vector<std::string> shown = mfc::ScopedUi::Items(e.Item(kWorklist));
     EXPECT_EQ(std::count(shown.begin(), shown.end(), kept), 1);
     EXPECT_EQ(shown.size(), e.doc->WorklistEntries().Size());
+    // The kept entry comes after the form's first update's (the alliances'
+    // symbols and short names).
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), kept);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "No symbol selected for Regime"), shown.end());
 }
 
 TEST(PlotforgeView, AnEndlessScenarioShowsItsFarEndAndTheStartDayCanBeChosen)
