@@ -155,7 +155,11 @@ BOOL CGroupDescr::OnInitDialog()
         }
 
     for (int k = 0; k < vocab::kSectorCount; ++k) {
-        const std::string name(vocab::SectorNames[k]);
+        std::string name(vocab::SectorNames[k]);
+        // Security is a group category of its own, named so where the
+        // vocabulary leaves its name out.
+        if (name.empty() && k == vocab::kSectorSecurity)
+            name = "Security";
         if (!name.empty())
             m_category.SetItemData(m_category.AddString(name.c_str()), DWORD_PTR(k));
     }
