@@ -85,3 +85,19 @@ TEST(PlotforgeExit, AModifiedScenarioIsOfferedForSavingFirst)
         }
     }
 }
+
+// Save As from the table form offers the scenario's own folder and a name
+// taken from it.
+TEST(PlotforgeExit, SaveAsSuggestsTheScenariosFolderAndName)
+{
+    OpenedSample s("save-as-suggests");
+    ASSERT_TRUE(s.opened);
+    s.e.ui.AnswerFileDialog("");
+    s.e.doc->OnFileSave();
+    std::string asked;
+    for (const std::string& call : s.e.ui.Calls())
+        if (call.rfind("FileDialog", 0) == 0)
+            asked = call;
+    EXPECT_NE(asked.find("in \"" + s.folder + "\""), std::string::npos) << asked;
+    EXPECT_NE(asked.find("as \"Sample.scn\""), std::string::npos) << asked;
+}
