@@ -236,6 +236,7 @@ public:
         m_bars.erase(w->handle);  // children of the widget, gone with it
         m_later.erase(w->handle);
         m_gridEditors.erase(w->handle);
+        m_menuRecent.erase(w->handle);
         if (auto page = m_pages.find(w->handle); page != m_pages.end()) {
             // The tab's panel belongs to the notebook and stays.
             m_pages.erase(page);
@@ -829,6 +830,8 @@ private:
         auto* f = dynamic_cast<CFrameWnd*>(w->object);
         if (!f || !f->Menu())
             return;
+        const std::vector<std::string> recent = AfxGetApp() ? AfxGetApp()->RecentFiles() : std::vector<std::string>();
+        m_menuRecent[w->handle] = recent;
         auto* bar = new wxMenuBar;
         std::function<void(wxMenu*, const std::vector<MenuItem>&)> fill = [&](wxMenu* menu,
                                                                               const std::vector<MenuItem>& items) {
@@ -837,7 +840,14 @@ private:
                 label.Replace("&", "&");
                 if (item.text.empty())
                     menu->AppendSeparator();
-                else if (!item.items.empty()) {
+                else if (item.command == ID_FILE_MRU_FILE1 && !recent.empty()) {
+                    // The recent files the application keeps, numbered.
+                    for (size_t i = 0; i < recent.size(); ++i)
+                        menu->Append(WxId(ID_FILE_MRU_FILE1 + UINT(i)),
+                                     wxString::Format("&%zu %s", i + 1, wxString::FromUTF8(recent[i])));
+                } else if (item.command == ID_FILE_MRU_FILE1) {
+                    menu->Append(WxId(item.command), label)->Enable(false);
+                } else if (!item.items.empty()) {
                     auto* sub = new wxMenu;
                     fill(sub, item.items);
                     menu->AppendSubMenu(sub, label);
@@ -850,6 +860,7 @@ private:
             fill(menu, top.items);
             bar->Append(menu, wxString::FromUTF8(top.text));
         }
+        delete frame->GetMenuBar();
         frame->SetMenuBar(bar);
         if (const AcceleratorResource* keys = f->Accelerators()) {
             std::vector<wxAcceleratorEntry> entries;
@@ -1011,6 +1022,11 @@ private:
         } else if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget)) {
             if (top->GetTitle() != text)
                 top->SetTitle(text);
+            // A file opened or saved under a new name changes the recent files.
+            auto* frame = dynamic_cast<wxFrame*>(top);
+            if (frame && w->kind == Kind::Frame && AfxGetApp() &&
+                m_menuRecent[w->handle] != AfxGetApp()->RecentFiles())
+                BuildMenu(frame, w);
         }
         if (w->kind == Kind::ToolBar)
             BuildToolBar(w);
@@ -1143,6 +1159,7 @@ private:
     std::map<uintptr_t, uintptr_t> m_pages;         // page -> its sheet
     std::vector<uintptr_t> m_created;
     std::set<uintptr_t> m_dirty;
+    std::map<uintptr_t, std::vector<std::string>> m_menuRecent;  // frame -> the recent files its menu lists
     std::set<uintptr_t> m_later;  // grids to bring up to date once their cell edit ends
     std::map<uintptr_t, std::map<std::pair<int, int>, std::vector<std::string>>> m_gridEditors;  // cell -> its list
     bool m_syncing = false;
