@@ -409,7 +409,9 @@ private:
                 dialog->SetClientSize(r.GetSize());
                 dialog->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { user::PressEscape(h); });
                 dialog->Bind(wxEVT_CHAR_HOOK, [h](wxKeyEvent& e) {
-                    if (e.GetKeyCode() == WXK_ESCAPE)
+                    if (e.GetKeyCode() == WXK_ESCAPE && EditingInGrid())
+                        e.Skip();  // the cell's edit is dropped, the dialog stays
+                    else if (e.GetKeyCode() == WXK_ESCAPE)
                         user::PressEscape(h);
                     else if ((e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) && !Multiline() &&
                              !InGrid())
@@ -554,17 +556,27 @@ private:
         return text && text->IsMultiLine();
     }
 
-    // Whether the focus is in a grid, which takes Enter to end a cell's
-    // edit (or to move on), never to close its dialog.
-    static bool InGrid()
+    // The grid the focus is in, or null.
+    static wxGrid* FocusGrid()
     {
         for (wxWindow* at = wxWindow::FindFocus(); at; at = at->GetParent()) {
-            if (dynamic_cast<wxGrid*>(at))
-                return true;
+            if (auto* grid = dynamic_cast<wxGrid*>(at))
+                return grid;
             if (at->IsTopLevel())
                 break;
         }
-        return false;
+        return nullptr;
+    }
+
+    // Whether the focus is in a grid, which takes Enter to end a cell's
+    // edit (or to move on), never to close its dialog.
+    static bool InGrid() { return FocusGrid() != nullptr; }
+
+    // Whether a grid's cell is being edited where the focus is.
+    static bool EditingInGrid()
+    {
+        wxGrid* grid = FocusGrid();
+        return grid && grid->IsCellEditControlShown();
     }
 
     wxWindow* MakeChild(Window* w, wxWindow* parent, const wxRect& r, const wxString& text)

@@ -179,6 +179,16 @@ TEST(AuthorPathsDisplay, GridsTakeDoubleClicksAndReturnEndsACellsEdit)
     ASSERT_TRUE(WaitGone("^Cultural Attitudes$"));
     ASSERT_TRUE(run.Alive()) << "the editor ended in the grid";
 
+    // Tactics: a check cell clicked, then double-clicked; OK.
+    ClickAt(run.form, 467, 199);
+    const unsigned long tactics = WaitWindow("^Tactics$");
+    ASSERT_NE(tactics, 0u);
+    ClickAt(tactics, 207, 418);
+    ClickAt(tactics, 207, 438, 2);
+    ClickAt(tactics, 442, 22);
+    ASSERT_TRUE(WaitGone("^Tactics$"));
+    ASSERT_TRUE(run.Alive()) << "the editor ended in the tactics grid";
+
     // Policies, Custom Policies: a new row's name typed and ended with
     // Return, its category chosen in the cell and ended with Return, Add, OK.
     ClickAt(run.form, 467, 170);
@@ -187,6 +197,10 @@ TEST(AuthorPathsDisplay, GridsTakeDoubleClicksAndReturnEndsACellsEdit)
     ClickAt(sheet, 200, 18);
     // The page shows its colour scale (the red band at its foot).
     ASSERT_TRUE(xclient::WaitFor([&] { return PixelAt(run.display, sheet, 790, 280) == 0xFF0000; }, kWait));
+    // The labels grid of the selected policy takes a double click too.
+    ClickAt(sheet, 100, 97);
+    ClickAt(sheet, 790, 137, 2);
+    Keys("Escape");
     ClickAt(sheet, 140, 137);
     ClickAt(sheet, 140, 137, 2);
     TypeText("Harbor Tolls");
