@@ -243,8 +243,10 @@ TEST(AuthorPathsDisplay, LeavingAsksOnlyWhenTheScenarioChanged)
     xclient::SendDeleteWindow(run.display, run.form);
     const unsigned long box = WaitWindow("^Plotforge$");
     ASSERT_NE(box, 0u) << "no question before leaving a changed scenario";
+    // Laid out: wide enough for its three buttons.
     int width = 0, height = 0;
-    ASSERT_TRUE(xclient::WindowSize(run.display, box, &width, &height));
+    ASSERT_TRUE(xclient::WaitFor(
+        [&] { return xclient::WindowSize(run.display, box, &width, &height) && width > 150 && height > 50; }, kWait));
     // No, Cancel, Yes along the foot: Yes at the right.
     ClickAt(box, width * 5 / 6, height - 18);
     EXPECT_TRUE(run.EndsCleanly());
