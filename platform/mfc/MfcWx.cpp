@@ -236,7 +236,7 @@ public:
         m_bars.erase(w->handle);  // children of the widget, gone with it
         m_later.erase(w->handle);
         m_gridEditors.erase(w->handle);
-        m_menuRecent.erase(w->handle);
+        m_recentMenus.erase(w->handle);
         if (auto page = m_pages.find(w->handle); page != m_pages.end()) {
             // The tab's panel belongs to the notebook and stays.
             m_pages.erase(page);
@@ -837,13 +837,36 @@ private:
         uintptr_t item;
     };
 
+    // A frame's recent-file items: its menu, the place of the first, the files shown.
+    struct RecentMenu {
+        wxMenu* menu = nullptr;
+        size_t position = 0;
+        std::vector<std::string> shown;
+    };
+
+    // Brings the recent-file items up to the list: items are relabelled or
+    // added, never taken away (a menu's item may be the one being chosen).
+    void ShowRecent(RecentMenu& mru, const std::vector<std::string>& recent)
+    {
+        if (!mru.menu || recent == mru.shown)
+            return;
+        for (size_t i = 0; i < recent.size(); ++i) {
+            const wxString label = wxString::Format("&%zu %s", i + 1, wxString::FromUTF8(recent[i]));
+            wxMenuItem* item = mru.menu->FindItem(WxId(ID_FILE_MRU_FILE1 + UINT(i)));
+            if (!item)
+                item = mru.menu->Insert(mru.position + i, WxId(ID_FILE_MRU_FILE1 + UINT(i)), label);
+            item->SetItemLabel(label);
+            item->Enable(true);
+        }
+        mru.shown = recent;
+    }
+
     void BuildMenu(wxFrame* frame, Window* w)
     {
         auto* f = dynamic_cast<CFrameWnd*>(w->object);
         if (!f || !f->Menu())
             return;
         const std::vector<std::string> recent = AfxGetApp() ? AfxGetApp()->RecentFiles() : std::vector<std::string>();
-        m_menuRecent[w->handle] = recent;
         auto* bar = new wxMenuBar;
         std::function<void(wxMenu*, const std::vector<MenuItem>&)> fill = [&](wxMenu* menu,
                                                                               const std::vector<MenuItem>& items) {
@@ -852,13 +875,15 @@ private:
                 label.Replace("&", "&");
                 if (item.text.empty())
                     menu->AppendSeparator();
-                else if (item.command == ID_FILE_MRU_FILE1 && !recent.empty()) {
-                    // The recent files the application keeps, numbered.
-                    for (size_t i = 0; i < recent.size(); ++i)
-                        menu->Append(WxId(ID_FILE_MRU_FILE1 + UINT(i)),
-                                     wxString::Format("&%zu %s", i + 1, wxString::FromUTF8(recent[i])));
-                } else if (item.command == ID_FILE_MRU_FILE1) {
+                else if (item.command == ID_FILE_MRU_FILE1) {
+                    // The recent files the application keeps, numbered; the
+                    // item stays, disabled, while there is none.
+                    RecentMenu& mru = m_recentMenus[w->handle];
+                    mru.menu = menu;
+                    mru.position = menu->GetMenuItemCount();
+                    mru.shown.clear();
                     menu->Append(WxId(item.command), label)->Enable(false);
+                    ShowRecent(mru, recent);
                 } else if (!item.items.empty()) {
                     auto* sub = new wxMenu;
                     fill(sub, item.items);
@@ -872,7 +897,6 @@ private:
             fill(menu, top.items);
             bar->Append(menu, wxString::FromUTF8(top.text));
         }
-        delete frame->GetMenuBar();
         frame->SetMenuBar(bar);
         if (const AcceleratorResource* keys = f->Accelerators()) {
             std::vector<wxAcceleratorEntry> entries;
@@ -1035,10 +1059,8 @@ private:
             if (top->GetTitle() != text)
                 top->SetTitle(text);
             // A file opened or saved under a new name changes the recent files.
-            auto* frame = dynamic_cast<wxFrame*>(top);
-            if (frame && w->kind == Kind::Frame && AfxGetApp() &&
-                m_menuRecent[w->handle] != AfxGetApp()->RecentFiles())
-                BuildMenu(frame, w);
+            if (auto mru = m_recentMenus.find(w->handle); mru != m_recentMenus.end() && AfxGetApp())
+                ShowRecent(mru->second, AfxGetApp()->RecentFiles());
         }
         if (w->kind == Kind::ToolBar)
             BuildToolBar(w);
@@ -1171,7 +1193,7 @@ private:
     std::map<uintptr_t, uintptr_t> m_pages;         // page -> its sheet
     std::vector<uintptr_t> m_created;
     std::set<uintptr_t> m_dirty;
-    std::map<uintptr_t, std::vector<std::string>> m_menuRecent;  // frame -> the recent files its menu lists
+    std::map<uintptr_t, RecentMenu> m_recentMenus;
     std::set<uintptr_t> m_later;  // grids to bring up to date once their cell edit ends
     std::map<uintptr_t, std::map<std::pair<int, int>, std::vector<std::string>>> m_gridEditors;  // cell -> its list
     bool m_syncing = false;
