@@ -17,11 +17,13 @@ namespace {
 constexpr int kExitUsage = 2;
 
 const char kUsage[] =
-    "usage: plotforge [--headless] [--data DIR] [FILE]\n"
+    "usage: plotforge [--headless [--worklist] [--save-as F]] [--data DIR] [FILE]\n"
     "  --headless  start without windows and exit after start-up (0 when it\n"
     "              succeeded); message boxes are printed to standard error\n"
-    "  --data DIR  the game folder (stored as the editor's game folder setting)\n"
-    "  --worklist  headless: print the worklist (kind, tab, text) after start-up\n"
+    "  --data DIR  the game folder, kept as the editor's game folder setting in\n"
+    "              Registry.ini in the working folder\n"
+    "  --worklist  headless: print the worklist after start-up, an entry a line:\n"
+    "              its kind number, a tab character, its text\n"
     "  --save-as F headless: save the scenario as F after start-up\n"
     "  FILE        a scenario file (.scn) or a scenario's Scenario.csv to open\n";
 

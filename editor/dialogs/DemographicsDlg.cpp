@@ -331,6 +331,8 @@ void CDemographicsDlg::OnSelChanged(NMHDR* header, LRESULT*)
                 }
             }
         }
+        // Each combo shows the first label of its category the place has.
+        bool shown[4] = {};
         for (size_t k = 0; k < r->culturalLabelIndices.size() && k < r->culturalLabels.size(); ++k) {
             const int32_t index = r->culturalLabelIndices[k];
             int category = -1;
@@ -339,12 +341,14 @@ void CDemographicsDlg::OnSelChanged(NMHDR* header, LRESULT*)
                     category = c;
             if (index >= 17)
                 category = 3;
-            if (category < 0)
+            if (category < 0 || shown[category])
                 continue;
             // The exact label: "Christian" must not pick "Christian Orthodox".
             const int at = m_labelCombos[category].FindStringExact(-1, r->culturalLabels[k].c_str());
-            if (at >= 0)
+            if (at >= 0) {
                 m_labelCombos[category].SetCurSel(at);
+                shown[category] = true;
+            }
         }
         m_percentSpin.SetPos(r->percentOfPopulation);
         m_percent.SetWindowText(std::to_string(r->percentOfPopulation));

@@ -275,8 +275,8 @@ BOOL CCharDescr::OnSetActive()
     SetMultilineText(&m_notes, c.Description);
     if (c.IsDomestic) {
         m_foreign.SetCheck(BST_UNCHECKED);
+        // A home actor's country name stays in the scenario, unshown.
         m_country.SetWindowText("");
-        c.CountryName.clear();
         m_country.EnableWindow(FALSE);
         m_countryLabel.EnableWindow(FALSE);
     } else {

@@ -155,7 +155,11 @@ BOOL CGroupDescr::OnInitDialog()
         }
 
     for (int k = 0; k < vocab::kSectorCount; ++k) {
-        const std::string name(vocab::SectorNames[k]);
+        std::string name(vocab::SectorNames[k]);
+        // Security is a group category of its own, named so where the
+        // vocabulary leaves its name out.
+        if (name.empty() && k == vocab::kSectorSecurity)
+            name = "Security";
         if (!name.empty())
             m_category.SetItemData(m_category.AddString(name.c_str()), DWORD_PTR(k));
     }
@@ -218,8 +222,8 @@ BOOL CGroupDescr::OnSetActive()
     m_category.SetCurSel(entry);
     if (g.IsDomestic) {
         m_foreign.SetCheck(BST_UNCHECKED);
+        // A home actor's country name stays in the scenario, unshown.
         m_country.SetWindowText("");
-        g.CountryName.clear();
         m_country.EnableWindow(FALSE);
         m_countryLabel.EnableWindow(FALSE);
     } else {

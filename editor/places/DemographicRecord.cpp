@@ -187,8 +187,8 @@ DemographicRecord BuildDemographicRecord(const Neighborhood& place, int32_t kind
             r.supportSets.push_back(CopySupportSet(*s));
     }
     r.entered = 0;
-    for (int32_t category = 0; category < 4; ++category)
-        r.KeepFirstLabelOfCategory(category);
+    // Every label the place has stays: the combos show the first of each
+    // category, and only a choice in a combo replaces a category's labels.
     return r;
 }
 

@@ -324,8 +324,13 @@ void CCustomPolicies::OnPolicyEndEdit(NMHDR* header, LRESULT* result)
         *result = -1;
         return;
     }
-    if (refusal.empty())
+    if (refusal.empty()) {
+        // A custom policy the author works on is active, as the page says
+        // custom policies are.
+        if (size_t(slot) < t.m_included.size())
+            t.m_included[size_t(slot)] = 1;
         return;
+    }
     m_messageText = refusal;
     m_retryCell = CCellID(row, col);
     SetTimer(kRetryTimer, kTimerDelay, nullptr);
@@ -393,6 +398,8 @@ void CCustomPolicies::OnLabelEndEdit(NMHDR* header, LRESULT* result)
         if (slot < kFirstCustom || slot >= kSlots || size_t(slot * 5 + level) >= levels.size())
             return;
         levels[size_t(slot * 5 + level)] = text;
+        if (size_t(slot) < m_pSheet->m_table.m_included.size())
+            m_pSheet->m_table.m_included[size_t(slot)] = 1;
     }
     *result = 0;
     FillLabelGrid(focus.row);

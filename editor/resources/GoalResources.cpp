@@ -73,19 +73,20 @@ mfc::DialogResource CulturalAttitudesTemplate()
         {kNamesInstruction, Kind::Static,
          "FIRST, enter the names of the Religions and Ethnicities that will appear in the scenario.", 7, 7, 500, 9},
     };
+    // Four columns of names, the last ending clear of the Apply button.
     const char* ordinals = "123456";
     for (int slot = 0; slot < 6; ++slot) {
-        const int x = (slot / 3) * 150, y = 20 + (slot % 3) * 16;
+        const int x = (slot / 3) * 137, y = 20 + (slot % 3) * 16;
         d.controls.push_back({mfc::kStaticId, Kind::Static, std::string("Religion ") + ordinals[slot] + ":", 7 + x,
                               y + 2, 45, 9});
-        d.controls.push_back({kFirstReligionEdit + slot, Kind::Edit, "", 52 + x, y, 95, 12, ES_AUTOHSCROLL | WS_TABSTOP});
+        d.controls.push_back({kFirstReligionEdit + slot, Kind::Edit, "", 52 + x, y, 88, 12, ES_AUTOHSCROLL | WS_TABSTOP});
     }
     for (int slot = 0; slot < 6; ++slot) {
-        const int x = 300 + (slot / 3) * 150, y = 20 + (slot % 3) * 16;
+        const int x = 274 + (slot / 3) * 137, y = 20 + (slot % 3) * 16;
         d.controls.push_back({mfc::kStaticId, Kind::Static, std::string("Ethnicity ") + ordinals[slot] + ":", 7 + x,
                               y + 2, 45, 9});
         d.controls.push_back(
-            {kFirstEthnicityEdit + slot, Kind::Edit, "", 52 + x, y, 95, 12, ES_AUTOHSCROLL | WS_TABSTOP});
+            {kFirstEthnicityEdit + slot, Kind::Edit, "", 52 + x, y, 88, 12, ES_AUTOHSCROLL | WS_TABSTOP});
     }
     const std::vector<mfc::ControlResource> rest = {
         {kApplyNames, Kind::Button, "Apply", 557, 52, 50, 14, WS_TABSTOP},

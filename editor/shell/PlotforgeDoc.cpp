@@ -176,6 +176,7 @@ void CPlotforgeDoc::SetDefaultScenario()
     GameData& g = *m_pGameData;
     const editor::LocalDate today = editor::Today();
     g.StartDate = sDate(today.day, today.month, today.year);
+    g.CurrentDate = g.StartDate;
     g.Description.clear();
     g.Title.clear();
     g.sScenPath.clear();
@@ -265,8 +266,23 @@ void CPlotforgeDoc::OnFileSave()
 
 void CPlotforgeDoc::OnFileSaveAs()
 {
-    const std::string initial = m_strCurScenarioDir;
-    CFileDialog dialog(FALSE, "*.scn", nullptr, OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+    // The scenario's own folder and a name from its file (or, for the table
+    // form, from its folder: Scenarios/Sample/ suggests "Sample.scn").
+    const std::string& scenarioFolder = m_pGameData->sScenPath;
+    const std::string initial = !scenarioFolder.empty() && fs::is_directory(scenarioFolder) ? scenarioFolder
+                                                                                               : m_strCurScenarioDir;
+    std::string suggested;
+    const fs::path current(GetPathName());
+    if (!m_tableForm && current.extension() == ".scn")
+        suggested = current.filename().string();
+    else if (!scenarioFolder.empty()) {
+        const fs::path folder = fs::path(scenarioFolder).lexically_normal();
+        const std::string name = (folder.has_filename() ? folder : folder.parent_path()).filename().string();
+        if (!name.empty())
+            suggested = name + ".scn";
+    }
+    CFileDialog dialog(FALSE, "*.scn", suggested.empty() ? nullptr : suggested.c_str(),
+                       OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        "Scenario Files (*.scn)|*.scn|All Files (*.*)|*.*||", AfxGetMainWnd());
     dialog.m_ofn.lpstrInitialDir = initial.c_str();
     if (dialog.DoModal() != IDOK)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -129,9 +130,25 @@ void NormaliseCharacter(Character& c)
     c.Skills.erase(std::remove(c.Skills.begin(), c.Skills.end(), law), c.Skills.end());
 }
 
+// A text file whole, "\r\n" read as "\n"; empty when it cannot be read.
+std::string ReadDescriptionFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "";
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// A group keeps what the scenario gives it (its pillar flag, its own
+// pictures); one that shows a category icon, or nothing, shows its
+// category's icon.
 void NormaliseGroup(Group& g)
 {
-    g.IsPillarOfSupport = false;
+    if (!g.ImageFilename.empty() &&
+        editor::LoweredCopy(g.ImageFilename).find("ui_icon_groupcategory_") == std::string::npos)
+        return;
     if (const auto key = vocab::GroupIconKeyOnLoad(g.Category, g.bStateOwned)) {
         g.ImageFilename = vocab::GroupIconFileName(*key);
         g.ImageFilenameSmall = vocab::GroupIconFileNameSmall(*key);
@@ -147,6 +164,9 @@ void NormaliseModel(GameData& g, bool tableForm)
             g.Title = g.pScenario->Title;
             g.Description = g.pScenario->Description;
         }
+        // The table form keeps its menu description in a file beside it.
+        if (g.Description.empty())
+            g.Description = ReadDescriptionFile(g.sScenPath + "Description.txt");
         for (PoliticalOrg* a : g.PoliticalOrgs)
             if (a)
                 a->edited = true;
@@ -233,12 +253,6 @@ void NormaliseModel(GameData& g, bool tableForm)
     for (NationalInteractiveMapFeature* f : g.MapFeatures)
         if (f)
             f->OriginalEconomicSig = f->EconomicSig;
-}
-
-bool IsListedCharacter(const GameData& g, const Character* c)
-{
-    return c && (std::find(g.Characters.begin(), g.Characters.end(), c) != g.Characters.end() ||
-                 std::find(g.SecondCharacters.begin(), g.SecondCharacters.end(), c) != g.SecondCharacters.end());
 }
 
 }  // namespace
@@ -542,8 +556,6 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
 
     g.UpdateCharacterAllegiances(nullptr);
     g.UpdateGroupAllegiances(nullptr);
-    if (!g.PoliticalOrgs.empty() && g.PoliticalOrgs.front() && IsListedCharacter(g, g.PoliticalOrgs.front()->Leader))
-        g.PoliticalOrgs.front()->Leader->lockAllegiance = true;
 
     editor::CityMapLabels labels = editor::LabelsOfCityMaps(staged.maps);
     editor::ReconcileModel(g, labels);

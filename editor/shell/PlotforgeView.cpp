@@ -159,8 +159,11 @@ void CPlotforgeView::OnInitialUpdate()
     m_endDate.SetFormat("dd' 'MMM' 'yyyy");
     SYSTEMTIME start = ViewSystemTime(g.StartDate);
     m_startDate.SetTime(&start);
+    // The end date shown is the one stored: a scenario without an end
+    // shows its far-off last day, not its start (which would read as a
+    // one-day game the author cannot then choose).
     sDate end = g.StartDate;
-    if (g.MaxDays >= 0 && g.MaxDays != kNoEndDay)
+    if (g.MaxDays >= 0)
         end.AddDays(g.MaxDays);
     SYSTEMTIME endTime = ViewSystemTime(end);
     m_endDate.SetTime(&endTime);
@@ -189,10 +192,12 @@ void CPlotforgeView::OnInitialUpdate()
     m_inflation.SetPos(InflationPosition(g.Inflation));
 
     // The open has already run its checks and restored the kept entries;
-    // a new scenario has none to restore.
+    // a new scenario has none to restore. The kept entries (the only ones
+    // of kinds 6 to 8 an open makes) come after this first update's.
     editor::UpdateGeneralPublicWarning(doc->WorklistEntries(), g, true);
     editor::AddSymbolWarnings(doc->WorklistEntries(), g);
     editor::AddShortNameWarnings(doc->WorklistEntries(), g);
+    doc->WorklistEntries().MoveKindsToEnd(6, 8);
 
     m_categoryButtons[10].ShowWindow(SW_HIDE);
     m_countLabels[0].ShowWindow(SW_HIDE);
@@ -319,7 +324,7 @@ void CPlotforgeView::ReadDates(int32_t* days)
         return;
     }
     const int64_t span = ViewDayNumber(end.wYear, end.wMonth, end.wDay) - ViewDayNumber(start.wYear, start.wMonth, start.wDay);
-    *days = int32_t(std::clamp<int64_t>(span, -1, kNoEndDay - 1));
+    *days = int32_t(std::clamp<int64_t>(span, -1, kNoEndDay));
 }
 
 void CPlotforgeView::ApplyEndDate(int32_t days)
@@ -347,6 +352,8 @@ void CPlotforgeView::OnStartDateChange(NMHDR*, LRESULT* result)
     m_pGameData->StartDate.month = start.wMonth;
     m_pGameData->StartDate.day = start.wDay;
     m_pGameData->StartDate.year = start.wYear;
+    // The game begins on the start date.
+    m_pGameData->CurrentDate = m_pGameData->StartDate;
     int32_t days = 0;
     ReadDates(&days);
     ApplyEndDate(days);

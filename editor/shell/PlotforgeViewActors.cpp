@@ -108,7 +108,10 @@ void CPlotforgeView::OpenAlliances(const std::string& alliance, const std::strin
     if (dialog.m_bModified)
         MarkModified();
     StoreAlliancesFromDialog(dialog, oldCount);
-    RecomputePolicySupport();
+    // The support values are worked out again only after a change: OK on
+    // an unchanged scenario keeps the values it was given.
+    if (dialog.m_bModified)
+        RecomputePolicySupport();
 
     for (PoliticalOrg* a : g.PoliticalOrgs) {
         if (!a)
@@ -121,8 +124,6 @@ void CPlotforgeView::OpenAlliances(const std::string& alliance, const std::strin
             g.MovementName = a->Name;
     }
     g.ForgetAllianceLookups();
-    if (!g.PoliticalOrgs.empty() && g.PoliticalOrgs.front() && g.PoliticalOrgs.front()->Leader)
-        g.PoliticalOrgs.front()->Leader->lockAllegiance = true;
 
     editor::PolicyDialogResult result = ResultOf(dialog);
     // The dialog numbers its topic visits by slot.

@@ -1,5 +1,6 @@
 // The Policies command: the sheet works on a copy of the scenario's
 // policies and the status quo; OK copies them back.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,9 +67,20 @@ void CPlotforgeView::OnPolicies()
 
     if (sheet.DoModal() != IDOK)
         return;
+    const PolicyTable& t = sheet.m_table;
+    // OK with nothing changed leaves the scenario as it is: the support
+    // values are worked out again only for a change of policies.
+    bool changed = sheet.m_bModified || g.PolicyNames != t.m_names || g.PolicyTooltips != t.m_tooltips ||
+                   g.PolicyLevelTexts != t.m_levelTexts ||
+                   !std::equal(g.PolicyIncluded.begin(), g.PolicyIncluded.end(), t.m_included.begin(), t.m_included.end()) ||
+                   !std::equal(g.PolicyCategories.begin(), g.PolicyCategories.end(), t.m_categories.begin(),
+                               t.m_categories.end());
+    for (size_t i = 0; i < n && !changed; ++i)
+        changed = sheet.m_statusQuo[i] != g.GetStatusQuoPolicy(int32_t(i));
+    if (!changed)
+        return;
     if (sheet.m_bModified)
         MarkModified();
-    const PolicyTable& t = sheet.m_table;
     g.PolicyNames = t.m_names;
     g.PolicyIncluded.assign(t.m_included.begin(), t.m_included.end());
     g.PolicyCategories.assign(t.m_categories.begin(), t.m_categories.end());

@@ -458,9 +458,19 @@ void CPlotforgeView::ClearCharacterTactics()
 
 void FreeCharacterTactics(GameData& g, std::unordered_set<Tactic*> loose)
 {
-    // The regime AI refers to tactics: it goes first.
-    delete g.RegimeAI;
-    g.RegimeAI = nullptr;
+    // The regime AI keeps its settings; the character it tasked and the
+    // alliance it served may be gone with the dialog's store (its tactic
+    // forgets itself when freed).
+    if (AIController* ai = g.RegimeAI) {
+        ai->taskedCharacter = nullptr;
+        if (std::find(g.PoliticalOrgs.begin(), g.PoliticalOrgs.end(), ai->my_Regime) == g.PoliticalOrgs.end()) {
+            // The regime is the last government alliance, as a load finds it.
+            ai->my_Regime = nullptr;
+            for (PoliticalOrg* a : g.PoliticalOrgs)
+                if (a && a->IsGovernment)
+                    ai->my_Regime = a;
+        }
+    }
     std::unordered_set<const Tactic*> prototypes(g.TacticPrototypes.begin(), g.TacticPrototypes.end());
     for (const Tactic* t : prototypes)
         loose.erase(const_cast<Tactic*>(t));

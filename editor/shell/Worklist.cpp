@@ -42,6 +42,15 @@ void Worklist::Add(WorklistEntry entry)
     Changed();
 }
 
+void Worklist::MoveKindsToEnd(int32_t first, int32_t last)
+{
+    const auto moved = std::stable_partition(m_entries.begin(), m_entries.end(), [&](const WorklistEntry& e) {
+        return e.kind < first || e.kind > last;
+    });
+    if (moved != m_entries.end())
+        Changed();
+}
+
 bool Worklist::AddIfAbsent(WorklistEntry entry)
 {
     if (Contains(entry.text))

@@ -62,6 +62,9 @@ public:
     // Deletes every entry `doomed` answers true for, from the top; answers
     // how many went. Watchers hear one change per batch.
     size_t RemoveIf(const std::function<bool(const WorklistEntry&)>& doomed);
+    // Moves the entries of kinds first..last to the foot of the list, each
+    // keeping its order among them.
+    void MoveKindsToEnd(int32_t first, int32_t last);
 
     // Called after every change (the list box refills from Entries()).
     std::function<void()> onChanged;

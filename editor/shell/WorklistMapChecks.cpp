@@ -97,7 +97,7 @@ void AddCityDemographicsWarnings(Worklist& list, const GameData& game, const std
     std::unordered_set<std::string> known;
     for (const Neighborhood* n : game.Neighborhoods)
         if (n && n->CityName == city)
-            known.insert(n->Name);
+            known.insert(n->Label3D);
     for (const std::string& name : map.neighbourhoods)
         if (!known.count(name))
             list.Add({1, NeighbourhoodDemographicsText(name, city), name, city, ""});
@@ -108,7 +108,7 @@ NeighbourhoodNamesOfCities NeighbourhoodNamesByCity(const GameData& game)
     NeighbourhoodNamesOfCities names;
     for (const Neighborhood* n : game.Neighborhoods)
         if (n)
-            names[n->CityName].insert(n->Name);
+            names[n->CityName].insert(n->Label3D);  // the map's label, as the reconciliation matches it
     return names;
 }
 

@@ -211,8 +211,9 @@ void CWinApp::OnFileOpen()
 
 void CWinApp::OnAppExit()
 {
+    // As closing the main window: a modified document is asked about first.
     if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
-        m_pMainWnd->DestroyWindow();
+        m_pMainWnd->SendMessage(WM_CLOSE, 0, 0);
 }
 
 void CWinApp::OnOpenRecentFile(UINT id)

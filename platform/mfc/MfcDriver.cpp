@@ -221,7 +221,8 @@ bool ScopedUi::MessageBox(const std::string& text, const std::string& caption, U
 
 bool ScopedUi::FileDialog(FileDialogRequest& request, bool* ok)
 {
-    m_calls.push_back("FileDialog \"" + request.title + "\"");
+    m_calls.push_back("FileDialog \"" + request.title + "\" in \"" + request.initialFolder + "\" as \"" +
+                      request.fileName + "\"");
     if (m_files.empty()) {
         Fail("unscripted file dialog \"" + request.title + "\"");
         *ok = false;

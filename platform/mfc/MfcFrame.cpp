@@ -67,7 +67,17 @@ BOOL CToolBar::Press(UINT command)
 // --- Frames
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CREATE()
+    ON_WM_CLOSE()
 END_MESSAGE_MAP()
+
+void CFrameWnd::OnClose()
+{
+    // A modified document is offered for saving first; Cancel keeps the
+    // frame (and the program) running.
+    if (CDocument* doc = GetActiveDocument(); doc && !doc->SaveModified())
+        return;
+    DestroyWindow();
+}
 
 BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context)
 {

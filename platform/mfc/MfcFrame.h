@@ -152,6 +152,8 @@ public:
     BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW, CWnd* parent = nullptr,
                    CCreateContext* context = nullptr);
     int OnCreate(CREATESTRUCTA* cs);
+    // Asks the document to save its changes, then closes.
+    void OnClose();
     CView* GetActiveView() const { return m_view; }
     void SetActiveView(CView* view) { m_view = view; }
     CDocument* GetActiveDocument() const { return m_view ? m_view->GetDocument() : nullptr; }

@@ -231,6 +231,27 @@ std::string KeySlider(HWND slider, UINT key)
     bool vertical = (w->style & TBS_VERT) != 0;
     ScrollParent(w, vertical, code, 0);
     ScrollParent(FindWindow(slider), vertical, TB_ENDTRACK, 0);
+    // A key move is over at once: the owner hears the thumb let go, as
+    // after a drag, and keeps the value.
+    if (Window* still = FindWindow(slider)) {
+        NMHDR nm{};
+        NotifyParent(still, &nm, NM_RELEASEDCAPTURE);
+    }
+    return "";
+}
+
+std::string TrackSlider(HWND slider, int pos)
+{
+    std::string why;
+    Window* w = Usable(slider, Kind::Trackbar, &why);
+    if (!w)
+        return why;
+    pos = std::clamp(pos, w->rangeMin, std::max(w->rangeMin, w->rangeMax));
+    if (w->pos == pos)
+        return "";
+    w->pos = pos;
+    Changed(w);
+    ScrollParent(w, (w->style & TBS_VERT) != 0, TB_THUMBTRACK, pos);
     return "";
 }
 

@@ -24,8 +24,11 @@ std::string DoubleClickItem(HWND control, int index);
 // TB_THUMBTRACK, TB_THUMBPOSITION, TB_ENDTRACK, then NM_RELEASEDCAPTURE once.
 std::string DragSlider(HWND slider, int pos);
 // Trackbar by a key (VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT,
-// VK_HOME, VK_END): the scroll code and TB_ENDTRACK, no NM_RELEASEDCAPTURE.
+// VK_HOME, VK_END), or a wheel step: the scroll code, TB_ENDTRACK, then
+// NM_RELEASEDCAPTURE once (the move is over).
 std::string KeySlider(HWND slider, UINT key);
+// The thumb held and moved: TB_THUMBTRACK only; DragSlider lets go.
+std::string TrackSlider(HWND slider, int pos);
 std::string SetDate(HWND picker, const SYSTEMTIME& date);
 // Up-down arrows: UDN_DELTAPOS (a non-zero answer refuses), the buddy's
 // text, then WM_VSCROLL SB_THUMBPOSITION and SB_ENDSCROLL.

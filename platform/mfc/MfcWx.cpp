@@ -3,6 +3,7 @@
 // model through mfc::user, the same path the test driver takes; a model
 // change updates the widget without an event of its own.
 #include <wx/wx.h>
+#include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/evtloop.h>
@@ -14,6 +15,7 @@
 #include <wx/spinbutt.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <map>
@@ -31,6 +33,12 @@
 namespace mfc {
 
 namespace {
+
+std::string WithoutReturns(std::string s)
+{
+    s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+    return s;
+}
 
 wxColour Colour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -226,6 +234,9 @@ public:
         m_dirty.erase(w->handle);
         m_notebooks.erase(w->handle);
         m_bars.erase(w->handle);  // children of the widget, gone with it
+        m_later.erase(w->handle);
+        m_gridEditors.erase(w->handle);
+        m_recentMenus.erase(w->handle);
         if (auto page = m_pages.find(w->handle); page != m_pages.end()) {
             // The tab's panel belongs to the notebook and stays.
             m_pages.erase(page);
@@ -398,9 +409,12 @@ private:
                 dialog->SetClientSize(r.GetSize());
                 dialog->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { user::PressEscape(h); });
                 dialog->Bind(wxEVT_CHAR_HOOK, [h](wxKeyEvent& e) {
-                    if (e.GetKeyCode() == WXK_ESCAPE)
+                    if (e.GetKeyCode() == WXK_ESCAPE && EditingInGrid())
+                        e.Skip();  // the cell's edit is dropped, the dialog stays
+                    else if (e.GetKeyCode() == WXK_ESCAPE)
                         user::PressEscape(h);
-                    else if ((e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) && !Multiline())
+                    else if ((e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) && !Multiline() &&
+                             !InGrid())
                         user::PressEnter(h);
                     else
                         e.Skip();
@@ -494,11 +508,75 @@ private:
         }
     }
 
+    // The picker's own text box, or null.
+    static wxTextCtrl* DateText(wxWindow* picker)
+    {
+        for (wxWindow* child : picker->GetChildren()) {
+            if (auto* combo = dynamic_cast<wxComboCtrl*>(child); combo && combo->GetTextCtrl())
+                return combo->GetTextCtrl();
+            if (auto* text = dynamic_cast<wxTextCtrl*>(child))
+                return text;
+            if (wxTextCtrl* inner = DateText(child))
+                return inner;
+        }
+        return nullptr;
+    }
+
+    // Whether the last run of digits in a date's text is a whole year.
+    static bool FullYearTyped(const wxString& text)
+    {
+        size_t digits = 0;
+        for (size_t i = text.length(); i > 0 && wxIsdigit(text[i - 1]); --i)
+            ++digits;
+        return digits >= 4;
+    }
+
+    // The picker's date to the model; a year typed with two digits is
+    // taken in the century from 1950 to 2049.
+    static void StoreDate(HWND h, wxDatePickerCtrl* picker)
+    {
+        wxDateTime d = picker->GetValue();
+        if (!d.IsValid())
+            return;
+        int year = d.GetYear();
+        if (year >= 0 && year < 100)
+            year += year < 50 ? 2000 : 1900;
+        SYSTEMTIME st{};
+        st.wYear = WORD(year), st.wMonth = WORD(int(d.GetMonth()) + 1), st.wDay = WORD(d.GetDay());
+        Window* m = FindWindow(h);
+        if (m && !m->dateNone && m->date.wYear == st.wYear && m->date.wMonth == st.wMonth && m->date.wDay == st.wDay)
+            return;
+        user::SetDate(h, st);
+    }
+
     // Whether the focused widget takes Enter itself.
     static bool Multiline()
     {
         auto* text = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
         return text && text->IsMultiLine();
+    }
+
+    // The grid the focus is in, or null.
+    static wxGrid* FocusGrid()
+    {
+        for (wxWindow* at = wxWindow::FindFocus(); at; at = at->GetParent()) {
+            if (auto* grid = dynamic_cast<wxGrid*>(at))
+                return grid;
+            if (at->IsTopLevel())
+                break;
+        }
+        return nullptr;
+    }
+
+    // Whether the focus is in a grid, which takes Enter to end a cell's
+    // edit (or to move on), never to close its dialog.
+    static bool InGrid() { return FocusGrid() != nullptr; }
+
+    // Whether a grid's cell is being edited where the focus is.
+    static bool EditingInGrid()
+    {
+        wxGrid* grid = FocusGrid();
+        return grid && grid->IsCellEditControlShown();
     }
 
     wxWindow* MakeChild(Window* w, wxWindow* parent, const wxRect& r, const wxString& text)
@@ -508,10 +586,16 @@ private:
         case Kind::Edit: {
             long style = (w->style & ES_MULTILINE) ? wxTE_MULTILINE : 0;
             auto* edit = new wxTextCtrl(parent, wxID_ANY, text, r.GetPosition(), r.GetSize(), style);
-            edit->Bind(wxEVT_TEXT, [h, edit](wxCommandEvent&) {
+            edit->Bind(wxEVT_TEXT, [this, h, edit](wxCommandEvent&) {
+                // A multi-line box sets its text again on a new font: no
+                // change of the person's.
+                if (m_syncing || m_updating)
+                    return;
                 std::string typed = edit->GetValue().utf8_string();
                 Window* m = FindWindow(h);
-                if (m && m->text != typed) {
+                // The toolkit ends lines with "\n" where the model keeps
+                // "\r\n": the same text is no change.
+                if (m && WithoutReturns(m->text) != WithoutReturns(typed)) {
                     std::string why = user::Type(h, typed);
                     if (!why.empty())
                         Log("wx: typing refused: " + why);
@@ -569,6 +653,23 @@ private:
             auto* slider = new wxSlider(parent, wxID_ANY, w->pos, w->rangeMin, std::max(w->rangeMin + 1, w->rangeMax),
                                         r.GetPosition(), r.GetSize(), style);
             slider->Bind(wxEVT_SCROLL_THUMBRELEASE, [h, slider](wxScrollEvent&) { user::DragSlider(h, slider->GetValue()); });
+            // While the thumb is dragged the model follows, and so does
+            // the tip that tells its value.
+            slider->Bind(wxEVT_SCROLL_THUMBTRACK, [this, h, slider](wxScrollEvent&) {
+                if (m_syncing || m_updating)
+                    return;
+                user::TrackSlider(h, slider->GetValue());
+                std::string tip;
+                if (TooltipText(h, &tip))
+                    slider->SetToolTip(wxString::FromUTF8(tip));
+            });
+            // Any other move (the wheel among them) ends where it stands.
+            slider->Bind(wxEVT_SLIDER, [this, h, slider](wxCommandEvent&) {
+                Window* m = FindWindow(h);
+                if (m_syncing || m_updating || !m || m->pos == slider->GetValue() || wxGetMouseState().LeftIsDown())
+                    return;
+                user::DragSlider(h, slider->GetValue());
+            });
             auto key = [h](UINT vk) { return [h, vk](wxScrollEvent&) { user::KeySlider(h, vk); }; };
             slider->Bind(wxEVT_SCROLL_LINEUP, key(VK_LEFT));
             slider->Bind(wxEVT_SCROLL_LINEDOWN, key(VK_RIGHT));
@@ -586,13 +687,26 @@ private:
             return spin;
         }
         case Kind::DateTime: {
-            auto* date = new wxDatePickerCtrl(parent, wxID_ANY, wxDefaultDateTime, r.GetPosition(), r.GetSize());
-            date->Bind(wxEVT_DATE_CHANGED, [h](wxDateEvent& e) {
-                wxDateTime d = e.GetDate();
-                SYSTEMTIME st{};
-                st.wYear = WORD(d.GetYear()), st.wMonth = WORD(int(d.GetMonth()) + 1), st.wDay = WORD(d.GetDay());
-                user::SetDate(h, st);
+            // The century shown, so that a date typed in the locale's short
+            // form reads back with the year typed.
+            auto* date = new wxDatePickerCtrl(parent, wxID_ANY, wxDefaultDateTime, r.GetPosition(), r.GetSize(),
+                                              wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+            wxTextCtrl* typed = DateText(date);
+            date->Bind(wxEVT_DATE_CHANGED, [this, h, date, typed](wxDateEvent&) {
+                if (m_syncing || m_updating)
+                    return;
+                // A year still being typed ("06/01/20") is taken when the
+                // person leaves the box.
+                if (typed && typed->HasFocus() && !FullYearTyped(typed->GetValue()))
+                    return;
+                StoreDate(h, date);
             });
+            if (typed)
+                typed->Bind(wxEVT_KILL_FOCUS, [this, h, date](wxFocusEvent& e) {
+                    if (!m_syncing && !m_updating)
+                        StoreDate(h, date);
+                    e.Skip();
+                });
             return date;
         }
         case Kind::Tree: {
@@ -723,11 +837,36 @@ private:
         uintptr_t item;
     };
 
+    // A frame's recent-file items: its menu, the place of the first, the files shown.
+    struct RecentMenu {
+        wxMenu* menu = nullptr;
+        size_t position = 0;
+        std::vector<std::string> shown;
+    };
+
+    // Brings the recent-file items up to the list: items are relabelled or
+    // added, never taken away (a menu's item may be the one being chosen).
+    void ShowRecent(RecentMenu& mru, const std::vector<std::string>& recent)
+    {
+        if (!mru.menu || recent == mru.shown)
+            return;
+        for (size_t i = 0; i < recent.size(); ++i) {
+            const wxString label = wxString::Format("&%zu %s", i + 1, wxString::FromUTF8(recent[i]));
+            wxMenuItem* item = mru.menu->FindItem(WxId(ID_FILE_MRU_FILE1 + UINT(i)));
+            if (!item)
+                item = mru.menu->Insert(mru.position + i, WxId(ID_FILE_MRU_FILE1 + UINT(i)), label);
+            item->SetItemLabel(label);
+            item->Enable(true);
+        }
+        mru.shown = recent;
+    }
+
     void BuildMenu(wxFrame* frame, Window* w)
     {
         auto* f = dynamic_cast<CFrameWnd*>(w->object);
         if (!f || !f->Menu())
             return;
+        const std::vector<std::string> recent = AfxGetApp() ? AfxGetApp()->RecentFiles() : std::vector<std::string>();
         auto* bar = new wxMenuBar;
         std::function<void(wxMenu*, const std::vector<MenuItem>&)> fill = [&](wxMenu* menu,
                                                                               const std::vector<MenuItem>& items) {
@@ -736,7 +875,16 @@ private:
                 label.Replace("&", "&");
                 if (item.text.empty())
                     menu->AppendSeparator();
-                else if (!item.items.empty()) {
+                else if (item.command == ID_FILE_MRU_FILE1) {
+                    // The recent files the application keeps, numbered; the
+                    // item stays, disabled, while there is none.
+                    RecentMenu& mru = m_recentMenus[w->handle];
+                    mru.menu = menu;
+                    mru.position = menu->GetMenuItemCount();
+                    mru.shown.clear();
+                    menu->Append(WxId(item.command), label)->Enable(false);
+                    ShowRecent(mru, recent);
+                } else if (!item.items.empty()) {
                     auto* sub = new wxMenu;
                     fill(sub, item.items);
                     menu->AppendSubMenu(sub, label);
@@ -818,8 +966,11 @@ private:
             widget->Show(w->visible);
         wxString text = wxString::FromUTF8(w->text);
         if (auto* edit = dynamic_cast<wxTextCtrl*>(widget)) {
-            if (edit->GetValue() != text)
+            if (WithoutReturns(edit->GetValue().utf8_string()) != WithoutReturns(w->text)) {
+                m_syncing = true;
                 edit->ChangeValue(text);
+                m_syncing = false;
+            }
             edit->SetEditable(!(w->style & ES_READONLY));
         } else if (auto* box = dynamic_cast<wxCheckBox*>(widget)) {
             box->SetValue(w->check == BST_CHECKED);
@@ -846,8 +997,12 @@ private:
                 slider->SetRange(w->rangeMin, w->rangeMax);
             slider->SetValue(w->pos);
         } else if (auto* date = dynamic_cast<wxDatePickerCtrl*>(widget)) {
-            if (!w->dateNone && w->date.wMonth >= 1)
-                date->SetValue(wxDateTime(wxDateTime::wxDateTime_t(w->date.wDay), wxDateTime::Month(w->date.wMonth - 1), int(w->date.wYear)));
+            if (!w->dateNone && w->date.wMonth >= 1) {
+                const wxDateTime shown(wxDateTime::wxDateTime_t(w->date.wDay), wxDateTime::Month(w->date.wMonth - 1),
+                                       int(w->date.wYear));
+                if (!date->GetValue().IsValid() || !date->GetValue().IsSameDate(shown))
+                    date->SetValue(shown);
+            }
         } else if (auto* text2 = dynamic_cast<wxStaticText*>(widget)) {
             if (text2->GetLabel() != text)
                 text2->SetLabel(text);
@@ -903,6 +1058,9 @@ private:
         } else if (auto* top = dynamic_cast<wxTopLevelWindow*>(widget)) {
             if (top->GetTitle() != text)
                 top->SetTitle(text);
+            // A file opened or saved under a new name changes the recent files.
+            if (auto mru = m_recentMenus.find(w->handle); mru != m_recentMenus.end() && AfxGetApp())
+                ShowRecent(mru->second, AfxGetApp()->RecentFiles());
         }
         if (w->kind == Kind::ToolBar)
             BuildToolBar(w);
@@ -925,7 +1083,17 @@ private:
         auto* model = dynamic_cast<CGridCtrl*>(w->object);
         if (!model)
             return;
+        // A cell's editor open on the screen stays the cell's until the
+        // person ends the edit: replacing it under itself frees it while
+        // the grid still works it. The grid catches up after the edit.
+        if (grid->IsCellEditControlEnabled()) {
+            m_later.insert(w->handle);
+            return;
+        }
+        auto& editors = m_gridEditors[w->handle];
         int rows = model->GetRowCount(), cols = model->GetColumnCount();
+        if (grid->GetNumberRows() != rows || grid->GetNumberCols() != cols)
+            editors.clear();
         if (grid->GetNumberRows() != rows) {
             if (grid->GetNumberRows() > 0)
                 grid->DeleteRows(0, grid->GetNumberRows());
@@ -951,14 +1119,29 @@ private:
                 COLORREF bk = model->GetItemBkColour(r, c);
                 grid->SetCellBackgroundColour(r, c, bk != CLR_DEFAULT ? Colour(bk) : fixed ? wxColour(212, 208, 200)
                                                                                            : *wxWHITE);
-                if (auto* combo = dynamic_cast<CGridCellCombo*>(model->GetCell(r, c))) {
-                    wxArrayString options;
-                    for (const std::string& o : combo->GetOptions())
-                        options.Add(wxString::FromUTF8(o));
-                    grid->SetCellEditor(r, c, new wxGridCellChoiceEditor(options));
+                // A cell's editor is made anew only when its list changes.
+                std::vector<std::string> options;
+                if (auto* combo = dynamic_cast<CGridCellCombo*>(model->GetCell(r, c)))
+                    options = combo->GetOptions();
+                auto key = std::make_pair(r, c);
+                auto known = editors.find(key);
+                if (known == editors.end() || known->second != options) {
+                    if (options.empty())
+                        grid->SetCellEditor(r, c, nullptr);
+                    else {
+                        wxArrayString choices;
+                        for (const std::string& o : options)
+                            choices.Add(wxString::FromUTF8(o));
+                        grid->SetCellEditor(r, c, new wxGridCellChoiceEditor(choices));
+                    }
+                    editors[key] = options;
                 }
-                if (check)
-                    grid->SetCellValue(r, c, static_cast<CGridCellCheck*>(model->GetCell(r, c))->GetCheck() ? "[x]" : "[ ]");
+                if (check) {
+                    grid->SetCellValue(r, c, static_cast<CGridCellCheck*>(model->GetCell(r, c))->GetCheck() ? "1" : "");
+                    grid->SetCellRenderer(r, c, new wxGridCellBoolRenderer);
+                    grid->SetCellAlignment(r, c, wxALIGN_CENTRE, wxALIGN_CENTRE);
+                    continue;
+                }
                 if (const LOGFONT* font = model->GetItemFont(r, c))
                     grid->SetCellFont(r, c, FontOf(*font));
                 const CImageList* list = model->GetImageList();
@@ -980,11 +1163,26 @@ private:
                 Make(w);
         std::set<uintptr_t> dirty;
         dirty.swap(m_dirty);
+        // Grids left while a cell was being edited.
+        for (auto it = m_later.begin(); it != m_later.end();) {
+            auto widget = m_widgets.find(*it);
+            auto* grid = widget == m_widgets.end() ? nullptr : dynamic_cast<wxGrid*>(widget->second);
+            if (!grid)
+                it = m_later.erase(it);
+            else if (!grid->IsCellEditControlEnabled()) {
+                dirty.insert(*it);
+                it = m_later.erase(it);
+            } else
+                ++it;
+        }
         for (uintptr_t h : dirty) {
             Window* w = FindWindow(reinterpret_cast<HWND>(h));
             auto it = m_widgets.find(h);
-            if (w && it != m_widgets.end())
+            if (w && it != m_widgets.end()) {
+                m_updating = true;
                 Update(w, it->second);
+                m_updating = false;
+            }
         }
     }
 
@@ -995,7 +1193,11 @@ private:
     std::map<uintptr_t, uintptr_t> m_pages;         // page -> its sheet
     std::vector<uintptr_t> m_created;
     std::set<uintptr_t> m_dirty;
+    std::map<uintptr_t, RecentMenu> m_recentMenus;
+    std::set<uintptr_t> m_later;  // grids to bring up to date once their cell edit ends
+    std::map<uintptr_t, std::map<std::pair<int, int>, std::vector<std::string>>> m_gridEditors;  // cell -> its list
     bool m_syncing = false;
+    bool m_updating = false;  // a widget is being brought up to the model
 };
 
 class LayerApp : public wxApp {

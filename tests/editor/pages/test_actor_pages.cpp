@@ -67,7 +67,7 @@ TEST(Competencies, ANameHeldTwiceLosesOneAClick)
 
 // --- Attributes
 
-TEST(AttributesPage, ShowsAndStoresOnReleaseOnly)
+TEST(AttributesPage, ShowsAndStoresOnReleaseAndKeys)
 {
     CharacterWorld w("attr-store");
     w.ann->EconRating = 7;
@@ -79,8 +79,9 @@ TEST(AttributesPage, ShowsAndStoresOnReleaseOnly)
         EXPECT_EQ(mfc::ScopedUi::Position(On(page, 1436)), 8);
         w.e.ui.DragSlider(On(page, 1418), 0);
         EXPECT_EQ(d.m_characters[0]->EconRating, 10);
+        // A key move stores its step at once.
         w.e.ui.KeySlider(On(page, 1436), VK_DOWN);
-        EXPECT_EQ(d.m_characters[0]->Will, 2);
+        EXPECT_EQ(d.m_characters[0]->Will, 1);
         EXPECT_EQ(w.e.ui.Hover(On(page, 1418)), "10");
         w.e.ui.Ok(d);
     });

@@ -277,7 +277,7 @@ TEST(CharDescr, SlidersStoreOnRelease)
         w.e.ui.DragSlider(h.Item(kFearSlider), 7);
         EXPECT_EQ(d.m_characters[0]->Fear, 3);
         w.e.ui.KeySlider(h.Item(kEnthusiasmSlider), VK_DOWN);
-        EXPECT_EQ(d.m_characters[0]->Enthusiasm, 10);
+        EXPECT_EQ(d.m_characters[0]->Enthusiasm, 9);
         EXPECT_EQ(w.e.ui.Hover(h.Item(kFearSlider)), "3");
         w.e.ui.Cancel(d);
     });

@@ -89,6 +89,21 @@ TEST(GroupDescr, TheIndependentMediaCategoryIsStoredAsNineAndShownAgain)
     });
 }
 
+TEST(GroupDescr, SecurityIsOfferedAndStoredAsEighteen)
+{
+    CharacterWorld w("gdescr-security");
+    w.RunGroups([&](CGroupsDlg& d) {
+        GroupDescrHands h{w, d};
+        h.Select("Police");
+        h.Choose(gd::kCategoryCombo, "Security");
+        EXPECT_EQ(h.Selected().Category, 18);
+        h.Select("Farmers");
+        h.Select("Police");
+        EXPECT_EQ(h.ComboText(gd::kCategoryCombo), "Security");
+        w.e.ui.Cancel(d);
+    });
+}
+
 TEST(GroupDescr, TheGeneralPublicIsLocked)
 {
     CharacterWorld w("gdescr-gp");

@@ -192,7 +192,7 @@ TEST(Training, TrackbarsShowAndStoreTheValues)
         EXPECT_EQ(g.TrainingOppDirect, 0);
         EXPECT_TRUE(d.m_bModified);
         w.e.ui.KeySlider(slider(1), VK_UP);
-        EXPECT_EQ(g.TrainingOppSupport, 0);
+        EXPECT_EQ(g.TrainingOppSupport, 1);
         EXPECT_EQ(w.e.ui.Hover(slider(1)), std::to_string(10 - mfc::ScopedUi::Position(slider(1))));
         w.e.ui.DragSlider(slider(2), 4);
         EXPECT_EQ(g.TrainingRegSecurity, 6);

@@ -99,7 +99,7 @@ TEST(DemographicRecord, PercentRoundsHalfUpAndWritesWhole)
     EXPECT_EQ(north->PercentOfPopulation, 13.0f);
 }
 
-TEST(DemographicRecord, BuildTakesTheModelValuesAndKeepsOneLabelPerCategory)
+TEST(DemographicRecord, BuildTakesTheModelValuesAndEveryLabel)
 {
     LabelledGame lg;
     Neighborhood n;
@@ -130,8 +130,9 @@ TEST(DemographicRecord, BuildTakesTheModelValuesAndKeepsOneLabelPerCategory)
     EXPECT_EQ(r.economicWellBeing, 8);
     EXPECT_EQ(r.entered, 0);
     EXPECT_FALSE(r.ChangedHere());
-    EXPECT_EQ(r.culturalLabels, (std::vector<std::string>{"Male", "16-34", "Christian", "Kasric"}));
-    EXPECT_EQ(r.culturalLabelIndices, (std::vector<int32_t>{0, 2, 5, 11}));
+    // Two labels of one category both stay: a merely opened place keeps them.
+    EXPECT_EQ(r.culturalLabels, n.CulturalLabels);
+    EXPECT_EQ(r.culturalLabelIndices, n.CulturalLabelIndices);
     // Only the current support sets, copied.
     ASSERT_EQ(r.supportSets.size(), 1u);
     EXPECT_NE(r.supportSets[0].get(), s);

@@ -89,3 +89,40 @@ TEST(PoliciesSample, ACustomPolicyAddedAndValuedSurvivesSaveAndReopen)
 }
 
 }  // namespace
+
+// The sample's Water Rights is inactive as its table gives it; its tooltip
+// edited on the page (which says custom policies are always active) makes
+// it active, and nothing else changes.
+TEST(PoliciesSample, ACustomPolicyEditedBecomesActive)
+{
+    StartedEditor e("pol-active");
+    ASSERT_NE(e.view, nullptr);
+    fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "Scenarios", e.folder.game / "Scenarios",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string sample = (e.folder.game / "Scenarios" / "Sample").string() + "/";
+    e.doc->m_strGameDir = e.folder.GameDir();
+    ASSERT_TRUE(e.doc->OnOpenDocument((sample + "Scenario.csv").c_str()));
+    e.Refill();
+    GameData& g = e.Model();
+    ASSERT_EQ(g.PolicyNames.at(28), "Water Rights");
+    ASSERT_EQ(g.PolicyIncluded.at(28), 0);
+    ASSERT_EQ(g.PolicyIncluded.at(27), 1);
+    e.ui.OnModal(int(policy_ids::kPoliciesCaption), [&](CWnd& w) {
+        auto& sheet = dynamic_cast<CPoliciesSheet&>(w);
+        e.ui.ActivatePage(sheet, 1);
+        CCustomPolicies& custom = *sheet.m_pCustomPage;
+        HWND grid = ScopedUi::Item(custom, 1167);
+        int water = -1;
+        for (int r = 1; r < custom.m_policyGrid.GetRowCount(); ++r)
+            if (custom.m_policyGrid.GetItemText(r, 0) == "Water Rights")
+                water = r;
+        ASSERT_GT(water, 0);
+        e.ui.EditCell(grid, water, 2, "Who holds the wells");
+        e.ui.Ok(w);
+    });
+    e.ui.Click(e.Item(plotforge_ids::kPoliciesButton));
+    EXPECT_EQ(g.PolicyIncluded.at(28), 1);
+    EXPECT_EQ(g.PolicyTooltips.at(28), "Who holds the wells");
+    EXPECT_EQ(g.PolicyIncluded.at(27), 1);
+    EXPECT_TRUE(e.doc->IsModified());
+}

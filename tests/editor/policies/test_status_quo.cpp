@@ -183,9 +183,9 @@ TEST(StatusQuo, TrackbarsStoreOnReleaseAndShowTheValue)
         e.ui.DragSlider(land, 3);
         EXPECT_EQ(e.ui.Hover(land), "7");
         EXPECT_EQ(sheet.m_statusQuo[3], 7);
-        // The keyboard alone stores nothing.
+        // A key move stores its step at once.
         e.ui.KeySlider(money, VK_UP);
-        EXPECT_EQ(sheet.m_statusQuo[4], 6);
+        EXPECT_EQ(sheet.m_statusQuo[4], 7);
         // The value shows again after another tab.
         e.ui.ActivatePage(sheet, 0);
         e.ui.ActivatePage(sheet, 2);
@@ -194,7 +194,7 @@ TEST(StatusQuo, TrackbarsStoreOnReleaseAndShowTheValue)
         EXPECT_EQ(ScopedUi::Position(land), 3);
     });
     EXPECT_EQ(g.GetStatusQuoPolicy(3), 7);
-    EXPECT_EQ(g.GetStatusQuoPolicy(4), 6);
+    EXPECT_EQ(g.GetStatusQuoPolicy(4), 7);
     EXPECT_TRUE(e.doc->IsModified());
 }
 

@@ -93,6 +93,7 @@ struct Scenario {
 
         auto* square = new Neighborhood();
         square->Name = "Square";
+        square->Label3D = "Square";
         square->CityName = "Capital";
         game->Neighborhoods.push_back(square);
         AddCityFeature("Bank in Square", "Capital")->ImageFilename.clear();

@@ -163,6 +163,9 @@ TEST(PlotforgeDoc, OpenNormalisesTheLoadedModel)
     AddGroup(g, "Guard", 18);
     Group* none = AddGroup(g, "None", 0);
     none->ImageFilename = "mine.tga";
+    Group* own = AddGroup(g, "Own", 11);
+    own->ImageFilename = ".//gui//images//UI_GRP_OWN.tga";
+    own->ImageFilenameSmall = ".//gui//images//UI_GRP_OWN_S.tga";
     g.PoliticalOrgs[0]->Leader = ann;
     g.PoliticalOrgs[0]->PolicyPreferences[3] = 9;
     AddCity(g, "Port", "downtown", 0xFFFFFFFFu);
@@ -187,16 +190,19 @@ TEST(PlotforgeDoc, OpenNormalisesTheLoadedModel)
     EXPECT_EQ(a->FaceFilename, "");
     EXPECT_EQ(a->CulturalLabelIndices, (std::vector<int32_t>{1, 4}));
     EXPECT_EQ(a->Skills, (std::vector<std::string>{"Training"}));
-    EXPECT_TRUE(a->lockAllegiance);
+    // The first alliance's leader keeps the lock the file gives it.
+    EXPECT_FALSE(a->lockAllegiance);
     EXPECT_EQ(m.FindCharacter("Old")->CulturalLabelIndices, (std::vector<int32_t>{1, 0, 3}));
     EXPECT_EQ(m.FindGroup("Press")->ImageFilename, ".//gui//images//UI_Icon_GroupCategory_media_independent_128.tga");
     EXPECT_EQ(m.FindGroup("Press")->ImageFilenameSmall,
               ".//gui//images//UI_Icon_GroupCategory_media_independent_32.tga");
-    EXPECT_FALSE(m.FindGroup("Press")->IsPillarOfSupport);
+    EXPECT_TRUE(m.FindGroup("Press")->IsPillarOfSupport);
     EXPECT_NE(m.FindGroup("Ngo")->ImageFilename.find("_ngo_"), std::string::npos);
     EXPECT_EQ(m.FindGroup("Guard")->ImageFilename, ".//gui//images//UI_Icon_GroupCategory_security_128.tga");
     EXPECT_EQ(m.FindGroup("Guard")->ImageFilenameSmall, ".//gui//images//UI_Icon_GroupCategory_security_32.tga");
     EXPECT_EQ(m.FindGroup("None")->ImageFilename, "mine.tga");
+    EXPECT_EQ(m.FindGroup("Own")->ImageFilename, ".//gui//images//UI_GRP_OWN.tga");
+    EXPECT_EQ(m.FindGroup("Own")->ImageFilenameSmall, ".//gui//images//UI_GRP_OWN_S.tga");
     EXPECT_EQ(m.PoliticalOrgs[0]->PolicyPreferences2[3], 9);
     ASSERT_EQ(m.Cities.size(), 1u);
     EXPECT_EQ(m.Cities[0]->mapfilename, "downtown.lay");
@@ -580,8 +586,8 @@ TEST(PlotforgeDoc, OpenListsEachCitysMapEntriesInCityOrder)
     AddCity(g, "Beta", "", 0xFFFFFFFFu);
     AddCity(g, "Gamma", "gamma.lay", 0xFFFFFFFFu);
     AddNeighbourhood(g, "Old Town", "Alpha");
-    // Named like a map neighbourhood but labelled for none: it counts for
-    // "Docks" at the open, then goes.
+    // Named like a map neighbourhood but labelled for none: the map's
+    // "Docks" has no values, and the labelled-for-none one goes.
     AddNeighbourhood(g, "Docks", "Alpha")->Label3D = "Gone";
     AddBuilding(g, "Bank", "Alpha");
     AddBuilding(g, "Ghost", "Alpha");
@@ -599,6 +605,7 @@ TEST(PlotforgeDoc, OpenListsEachCitysMapEntriesInCityOrder)
         if (e.kind >= 1 && e.kind <= 4)
             cityEntries.push_back(std::to_string(e.kind) + " " + e.text);
     const std::vector<std::string> want = {
+        "1 " + editor::NeighbourhoodDemographicsText("Docks", "Alpha"),
         "1 " + editor::NeighbourhoodDemographicsText("Quay", "Alpha"),
         "4 " + editor::CityFeatureValuesText("Mill", "Alpha"),
         "4 " + editor::CityFeatureValuesText("Tower", "Alpha"),

@@ -204,7 +204,12 @@ void ExpectReferencesInside(const GameData& g, const std::string& what)
         alliance(r->GraffitiedBy, "graffiti");
         sets(r->SupportSets, "region support");
     }
-    EXPECT_EQ(g.RegimeAI, nullptr) << what;
+    // The regime AI stays, tied to nothing the store freed.
+    if (g.RegimeAI) {
+        EXPECT_EQ(g.RegimeAI->taskedCharacter, nullptr) << what;
+        if (g.RegimeAI->my_Regime)
+            alliance(g.RegimeAI->my_Regime, "regime AI");
+    }
     EXPECT_EQ(g.TacticUnderConstruction.targetGroup, nullptr) << what;
 }
 
@@ -385,7 +390,8 @@ TEST(PlotforgeOpeners, OkWithoutChangeRewritesTheListsAndMarksNothing)
     EXPECT_EQ(e.Text(kGroupCount), "03 groups exist");
     // The kept references survive: leaders, members, the media list.
     EXPECT_EQ(g.PoliticalOrgs[1]->Leader, g.Characters[0]);
-    EXPECT_TRUE(g.PoliticalOrgs[0]->Leader->lockAllegiance);
+    // The leader keeps the lock the scenario gave it.
+    EXPECT_FALSE(g.PoliticalOrgs[0]->Leader->lockAllegiance);
     EXPECT_EQ(g.Characters[0]->MemberOf, g.Groups[0]);
     EXPECT_EQ(g.Groups[0]->Leader, g.Characters[0]);
     EXPECT_EQ(g.MediaGroups, std::vector<Group*>{g.Groups[2]});
@@ -431,7 +437,8 @@ TEST(PlotforgeOpeners, RenamedAlliancesCarryTheirNamesEverywhere)
     EXPECT_EQ(g.Neighborhoods[0]->SupportSets[0]->Alliance, "Junta");
     EXPECT_EQ(g.Regions[0]->SupportSets[1]->Alliance, "Uprising");
     EXPECT_EQ(g.GenPublic->StartingSupportSets[0]->Alliance, "Junta");
-    EXPECT_TRUE(g.PoliticalOrgs[0]->Leader->lockAllegiance);
+    // The leader keeps the lock the scenario gave it.
+    EXPECT_FALSE(g.PoliticalOrgs[0]->Leader->lockAllegiance);
     ExpectReferencesInside(g, "renamed");
     ExpectSavesAndReloads(e, "renamed");
 }

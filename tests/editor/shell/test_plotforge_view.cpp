@@ -120,21 +120,39 @@ TEST(PlotforgeView, AnOpenedScenarioKeepsItsEntriesOnceAndStaysUnmodified)
     const std::vector<std::string> shown = mfc::ScopedUi::Items(e.Item(kWorklist));
     EXPECT_EQ(std::count(shown.begin(), shown.end(), kept), 1);
     EXPECT_EQ(shown.size(), e.doc->WorklistEntries().Size());
+    // The kept entry comes after the form's first update's (the alliances'
+    // symbols and short names).
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), kept);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "No symbol selected for Regime"), shown.end());
 }
 
-TEST(PlotforgeView, AnEndlessScenarioEndsOnItsFirstDay)
+TEST(PlotforgeView, AnEndlessScenarioShowsItsFarEndAndTheStartDayCanBeChosen)
 {
     StartedEditor e("view-endless");
     ASSERT_NE(e.view, nullptr);
-    for (int32_t maxDays : {99999, -1}) {
+    struct Case {
+        int32_t maxDays;
+        WORD year, month, day;
+    };
+    for (const Case& c : {Case{99999, 2294, 3, 20}, Case{-1, 2020, 6, 5}}) {
         e.Model().StartDate = sDate(5, 6, 2020);
-        e.Model().MaxDays = maxDays;
+        e.Model().MaxDays = c.maxDays;
         e.Refill();
         const SYSTEMTIME end = DateOf(e.Item(kEndDate));
-        EXPECT_EQ(end.wYear, 2020) << maxDays;
-        EXPECT_EQ(end.wMonth, 6) << maxDays;
-        EXPECT_EQ(end.wDay, 5) << maxDays;
+        EXPECT_EQ(end.wYear, c.year) << c.maxDays;
+        EXPECT_EQ(end.wMonth, c.month) << c.maxDays;
+        EXPECT_EQ(end.wDay, c.day) << c.maxDays;
     }
+    // The end set on the start day: a game of that one day, not an endless one.
+    e.Model().MaxDays = 99999;
+    e.Refill();
+    e.ui.SetDate(e.Item(kEndDate), 2020, 6, 5);
+    EXPECT_EQ(e.Model().MaxDays, 0);
+    // A new start date is the day the game begins.
+    e.ui.SetDate(e.Item(kStartDate), 2021, 6, 5);
+    EXPECT_EQ(e.Model().CurrentDate.year, 2021);
+    EXPECT_EQ(e.Model().StartDate.year, 2021);
 }
 
 TEST(PlotforgeView, DatesSetTheLengthAndAnEarlyEndIsPutBack)

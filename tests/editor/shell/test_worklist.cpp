@@ -352,3 +352,33 @@ TEST(Worklist, ViewChecksPutKeptEntriesLast)
 }
 
 }  // namespace
+
+// A neighbourhood is known by its map label (Label3D), whatever its name.
+TEST(Worklist, CityChecksKnowANeighbourhoodByItsMapLabel)
+{
+    worklist_fixture::Scenario s;
+    Neighborhood* old = plotforge_fixture::AddNeighbourhood(*s.game, "NBHD_OLD", "Capital");
+    old->Name = "Old Town";
+    auto capital = GridOfNeighbourhoods({"NBHD_OLD", "Old Town"});
+    Worklist list;
+    editor::AddCityDemographicsWarnings(list, *s.game, "Capital", capital.get());
+    EXPECT_EQ(Listed(list), (std::vector<KindText>{{1, "No demographics values entered for Old Town in Capital yet."}}));
+    Worklist loaded;
+    editor::AddCityDemographicsWarnings(loaded, "Capital", *capital, editor::NeighbourhoodNamesByCity(*s.game));
+    EXPECT_EQ(Listed(loaded), (std::vector<KindText>{{1, "No demographics values entered for Old Town in Capital yet."}}));
+}
+
+// Entries of kinds 6 to 8 go to the foot, in their order; the rest keep theirs.
+TEST(Worklist, KeptKindsMoveToTheFoot)
+{
+    Worklist list;
+    list.Add({6, "a6", "", "", ""});
+    list.Add({1, "b1", "", "", ""});
+    list.Add({8, "c8", "", "", ""});
+    list.Add({21, "d21", "", "", ""});
+    int changes = 0;
+    list.onChanged = [&] { ++changes; };
+    list.MoveKindsToEnd(6, 8);
+    EXPECT_EQ(Listed(list), (std::vector<KindText>{{1, "b1"}, {21, "d21"}, {6, "a6"}, {8, "c8"}}));
+    EXPECT_EQ(changes, 1);
+}

@@ -152,7 +152,7 @@ TEST(MfcControls, DisabledControlsRefuseTheUser)
     });
 }
 
-TEST(MfcControls, TrackbarDragReleasesOnceAndKeysDoNot)
+TEST(MfcControls, TrackbarDragAndKeyMoveEachReleaseOnce)
 {
     ScopedUi ui;
     Recorder dlg;
@@ -166,7 +166,7 @@ TEST(MfcControls, TrackbarDragReleasesOnceAndKeysDoNot)
         d.events.clear();
         ui.KeySlider(Ctl(d, kSlider), VK_RIGHT);
         EXPECT_EQ(d.m_slider.GetPos(), 8);
-        EXPECT_EQ(d.events, (std::vector<std::string>{"hscroll 1", "hscroll 8"}));
+        EXPECT_EQ(d.events, (std::vector<std::string>{"hscroll 1", "hscroll 8", release}));
         d.m_slider.SetPos(40);
         EXPECT_EQ(d.m_slider.GetPos(), 10);
     });

@@ -1,0 +1,310 @@
+// plotforge on the wx back end under an X server of the test's own, worked
+// as a scenario author works it, on the shipped sample saved as a scenario
+// file: double clicks in the grids, Return in a custom policy's cell, a
+// date typed in the short form, a slider moved by keys, and leaving with
+// and without changes. Every step waits for the state it needs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PlotforgeDisplayRun.h"
+#include "XClient.h"
+#include "XvfbServer.h"
+#include "editor/shell/PlotforgeDoc.h"
+#include "game/model/GameData.h"
+#include "platform/mfc/MfcDriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace plotforge_display;
+
+constexpr int kWait = 60000;  // generous: a busy machine under the sanitizers is slow
+
+// The visible window whose title matches the pattern, or 0.
+unsigned long FindWindowNamed(const std::string& pattern)
+{
+    const std::string found = FirstLine(xclient::Shell("xdotool search --onlyvisible --name '" + pattern + "'"));
+    return found.empty() ? 0 : std::strtoul(found.c_str(), nullptr, 10);
+}
+
+unsigned long WaitWindow(const std::string& pattern)
+{
+    unsigned long id = 0;
+    xclient::WaitFor([&] { return (id = FindWindowNamed(pattern)) != 0; }, kWait);
+    return id;
+}
+
+bool WaitGone(const std::string& pattern)
+{
+    return xclient::WaitFor([&] { return FindWindowNamed(pattern) == 0; }, kWait);
+}
+
+void ClickAt(unsigned long window, int x, int y, int times = 1)
+{
+    xclient::Shell("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
+                   std::to_string(y) + " click --repeat " + std::to_string(times) + " --delay 90 1");
+}
+
+void Keys(const std::string& keys) { xclient::Shell("xdotool key --delay 60 " + keys); }
+// Xvfb's keyboard map has no key for some letters ("u" among them): the
+// texts typed keep to the others.
+void TypeText(const std::string& text) { xclient::Shell("xdotool type --delay 60 '" + text + "'"); }
+
+// The pixel at (x, y) of a window as 0xRRGGBB, or -1.
+long PixelAt(const std::string& display, unsigned long window, int x, int y)
+{
+    std::vector<uint32_t> rgb;
+    if (!xclient::GrabWindow(display, window, x, y, 1, 1, &rgb) || rgb.empty())
+        return -1;
+    return long(rgb[0]);
+}
+
+long long ModifiedAt(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return -1;
+    return (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+// The editor on the saved sample; the form is the window titled by its file.
+struct Author {
+    fs::path base;
+    std::string scenario, display, fonts;
+    xclient::Xvfb server;
+    Editor editor;
+    unsigned long form = 0;
+
+    explicit Author(const std::string& tag) : base(fs::temp_directory_path() / ("plotforge-author-" + tag + "-" +
+                                                                                 std::to_string(::getpid())))
+    {
+    }
+    ~Author()
+    {
+        editor.Stop();
+        std::error_code ec;
+        fs::remove_all(base, ec);
+    }
+    std::string Start()
+    {
+        if (!MakeSavedSample(base, &scenario))
+            return "no saved sample";
+        fonts = WriteFontConfig(base);
+        if (!server.Start("1280x1024x24"))
+            return "no X server";
+        display = server.Display();
+        setenv("DISPLAY", display.c_str(), 1);
+        return Again();
+    }
+    // The editor started (again) on the scenario.
+    std::string Again()
+    {
+        if (!editor.Start(base, display, fonts, scenario))
+            return "no editor process";
+        form = WaitWindow("Sample.scn");
+        if (!form)
+            return "no editor window";
+        // The form is filled once its worklist shows.
+        if (!xclient::WaitFor([&] { return PixelAt(display, form, 467, 134) >= 0; }, kWait))
+            return "no grab of the form";
+        return "";
+    }
+    bool Alive() { return editor.pid > 0 && waitpid(editor.pid, &editor.status, WNOHANG) == 0; }
+    // Closes the form by the window manager's request; true when the editor
+    // ended by itself with exit code 0.
+    bool CloseAndEnd()
+    {
+        xclient::SendDeleteWindow(display, form);
+        return EndsCleanly();
+    }
+    bool EndsCleanly()
+    {
+        if (!xclient::WaitFor([&] { return !Alive(); }, kWait))
+            return false;
+        editor.pid = -1;
+        return WIFEXITED(editor.status) && WEXITSTATUS(editor.status) == 0;
+    }
+    // Ctrl+S on the form, waiting for the file to be written.
+    bool Save()
+    {
+        const long long before = ModifiedAt(scenario);
+        ClickAt(form, 20, 41);  // the "Title" caption: the pointer and the keys on the form
+        Keys("ctrl+s");
+        return xclient::WaitFor([&] { return ModifiedAt(scenario) != before; }, kWait);
+    }
+    // The saved scenario read back in this process.
+    std::unique_ptr<CPlotforgeDoc> Reopen() const
+    {
+        auto doc = std::make_unique<CPlotforgeDoc>();
+        doc->m_strGameDir = (base / "vltr").string() + "/";
+        if (!doc->OnOpenDocument(scenario.c_str()))
+            return nullptr;
+        return doc;
+    }
+};
+
+bool Tools() { return xclient::OnPath("Xvfb") && xclient::OnPath("xdotool"); }
+
+}  // namespace
+
+TEST(AuthorPathsDisplay, GridsTakeDoubleClicksAndReturnEndsACellsEdit)
+{
+    if (!Tools())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    Author run("grids");
+    ASSERT_EQ(run.Start(), "");
+
+    // Cultural Attitudes: a cell clicked, then double-clicked (its editor
+    // opens), then another cell double-clicked while the first edits.
+    ClickAt(run.form, 467, 134);
+    const unsigned long attitudes = WaitWindow("^Cultural Attitudes$");
+    ASSERT_NE(attitudes, 0u);
+    ClickAt(attitudes, 160, 319);
+    ClickAt(attitudes, 160, 319, 2);
+    ClickAt(attitudes, 400, 379, 2);
+    ClickAt(attitudes, 160, 419);
+    ClickAt(attitudes, 160, 419, 2);
+    // Cancel, at the bottom right.
+    ClickAt(attitudes, 870, 545);
+    ASSERT_TRUE(WaitGone("^Cultural Attitudes$"));
+    ASSERT_TRUE(run.Alive()) << "the editor ended in the grid";
+
+    // Tactics: a check cell clicked, then double-clicked; OK.
+    ClickAt(run.form, 467, 199);
+    const unsigned long tactics = WaitWindow("^Tactics$");
+    ASSERT_NE(tactics, 0u);
+    ClickAt(tactics, 207, 418);
+    ClickAt(tactics, 207, 438, 2);
+    ClickAt(tactics, 442, 22);
+    ASSERT_TRUE(WaitGone("^Tactics$"));
+    ASSERT_TRUE(run.Alive()) << "the editor ended in the tactics grid";
+
+    // Policies, Custom Policies: a new row's name typed and ended with
+    // Return, its category chosen in the cell and ended with Return, Add, OK.
+    ClickAt(run.form, 467, 170);
+    const unsigned long sheet = WaitWindow("^Policies$");
+    ASSERT_NE(sheet, 0u);
+    ClickAt(sheet, 200, 18);
+    // The page shows its colour scale (the red band at its foot).
+    ASSERT_TRUE(xclient::WaitFor([&] { return PixelAt(run.display, sheet, 790, 280) == 0xFF0000; }, kWait));
+    // The labels grid of the selected policy takes a double click too.
+    ClickAt(sheet, 100, 97);
+    ClickAt(sheet, 790, 137, 2);
+    Keys("Escape");
+    ClickAt(sheet, 140, 137);
+    ClickAt(sheet, 140, 137, 2);
+    TypeText("Harbor Tolls");
+    Keys("Return");
+    ClickAt(sheet, 320, 137);
+    ClickAt(sheet, 320, 137, 2);
+    Keys("Return");
+    ClickAt(sheet, 50, 354);
+    EXPECT_TRUE(run.Alive());
+    EXPECT_NE(FindWindowNamed("^Policies$"), 0u) << "Return closed the sheet";
+    ClickAt(sheet, 771, 517);
+    ASSERT_TRUE(WaitGone("^Policies$"));
+    ASSERT_TRUE(run.Save());
+    EXPECT_TRUE(run.CloseAndEnd());
+
+    mfc::ScopedUi ui;
+    std::unique_ptr<CPlotforgeDoc> saved = run.Reopen();
+    ASSERT_NE(saved, nullptr);
+    const std::vector<std::string>& names = saved->Model().PolicyNames;
+    const auto at = std::find(names.begin(), names.end(), "Harbor Tolls");
+    ASSERT_NE(at, names.end()) << "the new custom policy was lost";
+    const size_t slot = size_t(at - names.begin());
+    ASSERT_LT(slot, saved->Model().PolicyIncluded.size());
+    EXPECT_NE(saved->Model().PolicyIncluded[slot], 0);
+}
+
+TEST(AuthorPathsDisplay, LeavingAsksOnlyWhenTheScenarioChanged)
+{
+    if (!Tools())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    Author run("leave");
+    ASSERT_EQ(run.Start(), "");
+    // Opened and left: no question, a clean end.
+    EXPECT_TRUE(run.CloseAndEnd());
+
+    // A title typed, then the close: the question, answered Yes, saves.
+    ASSERT_EQ(run.Again(), "");
+    ClickAt(run.form, 190, 62, 3);
+    TypeText("Spring Fair");
+    xclient::SendDeleteWindow(run.display, run.form);
+    const unsigned long box = WaitWindow("^Plotforge$");
+    ASSERT_NE(box, 0u) << "no question before leaving a changed scenario";
+    // Laid out: wide enough for its three buttons.
+    int width = 0, height = 0;
+    ASSERT_TRUE(xclient::WaitFor(
+        [&] { return xclient::WindowSize(run.display, box, &width, &height) && width > 150 && height > 50; }, kWait));
+    // No, Cancel, Yes along the foot: Yes at the right.
+    ClickAt(box, width * 5 / 6, height - 18);
+    EXPECT_TRUE(run.EndsCleanly());
+    mfc::ScopedUi ui;
+    std::unique_ptr<CPlotforgeDoc> saved = run.Reopen();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->Model().Title, "Spring Fair");
+}
+
+TEST(AuthorPathsDisplay, ATypedDateAndAKeyedSliderAreStored)
+{
+    if (!Tools())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    Author run("date-slider");
+    ASSERT_EQ(run.Start(), "");
+    // The start date typed over in the short form; the end (13 Mar 2012)
+    // stays where it was.
+    ClickAt(run.form, 80, 108, 3);
+    TypeText("06/01/2011");
+    Keys("Tab");
+    // The inflation slider's thumb focused, then a step and the end of its
+    // scale by the keyboard.
+    ClickAt(run.form, 26, 547);
+    Keys("Up Home");
+    ASSERT_TRUE(run.Save());
+    EXPECT_TRUE(run.CloseAndEnd());
+
+    mfc::ScopedUi ui;
+    std::unique_ptr<CPlotforgeDoc> saved = run.Reopen();
+    ASSERT_NE(saved, nullptr);
+    const GameData& g = saved->Model();
+    EXPECT_EQ(g.StartDate.year, 2011);
+    EXPECT_EQ(g.StartDate.month, 6);
+    EXPECT_EQ(g.StartDate.day, 1);
+    EXPECT_EQ(g.CurrentDate.year, 2011);
+    // 1 Jun 2011 to 13 Mar 2012.
+    EXPECT_EQ(g.MaxDays, 286);
+    // The sample's 3 sat in the middle band; an end of the scale is -2 or 6.
+    EXPECT_TRUE(g.Inflation == -2 || g.Inflation == 6) << g.Inflation;
+}
+
+TEST(AuthorPathsDisplay, PoliciesClosedWithOkAndNoChangeSaveTheSameFile)
+{
+    if (!Tools())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    Author run("policies-ok");
+    ASSERT_EQ(run.Start(), "");
+    std::ifstream in(run.scenario, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ClickAt(run.form, 467, 170);
+    const unsigned long sheet = WaitWindow("^Policies$");
+    ASSERT_NE(sheet, 0u);
+    ClickAt(sheet, 771, 517);
+    ASSERT_TRUE(WaitGone("^Policies$"));
+    ASSERT_TRUE(run.Save());
+    EXPECT_TRUE(run.CloseAndEnd());
+    std::ifstream again(run.scenario, std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(after == before) << "the support values moved";
+}
