@@ -27,6 +27,31 @@ bool UiTextureFileExists(const std::string& path)
     return !error && platform::PathResolver(folder).ResolveFile(path).has_value();
 }
 
+// A game read from a real path (a compiled scenario) knows its folder by
+// that path: one under the game folder is named from there, so that the
+// resolver, which takes data paths only, finds its pictures.
+std::string UiTextureDataFolder(const std::string& folder)
+{
+    if (folder.empty() || (folder.front() != '/' && folder.front() != '\\'))
+        return folder;
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (error)
+        return folder;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(folder, error);
+    if (error)
+        return folder;
+    const std::filesystem::path relative = real.lexically_relative(here);
+    if (relative.empty() || *relative.begin() == "..")
+        return folder;
+    std::string named = relative.generic_string();
+    if (named == ".")
+        return {};
+    if (named.back() != '/')
+        named += '/';
+    return named;
+}
+
 uint32_t UiTextureNextPowerOfTwo(uint32_t side)
 {
     uint32_t power = 1;
@@ -85,6 +110,8 @@ NiPointer<NiTexture> UiTextureSource::GetTexture(const char* name)
     }
     std::string scenarioFolder;
     const bool hasGame = m_scenarioFolder && m_scenarioFolder(&scenarioFolder);
+    if (hasGame)
+        scenarioFolder = UiTextureDataFolder(scenarioFolder);
     const std::string candidates[] = {
         hasGame ? scenarioFolder + requested : requested,
         requested,

@@ -11,7 +11,8 @@
 class UiTextureSource : public TextureManager {
 public:
     // Answers whether a game state exists and, when it does, its scenario
-    // folder (a data path ending in a separator).
+    // folder (a data path ending in a separator, or a real path under the
+    // game folder).
     using ScenarioFolderSource = std::function<bool(std::string* folder)>;
 
     // Without a source there is never a game state.

@@ -84,6 +84,26 @@ TEST_F(TextureSourceTest, TheScenarioFolderWinsUnderItsOwnPath)
     EXPECT_EQ(source.CacheUses(), (std::map<std::string, int32_t>{{"Scenarios\\Test\\pic.tga", 1}}));
 }
 
+TEST_F(TextureSourceTest, AScenarioFolderGivenByItsRealPathIsNamedFromTheGameFolder)
+{
+    // A compiled scenario is read from its real path, and knows its folder so.
+    const std::string real = (fs::current_path() / "Scenarios" / "Test").string() + "/";
+    UiTextureSource source([&](std::string* folder) {
+        *folder = real;
+        return true;
+    });
+    ASSERT_NE(source.GetTexture("pic.tga"), nullptr);
+    EXPECT_EQ(source.CacheUses(), (std::map<std::string, int32_t>{{"Scenarios/Test/pic.tga", 1}}));
+    EXPECT_EQ(g_missingCalls, 0);
+    // A real folder outside the game folder is no place to look.
+    UiTextureSource outside([&](std::string* folder) {
+        *folder = fs::current_path().parent_path().string() + "/";
+        return true;
+    });
+    ASSERT_NE(outside.GetTexture("pic.tga"), nullptr);
+    EXPECT_EQ(outside.CacheUses(), (std::map<std::string, int32_t>{{"pic.tga", 1}}));
+}
+
 TEST_F(TextureSourceTest, TheLayoutFolderIsTheLastPlace)
 {
     UiTextureSource source;
