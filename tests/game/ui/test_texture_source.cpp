@@ -76,12 +76,16 @@ TEST_F(TextureSourceTest, TheScenarioFolderWinsUnderItsOwnPath)
     NiPointer<NiTexture> scenario = source.GetTexture("pic.tga");
     ASSERT_NE(scenario, nullptr);
     EXPECT_EQ(source.CacheUses(), (std::map<std::string, int32_t>{{"Scenarios\\Test\\pic.tga", 1}}));
-    // The bare name is not a key: asked again, it searches and makes another
-    // texture; the entry already under the path stays as it was.
+    // Asked again, the name finds the entry under its path: the same texture
+    // and one more use, which the release by the name gives back.
     NiPointer<NiTexture> again = source.GetTexture("pic.tga");
-    ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, scenario);
+    EXPECT_EQ(again, scenario);
+    EXPECT_EQ(source.CacheUses(), (std::map<std::string, int32_t>{{"Scenarios\\Test\\pic.tga", 2}}));
+    source.ReleaseTexture("pic.tga");
     EXPECT_EQ(source.CacheUses(), (std::map<std::string, int32_t>{{"Scenarios\\Test\\pic.tga", 1}}));
+    source.ReleaseTexture("pic.tga");
+    EXPECT_TRUE(source.CacheUses().empty());
+    EXPECT_EQ(source.GetCurrentBytes(), 0u);
 }
 
 TEST_F(TextureSourceTest, AScenarioFolderGivenByItsRealPathIsNamedFromTheGameFolder)
