@@ -19,13 +19,14 @@ namespace {
 
 // Opens a regular file read-only. Folders are refused (Linux would open
 // them), and so are pipes and devices, which would block or never end. A
-// relative name is a data path under the working folder (the game folder):
-// its separators and letter case as the game's data spells them, and it may
-// not lead out of that folder.
+// relative name not found as it is spelt is a data path under the working
+// folder (the game folder): backslashes and another letter case are taken
+// as the game's data spells them, and it may not lead out of that folder.
 int OpenReadOnly(const char* path)
 {
-    if (!path || !*path || path[0] == '/')
-        return OpenRegularFile(path);
+    const int fd = OpenRegularFile(path);
+    if (fd >= 0 || !path || !*path || path[0] == '/')
+        return fd;
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
     if (error)

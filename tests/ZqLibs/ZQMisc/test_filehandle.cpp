@@ -86,9 +86,9 @@ TEST(FileHandle, DiskFiles)
     std::free(all);
 }
 
-// A relative name is a data path under the working folder: backslashes and
-// another letter case find the file; a name leading out of the folder, even
-// through a link, does not.
+// A relative name not found as spelt is a data path under the working
+// folder: backslashes and another letter case find the file; such a name
+// leading out of the folder, even through a link, does not.
 TEST(FileHandle, RelativeNamesAreDataPathsUnderTheWorkingFolder)
 {
     namespace fs = std::filesystem;
@@ -108,7 +108,7 @@ TEST(FileHandle, RelativeNamesAreDataPathsUnderTheWorkingFolder)
         ASSERT_TRUE(h.Open(name));
         EXPECT_EQ(h.GetSize(), 1u);
     }
-    for (const char* name : {"../outside.csv", "Linked.csv", "linked.CSV", "Scenarios/Sample/Missing.csv"}) {
+    for (const char* name : {"..\\outside.csv", "linked.CSV", "LINKED.csv", "Scenarios/Sample/Missing.csv"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(h.Exists(name));
         EXPECT_FALSE(h.Open(name));
