@@ -29,10 +29,15 @@ ZQBaseFont* FontManager::GetFont(const char* name)
         ++it->second.uses;
         return it->second.font;
     }
-    const std::string path = gbuiComposePath(parts.FileWithExtension());
+    // A name with its folder (".\\gui\\images\\x.nff") is found where it says,
+    // as a texture is; the root folder's file of that name comes next.
     ZQBaseFont* font = nullptr;
-    if (gbuiDataFileExists(path))
-        font = ZQBaseFont::CreateFromFile(NiRenderer::GetRenderer(), requested.c_str(), path.c_str(), nullptr);
+    for (const std::string& path : {requested, gbuiComposePath(parts.FileWithExtension())}) {
+        if (gbuiDataFileExists(path)) {
+            font = ZQBaseFont::CreateFromFile(NiRenderer::GetRenderer(), requested.c_str(), path.c_str(), nullptr);
+            break;
+        }
+    }
     if (!font) {
         GetHtmlLog().Write(0xff0000, "gbui FontManager: Can't load font: %s", requested.c_str());
         return nullptr;

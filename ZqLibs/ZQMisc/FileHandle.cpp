@@ -9,6 +9,8 @@
 #include <new>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "RegularFile.h"
 #include "platform/win32/Path.h"
@@ -16,8 +18,22 @@
 namespace {
 
 // Opens a regular file read-only. Folders are refused (Linux would open
-// them), and so are pipes and devices, which would block or never end.
-int OpenReadOnly(const char* path) { return OpenRegularFile(path); }
+// them), and so are pipes and devices, which would block or never end. A
+// relative name not found as it is spelt is a data path under the working
+// folder (the game folder): backslashes and another letter case are taken
+// as the game's data spells them, and it may not lead out of that folder.
+int OpenReadOnly(const char* path)
+{
+    const int fd = OpenRegularFile(path);
+    if (fd >= 0 || !path || !*path || path[0] == '/')
+        return fd;
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (error)
+        return -1;
+    const auto found = platform::PathResolver(here).ResolveFile(path);
+    return found ? OpenRegularFile(found->c_str()) : -1;
+}
 
 // Reads exactly `count` bytes unless the data ends or an error occurs.
 uint32_t ReadFully(int fd, void* buffer, uint32_t count)

@@ -8,6 +8,7 @@
 #include "editor/dialogs/ActorDialogs.h"
 #include "editor/dialogs/ActorNames.h"
 #include "editor/images/ImageSearch.h"
+#include "editor/pages/DocumentImages.h"
 #include "editor/resources/CharacterIds.h"
 #include "editor/resources/GroupIds.h"
 #include "editor/resources/PlotforgeIds.h"
@@ -18,6 +19,7 @@
 #include "game/model/Group.h"
 #include "game/model/PoliticalOrg.h"
 #include "game/model/SupportSet.h"
+#include "platform/win32/Path.h"
 
 BEGIN_MESSAGE_MAP(CGroupsDlg, CDialog)
     ON_LBN_SELCHANGE(group_ids::kGroupList, &CGroupsDlg::OnSelectGroup)
@@ -106,10 +108,8 @@ BOOL CGroupsDlg::OnInitDialog()
     m_pManifesto = new CManifesto(character_ids::kIdsPolicyPreferences);
     m_pSupport = new CSupportPage();
 
-    const std::string folder = m_pDoc ? m_pDoc->m_strImagesDir : std::string();
-    if (!folder.empty())
-        for (const std::string& file : FindImageFiles(folder, kPortraitPattern))
-            m_portraitFiles.push_back(kGroupImageFolder + file);
+    for (const FoundImage& found : FindImageFiles(DocumentImageFolders(m_pDoc), kPortraitPattern))
+        m_portraitFiles.push_back(kGroupImageFolder + found.name);
     OnSelectGroup();
 
     m_pDescription->m_pModified = &m_bModified;
@@ -226,12 +226,17 @@ void CGroupsDlg::OnSelectGroup()
                 // Portraits of the second list are not the editor's.
                 if (!first || !m_pDoc)
                     continue;
-                const auto file = std::find(m_portraitFiles.begin(), m_portraitFiles.end(), m_leaderFace);
+                // The stored name may spell the file in another case.
+                const std::string face = platform::ToLowerAscii(m_leaderFace);
+                const auto file = std::find_if(m_portraitFiles.begin(), m_portraitFiles.end(),
+                                               [&](const std::string& f) { return platform::ToLowerAscii(f) == face; });
                 if (file == m_portraitFiles.end())
                     continue;
-                const std::string path = m_pDoc->m_strImagesDir + file->substr(std::string(kGroupImageFolder).size());
+                const std::string name = file->substr(std::string(kGroupImageFolder).size());
+                const auto real = LocateImageFile(DocumentImageFolders(m_pDoc), name);
                 m_leaderPortrait.Clear();
-                LoadIconBitmap(path, m_leaderPortrait, kLeaderPortraitSize, false);
+                LoadIconBitmap(real ? *real : m_pDoc->m_strImagesDir + name, m_leaderPortrait, kLeaderPortraitSize,
+                               false);
             }
         };
         visit(m_pGameData->Characters, true);

@@ -12,6 +12,8 @@
 #include "editor/controls/MultilineText.h"
 #include "editor/dialogs/BoxNumber.h"
 #include "editor/dialogs/PlaceDialogs.h"
+#include "editor/images/ImageSearch.h"
+#include "editor/pages/DocumentImages.h"
 #include "editor/resources/PlaceIds.h"
 #include "editor/resources/PlotforgeIds.h"
 #include "editor/shell/PlotforgeDoc.h"
@@ -97,7 +99,26 @@ void CMapFeaturesDlg::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, kFeatureNotes, m_notes);
 }
 
-std::string CMapFeaturesDlg::ImagesFolder() const { return m_pDoc ? m_pDoc->m_strImagesDir : std::string(); }
+std::string CMapFeaturesDlg::ImagesFolder() const
+{
+    if (!m_pDoc)
+        return std::string();
+    // The folder as it is spelt on disk, so that the chooser opens in it.
+    const std::vector<ImageFolder> folders = DocumentImageFolders(m_pDoc);
+    if (!folders.empty())
+        if (const auto real = ResolveImageFolder(folders.back()))
+            return *real;
+    return m_pDoc->m_strImagesDir;
+}
+
+std::string CMapFeaturesDlg::ImagePath(const std::string& stored) const
+{
+    const std::string prefix = editor::kImageFolderPrefix;
+    if (stored.compare(0, prefix.size(), prefix) == 0)
+        if (const auto real = LocateImageFile(DocumentImageFolders(m_pDoc), stored.substr(prefix.size())))
+            return *real;
+    return editor::ImageFileIn(stored, m_pDoc ? m_pDoc->m_strImagesDir : std::string());
+}
 
 BOOL CMapFeaturesDlg::OnInitDialog()
 {
@@ -257,7 +278,8 @@ void CMapFeaturesDlg::OnSelChanged(NMHDR* header, LRESULT*)
         m_resilienceSpin.SetPos(r->resilience);
         selectCategory(r->category);
         m_imageFile.SetWindowText(r->imageFile);
-        LoadIconBitmap(editor::ImageFileIn(r->imageFile, ImagesFolder()), m_picture, kPreviewSize, true);
+        // The game's building pictures are 64 pixels a side; the preview takes them.
+        LoadIconBitmap(ImagePath(r->imageFile), m_picture, kPreviewSize, true, true);
     } else {
         m_significance.SetPos(10);
         m_name.SetWindowText(m_selectedName);
@@ -372,7 +394,7 @@ void CMapFeaturesDlg::OnImageBrowse()
     const std::string chosen = dialog.GetPathName();
     const std::string stored = editor::StoredImageFile(chosen);
     m_imageFile.SetWindowText(stored);
-    LoadIconBitmap(chosen, m_picture, kPreviewSize, true);
+    LoadIconBitmap(chosen, m_picture, kPreviewSize, true, true);
     Invalidate();
     ChangeSelected([&](MapFeatureValues& r) { r.imageFile = stored; });
 }

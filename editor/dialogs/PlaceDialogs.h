@@ -196,13 +196,19 @@ public:
     bool m_bNameGuard = false;
     int32_t m_selectedKind = 0;
     std::string m_selectedName, m_selectedCity;
+    // Whether the preview shows the selection's picture.
+    bool HasPicture() const { return !m_picture.Empty(); }
 
 private:
     void AddCity(const std::string& city, HTREEITEM parent, HTREEITEM& remembered);
     // The category shown for the selection before it has values.
     int32_t ShownCategory() const;
     MapFeatureValues& ChangeSelected(const std::function<void(MapFeatureValues&)>& change, bool renames = false);
+    // The game's images folder as spelt on disk (the chooser's first folder).
     std::string ImagesFolder() const;
+    // The file a stored picture name (".//gui//images//name") names: found
+    // in the scenario's pictures, then the game's, in any letter case.
+    std::string ImagePath(const std::string& stored) const;
 
     CImageList m_images;
     IconPicture m_picture;

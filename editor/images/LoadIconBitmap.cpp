@@ -14,7 +14,7 @@ void TellIconProblem(const std::string& text)
 
 }  // namespace
 
-void LoadIconBitmap(const std::string& path, IconPicture& picture, int32_t size, bool alpha)
+void LoadIconBitmap(const std::string& path, IconPicture& picture, int32_t size, bool alpha, bool smallerToo)
 {
     picture.Clear();
     if (path.empty())
@@ -26,7 +26,8 @@ void LoadIconBitmap(const std::string& path, IconPicture& picture, int32_t size,
         return;
     }
     const uint32_t width = image.GetWidth(), height = image.GetHeight();
-    if (size <= 0 || width != uint32_t(size) || height != uint32_t(size)) {
+    const bool smallerSquare = smallerToo && width == height && width >= 16 && width < uint32_t(size);
+    if (size <= 0 || ((width != uint32_t(size) || height != uint32_t(size)) && !smallerSquare)) {
         const std::string required = std::to_string(size);
         TellIconProblem("This type of icon should be a " + required + " x " + required + " bitmap.  " + path +
                         " is a " + std::to_string(width) + " x " + std::to_string(height) + " bitmap.");

@@ -27,6 +27,9 @@ struct IconPicture {
 
 // Empties the picture first, whatever follows. An empty path stops there
 // silently. A file that cannot be read, or is not `size` x `size` pixels,
-// is told and leaves the picture empty. With `alpha`, pixels whose alpha is
-// 0 turn white; a file without alpha is told and shown as it is.
-void LoadIconBitmap(const std::string& path, IconPicture& picture, int32_t size, bool alpha);
+// is told and leaves the picture empty; with `smallerToo`, a square file of
+// 16 pixels or more up to that size is taken as it is. With `alpha`, pixels
+// whose alpha is 0 turn white; a file without alpha is told and shown as it
+// is.
+void LoadIconBitmap(const std::string& path, IconPicture& picture, int32_t size, bool alpha,
+                    bool smallerToo = false);

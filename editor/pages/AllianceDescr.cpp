@@ -8,6 +8,7 @@
 #include "editor/controls/UniqueName.h"
 #include "editor/dialogs/BoxNumber.h"
 #include "editor/images/ImageSearch.h"
+#include "editor/pages/DocumentImages.h"
 #include "editor/pages/ActorPageHost.h"
 #include "editor/resources/AllianceIds.h"
 #include "editor/shell/EditorStatics.h"
@@ -126,21 +127,19 @@ BOOL CAllianceDescr::OnInitDialog()
     m_thresholdSpin.SetRange(0, kMaxThreshold);
 
     m_icons.Create(kSymbolSize, kSymbolSize, ILC_COLOR24, 1, 1);
-    const std::string folder = m_pDoc ? m_pDoc->m_strImagesDir : std::string();
-    if (!folder.empty())
-        for (const std::string& file : FindImageFiles(folder, kAllianceIconPattern)) {
-            IconPicture picture;
-            LoadIconBitmap(folder + file, picture, kSymbolSize, true);
-            if (picture.Empty())
-                continue;
-            BITMAP info{};
-            picture.bitmap->GetBitmap(&info);
-            if (info.bmWidth != kSymbolSize || info.bmHeight != kSymbolSize)
-                continue;
-            m_icons.Add(picture.bitmap.get(), nullptr);
-            m_iconPictures.push_back(std::move(picture));
-            m_iconPaths.push_back(kAllianceImageFolder + file);
-        }
+    for (const auto& [path, file] : FindImageFiles(DocumentImageFolders(m_pDoc), kAllianceIconPattern)) {
+        IconPicture picture;
+        LoadIconBitmap(path, picture, kSymbolSize, true);
+        if (picture.Empty())
+            continue;
+        BITMAP info{};
+        picture.bitmap->GetBitmap(&info);
+        if (info.bmWidth != kSymbolSize || info.bmHeight != kSymbolSize)
+            continue;
+        m_icons.Add(picture.bitmap.get(), nullptr);
+        m_iconPictures.push_back(std::move(picture));
+        m_iconPaths.push_back(kAllianceImageFolder + file);
+    }
     m_symbols.SetImageList(&m_icons, LVSIL_NORMAL);
     for (int i = 0; i < IconCount(); ++i)
         m_symbols.InsertItem(i, "", i);

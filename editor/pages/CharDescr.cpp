@@ -10,6 +10,7 @@
 #include "editor/controls/MultilineText.h"
 #include "editor/controls/UniqueName.h"
 #include "editor/images/ImageSearch.h"
+#include "editor/pages/DocumentImages.h"
 #include "editor/pages/ActorPageHost.h"
 #include "editor/resources/CharacterIds.h"
 #include "editor/shell/PlotforgeDoc.h"
@@ -153,22 +154,22 @@ BOOL CCharDescr::OnInitDialog()
     m_gridFont.CreateFontIndirect(&lf);
     m_portraits.SetFont(&m_gridFont);
 
-    const std::string folder = m_pDoc ? m_pDoc->m_strImagesDir : std::string();
+    // The scenario's own pictures, then the game's, as the game finds them.
+    const std::vector<ImageFolder> folders = DocumentImageFolders(m_pDoc);
     m_portraitImages.Create(kPortraitSize, kPortraitSize, ILC_COLOR24, 1, 1);
-    if (!folder.empty())
-        for (const std::string& file : FindImageFiles(folder, kPortraitPattern)) {
-            IconPicture picture;
-            LoadIconBitmap(folder + file, picture, kPortraitSize, false);
-            if (picture.Empty())
-                continue;
-            BITMAP info{};
-            picture.bitmap->GetBitmap(&info);
-            if (info.bmWidth != kPortraitSize || info.bmHeight != kPortraitSize)
-                continue;
-            m_portraitImages.Add(picture.bitmap.get(), nullptr);
-            m_portraitPictures.push_back(std::move(picture));
-            m_portraitPaths.push_back(std::string(kPortraitFolder) + file);
-        }
+    for (const auto& [path, file] : FindImageFiles(folders, kPortraitPattern)) {
+        IconPicture picture;
+        LoadIconBitmap(path, picture, kPortraitSize, false);
+        if (picture.Empty())
+            continue;
+        BITMAP info{};
+        picture.bitmap->GetBitmap(&info);
+        if (info.bmWidth != kPortraitSize || info.bmHeight != kPortraitSize)
+            continue;
+        m_portraitImages.Add(picture.bitmap.get(), nullptr);
+        m_portraitPictures.push_back(std::move(picture));
+        m_portraitPaths.push_back(std::string(kPortraitFolder) + file);
+    }
     m_portraits.SetImageList(&m_portraitImages);
     m_portraits.SetColumnCount(1);
     m_portraits.SetRowCount(PortraitCount());
@@ -178,19 +179,18 @@ BOOL CCharDescr::OnInitDialog()
     }
     m_portraits.AutoSize();
 
-    if (!folder.empty())
-        for (const std::string& file : FindImageFiles(folder, kGroupCategoryIconPattern)) {
-            IconPicture picture;
-            LoadIconBitmap(folder + file, picture, kIconSize, true);
-            if (picture.Empty())
-                continue;
-            BITMAP info{};
-            picture.bitmap->GetBitmap(&info);
-            if (info.bmWidth != kIconSize || info.bmHeight != kIconSize)
-                continue;
-            m_icons.push_back(std::move(picture));
-            m_iconCategories.push_back(CategoryOfIconFile(file));
-        }
+    for (const auto& [path, file] : FindImageFiles(folders, kGroupCategoryIconPattern)) {
+        IconPicture picture;
+        LoadIconBitmap(path, picture, kIconSize, true);
+        if (picture.Empty())
+            continue;
+        BITMAP info{};
+        picture.bitmap->GetBitmap(&info);
+        if (info.bmWidth != kIconSize || info.bmHeight != kIconSize)
+            continue;
+        m_icons.push_back(std::move(picture));
+        m_iconCategories.push_back(CategoryOfIconFile(file));
+    }
 
     for (int k = 0; k < kOfferedCategories; ++k) {
         const std::string name(vocab::SectorNames[k]);

@@ -53,6 +53,7 @@ public:
     // the last "_", lowered, against the category keys; 0 for none.
     static int CategoryOfIconFile(const std::string& fileName);
     int PortraitCount() const { return int(m_portraitPaths.size()); }
+    const std::vector<std::string>& PortraitPaths() const { return m_portraitPaths; }
     int IconCount() const { return int(m_icons.size()); }
     const std::vector<int>& IconCategories() const { return m_iconCategories; }
     int SelectedPortrait() const { return m_selectedPortrait; }

@@ -9,6 +9,7 @@
 #include "editor/controls/UniqueName.h"
 #include "editor/dialogs/BoxNumber.h"
 #include "editor/images/ImageSearch.h"
+#include "editor/pages/DocumentImages.h"
 #include "editor/pages/ActorPageHost.h"
 #include "editor/pages/CharDescr.h"
 #include "editor/resources/CharacterIds.h"
@@ -139,20 +140,18 @@ BOOL CGroupDescr::OnInitDialog()
     m_toolIds[0] = AddSliderTip(this, m_tips[0], m_enthusiasm);
     m_toolIds[1] = AddSliderTip(this, m_tips[1], m_fear);
 
-    const std::string folder = m_pDoc ? m_pDoc->m_strImagesDir : std::string();
-    if (!folder.empty())
-        for (const std::string& file : FindImageFiles(folder, kGroupCategoryIconPattern)) {
-            IconPicture picture;
-            LoadIconBitmap(folder + file, picture, kGroupIconSize, true);
-            if (picture.Empty())
-                continue;
-            BITMAP info{};
-            picture.bitmap->GetBitmap(&info);
-            if (info.bmWidth != kGroupIconSize || info.bmHeight != kGroupIconSize)
-                continue;
-            m_icons.push_back(std::move(picture));
-            m_iconCategories.push_back(CCharDescr::CategoryOfIconFile(file));
-        }
+    for (const auto& [path, file] : FindImageFiles(DocumentImageFolders(m_pDoc), kGroupCategoryIconPattern)) {
+        IconPicture picture;
+        LoadIconBitmap(path, picture, kGroupIconSize, true);
+        if (picture.Empty())
+            continue;
+        BITMAP info{};
+        picture.bitmap->GetBitmap(&info);
+        if (info.bmWidth != kGroupIconSize || info.bmHeight != kGroupIconSize)
+            continue;
+        m_icons.push_back(std::move(picture));
+        m_iconCategories.push_back(CCharDescr::CategoryOfIconFile(file));
+    }
 
     for (int k = 0; k < vocab::kSectorCount; ++k) {
         std::string name(vocab::SectorNames[k]);

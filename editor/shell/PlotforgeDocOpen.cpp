@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,7 @@
 #include "game/model/PoliticalOrg.h"
 #include "game/model/Scenario.h"
 #include "game/model/SupportSet.h"
+#include "platform/win32/Path.h"
 
 namespace fs = std::filesystem;
 
@@ -93,6 +95,32 @@ std::string DataPathBelow(const fs::path& root, const fs::path& file)
         out += part.string();
     }
     return out;
+}
+
+// The scenario folder a scenario file saved elsewhere belongs to: the game
+// folder's "Scenarios/<title>/", where the game finds its national map and
+// layouts, when the file's own folder lacks the national map and that one
+// holds it. Nothing otherwise.
+std::optional<std::string> HomeScenarioFolder(const GameData& g, const std::string& folder, const std::string& gameDir)
+{
+    if (g.MapFile.empty() || gameDir.empty() || g.Title.empty() || !editor::IsPlainFileName(g.MapFile) ||
+        !editor::IsPlainFileName(g.Title))
+        return std::nullopt;
+    if (platform::PathResolver(folder).ResolveFile(g.MapFile))
+        return std::nullopt;
+    const auto home = platform::PathResolver(gameDir).Resolve("Scenarios/" + g.Title);
+    std::error_code ec;
+    if (!home || !fs::is_directory(*home, ec) || !platform::PathResolver(*home).ResolveFile(g.MapFile))
+        return std::nullopt;
+    return home->string() + "/";
+}
+
+// A file the scenario names in its folder, in any letter case; as named when
+// it is not there.
+std::string FileInScenarioFolder(const std::string& folder, const std::string& name)
+{
+    const auto real = platform::PathResolver(folder).ResolveFile(name);
+    return real ? real->string() : folder + name;
 }
 
 // A character's labels: the second sex label goes, the age band follows
@@ -428,7 +456,14 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
     GameData::SetCurrent(&g);
     g.sScenPath = folder;
     if (!tableForm) {
-        const std::string tables = DataPathBelow(root, fs::path(folder).parent_path().parent_path());
+        // Saved outside its scenario's folder, the file still reopens with
+        // that folder's maps and the game folder's tables.
+        if (const auto home = HomeScenarioFolder(g, folder, m_strGameDir)) {
+            g.sScenPath = *home;
+            root = fs::path(m_strGameDir);
+            GameData::SetDataRoot(root);
+        }
+        const std::string tables = DataPathBelow(root, fs::path(g.sScenPath).parent_path().parent_path());
         if (!tables.empty() && tables.rfind("..", 0) != 0)
             g.LoadTacticTables(tables + "\\");
     }
@@ -442,7 +477,7 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
     // The national map.
     CVectorMap* map = nullptr;
     if (!g.MapFile.empty()) {
-        const std::string mapPath = g.sScenPath + g.MapFile;
+        const std::string mapPath = FileInScenarioFolder(g.sScenPath, g.MapFile);
         auto* national = new model::GameNationalMap();
         g.SetNationalMap(national);
         if (!editor::IsPlainFileName(g.MapFile) || !national->Map().LoadFile(mapPath)) {
@@ -546,7 +581,8 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
         entries.city = city->Name;
         if (city->Name.empty() || !editor::IsPlainFileName(city->mapfilename))
             continue;
-        std::unique_ptr<CCityTileGrid> grid = editor::ReadCityLayout(g.sScenPath + city->mapfilename);
+        std::unique_ptr<CCityTileGrid> grid =
+            editor::ReadCityLayout(FileInScenarioFolder(g.sScenPath, city->mapfilename));
         if (!grid)
             continue;
         editor::AddCityDemographicsWarnings(entries.hoods, city->Name, *grid, hoodNames);

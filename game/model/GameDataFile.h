@@ -130,6 +130,8 @@ public:
 
     // False for a game read inside another game's body.
     bool Accepted() const { return m_bAccepted; }
+    // The game whose body this thread is reading, or null.
+    static GameData* Current();
 
 private:
     GameData* m_pPrevious = nullptr;

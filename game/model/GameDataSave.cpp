@@ -491,6 +491,8 @@ GameBodyReadScope::GameBodyReadScope(GameData* game) : m_pPrevious(t_gameBeingRe
 
 GameBodyReadScope::~GameBodyReadScope() { t_gameBeingRead = m_pPrevious; }
 
+GameData* GameBodyReadScope::Current() { return t_gameBeingRead; }
+
 void SetSaveFileRenameForTests(SaveFileRenameFn fn) { AtomicFileWriter::SetRenameForTests(fn); }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "FrameEnd.h"
 #include "GameAppServices.h"
 #include "GameData.h"
+#include "GameDataFile.h"
 #include "GameNationalMap.h"
 #include "HtmlLog.h"
 #include "InGameRoot.h"
@@ -207,6 +208,13 @@ bool GameApp::Initialize()
     RegisterGbuiClasses(ms_spScreenSpaceCamera, ms_spInputSystem);
     SetGbuiRootFolder(".", nullptr);
     gbuiLib::Get()->SetTextureManager(new UiTextureSource([this](std::string* folder) {
+        // Records take their pictures as they are read: a saved game's come
+        // from the folder it carries, not from the folder of the save.
+        const GameData* reading = GameBodyReadScope::Current();
+        if (reading && !reading->sScenPath.empty()) {
+            *folder = reading->sScenPath;
+            return true;
+        }
         if (!m_gameData)
             return false;
         *folder = m_gameData->sScenPath;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -60,6 +62,70 @@ struct FolderEntry {
     std::optional<fs::file_status> status;
 };
 
+// Folder listings kept between lookups, so that a name spelt in another
+// case costs one listing of its folder, not one per lookup. A listing is
+// read again when it has no match for a name or its match is gone.
+class FolderListings {
+public:
+    // The folder's entry equal to `name` without regard to case (the first
+    // by byte order of several), as the folder stands now; none if none.
+    std::optional<std::string> Match(const fs::path& folder, const std::string& name)
+    {
+        const std::string key = folder.string();
+        const std::string wanted = ToLowerAscii(name);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto it = m_listings.find(key);
+            if (it != m_listings.end()) {
+                auto found = it->second.find(wanted);
+                if (found != it->second.end()) {
+                    std::error_code ec;
+                    if (fs::exists(fs::symlink_status(folder / found->second, ec)))
+                        return found->second;
+                }
+            }
+        }
+        // A miss: the folder may have changed since it was listed.
+        Listing listing = Read(folder);
+        std::optional<std::string> match;
+        if (auto found = listing.find(wanted); found != listing.end())
+            match = found->second;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_listings.size() >= kMaxFolders)
+            m_listings.clear();
+        m_listings[key] = std::move(listing);
+        return match;
+    }
+
+private:
+    // Lower-case name to the first real name by byte order.
+    using Listing = std::map<std::string, std::string>;
+    static constexpr size_t kMaxFolders = 512;
+
+    static Listing Read(const fs::path& folder)
+    {
+        Listing listing;
+        std::error_code ec;
+        fs::directory_iterator it(folder, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            std::string name = it->path().filename().string();
+            auto [at, added] = listing.emplace(ToLowerAscii(name), name);
+            if (!added && name < at->second)
+                at->second = std::move(name);
+        }
+        return listing;
+    }
+
+    std::mutex m_mutex;
+    std::map<std::string, Listing> m_listings;
+};
+
+FolderListings& Listings()
+{
+    static FolderListings listings;
+    return listings;
+}
+
 // The entry of `folder` named `name`: the exact name when it exists, else the
 // first by byte order of those equal without regard to case.
 std::optional<FolderEntry> FindEntry(const fs::path& folder, const std::string& name)
@@ -71,22 +137,12 @@ std::optional<FolderEntry> FindEntry(const fs::path& folder, const std::string& 
         const bool link = fs::is_symlink(status);
         return FolderEntry{std::move(exact), link, link ? std::nullopt : std::optional<fs::file_status>(status)};
     }
-
-    std::string wanted = ToLowerAscii(name);
-    std::optional<std::string> best;
-    bool bestIsLink = false;
-    fs::directory_iterator it(folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string candidate = it->path().filename().string();
-        if (ToLowerAscii(candidate) == wanted && (!best || candidate < *best)) {
-            std::error_code linkEc;
-            bestIsLink = it->is_symlink(linkEc);
-            best = std::move(candidate);
-        }
-    }
-    if (!best)
+    const std::optional<std::string> match = Listings().Match(folder, name);
+    if (!match)
         return std::nullopt;
-    return FolderEntry{folder / *best, bestIsLink, std::nullopt};
+    fs::path found = folder / *match;
+    const bool link = fs::is_symlink(fs::symlink_status(found, ec));
+    return FolderEntry{std::move(found), link, std::nullopt};
 }
 
 }  // namespace

@@ -136,6 +136,20 @@ TEST_F(Managers, FontsFoundByFileNameAndReleasedByEitherName)
     EXPECT_TRUE(Logged("gbui FontManager: Can't load font: missing.cel"));
 }
 
+// A name with its folder, in another case than the folder's, is found where
+// it says, though the root folder has no file of that name.
+TEST_F(Managers, FontsFoundWhereTheirFolderedNameSays)
+{
+    AddShippedFont("GUI/Images/HandWrittenFont14.cel");
+    FontManager& fm = *gbuiLib::Get()->GetFontManager();
+    ZQBaseFont* font = fm.GetFont(".\\gui\\images\\HandWrittenFont14.cel");
+    ASSERT_NE(font, nullptr);
+    EXPECT_STREQ(font->GetName(), "HandWrittenFont14");
+    EXPECT_FALSE(Logged("Can't load font"));
+    EXPECT_EQ(fm.GetFont("..\\HandWrittenFont14.cel"), nullptr);
+    EXPECT_TRUE(Logged("gbui FontManager: Can't load font: ..\\HandWrittenFont14.cel"));
+}
+
 TEST_F(Managers, TablesAndPartitionsReportWhatTheyCannotLoad)
 {
     EXPECT_EQ(gbuiLib::Get()->GetLocTableManager()->GetTable("Text\\Strings.csv"), nullptr);

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,11 +23,16 @@ struct SampleRoundTrip {
     std::string folder;  // the copied sample's folder, ending in '/'
     bool opened = false;
 
-    explicit SampleRoundTrip(const std::string& tag) : e(tag)
+    // `prepare` may add to the game folder before the sample opens.
+    explicit SampleRoundTrip(const std::string& tag,
+                             const std::function<void(const std::filesystem::path& game)>& prepare = {})
+        : e(tag)
     {
         namespace fs = std::filesystem;
         fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "Scenarios", e.folder.game / "Scenarios",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        if (prepare)
+            prepare(e.folder.game);
         folder = (e.folder.game / "Scenarios" / "Sample").string() + "/";
         if (!e.doc)
             return;

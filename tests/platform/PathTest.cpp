@@ -154,6 +154,24 @@ TEST_F(PathResolverTest, MatchesComponentsWithoutRegardToCase)
     EXPECT_EQ(content, "Dup/ABC.txt");
 }
 
+// Listings are kept between lookups; a folder changed after one is seen as
+// it now stands.
+TEST_F(PathResolverTest, AFolderChangedAfterALookupIsSeenAsItStands)
+{
+    platform::PathResolver resolver(m_root);
+    ASSERT_EQ(resolver.Resolve("mixed/name.txt"), m_root / "Mixed/Name.TXT");
+    fs::rename(m_root / "Mixed/Name.TXT", m_root / "Mixed/NAME.txt");
+    EXPECT_EQ(resolver.Resolve("mixed/name.txt"), m_root / "Mixed/NAME.txt");
+    Touch("Mixed/Other.txt");
+    EXPECT_EQ(resolver.Resolve("MIXED/OTHER.TXT"), m_root / "Mixed/Other.txt");
+    fs::remove(m_root / "Mixed/Other.txt");
+    EXPECT_FALSE(resolver.Resolve("MIXED/OTHER.TXT").has_value());
+    // Of two names in two cases, the other is found when the first goes.
+    ASSERT_EQ(resolver.Resolve("dup/Abc.TXT"), m_root / "Dup/ABC.txt");
+    fs::remove(m_root / "Dup/ABC.txt");
+    EXPECT_EQ(resolver.Resolve("dup/Abc.TXT"), m_root / "Dup/abc.txt");
+}
+
 TEST_F(PathResolverTest, MissingNamesAndEscapesAreRefused)
 {
     platform::PathResolver resolver(m_root);

@@ -72,6 +72,16 @@ void TooltipLayer::ShowTooltip(float x, float y, const char* text)
     TryShow();
 }
 
+void TooltipLayer::ShowNotice(float x, float y, const char* text)
+{
+    if (!m_pkTooltip)
+        return;
+    Hide();
+    m_startTime = Now() - m_delay - 1.0f;
+    SetText(text);
+    SetPosition(x, y);
+}
+
 void TooltipLayer::SetText(const char* text)
 {
     if (!m_pkTooltip)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "AssetFolderTable.h"
 #include "ImageFileConverter.h"
@@ -25,6 +26,31 @@ bool UiTextureFileExists(const std::string& path)
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
     return !error && platform::PathResolver(folder).ResolveFile(path).has_value();
+}
+
+// A game read from a real path (a compiled scenario) knows its folder by
+// that path: one under the game folder is named from there, so that the
+// resolver, which takes data paths only, finds its pictures.
+std::string UiTextureDataFolder(const std::string& folder)
+{
+    if (folder.empty() || (folder.front() != '/' && folder.front() != '\\'))
+        return folder;
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (error)
+        return folder;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(folder, error);
+    if (error)
+        return folder;
+    const std::filesystem::path relative = real.lexically_relative(here);
+    if (relative.empty() || *relative.begin() == "..")
+        return folder;
+    std::string named = relative.generic_string();
+    if (named == ".")
+        return {};
+    if (named.back() != '/')
+        named += '/';
+    return named;
 }
 
 uint32_t UiTextureNextPowerOfTwo(uint32_t side)
@@ -75,6 +101,20 @@ NiPointer<NiTexture> UiTextureFromFile(const std::string& path, const FormatPref
 
 UiTextureSource::UiTextureSource(ScenarioFolderSource scenarioFolder) : m_scenarioFolder(std::move(scenarioFolder)) {}
 
+std::vector<std::string> UiTextureSource::Candidates(const std::string& requested) const
+{
+    std::string scenarioFolder;
+    const bool hasGame = m_scenarioFolder && m_scenarioFolder(&scenarioFolder);
+    if (hasGame)
+        scenarioFolder = UiTextureDataFolder(scenarioFolder);
+    return {
+        hasGame ? scenarioFolder + requested : requested,
+        requested,
+        AssetFolderTable::Instance().GetCurrentPath() + requested,
+        GetGbuiRootFolder() + requested,
+    };
+}
+
 NiPointer<NiTexture> UiTextureSource::GetTexture(const char* name)
 {
     gbuiLockGuard lock;
@@ -83,20 +123,20 @@ NiPointer<NiTexture> UiTextureSource::GetTexture(const char* name)
         ++entry->uses;
         return entry->texture;
     }
-    std::string scenarioFolder;
-    const bool hasGame = m_scenarioFolder && m_scenarioFolder(&scenarioFolder);
-    const std::string candidates[] = {
-        hasGame ? scenarioFolder + requested : requested,
-        requested,
-        AssetFolderTable::Instance().GetCurrentPath() + requested,
-        GetGbuiRootFolder() + requested,
-    };
-    const auto found = std::find_if(std::begin(candidates), std::end(candidates),
+    const std::vector<std::string> candidates = Candidates(requested);
+    const auto found = std::find_if(candidates.begin(), candidates.end(),
                                     [](const std::string& path) { return !path.empty() && UiTextureFileExists(path); });
-    if (found == std::end(candidates)) {
+    if (found == candidates.end()) {
         if (ShowMessageHook)
             ShowMessageHook(requested.c_str(), kMissingCaption, nullptr);
         return nullptr;
+    }
+    // A name met again finds the texture already entered under its path: a
+    // second texture would be held by nobody but the caller, while holders
+    // of the handle count on the entry to keep it.
+    if (Entry* entry = Lookup(*found)) {
+        ++entry->uses;
+        return entry->texture;
     }
     FormatPrefs prefs;
     prefs.pixelLayout = 6;
@@ -110,4 +150,20 @@ NiPointer<NiTexture> UiTextureSource::GetTexture(const char* name)
         m_uiPeakBytes = std::max(m_uiPeakBytes, m_uiCurrentBytes);
     }
     return texture;
+}
+
+void UiTextureSource::ReleaseTexture(const char* name)
+{
+    gbuiLockGuard lock;
+    const std::string requested = name ? name : "";
+    // The use was counted on the entry of the path the name was found at.
+    if (!Lookup(requested)) {
+        for (const std::string& path : Candidates(requested)) {
+            if (!path.empty() && Lookup(path)) {
+                TextureManager::ReleaseTexture(path.c_str());
+                return;
+            }
+        }
+    }
+    TextureManager::ReleaseTexture(requested.c_str());
 }

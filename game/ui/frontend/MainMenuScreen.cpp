@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "HelpFile.h"
 #include "AppWindow.h"
 #include "GameApp.h"
 #include "HallOfFameScreen.h"
@@ -10,7 +11,6 @@
 #include "ScenarioSelector.h"
 #include "SoundAssetList.h"
 #include "gbuiBasicControl.h"
-#include "platform/win32/Shell.h"
 #include "platform/win32/Window.h"
 
 namespace {
@@ -48,7 +48,7 @@ bool MainMenuPane::OnCommand(const gbuiEvent& event)
     if (event.m_controlId == kHelp) {
         // Every event of the help control opens the file; the shell's answer
         // does not matter to the menu.
-        ShellExecuteA(nullptr, "open", kHelpFile, "", "", SW_SHOWNORMAL);
+        OpenHelpFile(event.m_position[0], event.m_position[1]);
         return true;
     }
     if (event.m_code != 1)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "HelpFile.h"
 #include "GameScreens.h"
 #include "ScreenPart.h"
 
@@ -12,7 +13,7 @@
 class MainMenuPane : public GamePane {
 public:
     static constexpr const char* kLayoutFile = "LayoutMainMenu.uil";
-    static constexpr const char* kHelpFile = "Docs/VLTR Lorevault.chm";
+    static constexpr const char* kHelpFile = ::kHelpFile;
     enum : int32_t {
         kNewGame = 23,
         kLoadGame = 24,

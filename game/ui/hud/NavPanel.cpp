@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "HelpFile.h"
 #include "CMessageSystem.h"
 #include "Character.h"
 #include "GameData.h"
@@ -20,7 +21,6 @@
 #include "TurnOverlay.h"
 #include "gbuiBasicControl.h"
 #include "gbuiGlyph2D.h"
-#include "platform/win32/Shell.h"
 #include "platform/win32/Window.h"
 
 namespace {
@@ -298,7 +298,7 @@ bool NavPanel::OnCommand(const gbuiEvent& event)
         ShowNavPane(kGameMenuPane);
         return true;
     case kHelpId:
-        ShellExecuteA(nullptr, "open", kHelpFile, "", "", SW_SHOWNORMAL);
+        OpenHelpFile(event.m_position[0], event.m_position[1]);
         return true;
     case kMessagesId:
         ShowNavPane(kMessagePane);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "HelpFile.h"
 #include "ScreenPart.h"
 
 class gbuiBasicControl;
@@ -14,7 +15,7 @@ class NavPanel : public GamePane {
 public:
     static constexpr int32_t kPaneNumber = 2;
     static constexpr const char* kLayout = "NavPanel.uil";
-    static constexpr const char* kHelpFile = "Docs/VLTR Lorevault.chm";
+    static constexpr const char* kHelpFile = ::kHelpFile;
     enum : int32_t {
         kRootId = 224,
         kTurnLengthId = 199,

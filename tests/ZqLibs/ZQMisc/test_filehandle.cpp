@@ -86,6 +86,39 @@ TEST(FileHandle, DiskFiles)
     std::free(all);
 }
 
+// A relative name not found as spelt is a data path under the working
+// folder: backslashes and another letter case find the file; such a name
+// leading out of the folder, even through a link, does not.
+TEST(FileHandle, RelativeNamesAreDataPathsUnderTheWorkingFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = TempPath("fh-data");
+    fs::remove_all(root);
+    fs::create_directories(root / "Game" / "Scenarios" / "Sample");
+    WriteFileBytes(root / "Game" / "Scenarios" / "Sample" / "Names.csv", {'n'});
+    WriteFileBytes(root / "outside.csv", {'o'});
+    fs::create_symlink(root / "outside.csv", root / "Game" / "Linked.csv");
+    const fs::path previous = fs::current_path();
+    fs::current_path(root / "Game");
+    FileHandle h;
+    for (const char* name : {"Scenarios/Sample/Names.csv", "scenarios\\SAMPLE\\names.CSV",
+                             ".\\Scenarios//Sample/./Names.csv"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(h.Exists(name));
+        ASSERT_TRUE(h.Open(name));
+        EXPECT_EQ(h.GetSize(), 1u);
+    }
+    for (const char* name : {"..\\outside.csv", "linked.CSV", "LINKED.csv", "Scenarios/Sample/Missing.csv"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(h.Exists(name));
+        EXPECT_FALSE(h.Open(name));
+    }
+    // A real path is opened as it is.
+    EXPECT_TRUE(h.Open((root / "outside.csv").c_str()));
+    fs::current_path(previous);
+    fs::remove_all(root);
+}
+
 TEST(CatalogArchive, Lookups)
 {
     CatalogFixture f;

@@ -3,6 +3,7 @@
 // leaves the model's bytes as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,7 +70,11 @@ void EditMira(sample_round_trip::SampleRoundTrip& t, bool ok)
         ASSERT_GE(at, 0);
         t.e.ui.SelectItem(d.m_list.GetSafeHwnd(), at);
         t.e.ui.DragSlider(Ui::Item(*d.m_pDescription, kFearSlider), 7);
-        t.e.ui.ClickCell(Ui::Item(*d.m_pDescription, kPortraitGrid), 1, 0);
+        // The scenario's own portraits are listed with the game's.
+        const auto& portraits = d.m_pDescription->PortraitPaths();
+        const auto b = std::find(portraits.begin(), portraits.end(), ".//gui//images//UI_CHP_b.tga");
+        ASSERT_NE(b, portraits.end());
+        t.e.ui.ClickCell(Ui::Item(*d.m_pDescription, kPortraitGrid), int(b - portraits.begin()), 0);
         t.e.ui.ActivatePage(d.m_sheet, 3);
         if (Ui::Check(Ui::Item(*d.m_pCompetencies, 1481)) != BST_CHECKED)
             t.e.ui.Click(Ui::Item(*d.m_pCompetencies, 1481));

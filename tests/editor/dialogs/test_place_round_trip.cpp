@@ -77,9 +77,9 @@ TEST(PlaceRoundTrip, MapFeaturesAndCityMapsEditsReachTheSavedScenario)
         auto& d = dynamic_cast<CMapFeaturesDlg&>(w);
         HTREEITEM item = FindTreeText(d.m_tree, d.m_tree.GetRootItem(), prison);
         ASSERT_NE(item, nullptr);
-        // The sample ships no pictures: the preview says so.
-        s.e.ui.AnswerMessageBox(IDOK, "UI_BLDG_PRISON.tga");
+        // The sample's own picture of the prison shows.
         s.e.ui.ClickTreeItem(d.m_tree.GetSafeHwnd(), item);
+        EXPECT_TRUE(d.HasPicture());
         s.e.ui.Type(mfc::ScopedUi::Item(d, int(kFeatureResilience)), "7");
         s.e.ui.Ok(d);
     });
@@ -158,8 +158,8 @@ TEST(PlaceRoundTrip, CancelInEachDialogLeavesTheSavedBytes)
         while (item && d.m_tree.GetItemData(item) != kTreeFeature)
             item = d.m_tree.GetChildItem(item);
         ASSERT_NE(item, nullptr);
-        s.e.ui.AnswerMessageBox(IDOK, ".tga");
         s.e.ui.ClickTreeItem(d.m_tree.GetSafeHwnd(), item);
+        EXPECT_TRUE(d.HasPicture());
         s.e.ui.Type(mfc::ScopedUi::Item(d, int(kFeatureResilience)), "1");
         s.e.ui.Cancel(d);
     });

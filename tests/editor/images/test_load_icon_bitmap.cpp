@@ -104,6 +104,30 @@ TEST_F(IconFolder, FilesThatDoNotFitAreToldAndHoldNothing)
     }
 }
 
+// A picture that may be smaller takes a smaller square as it is; anything
+// else still has to be the size.
+TEST_F(IconFolder, ASmallerSquareIsTakenWhereSmallerIsAllowed)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        bool taken;
+    } cases[] = {
+        {"s64.tga", 64, 64, true}, {"s128.tga", 128, 128, true}, {"s16.tga", 16, 16, true},
+        {"s8.tga", 8, 8, false},   {"wide.tga", 64, 32, false},  {"big.tga", 256, 256, false},
+    };
+    for (const Case& c : cases) {
+        ScopedUi ui;
+        IconPicture picture;
+        const std::string path = Write(c.name, Targa(Gradient(c.width, c.height), 24));
+        if (!c.taken)
+            ui.AnswerMessageBox(IDOK, "This type of icon should be a 128 x 128 bitmap.");
+        LoadIconBitmap(path, picture, 128, false, true);
+        EXPECT_EQ(!picture.Empty(), c.taken) << c.name;
+        EXPECT_EQ(CountBoxes(ui), c.taken ? 0u : 1u) << c.name;
+    }
+}
+
 TEST_F(IconFolder, AlphaZeroTurnsWhiteAndRowsComeTopFirst)
 {
     const TestImage image = AlphaIcon();

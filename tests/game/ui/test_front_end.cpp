@@ -14,6 +14,7 @@
 #include "MainMenuScreen.h"
 #include "SoundAssetList.h"
 #include "SplashScreen.h"
+#include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
 #include "platform/d3d9/PngFile.h"
 #include "platform/win32/Shell.h"
@@ -73,7 +74,7 @@ TEST(FrontEnd, SkippingTheSplashStartsOnTheMenuWithItsMusic)
     EXPECT_EQ(game.App().m_soundList->GetMusicCount(), 1u);
 }
 
-TEST(FrontEnd, TheHelpControlOpensTheLorevaultOncePerEvent)
+TEST(FrontEnd, TheHelpControlOpensTheHelpPageOncePerEvent)
 {
     HeadlessGame game(SkippingSplash());
     ASSERT_TRUE(game.Started()) << game.Debug();
@@ -86,8 +87,21 @@ TEST(FrontEnd, TheHelpControlOpensTheLorevaultOncePerEvent)
     const auto calls = platform::win32::RecordedShellCalls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].verb, "open");
-    EXPECT_EQ(calls[0].file, "Docs/VLTR Lorevault.chm");
+    EXPECT_EQ(calls[0].file, "Docs/VLTR Lorevault.html");
     EXPECT_NE(game.CurrentPane<MainMenuPane>(), nullptr);
+    // Headless, each open writes one line and tells the player where the
+    // page is, beside the pointer.
+    const std::string line = std::string("Help: ") + HelpNotice(HelpOutcome::kHeadless) + "\n";
+    size_t lines = 0;
+    for (size_t at = game.Debug().find("Help: "); at != std::string::npos; at = game.Debug().find("Help: ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u) << game.Debug();
+    EXPECT_NE(game.Debug().find(line), std::string::npos) << game.Debug();
+    TooltipLayer* notice = GetPaneTooltipLayer();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->IsHidden());
+    ASSERT_NE(notice->GetTooltipControl(), nullptr);
+    EXPECT_STREQ(notice->GetTooltipControl()->GetText(), HelpNotice(HelpOutcome::kHeadless));
 }
 
 TEST(FrontEnd, QuitClosesTheWindow)

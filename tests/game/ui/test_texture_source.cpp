@@ -76,12 +76,36 @@ TEST_F(TextureSourceTest, TheScenarioFolderWinsUnderItsOwnPath)
     NiPointer<NiTexture> scenario = source.GetTexture("pic.tga");
     ASSERT_NE(scenario, nullptr);
     EXPECT_EQ(source.CacheUses(), (std::map<std::string, int32_t>{{"Scenarios\\Test\\pic.tga", 1}}));
-    // The bare name is not a key: asked again, it searches and makes another
-    // texture; the entry already under the path stays as it was.
+    // Asked again, the name finds the entry under its path: the same texture
+    // and one more use, which the release by the name gives back.
     NiPointer<NiTexture> again = source.GetTexture("pic.tga");
-    ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, scenario);
+    EXPECT_EQ(again, scenario);
+    EXPECT_EQ(source.CacheUses(), (std::map<std::string, int32_t>{{"Scenarios\\Test\\pic.tga", 2}}));
+    source.ReleaseTexture("pic.tga");
     EXPECT_EQ(source.CacheUses(), (std::map<std::string, int32_t>{{"Scenarios\\Test\\pic.tga", 1}}));
+    source.ReleaseTexture("pic.tga");
+    EXPECT_TRUE(source.CacheUses().empty());
+    EXPECT_EQ(source.GetCurrentBytes(), 0u);
+}
+
+TEST_F(TextureSourceTest, AScenarioFolderGivenByItsRealPathIsNamedFromTheGameFolder)
+{
+    // A compiled scenario is read from its real path, and knows its folder so.
+    const std::string real = (fs::current_path() / "Scenarios" / "Test").string() + "/";
+    UiTextureSource source([&](std::string* folder) {
+        *folder = real;
+        return true;
+    });
+    ASSERT_NE(source.GetTexture("pic.tga"), nullptr);
+    EXPECT_EQ(source.CacheUses(), (std::map<std::string, int32_t>{{"Scenarios/Test/pic.tga", 1}}));
+    EXPECT_EQ(g_missingCalls, 0);
+    // A real folder outside the game folder is no place to look.
+    UiTextureSource outside([&](std::string* folder) {
+        *folder = fs::current_path().parent_path().string() + "/";
+        return true;
+    });
+    ASSERT_NE(outside.GetTexture("pic.tga"), nullptr);
+    EXPECT_EQ(outside.CacheUses(), (std::map<std::string, int32_t>{{"pic.tga", 1}}));
 }
 
 TEST_F(TextureSourceTest, TheLayoutFolderIsTheLastPlace)

@@ -11,6 +11,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 #include <memory>
 #include <vector>
 
@@ -148,6 +152,71 @@ TEST_F(VltrWindow, OpensDrawsAndQuitsFromTheMenu)
     EXPECT_NE(ini.find("ScreenWidth = 800\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("ScreenHeight = 600\n"), std::string::npos) << ini;
     EXPECT_EQ(ini.find("Adapter"), std::string::npos) << ini;
+}
+
+// Lorevault on the main menu and Help on the game's panel give the shipped
+// page to the desktop's opener: here a script on PATH that writes down the
+// one argument it was given.
+TEST_F(VltrWindow, HelpGivesTheShippedPageToTheDesktopsOpener)
+{
+    namespace fs = std::filesystem;
+    const fs::path bin = m_work.Path().string() + "-opener";
+    const fs::path opened = m_work.Path().string() + "-opened.txt";
+    fs::create_directories(bin);
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" << opened.string() << "'\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    fakes::VltrProcess vltr({"-win"}, m_work.Path(),
+                            {"DISPLAY=" + Display(), "SDL_VIDEODRIVER=x11", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                             "VLTR_HEADLESS", "PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin")});
+    const std::string env = "env DISPLAY=" + Display() + " ";
+    std::string id;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            id = Trimmed(xclient::Shell(env + "xdotool search --name '^VLTR - V 0.1.0.0$' 2>/dev/null | head -n1"));
+            return !id.empty() || !vltr.Running();
+        },
+        60))
+        << vltr.Err();
+    ASSERT_FALSE(id.empty()) << vltr.Err();
+    auto lines = [&] {
+        std::ifstream in(opened);
+        std::vector<std::string> all;
+        for (std::string line; std::getline(in, line);)
+            all.push_back(line);
+        return all;
+    };
+    const std::string page = fs::canonical(m_work.Path() / "Docs" / "VLTR Lorevault.html").string();
+    // A click, then a second for what it did (quicker ones would make a
+    // double click); true once the opener has been given something. The
+    // pointer comes from elsewhere, as the toolkit finds the control under it
+    // when it moves.
+    auto clickAt = [&](const char* where, size_t opens) {
+        xclient::Shell(env + "xdotool mousemove --window " + id + " 10 10 mousemove --window " + id + " " + where +
+                       " click 1");
+        return WaitFor([&] { return lines().size() >= opens || !vltr.Running(); }, 1);
+    };
+    // The first clicks skip the splash; Lorevault's (its centre) then opens the page.
+    ASSERT_TRUE(WaitFor([&] { return clickAt("400 427", 1); }, 60)) << vltr.Err();
+    ASSERT_EQ(lines(), std::vector<std::string>{"1|" + page}) << vltr.Err();
+
+    // New Game, Start, then the estimate's close button and the panel's Help.
+    clickAt("400 223", 2);
+    ASSERT_TRUE(WaitFor([&] { return clickAt("706 548", 2) || clickAt("755 44", 2) || clickAt("713 574", 2); }, 120))
+        << vltr.Err();
+    const std::vector<std::string> all = lines();
+    ASSERT_GE(all.size(), 2u);
+    for (const std::string& line : all)
+        EXPECT_EQ(line, "1|" + page);
+    EXPECT_EQ(vltr.Err().find("Help: "), std::string::npos) << vltr.Err();
+    // Closing a game would ask whether to save it.
+    vltr.Signal(SIGKILL);
+    vltr.Wait(60);
+    fs::remove_all(bin);
+    fs::remove(opened);
 }
 
 // Ctrl-C in the terminal or SIGTERM close the window's game as closing the

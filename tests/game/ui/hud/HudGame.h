@@ -37,8 +37,15 @@ public:
         shown = text ? text : "";
         hidden = false;
     }
+    void ShowNotice(float, float, const char* text) override
+    {
+        shown = text ? text : "";
+        hidden = false;
+        ++notices;
+    }
     void SetPosition(float, float) override { ++moves; }
     void Hide() override { hidden = true; }
+    int notices = 0;
     std::string shown;
     int moves = 0;
     bool hidden = true;

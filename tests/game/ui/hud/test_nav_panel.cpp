@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "TooltipLayer.h"
 #include "TurnOverlay.h"
 #include "gbuiGlyph2D.h"
+#include "platform/win32/Debug.h"
 #include "platform/win32/Shell.h"
+#include "tests/TestPaths.h"
 #include "tests/game/ui/hud/HudGame.h"
 
 namespace {
@@ -253,11 +256,29 @@ TEST_F(NavPanelTest, PanesAndTheHelpFileOpenFromTheirButtons)
     platform::win32::ClearRecordedShellCalls();
     Press(NavPanel::kMenuId);
     EXPECT_TRUE(Host().IsPaneShown(36));
+    std::string log;
+    platform::SetDebugSink([&](const char* text) { log += text; });
+    // Without the page in the game folder nothing is started: one line and
+    // a notice say so.
     Press(NavPanel::kHelpId);
+    EXPECT_TRUE(platform::win32::RecordedShellCalls().empty());
+    EXPECT_EQ(log, std::string("Help: ") + HelpNotice(HelpOutcome::kMissing) + "\n");
+    EXPECT_EQ(tooltip.shown, HelpNotice(HelpOutcome::kMissing));
+    // The shipped page: the shell is asked to open it; without a desktop the
+    // player is told where it is.
+    std::filesystem::create_directories("Docs");
+    std::filesystem::copy_file(std::filesystem::path(VLTR_SOURCE_DIR) / "data" / NavPanel::kHelpFile,
+                               NavPanel::kHelpFile);
+    log.clear();
+    Press(NavPanel::kHelpId);
+    platform::SetDebugSink(nullptr);
     const auto calls = platform::win32::RecordedShellCalls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].verb, "open");
     EXPECT_EQ(calls[0].file, NavPanel::kHelpFile);
+    EXPECT_EQ(log, std::string("Help: ") + HelpNotice(HelpOutcome::kHeadless) + "\n");
+    EXPECT_EQ(tooltip.shown, HelpNotice(HelpOutcome::kHeadless));
+    EXPECT_EQ(tooltip.notices, 2);
 }
 
 TEST_F(NavPanelTest, AnUnreadRecentMessagePulsesTheButtonUntilTheMessagePaneOpens)
