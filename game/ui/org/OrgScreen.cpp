@@ -178,6 +178,28 @@ NiTexture* OrgScreenView::GetBackground(int32_t which) const
 
 // --- Group boxes
 
+namespace {
+// A name wider than its box is cut short with an ellipsis, measured as the
+// toolkit draws it; the box's tooltip gives it whole.
+void FitOrgBoxName(gbuiBasicControl& box, const std::string& name, float room)
+{
+    float w = 0.0f, h = 0.0f;
+    box.GetTextExtent(w, h);
+    if (w <= room)
+        return;
+    std::string cut = name;
+    while (!cut.empty()) {
+        cut.pop_back();
+        while (!cut.empty() && cut.back() == ' ')
+            cut.pop_back();
+        box.SetText((cut + "...").c_str());
+        box.GetTextExtent(w, h);
+        if (w <= room)
+            return;
+    }
+}
+}  // namespace
+
 GroupBox::GroupBox(Group* g, int32_t id, OrgScreenView* view) : group(g), controlId(id)
 {
     NiTexture* elements = view ? view->GetElements() : nullptr;
@@ -202,6 +224,7 @@ GroupBox::GroupBox(Group* g, int32_t id, OrgScreenView* view) : group(g), contro
     m_iconStyle.m_backgroundGlyphStyle = &m_iconGlyph;
 
     button = new gbuiButton(id, &m_buttonStyle, 0.0f, 0.0f, kWidth, kHeight, g ? g->Name.c_str() : "", "");
+    FitOrgBoxName(*button, g ? g->Name : std::string(), kWidth - 4.0f * kPixelX);
     icon = new gbuiPanel(id, &m_iconStyle, 0.0f, 0.0f, 28.0f * kPixelX, 28.0f * kPixelY, "", "");
     icon->SetParent(button);
     for (int32_t code : {1, 18, 19, 20}) {
