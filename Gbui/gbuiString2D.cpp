@@ -181,6 +181,10 @@ void gbuiString2D::UpdateWrapWidth()
         return;
     float u, unused;
     Scales(u, unused);
+    // A pixel text's wrap width is in the layouts' pixels: on a smaller
+    // screen it shrinks with the text, so the lines break where they did.
+    if (!IsRelative())
+        u = m_scaleX;
     if (!(u > 0.0f))
         return;
     const float fontPixels = m_wrapWidth / u;

@@ -11,15 +11,19 @@
 #pragma once
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Matrix3x3.h"
 #include "ZQBaseFont.h"
+#include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
 #include "gbuiLib.h"
 #include "gbuiScreenMetrics.h"
+#include "gbuiScrollablePanel.h"
 #include "gbuiString2D.h"
 
 namespace fakes {
@@ -49,6 +53,7 @@ struct ShownText {
     const gbuiBasicControl* control = nullptr;
     std::string text;
     LayoutBox drawn;    // the text's extent on the screen, pixels
+    LayoutBox seen;     // the part of it the panels around it let show
     LayoutBox box;      // its control's rectangle (empty: the control has none)
     bool cut = false;   // the panels around it clip part of it away
     float lineHeight = 0.0f;  // pixels
@@ -66,6 +71,11 @@ struct LayoutException {
 };
 
 namespace layoutcheck {
+
+// A text's box is its lines' full height; the font's last two rows of a
+// line and its first and last column hold no ink, so a text may reach that
+// far past its control.
+constexpr float kLineSlack = 2.0f;
 
 inline float Width() { return gbuiScreenMetrics::Get()->width; }
 inline float Height() { return gbuiScreenMetrics::Get()->height; }
@@ -107,10 +117,34 @@ inline bool UnderRoot(const NiAVObject* node)
     return false;
 }
 
+inline bool InScrollingPanel(const gbuiBasicControl& control)
+{
+    for (const gbuiBasicControl* c = &control; c; c = c->GetParent())
+        if (dynamic_cast<const gbuiAutoScrollPanel*>(c) || dynamic_cast<const gbuiUnclippedScrollablePanel*>(c))
+            return true;
+    return false;
+}
+
+// The control's own size on the screen (its hot spot when it has none).
+inline LayoutBox SizeBoxOf(const gbuiBasicControl& control)
+{
+    if (!(control.m_w > 0.0f) || !(control.m_h > 0.0f))
+        return BoxOf(control);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    control.GetScreenPosition(x, y, z);
+    const bool scaled = (control.m_flags & GBUI_CTRL_SCALED) != 0;
+    const float w = control.m_w * (scaled ? Width() : 1.0f), h = control.m_h * (scaled ? Height() : 1.0f);
+    return {x, y, x + w, y + h};
+}
+
 inline void Collect(const gbuiBasicControl& control, int root, std::vector<ShownText>& out)
 {
     if (control.m_state & GBUI_STATE_HIDDEN)
         return;
+    // A tree's items are its children and its owned controls too.
+    for (const ShownText& seen : out)
+        if (seen.control == &control)
+            return;
     const gbuiString2D* drawable = control.GetTextDrawable();
     const std::string text = TextOf(control);
     if (drawable && UnderRoot(drawable->GetNode()) && drawable->GetAlpha() > 0.05f &&
@@ -124,20 +158,35 @@ inline void Collect(const gbuiBasicControl& control, int root, std::vector<Shown
             px = std::floor(px * Width() + 0.5f);
             py = std::floor(py * Height() + 0.5f);
         }
+        // The lines' box from the drawable's anchor.
+        float ax = 0.0f, ay = 0.0f;
         if (drawable->m_flags & gbuiDrawable::kRightAlign)
-            px -= w;
+            ax = -w;
         else if (drawable->m_flags & GBUI_DRAW_CENTER_X)
-            px -= w / 2.0f;
+            ax = -w / 2.0f;
         if (drawable->m_flags & GBUI_DRAW_CENTER_Y)
-            py -= h / 2.0f;
+            ay = -h / 2.0f;
         float x = 0.0f, y = 0.0f, z = 0.0f;
         control.GetScreenPosition(x, y, z);
         ShownText shown;
         shown.control = &control;
         shown.text = text;
         shown.root = root;
-        shown.drawn = {x + px, y + py, x + px + w, y + py + h};
-        shown.box = BoxOf(control);
+        // A turned text (a caption set upright) turns about its anchor.
+        const Matrix3x3& turn = drawable->GetNode()->GetRotate();
+        shown.drawn = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+        for (const float cx : {ax, ax + w}) {
+            for (const float cy : {ay, ay + h}) {
+                const float tx = x + px + turn.m[0][0] * cx + turn.m[0][1] * cy;
+                const float ty = y + py + turn.m[1][0] * cx + turn.m[1][1] * cy;
+                shown.drawn.left = std::min(shown.drawn.left, tx);
+                shown.drawn.right = std::max(shown.drawn.right, tx);
+                shown.drawn.top = std::min(shown.drawn.top, ty);
+                shown.drawn.bottom = std::max(shown.drawn.bottom, ty);
+            }
+        }
+        shown.seen = shown.drawn;
+        shown.box = SizeBoxOf(control);
         float sx = 0.0f, sy = 0.0f;
         drawable->Scales(sx, sy);
         if (drawable->IsRelative())
@@ -152,11 +201,22 @@ inline void Collect(const gbuiBasicControl& control, int root, std::vector<Shown
             const float ux = scaled ? Width() : 1.0f, uy = scaled ? Height() : 1.0f;
             const LayoutBox area{x + clip.left * ux, y + clip.top * uy, x + clip.right * ux, y + clip.bottom * uy};
             shownAtAll = area.Overlaps(shown.drawn, 0.5f);
-            shown.cut = !area.Contains(shown.drawn, 1.0f);
+            // A row half out of a scrolling panel's top or bottom is
+            // scrolled there; cut on the side, it is cut.
+            const bool acrossSide = shown.drawn.left < area.left - kLineSlack ||
+                                    shown.drawn.right > area.right + kLineSlack;
+            shown.cut = acrossSide || (!InScrollingPanel(control) && !area.Contains(shown.drawn, kLineSlack));
         }
         // Wholly off the screen (a label of a place the camera is not on)
         // is not drawn.
         const LayoutBox screen{0.0f, 0.0f, Width(), Height()};
+        if (shownAtAll && !clip.IsZero()) {
+            const bool scaled = (control.m_flags & GBUI_CTRL_SCALED) != 0;
+            const float ux = scaled ? Width() : 1.0f, uy = scaled ? Height() : 1.0f;
+            shown.seen = {std::max(shown.drawn.left, x + clip.left * ux), std::max(shown.drawn.top, y + clip.top * uy),
+                          std::min(shown.drawn.right, x + clip.right * ux),
+                          std::min(shown.drawn.bottom, y + clip.bottom * uy)};
+        }
         if (shownAtAll && screen.Overlaps(shown.drawn, 0.0f))
             out.push_back(shown);
     }
@@ -244,14 +304,15 @@ inline std::vector<std::string> LayoutFaults(const std::vector<ShownText>& texts
     const LayoutBox screen{0.0f, 0.0f, layoutcheck::Width(), layoutcheck::Height()};
     auto report = [&](const char* kind, const ShownText& t, const std::string& more) {
         if (!excused(kind, t.text, ""))
-            faults.push_back(std::string(kind) + ": \"" + t.text + "\" " + t.drawn.Text() + more);
+            faults.push_back(std::string(kind) + ": \"" + t.text + "\" #" + std::to_string(t.control->GetId()) + " " +
+                             t.drawn.Text() + more);
     };
     for (const ShownText& t : texts) {
         if (!screen.Contains(t.drawn, 1.0f))
             report("offscreen", t, "");
         else if (t.cut)
             report("cut", t, "");
-        if (!t.box.Empty() && !t.box.Contains(t.drawn, 1.0f))
+        if (!t.box.Empty() && !t.box.Contains(t.drawn, layoutcheck::kLineSlack))
             report("outside", t, " in " + t.box.Text());
         if (t.lineHeight > 0.0f && t.lineHeight < kSmallestLine)
             report("small", t, " line " + std::to_string(t.lineHeight));
@@ -267,7 +328,7 @@ inline std::vector<std::string> LayoutFaults(const std::vector<ShownText>& texts
         for (size_t j = i + 1; j < texts.size(); ++j) {
             const ShownText& a = texts[i];
             const ShownText& b = texts[j];
-            if (a.control == b.control || !a.drawn.Overlaps(b.drawn, 1.0f))
+            if (a.control == b.control || !a.seen.Overlaps(b.seen, 1.0f))
                 continue;
             if (a.root != b.root && (covered(a) || covered(b)))
                 continue;

@@ -8,7 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "CharacterCSIP.h"
+#include "CharacterSelectorLayout.h"
+#include "CulturalAttributePopup.h"
 #include "ExitPrompt.h"
+#include "InGameMenu.h"
+#include "PolicyDisplay.h"
+#include "SavePopups.h"
+#include "TargetDescriptionPanes.h"
+#include "TargetSelectorLayout.h"
+#include "UnifiedMessagePane.h"
 #include "GameScreens.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
@@ -27,28 +36,17 @@ using fakes::LayoutException;
 
 // Findings accepted, each with its reason.
 const std::vector<LayoutException> kLayoutExceptions = {
-    {"cut", "A small sample scenario*", nullptr, "the scenario's description scrolls in its panel"},
-    {"cut", "Kestria is a small country*", nullptr, "the background page's text scrolls in its frame"},
-    {"outside", "Kestria is a small country*", nullptr, "the background page's text scrolls in its frame"},
-    {"offscreen", "A small sample scenario*", nullptr, "the description scrolls; its panel is on the screen"},
-    {"cut", "Sample", nullptr, "open: the scenario list's row is a pixel or two lower than the list's clip"},
-    {"outside", "Normal", nullptr, "open: the difficulty's name is drawn on the slider's thumb"},
-    {"outside", "Graphics", nullptr, "open: the options' vertical tab labels are wider than their tabs"},
-    {"outside", "General", nullptr, "open: the options' vertical tab labels are wider than their tabs"},
-    {"outside", "Sound", nullptr, "open: the options' vertical tab labels are wider than their tabs"},
-    // The estimate's tabs are pictures of a fixed height; at 640 x 480 the
-    // caption's descenders reach a pixel or two below them.
-    {"outside", "I", nullptr, "the estimate's section tabs are fixed pictures"},
-    {"outside", "II", nullptr, "the estimate's section tabs are fixed pictures"},
-    {"outside", "III", nullptr, "the estimate's section tabs are fixed pictures"},
-    {"outside", "IV", nullptr, "the estimate's section tabs are fixed pictures"},
-    {"outside", "A. *", nullptr, "the estimate's page tabs are fixed pictures"},
-    {"outside", "B. *", nullptr, "the estimate's page tabs are fixed pictures"},
-    {"outside", "Geographic", nullptr, "the estimate's page tabs are fixed pictures"},
-    {"outside", "Societal", nullptr, "the estimate's page tabs are fixed pictures"},
-    {"outside", "<", nullptr, "the estimate's page tabs are fixed pictures"},
-    {"outside", ">", nullptr, "the estimate's page tabs are fixed pictures"},
-    {"outside", "X", nullptr, "the estimate's close button is a fixed picture"},
+    // The difficulty's name is written under the slider's thumb and moves
+    // with it, below the track.
+    {"outside", "Very Easy", nullptr, "the difficulty's name rides under the slider's thumb"},
+    {"outside", "Easy", nullptr, "the difficulty's name rides under the slider's thumb"},
+    {"outside", "Normal", nullptr, "the difficulty's name rides under the slider's thumb"},
+    {"outside", "Hard", nullptr, "the difficulty's name rides under the slider's thumb"},
+    {"outside", "Brutal", nullptr, "the difficulty's name rides under the slider's thumb"},
+    // The target tree keeps its fixed width; the description beside it
+    // names the chosen target whole.
+    {"outside", "Interior Ministry Building", nullptr, "a deep name in the fixed-width target tree"},
+    {"cut", "Interior Ministry Building", nullptr, "a deep name in the fixed-width target tree"},
 };
 
 // Full screen: the headless window keeps its first size, the device takes
@@ -139,6 +137,46 @@ void WalkScreens(int width, int height)
     ASSERT_TRUE(ClickLayoutControl(game, prompt->GetControlById(ExitPrompt::kCancelId)));
     ASSERT_FALSE(prompt->IsShown());
     InGameRoot* root = InGameRoot::Get();
+    PaneHostScreen* host = root->GetPaneHost();
+    // The information panes of a subject of each kind, and the policy
+    // display from the character's pane.
+    for (const char* subject : {"Mira Solvane", "Vellamar", "Free Kestria Alliance", "Kestrian Armed Forces",
+                                "Council Palace"}) {
+        host->ShowSubjectByName(subject);
+        CheckShown(game, std::string("information pane of ") + subject, faults);
+    }
+    host->ShowSubjectByName("Mira Solvane");
+    if (GamePane* character = host->GetPaneByNumber(CharacterCSIP::kPaneNumber)) {
+        gbuiEvent click;
+        click.m_code = 1;
+        click.m_controlId = CharacterCSIP::kPolicyId;
+        character->OnCommand(click);
+        CheckShown(game, "policy display", faults);
+        host->ShowPane(false, PolicyDisplay::kPaneNumber);
+    }
+    host->ShowPane(false, CharacterCSIP::kPaneNumber);
+    // Panes and pop-ups shown one at a time over the city.
+    const std::pair<int32_t, const char*> panes[] = {
+        {UnifiedMessagePane::kPaneNumber, "message pane"},
+        {CharacterSelectorLayout::kPaneNumber, "character selector"},
+        {CulturalAttributePopup::kPaneNumber, "cultural attributes"},
+        {LayoutPopupMenu::kPaneNumber, "in-game menu"},
+        {LayoutPopupSaveGame::kPaneNumber, "save pop-up"},
+        {LayoutPopupNextTurn::kPaneNumber, "next turn pop-up"},
+    };
+    for (const auto& [number, name] : panes) {
+        host->ShowPane(true, number);
+        CheckShown(game, name, faults);
+        host->ShowPane(false, number);
+    }
+    host->ShowPane(true, TargetSelectorLayout::kPaneNumber);
+    for (int32_t number : {TargetCharacterDescriptionLayout::kPaneNumber, TargetGroupDescriptionLayout::kPaneNumber,
+                           TargetBuildingDescriptionLayout::kPaneNumber}) {
+        host->ShowPane(true, number);
+        CheckShown(game, "target chooser " + std::to_string(number), faults);
+        host->ShowPane(false, number);
+    }
+    host->ShowPane(false, TargetSelectorLayout::kPaneNumber);
     const std::pair<int32_t, const char*> views[] = {
         {InGameRoot::kNationalMapView, "national map"}, {2, "organisation screen"}, {4, "information screen"},
         {5, "tactics queue"}};
