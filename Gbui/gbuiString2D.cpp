@@ -62,7 +62,7 @@ void gbuiString2D::CreateGeometry()
     NiTexturingProperty* texturing = BuildGeometries(m_spFont->GetPageTexture(0), nullptr, false);
     texturing->GetBaseMap()->m_eClamp = NiTexturingProperty::CLAMP_S_CLAMP_T;
     // Shrunk pixel text is sampled smoothly, or whole glyph columns drop out.
-    if (!IsRelative() && gbuiScreenMetrics::Get()->textScale != 1.0f)
+    if (!IsRelative() && (gbuiScreenMetrics::Get()->textScale != 1.0f || m_scaleX != 1.0f || m_scaleY != 1.0f))
         texturing->GetBaseMap()->m_eFilter = NiTexturingProperty::FILTER_BILERP;
     SetPosition2D(m_position.x, m_position.y, true);
     SetGeometryOffset(m_shadowOffset.x, m_shadowOffset.y, m_shadowOffset.z, true);

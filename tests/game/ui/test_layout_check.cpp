@@ -89,6 +89,15 @@ gbuiBasicControl* PaneControl(int32_t pane, int32_t id)
     return p ? p->GetLayout().GetControlById(id) : nullptr;
 }
 
+// A click on the shown control whose text is `text`; false when none is.
+bool ClickShownText(HeadlessGame& game, const std::string& text)
+{
+    for (const fakes::ShownText& shown : fakes::ShownTexts())
+        if (shown.text == text)
+            return ClickLayoutControl(game, const_cast<gbuiBasicControl*>(shown.control));
+    return false;
+}
+
 // The findings on what is shown now, under the screen's name.
 void CheckShown(HeadlessGame& game, const std::string& screen, std::vector<std::string>& faults)
 {
@@ -129,6 +138,15 @@ void WalkScreens(int width, int height)
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
     ASSERT_TRUE(LayoutFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
     CheckShown(game, "strategic estimate", faults);
+    // The estimate's sections and pages, as the player walks them.
+    const std::pair<const char*, const char*> pages[] = {
+        {"B. Demographics", "estimate demographics"}, {"Societal", "estimate societal"},
+        {"Policies", "estimate policies"}, {"II", "estimate section II"}, {"III", "estimate section III"},
+        {"IV", "estimate section IV"}, {"I", "estimate section I"}};
+    for (const auto& [caption, name] : pages) {
+        EXPECT_TRUE(ClickShownText(game, caption)) << caption;
+        CheckShown(game, name, faults);
+    }
     ASSERT_TRUE(ClickLayoutControl(game, PaneControl(49, 135)));
     CheckShown(game, "city view", faults);
     ExitPrompt* prompt = OpenExitPrompt(game);
