@@ -239,6 +239,10 @@ void gbuiBasicControl::SetTextScale(float sx, float sy)
         return;
     m_pText->m_scaleX = sx;
     m_pText->m_scaleY = sy;
+    // Pixel text drawn at another size is sampled smoothly, or whole glyph
+    // columns drop out.
+    if (!m_pText->IsRelative())
+        m_pText->SetUnitFilter((sx != 1.0f || sy != 1.0f || gbuiScreenMetrics::Get()->textScale != 1.0f) ? 1 : 0);
     m_pText->m_dirty = 1;
     m_pText->UpdateGeometry();
 }

@@ -4,6 +4,7 @@
 
 #include "gbuiBasicControl.h"
 #include "gbuiLocTable.h"
+#include "gbuiScreenMetrics.h"
 #include "gbuiStyles.h"
 
 namespace {
@@ -56,10 +57,18 @@ void gbuiBasicControl::ApplyStyleText(int b)
         return;
     }
     const uint32_t flags = S->m_textFlagsByState[b];
-    float x = S->m_textOffsetX, y = S->m_textOffsetY;
+    // Pixel text's inset shrinks with the text on a smaller screen.
+    const float inset = (flags & GBUI_DRAW_UNIT_COORDS) ? 1.0f : gbuiScreenMetrics::Get()->textScale;
+    const float offsetX = S->m_textOffsetX * inset, offsetY = S->m_textOffsetY * inset;
+    float x = offsetX, y = offsetY;
     if (flags & kDrawCentred) {
-        x = m_w / 2.0f + S->m_textOffsetX;
-        y = m_h / 2.0f + S->m_textOffsetY;
+        // A scaled control's size is in screen fractions, pixel text is
+        // placed in pixels.
+        const bool inPixels = (m_flags & GBUI_CTRL_SCALED) && !(flags & GBUI_DRAW_UNIT_COORDS);
+        const float w = inPixels ? m_w * gbuiScreenMetrics::Get()->width : m_w;
+        const float h = inPixels ? m_h * gbuiScreenMetrics::Get()->height : m_h;
+        x = w / 2.0f + offsetX;
+        y = h / 2.0f + offsetY;
         if (!(flags & GBUI_DRAW_UNIT_COORDS)) {
             x = std::floor(x);
             y = std::floor(y);
@@ -67,7 +76,7 @@ void gbuiBasicControl::ApplyStyleText(int b)
     }
     const bool created = !m_pText;
     if (created) {
-        m_pText = new gbuiString2D(S->GetFont(), S->m_textOffsetX, S->m_textOffsetY, fontScript,
+        m_pText = new gbuiString2D(S->GetFont(), offsetX, offsetY, fontScript,
                                    S->m_textColorByState[b], flags, m_style->m_scaleX, m_style->m_scaleY,
                                    m_wordWrapWidth, m_lineSpacing);
         m_pText->m_suspended = true;

@@ -16,6 +16,9 @@ public:
     // The same for the height (the aspect from the old width).
     void SetHeight(float height);
 
+    // Pixel text (not in relative units) drawn at this size: a screen
+    // smaller than the one the layouts were made for shrinks it with them.
+    float textScale = 1.0f;
     float height = 768.0f;
     float width = 1024.0f;
     float aspect = 4.0f / 3.0f;

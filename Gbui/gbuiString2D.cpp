@@ -61,6 +61,9 @@ void gbuiString2D::CreateGeometry()
     m_elementCapacity = 0;
     NiTexturingProperty* texturing = BuildGeometries(m_spFont->GetPageTexture(0), nullptr, false);
     texturing->GetBaseMap()->m_eClamp = NiTexturingProperty::CLAMP_S_CLAMP_T;
+    // Shrunk pixel text is sampled smoothly, or whole glyph columns drop out.
+    if (!IsRelative() && (gbuiScreenMetrics::Get()->textScale != 1.0f || m_scaleX != 1.0f || m_scaleY != 1.0f))
+        texturing->GetBaseMap()->m_eFilter = NiTexturingProperty::FILTER_BILERP;
     SetPosition2D(m_position.x, m_position.y, true);
     SetGeometryOffset(m_shadowOffset.x, m_shadowOffset.y, m_shadowOffset.z, true);
 }
@@ -166,8 +169,9 @@ void gbuiString2D::Scales(float& sx, float& sy) const
         sx = m_scaleX * m_referencePixelHeight * m->height / m->width;
         sy = m_scaleY * m_referencePixelHeight;
     } else {
-        sx = m_scaleX;
-        sy = m_scaleY;
+        const float text = gbuiScreenMetrics::Get()->textScale;
+        sx = m_scaleX * text;
+        sy = m_scaleY * text;
     }
 }
 
@@ -177,6 +181,10 @@ void gbuiString2D::UpdateWrapWidth()
         return;
     float u, unused;
     Scales(u, unused);
+    // A pixel text's wrap width is in the layouts' pixels: on a smaller
+    // screen it shrinks with the text, so the lines break where they did.
+    if (!IsRelative())
+        u = m_scaleX;
     if (!(u > 0.0f))
         return;
     const float fontPixels = m_wrapWidth / u;
@@ -301,6 +309,9 @@ int32_t gbuiString2D::GetCharacterAt(float x, float y) const
         const float h = gbuiScreenMetrics::Get()->height;
         x /= h * m_scaleX * m_referencePixelHeight;
         y /= h * m_scaleY * m_referencePixelHeight;
+    } else if (const float text = gbuiScreenMetrics::Get()->textScale; text > 0.0f && text != 1.0f) {
+        x /= text;
+        y /= text;
     }
     const float lineHeight = float(m_spFont->GetLineHeight());
     const FontTextLine* line = m_pLayout->m_kLines.back().get();

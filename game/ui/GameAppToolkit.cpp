@@ -1,5 +1,6 @@
 // The UI toolkit's set-up for the game: cameras, input, screen metrics and
 // the toolkit classes the game's layouts name.
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -85,6 +86,9 @@ void GameApp::RegisterGbuiClasses(NiScreenSpaceCamera* camera, NiInputSystem* in
         gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
         metrics->SetHeight(static_cast<float>(renderer->GetScreenHeight()));
         metrics->SetWidth(static_cast<float>(renderer->GetScreenWidth()));
+        // The layouts' pixel fonts are sized for a screen 600 pixels high;
+        // on a lower one their text shrinks with the layouts' boxes.
+        metrics->textScale = metrics->height > 0.0f ? std::min(1.0f, metrics->height / 600.0f) : 1.0f;
     }
     // The toolkit's classes register themselves; one instance of each made
     // and freed shows that every one the layouts may name is there.

@@ -1,11 +1,13 @@
 #include "SE1A_Background.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "GameData.h"
 #include "GameServices.h"
 #include "InGameRoot.h"
 #include "PaneHost.h"
+#include "PanelLines.h"
 #include "SEControlLayout.h"
 #include "Scenario.h"
 #include "StrategicEstimateView.h"
@@ -71,10 +73,13 @@ bool SE1A_Background::CreateLayout()
         return Show();
     if (game->pScenario && LoadBackground(*game->pScenario, game->sScenPath))
         text->SetText(game->pScenario->Background.c_str());
-    text->SetWordWrapWidth(scroll->m_w);
+    // Wrapped inside the panel with the text's inset on both sides; its box
+    // the panel's width and the text's height below its inset.
+    text->SetWordWrapWidth(BoxWrapWidth(*text, scroll->m_w));
     float w = 0.0f, h = 0.0f;
     text->GetTextExtent(w, h);
-    text->SetSize(w, h);
+    const NiPointer<gbuiString2D> drawn = text->GetTextDrawable();
+    text->SetSize(scroll->m_w, h + (drawn ? std::max(drawn->m_position.y, 0.0f) : 0.0f));
     scroll->SetContentSize(h + kBackgroundMargin, true);
     return Show();
 }

@@ -31,9 +31,9 @@ bool SE4A_VictoryConditions::CreateLayout()
     gbuiBasicControl* goals = Control(kGoalsId);
     auto* goalsPanel = dynamic_cast<gbuiAutoScrollPanel*>(Control(kGoalsPanelId));
     if (goals && goalsPanel) {
-        goals->SetWordWrapWidth(BoxWrapWidth(*goals, goalsPanel->m_w));
+        goals->SetWordWrapWidth(BoxWrapWidth(*goals, goals->m_w));
         goals->SetText(game && game->pScenario ? game->pScenario->Goals.c_str() : "");
-        const float height = PanelTextHeight(*goals);
+        const float height = PanelLineHeight(*goals);
         goals->SetHeight(height);
         goalsPanel->SetContentSize(height + 0.02f, true);
     }
@@ -90,7 +90,7 @@ void SE4A_VictoryConditions::BuildRows()
             const std::string text = std::to_string(n + 1) + ". " + items[n]->DescriptionText;
             gbuiStatic* row =
                 AddPanelLine(rows, panel, style, firstId + static_cast<int32_t>(n), y, wrap, text.c_str());
-            const float height = PanelTextHeight(*row);
+            const float height = PanelLineHeight(*row);
             row->SetHeight(height);
             AttachPanelLine(*row, panel, &m_layout.GetEventQueue());
             row->EnableEvent(1);

@@ -105,6 +105,10 @@ float EstimateTabTextWidth(const gbuiBasicControl& tab)
     float w = 0.0f, h = 0.0f;
     tab.GetTextExtent(w, h);
     const NiPointer<gbuiString2D> text = tab.GetTextDrawable();
+    // The caption's inset from the tab's left edge is kept on its right too.
+    if (w > 0.0f && text && !(text->m_flags & (GBUI_DRAW_CENTER_X | gbuiDrawable::kRightAlign)) &&
+        text->m_position.x > 0.0f)
+        w += 2.0f * text->m_position.x;
     if ((tab.m_flags & GBUI_CTRL_SCALED) && text && !text->IsRelative())
         w /= gbuiScreenMetrics::Get()->width;
     return w;

@@ -1,6 +1,7 @@
 #include "PanelLines.h"
 
 #include "gbuiBasicControl.h"
+#include "gbuiString2D.h"
 #include "gbuiStyles.h"
 
 gbuiStatic* AddPanelLine(PanelLines& lines, const gbuiBasicControl& panel, BasicControlStyle* style, int32_t id,
@@ -19,6 +20,15 @@ float PanelTextHeight(const gbuiBasicControl& control)
     float w = 0.0f;
     float h = 0.0f;
     control.GetTextExtent(w, h);
+    return h;
+}
+
+float PanelLineHeight(const gbuiBasicControl& control)
+{
+    float h = PanelTextHeight(control);
+    const NiPointer<gbuiString2D> text = control.GetTextDrawable();
+    if (h > 0.0f && text && !(text->m_flags & GBUI_DRAW_CENTER_Y) && text->m_position.y > 0.0f)
+        h += 2.0f * text->m_position.y;
     return h;
 }
 

@@ -24,6 +24,9 @@ gbuiStatic* AddPanelLine(PanelLines& lines, const gbuiBasicControl& panel, Basic
 void AttachPanelLine(gbuiStatic& line, gbuiBasicControl& panel, gbuiEventQueue* sink);
 // The height of the control's text.
 float PanelTextHeight(const gbuiBasicControl& control);
+// A row's height: its text's with the text's inset above and below, so
+// the last line's descenders stay inside the row.
+float PanelLineHeight(const gbuiBasicControl& control);
 // The wrap width that keeps the control's text, drawn at its style's inset,
 // inside a box of `boxWidth`: the inset is left free on both sides.
 float BoxWrapWidth(const gbuiBasicControl& text, float boxWidth);

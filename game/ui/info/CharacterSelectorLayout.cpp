@@ -20,6 +20,8 @@
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiButton.h"
 #include "gbuiPanel.h"
+#include "gbuiScreenMetrics.h"
+#include "gbuiString2D.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollbar.h"
 #include "gbuiStatic.h"
@@ -182,7 +184,23 @@ void CharacterSelectorLayout::AddCharacter(int32_t characterIndex, int32_t slot)
         text += "\nMember: " + character->MemberOf->Name;
     auto* label = new gbuiStatic(0, m_layout.FindStyleById(kLabelStyleId), 0.11875f, y, 0.2f, 0.1666667f,
                                  text.c_str());
-    label->SetWordWrapWidth(0.2f);
+    // The entry wraps inside the list's visible width rather than run under
+    // its edge; an entry too tall for its row is written a size smaller.
+    if (NiPointer<gbuiString2D> drawn = label->GetTextDrawable()) {
+        const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
+        // Pixel text wraps in the layouts' pixels, which shrink with it.
+        const float units = drawn->IsRelative() ? 1.0f : metrics->width / metrics->textScale;
+        drawn->SetFlags(drawn->m_flags | gbuiDrawable::kWrap);
+        label->SetWordWrapWidth(kLabelWrapWidth * units);
+        float w = 0.0f, h = 0.0f;
+        label->GetTextExtent(w, h);
+        const float rowHeight = kRowHeight * (drawn->IsRelative() ? 1.0f : metrics->height);
+        if (h > rowHeight) {
+            label->SetTextScale(drawn->m_scaleX * 0.85f, drawn->m_scaleY * 0.85f);
+            label->SetWordWrapWidth(0.0f);
+            label->SetWordWrapWidth(kLabelWrapWidth * units);
+        }
+    }
     label->SetParent(panel);
     labels.push_back(label);
 }

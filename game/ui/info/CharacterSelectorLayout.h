@@ -36,6 +36,8 @@ public:
     static constexpr int32_t kLabelStyleId = 29;
     // Each portrait's row in the scrolling panel.
     static constexpr float kRowHeight = 0.15f;
+    // The entries' text width, to the list's visible edge.
+    static constexpr float kLabelWrapWidth = 0.185f;
 
     // Deletes the portraits (detached first) and the labels.
     ~CharacterSelectorLayout() override;

@@ -29,6 +29,13 @@ float InfoTextWidth(const gbuiBasicControl& control)
     float h = 0.0f;
     control.GetTextExtent(w, h);
     const NiPointer<gbuiString2D> text = control.GetTextDrawable();
+    // The text starts at its offset (past a gauge's mark); the control
+    // reaches that far and a small margin past its end.
+    if (w > 0.0f && text && !(text->m_flags & (GBUI_DRAW_CENTER_X | gbuiDrawable::kRightAlign)) &&
+        text->m_position.x > 0.0f) {
+        const float margin = text->IsRelative() ? 4.0f / gbuiScreenMetrics::Get()->width : 4.0f;
+        w += text->m_position.x + std::min(text->m_position.x, margin);
+    }
     if ((control.m_flags & GBUI_CTRL_SCALED) && text && !text->IsRelative())
         w /= gbuiScreenMetrics::Get()->width;
     return w;
@@ -38,6 +45,28 @@ void FitWidthToText(gbuiBasicControl* control)
 {
     if (control)
         control->SetWidth(InfoTextWidth(*control));
+}
+
+void FitTextToWidth(gbuiBasicControl* control, float smallest)
+{
+    const NiPointer<gbuiString2D> text = control ? control->GetTextDrawable() : nullptr;
+    if (!text)
+        return;
+    float w = 0.0f, h = 0.0f;
+    control->GetTextExtent(w, h);
+    const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
+    // The control's width in the text's units.
+    float room = control->m_w;
+    if ((control->m_flags & GBUI_CTRL_SCALED) && !text->IsRelative())
+        room *= metrics->width;
+    else if (!(control->m_flags & GBUI_CTRL_SCALED) && text->IsRelative())
+        room /= metrics->width;
+    if (!(text->m_flags & (GBUI_DRAW_CENTER_X | gbuiDrawable::kRightAlign)))
+        room -= 2.0f * std::max(text->m_position.x, 0.0f);
+    if (!(w > room) || !(room > 0.0f))
+        return;
+    const float shrink = std::max(room / w, smallest);
+    control->SetTextScale(text->m_scaleX * shrink, text->m_scaleY * shrink);
 }
 
 void SetLabelledGauge(gbuiBasicControl* control, int32_t scale, int32_t value)

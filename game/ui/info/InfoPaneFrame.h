@@ -18,11 +18,15 @@ class Tactic;
 class ZQSerializeBase;
 class gbuiBasicControl;
 
-// The control's text width in the control's own units (screen fractions
-// for a scaled control whose text is drawn in pixels).
+// The control's text width with its inset and a margin, in the control's
+// own units (screen fractions for a scaled control whose text is drawn in
+// pixels).
 float InfoTextWidth(const gbuiBasicControl& control);
 // The control as wide as its text.
 void FitWidthToText(gbuiBasicControl* control);
+// A caption wider than its control (less its inset both sides) written a
+// size smaller, down to `smallest` of its size.
+void FitTextToWidth(gbuiBasicControl* control, float smallest);
 // The label of `value` on word scale `scale` as the control's text, the
 // control as wide as the text but at least kMinGaugeWidth, and the band's
 // meter cell.

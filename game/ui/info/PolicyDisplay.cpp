@@ -6,6 +6,7 @@
 #include "GameApp.h"
 #include "GameData.h"
 #include "InGameRoot.h"
+#include "InfoPaneFrame.h"
 #include "PaneHost.h"
 #include "SoundAssetList.h"
 #include "Thermometer.h"
@@ -54,6 +55,10 @@ bool PolicyDisplay::CreateLayout()
     if (!LoadLayout(kLayout, nullptr, true))
         return false;
     AddBackdrop();
+    // Seven tabs share the frame's width: a caption too wide for its tab is
+    // written a size smaller.
+    for (int32_t id = kFirstTabId; id <= kLastTabId; ++id)
+        FitTextToWidth(m_layout.GetControlById(id), 0.8f);
     gbuiBasicControl* root = m_layout.GetRootControl();
     gbuiBasicControl* tabs = m_layout.GetControlById(kTabsPanelId);
     gbuiBasicControl* sizer = m_layout.GetControlById(kWidthId);

@@ -178,6 +178,37 @@ NiTexture* OrgScreenView::GetBackground(int32_t which) const
 
 // --- Group boxes
 
+namespace {
+// A group's name is written in the box right of the group's icon: a smaller
+// size, up to two lines, and an ellipsis when even they cannot hold it (the
+// box's tooltip gives it whole). Measured as the toolkit draws it.
+constexpr float kOrgNameScale = 0.8f;
+constexpr float kOrgNameLeft = 34.0f;   // past the icon
+constexpr float kOrgNameRight = 84.0f;  // inside the level frame
+constexpr int kOrgNameLines = 2;
+
+void FitOrgBoxName(gbuiBasicControl& box, const std::string& name)
+{
+    const float room = (kOrgNameRight - kOrgNameLeft) * kPixelX;
+    box.SetTextScale(kOrgNameScale, kOrgNameScale);
+    box.SetWordWrapWidth(room);
+    float w = 0.0f, h = 0.0f;
+    box.SetText("A");
+    box.GetTextExtent(w, h);
+    const float tallest = h * float(kOrgNameLines) + 0.5f * kPixelY;
+    box.SetText(name.c_str());
+    box.GetTextExtent(w, h);
+    std::string cut = name;
+    while (!cut.empty() && (w > room || h > tallest)) {
+        cut.pop_back();
+        while (!cut.empty() && cut.back() == ' ')
+            cut.pop_back();
+        box.SetText((cut + "...").c_str());
+        box.GetTextExtent(w, h);
+    }
+}
+}  // namespace
+
 GroupBox::GroupBox(Group* g, int32_t id, OrgScreenView* view) : group(g), controlId(id)
 {
     NiTexture* elements = view ? view->GetElements() : nullptr;
@@ -189,7 +220,9 @@ GroupBox::GroupBox(Group* g, int32_t id, OrgScreenView* view) : group(g), contro
         m_text.SetFontObject(view->GetFont());
     SetOrgTextColours(m_text, 0.4f);
     for (uint32_t& flags : m_text.m_textFlagsByState)
-        flags = 75;
+        flags = 75 | gbuiDrawable::kWrap;
+    // Centred in the room right of the icon.
+    m_text.m_textOffsetX = ((kOrgNameLeft + kOrgNameRight) / 2.0f - 43.0f) * kPixelX;
     // Boxes are for the mouse: kept out of the tab order, so making and
     // deleting hundreds of them does not rebuild it each time.
     m_buttonStyle.m_flags = kGroupBoxStyleFlags;
@@ -202,6 +235,7 @@ GroupBox::GroupBox(Group* g, int32_t id, OrgScreenView* view) : group(g), contro
     m_iconStyle.m_backgroundGlyphStyle = &m_iconGlyph;
 
     button = new gbuiButton(id, &m_buttonStyle, 0.0f, 0.0f, kWidth, kHeight, g ? g->Name.c_str() : "", "");
+    FitOrgBoxName(*button, g ? g->Name : std::string());
     icon = new gbuiPanel(id, &m_iconStyle, 0.0f, 0.0f, 28.0f * kPixelX, 28.0f * kPixelY, "", "");
     icon->SetParent(button);
     for (int32_t code : {1, 18, 19, 20}) {

@@ -216,7 +216,7 @@ TEST(InfoGame, PanesAsDrawn)
     // A support-10 frame, a face, the scrolling panel and the Choose button.
     EXPECT_TRUE(InfoPixelNear(image, 182, 180, 70, 190, 90));
     EXPECT_TRUE(InfoPixelNear(image, 210, 180, 230, 200, 170));
-    EXPECT_TRUE(InfoPixelNear(image, 300, 300, 17, 22, 34));
+    EXPECT_TRUE(InfoPixelNear(image, 260, 230, 17, 22, 34));
     EXPECT_TRUE(InfoPixelNear(image, 500, 510, 40, 79, 113));
     // The chosen character's first and fifth competencies are listed.
     EXPECT_TRUE(InfoPixelNear(image, 470, 238, 235, 230, 209));

@@ -180,11 +180,17 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     EXPECT_TRUE(IntoGamePixelNear(image, 100, 400, 41, 43, 56));
     EXPECT_TRUE(IntoGamePixelNear(image, 700, 545, 115, 77, 31));
     // The difficulty slider's brown thumb at Normal, in the middle of its
-    // track: the track shows to its left, above and below it.
-    EXPECT_TRUE(IntoGamePixelNear(image, 509, 497, 115, 77, 31));
-    EXPECT_TRUE(IntoGamePixelNear(image, 480, 497, 41, 43, 56));
-    EXPECT_TRUE(IntoGamePixelNear(image, 509, 485, 41, 43, 56));
-    EXPECT_TRUE(IntoGamePixelNear(image, 509, 508, 41, 43, 56));
+    // track: the track shows to its left, above and below it; the level's
+    // name under the thumb and the slider's label left of the track.
+    EXPECT_TRUE(IntoGamePixelNear(image, 620, 497, 115, 77, 31));
+    EXPECT_TRUE(IntoGamePixelNear(image, 600, 497, 41, 43, 56));
+    EXPECT_TRUE(IntoGamePixelNear(image, 620, 485, 41, 43, 56));
+    EXPECT_TRUE(IntoGamePixelNear(image, 620, 508, 41, 43, 56));
+    EXPECT_GT(IntoGameLightPixels(image, 590, 512, 652, 530), 40);
+    EXPECT_GT(IntoGameLightPixels(image, 344, 488, 440, 506), 40);
+    // The title above the list, and the chosen scenario's row lit brown.
+    EXPECT_GT(IntoGameLightPixels(image, 31, 20, 200, 42), 40);
+    EXPECT_TRUE(IntoGamePixelNear(image, 200, 75, 115, 77, 31));
     // The Sample's picture, not the error texture: its dusk sky near the top
     // and its dark sea at the bottom.
     EXPECT_TRUE(IntoGamePixelNear(image, 350, 73, 75, 57, 88));

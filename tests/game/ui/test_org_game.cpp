@@ -190,15 +190,15 @@ TEST(OrgGame, TheScreenAndItsPopupsInTheSample)
     EXPECT_TRUE(OrgPixelNear(image, 34, 116, 220, 120, 50));
     EXPECT_TRUE(OrgPixelNear(image, 235, 116, 150, 200, 70));
     EXPECT_TRUE(OrgPixelNear(image, 500, 300, 29, 39, 58));
-    // A name ends half its width right of the box's middle (43 of 86) and
-    // its ink sits about the middle row (14 of 28).
+    // A name ends half its width right of the middle of the room beside the
+    // icon (59 of 86) and its ink sits about the middle row (14 of 28).
     GroupBox* lantern = OrgBoxNamed(*screen, "The Lantern");
     ASSERT_NE(lantern, nullptr);
     float textW = 0.0f, textH = 0.0f;
     lantern->button->GetTextExtent(textW, textH);
     int inkTop = 0, inkBottom = 0, inkRight = 0;
     ASSERT_TRUE(OrgNameInk(image, lantern->button, &inkTop, &inkBottom, &inkRight));
-    EXPECT_NEAR(inkRight, 43.0f + textW * 800.0f / 2.0f, 3.0f);
+    EXPECT_NEAR(inkRight, 59.0f + textW * 800.0f / 2.0f, 3.0f);
     EXPECT_NEAR((inkTop + inkBottom) / 2.0f, 14.0f, 2.0f);
 
     // The display pop-up with the political attributes listed.

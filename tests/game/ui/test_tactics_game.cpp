@@ -1351,7 +1351,7 @@ TEST(TacticsGame, TacticsQueueAsDrawnAndCommandsWithoutSelection)
     EXPECT_TRUE(near(82, 100, 230, 200, 170));
     EXPECT_TRUE(near(182, 100, 230, 200, 170));
     EXPECT_TRUE(near(100, 183, 115, 77, 31));
-    EXPECT_TRUE(near(544, 235, 226, 222, 202));
+    EXPECT_TRUE(near(522, 235, 226, 222, 202));
     EXPECT_TRUE(near(32, 299, 235, 230, 209));
     EXPECT_TRUE(near(777, 355, 227, 221, 198));
 

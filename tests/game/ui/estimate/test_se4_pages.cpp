@@ -11,6 +11,7 @@
 #include "SE4A_VictoryConditions.h"
 #include "SE4B_PhasesAndObjectives.h"
 #include "gbuiComboBox.h"
+#include "gbuiString2D.h"
 #include "tests/game/ui/estimate/PlanGame.h"
 #include "tests/game/ui/estimate/WrappedText.h"
 
@@ -128,11 +129,15 @@ TEST_F(LongGoalsTest, TheGoalsWrapInsideTheirBox)
     ASSERT_NE(goals, nullptr);
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(TextWrapsInside(*goals, panel->m_w - goals->m_x));
-    // The scrolling panel holds every line.
+    // The scrolling panel holds every line, the box its text with the
+    // text's inset above and below.
     float w = 0.0f, h = 0.0f;
     goals->GetTextExtent(w, h);
     EXPECT_GT(h, 0.05f);
-    EXPECT_FLOAT_EQ(goals->m_h, h);
+    const NiPointer<gbuiString2D> text = goals->GetTextDrawable();
+    ASSERT_NE(text, nullptr);
+    EXPECT_FLOAT_EQ(goals->m_h, h + 2.0f * text->m_position.y);
+    EXPECT_TRUE(TextWrapsInside(*goals, goals->m_w));
 }
 
 TEST_F(PhasesPageTest, TheCourseLineTellsWhereToChooseOne)

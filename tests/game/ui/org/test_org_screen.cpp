@@ -184,8 +184,9 @@ TEST_F(OrgScreenTest, HoveringOneBoxOfACharacterHighlightsBoth)
     EXPECT_TRUE(tooltip.hidden);
 }
 
-// A group's name stands at the middle of its box, centred both ways there,
-// also after a level or a disabled state restyles it.
+// A group's name stands centred both ways in the room right of its icon
+// (34 to 84 of the box's 86 pixels), also after a level or a disabled state
+// restyles it.
 TEST_F(OrgScreenTest, GroupNamesAreCentredInTheirBoxes)
 {
     Group* group = AddGroupOf("Dockers", movement);
@@ -198,10 +199,9 @@ TEST_F(OrgScreenTest, GroupNamesAreCentredInTheirBoxes)
         NiPointer<gbuiString2D> text = button->GetTextDrawable();
         ASSERT_NE(text, nullptr) << when;
         EXPECT_EQ(text->m_flags & 0x43u, 0x43u) << when;
-        EXPECT_FLOAT_EQ(text->m_position.x, button->m_w / 2.0f) << when;
         EXPECT_FLOAT_EQ(text->m_position.y, button->m_h / 2.0f) << when;
-        // 43 by 14 pixels: the middle of an 86 x 28 box.
-        EXPECT_EQ(Px(text->m_position.x), 43) << when;
+        // 59 by 14 pixels: the middle of the room beside the icon.
+        EXPECT_EQ(Px(text->m_position.x), 59) << when;
         EXPECT_EQ(Py(text->m_position.y), 14) << when;
     };
     textAtMiddle("built");

@@ -1,0 +1,352 @@
+// The layout check: every text the toolkit shows now, measured by its own
+// text layout (not read from pixels), must lie inside its control's
+// rectangle, on the screen, whole inside the clip of the panels around it,
+// in a font a person can read, and apart from the texts of other controls.
+//
+//   auto faults = fakes::LayoutFaults(fakes::ShownTexts(), kExceptions);
+//   EXPECT_TRUE(faults.empty()) << fakes::Joined(faults);
+//
+// A text under a window-level control in front of its own (a pop-up over a
+// screen) is hidden by it and not compared.
+#pragma once
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Matrix3x3.h"
+#include "ZQBaseFont.h"
+#include "gbuiAutoScrollPanel.h"
+#include "gbuiBasicControl.h"
+#include "gbuiLib.h"
+#include "gbuiScreenMetrics.h"
+#include "gbuiScrollablePanel.h"
+#include "gbuiString2D.h"
+
+namespace fakes {
+
+struct LayoutBox {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    bool Empty() const { return !(right > left) || !(bottom > top); }
+    bool Contains(const LayoutBox& o, float slack) const
+    {
+        return o.left >= left - slack && o.right <= right + slack && o.top >= top - slack &&
+               o.bottom <= bottom + slack;
+    }
+    // Overlapping by more than `slack` pixels both ways.
+    bool Overlaps(const LayoutBox& o, float slack) const
+    {
+        return std::min(right, o.right) - std::max(left, o.left) > slack &&
+               std::min(bottom, o.bottom) - std::max(top, o.top) > slack;
+    }
+    std::string Text() const
+    {
+        auto n = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+        return "[" + n(left) + "," + n(top) + " " + n(right) + "," + n(bottom) + "]";
+    }
+};
+
+struct ShownText {
+    const gbuiBasicControl* control = nullptr;
+    std::string text;
+    LayoutBox drawn;    // the text's extent on the screen, pixels
+    LayoutBox seen;     // the part of it the panels around it let show
+    LayoutBox box;      // its control's rectangle (empty: the control has none)
+    bool cut = false;   // the panels around it clip part of it away
+    float lineHeight = 0.0f;  // pixels
+    int root = 0;       // its window-level control, frontmost 0
+};
+
+// An accepted finding: `kind` is "outside", "cut", "offscreen", "small" or
+// "overlap"; a text matches `first` (and the other text of an overlap
+// `second`): the whole text, or its start when the pattern ends in '*'.
+struct LayoutException {
+    const char* kind;
+    const char* first;
+    const char* second;
+    const char* reason;
+};
+
+namespace layoutcheck {
+
+// A text's box is its lines' full height; the font's last two rows of a
+// line and its first and last column hold no ink, so a text may reach that
+// far past its control.
+constexpr float kLineSlack = 2.0f;
+
+inline float Width() { return gbuiScreenMetrics::Get()->width; }
+inline float Height() { return gbuiScreenMetrics::Get()->height; }
+
+inline std::string TextOf(const gbuiBasicControl& control)
+{
+    const gbuiString2D* drawable = control.GetTextDrawable();
+    std::string out;
+    if (drawable && drawable->m_pWideText) {
+        for (const char16_t* c = drawable->m_pWideText; *c; ++c)
+            out += *c < 0x80 ? static_cast<char>(*c) : '?';
+        return out;
+    }
+    const char* text = control.GetText();
+    return text ? text : "";
+}
+
+inline bool Blank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// The control's screen rectangle in pixels.
+inline LayoutBox BoxOf(const gbuiBasicControl& control)
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    control.GetScreenPosition(x, y, z);
+    return {x + control.m_hotspot.left, y + control.m_hotspot.top, x + control.m_hotspot.right,
+            y + control.m_hotspot.bottom};
+}
+
+// Whether the node hangs under the toolkit's root node, so it is drawn.
+inline bool UnderRoot(const NiAVObject* node)
+{
+    const NiNode* root = gbuiLib::Get()->GetRootNode();
+    for (const NiAVObject* n = node; n; n = n->GetParent())
+        if (n == root)
+            return true;
+    return false;
+}
+
+inline bool InScrollingPanel(const gbuiBasicControl& control)
+{
+    for (const gbuiBasicControl* c = &control; c; c = c->GetParent())
+        if (dynamic_cast<const gbuiAutoScrollPanel*>(c) || dynamic_cast<const gbuiUnclippedScrollablePanel*>(c))
+            return true;
+    return false;
+}
+
+// The control's own size on the screen (its hot spot when it has none).
+inline LayoutBox SizeBoxOf(const gbuiBasicControl& control)
+{
+    if (!(control.m_w > 0.0f) || !(control.m_h > 0.0f))
+        return BoxOf(control);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    control.GetScreenPosition(x, y, z);
+    const bool scaled = (control.m_flags & GBUI_CTRL_SCALED) != 0;
+    const float w = control.m_w * (scaled ? Width() : 1.0f), h = control.m_h * (scaled ? Height() : 1.0f);
+    return {x, y, x + w, y + h};
+}
+
+inline void Collect(const gbuiBasicControl& control, int root, std::vector<ShownText>& out)
+{
+    if (control.m_state & GBUI_STATE_HIDDEN)
+        return;
+    // A tree's items are its children and its owned controls too.
+    for (const ShownText& seen : out)
+        if (seen.control == &control)
+            return;
+    const gbuiString2D* drawable = control.GetTextDrawable();
+    const std::string text = TextOf(control);
+    if (drawable && UnderRoot(drawable->GetNode()) && drawable->GetAlpha() > 0.05f &&
+        !Blank(text) && !control.m_ancestoralClipRect.IsClippedAway()) {
+        float w = 0.0f, h = 0.0f;
+        drawable->GetExtent(w, h);
+        float px = drawable->m_position.x, py = drawable->m_position.y;
+        if (drawable->IsRelative()) {
+            w *= Width();
+            h *= Height();
+            px = std::floor(px * Width() + 0.5f);
+            py = std::floor(py * Height() + 0.5f);
+        }
+        // The lines' box from the drawable's anchor.
+        float ax = 0.0f, ay = 0.0f;
+        if (drawable->m_flags & gbuiDrawable::kRightAlign)
+            ax = -w;
+        else if (drawable->m_flags & GBUI_DRAW_CENTER_X)
+            ax = -w / 2.0f;
+        if (drawable->m_flags & GBUI_DRAW_CENTER_Y)
+            ay = -h / 2.0f;
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        control.GetScreenPosition(x, y, z);
+        ShownText shown;
+        shown.control = &control;
+        shown.text = text;
+        shown.root = root;
+        // A turned text (a caption set upright) turns about its anchor.
+        const Matrix3x3& turn = drawable->GetNode()->GetRotate();
+        shown.drawn = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+        for (const float cx : {ax, ax + w}) {
+            for (const float cy : {ay, ay + h}) {
+                const float tx = x + px + turn.m[0][0] * cx + turn.m[0][1] * cy;
+                const float ty = y + py + turn.m[1][0] * cx + turn.m[1][1] * cy;
+                shown.drawn.left = std::min(shown.drawn.left, tx);
+                shown.drawn.right = std::max(shown.drawn.right, tx);
+                shown.drawn.top = std::min(shown.drawn.top, ty);
+                shown.drawn.bottom = std::max(shown.drawn.bottom, ty);
+            }
+        }
+        shown.seen = shown.drawn;
+        shown.box = SizeBoxOf(control);
+        float sx = 0.0f, sy = 0.0f;
+        drawable->Scales(sx, sy);
+        if (drawable->IsRelative())
+            sy *= Height();
+        if (drawable->m_spFont)
+            shown.lineHeight = float(drawable->m_spFont->GetLineHeight()) * sy;
+        bool shownAtAll = w > 0.0f && h > 0.0f;
+        const ScreenRect& clip = control.m_ancestoralClipRect;
+        if (shownAtAll && !clip.IsZero()) {
+            // The clip is in the control's own units, from its corner.
+            const bool scaled = (control.m_flags & GBUI_CTRL_SCALED) != 0;
+            const float ux = scaled ? Width() : 1.0f, uy = scaled ? Height() : 1.0f;
+            const LayoutBox area{x + clip.left * ux, y + clip.top * uy, x + clip.right * ux, y + clip.bottom * uy};
+            shownAtAll = area.Overlaps(shown.drawn, 0.5f);
+            // A row half out of a scrolling panel's top or bottom is
+            // scrolled there; cut on the side, it is cut.
+            const bool acrossSide = shown.drawn.left < area.left - kLineSlack ||
+                                    shown.drawn.right > area.right + kLineSlack;
+            shown.cut = acrossSide || (!InScrollingPanel(control) && !area.Contains(shown.drawn, kLineSlack));
+        }
+        // Wholly off the screen (a label of a place the camera is not on)
+        // is not drawn.
+        const LayoutBox screen{0.0f, 0.0f, Width(), Height()};
+        if (shownAtAll && !clip.IsZero()) {
+            const bool scaled = (control.m_flags & GBUI_CTRL_SCALED) != 0;
+            const float ux = scaled ? Width() : 1.0f, uy = scaled ? Height() : 1.0f;
+            shown.seen = {std::max(shown.drawn.left, x + clip.left * ux), std::max(shown.drawn.top, y + clip.top * uy),
+                          std::min(shown.drawn.right, x + clip.right * ux),
+                          std::min(shown.drawn.bottom, y + clip.bottom * uy)};
+        }
+        if (shownAtAll && screen.Overlaps(shown.drawn, 0.0f))
+            out.push_back(shown);
+    }
+    std::vector<const gbuiBasicControl*> children;
+    auto& list = const_cast<gbuiList<gbuiBasicControl>&>(control.m_children);
+    list.PushCursor();
+    for (gbuiBasicControl* c = list.First(); c; c = list.Next())
+        children.push_back(c);
+    list.PopCursor();
+    std::vector<gbuiBasicControl*> owned;
+    control.GetOwnedControls(owned);
+    for (gbuiBasicControl* c : owned)
+        if (std::find(children.begin(), children.end(), c) == children.end())
+            children.push_back(c);
+    for (const gbuiBasicControl* c : children)
+        Collect(*c, root, out);
+}
+
+// The text itself, or a text starting with what comes before a final '*'.
+inline bool Matches(const std::string& text, const char* pattern)
+{
+    if (!pattern)
+        return false;
+    const std::string p = pattern;
+    if (!p.empty() && p.back() == '*')
+        return text.rfind(p.substr(0, p.size() - 1), 0) == 0;
+    return text == p;
+}
+
+}  // namespace layoutcheck
+
+// The texts of every shown window-level control, frontmost first.
+inline std::vector<ShownText> ShownTexts()
+{
+    std::vector<ShownText> out;
+    if (!gbuiLib::Exists())
+        return out;
+    auto& roots = gbuiLib::Get()->m_rootControls;
+    roots.PushCursor();
+    std::vector<const gbuiBasicControl*> order;
+    for (gbuiBasicControl* c = roots.First(); c; c = roots.Next())
+        order.push_back(c);
+    roots.PopCursor();
+    for (size_t i = 0; i < order.size(); ++i)
+        layoutcheck::Collect(*order[i], static_cast<int>(i), out);
+    return out;
+}
+
+// The window-level controls' rectangles, frontmost first.
+inline std::vector<LayoutBox> RootBoxes()
+{
+    std::vector<LayoutBox> out;
+    if (!gbuiLib::Exists())
+        return out;
+    auto& roots = gbuiLib::Get()->m_rootControls;
+    roots.PushCursor();
+    for (gbuiBasicControl* c = roots.First(); c; c = roots.Next())
+        out.push_back(layoutcheck::BoxOf(*c));
+    roots.PopCursor();
+    return out;
+}
+
+// Text smaller than this many pixels a line is not read at a glance (the
+// organisation screen's box names at 640 x 480 have 9.5).
+constexpr float kSmallestLine = 9.0f;
+
+// What the check finds in the texts, each as a line naming the texts.
+inline std::vector<std::string> LayoutFaults(const std::vector<ShownText>& texts,
+                                             const std::vector<LayoutException>& exceptions,
+                                             const std::vector<LayoutBox>& roots = RootBoxes())
+{
+    using layoutcheck::Matches;
+    std::vector<std::string> faults;
+    auto excused = [&](const char* kind, const std::string& a, const std::string& b) {
+        for (const LayoutException& e : exceptions) {
+            if (std::string(e.kind) != kind)
+                continue;
+            if (Matches(a, e.first) && (!e.second || Matches(b, e.second)))
+                return true;
+            if (e.second && Matches(b, e.first) && Matches(a, e.second))
+                return true;
+        }
+        return false;
+    };
+    const LayoutBox screen{0.0f, 0.0f, layoutcheck::Width(), layoutcheck::Height()};
+    auto report = [&](const char* kind, const ShownText& t, const std::string& more) {
+        if (!excused(kind, t.text, ""))
+            faults.push_back(std::string(kind) + ": \"" + t.text + "\" #" + std::to_string(t.control->GetId()) + " " +
+                             t.drawn.Text() + more);
+    };
+    for (const ShownText& t : texts) {
+        if (!screen.Contains(t.drawn, 1.0f))
+            report("offscreen", t, "");
+        else if (t.cut)
+            report("cut", t, "");
+        if (!t.box.Empty() && !t.box.Contains(t.drawn, layoutcheck::kLineSlack))
+            report("outside", t, " in " + t.box.Text());
+        if (t.lineHeight > 0.0f && t.lineHeight < kSmallestLine)
+            report("small", t, " line " + std::to_string(t.lineHeight));
+    }
+    // A text behind a window-level control in front of its own is covered.
+    auto covered = [&](const ShownText& t) {
+        for (int r = 0; r < t.root && r < static_cast<int>(roots.size()); ++r)
+            if (roots[static_cast<size_t>(r)].Overlaps(t.drawn, 0.5f))
+                return true;
+        return false;
+    };
+    for (size_t i = 0; i < texts.size(); ++i) {
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const ShownText& a = texts[i];
+            const ShownText& b = texts[j];
+            if (a.control == b.control || !a.seen.Overlaps(b.seen, 1.0f))
+                continue;
+            if (a.root != b.root && (covered(a) || covered(b)))
+                continue;
+            if (excused("overlap", a.text, b.text))
+                continue;
+            faults.push_back("overlap: \"" + a.text + "\" " + a.drawn.Text() + " and \"" + b.text + "\" " +
+                             b.drawn.Text());
+        }
+    }
+    return faults;
+}
+
+inline std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + "\n";
+    return out;
+}
+
+}  // namespace fakes

@@ -1,0 +1,243 @@
+// Every screen and pane a player reaches in the Sample game, at the three
+// display sizes the device dialog offers, shows its texts whole and apart:
+// the layout check over the toolkit's own text measurement. Each size runs
+// one game through the front end and the views.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CharacterCSIP.h"
+#include "CharacterSelectorLayout.h"
+#include "CulturalAttributePopup.h"
+#include "ExitPrompt.h"
+#include "InGameMenu.h"
+#include "PolicyDisplay.h"
+#include "SavePopups.h"
+#include "TargetDescriptionPanes.h"
+#include "TargetSelectorLayout.h"
+#include "UnifiedMessagePane.h"
+#include "GameScreens.h"
+#include "HeadlessGame.h"
+#include "InGameRoot.h"
+#include "LayoutCheck.h"
+#include "MainMenuScreen.h"
+#include "OptionsScreen.h"
+#include "PaneHost.h"
+#include "ScenarioSelector.h"
+#include "gbuiBasicControl.h"
+#include "gbuiScreenMetrics.h"
+
+namespace {
+
+using fakes::HeadlessGame;
+using fakes::LayoutException;
+
+// Findings accepted, each with its reason.
+const std::vector<LayoutException> kLayoutExceptions = {
+    // The difficulty's name is written under the slider's thumb and moves
+    // with it, below the track.
+    {"outside", "Very Easy", nullptr, "the difficulty's name rides under the slider's thumb"},
+    {"outside", "Easy", nullptr, "the difficulty's name rides under the slider's thumb"},
+    {"outside", "Normal", nullptr, "the difficulty's name rides under the slider's thumb"},
+    {"outside", "Hard", nullptr, "the difficulty's name rides under the slider's thumb"},
+    {"outside", "Brutal", nullptr, "the difficulty's name rides under the slider's thumb"},
+    // The target tree keeps its fixed width; the description beside it
+    // names the chosen target whole.
+    {"outside", "Interior Ministry Building", nullptr, "a deep name in the fixed-width target tree"},
+    {"cut", "Interior Ministry Building", nullptr, "a deep name in the fixed-width target tree"},
+};
+
+// Full screen: the headless window keeps its first size, the device takes
+// the mode asked for.
+HeadlessGame::Options LayoutGameOptions(int width, int height)
+{
+    HeadlessGame::Options options;
+    options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
+                       "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
+    return options;
+}
+
+template <class Test>
+bool LayoutFramesUntil(HeadlessGame& game, int limit, Test test)
+{
+    for (int i = 0; i < limit; ++i) {
+        if (test())
+            return true;
+        if (!game.Frames(1))
+            break;
+    }
+    return test();
+}
+
+bool ClickLayoutControl(HeadlessGame& game, gbuiBasicControl* control)
+{
+    if (!control)
+        return false;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    control->GetScreenPosition(x, y, z);
+    game.ClickAt(static_cast<int32_t>(x + (control->m_hotspot.left + control->m_hotspot.right) / 2.0f),
+                 static_cast<int32_t>(y + (control->m_hotspot.top + control->m_hotspot.bottom) / 2.0f));
+    return true;
+}
+
+gbuiBasicControl* PaneControl(int32_t pane, int32_t id)
+{
+    PaneHostScreen* host = InGameRoot::Get() ? InGameRoot::Get()->GetPaneHost() : nullptr;
+    GamePane* p = host ? host->GetPaneByNumber(pane) : nullptr;
+    return p ? p->GetLayout().GetControlById(id) : nullptr;
+}
+
+// A click on the shown control whose text is `text`; false when none is.
+bool ClickShownText(HeadlessGame& game, const std::string& text)
+{
+    for (const fakes::ShownText& shown : fakes::ShownTexts())
+        if (shown.text == text)
+            return ClickLayoutControl(game, const_cast<gbuiBasicControl*>(shown.control));
+    return false;
+}
+
+// The findings on what is shown now, under the screen's name.
+void CheckShown(HeadlessGame& game, const std::string& screen, std::vector<std::string>& faults)
+{
+    game.Frames(2);
+    for (const std::string& fault : fakes::LayoutFaults(fakes::ShownTexts(), kLayoutExceptions))
+        faults.push_back(screen + ": " + fault);
+}
+
+ExitPrompt* OpenExitPrompt(HeadlessGame& game)
+{
+    game.Post(WM_CLOSE, 0, 0);
+    game.Frames(1);
+    auto* screen = dynamic_cast<CommonScreen*>(game.Screen());
+    auto* prompt = screen ? dynamic_cast<ExitPrompt*>(screen->GetExitPrompt()) : nullptr;
+    return prompt && prompt->IsShown() ? prompt : nullptr;
+}
+
+// The front end, then the Sample game's views and panes.
+void WalkScreens(int width, int height)
+{
+    HeadlessGame game(LayoutGameOptions(width, height));
+    ASSERT_TRUE(game.Started());
+    // The toolkit measures against the display the settings asked for.
+    ASSERT_EQ(gbuiScreenMetrics::Get()->width, static_cast<float>(width));
+    ASSERT_EQ(gbuiScreenMetrics::Get()->height, static_cast<float>(height));
+    std::vector<std::string> faults;
+    CheckShown(game, "main menu", faults);
+
+    ASSERT_TRUE(game.Click(MainMenuPane::kOptions));
+    CheckShown(game, "options general", faults);
+    EXPECT_TRUE(game.Click(282));
+    CheckShown(game, "options graphics", faults);
+    EXPECT_TRUE(game.Click(OptionsPane::kGraphicsClose) || game.Click(OptionsPane::kGeneralClose));
+
+    ASSERT_TRUE(LayoutFramesUntil(game, 50, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    CheckShown(game, "scenario selector", faults);
+    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(LayoutFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    CheckShown(game, "strategic estimate", faults);
+    // The estimate's sections and pages, as the player walks them.
+    const std::pair<const char*, const char*> pages[] = {
+        {"B. Demographics", "estimate demographics"}, {"Societal", "estimate societal"},
+        {"Policies", "estimate policies"}, {"II", "estimate section II"}, {"III", "estimate section III"},
+        {"IV", "estimate section IV"}, {"I", "estimate section I"}};
+    for (const auto& [caption, name] : pages) {
+        EXPECT_TRUE(ClickShownText(game, caption)) << caption;
+        CheckShown(game, name, faults);
+    }
+    ASSERT_TRUE(ClickLayoutControl(game, PaneControl(49, 135)));
+    CheckShown(game, "city view", faults);
+    ExitPrompt* prompt = OpenExitPrompt(game);
+    ASSERT_NE(prompt, nullptr);
+    CheckShown(game, "exit prompt", faults);
+    ASSERT_TRUE(ClickLayoutControl(game, prompt->GetControlById(ExitPrompt::kCancelId)));
+    ASSERT_FALSE(prompt->IsShown());
+    InGameRoot* root = InGameRoot::Get();
+    PaneHostScreen* host = root->GetPaneHost();
+    // The information panes of a subject of each kind, and the policy
+    // display from the character's pane.
+    for (const char* subject : {"Mira Solvane", "Vellamar", "Free Kestria Alliance", "Kestrian Armed Forces",
+                                "Council Palace"}) {
+        host->ShowSubjectByName(subject);
+        CheckShown(game, std::string("information pane of ") + subject, faults);
+    }
+    host->ShowSubjectByName("Mira Solvane");
+    if (GamePane* character = host->GetPaneByNumber(CharacterCSIP::kPaneNumber)) {
+        gbuiEvent click;
+        click.m_code = 1;
+        click.m_controlId = CharacterCSIP::kPolicyId;
+        character->OnCommand(click);
+        CheckShown(game, "policy display", faults);
+        host->ShowPane(false, PolicyDisplay::kPaneNumber);
+    }
+    host->ShowPane(false, CharacterCSIP::kPaneNumber);
+    // Panes and pop-ups shown one at a time over the city.
+    const std::pair<int32_t, const char*> panes[] = {
+        {UnifiedMessagePane::kPaneNumber, "message pane"},
+        {CharacterSelectorLayout::kPaneNumber, "character selector"},
+        {CulturalAttributePopup::kPaneNumber, "cultural attributes"},
+        {LayoutPopupMenu::kPaneNumber, "in-game menu"},
+        {LayoutPopupSaveGame::kPaneNumber, "save pop-up"},
+        {LayoutPopupNextTurn::kPaneNumber, "next turn pop-up"},
+    };
+    for (const auto& [number, name] : panes) {
+        host->ShowPane(true, number);
+        CheckShown(game, name, faults);
+        host->ShowPane(false, number);
+    }
+    host->ShowPane(true, TargetSelectorLayout::kPaneNumber);
+    for (int32_t number : {TargetCharacterDescriptionLayout::kPaneNumber, TargetGroupDescriptionLayout::kPaneNumber,
+                           TargetBuildingDescriptionLayout::kPaneNumber}) {
+        host->ShowPane(true, number);
+        CheckShown(game, "target chooser " + std::to_string(number), faults);
+        host->ShowPane(false, number);
+    }
+    host->ShowPane(false, TargetSelectorLayout::kPaneNumber);
+    const std::pair<int32_t, const char*> views[] = {
+        {InGameRoot::kNationalMapView, "national map"}, {2, "organisation screen"}, {4, "information screen"},
+        {5, "tactics queue"}};
+    for (const auto& [index, name] : views) {
+        root->SwitchView(index, true);
+        CheckShown(game, name, faults);
+    }
+    EXPECT_TRUE(faults.empty()) << faults.size() << " findings at " << width << "x" << height << "\n"
+                                << fakes::Joined(faults);
+}
+
+}  // namespace
+
+// The check reports a text moved over its neighbour: the top bar's view
+// title laid over the unemployment text.
+TEST(LayoutCheck, AControlMovedOverItsNeighbourIsReported)
+{
+    HeadlessGame game(LayoutGameOptions(800, 600));
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(LayoutFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(ClickLayoutControl(game, PaneControl(49, 135)));
+    game.Frames(2);
+    EXPECT_TRUE(fakes::LayoutFaults(fakes::ShownTexts(), kLayoutExceptions).empty());
+    gbuiBasicControl* title = nullptr;
+    gbuiBasicControl* unemployment = nullptr;
+    for (const fakes::ShownText& text : fakes::ShownTexts()) {
+        if (text.text.rfind("Unemployment", 0) == 0)
+            unemployment = const_cast<gbuiBasicControl*>(text.control);
+        if (text.text == "Vellamar")
+            title = const_cast<gbuiBasicControl*>(text.control);
+    }
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(unemployment, nullptr);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    unemployment->GetPosition(x, y, z);
+    title->SetPosition(x, y, false);
+    game.Frames(2);
+    const std::string found = fakes::Joined(fakes::LayoutFaults(fakes::ShownTexts(), kLayoutExceptions));
+    EXPECT_NE(found.find("overlap: \"Vellamar\""), std::string::npos) << found;
+}
+
+TEST(LayoutCheck, ScreensAt640x480) { WalkScreens(640, 480); }
+TEST(LayoutCheck, ScreensAt800x600) { WalkScreens(800, 600); }
+TEST(LayoutCheck, ScreensAt1024x768) { WalkScreens(1024, 768); }

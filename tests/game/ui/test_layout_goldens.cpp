@@ -1,0 +1,190 @@
+// The screens whose texts were laid out anew, as drawn at 800 x 600 in the
+// Sample game: the estimate's sections III and IV, the top bar over the city
+// and over the national map, and the exit prompt, each against its golden
+// image and a few pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "ExitPrompt.h"
+#include "GameScreens.h"
+#include "HeadlessGame.h"
+#include "InGameRoot.h"
+#include "LayoutCheck.h"
+#include "MainMenuScreen.h"
+#include "PaneHost.h"
+#include "ScenarioSelector.h"
+#include "tests/platform/GoldenImage.h"
+
+namespace {
+
+using fakes::HeadlessGame;
+
+bool GoldenClick(HeadlessGame& game, const gbuiBasicControl* control)
+{
+    if (!control)
+        return false;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    control->GetScreenPosition(x, y, z);
+    game.ClickAt(static_cast<int32_t>(x + (control->m_hotspot.left + control->m_hotspot.right) / 2.0f),
+                 static_cast<int32_t>(y + (control->m_hotspot.top + control->m_hotspot.bottom) / 2.0f));
+    return true;
+}
+
+// A click on the shown control with that text.
+bool GoldenClickText(HeadlessGame& game, const std::string& text)
+{
+    for (const fakes::ShownText& shown : fakes::ShownTexts())
+        if (shown.text == text)
+            return GoldenClick(game, shown.control);
+    return false;
+}
+
+bool GoldenShot(HeadlessGame& game, platform::d3d9::RgbaImage* image)
+{
+    game.Frames(2);
+    const std::filesystem::path shot = game.Folder() / "layout.png";
+    return game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), image);
+}
+
+// A part of the image (the top bar or a pop-up without the city's moving
+// people around it).
+platform::d3d9::RgbaImage GoldenPart(const platform::d3d9::RgbaImage& image, uint32_t left, uint32_t top,
+                                     uint32_t right, uint32_t bottom)
+{
+    platform::d3d9::RgbaImage part;
+    right = std::min(right, image.width);
+    bottom = std::min(bottom, image.height);
+    part.width = right > left ? right - left : 0;
+    part.height = bottom > top ? bottom - top : 0;
+    for (uint32_t y = top; y < top + part.height; ++y) {
+        const auto row = image.pixels.begin() + static_cast<ptrdiff_t>((size_t(y) * image.width + left) * 4);
+        part.pixels.insert(part.pixels.end(), row, row + static_cast<ptrdiff_t>(part.width * 4));
+    }
+    return part;
+}
+
+bool GoldenPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
+{
+    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+    if (at + 2 >= image.pixels.size())
+        return false;
+    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+    const int want[3] = {r, g, b};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(got[i] - want[i]) > 8) {
+            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Pixels of text darker than the bar's paper, in the box.
+int GoldenDarkPixels(const platform::d3d9::RgbaImage& image, int left, int top, int right, int bottom)
+{
+    int dark = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+            dark += image.pixels[at] < 90 && image.pixels[at + 1] < 90 && image.pixels[at + 2] < 90;
+        }
+    }
+    return dark;
+}
+
+// Pixels of light text, in the box.
+int GoldenLightPixels(const platform::d3d9::RgbaImage& image, int left, int top, int right, int bottom)
+{
+    int light = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+            light += image.pixels[at] > 150 && image.pixels[at + 1] > 150 && image.pixels[at + 2] > 100;
+        }
+    }
+    return light;
+}
+
+}  // namespace
+
+TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+    for (int i = 0; i < 5000 && !(InGameRoot::Get() && game.Screen() == InGameRoot::Get()); ++i)
+        ASSERT_TRUE(game.Frames(1));
+    ASSERT_TRUE(InGameRoot::Get());
+    platform::d3d9::RgbaImage image;
+
+    ASSERT_TRUE(GoldenClickText(game, "III"));
+    ASSERT_TRUE(GoldenShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("layout_estimate_section_three", image));
+    // The two lists' panels, the move button and the notes' paper; the
+    // victory text wraps inside its panel, nothing of it right of the panel.
+    EXPECT_TRUE(GoldenPixelNear(image, 200, 400, 51, 61, 77));
+    EXPECT_TRUE(GoldenPixelNear(image, 600, 500, 51, 61, 77));
+    EXPECT_TRUE(GoldenPixelNear(image, 395, 330, 40, 79, 113));
+    EXPECT_TRUE(GoldenPixelNear(image, 500, 150, 242, 240, 230));
+    EXPECT_GT(GoldenLightPixels(image, 34, 128, 390, 246), 400);
+    EXPECT_EQ(GoldenLightPixels(image, 392, 128, 406, 246), 0);
+
+    ASSERT_TRUE(GoldenClickText(game, "IV"));
+    ASSERT_TRUE(GoldenShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("layout_estimate_section_four", image));
+    // "Delete phase" is drawn inside its button: its ink there, none in the
+    // gap before "Policy"; the objectives' panel and the policy field.
+    EXPECT_GT(GoldenLightPixels(image, 338, 128, 456, 152), 60);
+    EXPECT_EQ(GoldenLightPixels(image, 458, 128, 496, 152), 0);
+    EXPECT_TRUE(GoldenPixelNear(image, 200, 450, 51, 61, 77));
+    EXPECT_TRUE(GoldenPixelNear(image, 600, 139, 242, 240, 230));
+
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    gbuiBasicControl* close = host->GetPaneByNumber(49) ? host->GetPaneByNumber(49)->GetLayout().GetControlById(135)
+                                                        : nullptr;
+    ASSERT_TRUE(GoldenClick(game, close));
+    ASSERT_TRUE(GoldenShot(game, &image));
+    const platform::d3d9::RgbaImage cityBar = GoldenPart(image, 0, 0, 800, 28);
+    EXPECT_TRUE(fakes::MatchesGolden("layout_top_bar_city", cityBar));
+    // The bar's paper; the date and the place's name, with paper between
+    // them; unemployment ends before inflation begins.
+    EXPECT_TRUE(GoldenPixelNear(cityBar, 5, 20, 216, 206, 177));
+    EXPECT_GT(GoldenDarkPixels(cityBar, 6, 4, 98, 24), 40);
+    EXPECT_GT(GoldenDarkPixels(cityBar, 104, 4, 170, 24), 40);
+    EXPECT_EQ(GoldenDarkPixels(cityBar, 99, 2, 103, 26), 0);
+    EXPECT_EQ(GoldenDarkPixels(cityBar, 446, 2, 478, 26), 0);
+
+    game.Post(WM_CLOSE, 0, 0);
+    game.Frames(1);
+    auto* screen = dynamic_cast<CommonScreen*>(game.Screen());
+    auto* prompt = screen ? dynamic_cast<ExitPrompt*>(screen->GetExitPrompt()) : nullptr;
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_TRUE(GoldenShot(game, &image));
+    const platform::d3d9::RgbaImage box = GoldenPart(image, 204, 24, 596, 148);
+    EXPECT_TRUE(fakes::MatchesGolden("layout_exit_prompt", box));
+    // The three buttons' faces apart, each label inside its button: no
+    // text in the gaps between them.
+    EXPECT_TRUE(GoldenPixelNear(box, 60, 72, 40, 79, 113));
+    EXPECT_TRUE(GoldenPixelNear(box, 200, 72, 40, 79, 113));
+    EXPECT_GT(GoldenLightPixels(box, 124, 60, 306, 86), 150);
+    EXPECT_EQ(GoldenLightPixels(box, 117, 56, 123, 92), 0);
+    EXPECT_EQ(GoldenLightPixels(box, 309, 56, 315, 92), 0);
+    ASSERT_TRUE(GoldenClick(game, prompt->GetControlById(ExitPrompt::kCancelId)));
+
+    InGameRoot::Get()->SwitchView(InGameRoot::kNationalMapView, true);
+    ASSERT_TRUE(GoldenShot(game, &image));
+    const platform::d3d9::RgbaImage mapBar = GoldenPart(image, 0, 0, 800, 28);
+    EXPECT_TRUE(fakes::MatchesGolden("layout_top_bar_map", mapBar));
+    EXPECT_TRUE(GoldenPixelNear(mapBar, 5, 20, 213, 205, 180));
+    EXPECT_GT(GoldenDarkPixels(mapBar, 104, 4, 170, 24), 40);
+    EXPECT_EQ(GoldenDarkPixels(mapBar, 99, 2, 103, 26), 0);
+}
