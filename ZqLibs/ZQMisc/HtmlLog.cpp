@@ -92,6 +92,31 @@ void AppendWholeOrNothing(int fd, const std::string& entry, off_t at)
 
 }  // namespace
 
+std::string EscapeHtmlText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 HtmlLog::HtmlLog(const char* fileName) : m_fileName(fileName ? fileName : "") {}
 
 HtmlLog::~HtmlLog() { ClosePage(); }
@@ -149,6 +174,8 @@ bool HtmlLog::Open(const char* fileName, bool fileOutput)
     const bool written = WriteAll(f, WithCrLf(page));
     if (std::fclose(f) != 0 || !written)
         return false;
+    m_linesNotWritten = 0;
+    m_noteAt = -1;
     m_bFileOutput.store(fileOutput ? 1 : 0);
     return true;
 }
@@ -182,6 +209,12 @@ void HtmlLog::WriteText(uint32_t colour, const char* text)
     WriteLine(colour, text ? text : "");
 }
 
+int64_t HtmlLog::GetLinesNotWritten() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_linesNotWritten;
+}
+
 void HtmlLog::WriteLine(uint32_t colour, const std::string& text)
 {
     if (!IsEnabled())
@@ -191,15 +224,34 @@ void HtmlLog::WriteLine(uint32_t colour, const std::string& text)
         const std::string stamp = LocalTime("<PRE>%H:%M:%S\t");
         char rgb[16];
         std::snprintf(rgb, sizeof rgb, "#%06X", static_cast<unsigned>(colour & 0xFFFFFFu));
-        const std::string entry = std::string("<FONT COLOR= \"") + rgb + "\"><ul style=\"margin-top: -16px;\">" + stamp +
-                                  " " + line + "</UL></PRE></FONT></BODY>\n</HTML>";
+        // Texts come from scenarios and their scripts: they are shown, never
+        // taken as markup.
+        const std::string entry = WithCrLf(std::string("<FONT COLOR= \"") + rgb + "\"><ul style=\"margin-top: -16px;\">" +
+                                           stamp + " " + EscapeHtmlText(line) + "</UL></PRE></FONT></BODY>\n</HTML>");
         std::lock_guard<std::mutex> lock(m_lock);
         // A file that cannot be opened or is too short to hold the closing
         // tags is skipped; the debugger still gets the line.
         int64_t size = 0;
         const int fd = PageDescriptor(size);
-        if (fd >= 0 && size >= kTailBytes)
-            AppendWholeOrNothing(fd, WithCrLf(entry), static_cast<off_t>(size - kTailBytes));
+        if (fd >= 0 && size >= kTailBytes) {
+            // A script can print without end: past the limit lines are
+            // counted, and the count stands at the page's end in place of
+            // the lines.
+            if (m_noteAt < 0 && size + static_cast<int64_t>(entry.size()) - kTailBytes > m_sizeLimit.load())
+                m_noteAt = size - kTailBytes;
+            if (m_noteAt < 0) {
+                AppendWholeOrNothing(fd, entry, static_cast<off_t>(size - kTailBytes));
+            } else if (m_noteAt <= size - kTailBytes) {
+                ++m_linesNotWritten;
+                char note[160];
+                std::snprintf(note, sizeof note,
+                              "<FONT COLOR= \"#000000\"><PRE>%lld more lines were not written: the log reached its "
+                              "size limit</PRE></FONT></BODY>\r\n</HTML>",
+                              static_cast<long long>(m_linesNotWritten));
+                if (::ftruncate(fd, static_cast<off_t>(m_noteAt)) == 0)
+                    AppendWholeOrNothing(fd, note, static_cast<off_t>(m_noteAt));
+            }
+        }
     }
     if (IsDebugEcho())
         OutputDebugStringA(line.c_str());

@@ -33,6 +33,9 @@ void ShutdownWindowSystem();
 // taken by the next message call), as a person closing the window does; a
 // second signal ends the process at once.
 void InstallCloseSignals();
+// Whether one of them came: long work that the message loop cannot reach
+// (a script's call) asks this to stop early.
+bool CloseSignalNoted();
 
 // Installs a fresh headless back end and an empty window layer for a scope;
 // the destructor destroys what is left and restores the previous back end.
