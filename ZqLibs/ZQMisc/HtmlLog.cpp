@@ -16,6 +16,8 @@ namespace {
 
 // The closing tags at the end of the page, as stored: "</BODY>\r\n</HTML>".
 constexpr long kTailBytes = 16;
+// Longer lines (a megabyte) are cut.
+constexpr size_t kMaxLineBytes = size_t{1} << 20;
 
 std::string FormatV(const char* format, va_list args)
 {
@@ -219,15 +221,14 @@ void HtmlLog::WriteLine(uint32_t colour, const std::string& text)
 {
     if (!IsEnabled())
         return;
-    const std::string line = text + "\n";
+    // One line of megabytes would fill the page at once: it is cut.
+    std::string line;
+    if (text.size() > kMaxLineBytes) {
+        line = text.substr(0, kMaxLineBytes) + "... (" + std::to_string(text.size() - kMaxLineBytes) + " bytes more)\n";
+    } else {
+        line = text + "\n";
+    }
     if (IsFileOutput()) {
-        const std::string stamp = LocalTime("<PRE>%H:%M:%S\t");
-        char rgb[16];
-        std::snprintf(rgb, sizeof rgb, "#%06X", static_cast<unsigned>(colour & 0xFFFFFFu));
-        // Texts come from scenarios and their scripts: they are shown, never
-        // taken as markup.
-        const std::string entry = WithCrLf(std::string("<FONT COLOR= \"") + rgb + "\"><ul style=\"margin-top: -16px;\">" +
-                                           stamp + " " + EscapeHtmlText(line) + "</UL></PRE></FONT></BODY>\n</HTML>");
         std::lock_guard<std::mutex> lock(m_lock);
         // A file that cannot be opened or is too short to hold the closing
         // tags is skipped; the debugger still gets the line.
@@ -236,12 +237,27 @@ void HtmlLog::WriteLine(uint32_t colour, const std::string& text)
         if (fd >= 0 && size >= kTailBytes) {
             // A script can print without end: past the limit lines are
             // counted, and the count stands at the page's end in place of
-            // the lines.
-            if (m_noteAt < 0 && size + static_cast<int64_t>(entry.size()) - kTailBytes > m_sizeLimit.load())
+            // the lines. A full page or a line longer than the limit is not
+            // even put together.
+            const int64_t limit = m_sizeLimit.load();
+            if (m_noteAt < 0 && static_cast<int64_t>(line.size()) <= limit) {
+                const std::string stamp = LocalTime("<PRE>%H:%M:%S\t");
+                char rgb[16];
+                std::snprintf(rgb, sizeof rgb, "#%06X", static_cast<unsigned>(colour & 0xFFFFFFu));
+                // Texts come from scenarios and their scripts: they are
+                // shown, never taken as markup.
+                const std::string entry =
+                    WithCrLf(std::string("<FONT COLOR= \"") + rgb + "\"><ul style=\"margin-top: -16px;\">" + stamp + " " +
+                             EscapeHtmlText(line) + "</UL></PRE></FONT></BODY>\n</HTML>");
+                if (size + static_cast<int64_t>(entry.size()) - kTailBytes <= limit) {
+                    AppendWholeOrNothing(fd, entry, static_cast<off_t>(size - kTailBytes));
+                } else {
+                    m_noteAt = size - kTailBytes;
+                }
+            } else if (m_noteAt < 0) {
                 m_noteAt = size - kTailBytes;
-            if (m_noteAt < 0) {
-                AppendWholeOrNothing(fd, entry, static_cast<off_t>(size - kTailBytes));
-            } else if (m_noteAt <= size - kTailBytes) {
+            }
+            if (m_noteAt >= 0 && m_noteAt <= size - kTailBytes) {
                 ++m_linesNotWritten;
                 char note[160];
                 std::snprintf(note, sizeof note,

@@ -2,7 +2,6 @@
 // over 127 fails with messages that show those bytes as \xNN: nothing a
 // file holds reaches the terminal as a control sequence.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "platform/TerminalText.h"
 
 namespace fs = std::filesystem;
@@ -22,43 +22,6 @@ namespace {
 const std::string kHostile = std::string("\x1b[31m\x1b]0;owned\x07") + std::string(1, '\0') + "\x9b\xff\xc3";
 // The same without NUL, for file names.
 const std::string kHostileName = "\x1b[31m\x1b]0;owned\x07\x9b\xff\xc3";
-
-struct ProgramRun {
-    int status = -1;
-    std::string err;
-};
-
-// Runs `argv` with its error stream captured (the output goes nowhere).
-ProgramRun RunProgram(const std::vector<std::string>& argv, const fs::path& folder)
-{
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipeFds[1], 2);
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        if (::chdir(folder.c_str()) != 0)
-            ::_exit(127);
-        std::freopen("/dev/null", "w", stdout);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    ProgramRun run;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        run.err.append(buffer, static_cast<size_t>(n));
-    ::close(pipeFds[0]);
-    ::waitpid(pid, &run.status, 0);
-    return run;
-}
 
 // The first byte a terminal would take as a control, or npos: outside
 // printable ASCII, line ends and tabs, with the ellipsis of a cut name
@@ -81,14 +44,6 @@ size_t FirstControlByte(const std::string& text)
 void WriteFile(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
 }
 
 class ToolMessages : public ::testing::Test {
