@@ -4,13 +4,18 @@
 // day's call runs again.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ScriptTestUtil.h"
+#include "platform/win32/WindowSystem.h"
 
 namespace {
 
@@ -206,6 +211,32 @@ TEST_F(HostileScriptTest, LogStopsGrowingAtItsLimit)
     EXPECT_TRUE(Contains(log, std::to_string(dropped) + " more lines were not written")) << log.substr(log.size() - 300);
     EXPECT_EQ(log.substr(log.size() - 16), "</BODY>\r\n</HTML>");
     EXPECT_FALSE(Contains(log, "qqqq"));
+}
+
+// SIGTERM while a script runs: the call stops at once, whatever its budget,
+// so the program can end. (In a child process: the signal stays noted.)
+TEST_F(HostileScriptTest, CloseSignalStopsARunningCall)
+{
+    EXPECT_EXIT(
+        {
+            script.SetInstructionBudget(int64_t{1} << 50);
+            script.SetCallSeconds(600);
+            if (!LoadText("function LuaMain() xpcall(function() while true do end end, "
+                          "function() while true do end end) end"))
+                ::_exit(2);
+            platform::win32::InstallCloseSignals();
+            std::thread signaller([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                ::kill(::getpid(), SIGTERM);
+            });
+            const double seconds = CallDay();
+            signaller.join();
+            const std::vector<RecordedReport> reports = TakeAll();
+            const bool stopped =
+                reports.size() == 1 && Contains(reports[0].message, "the script was stopped: the program is closing");
+            ::_exit(stopped && seconds < 2.5 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
