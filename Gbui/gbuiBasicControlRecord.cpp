@@ -74,8 +74,9 @@ void gbuiBasicControl::SerializeEventBits(ZQArchive& ar, BitArray& events, int32
         SerializeInt(ar, &count, "eventCount");
         if (ar.IsOk() && count < 0)
             ar.SetError("negative event count");
-        // Each code is at least four bytes; the archive refuses more than is left.
-        else if (ar.IsOk() && ar.IsBinary() && !ar.CheckCount(count, 4))
+        // Each code is at least four bytes, or a line of the text form; the
+        // archive refuses more than is left.
+        else if (ar.IsOk() && !ar.CheckCount(count, 4))
             count = 0;
         for (int32_t i = 0; i < count && ar.IsOk(); ++i) {
             uint32_t code = 0;

@@ -52,7 +52,7 @@ bool gbuiSerializeLayoutList(ZQArchive& ar, gbuiList<T>& list, const char* itemN
         return false;
     }
     // Each record is at least its one-byte tag.
-    if (ar.IsBinary() && !ar.CheckCount(count, 1))
+    if (!ar.CheckCount(count, 1))
         return false;
     for (int32_t i = 0; i < count; ++i) {
         T* item = nullptr;

@@ -37,7 +37,7 @@ void gbuiSerializeListSequence(ZQArchive& ar, std::vector<T>& items, Fn&& one)
         ar.SetError("negative count of list items");
         return;
     }
-    if (ar.IsBinary() && !ar.CheckCount(count, kListItemMinBytes))
+    if (!ar.CheckCount(count, kListItemMinBytes))
         return;
     for (int32_t i = 0; i < count && ar.IsOk(); ++i) {
         T item{};

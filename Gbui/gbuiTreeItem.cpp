@@ -76,7 +76,7 @@ bool gbuiTreeItem::Serialize(ZQArchive& ar)
         if (count < 0)
             ar.SetError("negative count of tree items");
         // Each record is at least its one-byte tag.
-        else if (ar.IsBinary() && !ar.CheckCount(count, 1))
+        else if (!ar.CheckCount(count, 1))
             count = 0;
         for (int32_t i = 0; i < count && ar.IsOk(); ++i) {
             gbuiTreeItem* child = nullptr;

@@ -9,6 +9,7 @@
 #include "editor/shell/PlotforgeApp.h"
 #include "game/model/ModelServices.h"
 #include "platform/ProgramGuard.h"
+#include "platform/TerminalText.h"
 #include "platform/mfc/MfcBackend.h"
 #include "platform/registry/Registry.h"
 
@@ -34,7 +35,8 @@ public:
     bool Modal(mfc::ModalTarget&) override { return false; }
     bool MessageBox(const std::string& text, const std::string& caption, UINT, int*) override
     {
-        std::fprintf(stderr, "plotforge: %s: %s\n", caption.c_str(), text.c_str());
+        // The texts quote names from the scenario's files.
+        platform::PrintTerminal(stderr, "plotforge: %s: %s\n", caption.c_str(), text.c_str());
         return false;
     }
     bool FileDialog(mfc::FileDialogRequest&, bool*) override { return false; }

@@ -4,6 +4,7 @@
 // the instruction budget and memory cap scaled down. Every call must end.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,20 @@ namespace fs = std::filesystem;
 
 constexpr int64_t kBudget = 100'000;
 constexpr size_t kMemoryLimit = size_t{16} << 20;
+// Each call's real-time limit, and how late past it a stop may come before
+// the run counts as a hang.
+constexpr int64_t kCallSeconds = 1;
+constexpr double kLateSeconds = 2.0;
+
+// Calls `name`; a call that outlives its limit by far is a hole in the
+// budget.
+void TimedCall(ScriptHost& script, const char* name)
+{
+    const auto start = std::chrono::steady_clock::now();
+    script.CallFunction(name);
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > kCallSeconds + kLateSeconds)
+        std::abort();
+}
 
 // The data root holding the scenario folder "Scenarios/Fuzz", made once.
 fs::path DataRoot()
@@ -80,11 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
         game->MainScript->SetInstructionBudget(kBudget);
         game->MainScript->SetMemoryLimit(kMemoryLimit);
+        game->MainScript->SetCallSeconds(kCallSeconds);
         if (game->LoadMainScript()) {
-            game->MainScript->CallFunction("Start");
+            TimedCall(*game->MainScript, "Start");
             for (int day = 0; day < 3; ++day) {
                 for (const char* name : {"LuaMain", "Objective", "VictoryCondition", "Reward"})
-                    game->MainScript->CallFunction(name);
+                    TimedCall(*game->MainScript, name);
             }
             if (game->MainScript->GetMemoryInUse() > kMemoryLimit)
                 std::abort();

@@ -16,6 +16,8 @@ namespace {
 
 // The closing tags at the end of the page, as stored: "</BODY>\r\n</HTML>".
 constexpr long kTailBytes = 16;
+// Longer lines (a megabyte) are cut.
+constexpr size_t kMaxLineBytes = size_t{1} << 20;
 
 std::string FormatV(const char* format, va_list args)
 {
@@ -92,6 +94,31 @@ void AppendWholeOrNothing(int fd, const std::string& entry, off_t at)
 
 }  // namespace
 
+std::string EscapeHtmlText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 HtmlLog::HtmlLog(const char* fileName) : m_fileName(fileName ? fileName : "") {}
 
 HtmlLog::~HtmlLog() { ClosePage(); }
@@ -149,6 +176,8 @@ bool HtmlLog::Open(const char* fileName, bool fileOutput)
     const bool written = WriteAll(f, WithCrLf(page));
     if (std::fclose(f) != 0 || !written)
         return false;
+    m_linesNotWritten = 0;
+    m_noteAt = -1;
     m_bFileOutput.store(fileOutput ? 1 : 0);
     return true;
 }
@@ -182,24 +211,63 @@ void HtmlLog::WriteText(uint32_t colour, const char* text)
     WriteLine(colour, text ? text : "");
 }
 
+int64_t HtmlLog::GetLinesNotWritten() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_linesNotWritten;
+}
+
 void HtmlLog::WriteLine(uint32_t colour, const std::string& text)
 {
     if (!IsEnabled())
         return;
-    const std::string line = text + "\n";
+    // One line of megabytes would fill the page at once: it is cut.
+    std::string line;
+    if (text.size() > kMaxLineBytes) {
+        line = text.substr(0, kMaxLineBytes) + "... (" + std::to_string(text.size() - kMaxLineBytes) + " bytes more)\n";
+    } else {
+        line = text + "\n";
+    }
     if (IsFileOutput()) {
-        const std::string stamp = LocalTime("<PRE>%H:%M:%S\t");
-        char rgb[16];
-        std::snprintf(rgb, sizeof rgb, "#%06X", static_cast<unsigned>(colour & 0xFFFFFFu));
-        const std::string entry = std::string("<FONT COLOR= \"") + rgb + "\"><ul style=\"margin-top: -16px;\">" + stamp +
-                                  " " + line + "</UL></PRE></FONT></BODY>\n</HTML>";
         std::lock_guard<std::mutex> lock(m_lock);
         // A file that cannot be opened or is too short to hold the closing
         // tags is skipped; the debugger still gets the line.
         int64_t size = 0;
         const int fd = PageDescriptor(size);
-        if (fd >= 0 && size >= kTailBytes)
-            AppendWholeOrNothing(fd, WithCrLf(entry), static_cast<off_t>(size - kTailBytes));
+        if (fd >= 0 && size >= kTailBytes) {
+            // A script can print without end: past the limit lines are
+            // counted, and the count stands at the page's end in place of
+            // the lines. A full page or a line longer than the limit is not
+            // even put together.
+            const int64_t limit = m_sizeLimit.load();
+            if (m_noteAt < 0 && static_cast<int64_t>(line.size()) <= limit) {
+                const std::string stamp = LocalTime("<PRE>%H:%M:%S\t");
+                char rgb[16];
+                std::snprintf(rgb, sizeof rgb, "#%06X", static_cast<unsigned>(colour & 0xFFFFFFu));
+                // Texts come from scenarios and their scripts: they are
+                // shown, never taken as markup.
+                const std::string entry =
+                    WithCrLf(std::string("<FONT COLOR= \"") + rgb + "\"><ul style=\"margin-top: -16px;\">" + stamp + " " +
+                             EscapeHtmlText(line) + "</UL></PRE></FONT></BODY>\n</HTML>");
+                if (size + static_cast<int64_t>(entry.size()) - kTailBytes <= limit) {
+                    AppendWholeOrNothing(fd, entry, static_cast<off_t>(size - kTailBytes));
+                } else {
+                    m_noteAt = size - kTailBytes;
+                }
+            } else if (m_noteAt < 0) {
+                m_noteAt = size - kTailBytes;
+            }
+            if (m_noteAt >= 0 && m_noteAt <= size - kTailBytes) {
+                ++m_linesNotWritten;
+                char note[160];
+                std::snprintf(note, sizeof note,
+                              "<FONT COLOR= \"#000000\"><PRE>%lld more lines were not written: the log reached its "
+                              "size limit</PRE></FONT></BODY>\r\n</HTML>",
+                              static_cast<long long>(m_linesNotWritten));
+                if (::ftruncate(fd, static_cast<off_t>(m_noteAt)) == 0)
+                    AppendWholeOrNothing(fd, note, static_cast<off_t>(m_noteAt));
+            }
+        }
     }
     if (IsDebugEcho())
         OutputDebugStringA(line.c_str());

@@ -11,6 +11,9 @@
 class HtmlLog {
 public:
     static constexpr const char* kDefaultName = "ZQ Log.html";
+    // The page stops growing at this size: later lines are counted, and the
+    // count is the page's last line.
+    static constexpr int64_t kDefaultSizeLimit = int64_t{32} << 20;
 
     // Enabled, file output off, debugger echo on: lines reach the debugger
     // until the log is opened with file output.
@@ -29,6 +32,13 @@ public:
     void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // One line whose text is taken as it stands, never as a format.
     void WriteText(uint32_t colour, const char* text);
+    // Every line's text is shown as text: markup in it is escaped.
+
+    // The page's size limit (kDefaultSizeLimit unless changed); lines that
+    // would pass it are not written but counted.
+    void SetSizeLimit(int64_t bytes) { m_sizeLimit.store(bytes); }
+    // Lines not written since the page was opened.
+    int64_t GetLinesNotWritten() const;
 
     void SetEnabled(bool on) { m_bEnabled.store(on ? 1 : 0); }
     bool IsEnabled() const { return m_bEnabled.load() != 0; }
@@ -57,7 +67,15 @@ private:
     std::atomic<int32_t> m_bEnabled{1};
     std::atomic<int32_t> m_bFileOutput{0};
     std::atomic<int32_t> m_bDebugEcho{1};
+    std::atomic<int64_t> m_sizeLimit{kDefaultSizeLimit};
+    // Lines counted instead of written, and where the note of their count
+    // begins (the page's end when the first was dropped).
+    int64_t m_linesNotWritten = 0;
+    int64_t m_noteAt = -1;
 };
+
+// Text as HTML shows it: &, <, > and " as entities.
+std::string EscapeHtmlText(const std::string& text);
 
 // The process-wide log that the whole game writes to. Never destroyed, so it
 // may be written from static destructors too.

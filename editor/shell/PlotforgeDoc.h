@@ -111,6 +111,9 @@ std::string LoweredCopy(const std::string& text);
 void SplitFilePath(const std::string& path, std::string& folder, std::string& fileName);
 // The city layout in the file; null when it cannot be opened or read.
 std::unique_ptr<CCityTileGrid> ReadCityLayout(const std::string& path);
+// The same, saying why when it reads none ("is missing", "cannot be read:
+// Permission denied", "is not a city layout").
+std::unique_ptr<CCityTileGrid> ReadCityLayout(const std::string& path, std::string& why);
 
 // The labels of the maps read (not null), by city; views into the maps.
 CityMapLabels LabelsOfCityMaps(const std::vector<LoadedCityMap>& cityMaps);

@@ -3,7 +3,9 @@
 // national map, the layouts and the reconciliation are through: a failed
 // open leaves the document as it was.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -289,14 +291,32 @@ namespace editor {
 
 std::unique_ptr<CCityTileGrid> ReadCityLayout(const std::string& path)
 {
+    std::string why;
+    return ReadCityLayout(path, why);
+}
+
+std::unique_ptr<CCityTileGrid> ReadCityLayout(const std::string& path, std::string& why)
+{
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) {
+        why = "is missing";
         return nullptr;
+    }
+    if (!fs::is_regular_file(status)) {
+        why = "is not a regular file";
+        return nullptr;
+    }
     auto grid = std::make_unique<CCityTileGrid>();
     // Read whole: the archive then takes its values in place.
     ZQWholeFileStream stream;
-    if (!stream.OpenWhole(path, kMaxLayoutBytes))
+    errno = 0;
+    if (!stream.OpenWhole(path, kMaxLayoutBytes)) {
+        const int error = errno;
+        why = error ? std::string("cannot be read: ") + std::strerror(error) : "cannot be read";
         return nullptr;
+    }
+    why = "is not a city layout, or a damaged one";
     bool read;
     {
         ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
@@ -384,9 +404,20 @@ struct CPlotforgeDoc::Staged {
 BOOL CPlotforgeDoc::OnOpenDocument(const char* path)
 {
     const std::string chosen = path ? path : "";
+    // A pipe or a device would block the open, or never end.
+    std::error_code ec;
+    const fs::file_status status = fs::status(chosen, ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status)) {
+        editor::ShowEditorMessage(chosen + " could not be opened: it is not a regular file.", kIdsOpenScenario);
+        return FALSE;
+    }
+    errno = 0;
     std::ifstream probe(chosen, std::ios::binary);
     if (!probe) {
-        editor::ShowEditorMessage(chosen + " could not be opened.", kIdsOpenScenario);
+        const int why = errno;
+        editor::ShowEditorMessage(
+            chosen + " could not be opened" + (why ? std::string(": ") + std::strerror(why) : std::string()) + ".",
+            kIdsOpenScenario);
         return FALSE;
     }
     probe.close();
@@ -447,7 +478,11 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
     const std::string loadPath = tableForm ? DataPathBelow(root, file) : file.string();
     GameData* loaded = staged.game->LoadGame(loadPath, 0);
     if (!loaded) {
-        editor::ShowEditorMessage(fileName + " is not a scenario file.", kIdsOpenScenario);
+        // A table form says which of its tables is at fault.
+        const std::string& problem = GameData::LastScenarioProblem();
+        editor::ShowEditorMessage(tableForm && !problem.empty() ? "Can't open " + fileName + ": " + problem + "."
+                                                                 : fileName + " is not a scenario file.",
+                                  kIdsOpenScenario);
         return false;
     }
     if (loaded != staged.game.get())
@@ -476,6 +511,12 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
 
     // The national map.
     CVectorMap* map = nullptr;
+    if (!g.RefusedMapFile.empty()) {
+        editor::ShowEditorMessage("Can't open national map file: " + g.RefusedMapFile +
+                                      ": the name leaves the scenario's folder.",
+                                  kIdsOpenScenario);
+        return false;
+    }
     if (!g.MapFile.empty()) {
         const std::string mapPath = FileInScenarioFolder(g.sScenPath, g.MapFile);
         auto* national = new model::GameNationalMap();
@@ -581,10 +622,18 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
         entries.city = city->Name;
         if (city->Name.empty() || !editor::IsPlainFileName(city->mapfilename))
             continue;
+        std::string why;
         std::unique_ptr<CCityTileGrid> grid =
-            editor::ReadCityLayout(FileInScenarioFolder(g.sScenPath, city->mapfilename));
-        if (!grid)
+            editor::ReadCityLayout(FileInScenarioFolder(g.sScenPath, city->mapfilename), why);
+        if (!grid) {
+            // Linked, but the file is not there or not readable: that is
+            // what the person must hear, not that it was never linked.
+            if (!city->mapfilename.empty())
+                editor::ShowEditorMessage(editor::EditorString(kIdsCityPrefix) + city->Name + ": its layout file " +
+                                              city->mapfilename + " " + why + ".",
+                                          kIdsOpenScenario);
             continue;
+        }
         editor::AddCityDemographicsWarnings(entries.hoods, city->Name, *grid, hoodNames);
         entries.grid = grid.get();
         staged.maps.push_back({city->Name, std::move(grid)});

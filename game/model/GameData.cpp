@@ -215,6 +215,7 @@ void GameData::Reset()
     CountryName.clear();
     // sScenPath stays: a loader derives the folder before it resets the game.
     MapFile.clear();
+    RefusedMapFile.clear();
     RegimeName.clear();
     MovementName.clear();
     PlayerName.clear();

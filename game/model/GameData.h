@@ -264,12 +264,16 @@ public:
     // Tables and paths from data. Names resolve under the data folder and may
     // not leave it; a missing file leaves the table empty and answers false.
     static bool LoadCsvFile(CsvTable& table, const std::string& fileName);
+    // Why the last scenario table form this thread tried to read is none
+    // ("Cities.csv is missing", ...); empty when it was one.
+    static const std::string& LastScenarioProblem();
     // The same with the scenario folder in front of the name.
     bool LoadCsvTable(CsvTable& table, const std::string& fileName) const;
     // The folder part of a path, without a drive, with its trailing separator.
     static std::string GetDirectoryOfPath(const std::string& path);
     // Whether the game can be played at all: a government alliance, a
-    // player-controlled one and a real start date. False with the reason
+    // player-controlled one, a real start date and no national map refused
+    // for its name. False with the reason
     // (ScenarioChecks.cpp).
     bool CanStart(std::string* why = nullptr) const;
 
@@ -568,6 +572,9 @@ public:
     std::string CountryName;
     std::string sScenPath;  // ends in a separator
     std::string MapFile;
+    // The national map the scenario named where it may not be read from (it
+    // leaves the data folder); the game cannot start with it.
+    std::string RefusedMapFile;
     std::string RegimeName;
     std::string MovementName;
     std::string PlayerName;

@@ -16,6 +16,7 @@
 #include "Neighborhood.h"
 #include "Phase.h"
 #include "PoliticalOrg.h"
+#include "ScriptConventions.h"
 #include "ScriptHost.h"
 #include "SupportSet.h"
 #include "Tactic.h"
@@ -147,6 +148,7 @@ int32_t GameData::AdvanceDay()
     std::snprintf(header, sizeof header, "--- %d/%d/%d ---", CurrentDate.month, CurrentDate.day, CurrentDate.year);
     LogLines.emplace_back(header);
 
+    BeginScriptReportDay();
     if (bScriptLoaded)
         MainScript->CallFunction("LuaMain");
     RunObjectiveScripts();

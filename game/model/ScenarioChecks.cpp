@@ -148,6 +148,8 @@ bool GameData::CanStart(std::string* why) const
     else if (!IsValidDate(StartDate) || StartDate.year > model::scenario::kMaxStartYear)
         reason = "the start date " + std::to_string(StartDate.day) + "/" + std::to_string(StartDate.month) + "/" +
                  std::to_string(StartDate.year) + " is not a date";
+    else if (!RefusedMapFile.empty())
+        reason = "the national map \"" + RefusedMapFile + "\" leaves the scenario's folder and is not read";
     if (why)
         *why = reason;
     return reason.empty();

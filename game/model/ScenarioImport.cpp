@@ -111,6 +111,8 @@ void ReadScenarioSettings(GameData& game, const CsvTable& table)
     const std::string mapFile = Text(row, "MapFile");
     if (StaysInDataFolder(game.sScenPath, mapFile, "National map name"))
         game.MapFile = mapFile;
+    else
+        game.RefusedMapFile = mapFile;
     game.AIWeightColumn = Text(row, "AI");
     game.CurrentDate = game.StartDate;
 }

@@ -2,6 +2,8 @@
 // scenario and to decide whether a path names a usable one, without building
 // the game.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "CsvTable.h"
 #include "GameData.h"
@@ -10,21 +12,58 @@
 #include "ScenarioImportRules.h"
 #include "platform/win32/Path.h"
 
+namespace {
+
+thread_local std::string t_problem;
+
+bool Refuse(const std::string& problem)
+{
+    t_problem = problem;
+    return false;
+}
+
+// Loads one table of the form; false with the reason as the problem.
+bool LoadTable(CsvTable& table, const std::string& path, const std::string& shown)
+{
+    if (!platform::PathResolver::IsContained(path))
+        return Refuse(shown + " leaves the data folder");
+    std::string refusal;
+    const auto file = platform::PathResolver(GameData::GetDataRoot()).ResolveFile(path, &refusal);
+    if (!file)
+        return Refuse(shown + (refusal.empty() ? std::string(" is missing") : " " + refusal));
+    errno = 0;
+    if (!table.LoadFile(file->string().c_str()))
+        return Refuse(shown + " cannot be read" + (errno ? std::string(": ") + std::strerror(errno) : std::string()));
+    return true;
+}
+
+}  // namespace
+
+const std::string& GameData::LastScenarioProblem() { return t_problem; }
+
 bool GameDataHeader::ReadFromScenarioCsv(const std::string& path)
 {
     using namespace model::scenario;
 
+    t_problem.clear();
     std::string drive;
     std::string dir;
+    std::string name;
     std::string ext;
-    platform::SplitPath(path, &drive, &dir, nullptr, &ext);
+    platform::SplitPath(path, &drive, &dir, &name, &ext);
     if (platform::StrICmp(ext.c_str(), ".csv") != 0)
         return false;
     const std::string folder = drive + dir;
 
     CsvTable scenario;
-    if (!GameData::LoadCsvFile(scenario, path))
+    if (!LoadTable(scenario, path, name + ext))
         return false;
+    // Its header names the scenario's column; anything else (a damaged
+    // file, another table) is no scenario.
+    if (scenario.GetRow(0).FindCell("Scenario Name") < 0)
+        return Refuse(name + ext + " is not a scenario table: it has no \"Scenario Name\" column");
+    if (scenario.GetRowCount() < 2)
+        return Refuse(name + ext + " has no data row");
     const CsvRow& row = scenario.GetRow(1);
     m_sTitle = Text(row, "Scenario Name");
     m_date.month = Int(row, "Starting Month");
@@ -39,18 +78,20 @@ bool GameDataHeader::ReadFromScenarioCsv(const std::string& path)
     ReadTextFile(folder + "Description.txt", m_sDescription);
 
     CsvTable cities;
-    if (!GameData::LoadCsvFile(cities, folder + "Cities.csv"))
+    if (!LoadTable(cities, folder + "Cities.csv", "Cities.csv"))
         return false;
     // An empty file has not even its header row.
     m_nCityCount = std::max(cities.GetRowCount() - 1, 0);
     if (m_nCityCount < 1)
-        return false;
+        return Refuse("Cities.csv lists no city");
 
     CsvTable victory;
-    if (!GameData::LoadCsvFile(victory, folder + "VictoryConditions.csv"))
+    if (!LoadTable(victory, folder + "VictoryConditions.csv", "VictoryConditions.csv"))
         return false;
     FreeOwnVictoryConditions();
     GameData::ReadVictoryConditions(victory, m_victoryConditions);
     m_bOwnsVictoryConditions = true;
-    return !m_victoryConditions.empty();
+    if (m_victoryConditions.empty())
+        return Refuse("VictoryConditions.csv lists no victory condition");
+    return true;
 }

@@ -3,6 +3,8 @@
 // precompiled code: print writes to the log of the script's reports; dofile
 // and loadfile read source files of the script's folder only; load and
 // loadstring refuse precompiled chunks.
+#include <cmath>
+#include <cstring>
 #include <lua.hpp>
 #include <string>
 
@@ -160,6 +162,173 @@ int ConfinedLoad(lua_State* L)
     return LoadText(L, text, size, chunkName);
 }
 
+// xpcall whose handler runs once the failed call has unwound, as ordinary
+// code of the caller under the budget. Lua runs a handler inside the error,
+// and with hooks off when the error is the budget's stop: a loop there
+// would never end.
+int BoundedXpcall(lua_State* L)
+{
+    luaL_checkany(L, 2);
+    lua_settop(L, 2);
+    lua_insert(L, 1);  // the handler below the function
+    const int status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (status == 0) {
+        lua_pushboolean(L, 1);
+        lua_replace(L, 1);
+        return lua_gettop(L);
+    }
+    // Lua does not call the handler for a memory error either.
+    if (status != LUA_ERRMEM) {
+        lua_pushvalue(L, 1);
+        lua_insert(L, -2);
+        if (lua_pcall(L, 1, 1, 0) != 0) {
+            lua_pop(L, 1);
+            lua_pushliteral(L, "error in error handling");
+        }
+    }
+    lua_pushboolean(L, 0);
+    lua_insert(L, -2);
+    return 2;
+}
+
+// The library functions below do work in C in proportion to their
+// arguments, out of reach of the count hook: they charge it as they go, or
+// refuse what could not fit the script's memory anyway.
+
+// Elements moved by a table function, charged a batch at a time.
+constexpr int kMoveBatch = 1024;
+
+// An integer argument in int's range (as the library reads them), or an
+// error naming the argument.
+int CheckIndex(lua_State* L, int arg)
+{
+    const lua_Number n = luaL_checknumber(L, arg);
+    if (!(n >= -2147483647.0 && n <= 2147483647.0))
+        luaL_argerror(L, arg, "position out of range");
+    return static_cast<int>(n);
+}
+
+int BoundedRep(lua_State* L)
+{
+    size_t length = 0;
+    const char* text = luaL_checklstring(L, 1, &length);
+    const lua_Number n = luaL_checknumber(L, 2);
+    if (length == 0 || !(n >= 1)) {
+        lua_pushliteral(L, "");
+        return 1;
+    }
+    const ScriptStateContext* context = GetScriptStateContext(L);
+    const double limit = context ? static_cast<double>(context->memoryLimit) : 1.0 * (size_t{1} << 30);
+    if (std::floor(n) * static_cast<double>(length) > limit)
+        return luaL_error(L, "string.rep: the result would be larger than the script's memory");
+    const size_t count = static_cast<size_t>(n);
+    const size_t total = count * length;
+    // Copying a few dozen bytes costs about an instruction.
+    ChargeScriptBudget(L, static_cast<int64_t>(total / 32));
+    char* out = static_cast<char*>(lua_newuserdata(L, total));
+    std::memcpy(out, text, length);
+    size_t done = length;
+    while (done < total) {
+        const size_t step = done < total - done ? done : total - done;
+        std::memcpy(out + done, out, step);
+        done += step;
+    }
+    lua_pushlstring(L, out, total);
+    return 1;
+}
+
+// table.insert as Lua's, with the shift of elements charged.
+int BoundedInsert(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    int last = static_cast<int>(lua_objlen(L, 1)) + 1;
+    int position = last;
+    switch (lua_gettop(L)) {
+    case 2:
+        break;
+    case 3: {
+        position = CheckIndex(L, 2);
+        if (position > last)
+            last = position;
+        int batch = 0;
+        for (int i = last; i > position; --i) {
+            if (++batch == kMoveBatch) {
+                batch = 0;
+                ChargeScriptBudget(L, kMoveBatch);
+            }
+            lua_rawgeti(L, 1, i - 1);
+            lua_rawseti(L, 1, i);
+        }
+        break;
+    }
+    default:
+        return luaL_error(L, "wrong number of arguments to 'insert'");
+    }
+    lua_rawseti(L, 1, position);
+    return 0;
+}
+
+// table.remove as Lua's, with the shift of elements charged.
+int BoundedRemove(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    const int last = static_cast<int>(lua_objlen(L, 1));
+    int position = lua_isnoneornil(L, 2) ? last : CheckIndex(L, 2);
+    if (!(1 <= position && position <= last))
+        return 0;
+    lua_rawgeti(L, 1, position);
+    int batch = 0;
+    for (; position < last; ++position) {
+        if (++batch == kMoveBatch) {
+            batch = 0;
+            ChargeScriptBudget(L, kMoveBatch);
+        }
+        lua_rawgeti(L, 1, position + 1);
+        lua_rawseti(L, 1, position);
+    }
+    lua_pushnil(L);
+    lua_rawseti(L, 1, last);
+    return 1;
+}
+
+// unpack as Lua's, its count computed without overflow.
+int BoundedUnpack(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    const int64_t first = lua_isnoneornil(L, 2) ? 1 : CheckIndex(L, 2);
+    const int64_t last = lua_isnoneornil(L, 3) ? static_cast<int64_t>(lua_objlen(L, 1)) : CheckIndex(L, 3);
+    if (first > last)
+        return 0;
+    const int64_t n = last - first + 1;
+    if (n >= INT32_MAX || !lua_checkstack(L, static_cast<int>(n)))
+        return luaL_error(L, "too many results to unpack");
+    for (int64_t i = first; i <= last; ++i)
+        lua_rawgeti(L, 1, static_cast<int>(i));
+    return static_cast<int>(n);
+}
+
+// table.sort, charged its length before it starts: Lua's sort runs in C.
+int BoundedSort(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    ChargeScriptBudget(L, static_cast<int64_t>(lua_objlen(L, 1)));
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 0);
+    return 0;
+}
+
+// Replaces `name` of the library table `library` with `function`; the
+// library's own function is its upvalue.
+void ReplaceLibraryFunction(lua_State* L, const char* library, const char* name, lua_CFunction function)
+{
+    lua_getglobal(L, library);
+    lua_getfield(L, -1, name);
+    lua_pushcclosure(L, function, 1);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
+}
+
 }  // namespace
 
 void OpenScriptLibraries(lua_State* L)
@@ -180,11 +349,17 @@ void OpenScriptLibraries(lua_State* L)
         {"loadfile", &ConfinedLoadfile},
         {"loadstring", &ConfinedLoadstring},
         {"load", &ConfinedLoad},
+        {"xpcall", &BoundedXpcall},
+        {"unpack", &BoundedUnpack},
     };
     for (const luaL_Reg& entry : kConfined) {
         lua_pushcfunction(L, entry.func);
         lua_setglobal(L, entry.name);
     }
+    ReplaceLibraryFunction(L, "string", "rep", &BoundedRep);
+    ReplaceLibraryFunction(L, "table", "insert", &BoundedInsert);
+    ReplaceLibraryFunction(L, "table", "remove", &BoundedRemove);
+    ReplaceLibraryFunction(L, "table", "sort", &BoundedSort);
     // Its finalizers run with hooks off, out of reach of the instruction
     // budget; no script needs it.
     lua_pushnil(L);

@@ -2,6 +2,7 @@
 // reading arguments and pushing results.
 #include "ScriptConventions.h"
 
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -25,8 +26,38 @@ std::string MakeScriptErrorMessage(std::string_view function, std::string_view t
     return message;
 }
 
+namespace {
+
+// A script can fail thousands of times a day; every report is logged and
+// may wait in the queue.
+std::atomic<int> g_reportsToday{0};
+
+}  // namespace
+
+void BeginScriptReportDay()
+{
+    g_reportsToday.store(0);
+}
+
 void SendScriptReport(const std::string& message, const std::string& title, int32_t severity, int32_t value)
 {
+    const int count = g_reportsToday.fetch_add(1) + 1;
+    if (count > kMaxScriptReportsADay + 1) {
+        g_reportsToday.store(kMaxScriptReportsADay + 2);
+        return;
+    }
+    if (count == kMaxScriptReportsADay + 1) {
+        char note[160];
+        std::snprintf(note, sizeof note,
+                      "The scripts made %d reports today: the rest of today's reports are left out.\n",
+                      kMaxScriptReportsADay);
+        ErrorReporter* reporter = GetScriptErrorReporter();
+        if (IsScriptGameAlive() && !ScriptReportsQueuedHere())
+            reporter->Report(note, "", ErrorReporter::kErrorPopup, 0, value);
+        else
+            reporter->QueueReport(note, "", ErrorReporter::kErrorPopup, 0, value);
+        return;
+    }
     ErrorReporter* reporter = GetScriptErrorReporter();
     if (IsScriptGameAlive() && !ScriptReportsQueuedHere())
         reporter->Report(message.c_str(), title.c_str(), severity, 0, value);

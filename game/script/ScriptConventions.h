@@ -44,6 +44,8 @@ inline constexpr const char* kGroup = "group";
 inline constexpr const char* kCharacter = "character";
 inline constexpr const char* kError = "error";
 // The variable functions when the game holds no variable table.
+inline constexpr const char* kVariablesFull =
+    "The script variables are full (8 MB in all): the value was not stored";
 inline constexpr const char* kNoVariables = "Script variables are not available: no game is running";
 // A library function that failed inside the game; the cause follows.
 inline constexpr const char* kInternalFailure = "The game could not carry out this call: ";
@@ -60,7 +62,13 @@ void ReportScriptError(std::string_view function, std::string_view text, std::st
 std::string MakeScriptErrorMessage(std::string_view function, std::string_view text, std::string_view detail);
 // Hands a finished message to the reporter: Report while the game is alive,
 // QueueReport otherwise and inside a ScriptReportQueueScope.
+// At most kMaxScriptReportsADay reports go out between two
+// BeginScriptReportDay calls; the first one past them is replaced by one
+// report saying so, and the rest are dropped.
 void SendScriptReport(const std::string& message, const std::string& title, int32_t severity, int32_t value);
+inline constexpr int kMaxScriptReportsADay = 100;
+// A new day: the scripts may report again.
+void BeginScriptReportDay();
 
 // The C library's tolower over [first, last) into dest (which may be first);
 // answers the position behind the last character written.

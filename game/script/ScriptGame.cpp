@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "ErrorReporter.h"
+#include "ScriptConventions.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ bool IsScriptGameAlive()
 void SetScriptErrorReporter(ErrorReporter* reporter)
 {
     g_reporter.store(reporter);
+    // A fresh reporter starts a fresh count.
+    BeginScriptReportDay();
 }
 
 ErrorReporter* GetScriptErrorReporter()

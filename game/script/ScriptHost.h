@@ -56,6 +56,9 @@ public:
     size_t GetMemoryInUse() const { return m_pLua ? m_context.bytesInUse : 0; }
     // The instruction budget of loading and of each call.
     void SetInstructionBudget(int64_t instructions) { m_iBudget = instructions; }
+    // The real-time limit of loading and of each call (kScriptCallSeconds
+    // unless lowered).
+    void SetCallSeconds(int64_t seconds) { m_context.budgetSeconds = seconds; }
 
 protected:
     // Runs `name` of the context's folder (set by the caller) as the state's

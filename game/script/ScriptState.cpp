@@ -15,6 +15,7 @@
 #include "ScriptHost.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Path.h"
+#include "platform/win32/WindowSystem.h"
 
 // Lua raises errors with longjmp: the functions below that call into Lua
 // hold nothing with a destructor; the C++ work is done in helpers that
@@ -45,6 +46,26 @@ void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
     return block;
 }
 
+constexpr int kHookMask = LUA_MASKCOUNT | LUA_MASKCALL;
+
+// False once the real time is spent or the program was asked to end.
+bool BudgetClock(ScriptStateContext& context)
+{
+    if (context.budgetExhausted)
+        return false;
+    if (platform::win32::CloseSignalNoted()) {
+        context.budgetExhausted = true;
+        context.budgetInterrupted = true;
+        return false;
+    }
+    if (platform::GetClock().Counter() > context.budgetDeadline) {
+        context.budgetExhausted = true;
+        context.budgetTimedOut = true;
+        return false;
+    }
+    return true;
+}
+
 // One tick of the budget (kHookInterval instructions): false once the
 // instructions or the real time are spent.
 bool BudgetTick(ScriptStateContext& context)
@@ -55,12 +76,7 @@ bool BudgetTick(ScriptStateContext& context)
         context.budgetExhausted = true;
         return false;
     }
-    if (platform::GetClock().Counter() > context.budgetDeadline) {
-        context.budgetExhausted = true;
-        context.budgetTimedOut = true;
-        return false;
-    }
-    return true;
+    return BudgetClock(context);
 }
 
 void BudgetHook(lua_State* L, lua_Debug* ar);
@@ -75,9 +91,11 @@ int StopScript(lua_State* L, const ScriptStateContext& context, lua_Debug* ar)
         lua_pushfstring(L, "%s:%d: ", ar->short_src, ar->currentline);
     else
         lua_pushliteral(L, "");
-    if (context.budgetTimedOut) {
+    if (context.budgetInterrupted) {
+        lua_pushliteral(L, "the script was stopped: the program is closing");
+    } else if (context.budgetTimedOut) {
         lua_pushfstring(L, "the script was stopped: it ran longer than %d seconds",
-                        static_cast<int>(kScriptCallSeconds));
+                        static_cast<int>(context.budgetSeconds));
     } else {
         const int64_t shown = context.budgetInstructions < INT32_MAX ? context.budgetInstructions : INT32_MAX;
         lua_pushfstring(L, "the script was stopped: it ran more than %d instructions", static_cast<int>(shown));
@@ -93,10 +111,13 @@ void BudgetHook(lua_State* L, lua_Debug* ar)
         lua_sethook(L, nullptr, 0, 0);
         return;
     }
-    if (BudgetTick(*context)) {
+    // A call only reads the clock: a loop of cheap instructions calling
+    // slow library functions reaches the count late.
+    const bool call = ar && ar->event == LUA_HOOKCALL;
+    if (call ? BudgetClock(*context) : BudgetTick(*context)) {
         // A coroutine kept the every-instruction hook of an earlier stop.
-        if (lua_gethookcount(L) != kHookInterval)
-            lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, kHookInterval);
+        if (lua_gethookcount(L) != kHookInterval || lua_gethookmask(L) != kHookMask)
+            lua_sethook(L, &BudgetHook, kHookMask, kHookInterval);
         return;
     }
     StopScript(L, *context, ar);
@@ -209,12 +230,13 @@ void BeginScriptBudget(lua_State* thread, int64_t instructions)
     context->budgetActive = true;
     context->budgetExhausted = false;
     context->budgetTimedOut = false;
+    context->budgetInterrupted = false;
     context->budgetInstructions = instructions;
     context->budgetTicksLeft = instructions / kHookInterval + 1;
     context->budgetCarry = 0;
     platform::IClock& clock = platform::GetClock();
-    context->budgetDeadline = clock.Counter() + kScriptCallSeconds * clock.Frequency();
-    lua_sethook(thread, &BudgetHook, LUA_MASKCOUNT, kHookInterval);
+    context->budgetDeadline = clock.Counter() + context->budgetSeconds * clock.Frequency();
+    lua_sethook(thread, &BudgetHook, kHookMask, kHookInterval);
 }
 
 void ChargeScriptBudget(lua_State* L, int64_t instructions)

@@ -31,8 +31,12 @@ struct ScriptStateContext {
     // --- instruction budget (every entry from the game into the state)
     bool budgetActive = false;
     bool budgetExhausted = false;
-    // Why it ran out: the instruction count, or the real-time limit.
+    // Why it ran out: the instruction count, the real-time limit, or the
+    // program being asked to end.
     bool budgetTimedOut = false;
+    bool budgetInterrupted = false;
+    // The real-time limit of one call (lowered by tests).
+    int64_t budgetSeconds = kScriptCallSeconds;
     int64_t budgetTicksLeft = 0;
     int64_t budgetInstructions = 0;
     // Instructions charged by C code (pattern matching) not yet a whole tick.
@@ -58,9 +62,11 @@ lua_State* NewScriptState(ScriptStateContext* context);
 ScriptStateContext* GetScriptStateContext(lua_State* L);
 
 // Starts the budget on `thread` (and the coroutines it makes): past its
-// instructions or its kScriptCallSeconds, the running code gets an error at
-// its next instruction and at every one after, so a pcall in the script
-// cannot swallow the stop.
+// instructions or its seconds, or once the program is asked to end (SIGINT,
+// SIGTERM), the running code gets an error at its next instruction and at
+// every one after, so a pcall in the script cannot swallow the stop. The
+// clock is also read at every function call, so a loop of slow library
+// calls is stopped on time too.
 void BeginScriptBudget(lua_State* thread, int64_t instructions);
 // Charges work done in C on the script's behalf (matching steps) as that
 // many instructions; raises the budget's error when it runs out. Nothing

@@ -19,6 +19,47 @@ StringTable* VariableTable(const char* function)
     return table;
 }
 
+// The variables are kept in the game and saved with it, outside the
+// script's memory cap: their total is capped on its own.
+constexpr size_t kMaxVariableBytes = size_t{8} << 20;
+// What a record costs beside its texts.
+constexpr size_t kRecordBytes = 64;
+
+size_t RecordBytes(const StringTableItem& item)
+{
+    return kRecordBytes + item.name.size() + item.sItem.size();
+}
+
+// Whether the table has room for `name` to hold a text of `textBytes`
+// (0 for other types) in place of what it holds now, or in a record of its
+// own when `appended`.
+bool VariableFits(const StringTable& table, const std::string& name, size_t textBytes, bool appended = false)
+{
+    size_t total = 0;
+    bool found = false;
+    for (const StringTableItem& item : table.Items()) {
+        total += RecordBytes(item);
+        if (!appended && !found && item.name == name) {
+            found = true;
+            total -= item.sItem.size();
+        }
+    }
+    if (!found)
+        total += kRecordBytes + name.size();
+    return total <= kMaxVariableBytes && textBytes <= kMaxVariableBytes - total;
+}
+
+// The text a value stores as a variable of `type`, in bytes.
+size_t StoredTextBytes(lua_State* L, int32_t type, int index)
+{
+    if (type != StringTable::kString)
+        return 0;
+    size_t length = 0;
+    if (lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER)
+        lua_tolstring(L, index, &length);
+    return length;
+}
+
 // Argument 1, the variable's name, must be text (or a number).
 bool NameArgIsText(lua_State* L, const char* function)
 {
@@ -105,6 +146,11 @@ int ScriptLib::CreateVariable(lua_State* L)
         return 1;
     }
     StringTable* table = VariableTable(kName);
+    if (table && !VariableFits(*table, name, 0, true)) {
+        ReportScriptError(kName, ScriptReportTexts::kVariablesFull);
+        lua_pushboolean(L, 0);
+        return 1;
+    }
     const bool added = table && table->Add(name, type);
     lua_pushboolean(L, added ? 1 : 0);
     return 1;
@@ -166,6 +212,12 @@ int ScriptLib::SetVariable(lua_State* L)
     }
     const std::string name = ScriptArgText(L, 1);
     int32_t type = table->GetType(name);
+    const int32_t storedAs = type == StringTable::kError ? TypeOfValue(L, 2) : type;
+    if (!VariableFits(*table, name, StoredTextBytes(L, storedAs, 2))) {
+        ReportScriptError(kName, ScriptReportTexts::kVariablesFull);
+        lua_pushboolean(L, 0);
+        return 1;
+    }
     if (type == StringTable::kError) {
         type = TypeOfValue(L, 2);
         table->Add(name, type);

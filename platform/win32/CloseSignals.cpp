@@ -43,6 +43,11 @@ void InstallCloseSignals()
     sigaction(SIGTERM, &action, nullptr);
 }
 
+bool CloseSignalNoted()
+{
+    return g_signal.load(std::memory_order_relaxed) != 0;
+}
+
 void DeliverCloseSignal()
 {
     const int sig = g_signal.load();

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/TerminalText.h"
+
 namespace platform {
 namespace {
 
@@ -150,8 +152,9 @@ void OutputDebugStringA(const char* text)
         (*sink)(text);
         return;
     }
+    // Lines quote data files and scripts.
     if (platform::EnvironmentWantsOutput())
-        std::fputs(text, stderr);
+        std::fputs(platform::TerminalText(text).c_str(), stderr);
 }
 
 int MessageBoxA(HWND /*owner*/, const char* text, const char* caption, UINT type)

@@ -36,6 +36,9 @@ void InstallCloseSignals();
 // The signal whose close has been posted (SIGINT or SIGTERM), or 0: a
 // window that would ask a person before closing does not wait for one.
 int DeliveredCloseSignal();
+// Whether one of them came: long work that the message loop cannot reach
+// (a script's call) asks this to stop early.
+bool CloseSignalNoted();
 
 // Installs a fresh headless back end and an empty window layer for a scope;
 // the destructor destroys what is left and restores the previous back end.

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TerminalText.h"
 #include "CelFontFile.h"
 #include "NffFontFile.h"
 #include "platform/ProgramGuard.h"
@@ -98,7 +99,7 @@ int WriteNff(const Options& o, const std::vector<int32_t>& codes, const std::vec
                 g = &glyphs[n];
         const int32_t width = std::max({g->advance, std::max(0, g->left) + g->width, 1});
         if (width + 2 > side) {
-            std::fprintf(stderr, "celfont: a glyph does not fit a texture %d wide\n", side);
+            platform::PrintTerminal(stderr, "celfont: a glyph does not fit a texture %d wide\n", side);
             return 1;
         }
         if (x + width + 1 > side) {
@@ -112,7 +113,7 @@ int WriteNff(const Options& o, const std::vector<int32_t>& codes, const std::vec
     while (height < y + lineHeight + 1)
         height *= 2;
     if (height > 4096) {
-        std::fprintf(stderr, "celfont: the glyphs do not fit a texture %d wide\n", side);
+        platform::PrintTerminal(stderr, "celfont: the glyphs do not fit a texture %d wide\n", side);
         return 1;
     }
     celfont::NffDescription font;
@@ -144,7 +145,7 @@ int WriteNff(const Options& o, const std::vector<int32_t>& codes, const std::vec
     }
     std::string error;
     if (!celfont::WriteBytes(o.out, celfont::NffBytes(font), &error)) {
-        std::fprintf(stderr, "celfont: %s: %s\n", o.out.c_str(), error.c_str());
+        platform::PrintTerminal(stderr, "celfont: %s: %s\n", o.out.c_str(), error.c_str());
         return 1;
     }
     std::printf("%s: %zu characters, a texture of %d x %d, line height %d\n", o.out.c_str(), font.glyphs.size(), side,
@@ -181,11 +182,11 @@ int Main(int argc, char** argv)
     FT_Library library;
     FT_Face face;
     if (FT_Init_FreeType(&library) != 0) {
-        std::fprintf(stderr, "celfont: FreeType did not start\n");
+        platform::PrintTerminal(stderr, "celfont: FreeType did not start\n");
         return 1;
     }
     if (FT_New_Face(library, o.font.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, o.size) != 0) {
-        std::fprintf(stderr, "celfont: %s: not a usable font\n", o.font.c_str());
+        platform::PrintTerminal(stderr, "celfont: %s: not a usable font\n", o.font.c_str());
         FT_Done_FreeType(library);
         return 1;
     }
@@ -225,7 +226,7 @@ int Main(int argc, char** argv)
     // Cells in rows of one line height, a pixel apart, pages as needed.
     const int32_t side = o.page;
     if (lineHeight + 1 > side) {
-        std::fprintf(stderr, "celfont: a line does not fit a page of %d\n", side);
+        platform::PrintTerminal(stderr, "celfont: a line does not fit a page of %d\n", side);
         return 1;
     }
     struct Spot {
@@ -235,7 +236,7 @@ int Main(int argc, char** argv)
     int32_t page = 0, x = 1, y = 1, usedHeight = 0;
     for (const Bitmap& g : glyphs) {
         if (g.width + 1 > side) {
-            std::fprintf(stderr, "celfont: a glyph does not fit a page of %d\n", side);
+            platform::PrintTerminal(stderr, "celfont: a glyph does not fit a page of %d\n", side);
             return 1;
         }
         if (x + g.width + 1 > side) {
@@ -315,7 +316,7 @@ int Main(int argc, char** argv)
 
     std::string error;
     if (!celfont::WriteBytes(o.out + ".cel", celfont::CelBytes(font), &error)) {
-        std::fprintf(stderr, "celfont: %s.cel: %s\n", o.out.c_str(), error.c_str());
+        platform::PrintTerminal(stderr, "celfont: %s.cel: %s\n", o.out.c_str(), error.c_str());
         return 1;
     }
     for (int32_t p = 0; p < pageCount; ++p) {
@@ -323,7 +324,7 @@ int Main(int argc, char** argv)
         const auto bytes = celfont::TgaPageBytes(static_cast<uint16_t>(side), static_cast<uint16_t>(pageHeight),
                                                  pages[static_cast<size_t>(p)]);
         if (!celfont::WriteBytes(path, bytes, &error)) {
-            std::fprintf(stderr, "celfont: %s: %s\n", path.c_str(), error.c_str());
+            platform::PrintTerminal(stderr, "celfont: %s: %s\n", path.c_str(), error.c_str());
             return 1;
         }
     }

@@ -1,3 +1,4 @@
+#include "platform/TerminalText.h"
 #include "CityLayoutCommands.h"
 
 #include <cstdio>
@@ -39,7 +40,7 @@ struct LayoutGridHost {
             path = path.parent_path();
         root.emplace(path.parent_path());
         if (ec || !library.AddSearchFolder(path.filename().string())) {
-            std::fprintf(stderr, "citytool: %s is not a readable folder\n", folder.c_str());
+            platform::PrintTerminal(stderr, "citytool: %s is not a readable folder\n", folder.c_str());
             return false;
         }
         grid.SetTileLibrary(&library);
@@ -88,7 +89,7 @@ size_t ReportDroppedTiles(LayoutGridHost& host, const CCityLayout& layout, std::
 bool ReadLayoutText(const std::string& path, std::string& text)
 {
     if (!platform::ReadWholeFile(path, &text)) {
-        std::fprintf(stderr, "citytool: cannot read %s\n", path.c_str());
+        platform::PrintTerminal(stderr, "citytool: cannot read %s\n", path.c_str());
         return false;
     }
     return true;
@@ -109,13 +110,13 @@ int CityLayoutBuild(const std::string& textPath, const std::string& tileFolder, 
     CCityLayout layout;
     std::string error;
     if (!ParseCityLayoutText(text, layout, error)) {
-        std::fprintf(stderr, "citytool: %s: %s\n", textPath.c_str(), error.c_str());
+        platform::PrintTerminal(stderr, "citytool: %s: %s\n", textPath.c_str(), error.c_str());
         return 1;
     }
     // The records as the game reads them: the grid places them as it would.
     CityByteSink records;
     if (!WriteCityLayout(records, layout)) {
-        std::fprintf(stderr, "citytool: %s: the layout cannot be written\n", textPath.c_str());
+        platform::PrintTerminal(stderr, "citytool: %s: the layout cannot be written\n", textPath.c_str());
         return 1;
     }
     LayoutGridHost host;
@@ -124,7 +125,7 @@ int CityLayoutBuild(const std::string& textPath, const std::string& tileFolder, 
     CityBytesStream bytes(records.m_kBytes.data(), records.m_kBytes.size());
     CityLayoutRead why = CityLayoutRead::Ok;
     if (!host.grid.LoadStream(bytes, false, &why)) {
-        std::fprintf(stderr, "citytool: %s: the layout does not read back (%s)\n", textPath.c_str(),
+        platform::PrintTerminal(stderr, "citytool: %s: the layout does not read back (%s)\n", textPath.c_str(),
                      LayoutReadWhy(why));
         return 1;
     }
@@ -138,7 +139,7 @@ int CityLayoutBuild(const std::string& textPath, const std::string& tileFolder, 
                      << building->m_uiTileID << ": no placed tile has it\n";
         }
     if (dropped + stale != 0) {
-        std::fprintf(stderr, "citytool: %s:\n%s", textPath.c_str(), problems.str().c_str());
+        platform::PrintTerminal(stderr, "citytool: %s:\n%s", textPath.c_str(), problems.str().c_str());
         return 1;
     }
     CityByteSink sink;
@@ -147,13 +148,13 @@ int CityLayoutBuild(const std::string& textPath, const std::string& tileFolder, 
         const bool ok = host.grid.Serialize(ar);
         ar.Finish();
         if (!ok || sink.HasWriteError()) {
-            std::fprintf(stderr, "citytool: %s: the grid cannot be written\n", textPath.c_str());
+            platform::PrintTerminal(stderr, "citytool: %s: the grid cannot be written\n", textPath.c_str());
             return 1;
         }
     }
     std::string writeWhy;
     if (!AtomicFileWriter::WriteFile(outPath, sink.m_kBytes, &writeWhy)) {
-        std::fprintf(stderr, "citytool: cannot write %s: %s\n", outPath.c_str(), writeWhy.c_str());
+        platform::PrintTerminal(stderr, "citytool: cannot write %s: %s\n", outPath.c_str(), writeWhy.c_str());
         return 1;
     }
     return 0;
@@ -164,7 +165,7 @@ int CityLayoutDump(const std::string& path)
     CCityLayout layout;
     const CityLayoutRead read = ReadCityLayoutFile(path, layout);
     if (read != CityLayoutRead::Ok) {
-        std::fprintf(stderr, "citytool: %s: %s\n", path.c_str(), LayoutReadWhy(read));
+        platform::PrintTerminal(stderr, "citytool: %s: %s\n", path.c_str(), LayoutReadWhy(read));
         return 1;
     }
     std::cout << FormatCityLayoutText(layout);
@@ -176,14 +177,14 @@ int CityLayoutCheck(const std::string& path, const std::string& tileFolder)
     CCityLayout layout;
     const CityLayoutRead read = ReadCityLayoutFile(path, layout);
     if (read != CityLayoutRead::Ok) {
-        std::fprintf(stderr, "citytool: %s: %s\n", path.c_str(), LayoutReadWhy(read));
+        platform::PrintTerminal(stderr, "citytool: %s: %s\n", path.c_str(), LayoutReadWhy(read));
         return 1;
     }
     LayoutGridHost host;
     if (!host.Open(tileFolder))
         return 1;
     if (!host.grid.LoadFile(path, false)) {
-        std::fprintf(stderr, "citytool: %s: does not load\n", path.c_str());
+        platform::PrintTerminal(stderr, "citytool: %s: does not load\n", path.c_str());
         return 1;
     }
     CCityTileGrid& grid = host.grid;

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/TerminalText.h"
 #include "AtomicFileWriter.h"
 #include "CCityTileExt.h"
 #include "CityLayoutCommands.h"
@@ -40,18 +41,18 @@ int Build(const std::string& textPath, const std::string& outPath)
 {
     std::string text;
     if (!platform::ReadWholeFile(textPath, &text)) {
-        std::fprintf(stderr, "citytool: cannot read %s\n", textPath.c_str());
+        platform::PrintTerminal(stderr, "citytool: cannot read %s\n", textPath.c_str());
         return 1;
     }
     CCityTileExt tile;
     std::string error;
     if (!ParseCityTileText(text, tile, error)) {
-        std::fprintf(stderr, "citytool: %s: %s\n", textPath.c_str(), error.c_str());
+        platform::PrintTerminal(stderr, "citytool: %s: %s\n", textPath.c_str(), error.c_str());
         return 1;
     }
     CityByteSink sink;
     if (!tile.Write(sink)) {
-        std::fprintf(stderr, "citytool: %s: the definition cannot be written\n", textPath.c_str());
+        platform::PrintTerminal(stderr, "citytool: %s: the definition cannot be written\n", textPath.c_str());
         return 1;
     }
     // What the game would refuse is not written.
@@ -59,14 +60,14 @@ int Build(const std::string& textPath, const std::string& outPath)
     {
         CityBytesStream bytes(sink.m_kBytes.data(), sink.m_kBytes.size());
         if (check.Read(bytes) != TILE_LOAD_OK) {
-            std::fprintf(stderr, "citytool: %s: the definition would not read back (a footprint entry names a "
+            platform::PrintTerminal(stderr, "citytool: %s: the definition would not read back (a footprint entry names a "
                          "section or cell the variant lacks?)\n", textPath.c_str());
             return 1;
         }
     }
     std::string why;
     if (!AtomicFileWriter::WriteFile(outPath, sink.m_kBytes, &why)) {
-        std::fprintf(stderr, "citytool: cannot write %s: %s\n", outPath.c_str(), why.c_str());
+        platform::PrintTerminal(stderr, "citytool: cannot write %s: %s\n", outPath.c_str(), why.c_str());
         return 1;
     }
     return 0;
@@ -76,12 +77,12 @@ int Dump(const std::string& path)
 {
     ZQWholeFileStream stream;
     if (!stream.OpenWhole(path, kMaxInputBytes)) {
-        std::fprintf(stderr, "citytool: cannot read %s\n", path.c_str());
+        platform::PrintTerminal(stderr, "citytool: cannot read %s\n", path.c_str());
         return 1;
     }
     CCityTileExt tile;
     if (tile.Read(stream) != TILE_LOAD_OK) {
-        std::fprintf(stderr, "citytool: %s: not a tile definition, or a damaged one\n", path.c_str());
+        platform::PrintTerminal(stderr, "citytool: %s: not a tile definition, or a damaged one\n", path.c_str());
         return 1;
     }
     std::cout << FormatCityTileText(tile);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TerminalText.h"
 #include "Actor2DTemplate.h"
 #include "CityAnimatedObjects.h"
 #include "CrowdTables.h"
@@ -102,7 +103,7 @@ int Check(const std::string& dataFolder)
         if (!FindCrowdAnimation(name))
             missing.push_back(std::string("animation \"") + name + "\"");
     for (const std::string& what : missing)
-        std::fprintf(stderr, "crowdtool: missing %s\n", what.c_str());
+        platform::PrintTerminal(stderr, "crowdtool: missing %s\n", what.c_str());
 
     ClearCrowdAnimationTable();
     ClearCrowdVehicleTable();
@@ -125,7 +126,7 @@ int Actor(const char* self0, char* spec, char* outDir)
     char* args[] = {const_cast<char*>(baker.c_str()), spec, outDir, nullptr};
     std::fflush(stdout);
     ::execv(baker.c_str(), args);
-    std::fprintf(stderr, "crowdtool: actor needs %s: %s\n", baker.c_str(), std::strerror(errno));
+    platform::PrintTerminal(stderr, "crowdtool: actor needs %s: %s\n", baker.c_str(), std::strerror(errno));
     return 1;
 }
 

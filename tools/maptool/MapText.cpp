@@ -329,6 +329,8 @@ bool MapTextParser::Path(LineReader& in)
     if (!in.Word(word, "days") || (word != "days" && in.Fail("expected days")) ||
         !in.Float(path->m_travelTime, "the travel days"))
         return false;
+    if (!(path->m_travelTime >= 0.0f))
+        return in.Fail("the travel days are negative");
     while (!in.AtEnd()) {
         if (!in.Word(word, "name or unfinished"))
             return false;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TerminalText.h"
 #include "AtomicFileWriter.h"
 #include "CVectorMap.h"
 #include "MapImages.h"
@@ -75,14 +76,14 @@ bool LoadMapFile(const std::string& path, CVectorMap& map)
     map.SetupDefaults();
     ZQWholeFileStream stream;
     if (!stream.OpenWhole(path, kMaxInputBytes)) {
-        std::fprintf(stderr, "maptool: cannot read %s\n", path.c_str());
+        platform::PrintTerminal(stderr, "maptool: cannot read %s\n", path.c_str());
         return false;
     }
     ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
     const bool ok = map.Serialize(ar);
     ar.Finish();
     if (!ok) {
-        std::fprintf(stderr, "maptool: %s: not a national map, or a damaged one: %s\n", path.c_str(),
+        platform::PrintTerminal(stderr, "maptool: %s: not a national map, or a damaged one: %s\n", path.c_str(),
                      map.GetLoadError().c_str());
         return false;
     }
@@ -93,7 +94,7 @@ bool WriteOut(const std::string& path, const std::string& bytes)
 {
     std::string why;
     if (!AtomicFileWriter::WriteFile(path, bytes, &why)) {
-        std::fprintf(stderr, "maptool: cannot write %s: %s\n", path.c_str(), why.c_str());
+        platform::PrintTerminal(stderr, "maptool: cannot write %s: %s\n", path.c_str(), why.c_str());
         return false;
     }
     return true;
@@ -103,7 +104,7 @@ int Build(const std::string& textPath, const std::string& outPath)
 {
     std::string text;
     if (!platform::ReadWholeFile(textPath, &text)) {
-        std::fprintf(stderr, "maptool: cannot read %s\n", textPath.c_str());
+        platform::PrintTerminal(stderr, "maptool: cannot read %s\n", textPath.c_str());
         return 1;
     }
     CVectorMap map;
@@ -111,20 +112,20 @@ int Build(const std::string& textPath, const std::string& outPath)
     int version = CVectorMap::kVersionUniqueIDs;
     std::string error;
     if (!ParseMapText(text, map, version, error)) {
-        std::fprintf(stderr, "maptool: %s: %s\n", textPath.c_str(), error.c_str());
+        platform::PrintTerminal(stderr, "maptool: %s: %s\n", textPath.c_str(), error.c_str());
         return 1;
     }
     // Features are written with the region the image shows at their point.
     map.RebuildRegionImage();
     std::string bytes;
     if (!StoreMap(map, version, bytes)) {
-        std::fprintf(stderr, "maptool: %s: the map cannot be written\n", textPath.c_str());
+        platform::PrintTerminal(stderr, "maptool: %s: the map cannot be written\n", textPath.c_str());
         return 1;
     }
     // What the game would refuse is not written.
     CVectorMap check;
     if (!ReadMapBytes(bytes, check)) {
-        std::fprintf(stderr, "maptool: %s: the map would not read back: %s\n", textPath.c_str(),
+        platform::PrintTerminal(stderr, "maptool: %s: the map would not read back: %s\n", textPath.c_str(),
                      check.GetLoadError().c_str());
         return 1;
     }
@@ -186,7 +187,7 @@ int Regions(const std::string& path, const std::string& outPath)
     const NiPixelData* image = map.GetRegionImage();
     const NiPalette* palette = image ? image->GetPalette() : nullptr;
     if (!image || !image->GetPixels() || !palette) {
-        std::fprintf(stderr, "maptool: %s: no region image\n", path.c_str());
+        platform::PrintTerminal(stderr, "maptool: %s: no region image\n", path.c_str());
         return 1;
     }
     const uint32_t w = CVectorMap::kAreaWidth, h = CVectorMap::kAreaHeight;
@@ -208,12 +209,12 @@ int Regions(const std::string& path, const std::string& outPath)
     png.format = PNG_FORMAT_RGBA;
     png_alloc_size_t size = 0;
     if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
-        std::fprintf(stderr, "maptool: cannot encode the image: %s\n", png.message);
+        platform::PrintTerminal(stderr, "maptool: cannot encode the image: %s\n", png.message);
         return 1;
     }
     std::string bytes(size, '\0');
     if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, rgba.data(), 0, nullptr)) {
-        std::fprintf(stderr, "maptool: cannot encode the image: %s\n", png.message);
+        platform::PrintTerminal(stderr, "maptool: cannot encode the image: %s\n", png.message);
         return 1;
     }
     bytes.resize(size);
@@ -225,7 +226,7 @@ int Images(const std::string& dir)
 {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) {
-        std::fprintf(stderr, "maptool: %s is not a folder\n", dir.c_str());
+        platform::PrintTerminal(stderr, "maptool: %s is not a folder\n", dir.c_str());
         return 1;
     }
     for (const maptool::MapImage& image : maptool::MakeMapImages())
@@ -248,7 +249,7 @@ int Render(int argc, char** argv)
     args.push_back(nullptr);
     std::fflush(stdout);
     ::execv(drawer.c_str(), args.data());
-    std::fprintf(stderr, "maptool: render needs %s: %s\n", drawer.c_str(), std::strerror(errno));
+    platform::PrintTerminal(stderr, "maptool: render needs %s: %s\n", drawer.c_str(), std::strerror(errno));
     return 1;
 }
 

@@ -77,7 +77,9 @@ bool Tokenize(const std::string& text, std::vector<Token>& tokens, std::string& 
         } else {
             Token token;
             token.m_iLine = line;
-            while (i < text.size() && !std::strchr(" \t\r\n\"", text[i]))
+            // A NUL is part of the word: strchr would find the list's own
+            // end in it, and the loop would never move on.
+            while (i < text.size() && (text[i] == '\0' || !std::strchr(" \t\r\n\"", text[i])))
                 token.m_kText += text[i++];
             tokens.push_back(token);
         }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TerminalText.h"
 #include "AtomicFileWriter.h"
 #include "crt/CrtRand.h"
 #include "NiModules.h"
@@ -67,18 +68,18 @@ int Main(int argc, char** argv)
         if ((argc != 5 && argc != 7) || std::string(argv[3]) != "--at")
             return Usage();
         if (!ParseAnimateTimes(argv[4], times)) {
-            std::fprintf(stderr, "nifscene: bad times '%s' (want T1,T2,...)\n", argv[4]);
+            platform::PrintTerminal(stderr, "nifscene: bad times '%s' (want T1,T2,...)\n", argv[4]);
             return 2;
         }
         if (argc == 7 && (std::string(argv[5]) != "--draws" || !ParseDraws(argv[6], draws))) {
-            std::fprintf(stderr, "nifscene: bad draws '%s' (want --draws D1,D2,... from 0 to 32767)\n", argv[6]);
+            platform::PrintTerminal(stderr, "nifscene: bad draws '%s' (want --draws D1,D2,... from 0 to 32767)\n", argv[6]);
             return 2;
         }
     } else if ((command != "build" || argc != 4) && (command != "dump" || argc != 3)) {
         return Usage();
     }
     if (!platform::ReadWholeFile(argv[2], &input)) {
-        std::fprintf(stderr, "nifscene: cannot read %s\n", argv[2]);
+        platform::PrintTerminal(stderr, "nifscene: cannot read %s\n", argv[2]);
         return 1;
     }
     std::string error;
@@ -86,12 +87,12 @@ int Main(int argc, char** argv)
         NifScene scene;
         std::vector<uint8_t> bytes;
         if (!ParseNifSceneText(input, scene, error) || !BuildNifScene(scene, bytes, error)) {
-            std::fprintf(stderr, "nifscene: %s: %s\n", argv[2], error.c_str());
+            platform::PrintTerminal(stderr, "nifscene: %s: %s\n", argv[2], error.c_str());
             return 1;
         }
         std::string why;
         if (!AtomicFileWriter::WriteFile(argv[3], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why)) {
-            std::fprintf(stderr, "nifscene: cannot write %s: %s\n", argv[3], why.c_str());
+            platform::PrintTerminal(stderr, "nifscene: cannot write %s: %s\n", argv[3], why.c_str());
             return 1;
         }
         return 0;
@@ -102,7 +103,7 @@ int Main(int argc, char** argv)
     if (!draws.empty())
         scripted = std::make_unique<crt::ScriptedRand>(draws);
     if (input.size() > UINT32_MAX) {
-        std::fprintf(stderr, "nifscene: %s is too large\n", argv[2]);
+        platform::PrintTerminal(stderr, "nifscene: %s is too large\n", argv[2]);
         return 1;
     }
     RunModuleStartups();
@@ -113,7 +114,7 @@ int Main(int argc, char** argv)
                                             static_cast<uint32_t>(input.size()), times, text, error);
         RunModuleShutdowns();
         if (!played) {
-            std::fprintf(stderr, "nifscene: %s: %s\n", argv[2], error.c_str());
+            platform::PrintTerminal(stderr, "nifscene: %s: %s\n", argv[2], error.c_str());
             return 1;
         }
         std::fputs(text.c_str(), stdout);
@@ -124,7 +125,7 @@ int Main(int argc, char** argv)
                                  scene, error);
     RunModuleShutdowns();
     if (!ok) {
-        std::fprintf(stderr, "nifscene: %s: %s\n", argv[2], error.c_str());
+        platform::PrintTerminal(stderr, "nifscene: %s: %s\n", argv[2], error.c_str());
         return 1;
     }
     std::fputs(FormatNifSceneText(scene).c_str(), stdout);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TerminalText.h"
 #include "AtomicFileWriter.h"
 #include "EngineFiles.h"
 #include "gbuiBasicControl.h"
@@ -39,7 +40,7 @@ bool WriteOut(const std::string& path, const std::string& bytes)
 {
     std::string why;
     if (!AtomicFileWriter::WriteFile(path, bytes, &why)) {
-        std::fprintf(stderr, "uiltool: cannot write %s: %s\n", path.c_str(), why.c_str());
+        platform::PrintTerminal(stderr, "uiltool: cannot write %s: %s\n", path.c_str(), why.c_str());
         return false;
     }
     return true;
@@ -59,12 +60,12 @@ int Text(const std::string& path, const char* outPath)
     gbuiGUIPartition layout;
     std::string why;
     if (!uiltool::ReadLayoutFile(path, false, layout, &why)) {
-        std::fprintf(stderr, "uiltool: %s: not a layout, or a damaged one: %s\n", path.c_str(), why.c_str());
+        platform::PrintTerminal(stderr, "uiltool: %s: not a layout, or a damaged one: %s\n", path.c_str(), why.c_str());
         return 1;
     }
     std::string text;
     if (!uiltool::WriteLayout(layout, true, &text, &why)) {
-        std::fprintf(stderr, "uiltool: %s: the text cannot be written: %s\n", path.c_str(), why.c_str());
+        platform::PrintTerminal(stderr, "uiltool: %s: the text cannot be written: %s\n", path.c_str(), why.c_str());
         return 1;
     }
     if (outPath)
@@ -78,12 +79,12 @@ int Build(const std::string& textPath, const std::string& outPath)
     gbuiGUIPartition layout;
     std::string why;
     if (!uiltool::ReadLayoutFile(textPath, true, layout, &why)) {
-        std::fprintf(stderr, "uiltool: %s: %s\n", textPath.c_str(), why.c_str());
+        platform::PrintTerminal(stderr, "uiltool: %s: %s\n", textPath.c_str(), why.c_str());
         return 1;
     }
     std::string bytes;
     if (!uiltool::WriteLayout(layout, false, &bytes, &why)) {
-        std::fprintf(stderr, "uiltool: %s: the layout cannot be written: %s\n", textPath.c_str(), why.c_str());
+        platform::PrintTerminal(stderr, "uiltool: %s: the layout cannot be written: %s\n", textPath.c_str(), why.c_str());
         return 1;
     }
     return WriteOut(outPath, bytes) ? 0 : 1;
@@ -95,11 +96,11 @@ int Check(const std::string& path, const std::string& dataDir)
     const fs::path root = dataDir.empty() ? fs::absolute(path, ec).parent_path() : fs::absolute(dataDir, ec);
     const fs::path relative = fs::absolute(path, ec).lexically_relative(root);
     if (relative.empty() || *relative.begin() == "..") {
-        std::fprintf(stderr, "uiltool: %s is not under the data folder %s\n", path.c_str(), root.c_str());
+        platform::PrintTerminal(stderr, "uiltool: %s is not under the data folder %s\n", path.c_str(), root.c_str());
         return 1;
     }
     if (!fs::is_regular_file(path, ec)) {
-        std::fprintf(stderr, "uiltool: cannot read %s\n", path.c_str());
+        platform::PrintTerminal(stderr, "uiltool: cannot read %s\n", path.c_str());
         return 1;
     }
     // The log lines the load writes (its red lines) are printed.
@@ -111,7 +112,7 @@ int Check(const std::string& path, const std::string& dataDir)
         layout.Load(relative.generic_string().c_str(), nullptr, true);
         platform::SetDebugSink({});
         for (const std::string& line : lines) {
-            std::fputs(line.c_str(), stdout);
+            std::fputs(platform::TerminalText(line).c_str(), stdout);
             if (line.empty() || line.back() != '\n')
                 std::fputc('\n', stdout);
             if (line.find("Damaged UIL file") != std::string::npos ||

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TerminalText.h"
 #include "AIController.h"
 #include "CMessageSystem.h"
 #include "CTileLibrary.h"
@@ -239,7 +240,7 @@ void PrintReports(const char* when, const std::vector<Report>& reports, size_t l
     }
     // Scripts' reports first: they are the ones a scenario's author acts on.
     std::stable_partition(order.begin(), order.end(), [](const Report* r) { return IsScriptReport(*r); });
-    std::fprintf(stderr, "vltrsim: %zu reports while %s, %zu different\n", reports.size(), when, order.size());
+    platform::PrintTerminal(stderr, "vltrsim: %zu reports while %s, %zu different\n", reports.size(), when, order.size());
     for (size_t i = 0; i < order.size() && i < limit; ++i) {
         const Report& r = *order[i];
         std::string text = r.text;
@@ -248,10 +249,10 @@ void PrintReports(const char* when, const std::vector<Report>& reports, size_t l
                 c = ' ';
         }
         const int32_t n = counts[r.caption + '\n' + r.text];
-        std::fprintf(stderr, "  %dx %s%s%s\n", n, r.caption.c_str(), r.caption.empty() ? "" : ": ", text.c_str());
+        platform::PrintTerminal(stderr, "  %dx %s%s%s\n", n, r.caption.c_str(), r.caption.empty() ? "" : ": ", text.c_str());
     }
     if (order.size() > limit)
-        std::fprintf(stderr, "  ... and %zu more (all in %s)\n", order.size() - limit, ErrorReporter::kLogName);
+        platform::PrintTerminal(stderr, "  ... and %zu more (all in %s)\n", order.size() - limit, ErrorReporter::kLogName);
 }
 
 // Data path of a file of the scenario folder; empty when it does not exist.
@@ -532,7 +533,7 @@ int Run(const Options& o)
 {
     std::error_code ec;
     if (!fs::is_directory(o.data, ec)) {
-        std::fprintf(stderr, "vltrsim: data folder not found: %s\n", o.data.c_str());
+        platform::PrintTerminal(stderr, "vltrsim: data folder not found: %s\n", o.data.c_str());
         return kExitLoad;
     }
     GameData::SetDataRoot(o.data);
@@ -561,7 +562,7 @@ int Run(const Options& o)
     GameData* loaded = nullptr;
     if (!o.scenario.empty()) {
         if (!platform::PathResolver::IsContained(o.scenario) || o.scenario.find_first_of("/\\") != std::string::npos) {
-            std::fprintf(stderr, "vltrsim: not a scenario name: %s\n", o.scenario.c_str());
+            platform::PrintTerminal(stderr, "vltrsim: not a scenario name: %s\n", o.scenario.c_str());
             return kExitLoad;
         }
         const std::string folder = "Scenarios\\" + o.scenario + "\\";
@@ -569,20 +570,20 @@ int Run(const Options& o)
         if (!platform::PathResolver(o.data).Resolve(folder, &refusal)) {
             const std::string shown = (fs::path(o.data) / "Scenarios" / o.scenario).string();
             if (refusal.empty())
-                std::fprintf(stderr, "vltrsim: scenario folder not found: %s\n", shown.c_str());
+                platform::PrintTerminal(stderr, "vltrsim: scenario folder not found: %s\n", shown.c_str());
             else
-                std::fprintf(stderr, "vltrsim: scenario folder %s %s\n", shown.c_str(), refusal.c_str());
+                platform::PrintTerminal(stderr, "vltrsim: scenario folder %s %s\n", shown.c_str(), refusal.c_str());
             return kExitLoad;
         }
         const std::string problem = DiagnoseScenario(folder);
         if (!problem.empty()) {
-            std::fprintf(stderr, "vltrsim: scenario %s: %s\n", o.scenario.c_str(), problem.c_str());
+            platform::PrintTerminal(stderr, "vltrsim: scenario %s: %s\n", o.scenario.c_str(), problem.c_str());
             return kExitLoad;
         }
         loaded = caller->LoadGame(folder + "Scenario.csv", kDifficulty);
     } else {
         if (!fs::is_regular_file(o.load, ec)) {
-            std::fprintf(stderr, "vltrsim: file not found: %s\n", o.load.c_str());
+            platform::PrintTerminal(stderr, "vltrsim: file not found: %s\n", o.load.c_str());
             return kExitLoad;
         }
         loaded = caller->LoadGame(o.load, kDifficulty);
@@ -590,8 +591,13 @@ int Run(const Options& o)
     sink.Drain();
     if (!loaded) {
         PrintReports("loading", sink.reports, kMaxReportsShown);
-        std::fprintf(stderr, "vltrsim: cannot load %s: not a saved game or a scenario's table form\n",
-                     o.scenario.empty() ? o.load.c_str() : o.scenario.c_str());
+        const std::string& problem = GameData::LastScenarioProblem();
+        if (!problem.empty())
+            platform::PrintTerminal(stderr, "vltrsim: cannot load %s: %s\n", o.scenario.empty() ? o.load.c_str() : o.scenario.c_str(),
+                         problem.c_str());
+        else
+            platform::PrintTerminal(stderr, "vltrsim: cannot load %s: not a saved game or a scenario's table form\n",
+                         o.scenario.empty() ? o.load.c_str() : o.scenario.c_str());
         return kExitLoad;
     }
     std::unique_ptr<GameData> game;
@@ -609,7 +615,7 @@ int Run(const Options& o)
         SplitSavePath(o.listing, folder, name);
         std::string listingError;
         if (!game->SaveListing(name, folder, &listingError)) {
-            std::fprintf(stderr, "vltrsim: cannot write the listing %s: %s\n", o.listing.c_str(), listingError.c_str());
+            platform::PrintTerminal(stderr, "vltrsim: cannot write the listing %s: %s\n", o.listing.c_str(), listingError.c_str());
             return kExitLoad;
         }
     }
@@ -619,14 +625,14 @@ int Run(const Options& o)
     size_t scriptReports = CountScriptReports(sink.reports);
     if (!bad.empty()) {
         for (const std::string& problem : bad)
-            std::fprintf(stderr, "vltrsim: bad script: %s\n", problem.c_str());
+            platform::PrintTerminal(stderr, "vltrsim: bad script: %s\n", problem.c_str());
         return kExitLoad;
     }
     sink.reports.clear();
 
     std::string why;
     if (!game->CanStart(&why)) {
-        std::fprintf(stderr, "vltrsim: the game cannot start: %s\n", why.c_str());
+        platform::PrintTerminal(stderr, "vltrsim: the game cannot start: %s\n", why.c_str());
         return kExitLoad;
     }
 
@@ -659,7 +665,7 @@ int Run(const Options& o)
         game->PrepareSave();
         std::string saveError;
         if (!game->SaveGame(name, folder, &saveError)) {
-            std::fprintf(stderr, "vltrsim: cannot save %s: %s\n", o.save.c_str(), saveError.c_str());
+            platform::PrintTerminal(stderr, "vltrsim: cannot save %s: %s\n", o.save.c_str(), saveError.c_str());
             return kExitLoad;
         }
     }
@@ -683,7 +689,7 @@ int Main(int argc, char** argv)
     std::string error;
     if (!ParseArgs(argc, argv, options, error)) {
         if (!error.empty())
-            std::fprintf(stderr, "vltrsim: %s\n", error.c_str());
+            platform::PrintTerminal(stderr, "vltrsim: %s\n", error.c_str());
         std::fputs(kUsage, error.empty() ? stdout : stderr);
         return error.empty() ? 0 : kExitUsage;
     }

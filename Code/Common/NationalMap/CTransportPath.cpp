@@ -39,6 +39,10 @@ bool CTransportPath::Serialize(ZQArchive& ar)
     SerializeUInt(ar, &m_pathType, "m_pathType");
     SerializeBool(ar, &m_finished, "m_finished");
     SerializeFloat(ar, &m_travelTime, "m_travelTime");
+    // Route search adds days up: a negative or undefined time would make a
+    // detour shorter than staying.
+    if (ar.IsLoading() && ar.IsOk() && !(m_travelTime >= 0.0f))
+        ar.SetError("a transport path's travel days are negative");
     SerializeRefList(ar, m_vertices, SerializeVertex2DPtr);
     SerializeRefList(ar, m_edges, SerializeEdge2DPtr);
     ZQ_SERIALIZE_END(ar);

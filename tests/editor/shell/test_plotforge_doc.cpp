@@ -227,6 +227,9 @@ TEST(PlotforgeDoc, LayoutNamesMustBePlainAndAnUnreadLayoutKeepsTheCity)
     std::ofstream(folder.ScenarioDir() + "x.lay") << "junk";
 
     mfc::ScopedUi ui;
+    // A linked layout that is not there is named as such; the city keeps
+    // its worklist entry for the link to be made again.
+    ui.AnswerMessageBox(IDOK, "The city Mapped: its layout file downtown.map is missing.");
     CPlotforgeDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument((folder.ScenarioDir() + "layouts.scn").c_str()));
     const GameData& m = doc.Model();

@@ -2,6 +2,7 @@
 // start and the day ticks end, geometry queries and the record.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "../../../game/model/ByteImage.h"
@@ -204,6 +205,28 @@ TEST(TransportPath, RecordRoundTripKeepsGeometryAndDropsRunTimeState)
     delete start;
     delete end;
     EXPECT_EQ(created.size(), 8u);
+}
+
+// A path whose travel days are negative (or undefined) is refused: route
+// search adds days up, and a negative leg would make detours shorter.
+TEST(TransportPath, NegativeTravelDaysAreRefused)
+{
+    for (float days : {-1.0f, -0.001f, std::nanf("")}) {
+        SCOPED_TRACE(days);
+        ThreeEdgePath p;
+        p.path.m_travelTime = days;
+        const auto data = bytes::Store([&](ZQArchive& ar) {
+            CTransportPath* ptr = &p.path;
+            SerializePointer<CTransportPath>(ar, &ptr, "path");
+        });
+        bytes::Loader l(data);
+        CTransportPath* back = nullptr;
+        SerializePointer<CTransportPath>(l.ar, &back, "path");
+        EXPECT_FALSE(l.ar.IsOk());
+        EXPECT_EQ(l.ar.GetError(), "a transport path's travel days are negative");
+        for (ZQSerializeBase* made : l.Created())
+            delete made;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+// Runs a program with its error stream captured, killed past a time limit.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+    int status = -1;
+    bool timedOut = false;
+    double seconds = 0;
+    std::string err;
+};
+
+// Runs `argv` in `folder`; the output goes nowhere. Past `limitSeconds` the
+// program is killed and `timedOut` set.
+inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                             double limitSeconds = 60)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], 2);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(127);
+        std::freopen("/dev/null", "w", stdout);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    ProgramRun run;
+    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    char buffer[4096];
+    for (;;) {
+        pollfd p{pipeFds[0], POLLIN, 0};
+        const int left = static_cast<int>((limitSeconds - elapsed()) * 1000);
+        if (left <= 0 || ::poll(&p, 1, left) == 0) {
+            run.timedOut = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        run.err.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(pipeFds[0]);
+    ::waitpid(pid, &run.status, 0);
+    run.seconds = elapsed();
+    return run;
+}
+
+inline std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
