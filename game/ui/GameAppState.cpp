@@ -129,13 +129,17 @@ std::string GameApp::DescribeState() const
             << TargetName(r.targetCharacter, r.targetGroup, r.targetBuilding, r.targetAlliance, r.targetRegion,
                           r.targetNeighborhood, r.targetCity)
             << "\n";
+        auto tactic = [&](const char* kind, const Character* c, const Tactic* t) {
+            out << kind << "=" << c->Name << " / " << t->DisplayName << " / "
+                << TargetName(t->TargetCharacter, t->TargetGroup, t->TargetBuilding, nullptr, t->TargetRegion,
+                              t->TargetNeighborhood, t->TargetCity)
+                << "\n";
+        };
         for (const Character* c : game->Characters) {
-            for (const Tactic* t : c->TacticQueue) {
-                out << "queued=" << c->Name << " / " << t->DisplayName << " / "
-                    << TargetName(t->TargetCharacter, t->TargetGroup, t->TargetBuilding, nullptr, t->TargetRegion,
-                                  t->TargetNeighborhood, t->TargetCity)
-                    << "\n";
-            }
+            if (c->CurrentTactic)
+                tactic("current", c, c->CurrentTactic);
+            for (const Tactic* t : c->TacticQueue)
+                tactic("queued", c, t);
         }
     }
     return out.str();
