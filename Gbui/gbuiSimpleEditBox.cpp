@@ -55,6 +55,10 @@ bool gbuiSimpleEditBox::Serialize(ZQArchive& ar)
     SerializeColor(ar, m_caretColor, "m_caretColor");
     SerializeColor(ar, m_selectionColor, "m_selectionColor");
     SerializeFloat(ar, &m_pixelMargin, "m_pixelMargin");
+    // A record without a length limit (0) would make a box no one can type
+    // in: it takes the style's default limit.
+    if (ar.IsLoading() && m_maxStrLen == 0)
+        m_maxStrLen = SimpleEditBoxStyle().m_maxStrLen;
     ZQ_SERIALIZE_END(ar);
     return ar.IsOk();
 }

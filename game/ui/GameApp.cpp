@@ -484,10 +484,16 @@ int32_t GameApp::MainLoop()
     for (const GameAppInputStep& step : m_kOptions.m_kInput) {
         if (step.script && !ended)
             step.script->Run(context);
-        if (!step.shot.empty() && !ended && !WriteBackBuffer(step.shot))
-            ms_bInputShotsWritten = false;
+        if (!step.shot.empty() && !ended) {
+            if (!WriteBackBuffer(step.shot))
+                ms_bInputShotsWritten = false;
+            DumpState("shot " + step.shot);
+        }
     }
-    return ended ? exitCode : NiApplication::MainLoop();
+    if (ended)
+        return exitCode;
+    DumpState("script done");
+    return NiApplication::MainLoop();
 }
 
 bool GameApp::WriteBackBuffer(const std::string& path)

@@ -50,6 +50,9 @@ struct GameAppOptions {
     platform::VirtualClock* m_pInputClock = nullptr;
     // Holds a key of the headless keyboard down or up ("device" commands).
     std::function<void(uint32_t code, bool down)> m_kDeviceKey;
+    // The file each scripted shot and the end of the run append the game's
+    // state to (DescribeState); empty for none.
+    std::string m_kDump;
 };
 
 class CityMapsInstall;
@@ -94,6 +97,12 @@ public:
     int32_t MainLoop() override;
     // False once a scripted shot could not be written in this process.
     static bool InputShotsWereWritten() { return ms_bInputShotsWritten; }
+    // The screen, the shown panes, the focused control, the date, the tactic
+    // under construction and the queued tactics, one "name=value" a line
+    // (GameAppState.cpp).
+    std::string DescribeState() const;
+    // Appends "[heading]" and DescribeState to the dump file, when named.
+    void DumpState(const std::string& heading) const;
     // The framework's nesting count; the sound list is paused on every
     // pausing call and resumed only when the count is back to 0.
     void SetPaused(bool paused) override;

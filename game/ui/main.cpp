@@ -30,7 +30,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: vltr [--headless] [--renderer gl|recording] [--data DIR] [--frames N]\n"
     "            [--screenshot FILE] [--background RRGGBB] [--show-city SCENARIO]\n"
-    "            [--input SCRIPT] [game switches: -win -fs -rd -vb -ref -hal]\n"
+    "            [--input SCRIPT] [--dump FILE] [game switches: -win -fs -rd -vb -ref -hal]\n"
     "--data names the game folder (its layouts, sounds, strings, scenarios); without it\n"
     "the working folder is the game folder.\n"
     "--show-city shows the current city of the scenario Scenarios/SCENARIO of the game folder.\n"
@@ -38,6 +38,8 @@ constexpr const char* kUsage =
     "--input runs a script of input, one command a line: move X Y, down|up left|right|middle X Y,\n"
     "wheel D, key VK, char C, device CODE, hold|release shift|ctrl|alt, wait SECONDS, frame [N],\n"
     "shot FILE (the screen as PNG). Headless, each frame is 1/60 s of the game's clock.\n"
+    "--dump FILE appends the game's state (screen, panes, focus, date, tactics) to FILE at\n"
+    "each shot and when the script ends.\n"
     "Ctrl-C, Quit on the main menu or closing the window ends it.\n";
 
 int Usage(const std::string& problem)
@@ -163,6 +165,11 @@ int Run(int argc, char** argv)
             std::string why;
             if (!ReadInputScript(v, &options.m_kInput, &why))
                 return Usage(why);
+        } else if (arg == "--dump") {
+            if (!value(v) || v.empty())
+                return Usage("--dump takes a file name");
+            std::error_code ec;
+            options.m_kDump = std::filesystem::absolute(v, ec).string();
         } else if (arg == "--show-city") {
             if (!value(options.m_kShowCity) || options.m_kShowCity.empty())
                 return Usage("--show-city takes a scenario name");

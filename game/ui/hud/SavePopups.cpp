@@ -169,13 +169,11 @@ bool LayoutPopupSaveGame::OnCommand(const gbuiEvent& event)
     if (id != kSaveId)
         return true;
     const std::string name = m_pkNameEdit && m_pkNameEdit->GetText() ? m_pkNameEdit->GetText() : "";
-    // An empty name saves nothing and leaves everything as it is.
-    if (name.empty())
-        return false;
     // A name the saves folder cannot hold as one file is refused before
-    // anything is written.
+    // anything is written; an empty name saves nothing and says so, the
+    // pop-ups and any request after the save staying as they are.
     GameServices* services = GetGameServices();
-    if (IsValidName(name) && services && services->SaveGame((name + kExtension).c_str())) {
+    if (!name.empty() && IsValidName(name) && services && services->SaveGame((name + kExtension).c_str())) {
         AfterSave();
         return false;
     }
@@ -209,6 +207,10 @@ void SaveGameErrorPopup::OnLayoutShown()
 
 void SaveGameErrorPopup::SetMessage(const std::string& name)
 {
+    if (name.empty()) {
+        m_sMessage = kNoName;
+        return;
+    }
     m_sMessage = kSentence;
     for (const char* c = LayoutPopupSaveGame::kForbidden; *c; ++c) {
         if (name.find(*c) != std::string::npos)

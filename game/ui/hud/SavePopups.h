@@ -52,12 +52,13 @@ public:
     static constexpr const char* kLayout = "SaveGameErrorPopup.uil";
     enum : int32_t { kWidthId = 306, kPanelId = 308, kMessageId = 310, kOkId = 316 };
     static constexpr const char* kSentence = "Your save game name is invalid -- it contains an illegal character: ";
+    static constexpr const char* kNoName = "Your save game needs a name: type one in the box above the list.";
 
     bool CreateLayout() override;
     void OnLayoutShown() override;
     bool OnCommand(const gbuiEvent& event) override;
     // The sentence, then each forbidden character the name holds, once and
-    // in the sentence's order.
+    // in the sentence's order; for an empty name, the request for one.
     void SetMessage(const std::string& name);
     const std::string& GetMessage() const { return m_sMessage; }
 

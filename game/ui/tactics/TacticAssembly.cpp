@@ -33,6 +33,7 @@
 #include "Phase.h"
 #include "gbuiButton.h"
 #include "gbuiPanel.h"
+#include "gbuiScreenMetrics.h"
 #include "gbuiGlyph2D.h"
 #include "gbuiString2D.h"
 #include "sDate.h"
@@ -195,6 +196,24 @@ bool TacticAssembly::CreateLayout()
         }
         control->SetText("");
     };
+    // The three areas answer the pointer wherever their texts are; the frames,
+    // signs and details drawn over them take no clicks, so a click on an area
+    // reaches the area whatever is filled in.
+    for (int32_t id : {kActorPromptId, kActorNameId, kTacticId, kTargetPromptId, kTargetNameId, kTargetPictureId}) {
+        if (gbuiBasicControl* area = m_layout.GetControlById(id); area && (area->m_flags & GBUI_CTRL_NO_HIT)) {
+            area->m_flags &= ~GBUI_CTRL_NO_HIT;
+            // Its box becomes its hotspot.
+            const gbuiScreenMetrics* screen = gbuiScreenMetrics::Get();
+            const bool scaled = (area->m_flags & GBUI_CTRL_SCALED) != 0;
+            area->m_hotspot = ScreenRect(0.0f, area->m_w * (scaled ? screen->width : 1.0f), 0.0f,
+                                         area->m_h * (scaled ? screen->height : 1.0f));
+        }
+    }
+    for (int32_t id : {kTargetFrameId, kActorMarkId, kActorWarningId, kTargetWarningId, kDetailsId, kMoneyId, kPeopleId,
+                       kMarkerId}) {
+        if (gbuiBasicControl* drawn = m_layout.GetControlById(id))
+            drawn->m_flags |= GBUI_CTRL_NO_HIT;
+    }
     takeText(kActorPromptId, -5.0f, &m_actorPrompt);
     takeText(kActorNameId, -5.0f, nullptr);
     takeText(kTacticId, -5.0f, &m_tacticPrompt);

@@ -75,14 +75,15 @@ TEST_F(SavePopupTest, ANameWithAListedCharacterIsRefusedBeforeAnyWrite)
     EXPECT_TRUE(Host().IsPaneShown(37));
 }
 
-TEST_F(SavePopupTest, AnEmptyNameSavesNothingAndLeavesThePopupsOpen)
+TEST_F(SavePopupTest, AnEmptyNameSavesNothingAndAsksForAName)
 {
     Save().SetReturnToMenuAfterSave();
     EXPECT_FALSE(PressSave(""));
     EXPECT_TRUE(services.saves.empty());
     EXPECT_TRUE(Host().IsPaneShown(36));
     EXPECT_TRUE(Host().IsPaneShown(37));
-    EXPECT_FALSE(Host().IsPaneShown(38));
+    EXPECT_TRUE(Host().IsPaneShown(38));
+    EXPECT_EQ(Control(38, SaveGameErrorPopup::kMessageId)->GetText(), std::string(SaveGameErrorPopup::kNoName));
     EXPECT_EQ(services.mainMenus, 0);
     EXPECT_TRUE(Save().m_bReturnToMenu);
 }

@@ -1,0 +1,154 @@
+// The state a scripted run writes beside its shots (--dump): what a person
+// would see decided in the model, one "name=value" a line, so that a test
+// driving the game by pointer and keys can check where each step left it.
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <typeinfo>
+
+#include "Building.h"
+#include "Character.h"
+#include "GameApp.h"
+#include "GameData.h"
+#include "GameScreens.h"
+#include "Group.h"
+#include "InGameRoot.h"
+#include "Neighborhood.h"
+#include "PaneHost.h"
+#include "PoliticalOrg.h"
+#include "Scenario.h"
+#include "Tactic.h"
+#include "gbuiBasicControl.h"
+#include "gbuiLib.h"
+
+namespace {
+
+template <class T>
+std::string ClassName(const T& object)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : typeid(object).name();
+    std::free(name);
+    return out;
+}
+
+// Line breaks of a text kept on its line.
+std::string OneLine(std::string text)
+{
+    for (char& c : text) {
+        if (c == '\n' || c == '\r')
+            c = '|';
+    }
+    return text;
+}
+
+std::string TargetName(Character* character, Group* group, Building* building, PoliticalOrg* alliance,
+                       Region* region, Neighborhood* neighborhood, CityData* city)
+{
+    if (character)
+        return character->Name;
+    if (group)
+        return group->Name;
+    if (building)
+        return building->Name;
+    if (alliance)
+        return alliance->Name;
+    if (region)
+        return region->Name;
+    if (neighborhood)
+        return neighborhood->Name;
+    if (city)
+        return city->Name;
+    return "none";
+}
+
+void DebugTree(std::ostream& out, gbuiBasicControl* c, float x, float y, int depth)
+{
+    float px = 0, py = 0, pz = 0;
+    c->GetScreenPosition(px, py, pz);
+    const bool in = x >= px + c->m_hotspot.left && x <= px + c->m_hotspot.right && y >= py + c->m_hotspot.top &&
+                    y <= py + c->m_hotspot.bottom;
+    if (in || c->m_id == 364 || (c->GetParent() && c->GetParent()->m_id == 364))
+        out << "tree" << std::string(size_t(depth), ' ') << ClassName(*c) << ":" << c->m_id << " flags=" << std::hex
+            << c->m_flags << " state=" << c->m_state << std::dec << " at " << px << "," << py << " hot "
+            << c->m_hotspot.left << "," << c->m_hotspot.top << "," << c->m_hotspot.right << "," << c->m_hotspot.bottom
+            << (c->ContainsPoint(x, y) ? " CONTAINS" : "") << "\n";
+    for (const gbuiListBase::Node* n = c->m_children.GetHead(); n; n = n->next)
+        DebugTree(out, static_cast<gbuiBasicControl*>(n->element), x, y, depth + 1);
+}
+
+}  // namespace
+
+std::string GameApp::DescribeState() const
+{
+    std::ostringstream out;
+    AppScreen* screen = GetScreen();
+    out << "screen=" << (screen ? ClassName(*screen) : std::string("none")) << "\n";
+    if (auto* front = dynamic_cast<FrontEndScreen*>(screen); front && front->GetPane())
+        out << "pane=" << ClassName(*front->GetPane()) << "\n";
+    if (PaneHostScreen* host = PaneHostScreen::GetCurrent()) {
+        out << "shown=";
+        for (int32_t n = 1; n < PaneHostScreen::kSlotCount; ++n) {
+            if (host->IsPaneShown(n))
+                out << " " << n;
+        }
+        out << "\n";
+    }
+    if (auto* root = dynamic_cast<InGameRoot*>(screen))
+        out << "view=" << root->GetCurrentViewIndex() << "\n";
+    const gbuiBasicControl::Roles& roles = gbuiBasicControl::GetRoles();
+    if (roles.active)
+        out << "active=" << ClassName(*roles.active) << " " << roles.active->m_id << " \""
+            << OneLine(roles.active->GetText() ? roles.active->GetText() : "") << "\"\n";
+    if (gbuiLib* lib = gbuiLib::Get()) {
+        out << "pointer=" << int(lib->m_cursor.x) << " " << int(lib->m_cursor.y);
+        for (gbuiBasicControl* c = lib->FindControlAt(lib->m_cursor.x, lib->m_cursor.y); c; c = c->GetParent())
+            out << " " << ClassName(*c) << ":" << c->m_id;
+        out << "\n";
+        if (std::getenv("VLTR_DUMP_TREE"))
+            for (const gbuiListBase::Node* n = lib->m_rootControls.GetHead(); n; n = n->next)
+                DebugTree(out, static_cast<gbuiBasicControl*>(n->element), lib->m_cursor.x, lib->m_cursor.y, 0);
+    }
+    if (roles.focus)
+        out << "focus=" << ClassName(*roles.focus) << " " << roles.focus->m_id << "\n";
+    const GameData* game = m_gameData;
+    if (game && !game->Characters.empty()) {
+        const sDate& d = game->CurrentDate;
+        char date[32];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", d.year, d.month, d.day);
+        out << "date=" << date << "\n";
+        const CTacticUnderConstruction& r = game->TacticUnderConstruction;
+        out << "assembly.actor=" << (r.selectedCharacter ? r.selectedCharacter->Name : std::string("none")) << "\n";
+        out << "assembly.tactic=" << r.selectedTactic << "\n";
+        out << "assembly.option=" << r.selectedOption << "\n";
+        out << "assembly.target="
+            << TargetName(r.targetCharacter, r.targetGroup, r.targetBuilding, r.targetAlliance, r.targetRegion,
+                          r.targetNeighborhood, r.targetCity)
+            << "\n";
+        auto tactic = [&](const char* kind, const Character* c, const Tactic* t) {
+            out << kind << "=" << c->Name << " / " << t->DisplayName << " / "
+                << TargetName(t->TargetCharacter, t->TargetGroup, t->TargetBuilding, nullptr, t->TargetRegion,
+                              t->TargetNeighborhood, t->TargetCity)
+                << "\n";
+        };
+        for (const Character* c : game->Characters) {
+            if (c->CurrentTactic)
+                tactic("current", c, c->CurrentTactic);
+            for (const Tactic* t : c->TacticQueue)
+                tactic("queued", c, t);
+        }
+    }
+    return out.str();
+}
+
+void GameApp::DumpState(const std::string& heading) const
+{
+    if (m_kOptions.m_kDump.empty())
+        return;
+    std::ofstream out(m_kOptions.m_kDump, std::ios::app);
+    out << "[" << heading << "]\n" << DescribeState();
+}
