@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "tests/TestPaths.h"
@@ -146,6 +147,29 @@ TEST_F(VltrExit, HeadlessOptionsAreNotWritten)
     EXPECT_EQ(vltr->Wait(240), 0) << vltr->Err();
     EXPECT_TRUE(NoLeaks(vltr->Err())) << vltr->Err();
     EXPECT_FALSE(Exists("App.ini"));
+}
+
+// A game ended in a scripted headless run (F8 in debug mode) leaves a hall
+// of fame record named by today's date, though the game's own time is the
+// script's.
+TEST_F(VltrExit, ARecordIsNamedByTheRealCalendar)
+{
+    m_work.Write("App.ini", fakes::WindowedSettings() + "[options]\nDebugMode = 1\n");
+    std::unique_ptr<fakes::VltrProcess> vltr = Start(NewGame() + Click(755, 44) + "key 119\nframe 10\n", 900);
+    EXPECT_EQ(vltr->Wait(240), 0) << vltr->Err();
+    const std::filesystem::path records = m_work.Path() / "Saves" / "HOF";
+    ASSERT_TRUE(std::filesystem::is_directory(records)) << vltr->Err();
+    const std::time_t now = std::time(nullptr);
+    char year[8];
+    std::strftime(year, sizeof year, "%y", std::localtime(&now));
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(records)) {
+        ++count;
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find("01-01-00 "), std::string::npos) << name;
+        EXPECT_NE(name.find(std::string("-") + year + " "), std::string::npos) << name;
+    }
+    EXPECT_EQ(count, 1);
 }
 
 }  // namespace
