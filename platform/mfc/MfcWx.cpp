@@ -659,6 +659,12 @@ private:
             slider->Bind(wxEVT_SCROLL_THUMBTRACK, [this, h, slider](wxScrollEvent&) {
                 if (m_syncing || m_updating)
                     return;
+                // Without the button held it is no drag (the wheel moves the
+                // thumb so): the move ends where it stands.
+                if (!wxGetMouseState().LeftIsDown()) {
+                    user::DragSlider(h, slider->GetValue());
+                    return;
+                }
                 user::TrackSlider(h, slider->GetValue());
                 std::string tip;
                 if (TooltipText(h, &tip))
