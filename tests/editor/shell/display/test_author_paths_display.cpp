@@ -246,7 +246,10 @@ TEST(AuthorPathsDisplay, LeavingAsksOnlyWhenTheScenarioChanged)
         GTEST_SKIP() << "no Xvfb or xdotool";
     Author run("leave");
     ASSERT_EQ(run.Start(), "");
-    // Opened and left: no question, a clean end.
+    // Opened, renewed with Ctrl+N and left: no question, a clean end.
+    ClickAt(run.form, 20, 41);
+    Keys("ctrl+n");
+    EXPECT_NE(WaitWindow("^Untitled"), 0u) << "Ctrl+N did not renew without a question";
     EXPECT_TRUE(run.CloseAndEnd());
 
     // A title typed, then the close: the question, answered Yes, saves.
