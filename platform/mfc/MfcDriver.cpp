@@ -80,6 +80,10 @@ void ScopedUi::KeySlider(HWND slider, UINT key)
 {
     Act("KeySlider " + Name(slider) + " " + std::to_string(key), user::KeySlider(slider, key));
 }
+void ScopedUi::TrackSlider(HWND slider, int pos)
+{
+    Act("TrackSlider " + Name(slider) + " " + std::to_string(pos), user::TrackSlider(slider, pos));
+}
 void ScopedUi::SetDate(HWND picker, int year, int month, int day)
 {
     SYSTEMTIME st{};

@@ -41,6 +41,8 @@ public:
     void DoubleClickItem(HWND control, int index);
     void DragSlider(HWND slider, int pos);
     void KeySlider(HWND slider, UINT key);
+    // The thumb held and moved, not let go.
+    void TrackSlider(HWND slider, int pos);
     void SetDate(HWND picker, int year, int month, int day);
     void Spin(HWND updown, int delta);
     void ClickTreeItem(HWND tree, HTREEITEM item, bool onCheckBox = false);

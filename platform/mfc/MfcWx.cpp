@@ -237,6 +237,7 @@ public:
         m_later.erase(w->handle);
         m_gridEditors.erase(w->handle);
         m_recentMenus.erase(w->handle);
+        m_wrapped.erase(w->handle);
         if (auto page = m_pages.find(w->handle); page != m_pages.end()) {
             // The tab's panel belongs to the notebook and stays.
             m_pages.erase(page);
@@ -658,6 +659,12 @@ private:
             slider->Bind(wxEVT_SCROLL_THUMBTRACK, [this, h, slider](wxScrollEvent&) {
                 if (m_syncing || m_updating)
                     return;
+                // Without the button held it is no drag (the wheel moves the
+                // thumb so): the move ends where it stands.
+                if (!wxGetMouseState().LeftIsDown()) {
+                    user::DragSlider(h, slider->GetValue());
+                    return;
+                }
                 user::TrackSlider(h, slider->GetValue());
                 std::string tip;
                 if (TooltipText(h, &tip))
@@ -1004,8 +1011,15 @@ private:
                     date->SetValue(shown);
             }
         } else if (auto* text2 = dynamic_cast<wxStaticText*>(widget)) {
-            if (text2->GetLabel() != text)
+            // A static's text wraps at word ends within its width, as the
+            // layout expects of it.
+            const int width = w->rect.Width();
+            if (m_wrapped[w->handle] != std::make_pair(w->text, width)) {
                 text2->SetLabel(text);
+                if (width > 0)
+                    text2->Wrap(width);
+                m_wrapped[w->handle] = std::make_pair(w->text, width);
+            }
         } else if (auto* button = dynamic_cast<wxButton*>(widget)) {
             button->SetLabel(text);
         } else if (auto* tree = dynamic_cast<wxTreeCtrl*>(widget)) {
@@ -1194,6 +1208,7 @@ private:
     std::vector<uintptr_t> m_created;
     std::set<uintptr_t> m_dirty;
     std::map<uintptr_t, RecentMenu> m_recentMenus;
+    std::map<uintptr_t, std::pair<std::string, int>> m_wrapped;  // static -> the text and width it was wrapped for
     std::set<uintptr_t> m_later;  // grids to bring up to date once their cell edit ends
     std::map<uintptr_t, std::map<std::pair<int, int>, std::vector<std::string>>> m_gridEditors;  // cell -> its list
     bool m_syncing = false;

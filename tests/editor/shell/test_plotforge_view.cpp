@@ -218,6 +218,15 @@ TEST(PlotforgeView, InflationShowsAndStoresByTheTable)
     }
     mfc::Send(e.Item(kInflationSlider), TBM_SETPOS, TRUE, 3);
     EXPECT_EQ(e.ui.Hover(e.Item(kInflationSlider)), "7");
+    // While the thumb is dragged its tip tells where it is; the value is
+    // stored when it is let go.
+    const int32_t before = e.Model().Inflation;
+    ASSERT_EQ(before, 4);
+    e.ui.TrackSlider(e.Item(kInflationSlider), 9);
+    EXPECT_EQ(e.ui.Hover(e.Item(kInflationSlider)), "1");
+    EXPECT_EQ(e.Model().Inflation, before);
+    e.ui.DragSlider(e.Item(kInflationSlider), 9);
+    EXPECT_EQ(e.Model().Inflation, 6);
     EXPECT_EQ(e.view->m_inflationGauge.Label(0), "Very High");
 }
 

@@ -55,6 +55,19 @@ void ClickAt(unsigned long window, int x, int y, int times = 1)
                    std::to_string(y) + " click --repeat " + std::to_string(times) + " --delay 90 1");
 }
 
+// Clicks a button that opens the window titled `pattern` and waits for it;
+// a click the program was not yet ready for is given again (a second click
+// on a form behind an open dialog goes nowhere).
+unsigned long OpenBy(unsigned long window, int x, int y, const std::string& pattern)
+{
+    unsigned long id = 0;
+    for (int attempt = 0; attempt < 3 && !id; ++attempt) {
+        ClickAt(window, x, y);
+        xclient::WaitFor([&] { return (id = FindWindowNamed(pattern)) != 0; }, kWait / 3);
+    }
+    return id;
+}
+
 void Keys(const std::string& keys) { xclient::Shell("xdotool key --delay 60 " + keys); }
 // Xvfb's keyboard map has no key for some letters ("u" among them): the
 // texts typed keep to the others.
@@ -111,12 +124,15 @@ struct Author {
     {
         if (!editor.Start(base, display, fonts, scenario))
             return "no editor process";
-        form = WaitWindow("Sample.scn");
+        // A first start on a busy machine may load the toolkit's libraries
+        // from disk: the window gets longer than a step.
+        xclient::WaitFor([&] { return (form = FindWindowNamed("Sample.scn")) != 0 || !Alive(); }, 3 * kWait);
         if (!form)
-            return "no editor window";
-        // The form is filled once its worklist shows.
-        if (!xclient::WaitFor([&] { return PixelAt(display, form, 467, 134) >= 0; }, kWait))
-            return "no grab of the form";
+            return Alive() ? "no editor window" : "the editor ended before its window showed";
+        // The form is drawn and takes input once its inflation gauge shows
+        // its red band.
+        if (!xclient::WaitFor([&] { return PixelAt(display, form, 100, 578) == 0xFF0000; }, kWait))
+            return "no inflation gauge on the form";
         return "";
     }
     bool Alive() { return editor.pid > 0 && waitpid(editor.pid, &editor.status, WNOHANG) == 0; }
@@ -166,8 +182,7 @@ TEST(AuthorPathsDisplay, GridsTakeDoubleClicksAndReturnEndsACellsEdit)
 
     // Cultural Attitudes: a cell clicked, then double-clicked (its editor
     // opens), then another cell double-clicked while the first edits.
-    ClickAt(run.form, 467, 134);
-    const unsigned long attitudes = WaitWindow("^Cultural Attitudes$");
+    const unsigned long attitudes = OpenBy(run.form, 467, 134, "^Cultural Attitudes$");
     ASSERT_NE(attitudes, 0u);
     ClickAt(attitudes, 160, 319);
     ClickAt(attitudes, 160, 319, 2);
@@ -180,8 +195,7 @@ TEST(AuthorPathsDisplay, GridsTakeDoubleClicksAndReturnEndsACellsEdit)
     ASSERT_TRUE(run.Alive()) << "the editor ended in the grid";
 
     // Tactics: a check cell clicked, then double-clicked; OK.
-    ClickAt(run.form, 467, 199);
-    const unsigned long tactics = WaitWindow("^Tactics$");
+    const unsigned long tactics = OpenBy(run.form, 467, 199, "^Tactics$");
     ASSERT_NE(tactics, 0u);
     ClickAt(tactics, 207, 418);
     ClickAt(tactics, 207, 438, 2);
@@ -191,8 +205,7 @@ TEST(AuthorPathsDisplay, GridsTakeDoubleClicksAndReturnEndsACellsEdit)
 
     // Policies, Custom Policies: a new row's name typed and ended with
     // Return, its category chosen in the cell and ended with Return, Add, OK.
-    ClickAt(run.form, 467, 170);
-    const unsigned long sheet = WaitWindow("^Policies$");
+    const unsigned long sheet = OpenBy(run.form, 467, 170, "^Policies$");
     ASSERT_NE(sheet, 0u);
     ClickAt(sheet, 200, 18);
     // The page shows its colour scale (the red band at its foot).
@@ -233,7 +246,10 @@ TEST(AuthorPathsDisplay, LeavingAsksOnlyWhenTheScenarioChanged)
         GTEST_SKIP() << "no Xvfb or xdotool";
     Author run("leave");
     ASSERT_EQ(run.Start(), "");
-    // Opened and left: no question, a clean end.
+    // Opened, renewed with Ctrl+N and left: no question, a clean end.
+    ClickAt(run.form, 20, 41);
+    Keys("ctrl+n");
+    EXPECT_NE(WaitWindow("^Untitled"), 0u) << "Ctrl+N did not renew without a question";
     EXPECT_TRUE(run.CloseAndEnd());
 
     // A title typed, then the close: the question, answered Yes, saves.
@@ -297,8 +313,7 @@ TEST(AuthorPathsDisplay, PoliciesClosedWithOkAndNoChangeSaveTheSameFile)
     std::ifstream in(run.scenario, std::ios::binary);
     const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    ClickAt(run.form, 467, 170);
-    const unsigned long sheet = WaitWindow("^Policies$");
+    const unsigned long sheet = OpenBy(run.form, 467, 170, "^Policies$");
     ASSERT_NE(sheet, 0u);
     ClickAt(sheet, 771, 517);
     ASSERT_TRUE(WaitGone("^Policies$"));
