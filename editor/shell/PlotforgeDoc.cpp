@@ -310,9 +310,8 @@ bool CPlotforgeDoc::SaveScenario(const std::string& fileName, const std::string&
     ReconcileWithMaps();
     GameData& g = *m_pGameData;
     const std::string kept = g.sScenPath;
-    // The game finds a scenario by its folder below the game folder, which
-    // may be spelt in any letter case.
-    const size_t at = editor::LoweredCopy(g.sScenPath).find("scenarios/");
+    // The game finds a scenario by its folder below the game folder.
+    const size_t at = g.sScenPath.find("Scenarios/");
     if (at != std::string::npos) {
         std::string relative = g.sScenPath.substr(at);
         std::replace(relative.begin(), relative.end(), '/', '\\');

@@ -92,6 +92,10 @@ void TooltipLayer::SetText(const char* text)
     ScreenRect rect;
     m_pkTooltip->GetTextRect(rect);
     m_pkTooltip->FitBorderToRect(rect, kMarginX, kMarginY, true, true);
+    // A box drawn as a plain rectangle is fitted here: a wrapped text takes
+    // more lines than its layout's one.
+    if (!m_pkTooltip->m_pBorder && text[0] != '\0' && rect.right > rect.left && rect.bottom > rect.top)
+        m_pkTooltip->SetSize(rect.right - rect.left + 2.0f * kMarginX, rect.bottom - rect.top + 2.0f * kMarginY);
     if (text[0] != '\0')
         TryShow();
     else

@@ -102,6 +102,12 @@ TEST(FrontEnd, TheHelpControlOpensTheHelpPageOncePerEvent)
     EXPECT_FALSE(notice->IsHidden());
     ASSERT_NE(notice->GetTooltipControl(), nullptr);
     EXPECT_STREQ(notice->GetTooltipControl()->GetText(), HelpNotice(HelpOutcome::kHeadless));
+    // Its box holds the wrapped lines, not the first alone.
+    float textW = 0.0f, textH = 0.0f;
+    notice->GetTooltipControl()->GetTextExtent(textW, textH);
+    EXPECT_GT(textH, 60.0f);
+    EXPECT_GE(notice->GetTooltipControl()->m_h, textH);
+    EXPECT_LE(notice->GetTooltipControl()->m_w, TooltipLayer::kWrapWidth + 2.0f * TooltipLayer::kMarginX);
 }
 
 TEST(FrontEnd, QuitClosesTheWindow)

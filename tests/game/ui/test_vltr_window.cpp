@@ -215,6 +215,33 @@ TEST_F(VltrWindow, HelpGivesTheShippedPageToTheDesktopsOpener)
     // Closing a game would ask whether to save it.
     vltr.Signal(SIGKILL);
     vltr.Wait(60);
+
+    // Without an opener on PATH, one line says so and where the page is.
+    fs::remove(bin / "xdg-open");
+    fakes::VltrProcess bare({"-win"}, m_work.Path(),
+                            {"DISPLAY=" + Display(), "SDL_VIDEODRIVER=x11", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                             "VLTR_HEADLESS", "PATH=" + bin.string()});
+    id.clear();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            id = Trimmed(xclient::Shell(env + "xdotool search --name '^VLTR - V 0.1.0.0$' 2>/dev/null | head -n1"));
+            return !id.empty() || !bare.Running();
+        },
+        60))
+        << bare.Err();
+    const std::string told = "Help: No program to open the help was found";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            xclient::Shell(env + "xdotool mousemove --window " + id + " 10 10 mousemove --window " + id +
+                           " 400 427 click 1");
+            return WaitFor([&] { return bare.Err().find(told) != std::string::npos || !bare.Running(); }, 1);
+        },
+        60))
+        << bare.Err();
+    EXPECT_EQ(fakes::Occurrences(bare.Err(), "Help: "), 1u) << bare.Err();
+    EXPECT_TRUE(lines().size() == all.size());
+    bare.Signal(SIGTERM);
+    EXPECT_EQ(bare.Wait(60), 0) << bare.Err();
     fs::remove_all(bin);
     fs::remove(opened);
 }
