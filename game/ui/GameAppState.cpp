@@ -10,6 +10,9 @@
 #include <typeinfo>
 
 #include "Building.h"
+#include "CCity.h"
+#include "CCityCamera.h"
+#include "CityRegistry.h"
 #include "Character.h"
 #include "GameApp.h"
 #include "GameData.h"
@@ -97,6 +100,13 @@ std::string GameApp::DescribeState() const
     }
     if (roles.focus)
         out << "focus=" << ClassName(*roles.focus) << " " << roles.focus->m_id << "\n";
+    if (const CCityCamera* camera = GetCurrentCity() ? GetCurrentCity()->GetCamera() : nullptr) {
+        const NiPoint3& at = camera->GetPosition();
+        char line[160];
+        std::snprintf(line, sizeof line, "camera=%.3f %.3f %.3f heading=%.4f tilt=%.4f zoom=%.4f\n", at.x, at.y, at.z,
+                      camera->GetHeading(), camera->GetTilt(), camera->GetZoom());
+        out << line;
+    }
     const GameData* game = m_gameData;
     if (game && !game->Characters.empty()) {
         const sDate& d = game->CurrentDate;

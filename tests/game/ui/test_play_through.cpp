@@ -8,6 +8,8 @@
 // at each shot and in a few pixels of the shot.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -149,6 +151,87 @@ TEST(PlayThrough, ATacticBuiltSubmittedSavedAndLoadedByPointerAndKeys)
     EXPECT_EQ(state.Get("loaded", "date"), "2011-03-15");
     EXPECT_EQ(state.Get("loaded", "current"), queued);
     EXPECT_GT(fakes::PixelsNear(Shot(folder, "loaded"), 30, 235, 360, 270, Rgb{217, 158, 51}, 16), 2000);
+}
+
+}  // namespace
+
+namespace {
+
+struct CameraState {
+    float x = 0, y = 0, z = 0, heading = 0, tilt = 0, zoom = 0;
+};
+
+CameraState Camera(const PlayState& state, const std::string& shot)
+{
+    CameraState c;
+    const std::string line = state.Get(shot, "camera");
+    EXPECT_EQ(std::sscanf(line.c_str(), "%f %f %f heading=%f tilt=%f zoom=%f", &c.x, &c.y, &c.z, &c.heading, &c.tilt,
+                          &c.zoom),
+              6)
+        << shot << ": " << line;
+    return c;
+}
+
+// The city camera moved by each input a person has for it, through the
+// window's messages: the wheel, Page Up and Down, the arrows, the pointer
+// against the left edge, a drag of the zoom bar and a drag with both buttons.
+TEST(PlayThrough, TheCityCameraAnswersThePointerAndKeys)
+{
+    fakes::ScopedWorkFolder work;
+    fakes::CopyShippedData(work.Path());
+    PlayScript s;
+    s.Frames(2).Wait(5.5).Frames(3);
+    Click(s, kNewCampaign);
+    Click(s, kStart, 60).Wait(5).Frames(120);
+    Click(s, kEstimateClose, 30);
+    s.Line("move 400 300").Frames(5).Shot("still");
+    s.Line("wheel 120").Frames(5).Shot("wheel");
+    s.Key(33).Shot("page_up");
+    s.Key(34).Shot("page_down");
+    s.Key(37).Shot("left");
+    s.Key(39).Shot("right");
+    s.Key(38).Shot("up");
+    s.Line("move 0 300").Frames(30).Shot("edge");
+    s.Line("move 30 175").Frames(1).Line("down left 30 175").Frames(2).Line("move 30 190").Frames(2);
+    s.Line("move 30 205").Frames(2).Line("up left 30 205").Frames(5).Shot("zoom_bar");
+    s.Line("move 400 300").Frames(1).Line("down left 400 300").Line("down right 400 300").Frames(3);
+    s.Line("move 440 300").Frames(3).Line("up right 440 300").Line("up left 440 300").Frames(3).Shot("turned");
+    work.Write("camera.txt", s.Text());
+
+    fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "recording", "--frames", "3000", "--input",
+                             "camera.txt", "--dump", "state.txt"},
+                            work.Path(), {"LP_NUM_THREADS=0"});
+    ASSERT_EQ(vltr.Wait(300), 0) << vltr.Err();
+    const PlayState state(work.Read("state.txt"));
+    SCOPED_TRACE(work.Read("state.txt"));
+
+    const CameraState still = Camera(state, "still"), wheel = Camera(state, "wheel");
+    const CameraState pageUp = Camera(state, "page_up"), pageDown = Camera(state, "page_down");
+    // The wheel moves the zoom bar 6 steps down; Page Up brings it back and
+    // Page Down takes it there again.
+    EXPECT_LT(wheel.zoom, still.zoom - 0.05f);
+    EXPECT_NEAR(pageUp.zoom, still.zoom, 1e-3f);
+    EXPECT_NEAR(pageDown.zoom, wheel.zoom, 1e-3f);
+
+    // An arrow pans by zoom x 45 x the frame's time x 5 along the view's
+    // axes (turned by the heading); the opposite arrow comes back.
+    const CameraState left = Camera(state, "left"), right = Camera(state, "right"), up = Camera(state, "up");
+    const float moved = std::hypot(left.x - pageDown.x, left.y - pageDown.y);
+    const float step = pageDown.zoom * 45.0f * 5.0f;
+    EXPECT_GT(moved, step / 60.0f * 0.9f);
+    EXPECT_LT(moved, step / 50.0f);
+    EXPECT_NEAR(right.x, pageDown.x, 0.05f);
+    EXPECT_NEAR(right.y, pageDown.y, 0.05f);
+    EXPECT_NEAR(std::hypot(up.x - right.x, up.y - right.y), moved, 0.05f);
+    // Up is a quarter turn from Left.
+    EXPECT_NEAR((left.x - right.x) * (up.x - right.x) + (left.y - right.y) * (up.y - right.y), 0.0f, 0.05f);
+
+    // Held against the left edge, the camera goes the way Left takes it.
+    const CameraState edge = Camera(state, "edge");
+    EXPECT_GT((edge.x - up.x) * (left.x - right.x) + (edge.y - up.y) * (left.y - right.y), 0.0f);
+    // Dragging the zoom bar's thumb moves the zoom; both buttons turn.
+    EXPECT_GT(Camera(state, "zoom_bar").zoom, edge.zoom + 0.1f);
+    EXPECT_GT(Camera(state, "turned").heading, edge.heading + 0.1f);
 }
 
 }  // namespace
