@@ -10,6 +10,9 @@
 #include <typeinfo>
 
 #include "Building.h"
+#include "CCity.h"
+#include "CCityCamera.h"
+#include "CityRegistry.h"
 #include "Character.h"
 #include "GameApp.h"
 #include "GameData.h"
@@ -66,21 +69,6 @@ std::string TargetName(Character* character, Group* group, Building* building, P
     return "none";
 }
 
-void DebugTree(std::ostream& out, gbuiBasicControl* c, float x, float y, int depth)
-{
-    float px = 0, py = 0, pz = 0;
-    c->GetScreenPosition(px, py, pz);
-    const bool in = x >= px + c->m_hotspot.left && x <= px + c->m_hotspot.right && y >= py + c->m_hotspot.top &&
-                    y <= py + c->m_hotspot.bottom;
-    if (in || c->m_id == 364 || (c->GetParent() && c->GetParent()->m_id == 364))
-        out << "tree" << std::string(size_t(depth), ' ') << ClassName(*c) << ":" << c->m_id << " flags=" << std::hex
-            << c->m_flags << " state=" << c->m_state << std::dec << " at " << px << "," << py << " hot "
-            << c->m_hotspot.left << "," << c->m_hotspot.top << "," << c->m_hotspot.right << "," << c->m_hotspot.bottom
-            << (c->ContainsPoint(x, y) ? " CONTAINS" : "") << "\n";
-    for (const gbuiListBase::Node* n = c->m_children.GetHead(); n; n = n->next)
-        DebugTree(out, static_cast<gbuiBasicControl*>(n->element), x, y, depth + 1);
-}
-
 }  // namespace
 
 std::string GameApp::DescribeState() const
@@ -109,12 +97,16 @@ std::string GameApp::DescribeState() const
         for (gbuiBasicControl* c = lib->FindControlAt(lib->m_cursor.x, lib->m_cursor.y); c; c = c->GetParent())
             out << " " << ClassName(*c) << ":" << c->m_id;
         out << "\n";
-        if (std::getenv("VLTR_DUMP_TREE"))
-            for (const gbuiListBase::Node* n = lib->m_rootControls.GetHead(); n; n = n->next)
-                DebugTree(out, static_cast<gbuiBasicControl*>(n->element), lib->m_cursor.x, lib->m_cursor.y, 0);
     }
     if (roles.focus)
         out << "focus=" << ClassName(*roles.focus) << " " << roles.focus->m_id << "\n";
+    if (const CCityCamera* camera = GetCurrentCity() ? GetCurrentCity()->GetCamera() : nullptr) {
+        const NiPoint3& at = camera->GetPosition();
+        char line[160];
+        std::snprintf(line, sizeof line, "camera=%.3f %.3f %.3f heading=%.4f tilt=%.4f zoom=%.4f\n", at.x, at.y, at.z,
+                      camera->GetHeading(), camera->GetTilt(), camera->GetZoom());
+        out << line;
+    }
     const GameData* game = m_gameData;
     if (game && !game->Characters.empty()) {
         const sDate& d = game->CurrentDate;

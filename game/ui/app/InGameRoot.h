@@ -87,6 +87,11 @@ public:
 
     // --- Keys (InGameRootKeys.cpp)
     bool OnKeyDown(WPARAM virtualKey, LPARAM keyData) override;
+    // Arrows pan the current city's camera; Page Up and Page Down move the
+    // city view's zoom bar by 6 and the zoom with it. False without a city
+    // camera or the city view.
+    bool MoveCityCamera(WPARAM key);
+    static constexpr int32_t kCityZoomBarId = 10;
 
     PaneHostScreen* GetPaneHost() const { return m_paneHost; }
     TurnOverlay* GetTurnOverlay() const { return m_turnOverlay; }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CCity.h"
+#include "CCityCamera.h"
 #include "CMessageSystem.h"
 #include "CityDebugSwitches.h"
 #include "CityRegistry.h"
@@ -13,6 +14,7 @@
 #include "PaneHost.h"
 #include "PathPlanner.h"
 #include "gbuiLib.h"
+#include "gbuiScrollbar.h"
 
 namespace {
 
@@ -101,6 +103,37 @@ bool InGameRoot::OnDebugKey(WPARAM key, bool ctrl, bool* handled)
     }
 }
 
+bool InGameRoot::MoveCityCamera(WPARAM key)
+{
+    CCity* city = GetCurrentCity();
+    CCityCamera* camera = city ? city->GetCamera() : nullptr;
+    GameView* view = GetCurrentViewIndex() == kCityView ? GetViewAt(kCityView) : nullptr;
+    auto* pane = view ? dynamic_cast<GamePane*>(view->GetPane(1)) : nullptr;
+    if (!camera || !pane)
+        return false;
+    if (key == 33 || key == 34) {
+        // The zoom bar moves and the zoom follows it, as a drag of the bar.
+        auto* bar = dynamic_cast<gbuiScrollbar*>(pane->GetLayout().GetControlById(kCityZoomBarId));
+        if (!bar)
+            return false;
+        bar->SetValue(bar->GetValue() + (key == 33 ? 6.0f : -6.0f), true);
+        const float minimum = camera->GetMinZoom();
+        const float maximum = camera->GetMaxZoom();
+        camera->SetZoom(minimum + (maximum - minimum) * bar->GetValue() * 0.01f);
+        return true;
+    }
+    // The pan speed follows the zoom, as the edge scrolling's does.
+    const float step = camera->GetZoom() * 45.0f * m_frameDelta * 5.0f;
+    switch (key) {
+    case 37: camera->Pan(-step, 0.0f, 0.0f); break;
+    case 39: camera->Pan(step, 0.0f, 0.0f); break;
+    case 38: camera->Pan(0.0f, step, 0.0f); break;
+    case 40: camera->Pan(0.0f, -step, 0.0f); break;
+    default: return false;
+    }
+    return true;
+}
+
 bool InGameRoot::OnKeyDown(WPARAM virtualKey, LPARAM keyData)
 {
     GameServices* services = GetGameServices();
@@ -130,9 +163,13 @@ bool InGameRoot::OnKeyDown(WPARAM virtualKey, LPARAM keyData)
     case 38:
     case 39:
     case 40:
-        // What the toolkit leaves moves the city camera, which belongs to
-        // the city view; the key counts as handled either way.
-        CommonScreen::OnKeyDown(virtualKey, keyData);
+        // Over the city with no pop-up open they move the camera: the days
+        // box is the toolkit's active control from the start and would
+        // otherwise take them all. Elsewhere the toolkit has them first and
+        // what it leaves moves the camera. Handled either way.
+        if (!(GetCurrentViewIndex() == kCityView && m_openModalCount == 0 && MoveCityCamera(virtualKey)) &&
+            !CommonScreen::OnKeyDown(virtualKey, keyData))
+            MoveCityCamera(virtualKey);
         return true;
     default: return CommonScreen::OnKeyDown(virtualKey, keyData);
     }

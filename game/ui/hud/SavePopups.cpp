@@ -73,7 +73,7 @@ bool LayoutPopupSaveGame::CreateLayout()
         m_pkNameEdit = m_layout.GetControlById(kNameId);
     }
     if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId))
-        title->SetText("Save Game");
+        title->SetText(kTitle);
     if (gbuiBasicControl* cancel = m_layout.GetControlById(kCancelId))
         cancel->SetText("Cancel");
     if (gbuiBasicControl* save = m_layout.GetControlById(kSaveId))
@@ -93,6 +93,13 @@ void LayoutPopupSaveGame::SetReturnToMenuAfterSave()
 {
     m_bReturnToMenu = true;
     m_hWindowToClose = nullptr;
+}
+
+void LayoutPopupSaveGame::OnLayoutShown()
+{
+    if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId))
+        title->SetText(kTitle);
+    FillSaveList();
 }
 
 void LayoutPopupSaveGame::FillSaveList()
@@ -169,11 +176,17 @@ bool LayoutPopupSaveGame::OnCommand(const gbuiEvent& event)
     if (id != kSaveId)
         return true;
     const std::string name = m_pkNameEdit && m_pkNameEdit->GetText() ? m_pkNameEdit->GetText() : "";
+    // An empty name saves nothing and says so in the pop-up's title line, the
+    // pop-up staying open for the name and any request after the save kept.
+    if (name.empty()) {
+        if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId))
+            title->SetText(kNoName);
+        return false;
+    }
     // A name the saves folder cannot hold as one file is refused before
-    // anything is written; an empty name saves nothing and says so, the
-    // pop-ups and any request after the save staying as they are.
+    // anything is written.
     GameServices* services = GetGameServices();
-    if (!name.empty() && IsValidName(name) && services && services->SaveGame((name + kExtension).c_str())) {
+    if (IsValidName(name) && services && services->SaveGame((name + kExtension).c_str())) {
         AfterSave();
         return false;
     }
@@ -207,10 +220,6 @@ void SaveGameErrorPopup::OnLayoutShown()
 
 void SaveGameErrorPopup::SetMessage(const std::string& name)
 {
-    if (name.empty()) {
-        m_sMessage = kNoName;
-        return;
-    }
     m_sMessage = kSentence;
     for (const char* c = LayoutPopupSaveGame::kForbidden; *c; ++c) {
         if (name.find(*c) != std::string::npos)

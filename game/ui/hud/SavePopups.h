@@ -14,13 +14,17 @@ public:
     static constexpr int32_t kPaneNumber = 37;
     static constexpr const char* kLayout = "LayoutPopupSaveGame.uil";
     enum : int32_t { kPanelId = 610, kNameId = 611, kListId = 614, kCancelId = 616, kSaveId = 617, kTitleId = 612 };
+    static constexpr const char* kTitle = "Save Game";
+    // The title while Save was pressed with no name.
+    static constexpr const char* kNoName = "Type a name, then Save";
     static constexpr const char* kExtension = ".sav";
     // Event code of a list whose selection changed.
     static constexpr int32_t kSelectionChanged = 25;
 
     bool CreateLayout() override;
     // Every showing lists the saves again.
-    void OnLayoutShown() override { FillSaveList(); }
+    // The title back to its caption, the list filled.
+    void OnLayoutShown() override;
     bool OnCommand(const gbuiEvent& event) override;
 
     // A successful save then closes the window (the program ends).
@@ -52,13 +56,12 @@ public:
     static constexpr const char* kLayout = "SaveGameErrorPopup.uil";
     enum : int32_t { kWidthId = 306, kPanelId = 308, kMessageId = 310, kOkId = 316 };
     static constexpr const char* kSentence = "Your save game name is invalid -- it contains an illegal character: ";
-    static constexpr const char* kNoName = "Your save game needs a name: type one in the box above the list.";
 
     bool CreateLayout() override;
     void OnLayoutShown() override;
     bool OnCommand(const gbuiEvent& event) override;
     // The sentence, then each forbidden character the name holds, once and
-    // in the sentence's order; for an empty name, the request for one.
+    // in the sentence's order.
     void SetMessage(const std::string& name);
     const std::string& GetMessage() const { return m_sMessage; }
 

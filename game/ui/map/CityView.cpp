@@ -298,6 +298,9 @@ bool CityView::CreateLayout()
     UpdateOverlay();
     if (GameData* game = GameData::GetCurrent())
         game->RefreshCityEffects();
+    // The layout was loaded hidden; shown, the toolkit hands its events (the
+    // camera's pushes, the wheel, the bar, the check box) to this pane.
+    m_layout.Show();
     return Show();
 }
 

@@ -10,6 +10,7 @@
 #include "CCityTileBldg.h"
 #include "CityRegistry.h"
 #include "CityView.h"
+#include "gbuiScreenMetrics.h"
 #include "GameData.h"
 #include "Neighborhood.h"
 #include "NiApplication.h"
@@ -130,6 +131,16 @@ gbuiBasicControl* MakeLabelControl(gbuiGUIPartition& layout, BasicControlStyle& 
     ScreenRect rect;
     button->GetTextRect(rect);
     button->FitBorderToRect(rect, margin, margin, true, true);
+    // The fit measures the framed box in pixels and scales it once more as
+    // if it were shares: the label takes the pointer only over its own box.
+    if (button->m_flags & GBUI_CTRL_SCALED) {
+        const gbuiScreenMetrics* m = gbuiScreenMetrics::Get();
+        const ScreenRect& hot = button->m_hotspot;
+        button->m_hotspot = ScreenRect(hot.left / m->width, hot.right / m->width, hot.top / m->height,
+                                       hot.bottom / m->height);
+        button->m_w /= m->width;
+        button->m_h /= m->height;
+    }
     if (button->m_z != depth)
         button->SetPositionXYZ(button->m_x, button->m_y, depth, true);
     if (gbuiBasicControl* root = layout.GetRootControl())

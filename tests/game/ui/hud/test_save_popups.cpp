@@ -82,8 +82,13 @@ TEST_F(SavePopupTest, AnEmptyNameSavesNothingAndAsksForAName)
     EXPECT_TRUE(services.saves.empty());
     EXPECT_TRUE(Host().IsPaneShown(36));
     EXPECT_TRUE(Host().IsPaneShown(37));
-    EXPECT_TRUE(Host().IsPaneShown(38));
-    EXPECT_EQ(Control(38, SaveGameErrorPopup::kMessageId)->GetText(), std::string(SaveGameErrorPopup::kNoName));
+    EXPECT_FALSE(Host().IsPaneShown(38));
+    EXPECT_EQ(Control(37, LayoutPopupSaveGame::kTitleId)->GetText(), std::string(LayoutPopupSaveGame::kNoName));
+    // Shown again, the pop-up has its caption back.
+    Host().ShowPane(false, 37);
+    Host().ShowPane(true, 37);
+    Save().OnLayoutShown();
+    EXPECT_EQ(Control(37, LayoutPopupSaveGame::kTitleId)->GetText(), std::string(LayoutPopupSaveGame::kTitle));
     EXPECT_EQ(services.mainMenus, 0);
     EXPECT_TRUE(Save().m_bReturnToMenu);
 }

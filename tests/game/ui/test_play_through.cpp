@@ -1,0 +1,237 @@
+// The sample played as a person plays it, headless at 800 x 600: only pointer
+// moves, clicks, typed characters, keys, waits and frames reach the game.
+// From the splash through New Campaign and Start, the estimate closed, a
+// tactic built in the strip by clicking its three areas and choosing in each
+// pop-up, submitted, a day advanced and the tactic seen in the tactics queue;
+// then a save under a typed name, back at the main menu, the save loaded and
+// the tactic still there. Each step is checked in the state the game writes
+// at each shot and in a few pixels of the shot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "FakeApplication.h"
+#include "PlayScript.h"
+#include "ShippedData.h"
+#include "VltrProcess.h"
+#include "platform/d3d9/PngFile.h"
+
+namespace {
+
+using fakes::PlayScript;
+using fakes::PlayState;
+using fakes::Rgb;
+
+// Where things are on the 800 x 600 screens of the shipped layouts.
+struct At {
+    int x, y;
+};
+constexpr At kNewCampaign{400, 224}, kLoadSaved{400, 275}, kStart{705, 547}, kEstimateClose{755, 44};
+constexpr At kStripActor{230, 518}, kStripTactic{370, 518}, kStripTarget{500, 518};
+constexpr At kFirstCharacter{300, 95}, kChooseCharacter{577, 502};
+constexpr At kCommunicateBox{107, 184}, kDistributeLiterature{219, 204}, kSelectorOk{655, 502};
+constexpr At kUniversityHill{218, 304};
+constexpr At kSubmit{583, 514}, kAdvance{755, 511}, kQueueButton{779, 541}, kMenu{651, 574};
+constexpr At kQuitToMenu{400, 188}, kSaveFirst{300, 97}, kSaveName{400, 75}, kSaveButton{475, 329};
+constexpr At kFirstSave{165, 75}, kLoad{702, 547}, kMessagesClose{691, 514};
+
+PlayScript& Click(PlayScript& s, At at, int frames = 10) { return s.Click(at.x, at.y, frames); }
+
+platform::d3d9::RgbaImage Shot(const std::filesystem::path& folder, const std::string& name)
+{
+    platform::d3d9::RgbaImage image;
+    EXPECT_TRUE(platform::d3d9::ReadPng((folder / (name + ".png")).string(), &image)) << name;
+    return image;
+}
+
+TEST(PlayThrough, ATacticBuiltSubmittedSavedAndLoadedByPointerAndKeys)
+{
+    fakes::ScopedWorkFolder work;
+    fakes::CopyShippedData(work.Path());
+    PlayScript s;
+    // The splash, then the main menu.
+    s.Frames(2).Wait(5.5).Frames(3).Shot("menu");
+    // New Campaign, the sample selected, Start: the estimate opens the game.
+    Click(s, kNewCampaign);
+    Click(s, kStart, 60).Wait(5).Frames(120).Shot("estimate");
+    Click(s, kEstimateClose, 30).Shot("game");
+    // Who acts: the character chooser, its first character chosen.
+    Click(s, kStripActor).Shot("actor_chooser");
+    Click(s, kFirstCharacter);
+    Click(s, kChooseCharacter).Shot("actor_chosen");
+    // The tactic: the selector, a group opened, a tactic, OK.
+    Click(s, kStripTactic).Shot("tactic_chooser");
+    Click(s, kCommunicateBox);
+    Click(s, kDistributeLiterature);
+    Click(s, kSelectorOk).Shot("tactic_chosen");
+    // The target: the target selector, a neighbourhood, OK.
+    Click(s, kStripTarget).Shot("target_chooser");
+    Click(s, kUniversityHill);
+    Click(s, kSelectorOk).Shot("target_chosen");
+    // After the target, who acts still opens the character chooser.
+    Click(s, kStripActor).Shot("actor_again");
+    Click(s, kChooseCharacter);
+    Click(s, kSubmit, 30).Shot("submitted");
+    Click(s, kAdvance, 120).Shot("next_day");
+    Click(s, kQueueButton, 30).Shot("queue");
+    // Menu, Quit to Main Menu, save first: Save with no name asks for one,
+    // then a typed name is saved and the main menu comes back.
+    Click(s, kMenu, 30);
+    Click(s, kQuitToMenu, 30);
+    Click(s, kSaveFirst, 30).Shot("save_popup");
+    Click(s, kSaveButton, 30).Shot("save_no_name");
+    Click(s, kSaveName, 5);
+    s.Type("myrun").Shot("save_named");
+    Click(s, kSaveButton, 60).Shot("back_at_menu");
+    // Load Saved Game, the save, Load.
+    Click(s, kLoadSaved, 30).Shot("load_list");
+    Click(s, kFirstSave);
+    Click(s, kLoad, 60).Wait(3).Frames(120);
+    Click(s, kMessagesClose, 30).Shot("loaded");
+    work.Write("play.txt", s.Text());
+
+    fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "gl", "--frames", "5000", "--input", "play.txt",
+                             "--dump", "state.txt"},
+                            work.Path(), {"LP_NUM_THREADS=0"});
+    ASSERT_EQ(vltr.Wait(300), 0) << vltr.Err();
+    const PlayState state(work.Read("state.txt"));
+    SCOPED_TRACE(work.Read("state.txt"));
+    const std::filesystem::path& folder = work.Path();
+
+    EXPECT_EQ(state.Get("menu", "pane"), "MainMenuPane");
+    EXPECT_TRUE(fakes::PixelNear(Shot(folder, "menu"), 300, 224, Rgb{62, 95, 124}));
+    EXPECT_EQ(state.Get("estimate", "screen"), "InGameRoot");
+    EXPECT_EQ(state.Get("game", "assembly.actor"), "none");
+    EXPECT_FALSE(state.Shown("game", 16));
+
+    // Each area opens its own chooser and no other.
+    EXPECT_TRUE(state.Shown("actor_chooser", 16));
+    EXPECT_FALSE(state.Shown("actor_chooser", 17) || state.Shown("actor_chooser", 18));
+    EXPECT_EQ(state.Get("actor_chosen", "assembly.actor"), "Mira Solvane");
+    EXPECT_FALSE(state.Shown("actor_chosen", 16));
+    EXPECT_TRUE(state.Shown("tactic_chooser", 17));
+    EXPECT_FALSE(state.Shown("tactic_chooser", 16) || state.Shown("tactic_chooser", 18));
+    EXPECT_EQ(state.Get("tactic_chosen", "assembly.tactic"), "Distribute Literature");
+    EXPECT_TRUE(state.Shown("target_chooser", 18));
+    EXPECT_FALSE(state.Shown("target_chooser", 16) || state.Shown("target_chooser", 17));
+    EXPECT_EQ(state.Get("target_chosen", "assembly.target"), "University Hill");
+    EXPECT_TRUE(state.Shown("actor_again", 16));
+    EXPECT_FALSE(state.Shown("actor_again", 18));
+    // The strip shows the actor's name in its light text colour.
+    EXPECT_GT(fakes::PixelsNear(Shot(folder, "target_chosen"), 190, 568, 300, 588, Rgb{235, 230, 209}), 10);
+
+    const std::string queued = "Mira Solvane / Distribute Literature / University Hill";
+    EXPECT_EQ(state.Get("submitted", "assembly.tactic"), "None");
+    EXPECT_EQ(state.Get("submitted", "queued"), queued);
+    EXPECT_EQ(state.Get("next_day", "date"), "2011-03-15");
+    EXPECT_EQ(state.Get("next_day", "current"), queued);
+    // The queue's row of the running tactic, in its highlight colour.
+    EXPECT_GT(fakes::PixelsNear(Shot(folder, "queue"), 30, 235, 360, 270, Rgb{217, 158, 51}, 16), 2000);
+
+    EXPECT_TRUE(state.Shown("save_popup", 37));
+    EXPECT_TRUE(state.Shown("save_no_name", 37));
+    // The title line asks for a name: more of its text is drawn than the
+    // caption's.
+    auto titleText = [&](const std::string& shot) {
+        return fakes::PixelsNear(Shot(folder, shot), 256, 30, 545, 54, Rgb{240, 220, 140}, 50);
+    };
+    EXPECT_GT(titleText("save_no_name"), titleText("save_popup") + 40);
+    EXPECT_FALSE(std::filesystem::exists(folder / "Saves" / ".sav"));
+    EXPECT_EQ(state.Get("save_named", "active"), "gbuiSimpleEditBox 611 \"myrun\"");
+    // The typed name drawn dark in the light box.
+    EXPECT_GT(fakes::PixelsNear(Shot(folder, "save_named"), 256, 62, 330, 88, Rgb{30, 30, 30}, 60), 10);
+    EXPECT_EQ(state.Get("back_at_menu", "pane"), "MainMenuPane");
+    EXPECT_TRUE(std::filesystem::exists(folder / "Saves" / "myrun.sav"));
+    EXPECT_EQ(state.Get("load_list", "pane"), "LoadSavedGamePane");
+
+    EXPECT_EQ(state.Get("loaded", "screen"), "InGameRoot");
+    EXPECT_EQ(state.Get("loaded", "date"), "2011-03-15");
+    EXPECT_EQ(state.Get("loaded", "current"), queued);
+    EXPECT_GT(fakes::PixelsNear(Shot(folder, "loaded"), 30, 235, 360, 270, Rgb{217, 158, 51}, 16), 2000);
+}
+
+}  // namespace
+
+namespace {
+
+struct CameraState {
+    float x = 0, y = 0, z = 0, heading = 0, tilt = 0, zoom = 0;
+};
+
+CameraState Camera(const PlayState& state, const std::string& shot)
+{
+    CameraState c;
+    const std::string line = state.Get(shot, "camera");
+    EXPECT_EQ(std::sscanf(line.c_str(), "%f %f %f heading=%f tilt=%f zoom=%f", &c.x, &c.y, &c.z, &c.heading, &c.tilt,
+                          &c.zoom),
+              6)
+        << shot << ": " << line;
+    return c;
+}
+
+// The city camera moved by each input a person has for it, through the
+// window's messages: the wheel, Page Up and Down, the arrows, the pointer
+// against the left edge, a drag of the zoom bar and a drag with both buttons.
+TEST(PlayThrough, TheCityCameraAnswersThePointerAndKeys)
+{
+    fakes::ScopedWorkFolder work;
+    fakes::CopyShippedData(work.Path());
+    PlayScript s;
+    s.Frames(2).Wait(5.5).Frames(3);
+    Click(s, kNewCampaign);
+    Click(s, kStart, 60).Wait(5).Frames(120);
+    Click(s, kEstimateClose, 30);
+    s.Line("move 400 300").Frames(5).Shot("still");
+    s.Line("wheel 120").Frames(5).Shot("wheel");
+    s.Key(33).Shot("page_up");
+    s.Key(34).Shot("page_down");
+    s.Key(37).Shot("left");
+    s.Key(39).Shot("right");
+    s.Key(38).Shot("up");
+    s.Line("move 0 300").Frames(30).Shot("edge");
+    s.Line("move 30 175").Frames(1).Line("down left 30 175").Frames(2).Line("move 30 190").Frames(2);
+    s.Line("move 30 205").Frames(2).Line("up left 30 205").Frames(5).Shot("zoom_bar");
+    s.Line("move 400 300").Frames(1).Line("down left 400 300").Line("down right 400 300").Frames(3);
+    s.Line("move 440 300").Frames(3).Line("up right 440 300").Line("up left 440 300").Frames(3).Shot("turned");
+    work.Write("camera.txt", s.Text());
+
+    fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "recording", "--frames", "3000", "--input",
+                             "camera.txt", "--dump", "state.txt"},
+                            work.Path(), {"LP_NUM_THREADS=0"});
+    ASSERT_EQ(vltr.Wait(300), 0) << vltr.Err();
+    const PlayState state(work.Read("state.txt"));
+    SCOPED_TRACE(work.Read("state.txt"));
+
+    const CameraState still = Camera(state, "still"), wheel = Camera(state, "wheel");
+    const CameraState pageUp = Camera(state, "page_up"), pageDown = Camera(state, "page_down");
+    // The wheel moves the zoom bar 6 steps down; Page Up brings it back and
+    // Page Down takes it there again.
+    EXPECT_LT(wheel.zoom, still.zoom - 0.05f);
+    EXPECT_NEAR(pageUp.zoom, still.zoom, 1e-3f);
+    EXPECT_NEAR(pageDown.zoom, wheel.zoom, 1e-3f);
+
+    // An arrow pans by zoom x 45 x the frame's time x 5 along the view's
+    // axes (turned by the heading); the opposite arrow comes back.
+    const CameraState left = Camera(state, "left"), right = Camera(state, "right"), up = Camera(state, "up");
+    const float moved = std::hypot(left.x - pageDown.x, left.y - pageDown.y);
+    const float step = pageDown.zoom * 45.0f * 5.0f;
+    EXPECT_GT(moved, step / 60.0f * 0.9f);
+    EXPECT_LT(moved, step / 50.0f);
+    EXPECT_NEAR(right.x, pageDown.x, 0.05f);
+    EXPECT_NEAR(right.y, pageDown.y, 0.05f);
+    EXPECT_NEAR(std::hypot(up.x - right.x, up.y - right.y), moved, 0.05f);
+    // Up is a quarter turn from Left.
+    EXPECT_NEAR((left.x - right.x) * (up.x - right.x) + (left.y - right.y) * (up.y - right.y), 0.0f, 0.05f);
+
+    // Held against the left edge, the camera goes the way Left takes it.
+    const CameraState edge = Camera(state, "edge");
+    EXPECT_GT((edge.x - up.x) * (left.x - right.x) + (edge.y - up.y) * (left.y - right.y), 0.0f);
+    // Dragging the zoom bar's thumb moves the zoom; both buttons turn.
+    EXPECT_GT(Camera(state, "zoom_bar").zoom, edge.zoom + 0.1f);
+    EXPECT_GT(Camera(state, "turned").heading, edge.heading + 0.1f);
+}
+
+}  // namespace
