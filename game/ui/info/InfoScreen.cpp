@@ -48,6 +48,7 @@ constexpr float kHighlightMargin = 0.00625f;
 constexpr float kLabelY = 0.5833333f;
 constexpr float kLabelWidth = 0.125f;
 constexpr float kLabelHeight = 0.1f;
+const NiColorA kDateLabelColour(0.86f, 0.84f, 0.78f, 1.0f);
 constexpr float kSeparatorWidth = 0.05f;
 constexpr float kSeparatorCell = 40.0f;
 constexpr float kMessageWidth = 0.275f;
@@ -502,7 +503,8 @@ void InfoScreen::BuildChart()
     float x = x0 - 0.0125f;
     for (int32_t day = settings.startDay; day <= settings.endDay; day += std::max(step, 1)) {
         auto* label = new gbuiStatic(0, labelStyle, x, kLabelY, kLabelWidth, kLabelHeight, "");
-        label->SetTextColor(NiColorA(0.0f, 0.0f, 0.0f, 1.0f));
+        // Light: the labels stand on the panel's dark ground under the chart.
+        label->SetTextColor(kDateLabelColour);
         sDate date = game->StartDate;
         date.AddDays(day);
         const std::string text = settings.spanDays < 364

@@ -346,6 +346,10 @@ TEST(IntoGame, TheLoadingScreenMatchesItsGoldenImage)
         EXPECT_TRUE(IntoGamePixelNear(image, 320, 488, 217, 158, 51));
         EXPECT_TRUE(IntoGamePixelNear(image, 416, 488, 217, 158, 51));
         EXPECT_TRUE(IntoGamePixelNear(image, 450, 488, 51, 51, 61));
+        // No focus rectangle round the quotation: the page shows at its
+        // corner and above its first line.
+        EXPECT_TRUE(IntoGamePixelNear(image, 158, 190, 217, 204, 173));
+        EXPECT_TRUE(IntoGamePixelNear(image, 300, 181, 217, 204, 173));
         // The quote in black on two lines inside its label, its author below,
         // the status line; nothing between the author and the bar.
         EXPECT_GT(IntoGameDarkPixels(image, 160, 182, 640, 200), 300);

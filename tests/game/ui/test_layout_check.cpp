@@ -13,6 +13,7 @@
 #include "CulturalAttributePopup.h"
 #include "ExitPrompt.h"
 #include "InGameMenu.h"
+#include "InfoScreen.h"
 #include "PolicyDisplay.h"
 #include "SavePopups.h"
 #include "TargetDescriptionPanes.h"
@@ -201,6 +202,12 @@ void WalkScreens(int width, int height)
     for (const auto& [index, name] : views) {
         root->SwitchView(index, true);
         CheckShown(game, name, faults);
+        // The information screen's subject picker.
+        if (index == InfoScreenView::kViewIndex && host->GetPaneByNumber(InfoScreen::kSubjectPickerPane)) {
+            host->ShowPane(true, InfoScreen::kSubjectPickerPane);
+            CheckShown(game, "information screen's subject picker", faults);
+            host->ShowPane(false, InfoScreen::kSubjectPickerPane);
+        }
     }
     EXPECT_TRUE(faults.empty()) << faults.size() << " findings at " << width << "x" << height << "\n"
                                 << fakes::Joined(faults);

@@ -14,6 +14,7 @@
 #include "GameScreens.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
+#include "InfoScreen.h"
 #include "LayoutCheck.h"
 #include "MainMenuScreen.h"
 #include "PaneHost.h"
@@ -187,4 +188,22 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     EXPECT_TRUE(GoldenPixelNear(mapBar, 5, 20, 213, 205, 180));
     EXPECT_GT(GoldenDarkPixels(mapBar, 104, 4, 170, 24), 40);
     EXPECT_EQ(GoldenDarkPixels(mapBar, 99, 2, 103, 26), 0);
+
+    // The information screen and its subject picker, whose second list is
+    // wide enough for the longest group's name.
+    InGameRoot::Get()->SwitchView(InfoScreenView::kViewIndex, true);
+    ASSERT_TRUE(GoldenShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("layout_information_screen", image));
+    // The date labels under the chart are light on the dark ground.
+    EXPECT_TRUE(GoldenPixelNear(image, 40, 395, 29, 39, 58));
+    EXPECT_GT(GoldenLightPixels(image, 20, 386, 300, 404), 80);
+    host->ShowPane(true, InfoScreen::kSubjectPickerPane);
+    ASSERT_TRUE(GoldenShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("layout_subject_picker", image));
+    // The two lists and Close; the names stay inside the second list.
+    EXPECT_TRUE(GoldenPixelNear(image, 200, 300, 17, 22, 34));
+    EXPECT_TRUE(GoldenPixelNear(image, 400, 300, 17, 22, 34));
+    EXPECT_TRUE(GoldenPixelNear(image, 400, 385, 40, 79, 113));
+    EXPECT_GT(GoldenLightPixels(image, 346, 305, 640, 322), 100);
+    EXPECT_EQ(GoldenLightPixels(image, 682, 88, 694, 362), 0);
 }
