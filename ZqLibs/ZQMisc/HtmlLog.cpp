@@ -240,6 +240,9 @@ void HtmlLog::WriteLine(uint32_t colour, const std::string& text)
             // the lines. A full page or a line longer than the limit is not
             // even put together.
             const int64_t limit = m_sizeLimit.load();
+            // A page replaced by a shorter one since is filled afresh.
+            if (m_noteAt > size - kTailBytes)
+                m_noteAt = -1;
             if (m_noteAt < 0 && static_cast<int64_t>(line.size()) <= limit) {
                 const std::string stamp = LocalTime("<PRE>%H:%M:%S\t");
                 char rgb[16];
@@ -257,7 +260,7 @@ void HtmlLog::WriteLine(uint32_t colour, const std::string& text)
             } else if (m_noteAt < 0) {
                 m_noteAt = size - kTailBytes;
             }
-            if (m_noteAt >= 0 && m_noteAt <= size - kTailBytes) {
+            if (m_noteAt >= 0) {
                 ++m_linesNotWritten;
                 char note[160];
                 std::snprintf(note, sizeof note,

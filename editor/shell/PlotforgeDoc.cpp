@@ -328,7 +328,8 @@ bool CPlotforgeDoc::SaveScenario(const std::string& fileName, const std::string&
     const bool written = g.SaveGame(fileName, folder, &why);
     g.sScenPath = kept;
     if (!written) {
-        editor::ShowEditorMessage(fileName + " could not be saved.", kIdsSaveScenario);
+        editor::ShowEditorMessage(fileName + " could not be saved" + (why.empty() ? std::string() : ": " + why) + ".",
+                                  kIdsSaveScenario);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include "CVectorMap.h"
 
 #include <atomic>
+#include <unordered_set>
 
 // 1 images, outline, regions, features, paths, country name and place;
 // 2 the two id counters.
@@ -51,10 +52,34 @@ void CVectorMap::SetupDefaults()
         m_rootNode->UpdateAtTime(0.0f, false);
 }
 
+namespace {
+
+// Takes the paths' lines out of the scene in one pass over the root's
+// children: one by one, every removal searches the children from the
+// start, and a map of a few hundred thousand bends took minutes to free.
+void DetachPathLines(NiNode* root, const std::vector<CTransportPath*>& paths)
+{
+    if (!root)
+        return;
+    std::unordered_set<const NiAVObject*> lines;
+    for (const CTransportPath* p : paths)
+        for (TexturedThickLine* line : p->m_lines)
+            if (line && line->GetNode() && line->GetNode()->GetParent() == root)
+                lines.insert(line->GetNode());
+    for (uint32_t i = 0; i < root->GetArrayCount() && !lines.empty(); ++i) {
+        const NiAVObject* child = root->GetAt(i);
+        if (child && lines.erase(child))
+            root->RemoveChildAt(i);
+    }
+}
+
+}  // namespace
+
 void CVectorMap::DeleteContents()
 {
     ReleaseBackground();
     ReleaseForeground();
+    DetachPathLines(m_rootNode, m_paths);
     for (CTransportPath* p : m_paths)
         delete p;
     m_paths.clear();

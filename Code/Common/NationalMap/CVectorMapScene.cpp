@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "CVectorMap.h"
@@ -199,6 +200,14 @@ void CVectorMap::BuildScene()
     RebuildRegionImage();
     UpdateRegionPalette();
     MakeRegionGlyph(true);
+
+    // A child per feature and per path edge: the root makes room for them at
+    // once, or it would copy its list on every one (a map of a few hundred
+    // thousand bends took minutes).
+    uint64_t children = uint64_t{m_rootNode->GetArrayCount()} + m_features.size();
+    for (const CTransportPath* path : m_paths)
+        children += path->m_edges.size();
+    m_rootNode->ReserveChildren(static_cast<uint32_t>(std::min<uint64_t>(children, UINT32_MAX)));
 
     for (InteractiveMapFeature* f : m_features) {
         // The old icon's texture goes back to the manager; the feature keeps

@@ -403,7 +403,8 @@ TEST(PlotforgeSave, AFailedWriteIsReportedAndKeepsTheState)
     std::filesystem::create_directories(target);
     std::ofstream(target + "/inside") << "old";
     doc.SetModifiedFlag(TRUE);
-    ui.AnswerMessageBox(IDOK, "kept.scn could not be saved.");
+    // The message says why.
+    ui.AnswerMessageBox(IDOK, "kept.scn could not be saved: ");
     EXPECT_FALSE(doc.OnSaveDocument(target.c_str()));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.Model().sScenPath, folder.ScenarioDir());
