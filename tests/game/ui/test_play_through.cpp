@@ -58,6 +58,10 @@ TEST(PlayThrough, ATacticBuiltSubmittedSavedAndLoadedByPointerAndKeys)
     Click(s, kNewCampaign);
     Click(s, kStart, 60).Wait(5).Frames(120).Shot("estimate");
     Click(s, kEstimateClose, 30).Shot("game");
+    // Resting on the Help button shows its tooltip with its text.
+    s.Line("move 700 560").Frames(5).Line("move 706 574").Frames(5).Line("move 708 575").Wait(1).Frames(60);
+    s.Line("move 709 576").Frames(10).Shot("tooltip");
+    s.Line("move 400 300").Frames(5);
     // Who acts: the character chooser, its first character chosen.
     Click(s, kStripActor).Shot("actor_chooser");
     Click(s, kFirstCharacter);
@@ -106,6 +110,11 @@ TEST(PlayThrough, ATacticBuiltSubmittedSavedAndLoadedByPointerAndKeys)
     EXPECT_EQ(state.Get("estimate", "screen"), "InGameRoot");
     EXPECT_EQ(state.Get("game", "assembly.actor"), "none");
     EXPECT_FALSE(state.Shown("game", 16));
+    EXPECT_EQ(state.Get("tooltip", "tooltip").rfind("shown \"Help\"", 0), 0u);
+    // White text inside the tooltip's dark box, beside the pointer.
+    const platform::d3d9::RgbaImage tip = Shot(folder, "tooltip");
+    EXPECT_GT(fakes::PixelsNear(tip, 560, 548, 640, 572, Rgb{255, 255, 255}, 60), 10);
+    EXPECT_GT(fakes::PixelsNear(tip, 560, 548, 640, 572, Rgb{0, 0, 0}, 40), 200);
 
     // Each area opens its own chooser and no other.
     EXPECT_TRUE(state.Shown("actor_chooser", 16));
