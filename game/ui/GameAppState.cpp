@@ -89,7 +89,7 @@ std::string GameApp::DescribeState() const
         out << "\n";
     }
     if (auto* root = dynamic_cast<InGameRoot*>(screen))
-        out << "view=" << root->GetCurrentViewIndex() << "\n";
+        out << "view=" << root->GetCurrentViewIndex() << "\ndays=" << root->GetDaysToAdvance() << "\n";
     const gbuiBasicControl::Roles& roles = gbuiBasicControl::GetRoles();
     if (roles.active)
         out << "active=" << ClassName(*roles.active) << " " << roles.active->m_id << " \""

@@ -205,6 +205,15 @@ TEST(PlayThrough, TheCityCameraAnswersThePointerAndKeys)
     s.Line("move 30 205").Frames(2).Line("up left 30 205").Frames(5).Shot("zoom_bar");
     s.Line("move 400 300").Frames(1).Line("down left 400 300").Line("down right 400 300").Frames(3);
     s.Line("move 440 300").Frames(3).Line("up right 440 300").Line("up left 440 300").Frames(3).Shot("turned");
+    // The days box's + and - count every click, however quick: three on +
+    // a frame apart, then two on - within one frame.
+    s.Line("move 700 511").Frames(2);
+    for (int i = 0; i < 3; ++i)
+        s.Line("down left 700 511").Line("up left 700 511").Frames(1);
+    s.Frames(3).Shot("days_more");
+    s.Line("move 632 511").Frames(2);
+    s.Line("down left 632 511").Line("up left 632 511").Line("down left 632 511").Line("up left 632 511");
+    s.Frames(3).Shot("days_fewer");
     work.Write("camera.txt", s.Text());
 
     fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "recording", "--frames", "3000", "--input",
@@ -241,6 +250,9 @@ TEST(PlayThrough, TheCityCameraAnswersThePointerAndKeys)
     // Dragging the zoom bar's thumb moves the zoom; both buttons turn.
     EXPECT_GT(Camera(state, "zoom_bar").zoom, edge.zoom + 0.1f);
     EXPECT_GT(Camera(state, "turned").heading, edge.heading + 0.1f);
+    EXPECT_EQ(state.Get("turned", "days"), "1");
+    EXPECT_EQ(state.Get("days_more", "days"), "4");
+    EXPECT_EQ(state.Get("days_fewer", "days"), "2");
 }
 
 }  // namespace
