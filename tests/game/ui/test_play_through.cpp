@@ -184,6 +184,7 @@ CameraState Camera(const PlayState& state, const std::string& shot)
 // The city camera moved by each input a person has for it, through the
 // window's messages: the wheel, Page Up and Down, the arrows, the pointer
 // against the left edge, a drag of the zoom bar and a drag with both buttons.
+// Then the days box's buttons and a region of the national map.
 TEST(PlayThrough, TheCityCameraAnswersThePointerAndKeys)
 {
     fakes::ScopedWorkFolder work;
@@ -214,6 +215,13 @@ TEST(PlayThrough, TheCityCameraAnswersThePointerAndKeys)
     s.Line("move 632 511").Frames(2);
     s.Line("down left 632 511").Line("up left 632 511").Line("down left 632 511").Line("up left 632 511");
     s.Frames(3).Shot("days_fewer");
+    // On the national map a click inside a region, away from its name,
+    // opens its pane; its Target button fills the strip's target, after
+    // which who acts still opens the character chooser.
+    s.Click(663, 541, 30).Shot("national_map");
+    s.Click(690, 370, 30).Shot("region");
+    s.Click(464, 367, 30).Shot("region_target");
+    Click(s, kStripActor).Shot("actor_after_target");
     work.Write("camera.txt", s.Text());
 
     fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "recording", "--frames", "3000", "--input",
@@ -253,6 +261,13 @@ TEST(PlayThrough, TheCityCameraAnswersThePointerAndKeys)
     EXPECT_EQ(state.Get("turned", "days"), "1");
     EXPECT_EQ(state.Get("days_more", "days"), "4");
     EXPECT_EQ(state.Get("days_fewer", "days"), "2");
+
+    EXPECT_EQ(state.Get("national_map", "view"), "1");
+    EXPECT_FALSE(state.Shown("national_map", 11));
+    EXPECT_TRUE(state.Shown("region", 11));
+    EXPECT_EQ(state.Get("region_target", "assembly.target"), "Eastern Plains");
+    EXPECT_TRUE(state.Shown("actor_after_target", 16));
+    EXPECT_FALSE(state.Shown("actor_after_target", 18));
 }
 
 }  // namespace
