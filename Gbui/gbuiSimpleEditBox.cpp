@@ -55,13 +55,15 @@ bool gbuiSimpleEditBox::Serialize(ZQArchive& ar)
     SerializeColor(ar, m_caretColor, "m_caretColor");
     SerializeColor(ar, m_selectionColor, "m_selectionColor");
     SerializeFloat(ar, &m_pixelMargin, "m_pixelMargin");
-    // A record without a length limit (0) would make a box no one can type
-    // in: it takes the style's default limit.
-    if (ar.IsLoading() && m_maxStrLen == 0)
-        m_maxStrLen = SimpleEditBoxStyle().m_maxStrLen;
     ZQ_SERIALIZE_END(ar);
     return ar.IsOk();
 }
+
+uint32_t gbuiSimpleEditBox::UnwrittenMaxLength() const { return SimpleEditBoxStyle().m_maxStrLen; }
+
+// A record without a length limit (0) would make a box no one can type in:
+// editing takes a default one, the record keeps its 0.
+uint32_t gbuiSimpleEditBox::MaxLength() const { return m_maxStrLen != 0 ? m_maxStrLen : UnwrittenMaxLength(); }
 
 // --- Units and text
 

@@ -53,6 +53,10 @@ public:
     virtual void SetSelectionColor(const NiColorA& color);
     virtual void UpdateCaret();
     virtual void OnTextChanged();
+    // The length limit editing keeps to: m_maxStrLen, or for a box whose
+    // record gave none (0) the default of its kind.
+    uint32_t MaxLength() const;
+    virtual uint32_t UnwrittenMaxLength() const;
 
     // --- Editing (gbuiSimpleEditBoxEdit.cpp)
     // The word start before p and the end of the word (and its following

@@ -169,7 +169,7 @@ void gbuiSimpleEditBox::InsertCharacter(char c)
 {
     ClampCaret();
     const uint32_t s = std::min(m_caretPos, m_anchorPos), e = std::max(m_caretPos, m_anchorPos);
-    if (TextLength() - (e - s) >= m_maxStrLen)
+    if (TextLength() - (e - s) >= MaxLength())
         return;
     const std::string t = TextString();
     ReplaceText(t.substr(0, s) + c + t.substr(e));
@@ -190,9 +190,9 @@ bool gbuiSimpleEditBox::AcceptsCharacter(char c) const
 
 void gbuiSimpleEditBox::ClampToMaxLength()
 {
-    if (TextLength() <= m_maxStrLen)
+    if (TextLength() <= MaxLength())
         return;
-    ReplaceText(TextString().substr(0, m_maxStrLen));
+    ReplaceText(TextString().substr(0, MaxLength()));
     OnTextChanged();
 }
 
@@ -237,7 +237,7 @@ void gbuiSimpleEditBox::Paste()
     ReplaceText(t.substr(0, s) + clip + t.substr(e));
     m_caretPos = uint32_t(std::min<uint64_t>(uint64_t(s) + clip.size(), 0xFFFFFFFFu));
     ClampToMaxLength();
-    m_caretPos = std::min(m_caretPos, m_maxStrLen);
+    m_caretPos = std::min(m_caretPos, MaxLength());
     m_anchorPos = m_caretPos;
     OnTextChanged();
 }

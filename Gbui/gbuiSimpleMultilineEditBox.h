@@ -25,6 +25,8 @@ public:
     // mouse, keys and caret moves in gbuiSimpleMultilineEditBoxInput.cpp)
     // Null is ignored; the style's string style is changed in place to wrap.
     void SetStyle(BasicControlStyle* style) override;
+    // Notes and plans run to pages: room for about ten of them.
+    uint32_t UnwrittenMaxLength() const override { return 32000; }
     void OnActivated() override;
     void OnDeactivated() override;
     void OnMouseMove(float x, float y, uint32_t keys) override;

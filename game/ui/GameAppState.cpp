@@ -25,7 +25,9 @@
 #include "Scenario.h"
 #include "Tactic.h"
 #include "gbuiBasicControl.h"
+#include "TooltipLayer.h"
 #include "gbuiLib.h"
+#include "gbuiString2D.h"
 
 namespace {
 
@@ -87,7 +89,7 @@ std::string GameApp::DescribeState() const
         out << "\n";
     }
     if (auto* root = dynamic_cast<InGameRoot*>(screen))
-        out << "view=" << root->GetCurrentViewIndex() << "\n";
+        out << "view=" << root->GetCurrentViewIndex() << "\ndays=" << root->GetDaysToAdvance() << "\n";
     const gbuiBasicControl::Roles& roles = gbuiBasicControl::GetRoles();
     if (roles.active)
         out << "active=" << ClassName(*roles.active) << " " << roles.active->m_id << " \""
@@ -106,6 +108,14 @@ std::string GameApp::DescribeState() const
         std::snprintf(line, sizeof line, "camera=%.3f %.3f %.3f heading=%.4f tilt=%.4f zoom=%.4f\n", at.x, at.y, at.z,
                       camera->GetHeading(), camera->GetTilt(), camera->GetZoom());
         out << line;
+    }
+    if (gbuiBasicControl* tip = m_tooltipLayer ? m_tooltipLayer->GetTooltipControl() : nullptr) {
+        float w = 0.0f, h = 0.0f;
+        if (NiPointer<gbuiString2D> text = tip->GetTextDrawable())
+            text->GetExtent(w, h);
+        out << "tooltip=" << (m_tooltipLayer->IsHidden() ? "hidden" : "shown") << " \""
+            << OneLine(tip->GetText() ? tip->GetText() : "") << "\" text " << w << "x" << h << " state " << std::hex
+            << tip->m_state << std::dec << "\n";
     }
     const GameData* game = m_gameData;
     if (game && !game->Characters.empty()) {

@@ -21,6 +21,7 @@
 #include "gbuiScreenMetrics.h"
 #include "gbuiString2D.h"
 #include "gbuiSimpleEditBox.h"
+#include "gbuiSimpleMultilineEditBox.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/Clock.h"
 
@@ -109,6 +110,22 @@ TEST_F(EditBox, TheLengthLimitDropsCharactersButAReplacedSelectionFits)
     EXPECT_STREQ(box.GetText(), "axde");
     EXPECT_EQ(box.GetCaretPos(), 2u);
     EXPECT_EQ(box.GetAnchorPos(), 2u);
+}
+
+// A layout record that gives no limit (0) still takes typing, up to the
+// default of its kind, and keeps its 0 when written again.
+TEST_F(EditBox, ABoxWithoutALengthLimitTakesTheDefaultOfItsKind)
+{
+    SimpleEditBoxStyle style;
+    style.m_maxStrLen = 0;
+    gbuiSimpleEditBox box(1, &style, 0, 0, 100, 20, "", nullptr);
+    Enter(box);
+    EXPECT_EQ(box.OnChar('x', 0), 1);
+    EXPECT_STREQ(box.GetText(), "x");
+    EXPECT_EQ(box.m_maxStrLen, 0u);
+    EXPECT_EQ(box.MaxLength(), 255u);
+    gbuiSimpleMultilineEditBox notes(2, &style, 0, 0, 100, 60, "", nullptr);
+    EXPECT_EQ(notes.MaxLength(), 32000u);
 }
 
 TEST_F(EditBox, EditingKeysAtTheEndsChangeNothingButStillReport)

@@ -1,12 +1,14 @@
 #include "TooltipLayer.h"
 
 #include <algorithm>
+#include <string>
 
 #include "InGameRoot.h"
 #include "NiNode.h"
 #include "NiSystem.h"
 #include "TurnOverlay.h"
 #include "gbuiBasicControl.h"
+#include "gbuiFiles.h"
 #include "gbuiLib.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiString2D.h"
@@ -46,7 +48,20 @@ bool TooltipLayer::Create()
     if (!m_pkTooltip)
         return false;
     if (BasicControlStyle* style = m_pkTooltip->GetStyle()) {
-        if (StringStyle* text = style->m_stringStyle) {
+        StringStyle* text = style->m_stringStyle;
+        // The layout lies in the game folder and names its font in the
+        // fonts folder below it, which the font loader does not look in:
+        // without this the box is drawn and its text is not.
+        if (text && !text->GetFont()) {
+            const std::string saved = GetGbuiRootFolder();
+            SetGbuiRootFolder(saved.c_str(), kFontFolder);
+            text->SetFont(kFontFile);
+            SetGbuiRootFolder(saved.c_str(), nullptr);
+            NiPointer<gbuiString2D> drawable = m_pkTooltip->GetTextDrawable();
+            if (drawable && text->GetFont())
+                drawable->SetFont(text->GetFont(), true);
+        }
+        if (text) {
             for (int i = 0; i < kStyleStates; ++i) {
                 text->m_textFlagsByState[i] |= kWordWrap;
                 text->m_textColorByState[i] = NiColorA(1.0f, 1.0f, 1.0f, 1.0f);

@@ -16,6 +16,9 @@ class gbuiBasicControl;
 class TooltipLayer : public gbuiGUIPartition {
 public:
     static constexpr const char* kLayout = "Tooltip.uil";
+    // Where the layout's font lies, below the game folder.
+    static constexpr const char* kFontFolder = "Fonts";
+    static constexpr const char* kFontFile = "DejaVuSans.cel";
     static constexpr int32_t kControlId = 5;
     static constexpr float kDelay = 1.0f;
     // Pixels between the text and the box's edges.

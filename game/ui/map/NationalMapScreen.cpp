@@ -529,8 +529,13 @@ bool NationalMapPane::OnMapClick(const gbuiEvent& event)
     const int32_t mx = static_cast<int32_t>(rx * kMapWidth);
     const int32_t my = static_cast<int32_t>(ry * kMapHeight);
     InteractiveMapFeature* feature = m_pMap->GetFeatureAt(mx, my);
-    if (!feature)
+    if (!feature) {
+        // Anywhere else inside a region answers as its name label does.
+        const CRegionData* region = m_pMap->GetRegionAt(static_cast<float>(mx), static_cast<float>(my));
+        if (region && !region->m_displayOnly && host)
+            host->ShowSubjectByName(region->m_name);
         return true;
+    }
     if (feature->m_has3dMap && static_cast<float>(mx) > feature->m_point.x &&
         static_cast<float>(my) < feature->m_point.y) {
         CityData* city = game->FindCityByIMFName(feature->m_name);

@@ -58,6 +58,10 @@ TEST(PlayThrough, ATacticBuiltSubmittedSavedAndLoadedByPointerAndKeys)
     Click(s, kNewCampaign);
     Click(s, kStart, 60).Wait(5).Frames(120).Shot("estimate");
     Click(s, kEstimateClose, 30).Shot("game");
+    // Resting on the Help button shows its tooltip with its text.
+    s.Line("move 700 560").Frames(5).Line("move 706 574").Frames(5).Line("move 708 575").Wait(1).Frames(60);
+    s.Line("move 709 576").Frames(10).Shot("tooltip");
+    s.Line("move 400 300").Frames(5);
     // Who acts: the character chooser, its first character chosen.
     Click(s, kStripActor).Shot("actor_chooser");
     Click(s, kFirstCharacter);
@@ -106,6 +110,11 @@ TEST(PlayThrough, ATacticBuiltSubmittedSavedAndLoadedByPointerAndKeys)
     EXPECT_EQ(state.Get("estimate", "screen"), "InGameRoot");
     EXPECT_EQ(state.Get("game", "assembly.actor"), "none");
     EXPECT_FALSE(state.Shown("game", 16));
+    EXPECT_EQ(state.Get("tooltip", "tooltip").rfind("shown \"Help\"", 0), 0u);
+    // White text inside the tooltip's dark box, beside the pointer.
+    const platform::d3d9::RgbaImage tip = Shot(folder, "tooltip");
+    EXPECT_GT(fakes::PixelsNear(tip, 560, 548, 640, 572, Rgb{255, 255, 255}, 60), 10);
+    EXPECT_GT(fakes::PixelsNear(tip, 560, 548, 640, 572, Rgb{0, 0, 0}, 40), 200);
 
     // Each area opens its own chooser and no other.
     EXPECT_TRUE(state.Shown("actor_chooser", 16));
@@ -175,6 +184,7 @@ CameraState Camera(const PlayState& state, const std::string& shot)
 // The city camera moved by each input a person has for it, through the
 // window's messages: the wheel, Page Up and Down, the arrows, the pointer
 // against the left edge, a drag of the zoom bar and a drag with both buttons.
+// Then the days box's buttons and a region of the national map.
 TEST(PlayThrough, TheCityCameraAnswersThePointerAndKeys)
 {
     fakes::ScopedWorkFolder work;
@@ -196,6 +206,22 @@ TEST(PlayThrough, TheCityCameraAnswersThePointerAndKeys)
     s.Line("move 30 205").Frames(2).Line("up left 30 205").Frames(5).Shot("zoom_bar");
     s.Line("move 400 300").Frames(1).Line("down left 400 300").Line("down right 400 300").Frames(3);
     s.Line("move 440 300").Frames(3).Line("up right 440 300").Line("up left 440 300").Frames(3).Shot("turned");
+    // The days box's + and - count every click, however quick: three on +
+    // a frame apart, then two on - within one frame.
+    s.Line("move 700 511").Frames(2);
+    for (int i = 0; i < 3; ++i)
+        s.Line("down left 700 511").Line("up left 700 511").Frames(1);
+    s.Frames(3).Shot("days_more");
+    s.Line("move 632 511").Frames(2);
+    s.Line("down left 632 511").Line("up left 632 511").Line("down left 632 511").Line("up left 632 511");
+    s.Frames(3).Shot("days_fewer");
+    // On the national map a click inside a region, away from its name,
+    // opens its pane; its Target button fills the strip's target, after
+    // which who acts still opens the character chooser.
+    s.Click(663, 541, 30).Shot("national_map");
+    s.Click(690, 370, 30).Shot("region");
+    s.Click(464, 367, 30).Shot("region_target");
+    Click(s, kStripActor).Shot("actor_after_target");
     work.Write("camera.txt", s.Text());
 
     fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "recording", "--frames", "3000", "--input",
@@ -232,6 +258,16 @@ TEST(PlayThrough, TheCityCameraAnswersThePointerAndKeys)
     // Dragging the zoom bar's thumb moves the zoom; both buttons turn.
     EXPECT_GT(Camera(state, "zoom_bar").zoom, edge.zoom + 0.1f);
     EXPECT_GT(Camera(state, "turned").heading, edge.heading + 0.1f);
+    EXPECT_EQ(state.Get("turned", "days"), "1");
+    EXPECT_EQ(state.Get("days_more", "days"), "4");
+    EXPECT_EQ(state.Get("days_fewer", "days"), "2");
+
+    EXPECT_EQ(state.Get("national_map", "view"), "1");
+    EXPECT_FALSE(state.Shown("national_map", 11));
+    EXPECT_TRUE(state.Shown("region", 11));
+    EXPECT_EQ(state.Get("region_target", "assembly.target"), "Eastern Plains");
+    EXPECT_TRUE(state.Shown("actor_after_target", 16));
+    EXPECT_FALSE(state.Shown("actor_after_target", 18));
 }
 
 }  // namespace
