@@ -98,6 +98,17 @@ TEST(MapScreens, TheNationalMapShowsTheOverlayAndTheCampaignsMarks)
     EXPECT_TRUE(MapPixelNear(image, 455, 448, 84, 47, 46));
     EXPECT_TRUE(MapPixelNear(image, 200, 250, 227, 219, 114));
     EXPECT_TRUE(MapPixelNear(image, 20, 300, 92, 142, 190));
+    // The country's name starts right of the overlay buttons: the sea shows
+    // between them and its first letter, whose ink follows.
+    EXPECT_TRUE(MapPixelNear(image, 58, 42, 92, 142, 190));
+    int ink = 0;
+    for (size_t y = 32; y < 52; ++y) {
+        for (size_t x = 62; x < 74; ++x) {
+            const size_t at = (y * image.width + x) * 4;
+            ink += image.pixels[at] < 60 && image.pixels[at + 1] < 60 && image.pixels[at + 2] < 60;
+        }
+    }
+    EXPECT_GT(ink, 5);
 }
 
 TEST(MapScreens, ARegionLabelLightsAndOpensItsRegionUnlessDisplayOnly)
