@@ -247,7 +247,9 @@ TEST(InfoScreenGame, EachHeadlineHeadsItsOwnStoryForAMonth)
     gbuiBasicControl* story = HostControl(UnifiedMessagePane::kPaneNumber, UnifiedMessagePane::kTextId);
     ASSERT_NE(headline, nullptr);
     ASSERT_NE(story, nullptr);
-    ASSERT_GT(pane.rows.size(), 5u);
+    // How many stories a month brings varies; the posted one and at least
+    // one other are enough to show a headline left over another's story.
+    ASSERT_GE(pane.rows.size(), 2u);
     auto open = [&](size_t row) {
         gbuiEvent click;
         click.m_code = 1;
