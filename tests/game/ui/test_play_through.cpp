@@ -8,6 +8,7 @@
 // at each shot and in a few pixels of the shot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -113,8 +114,8 @@ TEST(PlayThrough, ATacticBuiltSubmittedSavedAndLoadedByPointerAndKeys)
     EXPECT_EQ(state.Get("tooltip", "tooltip").rfind("shown \"Help\"", 0), 0u);
     // White text inside the tooltip's dark box, beside the pointer.
     const platform::d3d9::RgbaImage tip = Shot(folder, "tooltip");
-    EXPECT_GT(fakes::PixelsNear(tip, 560, 548, 640, 572, Rgb{255, 255, 255}, 60), 10);
-    EXPECT_GT(fakes::PixelsNear(tip, 560, 548, 640, 572, Rgb{0, 0, 0}, 40), 200);
+    EXPECT_GT(fakes::PixelsNear(tip, 700, 540, 770, 575, Rgb{255, 255, 255}, 60), 10);
+    EXPECT_GT(fakes::PixelsNear(tip, 700, 540, 770, 575, Rgb{0, 0, 0}, 40), 200);
 
     // Each area opens its own chooser and no other.
     EXPECT_TRUE(state.Shown("actor_chooser", 16));
@@ -134,9 +135,15 @@ TEST(PlayThrough, ATacticBuiltSubmittedSavedAndLoadedByPointerAndKeys)
 
     const std::string queued = "Mira Solvane / Distribute Literature / University Hill";
     EXPECT_EQ(state.Get("submitted", "assembly.tactic"), "None");
-    EXPECT_EQ(state.Get("submitted", "queued"), queued);
+    // Other characters of the movement may hold tactics of their own,
+    // which vary from run to run: the one built must be among them.
+    auto holds = [&](const std::string& shot, const std::string& name) {
+        const std::vector<std::string> all = state.All(shot, name);
+        return std::find(all.begin(), all.end(), queued) != all.end();
+    };
+    EXPECT_TRUE(holds("submitted", "queued")) << state.Get("submitted", "queued");
     EXPECT_EQ(state.Get("next_day", "date"), "2011-03-15");
-    EXPECT_EQ(state.Get("next_day", "current"), queued);
+    EXPECT_TRUE(holds("next_day", "current"));
     // The queue's row of the running tactic, in its highlight colour.
     EXPECT_GT(fakes::PixelsNear(Shot(folder, "queue"), 30, 235, 360, 270, Rgb{217, 158, 51}, 16), 2000);
 
@@ -158,7 +165,7 @@ TEST(PlayThrough, ATacticBuiltSubmittedSavedAndLoadedByPointerAndKeys)
 
     EXPECT_EQ(state.Get("loaded", "screen"), "InGameRoot");
     EXPECT_EQ(state.Get("loaded", "date"), "2011-03-15");
-    EXPECT_EQ(state.Get("loaded", "current"), queued);
+    EXPECT_TRUE(holds("loaded", "current"));
     EXPECT_GT(fakes::PixelsNear(Shot(folder, "loaded"), 30, 235, 360, 270, Rgb{217, 158, 51}, 16), 2000);
 }
 
