@@ -127,18 +127,11 @@ BOOL CAllianceDescr::OnInitDialog()
     m_thresholdSpin.SetRange(0, kMaxThreshold);
 
     m_icons.Create(kSymbolSize, kSymbolSize, ILC_COLOR24, 1, 1);
-    for (const auto& [path, file] : FindImageFiles(DocumentImageFolders(m_pDoc), kAllianceIconPattern)) {
-        IconPicture picture;
-        LoadIconBitmap(path, picture, kSymbolSize, true);
-        if (picture.Empty())
-            continue;
-        BITMAP info{};
-        picture.bitmap->GetBitmap(&info);
-        if (info.bmWidth != kSymbolSize || info.bmHeight != kSymbolSize)
-            continue;
-        m_icons.Add(picture.bitmap.get(), nullptr);
-        m_iconPictures.push_back(std::move(picture));
-        m_iconPaths.push_back(kAllianceImageFolder + file);
+    for (FoundPicture& found :
+         LoadSquarePictures(DocumentImageFolders(m_pDoc), kAllianceIconPattern, kSymbolSize, true)) {
+        m_icons.Add(found.picture.bitmap.get(), nullptr);
+        m_iconPictures.push_back(std::move(found.picture));
+        m_iconPaths.push_back(kAllianceImageFolder + found.file);
     }
     m_symbols.SetImageList(&m_icons, LVSIL_NORMAL);
     for (int i = 0; i < IconCount(); ++i)

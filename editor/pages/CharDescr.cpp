@@ -157,18 +157,10 @@ BOOL CCharDescr::OnInitDialog()
     // The scenario's own pictures, then the game's, as the game finds them.
     const std::vector<ImageFolder> folders = DocumentImageFolders(m_pDoc);
     m_portraitImages.Create(kPortraitSize, kPortraitSize, ILC_COLOR24, 1, 1);
-    for (const auto& [path, file] : FindImageFiles(folders, kPortraitPattern)) {
-        IconPicture picture;
-        LoadIconBitmap(path, picture, kPortraitSize, false);
-        if (picture.Empty())
-            continue;
-        BITMAP info{};
-        picture.bitmap->GetBitmap(&info);
-        if (info.bmWidth != kPortraitSize || info.bmHeight != kPortraitSize)
-            continue;
-        m_portraitImages.Add(picture.bitmap.get(), nullptr);
-        m_portraitPictures.push_back(std::move(picture));
-        m_portraitPaths.push_back(std::string(kPortraitFolder) + file);
+    for (FoundPicture& found : LoadSquarePictures(folders, kPortraitPattern, kPortraitSize, false)) {
+        m_portraitImages.Add(found.picture.bitmap.get(), nullptr);
+        m_portraitPictures.push_back(std::move(found.picture));
+        m_portraitPaths.push_back(std::string(kPortraitFolder) + found.file);
     }
     m_portraits.SetImageList(&m_portraitImages);
     m_portraits.SetColumnCount(1);
@@ -179,17 +171,9 @@ BOOL CCharDescr::OnInitDialog()
     }
     m_portraits.AutoSize();
 
-    for (const auto& [path, file] : FindImageFiles(folders, kGroupCategoryIconPattern)) {
-        IconPicture picture;
-        LoadIconBitmap(path, picture, kIconSize, true);
-        if (picture.Empty())
-            continue;
-        BITMAP info{};
-        picture.bitmap->GetBitmap(&info);
-        if (info.bmWidth != kIconSize || info.bmHeight != kIconSize)
-            continue;
-        m_icons.push_back(std::move(picture));
-        m_iconCategories.push_back(CategoryOfIconFile(file));
+    for (FoundPicture& found : LoadSquarePictures(folders, kGroupCategoryIconPattern, kIconSize, true)) {
+        m_icons.push_back(std::move(found.picture));
+        m_iconCategories.push_back(CategoryOfIconFile(found.file));
     }
 
     for (int k = 0; k < kOfferedCategories; ++k) {

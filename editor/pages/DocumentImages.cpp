@@ -9,3 +9,21 @@ std::vector<ImageFolder> DocumentImageFolders(const CPlotforgeDoc* doc)
         return {};
     return ScenarioImageFolders(doc->Model().sScenPath, doc->m_strGameDir, doc->m_strImagesDir);
 }
+
+std::vector<FoundPicture> LoadSquarePictures(const std::vector<ImageFolder>& folders, const char* pattern,
+                                             int32_t size, bool alpha)
+{
+    std::vector<FoundPicture> found;
+    for (const auto& [path, file] : FindImageFiles(folders, pattern)) {
+        IconPicture picture;
+        LoadIconBitmap(path, picture, size, alpha);
+        if (picture.Empty())
+            continue;
+        BITMAP info{};
+        picture.bitmap->GetBitmap(&info);
+        if (info.bmWidth != size || info.bmHeight != size)
+            continue;
+        found.push_back({std::move(picture), file});
+    }
+    return found;
+}

@@ -140,17 +140,10 @@ BOOL CGroupDescr::OnInitDialog()
     m_toolIds[0] = AddSliderTip(this, m_tips[0], m_enthusiasm);
     m_toolIds[1] = AddSliderTip(this, m_tips[1], m_fear);
 
-    for (const auto& [path, file] : FindImageFiles(DocumentImageFolders(m_pDoc), kGroupCategoryIconPattern)) {
-        IconPicture picture;
-        LoadIconBitmap(path, picture, kGroupIconSize, true);
-        if (picture.Empty())
-            continue;
-        BITMAP info{};
-        picture.bitmap->GetBitmap(&info);
-        if (info.bmWidth != kGroupIconSize || info.bmHeight != kGroupIconSize)
-            continue;
-        m_icons.push_back(std::move(picture));
-        m_iconCategories.push_back(CCharDescr::CategoryOfIconFile(file));
+    for (FoundPicture& found :
+         LoadSquarePictures(DocumentImageFolders(m_pDoc), kGroupCategoryIconPattern, kGroupIconSize, true)) {
+        m_icons.push_back(std::move(found.picture));
+        m_iconCategories.push_back(CCharDescr::CategoryOfIconFile(found.file));
     }
 
     for (int k = 0; k < vocab::kSectorCount; ++k) {
