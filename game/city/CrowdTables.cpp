@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "Actor2DTemplate.h"
 #include "NiTexture.h"
@@ -61,6 +62,7 @@ int LoadCrowdCharacterTable(const std::string& folder)
     // Weights add up in 64 bits: a thousand times a large weight overflows
     // an int.
     std::array<int64_t, kCrowdDistributionColumns> totals{};
+    std::set<std::string> triedNames, triedFiles;
     for (int r = 1; r < table.GetRowCount(); ++r) {
         CharacterTableRow row;
         row.fileName = table.GetRow(r).GetCell("Filename").ToStdString();
@@ -71,6 +73,15 @@ int LoadCrowdCharacterTable(const std::string& folder)
         if (!IsSafeCrowdFileName(row.fileName))
             continue;
         const std::string path = folder + "HIGH\\" + row.fileName + ".chf";
+        // A file a row named before loads to the same template name, which
+        // the table already holds or refused: reading it again for each of
+        // thousands of rows took most of a large table's load.
+        // The same name is not looked up on disk again.
+        if (!triedNames.insert(path).second)
+            continue;
+        const std::optional<std::filesystem::path> file = ResolveEngineFile(path.c_str(), 0);
+        if (file && !triedFiles.insert(file->string()).second)
+            continue;
         Actor2DTemplate* loaded = Actor2DManager::Get()->LoadTemplate(path.c_str());
         if (!loaded)
             continue;

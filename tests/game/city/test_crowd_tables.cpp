@@ -133,6 +133,30 @@ TEST_F(CrowdTablesTest, DrawsPickPeopleByTheirWeights)
     EXPECT_EQ(people.CreatePersonByName("Nobody"), nullptr);
 }
 
+// A large table naming a few files over and over, in any letter case, gives
+// what its first row for each file gives: the later rows are duplicates.
+TEST_F(CrowdTablesTest, RowsRepeatingAFileKeepTheFirst)
+{
+    WriteLook("a", "Alpha");
+    WriteLook("b", "Beta");
+    std::string text = std::string(kCharacterHeader) + "a,2,3,1,0,0,0,0,0,0,0,0,0\nB,4,5,3,0,0,0,0,0,0,0,0,0\n";
+    for (int i = 0; i < 3000; ++i)
+        text += std::string(i % 3 == 0 ? "A" : i % 3 == 1 ? "b" : "a") + ",9,9,100,100,0,0,0,0,0,0,0,0\n";
+    text += "missing,1,1,1,0,0,0,0,0,0,0,0,0\n";
+    Write("Chars/Characters.csv", text);
+    EXPECT_EQ(LoadCrowdCharacterTable("Chars/"), 2);
+    const CharacterTableRow* alpha = FindCharacterRow("Alpha");
+    const CharacterTableRow* beta = FindCharacterRow("Beta");
+    ASSERT_TRUE(alpha && beta);
+    EXPECT_EQ(alpha->fileName, "a");
+    EXPECT_EQ(alpha->walkSpeedMultiplier, 2.0f);
+    EXPECT_EQ(beta->fileName, "B");
+    EXPECT_EQ(beta->runSpeedMultiplier, 5.0f);
+    EXPECT_EQ(alpha->distribution[0], 250);
+    EXPECT_EQ(beta->distribution[0], 750);
+    EXPECT_EQ(alpha->distribution[1], 0);
+}
+
 TEST_F(CrowdTablesTest, WithoutATableNobodyIsMade)
 {
     EXPECT_EQ(LoadCrowdCharacterTable("Chars/"), 0);

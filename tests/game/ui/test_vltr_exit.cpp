@@ -1,13 +1,16 @@
 // Ways out of a game, played with the pointer through an input script on the
 // vltr program (headless, under the sanitizers of the test build): the
 // estimate's demographics chooser used and the program ended, Exit to
-// Desktop asking first, SIGTERM ending a game without asking anybody.
+// Desktop asking first, SIGTERM ending a game without asking anybody, and
+// SIGTERM ending a shown city whose scenario script never returns.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <chrono>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/TestPaths.h"
@@ -135,6 +138,46 @@ TEST_F(VltrExit, SigtermEndsAGameWithoutAsking)
     EXPECT_NE(err.find("SIGTERM"), std::string::npos) << err;
     // Nothing was saved on the way out.
     EXPECT_FALSE(Exists("Saves/CurrentSave.sav"));
+}
+
+// A scenario whose Start never returns: the first SIGTERM stops the script
+// and ends the program within two seconds, with exit 0. The error handler
+// loops too (it once ran with the stop switched off, so the signal was
+// never seen); the second loop's slow calls use few instructions, so only
+// the signal ends it before the clock's limit.
+TEST_F(VltrExit, SigtermEndsAShownCityWhoseStartNeverReturns)
+{
+    const char* const loops[] = {
+        "xpcall(function() while true do end end, function() while true do end end)",
+        "local s = string.rep('x', 2 ^ 23)\n"
+        "  xpcall(function() while true do s:upper() end end, function() while true do s:upper() end end)",
+    };
+    const std::filesystem::path script = m_work.Path() / "Scenarios" / "Sample" / "VLTR.lua";
+    std::string shipped;
+    {
+        std::ifstream in(script);
+        shipped.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (const char* loop : loops) {
+        SCOPED_TRACE(loop);
+        std::ofstream(script) << shipped << "\nfunction Start()\n  print('Start loops now')\n  " << loop << "\nend\n";
+        fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "recording", "--show-city", "Sample"},
+                                m_work.Path(), {"LP_NUM_THREADS=0"});
+        ASSERT_TRUE(fakes::WaitFor(
+            [&] { return vltr.Err().find("Start loops now") != std::string::npos || !vltr.Running(); }, 240))
+            << vltr.Err();
+        ASSERT_TRUE(vltr.Running()) << vltr.Err();
+        const auto sent = std::chrono::steady_clock::now();
+        vltr.Signal(SIGTERM);
+        ASSERT_TRUE(fakes::WaitFor([&] { return !vltr.Running(); }, 30)) << vltr.Err();
+        const auto took = std::chrono::steady_clock::now() - sent;
+        EXPECT_LT(took, std::chrono::seconds(2));
+        EXPECT_EQ(vltr.Wait(1), 0) << vltr.Err();
+        const std::string err = vltr.Err();
+        EXPECT_TRUE(SanitizersQuiet(err)) << err;
+        EXPECT_TRUE(NoLeaks(err)) << err;
+        EXPECT_NE(err.find("SIGTERM"), std::string::npos) << err;
+    }
 }
 
 // Options changed and applied in a headless run take effect in memory only:
