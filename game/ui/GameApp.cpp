@@ -466,8 +466,13 @@ void GameApp::OnFrame()
 
 int32_t GameApp::MainLoop()
 {
-    if (m_kOptions.m_kInput.empty())
-        return NiApplication::MainLoop();
+    if (m_kOptions.m_kInput.empty()) {
+        // A run driven from outside (a window and its pointer) shows what it
+        // came to when it ends, the game still loaded.
+        const int32_t exitCode = NiApplication::MainLoop();
+        DumpState("program end");
+        return exitCode;
+    }
     int32_t exitCode = 0;
     bool ended = false;
     gbuiInputScript::Context context;

@@ -39,7 +39,7 @@ constexpr const char* kUsage =
     "wheel D, key VK, char C, device CODE, hold|release shift|ctrl|alt, wait SECONDS, frame [N],\n"
     "shot FILE (the screen as PNG). Headless, each frame is 1/60 s of the game's clock.\n"
     "--dump FILE appends the game's state (screen, panes, focus, date, tactics) to FILE at\n"
-    "each shot and when the script ends.\n"
+    "each shot and when the script ends; without a script, when the program ends.\n"
     "Ctrl-C, Quit on the main menu or closing the window ends it.\n";
 
 int Usage(const std::string& problem)
