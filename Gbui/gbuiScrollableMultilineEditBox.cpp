@@ -148,6 +148,9 @@ void gbuiScrollableMultilineEditBox::OnAfterLoad(gbuiGUIPartition*)
         return;
     m_internalEditBox->SetParent(nullptr);
     m_internalEditBox->SetParent(EnsureContentPanel());
+    // The text starts at the top of an unscrolled view, whatever scroll a
+    // stored box was saved with.
+    m_internalEditBox->SetPosition(0.0f, 0.0f, true);
     UpdateScrollRange();
 }
 
@@ -160,6 +163,7 @@ void gbuiScrollableMultilineEditBox::UpdateScrollRange()
         return;
     float w = 0.0f, th = 0.0f;
     box->GetTextExtent(w, th);
+    box->TextToBoxUnits(w, th);
     box->SetHeight(std::max(m_h, th));
     if (gbuiClippedScrollablePanel* inner = m_pContentPanel) {
         const bool scaled = (m_flags & GBUI_CTRL_SCALED) != 0;

@@ -332,6 +332,15 @@ void gbuiSimpleEditBox::Rebuild(gbuiGUIPartition* partition)
     }
 }
 
+void gbuiSimpleEditBox::SetSize(float w, float h)
+{
+    gbuiBasicControl::SetSize(w, h);
+    // A text area kept from the old size would clip away text a grown box
+    // (a scrolling text area's, as lines are typed) now has room for.
+    ComputeTextArea();
+    ClipTextToArea();
+}
+
 bool gbuiSimpleEditBox::UpdateClipRect()
 {
     ScreenRect r;

@@ -39,6 +39,8 @@ public:
     int32_t OnChar(int32_t character, int32_t modifiers) override;
     bool UpdateClipRect() override;
     void Rebuild(gbuiGUIPartition* partition) override;
+    // The control's, then the text area follows the new size.
+    void SetSize(float w, float h) override;
 
     // --- Its own operations (caret moves and editing in gbuiSimpleEditBoxEdit.cpp)
     virtual void MoveCaretLeft(uint8_t modifiers);

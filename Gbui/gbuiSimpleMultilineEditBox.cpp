@@ -72,7 +72,27 @@ void gbuiSimpleMultilineEditBox::SetUpMultiline()
         if (m_pText)
             m_pText->SetFlags(m_pText->m_flags | kMultilineWrap);
         SetWordWrapWidth(m_w - 2.0f * margin);
+    } else {
+        // A stored width reached the text as it stands when the text was made.
+        SetWordWrapWidth(m_wordWrapWidth);
     }
+}
+
+float gbuiSimpleMultilineEditBox::WrapWidthFor(float width) const
+{
+    if (!(m_flags & GBUI_CTRL_SCALED) || (m_pText && m_pText->IsRelative()))
+        return width;
+    // Pixel text in a scaled box wraps in layout pixels, which the text
+    // scale turns into screen pixels; the box keeps screen shares.
+    const gbuiScreenMetrics* m = gbuiScreenMetrics::Get();
+    return m->textScale > 0.0f ? width * m->width / m->textScale : width * m->width;
+}
+
+void gbuiSimpleMultilineEditBox::SetWordWrapWidth(float width)
+{
+    m_wordWrapWidth = width;
+    if (m_pText)
+        m_pText->SetWrapWidth(WrapWidthFor(width));
 }
 
 void gbuiSimpleMultilineEditBox::Rebuild(gbuiGUIPartition* partition)
@@ -100,6 +120,8 @@ void gbuiSimpleMultilineEditBox::SetStyle(BasicControlStyle* style)
             m_spScreenNode->AddChildNode(m_pText->GetNode());
     }
     ApplyStyle(m_state);
+    if (m_wordWrapWidth > 0.0f)
+        SetWordWrapWidth(m_wordWrapWidth);
 }
 
 // --- Activation
@@ -148,6 +170,19 @@ void gbuiSimpleMultilineEditBox::CaretPosition(uint32_t index, float& x, float& 
     m_pText->Scales(ux, uy);
     x = m_pText->m_position.x + fx * ux;
     y = m_pText->m_position.y + fy * uy;
+    TextToBoxUnits(x, y);
+}
+
+void gbuiSimpleMultilineEditBox::TextToBoxUnits(float& x, float& y) const
+{
+    // Pixel text in a scaled box: its pixels as the box's screen shares.
+    if (!(m_flags & GBUI_CTRL_SCALED) || !m_pText || m_pText->IsRelative())
+        return;
+    const gbuiScreenMetrics* m = gbuiScreenMetrics::Get();
+    if (m->width > 0.0f)
+        x /= m->width;
+    if (m->height > 0.0f)
+        y /= m->height;
 }
 
 int32_t gbuiSimpleMultilineEditBox::CharIndexAt(float x, float y)
@@ -158,7 +193,7 @@ int32_t gbuiSimpleMultilineEditBox::CharIndexAt(float x, float y)
     GetScreenPosition(px, py, pz);
     // The drawable's anchor in pixels: screen shares only in scaled mode.
     float ax = m_pText->m_position.x, ay = m_pText->m_position.y;
-    if (m_flags & GBUI_CTRL_SCALED) {
+    if ((m_flags & GBUI_CTRL_SCALED) && m_pText->IsRelative()) {
         const gbuiScreenMetrics* m = gbuiScreenMetrics::Get();
         ax *= m->width;
         ay *= m->height;

@@ -25,6 +25,8 @@ public:
     // mouse, keys and caret moves in gbuiSimpleMultilineEditBoxInput.cpp)
     // Null is ignored; the style's string style is changed in place to wrap.
     void SetStyle(BasicControlStyle* style) override;
+    // In the box's units, as its size; its text gets it in the text's.
+    void SetWordWrapWidth(float width) override;
     // Notes and plans run to pages: room for about ten of them.
     uint32_t UnwrittenMaxLength() const override { return 32000; }
     void OnActivated() override;
@@ -58,6 +60,10 @@ public:
     // One line of text in the control's units: the font's line height and
     // the line spacing.
     float LineHeight() const;
+    // A width in the box's units as a wrap width in its text's units.
+    float WrapWidthFor(float width) const;
+    // A place or size in the text's units into the box's.
+    void TextToBoxUnits(float& x, float& y) const;
 
     NiPointer<gbuiRectangle> m_selectionRectLast;
     NiPointer<gbuiRectangle> m_selectionRectMiddle;

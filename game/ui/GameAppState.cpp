@@ -94,6 +94,18 @@ std::string GameApp::DescribeState() const
     if (roles.active)
         out << "active=" << ClassName(*roles.active) << " " << roles.active->m_id << " \""
             << OneLine(roles.active->GetText() ? roles.active->GetText() : "") << "\"\n";
+    // How the active control's text is drawn: its glyph count, whether it
+    // hangs under the control's node, its clip and colour.
+    if (NiPointer<gbuiString2D> text = roles.active ? roles.active->GetTextDrawable() : nullptr) {
+        const ScreenRect& c = text->m_clipRect;
+        const NiColorA& k = text->m_color;
+        char line[200];
+        std::snprintf(line, sizeof line, "active.text=%u %s clip %.1f %.1f %.1f %.1f%s colour %.2f %.2f %.2f %.2f\n",
+                      text->m_elementsUsed,
+                      text->GetNode()->GetParent() == roles.active->GetScreenNode() ? "attached" : "detached", c.left,
+                      c.right, c.top, c.bottom, c.IsClippedAway() ? " away" : "", k.r, k.g, k.b, k.a);
+        out << line;
+    }
     if (gbuiLib* lib = gbuiLib::Get()) {
         out << "pointer=" << int(lib->m_cursor.x) << " " << int(lib->m_cursor.y);
         for (gbuiBasicControl* c = lib->FindControlAt(lib->m_cursor.x, lib->m_cursor.y); c; c = c->GetParent())

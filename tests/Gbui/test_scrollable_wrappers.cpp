@@ -20,6 +20,8 @@
 #include "gbuiSimpleListOfStrings.h"
 #include "gbuiSimpleMultilineEditBox.h"
 #include "gbuiSimpleTreeControl.h"
+#include "gbuiString2D.h"
+#include "gbuiLib.h"
 
 namespace {
 
@@ -266,3 +268,26 @@ TEST_F(ScrollingText, ATextLayoutReplacesTheDefaultBoxAndRoundTrips)
 }
 
 }  // namespace
+
+TEST_F(ScrollingText, TypedLinesAreDrawnAsTheBoxGrows)
+{
+    // A box stored shorter than one line, as a layout may hold it.
+    auto w = Text("");
+    gbuiInternalSimpleMultilineEditBox* box = w->GetInternalEditBox();
+    box->Activate();
+    for (char c : std::string("ab\rcd\ref"))
+        gbuiLib::Get()->OnChar(c, 0);
+    EXPECT_STREQ(w->GetText(), "ab\ncd\nef");
+    gbuiString2D* text = box->GetTextDrawable();
+    ASSERT_TRUE(text);
+    EXPECT_GT(text->m_elementsUsed, 0u);
+    EXPECT_EQ(text->GetNode()->GetParent(), box->m_spScreenNode.Get());
+    // The third line lies inside the text's clip.
+    float x = 0.0f, y = 0.0f;
+    box->CaretPosition(box->GetCaretPos(), x, y);
+    ASSERT_GT(y, 1.5f * m_line);
+    const ScreenRect& clip = text->m_clipRect;
+    EXPECT_FALSE(clip.IsClippedAway());
+    EXPECT_GE(clip.bottom, y + m_line - box->m_pixelMargin - 0.5f);
+    EXPECT_FLOAT_EQ(clip.bottom, box->m_h - box->m_pixelMargin);
+}

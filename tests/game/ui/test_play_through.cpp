@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -167,6 +168,44 @@ TEST(PlayThrough, ATacticBuiltSubmittedSavedAndLoadedByPointerAndKeys)
     EXPECT_EQ(state.Get("loaded", "date"), "2011-03-15");
     EXPECT_TRUE(holds("loaded", "current"));
     EXPECT_GT(fakes::PixelsNear(Shot(folder, "loaded"), 30, 235, 360, 270, Rgb{217, 158, 51}, 16), 2000);
+}
+
+// The estimate's goals box: a click in it and typed lines are drawn in it.
+TEST(PlayThrough, TypedGoalsAreDrawnInTheEstimatesTextArea)
+{
+    fakes::ScopedWorkFolder work;
+    fakes::CopyShippedData(work.Path());
+    PlayScript s;
+    s.Frames(2).Wait(5.5).Frames(3);
+    Click(s, kNewCampaign);
+    Click(s, kStart, 60).Wait(5).Frames(120);
+    // The second part's first page holds the goals; two lines typed where
+    // the click put the caret.
+    Click(s, At{44, 44}, 30).Shot("goals");
+    Click(s, At{300, 200}).Shot("clicked");
+    s.Type("Hold the square\rMarch at dawn").Frames(10).Shot("typed");
+    work.Write("play.txt", s.Text());
+
+    fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "gl", "--frames", "2000", "--input", "play.txt",
+                             "--dump", "state.txt"},
+                            work.Path(), {"LP_NUM_THREADS=0"});
+    ASSERT_EQ(vltr.Wait(300), 0) << vltr.Err();
+    const PlayState state(work.Read("state.txt"));
+    SCOPED_TRACE(work.Read("state.txt"));
+    const std::filesystem::path& folder = work.Path();
+
+    const std::string active = state.Get("typed", "active");
+    EXPECT_EQ(active.rfind("gbuiInternalSimpleMultilineEditBox ", 0), 0u) << active;
+    EXPECT_NE(active.find("Hold the square|March at dawn"), std::string::npos) << active;
+    // The text has glyphs for what was typed, hangs under the box and is not
+    // clipped away.
+    const std::string before = state.Get("clicked", "active.text"), drawn = state.Get("typed", "active.text");
+    EXPECT_GE(std::atoi(drawn.c_str()), std::atoi(before.c_str()) + 20) << before << " / " << drawn;
+    EXPECT_NE(drawn.find(" attached "), std::string::npos) << drawn;
+    EXPECT_EQ(drawn.find(" away"), std::string::npos) << drawn;
+    // Dark text on the light paper, from the page's opening and after typing.
+    for (const char* shot : {"goals", "typed"})
+        EXPECT_GT(fakes::PixelsNear(Shot(folder, shot), 40, 158, 740, 320, Rgb{26, 26, 26}, 70), 400) << shot;
 }
 
 }  // namespace

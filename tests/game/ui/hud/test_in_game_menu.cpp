@@ -11,6 +11,7 @@
 #include "InGameMenu.h"
 #include "SavePopups.h"
 #include "gbuiScrollableMultilineEditBox.h"
+#include "gbuiSimpleMultilineEditBox.h"
 #include "gbuiScrollablePanel.h"
 #include "gbuiScrollbar.h"
 #include "Scenario.h"
@@ -205,6 +206,9 @@ TEST_F(InGameMenuTest, LongNotesScrollAndOpenAtTheirFirstLine)
     auto& field = dynamic_cast<gbuiScrollableMultilineEditBox&>(*Control(34, PopupNotes::kTextId));
     float w = 0.0f, h = 0.0f;
     field.GetTextExtent(w, h);
+    // The text's pixels in the field's screen shares.
+    ASSERT_NE(field.GetInternalEditBox(), nullptr);
+    field.GetInternalEditBox()->TextToBoxUnits(w, h);
     ASSERT_GT(h, field.m_h);
     // The bar covers the whole text and starts at the top.
     ASSERT_NE(field.GetVerticalScrollbar(), nullptr);
