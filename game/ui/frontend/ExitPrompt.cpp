@@ -1,5 +1,6 @@
 #include "ExitPrompt.h"
 
+#include "FrameEnd.h"
 #include "GameData.h"
 #include "GameServices.h"
 #include "PaneHost.h"
@@ -127,6 +128,9 @@ void ExitPrompt::OnEvents()
         case kLeaveId:
             if (!m_bCloseWindow) {
                 Close();
+                // The game's screen owns this prompt: it goes at the frame's
+                // end, after this handler and the backdrop's update.
+                DispatchScope switching;
                 if (services)
                     services->ReturnToMainMenu();
                 return;

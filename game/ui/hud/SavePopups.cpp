@@ -9,6 +9,7 @@
 #include "GameServices.h"
 #include "PaneHost.h"
 #include "gbuiBasicControl.h"
+#include "gbuiLib.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollbar.h"
 #include "platform/win32/Window.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int32_t kSaveMenuPane = 36;
 constexpr int32_t kClickSound = 3;
+// A placed panel's depth in front of its backdrop.
+constexpr float kPanelDepth = -1.0f;
 
 GamePane* MakeSavePopup(const PaneTableEntry&) { return new LayoutPopupSaveGame(); }
 GamePane* MakeSaveErrorPopup(const PaneTableEntry&) { return new SaveGameErrorPopup(); }
@@ -46,8 +49,12 @@ void PlacePanel(gbuiGUIPartition& layout, gbuiBasicControl* panel, float x, floa
     gbuiBasicControl* root = layout.GetRootControl();
     if (!root || !panel)
         return;
+    // The layout showed the panel on its own: it leaves the window order and
+    // the depth it had there, or it would be drawn over pop-ups shown later.
+    if (gbuiLib::Exists())
+        gbuiLib::Get()->RemoveRootControl(panel);
     panel->SetParent(root);
-    panel->SetPosition(x, y, false);
+    panel->SetPositionXYZ(x, y, kPanelDepth, false);
     root->Show(false);
 }
 

@@ -208,6 +208,52 @@ TEST(PlayThrough, TypedGoalsAreDrawnInTheEstimatesTextArea)
         EXPECT_GT(fakes::PixelsNear(Shot(folder, shot), 40, 158, 740, 320, Rgb{26, 26, 26}, 70), 400) << shot;
 }
 
+// A name the saves folder refuses: the error pop-up comes up over the save
+// pop-up, drawn where it takes the pointer; its OK gives the save pop-up back
+// to the pointer, whose Cancel then closes it.
+TEST(PlayThrough, TheSaveErrorIsDrawnOverTheSavePopup)
+{
+    constexpr At kSaveGame{400, 98}, kErrorOk{400, 273}, kCancel{323, 329};
+    fakes::ScopedWorkFolder work;
+    fakes::CopyShippedData(work.Path());
+    PlayScript s;
+    s.Frames(2).Wait(5.5).Frames(3);
+    Click(s, kNewCampaign);
+    Click(s, kStart, 60).Wait(3).Frames(10);
+    Click(s, kEstimateClose, 30);
+    Click(s, kMenu, 30);
+    Click(s, kSaveGame, 20).Shot("save_popup");
+    Click(s, kSaveName, 5);
+    s.Type("my:game");
+    Click(s, kSaveButton, 20);
+    s.Line("move " + std::to_string(kErrorOk.x) + " " + std::to_string(kErrorOk.y)).Frames(5).Shot("refused");
+    Click(s, kErrorOk, 20).Shot("error_closed");
+    Click(s, kCancel, 20).Shot("cancelled");
+    work.Write("play.txt", s.Text());
+
+    fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "gl", "--frames", "600", "--input", "play.txt",
+                             "--dump", "state.txt"},
+                            work.Path(), {"LP_NUM_THREADS=0"});
+    ASSERT_EQ(vltr.Wait(300), 0) << vltr.Err();
+    const PlayState state(work.Read("state.txt"));
+    SCOPED_TRACE(work.Read("state.txt"));
+    const std::filesystem::path& folder = work.Path();
+
+    EXPECT_TRUE(state.Shown("save_popup", 37));
+    EXPECT_TRUE(state.Shown("refused", 37));
+    EXPECT_TRUE(state.Shown("refused", 38));
+    // The pointer over the OK button finds it, and the OK button is what is
+    // drawn there; the save pop-up had its empty list there.
+    EXPECT_NE(state.Get("refused", "pointer").find(":316"), std::string::npos);
+    EXPECT_TRUE(fakes::PixelNear(Shot(folder, "save_popup"), 370, 273, Rgb{31, 41, 61}));
+    EXPECT_TRUE(fakes::PixelNear(Shot(folder, "refused"), 370, 273, Rgb{64, 125, 174}));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Saves" / "my:game.sav"));
+
+    EXPECT_FALSE(state.Shown("error_closed", 38));
+    EXPECT_TRUE(state.Shown("error_closed", 37));
+    EXPECT_FALSE(state.Shown("cancelled", 37));
+}
+
 }  // namespace
 
 namespace {

@@ -15,6 +15,7 @@
 
 #include "tests/TestPaths.h"
 #include "FakeApplication.h"
+#include "PlayScript.h"
 #include "ShippedData.h"
 #include "VltrProcess.h"
 #include "platform/d3d9/PngFile.h"
@@ -117,6 +118,34 @@ TEST_F(VltrExit, ExitToDesktopAsksBeforeLeaving)
         << int(before[0]) << " " << int(before[1]) << " " << int(before[2]);
     EXPECT_TRUE(after[2] > after[0] + 20 && after[0] < 60)
         << int(after[0]) << " " << int(after[1]) << " " << int(after[2]);
+}
+
+// Quit to Main Menu, then leaving without saving: the prompt that took the
+// click is gone only after its handling is over, the main menu comes back,
+// and its Quit then ends the program.
+TEST_F(VltrExit, QuitToMainMenuLeavingWithoutSaving)
+{
+    const std::string script = GameMenu() + Click(400, 188) + "frame 20\nshot prompt.png\n" + Click(400, 95) +
+                               "frame 20\nshot back.png\n" + Click(400, 478) + "frame 20\n";
+    m_work.Write("run.txt", script);
+    fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "gl", "--input", "run.txt", "--frames", "1000000",
+                             "--dump", "state.txt"},
+                            m_work.Path(), {"LP_NUM_THREADS=0"});
+    EXPECT_EQ(vltr.Wait(240), 0) << vltr.Err();
+    const std::string err = vltr.Err();
+    EXPECT_TRUE(SanitizersQuiet(err)) << err;
+    EXPECT_TRUE(NoLeaks(err)) << err;
+    const fakes::PlayState state(m_work.Read("state.txt"));
+    SCOPED_TRACE(m_work.Read("state.txt"));
+    EXPECT_EQ(state.Get("prompt", "screen"), "InGameRoot");
+    // The prompt's dark blue box was up when its button was clicked.
+    uint8_t box[3] = {};
+    ASSERT_TRUE(Pixel("prompt.png", 250, 130, box));
+    EXPECT_TRUE(box[2] > box[0] + 20 && box[0] < 60) << int(box[0]) << " " << int(box[1]) << " " << int(box[2]);
+    EXPECT_EQ(state.Get("back", "screen"), "MainMenuScreen");
+    EXPECT_EQ(state.Get("back", "pane"), "MainMenuPane");
+    // Nothing was saved on the way out.
+    EXPECT_FALSE(Exists("Saves/CurrentSave.sav"));
 }
 
 // SIGTERM in a game ends the program within two seconds, with exit 0 and
