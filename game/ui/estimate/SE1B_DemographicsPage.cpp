@@ -247,9 +247,6 @@ void SE1B_DemographicsPage::AddStyledRow(const std::string& text, int32_t style,
     if (level) {
         const GlyphOffset offset = GetLevelGlyphOffset(*level);
         item->SetGlyphOffset(offset.x, offset.y);
-        // The style made the mark after the row took its clip from the list:
-        // a row scrolled out of the list keeps its mark out of sight too.
-        item->ApplyClipToDrawable(item->m_pForegroundGlyph, ScreenRect());
     }
 }
 
