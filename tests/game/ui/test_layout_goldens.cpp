@@ -147,6 +147,10 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     ASSERT_TRUE(GoldenClickText(game, "III"));
     ASSERT_TRUE(GoldenShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("layout_estimate_section_three", image));
+    // The keyboard starts at the first button, not at the read-only goals.
+    const gbuiBasicControl* active = gbuiBasicControl::GetRoles().active;
+    ASSERT_NE(active, nullptr);
+    EXPECT_STREQ(active->GetText(), ">>");
     // The two lists' panels, the move button and the notes' paper; the
     // victory text wraps inside its panel, nothing of it right of the panel.
     EXPECT_TRUE(GoldenPixelNear(image, 200, 400, 51, 61, 77));
