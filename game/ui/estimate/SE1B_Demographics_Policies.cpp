@@ -12,6 +12,7 @@
 #include "PoliticalOrg.h"
 #include "SE1B_DemographicsPages.h"
 #include "Scenario.h"
+#include "ScreenRect.h"
 #include "StrategicEstimateView.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScrollableListOfStrings.h"
@@ -119,6 +120,15 @@ void SE1B_Demographics_Policies::Fill()
         }
     }
     m_list->SetScrollPosition(0.0f, 0.0f, true, false);
+    // Each row's style made its mark after the row took its clip from the
+    // list: the rows out of sight below the list keep their marks out of
+    // sight too, rather than drawn below the page's frame. (The legend on
+    // the cultural attitudes page draws its marks outside its list on
+    // purpose, so this stays with this page.)
+    for (int32_t row = 0; row < m_list->GetStringCount(); ++row) {
+        if (gbuiStatic* item = m_list->GetItem(row))
+            item->ApplyClipToDrawable(item->m_pForegroundGlyph, ScreenRect());
+    }
 }
 
 bool SE1B_Demographics_Policies::OnCommand(const gbuiEvent& event)

@@ -10,6 +10,7 @@
 #include "Scenario.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
+#include "gbuiScrollablePanel.h"
 
 namespace {
 
@@ -27,6 +28,13 @@ bool SE4A_VictoryConditions::CreateLayout()
     (void)g_victoryPageRegistered;
     if (!LoadPage())
         return false;
+    // The scrollers have no keys: the panels the toolkit makes inside them
+    // take no keyboard either, so no focus rectangle lands on the goals.
+    for (int32_t id : {kGoalsPanelId, kAvailableId, kSelectedId}) {
+        auto* scroller = dynamic_cast<gbuiAutoScrollPanel*>(Control(id));
+        if (scroller && scroller->GetContentPanel())
+            scroller->GetContentPanel()->m_flags |= scroller->m_flags & GBUI_CTRL_TAB_EXCLUDED;
+    }
     const GameData* game = GameData::GetCurrent();
     gbuiBasicControl* goals = Control(kGoalsId);
     auto* goalsPanel = dynamic_cast<gbuiAutoScrollPanel*>(Control(kGoalsPanelId));

@@ -166,6 +166,17 @@ inline void Collect(const gbuiBasicControl& control, int root, std::vector<Shown
             ax = -w / 2.0f;
         if (drawable->m_flags & GBUI_DRAW_CENTER_Y)
             ay = -h / 2.0f;
+        // A line break at the end counts a line that draws nothing (the
+        // credits keep each line's own): the ink ends a line higher.
+        if (drawable->m_spFont) {
+            float fx = 0.0f, fy = 0.0f;
+            drawable->Scales(fx, fy);
+            if (drawable->IsRelative())
+                fy *= Height();
+            const float line = float(drawable->m_spFont->GetLineHeight()) * fy;
+            for (size_t end = text.size(); end > 0 && text[end - 1] == '\n' && h > line; --end)
+                h -= line;
+        }
         float x = 0.0f, y = 0.0f, z = 0.0f;
         control.GetScreenPosition(x, y, z);
         ShownText shown;

@@ -130,6 +130,28 @@ bool ScreensPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int 
     return true;
 }
 
+// Pixels in the box more than a little away from the colour.
+int ScreensPixelsAwayFrom(const platform::d3d9::RgbaImage& image, int left, int top, int right, int bottom, int r,
+                          int g, int b)
+{
+    int away = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+            away += std::abs(image.pixels[at] - r) > 8 || std::abs(image.pixels[at + 1] - g) > 8 ||
+                    std::abs(image.pixels[at + 2] - b) > 8;
+        }
+    }
+    return away;
+}
+
+// The text of the control the keyboard is at, empty when none is.
+std::string ScreensActiveText()
+{
+    const gbuiBasicControl* active = gbuiBasicControl::GetRoles().active;
+    return active && active->GetText() ? active->GetText() : "";
+}
+
 bool Shoot(HeadlessGame& game, platform::d3d9::RgbaImage& image)
 {
     game.Frames(2);
@@ -320,6 +342,10 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     // The marked 30-day choice in gold, the frame behind it.
     EXPECT_TRUE(ScreensPixelNear(image, 290, 180, 217, 158, 51));
     EXPECT_TRUE(ScreensPixelNear(image, 600, 100, 41, 43, 56));
+    // The keyboard starts at the first choice, not at the frame (whose
+    // corner stays bare) nor at a tab with its upright caption.
+    EXPECT_EQ(ScreensActiveText(), "30 days");
+    EXPECT_EQ(ScreensPixelsAwayFrom(image, 122, 62, 134, 90, 41, 43, 56), 0);
     ASSERT_TRUE(game.Click(OptionsPane::kCreditsId));
     ASSERT_TRUE(Shoot(game, image));
     EXPECT_TRUE(fakes::MatchesGolden("front_end_credits", image));
@@ -332,6 +358,8 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     ASSERT_TRUE(game.Click(283));
     ASSERT_TRUE(Shoot(game, image));
     EXPECT_TRUE(fakes::MatchesGolden("front_end_options_sound", image));
+    EXPECT_EQ(ScreensActiveText(), "On");
+    EXPECT_EQ(ScreensPixelsAwayFrom(image, 122, 62, 134, 90, 41, 43, 56), 0);
     // The thumb at the level in force, narrow, the track beside, above and
     // below it, the frame around the track.
     EXPECT_TRUE(ScreensPixelNear(image, 363, 318, 115, 77, 31));

@@ -10,6 +10,7 @@
 
 #include "CharacterCSIP.h"
 #include "CharacterSelectorLayout.h"
+#include "CreditsScreen.h"
 #include "CulturalAttributePopup.h"
 #include "ExitPrompt.h"
 #include "InGameMenu.h"
@@ -26,6 +27,7 @@
 #include "MainMenuScreen.h"
 #include "OptionsScreen.h"
 #include "PaneHost.h"
+#include "SavedHeaderList.h"
 #include "ScenarioSelector.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScreenMetrics.h"
@@ -133,11 +135,28 @@ void WalkScreens(int width, int height)
 
     ASSERT_TRUE(game.Click(MainMenuPane::kOptions));
     CheckShown(game, "options general", faults);
-    EXPECT_TRUE(game.Click(282));
-    CheckShown(game, "options graphics", faults);
-    EXPECT_TRUE(game.Click(OptionsPane::kGraphicsClose) || game.Click(OptionsPane::kGeneralClose));
-
+    // Each tab by its button on the tab before: Graphics, Sound, Alerts,
+    // then General again and its credits.
+    const std::pair<int32_t, const char*> tabs[] = {
+        {282, "options graphics"}, {293, "options sound"}, {297, "options alerts"}, {284, "options general"}};
+    for (const auto& [button, name] : tabs) {
+        EXPECT_TRUE(game.Click(button)) << name;
+        CheckShown(game, name, faults);
+    }
+    ASSERT_TRUE(game.Click(OptionsPane::kCreditsId));
+    CheckShown(game, "credits", faults);
+    ASSERT_TRUE(game.Click(CreditsPane::kBackId));
+    EXPECT_TRUE(game.Click(OptionsPane::kGeneralClose));
     ASSERT_TRUE(LayoutFramesUntil(game, 50, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    // The hall of fame and the saved games, empty in a new game folder.
+    for (const auto& [button, name] :
+         {std::pair<int32_t, const char*>{MainMenuPane::kHallOfFame, "hall of fame"},
+          std::pair<int32_t, const char*>{MainMenuPane::kLoadGame, "load game"}}) {
+        ASSERT_TRUE(game.Click(button)) << name;
+        CheckShown(game, name, faults);
+        ASSERT_TRUE(game.Click(SavedHeaderListPane::kBackId)) << name;
+        ASSERT_TRUE(LayoutFramesUntil(game, 50, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    }
     ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
     CheckShown(game, "scenario selector", faults);
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));

@@ -1,7 +1,7 @@
 // The screens whose texts were laid out anew, as drawn at 800 x 600 in the
 // Sample game: the estimate's sections III and IV, the top bar over the city
-// and over the national map, and the exit prompt, each against its golden
-// image and a few pixels.
+// and over the national map, the exit prompt and the demographics policies
+// page, each against its golden image and a few pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,10 @@
 #include "MainMenuScreen.h"
 #include "PaneHost.h"
 #include "ScenarioSelector.h"
+#include "SE1B_DemographicsPages.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "gbuiScreenMetrics.h"
+#include "gbuiStatic.h"
 #include "tests/platform/GoldenImage.h"
 
 namespace {
@@ -111,6 +115,19 @@ int GoldenLightPixels(const platform::d3d9::RgbaImage& image, int left, int top,
     return light;
 }
 
+// Pixels of any colour brighter than the dark ground, in the box.
+int GoldenInkPixels(const platform::d3d9::RgbaImage& image, int left, int top, int right, int bottom)
+{
+    int ink = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+            ink += std::max({image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]}) > 60;
+        }
+    }
+    return ink;
+}
+
 }  // namespace
 
 TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
@@ -130,6 +147,10 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     ASSERT_TRUE(GoldenClickText(game, "III"));
     ASSERT_TRUE(GoldenShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("layout_estimate_section_three", image));
+    // The keyboard starts at the first button, not at the read-only goals.
+    const gbuiBasicControl* active = gbuiBasicControl::GetRoles().active;
+    ASSERT_NE(active, nullptr);
+    EXPECT_STREQ(active->GetText(), ">>");
     // The two lists' panels, the move button and the notes' paper; the
     // victory text wraps inside its panel, nothing of it right of the panel.
     EXPECT_TRUE(GoldenPixelNear(image, 200, 400, 51, 61, 77));
@@ -206,4 +227,65 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     EXPECT_TRUE(GoldenPixelNear(image, 400, 385, 40, 79, 113));
     EXPECT_GT(GoldenLightPixels(image, 346, 305, 640, 322), 100);
     EXPECT_EQ(GoldenLightPixels(image, 682, 88, 694, 362), 0);
+}
+
+// The demographics policies page lists more rows than its frame holds: the
+// level marks of the rows scrolled out of sight are not drawn, so nothing
+// shows below the frame, and scrolling brings them back with their rows.
+TEST(LayoutGoldens, DemographicsPolicyMarksStayInsideTheirList)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+    for (int i = 0; i < 5000 && !(InGameRoot::Get() && game.Screen() == InGameRoot::Get()); ++i)
+        ASSERT_TRUE(game.Frames(1));
+    ASSERT_TRUE(GoldenClickText(game, "B. Demographics"));
+    game.Frames(2);
+    ASSERT_TRUE(GoldenClickText(game, "National Renewal Council"));
+    game.Frames(2);
+    ASSERT_TRUE(GoldenClickText(game, "Policies"));
+    game.Frames(2);
+    auto* page = dynamic_cast<SE1B_DemographicsPage*>(
+        InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(SE1B_Demographics_Policies::kPaneNumber));
+    ASSERT_NE(page, nullptr);
+    gbuiScrollableListOfStrings* list = page->GetAttributeList();
+    ASSERT_NE(list, nullptr);
+    const int32_t rows = list->GetStringCount();
+    ASSERT_GT(rows, 30);
+    // The first policy's mark is drawn, the last one's is clipped away.
+    auto markHidden = [&](int32_t row) {
+        gbuiStatic* item = list->GetItem(row);
+        return item && item->m_pForegroundGlyph && item->m_pForegroundGlyph->m_clipRect.IsClippedAway();
+    };
+    EXPECT_FALSE(markHidden(2));
+    EXPECT_TRUE(markHidden(rows - 1));
+
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(GoldenShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("layout_estimate_policies", image));
+    // Marks in the list; below the page's frame only the dark ground.
+    EXPECT_TRUE(GoldenPixelNear(image, 717, 217, 220, 190, 60));
+    EXPECT_EQ(GoldenInkPixels(image, 700, 566, 740, 600), 0);
+
+    // Scrolled to its end, the last rows and their marks come into the list.
+    float listX = 0.0f, listY = 0.0f, z = 0.0f, lastY = 0.0f;
+    list->GetScreenPosition(listX, listY, z);
+    gbuiStatic* last = list->GetItem(rows - 1);
+    last->GetScreenPosition(listX, lastY, z);
+    // The list is placed in shares of the screen, its rows in pixels.
+    const float screenHeight = gbuiScreenMetrics::Get()->height;
+    auto pixels = [&](const gbuiBasicControl* c, float v) {
+        return (c->m_flags & GBUI_CTRL_SCALED) ? v * screenHeight : v;
+    };
+    const float scroll = lastY + pixels(last, last->m_h) - (listY + pixels(list, list->m_h));
+    list->SetScrollPosition(0.0f, (list->m_flags & GBUI_CTRL_SCALED) ? scroll / screenHeight : scroll, true, true);
+    game.Frames(2);
+    EXPECT_FALSE(markHidden(rows - 1));
+    EXPECT_TRUE(markHidden(2));
+    ASSERT_TRUE(GoldenShot(game, &image));
+    EXPECT_EQ(GoldenInkPixels(image, 700, 566, 740, 600), 0);
 }
