@@ -14,6 +14,7 @@
 #include "CCityCamera.h"
 #include "CityRegistry.h"
 #include "Character.h"
+#include "CityView.h"
 #include "GameApp.h"
 #include "GameData.h"
 #include "GameScreens.h"
@@ -87,6 +88,24 @@ std::string GameApp::DescribeState() const
                 out << " " << n;
         }
         out << "\n";
+    }
+    // The city view's labels: how many of each kind are shown.
+    if (auto* root = dynamic_cast<InGameRoot*>(screen); root && root->GetCurrentViewIndex() == InGameRoot::kCityView) {
+        GameView* view = root->GetViewAt(InGameRoot::kCityView);
+        for (int32_t id = 1; view && id <= view->GetPaneCount(); ++id) {
+            const auto* city = dynamic_cast<const CityView*>(view->GetPane(id));
+            if (!city)
+                continue;
+            auto shown = [](const auto& labels) {
+                int count = 0;
+                for (const NeighborhoodLabel* label : labels)
+                    count += label->control && (label->control->m_state & GBUI_STATE_HIDDEN) == 0;
+                return count;
+            };
+            out << "labels=buildings " << shown(city->GetBuildingLabels()) << "/" << city->GetBuildingLabels().size()
+                << " neighbourhoods " << shown(city->GetNeighborhoodLabels()) << "/"
+                << city->GetNeighborhoodLabels().size() << "\n";
+        }
     }
     if (auto* root = dynamic_cast<InGameRoot*>(screen))
         out << "view=" << root->GetCurrentViewIndex() << "\ndays=" << root->GetDaysToAdvance() << "\n";

@@ -298,6 +298,10 @@ TEST(PlayThrough, TheCityCameraAnswersThePointerAndKeys)
     s.Line("move 30 205").Frames(2).Line("up left 30 205").Frames(5).Shot("zoom_bar");
     s.Line("move 400 300").Frames(1).Line("down left 400 300").Line("down right 400 300").Frames(3);
     s.Line("move 440 300").Frames(3).Line("up right 440 300").Line("up left 440 300").Frames(3).Shot("turned");
+    // The labels box at the left hides the building labels, and shows them
+    // again.
+    s.Click(36, 129, 5).Shot("labels_off");
+    s.Click(36, 129, 5).Shot("labels_on");
     // The days box's + and - count every click, however quick: three on +
     // a frame apart, then two on - within one frame.
     s.Line("move 700 511").Frames(2);
@@ -322,6 +326,15 @@ TEST(PlayThrough, TheCityCameraAnswersThePointerAndKeys)
     ASSERT_EQ(vltr.Wait(300), 0) << vltr.Err();
     const PlayState state(work.Read("state.txt"));
     SCOPED_TRACE(work.Read("state.txt"));
+
+    // Building labels float over the city until the labels box is cleared.
+    auto buildingLabels = [&](const std::string& shot) {
+        int shown = -1;
+        std::sscanf(state.Get(shot, "labels").c_str(), "buildings %d", &shown);
+        return shown;
+    };
+    EXPECT_GT(buildingLabels("labels_on"), 0) << state.Get("labels_on", "labels");
+    EXPECT_EQ(buildingLabels("labels_off"), 0) << state.Get("labels_off", "labels");
 
     const CameraState still = Camera(state, "still"), wheel = Camera(state, "wheel");
     const CameraState pageUp = Camera(state, "page_up"), pageDown = Camera(state, "page_down");
