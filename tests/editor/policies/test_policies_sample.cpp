@@ -30,15 +30,22 @@ size_t PolicyEntries(const CPlotforgeDoc& doc, const std::string& policy)
     return n;
 }
 
+// The shipped scenarios copied into the editor's game folder, and the
+// sample's table form opened from there.
+bool OpenSampleCopy(StartedEditor& e)
+{
+    fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "Scenarios", e.folder.game / "Scenarios",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string sample = (e.folder.game / "Scenarios" / "Sample" / "Scenario.csv").string();
+    e.doc->m_strGameDir = e.folder.GameDir();
+    return e.doc->OnOpenDocument(sample.c_str());
+}
+
 TEST(PoliciesSample, ACustomPolicyAddedAndValuedSurvivesSaveAndReopen)
 {
     StartedEditor e("pol-sample");
     ASSERT_NE(e.view, nullptr);
-    fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "Scenarios", e.folder.game / "Scenarios",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    const std::string sample = (e.folder.game / "Scenarios" / "Sample").string() + "/";
-    e.doc->m_strGameDir = e.folder.GameDir();
-    ASSERT_TRUE(e.doc->OnOpenDocument((sample + "Scenario.csv").c_str()));
+    ASSERT_TRUE(OpenSampleCopy(e));
     e.Refill();
     GameData& g = e.Model();
     ASSERT_EQ(g.PolicyNames.at(27), "Curfew Laws");
@@ -74,7 +81,7 @@ TEST(PoliciesSample, ACustomPolicyAddedAndValuedSurvivesSaveAndReopen)
     EXPECT_TRUE(e.doc->IsModified());
     EXPECT_EQ(PolicyEntries(*e.doc, "Grain Subsidies"), actors);
 
-    const std::string saved = sample + "Sample.scn";
+    const std::string saved = (e.folder.game / "Scenarios" / "Sample" / "Sample.scn").string();
     ASSERT_TRUE(e.doc->OnSaveDocument(saved.c_str()));
 
     CPlotforgeDoc again;
@@ -97,11 +104,7 @@ TEST(PoliciesSample, ACustomPolicyEditedBecomesActive)
 {
     StartedEditor e("pol-active");
     ASSERT_NE(e.view, nullptr);
-    fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "Scenarios", e.folder.game / "Scenarios",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    const std::string sample = (e.folder.game / "Scenarios" / "Sample").string() + "/";
-    e.doc->m_strGameDir = e.folder.GameDir();
-    ASSERT_TRUE(e.doc->OnOpenDocument((sample + "Scenario.csv").c_str()));
+    ASSERT_TRUE(OpenSampleCopy(e));
     e.Refill();
     GameData& g = e.Model();
     ASSERT_EQ(g.PolicyNames.at(28), "Water Rights");
