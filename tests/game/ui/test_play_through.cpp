@@ -42,6 +42,21 @@ constexpr At kFirstSave{165, 75}, kLoad{702, 547}, kMessagesClose{691, 514};
 
 PlayScript& Click(PlayScript& s, At at, int frames = 10) { return s.Click(at.x, at.y, frames); }
 
+// The script played by a headless vltr in the work folder, its state
+// dumped to "state.txt"; false, with the program's errors, when it did not
+// end cleanly.
+bool Play(const fakes::ScopedWorkFolder& work, const PlayScript& s, const char* renderer, int frames,
+          std::string* err)
+{
+    work.Write("play.txt", s.Text());
+    fakes::VltrProcess vltr({"--headless", "-win", "--renderer", renderer, "--frames", std::to_string(frames),
+                             "--input", "play.txt", "--dump", "state.txt"},
+                            work.Path(), {"LP_NUM_THREADS=0"});
+    const int status = vltr.Wait(300);
+    *err = vltr.Err();
+    return status == 0;
+}
+
 platform::d3d9::RgbaImage Shot(const std::filesystem::path& folder, const std::string& name)
 {
     platform::d3d9::RgbaImage image;
@@ -97,12 +112,8 @@ TEST(PlayThrough, ATacticBuiltSubmittedSavedAndLoadedByPointerAndKeys)
     Click(s, kFirstSave);
     Click(s, kLoad, 60).Wait(3).Frames(120);
     Click(s, kMessagesClose, 30).Shot("loaded");
-    work.Write("play.txt", s.Text());
-
-    fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "gl", "--frames", "5000", "--input", "play.txt",
-                             "--dump", "state.txt"},
-                            work.Path(), {"LP_NUM_THREADS=0"});
-    ASSERT_EQ(vltr.Wait(300), 0) << vltr.Err();
+    std::string err;
+    ASSERT_TRUE(Play(work, s, "gl", 5000, &err)) << err;
     const PlayState state(work.Read("state.txt"));
     SCOPED_TRACE(work.Read("state.txt"));
     const std::filesystem::path& folder = work.Path();
@@ -184,12 +195,8 @@ TEST(PlayThrough, TypedGoalsAreDrawnInTheEstimatesTextArea)
     Click(s, At{44, 44}, 30).Shot("goals");
     Click(s, At{300, 200}).Shot("clicked");
     s.Type("Hold the square\rMarch at dawn").Frames(10).Shot("typed");
-    work.Write("play.txt", s.Text());
-
-    fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "gl", "--frames", "2000", "--input", "play.txt",
-                             "--dump", "state.txt"},
-                            work.Path(), {"LP_NUM_THREADS=0"});
-    ASSERT_EQ(vltr.Wait(300), 0) << vltr.Err();
+    std::string err;
+    ASSERT_TRUE(Play(work, s, "gl", 2000, &err)) << err;
     const PlayState state(work.Read("state.txt"));
     SCOPED_TRACE(work.Read("state.txt"));
     const std::filesystem::path& folder = work.Path();
@@ -229,12 +236,8 @@ TEST(PlayThrough, TheSaveErrorIsDrawnOverTheSavePopup)
     s.Line("move " + std::to_string(kErrorOk.x) + " " + std::to_string(kErrorOk.y)).Frames(5).Shot("refused");
     Click(s, kErrorOk, 20).Shot("error_closed");
     Click(s, kCancel, 20).Shot("cancelled");
-    work.Write("play.txt", s.Text());
-
-    fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "gl", "--frames", "600", "--input", "play.txt",
-                             "--dump", "state.txt"},
-                            work.Path(), {"LP_NUM_THREADS=0"});
-    ASSERT_EQ(vltr.Wait(300), 0) << vltr.Err();
+    std::string err;
+    ASSERT_TRUE(Play(work, s, "gl", 600, &err)) << err;
     const PlayState state(work.Read("state.txt"));
     SCOPED_TRACE(work.Read("state.txt"));
     const std::filesystem::path& folder = work.Path();
@@ -318,12 +321,8 @@ TEST(PlayThrough, TheCityCameraAnswersThePointerAndKeys)
     s.Click(690, 370, 30).Shot("region");
     s.Click(464, 367, 30).Shot("region_target");
     Click(s, kStripActor).Shot("actor_after_target");
-    work.Write("camera.txt", s.Text());
-
-    fakes::VltrProcess vltr({"--headless", "-win", "--renderer", "recording", "--frames", "3000", "--input",
-                             "camera.txt", "--dump", "state.txt"},
-                            work.Path(), {"LP_NUM_THREADS=0"});
-    ASSERT_EQ(vltr.Wait(300), 0) << vltr.Err();
+    std::string err;
+    ASSERT_TRUE(Play(work, s, "recording", 3000, &err)) << err;
     const PlayState state(work.Read("state.txt"));
     SCOPED_TRACE(work.Read("state.txt"));
 
