@@ -128,20 +128,33 @@ int GoldenInkPixels(const platform::d3d9::RgbaImage& image, int left, int top, i
     return ink;
 }
 
-}  // namespace
-
-TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
+// A windowed game drawn on the GL device, past the splash screen.
+HeadlessGame::Options GoldenGameOptions()
 {
     HeadlessGame::Options options;
     options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
     options.backend = platform::d3d9::Backend::OpenGL;
-    HeadlessGame game(options);
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
-    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    for (int i = 0; i < 5000 && !(InGameRoot::Get() && game.Screen() == InGameRoot::Get()); ++i)
-        ASSERT_TRUE(game.Frames(1));
-    ASSERT_TRUE(InGameRoot::Get());
+    return options;
+}
+
+// A new game of the sample, from the main menu to the game's own screen.
+bool GoldenEnterGame(HeadlessGame& game)
+{
+    if (!game.Started() || !game.Click(MainMenuPane::kNewGame) || !game.Click(ScenarioSelectorPane::kStartId))
+        return false;
+    for (int i = 0; i < 5000 && !(InGameRoot::Get() && game.Screen() == InGameRoot::Get()); ++i) {
+        if (!game.Frames(1))
+            return false;
+    }
+    return InGameRoot::Get() != nullptr;
+}
+
+}  // namespace
+
+TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
+{
+    HeadlessGame game(GoldenGameOptions());
+    ASSERT_TRUE(GoldenEnterGame(game));
     platform::d3d9::RgbaImage image;
 
     ASSERT_TRUE(GoldenClickText(game, "III"));
@@ -234,15 +247,8 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
 // shows below the frame, and scrolling brings them back with their rows.
 TEST(LayoutGoldens, DemographicsPolicyMarksStayInsideTheirList)
 {
-    HeadlessGame::Options options;
-    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
-    options.backend = platform::d3d9::Backend::OpenGL;
-    HeadlessGame game(options);
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
-    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    for (int i = 0; i < 5000 && !(InGameRoot::Get() && game.Screen() == InGameRoot::Get()); ++i)
-        ASSERT_TRUE(game.Frames(1));
+    HeadlessGame game(GoldenGameOptions());
+    ASSERT_TRUE(GoldenEnterGame(game));
     ASSERT_TRUE(GoldenClickText(game, "B. Demographics"));
     game.Frames(2);
     ASSERT_TRUE(GoldenClickText(game, "National Renewal Council"));
