@@ -192,13 +192,13 @@ TEST(GoalSample, AnAttitudeSetInTheGridIsSavedBothWays)
 {
     GoalSampleTrip t("goal-sample-culture");
     ASSERT_TRUE(t.opened);
-    ASSERT_EQ(t.Model().GetCulturalLabelName(5), "Lowlander");
-    ASSERT_EQ(t.Model().GetCulturalLabelName(11), "Urban");
+    ASSERT_EQ(t.Model().GetCulturalLabelName(5), "Synod Faithful");
+    ASSERT_EQ(t.Model().GetCulturalLabelName(11), "Lowlander");
     const std::vector<std::string> names = t.Model().CulturalAttitudeNames;
     t.Edit(kCulturalAttitudesButton, int(kCulturalAttitudesDialog), [&](CWnd& w) {
         auto& grid = *dynamic_cast<CGridCtrl*>(CWnd::FromHandlePermanent(Ui::Item(w, kAttitudeGrid)));
-        EXPECT_EQ(grid.GetItemText(11, 0), "Urban");
-        EXPECT_EQ(grid.GetItemText(5, 6), "Lowlander");
+        EXPECT_EQ(grid.GetItemText(11, 0), "Lowlander");
+        EXPECT_EQ(grid.GetItemText(5, 6), "Synod Faithful");
         t.ui.EditCell(grid.m_hWnd, 11, 6, "Admire | Detest");
         t.ui.Ok(w);
     });

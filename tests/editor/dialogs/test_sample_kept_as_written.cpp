@@ -230,7 +230,7 @@ TEST(SampleKeptAsWritten, ADemographicsEditKeepsEveryCulturalLabel)
     };
     ASSERT_NE(government(t.e.Model()), nullptr);
     const std::vector<std::string> labels = government(t.e.Model())->CulturalLabels;
-    ASSERT_EQ(labels, (std::vector<std::string>{"Lowlander", "Urban", "Propertied"}));
+    ASSERT_EQ(labels, (std::vector<std::string>{"Lowlander", "Synod Faithful", "Secular"}));
     t.e.ui.OnModal(int(plotforge_ids::kDemographicsDialog), [&](CWnd& w) {
         auto& d = dynamic_cast<CDemographicsDlg&>(w);
         HTREEITEM item = place_dialog_hands::FindTreeText(d.m_tree, d.m_tree.GetRootItem(), "NBHD_GOVERNMENT");

@@ -328,10 +328,12 @@ TEST(EstimateGame, PagesAsDrawn)
     ASSERT_TRUE(host->IsPaneShown(SE1B_Demographics_Cultural_Attitudes::kPaneNumber));
     ASSERT_TRUE(EstimateShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("estimate_cultural_attitudes", image));
-    // Capital Province's attitude cell (Admires), Northern Highlands'
-    // (Dislikes), and the legend's cells from Admires to Detests.
-    EXPECT_TRUE(EstimatePixelNear(image, 658, 198, 70, 190, 90));
+    // Capital Province's attitude cell (Respects), Northern Highlands'
+    // (Dislikes), University Hill's (Admires), and the legend's cells from
+    // Admires to Detests.
+    EXPECT_TRUE(EstimatePixelNear(image, 658, 198, 150, 200, 70));
     EXPECT_TRUE(EstimatePixelNear(image, 658, 218, 220, 120, 50));
+    EXPECT_TRUE(EstimatePixelNear(image, 658, 358, 70, 190, 90));
     EXPECT_TRUE(EstimatePixelNear(image, 716, 463, 70, 190, 90));
     EXPECT_TRUE(EstimatePixelNear(image, 716, 535, 190, 60, 50));
     // The armed forces' alliance picture before their name.

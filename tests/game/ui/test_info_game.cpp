@@ -326,8 +326,8 @@ TEST(InfoGame, SubjectPanesInTheSample)
               data->thermometer.GetLabel(34, 3));
     const std::vector<std::string> lines = CityCSIP::CulturalLines(*data, CityCSIP::Gather(*data, "Vellamar"));
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0], "Ethnicity:  Educated, Propertied, Urban, Working Class");
-    EXPECT_EQ(lines[1], "Religion:  Highlander, Lowlander, Marsh Folk, Synod Faithful");
+    EXPECT_EQ(lines[0], "Ethnicity:  Highlander, Lowlander, Marsh Folk");
+    EXPECT_EQ(lines[1], "Religion:  Free Chapel, Secular, Synod Faithful, Tide Covenant");
     EXPECT_EQ(lines[2], "Gender:  No predominant gender");
     EXPECT_EQ(lines[3], "Age Group:  No predominant age group");
     list->SetSelectedIndex(0, true, true);
