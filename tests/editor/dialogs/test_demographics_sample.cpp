@@ -1,6 +1,7 @@
 // The shipped sample's cultural labels as its author meets them: the main
-// form's counts, and the Demographics dialog's religion and ethnicity lists
-// with what the sample's neighbourhoods show in them.
+// form's counts, the Demographics dialog's religion and ethnicity lists with
+// what the sample's neighbourhoods show in them, the same lists for people
+// and groups, and the Cultural Attitudes dialog's name boxes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,10 @@
 
 #include "../SampleRoundTrip.h"
 #include "PlaceDialogHands.h"
+#include "editor/dialogs/ActorDialogs.h"
+#include "editor/dialogs/CulturalAttitudesDlg.h"
 #include "editor/dialogs/PlaceDialogs.h"
+#include "editor/resources/GoalIds.h"
 #include "editor/resources/PlaceIds.h"
 #include "editor/resources/PlotforgeIds.h"
 
@@ -117,5 +121,88 @@ TEST(DemographicsSample, ReligionAndEthnicityListsOfferTheirOwnLabels)
         t.e.ui.Cancel(d);
     });
     t.e.view->OpenDemographics("", "");
+    EXPECT_TRUE(ran);
+}
+
+TEST(DemographicsSample, PeopleAndGroupsShowTheirReligionAndEthnicity)
+{
+    SampleRoundTrip t("demo-sample-actors");
+    ASSERT_TRUE(t.opened);
+    const GameData& g = t.e.Model();
+    struct Case {
+        const char* name;
+        const char* ethnicity;
+        const char* religion;
+    };
+    const Case people[] = {{"Mira Solvane", "Lowlander", "Secular"},
+                           {"Hedda Marrow", "Highlander", "Old Rite"},
+                           {"Emil Strand", "Dalvenian", "Reformed Church"}};
+    bool ran = false;
+    t.e.ui.OnModal(int(plotforge_ids::kCharactersDialog), [&](CWnd& w) {
+        ran = true;
+        t.e.ui.Pump();
+        auto& d = dynamic_cast<CCharactersDlg&>(w);
+        for (const Case& c : people) {
+            SCOPED_TRACE(c.name);
+            const int at = d.m_list.FindStringExact(-1, c.name);
+            ASSERT_GE(at, 0);
+            t.e.ui.SelectItem(d.m_list.GetSafeHwnd(), at);
+            EXPECT_EQ(Choices(d.m_pDescription->m_religion), Offered(g, 5, 11));
+            EXPECT_EQ(Choices(d.m_pDescription->m_ethnicity), Offered(g, 11, 17));
+            EXPECT_EQ(Chosen(d.m_pDescription->m_religion), c.religion);
+            EXPECT_EQ(Chosen(d.m_pDescription->m_ethnicity), c.ethnicity);
+        }
+        t.e.ui.Cancel(w);
+    });
+    t.e.view->OpenCharacters(0, "", "");
+    EXPECT_TRUE(ran);
+
+    const Case groups[] = {{"Dockworkers' Union of Vellamar", "Marsh Folk", "Free Chapel"},
+                           {"Highland Farmers' League", "Highlander", "Old Rite"},
+                           {"Vellamar Chamber of Commerce", "Lowlander", "Reformed Church"}};
+    ran = false;
+    t.e.ui.OnModal(int(plotforge_ids::kGroupsDialog), [&](CWnd& w) {
+        ran = true;
+        t.e.ui.Pump();
+        auto& d = dynamic_cast<CGroupsDlg&>(w);
+        for (const Case& c : groups) {
+            SCOPED_TRACE(c.name);
+            const int at = d.m_list.FindStringExact(-1, c.name);
+            ASSERT_GE(at, 0);
+            t.e.ui.SelectItem(d.m_list.GetSafeHwnd(), at);
+            EXPECT_EQ(Choices(d.m_pDescription->m_religion), Offered(g, 5, 11));
+            EXPECT_EQ(Choices(d.m_pDescription->m_ethnicity), Offered(g, 11, 17));
+            EXPECT_EQ(Chosen(d.m_pDescription->m_religion), c.religion);
+            EXPECT_EQ(Chosen(d.m_pDescription->m_ethnicity), c.ethnicity);
+        }
+        t.e.ui.Cancel(w);
+    });
+    t.e.view->OpenGroups(0, "", "");
+    EXPECT_TRUE(ran);
+}
+
+TEST(DemographicsSample, CulturalAttitudesNamesEverySlot)
+{
+    SampleRoundTrip t("demo-sample-names");
+    ASSERT_TRUE(t.opened);
+    const GameData& g = t.e.Model();
+    bool ran = false;
+    t.e.ui.OnModal(int(plotforge_ids::kCulturalAttitudesDialog), [&](CWnd& w) {
+        ran = true;
+        t.e.ui.Pump();
+        std::vector<std::string> religions, ethnicities;
+        for (int slot = 0; slot < 6; ++slot) {
+            religions.push_back(mfc::ScopedUi::Text(mfc::ScopedUi::Item(w, plotforge_ids::kFirstReligionEdit + slot)));
+            ethnicities.push_back(mfc::ScopedUi::Text(mfc::ScopedUi::Item(w, plotforge_ids::kFirstEthnicityEdit + slot)));
+        }
+        EXPECT_TRUE(SameSet(religions, kReligions));
+        EXPECT_TRUE(SameSet(ethnicities, kEthnicities));
+        for (int slot = 0; slot < 6; ++slot) {
+            EXPECT_EQ(religions[size_t(slot)], g.GetCulturalLabelName(5 + slot));
+            EXPECT_EQ(ethnicities[size_t(slot)], g.GetCulturalLabelName(11 + slot));
+        }
+        t.e.ui.Cancel(w);
+    });
+    t.e.view->OnCulturalAttitudes();
     EXPECT_TRUE(ran);
 }
