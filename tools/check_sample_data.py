@@ -435,6 +435,11 @@ class Checker:
         labels = [h.rstrip() for h in t["CultAttTable.csv"].header[1:]]
         if len(labels) > 17 or len(t["CultAttTable.csv"].data()) > 17:
             self.error(rel("CultAttTable.csv"), "more than 17 cultural labels")
+        # The game reads a row by its place, not its first cell: a row out of
+        # the headers' order gives one label another's attitudes.
+        for i, r in enumerate(t["CultAttTable.csv"].rows[1:]):
+            if r and i < len(labels) and r[0].rstrip() != labels[i]:
+                self.error(rel("CultAttTable.csv"), f'row {i + 1} is "{r[0]}" where its column is "{labels[i]}"')
 
         characters = [r["Name"] for r in t["characters.csv"].data()]
         groups = [r["Name"] for r in t["groups.csv"].data()]
