@@ -272,9 +272,11 @@ public:
         const wxFont font = label->GetFont();
         wxCoord width = 0, height = 0;
         dc.GetMultiLineTextExtent(label->GetLabelText(), &width, &height, nullptr, &font);
+        // What shows of it: a static draws nothing beyond its own edges.
         const wxRect r = label->GetScreenRect();
         const int left = label->HasFlag(wxALIGN_CENTRE_HORIZONTAL) ? r.x + (r.width - width) / 2 : r.x;
-        *out = RECT{left, r.y, left + width, r.y + height};
+        *out = RECT{std::max(left, r.x), r.y, std::min(left + width, r.GetRight() + 1),
+                    std::min(r.y + height, r.GetBottom() + 1)};
         return true;
     }
 

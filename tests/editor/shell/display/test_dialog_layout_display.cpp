@@ -1,8 +1,9 @@
 // The editor's dialogs laid out by the wx back end under an X server of the
 // test's own, their texts measured by the toolkit in the fonts they are
 // drawn in: Cultural Attitudes' bold instructions end clear of "List",
-// which opens the overview when a person clicks it; and no text of any
-// dialog's template runs under a button beside it.
+// which opens the overview when a person clicks it; no text of any
+// dialog's template runs under a button beside it; and a word too long for
+// its line is cut at its static's edge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -259,4 +260,43 @@ TEST_F(DialogLayoutWx, NoTemplateTextRunsUnderAButtonBesideIt)
     for (const std::string& o : overlaps)
         all += o + "\n";
     EXPECT_TRUE(overlaps.empty()) << all;
+}
+
+namespace {
+
+constexpr int kLongWordDialog = 9701;
+enum : int { kLongWord = 10, kBeside };
+
+}  // namespace
+
+// A word longer than its static's line cannot wrap: it is cut at the
+// static's edge rather than drawn on under the button beside it.
+TEST_F(DialogLayoutWx, AWordLongerThanItsLineIsCutAtTheStaticsEdge)
+{
+    using mfc::Kind;
+    mfc::DialogResource d;
+    d.id = kLongWordDialog;
+    d.caption = "Long Word";
+    d.cx = 200, d.cy = 40;
+    d.controls = {
+        {kLongWord, Kind::Static, "Antidisestablishmentarianism's", 5, 5, 40, 9},
+        {kBeside, Kind::Button, "Beside", 50, 3, 50, 14},
+    };
+    if (!mfc::FindDialogResource(kLongWordDialog))
+        ASSERT_TRUE(mfc::RegisterDialogResource(d));
+    CDialog dialog;
+    ASSERT_TRUE(dialog.Create(UINT(kLongWordDialog)));
+    dialog.ShowWindow(SW_SHOW);
+    for (const LONG weight : {LONG(FW_NORMAL), LONG(FW_BOLD)}) {
+        const mfc::Window* text = mfc::FindWindow(dialog.GetDlgItem(kLongWord)->m_hWnd);
+        BoldAsTheDialogMayChoose(text, weight);
+        const CRect drawn = TextOnScreen(text->Handle());
+        const CRect widget = OnScreen(text->Handle());
+        const CRect button = OnScreen(dialog.GetDlgItem(kBeside)->m_hWnd);
+        const CRect dialogPlace = OnScreen(dialog.m_hWnd);
+        EXPECT_EQ(widget.Width(), mfc::DialogUnitsX(45) - mfc::DialogUnitsX(5)) << weight;
+        EXPECT_EQ(drawn.right - dialogPlace.left, mfc::DialogUnitsX(45)) << weight << " " << Describe(drawn);
+        EXPECT_FALSE(Overlap(drawn, button)) << weight << " " << Describe(drawn) << ", " << Describe(button);
+    }
+    dialog.DestroyWindow();
 }
