@@ -49,6 +49,9 @@ public:
     virtual void Wake() {}
     // Where a window shows on the screen; false when nothing is shown.
     virtual bool ScreenRect(HWND, RECT*) { return false; }
+    // Where a static's text shows on the screen, its lines as the toolkit
+    // measures them in the static's font; false when nothing is shown.
+    virtual bool TextScreenRect(HWND, RECT*) { return false; }
 };
 
 // The back end in force (chosen at first use, see MfcSelect.cpp).

@@ -507,7 +507,12 @@ void DefaultPaint(Window* w)
         if (!w)
             return;
         LOGFONT lf = dc.GetCurrentFont() ? dc.GetCurrentFont()->Log() : DialogFont();
+        const bool weightChosen = w->kind == Kind::Static && w->ctlColor.weight != lf.lfWeight;
         w->ctlColor = CtlColorRecord{true, lf.lfWeight, dc.GetTextColor(), dc.GetBkColor(), dc.GetBkMode(), HBRUSH(brush)};
+        // A back end that draws the static itself takes up the weight the
+        // parent chose (a bold caption), and measures its text in it.
+        if (weightChosen)
+            GetBackend().Changed(w);
         if (brush) {
             CBrush* b = nullptr;
             (void)b;

@@ -261,6 +261,25 @@ public:
         return true;
     }
 
+    bool TextScreenRect(HWND h, RECT* out) override
+    {
+        Sync();
+        auto it = m_widgets.find(reinterpret_cast<uintptr_t>(h));
+        auto* label = it == m_widgets.end() ? nullptr : dynamic_cast<wxStaticText*>(it->second);
+        if (!label || !out)
+            return false;
+        wxClientDC dc(label);
+        const wxFont font = label->GetFont();
+        wxCoord width = 0, height = 0;
+        dc.GetMultiLineTextExtent(label->GetLabelText(), &width, &height, nullptr, &font);
+        // What shows of it: a static draws nothing beyond its own edges.
+        const wxRect r = label->GetScreenRect();
+        const int left = label->HasFlag(wxALIGN_CENTRE_HORIZONTAL) ? r.x + (r.width - width) / 2 : r.x;
+        *out = RECT{std::max(left, r.x), r.y, std::min(left + width, r.GetRight() + 1),
+                    std::min(r.y + height, r.GetBottom() + 1)};
+        return true;
+    }
+
     void RunModal(ModalTarget& dialog) override
     {
         Sync();
@@ -1012,13 +1031,21 @@ private:
             }
         } else if (auto* text2 = dynamic_cast<wxStaticText*>(widget)) {
             // A static's text wraps at word ends within its width, as the
-            // layout expects of it.
+            // layout expects of it, measured in the font it is drawn in: a
+            // bold caption's lines are longer.
+            ApplyFont(w, widget);
             const int width = w->rect.Width();
-            if (m_wrapped[w->handle] != std::make_pair(w->text, width)) {
+            Wrapped wrapped{w->text, width, text2->GetFont().GetNativeFontInfoDesc()};
+            if (m_wrapped[w->handle] != wrapped) {
                 text2->SetLabel(text);
-                if (width > 0)
+                if (width > 0) {
                     text2->Wrap(width);
-                m_wrapped[w->handle] = std::make_pair(w->text, width);
+                    // A word longer than the line is cut at the static's
+                    // edge, never drawn under the control beside it.
+                    if (text2->GetSize().x > width)
+                        text2->SetSize(width, text2->GetSize().y);
+                }
+                m_wrapped[w->handle] = wrapped;
             }
         } else if (auto* button = dynamic_cast<wxButton*>(widget)) {
             button->SetLabel(text);
@@ -1080,8 +1107,20 @@ private:
             BuildToolBar(w);
         if (Scrollable(w))
             UpdateScrollBars(w, widget);
-        if (w->font && !dynamic_cast<wxTopLevelWindow*>(widget))
-            widget->SetFont(FontOf(w->font->Log()));
+        if (!dynamic_cast<wxStaticText*>(widget))
+            ApplyFont(w, widget);
+        widget->Refresh();
+    }
+
+    // The model's font for the widget. A static without a font of its own
+    // has its dialog's, as the toolkit draws it, and is measured in it.
+    static void ApplyFont(Window* w, wxWindow* widget)
+    {
+        const CFont* font = w->font;
+        if (!font && w->kind == Kind::Static && w->parent)
+            font = w->parent->font;
+        if (font && !dynamic_cast<wxTopLevelWindow*>(widget))
+            widget->SetFont(FontOf(font->Log()));
         // A static's parent may choose its font's weight when asked for its
         // colours (a bold caption).
         if (w->kind == Kind::Static && w->ctlColor.asked && w->ctlColor.weight >= FW_BOLD) {
@@ -1089,7 +1128,6 @@ private:
             bold.SetWeight(wxFONTWEIGHT_BOLD);
             widget->SetFont(bold);
         }
-        widget->Refresh();
     }
 
     void UpdateGrid(Window* w, wxGrid* grid)
@@ -1208,7 +1246,14 @@ private:
     std::vector<uintptr_t> m_created;
     std::set<uintptr_t> m_dirty;
     std::map<uintptr_t, RecentMenu> m_recentMenus;
-    std::map<uintptr_t, std::pair<std::string, int>> m_wrapped;  // static -> the text and width it was wrapped for
+    // What a static's text was last wrapped for: the text, the width and the font.
+    struct Wrapped {
+        std::string text;
+        int width = 0;
+        wxString font;
+        bool operator!=(const Wrapped& o) const { return text != o.text || width != o.width || font != o.font; }
+    };
+    std::map<uintptr_t, Wrapped> m_wrapped;
     std::set<uintptr_t> m_later;  // grids to bring up to date once their cell edit ends
     std::map<uintptr_t, std::map<std::pair<int, int>, std::vector<std::string>>> m_gridEditors;  // cell -> its list
     bool m_syncing = false;

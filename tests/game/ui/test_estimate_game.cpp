@@ -22,6 +22,7 @@
 #include "SEControlLayout.h"
 #include "ScenarioSelector.h"
 #include "Scenario.h"
+#include "UiTestSupport.h"
 #include "gbuiEvent.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
@@ -126,23 +127,6 @@ template <class Page>
 Page& EstimatePage()
 {
     return dynamic_cast<Page&>(*InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(Page::kPaneNumber));
-}
-
-// A pixel within a few steps of the colour.
-bool EstimatePixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
-{
-    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
-    if (at + 2 >= image.pixels.size())
-        return false;
-    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
-    const int want[3] = {r, g, b};
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(got[i] - want[i]) > 8) {
-            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
-            return false;
-        }
-    }
-    return true;
 }
 
 bool EstimateShot(HeadlessGame& game, platform::d3d9::RgbaImage* image)
@@ -286,21 +270,21 @@ TEST(EstimateGame, PagesAsDrawn)
     ASSERT_TRUE(EstimateShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("estimate_background", image));
     // Section I's button, the text's panel and a link.
-    EXPECT_TRUE(EstimatePixelNear(image, 8, 40, 77, 115, 158));
-    EXPECT_TRUE(EstimatePixelNear(image, 300, 400, 15, 20, 33));
-    EXPECT_TRUE(EstimatePixelNear(image, 250, 505, 41, 82, 117));
+    EXPECT_TRUE(ui_test::PixelNear(image, 8, 40, 77, 115, 158));
+    EXPECT_TRUE(ui_test::PixelNear(image, 300, 400, 15, 20, 33));
+    EXPECT_TRUE(ui_test::PixelNear(image, 250, 505, 41, 82, 117));
     // The tabs' pictures: the page's tab lit, another one dim.
-    EXPECT_TRUE(EstimatePixelNear(image, 280, 50, 74, 115, 157));
-    EXPECT_TRUE(EstimatePixelNear(image, 650, 50, 37, 63, 102));
+    EXPECT_TRUE(ui_test::PixelNear(image, 280, 50, 74, 115, 157));
+    EXPECT_TRUE(ui_test::PixelNear(image, 650, 50, 37, 63, 102));
     // The page's frame on all four sides, starting under the section
     // control; its ground keeps its colour inside the frame.
-    EXPECT_TRUE(EstimatePixelNear(image, 1, 300, 74, 112, 152));
-    EXPECT_TRUE(EstimatePixelNear(image, 798, 300, 74, 112, 152));
-    EXPECT_TRUE(EstimatePixelNear(image, 300, 112, 74, 112, 152));
-    EXPECT_TRUE(EstimatePixelNear(image, 300, 567, 74, 112, 152));
-    EXPECT_TRUE(EstimatePixelNear(image, 300, 108, 31, 41, 60));
-    EXPECT_TRUE(EstimatePixelNear(image, 6, 300, 22, 30, 46));
-    EXPECT_TRUE(EstimatePixelNear(image, 300, 563, 22, 30, 46));
+    EXPECT_TRUE(ui_test::PixelNear(image, 1, 300, 74, 112, 152));
+    EXPECT_TRUE(ui_test::PixelNear(image, 798, 300, 74, 112, 152));
+    EXPECT_TRUE(ui_test::PixelNear(image, 300, 112, 74, 112, 152));
+    EXPECT_TRUE(ui_test::PixelNear(image, 300, 567, 74, 112, 152));
+    EXPECT_TRUE(ui_test::PixelNear(image, 300, 108, 31, 41, 60));
+    EXPECT_TRUE(ui_test::PixelNear(image, 6, 300, 22, 30, 46));
+    EXPECT_TRUE(ui_test::PixelNear(image, 300, 563, 22, 30, 46));
 
     ASSERT_TRUE(ClickEstimateControl(game, SEControlLayout::kPaneNumber, 129));
     ASSERT_TRUE(ClickEstimateEntry(game, "Mira Solvane"));
@@ -309,20 +293,20 @@ TEST(EstimateGame, PagesAsDrawn)
     EXPECT_TRUE(fakes::MatchesGolden("estimate_general_page", image));
     // The chosen view, her profile's cell (7 to 9), her fear's (4 to 6) and
     // the notes box.
-    EXPECT_TRUE(EstimatePixelNear(image, 30, 396, 46, 85, 117));
-    EXPECT_TRUE(EstimatePixelNear(image, 717, 331, 150, 200, 70));
-    EXPECT_TRUE(EstimatePixelNear(image, 717, 367, 220, 190, 60));
-    EXPECT_TRUE(EstimatePixelNear(image, 500, 500, 242, 240, 230));
+    EXPECT_TRUE(ui_test::PixelNear(image, 30, 396, 46, 85, 117));
+    EXPECT_TRUE(ui_test::PixelNear(image, 717, 331, 150, 200, 70));
+    EXPECT_TRUE(ui_test::PixelNear(image, 717, 367, 220, 190, 60));
+    EXPECT_TRUE(ui_test::PixelNear(image, 500, 500, 242, 240, 230));
     // Her alliance's picture before her name in the chooser's tree.
-    EXPECT_TRUE(EstimatePixelNear(image, 68, 160, 111, 144, 146));
+    EXPECT_TRUE(ui_test::PixelNear(image, 68, 160, 111, 144, 146));
     // Her long title wraps: the page's ground shows up to its frame.
-    EXPECT_TRUE(EstimatePixelNear(image, 770, 160, 22, 30, 46));
-    EXPECT_TRUE(EstimatePixelNear(image, 778, 160, 22, 30, 46));
-    EXPECT_TRUE(EstimatePixelNear(image, 781, 160, 74, 112, 152));
+    EXPECT_TRUE(ui_test::PixelNear(image, 770, 160, 22, 30, 46));
+    EXPECT_TRUE(ui_test::PixelNear(image, 778, 160, 22, 30, 46));
+    EXPECT_TRUE(ui_test::PixelNear(image, 781, 160, 74, 112, 152));
     // The chooser's frame, and the page's frame below the notes box.
-    EXPECT_TRUE(EstimatePixelNear(image, 9, 300, 74, 112, 152));
-    EXPECT_TRUE(EstimatePixelNear(image, 600, 561, 74, 112, 152));
-    EXPECT_TRUE(EstimatePixelNear(image, 600, 558, 22, 30, 46));
+    EXPECT_TRUE(ui_test::PixelNear(image, 9, 300, 74, 112, 152));
+    EXPECT_TRUE(ui_test::PixelNear(image, 600, 561, 74, 112, 152));
+    EXPECT_TRUE(ui_test::PixelNear(image, 600, 558, 22, 30, 46));
 
     ASSERT_TRUE(ClickEstimateView(game, 4));
     ASSERT_TRUE(host->IsPaneShown(SE1B_Demographics_Cultural_Attitudes::kPaneNumber));
@@ -331,15 +315,15 @@ TEST(EstimateGame, PagesAsDrawn)
     // Capital Province's attitude cell (Respects), Northern Highlands'
     // (Dislikes), University Hill's (Admires), and the legend's cells from
     // Admires to Detests.
-    EXPECT_TRUE(EstimatePixelNear(image, 658, 198, 150, 200, 70));
-    EXPECT_TRUE(EstimatePixelNear(image, 658, 218, 220, 120, 50));
-    EXPECT_TRUE(EstimatePixelNear(image, 658, 358, 70, 190, 90));
-    EXPECT_TRUE(EstimatePixelNear(image, 716, 463, 70, 190, 90));
-    EXPECT_TRUE(EstimatePixelNear(image, 716, 535, 190, 60, 50));
+    EXPECT_TRUE(ui_test::PixelNear(image, 658, 198, 150, 200, 70));
+    EXPECT_TRUE(ui_test::PixelNear(image, 658, 218, 220, 120, 50));
+    EXPECT_TRUE(ui_test::PixelNear(image, 658, 358, 70, 190, 90));
+    EXPECT_TRUE(ui_test::PixelNear(image, 716, 463, 70, 190, 90));
+    EXPECT_TRUE(ui_test::PixelNear(image, 716, 535, 190, 60, 50));
     // The armed forces' alliance picture before their name.
-    EXPECT_TRUE(EstimatePixelNear(image, 424, 441, 129, 192, 213));
+    EXPECT_TRUE(ui_test::PixelNear(image, 424, 441, 129, 192, 213));
     // The page's frame with no focus outline over it, its ground inside.
-    EXPECT_TRUE(EstimatePixelNear(image, 781, 300, 74, 112, 152));
-    EXPECT_TRUE(EstimatePixelNear(image, 780, 300, 149, 188, 224));
-    EXPECT_TRUE(EstimatePixelNear(image, 775, 300, 22, 30, 46));
+    EXPECT_TRUE(ui_test::PixelNear(image, 781, 300, 74, 112, 152));
+    EXPECT_TRUE(ui_test::PixelNear(image, 780, 300, 149, 188, 224));
+    EXPECT_TRUE(ui_test::PixelNear(image, 775, 300, 22, 30, 46));
 }

@@ -26,6 +26,7 @@
 #include "SE4A_VictoryConditions.h"
 #include "SE4B_PhasesAndObjectives.h"
 #include "ScenarioSelector.h"
+#include "UiTestSupport.h"
 #include "gbuiComboBox.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollbar.h"
@@ -105,22 +106,6 @@ bool PlanShot(HeadlessGame& game, platform::d3d9::RgbaImage* image)
     game.Frames(2);
     const std::filesystem::path shot = game.Folder() / "plan.png";
     return game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), image);
-}
-
-bool PlanPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
-{
-    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
-    if (at + 2 >= image.pixels.size())
-        return false;
-    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
-    const int want[3] = {r, g, b};
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(got[i] - want[i]) > 8) {
-            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -244,21 +229,21 @@ TEST(EstimatePlanGame, PagesAsDrawn)
     ASSERT_TRUE(PlanShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("estimate_manifesto", image));
     // The manifesto's tab picture lit, the assumptions' one dim.
-    EXPECT_TRUE(PlanPixelNear(image, 380, 101, 79, 122, 164));
-    EXPECT_TRUE(PlanPixelNear(image, 650, 77, 37, 63, 102));
+    EXPECT_TRUE(ui_test::PixelNear(image, 380, 101, 79, 122, 164));
+    EXPECT_TRUE(ui_test::PixelNear(image, 650, 77, 37, 63, 102));
     // The page's frame from under the section control down, at the page's
     // edges (the page reaches the screen's right edge, so nothing of the
     // section control sticks out beside it).
-    EXPECT_TRUE(PlanPixelNear(image, 300, 112, 74, 112, 152));
-    EXPECT_TRUE(PlanPixelNear(image, 300, 108, 31, 41, 61));
-    EXPECT_TRUE(PlanPixelNear(image, 1, 300, 74, 112, 152));
-    EXPECT_TRUE(PlanPixelNear(image, 798, 300, 74, 112, 152));
-    EXPECT_TRUE(PlanPixelNear(image, 300, 567, 74, 112, 152));
+    EXPECT_TRUE(ui_test::PixelNear(image, 300, 112, 74, 112, 152));
+    EXPECT_TRUE(ui_test::PixelNear(image, 300, 108, 31, 41, 61));
+    EXPECT_TRUE(ui_test::PixelNear(image, 1, 300, 74, 112, 152));
+    EXPECT_TRUE(ui_test::PixelNear(image, 798, 300, 74, 112, 152));
+    EXPECT_TRUE(ui_test::PixelNear(image, 300, 567, 74, 112, 152));
     // The first row's value bar: filled to its value, then the empty track;
     // the page below the rows.
-    EXPECT_TRUE(PlanPixelNear(image, 450, 205, 217, 158, 51));
-    EXPECT_TRUE(PlanPixelNear(image, 560, 205, 51, 61, 77));
-    EXPECT_TRUE(PlanPixelNear(image, 400, 500, 30, 40, 59));
+    EXPECT_TRUE(ui_test::PixelNear(image, 450, 205, 217, 158, 51));
+    EXPECT_TRUE(ui_test::PixelNear(image, 560, 205, 51, 61, 77));
+    EXPECT_TRUE(ui_test::PixelNear(image, 400, 500, 30, 40, 59));
 
     // A pillar marked, and a key policy.
     ASSERT_NE(GameData::GetCurrent()->FindGroup("The Lantern"), nullptr);
@@ -267,8 +252,8 @@ TEST(EstimatePlanGame, PagesAsDrawn)
     ASSERT_TRUE(PlanShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("estimate_pillars", image));
     // The Lantern's row is marked, the first row is not.
-    EXPECT_TRUE(PlanPixelNear(image, 36, 528, 165, 118, 46));
-    EXPECT_TRUE(PlanPixelNear(image, 36, 212, 51, 61, 77));
+    EXPECT_TRUE(ui_test::PixelNear(image, 36, 528, 165, 118, 46));
+    EXPECT_TRUE(ui_test::PixelNear(image, 36, 212, 51, 61, 77));
 
     // A second phase with the first item assigned to it.
     auto& phases = plan.Show<SE4B_PhasesAndObjectives>(3, 0);
@@ -277,7 +262,7 @@ TEST(EstimatePlanGame, PagesAsDrawn)
     ASSERT_TRUE(PlanShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("estimate_phases", image));
     // The items panel, the assign button and the phase's text box.
-    EXPECT_TRUE(PlanPixelNear(image, 200, 450, 51, 61, 77));
-    EXPECT_TRUE(PlanPixelNear(image, 400, 391, 40, 79, 113));
-    EXPECT_TRUE(PlanPixelNear(image, 100, 250, 242, 240, 230));
+    EXPECT_TRUE(ui_test::PixelNear(image, 200, 450, 51, 61, 77));
+    EXPECT_TRUE(ui_test::PixelNear(image, 400, 391, 40, 79, 113));
+    EXPECT_TRUE(ui_test::PixelNear(image, 100, 250, 242, 240, 230));
 }

@@ -15,6 +15,7 @@
 #include "SoundAssetList.h"
 #include "SplashScreen.h"
 #include "TooltipLayer.h"
+#include "UiTestSupport.h"
 #include "gbuiBasicControl.h"
 #include "platform/d3d9/PngFile.h"
 #include "platform/win32/Shell.h"
@@ -132,14 +133,6 @@ TEST(FrontEnd, AMissingLayoutFailsTheStart)
     game.Shutdown();
 }
 
-// Whether the pixel is within 8 of the colour in each channel.
-bool FrontEndPixelNear(const platform::d3d9::RgbaImage& image, uint32_t x, uint32_t y, int r, int g, int b)
-{
-    const size_t at = (size_t(y) * image.width + x) * 4;
-    return std::abs(image.pixels[at] - r) <= 8 && std::abs(image.pixels[at + 1] - g) <= 8 &&
-           std::abs(image.pixels[at + 2] - b) <= 8;
-}
-
 // Both screens drawn through OpenGL off screen, as the player sees them.
 TEST(FrontEnd, SplashAndMenuMatchTheirGoldenImages)
 {
@@ -156,8 +149,8 @@ TEST(FrontEnd, SplashAndMenuMatchTheirGoldenImages)
     ASSERT_EQ(image.height, 600u);
     EXPECT_TRUE(fakes::MatchesGolden("front_end_splash", image));
     // The emblem's gold ring above the title, the night-blue sky.
-    EXPECT_TRUE(FrontEndPixelNear(image, 400, 124, 236, 196, 72));
-    EXPECT_TRUE(FrontEndPixelNear(image, 700, 40, 21, 24, 51));
+    EXPECT_TRUE(ui_test::PixelNear(image, 400, 124, 236, 196, 72));
+    EXPECT_TRUE(ui_test::PixelNear(image, 700, 40, 21, 24, 51));
 
     game.Advance(5.5);
     ASSERT_NE(game.CurrentPane<MainMenuPane>(), nullptr);
@@ -166,8 +159,8 @@ TEST(FrontEnd, SplashAndMenuMatchTheirGoldenImages)
     ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
     EXPECT_TRUE(fakes::MatchesGolden("front_end_menu", image));
     // A button's blue face and the emblem's ring at the top.
-    EXPECT_TRUE(FrontEndPixelNear(image, 500, 215, 41, 82, 117));
-    EXPECT_TRUE(FrontEndPixelNear(image, 400, 34, 236, 196, 72));
+    EXPECT_TRUE(ui_test::PixelNear(image, 500, 215, 41, 82, 117));
+    EXPECT_TRUE(ui_test::PixelNear(image, 400, 34, 236, 196, 72));
 }
 
 }  // namespace

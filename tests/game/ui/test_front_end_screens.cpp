@@ -23,6 +23,7 @@
 #include "OptionsScreen.h"
 #include "PaneHost.h"
 #include "ScenarioSelector.h"
+#include "UiTestSupport.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "platform/d3d9/PngFile.h"
@@ -42,22 +43,10 @@ HeadlessGame::Options ScreensMenuFirst(bool gl = false)
     return options;
 }
 
-template <class Test>
-bool ScreensFramesUntil(HeadlessGame& game, int limit, Test test)
-{
-    for (int i = 0; i < limit; ++i) {
-        if (test())
-            return true;
-        if (!game.Frames(1))
-            break;
-    }
-    return test();
-}
-
 bool ScreensEnterSample(HeadlessGame& game)
 {
     return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
-           ScreensFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
+           ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
 }
 
 EvaluationScreen* CurrentEvaluation()
@@ -112,22 +101,6 @@ int ScreensPixelsOtherThan(const platform::d3d9::RgbaImage& image, int x0, int y
         }
     }
     return other;
-}
-
-bool ScreensPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
-{
-    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
-    if (at + 2 >= image.pixels.size())
-        return false;
-    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
-    const int want[3] = {r, g, b};
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(got[i] - want[i]) > 8) {
-            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
-            return false;
-        }
-    }
-    return true;
 }
 
 // Pixels in the box more than a little away from the colour.
@@ -207,7 +180,7 @@ TEST(FrontEndScreens, ASaveLoadsBackOntoItsView)
     // game they show is cleared.
     auto* menu = new MainMenuScreen();
     ASSERT_TRUE(GameApp::SetCurrentScreen(menu));
-    ASSERT_TRUE(ScreensFramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
     game.App().ClearGame();
     ASSERT_TRUE(game.Click(MainMenuPane::kLoadGame));
     LoadSavedGamePane* load = game.CurrentPane<LoadSavedGamePane>();
@@ -217,7 +190,8 @@ TEST(FrontEndScreens, ASaveLoadsBackOntoItsView)
     ASSERT_GE(load->GetSelectedIndex(), 0);
     EXPECT_EQ(list->GetString(load->GetSelectedIndex()), "Mine");
     ASSERT_TRUE(game.Click(SavedHeaderListPane::kLoadId));
-    ASSERT_TRUE(ScreensFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }))
+    ASSERT_TRUE(
+        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }))
         << game.Debug();
     EXPECT_EQ(InGameRoot::Get()->GetCurrentViewIndex(), InGameRoot::kNationalMapView);
 }
@@ -237,7 +211,7 @@ TEST(FrontEndScreens, TheMenusLoadPromptLeadsToTheLoadScreen)
     EXPECT_TRUE(host->IsPaneShown(36));
     ClickIn(game, *menu, 602);
     ClickIn(game, *host->GetPaneByNumber(LayoutLoadGamePrompt::kPaneNumber), LayoutLoadGamePrompt::kYesId);
-    ASSERT_TRUE(ScreensFramesUntil(game, 100, [&] { return game.CurrentPane<LoadSavedGamePane>() != nullptr; }));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 100, [&] { return game.CurrentPane<LoadSavedGamePane>() != nullptr; }));
 }
 
 TEST(FrontEndScreens, InAGameTheOptionsPaneShowsTheOptionsAgainAfterAClose)
@@ -279,7 +253,7 @@ TEST(FrontEndScreens, AnEndedGameLeavesARecordTheHallOfFameLists)
     }
     ASSERT_EQ(count, 1);
     ClickIn(game, *evaluation, EvaluationScreen::kMenuId);
-    ASSERT_TRUE(ScreensFramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
     ASSERT_TRUE(game.Click(MainMenuPane::kHallOfFame));
     HallOfFamePane* fame = game.CurrentPane<HallOfFamePane>();
     ASSERT_NE(fame, nullptr);
@@ -306,7 +280,7 @@ TEST(FrontEndScreens, TheHallOfFameDetailFollowsTheChosenRecord)
     game.Advance(2.0);
     ASSERT_TRUE(EvaluationScreen::WriteRecord(*ended));
     ClickIn(game, *CurrentEvaluation(), EvaluationScreen::kMenuId);
-    ASSERT_TRUE(ScreensFramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
     ASSERT_TRUE(game.Click(MainMenuPane::kHallOfFame));
     HallOfFamePane* fame = game.CurrentPane<HallOfFamePane>();
     ASSERT_NE(fame, nullptr);
@@ -340,8 +314,8 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     ASSERT_TRUE(Shoot(game, image));
     EXPECT_TRUE(fakes::MatchesGolden("front_end_options", image));
     // The marked 30-day choice in gold, the frame behind it.
-    EXPECT_TRUE(ScreensPixelNear(image, 290, 180, 217, 158, 51));
-    EXPECT_TRUE(ScreensPixelNear(image, 600, 100, 41, 43, 56));
+    EXPECT_TRUE(ui_test::PixelNear(image, 290, 180, 217, 158, 51));
+    EXPECT_TRUE(ui_test::PixelNear(image, 600, 100, 41, 43, 56));
     // The keyboard starts at the first choice, not at the frame (whose
     // corner stays bare) nor at a tab with its upright caption.
     EXPECT_EQ(ScreensActiveText(), "30 days");
@@ -350,8 +324,8 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     ASSERT_TRUE(Shoot(game, image));
     EXPECT_TRUE(fakes::MatchesGolden("front_end_credits", image));
     // The paper under the lines and the back button.
-    EXPECT_TRUE(ScreensPixelNear(image, 400, 450, 242, 240, 230));
-    EXPECT_TRUE(ScreensPixelNear(image, 450, 560, 115, 77, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 400, 450, 242, 240, 230));
+    EXPECT_TRUE(ui_test::PixelNear(image, 450, 560, 115, 77, 31));
     ASSERT_TRUE(game.Click(CreditsPane::kBackId));
     // The Sound tab's volume bar: a brown thumb in the middle of its dark
     // track, which stands out from the frame.
@@ -362,19 +336,20 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     EXPECT_EQ(ScreensPixelsAwayFrom(image, 122, 62, 134, 90, 41, 43, 56), 0);
     // The thumb at the level in force, narrow, the track beside, above and
     // below it, the frame around the track.
-    EXPECT_TRUE(ScreensPixelNear(image, 363, 318, 115, 77, 31));
-    EXPECT_TRUE(ScreensPixelNear(image, 300, 318, 20, 23, 31));
-    EXPECT_TRUE(ScreensPixelNear(image, 380, 318, 20, 23, 31));
-    EXPECT_TRUE(ScreensPixelNear(image, 363, 307, 20, 23, 31));
-    EXPECT_TRUE(ScreensPixelNear(image, 363, 329, 20, 23, 31));
-    EXPECT_TRUE(ScreensPixelNear(image, 300, 300, 41, 43, 56));
-    EXPECT_TRUE(ScreensPixelNear(image, 630, 318, 41, 43, 56));
+    EXPECT_TRUE(ui_test::PixelNear(image, 363, 318, 115, 77, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 300, 318, 20, 23, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 380, 318, 20, 23, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 363, 307, 20, 23, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 363, 329, 20, 23, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 300, 300, 41, 43, 56));
+    EXPECT_TRUE(ui_test::PixelNear(image, 630, 318, 41, 43, 56));
     ASSERT_TRUE(game.Click(OptionsPane::kSoundClose));
 
     // A game ended at once leaves the record the hall of fame shows.
     ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    ASSERT_TRUE(ScreensFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(
+        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
     ASSERT_TRUE(game.App().SaveGame("Turn1.sav"));
     game.Key(0x77);
     ASSERT_NE(CurrentEvaluation(), nullptr);
@@ -408,26 +383,26 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     EXPECT_FLOAT_EQ(reason->m_h, reasonH);
     // A row's paper, the row scroll bar's track and its brown thumb at the
     // top, in the middle of the track.
-    EXPECT_TRUE(ScreensPixelNear(image, 700, 150, 242, 240, 230));
-    EXPECT_TRUE(ScreensPixelNear(image, 752, 300, 41, 43, 56));
-    EXPECT_TRUE(ScreensPixelNear(image, 752, 165, 115, 77, 31));
-    EXPECT_TRUE(ScreensPixelNear(image, 742, 165, 41, 43, 56));
-    EXPECT_TRUE(ScreensPixelNear(image, 762, 165, 41, 43, 56));
+    EXPECT_TRUE(ui_test::PixelNear(image, 700, 150, 242, 240, 230));
+    EXPECT_TRUE(ui_test::PixelNear(image, 752, 300, 41, 43, 56));
+    EXPECT_TRUE(ui_test::PixelNear(image, 752, 165, 115, 77, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 742, 165, 41, 43, 56));
+    EXPECT_TRUE(ui_test::PixelNear(image, 762, 165, 41, 43, 56));
     // No stray line down the left of the screen, below the panels.
-    EXPECT_TRUE(ScreensPixelNear(image, 44, 580, 20, 23, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 44, 580, 20, 23, 31));
     ClickIn(game, *CurrentEvaluation(), EvaluationScreen::kMenuId);
-    ASSERT_TRUE(ScreensFramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
     ASSERT_TRUE(game.Click(MainMenuPane::kHallOfFame));
     ASSERT_TRUE(Shoot(game, image));
     EXPECT_TRUE(fakes::MatchesGolden("front_end_hall_of_fame", image));
     // The selected record in gold and the details' paper.
-    EXPECT_TRUE(ScreensPixelNear(image, 290, 68, 217, 158, 51));
-    EXPECT_TRUE(ScreensPixelNear(image, 700, 455, 242, 240, 230));
+    EXPECT_TRUE(ui_test::PixelNear(image, 290, 68, 217, 158, 51));
+    EXPECT_TRUE(ui_test::PixelNear(image, 700, 455, 242, 240, 230));
     ASSERT_TRUE(game.Click(SavedHeaderListPane::kBackId));
     ASSERT_TRUE(game.Click(MainMenuPane::kLoadGame));
     ASSERT_TRUE(Shoot(game, image));
     EXPECT_TRUE(fakes::MatchesGolden("front_end_load", image));
     // The background, the selected save in gold.
-    EXPECT_TRUE(ScreensPixelNear(image, 5, 590, 20, 23, 31));
-    EXPECT_TRUE(ScreensPixelNear(image, 290, 68, 217, 158, 51));
+    EXPECT_TRUE(ui_test::PixelNear(image, 5, 590, 20, 23, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 290, 68, 217, 158, 51));
 }

@@ -21,6 +21,7 @@
 #include "ScenarioSelector.h"
 #include "CMessageSystem.h"
 #include "GameScreens.h"
+#include "UiTestSupport.h"
 #include "gbuiBasicControl.h"
 #include "platform/d3d9/PngFile.h"
 #include "tests/platform/GoldenImage.h"
@@ -34,18 +35,6 @@ HeadlessGame::Options HudMenuFirst()
     HeadlessGame::Options options;
     options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
     return options;
-}
-
-template <class Test>
-bool HudFramesUntil(HeadlessGame& game, int limit, Test test)
-{
-    for (int i = 0; i < limit; ++i) {
-        if (test())
-            return true;
-        if (!game.Frames(1))
-            break;
-    }
-    return test();
 }
 
 // A click at the centre of a control of one of the host's panes.
@@ -63,27 +52,10 @@ bool ClickPaneControl(HeadlessGame& game, int32_t pane, int32_t id)
     return true;
 }
 
-// A pixel within a few steps of the colour.
-bool HudPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
-{
-    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
-    if (at + 2 >= image.pixels.size())
-        return false;
-    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
-    const int want[3] = {r, g, b};
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(got[i] - want[i]) > 6) {
-            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
-            return false;
-        }
-    }
-    return true;
-}
-
 bool EnterSample(HeadlessGame& game)
 {
     return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
-           HudFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
+           ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
 }
 
 }  // namespace
@@ -115,7 +87,7 @@ TEST(HudGame, PlusThenAdvanceTimeRunsATurnOfTwoDays)
     data->VictoryConditions[0]->selectedAsVC = true;
     const int32_t before = data->DayCount;
     ASSERT_TRUE(ClickPaneControl(game, NavPanel::kPaneNumber, NavPanel::kAdvanceId));
-    ASSERT_TRUE(HudFramesUntil(game, 2000, [&] { return root->GetDaysAdvanced() > 0 && !root->IsAdvancing(); }));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 2000, [&] { return root->GetDaysAdvanced() > 0 && !root->IsAdvancing(); }));
     EXPECT_GE(data->DayCount - before, 1);
     EXPECT_LE(data->DayCount - before, 2);
     if (!data->Messages || !data->Messages->UrgentMessageWaiting) {
@@ -140,9 +112,9 @@ TEST(HudGame, TheMenuSavesUnderTheTypedName)
     EXPECT_TRUE(fakes::MatchesGolden("hud_game_menu", image));
     // The backdrop darkens the strategic estimate the game opens on (its
     // first section button); the menu's panel and its first button.
-    EXPECT_TRUE(HudPixelNear(image, 20, 40, 38, 57, 79));
-    EXPECT_TRUE(HudPixelNear(image, 290, 40, 30, 40, 59));
-    EXPECT_TRUE(HudPixelNear(image, 400, 50, 41, 82, 117));
+    EXPECT_TRUE(ui_test::PixelNear(image, 20, 40, 38, 57, 79, 6));
+    EXPECT_TRUE(ui_test::PixelNear(image, 290, 40, 30, 40, 59, 6));
+    EXPECT_TRUE(ui_test::PixelNear(image, 400, 50, 41, 82, 117, 6));
 
     ASSERT_TRUE(ClickPaneControl(game, LayoutPopupMenu::kPaneNumber, LayoutPopupMenu::kSaveId));
     ASSERT_TRUE(host->IsPaneShown(LayoutPopupSaveGame::kPaneNumber));
@@ -151,9 +123,9 @@ TEST(HudGame, TheMenuSavesUnderTheTypedName)
     ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
     EXPECT_TRUE(fakes::MatchesGolden("hud_save_popup", image));
     // The save panel, its name field and its Save button.
-    EXPECT_TRUE(HudPixelNear(image, 250, 300, 31, 41, 60));
-    EXPECT_TRUE(HudPixelNear(image, 400, 70, 242, 240, 230));
-    EXPECT_TRUE(HudPixelNear(image, 500, 330, 41, 82, 117));
+    EXPECT_TRUE(ui_test::PixelNear(image, 250, 300, 31, 41, 60, 6));
+    EXPECT_TRUE(ui_test::PixelNear(image, 400, 70, 242, 240, 230, 6));
+    EXPECT_TRUE(ui_test::PixelNear(image, 500, 330, 41, 82, 117, 6));
     auto* save = dynamic_cast<LayoutPopupSaveGame*>(host->GetPaneByNumber(LayoutPopupSaveGame::kPaneNumber));
     ASSERT_NE(save, nullptr);
     save->m_pkNameEdit->SetText("Turn1");
@@ -187,7 +159,7 @@ TEST(HudGame, ClosingTheWindowAsksThenSavesAndEnds)
     ASSERT_NE(save, nullptr);
     save->m_pkNameEdit->SetText("Last");
     ASSERT_TRUE(ClickPaneControl(game, LayoutPopupSaveGame::kPaneNumber, LayoutPopupSaveGame::kSaveId));
-    EXPECT_TRUE(HudFramesUntil(game, 30, [&] { return game.WindowClosed(); }));
+    EXPECT_TRUE(ui_test::FramesUntil(game, 30, [&] { return game.WindowClosed(); }));
     EXPECT_EQ(game.ExitCode(), 0);
     EXPECT_TRUE(std::filesystem::exists(game.Folder() / "Saves" / "Last.sav"));
 }
@@ -210,6 +182,6 @@ TEST(HudGame, TheFrameLimitEndsAGameWithoutThePrompt)
     ASSERT_NE(screen, nullptr);
     const uint32_t left = kLimit - app->GetFrameCount();
     // One frame for the close to go through the window's queue.
-    EXPECT_TRUE(HudFramesUntil(game, static_cast<int>(left) + 2, [&] { return game.WindowClosed(); }));
+    EXPECT_TRUE(ui_test::FramesUntil(game, static_cast<int>(left) + 2, [&] { return game.WindowClosed(); }));
     EXPECT_EQ(game.ExitCode(), 0);
 }

@@ -31,6 +31,7 @@
 #include "PoliticalOrg.h"
 #include "ScenarioSelector.h"
 #include "TargetDescriptionPanes.h"
+#include "UiTestSupport.h"
 #include "gbuiButton.h"
 #include "gbuiComboBox.h"
 #include "gbuiPanel.h"
@@ -48,22 +49,10 @@ HeadlessGame::Options InfoDebugGame()
     return options;
 }
 
-template <class Test>
-bool InfoFramesUntil(HeadlessGame& game, int limit, Test test)
-{
-    for (int i = 0; i < limit; ++i) {
-        if (test())
-            return true;
-        if (!game.Frames(1))
-            break;
-    }
-    return test();
-}
-
 bool EnterInfoSample(HeadlessGame& game)
 {
     return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
-           InfoFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
+           ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
 }
 
 void ChooseAlliance(CharacterTacticList& selector, const std::string& name)
@@ -160,23 +149,6 @@ TEST(InfoGame, AllianceSelectorAndCharacterSelectorInTheSample)
 
 namespace {
 
-// A pixel within a few steps of the colour.
-bool InfoPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
-{
-    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
-    if (at + 2 >= image.pixels.size())
-        return false;
-    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
-    const int want[3] = {r, g, b};
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(got[i] - want[i]) > 8) {
-            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
-            return false;
-        }
-    }
-    return true;
-}
-
 // Light (text) pixels in [left, right) x [top, bottom).
 int InfoLightPixels(const platform::d3d9::RgbaImage& image, uint32_t left, uint32_t top, uint32_t right,
                     uint32_t bottom)
@@ -214,13 +186,13 @@ TEST(InfoGame, PanesAsDrawn)
     ASSERT_TRUE(InfoShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("info_character_selector", image));
     // A support-10 frame, a face, the scrolling panel and the Choose button.
-    EXPECT_TRUE(InfoPixelNear(image, 182, 180, 70, 190, 90));
-    EXPECT_TRUE(InfoPixelNear(image, 210, 180, 230, 200, 170));
-    EXPECT_TRUE(InfoPixelNear(image, 260, 230, 17, 22, 34));
-    EXPECT_TRUE(InfoPixelNear(image, 500, 510, 40, 79, 113));
+    EXPECT_TRUE(ui_test::PixelNear(image, 182, 180, 70, 190, 90));
+    EXPECT_TRUE(ui_test::PixelNear(image, 210, 180, 230, 200, 170));
+    EXPECT_TRUE(ui_test::PixelNear(image, 260, 230, 17, 22, 34));
+    EXPECT_TRUE(ui_test::PixelNear(image, 500, 510, 40, 79, 113));
     // The chosen character's first and fifth competencies are listed.
-    EXPECT_TRUE(InfoPixelNear(image, 470, 238, 235, 230, 209));
-    EXPECT_TRUE(InfoPixelNear(image, 469, 322, 220, 216, 197));
+    EXPECT_TRUE(ui_test::PixelNear(image, 470, 238, 235, 230, 209));
+    EXPECT_TRUE(ui_test::PixelNear(image, 469, 322, 220, 216, 197));
     host->ShowPane(false, CharacterSelectorLayout::kPaneNumber);
 
     auto& character = dynamic_cast<TargetCharacterDescriptionLayout&>(
@@ -236,9 +208,9 @@ TEST(InfoGame, PanesAsDrawn)
     ASSERT_TRUE(InfoShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("info_character_description", image));
     // The portrait's frame and face, and the selector's ground below.
-    EXPECT_TRUE(InfoPixelNear(image, 445, 150, 70, 190, 90));
-    EXPECT_TRUE(InfoPixelNear(image, 476, 140, 230, 200, 170));
-    EXPECT_TRUE(InfoPixelNear(image, 600, 330, 29, 39, 58));
+    EXPECT_TRUE(ui_test::PixelNear(image, 445, 150, 70, 190, 90));
+    EXPECT_TRUE(ui_test::PixelNear(image, 476, 140, 230, 200, 170));
+    EXPECT_TRUE(ui_test::PixelNear(image, 600, 330, 29, 39, 58));
     // The long title is drawn but stops inside the pane, short of its right
     // edge and of the selector's.
     EXPECT_GT(InfoLightPixels(image, 530, 135, 660, 153), 100);
@@ -253,7 +225,7 @@ TEST(InfoGame, PanesAsDrawn)
     ASSERT_TRUE(InfoShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("info_group_description", image));
     // The regime-support meter's full cell.
-    EXPECT_TRUE(InfoPixelNear(image, 612, 177, 70, 190, 90));
+    EXPECT_TRUE(ui_test::PixelNear(image, 612, 177, 70, 190, 90));
     host->ShowPane(false, TargetGroupDescriptionLayout::kPaneNumber);
     host->ShowPane(false, TargetSelectorLayout::kPaneNumber);
 
@@ -268,9 +240,9 @@ TEST(InfoGame, PanesAsDrawn)
     ASSERT_TRUE(InfoShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("info_cultural_popup", image));
     // The frame, its Close button and the darkened screen around it.
-    EXPECT_TRUE(InfoPixelNear(image, 300, 260, 30, 40, 59));
-    EXPECT_TRUE(InfoPixelNear(image, 480, 320, 40, 79, 113));
-    EXPECT_TRUE(InfoPixelNear(image, 100, 300, 7, 10, 16));
+    EXPECT_TRUE(ui_test::PixelNear(image, 300, 260, 30, 40, 59));
+    EXPECT_TRUE(ui_test::PixelNear(image, 480, 320, 40, 79, 113));
+    EXPECT_TRUE(ui_test::PixelNear(image, 100, 300, 7, 10, 16));
 }
 
 namespace {
@@ -352,13 +324,13 @@ TEST(InfoGame, CharacterAndCityPanesAsDrawn)
     EXPECT_TRUE(fakes::MatchesGolden("info_character_pane", image));
     // The group line below the portrait, the "Little" and "Maximum" cells with
     // frame between them and their words, the first and fifth competencies.
-    EXPECT_TRUE(InfoPixelNear(image, 389, 115, 226, 222, 203));
-    EXPECT_TRUE(InfoPixelNear(image, 326, 198, 190, 70, 50));
-    EXPECT_TRUE(InfoPixelNear(image, 326, 221, 70, 190, 90));
-    EXPECT_TRUE(InfoPixelNear(image, 336, 200, 30, 40, 59));
-    EXPECT_TRUE(InfoPixelNear(image, 336, 223, 30, 40, 59));
-    EXPECT_TRUE(InfoPixelNear(image, 462, 217, 235, 230, 209));
-    EXPECT_TRUE(InfoPixelNear(image, 461, 301, 220, 216, 197));
+    EXPECT_TRUE(ui_test::PixelNear(image, 389, 115, 226, 222, 203));
+    EXPECT_TRUE(ui_test::PixelNear(image, 326, 198, 190, 70, 50));
+    EXPECT_TRUE(ui_test::PixelNear(image, 326, 221, 70, 190, 90));
+    EXPECT_TRUE(ui_test::PixelNear(image, 336, 200, 30, 40, 59));
+    EXPECT_TRUE(ui_test::PixelNear(image, 336, 223, 30, 40, 59));
+    EXPECT_TRUE(ui_test::PixelNear(image, 462, 217, 235, 230, 209));
+    EXPECT_TRUE(ui_test::PixelNear(image, 461, 301, 220, 216, 197));
 
     host->ShowSubjectByName("Vellamar");
     ASSERT_TRUE(host->IsPaneShown(CityCSIP::kPaneNumber));
@@ -366,12 +338,12 @@ TEST(InfoGame, CharacterAndCityPanesAsDrawn)
     EXPECT_TRUE(fakes::MatchesGolden("info_city_pane", image));
     // "Economic Well-being:" ends clear of the "Little" cell; the first and
     // last neighbourhoods.
-    EXPECT_TRUE(InfoPixelNear(image, 291, 142, 226, 222, 203));
-    EXPECT_TRUE(InfoPixelNear(image, 320, 145, 30, 40, 59));
-    EXPECT_TRUE(InfoPixelNear(image, 326, 143, 190, 70, 50));
-    EXPECT_TRUE(InfoPixelNear(image, 336, 145, 30, 40, 59));
-    EXPECT_TRUE(InfoPixelNear(image, 465, 85, 210, 207, 189));
-    EXPECT_TRUE(InfoPixelNear(image, 462, 169, 235, 230, 209));
+    EXPECT_TRUE(ui_test::PixelNear(image, 291, 142, 226, 222, 203));
+    EXPECT_TRUE(ui_test::PixelNear(image, 320, 145, 30, 40, 59));
+    EXPECT_TRUE(ui_test::PixelNear(image, 326, 143, 190, 70, 50));
+    EXPECT_TRUE(ui_test::PixelNear(image, 336, 145, 30, 40, 59));
+    EXPECT_TRUE(ui_test::PixelNear(image, 465, 85, 210, 207, 189));
+    EXPECT_TRUE(ui_test::PixelNear(image, 462, 169, 235, 230, 209));
 }
 
 // The alliance, group and building pictures fill their places on the panes.
@@ -390,30 +362,30 @@ TEST(InfoGame, AllianceGroupAndBuildingPanesAsDrawn)
     EXPECT_TRUE(fakes::MatchesGolden("info_alliance_pane", image));
     // The 32-texel emblem drawn 60 pixels square from its place's corner to
     // (195, 85); the frame right of it.
-    EXPECT_TRUE(InfoPixelNear(image, 140, 30, 164, 128, 158));
-    EXPECT_TRUE(InfoPixelNear(image, 150, 40, 164, 128, 158));
-    EXPECT_TRUE(InfoPixelNear(image, 193, 83, 164, 128, 158));
-    EXPECT_TRUE(InfoPixelNear(image, 199, 50, 29, 39, 58));
+    EXPECT_TRUE(ui_test::PixelNear(image, 140, 30, 164, 128, 158));
+    EXPECT_TRUE(ui_test::PixelNear(image, 150, 40, 164, 128, 158));
+    EXPECT_TRUE(ui_test::PixelNear(image, 193, 83, 164, 128, 158));
+    EXPECT_TRUE(ui_test::PixelNear(image, 199, 50, 29, 39, 58));
 
     host->ShowSubjectByName("Kestrian Armed Forces");
     ASSERT_TRUE(host->IsPaneShown(GroupCSIP::kPaneNumber));
     ASSERT_TRUE(InfoShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("info_group_pane", image));
     // The group's picture fills its 48-pixel place.
-    EXPECT_TRUE(InfoPixelNear(image, 140, 30, 167, 147, 185));
-    EXPECT_TRUE(InfoPixelNear(image, 160, 50, 147, 127, 165));
-    EXPECT_TRUE(InfoPixelNear(image, 181, 71, 147, 127, 165));
-    EXPECT_TRUE(InfoPixelNear(image, 187, 50, 29, 39, 58));
+    EXPECT_TRUE(ui_test::PixelNear(image, 140, 30, 167, 147, 185));
+    EXPECT_TRUE(ui_test::PixelNear(image, 160, 50, 147, 127, 165));
+    EXPECT_TRUE(ui_test::PixelNear(image, 181, 71, 147, 127, 165));
+    EXPECT_TRUE(ui_test::PixelNear(image, 187, 50, 29, 39, 58));
 
     host->ShowSubjectByName("Council Palace");
     ASSERT_TRUE(host->IsPaneShown(MapFeatureCSIP::kPaneNumber));
     ASSERT_TRUE(InfoShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("info_building_pane", image));
     // The building's 64-texel picture drawn 60 pixels square.
-    EXPECT_TRUE(InfoPixelNear(image, 140, 30, 175, 210, 151));
-    EXPECT_TRUE(InfoPixelNear(image, 150, 40, 192, 206, 183));
-    EXPECT_TRUE(InfoPixelNear(image, 193, 83, 135, 170, 111));
-    EXPECT_TRUE(InfoPixelNear(image, 199, 50, 29, 39, 58));
+    EXPECT_TRUE(ui_test::PixelNear(image, 140, 30, 175, 210, 151));
+    EXPECT_TRUE(ui_test::PixelNear(image, 150, 40, 192, 206, 183));
+    EXPECT_TRUE(ui_test::PixelNear(image, 193, 83, 135, 170, 111));
+    EXPECT_TRUE(ui_test::PixelNear(image, 199, 50, 29, 39, 58));
 }
 
 TEST(InfoGame, PolicyDisplayOfACharacterAsDrawn)
@@ -442,10 +414,10 @@ TEST(InfoGame, PolicyDisplayOfACharacterAsDrawn)
     EXPECT_TRUE(fakes::MatchesGolden("info_policy_display", image));
     // Tabs in their category's colour (Labor band 2, Military band 3), the
     // rows' panel and the top cell of the "Elections" gauge.
-    EXPECT_TRUE(InfoPixelNear(image, 375, 146, 235, 229, 113));
-    EXPECT_TRUE(InfoPixelNear(image, 225, 130, 150, 210, 101));
-    EXPECT_TRUE(InfoPixelNear(image, 400, 400, 17, 22, 34));
-    EXPECT_TRUE(InfoPixelNear(image, 192, 289, 70, 190, 90));
+    EXPECT_TRUE(ui_test::PixelNear(image, 375, 146, 235, 229, 113));
+    EXPECT_TRUE(ui_test::PixelNear(image, 225, 130, 150, 210, 101));
+    EXPECT_TRUE(ui_test::PixelNear(image, 400, 400, 17, 22, 34));
+    EXPECT_TRUE(ui_test::PixelNear(image, 192, 289, 70, 190, 90));
 }
 
 }  // namespace

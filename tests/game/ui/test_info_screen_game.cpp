@@ -25,6 +25,7 @@
 #include "ScenarioSelector.h"
 #include "TexturedThickLine.h"
 #include "TurnOverlay.h"
+#include "UiTestSupport.h"
 #include "UnifiedMessagePane.h"
 #include "gbuiBasicControl.h"
 #include "gbuiPanel.h"
@@ -35,22 +36,10 @@ namespace {
 
 using fakes::HeadlessGame;
 
-template <class Test>
-bool ChartFramesUntil(HeadlessGame& game, int limit, Test test)
-{
-    for (int i = 0; i < limit; ++i) {
-        if (test())
-            return true;
-        if (!game.Frames(1))
-            break;
-    }
-    return test();
-}
-
 bool EnterChartSample(HeadlessGame& game)
 {
     return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
-           ChartFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }) &&
+           ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }) &&
            CloseOpeningEstimate(game);
 }
 
@@ -82,7 +71,7 @@ bool AdvanceDays(HeadlessGame& game, int32_t days)
     // an urgent message ends an advance early: it is over once a day has
     // passed and the root has stayed still for a second.
     int32_t still = 0;
-    return ChartFramesUntil(game, 4000, [&] {
+    return ui_test::FramesUntil(game, 4000, [&] {
         still = root->IsAdvancing() ? 0 : still + 1;
         return GameData::GetCurrent()->DayCount > before && still >= 60;
     });
@@ -105,22 +94,6 @@ const GameMessage* FindMessage(const std::string& stub)
     return nullptr;
 }
 
-bool ChartPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
-{
-    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
-    if (at + 2 >= image.pixels.size())
-        return false;
-    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
-    const int want[3] = {r, g, b};
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(got[i] - want[i]) > 8) {
-            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
-            return false;
-        }
-    }
-    return true;
-}
-
 bool ChartShot(HeadlessGame& game, platform::d3d9::RgbaImage* image)
 {
     game.Frames(2);
@@ -140,7 +113,7 @@ bool FirstStretchDrawn(const platform::d3d9::RgbaImage& image, InfoScreen& scree
     float x = 0.0f, y = 0.0f, z = 0.0f;
     chart->GetScreenPosition(x, y, z);
     // The points are shares of the screen; the position is in pixels.
-    return ChartPixelNear(image, static_cast<int>(x + (from.x + to.x) / 2.0f * static_cast<float>(image.width)),
+    return ui_test::PixelNear(image, static_cast<int>(x + (from.x + to.x) / 2.0f * static_cast<float>(image.width)),
                           static_cast<int>(y + (from.y + to.y) / 2.0f * static_cast<float>(image.height)), r, g, b);
 }
 
@@ -159,7 +132,7 @@ TEST(InfoScreenGame, TheWelcomeOpensByItselfAndAWeekIsCharted)
     GameData* data = GameData::GetCurrent();
 
     ASSERT_TRUE(AdvanceDays(game, 1));
-    ASSERT_TRUE(ChartFramesUntil(game, 3000, [&] { return host->IsPaneShown(UnifiedMessagePane::kPaneNumber); }));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 3000, [&] { return host->IsPaneShown(UnifiedMessagePane::kPaneNumber); }));
     const GameMessage* welcome = FindMessage("Welcome to Vellamar");
     ASSERT_NE(welcome, nullptr);
     EXPECT_TRUE(welcome->Urgent);
@@ -229,10 +202,10 @@ TEST(InfoScreenGame, EachHeadlineHeadsItsOwnStoryForAMonth)
         host->ShowPane(false, UnifiedMessagePane::kPaneNumber);
         root->SetDaysToAdvance(30 - data->DayCount);
         root->RequestEndTurn();
-        ASSERT_TRUE(ChartFramesUntil(game, 4000, [&] { return root->GetTurnOverlay()->GetState() == 4; }))
+        ASSERT_TRUE(ui_test::FramesUntil(game, 4000, [&] { return root->GetTurnOverlay()->GetState() == 4; }))
             << "day " << data->DayCount;
         ASSERT_TRUE(
-            ChartFramesUntil(game, 4000, [&] { return root->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
+            ui_test::FramesUntil(game, 4000, [&] { return root->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
     }
     ASSERT_GE(data->DayCount, 30);
     // The month's public stories vary with the regime's choices: one arrest
@@ -295,12 +268,12 @@ TEST(InfoScreenGame, ScreensAsDrawn)
     game.Frames(1);
 
     ASSERT_TRUE(AdvanceDays(game, 1));
-    ASSERT_TRUE(ChartFramesUntil(game, 3000, [&] { return host->IsPaneShown(UnifiedMessagePane::kPaneNumber); }));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 3000, [&] { return host->IsPaneShown(UnifiedMessagePane::kPaneNumber); }));
     ASSERT_TRUE(ChartShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("info_message_pane_welcome", image));
-    EXPECT_TRUE(ChartPixelNear(image, 260, 95, 122, 34, 27));    // the urgent row's background
-    EXPECT_TRUE(ChartPixelNear(image, 160, 300, 17, 22, 34));    // the list below it
-    EXPECT_TRUE(ChartPixelNear(image, 500, 400, 237, 232, 214));  // the note's paper
+    EXPECT_TRUE(ui_test::PixelNear(image, 260, 95, 122, 34, 27));    // the urgent row's background
+    EXPECT_TRUE(ui_test::PixelNear(image, 160, 300, 17, 22, 34));    // the list below it
+    EXPECT_TRUE(ui_test::PixelNear(image, 500, 400, 237, 232, 214));  // the note's paper
     host->ShowPane(false, UnifiedMessagePane::kPaneNumber);
 
     InGameRoot::Get()->SwitchView(InfoScreenView::kViewIndex, false);
@@ -313,8 +286,8 @@ TEST(InfoScreenGame, ScreensAsDrawn)
     // How many days one advance runs before an urgent message stops it, and
     // which messages the regime's choices bring, differ from run to run: the
     // chart is checked where every run draws the same.
-    EXPECT_TRUE(ChartPixelNear(image, 60, 350, 248, 230, 161));   // the highlighted first week
-    EXPECT_TRUE(ChartPixelNear(image, 200, 350, 242, 240, 230));  // the paper beside it
+    EXPECT_TRUE(ui_test::PixelNear(image, 60, 350, 248, 230, 161));   // the highlighted first week
+    EXPECT_TRUE(ui_test::PixelNear(image, 200, 350, 242, 240, 230));  // the paper beside it
     ASSERT_NE(view->pane, nullptr);
     EXPECT_TRUE(FirstStretchDrawn(image, *view->pane, 0, 255, 0, 0));  // fear
     EXPECT_TRUE(FirstStretchDrawn(image, *view->pane, 1, 0, 170, 0));  // enthusiasm
@@ -329,7 +302,7 @@ TEST(InfoScreenGame, ScreensAsDrawn)
     host->ShowPane(true, PopupInfoscreenMessage::kPaneNumber);
     ASSERT_TRUE(ChartShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("info_message_popup_public", image));
-    EXPECT_TRUE(ChartPixelNear(image, 250, 75, 30, 30, 34));      // the masthead
-    EXPECT_TRUE(ChartPixelNear(image, 150, 115, 13, 13, 13));     // the headline's ink
-    EXPECT_TRUE(ChartPixelNear(image, 400, 400, 237, 232, 214));  // the paper
+    EXPECT_TRUE(ui_test::PixelNear(image, 250, 75, 30, 30, 34));      // the masthead
+    EXPECT_TRUE(ui_test::PixelNear(image, 150, 115, 13, 13, 13));     // the headline's ink
+    EXPECT_TRUE(ui_test::PixelNear(image, 400, 400, 237, 232, 214));  // the paper
 }

@@ -23,6 +23,7 @@
 #include "GameDataFile.h"
 #include "ScenarioSelector.h"
 #include "TurnOverlay.h"
+#include "UiTestSupport.h"
 #include "platform/d3d9/PngFile.h"
 #include "tests/platform/GoldenImage.h"
 #include "gbuiBasicControl.h"
@@ -36,19 +37,6 @@ HeadlessGame::Options MenuFirst()
     HeadlessGame::Options options;
     options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
     return options;
-}
-
-// Frames until the test holds or the frames run out; whether it held.
-template <class Test>
-bool FramesUntil(HeadlessGame& game, int limit, Test test)
-{
-    for (int i = 0; i < limit; ++i) {
-        if (test())
-            return true;
-        if (!game.Frames(1))
-            break;
-    }
-    return test();
 }
 
 }  // namespace
@@ -67,7 +55,8 @@ TEST(IntoGame, FromTheMenuThroughTheLoadingScreenToASevenDayTurn)
 
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
     ASSERT_NE(game.CurrentPane<LoadingScreenPane>(), nullptr);
-    ASSERT_TRUE(FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }))
+    ASSERT_TRUE(
+        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }))
         << game.Debug();
 
     InGameRoot* root = InGameRoot::Get();
@@ -95,10 +84,11 @@ TEST(IntoGame, FromTheMenuThroughTheLoadingScreenToASevenDayTurn)
             gameData->Messages->UrgentMessageWaiting = false;
         root->SetDaysToAdvance(firstDay + 7 - gameData->DayCount);
         root->RequestEndTurn();
-        ASSERT_TRUE(FramesUntil(game, 2000, [&] { return root->GetTurnOverlay()->GetState() == 4; }));
+        ASSERT_TRUE(ui_test::FramesUntil(game, 2000, [&] { return root->GetTurnOverlay()->GetState() == 4; }));
         if (gameData->DayCount >= firstDay + 7)
             break;
-        ASSERT_TRUE(FramesUntil(game, 2000, [&] { return root->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
+        ASSERT_TRUE(
+            ui_test::FramesUntil(game, 2000, [&] { return root->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
     }
     EXPECT_EQ(gameData->DayCount, firstDay + 7);
     gbuiBasicControl* date = root->GetTurnOverlay()->GetLayout().GetControlById(TurnOverlay::kDateId);
@@ -116,17 +106,11 @@ TEST(IntoGame, FromTheMenuThroughTheLoadingScreenToASevenDayTurn)
         EXPECT_EQ(header.m_nDifficulty, gameData->DifficultyLevel);
     }
     // The date fades out and the game goes on.
-    EXPECT_TRUE(FramesUntil(game, 2000, [&] { return root->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
+    EXPECT_TRUE(
+        ui_test::FramesUntil(game, 2000, [&] { return root->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
 }
 
 namespace {
-
-bool IntoGamePixelNear(const platform::d3d9::RgbaImage& image, uint32_t x, uint32_t y, int r, int g, int b)
-{
-    const size_t at = (size_t(y) * image.width + x) * 4;
-    return std::abs(image.pixels[at] - r) <= 8 && std::abs(image.pixels[at + 1] - g) <= 8 &&
-           std::abs(image.pixels[at + 2] - b) <= 8;
-}
 
 // Pixels in the box (right and bottom excluded) as light as the texts.
 int IntoGameLightPixels(const platform::d3d9::RgbaImage& image, uint32_t left, uint32_t top, uint32_t right,
@@ -176,25 +160,25 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
     EXPECT_TRUE(fakes::MatchesGolden("into_game_selector", image));
     // The dark screen, the list's panel, the start button's brown face.
-    EXPECT_TRUE(IntoGamePixelNear(image, 790, 10, 20, 23, 31));
-    EXPECT_TRUE(IntoGamePixelNear(image, 100, 400, 41, 43, 56));
-    EXPECT_TRUE(IntoGamePixelNear(image, 700, 545, 115, 77, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 790, 10, 20, 23, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 100, 400, 41, 43, 56));
+    EXPECT_TRUE(ui_test::PixelNear(image, 700, 545, 115, 77, 31));
     // The difficulty slider's brown thumb at Normal, in the middle of its
     // track: the track shows to its left, above and below it; the level's
     // name under the thumb and the slider's label left of the track.
-    EXPECT_TRUE(IntoGamePixelNear(image, 620, 497, 115, 77, 31));
-    EXPECT_TRUE(IntoGamePixelNear(image, 600, 497, 41, 43, 56));
-    EXPECT_TRUE(IntoGamePixelNear(image, 620, 485, 41, 43, 56));
-    EXPECT_TRUE(IntoGamePixelNear(image, 620, 508, 41, 43, 56));
+    EXPECT_TRUE(ui_test::PixelNear(image, 620, 497, 115, 77, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 600, 497, 41, 43, 56));
+    EXPECT_TRUE(ui_test::PixelNear(image, 620, 485, 41, 43, 56));
+    EXPECT_TRUE(ui_test::PixelNear(image, 620, 508, 41, 43, 56));
     EXPECT_GT(IntoGameLightPixels(image, 590, 512, 652, 530), 40);
     EXPECT_GT(IntoGameLightPixels(image, 344, 488, 440, 506), 40);
     // The title above the list, and the chosen scenario's row lit brown.
     EXPECT_GT(IntoGameLightPixels(image, 31, 20, 200, 42), 40);
-    EXPECT_TRUE(IntoGamePixelNear(image, 200, 75, 115, 77, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 200, 75, 115, 77, 31));
     // The Sample's picture, not the error texture: its dusk sky near the top
     // and its dark sea at the bottom.
-    EXPECT_TRUE(IntoGamePixelNear(image, 350, 73, 75, 57, 88));
-    EXPECT_TRUE(IntoGamePixelNear(image, 450, 220, 20, 34, 58));
+    EXPECT_TRUE(ui_test::PixelNear(image, 350, 73, 75, 57, 88));
+    EXPECT_TRUE(ui_test::PixelNear(image, 450, 220, 20, 34, 58));
     // The list's row and the description are drawn: light text inside the
     // panels, none below the row.
     EXPECT_GT(IntoGameLightPixels(image, 31, 63, 311, 90), 40);
@@ -206,7 +190,8 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     EXPECT_EQ(IntoGameLightPixels(image, 750, 236, 766, 466), 0);
 
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    ASSERT_TRUE(FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(
+        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
     game.Frames(2);
     ASSERT_TRUE(game.Shot(shot.string()));
     ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
@@ -214,8 +199,8 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     // The game opens on the strategic estimate's background page: the
     // section strip with section I chosen, the scenario's story wrapped in
     // its panel, and nothing of the HUD.
-    EXPECT_TRUE(IntoGamePixelNear(image, 8, 40, 77, 115, 158));
-    EXPECT_TRUE(IntoGamePixelNear(image, 300, 400, 15, 20, 33));
+    EXPECT_TRUE(ui_test::PixelNear(image, 8, 40, 77, 115, 158));
+    EXPECT_TRUE(ui_test::PixelNear(image, 300, 400, 15, 20, 33));
     EXPECT_GT(IntoGameLightPixels(image, 40, 150, 760, 260), 500);
     EXPECT_EQ(IntoGameLightPixels(image, 762, 150, 800, 480), 0);
 
@@ -232,11 +217,11 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     game.Frames(2);
     ASSERT_TRUE(game.Shot(shot.string()));
     ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
-    EXPECT_TRUE(IntoGamePixelNear(image, 780, 5, 218, 207, 177));
-    EXPECT_TRUE(IntoGamePixelNear(image, 640, 520, 39, 77, 110));
-    EXPECT_TRUE(IntoGamePixelNear(image, 668, 510, 235, 235, 224));
+    EXPECT_TRUE(ui_test::PixelNear(image, 780, 5, 218, 207, 177));
+    EXPECT_TRUE(ui_test::PixelNear(image, 640, 520, 39, 77, 110));
+    EXPECT_TRUE(ui_test::PixelNear(image, 668, 510, 235, 235, 224));
     // The turn length's digit in the field, now the active control.
-    EXPECT_TRUE(IntoGamePixelNear(image, 658, 508, 26, 26, 26));
+    EXPECT_TRUE(ui_test::PixelNear(image, 658, 508, 26, 26, 26));
     // The tactic strip's prompts wrap inside their boxes: each is drawn,
     // and none runs into the tactic prompt or under the Submit button. The
     // target prompt takes two lines, "Choose a" on the first.
@@ -342,14 +327,14 @@ TEST(IntoGame, TheLoadingScreenMatchesItsGoldenImage)
         EXPECT_TRUE(fakes::MatchesGolden("into_game_loading", image));
         // The light page, the bar's filled part up to the steps so far and
         // its empty rest.
-        EXPECT_TRUE(IntoGamePixelNear(image, 50, 50, 217, 204, 173));
-        EXPECT_TRUE(IntoGamePixelNear(image, 320, 488, 217, 158, 51));
-        EXPECT_TRUE(IntoGamePixelNear(image, 416, 488, 217, 158, 51));
-        EXPECT_TRUE(IntoGamePixelNear(image, 450, 488, 51, 51, 61));
+        EXPECT_TRUE(ui_test::PixelNear(image, 50, 50, 217, 204, 173));
+        EXPECT_TRUE(ui_test::PixelNear(image, 320, 488, 217, 158, 51));
+        EXPECT_TRUE(ui_test::PixelNear(image, 416, 488, 217, 158, 51));
+        EXPECT_TRUE(ui_test::PixelNear(image, 450, 488, 51, 51, 61));
         // No focus rectangle round the quotation: the page shows at its
         // corner and above its first line.
-        EXPECT_TRUE(IntoGamePixelNear(image, 158, 190, 217, 204, 173));
-        EXPECT_TRUE(IntoGamePixelNear(image, 300, 181, 217, 204, 173));
+        EXPECT_TRUE(ui_test::PixelNear(image, 158, 190, 217, 204, 173));
+        EXPECT_TRUE(ui_test::PixelNear(image, 300, 181, 217, 204, 173));
         // The quote in black on two lines inside its label, its author below,
         // the status line; nothing between the author and the bar.
         EXPECT_GT(IntoGameDarkPixels(image, 160, 182, 640, 200), 300);
@@ -362,12 +347,13 @@ TEST(IntoGame, TheLoadingScreenMatchesItsGoldenImage)
         // beside the quote, and the page right of it along the quote's top
         // row and below it down the column left of it is bare.
         for (uint32_t x : {700u, 701u})
-            EXPECT_TRUE(IntoGamePixelNear(image, x, 180, 217, 204, 173)) << x;
+            EXPECT_TRUE(ui_test::PixelNear(image, x, 180, 217, 204, 173)) << x;
         for (uint32_t y : {400u, 401u})
-            EXPECT_TRUE(IntoGamePixelNear(image, 158, y, 217, 204, 173)) << y;
+            EXPECT_TRUE(ui_test::PixelNear(image, 158, y, 217, 204, 173)) << y;
     }
     // Let go, the thread finishes the load and the game is entered.
-    EXPECT_TRUE(FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    EXPECT_TRUE(
+        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
 }
 
 // A report that asks to end the program: its button closes the window, so the
@@ -379,7 +365,8 @@ TEST(IntoGame, AReportWithTheQuitFlagEndsTheProgramThroughTheNormalShutdown)
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    ASSERT_TRUE(FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(
+        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
     PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
     ErrorReporter::Instance()->Report("The scenario script failed.", "Script", ErrorReporter::kNoticePopup,
                                       ErrorReporter::kActionExit, 0);
@@ -392,7 +379,7 @@ TEST(IntoGame, AReportWithTheQuitFlagEndsTheProgramThroughTheNormalShutdown)
     button->GetScreenPosition(x, y, z);
     game.ClickAt(static_cast<int32_t>(x + (button->m_hotspot.left + button->m_hotspot.right) / 2.0f),
                  static_cast<int32_t>(y + (button->m_hotspot.top + button->m_hotspot.bottom) / 2.0f));
-    EXPECT_TRUE(FramesUntil(game, 30, [&] { return game.WindowClosed(); }));
+    EXPECT_TRUE(ui_test::FramesUntil(game, 30, [&] { return game.WindowClosed(); }));
     EXPECT_EQ(game.ExitCode(), 0);
     EXPECT_FALSE(std::filesystem::exists(game.Folder() / "Saves" / "CurrentSave.sav"));
 }

@@ -29,6 +29,7 @@
 #include "PaneHost.h"
 #include "SavedHeaderList.h"
 #include "ScenarioSelector.h"
+#include "UiTestSupport.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScreenMetrics.h"
 
@@ -64,18 +65,6 @@ HeadlessGame::Options LayoutGameOptions(int width, int height)
     options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
                        "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
     return options;
-}
-
-template <class Test>
-bool LayoutFramesUntil(HeadlessGame& game, int limit, Test test)
-{
-    for (int i = 0; i < limit; ++i) {
-        if (test())
-            return true;
-        if (!game.Frames(1))
-            break;
-    }
-    return test();
 }
 
 bool ClickLayoutControl(HeadlessGame& game, gbuiBasicControl* control)
@@ -147,7 +136,7 @@ void WalkScreens(int width, int height)
     CheckShown(game, "credits", faults);
     ASSERT_TRUE(game.Click(CreditsPane::kBackId));
     EXPECT_TRUE(game.Click(OptionsPane::kGeneralClose));
-    ASSERT_TRUE(LayoutFramesUntil(game, 50, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 50, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
     // The hall of fame and the saved games, empty in a new game folder.
     for (const auto& [button, name] :
          {std::pair<int32_t, const char*>{MainMenuPane::kHallOfFame, "hall of fame"},
@@ -155,12 +144,13 @@ void WalkScreens(int width, int height)
         ASSERT_TRUE(game.Click(button)) << name;
         CheckShown(game, name, faults);
         ASSERT_TRUE(game.Click(SavedHeaderListPane::kBackId)) << name;
-        ASSERT_TRUE(LayoutFramesUntil(game, 50, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+        ASSERT_TRUE(ui_test::FramesUntil(game, 50, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
     }
     ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
     CheckShown(game, "scenario selector", faults);
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    ASSERT_TRUE(LayoutFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(
+        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
     CheckShown(game, "strategic estimate", faults);
     // The estimate's sections and pages, as the player walks them.
     const std::pair<const char*, const char*> pages[] = {
@@ -246,7 +236,8 @@ TEST(LayoutCheck, AControlMovedOverItsNeighbourIsReported)
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    ASSERT_TRUE(LayoutFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(
+        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
     ASSERT_TRUE(ClickLayoutControl(game, PaneControl(49, 135)));
     game.Frames(2);
     EXPECT_TRUE(fakes::LayoutFaults(fakes::ShownTexts(), kLayoutExceptions).empty());

@@ -20,6 +20,7 @@
 #include "PaneHost.h"
 #include "ScenarioSelector.h"
 #include "SE1B_DemographicsPages.h"
+#include "UiTestSupport.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiStatic.h"
@@ -71,22 +72,6 @@ platform::d3d9::RgbaImage GoldenPart(const platform::d3d9::RgbaImage& image, uin
         part.pixels.insert(part.pixels.end(), row, row + static_cast<ptrdiff_t>(part.width * 4));
     }
     return part;
-}
-
-bool GoldenPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
-{
-    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
-    if (at + 2 >= image.pixels.size())
-        return false;
-    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
-    const int want[3] = {r, g, b};
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(got[i] - want[i]) > 8) {
-            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
-            return false;
-        }
-    }
-    return true;
 }
 
 // Pixels of text darker than the bar's paper, in the box.
@@ -166,10 +151,10 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     EXPECT_STREQ(active->GetText(), ">>");
     // The two lists' panels, the move button and the notes' paper; the
     // victory text wraps inside its panel, nothing of it right of the panel.
-    EXPECT_TRUE(GoldenPixelNear(image, 200, 400, 51, 61, 77));
-    EXPECT_TRUE(GoldenPixelNear(image, 600, 500, 51, 61, 77));
-    EXPECT_TRUE(GoldenPixelNear(image, 395, 330, 40, 79, 113));
-    EXPECT_TRUE(GoldenPixelNear(image, 500, 150, 242, 240, 230));
+    EXPECT_TRUE(ui_test::PixelNear(image, 200, 400, 51, 61, 77));
+    EXPECT_TRUE(ui_test::PixelNear(image, 600, 500, 51, 61, 77));
+    EXPECT_TRUE(ui_test::PixelNear(image, 395, 330, 40, 79, 113));
+    EXPECT_TRUE(ui_test::PixelNear(image, 500, 150, 242, 240, 230));
     EXPECT_GT(GoldenLightPixels(image, 34, 128, 390, 246), 400);
     EXPECT_EQ(GoldenLightPixels(image, 392, 128, 406, 246), 0);
 
@@ -180,8 +165,8 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     // gap before "Policy"; the objectives' panel and the policy field.
     EXPECT_GT(GoldenLightPixels(image, 338, 128, 456, 152), 60);
     EXPECT_EQ(GoldenLightPixels(image, 458, 128, 496, 152), 0);
-    EXPECT_TRUE(GoldenPixelNear(image, 200, 450, 51, 61, 77));
-    EXPECT_TRUE(GoldenPixelNear(image, 600, 139, 242, 240, 230));
+    EXPECT_TRUE(ui_test::PixelNear(image, 200, 450, 51, 61, 77));
+    EXPECT_TRUE(ui_test::PixelNear(image, 600, 139, 242, 240, 230));
 
     PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
     gbuiBasicControl* close = host->GetPaneByNumber(49) ? host->GetPaneByNumber(49)->GetLayout().GetControlById(135)
@@ -192,7 +177,7 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     EXPECT_TRUE(fakes::MatchesGolden("layout_top_bar_city", cityBar));
     // The bar's paper; the date and the place's name, with paper between
     // them; unemployment ends before inflation begins.
-    EXPECT_TRUE(GoldenPixelNear(cityBar, 5, 20, 216, 206, 177));
+    EXPECT_TRUE(ui_test::PixelNear(cityBar, 5, 20, 216, 206, 177));
     EXPECT_GT(GoldenDarkPixels(cityBar, 6, 4, 98, 24), 40);
     EXPECT_GT(GoldenDarkPixels(cityBar, 104, 4, 170, 24), 40);
     EXPECT_EQ(GoldenDarkPixels(cityBar, 99, 2, 103, 26), 0);
@@ -208,8 +193,8 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     EXPECT_TRUE(fakes::MatchesGolden("layout_exit_prompt", box));
     // The three buttons' faces apart, each label inside its button: no
     // text in the gaps between them.
-    EXPECT_TRUE(GoldenPixelNear(box, 60, 72, 40, 79, 113));
-    EXPECT_TRUE(GoldenPixelNear(box, 200, 72, 40, 79, 113));
+    EXPECT_TRUE(ui_test::PixelNear(box, 60, 72, 40, 79, 113));
+    EXPECT_TRUE(ui_test::PixelNear(box, 200, 72, 40, 79, 113));
     EXPECT_GT(GoldenLightPixels(box, 124, 60, 306, 86), 150);
     EXPECT_EQ(GoldenLightPixels(box, 117, 56, 123, 92), 0);
     EXPECT_EQ(GoldenLightPixels(box, 309, 56, 315, 92), 0);
@@ -219,7 +204,7 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     ASSERT_TRUE(GoldenShot(game, &image));
     const platform::d3d9::RgbaImage mapBar = GoldenPart(image, 0, 0, 800, 28);
     EXPECT_TRUE(fakes::MatchesGolden("layout_top_bar_map", mapBar));
-    EXPECT_TRUE(GoldenPixelNear(mapBar, 5, 20, 213, 205, 180));
+    EXPECT_TRUE(ui_test::PixelNear(mapBar, 5, 20, 213, 205, 180));
     EXPECT_GT(GoldenDarkPixels(mapBar, 104, 4, 170, 24), 40);
     EXPECT_EQ(GoldenDarkPixels(mapBar, 99, 2, 103, 26), 0);
 
@@ -229,15 +214,15 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     ASSERT_TRUE(GoldenShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("layout_information_screen", image));
     // The date labels under the chart are light on the dark ground.
-    EXPECT_TRUE(GoldenPixelNear(image, 40, 395, 29, 39, 58));
+    EXPECT_TRUE(ui_test::PixelNear(image, 40, 395, 29, 39, 58));
     EXPECT_GT(GoldenLightPixels(image, 20, 386, 300, 404), 80);
     host->ShowPane(true, InfoScreen::kSubjectPickerPane);
     ASSERT_TRUE(GoldenShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("layout_subject_picker", image));
     // The two lists and Close; the names stay inside the second list.
-    EXPECT_TRUE(GoldenPixelNear(image, 200, 300, 17, 22, 34));
-    EXPECT_TRUE(GoldenPixelNear(image, 400, 300, 17, 22, 34));
-    EXPECT_TRUE(GoldenPixelNear(image, 400, 385, 40, 79, 113));
+    EXPECT_TRUE(ui_test::PixelNear(image, 200, 300, 17, 22, 34));
+    EXPECT_TRUE(ui_test::PixelNear(image, 400, 300, 17, 22, 34));
+    EXPECT_TRUE(ui_test::PixelNear(image, 400, 385, 40, 79, 113));
     EXPECT_GT(GoldenLightPixels(image, 346, 305, 640, 322), 100);
     EXPECT_EQ(GoldenLightPixels(image, 682, 88, 694, 362), 0);
 }
@@ -274,7 +259,7 @@ TEST(LayoutGoldens, DemographicsPolicyMarksStayInsideTheirList)
     ASSERT_TRUE(GoldenShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("layout_estimate_policies", image));
     // Marks in the list; below the page's frame only the dark ground.
-    EXPECT_TRUE(GoldenPixelNear(image, 717, 217, 220, 190, 60));
+    EXPECT_TRUE(ui_test::PixelNear(image, 717, 217, 220, 190, 60));
     EXPECT_EQ(GoldenInkPixels(image, 700, 566, 740, 600), 0);
 
     // Scrolled to its end, the last rows and their marks come into the list.

@@ -18,6 +18,7 @@
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
 #include "ScenarioSelector.h"
+#include "UiTestSupport.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiString2D.h"
 #include "platform/d3d9/PngFile.h"
@@ -26,22 +27,6 @@
 namespace {
 
 using fakes::HeadlessGame;
-
-bool MapPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
-{
-    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
-    if (at + 2 >= image.pixels.size())
-        return false;
-    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
-    const int want[3] = {r, g, b};
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(got[i] - want[i]) > 8) {
-            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
-            return false;
-        }
-    }
-    return true;
-}
 
 TEST(MapScreens, TheNationalMapShowsTheOverlayAndTheCampaignsMarks)
 {
@@ -94,13 +79,13 @@ TEST(MapScreens, TheNationalMapShowsTheOverlayAndTheCampaignsMarks)
     EXPECT_TRUE(fakes::MatchesGolden("national_map_support", image));
     // The destroyed icon's red cross, the blocked route reddened over its
     // road, a region under the support colour, the sea.
-    EXPECT_TRUE(MapPixelNear(image, 490, 420, 200, 30, 24));
-    EXPECT_TRUE(MapPixelNear(image, 455, 448, 84, 47, 46));
-    EXPECT_TRUE(MapPixelNear(image, 200, 250, 227, 219, 114));
-    EXPECT_TRUE(MapPixelNear(image, 20, 300, 92, 142, 190));
+    EXPECT_TRUE(ui_test::PixelNear(image, 490, 420, 200, 30, 24));
+    EXPECT_TRUE(ui_test::PixelNear(image, 455, 448, 84, 47, 46));
+    EXPECT_TRUE(ui_test::PixelNear(image, 200, 250, 227, 219, 114));
+    EXPECT_TRUE(ui_test::PixelNear(image, 20, 300, 92, 142, 190));
     // The country's name starts right of the overlay buttons: the sea shows
     // between them and its first letter, whose ink follows.
-    EXPECT_TRUE(MapPixelNear(image, 58, 42, 92, 142, 190));
+    EXPECT_TRUE(ui_test::PixelNear(image, 58, 42, 92, 142, 190));
     int ink = 0;
     for (size_t y = 32; y < 52; ++y) {
         for (size_t x = 62; x < 74; ++x) {

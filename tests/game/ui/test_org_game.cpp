@@ -23,6 +23,7 @@
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
 #include "ScenarioSelector.h"
+#include "UiTestSupport.h"
 #include "gbuiButton.h"
 #include "gbuiPanel.h"
 #include "gbuiScrollableListOfStrings.h"
@@ -85,22 +86,6 @@ bool OrgShot(HeadlessGame& game, platform::d3d9::RgbaImage* image)
     game.Frames(2);
     const std::filesystem::path shot = game.Folder() / "org.png";
     return game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), image);
-}
-
-bool OrgPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
-{
-    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
-    if (at + 2 >= image.pixels.size())
-        return false;
-    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
-    const int want[3] = {r, g, b};
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(got[i] - want[i]) > 8) {
-            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
-            return false;
-        }
-    }
-    return true;
 }
 
 GroupBox* OrgBoxNamed(LayoutOrgScreen& screen, const std::string& name)
@@ -185,11 +170,11 @@ TEST(OrgGame, TheScreenAndItsPopupsInTheSample)
     EXPECT_TRUE(fakes::MatchesGolden("org_screen_support", image));
     // A column's gray background, a group box's paper, a Council group's
     // low frame and an FKA group's high one, and the screen's ground.
-    EXPECT_TRUE(OrgPixelNear(image, 30, 100, 168, 168, 174));
-    EXPECT_TRUE(OrgPixelNear(image, 33, 150, 236, 230, 212));
-    EXPECT_TRUE(OrgPixelNear(image, 34, 116, 220, 120, 50));
-    EXPECT_TRUE(OrgPixelNear(image, 235, 116, 150, 200, 70));
-    EXPECT_TRUE(OrgPixelNear(image, 500, 300, 29, 39, 58));
+    EXPECT_TRUE(ui_test::PixelNear(image, 30, 100, 168, 168, 174));
+    EXPECT_TRUE(ui_test::PixelNear(image, 33, 150, 236, 230, 212));
+    EXPECT_TRUE(ui_test::PixelNear(image, 34, 116, 220, 120, 50));
+    EXPECT_TRUE(ui_test::PixelNear(image, 235, 116, 150, 200, 70));
+    EXPECT_TRUE(ui_test::PixelNear(image, 500, 300, 29, 39, 58));
     // A name ends half its width right of the middle of the room beside the
     // icon (59 of 86) and its ink sits about the middle row (14 of 28).
     GroupBox* lantern = OrgBoxNamed(*screen, "The Lantern");
@@ -209,10 +194,10 @@ TEST(OrgGame, TheScreenAndItsPopupsInTheSample)
     ASSERT_TRUE(OrgShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("org_filter_chooser", image));
     // The panel, a list, Close and the darkened screen beside it.
-    EXPECT_TRUE(OrgPixelNear(image, 160, 60, 30, 41, 61));
-    EXPECT_TRUE(OrgPixelNear(image, 500, 300, 17, 22, 34));
-    EXPECT_TRUE(OrgPixelNear(image, 400, 385, 40, 79, 113));
-    EXPECT_TRUE(OrgPixelNear(image, 700, 200, 14, 19, 29));
+    EXPECT_TRUE(ui_test::PixelNear(image, 160, 60, 30, 41, 61));
+    EXPECT_TRUE(ui_test::PixelNear(image, 500, 300, 17, 22, 34));
+    EXPECT_TRUE(ui_test::PixelNear(image, 400, 385, 40, 79, 113));
+    EXPECT_TRUE(ui_test::PixelNear(image, 700, 200, 14, 19, 29));
     host->ShowPane(false, OrgFilterChooser::kPaneNumber);
     // Reopened, it starts at "Competencies" with no options, the chosen
     // filter kept.

@@ -20,6 +20,7 @@
 #include "PaneHost.h"
 #include "SavedHeaderList.h"
 #include "ScenarioSelector.h"
+#include "UiTestSupport.h"
 #include "platform/d3d9/PngFile.h"
 #include "platform/win32/Path.h"
 
@@ -35,21 +36,9 @@ HeadlessGame::Options PicturesMenuFirst()
     return options;
 }
 
-template <class Test>
-bool PicturesFramesUntil(HeadlessGame& game, int limit, Test test)
-{
-    for (int i = 0; i < limit; ++i) {
-        if (test())
-            return true;
-        if (!game.Frames(1))
-            break;
-    }
-    return test();
-}
-
 bool PicturesInGame(HeadlessGame& game)
 {
-    return PicturesFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
+    return ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
 }
 
 size_t PicturesCount(const std::string& text, const std::string& what)
@@ -58,22 +47,6 @@ size_t PicturesCount(const std::string& text, const std::string& what)
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;
     return n;
-}
-
-bool PicturesPixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int r, int g, int b)
-{
-    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
-    if (at + 2 >= image.pixels.size())
-        return false;
-    const int got[3] = {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
-    const int want[3] = {r, g, b};
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(got[i] - want[i]) > 8) {
-            std::fprintf(stderr, "pixel %d,%d is %d %d %d\n", x, y, got[0], got[1], got[2]);
-            return false;
-        }
-    }
-    return true;
 }
 
 // Every folder of the copy named "gui" or "images" in any case, renamed
@@ -152,8 +125,8 @@ TEST_P(SavedGamePictures, ALoadedGameDrawsThePicturesOfTheGameSaved)
     ASSERT_TRUE(game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), &image));
     EXPECT_EQ(PicturesCount(game.Debug(), "Can't load texture"), 0u) << game.Debug();
     // The first portrait's support frame and its face, as a new game shows.
-    EXPECT_TRUE(PicturesPixelNear(image, 182, 180, 70, 190, 90));
-    EXPECT_TRUE(PicturesPixelNear(image, 210, 180, 230, 200, 170));
+    EXPECT_TRUE(ui_test::PixelNear(image, 182, 180, 70, 190, 90));
+    EXPECT_TRUE(ui_test::PixelNear(image, 210, 180, 230, 200, 170));
 }
 
 INSTANTIATE_TEST_SUITE_P(FolderCases, SavedGamePictures,

@@ -34,6 +34,7 @@
 #include "SurveyAssessment.h"
 #include "SurveyScreen.h"
 #include "GameDataFile.h"
+#include "UiTestSupport.h"
 #include "sDate.h"
 #include "tests/platform/GoldenImage.h"
 #include <filesystem>
@@ -47,18 +48,6 @@ namespace {
 
 using fakes::HeadlessGame;
 
-template <class Test>
-bool TacticFramesUntil(HeadlessGame& game, int limit, Test test)
-{
-    for (int i = 0; i < limit; ++i) {
-        if (test())
-            return true;
-        if (!game.Frames(1))
-            break;
-    }
-    return test();
-}
-
 HeadlessGame::Options TacticGameOptions()
 {
     HeadlessGame::Options options;
@@ -69,7 +58,7 @@ HeadlessGame::Options TacticGameOptions()
 bool EnterTacticSample(HeadlessGame& game)
 {
     return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
-           TacticFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
+           ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
 }
 
 gbuiSimpleTreeControl* InnerTree(TargetSelectorLayout& selector)

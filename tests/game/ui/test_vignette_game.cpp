@@ -42,6 +42,7 @@
 #include "Scenario.h"
 #include "SoundAssetList.h"
 #include "TurnOverlay.h"
+#include "UiTestSupport.h"
 #include "VignetteView.h"
 #include "gbuiComboBox.h"
 #include "gbuiStyles.h"
@@ -52,18 +53,6 @@
 namespace {
 
 using fakes::HeadlessGame;
-
-template <class Test>
-bool VignetteFramesUntil(HeadlessGame& game, int limit, Test test)
-{
-    for (int i = 0; i < limit; ++i) {
-        if (test())
-            return true;
-        if (!game.Frames(1))
-            break;
-    }
-    return test();
-}
 
 HeadlessGame::Options VignetteGameOptions()
 {
@@ -77,7 +66,7 @@ HeadlessGame::Options VignetteGameOptions()
 bool EnterVignetteSample(HeadlessGame& game)
 {
     return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
-           VignetteFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }) &&
+           ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }) &&
            CloseOpeningEstimate(game);
 }
 
@@ -360,7 +349,7 @@ TEST(VignetteGame, CtrlVScheduleAdvanceAndPlay)
     EXPECT_GT(VignetteAmbientAgents(2), 0);
     EXPECT_GT(VignetteAmbientAgents(4), 0);
     root->RequestEndTurn();
-    ASSERT_TRUE(VignetteFramesUntil(game, 2000, [&] { return root->GetCurrentViewIndex() == 6; }));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 2000, [&] { return root->GetCurrentViewIndex() == 6; }));
     VignetteView* view = ShownVignetteView();
     ASSERT_NE(view, nullptr);
     // On entry: the in-game panels hidden, the music off, the crowds gone
@@ -374,7 +363,7 @@ TEST(VignetteGame, CtrlVScheduleAdvanceAndPlay)
 
     std::vector<int32_t> states;
     bool cameraChecked = false;
-    ASSERT_TRUE(VignetteFramesUntil(game, 60 * 60, [&] {
+    ASSERT_TRUE(ui_test::FramesUntil(game, 60 * 60, [&] {
         VignetteView* shown = ShownVignetteView();
         if (!shown)
             return true;
@@ -488,7 +477,7 @@ TEST(VignetteGame, TwoVignettesCaptionsSoundsAndAClick)
     VignetteChoose(*pane, pane->m_pkOutcome, "Regime Violence");
     VignetteSend(*pane, PopupVignetteScheduler::kScheduleId, 1);
     root->RequestEndTurn();
-    ASSERT_TRUE(VignetteFramesUntil(game, 2000, [&] { return root->GetCurrentViewIndex() == 6; }));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 2000, [&] { return root->GetCurrentViewIndex() == 6; }));
     ASSERT_EQ(GetVignetteQueueCount(), 2u);
     SoundAssetList* sounds = game.App().m_soundList;
     ASSERT_NE(sounds, nullptr);
@@ -499,7 +488,7 @@ TEST(VignetteGame, TwoVignettesCaptionsSoundsAndAClick)
     int32_t primaryBefore = -2;
     std::string firstMessage = "unset";
     int32_t clicks = 0;
-    ASSERT_TRUE(VignetteFramesUntil(game, 60 * 90, [&] {
+    ASSERT_TRUE(ui_test::FramesUntil(game, 60 * 90, [&] {
         VignetteView* shown = ShownVignetteView();
         if (!shown)
             return true;
@@ -567,7 +556,7 @@ bool VignettePlayOneRally(HeadlessGame& game)
     VignetteSend(*pane, PopupVignetteScheduler::kAftermathToggleId, 1);
     VignetteSend(*pane, PopupVignetteScheduler::kScheduleId, 1);
     root->RequestEndTurn();
-    return VignetteFramesUntil(game, 2000, [&] { return root->GetCurrentViewIndex() == VignetteView::kViewIndex; });
+    return ui_test::FramesUntil(game, 2000, [&] { return root->GetCurrentViewIndex() == VignetteView::kViewIndex; });
 }
 
 }  // namespace
@@ -584,7 +573,7 @@ TEST(VignetteGame, AQueueEmptiedUnderTheViewEndsIt)
     ASSERT_TRUE(VignettePlayOneRally(game));
     CCityTileGrid::ClearVignettes();
     std::vector<int32_t> states;
-    ASSERT_TRUE(VignetteFramesUntil(game, 60 * 30, [&] {
+    ASSERT_TRUE(ui_test::FramesUntil(game, 60 * 30, [&] {
         VignetteView* shown = ShownVignetteView();
         if (!shown)
             return true;
@@ -607,7 +596,7 @@ TEST(VignetteGame, CaptionAsDrawn)
     HeadlessGame game(options);
     ASSERT_TRUE(EnterVignetteSample(game));
     ASSERT_TRUE(VignettePlayOneRally(game));
-    ASSERT_TRUE(VignetteFramesUntil(game, 60 * 30, [&] {
+    ASSERT_TRUE(ui_test::FramesUntil(game, 60 * 30, [&] {
         VignetteView* shown = ShownVignetteView();
         return shown && shown->GetState() == 6;
     }));

@@ -11,6 +11,7 @@
 #include "tests/TestPaths.h"
 #include "tests/platform/GoldenImage.h"
 #include "FakeApplication.h"
+#include "UiTestSupport.h"
 #include "VltrProcess.h"
 #include "platform/d3d9/PngFile.h"
 
@@ -19,14 +20,6 @@ namespace {
 using fakes::NoLeaks;
 
 std::string SampleData() { return std::string(VLTR_SOURCE_DIR) + "/data"; }
-
-// Whether the pixel is within 8 of the colour in each channel.
-bool PixelNear(const platform::d3d9::RgbaImage& image, uint32_t x, uint32_t y, int r, int g, int b)
-{
-    const size_t at = (size_t(y) * image.width + x) * 4;
-    return std::abs(image.pixels[at] - r) <= 8 && std::abs(image.pixels[at + 1] - g) <= 8 &&
-           std::abs(image.pixels[at + 2] - b) <= 8;
-}
 
 // A copy of the sample data without its crowd tables in the folder: the
 // crowd walks as time passes, so a picture of it differs from run to run.
@@ -59,8 +52,8 @@ TEST(VltrCity, SampleCityMatchesItsGolden)
     ASSERT_EQ(image.height, 600u);
     EXPECT_TRUE(fakes::MatchesGolden("city_sample", image));
     // The hall's blue roof and the road in front of it.
-    EXPECT_TRUE(PixelNear(image, 650, 130, 91, 118, 170));
-    EXPECT_TRUE(PixelNear(image, 100, 180, 55, 54, 57));
+    EXPECT_TRUE(ui_test::PixelNear(image, 650, 130, 91, 118, 170));
+    EXPECT_TRUE(ui_test::PixelNear(image, 100, 180, 55, 54, 57));
 }
 
 TEST(VltrCity, RecordingRendererShowsTheCityToo)
