@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "SE1B_DemographicsPages.h"
 #include "SE1B_Demographics_Control.h"
 #include "SEControlLayout.h"
+#include "UiTestSupport.h"
 #include "ScenarioSelector.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
@@ -44,21 +44,10 @@ HeadlessGame::Options CultureGameOptions()
     return options;
 }
 
-bool CultureFramesUntil(HeadlessGame& game, int limit, const std::function<bool()>& test)
-{
-    for (int i = 0; i < limit; ++i) {
-        if (test())
-            return true;
-        if (!game.Frames(1))
-            break;
-    }
-    return test();
-}
-
 bool EnterCultureSample(HeadlessGame& game)
 {
     return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
-           CultureFramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
+           ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
 }
 
 PaneHostScreen& CultureHost() { return *InGameRoot::Get()->GetPaneHost(); }
@@ -155,7 +144,7 @@ TEST(SampleCultureGame, EstimateGeneralPageShowsEthnicityAndReligion)
         EXPECT_TRUE(IsLabelIn(data, c.religion, 5, 10));
         ASSERT_TRUE(ClickCultureControl(game, SEControlLayout::kPaneNumber, c.tree));
         ASSERT_TRUE(ClickCultureEntry(game, c.subject));
-        ASSERT_TRUE(CultureFramesUntil(game, 100, [] {
+        ASSERT_TRUE(ui_test::FramesUntil(game, 100, [] {
             return CultureHost().IsPaneShown(SE1B_Demographics_General::kPaneNumber) &&
                    !GeneralRow("Religion: ").empty();
         }));
@@ -165,7 +154,7 @@ TEST(SampleCultureGame, EstimateGeneralPageShowsEthnicityAndReligion)
     // The capital: every ethnicity and religion of its neighbourhoods.
     ASSERT_TRUE(ClickCultureControl(game, SEControlLayout::kPaneNumber, kGeographicTree));
     ASSERT_TRUE(ClickCultureEntry(game, "Vellamar"));
-    ASSERT_TRUE(CultureFramesUntil(game, 100, [] { return !GeneralRow("Religion: ").empty(); }));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 100, [] { return !GeneralRow("Religion: ").empty(); }));
     EXPECT_EQ(GeneralRow("Ethnicity: "), "Ethnicity: Highlander, Lowlander, Marsh Folk");
     EXPECT_EQ(GeneralRow("Religion: "), "Religion: Free Chapel, Secular, Synod Faithful, Tide Covenant");
 }
@@ -200,7 +189,7 @@ TEST(SampleCultureGame, CulturalPopupShowsEthnicityAndReligion)
         game.Frames(1);
         ASSERT_TRUE(ClickCultureControl(game, c.pane, c.button));
         ASSERT_TRUE(
-            CultureFramesUntil(game, 100, [] { return CultureHost().IsPaneShown(CulturalAttributePopup::kPaneNumber); }));
+            ui_test::FramesUntil(game, 100, [] { return CultureHost().IsPaneShown(CulturalAttributePopup::kPaneNumber); }));
         EXPECT_EQ(popup.ethnicityText, std::string("Ethnicity:  ") + c.ethnicity);
         EXPECT_EQ(popup.religionText, std::string("Religion:  ") + c.religion);
     }
