@@ -197,7 +197,8 @@ void gbuiLib::ShowFocusRectangle(gbuiBasicControl* control)
         // turned text (an upright caption) about that anchor.
         const float ax = (text->m_flags & GBUI_DRAW_CENTER_X) ? -tw * tx / 2.0f : 0.0f;
         const float ay = (text->m_flags & GBUI_DRAW_CENTER_Y) ? -th * ty / 2.0f : 0.0f;
-        const Matrix3x3& turn = text->GetNode()->GetRotate();
+        const NiPointer<NiNode> node = text->GetNode();
+        const Matrix3x3 turn = node ? node->GetRotate() : Matrix3x3();
         float left = FLT_MAX, top = FLT_MAX, right = -FLT_MAX, bottom = -FLT_MAX;
         for (const float cx : {ax - 2.0f, ax + tw * tx + 2.0f}) {
             for (const float cy : {ay, ay + th * ty}) {
