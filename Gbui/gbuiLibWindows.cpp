@@ -1,6 +1,10 @@
 // The library's window order (shown controls without a parent, frontmost
 // first), their depths, the hit search over them, the focus rectangle and
 // the event queue.
+#include <algorithm>
+#include <cfloat>
+
+#include "Matrix3x3.h"
 #include "gbuiBasicControl.h"
 #include "gbuiLib.h"
 #include "gbuiOutlineRectangle.h"
@@ -189,10 +193,25 @@ void gbuiLib::ShowFocusRectangle(gbuiBasicControl* control)
         }
         float tw = 0.0f, th = 0.0f;
         text->GetExtent(tw, th);
-        const float x = (text->m_flags & GBUI_DRAW_CENTER_X) ? text->m_position.x - tw / 2.0f : text->m_position.x;
-        const float y = (text->m_flags & GBUI_DRAW_CENTER_Y) ? text->m_position.y - th / 2.0f : text->m_position.y;
-        focus->SetPosition(x * tx - 2.0f, y * ty, kFocusDepth, true);
-        focus->SetSize(tw * tx + 4.0f, th * ty);
+        // The box around the lines from the text's anchor, turned with a
+        // turned text (an upright caption) about that anchor.
+        const float ax = (text->m_flags & GBUI_DRAW_CENTER_X) ? -tw * tx / 2.0f : 0.0f;
+        const float ay = (text->m_flags & GBUI_DRAW_CENTER_Y) ? -th * ty / 2.0f : 0.0f;
+        const NiPointer<NiNode> node = text->GetNode();
+        const Matrix3x3 turn = node ? node->GetRotate() : Matrix3x3();
+        float left = FLT_MAX, top = FLT_MAX, right = -FLT_MAX, bottom = -FLT_MAX;
+        for (const float cx : {ax - 2.0f, ax + tw * tx + 2.0f}) {
+            for (const float cy : {ay, ay + th * ty}) {
+                const float x = text->m_position.x * tx + turn.m[0][0] * cx + turn.m[0][1] * cy;
+                const float y = text->m_position.y * ty + turn.m[1][0] * cx + turn.m[1][1] * cy;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        focus->SetPosition(left, top, kFocusDepth, true);
+        focus->SetSize(right - left, bottom - top);
     } else {
         focus->SetPosition(0.0f, 0.0f, kFocusDepth, true);
         focus->SetSize(control->m_w * sx, control->m_h * sy);

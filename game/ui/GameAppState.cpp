@@ -20,6 +20,7 @@
 #include "GameScreens.h"
 #include "Group.h"
 #include "InGameRoot.h"
+#include "NationalMapScreen.h"
 #include "Neighborhood.h"
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
@@ -105,6 +106,21 @@ std::string GameApp::DescribeState() const
             out << "labels=buildings " << shown(city->GetBuildingLabels()) << "/" << city->GetBuildingLabels().size()
                 << " neighbourhoods " << shown(city->GetNeighborhoodLabels()) << "/"
                 << city->GetNeighborhoodLabels().size() << "\n";
+        }
+    }
+    // The national map's overlay and its legend.
+    if (auto* root = dynamic_cast<InGameRoot*>(screen);
+        root && root->GetCurrentViewIndex() == InGameRoot::kNationalMapView) {
+        GameView* view = root->GetViewAt(InGameRoot::kNationalMapView);
+        for (int32_t id = 1; view && id <= view->GetPaneCount(); ++id) {
+            const auto* map = dynamic_cast<const NationalMapPane*>(view->GetPane(id));
+            if (!map)
+                continue;
+            const map_overlay::Legend& legend = map->GetLegend();
+            const bool shown = legend.box && !(legend.box->m_state & GBUI_STATE_HIDDEN);
+            out << "overlay=support " << map->GetSupportIndex() << " demographic " << map->GetDemographicKind()
+                << "\nlegend=" << (shown ? "shown" : "hidden") << " \""
+                << OneLine(shown && legend.title->GetText() ? legend.title->GetText() : "") << "\"\n";
         }
     }
     if (auto* root = dynamic_cast<InGameRoot*>(screen))

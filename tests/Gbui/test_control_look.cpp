@@ -8,6 +8,7 @@
 
 #include "ControlStyles.h"
 #include "GbuiTestSupport.h"
+#include "Matrix3x3.h"
 #include "gbuiBasicControl.h"
 #include "gbuiLib.h"
 #include "gbuiOutlineRectangle.h"
@@ -305,6 +306,48 @@ TEST_F(ControlLook, FocusRectanglePlacement)
     EXPECT_EQ(focus->m_width, tw + 4.0f);
     EXPECT_EQ(focus->m_height, th);
     EXPECT_TRUE(SameColor(focus->m_color, t.style.m_focusRectangleColor));
+}
+
+// A caption turned upright (the options' tab buttons) keeps its focus
+// rectangle around its turned lines, not where the lines would lie flat.
+TEST_F(ControlLook, FocusRectangleTurnsWithAnUprightCaption)
+{
+    AddShippedFont("Fonts/f.cel");
+    SetGbuiRootFolder("Fonts", nullptr);
+    gbuiLib* lib = gbuiLib::Get();
+    auto* focus = static_cast<gbuiOutlineRectangle*>(static_cast<gbuiDrawable*>(lib->m_spFocusRectangle));
+    OwnedStyle t;
+    t.text = std::make_unique<StringStyle>();
+    t.text->SetFont("f.cel");
+    t.text->m_textOffsetX = 20.0f;
+    t.text->m_textOffsetY = 60.0f;
+    t.style.m_stringStyle = t.text.get();
+    gbuiBasicControl tab(3, &t.style, 0, 0, 40, 120, "Graphics", nullptr);
+    float tw = 0.0f, th = 0.0f;
+    tab.GetTextExtent(tw, th);
+    ASSERT_GT(tw, th);
+    for (const float degrees : {-90.0f, 90.0f}) {
+        SCOPED_TRACE(degrees);
+        Matrix3x3 turn;
+        turn.RotationAboutZ(degrees * 0.017453292f);
+        tab.GetTextDrawable()->GetNode()->SetRotate(turn);
+        lib->ShowFocusRectangle(&tab);
+        // Upright: as wide as a line is high, as high as the line is long
+        // with the usual two pixels at each end, through the text's anchor.
+        EXPECT_NEAR(focus->m_width, th, 0.01f);
+        EXPECT_NEAR(focus->m_height, tw + 4.0f, 0.01f);
+        EXPECT_LE(focus->m_position.x, 20.0f + 0.01f);
+        EXPECT_GE(focus->m_position.x + focus->m_width, 20.0f - 0.01f);
+        EXPECT_LT(focus->m_position.y, 60.0f);
+        EXPECT_GT(focus->m_position.y + focus->m_height, 60.0f);
+    }
+    // Flat again, the box lies along the line as before.
+    tab.GetTextDrawable()->GetNode()->SetRotate(Matrix3x3());
+    lib->ShowFocusRectangle(&tab);
+    EXPECT_EQ(focus->m_position.x, 18.0f);
+    EXPECT_EQ(focus->m_position.y, 60.0f);
+    EXPECT_EQ(focus->m_width, tw + 4.0f);
+    EXPECT_EQ(focus->m_height, th);
 }
 
 // Around a text the focus rectangle is measured in the text's own units: a

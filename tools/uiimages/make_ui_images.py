@@ -15,6 +15,10 @@ TGA files, rows top first.
   LabelBorder.tga         16 x 16: a white frame, 2 texels wide, around a
                           half-transparent middle; the city view's labels
                           tint it
+  TopBarMoney.tga         32 x 32: a stack of three gold coins with dark
+                          rims, the top bar's money mark
+  TopBarPeople.tga        32 x 32: two heads and shoulders, one behind the
+                          other, the top bar's people mark
 
   comboOpen.tga           128 x 96: the alliance selector's drop-down parts
                           (list ground, scroll track and arrows, the box and
@@ -176,6 +180,61 @@ def label_border(x, y):
     if min(x, y, 15 - x, 15 - y) < 2:
         return 255, 255, 255, 255
     return 255, 255, 255, 160
+
+
+def smooth(shape, samples=4):
+    """Anti-aliased edges: shape(u, v) -> (r, g, b) or None at a point,
+    averaged over samples x samples points of each texel."""
+    def draw(x, y):
+        total, r, g, b = 0, 0, 0, 0
+        for i in range(samples):
+            for j in range(samples):
+                c = shape(x + (i + 0.5) / samples, y + (j + 0.5) / samples)
+                if c:
+                    total += 1
+                    r, g, b = r + c[0], g + c[1], b + c[2]
+        if not total:
+            return 0, 0, 0, 0
+        return r // total, g // total, b // total, clamp(255 * total / (samples * samples))
+    return draw
+
+
+def coins(u, v):
+    """A stack of three coins seen from the side: the top one's face, the
+    edges of all three below it."""
+    rx, ry, thick, top = 13.0, 5.0, 5.0, 8.5
+    dx = (u - 16) / rx
+    if abs(dx) > 1:
+        return None
+    half = ry * (1 - dx * dx) ** 0.5
+    rim = (92, 62, 14)
+    if abs(v - top) <= half:
+        if half - abs(v - top) < 1.3 or abs(dx) > 0.92:
+            return rim
+        lit = 30 * (16 - u) / 13
+        return clamp(226 + lit), clamp(178 + lit), clamp(48 + lit / 2)
+    below = v - top - half
+    if v > top and 0 <= below <= 3 * thick:
+        if below % thick < 1.3 or below > 3 * thick - 1.3 or abs(dx) > 0.92:
+            return rim
+        return 196, 142, 30
+    return None
+
+
+def people(u, v):
+    """Two heads and shoulders; the one behind keeps a clear gap around the
+    one in front."""
+    def person(cx, top, scale, grow=0.0):
+        head = ((u - cx) ** 2 + (v - top - 5 * scale) ** 2) ** 0.5 <= 5 * scale + grow
+        # The shoulders: the top half of an ellipse under the head.
+        base = top + 22 * scale
+        body = v <= base and ((u - cx) / (9 * scale + grow)) ** 2 + ((v - base) / (10.5 * scale + grow)) ** 2 <= 1
+        return head or body
+    if person(12, 4, 1.0):
+        return 40, 52, 78
+    if person(21.5, 2, 0.9) and not person(12, 4, 1.0, 1.5):
+        return 104, 116, 140
+    return None
 
 
 def combo_open(x, y):
@@ -582,6 +641,8 @@ PICTURES = {
     "NavMessages.tga": (32, 32, envelope),
     "JumpMapFrame.tga": (16, 16, lambda x, y: (255, 255, 255, 255)),
     "LabelBorder.tga": (16, 16, label_border),
+    "TopBarMoney.tga": (32, 32, smooth(coins)),
+    "TopBarPeople.tga": (32, 32, smooth(people)),
     "comboOpen.tga": (128, 96, combo_open),
     "slider_heads_slider.tga": (16, 16, slider_thumb),
     "InfoMeter.tga": (16, 80, info_meter),

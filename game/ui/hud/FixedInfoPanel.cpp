@@ -260,7 +260,8 @@ void FixedInfoPanel::Refresh()
 bool FixedInfoPanel::OnCommand(const gbuiEvent& event)
 {
     const int32_t id = event.m_controlId;
-    const bool known = id == kMoneyId || id == kAllottedId || id == kCloseId || id == kPeopleId || id == kDateId;
+    const bool known = id == kMoneyId || id == kAllottedId || id == kCloseId || id == kPeopleId || id == kDateId ||
+                       id == kMoneyMarkId || id == kPeopleMarkId;
     TooltipLayer* tooltip = GetPaneTooltipLayer();
     if (!known || !tooltip)
         return true;
@@ -271,7 +272,7 @@ bool FixedInfoPanel::OnCommand(const gbuiEvent& event)
     if (event.m_code != kHoverBegin && event.m_code != kHoverMove)
         return true;
     std::string text;
-    if (id == kPeopleId) {
+    if (id == kPeopleId || id == kPeopleMarkId) {
         text = kPeopleTooltip;
     } else if (id == kDateId) {
         GameData* game = GameData::GetCurrent();

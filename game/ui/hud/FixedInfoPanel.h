@@ -25,6 +25,9 @@ public:
         kAllottedId = 421,
         kCloseId = 422,
         kPeopleId = 423,
+        // The marks before the money and the people, with their tooltips.
+        kMoneyMarkId = 424,
+        kPeopleMarkId = 425,
     };
     // The allotted money's state flag for a deficit (its style's alert look).
     static constexpr uint32_t kDeficitFlag = 0x8;

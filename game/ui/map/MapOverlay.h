@@ -1,6 +1,7 @@
 // What the national map screen and the city view share about their colour
 // overlays: the level colour scale, the demographic kinds and their titles,
-// and the support and demographic buttons' cycling.
+// the support and demographic buttons' cycling, and the legend that names
+// the overlay and says what its colours mean.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 class GameData;
 class Neighborhood;
 class gbuiBasicControl;
+class gbuiGUIPartition;
 
 namespace map_overlay {
 
@@ -44,6 +46,33 @@ void NextDemographic(int32_t& supportIndex, int32_t& demographicKind);
 // The overlay's caption: "Support for " and the organisation's name, the
 // demographic kind's title, or empty.
 std::string OverlayTitle(const GameData* game, int32_t supportIndex, int32_t demographicKind);
+// The legend's rows, highest level first, then the colour of a place the
+// game has no record of.
+constexpr int32_t kLegendRows = 6;
+// "Very high (10)", "High (7-9)", ... "Very low (0)", "No record".
+const char* LegendLabel(int32_t row);
+// The level a row's colour stands for; -1 for the no-record row.
+int32_t LegendLevel(int32_t row);
+
+// The legend's controls: a paper box holding the overlay's title (wrapped
+// to the box) over a swatch and a label per row.
+struct Legend {
+    gbuiBasicControl* box = nullptr;
+    gbuiBasicControl* title = nullptr;
+    gbuiBasicControl* swatches[kLegendRows] = {};
+    gbuiBasicControl* labels[kLegendRows] = {};
+};
+// Builds the legend's styles and controls into the layout under `parent`,
+// its top left corner at (left, top) in shares of the screen, with control
+// ids from `firstId` on and style ids from `firstStyleId` on; hidden until
+// ShowLegend is given a title.
+Legend BuildLegend(gbuiGUIPartition& layout, gbuiBasicControl* parent, const char* font, float left, float top,
+                   int32_t firstId, int32_t firstStyleId);
+// Shows the legend with the title over the rows, the box's height fitted to
+// the title's lines; the no-record row only when `unknownShown` (a place
+// is grey). Hides it for an empty title.
+void ShowLegend(const Legend& legend, const std::string& title, bool unknownShown);
+
 // Gives the control the selected state bit or takes it away.
 void SetSelected(gbuiBasicControl* control, bool selected);
 // The title's text, its width that of the text, centred across the screen.

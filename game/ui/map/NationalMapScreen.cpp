@@ -230,6 +230,7 @@ void NationalMapPane::BuildControls()
         m_layout.AddControl(child);
         child->SetParent(m_pMapPanel);
     }
+    m_legend = map_overlay::BuildLegend(m_layout, m_pMapPanel, kTitleFont, kLegendLeft, kLegendTop, kLegendId, 10);
     m_layout.SetRootControl(m_pMapPanel);
 }
 
@@ -388,6 +389,7 @@ void NationalMapPane::Update()
 void NationalMapPane::UpdateOverlay()
 {
     GameData* game = GameData::GetCurrent();
+    bool unknownShown = false;
     if (game && m_pMap) {
         if (NiPalette* palette = m_pMap->GetRegionPalette()) {
             NiPaletteEntry* entries = palette->GetEntries();
@@ -410,6 +412,7 @@ void NationalMapPane::UpdateOverlay()
                 }
                 const Region* place = game->FindRegion(region.m_name);
                 if (!place) {
+                    unknownShown = true;
                     put(i + 2, map_overlay::kUnknownGrey, map_overlay::kUnknownGrey, map_overlay::kUnknownGrey,
                         map_overlay::kOverlayAlpha);
                     continue;
@@ -429,8 +432,10 @@ void NationalMapPane::UpdateOverlay()
     map_overlay::SetSelected(m_pDemographic, m_demographicKind >= 0);
     const bool anySelected = (m_pSupport && (m_pSupport->m_state & GBUI_STATE_SELECTED)) ||
                              (m_pDemographic && (m_pDemographic->m_state & GBUI_STATE_SELECTED));
-    map_overlay::SetCentredTitle(m_pTitle,
-                                 anySelected ? map_overlay::OverlayTitle(game, m_supportIndex, m_demographicKind) : "");
+    const std::string title = anySelected ? map_overlay::OverlayTitle(game, m_supportIndex, m_demographicKind) : "";
+    map_overlay::SetCentredTitle(m_pTitle, title);
+    // The colours need their meaning beside the map.
+    map_overlay::ShowLegend(m_legend, title, unknownShown);
 }
 
 void NationalMapPane::CursorToMapPoint(float px, float py, int32_t& mx, int32_t& my)

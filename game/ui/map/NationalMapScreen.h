@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "MapOverlay.h"
 #include "NiTexture.h"
 #include "ScreenPart.h"
 #include "TexturedThickLine.h"
@@ -32,7 +33,11 @@ public:
 
 class NationalMapPane : public GamePane {
 public:
-    enum : int32_t { kTitleId = 0, kMapPanelId = 1, kSupportId = 2, kDemographicId = 3 };
+    enum : int32_t { kTitleId = 0, kMapPanelId = 1, kSupportId = 2, kDemographicId = 3, kLegendId = 10 };
+    // The legend's box stands under the overlay buttons (shares of the
+    // screen).
+    static constexpr float kLegendLeft = 0.0125f;
+    static constexpr float kLegendTop = 0.185f;
     // Pulsing route colour (alpha pulses) and the icon layout.
     static constexpr float kIconOffset = 17.0f;
     // Pictures and fonts of the game's image folder, by the names the
@@ -74,6 +79,7 @@ public:
     const std::vector<NiPointer<TexturedThickLineList>>& GetRoutes() const { return m_routes; }
     const std::vector<PoliticalOrg*>& GetIndirectDisruptors() const { return m_indirectDisruptors; }
     gbuiBasicControl* GetTitle() const { return m_pTitle; }
+    const map_overlay::Legend& GetLegend() const { return m_legend; }
     CVectorMap* GetMap() const { return m_pMap; }
 
 private:
@@ -92,6 +98,7 @@ private:
     gbuiBasicControl* m_pSupport = nullptr;
     gbuiBasicControl* m_pDemographic = nullptr;
     gbuiBasicControl* m_pTitle = nullptr;
+    map_overlay::Legend m_legend;
     CVectorMap* m_pMap = nullptr;
     int32_t m_supportIndex = -1;
     int32_t m_demographicKind = -1;

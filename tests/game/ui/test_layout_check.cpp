@@ -25,6 +25,7 @@
 #include "InGameRoot.h"
 #include "LayoutCheck.h"
 #include "MainMenuScreen.h"
+#include "NationalMapScreen.h"
 #include "OptionsScreen.h"
 #include "PaneHost.h"
 #include "SavedHeaderList.h"
@@ -215,6 +216,14 @@ void WalkScreens(int width, int height)
     for (const auto& [index, name] : views) {
         root->SwitchView(index, true);
         CheckShown(game, name, faults);
+        // The national map with an overlay on, its legend shown.
+        if (index == InGameRoot::kNationalMapView) {
+            auto* map = dynamic_cast<NationalMapPane*>(root->GetViewAt(index)->GetPane(1));
+            ASSERT_NE(map, nullptr);
+            ASSERT_TRUE(ClickLayoutControl(game, map->GetLayout().GetControlById(NationalMapPane::kSupportId)));
+            CheckShown(game, "national map's support overlay", faults);
+            EXPECT_FALSE(map->GetLegend().box->m_state & GBUI_STATE_HIDDEN);
+        }
         // The information screen's subject picker.
         if (index == InfoScreenView::kViewIndex && host->GetPaneByNumber(InfoScreen::kSubjectPickerPane)) {
             host->ShowPane(true, InfoScreen::kSubjectPickerPane);

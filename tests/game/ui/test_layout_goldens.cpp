@@ -176,12 +176,18 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     const platform::d3d9::RgbaImage cityBar = GoldenPart(image, 0, 0, 800, 28);
     EXPECT_TRUE(fakes::MatchesGolden("layout_top_bar_city", cityBar));
     // The bar's paper; the date and the place's name, with paper between
-    // them; unemployment ends before inflation begins.
+    // them; unemployment ends before inflation begins; the coins and the
+    // heads before the money and the people, paper before each.
     EXPECT_TRUE(ui_test::PixelNear(cityBar, 5, 20, 216, 206, 177));
     EXPECT_GT(GoldenDarkPixels(cityBar, 6, 4, 98, 24), 40);
-    EXPECT_GT(GoldenDarkPixels(cityBar, 104, 4, 170, 24), 40);
-    EXPECT_EQ(GoldenDarkPixels(cityBar, 99, 2, 103, 26), 0);
-    EXPECT_EQ(GoldenDarkPixels(cityBar, 446, 2, 478, 26), 0);
+    EXPECT_GT(GoldenDarkPixels(cityBar, 130, 4, 200, 24), 40);
+    EXPECT_EQ(GoldenDarkPixels(cityBar, 96, 2, 128, 26), 0);
+    EXPECT_EQ(GoldenDarkPixels(cityBar, 453, 2, 461, 26), 0);
+    EXPECT_EQ(GoldenDarkPixels(cityBar, 556, 2, 598, 26), 0);
+    EXPECT_TRUE(ui_test::PixelNear(cityBar, 606, 16, 196, 142, 30));
+    EXPECT_GT(GoldenDarkPixels(cityBar, 616, 4, 700, 24), 40);
+    EXPECT_TRUE(ui_test::PixelNear(cityBar, 727, 14, 40, 52, 78));
+    EXPECT_GT(GoldenDarkPixels(cityBar, 740, 4, 790, 24), 30);
 
     game.Post(WM_CLOSE, 0, 0);
     game.Frames(1);
@@ -205,8 +211,10 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     const platform::d3d9::RgbaImage mapBar = GoldenPart(image, 0, 0, 800, 28);
     EXPECT_TRUE(fakes::MatchesGolden("layout_top_bar_map", mapBar));
     EXPECT_TRUE(ui_test::PixelNear(mapBar, 5, 20, 213, 205, 180));
-    EXPECT_GT(GoldenDarkPixels(mapBar, 104, 4, 170, 24), 40);
-    EXPECT_EQ(GoldenDarkPixels(mapBar, 99, 2, 103, 26), 0);
+    EXPECT_GT(GoldenDarkPixels(mapBar, 130, 4, 200, 24), 40);
+    EXPECT_EQ(GoldenDarkPixels(mapBar, 96, 2, 128, 26), 0);
+    EXPECT_TRUE(ui_test::PixelNear(mapBar, 606, 16, 196, 142, 30));
+    EXPECT_TRUE(ui_test::PixelNear(mapBar, 727, 14, 40, 52, 78));
 
     // The information screen and its subject picker, whose second list is
     // wide enough for the longest group's name.

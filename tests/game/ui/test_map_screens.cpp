@@ -1,6 +1,8 @@
 // The national map screen in a running game on the shipped Sample, drawn
-// through OpenGL off screen: the support overlay on, a destroyed feature
-// with its alliance's icon and a blocked route.
+// through OpenGL off screen: the support overlay on with its legend, a
+// destroyed feature with its alliance's icon and a blocked route; the legend
+// apart from the map's title, the overlay buttons and the places at each
+// screen size.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "GameData.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
+#include "LayoutCheck.h"
 #include "MainMenuScreen.h"
 #include "NationalMapFeature.h"
 #include "NationalMapScreen.h"
@@ -21,6 +24,7 @@
 #include "UiTestSupport.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiString2D.h"
+#include "gbuiStyles.h"
 #include "platform/d3d9/PngFile.h"
 #include "tests/platform/GoldenImage.h"
 
@@ -77,6 +81,22 @@ TEST(MapScreens, TheNationalMapShowsTheOverlayAndTheCampaignsMarks)
     ASSERT_TRUE(game.Shot(shot.string()));
     ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
     EXPECT_TRUE(fakes::MatchesGolden("national_map_support", image));
+    // The legend under the buttons: its paper, the first alliance's name
+    // in its title, a swatch per level from green down to red.
+    const map_overlay::Legend& legend = pane->GetLegend();
+    ASSERT_FALSE(legend.box->m_state & GBUI_STATE_HIDDEN);
+    EXPECT_EQ(std::string(legend.title->GetText()), "Support for " + data->PoliticalOrgs[0]->Name);
+    EXPECT_TRUE(MapPixelNear(image, 190, 150, 214, 204, 175));
+    EXPECT_TRUE(MapPixelNear(image, 30, 164, 67, 173, 54));
+    EXPECT_TRUE(MapPixelNear(image, 30, 224, 217, 102, 96));
+    int titleInk = 0;
+    for (size_t y = 118; y < 152; ++y) {
+        for (size_t x = 16; x < 190; ++x) {
+            const size_t at = (y * image.width + x) * 4;
+            titleInk += image.pixels[at] < 90 && image.pixels[at + 1] < 90 && image.pixels[at + 2] < 90;
+        }
+    }
+    EXPECT_GT(titleInk, 100);
     // The destroyed icon's red cross, the blocked route reddened over its
     // road, a region under the support colour, the sea.
     EXPECT_TRUE(ui_test::PixelNear(image, 490, 420, 200, 30, 24));
@@ -143,5 +163,124 @@ TEST(MapScreens, ARegionLabelLightsAndOpensItsRegionUnlessDisplayOnly)
     pane->OnCommand(event);
     EXPECT_EQ(host->GetHistory().size(), opened);
 }
+
+// The screen's box of a text drawn in shares of the screen.
+fakes::LayoutBox RelativeTextBox(const gbuiString2D& text)
+{
+    const gbuiScreenMetrics* m = gbuiScreenMetrics::Get();
+    float w = 0.0f, h = 0.0f;
+    text.GetExtent(w, h);
+    return {text.m_position.x * m->width, text.m_position.y * m->height, (text.m_position.x + w) * m->width,
+            (text.m_position.y + h) * m->height};
+}
+
+class MapLegendSizes : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+// A click on the support button, at its place on the screen, shows the
+// legend; its texts fit and stay apart, and its box covers neither the
+// country's name, the overlay's title, the buttons, a region's name nor a
+// place's icon. A long alliance name wraps and the box grows to hold it.
+TEST_P(MapLegendSizes, TheLegendStandsApartFromTheTitleButtonsAndPlaces)
+{
+    const int width = GetParam().first, height = GetParam().second;
+    HeadlessGame::Options options;
+    options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
+                       "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+    for (int i = 0; i < 5000 && !(InGameRoot::Get() && game.Screen() == InGameRoot::Get()); ++i)
+        game.Frames(1);
+    InGameRoot* root = InGameRoot::Get();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(gbuiScreenMetrics::Get()->width, static_cast<float>(width));
+    CVectorMap* map = GetGameMap();
+    ASSERT_NE(map, nullptr);
+    root->SwitchView(InGameRoot::kNationalMapView, false);
+    auto* pane = dynamic_cast<NationalMapPane*>(root->GetViewAt(InGameRoot::kNationalMapView)->GetPane(1));
+    ASSERT_NE(pane, nullptr);
+    const map_overlay::Legend& legend = pane->GetLegend();
+    ASSERT_NE(legend.box, nullptr);
+    EXPECT_TRUE(legend.box->m_state & GBUI_STATE_HIDDEN);
+
+    gbuiBasicControl* support = pane->GetLayout().GetControlById(NationalMapPane::kSupportId);
+    gbuiBasicControl* demographic = pane->GetLayout().GetControlById(NationalMapPane::kDemographicId);
+    ASSERT_NE(support, nullptr);
+    ASSERT_NE(demographic, nullptr);
+    auto click = [&](const gbuiBasicControl* button) {
+        const fakes::LayoutBox at = fakes::layoutcheck::SizeBoxOf(*button);
+        game.ClickAt(static_cast<int32_t>((at.left + at.right) / 2), static_cast<int32_t>((at.top + at.bottom) / 2));
+        game.Frames(2);
+    };
+    // What the legend's box must leave clear; a region's name and a place's
+    // icon (38 of the map's 800 x 600 across) too, unless `placesToo` is off.
+    auto apart = [&](bool placesToo) {
+        const fakes::LayoutBox box = fakes::layoutcheck::SizeBoxOf(*legend.box);
+        EXPECT_FALSE(box.Overlaps(fakes::layoutcheck::SizeBoxOf(*support), 0.0f)) << box.Text();
+        EXPECT_FALSE(box.Overlaps(fakes::layoutcheck::SizeBoxOf(*demographic), 0.0f)) << box.Text();
+        for (const fakes::ShownText& text : fakes::ShownTexts())
+            if (text.control == pane->GetTitle())
+                EXPECT_FALSE(box.Overlaps(text.drawn, 0.0f)) << box.Text() << " " << text.drawn.Text();
+        ASSERT_TRUE(map->GetCountryLabel());
+        EXPECT_FALSE(box.Overlaps(RelativeTextBox(*map->GetCountryLabel()), 0.0f)) << box.Text();
+        if (!placesToo)
+            return;
+        for (const CRegionData& region : map->m_regions)
+            if (region.m_label)
+                EXPECT_FALSE(box.Overlaps(RelativeTextBox(*region.m_label), 0.0f)) << region.m_name;
+        const float sx = static_cast<float>(width) / 800.0f, sy = static_cast<float>(height) / 600.0f;
+        for (const InteractiveMapFeature* feature : map->m_features) {
+            const fakes::LayoutBox icon{(feature->m_point.x - 19.0f) * sx, (feature->m_point.y - 19.0f) * sy,
+                                        (feature->m_point.x + 19.0f) * sx, (feature->m_point.y + 19.0f) * sy};
+            EXPECT_FALSE(box.Overlaps(icon, 0.0f)) << feature->m_name;
+        }
+    };
+
+    // Every overlay of the Sample, each by a click on its button.
+    GameData* data = GameData::GetCurrent();
+    ASSERT_FALSE(data->PoliticalOrgs.empty());
+    for (size_t org = 0; org < data->PoliticalOrgs.size(); ++org) {
+        click(support);
+        ASSERT_EQ(pane->GetSupportIndex(), static_cast<int32_t>(org));
+        SCOPED_TRACE(data->PoliticalOrgs[org]->Name);
+        ASSERT_FALSE(legend.box->m_state & GBUI_STATE_HIDDEN);
+        EXPECT_EQ(std::string(legend.title->GetText()), "Support for " + data->PoliticalOrgs[org]->Name);
+        const std::vector<std::string> faults = fakes::LayoutFaults(fakes::ShownTexts(), {});
+        EXPECT_TRUE(faults.empty()) << fakes::Joined(faults);
+        apart(true);
+    }
+    for (int32_t kind = 0; kind < map_overlay::kDemographicKinds; ++kind) {
+        click(demographic);
+        SCOPED_TRACE(kind);
+        ASSERT_FALSE(legend.box->m_state & GBUI_STATE_HIDDEN);
+        EXPECT_STREQ(legend.title->GetText(), map_overlay::DemographicTitle(kind));
+        const std::vector<std::string> faults = fakes::LayoutFaults(fakes::ShownTexts(), {});
+        EXPECT_TRUE(faults.empty()) << fakes::Joined(faults);
+        apart(true);
+    }
+    // Past the last kind the overlay and its legend go.
+    click(demographic);
+    EXPECT_EQ(pane->GetDemographicKind(), -1);
+    EXPECT_TRUE(legend.box->m_state & GBUI_STATE_HIDDEN);
+
+    // A long name wraps inside the box, which grows down to hold it.
+    click(support);
+    const float shortHeight = legend.box->m_h;
+    data->PoliticalOrgs[0]->Name = "Coalition for the National Renewal and Reform of Kestria";
+    pane->UpdateOverlay();
+    game.Frames(2);
+    EXPECT_GT(legend.box->m_h, shortHeight);
+    const std::vector<std::string> wrapped = fakes::LayoutFaults(fakes::ShownTexts(), {});
+    EXPECT_TRUE(wrapped.empty()) << fakes::Joined(wrapped);
+    apart(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MapLegendSizes,
+                         ::testing::Values(std::pair<int, int>{640, 480}, std::pair<int, int>{800, 600},
+                                           std::pair<int, int>{1024, 768}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace

@@ -3,6 +3,7 @@
 // on one line, the people, the warnings it posts and its tooltips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Tactic.h"
 #include "gbuiScreenMetrics.h"
 #include "sDate.h"
+#include "tests/game/ui/LayoutCheck.h"
 #include "tests/game/ui/hud/HudGame.h"
 
 namespace {
@@ -242,5 +244,104 @@ TEST_F(FixedInfoPanelTest, TheTooltipsAreTheOnesOfTheirControls)
     Panel().OnCommand(Event(18, 433));
     EXPECT_EQ(tooltip.shown, "Start: 1 March 03   End: 1 April 03");
     Panel().OnCommand(Event(20, 433));
+    EXPECT_TRUE(tooltip.hidden);
+}
+
+// The bar at each screen size the device dialog offers, with every field at
+// its longest: each text inside its own box and apart from the others, and
+// the coins and heads before the money and people beside, not under, them.
+class FixedInfoPanelSizeTest : public FixedInfoPanelTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    FixedInfoPanelSizeTest()
+    {
+        gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
+        saved = *metrics;
+        metrics->SetHeight(static_cast<float>(GetParam().second));
+        metrics->SetWidth(static_cast<float>(GetParam().first));
+        metrics->textScale = std::min(1.0f, metrics->height / 600.0f);
+    }
+    ~FixedInfoPanelSizeTest() override
+    {
+        gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
+        metrics->SetHeight(saved.height);
+        metrics->SetWidth(saved.width);
+        metrics->textScale = saved.textScale;
+    }
+    gbuiScreenMetrics saved;
+};
+
+TEST_P(FixedInfoPanelSizeTest, TheLongestTextsFitApartAndBesideTheirMarks)
+{
+    game->CurrentDate = sDate(22, 9, 2011);
+    game->Unemployment = -2;
+    game->Inflation = 5;
+    player->Resources_Money = 99999;
+    player->Resources_Manpower = 99999;
+    Queue(AddCharacter(), 99999, 0);
+    Enter();
+    root->SwitchView(2, false);
+    const std::pair<int32_t, const char*> longest[] = {
+        {FixedInfoPanel::kDateId, "22 September 11"},  {FixedInfoPanel::kTitleId, "Organization Screen"},
+        {FixedInfoPanel::kUnemploymentId, "Unemployment: Very High"}, {FixedInfoPanel::kInflationId, "Inflation: Very High"},
+        {FixedInfoPanel::kMoneyId, "99999 ("}, {FixedInfoPanel::kAllottedId, "99999"},
+        {FixedInfoPanel::kPeopleId, "99999"}};
+    for (const auto& [id, text] : longest)
+        EXPECT_EQ(Text(id), text) << id;
+
+    std::vector<fakes::ShownText> bar;
+    for (const fakes::ShownText& shown : fakes::ShownTexts()) {
+        for (const auto& [id, text] : longest)
+            if (shown.control == Control(FixedInfoPanel::kPaneNumber, id))
+                bar.push_back(shown);
+    }
+    EXPECT_EQ(bar.size(), std::size(longest));
+    const std::vector<std::string> faults = fakes::LayoutFaults(bar, {});
+    EXPECT_TRUE(faults.empty()) << fakes::Joined(faults);
+
+    // Each mark: its picture drawn inside its box, the box clear of every
+    // text and just before its own number.
+    const std::pair<int32_t, int32_t> marks[] = {{FixedInfoPanel::kMoneyMarkId, FixedInfoPanel::kMoneyId},
+                                                 {FixedInfoPanel::kPeopleMarkId, FixedInfoPanel::kPeopleId}};
+    for (const auto& [markId, numberId] : marks) {
+        const gbuiBasicControl* mark = Control(FixedInfoPanel::kPaneNumber, markId);
+        ASSERT_NE(mark, nullptr) << markId;
+        ASSERT_TRUE(mark->m_pBackgroundGlyph) << markId;
+        EXPECT_FALSE(mark->m_state & GBUI_STATE_HIDDEN) << markId;
+        const fakes::LayoutBox box = fakes::layoutcheck::SizeBoxOf(*mark);
+        float w = 0.0f, h = 0.0f;
+        mark->m_pBackgroundGlyph->GetSize(w, h);
+        w *= gbuiScreenMetrics::Get()->width;
+        h *= gbuiScreenMetrics::Get()->height;
+        EXPECT_NEAR(w, box.right - box.left, 1.0f) << markId;
+        EXPECT_NEAR(h, box.bottom - box.top, 1.0f) << markId;
+        // At least 10 pixels at 640 x 480.
+        EXPECT_GE(h, 10.0f) << markId;
+        for (const fakes::ShownText& text : bar)
+            EXPECT_FALSE(box.Overlaps(text.drawn, 0.5f)) << markId << " under \"" << text.text << "\"";
+        const fakes::ShownText* number = nullptr;
+        for (const fakes::ShownText& text : bar)
+            if (text.control == Control(FixedInfoPanel::kPaneNumber, numberId))
+                number = &text;
+        ASSERT_NE(number, nullptr) << numberId;
+        EXPECT_GE(number->drawn.left, box.right) << markId;
+        EXPECT_LT(number->drawn.left - box.right, 6.0f) << markId;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FixedInfoPanelSizeTest,
+                         ::testing::Values(std::pair<int, int>{640, 480}, std::pair<int, int>{800, 600},
+                                           std::pair<int, int>{1024, 768}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+TEST_F(FixedInfoPanelTest, TheMarksShowTheTooltipsOfTheirNumbers)
+{
+    Enter();
+    Panel().OnCommand(Event(18, FixedInfoPanel::kMoneyMarkId));
+    EXPECT_EQ(tooltip.shown, FixedInfoPanel::kMoneyTooltip);
+    Panel().OnCommand(Event(19, FixedInfoPanel::kPeopleMarkId));
+    EXPECT_EQ(tooltip.shown, FixedInfoPanel::kPeopleTooltip);
+    Panel().OnCommand(Event(20, FixedInfoPanel::kPeopleMarkId));
     EXPECT_TRUE(tooltip.hidden);
 }

@@ -1,6 +1,6 @@
 // The national map screen over a map made in code: the overlay buttons and
-// the region colours, the icons, splats and blocked routes, the tooltips and
-// the clicks on the map.
+// the region colours with their legend, the icons, splats and blocked
+// routes, the tooltips and the clicks on the map.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "NationalMapScreen.h"
 #include "NiSystem.h"
 #include "gbuiScreenMetrics.h"
+#include "gbuiStyles.h"
 
 namespace {
 
@@ -252,6 +253,81 @@ TEST_F(NationalMapTest, AClickBelowOrLeftOfACityOpensItsInformation)
     EXPECT_EQ(root->GetCurrentViewIndex(), InGameRoot::kNationalMapView);
     ASSERT_FALSE(Host().GetHistory().empty());
     EXPECT_EQ(Host().GetHistory().back(), "Capital");
+}
+
+bool Hidden(const gbuiBasicControl* control) { return !control || (control->m_state & GBUI_STATE_HIDDEN); }
+
+// The colour a legend row's swatch is drawn in.
+NiColorA SwatchColour(const gbuiBasicControl* swatch)
+{
+    const RectangleStyle* rect = swatch && swatch->m_style ? swatch->m_style->m_rectangleStyle : nullptr;
+    return rect ? rect->m_rectColorByState[0] : NiColorA(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+TEST_F(NationalMapTest, AnOverlayShowsItsLegendWithItsTitleAndTheLevelsColours)
+{
+    EnterMap();
+    const map_overlay::Legend& legend = Pane()->GetLegend();
+    ASSERT_NE(legend.box, nullptr);
+    EXPECT_TRUE(Hidden(legend.box));
+
+    Press(NationalMapPane::kDemographicId, 2);
+    ASSERT_FALSE(Hidden(legend.box));
+    EXPECT_STREQ(legend.title->GetText(), "Fear");
+    // Highest first, each swatch in its level's colour; South has no game
+    // record, so its grey is named too.
+    const char* const labels[] = {"Very high (10)", "High (7-9)", "Moderate (4-6)", "Low (1-3)", "Very low (0)",
+                                  "No record"};
+    const int32_t levels[] = {10, 8, 5, 2, 0};
+    for (int32_t row = 0; row < map_overlay::kLegendRows; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_STREQ(legend.labels[row]->GetText(), labels[row]);
+        EXPECT_FALSE(Hidden(legend.labels[row]));
+        EXPECT_FALSE(Hidden(legend.swatches[row]));
+        const NiColorA c = SwatchColour(legend.swatches[row]);
+        if (row < 5) {
+            EXPECT_NEAR(c.r, map_overlay::LevelColorUnit(levels[row], map_overlay::kRed), 1e-6f);
+            EXPECT_NEAR(c.g, map_overlay::LevelColorUnit(levels[row], map_overlay::kGreen), 1e-6f);
+            EXPECT_NEAR(c.b, map_overlay::LevelColorUnit(levels[row], map_overlay::kBlue), 1e-6f);
+        } else {
+            EXPECT_NEAR(c.r, 153.0f / 255.0f, 1e-6f);
+            EXPECT_NEAR(c.g, 153.0f / 255.0f, 1e-6f);
+        }
+        // Rows go down the box, each under the one before and inside it.
+        if (row > 0) {
+            EXPECT_GT(legend.labels[row]->m_y, legend.labels[row - 1]->m_y);
+        }
+        EXPECT_LE(legend.labels[row]->m_y + legend.labels[row]->m_h, legend.box->m_h + 1e-5f);
+    }
+    EXPECT_GE(legend.labels[0]->m_y, legend.title->m_y + legend.title->m_h);
+
+    Press(NationalMapPane::kSupportId, 1);
+    EXPECT_FALSE(Hidden(legend.box));
+    EXPECT_STREQ(legend.title->GetText(), "Support for Movement");
+    // Off again: the legend goes with the colours.
+    Press(NationalMapPane::kSupportId, 2);
+    EXPECT_TRUE(Hidden(legend.box));
+}
+
+TEST_F(NationalMapTest, TheLegendNamesNoRecordOnlyWhenAPlaceIsGrey)
+{
+    auto* south = new Region();
+    south->Name = "South";
+    game->Regions.push_back(south);
+    EnterMap();
+    const map_overlay::Legend& legend = Pane()->GetLegend();
+    Press(NationalMapPane::kDemographicId, 1);
+    ASSERT_FALSE(Hidden(legend.box));
+    EXPECT_TRUE(Hidden(legend.labels[map_overlay::kLegendRows - 1]));
+    EXPECT_TRUE(Hidden(legend.swatches[map_overlay::kLegendRows - 1]));
+    // The box ends under the last row shown.
+    const gbuiBasicControl* last = legend.labels[map_overlay::kLegendRows - 2];
+    EXPECT_NEAR(legend.box->m_h, last->m_y + last->m_h + 0.01f, 1e-5f);
+    // A place without a record brings the row back.
+    game->Regions.pop_back();
+    Press(NationalMapPane::kDemographicId, 1);
+    EXPECT_FALSE(Hidden(legend.labels[map_overlay::kLegendRows - 1]));
+    game->Regions.push_back(south);
 }
 
 TEST_F(NationalMapTest, ButtonsNameThemselves)
