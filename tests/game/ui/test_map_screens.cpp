@@ -86,9 +86,9 @@ TEST(MapScreens, TheNationalMapShowsTheOverlayAndTheCampaignsMarks)
     const map_overlay::Legend& legend = pane->GetLegend();
     ASSERT_FALSE(legend.box->m_state & GBUI_STATE_HIDDEN);
     EXPECT_EQ(std::string(legend.title->GetText()), "Support for " + data->PoliticalOrgs[0]->Name);
-    EXPECT_TRUE(MapPixelNear(image, 190, 150, 214, 204, 175));
-    EXPECT_TRUE(MapPixelNear(image, 30, 164, 67, 173, 54));
-    EXPECT_TRUE(MapPixelNear(image, 30, 224, 217, 102, 96));
+    EXPECT_TRUE(ui_test::PixelNear(image, 190, 150, 214, 204, 175));
+    EXPECT_TRUE(ui_test::PixelNear(image, 30, 164, 67, 173, 54));
+    EXPECT_TRUE(ui_test::PixelNear(image, 30, 224, 217, 102, 96));
     int titleInk = 0;
     for (size_t y = 118; y < 152; ++y) {
         for (size_t x = 16; x < 190; ++x) {
