@@ -209,6 +209,12 @@ void FrameRepeats::Clear(const DeviceState& state, Surface* target, DWORD flags,
 
 void FrameRepeats::Draw(const DeviceState& state, const DrawCall& call)
 {
+    if (!m_target || m_target != m_backBuffer)
+        NotPlain();
+    if (!m_digesting) {
+        m_drawer->Draw(state, call);
+        return;
+    }
     Mix(3);
     Mix(StateDigest(state));
     Mix((uint64_t(call.type) << 32) | call.primitiveCount);
@@ -218,8 +224,6 @@ void FrameRepeats::Draw(const DeviceState& state, const DrawCall& call)
     MixBytes(call.indices.data(), call.indices.size() * sizeof(uint32_t));
     const uint64_t textures = TextureRevisionDigest(call);
     Mix(textures);
-    if (!m_target || m_target != m_backBuffer)
-        NotPlain();
     if (!m_holding) {
         m_drawer->Draw(state, call);
         return;
@@ -282,7 +286,8 @@ void FrameRepeats::WritePixels(Surface* target, UINT x, UINT y, UINT w, UINT h, 
 
 void FrameRepeats::Present(Surface* backBuffer)
 {
-    const bool repeat = m_plain && backBuffer && backBuffer == m_backBuffer && m_shown && *m_shown == m_digest;
+    const bool repeat =
+        m_digesting && m_plain && backBuffer && backBuffer == m_backBuffer && m_shown && *m_shown == m_digest;
     if (m_holding && repeat) {
         Drop();
         m_drawer->PresentUnchanged(backBuffer);
@@ -294,7 +299,14 @@ void FrameRepeats::Present(Surface* backBuffer)
         g_drawn.fetch_add(1, std::memory_order_relaxed);
     }
     m_backBuffer = backBuffer;
-    m_shown = m_plain && !m_stale ? std::optional<uint64_t>(m_digest) : std::nullopt;
+    m_shown = m_digesting && m_plain && !m_stale ? std::optional<uint64_t>(m_digest) : std::nullopt;
+    // Frames that keep changing (an animation) are digested two running in
+    // every eight: enough to see them settle, a quarter of the cost while
+    // they do not.
+    if (m_digesting)
+        m_changing = repeat ? 0 : m_changing + 1;
+    ++m_frame;
+    m_digesting = m_changing < kChangingFrames || m_frame % 8 < 2;
     // A picture asked for twice running is likely asked for again: the next
     // frame's calls wait for its present.
     m_holding = repeat && !m_stale;

@@ -77,6 +77,10 @@ private:
     bool m_plain = true;
     bool m_holding = false;
     bool m_stale = false;  // a held texture changed before it was drawn
+    static constexpr int kChangingFrames = 4;
+    int m_changing = 0;  // digested frames in a row that differed from the one before
+    uint64_t m_frame = 0;
+    bool m_digesting = true;  // the frame under way is digested
     std::vector<Held> m_held;
     // The last state digested, kept to skip digesting it again when the next
     // draw comes with the same (a toolkit's quads mostly do).

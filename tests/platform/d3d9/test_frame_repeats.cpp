@@ -202,3 +202,19 @@ TEST_F(FrameRepeatsTest, NewBuffersForgetThePictureShown)
         EXPECT_EQ(Frame(0), "clear draw present") << i;
     EXPECT_EQ(Frame(0), "unchanged");
 }
+
+// An animation's frames are digested two running in eight only; once it
+// stops, its picture is kept within those eight frames and two more.
+TEST_F(FrameRepeatsTest, AnAnimationThatStopsIsKeptSoonAfter)
+{
+    m_repeats.Present(m_back);
+    m_log.clear();
+    for (int i = 0; i < 30; ++i)
+        ASSERT_EQ(Frame(float(i)), "clear draw present") << i;
+    int drawn = 0;
+    while (Frame(30) != "unchanged")
+        ASSERT_LE(++drawn, 11);
+    EXPECT_GE(drawn, 2);
+    EXPECT_EQ(Frame(30), "unchanged");
+    EXPECT_EQ(Frame(31), "clear draw present");
+}
