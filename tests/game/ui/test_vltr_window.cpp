@@ -376,6 +376,16 @@ TEST_F(VltrWindow, IdleMenuKeepsItsPictureAndAChangeDrawsIt)
     xclient::Shell(env + "xdotool mousemove --window " + id + " 400 478");
     EXPECT_TRUE(shows(300, 478, kLit));
     EXPECT_TRUE(shows(300, 325, kButton));
+    // Another window over its top right corner for a second, away from the
+    // pointer: uncovered, the corner shows the kept picture again though
+    // nothing in it changed. Then hidden and shown again, all of it.
+    if (xclient::OnPath("xev")) {
+        xclient::Shell(env + "timeout 1 xev -geometry 300x200+500+0 >/dev/null 2>&1");
+        EXPECT_TRUE(shows(600, 100, 0x181836));
+    }
+    xclient::Shell(env + "xdotool windowunmap --sync " + id + " windowmap --sync " + id);
+    EXPECT_TRUE(shows(300, 478, kLit));
+    EXPECT_TRUE(shows(100, 100, 0x181836));
     vltr->Signal(SIGTERM);
     EXPECT_EQ(vltr->Wait(60), 0) << vltr->Err();
     EXPECT_TRUE(fakes::NoLeaks(vltr->Err())) << vltr->Err();
