@@ -10,37 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "FakeD3D9.h"
 #include "platform/d3d9/FrameRepeats.h"
 
 using namespace platform::d3d9;
 
 namespace {
-
-// What reached the back end, one word a call.
-class FakeDrawer : public DeviceBackend {
-public:
-    explicit FakeDrawer(std::vector<std::string>* log) : m_log(log) {}
-    void SetTarget(Surface*, Surface*) override { m_log->push_back("target"); }
-    void Clear(const DeviceState&, Surface*, DWORD, D3DCOLOR, float, DWORD) override { m_log->push_back("clear"); }
-    void Draw(const DeviceState&, const DrawCall& call) override
-    {
-        // A held texture is still alive when its draw comes.
-        for (SurfaceChain* chain : call.textures)
-            if (chain)
-                EXPECT_NE(chain->At(0, 0), nullptr);
-        m_log->push_back("draw");
-    }
-    void ReadBack(Surface*) override { m_log->push_back("readback"); }
-    void WritePixels(Surface*, UINT, UINT, UINT, UINT, const std::vector<uint8_t>&) override
-    {
-        m_log->push_back("pixels");
-    }
-    void Present(Surface*) override { m_log->push_back("present"); }
-    void PresentUnchanged(Surface*) override { m_log->push_back("unchanged"); }
-
-private:
-    std::vector<std::string>* m_log;
-};
 
 std::string Joined(std::vector<std::string>* log)
 {
@@ -56,7 +31,7 @@ protected:
     FrameRepeatsTest()
         : m_back(new Surface(64, 64, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, D3DRTYPE_SURFACE)),
           m_other(new Surface(64, 64, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, D3DRTYPE_SURFACE)),
-          m_repeats(std::make_unique<FakeDrawer>(&m_log))
+          m_repeats(std::make_unique<fakes::LoggingBackend>(&m_log))
     {
         m_repeats.SetTarget(m_back, nullptr);
     }
