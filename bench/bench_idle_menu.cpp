@@ -2,7 +2,9 @@
 // (Xvfb), a copy of the shipped data as the game folder, its processor time
 // over ten seconds of the menu doing nothing. Target: at most a quarter of
 // one processor ("cpu_share" at most 0.25), as a window draws no more frames
-// than its display shows.
+// than its display shows and keeps the picture it shows while its frames
+// repeat it. The state dump written at the end gives the frames drawn and
+// kept ("drawn", "kept").
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -63,8 +65,26 @@ pid_t StartVltr(const std::string& display, const fs::path& folder)
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    execl(VLTR_PROGRAM, VLTR_PROGRAM, "--screenshot", "shot.png", "-win", static_cast<char*>(nullptr));
+    execl(VLTR_PROGRAM, VLTR_PROGRAM, "--screenshot", "shot.png", "--dump", "dump.txt", "-win",
+          static_cast<char*>(nullptr));
     _exit(127);
+}
+
+// The window's frames drawn and kept, from the last count in the dump.
+bool FramesInDump(const fs::path& dump, double* drawn, double* kept)
+{
+    std::ifstream in(dump);
+    std::string line;
+    bool found = false;
+    while (std::getline(in, line)) {
+        long long d = 0, k = 0;
+        if (std::sscanf(line.c_str(), "window.frames=drawn %lld kept %lld", &d, &k) == 2) {
+            *drawn = double(d);
+            *kept = double(k);
+            found = true;
+        }
+    }
+    return found;
 }
 
 bool WaitForFile(const fs::path& file, pid_t pid, int seconds)
@@ -90,9 +110,10 @@ void BM_IdleMainMenuInAWindow(benchmark::State& state)
     const fs::path folder = fs::temp_directory_path() / ("vltr-idle-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::copy(fs::path(VLTR_SOURCE_DIR) / "data", folder, fs::copy_options::recursive);
-    double share = 0.0;
+    double share = 0.0, drawn = -1.0, kept = -1.0;
     for (auto _ : state) {
         fs::remove(folder / "shot.png");
+        fs::remove(folder / "dump.txt");
         const pid_t vltr = StartVltr(server.Display(), folder);
         // Frame 30 is written: the main loop runs; the splash gives way to
         // the menu after five seconds.
@@ -112,12 +133,16 @@ void BM_IdleMainMenuInAWindow(benchmark::State& state)
         state.SetIterationTime(cpuAfter - cpuBefore);
         kill(vltr, SIGTERM);
         waitpid(vltr, nullptr, 0);
+        FramesInDump(folder / "dump.txt", &drawn, &kept);
     }
     fs::remove_all(folder);
     state.counters["cpu_share"] = share;
     state.counters["target"] = kTarget;
-    std::printf("idle main menu in a window: %.3f of a processor over %d s (target at most %.2f): %s\n", share,
-                kIdleSeconds, kTarget, share <= kTarget ? "met" : "MISSED");
+    state.counters["drawn"] = drawn;
+    state.counters["kept"] = kept;
+    std::printf("idle main menu in a window: %.3f of a processor over %d s (target at most %.2f): %s; "
+                "frames drawn %.0f, kept %.0f\n",
+                share, kIdleSeconds, kTarget, share <= kTarget ? "met" : "MISSED", drawn, kept);
 }
 
 }  // namespace

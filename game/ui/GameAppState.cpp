@@ -30,6 +30,7 @@
 #include "TooltipLayer.h"
 #include "gbuiLib.h"
 #include "gbuiString2D.h"
+#include "platform/d3d9/WindowFrames.h"
 
 namespace {
 
@@ -164,6 +165,11 @@ std::string GameApp::DescribeState() const
             << OneLine(tip->GetText() ? tip->GetText() : "") << "\" text " << w << "x" << h << " state " << std::hex
             << tip->m_state << std::dec << "\n";
     }
+    // A window's frames: drawn, and kept (the picture shown already, not
+    // drawn again). Headless frames are not counted.
+    const platform::d3d9::WindowFrameCounts frames = platform::d3d9::CountedWindowFrames();
+    if (frames.drawn + frames.kept > 0)
+        out << "window.frames=drawn " << frames.drawn << " kept " << frames.kept << "\n";
     const GameData* game = m_gameData;
     if (game && !game->Characters.empty()) {
         const sDate& d = game->CurrentDate;

@@ -1039,6 +1039,8 @@ private:
                 call.textures[i] = &static_cast<Texture*>(t)->chain;
             else if (t->GetType() == D3DRTYPE_CUBETEXTURE)
                 call.textures[i] = &static_cast<CubeTexture*>(t)->chain;
+            if (call.textures[i])
+                call.owners[i] = t;
         }
         m_backend->Draw(m_state, call);
         return D3D_OK;

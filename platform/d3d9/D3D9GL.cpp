@@ -21,6 +21,7 @@
 #include "platform/d3d9/D3D9GLStages.h"
 #include "platform/d3d9/D3D9Impl.h"
 #include "platform/d3d9/D3D9StateValues.h"
+#include "platform/d3d9/FrameRepeats.h"
 #include "platform/d3d9/GLContext.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Window.h"
@@ -456,12 +457,42 @@ public:
         if (!Owner())
             return;
         m_applied = {};
-        RECT area{};
-        int topHeight = 0;
-        if (!m_window || !backBuffer || !m_window->Window().Area(&area, &topHeight)) {
+        if (!Show(backBuffer)) {
             glFlush();
             return;
         }
+        PaceToTheDisplay();
+    }
+
+    void PresentUnchanged(Surface* backBuffer) override
+    {
+        if (!Owner() || !m_window)
+            return;
+        // What the window shows is the back buffer still, unless the window
+        // lost it: uncovered, resized or shown again.
+        RECT area{};
+        int topHeight = 0;
+        const bool lost = !m_window->Window().Area(&area, &topHeight) || !m_shownArea ||
+                          std::memcmp(&area, &*m_shownArea, sizeof(area)) != 0 || topHeight != m_shownTop ||
+                          platform::win32::WindowExposures() != m_shownExposures;
+        if (lost) {
+            m_applied = {};
+            Show(backBuffer);
+        }
+        PaceToTheDisplay();
+    }
+
+    // Copies the back buffer into the window and swaps; false when there
+    // is no window to show it in.
+    bool Show(Surface* backBuffer)
+    {
+        RECT area{};
+        int topHeight = 0;
+        m_shownExposures = platform::win32::WindowExposures();
+        if (!m_window || !backBuffer || !m_window->Window().Area(&area, &topHeight))
+            return false;
+        m_shownArea = area;
+        m_shownTop = topHeight;
         // The back buffer's rows lie top first from GL's row 0, the window's
         // bottom first: the copy turns them over into the device window's
         // rectangle of the top-level window.
@@ -483,7 +514,7 @@ public:
         glDisable(GL_SCISSOR_TEST);
         m_window->Window().Swap();
         glBindFramebuffer(GL_FRAMEBUFFER, m_target ? FramebufferOf(m_target).fbo : fb.fbo);
-        PaceToTheDisplay();
+        return true;
     }
 
     // A window shows no more frames than its display does, whatever the
@@ -1487,6 +1518,10 @@ private:
     bool m_fullscreen = false;
     UINT m_interval = D3DPRESENT_INTERVAL_DEFAULT;
     std::optional<std::chrono::steady_clock::time_point> m_lastPresent;
+    // Where the window last showed the back buffer, and the exposures then.
+    std::optional<RECT> m_shownArea;
+    int m_shownTop = 0;
+    uint64_t m_shownExposures = 0;
     std::shared_ptr<DeadNames> m_dead = std::make_shared<DeadNames>();
     std::map<Surface*, Framebuffer> m_framebuffers;
     Surface* m_target = nullptr;
@@ -1525,7 +1560,8 @@ std::unique_ptr<DeviceBackend> MakeGLBackend(const D3DPRESENT_PARAMETERS& params
         std::string why;
         if (auto window = platform::win32::CreateWindowGLContext(params.hDeviceWindow, &why)) {
             if (window->MakeCurrent())
-                return std::make_unique<GLBackend>(std::make_unique<WindowContext>(std::move(window)));
+                return std::make_unique<FrameRepeats>(
+                    std::make_unique<GLBackend>(std::make_unique<WindowContext>(std::move(window))));
             why = "cannot make the window's context current";
         }
         OutputDebugStringA(("d3d9: no GL in the window (" + why + "); off screen\n").c_str());

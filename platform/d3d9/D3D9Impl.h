@@ -87,6 +87,10 @@ struct BackendData {
     virtual ~BackendData() = default;
 };
 
+// A revision no surface has had: equal revisions mean equal bytes, even
+// for a surface made where a freed one lay.
+uint64_t NewSurfaceRevision();
+
 // One level of pixels: a surface of its own or a level of a texture.
 class Surface : public Object<IDirect3DSurface9> {
 public:
@@ -123,7 +127,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<uint8_t> m_bytes;
     bool m_locked = false;
-    uint64_t m_revision = 1;
+    uint64_t m_revision = NewSurfaceRevision();
     std::function<void(Surface*)> m_lockHook;
 };
 
@@ -330,6 +334,9 @@ struct DrawCall {
     std::vector<uint32_t> indices;  // empty for non-indexed draws; relative to `vertices`
     DWORD fvf;
     std::array<SurfaceChain*, D3D_MAX_TEXTURE_STAGES> textures{};
+    // The textures that own those chains: a back end that keeps the call
+    // past its draw holds a reference to each.
+    std::array<IDirect3DBaseTexture9*, D3D_MAX_TEXTURE_STAGES> owners{};
     // A vertex or pixel shader is set: the back ends do not run shaders.
     bool programmable = false;
 };
@@ -367,6 +374,10 @@ public:
     virtual void WritePixels(Surface* target, UINT x, UINT y, UINT w, UINT h, const std::vector<uint8_t>& bytes) = 0;
     // Shows the back buffer (a window back end copies it into its window).
     virtual void Present(Surface* backBuffer) = 0;
+    // The frame is the one shown already and was not drawn again: a window
+    // back end shows the back buffer again only where the window lost it
+    // (uncovered, resized); the frame's time passes as a present's does.
+    virtual void PresentUnchanged(Surface* backBuffer) { Present(backBuffer); }
     // A colour cursor (A8R8G8B8 rows, top first) and whether it shows.
     virtual void SetCursorImage(UINT, UINT, const std::vector<uint8_t>&, UINT, UINT) {}
     virtual void ShowCursorImage(bool) {}

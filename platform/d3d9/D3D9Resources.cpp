@@ -16,6 +16,12 @@ std::atomic<uint32_t>& LiveCounter()
 
 uint32_t LiveObjectCount() { return LiveCounter().load(); }
 
+uint64_t NewSurfaceRevision()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 bool IsBlockCompressed(D3DFORMAT f)
 {
     return f == D3DFMT_DXT1 || f == D3DFMT_DXT2 || f == D3DFMT_DXT3 || f == D3DFMT_DXT4 || f == D3DFMT_DXT5;
@@ -119,7 +125,7 @@ bool Surface::CopyFrom(const Surface& source, UINT sx, UINT sy, UINT w, UINT h, 
     for (UINT row = 0; row < h; ++row)
         std::memcpy(&m_bytes[size_t(dy + row) * m_pitch + size_t(dx) * bpp],
                     &bytes[size_t(sy + row) * source.m_pitch + size_t(sx) * bpp], size_t(w) * bpp);
-    ++m_revision;
+    m_revision = NewSurfaceRevision();
     return true;
 }
 
@@ -165,7 +171,7 @@ HRESULT Surface::UnlockRect()
     if (!m_locked)
         return Refuse("UnlockRect: surface not locked");
     m_locked = false;
-    ++m_revision;
+    m_revision = NewSurfaceRevision();
     return D3D_OK;
 }
 
@@ -186,7 +192,7 @@ void Surface::Store(const std::vector<uint8_t>& bytes)
     if (m_locked || bytes.size() != m_bytes.size())
         return;
     m_bytes = bytes;
-    ++m_revision;
+    m_revision = NewSurfaceRevision();
 }
 
 void Surface::Fill(uint32_t value)
@@ -205,7 +211,7 @@ void Surface::Fill(uint32_t value)
         std::memcpy(m_bytes.data() + filled, m_bytes.data(), count);
         filled += count;
     }
-    ++m_revision;
+    m_revision = NewSurfaceRevision();
 }
 
 uint64_t Surface::Revision() const

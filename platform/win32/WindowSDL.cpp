@@ -345,10 +345,17 @@ private:
         case SDL_WINDOWEVENT_FOCUS_LOST: SetAppActive(false); break;
         case SDL_WINDOWEVENT_CLOSE: PostMessageA(hwnd, WM_CLOSE, 0, 0); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            NoteWindowExposed();
             if (!m_ownResize)
                 NativeResized(hwnd, e.data1, e.data2);
             break;
-        case SDL_WINDOWEVENT_EXPOSED: InvalidateRect(hwnd, nullptr, FALSE); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            NoteWindowExposed();
+            InvalidateRect(hwnd, nullptr, FALSE);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: NoteWindowExposed(); break;
         default: break;
         }
     }

@@ -15,8 +15,12 @@ std::string g_headlessReason;
 std::vector<std::unique_ptr<WindowBackend>> g_saved;
 // Set while static objects are built, so constant-initialised.
 std::atomic<const DisplayChooser*> g_display{nullptr};
+std::atomic<uint64_t> g_exposures{0};
 
 }  // namespace
+
+void NoteWindowExposed() { g_exposures.fetch_add(1, std::memory_order_relaxed); }
+uint64_t WindowExposures() { return g_exposures.load(std::memory_order_relaxed); }
 
 void InstallDisplayChooser(const DisplayChooser* chooser) { g_display.store(chooser); }
 

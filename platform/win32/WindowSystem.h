@@ -141,6 +141,11 @@ inline thread_local uint64_t t_windowGLChanges = 0;
 inline void NoteWindowGLChange() { ++t_windowGLChanges; }
 inline uint64_t WindowGLChanges() { return t_windowGLChanges; }
 
+// Times a window was uncovered, shown again or resized: what it showed may
+// be gone and is to be shown again.
+void NoteWindowExposed();
+uint64_t WindowExposures();
+
 // A compatibility-profile GL context of the top-level window that holds a
 // window; GL's own drawable is that top-level window.
 class WindowGLContext {

@@ -9,6 +9,7 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -291,6 +292,103 @@ TEST_F(VltrWindow, ShowsTheCityAndClosesOnEsc)
     EXPECT_EQ(vltr->Wait(60), 0) << vltr->Err();
     xclient::Shell(env + "xdotool keyup Escape");
     EXPECT_NE(vltr->Err().find("Application has no object leaks.\n\n"), std::string::npos) << vltr->Err();
+}
+
+// The frames counted at the state dump's shot of a file name: drawn and
+// kept.
+struct Frames {
+    long drawn = -1, kept = -1;
+};
+Frames FramesAtShot(const std::string& dump, const std::string& shot)
+{
+    Frames f;
+    const size_t at = dump.find("/" + shot + "]\n");
+    const size_t line = at == std::string::npos ? at : dump.find("window.frames=drawn ", at);
+    if (line != std::string::npos && line < dump.find("\n[", at + 1))
+        std::sscanf(dump.c_str() + line, "window.frames=drawn %ld kept %ld", &f.drawn, &f.kept);
+    return f;
+}
+
+uint32_t PixelAt(const platform::d3d9::RgbaImage& image, int x, int y)
+{
+    const uint8_t* p = &image.pixels[(size_t(y) * image.width + size_t(x)) * 4];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+// The main menu left alone keeps the picture it shows instead of drawing it
+// 60 times a second; the pointer over a button draws its highlight at once,
+// in the program's frames (an input script) and in the window (xdotool).
+TEST_F(VltrWindow, IdleMenuKeepsItsPictureAndAChangeDrawsIt)
+{
+    constexpr uint32_t kButton = 0x2A4F72, kLit = 0x417CAF;  // Quit's face, plain and under the pointer
+    const std::filesystem::path dir = m_work.Path();
+    m_work.Write("idle.txt", "frame 5\ndown left 400 300\nup left 400 300\nframe 30\nmove 10 10\nframe 30\n"
+                             "shot menu.png\nframe 120\nshot idle.png\nmove 400 478\nframe 2\nshot lit.png\n");
+    std::unique_ptr<fakes::VltrProcess> vltr = Start({"-win", "--input", "idle.txt", "--dump", "dump.txt"});
+    ASSERT_TRUE(xclient::WaitForFile((dir / "dump.txt").string(),
+                                     [&](const std::string& d) {
+                                         return d.find("[script done]") != std::string::npos || !vltr->Running();
+                                     },
+                                     120000))
+        << vltr->Err();
+    ASSERT_TRUE(vltr->Running()) << vltr->Err();
+    const std::string dump = m_work.Read("dump.txt");
+    const Frames menu = FramesAtShot(dump, "menu.png");
+    const Frames idle = FramesAtShot(dump, "idle.png");
+    const Frames lit = FramesAtShot(dump, "lit.png");
+    ASSERT_GE(menu.drawn, 1) << dump;
+    // 120 frames of the menu alone: all but a few kept.
+    EXPECT_LE(idle.drawn - menu.drawn, 3) << dump;
+    EXPECT_GE(idle.kept - menu.kept, 115) << dump;
+    // The pointer over Quit: drawn again, highlighted.
+    EXPECT_GE(lit.drawn - idle.drawn, 1) << dump;
+    platform::d3d9::RgbaImage before, after;
+    ASSERT_TRUE(platform::d3d9::ReadPng((dir / "idle.png").string(), &before));
+    ASSERT_TRUE(platform::d3d9::ReadPng((dir / "lit.png").string(), &after));
+    EXPECT_EQ(PixelAt(before, 300, 478), kButton);
+    EXPECT_EQ(PixelAt(after, 300, 478), kLit);
+
+    // Now the person's pointer, after the program has kept its picture a
+    // while: the window shows Options lit and Quit plain, then Quit lit.
+    const std::string env = "env DISPLAY=" + Display() + " ";
+    const std::string id =
+        Trimmed(xclient::Shell(env + "xdotool search --name '^VLTR - V 0.1.0.0$' 2>/dev/null | head -n1"));
+    ASSERT_FALSE(id.empty()) << vltr->Err();
+    const unsigned long window = std::stoul(id);
+    // The buttons' faces let a little of the background through.
+    auto shows = [&](int x, int y, uint32_t rgb) {
+        return WaitFor(
+            [&] {
+                std::vector<uint32_t> p;
+                if (!xclient::GrabWindow(Display(), window, x, y, 1, 1, &p) || p.size() != 1)
+                    return false;
+                for (int shift : {16, 8, 0})
+                    if (std::abs(int(p[0] >> shift & 0xFF) - int(rgb >> shift & 0xFF)) > 4)
+                        return false;
+                return true;
+            },
+            60);
+    };
+    EXPECT_TRUE(shows(300, 478, kLit));
+    xclient::Shell(env + "xdotool mousemove --window " + id + " 400 325");
+    EXPECT_TRUE(shows(300, 325, kLit));
+    EXPECT_TRUE(shows(300, 478, kButton));
+    xclient::Shell(env + "xdotool mousemove --window " + id + " 400 478");
+    EXPECT_TRUE(shows(300, 478, kLit));
+    EXPECT_TRUE(shows(300, 325, kButton));
+    // Another window over its top right corner for a second, away from the
+    // pointer: uncovered, the corner shows the kept picture again though
+    // nothing in it changed. Then hidden and shown again, all of it.
+    if (xclient::OnPath("xev")) {
+        xclient::Shell(env + "timeout 1 xev -geometry 300x200+500+0 >/dev/null 2>&1");
+        EXPECT_TRUE(shows(600, 100, 0x181836));
+    }
+    xclient::Shell(env + "xdotool windowunmap --sync " + id + " windowmap --sync " + id);
+    EXPECT_TRUE(shows(300, 478, kLit));
+    EXPECT_TRUE(shows(100, 100, 0x181836));
+    vltr->Signal(SIGTERM);
+    EXPECT_EQ(vltr->Wait(60), 0) << vltr->Err();
+    EXPECT_TRUE(fakes::NoLeaks(vltr->Err())) << vltr->Err();
 }
 
 // Stored full-screen settings on a display that may refuse the mode: the

@@ -1,12 +1,15 @@
 // Shared helpers for tests of the graphics layer: device creation on the
-// selected back end, and a few vertex layouts.
+// selected back end, a few vertex layouts, and a back end that logs.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/D3D9Impl.h"
 
 namespace fakes {
 
@@ -107,5 +110,35 @@ inline bool Near(uint32_t a, uint32_t b, int tolerance = 2)
     }
     return true;
 }
+
+// A back end that writes down what reached it, one word a call.
+class LoggingBackend : public platform::d3d9::DeviceBackend {
+public:
+    explicit LoggingBackend(std::vector<std::string>* log) : m_log(log) {}
+    void SetTarget(platform::d3d9::Surface*, platform::d3d9::Surface*) override { m_log->push_back("target"); }
+    void Clear(const platform::d3d9::DeviceState&, platform::d3d9::Surface*, DWORD, D3DCOLOR, float, DWORD) override
+    {
+        m_log->push_back("clear");
+    }
+    void Draw(const platform::d3d9::DeviceState&, const platform::d3d9::DrawCall& call) override
+    {
+        // The textures a draw names are alive when it comes, also when a
+        // back end before this one held the draw a while.
+        for (platform::d3d9::SurfaceChain* chain : call.textures)
+            if (chain)
+                EXPECT_NE(chain->At(0, 0), nullptr);
+        m_log->push_back("draw");
+    }
+    void ReadBack(platform::d3d9::Surface*) override { m_log->push_back("readback"); }
+    void WritePixels(platform::d3d9::Surface*, UINT, UINT, UINT, UINT, const std::vector<uint8_t>&) override
+    {
+        m_log->push_back("pixels");
+    }
+    void Present(platform::d3d9::Surface*) override { m_log->push_back("present"); }
+    void PresentUnchanged(platform::d3d9::Surface*) override { m_log->push_back("unchanged"); }
+
+private:
+    std::vector<std::string>* m_log;
+};
 
 }  // namespace fakes
