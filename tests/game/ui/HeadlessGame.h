@@ -136,9 +136,10 @@ public:
     // --- Input through the main window's queue; one frame handles it.
     // A left click at the centre of the current screen's control `id`;
     // false when the screen has no such control.
-    bool Click(int32_t id)
+    bool Click(int32_t id) { return ClickControl(Control(id)); }
+    // A left click at the centre of a control's hot spot; false for none.
+    bool ClickControl(const gbuiBasicControl* control)
     {
-        gbuiBasicControl* control = Control(id);
         if (!control)
             return false;
         float x = 0.0f, y = 0.0f, z = 0.0f;

@@ -11,6 +11,7 @@
 
 #include "Character.h"
 #include "GameData.h"
+#include "EstimateClicks.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
 #include "MainMenuScreen.h"
@@ -65,39 +66,7 @@ bool ClickEstimateControl(HeadlessGame& game, int32_t pane, int32_t id)
     PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
     GamePane* p = host ? host->GetPaneByNumber(pane) : nullptr;
     gbuiBasicControl* control = p ? p->GetLayout().GetControlById(id) : nullptr;
-    if (!control)
-        return false;
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    control->GetScreenPosition(x, y, z);
-    game.ClickAt(static_cast<int32_t>(x + (control->m_hotspot.left + control->m_hotspot.right) / 2.0f),
-                 static_cast<int32_t>(y + (control->m_hotspot.top + control->m_hotspot.bottom) / 2.0f));
-    return true;
-}
-
-// A click on the chooser's entry of that text (scrolled into view first).
-bool ClickEstimateEntry(HeadlessGame& game, const std::string& text)
-{
-    auto& chooser = dynamic_cast<SE1B_Demographics_Control&>(
-        *InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(SE1B_Demographics_Control::kPaneNumber));
-    gbuiTreeItem* found = nullptr;
-    chooser.GetTree()->GetInternalTree()->ForEachItem([&](gbuiTreeItem* item) {
-        if (!found && text == item->GetText())
-            found = item;
-    });
-    if (!found)
-        return false;
-    // As the player opens the branches above it and scrolls to it.
-    std::vector<gbuiTreeItem*> above;
-    for (gbuiTreeItem* up = found->m_parentTreeItem; up; up = up->m_parentTreeItem)
-        above.insert(above.begin(), up);
-    for (gbuiTreeItem* item : above)
-        chooser.GetTree()->GetInternalTree()->ExpandItem(item);
-    chooser.GetTree()->SetVerticalScrollValue(found->m_y);
-    game.Frames(1);
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    found->GetScreenPosition(x, y, z);
-    game.ClickAt(static_cast<int32_t>(x + 40.0f), static_cast<int32_t>(y + (found->m_hotspot.top + found->m_hotspot.bottom) / 2.0f));
-    return true;
+    return game.ClickControl(control);
 }
 
 // A click on the views list's row.
@@ -177,7 +146,7 @@ TEST(EstimateGame, DemographicsOfTheSample)
     });
     EXPECT_TRUE(strand);
 
-    ASSERT_TRUE(ClickEstimateEntry(game, "Mira Solvane"));
+    ASSERT_TRUE(ui_test::ClickDemographicsEntry(game, "Mira Solvane"));
     EXPECT_EQ(chooser.subject.kind, 1);
     ASSERT_NE(chooser.subject.character, nullptr);
     EXPECT_EQ(chooser.subject.character->Name, "Mira Solvane");
@@ -203,7 +172,7 @@ TEST(EstimateGame, DemographicsOfTheSample)
     EXPECT_EQ(vellamar.size(), 5u);
     // Mira is not in this tree: the subject is gone.
     EXPECT_EQ(chooser.subject.kind, 0);
-    ASSERT_TRUE(ClickEstimateEntry(game, "Vellamar"));
+    ASSERT_TRUE(ui_test::ClickDemographicsEntry(game, "Vellamar"));
     EXPECT_EQ(chooser.subject.kind, 9);
     ASSERT_TRUE(ClickEstimateView(game, 1));
     ASSERT_TRUE(host->IsPaneShown(SE1B_Demographics_Societal::kPaneNumber));
@@ -229,7 +198,7 @@ TEST(EstimateGame, BackgroundAndNotesSurviveASave)
     // Notes written into Mira Solvane's general page: the box's edit event
     // writes them into her description.
     ASSERT_TRUE(ClickEstimateControl(game, SEControlLayout::kPaneNumber, 129));
-    ASSERT_TRUE(ClickEstimateEntry(game, "Mira Solvane"));
+    ASSERT_TRUE(ui_test::ClickDemographicsEntry(game, "Mira Solvane"));
     ASSERT_TRUE(InGameRoot::Get()->GetPaneHost()->IsPaneShown(SE1B_Demographics_General::kPaneNumber));
     auto& general = EstimatePage<SE1B_Demographics_General>();
     gbuiBasicControl* box = general.GetLayout().GetControlById(SE1B_Demographics_General::kNotesId);
@@ -287,7 +256,7 @@ TEST(EstimateGame, PagesAsDrawn)
     EXPECT_TRUE(ui_test::PixelNear(image, 300, 563, 22, 30, 46));
 
     ASSERT_TRUE(ClickEstimateControl(game, SEControlLayout::kPaneNumber, 129));
-    ASSERT_TRUE(ClickEstimateEntry(game, "Mira Solvane"));
+    ASSERT_TRUE(ui_test::ClickDemographicsEntry(game, "Mira Solvane"));
     ASSERT_TRUE(host->IsPaneShown(SE1B_Demographics_General::kPaneNumber));
     ASSERT_TRUE(EstimateShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("estimate_general_page", image));

@@ -60,10 +60,7 @@ void ClickIn(HeadlessGame& game, GamePane& pane, int32_t id)
 {
     gbuiBasicControl* control = pane.GetLayout().GetControlById(id);
     ASSERT_NE(control, nullptr) << id;
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    control->GetScreenPosition(x, y, z);
-    game.ClickAt(static_cast<int32_t>(x + (control->m_hotspot.left + control->m_hotspot.right) / 2.0f),
-                 static_cast<int32_t>(y + (control->m_hotspot.top + control->m_hotspot.bottom) / 2.0f));
+    game.ClickControl(control);
 }
 
 std::string ScreensReadFile(const std::filesystem::path& path)
@@ -291,10 +288,7 @@ TEST(FrontEndScreens, TheHallOfFameDetailFollowsTheChosenRecord)
     for (int32_t row : {0, 1, 0}) {
         gbuiBasicControl* item = list->GetItem(row);
         ASSERT_NE(item, nullptr);
-        float x = 0.0f, y = 0.0f, z = 0.0f;
-        item->GetScreenPosition(x, y, z);
-        game.ClickAt(static_cast<int32_t>(x + (item->m_hotspot.left + item->m_hotspot.right) / 2.0f),
-                     static_cast<int32_t>(y + (item->m_hotspot.top + item->m_hotspot.bottom) / 2.0f));
+        game.ClickControl(item);
         game.Frames(1);
         ASSERT_FALSE(fame->GetLines().empty());
         const std::string reason = fame->GetLines().front()->GetText() ? fame->GetLines().front()->GetText() : "";

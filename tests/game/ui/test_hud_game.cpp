@@ -43,13 +43,7 @@ bool ClickPaneControl(HeadlessGame& game, int32_t pane, int32_t id)
     PaneHostScreen* host = InGameRoot::Get() ? InGameRoot::Get()->GetPaneHost() : nullptr;
     GamePane* p = host ? host->GetPaneByNumber(pane) : nullptr;
     gbuiBasicControl* control = p ? p->GetLayout().GetControlById(id) : nullptr;
-    if (!control)
-        return false;
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    control->GetScreenPosition(x, y, z);
-    game.ClickAt(static_cast<int32_t>(x + (control->m_hotspot.left + control->m_hotspot.right) / 2.0f),
-                 static_cast<int32_t>(y + (control->m_hotspot.top + control->m_hotspot.bottom) / 2.0f));
-    return true;
+    return game.ClickControl(control);
 }
 
 bool EnterSample(HeadlessGame& game)
@@ -149,11 +143,7 @@ TEST(HudGame, ClosingTheWindowAsksThenSavesAndEnds)
     ASSERT_NE(prompt, nullptr);
     ASSERT_TRUE(prompt->IsShown());
     gbuiBasicControl* saveFirst = prompt->GetControlById(ExitPrompt::kSaveFirstId);
-    ASSERT_NE(saveFirst, nullptr);
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    saveFirst->GetScreenPosition(x, y, z);
-    game.ClickAt(static_cast<int32_t>(x + (saveFirst->m_hotspot.left + saveFirst->m_hotspot.right) / 2.0f),
-                 static_cast<int32_t>(y + (saveFirst->m_hotspot.top + saveFirst->m_hotspot.bottom) / 2.0f));
+    ASSERT_TRUE(game.ClickControl(saveFirst));
     ASSERT_TRUE(host->IsPaneShown(LayoutPopupSaveGame::kPaneNumber));
     auto* save = dynamic_cast<LayoutPopupSaveGame*>(host->GetPaneByNumber(LayoutPopupSaveGame::kPaneNumber));
     ASSERT_NE(save, nullptr);

@@ -374,11 +374,7 @@ TEST(IntoGame, AReportWithTheQuitFlagEndsTheProgramThroughTheNormalShutdown)
     // A click on the pane's button.
     gbuiBasicControl* button =
         host->GetPaneByNumber(BSODPane::kPaneNumber)->GetLayout().GetControlById(BSODPane::kButtonId);
-    ASSERT_NE(button, nullptr);
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    button->GetScreenPosition(x, y, z);
-    game.ClickAt(static_cast<int32_t>(x + (button->m_hotspot.left + button->m_hotspot.right) / 2.0f),
-                 static_cast<int32_t>(y + (button->m_hotspot.top + button->m_hotspot.bottom) / 2.0f));
+    ASSERT_TRUE(game.ClickControl(button));
     EXPECT_TRUE(ui_test::FramesUntil(game, 30, [&] { return game.WindowClosed(); }));
     EXPECT_EQ(game.ExitCode(), 0);
     EXPECT_FALSE(std::filesystem::exists(game.Folder() / "Saves" / "CurrentSave.sav"));

@@ -32,13 +32,7 @@ using fakes::HeadlessGame;
 
 bool GoldenClick(HeadlessGame& game, const gbuiBasicControl* control)
 {
-    if (!control)
-        return false;
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    control->GetScreenPosition(x, y, z);
-    game.ClickAt(static_cast<int32_t>(x + (control->m_hotspot.left + control->m_hotspot.right) / 2.0f),
-                 static_cast<int32_t>(y + (control->m_hotspot.top + control->m_hotspot.bottom) / 2.0f));
-    return true;
+    return game.ClickControl(control);
 }
 
 // A click on the shown control with that text.

@@ -13,6 +13,7 @@
 #include "CulturalAttributePopup.h"
 #include "GameData.h"
 #include "GroupCSIP.h"
+#include "EstimateClicks.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
 #include "MainMenuScreen.h"
@@ -57,40 +58,7 @@ bool ClickCultureControl(HeadlessGame& game, int32_t pane, int32_t id)
 {
     GamePane* p = CultureHost().GetPaneByNumber(pane);
     gbuiBasicControl* control = p ? p->GetLayout().GetControlById(id) : nullptr;
-    if (!control)
-        return false;
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    control->GetScreenPosition(x, y, z);
-    game.ClickAt(static_cast<int32_t>(x + (control->m_hotspot.left + control->m_hotspot.right) / 2.0f),
-                 static_cast<int32_t>(y + (control->m_hotspot.top + control->m_hotspot.bottom) / 2.0f));
-    return true;
-}
-
-// A pointer click on the chooser's entry of that text, its branches opened
-// and the entry scrolled into view as the player would.
-bool ClickCultureEntry(HeadlessGame& game, const std::string& text)
-{
-    auto& chooser = dynamic_cast<SE1B_Demographics_Control&>(
-        *CultureHost().GetPaneByNumber(SE1B_Demographics_Control::kPaneNumber));
-    gbuiTreeItem* found = nullptr;
-    chooser.GetTree()->GetInternalTree()->ForEachItem([&](gbuiTreeItem* item) {
-        if (!found && text == item->GetText())
-            found = item;
-    });
-    if (!found)
-        return false;
-    std::vector<gbuiTreeItem*> above;
-    for (gbuiTreeItem* up = found->m_parentTreeItem; up; up = up->m_parentTreeItem)
-        above.insert(above.begin(), up);
-    for (gbuiTreeItem* item : above)
-        chooser.GetTree()->GetInternalTree()->ExpandItem(item);
-    chooser.GetTree()->SetVerticalScrollValue(found->m_y);
-    game.Frames(1);
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    found->GetScreenPosition(x, y, z);
-    game.ClickAt(static_cast<int32_t>(x + 40.0f),
-                 static_cast<int32_t>(y + (found->m_hotspot.top + found->m_hotspot.bottom) / 2.0f));
-    return true;
+    return game.ClickControl(control);
 }
 
 // The general page's row that starts with the prefix, or empty.
@@ -143,7 +111,7 @@ TEST(SampleCultureGame, EstimateGeneralPageShowsEthnicityAndReligion)
         EXPECT_TRUE(IsLabelIn(data, c.ethnicity, 11, 16));
         EXPECT_TRUE(IsLabelIn(data, c.religion, 5, 10));
         ASSERT_TRUE(ClickCultureControl(game, SEControlLayout::kPaneNumber, c.tree));
-        ASSERT_TRUE(ClickCultureEntry(game, c.subject));
+        ASSERT_TRUE(ui_test::ClickDemographicsEntry(game, c.subject));
         ASSERT_TRUE(ui_test::FramesUntil(game, 100, [] {
             return CultureHost().IsPaneShown(SE1B_Demographics_General::kPaneNumber) &&
                    !GeneralRow("Religion: ").empty();
@@ -153,7 +121,7 @@ TEST(SampleCultureGame, EstimateGeneralPageShowsEthnicityAndReligion)
     }
     // The capital: every ethnicity and religion of its neighbourhoods.
     ASSERT_TRUE(ClickCultureControl(game, SEControlLayout::kPaneNumber, kGeographicTree));
-    ASSERT_TRUE(ClickCultureEntry(game, "Vellamar"));
+    ASSERT_TRUE(ui_test::ClickDemographicsEntry(game, "Vellamar"));
     ASSERT_TRUE(ui_test::FramesUntil(game, 100, [] { return !GeneralRow("Religion: ").empty(); }));
     EXPECT_EQ(GeneralRow("Ethnicity: "), "Ethnicity: Highlander, Lowlander, Marsh Folk");
     EXPECT_EQ(GeneralRow("Religion: "), "Religion: Free Chapel, Secular, Synod Faithful, Tide Covenant");
