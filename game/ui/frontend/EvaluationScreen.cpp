@@ -125,6 +125,12 @@ bool EvaluationScreen::CreateLayout()
         else
             toggle->Enable(true);
     }
+    for (int32_t r = 0; r < kRows; ++r) {
+        if (gbuiBasicControl* comment = m_layout.GetControlById(kCommentIds[r])) {
+            m_commentTop[r] = comment->m_y;
+            m_commentHeight[r] = comment->m_h;
+        }
+    }
     WriteRecord(*game);
     Refresh();
     return Show();
@@ -140,6 +146,24 @@ void EvaluationScreen::SetRow(int32_t, int32_t id, const std::string& text)
 {
     if (gbuiBasicControl* control = m_layout.GetControlById(id))
         control->SetText(text.c_str());
+}
+
+void EvaluationScreen::PlaceComment(int32_t row)
+{
+    gbuiBasicControl* comment = m_layout.GetControlById(kCommentIds[row]);
+    if (!comment)
+        return;
+    comment->SetPosition(comment->m_x, m_commentTop[row], false);
+    comment->SetHeight(m_commentHeight[row]);
+    comment->SetWordWrapWidth(BoxWrapWidth(*comment, comment->m_w));
+    const gbuiBasicControl* result = m_layout.GetControlById(kResultIds[row]);
+    const char* resultText = result ? result->GetText() : nullptr;
+    if (!result || (resultText && *resultText) || PanelTextHeight(*comment) <= m_commentHeight[row])
+        return;
+    // The not-selected comment runs to two lines below 1024 x 768.
+    const float bottom = m_commentTop[row] + m_commentHeight[row];
+    comment->SetPosition(comment->m_x, result->m_y, false);
+    comment->SetHeight(bottom - result->m_y);
 }
 
 void EvaluationScreen::Refresh()
@@ -192,27 +216,29 @@ void EvaluationScreen::Refresh()
             SetRow(row, kCommentIds[row], kNotSelectedComment);
             colour(kCommentIds[row], kEvaluationComment);
         }
-        return;
-    }
-    for (int32_t p = m_firstRow; p <= m_firstRow + kRows - 1; ++p) {
-        const int32_t row = p - m_firstRow;
-        for (const VictoryCondition* vc : game->VictoryConditions) {
-            if (!vc || !vc->selectedAsVC || vc->playerPriority != p)
-                continue;
-            SetRow(row, kNumberIds[row], std::to_string(p + 1) + ".");
-            SetRow(row, kDescriptionIds[row], vc->DescriptionText);
-            SetRow(row, kCommentIds[row], PriorityComment(p, vc->designerPriority));
-            if (vc->completed) {
-                SetRow(row, kWordIds[row], "Success");
-                colour(kWordIds[row], kEvaluationGreen);
-                SetRow(row, kResultIds[row], vc->SuccessText);
-            } else {
-                SetRow(row, kWordIds[row], "Failure");
-                colour(kWordIds[row], kEvaluationRed);
-                SetRow(row, kResultIds[row], vc->FailureText);
+    } else {
+        for (int32_t p = m_firstRow; p <= m_firstRow + kRows - 1; ++p) {
+            const int32_t row = p - m_firstRow;
+            for (const VictoryCondition* vc : game->VictoryConditions) {
+                if (!vc || !vc->selectedAsVC || vc->playerPriority != p)
+                    continue;
+                SetRow(row, kNumberIds[row], std::to_string(p + 1) + ".");
+                SetRow(row, kDescriptionIds[row], vc->DescriptionText);
+                SetRow(row, kCommentIds[row], PriorityComment(p, vc->designerPriority));
+                if (vc->completed) {
+                    SetRow(row, kWordIds[row], "Success");
+                    colour(kWordIds[row], kEvaluationGreen);
+                    SetRow(row, kResultIds[row], vc->SuccessText);
+                } else {
+                    SetRow(row, kWordIds[row], "Failure");
+                    colour(kWordIds[row], kEvaluationRed);
+                    SetRow(row, kResultIds[row], vc->FailureText);
+                }
             }
         }
     }
+    for (int32_t r = 0; r < kRows; ++r)
+        PlaceComment(r);
 }
 
 bool EvaluationScreen::OnCommand(const gbuiEvent& event)
