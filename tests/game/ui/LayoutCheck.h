@@ -464,7 +464,8 @@ inline std::vector<std::string> LayoutFaults(const std::vector<ShownText>& texts
     };
     for (const ShownText& t : texts) {
         for (const ShownPicture& p : pictures) {
-            if (layoutcheck::Around(p.control, t.control) || !p.area.Overlaps(t.seen, 1.0f))
+            // The line's last rows hold no ink: a face may reach into them.
+            if (layoutcheck::Around(p.control, t.control) || !p.area.Overlaps(t.seen, layoutcheck::kLineSlack))
                 continue;
             if (p.root != t.root && (hidden(t.root, t.seen) || hidden(p.root, p.area)))
                 continue;

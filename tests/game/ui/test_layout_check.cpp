@@ -51,10 +51,6 @@ const std::vector<LayoutException> kLayoutExceptions = {
     // names the chosen target whole.
     {"outside", "Interior Ministry Building", nullptr, "a deep name in the fixed-width target tree"},
     {"cut", "Interior Ministry Building", nullptr, "a deep name in the fixed-width target tree"},
-    // The scrolling goals text: its measured extent runs a few pixels past
-    // the paper on the right though its lines wrap inside it on screen.
-    {"cut", "Victory conditions:*", nullptr, "the goals' wrapped text measured wider than drawn"},
-    {"outside", "Victory conditions:*", nullptr, "the goals' wrapped text measured wider than drawn"},
 };
 
 // Full screen: the headless window keeps its first size, the device takes
