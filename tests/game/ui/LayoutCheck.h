@@ -65,6 +65,7 @@ struct ShownText {
     LayoutBox seen;     // the part of it the panels around it let show
     LayoutBox box;      // its control's rectangle (empty: the control has none)
     bool cut = false;   // the panels around it clip part of it away
+    bool behind = false;  // its depth lies behind the screen camera's near plane
     float lineHeight = 0.0f;  // pixels
     int root = 0;       // its window-level control, frontmost 0
 };
@@ -77,7 +78,7 @@ struct ShownPicture {
 };
 
 // An accepted finding: `kind` is "outside", "cut", "offscreen", "small",
-// "overlap" or "covered"; a text matches `first` (and the other text of an
+// "behind", "overlap" or "covered"; a text matches `first` (and the other text of an
 // overlap `second`): the whole text, or its start when the pattern ends in
 // '*'.
 struct LayoutException {
@@ -91,8 +92,12 @@ namespace layoutcheck {
 
 // A text's box is its lines' full height; the font's last two rows of a
 // line and its first and last column hold no ink, so a text may reach that
-// far past its control.
+// far past its control. A wrapped text's width is its widest line's with
+// the space it was broken at (the text layout measures before it trims),
+// a space more than its ink.
 constexpr float kLineSlack = 2.0f;
+// The screen camera's near plane: what lies nearer is clipped away.
+constexpr float kNearDepth = 1.0f;
 
 inline float Width() { return gbuiScreenMetrics::Get()->width; }
 inline float Height() { return gbuiScreenMetrics::Get()->height; }
@@ -215,6 +220,9 @@ inline void Collect(const gbuiBasicControl& control, int root, std::vector<Shown
         }
         shown.seen = shown.drawn;
         shown.box = SizeBoxOf(control);
+        // The screen camera draws depths from its near plane at 1 on: a
+        // text set deeper than that from the root's depth is never drawn.
+        shown.behind = drawable->GetNode()->GetWorldTranslate().z < kNearDepth;
         float sx = 0.0f, sy = 0.0f;
         drawable->Scales(sx, sy);
         if (drawable->IsRelative())
@@ -433,6 +441,8 @@ inline std::vector<std::string> LayoutFaults(const std::vector<ShownText>& texts
             report("outside", t, " in " + t.box.Text());
         if (t.lineHeight > 0.0f && t.lineHeight < kSmallestLine)
             report("small", t, " line " + std::to_string(t.lineHeight));
+        if (t.behind)
+            report("behind", t, " at depth " + std::to_string(t.control->GetTextDrawable()->GetNode()->GetWorldTranslate().z));
     }
     // A text behind a window-level control in front of its own is covered.
     auto covered = [&](const ShownText& t) {
