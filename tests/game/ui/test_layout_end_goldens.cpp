@@ -201,4 +201,10 @@ TEST(LayoutGoldens, VignetteCaptionsAndEvaluationCommentsAsDrawn)
     EXPECT_GT(EndGoldenCount(image, 72, 183, 700, 207, Blue), 100);
     EXPECT_EQ(EndGoldenCount(image, 712, 120, 800, 210, Blue), 0);
     EXPECT_EQ(EndGoldenCount(image, 40, 216, 728, 306, Blue), 0);
+    // A condition was left out: the other conditions' button is enabled,
+    // in the brown of Main Menu.
+    const size_t face = (560u * image.width + 230u) * 4u;
+    EXPECT_NEAR(image.pixels[face], 115, 8);
+    EXPECT_NEAR(image.pixels[face + 1], 77, 8);
+    EXPECT_NEAR(image.pixels[face + 2], 31, 8);
 }
