@@ -1,6 +1,7 @@
 // The screens at the ends of a turn and of a game, at the three display
 // sizes: the vignette view's caption (place and title, then an aftermath's
-// message) and the evaluation in both its modes, under the layout check.
+// message), the evaluation in both its modes and the hall of fame holding
+// its record, under the layout check.
 // Each size plays one game: a rally and its aftermath scheduled, the turn
 // ended, both scenes shown, then the game ended at once.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "CityVignetteQueue.h"
 #include "EvaluationScreen.h"
 #include "GameData.h"
+#include "HallOfFameScreen.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
 #include "LayoutCheck.h"
@@ -173,6 +175,12 @@ void WalkEndScreens(int width, int height)
     ASSERT_TRUE(EndClickIn(game, *evaluation, EvaluationScreen::kToggleId));
     ASSERT_TRUE(evaluation->IsShowingUnselected());
     EndCheck(game, "evaluation, other conditions", faults);
+    // Main Menu, then the hall of fame, which shows the record just written.
+    ASSERT_TRUE(EndClickIn(game, *evaluation, EvaluationScreen::kMenuId));
+    ASSERT_TRUE(EndFramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    ASSERT_TRUE(game.Click(MainMenuPane::kHallOfFame));
+    ASSERT_NE(game.CurrentPane<HallOfFamePane>(), nullptr);
+    EndCheck(game, "hall of fame with a record", faults);
     EXPECT_TRUE(faults.empty()) << faults.size() << " findings at " << width << "x" << height << "\n"
                                 << fakes::Joined(faults);
 }
