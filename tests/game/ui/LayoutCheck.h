@@ -1,7 +1,8 @@
 // The layout check: every text the toolkit shows now, measured by its own
 // text layout (not read from pixels), must lie inside its control's
 // rectangle, on the screen, whole inside the clip of the panels around it,
-// in a font a person can read, and apart from the texts of other controls.
+// in front of the screen camera's near plane, in a font a person can read,
+// and apart from the texts of other controls.
 //
 //   auto faults = fakes::LayoutFaults(fakes::ShownTexts(), kExceptions);
 //   EXPECT_TRUE(faults.empty()) << fakes::Joined(faults);
@@ -65,7 +66,8 @@ struct ShownText {
     LayoutBox seen;     // the part of it the panels around it let show
     LayoutBox box;      // its control's rectangle (empty: the control has none)
     bool cut = false;   // the panels around it clip part of it away
-    bool behind = false;  // its depth lies behind the screen camera's near plane
+    float depth = 0.0f;   // its distance from the screen camera
+    bool behind = false;  // nearer than the screen camera's near plane
     float lineHeight = 0.0f;  // pixels
     int root = 0;       // its window-level control, frontmost 0
 };
@@ -78,9 +80,9 @@ struct ShownPicture {
 };
 
 // An accepted finding: `kind` is "outside", "cut", "offscreen", "small",
-// "behind", "overlap" or "covered"; a text matches `first` (and the other text of an
-// overlap `second`): the whole text, or its start when the pattern ends in
-// '*'.
+// "behind", "overlap" or "covered"; a text matches `first` (and the other
+// text of an overlap `second`): the whole text, or its start when the
+// pattern ends in '*'.
 struct LayoutException {
     const char* kind;
     const char* first;
@@ -220,9 +222,10 @@ inline void Collect(const gbuiBasicControl& control, int root, std::vector<Shown
         }
         shown.seen = shown.drawn;
         shown.box = SizeBoxOf(control);
-        // The screen camera draws depths from its near plane at 1 on: a
-        // text set deeper than that from the root's depth is never drawn.
-        shown.behind = drawable->GetNode()->GetWorldTranslate().z < kNearDepth;
+        // The screen camera draws from its near plane at depth 1 on: a text
+        // set nearer (its depth counted from the root's twice) is not drawn.
+        shown.depth = drawable->GetNode()->GetWorldTranslate().z;
+        shown.behind = shown.depth < kNearDepth;
         float sx = 0.0f, sy = 0.0f;
         drawable->Scales(sx, sy);
         if (drawable->IsRelative())
@@ -442,7 +445,7 @@ inline std::vector<std::string> LayoutFaults(const std::vector<ShownText>& texts
         if (t.lineHeight > 0.0f && t.lineHeight < kSmallestLine)
             report("small", t, " line " + std::to_string(t.lineHeight));
         if (t.behind)
-            report("behind", t, " at depth " + std::to_string(t.control->GetTextDrawable()->GetNode()->GetWorldTranslate().z));
+            report("behind", t, " at depth " + std::to_string(t.depth));
     }
     // A text behind a window-level control in front of its own is covered.
     auto covered = [&](const ShownText& t) {

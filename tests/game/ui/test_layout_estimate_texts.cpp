@@ -86,9 +86,11 @@ bool EstimateClickText(HeadlessGame& game, const std::string& text)
 std::vector<std::string> EstimatePageCaptions()
 {
     std::vector<std::string> captions;
-    for (const fakes::ShownText& shown : fakes::ShownTexts())
-        if (shown.text.size() > 3 && shown.text[0] >= 'A' && shown.text[0] <= 'F' && shown.text.compare(1, 2, ". ") == 0)
-            captions.push_back(shown.text);
+    for (const fakes::ShownText& shown : fakes::ShownTexts()) {
+        const std::string& text = shown.text;
+        if (text.size() > 3 && text[0] >= 'A' && text[0] <= 'F' && text.compare(1, 2, ". ") == 0)
+            captions.push_back(text);
+    }
     return captions;
 }
 
