@@ -184,9 +184,11 @@ void EvaluationScreen::Refresh()
             panel->SetContentSize(height, true);
         }
     }
+    // A description wraps to a second line inside its box, at the font's
+    // own line height for the same reason as the reason's.
     for (int32_t id : kDescriptionIds) {
         if (gbuiBasicControl* control = m_layout.GetControlById(id))
-            control->SetLineSpacing(-7.0f);
+            control->SetWordWrapWidth(BoxWrapWidth(*control, control->m_w));
     }
     if (auto* bar = dynamic_cast<gbuiProgressBar*>(m_layout.GetControlById(kScrollId)))
         bar->SetValue(static_cast<float>(m_firstRow), true);

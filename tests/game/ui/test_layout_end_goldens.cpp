@@ -79,6 +79,7 @@ int EndGoldenCount(const RgbaImage& image, int left, int top, int right, int bot
 // The caption's white lines and its gold city name.
 bool Light(int r, int g, int b) { return r > 180 && g > 150 && b > 100; }
 bool Blue(int r, int g, int b) { return b > 150 && r < 110 && g < 110; }
+bool Dark(int r, int g, int b) { return r < 90 && g < 90 && b < 90; }
 
 bool EndGoldenChoose(PopupVignetteScheduler& pane, gbuiComboBox* combo, const std::string& text)
 {
@@ -182,6 +183,9 @@ TEST(LayoutGoldens, VignetteCaptionsAndEvaluationCommentsAsDrawn)
     ASSERT_NE(data, nullptr);
     ASSERT_GT(data->VictoryConditions.size(), 1u);
     data->VictoryConditions.back()->selectedAsVC = false;
+    // Its description as a designer may write one, longer than a line.
+    data->VictoryConditions.back()->DescriptionText =
+        "Win Over the Army: the Kestrian Armed Forces back the movement at least as much as the Council";
     game.Key(0x77);
     InGameRoot* ended = InGameRoot::Get();
     GameView* view = ended ? ended->GetViewAt(InGameRoot::kEvaluationView) : nullptr;
@@ -195,6 +199,10 @@ TEST(LayoutGoldens, VignetteCaptionsAndEvaluationCommentsAsDrawn)
     game.Frames(2);
     ASSERT_TRUE(EndGoldenShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("layout_evaluation_other_conditions", image));
+    // The long description's second line inside its box (x 72 to 512),
+    // nothing of it under the result word's column.
+    EXPECT_GT(EndGoldenCount(image, 78, 143, 460, 160, Dark), 150);
+    EXPECT_EQ(EndGoldenCount(image, 515, 143, 728, 160, Dark), 0);
     // The comment in blue on two lines of the first row's paper, none of it
     // past the paper's right edge (x 728); the next row's paper is bare.
     EXPECT_GT(EndGoldenCount(image, 72, 162, 700, 183, Blue), 100);

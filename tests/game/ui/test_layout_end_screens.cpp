@@ -168,6 +168,9 @@ void WalkEndScreens(int width, int height)
     ASSERT_NE(data, nullptr);
     ASSERT_GT(data->VictoryConditions.size(), 1u);
     data->VictoryConditions.back()->selectedAsVC = false;
+    // Its description as a designer may write one, longer than a line.
+    data->VictoryConditions.back()->DescriptionText =
+        "Win Over the Army: the Kestrian Armed Forces back the movement at least as much as the Council";
     game.Key(0x77);
     EvaluationScreen* evaluation = EndEvaluation();
     ASSERT_NE(evaluation, nullptr);
