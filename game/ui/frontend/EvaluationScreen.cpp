@@ -14,7 +14,9 @@
 #include "Phase.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
+#include "gbuiScreenMetrics.h"
 #include "gbuiScrollbar.h"
+#include "gbuiString2D.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Path.h"
 #include "platform/win32/Window.h"
@@ -34,6 +36,17 @@ const bool g_evaluationViewRegistered = [] {
     InGameRoot::SetViewMaker(InGameRoot::kEvaluationView, MakeEvaluationView);
     return true;
 }();
+
+// The text's height in its control's units: pixel text in a box sized in
+// screen shares is measured in pixels.
+float EvaluationTextHeight(const gbuiBasicControl& control)
+{
+    float h = PanelTextHeight(control);
+    const NiPointer<gbuiString2D> text = control.GetTextDrawable();
+    if ((control.m_flags & GBUI_CTRL_SCALED) && text && !text->IsRelative() && gbuiScreenMetrics::Get()->height > 0.0f)
+        h /= gbuiScreenMetrics::Get()->height;
+    return h;
+}
 
 bool IsForbiddenInName(unsigned char c)
 {
@@ -158,7 +171,7 @@ void EvaluationScreen::PlaceComment(int32_t row)
     comment->SetWordWrapWidth(BoxWrapWidth(*comment, comment->m_w));
     const gbuiBasicControl* result = m_layout.GetControlById(kResultIds[row]);
     const char* resultText = result ? result->GetText() : nullptr;
-    if (!result || (resultText && *resultText) || PanelTextHeight(*comment) <= m_commentHeight[row])
+    if (!result || (resultText && *resultText) || EvaluationTextHeight(*comment) <= m_commentHeight[row])
         return;
     // The not-selected comment runs to two lines below 1024 x 768.
     const float bottom = m_commentTop[row] + m_commentHeight[row];
