@@ -143,6 +143,10 @@ bool EvaluationScreen::CreateLayout()
             m_commentTop[r] = comment->m_y;
             m_commentHeight[r] = comment->m_h;
         }
+        if (gbuiBasicControl* result = m_layout.GetControlById(kResultIds[r])) {
+            m_resultTop[r] = result->m_y;
+            m_resultHeight[r] = result->m_h;
+        }
     }
     WriteRecord(*game);
     Refresh();
@@ -159,6 +163,26 @@ void EvaluationScreen::SetRow(int32_t, int32_t id, const std::string& text)
 {
     if (gbuiBasicControl* control = m_layout.GetControlById(id))
         control->SetText(text.c_str());
+}
+
+void EvaluationScreen::PlaceResult(int32_t row)
+{
+    gbuiBasicControl* result = m_layout.GetControlById(kResultIds[row]);
+    if (!result)
+        return;
+    result->SetPosition(result->m_x, m_resultTop[row], false);
+    result->SetHeight(m_resultHeight[row]);
+    result->SetWordWrapWidth(BoxWrapWidth(*result, result->m_w));
+    const gbuiBasicControl* description = m_layout.GetControlById(kDescriptionIds[row]);
+    if (!description || EvaluationTextHeight(*result) <= m_resultHeight[row])
+        return;
+    // The description's second line is free when it takes one.
+    const float top = description->m_y + EvaluationTextHeight(*description);
+    if (top >= m_resultTop[row])
+        return;
+    const float bottom = m_resultTop[row] + m_resultHeight[row];
+    result->SetPosition(result->m_x, top, false);
+    result->SetHeight(bottom - top);
 }
 
 void EvaluationScreen::PlaceComment(int32_t row)
@@ -252,8 +276,10 @@ void EvaluationScreen::Refresh()
             }
         }
     }
-    for (int32_t r = 0; r < kRows; ++r)
+    for (int32_t r = 0; r < kRows; ++r) {
+        PlaceResult(r);
         PlaceComment(r);
+    }
 }
 
 bool EvaluationScreen::OnCommand(const gbuiEvent& event)

@@ -1,7 +1,7 @@
 // The vignette view's caption (place and title, then an aftermath's long
-// message) and the evaluation's not-selected conditions, as drawn at
-// 800 x 600 in the Sample game, each against its golden image and a few
-// pixels.
+// message) and the evaluation with a long result and its not-selected
+// conditions, as drawn at 800 x 600 in the Sample game, each against its
+// golden image and a few pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -182,6 +182,8 @@ TEST(LayoutGoldens, VignetteCaptionsAndEvaluationCommentsAsDrawn)
     GameData* data = GameData::GetCurrent();
     ASSERT_NE(data, nullptr);
     ASSERT_GT(data->VictoryConditions.size(), 1u);
+    data->VictoryConditions.front()->FailureText =
+        "The capital never turned against the Council; only two neighborhoods backed the movement.";
     data->VictoryConditions.back()->selectedAsVC = false;
     // Its description as a designer may write one, longer than a line.
     data->VictoryConditions.back()->DescriptionText =
@@ -191,6 +193,15 @@ TEST(LayoutGoldens, VignetteCaptionsAndEvaluationCommentsAsDrawn)
     GameView* view = ended ? ended->GetViewAt(InGameRoot::kEvaluationView) : nullptr;
     auto* evaluation = view ? dynamic_cast<EvaluationScreen*>(view->GetPane(1)) : nullptr;
     ASSERT_NE(evaluation, nullptr);
+    // The first condition's long result wraps under its one-line
+    // description, clear of the result word's column and of the comment.
+    game.Frames(2);
+    ASSERT_TRUE(EndGoldenShot(game, &image));
+    EXPECT_TRUE(fakes::MatchesGolden("layout_evaluation_long_result", image));
+    EXPECT_GT(EndGoldenCount(image, 78, 143, 480, 162, Dark), 150);
+    EXPECT_GT(EndGoldenCount(image, 78, 162, 480, 181, Dark), 150);
+    EXPECT_EQ(EndGoldenCount(image, 515, 143, 728, 183, Dark), 0);
+    EXPECT_GT(EndGoldenCount(image, 72, 183, 700, 207, Blue), 100);
     gbuiEvent toggle;
     toggle.m_code = 1;
     toggle.m_controlId = EvaluationScreen::kToggleId;

@@ -167,6 +167,8 @@ void WalkEndScreens(int width, int height)
     GameData* data = GameData::GetCurrent();
     ASSERT_NE(data, nullptr);
     ASSERT_GT(data->VictoryConditions.size(), 1u);
+    data->VictoryConditions.front()->FailureText =
+        "The capital never turned against the Council; only two neighborhoods backed the movement.";
     data->VictoryConditions.back()->selectedAsVC = false;
     // Its description as a designer may write one, longer than a line.
     data->VictoryConditions.back()->DescriptionText =
