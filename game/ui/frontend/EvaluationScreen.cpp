@@ -14,7 +14,9 @@
 #include "Phase.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
+#include "gbuiScreenMetrics.h"
 #include "gbuiScrollbar.h"
+#include "gbuiString2D.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Path.h"
 #include "platform/win32/Window.h"
@@ -34,6 +36,17 @@ const bool g_evaluationViewRegistered = [] {
     InGameRoot::SetViewMaker(InGameRoot::kEvaluationView, MakeEvaluationView);
     return true;
 }();
+
+// The text's height in its control's units: pixel text in a box sized in
+// screen shares is measured in pixels.
+float EvaluationTextHeight(const gbuiBasicControl& control)
+{
+    float h = PanelTextHeight(control);
+    const NiPointer<gbuiString2D> text = control.GetTextDrawable();
+    if ((control.m_flags & GBUI_CTRL_SCALED) && text && !text->IsRelative() && gbuiScreenMetrics::Get()->height > 0.0f)
+        h /= gbuiScreenMetrics::Get()->height;
+    return h;
+}
 
 bool IsForbiddenInName(unsigned char c)
 {
@@ -125,6 +138,16 @@ bool EvaluationScreen::CreateLayout()
         else
             toggle->Enable(true);
     }
+    for (int32_t r = 0; r < kRows; ++r) {
+        if (gbuiBasicControl* comment = m_layout.GetControlById(kCommentIds[r])) {
+            m_commentTop[r] = comment->m_y;
+            m_commentHeight[r] = comment->m_h;
+        }
+        if (gbuiBasicControl* result = m_layout.GetControlById(kResultIds[r])) {
+            m_resultTop[r] = result->m_y;
+            m_resultHeight[r] = result->m_h;
+        }
+    }
     WriteRecord(*game);
     Refresh();
     return Show();
@@ -140,6 +163,44 @@ void EvaluationScreen::SetRow(int32_t, int32_t id, const std::string& text)
 {
     if (gbuiBasicControl* control = m_layout.GetControlById(id))
         control->SetText(text.c_str());
+}
+
+void EvaluationScreen::PlaceResult(int32_t row)
+{
+    gbuiBasicControl* result = m_layout.GetControlById(kResultIds[row]);
+    if (!result)
+        return;
+    result->SetPosition(result->m_x, m_resultTop[row], false);
+    result->SetHeight(m_resultHeight[row]);
+    result->SetWordWrapWidth(BoxWrapWidth(*result, result->m_w));
+    const gbuiBasicControl* description = m_layout.GetControlById(kDescriptionIds[row]);
+    if (!description || EvaluationTextHeight(*result) <= m_resultHeight[row])
+        return;
+    // The description's second line is free when it takes one.
+    const float top = description->m_y + EvaluationTextHeight(*description);
+    if (top >= m_resultTop[row])
+        return;
+    const float bottom = m_resultTop[row] + m_resultHeight[row];
+    result->SetPosition(result->m_x, top, false);
+    result->SetHeight(bottom - top);
+}
+
+void EvaluationScreen::PlaceComment(int32_t row)
+{
+    gbuiBasicControl* comment = m_layout.GetControlById(kCommentIds[row]);
+    if (!comment)
+        return;
+    comment->SetPosition(comment->m_x, m_commentTop[row], false);
+    comment->SetHeight(m_commentHeight[row]);
+    comment->SetWordWrapWidth(BoxWrapWidth(*comment, comment->m_w));
+    const gbuiBasicControl* result = m_layout.GetControlById(kResultIds[row]);
+    const char* resultText = result ? result->GetText() : nullptr;
+    if (!result || (resultText && *resultText) || EvaluationTextHeight(*comment) <= m_commentHeight[row])
+        return;
+    // The not-selected comment runs to two lines below 1024 x 768.
+    const float bottom = m_commentTop[row] + m_commentHeight[row];
+    comment->SetPosition(comment->m_x, result->m_y, false);
+    comment->SetHeight(bottom - result->m_y);
 }
 
 void EvaluationScreen::Refresh()
@@ -160,9 +221,11 @@ void EvaluationScreen::Refresh()
             panel->SetContentSize(height, true);
         }
     }
+    // A description wraps to a second line inside its box, at the font's
+    // own line height for the same reason as the reason's.
     for (int32_t id : kDescriptionIds) {
         if (gbuiBasicControl* control = m_layout.GetControlById(id))
-            control->SetLineSpacing(-7.0f);
+            control->SetWordWrapWidth(BoxWrapWidth(*control, control->m_w));
     }
     if (auto* bar = dynamic_cast<gbuiProgressBar*>(m_layout.GetControlById(kScrollId)))
         bar->SetValue(static_cast<float>(m_firstRow), true);
@@ -192,26 +255,30 @@ void EvaluationScreen::Refresh()
             SetRow(row, kCommentIds[row], kNotSelectedComment);
             colour(kCommentIds[row], kEvaluationComment);
         }
-        return;
-    }
-    for (int32_t p = m_firstRow; p <= m_firstRow + kRows - 1; ++p) {
-        const int32_t row = p - m_firstRow;
-        for (const VictoryCondition* vc : game->VictoryConditions) {
-            if (!vc || !vc->selectedAsVC || vc->playerPriority != p)
-                continue;
-            SetRow(row, kNumberIds[row], std::to_string(p + 1) + ".");
-            SetRow(row, kDescriptionIds[row], vc->DescriptionText);
-            SetRow(row, kCommentIds[row], PriorityComment(p, vc->designerPriority));
-            if (vc->completed) {
-                SetRow(row, kWordIds[row], "Success");
-                colour(kWordIds[row], kEvaluationGreen);
-                SetRow(row, kResultIds[row], vc->SuccessText);
-            } else {
-                SetRow(row, kWordIds[row], "Failure");
-                colour(kWordIds[row], kEvaluationRed);
-                SetRow(row, kResultIds[row], vc->FailureText);
+    } else {
+        for (int32_t p = m_firstRow; p <= m_firstRow + kRows - 1; ++p) {
+            const int32_t row = p - m_firstRow;
+            for (const VictoryCondition* vc : game->VictoryConditions) {
+                if (!vc || !vc->selectedAsVC || vc->playerPriority != p)
+                    continue;
+                SetRow(row, kNumberIds[row], std::to_string(p + 1) + ".");
+                SetRow(row, kDescriptionIds[row], vc->DescriptionText);
+                SetRow(row, kCommentIds[row], PriorityComment(p, vc->designerPriority));
+                if (vc->completed) {
+                    SetRow(row, kWordIds[row], "Success");
+                    colour(kWordIds[row], kEvaluationGreen);
+                    SetRow(row, kResultIds[row], vc->SuccessText);
+                } else {
+                    SetRow(row, kWordIds[row], "Failure");
+                    colour(kWordIds[row], kEvaluationRed);
+                    SetRow(row, kResultIds[row], vc->FailureText);
+                }
             }
         }
+    }
+    for (int32_t r = 0; r < kRows; ++r) {
+        PlaceResult(r);
+        PlaceComment(r);
     }
 }
 

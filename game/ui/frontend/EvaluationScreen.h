@@ -64,9 +64,21 @@ public:
 
 private:
     void SetRow(int32_t row, int32_t id, const std::string& text);
+    // The row's comment wrapped in its box; a comment of more lines than
+    // its box holds starts on the result text's line when that is empty.
+    void PlaceComment(int32_t row);
+    // The row's result text wrapped in its box; a result of more lines than
+    // its box holds starts under a one-line description.
+    void PlaceResult(int32_t row);
 
     bool m_showUnselected = false;
     int32_t m_firstRow = 0;
+    // Each comment's and result text's top and height as the layout places
+    // them.
+    float m_commentTop[kRows] = {};
+    float m_commentHeight[kRows] = {};
+    float m_resultTop[kRows] = {};
+    float m_resultHeight[kRows] = {};
 };
 
 class EvaluationView : public GameView {

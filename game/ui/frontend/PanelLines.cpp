@@ -1,6 +1,7 @@
 #include "PanelLines.h"
 
 #include "gbuiBasicControl.h"
+#include "gbuiScreenMetrics.h"
 #include "gbuiString2D.h"
 #include "gbuiStyles.h"
 
@@ -44,5 +45,13 @@ float BoxWrapWidth(const gbuiBasicControl& text, float boxWidth)
 {
     const StringStyle* style = text.m_style ? text.m_style->m_stringStyle : nullptr;
     const float inset = style ? style->m_textOffsetX : 0.0f;
+    // Pixel text in a box sized in screen shares wraps in the layouts'
+    // pixels, which shrink with the text on a smaller screen.
+    const NiPointer<gbuiString2D> drawn = text.GetTextDrawable();
+    if (drawn && !drawn->IsRelative() && (text.m_flags & GBUI_CTRL_SCALED)) {
+        const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
+        if (metrics->textScale > 0.0f)
+            return boxWidth * metrics->width / metrics->textScale - 2.0f * inset;
+    }
     return boxWidth - 2.0f * inset;
 }

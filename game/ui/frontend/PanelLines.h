@@ -28,5 +28,6 @@ float PanelTextHeight(const gbuiBasicControl& control);
 // the last line's descenders stay inside the row.
 float PanelLineHeight(const gbuiBasicControl& control);
 // The wrap width that keeps the control's text, drawn at its style's inset,
-// inside a box of `boxWidth`: the inset is left free on both sides.
+// inside a box of `boxWidth` (in the control's units): the inset is left
+// free on both sides.
 float BoxWrapWidth(const gbuiBasicControl& text, float boxWidth);

@@ -45,6 +45,8 @@ constexpr float kCameraTiltHigh = -0.698132f;
 constexpr float kCameraHeading = 0.785398f;
 constexpr float kCameraTilt = -0.785398f;
 constexpr float kCameraFarSides = 3.5f;
+constexpr float kCaptionDepth = 102.0f;
+constexpr float kCaptionLineDepth = 101.0f;
 
 template <class F>
 void ForEachCaptionLine(gbuiBasicControl* control, F f)
@@ -213,9 +215,11 @@ void VignetteView::ShowCaption()
     // it; the panel's joins the scene in front of everything.
     if (uiRoot && m_pkCaption->GetScreenNode() && m_pkCaption->GetScreenNode()->GetParent() != uiRoot)
         uiRoot->AddChildNode(m_pkCaption->GetScreenNode(), true);
+    // The panel at 102 from the top depth, the lines at 101: a line's depth
+    // counts from its panel's, so it sits one before it.
     const float base = lib->m_rootDepth;
-    m_pkCaption->SetDepth(102.0f - base);
-    ForEachCaptionLine(m_pkCaption, [base](gbuiBasicControl* line) { line->SetDepth(101.0f - base); });
+    m_pkCaption->SetDepth(kCaptionDepth - base);
+    ForEachCaptionLine(m_pkCaption, [](gbuiBasicControl* line) { line->SetDepth(kCaptionLineDepth - kCaptionDepth); });
     RefreshUiScene();
 }
 

@@ -1,13 +1,18 @@
 // The layout check: every text the toolkit shows now, measured by its own
 // text layout (not read from pixels), must lie inside its control's
 // rectangle, on the screen, whole inside the clip of the panels around it,
-// in a font a person can read, and apart from the texts of other controls.
+// in front of the screen camera's near plane, in a font a person can read,
+// and apart from the texts of other controls.
 //
 //   auto faults = fakes::LayoutFaults(fakes::ShownTexts(), kExceptions);
 //   EXPECT_TRUE(faults.empty()) << fakes::Joined(faults);
 //
 // A text under a window-level control in front of its own (a pop-up over a
-// screen) is hidden by it and not compared.
+// screen) is hidden by it and not compared. Nor may a text lie under another
+// control's button face or picture (a glyph-only button over a title):
+// containers and backgrounds (controls with shown children, pictures of a
+// quarter of the screen or more) hold texts and cover none, nor does the
+// face of the text's own control or of a control around it.
 #pragma once
 
 #include <algorithm>
@@ -21,6 +26,11 @@
 #include "ZQBaseFont.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
+#include "gbuiBorder.h"
+#include "gbuiButton.h"
+#include "gbuiGlyph2D.h"
+#include "gbuiPressButton.h"
+#include "gbuiRectangle.h"
 #include "gbuiLib.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiScrollablePanel.h"
@@ -56,13 +66,23 @@ struct ShownText {
     LayoutBox seen;     // the part of it the panels around it let show
     LayoutBox box;      // its control's rectangle (empty: the control has none)
     bool cut = false;   // the panels around it clip part of it away
+    float depth = 0.0f;   // its distance from the screen camera
+    bool behind = false;  // nearer than the screen camera's near plane
     float lineHeight = 0.0f;  // pixels
     int root = 0;       // its window-level control, frontmost 0
 };
 
-// An accepted finding: `kind` is "outside", "cut", "offscreen", "small" or
-// "overlap"; a text matches `first` (and the other text of an overlap
-// `second`): the whole text, or its start when the pattern ends in '*'.
+// A control drawn in front as a button face or a picture (an icon).
+struct ShownPicture {
+    const gbuiBasicControl* control = nullptr;
+    LayoutBox area;  // its rectangle on the screen, pixels
+    int root = 0;
+};
+
+// An accepted finding: `kind` is "outside", "cut", "offscreen", "small",
+// "behind", "overlap" or "covered"; a text matches `first` (and the other
+// text of an overlap `second`): the whole text, or its start when the
+// pattern ends in '*'.
 struct LayoutException {
     const char* kind;
     const char* first;
@@ -74,8 +94,12 @@ namespace layoutcheck {
 
 // A text's box is its lines' full height; the font's last two rows of a
 // line and its first and last column hold no ink, so a text may reach that
-// far past its control.
+// far past its control. A wrapped text's width is its widest line's with
+// the space it was broken at (the text layout measures before it trims),
+// a space more than its ink.
 constexpr float kLineSlack = 2.0f;
+// The screen camera's near plane: what lies nearer is clipped away.
+constexpr float kNearDepth = 1.0f;
 
 inline float Width() { return gbuiScreenMetrics::Get()->width; }
 inline float Height() { return gbuiScreenMetrics::Get()->height; }
@@ -198,6 +222,10 @@ inline void Collect(const gbuiBasicControl& control, int root, std::vector<Shown
         }
         shown.seen = shown.drawn;
         shown.box = SizeBoxOf(control);
+        // The screen camera draws from its near plane at depth 1 on: a text
+        // set nearer (its depth counted from the root's twice) is not drawn.
+        shown.depth = drawable->GetNode()->GetWorldTranslate().z;
+        shown.behind = shown.depth < kNearDepth;
         float sx = 0.0f, sy = 0.0f;
         drawable->Scales(sx, sy);
         if (drawable->IsRelative())
@@ -246,6 +274,76 @@ inline void Collect(const gbuiBasicControl& control, int root, std::vector<Shown
         Collect(*c, root, out);
 }
 
+// Whether the drawable is drawn: under the root node and not see-through.
+inline bool Drawn(const gbuiDrawable* drawable)
+{
+    return drawable && UnderRoot(drawable->GetNode()) && drawable->GetAlpha() > 0.05f;
+}
+
+inline bool HasShownChild(const gbuiBasicControl& control)
+{
+    auto& list = const_cast<gbuiList<gbuiBasicControl>&>(control.m_children);
+    bool shown = false;
+    list.PushCursor();
+    for (gbuiBasicControl* c = list.First(); c && !shown; c = list.Next())
+        shown = !(c->m_state & GBUI_STATE_HIDDEN);
+    list.PopCursor();
+    return shown;
+}
+
+inline void CollectPictures(const gbuiBasicControl& control, int root, std::vector<ShownPicture>& out)
+{
+    if (control.m_state & GBUI_STATE_HIDDEN)
+        return;
+    for (const ShownPicture& seen : out)
+        if (seen.control == &control)
+            return;
+    const bool button = dynamic_cast<const gbuiButton*>(&control) || dynamic_cast<const gbuiPressButton*>(&control);
+    const bool face = Drawn(control.m_pRectangle.Get()) || Drawn(control.m_pBorder.Get());
+    const bool picture = Drawn(control.m_pForegroundGlyph.Get()) || Drawn(control.m_pBackgroundGlyph.Get());
+    if (((button && (face || picture)) || (picture && !HasShownChild(control))) &&
+        !control.m_ancestoralClipRect.IsClippedAway()) {
+        LayoutBox area = SizeBoxOf(control);
+        // Only the part the panels around it let show (a row scrolled out
+        // of its list is not drawn).
+        const ScreenRect& clip = control.m_ancestoralClipRect;
+        if (!clip.IsZero()) {
+            float x = 0.0f, y = 0.0f, z = 0.0f;
+            control.GetScreenPosition(x, y, z);
+            const bool scaled = (control.m_flags & GBUI_CTRL_SCALED) != 0;
+            const float ux = scaled ? Width() : 1.0f, uy = scaled ? Height() : 1.0f;
+            area = {std::max(area.left, x + clip.left * ux), std::max(area.top, y + clip.top * uy),
+                    std::min(area.right, x + clip.right * ux), std::min(area.bottom, y + clip.bottom * uy)};
+        }
+        const float screen = Width() * Height();
+        const float size = (area.right - area.left) * (area.bottom - area.top);
+        if (!area.Empty() && (button || size < screen / 4.0f))
+            out.push_back({&control, area, root});
+    }
+    std::vector<const gbuiBasicControl*> children;
+    auto& list = const_cast<gbuiList<gbuiBasicControl>&>(control.m_children);
+    list.PushCursor();
+    for (gbuiBasicControl* c = list.First(); c; c = list.Next())
+        children.push_back(c);
+    list.PopCursor();
+    std::vector<gbuiBasicControl*> owned;
+    control.GetOwnedControls(owned);
+    for (gbuiBasicControl* c : owned)
+        if (std::find(children.begin(), children.end(), c) == children.end())
+            children.push_back(c);
+    for (const gbuiBasicControl* c : children)
+        CollectPictures(*c, root, out);
+}
+
+// Whether `outer` is the control or holds it.
+inline bool Around(const gbuiBasicControl* outer, const gbuiBasicControl* control)
+{
+    for (const gbuiBasicControl* c = control; c; c = c->GetParent())
+        if (c == outer)
+            return true;
+    return false;
+}
+
 // The text itself, or a text starting with what comes before a final '*'.
 inline bool Matches(const std::string& text, const char* pattern)
 {
@@ -276,6 +374,24 @@ inline std::vector<ShownText> ShownTexts()
     return out;
 }
 
+// The button faces and pictures of every shown window-level control,
+// frontmost first.
+inline std::vector<ShownPicture> ShownPictures()
+{
+    std::vector<ShownPicture> out;
+    if (!gbuiLib::Exists())
+        return out;
+    auto& roots = gbuiLib::Get()->m_rootControls;
+    roots.PushCursor();
+    std::vector<const gbuiBasicControl*> order;
+    for (gbuiBasicControl* c = roots.First(); c; c = roots.Next())
+        order.push_back(c);
+    roots.PopCursor();
+    for (size_t i = 0; i < order.size(); ++i)
+        layoutcheck::CollectPictures(*order[i], static_cast<int>(i), out);
+    return out;
+}
+
 // The window-level controls' rectangles, frontmost first.
 inline std::vector<LayoutBox> RootBoxes()
 {
@@ -297,7 +413,8 @@ constexpr float kSmallestLine = 9.0f;
 // What the check finds in the texts, each as a line naming the texts.
 inline std::vector<std::string> LayoutFaults(const std::vector<ShownText>& texts,
                                              const std::vector<LayoutException>& exceptions,
-                                             const std::vector<LayoutBox>& roots = RootBoxes())
+                                             const std::vector<LayoutBox>& roots = RootBoxes(),
+                                             const std::vector<ShownPicture>& pictures = ShownPictures())
 {
     using layoutcheck::Matches;
     std::vector<std::string> faults;
@@ -327,6 +444,8 @@ inline std::vector<std::string> LayoutFaults(const std::vector<ShownText>& texts
             report("outside", t, " in " + t.box.Text());
         if (t.lineHeight > 0.0f && t.lineHeight < kSmallestLine)
             report("small", t, " line " + std::to_string(t.lineHeight));
+        if (t.behind)
+            report("behind", t, " at depth " + std::to_string(t.depth));
     }
     // A text behind a window-level control in front of its own is covered.
     auto covered = [&](const ShownText& t) {
@@ -347,6 +466,26 @@ inline std::vector<std::string> LayoutFaults(const std::vector<ShownText>& texts
                 continue;
             faults.push_back("overlap: \"" + a.text + "\" " + a.drawn.Text() + " and \"" + b.text + "\" " +
                              b.drawn.Text());
+        }
+    }
+    // A text under another control's button face or picture.
+    auto hidden = [&](int front, const LayoutBox& box) {
+        for (int r = 0; r < front && r < static_cast<int>(roots.size()); ++r)
+            if (roots[static_cast<size_t>(r)].Overlaps(box, 0.5f))
+                return true;
+        return false;
+    };
+    for (const ShownText& t : texts) {
+        for (const ShownPicture& p : pictures) {
+            // The line's last rows hold no ink: a face may reach into them.
+            if (layoutcheck::Around(p.control, t.control) || !p.area.Overlaps(t.seen, layoutcheck::kLineSlack))
+                continue;
+            if (p.root != t.root && (hidden(t.root, t.seen) || hidden(p.root, p.area)))
+                continue;
+            if (excused("covered", t.text, ""))
+                continue;
+            faults.push_back("covered: \"" + t.text + "\" #" + std::to_string(t.control->GetId()) + " " +
+                             t.drawn.Text() + " under #" + std::to_string(p.control->GetId()) + " " + p.area.Text());
         }
     }
     return faults;

@@ -2,7 +2,9 @@
 // near a colour, and frames run until a state holds.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,6 +29,23 @@ inline bool PixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int 
         }
     }
     return true;
+}
+
+// The part of a picture from (left, top) up to (right, bottom), cut to the
+// picture: a bar or a pop-up without the moving scene around it.
+inline platform::d3d9::RgbaImage Crop(const platform::d3d9::RgbaImage& image, uint32_t left, uint32_t top,
+                                      uint32_t right, uint32_t bottom)
+{
+    platform::d3d9::RgbaImage part;
+    right = std::min(right, image.width);
+    bottom = std::min(bottom, image.height);
+    part.width = right > left ? right - left : 0;
+    part.height = bottom > top ? bottom - top : 0;
+    for (uint32_t y = top; y < top + part.height; ++y) {
+        const auto row = image.pixels.begin() + static_cast<ptrdiff_t>((size_t(y) * image.width + left) * 4);
+        part.pixels.insert(part.pixels.end(), row, row + static_cast<ptrdiff_t>(part.width * 4));
+    }
+    return part;
 }
 
 // Runs frames of the game (a fakes::HeadlessGame) until the test holds or

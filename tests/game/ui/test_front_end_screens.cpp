@@ -384,6 +384,10 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     EXPECT_TRUE(ui_test::PixelNear(image, 762, 165, 41, 43, 56));
     // No stray line down the left of the screen, below the panels.
     EXPECT_TRUE(ui_test::PixelNear(image, 44, 580, 20, 23, 31));
+    // Every condition was selected: the other conditions' button is drawn
+    // disabled, darker than Main Menu beside it.
+    EXPECT_TRUE(ui_test::PixelNear(image, 230, 560, 56, 46, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 750, 560, 115, 77, 31));
     ClickIn(game, *CurrentEvaluation(), EvaluationScreen::kMenuId);
     ASSERT_TRUE(ui_test::FramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
     ASSERT_TRUE(game.Click(MainMenuPane::kHallOfFame));

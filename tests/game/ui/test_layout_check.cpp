@@ -52,10 +52,6 @@ const std::vector<LayoutException> kLayoutExceptions = {
     // names the chosen target whole.
     {"outside", "Interior Ministry Building", nullptr, "a deep name in the fixed-width target tree"},
     {"cut", "Interior Ministry Building", nullptr, "a deep name in the fixed-width target tree"},
-    // The scrolling goals text: its measured extent runs a few pixels past
-    // the paper on the right though its lines wrap inside it on screen.
-    {"cut", "Victory conditions:*", nullptr, "the goals' wrapped text measured wider than drawn"},
-    {"outside", "Victory conditions:*", nullptr, "the goals' wrapped text measured wider than drawn"},
 };
 
 // Full screen: the headless window keeps its first size, the device takes
@@ -260,6 +256,40 @@ TEST(LayoutCheck, AControlMovedOverItsNeighbourIsReported)
     game.Frames(2);
     const std::string found = fakes::Joined(fakes::LayoutFaults(fakes::ShownTexts(), kLayoutExceptions));
     EXPECT_NE(found.find("overlap: \"Vellamar\""), std::string::npos) << found;
+}
+
+// The check reports a text under another control's picture: the national
+// map's support button (a glyph with no text) laid over the overlay's title.
+TEST(LayoutCheck, AButtonPictureOverATextIsReported)
+{
+    HeadlessGame game(LayoutGameOptions(800, 600));
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    InGameRoot::Get()->SwitchView(InGameRoot::kNationalMapView, true);
+    game.Frames(2);
+    GameView* view = InGameRoot::Get()->GetViewAt(InGameRoot::kNationalMapView);
+    auto* map = view ? dynamic_cast<NationalMapPane*>(view->GetPane(1)) : nullptr;
+    ASSERT_NE(map, nullptr);
+    gbuiBasicControl* title = map->GetTitle();
+    gbuiBasicControl* button = map->GetLayout().GetControlById(NationalMapPane::kSupportId);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(button, nullptr);
+    // The support overlay chosen: its title shows above the map.
+    ASSERT_TRUE(ClickLayoutControl(game, button));
+    game.Frames(2);
+    ASSERT_GE(map->GetSupportIndex(), 0);
+    const std::string name = fakes::layoutcheck::TextOf(*title);
+    ASSERT_FALSE(name.empty());
+    std::string found = fakes::Joined(fakes::LayoutFaults(fakes::ShownTexts(), kLayoutExceptions));
+    EXPECT_EQ(found.find("covered:"), std::string::npos) << found;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    title->GetPosition(x, y, z);
+    button->SetPosition(x, y, false);
+    game.Frames(2);
+    found = fakes::Joined(fakes::LayoutFaults(fakes::ShownTexts(), kLayoutExceptions));
+    EXPECT_NE(found.find("covered: \"" + name + "\""), std::string::npos) << found;
 }
 
 TEST(LayoutCheck, ScreensAt640x480) { WalkScreens(640, 480); }

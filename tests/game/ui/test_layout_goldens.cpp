@@ -51,23 +51,6 @@ bool GoldenShot(HeadlessGame& game, platform::d3d9::RgbaImage* image)
     return game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), image);
 }
 
-// A part of the image (the top bar or a pop-up without the city's moving
-// people around it).
-platform::d3d9::RgbaImage GoldenPart(const platform::d3d9::RgbaImage& image, uint32_t left, uint32_t top,
-                                     uint32_t right, uint32_t bottom)
-{
-    platform::d3d9::RgbaImage part;
-    right = std::min(right, image.width);
-    bottom = std::min(bottom, image.height);
-    part.width = right > left ? right - left : 0;
-    part.height = bottom > top ? bottom - top : 0;
-    for (uint32_t y = top; y < top + part.height; ++y) {
-        const auto row = image.pixels.begin() + static_cast<ptrdiff_t>((size_t(y) * image.width + left) * 4);
-        part.pixels.insert(part.pixels.end(), row, row + static_cast<ptrdiff_t>(part.width * 4));
-    }
-    return part;
-}
-
 // Pixels of text darker than the bar's paper, in the box.
 int GoldenDarkPixels(const platform::d3d9::RgbaImage& image, int left, int top, int right, int bottom)
 {
@@ -167,7 +150,7 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
                                                         : nullptr;
     ASSERT_TRUE(GoldenClick(game, close));
     ASSERT_TRUE(GoldenShot(game, &image));
-    const platform::d3d9::RgbaImage cityBar = GoldenPart(image, 0, 0, 800, 28);
+    const platform::d3d9::RgbaImage cityBar = ui_test::Crop(image, 0, 0, 800, 28);
     EXPECT_TRUE(fakes::MatchesGolden("layout_top_bar_city", cityBar));
     // The bar's paper; the date and the place's name, with paper between
     // them; unemployment ends before inflation begins; the coins and the
@@ -189,7 +172,7 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     auto* prompt = screen ? dynamic_cast<ExitPrompt*>(screen->GetExitPrompt()) : nullptr;
     ASSERT_NE(prompt, nullptr);
     ASSERT_TRUE(GoldenShot(game, &image));
-    const platform::d3d9::RgbaImage box = GoldenPart(image, 204, 24, 596, 148);
+    const platform::d3d9::RgbaImage box = ui_test::Crop(image, 204, 24, 596, 148);
     EXPECT_TRUE(fakes::MatchesGolden("layout_exit_prompt", box));
     // The three buttons' faces apart, each label inside its button: no
     // text in the gaps between them.
@@ -202,7 +185,7 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
 
     InGameRoot::Get()->SwitchView(InGameRoot::kNationalMapView, true);
     ASSERT_TRUE(GoldenShot(game, &image));
-    const platform::d3d9::RgbaImage mapBar = GoldenPart(image, 0, 0, 800, 28);
+    const platform::d3d9::RgbaImage mapBar = ui_test::Crop(image, 0, 0, 800, 28);
     EXPECT_TRUE(fakes::MatchesGolden("layout_top_bar_map", mapBar));
     EXPECT_TRUE(ui_test::PixelNear(mapBar, 5, 20, 213, 205, 180));
     EXPECT_GT(GoldenDarkPixels(mapBar, 130, 4, 200, 24), 40);
