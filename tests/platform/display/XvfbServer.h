@@ -36,8 +36,11 @@ public:
             std::string fd = std::to_string(fds[1]);
             int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 2);
+            // -noreset: the server would otherwise start over when its last
+            // client leaves, refusing a program that connects meanwhile (a
+            // test that ends one run and starts the next).
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+                   "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
