@@ -74,6 +74,16 @@ std::string TargetName(Character* character, Group* group, Building* building, P
     return "none";
 }
 
+// A view's overlay and whether its legend shows, with the legend's title.
+void DescribeOverlay(std::ostringstream& out, int32_t supportIndex, int32_t demographicKind,
+                     const map_overlay::Legend& legend)
+{
+    const bool shown = legend.box && !(legend.box->m_state & GBUI_STATE_HIDDEN);
+    out << "overlay=support " << supportIndex << " demographic " << demographicKind << "\nlegend="
+        << (shown ? "shown" : "hidden") << " \""
+        << OneLine(shown && legend.title->GetText() ? legend.title->GetText() : "") << "\"\n";
+}
+
 }  // namespace
 
 std::string GameApp::DescribeState() const
@@ -91,7 +101,8 @@ std::string GameApp::DescribeState() const
         }
         out << "\n";
     }
-    // The city view's labels: how many of each kind are shown.
+    // The city view's labels: how many of each kind are shown; its overlay
+    // and legend.
     if (auto* root = dynamic_cast<InGameRoot*>(screen); root && root->GetCurrentViewIndex() == InGameRoot::kCityView) {
         GameView* view = root->GetViewAt(InGameRoot::kCityView);
         for (int32_t id = 1; view && id <= view->GetPaneCount(); ++id) {
@@ -107,6 +118,7 @@ std::string GameApp::DescribeState() const
             out << "labels=buildings " << shown(city->GetBuildingLabels()) << "/" << city->GetBuildingLabels().size()
                 << " neighbourhoods " << shown(city->GetNeighborhoodLabels()) << "/"
                 << city->GetNeighborhoodLabels().size() << "\n";
+            DescribeOverlay(out, city->GetSupportIndex(), city->GetDemographicKind(), city->GetLegend());
         }
     }
     // The national map's overlay and its legend.
@@ -117,11 +129,7 @@ std::string GameApp::DescribeState() const
             const auto* map = dynamic_cast<const NationalMapPane*>(view->GetPane(id));
             if (!map)
                 continue;
-            const map_overlay::Legend& legend = map->GetLegend();
-            const bool shown = legend.box && !(legend.box->m_state & GBUI_STATE_HIDDEN);
-            out << "overlay=support " << map->GetSupportIndex() << " demographic " << map->GetDemographicKind()
-                << "\nlegend=" << (shown ? "shown" : "hidden") << " \""
-                << OneLine(shown && legend.title->GetText() ? legend.title->GetText() : "") << "\"\n";
+            DescribeOverlay(out, map->GetSupportIndex(), map->GetDemographicKind(), map->GetLegend());
         }
     }
     if (auto* root = dynamic_cast<InGameRoot*>(screen))

@@ -257,6 +257,9 @@ void CityView::BuildControls()
         if (root)
             c->SetParent(root);
     }
+    // Opaque: the city's passers-by would flicker through the text.
+    m_legend =
+        map_overlay::BuildLegend(m_layout, root, kTitleFont, kLegendLeft, kLegendTop, kLegendId, kLegendStyleId, true);
 }
 
 bool CityView::CreateLayout()
@@ -444,8 +447,11 @@ void CityView::UpdateOverlay()
     map_overlay::SetSelected(m_pDemographic, m_demographicKind >= 0);
     const bool anySelected = (m_pSupport && (m_pSupport->m_state & GBUI_STATE_SELECTED)) ||
                              (m_pDemographic && (m_pDemographic->m_state & GBUI_STATE_SELECTED));
-    map_overlay::SetCentredTitle(m_pTitle,
-                                 anySelected ? map_overlay::OverlayTitle(game, m_supportIndex, m_demographicKind) : "");
+    const std::string title = anySelected ? map_overlay::OverlayTitle(game, m_supportIndex, m_demographicKind) : "";
+    map_overlay::SetCentredTitle(m_pTitle, title);
+    // A neighbourhood without a record keeps its own look rather than a
+    // grey, so the legend never names one.
+    map_overlay::ShowLegend(m_legend, title, false);
 }
 
 const char* CityView::GetNameAt(int32_t x, int32_t y) const

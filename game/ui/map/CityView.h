@@ -1,7 +1,8 @@
 // The city view (view 0): the current 3D city over the whole screen, moved
 // with the mouse (edge scrolling, the wheel and a zoom bar, both buttons
-// held to turn and tilt), coloured by support or a demographic value, with
-// floating labels on the neighbourhoods and the named buildings.
+// held to turn and tilt), coloured by support or a demographic value (with
+// a legend naming the colours' levels), with floating labels on the
+// neighbourhoods and the named buildings.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "CCityTileNeighborhood.h"
+#include "MapOverlay.h"
 #include "NiCamera.h"
 #include "NiPoint3.h"
 #include "NiTexture.h"
@@ -77,7 +79,7 @@ public:
     static constexpr const char* kTitleFont = ".\\gui\\images\\HandWrittenFont14.nff";
     enum : int32_t {
         kTitleId = 0, kRootId = 5, kLabelsBoxId = 7, kDemographicId = 8, kSupportId = 9, kZoomId = 10,
-        kLabelStyleId = 3,
+        kLabelStyleId = 3, kLegendId = 20, kLegendStyleId = 200,
         kFirstNeighborhoodLabel = 1000, kLastNeighborhoodLabel = 1100,
         kFirstBuildingLabel = 2000, kLastBuildingLabel = 2500,
     };
@@ -86,6 +88,10 @@ public:
     enum : int32_t {
         kScrollLeft = 43, kScrollRight = 44, kScrollUp = 45, kScrollDown = 46, kTurn = 47, kTilt = 48,
     };
+    // The overlay's legend stands in the left column under the zoom bar
+    // (shares of the screen).
+    static constexpr float kLegendLeft = 0.0125f;
+    static constexpr float kLegendTop = 0.39f;
     // Neighbourhood labels hide below this camera zoom.
     static constexpr float kLabelZoom = 1.2f;
     static const NiColorA kBuildingLabelColour;
@@ -132,6 +138,7 @@ public:
     gbuiBasicControl* GetTitle() const { return m_pTitle; }
     gbuiScrollbar* GetZoomBar() const { return m_pZoomBar; }
     gbuiBasicControl* GetLabelsBox() const { return m_pLabelsBox; }
+    const map_overlay::Legend& GetLegend() const { return m_legend; }
     NiTextureAccumulator* GetAccumulator() const { return m_spAccumulator; }
 
 private:
@@ -161,6 +168,7 @@ private:
     gbuiBasicControl* m_pLabelsBox = nullptr;
     gbuiBasicControl* m_pTitle = nullptr;
     gbuiScrollbar* m_pZoomBar = nullptr;
+    map_overlay::Legend m_legend;
     int32_t m_supportIndex = -1;
     int32_t m_demographicKind = -1;
     bool m_neighborhoodLabelsHidden = false;

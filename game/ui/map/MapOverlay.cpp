@@ -153,7 +153,7 @@ const char* LegendLabel(int32_t row) { return row >= 0 && row < kLegendRows ? kL
 int32_t LegendLevel(int32_t row) { return row >= 0 && row < kLegendRows ? kLegendLevels[row] : -1; }
 
 Legend BuildLegend(gbuiGUIPartition& layout, gbuiBasicControl* parent, const char* font, float left, float top,
-                   int32_t firstId, int32_t firstStyleId)
+                   int32_t firstId, int32_t firstStyleId, bool opaque)
 {
     int32_t styleId = firstStyleId;
     auto* text = new StringStyle;
@@ -177,7 +177,10 @@ Legend BuildLegend(gbuiGUIPartition& layout, gbuiBasicControl* parent, const cha
     wrapped->m_wordWrapWidth = kLegendWidth - 2.0f * kLegendPadX;
     layout.AddStringStyle(wrapped);
 
-    RectangleStyle* paper = PlainRectangle(styleId, kLegendPaper);
+    NiColorA paperColour = kLegendPaper;
+    if (opaque)
+        paperColour.a = 1.0f;
+    RectangleStyle* paper = PlainRectangle(styleId, paperColour);
     layout.AddRectangleStyle(paper);
     BasicControlStyle* boxStyle = ControlStyle(styleId, nullptr, paper);
     BasicControlStyle* titleStyle = ControlStyle(styleId + 1, wrapped, nullptr);

@@ -65,9 +65,10 @@ struct Legend {
 // Builds the legend's styles and controls into the layout under `parent`,
 // its top left corner at (left, top) in shares of the screen, with control
 // ids from `firstId` on and style ids from `firstStyleId` on; hidden until
-// ShowLegend is given a title.
+// ShowLegend is given a title. Its paper lets the picture behind show a
+// little, or none when `opaque` (over a scene that moves).
 Legend BuildLegend(gbuiGUIPartition& layout, gbuiBasicControl* parent, const char* font, float left, float top,
-                   int32_t firstId, int32_t firstStyleId);
+                   int32_t firstId, int32_t firstStyleId, bool opaque = false);
 // Shows the legend with the title over the rows, the box's height fitted to
 // the title's lines; the no-record row only when `unknownShown` (a place
 // is grey). Hides it for an empty title.

@@ -10,6 +10,7 @@
 
 #include "CharacterCSIP.h"
 #include "CharacterSelectorLayout.h"
+#include "CityView.h"
 #include "CreditsScreen.h"
 #include "CulturalAttributePopup.h"
 #include "ExitPrompt.h"
@@ -154,6 +155,16 @@ void WalkScreens(int width, int height)
     }
     ASSERT_TRUE(ClickLayoutControl(game, PaneControl(49, 135)));
     CheckShown(game, "city view", faults);
+    // The city with an overlay on, its legend shown; it stays on under the
+    // panes and pop-ups below.
+    {
+        GameView* cityView = InGameRoot::Get()->GetViewAt(InGameRoot::kCityView);
+        auto* city = cityView ? dynamic_cast<CityView*>(cityView->GetPane(1)) : nullptr;
+        ASSERT_NE(city, nullptr);
+        ASSERT_TRUE(ClickLayoutControl(game, city->GetLayout().GetControlById(CityView::kSupportId)));
+        CheckShown(game, "city view's support overlay", faults);
+        EXPECT_FALSE(city->GetLegend().box->m_state & GBUI_STATE_HIDDEN);
+    }
     ExitPrompt* prompt = OpenExitPrompt(game);
     ASSERT_NE(prompt, nullptr);
     CheckShown(game, "exit prompt", faults);

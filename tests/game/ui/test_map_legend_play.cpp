@@ -1,9 +1,9 @@
-// The national map's overlay legend reached as a person reaches it, headless
-// at 800 x 600: from the main menu into the Sample, the estimate closed, the
-// map chosen on the navigation panel and the support button clicked, each a
-// pointer click; the legend named in the state the game writes and drawn in
-// the shot, and gone again when the demographic button has cycled past its
-// last kind.
+// The overlay legends reached as a person reaches them, headless at 800 x
+// 600: from the main menu into the Sample, the estimate closed, the city
+// view's support button clicked, then the map chosen on the navigation panel
+// and its support button clicked, each a pointer click; each legend named in
+// the state the game writes and drawn in the shot, and the map's gone again
+// when the demographic button has cycled past its last kind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,8 +29,11 @@ TEST(PlayThrough, AClickOnAnOverlayButtonShowsTheLegendWithTheOverlaysTitle)
     s.Frames(2).Wait(5.5).Frames(3);
     s.Click(400, 224);
     s.Click(705, 547, 60).Wait(5).Frames(120);
-    // The estimate's close, then N on the navigation panel.
-    s.Click(755, 44, 30);
+    // The estimate's close leaves the player in the city; its support
+    // button stands where the map's does.
+    s.Click(755, 44, 30).Shot("city");
+    s.Click(32, 49, 20).Shot("city_support");
+    // N on the navigation panel.
     s.Click(663, 541, 30).Shot("map");
     // The support button, under the pointer at the map's top left.
     s.Click(32, 49, 20).Shot("support");
@@ -47,6 +50,11 @@ TEST(PlayThrough, AClickOnAnOverlayButtonShowsTheLegendWithTheOverlaysTitle)
     const PlayState state(work.Read("state.txt"));
     SCOPED_TRACE(work.Read("state.txt"));
 
+    EXPECT_EQ(state.Get("city", "view"), "0");
+    EXPECT_EQ(state.Get("city", "legend"), "hidden \"\"");
+    EXPECT_EQ(state.Get("city_support", "view"), "0");
+    EXPECT_EQ(state.Get("city_support", "overlay"), "support 0 demographic -1");
+    EXPECT_EQ(state.Get("city_support", "legend"), "shown \"Support for National Renewal Council\"");
     EXPECT_EQ(state.Get("map", "view"), "1");
     EXPECT_EQ(state.Get("map", "legend"), "hidden \"\"");
     EXPECT_EQ(state.Get("support", "overlay"), "support 0 demographic -1");
@@ -69,6 +77,16 @@ TEST(PlayThrough, AClickOnAnOverlayButtonShowsTheLegendWithTheOverlaysTitle)
         EXPECT_FALSE(fakes::PixelNear(*image, 190, 150, paper, 10));
         EXPECT_FALSE(fakes::PixelNear(*image, 30, 164, green, 10));
     }
+    // The city's legend under its zoom bar, on opaque paper.
+    platform::d3d9::RgbaImage city, citySupport;
+    ASSERT_TRUE(platform::d3d9::ReadPng((work.Path() / "city.png").string(), &city));
+    ASSERT_TRUE(platform::d3d9::ReadPng((work.Path() / "city_support.png").string(), &citySupport));
+    auto cityLegendDrawn = [&](const platform::d3d9::RgbaImage& image) {
+        return fakes::PixelNear(image, 191, 295, Rgb{219, 209, 179}, 4) &&
+               fakes::PixelNear(image, 30, 283, green, 10) && fakes::PixelNear(image, 30, 348, red, 10);
+    };
+    EXPECT_TRUE(cityLegendDrawn(citySupport));
+    EXPECT_FALSE(cityLegendDrawn(city));
 }
 
 }  // namespace

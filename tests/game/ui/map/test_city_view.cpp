@@ -1,6 +1,7 @@
 // The city view over the shipped sample city: the ambience, the camera input
 // (capture, turning and tilting, edge scrolling, the wheel and the zoom
-// bar), the overlay and check box kept across visits, and the labels.
+// bar), the overlay with its legend and the check box kept across visits,
+// and the labels.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -308,6 +309,48 @@ TEST_F(CityViewTest, TheOverlayAndTheCheckBoxOutliveAVisit)
     View()->OnCommand(Event(1, CityView::kSupportId));
     EXPECT_EQ(View()->GetDemographicKind(), -1);
     EXPECT_STREQ(View()->GetTitle()->GetText(), "Support for Movement");
+}
+
+TEST_F(CityViewTest, AnOverlayShowsItsLegendWithoutTheNoRecordRow)
+{
+    EnterCity();
+    const map_overlay::Legend& legend = View()->GetLegend();
+    ASSERT_NE(legend.box, nullptr);
+    EXPECT_TRUE(legend.box->m_state & GBUI_STATE_HIDDEN);
+    View()->OnCommand(Event(1, CityView::kDemographicId));
+    View()->OnCommand(Event(1, CityView::kDemographicId));
+    ASSERT_FALSE(legend.box->m_state & GBUI_STATE_HIDDEN);
+    EXPECT_STREQ(legend.title->GetText(), "Fear");
+    // The five levels, each swatch in its level's colour; a neighbourhood
+    // without a record keeps its own colours, so no grey is named.
+    const int32_t levels[] = {10, 8, 5, 2, 0};
+    for (int32_t row = 0; row < 5; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_FALSE(legend.labels[row]->m_state & GBUI_STATE_HIDDEN);
+        const RectangleStyle* rect = legend.swatches[row]->m_style->m_rectangleStyle;
+        ASSERT_NE(rect, nullptr);
+        ExpectRgba(rect->m_rectColorByState[0], map_overlay::LevelColorUnit(levels[row], map_overlay::kRed),
+                   map_overlay::LevelColorUnit(levels[row], map_overlay::kGreen),
+                   map_overlay::LevelColorUnit(levels[row], map_overlay::kBlue), 1.0f);
+    }
+    EXPECT_TRUE(legend.labels[map_overlay::kLegendRows - 1]->m_state & GBUI_STATE_HIDDEN);
+    // The paper hides the moving city behind it.
+    ASSERT_NE(legend.box->m_style->m_rectangleStyle, nullptr);
+    EXPECT_FLOAT_EQ(legend.box->m_style->m_rectangleStyle->m_rectColorByState[0].a, 1.0f);
+
+    // Back after a visit to the map, with the overlay.
+    root->SwitchView(InGameRoot::kNationalMapView, false);
+    root->SwitchView(InGameRoot::kCityView, false);
+    const map_overlay::Legend& again = View()->GetLegend();
+    ASSERT_FALSE(again.box->m_state & GBUI_STATE_HIDDEN);
+    EXPECT_STREQ(again.title->GetText(), "Fear");
+    View()->OnCommand(Event(1, CityView::kSupportId));
+    EXPECT_STREQ(again.title->GetText(), "Support for Movement");
+    // Off: the legend goes with the colours.
+    View()->OnCommand(Event(1, CityView::kSupportId));
+    View()->OnCommand(Event(1, CityView::kSupportId));
+    EXPECT_EQ(View()->GetSupportIndex(), -1);
+    EXPECT_TRUE(again.box->m_state & GBUI_STATE_HIDDEN);
 }
 
 TEST_F(CityViewTest, HoveringANeighbourhoodLabelLightsItWithoutAnOverlay)
