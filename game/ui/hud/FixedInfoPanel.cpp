@@ -1,5 +1,6 @@
 #include "FixedInfoPanel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "CCity.h"
@@ -97,6 +98,11 @@ bool FixedInfoPanel::CreateLayout()
     }
     if (gbuiBasicControl* close = m_layout.GetControlById(kCloseId))
         close->SetText(")");
+    if (gbuiBasicControl* money = m_layout.GetControlById(kMoneyId)) {
+        float x = 0.0f, z = 0.0f;
+        money->GetPosition(x, m_lineTop, z);
+        m_lineHeight = money->m_h;
+    }
     return Show();
 }
 
@@ -192,9 +198,10 @@ void FixedInfoPanel::Refresh()
     if (gbuiBasicControl* control = m_layout.GetControlById(kInflationId))
         control->SetText(InflationText(game->Inflation));
 
-    // Money and what the queued tactics have been allotted.
+    // Money and what the queued tactics have been allotted; the sums are
+    // taken wide, so that many large tactics cannot wrap them round.
     const bool warnings = ResourceWarningsOn();
-    int32_t allotted = 0;
+    int64_t allotted = 0;
     for (const Character* character : game->Characters) {
         if (!character || character->Allegiance != org)
             continue;
@@ -205,11 +212,10 @@ void FixedInfoPanel::Refresh()
     }
     gbuiBasicControl* money = m_layout.GetControlById(kMoneyId);
     gbuiBasicControl* allottedText = m_layout.GetControlById(kAllottedId);
-    gbuiBasicControl* close = m_layout.GetControlById(kCloseId);
     if (money)
         money->SetTextFormat("%d (", org->Resources_Money);
     if (allottedText) {
-        allottedText->SetTextFormat("%d", allotted);
+        allottedText->SetTextFormat("%lld", static_cast<long long>(allotted));
         if (allotted > org->Resources_Money)
             allottedText->SetState(allottedText->m_state | kDeficitFlag, false);
         else
@@ -217,20 +223,13 @@ void FixedInfoPanel::Refresh()
     }
     if (allotted > org->Resources_Money && warnings)
         game->PostMessageNoHeadline("NOMONEY", model::kMsgTargetNone, nullptr, 1, false);
-    // One line: the money, the allotted sum, the closing parenthesis.
-    if (money && allottedText && close) {
-        float x = 0, y = 0, z = 0;
-        money->GetPosition(x, y, z);
-        allottedText->SetX(x + TextWidthOf(*money));
-        allottedText->GetPosition(x, y, z);
-        close->SetX(x + TextWidthOf(*allottedText));
-    }
+    LayOutMoney();
 
     // People: the organisation's own, those of tactics under way, and what
     // the queue will need.
-    int32_t total = org->Resources_Manpower;
-    int32_t largest = 0;
-    int32_t queued = 0;
+    int64_t total = org->Resources_Manpower;
+    int64_t largest = 0;
+    int64_t queued = 0;
     for (const Character* character : game->Characters) {
         if (!character || character->Allegiance != org)
             continue;
@@ -252,8 +251,70 @@ void FixedInfoPanel::Refresh()
     if (org->Resources_Manpower - queued < 0 && warnings)
         game->PostMessageNoHeadline("NOPEOPLE", model::kMsgTargetNone, nullptr, 2, false);
     if (gbuiBasicControl* people = m_layout.GetControlById(kPeopleId)) {
-        people->SetTextFormat("%d", total);
+        people->SetTextFormat("%lld", static_cast<long long>(total));
         people->SetTextColor(largest > total ? NiColorA(1.0f, 0.0f, 0.0f, 1.0f) : NiColorA(0.0f, 0.0f, 0.0f, 1.0f));
+        // The people's field ends at the screen's edge.
+        ShrinkToFit({people}, people->m_w);
+    }
+}
+
+void FixedInfoPanel::ShrinkToFit(std::initializer_list<gbuiBasicControl*> controls, float room)
+{
+    const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
+    float width = 0.0f, height = 0.0f;
+    for (gbuiBasicControl* control : controls) {
+        if (!control || !control->m_style)
+            return;
+        control->SetTextScale(control->m_style->m_scaleX, control->m_style->m_scaleY);
+        width += TextWidthOf(*control);
+        float w = 0.0f, h = 0.0f;
+        control->GetTextExtent(w, h);
+        height = std::max(height, h);
+    }
+    const float shrink = width > room && room > 0.0f ? room / width : 1.0f;
+    for (gbuiBasicControl* control : controls) {
+        // The text hangs from the control's top: a smaller one moves down by
+        // half what it lost, so the line keeps its middle.
+        float shift = 0.0f;
+        if (shrink < 1.0f) {
+            control->SetTextScale(control->m_style->m_scaleX * shrink, control->m_style->m_scaleY * shrink);
+            float w = 0.0f, h = 0.0f;
+            control->GetTextExtent(w, h);
+            shift = (height - h) * 0.5f;
+            const NiPointer<gbuiString2D> text = control->GetTextDrawable();
+            if ((control->m_flags & GBUI_CTRL_SCALED) && text && !text->IsRelative())
+                shift /= metrics->height;
+        }
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        control->GetPosition(x, y, z);
+        control->SetPosition(x, m_lineTop + shift, false);
+        control->SetHeight(m_lineHeight - shift);
+    }
+}
+
+void FixedInfoPanel::LayOutMoney()
+{
+    gbuiBasicControl* money = m_layout.GetControlById(kMoneyId);
+    gbuiBasicControl* allotted = m_layout.GetControlById(kAllottedId);
+    gbuiBasicControl* close = m_layout.GetControlById(kCloseId);
+    const gbuiBasicControl* mark = m_layout.GetControlById(kPeopleMarkId);
+    if (!money || !allotted || !close)
+        return;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    money->GetPosition(x, y, z);
+    float end = 1.0f;
+    if (mark) {
+        float markY = 0.0f;
+        mark->GetPosition(end, markY, z);
+    }
+    ShrinkToFit({money, allotted, close}, end - kMoneyGap - x);
+    // One line: each text starts where the one before ends, its control as
+    // wide as the text, so its box and its tooltip's reach are the text's.
+    for (gbuiBasicControl* control : {money, allotted, close}) {
+        control->SetX(x);
+        const float width = TextWidthOf(*control);
+        control->SetWidth(width);
+        x += width;
     }
 }
 

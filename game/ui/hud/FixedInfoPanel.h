@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "ScreenPart.h"
 
 class GameData;
+class gbuiBasicControl;
 class sDate;
 
 class FixedInfoPanel : public GamePane {
@@ -64,4 +66,19 @@ public:
     // The index of the organisation the player looks at: the alliance list's
     // selection, or the active alliance's position while there is no selector.
     static int32_t SelectedOrganisation(const GameData& game);
+    // Space (screen shares) kept between the money's closing parenthesis
+    // and the people's mark.
+    static constexpr float kMoneyGap = 0.005f;
+
+private:
+    // Sets the money, allotted and closing texts on one line from the money's
+    // place, shrunk together when they would reach the people's mark.
+    void LayOutMoney();
+    // Shrinks the controls' texts together from their style's size until
+    // their widths add up to `room` at most, keeping the line's middle.
+    void ShrinkToFit(std::initializer_list<gbuiBasicControl*> controls, float room);
+
+    // Where the layout puts the bar's texts, top and height (screen shares).
+    float m_lineTop = 0.0f;
+    float m_lineHeight = 0.0f;
 };

@@ -1,7 +1,8 @@
 // The screens whose texts were laid out anew, as drawn at 800 x 600 in the
 // Sample game: the estimate's sections III and IV, the top bar over the city
-// and over the national map, the exit prompt and the demographics policies
-// page, each against its golden image and a few pixels.
+// (also with seven-digit sums) and over the national map, the exit prompt
+// and the demographics policies page, each against its golden image and a
+// few pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,10 @@
 #include <filesystem>
 #include <string>
 
+#include "Character.h"
 #include "ExitPrompt.h"
+#include "FixedInfoPanel.h"
+#include "GameData.h"
 #include "GameScreens.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
@@ -18,8 +22,10 @@
 #include "LayoutCheck.h"
 #include "MainMenuScreen.h"
 #include "PaneHost.h"
+#include "PoliticalOrg.h"
 #include "ScenarioSelector.h"
 #include "SE1B_DemographicsPages.h"
+#include "Tactic.h"
 #include "UiTestSupport.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScreenMetrics.h"
@@ -264,4 +270,48 @@ TEST(LayoutGoldens, DemographicsPolicyMarksStayInsideTheirList)
     EXPECT_TRUE(markHidden(2));
     ASSERT_TRUE(GoldenShot(game, &image));
     EXPECT_EQ(GoldenInkPixels(image, 700, 566, 740, 600), 0);
+}
+
+// Seven-digit sums, the allotted one in parentheses: the money's line shrinks
+// together, clear of the heads, and the people stay inside the screen.
+TEST(LayoutGoldens, TheTopBarShrinksSevenDigitSumsClearOfTheHeads)
+{
+    HeadlessGame game(GoldenGameOptions());
+    ASSERT_TRUE(GoldenEnterGame(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GamePane* estimate = host->GetPaneByNumber(49);
+    ASSERT_NE(estimate, nullptr);
+    ASSERT_TRUE(GoldenClick(game, estimate->GetLayout().GetControlById(135)));
+    GameData* data = GameData::GetCurrent();
+    PoliticalOrg* player = data->ActiveAlliance;
+    ASSERT_NE(player, nullptr);
+    Character* member = nullptr;
+    for (Character* character : data->Characters)
+        if (character && character->Allegiance == player && !member)
+            member = character;
+    ASSERT_NE(member, nullptr);
+    player->Resources_Money = 9999999;
+    player->Resources_Manpower = 9999999;
+    auto* tactic = new Tactic();
+    tactic->Allocated_Money = 8888888;
+    tactic->Allocated_Manpower = 0;
+    member->TacticQueue.push_back(tactic);
+    auto* bar = dynamic_cast<FixedInfoPanel*>(host->GetPaneByNumber(FixedInfoPanel::kPaneNumber));
+    ASSERT_NE(bar, nullptr);
+    bar->Refresh();
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(GoldenShot(game, &image));
+    // The queue is the game's own; the character frees it.
+    member->TacticQueue.pop_back();
+    delete tactic;
+    const platform::d3d9::RgbaImage cityBar = ui_test::Crop(image, 0, 0, 800, 28);
+    EXPECT_TRUE(fakes::MatchesGolden("layout_top_bar_seven_digits", cityBar));
+    // The coins, then the money's ink up to the closing parenthesis, paper
+    // before the heads; the people's ink ends inside the screen.
+    EXPECT_TRUE(ui_test::PixelNear(cityBar, 606, 16, 196, 142, 30));
+    EXPECT_GT(GoldenDarkPixels(cityBar, 616, 4, 716, 24), 120);
+    EXPECT_EQ(GoldenDarkPixels(cityBar, 718, 2, 722, 26), 0);
+    EXPECT_TRUE(ui_test::PixelNear(cityBar, 727, 14, 40, 52, 78));
+    EXPECT_GT(GoldenDarkPixels(cityBar, 740, 4, 797, 24), 60);
+    EXPECT_EQ(GoldenDarkPixels(cityBar, 798, 2, 800, 26), 0);
 }

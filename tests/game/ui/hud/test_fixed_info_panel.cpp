@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -248,8 +249,10 @@ TEST_F(FixedInfoPanelTest, TheTooltipsAreTheOnesOfTheirControls)
 }
 
 // The bar at each screen size the device dialog offers, with every field at
-// its longest: each text inside its own box and apart from the others, and
-// the coins and heads before the money and people beside, not under, them.
+// its longest and a table of sums up to the widest an int holds: each text
+// inside its own box and apart from the others, the coins and heads before
+// the money and people beside, not under, them, and the money's line kept
+// on the bar's middle.
 class FixedInfoPanelSizeTest : public FixedInfoPanelTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
     FixedInfoPanelSizeTest()
@@ -275,56 +278,114 @@ TEST_P(FixedInfoPanelSizeTest, TheLongestTextsFitApartAndBesideTheirMarks)
     game->CurrentDate = sDate(22, 9, 2011);
     game->Unemployment = -2;
     game->Inflation = 5;
-    player->Resources_Money = 99999;
-    player->Resources_Manpower = 99999;
-    Queue(AddCharacter(), 99999, 0);
+    Character* character = AddCharacter();
+    Tactic* tactic = Queue(character, 0, 0);
+    Tactic* second = Queue(character, 0, 0);
     Enter();
     root->SwitchView(2, false);
-    const std::pair<int32_t, const char*> longest[] = {
-        {FixedInfoPanel::kDateId, "22 September 11"},  {FixedInfoPanel::kTitleId, "Organization Screen"},
-        {FixedInfoPanel::kUnemploymentId, "Unemployment: Very High"}, {FixedInfoPanel::kInflationId, "Inflation: Very High"},
-        {FixedInfoPanel::kMoneyId, "99999 ("}, {FixedInfoPanel::kAllottedId, "99999"},
-        {FixedInfoPanel::kPeopleId, "99999"}};
-    for (const auto& [id, text] : longest)
-        EXPECT_EQ(Text(id), text) << id;
 
-    std::vector<fakes::ShownText> bar;
-    for (const fakes::ShownText& shown : fakes::ShownTexts()) {
+    // The sums as the game shows them: five digits at the layout's own size,
+    // seven (a deficit in parentheses) shrunk together to stay readable, and
+    // the widest an int holds, sums of two tactics past it, shrunk further
+    // but still clear of the people's mark and the screen's edge.
+    struct Sums {
+        int32_t money, allotted, secondAllotted, people;
+        const char *moneyText, *allottedText, *peopleText;
+        bool readable;
+    };
+    const Sums table[] = {
+        {99999, 99999, 0, 99999, "99999 (", "99999", "99999", true},
+        {999999, 999999, 0, 999999, "999999 (", "999999", "999999", true},
+        {9999999, 9999999, 0, 9999999, "9999999 (", "9999999", "9999999", true},
+        {-999999, 9999999, 0, 9999999, "-999999 (", "9999999", "9999999", true},
+        {INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX, "-2147483648 (", "4294967294", "2147483647", false},
+    };
+    float fiveDigitLine = 0.0f;
+    for (const Sums& sums : table) {
+        SCOPED_TRACE(sums.moneyText);
+        player->Resources_Money = sums.money;
+        player->Resources_Manpower = sums.people;
+        tactic->Allocated_Money = sums.allotted;
+        second->Allocated_Money = sums.secondAllotted;
+        Panel().Refresh();
+        const std::pair<int32_t, const char*> longest[] = {
+            {FixedInfoPanel::kDateId, "22 September 11"},  {FixedInfoPanel::kTitleId, "Organization Screen"},
+            {FixedInfoPanel::kUnemploymentId, "Unemployment: Very High"},
+            {FixedInfoPanel::kInflationId, "Inflation: Very High"},
+            {FixedInfoPanel::kMoneyId, sums.moneyText}, {FixedInfoPanel::kAllottedId, sums.allottedText},
+            {FixedInfoPanel::kCloseId, ")"}, {FixedInfoPanel::kPeopleId, sums.peopleText}};
         for (const auto& [id, text] : longest)
-            if (shown.control == Control(FixedInfoPanel::kPaneNumber, id))
-                bar.push_back(shown);
-    }
-    EXPECT_EQ(bar.size(), std::size(longest));
-    const std::vector<std::string> faults = fakes::LayoutFaults(bar, {});
-    EXPECT_TRUE(faults.empty()) << fakes::Joined(faults);
+            EXPECT_EQ(Text(id), text) << id;
 
-    // Each mark: its picture drawn inside its box, the box clear of every
-    // text and just before its own number.
-    const std::pair<int32_t, int32_t> marks[] = {{FixedInfoPanel::kMoneyMarkId, FixedInfoPanel::kMoneyId},
-                                                 {FixedInfoPanel::kPeopleMarkId, FixedInfoPanel::kPeopleId}};
-    for (const auto& [markId, numberId] : marks) {
-        const gbuiBasicControl* mark = Control(FixedInfoPanel::kPaneNumber, markId);
-        ASSERT_NE(mark, nullptr) << markId;
-        ASSERT_TRUE(mark->m_pBackgroundGlyph) << markId;
-        EXPECT_FALSE(mark->m_state & GBUI_STATE_HIDDEN) << markId;
-        const fakes::LayoutBox box = fakes::layoutcheck::SizeBoxOf(*mark);
-        float w = 0.0f, h = 0.0f;
-        mark->m_pBackgroundGlyph->GetSize(w, h);
-        w *= gbuiScreenMetrics::Get()->width;
-        h *= gbuiScreenMetrics::Get()->height;
-        EXPECT_NEAR(w, box.right - box.left, 1.0f) << markId;
-        EXPECT_NEAR(h, box.bottom - box.top, 1.0f) << markId;
-        // At least 10 pixels at 640 x 480.
-        EXPECT_GE(h, 10.0f) << markId;
-        for (const fakes::ShownText& text : bar)
-            EXPECT_FALSE(box.Overlaps(text.drawn, 0.5f)) << markId << " under \"" << text.text << "\"";
-        const fakes::ShownText* number = nullptr;
-        for (const fakes::ShownText& text : bar)
-            if (text.control == Control(FixedInfoPanel::kPaneNumber, numberId))
-                number = &text;
-        ASSERT_NE(number, nullptr) << numberId;
-        EXPECT_GE(number->drawn.left, box.right) << markId;
-        EXPECT_LT(number->drawn.left - box.right, 6.0f) << markId;
+        std::vector<fakes::ShownText> bar;
+        for (const fakes::ShownText& shown : fakes::ShownTexts()) {
+            for (const auto& [id, text] : longest)
+                if (shown.control == Control(FixedInfoPanel::kPaneNumber, id))
+                    bar.push_back(shown);
+        }
+        ASSERT_EQ(bar.size(), std::size(longest));
+        // Past seven digits the sums may shrink below a glance's size.
+        std::vector<fakes::LayoutException> accepted;
+        if (!sums.readable)
+            accepted.push_back({"small", "*", nullptr, "sums past seven digits shrink to stay clear"});
+        const std::vector<std::string> faults = fakes::LayoutFaults(bar, accepted);
+        EXPECT_TRUE(faults.empty()) << fakes::Joined(faults);
+
+        // Each mark: its picture drawn inside its box, the box clear of every
+        // text and just before its own number.
+        const std::pair<int32_t, int32_t> marks[] = {{FixedInfoPanel::kMoneyMarkId, FixedInfoPanel::kMoneyId},
+                                                     {FixedInfoPanel::kPeopleMarkId, FixedInfoPanel::kPeopleId}};
+        for (const auto& [markId, numberId] : marks) {
+            const gbuiBasicControl* mark = Control(FixedInfoPanel::kPaneNumber, markId);
+            ASSERT_NE(mark, nullptr) << markId;
+            ASSERT_TRUE(mark->m_pBackgroundGlyph) << markId;
+            EXPECT_FALSE(mark->m_state & GBUI_STATE_HIDDEN) << markId;
+            const fakes::LayoutBox box = fakes::layoutcheck::SizeBoxOf(*mark);
+            float w = 0.0f, h = 0.0f;
+            mark->m_pBackgroundGlyph->GetSize(w, h);
+            w *= gbuiScreenMetrics::Get()->width;
+            h *= gbuiScreenMetrics::Get()->height;
+            EXPECT_NEAR(w, box.right - box.left, 1.0f) << markId;
+            EXPECT_NEAR(h, box.bottom - box.top, 1.0f) << markId;
+            // At least 10 pixels at 640 x 480.
+            EXPECT_GE(h, 10.0f) << markId;
+            for (const fakes::ShownText& text : bar)
+                EXPECT_FALSE(box.Overlaps(text.drawn, 0.5f)) << markId << " under \"" << text.text << "\"";
+            const fakes::ShownText* number = nullptr;
+            for (const fakes::ShownText& text : bar)
+                if (text.control == Control(FixedInfoPanel::kPaneNumber, numberId))
+                    number = &text;
+            ASSERT_NE(number, nullptr) << numberId;
+            EXPECT_GE(number->drawn.left, box.right) << markId;
+            EXPECT_LT(number->drawn.left - box.right, 6.0f) << markId;
+        }
+
+        // The money's three texts on one line, each after the one before,
+        // the shrunk ones around the line's middle as the bar's other texts.
+        const fakes::ShownText* line[3] = {};
+        const fakes::ShownText* date = nullptr;
+        for (const fakes::ShownText& text : bar) {
+            const int32_t id = text.control->GetId();
+            if (id >= FixedInfoPanel::kMoneyId && id <= FixedInfoPanel::kCloseId)
+                line[id - FixedInfoPanel::kMoneyId] = &text;
+            if (id == FixedInfoPanel::kDateId)
+                date = &text;
+        }
+        ASSERT_TRUE(line[0] && line[1] && line[2] && date);
+        const float middle = (date->drawn.top + date->drawn.bottom) / 2.0f;
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                EXPECT_NEAR(line[i]->drawn.left, line[i - 1]->drawn.right, 1.5f) << i;
+            EXPECT_NEAR((line[i]->drawn.top + line[i]->drawn.bottom) / 2.0f, middle, 1.0f) << i;
+        }
+        const float lineHeight = line[0]->drawn.bottom - line[0]->drawn.top;
+        if (fiveDigitLine == 0.0f)
+            fiveDigitLine = lineHeight;
+        // Five digits keep the bar's size; only what does not fit shrinks.
+        if (sums.money == 99999)
+            EXPECT_NEAR(lineHeight, date->drawn.bottom - date->drawn.top, 0.5f);
+        else
+            EXPECT_LE(lineHeight, fiveDigitLine);
     }
 }
 
