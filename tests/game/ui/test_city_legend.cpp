@@ -2,7 +2,8 @@
 // a click on an overlay button, at its place on the screen, shows the
 // legend with the overlay's title; its texts fit and stay apart from the
 // view's buttons, the zoom bar, the overlay's title, the top bar and the
-// panes over the city at each screen size, and it is drawn as its golden.
+// panes over the city at each screen size, it stands in front of the labels
+// that ride on the city, and it is drawn as its golden.
 #include <gtest/gtest.h>
 
 #include <algorithm>
