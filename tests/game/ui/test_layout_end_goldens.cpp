@@ -21,6 +21,7 @@
 #include "PaneHost.h"
 #include "PopupVignetteScheduler.h"
 #include "ScenarioSelector.h"
+#include "TurnOverlay.h"
 #include "VignetteView.h"
 #include "gbuiComboBox.h"
 #include "platform/win32/Keyboard.h"
@@ -124,6 +125,9 @@ TEST(LayoutGoldens, VignetteCaptionsAndEvaluationCommentsAsDrawn)
             VignetteView* view = EndGoldenVignetteView();
             return !view || view->GetState() == 6;
         })) << name;
+        // The turn's fade clears off the caption as it comes in.
+        ASSERT_TRUE(ui_test::FramesUntil(
+            game, 60 * 5, [&] { return InGameRoot::Get()->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
         ASSERT_NE(EndGoldenVignetteView(), nullptr) << name;
         game.Frames(1);
         ASSERT_TRUE(EndGoldenShot(game, &image));
