@@ -173,8 +173,9 @@ void WalkEndScreens(int width, int height)
     bool cut = false;
     for (const fakes::ShownText& t : fakes::ShownTexts()) {
         if (t.text.rfind("The army stayed", 0) == 0) {
-            cut = t.text.size() < longResult.size() && t.text.size() > 20 && t.text.substr(t.text.size() - 3) == "..." &&
-                  longResult.compare(0, t.text.size() - 3, t.text, 0, t.text.size() - 3) == 0;
+            const size_t kept = t.text.size() - 3;
+            cut = t.text.size() < longResult.size() && t.text.size() > 20 && t.text.compare(kept, 3, "...") == 0 &&
+                  longResult.compare(0, kept, t.text, 0, kept) == 0;
             EXPECT_TRUE(cut) << t.text;
         }
     }

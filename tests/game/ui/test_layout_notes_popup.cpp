@@ -53,7 +53,8 @@ void WalkNotesPopup(int width, int height)
     ASSERT_EQ(gbuiScreenMetrics::Get()->width, static_cast<float>(width));
     ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    ASSERT_TRUE(ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(
+        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
     ASSERT_TRUE(CloseOpeningEstimate(game));
     PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
 

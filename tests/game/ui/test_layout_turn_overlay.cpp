@@ -51,7 +51,8 @@ TEST(LayoutCheck, TurnOverlayDateIsDrawnOnEveryAdvance)
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    ASSERT_TRUE(ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(
+        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
     ASSERT_TRUE(CloseOpeningEstimate(game));
     InGameRoot* root = InGameRoot::Get();
     TurnOverlay* overlay = root->GetTurnOverlay();
@@ -61,6 +62,7 @@ TEST(LayoutCheck, TurnOverlayDateIsDrawnOnEveryAdvance)
     GamePane* nav = host->GetPaneByNumber(NavPanel::kPaneNumber);
     ASSERT_NE(nav, nullptr);
 
+    std::string before;
     for (int advance = 1; advance <= 2; ++advance) {
         SCOPED_TRACE("advance " + std::to_string(advance));
         GameData* data = GameData::GetCurrent();
@@ -72,6 +74,8 @@ TEST(LayoutCheck, TurnOverlayDateIsDrawnOnEveryAdvance)
         game.Frames(2);
         const std::string text = date->GetText() ? date->GetText() : "";
         ASSERT_FALSE(text.empty());
+        EXPECT_NE(text, before);
+        before = text;
 
         // Shown, and in front of the screen camera's near plane. The
         // overlay stands apart from the toolkit's window-level controls.
@@ -89,7 +93,8 @@ TEST(LayoutCheck, TurnOverlayDateIsDrawnOnEveryAdvance)
         EXPECT_TRUE(behind.empty()) << fakes::Joined(behind);
         // Whole inside its box, about its middle.
         const fakes::LayoutBox box = fakes::layoutcheck::BoxOf(*date);
-        EXPECT_TRUE(box.Contains(shown->drawn, fakes::layoutcheck::kLineSlack)) << shown->drawn.Text() << " in " << box.Text();
+        EXPECT_TRUE(box.Contains(shown->drawn, fakes::layoutcheck::kLineSlack))
+            << shown->drawn.Text() << " in " << box.Text();
         EXPECT_NEAR((shown->drawn.left + shown->drawn.right) / 2.0f, (box.left + box.right) / 2.0f, 2.0f);
 
         // Its white letters on the black fade.
