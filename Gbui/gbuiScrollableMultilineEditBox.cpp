@@ -163,6 +163,12 @@ void gbuiScrollableMultilineEditBox::UpdateScrollRange()
         return;
     float w = 0.0f, th = 0.0f;
     box->GetTextExtent(w, th);
+    // The lines are drawn their style's inset below the box's top: the box
+    // and the scroll range reach the last line's foot.
+    float insetY = 0.0f;
+    if (const gbuiString2D* text = box->GetTextDrawable())
+        insetY = std::max(0.0f, text->m_position.y);
+    th += insetY;
     box->TextToBoxUnits(w, th);
     box->SetHeight(std::max(m_h, th));
     if (gbuiClippedScrollablePanel* inner = m_pContentPanel) {

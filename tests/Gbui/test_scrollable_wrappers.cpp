@@ -291,3 +291,28 @@ TEST_F(ScrollingText, TypedLinesAreDrawnAsTheBoxGrows)
     EXPECT_GE(clip.bottom, y + m_line - box->m_pixelMargin - 0.5f);
     EXPECT_FLOAT_EQ(clip.bottom, box->m_h - box->m_pixelMargin);
 }
+
+TEST_F(ScrollingText, TheBoxAndItsScrollRangeReachTheLastLineBelowTheInset)
+{
+    m_look.text->m_textOffsetX = 6.0f;
+    m_look.text->m_textOffsetY = 4.0f;
+    // Shorter than the view, and five lines in a view of three.
+    for (const char* lines : {"a", "a\nb\nc\nd\ne"}) {
+        SCOPED_TRACE(lines);
+        auto w = Text(lines);
+        gbuiInternalSimpleMultilineEditBox* box = w->GetInternalEditBox();
+        const gbuiString2D* text = box->GetTextDrawable();
+        ASSERT_TRUE(text);
+        const float inset = text->m_position.y;
+        ASSERT_GT(inset, 0.0f);
+        float tw = 0.0f, th = 0.0f;
+        box->GetTextExtent(tw, th);
+        ASSERT_GT(th, 0.0f);
+        // The last line's foot lies inside the box, which is no shorter
+        // than the view.
+        EXPECT_GE(box->m_h + 0.01f, inset + th);
+        EXPECT_FLOAT_EQ(box->m_h, std::max(w->m_h, inset + th));
+        // Scrolled to the end, the view shows the last line whole.
+        EXPECT_FLOAT_EQ(w->GetContentPanel()->m_maxScrollableHeight, box->m_pixelMargin + inset + th);
+    }
+}

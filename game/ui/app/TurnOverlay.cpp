@@ -13,6 +13,9 @@
 
 namespace {
 
+constexpr float kPanelDepth = 102.0f;
+constexpr float kTextDepth = 101.0f;
+
 template <class F>
 void ForEachChild(gbuiBasicControl* control, F f)
 {
@@ -81,9 +84,11 @@ void TurnOverlay::Attach()
     NiNode* uiRoot = lib->GetRootNode();
     if (uiRoot && m_pkRoot->GetScreenNode() && m_pkRoot->GetScreenNode()->GetParent() != uiRoot)
         uiRoot->AddChildNode(m_pkRoot->GetScreenNode(), true);
+    // The panel at 102 from the top depth, the date at 101: a child's depth
+    // counts from its panel's, so it sits one before it.
     const float base = lib->m_rootDepth;
-    m_pkRoot->SetDepth(102.0f - base);
-    ForEachChild(m_pkRoot, [base](gbuiBasicControl* child) { child->SetDepth(101.0f - base); });
+    m_pkRoot->SetDepth(kPanelDepth - base);
+    ForEachChild(m_pkRoot, [](gbuiBasicControl* child) { child->SetDepth(kTextDepth - kPanelDepth); });
     UpdateUiRoot();
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "AssetFolderTable.h"
 #include "GameData.h"
@@ -178,11 +180,41 @@ void EvaluationScreen::PlaceResult(int32_t row)
         return;
     // The description's second line is free when it takes one.
     const float top = description->m_y + EvaluationTextHeight(*description);
-    if (top >= m_resultTop[row])
+    if (top < m_resultTop[row]) {
+        const float bottom = m_resultTop[row] + m_resultHeight[row];
+        result->SetPosition(result->m_x, top, false);
+        result->SetHeight(bottom - top);
+    }
+    FitResult(*result);
+}
+
+void EvaluationScreen::FitResult(gbuiBasicControl& result)
+{
+    if (EvaluationTextHeight(result) <= result.m_h || !result.GetText())
         return;
-    const float bottom = m_resultTop[row] + m_resultHeight[row];
-    result->SetPosition(result->m_x, top, false);
-    result->SetHeight(bottom - top);
+    // Longer than the row holds: as many whole words as fit, then "...".
+    const std::string whole = result.GetText();
+    std::vector<size_t> ends;
+    for (size_t i = 1; i < whole.size(); ++i) {
+        if (whole[i] == ' ' && whole[i - 1] != ' ')
+            ends.push_back(i);
+    }
+    auto shortened = [&](size_t words) {
+        std::string text = words > 0 ? whole.substr(0, ends[words - 1]) : std::string();
+        while (!text.empty() && (text.back() == ',' || text.back() == ';' || text.back() == ':'))
+            text.pop_back();
+        return text + "...";
+    };
+    size_t low = 0, high = ends.size();
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        result.SetText(shortened(mid).c_str());
+        if (EvaluationTextHeight(result) <= result.m_h)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    result.SetText(shortened(low).c_str());
 }
 
 void EvaluationScreen::PlaceComment(int32_t row)

@@ -70,6 +70,9 @@ private:
     // The row's result text wrapped in its box; a result of more lines than
     // its box holds starts under a one-line description.
     void PlaceResult(int32_t row);
+    // A result still longer than its box cut after its last whole word that
+    // fits, with "..." after it.
+    void FitResult(gbuiBasicControl& result);
 
     bool m_showUnselected = false;
     int32_t m_firstRow = 0;

@@ -281,6 +281,11 @@ TEST(InfoScreenGame, ScreensAsDrawn)
     ASSERT_NE(view, nullptr);
     view->ShowSubject(FindGroup(kDockworkers));
     ASSERT_TRUE(AdvanceDays(game, 7));
+    // The turn's fade with the date clears off the screen; an urgent message
+    // opens once the panes run again.
+    ASSERT_TRUE(ui_test::FramesUntil(
+        game, 1000, [&] { return InGameRoot::Get()->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
+    game.Frames(30);
     host->ShowPane(false, UnifiedMessagePane::kPaneNumber);
     ASSERT_TRUE(ChartShot(game, &image));
     // How many days one advance runs before an urgent message stops it, and

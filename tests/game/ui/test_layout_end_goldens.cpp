@@ -21,6 +21,7 @@
 #include "PaneHost.h"
 #include "PopupVignetteScheduler.h"
 #include "ScenarioSelector.h"
+#include "TurnOverlay.h"
 #include "VignetteView.h"
 #include "gbuiComboBox.h"
 #include "platform/win32/Keyboard.h"
@@ -124,6 +125,9 @@ TEST(LayoutGoldens, VignetteCaptionsAndEvaluationCommentsAsDrawn)
             VignetteView* view = EndGoldenVignetteView();
             return !view || view->GetState() == 6;
         })) << name;
+        // The turn's fade clears off the caption as it comes in.
+        ASSERT_TRUE(ui_test::FramesUntil(
+            game, 60 * 5, [&] { return InGameRoot::Get()->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
         ASSERT_NE(EndGoldenVignetteView(), nullptr) << name;
         game.Frames(1);
         ASSERT_TRUE(EndGoldenShot(game, &image));
@@ -159,6 +163,14 @@ TEST(LayoutGoldens, VignetteCaptionsAndEvaluationCommentsAsDrawn)
     ASSERT_GT(data->VictoryConditions.size(), 1u);
     data->VictoryConditions.front()->FailureText =
         "The capital never turned against the Council; only two neighborhoods backed the movement.";
+    // The second condition's result longer than its row holds.
+    ASSERT_GT(data->VictoryConditions.size(), 2u);
+    const std::string longResult =
+        "The army stayed in its barracks through the spring, but its officers never broke with the Council: "
+        "the garrison commanders signed the loyalty pledge, the conscripts were confined to their bases, and "
+        "the generals' council met the movement's envoys only once, in secret, and sent them home unanswered.";
+    data->VictoryConditions[1]->SuccessText = longResult;
+    data->VictoryConditions[1]->FailureText = longResult;
     data->VictoryConditions.back()->selectedAsVC = false;
     // Its description as a designer may write one, longer than a line.
     data->VictoryConditions.back()->DescriptionText =
@@ -177,6 +189,12 @@ TEST(LayoutGoldens, VignetteCaptionsAndEvaluationCommentsAsDrawn)
     EXPECT_GT(EndGoldenCount(image, 78, 162, 480, 181, Dark), 150);
     EXPECT_EQ(EndGoldenCount(image, 515, 143, 728, 183, Dark), 0);
     EXPECT_GT(EndGoldenCount(image, 72, 183, 700, 207, Blue), 100);
+    // The second's result cut to the two lines between its description and
+    // its comment, which stays blue on its own line above the row's foot.
+    EXPECT_GT(EndGoldenCount(image, 78, 239, 480, 258, Dark), 150);
+    EXPECT_GT(EndGoldenCount(image, 78, 258, 480, 277, Dark), 150);
+    EXPECT_EQ(EndGoldenCount(image, 72, 279, 728, 306, Dark), 0);
+    EXPECT_GT(EndGoldenCount(image, 72, 279, 700, 303, Blue), 100);
     gbuiEvent toggle;
     toggle.m_code = 1;
     toggle.m_controlId = EvaluationScreen::kToggleId;

@@ -153,6 +153,14 @@ void WalkEndScreens(int width, int height)
     ASSERT_GT(data->VictoryConditions.size(), 1u);
     data->VictoryConditions.front()->FailureText =
         "The capital never turned against the Council; only two neighborhoods backed the movement.";
+    // A result as a designer may write one, longer than its row holds.
+    ASSERT_GT(data->VictoryConditions.size(), 2u);
+    const std::string longResult =
+        "The army stayed in its barracks through the spring, but its officers never broke with the Council: "
+        "the garrison commanders signed the loyalty pledge, the conscripts were confined to their bases, and "
+        "the generals' council met the movement's envoys only once, in secret, and sent them home unanswered.";
+    data->VictoryConditions[1]->SuccessText = longResult;
+    data->VictoryConditions[1]->FailureText = longResult;
     data->VictoryConditions.back()->selectedAsVC = false;
     // Its description as a designer may write one, longer than a line.
     data->VictoryConditions.back()->DescriptionText =
@@ -161,6 +169,17 @@ void WalkEndScreens(int width, int height)
     EvaluationScreen* evaluation = EndEvaluation();
     ASSERT_NE(evaluation, nullptr);
     EndCheck(game, "evaluation", faults);
+    // The long result is cut after a whole word, with "..." after it.
+    bool cut = false;
+    for (const fakes::ShownText& t : fakes::ShownTexts()) {
+        if (t.text.rfind("The army stayed", 0) == 0) {
+            const size_t kept = t.text.size() - 3;
+            cut = t.text.size() < longResult.size() && t.text.size() > 20 && t.text.compare(kept, 3, "...") == 0 &&
+                  longResult.compare(0, kept, t.text, 0, kept) == 0;
+            EXPECT_TRUE(cut) << t.text;
+        }
+    }
+    EXPECT_TRUE(cut);
     ASSERT_TRUE(EndClickIn(game, *evaluation, EvaluationScreen::kToggleId));
     ASSERT_TRUE(evaluation->IsShowingUnselected());
     EndCheck(game, "evaluation, other conditions", faults);

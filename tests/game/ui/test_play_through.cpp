@@ -96,7 +96,10 @@ TEST(PlayThrough, ATacticBuiltSubmittedSavedAndLoadedByPointerAndKeys)
     Click(s, kStripActor).Shot("actor_again");
     Click(s, kChooseCharacter);
     Click(s, kSubmit, 30).Shot("submitted");
-    Click(s, kAdvance, 120).Shot("next_day");
+    // The day passes behind the turn's fade, which holds the date for five
+    // seconds and clears; the urgent welcome the day brings is closed.
+    Click(s, kAdvance, 120).Wait(6).Frames(60).Shot("next_day");
+    Click(s, kMessagesClose, 30);
     Click(s, kQueueButton, 30).Shot("queue");
     // Menu, Quit to Main Menu, save first: Save with no name asks for one,
     // then a typed name is saved and the main menu comes back.

@@ -600,6 +600,9 @@ TEST(VignetteGame, CaptionAsDrawn)
         VignetteView* shown = ShownVignetteView();
         return shown && shown->GetState() == 6;
     }));
+    // The turn's fade clears off the caption as it comes in.
+    ASSERT_TRUE(ui_test::FramesUntil(
+        game, 60 * 5, [&] { return InGameRoot::Get()->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
     game.Frames(2);
     const std::filesystem::path shot = game.Folder() / "vignette.png";
     platform::d3d9::RgbaImage image;
