@@ -212,6 +212,12 @@ TEST(InfoScreenGame, EachHeadlineHeadsItsOwnStoryForAMonth)
     // story, with its own headline, is always among them.
     ASSERT_FALSE(data->Characters.empty());
     data->PostMessage("GOT ARRESTED NO TACTIC", 1, data->Characters.front());
+    // The last turn's urgent news would open the pane by itself once the
+    // fade is over, and the click below would close it again.
+    if (data->Messages)
+        data->Messages->UrgentMessageWaiting = false;
+    host->ShowPane(false, UnifiedMessagePane::kPaneNumber);
+    game.Frames(1);
     ClickInside(game, HostControl(NavPanel::kPaneNumber, NavPanel::kMessagesId));
     game.Frames(1);
     ASSERT_TRUE(host->IsPaneShown(UnifiedMessagePane::kPaneNumber));
