@@ -97,7 +97,7 @@ bool MarkCompact(wxWindow* combo)
             return nullptr;
         const char* rule =
             "combobox.vltr-compact button.combo { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
-            "combobox.vltr-compact arrow { min-height: 0; }\n";
+            "combobox.vltr-compact button.combo arrow { min-height: 0; }\n";
         if (!load(made, rule, -1, nullptr))
             return nullptr;
         add(on, made, 600);  // the application's rules, over the theme's
