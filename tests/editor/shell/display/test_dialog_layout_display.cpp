@@ -2,8 +2,9 @@
 // test's own, their texts measured by the toolkit in the fonts they are
 // drawn in: Cultural Attitudes' bold instructions end clear of "List",
 // which opens the overview when a person clicks it; no text of any
-// dialog's template runs under a button beside it; and a word too long for
-// its line is cut at its static's edge.
+// dialog's template runs under a button beside it, nor under any other
+// control as the toolkit draws it (a closed combo box among them); and a
+// word too long for its line is cut at its static's edge.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // A dialog on the wx back end under Xvfb, played by xdotool: typing and
-// clicking reach the model, the owner-drawn scales show their colours, and
-// Enter ends the dialog with OK.
+// clicking reach the model, the owner-drawn scales show their colours,
+// Enter ends the dialog with OK, and a closed drop-down list keeps to the
+// height its layout gives it while its list still opens.
 #include <gtest/gtest.h>
 
 #include <atomic>
