@@ -15,6 +15,10 @@
 #include <wx/spinbutt.h>
 #include <wx/treectrl.h>
 
+#ifdef __WXGTK3__
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -61,6 +65,57 @@ wxBitmap BitmapOf(const Pixels& p)
         }
     return wxBitmap(image);
 }
+
+// The toolkit draws a closed drop-down list as a button as tall as its
+// theme's push buttons, where a dialog's layout leaves room for one line
+// and its frame. Our combo boxes carry a style class whose rule drops the
+// theme's least height and the button's padding above and below the line,
+// so that the box can take the height its layout gives it. The functions
+// are the toolkit's own, found in the process it is loaded in; without
+// them the box keeps the theme's height.
+bool MarkCompact(wxWindow* combo)
+{
+#ifdef __WXGTK3__
+    static const char* const kClass = "vltr-compact";
+    using NewProvider = void* (*)();
+    using LoadProvider = int (*)(void*, const char*, long, void**);
+    using DefaultScreen = void* (*)();
+    using AddForScreen = void (*)(void*, void*, unsigned);
+    using StyleOf = void* (*)(void*);
+    using AddClass = void (*)(void*, const char*);
+    static const auto styleOf = reinterpret_cast<StyleOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_style_context"));
+    static const auto addClass = reinterpret_cast<AddClass>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_class"));
+    // Once for the screen, held for the program's life.
+    static void* const provider = []() -> void* {
+        const auto make = reinterpret_cast<NewProvider>(dlsym(RTLD_DEFAULT, "gtk_css_provider_new"));
+        const auto load = reinterpret_cast<LoadProvider>(dlsym(RTLD_DEFAULT, "gtk_css_provider_load_from_data"));
+        const auto screen = reinterpret_cast<DefaultScreen>(dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
+        const auto add = reinterpret_cast<AddForScreen>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider_for_screen"));
+        void* on = screen ? screen() : nullptr;
+        void* made = make && load && add && on ? make() : nullptr;
+        if (!made)
+            return nullptr;
+        const char* rule =
+            "combobox.vltr-compact button.combo { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
+            "combobox.vltr-compact button.combo arrow { min-height: 0; }\n";
+        if (!load(made, rule, -1, nullptr))
+            return nullptr;
+        add(on, made, 600);  // the application's rules, over the theme's
+        return made;
+    }();
+    void* style = provider && styleOf && addClass && combo->GetHandle() ? styleOf(combo->GetHandle()) : nullptr;
+    if (!style)
+        return false;
+    addClass(style, kClass);
+    return true;
+#else
+    (void)combo;
+    return false;
+#endif
+}
+
+// Above and below a closed combo box's line: its frame and a little room.
+constexpr int kClosedBoxFrame = 8;
 
 // A toolkit copy of a layer image list; null without one.
 wxImageList* ImageListOf(const CImageList* list)
@@ -665,6 +720,7 @@ private:
         }
         case Kind::ComboBox: {
             auto* choice = new wxChoice(parent, wxID_ANY, r.GetPosition(), wxSize(r.width, -1));
+            MarkCompact(choice);
             choice->Bind(wxEVT_CHOICE, [h](wxCommandEvent& e) { user::SelectItem(h, e.GetSelection()); });
             return choice;
         }
@@ -1109,7 +1165,21 @@ private:
             UpdateScrollBars(w, widget);
         if (!dynamic_cast<wxStaticText*>(widget))
             ApplyFont(w, widget);
+        if (w->kind == Kind::ComboBox && w->parent && !StandsAlone(w))
+            PlaceClosedBox(w, widget);
         widget->Refresh();
+    }
+
+    // A drop-down combo's template gives the closed box and the list below
+    // it: the box takes a line of its font, a frame and a little room
+    // about the line, within the template's height.
+    static void PlaceClosedBox(const Window* w, wxWindow* widget)
+    {
+        const int line = widget->GetTextExtent("Xg").y;
+        const int height = std::max(1, std::min(w->rect.Height(), line + kClosedBoxFrame));
+        const wxRect closed(w->rect.left, w->rect.top, std::max(1, w->rect.Width()), height);
+        if (widget->GetRect() != closed)
+            widget->SetSize(closed);
     }
 
     // The model's font for the widget. A static without a font of its own

@@ -2,8 +2,9 @@
 // test's own, their texts measured by the toolkit in the fonts they are
 // drawn in: Cultural Attitudes' bold instructions end clear of "List",
 // which opens the overview when a person clicks it; no text of any
-// dialog's template runs under a button beside it; and a word too long for
-// its line is cut at its static's edge.
+// dialog's template runs under a button beside it, nor under any other
+// control as the toolkit draws it (a closed combo box among them); and a
+// word too long for its line is cut at its static's edge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -260,6 +261,90 @@ TEST_F(DialogLayoutWx, NoTemplateTextRunsUnderAButtonBesideIt)
     for (const std::string& o : overlaps)
         all += o + "\n";
     EXPECT_TRUE(overlaps.empty()) << all;
+}
+
+namespace {
+
+// What a text is checked against: every other control a person sees in
+// the dialog. A group box frames the texts inside it by design.
+bool Drawn(const mfc::Window& w)
+{
+    return w.visible && !(w.kind == mfc::Kind::Button && (w.style & BS_TYPEMASK) == BS_GROUPBOX);
+}
+
+// Where a sibling shows: a static with text by the extent of that text; a
+// static without text (a rule, a place kept for a note) by its layout's
+// rectangle, as its label is a line tall whatever that gives it; any other
+// control by its widget.
+CRect Shows(const mfc::Window& w)
+{
+    if (ShowsText(w))
+        return TextOnScreen(w.Handle());
+    const CRect widget = OnScreen(w.Handle());
+    if (w.kind == mfc::Kind::Static && w.text.empty())
+        return CRect(widget.TopLeft(), CSize(w.rect.Width(), w.rect.Height()));
+    return widget;
+}
+
+std::string Name(const mfc::Window& w)
+{
+    return std::string(mfc::KindName(w.kind)) + (w.text.empty() ? "" : " \"" + w.text + "\"") + " " +
+           std::to_string(w.id);
+}
+
+}  // namespace
+
+// Every dialog and page the editor registers: the text of each static, in
+// the dialog's font and in its bold, stays off every other control of the
+// same dialog as the toolkit draws them (a combo box as tall as the
+// toolkit makes it, an edit, a slider, another static's text).
+TEST_F(DialogLayoutWx, NoTemplateTextRunsUnderAnyControlBesideIt)
+{
+    std::vector<std::string> overlaps;
+    size_t dialogs = 0, pairs = 0, combos = 0;
+    for (const mfc::DialogResource* resource : mfc::RegisteredDialogResources()) {
+        CDialog dialog;
+        ASSERT_TRUE(dialog.Create(UINT(resource->id))) << resource->caption;
+        dialog.ShowWindow(SW_SHOW);
+        const mfc::Window* model = mfc::FindWindow(dialog.m_hWnd);
+        ASSERT_NE(model, nullptr);
+        ++dialogs;
+        std::vector<const mfc::Window*> texts, others;
+        for (const mfc::Window* child : model->children) {
+            if (!Drawn(*child))
+                continue;
+            if (ShowsText(*child))
+                texts.push_back(child);
+            others.push_back(child);
+            combos += child->kind == mfc::Kind::ComboBox;
+        }
+        for (const mfc::Window* text : texts) {
+            for (const LONG weight : {LONG(FW_NORMAL), LONG(FW_BOLD)}) {
+                BoldAsTheDialogMayChoose(text, weight);
+                const CRect drawn = TextOnScreen(text->Handle());
+                EXPECT_FALSE(drawn.IsRectEmpty()) << resource->caption << ": \"" << text->text << "\" not shown";
+                for (const mfc::Window* other : others) {
+                    if (other == text)
+                        continue;
+                    ++pairs;
+                    const CRect place = Shows(*other);
+                    if (Overlap(drawn, place))
+                        overlaps.push_back(std::to_string(resource->id) + " " + resource->caption + ": \"" +
+                                           text->text + "\" " + (weight == FW_BOLD ? "bold " : "") + Describe(drawn) +
+                                           " under " + Name(*other) + " " + Describe(place));
+                }
+            }
+            BoldAsTheDialogMayChoose(text, FW_NORMAL);
+        }
+        dialog.DestroyWindow();
+    }
+    EXPECT_GT(dialogs, 30u);
+    EXPECT_GT(pairs, 1000u);
+    EXPECT_GT(combos, 15u);
+    std::string all;
+    for (const std::string& o : overlaps)
+        all += o + "\n";
+    EXPECT_TRUE(overlaps.empty()) << overlaps.size() << " overlaps:\n" << all;
 }
 
 namespace {

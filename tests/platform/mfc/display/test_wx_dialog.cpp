@@ -1,6 +1,7 @@
 // A dialog on the wx back end under Xvfb, played by xdotool: typing and
-// clicking reach the model, the owner-drawn scales show their colours, and
-// Enter ends the dialog with OK.
+// clicking reach the model, the owner-drawn scales show their colours,
+// Enter ends the dialog with OK, and a closed drop-down list keeps to the
+// height its layout gives it while its list still opens.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -488,4 +489,126 @@ TEST_F(MfcWx, AFrameTakesItsAcceleratorsToTheDocument)
     person.join();
     EXPECT_EQ(HelloDoc::hellos, 2);
     EXPECT_EQ(AfxGetMainWnd()->GetSafeHwnd(), nullptr);
+}
+
+namespace {
+constexpr int kComboDialog = 9506;
+enum : int { kChoice = 30, kBelow };
+// A drop-down list whose template gives 80 units to the box and its list,
+// a text 14 units below the box's top, as the editor's dialogs lay them.
+const CRect kChoiceRect = Pixels(5, 5, 100, 80);
+const CRect kBelowRect = Pixels(5, 19, 150, 9);
+
+class ComboDialog : public CDialog {
+public:
+    ComboDialog() : CDialog(kComboDialog) {}
+    CComboBox choice;
+    std::vector<std::string> events;
+    CRect box, below;  // on the screen, when the selection changed
+    void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, kChoice, choice); }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        for (const char* item : {"Synod Faithful Qy", "Old Rite", "Secular"})
+            choice.AddString(item);
+        choice.SetCurSel(0);
+        return TRUE;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == kChoice && HIWORD(wParam) == CBN_SELCHANGE) {
+            std::string text;
+            choice.GetLBText(choice.GetCurSel(), text);
+            events.push_back("CBN_SELCHANGE " + text);
+            RECT r{};
+            if (mfc::GetBackend().ScreenRect(choice.m_hWnd, &r))
+                box = CRect(r.left, r.top, r.right, r.bottom);
+            if (mfc::GetBackend().TextScreenRect(GetDlgItem(kBelow)->m_hWnd, &r))
+                below = CRect(r.left, r.top, r.right, r.bottom);
+        }
+        return CDialog::OnCommand(wParam, lParam);
+    }
+};
+}  // namespace
+
+// A closed drop-down list takes a line of its font and its frame, not the
+// theme's button height: the text under it stays clear, the box shows its
+// whole frame and its item's text inside it, and a click still opens the
+// list, whose chosen item reaches the dialog.
+TEST_F(MfcWx, AClosedDropDownListFitsItsLayoutAndOpensItsList)
+{
+    mfc::DialogResource d;
+    d.id = kComboDialog;
+    d.caption = "Wx Combo";
+    d.cx = 170, d.cy = 100;
+    d.controls = {{kChoice, mfc::Kind::ComboBox, "", 5, 5, 100, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+                  {kBelow, mfc::Kind::Static, "Economic Significance:", 5, 19, 150, 9},
+                  {IDOK, mfc::Kind::Button, "OK", 110, 80, 50, 14, BS_DEFPUSHBUTTON}};
+    mfc::RegisterDialogResource(d);
+    ComboDialog dlg;
+    const std::string& display = s_server->Display();
+    uint32_t background = 0;
+    std::vector<uint32_t> column;  // down the box's middle, and past it
+    long listChanged = -1;
+    std::thread person([&] {
+        const unsigned long window = WaitShown("Wx Combo");
+        if (!window)
+            return;
+        std::vector<uint32_t> one;
+        if (xclient::GrabWindow(display, window, kChoiceRect.left + 2, kBelowRect.bottom + 10, 1, 1, &one))
+            background = one[0];
+        // Down the middle of the item's text: from the box's top to the
+        // text below it.
+        const int x = kChoiceRect.left + 30;
+        xclient::GrabWindow(display, window, x, kChoiceRect.top, 1, kBelowRect.top - kChoiceRect.top, &column);
+        // What lies where the list opens, before and after the click.
+        const int listTop = kBelowRect.top, listHeight = kChoiceRect.bottom - kBelowRect.top;
+        xclient::Area before{kChoiceRect.left, listTop, kChoiceRect.Width(), listHeight, {}};
+        xclient::WaitForArea(display, window, &before, [](const xclient::Area&) { return true; }, 10000);
+        xclient::Shell("xdotool mousemove --window " + std::to_string(window) + " " +
+                       std::to_string(kChoiceRect.CenterPoint().x) + " " + std::to_string(kChoiceRect.top + 8) +
+                       " click 1");
+        xclient::Area after = before;
+        listChanged = xclient::WaitForChange(display, window, before, &after, 30000) ? 1 : 0;
+        // In the open list: the item after the shown one. Return there is
+        // the list's; the dialog's Escape comes after it closed.
+        xclient::Shell("xdotool key Down");
+        xclient::Shell("xdotool key Return");
+        xclient::WaitFor([&] {
+            std::vector<uint32_t> now;
+            return xclient::GrabWindow(display, window, kChoiceRect.left, listTop, kChoiceRect.Width(), listHeight,
+                                       &now) &&
+                   now == before.rgb;
+        });
+        xclient::Shell("xdotool key Escape");
+    });
+    const INT_PTR result = dlg.DoModal();
+    person.join();
+    EXPECT_EQ(result, IDCANCEL) << "Return went to the dialog, not to an open list";
+    EXPECT_EQ(listChanged, 1) << "no list opened under the box";
+    ASSERT_EQ(dlg.events, (std::vector<std::string>{"CBN_SELCHANGE Old Rite"}));
+    // The box stands where its layout puts it, a line and a frame tall,
+    // clear of the text below.
+    const CRect box = dlg.box, below = dlg.below;
+    ASSERT_FALSE(box.IsRectEmpty());
+    ASSERT_FALSE(below.IsRectEmpty());
+    EXPECT_EQ(box.Width(), kChoiceRect.Width());
+    EXPECT_GE(box.Height(), mfc::DialogUnitsY(10));
+    EXPECT_LE(box.Height(), mfc::DialogUnitsY(14));
+    EXPECT_LE(box.bottom, below.top) << "box ends at " << box.bottom << ", the text starts at " << below.top;
+    // On the screen: the frame's bottom edge inside the box, the
+    // background right under it, and the item's text between the edges.
+    ASSERT_EQ(column.size(), size_t(kBelowRect.top - kChoiceRect.top));
+    const int h = box.Height();
+    ASSERT_LT(h + 1, int(column.size()));
+    EXPECT_NE(column[size_t(h - 1)], background) << "no frame at the box's bottom";
+    EXPECT_EQ(column[size_t(h + 1)], background) << "the box reaches below its " << h << " pixels";
+    auto dark = [](uint32_t c) { return ((c >> 16) & 255) < 128 && ((c >> 8) & 255) < 128 && (c & 255) < 128; };
+    std::vector<int> inked;
+    for (int y = 0; y < int(column.size()); ++y)
+        if (dark(column[size_t(y)]))
+            inked.push_back(y);
+    ASSERT_FALSE(inked.empty()) << "no text in the box";
+    EXPECT_GT(inked.front(), 1);
+    EXPECT_LT(inked.back(), h - 2) << "the item's text runs into the frame";
 }
