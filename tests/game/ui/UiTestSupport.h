@@ -31,6 +31,20 @@ inline bool PixelNear(const platform::d3d9::RgbaImage& image, int x, int y, int 
     return true;
 }
 
+// Pixels in the box [left, right) x [top, bottom) darker than `below` in
+// every channel: ink of dark text on a light ground.
+inline int DarkPixels(const platform::d3d9::RgbaImage& image, int left, int top, int right, int bottom, int below = 90)
+{
+    int dark = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+            dark += image.pixels[at] < below && image.pixels[at + 1] < below && image.pixels[at + 2] < below;
+        }
+    }
+    return dark;
+}
+
 // The part of a picture from (left, top) up to (right, bottom), cut to the
 // picture: a bar or a pop-up without the moving scene around it.
 inline platform::d3d9::RgbaImage Crop(const platform::d3d9::RgbaImage& image, uint32_t left, uint32_t top,

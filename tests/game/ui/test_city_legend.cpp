@@ -224,14 +224,7 @@ TEST(MapScreens, TheCityViewsLegendIsDrawnUnderTheZoomBar)
     EXPECT_TRUE(ui_test::PixelNear(part, 180, 60, 219, 209, 179, 3));
     EXPECT_TRUE(ui_test::PixelNear(part, 19, 48, 67, 173, 54));
     EXPECT_TRUE(ui_test::PixelNear(part, 19, 113, 217, 102, 96));
-    int titleInk = 0;
-    for (size_t y = 4; y < 36; ++y) {
-        for (size_t x = 6; x < 186; ++x) {
-            const size_t at = (y * part.width + x) * 4;
-            titleInk += part.pixels[at] < 90 && part.pixels[at + 1] < 90 && part.pixels[at + 2] < 90;
-        }
-    }
-    EXPECT_GT(titleInk, 100);
+    EXPECT_GT(ui_test::DarkPixels(part, 6, 4, 186, 36), 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CityLegendSizes,

@@ -126,21 +126,6 @@ int IntoGameLightPixels(const platform::d3d9::RgbaImage& image, uint32_t left, u
     return light;
 }
 
-// Pixels in the box (right and bottom excluded) as dark as the loading
-// screen's texts.
-int IntoGameDarkPixels(const platform::d3d9::RgbaImage& image, uint32_t left, uint32_t top, uint32_t right,
-                       uint32_t bottom)
-{
-    int dark = 0;
-    for (uint32_t y = top; y < bottom; ++y) {
-        for (uint32_t x = left; x < right; ++x) {
-            const size_t at = (size_t(y) * image.width + x) * 4;
-            dark += image.pixels[at] < 90 && image.pixels[at + 1] < 90 && image.pixels[at + 2] < 90;
-        }
-    }
-    return dark;
-}
-
 }  // namespace
 
 // The scenario selector and the first in-game frame, drawn through OpenGL off
@@ -337,12 +322,12 @@ TEST(IntoGame, TheLoadingScreenMatchesItsGoldenImage)
         EXPECT_TRUE(ui_test::PixelNear(image, 300, 181, 217, 204, 173));
         // The quote in black on two lines inside its label, its author below,
         // the status line; nothing between the author and the bar.
-        EXPECT_GT(IntoGameDarkPixels(image, 160, 182, 640, 200), 300);
-        EXPECT_GT(IntoGameDarkPixels(image, 160, 200, 640, 220), 300);
-        EXPECT_EQ(IntoGameDarkPixels(image, 645, 182, 790, 220), 0);
-        EXPECT_GT(IntoGameDarkPixels(image, 355, 250, 530, 275), 100);
-        EXPECT_EQ(IntoGameDarkPixels(image, 160, 280, 640, 470), 0);
-        EXPECT_GT(IntoGameDarkPixels(image, 240, 505, 400, 525), 100);
+        EXPECT_GT(ui_test::DarkPixels(image, 160, 182, 640, 200), 300);
+        EXPECT_GT(ui_test::DarkPixels(image, 160, 200, 640, 220), 300);
+        EXPECT_EQ(ui_test::DarkPixels(image, 645, 182, 790, 220), 0);
+        EXPECT_GT(ui_test::DarkPixels(image, 355, 250, 530, 275), 100);
+        EXPECT_EQ(ui_test::DarkPixels(image, 160, 280, 640, 470), 0);
+        EXPECT_GT(ui_test::DarkPixels(image, 240, 505, 400, 525), 100);
         // The quote is the active control: its dotted focus frame ends
         // beside the quote, and the page right of it along the quote's top
         // row and below it down the column left of it is bare.

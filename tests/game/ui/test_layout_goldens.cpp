@@ -57,19 +57,6 @@ bool GoldenShot(HeadlessGame& game, platform::d3d9::RgbaImage* image)
     return game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), image);
 }
 
-// Pixels of text darker than the bar's paper, in the box.
-int GoldenDarkPixels(const platform::d3d9::RgbaImage& image, int left, int top, int right, int bottom)
-{
-    int dark = 0;
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
-            dark += image.pixels[at] < 90 && image.pixels[at + 1] < 90 && image.pixels[at + 2] < 90;
-        }
-    }
-    return dark;
-}
-
 // Pixels of light text, in the box.
 int GoldenLightPixels(const platform::d3d9::RgbaImage& image, int left, int top, int right, int bottom)
 {
@@ -162,15 +149,15 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     // them; unemployment ends before inflation begins; the coins and the
     // heads before the money and the people, paper before each.
     EXPECT_TRUE(ui_test::PixelNear(cityBar, 5, 20, 216, 206, 177));
-    EXPECT_GT(GoldenDarkPixels(cityBar, 6, 4, 98, 24), 40);
-    EXPECT_GT(GoldenDarkPixels(cityBar, 130, 4, 200, 24), 40);
-    EXPECT_EQ(GoldenDarkPixels(cityBar, 96, 2, 128, 26), 0);
-    EXPECT_EQ(GoldenDarkPixels(cityBar, 453, 2, 461, 26), 0);
-    EXPECT_EQ(GoldenDarkPixels(cityBar, 556, 2, 598, 26), 0);
+    EXPECT_GT(ui_test::DarkPixels(cityBar, 6, 4, 98, 24), 40);
+    EXPECT_GT(ui_test::DarkPixels(cityBar, 130, 4, 200, 24), 40);
+    EXPECT_EQ(ui_test::DarkPixels(cityBar, 96, 2, 128, 26), 0);
+    EXPECT_EQ(ui_test::DarkPixels(cityBar, 453, 2, 461, 26), 0);
+    EXPECT_EQ(ui_test::DarkPixels(cityBar, 556, 2, 598, 26), 0);
     EXPECT_TRUE(ui_test::PixelNear(cityBar, 606, 16, 196, 142, 30));
-    EXPECT_GT(GoldenDarkPixels(cityBar, 616, 4, 700, 24), 40);
+    EXPECT_GT(ui_test::DarkPixels(cityBar, 616, 4, 700, 24), 40);
     EXPECT_TRUE(ui_test::PixelNear(cityBar, 727, 14, 40, 52, 78));
-    EXPECT_GT(GoldenDarkPixels(cityBar, 740, 4, 790, 24), 30);
+    EXPECT_GT(ui_test::DarkPixels(cityBar, 740, 4, 790, 24), 30);
 
     game.Post(WM_CLOSE, 0, 0);
     game.Frames(1);
@@ -194,8 +181,8 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     const platform::d3d9::RgbaImage mapBar = ui_test::Crop(image, 0, 0, 800, 28);
     EXPECT_TRUE(fakes::MatchesGolden("layout_top_bar_map", mapBar));
     EXPECT_TRUE(ui_test::PixelNear(mapBar, 5, 20, 213, 205, 180));
-    EXPECT_GT(GoldenDarkPixels(mapBar, 130, 4, 200, 24), 40);
-    EXPECT_EQ(GoldenDarkPixels(mapBar, 96, 2, 128, 26), 0);
+    EXPECT_GT(ui_test::DarkPixels(mapBar, 130, 4, 200, 24), 40);
+    EXPECT_EQ(ui_test::DarkPixels(mapBar, 96, 2, 128, 26), 0);
     EXPECT_TRUE(ui_test::PixelNear(mapBar, 606, 16, 196, 142, 30));
     EXPECT_TRUE(ui_test::PixelNear(mapBar, 727, 14, 40, 52, 78));
 
@@ -309,9 +296,9 @@ TEST(LayoutGoldens, TheTopBarShrinksSevenDigitSumsClearOfTheHeads)
     // The coins, then the money's ink up to the closing parenthesis, paper
     // before the heads; the people's ink ends inside the screen.
     EXPECT_TRUE(ui_test::PixelNear(cityBar, 606, 16, 196, 142, 30));
-    EXPECT_GT(GoldenDarkPixels(cityBar, 616, 4, 716, 24), 120);
-    EXPECT_EQ(GoldenDarkPixels(cityBar, 718, 2, 722, 26), 0);
+    EXPECT_GT(ui_test::DarkPixels(cityBar, 616, 4, 716, 24), 120);
+    EXPECT_EQ(ui_test::DarkPixels(cityBar, 718, 2, 722, 26), 0);
     EXPECT_TRUE(ui_test::PixelNear(cityBar, 727, 14, 40, 52, 78));
-    EXPECT_GT(GoldenDarkPixels(cityBar, 740, 4, 797, 24), 60);
-    EXPECT_EQ(GoldenDarkPixels(cityBar, 798, 2, 800, 26), 0);
+    EXPECT_GT(ui_test::DarkPixels(cityBar, 740, 4, 797, 24), 60);
+    EXPECT_EQ(ui_test::DarkPixels(cityBar, 798, 2, 800, 26), 0);
 }

@@ -89,14 +89,7 @@ TEST(MapScreens, TheNationalMapShowsTheOverlayAndTheCampaignsMarks)
     EXPECT_TRUE(ui_test::PixelNear(image, 190, 150, 214, 204, 175));
     EXPECT_TRUE(ui_test::PixelNear(image, 30, 164, 67, 173, 54));
     EXPECT_TRUE(ui_test::PixelNear(image, 30, 224, 217, 102, 96));
-    int titleInk = 0;
-    for (size_t y = 118; y < 152; ++y) {
-        for (size_t x = 16; x < 190; ++x) {
-            const size_t at = (y * image.width + x) * 4;
-            titleInk += image.pixels[at] < 90 && image.pixels[at + 1] < 90 && image.pixels[at + 2] < 90;
-        }
-    }
-    EXPECT_GT(titleInk, 100);
+    EXPECT_GT(ui_test::DarkPixels(image, 16, 118, 190, 152), 100);
     // The destroyed icon's red cross, the blocked route reddened over its
     // road, a region under the support colour, the sea.
     EXPECT_TRUE(ui_test::PixelNear(image, 490, 420, 200, 30, 24));
@@ -106,14 +99,7 @@ TEST(MapScreens, TheNationalMapShowsTheOverlayAndTheCampaignsMarks)
     // The country's name starts right of the overlay buttons: the sea shows
     // between them and its first letter, whose ink follows.
     EXPECT_TRUE(ui_test::PixelNear(image, 58, 42, 92, 142, 190));
-    int ink = 0;
-    for (size_t y = 32; y < 52; ++y) {
-        for (size_t x = 62; x < 74; ++x) {
-            const size_t at = (y * image.width + x) * 4;
-            ink += image.pixels[at] < 60 && image.pixels[at + 1] < 60 && image.pixels[at + 2] < 60;
-        }
-    }
-    EXPECT_GT(ink, 5);
+    EXPECT_GT(ui_test::DarkPixels(image, 62, 32, 74, 52, 60), 5);
 }
 
 TEST(MapScreens, ARegionLabelLightsAndOpensItsRegionUnlessDisplayOnly)

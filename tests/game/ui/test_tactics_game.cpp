@@ -1217,28 +1217,13 @@ TEST(TacticsGame, SurveyAsDrawn)
     ASSERT_TRUE(game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), &image));
     EXPECT_TRUE(fakes::MatchesGolden("tactics_survey", image));
     // The light panel, a row's button and the submit button.
-    auto near = [&](uint32_t x, uint32_t y, int r, int g, int b) {
-        const size_t at = (size_t(y) * image.width + x) * 4;
-        return at + 2 < image.pixels.size() && std::abs(image.pixels[at] - r) <= 8 &&
-               std::abs(image.pixels[at + 1] - g) <= 8 && std::abs(image.pixels[at + 2] - b) <= 8;
-    };
-    EXPECT_TRUE(near(210, 300, 242, 240, 230));
-    EXPECT_TRUE(near(400, 220, 115, 77, 31));
-    EXPECT_TRUE(near(300, 450, 115, 77, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 210, 300, 242, 240, 230));
+    EXPECT_TRUE(ui_test::PixelNear(image, 400, 220, 115, 77, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 300, 450, 115, 77, 31));
     // The title is dark on the light panel, and no focus outline stands at
     // the panel's corner.
-    auto darkPixels = [&](uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
-        int dark = 0;
-        for (uint32_t y = top; y < bottom; ++y) {
-            for (uint32_t x = left; x < right; ++x) {
-                const size_t at = (size_t(y) * image.width + x) * 4;
-                dark += image.pixels[at] < 100 && image.pixels[at + 1] < 100 && image.pixels[at + 2] < 100;
-            }
-        }
-        return dark;
-    };
-    EXPECT_GT(darkPixels(226, 34, 292, 56), 60);
-    EXPECT_EQ(darkPixels(200, 20, 215, 60), 0);
+    EXPECT_GT(ui_test::DarkPixels(image, 226, 34, 292, 56, 100), 60);
+    EXPECT_EQ(ui_test::DarkPixels(image, 200, 20, 215, 60, 100), 0);
     record.Reset();
 }
 
@@ -1329,20 +1314,15 @@ TEST(TacticsGame, TacticsQueueAsDrawnAndCommandsWithoutSelection)
     platform::d3d9::RgbaImage image;
     ASSERT_TRUE(game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), &image));
     EXPECT_TRUE(fakes::MatchesGolden("tactics_queue", image));
-    auto near = [&](uint32_t x, uint32_t y, int r, int g, int b) {
-        const size_t at = (size_t(y) * image.width + x) * 4;
-        return at + 2 < image.pixels.size() && std::abs(image.pixels[at] - r) <= 8 &&
-               std::abs(image.pixels[at + 1] - g) <= 8 && std::abs(image.pixels[at + 2] - b) <= 8;
-    };
     // Two faces of the first page, the page bar's thumb, the end of the first
     // row's dates, the coordinator line of the second row and the end of
     // "Discontinue".
-    EXPECT_TRUE(near(82, 100, 230, 200, 170));
-    EXPECT_TRUE(near(182, 100, 230, 200, 170));
-    EXPECT_TRUE(near(100, 183, 115, 77, 31));
-    EXPECT_TRUE(near(522, 235, 226, 222, 202));
-    EXPECT_TRUE(near(32, 299, 235, 230, 209));
-    EXPECT_TRUE(near(777, 355, 227, 221, 198));
+    EXPECT_TRUE(ui_test::PixelNear(image, 82, 100, 230, 200, 170));
+    EXPECT_TRUE(ui_test::PixelNear(image, 182, 100, 230, 200, 170));
+    EXPECT_TRUE(ui_test::PixelNear(image, 100, 183, 115, 77, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 522, 235, 226, 222, 202));
+    EXPECT_TRUE(ui_test::PixelNear(image, 32, 299, 235, 230, 209));
+    EXPECT_TRUE(ui_test::PixelNear(image, 777, 355, 227, 221, 198));
 
     // A remembered row past the list selects nothing, and then the commands
     // change nothing.
