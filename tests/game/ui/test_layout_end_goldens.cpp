@@ -13,6 +13,7 @@
 #include "CityVignetteQueue.h"
 #include "EvaluationScreen.h"
 #include "GameData.h"
+#include "EndScreenTexts.h"
 #include "HeadlessGame.h"
 #include "UiTestSupport.h"
 #include "InGameRoot.h"
@@ -160,21 +161,7 @@ TEST(LayoutGoldens, VignetteCaptionsAndEvaluationCommentsAsDrawn)
     // condition left out: its row in the other conditions.
     GameData* data = GameData::GetCurrent();
     ASSERT_NE(data, nullptr);
-    ASSERT_GT(data->VictoryConditions.size(), 1u);
-    data->VictoryConditions.front()->FailureText =
-        "The capital never turned against the Council; only two neighborhoods backed the movement.";
-    // The second condition's result longer than its row holds.
-    ASSERT_GT(data->VictoryConditions.size(), 2u);
-    const std::string longResult =
-        "The army stayed in its barracks through the spring, but its officers never broke with the Council: "
-        "the garrison commanders signed the loyalty pledge, the conscripts were confined to their bases, and "
-        "the generals' council met the movement's envoys only once, in secret, and sent them home unanswered.";
-    data->VictoryConditions[1]->SuccessText = longResult;
-    data->VictoryConditions[1]->FailureText = longResult;
-    data->VictoryConditions.back()->selectedAsVC = false;
-    // Its description as a designer may write one, longer than a line.
-    data->VictoryConditions.back()->DescriptionText =
-        "Win Over the Army: the Kestrian Armed Forces back the movement at least as much as the Council";
+    ASSERT_TRUE(ui_test::GiveLongConditionTexts(*data));
     game.Key(0x77);
     InGameRoot* ended = InGameRoot::Get();
     GameView* view = ended ? ended->GetViewAt(InGameRoot::kEvaluationView) : nullptr;

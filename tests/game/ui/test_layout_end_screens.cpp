@@ -13,6 +13,7 @@
 #include "EvaluationScreen.h"
 #include "GameData.h"
 #include "HallOfFameScreen.h"
+#include "EndScreenTexts.h"
 #include "HeadlessGame.h"
 #include "UiTestSupport.h"
 #include "InGameRoot.h"
@@ -150,21 +151,7 @@ void WalkEndScreens(int width, int height)
     // player left the last one out).
     GameData* data = GameData::GetCurrent();
     ASSERT_NE(data, nullptr);
-    ASSERT_GT(data->VictoryConditions.size(), 1u);
-    data->VictoryConditions.front()->FailureText =
-        "The capital never turned against the Council; only two neighborhoods backed the movement.";
-    // A result as a designer may write one, longer than its row holds.
-    ASSERT_GT(data->VictoryConditions.size(), 2u);
-    const std::string longResult =
-        "The army stayed in its barracks through the spring, but its officers never broke with the Council: "
-        "the garrison commanders signed the loyalty pledge, the conscripts were confined to their bases, and "
-        "the generals' council met the movement's envoys only once, in secret, and sent them home unanswered.";
-    data->VictoryConditions[1]->SuccessText = longResult;
-    data->VictoryConditions[1]->FailureText = longResult;
-    data->VictoryConditions.back()->selectedAsVC = false;
-    // Its description as a designer may write one, longer than a line.
-    data->VictoryConditions.back()->DescriptionText =
-        "Win Over the Army: the Kestrian Armed Forces back the movement at least as much as the Council";
+    ASSERT_TRUE(ui_test::GiveLongConditionTexts(*data));
     game.Key(0x77);
     EvaluationScreen* evaluation = EndEvaluation();
     ASSERT_NE(evaluation, nullptr);
@@ -174,8 +161,9 @@ void WalkEndScreens(int width, int height)
     for (const fakes::ShownText& t : fakes::ShownTexts()) {
         if (t.text.rfind("The army stayed", 0) == 0) {
             const size_t kept = t.text.size() - 3;
-            cut = t.text.size() < longResult.size() && t.text.size() > 20 && t.text.compare(kept, 3, "...") == 0 &&
-                  longResult.compare(0, kept, t.text, 0, kept) == 0;
+            const std::string& full = ui_test::kLongConditionResult;
+            cut = t.text.size() < full.size() && t.text.size() > 20 && t.text.compare(kept, 3, "...") == 0 &&
+                  full.compare(0, kept, t.text, 0, kept) == 0;
             EXPECT_TRUE(cut) << t.text;
         }
     }
