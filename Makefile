@@ -69,13 +69,21 @@ deps:
 	  $$SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing; \
 	fi
 
-test: deps
+test: deps bench-deps
 	@rm -f build/stages.txt
 	# The programs whose code runs on several threads, under ThreadSanitizer.
 	@$(call san_folder,build/tsan)
 	$(STAGE) configure-tsan cmake -S . -B build/tsan -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_TSAN=ON $(SAN_OPTIONS)
 	$(STAGE) build-tsan cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
 	$(STAGE) tests-tsan env $(TEST_ENV) ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -R '^($(subst $(space),|,$(strip $(TSAN_TESTS))))$$'
+	# What a user builds: make run's configuration (GCC, Release, no unity
+	# batches, no precompiled headers), every header compiled on its own,
+	# a short headless game, and make bench's configuration.
+	$(STAGE) configure-release $(RELEASE_CONFIGURE)
+	$(STAGE) build-release cmake --build build/release -j $(JOBS) --target all vltr_header_check
+	$(STAGE) play-release tools/ci/play_check.sh build/release/tools/vltrsim/vltrsim data $(SAMPLE_SCENARIO)
+	$(STAGE) configure-bench $(BENCH_CONFIGURE)
+	$(STAGE) build-bench cmake --build build/bench -j $(JOBS)
 	# Everything, under AddressSanitizer and UBSan.
 	@$(call san_folder,build/test)
 	$(STAGE) configure-asan $(ASAN_CONFIGURE)
@@ -97,8 +105,15 @@ ci-time:
 ci-stress:
 	tools/ci/stress_ci.sh
 
+# make run's build: GCC, Release, no tests. Each file compiles on its own
+# here (no unity batches), as `make test` checks too.
+RELEASE_CONFIGURE = cmake -S . -B build/release -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF
+# make bench's build: the same flags, so the compiler cache hands it the
+# libraries the Release build compiled.
+BENCH_CONFIGURE = cmake -S . -B build/bench -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF -DVLTR_BENCH=ON
+
 build-release: deps
-	cmake -S . -B build/release -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF
+	$(RELEASE_CONFIGURE)
 	cmake --build build/release -j $(JOBS)
 
 # A game year of the sample scenario, headless, with its summary.
@@ -118,9 +133,13 @@ transcript: deps
 # The benchmarks' peer libraries, installed only for them.
 BENCH_PACKAGES := libfcl-dev libstb-dev libtiff-dev libboost-graph-dev
 
-bench: deps
+# make test builds the benchmarks too.
+.PHONY: bench-deps
+bench-deps:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
-	cmake -S . -B build/bench -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF -DVLTR_BENCH=ON
+
+bench: deps bench-deps
+	$(BENCH_CONFIGURE)
 	cmake --build build/bench -j $(JOBS)
 
 # Fuzzing needs clang with libFuzzer (Debian's clang and libclang-rt-14-dev,

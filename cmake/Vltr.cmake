@@ -108,6 +108,90 @@ function(vltr_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   set_property(TARGET ${name} PROPERTY VLTR_DEPS ${A_DEPS})
+  vltr_claim_headers(${name} "${A_SOURCES}")
+endfunction()
+
+# --- Headers compiled on their own (the vltr_header_check target)
+# Unity batches and precompiled headers can hide a header that leans on what
+# its includer happened to include first. Each header of a library's folders
+# is compiled alone, in a file that includes only it, with the flags and
+# include folders of the library that owns it: the one whose sources hold a
+# .cpp of the same name, else the first library made in its folder.
+
+# vltr_claim_headers(<target> <sources>): records <target> as the owner of
+# the headers beside its sources.
+function(vltr_claim_headers target sources)
+  set(folders)
+  foreach(source ${sources})
+    get_filename_component(folder ${source} DIRECTORY)
+    if(NOT folder)
+      set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    list(APPEND folders ${folder})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  foreach(folder ${folders})
+    file(GLOB headers ${folder}/*.h)
+    foreach(header ${headers})
+      string(MAKE_C_IDENTIFIER "${header}" key)
+      get_property(owner GLOBAL PROPERTY VLTR_HEADER_OWNER_${key})
+      string(REGEX REPLACE "\\.h$" ".cpp" twin "${header}")
+      get_filename_component(twin_name ${twin} NAME)
+      set(own_twin FALSE)
+      foreach(source ${sources})
+        get_filename_component(source_name ${source} NAME)
+        if(source_name STREQUAL twin_name)
+          set(own_twin TRUE)
+        endif()
+      endforeach()
+      if(NOT owner)
+        set_property(GLOBAL APPEND PROPERTY VLTR_HEADERS ${header})
+      endif()
+      if(NOT owner OR own_twin)
+        set_property(GLOBAL PROPERTY VLTR_HEADER_OWNER_${key} ${target})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# vltr_header_folder(<target> <folder>): <target> owns the headers of
+# <folder> that no library claimed (headers beside a program's own files).
+function(vltr_header_folder target folder)
+  vltr_claim_headers(${target} "${folder}/.")
+endfunction()
+
+# vltr_header_checks(): after every library is made, one object library per
+# owner compiles a file per header; vltr_header_check builds them all. Not
+# part of the default build.
+function(vltr_header_checks)
+  get_property(headers GLOBAL PROPERTY VLTR_HEADERS)
+  set(owners)
+  foreach(header ${headers})
+    string(MAKE_C_IDENTIFIER "${header}" key)
+    get_property(owner GLOBAL PROPERTY VLTR_HEADER_OWNER_${key})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${header})
+    set(check ${PROJECT_BINARY_DIR}/header_check/${relative}.cpp)
+    get_filename_component(check_folder ${check} DIRECTORY)
+    # A path relative to the generated file, so the file's text is the same
+    # in every clone (the build folder lies inside it).
+    file(RELATIVE_PATH include ${check_folder} ${header})
+    file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${include}\"\n")
+    list(APPEND owners ${owner})
+    list(APPEND VLTR_CHECKS_${owner} ${check})
+  endforeach()
+  list(REMOVE_DUPLICATES owners)
+  add_custom_target(vltr_header_check)
+  foreach(owner ${owners})
+    add_library(${owner}_header_check OBJECT EXCLUDE_FROM_ALL ${VLTR_CHECKS_${owner}})
+    # The owner's own folders and definitions, private ones included (a
+    # program cannot be linked to, and a library may see folders it does
+    # not pass on).
+    foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+      set_property(TARGET ${owner}_header_check APPEND PROPERTY ${property}
+        $<TARGET_PROPERTY:${owner},${property}>)
+    endforeach()
+    add_dependencies(vltr_header_check ${owner}_header_check)
+  endforeach()
 endfunction()
 
 # vltr_link(<target> <libs...>): links the libraries and everything they need.

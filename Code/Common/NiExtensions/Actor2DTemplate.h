@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "NiPointer.h"
+#include "NiTexture.h"
 
 class NiPixelData;
-class NiTexture;
 
 class Actor2DSequenceTemplate {
 public:

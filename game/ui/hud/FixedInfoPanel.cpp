@@ -20,6 +20,7 @@
 #include "gbuiComboBox.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiString2D.h"
+#include "gbuiStyles.h"
 #include "sDate.h"
 
 namespace {
