@@ -1,6 +1,7 @@
 // The script library's "class": inherit, new, constructor and destructor chains.
 #include "LuaClass.h"
 
+#include <atomic>
 #include <cstring>
 #include <lua.hpp>
 
@@ -57,16 +58,25 @@ void NoteFailure(const char* message) noexcept
     }
 }
 
-// Calls the function below `nargs` arguments on the top of the stack. A
-// failure is dropped together with its error object, so that repeated
-// failures leave the stack as it was.
-void ProtectedCall(lua_State* L, int nargs)
+// Set by the host: true once the running code's budget has stopped it.
+std::atomic<LuaClassStopTest> g_stopTest{nullptr};
+
+// Calls the function below `nargs` arguments on the top of the stack; false
+// when it failed. A failure is dropped together with its error object, so
+// that repeated failures leave the stack as it was; a memory error or the
+// host's stop is raised again, so that no list of calls outlives it.
+bool ProtectedCall(lua_State* L, int nargs, bool note)
 {
-    if (lua_pcall(L, nargs, 0, 0) == 0)
-        return;
-    const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
-    NoteFailure(message);
+    const int status = lua_pcall(L, nargs, 0, 0);
+    if (status == 0)
+        return true;
+    const LuaClassStopTest stopped = g_stopTest.load();
+    if (status == LUA_ERRMEM || (stopped && stopped(L)))
+        lua_error(L);
+    if (note)
+        NoteFailure(lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr);
     lua_pop(L, 1);
+    return false;
 }
 
 // The "n" of a list, read as an integer; not a sane count reads as 0.
@@ -270,10 +280,12 @@ int LuaClassBuildMetatable(lua_State* L, int classIndex)
 }
 
 // Calls every entry of a list with the value at `argument`, first to last
-// or last to first. A failing entry does not stop the others.
-void CallList(lua_State* L, int list, int argument, bool reverse)
+// or last to first. The first failure is noted; a failing constructor ends
+// its list (false), a failing destructor does not stop the others.
+bool CallList(lua_State* L, int list, int argument, bool reverse)
 {
     const int count = ReadCount(L, list);
+    bool failed = false;
     for (int i = 0; i < count; ++i) {
         lua_rawgeti(L, list, reverse ? count - 1 - i : i);
         if (lua_isnil(L, -1)) {
@@ -281,8 +293,13 @@ void CallList(lua_State* L, int list, int argument, bool reverse)
             continue;
         }
         lua_pushvalue(L, argument);
-        ProtectedCall(L, 1);
+        if (!ProtectedCall(L, 1, !failed)) {
+            failed = true;
+            if (!reverse)
+                return false;
+        }
     }
+    return !failed;
 }
 
 // Calls the class field or instance field `name` with the instance when set.
@@ -295,10 +312,15 @@ void CallIfSet(lua_State* L, int holder, const char* name, int instance)
         return;
     }
     lua_pushvalue(L, instance);
-    ProtectedCall(L, 1);
+    ProtectedCall(L, 1, true);
 }
 
 }  // namespace
+
+void SetLuaClassStopTest(LuaClassStopTest test)
+{
+    g_stopTest.store(test);
+}
 
 bool IsReservedClassName(const char* name)
 {
@@ -380,12 +402,13 @@ int LuaClassNew(lua_State* L)
     lua_pushvalue(L, metatable);
     lua_setmetatable(L, instance);
 
+    // The first constructor that fails ends the chain.
     lua_pushstring(L, kCtors);
     lua_gettable(L, classIndex);
-    if (lua_type(L, -1) == LUA_TTABLE)
-        CallList(L, lua_gettop(L), instance, false);
+    const bool built = lua_type(L, -1) != LUA_TTABLE || CallList(L, lua_gettop(L), instance, false);
     lua_pop(L, 1);
-    CallIfSet(L, classIndex, "constructor", instance);
+    if (built)
+        CallIfSet(L, classIndex, "constructor", instance);
 
     // Raw: an instance's "event_newindex" must not swallow its destructor.
     lua_pushstring(L, "destructor");

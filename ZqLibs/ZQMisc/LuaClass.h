@@ -9,6 +9,12 @@ struct lua_State;
 // "__CINTRINSICS__" and "__WINTRINSICS__". Leaves the stack as it was.
 void RegisterLuaClassLibrary(lua_State* L);
 
+// The host's test whether the code running in `L` has been stopped (its
+// budget spent): a constructor or destructor that fails then ends the whole
+// list and raises the stop again. Process-wide; null tests nothing.
+using LuaClassStopTest = bool (*)(lua_State* L);
+void SetLuaClassStopTest(LuaClassStopTest test);
+
 // The library's C functions.
 int LuaClassInherit(lua_State* L);
 int LuaClassNew(lua_State* L);

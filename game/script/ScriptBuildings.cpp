@@ -88,7 +88,7 @@ int ScriptLib::ChangeBuildingBasic(lua_State* L)
             ReportScriptError(kName, T::kWrongType, T::kTypeString);
             return 0;
         }
-        stored = game->SetBuildingProperty(b.building, key, ScriptArgText(L, 3));
+        stored = game->SetBuildingProperty(b.building, key, ScriptArgStoredText(L, 3, kName));
         break;
     case PropertyValue::kInteger:
         stored = game->SetBuildingProperty(b.building, key, ScriptArgInt(L, 3));

@@ -43,7 +43,7 @@ int ScriptLib::ChangeGroupBasic(lua_State* L)
     std::string key = ScriptArgText(L, 2);
     LowerCaseInPlace(key);
     GameData* game = ScriptModelGame();
-    if (!game || !game->SetGroupProperty(FindGroupNamed(name), key, ScriptArgText(L, 3)))
+    if (!game || !game->SetGroupProperty(FindGroupNamed(name), key, ScriptArgStoredText(L, 3, "ChangeGroupBasic")))
         ReportScriptError("ChangeGroupBasic", T::kInvalidGroup, name + " " + key);
     return 0;
 }

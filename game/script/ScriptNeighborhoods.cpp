@@ -106,7 +106,7 @@ int ScriptLib::ChangeNeighborhoodBasic(lua_State* L)
         if (!ScriptArgIsText(L, 3))
             ReportScriptError(kName, T::kWrongType, T::kTypeString);
         else
-            game->SetNeighborhoodProperty(place, key, ScriptArgText(L, 3));
+            game->SetNeighborhoodProperty(place, key, ScriptArgStoredText(L, 3, kName));
         return 0;
     case PropertyValue::kInteger:
         game->SetNeighborhoodProperty(place, key, ScriptArgInt(L, 3));

@@ -63,7 +63,7 @@ int ScriptLib::ChangePoliticalOrgBasic(lua_State* L)
     // changes nothing and is not reported.
     switch (game->GetPoliticalOrgProperty(org, key).kind) {
     case PropertyValue::kText:
-        game->SetPoliticalOrgProperty(org, key, ScriptArgText(L, 3));
+        game->SetPoliticalOrgProperty(org, key, ScriptArgStoredText(L, 3, "ChangePoliticalOrgBasic"));
         break;
     case PropertyValue::kFlag:
         game->SetPoliticalOrgProperty(org, key, ScriptArgBool(L, 3));
