@@ -58,8 +58,23 @@ void NoteFailure(const char* message) noexcept
     }
 }
 
-// Set by the host: true once the running code's budget has stopped it.
-std::atomic<LuaClassStopTest> g_stopTest{nullptr};
+// Set by the host.
+std::atomic<bool (*)(lua_State*)> g_stopped{nullptr};
+std::atomic<void (*)(lua_State*, int64_t)> g_charge{nullptr};
+
+// What a step of the library's own work costs, counted in instructions:
+// making an instance or calling one entry of a list, and visiting one entry
+// of a table or list.
+constexpr int64_t kCallCost = 16;
+constexpr int64_t kVisitCost = 1;
+// A failed call costs far more: Lua builds the message and unwinds.
+constexpr int64_t kFailureCost = 256;
+
+void Charge(lua_State* L, int64_t instructions)
+{
+    if (auto charge = g_charge.load())
+        charge(L, instructions);
+}
 
 // Calls the function below `nargs` arguments on the top of the stack; false
 // when it failed. A failure is dropped together with its error object, so
@@ -67,12 +82,14 @@ std::atomic<LuaClassStopTest> g_stopTest{nullptr};
 // host's stop is raised again, so that no list of calls outlives it.
 bool ProtectedCall(lua_State* L, int nargs, bool note)
 {
+    Charge(L, kCallCost);
     const int status = lua_pcall(L, nargs, 0, 0);
     if (status == 0)
         return true;
-    const LuaClassStopTest stopped = g_stopTest.load();
+    const auto stopped = g_stopped.load();
     if (status == LUA_ERRMEM || (stopped && stopped(L)))
         lua_error(L);
+    Charge(L, kFailureCost);
     if (note)
         NoteFailure(lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr);
     lua_pop(L, 1);
@@ -133,6 +150,7 @@ int AppendUniqueValue(lua_State* L, int list, int count, int value)
 {
     lua_pushnil(L);
     while (lua_next(L, list) != 0) {
+        Charge(L, kVisitCost);
         if (lua_rawequal(L, -1, value)) {
             lua_pop(L, 2);
             return count;
@@ -168,6 +186,7 @@ void MergeList(lua_State* L, int classIndex, int base, const char* listName, con
     if (lua_type(L, -1) == LUA_TTABLE) {
         const int baseList = lua_gettop(L);
         const int baseCount = ReadCount(L, baseList);
+        Charge(L, kVisitCost * baseCount);
         for (int i = 0; i < baseCount && count < kMaxListLength; ++i) {
             lua_rawgeti(L, baseList, i);
             lua_rawseti(L, list, count++);
@@ -192,6 +211,7 @@ void LuaClassMergeBase(lua_State* L, int classIndex, int base)
 
     lua_pushnil(L);
     while (lua_next(L, base) != 0) {
+        Charge(L, kVisitCost);
         bool plain = true;
         const char* name = KeyName(L, -2, &plain);
         if (name && lua_type(L, -1) == LUA_TFUNCTION && !(plain && IsReservedClassName(name))) {
@@ -209,6 +229,7 @@ void AddFunctions(lua_State* L, int source, int metatable, int methods)
 {
     lua_pushnil(L);
     while (lua_next(L, source) != 0) {
+        Charge(L, kVisitCost);
         bool plain = true;
         const char* name = KeyName(L, -2, &plain);
         if (name && lua_type(L, -1) == LUA_TFUNCTION && name[0] != '_' &&
@@ -317,9 +338,10 @@ void CallIfSet(lua_State* L, int holder, const char* name, int instance)
 
 }  // namespace
 
-void SetLuaClassStopTest(LuaClassStopTest test)
+void SetLuaClassBudget(const LuaClassBudget& budget)
 {
-    g_stopTest.store(test);
+    g_stopped.store(budget.stopped);
+    g_charge.store(budget.charge);
 }
 
 bool IsReservedClassName(const char* name)
@@ -392,6 +414,7 @@ int LuaClassNew(lua_State* L)
     if (!IsClassDefinition(L, 1))
         RaiseError(L, "new can only be called with a class definition");
     const int classIndex = 1;
+    Charge(L, kCallCost);
     const int metatable = LuaClassBuildMetatable(L, classIndex);
 
     lua_newtable(L);

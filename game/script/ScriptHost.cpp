@@ -148,7 +148,10 @@ int ScriptHost::ProtectedLoad(lua_State* L)
 {
     auto* request = static_cast<LoadRequest*>(lua_touserdata(L, 1));
     OpenScriptLibraries(L);
-    SetLuaClassStopTest(&IsScriptStopped);
+    LuaClassBudget budget;
+    budget.stopped = &IsScriptStopped;
+    budget.charge = &ChargeScriptBudget;
+    SetLuaClassBudget(budget);
     RegisterLuaClassLibrary(L);
     if (!request->host->RegisterFunctionsGuarded())
         return luaL_error(L, "the game's script functions could not be registered");

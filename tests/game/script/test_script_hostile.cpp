@@ -179,12 +179,11 @@ TEST_F(HostileScriptTest, CraftedSortOrderIsStoppedOnTime)
 TEST_F(HostileScriptTest, ConstructorFloodEndsWithTheStop)
 {
     ASSERT_TRUE(LoadText("function LuaMain() calls = (calls or 0) + 1 while true do Flood:new() end end"));
-    ASSERT_EQ(RunLua(script, "local made = class.inherit() "
-                             "for part = 1, 16 do local bases = {made} "
-                             "  for i = 1, 4096 do local b = class.inherit() "
-                             "    b.constructor = function() Flood:new() end bases[#bases + 1] = b end "
-                             "  made = class.inherit(unpack(bases)) end "
-                             "Flood = made n = Flood.__CTORS__.n"),
+    // The list is a table the script can fill itself.
+    ASSERT_EQ(RunLua(script, "Flood = class.inherit() "
+                             "local list, make = {n = 65536}, function() Flood:new() end "
+                             "for i = 0, 65535 do list[i] = make end "
+                             "Flood.__CTORS__ = list n = Flood.__CTORS__.n"),
               "");
     EXPECT_EQ(GlobalText(script, "n"), "65536");
     TakeAll();

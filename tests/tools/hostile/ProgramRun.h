@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@ struct ProgramRun {
     int status = -1;
     bool timedOut = false;
     double seconds = 0;
+    // The program's peak resident memory.
+    long peakKilobytes = 0;
     std::string err;
 };
 
@@ -64,7 +67,9 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::fi
         run.err.append(buffer, static_cast<size_t>(n));
     }
     ::close(pipeFds[0]);
-    ::waitpid(pid, &run.status, 0);
+    rusage usage{};
+    ::wait4(pid, &run.status, 0, &usage);
+    run.peakKilobytes = usage.ru_maxrss;
     run.seconds = elapsed();
     return run;
 }
