@@ -54,7 +54,7 @@ inline constexpr const char* kTextCut = "A text from a script was cut to the len
 inline constexpr const char* kTimersFull =
     "The game holds 4096 event timers, the most it keeps: this timer and any later one are not set. Tag: ";
 inline constexpr const char* kMessagesFull =
-    "The scripts showed 256 messages today, the most a day holds: the rest of today's are not shown. Tag: ";
+    "The scripts showed 100 messages today, the most a day holds: the rest of today's are not shown. Tag: ";
 inline constexpr const char* kOnceAGame = "\n(reported once a game)";
 // A library function that failed inside the game; the cause follows.
 inline constexpr const char* kInternalFailure = "The game could not carry out this call: ";

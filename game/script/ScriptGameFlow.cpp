@@ -23,7 +23,7 @@ constexpr int kRepeatableTimerArgs = 3;
 constexpr size_t kMaxEventTimers = 4096;
 constexpr size_t kMaxTimerTag = 1024;
 // Script messages shown in one day.
-constexpr int32_t kMaxScriptMessagesADay = 256;
+constexpr int32_t kMaxScriptMessagesADay = 100;
 
 // The tag as timers keep it: setting and checking cut it alike.
 std::string TimerTag(lua_State* L, const char* function)

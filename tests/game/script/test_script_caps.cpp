@@ -85,7 +85,7 @@ TEST_F(ScriptCapsTest, StoredTextsAreCutOnce)
                                                          "a game)"));
 }
 
-// A row of 450 unknown placeholders shown in a loop: a day shows 256
+// A row of 450 unknown placeholders shown in a loop: a day shows 100
 // messages, each logs 8 unknown tags and one line for the rest, and the
 // refusal is reported once.
 TEST_F(ScriptCapsTest, ScriptMessagesAndTheirPlaceholdersAreCapped)
@@ -104,24 +104,24 @@ TEST_F(ScriptCapsTest, ScriptMessagesAndTheirPlaceholdersAreCapped)
     game->LogLines.clear();
 
     ASSERT_EQ(RunLua(*game->MainScript, "for i = 1, 1000 do VLTR:DisplayMessage('FLOOD') end"), "");
-    EXPECT_EQ(messages->GetMessageCount(), 256u);
+    EXPECT_EQ(messages->GetMessageCount(), 100u);
     size_t unknown = 0;
     size_t more = 0;
     for (const std::string& line : game->LogLines) {
         unknown += line.rfind("MESSAGING - Unknown tag: ", 0) == 0 ? 1 : 0;
         more += line == "MESSAGING - 442 more unknown tags of this message are not listed" ? 1 : 0;
     }
-    EXPECT_EQ(unknown, 256u * 8u);
-    EXPECT_EQ(more, 256u);
-    EXPECT_LT(game->LogLines.size(), 256u * 9u + 8u);
+    EXPECT_EQ(unknown, 100u * 8u);
+    EXPECT_EQ(more, 100u);
+    EXPECT_LT(game->LogLines.size(), 100u * 9u + 8u);
     std::vector<std::string> reports = TakeReports();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_TRUE(Contains(reports[0], "DisplayMessage()\nThe scripts showed 256 messages today")) << reports[0];
+    EXPECT_TRUE(Contains(reports[0], "DisplayMessage()\nThe scripts showed 100 messages today")) << reports[0];
 
     // The next day shows messages again, without another report.
     ++game->DayCount;
     ASSERT_EQ(RunLua(*game->MainScript, "VLTR:DisplayMessage('FLOOD')"), "");
-    EXPECT_EQ(messages->GetMessageCount(), 257u);
+    EXPECT_EQ(messages->GetMessageCount(), 101u);
     EXPECT_TRUE(TakeReports().empty());
 }
 

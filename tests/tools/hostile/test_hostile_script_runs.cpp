@@ -175,7 +175,7 @@ TEST_F(HostileScriptRuns, EveryDayEndsOnTimeWithinMemory)
              t.Append("ScenarioMessages.csv", row + ",SECRET,0,");
              t.Append("VLTR.lua", "function LuaMain() for i = 1, 100000 do VLTR:DisplayMessage('FLOOD') end end");
          },
-         {"The scripts showed 256 messages today"}},
+         {"The scripts showed 100 messages today"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
