@@ -174,6 +174,11 @@ int ScriptLib::CreateBuilding(lua_State* L)
     if (!hasName)
         name = kRandom;  // a building literally named "random"
     GameData* game = ScriptModelGame();
+    if (game && !ScriptRoomFor(game->Buildings.size(), kMaxScriptBuildings, ScriptRefusal::kBuildingsFull,
+                               "CreateBuilding", "buildings")) {
+        PushScriptText(L, T::kError);
+        return 1;
+    }
     const std::string result = game ? game->CreateBuilding(name) : std::string(T::kError);
     if (result == T::kError) {
         ReportScriptError("CreateBuilding", T::kInvalidBuilding, hasName ? name : IntToText(number));

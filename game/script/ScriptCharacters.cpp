@@ -34,6 +34,9 @@ std::string CreateCharacterNamed(const char* function, const std::string& name)
         ReportScriptError(function, T::kNameInUse, name);
         return T::kError;
     }
+    if (!ScriptRoomFor(game->Characters.size(), kMaxScriptCharacters, ScriptRefusal::kCharactersFull, function,
+                       "characters"))
+        return T::kError;
     return game->CreateCharacter(name);
 }
 

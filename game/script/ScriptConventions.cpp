@@ -87,6 +87,17 @@ void ReportScriptRefusal(ScriptRefusal refusal, std::string_view function, std::
     ReportScriptError(function, text, once);
 }
 
+bool ScriptRoomFor(size_t count, size_t cap, ScriptRefusal refusal, std::string_view function, std::string_view what)
+{
+    if (count < cap)
+        return true;
+    std::string text = "The game holds " + std::to_string(cap) + " ";
+    text.append(what);
+    text += ", the most it keeps: this one and any later one are not made.";
+    ReportScriptRefusal(refusal, function, text, "");
+    return false;
+}
+
 char* LowerCaseText(const char* first, const char* last, char* dest)
 {
     for (; first != last; ++first, ++dest)

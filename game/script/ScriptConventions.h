@@ -70,6 +70,14 @@ void ReportScriptError(std::string_view function, std::string_view text, std::st
 // That report once a game for each kind of refusal.
 void ReportScriptRefusal(ScriptRefusal refusal, std::string_view function, std::string_view text,
                          std::string_view detail);
+// False, with that report, when a list already holds `cap` entries: a
+// script may not add `what` to it.
+bool ScriptRoomFor(size_t count, size_t cap, ScriptRefusal refusal, std::string_view function, std::string_view what);
+// Records scripts add to the game, each list kept far below memory trouble
+// and far above what a scenario makes.
+inline constexpr size_t kMaxScriptCharacters = 10000;
+inline constexpr size_t kMaxScriptBuildings = 10000;
+inline constexpr size_t kMaxDifficultyChanges = 4096;
 // The full message of that report.
 std::string MakeScriptErrorMessage(std::string_view function, std::string_view text, std::string_view detail);
 // Hands a finished message to the reporter: Report while the game is alive,

@@ -21,6 +21,9 @@ enum class ScriptRefusal : uint32_t {
     kTextCut = 1u << 0,
     kTimersFull = 1u << 1,
     kMessagesFull = 1u << 2,
+    kCharactersFull = 1u << 3,
+    kBuildingsFull = 1u << 4,
+    kDifficultyFull = 1u << 5,
 };
 
 // What all the scripts of one game share: the memory they hold together

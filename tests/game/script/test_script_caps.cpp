@@ -1,6 +1,7 @@
 // What a script can make the game keep is capped far above what a scenario
 // uses: event timers and their tags, texts stored on the game's objects, the
-// messages shown a day and the placeholders of one message. Past a cap the
+// records it adds, the messages shown a day and the placeholders of one
+// message. Past a cap the
 // script goes on, and the refusal is reported once a game, naming it.
 #include <gtest/gtest.h>
 
@@ -123,6 +124,29 @@ TEST_F(ScriptCapsTest, ScriptMessagesAndTheirPlaceholdersAreCapped)
     ASSERT_EQ(RunLua(*game->MainScript, "VLTR:DisplayMessage('FLOOD')"), "");
     EXPECT_EQ(messages->GetMessageCount(), 101u);
     EXPECT_TRUE(TakeReports().empty());
+}
+
+// Records scripts add stop at their lists' caps, reported once each.
+TEST_F(ScriptCapsTest, ScriptsAddRecordsUpToACap)
+{
+    ASSERT_EQ(RunLua(*game->MainScript, "for i = 1, 5000 do VLTR:ChangeDifficultyGlobal(1, 3, 'Petition') end"), "");
+    EXPECT_EQ(game->DifficultyChanges.size(), kMaxDifficultyChanges);
+
+    // A full list of characters: the one character stands for all of them.
+    const size_t characters = game->Characters.size();
+    game->Characters.resize(kMaxScriptCharacters, ana);
+    ASSERT_EQ(RunLua(*game->MainScript, "made = VLTR:CreateCharacter('Newcomer') VLTR:CreateCharacter('Another')"),
+              "");
+    EXPECT_EQ(GlobalText(*game->MainScript, "made"), "error");
+    EXPECT_EQ(game->Characters.size(), kMaxScriptCharacters);
+    game->Characters.resize(characters);
+
+    const std::vector<std::string> reports = TakeReports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0], Report("ChangeDifficultyGlobal", "The game holds 4096 difficulty changes, the most it "
+                                                           "keeps: this one and any later one are not made.\n"
+                                                           "(reported once a game)"));
+    EXPECT_TRUE(Contains(reports[1], "CreateCharacter()\nThe game holds 10000 characters")) << reports[1];
 }
 
 // An error text of many huge pieces: the report keeps 8 KB of it.
