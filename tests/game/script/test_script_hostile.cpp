@@ -53,6 +53,21 @@ protected:
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
+    // Two days of a LuaMain that counts its calls in "calls" and runs away:
+    // each day's call is stopped within a second or two of its limit,
+    // reported once, and made again.
+    void ExpectTwoDaysStoppedOnTime()
+    {
+        TakeAll();
+        for (int day = 1; day <= 2; ++day) {
+            EXPECT_LT(CallDay(), kHostileSeconds + 2.5);
+            const std::vector<RecordedReport> reports = TakeAll();
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_TRUE(Contains(reports[0].message, "the script was stopped")) << reports[0].message;
+        }
+        EXPECT_EQ(GlobalText(script, "calls"), "2");
+    }
+
     std::string LogText()
     {
         std::ifstream in(reporter->GetLog().GetFileName(), std::ios::binary);
@@ -99,15 +114,7 @@ TEST_F(HostileScriptTest, EveryDailyCallEndsOnTimeWithOneReport)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(LoadText(std::string("function LuaMain() calls = (calls or 0) + 1 ") + c.luaMain + " end"));
-        TakeAll();
-        for (int day = 1; day <= 2; ++day) {
-            const double seconds = CallDay();
-            EXPECT_LT(seconds, kHostileSeconds + 2.5);
-            const std::vector<RecordedReport> reports = TakeAll();
-            ASSERT_EQ(reports.size(), 1u);
-            EXPECT_TRUE(Contains(reports[0].message, "the script was stopped")) << reports[0].message;
-        }
-        EXPECT_EQ(GlobalText(script, "calls"), "2");
+        ExpectTwoDaysStoppedOnTime();
     }
 }
 
@@ -163,14 +170,7 @@ TEST_F(HostileScriptTest, CraftedSortOrderIsStoppedOnTime)
     EXPECT_EQ(GlobalText(script, "sorted"), "true");
 
     SetGlobalList(script, "crafted", CraftedSortOrder(100'000));
-    TakeAll();
-    for (int day = 1; day <= 2; ++day) {
-        EXPECT_LT(CallDay(), kHostileSeconds + 2.5);
-        const std::vector<RecordedReport> reports = TakeAll();
-        ASSERT_EQ(reports.size(), 1u);
-        EXPECT_TRUE(Contains(reports[0].message, "the script was stopped")) << reports[0].message;
-    }
-    EXPECT_EQ(GlobalText(script, "calls"), "2");
+    ExpectTwoDaysStoppedOnTime();
 }
 
 // A class whose 65,536 constructors each make an instance of the class: the
@@ -186,14 +186,7 @@ TEST_F(HostileScriptTest, ConstructorFloodEndsWithTheStop)
                              "Flood.__CTORS__ = list n = Flood.__CTORS__.n"),
               "");
     EXPECT_EQ(GlobalText(script, "n"), "65536");
-    TakeAll();
-    for (int day = 1; day <= 2; ++day) {
-        EXPECT_LT(CallDay(), kHostileSeconds + 2.5);
-        const std::vector<RecordedReport> reports = TakeAll();
-        ASSERT_EQ(reports.size(), 1u);
-        EXPECT_TRUE(Contains(reports[0].message, "the script was stopped")) << reports[0].message;
-    }
-    EXPECT_EQ(GlobalText(script, "calls"), "2");
+    ExpectTwoDaysStoppedOnTime();
 }
 
 // Within the budget the bounded library functions answer as Lua's own do.

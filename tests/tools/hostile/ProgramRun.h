@@ -74,6 +74,23 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::fi
     return run;
 }
 
+// A data folder under `work` holding the shared tables of the sample data
+// and a copy of the sample scenario as Scenarios/<name>; answers the copy's
+// folder.
+inline std::filesystem::path CopySampleScenario(const std::filesystem::path& work, const std::string& name)
+{
+    namespace fs = std::filesystem;
+    fs::remove_all(work);
+    fs::create_directories(work / "data" / "Scenarios");
+    const fs::path source = fs::path(VLTR_SOURCE_DIR) / "data" / "Scenarios";
+    for (const auto& entry : fs::directory_iterator(source))
+        if (entry.is_regular_file())
+            fs::copy_file(entry.path(), work / "data" / "Scenarios" / entry.path().filename());
+    const fs::path folder = work / "data" / "Scenarios" / name;
+    fs::copy(source / "Sample", folder, fs::copy_options::recursive);
+    return folder;
+}
+
 inline std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
