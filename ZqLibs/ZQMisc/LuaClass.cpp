@@ -20,6 +20,7 @@ constexpr const char* kClassMark = "__CLASS__";
 constexpr const char* kInstantiate = "__INSTANTIATE__";
 constexpr const char* kCIntrinsics = "__CINTRINSICS__";
 constexpr const char* kWIntrinsics = "__WINTRINSICS__";
+constexpr const char* kFailuresNoted = "__CLASSFAILURESNOTED__";
 
 // Counts live in tables that scripts can write to; anything beyond this is
 // not a list we built.
@@ -58,6 +59,28 @@ void NoteFailure(const char* message) noexcept
     }
 }
 
+// A state notes this many failures; a script can fail millions of times.
+constexpr int kMaxNotedFailures = 8;
+
+// Notes the failure whose error object is on top, unless the state has
+// noted its share; the last note says so.
+void NoteFailureOfState(lua_State* L)
+{
+    lua_pushstring(L, kFailuresNoted);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const int noted = static_cast<int>(lua_tonumber(L, -1));
+    lua_pop(L, 1);
+    if (noted > kMaxNotedFailures)
+        return;
+    if (noted < kMaxNotedFailures)
+        NoteFailure(lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr);
+    else
+        NoteFailure("further failures of constructors and destructors are not noted");
+    lua_pushstring(L, kFailuresNoted);
+    lua_pushnumber(L, noted + 1);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 // Set by the host.
 std::atomic<bool (*)(lua_State*)> g_stopped{nullptr};
 std::atomic<void (*)(lua_State*, int64_t)> g_charge{nullptr};
@@ -91,7 +114,7 @@ bool ProtectedCall(lua_State* L, int nargs, bool note)
         lua_error(L);
     Charge(L, kFailureCost);
     if (note)
-        NoteFailure(lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr);
+        NoteFailureOfState(L);
     lua_pop(L, 1);
     return false;
 }

@@ -182,12 +182,15 @@ TEST_F(HostileScriptRuns, EveryDayEndsOnTimeWithinMemory)
             << run.err;
         EXPECT_LT(run.seconds, kSecondsADay * kDays);
         EXPECT_LT(run.peakKilobytes, kPeakKilobytes);
+        // Failures are reported once, not once a try.
+        EXPECT_LT(run.err.size(), 64u * 1024u);
         for (const std::string& text : c.expected)
             EXPECT_NE(run.err.find(text), std::string::npos) << text << "\n" << run.err;
         for (const auto& entry : fs::recursive_directory_iterator(work))
             if (entry.path().filename() == "messageDebug.log")
                 EXPECT_LT(entry.file_size(), 4u << 20);
-        std::cout << c.name << ": " << run.seconds << " s, " << run.peakKilobytes / 1024 << " MB" << std::endl;
+        std::cout << c.name << ": " << run.seconds << " s, " << run.peakKilobytes / 1024 << " MB, " << run.err.size()
+                  << " bytes of messages" << std::endl;
     }
     if (old)
         ::setenv("ASAN_OPTIONS", old, 1);
