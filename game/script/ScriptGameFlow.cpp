@@ -2,9 +2,9 @@
 // (SetEventTimer, CheckEventTimer), GetRand, LuaError and SetAI.
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "CMessageSystem.h"
 #include "platform/crt/CrtRand.h"
@@ -67,18 +67,16 @@ int ScriptLib::DisplayMessage(lua_State* L)
     const std::string tag = ScriptArgText(L, 1);
     GameData* game = ScriptModelGame();
     // Each message is kept for the rest of the game, and saved.
-    if (game) {
-        MessagesToday& today = g_messagesToday;
-        if (today.game != game || today.day != game->DayCount)
-            today = MessagesToday{game, game->DayCount, 0};
-        if (today.shown >= kMaxScriptMessagesADay) {
-            ReportScriptRefusal(ScriptRefusal::kMessagesFull, "DisplayMessage", T::kMessagesFull,
-                                tag.substr(0, 256));
-            return 0;
-        }
-        ++today.shown;
+    MessagesToday& today = g_messagesToday;
+    if (game && (today.game != game || today.day != game->DayCount))
+        today = MessagesToday{game, game->DayCount, 0};
+    if (game && today.shown >= kMaxScriptMessagesADay) {
+        ReportScriptRefusal(ScriptRefusal::kMessagesFull, "DisplayMessage", T::kMessagesFull, tag.substr(0, 256));
+        return 0;
     }
     const bool posted = game && game->Messages && game->Messages->PostScriptMessage(tag, 0, nullptr);
+    if (posted)
+        ++today.shown;
     if (!posted)
         ReportScriptErrorAs("Displaymessage", T::kInvalidName + tag);
     return 0;
