@@ -164,7 +164,7 @@ int ScriptLib::CreateBuilding(lua_State* L)
             number = ScriptArgInt(L, i);
         } else if (lua_type(L, i) == LUA_TSTRING) {
             hasName = true;
-            name = ScriptArgText(L, i);
+            name = ScriptArgStoredText(L, i, "CreateBuilding");
         }
     }
     if (!hasName && !hasNumber) {
@@ -174,7 +174,7 @@ int ScriptLib::CreateBuilding(lua_State* L)
     if (!hasName)
         name = kRandom;  // a building literally named "random"
     GameData* game = ScriptModelGame();
-    if (game && !ScriptRoomFor(game->Buildings.size(), kMaxScriptBuildings, ScriptRefusal::kBuildingsFull,
+    if (game && !ScriptRoomFor(game->Buildings.size(), kMaxScriptRecords, ScriptRefusal::kBuildingsFull,
                                "CreateBuilding", "buildings")) {
         PushScriptText(L, T::kError);
         return 1;

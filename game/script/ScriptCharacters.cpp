@@ -34,7 +34,7 @@ std::string CreateCharacterNamed(const char* function, const std::string& name)
         ReportScriptError(function, T::kNameInUse, name);
         return T::kError;
     }
-    if (!ScriptRoomFor(game->Characters.size(), kMaxScriptCharacters, ScriptRefusal::kCharactersFull, function,
+    if (!ScriptRoomFor(game->Characters.size(), kMaxScriptRecords, ScriptRefusal::kCharactersFull, function,
                        "characters"))
         return T::kError;
     return game->CreateCharacter(name);

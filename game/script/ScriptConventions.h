@@ -74,9 +74,11 @@ void ReportScriptRefusal(ScriptRefusal refusal, std::string_view function, std::
 // script may not add `what` to it.
 bool ScriptRoomFor(size_t count, size_t cap, ScriptRefusal refusal, std::string_view function, std::string_view what);
 // Records scripts add to the game, each list kept far below memory trouble
-// and far above what a scenario makes.
-inline constexpr size_t kMaxScriptCharacters = 10000;
-inline constexpr size_t kMaxScriptBuildings = 10000;
+// and far above what a scenario makes: characters, groups, buildings,
+// neighbourhoods and political organisations (each list), tactics queued
+// on one character, difficulty changes.
+inline constexpr size_t kMaxScriptRecords = 10000;
+inline constexpr size_t kMaxQueuedTactics = 256;
 inline constexpr size_t kMaxDifficultyChanges = 4096;
 // The full message of that report.
 std::string MakeScriptErrorMessage(std::string_view function, std::string_view text, std::string_view detail);

@@ -24,6 +24,10 @@ enum class ScriptRefusal : uint32_t {
     kCharactersFull = 1u << 3,
     kBuildingsFull = 1u << 4,
     kDifficultyFull = 1u << 5,
+    kGroupsFull = 1u << 6,
+    kNeighborhoodsFull = 1u << 7,
+    kPoliticalOrgsFull = 1u << 8,
+    kTacticsFull = 1u << 9,
 };
 
 // What all the scripts of one game share: the memory they hold together

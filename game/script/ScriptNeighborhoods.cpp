@@ -125,8 +125,13 @@ int ScriptLib::ChangeNeighborhoodBasic(lua_State* L)
 int ScriptLib::CreateNeighborhood(lua_State* L)
 {
     ScriptShiftArgs(L);
-    const std::string name = ScriptArgText(L, 1);
+    const std::string name = ScriptArgStoredText(L, 1, "CreateNeighborhood");
     GameData* game = ScriptModelGame();
+    if (game && !ScriptRoomFor(game->Neighborhoods.size(), kMaxScriptRecords, ScriptRefusal::kNeighborhoodsFull,
+                               "CreateNeighborhood", "neighborhoods")) {
+        PushScriptText(L, T::kError);
+        return 1;
+    }
     const std::string result = game ? game->CreateNeighborhood(name) : std::string(T::kError);
     if (result == T::kError)
         ReportScriptError("CreateNeighborhood", T::kInvalidNeighborhood, name);

@@ -80,10 +80,15 @@ int ScriptLib::ChangePoliticalOrgBasic(lua_State* L)
 int ScriptLib::CreatePoliticalOrg(lua_State* L)
 {
     ScriptShiftArgs(L);
-    const std::string name = ScriptArgText(L, 1);
+    const std::string name = ScriptArgStoredText(L, 1, "CreatePoliticalOrg");
     GameData* game = ScriptModelGame();
     if (!game || game->FindPoliticalOrg(name)) {
         ReportScriptError("CreatePoliticalOrg", T::kInvalidPoliticalOrg, name);
+        PushScriptText(L, T::kError);
+        return 1;
+    }
+    if (!ScriptRoomFor(game->PoliticalOrgs.size(), kMaxScriptRecords, ScriptRefusal::kPoliticalOrgsFull,
+                       "CreatePoliticalOrg", "political organizations")) {
         PushScriptText(L, T::kError);
         return 1;
     }

@@ -132,21 +132,34 @@ TEST_F(ScriptCapsTest, ScriptsAddRecordsUpToACap)
     ASSERT_EQ(RunLua(*game->MainScript, "for i = 1, 5000 do VLTR:ChangeDifficultyGlobal(1, 3, 'Petition') end"), "");
     EXPECT_EQ(game->DifficultyChanges.size(), kMaxDifficultyChanges);
 
-    // A full list of characters: the one character stands for all of them.
+    // Full lists: one record stands for all of them.
     const size_t characters = game->Characters.size();
-    game->Characters.resize(kMaxScriptCharacters, ana);
-    ASSERT_EQ(RunLua(*game->MainScript, "made = VLTR:CreateCharacter('Newcomer') VLTR:CreateCharacter('Another')"),
+    const size_t groups = game->Groups.size();
+    game->Characters.resize(kMaxScriptRecords, ana);
+    game->Groups.resize(kMaxScriptRecords, workers);
+    ana->TacticQueue.resize(kMaxQueuedTactics, nullptr);
+    ASSERT_EQ(RunLua(*game->MainScript,
+                     "made = VLTR:CreateCharacter('Newcomer') .. VLTR:CreateCharacter('Another') "
+                     ".. VLTR:CreateGroup('Newgroup') "
+                     "VLTR:CallCharacterFunction('Ana', 'addtactic', 'Petition')"),
               "");
-    EXPECT_EQ(GlobalText(*game->MainScript, "made"), "error");
-    EXPECT_EQ(game->Characters.size(), kMaxScriptCharacters);
+    EXPECT_EQ(GlobalText(*game->MainScript, "made"), "errorerrorerror");
+    EXPECT_EQ(game->Characters.size(), kMaxScriptRecords);
+    EXPECT_EQ(game->Groups.size(), kMaxScriptRecords);
+    EXPECT_EQ(ana->TacticQueue.size(), kMaxQueuedTactics);
     game->Characters.resize(characters);
+    game->Groups.resize(groups);
+    ana->TacticQueue.clear();
 
     const std::vector<std::string> reports = TakeReports();
-    ASSERT_EQ(reports.size(), 2u);
+    ASSERT_EQ(reports.size(), 4u);
     EXPECT_EQ(reports[0], Report("ChangeDifficultyGlobal", "The game holds 4096 difficulty changes, the most it "
                                                            "keeps: this one and any later one are not made.\n"
                                                            "(reported once a game)"));
     EXPECT_TRUE(Contains(reports[1], "CreateCharacter()\nThe game holds 10000 characters")) << reports[1];
+    EXPECT_TRUE(Contains(reports[2], "CreateGroup()\nThe game holds 10000 groups")) << reports[2];
+    EXPECT_TRUE(Contains(reports[3], "CallCharacterFunction()\nThe game holds 256 tactics queued on one character"))
+        << reports[3];
 }
 
 // An error text of many huge pieces: the report keeps 8 KB of it.
