@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptConventions.h"
 #include "ScriptTestUtil.h"
 #include "platform/win32/WindowSystem.h"
 

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
+
 struct ProgramRun {
     int status = -1;
     bool timedOut = false;
