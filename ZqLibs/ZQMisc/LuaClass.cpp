@@ -1,6 +1,7 @@
 // The script library's "class": inherit, new, constructor and destructor chains.
 #include "LuaClass.h"
 
+#include <atomic>
 #include <cstring>
 #include <lua.hpp>
 
@@ -19,6 +20,7 @@ constexpr const char* kClassMark = "__CLASS__";
 constexpr const char* kInstantiate = "__INSTANTIATE__";
 constexpr const char* kCIntrinsics = "__CINTRINSICS__";
 constexpr const char* kWIntrinsics = "__WINTRINSICS__";
+constexpr const char* kFailuresNoted = "__CLASSFAILURESNOTED__";
 
 // Counts live in tables that scripts can write to; anything beyond this is
 // not a list we built.
@@ -57,16 +59,64 @@ void NoteFailure(const char* message) noexcept
     }
 }
 
-// Calls the function below `nargs` arguments on the top of the stack. A
-// failure is dropped together with its error object, so that repeated
-// failures leave the stack as it was.
-void ProtectedCall(lua_State* L, int nargs)
+// A state notes this many failures; a script can fail millions of times.
+constexpr int kMaxNotedFailures = 8;
+
+// Notes the failure whose error object is on top, unless the state has
+// noted its share; the last note says so.
+void NoteFailureOfState(lua_State* L)
 {
-    if (lua_pcall(L, nargs, 0, 0) == 0)
-        return;
-    const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
-    NoteFailure(message);
+    lua_pushstring(L, kFailuresNoted);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const int noted = static_cast<int>(lua_tonumber(L, -1));
     lua_pop(L, 1);
+    if (noted > kMaxNotedFailures)
+        return;
+    if (noted < kMaxNotedFailures)
+        NoteFailure(lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr);
+    else
+        NoteFailure("further failures of constructors and destructors are not noted");
+    lua_pushstring(L, kFailuresNoted);
+    lua_pushnumber(L, noted + 1);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+// Set by the host.
+std::atomic<bool (*)(lua_State*)> g_stopped{nullptr};
+std::atomic<void (*)(lua_State*, int64_t)> g_charge{nullptr};
+
+// What a step of the library's own work costs, counted in instructions:
+// making an instance or calling one entry of a list, and visiting one entry
+// of a table or list.
+constexpr int64_t kCallCost = 16;
+constexpr int64_t kVisitCost = 1;
+// A failed call costs far more: Lua builds the message and unwinds.
+constexpr int64_t kFailureCost = 256;
+
+void Charge(lua_State* L, int64_t instructions)
+{
+    if (auto charge = g_charge.load())
+        charge(L, instructions);
+}
+
+// Calls the function below `nargs` arguments on the top of the stack; false
+// when it failed. A failure is dropped together with its error object, so
+// that repeated failures leave the stack as it was; a memory error or the
+// host's stop is raised again, so that no list of calls outlives it.
+bool ProtectedCall(lua_State* L, int nargs, bool note)
+{
+    Charge(L, kCallCost);
+    const int status = lua_pcall(L, nargs, 0, 0);
+    if (status == 0)
+        return true;
+    const auto stopped = g_stopped.load();
+    if (status == LUA_ERRMEM || (stopped && stopped(L)))
+        lua_error(L);
+    Charge(L, kFailureCost);
+    if (note)
+        NoteFailureOfState(L);
+    lua_pop(L, 1);
+    return false;
 }
 
 // The "n" of a list, read as an integer; not a sane count reads as 0.
@@ -123,6 +173,7 @@ int AppendUniqueValue(lua_State* L, int list, int count, int value)
 {
     lua_pushnil(L);
     while (lua_next(L, list) != 0) {
+        Charge(L, kVisitCost);
         if (lua_rawequal(L, -1, value)) {
             lua_pop(L, 2);
             return count;
@@ -158,6 +209,7 @@ void MergeList(lua_State* L, int classIndex, int base, const char* listName, con
     if (lua_type(L, -1) == LUA_TTABLE) {
         const int baseList = lua_gettop(L);
         const int baseCount = ReadCount(L, baseList);
+        Charge(L, kVisitCost * baseCount);
         for (int i = 0; i < baseCount && count < kMaxListLength; ++i) {
             lua_rawgeti(L, baseList, i);
             lua_rawseti(L, list, count++);
@@ -182,6 +234,7 @@ void LuaClassMergeBase(lua_State* L, int classIndex, int base)
 
     lua_pushnil(L);
     while (lua_next(L, base) != 0) {
+        Charge(L, kVisitCost);
         bool plain = true;
         const char* name = KeyName(L, -2, &plain);
         if (name && lua_type(L, -1) == LUA_TFUNCTION && !(plain && IsReservedClassName(name))) {
@@ -199,6 +252,7 @@ void AddFunctions(lua_State* L, int source, int metatable, int methods)
 {
     lua_pushnil(L);
     while (lua_next(L, source) != 0) {
+        Charge(L, kVisitCost);
         bool plain = true;
         const char* name = KeyName(L, -2, &plain);
         if (name && lua_type(L, -1) == LUA_TFUNCTION && name[0] != '_' &&
@@ -270,10 +324,12 @@ int LuaClassBuildMetatable(lua_State* L, int classIndex)
 }
 
 // Calls every entry of a list with the value at `argument`, first to last
-// or last to first. A failing entry does not stop the others.
-void CallList(lua_State* L, int list, int argument, bool reverse)
+// or last to first. The first failure is noted; a failing constructor ends
+// its list (false), a failing destructor does not stop the others.
+bool CallList(lua_State* L, int list, int argument, bool reverse)
 {
     const int count = ReadCount(L, list);
+    bool failed = false;
     for (int i = 0; i < count; ++i) {
         lua_rawgeti(L, list, reverse ? count - 1 - i : i);
         if (lua_isnil(L, -1)) {
@@ -281,8 +337,13 @@ void CallList(lua_State* L, int list, int argument, bool reverse)
             continue;
         }
         lua_pushvalue(L, argument);
-        ProtectedCall(L, 1);
+        if (!ProtectedCall(L, 1, !failed)) {
+            failed = true;
+            if (!reverse)
+                return false;
+        }
     }
+    return !failed;
 }
 
 // Calls the class field or instance field `name` with the instance when set.
@@ -295,10 +356,16 @@ void CallIfSet(lua_State* L, int holder, const char* name, int instance)
         return;
     }
     lua_pushvalue(L, instance);
-    ProtectedCall(L, 1);
+    ProtectedCall(L, 1, true);
 }
 
 }  // namespace
+
+void SetLuaClassBudget(const LuaClassBudget& budget)
+{
+    g_stopped.store(budget.stopped);
+    g_charge.store(budget.charge);
+}
 
 bool IsReservedClassName(const char* name)
 {
@@ -370,6 +437,7 @@ int LuaClassNew(lua_State* L)
     if (!IsClassDefinition(L, 1))
         RaiseError(L, "new can only be called with a class definition");
     const int classIndex = 1;
+    Charge(L, kCallCost);
     const int metatable = LuaClassBuildMetatable(L, classIndex);
 
     lua_newtable(L);
@@ -380,12 +448,13 @@ int LuaClassNew(lua_State* L)
     lua_pushvalue(L, metatable);
     lua_setmetatable(L, instance);
 
+    // The first constructor that fails ends the chain.
     lua_pushstring(L, kCtors);
     lua_gettable(L, classIndex);
-    if (lua_type(L, -1) == LUA_TTABLE)
-        CallList(L, lua_gettop(L), instance, false);
+    const bool built = lua_type(L, -1) != LUA_TTABLE || CallList(L, lua_gettop(L), instance, false);
     lua_pop(L, 1);
-    CallIfSet(L, classIndex, "constructor", instance);
+    if (built)
+        CallIfSet(L, classIndex, "constructor", instance);
 
     // Raw: an instance's "event_newindex" must not swallow its destructor.
     lua_pushstring(L, "destructor");

@@ -118,7 +118,12 @@ public:
 
     // --- Placeholders ------------------------------------------------------
     // Replaces every "<NAME>" by its text for the current target. A '<'
-    // without a closing '>' leaves the rest of the text as it stands.
+    // without a closing '>' leaves the rest of the text as it stands. The
+    // result is cut at kMaxExpandedText bytes, and only the first
+    // kMaxUnknownTagLines unknown placeholders of a message are logged one
+    // by one: a scenario's row may hold thousands.
+    static constexpr size_t kMaxExpandedText = 32 * 1024;
+    static constexpr int kMaxUnknownTagLines = 8;
     std::string ExpandTemplate(const std::string& text);
     // The text of one placeholder; its bare name, logged, when it is unknown
     // or cannot be filled.
@@ -197,4 +202,6 @@ private:
     std::string ReasonText(const std::string& tag) const;
 
     int m_expansionDepth = 0;  // not saved
+    // Unknown placeholders met in the message being expanded (not saved).
+    int m_unknownTags = 0;
 };

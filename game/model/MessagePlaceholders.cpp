@@ -270,6 +270,9 @@ int32_t CMessageSystem::GetTagId(const std::string& name)
 
 std::string CMessageSystem::ExpandTemplate(const std::string& text)
 {
+    const bool outermost = m_expansionDepth == 0;
+    if (outermost)
+        m_unknownTags = 0;
     struct Depth {
         int& d;
         explicit Depth(int& depth) : d(depth) { ++d; }
@@ -277,9 +280,9 @@ std::string CMessageSystem::ExpandTemplate(const std::string& text)
     } depth(m_expansionDepth);
 
     std::string out;
-    out.reserve(text.size());
+    out.reserve(std::min(text.size(), kMaxExpandedText));
     size_t pos = 0;
-    while (pos < text.size()) {
+    while (pos < text.size() && out.size() < kMaxExpandedText) {
         const size_t open = text.find('<', pos);
         if (open == std::string::npos) {
             out.append(text, pos, std::string::npos);
@@ -295,6 +298,13 @@ std::string CMessageSystem::ExpandTemplate(const std::string& text)
         out += SubstituteTag(text.substr(open + 1, close - open - 1));
         pos = close + 1;
     }
+    if (out.size() > kMaxExpandedText) {
+        out.resize(kMaxExpandedText);
+        WriteDebug("MESSAGING - A message was cut to " + std::to_string(kMaxExpandedText) + " bytes");
+    }
+    if (outermost && m_unknownTags > kMaxUnknownTagLines)
+        WriteDebug("MESSAGING - " + std::to_string(m_unknownTags - kMaxUnknownTagLines) +
+                   " more unknown tags of this message are not listed");
     return out;
 }
 
@@ -375,8 +385,8 @@ std::string CMessageSystem::SubstituteTag(const std::string& name)
         default: break;
         }
     }
-    if (result == name) {
-        std::string line = "MESSAGING - Unknown tag: '" + name + "'\n  ";
+    if (result == name && ++m_unknownTags <= kMaxUnknownTagLines) {
+        std::string line = "MESSAGING - Unknown tag: '" + name.substr(0, 256) + "'\n  ";
         if (m_targetKind == model::kMsgTargetTactic) {
             const auto* t = static_cast<const Tactic*>(m_pTarget);
             line += "Tactic: " + (t ? t->DisplayName : std::string()) + "\n  Target Type: " +

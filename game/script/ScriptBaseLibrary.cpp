@@ -307,14 +307,114 @@ int BoundedUnpack(lua_State* L)
     return static_cast<int>(n);
 }
 
-// table.sort, charged its length before it starts: Lua's sort runs in C.
+// table.sort. Quicksort in C meets n^2 comparisons on a crafted order,
+// out of reach of the count hook: each comparison is charged as it is
+// made. The partition steps are Lua's own, so a list sorts exactly as
+// Lua sorts it (ties and inconsistent order functions included).
+
+// A comparison costs about as much as this many instructions.
+constexpr int64_t kComparisonCost = 4;
+
+// Is the value at `a` less than the one at `b`? By the order function at
+// argument 2 when there is one.
+bool SortLess(lua_State* L, int a, int b)
+{
+    ChargeScriptBudget(L, kComparisonCost);
+    if (lua_isnil(L, 2))
+        return lua_lessthan(L, a, b) != 0;
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, a - 1);  // one pushed above
+    lua_pushvalue(L, b - 2);  // two pushed above
+    lua_call(L, 2, 1);
+    const bool less = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return less;
+}
+
+// Stores the value on top at i and the one below it at j.
+void SetTwo(lua_State* L, int i, int j)
+{
+    lua_rawseti(L, 1, i);
+    lua_rawseti(L, 1, j);
+}
+
+void SortRange(lua_State* L, int low, int high)
+{
+    while (low < high) {
+        // Order a[low], a[middle] and a[high]; the middle one is the pivot.
+        lua_rawgeti(L, 1, low);
+        lua_rawgeti(L, 1, high);
+        if (SortLess(L, -1, -2))
+            SetTwo(L, low, high);
+        else
+            lua_pop(L, 2);
+        if (high - low == 1)
+            break;
+        int i = low + (high - low) / 2;
+        lua_rawgeti(L, 1, i);
+        lua_rawgeti(L, 1, low);
+        if (SortLess(L, -2, -1)) {
+            SetTwo(L, i, low);
+        } else {
+            lua_pop(L, 1);
+            lua_rawgeti(L, 1, high);
+            if (SortLess(L, -1, -2))
+                SetTwo(L, i, high);
+            else
+                lua_pop(L, 2);
+        }
+        if (high - low == 2)
+            break;
+        lua_rawgeti(L, 1, i);  // the pivot
+        lua_pushvalue(L, -1);
+        lua_rawgeti(L, 1, high - 1);
+        SetTwo(L, i, high - 1);
+        i = low;
+        int j = high - 1;
+        for (;;) {
+            while (lua_rawgeti(L, 1, ++i), SortLess(L, -1, -2)) {
+                if (i > high)
+                    luaL_error(L, "invalid order function for sorting");
+                lua_pop(L, 1);
+            }
+            while (lua_rawgeti(L, 1, --j), SortLess(L, -3, -1)) {
+                if (j < low)
+                    luaL_error(L, "invalid order function for sorting");
+                lua_pop(L, 1);
+            }
+            if (j < i) {
+                lua_pop(L, 3);
+                break;
+            }
+            SetTwo(L, i, j);
+        }
+        lua_rawgeti(L, 1, high - 1);
+        lua_rawgeti(L, 1, i);
+        SetTwo(L, high - 1, i);
+        // Recurse into the smaller side, loop on the larger: the depth stays
+        // within log2 of the length.
+        if (i - low < high - i) {
+            j = low;
+            i = i - 1;
+            low = i + 2;
+        } else {
+            j = i + 1;
+            i = high;
+            high = j - 2;
+        }
+        SortRange(L, j, i);
+    }
+}
+
 int BoundedSort(lua_State* L)
 {
     luaL_checktype(L, 1, LUA_TTABLE);
-    ChargeScriptBudget(L, static_cast<int64_t>(lua_objlen(L, 1)));
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 0);
+    const int n = static_cast<int>(lua_objlen(L, 1));
+    luaL_checkstack(L, 40, "");
+    if (!lua_isnoneornil(L, 2))
+        luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_settop(L, 2);
+    SortRange(L, 1, n);
     return 0;
 }
 
@@ -359,7 +459,10 @@ void OpenScriptLibraries(lua_State* L)
     ReplaceLibraryFunction(L, "string", "rep", &BoundedRep);
     ReplaceLibraryFunction(L, "table", "insert", &BoundedInsert);
     ReplaceLibraryFunction(L, "table", "remove", &BoundedRemove);
-    ReplaceLibraryFunction(L, "table", "sort", &BoundedSort);
+    lua_getglobal(L, "table");
+    lua_pushcfunction(L, &BoundedSort);
+    lua_setfield(L, -2, "sort");
+    lua_pop(L, 1);
     // Its finalizers run with hooks off, out of reach of the instruction
     // budget; no script needs it.
     lua_pushnil(L);

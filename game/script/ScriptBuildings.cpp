@@ -88,7 +88,7 @@ int ScriptLib::ChangeBuildingBasic(lua_State* L)
             ReportScriptError(kName, T::kWrongType, T::kTypeString);
             return 0;
         }
-        stored = game->SetBuildingProperty(b.building, key, ScriptArgText(L, 3));
+        stored = game->SetBuildingProperty(b.building, key, ScriptArgStoredText(L, 3, kName));
         break;
     case PropertyValue::kInteger:
         stored = game->SetBuildingProperty(b.building, key, ScriptArgInt(L, 3));
@@ -164,7 +164,7 @@ int ScriptLib::CreateBuilding(lua_State* L)
             number = ScriptArgInt(L, i);
         } else if (lua_type(L, i) == LUA_TSTRING) {
             hasName = true;
-            name = ScriptArgText(L, i);
+            name = ScriptArgStoredText(L, i, "CreateBuilding");
         }
     }
     if (!hasName && !hasNumber) {
@@ -174,6 +174,11 @@ int ScriptLib::CreateBuilding(lua_State* L)
     if (!hasName)
         name = kRandom;  // a building literally named "random"
     GameData* game = ScriptModelGame();
+    if (game && !ScriptRoomFor(game->Buildings.size(), kMaxScriptRecords, ScriptRefusal::kBuildingsFull,
+                               "CreateBuilding", "buildings")) {
+        PushScriptText(L, T::kError);
+        return 1;
+    }
     const std::string result = game ? game->CreateBuilding(name) : std::string(T::kError);
     if (result == T::kError) {
         ReportScriptError("CreateBuilding", T::kInvalidBuilding, hasName ? name : IntToText(number));

@@ -75,8 +75,10 @@ int ScriptLib::CallCharacterFunction(lua_State* L)
     }
     if (command == "addtactic") {
         // A name that makes no tactic does nothing.
-        if (Tactic* t = game->CreateTacticByDisplayName(ScriptArgText(L, 3)))
-            c->AddTactic(t);
+        if (ScriptRoomFor(c->TacticQueue.size(), kMaxQueuedTactics, ScriptRefusal::kTacticsFull,
+                          kFunction, "tactics queued on one character"))
+            if (Tactic* t = game->CreateTacticByDisplayName(ScriptArgText(L, 3)))
+                c->AddTactic(t);
         return LastArgument(L);
     }
     if (command == "hasskill") {

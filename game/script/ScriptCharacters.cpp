@@ -34,6 +34,9 @@ std::string CreateCharacterNamed(const char* function, const std::string& name)
         ReportScriptError(function, T::kNameInUse, name);
         return T::kError;
     }
+    if (!ScriptRoomFor(game->Characters.size(), kMaxScriptRecords, ScriptRefusal::kCharactersFull, function,
+                       "characters"))
+        return T::kError;
     return game->CreateCharacter(name);
 }
 
@@ -82,7 +85,7 @@ int ScriptLib::ChangeCharacterBasic(lua_State* L)
     else
         ReportScriptError("ChangeCharacterBasic", T::kSecondNotString);
     LowerCaseInPlace(key);
-    ChangeCharacter("ChangeCharacterBasic", name, key, ScriptArgText(L, 3));
+    ChangeCharacter("ChangeCharacterBasic", name, key, ScriptArgStoredText(L, 3, "ChangeCharacterBasic"));
     return 0;
 }
 
@@ -126,7 +129,7 @@ int ScriptLib::GetCharacterAllegiance(lua_State* L)
 int ScriptLib::CreateCharacter(lua_State* L)
 {
     ScriptShiftArgs(L);
-    PushScriptText(L, CreateCharacterNamed("CreateCharacter", ScriptArgText(L, 1)));
+    PushScriptText(L, CreateCharacterNamed("CreateCharacter", ScriptArgStoredText(L, 1, "CreateCharacter")));
     return 1;
 }
 

@@ -39,8 +39,14 @@ void BeginScriptReportDay()
     g_reportsToday.store(0);
 }
 
-void SendScriptReport(const std::string& message, const std::string& title, int32_t severity, int32_t value)
+void SendScriptReport(const std::string& fullMessage, const std::string& title, int32_t severity, int32_t value)
 {
+    std::string cut;
+    if (fullMessage.size() > kMaxScriptReportBytes) {
+        cut.assign(fullMessage, 0, kMaxScriptReportBytes);
+        cut += "...\n";
+    }
+    const std::string& message = cut.empty() ? fullMessage : cut;
     const int count = g_reportsToday.fetch_add(1) + 1;
     if (count > kMaxScriptReportsADay + 1) {
         g_reportsToday.store(kMaxScriptReportsADay + 2);
@@ -69,6 +75,27 @@ void ReportScriptError(std::string_view function, std::string_view text, std::st
 {
     SendScriptReport(MakeScriptErrorMessage(function, text, detail), std::string(), ErrorReporter::kErrorPopup,
                      kScriptReportValue);
+}
+
+void ReportScriptRefusal(ScriptRefusal refusal, std::string_view function, std::string_view text,
+                         std::string_view detail)
+{
+    if (!FirstScriptRefusal(refusal))
+        return;
+    std::string once(detail);
+    once += ScriptReportTexts::kOnceAGame;
+    ReportScriptError(function, text, once);
+}
+
+bool ScriptRoomFor(size_t count, size_t cap, ScriptRefusal refusal, std::string_view function, std::string_view what)
+{
+    if (count < cap)
+        return true;
+    std::string text = "The game holds " + std::to_string(cap) + " ";
+    text.append(what);
+    text += ", the most it keeps: this one and any later one are not made.";
+    ReportScriptRefusal(refusal, function, text, "");
+    return false;
 }
 
 char* LowerCaseText(const char* first, const char* last, char* dest)
@@ -162,6 +189,22 @@ std::string ScriptArgText(lua_State* L, int index)
     default:
         return std::string();
     }
+}
+
+std::string ScriptArgStoredText(lua_State* L, int index, const char* function, size_t limit)
+{
+    if (lua_type(L, index) == LUA_TSTRING) {
+        size_t length = 0;
+        const char* text = lua_tolstring(L, index, &length);
+        const size_t used = text ? ::strnlen(text, length) : 0;
+        if (used > limit) {
+            ReportScriptRefusal(ScriptRefusal::kTextCut, function ? function : "",
+                                ScriptReportTexts::kTextCut,
+                                std::to_string(used) + " bytes given, " + std::to_string(limit) + " kept");
+            return std::string(text, limit);
+        }
+    }
+    return ScriptArgText(L, index);
 }
 
 float ScriptArgFloat(lua_State* L, int index)

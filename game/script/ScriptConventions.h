@@ -12,6 +12,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "ScriptGame.h"
+
 struct lua_State;
 
 namespace ScriptReportTexts {
@@ -47,6 +49,13 @@ inline constexpr const char* kError = "error";
 inline constexpr const char* kVariablesFull =
     "The script variables are full (8 MB in all): the value was not stored";
 inline constexpr const char* kNoVariables = "Script variables are not available: no game is running";
+// What the game refuses a script, reported once a game.
+inline constexpr const char* kTextCut = "A text from a script was cut to the length the game keeps: ";
+inline constexpr const char* kTimersFull =
+    "The game holds 4096 event timers, the most it keeps: this timer and any later one are not set. Tag: ";
+inline constexpr const char* kMessagesFull =
+    "The scripts showed 100 messages today, the most a day holds: the rest of today's are not shown. Tag: ";
+inline constexpr const char* kOnceAGame = "\n(reported once a game)";
 // A library function that failed inside the game; the cause follows.
 inline constexpr const char* kInternalFailure = "The game could not carry out this call: ";
 }  // namespace ScriptReportTexts
@@ -58,6 +67,19 @@ inline constexpr int32_t kScriptReportValue = 0xBF3F00;
 // with an empty title and severity 2: at once while the game is alive,
 // queued otherwise. The texts are data, never a format.
 void ReportScriptError(std::string_view function, std::string_view text, std::string_view detail = {});
+// That report once a game for each kind of refusal.
+void ReportScriptRefusal(ScriptRefusal refusal, std::string_view function, std::string_view text,
+                         std::string_view detail);
+// False, with that report, when a list already holds `cap` entries: a
+// script may not add `what` to it.
+bool ScriptRoomFor(size_t count, size_t cap, ScriptRefusal refusal, std::string_view function, std::string_view what);
+// Records scripts add to the game, each list kept far below memory trouble
+// and far above what a scenario makes: characters, groups, buildings,
+// neighbourhoods and political organisations (each list), tactics queued
+// on one character, difficulty changes.
+inline constexpr size_t kMaxScriptRecords = 10000;
+inline constexpr size_t kMaxQueuedTactics = 256;
+inline constexpr size_t kMaxDifficultyChanges = 4096;
 // The full message of that report.
 std::string MakeScriptErrorMessage(std::string_view function, std::string_view text, std::string_view detail);
 // Hands a finished message to the reporter: Report while the game is alive,
@@ -67,6 +89,9 @@ std::string MakeScriptErrorMessage(std::string_view function, std::string_view t
 // report saying so, and the rest are dropped.
 void SendScriptReport(const std::string& message, const std::string& title, int32_t severity, int32_t value);
 inline constexpr int kMaxScriptReportsADay = 100;
+// A report keeps this much of its message: its detail may be a script's
+// text of megabytes.
+inline constexpr size_t kMaxScriptReportBytes = 8192;
 // A new day: the scripts may report again.
 void BeginScriptReportDay();
 
@@ -113,6 +138,13 @@ bool ScriptArgIsText(lua_State* L, int index);
 // one that is neither text nor number. A number is written as Lua writes it
 // but not converted in place (the conversion could raise).
 std::string ScriptArgText(lua_State* L, int index);
+// The longest text from a script that the game stores in its objects (a
+// name, a description, a tag).
+inline constexpr size_t kMaxScriptStoredText = 64 * 1024;
+// ScriptArgText cut to at most `limit` bytes for keeping in the game; a cut
+// is reported once a game as `function`'s.
+std::string ScriptArgStoredText(lua_State* L, int index, const char* function,
+                                size_t limit = kMaxScriptStoredText);
 // lua_tonumber as a float; 0 for what is not a number.
 float ScriptArgFloat(lua_State* L, int index);
 // lua_tonumber through the float, truncated toward zero (ScriptNumberToInt).

@@ -28,7 +28,9 @@ int AppendDifficultyChange(lua_State* L, const char* function, bool local)
     change.tactictype = ScriptArgText(L, 3);
     if (local)
         change.placename = ScriptArgText(L, 4);
-    if (GameData* game = GameData::GetCurrent())
+    GameData* game = GameData::GetCurrent();
+    if (game && ScriptRoomFor(game->DifficultyChanges.size(), kMaxDifficultyChanges, ScriptRefusal::kDifficultyFull,
+                              function, "difficulty changes"))
         game->DifficultyChanges.push_back(change);
     return 0;
 }

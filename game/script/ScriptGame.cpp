@@ -32,6 +32,12 @@ bool IsScriptGameAlive()
     return game && game->IsGameDataAlive();
 }
 
+bool FirstScriptRefusal(ScriptRefusal refusal)
+{
+    ScriptGameServices* game = g_game.load();
+    return !game || game->ScriptShare()->FirstRefusal(refusal);
+}
+
 void SetScriptErrorReporter(ErrorReporter* reporter)
 {
     g_reporter.store(reporter);

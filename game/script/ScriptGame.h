@@ -3,11 +3,49 @@
 // install a fake.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 class ErrorReporter;
 class StringTable;
+
+// All the scripts of one game together may hold this much memory.
+inline constexpr size_t kScriptGameMemoryLimit = size_t{128} << 20;
+
+// What a game refuses its scripts, each reported once a game.
+enum class ScriptRefusal : uint32_t {
+    kTextCut = 1u << 0,
+    kTimersFull = 1u << 1,
+    kMessagesFull = 1u << 2,
+    kCharactersFull = 1u << 3,
+    kBuildingsFull = 1u << 4,
+    kDifficultyFull = 1u << 5,
+    kGroupsFull = 1u << 6,
+    kNeighborhoodsFull = 1u << 7,
+    kPoliticalOrgsFull = 1u << 8,
+    kTacticsFull = 1u << 9,
+};
+
+// What all the scripts of one game share: the memory they hold together
+// (each state's allocator charges it), and the refusals already reported.
+// Held by every state of the game, so it outlives the last of them.
+struct ScriptGameShare {
+    std::atomic<size_t> memoryInUse{0};
+    // Lowered by tests.
+    std::atomic<size_t> memoryLimit{kScriptGameMemoryLimit};
+    std::atomic<uint32_t> reported{0};
+
+    // True the first time `refusal` is noted in this game.
+    bool FirstRefusal(ScriptRefusal refusal)
+    {
+        const auto bit = static_cast<uint32_t>(refusal);
+        return (reported.fetch_or(bit) & bit) == 0;
+    }
+};
 
 class ScriptGameServices {
 public:
@@ -26,6 +64,11 @@ public:
     virtual StringTable* GetStringTable() = 0;
     // The folder that the scenario folder is relative to.
     virtual std::filesystem::path GetDataRoot() const { return "."; }
+
+    const std::shared_ptr<ScriptGameShare>& ScriptShare() const { return m_share; }
+
+private:
+    std::shared_ptr<ScriptGameShare> m_share = std::make_shared<ScriptGameShare>();
 };
 
 // The current game, which every library function reaches. Null while there
@@ -34,6 +77,9 @@ void SetScriptGame(ScriptGameServices* game);
 ScriptGameServices* GetScriptGame();
 // False while there is no current game.
 bool IsScriptGameAlive();
+// True the first time the current game refuses its scripts `refusal`; true
+// every time while there is no game.
+bool FirstScriptRefusal(ScriptRefusal refusal);
 
 // The reporter that receives script reports; null goes back to the
 // process-wide one.

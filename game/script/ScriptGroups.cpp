@@ -43,7 +43,7 @@ int ScriptLib::ChangeGroupBasic(lua_State* L)
     std::string key = ScriptArgText(L, 2);
     LowerCaseInPlace(key);
     GameData* game = ScriptModelGame();
-    if (!game || !game->SetGroupProperty(FindGroupNamed(name), key, ScriptArgText(L, 3)))
+    if (!game || !game->SetGroupProperty(FindGroupNamed(name), key, ScriptArgStoredText(L, 3, "ChangeGroupBasic")))
         ReportScriptError("ChangeGroupBasic", T::kInvalidGroup, name + " " + key);
     return 0;
 }
@@ -87,10 +87,14 @@ int ScriptLib::GetGroupAllegiance(lua_State* L)
 int ScriptLib::CreateGroup(lua_State* L)
 {
     ScriptShiftArgs(L);
-    const std::string name = ScriptArgText(L, 1);
+    const std::string name = ScriptArgStoredText(L, 1, "CreateGroup");
     GameData* game = ScriptModelGame();
     if (!game || game->FindGroup(name)) {
         ReportScriptError("CreateGroup", T::kInvalidGroup, name);
+        PushScriptText(L, T::kError);
+        return 1;
+    }
+    if (!ScriptRoomFor(game->Groups.size(), kMaxScriptRecords, ScriptRefusal::kGroupsFull, "CreateGroup", "groups")) {
         PushScriptText(L, T::kError);
         return 1;
     }

@@ -148,6 +148,10 @@ int ScriptHost::ProtectedLoad(lua_State* L)
 {
     auto* request = static_cast<LoadRequest*>(lua_touserdata(L, 1));
     OpenScriptLibraries(L);
+    LuaClassBudget budget;
+    budget.stopped = &IsScriptStopped;
+    budget.charge = &ChargeScriptBudget;
+    SetLuaClassBudget(budget);
     RegisterLuaClassLibrary(L);
     if (!request->host->RegisterFunctionsGuarded())
         return luaL_error(L, "the game's script functions could not be registered");
@@ -183,6 +187,8 @@ int ScriptHost::LoadFileAs(const std::string& shownPath, const char* name, const
 {
     Close();
     m_context.scriptPath = shownPath;
+    // Only now: the closed state gave its memory back to the old share.
+    m_context.share = GameShare();
     m_pLua = NewScriptState(&m_context);
     if (!m_pLua)
         return 0;
@@ -193,6 +199,7 @@ int ScriptHost::LoadFileAs(const std::string& shownPath, const char* name, const
     request.refusal = refusal;
     request.budget = m_iBudget;
     const int status = lua_cpcall(L, &ScriptHost::ProtectedLoad, &request);
+    m_iLoadStatus = status;
     EndScriptBudget(L);
     if (status == 0) {
         lua_settop(L, 0);
@@ -241,7 +248,9 @@ void ScriptHost::CallFunction(const char* name)
         m_iSuspendedRef = call.ref;
     } else {
         std::string message;
-        if (status != 0)
+        if (status == LUA_ERRMEM)
+            message = ScriptMemoryErrorText(m_context);
+        else if (status != 0)
             message = ErrorText(thread);
         lua_settop(thread, 0);
         // Without memory to drop the reference the thread stays anchored
@@ -292,14 +301,21 @@ int ScenarioScript::LoadScript(const char* fileName)
         return 1;
 
     std::string luaMessage = "no Lua state could be created";
+    if (!m_pLua && m_context.memoryRefused != ScriptStateContext::MemoryRefusal::kNone)
+        luaMessage += ": " + ScriptMemoryErrorText(m_context);
     if (m_pLua && lua_gettop(m_pLua) > 0) {
-        luaMessage = ErrorText(m_pLua);
+        luaMessage = m_iLoadStatus == LUA_ERRMEM ? ScriptMemoryErrorText(m_context) : ErrorText(m_pLua);
         lua_settop(m_pLua, -2);
     }
     const std::string message = "Error loading Lua Script in file '" + name +
                                 "'\n Script will be disabled.\n\nError reported from Lua:\n" + luaMessage;
     GetScriptErrorReporter()->QueueReport(message.c_str(), "", ErrorReporter::kNoticePopup, 0, 0);
     return 0;
+}
+
+std::shared_ptr<ScriptGameShare> ScenarioScript::GameShare() const
+{
+    return m_pGameData ? m_pGameData->ScriptShare() : nullptr;
 }
 
 void ScenarioScript::RegisterFunctions()

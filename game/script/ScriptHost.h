@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "ScriptState.h"
@@ -43,6 +44,9 @@ public:
     // Registers a derived class's functions; runs while the state is being
     // opened, inside a protected call.
     virtual void RegisterFunctions() {}
+    // What the scripts of the host's game share (their memory together);
+    // none for a plain host.
+    virtual std::shared_ptr<ScriptGameShare> GameShare() const { return nullptr; }
 
     lua_State* GetState() const { return m_pLua; }
     bool IsLoaded() const { return m_pLua != nullptr; }
@@ -67,6 +71,8 @@ protected:
     int LoadFileAs(const std::string& shownPath, const char* name, const char* refusal);
 
     lua_State* m_pLua = nullptr;
+    // Lua's status of the last LoadFileAs (0 when it loaded).
+    int m_iLoadStatus = 0;
     // The state's memory count, budget and folder; its allocator's data.
     ScriptStateContext m_context;
 
@@ -99,6 +105,7 @@ public:
     // scenario's folder is refused without touching the file system.
     int LoadScript(const char* fileName);
     void RegisterFunctions() override;
+    std::shared_ptr<ScriptGameShare> GameShare() const override;
 
 private:
     ScriptGameServices* m_pGameData = nullptr;

@@ -106,7 +106,7 @@ int ScriptLib::ChangeNeighborhoodBasic(lua_State* L)
         if (!ScriptArgIsText(L, 3))
             ReportScriptError(kName, T::kWrongType, T::kTypeString);
         else
-            game->SetNeighborhoodProperty(place, key, ScriptArgText(L, 3));
+            game->SetNeighborhoodProperty(place, key, ScriptArgStoredText(L, 3, kName));
         return 0;
     case PropertyValue::kInteger:
         game->SetNeighborhoodProperty(place, key, ScriptArgInt(L, 3));
@@ -125,8 +125,13 @@ int ScriptLib::ChangeNeighborhoodBasic(lua_State* L)
 int ScriptLib::CreateNeighborhood(lua_State* L)
 {
     ScriptShiftArgs(L);
-    const std::string name = ScriptArgText(L, 1);
+    const std::string name = ScriptArgStoredText(L, 1, "CreateNeighborhood");
     GameData* game = ScriptModelGame();
+    if (game && !ScriptRoomFor(game->Neighborhoods.size(), kMaxScriptRecords, ScriptRefusal::kNeighborhoodsFull,
+                               "CreateNeighborhood", "neighborhoods")) {
+        PushScriptText(L, T::kError);
+        return 1;
+    }
     const std::string result = game ? game->CreateNeighborhood(name) : std::string(T::kError);
     if (result == T::kError)
         ReportScriptError("CreateNeighborhood", T::kInvalidNeighborhood, name);

@@ -63,7 +63,7 @@ int ScriptLib::ChangePoliticalOrgBasic(lua_State* L)
     // changes nothing and is not reported.
     switch (game->GetPoliticalOrgProperty(org, key).kind) {
     case PropertyValue::kText:
-        game->SetPoliticalOrgProperty(org, key, ScriptArgText(L, 3));
+        game->SetPoliticalOrgProperty(org, key, ScriptArgStoredText(L, 3, "ChangePoliticalOrgBasic"));
         break;
     case PropertyValue::kFlag:
         game->SetPoliticalOrgProperty(org, key, ScriptArgBool(L, 3));
@@ -80,10 +80,15 @@ int ScriptLib::ChangePoliticalOrgBasic(lua_State* L)
 int ScriptLib::CreatePoliticalOrg(lua_State* L)
 {
     ScriptShiftArgs(L);
-    const std::string name = ScriptArgText(L, 1);
+    const std::string name = ScriptArgStoredText(L, 1, "CreatePoliticalOrg");
     GameData* game = ScriptModelGame();
     if (!game || game->FindPoliticalOrg(name)) {
         ReportScriptError("CreatePoliticalOrg", T::kInvalidPoliticalOrg, name);
+        PushScriptText(L, T::kError);
+        return 1;
+    }
+    if (!ScriptRoomFor(game->PoliticalOrgs.size(), kMaxScriptRecords, ScriptRefusal::kPoliticalOrgsFull,
+                       "CreatePoliticalOrg", "political organizations")) {
         PushScriptText(L, T::kError);
         return 1;
     }

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <lua.hpp>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include "ErrorReporter.h"
 #include "ScriptConventions.h"
+#include "ScriptGame.h"
 #include "ScriptHost.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Path.h"
@@ -29,20 +31,44 @@ constexpr int kHookInterval = 1000;
 void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
 {
     auto* context = static_cast<ScriptStateContext*>(ud);
+    ScriptGameShare* share = context->share.get();
     if (nsize == 0) {
         std::free(ptr);
         context->bytesInUse -= osize;
+        if (share)
+            share->memoryInUse.fetch_sub(osize);
         return nullptr;
     }
     if (nsize > osize) {
         const size_t more = nsize - osize;
-        if (more > context->memoryLimit || context->bytesInUse > context->memoryLimit - more)
+        if (more > context->memoryLimit || context->bytesInUse > context->memoryLimit - more) {
+            context->memoryRefused = ScriptStateContext::MemoryRefusal::kScript;
             return nullptr;  // Lua raises its memory error
+        }
+        if (share) {
+            const size_t limit = share->memoryLimit.load();
+            const size_t before = share->memoryInUse.fetch_add(more);
+            if (more > limit || before > limit - more) {
+                share->memoryInUse.fetch_sub(more);
+                context->memoryRefused = ScriptStateContext::MemoryRefusal::kGame;
+                return nullptr;
+            }
+        }
+        void* block = std::realloc(ptr, nsize);
+        if (!block) {
+            if (share)
+                share->memoryInUse.fetch_sub(more);
+            return nullptr;
+        }
+        context->bytesInUse += more;
+        return block;
     }
     void* block = std::realloc(ptr, nsize);
     if (!block)
         return nullptr;
-    context->bytesInUse = context->bytesInUse - osize + nsize;
+    context->bytesInUse -= osize - nsize;
+    if (share)
+        share->memoryInUse.fetch_sub(osize - nsize);
     return block;
 }
 
@@ -209,6 +235,7 @@ void OpenConfinedFile(const ScriptStateContext& context, const char* name, Confi
 lua_State* NewScriptState(ScriptStateContext* context)
 {
     context->bytesInUse = 0;
+    context->memoryRefused = ScriptStateContext::MemoryRefusal::kNone;
     context->budgetActive = false;
     context->budgetExhausted = false;
     return lua_newstate(&ScriptAlloc, context);
@@ -222,11 +249,29 @@ ScriptStateContext* GetScriptStateContext(lua_State* L)
     return static_cast<ScriptStateContext*>(ud);
 }
 
+std::string ScriptMemoryErrorText(const ScriptStateContext& context)
+{
+    std::string text = "not enough memory";
+    switch (context.memoryRefused) {
+    case ScriptStateContext::MemoryRefusal::kScript:
+        text += ": the script reached its memory cap of " + std::to_string(context.memoryLimit >> 20) + " MB";
+        break;
+    case ScriptStateContext::MemoryRefusal::kGame:
+        text += ": the scenario's scripts together reached their memory cap of " +
+                std::to_string((context.share ? context.share->memoryLimit.load() : 0) >> 20) + " MB";
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
 void BeginScriptBudget(lua_State* thread, int64_t instructions)
 {
     ScriptStateContext* context = GetScriptStateContext(thread);
     if (!context)
         return;
+    context->memoryRefused = ScriptStateContext::MemoryRefusal::kNone;
     context->budgetActive = true;
     context->budgetExhausted = false;
     context->budgetTimedOut = false;
@@ -255,6 +300,12 @@ void ChargeScriptBudget(lua_State* L, int64_t instructions)
         // Where the script called the C function that did the work.
         StopScript(L, *context, lua_getstack(L, 1, &ar) ? &ar : nullptr);
     }
+}
+
+bool IsScriptStopped(lua_State* L)
+{
+    const ScriptStateContext* context = GetScriptStateContext(L);
+    return context && context->budgetActive && context->budgetExhausted;
 }
 
 void EndScriptBudget(lua_State* thread)

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 struct lua_State;
+struct ScriptGameShare;
 
 // Every script state may hold this much memory.
 inline constexpr size_t kScriptMemoryLimit = size_t{64} << 20;
@@ -27,6 +29,13 @@ struct ScriptStateContext {
     // --- memory
     size_t bytesInUse = 0;
     size_t memoryLimit = kScriptMemoryLimit;
+    // The memory of all the scripts of the state's game, charged as well;
+    // none for a script of no game.
+    std::shared_ptr<ScriptGameShare> share;
+    // Which cap refused the last allocation refused since the state was
+    // made or the budget began.
+    enum class MemoryRefusal { kNone, kScript, kGame };
+    MemoryRefusal memoryRefused = MemoryRefusal::kNone;
 
     // --- instruction budget (every entry from the game into the state)
     bool budgetActive = false;
@@ -61,6 +70,10 @@ lua_State* NewScriptState(ScriptStateContext* context);
 // for other states.
 ScriptStateContext* GetScriptStateContext(lua_State* L);
 
+// Lua's memory error of the context's state, with the cap that refused it:
+// "not enough memory: ..." naming the script's cap or the game's.
+std::string ScriptMemoryErrorText(const ScriptStateContext& context);
+
 // Starts the budget on `thread` (and the coroutines it makes): past its
 // instructions or its seconds, or once the program is asked to end (SIGINT,
 // SIGTERM), the running code gets an error at its next instruction and at
@@ -72,6 +85,8 @@ void BeginScriptBudget(lua_State* thread, int64_t instructions);
 // many instructions; raises the budget's error when it runs out. Nothing
 // without an active budget.
 void ChargeScriptBudget(lua_State* L, int64_t instructions);
+// True once the active budget of L's state has stopped the running code.
+bool IsScriptStopped(lua_State* L);
 // Ends it; `thread` runs unbounded again. Coroutines that kept the hook drop
 // it at their next count.
 void EndScriptBudget(lua_State* thread);

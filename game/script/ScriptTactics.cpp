@@ -95,6 +95,9 @@ bool QueueScriptTactic(GameData& game, Character& actor, Tactic* tactic, const s
     std::unique_ptr<Tactic> owned(tactic);
     if (!owned)
         return false;
+    if (!ScriptRoomFor(actor.TacticQueue.size(), kMaxQueuedTactics, ScriptRefusal::kTacticsFull, kAddTacticToQueue,
+                       "tactics queued on one character"))
+        return false;
     // An empty name (a missing argument) names nothing.
     const int32_t kind = targetName.empty() ? kNameNone : game.ClassifyName(targetName);
     if (kind == kNameNone) {

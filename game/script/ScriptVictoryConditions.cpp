@@ -118,7 +118,7 @@ int ScriptLib::ChangeVictoryConditionBasic(lua_State* L)
             ReportScriptError("ChangeVictoryConditionBasic", T::kWrongType, T::kTypeString);
             return 0;
         }
-        stored = game->SetVictoryConditionProperty(vc, key, ScriptArgText(L, 3));
+        stored = game->SetVictoryConditionProperty(vc, key, ScriptArgStoredText(L, 3, "ChangeVictoryConditionBasic"));
         break;
     case PropertyValue::kInteger:
         stored = game->SetVictoryConditionProperty(vc, key, ScriptArgInt(L, 3));

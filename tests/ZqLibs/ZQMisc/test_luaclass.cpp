@@ -4,8 +4,10 @@
 
 #include <lua.hpp>
 #include <string>
+#include <vector>
 
 #include "LuaClass.h"
+#include "platform/win32/Debug.h"
 
 namespace {
 
@@ -273,6 +275,35 @@ TEST_F(LuaClassTest, FailingConstructorsAndDestructorsAreContained)
     )"), "");
     // The other entries still run after one of them failed.
     EXPECT_EQ(Global("trace"), "rbra~a~r~b~r");
+}
+
+// The first constructor that fails ends the chain (the instance is still
+// made); a state notes its first eight failures and then once that it
+// stops noting them.
+TEST_F(LuaClassTest, FailingConstructorEndsTheChainAndFailuresAreNotedEightTimes)
+{
+    std::vector<std::string> notes;
+    platform::SetDebugSink([&notes](const char* text) { notes.emplace_back(text); });
+    EXPECT_EQ(Run(R"(
+        trace = ""
+        local First = class.inherit()
+        First.constructor = function() error("first") end
+        local Second = class.inherit()
+        Second.constructor = function() trace = trace .. "second" end
+        local Both = class.inherit(Second, First)  -- the last base constructs first
+        Both.constructor = function() trace = trace .. "own" end
+        for i = 1, 1000 do assert(Both:new().__CLASS__ == 1) end
+    )"), "");
+    platform::SetDebugSink(nullptr);
+    EXPECT_EQ(Global("trace"), "");
+    size_t failures = 0;
+    for (const std::string& n : notes)
+        failures += n.find("first") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(failures, 8u);
+    bool last = false;
+    for (const std::string& n : notes)
+        last = last || n.find("further failures of constructors and destructors are not noted") != std::string::npos;
+    EXPECT_TRUE(last);
 }
 
 TEST_F(LuaClassTest, NumericKeysAreSkipped)

@@ -443,6 +443,7 @@ TEST_F(MessageTest, UnknownAndUnfillablePlaceholdersStayBare)
         std::string text;
         std::string expected;
         int logLines;
+        int cutLines = 0;
     };
     const std::string longName(100000, 'x');
     const Case cases[] = {
@@ -468,14 +469,15 @@ TEST_F(MessageTest, UnknownAndUnfillablePlaceholdersStayBare)
         {"x > y <REG>", "x > y Regime", 0},
         {"<>", "", 1},
         {"<<REG>>", "<REG>", 1},
-        {"<" + longName + ">", longName, 1},
-        {"<" + longName, "<" + longName, 0},
+        // Cut at the longest message, with a line saying so.
+        {"<" + longName + ">", longName.substr(0, CMessageSystem::kMaxExpandedText), 1, 1},
+        {"<" + longName, ("<" + longName).substr(0, CMessageSystem::kMaxExpandedText), 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
         const size_t before = game->LogLines.size();
         EXPECT_EQ(ms->ExpandTemplate(c.text), c.expected);
-        EXPECT_EQ(static_cast<int>(game->LogLines.size() - before), c.logLines);
+        EXPECT_EQ(static_cast<int>(game->LogLines.size() - before), c.logLines + c.cutLines);
         EXPECT_EQ(CountUnknownLines(before), c.logLines);
     }
     // Unknown names join the map with 0, once.
@@ -493,11 +495,24 @@ TEST_F(MessageTest, UnknownAndUnfillablePlaceholdersStayBare)
     ms->ExpandTemplate("<CAT>");
     EXPECT_EQ(game->LogLines.back(), line + "Unknown");
 
-    // A long text with many placeholders expands whole.
+    // A long text with many placeholders expands up to the longest message;
+    // of its unknown placeholders the first few are logged, then a count.
     std::string big;
     for (int i = 0; i < 20000; ++i)
         big += "<REG>..........";
-    EXPECT_EQ(ms->ExpandTemplate(big).size(), 20000u * (6 + 10));
+    EXPECT_EQ(ms->ExpandTemplate(big), [] {
+        std::string out;
+        while (out.size() < CMessageSystem::kMaxExpandedText)
+            out += "Regime..........";
+        return out.substr(0, CMessageSystem::kMaxExpandedText);
+    }());
+    const size_t before = game->LogLines.size();
+    std::string unknown;
+    for (int i = 0; i < 450; ++i)
+        unknown += "<NO TAG " + std::to_string(i) + ">";
+    ms->ExpandTemplate(unknown);
+    EXPECT_EQ(CountUnknownLines(before), CMessageSystem::kMaxUnknownTagLines);
+    EXPECT_EQ(game->LogLines.back(), "MESSAGING - 442 more unknown tags of this message are not listed");
 }
 
 TEST_F(MessageTest, PlaceholdersOfEachTargetKind)

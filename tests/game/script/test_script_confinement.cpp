@@ -220,12 +220,42 @@ TEST_F(ScriptConfinementTest, DailyCallAtTheMemoryCapIsReportedAndTheNextDayRuns
     std::vector<RecordedReport> reports = TakeAll();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].title, "Error in Lua Script in Function LuaMain");
-    EXPECT_EQ(reports[0].message, "not enough memory\n");
+    EXPECT_EQ(reports[0].message, "not enough memory: the script reached its memory cap of 8 MB\n");
     EXPECT_LE(script.GetMemoryInUse(), kLimit);
 
     script.CallFunction("LuaMain");
     EXPECT_EQ(GlobalText(script, "days"), "2");
     EXPECT_TRUE(TakeAll().empty());
+}
+
+// The scripts of one game share one cap: each script is within its own,
+// the one that would pass the game's is refused with a message naming it,
+// and what a closed script held is free again.
+TEST_F(ScriptConfinementTest, ScriptsOfAGameShareOneMemoryCap)
+{
+    constexpr size_t kScriptLimit = size_t{8} << 20;
+    game.ScriptShare()->memoryLimit = size_t{8} << 20;
+    game.root = ScriptScratchDir() / "shared-cap";
+    std::filesystem::create_directories(game.root / "Scenarios" / "Fixture");
+    std::ofstream(game.root / "Scenarios" / "Fixture" / "holds.lua", std::ios::binary)
+        << "kept = string.rep('h', 3 * 2^20)\n";
+    ScenarioScript first;
+    first.SetGameData(&game);
+    first.SetMemoryLimit(kScriptLimit);
+    ASSERT_EQ(first.LoadScript("holds.lua"), 1);
+    EXPECT_GE(game.ScriptShare()->memoryInUse.load(), size_t{3} << 20);
+    TakeAll();
+
+    script.SetMemoryLimit(kScriptLimit);
+    const std::string message = ExpectLoadFailure("holds.lua");
+    EXPECT_TRUE(Contains(message, "not enough memory: the scenario's scripts together reached their memory cap "
+                                  "of 8 MB"))
+        << message;
+
+    first.Close();
+    EXPECT_EQ(script.LoadScript("holds.lua"), 1);
+    script.Close();
+    EXPECT_EQ(game.ScriptShare()->memoryInUse.load(), 0u);
 }
 
 TEST_F(ScriptConfinementTest, LibraryFunctionThatThrowsReportsAndTheScriptRunsOn)

@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <lua.hpp>
+#include <utility>
 #include <fstream>
 #include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ScriptConventions.h"
 #include "ScriptTestUtil.h"
 #include "platform/win32/WindowSystem.h"
 
@@ -49,6 +52,21 @@ protected:
         const auto start = std::chrono::steady_clock::now();
         script.CallFunction("LuaMain");
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // Two days of a LuaMain that counts its calls in "calls" and runs away:
+    // each day's call is stopped within a second or two of its limit,
+    // reported once, and made again.
+    void ExpectTwoDaysStoppedOnTime()
+    {
+        TakeAll();
+        for (int day = 1; day <= 2; ++day) {
+            EXPECT_LT(CallDay(), kHostileSeconds + 2.5);
+            const std::vector<RecordedReport> reports = TakeAll();
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_TRUE(Contains(reports[0].message, "the script was stopped")) << reports[0].message;
+        }
+        EXPECT_EQ(GlobalText(script, "calls"), "2");
     }
 
     std::string LogText()
@@ -97,16 +115,79 @@ TEST_F(HostileScriptTest, EveryDailyCallEndsOnTimeWithOneReport)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(LoadText(std::string("function LuaMain() calls = (calls or 0) + 1 ") + c.luaMain + " end"));
-        TakeAll();
-        for (int day = 1; day <= 2; ++day) {
-            const double seconds = CallDay();
-            EXPECT_LT(seconds, kHostileSeconds + 2.5);
-            const std::vector<RecordedReport> reports = TakeAll();
-            ASSERT_EQ(reports.size(), 1u);
-            EXPECT_TRUE(Contains(reports[0].message, "the script was stopped")) << reports[0].message;
-        }
-        EXPECT_EQ(GlobalText(script, "calls"), "2");
+        ExpectTwoDaysStoppedOnTime();
     }
+}
+
+// The order of 1..n that drives the median-of-three pivot of table.sort to
+// the second smallest value of every range it partitions: each level sets
+// two values aside and scans the rest, n * n / 4 comparisons in all.
+std::vector<double> CraftedSortOrder(int n)
+{
+    std::vector<int> at(static_cast<size_t>(n) + 1);  // position -> item
+    for (int p = 1; p <= n; ++p)
+        at[static_cast<size_t>(p)] = p;
+    std::vector<double> value(static_cast<size_t>(n) + 1, 0.0);
+    double next = 1;
+    for (int low = 1, high = n; high - low > 2; low += 2) {
+        const int middle = low + (high - low) / 2;
+        value[static_cast<size_t>(at[static_cast<size_t>(low)])] = next++;
+        value[static_cast<size_t>(at[static_cast<size_t>(middle)])] = next++;
+        std::swap(at[static_cast<size_t>(middle)], at[static_cast<size_t>(high - 1)]);
+        std::swap(at[static_cast<size_t>(high - 1)], at[static_cast<size_t>(low + 1)]);
+    }
+    std::vector<double> order(value.begin() + 1, value.end());
+    for (double& v : order)
+        if (v == 0.0)
+            v = next++;
+    return order;
+}
+
+void SetGlobalList(ScriptHost& host, const char* name, const std::vector<double>& values)
+{
+    lua_State* L = host.GetState();
+    lua_createtable(L, static_cast<int>(values.size()), 0);
+    for (size_t i = 0; i < values.size(); ++i) {
+        lua_pushnumber(L, values[i]);
+        lua_rawseti(L, -2, static_cast<int>(i + 1));
+    }
+    lua_setglobal(L, name);
+}
+
+// Sorting spends its time comparing in C: the crafted order makes a sort
+// quadratic, and a daily call sorting it stops on time with one report.
+TEST_F(HostileScriptTest, CraftedSortOrderIsStoppedOnTime)
+{
+    ASSERT_TRUE(LoadText("function LuaMain() calls = (calls or 0) + 1 "
+                         "while true do local t = {} for i = 1, #crafted do t[i] = crafted[i] end "
+                         "table.sort(t) end end"));
+    // The order is the worst case, and still sorts right.
+    SetGlobalList(script, "crafted", CraftedSortOrder(2000));
+    ASSERT_EQ(RunLua(script, "local t, n = {}, 0 for i = 1, #crafted do t[i] = crafted[i] end "
+                             "table.sort(t, function(a, b) n = n + 1 return a < b end) "
+                             "comparisons = n sorted = true for i = 1, #t do sorted = sorted and t[i] == i end"),
+              "");
+    EXPECT_GE(std::stod(GlobalText(script, "comparisons")), 2000.0 * 2000.0 / 8);
+    EXPECT_EQ(GlobalText(script, "sorted"), "true");
+
+    SetGlobalList(script, "crafted", CraftedSortOrder(100'000));
+    ExpectTwoDaysStoppedOnTime();
+}
+
+// A class whose 65,536 constructors each make an instance of the class: the
+// first failing or stopped constructor ends the chain, and the day's call
+// ends on time with one report.
+TEST_F(HostileScriptTest, ConstructorFloodEndsWithTheStop)
+{
+    ASSERT_TRUE(LoadText("function LuaMain() calls = (calls or 0) + 1 while true do Flood:new() end end"));
+    // The list is a table the script can fill itself.
+    ASSERT_EQ(RunLua(script, "Flood = class.inherit() "
+                             "local list, make = {n = 65536}, function() Flood:new() end "
+                             "for i = 0, 65535 do list[i] = make end "
+                             "Flood.__CTORS__ = list n = Flood.__CTORS__.n"),
+              "");
+    EXPECT_EQ(GlobalText(script, "n"), "65536");
+    ExpectTwoDaysStoppedOnTime();
 }
 
 // Within the budget the bounded library functions answer as Lua's own do.
@@ -127,6 +208,11 @@ TEST_F(HostileScriptTest, BoundedLibraryFunctionsKeepTheirResults)
         {"r = select('#', unpack({1, 2, 3})) .. unpack({7, 8}, 2)", "r", "38"},
         {"r = select('#', unpack({}))", "r", "0"},
         {"local t = {3, 1, 2} table.sort(t, function(a, b) return a > b end) r = table.concat(t)", "r", "321"},
+        {"local t = {5, 3, 9, 1, 7, 3} table.sort(t) r = table.concat(t, ',')", "r", "1,3,3,5,7,9"},
+        {"local t = {'b', 'a', 'c'} table.sort(t) r = table.concat(t)", "r", "abc"},
+        {"r = select(2, pcall(table.sort, {3, 2, 1, 4, 5}, function() return true end)):match('invalid order') "
+         "or 'sorted'", "r", "invalid order"},
+        {"r = select(2, pcall(table.sort, {1, 'x', 2})):match('attempt to compare')", "r", "attempt to compare"},
         {"r = tostring(select(2, xpcall(function() error('e', 0) end, function(m) return 'h:' .. m end)))", "r",
          "h:e"},
         {"r = table.concat({xpcall(function() return 1, 2 end, print)}, ',', 2)", "r", "1,2"},

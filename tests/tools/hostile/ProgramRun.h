@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,10 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
+
 struct ProgramRun {
     int status = -1;
     bool timedOut = false;
     double seconds = 0;
+    // The program's peak resident memory.
+    long peakKilobytes = 0;
     std::string err;
 };
 
@@ -64,9 +69,28 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::fi
         run.err.append(buffer, static_cast<size_t>(n));
     }
     ::close(pipeFds[0]);
-    ::waitpid(pid, &run.status, 0);
+    rusage usage{};
+    ::wait4(pid, &run.status, 0, &usage);
+    run.peakKilobytes = usage.ru_maxrss;
     run.seconds = elapsed();
     return run;
+}
+
+// A data folder under `work` holding the shared tables of the sample data
+// and a copy of the sample scenario as Scenarios/<name>; answers the copy's
+// folder.
+inline std::filesystem::path CopySampleScenario(const std::filesystem::path& work, const std::string& name)
+{
+    namespace fs = std::filesystem;
+    fs::remove_all(work);
+    fs::create_directories(work / "data" / "Scenarios");
+    const fs::path source = fs::path(VLTR_SOURCE_DIR) / "data" / "Scenarios";
+    for (const auto& entry : fs::directory_iterator(source))
+        if (entry.is_regular_file())
+            fs::copy_file(entry.path(), work / "data" / "Scenarios" / entry.path().filename());
+    const fs::path folder = work / "data" / "Scenarios" / name;
+    fs::copy(source / "Sample", folder, fs::copy_options::recursive);
+    return folder;
 }
 
 inline std::string ReadFile(const std::filesystem::path& path)

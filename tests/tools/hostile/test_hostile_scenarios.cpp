@@ -23,14 +23,7 @@ protected:
     void SetUp() override
     {
         work = fs::temp_directory_path() / ("vltr-hostile-scenarios-" + std::to_string(::getpid()));
-        fs::remove_all(work);
-        fs::create_directories(work / "data" / "Scenarios");
-        const fs::path source = fs::path(VLTR_SOURCE_DIR) / "data" / "Scenarios";
-        for (const auto& entry : fs::directory_iterator(source))
-            if (entry.is_regular_file())
-                fs::copy_file(entry.path(), work / "data" / "Scenarios" / entry.path().filename());
-        folder = work / "data" / "Scenarios" / "Bad";
-        fs::copy(source / "Sample", folder, fs::copy_options::recursive);
+        folder = CopySampleScenario(work, "Bad");
     }
     void TearDown() override { fs::remove_all(work); }
 
