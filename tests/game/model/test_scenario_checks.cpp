@@ -90,7 +90,11 @@ TEST_F(ImportTest, MissingTablesAndImpossibleValuesAreReportedOnce)
 
     std::string why;
     EXPECT_FALSE(game.CanStart(&why));
-    EXPECT_EQ(why, "no player-controlled (movement) alliance");
+    EXPECT_EQ(why.rfind("no player-controlled (movement) alliance: the scenario marks no alliance other than the "
+                        "government as the player's (column PlayerControlled of alliances.csv)",
+                        0),
+              0u)
+        << why;
 
     // A second load tells everything again.
     GameData again;
@@ -110,7 +114,8 @@ TEST_F(ImportTest, WithoutAlliancesTheGameCannotStart)
     EXPECT_EQ(Count(reports, "Scenario.csv"), 0u);  // 29 February 2012 is a date
     std::string why;
     EXPECT_FALSE(game.CanStart(&why));
-    EXPECT_EQ(why, "no government alliance");
+    EXPECT_EQ(why, "no government alliance: the scenario marks no alliance as the government (column Government of "
+                   "alliances.csv), so there is no regime to play against");
 
     // Alliances alone do not make a date of 30 February.
     scen.Write("Scenario.csv", std::string(kScenarioHeader) + "S,2,30,2012,10,X,1,1,,Standard\n");

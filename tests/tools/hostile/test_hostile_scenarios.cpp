@@ -1,11 +1,14 @@
 // Scenario folders a person may be handed: a pipe in place of Scenario.csv,
-// a Scenario.csv of random bytes, a national map named outside the folder,
-// a missing table or city layout. The editor and the model runner end with
-// a message that says what is wrong and a failing exit, at once.
+// a Scenario.csv of random bytes, national maps the editor refuses, a
+// missing table or city layout, tables with damaged bytes, too many or too
+// large cities, names with control bytes. The editor and the model runner
+// end with a message that says what is wrong and a failing exit, at once,
+// and print no control byte.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -82,7 +85,8 @@ TEST_F(HostileScenarios, RandomBytesAreNoScenario)
     for (char& c : bytes)
         c = static_cast<char>(random());
     std::ofstream(folder / "Scenario.csv", std::ios::binary) << bytes;
-    ExpectRefused(Editor(), "Scenario.csv is not a scenario table", 10);
+    // Its first line already holds a zero byte.
+    ExpectRefused(Editor(), "Can't open Scenario.csv: Scenario.csv line 1 holds a NUL byte", 10);
     ExpectRefused(Simulator(), "Scenario.csv", 30);
 }
 
@@ -90,7 +94,135 @@ TEST_F(HostileScenarios, MapOutsideTheFolderIsReported)
 {
     SetMapFile("../../../outside/Kestria.ntl");
     ExpectRefused(Editor(), "../../../outside/Kestria.ntl", 10);
-    ExpectRefused(Simulator(), "the national map \"../../../outside/Kestria.ntl\" leaves the scenario's folder", 30);
+    ExpectRefused(Simulator(),
+                  "Can't open national map file: ../../../outside/Kestria.ntl: the name leaves the scenario's folder",
+                  30);
+}
+
+// The maps the editor refuses, the game refuses too, in the same words.
+TEST_F(HostileScenarios, MapsTheEditorRefusesTheGameRefuses)
+{
+    const fs::path outside = work / "outside.ntl";
+    fs::copy_file(folder / "Kestria.ntl", outside);
+    fs::create_symlink(outside, folder / "Linked.ntl");
+    ASSERT_EQ(::mkfifo((folder / "Pipe.ntl").c_str(), 0600), 0);
+    std::mt19937 random(11);
+    std::string noise(2 << 20, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    std::ofstream(folder / "Noise.ntl", std::ios::binary) << noise;
+    for (const std::string& name : {outside.string(), std::string("Linked.ntl"), std::string("Pipe.ntl"),
+                                    std::string("Noise.ntl")}) {
+        SCOPED_TRACE(name);
+        SetMapFile(name);
+        ExpectRefused(Editor(), "Can't open national map file: ", 10);
+        ExpectRefused(Simulator(), "the game cannot start: Can't open national map file: ", 30);
+        const ProgramRun run = Simulator();
+        EXPECT_NE(run.err.find(name), std::string::npos) << run.err;
+        // Back to the real map for the next name.
+        std::string text = ReadFile(folder / "Scenario.csv");
+        text.replace(text.find(name), name.size(), "Kestria.ntl");
+        std::ofstream(folder / "Scenario.csv", std::ios::binary) << text;
+    }
+}
+
+// A byte-order mark and CR line ends are read; a NUL byte or an overlong
+// line refuses the table, naming it, its line and why.
+TEST_F(HostileScenarios, DamagedTablesAreNamedWithTheirLine)
+{
+    const std::string characters = ReadFile(folder / "characters.csv");
+    std::string groups = ReadFile(folder / "groups.csv");
+    std::ofstream(folder / "characters.csv", std::ios::binary) << "\xEF\xBB\xBF" << characters;
+    for (size_t at = 0; (at = groups.find("\r\n", at)) != std::string::npos;)
+        groups.erase(at + 1, 1);
+    std::replace(groups.begin(), groups.end(), '\n', '\r');
+    std::ofstream(folder / "groups.csv", std::ios::binary) << groups;
+    const ProgramRun read = Simulator();
+    EXPECT_TRUE(WIFEXITED(read.status) && WEXITSTATUS(read.status) == 0) << read.err;
+    EXPECT_EQ(read.out.find("characters: 0 "), std::string::npos) << read.out;
+    EXPECT_EQ(read.out.find("counts: groups 0,"), std::string::npos) << read.out;
+
+    std::string nul = characters;
+    nul[nul.find('\n', nul.find('\n') + 1) + 3] = '\0';  // on line 3
+    std::ofstream(folder / "characters.csv", std::ios::binary) << nul;
+    std::ofstream(folder / "Buildings.csv", std::ios::binary | std::ios::app) << std::string(10000, 'x') << "\n";
+    const ProgramRun refused = Simulator();
+    EXPECT_NE(refused.err.find("characters.csv: line 3 holds a NUL byte; the table is not read"), std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("Buildings.csv: line "), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(" is longer than 9999 characters; the table is not read"), std::string::npos)
+        << refused.err;
+}
+
+// Many city rows, or rows naming a large layout again and again, are
+// refused before any layout is loaded, naming the table's line.
+TEST_F(HostileScenarios, TooManyOrTooLargeCitiesAreRefusedByTheirLine)
+{
+    std::string many = "Name,MapFileName,IMFName\n";
+    for (int i = 0; i < 1000; ++i)
+        many += "Vellamar,Vellamar.lay,Vellamar\n";
+    std::ofstream(folder / "Cities.csv", std::ios::binary) << many;
+    ExpectRefused(Editor(), "Cities.csv line 18: more than 16 cities", 20);
+    const ProgramRun run = Simulator();
+    ExpectRefused(run, "Cities.csv line 18: more than 16 cities", 30);
+    EXPECT_LT(run.peakKilobytes, 512 * 1024);
+
+    // A 32 by 32 layout, as its first bytes say, named three times.
+    const unsigned char big[] = {4, 0, 32, 0, 0, 0, 32, 0, 0, 0, 0, 0};
+    std::ofstream(folder / "Big.lay", std::ios::binary).write(reinterpret_cast<const char*>(big), sizeof big);
+    std::ofstream(folder / "Cities.csv", std::ios::binary)
+        << "Name,MapFileName,IMFName\nVellamar,Vellamar.lay,Vellamar\nA,Big.lay,A\nB,Big.lay,B\nC,Big.lay,C\n";
+    ExpectRefused(Editor(), "Cities.csv line 4: the city layouts so far hold 2168 cells, more than the 2048", 20);
+    ExpectRefused(Simulator(), "Cities.csv line 4: the city layouts so far hold 2168 cells, more than the 2048", 30);
+}
+
+// Names a script or a table gives, with escape sequences and line ends,
+// reach the terminal as text on their own line.
+TEST_F(HostileScenarios, NamesWithControlBytesArePrintedAsText)
+{
+    std::ofstream(folder / "VLTR.lua", std::ios::binary | std::ios::app)
+        << "\nlocal sampleStart = Start\n"
+           "function Start(n)\n"
+           "  VLTR:ChangePoliticalOrgBasic('Free Kestria Alliance', 'name', 'Free\\27[31m\\nKestria')\n"
+           "  print('printed \\27]0;title\\7')\n"
+           "  return sampleStart(n)\n"
+           "end\n";
+    const ProgramRun run = Simulator();
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+    EXPECT_NE(run.out.find("  Free\\x1B[31m Kestria [player]: public support"), std::string::npos) << run.out;
+
+    std::string characters = ReadFile(folder / "characters.csv");
+    characters.replace(characters.find("\n") + 1, 0, "\"Evil\x1b[2J\nName\",");
+    std::ofstream(folder / "characters.csv", std::ios::binary) << characters;
+    const ProgramRun editor = RunProgram({VLTR_PLOTFORGE, "--headless", "--worklist", "--data",
+                                          (work / "data").string(), (folder / "Scenario.csv").string()},
+                                         work, 20);
+    EXPECT_EQ(editor.out.find('\x1b'), std::string::npos) << editor.out;
+    EXPECT_EQ(editor.err.find('\x1b'), std::string::npos) << editor.err;
+}
+
+// A script removed the government and the game saved itself: the save
+// loads and plays on; the player's game is not lost.
+TEST_F(HostileScenarios, AGameWhoseScriptRemovedTheGovernmentLoadsAgain)
+{
+    std::ofstream(folder / "VLTR.lua", std::ios::binary | std::ios::app)
+        << "\nlocal sampleStart = Start\n"
+           "function Start(n)\n"
+           "  local r = sampleStart(n)\n"
+           "  VLTR:RemovePoliticalOrg('National Renewal Council')\n"
+           "  return r\n"
+           "end\n";
+    const std::string save = (work / "nogov.sav").string();
+    const ProgramRun first = RunProgram({VLTR_VLTRSIM, "--data", (work / "data").string(), "--scenario", "Bad",
+                                         "--days", "2", "--save", save},
+                                        work, 60);
+    ASSERT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.err;
+    const ProgramRun again =
+        RunProgram({VLTR_VLTRSIM, "--data", (work / "data").string(), "--load", save, "--days", "2"}, work, 60);
+    EXPECT_TRUE(WIFEXITED(again.status) && WEXITSTATUS(again.status) == 0) << again.err;
+    EXPECT_NE(again.out.find("day: 4 of"), std::string::npos) << again.out;
 }
 
 TEST_F(HostileScenarios, MissingTablesAreNamed)
