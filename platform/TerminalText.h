@@ -78,7 +78,8 @@ struct ErrorStreamBudget {
         ErrorStreamBudget& b = Get();
         std::lock_guard<std::mutex> hold(b.lock);
         if (b.linesLeftOut > 0)
-            std::fprintf(stderr, "(%lld more lines of error output left out)\n", static_cast<long long>(b.linesLeftOut));
+            std::fprintf(stderr, "(%lld more lines of error output left out)\n",
+                         static_cast<long long>(b.linesLeftOut));
     }
 };
 
@@ -120,11 +121,9 @@ inline void WriteTerminal(FILE* stream, std::string_view text)
 
 // printf to a terminal stream (stderr mostly) with the whole message made
 // safe: the arguments come from files and command lines.
-inline void PrintTerminal(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
-inline void PrintTerminal(FILE* stream, const char* format, ...)
+inline void VPrintTerminal(FILE* stream, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+inline void VPrintTerminal(FILE* stream, const char* format, va_list args)
 {
-    va_list args;
-    va_start(args, format);
     va_list copy;
     va_copy(copy, args);
     const int n = std::vsnprintf(nullptr, 0, format, copy);
@@ -135,8 +134,16 @@ inline void PrintTerminal(FILE* stream, const char* format, ...)
         std::vsnprintf(text.data(), text.size(), format, args);
         text.resize(static_cast<size_t>(n));
     }
-    va_end(args);
     WriteTerminal(stream, text);
+}
+
+inline void PrintTerminal(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+inline void PrintTerminal(FILE* stream, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    VPrintTerminal(stream, format, args);
+    va_end(args);
 }
 
 }  // namespace platform

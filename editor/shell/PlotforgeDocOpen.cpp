@@ -523,8 +523,8 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
         // A link out of the scenario's folder, a pipe or a device is no map
         // to read, as the game says too.
         std::string refusal;
-        if (editor::IsPlainFileName(g.MapFile) && !platform::PathResolver(g.sScenPath).ResolveFile(g.MapFile, &refusal) &&
-            !refusal.empty()) {
+        if (editor::IsPlainFileName(g.MapFile) &&
+            !platform::PathResolver(g.sScenPath).ResolveFile(g.MapFile, &refusal) && !refusal.empty()) {
             editor::ShowEditorMessage("Can't open national map file: " + mapPath + " " + refusal, kIdsOpenScenario);
             return false;
         }

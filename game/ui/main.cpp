@@ -193,8 +193,8 @@ int Run(int argc, char** argv)
         platform::win32::RequestHeadless();
     const bool real = platform::win32::HasRealWindows();
     if (!real)
-        std::fprintf(stderr, "vltr: running headless, no window (%s)\n",
-                     platform::win32::HeadlessReason().c_str());
+        platform::PrintTerminal(stderr, "vltr: running headless, no window (%s)\n",
+                                platform::win32::HeadlessReason().c_str());
     // Display settings chosen without a display are no one's choice: a
     // headless run leaves "App.ini" as it found it.
     options.m_bSaveSettings = real;

@@ -5,6 +5,7 @@
 // the same seed can be compared line for line.
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -363,6 +364,17 @@ const char* DecisionState(const GameData& g, const AIDecision& d)
     return "held elsewhere";
 }
 
+// The summary's lines on the standard output, made safe like every
+// message: they quote the scenario, the save and the scripts.
+void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Say(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    platform::VPrintTerminal(stdout, format, args);
+    va_end(args);
+}
+
 // Texts from the scenario, the save or a script on one line; the line they
 // are printed in goes through PrintTerminal, which shows other control bytes
 // (an escape sequence) as \xNN.
@@ -378,24 +390,25 @@ void PrintRegimeAI(const GameData& g, const Options& o)
 {
     const AIController* ai = g.RegimeAI;
     if (!ai) {
-        platform::PrintTerminal(stdout, "regime AI: none\n");
+        Say("regime AI: none\n");
         return;
     }
-    platform::PrintTerminal(stdout, "regime AI: focus %d, highest focus %d, posture %d, threshold %d, bonus %d, days acted %d, "
-                "tactics queued %zu\n",
-                ai->FocusLevel, ai->HighestFocus, ai->appeaseOrRepress, ai->FocusThreshold, ai->FocusBonus,
-                ai->DaysActed, ai->Decisions.size());
+    Say("regime AI: focus %d, highest focus %d, posture %d, threshold %d, bonus %d, days acted %d, "
+        "tactics queued %zu\n",
+        ai->FocusLevel, ai->HighestFocus, ai->appeaseOrRepress, ai->FocusThreshold, ai->FocusBonus,
+        ai->DaysActed, ai->Decisions.size());
     std::map<std::string, int32_t> byName;
     for (const AIDecision& d : ai->Decisions)
         ++byName[d.tactic];
     for (const auto& [name, count] : byName)
-        platform::PrintTerminal(stdout, "  queued %s: %d\n", OneLine(name).c_str(), count);
+        Say("  queued %s: %d\n", OneLine(name).c_str(), count);
     if (!o.decisions)
         return;
-    platform::PrintTerminal(stdout, "AI decisions: %zu\n", ai->Decisions.size());
+    Say("AI decisions: %zu\n", ai->Decisions.size());
     for (const AIDecision& d : ai->Decisions)
-        platform::PrintTerminal(stdout, "  day %d: %s, %s, option %d, target %s: %s\n", d.day, OneLine(d.character).c_str(), OneLine(d.tactic).c_str(),
-                    d.option, d.target.empty() ? "(none)" : OneLine(d.target).c_str(), DecisionState(g, d));
+        Say("  day %d: %s, %s, option %d, target %s: %s\n", d.day, OneLine(d.character).c_str(),
+            OneLine(d.tactic).c_str(), d.option, d.target.empty() ? "(none)" : OneLine(d.target).c_str(),
+            DecisionState(g, d));
 }
 
 // Every tactic the characters finished, by name: the AI's reactions (a guard
@@ -411,9 +424,9 @@ void PrintFinishedTactics(const GameData& g)
                 ++byName[t->DisplayName];
         }
     }
-    platform::PrintTerminal(stdout, "tactics finished by characters:\n");
+    Say("tactics finished by characters:\n");
     for (const auto& [name, count] : byName)
-        platform::PrintTerminal(stdout, "  finished %s: %d\n", OneLine(name).c_str(), count);
+        Say("  finished %s: %d\n", OneLine(name).c_str(), count);
 }
 
 // The results the reason's text announces, as the game's end shows them: the
@@ -430,29 +443,29 @@ void PrintResults(const GameData& g)
         return a->playerPriority < b->playerPriority;
     });
     if (inPlay.empty())
-        platform::PrintTerminal(stdout, "  (no victory condition in play)\n");
+        Say("  (no victory condition in play)\n");
     for (size_t i = 0; i < inPlay.size(); ++i) {
         const VictoryCondition& vc = *inPlay[i];
-        platform::PrintTerminal(stdout, "  %zu. %s: %s\n", i + 1, OneLine(vc.DescriptionText).c_str(),
-                    vc.completed ? "achieved" : "not achieved");
+        Say("  %zu. %s: %s\n", i + 1, OneLine(vc.DescriptionText).c_str(),
+            vc.completed ? "achieved" : "not achieved");
         const std::string& detail = vc.completed ? vc.AchievementText : vc.FailureText;
         if (!detail.empty())
-            platform::PrintTerminal(stdout, "     %s\n", OneLine(detail).c_str());
+            Say("     %s\n", OneLine(detail).c_str());
     }
 }
 
 void PrintSummary(GameData& g, const Options& o, size_t scriptReports)
 {
-    platform::PrintTerminal(stdout, "scenario: %s\n", OneLine(g.Title).c_str());
-    platform::PrintTerminal(stdout, "folder: %s\n", OneLine(g.sScenPath).c_str());
-    platform::PrintTerminal(stdout, "country: %s\n", OneLine(g.CountryName).c_str());
-    platform::PrintTerminal(stdout, "seed: %u\n", o.seed);
-    platform::PrintTerminal(stdout, "date: %s (start %s)\n", g.CurrentDate.Format().c_str(), g.StartDate.Format().c_str());
-    platform::PrintTerminal(stdout, "day: %d of %d\n", g.DayCount, g.MaxDays);
-    platform::PrintTerminal(stdout, "phase: %d of %zu\n", g.CurrentPhase + 1, g.Phases.size());
+    Say("scenario: %s\n", OneLine(g.Title).c_str());
+    Say("folder: %s\n", OneLine(g.sScenPath).c_str());
+    Say("country: %s\n", OneLine(g.CountryName).c_str());
+    Say("seed: %u\n", o.seed);
+    Say("date: %s (start %s)\n", g.CurrentDate.Format().c_str(), g.StartDate.Format().c_str());
+    Say("day: %d of %d\n", g.DayCount, g.MaxDays);
+    Say("phase: %d of %zu\n", g.CurrentPhase + 1, g.Phases.size());
 
-    platform::PrintTerminal(stdout, "script reports: %zu\n", scriptReports);
-    platform::PrintTerminal(stdout, "alliances: %zu\n", g.PoliticalOrgs.size());
+    Say("script reports: %zu\n", scriptReports);
+    Say("alliances: %zu\n", g.PoliticalOrgs.size());
     for (const PoliticalOrg* org : g.PoliticalOrgs) {
         if (!org)
             continue;
@@ -469,12 +482,12 @@ void PrintSummary(GameData& g, const Options& o, size_t scriptReports)
             ++groups;
         }
         const float publicSupport = g.GenPublic ? g.GenPublic->GetSupportLevel(org->Name) : 0.0f;
-        platform::PrintTerminal(stdout, "  %s%s%s: public support %s, group support %s, money %d, manpower %d, groups %zu, "
-                    "characters %d\n",
-                    OneLine(org->Name).c_str(), org->IsGovernment ? " [government]" : "",
-                    org->IsPlayerControlled ? " [player]" : "", FormatFloat(publicSupport).c_str(),
-                    FormatFloat(groups ? groupSupport / static_cast<float>(groups) : 0.0f).c_str(),
-                    org->Resources_Money, org->Resources_Manpower, org->MemberGroups.size(), members);
+        Say("  %s%s%s: public support %s, group support %s, money %d, manpower %d, groups %zu, "
+            "characters %d\n",
+            OneLine(org->Name).c_str(), org->IsGovernment ? " [government]" : "",
+            org->IsPlayerControlled ? " [player]" : "", FormatFloat(publicSupport).c_str(),
+            FormatFloat(groups ? groupSupport / static_cast<float>(groups) : 0.0f).c_str(),
+            org->Resources_Money, org->Resources_Manpower, org->MemberGroups.size(), members);
     }
 
     int32_t free = 0;
@@ -487,40 +500,40 @@ void PrintSummary(GameData& g, const Options& o, size_t scriptReports)
         jailed += c->Status == model::kStatusJail ? 1 : 0;
         dead += c->Status == model::kStatusDead ? 1 : 0;
     }
-    platform::PrintTerminal(stdout, "characters: %zu (free %d, jailed %d, dead %d)\n", g.Characters.size(), free, jailed, dead);
-    platform::PrintTerminal(stdout, "counts: groups %zu, buildings %zu, neighborhoods %zu, regions %zu, map features %zu, cities %zu, "
-                "objectives %zu, victory conditions %zu, tactic prototypes %zu\n",
-                g.Groups.size(), g.Buildings.size(), g.Neighborhoods.size(), g.Regions.size(), g.MapFeatures.size(),
-                g.Cities.size(), g.Objectives.size(), g.VictoryConditions.size(), g.TacticPrototypes.size());
+    Say("characters: %zu (free %d, jailed %d, dead %d)\n", g.Characters.size(), free, jailed, dead);
+    Say("counts: groups %zu, buildings %zu, neighborhoods %zu, regions %zu, map features %zu, cities %zu, "
+        "objectives %zu, victory conditions %zu, tactic prototypes %zu\n",
+        g.Groups.size(), g.Buildings.size(), g.Neighborhoods.size(), g.Regions.size(), g.MapFeatures.size(),
+        g.Cities.size(), g.Objectives.size(), g.VictoryConditions.size(), g.TacticPrototypes.size());
     int32_t completed = 0;
     int32_t inPlay = 0;
     for (const VictoryCondition* vc : g.VictoryConditions) {
         completed += vc && vc->completed ? 1 : 0;
         inPlay += vc && vc->selectedAsVC ? 1 : 0;
     }
-    platform::PrintTerminal(stdout, "victory conditions in play: %d\n", inPlay);
-    platform::PrintTerminal(stdout, "victory conditions completed: %d\n", completed);
+    Say("victory conditions in play: %d\n", inPlay);
+    Say("victory conditions completed: %d\n", completed);
     PrintRegimeAI(g, o);
     if (o.dump)
         PrintFinishedTactics(g);
 
     const size_t messages = g.Messages ? g.Messages->GetMessageCount() : 0;
-    platform::PrintTerminal(stdout, "messages posted: %zu\n", messages);
+    Say("messages posted: %zu\n", messages);
     // Oldest first; the game's own posts (not the tactics').
     for (size_t i = messages; i-- > 0;) {
         const GameMessage* m = g.Messages->GetMessage(i);
         if (m && (o.dump || m->Origin == CMessageSystem::kOriginPost))
-            platform::PrintTerminal(stdout, "  day %d: %s\n", m->Date, OneLine(m->MessageStub).c_str());
+            Say("  day %d: %s\n", m->Date, OneLine(m->MessageStub).c_str());
     }
-    platform::PrintTerminal(stdout, "ended: %s\n", g.bGameEnd ? "yes" : "no");
-    platform::PrintTerminal(stdout, "reason: %s\n", OneLine(g.m_sReasonForEnding).c_str());
+    Say("ended: %s\n", g.bGameEnd ? "yes" : "no");
+    Say("reason: %s\n", OneLine(g.m_sReasonForEnding).c_str());
     if (!g.m_sReasonForEnding.empty())
         PrintResults(g);
 
     if (o.dump) {
-        platform::PrintTerminal(stdout, "log: %zu lines\n", g.LogLines.size());
+        Say("log: %zu lines\n", g.LogLines.size());
         for (const std::string& line : g.LogLines)
-            platform::PrintTerminal(stdout, "  %s\n", OneLine(line).c_str());
+            Say("  %s\n", OneLine(line).c_str());
     }
 }
 

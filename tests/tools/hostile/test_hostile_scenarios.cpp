@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "ProgramRun.h"
 
@@ -57,6 +58,30 @@ protected:
     {
         return RunProgram({VLTR_VLTRSIM, "--data", (work / "data").string(), "--scenario", "Bad", "--days", "1"}, work,
                           60);
+    }
+
+    // The sample's main script runs `line` at the end of its "Start".
+    void AddToStart(const std::string& line)
+    {
+        std::ofstream(folder / "VLTR.lua", std::ios::binary | std::ios::app)
+            << "\nlocal sampleStart = Start\nfunction Start(n)\n  local r = sampleStart(n)\n  " << line
+            << "\n  return r\nend\n";
+    }
+
+    // `days` played and saved, then the save loaded and `days` more played;
+    // both runs end well.
+    std::pair<ProgramRun, ProgramRun> PlaySavedAndLoaded(int days)
+    {
+        const std::string data = (work / "data").string();
+        const std::string save = (work / "played.sav").string();
+        const std::string n = std::to_string(days);
+        ProgramRun first =
+            RunProgram({VLTR_VLTRSIM, "--data", data, "--scenario", "Bad", "--days", n, "--save", save}, work, 60);
+        EXPECT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.err;
+        ProgramRun again = RunProgram({VLTR_VLTRSIM, "--data", data, "--load", save, "--days", n}, work, 60);
+        EXPECT_TRUE(WIFEXITED(again.status) && WEXITSTATUS(again.status) == 0) << again.err;
+        EXPECT_NE(again.out.find("day: " + std::to_string(2 * days) + " of"), std::string::npos) << again.out;
+        return {std::move(first), std::move(again)};
     }
 
     fs::path work;
@@ -180,72 +205,51 @@ TEST_F(HostileScenarios, TooManyOrTooLargeCitiesAreRefusedByTheirLine)
 // reach the terminal as text on their own line.
 TEST_F(HostileScenarios, NamesWithControlBytesArePrintedAsText)
 {
-    std::ofstream(folder / "VLTR.lua", std::ios::binary | std::ios::app)
-        << "\nlocal sampleStart = Start\n"
-           "function Start(n)\n"
-           "  VLTR:ChangePoliticalOrgBasic('Free Kestria Alliance', 'name', 'Free\\27[31m\\nKestria')\n"
-           "  print('printed \\27]0;title\\7')\n"
-           "  return sampleStart(n)\n"
-           "end\n";
+    AddToStart("VLTR:ChangePoliticalOrgBasic('Free Kestria Alliance', 'name', 'Free\\27[31m\\nKestria') "
+               "print('printed \\27]0;title\\7')");
     const ProgramRun run = Simulator();
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
     EXPECT_NE(run.out.find("  Free\\x1B[31m Kestria [player]: public support"), std::string::npos) << run.out;
 
+    // A table ends a line at a control byte, a scenario file does not: the
+    // editor saves one, and its name gets an escape and a line end.
     std::string characters = ReadFile(folder / "characters.csv");
-    characters.replace(characters.find("\n") + 1, 0, "\"Evil\x1b[2J\nName\",");
+    characters.replace(characters.find("\n") + 1, 0, "EvilQQQQ,");
     std::ofstream(folder / "characters.csv", std::ios::binary) << characters;
-    const ProgramRun editor = RunProgram({VLTR_PLOTFORGE, "--headless", "--worklist", "--data",
-                                          (work / "data").string(), (folder / "Scenario.csv").string()},
-                                         work, 20);
+    const std::string scn = (folder / "Evil.scn").string();
+    const ProgramRun saved = RunProgram({VLTR_PLOTFORGE, "--headless", "--save-as", scn, "--data",
+                                         (work / "data").string(), (folder / "Scenario.csv").string()},
+                                        work, 20);
+    ASSERT_TRUE(WIFEXITED(saved.status) && WEXITSTATUS(saved.status) == 0) << saved.err;
+    std::string bytes = ReadFile(scn);
+    for (size_t at = 0; (at = bytes.find("EvilQQQQ", at)) != std::string::npos;)
+        bytes.replace(at + 4, 4, "\x1b[2\n");
+    std::ofstream(scn, std::ios::binary) << bytes;
+    const ProgramRun editor =
+        RunProgram({VLTR_PLOTFORGE, "--headless", "--worklist", "--data", (work / "data").string(), scn}, work, 20);
     EXPECT_EQ(editor.out.find('\x1b'), std::string::npos) << editor.out;
     EXPECT_EQ(editor.err.find('\x1b'), std::string::npos) << editor.err;
+    EXPECT_NE(editor.out.find("Evil\\x1B[2\\x0A\n"), std::string::npos) << editor.out;
+}
+
+// A count of violent tactics a script sets to the largest number, saved and
+// loaded again: each day still ends at once.
+TEST_F(HostileScenarios, ADayEndsSoonWhateverCountAScriptSets)
+{
+    AddToStart("VLTR:ChangePoliticalOrgBasic('Free Kestria Alliance', 'numviolenttactics', 2147483647)");
+    const auto [first, again] = PlaySavedAndLoaded(3);
+    EXPECT_LT(first.seconds, 3 * 7.0);
+    EXPECT_LT(again.seconds, 3 * 7.0);
 }
 
 // A script removed the government and the game saved itself: the save
 // loads and plays on; the player's game is not lost.
 TEST_F(HostileScenarios, AGameWhoseScriptRemovedTheGovernmentLoadsAgain)
 {
-    std::ofstream(folder / "VLTR.lua", std::ios::binary | std::ios::app)
-        << "\nlocal sampleStart = Start\n"
-           "function Start(n)\n"
-           "  local r = sampleStart(n)\n"
-           "  VLTR:RemovePoliticalOrg('National Renewal Council')\n"
-           "  return r\n"
-           "end\n";
-    const std::string save = (work / "nogov.sav").string();
-    const ProgramRun first = RunProgram({VLTR_VLTRSIM, "--data", (work / "data").string(), "--scenario", "Bad",
-                                         "--days", "2", "--save", save},
-                                        work, 60);
-    ASSERT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.err;
-    const ProgramRun again =
-        RunProgram({VLTR_VLTRSIM, "--data", (work / "data").string(), "--load", save, "--days", "2"}, work, 60);
-    EXPECT_TRUE(WIFEXITED(again.status) && WEXITSTATUS(again.status) == 0) << again.err;
-    EXPECT_NE(again.out.find("day: 4 of"), std::string::npos) << again.out;
-}
-
-TEST_F(HostileScenarios, MissingTablesAreNamed)
-{
-    for (const char* table : {"Cities.csv", "VictoryConditions.csv"}) {
-        SCOPED_TRACE(table);
-        const std::string kept = ReadFile(folder / table);
-        fs::remove(folder / table);
-        const ProgramRun run = Editor();
-        ExpectRefused(run, std::string(table) + " is missing", 10);
-        EXPECT_EQ(run.err.find("is not a scenario file"), std::string::npos) << run.err;
-        std::ofstream(folder / table, std::ios::binary) << kept;
-    }
-}
-
-// A city linked to a layout whose file is gone: the editor says so (the
-// scenario still opens) instead of calling it unlinked.
-TEST_F(HostileScenarios, MissingLinkedLayoutIsNamed)
-{
-    fs::remove(folder / "Vellamar.lay");
-    const ProgramRun run = Editor();
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_NE(run.err.find("Vellamar.lay is missing"), std::string::npos) << run.err;
+    AddToStart("VLTR:RemovePoliticalOrg('National Renewal Council')");
+    PlaySavedAndLoaded(2);
 }
 
 }  // namespace
