@@ -623,10 +623,13 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
     // large layout would each take its memory again.
     {
         std::vector<std::string> layouts;
-        for (const CityData* city : g.Cities)
-            layouts.push_back(city && editor::IsPlainFileName(city->mapfilename)
-                                  ? FileInScenarioFolder(g.sScenPath, city->mapfilename)
-                                  : std::string());
+        for (size_t i = 0; i < g.Cities.size() && i <= static_cast<size_t>(model::kMaxScenarioCities); ++i) {
+            const CityData* city = g.Cities[i];
+            std::string name = city ? city->mapfilename : std::string();
+            if (!name.empty() && name.find('.') == std::string::npos)
+                name += ".lay";  // as the cities are read below
+            layouts.push_back(editor::IsPlainFileName(name) ? FileInScenarioFolder(g.sScenPath, name) : std::string());
+        }
         std::string tooMany;
         const int32_t over = model::FindCityOverLimits(layouts, &tooMany);
         if (over >= 0) {

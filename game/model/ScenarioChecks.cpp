@@ -6,13 +6,13 @@
 
 #include "CityLimits.h"
 #include "DataReports.h"
-#include "GameNationalMap.h"
 #include "GameData.h"
+#include "GameNationalMap.h"
 #include "ModelServices.h"
 #include "ModelTypes.h"
 #include "PoliticalOrg.h"
-#include "ScenarioImportRules.h"
 #include "Scenario.h"
+#include "ScenarioImportRules.h"
 #include "platform/TerminalText.h"
 #include "platform/win32/Path.h"
 
@@ -192,8 +192,9 @@ bool GameData::CanStart(std::string* why) const
         reason = NationalMapProblem(*this);
     if (reason.empty()) {
         std::vector<std::string> layouts;
-        for (const CityData* city : Cities)
-            layouts.push_back(city ? FindCityLayoutFile(sScenPath, city->mapfilename) : std::string());
+        // One past the limit is enough to refuse.
+        for (size_t i = 0; i < Cities.size() && i <= static_cast<size_t>(model::kMaxScenarioCities); ++i)
+            layouts.push_back(Cities[i] ? FindCityLayoutFile(sScenPath, Cities[i]->mapfilename) : std::string());
         std::string tooMany;
         const int32_t over = model::FindCityOverLimits(layouts, &tooMany);
         if (over >= 0) {

@@ -89,7 +89,7 @@ bool GameDataHeader::ReadFromScenarioCsv(const std::string& path)
     if (m_nCityCount < 1)
         return Refuse("Cities.csv lists no city");
     std::vector<std::string> layouts;
-    for (int r = 1; r < cities.GetRowCount(); ++r)
+    for (int r = 1; r < cities.GetRowCount() && r <= model::kMaxScenarioCities + 1; ++r)
         layouts.push_back(GameData::FindCityLayoutFile(folder, Text(cities.GetRow(r), "MapFileName")));
     std::string tooMany;
     const int32_t over = model::FindCityOverLimits(layouts, &tooMany);
