@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "CityLimits.h"
 #include "ErrorReporter.h"
 #include "GameData.h"
+#include "PoliticalOrg.h"
+#include "Scenario.h"
 #include "ScenarioImportFixture.h"
 #include "platform/win32/Debug.h"
 
@@ -125,6 +128,32 @@ TEST_F(ImportTest, WithoutAlliancesTheGameCannotStart)
     EXPECT_EQ(Count(DrainReports(), "Scenario.csv, column Starting Day, row 1: 30 is not a day of that month"), 1u);
     EXPECT_FALSE(dated.CanStart(&why));
     EXPECT_EQ(why.rfind("the start date 30/2/2012", 0), 0u) << why;
+}
+
+// A saved game is held to the scenario's limits on cities, and one whose
+// government a script removed may still be played.
+TEST_F(ImportTest, ASavedGameKeepsTheCityLimitsAndMayLackAGovernment)
+{
+    GameData game;
+    game.sScenPath = "model\\import\\Minimal\\";
+    game.LoadScenarioCsv();
+    DrainReports();
+    game.m_bNewGame = false;
+    game.FindPoliticalOrg(game.RegimeName)->IsGovernment = false;
+    std::string why = "stale";
+    EXPECT_TRUE(game.CanStart(&why)) << why;
+
+    while (game.Cities.size() <= static_cast<size_t>(model::kMaxScenarioCities)) {
+        auto* city = new CityData();
+        city->Name = "Copy " + std::to_string(game.Cities.size());
+        game.Cities.push_back(city);
+    }
+    EXPECT_FALSE(game.CanStart(&why));
+    EXPECT_EQ(why, "the city \"Copy 16\": more than 16 cities");
+
+    game.m_bNewGame = true;
+    EXPECT_FALSE(game.CanStart(&why));
+    EXPECT_EQ(why.rfind("no government alliance: ", 0), 0u) << why;
 }
 
 }  // namespace
