@@ -1,10 +1,13 @@
 // What the regime AI's turn costs: days per second of the day advance on a
 // copy of the sample scenario with ten times its people and groups, played a
-// year first, with the AI's turn and without it, and their ratio.
+// year first, with the AI's turn and without it, and their ratio; and the
+// same day with the movement's count of violent tactics set as high as a
+// file or a script can set it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include "AIController.h"
 #include "GameData.h"
+#include "PoliticalOrg.h"
 #include "RatioReporter.h"
 #include "SampleScenario.h"
 
@@ -25,6 +29,7 @@ using bench_sample::StartSample;
 
 constexpr const char* kWithAI = "BM_DayWithRegimeAI";
 constexpr const char* kWithoutAI = "BM_DayWithoutRegimeAI";
+constexpr const char* kHostileCount = "BM_DayWithAHostileViolenceCount";
 
 // The scaled scenario after a year of play, saved once; each benchmark
 // starts from its own copy.
@@ -60,12 +65,16 @@ std::unique_ptr<GameData> LoadYear()
     return game;
 }
 
-void AdvanceDays(benchmark::State& state, bool withAI)
+void AdvanceDays(benchmark::State& state, bool withAI, bool hostileCount = false)
 {
     std::unique_ptr<GameData> game = LoadYear();
     if (!game || game->bGameEnd) {
         state.SkipWithError("the year-old scaled sample did not load");
         return;
+    }
+    if (hostileCount) {
+        if (PoliticalOrg* movement = game->GetMovementOrg())
+            movement->numViolentTactics = std::numeric_limits<int32_t>::max();
     }
     // Without the AI's turn: the day runs as it would with no regime AI.
     AIController* ai = game->RegimeAI;
@@ -88,11 +97,13 @@ void AdvanceDays(benchmark::State& state, bool withAI)
 
 void BM_DayWithRegimeAI(benchmark::State& state) { AdvanceDays(state, true); }
 void BM_DayWithoutRegimeAI(benchmark::State& state) { AdvanceDays(state, false); }
+void BM_DayWithAHostileViolenceCount(benchmark::State& state) { AdvanceDays(state, true, true); }
 
 }  // namespace
 
 BENCHMARK(BM_DayWithRegimeAI)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DayWithoutRegimeAI)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DayWithAHostileViolenceCount)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -103,6 +114,10 @@ int main(int argc, char** argv)
     const auto without = reporter.times.find(kWithoutAI);
     if (with != reporter.times.end() && without != reporter.times.end() && without->second > 0.0)
         std::printf("day with the regime AI / day without: %.2f (target at most 3)\n", with->second / without->second);
+    const auto hostile = reporter.times.find(kHostileCount);
+    if (with != reporter.times.end() && hostile != reporter.times.end() && with->second > 0.0)
+        std::printf("day with a violence count of 2^31 - 1 / ordinary day: %.2f (target at most 2)\n",
+                    hostile->second / with->second);
     benchmark::Shutdown();
     return 0;
 }

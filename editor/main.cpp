@@ -90,7 +90,7 @@ int Main(int argc, char** argv)
             }
             data = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "plotforge: unknown option %s\n%s", arg.c_str(), kUsage);
+            platform::PrintTerminal(stderr, "plotforge: unknown option %s\n%s", arg.c_str(), kUsage);
             return kExitUsage;
         } else {
             rest.push_back(argv[i]);
@@ -105,7 +105,7 @@ int Main(int argc, char** argv)
         return kExitUsage;
     }
     if (!data.empty() && !StoreGameFolder(data)) {
-        std::fprintf(stderr, "plotforge: not a folder: %s\n", data.c_str());
+        platform::PrintTerminal(stderr, "plotforge: not a folder: %s\n", data.c_str());
         return kExitUsage;
     }
     model::SetEditorFlavour(true);
@@ -125,7 +125,9 @@ int Main(int argc, char** argv)
             CPlotforgeDoc* doc = code == 0 ? app.Document() : nullptr;
             if (doc && printWorklist)
                 for (const editor::WorklistEntry& e : doc->WorklistEntries().Entries())
-                    std::printf("%d\t%s\n", e.kind, e.text.c_str());
+                    // One line each, whatever the scenario's names hold.
+                    platform::PrintTerminal(stdout, "%d\t%s\n", e.kind,
+                                            platform::TerminalText(e.text, false).c_str());
             if (doc && !saveAs.empty()) {
                 const std::string target = std::filesystem::absolute(saveAs).string();
                 if (doc->OnSaveDocument(target.c_str()))

@@ -21,21 +21,30 @@ void Check(bool ok)
 using Rows = std::vector<std::vector<std::string>>;
 
 // The parsing rules written plainly, one byte at a time, to hold the fast
-// parser to them.
-// `columns` becomes the widest line's cell count.
-Rows Reference(const uint8_t* data, size_t size, char separator, char quote, size_t* columns)
+// parser to them. False when the text is refused (a zero byte, a line past
+// the limit). `columns` becomes the widest line's cell count.
+bool Reference(const uint8_t* data, size_t size, char separator, char quote, Rows& rows, size_t* columns)
 {
     std::string text(reinterpret_cast<const char*>(data), size);
-    text = text.substr(0, text.find('\0'));
-    Rows rows;
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    rows.clear();
     *columns = 0;
+    if (text.find('\0') != std::string::npos)
+        return false;
+    // Lines end in LF, CR LF or a lone CR.
+    std::vector<std::string> lines;
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t lf = text.find('\n', pos);
-        std::string line = text.substr(pos, lf == std::string::npos ? std::string::npos : lf - pos);
-        const bool last = lf == std::string::npos || line.size() > size_t(CsvTable::kMaxLineLength);
-        if (line.size() > size_t(CsvTable::kMaxLineLength))
-            line.resize(size_t(CsvTable::kMaxLineLength));
+        const size_t end = text.find_first_of("\r\n", pos);
+        lines.push_back(text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        if (lines.back().size() > size_t(CsvTable::kMaxLineLength))
+            return false;
+        if (end == std::string::npos)
+            break;
+        pos = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+    for (const std::string& line : lines) {
         std::vector<std::string> cells;
         std::string cell;
         bool inQuotes = false;
@@ -69,11 +78,8 @@ Rows Reference(const uint8_t* data, size_t size, char separator, char quote, siz
         while (!cells.empty() && cells.back().empty())
             cells.pop_back();
         rows.push_back(cells);
-        if (last)
-            break;
-        pos = lf + 1;
     }
-    return rows;
+    return true;
 }
 
 // A table's memory: four bytes per input byte, and a little for itself.
@@ -91,14 +97,20 @@ void Exercise(const uint8_t* data, size_t size, char separator, char quote)
     CsvTable t;
     t.m_cSeparator = separator;
     t.m_cQuote = quote;
-    Check(t.Parse(reinterpret_cast<const char*>(data), size));
+    Rows expected;
+    size_t width = 0;
+    const bool taken = Reference(data, size, separator, quote, expected, &width);
+    Check(t.Parse(reinterpret_cast<const char*>(data), size) == taken);
     Check(t.GetMemoryBytes() <= 4 * size + kMemorySlack);
+    // A refused text leaves the table empty and says why.
+    if (!taken) {
+        Check(t.GetRowCount() == 0 && !t.GetProblem().empty());
+        return;
+    }
 
     const int rows = t.GetRowCount();
     const int columns = t.GetColumnCount();
     Check((rows == 0) == (columns == 0));
-    size_t width = 0;
-    const Rows expected = Reference(data, size, separator, quote, &width);
     Check(expected.size() == size_t(rows));
     Check(width == size_t(columns));
     for (int r = -1; r <= rows; ++r) {

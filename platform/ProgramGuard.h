@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/TerminalText.h"
+
 namespace platform {
 
 template <class Body>
@@ -14,7 +16,7 @@ int RunGuarded(const char* program, Body&& body) noexcept
     try {
         return body();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: stopped by an unexpected error: %s\n", program, e.what());
+        PrintTerminal(stderr, "%s: stopped by an unexpected error: %s\n", program, e.what());
     } catch (...) {
         std::fprintf(stderr, "%s: stopped by an unexpected error\n", program);
     }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -53,13 +56,74 @@ inline std::string QuotedName(std::string_view name, size_t limit = 80)
     return "\"" + TerminalText(name, false, limit) + "\"";
 }
 
+// A run's error stream stops after this many lines or bytes: later writes
+// are left out, counted, and the count is the stream's last line at exit.
+inline constexpr int64_t kErrorStreamLineLimit = 10000;
+inline constexpr int64_t kErrorStreamByteLimit = int64_t{4} << 20;
+
+struct ErrorStreamBudget {
+    std::mutex lock;
+    int64_t lines = 0;
+    int64_t bytes = 0;
+    int64_t linesLeftOut = 0;
+    bool reportAtExit = false;
+
+    static ErrorStreamBudget& Get()
+    {
+        static ErrorStreamBudget* budget = new ErrorStreamBudget();  // alive at exit
+        return *budget;
+    }
+    static void ReportLeftOut()
+    {
+        ErrorStreamBudget& b = Get();
+        std::lock_guard<std::mutex> hold(b.lock);
+        if (b.linesLeftOut > 0)
+            std::fprintf(stderr, "(%lld more lines of error output left out)\n",
+                         static_cast<long long>(b.linesLeftOut));
+    }
+};
+
+// Lines of error output this run has left out so far.
+inline int64_t ErrorLinesLeftOut()
+{
+    ErrorStreamBudget& b = ErrorStreamBudget::Get();
+    std::lock_guard<std::mutex> hold(b.lock);
+    return b.linesLeftOut;
+}
+
+// Writes text from files, saves or scripts to a terminal stream, made safe
+// (TerminalText); on stderr within the run's budget.
+inline void WriteTerminal(FILE* stream, std::string_view text)
+{
+    const std::string shown = TerminalText(text);
+    if (stream != stderr) {
+        std::fputs(shown.c_str(), stream);
+        return;
+    }
+    int64_t lines = 0;
+    for (const char c : shown)
+        lines += c == '\n' ? 1 : 0;
+    ErrorStreamBudget& b = ErrorStreamBudget::Get();
+    std::lock_guard<std::mutex> hold(b.lock);
+    if (b.linesLeftOut > 0 || b.lines + lines > kErrorStreamLineLimit ||
+        b.bytes + static_cast<int64_t>(shown.size()) > kErrorStreamByteLimit) {
+        b.linesLeftOut += lines > 0 ? lines : 1;
+        if (!b.reportAtExit) {
+            b.reportAtExit = true;
+            std::atexit(&ErrorStreamBudget::ReportLeftOut);
+        }
+        return;
+    }
+    b.lines += lines;
+    b.bytes += static_cast<int64_t>(shown.size());
+    std::fputs(shown.c_str(), stream);
+}
+
 // printf to a terminal stream (stderr mostly) with the whole message made
 // safe: the arguments come from files and command lines.
-inline void PrintTerminal(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
-inline void PrintTerminal(FILE* stream, const char* format, ...)
+inline void VPrintTerminal(FILE* stream, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+inline void VPrintTerminal(FILE* stream, const char* format, va_list args)
 {
-    va_list args;
-    va_start(args, format);
     va_list copy;
     va_copy(copy, args);
     const int n = std::vsnprintf(nullptr, 0, format, copy);
@@ -70,8 +134,16 @@ inline void PrintTerminal(FILE* stream, const char* format, ...)
         std::vsnprintf(text.data(), text.size(), format, args);
         text.resize(static_cast<size_t>(n));
     }
+    WriteTerminal(stream, text);
+}
+
+inline void PrintTerminal(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+inline void PrintTerminal(FILE* stream, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    VPrintTerminal(stream, format, args);
     va_end(args);
-    std::fputs(TerminalText(text).c_str(), stream);
 }
 
 }  // namespace platform

@@ -49,6 +49,52 @@ size_t LengthOf(const char* cell, size_t bytes)
     return cell[bytes - 2] == 0 ? bytes - 2 : bytes - 1;
 }
 
+// Where the line starting at `p` ends (its first CR or LF) and where the
+// next one starts (after LF, CR LF or a lone CR). Only the first
+// kMaxLineLength + 1 bytes are searched: `at` is null when no line end lies
+// among them.
+struct LineEnd {
+    const unsigned char* at = nullptr;
+    const unsigned char* next = nullptr;
+};
+
+LineEnd FindLineEnd(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char* window = end - p > CsvTable::kMaxLineLength + 1 ? p + CsvTable::kMaxLineLength + 1 : end;
+    LineEnd line;
+    const auto* lf = static_cast<const unsigned char*>(std::memchr(p, '\n', size_t(window - p)));
+    const unsigned char* before = lf ? lf : window;
+    const auto* cr = static_cast<const unsigned char*>(std::memchr(p, '\r', size_t(before - p)));
+    if (cr) {
+        line.at = cr;
+        line.next = cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1;
+    } else if (lf) {
+        line.at = lf;
+        line.next = lf + 1;
+    } else if (window == end) {
+        line.at = end;
+        line.next = end;
+    }
+    return line;
+}
+
+// The first reason to refuse the text, before any of it is taken.
+std::string FirstProblem(const unsigned char* p, const unsigned char* end)
+{
+    const auto* zero = static_cast<const unsigned char*>(std::memchr(p, 0, size_t(end - p)));
+    for (size_t line = 1; p < end; ++line) {
+        const LineEnd e = FindLineEnd(p, end);
+        const unsigned char* last = e.at ? e.at : p + CsvTable::kMaxLineLength + 1;
+        if (zero && zero < last)
+            return "line " + std::to_string(line) + " holds a NUL byte";
+        if (!e.at)
+            return "line " + std::to_string(line) + " is longer than " + std::to_string(CsvTable::kMaxLineLength) +
+                   " characters";
+        p = e.next;
+    }
+    return {};
+}
+
 }  // namespace
 
 // Which bytes end a run of plain bytes, outside and inside a quoted stretch.
@@ -323,6 +369,7 @@ void CsvTable::Clear()
     m_columnSlots.shrink_to_fit();
     m_nHeaderCells = 0;
     m_nColumns = 0;
+    m_problem.clear();
     m_cSeparator = ',';
     m_cQuote = '"';
 }
@@ -364,13 +411,14 @@ bool CsvTable::LoadFromHandle(FileHandle* handle)
     uint8_t* buffer = handle->ReadAll(nullptr, 0, &size);
     if (!buffer)
         return false;
-    Parse(reinterpret_cast<const char*>(buffer), size);
+    const bool taken = Parse(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
-    return true;
+    return taken;
 }
 
 bool CsvTable::Parse(const char* text)
 {
+    m_problem.clear();
     if (!text)
         return true;
     return Parse(text, std::strlen(text));
@@ -378,12 +426,18 @@ bool CsvTable::Parse(const char* text)
 
 bool CsvTable::Parse(const char* data, size_t size)
 {
+    m_problem.clear();
     if (!data || size == 0)
         return true;
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const unsigned char* end = p + size;
-    if (const void* zero = std::memchr(p, 0, size))
-        end = static_cast<const unsigned char*>(zero);
+    // A byte-order mark some editors put first is no part of the header.
+    if (m_rowStart.empty() && size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        p += 3;
+    // Rows lost without a word are worse than a table refused with one.
+    m_problem = FirstProblem(p, end);
+    if (!m_problem.empty())
+        return false;
     if (p == end)
         return true;
 
@@ -411,14 +465,11 @@ bool CsvTable::Parse(const char* data, size_t size)
         m_rowStart.push_back(static_cast<uint32_t>(out.size));
 
         const unsigned char* stop = ParseLine(scanner, p, limit, out, starts.data());
-        // The line feed that ends the line.
-        const auto* lf = static_cast<const unsigned char*>(std::memchr(stop, '\n', size_t(end - stop)));
-        if (!lf)
+        // A line end at the very end yields no further line.
+        const LineEnd line = FindLineEnd(stop, end);
+        if (!line.at)
             break;
-        // An overlong line was cut to its first characters and ends the table.
-        if (lf - p > kMaxLineLength)
-            break;
-        p = lf + 1;  // a line feed at the very end yields no further line
+        p = line.next;
     }
     if (static_cast<size_t>(firstRow) < m_rowStart.size())
         m_blocks.push_back(out.Take(firstRow));

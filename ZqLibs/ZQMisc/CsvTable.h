@@ -77,8 +77,10 @@ private:
 
 class CsvTable {
 public:
-    // A line longer than this ends the parse: its first kMaxLineLength
-    // characters form the last row.
+    // Lines end in LF, CR LF or a lone CR; a byte-order mark before the
+    // header is skipped. A text with a zero byte or with a line longer than
+    // kMaxLineLength is refused whole: no row is added, the load or parse
+    // answers false and GetProblem says which line and why.
     static constexpr int kMaxLineLength = 9999;
 
     CsvTable();
@@ -92,16 +94,20 @@ public:
     // Removes every row and restores the default dialect.
     void Clear();
     // Appends the rows of a disk file (the table is not cleared first).
-    // False, with the table unchanged, when the file cannot be opened or read.
+    // False, with the table unchanged, when the file cannot be opened or read
+    // or is refused.
     bool LoadFile(const char* path);
     // Reads the handle's whole content and appends its rows; false for a null
-    // handle or a failed read.
+    // handle, a failed read or a refused text.
     bool LoadFromHandle(FileHandle* handle);
-    // Appends the rows of a zero-terminated text. Always true.
+    // Appends the rows of a zero-terminated text; false when refused.
     bool Parse(const char* text);
-    // The same for `size` bytes that need not be terminated; the text still
-    // ends at its first zero byte.
+    // The same for `size` bytes that need not be terminated; a zero byte
+    // among them refuses the text.
     bool Parse(const char* data, size_t size);
+    // Why the last text loaded or parsed was refused ("line 12 holds a NUL
+    // byte", "line 3 is longer than 9999 characters"); empty when it was not.
+    const std::string& GetProblem() const { return m_problem; }
 
     int GetRowCount() const { return static_cast<int>(m_rowStart.size()); }
     int GetColumnCount() const { return m_nColumns; }
@@ -173,6 +179,7 @@ private:
     std::vector<uint16_t> m_columnSlots;
     int32_t m_nHeaderCells = 0;  // the header's stored cells
     int32_t m_nColumns = 0;
+    std::string m_problem;
     mutable std::mutex m_cacheLock;
     mutable std::unique_ptr<RowCache> m_cache;
 };

@@ -29,6 +29,7 @@
 #include "game/data/GameVocabulary.h"
 #include "game/model/Building.h"
 #include "game/model/Character.h"
+#include "game/model/CityLimits.h"
 #include "game/model/GameData.h"
 #include "game/model/GameNationalMap.h"
 #include "game/model/Group.h"
@@ -519,6 +520,14 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
     }
     if (!g.MapFile.empty()) {
         const std::string mapPath = FileInScenarioFolder(g.sScenPath, g.MapFile);
+        // A link out of the scenario's folder, a pipe or a device is no map
+        // to read, as the game says too.
+        std::string refusal;
+        if (editor::IsPlainFileName(g.MapFile) &&
+            !platform::PathResolver(g.sScenPath).ResolveFile(g.MapFile, &refusal) && !refusal.empty()) {
+            editor::ShowEditorMessage("Can't open national map file: " + mapPath + " " + refusal, kIdsOpenScenario);
+            return false;
+        }
         auto* national = new model::GameNationalMap();
         g.SetNationalMap(national);
         if (!editor::IsPlainFileName(g.MapFile) || !national->Map().LoadFile(mapPath)) {
@@ -610,6 +619,27 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
         const CCityTileGrid* grid = nullptr;  // null: the layout was not read
         editor::Worklist hoods;
     };
+    // Past the limits nothing of the cities is read: many rows naming one
+    // large layout would each take its memory again.
+    {
+        std::vector<std::string> layouts;
+        for (size_t i = 0; i < g.Cities.size() && i <= static_cast<size_t>(model::kMaxScenarioCities); ++i) {
+            const CityData* city = g.Cities[i];
+            std::string name = city ? city->mapfilename : std::string();
+            if (!name.empty() && name.find('.') == std::string::npos)
+                name += ".lay";  // as the cities are read below
+            layouts.push_back(editor::IsPlainFileName(name) ? FileInScenarioFolder(g.sScenPath, name) : std::string());
+        }
+        std::string tooMany;
+        const int32_t over = model::FindCityOverLimits(layouts, &tooMany);
+        if (over >= 0) {
+            const CityData* city = g.Cities[static_cast<size_t>(over)];
+            const std::string where = tableForm ? "Cities.csv line " + std::to_string(over + 2)
+                                                : "the city " + (city ? city->Name : std::string());
+            editor::ShowEditorMessage("Can't open " + fileName + ": " + where + ": " + tooMany + ".", kIdsOpenScenario);
+            return false;
+        }
+    }
     std::vector<CityEntries> cityEntries;
     cityEntries.reserve(g.Cities.size());
     const editor::NeighbourhoodNamesOfCities hoodNames = editor::NeighbourhoodNamesByCity(g);

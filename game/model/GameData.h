@@ -269,6 +269,9 @@ public:
     static const std::string& LastScenarioProblem();
     // The same with the scenario folder in front of the name.
     bool LoadCsvTable(CsvTable& table, const std::string& fileName) const;
+    // The real path of a city's layout named in the scenario folder (a data
+    // path); empty when it is not there or may not be read.
+    static std::string FindCityLayoutFile(const std::string& scenarioFolder, const std::string& layout);
     // The folder part of a path, without a drive, with its trailing separator.
     static std::string GetDirectoryOfPath(const std::string& path);
     // Whether the game can be played at all: a government alliance, a
@@ -461,6 +464,9 @@ public:
     // renamed over the target only when every write and the close worked;
     // false keeps the old file, with the reason in `error` when given.
     bool SaveGame(const std::string& fileName, const std::string& folder, std::string* error = nullptr);
+    // The largest file a save writes (by default the largest a load reads);
+    // tests lower it. 0 restores the default.
+    static void SetSaveLimitForTests(int64_t bytes);
     // The game as it stands in the archive's text encoding ("member = value"
     // lines), written like a save; no header.
     bool SaveListing(const std::string& fileName, const std::string& folder, std::string* error = nullptr);

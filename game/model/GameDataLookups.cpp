@@ -745,12 +745,25 @@ bool GameData::LoadCsvFile(CsvTable& table, const std::string& fileName)
             model::ReportDataProblem("Table " + fileName + " " + refusal + ": not read");
         return false;
     }
-    return table.LoadFile(file->string().c_str());
+    if (table.LoadFile(file->string().c_str()))
+        return true;
+    if (!table.GetProblem().empty())
+        model::ReportDataProblem("Table " + fileName + ": " + table.GetProblem() + "; the table is not read");
+    return false;
 }
 
 bool GameData::LoadCsvTable(CsvTable& table, const std::string& fileName) const
 {
     return LoadCsvFile(table, sScenPath + fileName);
+}
+
+std::string GameData::FindCityLayoutFile(const std::string& scenarioFolder, const std::string& layout)
+{
+    const std::string path = scenarioFolder + layout;
+    if (layout.empty() || !platform::PathResolver::IsContained(path))
+        return {};
+    const auto file = platform::PathResolver(GetDataRoot()).ResolveFile(path);
+    return file ? file->string() : std::string();
 }
 
 std::string GameData::GetDirectoryOfPath(const std::string& path)

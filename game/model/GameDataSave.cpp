@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -364,6 +365,11 @@ void FreeFailedLoad(GameData* game, const LoadMap& created)
 // ---------------------------------------------------------------------------
 // Writing
 
+// Files larger than this are no saved game: load refuses them, and so a
+// save that would grow past it is refused too.
+constexpr int64_t kMaxSaveBytes = int64_t(1) << 30;
+std::atomic<int64_t> g_saveLimit{kMaxSaveBytes};
+
 // A stream that hands the archive's blocks (it gathers its small writes
 // itself) straight to the writer of the temporary file.
 class SaveFileStream : public ZQFileStream {
@@ -374,10 +380,18 @@ public:
     {
         if (!m_writer.IsOpen())
             return false;
-        if (length > 0 && !m_bWriteError && !m_writer.Write(buffer, static_cast<size_t>(length)))
-            m_bWriteError = true;
+        if (length > 0 && !m_bWriteError) {
+            m_written += length;
+            if (m_written > g_saveLimit.load()) {
+                m_bTooLarge = true;
+                m_bWriteError = true;
+            } else if (!m_writer.Write(buffer, static_cast<size_t>(length))) {
+                m_bWriteError = true;
+            }
+        }
         return !m_bWriteError;
     }
+    bool IsTooLarge() const { return m_bTooLarge; }
     bool Close() override { return !m_bWriteError; }
     void Flush() override {}
     bool IsOpen() override { return m_writer.IsOpen(); }
@@ -386,14 +400,15 @@ public:
 
 private:
     AtomicFileWriter& m_writer;
+    int64_t m_written = 0;
+    bool m_bTooLarge = false;
 };
 
 // The whole file read into memory at once: the archive takes its values in
 // place, and asks for the bytes left without a system call.
 class LoadFileStream : public ZQWholeFileStream {
 public:
-    // Files larger than this are no saved game.
-    static constexpr int64_t kMaxSize = int64_t(1) << 30;
+    static constexpr int64_t kMaxSize = kMaxSaveBytes;
 
     bool OpenWhole(const std::string& path) { return ZQWholeFileStream::OpenWhole(path, kMaxSize); }
 };
@@ -437,6 +452,15 @@ bool WriteSaveFile(const std::string& fileName, const std::string& folder, Fn&& 
         ok = stream.Close() && ok;
         ok = ok && !stream.HasWriteError();
         ok = ok ? writer.Commit() : (writer.Abandon(), false);
+        if (stream.IsTooLarge()) {
+            const std::string why = "the game would take more than " + std::to_string(g_saveLimit.load() >> 20) +
+                                    " MB, more than a saved game may hold; the old file is kept";
+            const std::string line = "Save of " + target + " refused: " + why;
+            GetHtmlLog().WriteText(kLogRed, line.c_str());
+            if (error)
+                *error = why;
+            return false;
+        }
     }
     if (!ok && !writer.GetError().empty()) {
         const std::string line = "Save of " + target + " failed: " + writer.GetError();
@@ -497,6 +521,8 @@ void SetSaveFileRenameForTests(SaveFileRenameFn fn) { AtomicFileWriter::SetRenam
 
 // ---------------------------------------------------------------------------
 // Saving
+
+void GameData::SetSaveLimitForTests(int64_t bytes) { g_saveLimit.store(bytes > 0 ? bytes : kMaxSaveBytes); }
 
 bool GameData::SaveGame(const std::string& fileName, const std::string& folder, std::string* error)
 {

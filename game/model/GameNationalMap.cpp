@@ -69,4 +69,17 @@ INationalMap* ReadGameNationalMap(const std::string& file)
     return map.release();
 }
 
+bool CheckGameNationalMap(const std::string& file, std::string* why)
+{
+    gbuiLockGuard lock;
+    MapImageRoot root;
+    CVectorMap map;
+    map.SetupDefaults();
+    if (map.LoadFile(file))
+        return true;
+    if (why)
+        *why = map.GetLoadError();
+    return false;
+}
+
 }  // namespace model

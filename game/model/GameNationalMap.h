@@ -40,5 +40,8 @@ private:
 // meanwhile; the toolkit is locked for the whole read, so the main thread
 // never sees the switched root folder or half-made drawables.
 INationalMap* ReadGameNationalMap(const std::string& file);
+// Whether `file` reads as a national map, without building its scene; false
+// with the reader's reason when it does not.
+bool CheckGameNationalMap(const std::string& file, std::string* why);
 
 }  // namespace model

@@ -4,11 +4,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "CityLimits.h"
 #include "DataReports.h"
 #include "GameData.h"
+#include "GameNationalMap.h"
+#include "ModelServices.h"
 #include "ModelTypes.h"
 #include "PoliticalOrg.h"
+#include "Scenario.h"
 #include "ScenarioImportRules.h"
+#include "platform/TerminalText.h"
 #include "platform/win32/Path.h"
 
 namespace model::scenario {
@@ -136,20 +141,67 @@ void CheckPolicyColumns(const GameData& game, const CsvTable& table, const char*
 
 }  // namespace model::scenario
 
+namespace {
+
+// Why the scenario's national map is refused, in the editor's words; empty
+// when it reads or is simply missing (the map then keeps its defaults).
+std::string NationalMapProblem(const GameData& game)
+{
+    if (game.MapFile.empty() || !model::GetNationalMapReader())
+        return {};
+    const std::string shown = game.sScenPath + game.MapFile;
+    const std::string message = "Can't open national map file: " + shown;
+    // A plain file name of the scenario's folder, as the editor asks.
+    if (game.MapFile == "." || game.MapFile.find_first_of("/\\:") != std::string::npos ||
+        game.MapFile.find("..") != std::string::npos)
+        return message + ": the name leaves the scenario's folder";
+    std::string refusal;
+    const auto file = platform::PathResolver(GameData::GetDataRoot()).ResolveFile(shown, &refusal);
+    if (!file)
+        return refusal.empty() ? std::string() : message + " " + refusal;
+    std::string damage;
+    if (!model::CheckGameNationalMap(file->string(), &damage))
+        return message + ": " + (damage.empty() ? std::string("not a national map") : damage);
+    return {};
+}
+
+}  // namespace
+
 bool GameData::CanStart(std::string* why) const
 {
     std::string reason;
     const PoliticalOrg* regime = RegimeName.empty() ? nullptr : FindPoliticalOrg(RegimeName);
     const PoliticalOrg* movement = MovementName.empty() ? nullptr : FindPoliticalOrg(MovementName);
-    if (!regime || !regime->IsGovernment)
-        reason = "no government alliance";
+    // A game the game itself saved may have lost its government to a script
+    // and played on without one: refusing it would lose the player's game.
+    const bool savedGame = !m_bNewGame;
+    if ((!regime || !regime->IsGovernment) && !savedGame)
+        reason = "no government alliance: the scenario marks no alliance as the government (column Government "
+                 "of alliances.csv), so there is no regime to play against";
     else if (!movement || !movement->IsPlayerControlled || movement->IsGovernment)
-        reason = "no player-controlled (movement) alliance";
+        reason = savedGame ? "no player-controlled (movement) alliance: the saved game has no alliance for the "
+                             "player to lead"
+                           : "no player-controlled (movement) alliance: the scenario marks no alliance other than "
+                             "the government as the player's (column PlayerControlled of alliances.csv)";
     else if (!IsValidDate(StartDate) || StartDate.year > model::scenario::kMaxStartYear)
         reason = "the start date " + std::to_string(StartDate.day) + "/" + std::to_string(StartDate.month) + "/" +
                  std::to_string(StartDate.year) + " is not a date";
     else if (!RefusedMapFile.empty())
-        reason = "the national map \"" + RefusedMapFile + "\" leaves the scenario's folder and is not read";
+        reason = "Can't open national map file: " + RefusedMapFile + ": the name leaves the scenario's folder";
+    else
+        reason = NationalMapProblem(*this);
+    if (reason.empty()) {
+        std::vector<std::string> layouts;
+        // One past the limit is enough to refuse.
+        for (size_t i = 0; i < Cities.size() && i <= static_cast<size_t>(model::kMaxScenarioCities); ++i)
+            layouts.push_back(Cities[i] ? FindCityLayoutFile(sScenPath, Cities[i]->mapfilename) : std::string());
+        std::string tooMany;
+        const int32_t over = model::FindCityOverLimits(layouts, &tooMany);
+        if (over >= 0) {
+            const CityData* city = Cities[static_cast<size_t>(over)];
+            reason = "the city " + platform::QuotedName(city ? city->Name : std::string()) + ": " + tooMany;
+        }
+    }
     if (why)
         *why = reason;
     return reason.empty();

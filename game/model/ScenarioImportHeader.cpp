@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "CityLimits.h"
 #include "CsvTable.h"
 #include "GameData.h"
 #include "GameDataFile.h"
@@ -32,8 +33,11 @@ bool LoadTable(CsvTable& table, const std::string& path, const std::string& show
     if (!file)
         return Refuse(shown + (refusal.empty() ? std::string(" is missing") : " " + refusal));
     errno = 0;
-    if (!table.LoadFile(file->string().c_str()))
+    if (!table.LoadFile(file->string().c_str())) {
+        if (!table.GetProblem().empty())
+            return Refuse(shown + " " + table.GetProblem());
         return Refuse(shown + " cannot be read" + (errno ? std::string(": ") + std::strerror(errno) : std::string()));
+    }
     return true;
 }
 
@@ -84,6 +88,13 @@ bool GameDataHeader::ReadFromScenarioCsv(const std::string& path)
     m_nCityCount = std::max(cities.GetRowCount() - 1, 0);
     if (m_nCityCount < 1)
         return Refuse("Cities.csv lists no city");
+    std::vector<std::string> layouts;
+    for (int r = 1; r < cities.GetRowCount() && r <= model::kMaxScenarioCities + 1; ++r)
+        layouts.push_back(GameData::FindCityLayoutFile(folder, Text(cities.GetRow(r), "MapFileName")));
+    std::string tooMany;
+    const int32_t over = model::FindCityOverLimits(layouts, &tooMany);
+    if (over >= 0)
+        return Refuse("Cities.csv line " + std::to_string(over + 2) + ": " + tooMany);
 
     CsvTable victory;
     if (!LoadTable(victory, folder + "VictoryConditions.csv", "VictoryConditions.csv"))

@@ -44,6 +44,13 @@ constexpr int32_t kFirstReorganizations = 7;
 constexpr int64_t kMaxTableTotal = 32766;
 constexpr int32_t kMaxFocus = 5;
 constexpr int32_t kMaxWaitDays = 5;
+// Support levels run 0..10, so two sides differ by at most 10 steps; a wider
+// difference can only come from a file or a script.
+constexpr int64_t kMaxSupportSteps = 10;
+// The posture moves at most 30 steps before it is clamped to 0..10; the
+// violence rolls stop far above that (and above any game's count of violent
+// tactics), so a count from a file or a script cannot stall the day.
+constexpr int32_t kMaxViolenceRolls = 1000;
 
 using family_terms::kBureaucrat;
 using family_terms::kIdeologue;
@@ -321,7 +328,7 @@ void AIController::UpdatePosture()
     if (Group* gp = game->GenPublic) {
         const int32_t d = model::TruncToInt(gp->GetSupportLevel(game->MovementName) - gp->GetSupportLevel(regime->Name));
         const int64_t sensitivity = leader ? leader->DomesticOpinionSensitivity : 0;
-        const int64_t steps = d < 0 ? -static_cast<int64_t>(d) : d;
+        const int64_t steps = std::min(d < 0 ? -static_cast<int64_t>(d) : d, kMaxSupportSteps);
         for (int64_t i = 0; i < steps; ++i) {
             const int32_t draw = crt::rand() % 11;
             if (draw <= sensitivity)
@@ -331,7 +338,8 @@ void AIController::UpdatePosture()
 
     // 3. The movement's violence.
     const int32_t violent = movement ? movement->numViolentTactics : 0;
-    for (int32_t i = 0; i < violent; ++i) {
+    const int32_t violenceRolls = std::min(violent, kMaxViolenceRolls);
+    for (int32_t i = 0; i < violenceRolls; ++i) {
         const int32_t tolerated = crt::rand() % 11;
         if (tolerated > regime->ViolenceTolerance)
             continue;

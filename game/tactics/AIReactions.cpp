@@ -3,6 +3,8 @@
 // responses it sends from guards or from free regime characters.
 #include "AIController.h"
 
+#include <algorithm>
+
 #include "Building.h"
 #include "Character.h"
 #include "GameData.h"
@@ -18,6 +20,7 @@ namespace {
 
 constexpr const char* kProtestResponse = "Protest Response";
 constexpr const char* kProtectBuilding = "Protect Building";
+constexpr int32_t kMaxClashes = 20;
 
 }  // namespace
 
@@ -69,8 +72,11 @@ int32_t AIController::ResolveProtestClash(const Building* building)
         if (!response || !response->bTurnedViolent || !c->MemberOf)
             continue;
         Group* group = c->MemberOf;
-        const int32_t clashes = model::TruncToInt(group->GetSupportLevel(regimeName) + 10.0f -
-                                                  static_cast<float>(group->ViolenceUnwillingness));
+        // Support and unwillingness run 0..10: at most 20 clashes, whatever
+        // a file or a script set them to.
+        const int32_t clashes = std::min(model::TruncToInt(group->GetSupportLevel(regimeName) + 10.0f -
+                                                           static_cast<float>(group->ViolenceUnwillingness)),
+                                         kMaxClashes);
         const int64_t harshness = 15 - 5 * static_cast<int64_t>(response->SelectedOption);
         for (int32_t k = 0; k < clashes; ++k) {
             const int32_t hit = crt::rand() % 20;

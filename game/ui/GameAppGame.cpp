@@ -5,6 +5,7 @@
 
 #include "AssetFolderTable.h"
 #include "EngineFiles.h"
+#include "ErrorReporter.h"
 #include "GameApp.h"
 #include "GameData.h"
 #include "HtmlLog.h"
@@ -32,11 +33,20 @@ bool GameApp::StartGame()
     // The loader keeps the difficulty only when the file has none, so a
     // saved game keeps its own.
     GameData* loaded = m_gameData->LoadGame(file, m_startDifficulty);
-    if (!loaded)
+    if (!loaded) {
+        // The player is back on the main menu: the box says why.
+        const std::string& problem = GameData::LastScenarioProblem();
+        const std::string text = "The game " + m_gameFile + " cannot be loaded: " +
+                                 (problem.empty() ? std::string("not a saved game or a scenario's tables") : problem);
+        GetHtmlLog().WriteText(0xff0000, text.c_str());
+        ErrorReporter::Instance()->QueueReport(text.c_str(), "Scenario", ErrorReporter::kMessageBox, 0, 0);
         return false;
+    }
     std::string why;
     if (!loaded->CanStart(&why)) {
-        GetHtmlLog().Write(0xff0000, "The game %s cannot start: %s", m_gameFile.c_str(), why.c_str());
+        const std::string text = "The game " + m_gameFile + " cannot start: " + why;
+        GetHtmlLog().WriteText(0xff0000, text.c_str());
+        ErrorReporter::Instance()->QueueReport(text.c_str(), "Scenario", ErrorReporter::kMessageBox, 0, 0);
         if (loaded != m_gameData) {
             delete loaded;
             GameData::SetCurrent(m_gameData);

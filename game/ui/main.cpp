@@ -18,6 +18,7 @@
 #include "WinMain.h"
 #include "gbuiInputScript.h"
 #include "platform/ProgramGuard.h"
+#include "platform/TerminalText.h"
 #include "platform/d3d9/D3D9Select.h"
 #include "platform/dinput8/DInput8Headless.h"
 #include "platform/registry/Registry.h"
@@ -44,7 +45,7 @@ constexpr const char* kUsage =
 
 int Usage(const std::string& problem)
 {
-    std::fprintf(stderr, "vltr: %s\n%s", problem.c_str(), kUsage);
+    platform::PrintTerminal(stderr, "vltr: %s\n%s", problem.c_str(), kUsage);
     return 2;
 }
 
@@ -184,15 +185,16 @@ int Run(int argc, char** argv)
         }
     }
 
-    // The debugger output is the program's standard error.
-    platform::SetDebugSink([](const char* text) { std::fputs(text, stderr); });
+    // The debugger output is the program's standard error. Its lines quote
+    // scenarios, saves and scripts: made safe, and bounded per run.
+    platform::SetDebugSink([](const char* text) { platform::WriteTerminal(stderr, text); });
     platform::win32::InstallCloseSignals();
     if (headless)
         platform::win32::RequestHeadless();
     const bool real = platform::win32::HasRealWindows();
     if (!real)
-        std::fprintf(stderr, "vltr: running headless, no window (%s)\n",
-                     platform::win32::HeadlessReason().c_str());
+        platform::PrintTerminal(stderr, "vltr: running headless, no window (%s)\n",
+                                platform::win32::HeadlessReason().c_str());
     // Display settings chosen without a display are no one's choice: a
     // headless run leaves "App.ini" as it found it.
     options.m_bSaveSettings = real;
@@ -228,7 +230,7 @@ int Run(int argc, char** argv)
         if (RegCreateKeyA(HKEY_LOCAL_MACHINE, GameApp::kAppPathsKey, &key) != ERROR_SUCCESS ||
             RegSetValueExA(key, GameApp::kAppPathsValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(dataFolder.c_str()),
                            static_cast<DWORD>(dataFolder.size() + 1)) != ERROR_SUCCESS) {
-            std::fprintf(stderr, "vltr: the game folder %s cannot be registered\n", dataFolder.c_str());
+            platform::PrintTerminal(stderr, "vltr: the game folder %s cannot be registered\n", dataFolder.c_str());
             return 1;
         }
         RegCloseKey(key);
@@ -250,7 +252,7 @@ int Run(int argc, char** argv)
         return code == 0 ? 1 : code;
     }
     if (!options.m_kScreenshot.empty() && !GameApp::ScreenshotWritten()) {
-        std::fprintf(stderr, "vltr: no screenshot written to %s\n", options.m_kScreenshot.c_str());
+        platform::PrintTerminal(stderr, "vltr: no screenshot written to %s\n", options.m_kScreenshot.c_str());
         return code == 0 ? 1 : code;
     }
     return code;

@@ -154,7 +154,7 @@ void OutputDebugStringA(const char* text)
     }
     // Lines quote data files and scripts.
     if (platform::EnvironmentWantsOutput())
-        std::fputs(platform::TerminalText(text).c_str(), stderr);
+        platform::WriteTerminal(stderr, text);
 }
 
 int MessageBoxA(HWND /*owner*/, const char* text, const char* caption, UINT type)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FakeDebug.h"
+#include "platform/TerminalText.h"
 
 namespace {
 
@@ -61,6 +62,28 @@ TEST(DebugOutput, SilentUnlessAskedThenStderrOrSink)
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(sink.Text(), "to sink");
     }
+}
+
+// Lines quoting a scenario or a script reach the terminal without their
+// control bytes, and a flood stops at the run's limit with a count.
+TEST(DebugOutput, ControlBytesAreShownNotSent)
+{
+    DebugOutputVariable on("1");
+    testing::internal::CaptureStderr();
+    OutputDebugStringA("name \x1b]0;title\x07 here\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "name \\x1B]0;title\\x07 here\n");
+}
+
+TEST(DebugOutputDeathTest, AFloodStopsAtTheRunsLimit)
+{
+    EXPECT_EXIT(
+        {
+            setenv("VLTR_DEBUG_OUTPUT", "1", 1);
+            for (int64_t i = 0; i < platform::kErrorStreamLineLimit + 6; ++i)
+                OutputDebugStringA("flood\n");
+            std::exit(platform::ErrorLinesLeftOut() == 6 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "flood\n\\(6 more lines of error output left out\\)\n$");
 }
 
 TEST(MessageBox, HeadlessBoxLogsRecordsAndAnswersAtOnce)

@@ -20,6 +20,7 @@
 #include "platform/ProgramGuard.h"
 #include "platform/ProgramOptions.h"
 #include "platform/win32/WindowSystem.h"
+#include "platform/TerminalText.h"
 
 namespace {
 
@@ -38,13 +39,13 @@ bool ReadBakeInput(const fs::path& path, std::string& text)
 {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxBakeInput || ec) {
-        std::fprintf(stderr, "crowdbake: cannot read %s\n", path.string().c_str());
+        platform::PrintTerminal(stderr, "crowdbake: cannot read %s\n", path.string().c_str());
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
-        std::fprintf(stderr, "crowdbake: cannot read %s\n", path.string().c_str());
+        platform::PrintTerminal(stderr, "crowdbake: cannot read %s\n", path.string().c_str());
         return false;
     }
     return true;
@@ -56,7 +57,7 @@ bool WriteBakeOutput(const fs::path& path, const std::vector<uint8_t>& bytes)
     if (!AtomicFileWriter::WriteFile(path.string(),
                                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                      &why)) {
-        std::fprintf(stderr, "crowdbake: cannot write %s: %s\n", path.string().c_str(), why.c_str());
+        platform::PrintTerminal(stderr, "crowdbake: cannot write %s: %s\n", path.string().c_str(), why.c_str());
         return false;
     }
     return true;
@@ -70,7 +71,7 @@ int Bake(const fs::path& specPath, const fs::path& outDir)
         return 1;
     ActorSpec spec;
     if (!ParseActorSpec(specText, spec, error)) {
-        std::fprintf(stderr, "crowdbake: %s: %s\n", specPath.string().c_str(), error.c_str());
+        platform::PrintTerminal(stderr, "crowdbake: %s: %s\n", specPath.string().c_str(), error.c_str());
         return 1;
     }
     const fs::path figurePath = fs::path(spec.figure).is_absolute() ? fs::path(spec.figure)
@@ -79,7 +80,7 @@ int Bake(const fs::path& specPath, const fs::path& outDir)
         return 1;
     std::error_code ec;
     if (!fs::is_directory(outDir, ec) && (!fs::create_directory(outDir, ec) || ec)) {
-        std::fprintf(stderr, "crowdbake: cannot make the folder %s\n", outDir.string().c_str());
+        platform::PrintTerminal(stderr, "crowdbake: cannot make the folder %s\n", outDir.string().c_str());
         return 1;
     }
 
@@ -89,11 +90,11 @@ int Bake(const fs::path& specPath, const fs::path& outDir)
         platform::win32::ScopedHeadlessWindows windows;
         ActorBaker baker;
         if (!baker.Start(error)) {
-            std::fprintf(stderr, "crowdbake: %s\n", error.c_str());
+            platform::PrintTerminal(stderr, "crowdbake: %s\n", error.c_str());
             return 1;
         }
         if (!baker.LoadFigure(figureText, spec, error)) {
-            std::fprintf(stderr, "crowdbake: %s: %s\n", figurePath.string().c_str(), error.c_str());
+            platform::PrintTerminal(stderr, "crowdbake: %s: %s\n", figurePath.string().c_str(), error.c_str());
             return 1;
         }
         for (const ActorSequenceSpec& sequence : spec.sequences) {
@@ -101,7 +102,7 @@ int Bake(const fs::path& specPath, const fs::path& outDir)
             std::vector<uint8_t> bytes;
             if (!baker.Bake(sequence, spec.pixel, atlas, error) ||
                 !MakeSequenceFile(sequence, atlas, bytes, error)) {
-                std::fprintf(stderr, "crowdbake: sequence %s: %s\n", sequence.name.c_str(), error.c_str());
+                platform::PrintTerminal(stderr, "crowdbake: sequence %s: %s\n", sequence.name.c_str(), error.c_str());
                 return 1;
             }
             files.emplace_back(outDir / spec.SequenceFileName(sequence), std::move(bytes));
@@ -110,7 +111,7 @@ int Bake(const fs::path& specPath, const fs::path& outDir)
     for (const std::string& name : spec.templates) {
         std::vector<uint8_t> bytes;
         if (!MakeTemplateFile(spec, name, bytes, error)) {
-            std::fprintf(stderr, "crowdbake: template %s: %s\n", name.c_str(), error.c_str());
+            platform::PrintTerminal(stderr, "crowdbake: template %s: %s\n", name.c_str(), error.c_str());
             return 1;
         }
         files.emplace_back(outDir / (name + ".chf"), std::move(bytes));

@@ -70,22 +70,24 @@ int Check(const std::string& dataFolder)
     std::vector<std::string> missing;
     std::set<std::string> sequences;
     for (const auto& [name, row] : CrowdCharacterTable()) {
-        std::printf("character \"%s\" %s.chf weights", name.c_str(), row.fileName.c_str());
+        platform::PrintTerminal(stdout, "character \"%s\" %s.chf weights", name.c_str(), row.fileName.c_str());
         for (int32_t weight : row.distribution)
-            std::printf(" %d", weight);
-        std::printf(" sequences");
+            platform::PrintTerminal(stdout, " %d", weight);
+        platform::PrintTerminal(stdout, " sequences");
         for (const Actor2DSequenceTemplate* sequence : row.actorTemplate->GetSequences()) {
-            std::printf(" \"%s\"", sequence->m_kName.c_str());
+            platform::PrintTerminal(stdout, " \"%s\"", sequence->m_kName.c_str());
             sequences.insert(sequence->m_kName);
         }
-        std::printf("\n");
+        platform::PrintTerminal(stdout, "\n");
     }
     for (const auto& [name, row] : CrowdVehicleTable())
-        std::printf("vehicle \"%s\" %s speed %g radius %g weight %d\n", name.c_str(), row->modelPath.c_str(),
-                    static_cast<double>(row->speed), static_cast<double>(row->radius), row->distribution);
+        platform::PrintTerminal(stdout, "vehicle \"%s\" %s speed %g radius %g weight %d\n", name.c_str(),
+                                row->modelPath.c_str(), static_cast<double>(row->speed),
+                                static_cast<double>(row->radius), row->distribution);
     for (const auto& [name, entry] : CrowdAnimationTable()) {
         const bool loads = entry->CreateModel() != nullptr;
-        std::printf("animation \"%s\" %s%s\n", name.c_str(), entry->modelPath.c_str(), loads ? "" : " (no model)");
+        platform::PrintTerminal(stdout, "animation \"%s\" %s%s\n", name.c_str(), entry->modelPath.c_str(),
+                                loads ? "" : " (no model)");
         if (!loads)
             missing.push_back("model of animation \"" + name + "\"");
     }
@@ -111,8 +113,8 @@ int Check(const std::string& dataFolder)
     Object3DManager::Get()->DeleteAll();
     if (!missing.empty())
         return 1;
-    std::printf("ok: %zu characters, %zu vehicles, %zu animations\n", std::size(kCrowdModels),
-                std::size(kCrowdVehicles), std::size(kCrowdAnimations));
+    platform::PrintTerminal(stdout, "ok: %zu characters, %zu vehicles, %zu animations\n", std::size(kCrowdModels),
+                            std::size(kCrowdVehicles), std::size(kCrowdAnimations));
     return 0;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/dinput8/DInput8Headless.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowSystem.h"
+#include "platform/TerminalText.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
     const fs::path root = dataDir.empty() ? fs::absolute(inPath, ec).parent_path() : fs::absolute(dataDir, ec);
     const fs::path relative = fs::absolute(inPath, ec).lexically_relative(root);
     if (relative.empty() || *relative.begin() == ".." || !fs::is_regular_file(inPath, ec)) {
-        std::fprintf(stderr, "uilrender: cannot read %s under the data folder %s\n", inPath.c_str(), root.c_str());
+        platform::PrintTerminal(stderr, "uilrender: cannot read %s under the data folder %s\n", inPath.c_str(),
+                                root.c_str());
         return 1;
     }
     gbuiInputScript script;
@@ -52,11 +54,11 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
     if (!scriptPath.empty()) {
         std::string text;
         if (!platform::ReadWholeFile(scriptPath, &text)) {
-            std::fprintf(stderr, "uilrender: cannot read %s\n", scriptPath.c_str());
+            platform::PrintTerminal(stderr, "uilrender: cannot read %s\n", scriptPath.c_str());
             return 1;
         }
         if (!script.Parse(text, &error)) {
-            std::fprintf(stderr, "uilrender: %s: %s\n", scriptPath.c_str(), error.c_str());
+            platform::PrintTerminal(stderr, "uilrender: %s: %s\n", scriptPath.c_str(), error.c_str());
             return 1;
         }
     }
@@ -73,7 +75,7 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
                                   nullptr, nullptr);
     OffscreenSceneRenderer offscreen;
     if (!offscreen.Start(width, height, error)) {
-        std::fprintf(stderr, "uilrender: no OpenGL off screen: %s\n", error.c_str());
+        platform::PrintTerminal(stderr, "uilrender: no OpenGL off screen: %s\n", error.c_str());
         return 1;
     }
     NiDX9Renderer* renderer = offscreen.GetRenderer();
@@ -126,11 +128,11 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
     camera = nullptr;
     gbuiScreenMetrics::Destroy();
     if (!drawn) {
-        std::fprintf(stderr, "uilrender: %s: %s\n", inPath.c_str(), error.c_str());
+        platform::PrintTerminal(stderr, "uilrender: %s: %s\n", inPath.c_str(), error.c_str());
         return 1;
     }
     if (!platform::d3d9::WritePng(outPath, image)) {
-        std::fprintf(stderr, "uilrender: cannot write %s\n", outPath.c_str());
+        platform::PrintTerminal(stderr, "uilrender: cannot write %s\n", outPath.c_str());
         return 1;
     }
     return 0;

@@ -1,6 +1,8 @@
 // vltrsim's scene play.
 #include "SimScenes.h"
 
+#include "platform/TerminalText.h"
+
 #include "AppTimer.h"
 #include "CCityTileGrid.h"
 #include "CityMapsInstall.h"
@@ -50,10 +52,13 @@ void SimScenes::AfterDay(int32_t day, std::FILE* out)
     SceneClock clock;
     VignettePlayReport r;
     while (PlayHeadVignette(kSceneFrame, &r)) {
-        std::fprintf(out,
+        // The city and place names come from the scenario.
+        platform::PrintTerminal(out,
                      "  scene day %d: %s, %s, %s, stage %s, crowd %zu props %zu vehicles %zu walkers %zu lining %zu, "
                      "sounds %d %d %d %d, %.2f s\n",
-                     day, r.sceneClass.empty() ? "(unnamed)" : r.sceneClass.c_str(), r.city.c_str(), r.label.c_str(),
+                     day, r.sceneClass.empty() ? "(unnamed)" : r.sceneClass.c_str(),
+                     platform::TerminalText(r.city, false).c_str(),
+                     platform::TerminalText(r.label, false).c_str(),
                      VignetteStageName(r.stage), r.counts[0], r.counts[1], r.counts[2], r.counts[3], r.counts[4],
                      r.sounds[0], r.sounds[1], r.sounds[2], r.sounds[3], r.seconds);
         r = VignettePlayReport();

@@ -5,6 +5,7 @@
 // the same seed can be compared line for line.
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -268,27 +269,34 @@ std::string FindDataFile(const std::string& dataPath)
 // the tables the loader requires are there.
 std::string DiagnoseScenario(const std::string& folder)
 {
-    auto rows = [&folder](const char* name, int32_t& count) {
+    std::string problem;
+    auto rows = [&folder, &problem](const char* name, int32_t& count) {
         const std::string file = FindDataFile(folder + name);
         if (file.empty())
             return false;
         CsvTable table;
-        if (!table.LoadFile(file.c_str()))
+        if (!table.LoadFile(file.c_str())) {
+            problem = table.GetProblem();
             return false;
+        }
         count = table.GetRowCount() - 1;
         return true;
     };
+    // The table's own problem when it has one ("line 3 holds a NUL byte").
+    auto unreadable = [&problem](const std::string& name) {
+        return "bad table: " + name + (problem.empty() ? " is missing or unreadable" : " " + problem);
+    };
     int32_t n = 0;
     if (!rows("Scenario.csv", n))
-        return "bad table: Scenario.csv is missing or unreadable";
+        return unreadable("Scenario.csv");
     if (n < 1)
         return "bad table: Scenario.csv has no data row";
     if (!rows("Cities.csv", n))
-        return "bad table: Cities.csv is missing or unreadable";
+        return unreadable("Cities.csv");
     if (n < 1)
         return "bad table: Cities.csv has no city";
     if (!rows("VictoryConditions.csv", n))
-        return "bad table: VictoryConditions.csv is missing or unreadable";
+        return unreadable("VictoryConditions.csv");
     if (n < 1)
         return "bad table: VictoryConditions.csv has no victory condition";
     return {};
@@ -356,29 +364,51 @@ const char* DecisionState(const GameData& g, const AIDecision& d)
     return "held elsewhere";
 }
 
+// The summary's lines on the standard output, made safe like every
+// message: they quote the scenario, the save and the scripts.
+void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Say(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    platform::VPrintTerminal(stdout, format, args);
+    va_end(args);
+}
+
+// Texts from the scenario, the save or a script on one line; the line they
+// are printed in goes through PrintTerminal, which shows other control bytes
+// (an escape sequence) as \xNN.
+std::string OneLine(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    return text;
+}
+
 // What the regime AI did during this run (a loaded game's AI starts a new record).
 void PrintRegimeAI(const GameData& g, const Options& o)
 {
     const AIController* ai = g.RegimeAI;
     if (!ai) {
-        std::printf("regime AI: none\n");
+        Say("regime AI: none\n");
         return;
     }
-    std::printf("regime AI: focus %d, highest focus %d, posture %d, threshold %d, bonus %d, days acted %d, "
-                "tactics queued %zu\n",
-                ai->FocusLevel, ai->HighestFocus, ai->appeaseOrRepress, ai->FocusThreshold, ai->FocusBonus,
-                ai->DaysActed, ai->Decisions.size());
+    Say("regime AI: focus %d, highest focus %d, posture %d, threshold %d, bonus %d, days acted %d, "
+        "tactics queued %zu\n",
+        ai->FocusLevel, ai->HighestFocus, ai->appeaseOrRepress, ai->FocusThreshold, ai->FocusBonus,
+        ai->DaysActed, ai->Decisions.size());
     std::map<std::string, int32_t> byName;
     for (const AIDecision& d : ai->Decisions)
         ++byName[d.tactic];
     for (const auto& [name, count] : byName)
-        std::printf("  queued %s: %d\n", name.c_str(), count);
+        Say("  queued %s: %d\n", OneLine(name).c_str(), count);
     if (!o.decisions)
         return;
-    std::printf("AI decisions: %zu\n", ai->Decisions.size());
+    Say("AI decisions: %zu\n", ai->Decisions.size());
     for (const AIDecision& d : ai->Decisions)
-        std::printf("  day %d: %s, %s, option %d, target %s: %s\n", d.day, d.character.c_str(), d.tactic.c_str(),
-                    d.option, d.target.empty() ? "(none)" : d.target.c_str(), DecisionState(g, d));
+        Say("  day %d: %s, %s, option %d, target %s: %s\n", d.day, OneLine(d.character).c_str(),
+            OneLine(d.tactic).c_str(), d.option, d.target.empty() ? "(none)" : OneLine(d.target).c_str(),
+            DecisionState(g, d));
 }
 
 // Every tactic the characters finished, by name: the AI's reactions (a guard
@@ -394,15 +424,9 @@ void PrintFinishedTactics(const GameData& g)
                 ++byName[t->DisplayName];
         }
     }
-    std::printf("tactics finished by characters:\n");
+    Say("tactics finished by characters:\n");
     for (const auto& [name, count] : byName)
-        std::printf("  finished %s: %d\n", name.c_str(), count);
-}
-
-std::string OneLine(std::string text)
-{
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
+        Say("  finished %s: %d\n", OneLine(name).c_str(), count);
 }
 
 // The results the reason's text announces, as the game's end shows them: the
@@ -419,29 +443,29 @@ void PrintResults(const GameData& g)
         return a->playerPriority < b->playerPriority;
     });
     if (inPlay.empty())
-        std::printf("  (no victory condition in play)\n");
+        Say("  (no victory condition in play)\n");
     for (size_t i = 0; i < inPlay.size(); ++i) {
         const VictoryCondition& vc = *inPlay[i];
-        std::printf("  %zu. %s: %s\n", i + 1, OneLine(vc.DescriptionText).c_str(),
-                    vc.completed ? "achieved" : "not achieved");
+        Say("  %zu. %s: %s\n", i + 1, OneLine(vc.DescriptionText).c_str(),
+            vc.completed ? "achieved" : "not achieved");
         const std::string& detail = vc.completed ? vc.AchievementText : vc.FailureText;
         if (!detail.empty())
-            std::printf("     %s\n", OneLine(detail).c_str());
+            Say("     %s\n", OneLine(detail).c_str());
     }
 }
 
 void PrintSummary(GameData& g, const Options& o, size_t scriptReports)
 {
-    std::printf("scenario: %s\n", g.Title.c_str());
-    std::printf("folder: %s\n", g.sScenPath.c_str());
-    std::printf("country: %s\n", g.CountryName.c_str());
-    std::printf("seed: %u\n", o.seed);
-    std::printf("date: %s (start %s)\n", g.CurrentDate.Format().c_str(), g.StartDate.Format().c_str());
-    std::printf("day: %d of %d\n", g.DayCount, g.MaxDays);
-    std::printf("phase: %d of %zu\n", g.CurrentPhase + 1, g.Phases.size());
+    Say("scenario: %s\n", OneLine(g.Title).c_str());
+    Say("folder: %s\n", OneLine(g.sScenPath).c_str());
+    Say("country: %s\n", OneLine(g.CountryName).c_str());
+    Say("seed: %u\n", o.seed);
+    Say("date: %s (start %s)\n", g.CurrentDate.Format().c_str(), g.StartDate.Format().c_str());
+    Say("day: %d of %d\n", g.DayCount, g.MaxDays);
+    Say("phase: %d of %zu\n", g.CurrentPhase + 1, g.Phases.size());
 
-    std::printf("script reports: %zu\n", scriptReports);
-    std::printf("alliances: %zu\n", g.PoliticalOrgs.size());
+    Say("script reports: %zu\n", scriptReports);
+    Say("alliances: %zu\n", g.PoliticalOrgs.size());
     for (const PoliticalOrg* org : g.PoliticalOrgs) {
         if (!org)
             continue;
@@ -458,12 +482,12 @@ void PrintSummary(GameData& g, const Options& o, size_t scriptReports)
             ++groups;
         }
         const float publicSupport = g.GenPublic ? g.GenPublic->GetSupportLevel(org->Name) : 0.0f;
-        std::printf("  %s%s%s: public support %s, group support %s, money %d, manpower %d, groups %zu, "
-                    "characters %d\n",
-                    org->Name.c_str(), org->IsGovernment ? " [government]" : "",
-                    org->IsPlayerControlled ? " [player]" : "", FormatFloat(publicSupport).c_str(),
-                    FormatFloat(groups ? groupSupport / static_cast<float>(groups) : 0.0f).c_str(),
-                    org->Resources_Money, org->Resources_Manpower, org->MemberGroups.size(), members);
+        Say("  %s%s%s: public support %s, group support %s, money %d, manpower %d, groups %zu, "
+            "characters %d\n",
+            OneLine(org->Name).c_str(), org->IsGovernment ? " [government]" : "",
+            org->IsPlayerControlled ? " [player]" : "", FormatFloat(publicSupport).c_str(),
+            FormatFloat(groups ? groupSupport / static_cast<float>(groups) : 0.0f).c_str(),
+            org->Resources_Money, org->Resources_Manpower, org->MemberGroups.size(), members);
     }
 
     int32_t free = 0;
@@ -476,40 +500,40 @@ void PrintSummary(GameData& g, const Options& o, size_t scriptReports)
         jailed += c->Status == model::kStatusJail ? 1 : 0;
         dead += c->Status == model::kStatusDead ? 1 : 0;
     }
-    std::printf("characters: %zu (free %d, jailed %d, dead %d)\n", g.Characters.size(), free, jailed, dead);
-    std::printf("counts: groups %zu, buildings %zu, neighborhoods %zu, regions %zu, map features %zu, cities %zu, "
-                "objectives %zu, victory conditions %zu, tactic prototypes %zu\n",
-                g.Groups.size(), g.Buildings.size(), g.Neighborhoods.size(), g.Regions.size(), g.MapFeatures.size(),
-                g.Cities.size(), g.Objectives.size(), g.VictoryConditions.size(), g.TacticPrototypes.size());
+    Say("characters: %zu (free %d, jailed %d, dead %d)\n", g.Characters.size(), free, jailed, dead);
+    Say("counts: groups %zu, buildings %zu, neighborhoods %zu, regions %zu, map features %zu, cities %zu, "
+        "objectives %zu, victory conditions %zu, tactic prototypes %zu\n",
+        g.Groups.size(), g.Buildings.size(), g.Neighborhoods.size(), g.Regions.size(), g.MapFeatures.size(),
+        g.Cities.size(), g.Objectives.size(), g.VictoryConditions.size(), g.TacticPrototypes.size());
     int32_t completed = 0;
     int32_t inPlay = 0;
     for (const VictoryCondition* vc : g.VictoryConditions) {
         completed += vc && vc->completed ? 1 : 0;
         inPlay += vc && vc->selectedAsVC ? 1 : 0;
     }
-    std::printf("victory conditions in play: %d\n", inPlay);
-    std::printf("victory conditions completed: %d\n", completed);
+    Say("victory conditions in play: %d\n", inPlay);
+    Say("victory conditions completed: %d\n", completed);
     PrintRegimeAI(g, o);
     if (o.dump)
         PrintFinishedTactics(g);
 
     const size_t messages = g.Messages ? g.Messages->GetMessageCount() : 0;
-    std::printf("messages posted: %zu\n", messages);
+    Say("messages posted: %zu\n", messages);
     // Oldest first; the game's own posts (not the tactics').
     for (size_t i = messages; i-- > 0;) {
         const GameMessage* m = g.Messages->GetMessage(i);
         if (m && (o.dump || m->Origin == CMessageSystem::kOriginPost))
-            std::printf("  day %d: %s\n", m->Date, m->MessageStub.c_str());
+            Say("  day %d: %s\n", m->Date, OneLine(m->MessageStub).c_str());
     }
-    std::printf("ended: %s\n", g.bGameEnd ? "yes" : "no");
-    std::printf("reason: %s\n", g.m_sReasonForEnding.c_str());
+    Say("ended: %s\n", g.bGameEnd ? "yes" : "no");
+    Say("reason: %s\n", OneLine(g.m_sReasonForEnding).c_str());
     if (!g.m_sReasonForEnding.empty())
         PrintResults(g);
 
     if (o.dump) {
-        std::printf("log: %zu lines\n", g.LogLines.size());
+        Say("log: %zu lines\n", g.LogLines.size());
         for (const std::string& line : g.LogLines)
-            std::printf("  %s\n", line.c_str());
+            Say("  %s\n", OneLine(line).c_str());
     }
 }
 

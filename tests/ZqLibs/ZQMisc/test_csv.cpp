@@ -66,7 +66,9 @@ TEST(CsvTable, ParsesEdgeCases)
         {"markers side by side, no overlap", "<CR><CR>,<<CR>R>,<cr>", {{"\n\n", "<\nR>", "<cr>"}}},
         {"a tab ends the line", "a,b\tc,d", {{"a", "b"}}},
         {"CR LF ends a line like LF", "a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
-        {"CR alone ends the only line", "a,b\rc,d\re,f", {{"a", "b"}}},
+        {"CR alone ends a line", "a,b\rc,d\re,f", {{"a", "b"}, {"c", "d"}, {"e", "f"}}},
+        {"line ends mixed", "a\rb\r\nc\nd", {{"a"}, {"b"}, {"c"}, {"d"}}},
+        {"a byte-order mark is no part of the header", "\xEF\xBB\xBFName,Level\nx,1", {{"Name", "Level"}, {"x", "1"}}},
         {"a trailing separator gives an empty cell", "x,y,z\na,b,", {{"x", "y", "z"}, {"a", "b", ""}}},
         {"blanks belong to the cell", "x,y,z\n   \n a , b", {{"x", "y", "z"}, {"   ", "", ""}, {" a ", " b", ""}}},
         {"empty line in the middle", "a,b\n\nc,d\n", {{"a", "b"}, {"", ""}, {"c", "d"}}},
@@ -77,14 +79,35 @@ TEST(CsvTable, ParsesEdgeCases)
         {"a lone line feed", "\n", {{""}}},
         {"empty text", "", {}},
         {"bytes 128 to 255 are ordinary", "\xE9t\xE9,\xFF\x80", {{"\xE9t\xE9", "\xFF\x80"}}},
-        {"the text ends at a zero byte", std::string("a,b\n\0c,d\ne,f", 11), {{"a", "b"}}},
         {"a line of 9,999 characters is whole", longCell + "\nz", {{longCell}, {"z"}}},
-        {"a longer line is cut and ends the table",
-         longCell + "yy\nz",
-         {{longCell}}},
+        {"so is one that ends in CR", longCell + "\rz", {{longCell}, {"z"}}},
     };
     for (const ParseCase& c : cases)
         EXPECT_EQ(ParseText(c.input), c.expected) << c.what;
+}
+
+TEST(CsvTable, RefusesAZeroByteOrAnOverlongLine)
+{
+    const std::string longCell(CsvTable::kMaxLineLength, 'x');
+    const struct {
+        std::string input;
+        const char* problem;
+    } cases[] = {
+        {std::string("a,b\n\0c,d\ne,f", 11), "line 2 holds a NUL byte"},
+        {std::string("a,b\rc,d\r\ne\0", 11), "line 3 holds a NUL byte"},
+        {std::string("a,b\0", 4), "line 1 holds a NUL byte"},
+        {longCell + "y\nz", "line 1 is longer than 9999 characters"},
+        {"a\rb\r" + longCell + "yy", "line 3 is longer than 9999 characters"},
+    };
+    for (const auto& c : cases) {
+        CsvTable t;
+        ASSERT_TRUE(t.Parse("h,i\n1,2"));
+        EXPECT_FALSE(t.Parse(c.input.data(), c.input.size())) << c.problem;
+        EXPECT_EQ(t.GetProblem(), c.problem);
+        EXPECT_EQ(Cells(t), (Rows{{"h", "i"}, {"1", "2"}})) << c.problem;
+        EXPECT_TRUE(t.Parse("3,4"));
+        EXPECT_EQ(t.GetProblem(), "");
+    }
 }
 
 TEST(CsvTable, OtherDialects)
@@ -110,11 +133,12 @@ TEST(CsvTable, ReadsRealFiles)
 
     CsvTable crOnly;
     ASSERT_TRUE(crOnly.LoadFile((kCsvData + "cr_only.csv").c_str()));
-    EXPECT_EQ(Cells(crOnly), (Rows{{"Name", "Level"}}));
+    EXPECT_EQ(Cells(crOnly), people);
 
     CsvTable nul;
-    ASSERT_TRUE(nul.LoadFile((kCsvData + "embedded_nul.csv").c_str()));
-    EXPECT_EQ(Cells(nul), (Rows{{"Name", "Level"}, {"Ali", ""}}));
+    EXPECT_FALSE(nul.LoadFile((kCsvData + "embedded_nul.csv").c_str()));
+    EXPECT_EQ(nul.GetProblem(), "line 2 holds a NUL byte");
+    EXPECT_EQ(nul.GetRowCount(), 0);
 
     CsvTable empty;
     EXPECT_TRUE(empty.LoadFile((kCsvData + "empty.csv").c_str()));
@@ -122,10 +146,9 @@ TEST(CsvTable, ReadsRealFiles)
     EXPECT_EQ(empty.GetColumnCount(), 0);
 
     CsvTable longLine;
-    ASSERT_TRUE(longLine.LoadFile((kCsvData + "long_line.csv").c_str()));
-    ASSERT_EQ(longLine.GetRowCount(), 3);  // "after,1" is never read
-    EXPECT_EQ(longLine.GetRow(2).GetCellAt(0).ToStdString(), std::string(5000, 'a'));
-    EXPECT_EQ(longLine.GetRow(2).GetCellAt(1).ToStdString(), std::string(4998, 'b'));
+    EXPECT_FALSE(longLine.LoadFile((kCsvData + "long_line.csv").c_str()));
+    EXPECT_EQ(longLine.GetProblem(), "line 3 is longer than 9999 characters");
+    EXPECT_EQ(longLine.GetRowCount(), 0);
 
     CsvTable layout;
     layout.m_cQuote = '|';

@@ -990,6 +990,37 @@ TEST_F(MessageTest, DebugLogIsOneBufferedStream)
     log.SetPath(logPath);
 }
 
+TEST_F(MessageTest, DebugLogStartsAfreshAndStopsAtItsLimit)
+{
+    model::MessageDebugLog& log = model::MessageDebugLog::Get();
+    // An earlier run's lines are gone at this run's first line.
+    log.Close();
+    {
+        std::ofstream old(logPath, std::ios::binary);
+        old << "an earlier run\n";
+    }
+    log.SetPath(logPath);
+    log.SetSizeLimit(100);
+    for (int i = 0; i < 5000; ++i)
+        ms->ExpandTemplate("<UNKNOWN TAG " + std::to_string(i) + ">");
+    log.Flush();
+    const std::string text = ReadFile(logPath);
+    EXPECT_EQ(text.find("an earlier run"), std::string::npos);
+    EXPECT_LT(text.size(), 200u);
+    EXPECT_EQ(text.rfind("MESSAGING - Unknown tag: 'UNKNOWN TAG 0'\n", 0), 0u) << text;
+    const int64_t leftOut = log.GetLinesLeftOut();
+    EXPECT_GT(leftOut, 4990);
+    EXPECT_NE(text.find("(" + std::to_string(leftOut) + " more lines left out: the log reached its size limit)\n"),
+              std::string::npos)
+        << text;
+    // Closed and opened again, the file keeps its lines and still counts.
+    log.Close();
+    log.WriteLine("one more");
+    log.Close();
+    EXPECT_NE(ReadFile(logPath).find("(" + std::to_string(leftOut + 1) + " more lines"), std::string::npos);
+    log.SetSizeLimit(model::MessageDebugLog::kDefaultSizeLimit);
+}
+
 // ---------------------------------------------------------------------------
 // Placeholder report
 

@@ -709,6 +709,15 @@ TEST_F(SaveFileTest, FailedSavesKeepTheOldFile)
     EXPECT_TRUE(fs::is_directory(SavePath("folder.sav") / "inside"));
     EXPECT_EQ(TemporariesLeft(), 0);
 
+    // A game larger than a load accepts is refused at the save, saying so.
+    GameData::SetSaveLimitForTests(64);
+    std::string why;
+    EXPECT_FALSE(g.SaveGame("CurrentSave.sav", Folder(), &why));
+    GameData::SetSaveLimitForTests(0);
+    EXPECT_NE(why.find("more than a saved game may hold; the old file is kept"), std::string::npos) << why;
+    EXPECT_EQ(ReadFile(SavePath("CurrentSave.sav")), old);
+    EXPECT_EQ(TemporariesLeft(), 0);
+
     // A name that is not one file of the folder.
     for (const char* name : {"", ".", "..", "../up.sav", "sub/x.sav", "sub\\x.sav"}) {
         SCOPED_TRACE(name);

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "CityLimits.h"
 #include "ErrorReporter.h"
 #include "GameData.h"
+#include "PoliticalOrg.h"
+#include "Scenario.h"
 #include "ScenarioImportFixture.h"
 #include "platform/win32/Debug.h"
 
@@ -90,7 +93,11 @@ TEST_F(ImportTest, MissingTablesAndImpossibleValuesAreReportedOnce)
 
     std::string why;
     EXPECT_FALSE(game.CanStart(&why));
-    EXPECT_EQ(why, "no player-controlled (movement) alliance");
+    EXPECT_EQ(why.rfind("no player-controlled (movement) alliance: the scenario marks no alliance other than the "
+                        "government as the player's (column PlayerControlled of alliances.csv)",
+                        0),
+              0u)
+        << why;
 
     // A second load tells everything again.
     GameData again;
@@ -110,7 +117,8 @@ TEST_F(ImportTest, WithoutAlliancesTheGameCannotStart)
     EXPECT_EQ(Count(reports, "Scenario.csv"), 0u);  // 29 February 2012 is a date
     std::string why;
     EXPECT_FALSE(game.CanStart(&why));
-    EXPECT_EQ(why, "no government alliance");
+    EXPECT_EQ(why, "no government alliance: the scenario marks no alliance as the government (column Government of "
+                   "alliances.csv), so there is no regime to play against");
 
     // Alliances alone do not make a date of 30 February.
     scen.Write("Scenario.csv", std::string(kScenarioHeader) + "S,2,30,2012,10,X,1,1,,Standard\n");
@@ -120,6 +128,32 @@ TEST_F(ImportTest, WithoutAlliancesTheGameCannotStart)
     EXPECT_EQ(Count(DrainReports(), "Scenario.csv, column Starting Day, row 1: 30 is not a day of that month"), 1u);
     EXPECT_FALSE(dated.CanStart(&why));
     EXPECT_EQ(why.rfind("the start date 30/2/2012", 0), 0u) << why;
+}
+
+// A saved game is held to the scenario's limits on cities, and one whose
+// government a script removed may still be played.
+TEST_F(ImportTest, ASavedGameKeepsTheCityLimitsAndMayLackAGovernment)
+{
+    GameData game;
+    game.sScenPath = "model\\import\\Minimal\\";
+    game.LoadScenarioCsv();
+    DrainReports();
+    game.m_bNewGame = false;
+    game.FindPoliticalOrg(game.RegimeName)->IsGovernment = false;
+    std::string why = "stale";
+    EXPECT_TRUE(game.CanStart(&why)) << why;
+
+    while (game.Cities.size() <= static_cast<size_t>(model::kMaxScenarioCities)) {
+        auto* city = new CityData();
+        city->Name = "Copy " + std::to_string(game.Cities.size());
+        game.Cities.push_back(city);
+    }
+    EXPECT_FALSE(game.CanStart(&why));
+    EXPECT_EQ(why, "the city \"Copy 16\": more than 16 cities");
+
+    game.m_bNewGame = true;
+    EXPECT_FALSE(game.CanStart(&why));
+    EXPECT_EQ(why.rfind("no government alliance: ", 0), 0u) << why;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // answers to protests inside a movement tactic's day.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -385,6 +386,25 @@ TEST_F(RegimeAI, PostureDrawsInOrder)
     EXPECT_EQ(draws.Used(), 12u);
     // No base at all: total == t, reading 0; then 0 - 1 + 2 - 1 + 2.
     EXPECT_EQ(ai->PostureHistory.back(), 2);
+}
+
+// A count of violent tactics or a support lead from a file or a script far
+// past what a game reaches: the posture rolls stop where the rules stop.
+TEST_F(RegimeAI, PostureRollsStopAtWhatTheRulesUse)
+{
+    regime->ViolenceTolerance = 10;
+    regime->ViolenceUnwillingness = -1;  // every roll takes both draws
+    movement->numViolentTactics = std::numeric_limits<int32_t>::max();
+    game->GenPublic = new Group();
+    game->GenPublic->my_GameData = game.get();
+    game->GenPublic->SupportSets.push_back(RawLegitimacy("Regime", 0.0f));
+    game->GenPublic->SupportSets.push_back(RawLegitimacy("Movement", 3.0e9f));
+    crt::ScriptedRand draws({0});
+    ai->UpdatePosture();
+    // 10 opinion steps, 1,000 violence rolls of two draws, a few more.
+    EXPECT_GE(draws.Used(), 2010u);
+    EXPECT_LT(draws.Used(), 2030u);
+    EXPECT_EQ(ai->appeaseOrRepress, 0);
 }
 
 // ---------------------------------------------------------------- action

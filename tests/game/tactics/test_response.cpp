@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -623,6 +624,25 @@ TEST_F(Response, CasualtiesOfAViolentResponse)
     crt::ScriptedRand harsh({15, 99, 99, 11, 99, 99});
     EXPECT_EQ(game->RegimeAI->ResolveProtestClash(mill), 2);
     EXPECT_EQ(game->RegimeAI->ResolveProtestClash(nullptr), 0);
+}
+
+// A group's unwillingness from a file or a script far out of its 0..10
+// range still gives at most the 20 clashes the rules can reach.
+TEST_F(Response, ClashesStopAtWhatTheRulesReach)
+{
+    Character* otto = Guard("Otto");
+    Group* police = AddGroup("Police", regime);
+    police->ViolenceUnwillingness = std::numeric_limits<int32_t>::min();
+    police->ViolenceTolerance = 0;
+    otto->MemberOf = police;
+    protest->bFirstDay = true;
+    {
+        crt::ScriptedRand draws({99});
+        protest->RegimeRespond();
+    }
+    otto->CurrentTactic->bTurnedViolent = true;
+    crt::ScriptedRand draws({19});  // every clash hits
+    EXPECT_EQ(game->RegimeAI->ResolveProtestClash(mill), 20);
 }
 
 TEST_F(Response, UnansweredProtestSendsAFreeRegimeCharacter)

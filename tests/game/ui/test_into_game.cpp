@@ -8,7 +8,10 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <string>
 
 #include "CMessageSystem.h"
 #include "ErrorPanes.h"
@@ -25,6 +28,7 @@
 #include "TurnOverlay.h"
 #include "UiTestSupport.h"
 #include "platform/d3d9/PngFile.h"
+#include "platform/win32/Debug.h"
 #include "tests/platform/GoldenImage.h"
 #include "gbuiBasicControl.h"
 
@@ -108,6 +112,35 @@ TEST(IntoGame, FromTheMenuThroughTheLoadingScreenToASevenDayTurn)
     // The date fades out and the game goes on.
     EXPECT_TRUE(
         ui_test::FramesUntil(game, 2000, [&] { return root->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
+}
+
+// A scenario whose national map is no map: Start goes back to the main menu
+// and a box says why, naming the map.
+TEST(IntoGame, ARefusedScenarioSaysWhyAndGoesBackToTheMenu)
+{
+    HeadlessGame::Options options = MenuFirst();
+    options.prepare = [](const std::filesystem::path& folder) {
+        const std::filesystem::path scenario = folder / "Scenarios" / "Sample";
+        std::ofstream(scenario / "Noise.ntl", std::ios::binary) << std::string(4096, '\x7f');
+        std::ifstream in(scenario / "Scenario.csv", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        text.replace(text.find("Kestria.ntl"), 11, "Noise.ntl");
+        std::ofstream(scenario / "Scenario.csv", std::ios::binary) << text;
+    };
+    HeadlessGame game(options);
+    ASSERT_TRUE(game.Started());
+    platform::ClearRecordedMessageBoxes();
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    ASSERT_NE(game.CurrentPane<ScenarioSelectorPane>(), nullptr);
+    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 5000, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }))
+        << game.Debug();
+    bool said = false;
+    for (const platform::MessageBoxRecord& box : platform::RecordedMessageBoxes())
+        said = said || box.text.find("cannot start: Can't open national map file: .\\Scenarios\\Sample\\Noise.ntl: ") !=
+                           std::string::npos;
+    EXPECT_TRUE(said) << game.Debug();
 }
 
 namespace {

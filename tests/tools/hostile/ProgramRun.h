@@ -1,4 +1,5 @@
-// Runs a program with its error stream captured, killed past a time limit.
+// Runs a program with its output and error streams captured, killed past a
+// time limit; its peak memory is kept.
 #pragma once
 
 #include <fcntl.h>
@@ -22,12 +23,14 @@ struct ProgramRun {
     int status = -1;
     bool timedOut = false;
     double seconds = 0;
-    // The program's peak resident memory.
-    long peakKilobytes = 0;
     std::string err;
+    std::string out;
+    // The largest resident set the program reached.
+    long peakKilobytes = 0;
 };
 
-// Runs `argv` in `folder`; the output goes nowhere. Past `limitSeconds` the
+// Runs `argv` in `folder`; its standard output is kept in a file beside
+// the folder while it runs. Past `limitSeconds` the
 // program is killed and `timedOut` set.
 inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& folder,
                              double limitSeconds = 60)
@@ -35,6 +38,7 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::fi
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return {};
+    const std::filesystem::path outFile = folder.string() + ".out-" + std::to_string(::getpid());
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -43,7 +47,7 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::fi
         ::close(pipeFds[1]);
         if (::chdir(folder.c_str()) != 0)
             ::_exit(127);
-        std::freopen("/dev/null", "w", stdout);
+        std::freopen(outFile.c_str(), "w", stdout);
         std::vector<char*> args;
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
@@ -71,8 +75,14 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::fi
     ::close(pipeFds[0]);
     rusage usage{};
     ::wait4(pid, &run.status, 0, &usage);
-    run.peakKilobytes = usage.ru_maxrss;
     run.seconds = elapsed();
+    run.peakKilobytes = usage.ru_maxrss;
+    std::ifstream in(outFile, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    run.out = all.str();
+    std::error_code ec;
+    std::filesystem::remove(outFile, ec);
     return run;
 }
 

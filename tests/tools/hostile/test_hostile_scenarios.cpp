@@ -1,16 +1,20 @@
 // Scenario folders a person may be handed: a pipe in place of Scenario.csv,
-// a Scenario.csv of random bytes, a national map named outside the folder,
-// a missing table or city layout. The editor and the model runner end with
-// a message that says what is wrong and a failing exit, at once.
+// a Scenario.csv of random bytes, national maps the editor refuses, a
+// missing table or city layout, tables with damaged bytes, too many or too
+// large cities, names with control bytes. The editor and the model runner
+// end with a message that says what is wrong and a failing exit, at once,
+// and print no control byte.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "ProgramRun.h"
 
@@ -49,6 +53,30 @@ protected:
                           60);
     }
 
+    // The sample's main script runs `line` at the end of its "Start".
+    void AddToStart(const std::string& line)
+    {
+        std::ofstream(folder / "VLTR.lua", std::ios::binary | std::ios::app)
+            << "\nlocal sampleStart = Start\nfunction Start(n)\n  local r = sampleStart(n)\n  " << line
+            << "\n  return r\nend\n";
+    }
+
+    // `days` played and saved, then the save loaded and `days` more played;
+    // both runs end well.
+    std::pair<ProgramRun, ProgramRun> PlaySavedAndLoaded(int days)
+    {
+        const std::string data = (work / "data").string();
+        const std::string save = (work / "played.sav").string();
+        const std::string n = std::to_string(days);
+        ProgramRun first =
+            RunProgram({VLTR_VLTRSIM, "--data", data, "--scenario", "Bad", "--days", n, "--save", save}, work, 60);
+        EXPECT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.err;
+        ProgramRun again = RunProgram({VLTR_VLTRSIM, "--data", data, "--load", save, "--days", n}, work, 60);
+        EXPECT_TRUE(WIFEXITED(again.status) && WEXITSTATUS(again.status) == 0) << again.err;
+        EXPECT_NE(again.out.find("day: " + std::to_string(2 * days) + " of"), std::string::npos) << again.out;
+        return {std::move(first), std::move(again)};
+    }
+
     fs::path work;
     fs::path folder;
 };
@@ -75,7 +103,8 @@ TEST_F(HostileScenarios, RandomBytesAreNoScenario)
     for (char& c : bytes)
         c = static_cast<char>(random());
     std::ofstream(folder / "Scenario.csv", std::ios::binary) << bytes;
-    ExpectRefused(Editor(), "Scenario.csv is not a scenario table", 10);
+    // Its first line already holds a zero byte.
+    ExpectRefused(Editor(), "Can't open Scenario.csv: Scenario.csv line 1 holds a NUL byte", 10);
     ExpectRefused(Simulator(), "Scenario.csv", 30);
 }
 
@@ -83,30 +112,137 @@ TEST_F(HostileScenarios, MapOutsideTheFolderIsReported)
 {
     SetMapFile("../../../outside/Kestria.ntl");
     ExpectRefused(Editor(), "../../../outside/Kestria.ntl", 10);
-    ExpectRefused(Simulator(), "the national map \"../../../outside/Kestria.ntl\" leaves the scenario's folder", 30);
+    ExpectRefused(Simulator(),
+                  "Can't open national map file: ../../../outside/Kestria.ntl: the name leaves the scenario's folder",
+                  30);
 }
 
-TEST_F(HostileScenarios, MissingTablesAreNamed)
+// The maps the editor refuses, the game refuses too, in the same words.
+TEST_F(HostileScenarios, MapsTheEditorRefusesTheGameRefuses)
 {
-    for (const char* table : {"Cities.csv", "VictoryConditions.csv"}) {
-        SCOPED_TRACE(table);
-        const std::string kept = ReadFile(folder / table);
-        fs::remove(folder / table);
-        const ProgramRun run = Editor();
-        ExpectRefused(run, std::string(table) + " is missing", 10);
-        EXPECT_EQ(run.err.find("is not a scenario file"), std::string::npos) << run.err;
-        std::ofstream(folder / table, std::ios::binary) << kept;
+    const fs::path outside = work / "outside.ntl";
+    fs::copy_file(folder / "Kestria.ntl", outside);
+    fs::create_symlink(outside, folder / "Linked.ntl");
+    ASSERT_EQ(::mkfifo((folder / "Pipe.ntl").c_str(), 0600), 0);
+    std::mt19937 random(11);
+    std::string noise(2 << 20, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    std::ofstream(folder / "Noise.ntl", std::ios::binary) << noise;
+    for (const std::string& name : {outside.string(), std::string("Linked.ntl"), std::string("Pipe.ntl"),
+                                    std::string("Noise.ntl")}) {
+        SCOPED_TRACE(name);
+        SetMapFile(name);
+        ExpectRefused(Editor(), "Can't open national map file: ", 10);
+        ExpectRefused(Simulator(), "the game cannot start: Can't open national map file: ", 30);
+        const ProgramRun run = Simulator();
+        EXPECT_NE(run.err.find(name), std::string::npos) << run.err;
+        // Back to the real map for the next name.
+        std::string text = ReadFile(folder / "Scenario.csv");
+        text.replace(text.find(name), name.size(), "Kestria.ntl");
+        std::ofstream(folder / "Scenario.csv", std::ios::binary) << text;
     }
 }
 
-// A city linked to a layout whose file is gone: the editor says so (the
-// scenario still opens) instead of calling it unlinked.
-TEST_F(HostileScenarios, MissingLinkedLayoutIsNamed)
+// A byte-order mark and CR line ends are read; a NUL byte or an overlong
+// line refuses the table, naming it, its line and why.
+TEST_F(HostileScenarios, DamagedTablesAreNamedWithTheirLine)
 {
-    fs::remove(folder / "Vellamar.lay");
-    const ProgramRun run = Editor();
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_NE(run.err.find("Vellamar.lay is missing"), std::string::npos) << run.err;
+    const std::string characters = ReadFile(folder / "characters.csv");
+    std::string groups = ReadFile(folder / "groups.csv");
+    std::ofstream(folder / "characters.csv", std::ios::binary) << "\xEF\xBB\xBF" << characters;
+    for (size_t at = 0; (at = groups.find("\r\n", at)) != std::string::npos;)
+        groups.erase(at + 1, 1);
+    std::replace(groups.begin(), groups.end(), '\n', '\r');
+    std::ofstream(folder / "groups.csv", std::ios::binary) << groups;
+    const ProgramRun read = Simulator();
+    EXPECT_TRUE(WIFEXITED(read.status) && WEXITSTATUS(read.status) == 0) << read.err;
+    EXPECT_EQ(read.out.find("characters: 0 "), std::string::npos) << read.out;
+    EXPECT_EQ(read.out.find("counts: groups 0,"), std::string::npos) << read.out;
+
+    std::string nul = characters;
+    nul[nul.find('\n', nul.find('\n') + 1) + 3] = '\0';  // on line 3
+    std::ofstream(folder / "characters.csv", std::ios::binary) << nul;
+    std::ofstream(folder / "Buildings.csv", std::ios::binary | std::ios::app) << std::string(10000, 'x') << "\n";
+    const ProgramRun refused = Simulator();
+    EXPECT_NE(refused.err.find("characters.csv: line 3 holds a NUL byte; the table is not read"), std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("Buildings.csv: line "), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(" is longer than 9999 characters; the table is not read"), std::string::npos)
+        << refused.err;
+}
+
+// Many city rows, or rows naming a large layout again and again, are
+// refused before any layout is loaded, naming the table's line.
+TEST_F(HostileScenarios, TooManyOrTooLargeCitiesAreRefusedByTheirLine)
+{
+    std::string many = "Name,MapFileName,IMFName\n";
+    for (int i = 0; i < 1000; ++i)
+        many += "Vellamar,Vellamar.lay,Vellamar\n";
+    std::ofstream(folder / "Cities.csv", std::ios::binary) << many;
+    ExpectRefused(Editor(), "Cities.csv line 18: more than 16 cities", 20);
+    const ProgramRun run = Simulator();
+    ExpectRefused(run, "Cities.csv line 18: more than 16 cities", 30);
+    EXPECT_LT(run.peakKilobytes, 512 * 1024);
+
+    // A 32 by 32 layout, as its first bytes say, named three times.
+    const unsigned char big[] = {4, 0, 32, 0, 0, 0, 32, 0, 0, 0, 0, 0};
+    std::ofstream(folder / "Big.lay", std::ios::binary).write(reinterpret_cast<const char*>(big), sizeof big);
+    std::ofstream(folder / "Cities.csv", std::ios::binary)
+        << "Name,MapFileName,IMFName\nVellamar,Vellamar.lay,Vellamar\nA,Big.lay,A\nB,Big.lay,B\nC,Big.lay,C\n";
+    ExpectRefused(Editor(), "Cities.csv line 4: the city layouts so far hold 2168 cells, more than the 2048", 20);
+    ExpectRefused(Simulator(), "Cities.csv line 4: the city layouts so far hold 2168 cells, more than the 2048", 30);
+}
+
+// Names a script or a table gives, with escape sequences and line ends,
+// reach the terminal as text on their own line.
+TEST_F(HostileScenarios, NamesWithControlBytesArePrintedAsText)
+{
+    AddToStart("VLTR:ChangePoliticalOrgBasic('Free Kestria Alliance', 'name', 'Free\\27[31m\\nKestria') "
+               "print('printed \\27]0;title\\7')");
+    const ProgramRun run = Simulator();
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+    EXPECT_NE(run.out.find("  Free\\x1B[31m Kestria [player]: public support"), std::string::npos) << run.out;
+
+    // A table ends a line at a control byte, a scenario file does not: the
+    // editor saves one, and its name gets an escape and a line end.
+    std::string characters = ReadFile(folder / "characters.csv");
+    characters.replace(characters.find("\n") + 1, 0, "EvilQQQQ,");
+    std::ofstream(folder / "characters.csv", std::ios::binary) << characters;
+    const std::string scn = (folder / "Evil.scn").string();
+    const ProgramRun saved = RunProgram({VLTR_PLOTFORGE, "--headless", "--save-as", scn, "--data",
+                                         (work / "data").string(), (folder / "Scenario.csv").string()},
+                                        work, 20);
+    ASSERT_TRUE(WIFEXITED(saved.status) && WEXITSTATUS(saved.status) == 0) << saved.err;
+    std::string bytes = ReadFile(scn);
+    for (size_t at = 0; (at = bytes.find("EvilQQQQ", at)) != std::string::npos;)
+        bytes.replace(at + 4, 4, "\x1b[2\n");
+    std::ofstream(scn, std::ios::binary) << bytes;
+    const ProgramRun editor =
+        RunProgram({VLTR_PLOTFORGE, "--headless", "--worklist", "--data", (work / "data").string(), scn}, work, 20);
+    EXPECT_EQ(editor.out.find('\x1b'), std::string::npos) << editor.out;
+    EXPECT_EQ(editor.err.find('\x1b'), std::string::npos) << editor.err;
+    EXPECT_NE(editor.out.find("Evil\\x1B[2\\x0A\n"), std::string::npos) << editor.out;
+}
+
+// A count of violent tactics a script sets to the largest number, saved and
+// loaded again: each day still ends at once.
+TEST_F(HostileScenarios, ADayEndsSoonWhateverCountAScriptSets)
+{
+    AddToStart("VLTR:ChangePoliticalOrgBasic('Free Kestria Alliance', 'numviolenttactics', 2147483647)");
+    const auto [first, again] = PlaySavedAndLoaded(3);
+    EXPECT_LT(first.seconds, 3 * 7.0);
+    EXPECT_LT(again.seconds, 3 * 7.0);
+}
+
+// A script removed the government and the game saved itself: the save
+// loads and plays on; the player's game is not lost.
+TEST_F(HostileScenarios, AGameWhoseScriptRemovedTheGovernmentLoadsAgain)
+{
+    AddToStart("VLTR:RemovePoliticalOrg('National Renewal Council')");
+    PlaySavedAndLoaded(2);
 }
 
 }  // namespace
