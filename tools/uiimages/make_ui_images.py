@@ -19,6 +19,11 @@ TGA files, rows top first.
                           rims, the top bar's money mark
   TopBarPeople.tga        32 x 32: two heads and shoulders, one behind the
                           other, the top bar's people mark
+  SE_RowMoney.tga         16 x 16: the coins at half size, the mark before
+                          a demographics page's money figure
+  SE_RowPeople.tga        16 x 16: the two people at half size in light
+                          greys, the mark before its people figure (the
+                          list's ground is dark)
 
   comboOpen.tga           128 x 96: the alliance selector's drop-down parts
                           (list ground, scroll track and arrows, the box and
@@ -235,6 +240,16 @@ def people(u, v):
     if person(21.5, 2, 0.9) and not person(12, 4, 1.0, 1.5):
         return 104, 116, 140
     return None
+
+
+def light_people(u, v):
+    """The two people, light enough for a dark ground."""
+    c = people(u, v)
+    return None if c is None else tuple(clamp(255 - (255 - x) // 3 - 30) for x in c)
+
+
+def half(shape):
+    return lambda u, v: shape(2 * u, 2 * v)
 
 
 def combo_open(x, y):
@@ -643,6 +658,8 @@ PICTURES = {
     "LabelBorder.tga": (16, 16, label_border),
     "TopBarMoney.tga": (32, 32, smooth(coins)),
     "TopBarPeople.tga": (32, 32, smooth(people)),
+    "SE_RowMoney.tga": (16, 16, smooth(half(coins))),
+    "SE_RowPeople.tga": (16, 16, smooth(half(light_people))),
     "comboOpen.tga": (128, 96, combo_open),
     "slider_heads_slider.tga": (16, 16, slider_thumb),
     "InfoMeter.tga": (16, 80, info_meter),

@@ -10,6 +10,7 @@
 #include "InGameRoot.h"
 #include "InfoMeter.h"
 #include "InfoPaneSeams.h"
+#include "NiSystem.h"
 #include "SoundAssetList.h"
 #include "SupportSet.h"
 #include "PolicyDisplay.h"
@@ -19,6 +20,7 @@
 #include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
 #include "gbuiEvent.h"
+#include "gbuiLib.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiString2D.h"
@@ -80,6 +82,29 @@ void SetLabelledGauge(gbuiBasicControl* control, int32_t scale, int32_t value)
 }
 
 void SetPlainGauge(gbuiBasicControl* control, int32_t value) { SetInfoMeter(control, value); }
+
+void RaiseListEventsUnderItsId(gbuiBasicControl* list, std::initializer_list<int32_t> codes)
+{
+    if (!list)
+        return;
+    list->SetId(list->GetId());
+    for (int32_t code : codes)
+        list->EnableEvent(code);
+}
+
+bool OpenListChoice(const std::string& name)
+{
+    static double lastOpened = -1.0e9;
+    const double now = QueryElapsedSeconds();
+    if (now - lastOpened < static_cast<double>(gbuiLib::GetDoubleClickTime()))
+        return false;
+    PaneHostScreen* host = CurrentPaneHost();
+    if (!host || name.empty())
+        return false;
+    lastOpened = now;
+    host->ShowSubjectByName(name);
+    return true;
+}
 
 InfoPaneFrame::InfoPaneFrame(int32_t paneNumber, const char* layout, const Roles& roles, TargetSlot slot,
                              int32_t notesKind)
@@ -354,8 +379,9 @@ bool InfoPaneFrame::OpenListed(const gbuiEvent& event, int32_t listId)
         return true;
     // Copied: opening a subject refills the list.
     const std::string name = list->GetSelectedString();
-    if (PaneHostScreen* host = Host())
-        host->ShowSubjectByName(name);
+    // The second click of a double click: the row it picked is let go.
+    if (!OpenListChoice(name))
+        Refresh();
     return true;
 }
 
@@ -371,8 +397,5 @@ void InfoPaneFrame::FillNameList(int32_t listId, const std::vector<std::string>&
 
 void InfoPaneFrame::EnableListEvents(int32_t listId)
 {
-    if (gbuiBasicControl* list = m_layout.GetControlById(listId)) {
-        list->EnableEvent(1);
-        list->EnableEvent(25);
-    }
+    RaiseListEventsUnderItsId(m_layout.GetControlById(listId), {1, 25});
 }
