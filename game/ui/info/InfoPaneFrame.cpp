@@ -1,6 +1,7 @@
 #include "InfoPaneFrame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "CTacticUnderConstruction.h"
 #include "CulturalAttributePopup.h"
@@ -92,16 +93,21 @@ void RaiseListEventsUnderItsId(gbuiBasicControl* list, std::initializer_list<int
         list->EnableEvent(code);
 }
 
-bool OpenListChoice(const std::string& name)
+bool OpenListChoice(const std::string& name, float x, float y)
 {
     static double lastOpened = -1.0e9;
+    static float lastX = -1.0e9f, lastY = -1.0e9f;
     const double now = QueryElapsedSeconds();
-    if (now - lastOpened < static_cast<double>(gbuiLib::GetDoubleClickTime()))
+    // A clock that starts again (a new game's) leaves no click behind.
+    const bool soon = now >= lastOpened && now - lastOpened < static_cast<double>(gbuiLib::GetDoubleClickTime());
+    if (soon && std::fabs(x - lastX) <= kDoubleClickSlop && std::fabs(y - lastY) <= kDoubleClickSlop)
         return false;
     PaneHostScreen* host = CurrentPaneHost();
     if (!host || name.empty())
         return false;
     lastOpened = now;
+    lastX = x;
+    lastY = y;
     host->ShowSubjectByName(name);
     return true;
 }
@@ -380,7 +386,7 @@ bool InfoPaneFrame::OpenListed(const gbuiEvent& event, int32_t listId)
     // Copied: opening a subject refills the list.
     const std::string name = list->GetSelectedString();
     // The second click of a double click: the row it picked is let go.
-    if (!OpenListChoice(name))
+    if (!OpenListChoice(name, event.m_position[0], event.m_position[1]))
         Refresh();
     return true;
 }

@@ -39,11 +39,14 @@ void SetPlainGauge(gbuiBasicControl* control, int32_t value);
 // would raise their events under id 0: the rows take the list's id, and
 // raise the events of `codes` too.
 void RaiseListEventsUnderItsId(gbuiBasicControl* list, std::initializer_list<int32_t> codes);
-// Opens the information pane of a name chosen in a list. The second click
-// of a double click lands on the pane just opened, whose list may have a
-// row under it: a choice that soon after one that opened a subject is
-// taken for that click and opens nothing (false).
-bool OpenListChoice(const std::string& name);
+// Opens the information pane of a name chosen in a list at the pointer
+// (x, y). The second click of a double click lands on the pane just opened,
+// whose list may have a row under it: a choice at the same spot within the
+// double-click time of one that opened a subject is taken for that click
+// and opens nothing (false).
+bool OpenListChoice(const std::string& name, float x, float y);
+// Pixels the pointer may move between the two clicks of a double click.
+constexpr float kDoubleClickSlop = 4.0f;
 
 class InfoPaneFrame : public PopupPane, public SubjectPane {
 public:
