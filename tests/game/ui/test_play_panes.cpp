@@ -1,7 +1,8 @@
-// The information panes, the information screen's legend, the notice after
-// a submission, the estimate's words and the city's turning, played by
-// pointer positions on the shipped Sample at 800 x 600, headless: each case
-// checks the state reached and a few pixels of what is drawn.
+// The information panes' name lists, the information screen's legend, the
+// notice after a submission, the loading quote, the survey button, the
+// estimate's and selectors' words and the city's turning, played by pointer
+// positions on the shipped Sample at 800 x 600, headless: each case checks
+// the state reached and a few pixels of what is drawn.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "HeadlessGame.h"
 #include "PlayScript.h"
 #include "InGameRoot.h"
+#include "LoadingScreen.h"
 #include "MainMenuScreen.h"
 #include "MessageOverlay.h"
 #include "PaneHost.h"
@@ -71,6 +73,19 @@ void Click(HeadlessGame& game, At at, int frames = 20)
 {
     game.ClickAt(at.x, at.y);
     game.Frames(frames);
+}
+
+// In the tactic strip: the first character acts, then the tactic selector
+// open on Distribute Literature (its OK not pressed).
+constexpr At kSelectorOk{655, 502};
+void ChooseActorAndTactic(HeadlessGame& game)
+{
+    Click(game, At{230, 518});
+    Click(game, At{300, 95});
+    Click(game, At{577, 502});
+    Click(game, At{370, 518});
+    Click(game, At{107, 184});
+    Click(game, At{219, 204});
 }
 
 bool Shown(int32_t pane) { return InGameRoot::Get()->GetPaneHost()->IsPaneShown(pane); }
@@ -251,6 +266,47 @@ TEST(PlayPanes, TheEstimateNamesItsTabsAndMarksItsFigures)
     EXPECT_GT(marks, 10);
 }
 
+// The loading screen's first quote reads from the start, dark on the light
+// page, not faint while it would fade in.
+TEST(PlayPanes, TheLoadingQuoteReadsAtOnce)
+{
+    HeadlessGame game(DrawnGame());
+    ASSERT_TRUE(game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId));
+    game.Frames(3);
+    ASSERT_NE(game.CurrentPane<LoadingScreenPane>(), nullptr);
+    const platform::d3d9::RgbaImage loading = Shot(game);
+    EXPECT_GT(BoxContrast(loading, 150, 178, 560, 200), 7.0);
+    EXPECT_EQ(game.CurrentPane<LoadingScreenPane>()->GetFadeState(), 0);
+    // The load runs to its end: its thread leaves nothing behind.
+    EXPECT_TRUE(
+        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+}
+
+// The survey button shows a bubble: grey with a question mark until a
+// tactic is ready, then the colour of the alliance's verdict.
+TEST(PlayPanes, TheSurveyButtonShowsItsVerdict)
+{
+    HeadlessGame game(DrawnGame());
+    ASSERT_TRUE(EnterSample(game));
+    // The button under Clear: the grey bubble, no verdict's colour yet.
+    const platform::d3d9::RgbaImage before = Shot(game);
+    EXPECT_LT(fakes::PixelsNear(before, 550, 556, 590, 592, Rgb{60, 160, 80}, 30), 20);
+    EXPECT_LT(fakes::PixelsNear(before, 550, 556, 590, 592, Rgb{200, 60, 50}, 30), 20);
+    // Actor, Distribute Literature, University Hill: the tactic is ready.
+    ChooseActorAndTactic(game);
+    Click(game, kSelectorOk);
+    Click(game, At{500, 518});
+    Click(game, At{218, 304});
+    Click(game, kSelectorOk);
+    // A verdict's bubble, green, amber or red (the members' views draw on
+    // the game's dice).
+    const platform::d3d9::RgbaImage after = Shot(game);
+    int verdict = 0;
+    for (Rgb colour : {Rgb{60, 160, 80}, Rgb{215, 160, 40}, Rgb{200, 60, 50}})
+        verdict += fakes::PixelsNear(after, 550, 556, 590, 592, colour, 30);
+    EXPECT_GT(verdict, 150);
+}
+
 // The tactic selector counts one day of agreement as "1 day"; a saved game
 // in the load list shows "Difficulty: " and its level.
 TEST(PlayPanes, DaysAndDifficultyReadAsWords)
@@ -260,17 +316,12 @@ TEST(PlayPanes, DaysAndDifficultyReadAsWords)
     HeadlessGame game(options);
     ASSERT_TRUE(EnterSample(game));
     // The first character acts; the tactic selector on Distribute Literature.
-    Click(game, At{230, 518});
-    Click(game, At{300, 95});
-    Click(game, At{577, 502});
-    Click(game, At{370, 518});
-    Click(game, At{107, 184});
-    Click(game, At{219, 204});
+    ChooseActorAndTactic(game);
     GamePane* selector = InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(TacticSelectorLayout::kPaneNumber);
     ASSERT_NE(selector, nullptr);
     const std::string days = selector->GetLayout().GetControlById(TacticSelectorLayout::kPersuasionId)->GetText();
     EXPECT_EQ(days, "- We need 1 day to agree on this tactic.");
-    Click(game, At{655, 502});
+    Click(game, kSelectorOk);
 
     // Menu, Quit to Main Menu, save first under a typed name, then Load.
     Click(game, At{651, 574});
