@@ -15,6 +15,7 @@
 #include "HeadlessGame.h"
 #include "PlayScript.h"
 #include "InGameRoot.h"
+#include "LoadingHold.h"
 #include "LoadingScreen.h"
 #include "MainMenuScreen.h"
 #include "MessageOverlay.h"
@@ -23,6 +24,7 @@
 #include "SavedHeaderList.h"
 #include "TacticSelectorLayout.h"
 #include "ScenarioSelector.h"
+#include "TooltipLayer.h"
 #include "UiTestSupport.h"
 #include "gbuiBasicControl.h"
 #include "platform/d3d9/PngFile.h"
@@ -151,31 +153,33 @@ TEST(PlayPanes, EveryNameInAPaneListOpensItsPane)
     HeadlessGame game(DrawnGame());
     ASSERT_TRUE(EnterSample(game));
     Click(game, kNationalMap);
-    Click(game, kCapitalProvince);
-    ASSERT_TRUE(Shown(11));
-    // "Vellamar", "Vellamar Airfield" and "Dunmere Power Station".
-    Click(game, kRow2);
-    EXPECT_TRUE(Shown(10));
-    EXPECT_FALSE(Shown(11));
-    Click(game, kPaneClose);
-    Click(game, kCapitalProvince);
-    Click(game, kRow1);
-    ASSERT_TRUE(Shown(13));
-    // Its neighbourhoods: "Government District", "Old Quarter", ...
-    Click(game, kRow2);
-    ASSERT_TRUE(Shown(12));
-    EXPECT_FALSE(Shown(13));
-    // The title reads "Old Quarter" in light letters on the pane's blue.
-    const platform::d3d9::RgbaImage neighbourhood = Shot(game);
-    EXPECT_GT(BoxContrast(neighbourhood, 136, 28, 240, 48), 4.5);
-    // Its buildings: "Merchants' Exchange" first.
-    Click(game, kRow1);
-    ASSERT_TRUE(Shown(10));
-    EXPECT_FALSE(Shown(12));
-    // The building's groups: the first opens the group's pane.
-    Click(game, At{520, 115});
-    EXPECT_TRUE(Shown(8));
-    EXPECT_FALSE(Shown(10));
+    // Each click, the pane it shows and the pane it hides (0 for none).
+    const struct {
+        At at;
+        int32_t shows, hides;
+        const char* what;
+    } steps[] = {
+        {kCapitalProvince, 11, 0, "the region on the map"},
+        {kRow2, 10, 11, "Vellamar Airfield, a map feature of the region"},
+        {kPaneClose, 0, 10, "Close"},
+        {kCapitalProvince, 11, 0, "the region again"},
+        {kRow1, 13, 11, "Vellamar, its city"},
+        {kRow2, 12, 13, "Old Quarter, a neighbourhood of the city"},
+        {kRow1, 10, 12, "Merchants' Exchange, a building of the neighbourhood"},
+        {At{520, 115}, 8, 10, "the first group present in the building"},
+    };
+    for (const auto& step : steps) {
+        Click(game, step.at);
+        if (step.shows)
+            ASSERT_TRUE(Shown(step.shows)) << step.what;
+        if (step.hides)
+            EXPECT_FALSE(Shown(step.hides)) << step.what;
+        if (step.shows == 12) {
+            // The title reads "Old Quarter" in light letters on the pane's blue.
+            const platform::d3d9::RgbaImage neighbourhood = Shot(game);
+            EXPECT_GT(BoxContrast(neighbourhood, 136, 28, 240, 48), 4.5);
+        }
+    }
 }
 
 // A double click on a neighbourhood opens it: the second click, landing on
@@ -264,6 +268,17 @@ TEST(PlayPanes, TheEstimateNamesItsTabsAndMarksItsFigures)
             marks += Luminance(PixelAt(page, x, y)) > 0.25;
     }
     EXPECT_GT(marks, 10);
+    // Resting on the level row explains what its colour tells.
+    auto at = [](int x, int y) { return MAKELPARAM(WORD(uint16_t(x)), WORD(uint16_t(y))); };
+    game.Post(WM_MOUSEMOVE, 0, at(450, 316));
+    game.Frames(2);
+    game.Post(WM_MOUSEMOVE, 0, at(452, 317));
+    TooltipLayer* tooltip = GetPaneTooltipLayer();
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_TRUE(ui_test::FramesUntil(game, 300, [&] {
+        const char* text = tooltip->GetTooltipControl() ? tooltip->GetTooltipControl()->GetText() : nullptr;
+        return !tooltip->IsHidden() && text && std::string(text).rfind("How long the Alliance", 0) == 0;
+    }));
 }
 
 // The loading screen's first quote reads from the start, dark on the light
@@ -271,12 +286,19 @@ TEST(PlayPanes, TheEstimateNamesItsTabsAndMarksItsFigures)
 TEST(PlayPanes, TheLoadingQuoteReadsAtOnce)
 {
     HeadlessGame game(DrawnGame());
-    ASSERT_TRUE(game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId));
-    game.Frames(3);
-    ASSERT_NE(game.CurrentPane<LoadingScreenPane>(), nullptr);
-    const platform::d3d9::RgbaImage loading = Shot(game);
-    EXPECT_GT(BoxContrast(loading, 150, 178, 560, 200), 7.0);
-    EXPECT_EQ(game.CurrentPane<LoadingScreenPane>()->GetFadeState(), 0);
+    ASSERT_TRUE(game.Started() && game.Click(MainMenuPane::kNewGame));
+    {
+        // The load held at its first city: the screen as it is while it lasts.
+        fakes::LoadingHoldScope hold;
+        ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+        ASSERT_TRUE(hold.WaitUntilHeld());
+        game.Frames(3);
+        auto* pane = game.CurrentPane<LoadingScreenPane>();
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->GetFadeState(), 0);
+        const platform::d3d9::RgbaImage loading = Shot(game);
+        EXPECT_GT(BoxContrast(loading, 150, 178, 560, 200), 7.0);
+    }
     // The load runs to its end: its thread leaves nothing behind.
     EXPECT_TRUE(
         ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
