@@ -19,6 +19,17 @@ TGA files, rows top first.
                           rims, the top bar's money mark
   TopBarPeople.tga        32 x 32: two heads and shoulders, one behind the
                           other, the top bar's people mark
+  SurveyVerdicts.tga      128 x 256: the tactic strip's survey button, 30 x
+                          30 speech bubbles: a grey one with a question
+                          mark at (0, 0) before a tactic is ready, then the
+                          verdicts at x 46: against (red, a minus) at y 115,
+                          divided (amber, an equals sign) at y 155, for
+                          (green, a plus) at y 196
+  SE_RowMoney.tga         16 x 16: the coins at half size, the mark before
+                          a demographics page's money figure
+  SE_RowPeople.tga        16 x 16: the two people at half size in light
+                          greys, the mark before its people figure (the
+                          list's ground is dark)
 
   comboOpen.tga           128 x 96: the alliance selector's drop-down parts
                           (list ground, scroll track and arrows, the box and
@@ -235,6 +246,52 @@ def people(u, v):
     if person(21.5, 2, 0.9) and not person(12, 4, 1.0, 1.5):
         return 104, 116, 140
     return None
+
+
+def light_people(u, v):
+    """The two people, light enough for a dark ground."""
+    c = people(u, v)
+    return None if c is None else tuple(clamp(255 - (255 - x) // 3 - 30) for x in c)
+
+
+# The survey bubbles: (left, top, colour, sign) of each.
+SURVEY_BUBBLES = ((0, 0, (150, 156, 168), "?"), (46, 115, (200, 60, 50), "-"), (46, 155, (215, 160, 40), "="),
+                  (46, 196, (60, 160, 80), "+"))
+
+
+def survey_sign(sign, u, v):
+    """The white sign on a bubble, in its 30 x 30 cell."""
+    across = 9 <= u < 21
+    if sign == "-":
+        return across and 12 <= v < 16
+    if sign == "=":
+        return across and (9 <= v < 12 or 16 <= v < 19)
+    if sign == "+":
+        return (across and 12 <= v < 16) or (13 <= u < 17 and 8 <= v < 20)
+    # The question mark: a hook and a dot.
+    r = ((u - 15) ** 2 + (v - 10) ** 2) ** 0.5
+    hook = 3.5 <= r < 6.5 and (v < 10 or u > 15)
+    return hook or (13 <= u < 17 and 14 <= v < 18) or (13 <= u < 17 and 20 <= v < 23)
+
+
+def survey_bubble(u, v):
+    for left, top, colour, sign in SURVEY_BUBBLES:
+        x, y = u - left, v - top
+        if not (0 <= x < 30 and 0 <= y < 30):
+            continue
+        body = ((x - 15) / 14.0) ** 2 + ((y - 13) / 12.0) ** 2 <= 1
+        # The tail at the lower left.
+        tail = 22 <= y < 29 and 5 <= x < 12 and x - 5 <= 29 - y
+        if not (body or tail):
+            return None
+        if survey_sign(sign, x, y):
+            return 255, 255, 255
+        return colour
+    return None
+
+
+def half(shape):
+    return lambda u, v: shape(2 * u, 2 * v)
 
 
 def combo_open(x, y):
@@ -643,6 +700,9 @@ PICTURES = {
     "LabelBorder.tga": (16, 16, label_border),
     "TopBarMoney.tga": (32, 32, smooth(coins)),
     "TopBarPeople.tga": (32, 32, smooth(people)),
+    "SurveyVerdicts.tga": (128, 256, smooth(survey_bubble)),
+    "SE_RowMoney.tga": (16, 16, smooth(half(coins))),
+    "SE_RowPeople.tga": (16, 16, smooth(half(light_people))),
     "comboOpen.tga": (128, 96, combo_open),
     "slider_heads_slider.tga": (16, 16, slider_thumb),
     "InfoMeter.tga": (16, 80, info_meter),

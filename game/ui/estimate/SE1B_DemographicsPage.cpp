@@ -96,6 +96,13 @@ const RowDescription kGroupRows[] = {
      "Tactics."},
 };
 
+// An alliance's level row: its cell's colour is the level.
+const RowDescription kAllianceRows[] = {
+    {"Decision Making Style",
+     "How long the Alliance takes to agree on a tactic: low (red) when a few decide quickly, high (green) when "
+     "many must agree and it takes longer."},
+};
+
 const RowDescription kBuildingRows[] = {
     {"Economic Significance",
      "The Building\xE2\x80\x99s contribution to the local and national economy, and the level of economic "
@@ -292,8 +299,11 @@ void SE1B_DemographicsPage::DescribeRow(const std::string& text)
         case 2:
         case 10: found = FindRowDescription(kGroupRows, text); break;
         case 4: found = FindRowDescription(kBuildingRows, text); break;
-        // An alliance's rows never carry these words; the places' rows do.
         case 3:
+            found = FindRowDescription(kAllianceRows, text);
+            if (!found)
+                found = FindRowDescription(kAreaRows, text);
+            break;
         case 5:
         case 6:
         case 9: found = FindRowDescription(kAreaRows, text); break;

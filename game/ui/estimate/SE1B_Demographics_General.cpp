@@ -12,6 +12,7 @@
 #include "Group.h"
 #include "GroupCSIP.h"
 #include "InGameRoot.h"
+#include "InfoPaneFrame.h"
 #include "ModelServices.h"
 #include "NiTexture.h"
 #include "Neighborhood.h"
@@ -104,6 +105,8 @@ bool SE1B_Demographics_General::CreateLayout()
 {
     LoadLayout(kLayout, nullptr, true);
     m_list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kListId));
+    // Pointing at a row explains it.
+    RaiseListEventsUnderItsId(m_list, {kHoverBegin, kHoverMove, kHoverEnd});
     m_rowTooltips.clear();
     if (gbuiBasicControl* picture = m_layout.GetControlById(kPictureId)) {
         if (NiPointer<gbuiGlyph2D> glyph = picture->m_pForegroundGlyph)

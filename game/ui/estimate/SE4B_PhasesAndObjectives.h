@@ -41,7 +41,7 @@ public:
     static constexpr float kRowGap = 0.008333334f;
     static constexpr float kWrapMargin = 0.00625f;
     static constexpr const char* kNoCourse =
-        "To choose a course of action, please switch to the Mission Assessment tab (II F).";
+        "To choose a course of action, please switch to the Courses of Action tab (II F).";
     static constexpr const char* kBadDate = "That date is not valid, please try again.";
     static constexpr const char* kFirstPhaseKept = "You may not delete the first phase.";
 

@@ -210,8 +210,10 @@ bool LoadingScreenPane::UpdateQuoteFade(float elapsedMs)
     const NiColorA previous = g_quoteColor;
     NiColorA color(0.0f, 0.0f, 0.0f, 1.0f);
     if (elapsedMs < kFadeMs) {
-        color.a = 1.0f - (kFadeMs - elapsedMs) * 0.0005f;
-        m_fadeState = 1;
+        if (m_quotesShown > 1) {
+            color.a = 1.0f - (kFadeMs - elapsedMs) * 0.0005f;
+            m_fadeState = 1;
+        }
     } else if (elapsedMs > m_displayTime - kFadeMs) {
         color.a = 1.0f - (elapsedMs - (m_displayTime - kFadeMs)) * 0.0005f;
         m_fadeState = 2;
@@ -238,6 +240,7 @@ void LoadingScreenPane::ShowNextQuote()
         return;
     }
     const LoadingQuote& quote = m_quotes[static_cast<size_t>(PickUnusedQuote())];
+    ++m_quotesShown;
     if (m_pkQuote)
         m_pkQuote->SetText(quote.quote.c_str());
     if (m_pkAuthor)

@@ -51,7 +51,9 @@ public:
     bool OnCommand(const gbuiEvent&) override { return true; }
 
     // --- Parts of the frame, for the tests
-    // True when a new quote was shown.
+    // True when a new quote was shown. The screen's first quote shows at
+    // once (there is nothing on the page to fade from, and a load shorter
+    // than the fade would show it faint); later ones fade in.
     bool UpdateQuoteFade(float elapsedMs);
     void UpdateProgressBar();
     void ShowNextQuote();
@@ -70,6 +72,8 @@ private:
     gbuiBasicControl* m_pkAuthor = nullptr;
     std::vector<LoadingQuote> m_quotes;
     int32_t m_fadeState = 0;
+    // Quotes shown on this screen so far.
+    int32_t m_quotesShown = 0;
     float m_displayTime = 0.0f;
     uint32_t m_total = 0;
     DWORD m_threadId = 0;

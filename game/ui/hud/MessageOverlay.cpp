@@ -4,6 +4,8 @@
 #include "NiSystem.h"
 #include "PaneHost.h"
 #include "gbuiBasicControl.h"
+#include "gbuiRectangle.h"
+#include "gbuiStyles.h"
 
 namespace {
 
@@ -59,8 +61,16 @@ void MessageOverlay::Update()
     if (!m_layout.IsShown() || !GameData::GetCurrent() || !m_pkText)
         return;
     const float elapsed = static_cast<float>(QueryElapsedSeconds()) - m_fStartTime;
-    if (elapsed < m_fDuration)
-        m_pkText->SetTextColor(NiColorA(1.0f, 0.0f, 0.0f, 1.0f - elapsed / m_fDuration));
-    else
+    if (!(elapsed < m_fDuration)) {
         Hide();
+        return;
+    }
+    const float shown = 1.0f - elapsed / m_fDuration;
+    m_pkText->SetTextColor(NiColorA(1.0f, 0.0f, 0.0f, shown));
+    // The text's dark band fades with it.
+    if (m_pkText->m_pRectangle && m_pkText->m_style && m_pkText->m_style->m_rectangleStyle) {
+        NiColorA colour = m_pkText->m_style->m_rectangleStyle->m_rectColorByState[0];
+        colour.a *= shown;
+        m_pkText->m_pRectangle->SetColorA(colour);
+    }
 }

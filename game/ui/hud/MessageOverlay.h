@@ -1,5 +1,5 @@
 // The message overlay (pane 28): one line of red text that fades out over
-// three seconds and then hides itself.
+// three seconds, with the dark band behind it, and then hides itself.
 #pragma once
 
 #include <cstdint>

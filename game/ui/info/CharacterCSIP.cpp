@@ -90,10 +90,7 @@ void CharacterCSIP::CreateOwn()
         portrait->main->SetPosition(kPortraitX, kPortraitY, false);
     if (portrait->selection)
         portrait->selection->Enable(false);
-    if (gbuiBasicControl* list = ControlById(kCompetenciesId)) {
-        for (int32_t code : {kHoverBegin, kHoverMove, kHoverEnd})
-            list->EnableEvent(code);
-    }
+    RaiseListEventsUnderItsId(ControlById(kCompetenciesId), {kHoverBegin, kHoverMove, kHoverEnd});
     if (gbuiBasicControl* others = ControlById(kOtherSupportId)) {
         GameData* game = GameData::GetCurrent();
         if (game && game->PoliticalOrgs.size() >= 3)

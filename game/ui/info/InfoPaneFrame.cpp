@@ -1,6 +1,7 @@
 #include "InfoPaneFrame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "CTacticUnderConstruction.h"
 #include "CulturalAttributePopup.h"
@@ -10,6 +11,7 @@
 #include "InGameRoot.h"
 #include "InfoMeter.h"
 #include "InfoPaneSeams.h"
+#include "NiSystem.h"
 #include "SoundAssetList.h"
 #include "SupportSet.h"
 #include "PolicyDisplay.h"
@@ -19,6 +21,7 @@
 #include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
 #include "gbuiEvent.h"
+#include "gbuiLib.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiString2D.h"
@@ -80,6 +83,34 @@ void SetLabelledGauge(gbuiBasicControl* control, int32_t scale, int32_t value)
 }
 
 void SetPlainGauge(gbuiBasicControl* control, int32_t value) { SetInfoMeter(control, value); }
+
+void RaiseListEventsUnderItsId(gbuiBasicControl* list, std::initializer_list<int32_t> codes)
+{
+    if (!list)
+        return;
+    list->SetId(list->GetId());
+    for (int32_t code : codes)
+        list->EnableEvent(code);
+}
+
+bool OpenListChoice(const std::string& name, float x, float y)
+{
+    static double lastOpened = -1.0e9;
+    static float lastX = -1.0e9f, lastY = -1.0e9f;
+    const double now = QueryElapsedSeconds();
+    // A clock that starts again (a new game's) leaves no click behind.
+    const bool soon = now >= lastOpened && now - lastOpened < static_cast<double>(gbuiLib::GetDoubleClickTime());
+    if (soon && std::fabs(x - lastX) <= kDoubleClickSlop && std::fabs(y - lastY) <= kDoubleClickSlop)
+        return false;
+    PaneHostScreen* host = CurrentPaneHost();
+    if (!host || name.empty())
+        return false;
+    lastOpened = now;
+    lastX = x;
+    lastY = y;
+    host->ShowSubjectByName(name);
+    return true;
+}
 
 InfoPaneFrame::InfoPaneFrame(int32_t paneNumber, const char* layout, const Roles& roles, TargetSlot slot,
                              int32_t notesKind)
@@ -354,8 +385,9 @@ bool InfoPaneFrame::OpenListed(const gbuiEvent& event, int32_t listId)
         return true;
     // Copied: opening a subject refills the list.
     const std::string name = list->GetSelectedString();
-    if (PaneHostScreen* host = Host())
-        host->ShowSubjectByName(name);
+    // The second click of a double click: the row it picked is let go.
+    if (!OpenListChoice(name, event.m_position[0], event.m_position[1]))
+        Refresh();
     return true;
 }
 
@@ -371,8 +403,5 @@ void InfoPaneFrame::FillNameList(int32_t listId, const std::vector<std::string>&
 
 void InfoPaneFrame::EnableListEvents(int32_t listId)
 {
-    if (gbuiBasicControl* list = m_layout.GetControlById(listId)) {
-        list->EnableEvent(1);
-        list->EnableEvent(25);
-    }
+    RaiseListEventsUnderItsId(m_layout.GetControlById(listId), {1, 25});
 }

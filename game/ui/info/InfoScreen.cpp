@@ -682,8 +682,24 @@ void InfoScreen::BuildLinesAndLegend(GameData& game)
             const PoliticalOrg* org = game.PoliticalOrgs[s - 2];
             auto* icon = new gbuiButton(kIconId, iconStyle, kAllianceIconX, y - kAllianceIconLift, kAllianceIconWidth,
                                         kAllianceIconHeight, org ? org->Name.c_str() : "", "");
-            if (org && org->ImageTexture && icon->m_pBackgroundGlyph)
-                icon->m_pBackgroundGlyph->SetTexture(static_cast<NiTexture*>(org->ImageTexture));
+            // The icon's glyph was built on the style's picture: a new one
+            // needs its corners measured again. The medium picture is the
+            // glyph's own size; the large one shows in full at that size.
+            void* picture = org ? (org->ImageTextureMedium ? org->ImageTextureMedium : org->ImageTexture) : nullptr;
+            if (gbuiGlyph2D* glyph = icon->m_pBackgroundGlyph; glyph && picture) {
+                auto* texture = static_cast<NiTexture*>(picture);
+                const float width = static_cast<float>(glyph->m_texelWidth), height = static_cast<float>(glyph->m_texelHeight);
+                glyph->SetTexture(texture);
+                glyph->m_texelX = glyph->m_texelY = 0;
+                glyph->m_texelWidth = static_cast<int32_t>(texture->GetWidth());
+                glyph->m_texelHeight = static_cast<int32_t>(texture->GetHeight());
+                if (glyph->m_texelWidth > 0 && glyph->m_texelHeight > 0 && width > 0.0f && height > 0.0f) {
+                    glyph->m_scaleX *= width / static_cast<float>(glyph->m_texelWidth);
+                    glyph->m_scaleY *= height / static_cast<float>(glyph->m_texelHeight);
+                }
+                glyph->m_dirty = 1;
+                glyph->UpdateGeometry();
+            }
             icon->SetEventSink(&m_layout.GetEventQueue());
             icon->EnableEvent(1);
             if (panel)

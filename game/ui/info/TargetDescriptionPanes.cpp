@@ -8,6 +8,7 @@
 #include "Group.h"
 #include "InGameRoot.h"
 #include "InfoMeter.h"
+#include "InfoPaneFrame.h"
 #include "InfoPaneSeams.h"
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
@@ -200,6 +201,11 @@ void TargetBuildingDescriptionLayout::Fill()
     }
 }
 
+void TargetBuildingDescriptionLayout::OnLayoutCreated()
+{
+    RaiseListEventsUnderItsId(m_layout.GetControlById(kGroupsId), {});
+}
+
 void TargetBuildingDescriptionLayout::OnActivated(const gbuiEvent& event)
 {
     // Only the group list names a subject; other controls open nothing.
@@ -375,6 +381,11 @@ void TargetAllianceDescriptionLayout::Fill()
                 list->AddString(c->Name.c_str());
         }
     }
+}
+
+void TargetAllianceDescriptionLayout::OnLayoutCreated()
+{
+    RaiseListEventsUnderItsId(m_layout.GetControlById(kMembersId), {});
 }
 
 void TargetAllianceDescriptionLayout::OnSelectionChanged(const gbuiEvent& event)

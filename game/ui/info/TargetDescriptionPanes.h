@@ -86,6 +86,7 @@ public:
 protected:
     bool HasSubject() const override { return subject != nullptr; }
     void Fill() override;
+    void OnLayoutCreated() override;
     void OnActivated(const gbuiEvent& event) override;
     void OnSelectionChanged(const gbuiEvent& event) override;
 };
@@ -162,5 +163,6 @@ public:
 protected:
     bool HasSubject() const override { return subject != nullptr; }
     void Fill() override;
+    void OnLayoutCreated() override;
     void OnSelectionChanged(const gbuiEvent& event) override;
 };

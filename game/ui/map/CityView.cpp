@@ -58,8 +58,14 @@ constexpr int32_t kEdge = 3;
 constexpr float kScrollGrowth = 0.75f;
 constexpr float kScrollCap = 5.0f;
 constexpr float kScrollPerZoom = 45.0f;
-constexpr float kTurnPerPixel = 0.6f;
-constexpr float kTiltPerPixel = 0.05f;
+// Turning and tilting follow the distance the mouse moved, whatever the
+// frame rate and however many moves carry it: radians per pixel (the turn
+// of 0.6 and the tilt of 0.05 a pixel-second at 60 frames a second).
+constexpr float kTurnPerPixel = 0.6f / 60.0f;
+constexpr float kTiltPerPixel = 0.05f / 60.0f;
+// The hidden cursor is put back in the middle once it comes this share of
+// the window from an edge, so a long drag never stops against one.
+constexpr int32_t kRecentreShare = 8;
 constexpr float kWheelStep = 0.05f;
 // Zoom bar: 0..100, the thumb a 22.22 % page.
 constexpr float kZoomThumb = 0.2222222f;
@@ -333,11 +339,18 @@ void CityView::UpdateCameraInput()
     bool scrolled = false;
     if (m_mouseCaptured) {
         if (dx != 0)
-            PushAmount(kTurn, step * static_cast<float>(dx) * kTurnPerPixel);
+            PushAmount(kTurn, static_cast<float>(dx) * kTurnPerPixel);
         if (dy != 0)
-            PushAmount(kTilt, step * static_cast<float>(-dy) * kTiltPerPixel);
-        if (dx != 0 || dy != 0) {
-            GameApp::SetCursorPosition(m_capturePoint);
+            PushAmount(kTilt, static_cast<float>(-dy) * kTiltPerPixel);
+        // Each move counts from where the last one ended; the cursor is
+        // moved only near an edge, as moving it after every step would count
+        // a pointer that reports where it is (a tablet, a script) again.
+        const AppWindow* window = NiApplication::ms_pkAppWindow;
+        const int32_t width = window ? window->GetClientWidth() : 0;
+        const int32_t height = window ? window->GetClientHeight() : 0;
+        const int32_t mx = width / kRecentreShare, my = height / kRecentreShare;
+        if (p.x < mx || p.x >= width - mx || p.y < my || p.y >= height - my) {
+            GameApp::SetCursorPosition(POINT{width / 2, height / 2});
             p = GetClientCursor();
         }
     } else {

@@ -454,9 +454,10 @@ void TacticAssembly::UpdateSurveyIcon()
         (view > 0 ? favour : view < 0 ? against : neutral) += 1;
     }
     surveyRow = static_cast<float>(SurveyIconTop(favour, neutral, against));
-    gbuiBasicControl* button = m_layout.GetControlById(kSurveyId);
-    if (gbuiGlyph2D* glyph = button ? static_cast<gbuiGlyph2D*>(button->GetGlyph()) : nullptr)
-        glyph->SetTexelOffset(46.0f, surveyRow);
+    // The control's own offset: the button's look, set again whenever it is
+    // enabled or lit, keeps it.
+    if (gbuiBasicControl* button = m_layout.GetControlById(kSurveyId))
+        button->SetGlyphOffset(46.0f, surveyRow);
 }
 
 void TacticAssembly::Update() { UpdateAt(QueryElapsedSeconds()); }

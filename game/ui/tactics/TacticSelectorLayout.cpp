@@ -389,11 +389,13 @@ void TacticSelectorLayout::UpdateEstimates()
     setText(kPeopleId, std::to_string(t.numPeople));
 
     int32_t total = actor ? actor->GetTotalTacticDays() : 0;
-    std::snprintf(line, sizeof line, "- We need %d days to agree on this tactic.", persuasionDays);
+    std::snprintf(line, sizeof line, "- We need %d %s to agree on this tactic.", persuasionDays,
+                  persuasionDays == 1 ? "day" : "days");
     setText(kPersuasionId, line);
     total = std::max(total, persuasionDays);
     if (actor) {
-        std::snprintf(line, sizeof line, "- Travel time to the target is %d days.", travelDays);
+        std::snprintf(line, sizeof line, "- Travel time to the target is %d %s.", travelDays,
+                      travelDays == 1 ? "day" : "days");
         total = tactics::AddDays(total, travelDays);
     } else {
         std::snprintf(line, sizeof line, "- Travel time to the target is ??? days.");

@@ -4,13 +4,10 @@
 // leaves the autosave.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <string>
 
 #include "CMessageSystem.h"
@@ -19,6 +16,7 @@
 #include "GameData.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
+#include "LoadingHold.h"
 #include "LoadingScreen.h"
 #include "MainMenuScreen.h"
 #include "PaneHost.h"
@@ -252,62 +250,6 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     EXPECT_EQ(IntoGameLightPixels(image, 469, 536, 552, 560), 0);
 }
 
-namespace {
-
-// Holds the loading thread at its first city's first step until released, so
-// the loading screen can be drawn with what it shows there and nothing moving.
-struct IntoGameLoadingHold {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool held = false;
-    bool released = false;
-};
-IntoGameLoadingHold g_intoGameHold;
-
-void HoldLoadingAtFirstCity(int32_t code)
-{
-    if (code != 3)
-        return;
-    std::unique_lock<std::mutex> hold(g_intoGameHold.lock);
-    if (g_intoGameHold.held)
-        return;
-    g_intoGameHold.held = true;
-    g_intoGameHold.changed.notify_all();
-    g_intoGameHold.changed.wait(hold, [] { return g_intoGameHold.released; });
-}
-
-// Lets the thread go on however the test ends.
-class IntoGameHoldScope {
-public:
-    IntoGameHoldScope()
-    {
-        std::lock_guard<std::mutex> hold(g_intoGameHold.lock);
-        g_intoGameHold.held = false;
-        g_intoGameHold.released = false;
-        SetLoadingStepHook(HoldLoadingAtFirstCity);
-    }
-    ~IntoGameHoldScope()
-    {
-        Release();
-        SetLoadingStepHook(nullptr);
-    }
-    IntoGameHoldScope(const IntoGameHoldScope&) = delete;
-    IntoGameHoldScope& operator=(const IntoGameHoldScope&) = delete;
-    bool WaitUntilHeld()
-    {
-        std::unique_lock<std::mutex> hold(g_intoGameHold.lock);
-        return g_intoGameHold.changed.wait_for(hold, std::chrono::seconds(120), [] { return g_intoGameHold.held; });
-    }
-    void Release()
-    {
-        std::lock_guard<std::mutex> hold(g_intoGameHold.lock);
-        g_intoGameHold.released = true;
-        g_intoGameHold.changed.notify_all();
-    }
-};
-
-}  // namespace
-
 // The loading screen with the thread held at the capital's first step: its
 // status line names the city, the bar shows the steps so far and the chosen
 // quote is fully faded in.
@@ -320,7 +262,7 @@ TEST(IntoGame, TheLoadingScreenMatchesItsGoldenImage)
     ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
     ASSERT_NE(game.CurrentPane<ScenarioSelectorPane>(), nullptr);
     {
-        IntoGameHoldScope hold;
+        fakes::LoadingHoldScope hold;
         ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
         auto* pane = game.CurrentPane<LoadingScreenPane>();
         ASSERT_NE(pane, nullptr);

@@ -147,6 +147,10 @@ TEST_F(DemographicsBaseTest, RowTooltipsByTextAndKind)
          "consequences were the Building destroyed or disrupted."},
         {8, "Economic Significance", ""},
         {3, "Health", "The overall health of the area."},
+        {3, "Decision Making Style",
+         "How long the Alliance takes to agree on a tactic: low (red) when a few decide quickly, high (green) when "
+         "many must agree and it takes longer."},
+        {2, "Decision Making Style", ""},
         // Places carry the area words in their rows.
         {5, "Health", "The overall health of the area."},
         {6, "Unemployment", Describe(3, "Unemployment")},

@@ -163,15 +163,29 @@ TEST_F(CityViewTest, BothButtonsCaptureTheMouseToTurnAndTilt)
     Input();
     SetCursorPos(410, 304);
     platform::win32::ClearCursorWarps();
+    // By the distance moved, 0.01 and 1/1200 of a radian a pixel, whatever
+    // the frame's length.
     const std::vector<gbuiEvent> events = Input();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].m_code, CityView::kTurn);
-    EXPECT_NEAR(CityView::EventAmount(events[0]), 0.6f, 1e-5f);
+    EXPECT_NEAR(CityView::EventAmount(events[0]), 0.1f, 1e-5f);
     EXPECT_EQ(events[1].m_code, CityView::kTilt);
-    EXPECT_NEAR(CityView::EventAmount(events[1]), -0.02f, 1e-6f);
+    EXPECT_NEAR(CityView::EventAmount(events[1]), -4.0f / 1200.0f, 1e-6f);
+    // The next move counts from there; the cursor stays where it is until
+    // it nears an edge, then goes back to the middle.
+    SetCursorPos(420, 304);
+    platform::win32::ClearCursorWarps();
+    const std::vector<gbuiEvent> next = Input();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_NEAR(CityView::EventAmount(next[0]), 0.1f, 1e-5f);
+    EXPECT_TRUE(platform::win32::CursorWarps().empty());
+    SetCursorPos(790, 304);
+    platform::win32::ClearCursorWarps();
+    EXPECT_EQ(Input().size(), 1u);
     ASSERT_EQ(platform::win32::CursorWarps().size(), 1u);
     EXPECT_EQ(platform::win32::CursorWarps()[0].x, 400);
     EXPECT_EQ(platform::win32::CursorWarps()[0].y, 300);
+    EXPECT_TRUE(Input().empty());
 
     View()->OnCommand(Event(7, CityView::kRootId));
     EXPECT_FALSE(View()->IsMouseCaptured());
