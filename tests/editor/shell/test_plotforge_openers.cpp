@@ -479,8 +479,12 @@ TEST(PlotforgeOpeners, AddingOneAllianceWhileDeletingAnotherGivesEveryHolderItsS
         ASSERT_EQ(grp->SupportSets.size(), 2u) << grp->Name;
         EXPECT_EQ(grp->SupportSets[1]->Alliance, "Party") << grp->Name;
     }
-    EXPECT_EQ(g.Characters[1]->Allegiance, nullptr);  // Bob followed the regime
-    EXPECT_EQ(g.Groups[1]->Allegiance, nullptr);
+    // Bob followed the regime: he and his group now follow the new party,
+    // whose policies (all at the middle, as theirs) win their whole support.
+    ASSERT_NE(g.Characters[1]->Allegiance, nullptr);
+    ASSERT_NE(g.Groups[1]->Allegiance, nullptr);
+    EXPECT_EQ(g.Characters[1]->Allegiance->Name, "Party");
+    EXPECT_EQ(g.Groups[1]->Allegiance->Name, "Party");
     EXPECT_TRUE(g.Groups[0]->InfiltratedBy.empty());
     EXPECT_EQ(g.MapFeatures[0]->DisruptingAlliance, nullptr);
     EXPECT_EQ(g.Regions[0]->GraffitiedBy, nullptr);

@@ -1,0 +1,163 @@
+// An edit the author makes changes only what was edited: the shipped sample
+// saved after one rename differs from the program's own save of the same
+// tables in the renamed bytes alone, and plays the same.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../SampleRoundTrip.h"
+#include "editor/dialogs/ActorDialogs.h"
+#include "editor/resources/AllianceIds.h"
+#include "editor/resources/CharacterIds.h"
+#include "editor/resources/GroupIds.h"
+#include "editor/resources/PlotforgeIds.h"
+#include "editor/resources/PolicyIds.h"
+
+namespace {
+
+using sample_round_trip::SampleRoundTrip;
+using Ui = mfc::ScopedUi;
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int Run(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The program's own headless save of the sample's tables.
+std::string HeadlessSave(const SampleRoundTrip& t, const std::string& target)
+{
+    const std::string command = std::string("cd ") + (t.e.folder.base / "work").string() +
+                                " && ASAN_OPTIONS=detect_leaks=0 " + VLTR_PLOTFORGE + " --headless --data " +
+                                t.e.folder.game.string() + " --save-as " + target + " " + t.folder +
+                                "Scenario.csv >/dev/null 2>&1";
+    return Run(command) == 0 ? ReadWhole(target) : std::string();
+}
+
+// What 30 days of play print, the seed fixed.
+std::string Played(const SampleRoundTrip& t, const std::string& file)
+{
+    const std::string out = file + ".played";
+    const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 VLTR_HEADLESS=1 ") + VLTR_VLTRSIM +
+                                " --data " + t.e.folder.game.string() + " --load " + file + " --days 30 > " + out +
+                                " 2>/dev/null";
+    return Run(command) == 0 ? ReadWhole(out) : std::string();
+}
+
+// Every occurrence of `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The bytes of `after` that differ from `before` other than where `from`
+// stood in `before` and `to` stands now, as "offset: a -> b" lines (a few).
+std::string ChangedBesides(const std::string& before, const std::string& after, const std::string& from,
+                           const std::string& to)
+{
+    if (before.size() != after.size())
+        return "sizes " + std::to_string(before.size()) + " and " + std::to_string(after.size());
+    std::vector<bool> renamed(before.size(), false);
+    for (size_t at = before.find(from); at != std::string::npos; at = before.find(from, at + 1))
+        if (after.compare(at, to.size(), to) == 0)
+            std::fill(renamed.begin() + long(at), renamed.begin() + long(at + from.size()), true);
+    std::string out;
+    int shown = 0;
+    for (size_t i = 0; i < before.size() && shown < 8; ++i)
+        if (before[i] != after[i] && !renamed[i]) {
+            out += std::to_string(i) + ": " + std::to_string(uint8_t(before[i])) + " -> " +
+                   std::to_string(uint8_t(after[i])) + "\n";
+            ++shown;
+        }
+    return out;
+}
+
+struct Rename {
+    const char* what;
+    int dialog;
+    const char* from;
+    const char* to;  // of the same length, so the files keep their offsets
+    std::function<void(SampleRoundTrip&, CWnd&, const std::string&, const std::string&)> edit;
+    std::function<void(SampleRoundTrip&)> open;
+};
+
+// Selects `from` in the dialog's list and types `to` into its name box.
+template <class Dialog>
+void RenameIn(SampleRoundTrip& t, CWnd& w, const std::string& from, const std::string& to, int nameEdit)
+{
+    auto& d = dynamic_cast<Dialog&>(w);
+    const int at = d.m_list.FindStringExact(-1, from.c_str());
+    ASSERT_GE(at, 0) << from;
+    t.e.ui.SelectItem(d.m_list.GetSafeHwnd(), at);
+    t.e.ui.Type(Ui::Item(*d.m_pDescription, nameEdit), to);
+}
+
+}  // namespace
+
+// One rename in each actor dialog: the saved file differs from the headless
+// save of the unchanged tables only where the old name stood, and 30 days
+// play the same but for the name.
+TEST(SampleEditBytes, ARenameChangesOnlyTheNamesBytes)
+{
+    const std::vector<Rename> cases = {
+        {"character", int(plotforge_ids::kCharactersDialog), "Mira Solvane", "Mira Solvanx",
+         [](SampleRoundTrip& t, CWnd& w, const std::string& a, const std::string& b) {
+             RenameIn<CCharactersDlg>(t, w, a, b, character_ids::kNameEdit);
+         },
+         [](SampleRoundTrip& t) { t.e.view->OpenCharacters(0, "", ""); }},
+        {"group", int(plotforge_ids::kGroupsDialog), "Harbour Syndicate", "Harbour Syndicatx",
+         [](SampleRoundTrip& t, CWnd& w, const std::string& a, const std::string& b) {
+             RenameIn<CGroupsDlg>(t, w, a, b, group_ids::kNameEdit);
+         },
+         [](SampleRoundTrip& t) { t.e.view->OpenGroups(0, "", ""); }},
+        {"alliance", int(plotforge_ids::kAlliancesDialog), "National Renewal Council", "National Renewal Councix",
+         [](SampleRoundTrip& t, CWnd& w, const std::string& a, const std::string& b) {
+             RenameIn<CAlliancesDlg>(t, w, a, b, alliance_ids::kNameEdit);
+         },
+         [](SampleRoundTrip& t) { t.e.view->OpenAlliances("", ""); }},
+    };
+    for (const Rename& c : cases) {
+        SCOPED_TRACE(c.what);
+        SampleRoundTrip t(std::string("edit-bytes-") + c.what);
+        ASSERT_TRUE(t.opened);
+        const std::string base = (t.e.folder.base / "headless.scn").string();
+        const std::string headless = HeadlessSave(t, base);
+        ASSERT_FALSE(headless.empty());
+        ASSERT_NE(headless.find(c.from), std::string::npos);
+        bool ran = false;
+        t.e.ui.OnModal(c.dialog, [&](CWnd& w) {
+            ran = true;
+            t.e.ui.Pump();
+            c.edit(t, w, c.from, c.to);
+            t.e.ui.Ok(w);
+        });
+        c.open(t);
+        ASSERT_TRUE(ran);
+        EXPECT_TRUE(t.e.doc->IsModified());
+        ASSERT_NE(t.SaveAndReopen(), nullptr);
+        const std::string saved = ReadWhole(t.folder + "Sample.scn");
+        if (getenv("KEEPDBG")) std::system(("mkdir -p /tmp/eddbg && cp " + base + " /tmp/eddbg/" + c.what + "-headless.scn && cp " + t.folder + "Sample.scn /tmp/eddbg/" + c.what + "-gui.scn && cp -r " + t.e.folder.game.string() + " /tmp/eddbg/game").c_str());
+        EXPECT_EQ(ChangedBesides(headless, saved, c.from, c.to), "");
+        EXPECT_NE(saved, headless);
+        const std::string before = Played(t, base);
+        ASSERT_FALSE(before.empty());
+        EXPECT_EQ(Replaced(before, c.from, c.to), Played(t, t.folder + "Sample.scn"));
+    }
+}
