@@ -282,6 +282,7 @@ void CsvTable::CopyFrom(const CsvTable& other)
     m_nColumns = other.m_nColumns;
     m_cSeparator = other.m_cSeparator;
     m_cQuote = other.m_cQuote;
+    m_unreadable = other.m_unreadable;
     // The names must point into this table's own copy of the header.
     IndexColumns();
 }
@@ -297,6 +298,7 @@ void CsvTable::MoveFrom(CsvTable& other)
     m_nColumns = other.m_nColumns;
     m_cSeparator = other.m_cSeparator;
     m_cQuote = other.m_cQuote;
+    m_unreadable = std::move(other.m_unreadable);
     // Rows handed out stay where they are and now belong to this table.
     m_cache = std::move(other.m_cache);
     if (m_cache)
@@ -325,6 +327,7 @@ void CsvTable::Clear()
     m_nColumns = 0;
     m_cSeparator = ',';
     m_cQuote = '"';
+    m_unreadable = {};
 }
 
 void CsvTable::SetBlockLimitForTests(size_t bytes) { g_blockLimit = bytes ? bytes : kDefaultBlockLimit; }
@@ -378,6 +381,7 @@ bool CsvTable::Parse(const char* text)
 
 bool CsvTable::Parse(const char* data, size_t size)
 {
+    m_unreadable = {};
     if (!data || size == 0)
         return true;
     const auto* p = reinterpret_cast<const unsigned char*>(data);
@@ -399,7 +403,9 @@ bool CsvTable::Parse(const char* data, size_t size)
     Builder out;
     const bool hadHeader = !m_rowStart.empty();
     auto firstRow = static_cast<int32_t>(m_rowStart.size());
+    int32_t line = 0;
     while (p < end) {
+        ++line;
         const unsigned char* limit = end - p > kMaxLineLength ? p + kMaxLineLength : end;
         // A row takes at most its bytes, two per cell and two per cell start.
         const size_t most = 5 * size_t(limit - p) + 8;
@@ -410,7 +416,18 @@ bool CsvTable::Parse(const char* data, size_t size)
         out.Reserve(most);
         m_rowStart.push_back(static_cast<uint32_t>(out.size));
 
-        const unsigned char* stop = ParseLine(scanner, p, limit, out, starts.data());
+        LineEnd ended;
+        const unsigned char* stop = ParseLine(scanner, p, limit, out, starts.data(), ended);
+        // A carriage return ends a line as a line feed does; any other
+        // control character loses the rest of the line.
+        if (m_unreadable.line == 0 && stop < limit && *stop != '\n' && *stop != '\r') {
+            static const char kHex[] = "0123456789ABCDEF";
+            m_unreadable = {line, int32_t(ended.cells),
+                            std::string("control character 0x") + kHex[*stop >> 4] + kHex[*stop & 15] +
+                                " in the line"};
+        } else if (m_unreadable.line == 0 && ended.inQuotes) {
+            m_unreadable = {line, int32_t(ended.cells), "a quoted cell is not closed on its line"};
+        }
         // The line feed that ends the line.
         const auto* lf = static_cast<const unsigned char*>(std::memchr(stop, '\n', size_t(end - stop)));
         if (!lf)
@@ -430,7 +447,7 @@ bool CsvTable::Parse(const char* data, size_t size)
 }
 
 const unsigned char* CsvTable::ParseLine(const Scanner& scanner, const unsigned char* p, const unsigned char* limit,
-                                         Builder& out, uint16_t* starts)
+                                         Builder& out, uint16_t* starts, LineEnd& end)
 {
     char* const row = out.data + out.size;
     char* w = row;
@@ -496,6 +513,8 @@ const unsigned char* CsvTable::ParseLine(const Scanner& scanner, const unsigned 
         }
     }
     finish();
+    end.cells = cells;
+    end.inQuotes = inQuotes;
 
     // Empty cells after the last stored one took no bytes.
     if (stored > 0) {

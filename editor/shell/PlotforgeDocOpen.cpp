@@ -29,6 +29,7 @@
 #include "game/data/GameVocabulary.h"
 #include "game/model/Building.h"
 #include "game/model/Character.h"
+#include "game/model/DataReports.h"
 #include "game/model/GameData.h"
 #include "game/model/GameNationalMap.h"
 #include "game/model/Group.h"
@@ -487,6 +488,15 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
     }
     if (loaded != staged.game.get())
         staged.game.reset(loaded);
+    // A table the game's reader cannot take as written (a broken line, a
+    // cell that is no number) refuses the whole form: nothing of it opens.
+    if (tableForm) {
+        const std::string unreadable = model::FirstUnreadable();
+        if (!unreadable.empty()) {
+            editor::ShowEditorMessage("Can't open " + fileName + ": " + unreadable + ".", kIdsOpenScenario);
+            return false;
+        }
+    }
     GameData& g = *staged.game;
     GameData::SetCurrent(&g);
     g.sScenPath = folder;

@@ -14,6 +14,7 @@
 #include "AIController.h"
 #include "Building.h"
 #include "Character.h"
+#include "CsvTable.h"
 #include "DataReports.h"
 #include "GameData.h"
 #include "ScriptGame.h"
@@ -745,7 +746,13 @@ bool GameData::LoadCsvFile(CsvTable& table, const std::string& fileName)
             model::ReportDataProblem("Table " + fileName + " " + refusal + ": not read");
         return false;
     }
-    return table.LoadFile(file->string().c_str());
+    if (!table.LoadFile(file->string().c_str()))
+        return false;
+    const CsvTable::Unreadable& broken = table.GetUnreadable();
+    if (broken.line > 0)
+        model::ReportUnreadable(file->filename().string() + ", line " + std::to_string(broken.line) + ", column " +
+                                std::to_string(broken.column) + ": " + broken.reason);
+    return true;
 }
 
 bool GameData::LoadCsvTable(CsvTable& table, const std::string& fileName) const

@@ -22,16 +22,9 @@
 
 namespace {
 
+using sample_round_trip::ReadWhole;
 using sample_round_trip::SampleRoundTrip;
 using Ui = mfc::ScopedUi;
-
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 int Run(const std::string& command)
 {
@@ -153,7 +146,6 @@ TEST(SampleEditBytes, ARenameChangesOnlyTheNamesBytes)
         EXPECT_TRUE(t.e.doc->IsModified());
         ASSERT_NE(t.SaveAndReopen(), nullptr);
         const std::string saved = ReadWhole(t.folder + "Sample.scn");
-        if (getenv("KEEPDBG")) std::system(("mkdir -p /tmp/eddbg && cp " + base + " /tmp/eddbg/" + c.what + "-headless.scn && cp " + t.folder + "Sample.scn /tmp/eddbg/" + c.what + "-gui.scn && cp -r " + t.e.folder.game.string() + " /tmp/eddbg/game").c_str());
         EXPECT_EQ(ChangedBesides(headless, saved, c.from, c.to), "");
         EXPECT_NE(saved, headless);
         const std::string before = Played(t, base);
