@@ -1,7 +1,7 @@
 // A scenario file saved outside its scenario's folder reopens with that
 // folder's national map and city layouts, found as the game finds them
 // (the game folder's "Scenarios/<title>/"); without that folder it is
-// refused as before.
+// refused, naming the folder the game looks in.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,11 +43,18 @@ TEST(ScenarioElsewhere, AFileSavedOutsideItsFolderReopensWithItsMaps)
     again.reset();
     third.reset();
 
-    // Without the scenario's folder there are no maps to find.
+    // Without the scenario's folder there are no maps to find: the refusal
+    // names the folder the game looks in and why it fails there.
     fs::rename(t.e.folder.game / "Scenarios" / "Sample", t.e.folder.game / "Scenarios" / "Gone");
     auto orphan = std::make_unique<CPlotforgeDoc>();
     orphan->m_strGameDir = t.e.folder.GameDir();
-    t.e.ui.AnswerMessageBox(IDOK, "Can't open national map file: " + outside.string() + "/Kestria.ntl");
+    t.e.ui.AnswerMessageBox(IDOK, "Can't open national map file: " + outside.string() +
+                                      "/Kestria.ntl. It is not beside the scenario file, and the game looks for it in " +
+                                      t.e.folder.GameDir() + "Scenarios/Sample/, which does not exist.");
+    EXPECT_FALSE(orphan->OnOpenDocument(saved.c_str()));
+    // A folder of that name without the map.
+    fs::create_directories(t.e.folder.game / "Scenarios" / "Sample");
+    t.e.ui.AnswerMessageBox(IDOK, "Scenarios/Sample/, which lacks it.");
     EXPECT_FALSE(orphan->OnOpenDocument(saved.c_str()));
 }
 
