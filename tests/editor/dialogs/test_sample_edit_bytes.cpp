@@ -14,11 +14,15 @@
 
 #include "../SampleRoundTrip.h"
 #include "editor/dialogs/ActorDialogs.h"
+#include "editor/policies/PoliciesSheet.h"
 #include "editor/resources/AllianceIds.h"
 #include "editor/resources/CharacterIds.h"
 #include "editor/resources/GroupIds.h"
 #include "editor/resources/PlotforgeIds.h"
 #include "editor/resources/PolicyIds.h"
+#include "game/model/Character.h"
+#include "game/model/Group.h"
+#include "game/model/SupportSet.h"
 
 namespace {
 
@@ -151,5 +155,53 @@ TEST(SampleEditBytes, ARenameChangesOnlyTheNamesBytes)
         const std::string before = Played(t, base);
         ASSERT_FALSE(before.empty());
         EXPECT_EQ(Replaced(before, c.from, c.to), Played(t, t.folder + "Sample.scn"));
+    }
+}
+
+// The Policies sheet closed with OK after a policy's box was cleared and
+// ticked again saves the headless save's bytes; with a policy really
+// switched off every holder's ideology is worked out again to a whole level.
+TEST(SampleEditBytes, ThePoliciesSheetReworksOnlyForAChangeAndToWholeLevels)
+{
+    for (const bool back : {true, false}) {
+        SCOPED_TRACE(back ? "cleared and ticked again" : "switched off");
+        SampleRoundTrip t(std::string("edit-bytes-policies-") + (back ? "back" : "off"));
+        ASSERT_TRUE(t.opened);
+        const std::string base = (t.e.folder.base / "headless.scn").string();
+        const std::string headless = HeadlessSave(t, base);
+        ASSERT_FALSE(headless.empty());
+        const int slot = 8;  // Freedom of Expression, in play in the sample
+        ASSERT_NE(t.e.Model().PolicyIncluded.at(slot), 0);
+        t.e.ui.OnModal(int(policy_ids::kPoliciesCaption), [&](CWnd& w) {
+            auto& sheet = dynamic_cast<CPoliciesSheet&>(w);
+            t.e.ui.ActivatePage(sheet, 0);
+            const HWND box = Ui::Item(*sheet.m_pActivePage, policy_ids::kPolicyCheckBoxes[slot]);
+            t.e.ui.Click(box);
+            if (back)
+                t.e.ui.Click(box);
+            t.e.ui.Ok(w);
+        });
+        t.e.view->OnPolicies();
+        EXPECT_TRUE(t.e.doc->IsModified());
+        ASSERT_NE(t.SaveAndReopen(), nullptr);
+        const std::string saved = ReadWhole(t.folder + "Sample.scn");
+        if (back) {
+            EXPECT_TRUE(saved == headless) << "the support values moved";
+            continue;
+        }
+        EXPECT_NE(saved, headless);
+        int sets = 0;
+        for (const std::vector<Character*>* list : {&t.e.Model().Characters, &t.e.Model().SecondCharacters})
+            for (const Character* c : *list)
+                for (const SupportSet* s : c->SupportSets) {
+                    ++sets;
+                    EXPECT_EQ(s->Ideology, float(s->TargetIdeology)) << c->Name;
+                }
+        for (const Group* g : t.e.Model().Groups)
+            for (const SupportSet* s : g->SupportSets) {
+                ++sets;
+                EXPECT_EQ(s->Ideology, float(s->TargetIdeology)) << g->Name;
+            }
+        EXPECT_GT(sets, 0);
     }
 }
