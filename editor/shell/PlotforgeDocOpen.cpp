@@ -482,10 +482,12 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
 {
     const bool tableForm = editor::LoweredCopy(fileName) == "scenario.csv";
     // The data root: the game folder when the file lies in it, else the
-    // folder above the scenario folders.
+    // folder above the scenario folders. A scenario file's scripts load as
+    // the game loads them, from the game folder's Scenarios/<title>/,
+    // wherever the file lies.
     const fs::path file = fs::path(folder) / fileName;
     fs::path root;
-    if (!m_strGameDir.empty() && StartsWith(folder, m_strGameDir))
+    if (!m_strGameDir.empty() && (StartsWith(folder, m_strGameDir) || !tableForm))
         root = fs::path(m_strGameDir);
     else
         root = fs::path(folder).parent_path().parent_path();

@@ -4,6 +4,7 @@
 // refused, naming the folder the game looks in.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,8 +35,18 @@ TEST(ScenarioElsewhere, AFileSavedOutsideItsFolderReopensWithItsMaps)
     EXPECT_NE(again->Model().GetNationalMap(), nullptr);
     EXPECT_EQ(again->CityMaps().size(), cities);
     EXPECT_EQ(again->Model().sScenPath, t.folder);
-    // Saved again where it is, it stays where the author put it and reopens.
+    // Saved again where it is, it stays where the author put it, as it was
+    // written (its scripts loaded as the game loads them), and reopens.
+    const std::string first = sample_round_trip::ReadWhole(saved);
     ASSERT_TRUE(again->OnSaveDocument(saved.c_str()));
+    EXPECT_TRUE(sample_round_trip::ReadWhole(saved) == first) << "the file changed";
+    // The headless program writes the same.
+    const std::string copy = (outside / "Copy.scn").string();
+    const std::string command = std::string("cd ") + (t.e.folder.base / "work").string() +
+                                " && ASAN_OPTIONS=detect_leaks=0 " + VLTR_PLOTFORGE + " --headless --data " +
+                                t.e.folder.game.string() + " --save-as " + copy + " " + saved + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(sample_round_trip::ReadWhole(copy) == first) << "the headless save differs";
     auto third = std::make_unique<CPlotforgeDoc>();
     third->m_strGameDir = t.e.folder.GameDir();
     ASSERT_TRUE(third->OnOpenDocument(saved.c_str()));
