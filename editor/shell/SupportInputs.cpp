@@ -57,7 +57,8 @@ SupportInputs::SupportInputs(const GameData& g, Rebuilt rebuilt)
         if (a)
             m_alliances[KeyOf(a, a->m_workingIndex, Rebuilt::Alliances)] = {a->IsGovernment, a->PolicyPreferences};
     ForEachHolder(const_cast<GameData&>(g), [&](auto& holder, Rebuilt kind) {
-        m_holders[KeyOf(&holder, holder.m_workingIndex, kind)] = {holder.PolicyPreferences, holder.KeyPolicies};
+        m_holders[KeyOf(&holder, holder.m_workingIndex, kind)] = {holder.PolicyPreferences, holder.KeyPolicies,
+                                                                   holder.Allegiance != nullptr};
     });
 }
 
@@ -85,8 +86,18 @@ void SupportInputs::RecomputeChanged(GameData& g) const
             redo[k] = a && (holderChanged || allianceChanged(*a));
             any = any || redo[k];
         }
-        if (!any)
+        auto decide = [&] {
+            if constexpr (std::is_same_v<std::decay_t<decltype(holder)>, Character>)
+                g.UpdateCharacterAllegiances(&holder);
+            else
+                g.UpdateGroupAllegiances(&holder);
+        };
+        if (!any) {
+            // Its alliance went: it follows the one it supports most, if any.
+            if (before != m_holders.end() && before->second.followed && !holder.Allegiance)
+                decide();
             return;
+        }
         // The whole holder is worked out; the sets nothing touched keep theirs.
         std::vector<std::pair<float, int32_t>> kept(sets.size());
         for (size_t k = 0; k < sets.size(); ++k)
@@ -104,10 +115,7 @@ void SupportInputs::RecomputeChanged(GameData& g) const
                 starting[k]->SetSupport(kIdeology, sets[k]->GetSupport(kIdeology));
             }
         }
-        if constexpr (std::is_same_v<std::decay_t<decltype(holder)>, Character>)
-            g.UpdateCharacterAllegiances(&holder);
-        else
-            g.UpdateGroupAllegiances(&holder);
+        decide();
     });
 }
 

@@ -24,7 +24,7 @@ public:
     // Works out again each support set of every character and group whose
     // inputs differ from those taken (a new holder or alliance counts as
     // changed); the starting list takes the new ideology. The holders worked
-    // on re-decide their allegiance.
+    // on, and those whose alliance went, re-decide their allegiance.
     void RecomputeChanged(GameData& g) const;
 
 private:
@@ -44,10 +44,12 @@ private:
             return std::hash<const void*>()(k.address) ^ (std::hash<int32_t>()(k.index) * 31 + size_t(k.kind));
         }
     };
-    // A holder's own part: its preferences and key policies.
+    // A holder's own part: its preferences and key policies; and whether
+    // it followed an alliance.
     struct Holder {
         std::vector<int32_t> preferences;
         std::vector<uint8_t> keys;
+        bool followed = false;
     };
     struct Alliance {
         bool government = false;
