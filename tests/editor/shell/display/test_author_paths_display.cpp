@@ -360,8 +360,9 @@ TEST(AuthorPathsDisplay, ATitleChangeAtSaveWarnsAndGoingBackKeepsAScenarioThatPl
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// The editor started on a table form with a broken line says so in a box
-// and stays open on a new scenario.
+// The editor started on a table form with a garbage line in one of its
+// tables says so in a box (the text is checked headless) and stays open on
+// a new scenario.
 TEST(AuthorPathsDisplay, ABrokenTableIsRefusedAndTheEditorStaysOpen)
 {
     if (!Tools())
@@ -370,13 +371,20 @@ TEST(AuthorPathsDisplay, ABrokenTableIsRefusedAndTheEditorStaysOpen)
     ASSERT_EQ(run.Start(), "");
     run.editor.Stop();
     const fs::path sample = run.base / "vltr" / "Scenarios" / "Sample";
-    std::ofstream(sample / "groups.csv", std::ios::app) << "\"Broken Group,Broken,BG\r\n";
+    const fs::path kept = run.base / "kept";
+    fs::copy(sample, kept, fs::copy_options::recursive);
     run.scenario = (sample / "Scenario.csv").string();
-    ASSERT_TRUE(run.editor.Start(run.base, run.display, run.fonts, run.scenario));
-    const unsigned long box = WaitWindow("^Open Scenario$");
-    ASSERT_NE(box, 0u) << "no refusal";
-    Keys("Return");
-    ASSERT_TRUE(WaitGone("^Open Scenario$"));
-    EXPECT_NE(WaitWindow("^Untitled"), 0u) << "the editor did not stay open";
-    EXPECT_TRUE(run.Alive());
+    for (const char* table : {"characters.csv", "groups.csv", "alliances.csv"}) {
+        SCOPED_TRACE(table);
+        fs::copy_file(kept / table, sample / table, fs::copy_options::overwrite_existing);
+        std::ofstream(sample / table, std::ios::app) << "this is, not a \"valid line\r\n";
+        ASSERT_TRUE(run.editor.Start(run.base, run.display, run.fonts, run.scenario));
+        ASSERT_NE(WaitWindow("^Open Scenario$"), 0u) << "no refusal";
+        Keys("Return");
+        ASSERT_TRUE(WaitGone("^Open Scenario$"));
+        EXPECT_NE(WaitWindow("^Untitled"), 0u) << "the editor did not stay open";
+        EXPECT_TRUE(run.Alive());
+        run.editor.Stop();
+        fs::copy_file(kept / table, sample / table, fs::copy_options::overwrite_existing);
+    }
 }
