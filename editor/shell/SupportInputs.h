@@ -4,7 +4,9 @@
 // after OK only the support an edit could change is worked out again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>

@@ -16,7 +16,8 @@
 #include "game/model/Character.h"
 #include "game/model/Group.h"
 
-namespace {
+// Named, so that its helpers stay apart from other files' in a unity build.
+namespace broken_tables {
 
 using sample_round_trip::ReadWhole;
 using sample_round_trip::SampleRoundTrip;
@@ -88,7 +89,6 @@ std::string Damage(const SampleRoundTrip& t, const Broken& c)
     return c.expected(0);
 }
 
-}  // namespace
 
 // Opened over the sample, each damaged form is refused with its table, line
 // and column; the sample stays the open scenario, as it was.
@@ -132,3 +132,5 @@ TEST(BrokenTables, TheHeadlessProgramRefusesWithExitOne)
         EXPECT_NE(ReadWhole(err).find("Can't open Scenario.csv: " + expected), std::string::npos) << ReadWhole(err);
     }
 }
+
+}  // namespace broken_tables

@@ -24,7 +24,8 @@
 #include "game/model/Group.h"
 #include "game/model/SupportSet.h"
 
-namespace {
+// Named, so that its helpers stay apart from other files' in a unity build.
+namespace sample_edit_bytes {
 
 using sample_round_trip::ReadWhole;
 using sample_round_trip::SampleRoundTrip;
@@ -106,7 +107,6 @@ void RenameIn(SampleRoundTrip& t, CWnd& w, const std::string& from, const std::s
     t.e.ui.Type(Ui::Item(*d.m_pDescription, nameEdit), to);
 }
 
-}  // namespace
 
 // One rename in each actor dialog: the saved file differs from the headless
 // save of the unchanged tables only where the old name stood, and 30 days
@@ -205,3 +205,5 @@ TEST(SampleEditBytes, ThePoliciesSheetReworksOnlyForAChangeAndToWholeLevels)
         EXPECT_GT(sets, 0);
     }
 }
+
+}  // namespace sample_edit_bytes

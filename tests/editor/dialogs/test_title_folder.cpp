@@ -12,7 +12,8 @@
 #include "editor/shell/TitleFolder.h"
 #include "game/model/GameData.h"
 
-namespace {
+// Named, so that its helpers stay apart from other files' in a unity build.
+namespace title_folder {
 
 namespace fs = std::filesystem;
 using sample_round_trip::ReadWhole;
@@ -34,7 +35,6 @@ size_t TitleEntries(SampleRoundTrip& t, const std::string& part)
     return n;
 }
 
-}  // namespace
 
 // " v2" typed after the title: the worklist names the folder and what it
 // lacks; Save warns the same, and No keeps the file, restores the old title
@@ -85,3 +85,5 @@ TEST(TitleFolder, SavingAnywayWritesTheNewTitle)
     EXPECT_EQ(TitleEntries(t, ""), 0u);
     EXPECT_EQ(t.PlaySaved(1), 0);
 }
+
+}  // namespace title_folder
