@@ -416,7 +416,7 @@ bool CsvTable::Parse(const char* data, size_t size)
         out.Reserve(most);
         m_rowStart.push_back(static_cast<uint32_t>(out.size));
 
-        LineEnd ended;
+        LineState ended;
         const unsigned char* stop = ParseLine(scanner, p, limit, out, starts.data(), ended);
         // A carriage return ends a line as a line feed does; any other
         // control character loses the rest of the line.
@@ -447,7 +447,7 @@ bool CsvTable::Parse(const char* data, size_t size)
 }
 
 const unsigned char* CsvTable::ParseLine(const Scanner& scanner, const unsigned char* p, const unsigned char* limit,
-                                         Builder& out, uint16_t* starts, LineEnd& end)
+                                         Builder& out, uint16_t* starts, LineState& end)
 {
     char* const row = out.data + out.size;
     char* w = row;

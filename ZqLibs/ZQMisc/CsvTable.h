@@ -164,14 +164,14 @@ private:
     struct RowCache;
 
     // How a parsed line ended: its cells, and whether a quote was still open.
-    struct LineEnd {
+    struct LineState {
         size_t cells = 0;
         bool inQuotes = false;
     };
     // Parses one line from `p` into a new row, stopping at a control
     // character or at `limit`; answers where it stopped.
     const unsigned char* ParseLine(const Scanner& scanner, const unsigned char* p, const unsigned char* limit,
-                                   Builder& out, uint16_t* starts, LineEnd& end);
+                                   Builder& out, uint16_t* starts, LineState& end);
     RowText TextOf(int row) const;
     const CsvRow& RowAt(int row) const;
     // Indexes the header's names once its row is in a block.

@@ -385,8 +385,9 @@ void CPlotforgeView::StoreGroupsFromDialog(CGroupsDlg& dialog)
         Building* b = buildings[i];
         b->PresentGroups.clear();
         auto add = [&](Group* grp) {
-            if (lists(grp, b) && std::find(b->PresentGroups.begin(), b->PresentGroups.end(), grp) == b->PresentGroups.end())
-                b->PresentGroups.push_back(grp);
+            std::vector<Group*>& present = b->PresentGroups;
+            if (lists(grp, b) && std::find(present.begin(), present.end(), grp) == present.end())
+                present.push_back(grp);
         };
         for (const int32_t id : presentIds[i])
             add(after.Object(id));

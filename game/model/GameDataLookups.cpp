@@ -750,7 +750,7 @@ bool GameData::LoadCsvFile(CsvTable& table, const std::string& fileName)
         return false;
     const CsvTable::Unreadable& broken = table.GetUnreadable();
     if (broken.line > 0)
-        model::ReportUnreadable(file->filename().string() + ", line " + std::to_string(broken.line) + ", column " +
+        model::ReportUnreadable("Table " + fileName + ": line " + std::to_string(broken.line) + ", column " +
                                 std::to_string(broken.column) + ": " + broken.reason);
     return true;
 }

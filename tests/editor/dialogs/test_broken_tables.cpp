@@ -51,23 +51,33 @@ int Append(const std::string& path, const std::string& line)
     return number;
 }
 
+// The refusal of a line of one of the sample's tables.
+std::string Refusal(const std::string& table, int line, const std::string& rest)
+{
+    return "Can't open Scenario.csv: Table Scenarios\\Sample\\" + table + ": line " + std::to_string(line) + ", " +
+           rest;
+}
+
 std::vector<Broken> Cases()
 {
     return {
         {"characters.csv", "this is, not a \"valid line",
-         [](int n) { return "characters.csv, line " + std::to_string(n) + ", column 2: a quoted cell is not closed"; },
+         [](int n) { return Refusal("characters.csv", n, "column 2: a quoted cell is not closed"); },
          nullptr},
         {"characters.csv", std::string("garbage\x01\x02,1,M"),
-         [](int n) { return "characters.csv, line " + std::to_string(n) + ", column 1: control character 0x01"; },
+         [](int n) { return Refusal("characters.csv", n, "column 1: control character 0x01"); },
          nullptr},
         {"groups.csv", "\"Broken Group,Broken,BG",
-         [](int n) { return "groups.csv, line " + std::to_string(n) + ", column 1: a quoted cell is not closed"; },
+         [](int n) { return Refusal("groups.csv", n, "column 1: a quoted cell is not closed"); },
          nullptr},
         {"alliances.csv", "Third Way,Third,TW,\"Nobody",
-         [](int n) { return "alliances.csv, line " + std::to_string(n) + ", column 4: a quoted cell is not closed"; },
+         [](int n) { return Refusal("alliances.csv", n, "column 4: a quoted cell is not closed"); },
          nullptr},
         {"Scenario.csv", "",
-         [](int) { return "Scenario.csv, line 2, column Starting Year: \"20x1\" is not a whole number"; },
+         [](int) {
+             return "Can't open Scenario.csv: Scenario.csv, line 2, column Starting Year: \"20x1\" is not a whole "
+                    "number";
+         },
          [](std::string& text) {
              const size_t at = text.find(",2011,");
              ASSERT_NE(at, std::string::npos);
@@ -102,7 +112,7 @@ TEST(BrokenTables, AGarbageLineRefusesTheWholeForm)
         const size_t groups = t.e.Model().Groups.size();
         const std::string title = t.e.Model().Title;
         const std::string expected = Damage(t, c);
-        t.e.ui.AnswerMessageBox(IDOK, "Can't open Scenario.csv: " + expected);
+        t.e.ui.AnswerMessageBox(IDOK, expected);
         EXPECT_FALSE(t.e.doc->OnOpenDocument((t.folder + "Scenario.csv").c_str()));
         EXPECT_EQ(t.e.Model().Characters.size(), characters);
         EXPECT_EQ(t.e.Model().Groups.size(), groups);
@@ -129,7 +139,7 @@ TEST(BrokenTables, TheHeadlessProgramRefusesWithExitOne)
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_NE(ReadWhole(err).find("Can't open Scenario.csv: " + expected), std::string::npos) << ReadWhole(err);
+        EXPECT_NE(ReadWhole(err).find(expected), std::string::npos) << ReadWhole(err);
     }
 }
 

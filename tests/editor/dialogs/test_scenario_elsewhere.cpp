@@ -60,7 +60,8 @@ TEST(ScenarioElsewhere, AFileSavedOutsideItsFolderReopensWithItsMaps)
     auto orphan = std::make_unique<CPlotforgeDoc>();
     orphan->m_strGameDir = t.e.folder.GameDir();
     t.e.ui.AnswerMessageBox(IDOK, "Can't open national map file: " + outside.string() +
-                                      "/Kestria.ntl. It is not beside the scenario file, and the game looks for it in " +
+                                      "/Kestria.ntl. It is not beside the scenario file, and the game looks for "
+                                      "it in " +
                                       t.e.folder.GameDir() + "Scenarios/Sample/, which does not exist.");
     EXPECT_FALSE(orphan->OnOpenDocument(saved.c_str()));
     // A folder of that name without the map.
