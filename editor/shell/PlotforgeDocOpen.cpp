@@ -482,12 +482,14 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
 {
     const bool tableForm = editor::LoweredCopy(fileName) == "scenario.csv";
     // The data root: the game folder when the file lies in it, else the
-    // folder above the scenario folders. A scenario file's scripts load as
-    // the game loads them, from the game folder's Scenarios/<title>/,
-    // wherever the file lies.
+    // folder above the scenario folders. A scenario file outside any
+    // scenario folder loads its scripts as the game does, from the game
+    // folder's Scenarios/<title>/.
     const fs::path file = fs::path(folder) / fileName;
+    const std::string above = fs::path(folder).parent_path().parent_path().filename().string();
+    const bool loose = !tableForm && editor::LoweredCopy(above) != "scenarios";
     fs::path root;
-    if (!m_strGameDir.empty() && (StartsWith(folder, m_strGameDir) || !tableForm))
+    if (!m_strGameDir.empty() && (StartsWith(folder, m_strGameDir) || loose))
         root = fs::path(m_strGameDir);
     else
         root = fs::path(folder).parent_path().parent_path();
