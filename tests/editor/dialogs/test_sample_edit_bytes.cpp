@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../RenamedBytes.h"
 #include "../SampleRoundTrip.h"
 #include "editor/dialogs/ActorDialogs.h"
 #include "editor/policies/PoliciesSheet.h"
@@ -65,27 +65,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// The bytes of `after` that differ from `before` other than where `from`
-// stood in `before` and `to` stands now, as "offset: a -> b" lines (a few).
-std::string ChangedBesides(const std::string& before, const std::string& after, const std::string& from,
-                           const std::string& to)
-{
-    if (before.size() != after.size())
-        return "sizes " + std::to_string(before.size()) + " and " + std::to_string(after.size());
-    std::vector<bool> renamed(before.size(), false);
-    for (size_t at = before.find(from); at != std::string::npos; at = before.find(from, at + 1))
-        if (after.compare(at, to.size(), to) == 0)
-            std::fill(renamed.begin() + long(at), renamed.begin() + long(at + from.size()), true);
-    std::string out;
-    int shown = 0;
-    for (size_t i = 0; i < before.size() && shown < 8; ++i)
-        if (before[i] != after[i] && !renamed[i]) {
-            out += std::to_string(i) + ": " + std::to_string(uint8_t(before[i])) + " -> " +
-                   std::to_string(uint8_t(after[i])) + "\n";
-            ++shown;
-        }
-    return out;
-}
+using renamed_bytes::ChangedBesides;
 
 struct Rename {
     const char* what;

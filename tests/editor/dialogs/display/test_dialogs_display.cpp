@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "PlotforgeDisplayRun.h"
 #include "XClient.h"
 #include "XvfbServer.h"
+#include "tests/editor/RenamedBytes.h"
 #include "editor/shell/PlotforgeDoc.h"
 #include "game/model/Character.h"
 #include "game/model/GameData.h"
@@ -265,14 +265,5 @@ TEST(DialogsDisplay, ACharacterRenamedAndSavedChangesOnlyTheNamesBytes)
     ASSERT_FALSE(from.empty()) << "no name changed";
     ASSERT_EQ(to, from.substr(0, from.size() - 1) + "x");
     // Every byte that differs lies where the old name stood.
-    const std::string saved = xclient::ReadFile(run.scenario);
-    ASSERT_EQ(saved.size(), headless.size());
-    std::vector<bool> renamed(headless.size(), false);
-    for (size_t at = headless.find(from); at != std::string::npos; at = headless.find(from, at + 1))
-        if (saved.compare(at, to.size(), to) == 0)
-            std::fill(renamed.begin() + long(at), renamed.begin() + long(at + from.size()), true);
-    size_t others = 0;
-    for (size_t i = 0; i < saved.size(); ++i)
-        others += saved[i] != headless[i] && !renamed[i];
-    EXPECT_EQ(others, 0u) << "bytes besides the name changed";
+    EXPECT_EQ(renamed_bytes::ChangedBesides(headless, xclient::ReadFile(run.scenario), from, to), "");
 }
