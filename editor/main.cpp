@@ -121,7 +121,7 @@ int Main(int argc, char** argv)
     {
         CPlotforgeApp app;
         if (headless) {
-            code = app.InitInstance() ? 0 : 1;
+            code = app.InitInstance() && !app.m_bOpenFailed ? 0 : 1;
             CPlotforgeDoc* doc = code == 0 ? app.Document() : nullptr;
             if (doc && printWorklist)
                 for (const editor::WorklistEntry& e : doc->WorklistEntries().Entries())

@@ -328,6 +328,7 @@ void CsvTable::CopyFrom(const CsvTable& other)
     m_nColumns = other.m_nColumns;
     m_cSeparator = other.m_cSeparator;
     m_cQuote = other.m_cQuote;
+    m_unreadable = other.m_unreadable;
     // The names must point into this table's own copy of the header.
     IndexColumns();
 }
@@ -343,6 +344,7 @@ void CsvTable::MoveFrom(CsvTable& other)
     m_nColumns = other.m_nColumns;
     m_cSeparator = other.m_cSeparator;
     m_cQuote = other.m_cQuote;
+    m_unreadable = std::move(other.m_unreadable);
     // Rows handed out stay where they are and now belong to this table.
     m_cache = std::move(other.m_cache);
     if (m_cache)
@@ -372,6 +374,7 @@ void CsvTable::Clear()
     m_problem.clear();
     m_cSeparator = ',';
     m_cQuote = '"';
+    m_unreadable = {};
 }
 
 void CsvTable::SetBlockLimitForTests(size_t bytes) { g_blockLimit = bytes ? bytes : kDefaultBlockLimit; }
@@ -427,6 +430,7 @@ bool CsvTable::Parse(const char* text)
 bool CsvTable::Parse(const char* data, size_t size)
 {
     m_problem.clear();
+    m_unreadable = {};
     if (!data || size == 0)
         return true;
     const auto* p = reinterpret_cast<const unsigned char*>(data);
@@ -453,7 +457,9 @@ bool CsvTable::Parse(const char* data, size_t size)
     Builder out;
     const bool hadHeader = !m_rowStart.empty();
     auto firstRow = static_cast<int32_t>(m_rowStart.size());
+    int32_t line = 0;
     while (p < end) {
+        ++line;
         const unsigned char* limit = end - p > kMaxLineLength ? p + kMaxLineLength : end;
         // A row takes at most its bytes, two per cell and two per cell start.
         const size_t most = 5 * size_t(limit - p) + 8;
@@ -464,12 +470,23 @@ bool CsvTable::Parse(const char* data, size_t size)
         out.Reserve(most);
         m_rowStart.push_back(static_cast<uint32_t>(out.size));
 
-        const unsigned char* stop = ParseLine(scanner, p, limit, out, starts.data());
+        LineState ended;
+        const unsigned char* stop = ParseLine(scanner, p, limit, out, starts.data(), ended);
+        // A carriage return ends a line as a line feed does; any other
+        // control character loses the rest of the line.
+        if (m_unreadable.line == 0 && stop < limit && *stop != '\n' && *stop != '\r') {
+            static const char kHex[] = "0123456789ABCDEF";
+            m_unreadable = {line, int32_t(ended.cells),
+                            std::string("control character 0x") + kHex[*stop >> 4] + kHex[*stop & 15] +
+                                " in the line"};
+        } else if (m_unreadable.line == 0 && ended.inQuotes) {
+            m_unreadable = {line, int32_t(ended.cells), "a quoted cell is not closed on its line"};
+        }
         // A line end at the very end yields no further line.
-        const LineEnd line = FindLineEnd(stop, end);
-        if (!line.at)
+        const LineEnd lineEnd = FindLineEnd(stop, end);
+        if (!lineEnd.at)
             break;
-        p = line.next;
+        p = lineEnd.next;
     }
     if (static_cast<size_t>(firstRow) < m_rowStart.size())
         m_blocks.push_back(out.Take(firstRow));
@@ -481,7 +498,7 @@ bool CsvTable::Parse(const char* data, size_t size)
 }
 
 const unsigned char* CsvTable::ParseLine(const Scanner& scanner, const unsigned char* p, const unsigned char* limit,
-                                         Builder& out, uint16_t* starts)
+                                         Builder& out, uint16_t* starts, LineState& end)
 {
     char* const row = out.data + out.size;
     char* w = row;
@@ -547,6 +564,8 @@ const unsigned char* CsvTable::ParseLine(const Scanner& scanner, const unsigned 
         }
     }
     finish();
+    end.cells = cells;
+    end.inQuotes = inQuotes;
 
     // Empty cells after the last stored one took no bytes.
     if (stored > 0) {

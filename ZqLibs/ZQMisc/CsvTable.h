@@ -133,6 +133,16 @@ public:
     // tables into several blocks. 0 restores the default.
     static void SetBlockLimitForTests(size_t bytes);
 
+    // The first line of the last load that the reader could not take as
+    // written: a control character in it, or a quoted cell still open at its
+    // end. Line and column (the cell) count from 1; line 0 when there was none.
+    struct Unreadable {
+        int32_t line = 0;
+        int32_t column = 0;
+        std::string reason;
+    };
+    const Unreadable& GetUnreadable() const { return m_unreadable; }
+
     char m_cSeparator = ',';
     char m_cQuote = '"';
 
@@ -159,10 +169,15 @@ private:
     // Rows handed out by reference, made on first use.
     struct RowCache;
 
+    // How a parsed line ended: its cells, and whether a quote was still open.
+    struct LineState {
+        size_t cells = 0;
+        bool inQuotes = false;
+    };
     // Parses one line from `p` into a new row, stopping at a control
     // character or at `limit`; answers where it stopped.
     const unsigned char* ParseLine(const Scanner& scanner, const unsigned char* p, const unsigned char* limit,
-                                   Builder& out, uint16_t* starts);
+                                   Builder& out, uint16_t* starts, LineState& end);
     RowText TextOf(int row) const;
     const CsvRow& RowAt(int row) const;
     // Indexes the header's names once its row is in a block.
@@ -182,4 +197,5 @@ private:
     std::string m_problem;
     mutable std::mutex m_cacheLock;
     mutable std::unique_ptr<RowCache> m_cache;
+    Unreadable m_unreadable;
 };

@@ -230,10 +230,13 @@ BOOL CPlotforgeApp::InitInstance()
         doc->LoadStandardData();
         doc->UpdateAllViews(nullptr);
     }
-    if (info.m_nShellCommand == CCommandLineInfo::FileOpen && !OpenDocumentFile(info.m_strFileName.c_str()))
-        return FALSE;
-    if (info.m_nShellCommand == CCommandLineInfo::FileOpen)
-        doc->SetTitle(info.m_strFileName.c_str());
+    // A file that does not open was told of; the author keeps the editor.
+    if (info.m_nShellCommand == CCommandLineInfo::FileOpen) {
+        if (OpenDocumentFile(info.m_strFileName.c_str()))
+            doc->SetTitle(info.m_strFileName.c_str());
+        else
+            m_bOpenFailed = true;
+    }
 
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();

@@ -43,6 +43,9 @@ public:
     void OnAppAbout();
     CPlotforgeDoc* Document() const;
 
+    // The file named on the command line did not open (its message was
+    // shown); the editor started on a new scenario all the same.
+    bool m_bOpenFailed = false;
     std::shared_ptr<SettingsFile> m_pSettings;
     std::string m_strAppDir;
     // The settings file's path: m_strAppDir + "Plotforge.ini".

@@ -12,6 +12,7 @@
 
 #include "SettingsFile.h"
 #include "editor/shell/PlotforgeToday.h"
+#include "editor/shell/TitleFolder.h"
 #include "game/city/CCityTileGrid.h"
 #include "game/data/GameVocabulary.h"
 #include "game/model/CMessageSystem.h"
@@ -150,6 +151,7 @@ BOOL CPlotforgeDoc::OnNewDocument()
     m_worklist.Clear();
     m_form = CityOnlyForm{};
     m_tableForm = false;
+    m_savedTitle = m_pGameData->Title;
     UpdateAllViews(nullptr);
     EndWaitCursor();
     return TRUE;
@@ -299,10 +301,35 @@ BOOL CPlotforgeDoc::OnSaveDocument(const char* path)
 {
     std::string folder, fileName;
     editor::SplitFilePath(path ? path : "", folder, fileName);
+    if (!ConfirmTitleFolder())
+        return FALSE;
     if (!SaveScenario(fileName, folder))
         return FALSE;
+    m_savedTitle = m_pGameData->Title;
+    editor::UpdateTitleFolderWarning(m_worklist, *m_pGameData, m_strGameDir);
     SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+bool CPlotforgeDoc::ConfirmTitleFolder()
+{
+    GameData& g = *m_pGameData;
+    const editor::TitleFolder check = editor::CheckTitleFolder(g, m_strGameDir);
+    if (check.missing.empty())
+        return true;
+    const bool changed = g.Title != m_savedTitle;
+    const std::string text = "The game will look for this scenario's scripts and maps in the folder its title names: " +
+                             editor::TitleFolderText(check) + "\n\nSave anyway? No " +
+                             (changed ? "keeps the title \"" + m_savedTitle + "\" and " : std::string()) +
+                             "does not save.";
+    if (editor::ShowEditorMessage(text, kIdsSaveScenario, MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+        return true;
+    if (changed) {
+        g.Title = m_savedTitle;
+        UpdateAllViews(nullptr, kHintTitle);
+    }
+    editor::UpdateTitleFolderWarning(m_worklist, g, m_strGameDir);
+    return false;
 }
 
 bool CPlotforgeDoc::SaveScenario(const std::string& fileName, const std::string& folder)

@@ -76,6 +76,11 @@ public:
     // True when the document came from a scenario's table form: it has no
     // scenario file to save to.
     bool IsTableForm() const { return m_tableForm; }
+    // The title as the scenario was opened or last saved with.
+    const std::string& SavedTitle() const { return m_savedTitle; }
+
+    // The views' update hint: the model's title changed under the form.
+    static constexpr LPARAM kHintTitle = 1;
 
     // The application's settings and where they are saved; not owned.
     std::shared_ptr<SettingsFile> m_pSettings;
@@ -88,12 +93,16 @@ private:
     struct Staged;
     bool LoadInto(Staged& staged, const std::string& folder, const std::string& fileName);
     void ResetView();
+    // At save: true to go on. A title whose folder lacks the scenario's
+    // scripts or maps is told of; going back restores the saved title.
+    bool ConfirmTitleFolder();
 
     std::unique_ptr<GameData> m_pGameData;
     std::vector<LoadedCityMap> m_cityMaps;
     editor::Worklist m_worklist;
     CityOnlyForm m_form;
     bool m_tableForm = false;
+    std::string m_savedTitle;
 };
 
 namespace editor {

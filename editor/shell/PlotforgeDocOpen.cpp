@@ -24,12 +24,14 @@
 #include "ZQStream.h"
 #include "editor/shell/EditorStatics.h"
 #include "editor/shell/PlotforgeDoc.h"
+#include "editor/shell/TitleFolder.h"
 #include "game/city/CCityTileBldg.h"
 #include "game/city/CCityTileGrid.h"
 #include "game/data/GameVocabulary.h"
 #include "game/model/Building.h"
 #include "game/model/Character.h"
 #include "game/model/CityLimits.h"
+#include "game/model/DataReports.h"
 #include "game/model/GameData.h"
 #include "game/model/GameNationalMap.h"
 #include "game/model/Group.h"
@@ -116,6 +118,20 @@ std::optional<std::string> HomeScenarioFolder(const GameData& g, const std::stri
     if (!home || !fs::is_directory(*home, ec) || !platform::PathResolver(*home).ResolveFile(g.MapFile))
         return std::nullopt;
     return home->string() + "/";
+}
+
+// The sentence after a national map missing beside its scenario file: the
+// folder the game looks in for it (by the title), and what is wrong there.
+std::string WhyNotInTitleFolder(const GameData& g, const std::string& gameDir)
+{
+    if (gameDir.empty())
+        return ". It is not beside the scenario file, and without a game folder the editor cannot look where the game "
+               "does (the game folder's Scenarios/<title>/).";
+    const editor::TitleFolder title = editor::CheckTitleFolder(g, gameDir);
+    std::error_code ec;
+    const bool exists = editor::IsPlainFileName(g.Title) && fs::is_directory(title.folder, ec);
+    return ". It is not beside the scenario file, and the game looks for it in " + title.folder +
+           (exists ? ", which lacks it." : ", which does not exist.");
 }
 
 // A file the scenario names in its folder, in any letter case; as named when
@@ -458,6 +474,7 @@ bool CPlotforgeDoc::LoadScenario(const std::string& folder, const std::string& f
         m_worklist.onChanged();
     m_form = staged.form;
     m_tableForm = editor::LoweredCopy(fileName) == "scenario.csv";
+    m_savedTitle = m_pGameData->Title;
     UpdateAllViews(nullptr);
     return true;
 }
@@ -466,10 +483,14 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
 {
     const bool tableForm = editor::LoweredCopy(fileName) == "scenario.csv";
     // The data root: the game folder when the file lies in it, else the
-    // folder above the scenario folders.
+    // folder above the scenario folders. A scenario file outside any
+    // scenario folder loads its scripts as the game does, from the game
+    // folder's Scenarios/<title>/.
     const fs::path file = fs::path(folder) / fileName;
+    const std::string above = fs::path(folder).parent_path().parent_path().filename().string();
+    const bool loose = !tableForm && editor::LoweredCopy(above) != "scenarios";
     fs::path root;
-    if (!m_strGameDir.empty() && StartsWith(folder, m_strGameDir))
+    if (!m_strGameDir.empty() && (StartsWith(folder, m_strGameDir) || loose))
         root = fs::path(m_strGameDir);
     else
         root = fs::path(folder).parent_path().parent_path();
@@ -488,6 +509,15 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
     }
     if (loaded != staged.game.get())
         staged.game.reset(loaded);
+    // A table the game's reader cannot take as written (a broken line, a
+    // cell that is no number) refuses the whole form: nothing of it opens.
+    if (tableForm) {
+        const std::string unreadable = model::FirstUnreadable();
+        if (!unreadable.empty()) {
+            editor::ShowEditorMessage("Can't open " + fileName + ": " + unreadable + ".", kIdsOpenScenario);
+            return false;
+        }
+    }
     GameData& g = *staged.game;
     GameData::SetCurrent(&g);
     g.sScenPath = folder;
@@ -531,7 +561,12 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
         auto* national = new model::GameNationalMap();
         g.SetNationalMap(national);
         if (!editor::IsPlainFileName(g.MapFile) || !national->Map().LoadFile(mapPath)) {
-            editor::ShowEditorMessage("Can't open national map file: " + mapPath, kIdsOpenScenario);
+            std::string text = "Can't open national map file: " + mapPath;
+            // A scenario file away from its folder: where the game looks, and why that fails.
+            if (!tableForm && editor::IsPlainFileName(g.MapFile) &&
+                !platform::PathResolver(g.sScenPath).ResolveFile(g.MapFile))
+                text += WhyNotInTitleFolder(g, m_strGameDir);
+            editor::ShowEditorMessage(text, kIdsOpenScenario);
             return false;
         }
         map = &national->Map();
@@ -701,6 +736,7 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
 
     editor::AddImageWarnings(staged.list, g);
     editor::AddScriptWarnings(staged.list, g);
+    editor::UpdateTitleFolderWarning(staged.list, g, m_strGameDir);
     editor::AddCharacterWarnings(staged.list, g);
     editor::AddCategoryWarnings(staged.list, g);
     editor::AddAffiliationWarnings(staged.list, g);

@@ -9,6 +9,7 @@
 
 #include "editor/controls/MultilineText.h"
 #include "editor/resources/PlotforgeIds.h"
+#include "editor/shell/TitleFolder.h"
 #include "editor/shell/Worklist.h"
 #include "game/model/GameData.h"
 #include "game/model/sDate.h"
@@ -206,12 +207,18 @@ void CPlotforgeView::OnInitialUpdate()
     ResizeParentToFit(TRUE);
 }
 
-void CPlotforgeView::OnUpdate(CView*, LPARAM, CObject*)
+void CPlotforgeView::OnUpdate(CView*, LPARAM hint, CObject*)
 {
     CPlotforgeDoc* doc = GetDocument();
     if (!m_bound || !doc)
         return;
     m_pGameData = &doc->Model();
+    if (hint == CPlotforgeDoc::kHintTitle) {
+        m_bTitleReentry = true;
+        m_titlePlaceholder = m_pGameData->Title.empty();
+        m_title.SetWindowText(m_titlePlaceholder ? editor::EditorString(kIdsTitlePlaceholder) : m_pGameData->Title);
+        m_bTitleReentry = false;
+    }
     ApplyCityOnlyControls();
     RefillWorklist();
     UpdateAllCounts();
@@ -268,6 +275,8 @@ void CPlotforgeView::OnTitleChange()
         m_bTitleReentry = false;
     }
     m_pGameData->Title = text;
+    if (CPlotforgeDoc* doc = GetDocument())
+        editor::UpdateTitleFolderWarning(doc->WorklistEntries(), *m_pGameData, doc->m_strGameDir);
 }
 
 void CPlotforgeView::OnTitleSetFocus()

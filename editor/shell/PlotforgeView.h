@@ -16,6 +16,10 @@
 #include "platform/mfc/MfcControls.h"
 #include "platform/mfc/MfcFrame.h"
 
+namespace editor {
+class SupportInputs;
+}
+
 class CAlliancesDlg;
 class CCharactersDlg;
 class CGroupsDlg;
@@ -93,7 +97,8 @@ public:
     void StoreGroupsFromDialog(CGroupsDlg& dialog);
     void StoreCharactersFromDialog(CCharactersDlg& dialog);
     void ClearCharacterTactics();
-    void RecomputePolicySupport();
+    // Works out again the support an edit changed since `before` was taken.
+    void RecomputePolicySupport(const editor::SupportInputs& before);
 
     // --- Worklist double-click (PlotforgeViewWorklist.cpp)
     void OnWorklistDblClk();

@@ -8,6 +8,7 @@
 
 #include "editor/dialogs/ActorDialogs.h"
 #include "editor/shell/PlotforgeView.h"
+#include "editor/shell/SupportInputs.h"
 #include "editor/shell/Worklist.h"
 #include "game/model/GameData.h"
 #include "game/model/ModelTypes.h"
@@ -103,15 +104,12 @@ void CPlotforgeView::OpenAlliances(const std::string& alliance, const std::strin
         dialog.m_slots[slot] = std::move(copy);
     }
     dialog.m_slotCount = CAlliancesDlg::kSlots;
+    const editor::SupportInputs inputs(g, editor::SupportInputs::Rebuilt::Alliances);
     if (dialog.DoModal() != IDOK)
         return;
     if (dialog.m_bModified)
         MarkModified();
     StoreAlliancesFromDialog(dialog, oldCount);
-    // The support values are worked out again only after a change: OK on
-    // an unchanged scenario keeps the values it was given.
-    if (dialog.m_bModified)
-        RecomputePolicySupport();
 
     for (PoliticalOrg* a : g.PoliticalOrgs) {
         if (!a)
@@ -124,6 +122,8 @@ void CPlotforgeView::OpenAlliances(const std::string& alliance, const std::strin
             g.MovementName = a->Name;
     }
     g.ForgetAllianceLookups();
+    // After the lookups: the allegiances are decided against the new alliances.
+    RecomputePolicySupport(inputs);
 
     editor::PolicyDialogResult result = ResultOf(dialog);
     // The dialog numbers its topic visits by slot.
@@ -187,16 +187,17 @@ void CPlotforgeView::OpenGroups(int code, const std::string& policy, const std::
         dialog.m_groups.push_back(std::move(general));
     }
     dialog.m_nextIndex = count + 3;
+    const editor::SupportInputs inputs(g, editor::SupportInputs::Rebuilt::Groups);
     if (dialog.DoModal() != IDOK)
         return;
     if (dialog.m_bModified)
         MarkModified();
     StoreGroupsFromDialog(dialog);
 
+    RecomputePolicySupport(inputs);
     for (Group* grp : g.Groups) {
         if (!grp)
             continue;
-        grp->UpdatePolicySupport();
         grp->StartingEconWellBeing = grp->EconWellBeing;
         grp->StartingEnthusiasm = grp->Enthusiasm;
         grp->StartingFear = grp->Fear;
@@ -204,7 +205,6 @@ void CPlotforgeView::OpenGroups(int code, const std::string& policy, const std::
         grp->StartingRegimeBasePoints = grp->RegimeBase;
         CopyStartingSupport(grp->StartingSupportSets, grp->SupportSets);
     }
-    g.UpdateGroupAllegiances(nullptr);
 
     editor::PolicyDialogResult result = ResultOf(dialog);
     // The dialog numbers its topic visits by the copy's place in its list.
@@ -256,23 +256,23 @@ void CPlotforgeView::OpenCharacters(int code, const std::string& policy, const s
     }
     dialog.m_characters.push_back(CCharactersDlg::MakeTemplate(g, running));
     dialog.m_nextIndex = running + 1;
+    const editor::SupportInputs inputs(g, editor::SupportInputs::Rebuilt::Characters);
     if (dialog.DoModal() != IDOK)
         return;
     if (dialog.m_bModified)
         MarkModified();
     StoreCharactersFromDialog(dialog);
 
+    RecomputePolicySupport(inputs);
     for (const std::vector<Character*>* list : {&g.Characters, &g.SecondCharacters})
         for (Character* c : *list) {
             if (!c)
                 continue;
-            c->UpdatePolicySupport();
             c->StartingEconRating = c->EconRating;
             c->StartingEnthusiasm = c->Enthusiasm;
             c->StartingFear = c->Fear;
             CopyStartingSupport(c->StartingSupportSets, c->SupportSets);
         }
-    g.UpdateCharacterAllegiances(nullptr);
 
     editor::PolicyDialogResult result = ResultOf(dialog);
     // The dialog numbers its topic visits by the copy's place in its list.

@@ -7,6 +7,7 @@
 
 #include "editor/policies/PoliciesSheet.h"
 #include "editor/shell/PlotforgeView.h"
+#include "editor/shell/SupportInputs.h"
 #include "editor/shell/Worklist.h"
 #include "game/model/Character.h"
 #include "game/model/GameData.h"
@@ -64,6 +65,7 @@ void CPlotforgeView::OnPolicies()
         sheet.m_statusQuo[i] = g.GetStatusQuoPolicy(int32_t(i));
     sheet.m_added.fill(false);
     const std::vector<std::string> oldNames = sheet.m_table.m_names;
+    const editor::SupportInputs inputs(g, editor::SupportInputs::Rebuilt::None);
 
     if (sheet.DoModal() != IDOK)
         return;
@@ -100,7 +102,7 @@ void CPlotforgeView::OnPolicies()
         g.SetStatusQuoPolicy(int32_t(i), value);
     }
 
-    RecomputePolicySupport();
+    RecomputePolicySupport(inputs);
     std::vector<int32_t> added;
     for (size_t i = size_t(kFirstCustomPolicy); i < n; ++i)
         if (sheet.m_added[i])

@@ -12,6 +12,7 @@
 #include "Code/Common/NationalMap/InteractiveMapFeature.h"
 #include "editor/dialogs/ActorDialogs.h"
 #include "editor/shell/PlotforgeView.h"
+#include "editor/shell/SupportInputs.h"
 #include "editor/shell/Worklist.h"
 #include "game/model/Building.h"
 #include "game/model/GameData.h"
@@ -314,6 +315,9 @@ void CPlotforgeView::StoreGroupsFromDialog(CGroupsDlg& dialog)
     for (const PoliticalOrg* a : g.PoliticalOrgs)
         allianceMembers.push_back(a ? IdsOf(before, a->MemberGroups) : std::vector<int32_t>{});
     const std::vector<Building*> buildings = AllBuildings(g);
+    std::vector<std::vector<int32_t>> presentIds;
+    for (const Building* b : buildings)
+        presentIds.push_back(IdsOf(before, b->PresentGroups));
 
     const std::string generalPublic = editor::EditorString(3008);
     for (const auto& copy : dialog.m_groups) {
@@ -366,17 +370,29 @@ void CPlotforgeView::StoreGroupsFromDialog(CGroupsDlg& dialog)
         if (g.PoliticalOrgs[i])
             g.PoliticalOrgs[i]->MemberGroups = ObjectsOf(after, allianceMembers[i]);
     // Affiliations are two-sided: a place's groups are exactly the stored
-    // groups that list it, in group order.
-    for (Building* b : buildings)
-        b->PresentGroups.clear();
+    // groups that list it; those it had keep their order, new ones follow in
+    // group order.
     for (Group* grp : g.Groups) {
         auto last = std::remove_if(grp->Buildings.begin(), grp->Buildings.end(), [&](const Building* b) {
             return std::find(buildings.begin(), buildings.end(), b) == buildings.end();
         });
         grp->Buildings.erase(last, grp->Buildings.end());
-        for (Building* b : grp->Buildings)
-            if (std::find(b->PresentGroups.begin(), b->PresentGroups.end(), grp) == b->PresentGroups.end())
-                b->PresentGroups.push_back(grp);
+    }
+    auto lists = [](const Group* grp, const Building* b) {
+        return grp && std::find(grp->Buildings.begin(), grp->Buildings.end(), b) != grp->Buildings.end();
+    };
+    for (size_t i = 0; i < buildings.size(); ++i) {
+        Building* b = buildings[i];
+        b->PresentGroups.clear();
+        auto add = [&](Group* grp) {
+            std::vector<Group*>& present = b->PresentGroups;
+            if (lists(grp, b) && std::find(present.begin(), present.end(), grp) == present.end())
+                present.push_back(grp);
+        };
+        for (const int32_t id : presentIds[i])
+            add(after.Object(id));
+        for (Group* grp : g.Groups)
+            add(grp);
     }
     g.TacticUnderConstruction.Reset();
     g.InvalidateGroupMembers();
@@ -493,27 +509,10 @@ void FreeCharacterTactics(GameData& g, std::unordered_set<Tactic*> loose)
     g.TacticUnderConstruction.Reset();
 }
 
-void CPlotforgeView::RecomputePolicySupport()
+// Only what the edit changed: a support value the author's edit cannot
+// have touched keeps what the scenario gave it.
+void CPlotforgeView::RecomputePolicySupport(const editor::SupportInputs& before)
 {
-    if (!m_pGameData)
-        return;
-    GameData& g = *m_pGameData;
-    auto copyIdeology = [](const std::vector<SupportSet*>& current, std::vector<SupportSet*>& starting) {
-        const size_t n = std::min(current.size(), starting.size());
-        for (size_t j = 0; j < n; ++j)
-            if (current[j] && starting[j])
-                starting[j]->SetSupport(2, current[j]->GetSupport(2));
-    };
-    for (Character* c : AllCharacters(g)) {
-        c->UpdatePolicySupport();
-        copyIdeology(c->SupportSets, c->StartingSupportSets);
-    }
-    for (Group* grp : g.Groups) {
-        if (!grp)
-            continue;
-        grp->UpdatePolicySupport();
-        copyIdeology(grp->SupportSets, grp->StartingSupportSets);
-    }
-    g.UpdateCharacterAllegiances(nullptr);
-    g.UpdateGroupAllegiances(nullptr);
+    if (m_pGameData)
+        before.RecomputeChanged(*m_pGameData);
 }

@@ -15,6 +15,7 @@ constexpr uint32_t kLogRed = 0xFF0000;
 // Loads run on the loading thread while the main thread may report too.
 std::mutex g_lock;
 std::set<std::string> g_reported;
+std::string g_firstUnreadable;
 
 }  // namespace
 
@@ -30,10 +31,27 @@ void ReportDataProblem(const std::string& text)
     ErrorReporter::Instance()->QueueReport(text.c_str(), "Scenario", ErrorReporter::kMessageBox, 0, 0);
 }
 
+void ReportUnreadable(const std::string& text)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        if (g_firstUnreadable.empty())
+            g_firstUnreadable = text;
+    }
+    ReportDataProblem(text);
+}
+
+std::string FirstUnreadable()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    return g_firstUnreadable;
+}
+
 void ResetDataReports()
 {
     std::lock_guard<std::mutex> lock(g_lock);
     g_reported.clear();
+    g_firstUnreadable.clear();
 }
 
 }  // namespace model

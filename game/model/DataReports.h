@@ -11,6 +11,12 @@ namespace model {
 // Reports the text, unless the same text was reported since the last
 // ResetDataReports.
 void ReportDataProblem(const std::string& text);
+// A problem that leaves part of a table unread as written (a broken line,
+// a cell that is no number): reported as any other, and kept, the first
+// since ResetDataReports, for a reader that must refuse the whole load.
+void ReportUnreadable(const std::string& text);
+// That first problem; empty when there was none.
+std::string FirstUnreadable();
 // A new load starts: every problem is reported again.
 void ResetDataReports();
 

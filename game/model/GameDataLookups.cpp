@@ -14,6 +14,7 @@
 #include "AIController.h"
 #include "Building.h"
 #include "Character.h"
+#include "CsvTable.h"
 #include "DataReports.h"
 #include "GameData.h"
 #include "ScriptGame.h"
@@ -745,11 +746,18 @@ bool GameData::LoadCsvFile(CsvTable& table, const std::string& fileName)
             model::ReportDataProblem("Table " + fileName + " " + refusal + ": not read");
         return false;
     }
-    if (table.LoadFile(file->string().c_str()))
-        return true;
-    if (!table.GetProblem().empty())
-        model::ReportDataProblem("Table " + fileName + ": " + table.GetProblem() + "; the table is not read");
-    return false;
+    if (!table.LoadFile(file->string().c_str())) {
+        // Refused whole (a NUL byte, an over-long line): the editor must not
+        // take the table form without it.
+        if (!table.GetProblem().empty())
+            model::ReportUnreadable("Table " + fileName + ": " + table.GetProblem() + "; the table is not read");
+        return false;
+    }
+    const CsvTable::Unreadable& broken = table.GetUnreadable();
+    if (broken.line > 0)
+        model::ReportUnreadable("Table " + fileName + ": line " + std::to_string(broken.line) + ", column " +
+                                std::to_string(broken.column) + ": " + broken.reason);
+    return true;
 }
 
 bool GameData::LoadCsvTable(CsvTable& table, const std::string& fileName) const

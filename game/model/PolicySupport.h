@@ -61,8 +61,11 @@ void UpdatePolicySupportOf(Holder& holder)
         if (x > 10.0f)
             x = 10.0f;
         if (IsEditorFlavour()) {
-            // The editor derives the ideology support from the preferences.
+            // The editor derives the ideology support from the preferences,
+            // a whole level as the scenario's table import settles it: the
+            // half only rounds the day's step above.
             set->SetSupport(kSupportIdeology, x);
+            set->SnapToTarget(kSupportIdeology);
             continue;
         }
         const int32_t diff = TruncToInt(x - set->GetSupport(kSupportIdeology));

@@ -24,6 +24,26 @@ void ReportCell(const char* table, const char* column, int row, const std::strin
     ReportDataProblem(std::string(table) + ", column " + column + ", row " + std::to_string(row) + ": " + what);
 }
 
+// A cell the game reads as a number holds one whole: blanks around it and a
+// sign are fine; "20x1" would read as 20. The line counts the header.
+void CheckWholeNumber(const char* table, const CsvRow& row, const char* column, int rowIndex)
+{
+    const std::string text = Text(row, column);
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return;  // empty: read as 0 and judged by the value's own check
+    const size_t last = text.find_last_not_of(' ');
+    size_t at = first;
+    if (text[at] == '-' || text[at] == '+')
+        ++at;
+    bool digits = at <= last;
+    for (size_t i = at; i <= last && digits; ++i)
+        digits = text[i] >= '0' && text[i] <= '9';
+    if (!digits)
+        ReportUnreadable(std::string(table) + ", line " + std::to_string(rowIndex + 1) + ", column " + column + ": \"" +
+                         text + "\" is not a whole number");
+}
+
 std::string RowList(const std::vector<int>& rows)
 {
     std::string text;
@@ -57,6 +77,8 @@ void CheckScenarioSettings(const CsvTable& scenario)
     if (scenario.GetRowCount() < 2)
         return;  // refused by the header check before the game is built
     const CsvRow& row = scenario.GetRow(1);
+    for (const char* column : {"Starting Month", "Starting Day", "Starting Year", "MaxDays"})
+        CheckWholeNumber("Scenario.csv", row, column, 1);
     const int32_t month = Int(row, "Starting Month");
     const int32_t day = Int(row, "Starting Day");
     const int32_t year = Int(row, "Starting Year");

@@ -8,8 +8,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "tests/TestPaths.h"
@@ -17,6 +19,15 @@
 #include "shell/ViewFixture.h"
 
 namespace sample_round_trip {
+
+// A file's bytes; empty when it cannot be read.
+inline std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 struct SampleRoundTrip {
     view_fixture::StartedEditor e;

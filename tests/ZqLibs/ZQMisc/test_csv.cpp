@@ -395,3 +395,38 @@ TEST(CsvTable, CellsSaveAsTheirTextWould)
         EXPECT_EQ(a, b) << c;
     }
 }
+
+TEST(CsvTable, TheFirstLineNotReadAsWrittenIsKept)
+{
+    struct Case {
+        const char* text;
+        int line, column;
+        const char* reason;  // part of it; empty: every line read whole
+    };
+    const Case cases[] = {
+        {"a,b\r\n1,\"two, three\"\r\n", 0, 0, ""},
+        {"a,b\n\"say \"\"hi\"\"\",x\n", 0, 0, ""},
+        {"a,b\nthis is, not a \"valid line\n", 2, 2, "a quoted cell is not closed"},
+        {"a,b\nok,1\ngarbage\x01\x02,1\n", 3, 1, "control character 0x01"},
+        {"a,b\n1,\"open\n2,\"also open\n", 2, 2, "quoted cell"},
+        {"a,b,c\n1,2,x\x1fy\n", 2, 3, "0x1F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CsvTable t;
+        t.Parse(c.text);
+        EXPECT_EQ(t.GetUnreadable().line, c.line);
+        EXPECT_EQ(t.GetUnreadable().column, c.column);
+        EXPECT_NE(t.GetUnreadable().reason.find(c.reason), std::string::npos) << t.GetUnreadable().reason;
+    }
+    // A new load and Clear forget it; a copy keeps it.
+    CsvTable t;
+    t.Parse("a\n\"b\n");
+    const CsvTable copy = t;
+    EXPECT_EQ(copy.GetUnreadable().line, 2);
+    t.Parse("c\n");
+    EXPECT_EQ(t.GetUnreadable().line, 0);
+    t.Parse("\"d\n");
+    t.Clear();
+    EXPECT_EQ(t.GetUnreadable().line, 0);
+}

@@ -28,6 +28,7 @@
 
 namespace {
 
+using sample_round_trip::ReadWhole;
 using sample_round_trip::SampleRoundTrip;
 
 // The model as the readable listing the file form writes.
@@ -40,14 +41,6 @@ std::string KeptListing(GameData& g)
         ar.Finish();
     }
     return sink.m_kBytes;
-}
-
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> LinesOf(const std::string& text)

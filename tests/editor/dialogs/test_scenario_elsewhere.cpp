@@ -1,9 +1,10 @@
 // A scenario file saved outside its scenario's folder reopens with that
 // folder's national map and city layouts, found as the game finds them
 // (the game folder's "Scenarios/<title>/"); without that folder it is
-// refused as before.
+// refused, naming the folder the game looks in.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,8 +35,18 @@ TEST(ScenarioElsewhere, AFileSavedOutsideItsFolderReopensWithItsMaps)
     EXPECT_NE(again->Model().GetNationalMap(), nullptr);
     EXPECT_EQ(again->CityMaps().size(), cities);
     EXPECT_EQ(again->Model().sScenPath, t.folder);
-    // Saved again where it is, it stays where the author put it and reopens.
+    // Saved again where it is, it stays where the author put it, as it was
+    // written (its scripts loaded as the game loads them), and reopens.
+    const std::string first = sample_round_trip::ReadWhole(saved);
     ASSERT_TRUE(again->OnSaveDocument(saved.c_str()));
+    EXPECT_TRUE(sample_round_trip::ReadWhole(saved) == first) << "the file changed";
+    // The headless program writes the same.
+    const std::string copy = (outside / "Copy.scn").string();
+    const std::string command = std::string("cd ") + (t.e.folder.base / "work").string() +
+                                " && ASAN_OPTIONS=detect_leaks=0 " + VLTR_PLOTFORGE + " --headless --data " +
+                                t.e.folder.game.string() + " --save-as " + copy + " " + saved + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(sample_round_trip::ReadWhole(copy) == first) << "the headless save differs";
     auto third = std::make_unique<CPlotforgeDoc>();
     third->m_strGameDir = t.e.folder.GameDir();
     ASSERT_TRUE(third->OnOpenDocument(saved.c_str()));
@@ -43,11 +54,19 @@ TEST(ScenarioElsewhere, AFileSavedOutsideItsFolderReopensWithItsMaps)
     again.reset();
     third.reset();
 
-    // Without the scenario's folder there are no maps to find.
+    // Without the scenario's folder there are no maps to find: the refusal
+    // names the folder the game looks in and why it fails there.
     fs::rename(t.e.folder.game / "Scenarios" / "Sample", t.e.folder.game / "Scenarios" / "Gone");
     auto orphan = std::make_unique<CPlotforgeDoc>();
     orphan->m_strGameDir = t.e.folder.GameDir();
-    t.e.ui.AnswerMessageBox(IDOK, "Can't open national map file: " + outside.string() + "/Kestria.ntl");
+    t.e.ui.AnswerMessageBox(IDOK, "Can't open national map file: " + outside.string() +
+                                      "/Kestria.ntl. It is not beside the scenario file, and the game looks for "
+                                      "it in " +
+                                      t.e.folder.GameDir() + "Scenarios/Sample/, which does not exist.");
+    EXPECT_FALSE(orphan->OnOpenDocument(saved.c_str()));
+    // A folder of that name without the map.
+    fs::create_directories(t.e.folder.game / "Scenarios" / "Sample");
+    t.e.ui.AnswerMessageBox(IDOK, "Scenarios/Sample/, which lacks it.");
     EXPECT_FALSE(orphan->OnOpenDocument(saved.c_str()));
 }
 

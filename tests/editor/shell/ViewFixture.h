@@ -12,13 +12,24 @@
 #include "editor/shell/PlotforgeApp.h"
 #include "editor/shell/PlotforgeView.h"
 #include "game/model/GameData.h"
+#include "game/model/ModelServices.h"
 #include "platform/mfc/MfcDriver.h"
 
 namespace view_fixture {
 
 namespace fs = std::filesystem;
 
+// The model's rules as the editor program has them, for the test's time.
+struct EditorFlavour {
+    bool old = model::IsEditorFlavour();
+    EditorFlavour() { model::SetEditorFlavour(true); }
+    ~EditorFlavour() { model::SetEditorFlavour(old); }
+    EditorFlavour(const EditorFlavour&) = delete;
+    EditorFlavour& operator=(const EditorFlavour&) = delete;
+};
+
 struct StartedEditor {
+    EditorFlavour flavour;
     plotforge_fixture::GameFolder folder;
     fs::path before = fs::current_path();
     mfc::ScopedUi ui;

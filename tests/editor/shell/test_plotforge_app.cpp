@@ -161,7 +161,7 @@ TEST(PlotforgeApp, AScenarioBelowVltrScenariosSuppliesTheGameFolder)
     mfc::DestroyAllWindows();
 }
 
-TEST(PlotforgeApp, AFailingCommandLineFileEndsStartUp)
+TEST(PlotforgeApp, AFailingCommandLineFileLeavesTheEditorOnANewScenario)
 {
     GameFolder g("app-cmdline");
     WorkingFolder cwd(g.base / "work");
@@ -172,7 +172,10 @@ TEST(PlotforgeApp, AFailingCommandLineFileEndsStartUp)
     mfc::SetCommandLine(2, args);
     ui.AnswerMessageBox(IDOK, "junk.scn is not a scenario file.");
     CPlotforgeApp app;
-    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(app.InitInstance());
+    EXPECT_TRUE(app.m_bOpenFailed);
+    ASSERT_NE(app.Document(), nullptr);
+    EXPECT_EQ(app.Document()->GetPathName(), "");
     mfc::SetCommandLine(0, nullptr);
     mfc::DestroyAllWindows();
 }

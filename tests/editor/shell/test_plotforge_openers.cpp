@@ -479,8 +479,12 @@ TEST(PlotforgeOpeners, AddingOneAllianceWhileDeletingAnotherGivesEveryHolderItsS
         ASSERT_EQ(grp->SupportSets.size(), 2u) << grp->Name;
         EXPECT_EQ(grp->SupportSets[1]->Alliance, "Party") << grp->Name;
     }
-    EXPECT_EQ(g.Characters[1]->Allegiance, nullptr);  // Bob followed the regime
-    EXPECT_EQ(g.Groups[1]->Allegiance, nullptr);
+    // Bob followed the regime: he and his group now follow the new party,
+    // whose policies (all at the middle, as theirs) win their whole support.
+    ASSERT_NE(g.Characters[1]->Allegiance, nullptr);
+    ASSERT_NE(g.Groups[1]->Allegiance, nullptr);
+    EXPECT_EQ(g.Characters[1]->Allegiance->Name, "Party");
+    EXPECT_EQ(g.Groups[1]->Allegiance->Name, "Party");
     EXPECT_TRUE(g.Groups[0]->InfiltratedBy.empty());
     EXPECT_EQ(g.MapFeatures[0]->DisruptingAlliance, nullptr);
     EXPECT_EQ(g.Regions[0]->GraffitiedBy, nullptr);
@@ -495,6 +499,31 @@ TEST(PlotforgeOpeners, AddingOneAllianceWhileDeletingAnotherGivesEveryHolderItsS
 }
 
 // --- Groups
+
+// Deleting an alliance works out no support again (nothing it came from
+// changed), and a holder that followed it follows the one it supports most.
+TEST(PlotforgeOpeners, AHolderWhoseAllianceIsDeletedFollowsTheOneItSupports)
+{
+    StartedEditor e("open-delete");
+    ASSERT_NE(e.view, nullptr);
+    GameData& g = e.Model();
+    Scene s(g);
+    s.bob->SupportSets.at(1)->SetSupport(1, 8.0f);  // Bob's legitimacy for the movement
+    e.ui.OnModal(int(kAlliancesDialog), [&](CWnd& w) {
+        auto& d = dynamic_cast<CAlliancesDlg&>(w);
+        d.m_inUse[0] = false;  // the regime goes
+        d.m_deletedNames = {"Regime"};
+        e.ui.Ok(w);
+    });
+    e.ui.Click(e.Item(kAlliancesButton));
+    ASSERT_EQ(g.PoliticalOrgs.size(), 1u);
+    EXPECT_EQ(s.bob->Allegiance, g.PoliticalOrgs[0]);
+    EXPECT_EQ(s.police->Allegiance, nullptr);  // its support stays below following
+    for (const Character* c : {s.ann, s.bob, s.cid}) {
+        ASSERT_EQ(c->SupportSets.size(), 1u) << c->Name;
+        EXPECT_EQ(c->SupportSets[0]->Ideology, 3.0f) << c->Name;
+    }
+}
 
 TEST(PlotforgeOpeners, TheGeneralPublicCopyAndItsIdentifier)
 {

@@ -214,7 +214,8 @@ TEST_F(CharacterPolicy, EditorSetsIdeologyDirectly)
         fakes::EditorFlavour editor;
         c->UpdatePolicySupport();
     }
-    EXPECT_EQ(s->Ideology, 7.5f);
+    // A whole level, as the scenario import settles it.
+    EXPECT_EQ(s->Ideology, 7.0f);
     EXPECT_EQ(s->TargetIdeology, 7);
 }
 

@@ -354,12 +354,12 @@ TEST_F(GroupBehaviour, IdeologyFollowsPolicyAgreement)
     workers->UpdatePolicySupport();
     EXPECT_EQ(workers->SupportSets[2]->TargetIdeology, 10);
 
-    // The editor sets value and target directly.
+    // The editor sets value and target directly, to a whole level.
     {
         fakes::EditorFlavour editor;
         workers->SupportSets[0]->Ideology = 1.0f;
         workers->UpdatePolicySupport();
-        EXPECT_FLOAT_EQ(workers->SupportSets[0]->Ideology, 7.5f);
+        EXPECT_FLOAT_EQ(workers->SupportSets[0]->Ideology, 7.0f);
         EXPECT_EQ(workers->SupportSets[0]->TargetIdeology, 7);
     }
 }

@@ -1,7 +1,8 @@
 // plotforge on the wx back end under an X server of the test's own, on the
 // shipped sample saved as a scenario file: Cultural Attitudes' overview
-// opened with "List" as a window of its own, closed and opened again, and
-// an objective typed by a person, added and saved with Ctrl+S.
+// opened with "List" as a window of its own, closed and opened again, an
+// objective typed by a person, added and saved with Ctrl+S, and a character
+// renamed and saved.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,12 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "PlotforgeDisplayRun.h"
 #include "XClient.h"
 #include "XvfbServer.h"
+#include "tests/editor/RenamedBytes.h"
 #include "editor/shell/PlotforgeDoc.h"
 #include "game/model/Character.h"
 #include "game/model/GameData.h"
@@ -208,4 +211,59 @@ TEST(DialogsDisplay, ACharacterTypedAndAddedIsListedAndEnterEndsWithOk)
         if (c && c->Name == typed)
             ++found;
     EXPECT_EQ(found, 1) << "the typed character was not stored";
+}
+
+// A character renamed by a person (its last letter typed over) and saved:
+// the file differs from the program's headless save of the same sample only
+// in the bytes of that name.
+TEST(DialogsDisplay, ACharacterRenamedAndSavedChangesOnlyTheNamesBytes)
+{
+    if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    EditorOnSample run("/tmp/plotforge-dialogs-display-rename");
+    const std::string started = run.Start();
+    ASSERT_EQ(started, "");
+    // Started on the headless save of the sample.
+    const std::string headless = xclient::ReadFile(run.scenario);
+    ASSERT_FALSE(headless.empty());
+
+    run.ClickFormButton(393, 251);
+    const unsigned long dialog = run.WaitForDialog("Characters");
+    ASSERT_NE(dialog, 0u) << "no Characters dialog";
+    // The first character is selected; the Name box of its Description page
+    // at (414, 53), 224 x 19, takes the last letter typed over; Return is OK.
+    Click(dialog, 414 + 112, 53 + 9);
+    Key("End BackSpace");
+    Type("x");
+    Key("Return");
+    ASSERT_TRUE(run.WaitGone("Characters")) << "Return left the dialog";
+    ASSERT_TRUE(run.SaveWithCtrlS()) << "Ctrl+S wrote nothing";
+    EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";
+    run.editor.Stop();
+
+    // The renamed character: the one name the two files' models differ in.
+    mfc::ScopedUi ui;
+    const std::string before = (run.base / "headless.scn").string();
+    {
+        std::ofstream copy(before, std::ios::binary);
+        copy << headless;
+    }
+    CPlotforgeDoc was, now;
+    was.m_strGameDir = now.m_strGameDir = (run.base / "vltr").string() + "/";
+    ASSERT_TRUE(was.OnOpenDocument(before.c_str()));
+    ASSERT_TRUE(now.OnOpenDocument(run.scenario.c_str()));
+    const std::vector<Character*>& a = was.Model().Characters;
+    const std::vector<Character*>& b = now.Model().Characters;
+    ASSERT_EQ(a.size(), b.size());
+    std::string from, to;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i]->Name != b[i]->Name) {
+            EXPECT_TRUE(from.empty()) << "two names changed";
+            from = a[i]->Name;
+            to = b[i]->Name;
+        }
+    ASSERT_FALSE(from.empty()) << "no name changed";
+    ASSERT_EQ(to, from.substr(0, from.size() - 1) + "x");
+    // Every byte that differs lies where the old name stood.
+    EXPECT_EQ(renamed_bytes::ChangedBesides(headless, xclient::ReadFile(run.scenario), from, to), "");
 }

@@ -265,6 +265,9 @@ TEST(AuthorPathsDisplay, LeavingAsksOnlyWhenTheScenarioChanged)
         [&] { return xclient::WindowSize(run.display, box, &width, &height) && width > 150 && height > 50; }, kWait));
     // No, Cancel, Yes along the foot: Yes at the right.
     ClickAt(box, width * 5 / 6, height - 18);
+    // The new title names a folder without the sample's files: saved anyway.
+    ASSERT_NE(WaitWindow("^Save Scenario$"), 0u) << "no warning about the title's folder";
+    Keys("alt+y");
     EXPECT_TRUE(run.EndsCleanly());
     mfc::ScopedUi ui;
     std::unique_ptr<CPlotforgeDoc> saved = run.Reopen();
@@ -322,4 +325,66 @@ TEST(AuthorPathsDisplay, PoliciesClosedWithOkAndNoChangeSaveTheSameFile)
     std::ifstream again(run.scenario, std::ios::binary);
     const std::string after((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(after == before) << "the support values moved";
+}
+
+// " v2" typed after the title and Ctrl+S: the warning names the folder the
+// game would look in; No goes back to the old title and saves nothing, and
+// the next Ctrl+S saves a scenario that plays.
+TEST(AuthorPathsDisplay, ATitleChangeAtSaveWarnsAndGoingBackKeepsAScenarioThatPlays)
+{
+    if (!Tools())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    Author run("title");
+    ASSERT_EQ(run.Start(), "");
+    const long long written = ModifiedAt(run.scenario);
+    ClickAt(run.form, 190, 62);
+    Keys("End");
+    TypeText(" v2");
+    Keys("ctrl+s");
+    ASSERT_NE(WaitWindow("^Save Scenario$"), 0u) << "no warning at Save";
+    Keys("alt+n");  // No: go back
+    ASSERT_TRUE(WaitGone("^Save Scenario$"));
+    EXPECT_EQ(ModifiedAt(run.scenario), written) << "going back saved";
+    ASSERT_TRUE(run.Save());
+    EXPECT_EQ(FindWindowNamed("^Save Scenario$"), 0u);
+    run.editor.Stop();
+
+    mfc::ScopedUi ui;
+    std::unique_ptr<CPlotforgeDoc> saved = run.Reopen();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->Model().Title, "Sample");
+    const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 VLTR_HEADLESS=1 ") + VLTR_VLTRSIM +
+                                " --data " + (run.base / "vltr").string() + " --load " + run.scenario +
+                                " --days 30 >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The editor started on a table form with a garbage line in one of its
+// tables says so in a box (the text is checked headless) and stays open on
+// a new scenario.
+TEST(AuthorPathsDisplay, ABrokenTableIsRefusedAndTheEditorStaysOpen)
+{
+    if (!Tools())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    Author run("broken");
+    ASSERT_EQ(run.Start(), "");
+    run.editor.Stop();
+    const fs::path sample = run.base / "vltr" / "Scenarios" / "Sample";
+    const fs::path kept = run.base / "kept";
+    fs::copy(sample, kept, fs::copy_options::recursive);
+    run.scenario = (sample / "Scenario.csv").string();
+    for (const char* table : {"characters.csv", "groups.csv", "alliances.csv"}) {
+        SCOPED_TRACE(table);
+        fs::copy_file(kept / table, sample / table, fs::copy_options::overwrite_existing);
+        std::ofstream(sample / table, std::ios::app) << "this is, not a \"valid line\r\n";
+        ASSERT_TRUE(run.editor.Start(run.base, run.display, run.fonts, run.scenario));
+        ASSERT_NE(WaitWindow("^Open Scenario$"), 0u) << "no refusal";
+        Keys("Return");
+        ASSERT_TRUE(WaitGone("^Open Scenario$"));
+        EXPECT_NE(WaitWindow("^Untitled"), 0u) << "the editor did not stay open";
+        EXPECT_TRUE(run.Alive());
+        run.editor.Stop();
+        fs::copy_file(kept / table, sample / table, fs::copy_options::overwrite_existing);
+    }
 }

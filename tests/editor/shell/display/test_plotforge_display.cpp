@@ -85,6 +85,10 @@ TEST(PlotforgeDisplay, TheMainFormOfTheSavedSampleAndATitleTypedAndSaved)
     Key("ctrl+a");
     Type("Typed Golden Title");
     Key("ctrl+s");
+    // The new title names a folder without the sample's scripts and maps:
+    // the warning, answered Yes, saves all the same.
+    EXPECT_NE(run.WaitForDialog("Save Scenario"), 0u) << "no warning about the title's folder";
+    Key("alt+y");
     EXPECT_TRUE(xclient::WaitForFile(
         run.scenario, [](const std::string& bytes) { return bytes.find("Typed Golden Title") != std::string::npos; },
         EditorOnSample::kStartMs))

@@ -1,0 +1,108 @@
+// What the game will miss in the folder a scenario's title names.
+#include "editor/shell/TitleFolder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "editor/shell/PlotforgeDoc.h"
+#include "editor/shell/Worklist.h"
+#include "game/model/GameData.h"
+#include "game/model/Phase.h"
+#include "game/model/Scenario.h"
+#include "platform/win32/Path.h"
+
+namespace fs = std::filesystem;
+
+namespace editor {
+namespace {
+
+// The game trims nothing; the editor's save trims the title's end.
+std::string SavedTitle(std::string title)
+{
+    const size_t last = title.find_last_not_of(" \t\r\n");
+    title.erase(last == std::string::npos ? 0 : last + 1);
+    return title;
+}
+
+// The files the scenario names in its folder: the national map, the city
+// layouts, the main script and the objectives' and victory conditions'
+// scripts; each once, in that order.
+std::vector<std::string> NamedFiles(const GameData& g)
+{
+    std::vector<std::string> names;
+    auto add = [&](const std::string& name) {
+        if (IsPlainFileName(name) && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    };
+    add(g.MapFile);
+    for (const CityData* city : g.Cities)
+        if (city)
+            add(city->mapfilename);
+    add("VLTR.lua");
+    for (const Objective* o : g.Objectives)
+        if (o)
+            add(o->ScriptFilename);
+    for (const VictoryCondition* v : g.VictoryConditions)
+        if (v)
+            add(v->ScriptFilename);
+    return names;
+}
+
+}  // namespace
+
+TitleFolder CheckTitleFolder(const GameData& g, const std::string& gameDir)
+{
+    TitleFolder check;
+    const std::string title = SavedTitle(g.Title);
+    check.folder = gameDir + "Scenarios/" + title + "/";
+    if (gameDir.empty() || g.sScenPath.empty())
+        return check;
+    const platform::PathResolver own(g.sScenPath);
+    std::optional<fs::path> there;
+    if (IsPlainFileName(title))
+        there = platform::PathResolver(gameDir).Resolve("Scenarios/" + title);
+    std::error_code ec;
+    if (there && fs::is_directory(*there, ec)) {
+        check.folder = there->string() + "/";
+        if (fs::equivalent(*there, fs::path(g.sScenPath), ec))
+            return check;
+    } else {
+        there.reset();
+    }
+    for (const std::string& name : NamedFiles(g)) {
+        if (!own.ResolveFile(name))
+            continue;  // not the title's doing: the scenario lacks it anyway
+        if (!there || !platform::PathResolver(*there).ResolveFile(name))
+            check.missing.push_back(name);
+    }
+    return check;
+}
+
+std::string TitleFolderText(const TitleFolder& check)
+{
+    std::string names;
+    for (size_t i = 0; i < check.missing.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == check.missing.size() ? " and " : ", ") + check.missing[i];
+    return check.folder + " (where the game looks, by the title) lacks " + names + ".";
+}
+
+void UpdateTitleFolderWarning(Worklist& list, const GameData& g, const std::string& gameDir)
+{
+    const TitleFolder check = CheckTitleFolder(g, gameDir);
+    const std::string text = check.missing.empty() ? std::string() : TitleFolderText(check);
+    bool kept = false;
+    list.RemoveIf([&](const WorklistEntry& e) {
+        if (e.kind != kTitleFolderKind)
+            return false;
+        if (!kept && e.text == text) {
+            kept = true;
+            return false;
+        }
+        return true;
+    });
+    if (!text.empty() && !kept)
+        list.Add({kTitleFolderKind, text, check.folder, "", ""});
+}
+
+}  // namespace editor

@@ -1,0 +1,89 @@
+// The game looks for a scenario file's scripts and maps in the game folder's
+// "Scenarios/<title>/": a title naming a folder without them is caught at
+// Save, where the author goes back to the old title or saves all the same,
+// and listed in the worklist while it stands.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../SampleRoundTrip.h"
+#include "editor/resources/PlotforgeIds.h"
+#include "editor/shell/TitleFolder.h"
+#include "game/model/GameData.h"
+
+// Named, so that its helpers stay apart from other files' in a unity build.
+namespace title_folder {
+
+namespace fs = std::filesystem;
+using sample_round_trip::ReadWhole;
+using sample_round_trip::SampleRoundTrip;
+
+// The sample saved as Sample.scn and opened from it, as an author works.
+bool OpenSavedSample(SampleRoundTrip& t)
+{
+    if (!t.opened || !t.SaveAndReopen())
+        return false;
+    return t.e.app->OpenDocumentFile((t.folder + "Sample.scn").c_str()) != nullptr;
+}
+
+size_t TitleEntries(SampleRoundTrip& t, const std::string& part)
+{
+    size_t n = 0;
+    for (const editor::WorklistEntry& e : t.e.doc->WorklistEntries().Entries())
+        n += e.kind == editor::kTitleFolderKind && e.text.find(part) != std::string::npos;
+    return n;
+}
+
+
+// " v2" typed after the title: the worklist names the folder and what it
+// lacks; Save warns the same, and No keeps the file, restores the old title
+// and leaves a scenario that still plays.
+TEST(TitleFolder, GoingBackKeepsTheOldTitleAndAScenarioThatPlays)
+{
+    SampleRoundTrip t("title-back");
+    ASSERT_TRUE(OpenSavedSample(t));
+    EXPECT_EQ(TitleEntries(t, ""), 0u);
+    const std::string before = ReadWhole(t.folder + "Sample.scn");
+
+    t.e.ui.Type(t.e.Item(plotforge_ids::kTitleEdit), "Sample v2");
+    const std::string folder = t.e.folder.GameDir() + "Scenarios/Sample v2/";
+    EXPECT_EQ(TitleEntries(t, folder + " (where the game looks, by the title) lacks Kestria.ntl, Vellamar.lay"), 1u);
+
+    t.e.ui.AnswerMessageBox(IDNO, "in the folder its title names: " + folder);
+    t.e.doc->OnFileSave();
+    EXPECT_EQ(t.e.Model().Title, "Sample");
+    EXPECT_EQ(t.e.Text(plotforge_ids::kTitleEdit), "Sample");
+    EXPECT_EQ(ReadWhole(t.folder + "Sample.scn"), before);
+    EXPECT_EQ(TitleEntries(t, ""), 0u);
+    EXPECT_TRUE(t.e.doc->IsModified());
+
+    // Saved now with its own title, the scenario plays.
+    t.e.doc->OnFileSave();
+    EXPECT_FALSE(t.e.doc->IsModified());
+    EXPECT_EQ(t.PlaySaved(30), 0);
+}
+
+// Yes saves with the new title, as the author chose; the warning said why
+// the game will then not find the scenario's files.
+TEST(TitleFolder, SavingAnywayWritesTheNewTitle)
+{
+    SampleRoundTrip t("title-anyway");
+    ASSERT_TRUE(OpenSavedSample(t));
+    t.e.ui.Type(t.e.Item(plotforge_ids::kTitleEdit), "Sample v2");
+    t.e.ui.AnswerMessageBox(IDYES, "VC_WinCapital.lua");
+    t.e.doc->OnFileSave();
+    EXPECT_FALSE(t.e.doc->IsModified());
+    EXPECT_NE(ReadWhole(t.folder + "Sample.scn").find("Sample v2"), std::string::npos);
+    EXPECT_EQ(TitleEntries(t, "Scenarios/Sample v2/"), 1u);
+    EXPECT_NE(t.PlaySaved(1), 0);
+
+    // A folder of that name holding the scenario's files answers it.
+    fs::copy(t.folder, t.e.folder.game / "Scenarios" / "Sample v2", fs::copy_options::recursive);
+    t.e.ui.Type(t.e.Item(plotforge_ids::kTitleEdit), "Sample v2 ");
+    t.e.doc->OnFileSave();
+    EXPECT_EQ(TitleEntries(t, ""), 0u);
+    EXPECT_EQ(t.PlaySaved(1), 0);
+}
+
+}  // namespace title_folder
