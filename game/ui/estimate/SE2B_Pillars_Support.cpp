@@ -175,14 +175,15 @@ void SE2B_Pillars_Support::ShowRowTooltip(const gbuiEvent& event)
         tooltip->ShowTooltip(event.m_position[0], event.m_position[1], item->GetToolTipText());
 }
 
-void SE2B_Pillars_Support::ScrollColumns()
+void SE2B_Pillars_Support::ScrollColumns(int32_t sourceId)
 {
-    gbuiScrollableListOfStrings* names = List(kNamesId);
-    if (!names)
+    gbuiScrollableListOfStrings* source = List(sourceId);
+    if (!source)
         return;
-    const float y = names->GetVerticalScrollPosition();
-    for (int32_t id : {kSupportId, kInfluenceId, kEconomyId}) {
-        if (gbuiScrollableListOfStrings* column = List(id))
+    const float y = source->GetVerticalScrollPosition();
+    for (int32_t id : {kNamesId, kSupportId, kInfluenceId, kEconomyId}) {
+        gbuiScrollableListOfStrings* column = List(id);
+        if (column && column != source && column->GetVerticalScrollPosition() != y)
             column->SetScrollPosition(0.0f, y, true, false);
     }
 }
@@ -199,7 +200,11 @@ bool SE2B_Pillars_Support::OnCommand(const gbuiEvent& event)
         else if (event.m_code == kHoverBegin || event.m_code == kHoverMove)
             ShowRowTooltip(event);
         else if (event.m_code == 27)
-            ScrollColumns();
+            ScrollColumns(kNamesId);
+        break;
+    case kEconomyId:
+        if (event.m_code == 27)
+            ScrollColumns(kEconomyId);
         break;
     case kSortByNameId:
     case kSortBySupportId:

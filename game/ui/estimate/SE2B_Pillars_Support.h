@@ -46,7 +46,9 @@ private:
     gbuiScrollableListOfStrings* List(int32_t id);
     void TogglePillar();
     void ShowRowTooltip(const gbuiEvent& event);
-    void ScrollColumns();
+    // The other columns follow the one scrolled (the names by the wheel,
+    // the last column by its bar).
+    void ScrollColumns(int32_t sourceId);
 
     int32_t m_sortMode = kByName;
 };

@@ -12,6 +12,7 @@
 #include "InfoPaneSeams.h"
 #include "SoundAssetList.h"
 #include "SupportSet.h"
+#include "TextFit.h"
 #include "PolicyDisplay.h"
 #include "PoliticalOrg.h"
 #include "Tactic.h"
@@ -21,6 +22,7 @@
 #include "gbuiEvent.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiScrollableListOfStrings.h"
+#include "gbuiStatic.h"
 #include "gbuiString2D.h"
 
 float InfoTextWidth(const gbuiBasicControl& control)
@@ -45,28 +47,6 @@ void FitWidthToText(gbuiBasicControl* control)
 {
     if (control)
         control->SetWidth(InfoTextWidth(*control));
-}
-
-void FitTextToWidth(gbuiBasicControl* control, float smallest)
-{
-    const NiPointer<gbuiString2D> text = control ? control->GetTextDrawable() : nullptr;
-    if (!text)
-        return;
-    float w = 0.0f, h = 0.0f;
-    control->GetTextExtent(w, h);
-    const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
-    // The control's width in the text's units.
-    float room = control->m_w;
-    if ((control->m_flags & GBUI_CTRL_SCALED) && !text->IsRelative())
-        room *= metrics->width;
-    else if (!(control->m_flags & GBUI_CTRL_SCALED) && text->IsRelative())
-        room /= metrics->width;
-    if (!(text->m_flags & (GBUI_DRAW_CENTER_X | gbuiDrawable::kRightAlign)))
-        room -= 2.0f * std::max(text->m_position.x, 0.0f);
-    if (!(w > room) || !(room > 0.0f))
-        return;
-    const float shrink = std::max(room / w, smallest);
-    control->SetTextScale(text->m_scaleX * shrink, text->m_scaleY * shrink);
 }
 
 void SetLabelledGauge(gbuiBasicControl* control, int32_t scale, int32_t value)
@@ -365,8 +345,14 @@ void InfoPaneFrame::FillNameList(int32_t listId, const std::vector<std::string>&
     if (!list)
         return;
     list->RemoveAllStrings();
-    for (const std::string& name : names)
+    for (const std::string& name : names) {
         list->AddString(name.c_str());
+        // A name longer than its row ends at a word; the pointer on it
+        // shows it whole.
+        gbuiStatic* row = list->GetItem(list->GetStringCount() - 1);
+        if (row && CutToWidth(*row, name))
+            ShowWholeOnHover(*row, m_layout.GetEventQueue());
+    }
 }
 
 void InfoPaneFrame::EnableListEvents(int32_t listId)

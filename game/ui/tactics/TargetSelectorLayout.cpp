@@ -16,6 +16,7 @@
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
 #include "Scenario.h"
+#include "TextFit.h"
 #include "SelectorTree.h"
 #include "SoundAssetList.h"
 #include "Tactic.h"
@@ -133,6 +134,9 @@ void TargetSelectorLayout::Refresh()
         if (selected)
             item->SetState(item->m_state | GBUI_STATE_SELECTED, true);
         tree->AddChildItem(item, kind);
+        // A name longer than the tree is wide ends at a word; the item's
+        // tooltip and the choice keep it whole.
+        CutToWidth(*item, name);
         return item;
     };
     auto offered = [&](bool flag) { return !prototype || flag; };
@@ -275,7 +279,7 @@ void TargetSelectorLayout::OnTreeSelection(int32_t code)
     selectedItem = tree->GetFirstSelectedItem();
     ClearTargets();
     if (selectedItem) {
-        const std::string name = selectedItem->GetText() ? selectedItem->GetText() : "";
+        const std::string name = WholeText(*selectedItem);
         const int32_t kind = game->ClassifyName(name);
         if (gbuiBasicControl* info = m_layout.GetControlById(kInfoId)) {
             if (kind != 0)

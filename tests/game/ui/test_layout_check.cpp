@@ -19,6 +19,9 @@
 #include "PolicyDisplay.h"
 #include "SavePopups.h"
 #include "TargetDescriptionPanes.h"
+#include "TacticAssembly.h"
+#include "TacticSelectorLayout.h"
+#include "TacticsQueue.h"
 #include "TargetSelectorLayout.h"
 #include "UnifiedMessagePane.h"
 #include "GameScreens.h"
@@ -32,8 +35,16 @@
 #include "SavedHeaderList.h"
 #include "ScenarioSelector.h"
 #include "UiTestSupport.h"
+#include "Building.h"
+#include "Character.h"
+#include "GameData.h"
+#include "Tactic.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScreenMetrics.h"
+#include "gbuiScrollableTreeControl.h"
+#include "gbuiScrollbar.h"
+#include "gbuiSimpleTreeControl.h"
+#include "gbuiTreeItem.h"
 
 namespace {
 
@@ -49,10 +60,6 @@ const std::vector<LayoutException> kLayoutExceptions = {
     {"outside", "Normal", nullptr, "the difficulty's name rides under the slider's thumb"},
     {"outside", "Hard", nullptr, "the difficulty's name rides under the slider's thumb"},
     {"outside", "Brutal", nullptr, "the difficulty's name rides under the slider's thumb"},
-    // The target tree keeps its fixed width; the description beside it
-    // names the chosen target whole.
-    {"outside", "Interior Ministry Building", nullptr, "a deep name in the fixed-width target tree"},
-    {"cut", "Interior Ministry Building", nullptr, "a deep name in the fixed-width target tree"},
 };
 
 // Full screen: the headless window keeps its first size, the device takes
@@ -92,6 +99,64 @@ void CheckShown(HeadlessGame& game, const std::string& screen, std::vector<std::
     game.Frames(2);
     for (const std::string& fault : fakes::LayoutFaults(fakes::ShownTexts(), kLayoutExceptions))
         faults.push_back(screen + ": " + fault);
+}
+
+// The tree item named `name` selected as a click selects it, told to its
+// pane; false when the tree has no such item.
+bool ChooseTreeItem(GamePane& pane, gbuiScrollableTreeControl* tree, int32_t treeId, const std::string& name)
+{
+    gbuiSimpleTreeControl* inner = tree ? tree->GetInternalTree() : nullptr;
+    gbuiTreeItem* found = nullptr;
+    if (inner)
+        inner->ForEachItem([&](gbuiTreeItem* item) {
+            item->m_state &= ~GBUI_STATE_SELECTED;
+            if (!found && item->GetText() && name == item->GetText())
+                found = item;
+        });
+    if (!found)
+        return false;
+    found->SetState(found->m_state | GBUI_STATE_SELECTED, true);
+    gbuiEvent event;
+    event.m_code = 25;
+    event.m_controlId = treeId;
+    pane.OnCommand(event);
+    return true;
+}
+
+// The findings with the scrolling control shown at its top and at its end.
+void CheckScrolled(HeadlessGame& game, gbuiAutoScrollPanel* panel, const std::string& screen,
+                   std::vector<std::string>& faults)
+{
+    CheckShown(game, screen, faults);
+    if (!panel)
+        return;
+    panel->SetScrollPosition(0.0f, 1.0e6f, true, false);
+    CheckShown(game, screen + " (scrolled to its end)", faults);
+    panel->SetScrollPosition(0.0f, 0.0f, true, false);
+}
+
+// A finished Mass Protest (a vigil) at the University, led by the first
+// character of the player's side, for the tactics queue's completed list.
+void AddCompletedTactic(GameData& data)
+{
+    Character* leader = nullptr;
+    for (Character* c : data.Characters)
+        if (!leader && c && c->Allegiance == data.ActiveAlliance)
+            leader = c;
+    Tactic* t = data.CreateTacticByDisplayName("Mass Protest");
+    ASSERT_NE(leader, nullptr);
+    ASSERT_NE(t, nullptr);
+    for (size_t i = 0; i < t->Options.size(); ++i)
+        if (t->Options[i] == "Vigil")
+            t->SelectedOption = static_cast<int32_t>(i);
+    for (Building* b : data.Buildings)
+        if (b && b->Name == "Vellamar University")
+            t->TargetBuilding = b;
+    t->my_SourceCharacter = leader;
+    t->my_Alliance = data.ActiveAlliance;
+    t->StartingDay = data.DayCount;
+    leader->CompletedTactics.push_back(t);
+    leader->ShowInTacticsQueue = true;
 }
 
 ExitPrompt* OpenExitPrompt(HeadlessGame& game)
@@ -164,6 +229,24 @@ void WalkScreens(int width, int height)
         ASSERT_TRUE(ClickLayoutControl(game, city->GetLayout().GetControlById(CityView::kSupportId)));
         CheckShown(game, "city view's support overlay", faults);
         EXPECT_FALSE(city->GetLegend().box->m_state & GBUI_STATE_HIDDEN);
+        // Zoomed out as far as the bar goes: the labels that would fall on
+        // one placed before them wait, the others are read apart.
+        city->GetZoomBar()->SetValue(100.0f, true);
+        gbuiEvent zoom;
+        zoom.m_code = 1;
+        zoom.m_controlId = CityView::kZoomId;
+        city->OnCommand(zoom);
+        ASSERT_TRUE(ui_test::FramesUntil(game, 240, [&] { return !city->AreNeighborhoodLabelsHidden(); }));
+        game.Frames(30);
+        int shown = 0, waiting = 0;
+        for (const BuildingLabel* label : city->GetBuildingLabels())
+            (label->control->m_state & GBUI_STATE_HIDDEN ? waiting : shown) += 1;
+        EXPECT_GT(shown, 0);
+        EXPECT_GT(waiting, 0);
+        CheckShown(game, "city view zoomed out", faults);
+        city->GetZoomBar()->SetValue(0.0f, true);
+        city->OnCommand(zoom);
+        game.Frames(30);
     }
     ExitPrompt* prompt = OpenExitPrompt(game);
     ASSERT_NE(prompt, nullptr);
@@ -175,7 +258,8 @@ void WalkScreens(int width, int height)
     // The information panes of a subject of each kind, and the policy
     // display from the character's pane.
     for (const char* subject : {"Mira Solvane", "Vellamar", "Free Kestria Alliance", "Kestrian Armed Forces",
-                                "Council Palace"}) {
+                                "Council Palace", "Government District", "Old Quarter", "Harbourside",
+                                "University Hill", "Eastern Tenements"}) {
         host->ShowSubjectByName(subject);
         CheckShown(game, std::string("information pane of ") + subject, faults);
     }
@@ -203,7 +287,29 @@ void WalkScreens(int width, int height)
         CheckShown(game, name, faults);
         host->ShowPane(false, number);
     }
+    // The tactic selector with an actor (its dates known) and a tactic and
+    // its option chosen; the submit warning.
+    GameData* data = GameData::GetCurrent();
+    ASSERT_NE(data, nullptr);
+    data->TacticUnderConstruction.Reset();
+    for (Character* c : data->Characters)
+        if (!data->TacticUnderConstruction.selectedCharacter && c && c->Allegiance == data->ActiveAlliance)
+            data->TacticUnderConstruction.selectedCharacter = c;
+    host->ShowPane(true, TacticSelectorLayout::kPaneNumber);
+    if (auto* selector = dynamic_cast<TacticSelectorLayout*>(host->GetPaneByNumber(TacticSelectorLayout::kPaneNumber))) {
+        for (const char* item : {"Attack", "Mass Protest", "Vigil"}) {
+            EXPECT_TRUE(ChooseTreeItem(*selector, selector->GetTree(), TacticSelectorLayout::kTreeId, item)) << item;
+            CheckScrolled(game, selector->GetTree(), std::string("tactic selector on ") + item, faults);
+        }
+    }
+    host->ShowPane(false, TacticSelectorLayout::kPaneNumber);
+    host->ShowPane(true, PopupSubmitWarning::kPaneNumber);
+    CheckShown(game, "submit warning", faults);
+    host->ShowPane(false, PopupSubmitWarning::kPaneNumber);
+    data->TacticUnderConstruction.Reset();
     host->ShowPane(true, TargetSelectorLayout::kPaneNumber);
+    if (auto* targets = dynamic_cast<TargetSelectorLayout*>(host->GetPaneByNumber(TargetSelectorLayout::kPaneNumber)))
+        CheckScrolled(game, targets->GetTree(), "target list", faults);
     for (int32_t number : {TargetCharacterDescriptionLayout::kPaneNumber, TargetGroupDescriptionLayout::kPaneNumber,
                            TargetBuildingDescriptionLayout::kPaneNumber}) {
         host->ShowPane(true, number);
@@ -211,6 +317,7 @@ void WalkScreens(int width, int height)
         host->ShowPane(false, number);
     }
     host->ShowPane(false, TargetSelectorLayout::kPaneNumber);
+    AddCompletedTactic(*data);
     const std::pair<int32_t, const char*> views[] = {
         {InGameRoot::kNationalMapView, "national map"}, {2, "organisation screen"}, {4, "information screen"},
         {5, "tactics queue"}};
@@ -224,6 +331,13 @@ void WalkScreens(int width, int height)
             ASSERT_TRUE(ClickLayoutControl(game, map->GetLayout().GetControlById(NationalMapPane::kSupportId)));
             CheckShown(game, "national map's support overlay", faults);
             EXPECT_FALSE(map->GetLegend().box->m_state & GBUI_STATE_HIDDEN);
+        }
+        // The tactics queue's completed tactics.
+        if (index == TacticsQueue::kViewIndex) {
+            auto* queue = dynamic_cast<TacticsQueue*>(root->GetViewAt(index)->GetPane(1));
+            ASSERT_NE(queue, nullptr);
+            ASSERT_TRUE(ClickLayoutControl(game, queue->GetLayout().GetControlById(TacticsQueue::kCompletedId)));
+            CheckShown(game, "completed tactics", faults);
         }
         // The information screen's subject picker.
         if (index == InfoScreenView::kViewIndex && host->GetPaneByNumber(InfoScreen::kSubjectPickerPane)) {
