@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "ScreenPart.h"
+#include "TooltipLayer.h"
+#include "gbuiEvent.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "gbuiStatic.h"
 #include "gbuiBasicControl.h"
 #include "gbuiDrawable.h"
 #include "gbuiScreenMetrics.h"
@@ -88,11 +92,37 @@ std::string WholeText(const gbuiBasicControl& control)
     return shown;
 }
 
-void ShowWholeOnHover(gbuiBasicControl& control, gbuiEventQueue& queue)
+bool ShowRowTooltip(const gbuiEvent& event, const gbuiScrollableListOfStrings* only)
 {
-    for (int32_t code : {GamePane::kHoverBegin, GamePane::kHoverMove, GamePane::kHoverEnd})
-        control.EnableEvent(code);
-    control.SetEventSink(&queue);
+    const int32_t code = event.m_code;
+    if (code != GamePane::kHoverBegin && code != GamePane::kHoverMove && code != GamePane::kHoverEnd)
+        return false;
+    gbuiScrollableListOfStrings* found = nullptr;
+    for (gbuiBasicControl* c = event.m_pControl; gbuiBasicControl::IsRealParent(c) && !found; c = c->GetParent()) {
+            found = dynamic_cast<gbuiScrollableListOfStrings*>(c);
+    }
+    if (!found || (only && found != only))
+        return false;
+    gbuiScrollableListOfStrings& list = *found;
+    TooltipLayer* tips = GetPaneTooltipLayer();
+    if (!tips)
+        return true;
+    if (code == GamePane::kHoverEnd) {
+        tips->Hide();
+        return true;
+    }
+    const gbuiStatic* row = list.GetItemAt(event.m_position[0], event.m_position[1]);
+    const char* text = row && row->GetToolTipText() && *row->GetToolTipText() ? row->GetToolTipText()
+                                                                                : list.GetToolTipText();
+    // Onto another row: its own text after the wait.
+    const std::string wanted = text ? text : "";
+    const gbuiBasicControl* tip = tips->GetTooltipControl();
+    const std::string shown = tip && tip->GetText() ? tip->GetText() : "";
+    if (code == GamePane::kHoverBegin || wanted != shown)
+        tips->ShowTooltip(event.m_position[0], event.m_position[1], wanted.c_str());
+    else
+        tips->SetPosition(event.m_position[0], event.m_position[1]);
+    return true;
 }
 
 void FitTextToWidth(gbuiBasicControl* control, float smallest)

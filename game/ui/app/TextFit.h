@@ -32,8 +32,11 @@ void FitTextToWidth(gbuiBasicControl* control, float smallest);
 // The same from the size its style gives (a text that changes).
 void ShrinkToWidth(gbuiBasicControl& control, float smallest);
 
-class gbuiEventQueue;
+class gbuiScrollableListOfStrings;
+class gbuiEvent;
 
-// The pointer on the control shows its tooltip: its hover events go to the
-// queue (a list's rows raise none of their own).
-void ShowWholeOnHover(gbuiBasicControl& control, gbuiEventQueue& queue);
+// On the hover events (18, 19, 20) of a list of strings (its rows' and its
+// own), the tooltip of the row under the pointer, else the list's own (a
+// name cut to its row shows whole); true when the event was one of them.
+// With `only`, that list's alone.
+bool ShowRowTooltip(const gbuiEvent& event, const gbuiScrollableListOfStrings* only = nullptr);

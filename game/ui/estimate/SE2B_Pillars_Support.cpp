@@ -11,6 +11,7 @@
 #include "PoliticalOrg.h"
 #include "SE1B_DemographicsPage.h"
 #include "Thermometer.h"
+#include "TextFit.h"
 #include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
 #include "gbuiComboBox.h"
@@ -164,17 +165,6 @@ void SE2B_Pillars_Support::TogglePillar()
     Refresh();
 }
 
-void SE2B_Pillars_Support::ShowRowTooltip(const gbuiEvent& event)
-{
-    gbuiScrollableListOfStrings* names = List(kNamesId);
-    TooltipLayer* tooltip = GetPaneTooltipLayer();
-    if (!names || !tooltip)
-        return;
-    const gbuiStatic* item = names->GetItemAt(event.m_position[0], event.m_position[1]);
-    if (item)
-        tooltip->ShowTooltip(event.m_position[0], event.m_position[1], item->GetToolTipText());
-}
-
 void SE2B_Pillars_Support::ScrollColumns(int32_t sourceId)
 {
     gbuiScrollableListOfStrings* source = List(sourceId);
@@ -197,8 +187,8 @@ bool SE2B_Pillars_Support::OnCommand(const gbuiEvent& event)
         // that comes with it.
         if (event.m_code == 25)
             TogglePillar();
-        else if (event.m_code == kHoverBegin || event.m_code == kHoverMove)
-            ShowRowTooltip(event);
+        else if (ShowRowTooltip(event, List(kNamesId)))
+            break;
         else if (event.m_code == 27)
             ScrollColumns(kNamesId);
         break;

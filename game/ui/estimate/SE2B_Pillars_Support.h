@@ -45,7 +45,6 @@ protected:
 private:
     gbuiScrollableListOfStrings* List(int32_t id);
     void TogglePillar();
-    void ShowRowTooltip(const gbuiEvent& event);
     // The other columns follow the one scrolled (the names by the wheel,
     // the last column by its bar).
     void ScrollColumns(int32_t sourceId);

@@ -191,6 +191,8 @@ void InfoPaneFrame::MakeTarget(GameData& game)
 
 bool InfoPaneFrame::OnCommand(const gbuiEvent& event)
 {
+    if (ShowRowTooltip(event))
+        return true;
     if (event.m_code == kHoverBegin && event.m_controlId == m_roles.notes && SubjectObject()) {
         // The notes button's tooltip is the subject's description as it is now.
         if (TooltipLayer* tooltip = GetPaneTooltipLayer())
@@ -349,16 +351,15 @@ void InfoPaneFrame::FillNameList(int32_t listId, const std::vector<std::string>&
         list->AddString(name.c_str());
         // A name longer than its row ends at a word; the pointer on it
         // shows it whole.
-        gbuiStatic* row = list->GetItem(list->GetStringCount() - 1);
-        if (row && CutToWidth(*row, name))
-            ShowWholeOnHover(*row, m_layout.GetEventQueue());
+        if (gbuiStatic* row = list->GetItem(list->GetStringCount() - 1))
+            CutToWidth(*row, name);
     }
 }
 
 void InfoPaneFrame::EnableListEvents(int32_t listId)
 {
     if (gbuiBasicControl* list = m_layout.GetControlById(listId)) {
-        list->EnableEvent(1);
-        list->EnableEvent(25);
+        for (int32_t code : {int32_t{1}, int32_t{25}, int32_t{kHoverBegin}, int32_t{kHoverMove}, int32_t{kHoverEnd}})
+            list->EnableEvent(code);
     }
 }

@@ -376,13 +376,14 @@ void TacticsQueue::Refresh()
             names->AddString(text.c_str());
             // The tactic's line ends at a word where the column is too narrow;
             // the pointer on the row shows it whole.
+            for (int32_t code : {int32_t{kHoverBegin}, int32_t{kHoverMove}, int32_t{kHoverEnd}})
+                names->EnableEvent(code);
             if (gbuiStatic* item = names->GetItem(index)) {
                 const size_t lineEnd = text.find('\n');
                 const std::string rest = lineEnd == std::string::npos ? std::string() : text.substr(lineEnd);
                 if (CutToWidth(*item, text.substr(0, lineEnd))) {
                     item->SetText((std::string(item->GetText()) + rest).c_str());
                     item->m_toolTipText = text.c_str();
-                    ShowWholeOnHover(*item, m_layout.GetEventQueue());
                 }
             }
             dates->AddString(FormatDates(*game, *row.tactic).c_str());
@@ -567,6 +568,9 @@ bool TacticsQueue::OnCommand(const gbuiEvent& event)
         tooltip("Click to toggle filter");
         return true;
     }
+    if (auto* names = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kTacticColumnId));
+        names && ShowRowTooltip(event, names))
+        return true;
     if (id == kTacticColumnId) {
         auto* names = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kTacticColumnId));
         if (names && code == 25) {

@@ -136,7 +136,10 @@ void TargetSelectorLayout::Refresh()
         tree->AddChildItem(item, kind);
         // A name longer than the tree is wide ends at a word; the item's
         // tooltip and the choice keep it whole.
-        CutToWidth(*item, name);
+        if (CutToWidth(*item, name)) {
+            for (int32_t code : {int32_t{kHoverBegin}, int32_t{kHoverMove}, int32_t{kHoverEnd}})
+                item->EnableEvent(code);
+        }
         return item;
     };
     auto offered = [&](bool flag) { return !prototype || flag; };

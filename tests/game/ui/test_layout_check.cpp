@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "AllianceCSIP.h"
 #include "CharacterCSIP.h"
 #include "CharacterSelectorLayout.h"
+#include "CityCSIP.h"
 #include "CityView.h"
 #include "CreditsScreen.h"
 #include "CulturalAttributePopup.h"
@@ -23,6 +25,7 @@
 #include "TacticSelectorLayout.h"
 #include "TacticsQueue.h"
 #include "TargetSelectorLayout.h"
+#include "TooltipLayer.h"
 #include "UnifiedMessagePane.h"
 #include "GameScreens.h"
 #include "HeadlessGame.h"
@@ -420,3 +423,67 @@ TEST(LayoutCheck, AButtonPictureOverATextIsReported)
 TEST(LayoutCheck, ScreensAt640x480) { WalkScreens(640, 480); }
 TEST(LayoutCheck, ScreensAt800x600) { WalkScreens(800, 600); }
 TEST(LayoutCheck, ScreensAt1024x768) { WalkScreens(1024, 768); }
+
+namespace {
+
+// The shown text starting with `start` and cut with "...", if any.
+const fakes::ShownText* CutText(const std::string& start)
+{
+    static std::vector<fakes::ShownText> texts;
+    texts = fakes::ShownTexts();
+    for (const fakes::ShownText& t : texts)
+        if (t.text.rfind(start, 0) == 0 && t.text.size() > 3 && t.text.compare(t.text.size() - 3, 3, "...") == 0)
+            return &t;
+    return nullptr;
+}
+
+// The tooltip shown with the pointer on the middle of the text.
+std::string TooltipUnder(HeadlessGame& game, const fakes::ShownText& text)
+{
+    const float x = (text.seen.left + text.seen.right) / 2.0f, y = (text.seen.top + text.seen.bottom) / 2.0f;
+    game.Post(WM_MOUSEMOVE, 0, MAKELPARAM(WORD(uint16_t(x)), WORD(uint16_t(y))));
+    game.Advance(1.5);
+    // The tip shows on the next move once the wait is over.
+    game.Post(WM_MOUSEMOVE, 0, MAKELPARAM(WORD(uint16_t(x + 1.0f)), WORD(uint16_t(y))));
+    game.Frames(2);
+    TooltipLayer* tips = GetPaneTooltipLayer();
+    gbuiBasicControl* tip = tips ? tips->GetTooltipControl() : nullptr;
+    return tips && !tips->IsHidden() && tip && tip->GetText() ? tip->GetText() : "";
+}
+
+}  // namespace
+
+// At 640 x 480 a building's name is longer than the neighbourhood pane's
+// row and the target list's item: it ends at a word and the pointer on it
+// shows it whole; a click on the item chooses the building it names.
+TEST(LayoutCheck, ANameCutAtAWordShowsWholeAndChoosesItsSubject)
+{
+    HeadlessGame game(LayoutGameOptions(640, 480));
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(ClickLayoutControl(game, PaneControl(49, 135)));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+
+    host->ShowSubjectByName("Old Quarter");
+    game.Frames(2);
+    const fakes::ShownText* row = CutText("Cathedral");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text, "Cathedral of Morning...");
+    EXPECT_EQ(TooltipUnder(game, *row), "Cathedral of Morning Light");
+    host->ShowPane(false, NeighborhoodCSIP::kPaneNumber);
+    GameData::GetCurrent()->TacticUnderConstruction.Reset();
+    host->ShowPane(true, TargetSelectorLayout::kPaneNumber);
+    game.Frames(2);
+    auto* targets = dynamic_cast<TargetSelectorLayout*>(host->GetPaneByNumber(TargetSelectorLayout::kPaneNumber));
+    ASSERT_NE(targets, nullptr);
+    const fakes::ShownText* item = CutText("Interior Ministry");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text, "Interior Ministry...");
+    EXPECT_EQ(TooltipUnder(game, *item), "Interior Ministry Building");
+    ASSERT_TRUE(ClickLayoutControl(game, const_cast<gbuiBasicControl*>(item->control)));
+    game.Frames(2);
+    ASSERT_NE(targets->targetBuilding, nullptr);
+    EXPECT_EQ(targets->targetBuilding->Name, "Interior Ministry Building");
+}
