@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "GameData.h"
@@ -137,8 +138,13 @@ void SE2B_Pillars_Support::Refresh()
         if (names) {
             names->AddString(group->Name.c_str());
             const int32_t row = names->GetStringCount() - 1;
-            if (gbuiStatic* item = names->GetItem(row))
-                item->m_toolTipText = CategoryLabel(group->Category, group->bStateOwned).c_str();
+            if (gbuiStatic* item = names->GetItem(row)) {
+                // A name longer than the column ends at a word; its tooltip
+                // then gives it whole above the category.
+                const std::string category = CategoryLabel(group->Category, group->bStateOwned);
+                const bool cut = CutToWidth(*item, group->Name);
+                item->m_toolTipText = (cut ? group->Name + "\n" + category : category).c_str();
+            }
             if (group->IsPillarOfSupport)
                 MarkPillarRow(*names, row);
         }
@@ -176,6 +182,16 @@ void SE2B_Pillars_Support::ScrollColumns(int32_t sourceId)
         if (column && column != source && column->GetVerticalScrollPosition() != y)
             column->SetScrollPosition(0.0f, y, true, false);
     }
+    m_barPosition = y;
+}
+
+void SE2B_Pillars_Support::Update()
+{
+    gbuiScrollableListOfStrings* last = m_layout.IsShown() ? List(kEconomyId) : nullptr;
+    if (!last || last->GetVerticalScrollPosition() == m_barPosition)
+        return;
+    m_barPosition = last->GetVerticalScrollPosition();
+    ScrollColumns(kEconomyId);
 }
 
 bool SE2B_Pillars_Support::OnCommand(const gbuiEvent& event)
@@ -191,10 +207,6 @@ bool SE2B_Pillars_Support::OnCommand(const gbuiEvent& event)
             break;
         else if (event.m_code == 27)
             ScrollColumns(kNamesId);
-        break;
-    case kEconomyId:
-        if (event.m_code == 27)
-            ScrollColumns(kEconomyId);
         break;
     case kSortByNameId:
     case kSortBySupportId:

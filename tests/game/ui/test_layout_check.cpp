@@ -36,6 +36,7 @@
 #include "OptionsScreen.h"
 #include "PaneHost.h"
 #include "SavedHeaderList.h"
+#include "SE2B_Pillars_Support.h"
 #include "ScenarioSelector.h"
 #include "UiTestSupport.h"
 #include "Building.h"
@@ -486,4 +487,38 @@ TEST(LayoutCheck, ANameCutAtAWordShowsWholeAndChoosesItsSubject)
     game.Frames(2);
     ASSERT_NE(targets->targetBuilding, nullptr);
     EXPECT_EQ(targets->targetBuilding->Name, "Interior Ministry Building");
+}
+
+// The pillars of support table overflows its columns: the last column's
+// scroll bar, dragged to its end, takes the other columns with it.
+TEST(LayoutCheck, ThePillarsTableScrollsByItsBar)
+{
+    HeadlessGame game(LayoutGameOptions(800, 600));
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(ClickShownText(game, "II"));
+    game.Frames(2);
+    ASSERT_TRUE(ClickShownText(game, "B. Pillars of Support"));
+    game.Frames(2);
+    auto list = [](int32_t id) {
+        return dynamic_cast<gbuiScrollableListOfStrings*>(PaneControl(SE2B_Pillars_Support::kPaneNumber, id));
+    };
+    gbuiScrollableListOfStrings* economy = list(SE2B_Pillars_Support::kEconomyId);
+    gbuiScrollableListOfStrings* names = list(SE2B_Pillars_Support::kNamesId);
+    ASSERT_NE(economy, nullptr);
+    ASSERT_NE(names, nullptr);
+    gbuiAutoScrollbar* bar = economy->GetVerticalScrollbar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->m_state & (GBUI_STATE_HIDDEN | GBUI_STATE_DISABLED));
+    bar->SetValue(1.0e6f, true);
+    game.Frames(2);
+    EXPECT_GT(economy->GetVerticalScrollPosition(), 0.0f);
+    EXPECT_EQ(names->GetVerticalScrollPosition(), economy->GetVerticalScrollPosition());
+    EXPECT_EQ(list(SE2B_Pillars_Support::kSupportId)->GetVerticalScrollPosition(),
+              economy->GetVerticalScrollPosition());
+    std::vector<std::string> faults;
+    CheckShown(game, "pillars scrolled to the end", faults);
+    EXPECT_TRUE(faults.empty()) << fakes::Joined(faults);
 }
