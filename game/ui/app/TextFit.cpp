@@ -13,6 +13,7 @@
 #include "gbuiDrawable.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiString2D.h"
+#include "gbuiStyles.h"
 
 namespace {
 constexpr const char* kEllipsis = "...";

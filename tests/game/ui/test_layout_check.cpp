@@ -45,6 +45,7 @@
 #include "Tactic.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScreenMetrics.h"
+#include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
 #include "gbuiScrollbar.h"
 #include "gbuiSimpleTreeControl.h"
@@ -74,6 +75,13 @@ HeadlessGame::Options LayoutGameOptions(int width, int height)
     options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
                        "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
     return options;
+}
+
+// Through the front end into the Sample game, its estimate shown.
+bool EnterLayoutSample(HeadlessGame& game)
+{
+    return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
+           ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
 }
 
 bool ClickLayoutControl(HeadlessGame& game, gbuiBasicControl* control)
@@ -361,11 +369,7 @@ void WalkScreens(int width, int height)
 TEST(LayoutCheck, AControlMovedOverItsNeighbourIsReported)
 {
     HeadlessGame game(LayoutGameOptions(800, 600));
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
-    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    ASSERT_TRUE(
-        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(EnterLayoutSample(game));
     ASSERT_TRUE(ClickLayoutControl(game, PaneControl(49, 135)));
     game.Frames(2);
     EXPECT_TRUE(fakes::LayoutFaults(fakes::ShownTexts(), kLayoutExceptions).empty());
@@ -392,10 +396,7 @@ TEST(LayoutCheck, AControlMovedOverItsNeighbourIsReported)
 TEST(LayoutCheck, AButtonPictureOverATextIsReported)
 {
     HeadlessGame game(LayoutGameOptions(800, 600));
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
-    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    ASSERT_TRUE(ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(EnterLayoutSample(game));
     InGameRoot::Get()->SwitchView(InGameRoot::kNationalMapView, true);
     game.Frames(2);
     GameView* view = InGameRoot::Get()->GetViewAt(InGameRoot::kNationalMapView);
@@ -460,10 +461,7 @@ std::string TooltipUnder(HeadlessGame& game, const fakes::ShownText& text)
 TEST(LayoutCheck, ANameCutAtAWordShowsWholeAndChoosesItsSubject)
 {
     HeadlessGame game(LayoutGameOptions(640, 480));
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
-    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    ASSERT_TRUE(ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(EnterLayoutSample(game));
     ASSERT_TRUE(ClickLayoutControl(game, PaneControl(49, 135)));
     PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
 
@@ -494,10 +492,7 @@ TEST(LayoutCheck, ANameCutAtAWordShowsWholeAndChoosesItsSubject)
 TEST(LayoutCheck, ThePillarsTableScrollsByItsBar)
 {
     HeadlessGame game(LayoutGameOptions(800, 600));
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
-    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    ASSERT_TRUE(ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(EnterLayoutSample(game));
     ASSERT_TRUE(ClickShownText(game, "II"));
     game.Frames(2);
     ASSERT_TRUE(ClickShownText(game, "B. Pillars of Support"));
