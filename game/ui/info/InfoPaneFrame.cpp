@@ -191,8 +191,6 @@ void InfoPaneFrame::MakeTarget(GameData& game)
 
 bool InfoPaneFrame::OnCommand(const gbuiEvent& event)
 {
-    if (ShowRowTooltip(event))
-        return true;
     if (event.m_code == kHoverBegin && event.m_controlId == m_roles.notes && SubjectObject()) {
         // The notes button's tooltip is the subject's description as it is now.
         if (TooltipLayer* tooltip = GetPaneTooltipLayer())
@@ -200,6 +198,9 @@ bool InfoPaneFrame::OnCommand(const gbuiEvent& event)
         return true;
     }
     if (OnOwnCommand(event))
+        return true;
+    // A list's row shows its own tooltip (a name cut to the row, whole).
+    if (ShowRowTooltip(event))
         return true;
     if (event.m_code != 1)
         return true;
