@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "GameData.h"
@@ -11,6 +12,7 @@
 #include "PoliticalOrg.h"
 #include "SE1B_DemographicsPage.h"
 #include "Thermometer.h"
+#include "TextFit.h"
 #include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
 #include "gbuiComboBox.h"
@@ -136,8 +138,13 @@ void SE2B_Pillars_Support::Refresh()
         if (names) {
             names->AddString(group->Name.c_str());
             const int32_t row = names->GetStringCount() - 1;
-            if (gbuiStatic* item = names->GetItem(row))
-                item->m_toolTipText = CategoryLabel(group->Category, group->bStateOwned).c_str();
+            if (gbuiStatic* item = names->GetItem(row)) {
+                // A name longer than the column ends at a word; its tooltip
+                // then gives it whole above the category.
+                const std::string category = CategoryLabel(group->Category, group->bStateOwned);
+                const bool cut = CutToWidth(*item, group->Name);
+                item->m_toolTipText = (cut ? group->Name + "\n" + category : category).c_str();
+            }
             if (group->IsPillarOfSupport)
                 MarkPillarRow(*names, row);
         }
@@ -164,27 +171,27 @@ void SE2B_Pillars_Support::TogglePillar()
     Refresh();
 }
 
-void SE2B_Pillars_Support::ShowRowTooltip(const gbuiEvent& event)
+void SE2B_Pillars_Support::ScrollColumns(int32_t sourceId)
 {
-    gbuiScrollableListOfStrings* names = List(kNamesId);
-    TooltipLayer* tooltip = GetPaneTooltipLayer();
-    if (!names || !tooltip)
+    gbuiScrollableListOfStrings* source = List(sourceId);
+    if (!source)
         return;
-    const gbuiStatic* item = names->GetItemAt(event.m_position[0], event.m_position[1]);
-    if (item)
-        tooltip->ShowTooltip(event.m_position[0], event.m_position[1], item->GetToolTipText());
-}
-
-void SE2B_Pillars_Support::ScrollColumns()
-{
-    gbuiScrollableListOfStrings* names = List(kNamesId);
-    if (!names)
-        return;
-    const float y = names->GetVerticalScrollPosition();
-    for (int32_t id : {kSupportId, kInfluenceId, kEconomyId}) {
-        if (gbuiScrollableListOfStrings* column = List(id))
+    const float y = source->GetVerticalScrollPosition();
+    for (int32_t id : {kNamesId, kSupportId, kInfluenceId, kEconomyId}) {
+        gbuiScrollableListOfStrings* column = List(id);
+        if (column && column != source && column->GetVerticalScrollPosition() != y)
             column->SetScrollPosition(0.0f, y, true, false);
     }
+    m_barPosition = y;
+}
+
+void SE2B_Pillars_Support::Update()
+{
+    gbuiScrollableListOfStrings* last = m_layout.IsShown() ? List(kEconomyId) : nullptr;
+    if (!last || last->GetVerticalScrollPosition() == m_barPosition)
+        return;
+    m_barPosition = last->GetVerticalScrollPosition();
+    ScrollColumns(kEconomyId);
 }
 
 bool SE2B_Pillars_Support::OnCommand(const gbuiEvent& event)
@@ -196,10 +203,10 @@ bool SE2B_Pillars_Support::OnCommand(const gbuiEvent& event)
         // that comes with it.
         if (event.m_code == 25)
             TogglePillar();
-        else if (event.m_code == kHoverBegin || event.m_code == kHoverMove)
-            ShowRowTooltip(event);
+        else if (ShowRowTooltip(event, List(kNamesId)))
+            break;
         else if (event.m_code == 27)
-            ScrollColumns();
+            ScrollColumns(kNamesId);
         break;
     case kSortByNameId:
     case kSortBySupportId:

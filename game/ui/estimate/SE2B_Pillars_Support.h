@@ -32,6 +32,8 @@ public:
     SE2B_Pillars_Support() : SE2Page(kPanelId, kLayout) {}
     bool CreateLayout() override;
     bool OnCommand(const gbuiEvent& event) override;
+    // The columns follow the last one when its scroll bar moved it.
+    void Update() override;
 
     // Empties the four lists and lists every group by the sort mode.
     void Refresh();
@@ -45,8 +47,10 @@ protected:
 private:
     gbuiScrollableListOfStrings* List(int32_t id);
     void TogglePillar();
-    void ShowRowTooltip(const gbuiEvent& event);
-    void ScrollColumns();
+    // The other columns follow the one scrolled (the names by the wheel,
+    // the last column by its bar).
+    void ScrollColumns(int32_t sourceId);
 
     int32_t m_sortMode = kByName;
+    float m_barPosition = 0.0f;  // the last column's, as the columns follow it
 };

@@ -90,7 +90,7 @@ void SE4A_VictoryConditions::BuildRows()
         m_selectedItems.push_back(pursued[i]);
     }
     BasicControlStyle* style = m_layout.FindStyleById(kRowStyle);
-    const float wrap = selected->m_w - kWrapMargin;
+    const float wrap = selected->m_w - kScrollBarWidth - kWrapMargin;
     auto build = [&](PanelLines& rows, const std::vector<VictoryCondition*>& items, gbuiAutoScrollPanel& panel,
                      int32_t firstId, bool hover) {
         float y = 0.0f;

@@ -30,9 +30,10 @@ public:
         kFirstSelectedRow = 5500,
     };
     // The gap between rows, and the margin the text keeps from the panel's
-    // right edge.
+    // scroll bar, which runs down its right edge.
     static constexpr float kRowGap = 0.008333334f;
     static constexpr float kWrapMargin = 0.00625f;
+    static constexpr float kScrollBarWidth = 0.02f;
 
     SE4A_VictoryConditions() : SE2Page(kPanelId, kLayout) {}
     bool CreateLayout() override;

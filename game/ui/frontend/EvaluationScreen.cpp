@@ -14,6 +14,7 @@
 #include "PaneHost.h"
 #include "PanelLines.h"
 #include "Phase.h"
+#include "TextFit.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScreenMetrics.h"
@@ -192,29 +193,10 @@ void EvaluationScreen::FitResult(gbuiBasicControl& result)
 {
     if (EvaluationTextHeight(result) <= result.m_h || !result.GetText())
         return;
-    // Longer than the row holds: as many whole words as fit, then "...".
+    // Longer than the row holds: as many whole words as fit, then "...",
+    // the whole in the row's tooltip.
     const std::string whole = result.GetText();
-    std::vector<size_t> ends;
-    for (size_t i = 1; i < whole.size(); ++i) {
-        if (whole[i] == ' ' && whole[i - 1] != ' ')
-            ends.push_back(i);
-    }
-    auto shortened = [&](size_t words) {
-        std::string text = words > 0 ? whole.substr(0, ends[words - 1]) : std::string();
-        while (!text.empty() && (text.back() == ',' || text.back() == ';' || text.back() == ':'))
-            text.pop_back();
-        return text + "...";
-    };
-    size_t low = 0, high = ends.size();
-    while (low < high) {
-        const size_t mid = (low + high + 1) / 2;
-        result.SetText(shortened(mid).c_str());
-        if (EvaluationTextHeight(result) <= result.m_h)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    result.SetText(shortened(low).c_str());
+    CutAtWord(result, whole, [&] { return EvaluationTextHeight(result) <= result.m_h; });
 }
 
 void EvaluationScreen::PlaceComment(int32_t row)

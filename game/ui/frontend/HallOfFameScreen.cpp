@@ -37,7 +37,7 @@ bool HallOfFamePane::CreateLayout()
 float HallOfFamePane::BuildLines(gbuiBasicControl& panel, const GameDataHeader& header)
 {
     BasicControlStyle* style = m_layout.FindStyleById(kLineStyle);
-    const float wrap = panel.m_w - 0.00625f;
+    const float wrap = LineWrap(panel);
     int32_t id = kFirstLineId;
     auto line = [&](float y, const std::string& text, const NiColorA* colour) {
         gbuiStatic* made = AddPanelLine(m_lines, panel, style, id++, y, wrap, text.c_str());

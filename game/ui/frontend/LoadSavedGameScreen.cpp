@@ -59,7 +59,7 @@ float LoadSavedGamePane::BuildLines(gbuiBasicControl& panel, const GameDataHeade
     int32_t n = 1;
     for (const VictoryCondition* vc : SelectedByPriority(header)) {
         const std::string text = std::to_string(n) + ". " + vc->DescriptionText;
-        gbuiStatic* line = AddPanelLine(m_lines, panel, style, kFirstLineId + n - 1, y, panel.m_w - 0.00625f,
+        gbuiStatic* line = AddPanelLine(m_lines, panel, style, kFirstLineId + n - 1, y, LineWrap(panel),
                                         text.c_str());
         const float h = PanelTextHeight(*line) + 0.008333334f;
         line->SetHeight(h);

@@ -10,6 +10,7 @@
 
 #include "GameDataFile.h"
 #include "PanelLines.h"
+#include "gbuiBasicControl.h"
 #include "ScreenPart.h"
 
 class VictoryCondition;
@@ -86,6 +87,9 @@ protected:
     // The detail lines of a selected header under the panel, from y 0;
     // answers the content height.
     virtual float BuildLines(gbuiBasicControl& panel, const GameDataHeader& header) = 0;
+    // The width the detail lines wrap at: the panel's, less its scroll bar
+    // and a margin.
+    static float LineWrap(const gbuiBasicControl& panel) { return panel.m_w - 0.015f - 0.00625f; }
 
     gbuiScrollableListOfStrings* m_pkList = nullptr;
     gbuiBasicControl* m_pkLoad = nullptr;

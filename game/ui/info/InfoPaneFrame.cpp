@@ -14,6 +14,7 @@
 #include "NiSystem.h"
 #include "SoundAssetList.h"
 #include "SupportSet.h"
+#include "TextFit.h"
 #include "PolicyDisplay.h"
 #include "PoliticalOrg.h"
 #include "Tactic.h"
@@ -24,6 +25,7 @@
 #include "gbuiLib.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiScrollableListOfStrings.h"
+#include "gbuiStatic.h"
 #include "gbuiString2D.h"
 
 float InfoTextWidth(const gbuiBasicControl& control)
@@ -48,28 +50,6 @@ void FitWidthToText(gbuiBasicControl* control)
 {
     if (control)
         control->SetWidth(InfoTextWidth(*control));
-}
-
-void FitTextToWidth(gbuiBasicControl* control, float smallest)
-{
-    const NiPointer<gbuiString2D> text = control ? control->GetTextDrawable() : nullptr;
-    if (!text)
-        return;
-    float w = 0.0f, h = 0.0f;
-    control->GetTextExtent(w, h);
-    const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
-    // The control's width in the text's units.
-    float room = control->m_w;
-    if ((control->m_flags & GBUI_CTRL_SCALED) && !text->IsRelative())
-        room *= metrics->width;
-    else if (!(control->m_flags & GBUI_CTRL_SCALED) && text->IsRelative())
-        room /= metrics->width;
-    if (!(text->m_flags & (GBUI_DRAW_CENTER_X | gbuiDrawable::kRightAlign)))
-        room -= 2.0f * std::max(text->m_position.x, 0.0f);
-    if (!(w > room) || !(room > 0.0f))
-        return;
-    const float shrink = std::max(room / w, smallest);
-    control->SetTextScale(text->m_scaleX * shrink, text->m_scaleY * shrink);
 }
 
 void SetLabelledGauge(gbuiBasicControl* control, int32_t scale, int32_t value)
@@ -250,6 +230,9 @@ bool InfoPaneFrame::OnCommand(const gbuiEvent& event)
     }
     if (OnOwnCommand(event))
         return true;
+    // A list's row shows its own tooltip (a name cut to the row, whole).
+    if (ShowRowTooltip(event))
+        return true;
     if (event.m_code != 1)
         return true;
     PlayClick();
@@ -397,11 +380,17 @@ void InfoPaneFrame::FillNameList(int32_t listId, const std::vector<std::string>&
     if (!list)
         return;
     list->RemoveAllStrings();
-    for (const std::string& name : names)
+    for (const std::string& name : names) {
         list->AddString(name.c_str());
+        // A name longer than its row ends at a word; the pointer on it
+        // shows it whole.
+        if (gbuiStatic* row = list->GetItem(list->GetStringCount() - 1))
+            CutToWidth(*row, name);
+    }
 }
 
 void InfoPaneFrame::EnableListEvents(int32_t listId)
 {
-    RaiseListEventsUnderItsId(m_layout.GetControlById(listId), {1, 25});
+    RaiseListEventsUnderItsId(m_layout.GetControlById(listId),
+                              {1, 25, int32_t{kHoverBegin}, int32_t{kHoverMove}, int32_t{kHoverEnd}});
 }

@@ -25,9 +25,6 @@ class gbuiBasicControl;
 float InfoTextWidth(const gbuiBasicControl& control);
 // The control as wide as its text.
 void FitWidthToText(gbuiBasicControl* control);
-// A caption wider than its control (less its inset both sides) written a
-// size smaller, down to `smallest` of its size.
-void FitTextToWidth(gbuiBasicControl* control, float smallest);
 // The label of `value` on word scale `scale` as the control's text, the
 // control as wide as the text but at least kMinGaugeWidth, and the band's
 // meter cell.

@@ -7,6 +7,7 @@
 #include "GameData.h"
 #include "InGameRoot.h"
 #include "InfoPaneFrame.h"
+#include "TextFit.h"
 #include "PaneHost.h"
 #include "SoundAssetList.h"
 #include "Thermometer.h"

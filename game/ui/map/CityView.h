@@ -120,6 +120,9 @@ public:
 
     void BuildNeighborhoodLabels();
     void BuildBuildingLabels();
+    // A label that would lie over one placed before it this frame (the
+    // neighbourhoods' first, then the buildings', each in their order) is
+    // hidden, so that a zoomed-out city shows fewer labels, each readable.
     void UpdateNeighborhoodLabels();
     void UpdateBuildingLabels();
 
@@ -150,6 +153,14 @@ private:
     void HideTip();
     void ReleaseControlsTexture();
     void DeleteLabels();
+    // Whether the label, at its projected point, is clear of the labels
+    // placed before it this frame; when it is, it takes that room.
+    bool TakeLabelRoom(const NeighborhoodLabel& label, const NiCamera* camera);
+
+    // Screen shares a shown label covers.
+    struct LabelRoom {
+        float left, top, right, bottom;
+    };
 
     NiPointer<NiTextureAccumulator> m_spAccumulator;
     bool m_rightDown = false;
@@ -175,6 +186,8 @@ private:
     bool m_buildingLabelsHidden = false;
     std::vector<NeighborhoodLabel*> m_neighborhoodLabels;
     std::vector<BuildingLabel*> m_buildingLabels;
+    std::vector<LabelRoom> m_labelRooms;
+    size_t m_neighborhoodRooms = 0;  // of m_labelRooms, the neighbourhood labels'
 };
 
 // The cursor in the main window's client pixels.

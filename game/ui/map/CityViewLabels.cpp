@@ -1,6 +1,7 @@
 // The city view's labels: one on every neighbourhood the game knows and one
 // on every building its neighbourhood records list, each a button of the
 // view's layout that follows its point on the ground every frame.
+#include <algorithm>
 #include <string>
 
 #include "AppWindow.h"
@@ -214,8 +215,42 @@ void CityView::BuildBuildingLabels()
     }
 }
 
+bool CityView::TakeLabelRoom(const NeighborhoodLabel& label, const NiCamera* camera)
+{
+    float sx = 0.0f, sy = 0.0f;
+    if (!camera || !label.control || !ProjectToScreen(*camera, label.point, sx, sy))
+        return true;
+    const LabelRoom room{sx, 1.0f - sy, sx + label.control->m_w, 1.0f - sy + label.control->m_h};
+    // Cut by the screen's edge it cannot be read either (wholly off it, it
+    // draws nothing and takes no room).
+    const bool inside = room.left >= 0.0f && room.top >= 0.0f && room.right <= 1.0f && room.bottom <= 1.0f;
+    const bool outside = room.right <= 0.0f || room.bottom <= 0.0f || room.left >= 1.0f || room.top >= 1.0f;
+    if (outside)
+        return true;
+    if (!inside)
+        return false;
+    for (const LabelRoom& other : m_labelRooms) {
+        if (room.left < other.right && other.left < room.right && room.top < other.bottom && other.top < room.bottom)
+            return false;
+    }
+    m_labelRooms.push_back(room);
+    return true;
+}
+
 void CityView::UpdateNeighborhoodLabels()
 {
+    m_labelRooms.clear();
+    // The legend, in front of the labels, keeps its room.
+    if (const gbuiBasicControl* box = m_legend.box; box && !(box->m_state & GBUI_STATE_HIDDEN)) {
+        const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        box->GetScreenPosition(x, y, z);
+        const bool scaled = (box->m_flags & GBUI_CTRL_SCALED) != 0;
+        const float left = x / metrics->width, top = y / metrics->height;
+        m_labelRooms.push_back({left, top, left + (scaled ? box->m_w : box->m_w / metrics->width),
+                                top + (scaled ? box->m_h : box->m_h / metrics->height)});
+    }
+    m_neighborhoodRooms = m_labelRooms.size();
     if (m_neighborhoodLabels.empty())
         return;
     CCity* city = GetCurrentCity();
@@ -232,14 +267,18 @@ void CityView::UpdateNeighborhoodLabels()
     m_neighborhoodLabelsHidden = false;
     const NiCamera* camera = CurrentCityCamera();
     for (NeighborhoodLabel* label : m_neighborhoodLabels)
-        label->UpdatePosition(camera, false);
+        label->UpdatePosition(camera, !TakeLabelRoom(*label, camera));
+    m_neighborhoodRooms = m_labelRooms.size();
 }
 
 void CityView::UpdateBuildingLabels()
 {
+    // Also run on its own when the check box changes: the building labels
+    // place themselves again after the neighbourhood labels.
+    m_labelRooms.resize(std::min(m_labelRooms.size(), m_neighborhoodRooms));
     const NiCamera* camera = CurrentCityCamera();
     for (BuildingLabel* label : m_buildingLabels)
-        label->UpdatePosition(camera, m_buildingLabelsHidden);
+        label->UpdatePosition(camera, m_buildingLabelsHidden || !TakeLabelRoom(*label, camera));
 }
 
 void CityView::OnLabelEvent(const gbuiEvent& event)

@@ -19,6 +19,7 @@
 #include "PoliticalOrg.h"
 #include "SoundAssetList.h"
 #include "TacticAssembly.h"
+#include "TextFit.h"
 #include "TooltipLayer.h"
 #include "gbuiButton.h"
 #include "gbuiDrawable.h"
@@ -180,15 +181,18 @@ NiTexture* OrgScreenView::GetBackground(int32_t which) const
 
 namespace {
 // A group's name is written in the box right of the group's icon: a smaller
-// size, up to two lines, and an ellipsis when even they cannot hold it (the
-// box's tooltip gives it whole). Measured as the toolkit draws it.
+// size, up to two lines, cut after the last whole word that fits with an
+// ellipsis when even they cannot hold it; when not even its first word fits,
+// the group's short name, else its acronym, the same way (the box's tooltip
+// gives the name whole). Measured as the toolkit draws it.
 constexpr float kOrgNameScale = 0.8f;
 constexpr float kOrgNameLeft = 34.0f;   // past the icon
 constexpr float kOrgNameRight = 84.0f;  // inside the level frame
 constexpr int kOrgNameLines = 2;
 
-void FitOrgBoxName(gbuiBasicControl& box, const std::string& name)
+void FitOrgBoxName(gbuiBasicControl& box, const Group* group)
 {
+    const std::string name = group ? group->Name : std::string();
     const float room = (kOrgNameRight - kOrgNameLeft) * kPixelX;
     box.SetTextScale(kOrgNameScale, kOrgNameScale);
     box.SetWordWrapWidth(room);
@@ -196,16 +200,20 @@ void FitOrgBoxName(gbuiBasicControl& box, const std::string& name)
     box.SetText("A");
     box.GetTextExtent(w, h);
     const float tallest = h * float(kOrgNameLines) + 0.5f * kPixelY;
-    box.SetText(name.c_str());
-    box.GetTextExtent(w, h);
-    std::string cut = name;
-    while (!cut.empty() && (w > room || h > tallest)) {
-        cut.pop_back();
-        while (!cut.empty() && cut.back() == ' ')
-            cut.pop_back();
-        box.SetText((cut + "...").c_str());
+    auto fits = [&] {
         box.GetTextExtent(w, h);
+        return w <= room && h <= tallest;
+    };
+    // The name, else the short name, else the acronym: the first that
+    // keeps a word.
+    for (const std::string* text : {&name, group ? &group->ShortName : &name, group ? &group->Acronym : &name}) {
+        if (text->empty())
+            continue;
+        CutAtWord(box, *text, fits, false);
+        if (std::string(box.GetText()) != "...")
+            break;
     }
+    box.m_toolTipText = name.c_str();
 }
 }  // namespace
 
@@ -235,7 +243,7 @@ GroupBox::GroupBox(Group* g, int32_t id, OrgScreenView* view) : group(g), contro
     m_iconStyle.m_backgroundGlyphStyle = &m_iconGlyph;
 
     button = new gbuiButton(id, &m_buttonStyle, 0.0f, 0.0f, kWidth, kHeight, g ? g->Name.c_str() : "", "");
-    FitOrgBoxName(*button, g ? g->Name : std::string());
+    FitOrgBoxName(*button, g);
     icon = new gbuiPanel(id, &m_iconStyle, 0.0f, 0.0f, 28.0f * kPixelX, 28.0f * kPixelY, "", "");
     icon->SetParent(button);
     for (int32_t code : {1, 18, 19, 20}) {

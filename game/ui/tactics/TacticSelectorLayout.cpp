@@ -15,6 +15,7 @@
 #include "InfoPaneSeams.h"
 #include "Neighborhood.h"
 #include "PaneHost.h"
+#include "PanelLines.h"
 #include "PoliticalOrg.h"
 #include "Scenario.h"
 #include "SelectorTree.h"
@@ -22,15 +23,20 @@
 #include "SoundAssetList.h"
 #include "Tactic.h"
 #include "TacticScreenText.h"
+#include "TextFit.h"
 #include "TooltipLayer.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiScrollableTreeControl.h"
 #include "gbuiSimpleEditBox.h"
 #include "gbuiSimpleTreeControl.h"
+#include "gbuiString2D.h"
 #include "gbuiStyles.h"
 #include "gbuiTreeItem.h"
 
 namespace {
+
+// The smallest share of its size a date line is written at.
+constexpr float kSmallestDate = 0.6f;
 
 GamePane* MakeTacticSelector(const PaneTableEntry&) { return new TacticSelectorLayout(); }
 
@@ -251,6 +257,10 @@ void TacticSelectorLayout::SetDescription(const char* text)
     gbuiBasicControl* description = m_layout.GetControlById(kDescriptionId);
     if (!description)
         return;
+    // Wrapped to the panel's width, the panel scrolling what is longer.
+    if (NiPointer<gbuiString2D> drawn = description->GetTextDrawable())
+        drawn->SetFlags(drawn->m_flags | gbuiDrawable::kWrap);
+    description->SetWordWrapWidth(BoxWrapWidth(*description, description->m_w));
     description->SetText(text);
     ScreenRect rect;
     description->GetTextRect(rect);
@@ -384,6 +394,14 @@ void TacticSelectorLayout::UpdateEstimates()
         if (gbuiBasicControl* control = m_layout.GetControlById(id))
             control->SetText(text.c_str());
     };
+    // A date line wider than the room right of its buttons is written
+    // smaller.
+    auto setDate = [&](int32_t id, const std::string& text) {
+        if (gbuiBasicControl* control = m_layout.GetControlById(id)) {
+            control->SetText(text.c_str());
+            ShrinkToWidth(*control, kSmallestDate);
+        }
+    };
     char line[160];
     setText(kMoneyId, std::to_string(t.numMoney));
     setText(kPeopleId, std::to_string(t.numPeople));
@@ -406,21 +424,21 @@ void TacticSelectorLayout::UpdateEstimates()
     SetControlPressed(m_layout.GetControlById(kDelayMinusId), delayDays <= 0);
     if (delayDays > persuasionDays)
         total = tactics::AddDays(total, delayDays - persuasionDays);
-    setText(kDelayDateId, actor ? "more days (thru " + tactics::DateAhead(total) + ")." : "more days (thru ??? ).");
+    setDate(kDelayDateId, actor ? "more days (thru " + tactics::DateAhead(total) + ")." : "more days (thru ??? ).");
 
     SetControlPressed(m_layout.GetControlById(kPrepPlusId), prototype->ClampPrepDaysLimit(prepDays + 1) <= prepDays);
     SetControlPressed(m_layout.GetControlById(kPrepMinusId), prepDays <= 0);
     prepDays = prototype->ClampPrepDaysLimit(prepDays);
     setText(kPrepId, std::to_string(prepDays));
     total = tactics::AddDays(total, prepDays);
-    setText(kPrepDateId, actor ? "days (thru " + tactics::DateAhead(total) + ")." : "days (thru ??? ).");
+    setDate(kPrepDateId, actor ? "days (thru " + tactics::DateAhead(total) + ")." : "days (thru ??? ).");
 
     SetControlPressed(m_layout.GetControlById(kExecPlusId), prototype->ClampExecDaysLimit(execDays + 1) <= execDays);
     SetControlPressed(m_layout.GetControlById(kExecMinusId), execDays <= 1);
     execDays = prototype->ClampExecDaysLimit(execDays);
     setText(kExecId, std::to_string(execDays));
     total = tactics::AddDays(total, execDays);
-    setText(kExecDateId, actor ? "(thru " + tactics::DateAhead(total) + ")." : "(thru ??? ).");
+    setDate(kExecDateId, actor ? "(thru " + tactics::DateAhead(total) + ")." : "(thru ??? ).");
 
     tactics::SetTacticMarker(m_layout.GetControlById(kMarkerId), prototype);
 }

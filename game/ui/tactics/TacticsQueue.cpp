@@ -24,6 +24,7 @@
 #include "SoundAssetList.h"
 #include "Tactic.h"
 #include "TacticAssembly.h"
+#include "TextFit.h"
 #include "TooltipLayer.h"
 #include "gbuiButton.h"
 #include "gbuiPanel.h"
@@ -371,7 +372,20 @@ void TacticsQueue::Refresh()
             const Row& row = m_rows[i];
             const int32_t index = static_cast<int32_t>(i);
             status->AddString("");
-            names->AddString(FormatTactic(*row.tactic).c_str());
+            const std::string text = FormatTactic(*row.tactic);
+            names->AddString(text.c_str());
+            // The tactic's line ends at a word where the column is too narrow;
+            // the pointer on the row shows it whole.
+            for (int32_t code : {int32_t{kHoverBegin}, int32_t{kHoverMove}, int32_t{kHoverEnd}})
+                names->EnableEvent(code);
+            if (gbuiStatic* item = names->GetItem(index)) {
+                const size_t lineEnd = text.find('\n');
+                const std::string rest = lineEnd == std::string::npos ? std::string() : text.substr(lineEnd);
+                if (CutToWidth(*item, text.substr(0, lineEnd))) {
+                    item->SetText((std::string(item->GetText()) + rest).c_str());
+                    item->m_toolTipText = text.c_str();
+                }
+            }
             dates->AddString(FormatDates(*game, *row.tactic).c_str());
             money->AddString(std::to_string(row.tactic->Allocated_Money).c_str());
             manpower->AddString(std::to_string(row.tactic->Allocated_Manpower).c_str());
@@ -554,6 +568,9 @@ bool TacticsQueue::OnCommand(const gbuiEvent& event)
         tooltip("Click to toggle filter");
         return true;
     }
+    if (auto* names = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kTacticColumnId));
+        names && ShowRowTooltip(event, names))
+        return true;
     if (id == kTacticColumnId) {
         auto* names = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kTacticColumnId));
         if (names && code == 25) {

@@ -16,6 +16,7 @@
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
 #include "Scenario.h"
+#include "TextFit.h"
 #include "SelectorTree.h"
 #include "SoundAssetList.h"
 #include "Tactic.h"
@@ -133,6 +134,12 @@ void TargetSelectorLayout::Refresh()
         if (selected)
             item->SetState(item->m_state | GBUI_STATE_SELECTED, true);
         tree->AddChildItem(item, kind);
+        // A name longer than the tree is wide ends at a word; the item's
+        // tooltip and the choice keep it whole.
+        if (CutToWidth(*item, name)) {
+            for (int32_t code : {int32_t{kHoverBegin}, int32_t{kHoverMove}, int32_t{kHoverEnd}})
+                item->EnableEvent(code);
+        }
         return item;
     };
     auto offered = [&](bool flag) { return !prototype || flag; };
@@ -275,7 +282,7 @@ void TargetSelectorLayout::OnTreeSelection(int32_t code)
     selectedItem = tree->GetFirstSelectedItem();
     ClearTargets();
     if (selectedItem) {
-        const std::string name = selectedItem->GetText() ? selectedItem->GetText() : "";
+        const std::string name = WholeText(*selectedItem);
         const int32_t kind = game->ClassifyName(name);
         if (gbuiBasicControl* info = m_layout.GetControlById(kInfoId)) {
             if (kind != 0)

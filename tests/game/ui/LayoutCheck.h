@@ -2,7 +2,9 @@
 // text layout (not read from pixels), must lie inside its control's
 // rectangle, on the screen, whole inside the clip of the panels around it,
 // in front of the screen camera's near plane, in a font a person can read,
-// and apart from the texts of other controls.
+// and apart from the texts of other controls. A text shortened with "..."
+// ends at a word, and the whole of it is in its control's tooltip; a text
+// scrolled out of its panel's view has a scroll bar to bring it back.
 //
 //   auto faults = fakes::LayoutFaults(fakes::ShownTexts(), kExceptions);
 //   EXPECT_TRUE(faults.empty()) << fakes::Joined(faults);
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -34,6 +37,7 @@
 #include "gbuiLib.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiScrollablePanel.h"
+#include "gbuiScrollbar.h"
 #include "gbuiString2D.h"
 
 namespace fakes {
@@ -70,6 +74,9 @@ struct ShownText {
     bool behind = false;  // nearer than the screen camera's near plane
     float lineHeight = 0.0f;  // pixels
     int root = 0;       // its window-level control, frontmost 0
+    std::string whole;  // its control's tooltip
+    bool shown = true;  // false: wholly scrolled out of its panel's view
+    bool reachable = true;  // false: out of view with no scroll bar to reach it
 };
 
 // A control drawn in front as a button face or a picture (an icon).
@@ -80,7 +87,7 @@ struct ShownPicture {
 };
 
 // An accepted finding: `kind` is "outside", "cut", "offscreen", "small",
-// "behind", "overlap" or "covered"; a text matches `first` (and the other
+// "behind", "overlap", "covered", "midword", "untold" or "unreachable"; a text matches `first` (and the other
 // text of an overlap `second`): the whole text, or its start when the
 // pattern ends in '*'.
 struct LayoutException {
@@ -149,6 +156,42 @@ inline bool InScrollingPanel(const gbuiBasicControl& control)
     return false;
 }
 
+// The nearest scrolling panel around the control, if any.
+inline const gbuiAutoScrollPanel* ScrollingPanelOf(const gbuiBasicControl& control)
+{
+    for (const gbuiBasicControl* c = &control; c; c = c->GetParent())
+        if (auto* panel = dynamic_cast<const gbuiAutoScrollPanel*>(c))
+            return panel;
+    return nullptr;
+}
+
+inline bool HasScrollBar(const gbuiAutoScrollPanel& panel)
+{
+    const gbuiAutoScrollbar* bar = panel.GetVerticalScrollbar();
+    return bar && !(bar->m_state & (GBUI_STATE_HIDDEN | GBUI_STATE_OUT_OF_PLAY)) && !bar->IsHiddenInTree();
+}
+
+// Whether the panel shows a working vertical scroll bar, or is a column of
+// a table (a panel beside it as high, from the same top) that has one.
+inline bool CanScroll(const gbuiAutoScrollPanel& panel)
+{
+    if (HasScrollBar(panel))
+        return true;
+    const gbuiBasicControl* parent = panel.GetParent();
+    if (!parent)
+        return false;
+    bool found = false;
+    auto& list = const_cast<gbuiList<gbuiBasicControl>&>(parent->m_children);
+    list.PushCursor();
+    for (gbuiBasicControl* c = list.First(); c && !found; c = list.Next()) {
+        auto* column = dynamic_cast<const gbuiAutoScrollPanel*>(c);
+        found = column && column != &panel && column->m_y == panel.m_y && column->m_h == panel.m_h &&
+                HasScrollBar(*column);
+    }
+    list.PopCursor();
+    return found;
+}
+
 // The control's own size on the screen (its hot spot when it has none).
 inline LayoutBox SizeBoxOf(const gbuiBasicControl& control)
 {
@@ -207,6 +250,7 @@ inline void Collect(const gbuiBasicControl& control, int root, std::vector<Shown
         shown.control = &control;
         shown.text = text;
         shown.root = root;
+        shown.whole = control.GetToolTipText() ? control.GetToolTipText() : "";
         // A turned text (a caption set upright) turns about its anchor.
         const Matrix3x3& turn = drawable->GetNode()->GetRotate();
         shown.drawn = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
@@ -245,6 +289,12 @@ inline void Collect(const gbuiBasicControl& control, int root, std::vector<Shown
             const bool acrossSide = shown.drawn.left < area.left - kLineSlack ||
                                     shown.drawn.right > area.right + kLineSlack;
             shown.cut = acrossSide || (!InScrollingPanel(control) && !area.Contains(shown.drawn, kLineSlack));
+            // Scrolled partly out of view: a scroll bar must bring it back.
+            const gbuiAutoScrollPanel* panel = ScrollingPanelOf(control);
+            const bool pastView =
+                shown.drawn.top < area.top - kLineSlack || shown.drawn.bottom > area.bottom + kLineSlack;
+            if (panel && pastView && !CanScroll(*panel))
+                shown.reachable = false;
         }
         // Wholly off the screen (a label of a place the camera is not on)
         // is not drawn.
@@ -256,8 +306,17 @@ inline void Collect(const gbuiBasicControl& control, int root, std::vector<Shown
                           std::min(shown.drawn.right, x + clip.right * ux),
                           std::min(shown.drawn.bottom, y + clip.bottom * uy)};
         }
-        if (shownAtAll && screen.Overlaps(shown.drawn, 0.0f))
+        if (shownAtAll && screen.Overlaps(shown.drawn, 0.0f)) {
             out.push_back(shown);
+        } else if (!clip.IsZero() && w > 0.0f && h > 0.0f) {
+            // Scrolled out of view: a scroll bar must bring it back.
+            const gbuiAutoScrollPanel* scrolling = ScrollingPanelOf(control);
+            if (scrolling && !scrolling->IsHiddenInTree() && !CanScroll(*scrolling)) {
+                shown.shown = false;
+                shown.reachable = false;
+                out.push_back(shown);
+            }
+        }
     }
     std::vector<const gbuiBasicControl*> children;
     auto& list = const_cast<gbuiList<gbuiBasicControl>&>(control.m_children);
@@ -333,6 +392,27 @@ inline void CollectPictures(const gbuiBasicControl& control, int root, std::vect
             children.push_back(c);
     for (const gbuiBasicControl* c : children)
         CollectPictures(*c, root, out);
+}
+
+inline bool WordCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '?';
+}
+
+// A shortened text ("...", the ellipsis) that ends inside a word ("mid"),
+// or whose whole is not in its tooltip ("untold"); empty when neither.
+inline const char* ShortenedFault(const std::string& text, const std::string& whole)
+{
+    std::string cut = text;
+    if (cut.size() >= 3 && cut.compare(cut.size() - 3, 3, "...") == 0)
+        cut.resize(cut.size() - 3);
+    else
+        return "";
+    while (!cut.empty() && cut.back() == ' ')
+        cut.pop_back();
+    if (whole.rfind(cut, 0) != 0 || whole.size() <= cut.size())
+        return "untold";
+    return !cut.empty() && WordCharacter(cut.back()) && WordCharacter(whole[cut.size()]) ? "midword" : "";
 }
 
 // Whether `outer` is the control or holds it.
@@ -435,7 +515,18 @@ inline std::vector<std::string> LayoutFaults(const std::vector<ShownText>& texts
             faults.push_back(std::string(kind) + ": \"" + t.text + "\" #" + std::to_string(t.control->GetId()) + " " +
                              t.drawn.Text() + more);
     };
+    std::vector<ShownText> seen;
     for (const ShownText& t : texts) {
+        if (!t.reachable)
+            report("unreachable", t, " past its panel's view, which has no scroll bar");
+        if (t.shown)
+            seen.push_back(t);
+    }
+    for (const ShownText& t : seen) {
+        if (const char* kind = layoutcheck::ShortenedFault(t.text, t.whole); *kind)
+            report(kind, t, " whole: \"" + t.whole + "\"");
+    }
+    for (const ShownText& t : seen) {
         if (!screen.Contains(t.drawn, 1.0f))
             report("offscreen", t, "");
         else if (t.cut)
@@ -454,10 +545,10 @@ inline std::vector<std::string> LayoutFaults(const std::vector<ShownText>& texts
                 return true;
         return false;
     };
-    for (size_t i = 0; i < texts.size(); ++i) {
-        for (size_t j = i + 1; j < texts.size(); ++j) {
-            const ShownText& a = texts[i];
-            const ShownText& b = texts[j];
+    for (size_t i = 0; i < seen.size(); ++i) {
+        for (size_t j = i + 1; j < seen.size(); ++j) {
+            const ShownText& a = seen[i];
+            const ShownText& b = seen[j];
             if (a.control == b.control || !a.seen.Overlaps(b.seen, 1.0f))
                 continue;
             if (a.root != b.root && (covered(a) || covered(b)))
@@ -475,7 +566,7 @@ inline std::vector<std::string> LayoutFaults(const std::vector<ShownText>& texts
                 return true;
         return false;
     };
-    for (const ShownText& t : texts) {
+    for (const ShownText& t : seen) {
         for (const ShownPicture& p : pictures) {
             // The line's last rows hold no ink: a face may reach into them.
             if (layoutcheck::Around(p.control, t.control) || !p.area.Overlaps(t.seen, layoutcheck::kLineSlack))

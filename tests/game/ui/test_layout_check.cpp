@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "AllianceCSIP.h"
 #include "CharacterCSIP.h"
 #include "CharacterSelectorLayout.h"
+#include "CityCSIP.h"
 #include "CityView.h"
 #include "CreditsScreen.h"
 #include "CulturalAttributePopup.h"
@@ -19,7 +21,11 @@
 #include "PolicyDisplay.h"
 #include "SavePopups.h"
 #include "TargetDescriptionPanes.h"
+#include "TacticAssembly.h"
+#include "TacticSelectorLayout.h"
+#include "TacticsQueue.h"
 #include "TargetSelectorLayout.h"
+#include "TooltipLayer.h"
 #include "UnifiedMessagePane.h"
 #include "GameScreens.h"
 #include "HeadlessGame.h"
@@ -30,10 +36,20 @@
 #include "OptionsScreen.h"
 #include "PaneHost.h"
 #include "SavedHeaderList.h"
+#include "SE2B_Pillars_Support.h"
 #include "ScenarioSelector.h"
 #include "UiTestSupport.h"
+#include "Building.h"
+#include "Character.h"
+#include "GameData.h"
+#include "Tactic.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScreenMetrics.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "gbuiScrollableTreeControl.h"
+#include "gbuiScrollbar.h"
+#include "gbuiSimpleTreeControl.h"
+#include "gbuiTreeItem.h"
 
 namespace {
 
@@ -49,10 +65,6 @@ const std::vector<LayoutException> kLayoutExceptions = {
     {"outside", "Normal", nullptr, "the difficulty's name rides under the slider's thumb"},
     {"outside", "Hard", nullptr, "the difficulty's name rides under the slider's thumb"},
     {"outside", "Brutal", nullptr, "the difficulty's name rides under the slider's thumb"},
-    // The target tree keeps its fixed width; the description beside it
-    // names the chosen target whole.
-    {"outside", "Interior Ministry Building", nullptr, "a deep name in the fixed-width target tree"},
-    {"cut", "Interior Ministry Building", nullptr, "a deep name in the fixed-width target tree"},
 };
 
 // Full screen: the headless window keeps its first size, the device takes
@@ -63,6 +75,13 @@ HeadlessGame::Options LayoutGameOptions(int width, int height)
     options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
                        "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
     return options;
+}
+
+// Through the front end into the Sample game, its estimate shown.
+bool EnterLayoutSample(HeadlessGame& game)
+{
+    return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
+           ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
 }
 
 bool ClickLayoutControl(HeadlessGame& game, gbuiBasicControl* control)
@@ -92,6 +111,64 @@ void CheckShown(HeadlessGame& game, const std::string& screen, std::vector<std::
     game.Frames(2);
     for (const std::string& fault : fakes::LayoutFaults(fakes::ShownTexts(), kLayoutExceptions))
         faults.push_back(screen + ": " + fault);
+}
+
+// The tree item named `name` selected as a click selects it, told to its
+// pane; false when the tree has no such item.
+bool ChooseTreeItem(GamePane& pane, gbuiScrollableTreeControl* tree, int32_t treeId, const std::string& name)
+{
+    gbuiSimpleTreeControl* inner = tree ? tree->GetInternalTree() : nullptr;
+    gbuiTreeItem* found = nullptr;
+    if (inner)
+        inner->ForEachItem([&](gbuiTreeItem* item) {
+            item->m_state &= ~GBUI_STATE_SELECTED;
+            if (!found && item->GetText() && name == item->GetText())
+                found = item;
+        });
+    if (!found)
+        return false;
+    found->SetState(found->m_state | GBUI_STATE_SELECTED, true);
+    gbuiEvent event;
+    event.m_code = 25;
+    event.m_controlId = treeId;
+    pane.OnCommand(event);
+    return true;
+}
+
+// The findings with the scrolling control shown at its top and at its end.
+void CheckScrolled(HeadlessGame& game, gbuiAutoScrollPanel* panel, const std::string& screen,
+                   std::vector<std::string>& faults)
+{
+    CheckShown(game, screen, faults);
+    if (!panel)
+        return;
+    panel->SetScrollPosition(0.0f, 1.0e6f, true, false);
+    CheckShown(game, screen + " (scrolled to its end)", faults);
+    panel->SetScrollPosition(0.0f, 0.0f, true, false);
+}
+
+// A finished Mass Protest (a vigil) at the University, led by the first
+// character of the player's side, for the tactics queue's completed list.
+void AddCompletedTactic(GameData& data)
+{
+    Character* leader = nullptr;
+    for (Character* c : data.Characters)
+        if (!leader && c && c->Allegiance == data.ActiveAlliance)
+            leader = c;
+    Tactic* t = data.CreateTacticByDisplayName("Mass Protest");
+    ASSERT_NE(leader, nullptr);
+    ASSERT_NE(t, nullptr);
+    for (size_t i = 0; i < t->Options.size(); ++i)
+        if (t->Options[i] == "Vigil")
+            t->SelectedOption = static_cast<int32_t>(i);
+    for (Building* b : data.Buildings)
+        if (b && b->Name == "Vellamar University")
+            t->TargetBuilding = b;
+    t->my_SourceCharacter = leader;
+    t->my_Alliance = data.ActiveAlliance;
+    t->StartingDay = data.DayCount;
+    leader->CompletedTactics.push_back(t);
+    leader->ShowInTacticsQueue = true;
 }
 
 ExitPrompt* OpenExitPrompt(HeadlessGame& game)
@@ -164,6 +241,24 @@ void WalkScreens(int width, int height)
         ASSERT_TRUE(ClickLayoutControl(game, city->GetLayout().GetControlById(CityView::kSupportId)));
         CheckShown(game, "city view's support overlay", faults);
         EXPECT_FALSE(city->GetLegend().box->m_state & GBUI_STATE_HIDDEN);
+        // Zoomed out as far as the bar goes: the labels that would fall on
+        // one placed before them wait, the others are read apart.
+        city->GetZoomBar()->SetValue(100.0f, true);
+        gbuiEvent zoom;
+        zoom.m_code = 1;
+        zoom.m_controlId = CityView::kZoomId;
+        city->OnCommand(zoom);
+        ASSERT_TRUE(ui_test::FramesUntil(game, 240, [&] { return !city->AreNeighborhoodLabelsHidden(); }));
+        game.Frames(30);
+        int shown = 0, waiting = 0;
+        for (const BuildingLabel* label : city->GetBuildingLabels())
+            (label->control->m_state & GBUI_STATE_HIDDEN ? waiting : shown) += 1;
+        EXPECT_GT(shown, 0);
+        EXPECT_GT(waiting, 0);
+        CheckShown(game, "city view zoomed out", faults);
+        city->GetZoomBar()->SetValue(0.0f, true);
+        city->OnCommand(zoom);
+        game.Frames(30);
     }
     ExitPrompt* prompt = OpenExitPrompt(game);
     ASSERT_NE(prompt, nullptr);
@@ -175,7 +270,8 @@ void WalkScreens(int width, int height)
     // The information panes of a subject of each kind, and the policy
     // display from the character's pane.
     for (const char* subject : {"Mira Solvane", "Vellamar", "Free Kestria Alliance", "Kestrian Armed Forces",
-                                "Council Palace"}) {
+                                "Council Palace", "Government District", "Old Quarter", "Harbourside",
+                                "University Hill", "Eastern Tenements"}) {
         host->ShowSubjectByName(subject);
         CheckShown(game, std::string("information pane of ") + subject, faults);
     }
@@ -203,7 +299,29 @@ void WalkScreens(int width, int height)
         CheckShown(game, name, faults);
         host->ShowPane(false, number);
     }
+    // The tactic selector with an actor (its dates known) and a tactic and
+    // its option chosen; the submit warning.
+    GameData* data = GameData::GetCurrent();
+    ASSERT_NE(data, nullptr);
+    data->TacticUnderConstruction.Reset();
+    for (Character* c : data->Characters)
+        if (!data->TacticUnderConstruction.selectedCharacter && c && c->Allegiance == data->ActiveAlliance)
+            data->TacticUnderConstruction.selectedCharacter = c;
+    host->ShowPane(true, TacticSelectorLayout::kPaneNumber);
+    if (auto* selector = dynamic_cast<TacticSelectorLayout*>(host->GetPaneByNumber(TacticSelectorLayout::kPaneNumber))) {
+        for (const char* item : {"Attack", "Mass Protest", "Vigil"}) {
+            EXPECT_TRUE(ChooseTreeItem(*selector, selector->GetTree(), TacticSelectorLayout::kTreeId, item)) << item;
+            CheckScrolled(game, selector->GetTree(), std::string("tactic selector on ") + item, faults);
+        }
+    }
+    host->ShowPane(false, TacticSelectorLayout::kPaneNumber);
+    host->ShowPane(true, PopupSubmitWarning::kPaneNumber);
+    CheckShown(game, "submit warning", faults);
+    host->ShowPane(false, PopupSubmitWarning::kPaneNumber);
+    data->TacticUnderConstruction.Reset();
     host->ShowPane(true, TargetSelectorLayout::kPaneNumber);
+    if (auto* targets = dynamic_cast<TargetSelectorLayout*>(host->GetPaneByNumber(TargetSelectorLayout::kPaneNumber)))
+        CheckScrolled(game, targets->GetTree(), "target list", faults);
     for (int32_t number : {TargetCharacterDescriptionLayout::kPaneNumber, TargetGroupDescriptionLayout::kPaneNumber,
                            TargetBuildingDescriptionLayout::kPaneNumber}) {
         host->ShowPane(true, number);
@@ -211,6 +329,7 @@ void WalkScreens(int width, int height)
         host->ShowPane(false, number);
     }
     host->ShowPane(false, TargetSelectorLayout::kPaneNumber);
+    AddCompletedTactic(*data);
     const std::pair<int32_t, const char*> views[] = {
         {InGameRoot::kNationalMapView, "national map"}, {2, "organisation screen"}, {4, "information screen"},
         {5, "tactics queue"}};
@@ -224,6 +343,13 @@ void WalkScreens(int width, int height)
             ASSERT_TRUE(ClickLayoutControl(game, map->GetLayout().GetControlById(NationalMapPane::kSupportId)));
             CheckShown(game, "national map's support overlay", faults);
             EXPECT_FALSE(map->GetLegend().box->m_state & GBUI_STATE_HIDDEN);
+        }
+        // The tactics queue's completed tactics.
+        if (index == TacticsQueue::kViewIndex) {
+            auto* queue = dynamic_cast<TacticsQueue*>(root->GetViewAt(index)->GetPane(1));
+            ASSERT_NE(queue, nullptr);
+            ASSERT_TRUE(ClickLayoutControl(game, queue->GetLayout().GetControlById(TacticsQueue::kCompletedId)));
+            CheckShown(game, "completed tactics", faults);
         }
         // The information screen's subject picker.
         if (index == InfoScreenView::kViewIndex && host->GetPaneByNumber(InfoScreen::kSubjectPickerPane)) {
@@ -243,11 +369,7 @@ void WalkScreens(int width, int height)
 TEST(LayoutCheck, AControlMovedOverItsNeighbourIsReported)
 {
     HeadlessGame game(LayoutGameOptions(800, 600));
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
-    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    ASSERT_TRUE(
-        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(EnterLayoutSample(game));
     ASSERT_TRUE(ClickLayoutControl(game, PaneControl(49, 135)));
     game.Frames(2);
     EXPECT_TRUE(fakes::LayoutFaults(fakes::ShownTexts(), kLayoutExceptions).empty());
@@ -274,10 +396,7 @@ TEST(LayoutCheck, AControlMovedOverItsNeighbourIsReported)
 TEST(LayoutCheck, AButtonPictureOverATextIsReported)
 {
     HeadlessGame game(LayoutGameOptions(800, 600));
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
-    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    ASSERT_TRUE(ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(EnterLayoutSample(game));
     InGameRoot::Get()->SwitchView(InGameRoot::kNationalMapView, true);
     game.Frames(2);
     GameView* view = InGameRoot::Get()->GetViewAt(InGameRoot::kNationalMapView);
@@ -306,3 +425,95 @@ TEST(LayoutCheck, AButtonPictureOverATextIsReported)
 TEST(LayoutCheck, ScreensAt640x480) { WalkScreens(640, 480); }
 TEST(LayoutCheck, ScreensAt800x600) { WalkScreens(800, 600); }
 TEST(LayoutCheck, ScreensAt1024x768) { WalkScreens(1024, 768); }
+
+namespace {
+
+// The shown text starting with `start` and cut with "...", if any.
+const fakes::ShownText* CutText(const std::string& start)
+{
+    static std::vector<fakes::ShownText> texts;
+    texts = fakes::ShownTexts();
+    for (const fakes::ShownText& t : texts)
+        if (t.text.rfind(start, 0) == 0 && t.text.size() > 3 && t.text.compare(t.text.size() - 3, 3, "...") == 0)
+            return &t;
+    return nullptr;
+}
+
+// The tooltip shown with the pointer on the middle of the text.
+std::string TooltipUnder(HeadlessGame& game, const fakes::ShownText& text)
+{
+    const float x = (text.seen.left + text.seen.right) / 2.0f, y = (text.seen.top + text.seen.bottom) / 2.0f;
+    game.Post(WM_MOUSEMOVE, 0, MAKELPARAM(WORD(uint16_t(x)), WORD(uint16_t(y))));
+    game.Advance(1.5);
+    // The tip shows on the next move once the wait is over.
+    game.Post(WM_MOUSEMOVE, 0, MAKELPARAM(WORD(uint16_t(x + 1.0f)), WORD(uint16_t(y))));
+    game.Frames(2);
+    TooltipLayer* tips = GetPaneTooltipLayer();
+    gbuiBasicControl* tip = tips ? tips->GetTooltipControl() : nullptr;
+    return tips && !tips->IsHidden() && tip && tip->GetText() ? tip->GetText() : "";
+}
+
+}  // namespace
+
+// At 640 x 480 a building's name is longer than the neighbourhood pane's
+// row and the target list's item: it ends at a word and the pointer on it
+// shows it whole; a click on the item chooses the building it names.
+TEST(LayoutCheck, ANameCutAtAWordShowsWholeAndChoosesItsSubject)
+{
+    HeadlessGame game(LayoutGameOptions(640, 480));
+    ASSERT_TRUE(EnterLayoutSample(game));
+    ASSERT_TRUE(ClickLayoutControl(game, PaneControl(49, 135)));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+
+    host->ShowSubjectByName("Old Quarter");
+    game.Frames(2);
+    const fakes::ShownText* row = CutText("Cathedral");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text, "Cathedral of Morning...");
+    EXPECT_EQ(TooltipUnder(game, *row), "Cathedral of Morning Light");
+    host->ShowPane(false, NeighborhoodCSIP::kPaneNumber);
+    GameData::GetCurrent()->TacticUnderConstruction.Reset();
+    host->ShowPane(true, TargetSelectorLayout::kPaneNumber);
+    game.Frames(2);
+    auto* targets = dynamic_cast<TargetSelectorLayout*>(host->GetPaneByNumber(TargetSelectorLayout::kPaneNumber));
+    ASSERT_NE(targets, nullptr);
+    const fakes::ShownText* item = CutText("Interior Ministry");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text, "Interior Ministry...");
+    EXPECT_EQ(TooltipUnder(game, *item), "Interior Ministry Building");
+    ASSERT_TRUE(ClickLayoutControl(game, const_cast<gbuiBasicControl*>(item->control)));
+    game.Frames(2);
+    ASSERT_NE(targets->targetBuilding, nullptr);
+    EXPECT_EQ(targets->targetBuilding->Name, "Interior Ministry Building");
+}
+
+// The pillars of support table overflows its columns: the last column's
+// scroll bar, dragged to its end, takes the other columns with it.
+TEST(LayoutCheck, ThePillarsTableScrollsByItsBar)
+{
+    HeadlessGame game(LayoutGameOptions(800, 600));
+    ASSERT_TRUE(EnterLayoutSample(game));
+    ASSERT_TRUE(ClickShownText(game, "II"));
+    game.Frames(2);
+    ASSERT_TRUE(ClickShownText(game, "B. Pillars of Support"));
+    game.Frames(2);
+    auto list = [](int32_t id) {
+        return dynamic_cast<gbuiScrollableListOfStrings*>(PaneControl(SE2B_Pillars_Support::kPaneNumber, id));
+    };
+    gbuiScrollableListOfStrings* economy = list(SE2B_Pillars_Support::kEconomyId);
+    gbuiScrollableListOfStrings* names = list(SE2B_Pillars_Support::kNamesId);
+    ASSERT_NE(economy, nullptr);
+    ASSERT_NE(names, nullptr);
+    gbuiAutoScrollbar* bar = economy->GetVerticalScrollbar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->m_state & (GBUI_STATE_HIDDEN | GBUI_STATE_DISABLED));
+    bar->SetValue(1.0e6f, true);
+    game.Frames(2);
+    EXPECT_GT(economy->GetVerticalScrollPosition(), 0.0f);
+    EXPECT_EQ(names->GetVerticalScrollPosition(), economy->GetVerticalScrollPosition());
+    EXPECT_EQ(list(SE2B_Pillars_Support::kSupportId)->GetVerticalScrollPosition(),
+              economy->GetVerticalScrollPosition());
+    std::vector<std::string> faults;
+    CheckShown(game, "pillars scrolled to the end", faults);
+    EXPECT_TRUE(faults.empty()) << fakes::Joined(faults);
+}

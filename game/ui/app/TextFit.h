@@ -1,0 +1,42 @@
+// Texts fitted to the room their layout gives: cut after the last whole word
+// that fits, with "...", the whole kept in the control's tooltip; and the
+// whole of such a text read back.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class gbuiBasicControl;
+
+// Sets `whole` as the control's text; when `fits` then says no, as many
+// whole words as fit followed by "..." (a comma, semicolon or colon before
+// it dropped), and, with `tooltip`, the whole as the control's tooltip.
+// True when the text was cut.
+bool CutAtWord(gbuiBasicControl& control, const std::string& whole, const std::function<bool()>& fits,
+               bool tooltip = true);
+
+// Whether the control's text, from its offset, ends inside the control's
+// width.
+bool TextFitsWidth(const gbuiBasicControl& control);
+
+// The control's text set to `whole`, cut at a word to its width.
+bool CutToWidth(gbuiBasicControl& control, const std::string& whole);
+
+// The whole of the text the control shows: its tooltip when the text was
+// cut, else the text.
+std::string WholeText(const gbuiBasicControl& control);
+
+// A caption wider than its control (less its inset both sides) written a
+// size smaller, down to `smallest` of its size.
+void FitTextToWidth(gbuiBasicControl* control, float smallest);
+// The same from the size its style gives (a text that changes).
+void ShrinkToWidth(gbuiBasicControl& control, float smallest);
+
+class gbuiScrollableListOfStrings;
+class gbuiEvent;
+
+// On the hover events (18, 19, 20) of a list of strings (its rows' and its
+// own), the tooltip of the row under the pointer, else the list's own (a
+// name cut to its row shows whole); true when the event was one of them.
+// With `only`, that list's alone.
+bool ShowRowTooltip(const gbuiEvent& event, const gbuiScrollableListOfStrings* only = nullptr);
