@@ -312,6 +312,12 @@ public:
     int32_t ClassifyName(const std::string& name) const;
     // One line more in LogLines (the debug log the debug panel shows).
     void AddDebugLogLine(const std::string& line);
+    // Drops LogLines' oldest lines while the log holds more text than
+    // messageDebug.log may (a scenario's scripts could otherwise grow it,
+    // and every save, without end); the day step calls it. Tests lower the
+    // limit; 0 restores it.
+    void TrimLogLines();
+    static void SetLogLinesLimitForTests(int64_t bytes);
     // Fills the computed days, people and money of TacticUnderConstruction by
     // running the tactic (or, for null, a temporary one of the chosen
     // prototype) over it; nothing without a prototype that makes a tactic.

@@ -147,6 +147,7 @@ int32_t GameData::AdvanceDay()
     char header[64];
     std::snprintf(header, sizeof header, "--- %d/%d/%d ---", CurrentDate.month, CurrentDate.day, CurrentDate.year);
     LogLines.emplace_back(header);
+    TrimLogLines();
 
     BeginScriptReportDay();
     if (bScriptLoaded)

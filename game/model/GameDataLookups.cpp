@@ -4,6 +4,7 @@
 // scripts of objectives and victory conditions; tables and paths from data.
 // Also the creation of tactics by display name.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "CsvTable.h"
 #include "DataReports.h"
 #include "GameData.h"
+#include "MessageDebugLog.h"
 #include "ScriptGame.h"
 #include "Group.h"
 #include "HtmlLog.h"
@@ -805,6 +807,30 @@ Tactic* GameData::CreateTacticByDisplayName(const std::string& displayName)
 }
 
 void GameData::AddDebugLogLine(const std::string& line) { LogLines.push_back(line); }
+
+namespace {
+std::atomic<int64_t> g_logLinesLimit{model::MessageDebugLog::kDefaultSizeLimit};
+}
+
+void GameData::SetLogLinesLimitForTests(int64_t bytes)
+{
+    g_logLinesLimit.store(bytes > 0 ? bytes : model::MessageDebugLog::kDefaultSizeLimit);
+}
+
+void GameData::TrimLogLines()
+{
+    const int64_t limit = g_logLinesLimit.load();
+    int64_t total = 0;
+    for (const std::string& line : LogLines)
+        total += static_cast<int64_t>(line.size()) + 1;
+    if (total <= limit)
+        return;
+    // Down to three quarters, so that a full log is not trimmed every day.
+    size_t drop = 0;
+    while (drop < LogLines.size() && total > limit - limit / 4)
+        total -= static_cast<int64_t>(LogLines[drop++].size()) + 1;
+    LogLines.erase(LogLines.begin(), LogLines.begin() + static_cast<std::ptrdiff_t>(drop));
+}
 
 int32_t GameData::ClassifyName(const std::string& name) const
 {

@@ -329,6 +329,34 @@ TEST_F(StartDayTest, OneDayMovesTheCalendarAndRunsTheParts)
     EXPECT_TRUE(g.m_sReasonForEnding.empty());
 }
 
+TEST_F(StartDayTest, TheDaysLogKeepsItsNewestLinesWithinItsLimit)
+{
+    WriteScript("Spring");
+    GameData g;
+    Build(g);
+    ASSERT_TRUE(g.LoadMainScript());
+    g.CreateRegimeAI();
+    g.CurrentDate = sDate(28, 2, 2006);
+    GameData::SetLogLinesLimitForTests(4000);
+    for (int i = 0; i < 1000; ++i)
+        g.AddDebugLogLine("line " + std::to_string(i) + std::string(40, '.'));
+    EXPECT_EQ(g.AdvanceDay(), 0);
+    size_t total = 0;
+    for (const std::string& line : g.LogLines)
+        total += line.size() + 1;
+    EXPECT_LE(total, 4000u);
+    EXPECT_GT(total, 2000u);
+    // The newest lines stay, in order, with the day's header last.
+    EXPECT_EQ(g.LogLines.back(), "--- 3/1/2006 ---");
+    EXPECT_EQ(g.GetRecentLogLine(1).rfind("line 999.", 0), 0u);
+    EXPECT_EQ(g.GetRecentLogLine(2).rfind("line 998.", 0), 0u);
+    // A log within its limit is left alone.
+    const size_t kept = g.LogLines.size();
+    EXPECT_EQ(g.AdvanceDay(), 0);
+    EXPECT_EQ(g.LogLines.size(), kept + 1);
+    GameData::SetLogLinesLimitForTests(0);
+}
+
 TEST_F(StartDayTest, WeeklySettlementScalesTheRegimesGainByCorruption)
 {
     struct Case {
