@@ -285,10 +285,31 @@ BOOL CGridCtrl::AutoSizeColumn(int col)
     if (col < 0 || col >= m_columns)
         return FALSE;
     int width = 0;
-    for (const Row& row : m_cells)
-        width = std::max(width, int(row[size_t(col)]->m_text.size()) * mfc::kCharWidth + 6);
+    for (const Row& row : m_cells) {
+        const CGridCellBase& cell = *row[size_t(col)];
+        width = std::max(width, int(cell.m_text.size()) * mfc::kCharWidth + 6 + ImageRoom(cell).cx);
+    }
     m_widths[size_t(col)] = width;
     return TRUE;
+}
+
+// A cell's picture is drawn whole: its width and a margin beside the text,
+// its height and a pixel above and below.
+CSize CGridCtrl::ImageRoom(const CGridCellBase& cell) const
+{
+    if (!m_images || cell.m_image < 0 || cell.m_image >= m_images->GetImageCount())
+        return CSize(0, 0);
+    return CSize(m_images->Width() + 4, m_images->Height() + 2);
+}
+
+void CGridCtrl::AutoSizeRows()
+{
+    for (size_t r = 0; r < m_cells.size(); ++r) {
+        int height = kDefaultHeight;
+        for (const auto& cell : m_cells[r])
+            height = std::max(height, int(ImageRoom(*cell).cy));
+        m_heights[r] = height;
+    }
 }
 
 void CGridCtrl::AutoSizeColumns()
@@ -297,7 +318,11 @@ void CGridCtrl::AutoSizeColumns()
         AutoSizeColumn(c);
 }
 
-void CGridCtrl::AutoSize() { AutoSizeColumns(); }
+void CGridCtrl::AutoSize()
+{
+    AutoSizeColumns();
+    AutoSizeRows();
+}
 
 void CGridCtrl::RedrawRow(int row)
 {

@@ -5,6 +5,7 @@
 #include <wx/wx.h>
 #include <wx/combo.h>
 #include <wx/datectrl.h>
+#include <wx/display.h>
 #include <wx/dateevt.h>
 #include <wx/evtloop.h>
 #include <wx/grid.h>
@@ -269,6 +270,9 @@ private:
         if (Window* w = mfc::FindWindow(m_model)) {
             WxSink sink(dc);
             PaintWindow(w, &sink);
+            // A picture frame shows what its parent draws into it.
+            if ((w = mfc::FindWindow(m_model)) && w->kind == Kind::Static)
+                PaintThroughParent(w, &sink);
         }
     }
     HWND m_model;
@@ -304,6 +308,21 @@ public:
     }
     void Changed(Window* w) override { m_dirty.insert(w->handle); }
     void Wake() override { wxWakeUpIdle(); }
+
+    // The toolkit's tabs and the frame about a page: a notebook holding an
+    // empty page, measured once.
+    int TabStripHeight() override
+    {
+        if (m_tabStrip <= 0) {
+            auto* hidden = new wxFrame(nullptr, wxID_ANY, wxString());
+            auto* probe = new wxNotebook(hidden, wxID_ANY);
+            auto* page = new wxPanel(probe, wxID_ANY);
+            probe->AddPage(page, "Xg");
+            m_tabStrip = std::max(1, probe->GetBestSize().y - page->GetBestSize().y);
+            hidden->Destroy();
+        }
+        return m_tabStrip;
+    }
 
     bool ScreenRect(HWND h, RECT* out) override
     {
@@ -442,6 +461,30 @@ private:
             dialog->Move(around.GetLeft() - size.x, around.GetTop());
     }
 
+    // A dialog larger than the screen's free area is made to fit it: its
+    // window in the model shrinks (its WM_SIZE sets the dialog's scroll
+    // ranges) and its own scroll bars, outside that window, reach the rest.
+    static void FitToScreen(Window* w, wxWindow* dialog)
+    {
+        const int at = wxDisplay::GetFromWindow(dialog);
+        const wxRect area = wxDisplay(at == wxNOT_FOUND ? 0u : unsigned(at)).GetClientArea();
+        const wxSize frame = dialog->GetSize() - dialog->GetClientSize();
+        const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, dialog);
+        const int roomX = area.width - frame.x, roomY = area.height - frame.y;
+        const int width = w->rect.Width(), height = w->rect.Height();
+        bool cutX = width > roomX, cutY = height > roomY;
+        // Each bar takes room from the other direction.
+        cutX = cutX || (cutY && width + bar > roomX);
+        cutY = cutY || (cutX && height + bar > roomY);
+        if (!cutX && !cutY)
+            return;
+        const int fitX = cutX ? roomX - (cutY ? bar : 0) : width;
+        const int fitY = cutY ? roomY - (cutX ? bar : 0) : height;
+        if (CWnd* object = w->object)
+            object->SetWindowPos(nullptr, 0, 0, std::max(1, fitX), std::max(1, fitY), SWP_NOMOVE | SWP_NOZORDER);
+        dialog->Move(area.GetPosition());
+    }
+
     wxWindow* Container(Window* w)
     {
         auto it = m_widgets.find(w->handle);
@@ -497,6 +540,7 @@ private:
                 widget = dialog;
                 if (w->kind == Kind::Sheet)
                     AddNotebook(w, dialog);
+                FitToScreen(w, dialog);
                 PlaceBesideOwner(w, parent, dialog);
             }
         } else {
@@ -875,14 +919,14 @@ private:
 
     static int SheetPagesBottom(Window* sheet)
     {
-        int bottom = CPropertySheet::kTabHeight;
+        int bottom = CPropertySheet::TabHeight();
         for (Window* c : sheet->children)
             if (c->kind == Kind::Page)
                 bottom = std::max(bottom, int(c->rect.bottom));
         if (auto* object = dynamic_cast<CPropertySheet*>(sheet->object))
             for (int i = 0; i < object->GetPageCount(); ++i)
                 if (const DialogResource* res = FindDialogResource(int(object->GetPage(i)->m_templateId)))
-                    bottom = std::max(bottom, CPropertySheet::kTabHeight + DialogUnitsY(res->cy));
+                    bottom = std::max(bottom, CPropertySheet::TabHeight() + DialogUnitsY(res->cy));
         return bottom;
     }
 
@@ -1328,6 +1372,7 @@ private:
     std::map<uintptr_t, std::map<std::pair<int, int>, std::vector<std::string>>> m_gridEditors;  // cell -> its list
     bool m_syncing = false;
     bool m_updating = false;  // a widget is being brought up to the model
+    int m_tabStrip = 0;       // measured on first asking
 };
 
 class LayerApp : public wxApp {
