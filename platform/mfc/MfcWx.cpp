@@ -13,7 +13,6 @@
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/renderer.h>
-#include <wx/spinbutt.h>
 #include <wx/treectrl.h>
 
 #ifdef __WXGTK3__
@@ -67,14 +66,17 @@ wxBitmap BitmapOf(const Pixels& p)
     return wxBitmap(image);
 }
 
-// The toolkit draws a closed drop-down list as a button as tall as its
-// theme's push buttons, where a dialog's layout leaves room for one line
-// and its frame. Our combo boxes carry a style class whose rule drops the
-// theme's least height and the button's padding above and below the line,
-// so that the box can take the height its layout gives it. The functions
-// are the toolkit's own, found in the process it is loaded in; without
-// them the box keeps the theme's height.
-bool MarkCompact(wxWindow* combo)
+// The toolkit gives some controls a least size of its theme's that a
+// dialog's layout leaves no room for: a closed drop-down list as tall as a
+// push button, a check box's or radio button's mark 14 pixels square with
+// padding about it, and its whole label. Such a control asked for less
+// than that is cut, and the toolkit warns of it on the error stream at
+// every measure. Our controls carry a style class whose rules drop those
+// least sizes and paddings, and a check box's label ends where its box
+// does, so that each control takes the room its layout gives it. The
+// functions are the toolkit's own, found in the process it is loaded in;
+// without them the controls keep the theme's sizes.
+bool MarkCompact(wxWindow* control)
 {
 #ifdef __WXGTK3__
     static const char* const kClass = "vltr-compact";
@@ -98,19 +100,31 @@ bool MarkCompact(wxWindow* combo)
             return nullptr;
         const char* rule =
             "combobox.vltr-compact button.combo { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
-            "combobox.vltr-compact button.combo arrow { min-height: 0; }\n";
+            "combobox.vltr-compact button.combo arrow { min-height: 0; }\n"
+            "checkbutton.vltr-compact, radiobutton.vltr-compact { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
+            "checkbutton.vltr-compact check, radiobutton.vltr-compact radio { min-height: 10px; min-width: 10px; "
+            "margin-top: 0; margin-bottom: 0; }\n";
         if (!load(made, rule, -1, nullptr))
             return nullptr;
         add(on, made, 600);  // the application's rules, over the theme's
         return made;
     }();
-    void* style = provider && styleOf && addClass && combo->GetHandle() ? styleOf(combo->GetHandle()) : nullptr;
+    void* style = provider && styleOf && addClass && control->GetHandle() ? styleOf(control->GetHandle()) : nullptr;
     if (!style)
         return false;
     addClass(style, kClass);
+    if (dynamic_cast<wxCheckBox*>(control) || dynamic_cast<wxRadioButton*>(control)) {
+        using ChildOf = void* (*)(void*);
+        using Ellipsize = void (*)(void*, int);
+        static const auto childOf = reinterpret_cast<ChildOf>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+        static const auto ellipsize = reinterpret_cast<Ellipsize>(dlsym(RTLD_DEFAULT, "gtk_label_set_ellipsize"));
+        constexpr int kEllipsizeEnd = 3;
+        if (void* label = childOf && ellipsize ? childOf(control->GetHandle()) : nullptr)
+            ellipsize(label, kEllipsizeEnd);
+    }
     return true;
 #else
-    (void)combo;
+    (void)control;
     return false;
 #endif
 }
@@ -276,6 +290,52 @@ private:
         }
     }
     HWND m_model;
+};
+
+// An up-down control: two arrow buttons, one above the other, drawn by the
+// toolkit's renderer within the control's own size (the toolkit's spin
+// button needs an entry and arrows larger than a dialog leaves it).
+class SpinArrows : public wxWindow {
+public:
+    SpinArrows(wxWindow* parent, HWND model, const wxRect& r)
+        : wxWindow(parent, wxID_ANY, r.GetPosition(), r.GetSize(), wxFULL_REPAINT_ON_RESIZE), m_model(model)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, &SpinArrows::OnPaint, this);
+        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+            m_pressed = e.GetY() < GetClientSize().y / 2 ? 0 : 1;
+            Refresh();
+            user::Spin(m_model, m_pressed == 0 ? 1 : -1);
+        });
+        Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
+            m_pressed = -1;
+            Refresh();
+        });
+    }
+
+private:
+    void OnPaint(wxPaintEvent&)
+    {
+        wxPaintDC dc(this);
+        dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+        dc.Clear();
+        const wxSize size = GetClientSize();
+        const int half = size.y / 2;
+        for (int i = 0; i < 2; ++i) {
+            const wxRect r(0, i * half, size.x, i == 0 ? half : size.y - half);
+            wxRendererNative::Get().DrawPushButton(this, dc, r, (m_pressed == i ? wxCONTROL_PRESSED : 0) |
+                                                                    (IsEnabled() ? 0 : wxCONTROL_DISABLED));
+            const int cx = r.x + r.width / 2, cy = r.y + r.height / 2, d = std::max(1, std::min(r.width, r.height) / 4);
+            const wxPoint up[3] = {{cx - d, cy + d / 2}, {cx + d, cy + d / 2}, {cx, cy - d / 2 - 1}};
+            const wxPoint down[3] = {{cx - d, cy - d / 2}, {cx + d, cy - d / 2}, {cx, cy + d / 2 + 1}};
+            const wxColour ink = IsEnabled() ? GetForegroundColour() : wxColour(160, 160, 160);
+            dc.SetPen(wxPen(ink));
+            dc.SetBrush(wxBrush(ink));
+            dc.DrawPolygon(3, i == 0 ? up : down);
+        }
+    }
+    HWND m_model;
+    int m_pressed = -1;  // 0 the upper arrow, 1 the lower, -1 none
 };
 
 class WxBackend : public Backend {
@@ -733,13 +793,17 @@ private:
             if (type == BS_GROUPBOX)
                 return new wxStaticBox(parent, wxID_ANY, text, r.GetPosition(), r.GetSize());
             if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX) {
-                auto* box = new wxCheckBox(parent, wxID_ANY, text, r.GetPosition(), r.GetSize());
+                auto* box = new wxCheckBox(parent, wxID_ANY, text, r.GetPosition());
+                MarkCompact(box);
+                box->SetSize(r);
                 box->Bind(wxEVT_CHECKBOX, [h](wxCommandEvent&) { user::Click(h); });
                 return box;
             }
             if (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON) {
-                auto* radio = new wxRadioButton(parent, wxID_ANY, text, r.GetPosition(), r.GetSize(),
+                auto* radio = new wxRadioButton(parent, wxID_ANY, text, r.GetPosition(), wxDefaultSize,
                                                 (w->style & WS_GROUP) ? wxRB_GROUP : 0);
+                MarkCompact(radio);
+                radio->SetSize(r);
                 radio->Bind(wxEVT_RADIOBUTTON, [h](wxCommandEvent&) { user::Click(h); });
                 return radio;
             }
@@ -805,13 +869,8 @@ private:
             slider->Bind(wxEVT_SCROLL_BOTTOM, key(VK_END));
             return slider;
         }
-        case Kind::UpDown: {
-            auto* spin = new wxSpinButton(parent, wxID_ANY, r.GetPosition(), r.GetSize(), wxSP_VERTICAL);
-            spin->SetRange(-1000000, 1000000);
-            spin->Bind(wxEVT_SPIN_UP, [h](wxSpinEvent&) { user::Spin(h, 1); });
-            spin->Bind(wxEVT_SPIN_DOWN, [h](wxSpinEvent&) { user::Spin(h, -1); });
-            return spin;
-        }
+        case Kind::UpDown:
+            return new SpinArrows(parent, h, r);
         case Kind::DateTime: {
             // The century shown, so that a date typed in the locale's short
             // form reads back with the year typed.
