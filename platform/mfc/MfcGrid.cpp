@@ -462,7 +462,10 @@ std::string ClickCell(HWND h, int row, int col)
     return "";
 }
 
-std::string EditCell(HWND h, int row, int col, const std::string& text)
+namespace {
+
+// The grid and its cell when a person may edit the cell in place, else why not.
+std::string EditableCell(HWND h, int row, int col, CGridCtrl** out)
 {
     std::string why;
     CGridCtrl* grid = Grid(h, &why);
@@ -472,19 +475,45 @@ std::string EditCell(HWND h, int row, int col, const std::string& text)
         return "no cell " + std::to_string(row) + ", " + std::to_string(col);
     if (grid->IsCellFixed(row, col) || !grid->IsEditable())
         return "the cell " + std::to_string(row) + ", " + std::to_string(col) + " cannot be edited";
-    CGridCellBase* cell = grid->GetCell(row, col);
-    if (dynamic_cast<CGridCellCheck*>(cell))
+    if (dynamic_cast<CGridCellCheck*>(grid->GetCell(row, col)))
         return "a check-box cell is clicked, not edited";
-    if (auto* combo = dynamic_cast<CGridCellCombo*>(cell)) {
+    *out = grid;
+    return "";
+}
+
+std::string NotAnOption(CGridCtrl* grid, int row, int col, const std::string& text)
+{
+    if (auto* combo = dynamic_cast<CGridCellCombo*>(grid->GetCell(row, col))) {
         const auto& options = combo->GetOptions();
         if (std::find(options.begin(), options.end(), text) == options.end())
             return "\"" + text + "\" is not in the cell's list";
     }
+    return "";
+}
+
+}  // namespace
+
+std::string BeginEditCell(HWND h, int row, int col)
+{
+    CGridCtrl* grid = nullptr;
+    if (std::string why = EditableCell(h, row, col, &grid); !why.empty())
+        return why;
     grid->SetFocusCell(row, col);
     if (NotifyCell(grid, GVN_BEGINLABELEDIT, row, col) < 0)
-        return "";
-    if (!FindWindow(h) || !(cell = grid->GetCell(row, col)))
-        return "";
+        return "the grid's owner keeps the cell " + std::to_string(row) + ", " + std::to_string(col) + " as it is";
+    if (!FindWindow(h) || !grid->GetCell(row, col))
+        return "the grid is gone";
+    return "";
+}
+
+std::string EndEditCell(HWND h, int row, int col, const std::string& text)
+{
+    CGridCtrl* grid = nullptr;
+    if (std::string why = EditableCell(h, row, col, &grid); !why.empty())
+        return why;
+    if (std::string why = NotAnOption(grid, row, col, text); !why.empty())
+        return why;
+    CGridCellBase* cell = grid->GetCell(row, col);
     std::string old = cell->m_text;
     if (old == text)
         return "";
@@ -492,6 +521,19 @@ std::string EditCell(HWND h, int row, int col, const std::string& text)
     if (NotifyCell(grid, GVN_ENDLABELEDIT, row, col) < 0 && FindWindow(h))
         grid->SetItemText(row, col, old.c_str());
     return "";
+}
+
+std::string EditCell(HWND h, int row, int col, const std::string& text)
+{
+    CGridCtrl* grid = nullptr;
+    if (std::string why = EditableCell(h, row, col, &grid); !why.empty())
+        return why;
+    if (std::string why = NotAnOption(grid, row, col, text); !why.empty())
+        return why;
+    // An edit its owner refuses leaves the cell as it was.
+    if (!BeginEditCell(h, row, col).empty())
+        return "";
+    return EndEditCell(h, row, col, text);
 }
 
 }  // namespace mfc::user

@@ -236,4 +236,9 @@ std::string ClickCell(HWND grid, int row, int col);
 // cell takes only one of its options), then GVN_ENDLABELEDIT when it
 // changed (below 0 restores the old text).
 std::string EditCell(HWND grid, int row, int col, const std::string& text);
+// The same in two steps, as a person's editor opens and closes: the start
+// answers why the cell takes no edit ("" when it does, after
+// GVN_BEGINLABELEDIT); the end stores the text without asking again.
+std::string BeginEditCell(HWND grid, int row, int col);
+std::string EndEditCell(HWND grid, int row, int col, const std::string& text);
 }

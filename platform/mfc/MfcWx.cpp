@@ -587,12 +587,14 @@ private:
                 dialog->SetClientSize(r.GetSize());
                 dialog->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { user::PressEscape(h); });
                 dialog->Bind(wxEVT_CHAR_HOOK, [h](wxKeyEvent& e) {
+                    const bool enter = e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER;
                     if (e.GetKeyCode() == WXK_ESCAPE && EditingInGrid())
                         e.Skip();  // the cell's edit is dropped, the dialog stays
                     else if (e.GetKeyCode() == WXK_ESCAPE)
                         user::PressEscape(h);
-                    else if ((e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) && !Multiline() &&
-                             !InGrid())
+                    else if (enter && InGrid())
+                        EnterInGrid(e);
+                    else if (enter && !Multiline())
                         user::PressEnter(h);
                     else
                         e.Skip();
@@ -751,6 +753,19 @@ private:
     // edit (or to move on), never to close its dialog.
     static bool InGrid() { return FocusGrid() != nullptr; }
 
+    // Return in a grid ends the cell's edit (a list cell's too, after a
+    // pick from its list) and goes no further: the editor's entry would
+    // otherwise press the dialog's default button. Without an edit the
+    // grid takes the key itself.
+    static void EnterInGrid(wxKeyEvent& e)
+    {
+        wxGrid* grid = FocusGrid();
+        if (grid && grid->IsCellEditControlEnabled())
+            grid->DisableCellEditControl();
+        else
+            e.Skip();
+    }
+
     // Whether a grid's cell is being edited where the focus is.
     static bool EditingInGrid()
     {
@@ -807,9 +822,10 @@ private:
                 radio->Bind(wxEVT_RADIOBUTTON, [h](wxCommandEvent&) { user::Click(h); });
                 return radio;
             }
+            // The default button is the model's to press (Return in the
+            // dialog, PressEnter): made the toolkit's default too, any entry
+            // would press it on its own Return, a grid cell's editor among them.
             auto* button = new wxButton(parent, wxID_ANY, text, r.GetPosition(), r.GetSize());
-            if (type == BS_DEFPUSHBUTTON)
-                button->SetDefault();
             button->Bind(wxEVT_BUTTON, [h](wxCommandEvent&) { user::Click(h); });
             return button;
         }
@@ -931,9 +947,25 @@ private:
                 user::ClickCell(h, e.GetRow(), e.GetCol());
                 e.Skip();
             });
+            // The keys go back to the grid once a cell's editor closes (a
+            // pick from a list cell's drop-down closes it): the dialog's
+            // Return and Escape then reach the dialog's own handling.
+            grid->Bind(wxEVT_GRID_EDITOR_HIDDEN, [grid](wxGridEvent& e) {
+                grid->CallAfter([grid] {
+                    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(grid));
+                    if (!grid->IsCellEditControlShown() && top && top->IsActive())
+                        grid->GetGridWindow()->SetFocus();
+                });
+                e.Skip();
+            });
+            // A cell its owner keeps as it is opens no editor and takes no typing.
+            grid->Bind(wxEVT_GRID_EDITOR_SHOWN, [h](wxGridEvent& e) {
+                if (!user::BeginEditCell(h, e.GetRow(), e.GetCol()).empty())
+                    e.Veto();
+            });
             grid->Bind(wxEVT_GRID_CELL_CHANGED, [this, h, grid](wxGridEvent& e) {
                 std::string value = grid->GetCellValue(e.GetRow(), e.GetCol()).utf8_string();
-                std::string why = user::EditCell(h, e.GetRow(), e.GetCol(), value);
+                std::string why = user::EndEditCell(h, e.GetRow(), e.GetCol(), value);
                 if (!why.empty())
                     Log("wx: edit refused: " + why);
                 m_dirty.insert(reinterpret_cast<uintptr_t>(h));
@@ -1300,6 +1332,13 @@ private:
             wxFont bold = widget->GetFont();
             bold.SetWeight(wxFONTWEIGHT_BOLD);
             widget->SetFont(bold);
+        }
+        // Its text colour too, when the parent chose one other than the
+        // default black; the theme's own colour otherwise.
+        if (w->kind == Kind::Static && w->ctlColor.asked) {
+            const wxColour chosen = w->ctlColor.textColour != RGB(0, 0, 0) ? Colour(w->ctlColor.textColour) : wxColour();
+            if (widget->GetForegroundColour() != chosen && (chosen.IsOk() || widget->UseForegroundColour()))
+                widget->SetForegroundColour(chosen);
         }
     }
 
