@@ -562,6 +562,13 @@ private:
         wxWindow* parent = w->parent ? Container(w->parent) : nullptr;
         if (w->parent && !parent)
             return;  // its parent has no widget (a kind not shown)
+        if (w->kind == Kind::ToolBar) {
+            if (wxToolBar* tools = BuildToolBar(w)) {
+                m_widgets[w->handle] = tools;
+                m_dirty.insert(w->handle);
+            }
+            return;
+        }
         if (w->kind == Kind::Page && w->parent->kind == Kind::Sheet) {
             MakePage(w);
             return;
@@ -1125,12 +1132,16 @@ private:
         }
     }
 
-    void BuildToolBar(Window* w)
+    // A frame's tool bar is the frame's own, above its client area; null
+    // when the window is no tool bar of a frame.
+    wxToolBar* BuildToolBar(Window* w)
     {
         auto* bar = dynamic_cast<CToolBar*>(w->object);
         wxFrame* frame = w->parent ? dynamic_cast<wxFrame*>(Container(w->parent)) : nullptr;
-        if (!bar || !frame || frame->GetToolBar())
-            return;
+        if (!bar || !frame)
+            return nullptr;
+        if (frame->GetToolBar())
+            return frame->GetToolBar();
         wxToolBar* tools = frame->CreateToolBar(wxTB_HORIZONTAL | wxTB_TEXT | wxTB_NOICONS);
         for (UINT command : bar->Commands()) {
             if (!command) {
@@ -1142,11 +1153,24 @@ private:
             tools->AddTool(WxId(command), wxString::FromUTF8(label), wxNullBitmap);
         }
         tools->Realize();
+        return tools;
     }
 
     // Brings a widget up to the model's state, sending nothing.
     void Update(Window* w, wxWindow* widget)
     {
+        // A tool bar shows or hides with its window; its frame keeps the
+        // client area the model gives it below the bar.
+        if (auto* tools = dynamic_cast<wxToolBar*>(widget)) {
+            if (tools->IsShown() != w->visible) {
+                tools->Show(w->visible);
+                if (w->parent)
+                    m_dirty.insert(w->parent->handle);
+                if (auto* frame = dynamic_cast<wxFrame*>(tools->GetParent()))
+                    frame->SendSizeEvent();
+            }
+            return;
+        }
         if (auto nb = m_notebooks.find(w->handle); nb != m_notebooks.end()) {
             auto* sheet = dynamic_cast<CPropertySheet*>(w->object);
             int active = sheet ? sheet->GetActiveIndex() : -1;
@@ -1294,8 +1318,6 @@ private:
             if (auto mru = m_recentMenus.find(w->handle); mru != m_recentMenus.end() && AfxGetApp())
                 ShowRecent(mru->second, AfxGetApp()->RecentFiles());
         }
-        if (w->kind == Kind::ToolBar)
-            BuildToolBar(w);
         if (Scrollable(w))
             UpdateScrollBars(w, widget);
         if (!dynamic_cast<wxStaticText*>(widget))
