@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -1132,6 +1133,32 @@ private:
         }
     }
 
+    // A tool's word: the short name after the prompt in its string, else
+    // its item in the frame's menu without the mnemonic and the keys.
+    static std::string ToolLabel(UINT command, Window* frame)
+    {
+        if (const char* tip = FindString(command))
+            return std::string(tip).substr(std::string(tip).find('\n') + 1);
+        auto* f = frame ? dynamic_cast<CFrameWnd*>(frame->object) : nullptr;
+        std::function<const MenuItem*(const std::vector<MenuItem>&)> find = [&](const std::vector<MenuItem>& items) {
+            for (const MenuItem& item : items) {
+                if (item.command == command && !item.text.empty())
+                    return &item;
+                if (const MenuItem* inner = find(item.items))
+                    return inner;
+            }
+            return static_cast<const MenuItem*>(nullptr);
+        };
+        const MenuItem* item = f && f->Menu() ? find(f->Menu()->items) : nullptr;
+        if (!item)
+            return std::to_string(command);
+        std::string label = item->text.substr(0, item->text.find('\t'));
+        label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
+        if (label.size() > 3 && label.compare(label.size() - 3, 3, "...") == 0)
+            label.resize(label.size() - 3);
+        return label;
+    }
+
     // A frame's tool bar is the frame's own, above its client area; null
     // when the window is no tool bar of a frame.
     wxToolBar* BuildToolBar(Window* w)
@@ -1148,9 +1175,7 @@ private:
                 tools->AddSeparator();
                 continue;
             }
-            const char* tip = FindString(command);
-            std::string label = tip ? std::string(tip).substr(std::string(tip).find('\n') + 1) : std::to_string(command);
-            tools->AddTool(WxId(command), wxString::FromUTF8(label), wxNullBitmap);
+            tools->AddTool(WxId(command), wxString::FromUTF8(ToolLabel(command, w->parent)), wxNullBitmap);
         }
         tools->Realize();
         return tools;

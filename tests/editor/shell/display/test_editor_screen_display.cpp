@@ -3,7 +3,8 @@
 // it: pictures drawn into their frames; every dialog's OK and Cancel
 // pressed by mouse on a 1024 x 768 screen, scrolling where the dialog is
 // larger, with nothing on the toolkit's warning stream; Return after a pick
-// from a grid cell's list, and typing on cells that take no edit.
+// from a grid cell's list, typing on cells that take no edit, and the tool
+// bar shown and hidden from the View menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,7 +47,7 @@ bool WaitForColour(const EditorOnSample& run, unsigned long window, uint32_t col
         EditorOnSample::kStartMs);
 }
 
-void ClickTimes(unsigned long window, int x, int y, int times)
+inline void ClickTimes(unsigned long window, int x, int y, int times)
 {
     xclient::Shell("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
                    std::to_string(y) + " click --repeat " + std::to_string(times) + " --delay 90 1");
@@ -159,6 +160,33 @@ std::string PressByMouse(EditorOnSample& run, const FormDialog& d, int id)
     return "";
 }
 
+// The rectangle's pixels of a grab, row by row.
+std::vector<uint32_t> Area(const Grab& g, int left, int top, int right, int bottom)
+{
+    std::vector<uint32_t> out;
+    for (int y = top; y < bottom && y < g.height; ++y)
+        for (int x = left; x < right && x < g.width; ++x)
+            out.push_back(g.rgb[size_t(y) * size_t(g.width) + size_t(x)]);
+    return out;
+}
+
+// The first red pixel of the form's inflation gauge down its column 100:
+// where the form stands in its window.
+int GaugeTop(const EditorOnSample& run)
+{
+    Grab g;
+    if (!g.Take(run.display, run.window))
+        return -1;
+    for (int y = 0; y < g.height; ++y)
+        if (g.rgb[size_t(y) * size_t(g.width) + 100] == 0xFF0000)
+            return y;
+    return -1;
+}
+
+// Visible windows of the program without a title of their own (a list's
+// drop-down among them).
+size_t Untitled(const EditorOnSample& run) { return xclient::VisibleWindows(run.display, "^plotforge$").size(); }
+
 }  // namespace
 
 TEST(EditorScreenDisplay, EveryDialogsOkAndCancelArePressedByMouseOnA1024By768ScreenWithoutToolkitWarnings)
@@ -212,4 +240,74 @@ TEST(EditorScreenDisplay, PicturesShowInTheirFrames)
     ASSERT_TRUE(TemplateCentre(plotforge_ids::kAlliancesDialog, IDCANCEL, &x, &y));
     Click(dialog, x, y);
     ASSERT_TRUE(run.WaitGone("Alliances"));
+}
+
+TEST(EditorScreenDisplay, GridCellsAndTheToolBarAsAPersonUsesThem)
+{
+    if (!Tools())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    EditorOnSample run("/tmp/plotforge-screen-display-grids");
+    ASSERT_EQ(run.Start(), "");
+
+    // Custom Policies: the first policy's category cell opened by a double
+    // click, its list dropped down, "Military" picked, then Return: the
+    // sheet stays, and Cancel still closes it.
+    run.ClickFormButton(393, 134);
+    const unsigned long sheet = run.WaitForDialog("Policies");
+    ASSERT_NE(sheet, 0u);
+    Click(sheet, 200, 18);
+    ASSERT_TRUE(xclient::WaitForPixel(run.display, sheet, 790, 280, 0xFF0000, EditorOnSample::kStartMs));
+    Click(sheet, 320, 97);
+    ClickTimes(sheet, 320, 97, 2);
+    const size_t before = Untitled(run);
+    Grab opened;
+    ASSERT_TRUE(opened.WaitSteady(run.display, sheet));
+    Click(sheet, 369, 99);  // the cell editor's arrow
+    ASSERT_TRUE(xclient::WaitFor([&] { return Untitled(run) > before; }, EditorOnSample::kStartMs))
+        << "no drop-down list";
+    Click(sheet, 300, 253);  // "Military", over the sheet
+    ASSERT_TRUE(xclient::WaitFor([&] { return Untitled(run) == before; }, EditorOnSample::kStartMs));
+    Key("Return");
+    Grab after;
+    EXPECT_TRUE(after.WaitSteady(run.display, sheet));
+    EXPECT_EQ(xclient::VisibleWindows(run.display, "^Policies$").size(), 1u) << "Return closed the sheet";
+    Click(sheet, 853, 532);  // Cancel
+    ASSERT_TRUE(run.WaitGone("Policies"));
+
+    // Tactics: a tactic's name cell, double-clicked and typed on, shows no
+    // editor and no typed text.
+    run.ClickFormButton(393, 163);
+    const unsigned long tactics = run.WaitForDialog("Tactics");
+    ASSERT_NE(tactics, 0u);
+    Click(tactics, 100, 100);
+    Grab chosen;
+    ASSERT_TRUE(chosen.WaitSteady(run.display, tactics));
+    ClickTimes(tactics, 100, 100, 2);
+    Type("zzz");
+    Grab typed;
+    ASSERT_TRUE(typed.WaitSteady(run.display, tactics));
+    EXPECT_TRUE(Area(typed, 0, 80, 240, 120) == Area(chosen, 0, 80, 240, 120)) << "the name cell took an edit";
+    int x = 0, y = 0;
+    ASSERT_TRUE(TemplateCentre(plotforge_ids::kTacticsDialog, IDCANCEL, &x, &y));
+    Click(tactics, x, y);
+    ASSERT_TRUE(run.WaitGone("Tactics"));
+
+    // View > Toolbar hides the tool bar (the form moves up into its room)
+    // and shows it again.
+    const int shown = GaugeTop(run);
+    ASSERT_GT(shown, 0);
+    const size_t closed = Untitled(run);
+    Click(run.window, 60, 12);  // View
+    ASSERT_TRUE(xclient::WaitFor([&] { return Untitled(run) > closed; }, EditorOnSample::kStartMs));
+    Click(run.window, 93, 37);  // Toolbar
+    EXPECT_TRUE(xclient::WaitFor([&] { return GaugeTop(run) > 0 && GaugeTop(run) < shown - 20; },
+                                 EditorOnSample::kStartMs))
+        << "the tool bar did not hide";
+    const int hidden = GaugeTop(run);
+    ASSERT_TRUE(xclient::WaitFor([&] { return Untitled(run) == closed; }, EditorOnSample::kStartMs));
+    Click(run.window, 60, 12);
+    ASSERT_TRUE(xclient::WaitFor([&] { return Untitled(run) > closed; }, EditorOnSample::kStartMs));
+    Click(run.window, 93, 37);
+    EXPECT_TRUE(xclient::WaitFor([&] { return GaugeTop(run) == shown; }, EditorOnSample::kStartMs))
+        << "the tool bar did not show again (form at " << GaugeTop(run) << ", hidden " << hidden << ")";
 }
