@@ -221,9 +221,10 @@ TEST(AuthorPathsDisplay, GridsTakeDoubleClicksAndReturnEndsACellsEdit)
     ClickAt(sheet, 200, 18);
     // The page shows its colour scale (the red band at its foot).
     ASSERT_TRUE(xclient::WaitFor([&] { return PixelAt(run.display, sheet, 790, 280) == 0xFF0000; }, kWait));
-    // The labels grid of the selected policy takes a double click too.
+    // The labels grid of the selected policy takes a double click too, on
+    // a level's row (the rows between levels take no edit).
     ClickAt(sheet, 100, 97);
-    ClickAt(sheet, 790, 137, 2);
+    ClickAt(sheet, 790, 117, 2);
     Keys("Escape");
     ClickAt(sheet, 140, 137);
     ClickAt(sheet, 140, 137, 2);
@@ -235,7 +236,7 @@ TEST(AuthorPathsDisplay, GridsTakeDoubleClicksAndReturnEndsACellsEdit)
     ClickAt(sheet, 50, 354);
     EXPECT_TRUE(run.Alive());
     EXPECT_NE(FindWindowNamed("^Policies$"), 0u) << "Return closed the sheet";
-    ClickAt(sheet, 771, 517);
+    ClickAt(sheet, 771, 532);  // OK
     ASSERT_TRUE(WaitGone("^Policies$"));
     ASSERT_TRUE(run.Save());
     EXPECT_TRUE(run.CloseAndEnd());
@@ -326,7 +327,7 @@ TEST(AuthorPathsDisplay, PoliciesClosedWithOkAndNoChangeSaveTheSameFile)
     in.close();
     const unsigned long sheet = OpenBy(run.form, 467, run.top + 170, "^Policies$");
     ASSERT_NE(sheet, 0u);
-    ClickAt(sheet, 771, 517);
+    ClickAt(sheet, 771, 532);  // OK
     ASSERT_TRUE(WaitGone("^Policies$"));
     ASSERT_TRUE(run.Save());
     EXPECT_TRUE(run.CloseAndEnd());
