@@ -1,6 +1,6 @@
 // plotforge on the wx back end under an X server of the test's own, on the
 // shipped sample saved as a scenario file with the game's pictures beside
-// it: pictures drawn into their frames; every dialog's OK and Cancel
+// it: pictures drawn into their frames, a note in its red; every dialog's OK and Cancel
 // pressed by mouse on a 1024 x 768 screen, scrolling where the dialog is
 // larger, with nothing on the toolkit's warning stream; Return after a pick
 // from a grid cell's list, typing on cells that take no edit, and the tool
@@ -224,6 +224,10 @@ TEST(EditorScreenDisplay, PicturesShowInTheirFrames)
     ASSERT_NE(dialog, 0u);
     EXPECT_TRUE(WaitForColour(run, dialog, 0xD2BE78, 560, 100, 660, 170, 300, &seen)) << "category icon: " << seen;
     EXPECT_TRUE(WaitForColour(run, dialog, 0xE6C8AA, 1040, 458, 1140, 550, 500, &seen)) << "selection: " << seen;
+    // Another character's portrait clicked: the note under the gauges
+    // says so in red.
+    Click(dialog, 1030, 175);
+    EXPECT_TRUE(WaitForColour(run, dialog, 0xFF0000, 640, 420, 900, 450, 40, &seen)) << "note: " << seen;
     int x = 0, y = 0;
     ASSERT_TRUE(TemplateCentre(plotforge_ids::kCharactersDialog, IDCANCEL, &x, &y));
     Click(dialog, x, y);
