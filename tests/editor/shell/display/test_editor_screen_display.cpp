@@ -1,6 +1,7 @@
 // plotforge on the wx back end under an X server of the test's own, on the
 // shipped sample saved as a scenario file with the game's pictures beside
-// it: pictures drawn into their frames, a note in its red; every dialog's OK and Cancel
+// it: pictures drawn into their frames, a note in its red, a page's last
+// row drawn whole; every dialog's OK and Cancel
 // pressed by mouse on a 1024 x 768 screen, scrolling where the dialog is
 // larger, with nothing on the toolkit's warning stream; Return after a pick
 // from a grid cell's list, typing on cells that take no edit, and the tool
@@ -228,6 +229,29 @@ TEST(EditorScreenDisplay, PicturesShowInTheirFrames)
     // says so in red.
     Click(dialog, 1030, 175);
     EXPECT_TRUE(WaitForColour(run, dialog, 0xFF0000, 640, 420, 900, 450, 40, &seen)) << "note: " << seen;
+    // Policy Preferences: the first custom policy's Key box, at the foot
+    // of its topic page, drawn whole (its frame's top and bottom edges).
+    Click(dialog, 725, 28);
+    int span = 0;
+    EXPECT_TRUE(xclient::WaitFor(
+        [&] {
+            Grab g;
+            if (!g.Take(run.display, dialog))
+                return false;
+            int first = -1, last = -1;
+            for (int yy = 452; yy < 482; ++yy)
+                for (int xx = 338; xx < 356; ++xx) {
+                    const uint32_t c = g.rgb[size_t(yy) * size_t(g.width) + size_t(xx)];
+                    if (((c >> 16) & 0xFF) < 0xC0 && ((c >> 8) & 0xFF) < 0xC0 && (c & 0xFF) < 0xC0) {
+                        first = first < 0 ? yy : first;
+                        last = yy;
+                    }
+                }
+            span = first < 0 ? 0 : last - first;
+            return span >= 10;
+        },
+        EditorOnSample::kStartMs))
+        << "the custom Key box shows " << span << " rows of its frame";
     int x = 0, y = 0;
     ASSERT_TRUE(TemplateCentre(plotforge_ids::kCharactersDialog, IDCANCEL, &x, &y));
     Click(dialog, x, y);
