@@ -257,6 +257,17 @@ TEST(EditorScreenDisplay, PicturesShowInTheirFrames)
     Click(dialog, x, y);
     ASSERT_TRUE(run.WaitGone("Characters"));
 
+    // Groups: the first group (dock workers) shows the labour icon beside
+    // its category, and its leader's face below the members.
+    run.ClickFormButton(393, 222);
+    dialog = run.WaitForDialog("Groups");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_TRUE(WaitForColour(run, dialog, 0xC85A28, 590, 40, 650, 95, 300, &seen)) << "category icon: " << seen;
+    EXPECT_TRUE(WaitForColour(run, dialog, 0xE6C8AA, 10, 535, 90, 620, 500, &seen)) << "leader: " << seen;
+    ASSERT_TRUE(TemplateCentre(plotforge_ids::kGroupsDialog, IDCANCEL, &x, &y));
+    Click(dialog, x, y);
+    ASSERT_TRUE(run.WaitGone("Groups"));
+
     // Alliances: the attribute bands of the regime's alliance, and the
     // anchor symbol clicked in the list shown in the Selection box.
     run.ClickFormButton(393, 193);
