@@ -114,6 +114,16 @@ bool TemplateCentre(UINT layout, int id, int* x, int* y)
     return false;
 }
 
+// Cancel where the dialog's layout puts it; true once the dialog is gone.
+bool PressCancel(EditorOnSample& run, unsigned long dialog, UINT layout, const char* title)
+{
+    int x = 0, y = 0;
+    if (!TemplateCentre(layout, IDCANCEL, &x, &y))
+        return false;
+    Click(dialog, x, y);
+    return run.WaitGone(title);
+}
+
 // Opens the dialog from the form, scrolls it to its far corner when it is
 // larger than the screen, and presses the button by mouse; "" when the
 // dialog went away, else what failed.
@@ -252,10 +262,7 @@ TEST(EditorScreenDisplay, PicturesShowInTheirFrames)
         },
         EditorOnSample::kStartMs))
         << "the custom Key box shows " << span << " rows of its frame";
-    int x = 0, y = 0;
-    ASSERT_TRUE(TemplateCentre(plotforge_ids::kCharactersDialog, IDCANCEL, &x, &y));
-    Click(dialog, x, y);
-    ASSERT_TRUE(run.WaitGone("Characters"));
+    ASSERT_TRUE(PressCancel(run, dialog, plotforge_ids::kCharactersDialog, "Characters"));
 
     // Groups: the first group (dock workers) shows the labour icon beside
     // its category, and its leader's face below the members.
@@ -264,9 +271,7 @@ TEST(EditorScreenDisplay, PicturesShowInTheirFrames)
     ASSERT_NE(dialog, 0u);
     EXPECT_TRUE(WaitForColour(run, dialog, 0xC85A28, 590, 40, 650, 95, 300, &seen)) << "category icon: " << seen;
     EXPECT_TRUE(WaitForColour(run, dialog, 0xE6C8AA, 10, 535, 90, 620, 500, &seen)) << "leader: " << seen;
-    ASSERT_TRUE(TemplateCentre(plotforge_ids::kGroupsDialog, IDCANCEL, &x, &y));
-    Click(dialog, x, y);
-    ASSERT_TRUE(run.WaitGone("Groups"));
+    ASSERT_TRUE(PressCancel(run, dialog, plotforge_ids::kGroupsDialog, "Groups"));
 
     // Alliances: the attribute bands of the regime's alliance, and the
     // anchor symbol clicked in the list shown in the Selection box.
@@ -276,9 +281,7 @@ TEST(EditorScreenDisplay, PicturesShowInTheirFrames)
     EXPECT_TRUE(WaitForColour(run, dialog, 0xFFFF80, 180, 560, 300, 720, 3000, &seen)) << "bands: " << seen;
     Click(dialog, 351, 467);
     EXPECT_TRUE(WaitForColour(run, dialog, 0x285AAA, 1000, 440, 1070, 505, 60, &seen)) << "symbol: " << seen;
-    ASSERT_TRUE(TemplateCentre(plotforge_ids::kAlliancesDialog, IDCANCEL, &x, &y));
-    Click(dialog, x, y);
-    ASSERT_TRUE(run.WaitGone("Alliances"));
+    ASSERT_TRUE(PressCancel(run, dialog, plotforge_ids::kAlliancesDialog, "Alliances"));
 }
 
 TEST(EditorScreenDisplay, GridCellsAndTheToolBarAsAPersonUsesThem)
@@ -326,10 +329,7 @@ TEST(EditorScreenDisplay, GridCellsAndTheToolBarAsAPersonUsesThem)
     Grab typed;
     ASSERT_TRUE(typed.WaitSteady(run.display, tactics));
     EXPECT_TRUE(Area(typed, 0, 80, 240, 120) == Area(chosen, 0, 80, 240, 120)) << "the name cell took an edit";
-    int x = 0, y = 0;
-    ASSERT_TRUE(TemplateCentre(plotforge_ids::kTacticsDialog, IDCANCEL, &x, &y));
-    Click(tactics, x, y);
-    ASSERT_TRUE(run.WaitGone("Tactics"));
+    ASSERT_TRUE(PressCancel(run, tactics, plotforge_ids::kTacticsDialog, "Tactics"));
 
     // View > Toolbar hides the tool bar (the form moves up into its room)
     // and shows it again.
