@@ -64,7 +64,7 @@ void CAlliancesDlg::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, kCharacterTree, m_characterTree);
     DDX_Control(dx, kLeaderName, m_leader);
     DDX_Control(dx, kAllianceList, m_list);
-    DDX_Control(dx, kBands, m_bands);
+    DDX_Control(dx, alliance_ids::kBands, m_bands);  // the control, not the dialog's band count
     DDX_Control(dx, kMoney, m_money);
     DDX_Control(dx, kPeople, m_people);
     DDX_Control(dx, kBasePoints, m_basePoints);

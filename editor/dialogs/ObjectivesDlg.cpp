@@ -113,6 +113,7 @@ BOOL CObjectivesDlg::OnInitDialog()
     m_grid.SetFixedRowCount(0);
     m_grid.SetFixedColumnCount(0);
     m_grid.SetListMode(TRUE);
+    m_grid.SetEditable(FALSE);  // the order changes by the priority buttons only
     LOGFONT lf = mfc::DialogFont();
     if (CFont* own = GetFont())
         own->GetLogFont(&lf);

@@ -163,6 +163,7 @@ BOOL CCharDescr::OnInitDialog()
         m_portraitPaths.push_back(std::string(kPortraitFolder) + found.file);
     }
     m_portraits.SetImageList(&m_portraitImages);
+    m_portraits.SetEditable(FALSE);  // a portrait is chosen, never typed
     m_portraits.SetColumnCount(1);
     m_portraits.SetRowCount(PortraitCount());
     for (int k = 0; k < PortraitCount(); ++k) {

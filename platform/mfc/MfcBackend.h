@@ -48,6 +48,9 @@ public:
     // A message was posted or a timer set: the loop should look.
     virtual void Wake() {}
     // Where a window shows on the screen; false when nothing is shown.
+    // Pixels a property sheet's tabs and page frame take above and below
+    // its pages, so that a page gets the whole height its layout gives it.
+    virtual int TabStripHeight() { return 24; }
     virtual bool ScreenRect(HWND, RECT*) { return false; }
     // Where a static's text shows on the screen, its lines as the toolkit
     // measures them in the static's font; false when nothing is shown.

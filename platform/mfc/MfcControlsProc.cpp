@@ -507,11 +507,13 @@ void DefaultPaint(Window* w)
         if (!w)
             return;
         LOGFONT lf = dc.GetCurrentFont() ? dc.GetCurrentFont()->Log() : DialogFont();
-        const bool weightChosen = w->kind == Kind::Static && w->ctlColor.weight != lf.lfWeight;
+        const bool chosen = w->kind == Kind::Static && (w->ctlColor.weight != lf.lfWeight ||
+                                                         w->ctlColor.textColour != dc.GetTextColor());
         w->ctlColor = CtlColorRecord{true, lf.lfWeight, dc.GetTextColor(), dc.GetBkColor(), dc.GetBkMode(), HBRUSH(brush)};
-        // A back end that draws the static itself takes up the weight the
-        // parent chose (a bold caption), and measures its text in it.
-        if (weightChosen)
+        // A back end that draws the static itself takes up the weight and
+        // colour the parent chose (a bold caption, a red note), and
+        // measures its text in that weight.
+        if (chosen)
             GetBackend().Changed(w);
         if (brush) {
             CBrush* b = nullptr;

@@ -88,7 +88,7 @@ void CDC::AttachWindow(HWND window, mfc::DrawSink* sink)
 {
     mfc::Window* w = mfc::FindWindow(window);
     m_window = window;
-    m_sink = sink;
+    m_sink = !mfc::PaintOnly() || window == mfc::PaintOnly() ? sink : nullptr;
     if (!w)
         return;
     // A window's log holds what the current paint drew, whoever drew it.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/mfc/MfcBackend.h"
 #include "platform/mfc/MfcState.h"
 
 namespace {
@@ -216,6 +217,8 @@ void CPropertySheet::SetTitle(const char* title)
         SetWindowText(m_title);
 }
 
+int CPropertySheet::TabHeight() { return mfc::GetBackend().TabStripHeight(); }
+
 bool CPropertySheet::Build(CWnd* parent, DWORD style, bool child)
 {
     // The sheet is as large as its largest page, with the tab strip above
@@ -227,7 +230,7 @@ bool CPropertySheet::Build(CWnd* parent, DWORD style, bool child)
             height = std::max(height, mfc::DialogUnitsY(res->cy));
         }
     int buttons = child ? 0 : 36;
-    CRect rect(0, 0, width + (child ? 0 : 14), kTabHeight + height + buttons + (child ? 0 : 7));
+    CRect rect(0, 0, width + (child ? 0 : 14), TabHeight() + height + buttons + (child ? 0 : 7));
     HWND h = mfc::CreateModelWindow(mfc::Kind::Sheet, this, m_title.c_str(), style & ~WS_VISIBLE, 0, rect, parent, 0);
     if (!h)
         return false;
@@ -272,7 +275,7 @@ BOOL CPropertySheet::SetActivePage(int index)
     m_active = index;
     if (!next->GetSafeHwnd()) {
         int margin = m_modal ? 7 : 0;
-        if (!next->CreateFromTemplate(mfc::Kind::Page, this, WS_CHILD, margin, kTabHeight))
+        if (!next->CreateFromTemplate(mfc::Kind::Page, this, WS_CHILD, margin, TabHeight()))
             return FALSE;
     }
     next->OnSetActive();

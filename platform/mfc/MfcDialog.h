@@ -148,8 +148,9 @@ public:
     void EndModal(int result) override { EndDialog(result); }
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    // Height of the tab strip above the pages, in pixels.
-    static constexpr int kTabHeight = 24;
+    // Height of the tab strip above the pages, in pixels, as the back end
+    // draws it.
+    static int TabHeight();
 
 private:
     bool Build(CWnd* parent, DWORD style, bool child);

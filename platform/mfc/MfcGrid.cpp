@@ -285,10 +285,31 @@ BOOL CGridCtrl::AutoSizeColumn(int col)
     if (col < 0 || col >= m_columns)
         return FALSE;
     int width = 0;
-    for (const Row& row : m_cells)
-        width = std::max(width, int(row[size_t(col)]->m_text.size()) * mfc::kCharWidth + 6);
+    for (const Row& row : m_cells) {
+        const CGridCellBase& cell = *row[size_t(col)];
+        width = std::max(width, int(cell.m_text.size()) * mfc::kCharWidth + 6 + ImageRoom(cell).cx);
+    }
     m_widths[size_t(col)] = width;
     return TRUE;
+}
+
+// A cell's picture is drawn whole: its width and a margin beside the text,
+// its height and a pixel above and below.
+CSize CGridCtrl::ImageRoom(const CGridCellBase& cell) const
+{
+    if (!m_images || cell.m_image < 0 || cell.m_image >= m_images->GetImageCount())
+        return CSize(0, 0);
+    return CSize(m_images->Width() + 4, m_images->Height() + 2);
+}
+
+void CGridCtrl::AutoSizeRows()
+{
+    for (size_t r = 0; r < m_cells.size(); ++r) {
+        int height = kDefaultHeight;
+        for (const auto& cell : m_cells[r])
+            height = std::max(height, int(ImageRoom(*cell).cy));
+        m_heights[r] = height;
+    }
 }
 
 void CGridCtrl::AutoSizeColumns()
@@ -297,7 +318,11 @@ void CGridCtrl::AutoSizeColumns()
         AutoSizeColumn(c);
 }
 
-void CGridCtrl::AutoSize() { AutoSizeColumns(); }
+void CGridCtrl::AutoSize()
+{
+    AutoSizeColumns();
+    AutoSizeRows();
+}
 
 void CGridCtrl::RedrawRow(int row)
 {
@@ -437,7 +462,10 @@ std::string ClickCell(HWND h, int row, int col)
     return "";
 }
 
-std::string EditCell(HWND h, int row, int col, const std::string& text)
+namespace {
+
+// The grid and its cell when a person may edit the cell in place, else why not.
+std::string EditableCell(HWND h, int row, int col, CGridCtrl** out)
 {
     std::string why;
     CGridCtrl* grid = Grid(h, &why);
@@ -447,19 +475,45 @@ std::string EditCell(HWND h, int row, int col, const std::string& text)
         return "no cell " + std::to_string(row) + ", " + std::to_string(col);
     if (grid->IsCellFixed(row, col) || !grid->IsEditable())
         return "the cell " + std::to_string(row) + ", " + std::to_string(col) + " cannot be edited";
-    CGridCellBase* cell = grid->GetCell(row, col);
-    if (dynamic_cast<CGridCellCheck*>(cell))
+    if (dynamic_cast<CGridCellCheck*>(grid->GetCell(row, col)))
         return "a check-box cell is clicked, not edited";
-    if (auto* combo = dynamic_cast<CGridCellCombo*>(cell)) {
+    *out = grid;
+    return "";
+}
+
+std::string NotAnOption(CGridCtrl* grid, int row, int col, const std::string& text)
+{
+    if (auto* combo = dynamic_cast<CGridCellCombo*>(grid->GetCell(row, col))) {
         const auto& options = combo->GetOptions();
         if (std::find(options.begin(), options.end(), text) == options.end())
             return "\"" + text + "\" is not in the cell's list";
     }
+    return "";
+}
+
+}  // namespace
+
+std::string BeginEditCell(HWND h, int row, int col)
+{
+    CGridCtrl* grid = nullptr;
+    if (std::string why = EditableCell(h, row, col, &grid); !why.empty())
+        return why;
     grid->SetFocusCell(row, col);
     if (NotifyCell(grid, GVN_BEGINLABELEDIT, row, col) < 0)
-        return "";
-    if (!FindWindow(h) || !(cell = grid->GetCell(row, col)))
-        return "";
+        return "the grid's owner keeps the cell " + std::to_string(row) + ", " + std::to_string(col) + " as it is";
+    if (!FindWindow(h) || !grid->GetCell(row, col))
+        return "the grid is gone";
+    return "";
+}
+
+std::string EndEditCell(HWND h, int row, int col, const std::string& text)
+{
+    CGridCtrl* grid = nullptr;
+    if (std::string why = EditableCell(h, row, col, &grid); !why.empty())
+        return why;
+    if (std::string why = NotAnOption(grid, row, col, text); !why.empty())
+        return why;
+    CGridCellBase* cell = grid->GetCell(row, col);
     std::string old = cell->m_text;
     if (old == text)
         return "";
@@ -467,6 +521,19 @@ std::string EditCell(HWND h, int row, int col, const std::string& text)
     if (NotifyCell(grid, GVN_ENDLABELEDIT, row, col) < 0 && FindWindow(h))
         grid->SetItemText(row, col, old.c_str());
     return "";
+}
+
+std::string EditCell(HWND h, int row, int col, const std::string& text)
+{
+    CGridCtrl* grid = nullptr;
+    if (std::string why = EditableCell(h, row, col, &grid); !why.empty())
+        return why;
+    if (std::string why = NotAnOption(grid, row, col, text); !why.empty())
+        return why;
+    // An edit its owner refuses leaves the cell as it was.
+    if (!BeginEditCell(h, row, col).empty())
+        return "";
+    return EndEditCell(h, row, col, text);
 }
 
 }  // namespace mfc::user

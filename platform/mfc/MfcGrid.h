@@ -155,7 +155,7 @@ public:
     CGridDefaultCell* GetDefaultCell(BOOL fixedRow, BOOL fixedColumn) { return &m_defaults[(fixedRow ? 2 : 0) + (fixedColumn ? 1 : 0)]; }
 
     // --- Sizes: columns fit their widest text (7 pixels a character and 6
-    // of margin) when sized automatically.
+    // of margin) and rows their tallest picture when sized automatically.
     BOOL SetColumnWidth(int col, int width);
     int GetColumnWidth(int col) const;
     BOOL SetRowHeight(int row, int height);
@@ -163,7 +163,7 @@ public:
     void AutoSize();
     void AutoSizeColumns();
     BOOL AutoSizeColumn(int col);
-    void AutoSizeRows() {}
+    void AutoSizeRows();
     void ExpandToFit(BOOL = TRUE) {}
 
     // --- Drawing
@@ -212,6 +212,7 @@ public:
 private:
     using Row = std::vector<std::unique_ptr<CGridCellBase>>;
     BOOL SortWith(int col, BOOL ascending, const std::function<int(int a, int b)>& compare);
+    CSize ImageRoom(const CGridCellBase& cell) const;
     std::vector<Row> m_cells;
     std::vector<int> m_widths, m_heights;
     int m_columns = 0, m_fixedRows = 0, m_fixedColumns = 0;
@@ -235,4 +236,9 @@ std::string ClickCell(HWND grid, int row, int col);
 // cell takes only one of its options), then GVN_ENDLABELEDIT when it
 // changed (below 0 restores the old text).
 std::string EditCell(HWND grid, int row, int col, const std::string& text);
+// The same in two steps, as a person's editor opens and closes: the start
+// answers why the cell takes no edit ("" when it does, after
+// GVN_BEGINLABELEDIT); the end stores the text without asking again.
+std::string BeginEditCell(HWND grid, int row, int col);
+std::string EndEditCell(HWND grid, int row, int col, const std::string& text);
 }

@@ -216,6 +216,29 @@ void PaintWindow(Window* w, DrawSink* sink)
 
 DrawSink* g_paintSink = nullptr;
 
+namespace {
+HWND g_paintOnly = nullptr;
+}
+
+HWND PaintOnly() { return g_paintOnly; }
+
+void PaintThroughParent(Window* picture, DrawSink* sink)
+{
+    Window* parent = picture ? picture->parent : nullptr;
+    if (!parent)
+        return;
+    struct Restore {
+        HWND old = g_paintOnly;
+        DrawSink* oldSink = g_paintSink;
+        ~Restore() { g_paintOnly = old, g_paintSink = oldSink; }
+    } restore;
+    g_paintOnly = picture->Handle();
+    g_paintSink = sink;
+    // A paint of its own: what the parent draws replaces the picture's log.
+    S().paintGeneration++;
+    Send(parent->Handle(), WM_PAINT, 0, 0);
+}
+
 void PaintPending()
 {
     std::vector<uintptr_t> order;

@@ -459,6 +459,11 @@ void SetFocusWindow(HWND window);
 // Windows' paint: every window that waits for one, parents first.
 void PaintPending();
 void PaintWindow(Window* w, DrawSink* sink);
+// A picture its parent fills in its own paint (a portrait, an icon): the
+// parent's WM_PAINT, with the sink given only to contexts on the picture.
+void PaintThroughParent(Window* picture, DrawSink* sink);
+// The one window a paint's contexts draw to the sink for; null for any.
+HWND PaintOnly();
 uint64_t PaintGeneration();
 // Destroys every window left (the end of a test or of the program).
 void DestroyAllWindows();

@@ -5,6 +5,7 @@
 #include <wx/wx.h>
 #include <wx/combo.h>
 #include <wx/datectrl.h>
+#include <wx/display.h>
 #include <wx/dateevt.h>
 #include <wx/evtloop.h>
 #include <wx/grid.h>
@@ -12,7 +13,6 @@
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/renderer.h>
-#include <wx/spinbutt.h>
 #include <wx/treectrl.h>
 
 #ifdef __WXGTK3__
@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -66,14 +67,17 @@ wxBitmap BitmapOf(const Pixels& p)
     return wxBitmap(image);
 }
 
-// The toolkit draws a closed drop-down list as a button as tall as its
-// theme's push buttons, where a dialog's layout leaves room for one line
-// and its frame. Our combo boxes carry a style class whose rule drops the
-// theme's least height and the button's padding above and below the line,
-// so that the box can take the height its layout gives it. The functions
-// are the toolkit's own, found in the process it is loaded in; without
-// them the box keeps the theme's height.
-bool MarkCompact(wxWindow* combo)
+// The toolkit gives some controls a least size of its theme's that a
+// dialog's layout leaves no room for: a closed drop-down list as tall as a
+// push button, a check box's or radio button's mark 14 pixels square with
+// padding about it, and its whole label. Such a control asked for less
+// than that is cut, and the toolkit warns of it on the error stream at
+// every measure. Our controls carry a style class whose rules drop those
+// least sizes and paddings, and a check box's label ends where its box
+// does, so that each control takes the room its layout gives it. The
+// functions are the toolkit's own, found in the process it is loaded in;
+// without them the controls keep the theme's sizes.
+bool MarkCompact(wxWindow* control)
 {
 #ifdef __WXGTK3__
     static const char* const kClass = "vltr-compact";
@@ -97,19 +101,31 @@ bool MarkCompact(wxWindow* combo)
             return nullptr;
         const char* rule =
             "combobox.vltr-compact button.combo { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
-            "combobox.vltr-compact button.combo arrow { min-height: 0; }\n";
+            "combobox.vltr-compact button.combo arrow { min-height: 0; }\n"
+            "checkbutton.vltr-compact, radiobutton.vltr-compact { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
+            "checkbutton.vltr-compact check, radiobutton.vltr-compact radio { min-height: 10px; min-width: 10px; "
+            "margin-top: 0; margin-bottom: 0; }\n";
         if (!load(made, rule, -1, nullptr))
             return nullptr;
         add(on, made, 600);  // the application's rules, over the theme's
         return made;
     }();
-    void* style = provider && styleOf && addClass && combo->GetHandle() ? styleOf(combo->GetHandle()) : nullptr;
+    void* style = provider && styleOf && addClass && control->GetHandle() ? styleOf(control->GetHandle()) : nullptr;
     if (!style)
         return false;
     addClass(style, kClass);
+    if (dynamic_cast<wxCheckBox*>(control) || dynamic_cast<wxRadioButton*>(control)) {
+        using ChildOf = void* (*)(void*);
+        using Ellipsize = void (*)(void*, int);
+        static const auto childOf = reinterpret_cast<ChildOf>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+        static const auto ellipsize = reinterpret_cast<Ellipsize>(dlsym(RTLD_DEFAULT, "gtk_label_set_ellipsize"));
+        constexpr int kEllipsizeEnd = 3;
+        if (void* label = childOf && ellipsize ? childOf(control->GetHandle()) : nullptr)
+            ellipsize(label, kEllipsizeEnd);
+    }
     return true;
 #else
-    (void)combo;
+    (void)control;
     return false;
 #endif
 }
@@ -269,9 +285,58 @@ private:
         if (Window* w = mfc::FindWindow(m_model)) {
             WxSink sink(dc);
             PaintWindow(w, &sink);
+            // A picture frame shows what its parent draws into it.
+            if ((w = mfc::FindWindow(m_model)) && w->kind == Kind::Static)
+                PaintThroughParent(w, &sink);
         }
     }
     HWND m_model;
+};
+
+// An up-down control: two arrow buttons, one above the other, drawn by the
+// toolkit's renderer within the control's own size (the toolkit's spin
+// button needs an entry and arrows larger than a dialog leaves it).
+class SpinArrows : public wxWindow {
+public:
+    SpinArrows(wxWindow* parent, HWND model, const wxRect& r)
+        : wxWindow(parent, wxID_ANY, r.GetPosition(), r.GetSize(), wxFULL_REPAINT_ON_RESIZE), m_model(model)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, &SpinArrows::OnPaint, this);
+        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+            m_pressed = e.GetY() < GetClientSize().y / 2 ? 0 : 1;
+            Refresh();
+            user::Spin(m_model, m_pressed == 0 ? 1 : -1);
+        });
+        Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
+            m_pressed = -1;
+            Refresh();
+        });
+    }
+
+private:
+    void OnPaint(wxPaintEvent&)
+    {
+        wxPaintDC dc(this);
+        dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+        dc.Clear();
+        const wxSize size = GetClientSize();
+        const int half = size.y / 2;
+        for (int i = 0; i < 2; ++i) {
+            const wxRect r(0, i * half, size.x, i == 0 ? half : size.y - half);
+            wxRendererNative::Get().DrawPushButton(this, dc, r, (m_pressed == i ? wxCONTROL_PRESSED : 0) |
+                                                                    (IsEnabled() ? 0 : wxCONTROL_DISABLED));
+            const int cx = r.x + r.width / 2, cy = r.y + r.height / 2, d = std::max(1, std::min(r.width, r.height) / 4);
+            const wxPoint up[3] = {{cx - d, cy + d / 2}, {cx + d, cy + d / 2}, {cx, cy - d / 2 - 1}};
+            const wxPoint down[3] = {{cx - d, cy - d / 2}, {cx + d, cy - d / 2}, {cx, cy + d / 2 + 1}};
+            const wxColour ink = IsEnabled() ? GetForegroundColour() : wxColour(160, 160, 160);
+            dc.SetPen(wxPen(ink));
+            dc.SetBrush(wxBrush(ink));
+            dc.DrawPolygon(3, i == 0 ? up : down);
+        }
+    }
+    HWND m_model;
+    int m_pressed = -1;  // 0 the upper arrow, 1 the lower, -1 none
 };
 
 class WxBackend : public Backend {
@@ -304,6 +369,21 @@ public:
     }
     void Changed(Window* w) override { m_dirty.insert(w->handle); }
     void Wake() override { wxWakeUpIdle(); }
+
+    // The toolkit's tabs and the frame about a page: a notebook holding an
+    // empty page, measured once.
+    int TabStripHeight() override
+    {
+        if (m_tabStrip <= 0) {
+            auto* hidden = new wxFrame(nullptr, wxID_ANY, wxString());
+            auto* probe = new wxNotebook(hidden, wxID_ANY);
+            auto* page = new wxPanel(probe, wxID_ANY);
+            probe->AddPage(page, "Xg");
+            m_tabStrip = std::max(1, probe->GetBestSize().y - page->GetBestSize().y);
+            hidden->Destroy();
+        }
+        return m_tabStrip;
+    }
 
     bool ScreenRect(HWND h, RECT* out) override
     {
@@ -442,6 +522,30 @@ private:
             dialog->Move(around.GetLeft() - size.x, around.GetTop());
     }
 
+    // A dialog larger than the screen's free area is made to fit it: its
+    // window in the model shrinks (its WM_SIZE sets the dialog's scroll
+    // ranges) and its own scroll bars, outside that window, reach the rest.
+    static void FitToScreen(Window* w, wxWindow* dialog)
+    {
+        const int at = wxDisplay::GetFromWindow(dialog);
+        const wxRect area = wxDisplay(at == wxNOT_FOUND ? 0u : unsigned(at)).GetClientArea();
+        const wxSize frame = dialog->GetSize() - dialog->GetClientSize();
+        const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, dialog);
+        const int roomX = area.width - frame.x, roomY = area.height - frame.y;
+        const int width = w->rect.Width(), height = w->rect.Height();
+        bool cutX = width > roomX, cutY = height > roomY;
+        // Each bar takes room from the other direction.
+        cutX = cutX || (cutY && width + bar > roomX);
+        cutY = cutY || (cutX && height + bar > roomY);
+        if (!cutX && !cutY)
+            return;
+        const int fitX = cutX ? roomX - (cutY ? bar : 0) : width;
+        const int fitY = cutY ? roomY - (cutX ? bar : 0) : height;
+        if (CWnd* object = w->object)
+            object->SetWindowPos(nullptr, 0, 0, std::max(1, fitX), std::max(1, fitY), SWP_NOMOVE | SWP_NOZORDER);
+        dialog->Move(area.GetPosition());
+    }
+
     wxWindow* Container(Window* w)
     {
         auto it = m_widgets.find(w->handle);
@@ -459,6 +563,13 @@ private:
         wxWindow* parent = w->parent ? Container(w->parent) : nullptr;
         if (w->parent && !parent)
             return;  // its parent has no widget (a kind not shown)
+        if (w->kind == Kind::ToolBar) {
+            if (wxToolBar* tools = BuildToolBar(w)) {
+                m_widgets[w->handle] = tools;
+                m_dirty.insert(w->handle);
+            }
+            return;
+        }
         if (w->kind == Kind::Page && w->parent->kind == Kind::Sheet) {
             MakePage(w);
             return;
@@ -484,12 +595,14 @@ private:
                 dialog->SetClientSize(r.GetSize());
                 dialog->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { user::PressEscape(h); });
                 dialog->Bind(wxEVT_CHAR_HOOK, [h](wxKeyEvent& e) {
+                    const bool enter = e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER;
                     if (e.GetKeyCode() == WXK_ESCAPE && EditingInGrid())
                         e.Skip();  // the cell's edit is dropped, the dialog stays
                     else if (e.GetKeyCode() == WXK_ESCAPE)
                         user::PressEscape(h);
-                    else if ((e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) && !Multiline() &&
-                             !InGrid())
+                    else if (enter && InGrid())
+                        EnterInGrid(e);
+                    else if (enter && !Multiline())
                         user::PressEnter(h);
                     else
                         e.Skip();
@@ -497,6 +610,7 @@ private:
                 widget = dialog;
                 if (w->kind == Kind::Sheet)
                     AddNotebook(w, dialog);
+                FitToScreen(w, dialog);
                 PlaceBesideOwner(w, parent, dialog);
             }
         } else {
@@ -647,6 +761,19 @@ private:
     // edit (or to move on), never to close its dialog.
     static bool InGrid() { return FocusGrid() != nullptr; }
 
+    // Return in a grid ends the cell's edit (a list cell's too, after a
+    // pick from its list) and goes no further: the editor's entry would
+    // otherwise press the dialog's default button. Without an edit the
+    // grid takes the key itself.
+    static void EnterInGrid(wxKeyEvent& e)
+    {
+        wxGrid* grid = FocusGrid();
+        if (grid && grid->IsCellEditControlEnabled())
+            grid->DisableCellEditControl();
+        else
+            e.Skip();
+    }
+
     // Whether a grid's cell is being edited where the focus is.
     static bool EditingInGrid()
     {
@@ -689,19 +816,24 @@ private:
             if (type == BS_GROUPBOX)
                 return new wxStaticBox(parent, wxID_ANY, text, r.GetPosition(), r.GetSize());
             if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX) {
-                auto* box = new wxCheckBox(parent, wxID_ANY, text, r.GetPosition(), r.GetSize());
+                auto* box = new wxCheckBox(parent, wxID_ANY, text, r.GetPosition());
+                MarkCompact(box);
+                box->SetSize(r);
                 box->Bind(wxEVT_CHECKBOX, [h](wxCommandEvent&) { user::Click(h); });
                 return box;
             }
             if (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON) {
-                auto* radio = new wxRadioButton(parent, wxID_ANY, text, r.GetPosition(), r.GetSize(),
+                auto* radio = new wxRadioButton(parent, wxID_ANY, text, r.GetPosition(), wxDefaultSize,
                                                 (w->style & WS_GROUP) ? wxRB_GROUP : 0);
+                MarkCompact(radio);
+                radio->SetSize(r);
                 radio->Bind(wxEVT_RADIOBUTTON, [h](wxCommandEvent&) { user::Click(h); });
                 return radio;
             }
+            // The default button is the model's to press (Return in the
+            // dialog, PressEnter): made the toolkit's default too, any entry
+            // would press it on its own Return, a grid cell's editor among them.
             auto* button = new wxButton(parent, wxID_ANY, text, r.GetPosition(), r.GetSize());
-            if (type == BS_DEFPUSHBUTTON)
-                button->SetDefault();
             button->Bind(wxEVT_BUTTON, [h](wxCommandEvent&) { user::Click(h); });
             return button;
         }
@@ -761,13 +893,8 @@ private:
             slider->Bind(wxEVT_SCROLL_BOTTOM, key(VK_END));
             return slider;
         }
-        case Kind::UpDown: {
-            auto* spin = new wxSpinButton(parent, wxID_ANY, r.GetPosition(), r.GetSize(), wxSP_VERTICAL);
-            spin->SetRange(-1000000, 1000000);
-            spin->Bind(wxEVT_SPIN_UP, [h](wxSpinEvent&) { user::Spin(h, 1); });
-            spin->Bind(wxEVT_SPIN_DOWN, [h](wxSpinEvent&) { user::Spin(h, -1); });
-            return spin;
-        }
+        case Kind::UpDown:
+            return new SpinArrows(parent, h, r);
         case Kind::DateTime: {
             // The century shown, so that a date typed in the locale's short
             // form reads back with the year typed.
@@ -828,9 +955,25 @@ private:
                 user::ClickCell(h, e.GetRow(), e.GetCol());
                 e.Skip();
             });
+            // The keys go back to the grid once a cell's editor closes (a
+            // pick from a list cell's drop-down closes it): the dialog's
+            // Return and Escape then reach the dialog's own handling.
+            grid->Bind(wxEVT_GRID_EDITOR_HIDDEN, [grid](wxGridEvent& e) {
+                grid->CallAfter([grid] {
+                    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(grid));
+                    if (!grid->IsCellEditControlShown() && top && top->IsActive())
+                        grid->GetGridWindow()->SetFocus();
+                });
+                e.Skip();
+            });
+            // A cell its owner keeps as it is opens no editor and takes no typing.
+            grid->Bind(wxEVT_GRID_EDITOR_SHOWN, [h](wxGridEvent& e) {
+                if (!user::BeginEditCell(h, e.GetRow(), e.GetCol()).empty())
+                    e.Veto();
+            });
             grid->Bind(wxEVT_GRID_CELL_CHANGED, [this, h, grid](wxGridEvent& e) {
                 std::string value = grid->GetCellValue(e.GetRow(), e.GetCol()).utf8_string();
-                std::string why = user::EditCell(h, e.GetRow(), e.GetCol(), value);
+                std::string why = user::EndEditCell(h, e.GetRow(), e.GetCol(), value);
                 if (!why.empty())
                     Log("wx: edit refused: " + why);
                 m_dirty.insert(reinterpret_cast<uintptr_t>(h));
@@ -875,14 +1018,14 @@ private:
 
     static int SheetPagesBottom(Window* sheet)
     {
-        int bottom = CPropertySheet::kTabHeight;
+        int bottom = CPropertySheet::TabHeight();
         for (Window* c : sheet->children)
             if (c->kind == Kind::Page)
                 bottom = std::max(bottom, int(c->rect.bottom));
         if (auto* object = dynamic_cast<CPropertySheet*>(sheet->object))
             for (int i = 0; i < object->GetPageCount(); ++i)
                 if (const DialogResource* res = FindDialogResource(int(object->GetPage(i)->m_templateId)))
-                    bottom = std::max(bottom, CPropertySheet::kTabHeight + DialogUnitsY(res->cy));
+                    bottom = std::max(bottom, CPropertySheet::TabHeight() + DialogUnitsY(res->cy));
         return bottom;
     }
 
@@ -990,28 +1133,69 @@ private:
         }
     }
 
-    void BuildToolBar(Window* w)
+    // A tool's word: the short name after the prompt in its string, else
+    // its item in the frame's menu without the mnemonic and the keys.
+    static std::string ToolLabel(UINT command, Window* frame)
+    {
+        if (const char* tip = FindString(command))
+            return std::string(tip).substr(std::string(tip).find('\n') + 1);
+        auto* f = frame ? dynamic_cast<CFrameWnd*>(frame->object) : nullptr;
+        std::function<const MenuItem*(const std::vector<MenuItem>&)> find = [&](const std::vector<MenuItem>& items) {
+            for (const MenuItem& item : items) {
+                if (item.command == command && !item.text.empty())
+                    return &item;
+                if (const MenuItem* inner = find(item.items))
+                    return inner;
+            }
+            return static_cast<const MenuItem*>(nullptr);
+        };
+        const MenuItem* item = f && f->Menu() ? find(f->Menu()->items) : nullptr;
+        if (!item)
+            return std::to_string(command);
+        std::string label = item->text.substr(0, item->text.find('\t'));
+        label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
+        if (label.size() > 3 && label.compare(label.size() - 3, 3, "...") == 0)
+            label.resize(label.size() - 3);
+        return label;
+    }
+
+    // A frame's tool bar is the frame's own, above its client area; null
+    // when the window is no tool bar of a frame.
+    wxToolBar* BuildToolBar(Window* w)
     {
         auto* bar = dynamic_cast<CToolBar*>(w->object);
         wxFrame* frame = w->parent ? dynamic_cast<wxFrame*>(Container(w->parent)) : nullptr;
-        if (!bar || !frame || frame->GetToolBar())
-            return;
+        if (!bar || !frame)
+            return nullptr;
+        if (frame->GetToolBar())
+            return frame->GetToolBar();
         wxToolBar* tools = frame->CreateToolBar(wxTB_HORIZONTAL | wxTB_TEXT | wxTB_NOICONS);
         for (UINT command : bar->Commands()) {
             if (!command) {
                 tools->AddSeparator();
                 continue;
             }
-            const char* tip = FindString(command);
-            std::string label = tip ? std::string(tip).substr(std::string(tip).find('\n') + 1) : std::to_string(command);
-            tools->AddTool(WxId(command), wxString::FromUTF8(label), wxNullBitmap);
+            tools->AddTool(WxId(command), wxString::FromUTF8(ToolLabel(command, w->parent)), wxNullBitmap);
         }
         tools->Realize();
+        return tools;
     }
 
     // Brings a widget up to the model's state, sending nothing.
     void Update(Window* w, wxWindow* widget)
     {
+        // A tool bar shows or hides with its window; its frame keeps the
+        // client area the model gives it below the bar.
+        if (auto* tools = dynamic_cast<wxToolBar*>(widget)) {
+            if (tools->IsShown() != w->visible) {
+                tools->Show(w->visible);
+                if (w->parent)
+                    m_dirty.insert(w->parent->handle);
+                if (auto* frame = dynamic_cast<wxFrame*>(tools->GetParent()))
+                    frame->SendSizeEvent();
+            }
+            return;
+        }
         if (auto nb = m_notebooks.find(w->handle); nb != m_notebooks.end()) {
             auto* sheet = dynamic_cast<CPropertySheet*>(w->object);
             int active = sheet ? sheet->GetActiveIndex() : -1;
@@ -1159,8 +1343,6 @@ private:
             if (auto mru = m_recentMenus.find(w->handle); mru != m_recentMenus.end() && AfxGetApp())
                 ShowRecent(mru->second, AfxGetApp()->RecentFiles());
         }
-        if (w->kind == Kind::ToolBar)
-            BuildToolBar(w);
         if (Scrollable(w))
             UpdateScrollBars(w, widget);
         if (!dynamic_cast<wxStaticText*>(widget))
@@ -1197,6 +1379,13 @@ private:
             wxFont bold = widget->GetFont();
             bold.SetWeight(wxFONTWEIGHT_BOLD);
             widget->SetFont(bold);
+        }
+        // Its text colour too, when the parent chose one other than the
+        // default black; the theme's own colour otherwise.
+        if (w->kind == Kind::Static && w->ctlColor.asked) {
+            const wxColour chosen = w->ctlColor.textColour != RGB(0, 0, 0) ? Colour(w->ctlColor.textColour) : wxColour();
+            if (widget->GetForegroundColour() != chosen && (chosen.IsOk() || widget->UseForegroundColour()))
+                widget->SetForegroundColour(chosen);
         }
     }
 
@@ -1328,6 +1517,7 @@ private:
     std::map<uintptr_t, std::map<std::pair<int, int>, std::vector<std::string>>> m_gridEditors;  // cell -> its list
     bool m_syncing = false;
     bool m_updating = false;  // a widget is being brought up to the model
+    int m_tabStrip = 0;       // measured on first asking
 };
 
 class LayerApp : public wxApp {

@@ -2,10 +2,13 @@
 // members and combined values, the page it opens at, and what OK leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "../EditorFixture.h"
+#include "editor/controls/BandColours.h"
 #include "editor/resources/AllianceIds.h"
 #include "game/model/Character.h"
 
@@ -126,6 +129,14 @@ TEST(AlliancesDlg, MembersAndTheirCombinedValues)
         const int32_t expected[5] = {2, 2, 2, 4, 4};
         for (int b = 0; b < 5; ++b)
             EXPECT_EQ(d.m_bands.m_values[b], expected[b]) << b;
+        // The band control draws them: 2 in the second band's colour, 4 in the third's.
+        w.e.ui.Pump();
+        const mfc::DrawLog band = mfc::ScopedUi::Drawing(w.Control(d, al::kBands));
+        auto filled = [&](COLORREF c) {
+            return std::any_of(band.begin(), band.end(),
+                               [c](const mfc::DrawOp& op) { return op.kind == mfc::DrawOp::Fill && op.colour == c; });
+        };
+        EXPECT_TRUE(filled(kBandColours[1]) && filled(kBandColours[2])) << band.size() << " drawn";
         // The movement: one group, one member, no base points.
         w.e.ui.SelectItem(d.m_list.GetSafeHwnd(), 1);
         EXPECT_EQ(TreeTexts(d.m_groupTree), (std::vector<std::string>{"Workers", "  Bo"}));

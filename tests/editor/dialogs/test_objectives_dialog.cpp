@@ -136,6 +136,8 @@ TEST(ObjectivesDlg, UpDownAndNoPriority)
         r.SelectRow(w, 0);
         r.Press(w, kPriorityDown);
         EXPECT_EQ(GridRows(w), (std::vector<std::string>{"B=1", "C=2", "A=0"}));
+        // The order is the buttons' alone: a row's text takes no typing.
+        EXPECT_NE(mfc::user::BeginEditCell(PriorityGridOf(w).m_hWnd, 0, 0), "");
         r.ui.Ok(w);
     });
     EXPECT_TRUE(r.dialog.m_bModified);

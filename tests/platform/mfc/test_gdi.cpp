@@ -153,3 +153,37 @@ TEST(MfcGdi, StaticsRecordTheirColourAndParentPaintedFills)
     });
     dlg.DoModal();
 }
+
+namespace {
+// Fills as a screen's back end receives them.
+class FillSink : public mfc::DrawSink {
+public:
+    void Fill(const RECT&, COLORREF c) override { fills.push_back(c); }
+    void Text(const RECT&, const std::string&, UINT, const LOGFONT&, COLORREF, int, COLORREF) override {}
+    void Line(POINT, POINT, COLORREF, int) override {}
+    void Blit(int, int, int, int, const mfc::Pixels&, int, int) override {}
+    SIZE Measure(const std::string& text, const LOGFONT&) override { return SIZE{LONG(text.size()) * 7, 13}; }
+    std::vector<COLORREF> fills;
+};
+}  // namespace
+
+// A picture its parent fills in the parent's paint shows that fill when the
+// screen paints the picture, and nothing the parent draws elsewhere.
+TEST(MfcGdi, APictureShowsWhatItsParentPaintsIntoIt)
+{
+    testdlg::Register();
+    ScopedUi ui;
+    Painter dlg;
+    ui.OnModal(kControls, [&](CWnd& d) {
+        FillSink sink;
+        mfc::Window* picture = mfc::FindWindow(ScopedUi::Item(d, kPicture));
+        ASSERT_NE(picture, nullptr);
+        mfc::PaintThroughParent(picture, &sink);
+        EXPECT_EQ(sink.fills, std::vector<COLORREF>{RGB(1, 2, 3)});
+        FillSink other;
+        mfc::PaintThroughParent(mfc::FindWindow(ScopedUi::Item(d, kStatic)), &other);
+        EXPECT_TRUE(other.fills.empty());
+        ui.Cancel(d);
+    });
+    dlg.DoModal();
+}

@@ -159,3 +159,46 @@ TEST(MfcGrid, SortingIsStableAndKeepsFixedRows)
     EXPECT_EQ(order(), "03124");
     EXPECT_FALSE(o.grid.SortItems(ByData, 5, TRUE, 0));
 }
+
+// A cell's picture counts when a grid is sized to its contents: the row
+// takes the picture's height and a pixel above and below, the column its
+// width and a margin beside the text.
+TEST(MfcGrid, AutoSizeShowsEveryCellsPictureWhole)
+{
+    ScopedUi ui;
+    Owner o;
+    o.Make(2, 1, 0);
+    CImageList faces;
+    ASSERT_TRUE(faces.Create(64, 64, ILC_COLOR24, 1, 1));
+    CBitmap face;
+    ASSERT_TRUE(face.CreateBitmap(64, 64, 1, 32, nullptr));
+    ASSERT_EQ(faces.Add(&face, nullptr), 0);
+    o.grid.SetImageList(&faces);
+    o.grid.SetItemImage(0, 0, 0);
+    o.grid.AutoSize();
+    EXPECT_EQ(o.grid.GetRowHeight(0), 66);
+    EXPECT_EQ(o.grid.GetRowHeight(1), 20);  // no picture: the plain height
+    EXPECT_EQ(o.grid.GetColumnWidth(0), 64 + 4 + 6);
+}
+
+// A person's edit in two steps, as the screen's editor opens and closes:
+// the start asks the owner once and answers its refusal; the end stores
+// the text without asking again.
+TEST(MfcGrid, AnEditBegunAndEndedAsksTheOwnerOnce)
+{
+    ScopedUi ui;
+    Owner o;
+    o.Make(2, 2, 0);
+    EXPECT_EQ(mfc::user::BeginEditCell(o.grid.m_hWnd, 1, 1), "");
+    EXPECT_EQ(mfc::user::EndEditCell(o.grid.m_hWnd, 1, 1, "typed"), "");
+    EXPECT_EQ(o.grid.GetItemText(1, 1), "typed");
+    ASSERT_EQ(o.heard.size(), 2u);
+    EXPECT_EQ(o.heard[0].code, int(GVN_BEGINLABELEDIT));
+    EXPECT_EQ(o.heard[1].code, int(GVN_ENDLABELEDIT));
+    o.beginAnswer = -1;
+    EXPECT_NE(mfc::user::BeginEditCell(o.grid.m_hWnd, 0, 0), "");
+    o.grid.SetEditable(FALSE);
+    o.heard.clear();
+    EXPECT_NE(mfc::user::BeginEditCell(o.grid.m_hWnd, 1, 1), "");
+    EXPECT_TRUE(o.heard.empty()) << "a grid that takes no edit asks nobody";
+}

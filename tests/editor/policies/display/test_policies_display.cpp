@@ -63,7 +63,7 @@ TEST(PoliciesDisplay, TheStatusQuoPageAndAPolicySwitchedOffAndSaved)
     Grab cleared;
     ASSERT_TRUE(cleared.WaitSteady(display, sheet, [&](const Grab& g) { return g.rgb != back.rgb; }))
         << "the click on Trade changed nothing";
-    Click(sheet, 771, 517);
+    Click(sheet, back.width - 134, back.height - 19);  // OK, in the row at the sheet's foot
     ASSERT_TRUE(run.WaitGone("Policies")) << "OK left the sheet";
     ASSERT_TRUE(run.SaveWithCtrlS()) << "Ctrl+S wrote nothing";
     EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";

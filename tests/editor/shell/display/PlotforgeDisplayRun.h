@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,8 +38,10 @@ inline std::string FirstLine(std::string s)
 
 inline int RunQuiet(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 
-// The sample saved as "Sample.scn" in a game folder under `base`.
-inline bool MakeSavedSample(const fs::path& base, std::string* scenario)
+// The sample saved as "Sample.scn" in a game folder under `base`; with
+// `gameImages` the game's own pictures (alliance symbols, group category
+// icons) beside it.
+inline bool MakeSavedSample(const fs::path& base, std::string* scenario, bool gameImages = false)
 {
     std::error_code ec;
     fs::remove_all(base, ec);
@@ -46,6 +49,11 @@ inline bool MakeSavedSample(const fs::path& base, std::string* scenario)
     fs::create_directories(game, ec);
     fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "Scenarios", game / "Scenarios",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (gameImages && !ec) {
+        fs::create_directories(game / "GUI", ec);
+        fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "GUI" / "Images", game / "GUI" / "Images",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    }
     if (ec)
         return false;
     const fs::path sample = game / "Scenarios" / "Sample";
@@ -90,10 +98,18 @@ struct Editor {
     pid_t pid = -1;
     int status = -1;  // waitpid's status once it ended by itself
     ~Editor() { Stop(); }
-    bool Start(const fs::path& base, const std::string& display, const std::string& fonts, const std::string& scenario)
+    // With `errors` the program's error stream goes to that file.
+    bool Start(const fs::path& base, const std::string& display, const std::string& fonts, const std::string& scenario,
+               const std::string& errors = "")
     {
         pid = fork();
         if (pid == 0) {
+            if (!errors.empty()) {
+                const int file = open(errors.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+                if (file < 0 || dup2(file, 2) < 0)
+                    _exit(127);
+                close(file);
+            }
             setenv("DISPLAY", display.c_str(), 1);
             setenv("VLTR_HEADLESS", "0", 1);
             setenv("GTK_THEME", "Adwaita", 1);
@@ -155,10 +171,18 @@ inline platform::d3d9::RgbaImage ToImage(const std::vector<uint32_t>& rgb, int w
 struct Grab {
     int width = 0, height = 0;
     std::vector<uint32_t> rgb;
+    // The part of a window at the screen's corner that lies on a screen of
+    // this size (a window reaching past the screen's edge); 0 for no limit.
+    int screenWidth = 0, screenHeight = 0;
     bool Take(const std::string& display, unsigned long window)
     {
-        return xclient::WindowSize(display, window, &width, &height) &&
-               xclient::GrabWindow(display, window, 0, 0, width, height, &rgb);
+        if (!xclient::WindowSize(display, window, &width, &height))
+            return false;
+        if (screenWidth > 0)
+            width = std::min(width, screenWidth);
+        if (screenHeight > 0)
+            height = std::min(height, screenHeight);
+        return xclient::GrabWindow(display, window, 0, 0, width, height, &rgb);
     }
     // Grabs until two grabs a quarter second apart are alike and `ready`
     // holds of them: the window shows what is checked and is done drawing.
@@ -232,6 +256,12 @@ struct EditorOnSample {
     unsigned long window = 0;
     int formX = 0, formY = 0;
 
+    // Set before Start: the screen's size and depth, the game's pictures
+    // beside the sample, and a file for the program's error stream.
+    std::string screen = "1280x1024x24";
+    bool gameImages = false;
+    std::string errors;
+
     explicit EditorOnSample(const fs::path& where) : base(where) {}
     ~EditorOnSample()
     {
@@ -245,14 +275,14 @@ struct EditorOnSample {
         lock = open((base.string() + ".lock").c_str(), O_CREAT | O_RDWR, 0666);
         if (lock < 0 || flock(lock, LOCK_EX) != 0)
             return "no lock";
-        if (!MakeSavedSample(base, &scenario))
+        if (!MakeSavedSample(base, &scenario, gameImages))
             return "no saved sample";
         const std::string fonts = WriteFontConfig(base);
-        if (!server.Start("1280x1024x24"))
+        if (!server.Start(screen))
             return "no X server";
         display = server.Display();
         setenv("DISPLAY", display.c_str(), 1);
-        if (!editor.Start(base, display, fonts, scenario))
+        if (!editor.Start(base, display, fonts, scenario, errors))
             return "no editor process";
         window = xclient::WaitForWindow(display, "Sample.scn", kStartMs);
         if (!window)
@@ -260,6 +290,8 @@ struct EditorOnSample {
         // The form drawn and done drawing; its corner from the inflation
         // gauge's lowest red pixel, as the main form's own test finds it.
         int redX = 0, redY = 0;
+        // The form may reach past a small screen's foot: what shows of it.
+        std::sscanf(screen.c_str(), "%dx%d", &form.screenWidth, &form.screenHeight);
         if (!form.WaitSteady(display, window, [&](const Grab& g) { return g.Find(0xFF0000, &redX, &redY, true); },
                              kStartMs))
             return "no inflation gauge drawn on the form";

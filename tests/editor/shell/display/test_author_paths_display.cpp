@@ -97,6 +97,7 @@ struct Author {
     xclient::Xvfb server;
     Editor editor;
     unsigned long form = 0;
+    int top = 0;  // the form's place below where it stands without a tool bar
 
     explicit Author(const std::string& tag) : base(fs::temp_directory_path() / ("plotforge-author-" + tag + "-" +
                                                                                  std::to_string(::getpid())))
@@ -130,8 +131,18 @@ struct Author {
         if (!form)
             return Alive() ? "no editor window" : "the editor ended before its window showed";
         // The form is drawn and takes input once its inflation gauge shows
-        // its red band.
-        if (!xclient::WaitFor([&] { return PixelAt(display, form, 100, 578) == 0xFF0000; }, kWait))
+        // its red band, which also tells how far below the window's top the
+        // form begins (under the menu and tool bars).
+        if (!xclient::WaitFor(
+                [&] {
+                    for (int y = 560; y < 700; ++y)
+                        if (PixelAt(display, form, 100, y) == 0xFF0000) {
+                            top = y - 572;  // its top edge without a tool bar
+                            return true;
+                        }
+                    return false;
+                },
+                kWait))
             return "no inflation gauge on the form";
         return "";
     }
@@ -154,7 +165,7 @@ struct Author {
     bool Save()
     {
         const long long before = ModifiedAt(scenario);
-        ClickAt(form, 20, 41);  // the "Title" caption: the pointer and the keys on the form
+        ClickAt(form, 20, top + 41);  // the "Title" caption: the pointer and the keys on the form
         Keys("ctrl+s");
         return xclient::WaitFor([&] { return ModifiedAt(scenario) != before; }, kWait);
     }
@@ -182,7 +193,7 @@ TEST(AuthorPathsDisplay, GridsTakeDoubleClicksAndReturnEndsACellsEdit)
 
     // Cultural Attitudes: a cell clicked, then double-clicked (its editor
     // opens), then another cell double-clicked while the first edits.
-    const unsigned long attitudes = OpenBy(run.form, 467, 134, "^Cultural Attitudes$");
+    const unsigned long attitudes = OpenBy(run.form, 467, run.top + 134, "^Cultural Attitudes$");
     ASSERT_NE(attitudes, 0u);
     ClickAt(attitudes, 160, 319);
     ClickAt(attitudes, 160, 319, 2);
@@ -195,7 +206,7 @@ TEST(AuthorPathsDisplay, GridsTakeDoubleClicksAndReturnEndsACellsEdit)
     ASSERT_TRUE(run.Alive()) << "the editor ended in the grid";
 
     // Tactics: a check cell clicked, then double-clicked; OK.
-    const unsigned long tactics = OpenBy(run.form, 467, 199, "^Tactics$");
+    const unsigned long tactics = OpenBy(run.form, 467, run.top + 199, "^Tactics$");
     ASSERT_NE(tactics, 0u);
     ClickAt(tactics, 207, 418);
     ClickAt(tactics, 207, 438, 2);
@@ -205,14 +216,15 @@ TEST(AuthorPathsDisplay, GridsTakeDoubleClicksAndReturnEndsACellsEdit)
 
     // Policies, Custom Policies: a new row's name typed and ended with
     // Return, its category chosen in the cell and ended with Return, Add, OK.
-    const unsigned long sheet = OpenBy(run.form, 467, 170, "^Policies$");
+    const unsigned long sheet = OpenBy(run.form, 467, run.top + 170, "^Policies$");
     ASSERT_NE(sheet, 0u);
     ClickAt(sheet, 200, 18);
     // The page shows its colour scale (the red band at its foot).
     ASSERT_TRUE(xclient::WaitFor([&] { return PixelAt(run.display, sheet, 790, 280) == 0xFF0000; }, kWait));
-    // The labels grid of the selected policy takes a double click too.
+    // The labels grid of the selected policy takes a double click too, on
+    // a level's row (the rows between levels take no edit).
     ClickAt(sheet, 100, 97);
-    ClickAt(sheet, 790, 137, 2);
+    ClickAt(sheet, 790, 117, 2);
     Keys("Escape");
     ClickAt(sheet, 140, 137);
     ClickAt(sheet, 140, 137, 2);
@@ -224,7 +236,7 @@ TEST(AuthorPathsDisplay, GridsTakeDoubleClicksAndReturnEndsACellsEdit)
     ClickAt(sheet, 50, 354);
     EXPECT_TRUE(run.Alive());
     EXPECT_NE(FindWindowNamed("^Policies$"), 0u) << "Return closed the sheet";
-    ClickAt(sheet, 771, 517);
+    ClickAt(sheet, 771, 532);  // OK
     ASSERT_TRUE(WaitGone("^Policies$"));
     ASSERT_TRUE(run.Save());
     EXPECT_TRUE(run.CloseAndEnd());
@@ -247,14 +259,14 @@ TEST(AuthorPathsDisplay, LeavingAsksOnlyWhenTheScenarioChanged)
     Author run("leave");
     ASSERT_EQ(run.Start(), "");
     // Opened, renewed with Ctrl+N and left: no question, a clean end.
-    ClickAt(run.form, 20, 41);
+    ClickAt(run.form, 20, run.top + 41);
     Keys("ctrl+n");
     EXPECT_NE(WaitWindow("^Untitled"), 0u) << "Ctrl+N did not renew without a question";
     EXPECT_TRUE(run.CloseAndEnd());
 
     // A title typed, then the close: the question, answered Yes, saves.
     ASSERT_EQ(run.Again(), "");
-    ClickAt(run.form, 190, 62, 3);
+    ClickAt(run.form, 190, run.top + 62, 3);
     TypeText("Spring Fair");
     xclient::SendDeleteWindow(run.display, run.form);
     const unsigned long box = WaitWindow("^Plotforge$");
@@ -283,12 +295,12 @@ TEST(AuthorPathsDisplay, ATypedDateAndAKeyedSliderAreStored)
     ASSERT_EQ(run.Start(), "");
     // The start date typed over in the short form; the end (13 Mar 2012)
     // stays where it was.
-    ClickAt(run.form, 80, 108, 3);
+    ClickAt(run.form, 80, run.top + 108, 3);
     TypeText("06/01/2011");
     Keys("Tab");
     // The inflation slider's thumb focused, then a step and the end of its
     // scale by the keyboard.
-    ClickAt(run.form, 26, 547);
+    ClickAt(run.form, 26, run.top + 547);
     Keys("Up Home");
     ASSERT_TRUE(run.Save());
     EXPECT_TRUE(run.CloseAndEnd());
@@ -316,9 +328,9 @@ TEST(AuthorPathsDisplay, PoliciesClosedWithOkAndNoChangeSaveTheSameFile)
     std::ifstream in(run.scenario, std::ios::binary);
     const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    const unsigned long sheet = OpenBy(run.form, 467, 170, "^Policies$");
+    const unsigned long sheet = OpenBy(run.form, 467, run.top + 170, "^Policies$");
     ASSERT_NE(sheet, 0u);
-    ClickAt(sheet, 771, 517);
+    ClickAt(sheet, 771, 532);  // OK
     ASSERT_TRUE(WaitGone("^Policies$"));
     ASSERT_TRUE(run.Save());
     EXPECT_TRUE(run.CloseAndEnd());

@@ -1,0 +1,352 @@
+// plotforge on the wx back end under an X server of the test's own, on the
+// shipped sample saved as a scenario file with the game's pictures beside
+// it: pictures drawn into their frames, a note in its red, a page's last
+// row drawn whole; every dialog's OK and Cancel
+// pressed by mouse on a 1024 x 768 screen, scrolling where the dialog is
+// larger, with nothing on the toolkit's warning stream; Return after a pick
+// from a grid cell's list, typing on cells that take no edit, and the tool
+// bar shown and hidden from the View menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PlotforgeDisplayRun.h"
+#include "XClient.h"
+#include "XvfbServer.h"
+#include "editor/resources/PlotforgeIds.h"
+#include "platform/mfc/MfcResources.h"
+
+namespace {
+
+using namespace plotforge_display;
+
+bool Tools() { return xclient::OnPath("Xvfb") && xclient::OnPath("xdotool"); }
+
+// Pixels of a colour within a rectangle of a grab.
+long CountIn(const Grab& g, uint32_t colour, int left, int top, int right, int bottom)
+{
+    long n = 0;
+    for (int y = std::max(0, top); y < std::min(g.height, bottom); ++y)
+        for (int x = std::max(0, left); x < std::min(g.width, right); ++x)
+            n += g.rgb[size_t(y) * size_t(g.width) + size_t(x)] == colour;
+    return n;
+}
+
+// Grabs the window until `enough` of the colour shows in the rectangle.
+bool WaitForColour(const EditorOnSample& run, unsigned long window, uint32_t colour, int left, int top, int right,
+                   int bottom, long enough, long* seen)
+{
+    Grab g;
+    return xclient::WaitFor(
+        [&] {
+            *seen = g.Take(run.display, window) ? CountIn(g, colour, left, top, right, bottom) : -1;
+            return *seen >= enough;
+        },
+        EditorOnSample::kStartMs);
+}
+
+inline void ClickTimes(unsigned long window, int x, int y, int times)
+{
+    xclient::Shell("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
+                   std::to_string(y) + " click --repeat " + std::to_string(times) + " --delay 90 1");
+}
+
+// A press held from one point of the window to another, as a thumb is dragged.
+void Drag(unsigned long window, int fromX, int fromY, int toX, int toY)
+{
+    const std::string w = std::to_string(window);
+    xclient::Shell("xdotool mousemove --window " + w + " " + std::to_string(fromX) + " " + std::to_string(fromY) +
+                   " mousedown 1 mousemove --window " + w + " " + std::to_string((fromX + toX) / 2) + " " +
+                   std::to_string((fromY + toY) / 2) + " mousemove --window " + w + " " + std::to_string(toX) + " " +
+                   std::to_string(toY) + " mouseup 1");
+}
+
+// Where the form's buttons lie on the form, and the dialogs they open.
+struct FormDialog {
+    const char* title;
+    int x, y;     // the button on the form
+    UINT layout;  // the dialog's template; 0 for the Policies sheet
+};
+constexpr FormDialog kDialogs[] = {
+    {"Background & Goal", 393, 11, plotforge_ids::kBackgroundGoalDialog},
+    {"Demographics", 393, 40, plotforge_ids::kDemographicsDialog},
+    {"Map Features", 393, 69, plotforge_ids::kMapFeaturesDialog},
+    {"Cultural Attitudes", 393, 99, plotforge_ids::kCulturalAttitudesDialog},
+    {"Policies", 393, 134, 0},
+    {"Tactics", 393, 163, plotforge_ids::kTacticsDialog},
+    {"Alliances", 393, 193, plotforge_ids::kAlliancesDialog},
+    {"Groups", 393, 222, plotforge_ids::kGroupsDialog},
+    {"Characters", 393, 251, plotforge_ids::kCharactersDialog},
+    {"Objectives", 393, 281, plotforge_ids::kObjectivesDialog},
+    {"City Maps", 10, 385, plotforge_ids::kCityMapsDialog},
+};
+
+// The scroll bars' trough, in the theme the tests give the toolkit.
+constexpr uint32_t kTrough = 0xCECECE;
+
+// A bar's thickness at the window's right edge (vertical) or foot
+// (horizontal): from the edge to its trough's far side; 0 without a bar.
+int BarThickness(const Grab& g, bool vertical)
+{
+    for (int d = 30; d > 0; --d) {
+        const int x = vertical ? g.width - d : g.width / 2, y = vertical ? g.height / 2 : g.height - d;
+        if (x >= 0 && y >= 0 && g.rgb[size_t(y) * size_t(g.width) + size_t(x)] == kTrough)
+            return d;
+    }
+    return 0;
+}
+
+// The centre of a button of the dialog, as laid out in its template.
+bool TemplateCentre(UINT layout, int id, int* x, int* y)
+{
+    const mfc::DialogResource* d = mfc::FindDialogResource(int(layout));
+    if (!d)
+        return false;
+    for (const mfc::ControlResource& c : d->controls)
+        if (c.id == id) {
+            *x = (mfc::DialogUnitsX(c.x) + mfc::DialogUnitsX(c.x + c.cx)) / 2;
+            *y = (mfc::DialogUnitsY(c.y) + mfc::DialogUnitsY(c.y + c.cy)) / 2;
+            return true;
+        }
+    return false;
+}
+
+// Cancel where the dialog's layout puts it; true once the dialog is gone.
+bool PressCancel(EditorOnSample& run, unsigned long dialog, UINT layout, const char* title)
+{
+    int x = 0, y = 0;
+    if (!TemplateCentre(layout, IDCANCEL, &x, &y))
+        return false;
+    Click(dialog, x, y);
+    return run.WaitGone(title);
+}
+
+// Opens the dialog from the form, scrolls it to its far corner when it is
+// larger than the screen, and presses the button by mouse; "" when the
+// dialog went away, else what failed.
+std::string PressByMouse(EditorOnSample& run, const FormDialog& d, int id)
+{
+    run.ClickFormButton(d.x, d.y);
+    Grab shown;
+    const unsigned long dialog = run.WaitForDialog(d.title, &shown);
+    if (!dialog)
+        return std::string("no ") + d.title + " dialog";
+    int x = 0, y = 0;
+    if (!d.layout) {
+        // The sheet's own row: OK and Cancel, 75 x 23, 7 pixels from its corner.
+        x = shown.width - 7 - 2 * 82 + 37 + (id == IDCANCEL ? 82 : 0);
+        y = shown.height - 30 + 11;
+    } else {
+        if (!TemplateCentre(d.layout, id, &x, &y))
+            return std::string("no button in the layout of ") + d.title;
+        const mfc::DialogResource* layout = mfc::FindDialogResource(int(d.layout));
+        const int wide = mfc::DialogUnitsX(layout->cx), tall = mfc::DialogUnitsY(layout->cy);
+        const int across = BarThickness(shown, true), down = BarThickness(shown, false);
+        if (shown.width > 1024 || shown.height > 768)
+            return std::string(d.title) + " is larger than the screen";
+        // Each thumb dragged from its start to the bar's far end: the
+        // dialog's far corner shows at the window's.
+        if (down)
+            Drag(dialog, 3, shown.height - down / 2, shown.width - 3, shown.height - down / 2);
+        if (across)
+            Drag(dialog, shown.width - across / 2, 3, shown.width - across / 2, shown.height - 3);
+        Grab settled;
+        settled.WaitSteady(run.display, dialog, EditorOnSample::kStartMs);
+        if (down)
+            x -= wide - (shown.width - across);
+        if (across)
+            y -= tall - (shown.height - down);
+        if (wide > shown.width - across && !down)
+            return std::string(d.title) + " is cut across without a bar to reach the rest";
+        if (tall > shown.height - down && !across)
+            return std::string(d.title) + " is cut below without a bar to reach the rest";
+    }
+    Click(dialog, x, y);
+    if (!run.WaitGone(d.title))
+        return std::string(d.title) + " stayed after its button at (" + std::to_string(x) + ", " +
+               std::to_string(y) + ") was pressed";
+    return "";
+}
+
+// The rectangle's pixels of a grab, row by row.
+std::vector<uint32_t> Area(const Grab& g, int left, int top, int right, int bottom)
+{
+    std::vector<uint32_t> out;
+    for (int y = top; y < bottom && y < g.height; ++y)
+        for (int x = left; x < right && x < g.width; ++x)
+            out.push_back(g.rgb[size_t(y) * size_t(g.width) + size_t(x)]);
+    return out;
+}
+
+// The first red pixel of the form's inflation gauge down its column 100:
+// where the form stands in its window.
+int GaugeTop(const EditorOnSample& run)
+{
+    Grab g;
+    if (!g.Take(run.display, run.window))
+        return -1;
+    for (int y = 0; y < g.height; ++y)
+        if (g.rgb[size_t(y) * size_t(g.width) + 100] == 0xFF0000)
+            return y;
+    return -1;
+}
+
+// Visible windows of the program without a title of their own (a list's
+// drop-down among them).
+size_t Untitled(const EditorOnSample& run) { return xclient::VisibleWindows(run.display, "^plotforge$").size(); }
+
+}  // namespace
+
+TEST(EditorScreenDisplay, EveryDialogsOkAndCancelArePressedByMouseOnA1024By768ScreenWithoutToolkitWarnings)
+{
+    if (!Tools())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    EditorOnSample run("/tmp/plotforge-screen-display-buttons");
+    run.screen = "1024x768x24";
+    run.gameImages = true;
+    run.errors = "/tmp/plotforge-screen-display-buttons.err";
+    ASSERT_EQ(run.Start(), "");
+    for (const FormDialog& d : kDialogs)
+        for (const int id : {IDOK, IDCANCEL})
+            EXPECT_EQ(PressByMouse(run, d, id), "") << (id == IDOK ? "OK" : "Cancel");
+    EXPECT_TRUE(run.Close());
+    const std::string errors = xclient::ReadFile(run.errors);
+    EXPECT_EQ(errors.find("Gtk-WARNING"), std::string::npos) << errors.substr(0, 2000);
+    EXPECT_EQ(errors.find("Gtk-CRITICAL"), std::string::npos) << errors.substr(0, 2000);
+}
+
+TEST(EditorScreenDisplay, PicturesShowInTheirFrames)
+{
+    if (!Tools())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    EditorOnSample run("/tmp/plotforge-screen-display-pictures");
+    run.gameImages = true;
+    ASSERT_EQ(run.Start(), "");
+    long seen = 0;
+
+    // Characters: the first character (a religious leader) shows the
+    // religious category icon beside its category and its face in the
+    // Selection box below the portraits.
+    run.ClickFormButton(393, 251);
+    unsigned long dialog = run.WaitForDialog("Characters");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_TRUE(WaitForColour(run, dialog, 0xD2BE78, 560, 100, 660, 170, 300, &seen)) << "category icon: " << seen;
+    EXPECT_TRUE(WaitForColour(run, dialog, 0xE6C8AA, 1040, 458, 1140, 550, 500, &seen)) << "selection: " << seen;
+    // Another character's portrait clicked: the note under the gauges
+    // says so in red.
+    Click(dialog, 1030, 175);
+    EXPECT_TRUE(WaitForColour(run, dialog, 0xFF0000, 640, 420, 900, 450, 40, &seen)) << "note: " << seen;
+    // Policy Preferences: the first custom policy's Key box, at the foot
+    // of its topic page, drawn whole (its frame's top and bottom edges).
+    Click(dialog, 725, 28);
+    int span = 0;
+    EXPECT_TRUE(xclient::WaitFor(
+        [&] {
+            Grab g;
+            if (!g.Take(run.display, dialog))
+                return false;
+            int first = -1, last = -1;
+            for (int yy = 452; yy < 482; ++yy)
+                for (int xx = 338; xx < 356; ++xx) {
+                    const uint32_t c = g.rgb[size_t(yy) * size_t(g.width) + size_t(xx)];
+                    if (((c >> 16) & 0xFF) < 0xC0 && ((c >> 8) & 0xFF) < 0xC0 && (c & 0xFF) < 0xC0) {
+                        first = first < 0 ? yy : first;
+                        last = yy;
+                    }
+                }
+            span = first < 0 ? 0 : last - first;
+            return span >= 10;
+        },
+        EditorOnSample::kStartMs))
+        << "the custom Key box shows " << span << " rows of its frame";
+    ASSERT_TRUE(PressCancel(run, dialog, plotforge_ids::kCharactersDialog, "Characters"));
+
+    // Groups: the first group (dock workers) shows the labour icon beside
+    // its category, and its leader's face below the members.
+    run.ClickFormButton(393, 222);
+    dialog = run.WaitForDialog("Groups");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_TRUE(WaitForColour(run, dialog, 0xC85A28, 590, 40, 650, 95, 300, &seen)) << "category icon: " << seen;
+    EXPECT_TRUE(WaitForColour(run, dialog, 0xE6C8AA, 10, 535, 90, 620, 500, &seen)) << "leader: " << seen;
+    ASSERT_TRUE(PressCancel(run, dialog, plotforge_ids::kGroupsDialog, "Groups"));
+
+    // Alliances: the attribute bands of the regime's alliance, and the
+    // anchor symbol clicked in the list shown in the Selection box.
+    run.ClickFormButton(393, 193);
+    dialog = run.WaitForDialog("Alliances");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_TRUE(WaitForColour(run, dialog, 0xFFFF80, 180, 560, 300, 720, 3000, &seen)) << "bands: " << seen;
+    Click(dialog, 351, 467);
+    EXPECT_TRUE(WaitForColour(run, dialog, 0x285AAA, 1000, 440, 1070, 505, 60, &seen)) << "symbol: " << seen;
+    ASSERT_TRUE(PressCancel(run, dialog, plotforge_ids::kAlliancesDialog, "Alliances"));
+}
+
+TEST(EditorScreenDisplay, GridCellsAndTheToolBarAsAPersonUsesThem)
+{
+    if (!Tools())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    EditorOnSample run("/tmp/plotforge-screen-display-grids");
+    ASSERT_EQ(run.Start(), "");
+
+    // Custom Policies: the first policy's category cell opened by a double
+    // click, its list dropped down, "Military" picked, then Return: the
+    // sheet stays, and Cancel still closes it.
+    run.ClickFormButton(393, 134);
+    const unsigned long sheet = run.WaitForDialog("Policies");
+    ASSERT_NE(sheet, 0u);
+    Click(sheet, 200, 18);
+    ASSERT_TRUE(xclient::WaitForPixel(run.display, sheet, 790, 280, 0xFF0000, EditorOnSample::kStartMs));
+    Click(sheet, 320, 97);
+    ClickTimes(sheet, 320, 97, 2);
+    const size_t before = Untitled(run);
+    Grab opened;
+    ASSERT_TRUE(opened.WaitSteady(run.display, sheet));
+    Click(sheet, 369, 99);  // the cell editor's arrow
+    ASSERT_TRUE(xclient::WaitFor([&] { return Untitled(run) > before; }, EditorOnSample::kStartMs))
+        << "no drop-down list";
+    Click(sheet, 300, 253);  // "Military", over the sheet
+    ASSERT_TRUE(xclient::WaitFor([&] { return Untitled(run) == before; }, EditorOnSample::kStartMs));
+    Key("Return");
+    Grab after;
+    EXPECT_TRUE(after.WaitSteady(run.display, sheet));
+    EXPECT_EQ(xclient::VisibleWindows(run.display, "^Policies$").size(), 1u) << "Return closed the sheet";
+    Click(sheet, 853, 532);  // Cancel
+    ASSERT_TRUE(run.WaitGone("Policies"));
+
+    // Tactics: a tactic's name cell, double-clicked and typed on, shows no
+    // editor and no typed text.
+    run.ClickFormButton(393, 163);
+    const unsigned long tactics = run.WaitForDialog("Tactics");
+    ASSERT_NE(tactics, 0u);
+    Click(tactics, 100, 100);
+    Grab chosen;
+    ASSERT_TRUE(chosen.WaitSteady(run.display, tactics));
+    ClickTimes(tactics, 100, 100, 2);
+    Type("zzz");
+    Grab typed;
+    ASSERT_TRUE(typed.WaitSteady(run.display, tactics));
+    EXPECT_TRUE(Area(typed, 0, 80, 240, 120) == Area(chosen, 0, 80, 240, 120)) << "the name cell took an edit";
+    ASSERT_TRUE(PressCancel(run, tactics, plotforge_ids::kTacticsDialog, "Tactics"));
+
+    // View > Toolbar hides the tool bar (the form moves up into its room)
+    // and shows it again.
+    const int shown = GaugeTop(run);
+    ASSERT_GT(shown, 0);
+    const size_t closed = Untitled(run);
+    Click(run.window, 60, 12);  // View
+    ASSERT_TRUE(xclient::WaitFor([&] { return Untitled(run) > closed; }, EditorOnSample::kStartMs));
+    Click(run.window, 93, 37);  // Toolbar
+    EXPECT_TRUE(xclient::WaitFor([&] { return GaugeTop(run) > 0 && GaugeTop(run) < shown - 20; },
+                                 EditorOnSample::kStartMs))
+        << "the tool bar did not hide";
+    const int hidden = GaugeTop(run);
+    ASSERT_TRUE(xclient::WaitFor([&] { return Untitled(run) == closed; }, EditorOnSample::kStartMs));
+    Click(run.window, 60, 12);
+    ASSERT_TRUE(xclient::WaitFor([&] { return Untitled(run) > closed; }, EditorOnSample::kStartMs));
+    Click(run.window, 93, 37);
+    EXPECT_TRUE(xclient::WaitFor([&] { return GaugeTop(run) == shown; }, EditorOnSample::kStartMs))
+        << "the tool bar did not show again (form at " << GaugeTop(run) << ", hidden " << hidden << ")";
+}
