@@ -349,7 +349,7 @@ TEST(AuthorPathsDisplay, ATitleChangeAtSaveWarnsAndGoingBackKeepsAScenarioThatPl
     Author run("title");
     ASSERT_EQ(run.Start(), "");
     const long long written = ModifiedAt(run.scenario);
-    ClickAt(run.form, 190, 62);
+    ClickAt(run.form, 190, run.top + 62);
     Keys("End");
     TypeText(" v2");
     Keys("ctrl+s");
