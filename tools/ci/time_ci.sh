@@ -88,6 +88,11 @@ marks = [
     ("configure tsan", re.compile(r"^(\S*stage\.sh \S+ )?cmake -S \. -B build/tsan")),
     ("build tsan", re.compile(r"^(\S*stage\.sh \S+ )?cmake --build build/tsan")),
     ("tests tsan", re.compile(r"^(cd build/tsan && ctest|\S*stage\.sh \S+ (env (\S+=\S* )*)?ctest --test-dir build/tsan)")),
+    ("configure release", re.compile(r"^(\S*stage\.sh \S+ )?cmake -S \. -B build/release")),
+    ("build release", re.compile(r"^(\S*stage\.sh \S+ )?cmake --build build/release")),
+    ("play release", re.compile(r"^(\S*stage\.sh \S+ )?\S*play_check\.sh")),
+    ("configure bench", re.compile(r"^(\S*stage\.sh \S+ )?cmake -S \. -B build/bench")),
+    ("build bench", re.compile(r"^(\S*stage\.sh \S+ )?cmake --build build/bench")),
     ("configure asan", re.compile(r"^(\S*stage\.sh \S+ )?cmake -S \. -B build/test")),
     ("build asan", re.compile(r"^(\S*stage\.sh \S+ )?cmake --build build/test")),
     ("tests asan", re.compile(r"^(cd build/test && ctest|\S*stage\.sh \S+ (env (\S+=\S* )*)?ctest --test-dir build/test)")),
@@ -125,7 +130,7 @@ for line in open(os.path.join(out, "units.txt"), errors="replace"):
 
 # Links and other steps, from ninja's own log (wall time).
 links = []
-for folder in ("tsan", "test"):
+for folder in ("tsan", "release", "bench", "test"):
     path = os.path.join(src, "build", folder, ".ninja_log")
     if not os.path.exists(path):
         continue
@@ -157,28 +162,28 @@ def source_lines(folder):
             out[m.group(1)] = n
     return out
 
-lines = {folder: source_lines(folder) for folder in ("tsan", "test")}
+lines = {folder: source_lines(folder) for folder in ("tsan", "release", "bench", "test")}
 loc = {}
 for c, folder, obj in units:
     loc[folder] = loc.get(folder, 0) + lines.get(folder, {}).get(obj, 0)
 
-print("\nstage            wall s   compile CPU s   lines   CPU s per 1000 lines")
+print("\nstage              wall s   compile CPU s   lines   CPU s per 1000 lines")
 for i, (name, t) in enumerate(starts):
     end = starts[i + 1][1] if i + 1 < len(starts) else last
-    folder = "tsan" if name.endswith("tsan") else "test"
+    folder = {"tsan": "tsan", "release": "release", "bench": "bench"}.get(name.split()[-1], "test")
     c = ""
     if name.startswith("build"):
         c = f"{cpu.get(folder, 0):10.0f} {loc.get(folder, 0):10d}"
         if loc.get(folder):
             c += f" {cpu[folder] / loc[folder] * 1000:8.1f}"
-    print(f"{name:15} {end - t:7.0f} {c}")
+    print(f"{name:17} {end - t:7.0f} {c}")
 
 print(f"\nslowest compile units (CPU s) of {len(units)}:")
 for c, folder, obj in sorted(units, reverse=True)[:20]:
     print(f"{c:7.1f}  {folder:5} {obj}")
 print(f"\nslowest links and other steps (wall s) of {len(links)}:")
 for w, folder, target in sorted(links, reverse=True)[:10]:
-    print(f"{w:7.1f}  {folder:5} {target}")
+    print(f"{w:7.1f}  {folder:7} {target}")
 print(f"\nslowest tests (wall s) of {len(tests)}:")
 for w, name, stage, result in sorted(tests, reverse=True)[:20]:
     print(f"{w:7.1f}  {stage:4} {name} {result}")
