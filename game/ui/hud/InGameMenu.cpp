@@ -16,6 +16,7 @@
 #include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScrollableMultilineEditBox.h"
+#include "gbuiSimpleMultilineEditBox.h"
 
 namespace {
 
@@ -225,6 +226,9 @@ void PopupNotes::OnLayoutShown()
     if (auto* scrolling = dynamic_cast<gbuiScrollableMultilineEditBox*>(field)) {
         scrolling->UpdateScrollRange();
         scrolling->SetScrollPosition(0.0f, 0.0f, true, true);
+        ActivateOnOpen(m_layout, scrolling->GetInternalEditBox());
+    } else {
+        ActivateOnOpen(m_layout, field);
     }
 }
 
