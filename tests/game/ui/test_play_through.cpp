@@ -16,6 +16,7 @@
 #include <string>
 
 #include "FakeApplication.h"
+#include "PlayRun.h"
 #include "PlayScript.h"
 #include "ShippedData.h"
 #include "VltrProcess.h"
@@ -23,9 +24,11 @@
 
 namespace {
 
+using fakes::Play;
 using fakes::PlayScript;
 using fakes::PlayState;
 using fakes::Rgb;
+using fakes::Shot;
 
 // Where things are on the 800 x 600 screens of the shipped layouts.
 struct At {
@@ -41,28 +44,6 @@ constexpr At kQuitToMenu{400, 188}, kSaveFirst{300, 97}, kSaveName{400, 75}, kSa
 constexpr At kFirstSave{165, 75}, kLoad{702, 547}, kMessagesClose{691, 514};
 
 PlayScript& Click(PlayScript& s, At at, int frames = 10) { return s.Click(at.x, at.y, frames); }
-
-// The script played by a headless vltr in the work folder, its state
-// dumped to "state.txt"; false, with the program's errors, when it did not
-// end cleanly.
-bool Play(const fakes::ScopedWorkFolder& work, const PlayScript& s, const char* renderer, int frames,
-          std::string* err)
-{
-    work.Write("play.txt", s.Text());
-    fakes::VltrProcess vltr({"--headless", "-win", "--renderer", renderer, "--frames", std::to_string(frames),
-                             "--input", "play.txt", "--dump", "state.txt"},
-                            work.Path(), {"LP_NUM_THREADS=0"});
-    const int status = vltr.Wait(300);
-    *err = vltr.Err();
-    return status == 0;
-}
-
-platform::d3d9::RgbaImage Shot(const std::filesystem::path& folder, const std::string& name)
-{
-    platform::d3d9::RgbaImage image;
-    EXPECT_TRUE(platform::d3d9::ReadPng((folder / (name + ".png")).string(), &image)) << name;
-    return image;
-}
 
 TEST(PlayThrough, ATacticBuiltSubmittedSavedAndLoadedByPointerAndKeys)
 {
