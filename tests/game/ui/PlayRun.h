@@ -14,6 +14,14 @@
 
 namespace fakes {
 
+// A point of the screen, in pixels.
+struct At {
+    int x, y;
+};
+
+// A click at the point, then frames.
+inline PlayScript& Click(PlayScript& s, At at, int frames = 10) { return s.Click(at.x, at.y, frames); }
+
 // The script played by a headless vltr in the work folder, its state dumped
 // to "state.txt"; false, with the program's errors, when it did not end
 // cleanly within `frames` frames.

@@ -15,17 +15,14 @@
 
 namespace play_input {
 
+using fakes::At;
+using fakes::Click;
 using fakes::Play;
 using fakes::PlayScript;
 using fakes::PlayState;
 using fakes::Rgb;
 using fakes::Shot;
 
-struct At {
-    int x, y;
-};
-
-PlayScript& Click(PlayScript& s, At at, int frames = 10) { return s.Click(at.x, at.y, frames); }
 
 // The pointer rests on the point long enough for a tooltip.
 PlayScript& Rest(PlayScript& s, At at)

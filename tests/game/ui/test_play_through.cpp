@@ -24,6 +24,8 @@
 
 namespace {
 
+using fakes::At;
+using fakes::Click;
 using fakes::Play;
 using fakes::PlayScript;
 using fakes::PlayState;
@@ -31,9 +33,6 @@ using fakes::Rgb;
 using fakes::Shot;
 
 // Where things are on the 800 x 600 screens of the shipped layouts.
-struct At {
-    int x, y;
-};
 constexpr At kNewCampaign{400, 224}, kLoadSaved{400, 275}, kStart{705, 547}, kEstimateClose{755, 44};
 constexpr At kStripActor{230, 518}, kStripTactic{370, 518}, kStripTarget{500, 518};
 constexpr At kFirstCharacter{300, 95}, kChooseCharacter{577, 502};
@@ -42,8 +41,6 @@ constexpr At kUniversityHill{218, 304};
 constexpr At kSubmit{583, 514}, kAdvance{755, 511}, kQueueButton{779, 541}, kMenu{651, 574};
 constexpr At kQuitToMenu{400, 188}, kSaveFirst{300, 97}, kSaveName{400, 75}, kSaveButton{475, 329};
 constexpr At kFirstSave{165, 75}, kLoad{702, 547}, kMessagesClose{691, 514};
-
-PlayScript& Click(PlayScript& s, At at, int frames = 10) { return s.Click(at.x, at.y, frames); }
 
 TEST(PlayThrough, ATacticBuiltSubmittedSavedAndLoadedByPointerAndKeys)
 {
