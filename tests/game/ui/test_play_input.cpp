@@ -1,8 +1,9 @@
 // The sample played by pointer and keys, headless: what a person meets in the
 // estimate's demographics tree, the character selector and the pane it
 // opens, the estimate's section buttons at three screen sizes, the top bar's
-// tooltips, the save name box and tooltips that must go. Each step is checked
-// in the state the game writes at each shot and in a few pixels of the shot.
+// tooltips, which must go with the pointer, and the save name box. Each step
+// is checked in the state the game writes at each shot and in a few pixels of
+// the shot.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,7 +70,7 @@ struct PlayedGame {
 
 // A click on the demographics tree's entry that is already selected shows
 // its page again and the game goes on: the script ends within its frames.
-TEST(PlayThrough, TheDemographicsTreeTakesAClickOnItsSelectedEntry)
+TEST(PlayInput, TheDemographicsTreeTakesAClickOnItsSelectedEntry)
 {
     constexpr At kDemographics{530, 44}, kEntry{130, 201}, kEntryBox{80, 161}, kEntryName{130, 161};
     PlayScript s = NewGame();
@@ -97,7 +98,7 @@ TEST(PlayThrough, TheDemographicsTreeTakesAClickOnItsSelectedEntry)
 // Info in the character selector opens the character's pane in front of it,
 // which takes the pointer and leaves Escape to itself; its Close gives the
 // selector back, whose names choose as its portraits do.
-TEST(PlayThrough, InfoThenCloseReturnsToTheCharacterSelector)
+TEST(PlayInput, InfoThenCloseReturnsToTheCharacterSelector)
 {
     constexpr At kInfo{483, 502}, kPaneClose{600, 403}, kSecondName{320, 185}, kChoose{577, 502};
     PlayScript s = NewGame();
@@ -132,7 +133,7 @@ TEST(PlayThrough, InfoThenCloseReturnsToTheCharacterSelector)
 
 // The estimate's section tabs are pictures wider than their captions: the
 // pointer finds a tab over all of its picture, at each screen size.
-TEST(PlayThrough, EstimateSectionTabsAnswerAcrossTheirPicture)
+TEST(PlayInput, EstimateSectionTabsAnswerAcrossTheirPicture)
 {
     struct Size {
         int width, height;
@@ -168,8 +169,9 @@ TEST(PlayThrough, EstimateSectionTabsAnswerAcrossTheirPicture)
 }
 
 // Each field of the top bar, and each of its pictures, explains itself under
-// the pointer, over the city and on the national map.
-TEST(PlayThrough, EachTopBarFieldHasATooltip)
+// the pointer, over the city and on the national map; a tooltip goes with
+// the pointer.
+TEST(PlayInput, EachTopBarFieldHasATooltipThatGoesWithThePointer)
 {
     struct Field {
         const char* name;
@@ -185,6 +187,10 @@ TEST(PlayThrough, EachTopBarFieldHasATooltip)
     Click(s, kEstimateClose, 30);
     for (const Field& field : fields)
         Rest(s, field.at).Shot(field.name);
+    // A tooltip goes when the pointer leaves its control for another.
+    constexpr At kLabelsBox{36, 129}, kZoomBar{30, 186};
+    Rest(s, kLabelsBox).Shot("labels");
+    Rest(s, kZoomBar).Shot("zoom_bar");
     s.Click(663, 541, 30);
     for (const Field& field : {fields[0], fields[2]})
         Rest(s, field.at).Shot(std::string("map_") + field.name);
@@ -196,6 +202,8 @@ TEST(PlayThrough, EachTopBarFieldHasATooltip)
         const std::string tooltip = game.state.Get(field.name, "tooltip");
         EXPECT_EQ(tooltip.rfind(field.starts, 0), 0u) << field.name << ": " << tooltip;
     }
+    EXPECT_EQ(game.state.Get("labels", "tooltip").rfind("shown \"Building Labels\"", 0), 0u);
+    EXPECT_EQ(game.state.Get("zoom_bar", "tooltip").find("Building Labels"), std::string::npos);
     EXPECT_EQ(game.state.Get("map_date", "view"), "1");
     EXPECT_EQ(game.state.Get("map_date", "tooltip").rfind(fields[0].starts, 0), 0u);
     EXPECT_EQ(game.state.Get("map_money", "tooltip").rfind(fields[2].starts, 0), 0u);
@@ -206,7 +214,7 @@ TEST(PlayThrough, EachTopBarFieldHasATooltip)
 }
 
 // The save pop-up's name box takes typing as it opens, without a click.
-TEST(PlayThrough, TheSaveNameTakesTypingAtOnce)
+TEST(PlayInput, TheSaveNameTakesTypingAtOnce)
 {
     constexpr At kSaveGame{400, 98}, kSaveButton{475, 329};
     PlayScript s = NewGame();
@@ -223,22 +231,6 @@ TEST(PlayThrough, TheSaveNameTakesTypingAtOnce)
     EXPECT_GT(fakes::PixelsNear(game.Picture("typed"), 256, 62, 330, 88, Rgb{30, 30, 30}, 60), 10);
     EXPECT_FALSE(game.state.Shown("saved", 37));
     EXPECT_TRUE(std::filesystem::exists(game.work.Path() / "Saves" / "quick.sav"));
-}
-
-// A tooltip goes when the pointer leaves its control for another.
-TEST(PlayThrough, ATooltipGoesWhenItsControlIsLeft)
-{
-    constexpr At kLabelsBox{36, 129}, kZoomBar{30, 186};
-    PlayScript s = NewGame();
-    Click(s, kEstimateClose, 30);
-    Rest(s, kLabelsBox).Shot("labels");
-    Rest(s, kZoomBar).Shot("zoom_bar");
-    PlayedGame game;
-    ASSERT_TRUE(game.Run(s)) << game.err;
-    SCOPED_TRACE(game.work.Read("state.txt"));
-
-    EXPECT_EQ(game.state.Get("labels", "tooltip").rfind("shown \"Building Labels\"", 0), 0u);
-    EXPECT_EQ(game.state.Get("zoom_bar", "tooltip").find("Building Labels"), std::string::npos);
 }
 
 }  // namespace play_input
