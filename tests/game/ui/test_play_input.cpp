@@ -21,7 +21,6 @@ using fakes::Click;
 using fakes::Play;
 using fakes::PlayScript;
 using fakes::PlayState;
-using fakes::Rgb;
 using fakes::Shot;
 
 
@@ -88,7 +87,7 @@ TEST(PlayInput, TheDemographicsTreeTakesAClickOnItsSelectedEntry)
         EXPECT_TRUE(game.state.Shown(shot, 51)) << shot;
         EXPECT_TRUE(game.state.Shown(shot, 53)) << shot;
         // The general page names its subject in its light title colour.
-        EXPECT_GT(fakes::PixelsNear(game.Picture(shot), 520, 122, 760, 145, Rgb{240, 220, 140}, 60), 20) << shot;
+        EXPECT_GT(fakes::PixelsNear(game.Picture(shot), 520, 122, 760, 145, fakes::Rgb{240, 220, 140}, 60), 20) << shot;
     }
     EXPECT_NE(game.state.Get("again", "pointer").find("gbuiInternalTreeItem:7051"), std::string::npos);
     EXPECT_FALSE(game.state.Shown("closed", 49));
@@ -163,7 +162,7 @@ TEST(PlayInput, EstimateSectionTabsAnswerAcrossTheirPicture)
         // Where the pointer found the tab, its picture is drawn: the colour
         // of its right end, not that of the gap beside it.
         const platform::d3d9::RgbaImage a = game.Picture("a_right");
-        const Rgb tab = fakes::PixelOf(a, size.aRight.x, size.aRight.y + 6);
+        const fakes::Rgb tab = fakes::PixelOf(a, size.aRight.x, size.aRight.y + 6);
         EXPECT_FALSE(fakes::PixelNear(a, size.gap.x, size.gap.y + 6, tab, 8));
     }
 }
@@ -209,8 +208,8 @@ TEST(PlayInput, EachTopBarFieldHasATooltipThatGoesWithThePointer)
     EXPECT_EQ(game.state.Get("map_money", "tooltip").rfind(fields[2].starts, 0), 0u);
     // White text in the dark box beside the pointer, over the top bar.
     const platform::d3d9::RgbaImage money = game.Picture("money");
-    EXPECT_GT(fakes::PixelsNear(money, 400, 0, 640, 230, Rgb{255, 255, 255}, 60), 200);
-    EXPECT_GT(fakes::PixelsNear(money, 400, 0, 640, 230, Rgb{36, 37, 44}, 16), 10000);
+    EXPECT_GT(fakes::PixelsNear(money, 400, 0, 640, 230, fakes::Rgb{255, 255, 255}, 60), 200);
+    EXPECT_GT(fakes::PixelsNear(money, 400, 0, 640, 230, fakes::Rgb{36, 37, 44}, 16), 10000);
 }
 
 // The save pop-up's name box takes typing as it opens, without a click.
@@ -228,7 +227,7 @@ TEST(PlayInput, TheSaveNameTakesTypingAtOnce)
     SCOPED_TRACE(game.work.Read("state.txt"));
 
     EXPECT_EQ(game.state.Get("typed", "active"), "gbuiSimpleEditBox 611 \"quick\"");
-    EXPECT_GT(fakes::PixelsNear(game.Picture("typed"), 256, 62, 330, 88, Rgb{30, 30, 30}, 60), 10);
+    EXPECT_GT(fakes::PixelsNear(game.Picture("typed"), 256, 62, 330, 88, fakes::Rgb{30, 30, 30}, 60), 10);
     EXPECT_FALSE(game.state.Shown("saved", 37));
     EXPECT_TRUE(std::filesystem::exists(game.work.Path() / "Saves" / "quick.sav"));
 }
