@@ -346,6 +346,11 @@ void gbuiBasicControl::AddChild(gbuiBasicControl* child)
 {
     if (!child || m_children.Contains(child))
         return;
+    // A shown top-level control taken under a parent is top-level no more:
+    // left in the window order it would keep taking the depths of that order,
+    // drawn in front of windows opened over it.
+    if (gbuiLib::Exists() && gbuiLib::Get()->IsRoot(child))
+        gbuiLib::Get()->RemoveRootControl(child);
     child->SetPositionXYZ(child->m_x, child->m_y, -1.0f, false);
     child->m_pParent = this;
     if (child->m_orderAmongstSiblings == 0) {

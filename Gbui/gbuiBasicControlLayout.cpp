@@ -7,6 +7,7 @@
 #include "NiSourceTexture.h"
 #include "gbuiBasicControl.h"
 #include "gbuiBatch.h"
+#include "gbuiGlyph2D.h"
 #include "gbuiLib.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiStyles.h"
@@ -247,6 +248,34 @@ void gbuiBasicControl::ApplyClipToDrawable(gbuiDrawable* drawable, const ScreenR
 
 // --- Hit testing
 
+namespace {
+// Whether the point (pixels from the control's position) falls on the
+// control's background picture: a picture drawn wider or taller than the
+// control's own box (a button sized to its caption over a fixed picture) is
+// still the control wherever the player sees it.
+bool gbuiInDrawnBackground(const gbuiBasicControl& control, float x, float y)
+{
+    const gbuiGlyph2D* glyph = control.m_pBackgroundGlyph;
+    if (!glyph)
+        return false;
+    float w = 0.0f, h = 0.0f;
+    glyph->GetSize(w, h);
+    float left = glyph->m_position.x, top = glyph->m_position.y;
+    if (glyph->IsRelative()) {
+        const gbuiScreenMetrics* m = gbuiScreenMetrics::Get();
+        w *= m->width;
+        left *= m->width;
+        h *= m->height;
+        top *= m->height;
+    }
+    if (glyph->m_flags & GBUI_DRAW_CENTER_X)
+        left -= w / 2.0f;
+    if (glyph->m_flags & GBUI_DRAW_CENTER_Y)
+        top -= h / 2.0f;
+    return w > 0.0f && h > 0.0f && x >= left && x <= left + w && y >= top && y <= top + h;
+}
+}  // namespace
+
 bool gbuiBasicControl::ContainsPoint(float x, float y) const
 {
     if ((m_flags & GBUI_CTRL_NO_HIT) || IsHiddenInTree())
@@ -254,7 +283,8 @@ bool gbuiBasicControl::ContainsPoint(float x, float y) const
     float px = 0.0f, py = 0.0f, pz = 0.0f;
     GetScreenPosition(px, py, pz);
     const float left = px + m_hotspot.left, top = py + m_hotspot.top;
-    if (x < left || x > px + m_hotspot.right || y < top || y > py + m_hotspot.bottom)
+    if ((x < left || x > px + m_hotspot.right || y < top || y > py + m_hotspot.bottom) &&
+        !gbuiInDrawnBackground(*this, x - px, y - py))
         return false;
     const gbuiGlyph2D* glyph = nullptr;
     const GlyphStyle* G = nullptr;

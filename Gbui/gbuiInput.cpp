@@ -3,6 +3,7 @@
 // keyboard queries and the layouts' registration.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "gbuiBasicControl.h"
 #include "gbuiGUIPartition.h"
@@ -367,10 +368,17 @@ void gbuiLib::UpdateHeldButtons()
     } else {
         gbuiLeaveEntered();
     }
-    m_partitions.PushCursor();
-    for (gbuiGUIPartition* p = m_partitions.First(); p; p = m_partitions.Next())
-        p->Update();
-    m_partitions.PopCursor();
+    // Each layout shown when the walk starts reads its queue once: a handler
+    // that hides and shows layouts reorders the list under the walk, and the
+    // list's own cursor would then step back onto a layout already read,
+    // which would read the same events again without end.
+    std::vector<gbuiGUIPartition*> shown;
+    for (const gbuiListBase::Node* n = m_partitions.GetHead(); n; n = n->next)
+        shown.push_back(static_cast<gbuiGUIPartition*>(n->element));
+    for (gbuiGUIPartition* p : shown) {
+        if (m_partitions.Contains(p))
+            p->Update();
+    }
 }
 
 // --- Partitions

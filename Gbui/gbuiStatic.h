@@ -26,9 +26,9 @@ public:
     void OnDeactivated() override {}
     void OnFocusGained() override {}
     void OnFocusLost() override {}
-    void OnCursorEnter() override {}
-    void OnCursorMove() override {}
-    void OnCursorLeave() override {}
+    // The pointer's coming, moving and going are reported as any control's,
+    // when the layout asks for them: a text that explains itself in a
+    // tooltip must hear the pointer over it.
     void OnMouseMove(float, float, uint32_t) override {}
     void OnLButtonDown(float, float, uint32_t) override {}
     void OnLButtonUp(float, float, uint32_t) override {}

@@ -155,6 +155,16 @@ std::string GameApp::DescribeState() const
         for (gbuiBasicControl* c = lib->FindControlAt(lib->m_cursor.x, lib->m_cursor.y); c; c = c->GetParent())
             out << " " << ClassName(*c) << ":" << c->m_id;
         out << "\n";
+        // The shown top-level controls, frontmost first; a pop-up's backdrop
+        // is named with the control it holds.
+        out << "roots=";
+        for (const gbuiListBase::Node* n = lib->m_rootControls.GetHead(); n; n = n->next) {
+            const auto* root = static_cast<const gbuiBasicControl*>(n->element);
+            out << " " << root->m_id;
+            if (const gbuiListBase::Node* child = root->m_children.GetHead())
+                out << "/" << static_cast<const gbuiBasicControl*>(child->element)->m_id;
+        }
+        out << "\n";
     }
     if (roles.focus)
         out << "focus=" << ClassName(*roles.focus) << " " << roles.focus->m_id << "\n";

@@ -43,6 +43,14 @@ void UpdatePopupBackdrop(gbuiGUIPartition& layout)
         root->SetSize(0.0f, 0.0f);
 }
 
+void ActivateOnOpen(gbuiGUIPartition& layout, gbuiBasicControl* box)
+{
+    if (gbuiBasicControl* root = layout.GetRootControl())
+        root->Show(false);
+    if (box)
+        box->Activate();
+}
+
 void PopupPane::AddBackdrop() { AddPopupBackdrop(m_layout); }
 
 void PopupPane::UpdateBackdrop() { UpdatePopupBackdrop(m_layout); }

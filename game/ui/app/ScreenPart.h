@@ -54,6 +54,10 @@ void AddPopupBackdrop(gbuiGUIPartition& layout);
 // The topmost root control with no size gets the whole screen again; a
 // full-screen one that is no longer topmost shrinks to nothing.
 void UpdatePopupBackdrop(gbuiGUIPartition& layout);
+// A pop-up's box that takes the keys as the pop-up opens: the root is shown
+// first (which activates its first tab stop), then the box is activated, so
+// that what is typed right away is not lost.
+void ActivateOnOpen(gbuiGUIPartition& layout, gbuiBasicControl* box);
 
 // --- Panes (GamePane.cpp)
 class GamePane : public ScreenPart {

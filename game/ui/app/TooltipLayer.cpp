@@ -78,10 +78,32 @@ bool TooltipLayer::Create()
     return true;
 }
 
+const gbuiBasicControl* TooltipLayer::ControlUnderPointer()
+{
+    gbuiLib* lib = gbuiLib::Get();
+    return lib->FindControlAt(lib->m_cursor.x, lib->m_cursor.y);
+}
+
+void TooltipLayer::Update()
+{
+    gbuiGUIPartition::Update();
+    if (!m_owned)
+        return;
+    // Still over the owner or a part of it.
+    for (const gbuiBasicControl* c = ControlUnderPointer(); gbuiBasicControl::IsRealParent(c); c = c->GetParent()) {
+        if (c == m_pkOwner)
+            return;
+    }
+    if (m_pkOwner || ControlUnderPointer())
+        Hide();
+}
+
 void TooltipLayer::ShowTooltip(float x, float y, const char* text)
 {
     if (!m_pkTooltip)
         return;
+    m_pkOwner = ControlUnderPointer();
+    m_owned = true;
     SetText(text);
     SetPosition(x, y);
     TryShow();
@@ -173,5 +195,7 @@ void TooltipLayer::Hide()
         m_pkTooltip->SetText("");
         m_hidden = 1;
     }
+    m_owned = false;
+    m_pkOwner = nullptr;
     m_startTime = Now();
 }

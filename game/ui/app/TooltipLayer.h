@@ -50,6 +50,10 @@ public:
     // last hide, restart or busy check is over.
     void TryShow();
 
+    // Each frame: a tooltip goes once the pointer has left the control it
+    // was asked for over, or what that control opened covers it.
+    void Update() override;
+
     bool IsHidden() const { return m_hidden != 0; }
     gbuiBasicControl* GetTooltipControl() const { return m_pkTooltip; }
 
@@ -57,7 +61,13 @@ private:
     static float Now();
     static bool TurnOverlayBusy();
 
+    // The control under the pointer when the tooltip was asked for (only
+    // compared, never followed: it may be gone).
+    static const gbuiBasicControl* ControlUnderPointer();
+
     gbuiBasicControl* m_pkTooltip = nullptr;
+    const gbuiBasicControl* m_pkOwner = nullptr;
+    bool m_owned = false;
     int32_t m_hidden = 1;
     float m_startTime = 0.0f;
     float m_delay = kDelay;

@@ -99,11 +99,7 @@ bool FixedInfoPanel::CreateLayout()
     }
     if (gbuiBasicControl* close = m_layout.GetControlById(kCloseId))
         close->SetText(")");
-    if (gbuiBasicControl* money = m_layout.GetControlById(kMoneyId)) {
-        float x = 0.0f, z = 0.0f;
-        money->GetPosition(x, m_lineTop, z);
-        m_lineHeight = money->m_h;
-    }
+    KeepLineMetrics();
     return Show();
 }
 
@@ -259,8 +255,21 @@ void FixedInfoPanel::Refresh()
     }
 }
 
+void FixedInfoPanel::KeepLineMetrics()
+{
+    // Taken once, from the layout as loaded: the first refresh runs while the
+    // layout loads and resizes the fields, which must not become the line.
+    gbuiBasicControl* money = m_layout.GetControlById(kMoneyId);
+    if (m_lineHeight > 0.0f || !money)
+        return;
+    float x = 0.0f, z = 0.0f;
+    money->GetPosition(x, m_lineTop, z);
+    m_lineHeight = money->m_h;
+}
+
 void FixedInfoPanel::ShrinkToFit(std::initializer_list<gbuiBasicControl*> controls, float room)
 {
+    KeepLineMetrics();
     const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
     float width = 0.0f, height = 0.0f;
     for (gbuiBasicControl* control : controls) {

@@ -76,6 +76,7 @@ private:
     void LayOutMoney();
     // Shrinks the controls' texts together from their style's size until
     // their widths add up to `room` at most, keeping the line's middle.
+    void KeepLineMetrics();
     void ShrinkToFit(std::initializer_list<gbuiBasicControl*> controls, float room);
 
     // Where the layout puts the bar's texts, top and height (screen shares).

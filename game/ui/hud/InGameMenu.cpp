@@ -16,6 +16,7 @@
 #include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScrollableMultilineEditBox.h"
+#include "gbuiSimpleMultilineEditBox.h"
 
 namespace {
 
@@ -221,8 +222,12 @@ void PopupNotes::OnLayoutShown()
         return;
     const std::string* notes = NotesOf(m_iTargetKind, m_pkTarget);
     field->SetText(notes ? notes->c_str() : "");
-    // The scroll range follows the whole text, read from its first line.
-    if (auto* scrolling = dynamic_cast<gbuiScrollableMultilineEditBox*>(field)) {
+    // The box takes the keys first: taking them brings its caret into view,
+    // and the notes are read from their first line.
+    auto* scrolling = dynamic_cast<gbuiScrollableMultilineEditBox*>(field);
+    ActivateOnOpen(m_layout, scrolling ? scrolling->GetInternalEditBox() : field);
+    // The scroll range follows the whole text.
+    if (scrolling) {
         scrolling->UpdateScrollRange();
         scrolling->SetScrollPosition(0.0f, 0.0f, true, true);
     }

@@ -107,6 +107,7 @@ void LayoutPopupSaveGame::OnLayoutShown()
     if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId))
         title->SetText(kTitle);
     FillSaveList();
+    ActivateOnOpen(m_layout, m_pkNameEdit);
 }
 
 void LayoutPopupSaveGame::FillSaveList()

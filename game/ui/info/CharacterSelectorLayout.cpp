@@ -36,6 +36,22 @@ const bool g_characterSelectorRegistered = [] {
 }();
 
 
+// A character's name and group beside its portrait: a text that takes the
+// clicks on its row, which a plain text lets through.
+class SelectorRowLabel : public gbuiStatic {
+public:
+    using gbuiStatic::gbuiStatic;
+    void OnCursorEnter() override { gbuiBasicControl::OnCursorEnter(); }
+    void OnCursorLeave() override { gbuiBasicControl::OnCursorLeave(); }
+    void OnLButtonDown(float x, float y, uint32_t keys) override { gbuiBasicControl::OnLButtonDown(x, y, keys); }
+    void OnLButtonUp(float x, float y, uint32_t keys) override { gbuiBasicControl::OnLButtonUp(x, y, keys); }
+    void OnLButtonClick(float x, float y, uint32_t keys) override { gbuiBasicControl::OnLButtonClick(x, y, keys); }
+    void OnLButtonDoubleClick(float x, float y, uint32_t keys) override
+    {
+        gbuiBasicControl::OnLButtonDoubleClick(x, y, keys);
+    }
+};
+
 }  // namespace
 
 CharacterSelectorLayout::~CharacterSelectorLayout() { ClearList(); }
@@ -182,7 +198,7 @@ void CharacterSelectorLayout::AddCharacter(int32_t characterIndex, int32_t slot)
         text += "\nLeader: " + character->LeaderOf->Name;
     else if (character->MemberOf)
         text += "\nMember: " + character->MemberOf->Name;
-    auto* label = new gbuiStatic(0, m_layout.FindStyleById(kLabelStyleId), 0.11875f, y, 0.2f, 0.1666667f,
+    gbuiStatic* label = new SelectorRowLabel(0, m_layout.FindStyleById(kLabelStyleId), 0.11875f, y, 0.2f, 0.1666667f,
                                  text.c_str());
     // The entry wraps inside the list's visible width rather than run under
     // its edge; an entry too tall for its row is written a size smaller.
@@ -201,6 +217,13 @@ void CharacterSelectorLayout::AddCharacter(int32_t characterIndex, int32_t slot)
             label->SetWordWrapWidth(kLabelWrapWidth * units);
         }
     }
+    // The name and its row choose the character as its portrait does.
+    label->m_id = CharacterPortrait::kSelectionIdBase + characterIndex;
+    label->m_flags &= ~GBUI_CTRL_NO_HIT;
+    label->SetSize(label->m_w, label->m_h);
+    for (int32_t code : {GBUI_EV_LCLICK, GBUI_EV_LDOUBLE})
+        label->EnableEvent(code);
+    label->SetEventSink(&m_layout.GetEventQueue());
     label->SetParent(panel);
     labels.push_back(label);
 }
@@ -283,6 +306,10 @@ bool CharacterSelectorLayout::OnCommand(const gbuiEvent& event)
         default:
             break;
         }
+        return true;
+    }
+    if (event.m_code == GBUI_EV_LCLICK && onPortrait) {
+        SelectCharacter(event.m_controlId - CharacterPortrait::kSelectionIdBase);
         return true;
     }
     if (event.m_code == 4 && onPortrait) {

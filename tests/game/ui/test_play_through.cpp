@@ -16,6 +16,7 @@
 #include <string>
 
 #include "FakeApplication.h"
+#include "PlayRun.h"
 #include "PlayScript.h"
 #include "ShippedData.h"
 #include "VltrProcess.h"
@@ -23,14 +24,15 @@
 
 namespace {
 
+using fakes::At;
+using fakes::Click;
+using fakes::Play;
 using fakes::PlayScript;
 using fakes::PlayState;
 using fakes::Rgb;
+using fakes::Shot;
 
 // Where things are on the 800 x 600 screens of the shipped layouts.
-struct At {
-    int x, y;
-};
 constexpr At kNewCampaign{400, 224}, kLoadSaved{400, 275}, kStart{705, 547}, kEstimateClose{755, 44};
 constexpr At kStripActor{230, 518}, kStripTactic{370, 518}, kStripTarget{500, 518};
 constexpr At kFirstCharacter{300, 95}, kChooseCharacter{577, 502};
@@ -39,30 +41,6 @@ constexpr At kUniversityHill{218, 304};
 constexpr At kSubmit{583, 514}, kAdvance{755, 511}, kQueueButton{779, 541}, kMenu{651, 574};
 constexpr At kQuitToMenu{400, 188}, kSaveFirst{300, 97}, kSaveName{400, 75}, kSaveButton{475, 329};
 constexpr At kFirstSave{165, 75}, kLoad{702, 547}, kMessagesClose{691, 514};
-
-PlayScript& Click(PlayScript& s, At at, int frames = 10) { return s.Click(at.x, at.y, frames); }
-
-// The script played by a headless vltr in the work folder, its state
-// dumped to "state.txt"; false, with the program's errors, when it did not
-// end cleanly.
-bool Play(const fakes::ScopedWorkFolder& work, const PlayScript& s, const char* renderer, int frames,
-          std::string* err)
-{
-    work.Write("play.txt", s.Text());
-    fakes::VltrProcess vltr({"--headless", "-win", "--renderer", renderer, "--frames", std::to_string(frames),
-                             "--input", "play.txt", "--dump", "state.txt"},
-                            work.Path(), {"LP_NUM_THREADS=0"});
-    const int status = vltr.Wait(300);
-    *err = vltr.Err();
-    return status == 0;
-}
-
-platform::d3d9::RgbaImage Shot(const std::filesystem::path& folder, const std::string& name)
-{
-    platform::d3d9::RgbaImage image;
-    EXPECT_TRUE(platform::d3d9::ReadPng((folder / (name + ".png")).string(), &image)) << name;
-    return image;
-}
 
 TEST(PlayThrough, ATacticBuiltSubmittedSavedAndLoadedByPointerAndKeys)
 {

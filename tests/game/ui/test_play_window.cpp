@@ -175,14 +175,13 @@ TEST_F(PlayWindow, ATacticBuiltSubmittedAndSavedWithThePointerAndTyping)
     Click(kSubmit);
     ASSERT_TRUE(Until([&] { return PixelNear({276, 660}, 0x121722); })) << vltr.Err();
 
-    // Menu, Save Game, the name typed into its box, Save: the file appears
-    // and the pop-up goes.
+    // Menu, Save Game, the name typed at once (the box takes the keys as the
+    // pop-up opens), Save: the file appears and the pop-up goes.
     Click(kMenu);
     ASSERT_TRUE(Until([&] { return PixelNear({395, 128}, 0x284F71) && PixelNear({370, 40}, 0x222C3E); }))
         << vltr.Err();
     Click(kSaveGame);
     ASSERT_TRUE(Until([&] { return PixelNear(kSaveName, 0xF2F0E6); })) << vltr.Err();
-    Click(kSaveName);
     xclient::Shell(Env() + "xdotool type --window " + std::to_string(m_window) + " myrun");
     // The typed name, dark in the light box.
     ASSERT_TRUE(Until([&] {

@@ -220,6 +220,8 @@ TEST_F(InGameMenuTest, LongNotesScrollAndOpenAtTheirFirstLine)
     Host().ShowPane(false, PopupNotes::kPaneNumber);
     Host().ShowPane(true, PopupNotes::kPaneNumber);
     EXPECT_EQ(field.GetVerticalScrollPosition(), 0.0f);
+    // The box takes the keys as it opens: typing needs no click first.
+    EXPECT_EQ(gbuiBasicControl::GetRoles().active, field.GetInternalEditBox());
 }
 
 namespace {
