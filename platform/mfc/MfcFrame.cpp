@@ -1,15 +1,27 @@
 // Frames, their tool bars, views and form views.
 #include "platform/mfc/MfcFrame.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/mfc/MfcState.h"
 
 // --- Form views
+BEGIN_MESSAGE_MAP(CFormView, CView)
+    ON_WM_SIZE()
+    ON_WM_HSCROLL()
+    ON_WM_VSCROLL()
+    ON_WM_MOUSEWHEEL()
+END_MESSAGE_MAP()
+
 BOOL CFormView::Create(CWnd* parent, UINT id)
 {
     HWND h = mfc::BuildFromTemplate(this, m_templateId, mfc::Kind::View, parent, WS_CHILD | WS_VISIBLE, 0, 0,
                                     &m_dialogFont);
-    if (mfc::Window* w = mfc::FindWindow(h))
+    if (mfc::Window* w = mfc::FindWindow(h)) {
         w->id = int(id);
+        m_total = CSize(w->rect.Width(), w->rect.Height());
+    }
     return h != nullptr;
 }
 
@@ -25,12 +37,90 @@ void CFormView::ResizeParentToFit(BOOL shrink)
     mfc::Window* w = Model();
     if (!frame || !w)
         return;
-    CRect mine, theirs;
-    GetClientRect(&mine);
+    // The whole form, whatever part of it the view shows now.
+    CRect theirs;
     frame->GetClientRect(&theirs);
-    int width = shrink ? mine.Width() : std::max(mine.Width(), theirs.Width());
-    int height = shrink ? mine.Height() : std::max(mine.Height(), theirs.Height());
+    int width = shrink ? m_total.cx : std::max(int(m_total.cx), theirs.Width());
+    int height = shrink ? m_total.cy : std::max(int(m_total.cy), theirs.Height());
     frame->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void CFormView::OnSize(UINT, int, int) { UpdateBars(); }
+
+// The bars lie inside the view: each takes its thickness from the other
+// direction's room.
+void CFormView::UpdateBars()
+{
+    CRect client;
+    GetClientRect(&client);
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    bool cutY = m_total.cy > client.Height();
+    const bool cutX = m_total.cx > client.Width() - (cutY ? bar : 0);
+    cutY = cutY || (cutX && m_total.cy > client.Height() - bar);
+    const int dx = SetBar(SB_HORZ, cutX, m_total.cx, client.Width() - (cutY ? bar : 0));
+    const int dy = SetBar(SB_VERT, cutY, m_total.cy, client.Height() - (cutX ? bar : 0));
+    if (dx || dy)
+        ScrollWindow(dx, dy);
+}
+
+// Sets one bar; answers how far the form moves back to stay in range.
+int CFormView::SetBar(int bar, bool cut, int total, int page)
+{
+    const int old = GetScrollPos(bar);
+    page = std::max(1, page);
+    const int pos = cut ? std::clamp(old, 0, std::max(0, total - page)) : 0;
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, cut ? total - 1 : 0, UINT(cut ? page : 0), pos, 0};
+    SetScrollInfo(bar, &si, TRUE);
+    return old - pos;
+}
+
+void CFormView::ScrollBy(int bar, UINT code, int lines)
+{
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(bar, &si, SIF_ALL);
+    if (si.nMax <= si.nMin)
+        return;
+    const int page = std::max(1, int(si.nPage)), line = std::max(1, page / 10);
+    int next = si.nPos;
+    switch (code) {
+    case SB_LINEUP: next -= line * lines; break;
+    case SB_LINEDOWN: next += line * lines; break;
+    case SB_PAGEUP: next -= page; break;
+    case SB_PAGEDOWN: next += page; break;
+    case SB_TOP: next = 0; break;
+    case SB_BOTTOM: next = si.nMax; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: next = si.nTrackPos; break;
+    default: return;
+    }
+    next = std::clamp(next, 0, std::max(0, si.nMax + 1 - page));
+    if (next == si.nPos)
+        return;
+    SetScrollPos(bar, next, TRUE);
+    if (bar == SB_HORZ)
+        ScrollWindow(si.nPos - next, 0);
+    else
+        ScrollWindow(0, si.nPos - next);
+}
+
+void CFormView::OnHScroll(UINT code, UINT, CScrollBar* bar)
+{
+    if (!bar)
+        ScrollBy(SB_HORZ, code);
+}
+
+void CFormView::OnVScroll(UINT code, UINT, CScrollBar* bar)
+{
+    if (!bar)
+        ScrollBy(SB_VERT, code);
+}
+
+BOOL CFormView::OnMouseWheel(UINT, short delta, CPoint)
+{
+    // Three lines a notch, up for a positive turn.
+    const int notches = std::max(1, std::abs(int(delta)) / 120);
+    ScrollBy(SB_VERT, delta > 0 ? SB_LINEUP : SB_LINEDOWN, 3 * notches);
+    return TRUE;
 }
 
 // --- Tool bars
@@ -68,7 +158,14 @@ BOOL CToolBar::Press(UINT command)
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
+
+void CFrameWnd::OnSize(UINT, int cx, int cy)
+{
+    if (m_view && m_view->GetSafeHwnd() && m_view->GetParent() == this)
+        m_view->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
+}
 
 void CFrameWnd::OnClose()
 {

@@ -24,9 +24,11 @@ public:
     CDocument* m_pDocument = nullptr;
 };
 
-// A view made from a dialog template.
+// A view made from a dialog template. A window smaller than its template
+// scrolls over it with its own bars.
 class CFormView : public CView {
 public:
+    DECLARE_MESSAGE_MAP()
     explicit CFormView(UINT templateId) : m_templateId(templateId) {}
     // The generic form, by window class, stays callable.
     using CWnd::Create;
@@ -35,10 +37,21 @@ public:
     // Makes the frame's client area the form's size (smaller too, unless
     // shrink is FALSE).
     void ResizeParentToFit(BOOL shrink = TRUE);
+    // The template's size in pixels: what the bars scroll over.
+    CSize GetTotalSize() const { return m_total; }
+    void OnSize(UINT type, int cx, int cy);
+    // Only the view's own bars (no control) move the form.
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     UINT m_templateId;
 
 private:
+    void UpdateBars();
+    int SetBar(int bar, bool cut, int total, int page);
+    void ScrollBy(int bar, UINT code, int lines = 1);
     CFont m_dialogFont;
+    CSize m_total;
 };
 
 // --- Documents
@@ -159,6 +172,8 @@ public:
     CDocument* GetActiveDocument() const { return m_view ? m_view->GetDocument() : nullptr; }
     // View, document, frame, application: the first that has the command.
     BOOL OnCmdMsg(UINT id, int code) override;
+    // The view fills the client area.
+    void OnSize(UINT type, int cx, int cy);
     void EnableDocking(DWORD) {}
     void DockControlBar(CWnd*) {}
     void RecalcLayout() {}

@@ -546,6 +546,32 @@ private:
         dialog->Move(area.GetPosition());
     }
 
+    // A frame larger than the screen's free area is made to fit it: its
+    // window in the model shrinks, its view with it, and the view's bars
+    // (inside the view, so the frame keeps room for the one it needs)
+    // reach the rest of the form.
+    static void FitFrameToScreen(Window* w, wxWindow* frame)
+    {
+        const int at = wxDisplay::GetFromWindow(frame);
+        const wxRect area = wxDisplay(at == wxNOT_FOUND ? 0u : unsigned(at)).GetClientArea();
+        const wxSize outside = frame->GetSize() - frame->GetClientSize();
+        const int bar = GetSystemMetrics(SM_CXVSCROLL);
+        const int roomX = area.width - outside.x, roomY = area.height - outside.y;
+        const int width = w->rect.Width(), height = w->rect.Height();
+        if (width <= roomX && height <= roomY)
+            return;
+        const bool cutY = height > roomY;
+        const bool cutX = width > roomX || (cutY && width + bar > roomX);
+        const int fitX = std::min(roomX, width + (cutY ? bar : 0));
+        const int fitY = std::min(roomY, height + (cutX ? bar : 0));
+        if (CWnd* object = w->object)
+            object->SetWindowPos(nullptr, 0, 0, std::max(1, fitX), std::max(1, fitY), SWP_NOMOVE | SWP_NOZORDER);
+        const wxPoint where = frame->GetPosition();
+        if (!area.Contains(where) || where.x + fitX + outside.x > area.GetRight() + 1 ||
+            where.y + fitY + outside.y > area.GetBottom() + 1)
+            frame->Move(area.GetPosition());
+    }
+
     wxWindow* Container(Window* w)
     {
         auto it = m_widgets.find(w->handle);
@@ -1218,6 +1244,8 @@ private:
             // A top window keeps its place on the screen. Its own bars sit
             // outside the client area the model knows, as they do beside a
             // dialog's contents.
+            if (w->kind == Kind::Frame)
+                FitFrameToScreen(w, widget);
             wxSize client(w->rect.Width(), w->rect.Height());
             if (Scrollable(w)) {
                 const int thickness = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, widget);

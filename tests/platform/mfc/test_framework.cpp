@@ -1,6 +1,6 @@
 // The document/view framework: templates, documents asked to save, recent
-// files in the key store, and commands routed through view, document,
-// frame and application.
+// files in the key store, commands routed through view, document, frame
+// and application, and a form view scrolling in a frame smaller than it.
 #include <gtest/gtest.h>
 
 #include "platform/mfc/MfcDriver.h"
@@ -51,6 +51,15 @@ BEGIN_MESSAGE_MAP(View, CFormView)
     ON_COMMAND(kViewCommand, &View::OnViewCommand)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
+
+// A form view as a program leaves it: the framework's own size and scroll
+// handling.
+class PlainView : public CFormView {
+    DECLARE_DYNCREATE(PlainView)
+public:
+    PlainView() : CFormView(kForm) {}
+};
+IMPLEMENT_DYNCREATE(PlainView, CFormView)
 
 class Frame : public CFrameWnd {
     DECLARE_DYNCREATE(Frame)
@@ -150,6 +159,66 @@ TEST(MfcFramework, FileNewMakesTheFrameViewAndUntitledDocument)
     EXPECT_EQ(doc->saved, (std::vector<std::string>{"/tmp/plan.scn"}));
     EXPECT_EQ(ScopedUi::Text(frame->m_hWnd), "plan.scn - Plotforge");
     EXPECT_EQ(app.RecentFiles(), (std::vector<std::string>{"/tmp/plan.scn"}));
+}
+
+TEST(MfcFramework, AFrameSmallerThanItsFormScrollsTheFormOverIt)
+{
+    ScopedUi ui;
+    RegisterOnce();
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(PlainView);
+    CFrameWnd frame;
+    ASSERT_TRUE(frame.LoadFrame(kTemplate, WS_OVERLAPPEDWINDOW, nullptr, &context));
+    auto* view = dynamic_cast<CFormView*>(frame.GetActiveView());
+    ASSERT_TRUE(view);
+    const HWND edit = ScopedUi::Item(*view, 1001);
+    const auto top = [&] {
+        CRect r;
+        CWnd::FromHandle(edit)->GetWindowRect(&r);
+        return r.top;
+    };
+    // How far the bar can move the form; 0 without a bar.
+    const auto limit = [&](int bar) {
+        SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+        view->GetScrollInfo(bar, &si, SIF_ALL);
+        return si.nMax > si.nMin ? si.nMax + 1 - int(si.nPage) : 0;
+    };
+    // The form is 300 x 162; the frame gets the whole of it, whatever the
+    // view showed before.
+    view->ResizeParentToFit();
+    const int home = top();
+    EXPECT_EQ(view->GetTotalSize(), CSize(300, 162));
+    EXPECT_EQ(limit(SB_VERT), 0);
+
+    // A frame shorter than the form: the view fills it and its vertical bar
+    // (its room taken from the width, which still holds the form) reaches the
+    // foot; the bottom moves the form up by the part that does not show.
+    frame.SetWindowPos(nullptr, 0, 0, 320, 100, SWP_NOMOVE | SWP_NOZORDER);
+    CRect client;
+    view->GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 320, 100));
+    EXPECT_EQ(limit(SB_VERT), 62);
+    EXPECT_EQ(limit(SB_HORZ), 0);
+    ui.Scroll(view->m_hWnd, SB_VERT, SB_BOTTOM);
+    EXPECT_EQ(view->GetScrollPos(SB_VERT), 62);
+    EXPECT_EQ(top(), home - 62);
+    // The wheel turned up a notch brings it up by three lines of a tenth of
+    // the page; a scroll message from a control moves nothing.
+    ui.Wheel(view->m_hWnd, 120);
+    EXPECT_EQ(top(), home - 62 + 30);
+    view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), LPARAM(edit));
+    EXPECT_EQ(top(), home - 32);
+    // Narrower than the form too: both bars, each taking the other's room.
+    frame.SetWindowPos(nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(limit(SB_HORZ), 300 - (200 - 17));
+    EXPECT_EQ(limit(SB_VERT), 162 - (100 - 17));
+
+    // The whole form again: no bars, the form back in its place.
+    view->ResizeParentToFit();
+    EXPECT_EQ(limit(SB_VERT), 0);
+    EXPECT_EQ(limit(SB_HORZ), 0);
+    EXPECT_EQ(top(), home);
+    frame.DestroyWindow();
 }
 
 TEST(MfcFramework, OpeningAsksToSaveFirstAndStopsOnCancel)

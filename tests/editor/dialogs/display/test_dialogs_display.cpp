@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,14 +47,6 @@ bool OnTheRoot(unsigned long window)
     const std::string info = xclient::Shell("xwininfo -children -id " + std::to_string(window));
     const size_t parent = info.find("Parent window id:");
     return parent != std::string::npos && info.find("(the root window)", parent) < info.find('\n', parent);
-}
-
-// The window's place on the screen, from xdotool's "Position: x,y".
-bool ScreenPlace(unsigned long window, int* x, int* y)
-{
-    const std::string info = xclient::Shell("xdotool getwindowgeometry " + std::to_string(window));
-    const size_t at = info.find("Position: ");
-    return at != std::string::npos && std::sscanf(info.c_str() + at, "Position: %d,%d", x, y) == 2;
 }
 
 }  // namespace

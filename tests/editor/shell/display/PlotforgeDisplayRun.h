@@ -235,6 +235,14 @@ inline void Click(unsigned long window, int x, int y)
                    std::to_string(y) + " click 1");
 }
 
+// The window's place on the screen, from xdotool's "Position: x,y".
+inline bool ScreenPlace(unsigned long window, int* x, int* y)
+{
+    const std::string info = xclient::Shell("xdotool getwindowgeometry " + std::to_string(window));
+    const size_t at = info.find("Position: ");
+    return at != std::string::npos && std::sscanf(info.c_str() + at, "Position: %d,%d", x, y) == 2;
+}
+
 // A key or chord (xdotool's names) to the window that has the focus, as a
 // person's keys go.
 inline void Key(const std::string& keys) { xclient::Shell("xdotool key " + keys); }

@@ -5,7 +5,8 @@
 // pressed by mouse on a 1024 x 768 screen, scrolling where the dialog is
 // larger, with nothing on the toolkit's warning stream; Return after a pick
 // from a grid cell's list, typing on cells that take no edit, and the tool
-// bar shown and hidden from the View menu.
+// bar shown and hidden from the View menu; the main window within a
+// 1024 x 768 screen, its form scrolled to the worklist's foot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,19 +100,29 @@ int BarThickness(const Grab& g, bool vertical)
     return 0;
 }
 
-// The centre of a button of the dialog, as laid out in its template.
-bool TemplateCentre(UINT layout, int id, int* x, int* y)
+// A control of a template, in pixels of its dialog or form.
+bool TemplateRect(UINT layout, int id, int* left, int* top, int* right, int* bottom)
 {
     const mfc::DialogResource* d = mfc::FindDialogResource(int(layout));
     if (!d)
         return false;
     for (const mfc::ControlResource& c : d->controls)
         if (c.id == id) {
-            *x = (mfc::DialogUnitsX(c.x) + mfc::DialogUnitsX(c.x + c.cx)) / 2;
-            *y = (mfc::DialogUnitsY(c.y) + mfc::DialogUnitsY(c.y + c.cy)) / 2;
+            *left = mfc::DialogUnitsX(c.x), *right = mfc::DialogUnitsX(c.x + c.cx);
+            *top = mfc::DialogUnitsY(c.y), *bottom = mfc::DialogUnitsY(c.y + c.cy);
             return true;
         }
     return false;
+}
+
+// The centre of a button of the dialog, as laid out in its template.
+bool TemplateCentre(UINT layout, int id, int* x, int* y)
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!TemplateRect(layout, id, &left, &top, &right, &bottom))
+        return false;
+    *x = (left + right) / 2, *y = (top + bottom) / 2;
+    return true;
 }
 
 // Cancel where the dialog's layout puts it; true once the dialog is gone.
@@ -349,4 +360,69 @@ TEST(EditorScreenDisplay, GridCellsAndTheToolBarAsAPersonUsesThem)
     Click(run.window, 93, 37);
     EXPECT_TRUE(xclient::WaitFor([&] { return GaugeTop(run) == shown; }, EditorOnSample::kStartMs))
         << "the tool bar did not show again (form at " << GaugeTop(run) << ", hidden " << hidden << ")";
+}
+
+TEST(EditorScreenDisplay, TheMainWindowFitsA1024By768ScreenAndItsFormScrollsToTheWorklistsFoot)
+{
+    if (!Tools())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    EditorOnSample run("/tmp/plotforge-screen-display-main");
+    run.screen = "1024x768x24";
+    ASSERT_EQ(run.Start(), "");
+    int x = -1, y = -1, width = 0, height = 0;
+    ASSERT_TRUE(ScreenPlace(run.window, &x, &y));
+    ASSERT_TRUE(xclient::WindowSize(run.display, run.window, &width, &height));
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + width, 1024) << "the main window reaches past the screen's right edge";
+    EXPECT_LE(y + height, 768) << "the main window reaches past the screen's foot";
+
+    // The worklist, the form's lowest control, ends below the window: a
+    // bar beside the form reaches it.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(TemplateRect(plotforge_ids::kMainForm, plotforge_ids::kWorklist, &left, &top, &right, &bottom));
+    ASSERT_GT(run.formY + bottom, height);
+    const int across = BarThickness(run.form, true);
+    ASSERT_GT(across, 0) << "no bar beside the form";
+    const int start = GaugeTop(run);
+    ASSERT_GT(start, 0);
+    Drag(run.window, width - across / 2, run.formY + 3, width - across / 2, height - 3);
+    int moved = 0;
+    Grab scrolled;
+    ASSERT_TRUE(scrolled.WaitSteady(run.display, run.window,
+                                    [&](const Grab&) {
+                                        const int now = GaugeTop(run);
+                                        moved = start - now;
+                                        return now > 0 && run.formY - moved + bottom <= height;
+                                    },
+                                    EditorOnSample::kStartMs))
+        << "the form moved " << moved << " pixels; the worklist's foot stays below the window";
+
+    // The list's frame shows whole along its foot, and its last entry (the
+    // lowest row with text) double-clicked opens that entry's dialog.
+    const int formTop = run.formY - moved;
+    const int foot = formTop + bottom - 1;
+    bool frame = false;
+    for (int yy = foot - 2; yy <= foot + 2 && yy < scrolled.height && !frame; ++yy) {
+        const uint32_t c = scrolled.rgb[size_t(yy) * size_t(scrolled.width) + size_t(left + 20)];
+        frame = ((c >> 16) & 0xFF) < 0xD8 && CountIn(scrolled, c, left + 20, yy, right - 20, yy + 1) == right - left - 40;
+    }
+    EXPECT_TRUE(frame) << "no frame along the worklist's foot at " << foot;
+    int lastRow = -1;
+    for (int yy = formTop + top + 3; yy < foot - 3; ++yy)
+        for (int xx = left + 4; xx < left + 200 && lastRow != yy; ++xx)
+            if ((scrolled.rgb[size_t(yy) * size_t(scrolled.width) + size_t(xx)] & 0xFF) < 0x60)
+                lastRow = yy;
+    ASSERT_GT(lastRow, 0) << "no entry in the worklist";
+    ClickTimes(run.window, left + 60, lastRow - 4, 2);
+    const unsigned long dialog = run.WaitForDialog("Characters");
+    ASSERT_NE(dialog, 0u) << "the worklist's last entry opened no dialog";
+    xclient::SendDeleteWindow(run.display, dialog);
+    ASSERT_TRUE(run.WaitGone("Characters"));
+
+    // The wheel over the form brings its top back.
+    xclient::Shell("xdotool mousemove --window " + std::to_string(run.window) + " " + std::to_string(right - 60) +
+                   " " + std::to_string(formTop + top - 40) + " click --repeat 10 --delay 60 4");
+    EXPECT_TRUE(xclient::WaitFor([&] { return GaugeTop(run) == start; }, EditorOnSample::kStartMs))
+        << "the wheel left the form at " << GaugeTop(run) << " for " << start;
 }
