@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "gbuiBasicControl.h"
+#include "gbuiScrollableListOfStrings.h"
 
 void SetControlEnabled(gbuiBasicControl* control, bool on)
 {
@@ -22,4 +23,24 @@ void SetControlPressed(gbuiBasicControl* control, bool pressed)
         pressed ? (control->m_state | GBUI_STATE_SELECTED) : (control->m_state & ~GBUI_STATE_SELECTED);
     if (state != control->m_state)
         control->SetState(state, true);
+}
+
+void RaiseListEventsUnderItsId(gbuiBasicControl* list, std::initializer_list<int32_t> codes)
+{
+    if (!list)
+        return;
+    list->SetId(list->GetId());
+    for (int32_t code : codes)
+        list->EnableEvent(code);
+}
+
+void SelectListRowQuietly(gbuiScrollableListOfStrings& list, int32_t row)
+{
+    gbuiBasicControl* rows = list.GetInternalList();
+    const bool sends = rows && rows->IsEventEnabled(25);
+    if (sends)
+        rows->DisableEvent(25);
+    list.SetSelectedIndex(row, true, true);
+    if (sends)
+        rows->EnableEvent(25);
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "ControlStates.h"
 #include "GameData.h"
 #include "Group.h"
 #include "PaneHost.h"
@@ -89,6 +90,7 @@ bool SE2B_Pillars_Support::CreateLayout()
     if (!LoadPage())
         return false;
     FillAllianceCombo(dynamic_cast<gbuiComboBox*>(Control(kAllianceId)));
+    RaiseListEventsUnderItsId(Control(kNamesId), {25, kHoverBegin, kHoverMove, kHoverEnd, 27});
     return Show();
 }
 

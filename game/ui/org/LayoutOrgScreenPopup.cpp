@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GameApp.h"
+#include "ControlStates.h"
 #include "GameData.h"
 #include "Group.h"
 #include "InGameRoot.h"
@@ -82,7 +83,7 @@ void LayoutOrgScreenPopup::Refresh()
     }
     second->RemoveAllStrings();
     m_groups.clear();
-    SelectRowQuietly(*first, 0);
+    SelectListRowQuietly(*first, 0);
     FillGroups();
 }
 
