@@ -4,6 +4,7 @@
 
 #include "gbuiBasicControl.h"
 #include "gbuiScrollableListOfStrings.h"
+#include "gbuiSimpleListOfStrings.h"
 
 void SetControlEnabled(gbuiBasicControl* control, bool on)
 {
@@ -37,10 +38,10 @@ void RaiseListEventsUnderItsId(gbuiBasicControl* list, std::initializer_list<int
 void SelectListRowQuietly(gbuiScrollableListOfStrings& list, int32_t row)
 {
     gbuiBasicControl* rows = list.GetInternalList();
-    const bool sends = rows && rows->IsEventEnabled(25);
+    const bool sends = rows && rows->IsEventEnabled(GBUI_EV_SELECTION_CHANGED);
     if (sends)
-        rows->DisableEvent(25);
+        rows->DisableEvent(GBUI_EV_SELECTION_CHANGED);
     list.SetSelectedIndex(row, true, true);
     if (sends)
-        rows->EnableEvent(25);
+        rows->EnableEvent(GBUI_EV_SELECTION_CHANGED);
 }

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "GameApp.h"
 #include "ControlStates.h"
+#include "GameApp.h"
 #include "GameData.h"
 #include "Group.h"
 #include "InGameRoot.h"

@@ -287,6 +287,9 @@ TEST(PlayPanes, TheLoadingQuoteReadsAtOnce)
 {
     HeadlessGame game(DrawnGame());
     ASSERT_TRUE(game.Started() && game.Click(MainMenuPane::kNewGame));
+    // The quotes' clock counts on from an earlier load of this process: this
+    // load starts it afresh, as the first load of a run does.
+    RestartLoadingQuoteTimer();
     {
         // The load held at its first city: the screen as it is while it lasts.
         fakes::LoadingHoldScope hold;
