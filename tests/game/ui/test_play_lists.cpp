@@ -39,13 +39,7 @@ namespace play_lists {
 using fakes::HeadlessGame;
 using fakes::Rgb;
 
-HeadlessGame::Options DrawnGame()
-{
-    HeadlessGame::Options options;
-    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
-    options.backend = platform::d3d9::Backend::OpenGL;
-    return options;
-}
+using fakes::DrawnGameOptions;
 
 PaneHostScreen& Host() { return *InGameRoot::Get()->GetPaneHost(); }
 
@@ -128,14 +122,7 @@ bool Selected(const gbuiScrollableListOfStrings& list, int32_t row)
     return item && (item->m_state & GBUI_STATE_SELECTED);
 }
 
-platform::d3d9::RgbaImage Shot(HeadlessGame& game)
-{
-    game.Frames(2);
-    const std::string path = (game.Folder() / "lists.png").string();
-    platform::d3d9::RgbaImage image;
-    EXPECT_TRUE(game.Shot(path) && platform::d3d9::ReadPng(path, &image));
-    return image;
-}
+using ui_test::Shot;
 
 // A pixel near the left end of a row, before its text: the row's own
 // ground.
@@ -155,7 +142,7 @@ bool Near(Rgb a, Rgb b, int tolerance = 12)
 // A double click on the scenario's row starts it.
 TEST(PlayLists, ADoubleClickedScenarioStarts)
 {
-    HeadlessGame game(DrawnGame());
+    HeadlessGame game(DrawnGameOptions());
     ASSERT_TRUE(game.Started() && game.Click(MainMenuPane::kNewGame));
     auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(game.Control(ScenarioSelectorPane::kListId));
     ASSERT_NE(list, nullptr);
@@ -170,7 +157,7 @@ TEST(PlayLists, ADoubleClickedScenarioStarts)
 // and the list lights the row the screen keeps.
 TEST(PlayLists, EachListAnswersARowClicked)
 {
-    HeadlessGame game(DrawnGame());
+    HeadlessGame game(DrawnGameOptions());
     ASSERT_TRUE(game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
                 ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
     game.Frames(30);
@@ -299,7 +286,7 @@ TEST(PlayLists, EachListAnswersARowClicked)
 // pop-up opens with the first save lit and the name left as it was.
 TEST(PlayLists, ASavePickedGivesItsName)
 {
-    HeadlessGame game(DrawnGame());
+    HeadlessGame game(DrawnGameOptions());
     ASSERT_TRUE(game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
                 ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
     ASSERT_TRUE(game.App().SaveGame("Alpha.sav") && game.App().SaveGame("Beta.sav"));
