@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "gbuiBasicControl.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "gbuiSimpleListOfStrings.h"
 
 void SetControlEnabled(gbuiBasicControl* control, bool on)
 {
@@ -22,4 +24,24 @@ void SetControlPressed(gbuiBasicControl* control, bool pressed)
         pressed ? (control->m_state | GBUI_STATE_SELECTED) : (control->m_state & ~GBUI_STATE_SELECTED);
     if (state != control->m_state)
         control->SetState(state, true);
+}
+
+void RaiseListEventsUnderItsId(gbuiBasicControl* list, std::initializer_list<int32_t> codes)
+{
+    if (!list)
+        return;
+    list->SetId(list->GetId());
+    for (int32_t code : codes)
+        list->EnableEvent(code);
+}
+
+void SelectListRowQuietly(gbuiScrollableListOfStrings& list, int32_t row)
+{
+    gbuiBasicControl* rows = list.GetInternalList();
+    const bool sends = rows && rows->IsEventEnabled(GBUI_EV_SELECTION_CHANGED);
+    if (sends)
+        rows->DisableEvent(GBUI_EV_SELECTION_CHANGED);
+    list.SetSelectedIndex(row, true, true);
+    if (sends)
+        rows->EnableEvent(GBUI_EV_SELECTION_CHANGED);
 }

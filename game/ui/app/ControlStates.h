@@ -1,12 +1,24 @@
 // Switching a control's disabled and selected states from a flag: the
 // control is restyled only when its state really changes, so screens can
-// re-apply every flag on each refresh.
+// re-apply every flag on each refresh; and a scrollable list's rows made
+// to report under the list's id.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+
 class gbuiBasicControl;
+class gbuiScrollableListOfStrings;
 
 // Enables or disables the control (not its children); null does nothing.
 void SetControlEnabled(gbuiBasicControl* control, bool on);
 // Sets or clears the selected state (a toggle button shown pressed); null
 // does nothing.
 void SetControlPressed(gbuiBasicControl* control, bool pressed);
+// A layout gives a scrollable list's id to the outer list only, and its
+// events too, so the rows would raise nothing, or raise it under id 0: the
+// rows take the list's id, and raise the events of `codes`.
+void RaiseListEventsUnderItsId(gbuiBasicControl* list, std::initializer_list<int32_t> codes);
+// Selects a row without the selection event, so the program's own choice
+// is not taken for the player's.
+void SelectListRowQuietly(gbuiScrollableListOfStrings& list, int32_t row);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "CharacterCSIP.h"
+#include "ControlStates.h"
 #include "GameData.h"
 #include "GameServices.h"
 #include "InGameRoot.h"
@@ -170,6 +171,9 @@ bool SE1B_DemographicsPage::CreateLayout()
 {
     LoadLayout(kBlankLayout, nullptr, true);
     m_list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kListId));
+    // Pointing at a row explains it; a click on the policies' rows keeps the
+    // key policies lit.
+    RaiseListEventsUnderItsId(m_list, {1, 25, kHoverBegin, kHoverMove, kHoverEnd});
     m_rowTooltips.clear();
     return Show();
 }

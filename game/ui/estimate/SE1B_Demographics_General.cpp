@@ -7,6 +7,7 @@
 #include "Building.h"
 #include "Character.h"
 #include "CharacterPortrait.h"
+#include "ControlStates.h"
 #include "GameData.h"
 #include "GameServices.h"
 #include "Group.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "ControlStates.h"
 #include "GameData.h"
 #include "Group.h"
 #include "PaneHost.h"
@@ -91,6 +92,7 @@ bool SE2B_Pillars_Support::CreateLayout()
     if (!LoadPage())
         return false;
     FillAllianceCombo(dynamic_cast<gbuiComboBox*>(Control(kAllianceId)));
+    RaiseListEventsUnderItsId(Control(kNamesId), {25, kHoverBegin, kHoverMove, kHoverEnd, 27});
     return Show();
 }
 

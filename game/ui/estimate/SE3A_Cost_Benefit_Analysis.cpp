@@ -30,6 +30,7 @@ bool SE3A_Cost_Benefit_Analysis::CreateLayout()
     (void)g_costBenefitRegistered;
     if (!LoadPage())
         return false;
+    RaiseListEventsUnderItsId(Control(kListId), {25});
     return Show();
 }
 

@@ -1,6 +1,7 @@
 #include "ScenarioSelector.h"
 
 #include "AssetFolderTable.h"
+#include "ControlStates.h"
 #include "EngineFiles.h"
 #include "GameApp.h"
 #include "GameData.h"
@@ -64,8 +65,7 @@ bool ScenarioSelectorPane::CreateLayout()
     m_pkStart = m_layout.GetControlById(kStartId);
     m_pkSlider = m_layout.GetControlById(kSliderId);
     if (list && GameData::GetCurrent()) {
-        list->EnableEvent(kEventDoubleClick);
-        list->EnableEvent(kEventPressed);
+        RaiseListEventsUnderItsId(list, {kEventDoubleClick, kEventPressed, kEventSelectionChanged});
         list->RemoveAllStrings();
         if (auto* slider = dynamic_cast<gbuiScrollbar*>(m_pkSlider)) {
             slider->SetRange(0.0f, 5.0f, true);
@@ -80,8 +80,9 @@ bool ScenarioSelectorPane::CreateLayout()
         ReadScenarios();
         for (const auto& header : m_headers)
             list->AddString(header->m_sTitle.c_str());
+        // The first row chosen quietly: opening plays no click.
         if (!m_headers.empty())
-            list->SetSelectedIndex(0, true, true);
+            SelectListRowQuietly(*list, 0);
     }
     if (gbuiBasicControl* root = m_layout.GetRootControl())
         root->Show(false);

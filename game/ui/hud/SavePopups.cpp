@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "AssetFolderTable.h"
+#include "ControlStates.h"
 #include "GameDataFile.h"
 #include "GameServices.h"
 #include "PaneHost.h"
@@ -79,6 +80,8 @@ bool LayoutPopupSaveGame::CreateLayout()
         PlacePanel(m_layout, panel, (1.0f - panel->m_w) * 0.5f, 0.0325f);
         m_pkNameEdit = m_layout.GetControlById(kNameId);
     }
+    // A save picked in the list gives its name.
+    RaiseListEventsUnderItsId(m_layout.GetControlById(kListId), {kSelectionChanged});
     if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId))
         title->SetText(kTitle);
     if (gbuiBasicControl* cancel = m_layout.GetControlById(kCancelId))
@@ -138,8 +141,9 @@ void LayoutPopupSaveGame::FillSaveList()
         if (list)
             list->AddString(file.stem().string().c_str());
     }
+    // The first save is lit, but its name is not the one typed.
     if (list && !m_kSavePaths.empty())
-        list->SetSelectedIndex(0, true, true);
+        SelectListRowQuietly(*list, 0);
     if (gbuiBasicControl* root = m_layout.GetRootControl())
         root->Show(false);
     // The wheel scrolls the list; a list that fits has no bar to take it.

@@ -1,6 +1,7 @@
 #include "CharacterCSIP.h"
 
 #include "Character.h"
+#include "ControlStates.h"
 #include "GameApp.h"
 #include "GameData.h"
 #include "Group.h"

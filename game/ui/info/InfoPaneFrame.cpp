@@ -64,15 +64,6 @@ void SetLabelledGauge(gbuiBasicControl* control, int32_t scale, int32_t value)
 
 void SetPlainGauge(gbuiBasicControl* control, int32_t value) { SetInfoMeter(control, value); }
 
-void RaiseListEventsUnderItsId(gbuiBasicControl* list, std::initializer_list<int32_t> codes)
-{
-    if (!list)
-        return;
-    list->SetId(list->GetId());
-    for (int32_t code : codes)
-        list->EnableEvent(code);
-}
-
 bool OpenListChoice(const std::string& name, float x, float y)
 {
     static double lastOpened = -1.0e9;

@@ -6,10 +6,10 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "ControlStates.h"
 #include "PaneHost.h"
 #include "ScreenPart.h"
 
@@ -32,10 +32,6 @@ void SetLabelledGauge(gbuiBasicControl* control, int32_t scale, int32_t value);
 constexpr float kMinGaugeWidth = 0.09375f;
 // The meter cell alone.
 void SetPlainGauge(gbuiBasicControl* control, int32_t value);
-// A layout gives a scrollable list's id to the outer list only, so its rows
-// would raise their events under id 0: the rows take the list's id, and
-// raise the events of `codes` too.
-void RaiseListEventsUnderItsId(gbuiBasicControl* list, std::initializer_list<int32_t> codes);
 // Opens the information pane of a name chosen in a list at the pointer
 // (x, y). The second click of a double click lands on the pane just opened,
 // whose list may have a row under it: a choice at the same spot within the

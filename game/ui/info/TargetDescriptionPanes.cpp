@@ -3,6 +3,7 @@
 #include "Building.h"
 #include "Character.h"
 #include "CharacterPortrait.h"
+#include "ControlStates.h"
 #include "GameApp.h"
 #include "GameData.h"
 #include "Group.h"

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "ControlStates.h"
 #include "GameApp.h"
 #include "GameData.h"
 #include "Group.h"
@@ -82,7 +83,7 @@ void LayoutOrgScreenPopup::Refresh()
     }
     second->RemoveAllStrings();
     m_groups.clear();
-    SelectRowQuietly(*first, 0);
+    SelectListRowQuietly(*first, 0);
     FillGroups();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlStates.h"
 #include "GameApp.h"
 #include "GameData.h"
 #include "InGameRoot.h"
@@ -113,17 +114,6 @@ int32_t OrgScreenPopup::ChosenRow(const gbuiEvent& event, int32_t listId) const
     return row >= 0 && row < list->GetStringCount() ? row : -1;
 }
 
-void OrgScreenPopup::SelectRowQuietly(gbuiScrollableListOfStrings& list, int32_t row)
-{
-    gbuiBasicControl* rows = list.GetInternalList();
-    const bool sends = rows && rows->IsEventEnabled(25);
-    if (sends)
-        rows->DisableEvent(25);
-    list.SetSelectedIndex(row, true, true);
-    if (sends)
-        rows->EnableEvent(25);
-}
-
 void OrgScreenPopup::Close(int32_t paneNumber)
 {
     if (PaneHostScreen* host = CurrentPaneHost())
@@ -143,7 +133,7 @@ void OrgFilterChooser::Refresh()
         caption->SetText("Filters:");
         first->RemoveAllStrings();
         AddOrgStrings(*first, kOrgDisplayFilters);
-        SelectRowQuietly(*first, 0);
+        SelectListRowQuietly(*first, 0);
     } else if (listMode == 0) {
         caption->SetText("Categories:");
         first->RemoveAllStrings();

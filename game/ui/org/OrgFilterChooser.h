@@ -32,9 +32,6 @@ protected:
     // emptied list or another control.
     int32_t ChosenRow(const gbuiEvent& event, int32_t listId) const;
     void Close(int32_t paneNumber);
-    // Selects a row without the selection event, so the pane's own choice
-    // is not taken for the player's.
-    static void SelectRowQuietly(gbuiScrollableListOfStrings& list, int32_t row);
 };
 
 class OrgFilterChooser : public OrgScreenPopup {

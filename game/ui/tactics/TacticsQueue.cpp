@@ -144,8 +144,11 @@ bool TacticsQueue::CreateLayout()
     if (gbuiBasicControl* panel = m_layout.GetControlById(kPortraitPanelId))
         panel->Show(false);
     BuildPortraits();
-    if (gbuiBasicControl* column = m_layout.GetControlById(kTacticColumnId))
-        column->EnableEvent(27);
+    // A click on a row selects the queue's row; the markers' columns explain
+    // them under the pointer and keep them as the rows say.
+    RaiseListEventsUnderItsId(m_layout.GetControlById(kTacticColumnId), {25, 27});
+    for (int32_t id : {kStatusColumnId, kDatesColumnId, kMoneyColumnId, kManpowerColumnId})
+        RaiseListEventsUnderItsId(m_layout.GetControlById(id), {18, 19, 20, 25});
     if (auto* bar = dynamic_cast<gbuiScrollbar*>(m_layout.GetControlById(kPageBarId))) {
         const int32_t pages = PageCount();
         bar->SetRange(0.0f, static_cast<float>(pages), true);

@@ -2,6 +2,7 @@
 // the player makes them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,10 @@
 #include "InGameRoot.h"
 #include "PaneHost.h"
 #include "SE1B_Demographics_Control.h"
+#include "gbuiBasicControl.h"
 #include "gbuiScrollableTreeControl.h"
+#include "gbuiSimpleListOfStrings.h"
+#include "gbuiStatic.h"
 #include "gbuiSimpleTreeControl.h"
 #include "gbuiTreeItem.h"
 
@@ -39,6 +43,21 @@ inline bool ClickDemographicsEntry(fakes::HeadlessGame& game, const std::string&
     found->GetScreenPosition(x, y, z);
     game.ClickAt(static_cast<int32_t>(x + 40.0f),
                  static_cast<int32_t>(y + (found->m_hotspot.top + found->m_hotspot.bottom) / 2.0f));
+    return true;
+}
+
+// A click on the chooser's row of view `view` (General, Societal, Loyalty,
+// Policies, Cultural Attitudes, ...); false when it has no such row.
+inline bool ClickEstimateView(fakes::HeadlessGame& game, int32_t view)
+{
+    auto& chooser = dynamic_cast<SE1B_Demographics_Control&>(
+        *InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(SE1B_Demographics_Control::kPaneNumber));
+    gbuiBasicControl* row = chooser.GetViews()->GetItem(view);
+    if (!row)
+        return false;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    row->GetScreenPosition(x, y, z);
+    game.ClickAt(static_cast<int32_t>(x + 20.0f), static_cast<int32_t>(y + (row->m_hotspot.top + row->m_hotspot.bottom) / 2.0f));
     return true;
 }
 

@@ -235,4 +235,14 @@ private:
     int32_t m_exitCode = 0;
 };
 
+// A game drawn on the GL device, so that shots hold pictures, that skips
+// the splash screen.
+inline HeadlessGame::Options DrawnGameOptions()
+{
+    HeadlessGame::Options options;
+    options.settings = WindowedSettings() + "SkipSplashScreen = 1\n";
+    options.backend = platform::d3d9::Backend::OpenGL;
+    return options;
+}
+
 }  // namespace fakes

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/d3d9/PngFile.h"
 
@@ -74,6 +75,20 @@ bool FramesUntil(Game& game, int limit, Test test)
             break;
     }
     return test();
+}
+
+// The picture drawn after two more frames of the game (a
+// fakes::HeadlessGame on the GL device); empty when it could not be written
+// or read back, so that every pixel checked of it fails.
+template <class Game>
+platform::d3d9::RgbaImage Shot(Game& game)
+{
+    game.Frames(2);
+    const std::string path = (game.Folder() / "shot.png").string();
+    platform::d3d9::RgbaImage image;
+    if (!game.Shot(path) || !platform::d3d9::ReadPng(path, &image))
+        return platform::d3d9::RgbaImage{};
+    return image;
 }
 
 }  // namespace ui_test

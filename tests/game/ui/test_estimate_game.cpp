@@ -69,20 +69,6 @@ bool ClickEstimateControl(HeadlessGame& game, int32_t pane, int32_t id)
     return game.ClickControl(control);
 }
 
-// A click on the views list's row.
-bool ClickEstimateView(HeadlessGame& game, int32_t view)
-{
-    auto& chooser = dynamic_cast<SE1B_Demographics_Control&>(
-        *InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(SE1B_Demographics_Control::kPaneNumber));
-    gbuiBasicControl* row = chooser.GetViews()->GetItem(view);
-    if (!row)
-        return false;
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    row->GetScreenPosition(x, y, z);
-    game.ClickAt(static_cast<int32_t>(x + 20.0f), static_cast<int32_t>(y + (row->m_hotspot.top + row->m_hotspot.bottom) / 2.0f));
-    return true;
-}
-
 std::string EstimateRows(const SE1B_DemographicsPage& page)
 {
     std::string out;
@@ -151,7 +137,7 @@ TEST(EstimateGame, DemographicsOfTheSample)
     ASSERT_NE(chooser.subject.character, nullptr);
     EXPECT_EQ(chooser.subject.character->Name, "Mira Solvane");
     EXPECT_TRUE(host->IsPaneShown(SE1B_Demographics_General::kPaneNumber));
-    ASSERT_TRUE(ClickEstimateView(game, 2));
+    ASSERT_TRUE(ui_test::ClickEstimateView(game, 2));
     ASSERT_TRUE(host->IsPaneShown(SE1B_Demographics_Loyalty::kPaneNumber));
     const std::string loyalty = EstimateRows(EstimatePage<SE1B_Demographics_Loyalty>());
     EXPECT_EQ(loyalty.rfind("\n" + data->PoliticalOrgs[0]->Name + "\nOVERALL\nLegitimacy\nIdeology\nFinancial Gain\n", 0),
@@ -174,7 +160,7 @@ TEST(EstimateGame, DemographicsOfTheSample)
     EXPECT_EQ(chooser.subject.kind, 0);
     ASSERT_TRUE(ui_test::ClickDemographicsEntry(game, "Vellamar"));
     EXPECT_EQ(chooser.subject.kind, 9);
-    ASSERT_TRUE(ClickEstimateView(game, 1));
+    ASSERT_TRUE(ui_test::ClickEstimateView(game, 1));
     ASSERT_TRUE(host->IsPaneShown(SE1B_Demographics_Societal::kPaneNumber));
     auto& societal = EstimatePage<SE1B_Demographics_Societal>();
     gbuiScrollableListOfStrings* rows = societal.GetAttributeList();
@@ -277,7 +263,7 @@ TEST(EstimateGame, PagesAsDrawn)
     EXPECT_TRUE(ui_test::PixelNear(image, 600, 561, 74, 112, 152));
     EXPECT_TRUE(ui_test::PixelNear(image, 600, 558, 22, 30, 46));
 
-    ASSERT_TRUE(ClickEstimateView(game, 4));
+    ASSERT_TRUE(ui_test::ClickEstimateView(game, 4));
     ASSERT_TRUE(host->IsPaneShown(SE1B_Demographics_Cultural_Attitudes::kPaneNumber));
     ASSERT_TRUE(EstimateShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("estimate_cultural_attitudes", image));

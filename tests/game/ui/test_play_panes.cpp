@@ -63,13 +63,7 @@ bool EnterSample(HeadlessGame& game, bool closeEstimate = true)
     return true;
 }
 
-HeadlessGame::Options DrawnGame()
-{
-    HeadlessGame::Options options;
-    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
-    options.backend = platform::d3d9::Backend::OpenGL;
-    return options;
-}
+using fakes::DrawnGameOptions;
 
 void Click(HeadlessGame& game, At at, int frames = 20)
 {
@@ -92,14 +86,7 @@ void ChooseActorAndTactic(HeadlessGame& game)
 
 bool Shown(int32_t pane) { return InGameRoot::Get()->GetPaneHost()->IsPaneShown(pane); }
 
-platform::d3d9::RgbaImage Shot(HeadlessGame& game)
-{
-    game.Frames(2);
-    const std::string path = (game.Folder() / "shot.png").string();
-    platform::d3d9::RgbaImage image;
-    EXPECT_TRUE(game.Shot(path) && platform::d3d9::ReadPng(path, &image));
-    return image;
-}
+using ui_test::Shot;
 
 Rgb PixelAt(const platform::d3d9::RgbaImage& image, int x, int y)
 {
@@ -150,7 +137,7 @@ int GreyPixels(const platform::d3d9::RgbaImage& image, int left, int top, int ri
 // too.
 TEST(PlayPanes, EveryNameInAPaneListOpensItsPane)
 {
-    HeadlessGame game(DrawnGame());
+    HeadlessGame game(DrawnGameOptions());
     ASSERT_TRUE(EnterSample(game));
     Click(game, kNationalMap);
     // Each click, the pane it shows and the pane it hides (0 for none).
@@ -210,7 +197,7 @@ TEST(PlayPanes, ADoubleClickedNameOpensThatNameOnly)
 // on a dark band over the map.
 TEST(PlayPanes, TheLegendAndTheNoticeRead)
 {
-    HeadlessGame game(DrawnGame());
+    HeadlessGame game(DrawnGameOptions());
     ASSERT_TRUE(EnterSample(game));
     Click(game, kInfoScreen);
     Click(game, kChooseGroup);
@@ -245,7 +232,7 @@ TEST(PlayPanes, TheLegendAndTheNoticeRead)
 // people and money figures carry their marks.
 TEST(PlayPanes, TheEstimateNamesItsTabsAndMarksItsFigures)
 {
-    HeadlessGame game(DrawnGame());
+    HeadlessGame game(DrawnGameOptions());
     ASSERT_TRUE(EnterSample(game, false));
     Click(game, kSectionIV);
     GamePane* phases = InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(65);
@@ -285,8 +272,11 @@ TEST(PlayPanes, TheEstimateNamesItsTabsAndMarksItsFigures)
 // page, not faint while it would fade in.
 TEST(PlayPanes, TheLoadingQuoteReadsAtOnce)
 {
-    HeadlessGame game(DrawnGame());
+    HeadlessGame game(DrawnGameOptions());
     ASSERT_TRUE(game.Started() && game.Click(MainMenuPane::kNewGame));
+    // The quotes' clock counts on from an earlier load of this process: this
+    // load starts it afresh, as the first load of a run does.
+    RestartLoadingQuoteTimer();
     {
         // The load held at its first city: the screen as it is while it lasts.
         fakes::LoadingHoldScope hold;
@@ -308,7 +298,7 @@ TEST(PlayPanes, TheLoadingQuoteReadsAtOnce)
 // tactic is ready, then the colour of the alliance's verdict.
 TEST(PlayPanes, TheSurveyButtonShowsItsVerdict)
 {
-    HeadlessGame game(DrawnGame());
+    HeadlessGame game(DrawnGameOptions());
     ASSERT_TRUE(EnterSample(game));
     // The button under Clear: the grey bubble, no verdict's colour yet.
     const platform::d3d9::RgbaImage before = Shot(game);
