@@ -294,6 +294,9 @@ void WalkScreens(int width, int height)
         {LayoutPopupSaveGame::kPaneNumber, "save pop-up"},
         {LayoutPopupNextTurn::kPaneNumber, "next turn pop-up"},
     };
+    // A few saves, so the save pop-up lists their names.
+    for (const char* save : {"Alpha.sav", "Beta.sav", "Gamma.sav"})
+        ASSERT_TRUE(game.App().SaveGame(save)) << save;
     for (const auto& [number, name] : panes) {
         host->ShowPane(true, number);
         CheckShown(game, name, faults);
