@@ -570,10 +570,14 @@ bool NationalMapPane::OnCommand(const gbuiEvent& event)
     case kMapPanelId:
         if (!m_pMap)
             return true;
-        if (event.m_code == kCursorMove)
+        if (event.m_code == kCursorMove) {
             OnMapCursorMove(event);
-        else if (event.m_code == kLeftClick)
+        } else if (event.m_code == kLeftClick) {
+            // What the click opens may lie clear of the pointer, which stays
+            // on the map: the name's tooltip would stay over it.
+            HideTooltip();
             return OnMapClick(event);
+        }
         return true;
     case kSupportId:
         if (event.m_code == kDefaultAction && game) {

@@ -18,6 +18,7 @@
 #include "ExitPrompt.h"
 #include "InGameMenu.h"
 #include "InfoScreen.h"
+#include "LoadSavedGameScreen.h"
 #include "PolicyDisplay.h"
 #include "SavePopups.h"
 #include "TargetDescriptionPanes.h"
@@ -294,6 +295,9 @@ void WalkScreens(int width, int height)
         {LayoutPopupSaveGame::kPaneNumber, "save pop-up"},
         {LayoutPopupNextTurn::kPaneNumber, "next turn pop-up"},
     };
+    // A few saves, so the save pop-up lists their names.
+    for (const char* save : {"Alpha.sav", "Beta.sav", "Gamma.sav"})
+        ASSERT_TRUE(game.App().SaveGame(save)) << save;
     for (const auto& [number, name] : panes) {
         host->ShowPane(true, number);
         CheckShown(game, name, faults);
@@ -358,6 +362,21 @@ void WalkScreens(int width, int height)
             host->ShowPane(false, InfoScreen::kSubjectPickerPane);
         }
     }
+    // The menu's Load, through its prompt, to the load screen listing the
+    // saves made above.
+    host->ShowPane(true, LayoutPopupMenu::kPaneNumber);
+    GamePane* menu = host->GetPaneByNumber(LayoutPopupMenu::kPaneNumber);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(ClickLayoutControl(game, menu->GetLayout().GetControlById(LayoutPopupMenu::kLoadId)));
+    GamePane* loadPrompt = host->GetPaneByNumber(LayoutLoadGamePrompt::kPaneNumber);
+    ASSERT_NE(loadPrompt, nullptr);
+    ASSERT_TRUE(ClickLayoutControl(game, loadPrompt->GetLayout().GetControlById(LayoutLoadGamePrompt::kYesId)));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 500, [&] { return game.CurrentPane<LoadSavedGamePane>() != nullptr; }));
+    CheckShown(game, "load game with saves", faults);
+    bool listed = false;
+    for (const fakes::ShownText& text : fakes::ShownTexts())
+        listed = listed || text.text.rfind("Gamma", 0) == 0;
+    EXPECT_TRUE(listed);
     EXPECT_TRUE(faults.empty()) << faults.size() << " findings at " << width << "x" << height << "\n"
                                 << fakes::Joined(faults);
 }

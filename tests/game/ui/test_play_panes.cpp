@@ -1,6 +1,7 @@
 // The information panes' name lists, the information screen's legend, the
 // notice after a submission, the loading quote, the survey button, the
-// estimate's and selectors' words and the city's turning, played by pointer
+// estimate's and selectors' words, the city's turning and tooltips that go
+// with what their control opens, played by pointer
 // positions on the shipped Sample at 800 x 600, headless: each case checks
 // the state reached and a few pixels of what is drawn.
 #include <gtest/gtest.h>
@@ -11,22 +12,29 @@
 
 #include "CCity.h"
 #include "CCityCamera.h"
+#include "CVectorMap.h"
+#include "CityCSIP.h"
 #include "CityRegistry.h"
+#include "GameData.h"
 #include "HeadlessGame.h"
 #include "PlayScript.h"
 #include "InGameRoot.h"
+#include "InteractiveMapFeature.h"
 #include "LoadingHold.h"
 #include "LoadingScreen.h"
 #include "MainMenuScreen.h"
 #include "MessageOverlay.h"
+#include "NationalMapScreen.h"
 #include "PaneHost.h"
 #include "SE4B_PhasesAndObjectives.h"
 #include "SavedHeaderList.h"
 #include "TacticSelectorLayout.h"
 #include "ScenarioSelector.h"
+#include "TacticAssembly.h"
 #include "TooltipLayer.h"
 #include "UiTestSupport.h"
 #include "gbuiBasicControl.h"
+#include "gbuiScreenMetrics.h"
 #include "platform/d3d9/PngFile.h"
 
 // Named, not anonymous: a unity batch joins this file to the other
@@ -84,6 +92,17 @@ void ChooseActorAndTactic(HeadlessGame& game)
     Click(game, At{219, 204});
 }
 
+// Actor, Distribute Literature, University Hill: the tactic is ready to
+// survey and submit.
+void BuildReadyTactic(HeadlessGame& game)
+{
+    ChooseActorAndTactic(game);
+    Click(game, kSelectorOk);
+    Click(game, At{500, 518});
+    Click(game, At{218, 304});
+    Click(game, kSelectorOk);
+}
+
 bool Shown(int32_t pane) { return InGameRoot::Get()->GetPaneHost()->IsPaneShown(pane); }
 
 using ui_test::Shot;
@@ -130,6 +149,70 @@ int GreyPixels(const platform::d3d9::RgbaImage& image, int left, int top, int ri
         }
     }
     return n;
+}
+
+// The pointer rests at the point until the tooltip shows; its text, or ""
+// when none showed within the wait.
+std::string RestForTooltip(HeadlessGame& game, At at)
+{
+    auto where = [](int x, int y) { return MAKELPARAM(WORD(uint16_t(x)), WORD(uint16_t(y))); };
+    game.Post(WM_MOUSEMOVE, 0, where(at.x, at.y));
+    game.Frames(2);
+    game.Post(WM_MOUSEMOVE, 0, where(at.x + 1, at.y));
+    TooltipLayer* tooltip = GetPaneTooltipLayer();
+    const bool shown = tooltip && ui_test::FramesUntil(game, 300, [&] { return !tooltip->IsHidden(); });
+    const char* text = shown && tooltip->GetTooltipControl() ? tooltip->GetTooltipControl()->GetText() : nullptr;
+    return text ? text : "";
+}
+
+// The tooltip's box on the screen, pixels.
+struct Box {
+    int left, top, right, bottom;
+};
+Box TooltipBox()
+{
+    const gbuiBasicControl* box = GetPaneTooltipLayer()->GetTooltipControl();
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    box->GetScreenPosition(x, y, z);
+    return {static_cast<int>(x + box->m_hotspot.left) + 1, static_cast<int>(y + box->m_hotspot.top) + 1,
+            static_cast<int>(x + box->m_hotspot.right) - 1, static_cast<int>(y + box->m_hotspot.bottom) - 1};
+}
+
+// The point of the national map where the city's name shows its tooltip
+// and a click opens its pane (left of its mark: right of it and above
+// goes down into the city).
+At CityOnTheMap(const std::string& name)
+{
+    GameView* view = InGameRoot::Get()->GetViewAt(InGameRoot::kNationalMapView);
+    auto* map = view ? dynamic_cast<NationalMapPane*>(view->GetPane(1)) : nullptr;
+    const GameData* data = GameData::GetCurrent();
+    if (!map || !map->GetMap() || !data)
+        return {-1, -1};
+    const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
+    for (const InteractiveMapFeature* f : map->GetMap()->m_features)
+        if (data->GetMapObjectName(f->m_name) == name)
+            return {static_cast<int>((f->m_point.x - 4.0f) * metrics->width / 800.0f),
+                    static_cast<int>((f->m_point.y + 4.0f) * metrics->height / 600.0f)};
+    return {-1, -1};
+}
+
+// The tooltip shown at rest on the point goes when a click there opens the
+// pane, the pointer left where it was: gone in the state and from the
+// picture.
+void ExpectTooltipGoesWithItsPane(HeadlessGame& game, const std::string& name, At at, int32_t pane)
+{
+    SCOPED_TRACE(name);
+    ASSERT_EQ(RestForTooltip(game, at), name);
+    const Box box = TooltipBox();
+    // The tooltip's dark box, then what lies under it.
+    const Rgb ground{36, 37, 44};
+    const int area = (box.right - box.left) * (box.bottom - box.top);
+    EXPECT_GT(fakes::PixelsNear(Shot(game), box.left, box.top, box.right, box.bottom, ground, 12), area / 2);
+    game.ClickAt(at.x, at.y);
+    EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return Shown(pane); }));
+    game.Frames(30);
+    EXPECT_TRUE(GetPaneTooltipLayer()->IsHidden());
+    EXPECT_LT(fakes::PixelsNear(Shot(game), box.left, box.top, box.right, box.bottom, ground, 12), area / 10);
 }
 
 // A region's city, the city's neighbourhood and the neighbourhood's
@@ -256,16 +339,7 @@ TEST(PlayPanes, TheEstimateNamesItsTabsAndMarksItsFigures)
     }
     EXPECT_GT(marks, 10);
     // Resting on the level row explains what its colour tells.
-    auto at = [](int x, int y) { return MAKELPARAM(WORD(uint16_t(x)), WORD(uint16_t(y))); };
-    game.Post(WM_MOUSEMOVE, 0, at(450, 316));
-    game.Frames(2);
-    game.Post(WM_MOUSEMOVE, 0, at(452, 317));
-    TooltipLayer* tooltip = GetPaneTooltipLayer();
-    ASSERT_NE(tooltip, nullptr);
-    EXPECT_TRUE(ui_test::FramesUntil(game, 300, [&] {
-        const char* text = tooltip->GetTooltipControl() ? tooltip->GetTooltipControl()->GetText() : nullptr;
-        return !tooltip->IsHidden() && text && std::string(text).rfind("How long the Alliance", 0) == 0;
-    }));
+    EXPECT_EQ(RestForTooltip(game, At{450, 316}).rfind("How long the Alliance", 0), 0u);
 }
 
 // The loading screen's first quote reads from the start, dark on the light
@@ -304,12 +378,7 @@ TEST(PlayPanes, TheSurveyButtonShowsItsVerdict)
     const platform::d3d9::RgbaImage before = Shot(game);
     EXPECT_LT(fakes::PixelsNear(before, 550, 556, 590, 592, Rgb{60, 160, 80}, 30), 20);
     EXPECT_LT(fakes::PixelsNear(before, 550, 556, 590, 592, Rgb{200, 60, 50}, 30), 20);
-    // Actor, Distribute Literature, University Hill: the tactic is ready.
-    ChooseActorAndTactic(game);
-    Click(game, kSelectorOk);
-    Click(game, At{500, 518});
-    Click(game, At{218, 304});
-    Click(game, kSelectorOk);
+    BuildReadyTactic(game);
     // A verdict's bubble, green, amber or red (the members' views draw on
     // the game's dice).
     const platform::d3d9::RgbaImage after = Shot(game);
@@ -317,6 +386,25 @@ TEST(PlayPanes, TheSurveyButtonShowsItsVerdict)
     for (Rgb colour : {Rgb{60, 160, 80}, Rgb{215, 160, 40}, Rgb{200, 60, 50}})
         verdict += fakes::PixelsNear(after, 550, 556, 590, 592, colour, 30);
     EXPECT_GT(verdict, 150);
+}
+
+constexpr At kSurveyButton{570, 574}, kSurveyClose{495, 451};
+
+// A tooltip goes when what its control opens shows: the survey of a built
+// tactic, the city's pane from its name on the national map. The pointer
+// stays where it was clicked.
+TEST(PlayPanes, ATooltipGoesWhenItsControlOpensAPane)
+{
+    HeadlessGame game(DrawnGameOptions());
+    ASSERT_TRUE(EnterSample(game));
+    BuildReadyTactic(game);
+    ExpectTooltipGoesWithItsPane(game, "Survey Tactic", kSurveyButton, TacticAssembly::kSurveyPane);
+    Click(game, kSurveyClose);
+    ASSERT_FALSE(Shown(TacticAssembly::kSurveyPane));
+    Click(game, kNationalMap);
+    const At city = CityOnTheMap("Vellamar");
+    ASSERT_GE(city.x, 0);
+    ExpectTooltipGoesWithItsPane(game, "Vellamar", city, CityCSIP::kPaneNumber);
 }
 
 // The tactic selector counts one day of agreement as "1 day"; a saved game
