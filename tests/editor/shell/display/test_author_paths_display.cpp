@@ -132,15 +132,22 @@ struct Author {
             return Alive() ? "no editor window" : "the editor ended before its window showed";
         // The form is drawn and takes input once its inflation gauge shows
         // its red band, which also tells how far below the window's top the
-        // form begins (under the menu and tool bars).
+        // form begins (under the menu and tool bars). The tool bar may come
+        // after the form's first picture and push it down: the band must
+        // stay where it is for a few readings in a row.
+        int seen = -1, same = 0;
         if (!xclient::WaitFor(
                 [&] {
-                    for (int y = 560; y < 700; ++y)
-                        if (PixelAt(display, form, 100, y) == 0xFF0000) {
-                            top = y - 572;  // its top edge without a tool bar
-                            return true;
-                        }
-                    return false;
+                    int found = -1;
+                    for (int y = 560; y < 700 && found < 0; ++y)
+                        if (PixelAt(display, form, 100, y) == 0xFF0000)
+                            found = y;
+                    same = found >= 0 && found == seen ? same + 1 : 0;
+                    seen = found;
+                    if (same < 3)
+                        return false;
+                    top = found - 572;  // its top edge without a tool bar
+                    return true;
                 },
                 kWait))
             return "no inflation gauge on the form";
@@ -349,6 +356,7 @@ TEST(AuthorPathsDisplay, ATitleChangeAtSaveWarnsAndGoingBackKeepsAScenarioThatPl
     Author run("title");
     ASSERT_EQ(run.Start(), "");
     const long long written = ModifiedAt(run.scenario);
+    ClickAt(run.form, 20, run.top + 41);  // the pointer and the keys on the form first
     ClickAt(run.form, 190, run.top + 62);
     Keys("End");
     TypeText(" v2");
