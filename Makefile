@@ -50,14 +50,12 @@ space := $(empty) $(empty)
 # longest start first; a build folder with a record of its own keeps it.
 COST_FILE := build/test/Testing/Temporary/CTestCostData.txt
 SEED_COSTS := mkdir -p $(dir $(COST_FILE)) && { [ -f $(COST_FILE) ] || cp tools/ci/test_costs.txt $(COST_FILE); }
-# A test that fails is run once more, and passes only if that run passes.
-# The leak checker of this clang's sanitizer runtime can crash on its own
-# at a program's exit ("Tracer caught signal 11" in ScanRangeForPointers,
-# "LeakSanitizer has encountered a fatal error") while it scans the dynamic
-# thread-local blocks of the GL driver's library; the test itself passed.
-# A failure of the test's own is still printed, and fails again on its
-# second run.
-ASAN_RETRY := --repeat until-pass:2
+# The sanitizer tests run through tools/ci/run_tests.py: a test whose only
+# fault is the leak checker's own crash at its exit ("Tracer caught signal
+# 11" in ScanRangeForPointers, "LeakSanitizer has encountered a fatal
+# error", while it scans the GL driver's thread-local blocks) runs once more,
+# and the log says so; any other failure fails the stage at once.
+RUN_TESTS := tools/ci/run_tests.py
 # The same for every test, also those that set an environment of their own
 # (cmake/Vltr.cmake says why).
 TEST_ENV := ALSOFT_DRIVERS=null LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
@@ -79,6 +77,7 @@ deps:
 
 test: deps bench-deps
 	@rm -f build/stages.txt
+	@tools/ci/tree_check.sh save build/tree_before.txt
 	# The programs whose code runs on several threads, under ThreadSanitizer.
 	@$(call san_folder,build/tsan)
 	$(STAGE) configure-tsan cmake -S . -B build/tsan -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DVLTR_TSAN=ON $(SAN_OPTIONS)
@@ -97,7 +96,8 @@ test: deps bench-deps
 	$(STAGE) configure-asan $(ASAN_CONFIGURE)
 	$(STAGE) build-asan cmake --build build/test -j $(JOBS)
 	@$(SEED_COSTS)
-	$(STAGE) tests-asan env $(TEST_ENV) ctest --test-dir build/test --output-on-failure -j $(JOBS) $(ASAN_RETRY)
+	$(STAGE) tests-asan env $(TEST_ENV) $(RUN_TESTS) --test-dir build/test --jobs $(JOBS)
+	$(STAGE) tree-check tools/ci/tree_check.sh compare build/tree_before.txt
 	@cat build/stages.txt
 
 # `make test` from a fresh clone of HEAD with an empty compiler cache, timed

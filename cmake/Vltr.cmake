@@ -161,8 +161,8 @@ function(vltr_header_folder target folder)
 endfunction()
 
 # vltr_header_checks(): after every library is made, one object library per
-# owner compiles a file per header; vltr_header_check builds them all. Not
-# part of the default build.
+# owner compiles a file per header (syntax only); vltr_header_check builds
+# them all. Not part of the default build.
 function(vltr_header_checks)
   get_property(headers GLOBAL PROPERTY VLTR_HEADERS)
   set(owners)
@@ -190,6 +190,11 @@ function(vltr_header_checks)
       set_property(TARGET ${owner}_header_check APPEND PROPERTY ${property}
         $<TARGET_PROPERTY:${owner},${property}>)
     endforeach()
+    # Only whether the header compiles alone matters: no code is made, and
+    # the launcher leaves the empty object the build expects.
+    target_compile_options(${owner}_header_check PRIVATE -fsyntax-only)
+    set_property(TARGET ${owner}_header_check PROPERTY CXX_COMPILER_LAUNCHER
+      ${PROJECT_SOURCE_DIR}/cmake/syntax_only.sh ${CMAKE_CXX_COMPILER_LAUNCHER})
     add_dependencies(vltr_header_check ${owner}_header_check)
   endforeach()
 endfunction()

@@ -95,7 +95,7 @@ marks = [
     ("build bench", re.compile(r"^(\S*stage\.sh \S+ )?cmake --build build/bench")),
     ("configure asan", re.compile(r"^(\S*stage\.sh \S+ )?cmake -S \. -B build/test")),
     ("build asan", re.compile(r"^(\S*stage\.sh \S+ )?cmake --build build/test")),
-    ("tests asan", re.compile(r"^(cd build/test && ctest|\S*stage\.sh \S+ (env (\S+=\S* )*)?ctest --test-dir build/test)")),
+    ("tests asan", re.compile(r"^(cd build/test && ctest|\S*stage\.sh \S+ (env (\S+=\S* )*)?(ctest|\S*run_tests\.py) --test-dir build/test)")),
 ]
 starts, tests, last = [], [], 0.0
 for line in open(os.path.join(out, "make.log"), errors="replace"):

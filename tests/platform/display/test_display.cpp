@@ -209,10 +209,16 @@ TEST(Display, WindowKeysCloseAndTheGLDeviceUnderXvfb)
         EXPECT_EQ(pp.BackBufferHeight, 600u);
         EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0x33, 0x66, 0xCC), 1.0f, 0), D3D_OK);
         EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        EXPECT_EQ(xclient::CountPixelsNot(server.Display(), xid, 0, 0, 800, 600, 0x3366CC), 0);
+        // The server shows the frame once it has the presented picture.
+        long off = -1, bar = -1;
+        xclient::WaitFor([&] {
+            off = xclient::CountPixelsNot(server.Display(), xid, 0, 0, 800, 600, 0x3366CC);
+            bar = xclient::CountPixelsNot(server.Display(), xid, 0, 600, 800, STATUSBAR_HEIGHT, 0x3366CC);
+            return off == 0 && bar == 800 * STATUSBAR_HEIGHT;
+        });
+        EXPECT_EQ(off, 0);
         // The status bar under it is a plain strip.
-        EXPECT_EQ(xclient::CountPixelsNot(server.Display(), xid, 0, 600, 800, STATUSBAR_HEIGHT, 0x3366CC),
-                  800 * STATUSBAR_HEIGHT);
+        EXPECT_EQ(bar, 800 * STATUSBAR_HEIGHT);
         size_t wrong = 0;
 
         // The hardware cursor becomes SDL's colour cursor.

@@ -4,6 +4,7 @@
 // height its layout gives it while its list still opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -554,13 +555,19 @@ TEST_F(MfcWx, AClosedDropDownListFitsItsLayoutAndOpensItsList)
         const unsigned long window = WaitShown("Wx Combo");
         if (!window)
             return;
-        std::vector<uint32_t> one;
-        if (xclient::GrabWindow(display, window, kChoiceRect.left + 2, kBelowRect.bottom + 10, 1, 1, &one))
-            background = one[0];
-        // Down the middle of the item's text: from the box's top to the
-        // text below it.
+        // Down the middle of the item's text, from the box's top to the text
+        // below it, read once the dialog is drawn and still: the item's text
+        // inked in the box.
         const int x = kChoiceRect.left + 30;
-        xclient::GrabWindow(display, window, x, kChoiceRect.top, 1, kBelowRect.top - kChoiceRect.top, &column);
+        xclient::Area down{x, kChoiceRect.top, 1, kBelowRect.top - kChoiceRect.top, {}};
+        xclient::WaitForSteadyArea(display, window, &down, [](const xclient::Area& a) {
+            return std::any_of(a.rgb.begin(), a.rgb.end(),
+                               [](uint32_t c) { return ((c >> 16) & 255) < 128 && ((c >> 8) & 255) < 128 && (c & 255) < 128; });
+        });
+        column = down.rgb;
+        xclient::Area one{kChoiceRect.left + 2, kBelowRect.bottom + 10, 1, 1, {}};
+        if (xclient::WaitForSteadyArea(display, window, &one))
+            background = one.rgb[0];
         // What lies where the list opens, before and after the click.
         const int listTop = kBelowRect.top, listHeight = kChoiceRect.bottom - kBelowRect.top;
         xclient::Area before{kChoiceRect.left, listTop, kChoiceRect.Width(), listHeight, {}};
