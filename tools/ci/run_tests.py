@@ -45,6 +45,13 @@ def run_ctest(test_dir, jobs, extra, junit):
     return subprocess.call(command)
 
 
+def counts(junit):
+    """(tests run, tests failed) of a JUnit file ctest wrote."""
+    cases = list(ET.parse(junit).getroot().iter("testcase"))
+    ran = [c for c in cases if c.get("status") in ("run", "fail")]
+    return len(ran), sum(1 for c in ran if c.get("status") == "fail")
+
+
 def failed_tests(junit):
     """(name, output) of each failed test of a JUnit file ctest wrote."""
     failed = []
@@ -71,12 +78,14 @@ def main(argv):
         os.remove(junit)
 
     status = run_ctest(test_dir, args.jobs, extra, junit)
-    if status == 0:
-        return 0
     if not os.path.exists(junit):
         print("run_tests: ctest wrote no results (exit %d)" % status, flush=True)
         return 2
+    ran, _ = counts(junit)
     failed = failed_tests(junit)
+    if status == 0 and not failed:
+        print("run_tests: %d passed, 0 failed" % ran, flush=True)
+        return 0
     if not failed:
         print("run_tests: ctest failed (exit %d) with no failed test" % status, flush=True)
         return 1
@@ -87,6 +96,7 @@ def main(argv):
         if crashed:
             print("run_tests: not retried, since a test failed: %s (the leak checker crashed at exit)"
                   % ", ".join(crashed), flush=True)
+        print("run_tests: %d passed, %d failed" % (ran - len(failed), len(failed)), flush=True)
         return 1
 
     names = [name for name, _ in failed]
@@ -99,9 +109,12 @@ def main(argv):
             (i == 0 or extra[i - 1] not in ("-R", "--tests-regex"))]
     status = run_ctest(test_dir, args.jobs, rest + ["-R", selection], junit)
     if status != 0:
-        print("run_tests: failed again: %s" % ", ".join(name for name, _ in failed_tests(junit)), flush=True)
+        again = [name for name, _ in failed_tests(junit)] if os.path.exists(junit) else names
+        print("run_tests: failed again: %s" % ", ".join(again), flush=True)
+        print("run_tests: %d passed, %d failed" % (ran - len(again), len(again)), flush=True)
         return 1
     print("run_tests: passed on the second run: %s" % ", ".join(names), flush=True)
+    print("run_tests: %d passed, 0 failed" % ran, flush=True)
     return 0
 
 
