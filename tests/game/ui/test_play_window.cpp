@@ -132,7 +132,9 @@ TEST_F(PlayWindow, ATacticBuiltSubmittedAndSavedWithThePointerAndTyping)
     // The game: the strip's dark panel, its Submit caption.
     ASSERT_TRUE(Until([&] { return PixelNear({230, 700}, 0x252F41) && PixelNear({740, 651}, 0xEBE6D1); }))
         << vltr.Err();
-    const xclient::Area emptyTarget = Grab(600, 645, 100, 28);
+    // The empty target area, read once the strip is drawn and still.
+    xclient::Area emptyTarget{600, 645, 100, 28, {}};
+    ASSERT_TRUE(xclient::WaitForSteadyArea(m_server.Display(), m_window, &emptyTarget)) << vltr.Err();
 
     // Who acts: the character chooser, its first character, Choose; the
     // strip shows the portrait in its green frame.
