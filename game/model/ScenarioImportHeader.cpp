@@ -11,6 +11,7 @@
 #include "GameDataFile.h"
 #include "Phase.h"
 #include "ScenarioImportRules.h"
+#include "TableShape.h"
 #include "platform/win32/Path.h"
 
 namespace {
@@ -33,6 +34,7 @@ bool LoadTable(CsvTable& table, const std::string& path, const std::string& show
     if (!file)
         return Refuse(shown + (refusal.empty() ? std::string(" is missing") : " " + refusal));
     errno = 0;
+    table.SetRowLimit(model::kMaxTableRows);
     if (!table.LoadFile(file->string().c_str())) {
         if (!table.GetProblem().empty())
             return Refuse(shown + " " + table.GetProblem());
