@@ -9,6 +9,7 @@
 #include "CsvTable.h"
 #include "GameData.h"
 #include "GameDataFile.h"
+#include "LoadStop.h"
 #include "Phase.h"
 #include "ScenarioImportRules.h"
 #include "TableShape.h"
@@ -46,6 +47,8 @@ bool LoadTable(CsvTable& table, const std::string& path, const std::string& show
 }  // namespace
 
 const std::string& GameData::LastScenarioProblem() { return t_problem; }
+
+void model::SetScenarioProblem(const std::string& problem) { t_problem = problem; }
 
 bool GameDataHeader::ReadFromScenarioCsv(const std::string& path)
 {
