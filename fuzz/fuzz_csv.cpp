@@ -23,8 +23,10 @@ using Rows = std::vector<std::vector<std::string>>;
 // The parsing rules written plainly, one byte at a time, to hold the fast
 // parser to them. False when the text is refused (a zero byte, a line past
 // the limit). `columns` becomes the widest line's cell count.
-bool Reference(const uint8_t* data, size_t size, char separator, char quote, Rows& rows, size_t* columns)
+bool Reference(const uint8_t* data, size_t size, char separator, char quote, Rows& rows, size_t* columns,
+               std::vector<size_t>* widths)
 {
+    widths->clear();
     std::string text(reinterpret_cast<const char*>(data), size);
     if (text.rfind("\xEF\xBB\xBF", 0) == 0)
         text.erase(0, 3);
@@ -73,6 +75,7 @@ bool Reference(const uint8_t* data, size_t size, char separator, char quote, Row
         }
         finish();
         *columns = std::max(*columns, cells.size());
+        widths->push_back(cells.size());
         // Rows keep only their own cells: the padding a wide row implies
         // would cost rows x columns.
         while (!cells.empty() && cells.back().empty())
@@ -99,7 +102,8 @@ void Exercise(const uint8_t* data, size_t size, char separator, char quote)
     t.m_cQuote = quote;
     Rows expected;
     size_t width = 0;
-    const bool taken = Reference(data, size, separator, quote, expected, &width);
+    std::vector<size_t> widths;
+    const bool taken = Reference(data, size, separator, quote, expected, &width, &widths);
     Check(t.Parse(reinterpret_cast<const char*>(data), size) == taken);
     Check(t.GetMemoryBytes() <= 4 * size + kMemorySlack);
     // A refused text leaves the table empty and says why.
@@ -113,6 +117,20 @@ void Exercise(const uint8_t* data, size_t size, char separator, char quote)
     Check((rows == 0) == (columns == 0));
     Check(expected.size() == size_t(rows));
     Check(width == size_t(columns));
+    // The header's width as written, and every line of another width, the
+    // first of them by line and cells.
+    Check(t.GetHeaderWidth() == (rows > 0 ? int32_t(widths[0]) : 0));
+    size_t other = 0;
+    for (size_t line = 1; line < widths.size(); ++line) {
+        if (widths[line] == widths[0])
+            continue;
+        if (other < t.GetOtherWidths().size())
+            Check(t.GetOtherWidths()[other].line == int32_t(line + 1) &&
+                  t.GetOtherWidths()[other].cells == int32_t(widths[line]));
+        ++other;
+    }
+    Check(t.GetOtherWidthCount() == int32_t(other));
+    Check(t.GetOtherWidths().size() == std::min(other, CsvTable::kNotedWidths));
     for (int r = -1; r <= rows; ++r) {
         const CsvRow& row = t.GetRow(r);
         Check(r >= 0 && r < rows ? row.GetCellCount() == columns : &row == &CsvRow::Empty());

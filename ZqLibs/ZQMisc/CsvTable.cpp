@@ -78,15 +78,37 @@ LineEnd FindLineEnd(const unsigned char* p, const unsigned char* end)
     return line;
 }
 
-// The first reason to refuse the text, before any of it is taken.
-std::string FirstProblem(const unsigned char* p, const unsigned char* end)
+// The cell (from 1) that the byte at `at` of the line starting at `line`
+// falls in, counting separators outside quotes as the parser does.
+size_t CellOfByte(const unsigned char* line, const unsigned char* at, unsigned char separator, unsigned char quote)
+{
+    size_t cell = 1;
+    bool inQuotes = false;
+    for (const unsigned char* p = line; p < at; ++p) {
+        if (*p == quote)
+            inQuotes = !inQuotes;
+        else if (*p == separator && !inQuotes)
+            ++cell;
+    }
+    return cell;
+}
+
+// The first reason to refuse the text, before any of it is taken. More
+// than `maxLines` lines (0: no limit) refuse it too, naming the first line
+// past them and the `dataRows` a table may hold.
+std::string FirstProblem(const unsigned char* p, const unsigned char* end, unsigned char separator,
+                         unsigned char quote, size_t maxLines, int32_t dataRows)
 {
     const auto* zero = static_cast<const unsigned char*>(std::memchr(p, 0, size_t(end - p)));
     for (size_t line = 1; p < end; ++line) {
+        if (maxLines > 0 && line > maxLines)
+            return "line " + std::to_string(line) + " is past the " + std::to_string(dataRows) +
+                   " rows a table may hold after its header";
         const LineEnd e = FindLineEnd(p, end);
         const unsigned char* last = e.at ? e.at : p + CsvTable::kMaxLineLength + 1;
         if (zero && zero < last)
-            return "line " + std::to_string(line) + " holds a NUL byte";
+            return "line " + std::to_string(line) + ", column " +
+                   std::to_string(CellOfByte(p, zero, separator, quote)) + " holds a NUL byte";
         if (!e.at)
             return "line " + std::to_string(line) + " is longer than " + std::to_string(CsvTable::kMaxLineLength) +
                    " characters";
@@ -329,6 +351,10 @@ void CsvTable::CopyFrom(const CsvTable& other)
     m_cSeparator = other.m_cSeparator;
     m_cQuote = other.m_cQuote;
     m_unreadable = other.m_unreadable;
+    m_nRowLimit = other.m_nRowLimit;
+    m_nHeaderWidth = other.m_nHeaderWidth;
+    m_otherWidths = other.m_otherWidths;
+    m_nOtherWidths = other.m_nOtherWidths;
     // The names must point into this table's own copy of the header.
     IndexColumns();
 }
@@ -345,6 +371,10 @@ void CsvTable::MoveFrom(CsvTable& other)
     m_cSeparator = other.m_cSeparator;
     m_cQuote = other.m_cQuote;
     m_unreadable = std::move(other.m_unreadable);
+    m_nRowLimit = other.m_nRowLimit;
+    m_nHeaderWidth = other.m_nHeaderWidth;
+    m_otherWidths = std::move(other.m_otherWidths);
+    m_nOtherWidths = other.m_nOtherWidths;
     // Rows handed out stay where they are and now belong to this table.
     m_cache = std::move(other.m_cache);
     if (m_cache)
@@ -355,6 +385,9 @@ void CsvTable::MoveFrom(CsvTable& other)
     other.m_columnSlots.clear();
     other.m_nHeaderCells = 0;
     other.m_nColumns = 0;
+    other.m_nHeaderWidth = 0;
+    other.m_otherWidths.clear();
+    other.m_nOtherWidths = 0;
 }
 
 void CsvTable::Clear()
@@ -375,6 +408,10 @@ void CsvTable::Clear()
     m_cSeparator = ',';
     m_cQuote = '"';
     m_unreadable = {};
+    m_nRowLimit = 0;
+    m_nHeaderWidth = 0;
+    m_otherWidths.clear();
+    m_nOtherWidths = 0;
 }
 
 void CsvTable::SetBlockLimitForTests(size_t bytes) { g_blockLimit = bytes ? bytes : kDefaultBlockLimit; }
@@ -409,6 +446,18 @@ bool CsvTable::LoadFromHandle(FileHandle* handle)
 {
     if (!handle)
         return false;
+    m_problem.clear();
+    if (m_nRowLimit > 0) {
+        // The longest text the limit allows (a byte-order mark, then every
+        // line at its longest with CR LF): a larger file is not read at all.
+        const uint64_t most = (uint64_t(m_nRowLimit) + 1) * (uint64_t(kMaxLineLength) + 2) + 3;
+        const uint64_t bytes = handle->GetSize();
+        if (bytes > most) {
+            m_problem = "its " + std::to_string(bytes) + " bytes are more than " + std::to_string(m_nRowLimit) +
+                        " rows after a header can hold";
+            return false;
+        }
+    }
     uint32_t size = 0;
     // ReadAll allocates one byte more and terminates the text.
     uint8_t* buffer = handle->ReadAll(nullptr, 0, &size);
@@ -431,6 +480,8 @@ bool CsvTable::Parse(const char* data, size_t size)
 {
     m_problem.clear();
     m_unreadable = {};
+    m_otherWidths.clear();
+    m_nOtherWidths = 0;
     if (!data || size == 0)
         return true;
     const auto* p = reinterpret_cast<const unsigned char*>(data);
@@ -439,7 +490,18 @@ bool CsvTable::Parse(const char* data, size_t size)
     if (m_rowStart.empty() && size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
         p += 3;
     // Rows lost without a word are worse than a table refused with one.
-    m_problem = FirstProblem(p, end);
+    // The header and the data rows the limit allows, less those held.
+    size_t maxLines = 0;
+    if (m_nRowLimit > 0) {
+        const size_t allowed = size_t(m_nRowLimit) + 1;
+        if (allowed <= m_rowStart.size() && p < end) {
+            m_problem = "line 1 is past the " + std::to_string(m_nRowLimit) + " rows a table may hold after its header";
+            return false;
+        }
+        maxLines = allowed - std::min(allowed - 1, m_rowStart.size());
+    }
+    m_problem = FirstProblem(p, end, static_cast<unsigned char>(m_cSeparator), static_cast<unsigned char>(m_cQuote),
+                             maxLines, m_nRowLimit);
     if (!m_problem.empty())
         return false;
     if (p == end)
@@ -472,6 +534,13 @@ bool CsvTable::Parse(const char* data, size_t size)
 
         LineState ended;
         const unsigned char* stop = ParseLine(scanner, p, limit, out, starts.data(), ended);
+        if (!hadHeader && line == 1) {
+            m_nHeaderWidth = int32_t(ended.cells);
+        } else if (int32_t(ended.cells) != m_nHeaderWidth) {
+            if (m_otherWidths.size() < kNotedWidths)
+                m_otherWidths.push_back({line, int32_t(ended.cells)});
+            ++m_nOtherWidths;
+        }
         // A carriage return ends a line as a line feed does; any other
         // control character loses the rest of the line.
         if (m_unreadable.line == 0 && stop < limit && *stop != '\n' && *stop != '\r') {

@@ -105,9 +105,29 @@ public:
     // The same for `size` bytes that need not be terminated; a zero byte
     // among them refuses the text.
     bool Parse(const char* data, size_t size);
-    // Why the last text loaded or parsed was refused ("line 12 holds a NUL
-    // byte", "line 3 is longer than 9999 characters"); empty when it was not.
+    // Why the last text loaded or parsed was refused ("line 12, column 3
+    // holds a NUL byte", "line 3 is longer than 9999 characters"); empty when
+    // it was not.
     const std::string& GetProblem() const { return m_problem; }
+
+    // At most `dataRows` rows after the header; a text that would pass it is
+    // refused whole, naming the first line past it. 0 (the default, and
+    // after Clear) sets no limit.
+    void SetRowLimit(int32_t dataRows) { m_nRowLimit = dataRows > 0 ? dataRows : 0; }
+    int32_t GetRowLimit() const { return m_nRowLimit; }
+
+    // The header line's cells as written, empty ones at its end included;
+    // 0 before a header was read.
+    int32_t GetHeaderWidth() const { return m_nHeaderWidth; }
+    // Lines of the last load whose cell count differs from the header's:
+    // the first kNotedWidths of them, and how many there were in all.
+    struct OtherWidth {
+        int32_t line = 0;
+        int32_t cells = 0;
+    };
+    static constexpr size_t kNotedWidths = 64;
+    const std::vector<OtherWidth>& GetOtherWidths() const { return m_otherWidths; }
+    int32_t GetOtherWidthCount() const { return m_nOtherWidths; }
 
     int GetRowCount() const { return static_cast<int>(m_rowStart.size()); }
     int GetColumnCount() const { return m_nColumns; }
@@ -195,6 +215,10 @@ private:
     int32_t m_nHeaderCells = 0;  // the header's stored cells
     int32_t m_nColumns = 0;
     std::string m_problem;
+    int32_t m_nRowLimit = 0;
+    int32_t m_nHeaderWidth = 0;
+    std::vector<OtherWidth> m_otherWidths;
+    int32_t m_nOtherWidths = 0;
     mutable std::mutex m_cacheLock;
     mutable std::unique_ptr<RowCache> m_cache;
     Unreadable m_unreadable;

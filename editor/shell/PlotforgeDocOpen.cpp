@@ -536,6 +536,10 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
     NormaliseModel(g, tableForm);
 
     staged.list.Clear();
+    // Rows of the tables that are read, but wider or narrower than their
+    // header: the author sees each line first.
+    if (tableForm)
+        editor::AddTableLineWarnings(staged.list, model::TableLineNotes());
     staged.form = CityOnlyForm{};
     staged.form.checked = false;
     staged.form.countryEnabled = false;

@@ -115,3 +115,13 @@ void Worklist::Changed()
 bool WorklistContains(const Worklist& list, const std::string& text) { return list.Contains(text); }
 
 }  // namespace editor
+
+namespace editor {
+
+void AddTableLineWarnings(Worklist& list, const std::vector<std::string>& texts)
+{
+    for (const std::string& text : texts)
+        list.Add({kTableLineKind, text, "", "", ""});
+}
+
+}  // namespace editor

@@ -75,6 +75,11 @@ private:
     std::unordered_multiset<std::string> m_texts;
 };
 
+// A line of an imported table whose cells do not match its header, told
+// with the table and the line; it leads to no dialog.
+constexpr int32_t kTableLineKind = 26;
+void AddTableLineWarnings(Worklist& list, const std::vector<std::string>& texts);
+
 // --- Texts of the kinds (WorklistTexts.cpp)
 std::string RegionDemographicsText(const std::string& region);
 std::string NeighbourhoodDemographicsText(const std::string& neighbourhood, const std::string& city);

@@ -17,6 +17,7 @@
 #include "Neighborhood.h"
 #include "PoliticalOrg.h"
 #include "Scenario.h"
+#include "TableShape.h"
 #include "Tactic.h"
 #include "ZQArchive.h"
 #include "platform/win32/Path.h"
@@ -64,16 +65,30 @@ std::filesystem::path FolderOf(const std::filesystem::path& folder)
     return f.parent_path();
 }
 
+// The path below the data folder when the file lies in it.
+std::string DataPathOf(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(file, ec).lexically_normal();
+    const std::filesystem::path root = std::filesystem::absolute(GameData::GetDataRoot(), ec).lexically_normal();
+    const std::filesystem::path below = full.lexically_relative(root);
+    if (below.empty() || *below.begin() == "..")
+        return file.generic_string();
+    return below.generic_string();
+}
+
 // A pipe, a device or a link out of the folder is refused and reported.
 void LoadTableFrom(CsvTable& table, const std::filesystem::path& folder, const char* name)
 {
     const std::filesystem::path root = folder.empty() ? std::filesystem::path(".") : folder;
     std::string refusal;
     const std::optional<std::filesystem::path> file = platform::PathResolver(root).ResolveFile(name, &refusal);
+    // Named as the other tables are: by its path in the data folder.
+    const std::string shown = model::ShownTableName(DataPathOf(root / name));
     if (file)
-        table.LoadFile(file->c_str());
+        model::ReadCheckedTable(table, file->string(), shown);
     else if (!refusal.empty())
-        model::ReportDataProblem("Table " + (root / name).string() + " " + refusal + ": not read");
+        model::ReportUnreadable("Table " + shown + " " + refusal + "; the table is not read");
 }
 
 }  // namespace

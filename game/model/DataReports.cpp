@@ -16,6 +16,7 @@ constexpr uint32_t kLogRed = 0xFF0000;
 std::mutex g_lock;
 std::set<std::string> g_reported;
 std::string g_firstUnreadable;
+std::vector<std::string> g_tableLines;
 
 }  // namespace
 
@@ -41,6 +42,23 @@ void ReportUnreadable(const std::string& text)
     ReportDataProblem(text);
 }
 
+void ReportTableLine(const std::string& text)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        if (g_reported.count(text) != 0)
+            return;
+        g_tableLines.push_back(text);
+    }
+    ReportDataProblem(text);
+}
+
+std::vector<std::string> TableLineNotes()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    return g_tableLines;
+}
+
 std::string FirstUnreadable()
 {
     std::lock_guard<std::mutex> lock(g_lock);
@@ -52,6 +70,7 @@ void ResetDataReports()
     std::lock_guard<std::mutex> lock(g_lock);
     g_reported.clear();
     g_firstUnreadable.clear();
+    g_tableLines.clear();
 }
 
 }  // namespace model

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace model {
 
@@ -15,6 +16,12 @@ void ReportDataProblem(const std::string& text);
 // a cell that is no number): reported as any other, and kept, the first
 // since ResetDataReports, for a reader that must refuse the whole load.
 void ReportUnreadable(const std::string& text);
+// A line of a table that is read, but not as its author may think (a row
+// wider or narrower than its header): reported as any other, and kept for
+// the editor's worklist.
+void ReportTableLine(const std::string& text);
+// Those lines since ResetDataReports, in the order told.
+std::vector<std::string> TableLineNotes();
 // That first problem; empty when there was none.
 std::string FirstUnreadable();
 // A new load starts: every problem is reported again.

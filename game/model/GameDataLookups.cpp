@@ -27,6 +27,7 @@
 #include "Phase.h"
 #include "PoliticalOrg.h"
 #include "Scenario.h"
+#include "TableShape.h"
 #include "Tactic.h"
 #include "TacticClasses.h"
 #include "TacticsRepression.h"
@@ -735,31 +736,23 @@ std::filesystem::path GameData::GetDataRoot()
 
 bool GameData::LoadCsvFile(CsvTable& table, const std::string& fileName)
 {
+    const std::string shown = model::ShownTableName(fileName);
     if (!platform::PathResolver::IsContained(fileName)) {
-        const std::string line = "Table name leaves the data folder, not read: " + fileName;
+        const std::string line = "Table name leaves the data folder, not read: " + shown;
         GetHtmlLog().WriteText(kLogRed, line.c_str());
         return false;
     }
     std::string refusal;
     const auto file = platform::PathResolver(GetDataRoot()).ResolveFile(fileName, &refusal);
     if (!file) {
-        // A link out of the data folder, a pipe, a device or a folder.
+        // A link out of the data folder, a pipe, a device or a folder: a
+        // table that is there and cannot be read, which the editor must not
+        // take the table form without.
         if (!refusal.empty())
-            model::ReportDataProblem("Table " + fileName + " " + refusal + ": not read");
+            model::ReportUnreadable("Table " + shown + " " + refusal + "; the table is not read");
         return false;
     }
-    if (!table.LoadFile(file->string().c_str())) {
-        // Refused whole (a NUL byte, an over-long line): the editor must not
-        // take the table form without it.
-        if (!table.GetProblem().empty())
-            model::ReportUnreadable("Table " + fileName + ": " + table.GetProblem() + "; the table is not read");
-        return false;
-    }
-    const CsvTable::Unreadable& broken = table.GetUnreadable();
-    if (broken.line > 0)
-        model::ReportUnreadable("Table " + fileName + ": line " + std::to_string(broken.line) + ", column " +
-                                std::to_string(broken.column) + ": " + broken.reason);
-    return true;
+    return model::ReadCheckedTable(table, file->string(), shown);
 }
 
 bool GameData::LoadCsvTable(CsvTable& table, const std::string& fileName) const

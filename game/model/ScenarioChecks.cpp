@@ -82,15 +82,18 @@ void CheckScenarioSettings(const CsvTable& scenario)
     const int32_t month = Int(row, "Starting Month");
     const int32_t day = Int(row, "Starting Day");
     const int32_t year = Int(row, "Starting Year");
+    // The start date the game refuses to start from (GameData::CanStart):
+    // a table the editor must not open either.
     const char* cannot = "; the scenario cannot start";
+    auto refuse = [](const char* column, const std::string& what) {
+        ReportUnreadable(std::string("Scenario.csv, column ") + column + ", row 1: " + what);
+    };
     if (month < 1 || month > 12)
-        ReportCell("Scenario.csv", "Starting Month", 1, std::to_string(month) + " is not a month (1 to 12)" + cannot);
+        refuse("Starting Month", std::to_string(month) + " is not a month (1 to 12)" + cannot);
     if (year < 1 || year > kMaxStartYear)
-        ReportCell("Scenario.csv", "Starting Year", 1,
-                   std::to_string(year) + " is outside 1 to " + std::to_string(kMaxStartYear) + cannot);
+        refuse("Starting Year", std::to_string(year) + " is outside 1 to " + std::to_string(kMaxStartYear) + cannot);
     else if (month >= 1 && month <= 12 && !IsValidDate(month, day, year))
-        ReportCell("Scenario.csv", "Starting Day", 1,
-                   std::to_string(day) + " is not a day of that month" + cannot);
+        refuse("Starting Day", std::to_string(day) + " is not a day of that month" + cannot);
     const int32_t maxDays = Int(row, "MaxDays");
     if (maxDays < 1)
         ReportCell("Scenario.csv", "MaxDays", 1,

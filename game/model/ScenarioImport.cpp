@@ -13,6 +13,7 @@
 #include "GameData.h"
 #include "Group.h"
 #include "HtmlLog.h"
+#include "LoadStop.h"
 #include "Phase.h"
 #include "PoliticalOrg.h"
 #include "Scenario.h"
@@ -22,6 +23,7 @@
 #include "Tactic.h"
 #include "platform/crt/CrtRand.h"
 #include "platform/win32/Path.h"
+#include "platform/win32/WindowSystem.h"
 
 using namespace model::scenario;
 
@@ -279,6 +281,8 @@ void LinkScenario(GameData& game, const CsvTable& alliances, const CsvTable& cha
 
 }  // namespace
 
+bool model::LoadingStopped() { return platform::win32::CloseSignalNoted(); }
+
 void GameData::SetScenarioImportSeed(uint32_t seed)
 {
     g_seed.store(seed);
@@ -323,6 +327,8 @@ void GameData::LoadScenarioCsv()
     LoadCsvTable(cultAtt, "CultAttTable.csv");
     LoadCsvTable(cities, "Cities.csv");
 
+    if (model::LoadingStopped())
+        return;
     LoadPolicyTable();
     SetSupportSourceNames();
     LoadMainScript();
@@ -355,6 +361,8 @@ void GameData::LoadScenarioCsv()
     ReadGroupTable(*this, groups);
     ReadBuildingTable(*this, buildings);
     ReadNeighborhoodTable(*this, neighborhoods);
+    if (model::LoadingStopped())
+        return;
 
     numFemaleNames = CountLeadingCells(NamesTable, "Female");
     numMaleNames = CountLeadingCells(NamesTable, "Male");
@@ -403,6 +411,10 @@ bool GameData::LoadGameFromScenarioCsv(const std::string& path, int32_t difficul
     // read from it.
     sScenPath = GetDirectoryOfPath(path);
     LoadScenarioCsv();
+    if (model::LoadingStopped()) {
+        model::SetScenarioProblem("the program is ending; the loading stopped");
+        return false;
+    }
     Header.m_victoryConditions = VictoryConditions;
     if (DifficultyLevel == 0)
         DifficultyLevel = difficultyLevel;

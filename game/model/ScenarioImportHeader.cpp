@@ -9,8 +9,10 @@
 #include "CsvTable.h"
 #include "GameData.h"
 #include "GameDataFile.h"
+#include "LoadStop.h"
 #include "Phase.h"
 #include "ScenarioImportRules.h"
+#include "TableShape.h"
 #include "platform/win32/Path.h"
 
 namespace {
@@ -33,6 +35,7 @@ bool LoadTable(CsvTable& table, const std::string& path, const std::string& show
     if (!file)
         return Refuse(shown + (refusal.empty() ? std::string(" is missing") : " " + refusal));
     errno = 0;
+    table.SetRowLimit(model::kMaxTableRows);
     if (!table.LoadFile(file->string().c_str())) {
         if (!table.GetProblem().empty())
             return Refuse(shown + " " + table.GetProblem());
@@ -44,6 +47,8 @@ bool LoadTable(CsvTable& table, const std::string& path, const std::string& show
 }  // namespace
 
 const std::string& GameData::LastScenarioProblem() { return t_problem; }
+
+void model::SetScenarioProblem(const std::string& problem) { t_problem = problem; }
 
 bool GameDataHeader::ReadFromScenarioCsv(const std::string& path)
 {

@@ -9,6 +9,7 @@
 #include "GameVocabulary.h"
 #include "Group.h"
 #include "HtmlLog.h"
+#include "LoadStop.h"
 #include "NationalMapFeature.h"
 #include "Neighborhood.h"
 #include "PoliticalOrg.h"
@@ -171,7 +172,7 @@ void PlaceSingleGroup(GameData& game, Group*& slot, Group* group)
 
 void ReadAllianceTable(GameData& game, const CsvTable& table)
 {
-    for (int r = 1; r < table.GetRowCount(); ++r) {
+    for (int r = 1; r < table.GetRowCount() && !LoadingStopped(); ++r) {
         const CsvRow& row = table.GetRow(r);
         auto* org = new PoliticalOrg();
         org->Name = Text(row, "Name");
@@ -217,7 +218,7 @@ void ReadAllianceTable(GameData& game, const CsvTable& table)
 
 void ReadCharacterTable(GameData& game, const CsvTable& table)
 {
-    for (int r = 1; r < table.GetRowCount(); ++r) {
+    for (int r = 1; r < table.GetRowCount() && !LoadingStopped(); ++r) {
         const CsvRow& row = table.GetRow(r);
         auto* c = new Character();
         c->Name = Text(row, "Name");
@@ -279,7 +280,7 @@ void ReadCharacterTable(GameData& game, const CsvTable& table)
 
 void ReadGroupTable(GameData& game, const CsvTable& table)
 {
-    for (int r = 1; r < table.GetRowCount(); ++r) {
+    for (int r = 1; r < table.GetRowCount() && !LoadingStopped(); ++r) {
         const CsvRow& row = table.GetRow(r);
         auto* g = new Group();
         g->Name = Text(row, "Name");
@@ -346,7 +347,7 @@ void ReadGroupTable(GameData& game, const CsvTable& table)
 void ReadBuildingTable(GameData& game, const CsvTable& table)
 {
     const bool hasIdColumn = table.GetColumnIndex("BuildingID") >= 0;
-    for (int r = 1; r < table.GetRowCount(); ++r) {
+    for (int r = 1; r < table.GetRowCount() && !LoadingStopped(); ++r) {
         const CsvRow& row = table.GetRow(r);
         auto* b = new Building();
         b->Name = Text(row, "Name");
@@ -372,7 +373,7 @@ void ReadBuildingTable(GameData& game, const CsvTable& table)
 
 void ReadNeighborhoodTable(GameData& game, const CsvTable& table)
 {
-    for (int r = 1; r < table.GetRowCount(); ++r) {
+    for (int r = 1; r < table.GetRowCount() && !LoadingStopped(); ++r) {
         const CsvRow& row = table.GetRow(r);
         auto* n = new Neighborhood();
         n->Name = Text(row, "Name");
@@ -394,7 +395,7 @@ void ReadNeighborhoodTable(GameData& game, const CsvTable& table)
 
 void ReadRegionTable(GameData& game, const CsvTable& table)
 {
-    for (int r = 1; r < table.GetRowCount(); ++r) {
+    for (int r = 1; r < table.GetRowCount() && !LoadingStopped(); ++r) {
         const CsvRow& row = table.GetRow(r);
         auto* region = new Region();
         region->my_GameData = &game;
@@ -413,7 +414,7 @@ void ReadRegionTable(GameData& game, const CsvTable& table)
 
 void ReadMapFeatureTable(GameData& game, const CsvTable& table)
 {
-    for (int r = 1; r < table.GetRowCount(); ++r) {
+    for (int r = 1; r < table.GetRowCount() && !LoadingStopped(); ++r) {
         const CsvRow& row = table.GetRow(r);
         auto* f = new NationalInteractiveMapFeature();
         f->Name = f->Label3D = Text(row, "Name");

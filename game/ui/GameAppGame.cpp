@@ -9,6 +9,7 @@
 #include "GameApp.h"
 #include "GameData.h"
 #include "HtmlLog.h"
+#include "platform/win32/WindowSystem.h"
 
 void GameApp::SetGameToStart(const std::string& path, int32_t difficulty)
 {
@@ -34,6 +35,9 @@ bool GameApp::StartGame()
     // saved game keeps its own.
     GameData* loaded = m_gameData->LoadGame(file, m_startDifficulty);
     if (!loaded) {
+        // Asked to end while it loaded: nobody waits for a box.
+        if (platform::win32::CloseSignalNoted())
+            return false;
         // The player is back on the main menu: the box says why.
         const std::string& problem = GameData::LastScenarioProblem();
         const std::string text = "The game " + m_gameFile + " cannot be loaded: " +

@@ -22,6 +22,7 @@
 #include "Character.h"
 #include "CityMapsInstall.h"
 #include "CsvTable.h"
+#include "DataReports.h"
 #include "EngineFiles.h"
 #include "ErrorReporter.h"
 #include "GameData.h"
@@ -34,6 +35,7 @@
 #include "PoliticalOrg.h"
 #include "Scenario.h"
 #include "SimScenes.h"
+#include "TableShape.h"
 #include "Tactic.h"
 #include "platform/ProgramGuard.h"
 #include "platform/crt/CrtRand.h"
@@ -275,6 +277,7 @@ std::string DiagnoseScenario(const std::string& folder)
         if (file.empty())
             return false;
         CsvTable table;
+        table.SetRowLimit(model::kMaxTableRows);
         if (!table.LoadFile(file.c_str())) {
             problem = table.GetProblem();
             return false;
@@ -650,6 +653,13 @@ int Run(const Options& o)
     if (!bad.empty()) {
         for (const std::string& problem : bad)
             platform::PrintTerminal(stderr, "vltrsim: bad script: %s\n", problem.c_str());
+        return kExitLoad;
+    }
+    // A table the game could not take as written (refused, a broken line, a
+    // header without a column it reads) would play a scenario other than
+    // the author's: the run ends here, as the editor refuses it.
+    if (const std::string unreadable = model::FirstUnreadable(); !unreadable.empty()) {
+        platform::PrintTerminal(stderr, "vltrsim: bad table: %s\n", unreadable.c_str());
         return kExitLoad;
     }
     sink.reports.clear();

@@ -18,6 +18,7 @@
 #include "PlaceholderPane.h"
 #include "TurnOverlay.h"
 #include "gbuiLock.h"
+#include "platform/win32/WindowSystem.h"
 
 namespace {
 
@@ -88,12 +89,19 @@ InGameRoot::InGameRoot() : InGameScreen(new InGameRootView(this))
     // The loading thread makes the root: a pane's layout joins the toolkit's
     // partitions in its base's constructor, before the pane is whole, and the
     // main thread walks those partitions each frame under the toolkit lock.
-    gbuiLockGuard lock;
+    // Each view holds the lock while it is made, not the whole root, so the
+    // loading screen draws and takes a close between them; once asked to
+    // end, the views of a game nobody will see are not made.
     for (int32_t i = 0; i < kViewCount; ++i) {
-        const ViewMaker maker = ViewMakers()[static_cast<size_t>(i)];
+        const bool ending = platform::win32::CloseSignalNoted();
+        if (ending)
+            m_startSucceeded = false;
+        const ViewMaker maker = ending ? nullptr : ViewMakers()[static_cast<size_t>(i)];
+        gbuiLockGuard lock;
         GameView* view = maker ? maker() : nullptr;
         m_views[static_cast<size_t>(i)] = view ? view : new PlaceholderView(kViewNames[i]);
     }
+    gbuiLockGuard lock;
     m_paneHost = new PaneHostScreen();
     m_paneHost->SetModalCounter(&m_openModalCount);
     m_turnOverlay = new TurnOverlay();

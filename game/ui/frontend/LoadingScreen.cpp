@@ -18,6 +18,7 @@
 #include "platform/win32/Clock.h"
 #include "platform/win32/Thread.h"
 #include "platform/win32/Window.h"
+#include "platform/win32/WindowSystem.h"
 
 namespace {
 
@@ -91,8 +92,9 @@ LoadingScreenPane::~LoadingScreenPane()
     SetCityLoadProgressHook(nullptr);
     g_pkProgressBar = nullptr;
     g_pkStatusLabel = nullptr;
+    // A program asked to end shows no box on its way out.
     ErrorReporter* reporter = ErrorReporter::Instance();
-    if (reporter->HasQueuedReports())
+    if (reporter->HasQueuedReports() && !platform::win32::CloseSignalNoted())
         reporter->ReportNextQueued();
     if (GameServices* services = GetGameServices())
         services->StopMusic(5.0f);

@@ -93,9 +93,9 @@ TEST(CsvTable, RefusesAZeroByteOrAnOverlongLine)
         std::string input;
         const char* problem;
     } cases[] = {
-        {std::string("a,b\n\0c,d\ne,f", 11), "line 2 holds a NUL byte"},
-        {std::string("a,b\rc,d\r\ne\0", 11), "line 3 holds a NUL byte"},
-        {std::string("a,b\0", 4), "line 1 holds a NUL byte"},
+        {std::string("a,b\n\0c,d\ne,f", 11), "line 2, column 1 holds a NUL byte"},
+        {std::string("a,b\rc,d\r\ne\0", 11), "line 3, column 1 holds a NUL byte"},
+        {std::string("a,b\0", 4), "line 1, column 2 holds a NUL byte"},
         {longCell + "y\nz", "line 1 is longer than 9999 characters"},
         {"a\rb\r" + longCell + "yy", "line 3 is longer than 9999 characters"},
     };
@@ -137,7 +137,7 @@ TEST(CsvTable, ReadsRealFiles)
 
     CsvTable nul;
     EXPECT_FALSE(nul.LoadFile((kCsvData + "embedded_nul.csv").c_str()));
-    EXPECT_EQ(nul.GetProblem(), "line 2 holds a NUL byte");
+    EXPECT_EQ(nul.GetProblem(), "line 2, column 1 holds a NUL byte");
     EXPECT_EQ(nul.GetRowCount(), 0);
 
     CsvTable empty;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CityLimits.h"
@@ -13,6 +14,7 @@
 #include "PoliticalOrg.h"
 #include "Scenario.h"
 #include "ScenarioImportFixture.h"
+#include "TableShape.h"
 #include "platform/win32/Debug.h"
 
 namespace {
@@ -37,9 +39,30 @@ size_t Count(const std::vector<std::string>& texts, const std::string& part)
     }));
 }
 
+// A table whose header names `columns` first and then every other column
+// the game reads from it, each row given as its first cells and padded to
+// the header's width: only what the test writes differs from a whole table.
+std::string WholeTable(const char* table, const std::string& columns, const std::vector<std::string>& rows)
+{
+    std::string header = columns;
+    size_t width = static_cast<size_t>(std::count(columns.begin(), columns.end(), ',')) + 1;
+    for (const std::string_view column : model::ColumnsReadFrom(table)) {
+        if (("," + columns + ",").find("," + std::string(column) + ",") != std::string::npos)
+            continue;
+        header += "," + std::string(column);
+        ++width;
+    }
+    std::string text = header + "\n";
+    for (const std::string& row : rows)
+        text += row + std::string(width - 1 - static_cast<size_t>(std::count(row.begin(), row.end(), ',')), ',') +
+                "\n";
+    return text;
+}
+
 const char* const kScenarioHeader =
     "Scenario Name,Starting Month,Starting Day,Starting Year,MaxDays,CountryName,Unemployment,Inflation,MapFile,AI\n";
 const char* const kAllianceHeader = "Name,Government,PlayerControlled,Taxes\n";
+const char* const kAllianceColumns = "Name,Government,PlayerControlled,Taxes";
 
 TEST_F(ImportTest, TheMinimalScenarioHasNothingToReportAndCanStart)
 {
@@ -60,9 +83,10 @@ TEST_F(ImportTest, MissingTablesAndImpossibleValuesAreReportedOnce)
     scen.Write("Scenario.csv", std::string(kScenarioHeader) + "Bad,13,1,2147483647,0,X,1,1,,Standard\n");
     // Two government rows, one of them also the player's; a policy of the
     // scenario without its column in the characters' table.
-    scen.Write("alliances.csv", std::string(kAllianceHeader) + "Regime,1,0,5\nMovement,1,1,5\nOther,0,0,5\n");
-    scen.Write("characters.csv", "Name,Sex\nAnna,1\nBen,0\n");
-    scen.Write("Policies.csv", "ID,Name,Included\n0,Taxes,1\n40,Far,1\n41,Farther,1\n");
+    scen.Write("alliances.csv",
+               WholeTable("alliances.csv", kAllianceColumns, {"Regime,1,0,5", "Movement,1,1,5", "Other,0,0,5"}));
+    scen.Write("characters.csv", WholeTable("characters.csv", "Name,Sex", {"Anna,1", "Ben,0"}));
+    scen.Write("Policies.csv", WholeTable("Policies.csv", "ID,Name,Included", {"0,Taxes,1", "40,Far,1", "41,Farther,1"}));
     scen.Write("..\\Tactics.csv", "Name\n");
     scen.Write("VLTR.lua", "function Start() end\n");
 

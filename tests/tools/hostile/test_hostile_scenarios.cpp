@@ -104,7 +104,8 @@ TEST_F(HostileScenarios, RandomBytesAreNoScenario)
         c = static_cast<char>(random());
     std::ofstream(folder / "Scenario.csv", std::ios::binary) << bytes;
     // Its first line already holds a zero byte.
-    ExpectRefused(Editor(), "Can't open Scenario.csv: Scenario.csv line 1 holds a NUL byte", 10);
+    ExpectRefused(Editor(), "Can't open Scenario.csv: Scenario.csv line 1, column ", 10);
+    EXPECT_NE(Editor().err.find(" holds a NUL byte"), std::string::npos);
     ExpectRefused(Simulator(), "Scenario.csv", 30);
 }
 
@@ -165,7 +166,8 @@ TEST_F(HostileScenarios, DamagedTablesAreNamedWithTheirLine)
     std::ofstream(folder / "characters.csv", std::ios::binary) << nul;
     std::ofstream(folder / "Buildings.csv", std::ios::binary | std::ios::app) << std::string(10000, 'x') << "\n";
     const ProgramRun refused = Simulator();
-    EXPECT_NE(refused.err.find("characters.csv: line 3 holds a NUL byte; the table is not read"), std::string::npos)
+    EXPECT_NE(refused.err.find("characters.csv: line 3, column 1 holds a NUL byte; the table is not read"),
+              std::string::npos)
         << refused.err;
     EXPECT_NE(refused.err.find("Buildings.csv: line "), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find(" is longer than 9999 characters; the table is not read"), std::string::npos)

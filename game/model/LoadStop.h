@@ -1,0 +1,15 @@
+// A scenario's load stops early once the program is asked to end (SIGINT,
+// SIGTERM): the tables of a game nobody will play are not read on, so the
+// program ends soon after the request.
+#pragma once
+
+#include <string>
+
+namespace model {
+
+// True once the program was asked to end.
+bool LoadingStopped();
+// The reason GameData::LastScenarioProblem gives for the load that failed.
+void SetScenarioProblem(const std::string& problem);
+
+}  // namespace model

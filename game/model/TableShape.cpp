@@ -1,0 +1,240 @@
+// The columns the game reads from each table and the check of a loaded
+// table's header and rows against them.
+#include "TableShape.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+
+#include "CsvTable.h"
+#include "DataReports.h"
+
+namespace model {
+namespace {
+
+struct TableColumns {
+    std::string_view table;
+    std::initializer_list<std::string_view> columns;
+};
+
+#define VLTR_CULTURAL_LABELS "CULTURAL_LABEL1", "CULTURAL_LABEL2", "CULTURAL_LABEL3", "CULTURAL_LABEL4", "CULTURAL_LABEL5"
+#define VLTR_PERSON_SUPPORT                                                                                       \
+    "Movement Support Legitimacy", "Movement Support Financial Gain", "Regime Support Legitimacy",               \
+        "Regime Support Financial Gain"
+
+// What the readers of the scenario form, the message system and the tactic
+// tables look up by name. Columns a reader does without by design are left
+// out: "BuildingID" (the economic weight stands in), the tactic table's own
+// (an empty or missing cell keeps the tactic's default), the policy columns
+// (checked against the scenario's policies), and the key cells that are
+// found by their place ("Tag").
+const TableColumns kTables[] = {
+    {"AllowedTactics.csv", {"Name", "Allowed"}},
+    {"characters.csv",
+     {"Name",
+      "Sex",
+      "Age",
+      "Ambition",
+      "Public Profile",
+      "DESCRIPTION",
+      "Title",
+      "Domestic Opinion Sensitivity",
+      "Foreign Opinion Sensitivity",
+      "Violence Intolerance",
+      "Violence Unwillingness",
+      "Sense of Civic Duty",
+      "Will",
+      "Domestic or Foreign",
+      "LockAllegiance",
+      "Country Name",
+      "Leadership Style",
+      "Public Influence",
+      "FACE_FILENAME",
+      "Economic Well-Being",
+      "Fear",
+      "Enthusiasm",
+      "Starting Location",
+      "Key Policies",
+      VLTR_PERSON_SUPPORT,
+      "Status",
+      VLTR_CULTURAL_LABELS,
+      "Skills",
+      "Personal Qualities",
+      "Category",
+      "Associated Group"}},
+    {"groups.csv",
+     {"Name",
+      "ShortName",
+      "Acronym",
+      "Notes",
+      "Leader",
+      "Economic Well-Being",
+      "Pillar of Support",
+      "LockAllegiance",
+      "Sense of Civic Duty",
+      "Support and Logistics",
+      "Nonviolent Intervention",
+      "Repression",
+      "Political",
+      "Money",
+      "People",
+      "Public Influence",
+      "Domestic or Foreign",
+      "Country Name",
+      "Violence Intolerance",
+      "Violence Unwillingness",
+      "Base Points",
+      "Fear",
+      "Enthusiasm",
+      "ImageFilename",
+      "ImageFilenameSmall",
+      "Category",
+      "Key Policies",
+      VLTR_PERSON_SUPPORT,
+      VLTR_CULTURAL_LABELS}},
+    {"alliances.csv",
+     {"Name", "ShortName", "Acronym", "Leader", "Government", "Communications Efficiency", "Communications Security",
+      "Notes", "DMS", "PlayerControlled", "ImageFilename", "ImageFilenameMedium", "ImageFilenameSmall",
+      "ImageFilenameTiny", "ImageFilenameGraffiti", "Collapse Threshold", "Key Policies"}},
+    {"Names.csv", {"Female", "Male", "Surnames"}},
+    {"Buildings.csv",
+     {"Name", "ShortName", "Acronym", "Economic Significance", "Category", "ImageFilename", "3Dtag", "CityName",
+      "Resilience", "Group"}},
+    {"Neighborhoods.csv",
+     {"Name", "Fear", "Enthusiasm", "Economic Well-Being", "Literacy", "Unemployment", "Health", "CityName",
+      "PopulationPercent", VLTR_CULTURAL_LABELS, "Movement Support Legitimacy", "Regime Support Legitimacy",
+      "Label3D"}},
+    {"ReasonList.csv", {"Text"}},
+    {"Scenario.csv",
+     {"Scenario Name", "Starting Month", "Starting Day", "Starting Year", "MaxDays", "CountryName", "Unemployment",
+      "Inflation", "MapFile", "AI"}},
+    {"Cities.csv", {"Name", "MapFileName", "IMFName"}},
+    {"Policies.csv",
+     {"ID", "Name", "Included", "Category", "Red", "Orange", "Yellow", "Light Green", "Dark Green", "Tooltip"}},
+    {"Objectives.csv", {"Description", "ScriptFilename", "CompletedMessage"}},
+    {"IMFs.csv",
+     {"Name", "ShortName", "Acronym", "Economic Significance", "Category", "ImageFilename", "Resilience", "Group"}},
+    {"Regions.csv",
+     {"Name", "Fear", "Enthusiasm", "Economic Well-Being", "Literacy", "Unemployment", "PercentOfPopulation",
+      VLTR_CULTURAL_LABELS, "Movement Support Legitimacy", "Regime Support Legitimacy"}},
+    {"VictoryConditions.csv",
+     {"Description", "SuccessText", "FailureText", "ScriptFilename", "AchievementText", "Designer Priority",
+      "GameEnd"}},
+    {"ScenarioMessages.csv", {"MessageStub", "MessageText", "Broadcast", "Urgency", "Headline"}},
+    {"GenericMessages.csv", {"MessageStub", "MessageText", "Broadcast", "Urgency", "Headline"}},
+    {"VignetteText.csv", {"Message"}},
+    {"SurveyOpinion.csv", {"PatternName", "-2", "-1", "0", "1", "2"}},
+    {"AITacticWeights.csv", {"TacticName"}},
+    {"Tactics.csv", {"Name"}},
+};
+
+#undef VLTR_CULTURAL_LABELS
+#undef VLTR_PERSON_SUPPORT
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+std::string RowText(const std::string& shown, int32_t line, int32_t cells, int32_t header)
+{
+    std::string text = "Table " + shown + ", line " + std::to_string(line) + ": " + std::to_string(cells) +
+                       (cells == 1 ? " cell" : " cells") + " where its header has " + std::to_string(header) +
+                       "; the cells are read in their order, ";
+    const int32_t n = cells < header ? header - cells : cells - header;
+    if (cells < header)
+        return text + "the last " + std::to_string(n) + " of the header's columns as empty";
+    return text + "the last " + std::to_string(n) + (n == 1 ? " is" : " are") + " not read";
+}
+
+}  // namespace
+
+std::vector<std::string_view> ColumnsReadFrom(std::string_view fileName)
+{
+    const size_t slash = fileName.find_last_of("/\\");
+    const std::string_view base = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+    for (const TableColumns& t : kTables) {
+        if (SameName(t.table, base))
+            return {t.columns.begin(), t.columns.end()};
+    }
+    return {};
+}
+
+std::string ShownTableName(std::string name)
+{
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
+TableShapeProblems CheckTableShape(const CsvTable& table, const std::string& shown)
+{
+    TableShapeProblems found;
+    if (table.GetRowCount() == 0)
+        return found;  // an empty or missing table is told by its reader
+    const CsvRow& header = table.GetRow(0);
+    for (const std::string_view column : ColumnsReadFrom(shown)) {
+        const std::string name(column);
+        const int first = table.GetColumnIndex(name.c_str());
+        if (first < 0) {
+            found.header.push_back("Table " + shown + ", line 1: no column " + Quoted(column) +
+                                   ", which the game reads; its cells read as empty");
+            continue;
+        }
+        for (int c = first + 1; c < header.GetCellCount(); ++c) {
+            if (header.GetCellAt(c).View() == column)
+                found.header.push_back("Table " + shown + ", line 1, column " + std::to_string(c + 1) + ": " +
+                                       Quoted(column) + " names column " + std::to_string(first + 1) +
+                                       " again; only column " + std::to_string(first + 1) + " is read");
+        }
+    }
+    const int32_t width = table.GetHeaderWidth();
+    const std::vector<CsvTable::OtherWidth>& other = table.GetOtherWidths();
+    for (size_t i = 0; i < other.size() && i < kToldRowWidths; ++i)
+        found.rows.push_back(RowText(shown, other[i].line, other[i].cells, width));
+    const int32_t more = table.GetOtherWidthCount() - static_cast<int32_t>(std::min(other.size(), kToldRowWidths));
+    if (more > 0)
+        found.rows.push_back("Table " + shown + ": " + std::to_string(more) + " more " +
+                             (more == 1 ? "line has" : "lines have") + " a number of cells other than its header's " +
+                             std::to_string(width));
+    return found;
+}
+
+void ReportTableShape(const CsvTable& table, const std::string& shown)
+{
+    const TableShapeProblems found = CheckTableShape(table, shown);
+    for (const std::string& text : found.header)
+        ReportUnreadable(text);
+    for (const std::string& text : found.rows)
+        ReportTableLine(text);
+}
+
+bool ReadCheckedTable(CsvTable& table, const std::string& file, const std::string& shown)
+{
+    table.SetRowLimit(kMaxTableRows);
+    errno = 0;
+    if (!table.LoadFile(file.c_str())) {
+        // Refused whole (a NUL byte, an over-long line, too many rows): the
+        // editor must not take the table form without it.
+        const int why = errno;
+        if (!table.GetProblem().empty())
+            ReportUnreadable("Table " + shown + ": " + table.GetProblem() + "; the table is not read");
+        else
+            ReportUnreadable("Table " + shown + " cannot be read" +
+                             (why ? std::string(": ") + std::strerror(why) : std::string()));
+        return false;
+    }
+    const CsvTable::Unreadable& broken = table.GetUnreadable();
+    if (broken.line > 0)
+        ReportUnreadable("Table " + shown + ": line " + std::to_string(broken.line) + ", column " +
+                         std::to_string(broken.column) + ": " + broken.reason);
+    ReportTableShape(table, shown);
+    return true;
+}
+
+}  // namespace model

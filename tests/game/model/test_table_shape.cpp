@@ -1,0 +1,103 @@
+// The shape check of the tables the game reads: which columns each table
+// must name, what a header or a row of another shape is told as, and that
+// every shipped table passes it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ZqLibs/ZQMisc/CsvTable.h"
+#include "game/model/TableShape.h"
+#include "tests/TestPaths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(TableShape, ColumnsAreFoundByTheTablesNameInAnyCaseAndFolder)
+{
+    const std::vector<std::string_view> groups = model::ColumnsReadFrom("Scenarios\\Sample\\GROUPS.CSV");
+    ASSERT_FALSE(groups.empty());
+    EXPECT_EQ(groups, model::ColumnsReadFrom("Scenarios/Other/groups.csv"));
+    EXPECT_NE(std::find(groups.begin(), groups.end(), "Sense of Civic Duty"), groups.end());
+    // Read by position, or not a table of the game.
+    EXPECT_TRUE(model::ColumnsReadFrom("CultAttTable.csv").empty());
+    EXPECT_TRUE(model::ColumnsReadFrom("groups.csv.bak").empty());
+    EXPECT_EQ(model::ShownTableName("Scenarios\\quote\\characters.csv"), "Scenarios/quote/characters.csv");
+}
+
+TEST(TableShape, HeadersAndRowsOfAnotherShapeAreToldByLineAndColumn)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> header;
+        std::vector<std::string> rows;
+    };
+    const std::string t = "Table Objectives.csv";
+    const Case cases[] = {
+        {"Description,ScriptFilename,CompletedMessage\nA,a.lua,Done\n", {}, {}},
+        {"Description,CompletedMessage\nA,Done\n",
+         {t + ", line 1: no column \"ScriptFilename\", which the game reads; its cells read as empty"},
+         {}},
+        {"Description,ScriptFilename,CompletedMessage,Description,ScriptFilename\nA,a.lua,Done,B,b.lua\n",
+         {t + ", line 1, column 4: \"Description\" names column 1 again; only column 1 is read",
+          t + ", line 1, column 5: \"ScriptFilename\" names column 2 again; only column 2 is read"},
+         {}},
+        {"Description,ScriptFilename,CompletedMessage\nA,a.lua\nB,b.lua,Done,x,y\n",
+         {},
+         {t + ", line 2: 2 cells where its header has 3; the cells are read in their order, the last 1 of the "
+              "header's columns as empty",
+          t + ", line 3: 5 cells where its header has 3; the cells are read in their order, the last 2 are not "
+              "read"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CsvTable table;
+        ASSERT_TRUE(table.Parse(c.text));
+        const model::TableShapeProblems found = model::CheckTableShape(table, "Objectives.csv");
+        EXPECT_EQ(found.header, c.header);
+        EXPECT_EQ(found.rows, c.rows);
+    }
+}
+
+TEST(TableShape, ManyRowsOfAnotherWidthAreToldTenAndCounted)
+{
+    std::string text = "Name,Allowed\n";
+    for (int i = 0; i < 400; ++i)
+        text += "x\n";
+    CsvTable table;
+    ASSERT_TRUE(table.Parse(text.c_str()));
+    const model::TableShapeProblems found = model::CheckTableShape(table, "AllowedTactics.csv");
+    ASSERT_EQ(found.rows.size(), model::kToldRowWidths + 1);
+    EXPECT_EQ(found.rows.back(), "Table AllowedTactics.csv: 390 more lines have a number of cells other than its "
+                                 "header's 2");
+}
+
+// Every table shipped under data/ has rows as wide as its header, and the
+// game's tables name every column the game reads from them once.
+TEST(TableShape, EveryShippedTableHasItsShape)
+{
+    int checked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(VLTR_SOURCE_DIR) / "data")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".csv")
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        CsvTable table;
+        ASSERT_TRUE(table.LoadFile(entry.path().c_str()));
+        const model::TableShapeProblems found = model::CheckTableShape(table, entry.path().filename().string());
+        EXPECT_EQ(found.rows, std::vector<std::string>{});
+        // The game reads by name the tables of the scenarios' folder; the
+        // engine's own tables (actors, sounds) are read elsewhere.
+        if (entry.path().parent_path().filename() != "Scenarios" &&
+            entry.path().parent_path().parent_path().filename() != "Scenarios")
+            continue;
+        EXPECT_EQ(found.header, std::vector<std::string>{});
+        checked += !model::ColumnsReadFrom(entry.path().filename().string()).empty();
+    }
+    // The sample's scenario tables and the shared rule and message tables.
+    EXPECT_GE(checked, 20);
+}
+
+}  // namespace
