@@ -45,6 +45,8 @@ bool LoadTable(CsvTable& table, const std::string& path, const std::string& show
 
 const std::string& GameData::LastScenarioProblem() { return t_problem; }
 
+void GameData::SetScenarioProblem(const std::string& problem) { t_problem = problem; }
+
 bool GameDataHeader::ReadFromScenarioCsv(const std::string& path)
 {
     using namespace model::scenario;
