@@ -1,7 +1,7 @@
 // Scenarios whose scripts try to stall a day or grow the game without
 // bound, each made from a copy of the sample and played by the model runner:
-// every day ends in under 7 seconds, the program stays under 512 MB, and
-// the reports name what was stopped or refused.
+// the load ends in under 20 seconds and every day in under 7, the program
+// stays under 512 MB, and the reports name what was stopped or refused.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kDays = 2;
 constexpr double kSecondsADay = 7;
+// The scripts of a load share 12 seconds: a load stays under 20.
+constexpr double kLoadSeconds = 20;
 constexpr long kPeakKilobytes = 512 * 1024;
 
 // Generates, in the script, the order of 1..n that drives table.sort's
@@ -183,7 +185,7 @@ TEST_F(HostileScriptRuns, EveryDayEndsOnTimeWithinMemory)
         EXPECT_TRUE(WIFEXITED(run.status) && (WEXITSTATUS(run.status) != 0) == c.scriptRefused)
             << run.status << "\n"
             << run.err;
-        EXPECT_LT(run.seconds, kSecondsADay * kDays);
+        EXPECT_LT(run.seconds, kLoadSeconds + kSecondsADay * kDays);
         EXPECT_LT(run.peakKilobytes, kPeakKilobytes);
         // Failures are reported once, not once a try.
         EXPECT_LT(run.err.size(), 64u * 1024u);
