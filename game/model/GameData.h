@@ -25,6 +25,11 @@
 #include "ZQSerialize.h"
 #include "sDate.h"
 
+// What a game's records and texts may hold together, counted as a save
+// holds them (script-made and read from files alike): a save within it
+// loads in a few times its size, far under the memory a game may use.
+inline constexpr int64_t kMaxGameRecordBytes = int64_t{64} << 20;
+
 class AIController;
 class Building;
 class CMessageSystem;
@@ -267,6 +272,7 @@ public:
     // Why the last scenario table form this thread tried to read is none
     // ("Cities.csv is missing", ...); empty when it was one.
     static const std::string& LastScenarioProblem();
+    static void SetScenarioProblem(const std::string& problem);
     // The same with the scenario folder in front of the name.
     bool LoadCsvTable(CsvTable& table, const std::string& fileName) const;
     // The real path of a city's layout named in the scenario folder (a data
@@ -470,6 +476,23 @@ public:
     // renamed over the target only when every write and the close worked;
     // false keeps the old file, with the reason in `error` when given.
     bool SaveGame(const std::string& fileName, const std::string& folder, std::string* error = nullptr);
+    // SaveGame for a game the player will load again: refused, the old file
+    // kept, when the loader would refuse what it writes (CheckLoadable).
+    bool SaveLoadableGame(const std::string& fileName, const std::string& folder, std::string* error = nullptr);
+    // False, with the reason, when the game once saved could not be loaded
+    // and started again: what CanStart refuses, or records and texts past
+    // kMaxGameRecordBytes.
+    bool CheckLoadable(std::string* why = nullptr);
+    // The bytes of the game as a save holds it (header and body); counting
+    // stops a little past `stopAbove`.
+    int64_t MeasureRecordBytes(int64_t stopAbove);
+    // The cap CheckLoadable and the saves apply (kMaxGameRecordBytes unless
+    // a test lowered it).
+    static int64_t RecordByteLimit();
+    // True when a script may add `bytes` to the game's records and texts:
+    // added up between measures, measured again (at most once a day) when
+    // the sum passes the cap.
+    bool RoomForRecordBytes(int64_t bytes);
     // The largest file a save writes (by default the largest a load reads);
     // tests lower it. 0 restores the default.
     static void SetSaveLimitForTests(int64_t bytes);
@@ -738,7 +761,15 @@ private:
     PoliticalOrg* m_pCurrentAlliance = nullptr;  // not owned, not saved
     Tactic* m_pCurrentTactic = nullptr;
     model::INationalMap* m_pNationalMap = nullptr;  // owned
-    std::unique_ptr<GameDataScriptServices> m_pScriptServices;  // made on first use
+    std::unique_ptr<GameDataScriptServices> m_pScriptServices;
+    // What RoomForRecordBytes knows: the last measure (-1 before the
+    // first), what scripts added since, and the day it was taken.
+    int64_t m_recordBytesMeasured = -1;
+    int64_t m_recordBytesAdded = 0;
+    int64_t m_recordAllowance = 0;
+    double m_recordGrowth = 2.0;
+    int32_t m_recordMeasureDay = -1;
+    int32_t m_recordMeasures = 0;  // made on first use
 
     // Group membership index (character behaviour): positions in the
     // character list, each checked again when read, so a stale entry can

@@ -17,6 +17,7 @@
 #include "Phase.h"
 #include "PoliticalOrg.h"
 #include "ScriptConventions.h"
+#include "ScriptGame.h"
 #include "ScriptHost.h"
 #include "SupportSet.h"
 #include "Tactic.h"
@@ -150,6 +151,7 @@ int32_t GameData::AdvanceDay()
     TrimLogLines();
 
     BeginScriptReportDay();
+    GetScriptServices()->ScriptShare()->time.BeginDay();
     if (bScriptLoaded)
         MainScript->CallFunction("LuaMain");
     RunObjectiveScripts();

@@ -366,9 +366,34 @@ void FreeFailedLoad(GameData* game, const LoadMap& created)
 // Writing
 
 // Files larger than this are no saved game: load refuses them, and so a
-// save that would grow past it is refused too.
-constexpr int64_t kMaxSaveBytes = int64_t(1) << 30;
+// save that would grow past it is refused too. It is the cap on what a
+// game's records and texts hold together, as a save holds them.
+constexpr int64_t kMaxSaveBytes = kMaxGameRecordBytes;
 std::atomic<int64_t> g_saveLimit{kMaxSaveBytes};
+
+// Counts what an archive writes, without keeping it; it stops the archive
+// once past `stopAbove`.
+class CountingStream : public ZQFileStream {
+public:
+    explicit CountingStream(int64_t stopAbove) : m_stopAbove(stopAbove) {}
+
+    bool Write(const void*, int32_t length) override
+    {
+        if (length > 0)
+            m_counted += length;
+        return m_counted <= m_stopAbove;
+    }
+    bool Close() override { return true; }
+    void Flush() override {}
+    bool IsOpen() override { return true; }
+    bool IsEof() override { return false; }
+    bool Read(void*, int32_t*) override { return false; }
+    int64_t Counted() const { return m_counted; }
+
+private:
+    int64_t m_stopAbove;
+    int64_t m_counted = 0;
+};
 
 // A stream that hands the archive's blocks (it gathers its small writes
 // itself) straight to the writer of the temporary file.
@@ -536,6 +561,88 @@ bool GameData::SaveGame(const std::string& fileName, const std::string& folder, 
             return wrapper.Serialize(ar);
         },
         error);
+}
+
+int64_t GameData::MeasureRecordBytes(int64_t stopAbove)
+{
+    CountingStream stream(stopAbove);
+    {
+        ZQArchive ar(ZQAR_STORING, &stream, ZQAR_BINARY);
+        GameDataHeader header;
+        header.FillFromGameData(*this);
+        if (header.Serialize(ar)) {
+            GameDataSerialize wrapper(this);
+            wrapper.Serialize(ar);
+        }
+        ar.Finish();
+    }
+    return stream.Counted();
+}
+
+int64_t GameData::RecordByteLimit() { return g_saveLimit.load(); }
+
+bool GameData::RoomForRecordBytes(int64_t bytes)
+{
+    // A measure costs a pass over the game: a few a day at most.
+    constexpr int32_t kMeasuresADay = 8;
+    if (m_recordBytesMeasured >= 0 && m_recordBytesAdded + bytes <= m_recordAllowance) {
+        m_recordBytesAdded += bytes;
+        return true;
+    }
+    if (m_recordMeasureDay != DayCount) {
+        m_recordMeasureDay = DayCount;
+        m_recordMeasures = 0;
+    }
+    if (m_recordMeasures >= kMeasuresADay)
+        return false;
+    ++m_recordMeasures;
+    const int64_t limit = RecordByteLimit();
+    const int64_t before = m_recordBytesMeasured;
+    const int64_t added = m_recordBytesAdded;
+    m_recordBytesMeasured = MeasureRecordBytes(limit);
+    m_recordBytesAdded = 0;
+    // A text may be held in several places (a message naming a new
+    // character): the growth per byte given is learnt from the measures.
+    if (before >= 0 && added > 0)
+        m_recordGrowth = std::max(1.0, static_cast<double>(m_recordBytesMeasured - before) / static_cast<double>(added));
+    // Scripts stop short of the cap, and take half of what is left at a
+    // time, so a save made then stays within it.
+    const int64_t room = limit - limit / 16 - m_recordBytesMeasured;
+    m_recordAllowance = room > 0 ? static_cast<int64_t>(static_cast<double>(room) / 2 / m_recordGrowth) : 0;
+    if (bytes > m_recordAllowance)
+        return false;
+    m_recordBytesAdded = bytes;
+    return true;
+}
+
+bool GameData::CheckLoadable(std::string* why)
+{
+    std::string reason;
+    if (!CanStart(&reason)) {
+        reason = "the game could not be loaded again: " + reason;
+    } else {
+        const int64_t limit = g_saveLimit.load();
+        if (MeasureRecordBytes(limit) > limit)
+            reason = "the game's records and texts would take more than " + std::to_string(limit >> 20) +
+                     " MB, more than a saved game may hold";
+    }
+    if (why)
+        *why = reason;
+    return reason.empty();
+}
+
+bool GameData::SaveLoadableGame(const std::string& fileName, const std::string& folder, std::string* error)
+{
+    std::string why;
+    if (!CheckLoadable(&why)) {
+        why += "; the old file is kept";
+        const std::string line = "Save of " + folder + fileName + " refused: " + why;
+        GetHtmlLog().WriteText(kLogRed, line.c_str());
+        if (error)
+            *error = why;
+        return false;
+    }
+    return SaveGame(fileName, folder, error);
 }
 
 bool GameData::SaveListing(const std::string& fileName, const std::string& folder, std::string* error)

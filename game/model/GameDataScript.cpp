@@ -31,6 +31,13 @@ StringTable* GameDataScriptServices::GetStringTable() { return m_game.stringTabl
 
 std::filesystem::path GameDataScriptServices::GetDataRoot() const { return GameData::GetDataRoot(); }
 
+bool GameDataScriptServices::RoomForRecordBytes(size_t bytes)
+{
+    return m_game.RoomForRecordBytes(static_cast<int64_t>(bytes));
+}
+
+int64_t GameDataScriptServices::RecordByteLimit() const { return GameData::RecordByteLimit(); }
+
 ScriptGameServices* GameData::GetScriptServices()
 {
     if (!m_pScriptServices)

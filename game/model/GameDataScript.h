@@ -22,6 +22,8 @@ public:
     std::string GetTitle() const override;
     StringTable* GetStringTable() override;
     std::filesystem::path GetDataRoot() const override;
+    bool RoomForRecordBytes(size_t bytes) override;
+    int64_t RecordByteLimit() const override;
 
     GameData& Game() const { return m_game; }
 

@@ -3,13 +3,9 @@
 // program ends soon after the request.
 #pragma once
 
-#include <string>
-
 namespace model {
 
 // True once the program was asked to end.
 bool LoadingStopped();
-// The reason GameData::LastScenarioProblem gives for the load that failed.
-void SetScenarioProblem(const std::string& problem);
 
 }  // namespace model

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <filesystem>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "Building.h"
 #include "CMessageSystem.h"
@@ -279,6 +282,27 @@ void LinkScenario(GameData& game, const CsvTable& alliances, const CsvTable& cha
     }
 }
 
+// The scenario folder's three largest tables with their sizes in MB, for
+// a refusal to name: "characters.csv 60 MB, groups.csv 3 MB".
+std::string LargestTables(const std::string& scenarioPath)
+{
+    const auto folder = platform::PathResolver(GameData::GetDataRoot()).Resolve(scenarioPath);
+    if (!folder)
+        return {};
+    std::vector<std::pair<uintmax_t, std::string>> tables;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(*folder, ec)) {
+        std::error_code sizeError;
+        if (entry.path().extension() == ".csv" && entry.is_regular_file(sizeError))
+            tables.emplace_back(entry.file_size(sizeError), entry.path().filename().string());
+    }
+    std::sort(tables.begin(), tables.end(), std::greater<>());
+    std::string named;
+    for (size_t i = 0; i < tables.size() && i < 3 && tables[i].first >= (uintmax_t{1} << 20); ++i)
+        named += (i ? ", " : "") + tables[i].second + " " + std::to_string(tables[i].first >> 20) + " MB";
+    return named;
+}
+
 }  // namespace
 
 bool model::LoadingStopped() { return platform::win32::CloseSignalNoted(); }
@@ -412,7 +436,17 @@ bool GameData::LoadGameFromScenarioCsv(const std::string& path, int32_t difficul
     sScenPath = GetDirectoryOfPath(path);
     LoadScenarioCsv();
     if (model::LoadingStopped()) {
-        model::SetScenarioProblem("the program is ending; the loading stopped");
+        SetScenarioProblem("the program is ending; the loading stopped");
+        return false;
+    }
+    // What the tables made must fit a save, or the game could not be saved.
+    const int64_t limit = RecordByteLimit();
+    if (MeasureRecordBytes(limit) > limit) {
+        const std::string largest = LargestTables(sScenPath);
+        SetScenarioProblem("the scenario's records and texts take more than " + std::to_string(limit >> 20) +
+                           " MB as a save holds them, the most a game holds" +
+                           (largest.empty() ? std::string() : " (largest tables: " + largest + ")"));
+        Clear();
         return false;
     }
     Header.m_victoryConditions = VictoryConditions;

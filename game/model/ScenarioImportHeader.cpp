@@ -9,7 +9,6 @@
 #include "CsvTable.h"
 #include "GameData.h"
 #include "GameDataFile.h"
-#include "LoadStop.h"
 #include "Phase.h"
 #include "ScenarioImportRules.h"
 #include "TableShape.h"
@@ -48,7 +47,7 @@ bool LoadTable(CsvTable& table, const std::string& path, const std::string& show
 
 const std::string& GameData::LastScenarioProblem() { return t_problem; }
 
-void model::SetScenarioProblem(const std::string& problem) { t_problem = problem; }
+void GameData::SetScenarioProblem(const std::string& problem) { t_problem = problem; }
 
 bool GameDataHeader::ReadFromScenarioCsv(const std::string& path)
 {

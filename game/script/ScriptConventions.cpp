@@ -191,6 +191,24 @@ std::string ScriptArgText(lua_State* L, int index)
     }
 }
 
+namespace {
+
+// Throws ScriptCallRefused, after the game's one report, when the game's
+// records and texts have no room for `bytes` more.
+void RoomForStoredText(const char* function, size_t bytes)
+{
+    ScriptGameServices* game = GetScriptGame();
+    if (!game || game->RoomForRecordBytes(bytes))
+        return;
+    ReportScriptRefusal(ScriptRefusal::kRecordsFull, function ? function : "",
+                        ScriptReportTexts::kRecordsFull + std::to_string(game->RecordByteLimit() >> 20) +
+                            ScriptReportTexts::kRecordsFullEnd,
+                        std::string(function ? function : "") + " with a text of " + std::to_string(bytes) + " bytes");
+    throw ScriptCallRefused{};
+}
+
+}  // namespace
+
 std::string ScriptArgStoredText(lua_State* L, int index, const char* function, size_t limit)
 {
     if (lua_type(L, index) == LUA_TSTRING) {
@@ -201,8 +219,10 @@ std::string ScriptArgStoredText(lua_State* L, int index, const char* function, s
             ReportScriptRefusal(ScriptRefusal::kTextCut, function ? function : "",
                                 ScriptReportTexts::kTextCut,
                                 std::to_string(used) + " bytes given, " + std::to_string(limit) + " kept");
+            RoomForStoredText(function, limit);
             return std::string(text, limit);
         }
+        RoomForStoredText(function, used);
     }
     return ScriptArgText(L, index);
 }
@@ -312,6 +332,8 @@ int CallScriptFunctionGuarded(lua_State* L, int (*function)(lua_State*), const c
         return function(L);
     } catch (const ScriptLuaRaised&) {
         return -1;
+    } catch (const ScriptCallRefused&) {
+        return 0;
     } catch (const std::exception& e) {
         ReportInternalFailure(name, e.what());
     } catch (...) {

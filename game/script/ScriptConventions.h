@@ -56,6 +56,14 @@ inline constexpr const char* kTimersFull =
 inline constexpr const char* kMessagesFull =
     "The scripts showed 100 messages today, the most a day holds: the rest of today's are not shown. Tag: ";
 inline constexpr const char* kOnceAGame = "\n(reported once a game)";
+// The game's records and texts together are at their cap.
+inline constexpr const char* kRecordsFull = "The game's records and texts are full (";
+inline constexpr const char* kRecordsFullEnd =
+    " MB as a save holds them, the most a game keeps): this call and any later one that stores a text are "
+    "refused. Refused: ";
+// A game without the player's alliance could not be saved and loaded again.
+inline constexpr const char* kPlayersAlliance =
+    "The player's alliance cannot be removed: the game would have no alliance for the player to lead. Alliance: ";
 // A library function that failed inside the game; the cause follows.
 inline constexpr const char* kInternalFailure = "The game could not carry out this call: ";
 }  // namespace ScriptReportTexts
@@ -110,6 +118,9 @@ std::string IntToText(int32_t value);
 // error object on top of the stack, and the boundary raises it again once
 // the function's frames are gone. Push texts only through these helpers.
 struct ScriptLuaRaised {};
+// Thrown by a helper once it reported that the game refuses the call (its
+// records and texts are full): the function does nothing and answers nothing.
+struct ScriptCallRefused {};
 
 // Runs a library function as its boundary: a ScriptLuaRaised answers -1 (the
 // caller then raises the error on top of the stack with nothing of C++

@@ -2,6 +2,7 @@
 #include "ScriptGame.h"
 
 #include <atomic>
+#include <cstdio>
 
 #include "ErrorReporter.h"
 #include "ScriptConventions.h"
@@ -56,3 +57,36 @@ ScriptReportQueueScope::ScriptReportQueueScope() { ++t_queueDepth; }
 ScriptReportQueueScope::~ScriptReportQueueScope() { --t_queueDepth; }
 
 bool ScriptReportsQueuedHere() { return t_queueDepth > 0; }
+
+void ScriptTimeTotal::NoteCall(const std::string& what, double seconds)
+{
+    // A day makes a few calls a script; the list names the first ones.
+    constexpr size_t kCallsNamed = 16;
+    // Only calls that took a share of the time worth naming.
+    if (seconds < 0.05 || calls.size() > kCallsNamed)
+        return;
+    if (calls.size() == kCallsNamed) {
+        calls.emplace_back("...");
+        return;
+    }
+    char shown[32];
+    std::snprintf(shown, sizeof shown, " %.1f s", seconds);
+    calls.push_back(what + shown);
+}
+
+std::string ScriptTimeTotal::CallList() const
+{
+    std::string list;
+    for (const std::string& call : calls)
+        list += (list.empty() ? "" : ", ") + call;
+    return list;
+}
+
+void ScriptTimeTotal::BeginDay(int64_t seconds)
+{
+    day = true;
+    limitSeconds = seconds;
+    spentNs = 0;
+    over = false;
+    calls.clear();
+}

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ErrorReporter;
 class StringTable;
@@ -28,16 +29,51 @@ enum class ScriptRefusal : uint32_t {
     kNeighborhoodsFull = 1u << 7,
     kPoliticalOrgsFull = 1u << 8,
     kTacticsFull = 1u << 9,
+    kRecordsFull = 1u << 10,
+};
+
+// The real time the scripts of a game have together, on top of each call's
+// own limit: all the loads and the "Start" of a game being loaded, and all
+// the calls of one day. Five runaway scripts of 5 seconds each would
+// otherwise hold a day for 25 seconds.
+inline constexpr int64_t kScriptLoadSeconds = 12;
+inline constexpr int64_t kScriptDaySeconds = 6;
+
+// What the scripts spent of that time, charged per call on the real clock.
+// Loads run on the loading thread and days on the main thread, never at
+// the same time.
+struct ScriptTimeTotal {
+    // Until the first day begins the time is the load's.
+    bool day = false;
+    int64_t limitSeconds = kScriptLoadSeconds;
+    int64_t spentNs = 0;
+    // Set once a call was stopped by the total: the calls left are not made.
+    bool over = false;
+    // The calls that took the time, in order, as the report names them.
+    std::vector<std::string> calls;
+
+    int64_t LeftNs() const { return limitSeconds * 1'000'000'000 - spentNs; }
+    bool Spent() const { return over || LeftNs() <= 0; }
+    // "a day's scripts" or "a game's scripts while it loads".
+    const char* Whose() const { return day ? "the day's scripts" : "the scripts of the game's load"; }
+    // Notes a call of `seconds`; the list keeps the first few.
+    void NoteCall(const std::string& what, double seconds);
+    // The calls, for the report: "LuaMain of VLTR.lua 5.0 s, ...".
+    std::string CallList() const;
+    // A new day: a fresh total of `seconds`.
+    void BeginDay(int64_t seconds = kScriptDaySeconds);
 };
 
 // What all the scripts of one game share: the memory they hold together
-// (each state's allocator charges it), and the refusals already reported.
+// (each state's allocator charges it), the refusals already reported and
+// the time they have together.
 // Held by every state of the game, so it outlives the last of them.
 struct ScriptGameShare {
     std::atomic<size_t> memoryInUse{0};
     // Lowered by tests.
     std::atomic<size_t> memoryLimit{kScriptGameMemoryLimit};
     std::atomic<uint32_t> reported{0};
+    ScriptTimeTotal time;
 
     // True the first time `refusal` is noted in this game.
     bool FirstRefusal(ScriptRefusal refusal)
@@ -64,6 +100,10 @@ public:
     virtual StringTable* GetStringTable() = 0;
     // The folder that the scenario folder is relative to.
     virtual std::filesystem::path GetDataRoot() const { return "."; }
+    // Whether the game's records and texts have room for `bytes` more from
+    // a script; the cap in MB when asked.
+    virtual bool RoomForRecordBytes(size_t /*bytes*/) { return true; }
+    virtual int64_t RecordByteLimit() const { return 0; }
 
     const std::shared_ptr<ScriptGameShare>& ScriptShare() const { return m_share; }
 

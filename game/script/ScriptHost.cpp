@@ -101,6 +101,17 @@ int ReleaseCall(lua_State* L)
     return 0;
 }
 
+// What a stop by the game's total adds to its report: the calls that took
+// the time, and what is left out.
+std::string TotalSpentText(const ScriptStateContext& context)
+{
+    if (!context.share)
+        return {};
+    const ScriptTimeTotal& total = context.share->time;
+    return " (" + total.CallList() + "); " +
+           (total.day ? "the day's other script calls are left out" : "the scripts left are not loaded or started");
+}
+
 struct LoadRequest {
     ScriptHost* host = nullptr;
     const char* name = nullptr;
@@ -200,7 +211,9 @@ int ScriptHost::LoadFileAs(const std::string& shownPath, const char* name, const
     request.budget = m_iBudget;
     const int status = lua_cpcall(L, &ScriptHost::ProtectedLoad, &request);
     m_iLoadStatus = status;
-    EndScriptBudget(L);
+    const double seconds = EndScriptBudget(L);
+    if (m_context.share)
+        m_context.share->time.NoteCall("the top level of " + shownPath, seconds);
     if (status == 0) {
         lua_settop(L, 0);
         return 1;
@@ -217,6 +230,10 @@ void ScriptHost::CallFunction(const char* name)
     if (!name)
         name = "";
     lua_State* L = m_pLua;
+    // Past the time the game's scripts have together, the calls left are
+    // not made; the call that ran into it said so.
+    if (m_context.share && m_context.share->time.Spent())
+        return;
     const int top = lua_gettop(L);
 
     CallSetup call;
@@ -242,7 +259,9 @@ void ScriptHost::CallFunction(const char* name)
     lua_pushnumber(thread, kCallArgument);
     BeginScriptBudget(thread, m_iBudget);
     const int status = lua_resume(thread, 1);
-    EndScriptBudget(thread);
+    const double seconds = EndScriptBudget(thread);
+    if (m_context.share)
+        m_context.share->time.NoteCall(std::string(name) + " of " + m_context.scriptPath, seconds);
     if (status == LUA_YIELD) {
         lua_settop(thread, 0);
         m_iSuspendedRef = call.ref;
@@ -252,6 +271,8 @@ void ScriptHost::CallFunction(const char* name)
             message = ScriptMemoryErrorText(m_context);
         else if (status != 0)
             message = ErrorText(thread);
+        if (status != 0 && m_context.budgetTotalSpent)
+            message += TotalSpentText(m_context);
         lua_settop(thread, 0);
         // Without memory to drop the reference the thread stays anchored
         // until the state closes.
@@ -297,6 +318,10 @@ int ScenarioScript::LoadScript(const char* fileName)
         m_context.folder = *folder;
     }
 
+    const std::shared_ptr<ScriptGameShare> share = GameShare();
+    if (refusal.empty() && share && share->time.Spent())
+        refusal = "not loaded: " + std::string(share->time.Whose()) + " ran past the " +
+                  std::to_string(share->time.limitSeconds) + " seconds they have together";
     if (LoadFileAs(shownPath, name.c_str(), refusal.empty() ? nullptr : refusal.c_str()) == 1)
         return 1;
 
@@ -305,6 +330,8 @@ int ScenarioScript::LoadScript(const char* fileName)
         luaMessage += ": " + ScriptMemoryErrorText(m_context);
     if (m_pLua && lua_gettop(m_pLua) > 0) {
         luaMessage = m_iLoadStatus == LUA_ERRMEM ? ScriptMemoryErrorText(m_context) : ErrorText(m_pLua);
+        if (m_context.budgetTotalSpent)
+            luaMessage += TotalSpentText(m_context);
         lua_settop(m_pLua, -2);
     }
     const std::string message = "Error loading Lua Script in file '" + name +

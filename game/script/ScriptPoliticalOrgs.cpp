@@ -101,7 +101,10 @@ int ScriptLib::RemovePoliticalOrg(lua_State* L)
     ScriptShiftArgs(L);
     const std::string name = ScriptArgText(L, 1);
     GameData* game = ScriptModelGame();
-    if (!game || !game->RemovePoliticalOrgByName(name))
+    // The player's alliance stays: a game without it cannot be loaded again.
+    if (game && !game->MovementName.empty() && name == game->MovementName && game->FindPoliticalOrg(name))
+        ReportScriptError("RemovePoliticalOrg", T::kPlayersAlliance, name);
+    else if (!game || !game->RemovePoliticalOrgByName(name))
         ReportScriptError("RemovePoliticalOrg", T::kInvalidPoliticalOrg, name);
     return 0;
 }

@@ -2,6 +2,8 @@
 // budget, and the loader of files of a script's own folder.
 #include "ScriptState.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +17,6 @@
 #include "ScriptConventions.h"
 #include "ScriptGame.h"
 #include "ScriptHost.h"
-#include "platform/win32/Clock.h"
 #include "platform/win32/Path.h"
 #include "platform/win32/WindowSystem.h"
 
@@ -84,9 +85,12 @@ bool BudgetClock(ScriptStateContext& context)
         context.budgetInterrupted = true;
         return false;
     }
-    if (platform::GetClock().Counter() > context.budgetDeadline) {
+    if (ScriptClockNs() > context.budgetDeadline) {
         context.budgetExhausted = true;
         context.budgetTimedOut = true;
+        context.budgetTotalSpent = context.budgetByTotal;
+        if (context.budgetTotalSpent && context.share)
+            context.share->time.over = true;
         return false;
     }
     return true;
@@ -119,6 +123,10 @@ int StopScript(lua_State* L, const ScriptStateContext& context, lua_Debug* ar)
         lua_pushliteral(L, "");
     if (context.budgetInterrupted) {
         lua_pushliteral(L, "the script was stopped: the program is closing");
+    } else if (context.budgetTotalSpent) {
+        const ScriptTimeTotal& total = context.share->time;
+        lua_pushfstring(L, "the script was stopped: it ran past the %d seconds %s have together",
+                        static_cast<int>(total.limitSeconds), total.Whose());
     } else if (context.budgetTimedOut) {
         lua_pushfstring(L, "the script was stopped: it ran longer than %d seconds",
                         static_cast<int>(context.budgetSeconds));
@@ -238,6 +246,7 @@ lua_State* NewScriptState(ScriptStateContext* context)
     context->memoryRefused = ScriptStateContext::MemoryRefusal::kNone;
     context->budgetActive = false;
     context->budgetExhausted = false;
+    context->budgetTotalSpent = false;
     return lua_newstate(&ScriptAlloc, context);
 }
 
@@ -279,8 +288,18 @@ void BeginScriptBudget(lua_State* thread, int64_t instructions)
     context->budgetInstructions = instructions;
     context->budgetTicksLeft = instructions / kHookInterval + 1;
     context->budgetCarry = 0;
-    platform::IClock& clock = platform::GetClock();
-    context->budgetDeadline = clock.Counter() + context->budgetSeconds * clock.Frequency();
+    context->budgetTotalSpent = false;
+    const int64_t now = ScriptClockNs();
+    context->budgetStartNs = now;
+    context->budgetDeadline = now + context->budgetSeconds * 1'000'000'000;
+    context->budgetByTotal = false;
+    if (context->share) {
+        const int64_t left = context->share->time.LeftNs();
+        if (now + left < context->budgetDeadline) {
+            context->budgetDeadline = now + left;
+            context->budgetByTotal = true;
+        }
+    }
     lua_sethook(thread, &BudgetHook, kHookMask, kHookInterval);
 }
 
@@ -308,13 +327,34 @@ bool IsScriptStopped(lua_State* L)
     return context && context->budgetActive && context->budgetExhausted;
 }
 
-void EndScriptBudget(lua_State* thread)
+double EndScriptBudget(lua_State* thread)
 {
+    int64_t spent = 0;
     if (ScriptStateContext* context = GetScriptStateContext(thread)) {
+        if (context->budgetActive) {
+            spent = ScriptClockNs() - context->budgetStartNs;
+            if (context->share)
+                context->share->time.spentNs += spent;
+        }
         context->budgetActive = false;
         context->budgetExhausted = false;
     }
     lua_sethook(thread, nullptr, 0, 0);
+    return static_cast<double>(spent) / 1e9;
+}
+
+namespace {
+std::atomic<int64_t (*)()> g_testClock{nullptr};
+}  // namespace
+
+void SetScriptClockForTests(int64_t (*clock)()) { g_testClock.store(clock); }
+
+int64_t ScriptClockNs()
+{
+    if (int64_t (*clock)() = g_testClock.load())
+        return clock();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 int LoadConfinedFile(lua_State* L, const char* name, bool* refused)

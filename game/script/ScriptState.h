@@ -20,7 +20,9 @@ inline constexpr int64_t kScriptLoadInstructionBudget = 100'000'000;
 // Real time the same may take: single instructions can be slow (string
 // interning under hash collisions, allocation with the collector stopped).
 // The clock only decides whether a runaway script stops; a script within
-// the budget runs the same on every run.
+// the budget runs the same on every run. Always the real clock: a run whose
+// game time is virtual (replayed input) must still stop a runaway script.
+// The scripts of a game also share a total (ScriptTimeTotal).
 inline constexpr int64_t kScriptCallSeconds = 5;
 
 // Scenarios are downloaded: a script is untrusted input. Each state lives
@@ -50,8 +52,12 @@ struct ScriptStateContext {
     int64_t budgetInstructions = 0;
     // Instructions charged by C code (pattern matching) not yet a whole tick.
     int64_t budgetCarry = 0;
-    // The clock's counter past which the call is stopped.
+    // The real clock's nanoseconds at the start and past which the call is
+    // stopped; the stop may come from the game's total (ScriptTimeTotal).
+    int64_t budgetStartNs = 0;
     int64_t budgetDeadline = 0;
+    bool budgetByTotal = false;
+    bool budgetTotalSpent = false;
 
     // --- files: names are resolved inside `folder`; messages and reports
     // show them after `shownFolder`. Without a folder nothing can be read.
@@ -88,8 +94,14 @@ void ChargeScriptBudget(lua_State* L, int64_t instructions);
 // True once the active budget of L's state has stopped the running code.
 bool IsScriptStopped(lua_State* L);
 // Ends it; `thread` runs unbounded again. Coroutines that kept the hook drop
-// it at their next count.
-void EndScriptBudget(lua_State* thread);
+// it at their next count. The time it took is charged to the game's total;
+// answers it in seconds.
+double EndScriptBudget(lua_State* thread);
+// The real clock the budgets read, in nanoseconds: the system's monotonic
+// clock, whatever clock the game's time runs on.
+int64_t ScriptClockNs();
+// Replaces that clock (null restores it); tests make it leap.
+void SetScriptClockForTests(int64_t (*clock)());
 
 // Loads `name`, a file of the context's folder, as a source chunk named
 // "@" + shownFolder + name. Pushes the chunk and answers 0, or pushes an

@@ -77,7 +77,8 @@ bool GameApp::SaveGame(const std::string& name)
     const std::string folder = folders.GetCurrentPath();
     folders.Pop(1);
     m_gameData->PrepareSave();
-    return m_gameData->SaveGame(name, folder);
+    // Never a file the game could not load again over a good one.
+    return m_gameData->SaveLoadableGame(name, folder);
 }
 
 void GameApp::ClearGame()

@@ -210,7 +210,8 @@ int Run(int argc, char** argv)
     std::unique_ptr<platform::ScopedClock> scopedClock;
     if (!real && !options.m_kInput.empty()) {
         // Only the game's time is scripted: the calendar, which names saved
-        // games and hall of fame records, is the real one.
+        // games and hall of fame records, is the real one, and the scripts'
+        // time limits read the real clock themselves.
         clock.SetWallTime(platform::GetClock().WallMilliseconds(), platform::GetClock().LocalOffsetMinutes());
         scopedClock = std::make_unique<platform::ScopedClock>(&clock);
         AppTimerHP::ForgetFrequency();

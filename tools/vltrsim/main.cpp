@@ -182,10 +182,88 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
     return true;
 }
 
-// What the game reports through its message boxes.
-struct Report {
-    std::string caption;
-    std::string text;
+// The reports of scripts: the library's, the model's passes of GlobalChange
+// and the script host's failed loads say so in their text; a failed call
+// (an error, or a stopped runaway) in its caption.
+bool IsScriptReport(const std::string& caption, const std::string& text)
+{
+    for (const char* start : {"Error in Lua Script", "Lua Script Error", "Error loading Lua Script"}) {
+        if (text.rfind(start, 0) == 0 || caption.rfind(start, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+// What the game reported through its message boxes since the last Clear:
+// each different report once with its count. A long run makes thousands of
+// reports of a few kinds; only the first kinds are kept, the rest counted.
+class ReportTally {
+public:
+    static constexpr size_t kKindsKept = 256;
+
+    void Add(const std::string& caption, const std::string& text)
+    {
+        ++m_total;
+        const bool script = IsScriptReport(caption, text);
+        m_scripts += script ? 1 : 0;
+        const std::string key = caption + '\n' + text;
+        const auto found = m_index.find(key);
+        if (found != m_index.end()) {
+            ++m_kinds[found->second].count;
+            return;
+        }
+        if (m_kinds.size() >= kKindsKept) {
+            ++m_notKept;
+            return;
+        }
+        m_index.emplace(key, m_kinds.size());
+        m_kinds.push_back({caption, text, 1, script});
+    }
+    void Clear() { *this = ReportTally(); }
+    bool Empty() const { return m_total == 0; }
+    size_t ScriptReports() const { return m_scripts; }
+
+    // Each different report once, with its count; the full list is in the
+    // reporter's log.
+    void Print(const char* when, size_t limit) const
+    {
+        if (m_total == 0)
+            return;
+        std::vector<const Kind*> order;
+        for (const Kind& k : m_kinds)
+            order.push_back(&k);
+        // Scripts' reports first: they are the ones a scenario's author acts on.
+        std::stable_partition(order.begin(), order.end(), [](const Kind* k) { return k->script; });
+        platform::PrintTerminal(stderr, "vltrsim: %zu reports while %s, %zu different%s\n", m_total, when,
+                                order.size(), m_notKept ? " at least" : "");
+        for (size_t i = 0; i < order.size() && i < limit; ++i) {
+            const Kind& k = *order[i];
+            std::string text = k.text;
+            for (char& c : text) {
+                if (c == '\n')
+                    c = ' ';
+            }
+            platform::PrintTerminal(stderr, "  %zux %s%s%s\n", k.count, k.caption.c_str(), k.caption.empty() ? "" : ": ",
+                                    text.c_str());
+        }
+        if (order.size() > limit || m_notKept)
+            platform::PrintTerminal(stderr, "  ... and %zu more (all in %s)\n",
+                                    order.size() - std::min(order.size(), limit) + m_notKept, ErrorReporter::kLogName);
+    }
+
+private:
+    struct Kind {
+        std::string caption;
+        std::string text;
+        size_t count = 0;
+        bool script = false;
+    };
+    std::vector<Kind> m_kinds;
+    std::map<std::string, size_t> m_index;
+    size_t m_total = 0;
+    size_t m_scripts = 0;
+    // Reports of kinds past kKindsKept.
+    size_t m_notKept = 0;
 };
 
 class ReportSink {
@@ -193,7 +271,7 @@ public:
     ReportSink()
     {
         platform::SetMessageBoxHandler([this](const char* text, const char* caption, UINT) {
-            reports.push_back({caption ? caption : "", text ? text : ""});
+            reports.Add(caption ? caption : "", text ? text : "");
             return IDOK;
         });
     }
@@ -209,54 +287,8 @@ public:
             reporter->ReportNextQueued();
     }
 
-    std::vector<Report> reports;
+    ReportTally reports;
 };
-
-// The reports of scripts: the library's, the model's passes of GlobalChange
-// and the script host's failed loads say so in their text; a failed call
-// (an error, or a stopped runaway) in its caption.
-bool IsScriptReport(const Report& r)
-{
-    for (const char* start : {"Error in Lua Script", "Lua Script Error", "Error loading Lua Script"}) {
-        if (r.text.rfind(start, 0) == 0 || r.caption.rfind(start, 0) == 0)
-            return true;
-    }
-    return false;
-}
-
-size_t CountScriptReports(const std::vector<Report>& reports)
-{
-    return static_cast<size_t>(std::count_if(reports.begin(), reports.end(), IsScriptReport));
-}
-
-// Each different report once, with its count; the full list is in the
-// reporter's log.
-void PrintReports(const char* when, const std::vector<Report>& reports, size_t limit)
-{
-    if (reports.empty())
-        return;
-    std::map<std::string, int32_t> counts;
-    std::vector<const Report*> order;
-    for (const Report& r : reports) {
-        if (counts[r.caption + '\n' + r.text]++ == 0)
-            order.push_back(&r);
-    }
-    // Scripts' reports first: they are the ones a scenario's author acts on.
-    std::stable_partition(order.begin(), order.end(), [](const Report* r) { return IsScriptReport(*r); });
-    platform::PrintTerminal(stderr, "vltrsim: %zu reports while %s, %zu different\n", reports.size(), when, order.size());
-    for (size_t i = 0; i < order.size() && i < limit; ++i) {
-        const Report& r = *order[i];
-        std::string text = r.text;
-        for (char& c : text) {
-            if (c == '\n')
-                c = ' ';
-        }
-        const int32_t n = counts[r.caption + '\n' + r.text];
-        platform::PrintTerminal(stderr, "  %dx %s%s%s\n", n, r.caption.c_str(), r.caption.empty() ? "" : ": ", text.c_str());
-    }
-    if (order.size() > limit)
-        platform::PrintTerminal(stderr, "  ... and %zu more (all in %s)\n", order.size() - limit, ErrorReporter::kLogName);
-}
 
 // Data path of a file of the scenario folder; empty when it does not exist.
 std::string FindDataFile(const std::string& dataPath)
@@ -617,7 +649,7 @@ int Run(const Options& o)
     }
     sink.Drain();
     if (!loaded) {
-        PrintReports("loading", sink.reports, kMaxReportsShown);
+        sink.reports.Print("loading", kMaxReportsShown);
         const std::string& problem = GameData::LastScenarioProblem();
         if (!problem.empty())
             platform::PrintTerminal(stderr, "vltrsim: cannot load %s: %s\n", o.scenario.empty() ? o.load.c_str() : o.scenario.c_str(),
@@ -648,8 +680,8 @@ int Run(const Options& o)
     }
 
     const std::vector<std::string> bad = BadScripts(*game);
-    PrintReports("loading", sink.reports, kMaxReportsShown);
-    size_t scriptReports = CountScriptReports(sink.reports);
+    sink.reports.Print("loading", kMaxReportsShown);
+    size_t scriptReports = sink.reports.ScriptReports();
     if (!bad.empty()) {
         for (const std::string& problem : bad)
             platform::PrintTerminal(stderr, "vltrsim: bad script: %s\n", problem.c_str());
@@ -662,7 +694,7 @@ int Run(const Options& o)
         platform::PrintTerminal(stderr, "vltrsim: bad table: %s\n", unreadable.c_str());
         return kExitLoad;
     }
-    sink.reports.clear();
+    sink.reports.Clear();
 
     std::string why;
     if (!game->CanStart(&why)) {
@@ -672,9 +704,9 @@ int Run(const Options& o)
 
     game->Start();
     sink.Drain();
-    PrintReports("starting", sink.reports, kMaxReportsShown);
-    scriptReports += CountScriptReports(sink.reports);
-    sink.reports.clear();
+    sink.reports.Print("starting", kMaxReportsShown);
+    scriptReports += sink.reports.ScriptReports();
+    sink.reports.Clear();
 
     // The scenes need the game's vignettes option; without --scenes no
     // scene is asked for.
@@ -689,8 +721,8 @@ int Run(const Options& o)
             scenes->AfterDay(game->DayCount, stdout);
     }
     sink.Drain();
-    PrintReports("playing", sink.reports, kMaxReportsShown);
-    scriptReports += CountScriptReports(sink.reports);
+    sink.reports.Print("playing", kMaxReportsShown);
+    scriptReports += sink.reports.ScriptReports();
 
     if (!o.save.empty()) {
         std::string folder;
@@ -698,7 +730,7 @@ int Run(const Options& o)
         SplitSavePath(o.save, folder, name);
         game->PrepareSave();
         std::string saveError;
-        if (!game->SaveGame(name, folder, &saveError)) {
+        if (!game->SaveLoadableGame(name, folder, &saveError)) {
             platform::PrintTerminal(stderr, "vltrsim: cannot save %s: %s\n", o.save.c_str(), saveError.c_str());
             return kExitLoad;
         }

@@ -3,7 +3,13 @@
 // reporter, and a game without a regime or a movement cannot start.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -173,11 +179,64 @@ TEST_F(ImportTest, ASavedGameKeepsTheCityLimitsAndMayLackAGovernment)
         game.Cities.push_back(city);
     }
     EXPECT_FALSE(game.CanStart(&why));
-    EXPECT_EQ(why, "the city \"Copy 16\": more than 16 cities");
+    EXPECT_EQ(why, "the city \"Copy 64\": more than 64 cities");
 
     game.m_bNewGame = true;
     EXPECT_FALSE(game.CanStart(&why));
     EXPECT_EQ(why.rfind("no government alliance: ", 0), 0u) << why;
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A save the game could not load again never replaces the file: records
+// and texts past the cap, or no alliance for the player, are refused
+// with the reason, and the old save is kept.
+TEST_F(ImportTest, ASaveTheGameCouldNotLoadAgainKeepsTheOldFile)
+{
+    GameData game;
+    game.sScenPath = "model\\import\\Minimal\\";
+    game.LoadScenarioCsv();
+    DrainReports();
+    game.m_bNewGame = false;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vltr-save-check-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const std::string shown = folder.string() + "/";
+    ASSERT_TRUE(game.SaveLoadableGame("CurrentSave.sav", shown));
+    const std::string good = ReadWhole(folder / "CurrentSave.sav");
+    ASSERT_FALSE(good.empty());
+
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+        const char* why;
+    } cases[] = {
+        {"records past the cap", [] { GameData::SetSaveLimitForTests(1024); }, [] { GameData::SetSaveLimitForTests(0); },
+         "the game's records and texts would take more than"},
+        {"the player's alliance removed",
+         [&game] { ASSERT_TRUE(game.RemovePoliticalOrgByName(game.MovementName)); }, [] {},
+         "the game could not be loaded again: no player-controlled (movement) alliance"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        std::string why;
+        EXPECT_FALSE(game.SaveLoadableGame("CurrentSave.sav", shown, &why));
+        c.mend();
+        EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
+        EXPECT_NE(why.find("; the old file is kept"), std::string::npos) << why;
+        EXPECT_EQ(ReadWhole(folder / "CurrentSave.sav"), good);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

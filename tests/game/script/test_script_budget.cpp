@@ -105,29 +105,76 @@ TEST_F(ScriptBudgetTest, PatternMatchingIsStoppedByTheBudget)
 
 // A clock that moves a second each time it is read: the real-time limit is
 // reached after a few thousand instructions, while the count is far off.
-class LeapingClock : public platform::IClock {
-public:
-    int64_t Counter() override { return m_us += 1'000'000; }
-    int64_t Frequency() override { return 1'000'000; }
-    uint32_t Milliseconds() override { return static_cast<uint32_t>(m_us / 1000); }
-
-private:
-    int64_t m_us = 0;
-};
+int64_t LeapingClock()
+{
+    static int64_t ns = 0;
+    return ns += 1'000'000'000;
+}
 
 TEST_F(ScriptBudgetTest, SlowCallIsStoppedByTheRealTimeLimit)
 {
     ASSERT_EQ(script.LoadScript("short_day.lua"), 1);
     {
-        LeapingClock clock;
-        platform::ScopedClock installed(&clock);
+        SetScriptClockForTests(&LeapingClock);
         ExpectStopped("LuaMain", "short_day.lua:2: the script was stopped: it ran longer than 5 seconds");
+        SetScriptClockForTests(nullptr);
         EXPECT_EQ(GlobalText(script, "finished"), "nil");
     }
     // On a clock that keeps time the same call finishes.
     script.CallFunction("LuaMain");
     EXPECT_TRUE(TakeAll().empty());
     EXPECT_EQ(GlobalText(script, "finished"), "450015000");
+}
+
+// The game's time may run on a virtual clock (a replayed run of the game):
+// standing still, it holds no script's limit back, which keeps the real
+// time. The loop ends only by the stop.
+TEST_F(ScriptBudgetTest, AVirtualClockStandingStillDoesNotHoldTheLimit)
+{
+    script.SetInstructionBudget(int64_t{1} << 50);
+    script.SetCallSeconds(1);
+    ASSERT_EQ(script.LoadScript("short_day.lua"), 1);
+    ASSERT_EQ(RunLua(script, "function LuaMain() while true do end end"), "");
+    platform::VirtualClock clock;
+    platform::ScopedClock installed(&clock);
+    ExpectStopped("LuaMain", "the script was stopped: it ran longer than 1 seconds");
+}
+
+// The scripts of a game share a total a day besides each call's limit: once
+// it is spent the call running is stopped, the calls left that day are not
+// made, and one report names the calls that took the time. The next day
+// has a total of its own.
+TEST_F(ScriptBudgetTest, TheDaysCallsShareATotal)
+{
+    ASSERT_EQ(script.LoadScript("short_day.lua"), 1);
+    ASSERT_EQ(RunLua(script, "stall = true function LuaMain() while stall do end end "
+                             "function Objective() objectives = (objectives or 0) + 1 end"),
+              "");
+    for (int day = 1; day <= 2; ++day) {
+        SCOPED_TRACE(day);
+        // The clock leaps a second a read: a total of 2 seconds runs out
+        // during the first call, before its own limit.
+        game.ScriptShare()->time.BeginDay(2);
+        SetScriptClockForTests(&LeapingClock);
+        script.CallFunction("LuaMain");
+        script.CallFunction("Objective");
+        SetScriptClockForTests(nullptr);
+        const std::vector<RecordedReport> reports = TakeAll();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(Contains(reports[0].message,
+                             "the script was stopped: it ran past the 2 seconds the day's scripts have together"))
+            << reports[0].message;
+        EXPECT_TRUE(Contains(reports[0].message, "LuaMain of ")) << reports[0].message;
+        EXPECT_TRUE(Contains(reports[0].message, "the day's other script calls are left out")) << reports[0].message;
+    }
+    EXPECT_EQ(GlobalText(script, "objectives"), "nil");
+    // A day whose calls stay within the total makes them all.
+    ASSERT_EQ(RunLua(script, "stall = false"), "");
+    game.ScriptShare()->time.BeginDay();
+    script.CallFunction("LuaMain");
+    script.CallFunction("Objective");
+    EXPECT_TRUE(TakeAll().empty());
+    EXPECT_EQ(GlobalText(script, "objectives"), "1");
 }
 
 // A report keeps 4 KB of an error text of megabytes.

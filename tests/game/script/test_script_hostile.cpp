@@ -49,6 +49,7 @@ protected:
     double CallDay()
     {
         BeginScriptReportDay();
+        game.ScriptShare()->time.BeginDay(daySeconds);
         const auto start = std::chrono::steady_clock::now();
         script.CallFunction("LuaMain");
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -77,8 +78,18 @@ protected:
         return all.str();
     }
 
+    // A case that must reach a cap lifts the time limits: on a slow machine
+    // a limit would stop the script first.
+    void LiftTimeLimits()
+    {
+        script.SetInstructionBudget(int64_t{1} << 40);
+        script.SetCallSeconds(600);
+        daySeconds = 600;
+    }
+
     std::filesystem::path root;
     ScenarioScript script;
+    int64_t daySeconds = kScriptDaySeconds;
 };
 
 // Loops the stop could not reach before: an error handler that loops (Lua
@@ -232,6 +243,7 @@ TEST_F(HostileScriptTest, BoundedLibraryFunctionsKeepTheirResults)
 // the refusal reported, and what fits still stored.
 TEST_F(HostileScriptTest, ScriptVariablesStopAtTheirTotalSize)
 {
+    LiftTimeLimits();
     ASSERT_TRUE(LoadText("function LuaMain() local big = string.rep('v', 2^20) "
                          "for i = 1, 12 do stored = i if not VLTR:SetVariable('v' .. i, big) then break end end "
                          "created = VLTR:CreateVariable('w', 'int') end"));
@@ -256,6 +268,7 @@ TEST_F(HostileScriptTest, ScriptVariablesStopAtTheirTotalSize)
 // rest are left out; the next day it reports again.
 TEST_F(HostileScriptTest, ReportsADayAreCapped)
 {
+    LiftTimeLimits();
     ASSERT_TRUE(LoadText("function LuaMain() for i = 1, 5000 do VLTR:GetVariable({}) end end"));
     TakeAll();
     for (int day = 1; day <= 2; ++day) {

@@ -169,6 +169,29 @@ TEST_F(VltrExit, SigtermEndsAGameWithoutAsking)
     EXPECT_FALSE(Exists("Saves/CurrentSave.sav"));
 }
 
+// A replayed run keeps the game's time on a virtual clock that moves only
+// by its frames; a script looping at its top level as the game loads is
+// still stopped by the real clock's 5 seconds, and the game goes on.
+TEST_F(VltrExit, AScriptLoopingAsTheGameLoadsIsStoppedOnTheRealClock)
+{
+    const std::filesystem::path script = m_work.Path() / "Scenarios" / "Sample" / "VLTR.lua";
+    std::ofstream(script, std::ios::app) << "\nlocal s = string.rep('x', 2 ^ 22)\n"
+                                          << "while true do s = s:upper():lower() end\n";
+    std::unique_ptr<fakes::VltrProcess> vltr = Start(NewGame() + "frame 100000\n", 0);
+    // Its report: the load was stopped (the loop's few instructions are far
+    // from the instruction budget, so only the clock stops it).
+    const std::string stopped = "Error in Lua Script in file .\\Scenarios\\Sample\\VLTR.lua\nError loading lua script";
+    EXPECT_TRUE(
+        fakes::WaitFor([&] { return vltr->Err().find(stopped) != std::string::npos || !vltr->Running(); }, 120))
+        << vltr->Err();
+    EXPECT_NE(vltr->Err().find(stopped), std::string::npos) << vltr->Err();
+    EXPECT_TRUE(vltr->Running()) << vltr->Err();
+    if (vltr->Running())
+        vltr->Signal(SIGTERM);
+    ASSERT_TRUE(fakes::WaitFor([&] { return !vltr->Running(); }, 60)) << vltr->Err();
+    EXPECT_TRUE(SanitizersQuiet(vltr->Err())) << vltr->Err();
+}
+
 // A scenario whose Start never returns: the first SIGTERM stops the script
 // and ends the program within two seconds, with exit 0. The error handler
 // loops too (it once ran with the stop switched off, so the signal was

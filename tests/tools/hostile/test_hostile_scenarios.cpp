@@ -182,18 +182,21 @@ TEST_F(HostileScenarios, TooManyOrTooLargeCitiesAreRefusedByTheirLine)
     for (int i = 0; i < 1000; ++i)
         many += "Vellamar,Vellamar.lay,Vellamar\n";
     std::ofstream(folder / "Cities.csv", std::ios::binary) << many;
-    ExpectRefused(Editor(), "Cities.csv line 18: more than 16 cities", 20);
+    ExpectRefused(Editor(), "Cities.csv line 66: more than 64 cities", 20);
     const ProgramRun run = Simulator();
-    ExpectRefused(run, "Cities.csv line 18: more than 16 cities", 30);
+    ExpectRefused(run, "Cities.csv line 66: more than 64 cities", 30);
     EXPECT_LT(run.peakKilobytes, 512 * 1024);
 
-    // A 32 by 32 layout, as its first bytes say, named three times.
+    // A 32 by 32 layout, as its first bytes say, named seventeen times.
     const unsigned char big[] = {4, 0, 32, 0, 0, 0, 32, 0, 0, 0, 0, 0};
     std::ofstream(folder / "Big.lay", std::ios::binary).write(reinterpret_cast<const char*>(big), sizeof big);
-    std::ofstream(folder / "Cities.csv", std::ios::binary)
-        << "Name,MapFileName,IMFName\nVellamar,Vellamar.lay,Vellamar\nA,Big.lay,A\nB,Big.lay,B\nC,Big.lay,C\n";
-    ExpectRefused(Editor(), "Cities.csv line 4: the city layouts so far hold 2168 cells, more than the 2048", 20);
-    ExpectRefused(Simulator(), "Cities.csv line 4: the city layouts so far hold 2168 cells, more than the 2048", 30);
+    std::string large = "Name,MapFileName,IMFName\nVellamar,Vellamar.lay,Vellamar\n";
+    for (int i = 0; i < 17; ++i)
+        large += "Big " + std::to_string(i) + ",Big.lay,Big " + std::to_string(i) + "\n";
+    std::ofstream(folder / "Cities.csv", std::ios::binary) << large;
+    ExpectRefused(Editor(), "Cities.csv line 18: the city layouts so far hold 16504 cells, more than the 16384", 20);
+    ExpectRefused(Simulator(), "Cities.csv line 18: the city layouts so far hold 16504 cells, more than the 16384",
+                  30);
 }
 
 // Names a script or a table gives, with escape sequences and line ends,
