@@ -97,7 +97,10 @@ elseif(CASE STREQUAL "failing_calls")
   append(VLTR.lua "function LuaMain() for i = 1, 3000 do VLTR:GetVariable({}) end end")
   set(expected "303 reports while playing" "the rest of today's reports are left out")
 elseif(CASE STREQUAL "print_flood")
-  append(VLTR.lua "function LuaMain() local s = string.rep('<p>', 2^13) for i = 1, 800 do print(s) end end")
+  # The log's cap is reached over days of a few megabytes each: no day's
+  # call races its time limit, whatever the machine's speed.
+  set(days 10)
+  append(VLTR.lua "function LuaMain() local s = string.rep('<p>', 2^13) for i = 1, 200 do print(s) end end")
   set(expected "\nscript reports: 0\n")
 else()
   message(FATAL_ERROR "no such case: ${CASE}")

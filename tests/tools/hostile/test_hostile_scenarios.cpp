@@ -93,7 +93,9 @@ TEST_F(HostileScenarios, PipeAsScenarioTableIsRefusedAtOnce)
 {
     fs::remove(folder / "Scenario.csv");
     ASSERT_EQ(::mkfifo((folder / "Scenario.csv").c_str(), 0600), 0);
-    ExpectRefused(Editor(), "not a regular file", 2.0);
+    // A reader blocked on the pipe would wait for ever; the bound leaves a
+    // busy machine its start-up.
+    ExpectRefused(Editor(), "not a regular file", 10.0);
 }
 
 TEST_F(HostileScenarios, RandomBytesAreNoScenario)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,9 @@ TEST_F(HostileScriptRuns, EveryDayEndsOnTimeWithinMemory)
         // The runner ends with a failure when a script of the scenario did
         // not load.
         bool scriptRefused = false;
+        // One of these at least: which limit stops a load first depends on
+        // the machine's speed.
+        std::vector<std::string> anyOf = {};
     } cases[] = {
         {"crafted sort order in every victory condition",
          [](HostileScriptRuns& t) {
@@ -143,8 +147,10 @@ TEST_F(HostileScriptRuns, EveryDayEndsOnTimeWithinMemory)
              std::ofstream(t.folder / "Hog.lua", std::ios::binary)
                  << "local s = string.rep('m', 2^20 - 64) keep = {} for i = 1, 55 do keep[i] = s .. i end\n";
          },
-         {"the scenario's scripts together reached their memory cap of 128 MB"},
-         true},
+         {},
+         true,
+         {"the scenario's scripts together reached their memory cap of 128 MB",
+          "it ran past the 12 seconds the scripts of the game's load have together"}},
         // The cap is reached with short tags: a megabyte copied for each of
         // 4,096 timers would race the time limit on a slow machine.
         {"timers with megabyte tags",
@@ -191,6 +197,10 @@ TEST_F(HostileScriptRuns, EveryDayEndsOnTimeWithinMemory)
         EXPECT_LT(run.err.size(), 64u * 1024u);
         for (const std::string& text : c.expected)
             EXPECT_NE(run.err.find(text), std::string::npos) << text << "\n" << run.err;
+        if (!c.anyOf.empty())
+            EXPECT_TRUE(std::any_of(c.anyOf.begin(), c.anyOf.end(),
+                                    [&](const std::string& text) { return run.err.find(text) != std::string::npos; }))
+                << run.err;
         for (const auto& entry : fs::recursive_directory_iterator(work))
             if (entry.path().filename() == "messageDebug.log")
                 EXPECT_LT(entry.file_size(), 4u << 20);
