@@ -33,6 +33,7 @@
 #include "platform/mfc/MfcGrid.h"
 #include "platform/mfc/MfcState.h"
 #include "platform/mfc/MfcUser.h"
+#include "platform/mfc/MfcWxScreen.h"
 #include "platform/win32/Clock.h"
 
 namespace mfc {
@@ -358,6 +359,8 @@ public:
         m_gridEditors.erase(w->handle);
         m_recentMenus.erase(w->handle);
         m_wrapped.erase(w->handle);
+        m_layouts.erase(w->handle);
+        m_frames.erase(w->handle);
         if (auto page = m_pages.find(w->handle); page != m_pages.end()) {
             // The tab's panel belongs to the notebook and stays.
             m_pages.erase(page);
@@ -522,39 +525,96 @@ private:
             dialog->Move(around.GetLeft() - size.x, around.GetTop());
     }
 
-    // A dialog larger than the screen's free area is made to fit it: its
+    // A dialog takes the desktop's work area less its frame at most: its
     // window in the model shrinks (its WM_SIZE sets the dialog's scroll
     // ranges) and its own scroll bars, outside that window, reach the rest.
-    static void FitToScreen(Window* w, wxWindow* dialog)
+    // Cut, it may be resized and maximised up to its whole layout; whole, it
+    // keeps its size. Done as it opens and again once the window manager
+    // has framed it (the toolkit only guesses the frame before).
+    void FitToScreen(Window* w, wxTopLevelWindow* dialog)
     {
-        const int at = wxDisplay::GetFromWindow(dialog);
-        const wxRect area = wxDisplay(at == wxNOT_FOUND ? 0u : unsigned(at)).GetClientArea();
-        const wxSize frame = dialog->GetSize() - dialog->GetClientSize();
-        const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, dialog);
-        const int roomX = area.width - frame.x, roomY = area.height - frame.y;
-        const int width = w->rect.Width(), height = w->rect.Height();
-        bool cutX = width > roomX, cutY = height > roomY;
-        // Each bar takes room from the other direction.
-        cutX = cutX || (cutY && width + bar > roomX);
-        cutY = cutY || (cutX && height + bar > roomY);
-        if (!cutX && !cutY)
+        auto layout = m_layouts.find(w->handle);
+        if (layout == m_layouts.end())
             return;
-        const int fitX = cutX ? roomX - (cutY ? bar : 0) : width;
-        const int fitY = cutY ? roomY - (cutX ? bar : 0) : height;
-        if (CWnd* object = w->object)
-            object->SetWindowPos(nullptr, 0, 0, std::max(1, fitX), std::max(1, fitY), SWP_NOMOVE | SWP_NOZORDER);
-        dialog->Move(area.GetPosition());
+        const wxRect area = wxscreen::WorkArea(dialog);
+        const wxSize room = area.GetSize() - wxscreen::FrameSize(dialog);
+        const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, dialog);
+        const HWND h = w->Handle();
+        const bool whole = wxscreen::FitModelToRoom(w, layout->second, room, bar);
+        if (!(w = FindWindow(h)))
+            return;
+        const wxSize client = wxscreen::ClientWithBars(w, bar);
+        const wxSize largest = layout->second;
+        if (whole)
+            dialog->SetSizeHints(dialog->ClientToWindowSize(client), dialog->ClientToWindowSize(client));
+        else
+            dialog->SetSizeHints(dialog->ClientToWindowSize(wxSize(std::min(largest.x, 240), std::min(largest.y, 160))),
+                                 dialog->ClientToWindowSize(largest + wxSize(bar, bar)));
+        if (dialog->GetClientSize() != client)
+            dialog->SetClientSize(client);
+        KeepInside(dialog, area);
+    }
+
+    // Moves a top window whose frame reaches past the work area back inside it.
+    static void KeepInside(wxTopLevelWindow* top, const wxRect& area)
+    {
+        wxRect frame;
+        if (!wxscreen::FrameRect(top, &frame))
+            return;
+        const int x = std::max(area.x, std::min(frame.x, area.GetRight() + 1 - frame.width));
+        const int y = std::max(area.y, std::min(frame.y, area.GetBottom() + 1 - frame.height));
+        if (x != frame.x || y != frame.y)
+            top->Move(x, y);
+    }
+
+    // The dialogs shown: each fitted again when its frame's size changes
+    // (the window manager framed it, or it was resized or maximised).
+    void KeepDialogsOnScreen()
+    {
+        for (auto& [handle, seen] : m_frames) {
+            auto widget = m_widgets.find(handle);
+            auto* dialog = widget == m_widgets.end() ? nullptr : dynamic_cast<wxTopLevelWindow*>(widget->second);
+            Window* w = FindWindow(reinterpret_cast<HWND>(handle));
+            wxRect frame;
+            if (!dialog || !w || !dialog->IsShownOnScreen() || !wxscreen::FrameRect(dialog, &frame))
+                continue;
+            if (frame.GetSize() == seen)
+                continue;
+            seen = frame.GetSize();
+            // Larger than the work area (the frame now known, or resized
+            // past it), it is fitted again; a size the person chose within
+            // it stays.
+            const wxRect area = wxscreen::WorkArea(dialog);
+            if (frame.width > area.width || frame.height > area.height)
+                FitToScreen(w, dialog);
+            else
+                KeepInside(dialog, area);
+        }
+    }
+
+    // The person resized or maximised the dialog: its model takes the room
+    // the toolkit gives it, less the bars it then needs.
+    void DialogResized(HWND h, wxTopLevelWindow* dialog)
+    {
+        Window* w = FindWindow(h);
+        auto layout = m_layouts.find(reinterpret_cast<uintptr_t>(h));
+        if (!w || layout == m_layouts.end() || !dialog->IsShownOnScreen())
+            return;
+        const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, dialog);
+        const wxSize client = dialog->GetClientSize();
+        if (client == wxscreen::ClientWithBars(w, bar))
+            return;
+        wxscreen::FitModelToRoom(w, layout->second, client, bar);
     }
 
     // A frame larger than the screen's free area is made to fit it: its
     // window in the model shrinks, its view with it, and the view's bars
     // (inside the view, so the frame keeps room for the one it needs)
     // reach the rest of the form.
-    static void FitFrameToScreen(Window* w, wxWindow* frame)
+    static void FitFrameToScreen(Window* w, wxTopLevelWindow* frame)
     {
-        const int at = wxDisplay::GetFromWindow(frame);
-        const wxRect area = wxDisplay(at == wxNOT_FOUND ? 0u : unsigned(at)).GetClientArea();
-        const wxSize outside = frame->GetSize() - frame->GetClientSize();
+        const wxRect area = wxscreen::WorkArea(frame);
+        const wxSize outside = wxscreen::FrameSize(frame);
         const int bar = GetSystemMetrics(SM_CXVSCROLL);
         const int roomX = area.width - outside.x, roomY = area.height - outside.y;
         const int width = w->rect.Width(), height = w->rect.Height();
@@ -617,8 +677,15 @@ private:
                 BuildMenu(frame, w);
             } else {
                 auto* dialog = new wxDialog(nullptr, wxID_ANY, text, wxPoint(0, 0), wxDefaultSize,
-                                            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+                                            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxMAXIMIZE_BOX);
                 dialog->SetClientSize(r.GetSize());
+                m_layouts[w->handle] = r.GetSize();
+                m_frames[w->handle] = wxDefaultSize;
+                dialog->Bind(wxEVT_SIZE, [this, h, dialog](wxSizeEvent& e) {
+                    e.Skip();
+                    if (!m_updating)
+                        DialogResized(h, dialog);
+                });
                 dialog->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { user::PressEscape(h); });
                 dialog->Bind(wxEVT_CHAR_HOOK, [h](wxKeyEvent& e) {
                     const bool enter = e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER;
@@ -1244,8 +1311,8 @@ private:
             // A top window keeps its place on the screen. Its own bars sit
             // outside the client area the model knows, as they do beside a
             // dialog's contents.
-            if (w->kind == Kind::Frame)
-                FitFrameToScreen(w, widget);
+            if (auto* frame = dynamic_cast<wxFrame*>(widget); frame && w->kind == Kind::Frame)
+                FitFrameToScreen(w, frame);
             wxSize client(w->rect.Width(), w->rect.Height());
             if (Scrollable(w)) {
                 const int thickness = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, widget);
@@ -1318,6 +1385,9 @@ private:
         } else if (auto* button = dynamic_cast<wxButton*>(widget)) {
             button->SetLabel(text);
         } else if (auto* tree = dynamic_cast<wxTreeCtrl*>(widget)) {
+            // The rows' pitch follows the font: set before the first items,
+            // it stays when the tree is filled again.
+            ApplyFont(w, widget);
             m_syncing = true;
             tree->DeleteAllItems();
             tree->AssignImageList(ImageListOf(w->imageLists[0]));
@@ -1523,6 +1593,7 @@ private:
                 m_updating = false;
             }
         }
+        KeepDialogsOnScreen();
     }
 
     std::map<int, UINT> m_commands;  // toolkit id -> command
@@ -1541,6 +1612,8 @@ private:
         bool operator!=(const Wrapped& o) const { return text != o.text || width != o.width || font != o.font; }
     };
     std::map<uintptr_t, Wrapped> m_wrapped;
+    std::map<uintptr_t, wxSize> m_layouts;  // a dialog's whole layout, as its template gives it
+    std::map<uintptr_t, wxSize> m_frames;   // a dialog's frame as last fitted to the screen
     std::set<uintptr_t> m_later;  // grids to bring up to date once their cell edit ends
     std::map<uintptr_t, std::map<std::pair<int, int>, std::vector<std::string>>> m_gridEditors;  // cell -> its list
     bool m_syncing = false;
