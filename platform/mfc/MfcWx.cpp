@@ -592,6 +592,28 @@ private:
         }
     }
 
+    // A dialog just shown takes the keys at once (Return and Escape among
+    // them): its control the model focused, else its first that takes the
+    // focus. Without one the toolkit may leave the keys with no widget
+    // until a click or Tab.
+    void FocusOnShow(wxWindow* dialog)
+    {
+        dialog->CallAfter([this, dialog] {
+            wxWindow* now = wxWindow::FindFocus();
+            if (now && wxGetTopLevelParent(now) == dialog)
+                return;
+            auto focused = m_widgets.find(reinterpret_cast<uintptr_t>(FocusWindow()));
+            wxWindow* target = focused != m_widgets.end() && wxGetTopLevelParent(focused->second) == dialog &&
+                                       focused->second->IsShownOnScreen() && focused->second->IsEnabled()
+                                   ? focused->second
+                                   : nullptr;
+            if (target)
+                target->SetFocus();
+            else
+                dialog->SetFocus();
+        });
+    }
+
     // The person resized or maximised the dialog: its model takes the room
     // the toolkit gives it, less the bars it then needs.
     void DialogResized(HWND h, wxTopLevelWindow* dialog)
@@ -1323,13 +1345,22 @@ private:
                 widget->SetClientSize(client);
         }
         widget->Enable(w->enabled);
-        if (widget->IsShown() != w->visible)
+        if (widget->IsShown() != w->visible) {
             widget->Show(w->visible);
+            if (w->visible && StandsAlone(w))
+                FocusOnShow(widget);
+        }
         wxString text = wxString::FromUTF8(w->text);
         if (auto* edit = dynamic_cast<wxTextCtrl*>(widget)) {
             if (WithoutReturns(edit->GetValue().utf8_string()) != WithoutReturns(w->text)) {
                 m_syncing = true;
                 edit->ChangeValue(text);
+                // A text set by the program shows from its first line, not
+                // scrolled to its end where the caret would leave it.
+                if (edit->IsMultiLine()) {
+                    edit->SetInsertionPoint(0);
+                    edit->ShowPosition(0);
+                }
                 m_syncing = false;
             }
             edit->SetEditable(!(w->style & ES_READONLY));

@@ -128,6 +128,9 @@ inline std::string PressByMouse(EditorOnSample& run, const FormDialog& d, int id
         const int across = BarThickness(shown, true), down = BarThickness(shown, false);
         if (shown.width > screenWidth || shown.height > screenHeight)
             return std::string(d.title) + " is larger than the screen";
+        // Shown whole, it has no bar to reach nothing.
+        if (wide <= shown.width && tall <= shown.height && (across || down))
+            return std::string(d.title) + " shows a bar though its whole layout shows";
         // Each thumb dragged from its start to the bar's far end: the
         // dialog's far corner shows at the window's.
         if (down)

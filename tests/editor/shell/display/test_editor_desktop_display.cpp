@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "FormDialogs.h"
@@ -124,6 +125,15 @@ TEST(EditorDesktopDisplay, EveryDialogFitsA1280By1024DesktopAPictureShowsAndARef
     EXPECT_EQ(TreeRows(picked), rows) << "the tree's rows moved";
     xclient::SendDeleteWindow(run.display, dialog);
     ASSERT_TRUE(run.WaitGone("Map Features"));
+
+    // Escape and Return work as the tree-led dialogs open, before any click.
+    for (const auto& [x, y, title, key] : {std::tuple{393, 69, "Map Features", "Escape"},
+                                           std::tuple{393, 40, "Demographics", "Return"}}) {
+        run.ClickFormButton(x, y);
+        ASSERT_NE(run.WaitForDialog(title), 0u);
+        Key(key);
+        EXPECT_TRUE(run.WaitGone(title)) << key << " left " << title << " open";
+    }
 
     // City Maps: a file that is no city map chosen for the first row is
     // refused; OK then, and the scenario saved again is the same file.
