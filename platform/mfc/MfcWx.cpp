@@ -33,6 +33,7 @@
 #include "platform/mfc/MfcGrid.h"
 #include "platform/mfc/MfcState.h"
 #include "platform/mfc/MfcUser.h"
+#include "platform/mfc/MfcWxDate.h"
 #include "platform/mfc/MfcWxScreen.h"
 #include "platform/win32/Clock.h"
 
@@ -812,45 +813,28 @@ private:
         }
     }
 
-    // The picker's own text box, or null.
-    static wxTextCtrl* DateText(wxWindow* picker)
+    // A typed text that is no date is told; the box shows the date kept.
+    void TellNotADate(HWND h, wxDatePickerCtrl* date, const wxString& text)
     {
-        for (wxWindow* child : picker->GetChildren()) {
-            if (auto* combo = dynamic_cast<wxComboCtrl*>(child); combo && combo->GetTextCtrl())
-                return combo->GetTextCtrl();
-            if (auto* text = dynamic_cast<wxTextCtrl*>(child))
-                return text;
-            if (wxTextCtrl* inner = DateText(child))
-                return inner;
-        }
-        return nullptr;
-    }
-
-    // Whether the last run of digits in a date's text is a whole year.
-    static bool FullYearTyped(const wxString& text)
-    {
-        size_t digits = 0;
-        for (size_t i = text.length(); i > 0 && wxIsdigit(text[i - 1]); --i)
-            ++digits;
-        return digits >= 4;
-    }
-
-    // The picker's date to the model; a year typed with two digits is
-    // taken in the century from 1950 to 2049.
-    static void StoreDate(HWND h, wxDatePickerCtrl* picker)
-    {
-        wxDateTime d = picker->GetValue();
-        if (!d.IsValid())
-            return;
-        int year = d.GetYear();
-        if (year >= 0 && year < 100)
-            year += year < 50 ? 2000 : 1900;
-        SYSTEMTIME st{};
-        st.wYear = WORD(year), st.wMonth = WORD(int(d.GetMonth()) + 1), st.wDay = WORD(d.GetDay());
-        Window* m = FindWindow(h);
-        if (m && !m->dateNone && m->date.wYear == st.wYear && m->date.wMonth == st.wMonth && m->date.wDay == st.wDay)
-            return;
-        user::SetDate(h, st);
+        const std::string typed = text.utf8_string();
+        date->CallAfter([this, h, typed] {
+            Window* w = FindWindow(h);
+            if (!w)
+                return;
+            std::string kept;
+            if (!w->dateNone && w->date.wMonth >= 1) {
+                const wxDateTime shown(wxDateTime::wxDateTime_t(w->date.wDay), wxDateTime::Month(w->date.wMonth - 1),
+                                       int(w->date.wYear));
+                kept = shown.Format(wxdate::ShortFormat()).utf8_string();
+            }
+            m_dirty.insert(reinterpret_cast<uintptr_t>(h));
+            if (auto widget = m_widgets.find(reinterpret_cast<uintptr_t>(h)); widget != m_widgets.end())
+                if (auto* picker = dynamic_cast<wxDatePickerCtrl*>(widget->second); picker && kept.size())
+                    if (wxTextCtrl* box = wxdate::DateText(picker))
+                        box->ChangeValue(wxString::FromUTF8(kept));
+            MessageBox(nullptr, typed + " is not a date." + (kept.empty() ? "" : " The date stays " + kept + "."),
+                       "Date", MB_OK | MB_ICONEXCLAMATION);
+        });
     }
 
     // Whether the focused widget takes Enter itself.
@@ -1015,20 +999,25 @@ private:
             // form reads back with the year typed.
             auto* date = new wxDatePickerCtrl(parent, wxID_ANY, wxDefaultDateTime, r.GetPosition(), r.GetSize(),
                                               wxDP_DROPDOWN | wxDP_SHOWCENTURY);
-            wxTextCtrl* typed = DateText(date);
+            wxTextCtrl* typed = wxdate::DateText(date);
             date->Bind(wxEVT_DATE_CHANGED, [this, h, date, typed](wxDateEvent&) {
                 if (m_syncing || m_updating)
                     return;
                 // A year still being typed ("06/01/20") is taken when the
                 // person leaves the box.
-                if (typed && typed->HasFocus() && !FullYearTyped(typed->GetValue()))
+                if (typed && typed->HasFocus() && !wxdate::FullYearTyped(typed->GetValue()))
                     return;
-                StoreDate(h, date);
+                wxdate::StoreDate(h, date);
             });
             if (typed)
-                typed->Bind(wxEVT_KILL_FOCUS, [this, h, date](wxFocusEvent& e) {
-                    if (!m_syncing && !m_updating)
-                        StoreDate(h, date);
+                typed->Bind(wxEVT_KILL_FOCUS, [this, h, date, typed](wxFocusEvent& e) {
+                    if (!m_syncing && !m_updating) {
+                        const wxString text = typed->GetValue();
+                        if (!text.empty() && !wxdate::IsDate(text))
+                            TellNotADate(h, date, text);
+                        else
+                            wxdate::StoreDate(h, date);
+                    }
                     e.Skip();
                 });
             return date;

@@ -254,13 +254,21 @@ TEST(EditorScreenDisplay, GridCellsAndTheToolBarAsAPersonUsesThem)
     run.ClickFormButton(393, 163);
     const unsigned long tactics = run.WaitForDialog("Tactics");
     ASSERT_NE(tactics, 0u);
+    // The grid's grey name cells drawn (a window just mapped may still show
+    // what lay under it), then the clicked cell's black frame down its left
+    // edge: each grab is of the state it is compared in.
+    constexpr uint32_t kNameCell = 0xC8C8C8;
+    auto drawn = [&](const Grab& g) { return CountIn(g, kNameCell, 0, 80, 240, 120) >= 4000; };
+    auto framed = [&](const Grab& g) { return drawn(g) && CountIn(g, 0x000000, 10, 92, 11, 108) >= 12; };
+    Grab shownGrid;
+    ASSERT_TRUE(shownGrid.WaitSteady(run.display, tactics, drawn, EditorOnSample::kStartMs));
     Click(tactics, 100, 100);
     Grab chosen;
-    ASSERT_TRUE(chosen.WaitSteady(run.display, tactics));
+    ASSERT_TRUE(chosen.WaitSteady(run.display, tactics, framed, EditorOnSample::kStartMs));
     ClickTimes(tactics, 100, 100, 2);
     Type("zzz");
     Grab typed;
-    ASSERT_TRUE(typed.WaitSteady(run.display, tactics));
+    ASSERT_TRUE(typed.WaitSteady(run.display, tactics, drawn, EditorOnSample::kStartMs));
     EXPECT_TRUE(Area(typed, 0, 80, 240, 120) == Area(chosen, 0, 80, 240, 120)) << "the name cell took an edit";
     ASSERT_TRUE(PressCancel(run, tactics, plotforge_ids::kTacticsDialog, "Tactics"));
 
