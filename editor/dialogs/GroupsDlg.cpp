@@ -172,6 +172,9 @@ BOOL CGroupsDlg::OnInitDialog()
         frame->GetWindowRect(&rc);
         ScreenToClient(&rc);
         m_sheet.SetWindowPos(nullptr, rc.left - 7, rc.top - 7, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The frame only marks where the tabs go: its edge would show
+        // beside them.
+        frame->ShowWindow(SW_HIDE);
     }
     m_bSheetReady = true;
     return TRUE;

@@ -287,9 +287,16 @@ private:
         if (Window* w = mfc::FindWindow(m_model)) {
             WxSink sink(dc);
             PaintWindow(w, &sink);
-            // A picture frame shows what its parent draws into it.
-            if ((w = mfc::FindWindow(m_model)) && w->kind == Kind::Static)
+            // A picture frame shows what its parent draws into it, inside
+            // its black edge (seen even while it holds no picture).
+            if ((w = mfc::FindWindow(m_model)) && w->kind == Kind::Static) {
                 PaintThroughParent(w, &sink);
+                if ((w = mfc::FindWindow(m_model)) && (w->style & SS_TYPEMASK) == SS_BLACKFRAME) {
+                    dc.SetPen(*wxBLACK_PEN);
+                    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+                    dc.DrawRectangle(GetClientRect());
+                }
+            }
         }
     }
     HWND m_model;
@@ -947,6 +954,19 @@ private:
                                        (w->style & WS_HSCROLL) ? wxLB_HSCROLL : 0);
             list->Bind(wxEVT_LISTBOX, [h](wxCommandEvent& e) { user::SelectItem(h, e.GetSelection()); });
             list->Bind(wxEVT_LISTBOX_DCLICK, [h](wxCommandEvent& e) { user::DoubleClickItem(h, e.GetSelection()); });
+            // An item cut at the box's edge shows whole in a tooltip while
+            // the pointer is over it.
+            list->Bind(wxEVT_MOTION, [list](wxMouseEvent& e) {
+                e.Skip();
+                const int at = list->HitTest(e.GetPosition());
+                const wxString text = at == wxNOT_FOUND ? wxString() : list->GetString(unsigned(at));
+                const bool cut = !text.empty() && list->GetTextExtent(text).x > list->GetClientSize().x - 8;
+                const wxString shown = list->GetToolTipText();
+                if (cut && shown != text)
+                    list->SetToolTip(text);
+                else if (!cut && !shown.empty())
+                    list->UnsetToolTip();
+            });
             return list;
         }
         case Kind::ComboBox: {

@@ -86,6 +86,24 @@ TEST(TitleFolder, SavingAnywayWritesTheNewTitle)
     EXPECT_EQ(t.PlaySaved(1), 0);
 }
 
+// A double click on the title's entry in the worklist leads to the title
+// box, where it is mended.
+TEST(TitleFolder, TheWorklistEntryLeadsToTheTitle)
+{
+    SampleRoundTrip t("title-entry");
+    ASSERT_TRUE(OpenSavedSample(t));
+    t.e.ui.Type(t.e.Item(plotforge_ids::kTitleEdit), "Sample v4");
+    const auto& entries = t.e.doc->WorklistEntries().Entries();
+    int at = -1;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].kind == editor::kTitleFolderKind)
+            at = int(i);
+    ASSERT_GE(at, 0);
+    t.e.ui.Focus(t.e.Item(plotforge_ids::kWorklist));
+    t.e.ui.DoubleClickItem(t.e.Item(plotforge_ids::kWorklist), at);
+    EXPECT_EQ(mfc::FocusWindow(), t.e.Item(plotforge_ids::kTitleEdit));
+}
+
 // The warning lists every file the game reads from the title's folder that
 // the scenario's own folder holds, its messages among them.
 TEST(TitleFolder, TheWarningNamesTheScenariosMessages)

@@ -2,9 +2,10 @@
 // (openbox) frames every window under an X server of the test's own. Every
 // dialog opens twice in one run, each time inside the screen with its
 // frame, and its OK and Cancel are pressed by mouse; the Map Features frame
-// shows a feature's picture, its tree's rows staying put when clicked; a
-// city map the editor refuses leaves the scenario saved byte for byte as
-// before. (The 1024 x 768 desktop is the screen display test's.)
+// shows a feature's picture, its tree's rows staying put when clicked; the
+// empty Selection frame of Alliances shows; the Status Quo tabs stand on
+// their page alone; a city map the editor refuses leaves the scenario saved
+// byte for byte as before. (The 1024 x 768 desktop is the screen display test's.)
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -134,6 +135,39 @@ TEST(EditorDesktopDisplay, EveryDialogFitsA1280By1024DesktopAPictureShowsAndARef
         Key(key);
         EXPECT_TRUE(run.WaitGone(title)) << key << " left " << title << " open";
     }
+
+    // Alliances: the empty Selection frame beside "-------->" shows its
+    // edge before any symbol is chosen.
+    run.ClickFormButton(393, 193);
+    dialog = run.WaitForDialog("Alliances");
+    ASSERT_NE(dialog, 0u);
+    Grab alliances;
+    EXPECT_TRUE(alliances.WaitSteady(
+        run.display, dialog, [](const Grab& g) { return CountIn(g, 0x000000, 1008, 448, 1054, 496) >= 120; },
+        EditorOnSample::kStartMs))
+        << "no Selection frame: " << CountIn(alliances, 0x000000, 1008, 448, 1054, 496) << " black pixels";
+    xclient::SendDeleteWindow(run.display, dialog);
+    ASSERT_TRUE(run.WaitGone("Alliances"));
+
+    // Policies, Status Quo: nothing but the page's white beside and below
+    // the inner tabs (no panel of another grey behind them).
+    run.ClickFormButton(393, 134);
+    dialog = run.WaitForDialog("Policies");
+    ASSERT_NE(dialog, 0u);
+    Click(dialog, 319, 18);
+    Grab quo;
+    const long beside = (830 - 812) * (470 - 60), below = (800 - 30) * (490 - 472);
+    EXPECT_TRUE(quo.WaitSteady(
+        run.display, dialog,
+        [&](const Grab& g) {
+            return CountIn(g, 0xFF0000, 20, 100, 800, 260) > 0 && CountIn(g, 0xFFFFFF, 812, 60, 830, 470) == beside &&
+                   CountIn(g, 0xFFFFFF, 30, 472, 800, 490) == below;
+        },
+        EditorOnSample::kStartMs))
+        << "beside the inner tabs: " << CountIn(quo, 0xFFFFFF, 812, 60, 830, 470) << " of " << beside
+        << " white; below: " << CountIn(quo, 0xFFFFFF, 30, 472, 800, 490) << " of " << below;
+    xclient::SendDeleteWindow(run.display, dialog);
+    ASSERT_TRUE(run.WaitGone("Policies"));
 
     // City Maps: a file that is no city map chosen for the first row is
     // refused; OK then, and the scenario saved again is the same file.
