@@ -9,6 +9,14 @@
 
 void CDialogScroller::SetDisplaySize(int width, int height)
 {
+    m_displayWidth = width;
+    m_displayHeight = height;
+    if (m_window && m_window->IsWindow())
+        UpdateBars();
+}
+
+void CDialogScroller::SetLayoutDisplaySize(int width, int height)
+{
     // The form is the dialog's layout as this layer lays it out: the size
     // given counts a few pixels more down some dialogs, which would leave a
     // bar that reaches nothing on a screen the dialog fits.
@@ -17,10 +25,7 @@ void CDialogScroller::SetDisplaySize(int width, int height)
             width = std::min(width, mfc::DialogUnitsX(layout->cx));
             height = std::min(height, mfc::DialogUnitsY(layout->cy));
         }
-    m_displayWidth = width;
-    m_displayHeight = height;
-    if (m_window && m_window->IsWindow())
-        UpdateBars();
+    SetDisplaySize(width, height);
 }
 
 void CDialogScroller::OnSize(UINT, int, int)

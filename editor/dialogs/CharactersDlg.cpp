@@ -101,7 +101,7 @@ BOOL CCharactersDlg::OnInitDialog()
     CDialog::OnInitDialog();
     for (CStatic& label : m_labels)
         m_boldTexts.push_back(label.GetWindowTextString());
-    m_scroller.SetDisplaySize(1227, 762);
+    m_scroller.SetLayoutDisplaySize(1227, 762);
     FillList();
     if (m_requestCode != 0)
         m_list.SetCurSel(actor_names::ItemNamed(m_list, m_requestName));

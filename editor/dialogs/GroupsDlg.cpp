@@ -90,7 +90,7 @@ BOOL CGroupsDlg::OnInitDialog()
     for (int id : kGroupBoldLabels)
         if (CWnd* label = GetDlgItem(id))
             m_boldLabels.push_back(label->GetWindowTextString());
-    m_scroller.SetDisplaySize(1221, 681);
+    m_scroller.SetLayoutDisplaySize(1221, 681);
     FillGroupList();
     // The request names its group exactly; one not listed selects nothing
     // and the pages open without a group.

@@ -125,7 +125,7 @@ BOOL CMapFeaturesDlg::OnInitDialog()
     CDialog::OnInitDialog();
     if (CWnd* help = GetDlgItem(int(kFeatureResilienceHelp)))
         m_normalTexts.push_back(help->GetWindowTextString());
-    m_scroller.SetDisplaySize(1095, 528);
+    m_scroller.SetLayoutDisplaySize(1095, 528);
     m_gauge.m_labelRow = 2;
     m_tipId = AddSliderTip(this, m_tip, m_significance);
     m_resilienceSpin.SetRange(0, 10);

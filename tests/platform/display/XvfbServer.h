@@ -95,13 +95,17 @@ private:
 class WindowManager {
 public:
     // True once the manager has taken the screen (its check window is on
-    // the root), waited for.
-    bool Start(const std::string& display)
+    // the root), waited for. Its log and settings go under `folder`, the
+    // test's own.
+    bool Start(const std::string& display, const std::string& folder)
     {
         m_display = display;
         m_pid = fork();
         if (m_pid == 0) {
             setenv("DISPLAY", display.c_str(), 1);
+            setenv("XDG_CACHE_HOME", (folder + "/wm-cache").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (folder + "/wm-config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (folder + "/wm-data").c_str(), 1);
             int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 1);
             dup2(devnull, 2);

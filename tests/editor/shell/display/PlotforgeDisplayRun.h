@@ -317,7 +317,7 @@ struct EditorOnSample {
             return "no X server";
         display = server.Display();
         setenv("DISPLAY", display.c_str(), 1);
-        if (windowManager && !manager.Start(display))
+        if (windowManager && !manager.Start(display, base.string()))
             return "no window manager";
         if (!editor.Start(base, display, fonts, scenario, errors))
             return "no editor process";
