@@ -132,6 +132,7 @@ bool EvaluationScreen::CreateLayout()
         bar->SetThumbStyle(m_layout.FindStyleById(kThumbStyle), 0.015f, 0.02f);
         bar->SetThumbSize(bar->m_h / static_cast<float>(n + 1));
     }
+    FitScrollbar();
     if (gbuiBasicControl* toggle = m_layout.GetControlById(kToggleId)) {
         bool allSelected = true;
         for (const VictoryCondition* vc : game->VictoryConditions)
@@ -217,11 +218,41 @@ void EvaluationScreen::PlaceComment(int32_t row)
     comment->SetHeight(bottom - result->m_y);
 }
 
+int32_t EvaluationScreen::RowCount() const
+{
+    const GameData* game = GameData::GetCurrent();
+    if (!game)
+        return 0;
+    int32_t rows = 0;
+    for (const VictoryCondition* vc : game->VictoryConditions) {
+        if (!vc || vc->selectedAsVC == m_showUnselected)
+            continue;
+        // Selected conditions sit at the row of their priority.
+        rows = m_showUnselected ? rows + 1 : std::max(rows, vc->playerPriority + 1);
+    }
+    return rows;
+}
+
+int32_t EvaluationScreen::LastFirstRow() const { return std::max(0, RowCount() - kRows); }
+
+void EvaluationScreen::FitScrollbar()
+{
+    auto* bar = dynamic_cast<gbuiScrollbar*>(m_layout.GetControlById(kScrollId));
+    if (!bar)
+        return;
+    // A page of four rows: the thumb's far end reaches the track's end at
+    // the last first row, so neither the bar nor "v" shows empty rows.
+    const int32_t rows = std::max(RowCount(), kRows);
+    bar->SetRange(0.0f, static_cast<float>(rows), true);
+    bar->SetThumbSize(static_cast<float>(kRows) / static_cast<float>(rows));
+}
+
 void EvaluationScreen::Refresh()
 {
     const GameData* game = GameData::GetCurrent();
     if (!game)
         return;
+    m_firstRow = std::clamp(m_firstRow, 0, LastFirstRow());
     if (gbuiBasicControl* reason = m_layout.GetControlById(kReasonId)) {
         // The reason runs to several lines: it wraps inside its box, at the
         // font's own line height (the shipped font's leading leaves no room for a
@@ -318,6 +349,7 @@ bool EvaluationScreen::OnCommand(const gbuiEvent& event)
     case kToggleId:
         m_showUnselected = !m_showUnselected;
         m_firstRow = 0;
+        FitScrollbar();
         Refresh();
         return true;
     case kScrollId:
@@ -330,9 +362,9 @@ bool EvaluationScreen::OnCommand(const gbuiEvent& event)
         Refresh();
         return true;
     case kDownId:
-        ++m_firstRow;
-        if (m_firstRow > static_cast<int32_t>(game->VictoryConditions.size()))
-            m_firstRow = 0;
+        // The last page stays: no empty rows past the last condition, and
+        // no jump back to the first.
+        m_firstRow = std::min(m_firstRow + 1, LastFirstRow());
         Refresh();
         return true;
     default: return true;

@@ -61,6 +61,10 @@ public:
 
     bool IsShowingUnselected() const { return m_showUnselected; }
     int32_t GetFirstRow() const { return m_firstRow; }
+    // The rows the shown list has (selected conditions by priority, or the
+    // unselected ones), and the first row that still fills the last page.
+    int32_t RowCount() const;
+    int32_t LastFirstRow() const;
 
 private:
     void SetRow(int32_t row, int32_t id, const std::string& text);
@@ -73,6 +77,8 @@ private:
     // A result still longer than its box cut after its last whole word that
     // fits, with "..." after it.
     void FitResult(gbuiBasicControl& result);
+    // The scroll bar spans the shown list's rows, a page of four at a time.
+    void FitScrollbar();
 
     bool m_showUnselected = false;
     int32_t m_firstRow = 0;
