@@ -132,7 +132,6 @@ bool EvaluationScreen::CreateLayout()
         bar->SetThumbStyle(m_layout.FindStyleById(kThumbStyle), 0.015f, 0.02f);
         bar->SetThumbSize(bar->m_h / static_cast<float>(n + 1));
     }
-    FitScrollbar();
     if (gbuiBasicControl* toggle = m_layout.GetControlById(kToggleId)) {
         bool allSelected = true;
         for (const VictoryCondition* vc : game->VictoryConditions)
@@ -234,18 +233,6 @@ int32_t EvaluationScreen::RowCount() const
 }
 
 int32_t EvaluationScreen::LastFirstRow() const { return std::max(0, RowCount() - kRows); }
-
-void EvaluationScreen::FitScrollbar()
-{
-    auto* bar = dynamic_cast<gbuiScrollbar*>(m_layout.GetControlById(kScrollId));
-    if (!bar)
-        return;
-    // A page of four rows: the thumb's far end reaches the track's end at
-    // the last first row, so neither the bar nor "v" shows empty rows.
-    const int32_t rows = std::max(RowCount(), kRows);
-    bar->SetRange(0.0f, static_cast<float>(rows), true);
-    bar->SetThumbSize(static_cast<float>(kRows) / static_cast<float>(rows));
-}
 
 void EvaluationScreen::Refresh()
 {
@@ -349,7 +336,6 @@ bool EvaluationScreen::OnCommand(const gbuiEvent& event)
     case kToggleId:
         m_showUnselected = !m_showUnselected;
         m_firstRow = 0;
-        FitScrollbar();
         Refresh();
         return true;
     case kScrollId:

@@ -77,8 +77,6 @@ private:
     // A result still longer than its box cut after its last whole word that
     // fits, with "..." after it.
     void FitResult(gbuiBasicControl& result);
-    // The scroll bar spans the shown list's rows, a page of four at a time.
-    void FitScrollbar();
 
     bool m_showUnselected = false;
     int32_t m_firstRow = 0;

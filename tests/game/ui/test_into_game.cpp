@@ -179,14 +179,14 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     EXPECT_TRUE(ui_test::PixelNear(image, 790, 10, 20, 23, 31));
     EXPECT_TRUE(ui_test::PixelNear(image, 100, 400, 41, 43, 56));
     EXPECT_TRUE(ui_test::PixelNear(image, 700, 545, 115, 77, 31));
-    // The difficulty slider's brown thumb at Normal, in the middle of its
-    // track: the track shows to its left, above and below it; the level's
-    // name under the thumb and the slider's label left of the track.
-    EXPECT_TRUE(ui_test::PixelNear(image, 620, 497, 115, 77, 31));
-    EXPECT_TRUE(ui_test::PixelNear(image, 600, 497, 41, 43, 56));
-    EXPECT_TRUE(ui_test::PixelNear(image, 620, 485, 41, 43, 56));
-    EXPECT_TRUE(ui_test::PixelNear(image, 620, 508, 41, 43, 56));
-    EXPECT_GT(IntoGameLightPixels(image, 590, 512, 652, 530), 40);
+    // The difficulty slider's brown thumb at Normal, two fifths along the
+    // bar's own width: the track shows to its left, above and below it; the
+    // level's name under the thumb and the slider's label left of the track.
+    EXPECT_TRUE(ui_test::PixelNear(image, 583, 497, 115, 77, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 565, 497, 41, 43, 56));
+    EXPECT_TRUE(ui_test::PixelNear(image, 583, 485, 41, 43, 56));
+    EXPECT_TRUE(ui_test::PixelNear(image, 583, 508, 41, 43, 56));
+    EXPECT_GT(IntoGameLightPixels(image, 550, 512, 616, 530), 40);
     EXPECT_GT(IntoGameLightPixels(image, 344, 488, 440, 506), 40);
     // The title above the list, and the chosen scenario's row lit brown.
     EXPECT_GT(IntoGameLightPixels(image, 31, 20, 200, 42), 40);
