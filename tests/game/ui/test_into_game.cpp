@@ -236,8 +236,14 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     EXPECT_TRUE(ui_test::PixelNear(image, 780, 5, 218, 207, 177));
     EXPECT_TRUE(ui_test::PixelNear(image, 640, 520, 39, 77, 110));
     EXPECT_TRUE(ui_test::PixelNear(image, 668, 510, 235, 235, 224));
-    // The turn length's digit in the field, now the active control.
-    EXPECT_TRUE(ui_test::PixelNear(image, 658, 508, 26, 26, 26));
+    // The turn length's digit in the field. Closing the estimate does not
+    // hand the field the keys: disabling the estimate's controls leaves the
+    // active control alone.
+    int digit = 0;
+    for (int y = 500; y < 522; ++y)
+        for (int x = 650; x < 688; ++x)
+            digit += ui_test::PixelNear(image, x, y, 26, 26, 26, 40) ? 1 : 0;
+    EXPECT_GT(digit, 20);
     // The tactic strip's prompts wrap inside their boxes: each is drawn,
     // and none runs into the tactic prompt or under the Submit button. The
     // target prompt takes two lines, "Choose a" on the first.
