@@ -473,7 +473,14 @@ void gbuiBasicControl::Disable(bool force)
     if (!force && (m_state & GBUI_STATE_DISABLED))
         return;
     Roles& roles = GetRoles();
-    if (gbuiBasicControl* active = roles.active) {
+    // Only a control that can no longer take the keys gives them on: the
+    // active control disabled, itself or under this one. Another control
+    // disabled (a list's cell, a button) leaves the keys where they are.
+    bool holdsActive = false;
+    for (const gbuiBasicControl* c = roles.active; c && !holdsActive;
+         c = IsRealParent(c->GetParent()) ? c->GetParent() : nullptr)
+        holdsActive = c == this;
+    if (gbuiBasicControl* active = holdsActive ? roles.active : nullptr) {
         active->Deactivate();
         if (gbuiBasicControl* next = active->GetNextInTabOrder(); next && next != active)
             next->Activate();

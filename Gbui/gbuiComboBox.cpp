@@ -191,6 +191,10 @@ bool gbuiComboBox::IsListOpen() const { return m_listOfStrings && !(m_listOfStri
 
 void gbuiComboBox::OpenList()
 {
+    // The open list lies over the combo box's later siblings (the lists and
+    // columns below it): its spacer stands in front of them while open.
+    if (m_spacer)
+        m_spacer->SetDepth(-kOpenListDepth);
     if (m_listOfStrings) {
         m_listOfStrings->Show(false);
         m_listOfStrings->SetPosition(m_listOfStrings->m_x, m_listOfStrings->m_y, true);
@@ -201,6 +205,8 @@ void gbuiComboBox::OpenList()
 
 void gbuiComboBox::CloseList()
 {
+    if (m_spacer)
+        m_spacer->SetDepth(0.0f);
     if (m_listOfStrings) {
         m_listOfStrings->Hide(false);
         m_listOfStrings->SetPosition(m_listOfStrings->m_x, m_listOfStrings->m_y, true);
@@ -215,8 +221,12 @@ bool gbuiComboBox::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, gbuiStatic);
     // Saved open, as a layout editor shows it.
-    if (ar.IsStoring())
+    if (ar.IsStoring()) {
         OpenList();
+        // The record keeps the spacer at its resting depth.
+        if (m_spacer)
+            m_spacer->SetDepth(0.0f);
+    }
     // Each part read takes its place at once, so that a read failing later
     // frees it with the combo box.
     auto part = [&ar](auto*& member, std::string_view name) {

@@ -107,6 +107,8 @@ class gbuiComboBox : public gbuiStatic {
     ZQ_DECLARE_SERIAL(gbuiComboBox)
 public:
     static constexpr int kVersion = -23;
+    // How far in front of its siblings the open drop-down stands.
+    static constexpr float kOpenListDepth = 4.0f;
 
     // No parts: a layout's record brings them.
     gbuiComboBox() = default;

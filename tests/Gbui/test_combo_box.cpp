@@ -268,3 +268,19 @@ TEST_F(ComboBoxes, APartsTextCoupleIsFreedOnce)
 }
 
 }  // namespace
+
+// The open list stands in front of the controls beside the combo box; closed,
+// its spacer goes back to the combo box's own depth.
+TEST_F(ComboBoxes, TheOpenListStandsInFrontOfItsSiblings)
+{
+    auto combo = Shown();
+    EXPECT_EQ(combo->GetSpacer()->m_z, 0.0f);
+    combo->OpenList();
+    EXPECT_LE(combo->GetSpacer()->m_z, -gbuiComboBox::kOpenListDepth);
+    float x = 0.0f, y = 0.0f, listDepth = 0.0f, comboDepth = 0.0f;
+    combo->GetList()->GetScreenPosition(x, y, listDepth);
+    combo->GetScreenPosition(x, y, comboDepth);
+    EXPECT_LT(listDepth, comboDepth - 1.0f);
+    combo->CloseList();
+    EXPECT_EQ(combo->GetSpacer()->m_z, 0.0f);
+}

@@ -249,3 +249,31 @@ TEST_F(ControlEvents, DeletingARoleHolderLeavesNoPointer)
 }
 
 }  // namespace
+
+// Disabling a control moves the keys on only from a control that can no
+// longer hold them: the active one itself or one under it.
+TEST_F(ControlEvents, DisablingAnotherControlLeavesTheKeysWhereTheyAre)
+{
+    auto root = Root(10, 0, 0);
+    root->m_flags |= GBUI_CTRL_NO_TAB;
+    gbuiBasicControl a(1, nullptr, 0, 0, 5, 5, nullptr, nullptr), b(2, nullptr, 0, 0, 5, 5, nullptr, nullptr),
+        c(3, nullptr, 0, 0, 5, 5, nullptr, nullptr), bChild(4, nullptr, 0, 0, 5, 5, nullptr, nullptr);
+    for (gbuiBasicControl* k : {&a, &b, &c})
+        k->SetParent(root.get());
+    bChild.SetParent(&b);
+    root->RebuildTabOrder();
+    a.Activate();
+    c.Disable(false);
+    EXPECT_EQ(gbuiBasicControl::GetRoles().active, &a);
+    c.Enable(false);
+    // The active control disabled: the next in the order takes the keys.
+    a.Disable(false);
+    EXPECT_NE(gbuiBasicControl::GetRoles().active, &a);
+    EXPECT_NE(gbuiBasicControl::GetRoles().active, nullptr);
+    // An ancestor of the active control disabled: the keys leave it too.
+    a.Enable(false);
+    bChild.Activate();
+    ASSERT_EQ(gbuiBasicControl::GetRoles().active, &bChild);
+    b.Disable(false);
+    EXPECT_NE(gbuiBasicControl::GetRoles().active, &bChild);
+}

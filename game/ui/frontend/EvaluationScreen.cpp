@@ -217,11 +217,29 @@ void EvaluationScreen::PlaceComment(int32_t row)
     comment->SetHeight(bottom - result->m_y);
 }
 
+int32_t EvaluationScreen::RowCount() const
+{
+    const GameData* game = GameData::GetCurrent();
+    if (!game)
+        return 0;
+    int32_t rows = 0;
+    for (const VictoryCondition* vc : game->VictoryConditions) {
+        if (!vc || vc->selectedAsVC == m_showUnselected)
+            continue;
+        // Selected conditions sit at the row of their priority.
+        rows = m_showUnselected ? rows + 1 : std::max(rows, vc->playerPriority + 1);
+    }
+    return rows;
+}
+
+int32_t EvaluationScreen::LastFirstRow() const { return std::max(0, RowCount() - kRows); }
+
 void EvaluationScreen::Refresh()
 {
     const GameData* game = GameData::GetCurrent();
     if (!game)
         return;
+    m_firstRow = std::clamp(m_firstRow, 0, LastFirstRow());
     if (gbuiBasicControl* reason = m_layout.GetControlById(kReasonId)) {
         // The reason runs to several lines: it wraps inside its box, at the
         // font's own line height (the shipped font's leading leaves no room for a
@@ -330,9 +348,9 @@ bool EvaluationScreen::OnCommand(const gbuiEvent& event)
         Refresh();
         return true;
     case kDownId:
-        ++m_firstRow;
-        if (m_firstRow > static_cast<int32_t>(game->VictoryConditions.size()))
-            m_firstRow = 0;
+        // The last page stays: no empty rows past the last condition, and
+        // no jump back to the first.
+        m_firstRow = std::min(m_firstRow + 1, LastFirstRow());
         Refresh();
         return true;
     default: return true;

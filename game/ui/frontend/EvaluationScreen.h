@@ -61,6 +61,10 @@ public:
 
     bool IsShowingUnselected() const { return m_showUnselected; }
     int32_t GetFirstRow() const { return m_firstRow; }
+    // The rows the shown list has (selected conditions by priority, or the
+    // unselected ones), and the first row that still fills the last page.
+    int32_t RowCount() const;
+    int32_t LastFirstRow() const;
 
 private:
     void SetRow(int32_t row, int32_t id, const std::string& text);

@@ -66,7 +66,8 @@ void MessageOverlay::Update()
         return;
     }
     const float shown = 1.0f - elapsed / m_fDuration;
-    m_pkText->SetTextColor(NiColorA(1.0f, 0.0f, 0.0f, shown));
+    // A light red: pure red on the dark band is hard to read.
+    m_pkText->SetTextColor(NiColorA(1.0f, 0.45f, 0.4f, shown));
     // The text's dark band fades with it.
     if (m_pkText->m_pRectangle && m_pkText->m_style && m_pkText->m_style->m_rectangleStyle) {
         NiColorA colour = m_pkText->m_style->m_rectangleStyle->m_rectColorByState[0];

@@ -440,8 +440,16 @@ void TacticAssembly::RefreshTargetPortrait()
 void TacticAssembly::UpdateSurveyIcon()
 {
     GameData* game = GameData::GetCurrent();
-    if (m_refreshing || !game || !IsTacticUnderConstructionReady(game->TacticUnderConstruction))
+    if (m_refreshing || !game)
         return;
+    if (!IsTacticUnderConstructionReady(game->TacticUnderConstruction)) {
+        // A strip cleared or half made has no verdict: the button shows its
+        // own picture again, not the last tactic's.
+        surveyRow = 0.0f;
+        if (gbuiBasicControl* button = m_layout.GetControlById(kSurveyId))
+            button->SetGlyphOffset(0.0f, 0.0f);
+        return;
+    }
     int32_t favour = 0, neutral = 0, against = 0;
     // The tactic's part of every view is the same for everyone, and only the
     // counts of views show: no reasons are written.

@@ -147,7 +147,7 @@ bool TacticsQueue::CreateLayout()
     // A click on a row selects the queue's row; the markers' columns explain
     // them under the pointer and keep them as the rows say.
     RaiseListEventsUnderItsId(m_layout.GetControlById(kTacticColumnId), {25, 27});
-    for (int32_t id : {kStatusColumnId, kDatesColumnId, kMoneyColumnId, kManpowerColumnId})
+    for (int32_t id : {kStatusColumnId, kDatesColumnId, kMoneyColumnId, kManpowerColumnId, kCoordinatorColumnId})
         RaiseListEventsUnderItsId(m_layout.GetControlById(id), {18, 19, 20, 25});
     if (auto* bar = dynamic_cast<gbuiScrollbar*>(m_layout.GetControlById(kPageBarId))) {
         const int32_t pages = PageCount();
@@ -202,7 +202,8 @@ void TacticsQueue::BuildPortraits()
 void TacticsQueue::ClearRows()
 {
     m_rows.clear();
-    for (int32_t id : {kStatusColumnId, kTacticColumnId, kDatesColumnId, kMoneyColumnId, kManpowerColumnId}) {
+    for (int32_t id :
+         {kStatusColumnId, kTacticColumnId, kDatesColumnId, kMoneyColumnId, kManpowerColumnId, kCoordinatorColumnId}) {
         if (auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(id)))
             list->RemoveAllStrings();
     }
@@ -365,6 +366,7 @@ void TacticsQueue::Refresh()
     auto* dates = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kDatesColumnId));
     auto* money = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kMoneyColumnId));
     auto* manpower = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kManpowerColumnId));
+    auto* coordinators = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kCoordinatorColumnId));
     if (status && names && dates && money && manpower) {
         int32_t retention = 30;
         GameServices* services = GetGameServices();
@@ -381,19 +383,25 @@ void TacticsQueue::Refresh()
             // the pointer on the row shows it whole.
             for (int32_t code : {int32_t{kHoverBegin}, int32_t{kHoverMove}, int32_t{kHoverEnd}})
                 names->EnableEvent(code);
+            // The coordinator's line goes to its own column under its
+            // header; the tactic's line stays in the tactic's column.
+            const size_t lineEnd = text.find('\n');
+            const std::string coordinatorName = lineEnd == std::string::npos ? std::string() : text.substr(lineEnd + 1);
             if (gbuiStatic* item = names->GetItem(index)) {
-                const size_t lineEnd = text.find('\n');
-                const std::string rest = lineEnd == std::string::npos ? std::string() : text.substr(lineEnd);
-                if (CutToWidth(*item, text.substr(0, lineEnd))) {
-                    item->SetText((std::string(item->GetText()) + rest).c_str());
+                item->SetText(text.substr(0, lineEnd).c_str());
+                if (CutToWidth(*item, text.substr(0, lineEnd)))
                     item->m_toolTipText = text.c_str();
-                }
             }
+            if (coordinators)
+                coordinators->AddString(coordinatorName.c_str());
             dates->AddString(FormatDates(*game, *row.tactic).c_str());
             money->AddString(std::to_string(row.tactic->Allocated_Money).c_str());
             manpower->AddString(std::to_string(row.tactic->Allocated_Manpower).c_str());
-            if (row.kind == kAborted)
+            if (row.kind == kAborted) {
                 SetControlEnabled(names->GetItem(index), false);
+                if (coordinators)
+                    SetControlEnabled(coordinators->GetItem(index), false);
+            }
         }
         ApplyStatusStates();
     }
@@ -581,7 +589,8 @@ bool TacticsQueue::OnCommand(const gbuiEvent& event)
             UpdateButtons();
         } else if (names && code == 27) {
             gbuiAutoScrollbar* source = names->GetInternalList() ? names->GetInternalList()->GetScrollbar() : nullptr;
-            for (int32_t other : {kStatusColumnId, kDatesColumnId, kMoneyColumnId, kManpowerColumnId}) {
+            for (int32_t other :
+                 {kStatusColumnId, kDatesColumnId, kMoneyColumnId, kManpowerColumnId, kCoordinatorColumnId}) {
                 auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(other));
                 gbuiAutoScrollbar* bar =
                     list && list->GetInternalList() ? list->GetInternalList()->GetScrollbar() : nullptr;
@@ -591,7 +600,7 @@ bool TacticsQueue::OnCommand(const gbuiEvent& event)
         }
         return true;
     }
-    if (id >= kStatusColumnId && id <= kManpowerColumnId) {
+    if (id >= kStatusColumnId && id <= kCoordinatorColumnId) {
         std::string text;
         auto* status = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kStatusColumnId));
         if (status) {

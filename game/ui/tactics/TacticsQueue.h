@@ -66,6 +66,8 @@ public:
         kDatesColumnId = 531,
         kMoneyColumnId = 532,
         kManpowerColumnId = 533,
+        // The coordinator's name, under its header beside the tactic.
+        kCoordinatorColumnId = 534,
         kDiscontinueId = 546,
         kLaterId = 547,
         kEarlierId = 548,

@@ -179,14 +179,14 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     EXPECT_TRUE(ui_test::PixelNear(image, 790, 10, 20, 23, 31));
     EXPECT_TRUE(ui_test::PixelNear(image, 100, 400, 41, 43, 56));
     EXPECT_TRUE(ui_test::PixelNear(image, 700, 545, 115, 77, 31));
-    // The difficulty slider's brown thumb at Normal, in the middle of its
-    // track: the track shows to its left, above and below it; the level's
-    // name under the thumb and the slider's label left of the track.
-    EXPECT_TRUE(ui_test::PixelNear(image, 620, 497, 115, 77, 31));
-    EXPECT_TRUE(ui_test::PixelNear(image, 600, 497, 41, 43, 56));
-    EXPECT_TRUE(ui_test::PixelNear(image, 620, 485, 41, 43, 56));
-    EXPECT_TRUE(ui_test::PixelNear(image, 620, 508, 41, 43, 56));
-    EXPECT_GT(IntoGameLightPixels(image, 590, 512, 652, 530), 40);
+    // The difficulty slider's brown thumb at Normal, two fifths along the
+    // bar's own width: the track shows to its left, above and below it; the
+    // level's name under the thumb and the slider's label left of the track.
+    EXPECT_TRUE(ui_test::PixelNear(image, 583, 497, 115, 77, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 565, 497, 41, 43, 56));
+    EXPECT_TRUE(ui_test::PixelNear(image, 583, 485, 41, 43, 56));
+    EXPECT_TRUE(ui_test::PixelNear(image, 583, 508, 41, 43, 56));
+    EXPECT_GT(IntoGameLightPixels(image, 550, 512, 616, 530), 40);
     EXPECT_GT(IntoGameLightPixels(image, 344, 488, 440, 506), 40);
     // The title above the list, and the chosen scenario's row lit brown.
     EXPECT_GT(IntoGameLightPixels(image, 31, 20, 200, 42), 40);
@@ -236,8 +236,14 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     EXPECT_TRUE(ui_test::PixelNear(image, 780, 5, 218, 207, 177));
     EXPECT_TRUE(ui_test::PixelNear(image, 640, 520, 39, 77, 110));
     EXPECT_TRUE(ui_test::PixelNear(image, 668, 510, 235, 235, 224));
-    // The turn length's digit in the field, now the active control.
-    EXPECT_TRUE(ui_test::PixelNear(image, 658, 508, 26, 26, 26));
+    // The turn length's digit in the field. Closing the estimate does not
+    // hand the field the keys: disabling the estimate's controls leaves the
+    // active control alone.
+    int digit = 0;
+    for (int y = 500; y < 522; ++y)
+        for (int x = 650; x < 688; ++x)
+            digit += ui_test::PixelNear(image, x, y, 26, 26, 26, 40) ? 1 : 0;
+    EXPECT_GT(digit, 20);
     // The tactic strip's prompts wrap inside their boxes: each is drawn,
     // and none runs into the tactic prompt or under the Submit button. The
     // target prompt takes two lines, "Choose a" on the first.

@@ -1315,13 +1315,17 @@ TEST(TacticsGame, TacticsQueueAsDrawnAndCommandsWithoutSelection)
     ASSERT_TRUE(game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), &image));
     EXPECT_TRUE(fakes::MatchesGolden("tactics_queue", image));
     // Two faces of the first page, the page bar's thumb, the end of the first
-    // row's dates, the coordinator line of the second row and the end of
-    // "Discontinue".
+    // row's dates, the second row's coordinator under its header and the end
+    // of "Discontinue".
     EXPECT_TRUE(ui_test::PixelNear(image, 82, 100, 230, 200, 170));
     EXPECT_TRUE(ui_test::PixelNear(image, 182, 100, 230, 200, 170));
     EXPECT_TRUE(ui_test::PixelNear(image, 100, 183, 115, 77, 31));
     EXPECT_TRUE(ui_test::PixelNear(image, 522, 235, 226, 222, 202));
-    EXPECT_TRUE(ui_test::PixelNear(image, 32, 299, 235, 230, 209));
+    int coordinator = 0;
+    for (int y = 278; y < 298; ++y)
+        for (int x = 220; x < 335; ++x)
+            coordinator += ui_test::PixelNear(image, x, y, 222, 217, 200, 40) ? 1 : 0;
+    EXPECT_GT(coordinator, 30);
     EXPECT_TRUE(ui_test::PixelNear(image, 777, 355, 227, 221, 198));
 
     // A remembered row past the list selects nothing, and then the commands

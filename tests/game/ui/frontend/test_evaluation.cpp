@@ -117,19 +117,35 @@ TEST_F(EvaluationTest, ARecordThatCannotBeWrittenIsReportedAndTheEvaluationStill
     EXPECT_EQ(Text(EvaluationScreen::kNumberIds[0]), "1.");
 }
 
-TEST_F(EvaluationTest, RowsFollowTheFirstRowAndWrapPastTheCount)
+// "v" scrolls a row at a time down to the last full page and stays there:
+// no empty rows past the last condition, no jump back to the first.
+TEST_F(EvaluationTest, RowsFollowTheFirstRowAndStopAtTheLastPage)
 {
     Open({{"A", true, 0}, {"B", true, 1}, {"C", true, 2}, {"D", true, 3}, {"E", true, 4}});
     EXPECT_EQ(Numbers(), "1.|2.|3.|4.|");
-    SendTo(*pane, 1, EvaluationScreen::kDownId);
-    EXPECT_EQ(Numbers(), "2.|3.|4.|5.|");
-    const char* const later[] = {"3.|4.|5.||", "4.|5.|||", "5.||||", "||||", "1.|2.|3.|4.|"};
-    for (const char* expected : later) {
+    EXPECT_EQ(pane->LastFirstRow(), 1);
+    for (int press = 0; press < 4; ++press) {
         SendTo(*pane, 1, EvaluationScreen::kDownId);
-        EXPECT_EQ(Numbers(), expected);
+        EXPECT_EQ(Numbers(), "2.|3.|4.|5.|") << press;
+        EXPECT_EQ(pane->GetFirstRow(), 1);
     }
     SendTo(*pane, 1, EvaluationScreen::kUpId);
     EXPECT_EQ(pane->GetFirstRow(), 0);
+    EXPECT_EQ(Numbers(), "1.|2.|3.|4.|");
+}
+
+// The unselected conditions are counted on their own: three of them fit one
+// page, and "v" leaves them where they are.
+TEST_F(EvaluationTest, TheOtherConditionsStopAtTheirLastPageToo)
+{
+    Open({{"A", true, 0}, {"B", false, 0}, {"C", false, 0}, {"D", false, 0}});
+    SendTo(*pane, 1, EvaluationScreen::kToggleId);
+    ASSERT_TRUE(pane->IsShowingUnselected());
+    EXPECT_EQ(pane->RowCount(), 3);
+    EXPECT_EQ(Numbers(), "1.|2.|3.||");
+    SendTo(*pane, 1, EvaluationScreen::kDownId);
+    EXPECT_EQ(pane->GetFirstRow(), 0);
+    EXPECT_EQ(Numbers(), "1.|2.|3.||");
 }
 
 TEST_F(EvaluationTest, SelectedRowsShowResultAndThePriorityComment)

@@ -61,8 +61,10 @@ TEST_F(HudPaneTest, AMessageFadesOutOverThreeSecondsAndHides)
     Overlay().Update();
     EXPECT_FLOAT_EQ(TextAlpha(), 1.0f);
     const NiColorA red = Overlay().GetText()->GetTextDrawable()->m_color;
+    // A light red, readable on the dark band.
     EXPECT_EQ(red.r, 1.0f);
-    EXPECT_EQ(red.g, 0.0f);
+    EXPECT_FLOAT_EQ(red.g, 0.45f);
+    EXPECT_FLOAT_EQ(red.b, 0.4f);
     Advance(1500);
     Overlay().Update();
     EXPECT_NEAR(TextAlpha(), 0.5f, 1e-4f);
