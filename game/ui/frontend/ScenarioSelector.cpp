@@ -12,6 +12,8 @@
 #include "SoundAssetList.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
+#include "gbuiString2D.h"
+#include "gbuiScreenMetrics.h"
 #include "gbuiGlyph2D.h"
 #include "gbuiLib.h"
 #include "gbuiManagers.h"
@@ -159,6 +161,13 @@ void ScenarioSelectorPane::ShowDetails()
         float w = 0.0f;
         float h = 0.0f;
         text->GetTextExtent(w, h);
+        // Pixel text in a box sized in screen shares: the box and the
+        // panel's content take the text's size as shares.
+        const NiPointer<gbuiString2D> drawn = text->GetTextDrawable();
+        if (drawn && !drawn->IsRelative() && (text->m_flags & GBUI_CTRL_SCALED)) {
+            w /= gbuiScreenMetrics::Get()->width;
+            h /= gbuiScreenMetrics::Get()->height;
+        }
         text->SetSize(w, h);
         if (auto* panel = dynamic_cast<gbuiAutoScrollPanel*>(m_layout.GetControlById(kDescriptionPanelId))) {
             panel->SetContentSize(h + 0.02f, true);

@@ -379,6 +379,8 @@ void TacticSelectorLayout::UpdateEstimates()
 
     auto editable = [&](int32_t editId, int32_t plusId, int32_t minusId, bool on) {
         if (auto* box = dynamic_cast<gbuiSimpleEditBox*>(m_layout.GetControlById(editId))) {
+            // Days: digits only.
+            box->m_editFlags |= GBUI_EDIT_NUMERIC;
             if (on)
                 box->m_editFlags &= ~GBUI_EDIT_READ_ONLY;
             else
