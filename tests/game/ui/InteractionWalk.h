@@ -258,9 +258,9 @@ private:
         for (const Shown& s : ShownControls()) {
             if (dynamic_cast<gbuiAutoScrollbar*>(s.control) || InsideCombo(*s.control))
                 continue;
-            if (auto* bar = dynamic_cast<gbuiScrollbar*>(s.control); bar && bar->GetThumb())
+            if (auto* bar = dynamic_cast<gbuiScrollbar*>(s.control))
                 out.push_back({bar, bar->GetThumb()});
-            else if (auto* slider = dynamic_cast<gbuiSlider*>(s.control); slider && slider->GetSlide())
+            else if (auto* slider = dynamic_cast<gbuiSlider*>(s.control))
                 out.push_back({slider, slider->GetSlide()});
         }
         return out;
@@ -288,9 +288,13 @@ private:
             const bool vertical = t.bar->GetVerticalOrientation();
             const std::string name = "bar " + std::to_string(t.bar->m_id) + " " + TextOf(*t.bar);
             if (!Reaches(*t.bar, CentreX(track), CentreY(track)) &&
-                !Reaches(*t.thumb, CentreX(Box(*t.thumb)), CentreY(Box(*t.thumb))))
+                !(t.thumb && Reaches(*t.thumb, CentreX(Box(*t.thumb)), CentreY(Box(*t.thumb)))))
                 continue;
             m_tried.push_back("bar");
+            if (!t.thumb) {
+                Fault("bar", name, "has no thumb: neither a click nor a drag moves it");
+                continue;
+            }
             const float original = t.bar->GetValue();
             CheckThumbInTrack(t, name, "as shown");
             // A click on the track at the far side from the thumb.
@@ -344,7 +348,7 @@ private:
         for (gbuiBasicControl* c = children.First(); c; c = children.Next()) {
             if (c->m_state & GBUI_STATE_HIDDEN)
                 continue;
-            // A text reaches as far as its lines; anything else, its hot spot.
+            // As far as its hot spot, or its text's lines when they run longer.
             const LayoutBox box = layoutcheck::BoxOf(*c);
             float reach = box.bottom;
             const gbuiString2D* text = c->GetTextDrawable();
@@ -353,7 +357,7 @@ private:
                 text->GetExtent(w, h);
                 if (text->IsRelative())
                     h *= layoutcheck::Height();
-                reach = box.top + h;
+                reach = std::max(reach, box.top + h);
             }
             bottom = std::max(bottom, reach);
             any = true;
