@@ -125,17 +125,8 @@ void gbuiComboBox::Rebuild(gbuiGUIPartition* partition)
 
 void gbuiComboBox::OnAfterLoad(gbuiGUIPartition* partition)
 {
-    if (m_listOfStrings) {
+    if (m_listOfStrings)
         m_listOfStrings->OnAfterLoad(partition);
-        // The record enables the list's events on the combo box itself: the
-        // inner list raises them, so they are its own.
-        if (gbuiInternalScrollableListOfStrings* inner = m_listOfStrings->GetInternalList()) {
-            for (int32_t code : {int32_t(GBUI_EV_DEFAULT_ACTION), GBUI_EV_SELECTION_CHANGED, int32_t(GBUI_EV_KEYDOWN)}) {
-                if (gbuiStatic::IsEventEnabled(code))
-                    inner->EnableEvent(code);
-            }
-        }
-    }
     CloseList();
 }
 

@@ -11,6 +11,7 @@
 #include "NiTexture.h"
 #include "SoundAssetList.h"
 #include "gbuiAutoScrollPanel.h"
+#include "gbuiScrollablePanel.h"
 #include "gbuiBasicControl.h"
 #include "gbuiString2D.h"
 #include "gbuiScreenMetrics.h"
@@ -157,19 +158,20 @@ void ScenarioSelectorPane::ShowDetails()
         m_picturePath = header.m_sScenarioPath + kPictureName;
     }
     if (gbuiBasicControl* text = m_layout.GetControlById(kDescriptionId)) {
+        auto* panel = dynamic_cast<gbuiAutoScrollPanel*>(m_layout.GetControlById(kDescriptionPanelId));
+        // The layout's width, left of the panel's scroll bar.
+        const float width = text->m_w;
         text->SetText(description.c_str());
         float w = 0.0f;
         float h = 0.0f;
         text->GetTextExtent(w, h);
         // Pixel text in a box sized in screen shares: the box and the
-        // panel's content take the text's size as shares.
+        // panel's content take the text's height as a share.
         const NiPointer<gbuiString2D> drawn = text->GetTextDrawable();
-        if (drawn && !drawn->IsRelative() && (text->m_flags & GBUI_CTRL_SCALED)) {
-            w /= gbuiScreenMetrics::Get()->width;
+        if (drawn && !drawn->IsRelative() && (text->m_flags & GBUI_CTRL_SCALED))
             h /= gbuiScreenMetrics::Get()->height;
-        }
-        text->SetSize(w, h);
-        if (auto* panel = dynamic_cast<gbuiAutoScrollPanel*>(m_layout.GetControlById(kDescriptionPanelId))) {
+        text->SetSize(width, h);
+        if (panel) {
             panel->SetContentSize(h + 0.02f, true);
             panel->SetScrollPosition(0.0f, 0.0f, true, false);
         }
