@@ -246,6 +246,10 @@ void gbuiAutoScrollPanel::SetContentSize(float c, bool update)
         const float maximum = bar->ThumbHasNoFrame() ? c + c * bar->GetThumbSize() - 0.5f * m_h : c;
         bar->SetMaximum(maximum, false);
         bar->SetValue(bar->GetMinimum() + (bar->GetMaximum() - bar->GetMinimum()) * f, true);
+        // A bar the layout gave no step would not move under the wheel or
+        // the arrow keys: a tenth of the view a step.
+        if (!(bar->GetStepSize() > 0.0f))
+            bar->SetStepSize(m_pContentPanel->m_h / 10.0f);
         bar->Enable(false);
         for (gbuiScrollbarButton* b : {m_pUpButton, m_pDownButton}) {
             if (b)
@@ -299,6 +303,25 @@ void gbuiAutoScrollPanel::ScrollDown(float amount, bool update)
 float gbuiAutoScrollPanel::GetVerticalScrollPosition() const
 {
     return m_pContentPanel ? m_pContentPanel->GetScrollY() : 0.0f;
+}
+
+bool gbuiAutoScrollPanel::ScrollByWheel(float delta)
+{
+    gbuiAutoScrollbar* bar = m_pVerticalScrollbar;
+    if (bar && bar->GetThumb() && !bar->IsOutOfPlay()) {
+        bar->GetThumb()->OnMouseWheel(delta);
+        return true;
+    }
+    gbuiClippedScrollablePanel* content = m_pContentPanel;
+    if (!content || !(content->m_maxScrollableHeight > content->m_h) || delta == 0.0f)
+        return false;
+    // A tenth of the view a notch unless the panel has a step of its own.
+    const float step = m_verticalStepSize > 0.0f ? m_verticalStepSize : content->m_h / 10.0f;
+    const float largest = content->m_maxScrollableHeight - content->m_h;
+    float y = content->GetScrollY() + (delta > 0.0f ? -step : step);
+    y = y < 0.0f ? 0.0f : (y > largest ? largest : y);
+    content->ScrollTo(content->GetScrollX(), y, true, false);
+    return true;
 }
 
 // --- Rebuild and record

@@ -68,6 +68,11 @@ public:
     void ScrollUp(float amount, bool update);
     void ScrollDown(float amount, bool update);
     float GetVerticalScrollPosition() const;
+    // The wheel over the view (delta: 120 a notch, positive away from the
+    // user): its vertical bar's thumb takes it, drawn or not; a view with
+    // no working bar whose content is taller moves by its step. False when
+    // nothing can scroll.
+    bool ScrollByWheel(float delta);
 
     // --- Members
     gbuiScrollbarButton* m_pLeftButton = nullptr;

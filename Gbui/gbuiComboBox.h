@@ -81,6 +81,9 @@ public:
     void OnLButtonClick(float x, float y, uint32_t keys) override;
     int32_t OnNavigationKey() override;
     int32_t OnKeyDown(int32_t key, int32_t modifiers) override;
+    // Its own, or for 1, 25 and 41 the combo box's: a layout's record
+    // enables the events it raises on the combo box itself.
+    bool IsEventEnabled(int32_t code) const override;
 
     // Inner panel, drop-down, spacer, combo box: null when a link is
     // missing or the last is not a combo box.

@@ -194,6 +194,16 @@ gbuiComboBox* gbuiComboboxInternalList::GetComboBox() const
     return dynamic_cast<gbuiComboBox*>(const_cast<gbuiBasicControl*>(c));
 }
 
+bool gbuiComboboxInternalList::IsEventEnabled(int32_t code) const
+{
+    if (gbuiInternalScrollableListOfStrings::IsEventEnabled(code))
+        return true;
+    if (code != GBUI_EV_DEFAULT_ACTION && code != GBUI_EV_SELECTION_CHANGED && code != GBUI_EV_KEYDOWN)
+        return false;
+    const gbuiComboBox* combo = GetComboBox();
+    return combo && combo->gbuiStatic::IsEventEnabled(code);
+}
+
 void gbuiComboboxInternalList::OnActivated()
 {
     gbuiInternalScrollableListOfStrings::OnActivated();

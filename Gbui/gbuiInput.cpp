@@ -5,11 +5,14 @@
 #include <cmath>
 #include <vector>
 
+#include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
 #include "gbuiGUIPartition.h"
 #include "gbuiKeys.h"
 #include "gbuiLib.h"
 #include "gbuiScreenMetrics.h"
+#include "gbuiScrollbar.h"
+#include "gbuiSlider.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/Window.h"
 
@@ -275,12 +278,44 @@ bool gbuiLib::OnMButtonDoubleClick(uint32_t flags, int32_t x, int32_t y)
     return true;
 }
 
+namespace {
+// The wheel given to the nearest bar, slider or scrolling view around the
+// control under the pointer; false when none takes it.
+bool gbuiWheelUnder(gbuiBasicControl* c, float delta)
+{
+    auto usable = [](const gbuiBasicControl* part) { return part && !gbuiDisabled(part); };
+    for (; gbuiBasicControl::IsRealParent(c); c = c->GetParent()) {
+        gbuiBasicControl* target = nullptr;
+        if (dynamic_cast<gbuiThumbControl*>(c) || dynamic_cast<gbuiSlideControl*>(c))
+            target = c;
+        else if (auto* bar = dynamic_cast<gbuiScrollbar*>(c))
+            target = bar->GetThumb() ? bar->GetThumb() : c;
+        else if (auto* slider = dynamic_cast<gbuiSlider*>(c))
+            target = slider->GetSlide() ? slider->GetSlide() : c;
+        else if (auto* panel = dynamic_cast<gbuiAutoScrollPanel*>(c); panel && panel->ScrollByWheel(delta))
+            return true;
+        if (target) {
+            if (usable(c) && usable(target))
+                target->OnMouseWheel(delta);
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 bool gbuiLib::OnMouseWheel(uint32_t, int32_t delta, int32_t, int32_t)
 {
     gbuiLockGuard lock;
     m_wheelDelta = int16_t(uint16_t(uint32_t(delta) & 0xFFFFu));
+    if (m_wheelDelta == 0)
+        return true;
+    // The wheel scrolls what lies under the pointer; elsewhere the focus
+    // control takes it (the city's zoom).
+    if (gbuiWheelUnder(FindControlAt(m_cursor.x, m_cursor.y), float(m_wheelDelta)))
+        return true;
     gbuiBasicControl* focus = gbuiBasicControl::GetRoles().focus;
-    if (m_wheelDelta != 0 && focus && !gbuiDisabled(focus))
+    if (focus && !gbuiDisabled(focus))
         focus->OnMouseWheel(float(m_wheelDelta));
     return true;
 }

@@ -224,7 +224,11 @@ void gbuiScrollbar::OnLButtonClick(float x, float y, uint32_t keys)
         return;
     float tx = 0.0f, ty = 0.0f, tz = 0.0f;
     m_thumb->GetScreenPosition(tx, ty, tz);
-    const float page = GetPage();
+    // A bar kept to its steps moves a whole step at least: a smaller page
+    // would be rounded back to where it was.
+    float page = GetPage();
+    if (m_forceValueToSteps && m_stepSize > 0.0f && page < m_stepSize)
+        page = m_stepSize;
     const float click = m_verticalOrientation ? y : x;
     const float thumb = m_verticalOrientation ? ty : tx;
     // A click level with the thumb is on neither side: nothing changes.

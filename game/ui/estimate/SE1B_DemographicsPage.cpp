@@ -171,11 +171,33 @@ bool SE1B_DemographicsPage::CreateLayout()
 {
     LoadLayout(kBlankLayout, nullptr, true);
     m_list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kListId));
+    AddListScrollBar();
     // Pointing at a row explains it; a click on the policies' rows keeps the
     // key policies lit.
     RaiseListEventsUnderItsId(m_list, {1, 25, kHoverBegin, kHoverMove, kHoverEnd});
     m_rowTooltips.clear();
     return Show();
+}
+
+void SE1B_DemographicsPage::AddListScrollBar()
+{
+    // A character's policies or description run past the list: it scrolls
+    // by a bar drawn as the chooser's tree's, in the chooser's styles (the
+    // pages' layouts have none).
+    PaneHostScreen* host = CurrentPaneHost();
+    GamePane* chooser = host ? host->GetPaneByNumber(SE1B_Demographics_Control::kPaneNumber) : nullptr;
+    if (!m_list || !chooser || m_list->GetVerticalScrollbar())
+        return;
+    constexpr int32_t kBarStyle = 218, kThumbStyle = 41, kUpStyle = 42, kDownStyle = 43;
+    constexpr float kBarWidth = 0.01875f, kButton = 0.025f;
+    GamePaneLayout& styles = chooser->GetLayout();
+    const float w = m_list->m_w, h = m_list->m_h;
+    m_list->SetVerticalScroller(ScreenRect(w - kBarWidth, w, kButton, h - kButton), styles.FindStyleById(kBarStyle),
+                                styles.FindStyleById(kThumbStyle));
+    m_list->SetUpButton(ScreenRect(w - kBarWidth, w, 0.0f, kButton), styles.FindStyleById(kUpStyle));
+    m_list->SetDownButton(ScreenRect(w - kBarWidth, w, h - kButton, h), styles.FindStyleById(kDownStyle));
+    m_list->SetItemWidth(w - kBarWidth);
+    m_list->UpdateScrollbars();
 }
 
 void SE1B_DemographicsPage::MakePageRoot(int32_t panelId)

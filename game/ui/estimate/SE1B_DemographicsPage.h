@@ -97,6 +97,8 @@ public:
     const std::vector<std::string>& GetRowTooltips() const { return m_rowTooltips; }
 
 protected:
+    // A scroll bar for the list, which its layout lacks.
+    void AddListScrollBar();
     // Makes the control the layout's root, detached and shown, with the
     // section control's container under it.
     void MakePageRoot(int32_t panelId);

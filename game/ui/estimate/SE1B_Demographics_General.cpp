@@ -106,6 +106,7 @@ bool SE1B_Demographics_General::CreateLayout()
 {
     LoadLayout(kLayout, nullptr, true);
     m_list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kListId));
+    AddListScrollBar();
     // Pointing at a row explains it.
     RaiseListEventsUnderItsId(m_list, {kHoverBegin, kHoverMove, kHoverEnd});
     m_rowTooltips.clear();

@@ -137,8 +137,14 @@ bool SE1B_Demographics_Policies::OnCommand(const gbuiEvent& event)
         return false;
     PlayPageClick(event);
     if (event.m_controlId == kListId) {
-        if (event.m_code == 1 || event.m_code == 25)
+        // The key policies lit again where the list stood: a row clicked or
+        // reached by a key stays in view.
+        if (event.m_code == 1 || event.m_code == 25) {
+            const float y = m_list ? m_list->GetVerticalScrollPosition() : 0.0f;
             Fill();
+            if (m_list)
+                m_list->SetScrollPosition(0.0f, y, true, false);
+        }
         else
             ShowRowTooltip(event);
     }

@@ -189,11 +189,17 @@ void SE2B_Pillars_Support::ScrollColumns(int32_t sourceId)
 
 void SE2B_Pillars_Support::Update()
 {
-    gbuiScrollableListOfStrings* last = m_layout.IsShown() ? List(kEconomyId) : nullptr;
-    if (!last || last->GetVerticalScrollPosition() == m_barPosition)
+    if (!m_layout.IsShown())
         return;
-    m_barPosition = last->GetVerticalScrollPosition();
-    ScrollColumns(kEconomyId);
+    // Whichever column moved (by the last one's bar, or the wheel over any
+    // of them), the others follow it.
+    for (int32_t id : {kEconomyId, kNamesId, kSupportId, kInfluenceId}) {
+        gbuiScrollableListOfStrings* column = List(id);
+        if (column && column->GetVerticalScrollPosition() != m_barPosition) {
+            ScrollColumns(id);
+            return;
+        }
+    }
 }
 
 bool SE2B_Pillars_Support::OnCommand(const gbuiEvent& event)

@@ -52,5 +52,5 @@ private:
     void ScrollColumns(int32_t sourceId);
 
     int32_t m_sortMode = kByName;
-    float m_barPosition = 0.0f;  // the last column's, as the columns follow it
+    float m_barPosition = 0.0f;  // the columns' position, as they follow the one moved
 };

@@ -26,6 +26,8 @@ const char* const kManifestoCategories[] = {"Key",       "Civil/Religious", "Eco
                                             "Labor",     "Law Enforcement", "Military",  "General Welfare"};
 
 constexpr float kPreferenceMax = 10.0f;
+// The value bars' thumb, along the track.
+constexpr float kThumbLength = 0.01f;
 
 template <typename T>
 T ManifestoEntry(const std::vector<T>& list, int32_t index, T fallback)
@@ -56,17 +58,26 @@ bool SE2E_Manifesto::CreateLayout()
     }
     BasicControlStyle* startStyle = m_layout.FindStyleById(kStartStyle);
     BasicControlStyle* valueStyle = m_layout.FindStyleById(kValueStyle);
+    BasicControlStyle* thumbStyle = m_layout.FindStyleById(kThumbStyle);
     for (const RowIds& row : kRows) {
         if (gbuiScrollbar* start = Bar(row.start)) {
             if (startStyle)
                 start->SetStyle(startStyle);
-            start->SetRange(0.0f, kPreferenceMax, false);
+            // The value bars' range, so that equal values line up.
+            start->SetRange(0.0f, kPreferenceMax + 1.0f, false);
             start->Disable(false);
         }
         if (gbuiScrollbar* value = Bar(row.value)) {
             if (valueStyle)
                 value->SetStyle(valueStyle);
-            value->SetRange(0.0f, kPreferenceMax, false);
+            // A thumb the pointer drags, and clicks on the track page to.
+            // Its length takes a page off the range's end: the range runs a
+            // step past the top preference, and the value keeps to steps.
+            value->SetThumbStyle(thumbStyle, kThumbLength, value->m_h);
+            value->SetThumbLength(kThumbLength);
+            value->SetRange(0.0f, kPreferenceMax + 1.0f, false);
+            value->SetStepSize(1.0f);
+            value->SetForceValueToSteps(true, true);
         }
     }
     ClearRows();

@@ -97,7 +97,7 @@ void SE4A_VictoryConditions::BuildRows()
         for (size_t n = 0; n < items.size(); ++n) {
             const std::string text = std::to_string(n + 1) + ". " + items[n]->DescriptionText;
             gbuiStatic* row =
-                AddPanelLine(rows, panel, style, firstId + static_cast<int32_t>(n), y, wrap, text.c_str());
+                AddPanelRow(rows, panel, style, firstId + static_cast<int32_t>(n), y, wrap, text.c_str());
             const float height = PanelLineHeight(*row);
             row->SetHeight(height);
             AttachPanelLine(*row, panel, &m_layout.GetEventQueue());

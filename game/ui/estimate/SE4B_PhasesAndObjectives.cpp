@@ -202,7 +202,7 @@ void SE4B_PhasesAndObjectives::BuildRows(int32_t p)
         gbuiAutoScrollPanel& panel = here ? *assigned : *unassigned;
         float& y = here ? assignedY : unassignedY;
         const int32_t id = (here ? kFirstAssignedRow : kFirstUnassignedRow) + static_cast<int32_t>(rows.size());
-        gbuiStatic* row = AddPanelLine(rows, panel, style, id, y, wrap, text.c_str());
+        gbuiStatic* row = AddPanelRow(rows, panel, style, id, y, wrap, text.c_str());
         const float height = PanelLineHeight(*row);
         row->SetHeight(height);
         AttachPanelLine(*row, panel, &m_layout.GetEventQueue());

@@ -16,6 +16,33 @@ gbuiStatic* AddPanelLine(PanelLines& lines, const gbuiBasicControl& panel, Basic
     return made;
 }
 
+PanelRow::PanelRow(int32_t id, BasicControlStyle* style, float x, float y, float w, float h, const char* text)
+    : gbuiStatic(id, style, x, y, w, h, text)
+{
+    m_flags &= ~GBUI_CTRL_NO_HIT;
+}
+
+void PanelRow::SetStyle(BasicControlStyle* style)
+{
+    gbuiStatic::SetStyle(style);
+    m_flags &= ~GBUI_CTRL_NO_HIT;
+}
+
+void PanelRow::OnLButtonDown(float x, float y, uint32_t keys) { gbuiBasicControl::OnLButtonDown(x, y, keys); }
+void PanelRow::OnLButtonUp(float x, float y, uint32_t keys) { gbuiBasicControl::OnLButtonUp(x, y, keys); }
+void PanelRow::OnLButtonClick(float, float, uint32_t) { RaiseEvent(GBUI_EV_DEFAULT_ACTION, 0, 0); }
+
+gbuiStatic* AddPanelRow(PanelLines& lines, const gbuiBasicControl& panel, BasicControlStyle* style, int32_t id,
+                        float y, float wrap, const char* text)
+{
+    auto row = std::make_unique<PanelRow>(id, style, 0.0f, y, panel.m_w, 0.0f, "");
+    row->SetWordWrapWidth(wrap);
+    row->SetText(text);
+    gbuiStatic* made = row.get();
+    lines.push_back(std::move(row));
+    return made;
+}
+
 float PanelTextHeight(const gbuiBasicControl& control)
 {
     float w = 0.0f;

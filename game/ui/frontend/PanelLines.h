@@ -20,6 +20,19 @@ using PanelLines = std::vector<std::unique_ptr<gbuiStatic>>;
 // attaches it.
 gbuiStatic* AddPanelLine(PanelLines& lines, const gbuiBasicControl& panel, BasicControlStyle* style, int32_t id,
                          float y, float wrap, const char* text);
+// A line the pointer chooses: it takes the left button, and a click on it
+// raises event 1, as a button's does (a plain line is never hit).
+class PanelRow : public gbuiStatic {
+public:
+    PanelRow(int32_t id, BasicControlStyle* style, float x, float y, float w, float h, const char* text);
+    void SetStyle(BasicControlStyle* style) override;
+    void OnLButtonDown(float x, float y, uint32_t keys) override;
+    void OnLButtonUp(float x, float y, uint32_t keys) override;
+    void OnLButtonClick(float x, float y, uint32_t keys) override;
+};
+// As AddPanelLine, a row the pointer chooses.
+gbuiStatic* AddPanelRow(PanelLines& lines, const gbuiBasicControl& panel, BasicControlStyle* style, int32_t id,
+                        float y, float wrap, const char* text);
 // Under the panel and shown; its events go to `sink` when not null.
 void AttachPanelLine(gbuiStatic& line, gbuiBasicControl& panel, gbuiEventQueue* sink);
 // The height of the control's text.

@@ -11,7 +11,10 @@
 #include "NiTexture.h"
 #include "SoundAssetList.h"
 #include "gbuiAutoScrollPanel.h"
+#include "gbuiScrollablePanel.h"
 #include "gbuiBasicControl.h"
+#include "gbuiString2D.h"
+#include "gbuiScreenMetrics.h"
 #include "gbuiGlyph2D.h"
 #include "gbuiLib.h"
 #include "gbuiManagers.h"
@@ -155,12 +158,20 @@ void ScenarioSelectorPane::ShowDetails()
         m_picturePath = header.m_sScenarioPath + kPictureName;
     }
     if (gbuiBasicControl* text = m_layout.GetControlById(kDescriptionId)) {
+        auto* panel = dynamic_cast<gbuiAutoScrollPanel*>(m_layout.GetControlById(kDescriptionPanelId));
+        // The layout's width, left of the panel's scroll bar.
+        const float width = text->m_w;
         text->SetText(description.c_str());
         float w = 0.0f;
         float h = 0.0f;
         text->GetTextExtent(w, h);
-        text->SetSize(w, h);
-        if (auto* panel = dynamic_cast<gbuiAutoScrollPanel*>(m_layout.GetControlById(kDescriptionPanelId))) {
+        // Pixel text in a box sized in screen shares: the box and the
+        // panel's content take the text's height as a share.
+        const NiPointer<gbuiString2D> drawn = text->GetTextDrawable();
+        if (drawn && !drawn->IsRelative() && (text->m_flags & GBUI_CTRL_SCALED))
+            h /= gbuiScreenMetrics::Get()->height;
+        text->SetSize(width, h);
+        if (panel) {
             panel->SetContentSize(h + 0.02f, true);
             panel->SetScrollPosition(0.0f, 0.0f, true, false);
         }

@@ -20,6 +20,7 @@
 #include "TooltipLayer.h"
 #include "TurnOverlay.h"
 #include "gbuiBasicControl.h"
+#include "gbuiSimpleEditBox.h"
 #include "gbuiGlyph2D.h"
 #include "platform/win32/Window.h"
 
@@ -142,6 +143,10 @@ bool NavPanel::CreateLayout()
         root->SetPositionXYZ(0.77625f, 0.82f, 0.0f, false);
     }
     if (gbuiBasicControl* field = m_layout.GetControlById(kTurnLengthId)) {
+        // A count of days: it takes digits only, so a letter typed while it
+        // has the keys does not end up in the count.
+        if (auto* box = dynamic_cast<gbuiSimpleEditBox*>(field))
+            box->m_editFlags |= GBUI_EDIT_NUMERIC;
         field->EnableEvent(kHoverBegin);
         field->EnableEvent(kHoverMove);
         field->EnableEvent(kHoverEnd);

@@ -136,7 +136,9 @@ void CharacterSelectorLayout::Refresh()
         AddCharacter(static_cast<int32_t>(i), slot);
         ++slot;
     }
-    panel->SetContentSize(static_cast<float>(portraits.size()) * kRowHeight, true);
+    // Down to the last label's foot, which lies below its pitch.
+    panel->SetContentSize(
+        portraits.empty() ? 0.0f : static_cast<float>(portraits.size() - 1) * kRowHeight + kLabelHeight, true);
 
     gbuiBasicControl* choose = m_layout.GetControlById(kChooseId);
     if (portraits.empty()) {
@@ -198,7 +200,7 @@ void CharacterSelectorLayout::AddCharacter(int32_t characterIndex, int32_t slot)
         text += "\nLeader: " + character->LeaderOf->Name;
     else if (character->MemberOf)
         text += "\nMember: " + character->MemberOf->Name;
-    gbuiStatic* label = new SelectorRowLabel(0, m_layout.FindStyleById(kLabelStyleId), 0.11875f, y, 0.2f, 0.1666667f,
+    gbuiStatic* label = new SelectorRowLabel(0, m_layout.FindStyleById(kLabelStyleId), 0.11875f, y, 0.2f, kLabelHeight,
                                  text.c_str());
     // The entry wraps inside the list's visible width rather than run under
     // its edge; an entry too tall for its row is written a size smaller.

@@ -36,6 +36,8 @@ public:
     static constexpr int32_t kLabelStyleId = 29;
     // Each portrait's row in the scrolling panel.
     static constexpr float kRowHeight = 0.15f;
+    // A row's name label, a little taller than the pitch.
+    static constexpr float kLabelHeight = 0.1666667f;
     // The entries' text width, to the list's visible edge.
     static constexpr float kLabelWrapWidth = 0.185f;
 

@@ -252,7 +252,9 @@ void SurveyScreen::OnLayoutShown()
     for (size_t r = 0; r < entries.size(); ++r)
         AddRow(entries[r].index, entries[r].view, entries[r].reasons, static_cast<int32_t>(r));
     if (rows)
-        rows->SetContentSize(static_cast<float>(entries.size()) * kRowPitch, true);
+        // Down to the last row's foot, which lies below its pitch.
+        rows->SetContentSize(
+            entries.empty() ? 0.0f : static_cast<float>(entries.size() - 1) * kRowPitch + kRowHeight, true);
     if (gbuiBasicControl* empty = m_layout.GetControlById(kEmptyId)) {
         if (entries.empty())
             empty->Show(false);
@@ -290,7 +292,7 @@ void SurveyScreen::AddRow(int32_t index, int32_t view, const std::string& reason
         frame->SetEventSink(&m_layout.GetEventQueue());
     }
     const std::string text = c->Name + "\n" + (GetGameServices() ? GetGameServices()->GetLocalizedString(ViewKey(view)) : std::string());
-    auto* button = new gbuiButton(0, m_layout.FindStyleById(kRowStyleId), 0.11875f, y, 0.2f, 0.166667f, text.c_str(),
+    auto* button = new gbuiButton(0, m_layout.FindStyleById(kRowStyleId), 0.11875f, y, 0.2f, kRowHeight, text.c_str(),
                                   reasons.c_str());
     button->SetWordWrapWidth(0.2f);
     button->SetParent(rows);

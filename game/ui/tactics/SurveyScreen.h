@@ -20,6 +20,8 @@ public:
     static constexpr const char* kLayout = "SurveyScreen.uil";
     enum : int32_t { kPanelId = 538, kRowsId = 540, kSubmitId = 541, kCloseId = 542, kEmptyId = 748, kRowStyleId = 29 };
     static constexpr float kRowPitch = 0.15f;
+    // A row's name and view, a little taller than the pitch.
+    static constexpr float kRowHeight = 0.166667f;
 
     SurveyScreen() = default;
     ~SurveyScreen() override;

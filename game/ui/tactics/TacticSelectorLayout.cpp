@@ -27,6 +27,7 @@
 #include "TooltipLayer.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiScrollableTreeControl.h"
+#include "gbuiScreenMetrics.h"
 #include "gbuiSimpleEditBox.h"
 #include "gbuiSimpleTreeControl.h"
 #include "gbuiString2D.h"
@@ -264,7 +265,12 @@ void TacticSelectorLayout::SetDescription(const char* text)
     description->SetText(text);
     ScreenRect rect;
     description->GetTextRect(rect);
-    const float height = rect.bottom - rect.top;
+    float height = rect.bottom - rect.top;
+    // Pixel text in a box sized in screen shares: the box and the panel's
+    // content take the text's height as a share.
+    const NiPointer<gbuiString2D> drawn = description->GetTextDrawable();
+    if (drawn && !drawn->IsRelative() && (description->m_flags & GBUI_CTRL_SCALED))
+        height /= gbuiScreenMetrics::Get()->height;
     description->SetSize(description->m_w, height);
     if (auto* panel = dynamic_cast<gbuiAutoScrollPanel*>(m_layout.GetControlById(kScrollId))) {
         panel->SetContentSize(height, true);
@@ -379,6 +385,8 @@ void TacticSelectorLayout::UpdateEstimates()
 
     auto editable = [&](int32_t editId, int32_t plusId, int32_t minusId, bool on) {
         if (auto* box = dynamic_cast<gbuiSimpleEditBox*>(m_layout.GetControlById(editId))) {
+            // Days: digits only.
+            box->m_editFlags |= GBUI_EDIT_NUMERIC;
             if (on)
                 box->m_editFlags &= ~GBUI_EDIT_READ_ONLY;
             else

@@ -252,6 +252,10 @@ TEST(EstimateGame, PagesAsDrawn)
     EXPECT_TRUE(ui_test::PixelNear(image, 717, 331, 150, 200, 70));
     EXPECT_TRUE(ui_test::PixelNear(image, 717, 367, 220, 190, 60));
     EXPECT_TRUE(ui_test::PixelNear(image, 500, 500, 242, 240, 230));
+    // Her description runs past its list: the list's bar, its thumb at the
+    // top and its track below.
+    EXPECT_TRUE(ui_test::PixelNear(image, 760, 330, 102, 128, 158));
+    EXPECT_TRUE(ui_test::PixelNear(image, 760, 425, 15, 20, 33));
     // Her alliance's picture before her name in the chooser's tree.
     EXPECT_TRUE(ui_test::PixelNear(image, 68, 160, 111, 144, 146));
     // Her long title wraps: the page's ground shows up to its frame.

@@ -179,6 +179,8 @@ TEST(IntoGame, SelectorAndFirstFrameMatchTheirGoldenImages)
     EXPECT_TRUE(ui_test::PixelNear(image, 790, 10, 20, 23, 31));
     EXPECT_TRUE(ui_test::PixelNear(image, 100, 400, 41, 43, 56));
     EXPECT_TRUE(ui_test::PixelNear(image, 700, 545, 115, 77, 31));
+    // The description's scroll bar: the thumb beside the text.
+    EXPECT_TRUE(ui_test::PixelNear(image, 758, 300, 115, 77, 31));
     // The difficulty slider's brown thumb at Normal, two fifths along the
     // bar's own width: the track shows to its left, above and below it; the
     // level's name under the thumb and the slider's label left of the track.

@@ -239,6 +239,9 @@ TEST(LayoutGoldens, DemographicsPolicyMarksStayInsideTheirList)
     // Marks in the list; below the page's frame only the dark ground.
     EXPECT_TRUE(ui_test::PixelNear(image, 717, 217, 220, 190, 60));
     EXPECT_EQ(GoldenInkPixels(image, 700, 566, 740, 600), 0);
+    // The list's scroll bar: its light thumb at the top, the track below.
+    EXPECT_TRUE(ui_test::PixelNear(image, 768, 260, 102, 128, 158));
+    EXPECT_TRUE(ui_test::PixelNear(image, 768, 420, 15, 20, 33));
 
     // Scrolled to its end, the last rows and their marks come into the list.
     float listX = 0.0f, listY = 0.0f, z = 0.0f, lastY = 0.0f;

@@ -1220,6 +1220,9 @@ TEST(TacticsGame, SurveyAsDrawn)
     EXPECT_TRUE(ui_test::PixelNear(image, 210, 300, 242, 240, 230));
     EXPECT_TRUE(ui_test::PixelNear(image, 400, 220, 115, 77, 31));
     EXPECT_TRUE(ui_test::PixelNear(image, 300, 450, 115, 77, 31));
+    // The rows' scroll bar: its brown thumb at the top, its grey track below.
+    EXPECT_TRUE(ui_test::PixelNear(image, 567, 120, 115, 77, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 567, 300, 64, 69, 84));
     // The title is dark on the light panel, and no focus outline stands at
     // the panel's corner.
     EXPECT_GT(ui_test::DarkPixels(image, 226, 34, 292, 56, 100), 60);
