@@ -56,11 +56,6 @@ const std::vector<WalkException> kWalkExceptions = {
     {"row", "estimate policies of *", nullptr, "a character's key policies are lit, not chosen by the pointer"},
     {"row", "* pillars*", nullptr, "a click on a group turns it into a pillar (or back), it does not choose it"},
     {"row", "tactics queue*", nullptr, "the status column's marks keep the state of their tactics"},
-    // Mended apart (the difficulty's thumb at its end, the trees' chosen
-    // entries): each has its own test.
-    {"bar", "scenario selector", "bar 139 *", "the difficulty's thumb at its last step"},
-    {"row", "tactic selector", nullptr, "the tree's chosen entry is marked by its own mend"},
-    {"row", "target selector", nullptr, "the tree's chosen entry is marked by its own mend"},
     // A choice that changes the game, not the page.
     {"dropdown", "estimate section 4 *", "drop-down 227 *", "the phase's policy is the drop-down's own text"},
 };
