@@ -192,9 +192,13 @@ bool gbuiComboBox::IsListOpen() const { return m_listOfStrings && !(m_listOfStri
 void gbuiComboBox::OpenList()
 {
     // The open list lies over the combo box's later siblings (the lists and
-    // columns below it): its spacer stands in front of them while open.
-    if (m_spacer)
-        m_spacer->SetDepth(-kOpenListDepth);
+    // columns below it): its spacer stands in front of them while open, and
+    // goes back to the depth its layout gave it when the list closes.
+    if (m_spacer && !m_spacerRaised) {
+        m_spacerRestZ = m_spacer->m_z;
+        m_spacerRaised = true;
+        m_spacer->SetDepth(m_spacerRestZ - kOpenListDepth);
+    }
     if (m_listOfStrings) {
         m_listOfStrings->Show(false);
         m_listOfStrings->SetPosition(m_listOfStrings->m_x, m_listOfStrings->m_y, true);
@@ -203,10 +207,16 @@ void gbuiComboBox::OpenList()
         m_openButton->SetState(m_openButton->m_state | GBUI_STATE_SELECTED, false);
 }
 
+void gbuiComboBox::LowerSpacer()
+{
+    if (m_spacer && m_spacerRaised)
+        m_spacer->SetDepth(m_spacerRestZ);
+    m_spacerRaised = false;
+}
+
 void gbuiComboBox::CloseList()
 {
-    if (m_spacer)
-        m_spacer->SetDepth(0.0f);
+    LowerSpacer();
     if (m_listOfStrings) {
         m_listOfStrings->Hide(false);
         m_listOfStrings->SetPosition(m_listOfStrings->m_x, m_listOfStrings->m_y, true);
@@ -224,8 +234,7 @@ bool gbuiComboBox::Serialize(ZQArchive& ar)
     if (ar.IsStoring()) {
         OpenList();
         // The record keeps the spacer at its resting depth.
-        if (m_spacer)
-            m_spacer->SetDepth(0.0f);
+        LowerSpacer();
     }
     // Each part read takes its place at once, so that a read failing later
     // frees it with the combo box.

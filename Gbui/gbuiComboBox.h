@@ -163,4 +163,10 @@ public:
 
 private:
     void DeleteParts();
+    // Puts a raised spacer back at its layout's depth.
+    void LowerSpacer();
+
+    // The spacer's depth from its layout, while the open list raises it.
+    float m_spacerRestZ = 0.0f;
+    bool m_spacerRaised = false;
 };

@@ -124,13 +124,10 @@ bool EvaluationScreen::CreateLayout()
         host->ShowEstimate(false);
     }
     LoadLayout(kLayout, nullptr, true);
-    const int32_t n = static_cast<int32_t>(game->VictoryConditions.size());
     if (auto* bar = dynamic_cast<gbuiScrollbar*>(m_layout.GetControlById(kScrollId))) {
-        bar->SetRange(0.0f, static_cast<float>(n), true);
         bar->SetStepSize(1.0f);
         bar->SetForceValueToSteps(true, true);
         bar->SetThumbStyle(m_layout.FindStyleById(kThumbStyle), 0.015f, 0.02f);
-        bar->SetThumbSize(bar->m_h / static_cast<float>(n + 1));
     }
     if (gbuiBasicControl* toggle = m_layout.GetControlById(kToggleId)) {
         bool allSelected = true;
@@ -258,6 +255,13 @@ void EvaluationScreen::Refresh()
     for (int32_t id : kDescriptionIds) {
         if (gbuiBasicControl* control = m_layout.GetControlById(id))
             control->SetWordWrapWidth(BoxWrapWidth(*control, control->m_w));
+    }
+    // The bar runs over the first rows a page can start at: the conditions
+    // shown (selected or not) decide how far.
+    if (auto* bar = dynamic_cast<gbuiScrollbar*>(m_layout.GetControlById(kScrollId))) {
+        const int32_t last = LastFirstRow();
+        bar->SetRange(0.0f, static_cast<float>(last), true);
+        bar->SetThumbSize(bar->m_h / static_cast<float>(last + 1));
     }
     if (auto* bar = dynamic_cast<gbuiProgressBar*>(m_layout.GetControlById(kScrollId)))
         bar->SetValue(static_cast<float>(m_firstRow), true);
