@@ -54,7 +54,7 @@ int Append(const std::string& path, const std::string& line)
 // The refusal of a line of one of the sample's tables.
 std::string Refusal(const std::string& table, int line, const std::string& rest)
 {
-    return "Can't open Scenario.csv: Table Scenarios\\Sample\\" + table + ": line " + std::to_string(line) + ", " +
+    return "Can't open Scenario.csv: Table Scenarios/Sample/" + table + ": line " + std::to_string(line) + ", " +
            rest;
 }
 
