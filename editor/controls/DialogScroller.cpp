@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/mfc/MfcDialog.h"
+#include "platform/mfc/MfcResources.h"
 #include "platform/mfc/MfcSystem.h"
 
 void CDialogScroller::SetDisplaySize(int width, int height)
@@ -11,6 +13,19 @@ void CDialogScroller::SetDisplaySize(int width, int height)
     m_displayHeight = height;
     if (m_window && m_window->IsWindow())
         UpdateBars();
+}
+
+void CDialogScroller::SetLayoutDisplaySize(int width, int height)
+{
+    // The form is the dialog's layout as this layer lays it out: the size
+    // given counts a few pixels more down some dialogs, which would leave a
+    // bar that reaches nothing on a screen the dialog fits.
+    if (const auto* dialog = dynamic_cast<const CDialog*>(m_window))
+        if (const mfc::DialogResource* layout = mfc::FindDialogResource(int(dialog->m_templateId))) {
+            width = std::min(width, mfc::DialogUnitsX(layout->cx));
+            height = std::min(height, mfc::DialogUnitsY(layout->cy));
+        }
+    SetDisplaySize(width, height);
 }
 
 void CDialogScroller::OnSize(UINT, int, int)

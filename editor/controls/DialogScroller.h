@@ -11,6 +11,9 @@ public:
     void Detach() { m_window = nullptr; }
     // Stores the size; with a window, sets the bars as OnSize does.
     void SetDisplaySize(int width, int height);
+    // The same for a dialog's own form: the size, within the dialog's
+    // layout as its template lays it out.
+    void SetLayoutDisplaySize(int width, int height);
     void OnSize(UINT type, int cx, int cy);
     // Lines are 60 pixels; pages the page; the thumb goes to its track
     // position; the position stays within 0 .. display - page. A vertical

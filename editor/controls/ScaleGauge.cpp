@@ -36,7 +36,12 @@ void CScaleGauge::DrawItem(DRAWITEMSTRUCT* item)
             dc->FillSolidRect(&bands[i], kBandColours[i]);
     }
     int oldMode = dc->SetBkMode(TRANSPARENT);
-    for (int i = 0; i < 5; ++i)
-        dc->DrawText(Label(i), &bands[i], DT_SINGLELINE | DT_LEFT | DT_TOP);
+    // A label wider than its band wraps at its words within the band
+    // rather than being cut mid-word at the gauge's edge.
+    for (int i = 0; i < 5; ++i) {
+        const std::string label = Label(i);
+        const bool wide = dc->GetTextExtent(label).cx > bands[i].Width();
+        dc->DrawText(label, &bands[i], wide ? DT_WORDBREAK | DT_LEFT | DT_TOP : DT_SINGLELINE | DT_LEFT | DT_TOP);
+    }
     dc->SetBkMode(oldMode);
 }

@@ -97,7 +97,7 @@ BOOL CAlliancesDlg::OnInitDialog()
     for (int id : kAllianceBoldLabels)
         if (CWnd* label = GetDlgItem(id))
             m_boldLabels.push_back(label->GetWindowTextString());
-    m_scroller.SetDisplaySize(1170, 848);
+    m_scroller.SetLayoutDisplaySize(1170, 848);
     for (int slot = 0; slot < kSlots && slot < m_slotCount; ++slot) {
         const std::string name = m_slots[slot] ? m_slots[slot]->Name : std::string();
         m_list.SetItemData(m_list.AddString(name.c_str()), DWORD_PTR(slot));
@@ -138,6 +138,9 @@ BOOL CAlliancesDlg::OnInitDialog()
         frame->GetWindowRect(&rc);
         ScreenToClient(&rc);
         m_sheet.SetWindowPos(nullptr, rc.left - 7, rc.top - 7, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The frame only marks where the tabs go: its edge would show
+        // beside them.
+        frame->ShowWindow(SW_HIDE);
     }
     m_bInitialised = true;
     return TRUE;

@@ -101,7 +101,7 @@ BOOL CCharactersDlg::OnInitDialog()
     CDialog::OnInitDialog();
     for (CStatic& label : m_labels)
         m_boldTexts.push_back(label.GetWindowTextString());
-    m_scroller.SetDisplaySize(1227, 762);
+    m_scroller.SetLayoutDisplaySize(1227, 762);
     FillList();
     if (m_requestCode != 0)
         m_list.SetCurSel(actor_names::ItemNamed(m_list, m_requestName));
@@ -175,6 +175,9 @@ BOOL CCharactersDlg::OnInitDialog()
         frame->GetWindowRect(&rc);
         ScreenToClient(&rc);
         m_sheet.SetWindowPos(nullptr, rc.left - 7, rc.top - 7, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The frame only marks where the tabs go: its edge would show
+        // beside them.
+        frame->ShowWindow(SW_HIDE);
     }
     m_bSheetReady = true;
     return TRUE;

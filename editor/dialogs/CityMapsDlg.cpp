@@ -178,6 +178,15 @@ void CCityMapsDlg::BrowseCityMap(int row)
         editor::ShowEditorMessage(chosen + editor::EditorString(kIdsNotCityMap), kIdsCityMapBrowse);
         return;
     }
+    // Read now: a file that is no layout leaves the row, the folder and the
+    // document as they were.
+    std::unique_ptr<CCityTileGrid> grid = LoadCityMap(chosen);
+    if (!grid) {
+        editor::ShowEditorMessage(chosen + " could not be read as a city map; the row keeps its layout.",
+                                  kIdsCityMapBrowse);
+        return;
+    }
+    m_read[row] = std::move(grid);
     m_files[row].SetWindowText(chosen);
     m_bModified = true;
     m_chosenFolder = folder;
@@ -195,8 +204,29 @@ void CCityMapsDlg::OnOK()
         CDialog::OnOK();
         return;
     }
-    BeginWaitCursor();
     GameData& g = *m_pGameData;
+    const bool national = NationalMapOf(g) != nullptr;
+    auto cityOfRow = [&](int row) {
+        return national ? FirstCityNamed(g, m_names[row].GetWindowTextString())
+                        : (g.Cities.empty() ? nullptr : g.Cities.front());
+    };
+    // Every new layout is read before anything changes: one that cannot be
+    // read (changed on disk since it was chosen) keeps the dialog open and
+    // the document as it was.
+    std::unique_ptr<CCityTileGrid> grids[kRows];
+    for (int row = 0; row < kRows && m_browse[row].IsWindowEnabled(); ++row) {
+        const CityData* city = cityOfRow(row);
+        const std::string file = m_files[row].GetWindowTextString();
+        if (!city || file.empty() || file == g.sScenPath + WithLayoutExtension(city->mapfilename))
+            continue;
+        grids[row] = m_read[row] ? std::move(m_read[row]) : LoadCityMap(file);
+        if (!grids[row]) {
+            editor::ShowEditorMessage(file + " could not be read as a city map; nothing was changed.",
+                                      kIdsCityMapBrowse);
+            return;
+        }
+    }
+    BeginWaitCursor();
     for (CityData* c : g.Cities)
         if (c)
             c->mapfilename = WithLayoutExtension(c->mapfilename);
@@ -206,12 +236,11 @@ void CCityMapsDlg::OnOK()
         if (m_pDoc)
             m_pDoc->RememberScenarioFolder(m_chosenPath);
     }
-    const bool national = NationalMapOf(g) != nullptr;
     editor::Worklist* list = m_pDoc ? &m_pDoc->WorklistEntries() : nullptr;
     for (int row = 0; row < kRows && m_browse[row].IsWindowEnabled(); ++row) {
         const std::string name = m_names[row].GetWindowTextString();
         const std::string file = m_files[row].GetWindowTextString();
-        CityData* city = national ? FirstCityNamed(g, name) : (g.Cities.empty() ? nullptr : g.Cities.front());
+        CityData* city = cityOfRow(row);
         if (!city)
             continue;
         if (!national && name != city->Name) {
@@ -223,36 +252,30 @@ void CCityMapsDlg::OnOK()
             city->IMFname = name;
             m_bModified = true;
         }
-        if (!file.empty() && file != g.sScenPath + city->mapfilename) {
-            std::unique_ptr<CCityTileGrid> grid = LoadCityMap(file);
-            if (!grid) {
-                // The row keeps its old link and grid.
-                editor::ShowEditorMessage(file + " could not be read as a city map", kIdsCityMapBrowse);
-            } else {
-                LoadedCityMap* loaded = nullptr;
-                if (m_pCityMaps) {
-                    for (LoadedCityMap& m : *m_pCityMaps)
-                        if (m.city == city->Name) {
-                            loaded = &m;
-                            break;
-                        }
-                }
-                if (loaded && list) {
-                    editor::RemoveCityDemographicsWarnings(*list, city->Name, loaded->grid.get());
-                    editor::RemoveCityFeatureWarnings(*list, city->Name, loaded->grid.get());
-                }
-                if (list) {
-                    editor::AddCityDemographicsWarnings(*list, g, city->Name, grid.get());
-                    editor::AddCityFeatureWarnings(*list, g, city->Name, grid.get());
-                }
-                if (loaded)
-                    loaded->grid = std::move(grid);
-                else if (m_pCityMaps)
-                    m_pCityMaps->push_back({city->Name, std::move(grid)});
-                std::string folder, fileName;
-                editor::SplitFilePath(file, folder, fileName);
-                city->mapfilename = fileName;
+        if (std::unique_ptr<CCityTileGrid> grid = std::move(grids[row])) {
+            LoadedCityMap* loaded = nullptr;
+            if (m_pCityMaps) {
+                for (LoadedCityMap& m : *m_pCityMaps)
+                    if (m.city == city->Name) {
+                        loaded = &m;
+                        break;
+                    }
             }
+            if (loaded && list) {
+                editor::RemoveCityDemographicsWarnings(*list, city->Name, loaded->grid.get());
+                editor::RemoveCityFeatureWarnings(*list, city->Name, loaded->grid.get());
+            }
+            if (list) {
+                editor::AddCityDemographicsWarnings(*list, g, city->Name, grid.get());
+                editor::AddCityFeatureWarnings(*list, g, city->Name, grid.get());
+            }
+            if (loaded)
+                loaded->grid = std::move(grid);
+            else if (m_pCityMaps)
+                m_pCityMaps->push_back({city->Name, std::move(grid)});
+            std::string folder, fileName;
+            editor::SplitFilePath(file, folder, fileName);
+            city->mapfilename = fileName;
         }
         city->Description = m_notes[row].GetWindowTextString();
     }

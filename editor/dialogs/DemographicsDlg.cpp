@@ -141,7 +141,7 @@ BOOL CDemographicsDlg::OnInitDialog()
     for (UINT id : kPlaceNotesTexts)
         if (CWnd* w = GetDlgItem(int(id)))
             m_normalTexts.push_back(w->GetWindowTextString());
-    m_scroller.SetDisplaySize(1122, 769);
+    m_scroller.SetLayoutDisplaySize(1122, 769);
     for (int i = 0; i < kValues; ++i)
         m_valueGauges[i].m_labelRow = kPlaceValueLabelRows[i];
     for (int i = 0; i < kSlots; ++i)

@@ -90,7 +90,7 @@ BOOL CGroupsDlg::OnInitDialog()
     for (int id : kGroupBoldLabels)
         if (CWnd* label = GetDlgItem(id))
             m_boldLabels.push_back(label->GetWindowTextString());
-    m_scroller.SetDisplaySize(1221, 681);
+    m_scroller.SetLayoutDisplaySize(1221, 681);
     FillGroupList();
     // The request names its group exactly; one not listed selects nothing
     // and the pages open without a group.
@@ -172,6 +172,9 @@ BOOL CGroupsDlg::OnInitDialog()
         frame->GetWindowRect(&rc);
         ScreenToClient(&rc);
         m_sheet.SetWindowPos(nullptr, rc.left - 7, rc.top - 7, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The frame only marks where the tabs go: its edge would show
+        // beside them.
+        frame->ShowWindow(SW_HIDE);
     }
     m_bSheetReady = true;
     return TRUE;

@@ -125,7 +125,7 @@ BOOL CMapFeaturesDlg::OnInitDialog()
     CDialog::OnInitDialog();
     if (CWnd* help = GetDlgItem(int(kFeatureResilienceHelp)))
         m_normalTexts.push_back(help->GetWindowTextString());
-    m_scroller.SetDisplaySize(1095, 528);
+    m_scroller.SetLayoutDisplaySize(1095, 528);
     m_gauge.m_labelRow = 2;
     m_tipId = AddSliderTip(this, m_tip, m_significance);
     m_resilienceSpin.SetRange(0, 10);
@@ -392,9 +392,14 @@ void CMapFeaturesDlg::OnImageBrowse()
     if (dialog.DoModal() != IDOK)
         return;
     const std::string chosen = dialog.GetPathName();
+    // A picture that cannot be shown is told and leaves the feature as it was.
+    IconPicture picture;
+    LoadIconBitmap(chosen, picture, kPreviewSize, true, true);
+    if (picture.Empty())
+        return;
     const std::string stored = editor::StoredImageFile(chosen);
     m_imageFile.SetWindowText(stored);
-    LoadIconBitmap(chosen, m_picture, kPreviewSize, true, true);
+    m_picture = std::move(picture);
     Invalidate();
     ChangeSelected([&](MapFeatureValues& r) { r.imageFile = stored; });
 }

@@ -67,6 +67,7 @@ public:
 private:
     // The folder of the last valid browse and its file, applied at OK.
     std::string m_chosenFolder, m_chosenPath;
+    std::unique_ptr<CCityTileGrid> m_read[kRows];  // each row's layout as read at its browse
     CFont m_boldFont;
 };
 

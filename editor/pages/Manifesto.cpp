@@ -83,6 +83,9 @@ BOOL CManifesto::OnInitDialog()
         frame->GetWindowRect(&rc);
         ScreenToClient(&rc);
         m_innerSheet.SetWindowPos(nullptr, rc.left - 7, rc.top - 7, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The frame only marks where the inner tabs go: left showing, it
+        // would stand out beside them as a panel of its own.
+        frame->ShowWindow(SW_HIDE);
     }
     return TRUE;
 }

@@ -69,7 +69,7 @@ void RegisterMapFeaturesTemplate()
         {mfc::kStaticId, Kind::Static, "Image Filename:", 500, 7, 120, 9},
         {int(kFeatureImageFile), Kind::Edit, "", 500, 18, 200, 12, ES_AUTOHSCROLL | ES_READONLY},
         {int(kFeatureImageBrowse), Kind::Button, "...", 704, 18, 18, 12, BS_OWNERDRAW},
-        {int(kFeaturePreview), Kind::Static, "", 500, 36, 86, 79},
+        {int(kFeaturePreview), Kind::Static, "", 500, 36, 86, 79, SS_BLACKFRAME},
         {IDOK, Kind::Button, "OK", 617, 305, 50, 14, BS_DEFPUSHBUTTON},
         {IDCANCEL, Kind::Button, "Cancel", 673, 305, 50, 14},
     };

@@ -12,15 +12,21 @@ namespace {
 using mfc::Kind;
 
 // The About picture: a raised fist of the campaign in orange on a deep
-// blue disc, 128 x 128.
+// blue disc, drawn on a 128-unit design at 88 x 88 pixels, whole inside
+// the About box's picture frame (100 x 94 pixels).
+constexpr int kAboutSide = 88;
+
 mfc::Pixels PlotforgeAboutPicture()
 {
     mfc::Pixels p;
-    p.width = p.height = 128;
-    p.rgb.assign(size_t(128) * 128, 0xF0F0F0u);
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x) {
-            const double dx = x - 63.5, dy = y - 63.5;
+    p.width = p.height = kAboutSide;
+    p.rgb.assign(size_t(kAboutSide) * kAboutSide, 0xF0F0F0u);
+    for (int py = 0; py < kAboutSide; ++py)
+        for (int px = 0; px < kAboutSide; ++px) {
+            // The pixel's centre in the design's units.
+            const double ux = (px + 0.5) * 128.0 / kAboutSide, uy = (py + 0.5) * 128.0 / kAboutSide;
+            const int x = int(ux), y = int(uy);
+            const double dx = ux - 64.0, dy = uy - 64.0;
             const double r = std::sqrt(dx * dx + dy * dy);
             uint32_t c = 0xF0F0F0u;
             if (r < 60)
@@ -34,7 +40,7 @@ mfc::Pixels PlotforgeAboutPicture()
             const bool wrist = y >= 76 && y < 100 && x >= 50 && x < 78;
             if (knuckles || hand || thumb || wrist)
                 c = 0xF0A020u;
-            p.rgb[size_t(y) * 128 + size_t(x)] = c;
+            p.rgb[size_t(py) * kAboutSide + size_t(px)] = c;
         }
     return p;
 }

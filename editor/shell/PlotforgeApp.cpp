@@ -263,6 +263,14 @@ void CPlotforgeApp::OnFileOpen()
     doc->SetTitle(path.c_str());
 }
 
+CDocument* CPlotforgeApp::OpenDocumentFile(const char* path)
+{
+    CDocument* opened = CWinApp::OpenDocumentFile(path);
+    if (opened && path)
+        opened->SetTitle(path);
+    return opened;
+}
+
 void CPlotforgeApp::OnAppAbout()
 {
     CAboutDlg about;

@@ -39,6 +39,9 @@ public:
     DECLARE_MESSAGE_MAP()
 
     BOOL InitInstance() override;
+    // Every way of opening a file (the command line, File > Open, the
+    // recent files) titles the window with the file's whole path.
+    CDocument* OpenDocumentFile(const char* path) override;
     void OnFileOpen();
     void OnAppAbout();
     CPlotforgeDoc* Document() const;

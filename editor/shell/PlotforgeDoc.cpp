@@ -314,6 +314,13 @@ BOOL CPlotforgeDoc::OnSaveDocument(const char* path)
 bool CPlotforgeDoc::ConfirmTitleFolder()
 {
     GameData& g = *m_pGameData;
+    if (editor::TitleLeavesScenarios(g.Title)) {
+        editor::ShowEditorMessage("The title \"" + g.Title +
+                                      "\" names a folder outside the game's Scenarios folder, which the game "
+                                      "refuses to read. Choose another title; the scenario was not saved.",
+                                  kIdsSaveScenario, MB_OK | MB_ICONSTOP);
+        return false;
+    }
     const editor::TitleFolder check = editor::CheckTitleFolder(g, m_strGameDir);
     if (check.missing.empty())
         return true;

@@ -342,9 +342,19 @@ void CPlotforgeView::ApplyEndDate(int32_t days)
         m_pGameData->MaxDays = days;
         return;
     }
-    m_pGameData->MaxDays = 0;
-    SYSTEMTIME start = ViewSystemTime(m_pGameData->StartDate);
-    m_endDate.SetTime(&start);
+    // An end before the start is told, never clamped: the game keeps its
+    // length and the end shown follows the start.
+    const int32_t kept = std::max<int32_t>(0, m_pGameData->MaxDays);
+    sDate end = m_pGameData->StartDate;
+    end.AddDays(kept);
+    const std::string shown = std::to_string(end.month) + "/" + std::to_string(end.day) + "/" +
+                              std::to_string(end.year);
+    const std::string text = "The end date cannot come before the start date. The end date stays " + shown +
+                             " (a game of " + std::to_string(kept + 1) + (kept == 0 ? " day)." : " days).");
+    MessageBox(text.c_str(), "Dates", MB_OK | MB_ICONEXCLAMATION);
+    m_pGameData->MaxDays = kept;
+    SYSTEMTIME endTime = ViewSystemTime(end);
+    m_endDate.SetTime(&endTime);
 }
 
 void CPlotforgeView::OnStartDateChange(NMHDR*, LRESULT* result)
@@ -374,9 +384,15 @@ void CPlotforgeView::OnEndDateChange(NMHDR*, LRESULT* result)
         *result = 0;
     if (!m_pGameData)
         return;
-    MarkModified();
+    SYSTEMTIME end{};
+    if (!ViewValidTime(m_endDate.GetTime(&end), end))
+        return;
     int32_t days = 0;
     ReadDates(&days);
+    if (days == m_pGameData->MaxDays)
+        return;
+    if (days >= 0)
+        MarkModified();
     ApplyEndDate(days);
 }
 

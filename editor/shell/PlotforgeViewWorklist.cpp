@@ -2,6 +2,7 @@
 // opened at the object the entry names. The names come from those the
 // entry was built from, so a name holding " in " or a marker stays whole.
 #include "editor/shell/PlotforgeView.h"
+#include "editor/shell/TitleFolder.h"
 #include "editor/shell/Worklist.h"
 
 void CPlotforgeView::OnWorklistDblClk()
@@ -13,6 +14,11 @@ void CPlotforgeView::OnWorklistDblClk()
     if (at < 0 || size_t(at) >= list->Size())
         return;
     const int kind = int(m_worklist.GetItemData(at));
+    // The title's folder lacks files: the title box, where it is mended.
+    if (kind == editor::kTitleFolderKind) {
+        m_title.SetFocus();
+        return;
+    }
     if (kind < 0 || kind > 24)
         return;
     // Copies: the opener changes the worklist.

@@ -25,9 +25,10 @@ std::string SavedTitle(std::string title)
     return title;
 }
 
-// The files the scenario names in its folder: the national map, the city
-// layouts, the main script and the objectives' and victory conditions'
-// scripts; each once, in that order.
+// The files the game reads from the scenario's folder: the national map,
+// the city layouts, the main script, the objectives' and victory
+// conditions' scripts, the scenario's messages and its names; each once, in
+// that order.
 std::vector<std::string> NamedFiles(const GameData& g)
 {
     std::vector<std::string> names;
@@ -46,10 +47,27 @@ std::vector<std::string> NamedFiles(const GameData& g)
     for (const VictoryCondition* v : g.VictoryConditions)
         if (v)
             add(v->ScriptFilename);
+    add("ScenarioMessages.csv");
+    add("Names.csv");
     return names;
 }
 
 }  // namespace
+
+bool TitleLeavesScenarios(const std::string& title)
+{
+    const std::string saved = SavedTitle(title);
+    if (saved.empty() || saved.front() == '/' || saved.front() == '\\' || saved.find(':') != std::string::npos)
+        return !saved.empty();
+    size_t start = 0;
+    while (start <= saved.size()) {
+        const size_t end = std::min(saved.find_first_of("/\\", start), saved.size());
+        if (saved.compare(start, end - start, "..") == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
 
 TitleFolder CheckTitleFolder(const GameData& g, const std::string& gameDir)
 {

@@ -23,6 +23,10 @@ struct TitleFolder {
     std::vector<std::string> missing;  // the scenario's scripts and maps that it lacks
 };
 
+// Whether the title's folder lies outside the game's Scenarios folder (a
+// part ".." or a root): the game refuses to read from it.
+bool TitleLeavesScenarios(const std::string& title);
+
 // The folder the title names and which of the scenario's scripts and maps
 // (those its own folder holds) are not there. Nothing is missing without a
 // game folder, or when the title names the scenario's own folder.

@@ -33,6 +33,8 @@
 #include "platform/mfc/MfcGrid.h"
 #include "platform/mfc/MfcState.h"
 #include "platform/mfc/MfcUser.h"
+#include "platform/mfc/MfcWxDate.h"
+#include "platform/mfc/MfcWxScreen.h"
 #include "platform/win32/Clock.h"
 
 namespace mfc {
@@ -285,9 +287,16 @@ private:
         if (Window* w = mfc::FindWindow(m_model)) {
             WxSink sink(dc);
             PaintWindow(w, &sink);
-            // A picture frame shows what its parent draws into it.
-            if ((w = mfc::FindWindow(m_model)) && w->kind == Kind::Static)
+            // A picture frame shows what its parent draws into it, inside
+            // its black edge (seen even while it holds no picture).
+            if ((w = mfc::FindWindow(m_model)) && w->kind == Kind::Static) {
                 PaintThroughParent(w, &sink);
+                if ((w = mfc::FindWindow(m_model)) && (w->style & SS_TYPEMASK) == SS_BLACKFRAME) {
+                    dc.SetPen(*wxBLACK_PEN);
+                    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+                    dc.DrawRectangle(GetClientRect());
+                }
+            }
         }
     }
     HWND m_model;
@@ -358,6 +367,8 @@ public:
         m_gridEditors.erase(w->handle);
         m_recentMenus.erase(w->handle);
         m_wrapped.erase(w->handle);
+        m_layouts.erase(w->handle);
+        m_frames.erase(w->handle);
         if (auto page = m_pages.find(w->handle); page != m_pages.end()) {
             // The tab's panel belongs to the notebook and stays.
             m_pages.erase(page);
@@ -522,39 +533,118 @@ private:
             dialog->Move(around.GetLeft() - size.x, around.GetTop());
     }
 
-    // A dialog larger than the screen's free area is made to fit it: its
+    // A dialog takes the desktop's work area less its frame at most: its
     // window in the model shrinks (its WM_SIZE sets the dialog's scroll
     // ranges) and its own scroll bars, outside that window, reach the rest.
-    static void FitToScreen(Window* w, wxWindow* dialog)
+    // Cut, it may be resized and maximised up to its whole layout; whole, it
+    // keeps its size. Done as it opens and again once the window manager
+    // has framed it (the toolkit only guesses the frame before).
+    void FitToScreen(Window* w, wxTopLevelWindow* dialog)
     {
-        const int at = wxDisplay::GetFromWindow(dialog);
-        const wxRect area = wxDisplay(at == wxNOT_FOUND ? 0u : unsigned(at)).GetClientArea();
-        const wxSize frame = dialog->GetSize() - dialog->GetClientSize();
-        const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, dialog);
-        const int roomX = area.width - frame.x, roomY = area.height - frame.y;
-        const int width = w->rect.Width(), height = w->rect.Height();
-        bool cutX = width > roomX, cutY = height > roomY;
-        // Each bar takes room from the other direction.
-        cutX = cutX || (cutY && width + bar > roomX);
-        cutY = cutY || (cutX && height + bar > roomY);
-        if (!cutX && !cutY)
+        auto layout = m_layouts.find(w->handle);
+        if (layout == m_layouts.end())
             return;
-        const int fitX = cutX ? roomX - (cutY ? bar : 0) : width;
-        const int fitY = cutY ? roomY - (cutX ? bar : 0) : height;
-        if (CWnd* object = w->object)
-            object->SetWindowPos(nullptr, 0, 0, std::max(1, fitX), std::max(1, fitY), SWP_NOMOVE | SWP_NOZORDER);
-        dialog->Move(area.GetPosition());
+        const wxRect area = wxscreen::WorkArea(dialog);
+        const wxSize room = area.GetSize() - wxscreen::FrameSize(dialog);
+        const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, dialog);
+        const HWND h = w->Handle();
+        const bool whole = wxscreen::FitModelToRoom(w, layout->second, room, bar);
+        if (!(w = FindWindow(h)))
+            return;
+        const wxSize client = wxscreen::ClientWithBars(w, bar);
+        const wxSize largest = layout->second;
+        if (whole)
+            dialog->SetSizeHints(dialog->ClientToWindowSize(client), dialog->ClientToWindowSize(client));
+        else
+            dialog->SetSizeHints(dialog->ClientToWindowSize(wxSize(std::min(largest.x, 240), std::min(largest.y, 160))),
+                                 dialog->ClientToWindowSize(largest + wxSize(bar, bar)));
+        if (dialog->GetClientSize() != client)
+            dialog->SetClientSize(client);
+        KeepInside(dialog, area);
+    }
+
+    // Moves a top window whose frame reaches past the work area back inside it.
+    static void KeepInside(wxTopLevelWindow* top, const wxRect& area)
+    {
+        wxRect frame;
+        if (!wxscreen::FrameRect(top, &frame))
+            return;
+        const int x = std::max(area.x, std::min(frame.x, area.GetRight() + 1 - frame.width));
+        const int y = std::max(area.y, std::min(frame.y, area.GetBottom() + 1 - frame.height));
+        if (x != frame.x || y != frame.y)
+            top->Move(x, y);
+    }
+
+    // The dialogs shown: each fitted again when its frame's size changes
+    // (the window manager framed it, or it was resized or maximised).
+    void KeepDialogsOnScreen()
+    {
+        for (auto& [handle, seen] : m_frames) {
+            auto widget = m_widgets.find(handle);
+            auto* dialog = widget == m_widgets.end() ? nullptr : dynamic_cast<wxTopLevelWindow*>(widget->second);
+            Window* w = FindWindow(reinterpret_cast<HWND>(handle));
+            wxRect frame;
+            if (!dialog || !w || !dialog->IsShownOnScreen() || !wxscreen::FrameRect(dialog, &frame))
+                continue;
+            if (frame.GetSize() == seen)
+                continue;
+            seen = frame.GetSize();
+            // Larger than the work area (the frame now known, or resized
+            // past it), it is fitted again; a size the person chose within
+            // it stays.
+            const wxRect area = wxscreen::WorkArea(dialog);
+            if (frame.width > area.width || frame.height > area.height)
+                FitToScreen(w, dialog);
+            else
+                KeepInside(dialog, area);
+        }
+    }
+
+    // A dialog just shown takes the keys at once (Return and Escape among
+    // them): its control the model focused, else its first that takes the
+    // focus. Without one the toolkit may leave the keys with no widget
+    // until a click or Tab.
+    void FocusOnShow(wxWindow* dialog)
+    {
+        dialog->CallAfter([this, dialog] {
+            wxWindow* now = wxWindow::FindFocus();
+            if (now && wxGetTopLevelParent(now) == dialog)
+                return;
+            auto focused = m_widgets.find(reinterpret_cast<uintptr_t>(FocusWindow()));
+            wxWindow* target = focused != m_widgets.end() && wxGetTopLevelParent(focused->second) == dialog &&
+                                       focused->second->IsShownOnScreen() && focused->second->IsEnabled()
+                                   ? focused->second
+                                   : nullptr;
+            if (target)
+                target->SetFocus();
+            else
+                dialog->SetFocus();
+        });
+    }
+
+    // The person resized or maximised the dialog: its model takes the room
+    // the toolkit gives it, less the bars it then needs.
+    void DialogResized(HWND h, wxTopLevelWindow* dialog)
+    {
+        Window* w = FindWindow(h);
+        auto layout = m_layouts.find(reinterpret_cast<uintptr_t>(h));
+        if (!w || layout == m_layouts.end() || !dialog->IsShownOnScreen())
+            return;
+        const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, dialog);
+        const wxSize client = dialog->GetClientSize();
+        if (client == wxscreen::ClientWithBars(w, bar))
+            return;
+        wxscreen::FitModelToRoom(w, layout->second, client, bar);
     }
 
     // A frame larger than the screen's free area is made to fit it: its
     // window in the model shrinks, its view with it, and the view's bars
     // (inside the view, so the frame keeps room for the one it needs)
     // reach the rest of the form.
-    static void FitFrameToScreen(Window* w, wxWindow* frame)
+    static void FitFrameToScreen(Window* w, wxTopLevelWindow* frame)
     {
-        const int at = wxDisplay::GetFromWindow(frame);
-        const wxRect area = wxDisplay(at == wxNOT_FOUND ? 0u : unsigned(at)).GetClientArea();
-        const wxSize outside = frame->GetSize() - frame->GetClientSize();
+        const wxRect area = wxscreen::WorkArea(frame);
+        const wxSize outside = wxscreen::FrameSize(frame);
         const int bar = GetSystemMetrics(SM_CXVSCROLL);
         const int roomX = area.width - outside.x, roomY = area.height - outside.y;
         const int width = w->rect.Width(), height = w->rect.Height();
@@ -617,8 +707,15 @@ private:
                 BuildMenu(frame, w);
             } else {
                 auto* dialog = new wxDialog(nullptr, wxID_ANY, text, wxPoint(0, 0), wxDefaultSize,
-                                            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+                                            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxMAXIMIZE_BOX);
                 dialog->SetClientSize(r.GetSize());
+                m_layouts[w->handle] = r.GetSize();
+                m_frames[w->handle] = wxDefaultSize;
+                dialog->Bind(wxEVT_SIZE, [this, h, dialog](wxSizeEvent& e) {
+                    e.Skip();
+                    if (!m_updating)
+                        DialogResized(h, dialog);
+                });
                 dialog->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { user::PressEscape(h); });
                 dialog->Bind(wxEVT_CHAR_HOOK, [h](wxKeyEvent& e) {
                     const bool enter = e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER;
@@ -723,45 +820,28 @@ private:
         }
     }
 
-    // The picker's own text box, or null.
-    static wxTextCtrl* DateText(wxWindow* picker)
+    // A typed text that is no date is told; the box shows the date kept.
+    void TellNotADate(HWND h, wxDatePickerCtrl* date, const wxString& text)
     {
-        for (wxWindow* child : picker->GetChildren()) {
-            if (auto* combo = dynamic_cast<wxComboCtrl*>(child); combo && combo->GetTextCtrl())
-                return combo->GetTextCtrl();
-            if (auto* text = dynamic_cast<wxTextCtrl*>(child))
-                return text;
-            if (wxTextCtrl* inner = DateText(child))
-                return inner;
-        }
-        return nullptr;
-    }
-
-    // Whether the last run of digits in a date's text is a whole year.
-    static bool FullYearTyped(const wxString& text)
-    {
-        size_t digits = 0;
-        for (size_t i = text.length(); i > 0 && wxIsdigit(text[i - 1]); --i)
-            ++digits;
-        return digits >= 4;
-    }
-
-    // The picker's date to the model; a year typed with two digits is
-    // taken in the century from 1950 to 2049.
-    static void StoreDate(HWND h, wxDatePickerCtrl* picker)
-    {
-        wxDateTime d = picker->GetValue();
-        if (!d.IsValid())
-            return;
-        int year = d.GetYear();
-        if (year >= 0 && year < 100)
-            year += year < 50 ? 2000 : 1900;
-        SYSTEMTIME st{};
-        st.wYear = WORD(year), st.wMonth = WORD(int(d.GetMonth()) + 1), st.wDay = WORD(d.GetDay());
-        Window* m = FindWindow(h);
-        if (m && !m->dateNone && m->date.wYear == st.wYear && m->date.wMonth == st.wMonth && m->date.wDay == st.wDay)
-            return;
-        user::SetDate(h, st);
+        const std::string typed = text.utf8_string();
+        date->CallAfter([this, h, typed] {
+            Window* w = FindWindow(h);
+            if (!w)
+                return;
+            std::string kept;
+            if (!w->dateNone && w->date.wMonth >= 1) {
+                const wxDateTime shown(wxDateTime::wxDateTime_t(w->date.wDay), wxDateTime::Month(w->date.wMonth - 1),
+                                       int(w->date.wYear));
+                kept = shown.Format(wxdate::ShortFormat()).utf8_string();
+            }
+            m_dirty.insert(reinterpret_cast<uintptr_t>(h));
+            if (auto widget = m_widgets.find(reinterpret_cast<uintptr_t>(h)); widget != m_widgets.end())
+                if (auto* picker = dynamic_cast<wxDatePickerCtrl*>(widget->second); picker && kept.size())
+                    if (wxTextCtrl* box = wxdate::DateText(picker))
+                        box->ChangeValue(wxString::FromUTF8(kept));
+            MessageBox(nullptr, typed + " is not a date." + (kept.empty() ? "" : " The date stays " + kept + "."),
+                       "Date", MB_OK | MB_ICONEXCLAMATION);
+        });
     }
 
     // Whether the focused widget takes Enter itself.
@@ -874,6 +954,19 @@ private:
                                        (w->style & WS_HSCROLL) ? wxLB_HSCROLL : 0);
             list->Bind(wxEVT_LISTBOX, [h](wxCommandEvent& e) { user::SelectItem(h, e.GetSelection()); });
             list->Bind(wxEVT_LISTBOX_DCLICK, [h](wxCommandEvent& e) { user::DoubleClickItem(h, e.GetSelection()); });
+            // An item cut at the box's edge shows whole in a tooltip while
+            // the pointer is over it.
+            list->Bind(wxEVT_MOTION, [list](wxMouseEvent& e) {
+                e.Skip();
+                const int at = list->HitTest(e.GetPosition());
+                const wxString text = at == wxNOT_FOUND ? wxString() : list->GetString(unsigned(at));
+                const bool cut = !text.empty() && list->GetTextExtent(text).x > list->GetClientSize().x - 8;
+                const wxString shown = list->GetToolTipText();
+                if (cut && shown != text)
+                    list->SetToolTip(text);
+                else if (!cut && !shown.empty())
+                    list->UnsetToolTip();
+            });
             return list;
         }
         case Kind::ComboBox: {
@@ -926,20 +1019,25 @@ private:
             // form reads back with the year typed.
             auto* date = new wxDatePickerCtrl(parent, wxID_ANY, wxDefaultDateTime, r.GetPosition(), r.GetSize(),
                                               wxDP_DROPDOWN | wxDP_SHOWCENTURY);
-            wxTextCtrl* typed = DateText(date);
+            wxTextCtrl* typed = wxdate::DateText(date);
             date->Bind(wxEVT_DATE_CHANGED, [this, h, date, typed](wxDateEvent&) {
                 if (m_syncing || m_updating)
                     return;
                 // A year still being typed ("06/01/20") is taken when the
                 // person leaves the box.
-                if (typed && typed->HasFocus() && !FullYearTyped(typed->GetValue()))
+                if (typed && typed->HasFocus() && !wxdate::FullYearTyped(typed->GetValue()))
                     return;
-                StoreDate(h, date);
+                wxdate::StoreDate(h, date);
             });
             if (typed)
-                typed->Bind(wxEVT_KILL_FOCUS, [this, h, date](wxFocusEvent& e) {
-                    if (!m_syncing && !m_updating)
-                        StoreDate(h, date);
+                typed->Bind(wxEVT_KILL_FOCUS, [this, h, date, typed](wxFocusEvent& e) {
+                    if (!m_syncing && !m_updating) {
+                        const wxString text = typed->GetValue();
+                        if (!text.empty() && !wxdate::IsDate(text))
+                            TellNotADate(h, date, text);
+                        else
+                            wxdate::StoreDate(h, date);
+                    }
                     e.Skip();
                 });
             return date;
@@ -1244,8 +1342,8 @@ private:
             // A top window keeps its place on the screen. Its own bars sit
             // outside the client area the model knows, as they do beside a
             // dialog's contents.
-            if (w->kind == Kind::Frame)
-                FitFrameToScreen(w, widget);
+            if (auto* frame = dynamic_cast<wxFrame*>(widget); frame && w->kind == Kind::Frame)
+                FitFrameToScreen(w, frame);
             wxSize client(w->rect.Width(), w->rect.Height());
             if (Scrollable(w)) {
                 const int thickness = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, widget);
@@ -1256,13 +1354,22 @@ private:
                 widget->SetClientSize(client);
         }
         widget->Enable(w->enabled);
-        if (widget->IsShown() != w->visible)
+        if (widget->IsShown() != w->visible) {
             widget->Show(w->visible);
+            if (w->visible && StandsAlone(w))
+                FocusOnShow(widget);
+        }
         wxString text = wxString::FromUTF8(w->text);
         if (auto* edit = dynamic_cast<wxTextCtrl*>(widget)) {
             if (WithoutReturns(edit->GetValue().utf8_string()) != WithoutReturns(w->text)) {
                 m_syncing = true;
                 edit->ChangeValue(text);
+                // A text set by the program shows from its first line, not
+                // scrolled to its end where the caret would leave it.
+                if (edit->IsMultiLine()) {
+                    edit->SetInsertionPoint(0);
+                    edit->ShowPosition(0);
+                }
                 m_syncing = false;
             }
             edit->SetEditable(!(w->style & ES_READONLY));
@@ -1318,6 +1425,9 @@ private:
         } else if (auto* button = dynamic_cast<wxButton*>(widget)) {
             button->SetLabel(text);
         } else if (auto* tree = dynamic_cast<wxTreeCtrl*>(widget)) {
+            // The rows' pitch follows the font: set before the first items,
+            // it stays when the tree is filled again.
+            ApplyFont(w, widget);
             m_syncing = true;
             tree->DeleteAllItems();
             tree->AssignImageList(ImageListOf(w->imageLists[0]));
@@ -1523,6 +1633,7 @@ private:
                 m_updating = false;
             }
         }
+        KeepDialogsOnScreen();
     }
 
     std::map<int, UINT> m_commands;  // toolkit id -> command
@@ -1541,6 +1652,8 @@ private:
         bool operator!=(const Wrapped& o) const { return text != o.text || width != o.width || font != o.font; }
     };
     std::map<uintptr_t, Wrapped> m_wrapped;
+    std::map<uintptr_t, wxSize> m_layouts;  // a dialog's whole layout, as its template gives it
+    std::map<uintptr_t, wxSize> m_frames;   // a dialog's frame as last fitted to the screen
     std::set<uintptr_t> m_later;  // grids to bring up to date once their cell edit ends
     std::map<uintptr_t, std::map<std::pair<int, int>, std::vector<std::string>>> m_gridEditors;  // cell -> its list
     bool m_syncing = false;

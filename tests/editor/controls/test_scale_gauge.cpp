@@ -32,14 +32,14 @@ TEST(ScaleGauge, SeventyTwoPixelsMakeBandsOfNineAndEighteen)
     Host host;
     CScaleGauge gauge;
     gauge.m_labelRow = 5;
-    ASSERT_TRUE(gauge.Create("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 50, 82), &host.top, 1));
+    ASSERT_TRUE(gauge.Create("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 130, 82), &host.top, 1));
     ui.Pump();
     mfc::DrawLog log = ScopedUi::Drawing(gauge.m_hWnd);
     std::vector<DrawOp> fills = Ops(log, DrawOp::Fill), texts = Ops(log, DrawOp::Text);
     ASSERT_EQ(fills.size(), 5u);
     ASSERT_EQ(texts.size(), 5u);
-    const CRect bands[5] = {CRect(0, 63, 40, 72), CRect(0, 45, 40, 63), CRect(0, 27, 40, 45), CRect(0, 9, 40, 27),
-                            CRect(0, 0, 40, 9)};
+    const CRect bands[5] = {CRect(0, 63, 120, 72), CRect(0, 45, 120, 63), CRect(0, 27, 120, 45), CRect(0, 9, 120, 27),
+                            CRect(0, 0, 120, 9)};
     const char* labels[5] = {"Very High", "High", "Moderate", "Low", "Very Low"};
     for (int i = 0; i < 5; ++i) {
         EXPECT_TRUE(fills[size_t(i)].rect == bands[i]) << i;
@@ -93,4 +93,36 @@ TEST(DrawBitmapAt, CopiesTheWholeBitmapToThePoint)
     EXPECT_EQ(log[0].kind, DrawOp::Blit);
     EXPECT_TRUE(log[0].rect == CRect(0, 0, 128, 128));
     EXPECT_EQ(log[0].firstPixel, 0x112233u);
+}
+
+// A label wider than its band is wrapped at its words inside the band
+// (an alliance's "Telegrams / Postal Mail" in a narrow gauge), never cut
+// in a word; one that fits stays on its line.
+TEST(ScaleGauge, ALabelWiderThanItsBandWrapsAtItsWords)
+{
+    ScopedUi ui;
+    Host host;
+    CScaleGauge gauge;
+    gauge.m_labelRow = -1;
+    const char* own[5] = {"Face to Face", "Telegrams / Postal Mail", "Phone", "Cell Phones / E-mail", "Sat"};
+    for (int i = 0; i < 5; ++i)
+        gauge.m_labels[i] = own[i];
+    ASSERT_TRUE(gauge.Create("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 70, 120), &host.top, 1));
+    ui.Pump();
+    CClientDC dc(&gauge);
+    std::vector<DrawOp> texts = Ops(ScopedUi::Drawing(gauge.m_hWnd), DrawOp::Text);
+    ASSERT_EQ(texts.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        const DrawOp& t = texts[size_t(i)];
+        const bool wide = dc.GetTextExtent(own[i]).cx > t.rect.Width();
+        EXPECT_EQ((t.flags & DT_WORDBREAK) != 0, wide) << own[i];
+        EXPECT_EQ((t.flags & DT_SINGLELINE) != 0, !wide) << own[i];
+        std::string joined;
+        for (const std::string& line : t.lines)
+            joined += (joined.empty() ? "" : " ") + line;
+        EXPECT_EQ(joined, own[i]) << "a word was cut";
+        if (wide)
+            EXPECT_GT(t.lines.size(), 1u) << own[i];
+    }
+    EXPECT_TRUE(dc.GetTextExtent(own[1]).cx > 70) << "the test needs a label wider than the gauge";
 }

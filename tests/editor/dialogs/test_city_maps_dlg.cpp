@@ -163,11 +163,24 @@ TEST(CityMapsDlg, AnUnreadableLayoutIsToldAndTheOldLinkKept)
     }
     EXPECT_EQ(CCityMapsDlg::LoadCityMap(w.dir + "Broken.lay"), nullptr);
     EXPECT_EQ(CCityMapsDlg::LoadCityMap(w.dir + "Missing.lay"), nullptr);
+    // Refused at the browse, in this folder and in another: the row, the
+    // dialog's changes and the scenario's folder stay as they were.
+    const std::string other = w.e.folder.game.string() + "/Scenarios/Other/";
+    std::filesystem::create_directories(other);
+    std::filesystem::copy_file(w.dir + "Broken.lay", other + "Broken.lay");
     w.Run([&](CCityMapsDlg& d) {
-        w.Browse(d, 0, w.dir + "Broken.lay");
-        w.e.ui.AnswerMessageBox(IDOK, w.dir + "Broken.lay could not be read as a city map");
+        const std::string shown = d.m_files[0].GetWindowTextString();
+        for (const std::string& file : {w.dir + "Broken.lay", other + "Broken.lay"}) {
+            w.e.ui.AnswerMessageBox(IDOK, file + " could not be read as a city map; the row keeps its layout.");
+            w.Browse(d, 0, file);
+            EXPECT_EQ(d.m_files[0].GetWindowTextString(), shown) << file;
+            EXPECT_FALSE(d.m_bModified) << file;
+        }
         w.e.ui.Ok(d);
     });
+    EXPECT_FALSE(w.e.doc->IsModified());
+    EXPECT_EQ(g.sScenPath, w.dir);
+    EXPECT_EQ(w.e.doc->m_strCurScenarioDir, w.dir);
     EXPECT_EQ(city->mapfilename, "Vellamar.lay");
     EXPECT_EQ(w.Grid("Vellamar"), before);
 }

@@ -97,8 +97,8 @@ TEST(PlaceRoundTrip, MapFeaturesAndCityMapsEditsReachTheSavedScenario)
         ASSERT_GE(row, 0);
         s.e.ui.Type(mfc::ScopedUi::Item(d, int(kCityNoteBoxes[row])), "Capital city");
         s.e.ui.AnswerFileDialog(s.folder + "Broken.lay");
-        s.e.ui.Click(mfc::ScopedUi::Item(d, int(CityBrowseButton(row))));
         s.e.ui.AnswerMessageBox(IDOK, "Broken.lay could not be read as a city map");
+        s.e.ui.Click(mfc::ScopedUi::Item(d, int(CityBrowseButton(row))));
         s.e.ui.Ok(d);
     });
     s.e.view->OnCityMaps();

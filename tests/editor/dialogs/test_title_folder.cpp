@@ -86,4 +86,63 @@ TEST(TitleFolder, SavingAnywayWritesTheNewTitle)
     EXPECT_EQ(t.PlaySaved(1), 0);
 }
 
+// A double click on the title's entry in the worklist leads to the title
+// box, where it is mended.
+TEST(TitleFolder, TheWorklistEntryLeadsToTheTitle)
+{
+    SampleRoundTrip t("title-entry");
+    ASSERT_TRUE(OpenSavedSample(t));
+    t.e.ui.Type(t.e.Item(plotforge_ids::kTitleEdit), "Sample v4");
+    const auto& entries = t.e.doc->WorklistEntries().Entries();
+    int at = -1;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].kind == editor::kTitleFolderKind)
+            at = int(i);
+    ASSERT_GE(at, 0);
+    t.e.ui.Focus(t.e.Item(plotforge_ids::kWorklist));
+    t.e.ui.DoubleClickItem(t.e.Item(plotforge_ids::kWorklist), at);
+    EXPECT_EQ(mfc::FocusWindow(), t.e.Item(plotforge_ids::kTitleEdit));
+}
+
+// The warning lists every file the game reads from the title's folder that
+// the scenario's own folder holds, its messages among them.
+TEST(TitleFolder, TheWarningNamesTheScenariosMessages)
+{
+    SampleRoundTrip t("title-messages");
+    ASSERT_TRUE(OpenSavedSample(t));
+    ASSERT_TRUE(fs::exists(t.folder + "ScenarioMessages.csv"));
+    t.e.ui.Type(t.e.Item(plotforge_ids::kTitleEdit), "Sample v3");
+    EXPECT_EQ(TitleEntries(t, "ScenarioMessages.csv"), 1u);
+    t.e.ui.AnswerMessageBox(IDNO, "ScenarioMessages.csv");
+    t.e.doc->OnFileSave();
+    EXPECT_EQ(t.e.Model().Title, "Sample");
+}
+
+// A title whose folder leaves the game's Scenarios folder is refused at
+// Save (the game would refuse to read it): the file stays as it was and the
+// title as typed, for the author to mend. Titles that stay inside are not.
+TEST(TitleFolder, ATitleLeavingTheScenariosFolderIsRefused)
+{
+    const struct {
+        const char* title;
+        bool leaves;
+    } cases[] = {
+        {"../../evil", true}, {"..", true},          {"a/../../b", true}, {"/tmp/x", true},
+        {"..\\evil", true},  {"C:evil", true},      {"Sample v2", false}, {"a..b", false},
+        {"a/b", false},       {"Sample..", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(editor::TitleLeavesScenarios(c.title), c.leaves) << c.title;
+
+    SampleRoundTrip t("title-leaves");
+    ASSERT_TRUE(OpenSavedSample(t));
+    const std::string before = ReadWhole(t.folder + "Sample.scn");
+    t.e.ui.Type(t.e.Item(plotforge_ids::kTitleEdit), "../../evil");
+    t.e.ui.AnswerMessageBox(IDOK, "outside the game's Scenarios folder");
+    t.e.doc->OnFileSave();
+    EXPECT_EQ(ReadWhole(t.folder + "Sample.scn"), before);
+    EXPECT_EQ(t.e.Model().Title, "../../evil");
+    EXPECT_TRUE(t.e.doc->IsModified());
+}
+
 }  // namespace title_folder

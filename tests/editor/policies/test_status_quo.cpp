@@ -97,6 +97,8 @@ TEST(StatusQuo, SevenTopicPagesInTheirOrderWithoutKeyBoxes)
         quo.m_innerSheet.GetWindowRect(&inner);
         EXPECT_EQ(inner.left, frame.left - 7);
         EXPECT_EQ(inner.top, frame.top - 7);
+        // The frame that marked the place is not shown beside the tabs.
+        EXPECT_FALSE(ScopedUi::Visible(quo.GetDlgItem(kStatusQuoFrame)->m_hWnd));
         for (int i = 0; i < 7; ++i) {
             CPolicyTopicPage& page = Topic(e, quo, i);
             for (int r = 0; r < page.RowCount(); ++r)

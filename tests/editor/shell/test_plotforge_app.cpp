@@ -188,12 +188,12 @@ TEST(PlotforgeApp, TheAboutBoxDrawsItsPictureAtTheTopLeftOfThePictureControl)
 {
     const mfc::Pixels* picture = mfc::FindBitmap(5900);
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->width, 128);
-    EXPECT_EQ(picture->height, 128);
+    EXPECT_EQ(picture->width, 88);
+    EXPECT_EQ(picture->height, 88);
     EXPECT_EQ(picture->At(0, 0), 0xF0F0F0u);   // outside the disc
-    EXPECT_EQ(picture->At(64, 20), 0x1E3A78u);  // the blue disc
-    EXPECT_EQ(picture->At(60, 60), 0xF0A020u);  // the orange fist
-    EXPECT_EQ(picture->At(63, 5), 0xF0A020u);   // the ring
+    EXPECT_EQ(picture->At(44, 14), 0x1E3A78u);  // the blue disc
+    EXPECT_EQ(picture->At(41, 41), 0xF0A020u);  // the orange fist
+    EXPECT_EQ(picture->At(43, 3), 0xF0A020u);   // the ring
 
     GameFolder g("app-about");
     WorkingFolder cwd(g.base / "work");
@@ -207,12 +207,17 @@ TEST(PlotforgeApp, TheAboutBoxDrawsItsPictureAtTheTopLeftOfThePictureControl)
         HWND pictureControl = mfc::ScopedUi::Item(dialog, 1522);
         ui.Pump();
         bool blitted = false;
+        CRect frame;
+        CWnd::FromHandle(pictureControl)->GetClientRect(&frame);
         for (const mfc::DrawOp& op : mfc::ScopedUi::Drawing(pictureControl))
             if (op.kind == mfc::DrawOp::Blit) {
                 blitted = true;
                 EXPECT_EQ(op.rect.left, 0);
                 EXPECT_EQ(op.rect.top, 0);
-                EXPECT_EQ(op.rect.Width(), 128);
+                EXPECT_EQ(op.rect.Width(), 88);
+                // The whole emblem inside the control: none of it clipped.
+                EXPECT_LE(op.rect.right, frame.right);
+                EXPECT_LE(op.rect.bottom, frame.bottom);
                 EXPECT_EQ(op.firstPixel, 0xF0F0F0u);
             }
         EXPECT_TRUE(blitted);

@@ -149,13 +149,15 @@ TEST(PlotforgeView, AnEndlessScenarioShowsItsFarEndAndTheStartDayCanBeChosen)
     e.Refill();
     e.ui.SetDate(e.Item(kEndDate), 2020, 6, 5);
     EXPECT_EQ(e.Model().MaxDays, 0);
-    // A new start date is the day the game begins.
+    // A new start date is the day the game begins; past the end, it is
+    // told that the end follows it.
+    e.ui.AnswerMessageBox(IDOK, "The end date stays 6/5/2021 (a game of 1 day).");
     e.ui.SetDate(e.Item(kStartDate), 2021, 6, 5);
     EXPECT_EQ(e.Model().CurrentDate.year, 2021);
     EXPECT_EQ(e.Model().StartDate.year, 2021);
 }
 
-TEST(PlotforgeView, DatesSetTheLengthAndAnEarlyEndIsPutBack)
+TEST(PlotforgeView, DatesSetTheLengthAndAnEndBeforeTheStartIsToldAndNotStored)
 {
     StartedEditor e("view-dates");
     ASSERT_NE(e.view, nullptr);
@@ -168,13 +170,22 @@ TEST(PlotforgeView, DatesSetTheLengthAndAnEarlyEndIsPutBack)
     e.ui.SetDate(e.Item(kStartDate), 2021, 2, 1);
     EXPECT_EQ(e.Model().StartDate.month, 2);
     EXPECT_EQ(e.Model().MaxDays, 28);
-    // An end before the start: no length, the end back on the start.
+    // An end before the start is told, and the game keeps its length: the
+    // end shown goes back to where it was.
+    e.ui.AnswerMessageBox(IDOK, "The end date cannot come before the start date. The end date stays 3/1/2021");
     e.ui.SetDate(e.Item(kEndDate), 2020, 12, 31);
-    EXPECT_EQ(e.Model().MaxDays, 0);
-    const SYSTEMTIME end = DateOf(e.Item(kEndDate));
+    EXPECT_EQ(e.Model().MaxDays, 28);
+    SYSTEMTIME end = DateOf(e.Item(kEndDate));
     EXPECT_EQ(end.wYear, 2021);
-    EXPECT_EQ(end.wMonth, 2);
+    EXPECT_EQ(end.wMonth, 3);
     EXPECT_EQ(end.wDay, 1);
+    // A start moved past the end is told too; the end follows it.
+    e.ui.AnswerMessageBox(IDOK, "The end date stays 4/30/2021 (a game of 29 days)");
+    e.ui.SetDate(e.Item(kStartDate), 2021, 4, 2);
+    EXPECT_EQ(e.Model().MaxDays, 28);
+    end = DateOf(e.Item(kEndDate));
+    EXPECT_EQ(end.wMonth, 4);
+    EXPECT_EQ(end.wDay, 30);
 }
 
 TEST(PlotforgeView, AStartDateTheControlCannotGiveChangesNothing)

@@ -10,6 +10,25 @@
 #include <iterator>
 
 namespace xclient {
+namespace {
+
+// An X error from a request of ours (a window unmapped or resized between
+// reading its size and grabbing it, as a busy machine may have it) fails
+// that request alone: Xlib's own handler would end the test program.
+int g_errors = 0;
+int CountError(::Display*, XErrorEvent*)
+{
+    ++g_errors;
+    return 0;
+}
+
+struct QuietErrors {
+    int (*previous)(::Display*, XErrorEvent*);
+    QuietErrors() : previous(XSetErrorHandler(CountError)) {}
+    ~QuietErrors() { XSetErrorHandler(previous); }
+};
+
+}  // namespace
 
 bool SendDeleteWindow(const std::string& display, unsigned long window)
 {
@@ -23,8 +42,9 @@ bool SendDeleteWindow(const std::string& display, unsigned long window)
     event.xclient.format = 32;
     event.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
+    QuietErrors quiet;
     XSendEvent(x, window, False, NoEventMask, &event);
-    XFlush(x);
+    XSync(x, False);
     XCloseDisplay(x);
     return true;
 }
@@ -35,6 +55,7 @@ long CountPixelsNot(const std::string& display, unsigned long window, int x0, in
     ::Display* x = XOpenDisplay(display.c_str());
     if (!x)
         return -1;
+    QuietErrors quiet;
     XSync(x, False);
     XImage* image = XGetImage(x, window, x0, y0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     long wrong = -1;
@@ -55,6 +76,7 @@ bool GrabWindow(const std::string& display, unsigned long window, int x0, int y0
     ::Display* x = XOpenDisplay(display.c_str());
     if (!x)
         return false;
+    QuietErrors quiet;
     XSync(x, False);
     XImage* image = XGetImage(x, window, x0, y0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (image) {
@@ -73,6 +95,7 @@ bool WindowSize(const std::string& display, unsigned long window, int* width, in
     ::Display* x = XOpenDisplay(display.c_str());
     if (!x)
         return false;
+    QuietErrors quiet;
     XWindowAttributes attributes{};
     const bool ok = XGetWindowAttributes(x, window, &attributes) != 0;
     if (ok) {

@@ -90,6 +90,66 @@ private:
     std::string m_display;
 };
 
+// A window manager (openbox) on a server of the test's own: windows get
+// frames, title bars and the work area a desktop gives them.
+class WindowManager {
+public:
+    // True once the manager has taken the screen (its check window is on
+    // the root), waited for. Its log and settings go under `folder`, the
+    // test's own.
+    bool Start(const std::string& display, const std::string& folder)
+    {
+        m_display = display;
+        m_pid = fork();
+        if (m_pid == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("XDG_CACHE_HOME", (folder + "/wm-cache").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (folder + "/wm-config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (folder + "/wm-data").c_str(), 1);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (m_pid < 0)
+            return false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!Running()) {
+            if (std::chrono::steady_clock::now() >= end || waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+    // Whether a manager has said it runs on the screen.
+    bool Running() const
+    {
+        FILE* f = popen(("timeout 20 xprop -display " + m_display + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                            .c_str(),
+                        "r");
+        if (!f)
+            return false;
+        std::string out;
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, f))
+            out += buffer;
+        pclose(f);
+        return out.find("window id") != std::string::npos;
+    }
+    ~WindowManager()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
 // A command's output; a command that hangs is ended after a minute.
 inline std::string Shell(const std::string& command)
 {

@@ -109,7 +109,10 @@ TEST_F(EditorControlsWx, ColourButtonAndListBarAsSeenOnTheScreen)
             redBefore = xclient::CountPixelsNot(display, window, centre.x, centre.y, 1, 1, 0xFF0000);
             return redBefore == 0;
         });
-        barBefore = bottomStrip(window);
+        // The strip read once the dialog is done drawing it.
+        xclient::Area strip{kListRect.left + 6, kListRect.bottom - 10, kListRect.Width() - 30, 6, {}};
+        xclient::WaitForSteadyArea(display, window, &strip);
+        barBefore = long(strip.rgb.size()) - strip.Count(0xFFFFFF);
         xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(kBoldRect.CenterPoint().x) + " " +
                        std::to_string(kBoldRect.CenterPoint().y) + " click 1");
         // The click disables the colour button and adds the long item.

@@ -90,9 +90,10 @@ TEST(DialogsDisplay, ListOpensTheOverviewAsAWindowOfItsOwnBesideCulturalAttitude
     ASSERT_TRUE(xclient::WindowSize(run.display, overview, &width, &height));
     EXPECT_EQ(width, 288);
     EXPECT_EQ(height, 339);
-    // Its grid's white cells drawn in its own window.
-    EXPECT_GT(xclient::CountPixelsNot(run.display, overview, 0, 0, width, height, 0xFFFFFF), 0);
-    EXPECT_LT(xclient::CountPixelsNot(run.display, overview, 0, 0, width, height, 0xFFFFFF), long(width) * height);
+    // Its grid's white cells drawn in its own window (the grab taken once
+    // it was done drawing).
+    EXPECT_GT(overviewShown.Count(0xFFFFFF), 0);
+    EXPECT_LT(overviewShown.Count(0xFFFFFF), long(width) * height);
 
     // Close (at the right of the bottom row) takes the overview away alone;
     // "List" brings one back.
@@ -135,8 +136,9 @@ TEST(DialogsDisplay, AnObjectiveTypedAndAddedIsListedAndSaved)
     // The list at (10, 92), 300 x 390: one more line drawn, and selected.
     // (The keys reach the box before the click on Add: the server keeps
     // their order.)
-    const long before = xclient::CountPixelsNot(run.display, dialog, 10, 92, 300, 390, 0xFFFFFF);
-    ASSERT_GE(before, 0);
+    xclient::Area list{10, 92, 300, 390, {}};
+    ASSERT_TRUE(xclient::WaitForSteadyArea(run.display, dialog, &list));
+    const long before = long(list.rgb.size()) - list.Count(0xFFFFFF);
     Click(dialog, 258 + 26, 42 + 11);
     long after = before;
     EXPECT_TRUE(xclient::WaitFor([&] {
@@ -179,8 +181,9 @@ TEST(DialogsDisplay, ACharacterTypedAndAddedIsListedAndEnterEndsWithOk)
     const std::string typed = "Tomas Verrin";
     Click(dialog, 9 + 100, 58 + 9);
     Type(typed);
-    const long before = xclient::CountPixelsNot(run.display, dialog, 9, 110, 285, 292, 0xFFFFFF);
-    ASSERT_GE(before, 0);
+    xclient::Area list{9, 110, 285, 292, {}};
+    ASSERT_TRUE(xclient::WaitForSteadyArea(run.display, dialog, &list));
+    const long before = long(list.rgb.size()) - list.Count(0xFFFFFF);
     Click(dialog, 225 + 34, 56 + 11);
     EXPECT_TRUE(xclient::WaitFor(
         [&] { return xclient::CountPixelsNot(run.display, dialog, 9, 110, 285, 292, 0xFFFFFF) != before; }))

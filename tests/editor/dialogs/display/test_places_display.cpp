@@ -41,7 +41,7 @@ TEST(PlacesDisplay, APercentPastTheTopTypedIntoDemographicsShowsOneHundred)
     // The tree opens expanded; NBHD_HARBOURSIDE under Vellamar is its sixth
     // row: the click selects it and shows its figures. The percent box lies
     // at (870, 29), 60 by 19.
-    Click(dialog, 150, 157);
+    Click(dialog, 150, 130);
     Grab selected;
     ASSERT_TRUE(selected.WaitSteady(display, dialog, [&](const Grab& g) { return g.rgb != opened.rgb; }))
         << "the click on the neighbourhood changed nothing";

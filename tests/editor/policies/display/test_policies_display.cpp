@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlotforgeDisplayRun.h"
@@ -52,6 +53,10 @@ TEST(PoliciesDisplay, TheStatusQuoPageAndAPolicySwitchedOffAndSaved)
     EXPECT_TRUE(fakes::MatchesGolden("plotforge_status_quo", ToImage(quo.rgb, quo.width, quo.height)));
     for (uint32_t band : bands)
         EXPECT_GT(quo.Count(band), 5 * 300) << std::hex << band;
+    // Beside and below the inner tabs the page's white alone: no panel of
+    // another grey behind them.
+    for (const auto& [x, y] : {std::pair{820, 100}, std::pair{820, 460}, std::pair{400, 480}})
+        EXPECT_EQ(quo.rgb[size_t(y) * size_t(quo.width) + size_t(x)], 0xFFFFFFu) << x << ", " << y;
 
     // Active Policies again (the gauges gone), "Trade" cleared, OK, then
     // Ctrl+S on the form.

@@ -115,6 +115,9 @@ struct Editor {
             setenv("GTK_THEME", "Adwaita", 1);
             setenv("GTK_OVERLAY_SCROLLING", "0", 1);
             setenv("NO_AT_BRIDGE", "1", 1);
+            // The file chooser's settings kept in memory: no settings
+            // service to start, nothing written outside the test.
+            setenv("GSETTINGS_BACKEND", "memory", 1);
             setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
             setenv("XDG_CONFIG_HOME", WriteToolkitConfig(base).c_str(), 1);
             setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
@@ -235,12 +238,34 @@ inline void Click(unsigned long window, int x, int y)
                    std::to_string(y) + " click 1");
 }
 
-// The window's place on the screen, from xdotool's "Position: x,y".
+// The window's place on the screen, from xwininfo's absolute corner (right
+// under a window manager too, where the window lies inside its frame).
 inline bool ScreenPlace(unsigned long window, int* x, int* y)
 {
-    const std::string info = xclient::Shell("xdotool getwindowgeometry " + std::to_string(window));
-    const size_t at = info.find("Position: ");
-    return at != std::string::npos && std::sscanf(info.c_str() + at, "Position: %d,%d", x, y) == 2;
+    const std::string info = xclient::Shell("xwininfo -id " + std::to_string(window));
+    const size_t across = info.find("Absolute upper-left X:"), down = info.find("Absolute upper-left Y:");
+    return across != std::string::npos && down != std::string::npos &&
+           std::sscanf(info.c_str() + across, "Absolute upper-left X: %d", x) == 1 &&
+           std::sscanf(info.c_str() + down, "Absolute upper-left Y: %d", y) == 1;
+}
+
+// The window's place and size on the screen with the frame its manager
+// put about it (its _NET_FRAME_EXTENTS: left, right, top, bottom); false
+// when they cannot be had. Without a manager the frame is the window.
+inline bool FrameRect(const std::string& display, unsigned long window, int* x, int* y, int* width, int* height)
+{
+    int w = 0, h = 0;
+    if (!ScreenPlace(window, x, y) || !xclient::WindowSize(display, window, &w, &h))
+        return false;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    const std::string extents =
+        xclient::Shell("xprop -display " + display + " -id " + std::to_string(window) + " _NET_FRAME_EXTENTS");
+    const size_t at = extents.find(" = ");
+    if (at != std::string::npos)
+        std::sscanf(extents.c_str() + at, " = %d, %d, %d, %d", &left, &right, &top, &bottom);
+    *x -= left, *y -= top;
+    *width = w + left + right, *height = h + top + bottom;
+    return true;
 }
 
 // A key or chord (xdotool's names) to the window that has the focus, as a
@@ -259,6 +284,7 @@ struct EditorOnSample {
     int lock = -1;
     std::string scenario;
     xclient::Xvfb server;
+    xclient::WindowManager manager;
     std::string display;
     Editor editor;
     unsigned long window = 0;
@@ -267,6 +293,7 @@ struct EditorOnSample {
     // Set before Start: the screen's size and depth, the game's pictures
     // beside the sample, and a file for the program's error stream.
     std::string screen = "1280x1024x24";
+    bool windowManager = false;  // openbox frames the windows, as on a desktop
     bool gameImages = false;
     std::string errors;
 
@@ -290,6 +317,8 @@ struct EditorOnSample {
             return "no X server";
         display = server.Display();
         setenv("DISPLAY", display.c_str(), 1);
+        if (windowManager && !manager.Start(display, base.string()))
+            return "no window manager";
         if (!editor.Start(base, display, fonts, scenario, errors))
             return "no editor process";
         window = xclient::WaitForWindow(display, "Sample.scn", kStartMs);

@@ -300,6 +300,14 @@ TEST(AuthorPathsDisplay, ATypedDateAndAKeyedSliderAreStored)
         GTEST_SKIP() << "no Xvfb or xdotool";
     Author run("date-slider");
     ASSERT_EQ(run.Start(), "");
+    // A day the calendar lacks typed as the end is told, and the end stays
+    // 13 Mar 2012.
+    ClickAt(run.form, 275, run.top + 108, 3);
+    TypeText("02/30/2012");
+    Keys("Tab");
+    ASSERT_NE(xclient::WaitForWindow(run.display, "^Date$", kWait), 0u) << "02/30/2012 was not told";
+    Keys("Return");
+    ASSERT_TRUE(xclient::WaitForWindowCount(run.display, "^Date$", 0, kWait));
     // The start date typed over in the short form; the end (13 Mar 2012)
     // stays where it was.
     ClickAt(run.form, 80, run.top + 108, 3);

@@ -1,10 +1,11 @@
 // plotforge on the wx back end under an X server of the test's own, on the
 // shipped sample saved as a scenario file with the game's pictures beside
 // it: pictures drawn into their frames, a note in its red, a page's last
-// row drawn whole; every dialog's OK and Cancel
-// pressed by mouse on a 1024 x 768 screen, scrolling where the dialog is
-// larger, with nothing on the toolkit's warning stream; Return after a pick
-// from a grid cell's list, typing on cells that take no edit, and the tool
+// row drawn whole; every dialog opened twice on a 1024 x 768 desktop (a
+// window manager framing it) inside the screen, its OK and Cancel pressed
+// by mouse, scrolling where the dialog is larger, a dialog cut to the
+// screen resized and maximised, with nothing on the toolkit's warning
+// stream; Return after a pick from a grid cell's list, typing on cells that take no edit, and the tool
 // bar shown and hidden from the View menu; the main window within a
 // 1024 x 768 screen, its form scrolled to the worklist's foot.
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "FormDialogs.h"
 #include "PlotforgeDisplayRun.h"
 #include "XClient.h"
 #include "XvfbServer.h"
@@ -25,6 +27,9 @@ namespace {
 using namespace plotforge_display;
 
 bool Tools() { return xclient::OnPath("Xvfb") && xclient::OnPath("xdotool"); }
+
+// A desktop's tools besides: the window manager and the frame's readers.
+bool DesktopTools() { return Tools() && xclient::OnPath("openbox") && xclient::OnPath("xprop") && xclient::OnPath("xwininfo"); }
 
 // Pixels of a colour within a rectangle of a grab.
 long CountIn(const Grab& g, uint32_t colour, int left, int top, int right, int bottom)
@@ -55,133 +60,6 @@ inline void ClickTimes(unsigned long window, int x, int y, int times)
                    std::to_string(y) + " click --repeat " + std::to_string(times) + " --delay 90 1");
 }
 
-// A press held from one point of the window to another, as a thumb is dragged.
-void Drag(unsigned long window, int fromX, int fromY, int toX, int toY)
-{
-    const std::string w = std::to_string(window);
-    xclient::Shell("xdotool mousemove --window " + w + " " + std::to_string(fromX) + " " + std::to_string(fromY) +
-                   " mousedown 1 mousemove --window " + w + " " + std::to_string((fromX + toX) / 2) + " " +
-                   std::to_string((fromY + toY) / 2) + " mousemove --window " + w + " " + std::to_string(toX) + " " +
-                   std::to_string(toY) + " mouseup 1");
-}
-
-// Where the form's buttons lie on the form, and the dialogs they open.
-struct FormDialog {
-    const char* title;
-    int x, y;     // the button on the form
-    UINT layout;  // the dialog's template; 0 for the Policies sheet
-};
-constexpr FormDialog kDialogs[] = {
-    {"Background & Goal", 393, 11, plotforge_ids::kBackgroundGoalDialog},
-    {"Demographics", 393, 40, plotforge_ids::kDemographicsDialog},
-    {"Map Features", 393, 69, plotforge_ids::kMapFeaturesDialog},
-    {"Cultural Attitudes", 393, 99, plotforge_ids::kCulturalAttitudesDialog},
-    {"Policies", 393, 134, 0},
-    {"Tactics", 393, 163, plotforge_ids::kTacticsDialog},
-    {"Alliances", 393, 193, plotforge_ids::kAlliancesDialog},
-    {"Groups", 393, 222, plotforge_ids::kGroupsDialog},
-    {"Characters", 393, 251, plotforge_ids::kCharactersDialog},
-    {"Objectives", 393, 281, plotforge_ids::kObjectivesDialog},
-    {"City Maps", 10, 385, plotforge_ids::kCityMapsDialog},
-};
-
-// The scroll bars' trough, in the theme the tests give the toolkit.
-constexpr uint32_t kTrough = 0xCECECE;
-
-// A bar's thickness at the window's right edge (vertical) or foot
-// (horizontal): from the edge to its trough's far side; 0 without a bar.
-int BarThickness(const Grab& g, bool vertical)
-{
-    for (int d = 30; d > 0; --d) {
-        const int x = vertical ? g.width - d : g.width / 2, y = vertical ? g.height / 2 : g.height - d;
-        if (x >= 0 && y >= 0 && g.rgb[size_t(y) * size_t(g.width) + size_t(x)] == kTrough)
-            return d;
-    }
-    return 0;
-}
-
-// A control of a template, in pixels of its dialog or form.
-bool TemplateRect(UINT layout, int id, int* left, int* top, int* right, int* bottom)
-{
-    const mfc::DialogResource* d = mfc::FindDialogResource(int(layout));
-    if (!d)
-        return false;
-    for (const mfc::ControlResource& c : d->controls)
-        if (c.id == id) {
-            *left = mfc::DialogUnitsX(c.x), *right = mfc::DialogUnitsX(c.x + c.cx);
-            *top = mfc::DialogUnitsY(c.y), *bottom = mfc::DialogUnitsY(c.y + c.cy);
-            return true;
-        }
-    return false;
-}
-
-// The centre of a button of the dialog, as laid out in its template.
-bool TemplateCentre(UINT layout, int id, int* x, int* y)
-{
-    int left = 0, top = 0, right = 0, bottom = 0;
-    if (!TemplateRect(layout, id, &left, &top, &right, &bottom))
-        return false;
-    *x = (left + right) / 2, *y = (top + bottom) / 2;
-    return true;
-}
-
-// Cancel where the dialog's layout puts it; true once the dialog is gone.
-bool PressCancel(EditorOnSample& run, unsigned long dialog, UINT layout, const char* title)
-{
-    int x = 0, y = 0;
-    if (!TemplateCentre(layout, IDCANCEL, &x, &y))
-        return false;
-    Click(dialog, x, y);
-    return run.WaitGone(title);
-}
-
-// Opens the dialog from the form, scrolls it to its far corner when it is
-// larger than the screen, and presses the button by mouse; "" when the
-// dialog went away, else what failed.
-std::string PressByMouse(EditorOnSample& run, const FormDialog& d, int id)
-{
-    run.ClickFormButton(d.x, d.y);
-    Grab shown;
-    const unsigned long dialog = run.WaitForDialog(d.title, &shown);
-    if (!dialog)
-        return std::string("no ") + d.title + " dialog";
-    int x = 0, y = 0;
-    if (!d.layout) {
-        // The sheet's own row: OK and Cancel, 75 x 23, 7 pixels from its corner.
-        x = shown.width - 7 - 2 * 82 + 37 + (id == IDCANCEL ? 82 : 0);
-        y = shown.height - 30 + 11;
-    } else {
-        if (!TemplateCentre(d.layout, id, &x, &y))
-            return std::string("no button in the layout of ") + d.title;
-        const mfc::DialogResource* layout = mfc::FindDialogResource(int(d.layout));
-        const int wide = mfc::DialogUnitsX(layout->cx), tall = mfc::DialogUnitsY(layout->cy);
-        const int across = BarThickness(shown, true), down = BarThickness(shown, false);
-        if (shown.width > 1024 || shown.height > 768)
-            return std::string(d.title) + " is larger than the screen";
-        // Each thumb dragged from its start to the bar's far end: the
-        // dialog's far corner shows at the window's.
-        if (down)
-            Drag(dialog, 3, shown.height - down / 2, shown.width - 3, shown.height - down / 2);
-        if (across)
-            Drag(dialog, shown.width - across / 2, 3, shown.width - across / 2, shown.height - 3);
-        Grab settled;
-        settled.WaitSteady(run.display, dialog, EditorOnSample::kStartMs);
-        if (down)
-            x -= wide - (shown.width - across);
-        if (across)
-            y -= tall - (shown.height - down);
-        if (wide > shown.width - across && !down)
-            return std::string(d.title) + " is cut across without a bar to reach the rest";
-        if (tall > shown.height - down && !across)
-            return std::string(d.title) + " is cut below without a bar to reach the rest";
-    }
-    Click(dialog, x, y);
-    if (!run.WaitGone(d.title))
-        return std::string(d.title) + " stayed after its button at (" + std::to_string(x) + ", " +
-               std::to_string(y) + ") was pressed";
-    return "";
-}
-
 // The rectangle's pixels of a grab, row by row.
 std::vector<uint32_t> Area(const Grab& g, int left, int top, int right, int bottom)
 {
@@ -192,17 +70,33 @@ std::vector<uint32_t> Area(const Grab& g, int left, int top, int right, int bott
     return out;
 }
 
-// The first red pixel of the form's inflation gauge down its column 100:
-// where the form stands in its window.
-int GaugeTop(const EditorOnSample& run)
+// The first red pixel of the form's inflation gauge down its column 100 of
+// a grab: where the form stands in its window; -1 without one.
+int GaugeTopIn(const Grab& g)
 {
-    Grab g;
-    if (!g.Take(run.display, run.window))
-        return -1;
-    for (int y = 0; y < g.height; ++y)
+    for (int y = 0; y < g.height && g.width > 100; ++y)
         if (g.rgb[size_t(y) * size_t(g.width) + 100] == 0xFF0000)
             return y;
     return -1;
+}
+
+// The same of a grab taken now; for polling only (the window may be
+// between two pictures).
+int GaugeTop(const EditorOnSample& run)
+{
+    Grab g;
+    return g.Take(run.display, run.window) ? GaugeTopIn(g) : -1;
+}
+
+// The gauge's top once the main window shows it and is done drawing (a
+// dialog just closed over it, a bar just hidden); -1 when it never did.
+int SteadyGaugeTop(const EditorOnSample& run)
+{
+    Grab g;
+    if (!g.WaitSteady(run.display, run.window, [](const Grab& now) { return GaugeTopIn(now) > 0; },
+                      EditorOnSample::kStartMs))
+        return -1;
+    return GaugeTopIn(g);
 }
 
 // Visible windows of the program without a title of their own (a list's
@@ -211,18 +105,46 @@ size_t Untitled(const EditorOnSample& run) { return xclient::VisibleWindows(run.
 
 }  // namespace
 
-TEST(EditorScreenDisplay, EveryDialogsOkAndCancelArePressedByMouseOnA1024By768ScreenWithoutToolkitWarnings)
+TEST(EditorScreenDisplay, EveryDialogOpensTwiceInsideA1024By768DesktopItsButtonsPressedByMouseWithoutToolkitWarnings)
 {
-    if (!Tools())
-        GTEST_SKIP() << "no Xvfb or xdotool";
+    if (!DesktopTools())
+        GTEST_SKIP() << "no Xvfb, xdotool, openbox, xprop or xwininfo";
     EditorOnSample run("/tmp/plotforge-screen-display-buttons");
     run.screen = "1024x768x24";
+    run.windowManager = true;
     run.gameImages = true;
     run.errors = "/tmp/plotforge-screen-display-buttons.err";
     ASSERT_EQ(run.Start(), "");
-    for (const FormDialog& d : kDialogs)
-        for (const int id : {IDOK, IDCANCEL})
-            EXPECT_EQ(PressByMouse(run, d, id), "") << (id == IDOK ? "OK" : "Cancel");
+    EXPECT_TRUE(MainFrameInside(run, 1024, 768));
+    EXPECT_EQ(EveryDialogTwice(run, 1024, 768), "");
+
+    run.ClickFormButton(393, 193);
+    const unsigned long dialog = run.WaitForDialog("Alliances");
+    ASSERT_NE(dialog, 0u);
+    xclient::Shell("xdotool windowsize " + std::to_string(dialog) + " 600 420");
+    Grab small;
+    EXPECT_TRUE(small.WaitSteady(
+        run.display, dialog,
+        [](const Grab& g) {
+            return g.width == 600 && g.height == 420 && BarThickness(g, true) > 0 && BarThickness(g, false) > 0;
+        },
+        EditorOnSample::kStartMs))
+        << "resized to " << small.width << " x " << small.height;
+    int fx = 0, fy = 0, fw = 0, fh = 0;
+    ASSERT_TRUE(FrameRect(run.display, dialog, &fx, &fy, &fw, &fh));
+    // A double click on the title bar maximises in openbox.
+    xclient::Shell("xdotool mousemove " + std::to_string(fx + fw / 2) + " " + std::to_string(fy + 6) +
+                   " click --repeat 2 --delay 80 1");
+    EXPECT_TRUE(xclient::WaitFor(
+        [&] { return FrameRect(run.display, dialog, &fx, &fy, &fw, &fh) && fw == 1024 && fh == 768; },
+        EditorOnSample::kStartMs))
+        << "maximised to a frame of " << fw << " x " << fh << " at (" << fx << ", " << fy << ")";
+    Grab large;
+    ASSERT_TRUE(large.WaitSteady(run.display, dialog, [&](const Grab& g) { return g.width > 600 && g.height > 420; },
+                                 EditorOnSample::kStartMs));
+    EXPECT_GT(BarThickness(large, false), 0) << "no bar to reach the dialog's right side";
+    xclient::SendDeleteWindow(run.display, dialog);
+    ASSERT_TRUE(run.WaitGone("Alliances"));
     EXPECT_TRUE(run.Close());
     const std::string errors = xclient::ReadFile(run.errors);
     EXPECT_EQ(errors.find("Gtk-WARNING"), std::string::npos) << errors.substr(0, 2000);
@@ -332,19 +254,27 @@ TEST(EditorScreenDisplay, GridCellsAndTheToolBarAsAPersonUsesThem)
     run.ClickFormButton(393, 163);
     const unsigned long tactics = run.WaitForDialog("Tactics");
     ASSERT_NE(tactics, 0u);
+    // The grid's grey name cells drawn (a window just mapped may still show
+    // what lay under it), then the clicked cell's black frame down its left
+    // edge: each grab is of the state it is compared in.
+    constexpr uint32_t kNameCell = 0xC8C8C8;
+    auto drawn = [&](const Grab& g) { return CountIn(g, kNameCell, 0, 80, 240, 120) >= 4000; };
+    auto framed = [&](const Grab& g) { return drawn(g) && CountIn(g, 0x000000, 10, 92, 11, 108) >= 12; };
+    Grab shownGrid;
+    ASSERT_TRUE(shownGrid.WaitSteady(run.display, tactics, drawn, EditorOnSample::kStartMs));
     Click(tactics, 100, 100);
     Grab chosen;
-    ASSERT_TRUE(chosen.WaitSteady(run.display, tactics));
+    ASSERT_TRUE(chosen.WaitSteady(run.display, tactics, framed, EditorOnSample::kStartMs));
     ClickTimes(tactics, 100, 100, 2);
     Type("zzz");
     Grab typed;
-    ASSERT_TRUE(typed.WaitSteady(run.display, tactics));
+    ASSERT_TRUE(typed.WaitSteady(run.display, tactics, drawn, EditorOnSample::kStartMs));
     EXPECT_TRUE(Area(typed, 0, 80, 240, 120) == Area(chosen, 0, 80, 240, 120)) << "the name cell took an edit";
     ASSERT_TRUE(PressCancel(run, tactics, plotforge_ids::kTacticsDialog, "Tactics"));
 
     // View > Toolbar hides the tool bar (the form moves up into its room)
     // and shows it again.
-    const int shown = GaugeTop(run);
+    const int shown = SteadyGaugeTop(run);
     ASSERT_GT(shown, 0);
     const size_t closed = Untitled(run);
     Click(run.window, 60, 12);  // View
@@ -353,7 +283,7 @@ TEST(EditorScreenDisplay, GridCellsAndTheToolBarAsAPersonUsesThem)
     EXPECT_TRUE(xclient::WaitFor([&] { return GaugeTop(run) > 0 && GaugeTop(run) < shown - 20; },
                                  EditorOnSample::kStartMs))
         << "the tool bar did not hide";
-    const int hidden = GaugeTop(run);
+    const int hidden = SteadyGaugeTop(run);
     ASSERT_TRUE(xclient::WaitFor([&] { return Untitled(run) == closed; }, EditorOnSample::kStartMs));
     Click(run.window, 60, 12);
     ASSERT_TRUE(xclient::WaitFor([&] { return Untitled(run) > closed; }, EditorOnSample::kStartMs));
@@ -384,14 +314,14 @@ TEST(EditorScreenDisplay, TheMainWindowFitsA1024By768ScreenAndItsFormScrollsToTh
     ASSERT_GT(run.formY + bottom, height);
     const int across = BarThickness(run.form, true);
     ASSERT_GT(across, 0) << "no bar beside the form";
-    const int start = GaugeTop(run);
+    const int start = SteadyGaugeTop(run);
     ASSERT_GT(start, 0);
     Drag(run.window, width - across / 2, run.formY + 3, width - across / 2, height - 3);
     int moved = 0;
     Grab scrolled;
     ASSERT_TRUE(scrolled.WaitSteady(run.display, run.window,
-                                    [&](const Grab&) {
-                                        const int now = GaugeTop(run);
+                                    [&](const Grab& g) {
+                                        const int now = GaugeTopIn(g);
                                         moved = start - now;
                                         return now > 0 && run.formY - moved + bottom <= height;
                                     },

@@ -1,0 +1,82 @@
+// A date picker's text and date on the wx back end.
+#include "platform/mfc/MfcWxDate.h"
+
+#include <wx/combo.h>
+#include <wx/datectrl.h>
+#include <wx/intl.h>
+#include <wx/textctrl.h>
+
+#include "platform/mfc/MfcUser.h"
+
+namespace mfc::wxdate {
+
+wxString ShortFormat()
+{
+    wxString format = wxLocale::GetInfo(wxLOCALE_SHORT_DATE_FMT);
+    format.Replace("%y", "%Y");
+    return format;
+}
+
+wxTextCtrl* DateText(wxWindow* picker)
+{
+    for (wxWindow* child : picker->GetChildren()) {
+        if (auto* combo = dynamic_cast<wxComboCtrl*>(child); combo && combo->GetTextCtrl())
+            return combo->GetTextCtrl();
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child))
+            return text;
+        if (wxTextCtrl* inner = DateText(child))
+            return inner;
+    }
+    return nullptr;
+}
+
+std::vector<long> Numbers(const wxString& text)
+{
+    std::vector<long> out;
+    long n = -1;
+    for (wxUniChar c : text) {
+        if (wxIsdigit(c))
+            n = (n < 0 ? 0 : n * 10) + long(c.GetValue() - '0');
+        else if (n >= 0)
+            out.push_back(n), n = -1;
+    }
+    if (n >= 0)
+        out.push_back(n);
+    return out;
+}
+
+bool IsDate(const wxString& text)
+{
+    const wxString format = ShortFormat();
+    wxDateTime parsed;
+    wxString::const_iterator end;
+    if (!parsed.ParseFormat(text, format, &end) || end != text.end() || !parsed.IsValid())
+        return false;
+    return Numbers(parsed.Format(format)) == Numbers(text);
+}
+
+bool FullYearTyped(const wxString& text)
+{
+    size_t digits = 0;
+    for (size_t i = text.length(); i > 0 && wxIsdigit(text[i - 1]); --i)
+        ++digits;
+    return digits >= 4;
+}
+
+void StoreDate(HWND h, wxDatePickerCtrl* picker)
+{
+    wxDateTime d = picker->GetValue();
+    if (!d.IsValid())
+        return;
+    int year = d.GetYear();
+    if (year >= 0 && year < 100)
+        year += year < 50 ? 2000 : 1900;
+    SYSTEMTIME st{};
+    st.wYear = WORD(year), st.wMonth = WORD(int(d.GetMonth()) + 1), st.wDay = WORD(d.GetDay());
+    Window* m = FindWindow(h);
+    if (m && !m->dateNone && m->date.wYear == st.wYear && m->date.wMonth == st.wMonth && m->date.wDay == st.wDay)
+        return;
+    user::SetDate(h, st);
+}
+
+}  // namespace mfc::wxdate
