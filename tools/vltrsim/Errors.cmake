@@ -87,7 +87,7 @@ expect_failure_saying("Scenario table missing: alliances.csv;the game cannot sta
                       --data ${data} --scenario NoAlliances)
 expect_failure_saying("row 2: \"Free Kestria Alliance\" is also the government;no player-controlled alliance;the game cannot start: no player-controlled"
                       --data ${data} --scenario GovPlayer)
-expect_failure_saying("Starting Year, row 1: 2147483647 is outside;MaxDays, row 1: 0 is below 1;the game cannot start: the start date"
+expect_failure_saying("Starting Year, row 1: 2147483647 is outside;MaxDays, row 1: 0 is below 1;bad table: Scenario.csv, column Starting Year"
                       --data ${data} --scenario BadYear)
 
 # A hostile scenario: a script linked to a file outside the data folder, a
