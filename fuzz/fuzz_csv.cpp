@@ -88,6 +88,9 @@ bool Reference(const uint8_t* data, size_t size, char separator, char quote, Row
 // A table's memory: four bytes per input byte, and a little for itself.
 constexpr size_t kMemorySlack = 4096;
 
+// How many rows are looked up by their first cell.
+constexpr int kFindRows = 64;
+
 const std::string& CellOf(const Rows& rows, int r, int c)
 {
     static const std::string empty;
@@ -153,7 +156,9 @@ void Exercise(const uint8_t* data, size_t size, char separator, char quote)
             for (char ch : cell.View())
                 Check(static_cast<unsigned char>(ch) >= 32 || ch == '\n');
         }
-        if (row.GetCellCount() > 0) {
+        // FindRow scans the rows: looked up for the first rows only, the
+        // checks stay in proportion to the input.
+        if (row.GetCellCount() > 0 && r < kFindRows) {
             const ZqString& first = row.GetCellAt(0);
             const CsvRow& found = t.FindRow(first.CStr());
             Check(&found == &CsvRow::Empty() || found.FirstCellEquals(first.CStr()));

@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
 # Keeps the tests' files out of the source tree: a test writes under its own
-# temporary folder, never beside the sources or at the root.
+# temporary folder, never beside the sources. What may not appear: a file
+# git would offer to add, or a picture anywhere, ignored or not (a
+# screenshot at the root was once committed). The logs a played run leaves
+# in its folders are ignored by .gitignore and pass.
 #
-#   tools/ci/tree_check.sh save FILE      notes the untracked files (ignored ones too)
+#   tools/ci/tree_check.sh save FILE      notes what is there now
 #   tools/ci/tree_check.sh compare FILE   fails when files appeared since
 #
 # The build folders are not looked at.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-untracked() {
-  git status --porcelain --untracked-files=all --ignored | sed -n 's/^\(??\|!!\) //p' |
-    grep -Ev '^(build|build-[^/]*|out|\.cache)/' | sort || true
+listed() {
+  {
+    git ls-files -z --others --exclude-standard
+    git ls-files -z --others --ignored --exclude-standard | tr '\0' '\n' |
+      grep -Ei '\.(png|tga|bmp|ppm|jpe?g)$' | tr '\n' '\0'
+  } | tr '\0' '\n' | grep -Ev '^(build|build-[^/]*|out|\.cache)/' | sort -u || true
 }
 case ${1:-} in
-  save) mkdir -p "$(dirname "$2")"; untracked >"$2" ;;
+  save) mkdir -p "$(dirname "$2")"; listed >"$2" ;;
   compare)
-    new=$(untracked | comm -13 "$2" - || true)
+    new=$(listed | comm -13 "$2" - || true)
     if [ -n "$new" ]; then
       echo "tree_check: the tests left files in the source tree:"
       echo "$new"

@@ -104,5 +104,5 @@ execute_process(COMMAND mkfifo ${hostile}/Scenarios/Sample/Names.csv RESULT_VARI
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "mkfifo failed")
 endif()
-expect_failure_saying("Names.csv is not a regular file: not read;Tactics.csv is not a regular file: not read;cannot open Scenarios\\Sample\\VLTR.lua"
+expect_failure_saying("Names.csv is not a regular file; the table is not read;Tactics.csv is not a regular file; the table is not read;cannot open Scenarios\\Sample\\VLTR.lua"
                       --data ${hostile} --scenario Sample)
