@@ -152,6 +152,17 @@ void gbuiComboBox::SetSelectedIndex(int32_t row)
 {
     if (!m_listOfStrings)
         return;
+    m_quietSelection = true;
+    m_listOfStrings->SetSelectedIndex(row, true, false);
+    m_quietSelection = false;
+    if (m_editBox)
+        m_editBox->SetText(m_listOfStrings->GetSelectedString().c_str());
+}
+
+void gbuiComboBox::ChooseIndex(int32_t row)
+{
+    if (!m_listOfStrings)
+        return;
     m_listOfStrings->SetSelectedIndex(row, true, false);
     if (m_editBox)
         m_editBox->SetText(m_listOfStrings->GetSelectedString().c_str());
@@ -159,8 +170,11 @@ void gbuiComboBox::SetSelectedIndex(int32_t row)
 
 void gbuiComboBox::SetText(const char* text)
 {
-    if (m_listOfStrings)
+    if (m_listOfStrings) {
+        m_quietSelection = true;
         m_listOfStrings->SelectString(text);
+        m_quietSelection = false;
+    }
     if (m_editBox)
         m_editBox->SetText(text);
 }

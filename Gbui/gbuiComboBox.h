@@ -145,8 +145,15 @@ public:
     gbuiComboboxButton* GetOpenButton() const { return m_openButton; }
     gbuiStatic* GetSpacer() const { return m_spacer; }
     void AddString(const char* text);
-    // Selects the row (not exclusively) and shows the selected text.
+    // Selects the row (not exclusively) and shows the selected text. The
+    // program's own choice: it raises no selection event, so a page that
+    // fills or resets its drop-down is not told it was chosen.
     void SetSelectedIndex(int32_t row);
+    // The player's choice of a row (by pointer or keys): as SetSelectedIndex,
+    // and the list raises its selection event.
+    void ChooseIndex(int32_t row);
+    // Whether a selection under way is the program's own.
+    bool SelectsQuietly() const { return m_quietSelection; }
     // Empties the field; the selection stays.
     void ClearSelection();
     void RemoveAllStrings();
@@ -169,4 +176,5 @@ private:
     // The spacer's depth from its layout, while the open list raises it.
     float m_spacerRestZ = 0.0f;
     bool m_spacerRaised = false;
+    bool m_quietSelection = false;
 };

@@ -196,11 +196,13 @@ gbuiComboBox* gbuiComboboxInternalList::GetComboBox() const
 
 bool gbuiComboboxInternalList::IsEventEnabled(int32_t code) const
 {
+    const gbuiComboBox* combo = GetComboBox();
+    if (code == GBUI_EV_SELECTION_CHANGED && combo && combo->SelectsQuietly())
+        return false;
     if (gbuiInternalScrollableListOfStrings::IsEventEnabled(code))
         return true;
     if (code != GBUI_EV_DEFAULT_ACTION && code != GBUI_EV_SELECTION_CHANGED && code != GBUI_EV_KEYDOWN)
         return false;
-    const gbuiComboBox* combo = GetComboBox();
     return combo && combo->gbuiStatic::IsEventEnabled(code);
 }
 
@@ -231,7 +233,7 @@ void gbuiComboboxInternalList::OnLButtonClick(float x, float y, uint32_t keys)
         return;
     SetAnchorRowIndex(float(row));
     SetCaretRowIndex(float(row));
-    combo->SetSelectedIndex(row);
+    combo->ChooseIndex(row);
     combo->CloseList();
     OnDefaultAction();
 }
@@ -248,6 +250,7 @@ int32_t gbuiComboboxInternalList::ComboKey(int32_t key, uint32_t modifiers, bool
     const int32_t row = MoveByKey(key, modifiers, true);
     if (row == -2)
         return 0;
+    // The move raised the list's selection event; the field follows.
     combo.SetSelectedIndex(row);
     return 1;
 }

@@ -112,6 +112,17 @@ TEST_F(ComboBoxes, ARowPickedFillsTheFieldClosesTheListAndTellsTheSink)
     EXPECT_EQ(inner->OnKeyDown(GBUI_VK_RETURN, 0), 1);
     EXPECT_FALSE(combo->IsListOpen());
     EXPECT_EQ(inner->OnKeyDown('A', 0), 0);
+    EXPECT_EQ(QueueCodes(sink), (std::vector<int>{GBUI_EV_SELECTION_CHANGED, GBUI_EV_SELECTION_CHANGED,
+                                                  GBUI_EV_DEFAULT_ACTION}));
+
+    // The program's own choice tells the sink nothing: a page that resets
+    // its drop-down would otherwise take it for the player's and redraw
+    // over what the player chose since.
+    sink.Clear();
+    combo->SetSelectedIndex(4);
+    combo->SetText("row 6");
+    EXPECT_EQ(combo->GetSelectedIndex(), 6);
+    EXPECT_EQ(sink.GetCount(), 0);
 }
 
 TEST_F(ComboBoxes, AReadOnlyFieldOpensTheListWhenClicked)
@@ -270,17 +281,22 @@ TEST_F(ComboBoxes, APartsTextCoupleIsFreedOnce)
 }  // namespace
 
 // The open list stands in front of the controls beside the combo box; closed,
-// its spacer goes back to the combo box's own depth.
+// its spacer goes back to the depth its layout gave it.
 TEST_F(ComboBoxes, TheOpenListStandsInFrontOfItsSiblings)
 {
     auto combo = Shown();
-    EXPECT_EQ(combo->GetSpacer()->m_z, 0.0f);
+    const float rest = combo->GetSpacer()->m_z;
     combo->OpenList();
-    EXPECT_LE(combo->GetSpacer()->m_z, -gbuiComboBox::kOpenListDepth);
+    EXPECT_LE(combo->GetSpacer()->m_z, rest - gbuiComboBox::kOpenListDepth);
     float x = 0.0f, y = 0.0f, listDepth = 0.0f, comboDepth = 0.0f;
     combo->GetList()->GetScreenPosition(x, y, listDepth);
     combo->GetScreenPosition(x, y, comboDepth);
     EXPECT_LT(listDepth, comboDepth - 1.0f);
     combo->CloseList();
-    EXPECT_EQ(combo->GetSpacer()->m_z, 0.0f);
+    EXPECT_EQ(combo->GetSpacer()->m_z, rest);
+    // Opened twice, it still goes back to its own depth.
+    combo->OpenList();
+    combo->OpenList();
+    combo->CloseList();
+    EXPECT_EQ(combo->GetSpacer()->m_z, rest);
 }
