@@ -70,7 +70,9 @@ bool SE2E_Manifesto::CreateLayout()
         if (gbuiScrollbar* value = Bar(row.value)) {
             if (valueStyle)
                 value->SetStyle(valueStyle);
-            // A thumb the pointer drags, and clicks on the track page to.
+            // A thumb the pointer drags, and clicks on the track page to,
+            // in the field's cream, plain against the bar's orange (the
+            // page's own style 1 stretches its frame to the section's foot).
             // Its length takes a page off the range's end: the range runs a
             // step past the top preference, and the value keeps to steps.
             value->SetThumbStyle(thumbStyle, kThumbLength, value->m_h);

@@ -15,7 +15,7 @@ public:
     static constexpr int32_t kPaneNumber = 62;
     static constexpr const char* kLayout = "SE2E_Manifesto.uil";
     enum : int32_t { kPanelId = 149, kCategoryId = 150, kHeadingId = 151 };
-    enum : int32_t { kCategoryListStyle = 42, kCategoryEntryStyle = 43, kValueStyle = 158, kStartStyle = 160, kThumbStyle = 1 };
+    enum : int32_t { kCategoryListStyle = 42, kCategoryEntryStyle = 43, kValueStyle = 158, kStartStyle = 160, kThumbStyle = 3 };
     static constexpr int32_t kRowCount = 8;
     static constexpr int32_t kMaxKeyPolicies = 8;
     static constexpr const char* kNoPolicies = "No policies applicable to this conflict exist in this category";

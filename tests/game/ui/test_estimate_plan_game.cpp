@@ -231,6 +231,13 @@ TEST(EstimatePlanGame, PagesAsDrawn)
     // The manifesto's tab picture lit, the assumptions' one dim.
     EXPECT_TRUE(ui_test::PixelNear(image, 380, 101, 79, 122, 164));
     EXPECT_TRUE(ui_test::PixelNear(image, 650, 77, 37, 63, 102));
+    // Each value bar's cream thumb at its value's end, and nothing of it
+    // below the rows.
+    EXPECT_TRUE(ui_test::PixelNear(image, 500, 205, 217, 158, 51));
+    EXPECT_TRUE(ui_test::PixelNear(image, 527, 205, 242, 240, 230));
+    EXPECT_TRUE(ui_test::PixelNear(image, 540, 388, 242, 240, 230));
+    EXPECT_TRUE(ui_test::PixelNear(image, 527, 470, 30, 40, 59));
+    EXPECT_TRUE(ui_test::PixelNear(image, 540, 500, 30, 40, 59));
     // The page's frame from under the section control down, at the page's
     // edges (the page reaches the screen's right edge, so nothing of the
     // section control sticks out beside it).
