@@ -126,7 +126,10 @@ TEST_F(PlayWindow, ATacticBuiltSubmittedAndSavedWithThePointerAndTyping)
     Click(kNewCampaign);
     ASSERT_TRUE(Until([&] { return PixelNear(kStart, 0x734D1F); })) << vltr.Err();
     Click(kStart);
-    ASSERT_TRUE(Until([&] { return PixelNear({963, 54}, 0xF5DB80) && PixelNear({975, 54}, 0x284F71); }, 2 * kLimitMs))
+    // The X's strokes are a few pixels thin: its caption is looked for as
+    // light pixels over the button's blue.
+    ASSERT_TRUE(Until([&] { return PixelNear({975, 54}, 0x284F71) && LightPixels(Grab(955, 46, 16, 16)) >= 6; },
+                      2 * kLimitMs))
         << vltr.Err();
     Click(kEstimateClose);
     // The game: the strip's dark panel, its Submit caption.
