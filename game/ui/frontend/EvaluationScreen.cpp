@@ -257,11 +257,11 @@ void EvaluationScreen::Refresh()
             control->SetWordWrapWidth(BoxWrapWidth(*control, control->m_w));
     }
     // The bar runs over the first rows a page can start at: the conditions
-    // shown (selected or not) decide how far.
+    // shown (selected or not) decide how far. The thumb keeps its size from
+    // the number of conditions.
     if (auto* bar = dynamic_cast<gbuiScrollbar*>(m_layout.GetControlById(kScrollId))) {
-        const int32_t last = LastFirstRow();
-        bar->SetRange(0.0f, static_cast<float>(last), true);
-        bar->SetThumbSize(bar->m_h / static_cast<float>(last + 1));
+        bar->SetRange(0.0f, static_cast<float>(LastFirstRow()), true);
+        bar->SetThumbSize(bar->m_h / static_cast<float>(game->VictoryConditions.size() + 1));
     }
     if (auto* bar = dynamic_cast<gbuiProgressBar*>(m_layout.GetControlById(kScrollId)))
         bar->SetValue(static_cast<float>(m_firstRow), true);

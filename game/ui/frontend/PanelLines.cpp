@@ -5,15 +5,26 @@
 #include "gbuiString2D.h"
 #include "gbuiStyles.h"
 
-gbuiStatic* AddPanelLine(PanelLines& lines, const gbuiBasicControl& panel, BasicControlStyle* style, int32_t id,
-                         float y, float wrap, const char* text)
+namespace {
+
+template <typename Line>
+gbuiStatic* AddLine(PanelLines& lines, const gbuiBasicControl& panel, BasicControlStyle* style, int32_t id, float y,
+                    float wrap, const char* text)
 {
-    auto line = std::make_unique<gbuiStatic>(id, style, 0.0f, y, panel.m_w, 0.0f, "");
+    auto line = std::make_unique<Line>(id, style, 0.0f, y, panel.m_w, 0.0f, "");
     line->SetWordWrapWidth(wrap);
     line->SetText(text);
     gbuiStatic* made = line.get();
     lines.push_back(std::move(line));
     return made;
+}
+
+}  // namespace
+
+gbuiStatic* AddPanelLine(PanelLines& lines, const gbuiBasicControl& panel, BasicControlStyle* style, int32_t id,
+                         float y, float wrap, const char* text)
+{
+    return AddLine<gbuiStatic>(lines, panel, style, id, y, wrap, text);
 }
 
 PanelRow::PanelRow(int32_t id, BasicControlStyle* style, float x, float y, float w, float h, const char* text)
@@ -35,12 +46,7 @@ void PanelRow::OnLButtonClick(float, float, uint32_t) { RaiseEvent(GBUI_EV_DEFAU
 gbuiStatic* AddPanelRow(PanelLines& lines, const gbuiBasicControl& panel, BasicControlStyle* style, int32_t id,
                         float y, float wrap, const char* text)
 {
-    auto row = std::make_unique<PanelRow>(id, style, 0.0f, y, panel.m_w, 0.0f, "");
-    row->SetWordWrapWidth(wrap);
-    row->SetText(text);
-    gbuiStatic* made = row.get();
-    lines.push_back(std::move(row));
-    return made;
+    return AddLine<PanelRow>(lines, panel, style, id, y, wrap, text);
 }
 
 float PanelTextHeight(const gbuiBasicControl& control)

@@ -149,8 +149,11 @@ TEST_F(HostileScriptRuns, EveryDayEndsOnTimeWithinMemory)
          },
          {},
          true,
+         // A slow machine spends the load's time before the memory: a
+         // script is then stopped, or the ones after it are not loaded.
          {"the scenario's scripts together reached their memory cap of 128 MB",
-          "it ran past the 12 seconds the scripts of the game's load have together"}},
+          "it ran past the 12 seconds the scripts of the game's load have together",
+          "not loaded: the scripts of the game's load ran past the 12 seconds they have together"}},
         // The cap is reached with short tags: a megabyte copied for each of
         // 4,096 timers would race the time limit on a slow machine.
         {"timers with megabyte tags",
