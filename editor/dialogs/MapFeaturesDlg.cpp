@@ -277,7 +277,7 @@ void CMapFeaturesDlg::OnSelChanged(NMHDR* header, LRESULT*)
         SetMultilineText(&m_notes, r->notes);
         m_resilienceSpin.SetPos(r->resilience);
         selectCategory(r->category);
-        m_imageFile.SetWindowText(r->imageFile);
+        m_imageFile.SetWindowText(editor::ShownImageFile(r->imageFile));
         // The game's building pictures are 64 pixels a side; the preview takes them.
         LoadIconBitmap(ImagePath(r->imageFile), m_picture, kPreviewSize, true, true);
     } else {
@@ -398,7 +398,7 @@ void CMapFeaturesDlg::OnImageBrowse()
     if (picture.Empty())
         return;
     const std::string stored = editor::StoredImageFile(chosen);
-    m_imageFile.SetWindowText(stored);
+    m_imageFile.SetWindowText(editor::ShownImageFile(stored));
     m_picture = std::move(picture);
     Invalidate();
     ChangeSelected([&](MapFeatureValues& r) { r.imageFile = stored; });

@@ -47,6 +47,16 @@ std::string ImageFileIn(const std::string& stored, const std::string& imagesFold
     return stored;
 }
 
+std::string ShownImageFile(const std::string& stored)
+{
+    std::string shown;
+    shown.reserve(stored.size());
+    for (const char c : stored)
+        if (c != '/' || shown.empty() || shown.back() != '/')
+            shown += c;
+    return shown;
+}
+
 int32_t DefaultFeatureCategory(uint32_t featureKind)
 {
     if (featureKind >= uint32_t(vocab::kMapFeatureKindCount))

@@ -36,6 +36,9 @@ extern const char* const kImageFolderPrefix;  // ".//gui//images//"
 std::string StoredImageFile(const std::string& chosenPath);
 // Where a stored image file lies: the prefix replaced by `imagesFolder`.
 std::string ImageFileIn(const std::string& stored, const std::string& imagesFolder);
+// A stored image file as the author reads it: each run of slashes one
+// ("./gui/images/name"); the record keeps the stored form the game reads.
+std::string ShownImageFile(const std::string& stored);
 
 // The building type shown for a national-map feature of this kind before
 // it has values; "None" (0) for a kind the table does not know.

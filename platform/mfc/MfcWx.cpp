@@ -894,6 +894,9 @@ private:
         case Kind::Edit: {
             long style = (w->style & ES_MULTILINE) ? wxTE_MULTILINE : 0;
             auto* edit = new wxTextCtrl(parent, wxID_ANY, text, r.GetPosition(), r.GetSize(), style);
+            // The program's text shows from its first line.
+            if (edit->IsMultiLine())
+                edit->SetInsertionPoint(0);
             edit->Bind(wxEVT_TEXT, [this, h, edit](wxCommandEvent&) {
                 // A multi-line box sets its text again on a new font: no
                 // change of the person's.
@@ -1509,8 +1512,17 @@ private:
         const CFont* font = w->font;
         if (!font && w->kind == Kind::Static && w->parent)
             font = w->parent->font;
-        if (font && !dynamic_cast<wxTopLevelWindow*>(widget))
-            widget->SetFont(FontOf(font->Log()));
+        if (font && !dynamic_cast<wxTopLevelWindow*>(widget)) {
+            // A multi-line box sets its text again on a new font, leaving
+            // the caret and the view at its end: both go back where they were.
+            auto* edit = dynamic_cast<wxTextCtrl*>(widget);
+            const bool multi = edit && edit->IsMultiLine();
+            const long at = multi ? edit->GetInsertionPoint() : 0;
+            if (widget->SetFont(FontOf(font->Log())) && multi) {
+                edit->SetInsertionPoint(at);
+                edit->ShowPosition(at);
+            }
+        }
         // A static's parent may choose its font's weight when asked for its
         // colours (a bold caption).
         if (w->kind == Kind::Static && w->ctlColor.asked && w->ctlColor.weight >= FW_BOLD) {

@@ -207,12 +207,43 @@ TEST(MapFeaturesDlg, ImageChosenAnywhereIsStoredUnderTheImagesFolder)
         w.Click(d, "Plant");
         w.e.ui.AnswerFileDialog(other + "mine.tga");
         w.e.ui.Click(w.Control(d, kFeatureImageBrowse));
-        EXPECT_EQ(w.Text(d, kFeatureImageFile), ".//gui//images//mine.tga");
+        EXPECT_EQ(w.Text(d, kFeatureImageFile), "./gui/images/mine.tga");
         ASSERT_FALSE(d.m_records.empty());
         EXPECT_EQ(d.m_records.back().imageFile, ".//gui//images//mine.tga");
         w.e.ui.Cancel(d);
     });
     EXPECT_TRUE(w.e.Model().MapFeatures.empty());
+}
+
+TEST(MapFeaturesDlg, AStoredPictureNameShowsAsAPlainPathAndIsWrittenBackAsStored)
+{
+    FeaturesWorld w("features-image-shown");
+    // The hall's picture among the scenario's own, the chosen one elsewhere.
+    const std::string other = w.e.folder.base.string() + "/pictures/";
+    for (const std::string& file : {w.dir + "gui/images/hall.tga", other + "mine.tga"}) {
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        const std::vector<uint8_t> bytes = testimages::Targa(testimages::Gradient(64, 64), 32);
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    auto* hall = new Building();
+    hall->Label3D = "Hall";
+    hall->CityName = "Vellamar";
+    hall->Name = "Town Hall";
+    hall->ImageFilename = ".//gui//images//hall.tga";
+    w.e.Model().Buildings.push_back(hall);
+    w.Run(
+        [&](CMapFeaturesDlg& d) {
+            EXPECT_EQ(w.Text(d, kFeatureImageFile), "./gui/images/hall.tga");
+            EXPECT_TRUE(d.HasPicture());
+            w.e.ui.AnswerFileDialog(other + "mine.tga");
+            w.e.ui.Click(w.Control(d, kFeatureImageBrowse));
+            EXPECT_EQ(w.Text(d, kFeatureImageFile), "./gui/images/mine.tga");
+            w.e.ui.AnswerMessageBox(IDNO, "Values not specified");
+            w.e.ui.Ok(d);
+        },
+        "Hall", "Vellamar");
+    EXPECT_EQ(hall->ImageFilename, ".//gui//images//mine.tga");
 }
 
 TEST(MapFeaturesDlg, OpensAtTheRequestedBuildingOfItsCity)

@@ -46,6 +46,19 @@ TEST(MapFeatureValues, ImageFileNames)
     EXPECT_EQ(editor::ImageFileIn("other/mine.tga", "/game/gui/images/"), "other/mine.tga");
 }
 
+TEST(MapFeatureValues, AStoredImageFileShowsAsAPlainPath)
+{
+    struct Case {
+        const char* stored;
+        const char* shown;
+    };
+    for (const Case& c : {Case{".//gui//images//UI_BLDG_PRISON.tga", "./gui/images/UI_BLDG_PRISON.tga"},
+                          Case{".//gui//images//", "./gui/images/"}, Case{"mine.tga", "mine.tga"},
+                          Case{"./gui/images/mine.tga", "./gui/images/mine.tga"},
+                          Case{"pictures///a//b.tga", "pictures/a/b.tga"}, Case{"//", "/"}, Case{"", ""}})
+        EXPECT_EQ(editor::ShownImageFile(c.stored), c.shown) << c.stored;
+}
+
 TEST(MapFeatureValues, AnEditStartsFromWhatWasShown)
 {
     std::vector<MapFeatureValues> list;

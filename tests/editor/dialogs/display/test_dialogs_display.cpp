@@ -55,7 +55,7 @@ TEST(DialogsDisplay, ListOpensTheOverviewAsAWindowOfItsOwnBesideCulturalAttitude
 {
     if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool") || !xclient::OnPath("xwininfo"))
         GTEST_SKIP() << "no Xvfb, xdotool or xwininfo";
-    EditorOnSample run("/tmp/plotforge-dialogs-display-attitudes");
+    EditorOnSample run("dialogs-attitudes");
     const std::string started = run.Start();
     ASSERT_EQ(started, "");
 
@@ -119,7 +119,7 @@ TEST(DialogsDisplay, AnObjectiveTypedAndAddedIsListedAndSaved)
 {
     if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
         GTEST_SKIP() << "no Xvfb or xdotool";
-    EditorOnSample run("/tmp/plotforge-dialogs-display-objectives");
+    EditorOnSample run("dialogs-objectives");
     const std::string started = run.Start();
     ASSERT_EQ(started, "");
 
@@ -167,7 +167,7 @@ TEST(DialogsDisplay, ACharacterTypedAndAddedIsListedAndEnterEndsWithOk)
 {
     if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
         GTEST_SKIP() << "no Xvfb or xdotool";
-    EditorOnSample run("/tmp/plotforge-dialogs-display-characters");
+    EditorOnSample run("dialogs-characters");
     const std::string started = run.Start();
     ASSERT_EQ(started, "");
 
@@ -214,7 +214,7 @@ TEST(DialogsDisplay, ACharacterRenamedAndSavedChangesOnlyTheNamesBytes)
 {
     if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
         GTEST_SKIP() << "no Xvfb or xdotool";
-    EditorOnSample run("/tmp/plotforge-dialogs-display-rename");
+    EditorOnSample run("dialogs-rename");
     const std::string started = run.Start();
     ASSERT_EQ(started, "");
     // Started on the headless save of the sample.

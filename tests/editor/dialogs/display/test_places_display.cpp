@@ -13,20 +13,13 @@
 #include "XvfbServer.h"
 #include "tests/platform/GoldenImage.h"
 
-namespace {
-
-namespace fs = std::filesystem;
 using namespace plotforge_display;
-
-const fs::path kPlacesBase = "/tmp/plotforge-places-display";
-
-}  // namespace
 
 TEST(PlacesDisplay, APercentPastTheTopTypedIntoDemographicsShowsOneHundred)
 {
     if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
         GTEST_SKIP() << "no Xvfb or xdotool";
-    EditorOnSample run(kPlacesBase);
+    EditorOnSample run("places");
     ASSERT_EQ(run.Start(), "");
     const std::string& display = run.display;
 

@@ -18,10 +18,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace plotforge_display;
-
-const fs::path kPoliciesBase = "/tmp/plotforge-policies-display";
 
 }  // namespace
 
@@ -29,7 +26,7 @@ TEST(PoliciesDisplay, TheStatusQuoPageAndAPolicySwitchedOffAndSaved)
 {
     if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
         GTEST_SKIP() << "no Xvfb or xdotool";
-    EditorOnSample run(kPoliciesBase);
+    EditorOnSample run("policies");
     ASSERT_EQ(run.Start(), "");
     const std::string& display = run.display;
 
@@ -76,7 +73,7 @@ TEST(PoliciesDisplay, TheStatusQuoPageAndAPolicySwitchedOffAndSaved)
 
     mfc::ScopedUi ui;
     CPlotforgeDoc again;
-    again.m_strGameDir = (kPoliciesBase / "vltr").string() + "/";
+    again.m_strGameDir = (run.base / "vltr").string() + "/";
     ASSERT_TRUE(again.OnOpenDocument(run.scenario.c_str()));
     ASSERT_GT(again.Model().PolicyIncluded.size(), 7u);
     EXPECT_EQ(again.Model().PolicyIncluded[7], 0);

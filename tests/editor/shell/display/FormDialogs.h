@@ -113,7 +113,11 @@ inline std::string PressByMouse(EditorOnSample& run, const FormDialog& d, int id
             EditorOnSample::kStartMs))
         return std::string(d.title) + "'s frame at (" + std::to_string(fx) + ", " + std::to_string(fy) + "), " +
                std::to_string(fw) + " x " + std::to_string(fh) + ", reaches past the screen";
-    if (!shown.WaitSteady(run.display, dialog, EditorOnSample::kStartMs))
+    // Still as it stood drawn and steady: not refitted since, nothing to
+    // wait for; else drawn steady again.
+    const Grab steady = shown;
+    if ((!shown.Take(run.display, dialog) || shown.rgb != steady.rgb || shown.width != steady.width) &&
+        !shown.WaitSteady(run.display, dialog, EditorOnSample::kStartMs))
         return std::string(d.title) + " never stopped drawing";
     int x = 0, y = 0;
     if (!d.layout) {
@@ -137,8 +141,10 @@ inline std::string PressByMouse(EditorOnSample& run, const FormDialog& d, int id
             Drag(dialog, 3, shown.height - down / 2, shown.width - 3, shown.height - down / 2);
         if (across)
             Drag(dialog, shown.width - across / 2, 3, shown.width - across / 2, shown.height - 3);
+        // Dragged thumbs move the dialog's contents: drawn steady again.
         Grab settled;
-        settled.WaitSteady(run.display, dialog, EditorOnSample::kStartMs);
+        if (down || across)
+            settled.WaitSteady(run.display, dialog, EditorOnSample::kStartMs);
         if (down)
             x -= wide - (shown.width - across);
         if (across)

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,13 +37,40 @@ inline std::string FirstLine(std::string s)
 
 inline int RunQuiet(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 
-// The sample saved as "Sample.scn" in a game folder under `base`; with
-// `gameImages` the game's own pictures (alliance symbols, group category
-// icons) beside it.
+// A folder of the test's own, made fresh under the temporary folder and
+// removed with all it holds at the end: runs side by side never meet.
+class FreshFolder {
+public:
+    explicit FreshFolder(const std::string& tag)
+    {
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / ("plotforge-" + tag + "-XXXXXX")).string();
+        if (!ec && mkdtemp(pattern.data()))
+            m_path = pattern;
+    }
+    ~FreshFolder()
+    {
+        std::error_code ec;
+        if (!m_path.empty())
+            fs::remove_all(m_path, ec);
+    }
+    FreshFolder(const FreshFolder&) = delete;
+    FreshFolder& operator=(const FreshFolder&) = delete;
+    // Empty when no folder could be made.
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// The sample saved as "Sample.scn" in a game folder under `base` (a fresh
+// folder); with `gameImages` the game's own pictures (alliance symbols,
+// group category icons) beside it.
 inline bool MakeSavedSample(const fs::path& base, std::string* scenario, bool gameImages = false)
 {
     std::error_code ec;
-    fs::remove_all(base, ec);
+    if (base.empty())
+        return false;
     const fs::path game = base / "vltr";
     fs::create_directories(game, ec);
     fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "Scenarios", game / "Scenarios",
@@ -277,11 +303,11 @@ inline void Type(const std::string& text, int delayMs = 20)
     xclient::Shell("xdotool type --delay " + std::to_string(delayMs) + " '" + text + "'");
 }
 
-// The editor on the saved sample under a server of its own, one run at a
-// time per fixed folder (builds may test side by side).
+// The editor on the saved sample under a server of its own, in a fresh
+// folder of the run's own.
 struct EditorOnSample {
+    FreshFolder folder;
     fs::path base;
-    int lock = -1;
     std::string scenario;
     xclient::Xvfb server;
     xclient::WindowManager manager;
@@ -295,21 +321,16 @@ struct EditorOnSample {
     std::string screen = "1280x1024x24";
     bool windowManager = false;  // openbox frames the windows, as on a desktop
     bool gameImages = false;
-    std::string errors;
+    std::string errors;  // under `base`
 
-    explicit EditorOnSample(const fs::path& where) : base(where) {}
-    ~EditorOnSample()
-    {
-        editor.Stop();
-        if (lock >= 0)
-            close(lock);
-    }
+    // `tag` names the run's folder, for a person looking on.
+    explicit EditorOnSample(const std::string& tag) : folder(tag), base(folder.Path()) {}
+    ~EditorOnSample() { editor.Stop(); }
     // Empty when started, else what failed.
     std::string Start()
     {
-        lock = open((base.string() + ".lock").c_str(), O_CREAT | O_RDWR, 0666);
-        if (lock < 0 || flock(lock, LOCK_EX) != 0)
-            return "no lock";
+        if (base.empty())
+            return "no folder of the run's own";
         if (!MakeSavedSample(base, &scenario, gameImages))
             return "no saved sample";
         const std::string fonts = WriteFontConfig(base);

@@ -92,6 +92,7 @@ long long ModifiedAt(const std::string& path)
 
 // The editor on the saved sample; the form is the window titled by its file.
 struct Author {
+    FreshFolder folder;
     fs::path base;
     std::string scenario, display, fonts;
     xclient::Xvfb server;
@@ -99,16 +100,8 @@ struct Author {
     unsigned long form = 0;
     int top = 0;  // the form's place below where it stands without a tool bar
 
-    explicit Author(const std::string& tag) : base(fs::temp_directory_path() / ("plotforge-author-" + tag + "-" +
-                                                                                 std::to_string(::getpid())))
-    {
-    }
-    ~Author()
-    {
-        editor.Stop();
-        std::error_code ec;
-        fs::remove_all(base, ec);
-    }
+    explicit Author(const std::string& tag) : folder("author-" + tag), base(folder.Path()) {}
+    ~Author() { editor.Stop(); }
     std::string Start()
     {
         if (!MakeSavedSample(base, &scenario))

@@ -116,16 +116,24 @@ protected:
     {
         // DejaVu Sans for every family, as the editor's other window tests
         // draw, so the measures hold on every machine.
-        const std::filesystem::path base = "/tmp/plotforge-dialog-layout-display";
-        std::error_code ec;
-        std::filesystem::remove_all(base, ec);
-        std::filesystem::create_directories(base, ec);
+        s_folder = new plotforge_display::FreshFolder("dialog-layout");
+        const std::filesystem::path& base = s_folder->Path();
+        if (base.empty())
+            return;
         setenv("FONTCONFIG_FILE", plotforge_display::WriteFontConfig(base).c_str(), 1);
         setenv("XDG_CONFIG_HOME", plotforge_display::WriteToolkitConfig(base).c_str(), 1);
         setenv("GTK_THEME", "Adwaita", 1);
         setenv("GTK_OVERLAY_SCROLLING", "0", 1);
         StartWx();
     }
+    static void TearDownTestSuite()
+    {
+        WxSuite::TearDownTestSuite();
+        delete s_folder;
+        s_folder = nullptr;
+    }
+    // The fonts' and the toolkit's settings, the suite's own.
+    static inline plotforge_display::FreshFolder* s_folder = nullptr;
     // A click at a point of the window, in its own pixels.
     static void ClickIn(unsigned long window, CPoint at)
     {

@@ -95,7 +95,7 @@ TEST(EditorDesktopDisplay, EveryDialogFitsA1280By1024DesktopAPictureShowsAndARef
 {
     if (!Tools())
         GTEST_SKIP() << "no Xvfb, xdotool, openbox, xprop or xwininfo";
-    EditorOnSample run("/tmp/plotforge-desktop-display-large");
+    EditorOnSample run("desktop-large");
     run.screen = "1280x1024x24";
     run.windowManager = true;
     run.gameImages = true;

@@ -109,11 +109,11 @@ TEST(EditorScreenDisplay, EveryDialogOpensTwiceInsideA1024By768DesktopItsButtons
 {
     if (!DesktopTools())
         GTEST_SKIP() << "no Xvfb, xdotool, openbox, xprop or xwininfo";
-    EditorOnSample run("/tmp/plotforge-screen-display-buttons");
+    EditorOnSample run("screen-buttons");
     run.screen = "1024x768x24";
     run.windowManager = true;
     run.gameImages = true;
-    run.errors = "/tmp/plotforge-screen-display-buttons.err";
+    run.errors = (run.base / "errors.txt").string();
     ASSERT_EQ(run.Start(), "");
     EXPECT_TRUE(MainFrameInside(run, 1024, 768));
     EXPECT_EQ(EveryDialogTwice(run, 1024, 768), "");
@@ -155,7 +155,7 @@ TEST(EditorScreenDisplay, PicturesShowInTheirFrames)
 {
     if (!Tools())
         GTEST_SKIP() << "no Xvfb or xdotool";
-    EditorOnSample run("/tmp/plotforge-screen-display-pictures");
+    EditorOnSample run("screen-pictures");
     run.gameImages = true;
     ASSERT_EQ(run.Start(), "");
     long seen = 0;
@@ -221,7 +221,7 @@ TEST(EditorScreenDisplay, GridCellsAndTheToolBarAsAPersonUsesThem)
 {
     if (!Tools())
         GTEST_SKIP() << "no Xvfb or xdotool";
-    EditorOnSample run("/tmp/plotforge-screen-display-grids");
+    EditorOnSample run("screen-grids");
     ASSERT_EQ(run.Start(), "");
 
     // Custom Policies: the first policy's category cell opened by a double
@@ -296,7 +296,7 @@ TEST(EditorScreenDisplay, TheMainWindowFitsA1024By768ScreenAndItsFormScrollsToTh
 {
     if (!Tools())
         GTEST_SKIP() << "no Xvfb or xdotool";
-    EditorOnSample run("/tmp/plotforge-screen-display-main");
+    EditorOnSample run("screen-main");
     run.screen = "1024x768x24";
     ASSERT_EQ(run.Start(), "");
     int x = -1, y = -1, width = 0, height = 0;

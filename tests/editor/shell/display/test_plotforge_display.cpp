@@ -12,19 +12,47 @@
 #include <string>
 #include <vector>
 
+#include "FormDialogs.h"
 #include "PlotforgeDisplayRun.h"
 #include "XClient.h"
 #include "XvfbServer.h"
+#include "editor/resources/PlotforgeIds.h"
 #include "platform/d3d9/ImageCompare.h"
 #include "tests/platform/GoldenImage.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace plotforge_display;
 
-// A fixed place, so the map path the form shows is the same on every run.
-const fs::path kBase = "/tmp/plotforge-display";
+// The national map's path box, in pixels of the form.
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+Box MapPathBox()
+{
+    Box b;
+    TemplateRect(plotforge_ids::kMainForm, plotforge_ids::kMapPathEdit, &b.left, &b.top, &b.right, &b.bottom);
+    return b;
+}
+
+// The grab with the inside of the path box painted white: the path names
+// the run's own folder, different on every run. Sets `dark` to the dark
+// (text) pixels it covered.
+platform::d3d9::RgbaImage WithoutPath(const Grab& g, int formX, int formY, long* dark = nullptr)
+{
+    const Box b = MapPathBox();
+    Grab masked = g;
+    long text = 0;
+    for (int y = formY + b.top + 3; y < formY + b.bottom - 3 && y < g.height; ++y)
+        for (int x = formX + b.left + 3; x < formX + b.right - 3 && x < g.width; ++x) {
+            uint32_t& p = masked.rgb[size_t(y) * size_t(g.width) + size_t(x)];
+            text += ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80;
+            p = 0xFFFFFF;
+        }
+    if (dark)
+        *dark = text;
+    return ToImage(masked.rgb, masked.width, masked.height);
+}
 
 // Where each of the gauge's band colours lies in the grab.
 struct Band {
@@ -39,22 +67,30 @@ TEST(PlotforgeDisplay, TheMainFormOfTheSavedSampleAndATitleTypedAndSaved)
 {
     if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
         GTEST_SKIP() << "no Xvfb or xdotool";
-    EditorOnSample run(kBase);
+    EditorOnSample run("display");
     ASSERT_EQ(run.Start(), "");
     const std::string& display = run.display;
     const unsigned long window = run.window;
 
     // The form as it stood drawn and done drawing once started, else as it
-    // shows once like its golden image (a busy machine may draw late).
-    auto golden = [](const Grab& g) {
-        return fakes::MatchesGoldenQuietly("plotforge_main_form", ToImage(g.rgb, g.width, g.height));
+    // shows once like its golden image (a busy machine may draw late); the
+    // path box apart, its text is the run's folder.
+    auto golden = [&](const Grab& g) {
+        return fakes::MatchesGoldenQuietly("plotforge_main_form", WithoutPath(g, run.formX, run.formY));
     };
     Grab form = run.form;
     if (!golden(form))
         form.WaitSteady(display, window, golden);
     const int width = form.width, height = form.height;
     const std::vector<uint32_t>& rgb = form.rgb;
-    EXPECT_TRUE(fakes::MatchesGolden("plotforge_main_form", ToImage(rgb, width, height)));
+    long pathText = 0;
+    EXPECT_TRUE(fakes::MatchesGolden("plotforge_main_form", WithoutPath(form, run.formX, run.formY, &pathText)));
+    // The path shows, in dark letters, in its box.
+    EXPECT_GT(pathText, 150);
+    const Box box = MapPathBox();
+    EXPECT_GT(box.right - box.left, 200);
+    EXPECT_EQ(rgb[size_t(run.formY + box.bottom - 5) * size_t(width) + size_t(run.formX + box.right - 6)], 0xFFFFFFu)
+        << "the path box's face";
 
     // The gauge's five bands, bottom to top, in their exact colours.
     Band bands[5] = {{0xFF0000}, {0xFF8000}, {0xFFFF80}, {0x48FF48}, {0x00B400}};
