@@ -31,6 +31,7 @@
 #include "GameApp.h"
 #include "GameScreens.h"
 #include "NiModules.h"
+#include "NiSystem.h"
 #include "ScreenPart.h"
 #include "ShippedData.h"
 #include "WinMain.h"
@@ -60,7 +61,7 @@ public:
     explicit HeadlessGame(const Options& options)
         : m_backend(options.backend)
     {
-        AppTimerHPForget();
+        ForgetClockStarts();
         std::shared_ptr<std::string> debug = m_debug;
         platform::SetDebugSink([debug](const char* text) { *debug += text; });
         CopyShippedData(m_work.Path());
@@ -82,7 +83,7 @@ public:
         RunModuleShutdowns();
         platform::win32::SetIdleScript({});
         platform::SetDebugSink(nullptr);
-        AppTimerHPForget();
+        ForgetClockStarts();
     }
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
@@ -216,8 +217,15 @@ public:
     static constexpr int64_t kFrameMicroseconds = 16667;
 
 private:
-    // The timers ask the installed clock for its frequency.
-    static void AppTimerHPForget() { AppTimerHP::ForgetFrequency(); }
+    // The timers ask the installed clock for its frequency, and the toolkit's
+    // elapsed seconds keep the counter and frequency of their first read: an
+    // earlier test's read of the real clock would make the virtual seconds
+    // run a thousand times slower (tooltips and double clicks never due).
+    static void ForgetClockStarts()
+    {
+        AppTimerHP::ForgetFrequency();
+        ResetElapsedSeconds();
+    }
 
     ScopedWorkFolder m_work;
     platform::VirtualClock m_clock;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -75,6 +76,18 @@ bool FramesUntil(Game& game, int limit, Test test)
             break;
     }
     return test();
+}
+
+// Once the turn overlay holds its date, passes the hold (its `kDateShown`
+// seconds on the frame clock) in one step: its frames would only draw the
+// same picture again. False when the overlay never held.
+template <class Game, class Overlay>
+bool PassDateHold(Game& game, const Overlay& overlay, int limit = 4000)
+{
+    if (!FramesUntil(game, limit, [&] { return overlay.IsHolding(); }))
+        return false;
+    game.Clock().AdvanceMicroseconds(std::llround(Overlay::kDateShown * 1e6));
+    return true;
 }
 
 // The picture drawn after two more frames of the game (a

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -118,6 +119,7 @@ TEST(LayoutGoldens, VignetteCaptionsAndEvaluationCommentsAsDrawn)
     root->RequestEndTurn();
     ASSERT_TRUE(
         ui_test::FramesUntil(game, 2000, [&] { return root->GetCurrentViewIndex() == VignetteView::kViewIndex; }));
+    ASSERT_TRUE(ui_test::PassDateHold(game, *root->GetTurnOverlay()));
 
     // The caption: x 80 to 720, y 468 to 570; its lines inset 8 pixels.
     RgbaImage image;
@@ -149,7 +151,10 @@ TEST(LayoutGoldens, VignetteCaptionsAndEvaluationCommentsAsDrawn)
         }
         if (std::string(name) == "layout_vignette_message")
             break;
-        // A click ends the scene once it has begun.
+        // The caption stays its reading time with the scene's clock paused:
+        // one step of the clock passes it. A click ends the scene once it
+        // has begun.
+        game.Clock().AdvanceMicroseconds(std::llround(EndGoldenVignetteView()->GetDuration() * 1e6));
         game.ClickAt(400, 200);
         ASSERT_TRUE(ui_test::FramesUntil(game, 60 * 30, [&] {
             VignetteView* shown = EndGoldenVignetteView();

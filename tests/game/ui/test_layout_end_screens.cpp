@@ -6,6 +6,7 @@
 // ended, both scenes shown, then the game ended at once.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "HallOfFameScreen.h"
 #include "EndScreenTexts.h"
 #include "HeadlessGame.h"
+#include "TurnOverlay.h"
 #include "UiTestSupport.h"
 #include "InGameRoot.h"
 #include "LayoutCheck.h"
@@ -127,6 +129,7 @@ void WalkEndScreens(int width, int height)
     ASSERT_EQ(GetRunningVignettes().size(), 2u);
     root->RequestEndTurn();
     ASSERT_TRUE(ui_test::FramesUntil(game, 2000, [&] { return root->GetCurrentViewIndex() == VignetteView::kViewIndex; }));
+    ASSERT_TRUE(ui_test::PassDateHold(game, *root->GetTurnOverlay()));
 
     // Each scene's caption while it stays (state 6), then a click ends it.
     for (const char* name : {"vignette caption", "vignette message"}) {
@@ -138,6 +141,9 @@ void WalkEndScreens(int width, int height)
         ASSERT_NE(view, nullptr) << name;
         EXPECT_EQ(view->IsMessageShown(), std::string(name) == "vignette message");
         EndCheck(game, name, faults);
+        // The caption stays its reading time with the scene's clock paused:
+        // one step of the clock passes it.
+        game.Clock().AdvanceMicroseconds(std::llround(view->GetDuration() * 1e6));
         // The click is taken once the scene has begun.
         game.ClickAt(width / 2, height / 3);
         ASSERT_TRUE(ui_test::FramesUntil(game, 60 * 30, [&] {

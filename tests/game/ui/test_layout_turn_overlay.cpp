@@ -103,6 +103,7 @@ TEST(LayoutCheck, TurnOverlayDateIsDrawnOnEveryAdvance)
         ASSERT_TRUE(game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), &image));
         EXPECT_GT(TurnOverlayLight(image, shown->drawn), 60) << text << " in " << shown->drawn.Text();
         EXPECT_TRUE(ui_test::PixelNear(image, 10, 10, 0, 0, 0, 24));
+        ASSERT_TRUE(ui_test::PassDateHold(game, *overlay));
         ASSERT_TRUE(ui_test::FramesUntil(game, 4000, [&] { return overlay->GetState() == TurnOverlay::kIdle; }));
         // The first day brings the urgent welcome: the player closes it.
         game.Frames(2);

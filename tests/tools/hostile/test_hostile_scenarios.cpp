@@ -106,8 +106,9 @@ TEST_F(HostileScenarios, RandomBytesAreNoScenario)
         c = static_cast<char>(random());
     std::ofstream(folder / "Scenario.csv", std::ios::binary) << bytes;
     // Its first line already holds a zero byte.
-    ExpectRefused(Editor(), "Can't open Scenario.csv: Scenario.csv line 1, column ", 10);
-    EXPECT_NE(Editor().err.find(" holds a NUL byte"), std::string::npos);
+    const ProgramRun editor = Editor();
+    ExpectRefused(editor, "Can't open Scenario.csv: Scenario.csv line 1, column ", 10);
+    EXPECT_NE(editor.err.find(" holds a NUL byte"), std::string::npos);
     ExpectRefused(Simulator(), "Scenario.csv", 30);
 }
 
@@ -137,8 +138,8 @@ TEST_F(HostileScenarios, MapsTheEditorRefusesTheGameRefuses)
         SCOPED_TRACE(name);
         SetMapFile(name);
         ExpectRefused(Editor(), "Can't open national map file: ", 10);
-        ExpectRefused(Simulator(), "the game cannot start: Can't open national map file: ", 30);
         const ProgramRun run = Simulator();
+        ExpectRefused(run, "the game cannot start: Can't open national map file: ", 30);
         EXPECT_NE(run.err.find(name), std::string::npos) << run.err;
         // Back to the real map for the next name.
         std::string text = ReadFile(folder / "Scenario.csv");

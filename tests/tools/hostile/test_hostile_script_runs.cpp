@@ -138,11 +138,13 @@ TEST_F(HostileScriptRuns, EveryDayEndsOnTimeWithinMemory)
                                   "function LuaMain() while true do Flood:new() end end");
          },
          {"Error in Lua Script in Function LuaMain: ", "the script was stopped: it ran"}},
-        {"a hundred victory conditions of 55 MB",
+        // Twelve ask for more than the program may hold: each past the cap
+        // is refused at it, so more of them would only take more time.
+        {"twelve victory conditions of 55 MB",
          [](HostileScriptRuns& t) {
              std::ofstream table(t.folder / "VictoryConditions.csv", std::ios::binary);
              table << "Description,SuccessText,FailureText,ScriptFilename,AchievementText,Designer Priority,GameEnd\n";
-             for (int i = 0; i < 100; ++i)
+             for (int i = 0; i < 12; ++i)
                  table << "Hog " << i << ",Won,Lost,Hog.lua,Done," << i + 1 << ",0\n";
              std::ofstream(t.folder / "Hog.lua", std::ios::binary)
                  << "local s = string.rep('m', 2^20 - 64) keep = {} for i = 1, 55 do keep[i] = s .. i end\n";

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "AppTimer.h"
+#include "NiSystem.h"
 #include "platform/win32/Debug.h"
 
 namespace fakes {
@@ -44,8 +45,10 @@ std::string ScopedWorkFolder::Read(const std::string& name) const
 
 AppTestScope::AppTestScope()
 {
-    // The timers ask the installed clock for its frequency.
+    // The timers ask the installed clock for its frequency; the elapsed
+    // seconds start again on it, whatever clock an earlier test read.
     AppTimerHP::ForgetFrequency();
+    ResetElapsedSeconds();
     std::shared_ptr<std::string> debug = m_debug;
     platform::SetDebugSink([debug](const char* text) { *debug += text; });
 }
@@ -56,6 +59,7 @@ AppTestScope::~AppTestScope()
     platform::win32::SetIdleScript({});
     platform::win32::SetDialogScript({});
     AppTimerHP::ForgetFrequency();
+    ResetElapsedSeconds();
 }
 
 std::string WindowedSettings()
