@@ -41,7 +41,8 @@
 // 16 drops the thermometer.
 // 17 keeps the allowed tactics as names and flags instead of tactic objects.
 // 18 adds m_sReasonForEnding.
-ZQ_IMPLEMENT_SERIAL(GameData, ZQSerializeBase, 18)
+// 19 adds ChartedGroup.
+ZQ_IMPLEMENT_SERIAL(GameData, ZQSerializeBase, 19)
 
 namespace {
 
@@ -257,6 +258,7 @@ void GameData::Reset()
 
     nView = -1;
     nCurrentCity = 0;
+    ChartedGroup = nullptr;
     bVignettesEnabled = false;
     bGameDataLoaded = false;
     bMapLinksPending = true;
@@ -888,6 +890,10 @@ bool GameData::Serialize(ZQArchive& ar)
         SerializeStringList(ar, m_reservedStrings, "m_reservedStrings");
         SerializeU32List(ar, m_reservedNumbers);
     }
+    if (ZQInVersion(zqVersion, kVersionChartedGroup))
+        SerializePointer(ar, &ChartedGroup, "ChartedGroup");
+    else if (loading)
+        ChartedGroup = nullptr;
     ZQ_SERIALIZE_END(ar);
 
     if (loading) {
