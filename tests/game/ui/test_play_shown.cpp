@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "GameData.h"
 #include "Group.h"
 #include "HeadlessGame.h"
+#include "InGameMenu.h"
 #include "InGameRoot.h"
 #include "InfoScreen.h"
 #include "InfoScreenPopups.h"
@@ -87,49 +89,73 @@ int Near(const platform::d3d9::RgbaImage& image, float left, float top, float ri
                              static_cast<int>(bottom), colour, tolerance);
 }
 
-// 1. Typed into the vision box, the caret stands after the last character
-// typed, where the box's caret rectangle is, and nothing caret-like stays
-// at the box's start.
+// 1. Typed into a multi-line box (the estimate's vision, a character's
+// notes), the caret stands after the last character typed, where the box's
+// caret rectangle is, and nothing caret-like stays at the box's start.
 TEST(PlayShown, TheMultiLineBoxesDrawTheirCaretWhereTypingGoes)
 {
     HeadlessGame game(fakes::DrawnGameOptions());
     ASSERT_TRUE(EnterGame(game));
     InteractionWalk hand(game, {});
-    PaneOf<SEControlLayout>(SEControlLayout::kPaneNumber).ShowSection(1, 0);
-    game.Frames(3);
-    auto* vision = dynamic_cast<gbuiScrollableMultilineEditBox*>(
-        PaneOf<GamePane>(SE2A_Goals_Vision::kPaneNumber).GetLayout().GetControlById(SE2A_Goals_Vision::kVisionId));
-    ASSERT_NE(vision, nullptr);
-    gbuiSimpleMultilineEditBox* box = vision->GetInternalEditBox();
-    ASSERT_NE(box, nullptr);
-    const LayoutBox area = BoxOf(*vision);
-    hand.Click(area.left + 200.0f, area.top + 40.0f);
-    ASSERT_EQ(gbuiBasicControl::GetRoles().active, box);
+    GameData& data = *GameData::GetCurrent();
+    Character* mira = data.Characters[static_cast<size_t>(data.FindCharacterWithIndex("Mira Solvane"))];
+    const struct {
+        const char* name;
+        std::function<gbuiScrollableMultilineEditBox*()> open;
+    } boxes[] = {
+        {"vision",
+         [&] {
+             PaneOf<SEControlLayout>(SEControlLayout::kPaneNumber).ShowSection(1, 0);
+             game.Frames(3);
+             return dynamic_cast<gbuiScrollableMultilineEditBox*>(
+                 PaneOf<GamePane>(SE2A_Goals_Vision::kPaneNumber).GetLayout().GetControlById(SE2A_Goals_Vision::kVisionId));
+         }},
+        {"notes",
+         [&] {
+             Host().ShowEstimate(false);
+             auto& notes = PaneOf<PopupNotes>(PopupNotes::kPaneNumber);
+             notes.SetTarget(1, mira);
+             Host().ShowPane(true, PopupNotes::kPaneNumber);
+             game.Frames(3);
+             return dynamic_cast<gbuiScrollableMultilineEditBox*>(notes.GetLayout().GetControlById(PopupNotes::kTextId));
+         }},
+    };
     constexpr Rgb kCaret{0, 0, 0};
-    const platform::d3d9::RgbaImage empty = ui_test::Shot(game);
-    // Empty: the caret at the start of the first line.
-    const LayoutBox at = BoxOf(*box);
-    float x = 0.0f, y = 0.0f;
-    box->CaretPosition(box->GetCaretPos(), x, y);
-    const float startX = at.left + x * fakes::layoutcheck::Width();
-    const float lineY = at.top + y * fakes::layoutcheck::Height();
-    EXPECT_GE(Near(empty, startX - 2.0f, lineY + 2.0f, startX + 3.0f, lineY + 16.0f, kCaret, 10), 12);
+    for (const auto& entry : boxes) {
+        SCOPED_TRACE(entry.name);
+        gbuiScrollableMultilineEditBox* outer = entry.open();
+        ASSERT_NE(outer, nullptr);
+        gbuiSimpleMultilineEditBox* box = outer->GetInternalEditBox();
+        ASSERT_NE(box, nullptr);
+        box->SetText("");
+        const LayoutBox area = BoxOf(*outer);
+        hand.Click(area.left + 100.0f, area.top + 40.0f);
+        ASSERT_EQ(gbuiBasicControl::GetRoles().active, box);
+        // Empty: the caret at the start of the first line.
+        const LayoutBox at = BoxOf(*box);
+        float x = 0.0f, y = 0.0f;
+        box->CaretPosition(box->GetCaretPos(), x, y);
+        const float startX = at.left + x * fakes::layoutcheck::Width();
+        const float lineY = at.top + y * fakes::layoutcheck::Height();
+        const platform::d3d9::RgbaImage empty = ui_test::Shot(game);
+        EXPECT_GE(Near(empty, startX - 2.0f, lineY + 2.0f, startX + 3.0f, lineY + 16.0f, kCaret, 10), 12);
 
-    game.Type("Free press now\rFair trials");
-    game.Frames(2);
-    EXPECT_STREQ(box->GetText(), "Free press now\nFair trials");
-    EXPECT_EQ(box->GetCaretPos(), 26u);
-    box->CaretPosition(box->GetCaretPos(), x, y);
-    const float caretX = at.left + x * fakes::layoutcheck::Width();
-    const float caretY = at.top + y * fakes::layoutcheck::Height();
-    EXPECT_GT(caretX, startX + 60.0f);
-    EXPECT_GT(caretY, lineY + 10.0f);
-    const platform::d3d9::RgbaImage typed = ui_test::Shot(game);
-    // The caret's black column after "trials" on the second line ...
-    EXPECT_GE(Near(typed, caretX - 2.0f, caretY + 2.0f, caretX + 3.0f, caretY + 16.0f, kCaret, 10), 12);
-    // ... and no black mark left where typing began: the text's ink is a
-    // lighter black.
-    EXPECT_EQ(Near(typed, startX - 3.0f, lineY + 2.0f, startX + 3.0f, lineY + 16.0f, kCaret, 10), 0);
+        game.Type("Free press now\rFair trials");
+        game.Frames(2);
+        EXPECT_STREQ(box->GetText(), "Free press now\nFair trials");
+        EXPECT_EQ(box->GetCaretPos(), 26u);
+        box->CaretPosition(box->GetCaretPos(), x, y);
+        const float caretX = at.left + x * fakes::layoutcheck::Width();
+        const float caretY = at.top + y * fakes::layoutcheck::Height();
+        EXPECT_GT(caretX, startX + 60.0f);
+        EXPECT_GT(caretY, lineY + 10.0f);
+        const platform::d3d9::RgbaImage typed = ui_test::Shot(game);
+        // The caret's black column after "trials" on the second line ...
+        EXPECT_GE(Near(typed, caretX - 2.0f, caretY + 2.0f, caretX + 3.0f, caretY + 16.0f, kCaret, 10), 12);
+        // ... and no black mark left where typing began: the text's ink is
+        // a lighter black.
+        EXPECT_EQ(Near(typed, startX - 3.0f, lineY + 2.0f, startX + 3.0f, lineY + 16.0f, kCaret, 10), 0);
+    }
 }
 
 // 2. A public message's masthead shows the paper's name in capitals: drawn
