@@ -890,10 +890,24 @@ bool GameData::Serialize(ZQArchive& ar)
         SerializeStringList(ar, m_reservedStrings, "m_reservedStrings");
         SerializeU32List(ar, m_reservedNumbers);
     }
-    if (ZQInVersion(zqVersion, kVersionChartedGroup))
-        SerializePointer(ar, &ChartedGroup, "ChartedGroup");
-    else if (loading)
+    if (ZQInVersion(zqVersion, kVersionChartedGroup)) {
+        // Only a group the game holds is charted: one a script removed is
+        // written as none, and a record of any other group read as none.
+        Group* charted = ChartedGroup;
+        if (charted && charted != GenPublic && charted != StatusQuo &&
+            std::find(Groups.begin(), Groups.end(), charted) == Groups.end())
+            charted = nullptr;
+        if (loading)
+            charted = nullptr;
+        SerializePointer(ar, &charted, "ChartedGroup");
+        if (loading)
+            ChartedGroup = charted && (charted == GenPublic || charted == StatusQuo ||
+                                       std::find(Groups.begin(), Groups.end(), charted) != Groups.end())
+                               ? charted
+                               : nullptr;
+    } else if (loading) {
         ChartedGroup = nullptr;
+    }
     ZQ_SERIALIZE_END(ar);
 
     if (loading) {

@@ -990,6 +990,33 @@ bytes::Image Tag(const std::string& text = "VLTR GameData")
 
 }  // namespace
 
+// A group a script removed is charted no more once saved: the file holds
+// none rather than a record no list owns.
+TEST_F(GameDataTest, ARemovedChartedGroupIsSavedAsNone)
+{
+    GameData g;
+    for (const char* name : {"Press", "Guild"}) {
+        auto* group = new Group();
+        group->Name = name;
+        group->my_GameData = &g;
+        g.Groups.push_back(group);
+    }
+    g.ChartedGroup = g.Groups[1];
+    ASSERT_TRUE(g.RemoveGroupByName("Guild"));
+    GameDataSerialize out(&g);
+    const std::vector<uint8_t> image = bytes::StoreBody(out);
+    GameData caller;
+    GameDataSerialize in(&caller);
+    {
+        bytes::Loader l(image);
+        ASSERT_TRUE(in.Serialize(l.ar));
+    }
+    ASSERT_NE(in.m_pkGameData, &caller);
+    std::unique_ptr<GameData> back(in.m_pkGameData);
+    ASSERT_EQ(back->Groups.size(), 1u);
+    EXPECT_EQ(back->ChartedGroup, nullptr);
+}
+
 TEST_F(GameDataTest, HeaderFileForm)
 {
     GameDataHeader h;
