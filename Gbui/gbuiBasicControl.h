@@ -223,6 +223,10 @@ public:
     // everything it made.
     virtual void GetOwnedControls(std::vector<gbuiBasicControl*>& out) const { (void)out; }
     virtual void ForgetOwnedControls() {}
+    // Whether the focus outline frames the control's text rather than the
+    // control: text the player types into outgrows any frame drawn around
+    // it as the control took the keys.
+    virtual bool FramesItsTextWhenActive() const { return true; }
 
     // --- Texts
     // False when nothing changed.

@@ -183,7 +183,7 @@ void gbuiLib::ShowFocusRectangle(gbuiBasicControl* control)
     if (control->m_pBorder) {
         focus->SetPosition(3.0f, 3.0f, kFocusDepth, true);
         focus->SetSize(control->m_w * sx - 6.0f, control->m_h * sy - 6.0f);
-    } else if (gbuiString2D* text = control->m_pText) {
+    } else if (gbuiString2D* text = control->FramesItsTextWhenActive() ? control->m_pText.Get() : nullptr) {
         // The text keeps its own units: a scaled control may carry pixel
         // text, whose extent is already in pixels.
         float tx = 1.0f, ty = 1.0f;

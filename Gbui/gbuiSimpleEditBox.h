@@ -79,7 +79,9 @@ public:
     uint32_t GetAnchorPos() const { return m_anchorPos; }
     void SetSelection(uint32_t anchor, uint32_t caret);
 
-    NiColorA m_caretColor;
+    // A record that gives no caret colour keeps the style's: a caret one
+    // can see.
+    NiColorA m_caretColor{0.0f, 0.0f, 0.0f, 1.0f};
     NiColorA m_selectionColor;
     float m_pixelMargin = 0.0f;
     uint32_t m_caretPos = 0;

@@ -29,6 +29,8 @@ public:
     void SetWordWrapWidth(float width) override;
     // Notes and plans run to pages: room for about ten of them.
     uint32_t UnwrittenMaxLength() const override { return 32000; }
+    // The outline frames the text area; the caret shows where typing goes.
+    bool FramesItsTextWhenActive() const override { return false; }
     void OnActivated() override;
     void OnDeactivated() override;
     void OnMouseMove(float x, float y, uint32_t keys) override;

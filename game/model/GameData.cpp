@@ -41,7 +41,8 @@
 // 16 drops the thermometer.
 // 17 keeps the allowed tactics as names and flags instead of tactic objects.
 // 18 adds m_sReasonForEnding.
-ZQ_IMPLEMENT_SERIAL(GameData, ZQSerializeBase, 18)
+// 19 adds ChartedGroup.
+ZQ_IMPLEMENT_SERIAL(GameData, ZQSerializeBase, 19)
 
 namespace {
 
@@ -257,6 +258,7 @@ void GameData::Reset()
 
     nView = -1;
     nCurrentCity = 0;
+    ChartedGroup = nullptr;
     bVignettesEnabled = false;
     bGameDataLoaded = false;
     bMapLinksPending = true;
@@ -887,6 +889,24 @@ bool GameData::Serialize(ZQArchive& ar)
     if (ZQInVersion(zqVersion, kVersionReserved)) {
         SerializeStringList(ar, m_reservedStrings, "m_reservedStrings");
         SerializeU32List(ar, m_reservedNumbers);
+    }
+    if (ZQInVersion(zqVersion, kVersionChartedGroup)) {
+        // Only a group the game holds is charted: one a script removed is
+        // written as none, and a record of any other group read as none.
+        Group* charted = ChartedGroup;
+        if (charted && charted != GenPublic && charted != StatusQuo &&
+            std::find(Groups.begin(), Groups.end(), charted) == Groups.end())
+            charted = nullptr;
+        if (loading)
+            charted = nullptr;
+        SerializePointer(ar, &charted, "ChartedGroup");
+        if (loading)
+            ChartedGroup = charted && (charted == GenPublic || charted == StatusQuo ||
+                                       std::find(Groups.begin(), Groups.end(), charted) != Groups.end())
+                               ? charted
+                               : nullptr;
+    } else if (loading) {
+        ChartedGroup = nullptr;
     }
     ZQ_SERIALIZE_END(ar);
 

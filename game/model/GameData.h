@@ -98,6 +98,7 @@ class GameData : public ZQSerializeBase {
     static constexpr int kLastVersionTacticObjects = 16;
     static constexpr int kVersionAllowedTacticNames = 17;
     static constexpr int kVersionReasonForEnding = 18;
+    static constexpr int kVersionChartedGroup = 19;
 
 public:
     static constexpr int kNumEstimateTexts = 6;  // per alliance: 0..3 strengths, 4..5 assumptions
@@ -705,6 +706,9 @@ public:
     // Screens and flags.
     int32_t nView = -1;
     int32_t nCurrentCity = 0;
+    // The group the information screen charts, kept with a saved game; not
+    // owned. Null: none charted.
+    Group* ChartedGroup = nullptr;
     bool bVignettesEnabled = false;
     bool bGameDataLoaded = false;
     bool bMapLinksPending = true;

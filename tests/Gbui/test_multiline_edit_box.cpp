@@ -16,6 +16,8 @@
 #include "gbuiGUIPartition.h"
 #include "gbuiKeyboardSource.h"
 #include "gbuiKeys.h"
+#include "gbuiLib.h"
+#include "gbuiOutlineRectangle.h"
 #include "gbuiPanel.h"
 #include "gbuiSimpleMultilineEditBox.h"
 #include "platform/win32/Clipboard.h"
@@ -641,3 +643,25 @@ TEST_F(MultilineBox, ALayoutReadsBothBoxesSetUpAndWritesThemBack)
 }
 
 }  // namespace
+
+// A box whose record gives no caret colour, as the shipped layouts' boxes,
+// draws a caret one can see; the focus outline frames the box, not the text
+// it held when it took the keys (text typed would soon outgrow that frame).
+TEST_F(MultilineBox, TheCaretShowsAndTheFocusOutlineFramesTheBox)
+{
+    gbuiInternalSimpleMultilineEditBox read;
+    EXPECT_EQ(read.m_caretColor.a, 1.0f);
+    EXPECT_EQ(read.m_caretColor.r + read.m_caretColor.g + read.m_caretColor.b, 0.0f);
+
+    gbuiSimpleMultilineEditBox box(1, &m_edit, 10, 20, 100, 40, "a", nullptr);
+    Enter(box);
+    m_lib->ShowFocusRectangle(&box);
+    auto* focus = static_cast<gbuiOutlineRectangle*>(static_cast<gbuiDrawable*>(m_lib->m_spFocusRectangle));
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->m_position.x, 0.0f);
+    EXPECT_EQ(focus->m_position.y, 0.0f);
+    EXPECT_EQ(focus->m_width, 100.0f);
+    EXPECT_EQ(focus->m_height, 40.0f);
+    // A one-line box keeps its outline around its text.
+    EXPECT_TRUE(gbuiBasicControl(2, &m_look.style, 0, 0, 200, 40, "Label", nullptr).FramesItsTextWhenActive());
+}

@@ -671,15 +671,37 @@ def message_cell(kind, read, u, v):
     return shade((50, 90, 160))
 
 
+# The masthead's capitals, 5 x 7 cells ('#' ink), drawn two texels a cell.
+MASTHEAD_TITLE = "THE DAILY HERALD"
+MASTHEAD_GLYPHS = {
+    "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
+    "H": ["#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+    "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
+    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "I": [".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    "L": ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
+    "Y": ["#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."],
+    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
+    " ": ["....."] * 7,
+}
+MASTHEAD_TOP = 6
+MASTHEAD_PITCH = 12  # a glyph's ten texels and a gap of two
+
+
 def masthead(x, y):
     """The newspaper's masthead: a black band with a light rule under it and
-    a row of blocky capitals."""
+    the paper's name in light capitals, centred."""
     if y >= 29:
         return 20, 20, 20, 255
     if y in (26, 27):
         return 200, 190, 160, 255
-    if 6 <= y <= 21 and 24 <= x < 232 and (x - 24) % 16 < 11 and not (12 <= y <= 14 and (x - 24) % 16 in (4, 5, 6)):
-        return 240, 236, 220, 255
+    left = (256 - (len(MASTHEAD_TITLE) * MASTHEAD_PITCH - 2)) // 2
+    u, v = x - left, y - MASTHEAD_TOP
+    if 0 <= u < len(MASTHEAD_TITLE) * MASTHEAD_PITCH and 0 <= v < 14 and u % MASTHEAD_PITCH < 10:
+        glyph = MASTHEAD_GLYPHS[MASTHEAD_TITLE[u // MASTHEAD_PITCH]]
+        if glyph[v // 2][(u % MASTHEAD_PITCH) // 2] == "#":
+            return 240, 236, 220, 255
     return 30, 30, 34, 255
 
 

@@ -1,4 +1,4 @@
-// The policies page (pane 57): the subject's stance on every included policy
+// The policies page (pane 57): the subject's stance on every included policy,
 // by category, key policies marked; and the loyalty page (pane 55): the
 // subject's support for every alliance.
 #include <string>
@@ -14,6 +14,7 @@
 #include "Scenario.h"
 #include "ScreenRect.h"
 #include "StrategicEstimateView.h"
+#include "Thermometer.h"
 #include "gbuiBasicControl.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiStatic.h"
@@ -38,6 +39,14 @@ int32_t PolicyEntry(const std::vector<int32_t>& values, size_t policy, int32_t m
 }
 
 bool PolicyKey(const std::vector<uint8_t>& keys, size_t policy) { return policy < keys.size() && keys[policy] != 0; }
+
+// The name the scenario gives the level a value falls in: the words the
+// row's colour cell stands for.
+std::string LevelName(const GameData& game, size_t policy, int32_t value)
+{
+    const size_t index = policy * model::kLevelTextsPerPolicy + static_cast<size_t>(Thermometer::ValueToBand(value));
+    return index < game.PolicyLevelTexts.size() ? game.PolicyLevelTexts[index] : std::string();
+}
 
 }  // namespace
 
@@ -112,6 +121,8 @@ void SE1B_Demographics_Policies::Fill()
                                                 : PolicyEntry(*values, policy, 5);
                 const bool key = statusQuo ? PolicyKey(game->StatusQuo->KeyPolicies, policy) : PolicyKey(*keys, policy);
                 AddPolicyRow(game->PolicyNames[policy], value);
+                if (!m_rowTooltips.empty())
+                    m_rowTooltips.back() = LevelName(*game, policy, value);
                 if (key) {
                     if (gbuiStatic* row = m_list->GetItem(m_list->GetStringCount() - 1))
                         row->SetState(row->m_state | GBUI_STATE_SELECTED, false);

@@ -148,6 +148,9 @@ int32_t InfoScreenView::DeleteAllPanes()
 void InfoScreenView::ShowSubject(Group* group)
 {
     settings.subject = group;
+    // The game keeps it, so that a saved game charts it again.
+    if (GameData* game = GameData::GetCurrent())
+        game->ChartedGroup = group;
     if (pane) {
         pane->settings.subject = group;
         pane->BuildChart();
@@ -409,10 +412,15 @@ void InfoScreen::HideAndDelete()
 
 void InfoScreen::OnLayoutShown()
 {
-    if (!GameData::GetCurrent())
+    GameData* game = GameData::GetCurrent();
+    if (!game)
         return;
-    if (InfoScreenView* view = InfoScreenView::Get())
+    if (InfoScreenView* view = InfoScreenView::Get()) {
+        // The group a loaded game was saved charting.
+        if (!view->settings.subject)
+            view->settings.subject = game->ChartedGroup;
         settings = view->settings;
+    }
     BuildChart();
 }
 

@@ -461,9 +461,9 @@ void TacticSelectorLayout::Update()
     if (!m_layout.IsShown() || !GameData::GetCurrent())
         return;
     UpdateBackdrop();
+    // A kind, or a tactic still wanting its option, stays marked as chosen:
+    // OK waits for a choice it can take.
     const bool ok = CanTakeChoice();
-    if (!ok && selectedItem)
-        SetControlPressed(selectedItem, false);
     SetControlEnabled(m_layout.GetControlById(kOkId), ok);
     if (gbuiBasicControl* hint = m_layout.GetControlById(kOkHintId)) {
         if (ok)

@@ -331,7 +331,8 @@ void TargetSelectorLayout::OnTreeSelection(int32_t code)
             targetCity = game->FindCity(name);
             break;
         default:
-            selectedItem->SetState(selectedItem->m_state & ~GBUI_STATE_SELECTED, true);
+            // A heading names no target; it stays marked as the entry the
+            // player clicked, as in every other tree.
             selectedItem = nullptr;
             break;
         }

@@ -702,6 +702,8 @@ bytes::Image Body(int16_t v, const BodyOptions& o = {})
         img.I32(1).Str("r");
         img.I32(1).U32(7);
     }
+    if (ZQInVersion(v, GameData::kVersionChartedGroup))
+        img.NullRecord();  // no group charted
     return img;
 }
 
@@ -710,7 +712,7 @@ bytes::Image Body(int16_t v, const BodyOptions& o = {})
 TEST_F(GameDataTest, BodyOfEveryVersion)
 {
     const Thermometer builtIn;
-    for (int16_t v = 1; v <= 18; ++v) {
+    for (int16_t v = 1; v <= 19; ++v) {
         SCOPED_TRACE(v);
         GameData g;
         ASSERT_TRUE(bytes::LoadBody(g, Body(v)));
@@ -764,6 +766,8 @@ TEST_F(GameDataTest, BodyOfEveryVersion)
         EXPECT_EQ(g.DifficultyChanges.size(), v >= 11 ? 1u : 0u);
         EXPECT_EQ(g.m_reservedStrings.size(), v >= 14 ? 1u : 0u);
         EXPECT_EQ(g.m_reservedNumbers, v >= 14 ? std::vector<uint32_t>{7} : std::vector<uint32_t>{});
+        // Files before the charted group chart none.
+        EXPECT_EQ(g.ChartedGroup, nullptr);
 
         // Tables keep the shape the code indexes, whatever the file held.
         ASSERT_EQ(g.PolicyNames.size(), 37u);
@@ -888,6 +892,7 @@ TEST_F(GameDataTest, BodyRoundTrip)
     group->my_GameData = &g;
     g.Groups = {group};
     g.MediaGroups = {group};
+    g.ChartedGroup = group;
     auto* vc = new VictoryCondition();
     vc->DescriptionText = "Win";
     g.VictoryConditions = {vc};
@@ -941,6 +946,7 @@ TEST_F(GameDataTest, BodyRoundTrip)
     EXPECT_EQ(back.Groups[0]->my_GameData, &back);
     ASSERT_EQ(back.MediaGroups.size(), 1u);
     EXPECT_EQ(back.MediaGroups[0], back.Groups[0]);
+    EXPECT_EQ(back.ChartedGroup, back.Groups[0]);
     ASSERT_EQ(back.Phases.size(), 1u);
     EXPECT_EQ(back.Phases[0]->GetText(), "First");
     ASSERT_EQ(back.Phases[0]->m_objectives.size(), 1u);
@@ -983,6 +989,33 @@ bytes::Image Tag(const std::string& text = "VLTR GameData")
 }
 
 }  // namespace
+
+// A group a script removed is charted no more once saved: the file holds
+// none rather than a record no list owns.
+TEST_F(GameDataTest, ARemovedChartedGroupIsSavedAsNone)
+{
+    GameData g;
+    for (const char* name : {"Press", "Guild"}) {
+        auto* group = new Group();
+        group->Name = name;
+        group->my_GameData = &g;
+        g.Groups.push_back(group);
+    }
+    g.ChartedGroup = g.Groups[1];
+    ASSERT_TRUE(g.RemoveGroupByName("Guild"));
+    GameDataSerialize out(&g);
+    const std::vector<uint8_t> image = bytes::StoreBody(out);
+    GameData caller;
+    GameDataSerialize in(&caller);
+    {
+        bytes::Loader l(image);
+        ASSERT_TRUE(in.Serialize(l.ar));
+    }
+    ASSERT_NE(in.m_pkGameData, &caller);
+    std::unique_ptr<GameData> back(in.m_pkGameData);
+    ASSERT_EQ(back->Groups.size(), 1u);
+    EXPECT_EQ(back->ChartedGroup, nullptr);
+}
 
 TEST_F(GameDataTest, HeaderFileForm)
 {

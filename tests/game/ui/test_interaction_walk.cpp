@@ -56,9 +56,6 @@ const std::vector<WalkException> kWalkExceptions = {
     {"row", "estimate policies of *", nullptr, "a character's key policies are lit, not chosen by the pointer"},
     {"row", "* pillars*", nullptr, "a click on a group turns it into a pillar (or back), it does not choose it"},
     {"row", "tactics queue*", nullptr, "the status column's marks keep the state of their tactics"},
-    // Open: a click in the selectors' trees lights a row without choosing it.
-    {"row", "tactic selector", nullptr, "the tree's chosen entry is followed up apart"},
-    {"row", "target selector", nullptr, "the tree's chosen entry is followed up apart"},
     // A choice that changes the game, not the page.
     {"dropdown", "estimate section 4 *", "drop-down 227 *", "the phase's policy is the drop-down's own text"},
 };
