@@ -150,4 +150,19 @@ inline int PixelsNear(const platform::d3d9::RgbaImage& image, uint32_t left, uin
     return n;
 }
 
+// How many pixels of the rectangle differ between two pictures.
+inline int PixelsChanged(const platform::d3d9::RgbaImage& a, const platform::d3d9::RgbaImage& b, int left, int top,
+                         int right, int bottom)
+{
+    int n = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const Rgb p = PixelOf(a, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+            const Rgb q = PixelOf(b, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+            n += p.r != q.r || p.g != q.g || p.b != q.b;
+        }
+    }
+    return n;
+}
+
 }  // namespace fakes

@@ -318,18 +318,11 @@ TEST(PlayShown, APolicyRowNamesItsLevelUnderThePointer)
     EXPECT_FALSE(fakes::PixelNear(after, tipX, tipY, fakes::PixelOf(before, tipX, tipY), 4));
 }
 
-// How many pixels of the box differ between two pictures.
+// How many pixels inside the box's edges differ between two pictures.
 int Changed(const platform::d3d9::RgbaImage& a, const platform::d3d9::RgbaImage& b, const LayoutBox& box)
 {
-    int n = 0;
-    for (int y = static_cast<int>(box.top) + 1; y < static_cast<int>(box.bottom) - 1; ++y) {
-        for (int x = static_cast<int>(box.left) + 1; x < static_cast<int>(box.right) - 1; ++x) {
-            const Rgb p = fakes::PixelOf(a, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-            const Rgb q = fakes::PixelOf(b, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-            n += p.r != q.r || p.g != q.g || p.b != q.b;
-        }
-    }
-    return n;
+    return fakes::PixelsChanged(a, b, static_cast<int>(box.left) + 1, static_cast<int>(box.top) + 1,
+                                static_cast<int>(box.right) - 1, static_cast<int>(box.bottom) - 1);
 }
 
 // A tree entry's hot spot on the screen.
