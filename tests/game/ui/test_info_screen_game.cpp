@@ -202,7 +202,7 @@ TEST(InfoScreenGame, EachHeadlineHeadsItsOwnStoryForAMonth)
         host->ShowPane(false, UnifiedMessagePane::kPaneNumber);
         root->SetDaysToAdvance(30 - data->DayCount);
         root->RequestEndTurn();
-        ASSERT_TRUE(ui_test::FramesUntil(game, 4000, [&] { return root->GetTurnOverlay()->GetState() == 4; }))
+        ASSERT_TRUE(ui_test::PassDateHold(game, *root->GetTurnOverlay(), 4000))
             << "day " << data->DayCount;
         ASSERT_TRUE(
             ui_test::FramesUntil(game, 4000, [&] { return root->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));

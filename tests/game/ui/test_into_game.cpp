@@ -86,7 +86,9 @@ TEST(IntoGame, FromTheMenuThroughTheLoadingScreenToASevenDayTurn)
             gameData->Messages->UrgentMessageWaiting = false;
         root->SetDaysToAdvance(firstDay + 7 - gameData->DayCount);
         root->RequestEndTurn();
-        ASSERT_TRUE(ui_test::FramesUntil(game, 2000, [&] { return root->GetTurnOverlay()->GetState() == 4; }));
+        // The date's hold passes in one clock step: its frames would only
+        // draw the same picture.
+        ASSERT_TRUE(ui_test::PassDateHold(game, *root->GetTurnOverlay(), 2000));
         if (gameData->DayCount >= firstDay + 7)
             break;
         ASSERT_TRUE(
