@@ -150,13 +150,9 @@ void gbuiComboBox::AddString(const char* text)
 
 void gbuiComboBox::SetSelectedIndex(int32_t row)
 {
-    if (!m_listOfStrings)
-        return;
     m_quietSelection = true;
-    m_listOfStrings->SetSelectedIndex(row, true, false);
+    ChooseIndex(row);
     m_quietSelection = false;
-    if (m_editBox)
-        m_editBox->SetText(m_listOfStrings->GetSelectedString().c_str());
 }
 
 void gbuiComboBox::ChooseIndex(int32_t row)

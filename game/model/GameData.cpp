@@ -893,18 +893,14 @@ bool GameData::Serialize(ZQArchive& ar)
     if (ZQInVersion(zqVersion, kVersionChartedGroup)) {
         // Only a group the game holds is charted: one a script removed is
         // written as none, and a record of any other group read as none.
-        Group* charted = ChartedGroup;
-        if (charted && charted != GenPublic && charted != StatusQuo &&
-            std::find(Groups.begin(), Groups.end(), charted) == Groups.end())
-            charted = nullptr;
-        if (loading)
-            charted = nullptr;
+        auto held = [this](Group* group) {
+            return group && (group == GenPublic || group == StatusQuo ||
+                             std::find(Groups.begin(), Groups.end(), group) != Groups.end());
+        };
+        Group* charted = !loading && held(ChartedGroup) ? ChartedGroup : nullptr;
         SerializePointer(ar, &charted, "ChartedGroup");
         if (loading)
-            ChartedGroup = charted && (charted == GenPublic || charted == StatusQuo ||
-                                       std::find(Groups.begin(), Groups.end(), charted) != Groups.end())
-                               ? charted
-                               : nullptr;
+            ChartedGroup = held(charted) ? charted : nullptr;
     } else if (loading) {
         ChartedGroup = nullptr;
     }

@@ -765,7 +765,7 @@ private:
     PoliticalOrg* m_pCurrentAlliance = nullptr;  // not owned, not saved
     Tactic* m_pCurrentTactic = nullptr;
     model::INationalMap* m_pNationalMap = nullptr;  // owned
-    std::unique_ptr<GameDataScriptServices> m_pScriptServices;
+    std::unique_ptr<GameDataScriptServices> m_pScriptServices;  // made on first use
     // What RoomForRecordBytes knows: the last measure (-1 before the
     // first), what scripts added since, and the day it was taken.
     int64_t m_recordBytesMeasured = -1;
@@ -773,7 +773,7 @@ private:
     int64_t m_recordAllowance = 0;
     double m_recordGrowth = 2.0;
     int32_t m_recordMeasureDay = -1;
-    int32_t m_recordMeasures = 0;  // made on first use
+    int32_t m_recordMeasures = 0;
 
     // Group membership index (character behaviour): positions in the
     // character list, each checked again when read, so a stale entry can
