@@ -239,7 +239,11 @@ TEST_F(VltrWindow, HelpGivesTheShippedPageToTheDesktopsOpener)
         },
         60))
         << bare.Err();
-    EXPECT_EQ(fakes::Occurrences(bare.Err(), "Help: "), 1u) << bare.Err();
+    // One line for each try: a busy machine may take a second click before
+    // the first one's line shows.
+    const size_t tries = fakes::Occurrences(bare.Err(), "shell: xdg-open could not be started");
+    EXPECT_GE(tries, 1u) << bare.Err();
+    EXPECT_EQ(fakes::Occurrences(bare.Err(), "Help: "), tries) << bare.Err();
     EXPECT_TRUE(lines().size() == all.size());
     bare.Signal(SIGTERM);
     EXPECT_EQ(bare.Wait(60), 0) << bare.Err();
