@@ -106,12 +106,14 @@ test: deps bench-deps
 ci-time:
 	tools/ci/time_ci.sh --jobs $(JOBS)
 
-# `make test` three times in a row from fresh clones, JOBS=2 on two cores
-# while the others are kept busy; passes when all three pass
-# (tools/ci/stress_ci.sh, which prints the times and the longest tests).
+# `make test` three times from fresh clones with empty compiler caches, JOBS=2
+# on two cores each while the others are kept busy; passes when all three
+# pass (tools/ci/stress_ci.sh, which prints the times and the longest tests).
+# On six cores or more the three run side by side, each on two of its own.
+STRESS_MODE = $(shell [ "$$(nproc)" -ge 6 ] && echo --together || echo --cold)
 .PHONY: ci-stress
 ci-stress:
-	tools/ci/stress_ci.sh
+	tools/ci/stress_ci.sh $(STRESS_MODE)
 
 # make run's build: GCC, Release, no tests. Each file compiles on its own
 # here (no unity batches), as `make test` checks too.

@@ -5,8 +5,8 @@
 # processes. Passes when every run passes; prints each run's wall time and
 # the ten longest tests of each.
 #
-#   tools/ci/stress_ci.sh [--runs N] [--jobs N] [--pin CPUS] [--busy N] [--cold] [--rev REV] [--out DIR]
-#                         [--smoke]
+#   tools/ci/stress_ci.sh [--runs N] [--jobs N] [--pin CPUS] [--busy N] [--cold] [--together]
+#                         [--rev REV] [--out DIR] [--smoke]
 #
 #   --runs   how many runs (default 3)
 #   --jobs   JOBS for make (default 2)
@@ -14,6 +14,11 @@
 #   --busy   how many busy loops, on the other cores (default all of them)
 #   --cold   an empty compiler cache for every run (default: the first run
 #            fills a cache of the stress run's own, the others reuse it)
+#   --together  the runs side by side instead of one after another, each
+#            cold (a cache of its own) and pinned to JOBS cores of its own
+#            (run 1 on the first JOBS cores, run 2 on the next, ...); the
+#            busy loops go on the cores no run holds. Three runs take the
+#            time of one, on a machine of 2 x runs cores or more.
 #   --rev    commit to clone (default HEAD of this repository)
 #   --out    scratch folder (default: a new one under ${TMPDIR:-/tmp})
 #   --smoke  the script itself in seconds: two runs of `make deps`, one
@@ -31,6 +36,7 @@ cold=0
 rev=HEAD
 out=
 target=test
+together=0
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
@@ -38,6 +44,7 @@ while [ $# -gt 0 ]; do
     --pin) pin=$2; shift 2 ;;
     --busy) busy=$2; shift 2 ;;
     --cold) cold=1; shift ;;
+    --together) together=1; cold=1; shift ;;
     --rev) rev=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --smoke) runs=2; busy=1; target=deps; shift ;;
@@ -46,7 +53,21 @@ while [ $# -gt 0 ]; do
 done
 
 cores=$(nproc)
-[ -n "$pin" ] || pin=$(seq -s, 0 $((jobs - 1)))
+# Each run's cores: the same ones for every run, or side by side a set each.
+pins=()
+for ((r = 1; r <= runs; r++)); do
+  if [ "$together" = 1 ]; then
+    first=$(((r - 1) * jobs))
+    if [ $((first + jobs)) -gt "$cores" ]; then
+      echo "stress_ci.sh: $runs runs of $jobs cores side by side need $((runs * jobs)) cores; this machine has $cores" >&2
+      exit 2
+    fi
+    pins+=("$(seq -s, "$first" $((first + jobs - 1)))")
+  else
+    pins+=("${pin:-$(seq -s, 0 $((jobs - 1)))}")
+  fi
+done
+pin=$(IFS=,; echo "${pins[*]}")
 # The cores outside the pinned ones, for the busy loops.
 others=()
 for ((c = 0; c < cores; c++)); do
@@ -72,25 +93,48 @@ for ((i = 0; i < busy; i++)); do
   fi
   loops+=($!)
 done
-echo "stress_ci: $runs runs of make $target, JOBS=$jobs on cores $pin, $busy busy loops on the others, in $out"
+echo "stress_ci: $runs runs of make $target$([ "$together" = 1 ] && echo " side by side"), JOBS=$jobs on cores ${pins[*]}, $busy busy loops on the others, in $out"
 
-failed=0
-summary=()
-for ((r = 1; r <= runs; r++)); do
-  cache=()
+run_one() {
+  local r=$1 cache=()
   [ "$cold" = 1 ] || cache=(--cache "$out/ccache")
-  set +e
-  "$here/time_ci.sh" --rev "$rev" --jobs "$jobs" --pin "$pin" --out "$out/run$r" --target "$target" "${cache[@]}" \
+  "$here/time_ci.sh" --rev "$rev" --jobs "$jobs" --pin "${pins[$((r - 1))]}" --out "$out/run$r" --target "$target" "${cache[@]}" \
     >"$out/run$r.txt" 2>&1
-  status=$?
-  set -e
+}
+finish_one() {
+  local r=$1 status=$2 wall
   [ "$status" = 0 ] || failed=1
   # The scratch clone of a passed run goes; its log and the times stay.
   [ "$status" != 0 ] || rm -rf "$out/run$r/src"
   wall=$(awk '{printf "%d", $1}' "$out/run$r/total.txt" 2>/dev/null || echo "?")
-  summary+=("run $r: exit $status, ${wall} s wall")
+  summary+=("run $r: exit $status, ${wall} s wall, cores ${pins[$((r - 1))]}")
   echo "${summary[-1]}"
-done
+}
+
+failed=0
+summary=()
+if [ "$together" = 1 ]; then
+  started=()
+  for ((r = 1; r <= runs; r++)); do
+    run_one "$r" &
+    started+=($!)
+  done
+  for ((r = 1; r <= runs; r++)); do
+    set +e
+    wait "${started[$((r - 1))]}"
+    status=$?
+    set -e
+    finish_one "$r" "$status"
+  done
+else
+  for ((r = 1; r <= runs; r++)); do
+    set +e
+    run_one "$r"
+    status=$?
+    set -e
+    finish_one "$r" "$status"
+  done
+fi
 stop_loops
 
 for ((r = 1; r <= runs; r++)); do
