@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// FCL runs in double, the precision its library is built for: its float
+// trees and narrow phase would be compiled here whole, at eight times this
+// file's compile time. The meshes are float; FCL takes them widened.
 #include <fcl/geometry/bvh/BVH_model.h>
 #include <fcl/math/bv/OBB.h>
 #include <fcl/narrowphase/collision.h>
@@ -175,10 +178,10 @@ uint32_t TreeHits(Party& party, RayPicker& picker, const NiPoint3& origin)
     return picker.GetSize();
 }
 
-std::shared_ptr<fcl::BVHModel<fcl::OBBf>> FclModel(const Mesh& mesh)
+std::shared_ptr<fcl::BVHModel<fcl::OBBd>> FclModel(const Mesh& mesh)
 {
-    auto model = std::make_shared<fcl::BVHModel<fcl::OBBf>>();
-    std::vector<fcl::Vector3f> points;
+    auto model = std::make_shared<fcl::BVHModel<fcl::OBBd>>();
+    std::vector<fcl::Vector3d> points;
     for (const NiPoint3& p : mesh.points)
         points.emplace_back(p.x, p.y, p.z);
     std::vector<fcl::Triangle> triangles;
@@ -190,10 +193,10 @@ std::shared_ptr<fcl::BVHModel<fcl::OBBf>> FclModel(const Mesh& mesh)
     return model;
 }
 
-size_t FclContacts(const fcl::CollisionObjectf& a, const fcl::CollisionObjectf& b)
+size_t FclContacts(const fcl::CollisionObjectd& a, const fcl::CollisionObjectd& b)
 {
-    fcl::CollisionRequestf request(1u << 20, false);
-    fcl::CollisionResultf result;
+    fcl::CollisionRequestd request(1u << 20, false);
+    fcl::CollisionResultd result;
     fcl::collide(&a, &b, request, result);
     return result.numContacts();
 }
@@ -217,8 +220,8 @@ BENCHMARK(BM_AllPairContacts)->Unit(benchmark::kMicrosecond);
 void BM_FclObbContacts(benchmark::State& state)
 {
     Scenes& s = TheScenes();
-    const fcl::CollisionObjectf a(FclModel(s.a.mesh));
-    const fcl::CollisionObjectf b(FclModel(s.b.mesh));
+    const fcl::CollisionObjectd a(FclModel(s.a.mesh));
+    const fcl::CollisionObjectd b(FclModel(s.b.mesh));
     for (auto _ : state)
         benchmark::DoNotOptimize(FclContacts(a, b));
 }
@@ -282,8 +285,8 @@ bool SameResults()
     Scenes& s = TheScenes();
     const uint64_t tree = TreeContacts(s);
     const uint64_t all = AllPairContacts(s);
-    const fcl::CollisionObjectf a(FclModel(s.a.mesh));
-    const fcl::CollisionObjectf b(FclModel(s.b.mesh));
+    const fcl::CollisionObjectd a(FclModel(s.a.mesh));
+    const fcl::CollisionObjectd b(FclModel(s.b.mesh));
     std::printf("triangle pairs in contact: %llu through the trees, %llu over all pairs, %zu by FCL\n",
                 static_cast<unsigned long long>(tree), static_cast<unsigned long long>(all), FclContacts(a, b));
     if (tree != all || tree == 0)

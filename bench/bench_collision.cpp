@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// FCL runs in double, the precision its library is built for: its float
+// narrow phase would be compiled here whole, at twenty times this file's
+// compile time. Our shapes are float; FCL takes them widened.
 #include <fcl/geometry/shape/box.h>
 #include <fcl/geometry/shape/capsule.h>
 #include <fcl/geometry/shape/sphere.h>
@@ -98,30 +101,30 @@ const Shapes& TheShapes()
     return shapes;
 }
 
-fcl::Transform3f BoxTransform(const OrientedBox& box)
+fcl::Transform3d BoxTransform(const OrientedBox& box)
 {
-    fcl::Transform3f tf = fcl::Transform3f::Identity();
+    fcl::Transform3d tf = fcl::Transform3d::Identity();
     for (int i = 0; i < 3; ++i) {
         tf.linear()(0, i) = box.m_akAxis[i].x;
         tf.linear()(1, i) = box.m_akAxis[i].y;
         tf.linear()(2, i) = box.m_akAxis[i].z;
     }
-    tf.translation() = fcl::Vector3f(box.m_kCenter.x, box.m_kCenter.y, box.m_kCenter.z);
+    tf.translation() = fcl::Vector3d(box.m_kCenter.x, box.m_kCenter.y, box.m_kCenter.z);
     return tf;
 }
 
-fcl::Transform3f CapsuleTransform(const CapsuleVolume& capsule)
+fcl::Transform3d CapsuleTransform(const CapsuleVolume& capsule)
 {
     NiPoint3 x, y;
     FrameAround(capsule.m_kAxis, x, y);
-    fcl::Transform3f tf = fcl::Transform3f::Identity();
+    fcl::Transform3d tf = fcl::Transform3d::Identity();
     const NiPoint3 axes[3] = {x, y, capsule.m_kAxis};
     for (int i = 0; i < 3; ++i) {
         tf.linear()(0, i) = axes[i].x;
         tf.linear()(1, i) = axes[i].y;
         tf.linear()(2, i) = axes[i].z;
     }
-    tf.translation() = fcl::Vector3f(capsule.m_kCenter.x, capsule.m_kCenter.y, capsule.m_kCenter.z);
+    tf.translation() = fcl::Vector3d(capsule.m_kCenter.x, capsule.m_kCenter.y, capsule.m_kCenter.z);
     return tf;
 }
 
@@ -141,23 +144,23 @@ BENCHMARK(BM_PointBox);
 void BM_FclSphereBox(benchmark::State& state)
 {
     const Shapes& s = TheShapes();
-    std::vector<fcl::Boxf> boxes;
-    std::vector<fcl::Spheref> spheres;
-    std::vector<fcl::Transform3f> boxTf, sphereTf;
+    std::vector<fcl::Boxd> boxes;
+    std::vector<fcl::Sphered> spheres;
+    std::vector<fcl::Transform3d> boxTf, sphereTf;
     for (int i = 0; i < kShapes; ++i) {
         const OrientedBox& b = s.boxes[i].m_kBox;
         boxes.emplace_back(2 * b.m_afExtent[0], 2 * b.m_afExtent[1], 2 * b.m_afExtent[2]);
         boxTf.push_back(BoxTransform(b));
         spheres.emplace_back(s.spheres[i].m_fRadius);
-        fcl::Transform3f tf = fcl::Transform3f::Identity();
+        fcl::Transform3d tf = fcl::Transform3d::Identity();
         const NiPoint3& c = s.spheres[i].m_kCenter;
-        tf.translation() = fcl::Vector3f(c.x, c.y, c.z);
+        tf.translation() = fcl::Vector3d(c.x, c.y, c.z);
         sphereTf.push_back(tf);
     }
-    fcl::DistanceRequestf request;
+    fcl::DistanceRequestd request;
     int i = 0;
     for (auto _ : state) {
-        fcl::DistanceResultf result;
+        fcl::DistanceResultd result;
         benchmark::DoNotOptimize(fcl::distance(&boxes[i], boxTf[i], &spheres[i], sphereTf[i], request, result));
         i = (i + 1) % kShapes;
     }
@@ -181,9 +184,9 @@ BENCHMARK(BM_SegmentBox);
 void BM_FclCapsuleBox(benchmark::State& state)
 {
     const Shapes& s = TheShapes();
-    std::vector<fcl::Boxf> boxes;
-    std::vector<fcl::Capsulef> capsules;
-    std::vector<fcl::Transform3f> boxTf, capsuleTf;
+    std::vector<fcl::Boxd> boxes;
+    std::vector<fcl::Capsuled> capsules;
+    std::vector<fcl::Transform3d> boxTf, capsuleTf;
     for (int i = 0; i < kShapes; ++i) {
         const OrientedBox& b = s.boxes[i].m_kBox;
         boxes.emplace_back(2 * b.m_afExtent[0], 2 * b.m_afExtent[1], 2 * b.m_afExtent[2]);
@@ -192,10 +195,10 @@ void BM_FclCapsuleBox(benchmark::State& state)
         capsules.emplace_back(c.m_fRadius, 2.0f * (c.m_fExtent - c.m_fRadius));
         capsuleTf.push_back(CapsuleTransform(c));
     }
-    fcl::DistanceRequestf request;
+    fcl::DistanceRequestd request;
     int i = 0;
     for (auto _ : state) {
-        fcl::DistanceResultf result;
+        fcl::DistanceResultd result;
         benchmark::DoNotOptimize(fcl::distance(&boxes[i], boxTf[i], &capsules[i], capsuleTf[i], request, result));
         i = (i + 1) % kShapes;
     }
@@ -300,15 +303,15 @@ BENCHMARK(BM_ScanSphereTriangle);
 bool SameDistances()
 {
     const Shapes& s = TheShapes();
-    fcl::DistanceRequestf request;
+    fcl::DistanceRequestd request;
     int checked = 0;
     for (int i = 0; i < kShapes; ++i) {
         const OrientedBox& b = s.boxes[i].m_kBox;
-        const fcl::Boxf box(2 * b.m_afExtent[0], 2 * b.m_afExtent[1], 2 * b.m_afExtent[2]);
+        const fcl::Boxd box(2 * b.m_afExtent[0], 2 * b.m_afExtent[1], 2 * b.m_afExtent[2]);
         const CapsuleVolume& c = s.capsules[i];
-        const fcl::Capsulef capsule(c.m_fRadius, 2.0f * (c.m_fExtent - c.m_fRadius));
-        fcl::DistanceResultf result;
-        const float theirs = fcl::distance(&box, BoxTransform(b), &capsule, CapsuleTransform(c), request, result);
+        const fcl::Capsuled capsule(c.m_fRadius, 2.0f * (c.m_fExtent - c.m_fRadius));
+        fcl::DistanceResultd result;
+        const float theirs = static_cast<float>(fcl::distance(&box, BoxTransform(b), &capsule, CapsuleTransform(c), request, result));
         float f, p, q, r;
         const float ours = std::sqrt(SqrDistSegmentBox(c.m_kSegment, s.corners[i], f, p, q, r)) - c.m_fRadius;
         if (ours > 0.01f && theirs > 0.01f) {
