@@ -160,15 +160,66 @@ function(vltr_header_folder target folder)
   vltr_claim_headers(${target} "${folder}/.")
 endfunction()
 
+# vltr_twin_checks(<header> <owner> <out>): sets <out> to TRUE when the
+# build compiles the header alone already: its owner's .cpp of the same name
+# includes it before anything else (only blank and // lines above), and
+# that .cpp is compiled on its own in the default build (no unity batch, no
+# precompiled header) with the flags the generated file would get. The
+# choice is made when the build is configured, which make test and make run
+# do every time.
+function(vltr_twin_checks header owner out)
+  set(${out} FALSE PARENT_SCOPE)
+  string(REGEX REPLACE "\\.h$" ".cpp" twin "${header}")
+  if(VLTR_PCH OR NOT EXISTS ${twin})
+    return()
+  endif()
+  get_target_property(unity ${owner} UNITY_BUILD)
+  get_target_property(excluded ${owner} EXCLUDE_FROM_ALL)
+  get_target_property(source_dir ${owner} SOURCE_DIR)
+  get_property(folder_excluded DIRECTORY ${source_dir} PROPERTY EXCLUDE_FROM_ALL)
+  if(unity OR excluded OR folder_excluded)
+    return()
+  endif()
+  get_target_property(sources ${owner} SOURCES)
+  set(owned FALSE)
+  foreach(source ${sources})
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
+    if(source STREQUAL twin)
+      set(owned TRUE)
+    endif()
+  endforeach()
+  if(NOT owned)
+    return()
+  endif()
+  get_source_file_property(skip ${twin} TARGET_DIRECTORY ${owner} HEADER_FILE_ONLY)
+  if(skip)
+    return()
+  endif()
+  file(READ ${twin} text LIMIT 8192)
+  get_filename_component(name ${header} NAME)
+  if(text MATCHES "^([ \t\r]*(//[^\n]*)?\n)*[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+    if(CMAKE_MATCH_3 STREQUAL name)
+      set(${out} TRUE PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
 # vltr_header_checks(): after every library is made, one object library per
-# owner compiles a file per header (syntax only); vltr_header_check builds
-# them all. Not part of the default build.
+# owner compiles a file per header (syntax only), but for the headers whose
+# own .cpp is their check (vltr_twin_checks); vltr_header_check builds them
+# all. Not part of the default build.
 function(vltr_header_checks)
   get_property(headers GLOBAL PROPERTY VLTR_HEADERS)
   set(owners)
+  set(by_twin 0)
   foreach(header ${headers})
     string(MAKE_C_IDENTIFIER "${header}" key)
     get_property(owner GLOBAL PROPERTY VLTR_HEADER_OWNER_${key})
+    vltr_twin_checks(${header} ${owner} twin_checks)
+    if(twin_checks)
+      math(EXPR by_twin "${by_twin} + 1")
+      continue()
+    endif()
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${header})
     set(check ${PROJECT_BINARY_DIR}/header_check/${relative}.cpp)
     get_filename_component(check_folder ${check} DIRECTORY)
@@ -180,6 +231,9 @@ function(vltr_header_checks)
     list(APPEND VLTR_CHECKS_${owner} ${check})
   endforeach()
   list(REMOVE_DUPLICATES owners)
+  list(LENGTH headers all)
+  math(EXPR generated "${all} - ${by_twin}")
+  message(STATUS "Headers compiled alone: ${generated} in generated files, ${by_twin} first in their own .cpp")
   add_custom_target(vltr_header_check)
   foreach(owner ${owners})
     add_library(${owner}_header_check OBJECT EXCLUDE_FROM_ALL ${VLTR_CHECKS_${owner}})
