@@ -53,7 +53,12 @@ inline std::string TerminalText(std::string_view text, bool keepLines = true,
 // A name for a message: quoted, on one line, cut when long.
 inline std::string QuotedName(std::string_view name, size_t limit = 80)
 {
-    return "\"" + TerminalText(name, false, limit) + "\"";
+    // Appended rather than "\"" + text: GCC 12 warns falsely of an overlap
+    // (-Wrestrict) on a literal put before a temporary string at -O3.
+    std::string out = "\"";
+    out += TerminalText(name, false, limit);
+    out += '"';
+    return out;
 }
 
 // A run's error stream stops after this many lines or bytes: later writes

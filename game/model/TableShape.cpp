@@ -140,7 +140,13 @@ bool SameName(std::string_view a, std::string_view b)
            });
 }
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string Quoted(std::string_view name)
+{
+    std::string out = "\"";
+    out += name;
+    out += '"';
+    return out;
+}
 
 std::string RowText(const std::string& shown, int32_t line, int32_t cells, int32_t header)
 {

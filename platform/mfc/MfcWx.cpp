@@ -333,8 +333,8 @@ private:
         const int half = size.y / 2;
         for (int i = 0; i < 2; ++i) {
             const wxRect r(0, i * half, size.x, i == 0 ? half : size.y - half);
-            wxRendererNative::Get().DrawPushButton(this, dc, r, (m_pressed == i ? wxCONTROL_PRESSED : 0) |
-                                                                    (IsEnabled() ? 0 : wxCONTROL_DISABLED));
+            wxRendererNative::Get().DrawPushButton(this, dc, r, (m_pressed == i ? int(wxCONTROL_PRESSED) : 0) |
+                                                                    (IsEnabled() ? 0 : int(wxCONTROL_DISABLED)));
             const int cx = r.x + r.width / 2, cy = r.y + r.height / 2, d = std::max(1, std::min(r.width, r.height) / 4);
             const wxPoint up[3] = {{cx - d, cy + d / 2}, {cx + d, cy + d / 2}, {cx, cy - d / 2 - 1}};
             const wxPoint down[3] = {{cx - d, cy - d / 2}, {cx + d, cy - d / 2}, {cx, cy + d / 2 + 1}};
