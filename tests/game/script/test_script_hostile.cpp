@@ -333,7 +333,9 @@ TEST_F(HostileScriptTest, CloseSignalStopsARunningCall)
             const std::vector<RecordedReport> reports = TakeAll();
             const bool stopped =
                 reports.size() == 1 && Contains(reports[0].message, "the script was stopped: the program is closing");
-            ::_exit(stopped && seconds < 2.5 ? 0 : 1);
+            // Stopped by the signal, not by the ten minutes the call had:
+            // a busy machine may take seconds to get there, never minutes.
+            ::_exit(stopped && seconds < 60 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

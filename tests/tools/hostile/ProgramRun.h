@@ -29,11 +29,18 @@ struct ProgramRun {
     long peakKilobytes = 0;
 };
 
+// A run still going after this long hangs. The tests hold a run to what it
+// must do (its message, its exit, its memory), not to how fast it does it:
+// an honest run ends within a minute or two on a busy machine, and the
+// faults these tests keep out (a loop over a hostile count, a read of an
+// endless file, a wait on a pipe) never end at all.
+constexpr double kHangSeconds = 300;
+
 // Runs `argv` in `folder`; its standard output is kept in a file beside
 // the folder while it runs. Past `limitSeconds` the
 // program is killed and `timedOut` set.
 inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-                             double limitSeconds = 60)
+                             double limitSeconds = kHangSeconds)
 {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)

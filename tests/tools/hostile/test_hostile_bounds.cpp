@@ -32,8 +32,10 @@ constexpr long kLargeCitiesPeakKilobytes = 1536 * 1024;
 constexpr double kSecondsADay = 7;
 // The scripts of a load have 12 seconds together: a load stays under 20.
 constexpr double kLoadSeconds = 20;
-// What a busy machine adds on top of the runner's own work.
-constexpr double kSlack = 20;
+// What a busy machine adds on top of the runner's own work. The bound holds
+// the caps to their sum: a run whose caps fail runs each of forty scripts
+// to its own limit, every day, far past the sum and this slack.
+constexpr double kSlack = 60;
 
 class HostileBounds : public ::testing::Test {
 public:

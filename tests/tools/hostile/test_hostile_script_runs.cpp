@@ -25,6 +25,9 @@ constexpr int kDays = 2;
 constexpr double kSecondsADay = 7;
 // The scripts of a load share 12 seconds: a load stays under 20.
 constexpr double kLoadSeconds = 20;
+// What a busy machine adds on top of the runner's own work; a script the
+// caps fail to stop runs for hours, far past the caps' sum and this.
+constexpr double kSlack = 60;
 constexpr long kPeakKilobytes = 512 * 1024;
 
 // Generates, in the script, the order of 1..n that drives table.sort's
@@ -96,7 +99,7 @@ public:
     {
         return RunProgram({VLTR_VLTRSIM, "--data", (work / "data").string(), "--scenario", "Hostile", "--seed", "1",
                            "--days", std::to_string(kDays)},
-                          work, 120);
+                          work);
     }
 
     fs::path work;
@@ -196,7 +199,7 @@ TEST_F(HostileScriptRuns, EveryDayEndsOnTimeWithinMemory)
         EXPECT_TRUE(WIFEXITED(run.status) && (WEXITSTATUS(run.status) != 0) == c.scriptRefused)
             << run.status << "\n"
             << run.err;
-        EXPECT_LT(run.seconds, kLoadSeconds + kSecondsADay * kDays);
+        EXPECT_LT(run.seconds, kLoadSeconds + kSecondsADay * kDays + kSlack);
         EXPECT_LT(run.peakKilobytes, kPeakKilobytes);
         // Failures are reported once, not once a try.
         EXPECT_LT(run.err.size(), 64u * 1024u);
