@@ -113,28 +113,24 @@ finish_one() {
 
 failed=0
 summary=()
+started=()
 if [ "$together" = 1 ]; then
-  started=()
   for ((r = 1; r <= runs; r++)); do
     run_one "$r" &
     started+=($!)
   done
-  for ((r = 1; r <= runs; r++)); do
-    set +e
-    wait "${started[$((r - 1))]}"
-    status=$?
-    set -e
-    finish_one "$r" "$status"
-  done
-else
-  for ((r = 1; r <= runs; r++)); do
-    set +e
-    run_one "$r"
-    status=$?
-    set -e
-    finish_one "$r" "$status"
-  done
 fi
+for ((r = 1; r <= runs; r++)); do
+  set +e
+  if [ "$together" = 1 ]; then
+    wait "${started[$((r - 1))]}"
+  else
+    run_one "$r"
+  fi
+  status=$?
+  set -e
+  finish_one "$r" "$status"
+done
 stop_loops
 
 for ((r = 1; r <= runs; r++)); do
