@@ -106,7 +106,9 @@ finish_one() {
   [ "$status" = 0 ] || failed=1
   # The scratch clone of a passed run goes; its log and the times stay.
   [ "$status" != 0 ] || rm -rf "$out/run$r/src"
-  wall=$(awk '{printf "%d", $1}' "$out/run$r/total.txt" 2>/dev/null || echo "?")
+  # time(1) puts "Command exited with non-zero status N" before the times
+  # of a failed run.
+  wall=$(awk 'END {printf "%d", $1}' "$out/run$r/total.txt" 2>/dev/null || echo "?")
   summary+=("run $r: exit $status, ${wall} s wall, cores ${pins[$((r - 1))]}")
   echo "${summary[-1]}"
 }

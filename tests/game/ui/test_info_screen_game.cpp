@@ -196,6 +196,15 @@ TEST(InfoScreenGame, EachHeadlineHeadsItsOwnStoryForAMonth)
     // Turns until a month has passed; an urgent message ends a turn early
     // and is taken as read before the next.
     InGameRoot* root = InGameRoot::Get();
+    const int32_t view = root->GetCurrentViewIndex();
+    // What stands between a click on the panel and the pane it opens.
+    auto state = [&] {
+        return "view " + std::to_string(root->GetCurrentViewIndex()) + " (was " + std::to_string(view) +
+               "), modals " + std::to_string(root->GetOpenModalCount()) + ", advancing " +
+               std::to_string(root->IsAdvancing()) + ", end turn asked " + std::to_string(root->IsEndTurnRequested()) +
+               ", pending " + std::to_string(root->GetPendingAction()) + ", overlay " +
+               std::to_string(root->GetTurnOverlay()->GetState()) + ", day " + std::to_string(data->DayCount);
+    };
     for (int turn = 0; turn < 30 && data->DayCount < 30; ++turn) {
         if (data->Messages)
             data->Messages->UrgentMessageWaiting = false;
@@ -208,6 +217,12 @@ TEST(InfoScreenGame, EachHeadlineHeadsItsOwnStoryForAMonth)
             ui_test::FramesUntil(game, 4000, [&] { return root->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
     }
     ASSERT_GE(data->DayCount, 30);
+    // The last turn settles: the game back in its view, no turn under way,
+    // no modal dialog over the panel.
+    ASSERT_TRUE(ui_test::FramesUntil(game, 4000, [&] {
+        return root->GetCurrentViewIndex() == view && root->GetOpenModalCount() == 0 && !root->IsAdvancing() &&
+               !root->IsEndTurnRequested() && root->GetTurnOverlay()->GetState() == TurnOverlay::kIdle;
+    })) << state();
     // The month's public stories vary with the regime's choices: one arrest
     // story, with its own headline, is always among them.
     ASSERT_FALSE(data->Characters.empty());
@@ -220,7 +235,7 @@ TEST(InfoScreenGame, EachHeadlineHeadsItsOwnStoryForAMonth)
     game.Frames(1);
     ClickInside(game, HostControl(NavPanel::kPaneNumber, NavPanel::kMessagesId));
     game.Frames(1);
-    ASSERT_TRUE(host->IsPaneShown(UnifiedMessagePane::kPaneNumber));
+    ASSERT_TRUE(host->IsPaneShown(UnifiedMessagePane::kPaneNumber)) << state();
     auto& pane = dynamic_cast<UnifiedMessagePane&>(*host->GetPaneByNumber(UnifiedMessagePane::kPaneNumber));
     gbuiBasicControl* headline = HostControl(UnifiedMessagePane::kPaneNumber, UnifiedMessagePane::kHeadlineId);
     gbuiBasicControl* story = HostControl(UnifiedMessagePane::kPaneNumber, UnifiedMessagePane::kTextId);
