@@ -2,8 +2,8 @@
 // a Scenario.csv of random bytes, national maps the editor refuses, a
 // missing table or city layout, tables with damaged bytes, too many or too
 // large cities, names with control bytes. The editor and the model runner
-// end with a message that says what is wrong and a failing exit, at once,
-// and print no control byte.
+// end with a message that says what is wrong and a failing exit, without
+// hanging, and print no control byte.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,8 +91,8 @@ TEST_F(HostileScenarios, PipeAsScenarioTableIsRefusedAtOnce)
 {
     fs::remove(folder / "Scenario.csv");
     ASSERT_EQ(::mkfifo((folder / "Scenario.csv").c_str(), 0600), 0);
-    // A reader blocked on the pipe would wait for ever; the bound leaves a
-    // busy machine its start-up.
+    // A reader blocked on the pipe would wait for ever: the run's hang limit
+    // ends it.
     ExpectRefused(Editor(), "not a regular file");
 }
 

@@ -4,7 +4,7 @@
 // message table with damaged bytes, tables that are a pipe or a device, and
 // start dates that are no dates. The model runner and the editor name the
 // table, the line and the column alike; what they refuse ends them with a
-// failing exit, soon and within memory.
+// failing exit, without hanging and within memory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
