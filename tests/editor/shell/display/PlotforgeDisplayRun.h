@@ -63,6 +63,16 @@ private:
     fs::path m_path;
 };
 
+// Whether the tools of a run on a desktop are installed: the X server,
+// xdotool, a window manager and the tools that read its frames.
+inline bool DesktopTools()
+{
+    for (const char* tool : {"Xvfb", "xdotool", "openbox", "xprop", "xwininfo"})
+        if (!xclient::OnPath(tool))
+            return false;
+    return true;
+}
+
 // The sample saved as "Sample.scn" in a game folder under `base` (a fresh
 // folder); with `gameImages` the game's own pictures (alliance symbols,
 // group category icons) beside it.

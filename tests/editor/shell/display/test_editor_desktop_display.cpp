@@ -29,14 +29,6 @@ namespace {
 using namespace plotforge_display;
 namespace fs = std::filesystem;
 
-bool Tools()
-{
-    for (const char* tool : {"Xvfb", "xdotool", "openbox", "xprop", "xwininfo"})
-        if (!xclient::OnPath(tool))
-            return false;
-    return true;
-}
-
 long long ModifiedAt(const std::string& path)
 {
     struct stat st {};
@@ -93,7 +85,7 @@ constexpr uint32_t kPrisonViolet = 0x9671A2;
 
 TEST(EditorDesktopDisplay, EveryDialogFitsA1280By1024DesktopAPictureShowsAndARefusedCityMapChangesNothing)
 {
-    if (!Tools())
+    if (!DesktopTools())
         GTEST_SKIP() << "no Xvfb, xdotool, openbox, xprop or xwininfo";
     EditorOnSample run("desktop-large");
     run.screen = "1280x1024x24";

@@ -32,14 +32,6 @@ namespace {
 using namespace plotforge_display;
 namespace fs = std::filesystem;
 
-bool Tools()
-{
-    for (const char* tool : {"Xvfb", "xdotool", "openbox", "xprop", "xwininfo"})
-        if (!xclient::OnPath(tool))
-            return false;
-    return true;
-}
-
 struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
@@ -155,7 +147,7 @@ constexpr size_t kCivicDutyColumn = 8;
 
 TEST(EditorOpenDisplay, GoalAtItsFirstLineRecentFilesTitledWholeAndEveryWrongTableShapeTold)
 {
-    if (!Tools())
+    if (!DesktopTools())
         GTEST_SKIP() << "no Xvfb, xdotool, openbox, xprop or xwininfo";
     EditorOnSample run("open");
     run.screen = "1280x1024x24";

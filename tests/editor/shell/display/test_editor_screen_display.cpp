@@ -28,9 +28,6 @@ using namespace plotforge_display;
 
 bool Tools() { return xclient::OnPath("Xvfb") && xclient::OnPath("xdotool"); }
 
-// A desktop's tools besides: the window manager and the frame's readers.
-bool DesktopTools() { return Tools() && xclient::OnPath("openbox") && xclient::OnPath("xprop") && xclient::OnPath("xwininfo"); }
-
 // Pixels of a colour within a rectangle of a grab.
 long CountIn(const Grab& g, uint32_t colour, int left, int top, int right, int bottom)
 {
