@@ -41,8 +41,10 @@ public:
         // The program reports its own leaked engine objects, which the tests
         // read; the leak checker's pass at exit is off in the child: on a busy
         // machine its tracer faulted now and then while stopping the child's
-        // threads, failing runs that had no leak.
-        setenv("ASAN_OPTIONS", "detect_leaks=0:detect_stack_use_after_return=1", 1);
+        // threads, failing runs that had no leak. The allocator keeps its
+        // freed pages, as in the tests themselves (cmake/Vltr.cmake).
+        setenv("ASAN_OPTIONS",
+               "detect_leaks=0:detect_stack_use_after_return=1:allocator_release_to_os_interval_ms=-1", 1);
         for (const std::string& e : environment) {
             const size_t eq = e.find('=');
             if (eq == std::string::npos)

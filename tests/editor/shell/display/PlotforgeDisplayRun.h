@@ -156,7 +156,7 @@ struct Editor {
             setenv("GSETTINGS_BACKEND", "memory", 1);
             setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
             setenv("XDG_CONFIG_HOME", WriteToolkitConfig(base).c_str(), 1);
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            setenv("ASAN_OPTIONS", "detect_leaks=0:allocator_release_to_os_interval_ms=-1", 1);
             if (chdir(base.c_str()) != 0)
                 _exit(127);
             const std::string data = (base / "vltr").string();
