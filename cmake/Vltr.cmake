@@ -17,8 +17,9 @@ set(VLTR_QUIET_LIBRARIES_ENV "ALSOFT_DRIVERS=null;LP_NUM_THREADS=0;MESA_SHADER_C
 
 # AddressSanitizer keeps the pages its allocator has freed. By default it
 # hands them back to the system every few seconds and then faults them in
-# again, zeroed: on a virtual machine that took a fifth of a UI test's time.
-# It changes no check (the quarantine and the shadow are the same).
+# again, zeroed: on a virtual machine that took a tenth of some UI tests'
+# time, though only about 2 % of the whole sanitizer test stage. It changes
+# no check (the quarantine and the shadow are the same).
 set(VLTR_ASAN_KEEP_PAGES "allocator_release_to_os_interval_ms=-1")
 # A test's environment when it runs headless under the sanitizers.
 set(VLTR_HEADLESS_TEST_ENV "VLTR_HEADLESS=1;${VLTR_QUIET_LIBRARIES_ENV};ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:${VLTR_ASAN_KEEP_PAGES};UBSAN_OPTIONS=print_stacktrace=1")
