@@ -15,14 +15,15 @@ set(VLTR_TEST_PATH_DEFINITIONS VLTR_TEST_DATA_PATH="${PROJECT_SOURCE_DIR}/tests/
 # draws on the calling thread, and no shader cache is written.
 set(VLTR_QUIET_LIBRARIES_ENV "ALSOFT_DRIVERS=null;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
 
-# AddressSanitizer keeps the pages its allocator has freed. By default it
-# hands them back to the system every few seconds and then faults them in
-# again, zeroed: on a virtual machine that took a tenth of some UI tests'
-# time, though only about 2 % of the whole sanitizer test stage. It changes
-# no check (the quarantine and the shadow are the same).
-set(VLTR_ASAN_KEEP_PAGES "allocator_release_to_os_interval_ms=-1")
+# AddressSanitizer's options for the tests: the leak check at exit, and the
+# allocator keeps the pages it has freed. By default it hands them back to
+# the system every few seconds and then faults them in again, zeroed: on a
+# virtual machine that took a tenth of some UI tests' time, though only
+# about 2 % of the whole sanitizer test stage. Keeping them changes no check
+# (the quarantine and the shadow are the same).
+set(VLTR_TEST_ASAN_OPTIONS "detect_leaks=1:allocator_release_to_os_interval_ms=-1")
 # A test's environment when it runs headless under the sanitizers.
-set(VLTR_HEADLESS_TEST_ENV "VLTR_HEADLESS=1;${VLTR_QUIET_LIBRARIES_ENV};ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:${VLTR_ASAN_KEEP_PAGES};UBSAN_OPTIONS=print_stacktrace=1")
+set(VLTR_HEADLESS_TEST_ENV "VLTR_HEADLESS=1;${VLTR_QUIET_LIBRARIES_ENV};ASAN_OPTIONS=${VLTR_TEST_ASAN_OPTIONS}:detect_stack_use_after_return=1;UBSAN_OPTIONS=print_stacktrace=1")
 
 # The standard headers most files include, parsed once into each build's
 # precompiled headers (VLTR_PCH).
