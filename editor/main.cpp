@@ -9,9 +9,11 @@
 #include "editor/shell/PlotforgeApp.h"
 #include "game/model/ModelServices.h"
 #include "platform/ProgramGuard.h"
+#include "platform/ProgramOptions.h"
 #include "platform/TerminalText.h"
 #include "platform/mfc/MfcBackend.h"
 #include "platform/registry/Registry.h"
+#include "platform/win32/Path.h"
 
 namespace {
 
@@ -83,12 +85,20 @@ int Main(int argc, char** argv)
                 return kExitUsage;
             }
             saveAs = argv[++i];
+            if (const std::string problem = platform::OutputFileProblem(saveAs); !problem.empty())
+                return platform::RefuseOption("plotforge", arg, saveAs, problem);
         } else if (arg == "--data") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "plotforge: --data needs a folder\n%s", kUsage);
                 return kExitUsage;
             }
             data = argv[++i];
+            // The game folder is the one that holds the scenarios.
+            std::string problem = platform::FolderProblem(data);
+            if (problem.empty() && !platform::PathResolver(data).Resolve("Scenarios", nullptr))
+                problem = "no Scenarios folder in it: not a game folder";
+            if (!problem.empty())
+                return platform::RefuseOption("plotforge", arg, data, problem);
         } else if (arg.size() > 1 && arg[0] == '-') {
             platform::PrintTerminal(stderr, "plotforge: unknown option %s\n%s", arg.c_str(), kUsage);
             return kExitUsage;
@@ -105,7 +115,7 @@ int Main(int argc, char** argv)
         return kExitUsage;
     }
     if (!data.empty() && !StoreGameFolder(data)) {
-        platform::PrintTerminal(stderr, "plotforge: not a folder: %s\n", data.c_str());
+        platform::PrintTerminal(stderr, "plotforge: --data %s: the game folder cannot be kept\n", data.c_str());
         return kExitUsage;
     }
     model::SetEditorFlavour(true);

@@ -17,7 +17,9 @@
 #include "Object3DManager.h"
 #include "WinMain.h"
 #include "gbuiInputScript.h"
+#include "platform/win32/Path.h"
 #include "platform/ProgramGuard.h"
+#include "platform/ProgramOptions.h"
 #include "platform/TerminalText.h"
 #include "platform/d3d9/D3D9Select.h"
 #include "platform/dinput8/DInput8Headless.h"
@@ -31,7 +33,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: vltr [--headless] [--renderer gl|recording] [--data DIR] [--frames N]\n"
     "            [--screenshot FILE] [--background RRGGBB] [--show-city SCENARIO]\n"
-    "            [--input SCRIPT] [--dump FILE] [game switches: -win -fs -rd -vb -ref -hal]\n"
+    "            [--input SCRIPT] [--dump FILE] [game switches: -win -fs -rd -vb -ref -hal -debug]\n"
     "--data names the game folder (its layouts, sounds, strings, scenarios); without it\n"
     "the working folder is the game folder.\n"
     "--show-city shows the current city of the scenario Scenarios/SCENARIO of the game folder.\n"
@@ -47,6 +49,16 @@ int Usage(const std::string& problem)
 {
     platform::PrintTerminal(stderr, "vltr: %s\n%s", problem.c_str(), kUsage);
     return 2;
+}
+
+// The single-dash switches the game reads; "cmdline.txt" is read as the
+// game finds it, these are the ones typed.
+bool IsGameSwitch(const std::string& arg)
+{
+    for (const char* name : {"-win", "-fs", "-rd", "-vb", "-ref", "-hal", "-debug"})
+        if (arg == name)
+            return true;
+    return false;
 }
 
 // The script split at its "shot FILE" lines; each part keeps its lines'
@@ -142,9 +154,9 @@ int Run(int argc, char** argv)
         } else if (arg == "--data") {
             if (!value(v) || v.empty())
                 return Usage("--data takes a folder");
+            if (const std::string problem = platform::FolderProblem(v); !problem.empty())
+                return platform::RefuseOption("vltr", arg, v, problem);
             std::error_code ec;
-            if (!std::filesystem::is_directory(v, ec))
-                return Usage("no such folder: " + v + (ec ? " (" + ec.message() + ")" : ""));
             dataFolder = std::filesystem::absolute(v, ec).string();
         } else if (arg == "--frames") {
             if (!value(v) || !ParseCount(v, options.m_uiFrames))
@@ -152,6 +164,8 @@ int Run(int argc, char** argv)
         } else if (arg == "--screenshot") {
             if (!value(options.m_kScreenshot) || options.m_kScreenshot.empty())
                 return Usage("--screenshot takes a file name");
+            if (const std::string problem = platform::OutputFileProblem(options.m_kScreenshot); !problem.empty())
+                return platform::RefuseOption("vltr", arg, options.m_kScreenshot, problem);
             // Named from the folder vltr was started in, before the game
             // moves into its own.
             std::error_code ec;
@@ -163,12 +177,16 @@ int Run(int argc, char** argv)
         } else if (arg == "--input") {
             if (!value(v) || v.empty())
                 return Usage("--input takes a script file");
+            if (const std::string problem = platform::InputFileProblem(v); !problem.empty())
+                return platform::RefuseOption("vltr", arg, v, problem);
             std::string why;
             if (!ReadInputScript(v, &options.m_kInput, &why))
-                return Usage(why);
+                return platform::RefuseOption("vltr", arg, v, why);
         } else if (arg == "--dump") {
             if (!value(v) || v.empty())
                 return Usage("--dump takes a file name");
+            if (const std::string problem = platform::OutputFileProblem(v); !problem.empty())
+                return platform::RefuseOption("vltr", arg, v, problem);
             std::error_code ec;
             options.m_kDump = std::filesystem::absolute(v, ec).string();
         } else if (arg == "--show-city") {
@@ -177,12 +195,24 @@ int Run(int argc, char** argv)
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (arg.rfind("--", 0) == 0) {
+        } else if (IsGameSwitch(arg)) {
             // Single-dash switches are the game's; double-dash ones are ours.
-            return Usage("unknown option " + arg);
-        } else {
             rest.push_back(arg);
+        } else {
+            return Usage((arg.rfind('-', 0) == 0 ? "unknown option " : "unknown argument ") + arg);
         }
+    }
+    // The city shown is a scenario of the game folder, found before any
+    // window opens.
+    if (!options.m_kShowCity.empty()) {
+        const std::string folder = "Scenarios\\" + options.m_kShowCity + "\\";
+        std::string refusal;
+        if (!platform::PathResolver::IsContained(options.m_kShowCity) ||
+            options.m_kShowCity.find_first_of("/\\") != std::string::npos)
+            return platform::RefuseOption("vltr", "--show-city", options.m_kShowCity, "not a scenario name");
+        if (!platform::PathResolver(dataFolder.empty() ? "." : dataFolder).Resolve(folder, &refusal))
+            return platform::RefuseOption("vltr", "--show-city", options.m_kShowCity,
+                                          refusal.empty() ? "no such scenario in Scenarios/" : refusal);
     }
 
     // The debugger output is the program's standard error. Its lines quote

@@ -23,6 +23,7 @@
 #include "CelFontFile.h"
 #include "NffFontFile.h"
 #include "platform/ProgramGuard.h"
+#include "platform/ProgramOptions.h"
 
 namespace {
 
@@ -41,16 +42,6 @@ int Usage(bool asked = false)
                "       celfont --nff [--size PIXELS] [--page SIDE] FONT.ttf OUT.nff\n",
                asked ? stdout : stderr);
     return asked ? 0 : 2;
-}
-
-bool ParseInt(const char* text, int low, int high, int& out)
-{
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (!end || *end || v < low || v > high)
-        return false;
-    out = static_cast<int>(v);
-    return true;
 }
 
 // Latin-1 without the control characters.
@@ -165,19 +156,36 @@ int Main(int argc, char** argv)
             --i;
             continue;
         }
-        if (i + 1 >= argc)
+        const std::string option = argv[i];
+        if (option != "--size" && option != "--page") {
+            platform::PrintTerminal(stderr, "celfont: unknown option %s\n", option.c_str());
             return Usage();
-        const bool ok = std::strcmp(argv[i], "--size") == 0   ? ParseInt(argv[i + 1], 4, 256, o.size)
-                        : std::strcmp(argv[i], "--page") == 0 ? ParseInt(argv[i + 1], 16, 4096, o.page)
-                                                               : false;
-        if (!ok)
+        }
+        if (i + 1 >= argc) {
+            platform::PrintTerminal(stderr, "celfont: %s needs a value\n", option.c_str());
             return Usage();
+        }
+        const bool size = option == "--size";
+        const int64_t low = size ? 4 : 16, high = size ? 256 : 4096;
+        int64_t value = 0;
+        if (!platform::ParseWholeNumber(argv[i + 1], low, high, &value))
+            return platform::RefuseOption("celfont", option, argv[i + 1],
+                                          "not a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+        (size ? o.size : o.page) = static_cast<int>(value);
     }
     // A name that looks like an option is a mistyped option.
     if (argc - i != 2 || argv[i][0] == '-' || argv[i + 1][0] == '-')
         return Usage();
     o.font = argv[i];
     o.out = argv[i + 1];
+    if (const std::string problem = platform::InputFileProblem(o.font); !problem.empty()) {
+        platform::PrintTerminal(stderr, "celfont: %s: %s\n", o.font.c_str(), problem.c_str());
+        return 1;
+    }
+    if (const std::string problem = platform::OutputFileProblem(o.out); !problem.empty()) {
+        platform::PrintTerminal(stderr, "celfont: %s: %s\n", o.out.c_str(), problem.c_str());
+        return 1;
+    }
 
     FT_Library library;
     FT_Face face;

@@ -29,9 +29,12 @@ namespace fs = std::filesystem;
 // Figures and specs are small texts; anything larger is refused unread.
 constexpr uintmax_t kMaxBakeInput = 16u << 20;
 
+// Messages carry "crowdtool actor" when crowdtool ran this program.
+std::string g_name = "crowdbake";
+
 int BakeUsage(bool asked = false)
 {
-    std::fputs("usage: crowdbake SPEC.txt OUTDIR\n", asked ? stdout : stderr);
+    std::fprintf(asked ? stdout : stderr, "usage: %s SPEC.txt OUTDIR\n", g_name.c_str());
     return asked ? 0 : 2;
 }
 
@@ -39,13 +42,13 @@ bool ReadBakeInput(const fs::path& path, std::string& text)
 {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxBakeInput || ec) {
-        platform::PrintTerminal(stderr, "crowdbake: cannot read %s\n", path.string().c_str());
+        platform::PrintTerminal(stderr, "%s: cannot read %s\n", g_name.c_str(), path.string().c_str());
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
-        platform::PrintTerminal(stderr, "crowdbake: cannot read %s\n", path.string().c_str());
+        platform::PrintTerminal(stderr, "%s: cannot read %s\n", g_name.c_str(), path.string().c_str());
         return false;
     }
     return true;
@@ -57,7 +60,7 @@ bool WriteBakeOutput(const fs::path& path, const std::vector<uint8_t>& bytes)
     if (!AtomicFileWriter::WriteFile(path.string(),
                                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                      &why)) {
-        platform::PrintTerminal(stderr, "crowdbake: cannot write %s: %s\n", path.string().c_str(), why.c_str());
+        platform::PrintTerminal(stderr, "%s: cannot write %s: %s\n", g_name.c_str(), path.string().c_str(), why.c_str());
         return false;
     }
     return true;
@@ -71,16 +74,20 @@ int Bake(const fs::path& specPath, const fs::path& outDir)
         return 1;
     ActorSpec spec;
     if (!ParseActorSpec(specText, spec, error)) {
-        platform::PrintTerminal(stderr, "crowdbake: %s: %s\n", specPath.string().c_str(), error.c_str());
+        platform::PrintTerminal(stderr, "%s: %s: %s\n", g_name.c_str(), specPath.string().c_str(), error.c_str());
         return 1;
     }
     const fs::path figurePath = fs::path(spec.figure).is_absolute() ? fs::path(spec.figure)
                                                                      : specPath.parent_path() / spec.figure;
     if (!ReadBakeInput(figurePath, figureText))
         return 1;
+    // The folder is made only once everything is baked; its parent must
+    // already be there.
     std::error_code ec;
-    if (!fs::is_directory(outDir, ec) && (!fs::create_directory(outDir, ec) || ec)) {
-        platform::PrintTerminal(stderr, "crowdbake: cannot make the folder %s\n", outDir.string().c_str());
+    const fs::path parent = outDir.has_parent_path() ? outDir.parent_path() : fs::path(".");
+    if (!fs::is_directory(outDir, ec) && !fs::is_directory(parent, ec)) {
+        platform::PrintTerminal(stderr, "%s: %s: the folder %s does not exist\n", g_name.c_str(),
+                                outDir.string().c_str(), parent.string().c_str());
         return 1;
     }
 
@@ -90,11 +97,11 @@ int Bake(const fs::path& specPath, const fs::path& outDir)
         platform::win32::ScopedHeadlessWindows windows;
         ActorBaker baker;
         if (!baker.Start(error)) {
-            platform::PrintTerminal(stderr, "crowdbake: %s\n", error.c_str());
+            platform::PrintTerminal(stderr, "%s: %s\n", g_name.c_str(), error.c_str());
             return 1;
         }
         if (!baker.LoadFigure(figureText, spec, error)) {
-            platform::PrintTerminal(stderr, "crowdbake: %s: %s\n", figurePath.string().c_str(), error.c_str());
+            platform::PrintTerminal(stderr, "%s: %s: %s\n", g_name.c_str(), figurePath.string().c_str(), error.c_str());
             return 1;
         }
         for (const ActorSequenceSpec& sequence : spec.sequences) {
@@ -102,7 +109,7 @@ int Bake(const fs::path& specPath, const fs::path& outDir)
             std::vector<uint8_t> bytes;
             if (!baker.Bake(sequence, spec.pixel, atlas, error) ||
                 !MakeSequenceFile(sequence, atlas, bytes, error)) {
-                platform::PrintTerminal(stderr, "crowdbake: sequence %s: %s\n", sequence.name.c_str(), error.c_str());
+                platform::PrintTerminal(stderr, "%s: sequence %s: %s\n", g_name.c_str(), sequence.name.c_str(), error.c_str());
                 return 1;
             }
             files.emplace_back(outDir / spec.SequenceFileName(sequence), std::move(bytes));
@@ -111,10 +118,14 @@ int Bake(const fs::path& specPath, const fs::path& outDir)
     for (const std::string& name : spec.templates) {
         std::vector<uint8_t> bytes;
         if (!MakeTemplateFile(spec, name, bytes, error)) {
-            platform::PrintTerminal(stderr, "crowdbake: template %s: %s\n", name.c_str(), error.c_str());
+            platform::PrintTerminal(stderr, "%s: template %s: %s\n", g_name.c_str(), name.c_str(), error.c_str());
             return 1;
         }
         files.emplace_back(outDir / (name + ".chf"), std::move(bytes));
+    }
+    if (!fs::is_directory(outDir, ec) && (!fs::create_directory(outDir, ec) || ec)) {
+        platform::PrintTerminal(stderr, "%s: cannot make the folder %s\n", g_name.c_str(), outDir.string().c_str());
+        return 1;
     }
     for (const auto& [path, bytes] : files)
         if (!WriteBakeOutput(path, bytes))
@@ -128,6 +139,7 @@ int Bake(const fs::path& specPath, const fs::path& outDir)
 
 int BakeMain(int argc, char** argv)
 {
+    g_name = platform::MessageName(argv[0], "crowdbake");
     if (platform::AsksForHelp(argc, argv))
         return BakeUsage(true);
     if (platform::HasAnyOption(argc, argv))

@@ -125,7 +125,9 @@ int Actor(const char* self0, char* spec, char* outDir)
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     const std::string baker = (ec ? std::filesystem::path(self0) : self).parent_path() / "crowdbake";
-    char* args[] = {const_cast<char*>(baker.c_str()), spec, outDir, nullptr};
+    // The baking program names itself by the command it was given.
+    static char command[] = "crowdtool actor";
+    char* args[] = {command, spec, outDir, nullptr};
     std::fflush(stdout);
     ::execv(baker.c_str(), args);
     platform::PrintTerminal(stderr, "crowdtool: actor needs %s: %s\n", baker.c_str(), std::strerror(errno));
@@ -142,6 +144,10 @@ int Main(int argc, char** argv)
     if (platform::HasAnyOption(argc, argv))
         return Usage();
     if (argc == 3 && std::string(argv[1]) == "check") {
+        if (const std::string problem = platform::FolderProblem(argv[2]); !problem.empty()) {
+            platform::PrintTerminal(stderr, "crowdtool: %s: %s\n", argv[2], problem.c_str());
+            return 1;
+        }
         RunModuleStartups();
         const int rc = Check(argv[2]);
         RunModuleShutdowns();

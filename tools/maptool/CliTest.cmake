@@ -83,16 +83,22 @@ if(NOT rc EQUAL 1 OR NOT err MATCHES "not a folder")
 endif()
 
 # render: the drawing program beside the tool takes the arguments; a bad
-# size is a usage error and a damaged map draws nothing.
+# size is refused in the tool's name and a damaged map draws nothing.
 run_maptool(render ${WORK}/sample.ntl ${WORK}/zero.png --size 0 600)
-if(NOT rc EQUAL 2 OR NOT err MATCHES "usage: maprender" OR EXISTS ${WORK}/zero.png)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "maptool render: --size 0 600: " OR EXISTS ${WORK}/zero.png)
   message(FATAL_ERROR "render with a zero size: exit ${rc}, ${err}")
 endif()
 run_maptool(render ${WORK}/truncated.ntl ${WORK}/truncated.png --data ${WORK})
 if(NOT rc EQUAL 1 OR EXISTS ${WORK}/truncated.png)
   message(FATAL_ERROR "render of a damaged map: exit ${rc}, ${err}")
 endif()
-run_maptool(render ${WORK}/sample.ntl ${WORK}/small.png --size 80 60 --data ${WORK})
+# Without the pictures and fonts the map names, nothing is drawn.
+run_maptool(render ${WORK}/sample.ntl ${WORK}/bare.png --size 80 60 --data ${WORK})
+if(NOT rc EQUAL 1 OR NOT err MATCHES "maptool render: Can't load" OR EXISTS ${WORK}/bare.png)
+  message(FATAL_ERROR "render without pictures: exit ${rc}, ${err}")
+endif()
+get_filename_component(shipped ${SAMPLE_TEXT}/../../../../data ABSOLUTE)
+run_maptool(render ${WORK}/sample.ntl ${WORK}/small.png --size 80 60 --data ${shipped})
 file(READ ${WORK}/small.png head LIMIT 24 HEX)
 if(NOT rc EQUAL 0 OR NOT head MATCHES "^89504e47.*000000500000003c$")
   message(FATAL_ERROR "render: exit ${rc}, ${err}, ${head}")

@@ -242,8 +242,10 @@ int Render(int argc, char** argv)
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     const std::string drawer = (ec ? std::filesystem::path(argv[0]) : self).parent_path() / "maprender";
+    // The drawing program names itself by the command it was given.
+    static char command[] = "maptool render";
     std::vector<char*> args;
-    args.push_back(const_cast<char*>(drawer.c_str()));
+    args.push_back(command);
     for (int i = 2; i < argc; ++i)
         args.push_back(argv[i]);
     args.push_back(nullptr);

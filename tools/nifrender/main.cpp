@@ -11,6 +11,7 @@
 #include "SceneRender.h"
 #include "platform/ProgramGuard.h"
 #include "platform/ProgramOptions.h"
+#include "platform/TerminalText.h"
 
 namespace {
 
@@ -80,9 +81,13 @@ int Main(int argc, char** argv)
             return Usage();
         if (!platform::ParseImageSide(argv[4], kMaxSide, &width) ||
             !platform::ParseImageSide(argv[5], kMaxSide, &height)) {
-            std::fprintf(stderr, "nifrender: bad size '%s %s' (want W H from 1 to %u)\n", argv[4], argv[5], kMaxSide);
-            return 2;
+            return platform::RefuseOption("nifrender", "--size", std::string(argv[4]) + " " + argv[5],
+                                          "sides are whole numbers from 1 to " + std::to_string(kMaxSide));
         }
+    }
+    if (const std::string problem = platform::OutputFileProblem(argv[2]); !problem.empty()) {
+        platform::PrintTerminal(stderr, "nifrender: %s: %s\n", argv[2], problem.c_str());
+        return 1;
     }
     RunModuleStartups();
     const int rc = Render(argv[1], argv[2], width, height);

@@ -46,7 +46,7 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "time 0.5\nNiNode \"Root\" translate 0.5 0 
 endif()
 execute_process(COMMAND ${NIFSCENE} animate ${WORK}/transform_controllers_10_2_0_0.nif --at 1,x RESULT_VARIABLE rc
                 ERROR_VARIABLE err)
-if(NOT rc EQUAL 2 OR NOT err MATCHES "bad times")
+if(NOT rc EQUAL 2 OR NOT err MATCHES "nifscene: --at 1,x: ")
   message(FATAL_ERROR "animate with bad times: exit ${rc}, ${err}")
 endif()
 execute_process(COMMAND ${NIFSCENE} animate ${WORK}/transform_controllers_10_2_0_0.nif RESULT_VARIABLE rc
@@ -62,7 +62,7 @@ endif()
 # animate with scripted draws: a list of rand() results it takes in turn.
 execute_process(COMMAND ${NIFSCENE} animate ${WORK}/psys_animate_10_2_0_0.nif --at 0 --draws 0,x
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
-if(NOT rc EQUAL 2 OR NOT err MATCHES "bad draws")
+if(NOT rc EQUAL 2 OR NOT err MATCHES "nifscene: --draws 0,x: ")
   message(FATAL_ERROR "animate with bad draws: exit ${rc}, ${err}")
 endif()
 # Every draw 0: nothing at 0, two particles at 0.25, five at 0.5, each where

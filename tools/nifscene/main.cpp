@@ -68,15 +68,20 @@ int Main(int argc, char** argv)
         if ((argc != 5 && argc != 7) || std::string(argv[3]) != "--at")
             return Usage();
         if (!ParseAnimateTimes(argv[4], times)) {
-            platform::PrintTerminal(stderr, "nifscene: bad times '%s' (want T1,T2,...)\n", argv[4]);
-            return 2;
+            return platform::RefuseOption("nifscene", "--at", argv[4], "want times T1,T2,... in seconds");
         }
-        if (argc == 7 && (std::string(argv[5]) != "--draws" || !ParseDraws(argv[6], draws))) {
-            platform::PrintTerminal(stderr, "nifscene: bad draws '%s' (want --draws D1,D2,... from 0 to 32767)\n", argv[6]);
-            return 2;
-        }
+        if (argc == 7 && std::string(argv[5]) != "--draws")
+            return Usage();
+        if (argc == 7 && !ParseDraws(argv[6], draws))
+            return platform::RefuseOption("nifscene", "--draws", argv[6], "want draws D1,D2,... from 0 to 32767");
     } else if ((command != "build" || argc != 4) && (command != "dump" || argc != 3)) {
         return Usage();
+    }
+    if (command == "build") {
+        if (const std::string problem = platform::OutputFileProblem(argv[3]); !problem.empty()) {
+            platform::PrintTerminal(stderr, "nifscene: %s: %s\n", argv[3], problem.c_str());
+            return 1;
+        }
     }
     if (!platform::ReadWholeFile(argv[2], &input)) {
         platform::PrintTerminal(stderr, "nifscene: cannot read %s\n", argv[2]);

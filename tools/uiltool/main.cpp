@@ -3,8 +3,10 @@
 //   uiltool text IN.uil [OUT.txt]
 //   uiltool build IN.txt OUT.uil
 //   uiltool check IN.uil
-// --data DIR is the data root the layout's shared style layouts, fonts and
-// textures are found under (by default the layout's own folder).
+// --data DIR is the game folder the layout lies under (by default the
+// layout's own folder): names with folders are found from there, fonts,
+// textures and style layouts without one beside the layout, as the game
+// finds them. A check that could not load one of them fails.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -18,7 +20,10 @@
 #include "gbuiFiles.h"
 #include "gbuiGUIPartition.h"
 #include "gbuiLib.h"
+#include "CheckRenderer.h"
+#include "LayoutRoot.h"
 #include "UilText.h"
+#include "platform/LoadReports.h"
 #include "platform/ProgramGuard.h"
 #include "platform/ProgramOptions.h"
 #include "platform/win32/Debug.h"
@@ -44,15 +49,6 @@ bool WriteOut(const std::string& path, const std::string& bytes)
         return false;
     }
     return true;
-}
-
-// The data root: --data, else the folder of the file named.
-void UseDataRoot(const std::string& dataDir, const std::string& file)
-{
-    std::error_code ec;
-    fs::path root = dataDir.empty() ? fs::absolute(file, ec).parent_path() : fs::path(dataDir);
-    SetEngineDataRoot(root);
-    SetGbuiRootFolder(".", nullptr);
 }
 
 int Text(const std::string& path, const char* outPath)
@@ -103,20 +99,24 @@ int Check(const std::string& path, const std::string& dataDir)
         platform::PrintTerminal(stderr, "uiltool: cannot read %s\n", path.c_str());
         return 1;
     }
-    // The log lines the load writes (its red lines) are printed.
-    std::vector<std::string> lines;
-    platform::SetDebugSink([&](const char* text) { lines.emplace_back(text ? text : ""); });
+    // The log lines the load writes (its red lines) are printed; a font,
+    // texture or style it could not load fails the check.
+    platform::LoadReports reports;
+    NiPointer<CheckRenderer> renderer = new CheckRenderer;
     int damaged = 0;
+    size_t missing = 0;
     {
         gbuiGUIPartition layout;
-        layout.Load(relative.generic_string().c_str(), nullptr, true);
-        platform::SetDebugSink({});
-        for (const std::string& line : lines) {
+        // Named from its own folder, where the toolkit looks.
+        layout.Load(relative.filename().generic_string().c_str(), nullptr, true);
+        for (const std::string& line : reports.Lines()) {
+            if (platform::LoadReports::IsFailure(line))
+                ++missing;
             std::fputs(platform::TerminalText(line).c_str(), stdout);
             if (line.empty() || line.back() != '\n')
                 std::fputc('\n', stdout);
             if (line.find("Damaged UIL file") != std::string::npos ||
-                line.find("Can't load UIL file: " + relative.generic_string()) != std::string::npos)
+                line.find("Can't load UIL file: " + relative.filename().generic_string()) != std::string::npos)
                 damaged = 1;
         }
         size_t count = 0;
@@ -129,6 +129,12 @@ int Check(const std::string& path, const std::string& dataDir)
         std::printf("%zu controls\n", count);
     }
     gbuiLib::Destroy();
+    renderer = nullptr;
+    if (missing > 0 && !damaged) {
+        platform::PrintTerminal(stderr, "uiltool: %s: %zu fonts, textures or layouts were not loaded (see above)\n",
+                                path.c_str(), missing);
+        return 1;
+    }
     return damaged;
 }
 
@@ -142,17 +148,31 @@ int Main(int argc, char** argv)
     std::string dataDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--data" && i + 1 < argc) {
+        if (arg == "--data") {
+            if (i + 1 >= argc) {
+                std::fputs("uiltool: --data needs a folder\n", stderr);
+                return Usage();
+            }
             dataDir = argv[++i];
+            if (const std::string problem = platform::FolderProblem(dataDir); !problem.empty())
+                return platform::RefuseOption("uiltool", arg, dataDir, problem);
         } else if (arg.rfind("--", 0) == 0) {
+            platform::PrintTerminal(stderr, "uiltool: unknown option %s\n", arg.c_str());
             return Usage();
         } else {
             args.push_back(arg);
         }
     }
     const std::string command = args.empty() ? "" : args[0];
+    // What is written is checked before any work.
+    if (args.size() == 3 && (command == "build" || command == "text")) {
+        if (const std::string problem = platform::OutputFileProblem(args[2]); !problem.empty()) {
+            platform::PrintTerminal(stderr, "uiltool: %s: %s\n", args[2].c_str(), problem.c_str());
+            return 1;
+        }
+    }
     if (args.size() >= 2)
-        UseDataRoot(dataDir, args[1]);
+        uiltool::UseLayoutRoot(dataDir, args[1]);
     int rc = 2;
     if (args.size() == 3 && command == "build")
         rc = Build(args[1], args[2]);

@@ -17,6 +17,8 @@
 #include "gbuiInputScript.h"
 #include "gbuiLib.h"
 #include "gbuiScreenMetrics.h"
+#include "LayoutRoot.h"
+#include "platform/LoadReports.h"
 #include "platform/ProgramGuard.h"
 #include "platform/ProgramOptions.h"
 #include "platform/dinput8/DInput8Headless.h"
@@ -30,8 +32,10 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kMaxSide = 8192;
 
-int RenderUsage(bool asked = false)
+int RenderUsage(bool asked = false, const char* problem = nullptr)
 {
+    if (problem)
+        std::fprintf(stderr, "uilrender: %s\n", problem);
     std::fputs("usage: uilrender IN.uil OUT.png [--size W H] [--input SCRIPT] [--data DIR]\n", asked ? stdout : stderr);
     return asked ? 0 : 2;
 }
@@ -62,8 +66,12 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
             return 1;
         }
     }
-    SetEngineDataRoot(root);
-    SetGbuiRootFolder(".", nullptr);
+    if (const std::string problem = platform::OutputFileProblem(outPath); !problem.empty()) {
+        platform::PrintTerminal(stderr, "uilrender: %s: %s\n", outPath.c_str(), problem.c_str());
+        return 1;
+    }
+    uiltool::UseLayoutRoot(dataDir, inPath);
+    platform::LoadReports reports;
     // The input's window layer outlives the renderer's windows.
     platform::win32::ScopedHeadlessWindows windows;
     platform::dinput8::ScopedHeadlessInput devices;
@@ -90,7 +98,8 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
     bool drawn = false;
     {
         gbuiGUIPartition layout;
-        layout.Load(relative.generic_string().c_str(), nullptr, true);
+        // Named from its own folder, where the toolkit looks.
+        layout.Load(relative.filename().generic_string().c_str(), nullptr, true);
         if (gbuiBasicControl* top = layout.GetRootControl()) {
             top->Show(true);
         } else {
@@ -131,6 +140,12 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
         platform::PrintTerminal(stderr, "uilrender: %s: %s\n", inPath.c_str(), error.c_str());
         return 1;
     }
+    // A layout drawn without its fonts or pictures is not what the game shows.
+    if (reports.PrintFailures("uilrender")) {
+        platform::PrintTerminal(stderr, "uilrender: %s: nothing written: fonts or pictures are missing\n",
+                                inPath.c_str());
+        return 1;
+    }
     if (!platform::d3d9::WritePng(outPath, image)) {
         platform::PrintTerminal(stderr, "uilrender: cannot write %s\n", outPath.c_str());
         return 1;
@@ -149,17 +164,25 @@ int RenderMain(int argc, char** argv)
     uint32_t width = 1024, height = 768;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--data" && i + 1 < argc) {
-            dataDir = argv[++i];
-        } else if (arg == "--input" && i + 1 < argc) {
-            scriptPath = argv[++i];
-        } else if (arg == "--size" && i + 2 < argc) {
+        if (arg == "--data" || arg == "--input") {
+            if (i + 1 >= argc)
+                return RenderUsage(false, "--data and --input need a value");
+            const std::string value = argv[++i];
+            const std::string problem =
+                arg == "--data" ? platform::FolderProblem(value) : platform::InputFileProblem(value);
+            if (!problem.empty())
+                return platform::RefuseOption("uilrender", arg, value, problem);
+            (arg == "--data" ? dataDir : scriptPath) = value;
+        } else if (arg == "--size") {
+            if (i + 2 >= argc)
+                return RenderUsage(false, "--size needs a width and a height");
             if (!platform::ParseImageSide(argv[i + 1], kMaxSide, &width) ||
                 !platform::ParseImageSide(argv[i + 2], kMaxSide, &height))
-                return RenderUsage();
+                return platform::RefuseOption("uilrender", arg, std::string(argv[i + 1]) + " " + argv[i + 2],
+                                              "sides are whole numbers from 1 to " + std::to_string(kMaxSide));
             i += 2;
         } else if (arg.rfind("--", 0) == 0) {
-            return RenderUsage();
+            return RenderUsage(false, ("unknown option " + arg).c_str());
         } else {
             args.push_back(arg);
         }

@@ -28,11 +28,13 @@ endfunction()
 set(data ${WORK}/data)
 expect_failure("give one of --scenario and --load" --data ${data})
 expect_failure("unknown option --bogus" --data ${data} --scenario Sample --bogus)
-# A save into a folder two levels from anything: the reason, not only the failure.
-expect_failure("cannot save ${WORK}/no/such/game.sav: no folder" --data ${DATA} --scenario Sample
-               --save ${WORK}/no/such/game.sav)
-expect_failure("--days needs a number" --data ${data} --scenario Sample --days many)
-expect_failure("data folder not found" --data ${WORK}/nowhere --scenario Sample)
+# A save into a missing folder: the reason, before the game is played.
+expect_failure("--save ${WORK}/no/such/game.sav: the folder ${WORK}/no/such does not exist" --data ${DATA}
+               --scenario Sample --save ${WORK}/no/such/game.sav)
+expect_failure("--save ${WORK}/no/game.sav: the folder ${WORK}/no does not exist" --data ${DATA}
+               --scenario Sample --save ${WORK}/no/game.sav)
+expect_failure("--days many: not a number of days" --data ${data} --scenario Sample --days many)
+expect_failure("--data ${WORK}/nowhere: no such folder" --data ${WORK}/nowhere --scenario Sample)
 expect_failure("scenario folder not found" --data ${data} --scenario Missing)
 # A scenario folder that is a link out of the data folder says where it leads.
 file(MAKE_DIRECTORY ${WORK}/elsewhere)
@@ -40,7 +42,7 @@ file(CREATE_LINK ${WORK}/elsewhere ${data}/Scenarios/Linked SYMBOLIC)
 expect_failure("scenario folder ${data}/Scenarios/Linked leads outside the data folder"
                --data ${data} --scenario Linked)
 expect_failure("not a scenario name" --data ${data} --scenario ../Scenarios)
-expect_failure("file not found" --data ${data} --load ${WORK}/missing.sav)
+expect_failure("--load ${WORK}/missing.sav: no such file" --data ${data} --load ${WORK}/missing.sav)
 expect_failure("cannot load" --data ${data} --load ${WORK}/junk.sav)
 expect_failure("bad table: Cities.csv has no city" --data ${data} --scenario BadCities)
 expect_failure("bad table: VictoryConditions.csv is missing" --data ${data} --scenario NoVictory)
@@ -50,7 +52,7 @@ expect_failure("bad script: Scenarios\\GoneScript\\Objective_Synod.lua not found
 # A save needs a file name.
 execute_process(COMMAND ${VLTRSIM} --data ${data} --scenario Sample --save ""
                 WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
-string(FIND "${err}" "--save needs a file name" at)
+string(FIND "${err}" "--save : a file name is needed" at)
 if(rc EQUAL 0 OR at EQUAL -1)
   message(FATAL_ERROR "vltrsim --save \"\": rc ${rc}, expected a refusal in:\n${err}")
 endif()

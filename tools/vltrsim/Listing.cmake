@@ -25,7 +25,7 @@ endif()
 
 execute_process(COMMAND ${VLTRSIM} --data ${DATA} --scenario Sample --listing ${WORK}/no/such/L.txt
                 WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-string(FIND "${err}" "cannot write the listing ${WORK}/no/such/L.txt: no folder" at)
+string(FIND "${err}" "--listing ${WORK}/no/such/L.txt: the folder ${WORK}/no/such does not exist" at)
 if(rc EQUAL 0 OR at EQUAL -1)
   message(FATAL_ERROR "an unwritable listing: exit ${rc}, said:\n${err}")
 endif()

@@ -38,6 +38,7 @@
 #include "TableShape.h"
 #include "Tactic.h"
 #include "platform/ProgramGuard.h"
+#include "platform/ProgramOptions.h"
 #include "platform/crt/CrtRand.h"
 #include "platform/crt/HeapPages.h"
 #include "platform/win32/Debug.h"
@@ -90,20 +91,10 @@ struct Options {
     bool decisions = false;
     bool dump = false;
     bool scenes = false;
+    // The command line was whole but a value cannot be used: its line is
+    // the whole message.
+    bool valueRefused = false;
 };
-
-bool ParseNumber(const std::string& text, int64_t low, int64_t high, int64_t& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high)
-        return false;
-    value = v;
-    return true;
-}
 
 // False (with the reason in `error`) for a command line that cannot run.
 bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
@@ -138,36 +129,42 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
             return false;
         }
         const std::string value = argv[++i];
+        // A value that cannot be used is one line naming it; nothing runs.
+        auto refuse = [&](const std::string& problem) {
+            if (problem.empty())
+                return false;
+            error = arg + " " + value + ": " + problem;
+            o.valueRefused = true;
+            return true;
+        };
         int64_t n = 0;
         if (arg == "--data") {
+            if (refuse(platform::FolderProblem(value)))
+                return false;
             o.data = value;
         } else if (arg == "--scenario") {
+            if (refuse(value.empty() ? "a scenario name is needed" : ""))
+                return false;
             o.scenario = value;
         } else if (arg == "--load") {
+            if (refuse(platform::InputFileProblem(value)))
+                return false;
             o.load = value;
         } else if (arg == "--save") {
-            if (value.empty()) {
-                error = "--save needs a file name";
+            if (refuse(platform::OutputFileProblem(value)))
                 return false;
-            }
             o.save = value;
         } else if (arg == "--listing") {
-            if (value.empty()) {
-                error = "--listing needs a file name";
+            if (refuse(platform::OutputFileProblem(value)))
                 return false;
-            }
             o.listing = value;
         } else if (arg == "--seed") {
-            if (!ParseNumber(value, 0, UINT32_MAX, n)) {
-                error = "--seed needs a number from 0 to 4294967295, not " + value;
+            if (refuse(platform::ParseWholeNumber(value, 0, UINT32_MAX, &n) ? "" : "not a number from 0 to 4294967295"))
                 return false;
-            }
             o.seed = static_cast<uint32_t>(n);
         } else if (arg == "--days") {
-            if (!ParseNumber(value, 0, INT32_MAX, n)) {
-                error = "--days needs a number of days, not " + value;
+            if (refuse(platform::ParseWholeNumber(value, 0, INT32_MAX, &n) ? "" : "not a number of days from 0 to 2147483647"))
                 return false;
-            }
             o.days = static_cast<int32_t>(n);
         }
     }
@@ -621,7 +618,7 @@ int Run(const Options& o)
     GameData* loaded = nullptr;
     if (!o.scenario.empty()) {
         if (!platform::PathResolver::IsContained(o.scenario) || o.scenario.find_first_of("/\\") != std::string::npos) {
-            platform::PrintTerminal(stderr, "vltrsim: not a scenario name: %s\n", o.scenario.c_str());
+            platform::PrintTerminal(stderr, "vltrsim: --scenario %s: not a scenario name\n", o.scenario.c_str());
             return kExitLoad;
         }
         const std::string folder = "Scenarios\\" + o.scenario + "\\";
@@ -629,9 +626,11 @@ int Run(const Options& o)
         if (!platform::PathResolver(o.data).Resolve(folder, &refusal)) {
             const std::string shown = (fs::path(o.data) / "Scenarios" / o.scenario).string();
             if (refusal.empty())
-                platform::PrintTerminal(stderr, "vltrsim: scenario folder not found: %s\n", shown.c_str());
+                platform::PrintTerminal(stderr, "vltrsim: --scenario %s: scenario folder not found: %s\n",
+                                        o.scenario.c_str(), shown.c_str());
             else
-                platform::PrintTerminal(stderr, "vltrsim: scenario folder %s %s\n", shown.c_str(), refusal.c_str());
+                platform::PrintTerminal(stderr, "vltrsim: --scenario %s: scenario folder %s %s\n", o.scenario.c_str(),
+                                        shown.c_str(), refusal.c_str());
             return kExitLoad;
         }
         const std::string problem = DiagnoseScenario(folder);
@@ -756,7 +755,8 @@ int Main(int argc, char** argv)
     if (!ParseArgs(argc, argv, options, error)) {
         if (!error.empty())
             platform::PrintTerminal(stderr, "vltrsim: %s\n", error.c_str());
-        std::fputs(kUsage, error.empty() ? stdout : stderr);
+        if (!options.valueRefused)
+            std::fputs(kUsage, error.empty() ? stdout : stderr);
         return error.empty() ? 0 : kExitUsage;
     }
     return Run(options);

@@ -73,8 +73,8 @@ TEST(VltrCity, AScenarioThatCannotBeShownEndsWithItsReason)
         const char* reason;
     };
     const Case cases[] = {
-        {"Nowhere", "cannot load the scenario Nowhere"},
-        {"../Sample", "not a scenario name: ../Sample"},
+        {"Nowhere", "--show-city Nowhere: no such scenario"},
+        {"../Sample", "--show-city ../Sample: not a scenario name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);

@@ -89,6 +89,8 @@ TEST(VltrCli, DataFolderAndCommandLineFile)
     EXPECT_FALSE(std::filesystem::exists(work.Path() / "vltrreport.html"));
 }
 
+// A malformed command line prints the usage; a value that cannot be used
+// (a folder that is not there) is one line naming the option.
 TEST(VltrCli, BadOptionsPrintTheUsage)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -102,7 +104,9 @@ TEST(VltrCli, BadOptionsPrintTheUsage)
         fakes::ScopedWorkFolder work;
         fakes::VltrProcess vltr(args, work.Path());
         EXPECT_EQ(vltr.Wait(), 2) << args[0];
-        EXPECT_NE(vltr.Err().find("usage: vltr"), std::string::npos) << args[0];
+        const std::string err = vltr.Err();
+        EXPECT_TRUE(err.find("usage: vltr") != std::string::npos || err.rfind("vltr: " + args[0] + " ", 0) == 0)
+            << args[0] << ": " << err;
         EXPECT_FALSE(std::filesystem::exists(work.Path() / "App.ini")) << args[0];
     }
 }

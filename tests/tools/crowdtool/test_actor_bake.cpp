@@ -225,7 +225,7 @@ TEST(CrowdtoolActor, WritesTheFilesOrNone)
     std::ofstream(work / "bad.txt") << ReadText(CrowdData() / "actor.txt") << "sequence Dance dance 4 0 1\n";
     fs::copy_file(CrowdData() / "figure.txt", work / "figure.txt");
     EXPECT_EQ(RunCrowdtool("actor '" + (work / "bad.txt").string() + "' '" + (work / "none").string() + "'"), 1);
-    EXPECT_TRUE(fs::is_empty(work / "none"));
+    EXPECT_FALSE(fs::exists(work / "none"));
     EXPECT_EQ(RunCrowdtool("actor '" + (work / "missing.txt").string() + "' '" + (work / "none").string() + "'"), 1);
     // The output folder's parent must exist.
     EXPECT_EQ(RunCrowdtool("actor " + spec + " '" + (work / "a" / "b").string() + "'"), 1);
