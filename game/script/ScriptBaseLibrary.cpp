@@ -31,13 +31,15 @@ void WriteLogLine(const char* line) noexcept
     }
 }
 
-// The host's load report for a file the script may not read.
+// The host's load report for a file the script may not read, with the
+// refusal's reason (the message on top of the stack).
 void ReportRefusedFile(lua_State* L, const char* name) noexcept
 {
     try {
         const ScriptStateContext* context = GetScriptStateContext(L);
         const std::string shown = (context ? context->shownFolder : std::string()) + (name ? name : "");
-        ReportScriptLoadFailure(shown.c_str());
+        const char* reason = lua_tostring(L, -1);
+        ReportScriptLoadFailure(shown.c_str(), reason ? reason : "");
     } catch (...) {
     }
 }
@@ -47,7 +49,7 @@ void ReportRefusedFile(lua_State* L, const char* name) noexcept
 void ReportRefusedChunk(lua_State* L) noexcept
 {
     const ScriptStateContext* context = GetScriptStateContext(L);
-    ReportScriptLoadFailure(context ? context->scriptPath.c_str() : "");
+    ReportScriptLoadFailure(context ? context->scriptPath.c_str() : "", kPrecompiledRefused);
 }
 
 int ScriptPrint(lua_State* L)

@@ -387,12 +387,17 @@ int LoadConfinedFile(lua_State* L, const char* name, bool* refused)
     return status;
 }
 
-void ReportScriptLoadFailure(const char* shownPath) noexcept
+void ReportScriptLoadFailure(const char* shownPath, const char* reason) noexcept
 {
     try {
         std::string message = "Error in Lua Script in file ";
         message += shownPath ? shownPath : "";
         message += "\nError loading lua script\n";
+        // A refusal the script caught says why: the script itself goes on.
+        if (reason && *reason) {
+            message += reason;
+            message += "\n";
+        }
         SendScriptReport(message, std::string(), ErrorReporter::kErrorPopup, kScriptReportValue);
     } catch (...) {
         // A report that cannot be made is dropped; the load still fails.

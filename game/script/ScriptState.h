@@ -112,7 +112,7 @@ int LoadConfinedFile(lua_State* L, const char* name, bool* refused);
 // The host's report of a script that could not be loaded:
 // "Error in Lua Script in file <path>\nError loading lua script\n". Never
 // throws.
-void ReportScriptLoadFailure(const char* shownPath) noexcept;
+void ReportScriptLoadFailure(const char* shownPath, const char* reason = nullptr) noexcept;
 
 // Opens the libraries a script may use: base (with coroutines), table,
 // string and math, with print going to the game's log and dofile, loadfile,

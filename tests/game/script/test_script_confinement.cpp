@@ -117,8 +117,12 @@ TEST_F(ScriptConfinementTest, FilesOfTheScenarioFolderLoadAndNothingOutsideIt)
     EXPECT_TRUE(Contains(GlobalText(script, "outside_message"), "leaves the scenario folder"));
     const std::vector<RecordedReport> reports = TakeAll();
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0].message, "Error in Lua Script in file Scenarios\\Fixture\\../outside.lua\nError loading lua script\n");
-    EXPECT_EQ(reports[1].message, "Error in Lua Script in file Scenarios\\Fixture\\/etc/passwd\nError loading lua script\n");
+    // Each names the refused file and says why.
+    EXPECT_TRUE(Contains(reports[0].message, "Error in Lua Script in file Scenarios\\Fixture\\../outside.lua\nError loading lua script\ncannot open Scenarios\\Fixture\\../outside.lua: the name leaves the scenario folder\n"))
+        << reports[0].message;
+    EXPECT_TRUE(Contains(reports[1].message, "Error in Lua Script in file Scenarios\\Fixture\\/etc/passwd\nError loading lua script\n"))
+        << reports[1].message;
+    EXPECT_GT(reports[1].message.size(), std::string("Error in Lua Script in file Scenarios\\Fixture\\/etc/passwd\nError loading lua script\n").size());
 }
 
 TEST_F(ScriptConfinementTest, PrecompiledCodeNeverRuns)
@@ -133,7 +137,8 @@ TEST_F(ScriptConfinementTest, PrecompiledCodeNeverRuns)
     const std::vector<RecordedReport> reports = TakeAll();
     ASSERT_EQ(reports.size(), 2u);
     for (const RecordedReport& r : reports)
-        EXPECT_EQ(r.message, "Error in Lua Script in file Scenarios\\Fixture\\bytecode.lua\nError loading lua script\n");
+        EXPECT_EQ(r.message, "Error in Lua Script in file Scenarios\\Fixture\\bytecode.lua\nError loading lua script\n"
+                             "cannot load the chunk: precompiled chunks are not accepted\n");
 
     // A precompiled file, as the script itself or through dofile.
     const fs::path root = ScriptScratchDir() / "precompiled";
