@@ -13,7 +13,13 @@ paths are the README's own. What is checked:
   - a --help command exits 0 with its usage on the output;
   - vltr without --frames runs until stopped: it is sent SIGINT, as Ctrl-C
     in its terminal would, and must end with exit 0 and no leaked object;
-  - any other command exits 0.
+  - any other command exits 0;
+  - every double-dash option the README names is one a program's --help
+    lists (or a script's, below), and every option a --help lists is named;
+  - the limits the README quotes are the code's constants;
+  - the files the README says vltrsim writes are what a run writes;
+  - the folder table names folders that exist, and every source folder at
+    the top and under game/ is in it.
 Exit status 0 when every command behaves, 1 otherwise.
 """
 
@@ -27,6 +33,20 @@ import tempfile
 import time
 
 PREFIX = "build/release/"
+
+# Options of scripts and make targets the README names, not of a program.
+SCRIPT_OPTIONS = {"--runs", "--jobs", "--cold", "--together", "--smoke"}
+
+# Figures the README quotes, each with the header and constant it must equal.
+LIMITS = [
+    ("more than 64 cities", "game/model/CityLimits.h", "kMaxScenarioCities", 64),
+    ("16,384 cells together", "game/model/CityLimits.h", "kMaxScenarioCityCells", 16384),
+    ("at most 10,000", "game/model/TableShape.h", "kMaxTableRows", 10000),
+    ("at most 4,096 event", "game/script/ScriptGameFlow.cpp", "kMaxEventTimers", 4096),
+]
+
+# Folders the table need not name: build output, caches, hidden ones.
+UNLISTED = {"build", "out"}
 
 
 def readme_commands(readme):
@@ -97,6 +117,78 @@ def run(command, work, env, failures):
         failures.append(f"{command}: no leak report after SIGINT:\n{err[-2000:]}")
 
 
+def check_options(readme, work, env, failures):
+    """The README's double-dash options against the programs' --help texts."""
+    helps = ""
+    for command in readme_commands(readme):
+        args = shlex.split(command)
+        if args[1:] != ["--help"] or not os.path.exists(os.path.join(work, args[0])):
+            continue
+        proc = subprocess.run(args, cwd=work, env=env, capture_output=True, text=True, timeout=120)
+        program = os.path.basename(args[0])
+        listed = set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", proc.stdout))
+        helps += proc.stdout
+        for option in sorted(listed):
+            if option not in readme:
+                failures.append(f"{program} --help lists {option}, which the README never names")
+    known = set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", helps)) | SCRIPT_OPTIONS | {"--help"}
+    for option in sorted(set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", readme))):
+        if option not in known:
+            failures.append(f"the README names {option}, which no program's --help lists")
+
+
+def check_limits(readme, source, failures):
+    flat = " ".join(readme.split())
+    for phrase, path, name, value in LIMITS:
+        if phrase not in flat:
+            failures.append(f"the README no longer says \"{phrase}\"; update LIMITS in check_readme.py")
+            continue
+        with open(os.path.join(source, path), encoding="utf-8") as f:
+            code = f.read()
+        found = re.search(name + r"\s*=\s*(\d+)", code)
+        if not found or int(found.group(1)) != value:
+            failures.append(f"the README says \"{phrase}\" but {path} has {name} = "
+                            f"{found.group(1) if found else 'nothing'}")
+
+
+def check_folders(readme, source, failures):
+    table = [line for line in readme.splitlines() if line.startswith("| `")]
+    named = set()
+    for line in table:
+        cell = line.split("|")[1]
+        for folder in re.findall(r"`([^`]+)`", cell):
+            named.add(folder.rstrip("/"))
+            if not os.path.isdir(os.path.join(source, folder)):
+                failures.append(f"the folder table names {folder}, which is not a folder")
+    wanted = []
+    for entry in sorted(os.listdir(source)):
+        if os.path.isdir(os.path.join(source, entry)) and not entry.startswith(".") and entry not in UNLISTED:
+            wanted.append(entry)
+    for entry in sorted(os.listdir(os.path.join(source, "game"))):
+        if os.path.isdir(os.path.join(source, "game", entry)):
+            wanted.append("game/" + entry)
+    for folder in wanted:
+        if not any(n == folder or n.startswith(folder + "/") for n in named):
+            failures.append(f"the folder table does not name {folder}/")
+
+
+def check_written_files(readme, work, env, failures):
+    """A short vltrsim run writes the files the README says it writes."""
+    said = re.search(r"- `vltrsim`, in the folder it runs in: (.*?)\n- `vltr`", readme, re.S)
+    if not said:
+        failures.append("the README no longer says what vltrsim writes")
+        return
+    names = set(re.findall(r"`([\w.]+\.(?:html|log))`", said.group(1)))
+    run_dir = os.path.join(work, "written")
+    os.makedirs(run_dir)
+    program = os.path.join(work, PREFIX, "tools/vltrsim/vltrsim")
+    subprocess.run([program, "--data", os.path.join(work, "data"), "--scenario", "Sample", "--days", "1",
+                    "--save", "game.sav"], cwd=run_dir, env=env, capture_output=True, timeout=600)
+    written = set(os.listdir(run_dir))
+    if names | {"game.sav"} != written:
+        failures.append(f"the README says vltrsim writes {sorted(names)} and the save; a run wrote {sorted(written)}")
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__.strip().splitlines()[2], file=sys.stderr)
@@ -116,7 +208,8 @@ def main():
     shown = make_run_command(makefile)
     if shown is None or shown not in commands:
         failures.append(f"the README does not show `make run`'s command: {shown}")
-    for tool in ("vltrsim", "nifscene", "nifrender", "celfont", "citytool", "maptool", "uiltool"):
+    for tool in ("vltrsim", "vltr", "plotforge", "nifscene", "nifrender", "celfont", "citytool", "maptool",
+                 "maprender", "crowdtool", "crowdbake", "uiltool", "uilrender"):
         if not any(c.split()[0].endswith("/" + tool) and "--help" in c for c in commands):
             failures.append(f"the README does not show {tool} --help")
 
@@ -130,6 +223,10 @@ def main():
         os.symlink(build, os.path.join(work, "build", "release"))
         for command in commands:
             run(command, work, env, failures)
+        check_options(readme, work, env, failures)
+        check_written_files(readme, work, env, failures)
+    check_limits(readme, source, failures)
+    check_folders(readme, source, failures)
 
     for failure in failures:
         print("README: " + failure, file=sys.stderr)
