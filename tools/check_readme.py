@@ -19,7 +19,9 @@ paths are the README's own. What is checked:
   - the limits the README quotes are the code's constants;
   - the files the README says vltrsim writes are what a run writes;
   - the folder table names folders that exist, and every source folder at
-    the top and under game/ is in it.
+    the top and under game/ is in it;
+  - what the commands leave in the folder they run in (the repository's
+    root, as the README runs them) is ignored by .gitignore.
 Exit status 0 when every command behaves, 1 otherwise.
 """
 
@@ -152,7 +154,8 @@ def check_limits(readme, source, failures):
 
 
 def check_folders(readme, source, failures):
-    table = [line for line in readme.splitlines() if line.startswith("| `")]
+    section = readme.split("\n## Folders\n", 1)[-1].split("\n## ", 1)[0]
+    table = [line for line in section.splitlines() if line.startswith("| `")]
     named = set()
     for line in table:
         cell = line.split("|")[1]
@@ -189,6 +192,22 @@ def check_written_files(readme, work, env, failures):
         failures.append(f"the README says vltrsim writes {sorted(names)} and the save; a run wrote {sorted(written)}")
 
 
+def check_ignored(source, work, failures):
+    """The files the commands left in their folder, as the repository's
+    root would hold them, are ones git ignores."""
+    left = [name for name in os.listdir(work) if name not in ("data", "build", "stderr.txt", "written")]
+    if not left:
+        return
+    proc = subprocess.run(["git", "-C", source, "check-ignore", "--no-index", "--stdin"], input="\n".join(left),
+                          capture_output=True, text=True)
+    if proc.returncode > 1:
+        return  # not a git checkout
+    ignored = set(proc.stdout.split("\n"))
+    for name in sorted(left):
+        if name not in ignored:
+            failures.append(f"the README's commands leave {name} in the root, which .gitignore does not cover")
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__.strip().splitlines()[2], file=sys.stderr)
@@ -223,6 +242,7 @@ def main():
         os.symlink(build, os.path.join(work, "build", "release"))
         for command in commands:
             run(command, work, env, failures)
+        check_ignored(source, work, failures)
         check_options(readme, work, env, failures)
         check_written_files(readme, work, env, failures)
     check_limits(readme, source, failures)
