@@ -1,7 +1,8 @@
 # The tool's commands: each readable fixture (a fuzz corpus entry: its first
 # byte chose the reader, the rest is a .uil) goes to text, and the text builds
 # to the bytes the layout writes when loaded and saved; bad text names its
-# line and writes nothing; a damaged layout fails text and check.
+# line and writes nothing; a damaged layout fails text and check; every
+# shipped layout checks with its fonts and pictures.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 function(run_uiltool)
@@ -105,3 +106,19 @@ execute_process(COMMAND ${UILRENDER} ${WORK}/hotkey.uil ${WORK}/bad.png --input 
 if(NOT rc EQUAL 1 OR NOT err MATCHES "line 2" OR EXISTS ${WORK}/bad.png)
   message(FATAL_ERROR "render with a bad script: exit ${rc}, ${err}")
 endif()
+
+# check: every shipped layout loads, with its fonts and pictures, from the
+# game folder as --data names it, and from its own folder without it.
+file(GLOB shipped ${DATA}/GUI/Layouts/*.uil)
+list(LENGTH shipped count)
+if(count LESS 50)
+  message(FATAL_ERROR "only ${count} shipped layouts under ${DATA}/GUI/Layouts")
+endif()
+foreach(layout IN LISTS shipped)
+  foreach(data "--data;${DATA}" "")
+    run_uiltool(check ${layout} ${data})
+    if(NOT rc EQUAL 0 OR out MATCHES "Can't load|Assertion" OR NOT out MATCHES "[1-9][0-9]* controls\n$")
+      message(FATAL_ERROR "check ${layout} ${data}: exit ${rc}\n${out}${err}")
+    endif()
+  endforeach()
+endforeach()
