@@ -17,7 +17,8 @@ paths are the README's own. What is checked:
   - every double-dash option the README names is one a program's --help
     lists (or a script's, below), and every option a --help lists is named;
   - the limits the README quotes are the code's constants;
-  - the files the README says vltrsim writes are what a run writes;
+  - the files the README says vltrsim and plotforge write are what a run
+    writes;
   - the folder table names folders that exist, and every source folder at
     the top and under game/ is in it;
   - what the commands leave in the folder they run in (the repository's
@@ -45,6 +46,12 @@ LIMITS = [
     ("16,384 cells together", "game/model/CityLimits.h", "kMaxScenarioCityCells", 16384),
     ("at most 10,000", "game/model/TableShape.h", "kMaxTableRows", 10000),
     ("at most 4,096 event", "game/script/ScriptGameFlow.cpp", "kMaxEventTimers", 4096),
+    ("up to 10,000 of each", "game/script/ScriptConventions.h", "kMaxScriptRecords", 10000),
+    ("queue up to 256 tactics", "game/script/ScriptConventions.h", "kMaxQueuedTactics", 256),
+    ("at most 4,096 difficulty changes", "game/script/ScriptConventions.h", "kMaxDifficultyChanges", 4096),
+    ("show at most 100 messages a day", "game/script/ScriptGameFlow.cpp", "kMaxScriptMessagesADay", 100),
+    ("Scripts may cause 100 reports a day", "game/script/ScriptConventions.h", "kMaxScriptReportsADay", 100),
+    ("first 256 different reports", "tools/vltrsim/main.cpp", "kKindsKept", 256),
 ]
 
 # Folders the table need not name: build output, caches, hidden ones.
@@ -176,26 +183,36 @@ def check_folders(readme, source, failures):
 
 
 def check_written_files(readme, work, env, failures):
-    """A short vltrsim run writes the files the README says it writes."""
-    said = re.search(r"- `vltrsim`, in the folder it runs in: (.*?)\n- `vltr`", readme, re.S)
-    if not said:
-        failures.append("the README no longer says what vltrsim writes")
-        return
-    names = set(re.findall(r"`([\w.]+\.(?:html|log))`", said.group(1)))
-    run_dir = os.path.join(work, "written")
-    os.makedirs(run_dir)
-    program = os.path.join(work, PREFIX, "tools/vltrsim/vltrsim")
-    subprocess.run([program, "--data", os.path.join(work, "data"), "--scenario", "Sample", "--days", "1",
-                    "--save", "game.sav"], cwd=run_dir, env=env, capture_output=True, timeout=600)
-    written = set(os.listdir(run_dir))
-    if names | {"game.sav"} != written:
-        failures.append(f"the README says vltrsim writes {sorted(names)} and the save; a run wrote {sorted(written)}")
+    """Short runs of vltrsim and plotforge write the files the README says
+    they write in the folder they run in."""
+    runs = [
+        ("vltrsim", r"- `vltrsim`, in the folder it runs in: (.*?)\n- ", r"`([\w.]+\.(?:html|log))`",
+         ["tools/vltrsim/vltrsim", "--data", "DATA", "--scenario", "Sample", "--days", "1", "--save", "game.sav"],
+         {"game.sav"}),
+        ("plotforge", r"- `plotforge`, in the folder it runs in: (.*?)\n\n", r'"([\w.]+\.ini)"',
+         ["editor/plotforge", "--headless", "--data", "DATA"], set()),
+    ]
+    for name, said_pattern, file_pattern, args, extra in runs:
+        said = re.search(said_pattern, readme, re.S)
+        if not said:
+            failures.append(f"the README no longer says what {name} writes")
+            continue
+        names = set(re.findall(file_pattern, said.group(1))) | extra
+        run_dir = os.path.join(work, "written-" + name)
+        os.makedirs(run_dir)
+        command = [os.path.join(work, PREFIX, args[0])] + [os.path.join(work, "data") if a == "DATA" else a
+                                                           for a in args[1:]]
+        subprocess.run(command, cwd=run_dir, env=env, capture_output=True, timeout=600)
+        written = set(os.listdir(run_dir))
+        if names != written:
+            failures.append(f"the README says {name} writes {sorted(names)} where it runs; a run wrote {sorted(written)}")
 
 
 def check_ignored(source, work, failures):
     """The files the commands left in their folder, as the repository's
     root would hold them, are ones git ignores."""
-    left = [name for name in os.listdir(work) if name not in ("data", "build", "stderr.txt", "written")]
+    left = [name for name in os.listdir(work)
+            if name not in ("data", "build", "stderr.txt") and not name.startswith("written-")]
     if not left:
         return
     proc = subprocess.run(["git", "-C", source, "check-ignore", "--no-index", "--stdin"], input="\n".join(left),
