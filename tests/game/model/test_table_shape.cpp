@@ -62,6 +62,34 @@ TEST(TableShape, HeadersAndRowsOfAnotherShapeAreToldByLineAndColumn)
     }
 }
 
+// The attitude table is read by place, so its rows must name the labels in
+// the header's order: two columns swapped are told, row by row; blanks at
+// the end, the case of a name and a row or column without a name are not.
+TEST(TableShape, AttitudeRowsOutOfTheHeadersOrderAreTold)
+{
+    const std::string t = "Table Scenarios/S/CultAttTable.csv";
+    const struct Case {
+        const char* text;
+        std::vector<std::string> header;
+    } cases[] = {
+        {",Male,Female,Kasric\nMale,0,1,2\nFemale,1,0,2\nKasric,2,2,0\n", {}},
+        {",Male ,female,\nMale,0,1,2\nFemale  ,1,0,2\nKasric,2,2,0\n,0,0,0\n", {}},
+        {",Female,Male,Kasric\nMale,1,0,2\nFemale,0,1,2\nKasric,2,2,0\n",
+         {t + ", line 2, column 1: \"Male\" where the header's column 2 is \"Female\"; the rows must name the labels "
+              "in the header's order",
+          t + ", line 3, column 1: \"Female\" where the header's column 3 is \"Male\"; the rows must name the labels "
+              "in the header's order"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CsvTable table;
+        ASSERT_TRUE(table.Parse(c.text));
+        EXPECT_EQ(model::CheckTableShape(table, "Scenarios/S/CultAttTable.csv").header, c.header);
+        // Other tables are not held to it.
+        EXPECT_EQ(model::CheckTableShape(table, "Scenarios/S/Other.csv").header, std::vector<std::string>{});
+    }
+}
+
 TEST(TableShape, ManyRowsOfAnotherWidthAreToldTenAndCounted)
 {
     std::string text = "Name,Allowed\n";

@@ -127,6 +127,7 @@ TEST_F(HostileTables, EveryShapeIsNamedByTableLineAndColumn)
         std::function<void(std::vector<std::string>&)> damage;
         std::string message;
         bool refused;
+        const char* table = "groups.csv";
     } cases[] = {
         {"a middle cell of line 4 deleted",
          [](std::vector<std::string>& t) {
@@ -166,17 +167,30 @@ TEST_F(HostileTables, EveryShapeIsNamedByTableLineAndColumn)
              t[0] = Line(cells);
          },
          groups + ", line 1, column 22: \"Money\" names column 14 again; only column 14 is read", true},
+        {"the attitude table's columns Male and Female swapped",
+         [](std::vector<std::string>& t) {
+             for (std::string& line : t) {
+                 std::vector<std::string> cells = Cells(line);
+                 std::swap(cells[1], cells[2]);
+                 line = Line(cells);
+             }
+         },
+         "Table Scenarios/Bad/CultAttTable.csv, line 2, column 1: \"Male\" where the header's column 2 is "
+         "\"Female\"; the rows must name the labels in the header's order",
+         true, "CultAttTable.csv"},
     };
     const std::vector<std::string> sample = Table("groups.csv");
     ASSERT_EQ(Cells(sample[0]).size(), 64u);
     ASSERT_EQ(Cells(sample[0])[8], "Sense of Civic Duty");
     ASSERT_EQ(Cells(sample[0])[13], "Money");
     ASSERT_EQ(Cells(sample[0])[21], "Fear");
+    ASSERT_EQ(Cells(Table("CultAttTable.csv")[0])[1], "Male");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> table = sample;
+        Write("groups.csv", sample);
+        std::vector<std::string> table = Table(c.table);
         c.damage(table);
-        Write("groups.csv", table);
+        Write(c.table, table);
 
         const ProgramRun sim = Simulator();
         EXPECT_FALSE(sim.timedOut);

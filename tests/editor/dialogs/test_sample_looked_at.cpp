@@ -1,0 +1,229 @@
+// Looking changes nothing: in the shipped sample, each record a dialog
+// lists chosen, every page of it shown, and the dialog closed with OK,
+// leaves the model as it was, and the file saved afterwards is byte for
+// byte the save made before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../SampleRoundTrip.h"
+#include "PlaceDialogHands.h"
+#include "ZQArchive.h"
+#include "ZQStream.h"
+#include "editor/dialogs/ActorDialogs.h"
+#include "editor/dialogs/CulturalAttitudesDlg.h"
+#include "editor/dialogs/PlaceDialogs.h"
+#include "editor/policies/CustomPoliciesPage.h"
+#include "editor/policies/PoliciesSheet.h"
+#include "editor/resources/GoalIds.h"
+#include "editor/resources/PlotforgeIds.h"
+#include "editor/resources/PolicyIds.h"
+#include "platform/mfc/MfcGrid.h"
+
+// Named, so that its helpers stay apart from other files' in a unity build.
+namespace sample_looked_at {
+
+using sample_round_trip::ReadWhole;
+using sample_round_trip::SampleRoundTrip;
+using Ui = mfc::ScopedUi;
+
+// The model as the readable listing the file form writes.
+std::string Listing(GameData& g)
+{
+    ZQByteSink sink;
+    {
+        ZQArchive ar(ZQAR_STORING, &sink, ZQAR_TEXT);
+        g.Serialize(ar);
+        ar.Finish();
+    }
+    return sink.m_kBytes;
+}
+
+// The first lines that differ, with their numbers; empty when alike.
+std::string Differences(const std::string& before, const std::string& after)
+{
+    std::istringstream a(before), b(after);
+    std::string out, x, y;
+    int shown = 0;
+    for (int line = 1; shown < 6; ++line) {
+        const bool moreA = bool(std::getline(a, x)), moreB = bool(std::getline(b, y));
+        if (!moreA && !moreB)
+            break;
+        if (!moreA || !moreB || x != y) {
+            out += std::to_string(line) + ": " + (moreA ? x : "(none)") + " -> " + (moreB ? y : "(none)") + "\n";
+            ++shown;
+        }
+    }
+    return out;
+}
+
+// Shows each page of a sheet in turn, ending on the first.
+void ShowEveryPage(SampleRoundTrip& t, CPropertySheet& sheet)
+{
+    for (int page = 1; page < sheet.GetPageCount(); ++page)
+        t.e.ui.ActivatePage(sheet, page);
+    t.e.ui.ActivatePage(sheet, 0);
+}
+
+// Every item of a tree, depth first.
+void CollectItems(CTreeCtrl& tree, HTREEITEM from, std::vector<HTREEITEM>& items)
+{
+    for (HTREEITEM i = from; i; i = tree.GetNextSiblingItem(i)) {
+        items.push_back(i);
+        CollectItems(tree, tree.GetChildItem(i), items);
+    }
+}
+
+CGridCtrl& GridOf(CWnd& w, int id) { return *dynamic_cast<CGridCtrl*>(CWnd::FromHandlePermanent(Ui::Item(w, id))); }
+
+// A dialog and the records it lists. `choose` picks record `index` (of
+// `count`) as the author would and names it.
+struct Look {
+    const char* dialog;
+    int id;
+    std::function<void(SampleRoundTrip&)> open;
+    std::function<int(CWnd&)> count;
+    std::function<std::string(SampleRoundTrip&, CWnd&, int)> choose;
+};
+
+// An actor dialog: a name list and a sheet of pages.
+template <class Dialog>
+Look ActorLook(const char* dialog, UINT id, std::function<void(SampleRoundTrip&)> open)
+{
+    return {dialog, int(id), std::move(open), [](CWnd& w) { return dynamic_cast<Dialog&>(w).m_list.GetCount(); },
+            [](SampleRoundTrip& t, CWnd& w, int index) {
+                auto& d = dynamic_cast<Dialog&>(w);
+                t.e.ui.SelectItem(d.m_list.GetSafeHwnd(), index);
+                ShowEveryPage(t, d.m_sheet);
+                return Ui::Items(d.m_list.GetSafeHwnd()).at(size_t(index));
+            }};
+}
+
+// A place dialog: every item of its tree.
+template <class Dialog>
+Look TreeLook(const char* dialog, UINT id, std::function<void(SampleRoundTrip&)> open)
+{
+    auto items = [](CWnd& w) {
+        auto& d = dynamic_cast<Dialog&>(w);
+        std::vector<HTREEITEM> all;
+        CollectItems(d.m_tree, d.m_tree.GetRootItem(), all);
+        return all;
+    };
+    return {dialog, int(id), std::move(open), [items](CWnd& w) { return int(items(w).size()); },
+            [items](SampleRoundTrip& t, CWnd& w, int index) {
+                auto& d = dynamic_cast<Dialog&>(w);
+                HTREEITEM item = items(w).at(size_t(index));
+                t.e.ui.ClickTreeItem(d.m_tree.GetSafeHwnd(), item);
+                return std::string(d.m_tree.GetItemText(item));
+            }};
+}
+
+std::vector<Look> Looks()
+{
+    using namespace plotforge_ids;
+    return {
+        ActorLook<CCharactersDlg>("Characters", plotforge_ids::kCharactersDialog,
+                                  [](SampleRoundTrip& t) { t.e.view->OpenCharacters(0, "", ""); }),
+        ActorLook<CGroupsDlg>("Groups", plotforge_ids::kGroupsDialog,
+                              [](SampleRoundTrip& t) { t.e.view->OpenGroups(0, "", ""); }),
+        ActorLook<CAlliancesDlg>("Alliances", plotforge_ids::kAlliancesDialog,
+                                 [](SampleRoundTrip& t) { t.e.view->OpenAlliances("", ""); }),
+        TreeLook<CDemographicsDlg>("Demographics", plotforge_ids::kDemographicsDialog,
+                                   [](SampleRoundTrip& t) { t.e.view->OpenDemographics("", ""); }),
+        TreeLook<CMapFeaturesDlg>("Map Features", plotforge_ids::kMapFeaturesDialog,
+                                  [](SampleRoundTrip& t) { t.e.view->OpenMapFeatures("", ""); }),
+        {"Objectives", int(plotforge_ids::kObjectivesDialog), [](SampleRoundTrip& t) { t.e.view->OpenObjectives(""); },
+         [](CWnd& w) { return int(Ui::Items(Ui::Item(w, kObjectiveList)).size()); },
+         [](SampleRoundTrip& t, CWnd& w, int index) {
+             const HWND list = Ui::Item(w, kObjectiveList);
+             t.e.ui.SelectItem(list, index);
+             return Ui::Items(list).at(size_t(index));
+         }},
+        // Its pages; on Custom Policies each policy's row.
+        {"Policies", int(policy_ids::kPoliciesCaption), [](SampleRoundTrip& t) { t.e.view->OnPolicies(); },
+         [](CWnd& w) { return dynamic_cast<CPoliciesSheet&>(w).GetPageCount(); },
+         [](SampleRoundTrip& t, CWnd& w, int index) {
+             auto& sheet = dynamic_cast<CPoliciesSheet&>(w);
+             t.e.ui.ActivatePage(sheet, index);
+             if (sheet.GetActivePage() == sheet.m_pCustomPage) {
+                 CGridCtrl& grid = sheet.m_pCustomPage->m_policyGrid;
+                 for (int row = grid.GetFixedRowCount(); row < grid.GetRowCount(); ++row)
+                     if (!sheet.m_pCustomPage->IsAddRow(row))
+                         t.e.ui.ClickCell(grid.GetSafeHwnd(), row, 0);
+             }
+             return "page " + std::to_string(index);
+         }},
+        // Each name box entered and left; each row of attitudes clicked through.
+        {"Cultural Attitudes", int(plotforge_ids::kCulturalAttitudesDialog),
+         [](SampleRoundTrip& t) { t.e.view->OnCulturalAttitudes(); },
+         [](CWnd& w) { return 12 + GridOf(w, kAttitudeGrid).GetRowCount(); },
+         [](SampleRoundTrip& t, CWnd& w, int index) {
+             if (index < 12) {
+                 const int box = index < 6 ? kFirstReligionEdit + index : kFirstEthnicityEdit + index - 6;
+                 t.e.ui.Focus(Ui::Item(w, box));
+                 t.e.ui.Focus(Ui::Item(w, IDOK));
+                 return "name box " + std::to_string(index);
+             }
+             CGridCtrl& grid = GridOf(w, kAttitudeGrid);
+             const int row = index - 12;
+             for (int col = 0; col < grid.GetColumnCount(); ++col)
+                 t.e.ui.ClickCell(grid.GetSafeHwnd(), row, col);
+             return "attitude row " + std::to_string(row);
+         }},
+        // Both texts entered and left.
+        {"Background & Goal", int(plotforge_ids::kBackgroundGoalDialog),
+         [](SampleRoundTrip& t) { t.e.view->OnBackgroundGoal(); }, [](CWnd&) { return 2; },
+         [](SampleRoundTrip& t, CWnd& w, int index) {
+             t.e.ui.Focus(Ui::Item(w, index == 0 ? kBackgroundEdit : kGoalEdit));
+             t.e.ui.Focus(Ui::Item(w, IDOK));
+             return std::string(index == 0 ? "background" : "goal");
+         }},
+        {"City Maps", int(plotforge_ids::kCityMapsDialog), [](SampleRoundTrip& t) { t.e.view->OnCityMaps(); },
+         [](CWnd&) { return 1; }, [](SampleRoundTrip&, CWnd&, int) { return std::string("the cities"); }},
+        {"Tactics", int(plotforge_ids::kTacticsDialog), [](SampleRoundTrip& t) { t.e.view->OnTactics(); },
+         [](CWnd&) { return 1; }, [](SampleRoundTrip&, CWnd&, int) { return std::string("the tactics"); }},
+    };
+}
+
+// Each dialog on a sample of its own: every record chosen in a run of the
+// dialog of its own, closed with OK. A record that changes the model is
+// named with the lines it changed.
+TEST(SampleLookedAt, ChoosingARecordAndPressingOkChangesNothing)
+{
+    for (const Look& look : Looks()) {
+        SCOPED_TRACE(look.dialog);
+        SampleRoundTrip t(std::string("looked-at-") + std::to_string(look.id));
+        ASSERT_TRUE(t.opened);
+        ASSERT_NE(t.SaveAndReopen(), nullptr);
+        const std::string unedited = ReadWhole(t.folder + "Sample.scn");
+        ASSERT_FALSE(unedited.empty());
+        std::string kept = Listing(t.e.Model());
+        int records = 1;
+        for (int index = 0; index < records; ++index) {
+            std::string name;
+            bool ran = false;
+            t.e.ui.OnModal(look.id, [&](CWnd& w) {
+                ran = true;
+                t.e.ui.Pump();
+                records = look.count(w);
+                if (index < records)
+                    name = look.choose(t, w, index);
+                t.e.ui.Ok(w);
+            });
+            look.open(t);
+            ASSERT_TRUE(ran);
+            const std::string now = Listing(t.e.Model());
+            EXPECT_EQ(Differences(kept, now), "") << name;
+            kept = now;
+        }
+        EXPECT_FALSE(t.e.doc->IsModified());
+        t.e.doc->OnFileSave();
+        EXPECT_TRUE(ReadWhole(t.folder + "Sample.scn") == unedited) << "the save moved";
+    }
+}
+
+}  // namespace sample_looked_at
