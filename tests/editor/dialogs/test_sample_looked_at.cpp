@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -59,6 +61,63 @@ std::string Differences(const std::string& before, const std::string& after)
         }
     }
     return out;
+}
+
+// The cells of a line, quotes kept, and back.
+std::vector<std::string> Cells(const std::string& line)
+{
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (const char c : line) {
+        quoted = c == '"' ? !quoted : quoted;
+        if (c == ',' && !quoted)
+            cells.emplace_back();
+        else
+            cells.back() += c;
+    }
+    return cells;
+}
+
+std::string Joined(const std::vector<std::string>& cells)
+{
+    std::string line;
+    for (size_t i = 0; i < cells.size(); ++i)
+        line += (i ? "," : "") + cells[i];
+    return line;
+}
+
+// Gives each text of these columns two trailing blanks, which the author
+// may leave and no look may take away.
+void EndTextsInBlanks(const std::filesystem::path& table, const std::vector<std::string>& columns)
+{
+    std::istringstream in(ReadWhole(table.string()));
+    std::string out;
+    std::vector<size_t> at;
+    for (std::string line; std::getline(in, line);) {
+        const bool cr = !line.empty() && line.back() == '\r';
+        if (cr)
+            line.pop_back();
+        std::vector<std::string> cells = Cells(line);
+        if (at.empty())
+            for (const std::string& column : columns)
+                at.push_back(size_t(std::find(cells.begin(), cells.end(), column) - cells.begin()));
+        else
+            for (const size_t c : at)
+                if (c < cells.size() && !cells[c].empty())
+                    cells[c].insert(cells[c].size() - (cells[c].back() == '"' ? 1 : 0), "  ");
+        out += Joined(cells) + (cr ? "\r\n" : "\n");
+    }
+    std::ofstream(table, std::ios::binary) << out;
+}
+
+void SampleTextsEndInBlanks(const std::filesystem::path& game)
+{
+    const std::filesystem::path sample = game / "Scenarios" / "Sample";
+    EndTextsInBlanks(sample / "characters.csv", {"DESCRIPTION", "Title"});
+    EndTextsInBlanks(sample / "groups.csv", {"Notes"});
+    EndTextsInBlanks(sample / "alliances.csv", {"Notes"});
+    EndTextsInBlanks(sample / "VictoryConditions.csv", {"SuccessText", "FailureText", "AchievementText"});
+    EndTextsInBlanks(sample / "Objectives.csv", {"CompletedMessage"});
 }
 
 // Shows each page of a sheet in turn, ending on the first.
@@ -189,14 +248,15 @@ std::vector<Look> Looks()
     };
 }
 
-// Each dialog on a sample of its own: every record chosen in a run of the
-// dialog of its own, closed with OK. A record that changes the model is
-// named with the lines it changed.
+// Each dialog on a sample of its own, whose free texts end in blanks (as
+// the Goal ends in a line end): every record chosen in a run of the dialog
+// of its own, closed with OK. A record that changes the model is named with
+// the lines it changed.
 TEST(SampleLookedAt, ChoosingARecordAndPressingOkChangesNothing)
 {
     for (const Look& look : Looks()) {
         SCOPED_TRACE(look.dialog);
-        SampleRoundTrip t(std::string("looked-at-") + std::to_string(look.id));
+        SampleRoundTrip t(std::string("looked-at-") + std::to_string(look.id), SampleTextsEndInBlanks);
         ASSERT_TRUE(t.opened);
         ASSERT_NE(t.SaveAndReopen(), nullptr);
         const std::string unedited = ReadWhole(t.folder + "Sample.scn");
