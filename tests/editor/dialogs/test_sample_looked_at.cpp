@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "../SampleRoundTrip.h"
+#include "tests/CsvLines.h"
 #include "PlaceDialogHands.h"
-#include "ZQArchive.h"
-#include "ZQStream.h"
 #include "editor/dialogs/ActorDialogs.h"
 #include "editor/dialogs/CulturalAttitudesDlg.h"
 #include "editor/dialogs/PlaceDialogs.h"
+#include "editor/pages/Manifesto.h"
 #include "editor/policies/CustomPoliciesPage.h"
 #include "editor/policies/PoliciesSheet.h"
+#include "editor/policies/StatusQuoPage.h"
 #include "editor/resources/GoalIds.h"
 #include "editor/resources/PlotforgeIds.h"
 #include "editor/resources/PolicyIds.h"
@@ -29,85 +30,30 @@
 // Named, so that its helpers stay apart from other files' in a unity build.
 namespace sample_looked_at {
 
+using sample_round_trip::ListingDifferences;
+using sample_round_trip::ModelListing;
 using sample_round_trip::ReadWhole;
 using sample_round_trip::SampleRoundTrip;
 using Ui = mfc::ScopedUi;
-
-// The model as the readable listing the file form writes.
-std::string Listing(GameData& g)
-{
-    ZQByteSink sink;
-    {
-        ZQArchive ar(ZQAR_STORING, &sink, ZQAR_TEXT);
-        g.Serialize(ar);
-        ar.Finish();
-    }
-    return sink.m_kBytes;
-}
-
-// The first lines that differ, with their numbers; empty when alike.
-std::string Differences(const std::string& before, const std::string& after)
-{
-    std::istringstream a(before), b(after);
-    std::string out, x, y;
-    int shown = 0;
-    for (int line = 1; shown < 6; ++line) {
-        const bool moreA = bool(std::getline(a, x)), moreB = bool(std::getline(b, y));
-        if (!moreA && !moreB)
-            break;
-        if (!moreA || !moreB || x != y) {
-            out += std::to_string(line) + ": " + (moreA ? x : "(none)") + " -> " + (moreB ? y : "(none)") + "\n";
-            ++shown;
-        }
-    }
-    return out;
-}
-
-// The cells of a line, quotes kept, and back.
-std::vector<std::string> Cells(const std::string& line)
-{
-    std::vector<std::string> cells(1);
-    bool quoted = false;
-    for (const char c : line) {
-        quoted = c == '"' ? !quoted : quoted;
-        if (c == ',' && !quoted)
-            cells.emplace_back();
-        else
-            cells.back() += c;
-    }
-    return cells;
-}
-
-std::string Joined(const std::vector<std::string>& cells)
-{
-    std::string line;
-    for (size_t i = 0; i < cells.size(); ++i)
-        line += (i ? "," : "") + cells[i];
-    return line;
-}
 
 // Gives each text of these columns two trailing blanks, which the author
 // may leave and no look may take away.
 void EndTextsInBlanks(const std::filesystem::path& table, const std::vector<std::string>& columns)
 {
-    std::istringstream in(ReadWhole(table.string()));
-    std::string out;
+    std::vector<std::string> lines = csv_lines::Lines(ReadWhole(table.string()));
     std::vector<size_t> at;
-    for (std::string line; std::getline(in, line);) {
-        const bool cr = !line.empty() && line.back() == '\r';
-        if (cr)
-            line.pop_back();
-        std::vector<std::string> cells = Cells(line);
-        if (at.empty())
-            for (const std::string& column : columns)
-                at.push_back(size_t(std::find(cells.begin(), cells.end(), column) - cells.begin()));
-        else
-            for (const size_t c : at)
-                if (c < cells.size() && !cells[c].empty())
-                    cells[c].insert(cells[c].size() - (cells[c].back() == '"' ? 1 : 0), "  ");
-        out += Joined(cells) + (cr ? "\r\n" : "\n");
+    for (const std::string& column : columns) {
+        const std::vector<std::string> header = csv_lines::Cells(lines.at(0));
+        at.push_back(size_t(std::find(header.begin(), header.end(), column) - header.begin()));
     }
-    std::ofstream(table, std::ios::binary) << out;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> cells = csv_lines::Cells(lines[i]);
+        for (const size_t c : at)
+            if (c < cells.size() && !cells[c].empty())
+                cells[c].insert(cells[c].size() - (cells[c].back() == '"' ? 1 : 0), "  ");
+        lines[i] = csv_lines::Line(cells);
+    }
+    std::ofstream(table, std::ios::binary) << csv_lines::Joined(lines);
 }
 
 void SampleTextsEndInBlanks(const std::filesystem::path& game)
@@ -120,11 +66,25 @@ void SampleTextsEndInBlanks(const std::filesystem::path& game)
     EndTextsInBlanks(sample / "Objectives.csv", {"CompletedMessage"});
 }
 
-// Shows each page of a sheet in turn, ending on the first.
+// The sheet of policy topics a page holds, or null.
+CPropertySheet* InnerSheet(CPropertyPage* page)
+{
+    if (auto* manifesto = dynamic_cast<CManifesto*>(page))
+        return &manifesto->m_innerSheet;
+    if (auto* statusQuo = dynamic_cast<CStatusQuo*>(page))
+        return &statusQuo->m_innerSheet;
+    return nullptr;
+}
+
+// Shows each page of a sheet in turn, and each of the pages inside it,
+// ending on the first.
 void ShowEveryPage(SampleRoundTrip& t, CPropertySheet& sheet)
 {
-    for (int page = 1; page < sheet.GetPageCount(); ++page)
+    for (int page = 0; page < sheet.GetPageCount(); ++page) {
         t.e.ui.ActivatePage(sheet, page);
+        if (CPropertySheet* inner = InnerSheet(sheet.GetActivePage()))
+            ShowEveryPage(t, *inner);
+    }
     t.e.ui.ActivatePage(sheet, 0);
 }
 
@@ -208,6 +168,8 @@ std::vector<Look> Looks()
          [](SampleRoundTrip& t, CWnd& w, int index) {
              auto& sheet = dynamic_cast<CPoliciesSheet&>(w);
              t.e.ui.ActivatePage(sheet, index);
+             if (CPropertySheet* inner = InnerSheet(sheet.GetActivePage()))
+                 ShowEveryPage(t, *inner);
              if (sheet.GetActivePage() == sheet.m_pCustomPage) {
                  CGridCtrl& grid = sheet.m_pCustomPage->m_policyGrid;
                  for (int row = grid.GetFixedRowCount(); row < grid.GetRowCount(); ++row)
@@ -261,7 +223,7 @@ TEST(SampleLookedAt, ChoosingARecordAndPressingOkChangesNothing)
         ASSERT_NE(t.SaveAndReopen(), nullptr);
         const std::string unedited = ReadWhole(t.folder + "Sample.scn");
         ASSERT_FALSE(unedited.empty());
-        std::string kept = Listing(t.e.Model());
+        std::string kept = ModelListing(t.e.Model());
         int records = 1;
         for (int index = 0; index < records; ++index) {
             std::string name;
@@ -276,8 +238,8 @@ TEST(SampleLookedAt, ChoosingARecordAndPressingOkChangesNothing)
             });
             look.open(t);
             ASSERT_TRUE(ran);
-            const std::string now = Listing(t.e.Model());
-            EXPECT_EQ(Differences(kept, now), "") << name;
+            const std::string now = ModelListing(t.e.Model());
+            EXPECT_EQ(ListingDifferences(kept, now), "") << name;
             kept = now;
         }
         EXPECT_FALSE(t.e.doc->IsModified());

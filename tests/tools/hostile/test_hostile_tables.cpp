@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "tests/CsvLines.h"
 
 namespace fs = std::filesystem;
 
@@ -26,55 +27,10 @@ namespace {
 
 constexpr long kTablePeakKilobytes = 512 * 1024;
 
-// The lines of a text, each without its line end.
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
-// The cells of a line with no quoted separator, and back.
-std::vector<std::string> Cells(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::string cell;
-    bool quoted = false;
-    for (const char c : line) {
-        if (c == '"')
-            quoted = !quoted;
-        if (c == ',' && !quoted) {
-            cells.push_back(cell);
-            cell.clear();
-        } else {
-            cell += c;
-        }
-    }
-    cells.push_back(cell);
-    return cells;
-}
-
-std::string Line(const std::vector<std::string>& cells)
-{
-    std::string line;
-    for (size_t i = 0; i < cells.size(); ++i)
-        line += (i ? "," : "") + cells[i];
-    return line;
-}
+using csv_lines::Cells;
+using csv_lines::Joined;
+using csv_lines::Line;
+using csv_lines::Lines;
 
 bool Exited(const ProgramRun& run, bool failing)
 {
