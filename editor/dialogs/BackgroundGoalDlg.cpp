@@ -30,8 +30,8 @@ void CutGoalTrailingSpace(std::string& text)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CBackgroundGoalDlg, CDialog)
-    ON_EN_CHANGE(kGoalEdit, &CBackgroundGoalDlg::OnChange)
-    ON_EN_CHANGE(kBackgroundEdit, &CBackgroundGoalDlg::OnChange)
+    ON_EN_CHANGE(kGoalEdit, &CBackgroundGoalDlg::OnGoalChange)
+    ON_EN_CHANGE(kBackgroundEdit, &CBackgroundGoalDlg::OnBackgroundChange)
     ON_EN_SETFOCUS(kGoalEdit, &CBackgroundGoalDlg::OnGoalSetFocus)
     ON_EN_SETFOCUS(kBackgroundEdit, &CBackgroundGoalDlg::OnBackgroundSetFocus)
     ON_WM_CTLCOLOR()
@@ -77,22 +77,30 @@ void CBackgroundGoalDlg::OnGoalSetFocus() { ClearPlaceholder(m_goalEdit, m_goalP
 
 void CBackgroundGoalDlg::OnBackgroundSetFocus() { ClearPlaceholder(m_backgroundEdit, m_backgroundPlaceholder); }
 
-void CBackgroundGoalDlg::OnChange()
+void CBackgroundGoalDlg::OnChange(bool& edited)
 {
-    if (!m_bFilling)
-        m_bChanged = true;
+    if (m_bFilling)
+        return;
+    m_bChanged = true;
+    edited = true;
 }
 
+void CBackgroundGoalDlg::ReadEdited(CEdit& box, bool placeholder, std::string& text)
+{
+    text.clear();
+    if (!placeholder)
+        GetMultilineText(&box, text);
+    CutGoalTrailingSpace(text);
+}
+
+// Only a text the author edited is read back: the other keeps its bytes,
+// trailing line ends included.
 void CBackgroundGoalDlg::OnOK()
 {
-    m_background.clear();
-    if (!m_backgroundPlaceholder)
-        GetMultilineText(&m_backgroundEdit, m_background);
-    m_goal.clear();
-    if (!m_goalPlaceholder)
-        GetMultilineText(&m_goalEdit, m_goal);
-    CutGoalTrailingSpace(m_background);
-    CutGoalTrailingSpace(m_goal);
+    if (m_backgroundEdited)
+        ReadEdited(m_backgroundEdit, m_backgroundPlaceholder, m_background);
+    if (m_goalEdited)
+        ReadEdited(m_goalEdit, m_goalPlaceholder, m_goal);
     CDialog::OnOK();
 }
 

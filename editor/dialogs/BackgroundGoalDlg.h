@@ -25,13 +25,17 @@ protected:
     void OnOK() override;
     void OnGoalSetFocus();
     void OnBackgroundSetFocus();
-    void OnChange();
+    void OnGoalChange() { OnChange(m_goalEdited); }
+    void OnBackgroundChange() { OnChange(m_backgroundEdited); }
+    void OnChange(bool& edited);
     HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT type);
     DECLARE_MESSAGE_MAP()
 
 private:
     // Empties a box that shows its placeholder; the author's own text stays.
     void ClearPlaceholder(CEdit& box, bool& shown);
+    // The box's text, without trailing white space; empty for a placeholder.
+    static void ReadEdited(CEdit& box, bool placeholder, std::string& text);
 
     CEdit m_goalEdit;
     CEdit m_backgroundEdit;
@@ -40,6 +44,8 @@ private:
     // Each box knows whether it shows its placeholder rather than a text.
     bool m_goalPlaceholder = false;
     bool m_backgroundPlaceholder = false;
+    bool m_backgroundEdited = false;
+    bool m_goalEdited = false;
     bool m_bFilling = false;
     CFont m_boldFont;
 };

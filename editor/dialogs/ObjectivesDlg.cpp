@@ -285,6 +285,7 @@ void CObjectivesDlg::OnDescriptionChange()
     MakeNameUniqueInListBox(m_listGuard, text, &m_list, &m_descriptionEdit);
     const std::string old = entry->DescriptionText;
     entry->DescriptionText = text;
+    m_editedTexts.insert(&entry->DescriptionText);
     const int item = m_list.GetCurSel();
     const DWORD_PTR data = m_list.GetItemData(item);
     m_list.DeleteString(UINT(item));
@@ -312,6 +313,7 @@ void CObjectivesDlg::OnEntryTextChange(CEdit& edit, std::string VictoryCondition
     std::string text;
     ReadEntryText(edit, text);
     entry->*member = text;
+    m_editedTexts.insert(&(entry->*member));
     m_bModified = true;
 }
 
@@ -436,13 +438,15 @@ void CObjectivesDlg::OnNoPriority()
 
 void CObjectivesDlg::OnOK()
 {
+    // Only the texts typed here lose their trailing blanks; the others keep
+    // their bytes, so that looking at an entry changes nothing.
     for (const auto& entry : m_entries) {
         if (!entry)
             continue;
-        CutObjectiveTrailingSpace(entry->DescriptionText);
-        CutObjectiveTrailingSpace(entry->SuccessText);
-        CutObjectiveTrailingSpace(entry->FailureText);
-        CutObjectiveTrailingSpace(entry->AchievementText);
+        for (std::string* text :
+             {&entry->DescriptionText, &entry->SuccessText, &entry->FailureText, &entry->AchievementText})
+            if (m_editedTexts.count(text))
+                CutObjectiveTrailingSpace(*text);
     }
     CDialog::OnOK();
 }

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ private:
     bool m_markGuard = false;
     bool m_textGuard = false;
     int32_t m_nextPriority = 1;
+    // The entries' texts typed into during this run.
+    std::set<const std::string*> m_editedTexts;
 };
 
 class CTacticsDlg : public CDialog {

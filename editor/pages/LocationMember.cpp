@@ -2,6 +2,7 @@
 #include "editor/pages/LocationMember.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "Code/Common/NationalMap/CRegionData.h"
 #include "Code/Common/NationalMap/InteractiveMapFeature.h"
@@ -46,9 +47,16 @@ constexpr int kSelectable = 1;
 constexpr UINT kTimerMs = 100;
 constexpr const char* kUnaligned = "Unaligned Groups";
 
-bool NamesPrison(const std::string& label)
+// A jail building, or one whose location names a prison in any case (map
+// labels are often upper case): a jailed character may start there.
+bool IsPrisonBuilding(const Building& b)
 {
-    return label.find("Prison") != std::string::npos || label.find("prison") != std::string::npos;
+    if (b.Category == Building::kCategoryPrison)
+        return true;
+    std::string label = b.Label3D;
+    std::transform(label.begin(), label.end(), label.begin(),
+                   [](unsigned char ch) { return char(std::tolower(ch)); });
+    return label.find("prison") != std::string::npos;
 }
 
 }  // namespace
@@ -136,7 +144,7 @@ HTREEITEM CLocationMember::AddCityItems(const std::string& city, HTREEITEM paren
                 if (b && b->Label3D == label && b->CityName == city) {
                     text = b->Name;
                     image = kSelectable;
-                    if (NamesPrison(label))
+                    if (IsPrisonBuilding(*b))
                         m_prisons.push_back(b->Name);
                     break;
                 }
@@ -258,7 +266,7 @@ void CLocationMember::JailImages()
         if (KindOf(m_locationTree, item) == kPlaceItem && m_pGameData) {
             const std::string text = m_locationTree.GetItemText(item);
             for (const Building* b : m_pGameData->Buildings)
-                if (b && b->Name == text && NamesPrison(b->Label3D)) {
+                if (b && b->Name == text && IsPrisonBuilding(*b)) {
                     on = true;
                     break;
                 }

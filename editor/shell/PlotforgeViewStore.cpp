@@ -36,6 +36,17 @@ void TrimTrailing(std::string& text)
     text.erase(last == std::string::npos ? 0 : last + 1);
 }
 
+// Trailing blanks are cut from the texts the author changed; a record's
+// text as the dialog found it (`was`, null for a new record) is kept whole,
+// so that looking at a record changes nothing.
+template <class Actor>
+void TrimChangedTexts(Actor& copy, const Actor* was)
+{
+    for (std::string Actor::*text : {&Actor::Name, &Actor::ShortName, &Actor::Acronym, &Actor::Description})
+        if (!was || copy.*text != (*was).*text)
+            TrimTrailing(copy.*text);
+}
+
 // Identifiers of the objects of a list, and the objects of identifiers.
 template <class T>
 struct IdTable {
@@ -201,10 +212,8 @@ void CPlotforgeView::StoreAlliancesFromDialog(CAlliancesDlg& dialog, int oldCoun
         PoliticalOrg* copy = dialog.m_slots[slot].get();
         if (!dialog.m_inUse[slot] || !copy)
             continue;
-        TrimTrailing(copy->Name);
-        TrimTrailing(copy->ShortName);
-        TrimTrailing(copy->Acronym);
-        TrimTrailing(copy->Description);
+        const int32_t was = copy->m_workingIndex;
+        TrimChangedTexts(*copy, was >= 0 && size_t(was) < slotted ? old[size_t(was)] : nullptr);
         auto* a = new PoliticalOrg();
         a->AssignFrom(*copy);
         a->my_GameData = &g;
@@ -338,10 +347,11 @@ void CPlotforgeView::StoreGroupsFromDialog(CGroupsDlg& dialog)
     for (const auto& copy : dialog.m_groups) {
         if (!copy || !copy->m_inUse || copy->m_template)
             continue;
-        TrimTrailing(copy->Name);
-        TrimTrailing(copy->ShortName);
-        TrimTrailing(copy->Acronym);
-        TrimTrailing(copy->Description);
+        const Group* was = nullptr;
+        for (const auto& [oldGroup, id] : before.idOf)
+            if (id == copy->m_workingIndex)
+                was = oldGroup;
+        TrimChangedTexts(*copy, was);
         if (copy->Name == generalPublic) {
             // A general public the dialog made itself is not kept.
             if (copy->m_workingIndex < 0 || g.GenPublic)

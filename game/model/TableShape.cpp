@@ -159,6 +159,32 @@ std::string RowText(const std::string& shown, int32_t line, int32_t cells, int32
     return text + "the last " + std::to_string(n) + (n == 1 ? " is" : " are") + " not read";
 }
 
+std::string_view WithoutTrailingBlanks(std::string_view text)
+{
+    const size_t end = text.find_last_not_of(" \t");
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+// The attitude table is read by place: row r holds the attitudes of the
+// label that the header names in column r. A row that names another label
+// than its column (two columns swapped, say) would give every attitude of
+// both labels to the other one.
+void CheckLabelOrder(const CsvTable& table, const std::string& shown, std::vector<std::string>& header)
+{
+    constexpr int kLabels = 17;
+    const CsvRow& names = table.GetRow(0);
+    const int last = std::min({table.GetRowCount() - 1, names.GetCellCount() - 1, kLabels});
+    for (int r = 1; r <= last; ++r) {
+        const std::string_view column = WithoutTrailingBlanks(names.GetCellAt(r).View());
+        const std::string_view row = WithoutTrailingBlanks(table.GetRow(r).GetCellAt(0).View());
+        if (column.empty() || row.empty() || SameName(column, row))
+            continue;
+        header.push_back("Table " + shown + ", line " + std::to_string(r + 1) + ", column 1: " + Quoted(row) +
+                         " where the header's column " + std::to_string(r + 1) + " is " + Quoted(column) +
+                         "; the rows must name the labels in the header's order");
+    }
+}
+
 }  // namespace
 
 std::vector<std::string_view> ColumnsReadFrom(std::string_view fileName)
@@ -199,6 +225,9 @@ TableShapeProblems CheckTableShape(const CsvTable& table, const std::string& sho
                                        " again; only column " + std::to_string(first + 1) + " is read");
         }
     }
+    const size_t slash = shown.find_last_of("/\\");
+    if (SameName(slash == std::string::npos ? shown : std::string_view(shown).substr(slash + 1), "CultAttTable.csv"))
+        CheckLabelOrder(table, shown, found.header);
     const int32_t width = table.GetHeaderWidth();
     const std::vector<CsvTable::OtherWidth>& other = table.GetOtherWidths();
     for (size_t i = 0; i < other.size() && i < kToldRowWidths; ++i)

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "ZQArchive.h"
+#include "ZQStream.h"
 #include "tests/TestPaths.h"
 #include "editor/shell/PlotforgeDoc.h"
 #include "shell/ViewFixture.h"
@@ -27,6 +29,37 @@ inline std::string ReadWhole(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The model as the readable listing the file form writes.
+inline std::string ModelListing(GameData& g)
+{
+    ZQByteSink sink;
+    {
+        ZQArchive ar(ZQAR_STORING, &sink, ZQAR_TEXT);
+        g.Serialize(ar);
+        ar.Finish();
+    }
+    return sink.m_kBytes;
+}
+
+// The first lines in which two listings differ, with their numbers; empty
+// when alike.
+inline std::string ListingDifferences(const std::string& before, const std::string& after)
+{
+    std::istringstream a(before), b(after);
+    std::string out, x, y;
+    int shown = 0;
+    for (int line = 1; shown < 12; ++line) {
+        const bool moreA = bool(std::getline(a, x)), moreB = bool(std::getline(b, y));
+        if (!moreA && !moreB)
+            break;
+        if (!moreA || !moreB || x != y) {
+            out += std::to_string(line) + ": " + (moreA ? x : "(none)") + " -> " + (moreB ? y : "(none)") + "\n";
+            ++shown;
+        }
+    }
+    return out;
 }
 
 struct SampleRoundTrip {

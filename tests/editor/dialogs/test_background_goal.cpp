@@ -104,6 +104,24 @@ TEST(BackgroundGoalDlg, LineEndsAreStoredAsNewlinesAndTrailingSpaceIsCut)
     }
 }
 
+// An edit to one text leaves the other as it came, its trailing line end
+// and blanks included.
+TEST(BackgroundGoalDlg, AnEditToOneTextKeepsTheOther)
+{
+    const std::string background = "Back one.\nBack two.\n", goal = "Goal one.  \n";
+    for (const bool editBackground : {true, false}) {
+        SCOPED_TRACE(editBackground ? "background edited" : "goal edited");
+        GoalRun r;
+        r.Run(background, goal, [&](CWnd& w) {
+            r.ui.Type(mfc::ScopedUi::Item(w, editBackground ? kBackgroundEdit : kGoalEdit), "New.\r\n");
+            r.ui.Ok(w);
+        });
+        EXPECT_TRUE(r.dialog.m_bChanged);
+        EXPECT_EQ(r.dialog.GetBackground(), editBackground ? "New." : background);
+        EXPECT_EQ(r.dialog.GetGoal(), editBackground ? goal : "New.");
+    }
+}
+
 TEST(BackgroundGoalDlg, AStoredTextShowsWithItsLineEndsAndALongOnePassesWhole)
 {
     std::string longText;

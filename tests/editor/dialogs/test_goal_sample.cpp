@@ -114,10 +114,8 @@ TEST(GoalSample, TheGoalReplacedIsSavedAndTheBackgroundKept)
     EXPECT_TRUE(t.doc->IsModified());
     ASSERT_TRUE(t.SaveAndReopen());
     EXPECT_EQ(t.again.Model().pScenario->Goals, "Free Kestria.");
-    std::string expected = background;
-    expected.erase(expected.find_last_not_of(" \t\r\n") + 1);
-    EXPECT_EQ(t.again.Model().pScenario->Background, expected);
-    EXPECT_NE(SampleFileText("Background.txt").find(expected.substr(0, 40)), std::string::npos);
+    EXPECT_EQ(t.again.Model().pScenario->Background, background);
+    EXPECT_NE(SampleFileText("Background.txt").find(background.substr(0, 40)), std::string::npos);
     const std::string listing = t.PlayAndList();
     ASSERT_FALSE(listing.empty()) << "vltrsim failed";
     EXPECT_NE(listing.find("Goals = \"Free Kestria.\""), std::string::npos);

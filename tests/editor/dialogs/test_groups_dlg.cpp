@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../EditorFixture.h"
+#include "editor/resources/AllianceIds.h"
 #include "editor/resources/GroupIds.h"
 #include "game/model/Character.h"
 
@@ -272,4 +273,34 @@ TEST(GroupsDlg, CancelLeavesTheModelAsItWas)
     });
     EXPECT_EQ(ModelGroupNames(w.e.Model()), (std::vector<std::string>{"Workers", "Police", "Press", "Farmers"}));
     EXPECT_FALSE(w.e.doc->IsModified());
+}
+
+// OK cuts the trailing blanks of a description typed in the dialog; one
+// only looked at keeps them, in the Groups and the Alliances dialog alike.
+TEST(GroupsDlg, OkCutsTrailingBlanksOnlyFromATypedDescription)
+{
+    for (const bool alliances : {false, true}) {
+        SCOPED_TRACE(alliances ? "alliances" : "groups");
+        CharacterWorld w(alliances ? "blanks-alliances" : "blanks-groups");
+        GameData& g = w.e.Model();
+        (alliances ? w.regime->Description : w.workers->Description) = "Old.  ";
+        (alliances ? w.movement->Description : w.police->Description) = "Kept.\n";
+        const std::string typedName = alliances ? w.regime->Name : "Workers";
+        const std::string lookedName = alliances ? w.movement->Name : "Police";
+        auto act = [&](auto& d, int notes) {
+            w.e.ui.SelectItem(d.m_list.GetSafeHwnd(), d.m_list.FindStringExact(-1, lookedName.c_str()));
+            w.e.ui.SelectItem(d.m_list.GetSafeHwnd(), d.m_list.FindStringExact(-1, typedName.c_str()));
+            w.e.ui.Type(CharacterWorld::Control(*d.m_pDescription, notes), "Typed.  ");
+            w.e.ui.Ok(d);
+        };
+        if (alliances)
+            w.RunAlliances([&](CAlliancesDlg& d) { act(d, alliance_ids::kNotesEdit); });
+        else
+            w.RunGroups([&](CGroupsDlg& d) { act(d, group_ids::kNotesEdit); });
+        auto description = [&](const std::string& name) {
+            return alliances ? g.FindPoliticalOrg(name)->Description : g.FindGroup(name)->Description;
+        };
+        EXPECT_EQ(description(typedName), "Typed.");
+        EXPECT_EQ(description(lookedName), "Kept.\n");
+    }
 }

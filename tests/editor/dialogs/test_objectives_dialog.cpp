@@ -192,6 +192,30 @@ TEST(ObjectivesDlg, AddRefusesBlanksAndDuplicatesAndMakesAPlainObjective)
     EXPECT_TRUE(r.dialog.m_bModified);
 }
 
+// OK cuts the trailing blanks of a text typed here; the texts of an entry
+// only looked at keep theirs.
+TEST(ObjectivesDlg, OnlyATypedTextLosesItsTrailingBlanks)
+{
+    ObjectivesRun r;
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("Hold the Square", 1));
+    r.dialog.m_entries.push_back(MakeObjectiveEntry("Win the Capital", 2));
+    for (const auto& entry : r.dialog.m_entries) {
+        entry->SuccessText += "  ";
+        entry->FailureText = "Lost.\n";
+    }
+    r.Run([&](CWnd& w) {
+        const HWND list = Ui::Item(w, kObjectiveList);
+        r.ui.SelectItem(list, 0);
+        r.ui.Type(Ui::Item(w, kSuccessEdit), "Held.  ");
+        r.ui.SelectItem(list, 1);
+        r.ui.Ok(w);
+    });
+    EXPECT_EQ(r.dialog.m_entries[0]->SuccessText, "Held.");
+    EXPECT_EQ(r.dialog.m_entries[0]->FailureText, "Lost.\n");
+    EXPECT_EQ(r.dialog.m_entries[1]->SuccessText, "Win the Capital won  ");
+    EXPECT_EQ(r.dialog.m_entries[1]->FailureText, "Lost.\n");
+}
+
 TEST(ObjectivesDlg, TheInitialEntryIsChosenByItsWholeDescription)
 {
     struct Case {

@@ -15,8 +15,6 @@
 
 #include "../SampleRoundTrip.h"
 #include "PlaceDialogHands.h"
-#include "ZQArchive.h"
-#include "ZQStream.h"
 #include "editor/dialogs/ActorDialogs.h"
 #include "editor/dialogs/PlaceDialogs.h"
 #include "editor/resources/PlotforgeIds.h"
@@ -28,20 +26,10 @@
 
 namespace {
 
+using sample_round_trip::ListingDifferences;
+using sample_round_trip::ModelListing;
 using sample_round_trip::ReadWhole;
 using sample_round_trip::SampleRoundTrip;
-
-// The model as the readable listing the file form writes.
-std::string KeptListing(GameData& g)
-{
-    ZQByteSink sink;
-    {
-        ZQArchive ar(ZQAR_STORING, &sink, ZQAR_TEXT);
-        g.Serialize(ar);
-        ar.Finish();
-    }
-    return sink.m_kBytes;
-}
 
 std::vector<std::string> LinesOf(const std::string& text)
 {
@@ -50,22 +38,6 @@ std::vector<std::string> LinesOf(const std::string& text)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
-}
-
-// The lines that differ, with their numbers; empty when alike.
-std::string Differences(const std::string& before, const std::string& after)
-{
-    const std::vector<std::string> a = LinesOf(before), b = LinesOf(after);
-    std::string out;
-    int shown = 0;
-    for (size_t i = 0; i < std::max(a.size(), b.size()) && shown < 12; ++i) {
-        const std::string x = i < a.size() ? a[i] : "(none)", y = i < b.size() ? b[i] : "(none)";
-        if (x != y) {
-            out += std::to_string(i + 1) + ": " + x + " -> " + y + "\n";
-            ++shown;
-        }
-    }
-    return out;
 }
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
@@ -193,7 +165,7 @@ TEST(SampleKeptAsWritten, OkWithNoChangeKeepsTheModel)
         ASSERT_NE(t.SaveAndReopen(), nullptr);
         ASSERT_NE(t.e.app->OpenDocumentFile((t.folder + "Sample.scn").c_str()), nullptr);
         ASSERT_FALSE(t.e.doc->IsModified());
-        const std::string before = KeptListing(t.e.Model());
+        const std::string before = ModelListing(t.e.Model());
         bool ran = false;
         t.e.ui.OnModal(c.id, [&](CWnd& w) {
             ran = true;
@@ -204,7 +176,7 @@ TEST(SampleKeptAsWritten, OkWithNoChangeKeepsTheModel)
         });
         c.open(t);
         EXPECT_TRUE(ran);
-        EXPECT_EQ(Differences(before, KeptListing(t.e.Model())), "");
+        EXPECT_EQ(ListingDifferences(before, ModelListing(t.e.Model())), "");
         EXPECT_FALSE(t.e.doc->IsModified());
     }
 }

@@ -2,6 +2,7 @@
 // status radios, the deferred tree ticks and the group leader box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,40 @@ TEST(LocationMember, JailTakesTheFirstPrisonOrNothing)
         EXPECT_TRUE(h.Ticked(h.page().m_locationTree).empty());
         none.e.ui.Cancel(d);
     });
+}
+
+// A character that starts in jail keeps its prison when the page is shown:
+// a jail building counts, and so does a label naming a prison in capitals.
+TEST(LocationMember, AJailedCharacterKeepsAPrisonHoweverItsLabelIsCased)
+{
+    struct Case {
+        const char* label;
+        int32_t category;
+    } const cases[] = {{"BLDG_CENTRAL_PRISON", 0}, {"Cell Block", Building::kCategoryPrison}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CharacterWorld w(std::string("loc-jailed-") + std::to_string(c.category));
+        const std::string dir = w.e.folder.ScenarioDir();
+        ASSERT_TRUE(plotforge_fixture::WriteLayout(dir + "Port.lay", {}, {c.label, "Market", ""}));
+        w.e.doc->EditCityMaps().at(0).grid = CCityMapsDlg::LoadCityMap(dir + "Port.lay");
+        w.prison->Label3D = c.label;
+        w.prison->Category = c.category;
+        w.eve->Status = model::kStatusJail;
+        w.eve->LocationName = "State Prison";
+        w.Run([&](CCharactersDlg& d) {
+            LocationHands h{w, d};
+            h.Open("Eve");
+            EXPECT_EQ(mfc::ScopedUi::Check(h.Item(kJailRadio)), UINT(BST_CHECKED));
+            EXPECT_TRUE(mfc::ScopedUi::Enabled(h.page().m_locationTree.GetSafeHwnd()));
+            EXPECT_EQ(h.Ticked(h.page().m_locationTree), (std::vector<std::string>{"State Prison"}));
+            EXPECT_EQ(d.m_characters[3]->LocationName, "State Prison");
+            w.e.ui.Ok(d);
+        });
+        const std::vector<Character*>& kept = w.e.Model().Characters;
+        const auto eve = std::find_if(kept.begin(), kept.end(), [](const Character* ch) { return ch->Name == "Eve"; });
+        ASSERT_NE(eve, kept.end());
+        EXPECT_EQ((*eve)->LocationName, "State Prison");
+    }
 }
 
 TEST(LocationMember, GroupTicksMoveTheMembershipAndTheLead)

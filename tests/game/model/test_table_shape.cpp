@@ -34,8 +34,15 @@ TEST(TableShape, HeadersAndRowsOfAnotherShapeAreToldByLineAndColumn)
         const char* text;
         std::vector<std::string> header;
         std::vector<std::string> rows;
+        const char* table = "Objectives.csv";
     };
     const std::string t = "Table Objectives.csv";
+    // The attitude table is read by place: its rows must name the labels in
+    // the header's order. Blanks at the end, the case of a name and a row or
+    // column without a name do not matter; no other table is held to it.
+    const std::string a = "Table Scenarios/S/CultAttTable.csv";
+    const std::string swapped = ",Female,Male,Kasric\nMale,1,0,2\nFemale,0,1,2\nKasric,2,2,0\n";
+    const std::string order = "; the rows must name the labels in the header's order";
     const Case cases[] = {
         {"Description,ScriptFilename,CompletedMessage\nA,a.lua,Done\n", {}, {}},
         {"Description,CompletedMessage\nA,Done\n",
@@ -51,12 +58,19 @@ TEST(TableShape, HeadersAndRowsOfAnotherShapeAreToldByLineAndColumn)
               "header's columns as empty",
           t + ", line 3: 5 cells where its header has 3; the cells are read in their order, the last 2 are not "
               "read"}},
+        {",Male ,female,\nMale,0,1,2\nFemale  ,1,0,2\nKasric,2,2,0\n,0,0,0\n", {}, {}, "CultAttTable.csv"},
+        {swapped.c_str(),
+         {a + ", line 2, column 1: \"Male\" where the header's column 2 is \"Female\"" + order,
+          a + ", line 3, column 1: \"Female\" where the header's column 3 is \"Male\"" + order},
+         {},
+         "Scenarios/S/CultAttTable.csv"},
+        {swapped.c_str(), {}, {}, "Other.csv"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         CsvTable table;
         ASSERT_TRUE(table.Parse(c.text));
-        const model::TableShapeProblems found = model::CheckTableShape(table, "Objectives.csv");
+        const model::TableShapeProblems found = model::CheckTableShape(table, c.table);
         EXPECT_EQ(found.header, c.header);
         EXPECT_EQ(found.rows, c.rows);
     }

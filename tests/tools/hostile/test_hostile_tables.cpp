@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "tests/CsvLines.h"
 
 namespace fs = std::filesystem;
 
@@ -26,55 +27,10 @@ namespace {
 
 constexpr long kTablePeakKilobytes = 512 * 1024;
 
-// The lines of a text, each without its line end.
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
-// The cells of a line with no quoted separator, and back.
-std::vector<std::string> Cells(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::string cell;
-    bool quoted = false;
-    for (const char c : line) {
-        if (c == '"')
-            quoted = !quoted;
-        if (c == ',' && !quoted) {
-            cells.push_back(cell);
-            cell.clear();
-        } else {
-            cell += c;
-        }
-    }
-    cells.push_back(cell);
-    return cells;
-}
-
-std::string Line(const std::vector<std::string>& cells)
-{
-    std::string line;
-    for (size_t i = 0; i < cells.size(); ++i)
-        line += (i ? "," : "") + cells[i];
-    return line;
-}
+using csv_lines::Cells;
+using csv_lines::Joined;
+using csv_lines::Line;
+using csv_lines::Lines;
 
 bool Exited(const ProgramRun& run, bool failing)
 {
@@ -127,6 +83,7 @@ TEST_F(HostileTables, EveryShapeIsNamedByTableLineAndColumn)
         std::function<void(std::vector<std::string>&)> damage;
         std::string message;
         bool refused;
+        const char* table = "groups.csv";
     } cases[] = {
         {"a middle cell of line 4 deleted",
          [](std::vector<std::string>& t) {
@@ -166,17 +123,30 @@ TEST_F(HostileTables, EveryShapeIsNamedByTableLineAndColumn)
              t[0] = Line(cells);
          },
          groups + ", line 1, column 22: \"Money\" names column 14 again; only column 14 is read", true},
+        {"the attitude table's columns Male and Female swapped",
+         [](std::vector<std::string>& t) {
+             for (std::string& line : t) {
+                 std::vector<std::string> cells = Cells(line);
+                 std::swap(cells[1], cells[2]);
+                 line = Line(cells);
+             }
+         },
+         "Table Scenarios/Bad/CultAttTable.csv, line 2, column 1: \"Male\" where the header's column 2 is "
+         "\"Female\"; the rows must name the labels in the header's order",
+         true, "CultAttTable.csv"},
     };
     const std::vector<std::string> sample = Table("groups.csv");
     ASSERT_EQ(Cells(sample[0]).size(), 64u);
     ASSERT_EQ(Cells(sample[0])[8], "Sense of Civic Duty");
     ASSERT_EQ(Cells(sample[0])[13], "Money");
     ASSERT_EQ(Cells(sample[0])[21], "Fear");
+    ASSERT_EQ(Cells(Table("CultAttTable.csv")[0])[1], "Male");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> table = sample;
+        Write("groups.csv", sample);
+        std::vector<std::string> table = Table(c.table);
         c.damage(table);
-        Write("groups.csv", table);
+        Write(c.table, table);
 
         const ProgramRun sim = Simulator();
         EXPECT_FALSE(sim.timedOut);

@@ -25,6 +25,7 @@
 #include "XvfbServer.h"
 #include "editor/resources/GoalIds.h"
 #include "editor/resources/PlotforgeIds.h"
+#include "tests/CsvLines.h"
 #include "tests/platform/GoldenImage.h"
 
 namespace {
@@ -102,42 +103,9 @@ bool PickFromFileMenu(const EditorOnSample& run, int down)
 constexpr int kOpenItem = 2;
 constexpr int kFirstRecentItem = 5;
 
-// A table's lines without their ends, and back with the game's "\r\n".
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// The cells of a line (the separators in quotes kept), and back.
-std::vector<std::string> Cells(const std::string& line)
-{
-    std::vector<std::string> cells(1);
-    bool quoted = false;
-    for (const char c : line) {
-        if (c == '"')
-            quoted = !quoted;
-        if (c == ',' && !quoted)
-            cells.emplace_back();
-        else
-            cells.back() += c;
-    }
-    return cells;
-}
-
-std::string Line(const std::vector<std::string>& cells)
-{
-    std::string line;
-    for (size_t i = 0; i < cells.size(); ++i)
-        line += (i ? "," : "") + cells[i];
-    return line;
-}
+using csv_lines::Cells;
+using csv_lines::Line;
+using csv_lines::Lines;
 
 // The shipped groups table's columns the cases take away.
 constexpr size_t kAcronymColumn = 2;
