@@ -5,10 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <ios>
-#include <iterator>
 #include <string>
+
+#include "platform/crt/RegularFile.h"
 
 namespace platform {
 
@@ -41,21 +40,11 @@ inline bool ParseImageSide(const char* text, uint32_t most, uint32_t* side)
     return true;
 }
 
-// The file's bytes; false when it cannot be opened or read. A read that
-// fails (a folder opens but cannot be read) throws from the stream buffer,
-// which the stream itself does not catch for an iterator.
-inline bool ReadWholeFile(const std::string& path, std::string* bytes)
+// The file's bytes; false when it is no regular file, holds more than
+// `maxBytes` or cannot be read, with the refusal (naming the file) in `why`.
+inline bool ReadWholeFile(const std::string& path, std::string* bytes, uint64_t maxBytes, std::string* why = nullptr)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    try {
-        bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
-        bytes->clear();
-        return false;
-    }
-    return !in.bad();
+    return ReadCheckedFile(path, FileReadRule{maxBytes, {}}, bytes, why);
 }
 
 }  // namespace platform

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -18,6 +17,7 @@
 #include "WinMain.h"
 #include "gbuiInputScript.h"
 #include "platform/ProgramGuard.h"
+#include "platform/ProgramOptions.h"
 #include "platform/TerminalText.h"
 #include "platform/d3d9/D3D9Select.h"
 #include "platform/dinput8/DInput8Headless.h"
@@ -53,11 +53,15 @@ int Usage(const std::string& problem)
 // numbers (earlier lines stay as empty ones) so that errors name the line.
 bool ReadInputScript(const std::string& path, std::vector<GameAppInputStep>* steps, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = "cannot read " + path;
+    // Far more than a session of input: a larger file is no script.
+    constexpr uint64_t kMaxInputScriptBytes = uint64_t{16} << 20;
+    std::string bytes;
+    std::string why;
+    if (!platform::ReadWholeFile(path, &bytes, kMaxInputScriptBytes, &why)) {
+        *error = "cannot read " + why;
         return false;
     }
+    std::istringstream in(bytes);
     std::string part;
     std::string line;
     int number = 0;

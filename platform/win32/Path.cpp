@@ -333,6 +333,12 @@ std::optional<fs::path> PathResolver::ResolveFile(std::string_view dataPath, std
     return found;
 }
 
+bool PathResolver::IsPlainName(std::string_view name)
+{
+    return !name.empty() && name != "." && name.find_first_of("/\\:") == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+
 std::optional<fs::path> PathResolver::ResolveForWrite(std::string_view dataPath) const
 {
     auto parts = Components(dataPath);

@@ -53,6 +53,9 @@ public:
     std::optional<std::filesystem::path> ResolveForWrite(std::string_view dataPath) const;
     // Whether the data path stays under the root (no file system access).
     static bool IsContained(std::string_view dataPath);
+    // Whether the name is one file's name of a folder: no separator, no
+    // drive and no "..".
+    static bool IsPlainName(std::string_view name);
 
 private:
     std::filesystem::path m_root;

@@ -78,7 +78,8 @@ int Main(int argc, char** argv)
     } else if ((command != "build" || argc != 4) && (command != "dump" || argc != 3)) {
         return Usage();
     }
-    if (!platform::ReadWholeFile(argv[2], &input)) {
+    constexpr uint64_t kMaxInputBytes = uint64_t{256} << 20;  // far above any scene or its text
+    if (!platform::ReadWholeFile(argv[2], &input, kMaxInputBytes)) {
         platform::PrintTerminal(stderr, "nifscene: cannot read %s\n", argv[2]);
         return 1;
     }
