@@ -209,15 +209,23 @@ void CheckPolicyColumns(const GameData& game, const CsvTable& table, const char*
 
 namespace {
 
+// The scenario folder the start will settle on: a game begun from a
+// scenario file has none yet, and takes its title's.
+std::string SettledScenarioPath(const GameData& game)
+{
+    return game.sScenPath.empty() ? "Scenarios\\" + game.Title + "\\" : game.sScenPath;
+}
+
 // Why the scenario's national map is refused, in the editor's words; empty
 // when it reads as a map.
 std::string NationalMapProblem(const GameData& game)
 {
     if (game.MapFile.empty() || !model::GetNationalMapReader())
         return {};
-    const std::string shown = game.sScenPath + game.MapFile;
+    const std::string scenario = SettledScenarioPath(game);
+    const std::string shown = scenario + game.MapFile;
     const std::string message = "Can't open national map file: " + shown;
-    const auto folder = model::RealScenarioFolder(game.sScenPath);
+    const auto folder = model::RealScenarioFolder(scenario);
     if (!folder)
         return message + ": the scenario's folder is missing";
     // The rule the editor keeps too: missing, a link out of the scenario's
@@ -237,7 +245,7 @@ std::string NationalMapProblem(const GameData& game)
 // plays without its map, as a scenario without its city files does.
 std::string CityLayoutProblem(const GameData& game)
 {
-    const auto folder = model::RealScenarioFolder(game.sScenPath);
+    const auto folder = model::RealScenarioFolder(SettledScenarioPath(game));
     for (const CityData* city : game.Cities) {
         if (!city || !folder)
             continue;
