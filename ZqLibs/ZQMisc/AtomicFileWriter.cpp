@@ -52,6 +52,7 @@ std::string Describe(const char* what, int error) { return std::string(what) + "
 
 void SyncFolder(const std::string& folder)
 {
+    // Opened only to flush its entries; nothing is read.
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -218,6 +219,7 @@ void AtomicFileWriter::RemoveStaleTemporaries(const std::string& folder)
         struct stat before;
         if (::fstatat(dirFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode))
             continue;  // only what this writer makes is removed
+        // Opened only to take its lock; nothing is read.
         const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0)
             continue;

@@ -67,7 +67,8 @@ bool ZQFileStream::OpenFile()
         mode.erase(t, 1);
     if (mode.empty())
         return false;
-    // A pipe or a device opened for reading would block before the check.
+    // Reads go through the one reader: a pipe or a device opened for
+    // reading would block before the check. Only a writer opens its file.
     FILE* f = m_iAccess == ZQSTREAM_READ ? OpenRegularFileStream(m_sPath.c_str())
                                          : std::fopen(m_sPath.c_str(), mode.c_str());
     if (!f)
