@@ -714,8 +714,7 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
             // scenario's: that is what the person must hear, not that it was
             // never linked. The city stays, to be linked again.
             editor::ShowEditorMessage(editor::EditorString(kIdsCityPrefix) + city->Name + ": its layout file " +
-                                          city->mapfilename + (why.rfind("the name", 0) == 0 ? ": " : " ") + why +
-                                          ".",
+                                          city->mapfilename + " " + why + ".",
                                       kIdsOpenScenario);
             continue;
         }

@@ -24,7 +24,7 @@ std::optional<std::filesystem::path> FindScenarioFile(const std::filesystem::pat
     std::string why;
     std::optional<std::filesystem::path> file;
     if (!platform::PathResolver::IsPlainName(name))
-        why = "the name leaves the scenario's folder";
+        why = "leaves the scenario's folder";
     else if (!(file = platform::PathResolver(folder).ResolveFile(name, &why)) && why.empty())
         why = "is missing";
     else if (!file && why == "leads outside the data folder")
@@ -40,8 +40,7 @@ std::string CityLayoutRefusal(const std::filesystem::path& folder, const std::st
     std::string refusal;
     if (layout.empty() || FindScenarioFile(folder, layout, &refusal) || refusal == "is missing")
         return {};
-    return "the city " + platform::QuotedName(city) + ": its layout " + shown +
-           (refusal.rfind("the name", 0) == 0 ? ": " : " ") + refusal;
+    return "the city " + platform::QuotedName(city) + ": its layout " + shown + " " + refusal;
 }
 
 std::optional<std::filesystem::path> RealScenarioFolder(const std::string& dataPath)
@@ -233,7 +232,7 @@ std::string NationalMapProblem(const GameData& game)
     std::string refusal;
     const auto file = model::FindScenarioFile(*folder, game.MapFile, &refusal);
     if (!file)
-        return message + (refusal.rfind("the name", 0) == 0 ? ": " : " ") + refusal;
+        return message + " " + refusal;
     std::string damage;
     if (!model::CheckGameNationalMap(file->string(), &damage))
         return message + ": " + (damage.empty() ? std::string("not a national map") : damage);
@@ -246,11 +245,11 @@ std::string NationalMapProblem(const GameData& game)
 std::string CityLayoutProblem(const GameData& game)
 {
     const auto folder = model::RealScenarioFolder(SettledScenarioPath(game));
+    if (!folder)
+        return {};
     for (const CityData* city : game.Cities) {
-        if (!city || !folder)
-            continue;
-        std::string refusal =
-            model::CityLayoutRefusal(*folder, city->Name, city->mapfilename, city->mapfilename);
+        const std::string refusal =
+            city ? model::CityLayoutRefusal(*folder, city->Name, city->mapfilename, city->mapfilename) : std::string();
         if (!refusal.empty())
             return refusal;
     }

@@ -364,8 +364,8 @@ TEST_F(HostileScenarios, LayoutsOutsideTheScenarioFolderAreRefusedByName)
         std::string layout;
         const char* why;
     } cases[] = {
-        {"../Other/Vellamar.lay", ": the name leaves the scenario's folder"},
-        {absolute, ": the name leaves the scenario's folder"},
+        {"../Other/Vellamar.lay", " leaves the scenario's folder"},
+        {absolute, " leaves the scenario's folder"},
         {"Out.lay", " leads outside the scenario's folder"},
         {"Sibling.lay", " leads outside the scenario's folder"},
     };
