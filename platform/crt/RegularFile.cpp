@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/win32/Path.h"
+
 namespace {
 
 void SetReason(std::string* reason, const char* text)
@@ -119,18 +121,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool PathWithin(const fs::path& inner, const fs::path& outer)
-{
-    auto i = inner.begin();
-    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
-        if (o->empty() && std::next(o) == outer.end())
-            break;  // a trailing separator
-        if (i == inner.end() || *i != *o)
-            return false;
-    }
-    return true;
-}
-
 // Where the open file really lies: the descriptor's own name, so that a
 // link swapped after the open cannot mislead; the name followed otherwise.
 fs::path RealPathOf(int fd, const std::string& path, std::error_code& ec)
@@ -148,7 +138,7 @@ bool OpenedFileInFolder(int fd, const std::string& path, const std::string& fold
     if (ec)
         return false;
     const fs::path root = fs::canonical(folder, ec);
-    return !ec && PathWithin(real, root);
+    return !ec && platform::IsPathWithin(real, root);
 }
 
 // Up to `most` + 1 bytes of the open file: one more than the cap tells a
@@ -189,7 +179,7 @@ bool FileLiesInFolder(const std::string& path, const std::string& folder)
     if (ec)
         return false;
     const fs::path root = fs::canonical(folder, ec);
-    return !ec && PathWithin(real, root);
+    return !ec && platform::IsPathWithin(real, root);
 }
 
 bool ReadCheckedFile(const std::string& path, const FileReadRule& rule, std::string* bytes, std::string* refusal)
