@@ -18,8 +18,8 @@ import re
 import sys
 import tempfile
 
-# Folders whose code is no part of the programs.
-SKIPPED = ("tests", "bench", "fuzz", "build", ".git")
+# Folders whose code is no part of the programs, and the game data.
+SKIPPED = ("tests", "bench", "fuzz", "build", ".git", "data")
 SOURCE_ENDINGS = (".cpp", ".h", ".c", ".hpp", ".cc")
 
 OPENERS = re.compile(
