@@ -11,13 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <ios>
-#include <iterator>
 #include <string>
 #include <system_error>
 
 #include "platform/TerminalText.h"
+
+#include "platform/crt/RegularFile.h"
 
 namespace platform {
 
@@ -141,21 +140,11 @@ inline std::string MessageName(const char* argv0, const char* own)
     return own;
 }
 
-// The file's bytes; false when it cannot be opened or read. A read that
-// fails (a folder opens but cannot be read) throws from the stream buffer,
-// which the stream itself does not catch for an iterator.
-inline bool ReadWholeFile(const std::string& path, std::string* bytes)
+// The file's bytes; false when it is no regular file, holds more than
+// `maxBytes` or cannot be read, with the refusal (naming the file) in `why`.
+inline bool ReadWholeFile(const std::string& path, std::string* bytes, uint64_t maxBytes, std::string* why = nullptr)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    try {
-        bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
-        bytes->clear();
-        return false;
-    }
-    return !in.bad();
+    return ReadCheckedFile(path, FileReadRule{maxBytes, {}}, bytes, why);
 }
 
 }  // namespace platform

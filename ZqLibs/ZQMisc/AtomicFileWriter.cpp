@@ -50,38 +50,9 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 std::string Describe(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
 
-// Removes the temporary files of the folder that no writer holds: a writer
-// at work keeps its file locked until it is renamed or removed.
-void RemoveStaleTemporaries(const std::string& folder)
-{
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    const int dirFd = ::dirfd(dir);
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (AtomicFileWriter::IsTemporaryName(entry->d_name))
-            names.emplace_back(entry->d_name);
-    }
-    for (const std::string& name : names) {
-        struct stat before;
-        if (::fstatat(dirFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode))
-            continue;  // only what this writer makes is removed
-        const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
-            continue;
-        struct stat held;
-        struct stat now;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
-            ::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, now))
-            ::unlinkat(dirFd, name.c_str(), 0);
-        ::close(fd);
-    }
-    ::closedir(dir);
-}
-
 void SyncFolder(const std::string& folder)
 {
+    // Opened only to flush its entries; nothing is read.
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -230,6 +201,36 @@ bool AtomicFileWriter::WriteFile(const std::string& target, std::string_view con
     if (!ok && error)
         *error = writer.GetError();
     return ok;
+}
+
+// A writer at work keeps its file locked until it is renamed or removed.
+void AtomicFileWriter::RemoveStaleTemporaries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (AtomicFileWriter::IsTemporaryName(entry->d_name))
+            names.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : names) {
+        struct stat before;
+        if (::fstatat(dirFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode))
+            continue;  // only what this writer makes is removed
+        // Opened only to take its lock; nothing is read.
+        const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat held;
+        struct stat now;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            ::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, now))
+            ::unlinkat(dirFd, name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 bool AtomicFileWriter::IsTemporaryName(std::string_view name)

@@ -46,6 +46,11 @@ public:
     // Whether a file name (without folder) is one of this writer's
     // temporary files.
     static bool IsTemporaryName(std::string_view name);
+    // Removes the temporary files a writer left in `folder` when its program
+    // ended mid-write (a regular file of that name that no writer holds
+    // locked). Begin does it too; a save that is refused before it begins
+    // calls it so that a stale file does not outlive every later save.
+    static void RemoveStaleTemporaries(const std::string& folder);
     // The temporary file name for a target's file name and a unique number.
     static std::string TemporaryNameFor(const std::string& targetName, uint64_t unique);
 

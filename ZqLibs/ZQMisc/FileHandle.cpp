@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "RegularFile.h"
+#include "platform/crt/RegularFile.h"
 #include "platform/win32/Path.h"
 
 namespace {

@@ -142,6 +142,7 @@ int HtmlLog::PageDescriptor(int64_t& size)
     if (m_fd < 0 || static_cast<uint64_t>(byName.st_dev) != m_device ||
         static_cast<uint64_t>(byName.st_ino) != m_inode) {
         ClosePage();
+        // The program's own log, opened to append to; nothing of it is read.
         m_fd = ::open(m_fileName.c_str(), O_RDWR | O_CLOEXEC);
         struct stat opened {};
         if (m_fd < 0 || ::fstat(m_fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "AtomicFileWriter.h"
-#include "RegularFile.h"
+#include "platform/crt/RegularFile.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Path.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "FileHandle.h"
-#include "RegularFile.h"
+#include "platform/crt/RegularFile.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ bool ZQFileStream::OpenFile()
         mode.erase(t, 1);
     if (mode.empty())
         return false;
-    // A pipe or a device opened for reading would block before the check.
+    // Reads go through the one reader: a pipe or a device opened for
+    // reading would block before the check. Only a writer opens its file.
     FILE* f = m_iAccess == ZQSTREAM_READ ? OpenRegularFileStream(m_sPath.c_str())
                                          : std::fopen(m_sPath.c_str(), mode.c_str());
     if (!f)
@@ -182,26 +183,17 @@ ZQWholeFileStream::~ZQWholeFileStream() { ZQWholeFileStream::Close(); }
 
 bool ZQWholeFileStream::OpenWhole(const std::string& path, int64_t maxSize)
 {
+    return OpenWhole(path, FileReadRule{maxSize > 0 ? static_cast<uint64_t>(maxSize) : 0, {}});
+}
+
+bool ZQWholeFileStream::OpenWhole(const std::string& path, const FileReadRule& rule, std::string* refusal)
+{
     Close();
-    // A pipe or a device named as the file is refused before it can block.
-    FILE* f = OpenRegularFileStream(path.c_str());
-    if (!f)
-        return false;
-    struct stat st;
-    bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxSize;
-    std::unique_ptr<uint8_t[]> data;
-    const auto size = ok ? static_cast<size_t>(st.st_size) : 0;
-    if (ok && size > 0) {
-        data = std::make_unique_for_overwrite<uint8_t[]>(size);
-        ok = std::fread(data.get(), 1, size, f) == size;
-    }
-    std::fclose(f);
-    if (!ok)
+    if (!ReadCheckedFile(path, rule, &m_data, refusal))
         return false;
     SetPath(path);
-    m_data = std::move(data);
-    m_pMemData = m_data ? m_data.get() : reinterpret_cast<const uint8_t*>("");
-    m_memSize = size;
+    m_pMemData = reinterpret_cast<const uint8_t*>(m_data.data());
+    m_memSize = m_data.size();
     m_memPos = 0;
     m_bOpen = true;
     return true;
@@ -209,7 +201,8 @@ bool ZQWholeFileStream::OpenWhole(const std::string& path, int64_t maxSize)
 
 bool ZQWholeFileStream::Close()
 {
-    m_data.reset();
+    m_data.clear();
+    m_data.shrink_to_fit();
     m_pMemData = nullptr;
     m_memSize = 0;
     m_memPos = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 class FileHandle;
+struct FileReadRule;
 
 enum ZQStreamKind : int32_t { ZQSTREAM_TEXT = 0, ZQSTREAM_BINARY = 1 };
 enum ZQStreamAccess : int32_t {
@@ -96,6 +97,9 @@ public:
     // Reads the regular file at `path` whole; false when it cannot be opened
     // or read, or holds more than `maxSize` bytes.
     bool OpenWhole(const std::string& path, int64_t maxSize);
+    // The same held to `rule` (a cap, a folder), with the refusal naming the
+    // file.
+    bool OpenWhole(const std::string& path, const FileReadRule& rule, std::string* refusal = nullptr);
 
     bool IsEof() override { return m_memPos >= m_memSize; }
     bool Close() override;
@@ -105,7 +109,7 @@ public:
     int64_t Remaining() override { return m_bOpen ? static_cast<int64_t>(m_memSize - m_memPos) : -1; }
 
 private:
-    std::unique_ptr<uint8_t[]> m_data;
+    std::string m_data;
     bool m_bOpen = false;
 };
 

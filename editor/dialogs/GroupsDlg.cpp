@@ -239,7 +239,7 @@ void CGroupsDlg::OnSelectGroup()
                 const auto real = LocateImageFile(DocumentImageFolders(m_pDoc), name);
                 m_leaderPortrait.Clear();
                 LoadIconBitmap(real ? *real : m_pDoc->m_strImagesDir + name, m_leaderPortrait, kLeaderPortraitSize,
-                               false);
+                               false, false, real ? std::string() : m_pDoc->m_strImagesDir);
             }
         };
         visit(m_pGameData->Characters, true);

@@ -111,13 +111,15 @@ std::string CMapFeaturesDlg::ImagesFolder() const
     return m_pDoc->m_strImagesDir;
 }
 
-std::string CMapFeaturesDlg::ImagePath(const std::string& stored) const
+std::string CMapFeaturesDlg::ImagePath(const std::string& stored, std::string* folder) const
 {
+    folder->clear();
     const std::string prefix = editor::kImageFolderPrefix;
     if (stored.compare(0, prefix.size(), prefix) == 0)
         if (const auto real = LocateImageFile(DocumentImageFolders(m_pDoc), stored.substr(prefix.size())))
             return *real;
-    return editor::ImageFileIn(stored, m_pDoc ? m_pDoc->m_strImagesDir : std::string());
+    *folder = m_pDoc ? m_pDoc->m_strImagesDir : std::string();
+    return editor::ImageFileIn(stored, *folder);
 }
 
 BOOL CMapFeaturesDlg::OnInitDialog()
@@ -279,7 +281,9 @@ void CMapFeaturesDlg::OnSelChanged(NMHDR* header, LRESULT*)
         selectCategory(r->category);
         m_imageFile.SetWindowText(editor::ShownImageFile(r->imageFile));
         // The game's building pictures are 64 pixels a side; the preview takes them.
-        LoadIconBitmap(ImagePath(r->imageFile), m_picture, kPreviewSize, true, true);
+        std::string folder;
+        const std::string path = ImagePath(r->imageFile, &folder);
+        LoadIconBitmap(path, m_picture, kPreviewSize, true, true, folder);
     } else {
         m_significance.SetPos(10);
         m_name.SetWindowText(m_selectedName);

@@ -209,7 +209,9 @@ private:
     std::string ImagesFolder() const;
     // The file a stored picture name (".//gui//images//name") names: found
     // in the scenario's pictures, then the game's, in any letter case.
-    std::string ImagePath(const std::string& stored) const;
+    // The picture file a stored name stands for; `folder` gets the folder it
+    // must lie in (empty when the search found it inside its own).
+    std::string ImagePath(const std::string& stored, std::string* folder) const;
 
     CImageList m_images;
     IconPicture m_picture;

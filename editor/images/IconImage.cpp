@@ -1,17 +1,17 @@
 #include "editor/images/IconImage.h"
 
 #include <cstring>
-#include <fstream>
 
 #include "BinaryStream.h"
 #include "ImageFileReaders.h"
 #include "NiPalette.h"
 #include "NiPixelData.h"
+#include "platform/crt/RegularFile.h"
 
 namespace {
 
 // No icon file comes near this; larger files are refused unread.
-constexpr std::streamoff kMaxIconFileBytes = 64 << 20;
+constexpr size_t kMaxIconFileBytes = size_t(64) << 20;
 
 uint16_t IconLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
@@ -37,26 +37,19 @@ uint8_t IconImage::AlphaGet(uint32_t x, uint32_t y) const
     return m_alpha[size_t(y) * m_width + x];
 }
 
-bool IconImage::Load(const std::string& path, Format format)
+bool IconImage::Load(const std::string& path, Format format, const std::string& folder)
 {
     Clear();
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
+    std::string bytes;
+    if (!ReadCheckedFile(path, FileReadRule{kMaxIconFileBytes, folder}, &bytes))
         return false;
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || size > kMaxIconFileBytes)
-        return false;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        return false;
-    return LoadBytes(bytes.data(), bytes.size(), format);
+    return LoadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), format);
 }
 
 bool IconImage::LoadBytes(const uint8_t* data, size_t size, Format format)
 {
     Clear();
-    if (!data || size == 0 || size > size_t(kMaxIconFileBytes))
+    if (!data || size == 0 || size > kMaxIconFileBytes)
         return false;
     NiPointer<NiPixelData> pixels;
     uint32_t depth = 0;

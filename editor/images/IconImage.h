@@ -17,8 +17,9 @@ public:
     // Reads the file; false (and an empty image) for a missing, truncated or
     // unknown file, and for depths other than 8, 24 and 32 bits. Asked for
     // TARGA it tries that first; a file that is no TARGA but starts "BM" is
-    // read as a BMP whatever its name.
-    bool Load(const std::string& path, Format format);
+    // read as a BMP whatever its name. With a `folder`, a file that lies
+    // outside it once its links are followed is refused too.
+    bool Load(const std::string& path, Format format, const std::string& folder = {});
     // The same over bytes in memory.
     bool LoadBytes(const uint8_t* data, size_t size, Format format);
 

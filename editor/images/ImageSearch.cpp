@@ -73,7 +73,8 @@ std::vector<FoundImage> FindImageFiles(const std::vector<ImageFolder>& folders, 
         for (std::string& name : FindImageFiles(*real, pattern)) {
             if (!seen.insert(platform::ToLowerAscii(name)).second)
                 continue;
-            found.push_back({*real + name, std::move(name)});
+            std::string path = *real + name;
+            found.push_back({std::move(path), std::move(name), *real});
         }
     }
     std::stable_sort(found.begin(), found.end(), [](const FoundImage& a, const FoundImage& b) {

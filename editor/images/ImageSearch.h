@@ -32,8 +32,9 @@ std::vector<ImageFolder> ScenarioImageFolders(const std::string& scenarioFolder,
 std::optional<std::string> ResolveImageFolder(const ImageFolder& folder);
 
 struct FoundImage {
-    std::string path;  // the real file
-    std::string name;  // its name as the folder spells it
+    std::string path;    // the real file
+    std::string name;    // its name as the folder spells it
+    std::string folder;  // the real folder it was found in
 };
 
 // The files matching the pattern in the folders; a name found in an earlier

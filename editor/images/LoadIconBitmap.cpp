@@ -14,14 +14,15 @@ void TellIconProblem(const std::string& text)
 
 }  // namespace
 
-void LoadIconBitmap(const std::string& path, IconPicture& picture, int32_t size, bool alpha, bool smallerToo)
+void LoadIconBitmap(const std::string& path, IconPicture& picture, int32_t size, bool alpha, bool smallerToo,
+                    const std::string& folder)
 {
     picture.Clear();
     if (path.empty())
         return;
 
     IconImage image;
-    if (!image.Load(path, IconImage::kFormatTarga)) {
+    if (!image.Load(path, IconImage::kFormatTarga, folder)) {
         TellIconProblem("Can't find or load " + path);
         return;
     }

@@ -30,6 +30,7 @@ struct IconPicture {
 // is told and leaves the picture empty; with `smallerToo`, a square file of
 // 16 pixels or more up to that size is taken as it is. With `alpha`, pixels
 // whose alpha is 0 turn white; a file without alpha is told and shown as it
-// is.
+// is. With a `folder`, a file lying outside it (its links followed) is
+// refused as one that cannot be read.
 void LoadIconBitmap(const std::string& path, IconPicture& picture, int32_t size, bool alpha,
-                    bool smallerToo = false);
+                    bool smallerToo = false, const std::string& folder = {});

@@ -14,9 +14,10 @@ std::vector<FoundPicture> LoadSquarePictures(const std::vector<ImageFolder>& fol
                                              int32_t size, bool alpha)
 {
     std::vector<FoundPicture> found;
-    for (const auto& [path, file] : FindImageFiles(folders, pattern)) {
+    for (const auto& [path, file, folder] : FindImageFiles(folders, pattern)) {
         IconPicture picture;
-        LoadIconBitmap(path, picture, size, alpha);
+        // A name found in a folder may be a link out of it.
+        LoadIconBitmap(path, picture, size, alpha, false, folder);
         if (picture.Empty())
             continue;
         BITMAP info{};

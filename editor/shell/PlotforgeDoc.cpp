@@ -22,6 +22,7 @@
 #include "game/model/Scenario.h"
 #include "platform/mfc/MfcResources.h"
 #include "platform/mfc/MfcSystem.h"
+#include "platform/win32/Path.h"
 
 namespace fs = std::filesystem;
 
@@ -46,14 +47,7 @@ int ShowEditorMessage(const std::string& text, UINT captionId, UINT type)
     return mfc::GetBackend().MessageBox(owner ? owner->GetSafeHwnd() : nullptr, text, EditorString(captionId), type);
 }
 
-bool IsPlainFileName(const std::string& name)
-{
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    if (name.find_first_of("/\\:") != std::string::npos)
-        return false;
-    return name.find("..") == std::string::npos;
-}
+bool IsPlainFileName(const std::string& name) { return platform::PathResolver::IsPlainName(name); }
 
 std::string LoweredCopy(const std::string& text)
 {

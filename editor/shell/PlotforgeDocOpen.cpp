@@ -2,12 +2,13 @@
 // into a fresh model, city-map list and worklist, swapped in only once the
 // national map, the layouts and the reconciliation are through: a failed
 // open leaves the document as it was.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -39,7 +40,9 @@
 #include "game/model/Neighborhood.h"
 #include "game/model/PoliticalOrg.h"
 #include "game/model/Scenario.h"
+#include "game/model/ScenarioChecks.h"
 #include "game/model/SupportSet.h"
+#include "platform/crt/RegularFile.h"
 #include "platform/win32/Path.h"
 
 namespace fs = std::filesystem;
@@ -177,13 +180,14 @@ void NormaliseCharacter(Character& c)
     c.Skills.erase(std::remove(c.Skills.begin(), c.Skills.end(), law), c.Skills.end());
 }
 
-// A text file whole, "\r\n" read as "\n"; empty when it cannot be read.
-std::string ReadDescriptionFile(const std::string& path)
+// The scenario folder's description whole, "\r\n" read as "\n"; empty when
+// it is missing or refused (the game's import has told why).
+std::string ReadDescriptionFile(const std::string& folder)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!ReadCheckedFile(folder + "Description.txt", FileReadRule{kMaxScenarioTextBytes, folder},
+                         &text))
         return "";
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     return text;
 }
@@ -213,7 +217,7 @@ void NormaliseModel(GameData& g, bool tableForm)
         }
         // The table form keeps its menu description in a file beside it.
         if (g.Description.empty())
-            g.Description = ReadDescriptionFile(g.sScenPath + "Description.txt");
+            g.Description = ReadDescriptionFile(g.sScenPath);
         for (PoliticalOrg* a : g.PoliticalOrgs)
             if (a)
                 a->edited = true;
@@ -429,15 +433,15 @@ BOOL CPlotforgeDoc::OnOpenDocument(const char* path)
         return FALSE;
     }
     errno = 0;
-    std::ifstream probe(chosen, std::ios::binary);
-    if (!probe) {
+    const int probe = OpenRegularFile(chosen.c_str());
+    if (probe < 0) {
         const int why = errno;
         editor::ShowEditorMessage(
             chosen + " could not be opened" + (why ? std::string(": ") + std::strerror(why) : std::string()) + ".",
             kIdsOpenScenario);
         return FALSE;
     }
-    probe.close();
+    ::close(probe);
     std::string folder, fileName;
     editor::SplitFilePath(chosen, folder, fileName);
     const std::string extension = fs::path(fileName).extension().string();
@@ -557,14 +561,21 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
         // A link out of the scenario's folder, a pipe or a device is no map
         // to read, as the game says too.
         std::string refusal;
-        if (editor::IsPlainFileName(g.MapFile) &&
-            !platform::PathResolver(g.sScenPath).ResolveFile(g.MapFile, &refusal) && !refusal.empty()) {
+        if (editor::IsPlainFileName(g.MapFile) && !model::FindScenarioFile(g.sScenPath, g.MapFile, &refusal) &&
+            refusal != "is missing") {
             editor::ShowEditorMessage("Can't open national map file: " + mapPath + " " + refusal, kIdsOpenScenario);
             return false;
         }
         auto* national = new model::GameNationalMap();
         g.SetNationalMap(national);
-        if (!editor::IsPlainFileName(g.MapFile) || !national->Map().LoadFile(mapPath)) {
+        if (editor::IsPlainFileName(g.MapFile) && national->Map().LoadFile(mapPath)) {
+            // Read, yet no map to play on: the game refuses it too, and the
+            // cities on it would be lost.
+            if (const std::string empty = model::EmptyNationalMapProblem(national->Map()); !empty.empty()) {
+                editor::ShowEditorMessage("Can't open national map file: " + mapPath + ": " + empty, kIdsOpenScenario);
+                return false;
+            }
+        } else {
             std::string text = "Can't open national map file: " + mapPath;
             // A scenario file away from its folder: where the game looks, and why that fails.
             if (!tableForm && editor::IsPlainFileName(g.MapFile) &&
@@ -667,7 +678,9 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
             std::string name = city ? city->mapfilename : std::string();
             if (!name.empty() && name.find('.') == std::string::npos)
                 name += ".lay";  // as the cities are read below
-            layouts.push_back(editor::IsPlainFileName(name) ? FileInScenarioFolder(g.sScenPath, name) : std::string());
+            // The game's rule: a layout lies in the scenario's folder.
+            const auto file = name.empty() ? std::nullopt : model::FindScenarioFile(g.sScenPath, name, nullptr);
+            layouts.push_back(file ? file->string() : std::string());
         }
         std::string tooMany;
         const int32_t over = model::FindCityOverLimits(layouts, &tooMany);
@@ -689,18 +702,20 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
             city->mapfilename += ".lay";
         CityEntries& entries = cityEntries.emplace_back();
         entries.city = city->Name;
-        if (city->Name.empty() || !editor::IsPlainFileName(city->mapfilename))
+        if (city->Name.empty() || city->mapfilename.empty())
             continue;
+        // The game's rule, which the game will not start without: a layout
+        // of the scenario's own folder.
         std::string why;
-        std::unique_ptr<CCityTileGrid> grid =
-            editor::ReadCityLayout(FileInScenarioFolder(g.sScenPath, city->mapfilename), why);
+        const auto file = model::FindScenarioFile(g.sScenPath, city->mapfilename, &why);
+        std::unique_ptr<CCityTileGrid> grid = file ? editor::ReadCityLayout(file->string(), why) : nullptr;
         if (!grid) {
-            // Linked, but the file is not there or not readable: that is
-            // what the person must hear, not that it was never linked.
-            if (!city->mapfilename.empty())
-                editor::ShowEditorMessage(editor::EditorString(kIdsCityPrefix) + city->Name + ": its layout file " +
-                                              city->mapfilename + " " + why + ".",
-                                          kIdsOpenScenario);
+            // Linked, but the file is not there, not readable or not the
+            // scenario's: that is what the person must hear, not that it was
+            // never linked. The city stays, to be linked again.
+            editor::ShowEditorMessage(editor::EditorString(kIdsCityPrefix) + city->Name + ": its layout file " +
+                                          city->mapfilename + " " + why + ".",
+                                      kIdsOpenScenario);
             continue;
         }
         editor::AddCityDemographicsWarnings(entries.hoods, city->Name, *grid, hoodNames);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/crt/RegularFile.h"
+
 bool BinaryStream::ReadLine(char* buffer, uint32_t size)
 {
     if (!buffer || size < 2) {
@@ -46,8 +48,13 @@ uint32_t BinaryStream::WriteText(const char* text)
 FileBinaryStream::FileBinaryStream(const std::filesystem::path& path, int32_t mode, uint32_t bufferSize)
     : m_iMode(mode)
 {
-    const char* how = mode == READ ? "rb" : mode == WRITE ? "wb" : "ab";
-    m_pkFile = std::fopen(path.c_str(), how);
+    // Reads go through the one reader: a pipe or a device is refused
+    // unopened, and the formats' readers bound what they keep by their own
+    // counts. Only a writer opens the file itself.
+    if (mode == READ)
+        m_pkFile = OpenRegularFileStream(path.c_str());
+    else
+        m_pkFile = std::fopen(path.c_str(), mode == WRITE ? "wb" : "ab");
     m_bGood = m_pkFile != nullptr;
     if (m_bGood && bufferSize != 0) {
         // Our buffer replaces the run time's, so a failed write shows at once.

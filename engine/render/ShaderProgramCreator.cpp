@@ -2,12 +2,12 @@
 #include "ShaderProgramCreator.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "D3DShaderFactory.h"
 #include "D3DShaderSystem.h"
 #include "ShaderProgramFactory.h"
+#include "platform/crt/RegularFile.h"
 
 namespace {
 
@@ -250,20 +250,16 @@ bool CompiledProgramCreator::LoadFile(const char* path, const char*, const char*
     std::string resolved;
     if (!ResolvePath(path, resolved))
         return false;
-    std::error_code error;
-    const uintmax_t fileSize = std::filesystem::file_size(resolved, error);
-    std::ifstream in(resolved, std::ios::binary);
-    // The size comes from the file system; one the code size cannot hold,
-    // with its four trailing zeros, is refused before any buffer is made.
-    if (error || !in || fileSize > uintmax_t(UINT32_MAX) - 4) {
+    // Far above any compiled program, and far below what the code size
+    // holds with its four trailing zeros: a larger file is refused unread.
+    constexpr uint64_t kMaxCompiledProgramBytes = uint64_t{16} << 20;
+    std::string bytes;
+    if (!ReadCheckedFile(resolved, FileReadRule{kMaxCompiledProgramBytes, {}}, &bytes)) {
         ShaderFactory::ReportFormattedError(1, 0, "Invalid shader file %s\n", resolved.c_str());
         return false;
     }
-    code.size = uint32_t(fileSize);
-    code.bytes.assign(size_t(code.size), 0);
-    in.read(reinterpret_cast<char*>(code.bytes.data()), std::streamsize(code.size));
-    if (uint64_t(in.gcount()) < code.size)
-        return false;
+    code.size = uint32_t(bytes.size());
+    code.bytes.assign(bytes.begin(), bytes.end());
     return true;
 }
 

@@ -12,18 +12,19 @@ model::ICityGrid* CityMapsAdapter::CreateCity(const std::string& name, const std
 {
     // The model names a layout by data path (a scenario's folder under the
     // data root, any separators and letter case); the city opens real paths.
-    // Other paths, and names that resolve to nothing, pass as given.
+    // A layout is one of the scenario's own files: a name leading elsewhere,
+    // or a link out of the folder, loads none (the game will not start with
+    // one). Other folders pass as given.
     std::string folder = scenarioFolder;
     std::string file = mapFile;
-    const std::string dataPath = scenarioFolder + mapFile;
-    if (!scenarioFolder.empty() && platform::PathResolver::IsContained(dataPath)) {
-        const platform::PathResolver resolver(GetEngineDataRoot());
-        if (const auto real = resolver.ResolveFile(dataPath)) {
-            folder = real->parent_path().string() + "/";
-            file = real->filename().string();
-        } else if (const auto real = resolver.Resolve(scenarioFolder)) {
+    if (!scenarioFolder.empty() && platform::PathResolver::IsContained(scenarioFolder)) {
+        const auto real = platform::PathResolver(GetEngineDataRoot()).Resolve(scenarioFolder);
+        if (real)
             folder = real->string() + "/";
-        }
+        const auto own = real && platform::PathResolver::IsPlainName(mapFile)
+                             ? platform::PathResolver(*real).ResolveFile(mapFile)
+                             : std::nullopt;
+        file = own ? own->filename().string() : std::string();
     }
     return ::CreateCity(ZqString(name.c_str()), file, folder);
 }

@@ -1,6 +1,6 @@
 #include "CityLimits.h"
 
-#include <cstdio>
+#include "platform/crt/RegularFile.h"
 
 namespace model {
 
@@ -13,13 +13,8 @@ int64_t LayoutCells(const std::string& file)
 {
     if (file.empty())
         return 0;
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f)
-        return 0;
     unsigned char head[10] = {};
-    const size_t got = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    if (got != sizeof head)
+    if (ReadRegularFileStart(file.c_str(), head, sizeof head) != static_cast<int64_t>(sizeof head))
         return 0;
     auto number = [&head](size_t at) {
         return static_cast<int32_t>(static_cast<uint32_t>(head[at]) | static_cast<uint32_t>(head[at + 1]) << 8 |

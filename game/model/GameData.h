@@ -29,6 +29,10 @@
 // holds them (script-made and read from files alike): a save within it
 // loads in a few times its size, far under the memory a game may use.
 inline constexpr int64_t kMaxGameRecordBytes = int64_t{64} << 20;
+// The most a text file of a scenario's (its description, goals, background)
+// may hold: far more than any page of the game shows, and the description
+// is read for every scenario the selector lists.
+inline constexpr uint64_t kMaxScenarioTextBytes = uint64_t{1} << 20;
 
 class AIController;
 class Building;

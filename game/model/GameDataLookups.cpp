@@ -27,6 +27,7 @@
 #include "Phase.h"
 #include "PoliticalOrg.h"
 #include "Scenario.h"
+#include "ScenarioChecks.h"
 #include "TableShape.h"
 #include "Tactic.h"
 #include "TacticClasses.h"
@@ -762,10 +763,8 @@ bool GameData::LoadCsvTable(CsvTable& table, const std::string& fileName) const
 
 std::string GameData::FindCityLayoutFile(const std::string& scenarioFolder, const std::string& layout)
 {
-    const std::string path = scenarioFolder + layout;
-    if (layout.empty() || !platform::PathResolver::IsContained(path))
-        return {};
-    const auto file = platform::PathResolver(GetDataRoot()).ResolveFile(path);
+    const auto folder = layout.empty() ? std::nullopt : model::RealScenarioFolder(scenarioFolder);
+    const auto file = folder ? model::FindScenarioFile(*folder, layout, nullptr) : std::nullopt;
     return file ? file->string() : std::string();
 }
 

@@ -18,6 +18,7 @@
 #include "NationalMapFeature.h"
 #include "Neighborhood.h"
 #include "Scenario.h"
+#include "ScenarioChecks.h"
 #include "platform/win32/Path.h"
 
 namespace model {
@@ -115,15 +116,18 @@ void GameData::LoadNationalMap()
     const model::NationalMapReader reader = model::GetNationalMapReader();
     if (!reader)
         return;
-    // The map's name comes from the scenario: it may not leave the data
-    // folder. A refused or missing file leaves the map its defaults.
+    // The map's name comes from the scenario: a file of its own folder, by
+    // the rule the start's check and the editor keep. A refused or missing
+    // file leaves the map its defaults.
     const std::string path = sScenPath + MapFile;
+    const auto folder = model::RealScenarioFolder(sScenPath);
+    std::string refusal;
+    const auto found = folder ? model::FindScenarioFile(*folder, MapFile, &refusal) : std::nullopt;
     std::string file;
-    if (platform::PathResolver::IsContained(path)) {
-        if (const auto found = platform::PathResolver(GetDataRoot()).Resolve(path))
-            file = found->string();
-    } else {
-        const std::string line = "Map file leaves the data folder, not read: " + path;
+    if (found) {
+        file = found->string();
+    } else if (refusal != "is missing") {
+        const std::string line = "Map file not read: " + path + " " + refusal;
         GetHtmlLog().WriteText(kLogRed, line.c_str());
     }
     SetNationalMap(reader(file));

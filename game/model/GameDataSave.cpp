@@ -27,7 +27,7 @@
 #include "Neighborhood.h"
 #include "Phase.h"
 #include "PoliticalOrg.h"
-#include "RegularFile.h"
+#include "platform/crt/RegularFile.h"
 #include "Scenario.h"
 #include "StringTable.h"
 #include "SupportSet.h"
@@ -635,6 +635,11 @@ bool GameData::SaveLoadableGame(const std::string& fileName, const std::string& 
 {
     std::string why;
     if (!CheckLoadable(&why)) {
+        // A save cut short by a signal left its temporary file; the saves
+        // that follow may all be refused like this one.
+        std::string dir = folder.empty() ? std::string(".") : folder;
+        std::replace(dir.begin(), dir.end(), '\\', '/');
+        AtomicFileWriter::RemoveStaleTemporaries(dir);
         why += "; the old file is kept";
         const std::string line = "Save of " + folder + fileName + " refused: " + why;
         GetHtmlLog().WriteText(kLogRed, line.c_str());

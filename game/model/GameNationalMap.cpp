@@ -75,11 +75,16 @@ bool CheckGameNationalMap(const std::string& file, std::string* why)
     MapImageRoot root;
     CVectorMap map;
     map.SetupDefaults();
-    if (map.LoadFile(file))
-        return true;
+    const bool loaded = map.LoadFile(file);
+    const std::string problem = loaded ? EmptyNationalMapProblem(map) : map.GetLoadError();
     if (why)
-        *why = map.GetLoadError();
-    return false;
+        *why = problem;
+    return loaded && problem.empty();
+}
+
+std::string EmptyNationalMapProblem(const CVectorMap& map)
+{
+    return map.m_regions.empty() ? "it holds no region, so it is no national map" : std::string();
 }
 
 }  // namespace model

@@ -43,5 +43,8 @@ INationalMap* ReadGameNationalMap(const std::string& file);
 // Whether `file` reads as a national map, without building its scene; false
 // with the reader's reason when it does not.
 bool CheckGameNationalMap(const std::string& file, std::string* why);
+// Why a map that was read is still no national map to play on (a file of
+// zero bytes reads as one without a region); empty when it is one.
+std::string EmptyNationalMapProblem(const CVectorMap& map);
 
 }  // namespace model

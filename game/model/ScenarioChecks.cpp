@@ -16,6 +16,46 @@
 #include "platform/TerminalText.h"
 #include "platform/win32/Path.h"
 
+namespace model {
+
+std::optional<std::filesystem::path> FindScenarioFile(const std::filesystem::path& folder, const std::string& name,
+                                                      std::string* refusal)
+{
+    std::string why;
+    std::optional<std::filesystem::path> file;
+    if (!platform::PathResolver::IsPlainName(name))
+        why = "leaves the scenario's folder";
+    else if (!(file = platform::PathResolver(folder).ResolveFile(name, &why)) && why.empty())
+        why = "is missing";
+    else if (!file && why == "leads outside the data folder")
+        why = "leads outside the scenario's folder";  // the resolver's root is that folder here
+    if (refusal)
+        *refusal = file ? std::string() : why;
+    return file;
+}
+
+std::string CityLayoutRefusal(const std::filesystem::path& folder, const std::string& city, const std::string& layout,
+                              const std::string& shown)
+{
+    std::string refusal;
+    if (layout.empty() || FindScenarioFile(folder, layout, &refusal) || refusal == "is missing")
+        return {};
+    return "the city " + platform::QuotedName(city) + ": its layout " + shown + " " + refusal;
+}
+
+std::optional<std::filesystem::path> RealScenarioFolder(const std::string& dataPath)
+{
+    if (!platform::PathResolver::IsContained(dataPath + "x"))
+        return std::nullopt;
+    auto folder = platform::PathResolver(GameData::GetDataRoot()).Resolve(dataPath.empty() ? "." : dataPath);
+    std::error_code ec;
+    if (folder && !std::filesystem::is_directory(*folder, ec))
+        folder.reset();
+    return folder;
+}
+
+}  // namespace model
+
 namespace model::scenario {
 namespace {
 
@@ -168,25 +208,51 @@ void CheckPolicyColumns(const GameData& game, const CsvTable& table, const char*
 
 namespace {
 
+// The scenario folder the start will settle on: a game begun from a
+// scenario file has none yet, and takes its title's.
+std::string SettledScenarioPath(const GameData& game)
+{
+    return game.sScenPath.empty() ? "Scenarios\\" + game.Title + "\\" : game.sScenPath;
+}
+
 // Why the scenario's national map is refused, in the editor's words; empty
-// when it reads or is simply missing (the map then keeps its defaults).
+// when it reads as a map.
 std::string NationalMapProblem(const GameData& game)
 {
     if (game.MapFile.empty() || !model::GetNationalMapReader())
         return {};
-    const std::string shown = game.sScenPath + game.MapFile;
+    const std::string scenario = SettledScenarioPath(game);
+    const std::string shown = scenario + game.MapFile;
     const std::string message = "Can't open national map file: " + shown;
-    // A plain file name of the scenario's folder, as the editor asks.
-    if (game.MapFile == "." || game.MapFile.find_first_of("/\\:") != std::string::npos ||
-        game.MapFile.find("..") != std::string::npos)
-        return message + ": the name leaves the scenario's folder";
+    const auto folder = model::RealScenarioFolder(scenario);
+    if (!folder)
+        return message + ": the scenario's folder is missing";
+    // The rule the editor keeps too: missing, a link out of the scenario's
+    // folder or no regular file is no map to play on.
     std::string refusal;
-    const auto file = platform::PathResolver(GameData::GetDataRoot()).ResolveFile(shown, &refusal);
+    const auto file = model::FindScenarioFile(*folder, game.MapFile, &refusal);
     if (!file)
-        return refusal.empty() ? std::string() : message + " " + refusal;
+        return message + " " + refusal;
     std::string damage;
     if (!model::CheckGameNationalMap(file->string(), &damage))
         return message + ": " + (damage.empty() ? std::string("not a national map") : damage);
+    return {};
+}
+
+// Why a city's layout is refused: named by a path, a link out of the
+// scenario's folder, no regular file. A missing one is no refusal: the city
+// plays without its map, as a scenario without its city files does.
+std::string CityLayoutProblem(const GameData& game)
+{
+    const auto folder = model::RealScenarioFolder(SettledScenarioPath(game));
+    if (!folder)
+        return {};
+    for (const CityData* city : game.Cities) {
+        const std::string refusal =
+            city ? model::CityLayoutRefusal(*folder, city->Name, city->mapfilename, city->mapfilename) : std::string();
+        if (!refusal.empty())
+            return refusal;
+    }
     return {};
 }
 
@@ -215,6 +281,8 @@ bool GameData::CanStart(std::string* why) const
         reason = "Can't open national map file: " + RefusedMapFile + ": the name leaves the scenario's folder";
     else
         reason = NationalMapProblem(*this);
+    if (reason.empty())
+        reason = CityLayoutProblem(*this);
     if (reason.empty()) {
         std::vector<std::string> layouts;
         // One past the limit is enough to refuse.

@@ -1,14 +1,39 @@
 // Checks of a scenario's CSV form for what cannot be played as written:
 // tables that are missing and values outside the ranges the game uses. Each
 // problem is reported once (DataReports.h), naming the table, the column
-// and the row; the loader then goes on as the tables allow.
+// and the row; the loader then goes on as the tables allow. Also the one
+// rule for the files a scenario names in its own folder.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "CsvTable.h"
 
 class GameData;
+
+namespace model {
+
+// The one rule for a file a scenario names in its own folder (its national
+// map, a city's layout), kept by the game, vltrsim and the editor alike: a
+// plain file name, found in `folder` (a real folder) in any letter case, a
+// regular file that lies in that folder once its links are followed. The
+// real file, or nothing with `refusal` saying why ("leaves the scenario's
+// folder" for a name that is no plain one, "is missing", "is not a regular
+// file", "leads outside the scenario's folder").
+std::optional<std::filesystem::path> FindScenarioFile(const std::filesystem::path& folder, const std::string& name,
+                                                      std::string* refusal);
+// Why a city's layout may not be read under that rule, as the game and the
+// editor tell it ("the city "Vellamar": its layout <shown> leaves the
+// scenario's folder"); empty when it may, or is simply missing (the city
+// then plays without its map, as without its city files).
+std::string CityLayoutRefusal(const std::filesystem::path& folder, const std::string& city, const std::string& layout,
+                              const std::string& shown);
+// The real folder of a scenario named by its data path, or nothing.
+std::optional<std::filesystem::path> RealScenarioFolder(const std::string& dataPath);
+
+}  // namespace model
 
 namespace model::scenario {
 

@@ -128,9 +128,9 @@ void ReadCities(GameData& game, const CsvTable& table)
         const CsvRow& row = table.GetRow(r);
         auto* city = new CityData();
         city->Name = Text(row, "Name");
-        const std::string mapFile = Text(row, "MapFileName");
-        if (StaysInDataFolder(game.sScenPath, mapFile, "City layout name"))
-            city->mapfilename = mapFile;
+        // Kept as written: a name that leaves the scenario's folder is
+        // refused by name when the game is to start.
+        city->mapfilename = Text(row, "MapFileName");
         city->IMFname = Text(row, "IMFName");
         game.Cities.push_back(city);
     }
@@ -282,8 +282,9 @@ void LinkScenario(GameData& game, const CsvTable& alliances, const CsvTable& cha
     }
 }
 
-// The scenario folder's three largest tables with their sizes in MB, for
-// a refusal to name: "characters.csv 60 MB, groups.csv 3 MB".
+// The scenario folder's three largest tables of a megabyte or more, for a
+// refusal to name: "characters.csv, groups.csv". Their sizes are not what
+// the cap counts (a save holds more than a table's bytes), so none is cited.
 std::string LargestTables(const std::string& scenarioPath)
 {
     const auto folder = platform::PathResolver(GameData::GetDataRoot()).Resolve(scenarioPath);
@@ -299,7 +300,7 @@ std::string LargestTables(const std::string& scenarioPath)
     std::sort(tables.begin(), tables.end(), std::greater<>());
     std::string named;
     for (size_t i = 0; i < tables.size() && i < 3 && tables[i].first >= (uintmax_t{1} << 20); ++i)
-        named += (i ? ", " : "") + tables[i].second + " " + std::to_string(tables[i].first >> 20) + " MB";
+        named += (i ? ", " : "") + tables[i].second;
     return named;
 }
 
@@ -372,8 +373,12 @@ void GameData::LoadScenarioCsv()
     pScenario = new Scenario();
     pScenario->StartDate = StartDate;
     pScenario->Title = Title;
-    ReadTextFile(sScenPath + "Goals.txt", pScenario->Goals);
-    ReadTextFile(sScenPath + "Background.txt", pScenario->Background);
+    for (auto [name, text] :
+         {std::pair{"Goals.txt", &pScenario->Goals}, std::pair{"Background.txt", &pScenario->Background}}) {
+        std::string refusal;
+        if (!ReadTextFile(sScenPath + name, *text, &refusal) && !refusal.empty())
+            model::ReportUnreadable(refusal + "; the text is not read");
+    }
 
     ReadAllianceTable(*this, alliances);
     CheckAlliances(*this, alliances);
@@ -442,9 +447,15 @@ bool GameData::LoadGameFromScenarioCsv(const std::string& path, int32_t difficul
     // What the tables made must fit a save, or the game could not be saved.
     const int64_t limit = RecordByteLimit();
     if (MeasureRecordBytes(limit) > limit) {
+        // Counted on to a few times the cap, to cite what the cap counts.
+        const int64_t most = 4 * limit;
+        const int64_t counted = MeasureRecordBytes(most);
+        const std::string taken = (counted > most ? "more than " + std::to_string(most >> 20)
+                                                  : std::to_string((counted + (1 << 20) - 1) >> 20)) +
+                                  " MB";
         const std::string largest = LargestTables(sScenPath);
-        SetScenarioProblem("the scenario's records and texts take more than " + std::to_string(limit >> 20) +
-                           " MB as a save holds them, the most a game holds" +
+        SetScenarioProblem("the scenario's records and texts take " + taken + " as a save holds them, more than the " +
+                           std::to_string(limit >> 20) + " MB a game holds" +
                            (largest.empty() ? std::string() : " (largest tables: " + largest + ")"));
         Clear();
         return false;

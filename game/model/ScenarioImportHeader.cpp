@@ -83,7 +83,9 @@ bool GameDataHeader::ReadFromScenarioCsv(const std::string& path)
     m_sPictureFile = "Scenario Picture.bmp";
     m_sDescription.clear();
     m_sNationalMap = Text(row, "MapFile");
-    ReadTextFile(folder + "Description.txt", m_sDescription);
+    std::string refusal;
+    if (!ReadTextFile(folder + "Description.txt", m_sDescription, &refusal) && !refusal.empty())
+        return Refuse(refusal);
 
     CsvTable cities;
     if (!LoadTable(cities, folder + "Cities.csv", "Cities.csv"))

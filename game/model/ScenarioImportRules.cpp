@@ -1,13 +1,13 @@
 // Column rules shared by the tables of a scenario's CSV form.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "GameData.h"
 #include "HtmlLog.h"
 #include "ScenarioImportRules.h"
 #include "SupportSet.h"
+#include "TableShape.h"
+#include "platform/crt/RegularFile.h"
 #include "platform/win32/Path.h"
 
 namespace model::scenario {
@@ -158,20 +158,30 @@ void ReadSupportColumns(const GameData& game, const CsvRow& row, SupportHolder h
     FillSets(holder, row, "Regime Support Legitimacy", "Regime Support Financial Gain", *regime, *regimeStart);
 }
 
-bool ReadTextFile(const std::string& dataPath, std::string& text)
+bool ReadTextFile(const std::string& dataPath, std::string& text, std::string* refusal)
 {
+    const std::string shown = ShownTableName(dataPath);
+    auto refuse = [&](const std::string& why) {
+        if (refusal)
+            *refusal = why;
+        return false;
+    };
+    refuse({});
     if (!platform::PathResolver::IsContained(dataPath))
-        return false;
-    const auto file = platform::PathResolver(GameData::GetDataRoot()).Resolve(dataPath);
-    std::error_code ec;
-    if (!file || !std::filesystem::is_regular_file(*file, ec))
-        return false;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in)
-        return false;
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
+        return refuse(shown + ": leaves the data folder");
+    const platform::PathResolver data(GameData::GetDataRoot());
+    std::string why;
+    const auto file = data.ResolveFile(dataPath, &why);
+    if (!file)
+        return why.empty() ? false : refuse(shown + ": " + why);
+    // The text belongs to its scenario: a link to another's is refused too.
+    std::string folder;
+    platform::SplitPath(dataPath, nullptr, &folder, nullptr, nullptr);
+    const auto home = data.Resolve(folder.empty() ? "." : folder);
+    std::string raw;
+    if (!home || !ReadCheckedFile(file->string(), FileReadRule{kMaxScenarioTextBytes, home->string(), shown}, &raw,
+                                  refusal))
+        return home ? false : refuse(shown + ": its folder cannot be found");
     text.reserve(text.size() + raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')

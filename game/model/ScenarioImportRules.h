@@ -58,9 +58,12 @@ enum class SupportHolder { Person, Neighborhood, Region };
 void ReadSupportColumns(const GameData& game, const CsvRow& row, SupportHolder holder,
                         std::vector<SupportSet*>& sets, std::vector<SupportSet*>& startingSets);
 
-// A text file under the data folder, whole, with "\r\n" read as "\n".
-// False for a missing file or a name that leaves the data folder.
-bool ReadTextFile(const std::string& dataPath, std::string& text);
+// A text file of the scenario's folder, whole, with "\r\n" read as "\n",
+// appended to `text`. False for a missing file, and for one that is there
+// but refused: a name leaving the data folder, a file that leads out of its
+// own folder, no regular file, more than kMaxScenarioTextBytes; `refusal`
+// then names the file and why (it stays empty for a missing file).
+bool ReadTextFile(const std::string& dataPath, std::string& text, std::string* refusal = nullptr);
 
 // The entity tables, each appending to the game's lists in file order.
 void ReadAllianceTable(GameData& game, const CsvTable& table);

@@ -17,6 +17,7 @@
 #include "ScriptConventions.h"
 #include "ScriptGame.h"
 #include "ScriptHost.h"
+#include "platform/crt/RegularFile.h"
 #include "platform/win32/Path.h"
 #include "platform/win32/WindowSystem.h"
 
@@ -213,7 +214,9 @@ void OpenConfinedFile(const ScriptStateContext& context, const char* name, Confi
             if (file && !std::filesystem::is_regular_file(*file, ec))
                 file.reset();
         }
-        FILE* handle = file ? std::fopen(file->c_str(), "rb") : nullptr;
+        // Streamed into the script state, whose memory cap bounds what is
+        // kept; a name that became a pipe since the look does not block.
+        FILE* handle = file ? OpenRegularFileStream(file->c_str()) : nullptr;
         if (!handle) {
             SetMessage(out, cannot);
             return;

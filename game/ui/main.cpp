@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -65,11 +64,15 @@ bool IsGameSwitch(const std::string& arg)
 // numbers (earlier lines stay as empty ones) so that errors name the line.
 bool ReadInputScript(const std::string& path, std::vector<GameAppInputStep>* steps, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = "cannot read " + path;
+    // Far more than a session of input: a larger file is no script.
+    constexpr uint64_t kMaxInputScriptBytes = uint64_t{16} << 20;
+    std::string bytes;
+    std::string why;
+    if (!platform::ReadWholeFile(path, &bytes, kMaxInputScriptBytes, &why)) {
+        *error = "cannot read " + why;
         return false;
     }
+    std::istringstream in(bytes);
     std::string part;
     std::string line;
     int number = 0;

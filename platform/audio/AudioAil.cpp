@@ -11,6 +11,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioWav.h"
 #include "platform/audio/Mss.h"
+#include "platform/crt/RegularFile.h"
 #include "platform/win32/Path.h"
 
 struct AilVoice {
@@ -337,11 +338,11 @@ size_t BytesAt(const void* p)
     return it->first + it->second - at;
 }
 
-void* Keep(const std::vector<uint8_t>& bytes)
+void* Keep(const void* bytes, size_t size)
 {
-    void* p = AIL_mem_alloc_lock(static_cast<U32>(bytes.size()));
+    void* p = AIL_mem_alloc_lock(static_cast<U32>(size));
     if (p)
-        std::memcpy(p, bytes.data(), bytes.size());
+        std::memcpy(p, bytes, size);
     return p;
 }
 
@@ -1140,19 +1141,9 @@ void* AIL_file_read(const char* filename, void* dest)
     auto path = ResolveSound(filename);
     if (!path)
         return nullptr;
-    FILE* f = std::fopen(path->c_str(), "rb");
-    if (!f) {
-        Fail(std::string("cannot read \"") + filename + "\"");
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0 && bytes.size() <= kMaxFileBytes)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    bool bad = std::ferror(f) != 0 || bytes.size() > kMaxFileBytes;
-    std::fclose(f);
-    if (bad || bytes.empty()) {
+    // Held to the sound folder again: the name may have become a link since.
+    std::string bytes;
+    if (!ReadCheckedFile(path->string(), FileReadRule{kMaxFileBytes, L().root.string()}, &bytes) || bytes.empty()) {
         Fail(std::string("cannot read \"") + filename + "\"");
         return nullptr;
     }
@@ -1161,7 +1152,7 @@ void* AIL_file_read(const char* filename, void* dest)
         std::memcpy(dest, bytes.data(), bytes.size());
         return dest;
     }
-    return Keep(bytes);
+    return Keep(bytes.data(), bytes.size());
 }
 
 S32 AIL_file_type(const void* data, U32 size)
@@ -1207,7 +1198,7 @@ static S32 DecodeTo(const void* image, size_t size, void** outdata, U32* outsize
         return 0;
     }
     std::vector<uint8_t> wav = WavImage(pcm);
-    void* p = Keep(wav);
+    void* p = Keep(wav.data(), wav.size());
     if (!p)
         return 0;
     *outdata = p;

@@ -1,11 +1,13 @@
 // Sound decoding through libsndfile: whole images from memory, and files
 // read piece by piece for streams.
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/audio/AudioSndfile.h"
+#include "platform/crt/RegularFile.h"
 
 namespace platform::audio {
 
@@ -98,8 +100,19 @@ bool DecodeWithSndfile(const uint8_t* data, size_t size, Pcm* out, std::string* 
 
 std::unique_ptr<SoundReader> OpenWithSndfile(const std::filesystem::path& path, std::string* reason)
 {
+    // Opened by the one reader, so that a pipe or a device is refused
+    // before the library waits on it; the stream is read a piece at a time.
+    std::string why;
+    const int fd = OpenRegularFile(path.c_str(), &why);
+    if (fd < 0) {
+        if (reason)
+            *reason = path.string() + " " + why;
+        return nullptr;
+    }
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
+    if (!file)
+        ::close(fd);
     if (!file || info.channels <= 0 || info.channels > 8 || info.samplerate <= 0) {
         if (reason)
             *reason = sf_strerror(file);

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <map>
 
 #include "platform/d3d9/D3D9Impl.h"
+#include "platform/crt/RegularFile.h"
 #include "platform/d3dx9/D3DX9.h"
 
 using platform::d3d9::LogLine;
@@ -462,18 +462,9 @@ HRESULT D3DXGetShaderConstantTable(const DWORD* function, ID3DXConstantTable** t
 
 static bool ReadSource(const char* file, std::string* text)
 {
-    if (!file)
-        return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0 || size > (4 << 20))
-        return false;
-    in.seekg(0);
-    text->resize(size_t(size));
-    return bool(in.read(text->data(), size)) || size == 0;
+    // No shader source comes near this.
+    constexpr uint64_t kMaxShaderSourceBytes = uint64_t{4} << 20;
+    return file && ReadCheckedFile(file, FileReadRule{kMaxShaderSourceBytes, {}}, text);
 }
 
 HRESULT D3DXAssembleShaderFromFileA(const char* file, const void* defines, void* include, DWORD flags,

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <map>
 
-#include "RegularFile.h"
+#include "platform/crt/RegularFile.h"
 #include "SettingsFile.h"
 #include "platform/win32/Debug.h"
 #include "platform/registry/KeyStore.h"

@@ -243,19 +243,6 @@ bool PathResolver::IsContained(std::string_view dataPath)
 
 namespace {
 
-// Whether `inner`, a real path, is `outer` or lies below it.
-bool IsWithin(const fs::path& inner, const fs::path& outer)
-{
-    auto i = inner.begin();
-    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
-        if (o->empty() && std::next(o) == outer.end())
-            break;  // a trailing separator
-        if (i == inner.end() || *i != *o)
-            return false;
-    }
-    return true;
-}
-
 void SetRefusal(std::string* refusal, std::string text)
 {
     if (refusal)
@@ -301,7 +288,7 @@ std::optional<fs::path> ResolveUnder(const fs::path& root, std::string_view data
         const fs::path real = fs::canonical(current, ec);
         std::error_code rootEc;
         const fs::path realRoot = RealRoot(root, rootEc);
-        if (ec || rootEc || !IsWithin(real, realRoot)) {
+        if (ec || rootEc || !IsPathWithin(real, realRoot)) {
             SetRefusal(refusal, "leads outside the data folder");
             return std::nullopt;
         }
@@ -333,6 +320,24 @@ std::optional<fs::path> PathResolver::ResolveFile(std::string_view dataPath, std
     return found;
 }
 
+bool IsPathWithin(const fs::path& inner, const fs::path& outer)
+{
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+        if (o->empty() && std::next(o) == outer.end())
+            break;  // a trailing separator
+        if (i == inner.end() || *i != *o)
+            return false;
+    }
+    return true;
+}
+
+bool PathResolver::IsPlainName(std::string_view name)
+{
+    return !name.empty() && name != "." && name.find_first_of("/\\:") == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+
 std::optional<fs::path> PathResolver::ResolveForWrite(std::string_view dataPath) const
 {
     auto parts = Components(dataPath);
@@ -360,7 +365,7 @@ std::optional<fs::path> PathResolver::ResolveForWrite(std::string_view dataPath)
         std::error_code rootEc;
         const fs::path realRoot = RealRoot(m_root, rootEc);
         const fs::path real = fs::weakly_canonical(existing.empty() ? fs::path(".") : existing, ec);
-        if (ec || rootEc || !IsWithin(real, realRoot))
+        if (ec || rootEc || !IsPathWithin(real, realRoot))
             return std::nullopt;
     }
     return current;

@@ -27,6 +27,9 @@ int StrNICmp(const char* a, const char* b, size_t n);
 char ToLowerAscii(char c);
 std::string ToLowerAscii(std::string_view s);
 
+// Whether `inner`, a real path, is `outer` or lies below it.
+bool IsPathWithin(const std::filesystem::path& inner, const std::filesystem::path& outer);
+
 // Maps data paths ("Scenarios\\Sample\\Script.lua", "data//Tables/x.CSV")
 // onto real paths under a root. Backslashes and doubled separators are
 // accepted; each component is matched exactly first, then without regard to
@@ -53,6 +56,9 @@ public:
     std::optional<std::filesystem::path> ResolveForWrite(std::string_view dataPath) const;
     // Whether the data path stays under the root (no file system access).
     static bool IsContained(std::string_view dataPath);
+    // Whether the name is one file's name of a folder: no separator, no
+    // drive and no "..".
+    static bool IsPlainName(std::string_view name);
 
 private:
     std::filesystem::path m_root;

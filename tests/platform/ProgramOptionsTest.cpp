@@ -85,20 +85,26 @@ TEST(ProgramOptions, AFileIsReadWholeAndAFolderOrAMissingFileIsRefused)
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     std::string read = "old";
-    EXPECT_TRUE(platform::ReadWholeFile((folder / "input.bin").string(), &read));
+    EXPECT_TRUE(platform::ReadWholeFile((folder / "input.bin").string(), &read, 12));
     EXPECT_EQ(read, bytes);
     {
         std::ofstream empty(folder / "empty.txt");
     }
-    EXPECT_TRUE(platform::ReadWholeFile((folder / "empty.txt").string(), &read));
+    EXPECT_TRUE(platform::ReadWholeFile((folder / "empty.txt").string(), &read, 12));
     EXPECT_EQ(read, "");
 
     read = "old";
-    EXPECT_FALSE(platform::ReadWholeFile((folder / "missing.txt").string(), &read));
-    // A folder opens as a file here but cannot be read: a refusal, not an
-    // exception out of the stream buffer.
-    EXPECT_FALSE(platform::ReadWholeFile(folder.string(), &read));
+    std::string why;
+    EXPECT_FALSE(platform::ReadWholeFile((folder / "input.bin").string(), &read, 11, &why));
     EXPECT_EQ(read, "");
+    EXPECT_EQ(why, (folder / "input.bin").string() + ": holds 12 bytes, more than the 11 bytes such a file may hold");
+    read = "old";
+    EXPECT_FALSE(platform::ReadWholeFile((folder / "missing.txt").string(), &read, 12, &why));
+    EXPECT_EQ(why, (folder / "missing.txt").string() + ": is missing");
+    // A folder is refused before it is opened.
+    EXPECT_FALSE(platform::ReadWholeFile(folder.string(), &read, 12, &why));
+    EXPECT_EQ(read, "");
+    EXPECT_EQ(why, folder.string() + ": is not a regular file");
     std::filesystem::remove_all(folder);
 }
 

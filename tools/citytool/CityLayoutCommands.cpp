@@ -88,7 +88,9 @@ size_t ReportDroppedTiles(LayoutGridHost& host, const CCityLayout& layout, std::
 
 bool ReadLayoutText(const std::string& path, std::string& text)
 {
-    if (!platform::ReadWholeFile(path, &text)) {
+    // Far above the text of the largest layout the reader takes.
+    constexpr uint64_t kMaxLayoutTextBytes = uint64_t{64} << 20;
+    if (!platform::ReadWholeFile(path, &text, kMaxLayoutTextBytes)) {
         platform::PrintTerminal(stderr, "citytool: cannot read %s\n", path.c_str());
         return false;
     }

@@ -40,7 +40,7 @@ int Usage(bool asked = false)
 int Build(const std::string& textPath, const std::string& outPath)
 {
     std::string text;
-    if (!platform::ReadWholeFile(textPath, &text)) {
+    if (!platform::ReadWholeFile(textPath, &text, kMaxInputBytes)) {
         platform::PrintTerminal(stderr, "citytool: cannot read %s\n", textPath.c_str());
         return 1;
     }

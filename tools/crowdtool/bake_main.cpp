@@ -6,8 +6,6 @@
 // missing (its parent must exist). Every file is written whole or not at all.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,14 +38,7 @@ int BakeUsage(bool asked = false)
 
 bool ReadBakeInput(const fs::path& path, std::string& text)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxBakeInput || ec) {
-        platform::PrintTerminal(stderr, "%s: cannot read %s\n", g_name.c_str(), path.string().c_str());
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    if (!platform::ReadWholeFile(path.string(), &text, kMaxBakeInput)) {
         platform::PrintTerminal(stderr, "%s: cannot read %s\n", g_name.c_str(), path.string().c_str());
         return false;
     }

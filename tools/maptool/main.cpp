@@ -103,7 +103,7 @@ bool WriteOut(const std::string& path, const std::string& bytes)
 int Build(const std::string& textPath, const std::string& outPath)
 {
     std::string text;
-    if (!platform::ReadWholeFile(textPath, &text)) {
+    if (!platform::ReadWholeFile(textPath, &text, kMaxInputBytes)) {
         platform::PrintTerminal(stderr, "maptool: cannot read %s\n", textPath.c_str());
         return 1;
     }

@@ -28,7 +28,8 @@ int Usage(bool asked = false)
 int Render(const char* scenePath, const char* outPath, uint32_t width, uint32_t height)
 {
     std::string bytes;
-    if (!platform::ReadWholeFile(scenePath, &bytes)) {
+    constexpr uint64_t kMaxSceneBytes = uint64_t{256} << 20;  // far above any scene the game ships
+    if (!platform::ReadWholeFile(scenePath, &bytes, kMaxSceneBytes)) {
         std::fprintf(stderr, "nifrender: cannot read %s\n", scenePath);
         return 1;
     }

@@ -83,7 +83,8 @@ int Main(int argc, char** argv)
             return 1;
         }
     }
-    if (!platform::ReadWholeFile(argv[2], &input)) {
+    constexpr uint64_t kMaxInputBytes = uint64_t{256} << 20;  // far above any scene or its text
+    if (!platform::ReadWholeFile(argv[2], &input, kMaxInputBytes)) {
         platform::PrintTerminal(stderr, "nifscene: cannot read %s\n", argv[2]);
         return 1;
     }

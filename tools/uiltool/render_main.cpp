@@ -57,7 +57,8 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
     std::string error;
     if (!scriptPath.empty()) {
         std::string text;
-        if (!platform::ReadWholeFile(scriptPath, &text)) {
+        constexpr uint64_t kMaxInputScriptBytes = uint64_t{16} << 20;  // far more than a session of input
+        if (!platform::ReadWholeFile(scriptPath, &text, kMaxInputScriptBytes)) {
             platform::PrintTerminal(stderr, "uilrender: cannot read %s\n", scriptPath.c_str());
             return 1;
         }

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "RegularFile.h"
+#include "platform/crt/RegularFile.h"
 #include "platform/win32/Debug.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "GameDataFile.h"
 #include "GameServices.h"
 #include "Phase.h"
-#include "RegularFile.h"
+#include "platform/crt/RegularFile.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
 #include "gbuiBatch.h"

@@ -18,7 +18,7 @@
 #include "AtomicFileWriter.h"
 #include "CsvTable.h"
 #include "FileHandle.h"
-#include "RegularFile.h"
+#include "platform/crt/RegularFile.h"
 #include "SettingsFile.h"
 
 namespace fs = std::filesystem;
@@ -254,6 +254,58 @@ TEST_F(AtomicFileTest, ReadersTakeOnlyRegularFiles)
     ASSERT_EQ(ReadFoundFileStart(Target("Names.csv").c_str(), head, sizeof head), 21);
     CsvTable names;
     EXPECT_TRUE(names.LoadFile(Target("Names.csv").c_str()));
+}
+
+// A whole read: capped before a byte is kept, held to its folder once links
+// are followed, and a refusal that names the file.
+TEST_F(AtomicFileTest, WholeReadsAreCappedConfinedAndNamed)
+{
+    fs::create_directories(m_dir / "Scenario");
+    Put(m_dir / "Scenario" / "Description.txt", "A short text.");
+    Put(m_dir / "Outside.txt", "not the scenario's");
+    fs::create_symlink(m_dir / "Outside.txt", m_dir / "Scenario" / "Linked.txt");
+    fs::create_symlink("Description.txt", m_dir / "Scenario" / "Inside.txt");
+    ASSERT_EQ(::mkfifo((m_dir / "Scenario" / "Pipe.txt").c_str(), 0600), 0);
+    {
+        // Sparse: a reader that took it whole would need a gigabyte.
+        std::ofstream(m_dir / "Scenario" / "Huge.txt");
+        fs::resize_file(m_dir / "Scenario" / "Huge.txt", uintmax_t(1) << 30);
+    }
+    const std::string folder = (m_dir / "Scenario").string();
+    const struct {
+        const char* name;
+        uint64_t cap;
+        const char* bytes;  // null: refused
+        const char* why;
+    } cases[] = {
+        {"Description.txt", 13, "A short text.", ""},
+        {"Inside.txt", 1 << 20, "A short text.", ""},
+        {"Description.txt", 12, nullptr, ": holds 13 bytes, more than the 12 bytes such a file may hold"},
+        {"Huge.txt", 1 << 20, nullptr, ": holds 1024 MB, more than the 1 MB such a file may hold"},
+        {"Linked.txt", 1 << 20, nullptr, ": leads outside "},
+        {"Pipe.txt", 1 << 20, nullptr, ": is not a regular file"},
+        {"Absent.txt", 1 << 20, nullptr, ": is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "/" + c.name;
+        std::string bytes = "old";
+        std::string why;
+        const bool read = ReadCheckedFile(path, FileReadRule{c.cap, folder}, &bytes, &why);
+        EXPECT_EQ(read, c.bytes != nullptr);
+        EXPECT_EQ(bytes, c.bytes ? c.bytes : "");
+        if (c.bytes)
+            EXPECT_EQ(why, "");
+        else
+            EXPECT_EQ(why.rfind(path + c.why, 0), 0u) << why;
+    }
+    // Without a folder a link may lead anywhere; a shown name replaces the path.
+    std::string bytes;
+    EXPECT_TRUE(ReadCheckedFile(folder + "/Linked.txt", FileReadRule{1 << 20}, &bytes));
+    EXPECT_EQ(bytes, "not the scenario's");
+    std::string why;
+    EXPECT_FALSE(ReadCheckedFile(folder + "/Linked.txt", FileReadRule{1 << 20, folder, "Linked.txt"}, &bytes, &why));
+    EXPECT_EQ(why, "Linked.txt: leads outside " + folder);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Icon previews from TARGA and BMP files the tests write: sizes, depths,
 // alpha whitening, row order, and the messages for files that do not fit.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -102,6 +103,34 @@ TEST_F(IconFolder, FilesThatDoNotFitAreToldAndHoldNothing)
         EXPECT_EQ(ui.Calls().back(), Box(c.message));
         EXPECT_EQ(CountBoxes(ui), 1u);
     }
+}
+
+// A picture of the data is read only from its folder, and only when it is a
+// regular file: a pipe is refused without waiting for a writer, a link out
+// of the folder is told as one that cannot be loaded. A file the author
+// chose (no folder) may lie anywhere.
+TEST_F(IconFolder, PicturesThatAreNoFilesOrLieOutsideTheirFolderAreRefused)
+{
+    const fs::path images = m_root / "images";
+    fs::create_directories(images);
+    const std::string outside = Write("outside.tga", Targa(Gradient(32, 32), 24));
+    fs::create_symlink(outside, images / "linked.tga");
+    ASSERT_EQ(::mkfifo((images / "pipe.tga").c_str(), 0600), 0);
+    for (const char* name : {"linked.tga", "pipe.tga"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (images / name).string();
+        ScopedUi ui;
+        ui.AnswerMessageBox(IDOK, "Can't find or load " + path);
+        IconPicture picture;
+        LoadIconBitmap(path, picture, 32, false, false, images.string());
+        EXPECT_TRUE(picture.Empty());
+        ASSERT_FALSE(ui.Calls().empty());
+        EXPECT_EQ(ui.Calls().back(), Box("Can't find or load " + path));
+    }
+    ScopedUi ui;
+    IconPicture chosen;
+    LoadIconBitmap((images / "linked.tga").string(), chosen, 32, false);
+    EXPECT_FALSE(chosen.Empty());
 }
 
 // A picture that may be smaller takes a smaller square as it is; anything

@@ -227,8 +227,10 @@ TEST(PlotforgeDoc, LayoutNamesMustBePlainAndAnUnreadLayoutKeepsTheCity)
     std::ofstream(folder.ScenarioDir() + "x.lay") << "junk";
 
     mfc::ScopedUi ui;
-    // A linked layout that is not there is named as such; the city keeps
-    // its worklist entry for the link to be made again.
+    // A layout out of the scenario's folder, or one that is not there, is
+    // named as such; the city keeps its worklist entry for the link to be
+    // made again.
+    ui.AnswerMessageBox(IDOK, "The city Up: its layout file ../x.lay leaves the scenario's folder.");
     ui.AnswerMessageBox(IDOK, "The city Mapped: its layout file downtown.map is missing.");
     CPlotforgeDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument((folder.ScenarioDir() + "layouts.scn").c_str()));

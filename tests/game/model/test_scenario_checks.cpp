@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "AtomicFileWriter.h"
 #include "CityLimits.h"
 #include "ErrorReporter.h"
 #include "GameData.h"
@@ -228,6 +229,10 @@ TEST_F(ImportTest, ASaveTheGameCouldNotLoadAgainKeepsTheOldFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // What a save cut short by a signal leaves: the refused saves that
+        // follow remove it, or it would stay for good.
+        const std::filesystem::path stale = folder / AtomicFileWriter::TemporaryNameFor("CurrentSave.sav", 7);
+        std::ofstream(stale, std::ios::binary) << std::string(4096, 's');
         c.spoil();
         std::string why;
         EXPECT_FALSE(game.SaveLoadableGame("CurrentSave.sav", shown, &why));
@@ -235,6 +240,7 @@ TEST_F(ImportTest, ASaveTheGameCouldNotLoadAgainKeepsTheOldFile)
         EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
         EXPECT_NE(why.find("; the old file is kept"), std::string::npos) << why;
         EXPECT_EQ(ReadWhole(folder / "CurrentSave.sav"), good);
+        EXPECT_FALSE(std::filesystem::exists(stale));
     }
     std::filesystem::remove_all(folder);
 }

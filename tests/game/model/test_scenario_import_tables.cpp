@@ -318,7 +318,11 @@ TEST_F(ImportTest, NamesFromDataStayInTheDataFolder)
     scen.Load(game);
     EXPECT_EQ(game.MapFile, "");
     EXPECT_TRUE(game.Regions.empty());  // no map, no regions
-    EXPECT_EQ(game.Cities[0]->mapfilename, "");
+    // A layout's name is kept as written: no reader takes it from outside
+    // the scenario's folder, and the game refuses to start naming it.
+    EXPECT_EQ(game.Cities[0]->mapfilename, "..\\..\\x.lay");
+    EXPECT_EQ(game.GetCityMapFileName("Out"), "..\\..\\x.lay");
+    EXPECT_EQ(GameData::FindCityLayoutFile(game.sScenPath, game.Cities[0]->mapfilename), "");
     EXPECT_EQ(game.Cities[1]->mapfilename, "city.lay");
     const Character* far = game.FindCharacter("Far");
     EXPECT_EQ(far->FaceFilename, "");
@@ -326,7 +330,7 @@ TEST_F(ImportTest, NamesFromDataStayInTheDataFolder)
     EXPECT_EQ(game.FindCharacter("Near")->FaceFilename, ".//gui//images//faces\\..\\near.tga");
     for (const std::string& line : cache.log)
         EXPECT_EQ(line.find("passwd"), std::string::npos) << line;
-    EXPECT_EQ(LogLines("leaves the data folder"), 3u);
+    EXPECT_EQ(LogLines("leaves the data folder"), 2u);
 }
 
 TEST_F(ImportTest, EmptyFolderBuildsAnEmptyGame)

@@ -244,8 +244,16 @@ TEST_F(HostileBounds, TablesPastTheCapAreRefused)
     const ProgramRun run = Play(1);
     Print("tables of 72 MB", run);
     EXPECT_TRUE(ExitedWith(run, 1)) << run.status << "\n" << run.err;
-    EXPECT_TRUE(Has(run, "the scenario's records and texts take more than 64 MB")) << run.err;
-    EXPECT_TRUE(Has(run, "largest tables: characters.csv 35 MB") || Has(run, "largest tables: groups.csv 35 MB"))
+    // What the cap counts is cited, not the tables' sizes (35 MB each).
+    EXPECT_TRUE(Has(run, "the scenario's records and texts take ")) << run.err;
+    EXPECT_TRUE(Has(run, " MB as a save holds them, more than the 64 MB a game holds")) << run.err;
+    const std::string taken = "records and texts take ";
+    const size_t at = run.err.find(taken);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(std::atoi(run.err.c_str() + at + taken.size()), 64) << run.err;
+    EXPECT_FALSE(Has(run, "35 MB")) << run.err;
+    EXPECT_TRUE(Has(run, "largest tables: characters.csv, groups.csv") ||
+                Has(run, "largest tables: groups.csv, characters.csv"))
         << run.err;
     EXPECT_LT(run.peakKilobytes, kPeakKilobytes);
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -80,6 +81,14 @@ protected:
     fs::path folder;
 };
 
+// A file of a gigabyte that takes no room: a reader that kept it whole
+// would need the gigabyte.
+void MakeSparseGigabyte(const fs::path& path)
+{
+    std::ofstream{path};
+    fs::resize_file(path, uintmax_t(1) << 30);
+}
+
 void ExpectRefused(const ProgramRun& run, const std::string& message)
 {
     EXPECT_FALSE(run.timedOut);
@@ -118,20 +127,29 @@ TEST_F(HostileScenarios, MapOutsideTheFolderIsReported)
                   "Can't open national map file: ../../../outside/Kestria.ntl: the name leaves the scenario's folder");
 }
 
-// The maps the editor refuses, the game refuses too, in the same words.
+// The maps the editor refuses, the game refuses too, in the same words:
+// one rule for both, a regular file of the scenario's own folder that reads
+// as a map with regions.
 TEST_F(HostileScenarios, MapsTheEditorRefusesTheGameRefuses)
 {
     const fs::path outside = work / "outside.ntl";
     fs::copy_file(folder / "Kestria.ntl", outside);
     fs::create_symlink(outside, folder / "Linked.ntl");
+    fs::copy(folder, folder.parent_path() / "Other", fs::copy_options::recursive);
     ASSERT_EQ(::mkfifo((folder / "Pipe.ntl").c_str(), 0600), 0);
     std::mt19937 random(11);
     std::string noise(2 << 20, '\0');
     for (char& c : noise)
         c = static_cast<char>(random());
     std::ofstream(folder / "Noise.ntl", std::ios::binary) << noise;
+    // No map at all: missing, a link to nothing, zero bytes, and a map of the
+    // game folder that is another scenario's.
+    fs::create_symlink(work / "nothing.ntl", folder / "Dangling.ntl");
+    std::ofstream(folder / "Zeros.ntl", std::ios::binary) << std::string(4096, '\0');
+    fs::create_symlink("../Other/Kestria.ntl", folder / "Sibling.ntl");
     for (const std::string& name : {outside.string(), std::string("Linked.ntl"), std::string("Pipe.ntl"),
-                                    std::string("Noise.ntl")}) {
+                                    std::string("Noise.ntl"), std::string("Gone.ntl"), std::string("Dangling.ntl"),
+                                    std::string("Zeros.ntl"), std::string("Sibling.ntl")}) {
         SCOPED_TRACE(name);
         SetMapFile(name);
         ExpectRefused(Editor(), "Can't open national map file: ");
@@ -247,6 +265,137 @@ TEST_F(HostileScenarios, AGameWhoseScriptRemovedTheGovernmentLoadsAgain)
 {
     AddToStart("VLTR:RemovePoliticalOrg('National Renewal Council')");
     PlaySavedAndLoaded(2);
+}
+
+// A pipe in place of the description or of a city's layout is refused at
+// once by the editor and the model runner alike, naming the file. The
+// editor opens a scenario whose layout it cannot read, telling it, for the
+// author to link the city again.
+TEST_F(HostileScenarios, PipesInPlaceOfTextsAndLayoutsAreRefusedAtOnce)
+{
+    const struct {
+        const char* file;
+        const char* editor;  // null: as the runner
+        const char* runner;
+    } cases[] = {
+        {"Description.txt", nullptr, "Scenarios/Bad/Description.txt: is not a regular file"},
+        {"Goals.txt", nullptr, "Scenarios/Bad/Goals.txt: is not a regular file; the text is not read"},
+        {"Vellamar.lay", "The city Vellamar: its layout file Vellamar.lay is not a regular file.",
+         "the city \"Vellamar\": its layout Vellamar.lay is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TearDown();
+        SetUp();
+        fs::remove(folder / c.file);
+        ASSERT_EQ(::mkfifo((folder / c.file).c_str(), 0600), 0);
+        // A reader blocked on the pipe would wait for ever: the run's hang
+        // limit ends it.
+        const ProgramRun editor = Editor();
+        if (c.editor) {
+            EXPECT_FALSE(editor.timedOut);
+            EXPECT_NE(editor.err.find(c.editor), std::string::npos) << editor.err;
+        } else {
+            ExpectRefused(editor, c.runner);
+        }
+        ExpectRefused(Simulator(), c.runner);
+    }
+}
+
+// The scenario's texts are read with a cap before any byte is kept, and only
+// from its own folder: an endless file, a sparse gigabyte or a link out of
+// the game folder is refused by name, within memory and time, and nothing of
+// a file outside reaches a saved scenario.
+TEST_F(HostileScenarios, TextsPastTheCapOrOutsideTheFolderAreRefused)
+{
+    const std::string secret = "SECRET-OUTSIDE-THE-GAME-FOLDER";
+    const struct {
+        const char* file;
+        std::function<void(const fs::path&)> make;
+        const char* why;
+    } cases[] = {
+        {"Description.txt", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "leads outside the data folder"},
+        {"Description.txt", MakeSparseGigabyte,
+         "holds 1024 MB, more than the 1 MB such a file may hold"},
+        {"Description.txt", [&](const fs::path& p) { fs::create_symlink(work / "secret.txt", p); },
+         "leads outside the data folder"},
+        {"Background.txt", MakeSparseGigabyte,
+         "holds 1024 MB, more than the 1 MB such a file may hold"},
+        {"Goals.txt", [&](const fs::path& p) { fs::create_symlink("../Other/Goals.txt", p); }, "leads outside "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.why);
+        TearDown();
+        SetUp();
+        std::ofstream(work / "secret.txt", std::ios::binary) << secret;
+        fs::copy(folder, folder.parent_path() / "Other", fs::copy_options::recursive);
+        fs::remove(folder / c.file);
+        c.make(folder / c.file);
+        const std::string named = std::string("Scenarios/Bad/") + c.file + ": " + c.why;
+        const fs::path scn = work / "saved.scn";
+        const ProgramRun editor = RunProgram({VLTR_PLOTFORGE, "--headless", "--save-as", scn.string(), "--data",
+                                              (work / "data").string(), (folder / "Scenario.csv").string()},
+                                             work);
+        ExpectRefused(editor, named);
+        EXPECT_FALSE(fs::exists(scn));
+        const ProgramRun run = Simulator();
+        ExpectRefused(run, named);
+        EXPECT_LT(run.seconds, 20);
+        EXPECT_LT(run.peakKilobytes, 512 * 1024);
+        EXPECT_EQ(run.out.find(secret), std::string::npos);
+    }
+}
+
+// A city's layout is one of the scenario's own files, by the same rule in
+// the editor and the model runner: a path out of the folder, an absolute
+// one, a link out of the game folder or into another scenario is refused
+// naming the layout, rather than played, or dropped without a word. The
+// runner does not start; the editor tells it and leaves the city unlinked.
+TEST_F(HostileScenarios, LayoutsOutsideTheScenarioFolderAreRefusedByName)
+{
+    fs::copy(folder, folder.parent_path() / "Other", fs::copy_options::recursive);
+    const std::string secret = "SECRET-OUTSIDE-THE-GAME-FOLDER";
+    std::ofstream(work / "outside.lay", std::ios::binary) << ReadFile(folder / "Vellamar.lay") << secret;
+    fs::create_symlink(work / "outside.lay", folder / "Out.lay");
+    fs::create_symlink("../Other/Vellamar.lay", folder / "Sibling.lay");
+    const std::string absolute = (work / "outside.lay").string();
+    const struct {
+        std::string layout;
+        const char* why;
+    } cases[] = {
+        {"../Other/Vellamar.lay", " leaves the scenario's folder"},
+        {absolute, " leaves the scenario's folder"},
+        {"Out.lay", " leads outside the scenario's folder"},
+        {"Sibling.lay", " leads outside the scenario's folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        std::ofstream(folder / "Cities.csv", std::ios::binary)
+            << "Name,MapFileName,IMFName\nVellamar," << c.layout << ",Vellamar\n";
+        const fs::path scn = work / "saved.scn";
+        const ProgramRun editor = RunProgram({VLTR_PLOTFORGE, "--headless", "--save-as", scn.string(), "--data",
+                                              (work / "data").string(), (folder / "Scenario.csv").string()},
+                                             work);
+        EXPECT_NE(editor.err.find("The city Vellamar: its layout file " + c.layout + c.why + "."), std::string::npos)
+            << editor.err;
+        EXPECT_TRUE(fs::exists(scn));
+        EXPECT_EQ(ReadFile(scn).find(secret), std::string::npos);
+        ExpectRefused(Simulator(), "the game cannot start: the city \"Vellamar\": its layout " + c.layout + c.why);
+    }
+}
+
+// A save cut short leaves its temporary file; the next save removes it.
+TEST_F(HostileScenarios, ASaveRemovesTheTemporaryOfOneCutShort)
+{
+    const fs::path stale = work / ".played.sav.~vltr00000000000000aa.tmp";
+    std::ofstream(stale, std::ios::binary) << std::string(1 << 20, 's');
+    const ProgramRun run = RunProgram({VLTR_VLTRSIM, "--data", (work / "data").string(), "--scenario", "Bad",
+                                       "--days", "1", "--save", (work / "played.sav").string()},
+                                      work);
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
+    EXPECT_TRUE(fs::exists(work / "played.sav"));
+    EXPECT_FALSE(fs::exists(stale));
 }
 
 }  // namespace
