@@ -451,7 +451,7 @@ public:
         return 0;
     }
 
-    int MessageBox(HWND, const std::string& text, const std::string& caption, UINT type) override
+    int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override
     {
         Sync();
         long style = wxCENTRE;
@@ -464,7 +464,7 @@ public:
         UINT icon = type & 0xF0;
         style |= icon == MB_ICONSTOP ? wxICON_ERROR : icon == MB_ICONQUESTION ? wxICON_QUESTION
                  : icon == MB_ICONEXCLAMATION ? wxICON_WARNING : icon == MB_ICONINFORMATION ? wxICON_INFORMATION : 0;
-        wxMessageDialog box(nullptr, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
+        wxMessageDialog box(BoxParent(owner), wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
         switch (box.ShowModal()) {
         case wxID_YES: return IDYES;
         case wxID_NO: return IDNO;
@@ -485,7 +485,7 @@ public:
             filter = "*";
         long style = request.open ? wxFD_OPEN | (request.flags & OFN_FILEMUSTEXIST ? wxFD_FILE_MUST_EXIST : 0)
                                   : wxFD_SAVE | (request.flags & OFN_OVERWRITEPROMPT ? wxFD_OVERWRITE_PROMPT : 0);
-        wxFileDialog dialog(nullptr, wxString::FromUTF8(request.title), wxString::FromUTF8(request.initialFolder),
+        wxFileDialog dialog(BoxParent(request.owner), wxString::FromUTF8(request.title), wxString::FromUTF8(request.initialFolder),
                             wxString::FromUTF8(request.fileName), filter, style);
         if (dialog.ShowModal() != wxID_OK)
             return false;
@@ -494,6 +494,14 @@ public:
     }
 
 private:
+    // The window a box stands over: left to the toolkit, it would take the
+    // main window while a dialog of ours runs, and open behind that dialog.
+    wxWindow* BoxParent(HWND owner)
+    {
+        auto it = m_widgets.find(reinterpret_cast<uintptr_t>(BoxOwner(owner)));
+        return it == m_widgets.end() ? nullptr : wxGetTopLevelParent(it->second);
+    }
+
     void Turn(wxGUIEventLoop& loop)
     {
         PumpMessages();
