@@ -485,8 +485,9 @@ public:
             filter = "*";
         long style = request.open ? wxFD_OPEN | (request.flags & OFN_FILEMUSTEXIST ? wxFD_FILE_MUST_EXIST : 0)
                                   : wxFD_SAVE | (request.flags & OFN_OVERWRITEPROMPT ? wxFD_OVERWRITE_PROMPT : 0);
-        wxFileDialog dialog(BoxParent(request.owner), wxString::FromUTF8(request.title), wxString::FromUTF8(request.initialFolder),
-                            wxString::FromUTF8(request.fileName), filter, style);
+        wxFileDialog dialog(BoxParent(request.owner), wxString::FromUTF8(request.title),
+                            wxString::FromUTF8(request.initialFolder), wxString::FromUTF8(request.fileName), filter,
+                            style);
         if (dialog.ShowModal() != wxID_OK)
             return false;
         request.chosen = dialog.GetPath().utf8_string();
