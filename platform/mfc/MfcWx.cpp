@@ -132,6 +132,21 @@ bool MarkCompact(wxWindow* control)
 #endif
 }
 
+// A message box's text is a label the person may select, and the toolkit
+// gives it the keys as the box opens; left to select all it gets the keys,
+// it would show the whole message selected. Off for the program's life.
+void KeepLabelsUnselectedOnFocus()
+{
+#ifdef __WXGTK__
+    using Settings = void* (*)();
+    using SetProperty = void (*)(void*, const char*, ...);
+    const auto settings = reinterpret_cast<Settings>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+    const auto set = reinterpret_cast<SetProperty>(dlsym(RTLD_DEFAULT, "g_object_set"));
+    if (void* on = settings && set ? settings() : nullptr)
+        set(on, "gtk-label-select-on-focus", 0, static_cast<const char*>(nullptr));
+#endif
+}
+
 // Above and below a closed combo box's line: its frame and a little room.
 constexpr int kClosedBoxFrame = 8;
 
@@ -1716,6 +1731,7 @@ Backend* CreateWxBackend(std::string* reason)
             Log("wx: check failed at " + file.utf8_string() + ":" + std::to_string(line) + ": " + cond.utf8_string() +
                 " " + msg.utf8_string());
         });
+        KeepLabelsUnselectedOnFocus();
         g_wxStarted = true;
     }
     Log("editor windows: wxWidgets on " + std::string(display));

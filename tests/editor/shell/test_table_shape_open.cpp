@@ -71,7 +71,8 @@ TEST(TableShapeOpen, AHeaderTheGameCannotReadKeepsTheOpenDocument)
         text.replace(text.find(c.from), c.from.size(), c.to);
         std::ofstream(bad + "groups.csv", std::ios::binary) << text;
         ui.AnswerMessageBox(IDOK, "Can't open Scenario.csv: Table Scenarios/Bad/groups.csv, line 1" +
-                                      std::string(c.message.rfind("column", 0) == 0 ? ", " : ": ") + c.message);
+                                      std::string(c.message.rfind("column", 0) == 0 ? ", " : ": ") + c.message +
+                                      ".");  // the refusal's end: nothing of the table is said to be read
         EXPECT_FALSE(doc.OnOpenDocument((bad + "Scenario.csv").c_str()));
         EXPECT_EQ(&doc.Model(), before);
         EXPECT_EQ(GameData::GetCurrent(), before);
