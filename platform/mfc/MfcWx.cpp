@@ -1591,6 +1591,12 @@ private:
             if (cols > 0)
                 grid->AppendCols(cols);
         }
+        // The fixed rows and columns are the grid's labels: they stay in
+        // sight as the rest scrolls.
+        const int frozenRows = std::min(model->GetFixedRowCount(), rows);
+        const int frozenCols = std::min(model->GetFixedColumnCount(), cols);
+        if (grid->GetNumberFrozenRows() != frozenRows || grid->GetNumberFrozenCols() != frozenCols)
+            grid->FreezeTo(frozenRows, frozenCols);
         for (int c = 0; c < cols; ++c)
             grid->SetColSize(c, model->GetColumnWidth(c));
         for (int r = 0; r < rows; ++r)

@@ -2,6 +2,8 @@
 // staircase grid, attitudes, removals carried into the holders of labels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -301,6 +303,37 @@ TEST(CultAttListDlg, AfterARemovalTheRefillShowsTheMovedNamesInSourceOrder)
         EXPECT_EQ(sources(), after);
         e.ui.Click(Ui::Item(*overview, kOverviewUpdate));  // bound to nothing
         EXPECT_EQ(sources(), after);
+        e.ui.Cancel(w);
+    }));
+}
+
+// "Sortable by column": a header click sorts the overview by that column,
+// a second click the other way.
+TEST(CultAttListDlg, AHeaderClickSortsTheOverview)
+{
+    SixReligions e("cult-list-sort");
+    ASSERT_NE(e.view, nullptr);
+    ASSERT_TRUE(e.Open([&](CWnd& w, CGridCtrl&) {
+        e.ui.Click(Ui::Item(w, kListAttitudes));
+        CCultAttListDlg* overview = dynamic_cast<CCulturalAttitudesDlg&>(w).Overview();
+        ASSERT_NE(overview, nullptr);
+        CGridCtrl& list = AttitudeGridIn(overview->GetSafeHwnd(), kAttitudeGrid);
+        auto column = [&](int col) {
+            std::vector<std::string> cells;
+            for (int row = 1; row < list.GetRowCount(); ++row)
+                cells.push_back(list.GetItemText(row, col));
+            return cells;
+        };
+        ASSERT_GT(list.GetRowCount(), 2);
+        for (const int col : {3, 2}) {
+            std::vector<std::string> sorted = column(col);
+            std::stable_sort(sorted.begin(), sorted.end());
+            e.ui.ClickCell(list.GetSafeHwnd(), 0, col);
+            EXPECT_EQ(column(col), sorted) << "column " << col;
+            e.ui.ClickCell(list.GetSafeHwnd(), 0, col);
+            const std::vector<std::string> now = column(col);
+            EXPECT_TRUE(std::is_sorted(now.rbegin(), now.rend())) << "column " << col;
+        }
         e.ui.Cancel(w);
     }));
 }
