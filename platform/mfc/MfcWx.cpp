@@ -1409,8 +1409,18 @@ private:
             wxArrayString items;
             for (const ListItem& item : w->items)
                 items.Add(wxString::FromUTF8(item.text));
-            if (list->GetStrings() != items)
+            // An item renamed is written in its place: filling the list
+            // anew would scroll it back to its top under the person.
+            if (list->GetCount() == items.size()) {
+                for (unsigned i = 0; i < items.size(); ++i)
+                    if (list->GetString(i) != items[i])
+                        list->SetString(i, items[i]);
+            } else {
+                const int top = list->GetTopItem();
                 list->Set(items);
+                if (top > 0 && unsigned(top) < items.size())
+                    list->SetFirstItem(top);
+            }
             if (list->GetSelection() != w->selection)
                 list->SetSelection(w->selection);
         } else if (auto* choice = dynamic_cast<wxChoice*>(widget)) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -224,11 +225,30 @@ TEST(DialogsDisplay, ACharacterRenamedAndSavedChangesOnlyTheNamesBytes)
     run.ClickFormButton(393, 251);
     const unsigned long dialog = run.WaitForDialog("Characters");
     ASSERT_NE(dialog, 0u) << "no Characters dialog";
-    // The first character is selected; the Name box of its Description page
+    // The list at (9, 110), 285 x 292, rolled down by the wheel and a
+    // character in its middle chosen; the Name box of its Description page
     // at (414, 53), 224 x 19, takes the last letter typed over; Return is OK.
+    xclient::Area list{9, 110, 285, 292, {}};
+    ASSERT_TRUE(xclient::WaitForSteadyArea(run.display, dialog, &list));
+    const std::vector<uint32_t> atTop = list.rgb;
+    xclient::Shell("xdotool mousemove --window " + std::to_string(dialog) + " 150 250 click --repeat 4 5");
+    ASSERT_TRUE(xclient::WaitForSteadyArea(run.display, dialog, &list,
+                                           [&](const xclient::Area& a) { return a.rgb != atTop; }))
+        << "the list did not roll";
+    Click(dialog, 150, 250);
     Click(dialog, 414 + 112, 53 + 9);
+    ASSERT_TRUE(xclient::WaitForSteadyArea(run.display, dialog, &list));
+    const std::vector<uint32_t> chosen = list.rgb;
     Key("End BackSpace");
     Type("x");
+    // The list stays where it was rolled to: its first lines, far above the
+    // renamed one, are as they were.
+    xclient::Area renamed = list;
+    ASSERT_TRUE(xclient::WaitForChange(run.display, dialog, list, &renamed, EditorOnSample::kStartMs));
+    ASSERT_TRUE(xclient::WaitForSteadyArea(run.display, dialog, &renamed));
+    const size_t topLines = size_t(list.width) * 40;
+    EXPECT_TRUE(std::equal(chosen.begin(), chosen.begin() + long(topLines), renamed.rgb.begin()))
+        << "the list moved as the name changed";
     Key("Return");
     ASSERT_TRUE(run.WaitGone("Characters")) << "Return left the dialog";
     ASSERT_TRUE(run.SaveWithCtrlS()) << "Ctrl+S wrote nothing";
