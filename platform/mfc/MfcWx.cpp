@@ -378,6 +378,7 @@ public:
         m_dirty.erase(w->handle);
         m_notebooks.erase(w->handle);
         m_bars.erase(w->handle);  // children of the widget, gone with it
+        m_barToggled.erase(w->handle);
         m_later.erase(w->handle);
         m_gridEditors.erase(w->handle);
         m_recentMenus.erase(w->handle);
@@ -660,6 +661,30 @@ private:
             return;
         wxscreen::FitModelToRoom(w, layout->second, client, bar);
     }
+
+    // A frame whose tool bar just showed or hid: the toolkit measures it
+    // about the old client area until it has laid it out again, and sized
+    // or fitted to the screen before that, the frame would gain or lose the
+    // bar's height for good. Until then (a few turns of the loop at most)
+    // it is left alone and looked at again; then the model's frame takes
+    // the client area the toolkit gave it. False while it is left alone.
+    bool FrameAfterToolBar(Window* w, wxFrame* frame)
+    {
+        auto toggled = m_barToggled.find(w->handle);
+        if (toggled == m_barToggled.end())
+            return true;
+        const wxSize now = frame->GetClientSize();
+        if (now == toggled->second.client && ++toggled->second.turns < kToolBarTurns) {
+            m_dirty.insert(w->handle);
+            return false;
+        }
+        const wxSize before = toggled->second.client;
+        m_barToggled.erase(toggled);
+        if (now != before && w->object)
+            w->object->SetWindowPos(nullptr, 0, 0, now.x, now.y, SWP_NOMOVE | SWP_NOZORDER);
+        return true;
+    }
+    static constexpr int kToolBarTurns = 50;
 
     // A frame larger than the screen's free area is made to fit it: its
     // window in the model shrinks, its view with it, and the view's bars
@@ -1335,14 +1360,19 @@ private:
     // Brings a widget up to the model's state, sending nothing.
     void Update(Window* w, wxWindow* widget)
     {
-        // A tool bar shows or hides with its window; its frame keeps the
-        // client area the model gives it below the bar.
+        // A tool bar shows or hides with its window. Its frame keeps its
+        // size on the screen: the bar's room goes to the frame's client
+        // area (the model's frame and its view) or comes back from it, once
+        // the toolkit has laid the frame out again.
         if (auto* tools = dynamic_cast<wxToolBar*>(widget)) {
             if (tools->IsShown() != w->visible) {
+                auto* frame = dynamic_cast<wxFrame*>(tools->GetParent());
+                if (frame && w->parent)
+                    m_barToggled[w->parent->handle] = {frame->GetClientSize(), 0};
                 tools->Show(w->visible);
                 if (w->parent)
                     m_dirty.insert(w->parent->handle);
-                if (auto* frame = dynamic_cast<wxFrame*>(tools->GetParent()))
+                if (frame)
                     frame->SendSizeEvent();
             }
             return;
@@ -1369,8 +1399,11 @@ private:
             // A top window keeps its place on the screen. Its own bars sit
             // outside the client area the model knows, as they do beside a
             // dialog's contents.
-            if (auto* frame = dynamic_cast<wxFrame*>(widget); frame && w->kind == Kind::Frame)
+            if (auto* frame = dynamic_cast<wxFrame*>(widget); frame && w->kind == Kind::Frame) {
+                if (!FrameAfterToolBar(w, frame))
+                    return;
                 FitFrameToScreen(w, frame);
+            }
             wxSize client(w->rect.Width(), w->rect.Height());
             if (Scrollable(w)) {
                 const int thickness = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, widget);
@@ -1693,6 +1726,11 @@ private:
     std::map<uintptr_t, wxNotebook*> m_notebooks;   // sheet -> its tabs
     std::map<uintptr_t, std::array<wxScrollBar*, 2>> m_bars;  // a window's own bars, made when first shown
     std::map<uintptr_t, uintptr_t> m_pages;         // page -> its sheet
+    struct BarToggled {
+        wxSize client;  // the frame's client area before
+        int turns;      // of the loop since
+    };
+    std::map<uintptr_t, BarToggled> m_barToggled;  // frames whose tool bar showed or hid, not yet laid out
     std::vector<uintptr_t> m_created;
     std::set<uintptr_t> m_dirty;
     std::map<uintptr_t, RecentMenu> m_recentMenus;
