@@ -541,6 +541,15 @@ private:
         return (w->kind == Kind::Dialog || w->kind == Kind::Sheet) && (w->style & WS_POPUP) != 0;
     }
 
+    // The dialog or sheet a control lies in; null for a frame's.
+    static HWND DialogAround(HWND control)
+    {
+        for (Window* w = FindWindow(control); w; w = w->parent)
+            if (StandsAlone(w))
+                return w->Handle();
+        return nullptr;
+    }
+
     // A modeless dialog opens to the right of its owner's window (or to its
     // left when the screen ends), so both can be seen at once.
     static void PlaceBesideOwner(Window* w, wxWindow* owner, wxWindow* dialog)
@@ -640,11 +649,29 @@ private:
                                        focused->second->IsShownOnScreen() && focused->second->IsEnabled()
                                    ? focused->second
                                    : nullptr;
+            if (!target)
+                target = FirstTakingKeys(dialog);
             if (target)
                 target->SetFocus();
             else
                 dialog->SetFocus();
         });
+    }
+
+    // The first control inside that takes the keys, in the order made. The
+    // dialog itself takes none of its own: with no control holding them,
+    // Return and Escape would go nowhere until a control is clicked.
+    static wxWindow* FirstTakingKeys(wxWindow* within)
+    {
+        for (wxWindow* child : within->GetChildren()) {
+            if (!child->IsShownOnScreen() || !child->IsEnabled() || child->IsTopLevel())
+                continue;
+            if (child->CanAcceptFocus() && !dynamic_cast<wxStaticText*>(child))
+                return child;
+            if (wxWindow* inner = FirstTakingKeys(child))
+                return inner;
+        }
+        return nullptr;
     }
 
     // The person resized or maximised the dialog: its model takes the room
@@ -1005,7 +1032,23 @@ private:
             auto* list = new wxListBox(parent, wxID_ANY, r.GetPosition(), r.GetSize(), 0, nullptr,
                                        (w->style & WS_HSCROLL) ? wxLB_HSCROLL : 0);
             list->Bind(wxEVT_LISTBOX, [h](wxCommandEvent& e) { user::SelectItem(h, e.GetSelection()); });
-            list->Bind(wxEVT_LISTBOX_DCLICK, [h](wxCommandEvent& e) { user::DoubleClickItem(h, e.GetSelection()); });
+            // The toolkit makes Return on a chosen item a double-click. In a
+            // dialog it is the dialog's Return (its default button, OK), as
+            // on any other control; the mouse's double-click stays one.
+            auto byMouse = std::make_shared<bool>(false);
+            list->Bind(wxEVT_LEFT_DCLICK, [byMouse](wxMouseEvent& e) {
+                *byMouse = true;
+                e.Skip();
+            });
+            list->Bind(wxEVT_LISTBOX_DCLICK, [h, byMouse](wxCommandEvent& e) {
+                const bool mouse = *byMouse;
+                *byMouse = false;
+                const HWND dialog = mouse ? nullptr : DialogAround(h);
+                if (dialog)
+                    user::PressEnter(dialog);
+                else
+                    user::DoubleClickItem(h, e.GetSelection());
+            });
             // An item cut at the box's edge shows whole in a tooltip while
             // the pointer is over it.
             list->Bind(wxEVT_MOTION, [list](wxMouseEvent& e) {
@@ -1719,6 +1762,23 @@ private:
             }
         }
         KeepDialogsOnScreen();
+        KeepKeysInDialog();
+    }
+
+    // A control holding a dialog's keys that the model then disabled or hid
+    // (a page whose fields wait for a record) leaves them with nothing:
+    // Return and Escape would do nothing until a field is clicked. The keys
+    // go to the dialog's first control that takes them.
+    static void KeepKeysInDialog()
+    {
+        wxWindow* now = wxWindow::FindFocus();
+        if (!now || (now->IsEnabled() && now->IsShownOnScreen()))
+            return;
+        wxWindow* top = wxGetTopLevelParent(now);
+        if (!dynamic_cast<wxDialog*>(top))
+            return;
+        if (wxWindow* next = FirstTakingKeys(top))
+            next->SetFocus();
     }
 
     std::map<int, UINT> m_commands;  // toolkit id -> command

@@ -2,7 +2,7 @@
 // shipped sample saved as a scenario file: Cultural Attitudes' overview
 // opened with "List" as a window of its own, closed and opened again, an
 // objective typed by a person, added and saved with Ctrl+S, and a character
-// renamed and saved.
+// renamed and saved; in a new scenario Escape and Return end the dialogs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -280,4 +280,39 @@ TEST(DialogsDisplay, ACharacterRenamedAndSavedChangesOnlyTheNamesBytes)
     ASSERT_EQ(to, from.substr(0, from.size() - 1) + "x");
     // Every byte that differs lies where the old name stood.
     EXPECT_EQ(renamed_bytes::ChangedBesides(headless, xclient::ReadFile(run.scenario), from, to), "");
+}
+
+// In a new, empty scenario the dialogs take the keys as they open: Escape
+// and Return end Characters though its record's fields wait disabled, and
+// Return with the keys in the Alliances list presses OK.
+TEST(DialogsDisplay, TheKeysEndTheDialogsOfANewScenario)
+{
+    if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    EditorOnSample run("dialogs-new-keys");
+    ASSERT_EQ(run.Start(), "");
+    // Ctrl+N on the form (its title box focused by a click).
+    Click(run.window, run.formX + 60, run.formY + 33);
+    Key("ctrl+n");
+    ASSERT_NE(xclient::WaitForWindow(run.display, "^Untitled", EditorOnSample::kStartMs), 0u) << "no new scenario";
+
+    for (const char* key : {"Escape", "Return"}) {
+        SCOPED_TRACE(key);
+        // Characters lies at (393, 251) of the form.
+        run.ClickFormButton(393, 251);
+        ASSERT_NE(run.WaitForDialog("Characters"), 0u) << "no Characters dialog";
+        Key(key);
+        EXPECT_TRUE(run.WaitGone("Characters")) << key << " left the dialog open";
+    }
+
+    // Alliances at (393, 193); its list at (9, 45), 285 x 81: the second
+    // alliance chosen, then Return.
+    run.ClickFormButton(393, 193);
+    const unsigned long alliances = run.WaitForDialog("Alliances");
+    ASSERT_NE(alliances, 0u) << "no Alliances dialog";
+    Click(alliances, 60, 45 + 27);
+    Grab chosen;
+    ASSERT_TRUE(chosen.WaitSteady(run.display, alliances));
+    Key("Return");
+    EXPECT_TRUE(run.WaitGone("Alliances")) << "Return in the list left the dialog open";
 }
