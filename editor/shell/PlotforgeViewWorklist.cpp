@@ -5,6 +5,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "editor/shell/TitleFolder.h"
 #include "editor/shell/Worklist.h"
 
@@ -16,11 +18,14 @@ struct TableDialog {
     void (CPlotforgeView::*open)();
 };
 
-// The table a line note names: "Table <folders>/<name>, line ...".
+// The table a note names: "Table <folders>/<name>, line ...", "...: ..." or
+// "... is missing...".
 std::string NotedTable(const std::string& text)
 {
-    const size_t end = text.find(", line ");
-    std::string shown = text.substr(0, end == std::string::npos ? text.find(": ") : end);
+    size_t end = text.size();
+    for (const char* after : {", line ", ": ", " is missing"})
+        end = std::min(end, text.find(after));
+    std::string shown = text.substr(0, end);
     if (shown.rfind("Table ", 0) == 0)
         shown.erase(0, 6);
     const size_t slash = shown.find_last_of('/');
@@ -57,7 +62,7 @@ void CPlotforgeView::OpenTableLine(const std::string& text)
         }
     }
     const std::string told =
-        text + ".\n\nNo dialog of the editor edits " + table + "; the line is mended in the file itself.";
+        text + ".\n\nNo dialog of the editor edits " + table + "; it is mended in the file itself.";
     MessageBox(told.c_str(), "Worklist", MB_OK | MB_ICONINFORMATION);
 }
 

@@ -888,7 +888,7 @@ TEST(PlotforgeWorklistTableLine, OpensItsTablesDialogOrIsToldWhole)
                 e.ui.Cancel(w);
             });
         else
-            e.ui.AnswerMessageBox(IDOK, c.table + tail + ".\n\nNo dialog of the editor edits Names.csv");
+            e.ui.AnswerMessageBox(IDOK, c.table + tail + ".\n\nNo dialog of the editor edits Names.csv; it is mended");
         e.ui.DoubleClickItem(e.Item(kWorklist), 0);
         EXPECT_EQ(opened, c.dialog != 0);
         EXPECT_EQ(e.doc->WorklistEntries().Size(), 1u);

@@ -111,4 +111,32 @@ TEST(TableShapeOpen, RowsOfAnotherWidthOpenAndAreListedFirst)
     EXPECT_TRUE(made);
 }
 
+// A game folder without a tactic table: the scenario opens, in either
+// form, and the worklist names what is missing.
+TEST(TableShapeOpen, AMissingTacticTableIsNamedInTheWorklist)
+{
+    GameFolder folder("table-missing");
+    const std::string sample = CopySample(folder, "Sample");
+    fs::remove(folder.game / "Scenarios" / "SurveyOpinion.csv");
+    const std::string note =
+        "Table Scenarios/SurveyOpinion.csv is missing: the game reads it for every scenario's tactics";
+    auto notes = [](CPlotforgeDoc& doc) {
+        std::vector<std::string> found;
+        for (const editor::WorklistEntry& e : doc.WorklistEntries().Entries())
+            if (e.kind == editor::kTableLineKind)
+                found.push_back(e.text);
+        return found;
+    };
+    mfc::ScopedUi ui;
+    CPlotforgeDoc doc;
+    doc.m_strGameDir = folder.GameDir();
+    ASSERT_TRUE(doc.OnOpenDocument((sample + "Scenario.csv").c_str()));
+    EXPECT_EQ(notes(doc), std::vector<std::string>{note});
+    ASSERT_TRUE(doc.OnSaveDocument((sample + "Sample.scn").c_str()));
+    CPlotforgeDoc saved;
+    saved.m_strGameDir = folder.GameDir();
+    ASSERT_TRUE(saved.OnOpenDocument((sample + "Sample.scn").c_str()));
+    EXPECT_EQ(notes(saved), std::vector<std::string>{note});
+}
+
 }  // namespace
