@@ -133,8 +133,9 @@ bool MarkCompact(wxWindow* control)
 }
 
 // A message box's text is a label the person may select, and the toolkit
-// gives it the keys as the box opens; left to select all it gets the keys,
-// it would show the whole message selected. Off for the program's life.
+// may give it the keys as the box opens. Set to select its whole text as it
+// takes them, the label would show the message selected: the setting is off
+// for the program's life.
 void KeepLabelsUnselectedOnFocus()
 {
 #ifdef __WXGTK__

@@ -51,6 +51,12 @@ struct CultureEditor : StartedEditor {
         ui.Focus(Ui::Item(w, IDOK));
     }
     void Apply(CWnd& w) { ui.Click(Ui::Item(w, kApplyNames)); }
+    // "List" pressed: the overview it opens; null when none opened.
+    CCultAttListDlg* ListOverview(CWnd& w)
+    {
+        ui.Click(Ui::Item(w, kListAttitudes));
+        return dynamic_cast<CCulturalAttitudesDlg&>(w).Overview();
+    }
     bool Open(const std::function<void(CWnd&, CGridCtrl&)>& script)
     {
         bool shown = false;
@@ -281,8 +287,7 @@ TEST(CultAttListDlg, AfterARemovalTheRefillShowsTheMovedNamesInSourceOrder)
     SixReligions e("cult-list-refill");
     ASSERT_NE(e.view, nullptr);
     ASSERT_TRUE(e.Open([&](CWnd& w, CGridCtrl&) {
-        e.ui.Click(Ui::Item(w, kListAttitudes));
-        CCultAttListDlg* overview = dynamic_cast<CCulturalAttitudesDlg&>(w).Overview();
+        CCultAttListDlg* overview = e.ListOverview(w);
         ASSERT_NE(overview, nullptr);
         CGridCtrl& list = AttitudeGridIn(overview->GetSafeHwnd(), kAttitudeGrid);
         auto sources = [&] {
@@ -314,8 +319,7 @@ TEST(CultAttListDlg, AHeaderClickSortsTheOverview)
     SixReligions e("cult-list-sort");
     ASSERT_NE(e.view, nullptr);
     ASSERT_TRUE(e.Open([&](CWnd& w, CGridCtrl&) {
-        e.ui.Click(Ui::Item(w, kListAttitudes));
-        CCultAttListDlg* overview = dynamic_cast<CCulturalAttitudesDlg&>(w).Overview();
+        CCultAttListDlg* overview = e.ListOverview(w);
         ASSERT_NE(overview, nullptr);
         CGridCtrl& list = AttitudeGridIn(overview->GetSafeHwnd(), kAttitudeGrid);
         auto column = [&](int col) {
@@ -396,8 +400,7 @@ TEST(CultAttListDlg, TheLayoutFollowsTheSize)
     CultureEditor e("cult-layout");
     ASSERT_NE(e.view, nullptr);
     ASSERT_TRUE(e.Open([&](CWnd& w, CGridCtrl&) {
-        e.ui.Click(Ui::Item(w, kListAttitudes));
-        CCultAttListDlg* overview = dynamic_cast<CCulturalAttitudesDlg&>(w).Overview();
+        CCultAttListDlg* overview = e.ListOverview(w);
         ASSERT_NE(overview, nullptr);
         CWnd* caption = overview->GetDlgItem(kOverviewCaption);
         CWnd* close = overview->GetDlgItem(IDCANCEL);
