@@ -35,7 +35,7 @@ const char kUsage[] =
 class StderrScript : public mfc::Script {
 public:
     bool Modal(mfc::ModalTarget&) override { return false; }
-    bool MessageBox(const std::string& text, const std::string& caption, UINT, int*) override
+    bool MessageBox(HWND, const std::string& text, const std::string& caption, UINT, int*) override
     {
         // The texts quote names from the scenario's files.
         platform::PrintTerminal(stderr, "plotforge: %s: %s\n", caption.c_str(), text.c_str());

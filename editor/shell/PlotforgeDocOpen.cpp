@@ -42,6 +42,7 @@
 #include "game/model/Scenario.h"
 #include "game/model/ScenarioChecks.h"
 #include "game/model/SupportSet.h"
+#include "game/model/TableShape.h"
 #include "platform/crt/RegularFile.h"
 #include "platform/win32/Path.h"
 
@@ -544,6 +545,17 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
     // header: the author sees each line first.
     if (tableForm)
         editor::AddTableLineWarnings(staged.list, model::TableLineNotes());
+    // The tactic tables every scenario shares: without them the scenario
+    // opens and saves with no opinion patterns and default tactics, which
+    // the author must hear of as of any table.
+    const std::string shared = DataPathBelow(root, fs::path(g.sScenPath).parent_path().parent_path());
+    if (!shared.empty() && shared.rfind("..", 0) != 0) {
+        std::vector<std::string> notes;
+        for (const std::string& name : model::scenario::MissingTacticTables(shared + "\\"))
+            notes.push_back("Table " + model::ShownTableName(shared + "/" + name) +
+                            " is missing: the game reads it for every scenario's tactics");
+        editor::AddTableLineWarnings(staged.list, notes);
+    }
     staged.form = CityOnlyForm{};
     staged.form.checked = false;
     staged.form.countryEnabled = false;

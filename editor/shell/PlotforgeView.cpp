@@ -349,8 +349,11 @@ void CPlotforgeView::ApplyEndDate(int32_t days)
     end.AddDays(kept);
     const std::string shown = std::to_string(end.month) + "/" + std::to_string(end.day) + "/" +
                               std::to_string(end.year);
-    const std::string text = "The end date cannot come before the start date. The end date stays " + shown +
-                             " (a game of " + std::to_string(kept + 1) + (kept == 0 ? " day)." : " days).");
+    // The length said as the game counts it: the days from the start to the end.
+    const std::string after = kept == 0   ? ", the start date."
+                              : kept == 1 ? ", 1 day after the start date."
+                                          : ", " + std::to_string(kept) + " days after the start date.";
+    const std::string text = "The end date cannot come before the start date. The end date stays " + shown + after;
     MessageBox(text.c_str(), "Dates", MB_OK | MB_ICONEXCLAMATION);
     m_pGameData->MaxDays = kept;
     SYSTEMTIME endTime = ViewSystemTime(end);

@@ -102,6 +102,7 @@ public:
 
     // --- Worklist double-click (PlotforgeViewWorklist.cpp)
     void OnWorklistDblClk();
+    void OpenTableLine(const std::string& text);
 
     // Controls, bound by DoDataExchange.
     CButton m_cityOnlyGroup;

@@ -94,22 +94,40 @@ std::string RowList(const std::vector<int>& rows)
 
 }  // namespace
 
+namespace {
+
+// Whether the table at `path` (under the data root) is missing. A table
+// that is there but refused is reported by its reader, and a path that
+// leaves the data folder is refused elsewhere.
+bool TableMissing(const std::string& path)
+{
+    std::string refusal;
+    if (!platform::PathResolver::IsContained(path))
+        return false;
+    return !platform::PathResolver(GameData::GetDataRoot()).ResolveFile(path, &refusal) && refusal.empty();
+}
+
+}  // namespace
+
 void ReportMissingTables(const GameData& game)
 {
     static const char* const kRequired[] = {
-        "alliances.csv",          "characters.csv",          "groups.csv",          "..\\Tactics.csv",
-        "..\\AITacticWeights.csv", "..\\GenericMessages.csv", "..\\ReasonList.csv",
+        "alliances.csv",           "characters.csv",        "groups.csv",
+        "..\\Tactics.csv",         "..\\SurveyOpinion.csv", "..\\AITacticWeights.csv",
+        "..\\GenericMessages.csv", "..\\ReasonList.csv",
     };
-    const platform::PathResolver resolver(GameData::GetDataRoot());
-    for (const char* name : kRequired) {
-        const std::string path = game.sScenPath + name;
-        std::string refusal;
-        if (!platform::PathResolver::IsContained(path))
-            continue;  // the folder itself is refused elsewhere
-        // A table that is there but refused is reported by its reader.
-        if (!resolver.ResolveFile(path, &refusal) && refusal.empty())
+    for (const char* name : kRequired)
+        if (TableMissing(game.sScenPath + name))
             ReportDataProblem(std::string("Scenario table missing: ") + name);
-    }
+}
+
+std::vector<std::string> MissingTacticTables(const std::string& folder)
+{
+    std::vector<std::string> missing;
+    for (const char* name : {"Tactics.csv", "SurveyOpinion.csv"})
+        if (TableMissing(folder + name))
+            missing.push_back(name);
+    return missing;
 }
 
 void CheckScenarioSettings(const CsvTable& scenario)

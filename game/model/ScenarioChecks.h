@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "CsvTable.h"
 
@@ -43,6 +44,11 @@ constexpr int32_t kMaxStartYear = 9999;
 // The tables the game cannot do without: the scenario's alliances,
 // characters and groups, and the rule tables of the folder above.
 void ReportMissingTables(const GameData& game);
+// The tactic tables ("Tactics.csv", "SurveyOpinion.csv") missing from a
+// folder as GameData::LoadTacticTables takes it (a data path ending in a
+// separator): without them the tactics keep their defaults and no opinion
+// pattern is read, which the game does without a word.
+std::vector<std::string> MissingTacticTables(const std::string& folder);
 // "Scenario.csv" row 1: the start date and the day count.
 void CheckScenarioSettings(const CsvTable& scenario);
 // "Policies.csv": every "ID" a policy number; other rows are skipped.

@@ -214,15 +214,16 @@ TableShapeProblems CheckTableShape(const CsvTable& table, const std::string& sho
         const std::string name(column);
         const int first = table.GetColumnIndex(name.c_str());
         if (first < 0) {
+            // Said as it is, not what the game makes of it: the editor
+            // refuses such a table where the game reads on.
             found.header.push_back("Table " + shown + ", line 1: no column " + Quoted(column) +
-                                   ", which the game reads; its cells read as empty");
+                                   ", which the game reads");
             continue;
         }
         for (int c = first + 1; c < header.GetCellCount(); ++c) {
             if (header.GetCellAt(c).View() == column)
                 found.header.push_back("Table " + shown + ", line 1, column " + std::to_string(c + 1) + ": " +
-                                       Quoted(column) + " names column " + std::to_string(first + 1) +
-                                       " again; only column " + std::to_string(first + 1) + " is read");
+                                       Quoted(column) + " names column " + std::to_string(first + 1) + " again");
         }
     }
     const size_t slash = shown.find_last_of("/\\");

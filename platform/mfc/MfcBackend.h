@@ -57,6 +57,14 @@ public:
     virtual bool TextScreenRect(HWND, RECT*) { return false; }
 };
 
+// The modal dialog or sheet running innermost, or null.
+HWND RunningModal();
+// The window a message box or file dialog asked for by `owner` stands over
+// and gives the keys back to: the modal dialog running innermost, which
+// alone takes input while it runs, whichever window asked; else the owner's
+// own dialog or frame; null for none.
+HWND BoxOwner(HWND owner);
+
 // The back end in force (chosen at first use, see MfcSelect.cpp).
 Backend& GetBackend();
 // Installs a back end (null: choose again at the next use). Not owned.
@@ -74,7 +82,9 @@ public:
     virtual ~Script() = default;
     // Each answers true when it played the part.
     virtual bool Modal(ModalTarget& dialog) = 0;
-    virtual bool MessageBox(const std::string& text, const std::string& caption, UINT type, int* answer) = 0;
+    // `owner`: the window it stands over (BoxOwner's answer).
+    virtual bool MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type,
+                            int* answer) = 0;
     virtual bool FileDialog(FileDialogRequest& request, bool* ok) = 0;
 };
 class HeadlessBackend : public Backend {

@@ -17,7 +17,10 @@ void RunAndDestroy(mfc::ModalTarget& target)
     HWND h = wnd.m_hWnd;
     if (!target.ModalEnded()) {
         wnd.ShowWindow(SW_SHOW);
+        auto& modals = mfc::detail::S().modals;
+        modals.push_back(h);
         mfc::GetBackend().RunModal(target);
+        modals.erase(std::find(modals.begin(), modals.end(), h));
     }
     if (mfc::FindWindow(h))
         wnd.DestroyWindow();
@@ -65,6 +68,25 @@ void CDialog::EndDialog(int result)
 }
 
 namespace mfc {
+
+HWND RunningModal()
+{
+    const auto& modals = detail::S().modals;
+    for (auto it = modals.rbegin(); it != modals.rend(); ++it)
+        if (FindWindow(*it))
+            return *it;
+    return nullptr;
+}
+
+HWND BoxOwner(HWND owner)
+{
+    if (HWND modal = RunningModal())
+        return modal;
+    Window* w = FindWindow(owner);
+    while (w && w->parent && !((w->kind == Kind::Dialog || w->kind == Kind::Sheet) && (w->style & WS_POPUP)))
+        w = w->parent;
+    return w ? w->Handle() : nullptr;
+}
 
 HWND BuildFromTemplate(CWnd* object, UINT templateId, Kind kind, CWnd* parent, DWORD extraStyle, int x, int y,
                        CFont* font)

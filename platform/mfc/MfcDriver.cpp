@@ -207,9 +207,20 @@ bool ScopedUi::Modal(ModalTarget& dialog)
     return true;
 }
 
-bool ScopedUi::MessageBox(const std::string& text, const std::string& caption, UINT type, int* answer)
+// A box raised while a dialog runs must stand over that dialog: over any
+// other window it opens behind the dialog, and the dialog seems frozen.
+void ScopedUi::StandsOverDialog(const std::string& box, HWND owner)
+{
+    HWND modal = RunningModal();
+    if (modal && owner != modal)
+        Fail(box + " stands over another window than the dialog \"" + Text(modal) + "\" that raised it");
+}
+
+bool ScopedUi::MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type, int* answer)
 {
     m_calls.push_back("MessageBox \"" + caption + "\" \"" + text + "\" " + std::to_string(type));
+    m_boxOwners.push_back(owner);
+    StandsOverDialog("message box \"" + text + "\"", owner);
     if (m_boxes.empty()) {
         Fail("unscripted message box \"" + caption + "\": \"" + text + "\"");
         *answer = IDCANCEL;
@@ -225,6 +236,8 @@ bool ScopedUi::MessageBox(const std::string& text, const std::string& caption, U
 
 bool ScopedUi::FileDialog(FileDialogRequest& request, bool* ok)
 {
+    m_boxOwners.push_back(request.owner);
+    StandsOverDialog("file dialog \"" + request.title + "\"", request.owner);
     m_calls.push_back("FileDialog \"" + request.title + "\" in \"" + request.initialFolder + "\" as \"" +
                       request.fileName + "\"");
     if (m_files.empty()) {

@@ -78,16 +78,19 @@ public:
     static DrawLog Drawing(HWND window);
     static int WaitCursorCount();
     const std::vector<std::string>& Calls() const { return m_calls; }
+    // The window each message box and file dialog stood over, in order.
+    const std::vector<HWND>& BoxOwners() const { return m_boxOwners; }
     platform::VirtualClock& Clock() { return m_clock; }
 
     // Script
     bool Modal(ModalTarget& dialog) override;
-    bool MessageBox(const std::string& text, const std::string& caption, UINT type, int* answer) override;
+    bool MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type, int* answer) override;
     bool FileDialog(FileDialogRequest& request, bool* ok) override;
 
 private:
     void Act(const std::string& call, const std::string& why);
     void Fail(const std::string& why);
+    void StandsOverDialog(const std::string& box, HWND owner);
     struct ModalScript {
         int id;
         std::function<void(CWnd&)> handler;
@@ -105,6 +108,7 @@ private:
     std::deque<BoxScript> m_boxes;
     std::deque<std::string> m_files;
     std::vector<std::string> m_calls;
+    std::vector<HWND> m_boxOwners;
 };
 
 }  // namespace mfc

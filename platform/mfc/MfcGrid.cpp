@@ -413,6 +413,15 @@ BOOL CGridCtrl::SortItems(PFNLVCOMPARE compare, int col, BOOL ascending, LPARAM 
     });
 }
 
+void CGridCtrl::SortByHeader(int col)
+{
+    if (!m_headerSort || col < m_fixedColumns || col >= m_columns)
+        return;
+    m_sortAscending = col != m_sortColumn || !m_sortAscending;
+    m_sortColumn = col;
+    SortItems(col, m_sortAscending);
+}
+
 namespace mfc::user {
 
 namespace {
@@ -447,8 +456,11 @@ std::string ClickCell(HWND h, int row, int col)
     grid->SetFocus();
     if (NotifyCell(grid, GVN_SELCHANGING, row, col) < 0 || !FindWindow(h))
         return "";
-    if (grid->IsCellFixed(row, col))
+    if (grid->IsCellFixed(row, col)) {
+        if (row < grid->GetFixedRowCount())
+            grid->SortByHeader(col);
         return "";
+    }
     grid->SetFocusCell(row, col);
     if (grid->GetListMode())
         grid->SetSelectedRange(row, grid->GetFixedColumnCount(), row, grid->GetColumnCount() - 1);

@@ -208,6 +208,9 @@ public:
     void SetCompareFunction(PFNLVCOMPARE compare) { m_compare = compare; }
     // By the column's item data with the caller's function.
     BOOL SortItems(PFNLVCOMPARE compare, int col, BOOL ascending, LPARAM data);
+    // A click on a column's header with header sorting on: by that column,
+    // ascending first, the other way when the same header is clicked again.
+    void SortByHeader(int col);
 
 private:
     using Row = std::vector<std::unique_ptr<CGridCellBase>>;
@@ -225,11 +228,13 @@ private:
     CCellRange m_selection;
     PFNLVCOMPARE m_compare = nullptr;
     int m_redraws = 0;
+    int m_sortColumn = -1;
+    bool m_sortAscending = true;
 };
 
 namespace mfc::user {
 // A click on a cell: GVN_SELCHANGING with the cell (a fixed cell is only
-// reported), then the focus and selection (the whole row in list mode); a
+// reported, and a column's header sorts by it when header sorting is on), then the focus and selection (the whole row in list mode); a
 // check-box cell toggles and sends GVN_CHECKTOGGLED.
 std::string ClickCell(HWND grid, int row, int col);
 // An in-place edit: GVN_BEGINLABELEDIT (below 0 refuses), the text (a list

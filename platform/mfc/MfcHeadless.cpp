@@ -55,10 +55,10 @@ void HeadlessBackend::RunModal(ModalTarget& dialog)
     }
 }
 
-int HeadlessBackend::MessageBox(HWND, const std::string& text, const std::string& caption, UINT type)
+int HeadlessBackend::MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type)
 {
     int answer = 0;
-    if (m_script && m_script->MessageBox(text, caption, type, &answer))
+    if (m_script && m_script->MessageBox(BoxOwner(owner), text, caption, type, &answer))
         return answer;
     static const int first[] = {IDOK, IDOK, 3, IDYES, IDYES, 4};
     static const int second[] = {IDOK, IDCANCEL, 4, IDNO, IDNO, IDCANCEL};
@@ -73,6 +73,7 @@ int HeadlessBackend::MessageBox(HWND, const std::string& text, const std::string
 bool HeadlessBackend::FileDialog(FileDialogRequest& request)
 {
     bool ok = false;
+    request.owner = BoxOwner(request.owner);
     if (m_script && m_script->FileDialog(request, &ok))
         return ok;
     Log("headless: file dialog \"" + request.title + "\" answered Cancel");

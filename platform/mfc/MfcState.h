@@ -22,6 +22,7 @@ struct State {
     std::map<std::string, UINT> registered;
     UINT nextRegistered = kFirstRegisteredMessage;
     int waitDepth = 0, waitCount = 0;
+    std::vector<HWND> modals;  // the modal dialogs and sheets running, innermost last
 };
 State& S();
 

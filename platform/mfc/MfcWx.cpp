@@ -132,6 +132,22 @@ bool MarkCompact(wxWindow* control)
 #endif
 }
 
+// A message box's text is a label the person may select, and the toolkit
+// may give it the keys as the box opens. Set to select its whole text as it
+// takes them, the label would show the message selected: the setting is off
+// for the program's life.
+void KeepLabelsUnselectedOnFocus()
+{
+#ifdef __WXGTK__
+    using Settings = void* (*)();
+    using SetProperty = void (*)(void*, const char*, ...);
+    const auto settings = reinterpret_cast<Settings>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+    const auto set = reinterpret_cast<SetProperty>(dlsym(RTLD_DEFAULT, "g_object_set"));
+    if (void* on = settings && set ? settings() : nullptr)
+        set(on, "gtk-label-select-on-focus", 0, static_cast<const char*>(nullptr));
+#endif
+}
+
 // Above and below a closed combo box's line: its frame and a little room.
 constexpr int kClosedBoxFrame = 8;
 
@@ -363,6 +379,7 @@ public:
         m_dirty.erase(w->handle);
         m_notebooks.erase(w->handle);
         m_bars.erase(w->handle);  // children of the widget, gone with it
+        m_barToggled.erase(w->handle);
         m_later.erase(w->handle);
         m_gridEditors.erase(w->handle);
         m_recentMenus.erase(w->handle);
@@ -451,7 +468,7 @@ public:
         return 0;
     }
 
-    int MessageBox(HWND, const std::string& text, const std::string& caption, UINT type) override
+    int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override
     {
         Sync();
         long style = wxCENTRE;
@@ -464,7 +481,7 @@ public:
         UINT icon = type & 0xF0;
         style |= icon == MB_ICONSTOP ? wxICON_ERROR : icon == MB_ICONQUESTION ? wxICON_QUESTION
                  : icon == MB_ICONEXCLAMATION ? wxICON_WARNING : icon == MB_ICONINFORMATION ? wxICON_INFORMATION : 0;
-        wxMessageDialog box(nullptr, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
+        wxMessageDialog box(BoxParent(owner), wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
         switch (box.ShowModal()) {
         case wxID_YES: return IDYES;
         case wxID_NO: return IDNO;
@@ -485,8 +502,9 @@ public:
             filter = "*";
         long style = request.open ? wxFD_OPEN | (request.flags & OFN_FILEMUSTEXIST ? wxFD_FILE_MUST_EXIST : 0)
                                   : wxFD_SAVE | (request.flags & OFN_OVERWRITEPROMPT ? wxFD_OVERWRITE_PROMPT : 0);
-        wxFileDialog dialog(nullptr, wxString::FromUTF8(request.title), wxString::FromUTF8(request.initialFolder),
-                            wxString::FromUTF8(request.fileName), filter, style);
+        wxFileDialog dialog(BoxParent(request.owner), wxString::FromUTF8(request.title),
+                            wxString::FromUTF8(request.initialFolder), wxString::FromUTF8(request.fileName), filter,
+                            style);
         if (dialog.ShowModal() != wxID_OK)
             return false;
         request.chosen = dialog.GetPath().utf8_string();
@@ -494,6 +512,14 @@ public:
     }
 
 private:
+    // The window a box stands over: left to the toolkit, it would take the
+    // main window while a dialog of ours runs, and open behind that dialog.
+    wxWindow* BoxParent(HWND owner)
+    {
+        auto it = m_widgets.find(reinterpret_cast<uintptr_t>(BoxOwner(owner)));
+        return it == m_widgets.end() ? nullptr : wxGetTopLevelParent(it->second);
+    }
+
     void Turn(wxGUIEventLoop& loop)
     {
         PumpMessages();
@@ -514,6 +540,15 @@ private:
     static bool StandsAlone(const Window* w)
     {
         return (w->kind == Kind::Dialog || w->kind == Kind::Sheet) && (w->style & WS_POPUP) != 0;
+    }
+
+    // The dialog or sheet a control lies in; null for a frame's.
+    static HWND DialogAround(HWND control)
+    {
+        for (Window* w = FindWindow(control); w; w = w->parent)
+            if (StandsAlone(w))
+                return w->Handle();
+        return nullptr;
     }
 
     // A modeless dialog opens to the right of its owner's window (or to its
@@ -615,11 +650,29 @@ private:
                                        focused->second->IsShownOnScreen() && focused->second->IsEnabled()
                                    ? focused->second
                                    : nullptr;
+            if (!target)
+                target = FirstTakingKeys(dialog);
             if (target)
                 target->SetFocus();
             else
                 dialog->SetFocus();
         });
+    }
+
+    // The first control inside that takes the keys, in the order made. The
+    // dialog itself takes none of its own: with no control holding them,
+    // Return and Escape would go nowhere until a control is clicked.
+    static wxWindow* FirstTakingKeys(wxWindow* within)
+    {
+        for (wxWindow* child : within->GetChildren()) {
+            if (!child->IsShownOnScreen() || !child->IsEnabled() || child->IsTopLevel())
+                continue;
+            if (child->CanAcceptFocus() && !dynamic_cast<wxStaticText*>(child))
+                return child;
+            if (wxWindow* inner = FirstTakingKeys(child))
+                return inner;
+        }
+        return nullptr;
     }
 
     // The person resized or maximised the dialog: its model takes the room
@@ -636,6 +689,30 @@ private:
             return;
         wxscreen::FitModelToRoom(w, layout->second, client, bar);
     }
+
+    // A frame whose tool bar just showed or hid: the toolkit measures it
+    // about the old client area until it has laid it out again, and sized
+    // or fitted to the screen before that, the frame would gain or lose the
+    // bar's height for good. Until then (a few turns of the loop at most)
+    // it is left alone and looked at again; then the model's frame takes
+    // the client area the toolkit gave it. False while it is left alone.
+    bool FrameAfterToolBar(Window* w, wxFrame* frame)
+    {
+        auto toggled = m_barToggled.find(w->handle);
+        if (toggled == m_barToggled.end())
+            return true;
+        const wxSize now = frame->GetClientSize();
+        if (now == toggled->second.client && ++toggled->second.turns < kToolBarTurns) {
+            m_dirty.insert(w->handle);
+            return false;
+        }
+        const wxSize before = toggled->second.client;
+        m_barToggled.erase(toggled);
+        if (now != before && w->object)
+            w->object->SetWindowPos(nullptr, 0, 0, now.x, now.y, SWP_NOMOVE | SWP_NOZORDER);
+        return true;
+    }
+    static constexpr int kToolBarTurns = 50;
 
     // A frame larger than the screen's free area is made to fit it: its
     // window in the model shrinks, its view with it, and the view's bars
@@ -956,7 +1033,23 @@ private:
             auto* list = new wxListBox(parent, wxID_ANY, r.GetPosition(), r.GetSize(), 0, nullptr,
                                        (w->style & WS_HSCROLL) ? wxLB_HSCROLL : 0);
             list->Bind(wxEVT_LISTBOX, [h](wxCommandEvent& e) { user::SelectItem(h, e.GetSelection()); });
-            list->Bind(wxEVT_LISTBOX_DCLICK, [h](wxCommandEvent& e) { user::DoubleClickItem(h, e.GetSelection()); });
+            // The toolkit makes Return on a chosen item a double-click. In a
+            // dialog it is the dialog's Return (its default button, OK), as
+            // on any other control; the mouse's double-click stays one.
+            auto byMouse = std::make_shared<bool>(false);
+            list->Bind(wxEVT_LEFT_DCLICK, [byMouse](wxMouseEvent& e) {
+                *byMouse = true;
+                e.Skip();
+            });
+            list->Bind(wxEVT_LISTBOX_DCLICK, [h, byMouse](wxCommandEvent& e) {
+                const bool mouse = *byMouse;
+                *byMouse = false;
+                const HWND dialog = mouse ? nullptr : DialogAround(h);
+                if (dialog)
+                    user::PressEnter(dialog);
+                else
+                    user::DoubleClickItem(h, e.GetSelection());
+            });
             // An item cut at the box's edge shows whole in a tooltip while
             // the pointer is over it.
             list->Bind(wxEVT_MOTION, [list](wxMouseEvent& e) {
@@ -1311,14 +1404,19 @@ private:
     // Brings a widget up to the model's state, sending nothing.
     void Update(Window* w, wxWindow* widget)
     {
-        // A tool bar shows or hides with its window; its frame keeps the
-        // client area the model gives it below the bar.
+        // A tool bar shows or hides with its window. Its frame keeps its
+        // size on the screen: the bar's room goes to the frame's client
+        // area (the model's frame and its view) or comes back from it, once
+        // the toolkit has laid the frame out again.
         if (auto* tools = dynamic_cast<wxToolBar*>(widget)) {
             if (tools->IsShown() != w->visible) {
+                auto* frame = dynamic_cast<wxFrame*>(tools->GetParent());
+                if (frame && w->parent)
+                    m_barToggled[w->parent->handle] = {frame->GetClientSize(), 0};
                 tools->Show(w->visible);
                 if (w->parent)
                     m_dirty.insert(w->parent->handle);
-                if (auto* frame = dynamic_cast<wxFrame*>(tools->GetParent()))
+                if (frame)
                     frame->SendSizeEvent();
             }
             return;
@@ -1345,8 +1443,11 @@ private:
             // A top window keeps its place on the screen. Its own bars sit
             // outside the client area the model knows, as they do beside a
             // dialog's contents.
-            if (auto* frame = dynamic_cast<wxFrame*>(widget); frame && w->kind == Kind::Frame)
+            if (auto* frame = dynamic_cast<wxFrame*>(widget); frame && w->kind == Kind::Frame) {
+                if (!FrameAfterToolBar(w, frame))
+                    return;
                 FitFrameToScreen(w, frame);
+            }
             wxSize client(w->rect.Width(), w->rect.Height());
             if (Scrollable(w)) {
                 const int thickness = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, widget);
@@ -1385,8 +1486,18 @@ private:
             wxArrayString items;
             for (const ListItem& item : w->items)
                 items.Add(wxString::FromUTF8(item.text));
-            if (list->GetStrings() != items)
+            // An item renamed is written in its place: filling the list
+            // anew would scroll it back to its top under the person.
+            if (list->GetCount() == items.size()) {
+                for (unsigned i = 0; i < items.size(); ++i)
+                    if (list->GetString(i) != items[i])
+                        list->SetString(i, items[i]);
+            } else {
+                const int top = list->GetTopItem();
                 list->Set(items);
+                if (top > 0 && unsigned(top) < items.size())
+                    list->SetFirstItem(top);
+            }
             if (list->GetSelection() != w->selection)
                 list->SetSelection(w->selection);
         } else if (auto* choice = dynamic_cast<wxChoice*>(widget)) {
@@ -1567,6 +1678,12 @@ private:
             if (cols > 0)
                 grid->AppendCols(cols);
         }
+        // The fixed rows and columns are the grid's labels: they stay in
+        // sight as the rest scrolls.
+        const int frozenRows = std::min(model->GetFixedRowCount(), rows);
+        const int frozenCols = std::min(model->GetFixedColumnCount(), cols);
+        if (grid->GetNumberFrozenRows() != frozenRows || grid->GetNumberFrozenCols() != frozenCols)
+            grid->FreezeTo(frozenRows, frozenCols);
         for (int c = 0; c < cols; ++c)
             grid->SetColSize(c, model->GetColumnWidth(c));
         for (int r = 0; r < rows; ++r)
@@ -1646,6 +1763,23 @@ private:
             }
         }
         KeepDialogsOnScreen();
+        KeepKeysInDialog();
+    }
+
+    // A control holding a dialog's keys that the model then disabled or hid
+    // (a page whose fields wait for a record) leaves them with nothing:
+    // Return and Escape would do nothing until a field is clicked. The keys
+    // go to the dialog's first control that takes them.
+    static void KeepKeysInDialog()
+    {
+        wxWindow* now = wxWindow::FindFocus();
+        if (!now || (now->IsEnabled() && now->IsShownOnScreen()))
+            return;
+        wxWindow* top = wxGetTopLevelParent(now);
+        if (!dynamic_cast<wxDialog*>(top))
+            return;
+        if (wxWindow* next = FirstTakingKeys(top))
+            next->SetFocus();
     }
 
     std::map<int, UINT> m_commands;  // toolkit id -> command
@@ -1653,6 +1787,11 @@ private:
     std::map<uintptr_t, wxNotebook*> m_notebooks;   // sheet -> its tabs
     std::map<uintptr_t, std::array<wxScrollBar*, 2>> m_bars;  // a window's own bars, made when first shown
     std::map<uintptr_t, uintptr_t> m_pages;         // page -> its sheet
+    struct BarToggled {
+        wxSize client;  // the frame's client area before
+        int turns;      // of the loop since
+    };
+    std::map<uintptr_t, BarToggled> m_barToggled;  // frames whose tool bar showed or hid, not yet laid out
     std::vector<uintptr_t> m_created;
     std::set<uintptr_t> m_dirty;
     std::map<uintptr_t, RecentMenu> m_recentMenus;
@@ -1707,6 +1846,7 @@ Backend* CreateWxBackend(std::string* reason)
             Log("wx: check failed at " + file.utf8_string() + ":" + std::to_string(line) + ": " + cond.utf8_string() +
                 " " + msg.utf8_string());
         });
+        KeepLabelsUnselectedOnFocus();
         g_wxStarted = true;
     }
     Log("editor windows: wxWidgets on " + std::string(display));

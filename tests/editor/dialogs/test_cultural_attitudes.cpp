@@ -2,6 +2,8 @@
 // staircase grid, attitudes, removals carried into the holders of labels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -49,6 +51,12 @@ struct CultureEditor : StartedEditor {
         ui.Focus(Ui::Item(w, IDOK));
     }
     void Apply(CWnd& w) { ui.Click(Ui::Item(w, kApplyNames)); }
+    // "List" pressed: the overview it opens; null when none opened.
+    CCultAttListDlg* ListOverview(CWnd& w)
+    {
+        ui.Click(Ui::Item(w, kListAttitudes));
+        return dynamic_cast<CCulturalAttitudesDlg&>(w).Overview();
+    }
     bool Open(const std::function<void(CWnd&, CGridCtrl&)>& script)
     {
         bool shown = false;
@@ -279,8 +287,7 @@ TEST(CultAttListDlg, AfterARemovalTheRefillShowsTheMovedNamesInSourceOrder)
     SixReligions e("cult-list-refill");
     ASSERT_NE(e.view, nullptr);
     ASSERT_TRUE(e.Open([&](CWnd& w, CGridCtrl&) {
-        e.ui.Click(Ui::Item(w, kListAttitudes));
-        CCultAttListDlg* overview = dynamic_cast<CCulturalAttitudesDlg&>(w).Overview();
+        CCultAttListDlg* overview = e.ListOverview(w);
         ASSERT_NE(overview, nullptr);
         CGridCtrl& list = AttitudeGridIn(overview->GetSafeHwnd(), kAttitudeGrid);
         auto sources = [&] {
@@ -301,6 +308,36 @@ TEST(CultAttListDlg, AfterARemovalTheRefillShowsTheMovedNamesInSourceOrder)
         EXPECT_EQ(sources(), after);
         e.ui.Click(Ui::Item(*overview, kOverviewUpdate));  // bound to nothing
         EXPECT_EQ(sources(), after);
+        e.ui.Cancel(w);
+    }));
+}
+
+// "Sortable by column": a header click sorts the overview by that column,
+// a second click the other way.
+TEST(CultAttListDlg, AHeaderClickSortsTheOverview)
+{
+    SixReligions e("cult-list-sort");
+    ASSERT_NE(e.view, nullptr);
+    ASSERT_TRUE(e.Open([&](CWnd& w, CGridCtrl&) {
+        CCultAttListDlg* overview = e.ListOverview(w);
+        ASSERT_NE(overview, nullptr);
+        CGridCtrl& list = AttitudeGridIn(overview->GetSafeHwnd(), kAttitudeGrid);
+        auto column = [&](int col) {
+            std::vector<std::string> cells;
+            for (int row = 1; row < list.GetRowCount(); ++row)
+                cells.push_back(list.GetItemText(row, col));
+            return cells;
+        };
+        ASSERT_GT(list.GetRowCount(), 2);
+        for (const int col : {3, 2}) {
+            std::vector<std::string> sorted = column(col);
+            std::stable_sort(sorted.begin(), sorted.end());
+            e.ui.ClickCell(list.GetSafeHwnd(), 0, col);
+            EXPECT_EQ(column(col), sorted) << "column " << col;
+            e.ui.ClickCell(list.GetSafeHwnd(), 0, col);
+            const std::vector<std::string> now = column(col);
+            EXPECT_TRUE(std::is_sorted(now.rbegin(), now.rend())) << "column " << col;
+        }
         e.ui.Cancel(w);
     }));
 }
@@ -363,8 +400,7 @@ TEST(CultAttListDlg, TheLayoutFollowsTheSize)
     CultureEditor e("cult-layout");
     ASSERT_NE(e.view, nullptr);
     ASSERT_TRUE(e.Open([&](CWnd& w, CGridCtrl&) {
-        e.ui.Click(Ui::Item(w, kListAttitudes));
-        CCultAttListDlg* overview = dynamic_cast<CCulturalAttitudesDlg&>(w).Overview();
+        CCultAttListDlg* overview = e.ListOverview(w);
         ASSERT_NE(overview, nullptr);
         CWnd* caption = overview->GetDlgItem(kOverviewCaption);
         CWnd* close = overview->GetDlgItem(IDCANCEL);

@@ -860,6 +860,41 @@ INSTANTIATE_TEST_SUITE_P(
         Case(23, "Movement", "", "", {kAlliancesDialog, -1, "Movement", ""}),
         Case(24, "Workers", "", "", {kGroupsDialog, 8, "Workers", ""})));
 
+// A line of a table read apart from its header opens the dialog of that
+// table's records; a table no dialog edits is told whole.
+TEST(PlotforgeWorklistTableLine, OpensItsTablesDialogOrIsToldWhole)
+{
+    StartedEditor e("dblclk-table");
+    ASSERT_NE(e.view, nullptr);
+    const std::string tail = ", line 22: 1 cell where its header has 64; the cells are read in their order";
+    const struct {
+        std::string table;
+        UINT dialog;  // 0: told in a box
+    } cases[] = {
+        {"Scenarios/Bad/groups.csv", kGroupsDialog},
+        {"Scenarios/Bad/Characters.CSV", kCharactersDialog},
+        {"Scenarios/Bad/Buildings.csv", kMapFeaturesDialog},
+        {"Scenarios/Bad/Cities.csv", kCityMapsDialog},
+        {"Scenarios/Bad/Names.csv", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        e.doc->WorklistEntries().Clear();
+        e.doc->WorklistEntries().Add({editor::kTableLineKind, "Table " + c.table + tail, "", "", ""});
+        bool opened = false;
+        if (c.dialog)
+            e.ui.OnModal(int(c.dialog), [&](CWnd& w) {
+                opened = true;
+                e.ui.Cancel(w);
+            });
+        else
+            e.ui.AnswerMessageBox(IDOK, c.table + tail + ".\n\nNo dialog of the editor edits Names.csv; it is mended");
+        e.ui.DoubleClickItem(e.Item(kWorklist), 0);
+        EXPECT_EQ(opened, c.dialog != 0);
+        EXPECT_EQ(e.doc->WorklistEntries().Size(), 1u);
+    }
+}
+
 TEST(PlotforgeWorklistDblClkNothing, NoSelectionOrAnUnknownKindOpensNothing)
 {
     StartedEditor e("dblclk-none");

@@ -151,7 +151,7 @@ TEST(PlotforgeView, AnEndlessScenarioShowsItsFarEndAndTheStartDayCanBeChosen)
     EXPECT_EQ(e.Model().MaxDays, 0);
     // A new start date is the day the game begins; past the end, it is
     // told that the end follows it.
-    e.ui.AnswerMessageBox(IDOK, "The end date stays 6/5/2021 (a game of 1 day).");
+    e.ui.AnswerMessageBox(IDOK, "The end date stays 6/5/2021, the start date.");
     e.ui.SetDate(e.Item(kStartDate), 2021, 6, 5);
     EXPECT_EQ(e.Model().CurrentDate.year, 2021);
     EXPECT_EQ(e.Model().StartDate.year, 2021);
@@ -180,7 +180,7 @@ TEST(PlotforgeView, DatesSetTheLengthAndAnEndBeforeTheStartIsToldAndNotStored)
     EXPECT_EQ(end.wMonth, 3);
     EXPECT_EQ(end.wDay, 1);
     // A start moved past the end is told too; the end follows it.
-    e.ui.AnswerMessageBox(IDOK, "The end date stays 4/30/2021 (a game of 29 days)");
+    e.ui.AnswerMessageBox(IDOK, "The end date stays 4/30/2021, 28 days after the start date.");
     e.ui.SetDate(e.Item(kStartDate), 2021, 4, 2);
     EXPECT_EQ(e.Model().MaxDays, 28);
     end = DateOf(e.Item(kEndDate));

@@ -71,7 +71,8 @@ TEST(TableShapeOpen, AHeaderTheGameCannotReadKeepsTheOpenDocument)
         text.replace(text.find(c.from), c.from.size(), c.to);
         std::ofstream(bad + "groups.csv", std::ios::binary) << text;
         ui.AnswerMessageBox(IDOK, "Can't open Scenario.csv: Table Scenarios/Bad/groups.csv, line 1" +
-                                      std::string(c.message.rfind("column", 0) == 0 ? ", " : ": ") + c.message);
+                                      std::string(c.message.rfind("column", 0) == 0 ? ", " : ": ") + c.message +
+                                      ".");  // the refusal's end: nothing of the table is said to be read
         EXPECT_FALSE(doc.OnOpenDocument((bad + "Scenario.csv").c_str()));
         EXPECT_EQ(&doc.Model(), before);
         EXPECT_EQ(GameData::GetCurrent(), before);
@@ -108,6 +109,34 @@ TEST(TableShapeOpen, RowsOfAnotherWidthOpenAndAreListedFirst)
     for (const Group* g : doc.Model().Groups)
         made = made || (g && g->Name == "%%%% this is not a table row ;;; \\\\ ####");
     EXPECT_TRUE(made);
+}
+
+// A game folder without a tactic table: the scenario opens, in either
+// form, and the worklist names what is missing.
+TEST(TableShapeOpen, AMissingTacticTableIsNamedInTheWorklist)
+{
+    GameFolder folder("table-missing");
+    const std::string sample = CopySample(folder, "Sample");
+    fs::remove(folder.game / "Scenarios" / "SurveyOpinion.csv");
+    const std::string note =
+        "Table Scenarios/SurveyOpinion.csv is missing: the game reads it for every scenario's tactics";
+    auto notes = [](CPlotforgeDoc& doc) {
+        std::vector<std::string> found;
+        for (const editor::WorklistEntry& e : doc.WorklistEntries().Entries())
+            if (e.kind == editor::kTableLineKind)
+                found.push_back(e.text);
+        return found;
+    };
+    mfc::ScopedUi ui;
+    CPlotforgeDoc doc;
+    doc.m_strGameDir = folder.GameDir();
+    ASSERT_TRUE(doc.OnOpenDocument((sample + "Scenario.csv").c_str()));
+    EXPECT_EQ(notes(doc), std::vector<std::string>{note});
+    ASSERT_TRUE(doc.OnSaveDocument((sample + "Sample.scn").c_str()));
+    CPlotforgeDoc saved;
+    saved.m_strGameDir = folder.GameDir();
+    ASSERT_TRUE(saved.OnOpenDocument((sample + "Sample.scn").c_str()));
+    EXPECT_EQ(notes(saved), std::vector<std::string>{note});
 }
 
 }  // namespace

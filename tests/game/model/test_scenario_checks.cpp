@@ -102,6 +102,7 @@ TEST_F(ImportTest, MissingTablesAndImpossibleValuesAreReportedOnce)
     const std::vector<std::string> reports = DrainReports();
     const std::vector<std::string> expected = {
         "Scenario table missing: groups.csv",
+        "Scenario table missing: ..\\SurveyOpinion.csv",
         "Scenario table missing: ..\\AITacticWeights.csv",
         "Scenario table missing: ..\\GenericMessages.csv",
         "Scenario table missing: ..\\ReasonList.csv",

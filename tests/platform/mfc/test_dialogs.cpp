@@ -107,6 +107,42 @@ TEST(MfcDialogs, ScriptedBoxesAndFileDialogsAnswerInOrder)
     EXPECT_EQ(ui.Calls().front(), "MessageBox \"Plotforge\" \"Save changes to x?\" 4");
 }
 
+// A box or file dialog raised while a dialog runs stands over the innermost
+// dialog running, whatever window asked for it (none, the main window, a
+// control); with no dialog running, over the asking window's own top window.
+TEST(MfcDialogs, BoxesStandOverTheDialogRunningInnermost)
+{
+    testdlg::Register();
+    ScopedUi ui;
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, "Generic", "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0));
+    Nested outer;
+    HWND outerWnd = nullptr, innerWnd = nullptr;
+    for (int i = 0; i < 5; ++i)
+        ui.AnswerMessageBox(IDOK);
+    ui.AnswerFileDialog("");
+    ui.OnModal(kNested, [&](CWnd& d) {
+        outerWnd = d.m_hWnd;
+        AfxMessageBox("from nowhere");
+        frame.MessageBox("from the main window");
+        ui.OnModal(kControls, [&](CWnd& inner) {
+            innerWnd = inner.m_hWnd;
+            CWnd::FromHandle(ScopedUi::Item(inner, kEdit))->MessageBox("from a control");
+            CFileDialog open(TRUE, nullptr, nullptr, 0, nullptr, &frame);
+            open.DoModal();
+            ui.Ok(inner);
+        });
+        ui.Click(ScopedUi::Item(d, kPush));
+        ui.Ok(d);
+    });
+    EXPECT_EQ(outer.DoModal(), IDOK);
+    frame.MessageBox("after the dialogs");
+    AfxMessageBox("after the dialogs, from nowhere");
+    EXPECT_EQ(ui.BoxOwners(), (std::vector<HWND>{outerWnd, outerWnd, innerWnd, innerWnd, frame.m_hWnd, nullptr}));
+    EXPECT_EQ(mfc::RunningModal(), nullptr);
+    frame.DestroyWindow();
+}
+
 TEST(MfcDialogs, HeadlessWithoutScriptsTakesTheDefaultButtons)
 {
     testdlg::Register();

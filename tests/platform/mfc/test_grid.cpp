@@ -160,6 +160,40 @@ TEST(MfcGrid, SortingIsStableAndKeepsFixedRows)
     EXPECT_FALSE(o.grid.SortItems(ByData, 5, TRUE, 0));
 }
 
+// A header clicked sorts by its column when header sorting is on: first
+// ascending, then the other way; another header starts ascending again.
+TEST(MfcGrid, AHeaderClickSortsByItsColumnWhenAskedTo)
+{
+    ScopedUi ui;
+    Owner o;
+    o.Make(4, 3, 1);
+    o.grid.SetFixedColumnCount(1);
+    const char* first[] = {"head", "b", "c", "a"};
+    const char* second[] = {"head", "z", "x", "y"};
+    for (int r = 0; r < 4; ++r) {
+        o.grid.SetItemText(r, 0, std::to_string(r).c_str());
+        o.grid.SetItemText(r, 1, first[r]);
+        o.grid.SetItemText(r, 2, second[r]);
+    }
+    auto order = [&] {
+        std::string s;
+        for (int r = 0; r < 4; ++r)
+            s += o.grid.GetItemText(r, 0);
+        return s;
+    };
+    ui.ClickCell(o.grid.m_hWnd, 0, 1);
+    EXPECT_EQ(order(), "0123") << "sorted without header sorting";
+    o.grid.SetHeaderSort(TRUE);
+    const struct {
+        int col;
+        const char* order;
+    } clicks[] = {{1, "0312"}, {1, "0213"}, {2, "0231"}, {0, "0231"}};
+    for (const auto& c : clicks) {
+        ui.ClickCell(o.grid.m_hWnd, 0, c.col);
+        EXPECT_EQ(order(), c.order) << "header " << c.col;
+    }
+}
+
 // A cell's picture counts when a grid is sized to its contents: the row
 // takes the picture's height and a pixel above and below, the column its
 // width and a margin beside the text.

@@ -100,7 +100,7 @@ TEST_F(HostileTables, EveryShapeIsNamedByTableLineAndColumn)
              cells[2].clear();
              t[0] = Line(cells);
          },
-         groups + ", line 1: no column \"Acronym\", which the game reads; its cells read as empty", true},
+         groups + ", line 1: no column \"Acronym\", which the game reads", true},
         {"the column Sense of Civic Duty deleted",
          [](std::vector<std::string>& t) {
              for (std::string& line : t) {
@@ -109,7 +109,7 @@ TEST_F(HostileTables, EveryShapeIsNamedByTableLineAndColumn)
                  line = Line(cells);
              }
          },
-         groups + ", line 1: no column \"Sense of Civic Duty\", which the game reads; its cells read as empty",
+         groups + ", line 1: no column \"Sense of Civic Duty\", which the game reads",
          true},
         {"a line that is no table row",
          [](std::vector<std::string>& t) { t.push_back("%%%% this is not a table row ;;; \\\\ ####"); },
@@ -122,7 +122,7 @@ TEST_F(HostileTables, EveryShapeIsNamedByTableLineAndColumn)
              cells[21] = "Money";  // in place of "Fear"
              t[0] = Line(cells);
          },
-         groups + ", line 1, column 22: \"Money\" names column 14 again; only column 14 is read", true},
+         groups + ", line 1, column 22: \"Money\" names column 14 again", true},
         {"the attitude table's columns Male and Female swapped",
          [](std::vector<std::string>& t) {
              for (std::string& line : t) {

@@ -2,11 +2,12 @@
 // shipped sample saved as a scenario file: Cultural Attitudes' overview
 // opened with "List" as a window of its own, closed and opened again, an
 // objective typed by a person, added and saved with Ctrl+S, and a character
-// renamed and saved.
+// renamed and saved; in a new scenario Escape and Return end the dialogs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -224,11 +225,30 @@ TEST(DialogsDisplay, ACharacterRenamedAndSavedChangesOnlyTheNamesBytes)
     run.ClickFormButton(393, 251);
     const unsigned long dialog = run.WaitForDialog("Characters");
     ASSERT_NE(dialog, 0u) << "no Characters dialog";
-    // The first character is selected; the Name box of its Description page
+    // The list at (9, 110), 285 x 292, rolled down by the wheel and a
+    // character in its middle chosen; the Name box of its Description page
     // at (414, 53), 224 x 19, takes the last letter typed over; Return is OK.
+    xclient::Area list{9, 110, 285, 292, {}};
+    ASSERT_TRUE(xclient::WaitForSteadyArea(run.display, dialog, &list));
+    const std::vector<uint32_t> atTop = list.rgb;
+    xclient::Shell("xdotool mousemove --window " + std::to_string(dialog) + " 150 250 click --repeat 4 5");
+    ASSERT_TRUE(xclient::WaitForSteadyArea(run.display, dialog, &list,
+                                           [&](const xclient::Area& a) { return a.rgb != atTop; }))
+        << "the list did not roll";
+    Click(dialog, 150, 250);
     Click(dialog, 414 + 112, 53 + 9);
+    ASSERT_TRUE(xclient::WaitForSteadyArea(run.display, dialog, &list));
+    const std::vector<uint32_t> chosen = list.rgb;
     Key("End BackSpace");
     Type("x");
+    // The list stays where it was rolled to: its first lines, far above the
+    // renamed one, are as they were.
+    xclient::Area renamed = list;
+    ASSERT_TRUE(xclient::WaitForChange(run.display, dialog, list, &renamed, EditorOnSample::kStartMs));
+    ASSERT_TRUE(xclient::WaitForSteadyArea(run.display, dialog, &renamed));
+    const size_t topLines = size_t(list.width) * 40;
+    EXPECT_TRUE(std::equal(chosen.begin(), chosen.begin() + long(topLines), renamed.rgb.begin()))
+        << "the list moved as the name changed";
     Key("Return");
     ASSERT_TRUE(run.WaitGone("Characters")) << "Return left the dialog";
     ASSERT_TRUE(run.SaveWithCtrlS()) << "Ctrl+S wrote nothing";
@@ -260,4 +280,39 @@ TEST(DialogsDisplay, ACharacterRenamedAndSavedChangesOnlyTheNamesBytes)
     ASSERT_EQ(to, from.substr(0, from.size() - 1) + "x");
     // Every byte that differs lies where the old name stood.
     EXPECT_EQ(renamed_bytes::ChangedBesides(headless, xclient::ReadFile(run.scenario), from, to), "");
+}
+
+// In a new, empty scenario the dialogs take the keys as they open: Escape
+// and Return end Characters though its record's fields wait disabled, and
+// Return with the keys in the Alliances list presses OK.
+TEST(DialogsDisplay, TheKeysEndTheDialogsOfANewScenario)
+{
+    if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    EditorOnSample run("dialogs-new-keys");
+    ASSERT_EQ(run.Start(), "");
+    // Ctrl+N on the form (its title box focused by a click).
+    Click(run.window, run.formX + 60, run.formY + 33);
+    Key("ctrl+n");
+    ASSERT_NE(xclient::WaitForWindow(run.display, "^Untitled", EditorOnSample::kStartMs), 0u) << "no new scenario";
+
+    for (const char* key : {"Escape", "Return"}) {
+        SCOPED_TRACE(key);
+        // Characters lies at (393, 251) of the form.
+        run.ClickFormButton(393, 251);
+        ASSERT_NE(run.WaitForDialog("Characters"), 0u) << "no Characters dialog";
+        Key(key);
+        EXPECT_TRUE(run.WaitGone("Characters")) << key << " left the dialog open";
+    }
+
+    // Alliances at (393, 193); its list at (9, 45), 285 x 81: the second
+    // alliance chosen, then Return.
+    run.ClickFormButton(393, 193);
+    const unsigned long alliances = run.WaitForDialog("Alliances");
+    ASSERT_NE(alliances, 0u) << "no Alliances dialog";
+    Click(alliances, 60, 45 + 27);
+    Grab chosen;
+    ASSERT_TRUE(chosen.WaitSteady(run.display, alliances));
+    Key("Return");
+    EXPECT_TRUE(run.WaitGone("Alliances")) << "Return in the list left the dialog open";
 }

@@ -304,6 +304,44 @@ inline bool FrameRect(const std::string& display, unsigned long window, int* x, 
     return true;
 }
 
+// The window ids an xprop line lists after its " # ", in order.
+inline std::vector<unsigned long> XpropWindows(const std::string& line)
+{
+    std::vector<unsigned long> ids;
+    const size_t hash = line.find(" # ");
+    for (size_t at = hash == std::string::npos ? line.size() : line.find("0x", hash); at < line.size();
+         at = line.find("0x", at + 2))
+        ids.push_back(std::stoul(line.substr(at), nullptr, 16));
+    return ids;
+}
+
+// Empty when the message box `box` stands over `dialog` as a person needs
+// it: the window manager keeps it with the dialog (its transient), stacks it
+// above, and gives it the keys; else what is wrong, waited for a while.
+inline std::string StandsOver(const std::string& display, unsigned long box, unsigned long dialog)
+{
+    const std::string root = "xprop -display " + display + " -root ";
+    std::string wrong;
+    xclient::WaitFor([&] {
+        const std::vector<unsigned long> owner = XpropWindows(
+            xclient::Shell("xprop -display " + display + " -id " + std::to_string(box) + " WM_TRANSIENT_FOR"));
+        const std::vector<unsigned long> stack = XpropWindows(xclient::Shell(root + "_NET_CLIENT_LIST_STACKING"));
+        const std::vector<unsigned long> active = XpropWindows(xclient::Shell(root + "_NET_ACTIVE_WINDOW"));
+        const auto boxAt = std::find(stack.begin(), stack.end(), box);
+        const auto dialogAt = std::find(stack.begin(), stack.end(), dialog);
+        if (owner.size() != 1 || owner[0] != dialog)
+            wrong = "the box is not the dialog's transient";
+        else if (boxAt == stack.end() || dialogAt == stack.end() || boxAt < dialogAt)
+            wrong = "the box is not stacked above the dialog";
+        else if (active.size() != 1 || active[0] != box)
+            wrong = "the box does not have the keys";
+        else
+            wrong.clear();
+        return wrong.empty();
+    }, 20000);
+    return wrong;
+}
+
 // A key or chord (xdotool's names) to the window that has the focus, as a
 // person's keys go.
 inline void Key(const std::string& keys) { xclient::Shell("xdotool key " + keys); }

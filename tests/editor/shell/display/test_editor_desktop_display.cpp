@@ -4,8 +4,9 @@
 // frame, and its OK and Cancel are pressed by mouse; the Map Features frame
 // shows a feature's picture, its tree's rows staying put when clicked; the
 // empty Selection frame of Alliances shows; the Status Quo tabs stand on
-// their page alone; a city map the editor refuses leaves the scenario saved
-// byte for byte as before. (The 1024 x 768 desktop is the screen display test's.)
+// their page alone; a city map the editor refuses is told in a box standing over
+// City Maps with the keys, and leaves the scenario saved byte for byte as
+// before. (The 1024 x 768 desktop is the screen display test's.)
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -187,6 +188,7 @@ TEST(EditorDesktopDisplay, EveryDialogFitsA1280By1024DesktopAPictureShowsAndARef
     Key("Return");
     const unsigned long told = run.WaitForDialog("City Map Browse");
     ASSERT_NE(told, 0u) << "the refusal was not told";
+    EXPECT_EQ(StandsOver(run.display, told, dialog), "");
     Key("Return");
     ASSERT_TRUE(run.WaitGone("City Map Browse"));
     // The row still shows the layout it had.

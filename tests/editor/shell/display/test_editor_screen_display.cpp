@@ -352,4 +352,23 @@ TEST(EditorScreenDisplay, TheMainWindowFitsA1024By768ScreenAndItsFormScrollsToTh
                    " " + std::to_string(formTop + top - 40) + " click --repeat 10 --delay 60 4");
     EXPECT_TRUE(xclient::WaitFor([&] { return GaugeTop(run) == start; }, EditorOnSample::kStartMs))
         << "the wheel left the form at " << GaugeTop(run) << " for " << start;
+
+    // View > Toolbar twice: the tool bar hides and shows again, and the
+    // window is as tall as before, its form as high.
+    for (int press = 0; press < 2; ++press) {
+        const size_t closed = Untitled(run);
+        const int before = SteadyGaugeTop(run);
+        Click(run.window, 60, 12);  // View
+        ASSERT_TRUE(xclient::WaitFor([&] { return Untitled(run) > closed; }, EditorOnSample::kStartMs));
+        Click(run.window, 93, 37);  // Toolbar
+        ASSERT_TRUE(xclient::WaitFor([&] { return Untitled(run) == closed; }, EditorOnSample::kStartMs));
+        EXPECT_TRUE(xclient::WaitFor([&] { const int now = GaugeTop(run); return now > 0 && now != before; },
+                                     EditorOnSample::kStartMs))
+            << "the tool bar did not " << (press == 0 ? "hide" : "show");
+    }
+    EXPECT_TRUE(xclient::WaitFor([&] { return SteadyGaugeTop(run) == start; }, EditorOnSample::kStartMs))
+        << "the form stands at " << GaugeTop(run) << " for " << start;
+    int after = 0;
+    ASSERT_TRUE(xclient::WindowSize(run.display, run.window, &width, &after));
+    EXPECT_EQ(after, height) << "the window's height changed as the tool bar hid and showed";
 }

@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <thread>
+#include <utility>
+
+#include <wx/grid.h>
 
 #include "XClient.h"
 #include "WxSuite.h"
@@ -60,6 +64,24 @@ void Register()
     mfc::RegisterDialogResource(d);
 }
 
+// The rows and columns frozen in the toolkit's grid of the shown windows:
+// those stay in sight as the rest scrolls.
+std::pair<int, int> FrozenOfShownGrid()
+{
+    std::function<wxGrid*(wxWindow*)> find = [&](wxWindow* w) -> wxGrid* {
+        if (auto* grid = dynamic_cast<wxGrid*>(w))
+            return grid;
+        for (wxWindow* child : w->GetChildren())
+            if (wxGrid* grid = find(child))
+                return grid;
+        return nullptr;
+    };
+    for (wxWindow* top : wxTopLevelWindows)
+        if (wxGrid* grid = find(top))
+            return {grid->GetNumberFrozenRows(), grid->GetNumberFrozenCols()};
+    return {-1, -1};
+}
+
 class WxDialog : public CDialog {
 public:
     WxDialog() : CDialog(kDialog) {}
@@ -70,6 +92,7 @@ public:
     CImageList images;
     CBitmap square;
     std::vector<std::string> events;
+    std::pair<int, int> frozen{-1, -1};  // the toolkit grid's frozen rows and columns, once shown
 
     void DoDataExchange(CDataExchange* dx) override
     {
@@ -116,8 +139,10 @@ public:
         int id = LOWORD(wParam), code = HIWORD(wParam);
         if (id == kEdit && code == EN_CHANGE)
             events.push_back("EN_CHANGE " + GetDlgItem(kEdit)->GetWindowTextString());
-        if (id == kCheck && code == BN_CLICKED)
+        if (id == kCheck && code == BN_CLICKED) {
             events.push_back("BN_CLICKED " + std::to_string(IsDlgButtonChecked(kCheck)));
+            frozen = FrozenOfShownGrid();
+        }
         return CDialog::OnCommand(wParam, lParam);
     }
 };
@@ -215,6 +240,8 @@ TEST_F(MfcWx, ADialogTypedClickedAndSeenUnderXvfb)
     EXPECT_EQ(result, IDOK) << windowText;
     ASSERT_FALSE(dlg.events.empty());
     EXPECT_EQ(dlg.events.back(), "BN_CLICKED 1");
+    // The fixed row is the grid's label row, kept in sight.
+    EXPECT_EQ(dlg.frozen, std::make_pair(1, 0));
     EXPECT_NE(std::find(dlg.events.begin(), dlg.events.end(), "EN_CHANGE hello"), dlg.events.end());
     ASSERT_EQ(seen.size(), 10u);
     for (const Seen& s : seen)
