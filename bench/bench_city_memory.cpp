@@ -2,9 +2,9 @@
 // scenario, with the whole shipped data, its cities and their scenes
 // (--scenes) and plays a day; the peak resident set is read for no city,
 // for one city grown to 10 x 12, 16 x 16, 24 x 24 and 32 x 32 cells, and
-// for 4, 8 and 16 cities of 32 x 32. The counters give the peak, the load's
-// seconds, and the peak over the run without cities per cell of the cities
-// loaded: the figures the city limits of a scenario are set from
+// for 4, 8 and 16 cities of 32 x 32. The time is the run's; the counters
+// give the peak, and the peak over the run without cities per cell of the
+// cities loaded: the figures the city limits of a scenario are set from
 // (model/CityLimits.h).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -101,7 +101,9 @@ struct CityRun {
                 return -1;
             std::string table = "Name,MapFileName,IMFName\n";
             for (int i = 1; i <= cities; ++i) {
-                const std::string layout = "C" + std::to_string(i) + ".lay";
+                std::string layout = "C";
+                layout += std::to_string(i);
+                layout += ".lay";
                 fs::copy_file(work / "grown.lay", folder / layout, fs::copy_options::overwrite_existing);
                 table += (i == 1 ? std::string("Vellamar") : "City " + std::to_string(i)) + "," + layout +
                          ",Vellamar\n";
