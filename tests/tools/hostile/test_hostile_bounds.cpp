@@ -94,8 +94,8 @@ public:
     }
     static void Print(const char* name, const ProgramRun& run)
     {
-        std::cout << name << ": " << run.seconds << " s, " << run.peakKilobytes / 1024 << " MB, " << run.err.size()
-                  << " bytes of messages" << std::endl;
+        std::cout << name << ": " << run.seconds << " s (" << run.cpuSeconds << " s of processor), "
+                  << run.peakKilobytes / 1024 << " MB, " << run.err.size() << " bytes of messages" << std::endl;
     }
 
     fs::path work;
