@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "PoliticalOrg.h"
+#include "PropertyValue.h"
 #include "ScriptConventions.h"
 #include "ScriptLibrary.h"
 #include "ScriptModel.h"
