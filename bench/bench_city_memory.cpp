@@ -1,10 +1,11 @@
 // The memory a city costs by its cells: the model runner loads the sample
-// scenario with its cities and their scenes (--scenes) and plays a day; the
-// peak resident set is read for no city, for one city grown to 10 x 12,
-// 16 x 16, 24 x 24 and 32 x 32 cells, and for 4 and 8 cities of 32 x 32.
-// The counters give the peak, and the peak over the run without cities per
-// cell of the cities loaded: the figures the city limits of a scenario are
-// set from (model/CityLimits.h).
+// scenario, with the whole shipped data, its cities and their scenes
+// (--scenes) and plays a day; the peak resident set is read for no city,
+// for one city grown to 10 x 12, 16 x 16, 24 x 24 and 32 x 32 cells, and
+// for 4, 8 and 16 cities of 32 x 32. The time is the run's; the counters
+// give the peak, and the peak over the run without cities per cell of the
+// cities loaded: the figures the city limits of a scenario are set from
+// (model/CityLimits.h).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -55,10 +56,11 @@ std::string ReadAll(const fs::path& path)
     return all.str();
 }
 
-// A data folder with the shared tables, the tiles and the sample scenario as
+// A copy of the whole shipped data folder, with the sample scenario as
 // Scenarios/M holding `cities` cities, each a copy of a `side` x `side`
 // layout grown from the sample capital (0: no city file changed, the sample
-// as shipped).
+// as shipped). The crowd's people, vehicles and animations are most of what
+// a cell costs: a folder without them measures a city far too cheap.
 struct CityRun {
     fs::path work = fs::temp_directory_path() / ("vltr-bench-city-memory-" + std::to_string(::getpid()));
 
@@ -67,12 +69,13 @@ struct CityRun {
         const fs::path source = fs::path(VLTR_SOURCE) / "data";
         fs::remove_all(work);
         fs::create_directories(work / "data" / "Scenarios");
-        fs::create_directories(work / "data" / "CityTiles");
+        for (const auto& entry : fs::directory_iterator(source)) {
+            if (entry.path().filename() != "Scenarios")
+                fs::copy(entry.path(), work / "data" / entry.path().filename(), fs::copy_options::recursive);
+        }
         for (const auto& entry : fs::directory_iterator(source / "Scenarios"))
             if (entry.is_regular_file())
                 fs::copy_file(entry.path(), work / "data" / "Scenarios" / entry.path().filename());
-        fs::copy(source / "CityTiles" / "Default", work / "data" / "CityTiles" / "Default",
-                 fs::copy_options::recursive);
     }
     ~CityRun() { fs::remove_all(work); }
 
@@ -98,7 +101,9 @@ struct CityRun {
                 return -1;
             std::string table = "Name,MapFileName,IMFName\n";
             for (int i = 1; i <= cities; ++i) {
-                const std::string layout = "C" + std::to_string(i) + ".lay";
+                std::string layout = "C";
+                layout += std::to_string(i);
+                layout += ".lay";
                 fs::copy_file(work / "grown.lay", folder / layout, fs::copy_options::overwrite_existing);
                 table += (i == 1 ? std::string("Vellamar") : "City " + std::to_string(i)) + "," + layout +
                          ",Vellamar\n";
@@ -159,6 +164,7 @@ BENCHMARK(BM_CityMemory)
     ->Args({1, 32})
     ->Args({4, 32})
     ->Args({8, 32})
+    ->Args({16, 32})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -42,17 +42,21 @@ NiDynamicEffect::~NiDynamicEffect()
 
 void NiDynamicEffect::AddAffectedNode(NiNode* node)
 {
-    if (!node || ListHolds(m_kAffected, node))
+    if (!node || m_kAffectedAt.count(node) != 0)
         return;
     m_kAffected.AddHead(node);
+    m_kAffectedAt.emplace(node, m_kAffected.GetHead());
     node->AddDynamicEffect(this);
 }
 
 void NiDynamicEffect::RemoveAffectedNode(NiNode* node)
 {
-    if (!node || !ListHolds(m_kAffected, node))
+    const auto at = node ? m_kAffectedAt.find(node) : m_kAffectedAt.end();
+    if (at == m_kAffectedAt.end())
         return;
-    m_kAffected.Remove(node);
+    NiTListPosition position = at->second;
+    m_kAffectedAt.erase(at);
+    m_kAffected.RemoveAtPosition(position);
     node->RemoveDynamicEffect(this);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <unordered_map>
 #include "NiAVObject.h"
 #include "NiTPointerList.h"
 class NiNode;
@@ -54,5 +55,9 @@ private:
     uint32_t m_uiSpare = 0;
     uint32_t m_uiRevision = 1;
     NiNodeList m_kAffected;
+    // Where each reached node sits in m_kAffected: a city's light reaches
+    // tens of thousands of nodes, and a search of the list for each one
+    // added or taken away took most of a large city's load.
+    std::unordered_map<const NiNode*, NiTListPosition> m_kAffectedAt;
     NiNodeList m_kUnaffected;
 };

@@ -29,7 +29,7 @@ model::ICityGrid* CityMapsAdapter::CreateCity(const std::string& name, const std
     return ::CreateCity(ZqString(name.c_str()), file, folder);
 }
 
-void CityMapsAdapter::LoadAllCities() { ::LoadAllCities(); }
+void CityMapsAdapter::LoadAllCities() { ::LoadAllCities(m_bScenes); }
 
 void CityMapsAdapter::SetCamera(model::ICityGrid* city, const model::CityCamera& camera)
 {

@@ -14,6 +14,9 @@ public:
     model::ICityGrid* CreateCity(const std::string& name, const std::string& mapFile,
                                  const std::string& scenarioFolder) override;
     void LoadAllCities() override;
+    // False: the cities load their layouts only, without scenes (a run
+    // that plays none).
+    void SetScenes(bool scenes) { m_bScenes = scenes; }
     // Posts the position, heading (yaw), tilt (pitch) and zoom and applies
     // them at once; nothing for a city without a camera.
     void SetCamera(model::ICityGrid* city, const model::CityCamera& camera) override;
@@ -28,4 +31,7 @@ public:
     // Turned by the heading, then placed.
     void PlaceAnimatedObject(void* object, float heading, float x, float y, float z) override;
     void DeleteAnimatedObject(void* object) override;
+
+private:
+    bool m_bScenes = true;
 };

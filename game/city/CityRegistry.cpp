@@ -62,18 +62,21 @@ CCity* CreateCity(const ZqString& name, const std::string& layoutFile, const std
     return city;
 }
 
-int32_t LoadAllCities()
+int32_t LoadAllCities(bool scenes)
 {
     CityRegistryState& registry = Registry();
     g_pfnObject3DWrapHook.store(&CityModelLoadHook);
-    LoadCrowdCharacterTable(registry.characters);
-    LoadCrowdVehicleTable(registry.vehicles);
-    LoadCrowdAnimationTable(registry.animations);
+    if (scenes) {
+        LoadCrowdCharacterTable(registry.characters);
+        LoadCrowdVehicleTable(registry.vehicles);
+        LoadCrowdAnimationTable(registry.animations);
+    }
     int32_t loaded = 0;
     for (CCity* city : registry.cities) {
         if (!city->Load())
             continue;
-        city->BuildScene();
+        if (scenes)
+            city->BuildScene();
         ++loaded;
     }
     // Only placing needs the definitions' cell grids.

@@ -25,8 +25,11 @@ void SetCrowdFolders(const std::string& characters, const std::string& vehicles,
 CCity* CreateCity(const ZqString& name, const std::string& layoutFile, const std::string& folder);
 // Installs the city model hook, loads the crowd tables, then loads every
 // city and builds the scene of those that loaded; frees the tile
-// definitions' cell grids afterwards. Answers how many loaded.
-int32_t LoadAllCities();
+// definitions' cell grids afterwards. Answers how many loaded. Without
+// `scenes` only the layouts load (the game reads its buildings'
+// neighbourhoods from them): no crowd, camera or scene, at a third of the
+// memory.
+int32_t LoadAllCities(bool scenes = true);
 // Deletes the cities, the object templates, the crowd tables and the tile
 // definitions.
 void DeleteAllCities();

@@ -64,6 +64,16 @@ inline constexpr const char* kRecordsFullEnd =
 // A game without the player's alliance could not be saved and loaded again.
 inline constexpr const char* kPlayersAlliance =
     "The player's alliance cannot be removed: the game would have no alliance for the player to lead. Alliance: ";
+// Changes to an alliance that would leave a game no save could hold: the
+// game finds the player's alliance and the regime by their names, and every
+// alliance by its name.
+inline constexpr const char* kLeadingAllianceRenamed =
+    "The player's alliance and the government keep their names: the game names them throughout. Alliance: ";
+inline constexpr const char* kAllianceNameTaken =
+    "Another alliance already has this name, and alliances are found by their names. Name: ";
+inline constexpr const char* kPlayersAllianceRole =
+    "The player's alliance stays the player's and out of government: the game would have no alliance for the "
+    "player to lead. Alliance: ";
 // A library function that failed inside the game; the cause follows.
 inline constexpr const char* kInternalFailure = "The game could not carry out this call: ";
 }  // namespace ScriptReportTexts

@@ -2,8 +2,11 @@
 // by key, their money, and creating and removing them.
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <variant>
 
 #include "PoliticalOrg.h"
+#include "PropertyValue.h"
 #include "ScriptConventions.h"
 #include "ScriptLibrary.h"
 #include "ScriptModel.h"
@@ -22,6 +25,29 @@ PoliticalOrg* OrgArg(lua_State* L, const char* function, ScriptObjectArg& arg)
         return nullptr;
     }
     return ScriptFindPoliticalOrg(arg);
+}
+
+// The report that refuses setting `key` of `org` to `value`, or null: the
+// game must stay one that can be saved and loaded again, as removing the
+// player's alliance is refused.
+const char* RefusedChange(const GameData& game, const PoliticalOrg& org, const std::string& key,
+                          const PropertyInput& value)
+{
+    const PoliticalOrg* movement = game.MovementName.empty() ? nullptr : game.FindPoliticalOrg(game.MovementName);
+    const PoliticalOrg* regime = game.RegimeName.empty() ? nullptr : game.FindPoliticalOrg(game.RegimeName);
+    if (key == "name") {
+        const std::string& name = std::get<std::string>(value);
+        if (name == org.Name)
+            return nullptr;
+        if (&org == movement || &org == regime)
+            return T::kLeadingAllianceRenamed;
+        return game.FindPoliticalOrg(name) ? T::kAllianceNameTaken : nullptr;
+    }
+    if (&org != movement)
+        return nullptr;
+    if ((key == "isplayercontrolled" && !std::get<bool>(value)) || (key == "isgovernment" && std::get<bool>(value)))
+        return T::kPlayersAllianceRole;
+    return nullptr;
 }
 
 }  // namespace
@@ -61,19 +87,27 @@ int ScriptLib::ChangePoliticalOrgBasic(lua_State* L)
     }
     // The value is read by the kind of the key's member; an unknown key
     // changes nothing and is not reported.
+    PropertyInput value;
     switch (game->GetPoliticalOrgProperty(org, key).kind) {
     case PropertyValue::kText:
-        game->SetPoliticalOrgProperty(org, key, ScriptArgStoredText(L, 3, "ChangePoliticalOrgBasic"));
+        value = ScriptArgStoredText(L, 3, "ChangePoliticalOrgBasic");
         break;
     case PropertyValue::kFlag:
-        game->SetPoliticalOrgProperty(org, key, ScriptArgBool(L, 3));
+        value = ScriptArgBool(L, 3);
         break;
     case PropertyValue::kInteger:
-        game->SetPoliticalOrgProperty(org, key, ScriptArgInt(L, 3));
+        value = ScriptArgInt(L, 3);
         break;
     default:
-        break;
+        return 0;
     }
+    if (const char* refusal = RefusedChange(*game, *org, key, value)) {
+        const std::string* name = std::get_if<std::string>(&value);
+        ReportScriptError("ChangePoliticalOrgBasic", refusal,
+                          refusal == T::kAllianceNameTaken && name ? *name : org->Name);
+        return 0;
+    }
+    game->SetPoliticalOrgProperty(org, key, value);
     return 0;
 }
 

@@ -19,8 +19,8 @@
 #include "AIController.h"
 #include "CMessageSystem.h"
 #include "CTileLibrary.h"
-#include "Character.h"
 #include "CityMapsInstall.h"
+#include "Character.h"
 #include "CsvTable.h"
 #include "DataReports.h"
 #include "EngineFiles.h"
@@ -596,13 +596,16 @@ int Run(const Options& o)
     // The scenario's national map is read without a renderer: the travel
     // times and regions come from it.
     model::SetNationalMapReader(&model::ReadGameNationalMap);
-    // So are its cities, through the game's own city code: buildings take
-    // their neighbourhoods from the layouts. Declared before the game, so
-    // the game goes first, then the cities, then the engine's modules.
+    // So are its cities' layouts, through the game's own city code:
+    // buildings take their neighbourhoods from them. Only --scenes loads
+    // the cities' scenes and crowds, which cost most of a city's memory.
+    // Declared before the game, so the game goes first, then the cities,
+    // then the engine's modules.
     EngineModules modules;
     ScopedEngineDataRoot engineRoot(o.data);
     CTileLibrary::Get().AddSearchFolder("CityTiles\\Default\\");
     CityMapsInstall cities;
+    cities.GetAdapter().SetScenes(o.scenes);
     // The table form seeds the generator while it loads; a fixed seed
     // makes two runs alike.
     GameData::SetScenarioImportSeed(o.seed);

@@ -2,6 +2,8 @@
 // template's atlas, alpha test and offsets, and the time scale and offset.
 #include "CActor2D.h"
 
+#include <algorithm>
+
 #include "Actor2DTemplate.h"
 #include "NiExtensionsAssert.h"
 #include "NiTexture.h"
@@ -48,8 +50,8 @@ void CActor2D::InitFromTemplate()
     m_iYOffset = m_pkTemplate->GetYOffset();
     m_fTimeScale = m_pkTemplate->GetTimeScale();
     m_fTimeOffset = 0.0f;
-    for (Actor2DSequenceTemplate* sequence : m_pkTemplate->GetSequences())
-        GetSequence(sequence);
+    m_fScaleSinceMade = m_fTimeScale;
+    m_fOffsetSinceMade = 0.0f;
 }
 
 CActor2DSequence* CActor2D::GetSequence(Actor2DSequenceTemplate* sequence)
@@ -59,8 +61,12 @@ CActor2DSequence* CActor2D::GetSequence(Actor2DSequenceTemplate* sequence)
     NiPointer<CActor2DSequence>& entry = m_kSequences[sequence];
     if (!entry) {
         entry = new CActor2DSequence(sequence);
-        entry->SetFrequency(sequence->m_fFrequency * m_fTimeScale);
-        entry->SetPhase(sequence->m_fPhase + m_fTimeOffset);
+        // A sequence of the actor's own template counts as made with the
+        // actor: it starts with every scale and offset given since.
+        const auto& own = m_pkTemplate->GetSequences();
+        const bool withActor = std::find(own.begin(), own.end(), sequence) != own.end();
+        entry->SetFrequency(sequence->m_fFrequency * (withActor ? m_fScaleSinceMade : m_fTimeScale));
+        entry->SetPhase(sequence->m_fPhase + (withActor ? m_fOffsetSinceMade : m_fTimeOffset));
     }
     return entry;
 }
@@ -110,6 +116,7 @@ bool CActor2D::PlaySequence(CActor2DSequence* sequence)
 void CActor2D::SetTimeScale(float scale)
 {
     m_fTimeScale = scale;
+    m_fScaleSinceMade *= scale;
     for (auto& [t, sequence] : m_kSequences) {
         NIX_ASSERT(sequence, "pkSeq");
         if (sequence)
@@ -120,6 +127,7 @@ void CActor2D::SetTimeScale(float scale)
 void CActor2D::SetTimeOffset(float offset)
 {
     m_fTimeOffset = offset;
+    m_fOffsetSinceMade += offset;
     for (auto& [t, sequence] : m_kSequences) {
         NIX_ASSERT(sequence, "pkSeq");
         if (sequence)

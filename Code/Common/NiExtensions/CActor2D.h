@@ -1,6 +1,8 @@
 // One 2D actor: a billboard showing its current sequence, and one
 // texture-transform controller per sequence of its template stepping the
-// atlas frames.
+// atlas frames. A city holds thousands of actors that each play a few of
+// their template's sequences, so a controller is made on its first use, as
+// it would stand had it been made with the actor.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +41,7 @@ public:
     static const NiTypeRecord ms_RTTI;
     const NiTypeRecord* GetTypeRecord() const override { return &ms_RTTI; }
 
-    // Counts itself on the template and makes a sequence per template
-    // sequence.
+    // Counts itself on the template; its sequences are made on first use.
     explicit CActor2D(Actor2DTemplate* actorTemplate);
     ~CActor2D() override;
 
@@ -70,6 +71,10 @@ private:
     Actor2DTemplate* m_pkTemplate;
     float m_fTimeScale = 1.0f;
     float m_fTimeOffset = 0.0f;
+    // What the template's time scale and every SetTimeScale and
+    // SetTimeOffset since the actor was made did to its sequences.
+    float m_fScaleSinceMade = 1.0f;
+    float m_fOffsetSinceMade = 0.0f;
     int32_t m_iXOffset = 0;
     int32_t m_iYOffset = 0;
     float m_fWidthFactor = 1.0f;

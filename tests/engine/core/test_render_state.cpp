@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "CloningContext.h"
 #include "FakeRenderer.h"
@@ -182,6 +183,33 @@ TEST_F(RenderState, DestroyingANodeDetachesItsEffects)
         EXPECT_EQ(light->GetAffectedNodes().GetSize(), 1u);
     }
     EXPECT_TRUE(light->GetAffectedNodes().IsEmpty());
+}
+
+// An effect's nodes, newest first, stay in order whichever one leaves, and
+// one that left can be reached again.
+TEST_F(RenderState, AnEffectsNodesLeaveFromAnyPlace)
+{
+    NiPointer<NiPointLight> light = new NiPointLight;
+    NiPointer<NiNode> nodes[] = {new NiNode, new NiNode, new NiNode};
+    for (const auto& node : nodes)
+        node->AddDynamicEffect(light);
+    auto listed = [&light] {
+        std::vector<NiNode*> order;
+        for (const NiNodeList::Node* n = light->GetAffectedNodes().GetHead(); n; n = n->m_pkNext)
+            order.push_back(n->m_element);
+        return order;
+    };
+    EXPECT_EQ(listed(), (std::vector<NiNode*>{nodes[2], nodes[1], nodes[0]}));
+    light->RemoveAffectedNode(nodes[1]);
+    EXPECT_TRUE(nodes[1]->GetEffectList().IsEmpty());
+    EXPECT_EQ(listed(), (std::vector<NiNode*>{nodes[2], nodes[0]}));
+    nodes[2]->RemoveDynamicEffect(light);
+    light->RemoveAffectedNode(nodes[2]);
+    EXPECT_EQ(listed(), std::vector<NiNode*>{nodes[0]});
+    light->AddAffectedNode(nodes[1]);
+    light->AddAffectedNode(nodes[1]);
+    EXPECT_EQ(listed(), (std::vector<NiNode*>{nodes[1], nodes[0]}));
+    EXPECT_EQ(nodes[1]->GetEffectList().GetSize(), 1u);
 }
 
 // --- Lights

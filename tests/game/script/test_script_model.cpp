@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 
+#include "ScriptConventions.h"
 #include "ScriptModelWorld.h"
 
 namespace {
@@ -345,6 +346,26 @@ TEST_F(ScriptFamilies, Alliances)
     EXPECT_EQ(regime->Resources_Money, 2);
     ASSERT_EQ(game->RemovedPoliticalOrgs.size(), 1u);
     EXPECT_EQ(game->PoliticalOrgs.size(), 3u);
+}
+
+// What the game needs to load a save is kept: the player's alliance and the
+// regime keep their names, the player's alliance its role, and no two
+// alliances share a name. A regime may still fall, another alliance change.
+TEST_F(ScriptFamilies, AllianceChangesKeepTheGameLoadable)
+{
+    movement->IsPlayerControlled = true;
+    const std::string prefix = "Error in Lua Script in Function ChangePoliticalOrgBasic()\n";
+    Expect("AllianceRoles", {"movement=Movement", "regime=Regime", "other=Third Way"},
+           {prefix + ScriptReportTexts::kLeadingAllianceRenamed + "Movement\n",
+            prefix + ScriptReportTexts::kLeadingAllianceRenamed + "Regime\n",
+            prefix + ScriptReportTexts::kAllianceNameTaken + "Movement\n",
+            prefix + ScriptReportTexts::kPlayersAllianceRole + "Movement\n",
+            prefix + ScriptReportTexts::kPlayersAllianceRole + "Movement\n"});
+    EXPECT_TRUE(movement->IsPlayerControlled);
+    EXPECT_FALSE(movement->IsGovernment);
+    EXPECT_FALSE(regime->IsGovernment);
+    EXPECT_TRUE(other->IsPlayerControlled);
+    EXPECT_EQ(game->FindPoliticalOrg(game->MovementName), movement);
 }
 
 TEST_F(ScriptFamilies, MovementAndGlobalChange)

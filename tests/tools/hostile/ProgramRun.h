@@ -27,6 +27,9 @@ struct ProgramRun {
     std::string out;
     // The largest resident set the program reached.
     long peakKilobytes = 0;
+    // The processor time it took, user and system: unlike the wall time,
+    // not stretched by other work on a busy machine.
+    double cpuSeconds = 0;
 };
 
 // A run still going after this long hangs. The tests hold a run to what it
@@ -84,6 +87,8 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::fi
     ::wait4(pid, &run.status, 0, &usage);
     run.seconds = elapsed();
     run.peakKilobytes = usage.ru_maxrss;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     std::ifstream in(outFile, std::ios::binary);
     std::stringstream all;
     all << in.rdbuf();

@@ -2,13 +2,15 @@
 // the sample and played by the model runner: the scripts of a day and of a
 // load share a time total, records and texts share a cap, the runner's
 // reports stay bounded over a long run, no save that could not load
-// replaces a good one, and four cities of the largest layout play. Time
-// bounds are generous: the totals are checked by their reports and by the
-// run ending, not by the clock.
+// replaces a good one, script calls leave a game that can be saved, and
+// the largest city set the limits allow plays. Time bounds are generous:
+// the totals are checked by their reports and by the run ending, not by
+// the clock; the largest cities by the runner's own time.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,13 +23,14 @@
 
 #include "GrownCity.h"
 #include "ProgramRun.h"
+#include "game/model/CityLimits.h"
 
 namespace fs = std::filesystem;
 
 namespace hostile_bounds {
 
 constexpr long kPeakKilobytes = 512 * 1024;
-constexpr long kLargeCitiesPeakKilobytes = 1536 * 1024;
+constexpr long kLargeCitiesPeakKilobytes = 1024 * 1024;
 // A day's scripts have 6 seconds together: a day stays under 7.
 constexpr double kSecondsADay = 7;
 // The scripts of a load have 12 seconds together: a load stays under 20.
@@ -91,8 +94,8 @@ public:
     }
     static void Print(const char* name, const ProgramRun& run)
     {
-        std::cout << name << ": " << run.seconds << " s, " << run.peakKilobytes / 1024 << " MB, " << run.err.size()
-                  << " bytes of messages" << std::endl;
+        std::cout << name << ": " << run.seconds << " s (" << run.cpuSeconds << " s of processor), "
+                  << run.peakKilobytes / 1024 << " MB, " << run.err.size() << " bytes of messages" << std::endl;
     }
 
     fs::path work;
@@ -309,35 +312,80 @@ TEST_F(HostileBounds, NoSaveThatCannotLoadReplacesOne)
     EXPECT_TRUE(Has(loaded, "Free Kestria Alliance [player]")) << loaded.out;
 }
 
-// Four cities of 32 x 32 cells, the largest layout the reader takes, load
-// with their scenes and play.
-TEST_F(HostileBounds, FourCitiesOfTheLargestLayoutPlay)
+// Script calls that would leave a game no save could load (the player's
+// alliance or the regime renamed, another alliance given the player's
+// alliance's name, the player's alliance made the government or no longer
+// the player's) are refused with a report: the save made after them is
+// written and loads with the player's alliance.
+TEST_F(HostileBounds, ScriptChangesLeaveTheGameSavable)
 {
+    const struct {
+        const char* call;
+        const char* report;
+    } cases[] = {
+        {"VLTR:ChangePoliticalOrgBasic('Free Kestria Alliance', 'name', 'Renamed Alliance')",
+         "keep their names: the game names them throughout. Alliance: Free Kestria Alliance"},
+        {"VLTR:ChangePoliticalOrgBasic('National Renewal Council', 'name', 'Free Kestria Alliance')",
+         "keep their names: the game names them throughout. Alliance: National Renewal Council"},
+        {"VLTR:ChangePoliticalOrgBasic('Free Kestria Alliance', 'isplayercontrolled', false)",
+         "The player's alliance stays the player's"},
+        {"VLTR:ChangePoliticalOrgBasic('Free Kestria Alliance', 'isgovernment', true)",
+         "The player's alliance stays the player's"},
+        {"VLTR:CreatePoliticalOrg('Third Way') VLTR:ChangePoliticalOrgBasic('Third Way', 'name', 'Free Kestria Alliance')",
+         "Another alliance already has this name, and alliances are found by their names. Name: Free Kestria Alliance"},
+    };
+    std::string script = "function LuaMain()\n";
+    for (const auto& c : cases)
+        script += "  " + std::string(c.call) + "\n";
+    Append("VLTR.lua", script + "end");
+    const std::string save = (work / "changed.sav").string();
+    const ProgramRun changed = Play(1, {"--save", save});
+    EXPECT_TRUE(ExitedWith(changed, 0)) << changed.err;
+    for (const auto& c : cases)
+        EXPECT_TRUE(Has(changed, c.report)) << c.call << "\n" << changed.err;
+
+    const ProgramRun loaded = Sim({"--load", save, "--days", "1"});
+    EXPECT_TRUE(ExitedWith(loaded, 0)) << loaded.err;
+    EXPECT_TRUE(Has(loaded, "Free Kestria Alliance [player]")) << loaded.out;
+}
+
+// The largest city set the limits allow, cities of 32 x 32 cells (the
+// largest layout the reader takes) with the whole shipped crowd data, loads
+// with its scenes and plays within 20 s of the runner's time and 1 GB; it
+// is at least four such cities. The sanitizers' build takes several times
+// the game's own time and memory, so this bound holds the game's with room.
+TEST_F(HostileBounds, TheLargestCitySetTheLimitsAllowPlays)
+{
+    constexpr int64_t kCities = model::kMaxScenarioCityCells / (32 * 32);
+    static_assert(kCities >= 4 && kCities <= model::kMaxScenarioCities);
     const std::string text =
         GrownCityText(ReadFile(fs::path(VLTR_SOURCE_DIR) / "tools" / "citytool" / "sample" / "Vellamar.txt"), 32, 32);
     std::ofstream(work / "Large.txt", std::ios::binary) << text;
+    const fs::path data = fs::path(VLTR_SOURCE_DIR) / "data";
     const ProgramRun built = RunProgram({VLTR_CITYTOOL, "lay-build", (work / "Large.txt").string(),
-                                        (fs::path(VLTR_SOURCE_DIR) / "data" / "CityTiles" / "Default").string(),
-                                        (folder / "Vellamar.lay").string()},
+                                        (data / "CityTiles" / "Default").string(), (folder / "Vellamar.lay").string()},
                                        work, 300);
     ASSERT_TRUE(ExitedWith(built, 0)) << built.err;
     std::string cities = "Name,MapFileName,IMFName\nVellamar,Vellamar.lay,Vellamar\n";
-    for (int i = 2; i <= 4; ++i) {
+    for (int64_t i = 2; i <= kCities; ++i) {
         const std::string layout = "Vellamar" + std::to_string(i) + ".lay";
         fs::copy_file(folder / "Vellamar.lay", folder / layout);
         cities += "Vellamar " + std::to_string(i) + "," + layout + ",Vellamar\n";
     }
     Write("Cities.csv", cities);
-    // The data folder needs the city tiles.
+    // The tiles, and the crowd's people, vehicles and animations: most of
+    // what a cell costs.
     fs::create_directories(work / "data" / "CityTiles");
-    fs::copy(fs::path(VLTR_SOURCE_DIR) / "data" / "CityTiles" / "Default", work / "data" / "CityTiles" / "Default",
-             fs::copy_options::recursive);
+    fs::copy(data / "CityTiles" / "Default", work / "data" / "CityTiles" / "Default", fs::copy_options::recursive);
+    for (const char* crowd : {"Characters", "Vehicles", "Animations"})
+        fs::copy(data / crowd, work / "data" / crowd, fs::copy_options::recursive);
     const ProgramRun run = Play(2, {"--scenes"});
-    Print("four cities of 32 x 32", run);
+    Print("the largest city set", run);
     EXPECT_TRUE(ExitedWith(run, 0)) << run.status << "\n" << run.err.substr(0, 4096);
     EXPECT_TRUE(Has(run, "day: 2 of")) << run.out;
-    EXPECT_TRUE(Has(run, "cities 4")) << run.out;
+    EXPECT_TRUE(Has(run, "cities " + std::to_string(kCities))) << run.out;
     EXPECT_LT(run.peakKilobytes, kLargeCitiesPeakKilobytes);
+    EXPECT_LT(run.cpuSeconds, kLoadSeconds);
 }
 
 }  // namespace hostile_bounds

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "ProgramRun.h"
+#include "game/model/CityLimits.h"
 
 namespace fs = std::filesystem;
 
@@ -196,37 +198,46 @@ TEST_F(HostileScenarios, DamagedTablesAreNamedWithTheirLine)
 // refused before any layout is loaded, naming the table's line.
 TEST_F(HostileScenarios, TooManyOrTooLargeCitiesAreRefusedByTheirLine)
 {
+    // A 4 by 4 layout, as its first bytes say: the count of cities is
+    // what is refused, not their cells.
+    const unsigned char small[] = {4, 0, 4, 0, 0, 0, 4, 0, 0, 0, 0, 0};
+    std::ofstream(folder / "Small.lay", std::ios::binary).write(reinterpret_cast<const char*>(small), sizeof small);
     std::string many = "Name,MapFileName,IMFName\n";
     for (int i = 0; i < 1000; ++i)
-        many += "Vellamar,Vellamar.lay,Vellamar\n";
+        many += "Vellamar,Small.lay,Vellamar\n";
     std::ofstream(folder / "Cities.csv", std::ios::binary) << many;
     ExpectRefused(Editor(), "Cities.csv line 66: more than 64 cities");
     const ProgramRun run = Simulator();
     ExpectRefused(run, "Cities.csv line 66: more than 64 cities");
     EXPECT_LT(run.peakKilobytes, 512 * 1024);
 
-    // A 32 by 32 layout, as its first bytes say, named seventeen times.
+    // A 32 by 32 layout, as its first bytes say, named once more than the
+    // cells allow after the sample's 10 x 12.
     const unsigned char big[] = {4, 0, 32, 0, 0, 0, 32, 0, 0, 0, 0, 0};
     std::ofstream(folder / "Big.lay", std::ios::binary).write(reinterpret_cast<const char*>(big), sizeof big);
     std::string large = "Name,MapFileName,IMFName\nVellamar,Vellamar.lay,Vellamar\n";
-    for (int i = 0; i < 17; ++i)
+    const int64_t fit = model::kMaxScenarioCityCells / 1024;
+    for (int64_t i = 0; i <= fit; ++i)
         large += "Big " + std::to_string(i) + ",Big.lay,Big " + std::to_string(i) + "\n";
     std::ofstream(folder / "Cities.csv", std::ios::binary) << large;
-    ExpectRefused(Editor(), "Cities.csv line 18: the city layouts so far hold 16504 cells, more than the 16384");
-    ExpectRefused(Simulator(), "Cities.csv line 18: the city layouts so far hold 16504 cells, more than the 16384");
+    const std::string refusal = "Cities.csv line " + std::to_string(fit + 2) + ": the city layouts so far hold " +
+                                std::to_string(120 + fit * 1024) + " cells, more than the " +
+                                std::to_string(model::kMaxScenarioCityCells);
+    ExpectRefused(Editor(), refusal);
+    ExpectRefused(Simulator(), refusal);
 }
 
 // Names a script or a table gives, with escape sequences and line ends,
 // reach the terminal as text on their own line.
 TEST_F(HostileScenarios, NamesWithControlBytesArePrintedAsText)
 {
-    AddToStart("VLTR:ChangePoliticalOrgBasic('Free Kestria Alliance', 'name', 'Free\\27[31m\\nKestria') "
+    AddToStart("VLTR:CreatePoliticalOrg('Free\\27[31m\\nKestria') "
                "print('printed \\27]0;title\\7')");
     const ProgramRun run = Simulator();
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
-    EXPECT_NE(run.out.find("  Free\\x1B[31m Kestria [player]: public support"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  Free\\x1B[31m Kestria: public support"), std::string::npos) << run.out;
 
     // A table ends a line at a control byte, a scenario file does not: the
     // editor saves one, and its name gets an escape and a line end.

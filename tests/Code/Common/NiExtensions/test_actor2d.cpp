@@ -225,6 +225,30 @@ TEST_F(ActorTest, TimeScaleAndOffsetCompound)
     EXPECT_EQ(sequence->GetPhase(), 2.5f);
 }
 
+// A sequence first used after the actor's time calls starts as one made
+// with the actor: with every scale and offset given, compounded. One of
+// another template takes the current scale and offset only.
+TEST_F(ActorTest, ASequenceFirstUsedLateHasEveryTimeCall)
+{
+    ASSERT_NE(Manager().LoadTemplate("Actors/walker.nif"), nullptr);
+    WriteScene("Actors/other.nif", TemplateText("other", {{"run_sequence.nif", -1}}));
+    ASSERT_NE(Manager().LoadTemplate("Actors/other.nif"), nullptr);
+    NiPointer<CActor2D> actor = Manager().CreateActor("walker");
+    actor->SetTimeScale(2.0f);
+    actor->SetTimeScale(2.0f);
+    actor->SetTimeOffset(1.0f);
+    actor->SetTimeOffset(1.0f);
+    CActor2DSequence* own = actor->GetSequence(actor->GetTemplate()->FindSequence("walk"));
+    EXPECT_EQ(own->GetFrequency(), 8.0f);
+    EXPECT_EQ(own->GetPhase(), 2.5f);
+    CActor2DSequence* foreign = actor->GetSequence(Manager().FindTemplate("other")->FindSequence("run"));
+    EXPECT_EQ(foreign->GetFrequency(), 4.0f);
+    EXPECT_EQ(foreign->GetPhase(), 1.5f);
+    actor->SetTimeScale(0.5f);
+    EXPECT_EQ(own->GetFrequency(), 4.0f);
+    EXPECT_EQ(foreign->GetFrequency(), 2.0f);
+}
+
 TEST_F(ActorTest, ReleaseKeepsTemplatesInUse)
 {
     ASSERT_NE(Manager().LoadTemplate("Actors/walker.nif"), nullptr);

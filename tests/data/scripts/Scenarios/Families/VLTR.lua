@@ -210,6 +210,24 @@ function Alliances()
   VLTR:RemovePoliticalOrg('random')
 end
 
+-- Changes that would leave the game without the alliance the player leads,
+-- or with two alliances of one name, are refused; the others are made.
+function AllianceRoles()
+  VLTR:ChangePoliticalOrgBasic('Movement', 'name', 'Renamed Alliance')
+  VLTR:ChangePoliticalOrgBasic(0, 'NAME', 'Renamed Regime')
+  VLTR:ChangePoliticalOrgBasic('Other', 'name', 'Movement')
+  VLTR:ChangePoliticalOrgBasic('Movement', 'isplayercontrolled', false)
+  VLTR:ChangePoliticalOrgBasic('Movement', 'IsGovernment', 0)
+  VLTR:ChangePoliticalOrgBasic('Movement', 'name', 'Movement')
+  VLTR:ChangePoliticalOrgBasic('Movement', 'isplayercontrolled', 1)
+  VLTR:ChangePoliticalOrgBasic('Regime', 'isgovernment', false)
+  VLTR:ChangePoliticalOrgBasic('Other', 'isplayercontrolled', true)
+  VLTR:ChangePoliticalOrgBasic('Other', 'name', 'Third Way')
+  put('movement', VLTR:GetPoliticalOrgBasic(1, 'name'))
+  put('regime', VLTR:GetPoliticalOrgBasic(0, 'name'))
+  put('other', VLTR:GetPoliticalOrgBasic(2, 'name'))
+end
+
 function Movement()
   VLTR:IncreaseMovementEnthusiasm(3)
   VLTR:IncreaseMovementFear(-2.7)
