@@ -43,7 +43,7 @@ SCRIPT_OPTIONS = {"--runs", "--jobs", "--cold", "--together", "--smoke"}
 # Figures the README quotes, each with the header and constant it must equal.
 LIMITS = [
     ("more than 64 cities", "game/model/CityLimits.h", "kMaxScenarioCities", 64),
-    ("16,384 cells together", "game/model/CityLimits.h", "kMaxScenarioCityCells", 16384),
+    ("6,144 cells together", "game/model/CityLimits.h", "kMaxScenarioCityCells", 6144),
     ("at most 10,000", "game/model/TableShape.h", "kMaxTableRows", 10000),
     ("at most 4,096 event", "game/script/ScriptGameFlow.cpp", "kMaxEventTimers", 4096),
     ("up to 10,000 of each", "game/script/ScriptConventions.h", "kMaxScriptRecords", 10000),

@@ -78,7 +78,7 @@ const char* const kUsage =
     "  --listing FILE   write the game as loaded, before it starts, as readable text\n"
     "  --decisions      also print the regime AI's decisions\n"
     "  --dump           also print every message, the regime AI's decisions and the game's log\n"
-    "  --scenes         load the scenario's cities and play the city scenes after each day, a line each\n";
+    "  --scenes         build the cities' scenes and crowds and play the city scenes after each day, a line each\n";
 
 struct Options {
     std::string data;
