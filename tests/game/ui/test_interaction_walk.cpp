@@ -1,8 +1,10 @@
 // Every screen and pop-up a player reaches in the Sample game, at the three
 // display sizes, answers the pointer: the interaction walk over the
 // toolkit's controls at each (lists, drop-downs, scrolling views, bars and
-// sliders, number boxes). Each size runs one game from the main menu to the
-// evaluation and the hall of fame.
+// sliders, number boxes), and what is typed into its boxes is kept (through
+// other choices, pages, the estimate closed and opened, a save and a load).
+// Each size runs one game from the main menu to the evaluation and the hall
+// of fame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,8 +26,11 @@
 #include "InGameRoot.h"
 #include "InfoScreen.h"
 #include "InteractionWalk.h"
+#include "InteractionWalkEntries.h"
+#include "LoadSavedGameScreen.h"
 #include "MainMenuScreen.h"
 #include "OptionsScreen.h"
+#include "Phase.h"
 #include "PaneHost.h"
 #include "PolicyDisplay.h"
 #include "SEControlLayout.h"
@@ -46,6 +51,7 @@
 
 namespace interaction_walk {
 
+using fakes::EntryWalk;
 using fakes::HeadlessGame;
 using fakes::InteractionWalk;
 using fakes::WalkException;
@@ -58,6 +64,12 @@ const std::vector<WalkException> kWalkExceptions = {
     {"row", "tactics queue*", nullptr, "the status column's marks keep the state of their tactics"},
     // A choice that changes the game, not the page.
     {"dropdown", "estimate section 4 *", "drop-down 227 *", "the phase's policy is the drop-down's own text"},
+};
+
+// Boxes whose text the game takes on a button, not as it is typed.
+const std::vector<WalkException> kEntryExceptions = {
+    {"entry", "estimate section 2 F*", "box 257", "a new course's name is taken by Add"},
+    {"entry", "save pop-up", nullptr, "the save's name is the file's, taken by Save"},
 };
 
 HeadlessGame::Options WalkGameOptions(int width, int height)
@@ -84,13 +96,22 @@ bool InGame(HeadlessGame& game)
 // The estimate's pages, each by its section's button and its tab, as the
 // player walks them; the demographics chooser's views for a region and a
 // character.
-void WalkEstimate(HeadlessGame& game, InteractionWalk& walk)
+SEControlLayout& Sections() { return dynamic_cast<SEControlLayout&>(*Host().GetPaneByNumber(SEControlLayout::kPaneNumber)); }
+
+// The estimate's page (section, tab) by the pointer on its buttons.
+void ShowEstimatePage(HeadlessGame& game, int32_t section, int32_t tab)
 {
-    auto& sections = dynamic_cast<SEControlLayout&>(*Host().GetPaneByNumber(SEControlLayout::kPaneNumber));
+    game.ClickControl(Sections().GetLayout().GetControlById(SEControlLayout::kSectionIds + section));
+    game.ClickControl(Sections().GetTabButton(tab));
+    game.Frames(2);
+}
+
+void WalkEstimate(HeadlessGame& game, InteractionWalk& walk, EntryWalk& entries)
+{
     for (int32_t section = 0; section < SEControlLayout::kSectionCount; ++section) {
-        ASSERT_TRUE(game.ClickControl(sections.GetLayout().GetControlById(SEControlLayout::kSectionIds + section)));
+        ASSERT_TRUE(game.ClickControl(Sections().GetLayout().GetControlById(SEControlLayout::kSectionIds + section)));
         for (int32_t tab = 0; tab < SEControlLayout::kTabCount; ++tab) {
-            gbuiBasicControl* button = sections.GetTabButton(tab);
+            gbuiBasicControl* button = Sections().GetTabButton(tab);
             if (!button || (button->m_state & (GBUI_STATE_DISABLED | GBUI_STATE_HIDDEN)))
                 continue;
             const std::string caption = button->GetText() ? button->GetText() : "";
@@ -110,10 +131,45 @@ void WalkEstimate(HeadlessGame& game, InteractionWalk& walk)
                 }
                 continue;
             }
-            walk.Check("estimate section " + std::to_string(section + 1) + " " + caption +
-                       (section == 1 && tab == 1 ? " (pillars)" : ""));
+            const std::string screen = "estimate section " + std::to_string(section + 1) + " " + caption +
+                                       (section == 1 && tab == 1 ? " (pillars)" : "");
+            // Typed first, on the page as it opens; then the pointer's checks.
+            entries.Check(screen, {[&game, section] { ShowEstimatePage(game, section == 0 ? 1 : 0, 0); },
+                                   [&game, section, tab] { ShowEstimatePage(game, section, tab); }});
+            walk.Check(screen);
         }
     }
+}
+
+void OpenEstimate(HeadlessGame& game)
+{
+    InGameRoot::Get()->SwitchView(InGameRoot::kEstimateView, true);
+    game.Frames(3);
+}
+
+void CloseEstimate(HeadlessGame& game)
+{
+    ASSERT_TRUE(game.ClickControl(PaneControl(SEControlLayout::kPaneNumber, SEControlLayout::kCloseId)));
+    game.Frames(5);
+}
+
+// The newest save loaded from the main menu's list, as the player loads it.
+void LoadSave(HeadlessGame& game, const std::string& name)
+{
+    ASSERT_TRUE(GameApp::SetCurrentScreen(new MainMenuScreen()));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    game.App().ClearGame();
+    ASSERT_TRUE(game.Click(MainMenuPane::kLoadGame));
+    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(game.Control(SavedHeaderListPane::kListId));
+    ASSERT_NE(list, nullptr);
+    // The newest save comes chosen.
+    LoadSavedGamePane* load = game.CurrentPane<LoadSavedGamePane>();
+    ASSERT_NE(load, nullptr);
+    ASSERT_GE(load->GetSelectedIndex(), 0);
+    ASSERT_EQ(list->GetString(load->GetSelectedIndex()), name);
+    ASSERT_TRUE(game.Click(SavedHeaderListPane::kLoadId));
+    ASSERT_TRUE(InGame(game)) << game.Debug();
+    game.Frames(3);
 }
 
 // A tactic ready to submit: Mira's Mass Protest at the University.
@@ -135,6 +191,7 @@ void WalkGame(int width, int height)
     ASSERT_TRUE(game.Started());
     ASSERT_EQ(gbuiScreenMetrics::Get()->width, static_cast<float>(width));
     InteractionWalk walk(game, kWalkExceptions);
+    EntryWalk entries(walk, kEntryExceptions);
     walk.Check("main menu");
 
     // The options' tabs, each by its button on the tab before.
@@ -158,11 +215,27 @@ void WalkGame(int width, int height)
     data->EstimateTexts.resize(std::max<size_t>(data->EstimateTexts.size(), 1));
     for (std::string& text : data->EstimateTexts[0])
         text = "A note of the first side.";
-    WalkEstimate(game, walk);
+    // Two courses of action and two phases, so that each has another to
+    // choose and come back from.
+    data->CoursesOfAction = {{"Boycott", "", ""}, {"Strike", "", ""}};
+    data->Phases.push_back(new Phase());
+    data->Phases.back()->SetStartDay(30);
+    WalkEstimate(game, walk, entries);
+
+    // What was typed, after the estimate was closed and opened, and after a
+    // save and a load.
+    CloseEstimate(game);
+    OpenEstimate(game);
+    entries.Recheck("the estimate closed and opened");
+    ASSERT_TRUE(game.App().SaveGame("Typed.sav"));
+    LoadSave(game, "Typed");
+    data = GameData::GetCurrent();
+    ASSERT_NE(data, nullptr);
+    OpenEstimate(game);
+    entries.Recheck("a save and a load");
 
     // The city, its panes and pop-ups.
-    ASSERT_TRUE(game.ClickControl(PaneControl(SEControlLayout::kPaneNumber, SEControlLayout::kCloseId)));
-    game.Frames(5);
+    CloseEstimate(game);
     walk.Check("city view");
     for (const char* subject : {"Mira Solvane", "Vellamar", "Free Kestria Alliance", "Kestrian Armed Forces",
                                 "Council Palace", "Old Quarter"}) {
@@ -184,6 +257,7 @@ void WalkGame(int width, int height)
                                        {LayoutPopupMenu::kPaneNumber, "in-game menu"},
                                        {LayoutPopupSaveGame::kPaneNumber, "save pop-up"}}) {
         Host().ShowPane(true, number);
+        entries.Check(name);
         walk.Check(name);
         Host().ShowPane(false, number);
     }
@@ -229,6 +303,10 @@ void WalkGame(int width, int height)
     EXPECT_GT(walk.Tried("scroll"), 0);
     EXPECT_GT(walk.Tried("bar"), 0);
     EXPECT_GT(walk.Tried("number"), 0);
+    EXPECT_GE(entries.Tried(), 10);
+    EXPECT_TRUE(entries.Faults().empty()) << entries.Faults().size() << " entry findings at " << width << "x"
+                                          << height << "\n"
+                                          << fakes::Joined(entries.Faults());
     EXPECT_TRUE(walk.Faults().empty()) << walk.Faults().size() << " findings at " << width << "x" << height << "\n"
                                        << fakes::Joined(walk.Faults());
 }

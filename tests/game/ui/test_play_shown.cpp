@@ -1,13 +1,16 @@
 // What the screen shows follows the game, played by pointer and keys on the
 // shipped Sample, drawn: the multi-line boxes draw their caret where typing
-// goes, the newspaper's masthead reads as the paper's name, a charted group
-// comes back with its saved game, the policies' level cells name their
-// level under the pointer, and the selectors' trees choose the entry
-// clicked. Each is checked in the game's state and in a few pixels.
+// goes, the newspaper's masthead reads as the paper's name, a saved game is
+// written at GameData version 18 and a version-19 one loads, the policies'
+// level cells name their level under the pointer, and the selectors' trees
+// choose the entry clicked. Each is checked in the game's state and in a few pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -205,9 +208,20 @@ TEST(PlayShown, TheMastheadReadsAsThePapersName)
     EXPECT_LT(ink, 1300);
 }
 
-// 3. A game saved on the information screen charting a group loads back
-// onto that screen charting it.
-TEST(PlayShown, AChartedGroupComesBackWithItsSavedGame)
+// The GameData record's version in a saved game's bytes: the two bytes
+// after its object record's class name; npos without one.
+size_t GameDataVersionAt(const std::string& bytes)
+{
+    static const std::string kRecordName("\x08\x00\x00\x00GameData", 12);
+    const size_t at = bytes.find(kRecordName);
+    return at == std::string::npos || at + 14 > bytes.size() ? std::string::npos : at + kRecordName.size();
+}
+
+// 3. A game saved on the information screen charting a group is written at
+// GameData version 18: the group stays with the screen. A version-19 save,
+// which kept the group at the record's end, still loads, back on that
+// screen, and charts none until the player chooses one.
+TEST(PlayShown, AGameIsSavedAtVersion18AndAVersion19SaveStillLoads)
 {
     HeadlessGame game(fakes::DrawnGameOptions());
     ASSERT_TRUE(EnterGame(game));
@@ -227,35 +241,62 @@ TEST(PlayShown, AChartedGroupComesBackWithItsSavedGame)
     EXPECT_GT(Near(ui_test::Shot(game), area.left, area.top, area.right, area.bottom, kFear), 20);
     ASSERT_TRUE(game.App().SaveGame("Charted.sav"));
 
-    // Back to the menu as the game goes there, then the save loaded.
+    std::filesystem::path saved;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(game.Folder()))
+        if (entry.path().filename() == "Charted.sav")
+            saved = entry.path();
+    ASSERT_FALSE(saved.empty());
+    std::string bytes;
+    {
+        std::ifstream in(saved, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t version = GameDataVersionAt(bytes);
+    ASSERT_NE(version, std::string::npos);
+    EXPECT_EQ(bytes[version], 18);
+    EXPECT_EQ(bytes[version + 1], 0);
+    // The same game as version 19 wrote it: the charted group (none here)
+    // closes the record, which closes the file.
+    bytes[version] = 19;
+    bytes.append(std::string(5, '\0'));
+    {
+        std::ofstream out(saved.parent_path() / "Charted19.sav", std::ios::binary);
+        out << bytes;
+    }
+
+    // Back to the menu as the game goes there, then the version-19 save
+    // loaded from the list.
     ASSERT_TRUE(GameApp::SetCurrentScreen(new MainMenuScreen()));
     ASSERT_TRUE(ui_test::FramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
     game.App().ClearGame();
     ASSERT_TRUE(game.Click(MainMenuPane::kLoadGame));
     auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(game.Control(SavedHeaderListPane::kListId));
     ASSERT_NE(list, nullptr);
+    int32_t row = -1;
+    for (int32_t r = 0; r < list->GetStringCount(); ++r)
+        if (list->GetString(r) == "Charted19")
+            row = r;
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(game.ClickControl(list->GetItem(row)));
     LoadSavedGamePane* load = game.CurrentPane<LoadSavedGamePane>();
     ASSERT_NE(load, nullptr);
-    ASSERT_GE(load->GetSelectedIndex(), 0);
-    ASSERT_EQ(list->GetString(load->GetSelectedIndex()), "Charted");
+    ASSERT_EQ(load->GetSelectedIndex(), row);
     ASSERT_TRUE(game.Click(SavedHeaderListPane::kLoadId));
     ASSERT_TRUE(InGame(game)) << game.Debug();
     game.Frames(3);
+    EXPECT_EQ(GameData::GetCurrent()->Title, "Sample");
     ASSERT_EQ(InGameRoot::Get()->GetCurrentViewIndex(), InfoScreenView::kViewIndex);
     view = InfoScreenView::Get();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->pane, nullptr);
-    ASSERT_NE(view->pane->settings.subject, nullptr);
-    EXPECT_EQ(view->pane->settings.subject->Name, "Dockworkers' Union of Vellamar");
-    EXPECT_EQ(view->pane->settings.subject, GameData::GetCurrent()->ChartedGroup);
-    gbuiBasicControl* name = view->pane->GetLayout().GetControlById(InfoScreen::kSubjectNameId);
-    ASSERT_NE(name, nullptr);
-    EXPECT_STREQ(name->GetText(), "Dockworkers' Union of Vellamar");
-    // Its fear drawn again in the chart.
+    EXPECT_EQ(view->pane->settings.subject, nullptr);
+    // The chart's paper is drawn, with no group's fear on it.
     chart = view->pane->GetLayout().GetControlById(InfoScreen::kChartId);
     ASSERT_NE(chart, nullptr);
     const LayoutBox loaded = BoxOf(*chart);
-    EXPECT_GT(Near(ui_test::Shot(game), loaded.left, loaded.top, loaded.right, loaded.bottom, kFear), 20);
+    const platform::d3d9::RgbaImage shot = ui_test::Shot(game);
+    EXPECT_EQ(Near(shot, loaded.left, loaded.top, loaded.right, loaded.bottom, kFear), 0);
+    EXPECT_GT(Near(shot, loaded.left, loaded.top, loaded.right, loaded.bottom, Rgb{242, 240, 234}, 16), 20000);
 }
 
 // 4. The pointer on a policy row of a character's Policies names the level
