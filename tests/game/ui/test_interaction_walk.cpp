@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "Phase.h"
 #include "PaneHost.h"
 #include "PolicyDisplay.h"
+#include "SE1B_DemographicsPages.h"
 #include "SEControlLayout.h"
 #include "SavePopups.h"
 #include "SavedHeaderList.h"
@@ -106,6 +108,25 @@ void ShowEstimatePage(HeadlessGame& game, int32_t section, int32_t tab)
     game.Frames(2);
 }
 
+// Back to the demographics page shown now: its subject chosen in the
+// chooser, then its view.
+std::function<void()> DemographicsBack(HeadlessGame& game)
+{
+    auto& chooser = dynamic_cast<SE1B_Demographics_Control&>(*Host().GetPaneByNumber(SE1B_Demographics_Control::kPaneNumber));
+    const int32_t view = chooser.GetViews() ? chooser.GetViews()->GetSelectedIndex() : 0;
+    std::string subject;
+    gbuiBasicControl* name = PaneControl(SE1B_Demographics_General::kPaneNumber, SE1B_Demographics_General::kNameId);
+    if (name && !name->IsHiddenInTree() && name->GetText())
+        subject = name->GetText();
+    return [&game, subject, view] {
+        ShowEstimatePage(game, 0, 1);
+        if (!subject.empty())
+            ui_test::ClickDemographicsEntry(game, subject);
+        ui_test::ClickEstimateView(game, view);
+        game.Frames(2);
+    };
+}
+
 void WalkEstimate(HeadlessGame& game, InteractionWalk& walk, EntryWalk& entries)
 {
     for (int32_t section = 0; section < SEControlLayout::kSectionCount; ++section) {
@@ -125,8 +146,11 @@ void WalkEstimate(HeadlessGame& game, InteractionWalk& walk, EntryWalk& entries)
                         if (!ui_test::ClickEstimateView(game, view))
                             break;
                         game.Frames(2);
-                        walk.Check("estimate " + std::string(view == 3 ? "policies" : "view " + std::to_string(view)) +
-                                   " of " + subject);
+                        const std::string screen =
+                            "estimate " + std::string(view == 3 ? "policies" : "view " + std::to_string(view)) +
+                            " of " + subject;
+                        entries.Check(screen, {[&game] { ShowEstimatePage(game, 1, 0); }, DemographicsBack(game)});
+                        walk.Check(screen);
                     }
                 }
                 continue;
