@@ -2,8 +2,8 @@
 // shipped Sample, drawn: the multi-line boxes draw their caret where typing
 // goes, the newspaper's masthead reads as the paper's name, a saved game is
 // written at GameData version 18 and a version-19 one loads, the policies'
-// level cells name their level under the pointer, and the selectors' trees
-// choose the entry clicked. Each is checked in the game's state and in a few pixels.
+// level cells name their level under the pointer, the selectors' trees
+// choose the entry clicked, and what is typed into the estimate stays. Each is checked in the game's state and in a few pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,9 +28,12 @@
 #include "LoadSavedGameScreen.h"
 #include "MainMenuScreen.h"
 #include "PaneHost.h"
+#include "Phase.h"
 #include "PlayScript.h"
 #include "SE1B_DemographicsPages.h"
 #include "SE2A_Goals_Vision.h"
+#include "SE2NotesPages.h"
+#include "SE4B_PhasesAndObjectives.h"
 #include "SEControlLayout.h"
 #include "SavedHeaderList.h"
 #include "ScenarioSelector.h"
@@ -39,6 +42,7 @@
 #include "TargetSelectorLayout.h"
 #include "TooltipLayer.h"
 #include "UiTestSupport.h"
+#include "gbuiComboBox.h"
 #include "gbuiScrollableMultilineEditBox.h"
 #include "gbuiScrollableTreeControl.h"
 #include "gbuiSimpleMultilineEditBox.h"
@@ -435,6 +439,97 @@ TEST(PlayShown, TheSelectorsTreesChooseTheRowClicked)
         Host().ShowPane(false, selector.pane);
         game.Frames(2);
     }
+}
+
+// 6. Texts typed into the estimate's pages by the pointer and keys are in the
+// game at once, and the pages show them again after another tab, another
+// alliance in the page's drop-down, the estimate closed and opened, and a
+// save loaded; the loaded vision's ink is drawn in its box.
+TEST(PlayShown, TextsTypedInTheEstimateStayThroughPagesAndASave)
+{
+    HeadlessGame game(fakes::DrawnGameOptions());
+    ASSERT_TRUE(EnterGame(game));
+    InteractionWalk hand(game, {});
+    auto control = [&](int32_t pane, int32_t id) { return PaneOf<GamePane>(pane).GetLayout().GetControlById(id); };
+    auto sections = [&] { return &PaneOf<SEControlLayout>(SEControlLayout::kPaneNumber); };
+    auto page = [&](int32_t section, int32_t tab) {
+        ASSERT_TRUE(game.ClickControl(sections()->GetLayout().GetControlById(SEControlLayout::kSectionIds + section)));
+        ASSERT_TRUE(game.ClickControl(sections()->GetTabButton(tab)));
+        game.Frames(2);
+    };
+    auto shown = [&](int32_t pane, int32_t id) {
+        gbuiBasicControl* box = control(pane, id);
+        return box && box->GetText() ? std::string(box->GetText()) : std::string();
+    };
+    const struct {
+        int32_t section, tab, pane, id;
+        const char* typed;
+        std::function<std::string()> kept;
+    } texts[] = {
+        {1, 0, SE2A_Goals_Vision::kPaneNumber, SE2A_Goals_Vision::kVisionId, "Hold the square",
+         [] { return GameData::GetCurrent()->VisionOfTomorrow; }},
+        {1, 3, SE2D_Assumptions::kPaneNumber, SE2D_Assumptions::kText5Id, "Curfew at ten",
+         [] { return GameData::GetCurrent()->EstimateTexts.at(0)[4]; }},
+        {3, 0, SE4B_PhasesAndObjectives::kPaneNumber, SE4B_PhasesAndObjectives::kTextId, "Build the network",
+         [] { return GameData::GetCurrent()->Phases.at(0)->GetText(); }},
+    };
+    int emptyInk = 0;
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.typed);
+        page(t.section, t.tab);
+        gbuiBasicControl* box = control(t.pane, t.id);
+        ASSERT_NE(box, nullptr);
+        box->SetText("");
+        const LayoutBox area = BoxOf(*box);
+        if (t.pane == SE2A_Goals_Vision::kPaneNumber)
+            emptyInk = Near(ui_test::Shot(game), area.left, area.top, area.right, area.bottom, Rgb{26, 26, 26}, 70);
+        hand.Click(area.left + 60.0f, area.top + 20.0f);
+        game.Type(t.typed);
+        game.Frames(2);
+        // In the game at once, while the box still has the keys.
+        EXPECT_EQ(t.kept(), t.typed);
+        page(t.section == 0 ? 1 : 0, 0);
+        page(t.section, t.tab);
+        EXPECT_EQ(shown(t.pane, t.id), t.typed);
+    }
+    // The alliance's notes: another alliance shows its own, and back.
+    page(1, 3);
+    auto* alliance = dynamic_cast<gbuiComboBox*>(control(SE2D_Assumptions::kPaneNumber, SE2D_Assumptions::kAllianceId));
+    ASSERT_NE(alliance, nullptr);
+    ASSERT_TRUE(hand.Choose(*alliance, 1));
+    EXPECT_EQ(shown(SE2D_Assumptions::kPaneNumber, SE2D_Assumptions::kText5Id), "");
+    ASSERT_TRUE(hand.Choose(*alliance, 0));
+    EXPECT_EQ(shown(SE2D_Assumptions::kPaneNumber, SE2D_Assumptions::kText5Id), "Curfew at ten");
+
+    // Closed and opened; saved, back at the menu and loaded.
+    ASSERT_TRUE(game.ClickControl(sections()->GetLayout().GetControlById(SEControlLayout::kCloseId)));
+    game.Frames(3);
+    InGameRoot::Get()->SwitchView(InGameRoot::kEstimateView, true);
+    game.Frames(3);
+    for (const auto& t : texts) {
+        page(t.section, t.tab);
+        EXPECT_EQ(shown(t.pane, t.id), t.typed) << "reopened";
+    }
+    ASSERT_TRUE(game.App().SaveGame("Typed.sav"));
+    ASSERT_TRUE(GameApp::SetCurrentScreen(new MainMenuScreen()));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    game.App().ClearGame();
+    ASSERT_TRUE(game.Click(MainMenuPane::kLoadGame));
+    ASSERT_TRUE(game.Click(SavedHeaderListPane::kLoadId));
+    ASSERT_TRUE(InGame(game)) << game.Debug();
+    game.Frames(3);
+    InGameRoot::Get()->SwitchView(InGameRoot::kEstimateView, true);
+    game.Frames(3);
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.typed);
+        EXPECT_EQ(t.kept(), t.typed);
+        page(t.section, t.tab);
+        EXPECT_EQ(shown(t.pane, t.id), t.typed);
+    }
+    page(1, 0);
+    const LayoutBox vision = BoxOf(*control(SE2A_Goals_Vision::kPaneNumber, SE2A_Goals_Vision::kVisionId));
+    EXPECT_GT(Near(ui_test::Shot(game), vision.left, vision.top, vision.right, vision.bottom, Rgb{26, 26, 26}, 70),
+              emptyInk + 60);
 }
 
 }  // namespace play_shown
