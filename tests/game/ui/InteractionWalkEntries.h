@@ -20,15 +20,21 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "GameData.h"
+#include "InGameRoot.h"
 #include "InteractionWalk.h"
+#include "gbuiCheckbox.h"
 #include "gbuiComboBox.h"
+#include "gbuiRadioButton.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableMultilineEditBox.h"
 #include "gbuiSimpleEditBox.h"
 #include "gbuiSimpleMultilineEditBox.h"
+#include "gbuiScrollbar.h"
+#include "gbuiSlider.h"
 #include "tests/game/model/ByteImage.h"
 
 namespace fakes {
@@ -79,8 +85,55 @@ public:
         }
     }
 
+    // Every choice shown made anew by the pointer (a check box ticked or
+    // cleared, another radio button, a slider or value bar moved along its
+    // track, a drop-down's next entry): the game keeps it, and the control shows it
+    // after the screen was left and come back to; then it is made back.
+    void CheckChoices(const std::string& screen, const Revisit& revisit = {})
+    {
+        m_screen = screen;
+        for (const Entry& found : Choices()) {
+            gbuiBasicControl* control = Find(found);
+            if (!control || !InteractionWalk::Enabled(*control))
+                continue;
+            // An accepted choice is left as it is: it is the view's.
+            const std::string name = ChoiceName(*control);
+            if (Excepted(name, "choice"))
+                continue;
+            // Outside a game (the menus, the options) there is no game to keep it.
+            GameData* game = InGameRoot::Get() ? GameData::GetCurrent() : nullptr;
+            const std::vector<uint8_t> before = game ? bytes::StoreBody(*game) : std::vector<uint8_t>();
+            const std::string was = ValueOf(*control);
+            gbuiBasicControl* restore = Change(*control);
+            control = Find(found);
+            const std::string now = control ? ValueOf(*control) : was;
+            if (now == was) {
+                // The walk's own checks answer for bars and drop-downs the
+                // pointer does not move; a radio button already chosen stays.
+                if (dynamic_cast<gbuiCheckbox*>(control) || (dynamic_cast<gbuiRadioButton*>(control) && was != "chosen"))
+                    Fault(name, "stays \"" + was + "\" after a click on it", "choice");
+                continue;
+            }
+            m_triedChoices++;
+            if (game && bytes::StoreBody(*game) == before)
+                Fault(name, "shows \"" + now + "\" but the game does not keep it", "choice");
+            if (revisit.leave && revisit.back) {
+                revisit.leave();
+                revisit.back();
+                control = Find(found);
+                if (!control || ValueOf(*control) != now)
+                    Fault(name,
+                          "shows \"" + (control ? ValueOf(*control) : std::string("nothing")) +
+                              "\" after leaving the screen and coming back, where \"" + now + "\" was chosen",
+                          "choice");
+            }
+            Restore(found, was, restore);
+        }
+    }
+
     const std::vector<std::string>& Faults() const { return m_faults; }
     int Tried() const { return m_tried; }
+    int TriedChoices() const { return m_triedChoices; }
 
 private:
     // A box, found again after its page was shown anew by its id, kind and
@@ -88,11 +141,16 @@ private:
     struct Entry {
         gbuiBasicControl* box = nullptr;
         int32_t id = 0;
-        bool multiline = false;
+        const std::type_info* type = nullptr;
         LayoutBox at;
         int root = -1;
-        std::string word;
+        std::string word;  // typed, or the choice's value
+        bool Multiline() const { return *type == typeid(gbuiScrollableMultilineEditBox); }
     };
+    static Entry EntryOf(const InteractionWalk::Shown& s)
+    {
+        return {s.control, s.control->m_id, &typeid(*s.control), InteractionWalk::Box(*s.control), s.root, ""};
+    }
     struct Typed_ {
         std::string screen;
         Entry entry;
@@ -136,7 +194,7 @@ private:
             const std::string text = edit->GetText() ? edit->GetText() : "";
             if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos)
                 continue;
-            out.push_back({s.control, s.control->m_id, multiline, InteractionWalk::Box(*s.control), s.root, ""});
+            out.push_back(EntryOf(s));
         }
         return out;
     }
@@ -145,8 +203,7 @@ private:
     {
         constexpr float kSlack = 2.0f;
         for (const InteractionWalk::Shown& s : InteractionWalk::ShownControls()) {
-            if (s.control->m_id != entry.id ||
-                (dynamic_cast<gbuiScrollableMultilineEditBox*>(s.control) != nullptr) != entry.multiline)
+            if (s.control->m_id != entry.id || typeid(*s.control) != *entry.type)
                 continue;
             const LayoutBox b = InteractionWalk::Box(*s.control);
             if (std::fabs(b.left - entry.at.left) <= kSlack && std::fabs(b.top - entry.at.top) <= kSlack)
@@ -172,7 +229,7 @@ private:
     }
     std::string Name(const Entry& entry) const
     {
-        return (entry.multiline ? "text " : "box ") + std::to_string(entry.id);
+        return (entry.Multiline() ? "text " : "box ") + std::to_string(entry.id);
     }
 
     // A click in the box, its end, the word typed; whether the box took it.
@@ -255,14 +312,117 @@ private:
                      box.top + list.GetItemHeight() * scale / 2.0f);
     }
 
-    void Fault(const std::string& control, const std::string& what)
+    // --- Choices.
+    // A bar that holds a value, not one that scrolls a view.
+    static const gbuiProgressBar* ValueBar(const gbuiBasicControl& control)
+    {
+        if (dynamic_cast<const gbuiSlider*>(&control))
+            return static_cast<const gbuiProgressBar*>(&control);
+        if (dynamic_cast<const gbuiScrollbar*>(&control) && !dynamic_cast<const gbuiAutoScrollbar*>(&control) &&
+            !InsideCombo(control))
+            return static_cast<const gbuiProgressBar*>(&control);
+        return nullptr;
+    }
+    static bool IsChoice(const gbuiBasicControl& control)
+    {
+        return dynamic_cast<const gbuiCheckbox*>(&control) || dynamic_cast<const gbuiRadioButton*>(&control) ||
+               ValueBar(control) ||
+               (dynamic_cast<const gbuiComboBox*>(&control) &&
+                static_cast<const gbuiComboBox&>(control).GetStringCount() >= 2);
+    }
+    static std::vector<Entry> Choices()
+    {
+        std::vector<Entry> out;
+        for (const InteractionWalk::Shown& s : InteractionWalk::ShownControls()) {
+            const LayoutBox at = InteractionWalk::Box(*s.control);
+            if (IsChoice(*s.control) && !at.Empty() &&
+                InteractionWalk::Reaches(*s.control, (at.left + at.right) / 2.0f, (at.top + at.bottom) / 2.0f))
+                out.push_back(EntryOf(s));
+        }
+        return out;
+    }
+    static std::string ChoiceName(const gbuiBasicControl& control)
+    {
+        const char* kind = dynamic_cast<const gbuiCheckbox*>(&control)      ? "check box "
+                           : dynamic_cast<const gbuiRadioButton*>(&control) ? "radio button "
+                           : ValueBar(control)                              ? "bar "
+                                                                            : "drop-down ";
+        return kind + std::to_string(control.m_id) + " " + InteractionWalk::TextOf(control);
+    }
+    static std::string ValueOf(const gbuiBasicControl& control)
+    {
+        if (const gbuiProgressBar* bar = ValueBar(control))
+            return std::to_string(bar->GetValue());
+        if (auto* combo = dynamic_cast<const gbuiComboBox*>(&control))
+            return combo->GetSelectedIndex() >= 0 ? combo->GetList()->GetString(combo->GetSelectedIndex()) : "";
+        return (control.m_state & GBUI_STATE_SELECTED) ? "chosen" : "not chosen";
+    }
+    // Makes another choice by the pointer; for a radio button, answers the
+    // one of its group chosen before.
+    gbuiBasicControl* Change(gbuiBasicControl& control)
+    {
+        const LayoutBox at = InteractionWalk::Box(control);
+        const float x = (at.left + at.right) / 2.0f, y = (at.top + at.bottom) / 2.0f;
+        if (auto* combo = dynamic_cast<gbuiComboBox*>(&control)) {
+            m_walk.Choose(*combo, (std::max(0, combo->GetSelectedIndex()) + 1) % combo->GetStringCount());
+        } else if (const gbuiProgressBar* bar = ValueBar(control)) {
+            // The far side of the track from the thumb.
+            const float middle = bar->GetMaximum() / 2.0f + bar->GetMinimum() / 2.0f;
+            const float share = bar->GetValue() < middle ? 0.9f : 0.1f;
+            if (bar->GetVerticalOrientation())
+                m_walk.Click(x, at.top + (at.bottom - at.top) * share);
+            else
+                m_walk.Click(at.left + (at.right - at.left) * share, y);
+        } else if (dynamic_cast<gbuiRadioButton*>(&control)) {
+            if (control.m_state & GBUI_STATE_SELECTED)
+                return nullptr;
+            gbuiBasicControl* before = nullptr;
+            for (const InteractionWalk::Shown& s : InteractionWalk::ShownControls())
+                if (s.control != &control && s.control->GetParent() == control.GetParent() &&
+                    dynamic_cast<gbuiRadioButton*>(s.control) && (s.control->m_state & GBUI_STATE_SELECTED))
+                    before = s.control;
+            m_walk.Click(x, y);
+            return before;
+        } else {
+            m_walk.Click(x, y);
+        }
+        return nullptr;
+    }
+    void Restore(const Entry& found, const std::string& was, gbuiBasicControl* radio)
+    {
+        gbuiBasicControl* control = Find(found);
+        if (!control || ValueOf(*control) == was)
+            return;
+        if (auto* combo = dynamic_cast<gbuiComboBox*>(control)) {
+            for (int32_t row = 0; row < combo->GetStringCount(); ++row)
+                if (combo->GetList()->GetString(row) == was)
+                    m_walk.Choose(*combo, row);
+        } else if (ValueBar(*control)) {
+            static_cast<gbuiProgressBar*>(control)->SetValue(std::stof(was), true);
+        } else if (dynamic_cast<gbuiRadioButton*>(control)) {
+            if (radio && StillShown(radio)) {
+                const LayoutBox at = InteractionWalk::Box(*radio);
+                m_walk.Click((at.left + at.right) / 2.0f, (at.top + at.bottom) / 2.0f);
+            }
+        } else {
+            Change(*control);
+        }
+    }
+
+    bool Excepted(const std::string& control, const char* kind) const
     {
         for (const WalkException& e : m_exceptions) {
-            if (std::string(e.kind) == "entry" && (!e.screen || layoutcheck::Matches(m_screen, e.screen)) &&
+            if (std::string(e.kind) == kind && (!e.screen || layoutcheck::Matches(m_screen, e.screen)) &&
                 (!e.control || layoutcheck::Matches(control, e.control)))
-                return;
+                return true;
         }
-        m_faults.push_back(m_screen + ": entry: \"" + control + "\" " + what);
+        return false;
+    }
+    void Fault(const std::string& control, const std::string& what, const char* kind = "entry")
+    {
+        if (Excepted(control, kind))
+            return;
+        m_faults.push_back(m_screen + ": " + kind + ": \"" + control + "\" " + what);
     }
 
     InteractionWalk& m_walk;
@@ -271,6 +431,7 @@ private:
     std::vector<std::string> m_faults;
     std::vector<Typed_> m_typed;
     int m_tried = 0;
+    int m_triedChoices = 0;
     int m_words = 0;
 };
 

@@ -72,6 +72,19 @@ const std::vector<WalkException> kWalkExceptions = {
 const std::vector<WalkException> kEntryExceptions = {
     {"entry", "estimate section 2 F*", "box 257", "a new course's name is taken by Add"},
     {"entry", "save pop-up", nullptr, "the save's name is the file's, taken by Save"},
+    // Choices of what a screen shows, not of the game: left as they are.
+    {"choice", "estimate section 2 *", "drop-down 339*", "the alliance whose support the page lists"},
+    {"choice", "estimate section 2 *", "drop-down 294*", "the alliance whose notes the page shows"},
+    {"choice", "estimate section 2 *", "drop-down 296*", "the alliance whose notes the page shows"},
+    {"choice", "estimate section 2 *", "drop-down 150*", "the category of policies the page lists"},
+    {"choice", "estimate section 4 *", "drop-down 222*", "the phase the page shows; it opens on phase 1"},
+    {"choice", nullptr, "check box 7 *", "the city's building labels are the view's"},
+    {"choice", nullptr, "bar 10 *", "the city camera's zoom"},
+    {"choice", "tactics queue", "bar 555*", "pages through the queue"},
+    {"choice", "scenario selector", "bar 139*", "the difficulty is taken by Start, with the scenario"},
+    // A cleared key box on the manifesto's Key list takes its policy off the
+    // list the page shows when it comes back.
+    {"choice", "estimate section 2 E*", "check box *", "the Key list lists only key policies"},
 };
 
 HeadlessGame::Options WalkGameOptions(int width, int height)
@@ -99,6 +112,16 @@ bool InGame(HeadlessGame& game)
 // player walks them; the demographics chooser's views for a region and a
 // character.
 SEControlLayout& Sections() { return dynamic_cast<SEControlLayout&>(*Host().GetPaneByNumber(SEControlLayout::kPaneNumber)); }
+
+// Every check of both walks on what is shown now; the entries' and choices'
+// also after leaving the screen and coming back when `revisit` says how.
+void CheckAll(InteractionWalk& walk, EntryWalk& entries, const std::string& screen,
+              const EntryWalk::Revisit& revisit = {})
+{
+    entries.Check(screen, revisit);
+    entries.CheckChoices(screen, revisit);
+    walk.Check(screen);
+}
 
 // The estimate's page (section, tab) by the pointer on its buttons.
 void ShowEstimatePage(HeadlessGame& game, int32_t section, int32_t tab)
@@ -149,8 +172,7 @@ void WalkEstimate(HeadlessGame& game, InteractionWalk& walk, EntryWalk& entries)
                         const std::string screen =
                             "estimate " + std::string(view == 3 ? "policies" : "view " + std::to_string(view)) +
                             " of " + subject;
-                        entries.Check(screen, {[&game] { ShowEstimatePage(game, 1, 0); }, DemographicsBack(game)});
-                        walk.Check(screen);
+                        CheckAll(walk, entries, screen, {[&game] { ShowEstimatePage(game, 1, 0); }, DemographicsBack(game)});
                     }
                 }
                 continue;
@@ -158,9 +180,9 @@ void WalkEstimate(HeadlessGame& game, InteractionWalk& walk, EntryWalk& entries)
             const std::string screen = "estimate section " + std::to_string(section + 1) + " " + caption +
                                        (section == 1 && tab == 1 ? " (pillars)" : "");
             // Typed first, on the page as it opens; then the pointer's checks.
-            entries.Check(screen, {[&game, section] { ShowEstimatePage(game, section == 0 ? 1 : 0, 0); },
-                                   [&game, section, tab] { ShowEstimatePage(game, section, tab); }});
-            walk.Check(screen);
+            CheckAll(walk, entries, screen,
+                     {[&game, section] { ShowEstimatePage(game, section == 0 ? 1 : 0, 0); },
+                      [&game, section, tab] { ShowEstimatePage(game, section, tab); }});
         }
     }
 }
@@ -216,23 +238,25 @@ void WalkGame(int width, int height)
     ASSERT_EQ(gbuiScreenMetrics::Get()->width, static_cast<float>(width));
     InteractionWalk walk(game, kWalkExceptions);
     EntryWalk entries(walk, kEntryExceptions);
-    walk.Check("main menu");
+    CheckAll(walk, entries, "main menu");
 
     // The options' tabs, each by its button on the tab before.
     ASSERT_TRUE(game.Click(MainMenuPane::kOptions));
-    walk.Check("options general");
+    CheckAll(walk, entries, "options general");
     for (const auto& [button, name] : {std::pair<int32_t, const char*>{282, "options graphics"},
                                        {293, "options sound"}, {297, "options alerts"}, {284, "options general"}}) {
         EXPECT_TRUE(game.Click(button)) << name;
-        walk.Check(name);
+        // Left for the next tab and come back.
+        const int32_t other = button == 284 ? 282 : 284;
+        CheckAll(walk, entries, name, {[&game, other] { game.Click(other); }, [&game, id = button] { game.Click(id); }});
     }
     EXPECT_TRUE(game.Click(OptionsPane::kGeneralClose));
     ASSERT_TRUE(ui_test::FramesUntil(game, 50, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
     ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
-    walk.Check("scenario selector");
+    CheckAll(walk, entries, "scenario selector");
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
     ASSERT_TRUE(InGame(game));
-    walk.Check("strategic estimate");
+    CheckAll(walk, entries, "strategic estimate");
     // Notes for the first side only, so that the side chosen shows.
     GameData* data = GameData::GetCurrent();
     ASSERT_NE(data, nullptr);
@@ -260,16 +284,16 @@ void WalkGame(int width, int height)
 
     // The city, its panes and pop-ups.
     CloseEstimate(game);
-    walk.Check("city view");
+    CheckAll(walk, entries, "city view");
     for (const char* subject : {"Mira Solvane", "Vellamar", "Free Kestria Alliance", "Kestrian Armed Forces",
                                 "Council Palace", "Old Quarter"}) {
         Host().ShowSubjectByName(subject);
-        walk.Check(std::string("information pane of ") + subject);
+        CheckAll(walk, entries, std::string("information pane of ") + subject);
     }
     Host().ShowSubjectByName("Mira Solvane");
     if (GamePane* character = Host().GetPaneByNumber(CharacterCSIP::kPaneNumber)) {
         if (game.ClickControl(character->GetLayout().GetControlById(CharacterCSIP::kPolicyId)))
-            walk.Check("policy display");
+            CheckAll(walk, entries, "policy display");
         Host().ShowPane(false, PolicyDisplay::kPaneNumber);
     }
     Host().ShowPane(false, CharacterCSIP::kPaneNumber);
@@ -281,25 +305,24 @@ void WalkGame(int width, int height)
                                        {LayoutPopupMenu::kPaneNumber, "in-game menu"},
                                        {LayoutPopupSaveGame::kPaneNumber, "save pop-up"}}) {
         Host().ShowPane(true, number);
-        entries.Check(name);
-        walk.Check(name);
+        CheckAll(walk, entries, name);
         Host().ShowPane(false, number);
     }
     // The tactic selector, the targets, the strip and the survey.
     ReadyTactic(*data);
     Host().ShowPane(true, TacticSelectorLayout::kPaneNumber);
-    walk.Check("tactic selector");
+    CheckAll(walk, entries, "tactic selector");
     Host().ShowPane(false, TacticSelectorLayout::kPaneNumber);
     Host().ShowPane(true, TargetSelectorLayout::kPaneNumber);
-    walk.Check("target selector");
+    CheckAll(walk, entries, "target selector");
     Host().ShowPane(false, TargetSelectorLayout::kPaneNumber);
     ReadyTactic(*data);
     if (auto* strip = dynamic_cast<TacticAssembly*>(Host().GetPaneByNumber(TacticAssembly::kPaneNumber))) {
         strip->Refresh();
-        walk.Check("tactic strip");
+        CheckAll(walk, entries, "tactic strip");
     }
     Host().ShowPane(true, SurveyScreen::kPaneNumber);
-    walk.Check("survey");
+    CheckAll(walk, entries, "survey");
     Host().ShowPane(false, SurveyScreen::kPaneNumber);
     data->TacticUnderConstruction.Reset();
 
@@ -308,10 +331,10 @@ void WalkGame(int width, int height)
     for (const auto& [index, name] : {std::pair<int32_t, const char*>{InGameRoot::kNationalMapView, "national map"},
                                       {2, "organisation screen"}, {4, "information screen"}, {5, "tactics queue"}}) {
         root->SwitchView(index, true);
-        walk.Check(name);
+        CheckAll(walk, entries, name);
         if (index == InfoScreenView::kViewIndex && Host().GetPaneByNumber(InfoScreen::kSubjectPickerPane)) {
             Host().ShowPane(true, InfoScreen::kSubjectPickerPane);
-            walk.Check("information screen's subject picker");
+            CheckAll(walk, entries, "information screen's subject picker");
             Host().ShowPane(false, InfoScreen::kSubjectPickerPane);
         }
     }
@@ -320,7 +343,7 @@ void WalkGame(int width, int height)
     game.Key(0x77);  // F8
     ASSERT_TRUE(ui_test::FramesUntil(game, 100, [&] { return root->GetViewAt(InGameRoot::kEvaluationView) != nullptr; }));
     game.Frames(5);
-    walk.Check("evaluation");
+    CheckAll(walk, entries, "evaluation");
 
     EXPECT_GT(walk.Tried("row"), 0);
     EXPECT_GT(walk.Tried("dropdown"), 0);
@@ -328,6 +351,7 @@ void WalkGame(int width, int height)
     EXPECT_GT(walk.Tried("bar"), 0);
     EXPECT_GT(walk.Tried("number"), 0);
     EXPECT_GE(entries.Tried(), 10);
+    EXPECT_GT(entries.TriedChoices(), 0);
     EXPECT_TRUE(entries.Faults().empty()) << entries.Faults().size() << " entry findings at " << width << "x"
                                           << height << "\n"
                                           << fakes::Joined(entries.Faults());
