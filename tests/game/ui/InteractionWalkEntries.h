@@ -31,10 +31,13 @@
 #include "gbuiRadioButton.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableMultilineEditBox.h"
+#include "gbuiScrollableTreeControl.h"
 #include "gbuiSimpleEditBox.h"
 #include "gbuiSimpleMultilineEditBox.h"
 #include "gbuiScrollbar.h"
+#include "gbuiSimpleTreeControl.h"
 #include "gbuiSlider.h"
+#include "gbuiTreeItem.h"
 #include "tests/game/model/ByteImage.h"
 
 namespace fakes {
@@ -75,7 +78,8 @@ public:
         }
     }
 
-    // Every box typed into shows its word again, brought back as it was.
+    // Every box typed into shows its word again, and every choice the game
+    // kept its value, brought back as it was.
     void Recheck(const std::string& after)
     {
         for (const Typed_& t : m_typed) {
@@ -83,12 +87,25 @@ public:
             t.back();
             Expect(t.entry, "after " + after);
         }
+        for (const Typed_& c : m_chosen) {
+            m_screen = c.screen;
+            c.back();
+            m_walk.Game().Frames(1);
+            gbuiBasicControl* control = Find(c.entry);
+            const std::string shown = control ? ValueOf(*control) : std::string("nothing");
+            if (shown != c.entry.word)
+                Fault(control ? ChoiceName(*control) : "control " + std::to_string(c.entry.id),
+                      "shows \"" + shown + "\" after " + after + ", where \"" + c.entry.word + "\" was chosen", "choice");
+        }
     }
 
     // Every choice shown made anew by the pointer (a check box ticked or
     // cleared, another radio button, a slider or value bar moved along its
-    // track, a drop-down's next entry): the game keeps it, and the control shows it
-    // after the screen was left and come back to; then it is made back.
+    // track, a drop-down's next entry, the second row of a list or tree): the
+    // game keeps it, and the control shows it after the screen was left and
+    // come back to; then it is made back. Rows are tried where the screen
+    // can be come back to; a row the game does not keep is where the player
+    // looks, and is left chosen.
     void CheckChoices(const std::string& screen, const Revisit& revisit = {})
     {
         m_screen = screen;
@@ -98,7 +115,7 @@ public:
                 continue;
             // An accepted choice is left as it is: it is the view's.
             const std::string name = ChoiceName(*control);
-            if (Excepted(name, "choice"))
+            if (Excepted(name, "choice") || (IsRows(*control) && !revisit.back))
                 continue;
             // Outside a game (the menus, the options) there is no game to keep it.
             GameData* game = InGameRoot::Get() ? GameData::GetCurrent() : nullptr;
@@ -114,8 +131,13 @@ public:
                     Fault(name, "stays \"" + was + "\" after a click on it", "choice");
                 continue;
             }
+            const bool kept = game && bytes::StoreBody(*game) != before;
+            // A row chosen in a list or tree the game does not keep is where
+            // the player looks, not a value.
+            if (IsRows(*control) && !kept)
+                continue;
             m_triedChoices++;
-            if (game && bytes::StoreBody(*game) == before)
+            if (game && !kept)
                 Fault(name, "shows \"" + now + "\" but the game does not keep it", "choice");
             if (revisit.leave && revisit.back) {
                 revisit.leave();
@@ -127,7 +149,17 @@ public:
                               "\" after leaving the screen and coming back, where \"" + now + "\" was chosen",
                           "choice");
             }
-            Restore(found, was, restore);
+            // A value the game keeps stays as the player chose it; rows go
+            // back (the walk's row check clicks them too). Recheck finds it
+            // again, but for a bar's, which the walk's bar check moves and
+            // sets back past the page.
+            if (!kept || !revisit.back || IsRows(*control)) {
+                Restore(found, was, restore);
+            } else if (!ValueBar(*control)) {
+                Entry chosen = found;
+                chosen.word = now;
+                m_chosen.push_back({screen, chosen, revisit.back});
+            }
         }
     }
 
@@ -323,10 +355,29 @@ private:
             return static_cast<const gbuiProgressBar*>(&control);
         return nullptr;
     }
+    // A list's or tree's rows shown, top first.
+    static std::vector<gbuiBasicControl*> RowsOf(const gbuiBasicControl& control)
+    {
+        std::vector<gbuiBasicControl*> rows;
+        if (auto* list = dynamic_cast<const gbuiScrollableListOfStrings*>(&control); list && !InsideCombo(*list)) {
+            for (int32_t r = 0; r < list->GetStringCount(); ++r)
+                rows.push_back(list->GetItem(r));
+        } else if (auto* tree = dynamic_cast<const gbuiScrollableTreeControl*>(&control); tree && tree->GetInternalTree()) {
+            tree->GetInternalTree()->ForEachItem([&](gbuiTreeItem* item) {
+                if (!item->IsHiddenInTree())
+                    rows.push_back(item);
+            });
+            std::sort(rows.begin(), rows.end(), [](gbuiBasicControl* a, gbuiBasicControl* b) {
+                return InteractionWalk::Box(*a).top < InteractionWalk::Box(*b).top;
+            });
+        }
+        return rows;
+    }
+    static bool IsRows(const gbuiBasicControl& control) { return RowsOf(control).size() >= 2; }
     static bool IsChoice(const gbuiBasicControl& control)
     {
         return dynamic_cast<const gbuiCheckbox*>(&control) || dynamic_cast<const gbuiRadioButton*>(&control) ||
-               ValueBar(control) ||
+               ValueBar(control) || IsRows(control) ||
                (dynamic_cast<const gbuiComboBox*>(&control) &&
                 static_cast<const gbuiComboBox&>(control).GetStringCount() >= 2);
     }
@@ -346,6 +397,7 @@ private:
         const char* kind = dynamic_cast<const gbuiCheckbox*>(&control)      ? "check box "
                            : dynamic_cast<const gbuiRadioButton*>(&control) ? "radio button "
                            : ValueBar(control)                              ? "bar "
+                           : IsRows(control)                                ? "rows "
                                                                             : "drop-down ";
         return kind + std::to_string(control.m_id) + " " + InteractionWalk::TextOf(control);
     }
@@ -353,6 +405,13 @@ private:
     {
         if (const gbuiProgressBar* bar = ValueBar(control))
             return std::to_string(bar->GetValue());
+        if (IsRows(control)) {
+            std::string chosen;
+            for (const gbuiBasicControl* row : RowsOf(control))
+                if (row && (row->m_state & GBUI_STATE_SELECTED))
+                    chosen += (chosen.empty() ? "" : ", ") + TextOf(row);
+            return chosen;
+        }
         if (auto* combo = dynamic_cast<const gbuiComboBox*>(&control))
             return combo->GetSelectedIndex() >= 0 ? combo->GetList()->GetString(combo->GetSelectedIndex()) : "";
         return (control.m_state & GBUI_STATE_SELECTED) ? "chosen" : "not chosen";
@@ -373,6 +432,13 @@ private:
                 m_walk.Click(x, at.top + (at.bottom - at.top) * share);
             else
                 m_walk.Click(at.left + (at.right - at.left) * share, y);
+        } else if (auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(&control); list && IsRows(control)) {
+            ClickRow(*list, 1);
+        } else if (auto* item = IsRows(control) ? dynamic_cast<gbuiTreeItem*>(RowsOf(control)[1]) : nullptr) {
+            float ix = 0.0f, iy = 0.0f, iz = 0.0f;
+            item->GetScreenPosition(ix, iy, iz);
+            m_walk.Click(ix + item->m_hotspot.left + std::min(40.0f, (item->m_hotspot.right - item->m_hotspot.left) / 2.0f),
+                         iy + (item->m_hotspot.top + item->m_hotspot.bottom) / 2.0f);
         } else if (dynamic_cast<gbuiRadioButton*>(&control)) {
             if (control.m_state & GBUI_STATE_SELECTED)
                 return nullptr;
@@ -430,6 +496,7 @@ private:
     std::string m_screen;
     std::vector<std::string> m_faults;
     std::vector<Typed_> m_typed;
+    std::vector<Typed_> m_chosen;  // the entry's word is the value chosen
     int m_tried = 0;
     int m_triedChoices = 0;
     int m_words = 0;
