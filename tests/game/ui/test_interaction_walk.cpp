@@ -28,7 +28,7 @@
 #include "InfoScreen.h"
 #include "InteractionWalk.h"
 #include "InteractionWalkEntries.h"
-#include "LoadSavedGameScreen.h"
+#include "LoadFromMenu.h"
 #include "MainMenuScreen.h"
 #include "OptionsScreen.h"
 #include "PaneHost.h"
@@ -199,25 +199,6 @@ void CloseEstimate(HeadlessGame& game)
     game.Frames(5);
 }
 
-// The newest save loaded from the main menu's list, as the player loads it.
-void LoadSave(HeadlessGame& game, const std::string& name)
-{
-    ASSERT_TRUE(GameApp::SetCurrentScreen(new MainMenuScreen()));
-    ASSERT_TRUE(ui_test::FramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
-    game.App().ClearGame();
-    ASSERT_TRUE(game.Click(MainMenuPane::kLoadGame));
-    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(game.Control(SavedHeaderListPane::kListId));
-    ASSERT_NE(list, nullptr);
-    // The newest save comes chosen.
-    LoadSavedGamePane* load = game.CurrentPane<LoadSavedGamePane>();
-    ASSERT_NE(load, nullptr);
-    ASSERT_GE(load->GetSelectedIndex(), 0);
-    ASSERT_EQ(list->GetString(load->GetSelectedIndex()), name);
-    ASSERT_TRUE(game.Click(SavedHeaderListPane::kLoadId));
-    ASSERT_TRUE(InGame(game)) << game.Debug();
-    game.Frames(3);
-}
-
 // A tactic ready to submit: Mira's Mass Protest at the University.
 void ReadyTactic(GameData& data)
 {
@@ -276,7 +257,7 @@ void WalkGame(int width, int height)
     OpenEstimate(game);
     entries.Recheck("the estimate closed and opened");
     ASSERT_TRUE(game.App().SaveGame("Typed.sav"));
-    LoadSave(game, "Typed");
+    ASSERT_TRUE(ui_test::LoadFromMenu(game, "Typed"));
     data = GameData::GetCurrent();
     ASSERT_NE(data, nullptr);
     OpenEstimate(game);

@@ -25,7 +25,7 @@
 #include "InfoScreen.h"
 #include "InfoScreenPopups.h"
 #include "InteractionWalk.h"
-#include "LoadSavedGameScreen.h"
+#include "LoadFromMenu.h"
 #include "MainMenuScreen.h"
 #include "PaneHost.h"
 #include "Phase.h"
@@ -35,7 +35,6 @@
 #include "SE2NotesPages.h"
 #include "SE4B_PhasesAndObjectives.h"
 #include "SEControlLayout.h"
-#include "SavedHeaderList.h"
 #include "ScenarioSelector.h"
 #include "Tactic.h"
 #include "TacticSelectorLayout.h"
@@ -270,24 +269,7 @@ TEST(PlayShown, AGameIsSavedAtVersion18AndAVersion19SaveStillLoads)
 
     // Back to the menu as the game goes there, then the version-19 save
     // loaded from the list.
-    ASSERT_TRUE(GameApp::SetCurrentScreen(new MainMenuScreen()));
-    ASSERT_TRUE(ui_test::FramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
-    game.App().ClearGame();
-    ASSERT_TRUE(game.Click(MainMenuPane::kLoadGame));
-    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(game.Control(SavedHeaderListPane::kListId));
-    ASSERT_NE(list, nullptr);
-    int32_t row = -1;
-    for (int32_t r = 0; r < list->GetStringCount(); ++r)
-        if (list->GetString(r) == "Charted19")
-            row = r;
-    ASSERT_GE(row, 0);
-    ASSERT_TRUE(game.ClickControl(list->GetItem(row)));
-    LoadSavedGamePane* load = game.CurrentPane<LoadSavedGamePane>();
-    ASSERT_NE(load, nullptr);
-    ASSERT_EQ(load->GetSelectedIndex(), row);
-    ASSERT_TRUE(game.Click(SavedHeaderListPane::kLoadId));
-    ASSERT_TRUE(InGame(game)) << game.Debug();
-    game.Frames(3);
+    ASSERT_TRUE(ui_test::LoadFromMenu(game, "Charted19"));
     EXPECT_EQ(GameData::GetCurrent()->Title, "Sample");
     ASSERT_EQ(InGameRoot::Get()->GetCurrentViewIndex(), InfoScreenView::kViewIndex);
     view = InfoScreenView::Get();
@@ -511,13 +493,7 @@ TEST(PlayShown, TextsTypedInTheEstimateStayThroughPagesAndASave)
         EXPECT_EQ(shown(t.pane, t.id), t.typed) << "reopened";
     }
     ASSERT_TRUE(game.App().SaveGame("Typed.sav"));
-    ASSERT_TRUE(GameApp::SetCurrentScreen(new MainMenuScreen()));
-    ASSERT_TRUE(ui_test::FramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
-    game.App().ClearGame();
-    ASSERT_TRUE(game.Click(MainMenuPane::kLoadGame));
-    ASSERT_TRUE(game.Click(SavedHeaderListPane::kLoadId));
-    ASSERT_TRUE(InGame(game)) << game.Debug();
-    game.Frames(3);
+    ASSERT_TRUE(ui_test::LoadFromMenu(game, "Typed"));
     InGameRoot::Get()->SwitchView(InGameRoot::kEstimateView, true);
     game.Frames(3);
     for (const auto& t : texts) {
