@@ -3,6 +3,7 @@
 #include "gbuiScrollableMultilineEditBox.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "ZQArchive.h"
 
@@ -117,17 +118,18 @@ namespace {
 constexpr int32_t kBoxEvents[] = {GBUI_EV_DEFAULT_ACTION, GBUI_EV_NAVIGATION, GBUI_EV_CHAR, GBUI_EV_24,
                                   GBUI_EV_KEYDOWN};
 
-bool IsBoxEvent(int32_t code) { return std::find(std::begin(kBoxEvents), std::end(kBoxEvents), code) != std::end(kBoxEvents); }
+bool IsBoxEvent(int32_t code)
+{
+    return std::find(std::begin(kBoxEvents), std::end(kBoxEvents), code) != std::end(kBoxEvents);
+}
 
 }  // namespace
 
 void gbuiScrollableMultilineEditBox::EnableEvent(int32_t code)
 {
-    if (!IsBoxEvent(code)) {
+    if (!IsBoxEvent(code))
         gbuiAutoScrollPanel::EnableEvent(code);
-        return;
-    }
-    if (m_internalEditBox)
+    else if (m_internalEditBox)
         m_internalEditBox->EnableEvent(code);
 }
 

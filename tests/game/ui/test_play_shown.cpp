@@ -3,15 +3,16 @@
 // goes, the newspaper's masthead reads as the paper's name, a saved game is
 // written at GameData version 18 and a version-19 one loads, the policies'
 // level cells name their level under the pointer, the selectors' trees
-// choose the entry clicked, and what is typed into the estimate stays. Each is checked in the game's state and in a few pixels.
+// choose the entry clicked, and what is typed into the estimate stays. Each
+// is checked in the game's state and in a few pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
