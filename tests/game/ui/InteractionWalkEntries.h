@@ -66,7 +66,7 @@ public:
             m_tried++;
             const std::string name = Name(entry);
             if (GameData* game = GameData::GetCurrent(); game && !Holds(*game, entry.word))
-                Fault(name, "takes \"" + entry.word + "\" but the game does not keep it");
+                Fault(name, "takes \"" + entry.word + "\" but the game does not keep it", "kept");
             LeaveByChoices(entry);
             if (revisit.leave && revisit.back) {
                 revisit.leave();
@@ -478,7 +478,9 @@ private:
     bool Excepted(const std::string& control, const char* kind) const
     {
         for (const WalkException& e : m_exceptions) {
-            if (std::string(e.kind) == kind && (!e.screen || layoutcheck::Matches(m_screen, e.screen)) &&
+            // An accepted entry is accepted whether kept or shown.
+            const bool same = std::string(e.kind) == kind || (std::string(e.kind) == "entry" && std::string(kind) == "kept");
+            if (same && (!e.screen || layoutcheck::Matches(m_screen, e.screen)) &&
                 (!e.control || layoutcheck::Matches(control, e.control)))
                 return true;
         }

@@ -68,10 +68,12 @@ const std::vector<WalkException> kWalkExceptions = {
     {"dropdown", "estimate section 4 *", "drop-down 227 *", "the phase's policy is the drop-down's own text"},
 };
 
-// Boxes whose text the game takes on a button, not as it is typed.
+// Boxes whose text the game takes on a button, not as it is typed ("kept":
+// the game has it at once; "entry": it is shown again).
 const std::vector<WalkException> kEntryExceptions = {
     {"entry", "estimate section 2 F*", "box 257", "a new course's name is taken by Add"},
-    {"entry", "save pop-up", nullptr, "the save's name is the file's, taken by Save"},
+    {"entry", "save pop-up", nullptr, "the save's name is the file's, taken by Save, or a save's chosen in the list"},
+    {"kept", "notes pop-up", nullptr, "the notes are taken by OK"},
     // Choices of what a screen shows, not of the game: left as they are.
     {"choice", "estimate section 2 *", "drop-down 339*", "the alliance whose support the page lists"},
     {"choice", "estimate section 2 *", "drop-down 294*", "the alliance whose notes the page shows"},
@@ -123,9 +125,35 @@ void CheckAll(InteractionWalk& walk, EntryWalk& entries, const std::string& scre
     walk.Check(screen);
 }
 
-// The estimate's page (section, tab) by the pointer on its buttons.
+// The notes pop-up's OK, when it is shown: the notes are taken and it
+// closes.
+void ClickNotesOk(HeadlessGame& game)
+{
+    gbuiBasicControl* ok = PaneControl(PopupNotes::kPaneNumber, PopupNotes::kOkId);
+    if (ok && !ok->IsHiddenInTree())
+        game.ClickControl(ok);
+    game.Frames(2);
+}
+
+// Shown with its section control (a loaded game may show it before its view
+// is switched to).
+bool EstimateOpen() { return Host().IsPaneShown(SEControlLayout::kPaneNumber); }
+
+// Opened from another view only: closing goes back to the view before.
+void OpenEstimate(HeadlessGame& game)
+{
+    if (!EstimateOpen())
+        InGameRoot::Get()->SwitchView(InGameRoot::kEstimateView, true);
+    game.Frames(3);
+}
+
+// The estimate's page (section, tab) by the pointer on its buttons, the
+// notes pop-up closed and the estimate opened first.
 void ShowEstimatePage(HeadlessGame& game, int32_t section, int32_t tab)
 {
+    ClickNotesOk(game);
+    if (!EstimateOpen())
+        OpenEstimate(game);
     game.ClickControl(Sections().GetLayout().GetControlById(SEControlLayout::kSectionIds + section));
     game.ClickControl(Sections().GetTabButton(tab));
     game.Frames(2);
@@ -187,16 +215,24 @@ void WalkEstimate(HeadlessGame& game, InteractionWalk& walk, EntryWalk& entries)
     }
 }
 
-void OpenEstimate(HeadlessGame& game)
-{
-    InGameRoot::Get()->SwitchView(InGameRoot::kEstimateView, true);
-    game.Frames(3);
-}
-
 void CloseEstimate(HeadlessGame& game)
 {
     ASSERT_TRUE(game.ClickControl(PaneControl(SEControlLayout::kPaneNumber, SEControlLayout::kCloseId)));
     game.Frames(5);
+}
+
+// The notes pop-up on the character's notes, over the city.
+void OpenNotes(HeadlessGame& game, const char* name)
+{
+    if (EstimateOpen())
+        CloseEstimate(game);
+    GameData& data = *GameData::GetCurrent();
+    const int32_t index = data.FindCharacterWithIndex(name);
+    ASSERT_GE(index, 0) << name;
+    dynamic_cast<PopupNotes&>(*Host().GetPaneByNumber(PopupNotes::kPaneNumber))
+        .SetTarget(1, data.Characters[static_cast<size_t>(index)]);
+    Host().ShowPane(true, PopupNotes::kPaneNumber);
+    game.Frames(3);
 }
 
 // A tactic ready to submit: Mira's Mass Protest at the University.
@@ -251,20 +287,29 @@ void WalkGame(int width, int height)
     data->Phases.back()->SetStartDay(30);
     WalkEstimate(game, walk, entries);
 
+    // A character's notes, typed in the notes pop-up; OK leaves it.
+    OpenNotes(game, "Mira Solvane");
+    CheckAll(walk, entries, "notes pop-up",
+             {[&game] { ClickNotesOk(game); }, [&game] { OpenNotes(game, "Mira Solvane"); }});
+    ClickNotesOk(game);
+
     // What was typed, after the estimate was closed and opened, and after a
     // save and a load.
-    CloseEstimate(game);
     OpenEstimate(game);
     entries.Recheck("the estimate closed and opened");
+    ClickNotesOk(game);
     ASSERT_TRUE(game.App().SaveGame("Typed.sav"));
     ASSERT_TRUE(ui_test::LoadFromMenu(game, "Typed"));
     data = GameData::GetCurrent();
     ASSERT_NE(data, nullptr);
     OpenEstimate(game);
     entries.Recheck("a save and a load");
+    ClickNotesOk(game);
 
     // The city, its panes and pop-ups.
-    CloseEstimate(game);
+    if (EstimateOpen())
+        CloseEstimate(game);
+    ASSERT_FALSE(EstimateOpen());
     CheckAll(walk, entries, "city view");
     for (const char* subject : {"Mira Solvane", "Vellamar", "Free Kestria Alliance", "Kestrian Armed Forces",
                                 "Council Palace", "Old Quarter"}) {
