@@ -1,15 +1,19 @@
-// The interaction walk's entries: what a player types into a box stays
-// where the game keeps it. For every one-line and multi-line box shown that
-// takes text, a word is typed after a click in it; then
+// The interaction walk's entries: what a player types into a box, and the
+// choices made in check boxes, radio buttons, sliders, value bars,
+// drop-downs, lists and trees, stay where the game keeps them. For every
+// one-line and multi-line box shown that takes text, a word is typed after
+// a click in it; then
 //   - the game holds it (its saved record carries the word);
 //   - the box shows it again after the player has looked elsewhere: every
 //     other choice of its window (a drop-down's next entry, a list's other
 //     row) made and unmade, and the screen left and come back to;
 //   - Recheck: the box shows it after the estimate was closed and opened,
 //     or a save was loaded.
+// CheckChoices does the same for the choices (below).
 //
 //   fakes::EntryWalk entries(walk, kExceptions);
 //   entries.Check("estimate section 2 A", {leaveFn, backFn});
+//   entries.CheckChoices("estimate section 2 A", {leaveFn, backFn});
 //   ... save, load ...
 //   entries.Recheck("a save and a load");
 //   EXPECT_TRUE(entries.Faults().empty()) << fakes::Joined(entries.Faults());
@@ -65,7 +69,7 @@ public:
                 continue;
             m_tried++;
             const std::string name = Name(entry);
-            if (GameData* game = GameData::GetCurrent(); game && !Holds(*game, entry.word))
+            if (GameData* game = PlayedGame(); game && !Holds(*game, entry.word))
                 Fault(name, "takes \"" + entry.word + "\" but the game does not keep it", "kept");
             LeaveByChoices(entry);
             if (revisit.leave && revisit.back) {
@@ -117,8 +121,7 @@ public:
             const std::string name = ChoiceName(*control);
             if (Excepted(name, "choice") || (IsRows(*control) && !revisit.back))
                 continue;
-            // Outside a game (the menus, the options) there is no game to keep it.
-            GameData* game = InGameRoot::Get() ? GameData::GetCurrent() : nullptr;
+            GameData* game = PlayedGame();
             const std::vector<uint8_t> before = game ? bytes::StoreBody(*game) : std::vector<uint8_t>();
             const std::string was = ValueOf(*control);
             gbuiBasicControl* restore = Change(*control);
@@ -243,6 +246,8 @@ private:
         }
         return nullptr;
     }
+    // Outside a game (the menus, the options) there is no game to keep it.
+    static GameData* PlayedGame() { return InGameRoot::Get() ? GameData::GetCurrent() : nullptr; }
     static std::string TextOf(const gbuiBasicControl* box)
     {
         const char* text = box ? box->GetText() : nullptr;
