@@ -3,6 +3,7 @@
 #include "gbuiScrollableMultilineEditBox.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "ZQArchive.h"
 
@@ -112,19 +113,38 @@ void gbuiScrollableMultilineEditBox::SetTextColor(const NiColorA& color)
         m_internalEditBox->SetTextColor(color);
 }
 
+namespace {
+
+constexpr int32_t kBoxEvents[] = {GBUI_EV_DEFAULT_ACTION, GBUI_EV_NAVIGATION, GBUI_EV_CHAR, GBUI_EV_24,
+                                  GBUI_EV_KEYDOWN};
+
+bool IsBoxEvent(int32_t code)
+{
+    return std::find(std::begin(kBoxEvents), std::end(kBoxEvents), code) != std::end(kBoxEvents);
+}
+
+}  // namespace
+
 void gbuiScrollableMultilineEditBox::EnableEvent(int32_t code)
 {
-    switch (code) {
-    case GBUI_EV_DEFAULT_ACTION:
-    case GBUI_EV_NAVIGATION:
-    case GBUI_EV_CHAR:
-    case GBUI_EV_24:
-    case GBUI_EV_KEYDOWN:
-        if (m_internalEditBox)
-            m_internalEditBox->EnableEvent(code);
-        return;
-    default:
+    if (!IsBoxEvent(code))
         gbuiAutoScrollPanel::EnableEvent(code);
+    else if (m_internalEditBox)
+        m_internalEditBox->EnableEvent(code);
+}
+
+void gbuiScrollableMultilineEditBox::HandBoxEventsToInternalBox()
+{
+    if (!m_internalEditBox)
+        return;
+    // A stored layout keeps its events and id on this control; the box's
+    // own events are raised by the internal box, which answers for it.
+    m_internalEditBox->SetId(m_id);
+    for (int32_t code : kBoxEvents) {
+        if (!gbuiAutoScrollPanel::IsEventEnabled(code))
+            continue;
+        gbuiAutoScrollPanel::DisableEvent(code);
+        m_internalEditBox->EnableEvent(code);
     }
 }
 
@@ -146,6 +166,7 @@ void gbuiScrollableMultilineEditBox::OnAfterLoad(gbuiGUIPartition*)
 {
     if (!m_internalEditBox)
         return;
+    HandBoxEventsToInternalBox();
     m_internalEditBox->SetParent(nullptr);
     m_internalEditBox->SetParent(EnsureContentPanel());
     // The text starts at the top of an unscrolled view, whatever scroll a

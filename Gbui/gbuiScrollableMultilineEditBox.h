@@ -37,7 +37,8 @@ public:
     void EnableEvent(int32_t code) override;
     void SetEventSink(gbuiEventQueue* sink) override;
     void Rebuild(gbuiGUIPartition* partition) override;
-    // The internal box goes under the content panel; nothing without one.
+    // The internal box goes under the content panel with this control's id
+    // and box events; nothing without one.
     void OnAfterLoad(gbuiGUIPartition* partition) override;
 
     // Content height = the text's height plus the box's margin; the box at
@@ -53,4 +54,6 @@ public:
 
 private:
     void ReplaceInternalEditBox(gbuiInternalSimpleMultilineEditBox* box);
+    // After a load: the box's id, and its events moved to it.
+    void HandBoxEventsToInternalBox();
 };

@@ -41,8 +41,9 @@
 // 16 drops the thermometer.
 // 17 keeps the allowed tactics as names and flags instead of tactic objects.
 // 18 adds m_sReasonForEnding.
-// 19 adds ChartedGroup.
-ZQ_IMPLEMENT_SERIAL(GameData, ZQSerializeBase, 19)
+// 19 adds the group the information screen charted; read past, never
+// written: the writer stays at 18.
+ZQ_IMPLEMENT_SERIAL(GameData, ZQSerializeBase, 18)
 
 namespace {
 
@@ -258,7 +259,6 @@ void GameData::Reset()
 
     nView = -1;
     nCurrentCity = 0;
-    ChartedGroup = nullptr;
     bVignettesEnabled = false;
     bGameDataLoaded = false;
     bMapLinksPending = true;
@@ -890,19 +890,11 @@ bool GameData::Serialize(ZQArchive& ar)
         SerializeStringList(ar, m_reservedStrings, "m_reservedStrings");
         SerializeU32List(ar, m_reservedNumbers);
     }
-    if (ZQInVersion(zqVersion, kVersionChartedGroup)) {
-        // Only a group the game holds is charted: one a script removed is
-        // written as none, and a record of any other group read as none.
-        auto held = [this](Group* group) {
-            return group && (group == GenPublic || group == StatusQuo ||
-                             std::find(Groups.begin(), Groups.end(), group) != Groups.end());
-        };
-        Group* charted = !loading && held(ChartedGroup) ? ChartedGroup : nullptr;
+    if (loading && ZQInVersion(zqVersion, kVersionChartedGroup)) {
+        // The charted group lives with the information screen: a file's
+        // reference is read past.
+        Group* charted = nullptr;
         SerializePointer(ar, &charted, "ChartedGroup");
-        if (loading)
-            ChartedGroup = held(charted) ? charted : nullptr;
-    } else if (loading) {
-        ChartedGroup = nullptr;
     }
     ZQ_SERIALIZE_END(ar);
 

@@ -710,9 +710,6 @@ public:
     // Screens and flags.
     int32_t nView = -1;
     int32_t nCurrentCity = 0;
-    // The group the information screen charts, kept with a saved game; not
-    // owned. Null: none charted.
-    Group* ChartedGroup = nullptr;
     bool bVignettesEnabled = false;
     bool bGameDataLoaded = false;
     bool bMapLinksPending = true;

@@ -132,6 +132,50 @@ TEST_F(ScrollingLayout, ReadsBackWholeAndFailsCleanlyWhenCut)
     ASSERT_EQ(loaded.GetControlById(2), tree);
 }
 
+// A stored text area keeps its id and its events on the wrapper, as the
+// layout tool writes them: read, the internal box raises them under the
+// wrapper's id, so what is typed reaches the layout's handler.
+TEST_F(ScrollingLayout, AReadTextAreaRaisesItsBoxEventsUnderItsId)
+{
+    {
+        gbuiGUIPartition made;
+        auto* window = new gbuiPanel(1, nullptr, 10, 10, 400, 300, nullptr, nullptr);
+        auto* text = new gbuiScrollableMultilineEditBox;
+        text->gbuiAutoScrollPanel::SetId(7);
+        text->SetSize(200, 60);
+        for (int32_t code : {GBUI_EV_DEFAULT_ACTION, GBUI_EV_MOUSE_MOVE, GBUI_EV_24})
+            text->gbuiAutoScrollPanel::EnableEvent(code);
+        delete text->m_internalEditBox;
+        text->m_internalEditBox = new gbuiInternalSimpleMultilineEditBox(0, nullptr, 0, 0, 180, 60, "", nullptr);
+        text->SetParent(window);
+        made.AddControl(text);
+        made.AddControl(window);
+        made.SetRootControl(window);
+        ASSERT_TRUE(made.Save((m_root / "text.uil").string().c_str()));
+    }
+    gbuiGUIPartition loaded;
+    std::string why;
+    ASSERT_TRUE(loaded.LoadPath("text.uil", false, &why)) << why;
+    auto* text = dynamic_cast<gbuiScrollableMultilineEditBox*>(loaded.GetControlById(7));
+    ASSERT_NE(text, nullptr);
+    gbuiInternalSimpleMultilineEditBox* box = text->GetInternalEditBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->m_id, 7);
+    // The box's events are the box's; the pointer's stay with the wrapper.
+    EXPECT_TRUE(box->IsEventEnabled(GBUI_EV_DEFAULT_ACTION));
+    EXPECT_TRUE(box->IsEventEnabled(GBUI_EV_24));
+    EXPECT_FALSE(text->IsEventEnabled(GBUI_EV_24));
+    EXPECT_TRUE(text->IsEventEnabled(GBUI_EV_MOUSE_MOVE));
+
+    loaded.GetEventQueue().Clear();
+    box->OnChar('a', 0);
+    gbuiEventQueue& queue = loaded.GetEventQueue();
+    ASSERT_GE(queue.GetCount(), 1);
+    EXPECT_EQ(queue.GetEvent(queue.GetCount() - 1).m_code, GBUI_EV_24);
+    EXPECT_EQ(queue.GetEvent(queue.GetCount() - 1).m_controlId, 7);
+    EXPECT_STREQ(text->GetText(), "a");
+}
+
 // The fixture built by the layout tool from its text form.
 TEST_F(ScrollingLayout, TheFixtureLoadsAndSavesTheSameBytes)
 {

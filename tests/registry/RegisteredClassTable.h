@@ -30,7 +30,7 @@ inline constexpr RegisteredClassRow kRegisteredClasses[] = {
     {"CCityTileSavedData", true, 1, "ZQSerializeBase", 11},
     {"CTileSet", true, 1, "ZQSerializeBase", 11},
     {"CTileBase", true, 1, "ZQSerializeBase", 11},
-    {"GameData", true, 19, "ZQSerializeBase", 3},
+    {"GameData", true, 18, "ZQSerializeBase", 3},
     {"OpinionPattern", true, 1, "ZQSerializeBase", 3},
     {"GameDataSerialize", true, 1, "ZQSerializeBase", 3},
     {"GameDataHeader", true, 3, "ZQSerializeBase", 3},

@@ -23,6 +23,9 @@ bool SE2A_Goals_Vision::CreateLayout()
         return false;
     const GameData* game = GameData::GetCurrent();
     SetEditText(Control(kGoalsId), game && game->pScenario ? game->pScenario->Goals : std::string());
+    // The goals are the scenario's; the vision is the player's.
+    MakeReadOnly(Control(kGoalsId));
+    ReportEveryChange(Control(kVisionId));
     return Show();
 }
 

@@ -45,6 +45,8 @@ bool SE2NotesPage::CreateLayout()
     if (!LoadPage())
         return false;
     FillAllianceCombo(dynamic_cast<gbuiComboBox*>(Control(m_comboId)));
+    for (int32_t i = 0; i < m_fieldCount; ++i)
+        ReportEveryChange(Control(m_fields[i].id));
     return Show();
 }
 

@@ -12,6 +12,8 @@
 #include "gbuiBasicControl.h"
 #include "gbuiComboBox.h"
 #include "gbuiScreenMetrics.h"
+#include "gbuiScrollableMultilineEditBox.h"
+#include "gbuiSimpleMultilineEditBox.h"
 #include "gbuiString2D.h"
 
 namespace {
@@ -77,6 +79,22 @@ void SE2Page::SetEditText(gbuiBasicControl* control, const std::string& text)
     control->SetText(text.c_str());
     if (auto* scrolling = dynamic_cast<gbuiAutoScrollPanel*>(control))
         scrolling->SetScrollPosition(0.0f, 0.0f, true, true);
+}
+
+void SE2Page::ReportEveryChange(gbuiBasicControl* control)
+{
+    if (control)
+        control->EnableEvent(GBUI_EV_24);
+}
+
+void SE2Page::MakeReadOnly(gbuiBasicControl* control)
+{
+    if (auto* scrolling = dynamic_cast<gbuiScrollableMultilineEditBox*>(control)) {
+        if (gbuiSimpleEditBox* box = scrolling->GetInternalEditBox())
+            box->m_editFlags |= GBUI_EDIT_READ_ONLY;
+    } else if (auto* box = dynamic_cast<gbuiSimpleEditBox*>(control)) {
+        box->m_editFlags |= GBUI_EDIT_READ_ONLY;
+    }
 }
 
 std::string SE2Page::TextOf(const gbuiBasicControl* control)

@@ -37,6 +37,12 @@ public:
     // The text, with a scrolling edit box moved back to its start.
     static void SetEditText(gbuiBasicControl* control, const std::string& text);
     static std::string TextOf(const gbuiBasicControl* control);
+    // A box the page copies into the game: it reports each change as it is
+    // typed, so that nothing waits for the box to lose the keys (a page left
+    // at once drops its waiting events).
+    static void ReportEveryChange(gbuiBasicControl* control);
+    // A multi-line box that only shows a text.
+    static void MakeReadOnly(gbuiBasicControl* control);
     // One entry per alliance in list order, by its short name when the name
     // is wider than the box; entry 0 selected.
     static void FillAllianceCombo(gbuiComboBox* combo);

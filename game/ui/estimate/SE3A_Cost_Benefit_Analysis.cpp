@@ -31,6 +31,8 @@ bool SE3A_Cost_Benefit_Analysis::CreateLayout()
     if (!LoadPage())
         return false;
     RaiseListEventsUnderItsId(Control(kListId), {25});
+    for (int32_t id : {kCostId, kResponseId, kRegimeId})
+        ReportEveryChange(Control(id));
     return Show();
 }
 

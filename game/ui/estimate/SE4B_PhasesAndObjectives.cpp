@@ -45,6 +45,7 @@ bool SE4B_PhasesAndObjectives::CreateLayout()
     (void)g_phasesPageRegistered;
     if (!LoadPage())
         return false;
+    ReportEveryChange(Control(kTextId));
     return Show();
 }
 

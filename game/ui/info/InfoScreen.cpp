@@ -148,9 +148,6 @@ int32_t InfoScreenView::DeleteAllPanes()
 void InfoScreenView::ShowSubject(Group* group)
 {
     settings.subject = group;
-    // The game keeps it, so that a saved game charts it again.
-    if (GameData* game = GameData::GetCurrent())
-        game->ChartedGroup = group;
     if (pane) {
         pane->settings.subject = group;
         pane->BuildChart();
@@ -412,15 +409,10 @@ void InfoScreen::HideAndDelete()
 
 void InfoScreen::OnLayoutShown()
 {
-    GameData* game = GameData::GetCurrent();
-    if (!game)
+    if (!GameData::GetCurrent())
         return;
-    if (InfoScreenView* view = InfoScreenView::Get()) {
-        // The group a loaded game was saved charting.
-        if (!view->settings.subject)
-            view->settings.subject = game->ChartedGroup;
+    if (InfoScreenView* view = InfoScreenView::Get())
         settings = view->settings;
-    }
     BuildChart();
 }
 

@@ -703,7 +703,7 @@ bytes::Image Body(int16_t v, const BodyOptions& o = {})
         img.I32(1).U32(7);
     }
     if (ZQInVersion(v, GameData::kVersionChartedGroup))
-        img.NullRecord();  // no group charted
+        img.NullRecord();  // the information screen's group, read past
     return img;
 }
 
@@ -766,8 +766,6 @@ TEST_F(GameDataTest, BodyOfEveryVersion)
         EXPECT_EQ(g.DifficultyChanges.size(), v >= 11 ? 1u : 0u);
         EXPECT_EQ(g.m_reservedStrings.size(), v >= 14 ? 1u : 0u);
         EXPECT_EQ(g.m_reservedNumbers, v >= 14 ? std::vector<uint32_t>{7} : std::vector<uint32_t>{});
-        // Files before the charted group chart none.
-        EXPECT_EQ(g.ChartedGroup, nullptr);
 
         // Tables keep the shape the code indexes, whatever the file held.
         ASSERT_EQ(g.PolicyNames.size(), 37u);
@@ -892,7 +890,6 @@ TEST_F(GameDataTest, BodyRoundTrip)
     group->my_GameData = &g;
     g.Groups = {group};
     g.MediaGroups = {group};
-    g.ChartedGroup = group;
     auto* vc = new VictoryCondition();
     vc->DescriptionText = "Win";
     g.VictoryConditions = {vc};
@@ -946,7 +943,6 @@ TEST_F(GameDataTest, BodyRoundTrip)
     EXPECT_EQ(back.Groups[0]->my_GameData, &back);
     ASSERT_EQ(back.MediaGroups.size(), 1u);
     EXPECT_EQ(back.MediaGroups[0], back.Groups[0]);
-    EXPECT_EQ(back.ChartedGroup, back.Groups[0]);
     ASSERT_EQ(back.Phases.size(), 1u);
     EXPECT_EQ(back.Phases[0]->GetText(), "First");
     ASSERT_EQ(back.Phases[0]->m_objectives.size(), 1u);
@@ -990,31 +986,18 @@ bytes::Image Tag(const std::string& text = "VLTR GameData")
 
 }  // namespace
 
-// A group a script removed is charted no more once saved: the file holds
-// none rather than a record no list owns.
-TEST_F(GameDataTest, ARemovedChartedGroupIsSavedAsNone)
+// The writer keeps to version 18: a game read from a version-19 file (which
+// held the information screen's group) is written back as the same game
+// read from version 18.
+TEST_F(GameDataTest, AVersion19FileIsWrittenBackAtVersion18)
 {
-    GameData g;
-    for (const char* name : {"Press", "Guild"}) {
-        auto* group = new Group();
-        group->Name = name;
-        group->my_GameData = &g;
-        g.Groups.push_back(group);
-    }
-    g.ChartedGroup = g.Groups[1];
-    ASSERT_TRUE(g.RemoveGroupByName("Guild"));
-    GameDataSerialize out(&g);
-    const std::vector<uint8_t> image = bytes::StoreBody(out);
-    GameData caller;
-    GameDataSerialize in(&caller);
-    {
-        bytes::Loader l(image);
-        ASSERT_TRUE(in.Serialize(l.ar));
-    }
-    ASSERT_NE(in.m_pkGameData, &caller);
-    std::unique_ptr<GameData> back(in.m_pkGameData);
-    ASSERT_EQ(back->Groups.size(), 1u);
-    EXPECT_EQ(back->ChartedGroup, nullptr);
+    GameData from19, from18;
+    ASSERT_TRUE(bytes::LoadBody(from19, Body(19)));
+    ASSERT_TRUE(bytes::LoadBody(from18, Body(18)));
+    const std::vector<uint8_t> written = bytes::StoreBody(from19);
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_EQ(written[0] | (written[1] << 8), 18);
+    EXPECT_EQ(written, bytes::StoreBody(from18));
 }
 
 TEST_F(GameDataTest, HeaderFileForm)

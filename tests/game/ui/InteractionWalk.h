@@ -79,6 +79,7 @@ public:
     }
 
     const std::vector<std::string>& Faults() const { return m_faults; }
+    HeadlessGame& Game() { return m_game; }
     // How many controls of each kind were tried, for the test's own check
     // that the walk reached them.
     int Tried(const std::string& kind) const
@@ -125,6 +126,31 @@ public:
         m_game.Frames(1);
     }
 
+    // Opens the drop-down and clicks its row; whether the row was chosen.
+    bool Choose(gbuiComboBox& combo, int32_t row)
+    {
+        gbuiBasicControl* opener = combo.GetOpenButton();
+        if (!opener || (opener->m_state & GBUI_STATE_HIDDEN))
+            opener = combo.GetEditBox();
+        if (!opener)
+            return false;
+        const LayoutBox at = Box(*opener);
+        Click(CentreX(at), CentreY(at));
+        gbuiComboboxList* list = combo.GetList();
+        gbuiStatic* item = list ? list->GetItem(row) : nullptr;
+        if (!item || list->IsHiddenInTree())
+            return false;
+        // The row brought into the open list's view.
+        list->SetScrollPosition(0.0f, std::max(0.0f, item->m_y - list->GetContentPanel()->m_h / 2.0f), true, false);
+        m_game.Frames(1);
+        const LayoutBox box = Box(*item);
+        const float height = list->GetItemHeight() * ((item->m_flags & GBUI_CTRL_SCALED) ? layoutcheck::Height() : 1.0f);
+        const float x = box.left + std::min(12.0f, (box.right - box.left) / 2.0f);
+        const float y = box.top + (height > 1.0f ? height / 2.0f : (box.bottom - box.top) / 2.0f);
+        Click(x, y);
+        m_game.Frames(1);
+        return combo.GetSelectedIndex() == row;
+    }
     // --- The control tree.
     struct Shown {
         gbuiBasicControl* control;
@@ -456,31 +482,6 @@ private:
             if (s.control == control)
                 return s.root;
         return -1;
-    }
-    // Opens the drop-down and clicks its row; whether the row was chosen.
-    bool Choose(gbuiComboBox& combo, int32_t row)
-    {
-        gbuiBasicControl* opener = combo.GetOpenButton();
-        if (!opener || (opener->m_state & GBUI_STATE_HIDDEN))
-            opener = combo.GetEditBox();
-        if (!opener)
-            return false;
-        const LayoutBox at = Box(*opener);
-        Click(CentreX(at), CentreY(at));
-        gbuiComboboxList* list = combo.GetList();
-        gbuiStatic* item = list ? list->GetItem(row) : nullptr;
-        if (!item || list->IsHiddenInTree())
-            return false;
-        // The row brought into the open list's view.
-        list->SetScrollPosition(0.0f, std::max(0.0f, item->m_y - list->GetContentPanel()->m_h / 2.0f), true, false);
-        m_game.Frames(1);
-        const LayoutBox box = Box(*item);
-        const float height = list->GetItemHeight() * ((item->m_flags & GBUI_CTRL_SCALED) ? layoutcheck::Height() : 1.0f);
-        const float x = box.left + std::min(12.0f, (box.right - box.left) / 2.0f);
-        const float y = box.top + (height > 1.0f ? height / 2.0f : (box.bottom - box.top) / 2.0f);
-        Click(x, y);
-        m_game.Frames(1);
-        return combo.GetSelectedIndex() == row;
     }
     void CheckDropDowns()
     {

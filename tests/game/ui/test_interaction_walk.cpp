@@ -1,11 +1,14 @@
 // Every screen and pop-up a player reaches in the Sample game, at the three
 // display sizes, answers the pointer: the interaction walk over the
 // toolkit's controls at each (lists, drop-downs, scrolling views, bars and
-// sliders, number boxes). Each size runs one game from the main menu to the
-// evaluation and the hall of fame.
+// sliders, number boxes), and what is typed into its boxes is kept (through
+// other choices, pages, the estimate closed and opened, a save and a load).
+// Each size runs one game from the main menu to the evaluation and the hall
+// of fame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,10 +27,14 @@
 #include "InGameRoot.h"
 #include "InfoScreen.h"
 #include "InteractionWalk.h"
+#include "InteractionWalkEntries.h"
+#include "LoadFromMenu.h"
 #include "MainMenuScreen.h"
 #include "OptionsScreen.h"
 #include "PaneHost.h"
+#include "Phase.h"
 #include "PolicyDisplay.h"
+#include "SE1B_DemographicsPages.h"
 #include "SEControlLayout.h"
 #include "SavePopups.h"
 #include "SavedHeaderList.h"
@@ -46,6 +53,7 @@
 
 namespace interaction_walk {
 
+using fakes::EntryWalk;
 using fakes::HeadlessGame;
 using fakes::InteractionWalk;
 using fakes::WalkException;
@@ -58,6 +66,27 @@ const std::vector<WalkException> kWalkExceptions = {
     {"row", "tactics queue*", nullptr, "the status column's marks keep the state of their tactics"},
     // A choice that changes the game, not the page.
     {"dropdown", "estimate section 4 *", "drop-down 227 *", "the phase's policy is the drop-down's own text"},
+};
+
+// Boxes whose text the game takes on a button, not as it is typed ("kept":
+// the game has it at once; "entry": it is shown again).
+const std::vector<WalkException> kEntryExceptions = {
+    {"entry", "estimate section 2 F*", "box 257", "a new course's name is taken by Add"},
+    {"entry", "save pop-up", nullptr, "the save's name is the file's, taken by Save, or a save's chosen in the list"},
+    {"kept", "notes pop-up", nullptr, "the notes are taken by OK"},
+    // Choices of what a screen shows, not of the game: left as they are.
+    {"choice", "estimate section 2 *", "drop-down 339*", "the alliance whose support the page lists"},
+    {"choice", "estimate section 2 *", "drop-down 294*", "the alliance whose notes the page shows"},
+    {"choice", "estimate section 2 *", "drop-down 296*", "the alliance whose notes the page shows"},
+    {"choice", "estimate section 2 *", "drop-down 150*", "the category of policies the page lists"},
+    {"choice", "estimate section 4 *", "drop-down 222*", "the phase the page shows; it opens on phase 1"},
+    {"choice", nullptr, "check box 7 *", "the city's building labels are the view's"},
+    {"choice", nullptr, "bar 10 *", "the city camera's zoom"},
+    {"choice", "tactics queue", "bar 555*", "pages through the queue"},
+    {"choice", "scenario selector", "bar 139*", "the difficulty is taken by Start, with the scenario"},
+    // A cleared key box on the manifesto's Key list takes its policy off the
+    // list the page shows when it comes back.
+    {"choice", "estimate section 2 E*", "check box *", "the Key list lists only key policies"},
 };
 
 HeadlessGame::Options WalkGameOptions(int width, int height)
@@ -84,13 +113,77 @@ bool InGame(HeadlessGame& game)
 // The estimate's pages, each by its section's button and its tab, as the
 // player walks them; the demographics chooser's views for a region and a
 // character.
-void WalkEstimate(HeadlessGame& game, InteractionWalk& walk)
+SEControlLayout& Sections() { return dynamic_cast<SEControlLayout&>(*Host().GetPaneByNumber(SEControlLayout::kPaneNumber)); }
+
+// Every check of both walks on what is shown now; the entries' and choices'
+// also after leaving the screen and coming back when `revisit` says how.
+void CheckAll(InteractionWalk& walk, EntryWalk& entries, const std::string& screen,
+              const EntryWalk::Revisit& revisit = {})
 {
-    auto& sections = dynamic_cast<SEControlLayout&>(*Host().GetPaneByNumber(SEControlLayout::kPaneNumber));
+    entries.Check(screen, revisit);
+    entries.CheckChoices(screen, revisit);
+    walk.Check(screen);
+}
+
+// The notes pop-up's OK, when it is shown: the notes are taken and it
+// closes.
+void ClickNotesOk(HeadlessGame& game)
+{
+    gbuiBasicControl* ok = PaneControl(PopupNotes::kPaneNumber, PopupNotes::kOkId);
+    if (ok && !ok->IsHiddenInTree())
+        game.ClickControl(ok);
+    game.Frames(2);
+}
+
+// Shown with its section control (a loaded game may show it before its view
+// is switched to).
+bool EstimateOpen() { return Host().IsPaneShown(SEControlLayout::kPaneNumber); }
+
+// Opened from another view only: closing goes back to the view before.
+void OpenEstimate(HeadlessGame& game)
+{
+    if (!EstimateOpen())
+        InGameRoot::Get()->SwitchView(InGameRoot::kEstimateView, true);
+    game.Frames(3);
+}
+
+// The estimate's page (section, tab) by the pointer on its buttons, the
+// notes pop-up closed and the estimate opened first.
+void ShowEstimatePage(HeadlessGame& game, int32_t section, int32_t tab)
+{
+    ClickNotesOk(game);
+    if (!EstimateOpen())
+        OpenEstimate(game);
+    game.ClickControl(Sections().GetLayout().GetControlById(SEControlLayout::kSectionIds + section));
+    game.ClickControl(Sections().GetTabButton(tab));
+    game.Frames(2);
+}
+
+// Back to the demographics page shown now: its subject chosen in the
+// chooser, then its view.
+std::function<void()> DemographicsBack(HeadlessGame& game)
+{
+    auto& chooser = dynamic_cast<SE1B_Demographics_Control&>(*Host().GetPaneByNumber(SE1B_Demographics_Control::kPaneNumber));
+    const int32_t view = chooser.GetViews() ? chooser.GetViews()->GetSelectedIndex() : 0;
+    std::string subject;
+    gbuiBasicControl* name = PaneControl(SE1B_Demographics_General::kPaneNumber, SE1B_Demographics_General::kNameId);
+    if (name && !name->IsHiddenInTree() && name->GetText())
+        subject = name->GetText();
+    return [&game, subject, view] {
+        ShowEstimatePage(game, 0, 1);
+        if (!subject.empty())
+            ui_test::ClickDemographicsEntry(game, subject);
+        ui_test::ClickEstimateView(game, view);
+        game.Frames(2);
+    };
+}
+
+void WalkEstimate(HeadlessGame& game, InteractionWalk& walk, EntryWalk& entries)
+{
     for (int32_t section = 0; section < SEControlLayout::kSectionCount; ++section) {
-        ASSERT_TRUE(game.ClickControl(sections.GetLayout().GetControlById(SEControlLayout::kSectionIds + section)));
+        ASSERT_TRUE(game.ClickControl(Sections().GetLayout().GetControlById(SEControlLayout::kSectionIds + section)));
         for (int32_t tab = 0; tab < SEControlLayout::kTabCount; ++tab) {
-            gbuiBasicControl* button = sections.GetTabButton(tab);
+            gbuiBasicControl* button = Sections().GetTabButton(tab);
             if (!button || (button->m_state & (GBUI_STATE_DISABLED | GBUI_STATE_HIDDEN)))
                 continue;
             const std::string caption = button->GetText() ? button->GetText() : "";
@@ -104,16 +197,42 @@ void WalkEstimate(HeadlessGame& game, InteractionWalk& walk)
                         if (!ui_test::ClickEstimateView(game, view))
                             break;
                         game.Frames(2);
-                        walk.Check("estimate " + std::string(view == 3 ? "policies" : "view " + std::to_string(view)) +
-                                   " of " + subject);
+                        const std::string screen =
+                            "estimate " + std::string(view == 3 ? "policies" : "view " + std::to_string(view)) +
+                            " of " + subject;
+                        CheckAll(walk, entries, screen, {[&game] { ShowEstimatePage(game, 1, 0); }, DemographicsBack(game)});
                     }
                 }
                 continue;
             }
-            walk.Check("estimate section " + std::to_string(section + 1) + " " + caption +
-                       (section == 1 && tab == 1 ? " (pillars)" : ""));
+            const std::string screen = "estimate section " + std::to_string(section + 1) + " " + caption +
+                                       (section == 1 && tab == 1 ? " (pillars)" : "");
+            // Typed first, on the page as it opens; then the pointer's checks.
+            CheckAll(walk, entries, screen,
+                     {[&game, section] { ShowEstimatePage(game, section == 0 ? 1 : 0, 0); },
+                      [&game, section, tab] { ShowEstimatePage(game, section, tab); }});
         }
     }
+}
+
+void CloseEstimate(HeadlessGame& game)
+{
+    ASSERT_TRUE(game.ClickControl(PaneControl(SEControlLayout::kPaneNumber, SEControlLayout::kCloseId)));
+    game.Frames(5);
+}
+
+// The notes pop-up on the character's notes, over the city.
+void OpenNotes(HeadlessGame& game, const char* name)
+{
+    if (EstimateOpen())
+        CloseEstimate(game);
+    GameData& data = *GameData::GetCurrent();
+    const int32_t index = data.FindCharacterWithIndex(name);
+    ASSERT_GE(index, 0) << name;
+    dynamic_cast<PopupNotes&>(*Host().GetPaneByNumber(PopupNotes::kPaneNumber))
+        .SetTarget(1, data.Characters[static_cast<size_t>(index)]);
+    Host().ShowPane(true, PopupNotes::kPaneNumber);
+    game.Frames(3);
 }
 
 // A tactic ready to submit: Mira's Mass Protest at the University.
@@ -135,44 +254,72 @@ void WalkGame(int width, int height)
     ASSERT_TRUE(game.Started());
     ASSERT_EQ(gbuiScreenMetrics::Get()->width, static_cast<float>(width));
     InteractionWalk walk(game, kWalkExceptions);
-    walk.Check("main menu");
+    EntryWalk entries(walk, kEntryExceptions);
+    CheckAll(walk, entries, "main menu");
 
     // The options' tabs, each by its button on the tab before.
     ASSERT_TRUE(game.Click(MainMenuPane::kOptions));
-    walk.Check("options general");
+    CheckAll(walk, entries, "options general");
     for (const auto& [button, name] : {std::pair<int32_t, const char*>{282, "options graphics"},
                                        {293, "options sound"}, {297, "options alerts"}, {284, "options general"}}) {
         EXPECT_TRUE(game.Click(button)) << name;
-        walk.Check(name);
+        // Left for the next tab and come back.
+        const int32_t other = button == 284 ? 282 : 284;
+        CheckAll(walk, entries, name, {[&game, other] { game.Click(other); }, [&game, id = button] { game.Click(id); }});
     }
     EXPECT_TRUE(game.Click(OptionsPane::kGeneralClose));
     ASSERT_TRUE(ui_test::FramesUntil(game, 50, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
     ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
-    walk.Check("scenario selector");
+    CheckAll(walk, entries, "scenario selector");
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
     ASSERT_TRUE(InGame(game));
-    walk.Check("strategic estimate");
+    CheckAll(walk, entries, "strategic estimate");
     // Notes for the first side only, so that the side chosen shows.
     GameData* data = GameData::GetCurrent();
     ASSERT_NE(data, nullptr);
     data->EstimateTexts.resize(std::max<size_t>(data->EstimateTexts.size(), 1));
     for (std::string& text : data->EstimateTexts[0])
         text = "A note of the first side.";
-    WalkEstimate(game, walk);
+    // Two courses of action and two phases, so that each has another to
+    // choose and come back from.
+    data->CoursesOfAction = {{"Boycott", "", ""}, {"Strike", "", ""}};
+    data->Phases.push_back(new Phase());
+    data->Phases.back()->SetStartDay(30);
+    WalkEstimate(game, walk, entries);
+
+    // A character's notes, typed in the notes pop-up; OK leaves it.
+    OpenNotes(game, "Mira Solvane");
+    CheckAll(walk, entries, "notes pop-up",
+             {[&game] { ClickNotesOk(game); }, [&game] { OpenNotes(game, "Mira Solvane"); }});
+    ClickNotesOk(game);
+
+    // What was typed, after the estimate was closed and opened, and after a
+    // save and a load.
+    OpenEstimate(game);
+    entries.Recheck("the estimate closed and opened");
+    ClickNotesOk(game);
+    ASSERT_TRUE(game.App().SaveGame("Typed.sav"));
+    ASSERT_TRUE(ui_test::LoadFromMenu(game, "Typed"));
+    data = GameData::GetCurrent();
+    ASSERT_NE(data, nullptr);
+    OpenEstimate(game);
+    entries.Recheck("a save and a load");
+    ClickNotesOk(game);
 
     // The city, its panes and pop-ups.
-    ASSERT_TRUE(game.ClickControl(PaneControl(SEControlLayout::kPaneNumber, SEControlLayout::kCloseId)));
-    game.Frames(5);
-    walk.Check("city view");
+    if (EstimateOpen())
+        CloseEstimate(game);
+    ASSERT_FALSE(EstimateOpen());
+    CheckAll(walk, entries, "city view");
     for (const char* subject : {"Mira Solvane", "Vellamar", "Free Kestria Alliance", "Kestrian Armed Forces",
                                 "Council Palace", "Old Quarter"}) {
         Host().ShowSubjectByName(subject);
-        walk.Check(std::string("information pane of ") + subject);
+        CheckAll(walk, entries, std::string("information pane of ") + subject);
     }
     Host().ShowSubjectByName("Mira Solvane");
     if (GamePane* character = Host().GetPaneByNumber(CharacterCSIP::kPaneNumber)) {
         if (game.ClickControl(character->GetLayout().GetControlById(CharacterCSIP::kPolicyId)))
-            walk.Check("policy display");
+            CheckAll(walk, entries, "policy display");
         Host().ShowPane(false, PolicyDisplay::kPaneNumber);
     }
     Host().ShowPane(false, CharacterCSIP::kPaneNumber);
@@ -184,24 +331,24 @@ void WalkGame(int width, int height)
                                        {LayoutPopupMenu::kPaneNumber, "in-game menu"},
                                        {LayoutPopupSaveGame::kPaneNumber, "save pop-up"}}) {
         Host().ShowPane(true, number);
-        walk.Check(name);
+        CheckAll(walk, entries, name);
         Host().ShowPane(false, number);
     }
     // The tactic selector, the targets, the strip and the survey.
     ReadyTactic(*data);
     Host().ShowPane(true, TacticSelectorLayout::kPaneNumber);
-    walk.Check("tactic selector");
+    CheckAll(walk, entries, "tactic selector");
     Host().ShowPane(false, TacticSelectorLayout::kPaneNumber);
     Host().ShowPane(true, TargetSelectorLayout::kPaneNumber);
-    walk.Check("target selector");
+    CheckAll(walk, entries, "target selector");
     Host().ShowPane(false, TargetSelectorLayout::kPaneNumber);
     ReadyTactic(*data);
     if (auto* strip = dynamic_cast<TacticAssembly*>(Host().GetPaneByNumber(TacticAssembly::kPaneNumber))) {
         strip->Refresh();
-        walk.Check("tactic strip");
+        CheckAll(walk, entries, "tactic strip");
     }
     Host().ShowPane(true, SurveyScreen::kPaneNumber);
-    walk.Check("survey");
+    CheckAll(walk, entries, "survey");
     Host().ShowPane(false, SurveyScreen::kPaneNumber);
     data->TacticUnderConstruction.Reset();
 
@@ -210,10 +357,10 @@ void WalkGame(int width, int height)
     for (const auto& [index, name] : {std::pair<int32_t, const char*>{InGameRoot::kNationalMapView, "national map"},
                                       {2, "organisation screen"}, {4, "information screen"}, {5, "tactics queue"}}) {
         root->SwitchView(index, true);
-        walk.Check(name);
+        CheckAll(walk, entries, name);
         if (index == InfoScreenView::kViewIndex && Host().GetPaneByNumber(InfoScreen::kSubjectPickerPane)) {
             Host().ShowPane(true, InfoScreen::kSubjectPickerPane);
-            walk.Check("information screen's subject picker");
+            CheckAll(walk, entries, "information screen's subject picker");
             Host().ShowPane(false, InfoScreen::kSubjectPickerPane);
         }
     }
@@ -222,13 +369,18 @@ void WalkGame(int width, int height)
     game.Key(0x77);  // F8
     ASSERT_TRUE(ui_test::FramesUntil(game, 100, [&] { return root->GetViewAt(InGameRoot::kEvaluationView) != nullptr; }));
     game.Frames(5);
-    walk.Check("evaluation");
+    CheckAll(walk, entries, "evaluation");
 
     EXPECT_GT(walk.Tried("row"), 0);
     EXPECT_GT(walk.Tried("dropdown"), 0);
     EXPECT_GT(walk.Tried("scroll"), 0);
     EXPECT_GT(walk.Tried("bar"), 0);
     EXPECT_GT(walk.Tried("number"), 0);
+    EXPECT_GE(entries.Tried(), 10);
+    EXPECT_GT(entries.TriedChoices(), 0);
+    EXPECT_TRUE(entries.Faults().empty()) << entries.Faults().size() << " entry findings at " << width << "x"
+                                          << height << "\n"
+                                          << fakes::Joined(entries.Faults());
     EXPECT_TRUE(walk.Faults().empty()) << walk.Faults().size() << " findings at " << width << "x" << height << "\n"
                                        << fakes::Joined(walk.Faults());
 }

@@ -1,14 +1,18 @@
 // What the screen shows follows the game, played by pointer and keys on the
 // shipped Sample, drawn: the multi-line boxes draw their caret where typing
-// goes, the newspaper's masthead reads as the paper's name, a charted group
-// comes back with its saved game, the policies' level cells name their
-// level under the pointer, and the selectors' trees choose the entry
-// clicked. Each is checked in the game's state and in a few pixels.
+// goes, the newspaper's masthead reads as the paper's name, a saved game is
+// written at GameData version 18 and a version-19 one loads, the policies'
+// level cells name their level under the pointer, the selectors' trees
+// choose the entry clicked, and what is typed into the estimate stays. Each
+// is checked in the game's state and in a few pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,20 +26,23 @@
 #include "InfoScreen.h"
 #include "InfoScreenPopups.h"
 #include "InteractionWalk.h"
-#include "LoadSavedGameScreen.h"
+#include "LoadFromMenu.h"
 #include "MainMenuScreen.h"
 #include "PaneHost.h"
+#include "Phase.h"
 #include "PlayScript.h"
 #include "SE1B_DemographicsPages.h"
 #include "SE2A_Goals_Vision.h"
+#include "SE2NotesPages.h"
+#include "SE4B_PhasesAndObjectives.h"
 #include "SEControlLayout.h"
-#include "SavedHeaderList.h"
 #include "ScenarioSelector.h"
 #include "Tactic.h"
 #include "TacticSelectorLayout.h"
 #include "TargetSelectorLayout.h"
 #include "TooltipLayer.h"
 #include "UiTestSupport.h"
+#include "gbuiComboBox.h"
 #include "gbuiScrollableMultilineEditBox.h"
 #include "gbuiScrollableTreeControl.h"
 #include "gbuiSimpleMultilineEditBox.h"
@@ -205,9 +212,20 @@ TEST(PlayShown, TheMastheadReadsAsThePapersName)
     EXPECT_LT(ink, 1300);
 }
 
-// 3. A game saved on the information screen charting a group loads back
-// onto that screen charting it.
-TEST(PlayShown, AChartedGroupComesBackWithItsSavedGame)
+// The GameData record's version in a saved game's bytes: the two bytes
+// after its object record's class name; npos without one.
+size_t GameDataVersionAt(const std::string& bytes)
+{
+    static const std::string kRecordName("\x08\x00\x00\x00GameData", 12);
+    const size_t at = bytes.find(kRecordName);
+    return at == std::string::npos || at + 14 > bytes.size() ? std::string::npos : at + kRecordName.size();
+}
+
+// 3. A game saved on the information screen charting a group is written at
+// GameData version 18: the group stays with the screen. A version-19 save,
+// which kept the group at the record's end, still loads, back on that
+// screen, and charts none until the player chooses one.
+TEST(PlayShown, AGameIsSavedAtVersion18AndAVersion19SaveStillLoads)
 {
     HeadlessGame game(fakes::DrawnGameOptions());
     ASSERT_TRUE(EnterGame(game));
@@ -227,35 +245,45 @@ TEST(PlayShown, AChartedGroupComesBackWithItsSavedGame)
     EXPECT_GT(Near(ui_test::Shot(game), area.left, area.top, area.right, area.bottom, kFear), 20);
     ASSERT_TRUE(game.App().SaveGame("Charted.sav"));
 
-    // Back to the menu as the game goes there, then the save loaded.
-    ASSERT_TRUE(GameApp::SetCurrentScreen(new MainMenuScreen()));
-    ASSERT_TRUE(ui_test::FramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
-    game.App().ClearGame();
-    ASSERT_TRUE(game.Click(MainMenuPane::kLoadGame));
-    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(game.Control(SavedHeaderListPane::kListId));
-    ASSERT_NE(list, nullptr);
-    LoadSavedGamePane* load = game.CurrentPane<LoadSavedGamePane>();
-    ASSERT_NE(load, nullptr);
-    ASSERT_GE(load->GetSelectedIndex(), 0);
-    ASSERT_EQ(list->GetString(load->GetSelectedIndex()), "Charted");
-    ASSERT_TRUE(game.Click(SavedHeaderListPane::kLoadId));
-    ASSERT_TRUE(InGame(game)) << game.Debug();
-    game.Frames(3);
+    std::filesystem::path saved;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(game.Folder()))
+        if (entry.path().filename() == "Charted.sav")
+            saved = entry.path();
+    ASSERT_FALSE(saved.empty());
+    std::string bytes;
+    {
+        std::ifstream in(saved, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t version = GameDataVersionAt(bytes);
+    ASSERT_NE(version, std::string::npos);
+    EXPECT_EQ(bytes[version], 18);
+    EXPECT_EQ(bytes[version + 1], 0);
+    // The same game as version 19 wrote it: the charted group (none here)
+    // closes the record, which closes the file.
+    bytes[version] = 19;
+    bytes.append(std::string(5, '\0'));
+    {
+        std::ofstream out(saved.parent_path() / "Charted19.sav", std::ios::binary);
+        out << bytes;
+    }
+
+    // Back to the menu as the game goes there, then the version-19 save
+    // loaded from the list.
+    ASSERT_TRUE(ui_test::LoadFromMenu(game, "Charted19"));
+    EXPECT_EQ(GameData::GetCurrent()->Title, "Sample");
     ASSERT_EQ(InGameRoot::Get()->GetCurrentViewIndex(), InfoScreenView::kViewIndex);
     view = InfoScreenView::Get();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->pane, nullptr);
-    ASSERT_NE(view->pane->settings.subject, nullptr);
-    EXPECT_EQ(view->pane->settings.subject->Name, "Dockworkers' Union of Vellamar");
-    EXPECT_EQ(view->pane->settings.subject, GameData::GetCurrent()->ChartedGroup);
-    gbuiBasicControl* name = view->pane->GetLayout().GetControlById(InfoScreen::kSubjectNameId);
-    ASSERT_NE(name, nullptr);
-    EXPECT_STREQ(name->GetText(), "Dockworkers' Union of Vellamar");
-    // Its fear drawn again in the chart.
+    EXPECT_EQ(view->pane->settings.subject, nullptr);
+    // The chart's paper is drawn, with no group's fear on it.
     chart = view->pane->GetLayout().GetControlById(InfoScreen::kChartId);
     ASSERT_NE(chart, nullptr);
     const LayoutBox loaded = BoxOf(*chart);
-    EXPECT_GT(Near(ui_test::Shot(game), loaded.left, loaded.top, loaded.right, loaded.bottom, kFear), 20);
+    const platform::d3d9::RgbaImage shot = ui_test::Shot(game);
+    EXPECT_EQ(Near(shot, loaded.left, loaded.top, loaded.right, loaded.bottom, kFear), 0);
+    EXPECT_GT(Near(shot, loaded.left, loaded.top, loaded.right, loaded.bottom, Rgb{242, 240, 234}, 16), 20000);
 }
 
 // 4. The pointer on a policy row of a character's Policies names the level
@@ -394,6 +422,91 @@ TEST(PlayShown, TheSelectorsTreesChooseTheRowClicked)
         Host().ShowPane(false, selector.pane);
         game.Frames(2);
     }
+}
+
+// 6. Texts typed into the estimate's pages by the pointer and keys are in the
+// game at once, and the pages show them again after another tab, another
+// alliance in the page's drop-down, the estimate closed and opened, and a
+// save loaded; the loaded vision's ink is drawn in its box.
+TEST(PlayShown, TextsTypedInTheEstimateStayThroughPagesAndASave)
+{
+    HeadlessGame game(fakes::DrawnGameOptions());
+    ASSERT_TRUE(EnterGame(game));
+    InteractionWalk hand(game, {});
+    auto control = [&](int32_t pane, int32_t id) { return PaneOf<GamePane>(pane).GetLayout().GetControlById(id); };
+    auto sections = [&] { return &PaneOf<SEControlLayout>(SEControlLayout::kPaneNumber); };
+    auto page = [&](int32_t section, int32_t tab) {
+        ASSERT_TRUE(game.ClickControl(sections()->GetLayout().GetControlById(SEControlLayout::kSectionIds + section)));
+        ASSERT_TRUE(game.ClickControl(sections()->GetTabButton(tab)));
+        game.Frames(2);
+    };
+    auto shown = [&](int32_t pane, int32_t id) {
+        gbuiBasicControl* box = control(pane, id);
+        return box && box->GetText() ? std::string(box->GetText()) : std::string();
+    };
+    const struct {
+        int32_t section, tab, pane, id;
+        const char* typed;
+        std::function<std::string()> kept;
+    } texts[] = {
+        {1, 0, SE2A_Goals_Vision::kPaneNumber, SE2A_Goals_Vision::kVisionId, "Hold the square",
+         [] { return GameData::GetCurrent()->VisionOfTomorrow; }},
+        {1, 3, SE2D_Assumptions::kPaneNumber, SE2D_Assumptions::kText5Id, "Curfew at ten",
+         [] { return GameData::GetCurrent()->EstimateTexts.at(0)[4]; }},
+        {3, 0, SE4B_PhasesAndObjectives::kPaneNumber, SE4B_PhasesAndObjectives::kTextId, "Build the network",
+         [] { return GameData::GetCurrent()->Phases.at(0)->GetText(); }},
+    };
+    int emptyInk = 0;
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.typed);
+        page(t.section, t.tab);
+        gbuiBasicControl* box = control(t.pane, t.id);
+        ASSERT_NE(box, nullptr);
+        box->SetText("");
+        const LayoutBox area = BoxOf(*box);
+        if (t.pane == SE2A_Goals_Vision::kPaneNumber)
+            emptyInk = Near(ui_test::Shot(game), area.left, area.top, area.right, area.bottom, Rgb{26, 26, 26}, 70);
+        hand.Click(area.left + 60.0f, area.top + 20.0f);
+        game.Type(t.typed);
+        game.Frames(2);
+        // In the game at once, while the box still has the keys.
+        EXPECT_EQ(t.kept(), t.typed);
+        page(t.section == 0 ? 1 : 0, 0);
+        page(t.section, t.tab);
+        EXPECT_EQ(shown(t.pane, t.id), t.typed);
+    }
+    // The alliance's notes: another alliance shows its own, and back.
+    page(1, 3);
+    auto* alliance = dynamic_cast<gbuiComboBox*>(control(SE2D_Assumptions::kPaneNumber, SE2D_Assumptions::kAllianceId));
+    ASSERT_NE(alliance, nullptr);
+    ASSERT_TRUE(hand.Choose(*alliance, 1));
+    EXPECT_EQ(shown(SE2D_Assumptions::kPaneNumber, SE2D_Assumptions::kText5Id), "");
+    ASSERT_TRUE(hand.Choose(*alliance, 0));
+    EXPECT_EQ(shown(SE2D_Assumptions::kPaneNumber, SE2D_Assumptions::kText5Id), "Curfew at ten");
+
+    // Closed and opened; saved, back at the menu and loaded.
+    ASSERT_TRUE(game.ClickControl(sections()->GetLayout().GetControlById(SEControlLayout::kCloseId)));
+    game.Frames(3);
+    InGameRoot::Get()->SwitchView(InGameRoot::kEstimateView, true);
+    game.Frames(3);
+    for (const auto& t : texts) {
+        page(t.section, t.tab);
+        EXPECT_EQ(shown(t.pane, t.id), t.typed) << "reopened";
+    }
+    ASSERT_TRUE(game.App().SaveGame("Typed.sav"));
+    ASSERT_TRUE(ui_test::LoadFromMenu(game, "Typed"));
+    InGameRoot::Get()->SwitchView(InGameRoot::kEstimateView, true);
+    game.Frames(3);
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.typed);
+        EXPECT_EQ(t.kept(), t.typed);
+        page(t.section, t.tab);
+        EXPECT_EQ(shown(t.pane, t.id), t.typed);
+    }
+    page(1, 0);
+    const LayoutBox vision = BoxOf(*control(SE2A_Goals_Vision::kPaneNumber, SE2A_Goals_Vision::kVisionId));
+    EXPECT_GT(Near(ui_test::Shot(game), vision.left, vision.top, vision.right, vision.bottom, Rgb{26, 26, 26}, 70),
+              emptyInk + 60);
 }
 
 }  // namespace play_shown

@@ -162,8 +162,9 @@ TEST(PlayThrough, ATacticBuiltSubmittedSavedAndLoadedByPointerAndKeys)
     EXPECT_GT(fakes::PixelsNear(Shot(folder, "loaded"), 30, 235, 360, 270, Rgb{217, 158, 51}, 16), 2000);
 }
 
-// The estimate's goals box: a click in it and typed lines are drawn in it.
-TEST(PlayThrough, TypedGoalsAreDrawnInTheEstimatesTextArea)
+// The estimate's vision box: a click in it and typed lines are drawn in it,
+// under the scenario's goals, which only show.
+TEST(PlayThrough, TypedVisionIsDrawnInTheEstimatesTextArea)
 {
     fakes::ScopedWorkFolder work;
     fakes::CopyShippedData(work.Path());
@@ -171,10 +172,13 @@ TEST(PlayThrough, TypedGoalsAreDrawnInTheEstimatesTextArea)
     s.Frames(2).Wait(5.5).Frames(3);
     Click(s, kNewCampaign);
     Click(s, kStart, 60).Wait(5).Frames(120);
-    // The second part's first page holds the goals; two lines typed where
-    // the click put the caret.
+    // The second part's first page holds the goals and, below, the vision;
+    // two lines typed where the click put the caret. A click and keys in
+    // the goals change nothing.
     Click(s, At{44, 44}, 30).Shot("goals");
-    Click(s, At{300, 200}).Shot("clicked");
+    Click(s, At{300, 200});
+    s.Type("Lost").Frames(5).Shot("goals_typed");
+    Click(s, At{300, 420}).Shot("clicked");
     s.Type("Hold the square\rMarch at dawn").Frames(10).Shot("typed");
     std::string err;
     ASSERT_TRUE(Play(work, s, "gl", 2000, &err)) << err;
@@ -182,8 +186,9 @@ TEST(PlayThrough, TypedGoalsAreDrawnInTheEstimatesTextArea)
     SCOPED_TRACE(work.Read("state.txt"));
     const std::filesystem::path& folder = work.Path();
 
+    EXPECT_EQ(state.Get("goals_typed", "active").find("Lost"), std::string::npos);
     const std::string active = state.Get("typed", "active");
-    EXPECT_EQ(active.rfind("gbuiInternalSimpleMultilineEditBox ", 0), 0u) << active;
+    EXPECT_EQ(active.rfind("gbuiInternalSimpleMultilineEditBox 282 ", 0), 0u) << active;
     EXPECT_NE(active.find("Hold the square|March at dawn"), std::string::npos) << active;
     // The text has glyphs for what was typed, hangs under the box and is not
     // clipped away.
@@ -191,9 +196,13 @@ TEST(PlayThrough, TypedGoalsAreDrawnInTheEstimatesTextArea)
     EXPECT_GE(std::atoi(drawn.c_str()), std::atoi(before.c_str()) + 20) << before << " / " << drawn;
     EXPECT_NE(drawn.find(" attached "), std::string::npos) << drawn;
     EXPECT_EQ(drawn.find(" away"), std::string::npos) << drawn;
-    // Dark text on the light paper, from the page's opening and after typing.
+    // Dark text on the light paper: the goals from the page's opening, the
+    // vision once typed.
     for (const char* shot : {"goals", "typed"})
         EXPECT_GT(fakes::PixelsNear(Shot(folder, shot), 40, 158, 740, 320, Rgb{26, 26, 26}, 70), 400) << shot;
+    const int blank = fakes::PixelsNear(Shot(folder, "goals"), 40, 370, 740, 540, Rgb{26, 26, 26}, 70);
+    const int typed = fakes::PixelsNear(Shot(folder, "typed"), 40, 370, 740, 540, Rgb{26, 26, 26}, 70);
+    EXPECT_GT(typed, blank + 100);
 }
 
 // A name the saves folder refuses: the error pop-up comes up over the save

@@ -5,6 +5,8 @@
 #include "SE2A_Goals_Vision.h"
 #include "SE2NotesPages.h"
 #include "gbuiComboBox.h"
+#include "gbuiScrollableMultilineEditBox.h"
+#include "gbuiSimpleMultilineEditBox.h"
 #include "tests/game/ui/estimate/PlanGame.h"
 
 namespace {
@@ -17,6 +19,14 @@ TEST_F(GoalsNotesTest, TheVisionIsKeptAsItIsTypedAndTheGoalsShown)
 {
     SE2A_Goals_Vision& page = ShowPage<SE2A_Goals_Vision>();
     EXPECT_STREQ(Control(58, SE2A_Goals_Vision::kGoalsId)->GetText(), "Free and fair elections.");
+    // The goals only show; the vision reports each change as it is typed.
+    auto* goals = dynamic_cast<gbuiScrollableMultilineEditBox*>(Control(58, SE2A_Goals_Vision::kGoalsId));
+    auto* vision = dynamic_cast<gbuiScrollableMultilineEditBox*>(Control(58, SE2A_Goals_Vision::kVisionId));
+    ASSERT_TRUE(goals && goals->GetInternalEditBox() && vision && vision->GetInternalEditBox());
+    EXPECT_TRUE(goals->GetInternalEditBox()->m_editFlags & GBUI_EDIT_READ_ONLY);
+    EXPECT_FALSE(vision->GetInternalEditBox()->m_editFlags & GBUI_EDIT_READ_ONLY);
+    EXPECT_TRUE(vision->GetInternalEditBox()->IsEventEnabled(GBUI_EV_24));
+    EXPECT_EQ(vision->GetInternalEditBox()->m_id, SE2A_Goals_Vision::kVisionId);
     Control(58, SE2A_Goals_Vision::kVisionId)->SetText("A country at peace");
     Send(page, 2, SE2A_Goals_Vision::kVisionId);
     EXPECT_EQ(game->VisionOfTomorrow, "A country at peace");
