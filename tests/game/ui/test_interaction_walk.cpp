@@ -24,6 +24,7 @@
 #include "InGameRoot.h"
 #include "InfoScreen.h"
 #include "InteractionWalk.h"
+#include "InteractionWalkInput.h"
 #include "MainMenuScreen.h"
 #include "OptionsScreen.h"
 #include "PaneHost.h"
@@ -135,6 +136,7 @@ void WalkGame(int width, int height)
     ASSERT_TRUE(game.Started());
     ASSERT_EQ(gbuiScreenMetrics::Get()->width, static_cast<float>(width));
     InteractionWalk walk(game, kWalkExceptions);
+    fakes::InputWalk input(walk);
     walk.Check("main menu");
 
     // The options' tabs, each by its button on the tab before.
@@ -229,6 +231,9 @@ void WalkGame(int width, int height)
     EXPECT_GT(walk.Tried("scroll"), 0);
     EXPECT_GT(walk.Tried("bar"), 0);
     EXPECT_GT(walk.Tried("number"), 0);
+    EXPECT_GT(walk.Tried("place"), 0);
+    EXPECT_GT(walk.Tried("keys"), 0);
+    EXPECT_GT(walk.Tried("wheel"), 0);
     EXPECT_TRUE(walk.Faults().empty()) << walk.Faults().size() << " findings at " << width << "x" << height << "\n"
                                        << fakes::Joined(walk.Faults());
 }
