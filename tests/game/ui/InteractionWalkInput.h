@@ -3,7 +3,8 @@
 //   - in a scrolling list whose rows can be clicked in more than one place
 //     (a portrait, a name, a member line), every place of a row, and every
 //     line of its text, chooses what a click in the row's middle chooses;
-//   - after a click on a bar's or slider's thumb, Home or End moves it;
+//   - after a click on a check box, Space sets it back; after a click on a
+//     bar's or slider's thumb, Home or End moves it;
 //     after a click on a list's or tree's row, Down chooses the next row and
 //     End the last; after a click in a text box, a typed character is in it;
 //   - the wheel reaches the control under the pointer that takes it, when
@@ -25,6 +26,7 @@
 #include "LayoutCheck.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiBasicControl.h"
+#include "gbuiCheckbox.h"
 #include "gbuiComboBox.h"
 #include "gbuiEvent.h"
 #include "gbuiSimpleMultilineEditBox.h"
@@ -52,7 +54,7 @@ public:
 
 private:
     using Walk = InteractionWalk;
-    static constexpr WPARAM kHome = 0x24, kEnd = 0x23, kDown = 0x28, kBack = 0x08;
+    static constexpr WPARAM kHome = 0x24, kEnd = 0x23, kDown = 0x28, kBack = 0x08, kSpace = 0x20;
 
     static float CentreX(const LayoutBox& b) { return (b.left + b.right) / 2.0f; }
     static float CentreY(const LayoutBox& b) { return (b.top + b.bottom) / 2.0f; }
@@ -350,8 +352,33 @@ private:
             m_walk.Key(kBack);
         }
     }
+    // A click ticks a box or clears it; Space then sets it back.
+    void CheckBoxKeys()
+    {
+        for (gbuiCheckbox* box : ShownOf<gbuiCheckbox>()) {
+            // A box made never to take the keys (the city's labels box) has
+            // none.
+            if (!StillShown(box) || !Walk::Enabled(*box) || (box->m_flags & GBUI_CTRL_NO_ACTIVATE))
+                continue;
+            const LayoutBox at = Walk::Box(*box);
+            if (at.Empty() || !Walk::Reaches(*box, CentreX(at), CentreY(at)))
+                continue;
+            const bool ticked = box->IsTicked();
+            m_walk.Click(CentreX(at), CentreY(at));
+            if (!StillShown(box) || box->IsTicked() == ticked)
+                continue;
+            m_walk.Tally("keys");
+            m_walk.Key(kSpace);
+            if (StillShown(box) && box->IsTicked() != ticked) {
+                m_walk.Report("keys", "check box " + std::to_string(box->m_id) + " " + Walk::TextOf(*box),
+                              "does not answer Space after a click on it");
+                m_walk.Click(CentreX(at), CentreY(at));
+            }
+        }
+    }
     void CheckKeys()
     {
+        CheckBoxKeys();
         CheckBarKeys();
         CheckListKeys();
         CheckTreeKeys();
