@@ -148,8 +148,9 @@ private:
             GatherPlaces(*c, view, texts, places);
         std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.box.top < b.box.top; });
         for (Place& p : places) {
-            const bool same = !rows.empty() && Inside(rows.back()[0].box, CentreX(rows.back()[0].box), CentreY(p.box)) &&
-                              CentreY(rows.back()[0].box) > p.box.top && CentreY(rows.back()[0].box) < p.box.bottom;
+            const LayoutBox* first = rows.empty() ? nullptr : &rows.back()[0].box;
+            const bool same = first && Inside(*first, CentreX(*first), CentreY(p.box)) &&
+                              CentreY(*first) > p.box.top && CentreY(*first) < p.box.bottom;
             if (same)
                 rows.back().push_back(std::move(p));
             else
@@ -197,10 +198,10 @@ private:
                             return;
                         if (Walk::Picture(root, nullptr) != chosen) {
                             differs = true;
+                            const std::string at = std::to_string(std::lround(x)) + "," + std::to_string(std::lround(y));
                             m_walk.Report("place", row[0].name,
-                                          "(row " + std::to_string(r + 1) + "): a click at " +
-                                              std::to_string(std::lround(x)) + "," + std::to_string(std::lround(y)) +
-                                              " on \"" + place.name + "\" chooses other than a click in the row's middle");
+                                          "(row " + std::to_string(r + 1) + "): a click at " + at + " on \"" +
+                                              place.name + "\" chooses other than a click in the row's middle");
                         }
                     }
                 }

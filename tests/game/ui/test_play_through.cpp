@@ -428,7 +428,8 @@ std::string PlayThroughClicks::s_error;
 TEST_F(PlayThroughClicks, ANameChoosesItsOwnCharacter)
 {
     SCOPED_TRACE(s_work->Read("state.txt"));
-    EXPECT_NE(State().Get("name_line", "pointer").find(":23014"), std::string::npos) << State().Get("name_line", "pointer");
+    const std::string pointer = State().Get("name_line", "pointer");
+    EXPECT_NE(pointer.find(":23014"), std::string::npos) << pointer;
     EXPECT_EQ(State().Get("chosen", "assembly.actor"), "Katarin Eszt");
     EXPECT_FALSE(State().Shown("chosen", 16));
     // The chooser's details name her: the name box changed from the first
