@@ -77,6 +77,10 @@ void gbuiBasicControl::SetSize(float w, float h)
         SetRect(m_hotspot);
     if (m_flags & GBUI_CTRL_SCALED)
         ScaleHotspot(true);
+    // The focus frame goes round the control as it is now (a text box that
+    // grew with its lines), not as it was when it took the keys.
+    if (GetRoles().active == this && gbuiLib::Exists())
+        gbuiLib::Get()->ShowFocusRectangle(this);
 }
 
 // --- Visibility

@@ -137,6 +137,10 @@ void gbuiBasicControl::ApplyStyleGlyph(int b, bool foreground)
     else
         glyph->SetTexelOffset(frame.x, frame.y);
     glyph->SetReferencePixelHeight(S->m_sweetResolutionY);
+    // A glyph made after the clip was worked out (a list row given an icon
+    // style) keeps inside it too.
+    if (created && !m_ancestoralClipRect.IsZero())
+        ApplyClipToDrawable(glyph, ScreenRect());
     if (created && !(m_state & GBUI_STATE_HIDDEN))
         m_spScreenNode->AddChildNode(glyph->GetNode());
 }
@@ -200,6 +204,8 @@ void gbuiBasicControl::ApplyStyleRectangle(int b)
     m_pRectangle->SetTexelOffset(S->m_rectTextureFrameOffsetsByState[b].x, S->m_rectTextureFrameOffsetsByState[b].y);
     m_pRectangle->SetReferencePixelHeight(S->m_sweetResolutionY);
     ApplyGradient(b);
+    if (created && !m_ancestoralClipRect.IsZero())
+        ApplyClipToDrawable(m_pRectangle, ScreenRect());
     if (created && !(m_state & GBUI_STATE_HIDDEN))
         m_spScreenNode->AddChildNode(m_pRectangle->GetNode());
 }

@@ -302,6 +302,20 @@ bool gbuiWheelUnder(gbuiBasicControl* c, float delta)
     }
     return false;
 }
+
+// The wheel given to the nearest control around the one under the pointer
+// that reports it (the city's camera): the focus may have gone to a box
+// elsewhere since.
+bool gbuiWheelReported(gbuiBasicControl* c, float delta)
+{
+    for (; gbuiBasicControl::IsRealParent(c); c = c->GetParent()) {
+        if (c->IsEventEnabled(GBUI_EV_WHEEL) && !gbuiDisabled(c)) {
+            c->OnMouseWheel(delta);
+            return true;
+        }
+    }
+    return false;
+}
 }  // namespace
 
 bool gbuiLib::OnMouseWheel(uint32_t, int32_t delta, int32_t, int32_t)
@@ -310,9 +324,10 @@ bool gbuiLib::OnMouseWheel(uint32_t, int32_t delta, int32_t, int32_t)
     m_wheelDelta = int16_t(uint16_t(uint32_t(delta) & 0xFFFFu));
     if (m_wheelDelta == 0)
         return true;
-    // The wheel scrolls what lies under the pointer; elsewhere the focus
-    // control takes it (the city's zoom).
-    if (gbuiWheelUnder(FindControlAt(m_cursor.x, m_cursor.y), float(m_wheelDelta)))
+    // The wheel scrolls what lies under the pointer, or goes to what there
+    // reports it; elsewhere the focus control takes it.
+    gbuiBasicControl* under = FindControlAt(m_cursor.x, m_cursor.y);
+    if (gbuiWheelUnder(under, float(m_wheelDelta)) || gbuiWheelReported(under, float(m_wheelDelta)))
         return true;
     gbuiBasicControl* focus = gbuiBasicControl::GetRoles().focus;
     if (focus && !gbuiDisabled(focus))

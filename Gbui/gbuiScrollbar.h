@@ -123,6 +123,9 @@ public:
     {
     }
 
+    // The handle's press, then the bar takes the keys: they move it, where
+    // the thumb alone would let them fall.
+    void OnLButtonDown(float x, float y, uint32_t keys) override;
     // With the left button: event 2 on the bar and the value under the
     // pointer (kept within the drag constraint).
     void OnMouseMove(float x, float y, uint32_t keys) override;

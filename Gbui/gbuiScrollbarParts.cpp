@@ -29,6 +29,13 @@ gbuiScrollbar* gbuiThumbControl::GetScrollbar() const
     return dynamic_cast<gbuiScrollbar*>(spacer->GetParent());
 }
 
+void gbuiThumbControl::OnLButtonDown(float x, float y, uint32_t keys)
+{
+    gbuiConstrainedDragHandle::OnLButtonDown(x, y, keys);
+    if (gbuiScrollbar* bar = GetScrollbar())
+        bar->Activate();
+}
+
 void gbuiThumbControl::OnMouseMove(float, float, uint32_t keys)
 {
     if (!(keys & 0x1))

@@ -111,6 +111,13 @@ float gbuiSimpleEditBox::GetCharX(uint32_t index)
     float fx = 0.0f, fy = 0.0f;
     if (!m_pText || !m_pText->GetCharacterPosition(int32_t(std::min<uint32_t>(index, 0x7FFFFFFF)), fx, fy))
         return 1.0f;
+    if (PixelTextInScaledBox()) {
+        // Pixel text: its place and glyphs in pixels, the box in screen
+        // shares.
+        float ux = 1.0f, uy = 1.0f;
+        m_pText->Scales(ux, uy);
+        return (m_pText->m_position.x + ux * fx) / gbuiScreenMetrics::Get()->width;
+    }
     float s = m_pText->m_scaleX;
     if (m_flags & GBUI_CTRL_SCALED) {
         const gbuiScreenMetrics* m = gbuiScreenMetrics::Get();
@@ -119,15 +126,21 @@ float gbuiSimpleEditBox::GetCharX(uint32_t index)
     return m_pText->m_position.x + s * fx;
 }
 
+bool gbuiSimpleEditBox::PixelTextInScaledBox() const
+{
+    return (m_flags & GBUI_CTRL_SCALED) && m_pText && !m_pText->IsRelative();
+}
+
 uint32_t gbuiSimpleEditBox::GetCharIndexAt(float screenX)
 {
     if (!m_pText)
         return 0;
     float px = 0.0f, py = 0.0f, pz = 0.0f;
     GetScreenPosition(px, py, pz);
-    // The drawable's x in pixels: screen shares only in scaled mode.
-    const float textX = (m_flags & GBUI_CTRL_SCALED) ? gbuiScreenMetrics::Get()->width * m_pText->m_position.x
-                                                     : m_pText->m_position.x;
+    // The drawable's x in pixels: screen shares only for unit text in
+    // scaled mode.
+    const bool shares = (m_flags & GBUI_CTRL_SCALED) && !PixelTextInScaledBox();
+    const float textX = shares ? gbuiScreenMetrics::Get()->width * m_pText->m_position.x : m_pText->m_position.x;
     const int32_t index = m_pText->GetCharacterAt(screenX - (px + textX), 0.0f);
     return uint32_t(std::clamp<int32_t>(index, 0, int32_t(TextLength())));
 }
@@ -204,6 +217,8 @@ void gbuiSimpleEditBox::UpdateCaret()
     float sx = 1.0f, sy = 1.0f;
     PixelUnits(sx, sy);
     const float quarter = m_w / 4.0f;
+    // The text scrolls in its own units: pixels for pixel text.
+    const float step = PixelTextInScaledBox() ? quarter * gbuiScreenMetrics::Get()->width : quarter;
     for (;;) {
         float L = 0.0f, R = 0.0f, C = 0.0f;
         BarSpan(L, R, C);
@@ -211,7 +226,7 @@ void gbuiSimpleEditBox::UpdateCaret()
             // A box without width cannot scroll its text into view.
             if (!m_pText || quarter <= 0.0f)
                 return;
-            m_pText->SetPosition2D(m_pText->m_position.x - quarter, m_pText->m_position.y, false);
+            m_pText->SetPosition2D(m_pText->m_position.x - step, m_pText->m_position.y, false);
             ClipTextToArea();
             continue;
         }
@@ -220,7 +235,7 @@ void gbuiSimpleEditBox::UpdateCaret()
                 return;
             const float x = m_pText->m_position.x;
             if (x != m_textHomeX) {
-                m_pText->SetPosition2D(std::min(x + quarter, m_textHomeX), m_pText->m_position.y, false);
+                m_pText->SetPosition2D(std::min(x + step, m_textHomeX), m_pText->m_position.y, false);
                 ClipTextToArea();
                 if (m_pText->m_position.x != x)
                     continue;

@@ -49,6 +49,9 @@ public:
     virtual void MoveCaretEnd(uint8_t modifiers);
     virtual uint32_t GetCharIndexAt(float screenX);
     virtual float GetCharX(uint32_t index);
+    // A scaled box whose text is drawn in pixels: the text's places are
+    // pixels, the box's screen shares.
+    bool PixelTextInScaledBox() const;
     // Null is ignored.
     virtual void SetEditStyle(SimpleEditBoxStyle* style);
     virtual void SetCaretColor(const NiColorA& color);

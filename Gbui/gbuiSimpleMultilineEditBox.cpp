@@ -134,9 +134,8 @@ void gbuiSimpleMultilineEditBox::OnActivated()
         m_textHomeX = m_pText->m_position.x;
         m_textHomeY = m_pText->m_position.y;
     }
-    // Before the last character, not after it.
-    const uint32_t n = TextLength();
-    m_caretPos = m_anchorPos = n > 0 ? n - 1 : 0;
+    // After the text, where what is typed next belongs.
+    m_caretPos = m_anchorPos = TextLength();
     UpdateCaret();
 }
 

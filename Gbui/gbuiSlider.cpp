@@ -33,6 +33,13 @@ gbuiSlider* gbuiSlideControl::GetSlider() const
     return dynamic_cast<gbuiSlider*>(spacer->GetParent());
 }
 
+void gbuiSlideControl::OnLButtonDown(float x, float y, uint32_t keys)
+{
+    gbuiConstrainedDragHandle::OnLButtonDown(x, y, keys);
+    if (gbuiSlider* slider = GetSlider())
+        slider->Activate();
+}
+
 void gbuiSlideControl::OnMouseMove(float, float, uint32_t keys)
 {
     if (!(keys & 0x1))

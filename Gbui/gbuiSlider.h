@@ -28,6 +28,8 @@ public:
     {
     }
 
+    // The handle's press, then the slider takes the keys.
+    void OnLButtonDown(float x, float y, uint32_t keys) override;
     // With the left button: event 2 on the slider and the value under the
     // cursor.
     void OnMouseMove(float x, float y, uint32_t keys) override;

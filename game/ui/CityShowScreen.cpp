@@ -3,6 +3,7 @@
 #include "CityShowScreen.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AppCursor.h"
@@ -11,6 +12,7 @@
 #include "CityMapsInstall.h"
 #include "CityRegistry.h"
 #include "GameData.h"
+#include "GameDataFile.h"
 #include "GameNationalMap.h"
 #include "NiApplication.h"
 #include "NiCamera.h"
@@ -49,7 +51,11 @@ bool CityShowScreen::Enter()
 
     const std::string path = "Scenarios\\" + m_kScenario + "\\Scenario.csv";
     auto caller = std::make_unique<GameData>();
+    // Read as the game's own scenario is, so that its pictures are found in
+    // its folder (GUI\Images) before the game folder's.
+    std::optional<GameBodyReadScope> reading(std::in_place, caller.get());
     GameData* loaded = caller->LoadGame(path, kShowDifficulty);
+    reading.reset();
     if (!loaded) {
         m_kProblem = "cannot load the scenario " + m_kScenario;
         Unload();
@@ -69,7 +75,9 @@ bool CityShowScreen::Enter()
     }
     // Starting sets up the cities: created, loaded and the current one
     // selected.
+    reading.emplace(m_pGame.get());
     m_pGame->Start();
+    reading.reset();
     if (!GetCurrentCity() || GetCurrentCity()->GetErrorCode() != 0) {
         m_kProblem = "the scenario " + m_kScenario + " has no city that loads";
         Unload();

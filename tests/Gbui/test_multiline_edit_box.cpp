@@ -103,12 +103,13 @@ protected:
     SimpleEditBoxStyle m_edit;
 };
 
-TEST_F(MultilineBox, TabPutsTheCaretBeforeTheLastCharacter)
+// What is typed next goes after the text, not before its last letter.
+TEST_F(MultilineBox, TabPutsTheCaretAfterTheText)
 {
     const struct {
         const char* text;
         uint32_t caret;
-    } cases[] = {{"abc", 2}, {"", 0}, {"a\nb", 2}};
+    } cases[] = {{"abc", 3}, {"", 0}, {"a\nb", 3}};
     for (const auto& c : cases) {
         gbuiPanel root(9, nullptr, 0, 0, 300, 100, nullptr, nullptr);
         root.m_flags |= GBUI_CTRL_NO_TAB;
@@ -427,7 +428,8 @@ TEST_F(MultilineBox, AReadOnlyBoxOnlyTabsAndDropsItsSelection)
 
 TEST_F(MultilineBox, PolledKeysMoveEditAndTypeButNeverBreakALine)
 {
-    // One letter per column, so a column keeps its x on every line.
+    // One letter per column, so a column keeps its x on every line; the
+    // caret starts after the text.
     gbuiSimpleMultilineEditBox box(1, &m_edit, 0, 0, 300, 200, "ab\nab", nullptr);
     Enter(box);
     MultilineKeyboard keyboard;
@@ -439,7 +441,7 @@ TEST_F(MultilineBox, PolledKeysMoveEditAndTypeButNeverBreakALine)
         const char* text;
         uint32_t anchor, caret;
     } steps[] = {
-        {GBUI_EK_UP, 0, 1, "ab\nab", 1, 1},        {GBUI_EK_DOWN, 0, 1, "ab\nab", 4, 4},
+        {GBUI_EK_UP, 0, 1, "ab\nab", 2, 2},        {GBUI_EK_DOWN, 0, 1, "ab\nab", 5, 5},
         {GBUI_EK_HOME, 0, 1, "ab\nab", 3, 3},      {GBUI_EK_RETURN, 0, 0, "ab\nab", 3, 3},
         {30, 0, 1, "ab\naab", 4, 4},               {GBUI_EK_PRIOR, 0, 1, "ab\naab", 1, 1},
         {GBUI_EK_NEXT, 0, 1, "ab\naab", 4, 4},     {GBUI_EK_END, 0x40, 1, "ab\naab", 4, 6},

@@ -67,8 +67,12 @@ bool TextFitsWidth(const gbuiBasicControl& control)
     float w = 0.0f, h = 0.0f;
     control.GetTextExtent(w, h);
     const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
-    // The control's width in the text's units.
+    // The control's width in the text's units, as far as the panels around
+    // it let it show (a tree's item runs under the tree's edge).
     float room = control.m_w;
+    const ScreenRect& clip = control.m_ancestoralClipRect;
+    if (!clip.IsZero() && !clip.IsClippedAway())
+        room = std::min(room, clip.right);
     if ((control.m_flags & GBUI_CTRL_SCALED) && !text->IsRelative())
         room *= metrics->width;
     else if (!(control.m_flags & GBUI_CTRL_SCALED) && text->IsRelative())

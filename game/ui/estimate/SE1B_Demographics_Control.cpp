@@ -363,7 +363,13 @@ bool SE1B_Demographics_Control::OnCommand(const gbuiEvent& event)
             ShowViewPage(chosen);
         }
     } else if (event.m_controlId == kTreeId) {
+        // The view page shown for the row would take the keys from the tree:
+        // the row the player clicked or moved to keeps them.
+        auto* keys = dynamic_cast<gbuiTreeItem*>(gbuiBasicControl::GetRoles().active);
+        const bool ours = keys && m_tree && keys->m_owningTreeControl == m_tree->GetInternalTree();
         OnTreeSelection();
+        if (ours && gbuiBasicControl::GetRoles().active != keys)
+            keys->Activate();
     }
     return true;
 }

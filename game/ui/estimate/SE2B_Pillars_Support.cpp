@@ -170,7 +170,11 @@ void SE2B_Pillars_Support::TogglePillar()
         return;
     if (Group* group = game->FindGroup(names->GetString(row)))
         group->IsPillarOfSupport = !group->IsPillarOfSupport;
+    // The rows are made again; the list stays where the player clicked.
+    const float y = names->GetVerticalScrollPosition();
     Refresh();
+    names->SetScrollPosition(0.0f, y, true, false);
+    ScrollColumns(kNamesId);
 }
 
 void SE2B_Pillars_Support::ScrollColumns(int32_t sourceId)

@@ -1,6 +1,7 @@
 #include "SE2E_Manifesto.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "ControlStates.h"
 #include "GameData.h"
@@ -136,9 +137,14 @@ void SE2E_Manifesto::FillRows()
 void SE2E_Manifesto::ShowRows()
 {
     const PoliticalOrg* alliance = Alliance();
+    // The heading names the category the rows are of ("Key" for the key
+    // policies), so that it follows the drop-down.
     if (m_rowCount > 0) {
+        const auto* combo = dynamic_cast<gbuiComboBox*>(Control(kCategoryId));
+        const int32_t category = combo ? combo->GetSelectedIndex() : 0;
+        const bool known = category >= 0 && category < static_cast<int32_t>(std::size(kManifestoCategories));
         if (gbuiBasicControl* heading = Control(kHeadingId))
-            heading->SetText("Key");
+            heading->SetText(known ? kManifestoCategories[category] : kManifestoCategories[0]);
     }
     for (int32_t r = 0; r < m_rowCount; ++r) {
         const RowIds& row = kRows[static_cast<size_t>(r)];

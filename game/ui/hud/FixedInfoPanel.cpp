@@ -194,6 +194,7 @@ void FixedInfoPanel::Refresh()
     }
     if (gbuiBasicControl* control = m_layout.GetControlById(kInflationId))
         control->SetText(InflationText(game->Inflation));
+    LayOutEconomy();
 
     // Money and what the queued tactics have been allotted; the sums are
     // taken wide, so that many large tactics cannot wrap them round.
@@ -326,6 +327,38 @@ void FixedInfoPanel::LayOutMoney()
         control->SetWidth(width);
         x += width;
     }
+}
+
+void FixedInfoPanel::LayOutEconomy()
+{
+    gbuiBasicControl* unemployment = m_layout.GetControlById(kUnemploymentId);
+    gbuiBasicControl* inflation = m_layout.GetControlById(kInflationId);
+    const gbuiBasicControl* mark = m_layout.GetControlById(kMoneyMarkId);
+    const gbuiBasicControl* title = m_layout.GetControlById(kTitleId);
+    if (!unemployment || !inflation || !mark)
+        return;
+    float x = 0.0f, y = 0.0f, z = 0.0f, end = 0.0f;
+    if (m_inflationX < 0.0f) {
+        inflation->GetPosition(m_inflationX, y, z);
+        unemployment->GetPosition(m_unemploymentX, y, z);
+    }
+    // After the view's title (a long one, "Organization Screen").
+    x = m_unemploymentX;
+    if (title) {
+        float titleX = 0.0f;
+        title->GetPosition(titleX, y, z);
+        x = std::max(x, titleX + TextWidthOf(*title) + kEconomyGap);
+    }
+    unemployment->GetPosition(end, y, z);
+    unemployment->SetPosition(x, y, false);
+    mark->GetPosition(end, y, z);
+    ShrinkToFit({unemployment, inflation}, end - kEconomyGap - x - kEconomyGap);
+    const float after = x + TextWidthOf(*unemployment) + kEconomyGap;
+    const float width = TextWidthOf(*inflation);
+    // As the layout has it when both fit there; else right after the first.
+    const float at = std::max(after, std::min(m_inflationX, end - kEconomyGap - width));
+    inflation->GetPosition(x, y, z);
+    inflation->SetPosition(at, y, false);
 }
 
 bool FixedInfoPanel::OnCommand(const gbuiEvent& event)

@@ -69,11 +69,18 @@ public:
     // Space (screen shares) kept between the money's closing parenthesis
     // and the people's mark.
     static constexpr float kMoneyGap = 0.005f;
+    // Space (screen shares) kept between the unemployment and the inflation
+    // texts, and after the inflation's.
+    static constexpr float kEconomyGap = 0.02f;
 
 private:
     // Sets the money, allotted and closing texts on one line from the money's
     // place, shrunk together when they would reach the people's mark.
     void LayOutMoney();
+    // Sets the unemployment's text after the view's title and the
+    // inflation's after it, each a gap apart, from where the layout puts
+    // them; both shrink together when they would reach the money's mark.
+    void LayOutEconomy();
     // Shrinks the controls' texts together from their style's size until
     // their widths add up to `room` at most, keeping the line's middle.
     void KeepLineMetrics();
@@ -82,4 +89,8 @@ private:
     // Where the layout puts the bar's texts, top and height (screen shares).
     float m_lineTop = 0.0f;
     float m_lineHeight = 0.0f;
+    // Where the layout puts the unemployment's and the inflation's texts
+    // (screen shares), taken once.
+    float m_unemploymentX = -1.0f;
+    float m_inflationX = -1.0f;
 };

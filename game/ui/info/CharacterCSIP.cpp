@@ -120,8 +120,10 @@ void CharacterCSIP::RefreshOwn(GameData& game)
     SetLabelledGauge(ControlById(kMovementSupportId), 46, c.GetHighestSupportLevel(game.MovementName));
     SetLabelledGauge(ControlById(kEnthusiasmId), 49, c.Enthusiasm);
     SetLabelledGauge(ControlById(kFearId), 46, c.Fear);
-    SetPlainGauge(ControlById(kInfluenceId), c.GenPopInfluence);
-    SetPlainGauge(ControlById(kProfileId), c.PublicProfile);
+    // Influence and profile say their word beside the colour, as the
+    // group's influence does.
+    SetLabelledGauge(ControlById(kInfluenceId), kInfluenceScale, c.GenPopInfluence);
+    SetLabelledGauge(ControlById(kProfileId), kProfileScale, c.PublicProfile);
     if (gbuiBasicControl* status = ControlById(kStatusId)) {
         status->SetText(CharacterStatusText(c).c_str());
         FitWidthToText(status);

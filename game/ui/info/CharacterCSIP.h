@@ -42,6 +42,8 @@ public:
         kNotesId = 668,
         kOtherSupportId = 721,
     };
+    // The thermometer scales of the influence and public profile words.
+    static constexpr int32_t kInfluenceScale = 31, kProfileScale = 48;
 
     CharacterCSIP();
     ~CharacterCSIP() override;

@@ -223,6 +223,10 @@ void CharacterSelectorLayout::AddCharacter(int32_t characterIndex, int32_t slot)
     label->m_id = CharacterPortrait::kSelectionIdBase + characterIndex;
     label->m_flags &= ~GBUI_CTRL_NO_HIT;
     label->SetSize(label->m_w, label->m_h);
+    // Its foot hangs over the next row's name line: it takes the clicks of
+    // its own row only.
+    ScreenRect& hot = label->m_hotspot;
+    hot.bottom = hot.top + (hot.bottom - hot.top) * kRowHeight / kLabelHeight;
     for (int32_t code : {GBUI_EV_LCLICK, GBUI_EV_LDOUBLE})
         label->EnableEvent(code);
     label->SetEventSink(&m_layout.GetEventQueue());

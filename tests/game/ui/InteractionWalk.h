@@ -75,8 +75,15 @@ public:
         CheckScrolling();
         CheckDropDowns();
         CheckRows();
+        for (const auto& check : m_moreChecks)
+            check();
         m_game.Frames(1);
     }
+    // A check of another kind, run after the walk's own on every screen.
+    void AddCheck(std::function<void()> check) { m_moreChecks.push_back(std::move(check)); }
+    // A finding of an added check, and a control it tried.
+    void Report(const char* kind, const std::string& control, const std::string& what) { Fault(kind, control, what); }
+    void Tally(const std::string& kind) { m_tried.push_back(kind); }
 
     const std::vector<std::string>& Faults() const { return m_faults; }
     HeadlessGame& Game() { return m_game; }
@@ -116,6 +123,16 @@ public:
         for (int i = 1; i <= kSteps; ++i)
             Move(fx + (tx - fx) * float(i) / kSteps, fy + (ty - fy) * float(i) / kSteps, MK_LBUTTON);
         m_game.Post(WM_LBUTTONUP, 0, At(tx, ty));
+        m_game.Frames(1);
+    }
+    void Key(WPARAM key)
+    {
+        m_game.Key(key);
+        m_game.Frames(1);
+    }
+    void Type(const std::string& text)
+    {
+        m_game.Type(text);
         m_game.Frames(1);
     }
     // One notch of the wheel (negative: towards the player) at the point.
@@ -195,6 +212,30 @@ public:
         return text.size() > 40 ? text.substr(0, 40) + "..." : text;
     }
 
+    // What a window shows, less the control `except`: its texts and where
+    // they are, and the states and values of its controls.
+    static std::string Picture(int root, const gbuiBasicControl* except)
+    {
+        std::string out;
+        for (const Shown& s : ShownControls()) {
+            if (s.root != root || layoutcheck::Around(except, s.control))
+                continue;
+            const LayoutBox b = Box(*s.control);
+            out += std::to_string(s.control->m_id) + b.Text() + layoutcheck::TextOf(*s.control) + "|" +
+                   std::to_string(s.control->m_state & (GBUI_STATE_SELECTED | GBUI_STATE_DISABLED)) + "|";
+            if (auto* bar = dynamic_cast<const gbuiProgressBar*>(s.control))
+                out += std::to_string(bar->GetValue()) + "|";
+            out += "\n";
+        }
+        return out;
+    }
+    static int RootOf(const gbuiBasicControl* control)
+    {
+        for (const Shown& s : ShownControls())
+            if (s.control == control)
+                return s.root;
+        return -1;
+    }
 private:
     static void Gather(gbuiBasicControl* control, int root, std::set<const gbuiBasicControl*>& seen,
                        std::vector<Shown>& out)
@@ -459,29 +500,6 @@ private:
     }
 
     // --- Drop-downs: each choice, made by the pointer, changes the window.
-    // What a window shows, less the drop-down itself: its texts and where
-    // they are, and the states and values of its controls.
-    static std::string Picture(int root, const gbuiBasicControl* except)
-    {
-        std::string out;
-        for (const Shown& s : ShownControls()) {
-            if (s.root != root || layoutcheck::Around(except, s.control))
-                continue;
-            const LayoutBox b = Box(*s.control);
-            out += std::to_string(s.control->m_id) + b.Text() + layoutcheck::TextOf(*s.control) + "|" +
-                   std::to_string(s.control->m_state & (GBUI_STATE_SELECTED | GBUI_STATE_DISABLED)) + "|";
-            if (auto* bar = dynamic_cast<const gbuiProgressBar*>(s.control))
-                out += std::to_string(bar->GetValue()) + "|";
-            out += "\n";
-        }
-        return out;
-    }
-    static int RootOf(const gbuiBasicControl* control)
-    {
-        for (const Shown& s : ShownControls())
-            if (s.control == control)
-                return s.root;
-        return -1;
     }
     void CheckDropDowns()
     {
@@ -606,6 +624,7 @@ private:
 
     HeadlessGame& m_game;
     std::vector<WalkException> m_exceptions;
+    std::vector<std::function<void()>> m_moreChecks;
     std::string m_screen;
     std::vector<std::string> m_faults;
     std::vector<std::string> m_tried;

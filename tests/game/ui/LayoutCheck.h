@@ -418,7 +418,8 @@ inline const char* ShortenedFault(const std::string& text, const std::string& wh
 // Whether `outer` is the control or holds it.
 inline bool Around(const gbuiBasicControl* outer, const gbuiBasicControl* control)
 {
-    for (const gbuiBasicControl* c = control; c; c = c->GetParent())
+    // A free-standing control's parent is the marker, not a control.
+    for (const gbuiBasicControl* c = control; gbuiBasicControl::IsRealParent(c); c = c->GetParent())
         if (c == outer)
             return true;
     return false;

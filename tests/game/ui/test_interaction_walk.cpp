@@ -28,6 +28,7 @@
 #include "InfoScreen.h"
 #include "InteractionWalk.h"
 #include "InteractionWalkEntries.h"
+#include "InteractionWalkInput.h"
 #include "LoadFromMenu.h"
 #include "MainMenuScreen.h"
 #include "OptionsScreen.h"
@@ -255,6 +256,7 @@ void WalkGame(int width, int height)
     ASSERT_EQ(gbuiScreenMetrics::Get()->width, static_cast<float>(width));
     InteractionWalk walk(game, kWalkExceptions);
     EntryWalk entries(walk, kEntryExceptions);
+    fakes::InputWalk input(walk);
     CheckAll(walk, entries, "main menu");
 
     // The options' tabs, each by its button on the tab before.
@@ -376,6 +378,9 @@ void WalkGame(int width, int height)
     EXPECT_GT(walk.Tried("scroll"), 0);
     EXPECT_GT(walk.Tried("bar"), 0);
     EXPECT_GT(walk.Tried("number"), 0);
+    EXPECT_GT(walk.Tried("place"), 0);
+    EXPECT_GT(walk.Tried("keys"), 0);
+    EXPECT_GT(walk.Tried("wheel"), 0);
     EXPECT_GE(entries.Tried(), 10);
     EXPECT_GT(entries.TriedChoices(), 0);
     EXPECT_TRUE(entries.Faults().empty()) << entries.Faults().size() << " entry findings at " << width << "x"

@@ -146,14 +146,15 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     const platform::d3d9::RgbaImage cityBar = ui_test::Crop(image, 0, 0, 800, 28);
     EXPECT_TRUE(fakes::MatchesGolden("layout_top_bar_city", cityBar));
     // The bar's paper; the date and the place's name, with paper between
-    // them; unemployment ends before inflation begins; the coins and the
-    // heads before the money and the people, paper before each.
+    // them; unemployment ends a word's space before inflation begins; the
+    // coins and the heads before the money and the people, paper before
+    // each.
     EXPECT_TRUE(ui_test::PixelNear(cityBar, 5, 20, 216, 206, 177));
     EXPECT_GT(ui_test::DarkPixels(cityBar, 6, 4, 98, 24), 40);
     EXPECT_GT(ui_test::DarkPixels(cityBar, 130, 4, 200, 24), 40);
     EXPECT_EQ(ui_test::DarkPixels(cityBar, 96, 2, 128, 26), 0);
-    EXPECT_EQ(ui_test::DarkPixels(cityBar, 453, 2, 461, 26), 0);
-    EXPECT_EQ(ui_test::DarkPixels(cityBar, 556, 2, 598, 26), 0);
+    EXPECT_EQ(ui_test::DarkPixels(cityBar, 456, 2, 467, 26), 0);
+    EXPECT_EQ(ui_test::DarkPixels(cityBar, 572, 2, 598, 26), 0);
     EXPECT_TRUE(ui_test::PixelNear(cityBar, 606, 16, 196, 142, 30));
     EXPECT_GT(ui_test::DarkPixels(cityBar, 616, 4, 700, 24), 40);
     EXPECT_TRUE(ui_test::PixelNear(cityBar, 727, 14, 40, 52, 78));

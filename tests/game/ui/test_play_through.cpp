@@ -13,12 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "FakeApplication.h"
 #include "PlayRun.h"
 #include "PlayScript.h"
 #include "ShippedData.h"
+#include "UiTestSupport.h"
 #include "VltrProcess.h"
 #include "platform/d3d9/PngFile.h"
 
@@ -362,6 +364,140 @@ TEST(PlayThrough, TheCityCameraAnswersThePointerAndKeys)
     EXPECT_EQ(state.Get("region_target", "assembly.target"), "Eastern Plains");
     EXPECT_TRUE(state.Shown("actor_after_target", 16));
     EXPECT_FALSE(state.Shown("actor_after_target", 18));
+}
+
+}  // namespace
+
+namespace {
+
+// One game played for the clicks that must act on what they are on and
+// leave the keys and the wheel working: the difficulty slider's thumb and
+// Home, the manifesto's category, the estimate's tabs, the top bar, a
+// character chosen by the first line of its name, and the wheel over the
+// city after the days box had the keys. Each case checks its part.
+class PlayThroughClicks : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        constexpr At kDifficultyThumb{583, 497}, kSectionII{47, 42}, kManifestoTab{228, 96};
+        constexpr At kCategoryOpener{408, 138}, kEconomics{190, 201}, kKatarinNameLine{300, 157};
+        constexpr At kDaysBox{669, 510};
+        s_work = std::make_unique<fakes::ScopedWorkFolder>();
+        fakes::CopyShippedData(s_work->Path());
+        PlayScript s;
+        s.Frames(2).Wait(5.5).Frames(3);
+        Click(s, kNewCampaign).Shot("selector");
+        Click(s, kDifficultyThumb).Shot("difficulty_thumb");
+        s.Key(36).Shot("difficulty_home");
+        Click(s, kStart, 60).Wait(5).Frames(120).Shot("estimate");
+        Click(s, kSectionII);
+        Click(s, kManifestoTab, 10).Shot("manifesto");
+        Click(s, kCategoryOpener);
+        Click(s, kEconomics, 10).Shot("economics");
+        Click(s, kEstimateClose, 30).Shot("city");
+        Click(s, kStripActor).Shot("chooser");
+        Click(s, kKatarinNameLine).Shot("name_line");
+        Click(s, kChooseCharacter).Shot("chosen");
+        Click(s, kDaysBox);
+        s.Type("3");
+        s.Line("move 400 300").Frames(5).Shot("before_wheel");
+        s.Line("wheel 120").Frames(5).Shot("after_wheel");
+        std::string err;
+        s_played = Play(*s_work, s, "gl", 3000, &err);
+        s_error = err;
+        if (s_played)
+            s_state = std::make_unique<PlayState>(s_work->Read("state.txt"));
+    }
+    static void TearDownTestSuite()
+    {
+        s_state.reset();
+        s_work.reset();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_played) << s_error;
+        ASSERT_NE(s_state, nullptr);
+    }
+    static const PlayState& State() { return *s_state; }
+    static platform::d3d9::RgbaImage Picture(const std::string& shot) { return Shot(s_work->Path(), shot); }
+
+    static std::unique_ptr<fakes::ScopedWorkFolder> s_work;
+    static std::unique_ptr<PlayState> s_state;
+    static bool s_played;
+    static std::string s_error;
+};
+
+std::unique_ptr<fakes::ScopedWorkFolder> PlayThroughClicks::s_work;
+std::unique_ptr<PlayState> PlayThroughClicks::s_state;
+bool PlayThroughClicks::s_played = false;
+std::string PlayThroughClicks::s_error;
+
+// A click on the first line of a character's name chooses that character,
+// not the one above it.
+TEST_F(PlayThroughClicks, ANameChoosesItsOwnCharacter)
+{
+    SCOPED_TRACE(s_work->Read("state.txt"));
+    const std::string pointer = State().Get("name_line", "pointer");
+    EXPECT_NE(pointer.find(":23014"), std::string::npos) << pointer;
+    EXPECT_EQ(State().Get("chosen", "assembly.actor"), "Katarin Eszt");
+    EXPECT_FALSE(State().Shown("chosen", 16));
+    // The chooser's details name her: the name box changed from the first
+    // character's.
+    EXPECT_GT(fakes::PixelsChanged(Picture("chooser"), Picture("name_line"), 450, 50, 700, 75), 20);
+    // The strip shows the actor's name in its light text colour.
+    EXPECT_GT(fakes::PixelsNear(Picture("chosen"), 190, 568, 300, 588, Rgb{235, 230, 209}), 10);
+}
+
+// The manifesto's heading follows the category chosen in its drop-down.
+TEST_F(PlayThroughClicks, TheManifestoHeadingFollowsItsCategory)
+{
+    SCOPED_TRACE(s_work->Read("state.txt"));
+    EXPECT_TRUE(State().Shown("economics", 62));
+    // "Key" ends before x = 70; "Economics" runs on past it.
+    const Rgb ground = fakes::PixelOf(Picture("manifesto"), 150, 172);
+    EXPECT_EQ(fakes::PixelsNear(Picture("manifesto"), 70, 164, 140, 180, ground, 12), 70 * 16);
+    EXPECT_LT(fakes::PixelsNear(Picture("economics"), 70, 164, 140, 180, ground, 12), 70 * 16 - 40);
+}
+
+// A click on the slider's thumb gives the slider the keys: Home moves it to
+// its start. After a box had the keys, the wheel over the city zooms.
+TEST_F(PlayThroughClicks, KeysAndTheWheelActAfterAClick)
+{
+    SCOPED_TRACE(s_work->Read("state.txt"));
+    EXPECT_EQ(State().Get("difficulty_thumb", "active").rfind("gbuiScrollbar 139 ", 0), 0u)
+        << State().Get("difficulty_thumb", "active");
+    // The thumb, brown in the middle of the track, is at its start after
+    // Home, the middle empty.
+    const Rgb thumb = fakes::PixelOf(Picture("difficulty_thumb"), 583, 497);
+    EXPECT_TRUE(fakes::PixelNear(Picture("difficulty_home"), 458, 497, thumb, 16));
+    EXPECT_FALSE(fakes::PixelNear(Picture("difficulty_home"), 583, 497, thumb, 16));
+
+    EXPECT_EQ(State().Get("before_wheel", "active").rfind("gbuiSimpleEditBox 199 ", 0), 0u)
+        << State().Get("before_wheel", "active");
+    float before = 0.0f, after = 0.0f;
+    ASSERT_EQ(std::sscanf(State().Get("before_wheel", "camera").c_str(), "%*f %*f %*f heading=%*f tilt=%*f zoom=%f",
+                          &before),
+              1);
+    ASSERT_EQ(std::sscanf(State().Get("after_wheel", "camera").c_str(), "%*f %*f %*f heading=%*f tilt=%*f zoom=%f",
+                          &after),
+              1);
+    EXPECT_LT(after, before - 0.05f);
+    EXPECT_GT(fakes::PixelsChanged(Picture("before_wheel"), Picture("after_wheel"), 200, 100, 600, 400), 1000);
+}
+
+// The smaller looks: the tabs a page has no use for look disabled, and the
+// top bar keeps its unemployment and inflation apart.
+TEST_F(PlayThroughClicks, DisabledTabsAndTheTopBarLookAsTheyAre)
+{
+    SCOPED_TRACE(s_work->Read("state.txt"));
+    // Background's Geographic and Societal tabs: no caption in the gold of
+    // a tab in play, which the Demographics tab above them has.
+    const platform::d3d9::RgbaImage estimate = Picture("estimate");
+    EXPECT_EQ(fakes::PixelsNear(estimate, 130, 58, 290, 80, Rgb{245, 219, 128}, 30), 0);
+    EXPECT_GT(fakes::PixelsNear(estimate, 400, 31, 660, 53, Rgb{245, 219, 128}, 30), 40);
+    // Paper between "Moderate" and "Inflation".
+    EXPECT_EQ(ui_test::DarkPixels(Picture("city"), 456, 2, 467, 26), 0);
+    EXPECT_GT(ui_test::DarkPixels(Picture("city"), 470, 2, 560, 26), 40);
 }
 
 }  // namespace

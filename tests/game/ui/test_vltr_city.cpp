@@ -1,7 +1,8 @@
 // vltr --show-city run headless: the sample city drawn through OpenGL off
 // screen matches its golden image, with a roof and a road checked by colour;
-// the recording renderer runs it too; both leave no engine object behind; a
-// scenario that cannot be shown ends the program with a reason.
+// the recording renderer runs it too, finding the scenario's pictures; both
+// leave no engine object behind; a scenario that cannot be shown ends the
+// program with a reason.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -64,6 +65,8 @@ TEST(VltrCity, RecordingRendererShowsTheCityToo)
         work.Path());
     EXPECT_EQ(vltr.Wait(), 0) << vltr.Err();
     EXPECT_TRUE(NoLeaks(vltr.Err())) << vltr.Err();
+    // The scenario's pictures are found in its own folder, as in a game.
+    EXPECT_EQ(vltr.Err().find("Can't load texture"), std::string::npos) << vltr.Err();
 }
 
 TEST(VltrCity, AScenarioThatCannotBeShownEndsWithItsReason)

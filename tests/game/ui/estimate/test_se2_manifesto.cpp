@@ -42,7 +42,8 @@ TEST_F(ManifestoTest, ACategoryShowsAtMostEightOfItsIncludedPolicies)
 {
     Page& page = ShowCategory(2);
     EXPECT_EQ(RowPolicies(page), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_STREQ(Control(62, Page::kHeadingId)->GetText(), "Key");
+    // The heading names the category shown.
+    EXPECT_STREQ(Control(62, Page::kHeadingId)->GetText(), "Economics");
     EXPECT_STREQ(Control(62, Page::kRows[0].name)->GetText(), "Policy 0");
     ShowCategory(5);
     EXPECT_EQ(page.GetRowCount(), 0);
@@ -57,6 +58,7 @@ TEST_F(ManifestoTest, KeyListsTheKeyPoliciesInPolicyOrder)
     Harbour().KeyPolicies[11] = 1;  // not included in this conflict
     Page& page = ShowCategory(0);
     EXPECT_EQ(RowPolicies(page), (std::vector<int32_t>{0, 3, 10}));
+    EXPECT_STREQ(Control(62, Page::kHeadingId)->GetText(), "Key");
     EXPECT_TRUE(Control(62, Page::kRows[0].key)->m_state & GBUI_STATE_SELECTED);
 }
 
