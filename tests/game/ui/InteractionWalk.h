@@ -500,7 +500,6 @@ private:
     }
 
     // --- Drop-downs: each choice, made by the pointer, changes the window.
-    }
     void CheckDropDowns()
     {
         for (gbuiComboBox* combo : ShownOf<gbuiComboBox>()) {
