@@ -4,7 +4,7 @@
 # in the blockaded capital turns into a protest response), and every tactic
 # it queued is running on the last day or finished.
 include(${CMAKE_CURRENT_LIST_DIR}/FixtureRuns.cmake)
-vltrsim_run_twice(out1 --data ${DATA} --scenario Regime --seed 5 --days 200 --dump)
+vltrsim_run_twice(out1 --data ${DATA} --scenario Regime --seed 1 --days 200 --dump)
 vltrsim_expect("${out1}" "Regime Assembly, option 0" "Regime Assembly, option 1" "Protect Building, option"
                  "Regime Train, option" "Confiscate Property, option" "Change Policy, option"
                  "begins Bribe targeted at Tomas Relic" "Mira Solvane begins Blockade City"

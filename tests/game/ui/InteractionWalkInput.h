@@ -329,7 +329,8 @@ private:
             if (!dynamic_cast<gbuiComboboxEdit*>(box) && !(box->m_editFlags & GBUI_EDIT_READ_ONLY))
                 boxes.push_back(box);
         for (gbuiInternalSimpleMultilineEditBox* box : ShownOf<gbuiInternalSimpleMultilineEditBox>())
-            boxes.push_back(box);
+            if (!(box->m_editFlags & GBUI_EDIT_READ_ONLY) && std::find(boxes.begin(), boxes.end(), box) == boxes.end())
+                boxes.push_back(box);
         for (gbuiBasicControl* box : boxes) {
             if (!StillShown(box) || !Walk::Enabled(*box))
                 continue;

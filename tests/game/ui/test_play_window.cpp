@@ -188,11 +188,15 @@ TEST_F(PlayWindow, ATacticBuiltSubmittedAndSavedWithThePointerAndTyping)
     Click(kSaveGame);
     ASSERT_TRUE(Until([&] { return PixelNear(kSaveName, 0xF2F0E6); })) << vltr.Err();
     xclient::Shell(Env() + "xdotool type --window " + std::to_string(m_window) + " myrun");
-    // The typed name, dark in the light box.
+    // The whole typed name, dark in the light box: the keys may reach the
+    // game a frame or more apart, and Save must not be pressed on "my".
     ASSERT_TRUE(Until([&] {
         const xclient::Area name = Grab(330, 85, 60, 20);
-        return std::count_if(name.rgb.begin(), name.rgb.end(), [](uint32_t p) { return Near(p, 0x1E1E1E, 60); }) >
-               20;
+        int right = -1;
+        for (size_t i = 0; i < name.rgb.size(); ++i)
+            if (Near(name.rgb[i], 0x1E1E1E, 60))
+                right = std::max(right, int(i % 60));
+        return right >= 34;
     })) << vltr.Err();
     Click(kSaveButton);
     const std::filesystem::path saved = m_work.Path() / "Saves" / "myrun.sav";
