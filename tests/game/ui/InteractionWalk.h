@@ -640,7 +640,8 @@ private:
                 m_tried.push_back("row place");
                 gbuiBasicControl* hit = gbuiLib::Get()->FindControlAt(x, y);
                 const std::string where = "(row " + std::to_string(r + 1) + " of " + std::to_string(set.rows.size()) +
-                                          ", at " + std::to_string(std::lround(x)) + "," + std::to_string(std::lround(y)) + ")";
+                                          ", at " + std::to_string(std::lround(x)) + "," +
+                                          std::to_string(std::lround(y)) + ")";
                 // A window over the list's (a pop-up) may cover it.
                 if (hit && Top(*hit) != Top(*set.owner))
                     continue;
@@ -650,7 +651,8 @@ private:
                 }
                 for (size_t k = 0; k < set.rows.size(); ++k)
                     if (k != r && layoutcheck::Around(set.rows[k], hit))
-                        Fault("row", TextOf(row), where + ": a click in its place lands on row " + std::to_string(k + 1));
+                        Fault("row", TextOf(row),
+                              where + ": a click in its place lands on row " + std::to_string(k + 1));
                 if (simple && simple->GetIndexAt(x, y) != static_cast<int32_t>(r))
                     Fault("row", TextOf(row), where + ": its list takes a click in its place for row " +
                                                   std::to_string(simple->GetIndexAt(x, y) + 1));

@@ -127,7 +127,8 @@ TEST(IntoGame, AGameSavedOnTheEstimateReopensOnItAndClosesToTheCity)
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
     ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    ASSERT_TRUE(ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(
+        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
     ASSERT_TRUE(InGameRoot::Get()->GetPaneHost()->IsPaneShown(SEControlLayout::kPaneNumber));
     ASSERT_TRUE(game.App().SaveGame("OnEstimate.sav"));
     EXPECT_EQ(GameData::GetCurrent()->nView, -1);
