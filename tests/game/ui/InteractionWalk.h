@@ -2,8 +2,9 @@
 // shows now, tried through the window's message queue as a player's hand
 // would, kind by kind over the control tree (not screen by screen):
 //   - a click in the middle of row 2 of a list of two rows or more chooses
-//     row 2 (lists of strings, rows made in code under a scrolling panel,
-//     trees);
+//     row 2 (lists of strings, scrolling or not, rows made in code under a
+//     scrolling panel, trees), and a click in the place of any row in view
+//     lands on its list and on that row;
 //   - every choice of a drop-down changes what its window shows;
 //   - a list or text taller than its view has a scroll bar, and reaches its
 //     last row by dragging the bar's thumb and by the wheel over it;
@@ -25,6 +26,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HeadlessGame.h"
@@ -38,6 +40,7 @@
 #include "gbuiScrollableMultilineEditBox.h"
 #include "gbuiScrollablePanel.h"
 #include "gbuiScrollableTreeControl.h"
+#include "gbuiSimpleListOfStrings.h"
 #include "gbuiScrollbar.h"
 #include "gbuiSimpleEditBox.h"
 #include "gbuiSimpleTreeControl.h"
@@ -551,6 +554,10 @@ private:
             if (auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(s.control)) {
                 for (int32_t r = 0; r < list->GetStringCount(); ++r)
                     set.rows.push_back(list->GetItem(r));
+            } else if (auto* simple = dynamic_cast<gbuiSimpleListOfStrings*>(s.control);
+                       simple && !dynamic_cast<gbuiInternalScrollableListOfStrings*>(simple)) {
+                for (int32_t r = 0; r < simple->GetStringCount(); ++r)
+                    set.rows.push_back(simple->GetItem(r));
             } else if (auto* tree = dynamic_cast<gbuiScrollableTreeControl*>(s.control)) {
                 if (tree->GetInternalTree())
                     tree->GetInternalTree()->ForEachItem([&](gbuiTreeItem* item) {
@@ -576,8 +583,85 @@ private:
         return out;
     }
     static bool Chosen(const gbuiBasicControl* row) { return row && (row->m_state & GBUI_STATE_SELECTED); }
+    // Where a row is drawn: a list's row by its list's pitch, a tree's entry
+    // by its hot spot.
+    static LayoutBox RowBox(const gbuiBasicControl& owner, gbuiBasicControl& row)
+    {
+        LayoutBox box = Box(row);
+        const gbuiSimpleListOfStrings* list = dynamic_cast<const gbuiSimpleListOfStrings*>(&owner);
+        if (auto* scrolling = dynamic_cast<const gbuiScrollableListOfStrings*>(&owner))
+            list = scrolling->GetInternalList();
+        if (list) {
+            // A list's rows carry no height of their own: its pitch does.
+            const float scale = (row.m_flags & GBUI_CTRL_SCALED) ? layoutcheck::Height() : 1.0f;
+            box.bottom = box.top + list->GetHeightOfListItems() * scale;
+        } else if (auto* item = dynamic_cast<gbuiTreeItem*>(&row)) {
+            float x = 0.0f, y = 0.0f, z = 0.0f;
+            item->GetScreenPosition(x, y, z);
+            box = {x + item->m_hotspot.left, y + item->m_hotspot.top, x + item->m_hotspot.right,
+                   y + item->m_hotspot.bottom};
+        }
+        return box;
+    }
+    static const gbuiBasicControl* Top(const gbuiBasicControl& control)
+    {
+        const gbuiBasicControl* top = &control;
+        while (gbuiBasicControl::IsRealParent(top->GetParent()))
+            top = top->GetParent();
+        return top;
+    }
+    static std::pair<float, float> RowPoint(const LayoutBox& row)
+    {
+        return {row.left + std::min(40.0f, (row.right - row.left) / 2.0f), CentreY(row)};
+    }
+    static std::string HitName(const gbuiBasicControl* hit)
+    {
+        if (!hit)
+            return "nothing";
+        const std::string text = TextOf(*hit);
+        return text.empty() ? "control " + std::to_string(hit->m_id) : "\"" + text + "\"";
+    }
+    // Every row in its list's view, without a click: a click in its place
+    // lands on its list and on no other row, and a list of strings takes it
+    // for that row.
+    void CheckRowPlaces()
+    {
+        for (const Rows& set : RowSets()) {
+            const LayoutBox view = Box(*set.owner);
+            gbuiSimpleListOfStrings* simple = dynamic_cast<gbuiSimpleListOfStrings*>(set.owner);
+            if (auto* scrolling = dynamic_cast<gbuiScrollableListOfStrings*>(set.owner))
+                simple = scrolling->GetInternalList();
+            for (size_t r = 0; r < set.rows.size(); ++r) {
+                gbuiBasicControl& row = *set.rows[r];
+                const LayoutBox box = RowBox(*set.owner, row);
+                const auto [x, y] = RowPoint(box);
+                if (box.Empty() || !Enabled(row) || x < view.left || x > view.right || y < view.top || y > view.bottom)
+                    continue;
+                m_tried.push_back("row place");
+                gbuiBasicControl* hit = gbuiLib::Get()->FindControlAt(x, y);
+                const std::string where = "(row " + std::to_string(r + 1) + " of " + std::to_string(set.rows.size()) +
+                                          ", at " + std::to_string(std::lround(x)) + "," +
+                                          std::to_string(std::lround(y)) + ")";
+                // A window over the list's (a pop-up) may cover it.
+                if (hit && Top(*hit) != Top(*set.owner))
+                    continue;
+                if (!hit || !layoutcheck::Around(set.owner, hit)) {
+                    Fault("row", TextOf(row), where + ": a click in its place lands on " + HitName(hit));
+                    continue;
+                }
+                for (size_t k = 0; k < set.rows.size(); ++k)
+                    if (k != r && layoutcheck::Around(set.rows[k], hit))
+                        Fault("row", TextOf(row),
+                              where + ": a click in its place lands on row " + std::to_string(k + 1));
+                if (simple && simple->GetIndexAt(x, y) != static_cast<int32_t>(r))
+                    Fault("row", TextOf(row), where + ": its list takes a click in its place for row " +
+                                                  std::to_string(simple->GetIndexAt(x, y) + 1));
+            }
+        }
+    }
     void CheckRows()
     {
+        CheckRowPlaces();
         std::vector<gbuiBasicControl*> owners;
         for (const Rows& set : RowSets())
             owners.push_back(set.owner);
@@ -589,18 +673,8 @@ private:
             if (!set.owner || !Enabled(*set.rows[1]))
                 continue;
             gbuiBasicControl* second = set.rows[1];
-            LayoutBox row = Box(*second);
-            if (auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(owner)) {
-                // A list's rows carry no height of their own: its pitch does.
-                const float scale = (second->m_flags & GBUI_CTRL_SCALED) ? layoutcheck::Height() : 1.0f;
-                row.bottom = row.top + list->GetItemHeight() * scale;
-            } else if (auto* item = dynamic_cast<gbuiTreeItem*>(second)) {
-                float x = 0.0f, y = 0.0f, z = 0.0f;
-                item->GetScreenPosition(x, y, z);
-                row = {x + item->m_hotspot.left, y + item->m_hotspot.top, x + item->m_hotspot.right,
-                       y + item->m_hotspot.bottom};
-            }
-            const float x = row.left + std::min(40.0f, (row.right - row.left) / 2.0f), y = CentreY(row);
+            const LayoutBox row = RowBox(*owner, *second);
+            const auto [x, y] = RowPoint(row);
             if (row.Empty() || !Reaches(*owner, x, y))
                 continue;
             m_tried.push_back("row");

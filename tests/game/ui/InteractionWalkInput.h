@@ -29,7 +29,6 @@
 #include "gbuiCheckbox.h"
 #include "gbuiComboBox.h"
 #include "gbuiEvent.h"
-#include "gbuiSimpleMultilineEditBox.h"
 #include "gbuiLib.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
@@ -324,12 +323,10 @@ private:
     // A character typed after a click is in the box; Backspace takes it out.
     void CheckTextKeys()
     {
+        // Multi-line boxes are edit boxes too; a read-only one takes no keys.
         std::vector<gbuiBasicControl*> boxes;
         for (gbuiSimpleEditBox* box : ShownOf<gbuiSimpleEditBox>())
             if (!dynamic_cast<gbuiComboboxEdit*>(box) && !(box->m_editFlags & GBUI_EDIT_READ_ONLY))
-                boxes.push_back(box);
-        for (gbuiInternalSimpleMultilineEditBox* box : ShownOf<gbuiInternalSimpleMultilineEditBox>())
-            if (!(box->m_editFlags & GBUI_EDIT_READ_ONLY) && std::find(boxes.begin(), boxes.end(), box) == boxes.end())
                 boxes.push_back(box);
         for (gbuiBasicControl* box : boxes) {
             if (!StillShown(box) || !Walk::Enabled(*box))

@@ -374,6 +374,7 @@ void WalkGame(int width, int height)
     CheckAll(walk, entries, "evaluation");
 
     EXPECT_GT(walk.Tried("row"), 0);
+    EXPECT_GT(walk.Tried("row place"), 0);
     EXPECT_GT(walk.Tried("dropdown"), 0);
     EXPECT_GT(walk.Tried("scroll"), 0);
     EXPECT_GT(walk.Tried("bar"), 0);

@@ -17,9 +17,11 @@
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
 #include "LoadingHold.h"
+#include "LoadFromMenu.h"
 #include "LoadingScreen.h"
 #include "MainMenuScreen.h"
 #include "PaneHost.h"
+#include "SEControlLayout.h"
 #include "SavedHeaderList.h"
 #include "GameDataFile.h"
 #include "ScenarioSelector.h"
@@ -116,6 +118,39 @@ TEST(IntoGame, FromTheMenuThroughTheLoadingScreenToASevenDayTurn)
 
 // A scenario whose national map is no map: Start goes back to the main menu
 // and a box says why, naming the map.
+// A game saved on the strategic estimate keeps no view (the estimate is
+// never the current one) and so reopens on the estimate, as a new game does;
+// its Close then goes to the city, whose view a later save keeps.
+TEST(IntoGame, AGameSavedOnTheEstimateReopensOnItAndClosesToTheCity)
+{
+    HeadlessGame game(MenuFirst());
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(
+        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(InGameRoot::Get()->GetPaneHost()->IsPaneShown(SEControlLayout::kPaneNumber));
+    ASSERT_TRUE(game.App().SaveGame("OnEstimate.sav"));
+    EXPECT_EQ(GameData::GetCurrent()->nView, -1);
+
+    ASSERT_TRUE(ui_test::LoadFromMenu(game, "OnEstimate"));
+    InGameRoot* root = InGameRoot::Get();
+    PaneHostScreen* host = root->GetPaneHost();
+    EXPECT_TRUE(host->IsPaneShown(SEControlLayout::kPaneNumber));
+    EXPECT_EQ(root->GetCurrentViewIndex(), -1);
+    EXPECT_EQ(root->GetPreviousView(), InGameRoot::kCityView);
+    ASSERT_TRUE(game.ClickControl(
+        host->GetPaneByNumber(SEControlLayout::kPaneNumber)->GetLayout().GetControlById(SEControlLayout::kCloseId)));
+    game.Frames(3);
+    EXPECT_FALSE(host->IsPaneShown(SEControlLayout::kPaneNumber));
+    EXPECT_EQ(root->GetCurrentViewIndex(), InGameRoot::kCityView);
+
+    ASSERT_TRUE(game.App().SaveGame("OnCity.sav"));
+    ASSERT_TRUE(ui_test::LoadFromMenu(game, "OnCity"));
+    EXPECT_EQ(InGameRoot::Get()->GetCurrentViewIndex(), InGameRoot::kCityView);
+    EXPECT_FALSE(InGameRoot::Get()->GetPaneHost()->IsPaneShown(SEControlLayout::kPaneNumber));
+}
+
 TEST(IntoGame, ARefusedScenarioSaysWhyAndGoesBackToTheMenu)
 {
     HeadlessGame::Options options = MenuFirst();

@@ -182,6 +182,15 @@ TEST(PlayThrough, TypedVisionIsDrawnInTheEstimatesTextArea)
     s.Type("Lost").Frames(5).Shot("goals_typed");
     Click(s, At{300, 420}).Shot("clicked");
     s.Type("Hold the square\rMarch at dawn").Frames(10).Shot("typed");
+    // Lines enough to scroll the box: its focus frame goes round the grown
+    // box, seen at its end and back at its top by the wheel.
+    for (int line = 3; line <= 20; ++line)
+        s.Type("\rLine " + std::to_string(line));
+    s.Frames(10).Shot("long");
+    s.Line("move 300 450").Frames(2);
+    for (int notch = 0; notch < 8; ++notch)
+        s.Line("wheel 120").Frames(2);
+    s.Frames(5).Shot("long_top");
     std::string err;
     ASSERT_TRUE(Play(work, s, "gl", 2000, &err)) << err;
     const PlayState state(work.Read("state.txt"));
@@ -205,6 +214,16 @@ TEST(PlayThrough, TypedVisionIsDrawnInTheEstimatesTextArea)
     const int blank = fakes::PixelsNear(Shot(folder, "goals"), 40, 370, 740, 540, Rgb{26, 26, 26}, 70);
     const int typed = fakes::PixelsNear(Shot(folder, "typed"), 40, 370, 740, 540, Rgb{26, 26, 26}, 70);
     EXPECT_GT(typed, blank + 100);
+    EXPECT_NE(state.Get("long", "active").find("|Line 20"), std::string::npos);
+    // No dotted line across the lines: a row of the box's inside that is
+    // dark most of its width is the frame's edge left behind.
+    for (const char* shot : {"long", "long_top"}) {
+        const platform::d3d9::RgbaImage image = Shot(folder, shot);
+        for (uint32_t y = 372; y <= 538; ++y)
+            EXPECT_LT(fakes::PixelsNear(image, 34, y, 748, y + 1, Rgb{0, 0, 0}, 40), 250) << shot << " row " << y;
+    }
+    // At the end, the frame's bottom edge lies on the box's bottom.
+    EXPECT_GT(fakes::PixelsNear(Shot(folder, "long"), 34, 545, 748, 546, Rgb{0, 0, 0}, 40), 300);
 }
 
 // A name the saves folder refuses: the error pop-up comes up over the save

@@ -28,6 +28,7 @@
 #include "TacticScreenText.h"
 #include "TacticSelectorLayout.h"
 #include "TargetSelectorLayout.h"
+#include "TextFit.h"
 #include "TacticsQueue.h"
 #include "UnifiedMessagePane.h"
 #include "Phase.h"
@@ -461,6 +462,18 @@ TEST(TacticsGame, TacticSelectorListsChoosesAndCountsDays)
                   "days (thru " + tactics::DateAhead(first + selector.prepDays) + ").");
         EXPECT_EQ(TextOf(selector, TacticSelectorLayout::kExecDateId),
                   "(thru " + tactics::DateAhead(first + selector.prepDays + selector.execDays) + ").");
+    }
+    // The longest month's dates are written whole at their style's size.
+    selector.delayDays = 200 - travel;
+    selector.UpdateEstimates();
+    EXPECT_NE(TextOf(selector, TacticSelectorLayout::kDelayDateId).find("September"), std::string::npos);
+    for (int32_t id : {TacticSelectorLayout::kDelayDateId, TacticSelectorLayout::kPrepDateId,
+                       TacticSelectorLayout::kExecDateId}) {
+        SCOPED_TRACE(id);
+        const gbuiBasicControl* line = selector.GetLayout().GetControlById(id);
+        ASSERT_TRUE(line && line->m_pText && line->m_style);
+        EXPECT_EQ(line->m_pText->m_scaleX, line->m_style->m_scaleX);
+        EXPECT_TRUE(TextFitsWidth(*line));
     }
     Send(selector, TacticSelectorLayout::kCloseId, 1);
     EXPECT_FALSE(host->IsPaneShown(TacticSelectorLayout::kPaneNumber));
