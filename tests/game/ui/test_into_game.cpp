@@ -43,6 +43,17 @@ HeadlessGame::Options MenuFirst()
     return options;
 }
 
+// The menu's New Campaign and the selector's Start, until the game's screen
+// is shown.
+::testing::AssertionResult StartFromTheMenu(HeadlessGame& game)
+{
+    if (!game.Click(MainMenuPane::kNewGame) || !game.Click(ScenarioSelectorPane::kStartId))
+        return ::testing::AssertionFailure() << "New Campaign or Start did not answer";
+    if (!ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }))
+        return ::testing::AssertionFailure() << "the game's screen never came";
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(IntoGame, FromTheMenuThroughTheLoadingScreenToASevenDayTurn)
@@ -116,8 +127,6 @@ TEST(IntoGame, FromTheMenuThroughTheLoadingScreenToASevenDayTurn)
         ui_test::FramesUntil(game, 2000, [&] { return root->GetTurnOverlay()->GetState() == TurnOverlay::kIdle; }));
 }
 
-// A scenario whose national map is no map: Start goes back to the main menu
-// and a box says why, naming the map.
 // A game saved on the strategic estimate keeps no view (the estimate is
 // never the current one) and so reopens on the estimate, as a new game does;
 // its Close then goes to the city, whose view a later save keeps.
@@ -125,10 +134,7 @@ TEST(IntoGame, AGameSavedOnTheEstimateReopensOnItAndClosesToTheCity)
 {
     HeadlessGame game(MenuFirst());
     ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
-    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    ASSERT_TRUE(
-        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(StartFromTheMenu(game));
     ASSERT_TRUE(InGameRoot::Get()->GetPaneHost()->IsPaneShown(SEControlLayout::kPaneNumber));
     ASSERT_TRUE(game.App().SaveGame("OnEstimate.sav"));
     EXPECT_EQ(GameData::GetCurrent()->nView, -1);
@@ -151,6 +157,8 @@ TEST(IntoGame, AGameSavedOnTheEstimateReopensOnItAndClosesToTheCity)
     EXPECT_FALSE(InGameRoot::Get()->GetPaneHost()->IsPaneShown(SEControlLayout::kPaneNumber));
 }
 
+// A scenario whose national map is no map: Start goes back to the main menu
+// and a box says why, naming the map.
 TEST(IntoGame, ARefusedScenarioSaysWhyAndGoesBackToTheMenu)
 {
     HeadlessGame::Options options = MenuFirst();
@@ -368,10 +376,7 @@ TEST(IntoGame, AReportWithTheQuitFlagEndsTheProgramThroughTheNormalShutdown)
 {
     HeadlessGame game(MenuFirst());
     ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
-    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
-    ASSERT_TRUE(
-        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    ASSERT_TRUE(StartFromTheMenu(game));
     PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
     ErrorReporter::Instance()->Report("The scenario script failed.", "Script", ErrorReporter::kNoticePopup,
                                       ErrorReporter::kActionExit, 0);
