@@ -47,9 +47,10 @@ space := $(empty) $(empty)
 # in the order they are declared: a long test started last leaves one job
 # idle at the end. tools/ci/test_costs.txt (ctest's own cost file, copied from
 # build/test/Testing/Temporary/CTestCostData.txt after a full run) lets the
-# longest start first; a build folder with a record of its own keeps it.
-COST_FILE := build/test/Testing/Temporary/CTestCostData.txt
-SEED_COSTS := mkdir -p $(dir $(COST_FILE)) && { [ -f $(COST_FILE) ] || cp tools/ci/test_costs.txt $(COST_FILE); }
+# longest start first, in both builds that run tests; a build folder with a
+# record of its own keeps it.
+cost_file = $(1)/Testing/Temporary/CTestCostData.txt
+seed_costs = mkdir -p $(dir $(call cost_file,$(1))) && { [ -f $(call cost_file,$(1)) ] || cp tools/ci/test_costs.txt $(call cost_file,$(1)); }
 # The sanitizer tests run through tools/ci/run_tests.py: a test whose only
 # fault is the leak checker's own crash at its exit ("Tracer caught signal
 # 11" in ScanRangeForPointers, "LeakSanitizer has encountered a fatal
@@ -85,18 +86,20 @@ test: deps bench-deps
 	$(STAGE) tests-tsan env $(TEST_ENV) ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -R '^($(subst $(space),|,$(strip $(TSAN_TESTS))))$$'
 	# What a user builds: make run's configuration (GCC, Release, no unity
 	# batches, no precompiled headers), every header compiled on its own,
-	# a short headless game, and make bench's configuration.
-	$(STAGE) configure-release $(RELEASE_CONFIGURE)
-	$(STAGE) build-release cmake --build build/release -j $(JOBS) --target all vltr_header_check
+	# a short headless game; the benchmarks; and the tests that drive the
+	# game and the editor through whole screens.
+	$(STAGE) configure-release $(RELEASE_TEST_CONFIGURE)
+	$(STAGE) build-release cmake --build build/release -j $(JOBS) --target all vltr_header_check vltr_screen_tests
 	$(STAGE) play-release tools/ci/play_check.sh build/release/tools/vltrsim/vltrsim data $(SAMPLE_SCENARIO)
-	$(STAGE) configure-bench $(BENCH_CONFIGURE)
-	$(STAGE) build-bench cmake --build build/bench -j $(JOBS)
-	# Everything, under AddressSanitizer and UBSan.
+	@$(call seed_costs,build/release)
+	$(STAGE) tests-release env $(TEST_ENV) $(RUN_TESTS) --test-dir build/release --jobs $(JOBS) -L '^screens'
+	# Everything else, and one short run of each program's screens, under
+	# AddressSanitizer and UBSan.
 	@$(call san_folder,build/test)
 	$(STAGE) configure-asan $(ASAN_CONFIGURE)
 	$(STAGE) build-asan cmake --build build/test -j $(JOBS)
-	@$(SEED_COSTS)
-	$(STAGE) tests-asan env $(TEST_ENV) $(RUN_TESTS) --test-dir build/test --jobs $(JOBS)
+	@$(call seed_costs,build/test)
+	$(STAGE) tests-asan env $(TEST_ENV) $(RUN_TESTS) --test-dir build/test --jobs $(JOBS) -LE '^screens$$'
 	$(STAGE) tree-check tools/ci/tree_check.sh compare build/tree_before.txt
 	@cat build/stages.txt
 
@@ -117,7 +120,12 @@ ci-stress:
 
 # make run's build: GCC, Release, no tests. Each file compiles on its own
 # here (no unity batches), as `make test` checks too.
-RELEASE_CONFIGURE = cmake -S . -B build/release -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF
+RELEASE_CONFIGURE = cmake -S . -B build/release -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF -DVLTR_BENCH=OFF
+# make test's Release build: the same folder and flags, so its programs and
+# libraries are make run's; with the benchmarks, whose build would compile
+# nothing else, and the whole-screen tests alone (VLTR_SCREEN_TESTS in
+# CMakeLists.txt), which run here instead of under the sanitizers.
+RELEASE_TEST_CONFIGURE = cmake -S . -B build/release -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=ON -DVLTR_SCREEN_TESTS=ONLY -DVLTR_BENCH=ON
 # make bench's build: the same flags, so the compiler cache hands it the
 # libraries the Release build compiled.
 BENCH_CONFIGURE = cmake -S . -B build/bench -G Ninja $(CMAKE_LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF -DVLTR_BENCH=ON

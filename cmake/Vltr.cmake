@@ -83,10 +83,15 @@ function(vltr_use_pch target pch)
   add_dependencies(${target} ${pch}_made)
 endfunction()
 
-# vltr_unity(<target> <NO_UNITY>): compiles the target in unity batches
-# unless VLTR_UNITY is off or the target opted out.
+# vltr_unity(<target> <NO_UNITY> [<batches>]): compiles the target in unity
+# batches when <batches> (VLTR_UNITY by default) holds, unless the target
+# opted out.
 function(vltr_unity target no_unity)
-  if(VLTR_UNITY AND NOT no_unity)
+  set(batches ${VLTR_UNITY})
+  if(ARGC GREATER 2)
+    set(batches ${ARGV2})
+  endif()
+  if(batches AND NOT no_unity)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
 endfunction()
@@ -316,6 +321,33 @@ function(vltr_test name)
   vltr_test_program(${name} "${A_NO_UNITY}" "${A_LIBS}" "${A_SOURCES}")
 endfunction()
 
+# --- Tests that drive a program through whole screens
+# The play-throughs, the interaction walks and the screen and display tests
+# of the game and the editor spend most of their time in the programs'
+# drawing and input code, which the other tests reach too. make test runs
+# them on the Release build (VLTR_SCREEN_TESTS=ONLY there), where they take
+# a fraction of the time they take under the sanitizers, and leaves them
+# out of its sanitizer run, but for one short run of each program's screens.
+# Each such ctest entry is labelled "screens", the short runs
+# "screens_short".
+
+# vltr_screen_tests(<program> [TESTS <tests...>] [SHORT <tests...>]): the
+# ctest entries of <program> that drive it through whole screens, and those
+# that are the short runs. In an ONLY build the target vltr_screen_tests
+# builds the program.
+function(vltr_screen_tests program)
+  cmake_parse_arguments(A "" "" "TESTS;SHORT" ${ARGN})
+  if(A_TESTS)
+    set_tests_properties(${A_TESTS} PROPERTIES LABELS screens)
+  endif()
+  if(A_SHORT)
+    set_tests_properties(${A_SHORT} PROPERTIES LABELS screens_short)
+  endif()
+  if(VLTR_SCREEN_TESTS STREQUAL "ONLY")
+    add_dependencies(vltr_screen_tests ${program})
+  endif()
+endfunction()
+
 # vltr_test_needs(<test> <programs...>): the programs the test runs are built
 # before the test is linked. A target dependency (add_dependencies) would hold
 # every compile of the test until the programs are linked, and programs link
@@ -355,7 +387,7 @@ endfunction()
 # vltr_test_flags(<target>): the compile flags every test file is compiled
 # with, shared by the test programs and their precompiled header.
 function(vltr_test_flags target)
-  if(VLTR_SANITIZE AND VLTR_SANITIZE_O1)
+  if((VLTR_SANITIZE AND VLTR_SANITIZE_O1) OR VLTR_SCREEN_TESTS STREQUAL "ONLY")
     # Test files are many assertions that run once: optimising them costs
     # more compile time than it saves.
     target_compile_options(${target} PRIVATE -O0)
@@ -366,16 +398,26 @@ endfunction()
 # its ctest entry.
 function(vltr_test_program name no_unity libs sources)
   add_executable(${name} ${sources})
-  vltr_unity(${name} "${no_unity}")
+  # The Release build of the whole-screen tests compiles the programs' files
+  # one by one; the tests' own files go in batches, as in the other builds.
+  set(unity ${VLTR_UNITY})
+  if(VLTR_SCREEN_TESTS STREQUAL "ONLY")
+    set(unity ON)
+  endif()
+  vltr_unity(${name} "${no_unity}" ${unity})
   vltr_test_flags(${name})
   # The test and source folders (tests/TestPaths.h), seen by every test file.
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/TestPaths.h)
-  if(VLTR_UNITY AND NOT no_unity)
+  get_target_property(batched ${name} UNITY_BUILD)
+  if(batched)
     # Fixtures in a file's anonymous namespace are that file's own; joined in
     # a batch, GCC takes each file for a header and warns of their linkage
     # (clang has no such warning, and would warn of the unknown option).
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
+  # GoogleTest's assertions are an if with an else inside: GCC warns of a
+  # dangling else when one is the body of an if without braces.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-else>)
   if(VLTR_PCH)
     vltr_use_pch(${name} vltr_test_pch)
   endif()

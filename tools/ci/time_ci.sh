@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times `make test` the way CI runs it: a fresh clone of a commit, an empty
 # compiler cache (or a given one, for a warm run), JOBS=2. Prints each
-# stage's wall time, the compile CPU-seconds per stage (and per thousand
-# lines compiled), and the slowest compile units, links and tests.
+# stage's wall and CPU time, the compile CPU-seconds per build folder (and
+# per thousand lines compiled), and the slowest compile units, links and
+# tests (tools/ci/ci_report.py).
 #
 #   tools/ci/time_ci.sh [--rev REV] [--jobs N] [--cache DIR] [--pin CPUS] [--out DIR] [--target T]
 #
@@ -18,7 +19,8 @@
 # The shared cache in ~/.cache/ccache is never touched.
 set -euo pipefail
 
-repo=$(git -C "$(dirname "$0")/../.." rev-parse --show-toplevel)
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(git -C "$here/../.." rev-parse --show-toplevel)
 rev=HEAD
 jobs=2
 cache=
@@ -78,115 +80,6 @@ set +e
 status=${PIPESTATUS[0]}
 set -e
 
-TIME_CI_TARGET=$target python3 - "$out" "$status" <<'PY'
-import json, os, re, sys
-out, status = sys.argv[1], int(sys.argv[2])
-src = os.path.join(out, "src")
-
-# Stages start where make echoes their command.
-marks = [
-    ("configure tsan", re.compile(r"^(\S*stage\.sh \S+ )?cmake -S \. -B build/tsan")),
-    ("build tsan", re.compile(r"^(\S*stage\.sh \S+ )?cmake --build build/tsan")),
-    ("tests tsan", re.compile(r"^(cd build/tsan && ctest|\S*stage\.sh \S+ (env (\S+=\S* )*)?ctest --test-dir build/tsan)")),
-    ("configure release", re.compile(r"^(\S*stage\.sh \S+ )?cmake -S \. -B build/release")),
-    ("build release", re.compile(r"^(\S*stage\.sh \S+ )?cmake --build build/release")),
-    ("play release", re.compile(r"^(\S*stage\.sh \S+ )?\S*play_check\.sh")),
-    ("configure bench", re.compile(r"^(\S*stage\.sh \S+ )?cmake -S \. -B build/bench")),
-    ("build bench", re.compile(r"^(\S*stage\.sh \S+ )?cmake --build build/bench")),
-    ("configure asan", re.compile(r"^(\S*stage\.sh \S+ )?cmake -S \. -B build/test")),
-    ("build asan", re.compile(r"^(\S*stage\.sh \S+ )?cmake --build build/test")),
-    ("tests asan", re.compile(r"^(cd build/test && ctest|\S*stage\.sh \S+ (env (\S+=\S* )*)?(ctest|\S*run_tests\.py) --test-dir build/test)")),
-]
-starts, tests, last = [], [], 0.0
-for line in open(os.path.join(out, "make.log"), errors="replace"):
-    t, _, text = line.rstrip("\n").partition(" ")
-    t = float(t)
-    last = t
-    for name, pat in marks:
-        if pat.search(text) and all(n != name for n, _ in starts):
-            starts.append((name, t))
-    m = re.search(r"Test +#\d+: (\S+) \.+.*?(Passed|Failed|\*\*\*\w+|Not Run).*?([\d.]+) sec", text)
-    if m:
-        stage = starts[-1][0] if starts else "?"
-        tests.append((float(m.group(3)), m.group(1), stage.split()[-1], m.group(2)))
-
-total = (open(os.path.join(out, "total.txt")).read().split() or ["0"] * 3)[-3:]
-print(f"\n== make {os.environ.get('TIME_CI_TARGET', 'test')}: exit {status}, wall {float(total[0]):.0f} s, "
-      f"CPU {float(total[1]) + float(total[2]):.0f} s (user+sys of make and all it ran)")
-
-# Compile CPU per build folder, from the launcher's records.
-cpu = {}
-units = []
-for line in open(os.path.join(out, "units.txt"), errors="replace"):
-    parts = line.split(" ", 4)
-    if len(parts) < 5 or not re.match(r"^[\d.]+$", parts[0]):
-        continue
-    wall, user, sysc, folder, cmd = parts
-    m = re.search(r" -o (\S+)", cmd)
-    c = float(user) + float(sysc)
-    # The launcher runs in the build folder; its name is the stage's.
-    cpu[folder] = cpu.get(folder, 0.0) + c
-    units.append((c, folder, m.group(1) if m else cmd[:80]))
-
-# Links and other steps, from ninja's own log (wall time).
-links = []
-for folder in ("tsan", "release", "bench", "test"):
-    path = os.path.join(src, "build", folder, ".ninja_log")
-    if not os.path.exists(path):
-        continue
-    for line in open(path):
-        if line.startswith("#"):
-            continue
-        s, e, _, target, _ = line.split("\t")
-        if not target.endswith(".o"):
-            links.append(((int(e) - int(s)) / 1000, folder, target))
-
-# Lines of source each build folder compiled (the files in its unity
-# batches counted one by one), for the compile CPU per thousand lines.
-def source_lines(folder):
-    path = os.path.join(src, "build", folder, "compile_commands.json")
-    if not os.path.exists(path):
-        return {}
-    out = {}
-    for entry in json.load(open(path)):
-        m = re.search(r" -o (\S+)", entry["command"])
-        files = [entry["file"]]
-        if "/Unity/" in entry["file"] and os.path.exists(entry["file"]):
-            files = re.findall(r'#include "([^"]+)"', open(entry["file"]).read())
-        n = 0
-        for f in files:
-            f = os.path.join(entry["directory"], f)
-            if os.path.exists(f):
-                n += sum(1 for _ in open(f, errors="replace"))
-        if m:
-            out[m.group(1)] = n
-    return out
-
-lines = {folder: source_lines(folder) for folder in ("tsan", "release", "bench", "test")}
-loc = {}
-for c, folder, obj in units:
-    loc[folder] = loc.get(folder, 0) + lines.get(folder, {}).get(obj, 0)
-
-print("\nstage              wall s   compile CPU s   lines   CPU s per 1000 lines")
-for i, (name, t) in enumerate(starts):
-    end = starts[i + 1][1] if i + 1 < len(starts) else last
-    folder = {"tsan": "tsan", "release": "release", "bench": "bench"}.get(name.split()[-1], "test")
-    c = ""
-    if name.startswith("build"):
-        c = f"{cpu.get(folder, 0):10.0f} {loc.get(folder, 0):10d}"
-        if loc.get(folder):
-            c += f" {cpu[folder] / loc[folder] * 1000:8.1f}"
-    print(f"{name:17} {end - t:7.0f} {c}")
-
-print(f"\nslowest compile units (CPU s) of {len(units)}:")
-for c, folder, obj in sorted(units, reverse=True)[:20]:
-    print(f"{c:7.1f}  {folder:5} {obj}")
-print(f"\nslowest links and other steps (wall s) of {len(links)}:")
-for w, folder, target in sorted(links, reverse=True)[:10]:
-    print(f"{w:7.1f}  {folder:7} {target}")
-print(f"\nslowest tests (wall s) of {len(tests)}:")
-for w, name, stage, result in sorted(tests, reverse=True)[:20]:
-    print(f"{w:7.1f}  {stage:4} {name} {result}")
-PY
+python3 "$here/ci_report.py" "$out" "$status" "$target"
 ccache -s | sed -n '1,6p'
 exit "$status"
