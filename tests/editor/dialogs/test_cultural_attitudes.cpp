@@ -28,6 +28,16 @@ CGridCtrl& AttitudeGridIn(HWND window, int id)
     return *dynamic_cast<CGridCtrl*>(CWnd::FromHandlePermanent(Ui::Item(*CWnd::FromHandle(window), id)));
 }
 
+// The grid's data rows, each as `cell` makes it.
+template <typename Cell>
+std::vector<std::string> GridRows(CGridCtrl& grid, Cell cell)
+{
+    std::vector<std::string> rows;
+    for (int row = 1; row < grid.GetRowCount(); ++row)
+        rows.push_back(cell(row));
+    return rows;
+}
+
 bool IsAttitudeCombo(const CGridCtrl& grid, int row, int col)
 {
     return dynamic_cast<const CGridCellCombo*>(grid.GetCell(row, col)) != nullptr;
@@ -291,10 +301,7 @@ TEST(CultAttListDlg, AfterARemovalTheRefillShowsTheMovedNamesInSourceOrder)
         ASSERT_NE(overview, nullptr);
         CGridCtrl& list = AttitudeGridIn(overview->GetSafeHwnd(), kAttitudeGrid);
         auto sources = [&] {
-            std::vector<std::string> names;
-            for (int row = 1; row < list.GetRowCount(); ++row)
-                names.push_back(list.GetItemText(row, 1) + ">" + list.GetItemText(row, 3));
-            return names;
+            return GridRows(list, [&](int row) { return list.GetItemText(row, 1) + ">" + list.GetItemText(row, 3); });
         };
         // R3 (index 2) holds 0 both ways, R6 -2 and 2: listed by source.
         const std::vector<std::string> before = {"R1>E1", "R2>E1", "R4>E1", "R5>E1", "R6>E1",
@@ -322,12 +329,7 @@ TEST(CultAttListDlg, AHeaderClickSortsTheOverview)
         CCultAttListDlg* overview = e.ListOverview(w);
         ASSERT_NE(overview, nullptr);
         CGridCtrl& list = AttitudeGridIn(overview->GetSafeHwnd(), kAttitudeGrid);
-        auto column = [&](int col) {
-            std::vector<std::string> cells;
-            for (int row = 1; row < list.GetRowCount(); ++row)
-                cells.push_back(list.GetItemText(row, col));
-            return cells;
-        };
+        auto column = [&](int col) { return GridRows(list, [&](int row) { return list.GetItemText(row, col); }); };
         ASSERT_GT(list.GetRowCount(), 2);
         for (const int col : {3, 2}) {
             std::vector<std::string> sorted = column(col);
