@@ -67,11 +67,9 @@ TEST_ENV := ALSOFT_DRIVERS=null LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 SAMPLE_SCENARIO := Sample
 
 deps:
-	@missing=""; for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
-	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
-	done; \
+	@missing=$$(tools/ci/missing_packages.sh $(PACKAGES) $(EXTRA_PACKAGES)); \
 	if [ -n "$$missing" ]; then \
-	  echo "installing:$$missing"; \
+	  echo "installing: $$missing"; \
 	  SUDO=""; [ "$$(id -u)" = 0 ] || SUDO=sudo; \
 	  $$SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing; \
 	fi
