@@ -98,6 +98,10 @@ void ScopedUi::ClickTreeItem(HWND tree, HTREEITEM item, bool onCheckBox)
 {
     Act("ClickTreeItem " + Name(tree) + (onCheckBox ? " check box" : ""), user::ClickTreeItem(tree, item, onCheckBox));
 }
+void ScopedUi::ExpandTreeItem(HWND tree, HTREEITEM item, bool open)
+{
+    Act("ExpandTreeItem " + Name(tree) + (open ? " open" : " close"), user::ExpandTreeItem(tree, item, open));
+}
 void ScopedUi::ClickListView(HWND list, int index)
 {
     Act("ClickListView " + Name(list) + " " + std::to_string(index), user::ClickListView(list, index));

@@ -46,6 +46,7 @@ public:
     void SetDate(HWND picker, int year, int month, int day);
     void Spin(HWND updown, int delta);
     void ClickTreeItem(HWND tree, HTREEITEM item, bool onCheckBox = false);
+    void ExpandTreeItem(HWND tree, HTREEITEM item, bool open);
     void ClickListView(HWND list, int index);
     void ClickCell(HWND grid, int row, int col);
     void EditCell(HWND grid, int row, int col, const std::string& text);

@@ -346,6 +346,22 @@ std::string ClickTreeItem(HWND tree, HTREEITEM item, bool onCheckBox)
     return "";
 }
 
+std::string ExpandTreeItem(HWND tree, HTREEITEM item, bool open)
+{
+    std::string why;
+    Window* w = Usable(tree, Kind::Tree, &why);
+    if (!w)
+        return why;
+    auto n = w->tree.find(uintptr_t(item));
+    if (n == w->tree.end())
+        return "no such tree item";
+    if (n->second.expanded != open) {
+        n->second.expanded = open;
+        Changed(w);
+    }
+    return "";
+}
+
 std::string ClickListView(HWND list, int index)
 {
     std::string why;

@@ -36,6 +36,8 @@ std::string Spin(HWND updown, int delta);
 // A tree item: NM_CLICK first; then the check box toggles, or the item is
 // selected through TVN_SELCHANGING (non-zero keeps the old) and TVN_SELCHANGED.
 std::string ClickTreeItem(HWND tree, HTREEITEM item, bool onCheckBox);
+// A tree item opened or closed by its button: the tree keeps it so.
+std::string ExpandTreeItem(HWND tree, HTREEITEM item, bool open);
 // A list-view item, or empty space with -1 (nothing selected, mark -1).
 std::string ClickListView(HWND list, int index);
 // Enter or Escape in a dialog: its default button, or Cancel.

@@ -384,6 +384,8 @@ public:
         m_gridEditors.erase(w->handle);
         m_recentMenus.erase(w->handle);
         m_wrapped.erase(w->handle);
+        m_treeShapes.erase(w->handle);
+        m_listShapes.erase(w->handle);
         m_layouts.erase(w->handle);
         m_frames.erase(w->handle);
         if (auto page = m_pages.find(w->handle); page != m_pages.end()) {
@@ -1148,6 +1150,17 @@ private:
                 if (data)
                     user::ClickTreeItem(h, HTREEITEM(data->item), false);
             });
+            // An item the user opens or closes stays so: the model keeps it,
+            // as it keeps the program's own openings.
+            auto opened = [this, h, tree](bool open) {
+                return [this, h, tree, open](wxTreeEvent& e) {
+                    auto* data = dynamic_cast<ItemData*>(tree->GetItemData(e.GetItem()));
+                    if (data && !m_syncing)
+                        user::ExpandTreeItem(h, HTREEITEM(data->item), open);
+                };
+            };
+            tree->Bind(wxEVT_TREE_ITEM_EXPANDED, opened(true));
+            tree->Bind(wxEVT_TREE_ITEM_COLLAPSED, opened(false));
             tree->Bind(wxEVT_TREE_STATE_IMAGE_CLICK, [this, h, tree](wxTreeEvent& e) {
                 auto* data = dynamic_cast<ItemData*>(tree->GetItemData(e.GetItem()));
                 if (data && !m_syncing) {
@@ -1281,6 +1294,116 @@ private:
         explicit ItemData(uintptr_t i) : item(i) {}
         uintptr_t item;
     };
+
+    // What the toolkit's tree is built from: the items, their texts and
+    // pictures, and the picture list; not ticks, openings or selection,
+    // which change on the items in place.
+    static std::string TreeShape(Window* w)
+    {
+        std::string shape = std::to_string(uintptr_t(w->imageLists[0])) + ' ' +
+                            std::to_string(w->imageLists[0] ? w->imageLists[0]->GetImageCount() : 0) + ' ' +
+                            std::to_string(w->style & TVS_CHECKBOXES) + '\n';
+        std::function<void(const std::vector<uintptr_t>&)> add = [&](const std::vector<uintptr_t>& items) {
+            shape += '(';
+            for (uintptr_t i : items) {
+                const TreeNode& n = w->tree[i];
+                shape += std::to_string(i) + ' ' + std::to_string(n.image) + ' ' + std::to_string(n.selectedImage) +
+                         ' ' + std::to_string(n.text.size()) + ':' + n.text;
+                add(n.children);
+            }
+            shape += ')';
+        };
+        add(w->roots);
+        return shape;
+    }
+
+    // The tree filled anew; the item shown first before stays first, if it
+    // is still there.
+    void FillTree(Window* w, wxTreeCtrl* tree)
+    {
+        m_syncing = true;
+        uintptr_t top = 0;
+        if (wxTreeItemId first = tree->GetCount() ? tree->GetFirstVisibleItem() : wxTreeItemId(); first.IsOk())
+            if (auto* data = dynamic_cast<ItemData*>(tree->GetItemData(first)))
+                top = data->item;
+        wxTreeItemId keep;
+        tree->DeleteAllItems();
+        tree->AssignImageList(ImageListOf(w->imageLists[0]));
+        const bool checks = (w->style & TVS_CHECKBOXES) != 0;
+        if (checks && !tree->GetStateImageList())
+            tree->AssignStateImageList(CheckBoxImages(tree));
+        const int images = tree->GetImageList() ? tree->GetImageList()->GetImageCount() : 0;
+        auto imageOf = [images](int i) { return i >= 0 && i < images ? i : -1; };
+        wxTreeItemId root = tree->AddRoot("");
+        std::function<void(wxTreeItemId, const std::vector<uintptr_t>&)> add = [&](wxTreeItemId at,
+                                                                                  const std::vector<uintptr_t>& items) {
+            for (uintptr_t i : items) {
+                const TreeNode& n = w->tree[i];
+                wxTreeItemId id = tree->AppendItem(at, wxString::FromUTF8(n.text), imageOf(n.image),
+                                                   imageOf(n.selectedImage), new ItemData(i));
+                if (checks)
+                    tree->SetItemState(id, n.checked ? 1 : 0);
+                add(id, n.children);
+                // Expanded once its children are there: an empty item does not open.
+                if (n.expanded && !n.children.empty())
+                    tree->Expand(id);
+                if (i == w->treeSelection)
+                    tree->SelectItem(id);
+                if (i == top)
+                    keep = id;
+            }
+        };
+        add(root, w->roots);
+        LayOutRows(tree);
+        if (keep.IsOk())
+            tree->ScrollTo(keep);
+        m_syncing = false;
+    }
+
+    // The toolkit's trees and lists lay out their rows and set their scroll
+    // bars in their idle work, which this loop does not run: done at once
+    // after a fill, or a long tree shows no bar and takes no wheel until a
+    // click happens to lay it out.
+    static void LayOutRows(wxWindow* widget)
+    {
+        widget->OnInternalIdle();
+        for (wxWindow* child : widget->GetChildren())
+            child->OnInternalIdle();
+    }
+
+    // Ticks, openings and the selection on the items already there.
+    void ShowTreeState(Window* w, wxTreeCtrl* tree)
+    {
+        const bool checks = (w->style & TVS_CHECKBOXES) != 0;
+        m_syncing = true;
+        bool selected = false;
+        std::function<void(wxTreeItemId)> show = [&](wxTreeItemId at) {
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId id = tree->GetFirstChild(at, cookie); id.IsOk(); id = tree->GetNextChild(at, cookie)) {
+                auto* data = dynamic_cast<ItemData*>(tree->GetItemData(id));
+                if (!data)
+                    continue;
+                const TreeNode& n = w->tree[data->item];
+                if (checks && tree->GetItemState(id) != (n.checked ? 1 : 0))
+                    tree->SetItemState(id, n.checked ? 1 : 0);
+                show(id);
+                if (n.expanded && !n.children.empty() && !tree->IsExpanded(id))
+                    tree->Expand(id);
+                else if (!n.expanded && tree->IsExpanded(id))
+                    tree->Collapse(id);
+                if (data->item == w->treeSelection) {
+                    selected = true;
+                    if (!tree->IsSelected(id))
+                        tree->SelectItem(id);
+                }
+            }
+        };
+        if (tree->GetRootItem().IsOk())
+            show(tree->GetRootItem());
+        if (!selected && tree->GetSelection().IsOk())
+            tree->UnselectAll();
+        m_syncing = false;
+    }
 
     // A frame's recent-file items: its menu, the place of the first, the files shown.
     struct RecentMenu {
@@ -1542,48 +1665,47 @@ private:
             // The rows' pitch follows the font: set before the first items,
             // it stays when the tree is filled again.
             ApplyFont(w, widget);
-            m_syncing = true;
-            tree->DeleteAllItems();
-            tree->AssignImageList(ImageListOf(w->imageLists[0]));
-            const bool checks = (w->style & TVS_CHECKBOXES) != 0;
-            if (checks && !tree->GetStateImageList())
-                tree->AssignStateImageList(CheckBoxImages(tree));
-            const int images = tree->GetImageList() ? tree->GetImageList()->GetImageCount() : 0;
-            auto imageOf = [images](int i) { return i >= 0 && i < images ? i : -1; };
-            wxTreeItemId root = tree->AddRoot("");
-            std::function<void(wxTreeItemId, const std::vector<uintptr_t>&)> add = [&](wxTreeItemId at,
-                                                                                      const std::vector<uintptr_t>& items) {
-                for (uintptr_t i : items) {
-                    const TreeNode& n = w->tree[i];
-                    wxTreeItemId id = tree->AppendItem(at, wxString::FromUTF8(n.text), imageOf(n.image),
-                                                       imageOf(n.selectedImage), new ItemData(i));
-                    if (checks)
-                        tree->SetItemState(id, n.checked ? 1 : 0);
-                    add(id, n.children);
-                    // Expanded once its children are there: an empty item does not open.
-                    if (n.expanded && !n.children.empty())
-                        tree->Expand(id);
-                    if (i == w->treeSelection)
-                        tree->SelectItem(id);
-                }
-            };
-            add(root, w->roots);
-            m_syncing = false;
+            // The same items keep the toolkit's tree: filled again, it
+            // would lose where the user scrolled it and what they opened.
+            std::string& shape = m_treeShapes[w->handle];
+            if (std::string now = TreeShape(w); now != shape) {
+                shape = std::move(now);
+                FillTree(w, tree);
+            } else {
+                ShowTreeState(w, tree);
+            }
         } else if (auto* listView = dynamic_cast<wxListCtrl*>(widget)) {
-            m_syncing = true;
-            listView->DeleteAllItems();
             // Icon views take the normal list, the others the small one.
             const bool icons = listView->HasFlag(wxLC_ICON);
-            listView->AssignImageList(ImageListOf(w->imageLists[icons ? 0 : 1]), icons ? wxIMAGE_LIST_NORMAL
-                                                                                      : wxIMAGE_LIST_SMALL);
-            wxImageList* images = listView->GetImageList(icons ? wxIMAGE_LIST_NORMAL : wxIMAGE_LIST_SMALL);
-            const int imageCount = images ? images->GetImageCount() : 0;
-            for (size_t i = 0; i < w->items.size(); ++i) {
-                int image = w->items[i].image;
-                listView->InsertItem(long(i), wxString::FromUTF8(w->items[i].text),
-                                     image >= 0 && image < imageCount ? image : -1);
-                if (w->items[i].selected)
-                    listView->SetItemState(long(i), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            const int which = icons ? wxIMAGE_LIST_NORMAL : wxIMAGE_LIST_SMALL;
+            CImageList* imageList = w->imageLists[icons ? 0 : 1];
+            // Filled anew only when its items change: a click that changes
+            // the selection alone keeps where the person scrolled it.
+            std::string shape = std::to_string(uintptr_t(imageList)) + ' ' +
+                                std::to_string(imageList ? imageList->GetImageCount() : 0) + '\n';
+            for (const ListItem& item : w->items)
+                shape += std::to_string(item.image) + ' ' + std::to_string(item.text.size()) + ':' + item.text;
+            m_syncing = true;
+            if (std::string& was = m_listShapes[w->handle]; was != shape) {
+                was = std::move(shape);
+                const long top = listView->GetItemCount() ? listView->GetTopItem() : 0;
+                listView->DeleteAllItems();
+                listView->AssignImageList(ImageListOf(imageList), which);
+                wxImageList* images = listView->GetImageList(which);
+                const int imageCount = images ? images->GetImageCount() : 0;
+                for (size_t i = 0; i < w->items.size(); ++i) {
+                    int image = w->items[i].image;
+                    listView->InsertItem(long(i), wxString::FromUTF8(w->items[i].text),
+                                         image >= 0 && image < imageCount ? image : -1);
+                }
+                LayOutRows(listView);
+                if (top > 0 && top < listView->GetItemCount())
+                    listView->EnsureVisible(top);
+            }
+            for (size_t i = 0; i < w->items.size() && long(i) < listView->GetItemCount(); ++i) {
+                const bool selected = w->items[i].selected;
+                if ((listView->GetItemState(long(i), wxLIST_STATE_SELECTED) != 0) != selected)
+                    listView->SetItemState(long(i), selected ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
             }
             m_syncing = false;
         } else if (auto* grid = dynamic_cast<wxGrid*>(widget)) {
@@ -1803,6 +1925,8 @@ private:
         bool operator!=(const Wrapped& o) const { return text != o.text || width != o.width || font != o.font; }
     };
     std::map<uintptr_t, Wrapped> m_wrapped;
+    std::map<uintptr_t, std::string> m_treeShapes;  // a tree's items as last filled
+    std::map<uintptr_t, std::string> m_listShapes;  // a list view's items as last filled
     std::map<uintptr_t, wxSize> m_layouts;  // a dialog's whole layout, as its template gives it
     std::map<uintptr_t, wxSize> m_frames;   // a dialog's frame as last fitted to the screen
     std::set<uintptr_t> m_later;  // grids to bring up to date once their cell edit ends

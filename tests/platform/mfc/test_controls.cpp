@@ -7,6 +7,7 @@
 
 #include "TestDialogs.h"
 #include "platform/mfc/MfcDriver.h"
+#include "platform/mfc/MfcUser.h"
 
 using namespace testdlg;
 using mfc::ScopedUi;
@@ -338,6 +339,20 @@ TEST(MfcControls, TreeClickComesBeforeTheCheckAndARefusedSelectionKeepsTheOld)
         d.refuseTree = true;
         ui.ClickTreeItem(Ctl(d, kTree), a);
         EXPECT_EQ(tree.GetSelectedItem(), b);
+        // An item the person opens or closes by its button reads back so.
+        auto open = [&] {
+            TVITEMA item{};
+            item.mask = TVIF_STATE | TVIF_HANDLE;
+            item.hItem = b;
+            item.stateMask = TVIS_EXPANDED;
+            tree.SendMessage(TVM_GETITEMA, 0, LPARAM(&item));
+            return (item.state & TVIS_EXPANDED) != 0;
+        };
+        ui.ExpandTreeItem(Ctl(d, kTree), b, true);
+        EXPECT_TRUE(open());
+        ui.ExpandTreeItem(Ctl(d, kTree), b, false);
+        EXPECT_FALSE(open());
+        EXPECT_NE(mfc::user::ExpandTreeItem(Ctl(d, kTree), reinterpret_cast<HTREEITEM>(uintptr_t(999)), true), "");
         tree.UnsubclassWindow();
     });
 }

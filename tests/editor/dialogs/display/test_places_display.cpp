@@ -66,3 +66,70 @@ TEST(PlacesDisplay, APercentPastTheTopTypedIntoDemographicsShowsOneHundred)
     EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";
     run.editor.Stop();
 }
+
+// At 1024 x 768 under a window manager the dialog is cut and scrolls. The
+// person scrolls it down, closes a city's row by its button and clicks a
+// region: the dialog stays scrolled where they left it, and the city stays
+// closed (the tree is not filled anew on each click).
+TEST(PlacesDisplay, ATreeClickKeepsTheDialogScrolledAndAClosedRowClosed)
+{
+    if (!DesktopTools())
+        GTEST_SKIP() << "no Xvfb, xdotool, openbox or the X utilities";
+    EditorOnSample run("places_tree");
+    run.screen = "1024x768x24";
+    run.windowManager = true;
+    ASSERT_EQ(run.Start(), "");
+    const std::string& display = run.display;
+    run.ClickFormButton(393, 41);
+    Grab opened;
+    const unsigned long dialog = run.WaitForDialog("Demographics", &opened);
+    ASSERT_NE(dialog, 0u) << "no Demographics dialog";
+
+    // The tree's rows are 18 pixels apart; each place's green disc is drawn
+    // 15 pixels right of its level's button. Capital Province's disc, at
+    // (65, 58) unscrolled, gives the colour; the neighbourhoods' discs lie
+    // at x 96.
+    auto at = [](const Grab& g, int x, int y) { return g.rgb[size_t(y) * size_t(g.width) + size_t(x)]; };
+    const uint32_t green = at(opened, 65, 58);
+    ASSERT_LT((green >> 16) & 0xFF, 0x80u);
+    ASSERT_GT((green >> 8) & 0xFF, 0x80u);
+    // The top of the discs in a column; -1 for none.
+    auto discTop = [&](const Grab& g, int x0, int x1) {
+        for (int y = 0; y < g.height; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (at(g, x, y) == green)
+                    return y;
+        return -1;
+    };
+    const int regionTop = discTop(opened, 58, 72), neighbourhoodTop = discTop(opened, 89, 103);
+    ASSERT_GT(regionTop, 0);
+    ASSERT_GT(neighbourhoodTop, regionTop);
+
+    // Three notches of the wheel on the dialog between the tree and the
+    // figures scroll it to its foot.
+    xclient::Shell("xdotool mousemove --window " + std::to_string(dialog) + " 345 400 click 5 click 5 click 5");
+    Grab scrolled;
+    ASSERT_TRUE(scrolled.WaitSteady(display, dialog, [&](const Grab& g) { return discTop(g, 58, 72) < regionTop; }))
+        << "the wheel did not scroll the dialog";
+    const int offset = regionTop - discTop(scrolled, 58, 72);
+
+    // Vellamar's button closes it: its five neighbourhoods go.
+    Click(dialog, 55, 76 - offset);
+    Grab closed;
+    ASSERT_TRUE(closed.WaitSteady(display, dialog, [&](const Grab& g) { return discTop(g, 89, 103) < 0; }))
+        << "Vellamar's button did not close it";
+
+    // Eastern Plains, now the row below Vellamar, chosen.
+    Click(dialog, 100, 94 - offset);
+    Grab chosen;
+    ASSERT_TRUE(chosen.WaitSteady(display, dialog, [&](const Grab& g) { return g.rgb != closed.rgb; }))
+        << "the click on Eastern Plains changed nothing";
+    EXPECT_EQ(regionTop - discTop(chosen, 58, 72), offset) << "the dialog scrolled back";
+    EXPECT_EQ(discTop(chosen, 89, 103), -1) << "Vellamar opened again";
+    // The chosen row is marked: the mark's colour behind its text.
+    const uint32_t mark = at(chosen, 112, 94 - offset);
+    EXPECT_NE(mark, at(closed, 112, 94 - offset)) << "Eastern Plains is not marked";
+
+    EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";
+    run.editor.Stop();
+}

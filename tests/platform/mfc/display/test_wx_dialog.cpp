@@ -400,6 +400,98 @@ TEST_F(MfcWx, TreeCheckBoxesShowTheirStateAndTakeClicks)
 }
 
 namespace {
+constexpr int kLongListsDialog = 9507;
+enum : int { kLongTree = 30, kLongIcons };
+const CRect kLongTreeRect = Pixels(5, 5, 90, 60);
+const CRect kLongIconsRect = Pixels(105, 5, 90, 60);
+// A tree and an icon list, each far longer than it shows; the dialog notes
+// each item chosen, as its text.
+class LongListsDialog : public CDialog {
+public:
+    LongListsDialog() : CDialog(kLongListsDialog) {}
+    CTreeCtrl tree;
+    CListCtrl icons;
+    std::vector<std::string> chosen;
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Control(dx, kLongTree, tree);
+        DDX_Control(dx, kLongIcons, icons);
+    }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        for (int i = 0; i < 40; ++i) {
+            tree.InsertItem(("Row " + std::to_string(i)).c_str());
+            icons.InsertItem(i, ("Icon " + std::to_string(i)).c_str());
+        }
+        return TRUE;
+    }
+    BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT* result) override
+    {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->idFrom == kLongTree && header->code == TVN_SELCHANGEDA) {
+            HTREEITEM item = reinterpret_cast<const NMTREEVIEWA*>(lParam)->itemNew.hItem;
+            chosen.push_back(std::string(tree.GetItemText(item)));
+        } else if (header->idFrom == kLongIcons && header->code == LVN_ITEMCHANGED) {
+            const auto* change = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
+            if ((change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED))
+                chosen.push_back(std::string(icons.GetItemText(change->iItem, 0)));
+        }
+        *result = 0;
+        return FALSE;
+    }
+};
+}  // namespace
+
+// A person scrolls a long tree and a long icon list, then clicks one place
+// in each twice: each click chooses the item under it, so both choose the
+// same one, far down the list (the list is not filled anew, back at its
+// top, by the first choice).
+TEST_F(MfcWx, AScrolledTreeOrListStaysWhereItWasScrolledWhenAnItemIsChosen)
+{
+    mfc::DialogResource d;
+    d.id = kLongListsDialog;
+    d.caption = "Wx Long Lists";
+    d.cx = 200, d.cy = 70;
+    d.controls = {{kLongTree, mfc::Kind::Tree, "", 5, 5, 90, 60, TVS_HASLINES},
+                  {kLongIcons, mfc::Kind::ListView, "", 105, 5, 90, 60, LVS_ICON}};
+    mfc::RegisterDialogResource(d);
+    LongListsDialog dlg;
+    std::thread person([&] {
+        const unsigned long window = WaitShown("Wx Long Lists");
+        const std::string found = std::to_string(window);
+        const std::string& display = s_server->Display();
+        for (const CRect& r : {kLongTreeRect, kLongIconsRect}) {
+            const std::string at = std::to_string(r.CenterPoint().x) + " " + std::to_string(r.CenterPoint().y);
+            // Far on by the wheel (the tree down; the icons, laid out in
+            // columns, across), then a click; each drawn before the next.
+            // The second click needs no wait: the server keeps the events
+            // in order.
+            const std::string wheel = r == kLongTreeRect ? " click 5" : " click 7";
+            for (const std::string& act : {wheel + wheel + wheel + wheel + wheel + wheel, std::string(" click 1")}) {
+                xclient::Area shown, after;
+                xclient::WholeWindow(display, window, &shown);
+                xclient::WaitForSteadyArea(display, window, &shown, nullptr, 60000);
+                xclient::Shell("xdotool mousemove --window " + found + " " + at + act);
+                xclient::WaitForChange(display, window, shown, &after, 60000);
+                xclient::WaitForSteadyArea(display, window, &after, nullptr, 60000);
+            }
+            xclient::Shell("xdotool mousemove --window " + found + " " + at + " click 1");
+        }
+        xclient::Shell("xdotool key Escape");
+    });
+    INT_PTR result = dlg.DoModal();
+    person.join();
+    EXPECT_EQ(result, IDCANCEL);
+    // One choice each: the second click found the item already chosen.
+    ASSERT_EQ(dlg.chosen.size(), 2u) << testing::PrintToString(dlg.chosen);
+    EXPECT_EQ(dlg.chosen[0].rfind("Row ", 0), 0u);
+    EXPECT_GT(std::stoi(dlg.chosen[0].substr(4)), 5) << "the wheel did not scroll the tree";
+    EXPECT_EQ(dlg.chosen[1].rfind("Icon ", 0), 0u);
+    EXPECT_GT(std::stoi(dlg.chosen[1].substr(5)), 5) << "the wheel did not scroll the icon list";
+}
+
+namespace {
 constexpr int kPageOne = 9502, kPageTwo = 9503;
 class Page : public CPropertyPage {
 public:
