@@ -1147,8 +1147,11 @@ private:
                 if (m_syncing)
                     return;
                 auto* data = dynamic_cast<ItemData*>(tree->GetItemData(e.GetItem()));
-                if (data)
+                if (data) {
                     user::ClickTreeItem(h, HTREEITEM(data->item), false);
+                    // A choice the program refused leaves its own item marked.
+                    m_dirty.insert(reinterpret_cast<uintptr_t>(h));
+                }
             });
             // An item the user opens or closes stays so: the model keeps it,
             // as it keeps the program's own openings.

@@ -70,7 +70,8 @@ TEST(PlacesDisplay, APercentPastTheTopTypedIntoDemographicsShowsOneHundred)
 // At 1024 x 768 under a window manager the dialog is cut and scrolls. The
 // person scrolls it down, closes a city's row by its button and clicks a
 // region: the dialog stays scrolled where they left it, and the city stays
-// closed (the tree is not filled anew on each click).
+// closed (the tree is not filled anew on each click). A click on the city,
+// which the dialog refuses, leaves the region marked.
 TEST(PlacesDisplay, ATreeClickKeepsTheDialogScrolledAndAClosedRowClosed)
 {
     if (!DesktopTools())
@@ -126,9 +127,20 @@ TEST(PlacesDisplay, ATreeClickKeepsTheDialogScrolledAndAClosedRowClosed)
         << "the click on Eastern Plains changed nothing";
     EXPECT_EQ(regionTop - discTop(chosen, 58, 72), offset) << "the dialog scrolled back";
     EXPECT_EQ(discTop(chosen, 89, 103), -1) << "Vellamar opened again";
-    // The chosen row is marked: the mark's colour behind its text.
-    const uint32_t mark = at(chosen, 112, 94 - offset);
-    EXPECT_NE(mark, at(closed, 112, 94 - offset)) << "Eastern Plains is not marked";
+    // The chosen row is marked: the mark's colour just left of its text.
+    const uint32_t mark = at(chosen, 76, 94 - offset);
+    EXPECT_NE(mark, at(closed, 76, 94 - offset)) << "Eastern Plains is not marked";
+
+    // A city is not chosen here: a click on Vellamar leaves Eastern Plains
+    // chosen and marked, so Down goes on from it to Northern Highlands.
+    Click(dialog, 100, 76 - offset);
+    Key("Down");
+    auto marked = [&](const Grab& g, int row) { return at(g, 76, row - offset) == mark; };
+    Grab down;
+    EXPECT_TRUE(down.WaitSteady(display, dialog, [&](const Grab& g) { return marked(g, 112); }))
+        << "Down did not go on from Eastern Plains to Northern Highlands";
+    EXPECT_FALSE(marked(down, 76)) << "the refused city is marked";
+    EXPECT_FALSE(marked(down, 94)) << "Eastern Plains is still marked";
 
     EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";
     run.editor.Stop();
