@@ -15,6 +15,16 @@
 
 using namespace plotforge_display;
 
+namespace {
+// The Demographics dialog, opened by its button at (393, 41) of the form;
+// 0 when none came.
+unsigned long OpenDemographics(EditorOnSample& run, Grab* opened)
+{
+    run.ClickFormButton(393, 41);
+    return run.WaitForDialog("Demographics", opened);
+}
+}  // namespace
+
 TEST(PlacesDisplay, APercentPastTheTopTypedIntoDemographicsShowsOneHundred)
 {
     if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
@@ -23,10 +33,8 @@ TEST(PlacesDisplay, APercentPastTheTopTypedIntoDemographicsShowsOneHundred)
     ASSERT_EQ(run.Start(), "");
     const std::string& display = run.display;
 
-    // The Demographics button lies at (393, 41) of the form.
-    run.ClickFormButton(393, 41);
     Grab opened;
-    const unsigned long dialog = run.WaitForDialog("Demographics", &opened);
+    const unsigned long dialog = OpenDemographics(run, &opened);
     ASSERT_NE(dialog, 0u) << "no Demographics dialog";
     ASSERT_GE(opened.width, 932);
     ASSERT_GE(opened.height, 50);
@@ -81,9 +89,8 @@ TEST(PlacesDisplay, ATreeClickKeepsTheDialogScrolledAndAClosedRowClosed)
     run.windowManager = true;
     ASSERT_EQ(run.Start(), "");
     const std::string& display = run.display;
-    run.ClickFormButton(393, 41);
     Grab opened;
-    const unsigned long dialog = run.WaitForDialog("Demographics", &opened);
+    const unsigned long dialog = OpenDemographics(run, &opened);
     ASSERT_NE(dialog, 0u) << "no Demographics dialog";
 
     // The tree's rows are 18 pixels apart; each place's green disc is drawn
