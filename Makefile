@@ -58,8 +58,10 @@ seed_costs = mkdir -p $(dir $(call cost_file,$(1))) && { [ -f $(call cost_file,$
 # and the log says so; any other failure fails the stage at once.
 RUN_TESTS := tools/ci/run_tests.py
 # The same for every test, also those that set an environment of their own
-# (cmake/Vltr.cmake says why).
-TEST_ENV := ALSOFT_DRIVERS=null LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
+# (cmake/Vltr.cmake says why). Scratch files go under this clone's build
+# folder: tests name their folders after themselves, and two clones testing
+# on one machine would otherwise share them.
+TEST_ENV := ALSOFT_DRIVERS=null LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true TMPDIR=$(CURDIR)/build/tmp
 
 .PHONY: deps test run build-release bench fuzz clean transcript
 
@@ -76,6 +78,7 @@ deps:
 
 test: deps bench-deps
 	@rm -f build/stages.txt
+	@rm -rf build/tmp && mkdir -p build/tmp
 	@tools/ci/tree_check.sh save build/tree_before.txt
 	# The programs whose code runs on several threads, under ThreadSanitizer.
 	@$(call san_folder,build/tsan)
