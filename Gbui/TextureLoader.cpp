@@ -11,6 +11,7 @@
 #include "NiStream.h"
 #include "UiImage.h"
 #include "gbuiLock.h"
+#include "platform/PictureBound.h"
 
 namespace {
 
@@ -68,8 +69,15 @@ NiPointer<NiTexture> TextureFromPicture(UiImage& image, bool mipmap, bool centre
 
 void TextureLoader::LogFailure(const char* name) const
 {
-    if (m_currentSource)
+    // A picture refused for its size says so; any other failure keeps its
+    // usual words.
+    const std::string& why = platform::PictureRefusalNote();
+    if (m_currentSource && !why.empty())
+        GetHtmlLog().Write(0xff0000, "Loading %s - Can't load texture: %s: %s", m_currentSource, name, why.c_str());
+    else if (m_currentSource)
         GetHtmlLog().Write(0xff0000, "Loading %s - Can't find texture: %s", m_currentSource, name);
+    else if (!why.empty())
+        GetHtmlLog().Write(0xff0000, "Can't load texture: %s: %s", name, why.c_str());
     else
         GetHtmlLog().Write(0xff0000, "Can't load texture: %s", name);
 }
@@ -93,13 +101,16 @@ NiPointer<NiTexture> TextureLoader::LoadTexture(const char* name, bool absolute,
     if (!name)
         name = "";
     NiPointer<NiTexture> texture;
+    platform::ClearPictureRefusal();
     if (std::unique_ptr<FileHandle> file = Open(name, absolute)) {
         texture = DecodeToTexture(*file, mipmap);
-        if (!texture)
+        // A picture refused for its size is not tried another way.
+        if (!texture && platform::PictureRefusalNote().empty())
             texture = LoadThroughEngine(*file, name, ContainsNifNoCase(name));
     }
     if (!texture) {
         LogFailure(name);
+        platform::ClearPictureRefusal();
         return nullptr;
     }
     texture->AssignName(name);
@@ -117,9 +128,11 @@ NiPointer<NiTexture> TextureLoader::DecodeToTexture(FileHandle& file, bool mipma
 
 NiPointer<NiTexture> TextureLoader::LoadThroughEngine(FileHandle& file, const char* name, bool isNif)
 {
+    // Only NIF pixel data is read here; the engine reads any other file
+    // itself, its header first.
     file.Seek(0);
     uint32_t size = 0;
-    uint8_t* bytes = file.ReadAll(nullptr, 0, &size);
+    uint8_t* bytes = isNif ? file.ReadAll(nullptr, 0, &size) : nullptr;
     NiPointer<NiTexture> texture;
     const FormatPrefs prefs;  // the engine's defaults: layout 6, mipmap 2, alpha 3
     if (bytes && isNif) {
@@ -128,7 +141,7 @@ NiPointer<NiTexture> TextureLoader::LoadThroughEngine(FileHandle& file, const ch
             if (auto* pixels = static_cast<NiPixelData*>(
                     NiObject::CastIfKindOf(&NiPixelData::ms_RTTI, stream.GetTopObjectAt(0))))
                 texture = NiSourceTexture::CreateFromPixelData(pixels, prefs);
-    } else if (bytes) {
+    } else if (!isNif) {
         // The engine reads the data path that was opened (a catalog entry
         // has none: its name as passed); a file it cannot decode is no
         // texture.

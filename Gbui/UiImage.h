@@ -44,7 +44,8 @@ public:
     // Formats: 0 none; 1 A1R5G5B5; 2 R5G6B5; 3 A4R4G4B4; 4 B, G, R bytes;
     // 5 B, G, R, A bytes.
     enum : int32_t { kNone = 0, kA1R5G5B5 = 1, kR5G6B5 = 2, kA4R4G4B4 = 3, kBGR24 = 4, kBGRA32 = 5 };
-    // Sides beyond this are refused by the readers.
+    // Sides beyond this are never made; the readers refuse a picture over
+    // the picture bound (platform/PictureBound.h) first.
     static constexpr int32_t kMaxSide = 16384;
 
     int32_t width = 0;

@@ -1,5 +1,6 @@
 // The TGA, BMP and TIFF readers. Every header is outside input: sizes are
-// checked before anything is allocated, every read stays inside the bytes.
+// checked before anything is allocated (a picture over the picture bound
+// is refused from its header), every read stays inside the bytes.
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "FileHandle.h"
 #include "RedBlueSwap.h"
 #include "UiImage.h"
+#include "platform/PictureBound.h"
 
 namespace {
 
@@ -27,7 +29,15 @@ struct Bytes {
     uint32_t U32(size_t o) const { return U16(o) | U16(o + 2) << 16; }
 };
 
-bool SideOk(int64_t side) { return side > 0 && side <= UiImage::kMaxSide; }
+// Both sides present and the picture within the bound (a refusal for the
+// size noted for the report).
+bool SizeOk(int64_t width, int64_t height)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    return platform::PictureSizeAllowed(uint64_t(width), uint64_t(height)) ||
+           platform::RefusePictureSize(uint64_t(width), uint64_t(height));
+}
 
 bool ReadTga(const Bytes& in, UiImage& image)
 {
@@ -37,7 +47,7 @@ bool ReadTga(const Bytes& in, UiImage& image)
     const uint32_t mapCount = in.U8(5), mapBits = in.U8(7), depth = in.U8(16), descriptor = in.U8(17);
     const int64_t width = in.U16(12), height = in.U16(14);
     const uint32_t bpp = depth / 8;
-    if (bpp < 2 || bpp > 4 || !SideOk(width) || !SideOk(height) || type == 0)
+    if (bpp < 2 || bpp > 4 || type == 0 || !SizeOk(width, height))
         return false;
     size_t pos = 18 + idLength;
     const uint8_t* map = nullptr;
@@ -128,7 +138,7 @@ bool ReadBmp(const Bytes& in, UiImage& image)
         return false;
     const int64_t width = int32_t(in.U32(18)), height = int32_t(in.U32(22));
     const uint32_t bpp = in.U16(28) / 8;
-    if (bpp < 2 || bpp > 4 || !SideOk(width) || !SideOk(height))
+    if (bpp < 2 || bpp > 4 || !SizeOk(width, height))
         return false;
     const uint64_t stride = uint64_t(width) * bpp, padded = (stride + 3) & ~uint64_t(3);
     if (!in.Has(54, padded * uint64_t(height)))
@@ -265,7 +275,7 @@ bool ReadTiff(const TiffSource& in, UiImage& image)
             break;
         }
     }
-    if (!offsets.seen || !counts.seen || photometric != 2 || !bpp || !SideOk(width) || !SideOk(height))
+    if (!offsets.seen || !counts.seen || photometric != 2 || !bpp || !SizeOk(width, height))
         return false;
     if (offsets.count == 0 || offsets.count != counts.count)
         return false;

@@ -5,6 +5,7 @@
 #include "gbuiFiles.h"
 #include "gbuiLock.h"
 #include "gbuiManagers.h"
+#include "platform/PictureBound.h"
 #include "platform/win32/Path.h"
 
 // --- Fonts
@@ -32,6 +33,7 @@ ZQBaseFont* FontManager::GetFont(const char* name)
     // A name with its folder (".\\gui\\images\\x.nff") is found where it says,
     // as a texture is; the root folder's file of that name comes next.
     ZQBaseFont* font = nullptr;
+    platform::ClearPictureRefusal();
     for (const std::string& path : {requested, gbuiComposePath(parts.FileWithExtension())}) {
         if (gbuiDataFileExists(path)) {
             font = ZQBaseFont::CreateFromFile(NiRenderer::GetRenderer(), requested.c_str(), path.c_str(), nullptr);
@@ -39,7 +41,13 @@ ZQBaseFont* FontManager::GetFont(const char* name)
         }
     }
     if (!font) {
-        GetHtmlLog().Write(0xff0000, "gbui FontManager: Can't load font: %s", requested.c_str());
+        // A page over the picture bound is named as the reason.
+        const std::string why = platform::TakePictureRefusal();
+        if (!why.empty())
+            GetHtmlLog().Write(0xff0000, "gbui FontManager: Can't load font: %s: its pages are %s", requested.c_str(),
+                               why.c_str());
+        else
+            GetHtmlLog().Write(0xff0000, "gbui FontManager: Can't load font: %s", requested.c_str());
         return nullptr;
     }
     font->SetName(parts.fileName.c_str());

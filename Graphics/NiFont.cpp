@@ -8,6 +8,7 @@
 #include "FontFileBytes.h"
 #include "FormatPrefs.h"
 #include "NiSourceTexture.h"
+#include "platform/PictureBound.h"
 
 const NiTypeRecord NiFont::ms_RTTI("NiFont", nullptr);
 
@@ -64,6 +65,10 @@ bool NiFont::LoadHeader(BinaryStream& stream, uint32_t& version)
     if (!in.Bytes(m_kCharacterMap.data(), static_cast<uint32_t>(count)) || !in.U32(m_uiTextureWidth) ||
         !in.U32(m_uiTextureHeight) || !in.F32(m_fTextureScale))
         return Fail(NIFONT_DAMAGED);
+    if (!platform::PictureSizeAllowed(m_uiTextureWidth, m_uiTextureHeight)) {
+        platform::RefusePictureSize(m_uiTextureWidth, m_uiTextureHeight);
+        return Fail(NIFONT_DAMAGED);
+    }
     m_kRects.assign(static_cast<size_t>(count) * 4, 0.0f);
     for (float& f : m_kRects)
         if (!in.F32(f))

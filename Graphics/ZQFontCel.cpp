@@ -6,6 +6,7 @@
 #include "FontAssert.h"
 #include "FontFileBytes.h"
 #include "ZQFont.h"
+#include "platform/PictureBound.h"
 
 namespace {
 
@@ -69,6 +70,12 @@ bool ZQFont::ReadCel(BinaryStream& stream)
     if (!in.U32(m_uiPageWidth) || !in.U32(m_uiPageHeight) || !in.U32(m_uiLineHeight) || !in.U32(widest) ||
         !in.I32(cellCount))
         return Fail(ZQFONT_DAMAGED);
+    // Pages are pictures: one over the bound refuses the font before any
+    // page is read.
+    if (!platform::PictureSizeAllowed(m_uiPageWidth, m_uiPageHeight)) {
+        platform::RefusePictureSize(m_uiPageWidth, m_uiPageHeight);
+        return Fail(ZQFONT_DAMAGED);
+    }
     m_fWidestGlyph = static_cast<float>(widest);
     if (cellCount < 1) {
         FONT_ASSERT(false, "false");

@@ -7,6 +7,7 @@
 #include "BinaryStream.h"
 #include "ImageConverter.h"
 #include "ImageFileReaders.h"
+#include "platform/PictureBound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         NiPointer<NiPixelData> pixels = reader->ReadFile(stream, nullptr);
         if (!pixels)
             continue;
-        if (pixels->GetWidth(0) == 0 || pixels->GetHeight(0) == 0)
+        if (pixels->GetWidth(0) == 0 || pixels->GetHeight(0) == 0 ||
+            !platform::PictureSizeAllowed(pixels->GetWidth(0), pixels->GetHeight(0)))
             std::abort();
         NiPointer<NiPixelData> rgba = s_kConverter.ConvertPixelData(*pixels, PixelFormat::RGBA32(), nullptr, true);
         if (rgba && rgba->GetWidth(0) != pixels->GetWidth(0))

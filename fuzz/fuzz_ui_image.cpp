@@ -11,6 +11,7 @@
 #include "NiTexture.h"
 #include "TextureLoader.h"
 #include "UiImage.h"
+#include "platform/PictureBound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -34,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    if (image.pixels.size() != size_t(image.stride) * size_t(image.height) || image.width > UiImage::kMaxSide ||
-        image.height > UiImage::kMaxSide)
+    if (image.pixels.size() != size_t(image.stride) * size_t(image.height) ||
+        !platform::PictureSizeAllowed(uint64_t(image.width), uint64_t(image.height)))
         std::abort();
     NiPointer<NiTexture> texture = CreateTextureFromImage(image, false, true, 0);
     if (!texture)

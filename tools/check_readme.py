@@ -52,6 +52,8 @@ LIMITS = [
     ("show at most 100 messages a day", "game/script/ScriptGameFlow.cpp", "kMaxScriptMessagesADay", 100),
     ("Scripts may cause 100 reports a day", "game/script/ScriptConventions.h", "kMaxScriptReportsADay", 100),
     ("first 256 different reports", "tools/vltrsim/main.cpp", "kKindsKept", 256),
+    ("at most 8192 pixels on a side", "platform/PictureBound.h", "kMaxPictureSide", 8192),
+    ("16,777,216 pixels", "platform/PictureBound.h", "kMaxPicturePixels", 16777216),
 ]
 
 # Folders the table need not name: build output, caches, hidden ones.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "editor/images/IconImage.h"
+#include "platform/PictureBound.h"
 #include "platform/mfc/MfcBackend.h"
 
 namespace {
@@ -22,8 +23,11 @@ void LoadIconBitmap(const std::string& path, IconPicture& picture, int32_t size,
         return;
 
     IconImage image;
+    platform::ClearPictureRefusal();
     if (!image.Load(path, IconImage::kFormatTarga, folder)) {
-        TellIconProblem("Can't find or load " + path);
+        // A picture refused for its size says so.
+        const std::string why = platform::TakePictureRefusal();
+        TellIconProblem("Can't find or load " + path + (why.empty() ? "" : ": " + why));
         return;
     }
     const uint32_t width = image.GetWidth(), height = image.GetHeight();

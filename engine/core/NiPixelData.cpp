@@ -9,6 +9,7 @@
 
 #include "DebugText.h"
 #include "NiStream.h"
+#include "platform/PictureBound.h"
 
 const NiTypeRecord NiPixelData::ms_RTTI("NiPixelData", &NiObject::ms_RTTI);
 
@@ -170,6 +171,11 @@ void NiPixelData::LoadFromStream(NiStream& stream)
     m_uiBytesPerPixel = bytesPerPixel;
     if (levels > 0 && (widths[0] == 0 || heights[0] == 0 || !IsSizeAllowed(widths[0], heights[0]))) {
         stream.Fail("pixel data's size is out of range");
+        return;
+    }
+    if (levels > 0 && !platform::PictureSizeAllowed(widths[0], heights[0])) {
+        platform::RefusePictureSize(widths[0], heights[0]);
+        stream.Fail(("pixel data of " + platform::PictureTooLargeText(widths[0], heights[0])).c_str());
         return;
     }
     Allocate(widths[0], heights[0], levels);

@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include "RedBlueSwap.h"
+#include "platform/PictureBound.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #include <immintrin.h>
@@ -18,7 +19,11 @@
 
 namespace {
 
-constexpr uint32_t kMaxSide = NiPixelData::MAX_SIDE;
+// Sides within the picture bound, the refusal noted for the report.
+bool ReaderSizeAllowed(uint32_t width, uint32_t height)
+{
+    return platform::PictureSizeAllowed(width, height) || platform::RefusePictureSize(width, height);
+}
 
 bool ReadExact(BinaryStream& stream, void* buffer, uint32_t length)
 {
@@ -451,7 +456,7 @@ bool TGAReader::ReadHeader(BinaryStream& stream, uint32_t& width, uint32_t& heig
     const bool runLength = m_ucImageType >= 9;
     if (base < 1 || base > 3 || (m_ucImageType > 3 && (m_ucImageType < 9 || m_ucImageType > 11)))
         return false;
-    if (m_usWidth == 0 || m_usHeight == 0 || m_usWidth > kMaxSide || m_usHeight > kMaxSide)
+    if (m_usWidth == 0 || m_usHeight == 0 || !ReaderSizeAllowed(m_usWidth, m_usHeight))
         return false;
     if (m_ucMapType != 0) {
         const uint8_t b = m_ucMapBits;
@@ -705,7 +710,7 @@ bool SGIReader::ReadHeader(BinaryStream& stream, uint32_t& width, uint32_t& heig
         return false;
     if (m_usChannels == 0 || m_usChannels > 4 || m_usWidth == 0 || m_usHeight == 0)
         return false;
-    if (m_usWidth > kMaxSide || m_usHeight > kMaxSide)
+    if (!ReaderSizeAllowed(m_usWidth, m_usHeight))
         return false;
     format = (m_usChannels == 2 || m_usChannels == 4) ? PixelFormat::RGBA32() : PixelFormat::RGB24();
     width = m_usWidth;
@@ -875,7 +880,7 @@ bool DDSReader::ReadHeader(BinaryStream& stream, uint32_t& width, uint32_t& heig
     const uint32_t caps2 = LE32(h + 112);
     if ((flags & 0x1007) != 0x1007 || ((flags & 0x800000) && depth != 0))
         return false;
-    if (m_uiWidth == 0 || m_uiHeight == 0 || m_uiWidth > kMaxSide || m_uiHeight > kMaxSide)
+    if (m_uiWidth == 0 || m_uiHeight == 0 || !ReaderSizeAllowed(m_uiWidth, m_uiHeight))
         return false;
     if (pfFlags & 4) {
         if (std::memcmp(fourCC, "DXT1", 4) == 0)
@@ -1037,7 +1042,7 @@ bool BMPReader::ReadHeader(BinaryStream& stream, uint32_t& width, uint32_t& heig
     m_uiWidth = static_cast<uint32_t>(w);
     m_bBottomUp = ht > 0;
     m_uiHeight = static_cast<uint32_t>(ht > 0 ? ht : -ht);
-    if (m_uiWidth > kMaxSide || m_uiHeight > kMaxSide)
+    if (!ReaderSizeAllowed(m_uiWidth, m_uiHeight))
         return false;
     if (m_usBits == 4 || m_usBits == 8) {
         format = PixelFormat::PAL8();

@@ -1,6 +1,7 @@
 // The image-file readers of the image converter: TGA, SGI, DDS and BMP.
 // Files are hostile: every size is checked against the bytes the stream
-// still holds before anything is allocated for it.
+// still holds before anything is allocated for it, and a picture over the
+// picture bound (platform/PictureBound.h) is refused from its header.
 #pragma once
 
 #include <cstdint>

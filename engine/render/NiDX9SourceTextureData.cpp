@@ -16,7 +16,9 @@
 #include "NiDX9Renderer.h"
 #include "NiDX9TextureData.h"
 #include "NiSourceTexture.h"
+#include "platform/PictureBound.h"
 #include "platform/d3dx9/D3DX9.h"
+#include "platform/win32/Debug.h"
 
 namespace {
 
@@ -24,6 +26,15 @@ bool g_defaultMipmapping = false;
 NiDX9DebugSink g_debugSink = nullptr;
 
 bool PowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+
+// A picture file refused for its size is named on the debug output (the
+// program's error stream); the error texture stands in for it.
+void ReportPictureRefusal(const char* fileName)
+{
+    const std::string why = platform::TakePictureRefusal();
+    if (!why.empty())
+        OutputDebugStringA(("Can't load texture: " + std::string(fileName ? fileName : "") + ": " + why + "\n").c_str());
+}
 
 }  // namespace
 
@@ -129,6 +140,7 @@ NiDX9SourceTextureData* NiDX9SourceTextureData::Create(NiSourceTexture* texture,
     NiPointer<NiPixelData> pixels = texture->GetSourcePixelData();
     if (!pixels) {
         const char* name = texture->GetPlatformFileName();
+        platform::ClearPictureRefusal();
         if (texture->GetLoadDirectToRendererHint() && name && data->LoadThroughD3DX(name, prefs)) {
             texture->SetRendererData(data);
             return data;
@@ -136,6 +148,8 @@ NiDX9SourceTextureData* NiDX9SourceTextureData::Create(NiSourceTexture* texture,
         ImageFileConverter* converter = ImageFileConverter::GetInstance();
         if (converter && name)
             pixels = converter->ReadImageFile(name, nullptr);
+        if (!pixels)
+            ReportPictureRefusal(name);
     }
 
     int32_t error = 0;
@@ -368,6 +382,17 @@ bool NiDX9SourceTextureData::LoadThroughD3DX(const char* fileName, const FormatP
     for (char& c : extension)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     if (extension != ".bmp" && extension != ".tga" && extension != ".dds")
+        return false;
+
+    // The header first: a picture over the bound is refused before its
+    // bytes are read (the note stays for the report).
+    uint32_t headerWidth = 0, headerHeight = 0;
+    PixelFormat headerFormat;
+    bool headerMipmapped = false;
+    platform::ClearPictureRefusal();
+    ImageFileConverter* converter = ImageFileConverter::GetInstance();
+    if (converter && !converter->ReadImageHeader(fileName, headerWidth, headerHeight, headerFormat, headerMipmapped) &&
+        !platform::PictureRefusalNote().empty())
         return false;
 
     std::vector<uint8_t> image;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/PictureBound.h"
 #include "platform/d3d9/PngFile.h"
 
 namespace platform::d3d9 {
@@ -64,7 +65,9 @@ bool ReadPng(const std::string& path, RgbaImage* image)
     img.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&img, path.c_str()))
         return false;
-    if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
+    if (img.width == 0 || img.height == 0 || !PictureSizeAllowed(img.width, img.height)) {
+        if (img.width != 0 && img.height != 0)
+            RefusePictureSize(img.width, img.height);
         png_image_free(&img);
         return false;
     }

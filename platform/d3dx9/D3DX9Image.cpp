@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/PictureBound.h"
 #include "platform/d3d9/D3D9Impl.h"
 #include "platform/d3dx9/D3DX9.h"
 
@@ -39,6 +40,10 @@ HRESULT Decode(const void* data, UINT size, platform::d3dx9::DecodedImage* image
     if (image->width == 0 || image->height == 0 || image->levels.empty() ||
         (BytesPerPixel(image->format) == 0 && !platform::d3d9::IsBlockCompressed(image->format)))
         return Refuse("D3DX: decoder gave no pixels", D3DXERR_INVALIDDATA);
+    if (!platform::PictureSizeAllowed(image->width, image->height)) {
+        platform::RefusePictureSize(image->width, image->height);
+        return Refuse("D3DX: " + platform::PictureTooLargeText(image->width, image->height), D3DXERR_INVALIDDATA);
+    }
     if (!platform::d3d9::SizeAcceptable(image->format, image->width, image->height))
         return Refuse("D3DX: image too large", D3DXERR_INVALIDDATA);
     UINT w = image->width, h = image->height;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "FileHandle.h"
@@ -17,6 +19,7 @@
 #include "NiStream.h"
 #include "TextureLoader.h"
 #include "UiImage.h"
+#include "platform/PictureBound.h"
 
 namespace {
 
@@ -243,6 +246,60 @@ TEST_F(UiImages, FilesNoReaderTakesGoToTheEngine)
     EXPECT_EQ(Count("Loading Layouts\\Main.uil - Can't find texture: none.tga"), 1u);
 }
 
+TEST_F(UiImages, PicturesOverTheBoundAreRefusedFromTheirHeaders)
+{
+    // Well-formed pictures as sparse files: the header, then every byte the
+    // pixels claim, none written. 16384 x 16384 at 32 bits is the gigabyte
+    // portrait; 8193 across passes the side, 4097 x 4096 the count.
+    auto patch32 = [](std::vector<uint8_t> bytes, size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+        return bytes;
+    };
+    auto bmp = [&](uint32_t w, uint32_t h) {
+        std::vector<uint8_t> header = Bmp(1, 1, 24, {0, 0, 0});
+        header.resize(54);
+        return patch32(patch32(header, 18, w), 22, h);
+    };
+    // The one strip's byte count (tag 279, the eighth entry) claims them all.
+    auto tiff = [&](uint32_t w, uint32_t h) { return patch32(Tiff(w, h, 3, {}), 8 + 2 + 7 * 12 + 8, w * h * 3); };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> header;
+        uint32_t width, height, bytesPerPixel;
+    } cases[] = {
+        {"portrait.tga", Tga(2, 16384, 16384, 32, 0x28, {}), 16384, 16384, 4},
+        {"strip.tga", Tga(10, 8193, 16, 24, 0x20, {}), 8193, 16, 3},
+        {"square.bmp", bmp(4097, 4096), 4097, 4096, 3},
+        {"strip.bmp", bmp(8193, 16), 8193, 16, 3},
+        {"square.tif", tiff(4097, 4096), 4097, 4096, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddFile(c.name, c.header);
+        std::filesystem::resize_file(m_root / c.name, c.header.size() + uint64_t(c.width) * c.height * c.bytesPerPixel);
+        const std::string why = platform::PictureTooLargeText(c.width, c.height);
+
+        FileHandle file;
+        ASSERT_TRUE(file.Open((m_root / c.name).string().c_str()));
+        UiImage image;
+        platform::ClearPictureRefusal();
+        EXPECT_FALSE(image.LoadFromFile(file));
+        EXPECT_EQ(image.pixels.capacity(), 0u);
+        EXPECT_EQ(platform::TakePictureRefusal(), why);
+
+        // The loader names the file and the size once, and tries no other way.
+        TextureLoader loader;
+        EXPECT_FALSE(loader.LoadTexture(c.name, false, false));
+        EXPECT_EQ(Count(std::string("Can't load texture: ") + c.name), 1u);
+        EXPECT_EQ(Count(std::string("Can't load texture: ") + c.name + ": " + why), 1u);
+    }
+    // Up to the bound a picture is read.
+    AddFile("wide.tga", Tga(2, 8192, 2, 24, 0x20, std::vector<uint8_t>(8192 * 2 * 3, 7)));
+    TextureLoader loader;
+    EXPECT_TRUE(loader.LoadTexture("wide.tga", false, false));
+}
+
 TEST_F(UiImages, NifPixelDataBecomesATexture)
 {
     NiStream stream;
@@ -258,6 +315,30 @@ TEST_F(UiImages, NifPixelDataBecomesATexture)
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->GetWidth(), 4u);
     EXPECT_EQ(texture->GetFormatPrefs(), FormatPrefs{});
+}
+
+TEST_F(UiImages, NifPixelDataOverTheBoundIsRefusedBeforeItsBlock)
+{
+    // Pixel data written small, then its level table made to claim
+    // 16384 x 16384: the load fails naming the file and the size.
+    NiStream stream;
+    stream.AddTopObject(new NiPixelData(4, 4, PixelFormat::RGBA32(), 1));
+    uint8_t* nif = nullptr;
+    uint32_t nifSize = 0;
+    ASSERT_TRUE(stream.SaveToBuffer(nif, nifSize));
+    std::vector<uint8_t> file(nif, nif + nifSize);
+    delete[] nif;
+    // Level 0's width and height (4, 4), its offset 0 and the end (64).
+    const uint8_t level[] = {4, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 64, 0, 0, 0};
+    auto at = std::search(file.begin(), file.end(), std::begin(level), std::end(level));
+    ASSERT_NE(at, file.end());
+    const uint8_t huge[] = {0, 0x40, 0, 0, 0, 0x40, 0, 0};
+    std::copy(std::begin(huge), std::end(huge), at);
+    AddFile("big.nif", file);
+
+    TextureLoader loader;
+    EXPECT_FALSE(loader.LoadTexture("big.nif", false, false));
+    EXPECT_GE(Count("Can't load texture: big.nif: " + platform::PictureTooLargeText(16384, 16384)), 1u);
 }
 
 TEST_F(UiImages, ConvertFormatKeysMagentaToClearAlpha)

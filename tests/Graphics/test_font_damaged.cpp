@@ -2,8 +2,12 @@
 // unusable pages and pixel blocks fail cleanly or leave a page empty.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "FontTestSupport.h"
 #include "ZQNiFont.h"
+#include "platform/PictureBound.h"
 
 using namespace FontTestFiles;
 
@@ -205,5 +209,35 @@ TEST(DamagedFonts, NffCountsAndPixelBlocks)
             std::unique_ptr<FontTextLayout> layout(font->LayoutText(FONT_LEFT_TO_RIGHT, u"ab cd\n!"));
             layout->WrapToWidth(3);
         }
+    }
+}
+
+TEST(DamagedFonts, PagesOverThePictureBoundRefuseTheFontUnread)
+{
+    // A cell font's page size follows its page count; an engine font's
+    // texture size is in its header. Over the bound, the font is refused
+    // before any page, the size noted for the report.
+    const celfont::Description ltr = LeftToRight();
+    for (const auto& size : {std::pair<uint32_t, uint32_t>{16384, 16384}, {8193, 16}, {4097, 4096}}) {
+        SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
+        std::vector<uint8_t> cel = celfont::CelBytes(ltr);
+        Put32(cel, kCelPageCountAt + 4, size.first);
+        Put32(cel, kCelPageCountAt + 8, size.second);
+        platform::ClearPictureRefusal();
+        bool ok = true;
+        auto font = CelFont(cel, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(font->GetErrorCode(), uint32_t(ZQFONT_DAMAGED));
+        EXPECT_EQ(platform::TakePictureRefusal(), platform::PictureTooLargeText(size.first, size.second));
+
+        Nff f;
+        f.glyphs = NffGlyphs({3, 4});
+        f.textureWidth = size.first;
+        f.textureHeight = size.second;
+        f.blockWidth = 4;
+        f.blockHeight = 2;
+        auto nff = NiFontFrom(NffBytes(f), &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(platform::TakePictureRefusal(), platform::PictureTooLargeText(size.first, size.second));
     }
 }

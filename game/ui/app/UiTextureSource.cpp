@@ -4,17 +4,20 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "AssetFolderTable.h"
+#include "ErrorReporter.h"
 #include "ImageFileConverter.h"
 #include "NiPixelData.h"
 #include "NiSourceTexture.h"
 #include "NiSystem.h"
 #include "gbuiFiles.h"
 #include "gbuiLock.h"
+#include "platform/PictureBound.h"
 #include "platform/win32/Path.h"
 
 namespace {
@@ -68,6 +71,10 @@ bool UiTextureIsPowerOfTwo(uint32_t side) { return side != 0 && (side & (side - 
 // the top-left corner of the next power-of-two size, so the texels a glyph
 // addresses from the corner are the picture's. Any other file, and one the
 // engine cannot read, is the engine's to load by name.
+//
+// A picture whose header the engine refuses (damaged, not a picture it reads,
+// or over the picture bound) is reported with the reason, naming its path,
+// and the engine's error texture stands in for it: only the header is read.
 NiPointer<NiTexture> UiTextureFromFile(const std::string& path, const FormatPrefs& prefs)
 {
     ImageFileConverter* converter = ImageFileConverter::GetInstance();
@@ -75,9 +82,20 @@ NiPointer<NiTexture> UiTextureFromFile(const std::string& path, const FormatPref
     uint32_t width = 0, height = 0;
     PixelFormat format;
     bool mipmapped = false;
-    if (converter && platformPath &&
-        converter->ReadImageHeader(platformPath.get(), width, height, format, mipmapped) &&
-        !(UiTextureIsPowerOfTwo(width) && UiTextureIsPowerOfTwo(height))) {
+    platform::ClearPictureRefusal();
+    const bool readable =
+        converter && platformPath && converter->ReadImageHeader(platformPath.get(), width, height, format, mipmapped);
+    if (converter && platformPath && !readable) {
+        std::string why = platform::TakePictureRefusal();
+        if (why.empty())
+            why = "damaged, or not a picture the game reads";
+        ErrorReporter::Instance()->Report(("Can't load texture: " + path + ": " + why).c_str(), "Pictures",
+                                          ErrorReporter::kLogOnly, 0, 0);
+        constexpr int32_t kNoPixels = int32_t(0x80000005u);
+        if (NiPixelData* placeholder = GetErrorTexture(nullptr, kNoPixels))
+            return NiPointer<NiTexture>(NiSourceTexture::CreateFromPixelData(placeholder, prefs));
+    }
+    if (readable && !(UiTextureIsPowerOfTwo(width) && UiTextureIsPowerOfTwo(height))) {
         NiPointer<NiPixelData> pixels = converter->ReadImageFile(platformPath.get(), nullptr);
         const uint32_t paddedWidth = pixels ? UiTextureNextPowerOfTwo(pixels->GetWidth(0)) : 0;
         const uint32_t paddedHeight = pixels ? UiTextureNextPowerOfTwo(pixels->GetHeight(0)) : 0;

@@ -8,6 +8,7 @@
 #include "TestImages.h"
 #include "editor/images/IconImage.h"
 #include "editor/images/LoadIconBitmap.h"
+#include "platform/PictureBound.h"
 #include "platform/mfc/MfcDriver.h"
 
 namespace fs = std::filesystem;
@@ -88,6 +89,12 @@ TEST_F(IconFolder, FilesThatDoNotFitAreToldAndHoldNothing)
                                                         std::vector<uint8_t>(64 * 32, 0x12))),
          64, "Can't find or load " + (m_root / "nibbles.tga").string()},
         {Write("nibbles.bmp", Bmp(square64, 4)), 64, "Can't find or load " + (m_root / "nibbles.bmp").string()},
+        // Headers alone that claim pictures over the bound: named with the size.
+        {Write("huge.tga", ImageTestFiles::Tga(2, 16384, 16384, 32, 0x28, {})), 64,
+         "Can't find or load " + (m_root / "huge.tga").string() + ": " +
+             platform::PictureTooLargeText(16384, 16384)},
+        {Write("strip.bmp", ImageTestFiles::Bmp(8193, 16, 24, 0, 40, {})), 64,
+         "Can't find or load " + (m_root / "strip.bmp").string() + ": " + platform::PictureTooLargeText(8193, 16)},
     };
     for (const Case& c : cases) {
         ScopedUi ui;

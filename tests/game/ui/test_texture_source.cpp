@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "NiSystem.h"
 #include "UiTextureSource.h"
 #include "gbuiFiles.h"
+#include "platform/PictureBound.h"
+#include "tests/platform/FakeDebug.h"
 
 namespace {
 
@@ -128,6 +131,49 @@ TEST_F(TextureSourceTest, APictureFoundNowhereIsOneMessageAndNoEntry)
     // A name leaving the game folder is found nowhere either.
     EXPECT_EQ(source.GetTexture("../pic.tga"), nullptr);
     EXPECT_EQ(g_missingCalls, 3);
+}
+
+// A scenario's picture that cannot be used, damaged or over the picture
+// bound (a sparse file whose header claims 16384 x 16384 at 32 bits), is
+// reported naming its path and why; the engine's error texture stands in.
+TEST_F(TextureSourceTest, APictureThatCannotBeUsedIsReportedAndThePlaceholderShown)
+{
+    const fs::path folder = m_game.Folder() / "Scenarios" / "Test";
+    const std::vector<uint8_t> broken = {'B', 'M', 1, 2, 3};
+    std::ofstream(folder / "Scenario Picture.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(broken.data()), std::streamsize(broken.size()));
+    const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0x40, 32, 0x28};
+    std::ofstream(folder / "Portrait.tga", std::ios::binary).write(reinterpret_cast<const char*>(header), 18);
+    fs::resize_file(folder / "Portrait.tga", 18 + uint64_t(16384) * 16384 * 4);
+
+    UiTextureSource source([](std::string* scenario) {
+        *scenario = "Scenarios\\Test\\";
+        return true;
+    });
+    const struct {
+        const char* name;
+        std::string why;
+    } cases[] = {
+        {"Scenario Picture.bmp", "damaged, or not a picture the game reads"},
+        {"Portrait.tga", platform::PictureTooLargeText(16384, 16384)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes::DebugOutput debug;
+        NiPointer<NiTexture> texture = source.GetTexture(c.name);
+        ASSERT_NE(texture, nullptr);
+        auto* shown = static_cast<NiSourceTexture*>(NiObject::CastIfKindOf(&NiSourceTexture::ms_RTTI, texture));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->GetSourcePixelData(), GetErrorTexture(nullptr, int32_t(0x80000005u)));
+        EXPECT_NE(debug.Text().find(std::string("Can't load texture: Scenarios\\Test\\") + c.name + ": " + c.why),
+                  std::string::npos)
+            << debug.Text();
+        // Asked again, the entry answers: one report a picture.
+        debug.Clear();
+        EXPECT_EQ(source.GetTexture(c.name), texture);
+        EXPECT_EQ(debug.Text().find("Can't load texture"), std::string::npos);
+    }
+    EXPECT_EQ(g_missingCalls, 0);
 }
 
 // The Sample's picture is 227 x 172: the engine would draw its error texture

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
 
 #include "../d3d9/FakeD3D9.h"
+#include "platform/PictureBound.h"
 #include "platform/d3d9/D3D9Recording.h"
 #include "platform/d3d9/D3D9Select.h"
 #include "platform/d3dx9/D3DX9.h"
@@ -80,6 +82,34 @@ TEST_F(D3DX, ImageInformationThroughTheDecoder)
     for (const Case& c : refused)
         EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(c.bytes.data(), UINT(c.bytes.size()), &info), D3DXERR_INVALIDDATA)
             << c.what;
+}
+
+TEST_F(D3DX, PicturesOverTheBoundAreRefusedNamingTheirSize)
+{
+    // Whatever the decoder gives, a picture past 8192 across or 4096 x 4096
+    // in all makes no texture; the size is noted for the report.
+    ScopedRecordingD3D9 rec;
+    ScopedImageDecoder decoder(&Decode);
+    fakes::Device dev;
+    ASSERT_NE(dev.device, nullptr);
+    const struct {
+        uint32_t w, h;
+        HRESULT expected;
+    } cases[] = {{8193, 16, D3DXERR_INVALIDDATA}, {4097, 4096, D3DXERR_INVALIDDATA}, {1024, 16, D3D_OK}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        const std::vector<uint8_t> file = ImageFile(c.w, c.h, D3DFMT_A8R8G8B8, 0, 1);
+        platform::ClearPictureRefusal();
+        D3DXIMAGE_INFO info{};
+        EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(file.data(), UINT(file.size()), &info), c.expected);
+        IDirect3DTexture9* tex = nullptr;
+        EXPECT_EQ(D3DXCreateTextureFromFileInMemory(dev.device, file.data(), UINT(file.size()), &tex), c.expected);
+        EXPECT_EQ(tex != nullptr, c.expected == D3D_OK);
+        if (tex)
+            tex->Release();
+        EXPECT_EQ(platform::TakePictureRefusal(),
+                  c.expected == D3D_OK ? std::string() : platform::PictureTooLargeText(c.w, c.h));
+    }
 }
 
 TEST_F(D3DX, TexturesFromMemory)
