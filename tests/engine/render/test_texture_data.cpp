@@ -2,10 +2,12 @@
 // maps, the mipmap skip level and updates, the direct D3DX load, cube maps,
 // rendered textures, blit sources and the texture resolver.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "EngineFiles.h"
 #include "ImageTestFiles.h"
@@ -16,6 +18,8 @@
 #include "NiRenderedTexture.h"
 #include "NiSourceTexture.h"
 #include "RendererTestSupport.h"
+#include "platform/PictureBound.h"
+#include "tests/platform/FakeDebug.h"
 
 using namespace platform::d3d9;
 
@@ -274,6 +278,37 @@ TEST_F(DirectLoad, OnlyTheThreeExtensionsGoStraightThroughD3DX)
             EXPECT_EQ(data->GetWidth(), 4u);
             EXPECT_EQ(Texel(data->GetD3DTexture()) & 0xFFFFFF, 0x7F7F7Fu);
         }
+    }
+}
+
+TEST_F(DirectLoad, APictureOverTheBoundIsTheErrorTextureReadOnlyToItsHeader)
+{
+    // A sparse file of 1 GB: a 16384 x 16384 32-bit TGA's header and every
+    // byte its pixels claim. Either way in, only the header is read, the
+    // error texture stands in and the file is named with its size.
+    Start();
+    const std::vector<uint8_t> header = ImageTestFiles::Tga(2, 16384, 16384, 32, 8, {});
+    {
+        std::ofstream out(m_kDir / "huge.tga", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
+    }
+    std::filesystem::resize_file(m_kDir / "huge.tga", header.size() + uint64_t(16384) * 16384 * 4);
+    for (const bool direct : {true, false}) {
+        SCOPED_TRACE(direct ? "direct" : "through the converter");
+        fakes::DebugOutput debug;
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        NiPointer<NiSourceTexture> texture = NiSourceTexture::CreateFromFile("huge.tga", Prefs(2, 0, 3), direct);
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        ASSERT_NE(texture, nullptr);
+        NiDX9SourceTextureData* data = SourceData(texture);
+        ASSERT_NE(data, nullptr);
+        EXPECT_TRUE(data->IsErrorTexture());
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);  // kilobytes
+        const std::string text = debug.Text();
+        EXPECT_NE(text.find("Can't load texture: "), std::string::npos) << text;
+        EXPECT_NE(text.find("huge.tga: " + platform::PictureTooLargeText(16384, 16384)), std::string::npos) << text;
     }
 }
 
