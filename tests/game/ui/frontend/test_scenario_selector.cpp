@@ -4,20 +4,29 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GameData.h"
 #include "GameDataFile.h"
+#include "ImageConverter.h"
 #include "InGameRoot.h"
 #include "LoadingScreen.h"
+#include "NiPixelData.h"
+#include "NiSourceTexture.h"
 #include "ScenarioSelector.h"
+#include "UiTextureSource.h"
 #include "gbuiBasicControl.h"
+#include "gbuiGlyph2D.h"
+#include "gbuiLib.h"
 #include "gbuiScrollbar.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Thread.h"
 #include "tests/game/ui/FakeGameServices.h"
 #include "tests/game/ui/GameDataFolder.h"
+#include "tests/platform/FakeDebug.h"
 
 namespace fs = std::filesystem;
 
@@ -104,6 +113,35 @@ TEST_F(ScenarioSelectorTest, AFolderWithBothFormsIsListedOnceFromItsCompiledFile
     gbuiBasicControl* start = pane->GetLayout().GetControlById(ScenarioSelectorPane::kStartId);
     EXPECT_EQ(start->m_state & 0x10u, 0u);
     EXPECT_STREQ(Slider()->GetThumb()->GetText(), "Normal");
+}
+
+TEST_F(ScenarioSelectorTest, ABrokenScenarioPictureIsReportedAndThePlaceholderShown)
+{
+    // The game's image converter and texture source, as the game installs
+    // them, before any game.
+    struct ScopedConverter {
+        ScopedConverter() { ImageFileConverter::SetInstance(new ImageConverter); }
+        ~ScopedConverter() { ImageFileConverter::ReleaseInstance(); }
+    } converter;
+    gbuiLib::Get()->SetTextureManager(new UiTextureSource([](std::string*) { return false; }));
+    AddCsvScenario("Broken");
+    const std::vector<uint8_t> broken = {'B', 'M', 0xFF, 0xFF, 0xFF, 0x7F};
+    std::ofstream(folder.Root() / "Scenarios" / "Broken" / ScenarioSelectorPane::kPictureName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(broken.data()), std::streamsize(broken.size()));
+    fakes::DebugOutput debug;
+    ScenarioSelectorPane* pane = Enter();
+    ASSERT_EQ(pane->GetSelectedIndex(), 0);
+    EXPECT_NE(debug.Text().find("Can't load texture: .\\Scenarios\\Broken\\Scenario Picture.bmp: damaged, or not "
+                                "a picture the game reads"),
+              std::string::npos)
+        << debug.Text();
+    gbuiBasicControl* picture = pane->GetLayout().GetControlById(ScenarioSelectorPane::kPictureId);
+    ASSERT_NE(picture, nullptr);
+    NiPointer<gbuiGlyph2D> glyph = picture->GetGlyph();
+    ASSERT_NE(glyph, nullptr);
+    auto* shown = static_cast<NiSourceTexture*>(NiObject::CastIfKindOf(&NiSourceTexture::ms_RTTI, glyph->m_spTexture));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetSourcePixelData(), GetErrorTexture(nullptr, int32_t(0x80000005u)));
 }
 
 TEST_F(ScenarioSelectorTest, WithoutScenariosTheStartButtonIsDisabledAndDoesNothing)
