@@ -69,8 +69,8 @@ bool UiTextureIsPowerOfTwo(uint32_t side) { return side != 0 && (side & (side - 
 // The engine draws its error texture for a picture whose sides are not
 // powers of two (a scenario's 227 x 172 picture); such a picture goes into
 // the top-left corner of the next power-of-two size, so the texels a glyph
-// addresses from the corner are the picture's. Any other file, and one the
-// engine cannot read, is the engine's to load by name.
+// addresses from the corner are the picture's. Any other file is the
+// engine's to load by name.
 //
 // A picture whose header the engine refuses (damaged, not a picture it reads,
 // or over the picture bound) is reported with the reason, naming its path,

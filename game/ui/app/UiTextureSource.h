@@ -22,8 +22,10 @@ public:
     // The cached texture of the name as passed (one more use), else the
     // first candidate that exists: its entry's texture when it has one (one
     // more use), else loaded and cached under its path (also when it cannot
-    // be prepared: the entry then holds null). None exists: one call of the
-    // message hook and null, nothing cached.
+    // be prepared: the entry then holds null; a file the engine cannot read,
+    // damaged or over the picture bound, is reported naming its path and
+    // gets the engine's error texture). None exists: one call of the message
+    // hook and null, nothing cached.
     NiPointer<NiTexture> GetTexture(const char* name) override;
     // One use of the entry the name was found at (its first candidate that
     // has an entry), else as the base releases.
