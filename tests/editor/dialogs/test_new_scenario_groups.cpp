@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../EditorFixture.h"
@@ -174,6 +175,23 @@ TEST(NewScenarioGroups, BuiltFromNewItsGroupsJoinTheirAlliancesAndPlay)
     // No membership entry is left in the worklist.
     for (const editor::WorklistEntry& entry : e.doc->WorklistEntries().Entries())
         EXPECT_TRUE(entry.kind != 18 && entry.kind != 20) << entry.text;
+
+    // The Alliances dialog shows each alliance's group with its character.
+    e.ui.OnModal(int(plotforge_ids::kAlliancesDialog), [&](CWnd& w) {
+        e.ui.Pump();
+        auto& d = dynamic_cast<CAlliancesDlg&>(w);
+        for (const auto& [slot, group, member] : {std::tuple{0, "Guard", "Ann"}, std::tuple{1, "Guild", "Bo"}}) {
+            e.ui.SelectItem(d.m_list.GetSafeHwnd(), slot);
+            const HTREEITEM root = d.m_groupTree.GetRootItem();
+            ASSERT_NE(root, nullptr) << group;
+            EXPECT_EQ(d.m_groupTree.GetItemText(root), group);
+            const HTREEITEM child = d.m_groupTree.GetChildItem(root);
+            ASSERT_NE(child, nullptr) << group;
+            EXPECT_EQ(d.m_groupTree.GetItemText(child), member);
+        }
+        e.ui.Cancel(d);
+    });
+    e.ui.Click(e.Item(plotforge_ids::kAlliancesButton));
 
     const std::string saved = dir + "Test.scn";
     e.ui.AnswerFileDialog(saved);
