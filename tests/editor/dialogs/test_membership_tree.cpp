@@ -76,9 +76,7 @@ void TreeSelectGroup(CharacterWorld& w, CGroupsDlg& d, const std::string& name)
 
 void TreeAddGroup(CharacterWorld& w, CGroupsDlg& d, const std::string& name)
 {
-    w.e.ui.Type(CharacterWorld::Control(d, group_ids::kNewName), name);
-    w.e.ui.Click(CharacterWorld::Control(d, group_ids::kAdd));
-    TreeSelectGroup(w, d, name);
+    ASSERT_TRUE(group_backing::AddAndSelect(w.e.ui, d, d.m_list, group_ids::kNewName, group_ids::kAdd, name)) << name;
 }
 
 struct MembershipEdit {

@@ -1,8 +1,8 @@
 // A small scenario built from File > New through the dialogs, as an author
 // builds one: a city, the two alliances, a group backing each, a character
-// in each group and one of them leading hers. Saved and played for 30 days
-// by the headless runner, every group is a member of its alliance and no
-// alliance is left without groups.
+// in each group, one of them leading hers and the regime. Saved and played
+// for 30 days by the headless runner, every group is a member of its
+// alliance and no alliance is left without groups.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -18,6 +18,7 @@
 
 #include "../EditorFixture.h"
 #include "GroupBacking.h"
+#include "editor/resources/AllianceIds.h"
 #include "editor/resources/CharacterIds.h"
 #include "editor/resources/GroupIds.h"
 #include "editor/resources/PlaceIds.h"
@@ -56,11 +57,7 @@ HTREEITEM NewTreeItem(CTreeCtrl& tree, const std::string& text)
 // one of the two alliances.
 void AddBackingGroup(StartedEditor& e, CGroupsDlg& d, const std::string& name, int alliance, int base)
 {
-    e.ui.Type(mfc::ScopedUi::Item(d, group_ids::kNewName), name);
-    e.ui.Click(mfc::ScopedUi::Item(d, group_ids::kAdd));
-    const int at = d.m_list.FindStringExact(-1, name.c_str());
-    ASSERT_GE(at, 0) << name;
-    e.ui.SelectItem(d.m_list.GetSafeHwnd(), at);
+    ASSERT_TRUE(group_backing::AddAndSelect(e.ui, d, d.m_list, group_ids::kNewName, group_ids::kAdd, name)) << name;
     e.ui.ActivatePage(d.m_sheet, kNewGroupsDescriptionTab);
     e.ui.Type(mfc::ScopedUi::Item(*d.m_pDescription, group_ids::kBaseEdit), std::to_string(base));
     group_backing::BackAlliance(e.ui, d, alliance, 2);
@@ -69,11 +66,8 @@ void AddBackingGroup(StartedEditor& e, CGroupsDlg& d, const std::string& name, i
 // Adds a character and puts her in the group, as its leader or not.
 void AddMember(StartedEditor& e, CCharactersDlg& d, const std::string& name, const std::string& group, bool leads)
 {
-    e.ui.Type(mfc::ScopedUi::Item(d, character_ids::kNewName), name);
-    e.ui.Click(mfc::ScopedUi::Item(d, character_ids::kAdd));
-    const int at = d.m_list.FindStringExact(-1, name.c_str());
-    ASSERT_GE(at, 0) << name;
-    e.ui.SelectItem(d.m_list.GetSafeHwnd(), at);
+    ASSERT_TRUE(group_backing::AddAndSelect(e.ui, d, d.m_list, character_ids::kNewName, character_ids::kAdd, name))
+        << name;
     e.ui.ActivatePage(d.m_sheet, kNewLocationTab);
     CTreeCtrl& tree = d.m_pLocation->m_groupTree;
     HTREEITEM item = NewTreeItem(tree, group);
@@ -172,9 +166,6 @@ TEST(NewScenarioGroups, BuiltFromNewItsGroupsJoinTheirAlliancesAndPlay)
     EXPECT_EQ(ann->MemberOf, guard);
     EXPECT_EQ(ann->LeaderOf, guard);
     EXPECT_EQ(bo->MemberOf, guild);
-    // No membership entry is left in the worklist.
-    for (const editor::WorklistEntry& entry : e.doc->WorklistEntries().Entries())
-        EXPECT_TRUE(entry.kind != 18 && entry.kind != 20) << entry.text;
 
     // The Alliances dialog shows each alliance's group with its character.
     e.ui.OnModal(int(plotforge_ids::kAlliancesDialog), [&](CWnd& w) {
@@ -189,9 +180,22 @@ TEST(NewScenarioGroups, BuiltFromNewItsGroupsJoinTheirAlliancesAndPlay)
             ASSERT_NE(child, nullptr) << group;
             EXPECT_EQ(d.m_groupTree.GetItemText(child), member);
         }
-        e.ui.Cancel(d);
+        // Ann, who leads a group, leads the regime too.
+        e.ui.SelectItem(d.m_list.GetSafeHwnd(), 0);
+        e.ui.ActivatePage(d.m_sheet, 0);
+        const HWND leader = mfc::ScopedUi::Item(*d.m_pDescription, alliance_ids::kLeaderCombo);
+        const std::vector<std::string> names = mfc::ScopedUi::Items(leader);
+        const auto ann = std::find(names.begin(), names.end(), "Ann");
+        ASSERT_NE(ann, names.end());
+        e.ui.SelectItem(leader, int(ann - names.begin()));
+        e.ui.Ok(d);
     });
     e.ui.Click(e.Item(plotforge_ids::kAlliancesButton));
+    ASSERT_NE(g.PoliticalOrgs[0]->Leader, nullptr);
+    EXPECT_EQ(g.PoliticalOrgs[0]->Leader->Name, "Ann");
+    // No membership or group-leader entry is left in the worklist.
+    for (const editor::WorklistEntry& entry : e.doc->WorklistEntries().Entries())
+        EXPECT_TRUE(entry.kind != 18 && entry.kind != 20) << entry.text;
 
     const std::string saved = dir + "Test.scn";
     e.ui.AnswerFileDialog(saved);
