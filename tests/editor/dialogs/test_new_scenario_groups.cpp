@@ -1,6 +1,6 @@
 // A small scenario built from File > New through the dialogs, as an author
 // builds one: a city, the two alliances, a group backing each, a character
-// in each group, one of them leading hers and the regime. Saved and played
+// in each group, one of them leading hers and her alliance. Saved and played
 // for 30 days by the headless runner, every group is a member of its
 // alliance and no alliance is left without groups.
 #include <gtest/gtest.h>
@@ -167,6 +167,9 @@ TEST(NewScenarioGroups, BuiltFromNewItsGroupsJoinTheirAlliancesAndPlay)
     EXPECT_EQ(ann->LeaderOf, guard);
     EXPECT_EQ(bo->MemberOf, guild);
 
+    const auto annSide = int(std::find(g.PoliticalOrgs.begin(), g.PoliticalOrgs.end(), ann->Allegiance) -
+                             g.PoliticalOrgs.begin());
+    ASSERT_LT(annSide, 2);
     // The Alliances dialog shows each alliance's group with its character.
     e.ui.OnModal(int(plotforge_ids::kAlliancesDialog), [&](CWnd& w) {
         e.ui.Pump();
@@ -180,19 +183,20 @@ TEST(NewScenarioGroups, BuiltFromNewItsGroupsJoinTheirAlliancesAndPlay)
             ASSERT_NE(child, nullptr) << group;
             EXPECT_EQ(d.m_groupTree.GetItemText(child), member);
         }
-        // Ann, who leads a group, leads the regime too.
-        e.ui.SelectItem(d.m_list.GetSafeHwnd(), 0);
+        // Ann, who leads a group, leads her alliance too (ties in her
+        // support draw which one).
+        e.ui.SelectItem(d.m_list.GetSafeHwnd(), annSide);
         e.ui.ActivatePage(d.m_sheet, 0);
         const HWND leader = mfc::ScopedUi::Item(*d.m_pDescription, alliance_ids::kLeaderCombo);
         const std::vector<std::string> names = mfc::ScopedUi::Items(leader);
-        const auto ann = std::find(names.begin(), names.end(), "Ann");
-        ASSERT_NE(ann, names.end());
-        e.ui.SelectItem(leader, int(ann - names.begin()));
+        const auto at = std::find(names.begin(), names.end(), "Ann");
+        ASSERT_NE(at, names.end());
+        e.ui.SelectItem(leader, int(at - names.begin()));
         e.ui.Ok(d);
     });
     e.ui.Click(e.Item(plotforge_ids::kAlliancesButton));
-    ASSERT_NE(g.PoliticalOrgs[0]->Leader, nullptr);
-    EXPECT_EQ(g.PoliticalOrgs[0]->Leader->Name, "Ann");
+    ASSERT_NE(g.PoliticalOrgs[size_t(annSide)]->Leader, nullptr);
+    EXPECT_EQ(g.PoliticalOrgs[size_t(annSide)]->Leader->Name, "Ann");
     // No membership or group-leader entry is left in the worklist.
     for (const editor::WorklistEntry& entry : e.doc->WorklistEntries().Entries())
         EXPECT_TRUE(entry.kind != 18 && entry.kind != 20) << entry.text;
