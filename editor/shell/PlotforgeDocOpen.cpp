@@ -24,6 +24,7 @@
 #include "ZQArchive.h"
 #include "ZQStream.h"
 #include "editor/shell/EditorStatics.h"
+#include "editor/shell/MemberGroups.h"
 #include "editor/shell/PlotforgeDoc.h"
 #include "editor/shell/TitleFolder.h"
 #include "game/city/CCityTileBldg.h"
@@ -737,6 +738,7 @@ bool CPlotforgeDoc::LoadInto(Staged& staged, const std::string& folder, const st
 
     g.UpdateCharacterAllegiances(nullptr);
     g.UpdateGroupAllegiances(nullptr);
+    editor::SettleMemberGroups(g);
 
     editor::CityMapLabels labels = editor::LabelsOfCityMaps(staged.maps);
     editor::ReconcileModel(g, labels);

@@ -11,6 +11,7 @@
 #include "Code/Common/NationalMap/CVectorMap.h"
 #include "Code/Common/NationalMap/InteractiveMapFeature.h"
 #include "editor/dialogs/ActorDialogs.h"
+#include "editor/shell/MemberGroups.h"
 #include "editor/shell/PlotforgeView.h"
 #include "editor/shell/SupportInputs.h"
 #include "editor/shell/Worklist.h"
@@ -520,9 +521,13 @@ void FreeCharacterTactics(GameData& g, std::unordered_set<Tactic*> loose)
 }
 
 // Only what the edit changed: a support value the author's edit cannot
-// have touched keeps what the scenario gave it.
+// have touched keeps what the scenario gave it. Allegiances decided here or
+// in the dialog (a new group, a changed support, a deleted alliance) take
+// the alliances' member lists with them.
 void CPlotforgeView::RecomputePolicySupport(const editor::SupportInputs& before)
 {
-    if (m_pGameData)
-        before.RecomputeChanged(*m_pGameData);
+    if (!m_pGameData)
+        return;
+    before.RecomputeChanged(*m_pGameData);
+    editor::SettleMemberGroups(*m_pGameData);
 }

@@ -73,6 +73,7 @@ struct Scene {
         g.GenPublic->my_GameData = &g;
         workers->Allegiance = movement;
         police->Allegiance = regime;
+        press->Allegiance = regime;
         g.GenPublic->Allegiance = movement;
         workers->InfiltratedBy = {regime};
         ann = AddCharacter(g, "Ann");
@@ -485,6 +486,11 @@ TEST(PlotforgeOpeners, AddingOneAllianceWhileDeletingAnotherGivesEveryHolderItsS
     ASSERT_NE(g.Groups[1]->Allegiance, nullptr);
     EXPECT_EQ(g.Characters[1]->Allegiance->Name, "Party");
     EXPECT_EQ(g.Groups[1]->Allegiance->Name, "Party");
+    // Each group that followed the party is one of its member groups.
+    for (const Group* grp : g.Groups)
+        if (grp->Allegiance)
+            EXPECT_EQ(std::count(grp->Allegiance->MemberGroups.begin(), grp->Allegiance->MemberGroups.end(), grp), 1)
+                << grp->Name;
     EXPECT_TRUE(g.Groups[0]->InfiltratedBy.empty());
     EXPECT_EQ(g.MapFeatures[0]->DisruptingAlliance, nullptr);
     EXPECT_EQ(g.Regions[0]->GraffitiedBy, nullptr);

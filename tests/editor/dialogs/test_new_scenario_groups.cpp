@@ -1,0 +1,223 @@
+// A small scenario built from File > New through the dialogs, as an author
+// builds one: a city, the two alliances, a group backing each, a character
+// in each group, one of them leading hers and her alliance. Saved and played
+// for 30 days by the headless runner, every group is a member of its
+// alliance and no alliance is left without groups.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "../EditorFixture.h"
+#include "GroupBacking.h"
+#include "editor/resources/AllianceIds.h"
+#include "editor/resources/CharacterIds.h"
+#include "editor/resources/GroupIds.h"
+#include "editor/resources/PlaceIds.h"
+#include "editor/shell/Worklist.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using view_fixture::StartedEditor;
+
+constexpr int kNewGroupsDescriptionTab = 0;
+constexpr int kNewLocationTab = 1;
+
+// The files the game reads from the scenario's folder besides the saved
+// scenario: the city's layout, messages and names from the sample, and a
+// main script that only keeps the days going.
+void FillScenarioFolder(const std::string& dir)
+{
+    const fs::path sample = fs::path(VLTR_SOURCE_DIR) / "data" / "Scenarios" / "Sample";
+    for (const char* name : {"Vellamar.lay", "ScenarioMessages.csv", "Names.csv"})
+        fs::copy_file(sample / name, dir + name, fs::copy_options::overwrite_existing);
+    std::ofstream(dir + "VLTR.lua") << "function Start() end\nfunction LuaMain() end\n"
+                                       "function RegimeCollapse() VLTR:EndGame() end\nfunction EndGame() end\n";
+}
+
+HTREEITEM NewTreeItem(CTreeCtrl& tree, const std::string& text)
+{
+    for (HTREEITEM root = tree.GetRootItem(); root; root = tree.GetNextSiblingItem(root))
+        for (HTREEITEM i = tree.GetChildItem(root); i; i = tree.GetNextSiblingItem(i))
+            if (tree.GetItemText(i) == text)
+                return i;
+    return nullptr;
+}
+
+// Adds a group in the Groups dialog with `base` regime base points, backing
+// one of the two alliances.
+void AddBackingGroup(StartedEditor& e, CGroupsDlg& d, const std::string& name, int alliance, int base)
+{
+    ASSERT_TRUE(group_backing::AddAndSelect(e.ui, d, d.m_list, group_ids::kNewName, group_ids::kAdd, name)) << name;
+    e.ui.ActivatePage(d.m_sheet, kNewGroupsDescriptionTab);
+    e.ui.Type(mfc::ScopedUi::Item(*d.m_pDescription, group_ids::kBaseEdit), std::to_string(base));
+    group_backing::BackAlliance(e.ui, d, alliance, 2);
+}
+
+// Adds a character and puts her in the group, as its leader or not.
+void AddMember(StartedEditor& e, CCharactersDlg& d, const std::string& name, const std::string& group, bool leads)
+{
+    ASSERT_TRUE(group_backing::AddAndSelect(e.ui, d, d.m_list, character_ids::kNewName, character_ids::kAdd, name))
+        << name;
+    e.ui.ActivatePage(d.m_sheet, kNewLocationTab);
+    CTreeCtrl& tree = d.m_pLocation->m_groupTree;
+    HTREEITEM item = NewTreeItem(tree, group);
+    ASSERT_NE(item, nullptr) << group << " is not in the membership tree";
+    e.ui.ClickTreeItem(tree.GetSafeHwnd(), item, true);
+    e.ui.Advance(100);
+    if (leads)
+        e.ui.Click(mfc::ScopedUi::Item(*d.m_pLocation, character_ids::kGroupLeaderCheck));
+}
+
+// The runner's summary after some days; empty when it failed.
+std::string PlayedSummary(const StartedEditor& e, const std::string& scenario, int days)
+{
+    const std::string out = (e.folder.base / "played.txt").string();
+    const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 VLTR_HEADLESS=1 ") + VLTR_VLTRSIM +
+                                " --data " + e.folder.game.string() + " --load " + scenario + " --days " +
+                                std::to_string(days) + " >" + out + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "";
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(NewScenarioGroups, BuiltFromNewItsGroupsJoinTheirAlliancesAndPlay)
+{
+    StartedEditor e("new-scenario-groups");
+    ASSERT_NE(e.view, nullptr);
+    const std::string dir = e.folder.ScenarioDir();
+    FillScenarioFolder(dir);
+    e.doc->m_strGameDir = e.folder.GameDir();
+    auto* frame = dynamic_cast<CFrameWnd*>(e.app->m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    frame->Command(ID_FILE_NEW);
+    GameData& g = e.Model();
+    ASSERT_EQ(g.PoliticalOrgs.size(), 2u);
+    ASSERT_TRUE(g.Groups.empty());
+
+    // The main form: the title names the scenario's folder; one city.
+    e.ui.Type(e.Item(plotforge_ids::kTitleEdit), "Test");
+    e.ui.Click(e.Item(plotforge_ids::kCityOnlyCheck));
+    e.ui.Type(e.Item(plotforge_ids::kCountryEdit), "Landia");
+    e.ui.OnModal(int(plotforge_ids::kCityMapsDialog), [&](CWnd& d) {
+        e.ui.AnswerFileDialog(dir + "Vellamar.lay");
+        e.ui.Click(mfc::ScopedUi::Item(d, int(place_ids::CityBrowseButton(0))));
+        e.ui.Ok(d);
+    });
+    e.ui.Click(e.Item(plotforge_ids::kCityMapsButton));
+    ASSERT_EQ(g.Cities.size(), 1u);
+    EXPECT_EQ(g.Cities[0]->mapfilename, "Vellamar.lay");
+
+    // Two groups, one backing each alliance.
+    e.ui.OnModal(int(plotforge_ids::kGroupsDialog), [&](CWnd& w) {
+        e.ui.Pump();
+        auto& d = dynamic_cast<CGroupsDlg&>(w);
+        AddBackingGroup(e, d, "Guard", 0, 50);
+        AddBackingGroup(e, d, "Guild", 1, 0);
+        e.ui.Ok(d);
+    });
+    e.ui.Click(e.Item(plotforge_ids::kGroupsButton));
+    ASSERT_EQ(g.Groups.size(), 2u);
+    ASSERT_NE(g.FindGroup("Guard"), nullptr);
+    EXPECT_EQ(g.FindGroup("Guard")->RegimeBase, 50);
+
+    // A character in each group; Ann leads the Guard.
+    e.ui.OnModal(int(plotforge_ids::kCharactersDialog), [&](CWnd& w) {
+        e.ui.Pump();
+        auto& d = dynamic_cast<CCharactersDlg&>(w);
+        AddMember(e, d, "Ann", "Guard", true);
+        AddMember(e, d, "Bo", "Guild", false);
+        e.ui.Ok(d);
+    });
+    e.ui.Click(e.Item(plotforge_ids::kCharactersButton));
+
+    // Every group stands in its alliance's member list, and once.
+    const Group* guard = g.FindGroup("Guard");
+    const Group* guild = g.FindGroup("Guild");
+    ASSERT_NE(guard, nullptr);
+    ASSERT_NE(guild, nullptr);
+    ASSERT_NE(guard->Allegiance, nullptr);
+    ASSERT_NE(guild->Allegiance, nullptr);
+    EXPECT_EQ(guard->Allegiance->Name, "Regime");
+    EXPECT_EQ(guild->Allegiance->Name, "Movement");
+    for (const Group* grp : g.Groups) {
+        for (const PoliticalOrg* a : g.PoliticalOrgs) {
+            const auto n = std::count(a->MemberGroups.begin(), a->MemberGroups.end(), grp);
+            EXPECT_EQ(n, grp->Allegiance == a ? 1 : 0) << grp->Name << " in " << a->Name;
+        }
+    }
+    const Character* ann = g.FindCharacter("Ann");
+    const Character* bo = g.FindCharacter("Bo");
+    ASSERT_NE(ann, nullptr);
+    ASSERT_NE(bo, nullptr);
+    EXPECT_EQ(ann->MemberOf, guard);
+    EXPECT_EQ(ann->LeaderOf, guard);
+    EXPECT_EQ(bo->MemberOf, guild);
+
+    const auto annSide = int(std::find(g.PoliticalOrgs.begin(), g.PoliticalOrgs.end(), ann->Allegiance) -
+                             g.PoliticalOrgs.begin());
+    ASSERT_LT(annSide, 2);
+    // The Alliances dialog shows each alliance's group with its character.
+    e.ui.OnModal(int(plotforge_ids::kAlliancesDialog), [&](CWnd& w) {
+        e.ui.Pump();
+        auto& d = dynamic_cast<CAlliancesDlg&>(w);
+        for (const auto& [slot, group, member] : {std::tuple{0, "Guard", "Ann"}, std::tuple{1, "Guild", "Bo"}}) {
+            e.ui.SelectItem(d.m_list.GetSafeHwnd(), slot);
+            const HTREEITEM root = d.m_groupTree.GetRootItem();
+            ASSERT_NE(root, nullptr) << group;
+            EXPECT_EQ(d.m_groupTree.GetItemText(root), group);
+            const HTREEITEM child = d.m_groupTree.GetChildItem(root);
+            ASSERT_NE(child, nullptr) << group;
+            EXPECT_EQ(d.m_groupTree.GetItemText(child), member);
+        }
+        // Ann, who leads a group, leads her alliance too (ties in her
+        // support draw which one).
+        e.ui.SelectItem(d.m_list.GetSafeHwnd(), annSide);
+        e.ui.ActivatePage(d.m_sheet, 0);
+        const HWND leader = mfc::ScopedUi::Item(*d.m_pDescription, alliance_ids::kLeaderCombo);
+        const std::vector<std::string> names = mfc::ScopedUi::Items(leader);
+        const auto at = std::find(names.begin(), names.end(), "Ann");
+        ASSERT_NE(at, names.end());
+        e.ui.SelectItem(leader, int(at - names.begin()));
+        e.ui.Ok(d);
+    });
+    e.ui.Click(e.Item(plotforge_ids::kAlliancesButton));
+    ASSERT_NE(g.PoliticalOrgs[size_t(annSide)]->Leader, nullptr);
+    EXPECT_EQ(g.PoliticalOrgs[size_t(annSide)]->Leader->Name, "Ann");
+    // No membership or group-leader entry is left in the worklist.
+    for (const editor::WorklistEntry& entry : e.doc->WorklistEntries().Entries())
+        EXPECT_TRUE(entry.kind != 18 && entry.kind != 20) << entry.text;
+
+    const std::string saved = dir + "Test.scn";
+    e.ui.AnswerFileDialog(saved);
+    frame->Command(ID_FILE_SAVE_AS);
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_FALSE(e.doc->IsModified());
+
+    const std::string summary = PlayedSummary(e, saved, 30);
+    ASSERT_FALSE(summary.empty()) << "the runner failed";
+    // The regime stands on its groups' base points: the 30 days are played.
+    EXPECT_NE(summary.find("\nended: no\n"), std::string::npos) << summary;
+    const std::regex line(R"(\n  (Regime|Movement)[^\n]*, groups (\d+), )");
+    int alliances = 0;
+    for (auto it = std::sregex_iterator(summary.begin(), summary.end(), line); it != std::sregex_iterator(); ++it) {
+        ++alliances;
+        EXPECT_NE((*it)[2].str(), "0") << (*it)[1].str() << " has no groups:\n" << summary;
+    }
+    EXPECT_EQ(alliances, 2) << summary;
+}
+
+}  // namespace
