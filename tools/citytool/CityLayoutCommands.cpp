@@ -90,8 +90,9 @@ bool ReadLayoutText(const std::string& path, std::string& text)
 {
     // Far above the text of the largest layout the reader takes.
     constexpr uint64_t kMaxLayoutTextBytes = uint64_t{64} << 20;
-    if (!platform::ReadWholeFile(path, &text, kMaxLayoutTextBytes)) {
-        platform::PrintTerminal(stderr, "citytool: cannot read %s\n", path.c_str());
+    std::string why;
+    if (!platform::ReadWholeFile(path, &text, kMaxLayoutTextBytes, &why)) {
+        platform::PrintTerminal(stderr, "citytool: cannot read %s\n", why.c_str());
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "SavePopups.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -198,14 +199,20 @@ bool LayoutPopupSaveGame::OnCommand(const gbuiEvent& event)
     // A name the saves folder cannot hold as one file is refused before
     // anything is written.
     GameServices* services = GetGameServices();
-    if (IsValidName(name) && services && services->SaveGame((name + kExtension).c_str())) {
+    const bool valid = IsValidName(name);
+    std::string why;
+    if (valid && services && services->SaveGame((name + kExtension).c_str(), &why)) {
         AfterSave();
         return false;
     }
     PaneHostScreen* host = PaneHostScreen::GetCurrent();
     if (auto* popup = dynamic_cast<SaveGameErrorPopup*>(host ? host->GetPaneByNumber(SaveGameErrorPopup::kPaneNumber)
-                                                             : nullptr))
-        popup->SetMessage(name);
+                                                             : nullptr)) {
+        if (valid)
+            popup->SetFailure(why);
+        else
+            popup->SetMessage(name);
+    }
     ShowSavePane(true, SaveGameErrorPopup::kPaneNumber);
     return false;
 }
@@ -237,6 +244,20 @@ void SaveGameErrorPopup::SetMessage(const std::string& name)
         if (name.find(*c) != std::string::npos)
             m_sMessage += *c;
     }
+    // A control character cannot be shown as itself.
+    std::string controls;
+    for (unsigned char c : name) {
+        char shown[8];
+        std::snprintf(shown, sizeof shown, "\\x%02x", c);
+        if ((c < 0x20 || c == 0x7f) && controls.find(shown) == std::string::npos)
+            controls += shown;
+    }
+    m_sMessage += controls;
+}
+
+void SaveGameErrorPopup::SetFailure(const std::string& why)
+{
+    m_sMessage = kNotSaved + (why.empty() ? std::string("the file could not be written") : why) + ".";
 }
 
 bool SaveGameErrorPopup::OnCommand(const gbuiEvent& event)
