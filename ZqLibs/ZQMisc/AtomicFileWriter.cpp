@@ -146,7 +146,7 @@ bool AtomicFileWriter::Begin(const std::string& target, bool makeFolder)
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return FailWithErrno("cannot make a temporary file");
+            return FailWithErrno("cannot write in the folder");
         }
         // Another writer may have found the new file before it was locked
         // and taken it for a stale one: then it is left to that writer.

@@ -10,6 +10,7 @@
 #include "GameDataFile.h"
 #include "GameServices.h"
 #include "PaneHost.h"
+#include "PanelLines.h"
 #include "gbuiBasicControl.h"
 #include "gbuiLib.h"
 #include "gbuiScrollableListOfStrings.h"
@@ -233,8 +234,12 @@ bool SaveGameErrorPopup::CreateLayout()
 
 void SaveGameErrorPopup::OnLayoutShown()
 {
-    if (gbuiBasicControl* text = m_layout.GetControlById(kMessageId))
+    if (gbuiBasicControl* text = m_layout.GetControlById(kMessageId)) {
         text->SetText(m_sMessage.c_str());
+        // Why a save failed takes more than one line: it wraps at words
+        // inside the panel.
+        text->SetWordWrapWidth(BoxWrapWidth(*text, text->m_w));
+    }
 }
 
 void SaveGameErrorPopup::SetMessage(const std::string& name)

@@ -116,20 +116,23 @@ TEST_F(AtomicFileTest, AFailedWriteNamesItsCauseAndKeepsTheOldFile)
         {Step::Write, ENOSPC, "write failed: no room left on the disk"},
         {Step::Write, EDQUOT, "write failed: no room left on the disk"},
         {Step::Sync, ENOSPC, "sync failed: no room left on the disk"},
-        {Step::Create, EACCES, "cannot make a temporary file: permission denied"},
-        {Step::Create, EROFS, "cannot make a temporary file: the disk is read-only"},
+        {Step::Create, EACCES, "cannot write in the folder: permission denied"},
+        {Step::Create, EROFS, "cannot write in the folder: the disk is read-only"},
         {Step::Write, EIO, "write failed: Input/output error"},
     };
     Put(m_dir / "a.sav", "old");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
         AtomicFileWriter::SetFailureForTests(c.step, c.error);
-        AtomicFileWriter writer;
-        const bool written = writer.Begin(Target("a.sav")) && writer.Write(std::string(70000, 'n')) && writer.Commit();
+        {
+            AtomicFileWriter writer;
+            const bool written =
+                writer.Begin(Target("a.sav")) && writer.Write(std::string(70000, 'n')) && writer.Commit();
+            EXPECT_FALSE(written);
+            EXPECT_EQ(writer.GetError(), c.said);
+            EXPECT_EQ(writer.GetErrorNumber(), c.error);
+        }
         AtomicFileWriter::SetFailureForTests(c.step, 0);
-        EXPECT_FALSE(written);
-        EXPECT_EQ(writer.GetError(), c.said);
-        EXPECT_EQ(writer.GetErrorNumber(), c.error);
         EXPECT_EQ(Read(m_dir / "a.sav"), "old");
         EXPECT_EQ(Temporaries(), 0);
     }

@@ -445,7 +445,7 @@ TEST(PlotforgeSave, AFullDiskOrALockedFolderIsNamedAndTheOldFileKept)
     } cases[] = {
         {Step::Write, ENOSPC, "kept.scn could not be saved: write failed: no room left on the disk; the old file is kept."},
         {Step::Create, EACCES,
-         "kept.scn could not be saved: cannot make a temporary file: permission denied; the old file is kept."},
+         "kept.scn could not be saved: cannot write in the folder: permission denied; the old file is kept."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);

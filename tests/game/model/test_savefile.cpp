@@ -750,8 +750,8 @@ TEST_F(SaveFileTest, AFailedSaveSaysWhyAndKeepsTheOldFile)
     } cases[] = {
         {Step::Write, ENOSPC, "write failed: no room left on the disk; the old file is kept"},
         {Step::Sync, EDQUOT, "sync failed: no room left on the disk; the old file is kept"},
-        {Step::Create, EACCES, "cannot make a temporary file: permission denied; the old file is kept"},
-        {Step::Create, EROFS, "cannot make a temporary file: the disk is read-only; the old file is kept"},
+        {Step::Create, EACCES, "cannot write in the folder: permission denied; the old file is kept"},
+        {Step::Create, EROFS, "cannot write in the folder: the disk is read-only; the old file is kept"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -140,7 +141,9 @@ TEST(HudGame, TheMenuSavesUnderTheTypedName)
 TEST(HudGame, AFailedSaveSaysWhyAndKeepsTheEarlierSave)
 {
     using Step = AtomicFileWriter::Step;
-    HeadlessGame game(HudMenuFirst());
+    HeadlessGame::Options options = HudMenuFirst();
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
     ASSERT_TRUE(EnterSample(game));
     PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
     const std::filesystem::path saved = game.Folder() / "Saves" / "Turn1.sav";
@@ -157,7 +160,7 @@ TEST(HudGame, AFailedSaveSaysWhyAndKeepsTheEarlierSave)
         {"Turn1", Step::Write, ENOSPC,
          "Your game was not saved: write failed: no room left on the disk; the old file is kept."},
         {"Turn1", Step::Create, EACCES,
-         "Your game was not saved: cannot make a temporary file: permission denied; the old file is kept."},
+         "Your game was not saved: cannot write in the folder: permission denied; the old file is kept."},
         {"Turn:1", Step::Write, 0, "Your save game name is invalid -- it contains an illegal character: :"},
     };
     for (const Case& c : cases) {
@@ -181,13 +184,24 @@ TEST(HudGame, AFailedSaveSaysWhyAndKeepsTheEarlierSave)
         std::ifstream again(saved, std::ios::binary);
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), earlier);
         game.Frames(1);
-        if (c.error == ENOSPC) {
-            const std::filesystem::path shot = game.Folder() / "full_disk.png";
-            ASSERT_TRUE(game.Shot(shot.string()));
-            if (const char* keep = std::getenv("VLTR_KEEP_SHOTS"))
-                std::filesystem::copy_file(shot, std::filesystem::path(keep) / "full_disk.png",
-                                           std::filesystem::copy_options::overwrite_existing);
-        }
+        // The cause wraps inside the pop-up's panel (x 240 to 560): none of
+        // the text's yellow lies beside it, and the panel's blue is under it.
+        const std::filesystem::path shot = game.Folder() / "failed_save.png";
+        platform::d3d9::RgbaImage image;
+        ASSERT_TRUE(game.Shot(shot.string()));
+        ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
+        auto yellow = [&](int left, int right) {
+            int n = 0;
+            for (int y = 170; y < 250; ++y) {
+                for (int x = left; x < right; ++x) {
+                    const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
+                    n += p[0] > 200 && p[1] > 180 && p[2] < 170 ? 1 : 0;
+                }
+            }
+            return n;
+        };
+        EXPECT_GT(yellow(250, 560), 200);
+        EXPECT_EQ(yellow(565, 800), 0);
         ASSERT_TRUE(ClickPaneControl(game, SaveGameErrorPopup::kPaneNumber, SaveGameErrorPopup::kOkId));
         EXPECT_FALSE(host->IsPaneShown(SaveGameErrorPopup::kPaneNumber));
         ASSERT_TRUE(ClickPaneControl(game, LayoutPopupSaveGame::kPaneNumber, LayoutPopupSaveGame::kCancelId));

@@ -126,7 +126,7 @@ TEST_F(SavePopupTest, AFailedSaveOfAGoodNameSaysWhy)
 {
     services.saveResult = false;
     for (const char* why : {"write failed: no room left on the disk; the old file is kept",
-                            "cannot make a temporary file: permission denied", ""}) {
+                            "cannot write in the folder: permission denied", ""}) {
         SCOPED_TRACE(why);
         services.saveFailure = why;
         Host().ShowPane(false, 38);
