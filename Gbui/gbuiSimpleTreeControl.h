@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "BitArray.h"
 #include "NiPointer.h"

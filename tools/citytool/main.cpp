@@ -19,6 +19,7 @@
 #include "ZQStream.h"
 #include "platform/ProgramGuard.h"
 #include "platform/ProgramOptions.h"
+#include "platform/crt/RegularFile.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "ZQStream.h"
 #include "platform/ProgramGuard.h"
 #include "platform/ProgramOptions.h"
+#include "platform/crt/RegularFile.h"
 
 namespace {
 
