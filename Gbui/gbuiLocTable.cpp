@@ -141,13 +141,16 @@ void GBUILocCouple::ReleaseTable()
     if (m_pTable && gbuiLib::Exists())
         gbuiLib::Get()->GetLocTableManager()->ReleaseTable(m_pTable->GetFileName().c_str());
     m_pTable = nullptr;
+    m_tableName.clear();
 }
 
 void GBUILocCouple::SetTableByName(const char* name)
 {
     ReleaseTable();
-    if (name && *name)
+    if (name && *name) {
         m_pTable = gbuiLib::Get()->GetLocTableManager()->GetTable(name);
+        m_tableName = name;
+    }
 }
 
 void GBUILocCouple::SetTable(const gbuiLocTable* table)
@@ -168,7 +171,7 @@ bool GBUILocCouple::operator==(const GBUILocCouple& other) const
 bool GBUILocCouple::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, ZQSerializeBase);
-    std::string fileName = ar.IsStoring() && m_pTable ? m_pTable->GetFileName() : std::string();
+    std::string fileName = !ar.IsStoring() ? std::string() : m_pTable ? m_pTable->GetFileName() : m_tableName;
     std::string id = ar.IsStoring() ? m_id : std::string();
     SerializeString(ar, &fileName, "filename");
     if (ar.IsLoading() && ar.IsOk() && !fileName.empty()) {

@@ -75,5 +75,7 @@ private:
     void ReleaseTable();
 
     gbuiLocTable* m_pTable = nullptr;
+    // The name given, kept when that table could not be loaded.
+    std::string m_tableName;
     std::string m_id;
 };

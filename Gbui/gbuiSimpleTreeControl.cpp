@@ -72,10 +72,13 @@ bool gbuiSimpleTreeControl::Serialize(ZQArchive& ar)
     SerializeFloat(ar, &m_connectionColor.g, "m_connectionColor.g");
     SerializeFloat(ar, &m_connectionColor.b, "m_connectionColor.b");
     SerializeFloat(ar, &m_connectionColor.a, "m_connectionColor.a");
-    std::string filename = ar.IsStoring() ? gbuiConnectionTextureName(m_connectionTexture) : std::string();
+    std::string filename;
+    if (ar.IsStoring())
+        filename = m_connectionTexture ? gbuiConnectionTextureName(m_connectionTexture) : m_connectionTextureName;
     SerializeString(ar, &filename, "filename");
     if (ar.IsLoading() && ar.IsOk()) {
         m_connectionTexture = nullptr;
+        m_connectionTextureName = filename;
         if (!filename.empty()) {
             // The load may read from the layout's own file.
             gbuiKeepStreamPosition keep(&ar);

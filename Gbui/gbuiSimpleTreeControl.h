@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "BitArray.h"
 #include "NiPointer.h"
@@ -90,6 +91,8 @@ public:
     uint32_t m_treeFlags = 0;
     NiColorA m_connectionColor{0.0f, 0.0f, 0.0f, 1.0f};
     NiPointer<NiTexture> m_connectionTexture;
+    // The name read, kept when its picture could not be loaded.
+    std::string m_connectionTextureName;
     // Stored and cleared only; the selection is the items' state.
     gbuiTreeItem* m_selectedTreeItem = nullptr;
     BasicControlStyle* m_styleOfTreeItems = nullptr;

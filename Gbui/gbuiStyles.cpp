@@ -37,16 +37,17 @@ void gbuiStyleTexture::Load(const std::string& name, ZQArchive* ar)
         return;
     gbuiKeepStreamPosition keep(ar);
     m_spTexture = gbuiLib::Get()->GetTexture(name.c_str());
-    if (m_spTexture)
-        m_name = name;
+    // A picture that could not be loaded keeps its name: the layout is
+    // written back as its author wrote it.
+    m_name = name;
 }
 
 std::string gbuiStyleTexture::SavedName() const
 {
-    if (!m_spTexture)
-        return std::string();
     if (!m_name.empty())
         return m_name;
+    if (!m_spTexture)
+        return std::string();
     auto* source = static_cast<NiSourceTexture*>(NiObject::CastIfKindOf(&NiSourceTexture::ms_RTTI, m_spTexture));
     return source && source->GetFileName() ? source->GetFileName() : std::string();
 }
@@ -110,8 +111,9 @@ void StringStyle::SetFont(const char* fileName)
     if (!fileName || !*fileName)
         return;
     m_pFont = gbuiLib::Get()->GetFontManager()->GetFont(fileName);
-    if (m_pFont)
-        m_fontFileName = fileName;
+    // Kept when the font could not be loaded: a layout written back names
+    // the font its author wrote.
+    m_fontFileName = fileName;
 }
 
 void StringStyle::SetFontObject(ZQBaseFont* font)
@@ -124,7 +126,7 @@ bool StringStyle::Serialize(ZQArchive& ar)
 {
     ZQ_SERIALIZE_BEGIN(ar, ZQSerializeBase);
     SerializeInt(ar, &m_id, "m_id");
-    std::string fileName = ar.IsStoring() && m_pFont ? m_fontFileName : std::string();
+    std::string fileName = ar.IsStoring() ? m_fontFileName : std::string();
     SerializeString(ar, &fileName, "filename");
     if (ar.IsLoading() && ar.IsOk()) {
         ReleaseFont();

@@ -55,7 +55,8 @@ public:
     // archive's stream position is kept across the load.
     void Load(const std::string& name, ZQArchive* ar);
     void Release();
-    // The saved name: empty without a texture.
+    // The saved name: the one loaded, even when its picture could not be;
+    // empty for none.
     std::string SavedName() const;
     bool Serialize(ZQArchive& ar);
 

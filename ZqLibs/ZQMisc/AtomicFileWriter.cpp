@@ -16,6 +16,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/crt/RegularFile.h"
+
 namespace {
 
 // Temporary names: "." + target name + ".~vltr" + 16 hex digits + ".tmp".
@@ -28,6 +30,20 @@ constexpr int kAttempts = 16;
 
 std::atomic<AtomicFileWriter::RenameFn> g_renameFn{nullptr};
 std::atomic<AtomicFileWriter::NameSourceFn> g_nameSource{nullptr};
+// The error each step of a write is made to fail with in tests; 0: none.
+std::atomic<int> g_failCreate{0};
+std::atomic<int> g_failWrite{0};
+std::atomic<int> g_failSync{0};
+
+// The step's injected error, set in errno as the system call would.
+bool Injected(const std::atomic<int>& failure)
+{
+    const int error = failure.load();
+    if (error == 0)
+        return false;
+    errno = error;
+    return true;
+}
 
 // Not a game draw: the game's own random sequence must not move.
 uint64_t DefaultNameSource()
@@ -48,7 +64,7 @@ std::string TemporaryName(const std::string& base)
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-std::string Describe(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
+std::string Describe(const char* what, int error) { return std::string(what) + ": " + FileErrorText(error); }
 
 void SyncFolder(const std::string& folder)
 {
@@ -64,11 +80,18 @@ void SyncFolder(const std::string& folder)
 
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 
-bool AtomicFileWriter::Fail(std::string reason)
+bool AtomicFileWriter::Fail(std::string reason, int errorNumber)
 {
     m_error = std::move(reason);
+    m_errorNumber = errorNumber;
     m_bFailed = true;
     return false;
+}
+
+bool AtomicFileWriter::FailWithErrno(const char* what)
+{
+    const int error = errno;
+    return Fail(Describe(what, error), error);
 }
 
 void AtomicFileWriter::RemoveTemporary()
@@ -89,6 +112,7 @@ bool AtomicFileWriter::Begin(const std::string& target, bool makeFolder)
     m_target = target;
     m_temporary.clear();
     m_error.clear();
+    m_errorNumber = 0;
     m_bFailed = false;
 
     const size_t slash = target.rfind('/');
@@ -102,11 +126,11 @@ bool AtomicFileWriter::Begin(const std::string& target, bool makeFolder)
         if (!S_ISREG(st.st_mode))
             return Fail("not a regular file");
     } else if (errno != ENOENT) {
-        return Fail(Describe("cannot be reached", errno));
+        return FailWithErrno("cannot be reached");
     }
     if (::stat(m_folder.c_str(), &st) != 0) {
         if (errno != ENOENT || !makeFolder || ::mkdir(m_folder.c_str(), 0777) != 0)
-            return Fail(Describe("no folder", errno));
+            return FailWithErrno("no folder");
     } else if (!S_ISDIR(st.st_mode)) {
         return Fail("the folder is not a folder");
     }
@@ -116,11 +140,13 @@ bool AtomicFileWriter::Begin(const std::string& target, bool makeFolder)
     const std::string prefix = m_folder == "/" ? m_folder : m_folder + "/";
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const std::string path = prefix + TemporaryName(base);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        const int fd = Injected(g_failCreate)
+                           ? -1
+                           : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return Fail(Describe("cannot make a temporary file", errno));
+            return FailWithErrno("cannot write in the folder");
         }
         // Another writer may have found the new file before it was locked
         // and taken it for a stale one: then it is left to that writer.
@@ -144,11 +170,11 @@ bool AtomicFileWriter::Write(const void* data, size_t size)
         return m_bFailed ? false : Fail("not open");
     const auto* bytes = static_cast<const uint8_t*>(data);
     while (size > 0) {
-        const ssize_t n = ::write(m_fd, bytes, size);
+        const ssize_t n = Injected(g_failWrite) ? -1 : ::write(m_fd, bytes, size);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return Fail(Describe("write failed", errno));
+            return FailWithErrno("write failed");
         }
         bytes += n;
         size -= static_cast<size_t>(n);
@@ -164,21 +190,26 @@ bool AtomicFileWriter::Commit()
         RemoveTemporary();
         return Fail(std::move(reason));
     };
+    auto failedWithErrno = [this](const char* what) {
+        const int error = errno;
+        RemoveTemporary();
+        return Fail(Describe(what, error), error);
+    };
     if (m_bFailed) {
         RemoveTemporary();
         return false;
     }
-    if (::fsync(m_fd) != 0)
-        return failed(Describe("sync failed", errno));
+    if (Injected(g_failSync) || ::fsync(m_fd) != 0)
+        return failedWithErrno("sync failed");
     // The copy keeps the lock, so no other writer removes the file before
     // the rename; the close itself is checked.
     const int keep = ::dup(m_fd);
     if (keep < 0)
-        return failed(Describe("sync failed", errno));
+        return failedWithErrno("sync failed");
     const int closed = ::close(m_fd);
     m_fd = keep;
     if (closed != 0)
-        return failed(Describe("close failed", errno));
+        return failedWithErrno("close failed");
 
     struct stat st;
     if (::lstat(m_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
@@ -186,7 +217,7 @@ bool AtomicFileWriter::Commit()
     const RenameFn rename = g_renameFn.load();
     if ((rename ? rename(m_temporary.c_str(), m_target.c_str()) : std::rename(m_temporary.c_str(), m_target.c_str())) !=
         0)
-        return failed(Describe("rename failed", errno));
+        return failedWithErrno("rename failed");
     ::close(m_fd);
     m_fd = -1;
     SyncFolder(m_folder);
@@ -263,3 +294,18 @@ std::string AtomicFileWriter::TemporaryNameFor(const std::string& targetName, ui
 void AtomicFileWriter::SetRenameForTests(RenameFn fn) { g_renameFn.store(fn); }
 
 void AtomicFileWriter::SetNameSourceForTests(NameSourceFn fn) { g_nameSource.store(fn); }
+
+void AtomicFileWriter::SetFailureForTests(Step step, int errorNumber)
+{
+    switch (step) {
+    case Step::Create:
+        g_failCreate.store(errorNumber);
+        break;
+    case Step::Write:
+        g_failWrite.store(errorNumber);
+        break;
+    case Step::Sync:
+        g_failSync.store(errorNumber);
+        break;
+    }
+}

@@ -36,8 +36,12 @@ public:
     void Abandon();
 
     bool IsOpen() const { return m_fd >= 0; }
-    // Why the last Begin, Write or Commit failed.
+    // Why the last Begin, Write or Commit failed, in words that name the
+    // cause ("write failed: no room left on the disk").
     const std::string& GetError() const { return m_error; }
+    // The system's error number behind that failure; 0 when none was (the
+    // target is no regular file, the name is no file name).
+    int GetErrorNumber() const { return m_errorNumber; }
     const std::string& GetTemporaryPath() const { return m_temporary; }
 
     // Begin, Write and Commit for content already in memory.
@@ -60,9 +64,16 @@ public:
     static void SetRenameForTests(RenameFn fn);
     using NameSourceFn = uint64_t (*)();
     static void SetNameSourceForTests(NameSourceFn fn);
+    // Makes one step of every later write fail with the system error
+    // `errorNumber` (ENOSPC, EACCES, ...), as a full or locked disk does;
+    // 0 restores it.
+    enum class Step { Create, Write, Sync };
+    static void SetFailureForTests(Step step, int errorNumber);
 
 private:
-    bool Fail(std::string reason);
+    bool Fail(std::string reason, int errorNumber = 0);
+    // Fails with what was being done and the cause errno holds.
+    bool FailWithErrno(const char* what);
     void RemoveTemporary();
 
     std::string m_target;
@@ -70,5 +81,6 @@ private:
     std::string m_temporary;
     std::string m_error;
     int m_fd = -1;
+    int m_errorNumber = 0;
     bool m_bFailed = false;
 };

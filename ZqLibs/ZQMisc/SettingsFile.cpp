@@ -541,10 +541,13 @@ bool SettingsFile::ReadLines(const LineReader& reader, const std::string* folder
     return gave;
 }
 
-bool SettingsFile::Save(const char* path) const
+bool SettingsFile::Save(const char* path, std::string* why) const
 {
-    if (!path || path[0] == '\0')
+    if (!path || path[0] == '\0') {
+        if (why)
+            *why = "no file name";
         return false;
+    }
     std::string text;
     auto write = [&text](const std::string& part) { text += part; };
     for (const SettingsSection* section = m_pFirstSection; section; section = section->GetNext()) {
@@ -576,5 +579,7 @@ bool SettingsFile::Save(const char* path) const
     if (AtomicFileWriter::WriteFile(path, text, &error))
         return true;
     Report("Settings file %s not saved: %s", path, error);
+    if (why)
+        *why = error;
     return false;
 }

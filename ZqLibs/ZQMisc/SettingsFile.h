@@ -96,7 +96,7 @@ public:
                         bool keepCurrentSection = false);
     // Writes a temporary file beside `path` and renames it over the old one;
     // on any failure the old file is kept and the answer is false.
-    bool Save(const char* path) const;
+    bool Save(const char* path, std::string* why = nullptr) const;
 
     SettingsSection* FindSection(const char* name) const;
     bool HasSection(const char* name) const { return FindSection(name) != nullptr; }

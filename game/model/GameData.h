@@ -505,7 +505,7 @@ public:
     // lines), written like a save; no header.
     bool SaveListing(const std::string& fileName, const std::string& folder, std::string* error = nullptr);
     // The file tag and the header only (the hall-of-fame record).
-    bool SaveHeaderOnly(const std::string& fileName, const std::string& folder);
+    bool SaveHeaderOnly(const std::string& fileName, const std::string& folder, std::string* error = nullptr);
     // A new game read from the file, or null. A failed read frees what it
     // made and leaves this object and the current game as they were.
     GameData* LoadGame(const std::string& path, int32_t difficultyLevel);

@@ -491,8 +491,12 @@ bool WriteSaveFile(const std::string& fileName, const std::string& folder, Fn&& 
         const std::string line = "Save of " + target + " failed: " + writer.GetError();
         GetHtmlLog().WriteText(kLogRed, line.c_str());
     }
-    if (!ok && error)
+    if (!ok && error) {
         *error = writer.GetError().empty() ? "the game could not be written" : writer.GetError();
+        struct stat old;
+        if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+            *error += "; the old file is kept";
+    }
     return ok;
 }
 
@@ -661,12 +665,15 @@ bool GameData::SaveListing(const std::string& fileName, const std::string& folde
         error, ZQAR_TEXT);
 }
 
-bool GameData::SaveHeaderOnly(const std::string& fileName, const std::string& folder)
+bool GameData::SaveHeaderOnly(const std::string& fileName, const std::string& folder, std::string* error)
 {
-    return WriteSaveFile(fileName, folder, [this](ZQArchive& ar) {
-        Header.FillFromGameData(*this);
-        return Header.Serialize(ar);
-    });
+    return WriteSaveFile(
+        fileName, folder,
+        [this](ZQArchive& ar) {
+            Header.FillFromGameData(*this);
+            return Header.Serialize(ar);
+        },
+        error);
 }
 
 // ---------------------------------------------------------------------------

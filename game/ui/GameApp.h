@@ -129,7 +129,7 @@ public:
     bool StartGame();
     // Saves the game state as `name` in the saves folder; false for an empty
     // name or a failed write (nothing is then replaced).
-    bool SaveGame(const std::string& name);
+    bool SaveGame(const std::string& name, std::string* why = nullptr);
     // No game file, difficulty -1, the game state emptied.
     void ClearGame();
     const std::string& GetGameFile() const { return m_gameFile; }

@@ -68,7 +68,7 @@ bool GameApp::StartGame()
     return true;
 }
 
-bool GameApp::SaveGame(const std::string& name)
+bool GameApp::SaveGame(const std::string& name, std::string* why)
 {
     if (name.empty() || !m_gameData)
         return false;
@@ -78,7 +78,7 @@ bool GameApp::SaveGame(const std::string& name)
     folders.Pop(1);
     m_gameData->PrepareSave();
     // Never a file the game could not load again over a good one.
-    return m_gameData->SaveLoadableGame(name, folder);
+    return m_gameData->SaveLoadableGame(name, folder, why);
 }
 
 void GameApp::ClearGame()

@@ -11,7 +11,10 @@ namespace {
 class GameAppServices : public GameServices {
 public:
     bool StartGame() override { return GameApp::Get() && GameApp::Get()->StartGame(); }
-    bool SaveGame(const char* name) override { return GameApp::Get() && name && GameApp::Get()->SaveGame(name); }
+    bool SaveGame(const char* name, std::string* why = nullptr) override
+    {
+        return GameApp::Get() && name && GameApp::Get()->SaveGame(name, why);
+    }
     void ClearGame() override
     {
         if (GameApp* app = GameApp::Get())

@@ -16,7 +16,7 @@
 
 namespace {
 
-void SetReason(std::string* reason, const char* text)
+void SetReason(std::string* reason, const std::string& text)
 {
     if (reason)
         *reason = text;
@@ -35,7 +35,9 @@ int OpenRegularNonBlocking(const char* path, std::string* reason, bool lookFirst
     // Looked at first, so that a device is not even opened.
     struct stat before;
     if (lookFirst && ::stat(path, &before) != 0) {
-        SetReason(reason, "is missing");
+        const int error = errno;
+        SetReason(reason, error == ENOENT || error == ENOTDIR ? std::string("is missing")
+                                                              : "cannot be reached: " + FileErrorText(error));
         return -1;
     }
     if (lookFirst && !S_ISREG(before.st_mode)) {
@@ -45,7 +47,8 @@ int OpenRegularNonBlocking(const char* path, std::string* reason, bool lookFirst
     // Without blocking: the name may have become a pipe since.
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        SetReason(reason, "cannot be opened");
+        const int error = errno;
+        SetReason(reason, error == ENOENT ? std::string("is missing") : "cannot be opened: " + FileErrorText(error));
         return -1;
     }
     struct stat st;
@@ -58,6 +61,29 @@ int OpenRegularNonBlocking(const char* path, std::string* reason, bool lookFirst
 }
 
 }  // namespace
+
+std::string FileErrorText(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOENT:
+    case ENOTDIR:
+        return "not found";
+    case ENOSPC:
+    case EDQUOT:
+        return "no room left on the disk";
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case EROFS:
+        return "the disk is read-only";
+    case ENAMETOOLONG:
+        return "the name is too long";
+    case EISDIR:
+        return "a folder, not a file";
+    default:
+        return std::strerror(errorNumber);
+    }
+}
 
 int OpenRegularFile(const char* path, std::string* reason)
 {
@@ -209,7 +235,7 @@ bool ReadCheckedFile(const std::string& path, const FileReadRule& rule, std::str
     if (size > rule.maxBytes)
         return refuse("holds " + SizeText(size) + ", more than " + most);
     if (!ReadUpTo(fd, rule.maxBytes, size, bytes))
-        return refuse(std::string("cannot be read: ") + std::strerror(errno));
+        return refuse(std::string("cannot be read: ") + FileErrorText(errno));
     if (bytes->size() > rule.maxBytes)
         return refuse("holds more than " + most);
     SetReason(refusal, "");

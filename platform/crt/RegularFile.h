@@ -12,9 +12,12 @@
 #include <string>
 #include <utility>
 
+// The cause of a failed file call in a user's words: "not found", "no room
+// left on the disk", "permission denied", "the disk is read-only", ...
+std::string FileErrorText(int errorNumber);
 // A read-only descriptor (closed on exec) on the regular file at `path`, or
 // -1. `reason`, when given, gets why not ("is missing", "is not a regular
-// file", "cannot be opened").
+// file", "cannot be opened: permission denied").
 int OpenRegularFile(const char* path, std::string* reason = nullptr);
 // The same as a C stream for reading, or null.
 std::FILE* OpenRegularFileStream(const char* path, std::string* reason = nullptr);

@@ -87,8 +87,9 @@ void Save()
         return;
     SettingsFile settings;
     platform::keystore::Write(s.keys, &settings);
-    if (!settings.Save(s.file.c_str()))
-        OutputDebugStringA(("key store: " + s.file + " not written\n").c_str());
+    std::string why;
+    if (!settings.Save(s.file.c_str(), &why))
+        OutputDebugStringA(("key store: " + s.file + " not written: " + why + "\n").c_str());
 }
 
 // The full path of a key below a root or an open key; false for a bad one.

@@ -7,6 +7,9 @@
 #include <iostream>
 #include <set>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "AtomicFileWriter.h"
 #include "CCityTileBldg.h"
@@ -22,6 +25,7 @@
 #include "EngineFiles.h"
 #include "ZQArchive.h"
 #include "platform/ProgramOptions.h"
+#include "platform/crt/RegularFile.h"
 
 namespace {
 
@@ -90,16 +94,25 @@ bool ReadLayoutText(const std::string& path, std::string& text)
 {
     // Far above the text of the largest layout the reader takes.
     constexpr uint64_t kMaxLayoutTextBytes = uint64_t{64} << 20;
-    if (!platform::ReadWholeFile(path, &text, kMaxLayoutTextBytes)) {
-        platform::PrintTerminal(stderr, "citytool: cannot read %s\n", path.c_str());
+    std::string why;
+    if (!platform::ReadWholeFile(path, &text, kMaxLayoutTextBytes, &why)) {
+        platform::PrintTerminal(stderr, "citytool: cannot read %s\n", why.c_str());
         return false;
     }
     return true;
 }
 
-const char* LayoutReadWhy(CityLayoutRead read)
+// A file that did not open is named as missing, no regular file, or
+// closed to the user, as it is.
+std::string LayoutReadWhy(CityLayoutRead read, const std::string& path)
 {
-    return read == CityLayoutRead::NotOpened ? "cannot be read" : "not a layout, or a damaged one";
+    if (read != CityLayoutRead::NotOpened)
+        return "not a layout, or a damaged one";
+    std::string why;
+    const int fd = OpenRegularFile(path.c_str(), &why);
+    if (fd >= 0)
+        ::close(fd);
+    return why.empty() ? "cannot be read" : why;
 }
 
 }  // namespace
@@ -128,7 +141,7 @@ int CityLayoutBuild(const std::string& textPath, const std::string& tileFolder, 
     CityLayoutRead why = CityLayoutRead::Ok;
     if (!host.grid.LoadStream(bytes, false, &why)) {
         platform::PrintTerminal(stderr, "citytool: %s: the layout does not read back (%s)\n", textPath.c_str(),
-                     LayoutReadWhy(why));
+                     LayoutReadWhy(why, textPath).c_str());
         return 1;
     }
     std::ostringstream problems;
@@ -167,7 +180,7 @@ int CityLayoutDump(const std::string& path)
     CCityLayout layout;
     const CityLayoutRead read = ReadCityLayoutFile(path, layout);
     if (read != CityLayoutRead::Ok) {
-        platform::PrintTerminal(stderr, "citytool: %s: %s\n", path.c_str(), LayoutReadWhy(read));
+        platform::PrintTerminal(stderr, "citytool: %s: %s\n", path.c_str(), LayoutReadWhy(read, path).c_str());
         return 1;
     }
     std::cout << FormatCityLayoutText(layout);
@@ -179,7 +192,7 @@ int CityLayoutCheck(const std::string& path, const std::string& tileFolder)
     CCityLayout layout;
     const CityLayoutRead read = ReadCityLayoutFile(path, layout);
     if (read != CityLayoutRead::Ok) {
-        platform::PrintTerminal(stderr, "citytool: %s: %s\n", path.c_str(), LayoutReadWhy(read));
+        platform::PrintTerminal(stderr, "citytool: %s: %s\n", path.c_str(), LayoutReadWhy(read, path).c_str());
         return 1;
     }
     LayoutGridHost host;

@@ -19,6 +19,7 @@
 #include "ZQStream.h"
 #include "platform/ProgramGuard.h"
 #include "platform/ProgramOptions.h"
+#include "platform/crt/RegularFile.h"
 
 namespace {
 
@@ -40,8 +41,9 @@ int Usage(bool asked = false)
 int Build(const std::string& textPath, const std::string& outPath)
 {
     std::string text;
-    if (!platform::ReadWholeFile(textPath, &text, kMaxInputBytes)) {
-        platform::PrintTerminal(stderr, "citytool: cannot read %s\n", textPath.c_str());
+    std::string why;
+    if (!platform::ReadWholeFile(textPath, &text, kMaxInputBytes, &why)) {
+        platform::PrintTerminal(stderr, "citytool: cannot read %s\n", why.c_str());
         return 1;
     }
     CCityTileExt tile;
@@ -65,7 +67,6 @@ int Build(const std::string& textPath, const std::string& outPath)
             return 1;
         }
     }
-    std::string why;
     if (!AtomicFileWriter::WriteFile(outPath, sink.m_kBytes, &why)) {
         platform::PrintTerminal(stderr, "citytool: cannot write %s: %s\n", outPath.c_str(), why.c_str());
         return 1;
@@ -76,8 +77,9 @@ int Build(const std::string& textPath, const std::string& outPath)
 int Dump(const std::string& path)
 {
     ZQWholeFileStream stream;
-    if (!stream.OpenWhole(path, kMaxInputBytes)) {
-        platform::PrintTerminal(stderr, "citytool: cannot read %s\n", path.c_str());
+    std::string why;
+    if (!stream.OpenWhole(path, FileReadRule{kMaxInputBytes}, &why)) {
+        platform::PrintTerminal(stderr, "citytool: cannot read %s\n", why.c_str());
         return 1;
     }
     CCityTileExt tile;

@@ -38,8 +38,9 @@ int BakeUsage(bool asked = false)
 
 bool ReadBakeInput(const fs::path& path, std::string& text)
 {
-    if (!platform::ReadWholeFile(path.string(), &text, kMaxBakeInput)) {
-        platform::PrintTerminal(stderr, "%s: cannot read %s\n", g_name.c_str(), path.string().c_str());
+    std::string why;
+    if (!platform::ReadWholeFile(path.string(), &text, kMaxBakeInput, &why)) {
+        platform::PrintTerminal(stderr, "%s: cannot read %s\n", g_name.c_str(), why.c_str());
         return false;
     }
     return true;

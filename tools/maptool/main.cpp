@@ -26,6 +26,7 @@
 #include "ZQStream.h"
 #include "platform/ProgramGuard.h"
 #include "platform/ProgramOptions.h"
+#include "platform/crt/RegularFile.h"
 
 namespace {
 
@@ -75,8 +76,9 @@ bool LoadMapFile(const std::string& path, CVectorMap& map)
 {
     map.SetupDefaults();
     ZQWholeFileStream stream;
-    if (!stream.OpenWhole(path, kMaxInputBytes)) {
-        platform::PrintTerminal(stderr, "maptool: cannot read %s\n", path.c_str());
+    std::string why;
+    if (!stream.OpenWhole(path, FileReadRule{kMaxInputBytes}, &why)) {
+        platform::PrintTerminal(stderr, "maptool: cannot read %s\n", why.c_str());
         return false;
     }
     ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
@@ -103,8 +105,9 @@ bool WriteOut(const std::string& path, const std::string& bytes)
 int Build(const std::string& textPath, const std::string& outPath)
 {
     std::string text;
-    if (!platform::ReadWholeFile(textPath, &text, kMaxInputBytes)) {
-        platform::PrintTerminal(stderr, "maptool: cannot read %s\n", textPath.c_str());
+    std::string why;
+    if (!platform::ReadWholeFile(textPath, &text, kMaxInputBytes, &why)) {
+        platform::PrintTerminal(stderr, "maptool: cannot read %s\n", why.c_str());
         return 1;
     }
     CVectorMap map;

@@ -29,8 +29,9 @@ int Render(const char* scenePath, const char* outPath, uint32_t width, uint32_t 
 {
     std::string bytes;
     constexpr uint64_t kMaxSceneBytes = uint64_t{256} << 20;  // far above any scene the game ships
-    if (!platform::ReadWholeFile(scenePath, &bytes, kMaxSceneBytes)) {
-        std::fprintf(stderr, "nifrender: cannot read %s\n", scenePath);
+    std::string why;
+    if (!platform::ReadWholeFile(scenePath, &bytes, kMaxSceneBytes, &why)) {
+        platform::PrintTerminal(stderr, "nifrender: cannot read %s\n", why.c_str());
         return 1;
     }
     if (bytes.size() > UINT32_MAX) {

@@ -84,8 +84,9 @@ int Main(int argc, char** argv)
         }
     }
     constexpr uint64_t kMaxInputBytes = uint64_t{256} << 20;  // far above any scene or its text
-    if (!platform::ReadWholeFile(argv[2], &input, kMaxInputBytes)) {
-        platform::PrintTerminal(stderr, "nifscene: cannot read %s\n", argv[2]);
+    std::string why;
+    if (!platform::ReadWholeFile(argv[2], &input, kMaxInputBytes, &why)) {
+        platform::PrintTerminal(stderr, "nifscene: cannot read %s\n", why.c_str());
         return 1;
     }
     std::string error;

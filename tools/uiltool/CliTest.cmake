@@ -13,6 +13,8 @@ function(run_uiltool)
 endfunction()
 
 set(readable 0)
+# style_name names the style layout "Styles.uil": an empty one lies beside it.
+execute_process(COMMAND tail -c +2 ${FIXTURES}/empty.bin OUTPUT_FILE ${WORK}/Styles.uil)
 foreach(name empty hotkey style_name v22 v23)
   execute_process(COMMAND tail -c +2 ${FIXTURES}/${name}.bin OUTPUT_FILE ${WORK}/${name}.uil)
   run_uiltool(text ${WORK}/${name}.uil ${WORK}/${name}.txt --data ${WORK})
@@ -29,6 +31,17 @@ foreach(name empty hotkey style_name v22 v23)
     message(FATAL_ERROR "${name}: text, build, text, build does not give the same bytes: ${err}")
   endif()
 endforeach()
+# Without the style layout it names, the build fails naming it and writes
+# nothing; the text keeps the name.
+file(REMOVE ${WORK}/Styles.uil)
+run_uiltool(build ${WORK}/style_name.txt ${WORK}/lost.uil)
+if(rc EQUAL 0 OR NOT err MATCHES "Can't load style partition Styles.uil" OR EXISTS ${WORK}/lost.uil)
+  message(FATAL_ERROR "a missing style layout: exit ${rc}, ${err}")
+endif()
+file(STRINGS ${WORK}/style_name.again.txt named REGEX "Styles.uil")
+if(NOT named)
+  message(FATAL_ERROR "the style layout's name was lost from the text")
+endif()
 # The empty layout is 55 bytes and its text builds to them.
 file(SIZE ${WORK}/empty.built.uil size)
 if(NOT size EQUAL 55)

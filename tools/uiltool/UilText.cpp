@@ -1,6 +1,9 @@
 // Reading and writing a layout in either form.
 #include "UilText.h"
 
+#include <string>
+
+#include "platform/crt/RegularFile.h"
 #include "ZQArchive.h"
 #include "ZQStream.h"
 #include "gbuiGUIPartition.h"
@@ -12,11 +15,14 @@ namespace {
 constexpr int64_t kMaxLayoutInputBytes = int64_t(64) << 20;
 }  // namespace
 
-bool ReadLayoutFile(const std::string& path, bool text, gbuiGUIPartition& layout, std::string* why)
+bool ReadLayoutFile(const std::string& path, bool text, gbuiGUIPartition& layout, std::string* why, bool* unreadable)
 {
     ZQWholeFileStream stream;
-    if (!stream.OpenWhole(path, kMaxLayoutInputBytes)) {
-        *why = "cannot be read";
+    if (unreadable)
+        *unreadable = false;
+    if (!stream.OpenWhole(path, FileReadRule{kMaxLayoutInputBytes}, why)) {
+        if (unreadable)
+            *unreadable = true;
         return false;
     }
     ZQArchive ar(ZQAR_LOADING, &stream, text ? ZQAR_NAMED : ZQAR_BINARY);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/TerminalText.h"
 #include "AtomicFileWriter.h"
 #include "EngineFiles.h"
@@ -20,12 +22,14 @@
 #include "gbuiFiles.h"
 #include "gbuiGUIPartition.h"
 #include "gbuiLib.h"
+#include "gbuiStyles.h"
 #include "CheckRenderer.h"
 #include "LayoutRoot.h"
 #include "UilText.h"
 #include "platform/LoadReports.h"
 #include "platform/ProgramGuard.h"
 #include "platform/ProgramOptions.h"
+#include "platform/crt/RegularFile.h"
 #include "platform/win32/Debug.h"
 
 namespace {
@@ -55,8 +59,13 @@ int Text(const std::string& path, const char* outPath)
 {
     gbuiGUIPartition layout;
     std::string why;
-    if (!uiltool::ReadLayoutFile(path, false, layout, &why)) {
-        platform::PrintTerminal(stderr, "uiltool: %s: not a layout, or a damaged one: %s\n", path.c_str(), why.c_str());
+    bool unreadable = false;
+    if (!uiltool::ReadLayoutFile(path, false, layout, &why, &unreadable)) {
+        if (unreadable)
+            platform::PrintTerminal(stderr, "uiltool: cannot read %s\n", why.c_str());
+        else
+            platform::PrintTerminal(stderr, "uiltool: %s: not a layout, or a damaged one: %s\n", path.c_str(),
+                                    why.c_str());
         return 1;
     }
     std::string text;
@@ -70,12 +79,26 @@ int Text(const std::string& path, const char* outPath)
     return std::cout.good() ? 0 : 1;
 }
 
-int Build(const std::string& textPath, const std::string& outPath)
+int BuildLoaded(const std::string& textPath, const std::string& outPath, const platform::LoadReports& reports)
 {
     gbuiGUIPartition layout;
     std::string why;
-    if (!uiltool::ReadLayoutFile(textPath, true, layout, &why)) {
-        platform::PrintTerminal(stderr, "uiltool: %s: %s\n", textPath.c_str(), why.c_str());
+    bool unreadable = false;
+    if (!uiltool::ReadLayoutFile(textPath, true, layout, &why, &unreadable)) {
+        if (unreadable)
+            platform::PrintTerminal(stderr, "uiltool: cannot read %s\n", why.c_str());
+        else
+            platform::PrintTerminal(stderr, "uiltool: %s: %s\n", textPath.c_str(), why.c_str());
+        return 1;
+    }
+    // A font, picture, table or style layout the text names that cannot be
+    // found where the game looks would be missing in the game too: each is
+    // named and nothing is written.
+    if (reports.PrintFailures("uiltool")) {
+        platform::PrintTerminal(stderr,
+                                "uiltool: %s: the files above are not beside the layout or under the data folder; "
+                                "nothing was written\n",
+                                textPath.c_str());
         return 1;
     }
     std::string bytes;
@@ -84,6 +107,17 @@ int Build(const std::string& textPath, const std::string& outPath)
         return 1;
     }
     return WriteOut(outPath, bytes) ? 0 : 1;
+}
+
+int Build(const std::string& textPath, const std::string& outPath)
+{
+    // The names are loaded as the game loads them, fonts with a renderer.
+    platform::LoadReports reports;
+    NiPointer<CheckRenderer> renderer = new CheckRenderer;
+    const int rc = BuildLoaded(textPath, outPath, reports);
+    gbuiLib::Destroy();
+    renderer = nullptr;
+    return rc;
 }
 
 int Check(const std::string& path, const std::string& dataDir)
@@ -95,10 +129,13 @@ int Check(const std::string& path, const std::string& dataDir)
         platform::PrintTerminal(stderr, "uiltool: %s is not under the data folder %s\n", path.c_str(), root.c_str());
         return 1;
     }
-    if (!fs::is_regular_file(path, ec)) {
-        platform::PrintTerminal(stderr, "uiltool: cannot read %s\n", path.c_str());
+    std::string why;
+    const int fd = OpenRegularFile(path.c_str(), &why);
+    if (fd < 0) {
+        platform::PrintTerminal(stderr, "uiltool: cannot read %s: %s\n", path.c_str(), why.c_str());
         return 1;
     }
+    ::close(fd);
     // The log lines the load writes (its red lines) are printed; a font,
     // texture or style it could not load fails the check.
     platform::LoadReports reports;
@@ -127,11 +164,21 @@ int Check(const std::string& path, const std::string& dataDir)
             ++count;
         }
         std::printf("%zu controls\n", count);
+        // A text style without a font draws no text: its name was lost
+        // (an older build wrote "" for a font it could not find).
+        for (const gbuiListBase::Node* n = layout.m_stringStyles.GetHead(); n; n = n->next) {
+            const auto* style = static_cast<const StringStyle*>(n->element);
+            if (style->GetFontFileName().empty() && !style->GetFont()) {
+                platform::PrintTerminal(stderr, "uiltool: %s: text style %d names no font\n", path.c_str(),
+                                        style->m_id);
+                ++missing;
+            }
+        }
     }
     gbuiLib::Destroy();
     renderer = nullptr;
     if (missing > 0 && !damaged) {
-        platform::PrintTerminal(stderr, "uiltool: %s: %zu fonts, textures or layouts were not loaded (see above)\n",
+        platform::PrintTerminal(stderr, "uiltool: %s: %zu fonts, textures or layouts were not loaded or not named (see above)\n",
                                 path.c_str(), missing);
         return 1;
     }

@@ -58,8 +58,9 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
     if (!scriptPath.empty()) {
         std::string text;
         constexpr uint64_t kMaxInputScriptBytes = uint64_t{16} << 20;  // far more than a session of input
-        if (!platform::ReadWholeFile(scriptPath, &text, kMaxInputScriptBytes)) {
-            platform::PrintTerminal(stderr, "uilrender: cannot read %s\n", scriptPath.c_str());
+        std::string why;
+        if (!platform::ReadWholeFile(scriptPath, &text, kMaxInputScriptBytes, &why)) {
+            platform::PrintTerminal(stderr, "uilrender: cannot read %s\n", why.c_str());
             return 1;
         }
         if (!script.Parse(text, &error)) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/TerminalText.h"
 #include "AIController.h"
 #include "CMessageSystem.h"
@@ -41,6 +43,7 @@
 #include "platform/ProgramOptions.h"
 #include "platform/crt/CrtRand.h"
 #include "platform/crt/HeapPages.h"
+#include "platform/crt/RegularFile.h"
 #include "platform/win32/Debug.h"
 #include "platform/win32/Path.h"
 
@@ -643,10 +646,15 @@ int Run(const Options& o)
         }
         loaded = caller->LoadGame(folder + "Scenario.csv", kDifficulty);
     } else {
-        if (!fs::is_regular_file(o.load, ec)) {
-            platform::PrintTerminal(stderr, "vltrsim: file not found: %s\n", o.load.c_str());
+        // Looked at as the load will open it: a pipe, a device or a
+        // folder is named as such, a missing file as missing.
+        std::string why;
+        const int fd = OpenRegularFile(o.load.c_str(), &why);
+        if (fd < 0) {
+            platform::PrintTerminal(stderr, "vltrsim: --load %s: %s\n", o.load.c_str(), why.c_str());
             return kExitLoad;
         }
+        ::close(fd);
         loaded = caller->LoadGame(o.load, kDifficulty);
     }
     sink.Drain();

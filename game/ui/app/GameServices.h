@@ -16,8 +16,8 @@ public:
     // it failed (the game is then empty). Runs on the loading thread.
     virtual bool StartGame() = 0;
     // The game into the saves folder under that name; false when it could
-    // not be written (the old file is kept).
-    virtual bool SaveGame(const char* name) = 0;
+    // not be written (the old file is kept), with why in `why` when given.
+    virtual bool SaveGame(const char* name, std::string* why = nullptr) = 0;
     // Empties the game.
     virtual void ClearGame() = 0;
     // The autosave period in days (7, 30, 90 or 365).

@@ -74,9 +74,12 @@ void InGameRoot::AdvanceOneDay()
         const int32_t result = game->AdvanceDay();
         GameServices* services = GetGameServices();
         const int32_t period = services ? services->GetAutosaveDays() : 0;
-        if (services && period > 0 && game->DayCount % period == 0 && !services->SaveGame(kAutosaveName)) {
-            // The turn goes on; the player learns the last autosave is older.
-            ErrorReporter::Instance()->Report("Autosave failed", "Autosave", ErrorReporter::kErrorPopup, 0, 0);
+        std::string why;
+        if (services && period > 0 && game->DayCount % period == 0 && !services->SaveGame(kAutosaveName, &why)) {
+            // The turn goes on; the player learns the last autosave is older,
+            // and why.
+            const std::string text = why.empty() ? std::string("Autosave failed") : "Autosave failed: " + why;
+            ErrorReporter::Instance()->Report(text.c_str(), "Autosave", ErrorReporter::kErrorPopup, 0, 0);
         }
         if (result == 1) {
             m_daysAdvanced += 1;

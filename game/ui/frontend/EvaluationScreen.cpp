@@ -106,9 +106,10 @@ bool EvaluationScreen::WriteRecord(GameData& game)
     SYSTEMTIME local{};
     GetLocalTime(&local);
     const std::string name = HallOfFameRecordName(game.Title, local);
-    if (game.SaveHeaderOnly(name, folder))
+    std::string why;
+    if (game.SaveHeaderOnly(name, folder, &why))
         return true;
-    const std::string line = "Hall-of-fame record not written: " + folder + name;
+    const std::string line = "Hall-of-fame record not written: " + folder + name + ": " + why;
     GetHtmlLog().WriteText(kEvaluationLogRed, line.c_str());
     return false;
 }

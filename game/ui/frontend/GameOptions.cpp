@@ -1,6 +1,7 @@
 #include "GameOptions.h"
 
 #include <algorithm>
+#include <string>
 
 #include "HtmlLog.h"
 #include "SettingsFile.h"
@@ -101,8 +102,9 @@ void GameOptions::Save(const char* key, int32_t value)
     const std::string path = m_pHost->GetOptionsSettingsPath();
     if (path.empty())
         return;
-    if (!settings->Save(path.c_str()))
-        GetHtmlLog().Write(kOptionsErrorColour, "Options: could not save \"%s\"", path.c_str());
+    std::string why;
+    if (!settings->Save(path.c_str(), &why))
+        GetHtmlLog().Write(kOptionsErrorColour, "Options: could not save \"%s\": %s", path.c_str(), why.c_str());
 }
 
 int32_t GameOptions::Store(int32_t& member, const char* key, int32_t v, int32_t low, int32_t high)

@@ -1,6 +1,7 @@
 #include "SavePopups.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -9,6 +10,7 @@
 #include "GameDataFile.h"
 #include "GameServices.h"
 #include "PaneHost.h"
+#include "PanelLines.h"
 #include "gbuiBasicControl.h"
 #include "gbuiLib.h"
 #include "gbuiScrollableListOfStrings.h"
@@ -198,14 +200,20 @@ bool LayoutPopupSaveGame::OnCommand(const gbuiEvent& event)
     // A name the saves folder cannot hold as one file is refused before
     // anything is written.
     GameServices* services = GetGameServices();
-    if (IsValidName(name) && services && services->SaveGame((name + kExtension).c_str())) {
+    const bool valid = IsValidName(name);
+    std::string why;
+    if (valid && services && services->SaveGame((name + kExtension).c_str(), &why)) {
         AfterSave();
         return false;
     }
     PaneHostScreen* host = PaneHostScreen::GetCurrent();
     if (auto* popup = dynamic_cast<SaveGameErrorPopup*>(host ? host->GetPaneByNumber(SaveGameErrorPopup::kPaneNumber)
-                                                             : nullptr))
-        popup->SetMessage(name);
+                                                             : nullptr)) {
+        if (valid)
+            popup->SetFailure(why);
+        else
+            popup->SetMessage(name);
+    }
     ShowSavePane(true, SaveGameErrorPopup::kPaneNumber);
     return false;
 }
@@ -226,8 +234,12 @@ bool SaveGameErrorPopup::CreateLayout()
 
 void SaveGameErrorPopup::OnLayoutShown()
 {
-    if (gbuiBasicControl* text = m_layout.GetControlById(kMessageId))
+    if (gbuiBasicControl* text = m_layout.GetControlById(kMessageId)) {
         text->SetText(m_sMessage.c_str());
+        // Why a save failed takes more than one line: it wraps at words
+        // inside the panel.
+        text->SetWordWrapWidth(BoxWrapWidth(*text, text->m_w));
+    }
 }
 
 void SaveGameErrorPopup::SetMessage(const std::string& name)
@@ -237,6 +249,20 @@ void SaveGameErrorPopup::SetMessage(const std::string& name)
         if (name.find(*c) != std::string::npos)
             m_sMessage += *c;
     }
+    // A control character cannot be shown as itself.
+    std::string controls;
+    for (unsigned char c : name) {
+        char shown[8];
+        std::snprintf(shown, sizeof shown, "\\x%02x", c);
+        if ((c < 0x20 || c == 0x7f) && controls.find(shown) == std::string::npos)
+            controls += shown;
+    }
+    m_sMessage += controls;
+}
+
+void SaveGameErrorPopup::SetFailure(const std::string& why)
+{
+    m_sMessage = kNotSaved + (why.empty() ? std::string("the file could not be written") : why) + ".";
 }
 
 bool SaveGameErrorPopup::OnCommand(const gbuiEvent& event)

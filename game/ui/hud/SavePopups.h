@@ -56,13 +56,18 @@ public:
     static constexpr const char* kLayout = "SaveGameErrorPopup.uil";
     enum : int32_t { kWidthId = 306, kPanelId = 308, kMessageId = 310, kOkId = 316 };
     static constexpr const char* kSentence = "Your save game name is invalid -- it contains an illegal character: ";
+    // A save that failed for another reason: this, then why.
+    static constexpr const char* kNotSaved = "Your game was not saved: ";
 
     bool CreateLayout() override;
     void OnLayoutShown() override;
     bool OnCommand(const gbuiEvent& event) override;
     // The sentence, then each forbidden character the name holds, once and
-    // in the sentence's order.
+    // in the sentence's order, then each control character as \xNN.
     void SetMessage(const std::string& name);
+    // A name the folder could hold whose save failed all the same (no room,
+    // no permission): the cause, never the sentence about the name.
+    void SetFailure(const std::string& why);
     const std::string& GetMessage() const { return m_sMessage; }
 
 private:

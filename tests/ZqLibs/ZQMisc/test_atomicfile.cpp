@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,8 @@ protected:
     {
         AtomicFileWriter::SetNameSourceForTests(nullptr);
         AtomicFileWriter::SetRenameForTests(nullptr);
+        for (auto step : {AtomicFileWriter::Step::Create, AtomicFileWriter::Step::Write, AtomicFileWriter::Step::Sync})
+            AtomicFileWriter::SetFailureForTests(step, 0);
         fs::remove_all(m_dir);
     }
 
@@ -97,6 +100,51 @@ TEST_F(AtomicFileTest, WritesAndReplacesLeavingNoTemporary)
     }
     EXPECT_EQ(Read(m_dir / "a.sav"), std::string(100000, 'x'));
     EXPECT_EQ(Temporaries(), 0);
+}
+
+// A full disk, a folder the user may not write, a read-only disk: the
+// failure names its cause, in the step where the system gave it, and the
+// old file stays whole.
+TEST_F(AtomicFileTest, AFailedWriteNamesItsCauseAndKeepsTheOldFile)
+{
+    using Step = AtomicFileWriter::Step;
+    const struct Case {
+        Step step;
+        int error;
+        const char* said;
+    } cases[] = {
+        {Step::Write, ENOSPC, "write failed: no room left on the disk"},
+        {Step::Write, EDQUOT, "write failed: no room left on the disk"},
+        {Step::Sync, ENOSPC, "sync failed: no room left on the disk"},
+        {Step::Create, EACCES, "cannot write in the folder: permission denied"},
+        {Step::Create, EROFS, "cannot write in the folder: the disk is read-only"},
+        {Step::Write, EIO, "write failed: Input/output error"},
+    };
+    Put(m_dir / "a.sav", "old");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        AtomicFileWriter::SetFailureForTests(c.step, c.error);
+        {
+            AtomicFileWriter writer;
+            const bool written =
+                writer.Begin(Target("a.sav")) && writer.Write(std::string(70000, 'n')) && writer.Commit();
+            EXPECT_FALSE(written);
+            EXPECT_EQ(writer.GetError(), c.said);
+            EXPECT_EQ(writer.GetErrorNumber(), c.error);
+        }
+        AtomicFileWriter::SetFailureForTests(c.step, 0);
+        EXPECT_EQ(Read(m_dir / "a.sav"), "old");
+        EXPECT_EQ(Temporaries(), 0);
+    }
+    // Not a system failure: no number.
+    fs::create_directories(m_dir / "folder.sav");
+    AtomicFileWriter writer;
+    EXPECT_FALSE(writer.Begin(Target("folder.sav")));
+    EXPECT_EQ(writer.GetError(), "not a regular file");
+    EXPECT_EQ(writer.GetErrorNumber(), 0);
+    // Then a write goes through again.
+    EXPECT_TRUE(AtomicFileWriter::WriteFile(Target("a.sav"), "new"));
+    EXPECT_EQ(Read(m_dir / "a.sav"), "new");
 }
 
 TEST_F(AtomicFileTest, TargetsThatAreNotRegularFilesAreRefused)
@@ -235,8 +283,24 @@ TEST_F(AtomicFileTest, ReadersTakeOnlyRegularFiles)
     // No wait on the pipe's writer: a hang, not a slow machine, passes the
     // limit.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-    EXPECT_EQ(OpenRegularFile(Target("absent.csv").c_str(), &reason), -1);
-    EXPECT_EQ(reason, "is missing");
+    // Each refusal in its own words: a link to a device is no regular file,
+    // a name that cannot be looked at is not called missing.
+    fs::create_symlink("/dev/zero", m_dir / "zero.sav");
+    const struct {
+        std::string path;
+        const char* reason;
+    } refusals[] = {
+        {Target("absent.csv"), "is missing"},
+        {Target("Names.csv") + "/inside.csv", "is missing"},
+        {Target("zero.sav"), "is not a regular file"},
+        {Target("Pipe.csv"), "is not a regular file"},
+        {Target(std::string(300, 'n').c_str()), "cannot be reached: the name is too long"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.path);
+        EXPECT_EQ(OpenRegularFile(refusal.path.c_str(), &reason), -1);
+        EXPECT_EQ(reason, refusal.reason);
+    }
     // The start of a file: all of a short one, no more than asked of a long one.
     char head[64] = {};
     ASSERT_EQ(ReadRegularFileStart(Target("Names.csv").c_str(), head, sizeof head), 21);

@@ -1,6 +1,7 @@
 // Settings files: lines and tokens, sections, includes and failed loads.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -322,5 +323,25 @@ TEST(SettingsFile, FailedSaveKeepsTheOldFile)
 
     EXPECT_FALSE(settings.Save((dir.path() / "no" / "such" / "folder.ini").string().c_str()));
     EXPECT_FALSE(settings.Save(nullptr));
+
+    // A full disk or a folder the user may not write: the caller is told
+    // which, and the old file stays.
+    const struct {
+        AtomicFileWriter::Step step;
+        int error;
+        const char* why;
+    } failures[] = {
+        {AtomicFileWriter::Step::Write, ENOSPC, "write failed: no room left on the disk"},
+        {AtomicFileWriter::Step::Create, EACCES, "cannot write in the folder: permission denied"},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.why);
+        std::string why;
+        AtomicFileWriter::SetFailureForTests(failure.step, failure.error);
+        EXPECT_FALSE(settings.Save(path.string().c_str(), &why));
+        AtomicFileWriter::SetFailureForTests(failure.step, 0);
+        EXPECT_EQ(why, failure.why);
+        EXPECT_EQ(ReadFile(path), "[Old]\nk = 1\n");
+    }
 }
 

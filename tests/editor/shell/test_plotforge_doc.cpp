@@ -2,13 +2,16 @@
 // reconciliation with the maps and save.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "AtomicFileWriter.h"
 #include "Code/Common/NiExtensions/CExtents.h"
 #include "PlotforgeFixture.h"
 #include "tests/TestPaths.h"
@@ -419,6 +422,45 @@ TEST(PlotforgeSave, AFailedWriteIsReportedAndKeepsTheState)
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.scenario))
         ++entries;
     EXPECT_EQ(entries, 1u);
+}
+
+// File > Save onto a full disk or into a folder the author may not write:
+// the message names the cause, the scenario on disk and in the editor stay.
+TEST(PlotforgeSave, AFullDiskOrALockedFolderIsNamedAndTheOldFileKept)
+{
+    using Step = AtomicFileWriter::Step;
+    GameFolder folder("fulldisk");
+    mfc::ScopedUi ui;
+    CPlotforgeDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.Model().sScenPath = folder.ScenarioDir();
+    const std::string target = folder.ScenarioDir() + "kept.scn";
+    ASSERT_TRUE(doc.OnSaveDocument(target.c_str()));
+    std::ifstream first(target, std::ios::binary);
+    const std::string earlier((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+    const struct Case {
+        Step step;
+        int error;
+        const char* said;
+    } cases[] = {
+        {Step::Write, ENOSPC, "kept.scn could not be saved: write failed: no room left on the disk; the old file is kept."},
+        {Step::Create, EACCES,
+         "kept.scn could not be saved: cannot write in the folder: permission denied; the old file is kept."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        doc.Model().Description = "Changed";
+        doc.SetModifiedFlag(TRUE);
+        ui.AnswerMessageBox(IDOK, c.said);
+        AtomicFileWriter::SetFailureForTests(c.step, c.error);
+        const bool saved = doc.OnSaveDocument(target.c_str());
+        AtomicFileWriter::SetFailureForTests(c.step, 0);
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(doc.Model().Description, "Changed");
+        std::ifstream again(target, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), earlier);
+    }
 }
 
 TEST(PlotforgeSave, SaveOfANewOrTableFormDocumentAsksForAFile)

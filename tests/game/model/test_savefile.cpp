@@ -69,6 +69,8 @@ protected:
     {
         GameData::SetCurrent(nullptr);
         SetSaveFileRenameForTests(nullptr);
+        for (auto step : {AtomicFileWriter::Step::Create, AtomicFileWriter::Step::Write, AtomicFileWriter::Step::Sync})
+            AtomicFileWriter::SetFailureForTests(step, 0);
         GameData::SetDataRoot(previousRoot);
         std::error_code ec;
         fs::remove_all(root, ec);
@@ -730,6 +732,42 @@ TEST_F(SaveFileTest, FailedSavesKeepTheOldFile)
     EXPECT_NE(ReadFile(SavePath("CurrentSave.sav")), old);
     GameDataHeader h;
     EXPECT_EQ(h.ReadFromFile(SavePath("CurrentSave.sav").string()), 1);
+}
+
+// A save onto a full disk or into a folder the user may not write says so,
+// as does a hall-of-fame record; the earlier save stays whole.
+TEST_F(SaveFileTest, AFailedSaveSaysWhyAndKeepsTheOldFile)
+{
+    using Step = AtomicFileWriter::Step;
+    GameData g;
+    BuildGame(g);
+    ASSERT_TRUE(g.SaveGame("Turn.sav", Folder()));
+    const std::vector<uint8_t> earlier = ReadFile(SavePath("Turn.sav"));
+    const struct Case {
+        Step step;
+        int error;
+        const char* why;
+    } cases[] = {
+        {Step::Write, ENOSPC, "write failed: no room left on the disk; the old file is kept"},
+        {Step::Sync, EDQUOT, "sync failed: no room left on the disk; the old file is kept"},
+        {Step::Create, EACCES, "cannot write in the folder: permission denied; the old file is kept"},
+        {Step::Create, EROFS, "cannot write in the folder: the disk is read-only; the old file is kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        AtomicFileWriter::SetFailureForTests(c.step, c.error);
+        std::string why;
+        EXPECT_FALSE(g.SaveLoadableGame("Turn.sav", Folder(), &why));
+        EXPECT_EQ(why, c.why);
+        // A new name has no old file to keep.
+        std::string fresh;
+        EXPECT_FALSE(g.SaveHeaderOnly("record.hof", Folder(), &fresh));
+        AtomicFileWriter::SetFailureForTests(c.step, 0);
+        EXPECT_EQ(fresh, std::string(c.why).substr(0, std::string(c.why).find(';')));
+        EXPECT_EQ(ReadFile(SavePath("Turn.sav")), earlier);
+        EXPECT_FALSE(fs::exists(SavePath("record.hof")));
+        EXPECT_EQ(TemporariesLeft(), 0);
+    }
 }
 
 TEST_F(SaveFileTest, MissingFolderIsMadeOneLevelDeep)

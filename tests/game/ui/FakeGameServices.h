@@ -25,10 +25,12 @@ public:
         ++starts;
         return startResult;
     }
-    bool SaveGame(const char* name) override
+    bool SaveGame(const char* name, std::string* why = nullptr) override
     {
         const GameData* game = GameData::GetCurrent();
         saves.emplace_back(name, game ? game->DayCount : -1);
+        if (!saveResult && why)
+            *why = saveFailure;
         return saveResult;
     }
     void ClearGame() override { ++clears; }
@@ -82,6 +84,8 @@ public:
     GameOptions* options = nullptr;
     bool startResult = true;
     bool saveResult = true;
+    // Why a refused save failed.
+    std::string saveFailure = "write failed: no room left on the disk";
     int32_t autosaveDays = 7;
     int32_t debugMode = 0;
     int starts = 0;

@@ -3,10 +3,16 @@
 // and closing the window asks first and saves before it goes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
+#include "AtomicFileWriter.h"
 #include "ExitPrompt.h"
 #include "GameApp.h"
 #include "GameData.h"
@@ -126,6 +132,89 @@ TEST(HudGame, TheMenuSavesUnderTheTypedName)
     ASSERT_TRUE(ClickPaneControl(game, LayoutPopupSaveGame::kPaneNumber, LayoutPopupSaveGame::kSaveId));
     EXPECT_TRUE(std::filesystem::exists(game.Folder() / "Saves" / "Turn1.sav"));
     EXPECT_FALSE(host->IsPaneShown(LayoutPopupMenu::kPaneNumber));
+    EXPECT_FALSE(host->IsPaneShown(LayoutPopupSaveGame::kPaneNumber));
+}
+
+// The Save dialog of a running game onto a full disk, into a folder the
+// player may not write and under a name with a forbidden character: each
+// says its own cause, and the earlier save of that name stays as it was.
+TEST(HudGame, AFailedSaveSaysWhyAndKeepsTheEarlierSave)
+{
+    using Step = AtomicFileWriter::Step;
+    HeadlessGame::Options options = HudMenuFirst();
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    const std::filesystem::path saved = game.Folder() / "Saves" / "Turn1.sav";
+    ASSERT_TRUE(game.App().SaveGame("Turn1.sav"));
+    std::ifstream in(saved, std::ios::binary);
+    const std::string earlier((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(earlier.empty());
+    const struct Case {
+        const char* name;
+        Step step;
+        int error;
+        const char* said;
+    } cases[] = {
+        {"Turn1", Step::Write, ENOSPC,
+         "Your game was not saved: write failed: no room left on the disk; the old file is kept."},
+        {"Turn1", Step::Create, EACCES,
+         "Your game was not saved: cannot write in the folder: permission denied; the old file is kept."},
+        {"Turn:1", Step::Write, 0, "Your save game name is invalid -- it contains an illegal character: :"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        if (!host->IsPaneShown(LayoutPopupMenu::kPaneNumber))
+            game.Key(VK_ESCAPE);
+        ASSERT_TRUE(host->IsPaneShown(LayoutPopupMenu::kPaneNumber));
+        ASSERT_TRUE(ClickPaneControl(game, LayoutPopupMenu::kPaneNumber, LayoutPopupMenu::kSaveId));
+        auto* save = dynamic_cast<LayoutPopupSaveGame*>(host->GetPaneByNumber(LayoutPopupSaveGame::kPaneNumber));
+        ASSERT_NE(save, nullptr);
+        save->m_pkNameEdit->SetText(c.name);
+        AtomicFileWriter::SetFailureForTests(c.step, c.error);
+        const bool clicked = ClickPaneControl(game, LayoutPopupSaveGame::kPaneNumber, LayoutPopupSaveGame::kSaveId);
+        AtomicFileWriter::SetFailureForTests(c.step, 0);
+        ASSERT_TRUE(clicked);
+        ASSERT_TRUE(host->IsPaneShown(SaveGameErrorPopup::kPaneNumber));
+        GamePane* error = host->GetPaneByNumber(SaveGameErrorPopup::kPaneNumber);
+        gbuiBasicControl* text = error->GetLayout().GetControlById(SaveGameErrorPopup::kMessageId);
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(text->GetText(), c.said);
+        std::ifstream again(saved, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), earlier);
+        game.Frames(1);
+        // The cause wraps inside the pop-up's panel (x 240 to 560): none of
+        // the text's yellow lies beside it, and the panel's blue is under it.
+        const std::filesystem::path shot = game.Folder() / "failed_save.png";
+        platform::d3d9::RgbaImage image;
+        ASSERT_TRUE(game.Shot(shot.string()));
+        ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
+        auto yellow = [&](int left, int right) {
+            int n = 0;
+            for (int y = 170; y < 250; ++y) {
+                for (int x = left; x < right; ++x) {
+                    const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
+                    n += p[0] > 200 && p[1] > 180 && p[2] < 170 ? 1 : 0;
+                }
+            }
+            return n;
+        };
+        EXPECT_GT(yellow(250, 560), 200);
+        EXPECT_EQ(yellow(565, 800), 0);
+        ASSERT_TRUE(ClickPaneControl(game, SaveGameErrorPopup::kPaneNumber, SaveGameErrorPopup::kOkId));
+        EXPECT_FALSE(host->IsPaneShown(SaveGameErrorPopup::kPaneNumber));
+        ASSERT_TRUE(ClickPaneControl(game, LayoutPopupSaveGame::kPaneNumber, LayoutPopupSaveGame::kCancelId));
+        game.Frames(1);
+    }
+    // The disk has room again: the same name saves.
+    if (!host->IsPaneShown(LayoutPopupMenu::kPaneNumber))
+        game.Key(VK_ESCAPE);
+    ASSERT_TRUE(ClickPaneControl(game, LayoutPopupMenu::kPaneNumber, LayoutPopupMenu::kSaveId));
+    auto* save = dynamic_cast<LayoutPopupSaveGame*>(host->GetPaneByNumber(LayoutPopupSaveGame::kPaneNumber));
+    save->m_pkNameEdit->SetText("Turn1");
+    ASSERT_TRUE(ClickPaneControl(game, LayoutPopupSaveGame::kPaneNumber, LayoutPopupSaveGame::kSaveId));
+    EXPECT_FALSE(host->IsPaneShown(SaveGameErrorPopup::kPaneNumber));
     EXPECT_FALSE(host->IsPaneShown(LayoutPopupSaveGame::kPaneNumber));
 }
 

@@ -2,6 +2,7 @@
 // over 127 fails with messages that show those bytes as \xNN: nothing a
 // file holds reaches the terminal as a control sequence.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -134,6 +135,63 @@ TEST_F(ToolMessages, NoControlByteReachesTheErrorStream)
     ExpectSafeFailure(VLTR_CELFONT, {"--nff", kMissing + ".ttf", "out.nff"});
 #endif
     EXPECT_GE(programs, 3);
+}
+
+// A pipe, a link to a device and a missing file given to each reader: the
+// refusal says which it is, at once, and never calls a pipe "not found".
+TEST_F(ToolMessages, EachReaderNamesTheTrueCause)
+{
+    ASSERT_EQ(::mkfifo((work / "pipe.in").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", work / "zero.in");
+    struct Run {
+        const char* program;
+        std::vector<std::string> before;
+        std::vector<std::string> after;
+    };
+    std::vector<Run> runs;
+#ifdef VLTR_UILTOOL
+    runs.push_back({VLTR_UILTOOL, {"text"}, {"out.txt", "--data", "."}});
+    runs.push_back({VLTR_UILTOOL, {"build"}, {"out.uil", "--data", "."}});
+    runs.push_back({VLTR_UILTOOL, {"check"}, {"--data", "."}});
+#endif
+#ifdef VLTR_MAPTOOL
+    runs.push_back({VLTR_MAPTOOL, {"build"}, {"out.ntl"}});
+    runs.push_back({VLTR_MAPTOOL, {"text"}, {}});
+#endif
+#ifdef VLTR_CITYTOOL
+    runs.push_back({VLTR_CITYTOOL, {"act-build"}, {"out.act"}});
+    runs.push_back({VLTR_CITYTOOL, {"act-dump"}, {}});
+    runs.push_back({VLTR_CITYTOOL, {"lay-dump"}, {}});
+#endif
+#ifdef VLTR_NIFSCENE
+    runs.push_back({VLTR_NIFSCENE, {"build"}, {"out.nif"}});
+    runs.push_back({VLTR_NIFSCENE, {"dump"}, {}});
+#endif
+    runs.push_back({VLTR_VLTRSIM, {"--data", (fs::path(VLTR_SOURCE_DIR) / "data").string(), "--load"}, {"--days", "0"}});
+    const struct {
+        const char* file;
+        const char* cause;
+    } files[] = {{"pipe.in", "is not a regular file"}, {"zero.in", "is not a regular file"}};
+    for (const Run& run : runs) {
+        for (const auto& file : files) {
+            std::vector<std::string> argv{run.program};
+            argv.insert(argv.end(), run.before.begin(), run.before.end());
+            argv.push_back(file.file);
+            argv.insert(argv.end(), run.after.begin(), run.after.end());
+            std::string shown;
+            for (const std::string& a : argv)
+                shown += a + " ";
+            SCOPED_TRACE(shown);
+            const ProgramRun ran = RunProgram(argv, work, 120);
+            EXPECT_FALSE(ran.timedOut);
+            EXPECT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) != 0) << ran.status;
+            EXPECT_NE(ran.err.find(file.cause), std::string::npos) << ran.err;
+            EXPECT_NE(ran.err.find(file.file), std::string::npos) << ran.err;
+            EXPECT_EQ(ran.err.find("not found"), std::string::npos) << ran.err;
+        }
+    }
+    for (const char* name : {"out.txt", "out.uil", "out.ntl", "out.act", "out.nif"})
+        EXPECT_FALSE(fs::exists(work / name)) << name;
 }
 
 // The quoting itself: bytes as \xNN, lines kept or joined, long words cut.

@@ -246,7 +246,7 @@ TEST_F(InGameRootTest, AFailedAutosaveIsReportedAndTheTurnGoesOn)
     // The report went to the error pane.
     EXPECT_TRUE(root->GetPaneHost()->IsPaneShown(40));
     gbuiBasicControl* message = root->GetPaneHost()->GetPaneByNumber(40)->GetLayout().GetControlById(18);
-    EXPECT_STREQ(message->GetText(), "Autosave failed");
+    EXPECT_EQ(std::string(message->GetText()), "Autosave failed: " + services.saveFailure);
 }
 
 TEST_F(InGameRootTest, EscapeOpensTheMenuOnceAndF8EndsTheScenario)

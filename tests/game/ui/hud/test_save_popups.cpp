@@ -57,7 +57,7 @@ TEST_F(SavePopupTest, ANameWithAListedCharacterIsRefusedBeforeAnyWrite)
         const char* found;
     } cases[] = {
         {"my:game", ":"}, {"a*b?c", "*?"}, {"../x", "/"}, {"..\\x", "\\"}, {"<|>\"", "\"><|"},
-        {"tab\there", ""}, {"line\nbreak", ""},
+        {"tab\there", "\\x09"}, {"line\nbreak\n", "\\x0a"}, {"bell\a:\x7f", ":\\x07\\x7f"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,13 +113,32 @@ TEST_F(SavePopupTest, TheReturnToMenuRequestFollowsOnlyASuccessfulSave)
     services.saveResult = false;
     PressSave("Turn2");
     EXPECT_EQ(services.mainMenus, 0);
-    // A save that fails for another reason: the sentence alone.
-    EXPECT_EQ(Error().GetMessage(), SaveGameErrorPopup::kSentence);
     EXPECT_TRUE(Host().IsPaneShown(37));
     services.saveResult = true;
     PressSave("Turn2");
     EXPECT_EQ(services.mainMenus, 1);
     EXPECT_FALSE(Save().m_bReturnToMenu);
+}
+
+// A good name whose save failed is not called invalid: the pop-up says why
+// the save failed, as the game's writer gave it.
+TEST_F(SavePopupTest, AFailedSaveOfAGoodNameSaysWhy)
+{
+    services.saveResult = false;
+    for (const char* why : {"write failed: no room left on the disk; the old file is kept",
+                            "cannot write in the folder: permission denied", ""}) {
+        SCOPED_TRACE(why);
+        services.saveFailure = why;
+        Host().ShowPane(false, 38);
+        EXPECT_FALSE(PressSave("Turn 3"));
+        const std::string said = std::string(SaveGameErrorPopup::kNotSaved) +
+                                 (*why ? why : "the file could not be written") + ".";
+        EXPECT_EQ(Error().GetMessage(), said);
+        EXPECT_EQ(Control(38, SaveGameErrorPopup::kMessageId)->GetText(), said);
+        EXPECT_EQ(Error().GetMessage().find("illegal"), std::string::npos);
+        EXPECT_TRUE(Host().IsPaneShown(38));
+        EXPECT_TRUE(Host().IsPaneShown(37));
+    }
 }
 
 TEST_F(SavePopupTest, CancelHidesThePopupAndDropsTheRequests)
