@@ -189,7 +189,7 @@ def check_written_files(readme, work, env, failures):
     empty = os.path.join(work, "no-tiles")
     os.makedirs(empty, exist_ok=True)
     runs = [
-        ("citytool", r"- `citytool lay-check` and `lay-build`, in the folder they run in: (.*?)\n- ",
+        ("citytool", r"- `citytool lay-check` and `lay-build`, in the folder they run in:(.*?)\n\n",
          r"`([\w.]+\.(?:html|log))`",
          ["tools/citytool/citytool", "lay-check", "DATA/Scenarios/Sample/Vellamar.lay", empty], set()),
         ("vltrsim", r"- `vltrsim`, in the folder it runs in: (.*?)\n- ", r"`([\w.]+\.(?:html|log))`",
