@@ -5,12 +5,8 @@
 # as it was. There is no display: the game and the editor without one run
 # headless, also without --headless, and fail out loud too.
 # BIN: "name=path" pairs joined by '|'; DATA: the shipped data; WORK: scratch.
-string(REPLACE "|" ";" BIN "${BIN}")
-foreach(pair IN LISTS BIN)
-  string(REGEX REPLACE "=.*" "" key "${pair}")
-  string(REGEX REPLACE "^[^=]*=" "" value "${pair}")
-  set(BIN_${key} "${value}")
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramTable.cmake)
+read_program_paths()
 file(REMOVE_RECURSE ${WORK})
 set(RUN ${WORK}/run)
 set(F ${WORK}/mine)
@@ -49,38 +45,38 @@ snapshot(before)
 
 set(NTL ${DATA}/Scenarios/Sample/Kestria.ntl)
 # program | folder it runs in (run or mine) | what the error says (a regular
-# expression) | arguments; @F@ is the person's folder, @D@ the shipped data.
+# expression) | arguments; %F% is the person's folder, %D% the shipped data.
 set(CASES
-  "vltr|run|vltr: --data @F@: not a game folder|--headless --data @F@ --frames 5"
-  "vltr|run|vltr: --data @F@: not a game folder|--data @F@ --frames 5"
-  "vltr|run|vltr: --data @F@: not a game folder|/win --data @F@ --frames 5"
+  "vltr|run|vltr: --data %F%: not a game folder|--headless --data %F% --frames 5"
+  "vltr|run|vltr: --data %F%: not a game folder|--data %F% --frames 5"
+  "vltr|run|vltr: --data %F%: not a game folder|/win --data %F% --frames 5"
   "vltr|mine|vltr: .*: not a game folder|--headless --frames 5"
   "vltr|mine|vltr: .*: not a game folder|-win --frames 5"
-  "vltr|run|vltr: --dump @F@/special/pipe: not a regular file|--data @D@ --headless --frames 5 --dump @F@/special/pipe"
-  "vltrsim|run|vltrsim: --scenario Sample: scenario folder not found|--data @F@ --scenario Sample --days 1"
-  "vltrsim|run|vltrsim: --save @F@/special/pipe: not a regular file|--data @D@ --scenario Sample --days 30 --save @F@/special/pipe"
-  "vltrsim|run|vltrsim: --save @F@/link.txt: a link|--data @D@ --scenario Sample --days 30 --save @F@/link.txt"
-  "vltrsim|run|vltrsim: --listing @F@/link.txt: a link|--data @D@ --scenario Sample --listing @F@/link.txt"
-  "vltrsim|run|vltrsim: .*@F@/special/pipe|--data @D@ --load @F@/special/pipe"
-  "plotforge|run|plotforge: --data @F@: no Scenarios folder|--data @F@"
-  "plotforge|run|plotforge: running headless, no window|@F@/notes.txt"
-  "plotforge|run|plotforge: running headless, no window|@F@/missing.scn"
-  "plotforge|run|plotforge: --save-as @F@/link.txt: a link|--headless --save-as @F@/link.txt"
-  "nifscene|run|nifscene: @F@/link.txt: a link|build @F@/notes.txt @F@/link.txt"
-  "nifscene|run|nifscene: @F@/notes.txt|dump @F@/notes.txt"
-  "nifrender|run|nifrender: @F@/notes.txt|@F@/notes.txt @F@/out.png"
-  "celfont|run|celfont|@F@/notes.txt @F@/font"
-  "citytool|run|citytool: cannot write @F@/special/pipe: not a regular file|act-build @F@/notes.txt @F@/special/pipe"
-  "citytool|run|citytool: @F@/notes.txt|lay-check @F@/notes.txt @F@"
-  "maptool|run|maptool: cannot write @F@/link.txt: a link|build @F@/notes.txt @F@/link.txt"
-  "maptool|run|maptool: @F@/notes.txt|check @F@/notes.txt"
-  "maprender|run|maprender: Can't load|${NTL} @F@/out.png --data @F@"
-  "crowdtool|run|crowdtool|check @F@"
-  "crowdtool|run|crowdtool actor: @F@/none: no such folder|actor @F@/notes.txt @F@/none"
-  "crowdbake|run|crowdbake: @F@/none: no such folder|@F@/notes.txt @F@/none"
-  "uiltool|run|uiltool: @F@/link.txt: a link|build @F@/notes.txt @F@/link.txt"
-  "uiltool|run|uiltool: @F@/notes.txt: not a layout|check @F@/notes.txt --data @F@"
-  "uilrender|run|uilrender: @F@/notes.txt: nothing written|@F@/notes.txt @F@/out.png --data @F@"
+  "vltr|run|vltr: --dump %F%/special/pipe: not a regular file|--data %D% --headless --frames 5 --dump %F%/special/pipe"
+  "vltrsim|run|vltrsim: --scenario Sample: scenario folder not found|--data %F% --scenario Sample --days 1"
+  "vltrsim|run|vltrsim: --save %F%/special/pipe: not a regular file|--data %D% --scenario Sample --days 30 --save %F%/special/pipe"
+  "vltrsim|run|vltrsim: --save %F%/link.txt: a link|--data %D% --scenario Sample --days 30 --save %F%/link.txt"
+  "vltrsim|run|vltrsim: --listing %F%/link.txt: a link|--data %D% --scenario Sample --listing %F%/link.txt"
+  "vltrsim|run|vltrsim: .*%F%/special/pipe|--data %D% --load %F%/special/pipe"
+  "plotforge|run|plotforge: --data %F%: no Scenarios folder|--data %F%"
+  "plotforge|run|plotforge: running headless, no window|%F%/notes.txt"
+  "plotforge|run|plotforge: running headless, no window|%F%/missing.scn"
+  "plotforge|run|plotforge: --save-as %F%/link.txt: a link|--headless --save-as %F%/link.txt"
+  "nifscene|run|nifscene: %F%/link.txt: a link|build %F%/notes.txt %F%/link.txt"
+  "nifscene|run|nifscene: %F%/notes.txt|dump %F%/notes.txt"
+  "nifrender|run|nifrender: %F%/notes.txt|%F%/notes.txt %F%/out.png"
+  "celfont|run|celfont|%F%/notes.txt %F%/font"
+  "citytool|run|citytool: cannot write %F%/special/pipe: not a regular file|act-build %F%/notes.txt %F%/special/pipe"
+  "citytool|run|citytool: %F%/notes.txt|lay-check %F%/notes.txt %F%"
+  "maptool|run|maptool: cannot write %F%/link.txt: a link|build %F%/notes.txt %F%/link.txt"
+  "maptool|run|maptool: %F%/notes.txt|check %F%/notes.txt"
+  "maprender|run|maprender: Can't load|${NTL} %F%/out.png --data %F%"
+  "crowdtool|run|crowdtool|check %F%"
+  "crowdtool|run|crowdtool actor: %F%/none: no such folder|actor %F%/notes.txt %F%/none"
+  "crowdbake|run|crowdbake: %F%/none: no such folder|%F%/notes.txt %F%/none"
+  "uiltool|run|uiltool: %F%/link.txt: a link|build %F%/notes.txt %F%/link.txt"
+  "uiltool|run|uiltool: %F%/notes.txt: not a layout|check %F%/notes.txt --data %F%"
+  "uilrender|run|uilrender: %F%/notes.txt: nothing written|%F%/notes.txt %F%/out.png --data %F%"
 )
 
 set(failures "")
@@ -91,10 +87,10 @@ foreach(case IN LISTS CASES)
   list(GET fields 1 where)
   list(GET fields 2 expected)
   list(GET fields 3 args)
-  string(REPLACE "@F@" "${F}" args "${args}")
-  string(REPLACE "@D@" "${DATA}" args "${args}")
-  string(REPLACE "@F@" "${F}" expected "${expected}")
-  string(REPLACE "@D@" "${DATA}" expected "${expected}")
+  string(REPLACE "%F%" "${F}" args "${args}")
+  string(REPLACE "%D%" "${DATA}" args "${args}")
+  string(REPLACE "%F%" "${F}" expected "${expected}")
+  string(REPLACE "%D%" "${DATA}" expected "${expected}")
   string(REPLACE " " ";" args "${args}")
   if(NOT BIN_${program})
     continue()  # a program this build does not make
@@ -121,11 +117,4 @@ foreach(case IN LISTS CASES)
     break()
   endif()
 endforeach()
-list(REMOVE_DUPLICATES ran)
-list(LENGTH ran programs)
-if(programs LESS 5)
-  string(APPEND failures "only ${programs} programs were given: ${ran}\n")
-endif()
-if(failures)
-  message(FATAL_ERROR "${failures}")
-endif()
+finish_program_table()
