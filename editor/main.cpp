@@ -85,7 +85,7 @@ int Main(int argc, char** argv)
                 return kExitUsage;
             }
             saveAs = argv[++i];
-            if (const std::string problem = platform::OutputFileProblem(saveAs); !problem.empty())
+            if (const std::string problem = platform::ReplacedFileProblem(saveAs); !problem.empty())
                 return platform::RefuseOption("plotforge", arg, saveAs, problem);
         } else if (arg == "--data") {
             if (i + 1 >= argc) {
@@ -117,6 +117,14 @@ int Main(int argc, char** argv)
     if (!data.empty() && !StoreGameFolder(data)) {
         platform::PrintTerminal(stderr, "plotforge: --data %s: the game folder cannot be kept\n", data.c_str());
         return kExitUsage;
+    }
+    // Without a display the editor runs as with --headless: its start-up
+    // succeeds or fails out loud, never a silent exit 0 with nothing open.
+    if (!headless) {
+        if (const std::string why = mfc::HeadlessWithoutAsking(); !why.empty()) {
+            platform::PrintTerminal(stderr, "plotforge: running headless, no window (%s)\n", why.c_str());
+            headless = true;
+        }
     }
     model::SetEditorFlavour(true);
     mfc::SetCommandLine(int(rest.size()), rest.data());

@@ -36,6 +36,23 @@ inline bool HasAnyOption(int argc, char** argv)
     return false;
 }
 
+// The first argument from `from` on that reads as an option (a '-' and
+// more), for a program that has no options there; null when none does.
+inline const char* FirstOption(int argc, char** argv, int from = 1)
+{
+    for (int i = from; i < argc; ++i)
+        if (argv[i][0] == '-' && argv[i][1] != '\0')
+            return argv[i];
+    return nullptr;
+}
+
+// The line that names an option the program does not have; its usage
+// follows it.
+inline void SayUnknownOption(const std::string& program, const std::string& option)
+{
+    PrintTerminal(stderr, "%s: unknown option %s\n", program.c_str(), option.c_str());
+}
+
 // An image side: decimal digits only, 1 to most.
 inline bool ParseImageSide(const char* text, uint32_t most, uint32_t* side)
 {
@@ -116,6 +133,20 @@ inline std::string OutputFileProblem(const std::string& path)
         return folder.string() + " is not a folder";
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         return "the folder " + folder.string() + " cannot be written: " + std::strerror(errno);
+    return {};
+}
+
+// Why `path` cannot be replaced whole by a new file: as OutputFileProblem,
+// and a name already there must be a regular file (a pipe, a device or a
+// link is never written over). Empty when it can be.
+inline std::string ReplacedFileProblem(const std::string& path)
+{
+    if (std::string problem = OutputFileProblem(path); !problem.empty())
+        return problem;
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return std::filesystem::is_symlink(status) ? "a link, not a regular file" : "not a regular file";
     return {};
 }
 

@@ -50,6 +50,16 @@ inline std::string TerminalText(std::string_view text, bool keepLines = true,
     return out;
 }
 
+// A message that quotes a file's bytes, kept whole through the C strings it
+// is printed with: each NUL written as \x00 (the rest is made safe where
+// it is printed).
+inline std::string NulsShown(std::string text)
+{
+    for (size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 4))
+        text.replace(at, 1, "\\x00");
+    return text;
+}
+
 // A name for a message: quoted, on one line, cut when long.
 inline std::string QuotedName(std::string_view name, size_t limit = 80)
 {

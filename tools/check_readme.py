@@ -17,8 +17,9 @@ paths are the README's own. What is checked:
   - every double-dash option the README names is one a program's --help
     lists (or a script's, below), and every option a --help lists is named;
   - the limits the README quotes are the code's constants;
-  - the files the README says vltrsim and plotforge write are what a run
-    writes;
+  - the files the README says vltrsim, plotforge and citytool lay-check
+    write are what a run writes;
+  - the game switches the README names for vltr are the ones it takes;
   - the folder table names folders that exist, and every source folder at
     the top and under game/ is in it;
   - what the commands leave in the folder they run in (the repository's
@@ -187,7 +188,12 @@ def check_folders(readme, source, failures):
 def check_written_files(readme, work, env, failures):
     """Short runs of vltrsim and plotforge write the files the README says
     they write in the folder they run in."""
+    empty = os.path.join(work, "no-tiles")
+    os.makedirs(empty, exist_ok=True)
     runs = [
+        ("citytool", r"- `citytool lay-check` and `lay-build`, in the folder they run in:(.*?)\n\n",
+         r"`([\w.]+\.(?:html|log))`",
+         ["tools/citytool/citytool", "lay-check", "DATA/Scenarios/Sample/Vellamar.lay", empty], set()),
         ("vltrsim", r"- `vltrsim`, in the folder it runs in: (.*?)\n- ", r"`([\w.]+\.(?:html|log))`",
          ["tools/vltrsim/vltrsim", "--data", "DATA", "--scenario", "Sample", "--days", "1", "--save", "game.sav"],
          {"game.sav"}),
@@ -202,12 +208,27 @@ def check_written_files(readme, work, env, failures):
         names = set(re.findall(file_pattern, said.group(1))) | extra
         run_dir = os.path.join(work, "written-" + name)
         os.makedirs(run_dir)
-        command = [os.path.join(work, PREFIX, args[0])] + [os.path.join(work, "data") if a == "DATA" else a
-                                                           for a in args[1:]]
+        command = [os.path.join(work, PREFIX, args[0])] + [a.replace("DATA", os.path.join(work, "data"), 1)
+                                                           if a.startswith("DATA") else a for a in args[1:]]
         subprocess.run(command, cwd=run_dir, env=env, capture_output=True, timeout=600)
         written = set(os.listdir(run_dir))
         if names != written:
             failures.append(f"the README says {name} writes {sorted(names)} where it runs; a run wrote {sorted(written)}")
+
+
+def check_game_switches(readme, source, failures):
+    """The game's own switches the README names for vltr are the ones its
+    command line takes."""
+    with open(os.path.join(source, "game", "ui", "main.cpp"), encoding="utf-8") as f:
+        code = f.read()
+    found = re.search(r"bool IsGameSwitch\(.*?\{(\"[^}]*)\}", code, re.S)
+    taken = set(re.findall(r'"(\w+)"', found.group(1))) if found else set()
+    section = readme.split("\n### vltr\n", 1)[-1].split("\n### ", 1)[0]
+    said = set(re.findall(r"`-(\w+)`", section))
+    if not taken:
+        failures.append("game/ui/main.cpp no longer lists the game's switches in IsGameSwitch")
+    elif said != taken:
+        failures.append(f"the README names the game switches {sorted(said)}; vltr takes {sorted(taken)}")
 
 
 def check_ignored(source, work, failures):
@@ -266,6 +287,7 @@ def main():
         check_written_files(readme, work, env, failures)
     check_limits(readme, source, failures)
     check_folders(readme, source, failures)
+    check_game_switches(readme, source, failures)
 
     for failure in failures:
         print("README: " + failure, file=sys.stderr)

@@ -1,22 +1,27 @@
 #!/usr/bin/env python3
 """Checks the shipped sample data against what the game reads.
 
-Usage: check_sample_data.py [DATA_DIR]
+Usage: check_sample_data.py [--citytool PATH | --no-citytool] [DATA_DIR]
 
 DATA_DIR is the game's data folder (default: the data/ folder next to this
 tools/ folder). Every scenario folder under DATA_DIR/Scenarios/ is checked.
+City layouts are loaded by citytool (the newest of build/test and
+build/release, or PATH); without one the check refuses to run unless
+--no-citytool says to check the rest alone.
 
 The game forgives missing columns and files (they read as empty), so a typo
 in a header silently turns a value into 0. This script is the safety net:
 it knows every column the loaders read, every message tag the game posts and
 the cross-references between the tables, and reports what is missing.
-Exit status 0 when everything is in order, 1 otherwise.
+Exit status 0 when everything is in order, 1 otherwise, 2 for a command
+line it cannot run.
 """
 
 import os
 import re
 import subprocess
 import sys
+import tempfile
 
 # --------------------------------------------------------------------------
 # What the game reads. Headers are compared exactly, as the game does.
@@ -273,6 +278,8 @@ class Checker:
         self.errors = []
         self.repo = ""
         self.checked = 0
+        self.citytool = None
+        self.scratch = None
 
     def error(self, where, text):
         self.errors.append(f"{where}: {text}")
@@ -598,7 +605,8 @@ class Checker:
     def check_city_layout(self, folder, city, t, rel):
         """A city's layout must give every building of the city its "3Dtag"
         and every neighbourhood its "Label3D", and load with no tile dropped
-        (citytool lay-dump and lay-check; skipped without citytool)."""
+        (citytool lay-dump and lay-check; only with --no-citytool are they
+        left out)."""
         layout = city["MapFileName"]
         if not layout:
             return
@@ -609,7 +617,9 @@ class Checker:
             return
         if not self.citytool:
             return
-        dump = subprocess.run([self.citytool, "lay-dump", path], capture_output=True, text=True)
+        # citytool keeps its log (defaultlog.html) where it runs: a scratch
+        # folder, not the clone or the game folder.
+        dump = subprocess.run([self.citytool, "lay-dump", path], capture_output=True, text=True, cwd=self.scratch)
         if dump.returncode != 0:
             self.error(rel(layout), "citytool lay-dump failed: " + dump.stderr.strip())
             return
@@ -624,7 +634,8 @@ class Checker:
             if row["CityName"] == city["Name"] and row["Label3D"] and row["Label3D"] not in hoods:
                 self.error(rel(layout), f'no neighbourhood labelled "{row["Label3D"]}" ({row["Name"]})')
         tiles = os.path.join(self.root, "CityTiles", "Default")
-        check = subprocess.run([self.citytool, "lay-check", path, tiles], capture_output=True, text=True)
+        check = subprocess.run([self.citytool, "lay-check", path, tiles], capture_output=True, text=True,
+                               cwd=self.scratch)
         if check.returncode != 0:
             dropped = [line for line in check.stdout.splitlines() if "dropped" in line]
             self.error(rel(layout), "citytool lay-check: " + ("; ".join(dropped) or check.stderr.strip()))
@@ -658,26 +669,45 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     repo = os.path.dirname(here)
     args = sys.argv[1:]
+    usage = "usage: check_sample_data.py [--citytool PATH | --no-citytool] [DATAFOLDER]"
     citytool = None
+    without = False
     if len(args) >= 2 and args[0] == "--citytool":
         citytool = os.path.abspath(args[1])
         args = args[2:]
         if not os.access(citytool, os.X_OK):
             print(f"check_sample_data.py: {citytool} is not a program", file=sys.stderr)
             return 2
-    elif os.access(os.path.join(repo, "build", "test", "tools", "citytool", "citytool"), os.X_OK):
-        citytool = os.path.join(repo, "build", "test", "tools", "citytool", "citytool")
+    elif args and args[0] == "--no-citytool":
+        without = True
+        args = args[1:]
+    else:
+        # The test build's or make's (make run builds only build/release):
+        # the newer of those there.
+        found = [os.path.join(repo, "build", kind, "tools", "citytool", "citytool") for kind in ("test", "release")]
+        found = [path for path in found if os.access(path, os.X_OK)]
+        if found:
+            citytool = max(found, key=os.path.getmtime)
     if len(args) > 1 or (args and args[0].startswith("-")):
-        print("usage: check_sample_data.py [--citytool PATH] [DATAFOLDER]", file=sys.stderr)
+        print(usage, file=sys.stderr)
+        return 2
+    if not citytool and not without:
+        print("check_sample_data.py: no citytool in build/test or build/release, so the city layouts cannot be "
+              "loaded: build it (make), give --citytool PATH, or check the rest alone with --no-citytool",
+              file=sys.stderr)
         return 2
     root = os.path.abspath(args[0] if args else os.path.join(repo, "data"))
     checker = Checker()
     checker.repo = repo
     checker.citytool = citytool
-    if not citytool:
-        print("note: no citytool; city layouts are not loaded")
+    if without:
+        print("note: --no-citytool: city layouts are not loaded")
+    else:
+        print(f"city layouts loaded by {citytool}")
     check_display_names_against_source(checker, repo)
-    checker.run(root)
+    with tempfile.TemporaryDirectory(prefix="check-sample-data-") as scratch:
+        checker.scratch = scratch
+        checker.run(root)
     for e in checker.errors:
         print("error:", e)
     print(f"{checker.checked} files checked, {len(checker.errors)} problems")

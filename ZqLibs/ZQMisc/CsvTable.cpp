@@ -453,8 +453,9 @@ bool CsvTable::LoadFromHandle(FileHandle* handle)
         const uint64_t most = (uint64_t(m_nRowLimit) + 1) * (uint64_t(kMaxLineLength) + 2) + 3;
         const uint64_t bytes = handle->GetSize();
         if (bytes > most) {
-            m_problem = "its " + std::to_string(bytes) + " bytes are more than " + std::to_string(m_nRowLimit) +
-                        " rows after a header can hold";
+            // Read after the table's name: "Scenario.csv is ... bytes, ...".
+            m_problem = "is " + std::to_string(bytes) + " bytes, more than a header and " +
+                        std::to_string(m_nRowLimit) + (m_nRowLimit == 1 ? " row" : " rows") + " can hold";
             return false;
         }
     }

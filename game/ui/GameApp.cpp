@@ -134,9 +134,27 @@ GameApp::GameApp(const GameAppOptions& options)
     // The engine and the model find their files under the game folder.
     SetEngineDataRoot(".");
     GameData::SetDataRoot(".");
+    // A folder that is not the game's is left as it was: no log, no
+    // settings (a city shown needs only its scenario, found by the caller).
+    if (m_kOptions.m_kShowCity.empty())
+        m_folderProblem = GameFolderProblem(".");
+    if (!m_folderProblem.empty()) {
+        m_bSaveSettings = false;
+        return;
+    }
     // Written only in debug mode (Initialize switches it on).
     GetHtmlLog().Open(kLogFile, true);
     GetHtmlLog().SetEnabled(false);
+}
+
+std::string GameApp::GameFolderProblem(const std::string& folder)
+{
+    const platform::PathResolver resolver(folder);
+    for (const char* layout : {SplashPane::kLayoutFile, MainMenuPane::kLayoutFile}) {
+        if (!resolver.ResolveFile(std::string("GUI\\Layouts\\") + layout))
+            return std::string("not a game folder (no GUI/Layouts/") + layout + ")";
+    }
+    return {};
 }
 
 GameApp::~GameApp()
@@ -190,6 +208,10 @@ bool GameApp::ReadSettings()
 
 bool GameApp::Initialize()
 {
+    if (!m_folderProblem.empty()) {
+        OutputDebugStringA(("vltr: " + CurrentFolder() + ": " + m_folderProblem + "\n").c_str());
+        return false;
+    }
     if (!NiApplication::Initialize())
         return false;
     // Every data path the game builds starts at the working folder, the

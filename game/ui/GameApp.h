@@ -75,8 +75,13 @@ public:
     static constexpr const char* kUserPathsValue = "App";
 
     // The caption from the version block, then the game folder found (see
-    // FindStartFolder) and the HTML log opened, switched off.
+    // FindStartFolder) and the HTML log opened, switched off. In a folder
+    // that is not a game folder the log is not opened (Initialize refuses).
     explicit GameApp(const GameAppOptions& options = {});
+    // Why `folder` is not a game folder: the layouts of the first screens
+    // are not in it. Empty when it is one. Nothing is written there before
+    // it has been asked.
+    static std::string GameFolderProblem(const std::string& folder);
     ~GameApp() override;
 
     // --- Start-up and shutdown (GameApp.cpp)
@@ -193,6 +198,8 @@ public:
     std::string m_exeName = kExeName;
     std::string m_startFolder;
     bool m_startFolderChanged = false;
+    // Why the folder the game moved into is no game folder; empty when it is.
+    std::string m_folderProblem;
     std::string m_gameFile;
     int32_t m_startDifficulty = 0;
     GameData* m_gameData = nullptr;

@@ -32,7 +32,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: vltr [--headless] [--renderer gl|recording] [--data DIR] [--frames N]\n"
     "            [--screenshot FILE] [--background RRGGBB] [--show-city SCENARIO]\n"
-    "            [--input SCRIPT] [--dump FILE] [game switches: -win -fs -rd -vb -ref -hal -debug]\n"
+    "            [--input SCRIPT] [--dump FILE] [game switches: -win -fs -rd -vb -ref -hal -debug,\n"
+    "            also written /win /fs ...]\n"
     "--data names the game folder (its layouts, sounds, strings, scenarios); without it\n"
     "the working folder is the game folder.\n"
     "--show-city shows the current city of the scenario Scenarios/SCENARIO of the game folder.\n"
@@ -50,12 +51,15 @@ int Usage(const std::string& problem)
     return 2;
 }
 
-// The single-dash switches the game reads; "cmdline.txt" is read as the
-// game finds it, these are the ones typed.
+// The switches the game reads, typed with '-' or '/' as in "cmdline.txt";
+// "cmdline.txt" is read as the game finds it, these are the ones typed. Only
+// a whole switch is taken: a '/' in any other argument (a path) stays.
 bool IsGameSwitch(const std::string& arg)
 {
-    for (const char* name : {"-win", "-fs", "-rd", "-vb", "-ref", "-hal", "-debug"})
-        if (arg == name)
+    if (arg.size() < 2 || (arg[0] != '-' && arg[0] != '/'))
+        return false;
+    for (const char* name : {"win", "fs", "rd", "vb", "ref", "hal", "debug"})
+        if (arg.compare(1, std::string::npos, name) == 0)
             return true;
     return false;
 }
@@ -137,6 +141,7 @@ int Run(int argc, char** argv)
 {
     GameAppOptions options;
     std::string dataFolder;
+    std::string dataArg;  // as typed, for its refusal
     bool headless = false;
     std::string renderer = "gl";
     std::vector<std::string> rest;
@@ -161,13 +166,14 @@ int Run(int argc, char** argv)
                 return platform::RefuseOption("vltr", arg, v, problem);
             std::error_code ec;
             dataFolder = std::filesystem::absolute(v, ec).string();
+            dataArg = v;
         } else if (arg == "--frames") {
             if (!value(v) || !ParseCount(v, options.m_uiFrames))
                 return Usage("--frames takes a count above 0");
         } else if (arg == "--screenshot") {
             if (!value(options.m_kScreenshot) || options.m_kScreenshot.empty())
                 return Usage("--screenshot takes a file name");
-            if (const std::string problem = platform::OutputFileProblem(options.m_kScreenshot); !problem.empty())
+            if (const std::string problem = platform::ReplacedFileProblem(options.m_kScreenshot); !problem.empty())
                 return platform::RefuseOption("vltr", arg, options.m_kScreenshot, problem);
             // Named from the folder vltr was started in, before the game
             // moves into its own.
@@ -188,7 +194,7 @@ int Run(int argc, char** argv)
         } else if (arg == "--dump") {
             if (!value(v) || v.empty())
                 return Usage("--dump takes a file name");
-            if (const std::string problem = platform::OutputFileProblem(v); !problem.empty())
+            if (const std::string problem = platform::ReplacedFileProblem(v); !problem.empty())
                 return platform::RefuseOption("vltr", arg, v, problem);
             std::error_code ec;
             options.m_kDump = std::filesystem::absolute(v, ec).string();
@@ -200,10 +206,16 @@ int Run(int argc, char** argv)
             return 0;
         } else if (IsGameSwitch(arg)) {
             // Single-dash switches are the game's; double-dash ones are ours.
-            rest.push_back(arg);
+            rest.push_back("-" + arg.substr(1));
         } else {
             return Usage((arg.rfind('-', 0) == 0 ? "unknown option " : "unknown argument ") + arg);
         }
+    }
+    // Nothing is written into a folder that is not a game folder: it is
+    // refused before the game starts.
+    if (!dataFolder.empty() && options.m_kShowCity.empty()) {
+        if (const std::string problem = GameApp::GameFolderProblem(dataFolder); !problem.empty())
+            return platform::RefuseOption("vltr", "--data", dataArg, problem);
     }
     // The city shown is a scenario of the game folder, found before any
     // window opens.

@@ -72,6 +72,10 @@ void SetBackend(Backend* backend);
 // Headless when asked (--headless), when VLTR_HEADLESS is set to anything
 // but "0", or when there is no display; said once in the log.
 void RequestHeadless();
+// Why the back end chosen is the headless one though none asked for it
+// ("DISPLAY is not set", say, or VLTR_HEADLESS); empty when the windows
+// are real or --headless asked. Chooses the back end when none is yet.
+std::string HeadlessWithoutAsking();
 
 // --- The headless back end (MfcHeadless.cpp). Its answers without a
 // script: a modal dialog gets its default button (OK) and ends, a message

@@ -2,6 +2,7 @@
 // display (said once in the log), else wxWidgets.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/mfc/MfcBackend.h"
 
@@ -11,6 +12,7 @@ namespace {
 Backend* g_backend = nullptr;
 Backend* g_wx = nullptr;
 bool g_headlessRequested = false;
+std::string g_headlessReason;
 
 HeadlessBackend& Headless()
 {
@@ -23,6 +25,7 @@ void Choose()
     const char* env = std::getenv("VLTR_HEADLESS");
     if (g_headlessRequested || (env && strcmp(env, "0") != 0)) {
         Log(std::string("editor windows: headless (") + (g_headlessRequested ? "--headless" : "VLTR_HEADLESS") + ")");
+        g_headlessReason = g_headlessRequested ? "" : "VLTR_HEADLESS is set";
         g_backend = &Headless();
         return;
     }
@@ -34,6 +37,7 @@ void Choose()
         return;
     }
     Log("editor windows: no display (" + reason + "); headless");
+    g_headlessReason = reason;
     g_backend = &Headless();
 }
 }  // namespace
@@ -48,5 +52,11 @@ Backend& GetBackend()
 void SetBackend(Backend* backend) { g_backend = backend; }
 
 void RequestHeadless() { g_headlessRequested = true; }
+
+std::string HeadlessWithoutAsking()
+{
+    Backend& chosen = GetBackend();
+    return &chosen == &Headless() ? g_headlessReason : std::string();
+}
 
 }  // namespace mfc

@@ -74,6 +74,18 @@ TEST(DebugOutput, ControlBytesAreShownNotSent)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "name \\x1B]0;title\\x07 here\n");
 }
 
+// A refusal quoting a line with a NUL byte in it goes on past the byte,
+// through the C strings it is printed with.
+TEST(DebugOutput, ANulByteInAMessageIsShownAndTheMessageGoesOn)
+{
+    const std::string line = std::string("unknown line \"\x02", 15) + std::string("\0x\0\0", 4) + "\" at the end";
+    const std::string shown = platform::NulsShown(line);
+    EXPECT_EQ(shown, "unknown line \"\x02\\x00x\\x00\\x00\" at the end");
+    testing::internal::CaptureStderr();
+    platform::PrintTerminal(stderr, "tool: %s\n", shown.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tool: unknown line \"\\x02\\x00x\\x00\\x00\" at the end\n");
+}
+
 TEST(DebugOutputDeathTest, AFloodStopsAtTheRunsLimit)
 {
     EXPECT_EXIT(

@@ -1,5 +1,6 @@
 // The command-line tools' shared argument and input helpers.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -106,6 +107,59 @@ TEST(ProgramOptions, AFileIsReadWholeAndAFolderOrAMissingFileIsRefused)
     EXPECT_EQ(read, "");
     EXPECT_EQ(why, folder.string() + ": is not a regular file");
     std::filesystem::remove_all(folder);
+}
+
+// The refusal of an option a program does not have names it, long or
+// short, wherever it stands; a lone "-" is a value.
+TEST(ProgramOptions, TheFirstOptionIsFoundFromWhereTheOptionsMayStand)
+{
+    const struct {
+        std::vector<std::string> words;
+        int from;
+        const char* option;
+    } cases[] = {
+        {{"check", "x"}, 1, nullptr},      {{"check", "--bogus"}, 1, "--bogus"}, {{"-x", "check"}, 1, "-x"},
+        {{"check", "-", "x"}, 1, nullptr}, {{"a", "-x", "--y"}, 1, "-x"},        {{"-x", "a", "--y"}, 2, "--y"},
+        {{"-x"}, 2, nullptr},              {{}, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        ToolArguments args(c.words);
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        const char* found = platform::FirstOption(args.Count(), args.Values(), c.from);
+        EXPECT_EQ(found ? std::string(found) : "(none)", c.option ? c.option : "(none)");
+    }
+}
+
+// A file written whole replaces only a regular file: a pipe, a device or a
+// link there is refused before any work, as a missing folder is.
+TEST(ProgramOptions, AFileReplacedWholeMustBeARegularFileOrNew)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / "program_options_replaced";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "kept.txt") << "kept";
+    fs::create_symlink("kept.txt", folder / "link.txt");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string problem;
+    } cases[] = {
+        {(folder / "new.txt").string(), ""},
+        {(folder / "kept.txt").string(), ""},
+        {(folder / "link.txt").string(), "a link, not a regular file"},
+        {(folder / "pipe").string(), "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {folder.string(), "a folder, not a file"},
+        {(folder / "none" / "x.txt").string(), "the folder " + (folder / "none").string() + " does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(platform::ReplacedFileProblem(c.path), c.problem);
+    }
+    // The folder's check alone says nothing of what stands at the name.
+    EXPECT_EQ(platform::OutputFileProblem((folder / "link.txt").string()), "");
+    fs::remove_all(folder);
 }
 
 }  // namespace

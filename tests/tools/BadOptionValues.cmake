@@ -5,12 +5,8 @@
 # stream which option (or which command) failed and why, and write nothing:
 # the folder it runs in stays empty and no missing folder is made.
 # BIN: "name=path" pairs joined by '|'; DATA: the shipped data; WORK: scratch.
-string(REPLACE "|" ";" BIN "${BIN}")
-foreach(pair IN LISTS BIN)
-  string(REGEX REPLACE "=.*" "" key "${pair}")
-  string(REGEX REPLACE "^[^=]*=" "" value "${pair}")
-  set(BIN_${key} "${value}")
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramTable.cmake)
+read_program_paths()
 file(REMOVE_RECURSE ${WORK})
 set(RUN ${WORK}/run)
 set(FIX ${WORK}/fix)
@@ -70,7 +66,34 @@ set(CASES
   "crowdtool|crowdtool: ${MISSING}: no such folder|check ${MISSING}"
   "crowdtool|crowdtool actor: cannot read ${MISSING}/spec.txt|actor ${MISSING}/spec.txt out"
   "crowdbake|crowdbake: cannot read ${MISSING}/spec.txt|${MISSING}/spec.txt out"
+  "crowdbake|crowdbake: ${MISSING}: no such folder|${FIX}/scene.nif ${MISSING}"
+  "crowdtool|crowdtool actor: ${MISSING}: no such folder|actor ${FIX}/scene.nif ${MISSING}"
 )
+# An option the program does not have, long and short, wherever it stands:
+# the refusal names it.
+foreach(unknown --bogus -x)
+  list(APPEND CASES
+    "vltr|vltr: unknown option ${unknown}|--headless ${unknown}"
+    "vltrsim|vltrsim: unknown option ${unknown}|--data ${DATA} --scenario Sample ${unknown}"
+    "plotforge|plotforge: unknown option ${unknown}|--headless ${unknown}"
+    "nifscene|nifscene: unknown option ${unknown}|dump ${FIX}/scene.nif ${unknown}"
+    "nifscene|nifscene: unknown option ${unknown}|build ${unknown} o.nif"
+    "nifscene|nifscene: unknown option ${unknown}|animate ${FIX}/scene.nif --at 0 ${unknown} 1"
+    "nifrender|nifrender: unknown option ${unknown}|${FIX}/scene.nif out.png ${unknown}"
+    "nifrender|nifrender: unknown option ${unknown}|${unknown} ${FIX}/scene.nif out.png"
+    "celfont|celfont: unknown option ${unknown}|${unknown} font.ttf out"
+    "celfont|celfont: unknown option ${unknown}|font.ttf out ${unknown}"
+    "citytool|citytool: unknown option ${unknown}|lay-check ${unknown} x"
+    "citytool|citytool: unknown option ${unknown}|act-dump x ${unknown}"
+    "maptool|maptool: unknown option ${unknown}|text ${NTL} ${unknown}"
+    "maptool|maptool render: unknown option ${unknown}|render ${NTL} out.png ${unknown}"
+    "maprender|maprender: unknown option ${unknown}|${NTL} out.png ${unknown}"
+    "uiltool|uiltool: unknown option ${unknown}|check ${UIL} ${unknown}"
+    "uilrender|uilrender: unknown option ${unknown}|${UIL} out.png ${unknown}"
+    "crowdtool|crowdtool: unknown option ${unknown}|check ${unknown}"
+    "crowdtool|crowdtool: unknown option ${unknown}|actor spec.txt ${unknown}"
+    "crowdbake|crowdbake: unknown option ${unknown}|spec.txt ${unknown}")
+endforeach()
 
 set(failures "")
 set(ran "")
@@ -102,11 +125,4 @@ foreach(case IN LISTS CASES)
     file(MAKE_DIRECTORY ${RUN})
   endif()
 endforeach()
-list(REMOVE_DUPLICATES ran)
-list(LENGTH ran programs)
-if(programs LESS 5)
-  string(APPEND failures "only ${programs} programs were given: ${ran}\n")
-endif()
-if(failures)
-  message(FATAL_ERROR "${failures}")
-endif()
+finish_program_table()

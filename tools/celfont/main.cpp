@@ -158,7 +158,7 @@ int Main(int argc, char** argv)
         }
         const std::string option = argv[i];
         if (option != "--size" && option != "--page") {
-            platform::PrintTerminal(stderr, "celfont: unknown option %s\n", option.c_str());
+            platform::SayUnknownOption("celfont", option);
             return Usage();
         }
         if (i + 1 >= argc) {
@@ -174,7 +174,11 @@ int Main(int argc, char** argv)
         (size ? o.size : o.page) = static_cast<int>(value);
     }
     // A name that looks like an option is a mistyped option.
-    if (argc - i != 2 || argv[i][0] == '-' || argv[i + 1][0] == '-')
+    if (const char* option = platform::FirstOption(argc, argv, i)) {
+        platform::SayUnknownOption("celfont", option);
+        return Usage();
+    }
+    if (argc - i != 2)
         return Usage();
     o.font = argv[i];
     o.out = argv[i + 1];

@@ -13,6 +13,7 @@
 
 #include "CCityTileExt.h"
 #include "CityLayoutFile.h"
+#include "platform/TerminalText.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ public:
 private:
     bool Fail(const std::string& why)
     {
-        m_kError = why;
+        m_kError = platform::NulsShown(why);
         return false;
     }
     bool Int(size_t i, int64_t lo, int64_t hi, int64_t& out)
@@ -757,7 +758,7 @@ bool LayoutLine(const std::vector<Token>& tok, CCityLayout& layout, bool& sized,
 {
     const std::string& key = tok[0].text;
     auto fail = [&](const std::string& why) {
-        error = why;
+        error = platform::NulsShown(why);
         return false;
     };
     auto num = [&](size_t i, int64_t lo, int64_t hi, int64_t& out) {

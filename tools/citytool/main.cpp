@@ -98,8 +98,19 @@ int Main(int argc, char** argv)
     if (platform::AsksForHelp(argc, argv))
         return Usage(true);
     // The tool has no options of its own: an unknown one runs nothing.
-    if (platform::HasAnyOption(argc, argv))
+    if (const char* option = platform::FirstOption(argc, argv)) {
+        platform::SayUnknownOption("citytool", option);
         return Usage();
+    }
+    // What is written is checked before any work.
+    const std::string command = argc > 1 ? argv[1] : "";
+    const char* out = argc == 4 && command == "act-build" ? argv[3] : argc == 5 && command == "lay-build" ? argv[4] : nullptr;
+    if (out) {
+        if (const std::string problem = platform::ReplacedFileProblem(out); !problem.empty()) {
+            platform::PrintTerminal(stderr, "citytool: cannot write %s: %s\n", out, problem.c_str());
+            return 1;
+        }
+    }
     if (argc == 4 && std::string(argv[1]) == "act-build")
         return Build(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "act-dump")

@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/TerminalText.h"
+
 namespace crowdtool {
 
 namespace {
@@ -81,7 +83,7 @@ bool ParseActorSpec(const std::string& text, ActorSpec& spec, std::string& error
     bool havePixel = false;
     std::set<std::string> sequenceNames, templateNames, tinted;
     const auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(number) + ": " + why;
+        error = "line " + std::to_string(number) + ": " + platform::NulsShown(why);
         return false;
     };
     while (std::getline(in, line)) {

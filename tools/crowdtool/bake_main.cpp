@@ -2,8 +2,8 @@
 // per sequence and one actor template per template name. A program of its
 // own so that crowdtool links no GL library; `crowdtool actor` runs it.
 //   crowdbake SPEC.txt OUTDIR
-// The figure's scene text is read from beside the spec; OUTDIR is made when
-// missing (its parent must exist). Every file is written whole or not at all.
+// The figure's scene text is read from beside the spec; OUTDIR must exist
+// (none is made). Every file is written whole or not at all.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -73,15 +73,6 @@ int Bake(const fs::path& specPath, const fs::path& outDir)
                                                                      : specPath.parent_path() / spec.figure;
     if (!ReadBakeInput(figurePath, figureText))
         return 1;
-    // The folder is made only once everything is baked; its parent must
-    // already be there.
-    std::error_code ec;
-    const fs::path parent = outDir.has_parent_path() ? outDir.parent_path() : fs::path(".");
-    if (!fs::is_directory(outDir, ec) && !fs::is_directory(parent, ec)) {
-        platform::PrintTerminal(stderr, "%s: %s: the folder %s does not exist\n", g_name.c_str(),
-                                outDir.string().c_str(), parent.string().c_str());
-        return 1;
-    }
 
     // Everything is made before anything is written.
     std::vector<std::pair<fs::path, std::vector<uint8_t>>> files;
@@ -115,10 +106,6 @@ int Bake(const fs::path& specPath, const fs::path& outDir)
         }
         files.emplace_back(outDir / (name + ".chf"), std::move(bytes));
     }
-    if (!fs::is_directory(outDir, ec) && (!fs::create_directory(outDir, ec) || ec)) {
-        platform::PrintTerminal(stderr, "%s: cannot make the folder %s\n", g_name.c_str(), outDir.string().c_str());
-        return 1;
-    }
     for (const auto& [path, bytes] : files)
         if (!WriteBakeOutput(path, bytes))
             return 1;
@@ -134,10 +121,21 @@ int BakeMain(int argc, char** argv)
     g_name = platform::MessageName(argv[0], "crowdbake");
     if (platform::AsksForHelp(argc, argv))
         return BakeUsage(true);
-    if (platform::HasAnyOption(argc, argv))
+    if (const char* option = platform::FirstOption(argc, argv)) {
+        platform::SayUnknownOption(g_name, option);
         return BakeUsage();
+    }
     if (argc != 3)
         return BakeUsage();
+    if (const std::string problem = platform::InputFileProblem(argv[1]); !problem.empty()) {
+        platform::PrintTerminal(stderr, "%s: cannot read %s: %s\n", g_name.c_str(), argv[1], problem.c_str());
+        return 1;
+    }
+    // The folder written into must be there: none is made.
+    if (const std::string problem = platform::FolderProblem(argv[2]); !problem.empty()) {
+        platform::PrintTerminal(stderr, "%s: %s: %s\n", g_name.c_str(), argv[2], problem.c_str());
+        return 1;
+    }
     RunModuleStartups();
     const int rc = Bake(argv[1], argv[2]);
     RunModuleShutdowns();

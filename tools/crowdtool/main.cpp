@@ -141,8 +141,10 @@ int Main(int argc, char** argv)
     if (platform::AsksForHelp(argc, argv))
         return Usage(true);
     // The tool has no options of its own: an unknown one runs nothing.
-    if (platform::HasAnyOption(argc, argv))
+    if (const char* option = platform::FirstOption(argc, argv)) {
+        platform::SayUnknownOption("crowdtool", option);
         return Usage();
+    }
     if (argc == 3 && std::string(argv[1]) == "check") {
         if (const std::string problem = platform::FolderProblem(argv[2]); !problem.empty()) {
             platform::PrintTerminal(stderr, "crowdtool: %s: %s\n", argv[2], problem.c_str());

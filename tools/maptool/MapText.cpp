@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CVectorMap.h"
+#include "platform/TerminalText.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ public:
     bool Fail(std::string message)
     {
         if (m_error.empty())
-            m_error = std::move(message);
+            m_error = platform::NulsShown(std::move(message));
         return false;
     }
     const std::string& Error() const { return m_error; }

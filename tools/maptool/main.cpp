@@ -266,9 +266,20 @@ int Main(int argc, char** argv)
         return Usage(true);
     if (argc >= 2 && std::string(argv[1]) == "render")
         return Render(argc, argv);
-    if (platform::HasAnyOption(argc, argv))
+    // The tool has no options of its own but render's: an unknown one runs
+    // nothing.
+    if (const char* option = platform::FirstOption(argc, argv)) {
+        platform::SayUnknownOption("maptool", option);
         return Usage();
+    }
     const std::string command = argc > 1 ? argv[1] : "";
+    // What is written is checked before any work.
+    if (argc == 4 && (command == "build" || command == "text" || command == "regions")) {
+        if (const std::string problem = platform::ReplacedFileProblem(argv[3]); !problem.empty()) {
+            platform::PrintTerminal(stderr, "maptool: cannot write %s: %s\n", argv[3], problem.c_str());
+            return 1;
+        }
+    }
     if (argc == 4 && command == "build")
         return Build(argv[2], argv[3]);
     if ((argc == 3 || argc == 4) && command == "text")

@@ -47,7 +47,7 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
         platform::PrintTerminal(stderr, "%s: %s: %s\n", name, inPath.c_str(), problem.c_str());
         return 1;
     }
-    if (const std::string problem = platform::OutputFileProblem(outPath); !problem.empty()) {
+    if (const std::string problem = platform::ReplacedFileProblem(outPath); !problem.empty()) {
         platform::PrintTerminal(stderr, "%s: %s: %s\n", name, outPath.c_str(), problem.c_str());
         return 1;
     }
@@ -115,7 +115,7 @@ int RenderMain(int argc, char** argv)
                 return platform::RefuseOption(g_name, arg, std::string(argv[i + 1]) + " " + argv[i + 2],
                                               "sides are whole numbers from 1 to " + std::to_string(kMaxRenderSide));
             i += 2;
-        } else if (arg.rfind("--", 0) == 0) {
+        } else if (arg.size() > 1 && arg[0] == '-') {
             return RenderUsage(false, "unknown option " + arg);
         } else {
             args.push_back(arg);

@@ -3,7 +3,9 @@
 //   nifrender SCENE.nif OUT.png [--size W H]
 // A camera framing the scene and a white directional light are added when
 // the file has none.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "NiModules.h"
@@ -73,21 +75,25 @@ int Main(int argc, char** argv)
     uint32_t width = 256, height = 256;
     if (platform::AsksForHelp(argc, argv))
         return Usage(true);
+    // A file name that looks like an option is a mistyped option; --size is
+    // the one option, its sides after it.
+    const char* option = platform::FirstOption(std::min(argc, 3), argv);
+    if (!option)
+        option = platform::FirstOption(argc, argv, argc > 3 && std::strcmp(argv[3], "--size") == 0 ? 6 : 3);
+    if (option) {
+        platform::SayUnknownOption("nifrender", option);
+        return Usage();
+    }
     if (argc != 3 && argc != 6)
         return Usage();
-    // A file name that looks like an option is a mistyped option.
-    if (argv[1][0] == '-' || argv[2][0] == '-')
-        return Usage();
     if (argc == 6) {
-        if (std::string(argv[3]) != "--size")
-            return Usage();
         if (!platform::ParseImageSide(argv[4], kMaxSide, &width) ||
             !platform::ParseImageSide(argv[5], kMaxSide, &height)) {
             return platform::RefuseOption("nifrender", "--size", std::string(argv[4]) + " " + argv[5],
                                           "sides are whole numbers from 1 to " + std::to_string(kMaxSide));
         }
     }
-    if (const std::string problem = platform::OutputFileProblem(argv[2]); !problem.empty()) {
+    if (const std::string problem = platform::ReplacedFileProblem(argv[2]); !problem.empty()) {
         platform::PrintTerminal(stderr, "nifrender: %s: %s\n", argv[2], problem.c_str());
         return 1;
     }

@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include "platform/TerminalText.h"
+
 namespace {
 
 struct Token {
@@ -199,7 +201,7 @@ bool ParseNifSceneText(const std::string& text, NifScene& scene, std::string& er
     bool haveVersion = false;
     size_t i = 0;
     auto fail = [&](int line, const std::string& what) {
-        error = "line " + std::to_string(line) + ": " + what;
+        error = "line " + std::to_string(line) + ": " + platform::NulsShown(what);
         return false;
     };
     // The values after a keyword: up to the next keyword (quoted texts are

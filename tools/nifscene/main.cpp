@@ -3,7 +3,9 @@
 //   nifscene build IN.txt OUT.nif
 //   nifscene dump IN.nif
 //   nifscene animate SCENE.nif --at T1,T2,... [--draws D1,D2,...]
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,12 +57,22 @@ int Main(int argc, char** argv)
 {
     if (platform::AsksForHelp(argc, argv))
         return Usage(true);
+    const std::string command = argc > 1 ? argv[1] : "";
+    // A file name that looks like an option is a mistyped option; animate's
+    // own come after its scene.
+    const char* option = platform::FirstOption(command == "animate" ? std::min(argc, 3) : argc, argv);
+    if (!option && command == "animate") {
+        int next = 3;
+        while (next < argc && (std::strcmp(argv[next], "--at") == 0 || std::strcmp(argv[next], "--draws") == 0))
+            next += 2;
+        option = platform::FirstOption(argc, argv, next);
+    }
+    if (option) {
+        platform::SayUnknownOption("nifscene", option);
+        return Usage();
+    }
     if (argc < 3)
         return Usage();
-    // A file name that looks like an option is a mistyped option.
-    if (argv[2][0] == '-' || (argc > 3 && std::string(argv[1]) == "build" && argv[3][0] == '-'))
-        return Usage();
-    const std::string command = argv[1];
     std::string input;
     std::vector<float> times;
     std::vector<int> draws;
@@ -78,7 +90,7 @@ int Main(int argc, char** argv)
         return Usage();
     }
     if (command == "build") {
-        if (const std::string problem = platform::OutputFileProblem(argv[3]); !problem.empty()) {
+        if (const std::string problem = platform::ReplacedFileProblem(argv[3]); !problem.empty()) {
             platform::PrintTerminal(stderr, "nifscene: %s: %s\n", argv[3], problem.c_str());
             return 1;
         }

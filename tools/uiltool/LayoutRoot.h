@@ -25,4 +25,12 @@ inline void UseLayoutRoot(const std::string& dataDir, const std::string& file)
     SetGbuiRootFolder(under && within != "." ? within.generic_string().c_str() : ".", nullptr);
 }
 
+// Whether a log line of a load says the layout `name` itself was not taken:
+// missing, or damaged (the toolkit's load goes on with what it has).
+inline bool LayoutNotLoaded(const std::string& line, const std::string& name)
+{
+    return line.find("Damaged UIL file") != std::string::npos ||
+           line.find("Can't load UIL file: " + name) != std::string::npos;
+}
+
 }  // namespace uiltool

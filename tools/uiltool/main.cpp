@@ -152,8 +152,7 @@ int Check(const std::string& path, const std::string& dataDir)
             std::fputs(platform::TerminalText(line).c_str(), stdout);
             if (line.empty() || line.back() != '\n')
                 std::fputc('\n', stdout);
-            if (line.find("Damaged UIL file") != std::string::npos ||
-                line.find("Can't load UIL file: " + relative.filename().generic_string()) != std::string::npos)
+            if (uiltool::LayoutNotLoaded(line, relative.filename().generic_string()))
                 damaged = 1;
         }
         size_t count = 0;
@@ -182,6 +181,8 @@ int Check(const std::string& path, const std::string& dataDir)
                                 path.c_str(), missing);
         return 1;
     }
+    if (damaged)
+        platform::PrintTerminal(stderr, "uiltool: %s: not a layout the game can load (see above)\n", path.c_str());
     return damaged;
 }
 
@@ -203,8 +204,8 @@ int Main(int argc, char** argv)
             dataDir = argv[++i];
             if (const std::string problem = platform::FolderProblem(dataDir); !problem.empty())
                 return platform::RefuseOption("uiltool", arg, dataDir, problem);
-        } else if (arg.rfind("--", 0) == 0) {
-            platform::PrintTerminal(stderr, "uiltool: unknown option %s\n", arg.c_str());
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            platform::SayUnknownOption("uiltool", arg);
             return Usage();
         } else {
             args.push_back(arg);
@@ -213,7 +214,7 @@ int Main(int argc, char** argv)
     const std::string command = args.empty() ? "" : args[0];
     // What is written is checked before any work.
     if (args.size() == 3 && (command == "build" || command == "text")) {
-        if (const std::string problem = platform::OutputFileProblem(args[2]); !problem.empty()) {
+        if (const std::string problem = platform::ReplacedFileProblem(args[2]); !problem.empty()) {
             platform::PrintTerminal(stderr, "uiltool: %s: %s\n", args[2].c_str(), problem.c_str());
             return 1;
         }

@@ -68,7 +68,7 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
             return 1;
         }
     }
-    if (const std::string problem = platform::OutputFileProblem(outPath); !problem.empty()) {
+    if (const std::string problem = platform::ReplacedFileProblem(outPath); !problem.empty()) {
         platform::PrintTerminal(stderr, "uilrender: %s: %s\n", outPath.c_str(), problem.c_str());
         return 1;
     }
@@ -98,10 +98,14 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
     gbuiLib::Get()->SetScreenSpaceCamera(camera);
     platform::d3d9::RgbaImage image;
     bool drawn = false;
+    bool loaded = false;
     {
         gbuiGUIPartition layout;
         // Named from its own folder, where the toolkit looks.
         layout.Load(relative.filename().generic_string().c_str(), nullptr, true);
+        loaded = true;
+        for (const std::string& line : reports.Lines())
+            loaded = loaded && !uiltool::LayoutNotLoaded(line, relative.filename().generic_string());
         if (gbuiBasicControl* top = layout.GetRootControl()) {
             top->Show(true);
         } else {
@@ -138,6 +142,15 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
     gbuiLib::Destroy();
     camera = nullptr;
     gbuiScreenMetrics::Destroy();
+    // A file the game would not take as a layout draws nothing worth a picture.
+    if (!loaded) {
+        for (const std::string& line : reports.Lines())
+            if (uiltool::LayoutNotLoaded(line, relative.filename().generic_string()))
+                platform::PrintTerminal(stderr, "uilrender: %s\n", line.substr(0, line.find_last_not_of("\r\n") + 1).c_str());
+        platform::PrintTerminal(stderr, "uilrender: %s: nothing written: not a layout the game can load\n",
+                                inPath.c_str());
+        return 1;
+    }
     if (!drawn) {
         platform::PrintTerminal(stderr, "uilrender: %s: %s\n", inPath.c_str(), error.c_str());
         return 1;
@@ -183,8 +196,9 @@ int RenderMain(int argc, char** argv)
                 return platform::RefuseOption("uilrender", arg, std::string(argv[i + 1]) + " " + argv[i + 2],
                                               "sides are whole numbers from 1 to " + std::to_string(kMaxSide));
             i += 2;
-        } else if (arg.rfind("--", 0) == 0) {
-            return RenderUsage(false, ("unknown option " + arg).c_str());
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            platform::SayUnknownOption("uilrender", arg);
+            return RenderUsage();
         } else {
             args.push_back(arg);
         }

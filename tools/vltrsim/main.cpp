@@ -124,7 +124,7 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
         static const char* const kValued[] = {"--data", "--scenario", "--load", "--save", "--listing",
                                                 "--seed", "--days"};
         if (std::find(std::begin(kValued), std::end(kValued), arg) == std::end(kValued)) {
-            error = (arg.rfind("--", 0) == 0 ? "unknown option " : "unknown argument ") + arg;
+            error = (arg.size() > 1 && arg[0] == '-' ? "unknown option " : "unknown argument ") + arg;
             return false;
         }
         if (i + 1 >= argc) {
@@ -154,11 +154,11 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error)
                 return false;
             o.load = value;
         } else if (arg == "--save") {
-            if (refuse(platform::OutputFileProblem(value)))
+            if (refuse(platform::ReplacedFileProblem(value)))
                 return false;
             o.save = value;
         } else if (arg == "--listing") {
-            if (refuse(platform::OutputFileProblem(value)))
+            if (refuse(platform::ReplacedFileProblem(value)))
                 return false;
             o.listing = value;
         } else if (arg == "--seed") {

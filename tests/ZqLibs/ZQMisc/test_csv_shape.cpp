@@ -121,7 +121,7 @@ TEST(CsvShape, AFileLargerThanItsRowsCanHoldIsNotRead)
     CsvTable t;
     t.SetRowLimit(1);
     EXPECT_FALSE(t.LoadFile(file.c_str()));
-    EXPECT_EQ(t.GetProblem(), "its 20006 bytes are more than 1 rows after a header can hold");
+    EXPECT_EQ(t.GetProblem(), "is 20006 bytes, more than a header and 1 row can hold");
     EXPECT_EQ(t.GetRowCount(), 0);
     std::ofstream(file, std::ios::binary) << std::string(20005, 'x');
     EXPECT_FALSE(t.LoadFile(file.c_str()));

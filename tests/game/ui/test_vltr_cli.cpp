@@ -89,6 +89,27 @@ TEST(VltrCli, DataFolderAndCommandLineFile)
     EXPECT_FALSE(std::filesystem::exists(work.Path() / "vltrreport.html"));
 }
 
+// The game's switches typed with '/' as "cmdline.txt" has them; a '/' in
+// any other argument (the game folder's path) stays, and a word that is no
+// switch is still refused.
+TEST(VltrCli, GameSwitchesMayBeWrittenWithASlash)
+{
+    fakes::ScopedWorkFolder work;
+    const std::filesystem::path game = work.Path() / "game";
+    std::filesystem::create_directories(game);
+    fakes::CopyShippedData(game);
+    fakes::VltrProcess vltr({"--headless", "--frames", "5", "--data", game.string(), "/fs", "/win", "/vb", "/hal"},
+                            work.Path());
+    EXPECT_EQ(vltr.Wait(), 0) << vltr.Err();
+    EXPECT_TRUE(NoLeaks(vltr.Err())) << vltr.Err();
+    for (const char* stray : {"/bogus", "/win/"}) {
+        fakes::VltrProcess refused({"--headless", "--frames", "5", "--data", game.string(), stray}, work.Path());
+        EXPECT_EQ(refused.Wait(), 2) << stray;
+        EXPECT_NE(refused.Err().find(std::string("vltr: unknown argument ") + stray), std::string::npos)
+            << refused.Err();
+    }
+}
+
 // A malformed command line prints the usage; a value that cannot be used
 // (a folder that is not there) is one line naming the option.
 TEST(VltrCli, BadOptionsPrintTheUsage)

@@ -22,7 +22,9 @@ TEST(VltrStart, SettingsNoRendererCanMakeAreAFailedStart)
     for (const char* ini : settings) {
         for (const char* renderer : {"gl", "recording"}) {
             SCOPED_TRACE(std::string(renderer) + "\n" + ini);
+            // A game folder: another one is refused before its renderer.
             fakes::ScopedWorkFolder work;
+            fakes::CopyShippedData(work.Path());
             work.Write("App.ini", ini);
             fakes::VltrProcess vltr({"--headless", "--frames", "5", "--renderer", renderer}, work.Path());
             EXPECT_EQ(vltr.Wait(), 1) << vltr.Err();

@@ -214,7 +214,7 @@ TEST(CrowdtoolActor, WritesTheFilesOrNone)
 {
     const fs::path work = fs::temp_directory_path() / ("vltr-crowdtool-actor-" + std::to_string(::getpid()));
     fs::remove_all(work);
-    fs::create_directories(work);
+    fs::create_directories(work / "out");
     const std::string spec = "'" + (CrowdData() / "actor.txt").string() + "'";
     ASSERT_EQ(RunCrowdtool("actor " + spec + " '" + (work / "out").string() + "'"), 0);
     for (const char* name : {"Test_Stand.nif", "Test_Bob.nif", "Tester.chf", "Other Tester.chf"})
@@ -227,9 +227,11 @@ TEST(CrowdtoolActor, WritesTheFilesOrNone)
     EXPECT_EQ(RunCrowdtool("actor '" + (work / "bad.txt").string() + "' '" + (work / "none").string() + "'"), 1);
     EXPECT_FALSE(fs::exists(work / "none"));
     EXPECT_EQ(RunCrowdtool("actor '" + (work / "missing.txt").string() + "' '" + (work / "none").string() + "'"), 1);
-    // The output folder's parent must exist.
+    // The output folder must exist: none is made.
     EXPECT_EQ(RunCrowdtool("actor " + spec + " '" + (work / "a" / "b").string() + "'"), 1);
     EXPECT_FALSE(fs::exists(work / "a"));
+    EXPECT_EQ(RunCrowdtool("actor " + spec + " '" + (work / "nodir").string() + "'"), 1);
+    EXPECT_FALSE(fs::exists(work / "nodir"));
     EXPECT_EQ(RunCrowdtool("actor " + spec), 2);
     EXPECT_EQ(RunCrowdtool("actor"), 2);
     fs::remove_all(work);
