@@ -307,12 +307,12 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     ASSERT_TRUE(game.Click(MainMenuPane::kOptions));
     ASSERT_TRUE(Shoot(game, image));
     EXPECT_TRUE(fakes::MatchesGolden("front_end_options", image));
-    // The marked 30-day choice in gold, the frame behind it.
+    // The marked 7-day choice in gold, the frame behind it.
     EXPECT_TRUE(ui_test::PixelNear(image, 290, 180, 217, 158, 51));
     EXPECT_TRUE(ui_test::PixelNear(image, 600, 100, 41, 43, 56));
     // The keyboard starts at the first choice, not at the frame (whose
     // corner stays bare) nor at a tab with its upright caption.
-    EXPECT_EQ(ScreensActiveText(), "30 days");
+    EXPECT_EQ(ScreensActiveText(), "7 days");
     EXPECT_EQ(ScreensPixelsAwayFrom(image, 122, 62, 134, 90, 41, 43, 56), 0);
     ASSERT_TRUE(game.Click(OptionsPane::kCreditsId));
     ASSERT_TRUE(Shoot(game, image));
