@@ -1,13 +1,16 @@
 // The tactics queue in a running Sample game, driven by the pointer: its
 // columns scroll as one under the wheel, and after each day of Advance it
-// shows the model's queue, with the dates the model holds.
+// shows the model's queue, with the dates the model holds; and a tactic's
+// chosen option is the one queued.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Building.h"
+#include "CTacticUnderConstruction.h"
 #include "Neighborhood.h"
 #include "Character.h"
 #include "GameData.h"
@@ -19,6 +22,7 @@
 #include "Phase.h"
 #include "ScenarioSelector.h"
 #include "Tactic.h"
+#include "TacticAssembly.h"
 #include "TacticsQueue.h"
 #include "UiTestSupport.h"
 #include "UnifiedMessagePane.h"
@@ -243,6 +247,59 @@ TEST(TacticsQueueScreen, AdvanceShowsTheModelsQueueAfterEveryDay)
         CloseMessages(game);
         ASSERT_EQ(TacticsQueue::GetShown(), queue);
         ExpectQueueAsTheModelHolds(*queue, day);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Display Symbol with Posters chosen is queued as posters, not graffiti:
+// the option the player picked is the one carried out and reported.
+TEST(TacticsSubmitGame, APostersDisplayIsQueuedAsPosters)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterQueueSample(game));
+    GameData* data = GameData::GetCurrent();
+    Character* mira = EmptiedCharacter("Mira Solvane");
+    ASSERT_NE(mira, nullptr);
+    for (const char* chosen : {"Posters", "Graffiti"}) {
+        SCOPED_TRACE(chosen);
+        const Tactic* prototype = data->FindTacticPrototype("Display Symbol");
+        ASSERT_NE(prototype, nullptr);
+        const auto found = std::find(prototype->Options.begin(), prototype->Options.end(), chosen);
+        ASSERT_NE(found, prototype->Options.end());
+        CTacticUnderConstruction& record = data->TacticUnderConstruction;
+        record.Reset();
+        record.selectedCharacter = mira;
+        record.selectedTacticFromMasterList = data->FindTacticPrototype("Display Symbol");
+        record.selectedTactic = "Display Symbol";
+        record.selectedOption = chosen;
+        record.selectedOptionIndex = static_cast<int32_t>(found - prototype->Options.begin());
+        record.targetNeighborhood = data->GetNeighborhood(0);
+        ASSERT_NE(record.targetNeighborhood, nullptr);
+        PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+        auto* assembly = dynamic_cast<TacticAssembly*>(host->GetPaneByNumber(TacticAssembly::kPaneNumber));
+        ASSERT_NE(assembly, nullptr);
+        // Whichever of the player's characters may display the symbol there.
+        const Tactic* queued = nullptr;
+        for (Character* actor : data->Characters) {
+            if (!actor || actor->Allegiance != data->ActiveAlliance || queued)
+                continue;
+            record.selectedCharacter = actor;
+            const size_t before = actor->TacticQueue.size();
+            assembly->SubmitTactic();
+            if (actor->TacticQueue.size() == before + 1)
+                queued = actor->TacticQueue.back();
+            record.selectedCharacter = nullptr;
+        }
+        ASSERT_NE(queued, nullptr);
+        ASSERT_GE(queued->SelectedOption, 0);
+        ASSERT_LT(static_cast<size_t>(queued->SelectedOption), queued->Options.size());
+        EXPECT_EQ(queued->Options[static_cast<size_t>(queued->SelectedOption)], chosen);
+        EXPECT_NE(TacticsQueue::FormatTactic(*queued).find(std::string("(") + chosen + ")"), std::string::npos);
     }
 }
 
