@@ -99,15 +99,21 @@ constexpr int32_t kColumns[] = {TacticsQueue::kStatusColumnId, TacticsQueue::kTa
                                 TacticsQueue::kCoordinatorColumnId, TacticsQueue::kDatesColumnId,
                                 TacticsQueue::kMoneyColumnId, TacticsQueue::kManpowerColumnId};
 
-// One notch of the wheel (negative: towards the player) over the control's
-// middle, the pointer moved there first.
-void WheelOver(HeadlessGame& game, const gbuiBasicControl& control, int notches)
+// The middle of a control's hot spot as a window message's point.
+LPARAM Middle(const gbuiBasicControl& control)
 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
     control.GetScreenPosition(x, y, z);
     x += (control.m_hotspot.left + control.m_hotspot.right) / 2.0f;
     y += (control.m_hotspot.top + control.m_hotspot.bottom) / 2.0f;
-    const LPARAM at = MAKELPARAM(WORD(uint16_t(x)), WORD(uint16_t(y)));
+    return MAKELPARAM(WORD(uint16_t(x)), WORD(uint16_t(y)));
+}
+
+// One notch of the wheel (negative: towards the player) over the control's
+// middle, the pointer moved there first.
+void WheelOver(HeadlessGame& game, const gbuiBasicControl& control, int notches)
+{
+    const LPARAM at = Middle(control);
     game.Post(WM_MOUSEMOVE, 0, at);
     game.Frames(1);
     game.Post(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(int16_t(notches * WHEEL_DELTA))), at);
@@ -120,11 +126,7 @@ bool SlowClick(HeadlessGame& game, const gbuiBasicControl* control)
 {
     if (!control)
         return false;
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    control->GetScreenPosition(x, y, z);
-    x += (control->m_hotspot.left + control->m_hotspot.right) / 2.0f;
-    y += (control->m_hotspot.top + control->m_hotspot.bottom) / 2.0f;
-    const LPARAM at = MAKELPARAM(WORD(uint16_t(x)), WORD(uint16_t(y)));
+    const LPARAM at = Middle(*control);
     game.Post(WM_MOUSEMOVE, 0, at);
     game.Frames(1);
     game.Post(WM_LBUTTONDOWN, MK_LBUTTON, at);
