@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ZQArchive.h"
+#include "gbuiList.h"
 
 #include "gbuiScreenMetrics.h"
 #include "gbuiScrollablePanel.h"
@@ -321,7 +322,24 @@ bool gbuiAutoScrollPanel::ScrollByWheel(float delta)
     float y = content->GetScrollY() + (delta > 0.0f ? -step : step);
     y = y < 0.0f ? 0.0f : (y > largest ? largest : y);
     content->ScrollTo(content->GetScrollX(), y, true, false);
+    // As a bar's move does: the columns that follow this one hear of it.
+    content->FireEvent(GBUI_EV_SCROLLED_VERTICALLY);
     return true;
+}
+
+gbuiAutoScrollPanel* gbuiAutoScrollPanel::GetWheelTaker()
+{
+    gbuiBasicControl* parent = GetParent();
+    if (m_wheelLeaderId == 0 || !IsRealParent(parent))
+        return this;
+    for (const gbuiListBase::Node* node = parent->m_children.GetHead(); node; node = node->next) {
+        auto* sibling = static_cast<gbuiBasicControl*>(node->element);
+        if (sibling && sibling != this && sibling->GetId() == m_wheelLeaderId) {
+            if (auto* leader = dynamic_cast<gbuiAutoScrollPanel*>(sibling))
+                return leader;
+        }
+    }
+    return this;
 }
 
 // --- Rebuild and record

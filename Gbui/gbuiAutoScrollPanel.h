@@ -73,6 +73,13 @@ public:
     // no working bar whose content is taller moves by its step. False when
     // nothing can scroll.
     bool ScrollByWheel(float delta);
+    // One column of a list of several: the wheel over it goes to the
+    // leading column, the sibling with this id (0: none), so that the
+    // columns the leader drives scroll as one.
+    void SetWheelLeader(int32_t siblingId) { m_wheelLeaderId = siblingId; }
+    // The view the wheel over this one scrolls: the leading sibling when
+    // there is one, else this view.
+    gbuiAutoScrollPanel* GetWheelTaker();
 
     // --- Members
     gbuiScrollbarButton* m_pLeftButton = nullptr;
@@ -102,6 +109,8 @@ public:
     int32_t m_horizontalStepSizeForced = 0;
     gbuiClippedScrollablePanel* m_pContentPanel = nullptr;
     ScreenRect m_contentRect;
+    // Not recorded: the screen that lays out the columns sets it.
+    int32_t m_wheelLeaderId = 0;
 
 private:
     void MakeScroller(bool vertical);

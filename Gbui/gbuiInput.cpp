@@ -292,7 +292,8 @@ bool gbuiWheelUnder(gbuiBasicControl* c, float delta)
             target = bar->GetThumb() ? bar->GetThumb() : c;
         else if (auto* slider = dynamic_cast<gbuiSlider*>(c))
             target = slider->GetSlide() ? slider->GetSlide() : c;
-        else if (auto* panel = dynamic_cast<gbuiAutoScrollPanel*>(c); panel && panel->ScrollByWheel(delta))
+        else if (auto* panel = dynamic_cast<gbuiAutoScrollPanel*>(c);
+                 panel && panel->GetWheelTaker()->ScrollByWheel(delta))
             return true;
         if (target) {
             if (usable(c) && usable(target))

@@ -139,20 +139,21 @@ PLACEHOLDERS = {
 }
 
 # Entries of the consequence lists that the tactic classes pick by index
-# (success, failure): a shorter list is a fault of the tables.
+# (success, failure): a shorter list is a fault of the tables. A failed
+# tactic whose class picks from the success list reports failure entry 0.
 REQUIRED_CONSEQUENCES = {
     "Arrest": (4, 0), "Boycott": (3, 0), "Bribe": (4, 3), "Mass Protest": (2, 0), "Execute": (2, 0),
-    "Distribute Literature": (2, 0), "Petition": (1, 0), "Picket": (5, 0), "Release Prisoner": (2, 0),
-    "Detain": (4, 0), "Train": (2, 0), "Fraternize": (2, 0), "Craft Message": (3, 0),
-    "Reorganize Alliance": (2, 0), "Charity": (4, 0), "Community Work": (4, 0), "Wear Symbol": (2, 0),
-    "Display Symbol": (2, 0), "Kidnap": (2, 0), "Intimidate": (2, 2), "Upgrade Communications": (0, 2),
+    "Distribute Literature": (2, 1), "Petition": (1, 0), "Picket": (5, 1), "Release Prisoner": (2, 1),
+    "Detain": (4, 0), "Train": (2, 0), "Fraternize": (2, 1), "Craft Message": (3, 0),
+    "Reorganize Alliance": (2, 1), "Charity": (4, 1), "Community Work": (4, 1), "Wear Symbol": (2, 0),
+    "Display Symbol": (2, 1), "Kidnap": (2, 1), "Intimidate": (2, 2), "Upgrade Communications": (0, 2),
     "Change Alliance Leader": (3, 0), "Organize Concert": (2, 0), "Change Policy": (6, 0),
-    "Regime Assembly": (3, 3), "Strike": (12, 2), "Publish Newspaper": (2, 0), "Dramatize": (2, 0),
-    "Interrogate": (3, 0), "Assassinate": (2, 2), "Mass Arrest": (2, 0), "Hunger Strike": (0, 3),
-    "Attack Insurgents": (4, 2), "Send Letter": (2, 0), "Publish Website": (5, 0), "Mass Release": (2, 0),
-    "Mass Execution": (4, 0), "Lockout": (2, 0), "Waste Money": (8, 0), "House Arrest": (2, 0),
+    "Regime Assembly": (3, 3), "Strike": (12, 2), "Publish Newspaper": (2, 0), "Dramatize": (2, 1),
+    "Interrogate": (3, 1), "Assassinate": (2, 2), "Mass Arrest": (2, 0), "Hunger Strike": (0, 3),
+    "Attack Insurgents": (4, 2), "Send Letter": (2, 0), "Publish Website": (5, 0), "Mass Release": (2, 1),
+    "Mass Execution": (4, 1), "Lockout": (2, 0), "Waste Money": (8, 0), "House Arrest": (2, 1),
     "Press Conference": (2, 0), "Destroy Property": (1, 0), "Restrict Movement": (2, 0),
-    "Lift House Arrest": (2, 0),
+    "Lift House Arrest": (2, 1),
 }
 
 CHARACTER_CATEGORIES = {
@@ -356,6 +357,13 @@ class Checker:
                 self.error(w, f"SuccessConseq holds {len(succ)} entries, the tactic needs {need[0]}")
             if len(fail) < need[1]:
                 self.error(w, f"FailureConseq holds {len(fail)} entries, the tactic needs {need[1]}")
+            # A text that reports the consequence needs a list for its own
+            # outcome: a failure otherwise reports what the class picked
+            # from the success list ("... talked" after "told nothing").
+            for text, col, entries in (("SuccessText", "SuccessConseq", succ),
+                                       ("FailureText", "FailureConseq", fail)):
+                if "<CONSEQ>" in row[text] and not entries:
+                    self.error(w, f"{text} reports <CONSEQ> but {col} is empty")
             for col in ["SuccessConseq", "FailureConseq", "Reasons", "GenFailReasons"]:
                 for tag in list_cell(row[col]):
                     if tag not in reasons:

@@ -158,6 +158,9 @@ public:
     // per tactic name, list and index.
     bool ChooseSuccessConsequence(int32_t index);
     bool ChooseFailureConsequence(int32_t index);
+    // After a failure: failure consequence 0 unless the tag is already one
+    // of the failure list (nothing when the table gives none).
+    void KeepFailureConsequence();
     // The scenes of one option; null when there is no record for it.
     const VignetteSet* GetVignetteSet(int32_t option) const;
 

@@ -286,6 +286,7 @@ void Tactic::Finish()
         CurrentTacticScope scope(*this);
         OnFinish();
         ChooseConsequenceTag();
+        KeepFailureConsequence();
         if (bSucceeded && Visibility == 2 && my_SourceCharacter) {
             Character* source = my_SourceCharacter;
             source->PublicProfile = std::min<int32_t>(Saturate(static_cast<int64_t>(source->PublicProfile) + 1), 10);
@@ -304,6 +305,18 @@ void Tactic::Finish()
     }
     if (!bTacticSupressed && bTurnedViolent && !bRegimeViolence && IsMovementTactic(*this))
         tactic_rules::PostMessage(*this, "ALC DISPERSE V3", model::kMsgTargetTactic, this);
+}
+
+void Tactic::KeepFailureConsequence()
+{
+    // A class may pick a consequence whatever the outcome; after a failure
+    // a success consequence ("... talked") would contradict the failure's
+    // text, so the table's failure consequence is reported instead.
+    if (bSucceeded || FailureConsequences.empty())
+        return;
+    if (std::find(FailureConsequences.begin(), FailureConsequences.end(), m_consequenceTag) ==
+        FailureConsequences.end())
+        ChooseFailureConsequence(0);
 }
 
 bool Tactic::PostOutcomeMessage()

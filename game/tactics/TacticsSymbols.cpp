@@ -267,9 +267,11 @@ bool Tactic_Display_Symbol::Serialize(ZQArchive& ar)
 
 bool Tactic_Display_Symbol::IsValidSource(Character* source) { return IsMemberOrLeader(source); }
 
-void Tactic_Display_Symbol::SetSelectedOption(int32_t)
+void Tactic_Display_Symbol::SetSelectedOption(int32_t option)
 {
-    SelectedOption = 0;
+    // The chosen display (graffiti or posters) is kept: each has its own
+    // legality and difficulty.
+    SelectedOption = option;
     Cost_Money = Allocated_Money = 3;
     Visibility = 1;
     EnthusiasmCost = 0;

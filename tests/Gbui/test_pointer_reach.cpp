@@ -13,6 +13,7 @@
 #include "gbuiComboBox.h"
 #include "gbuiKeys.h"
 #include "gbuiLib.h"
+#include "gbuiPanel.h"
 #include "gbuiScrollablePanel.h"
 #include "gbuiScrollbar.h"
 
@@ -166,6 +167,49 @@ TEST_F(PointerReach, ADropDownsListRaisesTheEventsItsRecordEnabledOnIt)
     combo->GetList()->GetInternalList()->OnKeyDown(GBUI_VK_DOWN, 0);
     for (int code : QueueCodes(sink))
         EXPECT_NE(code, GBUI_EV_KEYDOWN);
+}
+
+}  // namespace
+
+namespace {
+
+// Columns of one list side by side, neither with a bar: the wheel over the
+// following column moves the leading one, which tells its followers; a
+// leader no sibling answers to leaves the column to scroll itself.
+TEST_F(PointerReach, AColumnPassesTheWheelToItsLeadingColumn)
+{
+    auto frame = std::make_unique<gbuiPanel>(1, nullptr, 0, 0, 400, 200, nullptr, nullptr);
+    std::unique_ptr<gbuiAutoScrollPanel> leadColumn = Panel(4, 0, false);
+    std::unique_ptr<gbuiAutoScrollPanel> followingColumn = Panel(5, 200, false);
+    gbuiAutoScrollPanel* lead = leadColumn.get();
+    gbuiAutoScrollPanel* follower = followingColumn.get();
+    frame->AddChild(lead);
+    frame->AddChild(follower);
+    frame->Show(true);
+    lead->SetContentSize(800, true);
+    follower->SetContentSize(800, true);
+    lead->EnableEvent(GBUI_EV_SCROLLED_VERTICALLY);
+    lead->SetEventSink(&Queue());
+    follower->SetWheelLeader(4);
+    EXPECT_EQ(follower->GetWheelTaker(), lead);
+    EXPECT_EQ(lead->GetWheelTaker(), lead);
+    Queue().Clear();
+    WheelAt(250, 100, -1);
+    EXPECT_EQ(lead->GetVerticalScrollPosition(), 10.0f);
+    EXPECT_EQ(follower->GetVerticalScrollPosition(), 0.0f);
+    EXPECT_EQ(QueueCodes(Queue(), 4), std::vector<int>{GBUI_EV_SCROLLED_VERTICALLY});
+    WheelAt(50, 100, -1);
+    EXPECT_EQ(lead->GetVerticalScrollPosition(), 20.0f);
+
+    follower->SetWheelLeader(77);
+    EXPECT_EQ(follower->GetWheelTaker(), follower);
+    WheelAt(250, 100, -1);
+    EXPECT_EQ(follower->GetVerticalScrollPosition(), 10.0f);
+    EXPECT_EQ(lead->GetVerticalScrollPosition(), 20.0f);
+    // The columns go before the frame: out of it first.
+    frame->Hide(true);
+    frame->RemoveChild(follower);
+    frame->RemoveChild(lead);
 }
 
 }  // namespace

@@ -115,6 +115,11 @@ void TooltipLayer::ShowNotice(float x, float y, const char* text)
         return;
     Hide();
     m_startTime = Now() - m_delay - 1.0f;
+    // Like a tooltip it goes once the pointer leaves the control clicked:
+    // left standing, it would cover the controls under it and take none of
+    // their clicks.
+    m_pkOwner = ControlUnderPointer();
+    m_owned = true;
     SetText(text);
     SetPosition(x, y);
 }

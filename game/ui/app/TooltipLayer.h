@@ -37,7 +37,8 @@ public:
     // Text, then place, then shown when the wait is over. Cursor positions
     // are in reference-screen pixels.
     virtual void ShowTooltip(float x, float y, const char* text);
-    // The same without the wait: a notice the player's own click asked for.
+    // The same without the wait: a notice the player's own click asked for,
+    // gone as a tooltip goes.
     virtual void ShowNotice(float x, float y, const char* text);
     // Fits the box to the text; an empty text hides it.
     void SetText(const char* text);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AssetFolderTable.h"
+#include "ControlStates.h"
 #include "GameData.h"
 #include "GameServices.h"
 #include "HtmlLog.h"
@@ -258,12 +259,15 @@ void EvaluationScreen::Refresh()
             control->SetWordWrapWidth(BoxWrapWidth(*control, control->m_w));
     }
     // The bar runs over the first rows a page can start at: the conditions
-    // shown (selected or not) decide how far. The thumb keeps its size from
-    // the number of conditions.
+    // shown (selected or not) decide how far. The thumb is the page's share
+    // of those rows, the whole track when they all fit; the arrows are live
+    // only where they can move the page.
     if (auto* bar = dynamic_cast<gbuiScrollbar*>(m_layout.GetControlById(kScrollId))) {
         bar->SetRange(0.0f, static_cast<float>(LastFirstRow()), true);
-        bar->SetThumbSize(bar->m_h / static_cast<float>(game->VictoryConditions.size() + 1));
+        bar->SetThumbSize(static_cast<float>(kRows) / static_cast<float>(std::max(RowCount(), kRows)));
     }
+    SetControlEnabled(m_layout.GetControlById(kUpId), m_firstRow > 0);
+    SetControlEnabled(m_layout.GetControlById(kDownId), m_firstRow < LastFirstRow());
     if (auto* bar = dynamic_cast<gbuiProgressBar*>(m_layout.GetControlById(kScrollId)))
         bar->SetValue(static_cast<float>(m_firstRow), true);
     for (int32_t r = 0; r < kRows; ++r) {

@@ -1,5 +1,6 @@
 #include "MainMenuScreen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "HelpFile.h"
@@ -47,8 +48,16 @@ bool MainMenuPane::OnCommand(const gbuiEvent& event)
         app->m_soundList->PlaySound(SoundAssetList::KEY_CLICK, 1, 0.0f);
     if (event.m_controlId == kHelp) {
         // Every event of the help control opens the file; the shell's answer
-        // does not matter to the menu.
-        OpenHelpFile(event.m_position[0], event.m_position[1]);
+        // does not matter to the menu. A notice stands right of the button
+        // column, over none of the buttons (it goes when the pointer leaves
+        // the control).
+        float x = event.m_position[0];
+        if (const gbuiBasicControl* help = m_layout.GetControlById(kHelp)) {
+            float left = 0.0f, top = 0.0f, z = 0.0f;
+            help->GetScreenPosition(left, top, z);
+            x = std::max(x, left + help->m_hotspot.right);
+        }
+        OpenHelpFile(x, event.m_position[1]);
         return true;
     }
     if (event.m_code != 1)

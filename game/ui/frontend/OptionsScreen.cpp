@@ -168,7 +168,9 @@ bool OptionsPane::CreateLayout()
     if (InGameRoot::Get()) {
         gbuiBasicControl* root = m_layout.GetRootControl();
         gbuiBasicControl* panel = m_layout.GetControlById(kRootPanelId);
-        if (root && panel && panel != root) {
+        // The frame goes under the root; one the layout places there
+        // already keeps its place, centred on the screen.
+        if (root && panel && panel != root && panel->GetParent() != root) {
             panel->SetParent(root);
             panel->SetPosition(0.0f, 0.0f, false);
         }

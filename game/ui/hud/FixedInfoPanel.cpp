@@ -15,6 +15,7 @@
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
 #include "Tactic.h"
+#include "TextFit.h"
 #include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
 #include "gbuiComboBox.h"
@@ -27,6 +28,9 @@ namespace {
 
 // The alliance selector and its list.
 constexpr int32_t kAllianceSelectorPane = 1;
+// The date and the view's name shrink no further than this share of their
+// size to fit their boxes.
+constexpr float kSmallestTopText = 0.75f;
 constexpr int32_t kAllianceListId = 3;
 
 GamePane* MakeFixedInfoPanel(const PaneTableEntry&) { return new FixedInfoPanel(); }
@@ -179,14 +183,20 @@ void FixedInfoPanel::Refresh()
     if (!org)
         return;
 
-    if (gbuiBasicControl* date = m_layout.GetControlById(kDateId))
+    // The date and the view's name each a size smaller where their box is
+    // too narrow ("10 September 11"), so neither runs into the next.
+    if (gbuiBasicControl* date = m_layout.GetControlById(kDateId)) {
         date->SetTextFormat("%s", FormatDate(game->CurrentDate).c_str());
+        ShrinkToWidth(*date, kSmallestTopText);
+    }
     if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId)) {
         InGameRoot* root = InGameRoot::Get();
         bool known = false;
         const std::string text = ViewTitle(*game, root ? root->GetCurrentViewIndex() : -1, &known);
-        if (known)
+        if (known) {
             title->SetTextFormat("%s", text.c_str());
+            ShrinkToWidth(*title, kSmallestTopText);
+        }
     }
     if (const char* text = UnemploymentText(game->Unemployment)) {
         if (gbuiBasicControl* control = m_layout.GetControlById(kUnemploymentId))

@@ -240,8 +240,13 @@ bool CityView::TakeLabelRoom(const NeighborhoodLabel& label, const NiCamera* cam
 void CityView::UpdateNeighborhoodLabels()
 {
     m_labelRooms.clear();
-    // The legend, in front of the labels, keeps its room.
-    if (const gbuiBasicControl* box = m_legend.box; box && !(box->m_state & GBUI_STATE_HIDDEN)) {
+    // What stands in front of the labels keeps its room: the legend, the
+    // overlay buttons, the label box and the zoom bar, and the panels of the
+    // screen around the city (the top bar, the navigation panel, the jump
+    // map). A label there would be drawn under them, half hidden.
+    auto keep = [this](const gbuiBasicControl* box) {
+        if (!box || (box->m_state & GBUI_STATE_HIDDEN))
+            return;
         const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
         float x = 0.0f, y = 0.0f, z = 0.0f;
         box->GetScreenPosition(x, y, z);
@@ -249,6 +254,19 @@ void CityView::UpdateNeighborhoodLabels()
         const float left = x / metrics->width, top = y / metrics->height;
         m_labelRooms.push_back({left, top, left + (scaled ? box->m_w : box->m_w / metrics->width),
                                 top + (scaled ? box->m_h : box->m_h / metrics->height)});
+    };
+    keep(m_legend.box);
+    for (const gbuiBasicControl* control : {static_cast<const gbuiBasicControl*>(m_pSupport),
+                                            static_cast<const gbuiBasicControl*>(m_pDemographic),
+                                            static_cast<const gbuiBasicControl*>(m_pLabelsBox),
+                                            static_cast<const gbuiBasicControl*>(m_pZoomBar)})
+        keep(control);
+    if (PaneHostScreen* host = CurrentPaneHost()) {
+        for (int32_t number : kPanesBeforeLabels) {
+            GamePane* pane = host->IsPaneShown(number) ? host->GetPaneByNumber(number) : nullptr;
+            if (pane && pane->GetLayout().IsShown())
+                keep(pane->GetLayout().GetRootControl());
+        }
     }
     m_neighborhoodRooms = m_labelRooms.size();
     if (m_neighborhoodLabels.empty())

@@ -258,6 +258,11 @@ void TacticSelectorLayout::SetDescription(const char* text)
     gbuiBasicControl* description = m_layout.GetControlById(kDescriptionId);
     if (!description)
         return;
+    // In the style's own colour: a missing option's notice is red, and the
+    // descriptions after it must not keep that on the panel's dark blue.
+    if (const StringStyle* style = description->m_style ? description->m_style->m_stringStyle : nullptr)
+        description->SetTextColor(
+            style->m_textColorByState[gbuiVisualStateIndex(description->m_state, description->m_allowableStates)]);
     // Wrapped to the panel's width, the panel scrolling what is longer.
     if (NiPointer<gbuiString2D> drawn = description->GetTextDrawable())
         drawn->SetFlags(drawn->m_flags | gbuiDrawable::kWrap);
@@ -337,13 +342,11 @@ void TacticSelectorLayout::ShowOption(gbuiTreeItem* item)
         gbuiBasicControl* description = m_layout.GetControlById(kDescriptionId);
         const size_t index = static_cast<size_t>(std::max(optionIndex, 0));
         if (index < prototype->OptionDescriptions.size()) {
-            if (description)
-                description->SetTextColor(NiColorA(0.0f, 0.0f, 0.0f, 1.0f));
             SetDescription(prototype->OptionDescriptions[index].c_str());
         } else {
+            SetDescription("No description available for this option!!!");
             if (description)
                 description->SetTextColor(NiColorA(1.0f, 0.0f, 0.0f, 1.0f));
-            SetDescription("No description available for this option!!!");
         }
         persuasionDays = LeaderPersuasionDays();
         prepDays = prototype->Default_Prep;

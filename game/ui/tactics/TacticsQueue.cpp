@@ -147,8 +147,13 @@ bool TacticsQueue::CreateLayout()
     // A click on a row selects the queue's row; the markers' columns explain
     // them under the pointer and keep them as the rows say.
     RaiseListEventsUnderItsId(m_layout.GetControlById(kTacticColumnId), {25, 27});
-    for (int32_t id : {kStatusColumnId, kDatesColumnId, kMoneyColumnId, kManpowerColumnId, kCoordinatorColumnId})
+    // The columns scroll as one: the wheel over any of them moves the
+    // tactic column, which the others follow.
+    for (int32_t id : kFollowingColumns) {
         RaiseListEventsUnderItsId(m_layout.GetControlById(id), {18, 19, 20, 25});
+        if (auto* column = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(id)))
+            column->SetWheelLeader(kTacticColumnId);
+    }
     if (auto* bar = dynamic_cast<gbuiScrollbar*>(m_layout.GetControlById(kPageBarId))) {
         const int32_t pages = PageCount();
         bar->SetRange(0.0f, static_cast<float>(pages), true);
@@ -414,6 +419,20 @@ void TacticsQueue::Refresh()
     }
 }
 
+void TacticsQueue::ScrollColumnsWithTactics()
+{
+    // The content's own position: the columns may have no bar to copy.
+    auto* names = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kTacticColumnId));
+    if (!names)
+        return;
+    const float y = names->GetVerticalScrollPosition();
+    for (int32_t other : kFollowingColumns) {
+        auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(other));
+        if (list && list->GetVerticalScrollPosition() != y)
+            list->SetScrollPosition(0.0f, y, true, false);
+    }
+}
+
 void TacticsQueue::ApplyStatusStates()
 {
     auto* status = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kStatusColumnId));
@@ -537,6 +556,12 @@ void TacticsQueue::MoveTacticLater()
     c->RescheduleQueue();
 }
 
+void TacticsQueue::OnTurnEnded()
+{
+    if (m_layout.IsShown())
+        Refresh();
+}
+
 void TacticsQueue::Update()
 {
     for (auto& portrait : m_portraits)
@@ -588,15 +613,7 @@ bool TacticsQueue::OnCommand(const gbuiEvent& event)
             m_view->m_selectedRow = names->GetSelectedIndex();
             UpdateButtons();
         } else if (names && code == 27) {
-            gbuiAutoScrollbar* source = names->GetInternalList() ? names->GetInternalList()->GetScrollbar() : nullptr;
-            for (int32_t other :
-                 {kStatusColumnId, kDatesColumnId, kMoneyColumnId, kManpowerColumnId, kCoordinatorColumnId}) {
-                auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(other));
-                gbuiAutoScrollbar* bar =
-                    list && list->GetInternalList() ? list->GetInternalList()->GetScrollbar() : nullptr;
-                if (source && bar)
-                    bar->SetValue(source->GetValue(), true);
-            }
+            ScrollColumnsWithTactics();
         }
         return true;
     }

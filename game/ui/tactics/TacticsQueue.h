@@ -77,6 +77,9 @@ public:
         kThumbStyle = 20,
     };
     static constexpr int32_t kPortraitsPerPage = 6;
+    // The columns beside the tactic column, which scroll with it.
+    static constexpr int32_t kFollowingColumns[] = {kStatusColumnId, kDatesColumnId, kMoneyColumnId,
+                                                    kManpowerColumnId, kCoordinatorColumnId};
     enum RowKind : int32_t { kCompleted = 0, kCurrent = 1, kQueued = 2, kAborted = 3 };
     struct Row {
         int32_t day = 0;
@@ -94,6 +97,9 @@ public:
     void HideAndDelete() override;
     bool OnCommand(const gbuiEvent& event) override;
     void Update() override;
+    // After the days of a turn: the queue as the model holds it now
+    // (finished tactics gone, the others' dates moved on).
+    void OnTurnEnded() override;
     void Refresh();
 
     // The key of a row under a sort kind.
@@ -123,6 +129,8 @@ private:
     void ClearRows();
     void UpdateButtons();
     void ApplyStatusStates();
+    // The other columns to the tactic column's scroll position.
+    void ScrollColumnsWithTactics();
     // The selected row of the tactic column, or null.
     const Row* SelectedRow() const;
     int32_t PageCount() const;

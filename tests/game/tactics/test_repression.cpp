@@ -444,6 +444,36 @@ TEST_F(Repression, InterrogationAnswerNotAllowed)
     EXPECT_TRUE(officer->TacticQueue.empty());
 }
 
+// What the finish reports: a failed interrogation its failure consequence,
+// never the success list's "survived and talked"; a table without a
+// failure list leaves the class's pick.
+TEST_F(Repression, InterrogationReportsTheConsequenceOfItsOutcome)
+{
+    SetStatusQuoPolicy(20, 0);
+    struct Case {
+        bool succeeded;
+        std::vector<std::string> failures;
+        const char* tag;
+    };
+    const Case cases[] = {
+        {true, {"SILENT"}, "TALKED"},
+        {false, {"SILENT"}, "SILENT"},
+        {false, {}, "TALKED"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        Character* prisoner = AddCharacter("Prisoner", movement);
+        prisoner->Status = model::kStatusJail;
+        auto* ask = Make<Tactic_Interrogate>(officer, prisoner);
+        ask->SuccessConsequences = {"OUTRAGE", "QUIET", "TALKED"};
+        ask->FailureConsequences = c.failures;
+        ask->bSucceeded = c.succeeded;
+        crt::ScriptedRand draws({99, 99});
+        ask->Finish();
+        EXPECT_EQ(ask->m_consequenceTag, c.tag);
+    }
+}
+
 // ---------------------------------------------------------------- Execute
 
 TEST_F(Repression, ExecuteSourceAndFocus)

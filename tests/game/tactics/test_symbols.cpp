@@ -102,24 +102,27 @@ TEST_F(Symbols, AConvincedTargetCostsTheRegimeLegitimacyEachPressingDay)
     EXPECT_EQ(source->PublicProfile, 2);
 }
 
+// Graffiti (option 0) is illegal where expression and assembly are both
+// curbed, posters (option 1) wherever expression is.
 TEST_F(Symbols, ADisplayIsIllegalOnlyWhereExpressionAndAssemblyAreCurbed)
 {
     struct Case {
-        int32_t expression, assembly;
+        int32_t option, expression, assembly;
         bool illegal;
     };
-    for (const Case k : {Case{5, 5, true}, Case{6, 5, false}, Case{5, 6, false}}) {
+    for (const Case k : {Case{0, 5, 5, true}, Case{0, 6, 5, false}, Case{0, 5, 6, false}, Case{1, 5, 5, true},
+                         Case{1, 5, 6, true}, Case{1, 6, 5, false}}) {
         SetStatusQuoPolicy(8, k.expression);
         SetStatusQuoPolicy(17, k.assembly);
         auto* t = Attach(source, new FailingDisplay());
-        t->SetSelectedOption(1);  // stored as 0
-        EXPECT_EQ(t->SelectedOption, 0);
-        EXPECT_EQ(t->IsIllegal(), k.illegal);
+        t->SetSelectedOption(k.option);
+        EXPECT_EQ(t->SelectedOption, k.option);
+        EXPECT_EQ(t->IsIllegal(), k.illegal) << k.option;
         game->DayCount = 10;
         t->ExecStartingDay = 10;
         crt::ScriptedRand draws(std::vector<int>(10, 99));
         t->DailyExecute();
-        EXPECT_EQ(draws.Used() > 0, k.illegal) << k.expression << " " << k.assembly;
+        EXPECT_EQ(draws.Used() > 0, k.illegal) << k.option << " " << k.expression << " " << k.assembly;
         // Later execution days take no arrest roll.
         game->DayCount = 11;
         crt::ScriptedRand later({});
@@ -171,6 +174,29 @@ TEST_F(Symbols, ConsequencesFollowTheFlagsAndAShortListKeepsTheTag)
     wear.coneffect = 1;
     wear.ChooseConsequenceTag();
     EXPECT_EQ(wear.m_consequenceTag, "MOVED");
+}
+
+}  // namespace
+
+namespace {
+
+// The display chosen in the selector is the one carried out: posters keep
+// their own legality and an easier roll, graffiti its own.
+TEST_F(Symbols, TheChosenDisplayIsKeptWithItsLegalityAndDifficulty)
+{
+    auto* t = Attach(source, new Tactic_Display_Symbol());
+    struct Case {
+        int32_t option;
+        int32_t lowerBy;
+    };
+    t->SetSelectedOption(0);
+    const int32_t graffiti = t->GetDifficulty();
+    for (const Case& c : {Case{0, 0}, Case{1, 5}, Case{0, 0}}) {
+        t->SetSelectedOption(c.option);
+        EXPECT_EQ(t->SelectedOption, c.option);
+        EXPECT_EQ(t->Cost_Money, 3) << c.option;
+        EXPECT_EQ(t->GetDifficulty(), graffiti - c.lowerBy) << c.option;
+    }
 }
 
 }  // namespace

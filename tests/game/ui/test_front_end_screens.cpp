@@ -307,12 +307,13 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     ASSERT_TRUE(game.Click(MainMenuPane::kOptions));
     ASSERT_TRUE(Shoot(game, image));
     EXPECT_TRUE(fakes::MatchesGolden("front_end_options", image));
-    // The marked 30-day choice in gold, the frame behind it.
+    // The marked 7-day choice in gold, the frame behind it. The choices say
+    // the periods the game keeps.
     EXPECT_TRUE(ui_test::PixelNear(image, 290, 180, 217, 158, 51));
     EXPECT_TRUE(ui_test::PixelNear(image, 600, 100, 41, 43, 56));
     // The keyboard starts at the first choice, not at the frame (whose
     // corner stays bare) nor at a tab with its upright caption.
-    EXPECT_EQ(ScreensActiveText(), "30 days");
+    EXPECT_EQ(ScreensActiveText(), "7 days");
     EXPECT_EQ(ScreensPixelsAwayFrom(image, 122, 62, 134, 90, 41, 43, 56), 0);
     ASSERT_TRUE(game.Click(OptionsPane::kCreditsId));
     ASSERT_TRUE(Shoot(game, image));
@@ -375,13 +376,21 @@ TEST(FrontEndScreens, TheScreensMatchTheirGoldenImages)
     reason->GetTextExtent(reasonW, reasonH);
     EXPECT_GT(reasonH, reasonBox->m_h);
     EXPECT_FLOAT_EQ(reason->m_h, reasonH);
-    // A row's paper, the row scroll bar's track and its brown thumb at the
-    // top, in the middle of the track.
+    // A row's paper, and the row scroll bar's brown thumb in the middle of
+    // its track: all four rows are shown, so the thumb runs the whole track,
+    // and neither arrow can move the page (drawn disabled, darker than the
+    // Main Menu button).
     EXPECT_TRUE(ui_test::PixelNear(image, 700, 150, 242, 240, 230));
-    EXPECT_TRUE(ui_test::PixelNear(image, 752, 300, 41, 43, 56));
+    EXPECT_TRUE(ui_test::PixelNear(image, 752, 300, 115, 77, 31));
     EXPECT_TRUE(ui_test::PixelNear(image, 752, 165, 115, 77, 31));
+    EXPECT_TRUE(ui_test::PixelNear(image, 752, 460, 115, 77, 31));
     EXPECT_TRUE(ui_test::PixelNear(image, 742, 165, 41, 43, 56));
     EXPECT_TRUE(ui_test::PixelNear(image, 762, 165, 41, 43, 56));
+    for (int32_t id : {EvaluationScreen::kUpId, EvaluationScreen::kDownId}) {
+        const gbuiBasicControl* arrow = CurrentEvaluation()->GetLayout().GetControlById(id);
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_NE(arrow->m_state & GBUI_STATE_DISABLED, 0u) << id;
+    }
     // No stray line down the left of the screen, below the panels.
     EXPECT_TRUE(ui_test::PixelNear(image, 44, 580, 20, 23, 31));
     // Every condition was selected: the other conditions' button is drawn

@@ -93,7 +93,7 @@ TEST(OptionsKeys, TheTabsAreReachedAndOpenedByTheKeyboardInTheFrontEnd)
     ASSERT_TRUE(ui_test::FramesUntil(game, 60, [&] { return game.CurrentPane<OptionsPane>() != nullptr; }));
     // The keyboard starts at the first choice; the tab buttons come after
     // the tab's own buttons, in their order down the frame, then round.
-    EXPECT_EQ(ActiveText(), "30 days");
+    EXPECT_EQ(ActiveText(), "7 days");
     const std::vector<std::string> passed = TabTo(game, "Alerts");
     ASSERT_FALSE(passed.empty()) << "Tab never reached the Alerts tab";
     EXPECT_EQ(passed.back(), "Credits");
@@ -104,7 +104,7 @@ TEST(OptionsKeys, TheTabsAreReachedAndOpenedByTheKeyboardInTheFrontEnd)
     game.Key(kTab);
     EXPECT_EQ(ActiveText(), "Sound");
     game.Key(kTab);
-    EXPECT_EQ(ActiveText(), "30 days");
+    EXPECT_EQ(ActiveText(), "7 days");
 
     // Space on a tab button opens its tab.
     ASSERT_FALSE(TabTo(game, "Graphics").empty());
@@ -139,7 +139,7 @@ TEST(OptionsKeys, TheTabsAreReachedAndOpenedByTheKeyboardInTheFrontEnd)
         const OptionsPane* pane = game.CurrentPane<OptionsPane>();
         return pane && pane->GetTab() == OptionsPane::kGeneral;
     }));
-    EXPECT_EQ(ActiveText(), "30 days");
+    EXPECT_EQ(ActiveText(), "7 days");
 }
 
 TEST(OptionsKeys, TheTabsAreOpenedByTheKeyboardInAGame)

@@ -1343,6 +1343,9 @@ TEST(TacticsGame, TacticsQueueAsDrawnAndCommandsWithoutSelection)
             coordinator += ui_test::PixelNear(image, x, y, 222, 217, 200, 40) ? 1 : 0;
     EXPECT_GT(coordinator, 30);
     EXPECT_TRUE(ui_test::PixelNear(image, 777, 355, 227, 221, 198));
+    // Ongoing, on, looks pressed (lit); Completed, off, does not.
+    EXPECT_TRUE(ui_test::PixelNear(image, 792, 300, 199, 140, 46));
+    EXPECT_TRUE(ui_test::PixelNear(image, 792, 272, 115, 77, 31));
 
     // A remembered row past the list selects nothing, and then the commands
     // change nothing.

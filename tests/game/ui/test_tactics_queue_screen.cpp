@@ -1,0 +1,308 @@
+// The tactics queue in a running Sample game, driven by the pointer: its
+// columns scroll as one under the wheel, and after each day of Advance it
+// shows the model's queue, with the dates the model holds; and a tactic's
+// chosen option is the one queued.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Building.h"
+#include "CTacticUnderConstruction.h"
+#include "Neighborhood.h"
+#include "Character.h"
+#include "GameData.h"
+#include "HeadlessGame.h"
+#include "InGameRoot.h"
+#include "MainMenuScreen.h"
+#include "NavPanel.h"
+#include "PaneHost.h"
+#include "Phase.h"
+#include "ScenarioSelector.h"
+#include "Tactic.h"
+#include "TacticAssembly.h"
+#include "TacticsQueue.h"
+#include "UiTestSupport.h"
+#include "UnifiedMessagePane.h"
+#include "gbuiBasicControl.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "gbuiStatic.h"
+
+namespace {
+
+using fakes::HeadlessGame;
+
+bool EnterQueueSample(HeadlessGame& game)
+{
+    return game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
+           ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); });
+}
+
+gbuiBasicControl* PaneControl(int32_t pane, int32_t id)
+{
+    PaneHostScreen* host = InGameRoot::Get() ? InGameRoot::Get()->GetPaneHost() : nullptr;
+    GamePane* p = host ? host->GetPaneByNumber(pane) : nullptr;
+    return p ? p->GetLayout().GetControlById(id) : nullptr;
+}
+
+constexpr int32_t kEstimatePane = 49;
+constexpr int32_t kEstimateCloseId = 135;
+
+// The message pane closed, and kept closed over a few frames (a turn's
+// end opens it a frame or two later).
+void CloseMessages(HeadlessGame& game)
+{
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    for (int i = 0; i < 10; ++i) {
+        if (host->IsPaneShown(UnifiedMessagePane::kPaneNumber))
+            host->ShowPane(false, UnifiedMessagePane::kPaneNumber);
+        game.Frames(1);
+    }
+}
+
+// The queue opened by the navigation panel's button, the message pane a
+// warning may have opened closed.
+TacticsQueue* OpenQueue(HeadlessGame& game)
+{
+    // The game opens on the strategic estimate: its close shows the HUD.
+    if (!game.ClickControl(PaneControl(kEstimatePane, kEstimateCloseId)))
+        return nullptr;
+    if (!game.ClickControl(PaneControl(NavPanel::kPaneNumber, NavPanel::kTacticsQueueId)))
+        return nullptr;
+    if (!ui_test::FramesUntil(game, 60, [] { return TacticsQueue::GetShown() != nullptr; }))
+        return nullptr;
+    CloseMessages(game);
+    return TacticsQueue::GetShown();
+}
+
+Character* EmptiedCharacter(const char* name)
+{
+    GameData* data = GameData::GetCurrent();
+    Character* c = data ? data->FindCharacter(name) : nullptr;
+    if (!c)
+        return nullptr;
+    while (!c->TacticQueue.empty()) {
+        delete c->TacticQueue.back();
+        c->TacticQueue.pop_back();
+    }
+    return c;
+}
+
+gbuiScrollableListOfStrings* Column(TacticsQueue& queue, int32_t id)
+{
+    return dynamic_cast<gbuiScrollableListOfStrings*>(queue.GetLayout().GetControlById(id));
+}
+
+constexpr int32_t kColumns[] = {TacticsQueue::kStatusColumnId, TacticsQueue::kTacticColumnId,
+                                TacticsQueue::kCoordinatorColumnId, TacticsQueue::kDatesColumnId,
+                                TacticsQueue::kMoneyColumnId, TacticsQueue::kManpowerColumnId};
+
+// The middle of a control's hot spot as a window message's point.
+LPARAM Middle(const gbuiBasicControl& control)
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    control.GetScreenPosition(x, y, z);
+    x += (control.m_hotspot.left + control.m_hotspot.right) / 2.0f;
+    y += (control.m_hotspot.top + control.m_hotspot.bottom) / 2.0f;
+    return MAKELPARAM(WORD(uint16_t(x)), WORD(uint16_t(y)));
+}
+
+// One notch of the wheel (negative: towards the player) over the control's
+// middle, the pointer moved there first.
+void WheelOver(HeadlessGame& game, const gbuiBasicControl& control, int notches)
+{
+    const LPARAM at = Middle(control);
+    game.Post(WM_MOUSEMOVE, 0, at);
+    game.Frames(1);
+    game.Post(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(int16_t(notches * WHEEL_DELTA))), at);
+    game.Frames(1);
+}
+
+// A click with its press and release a frame apart, at the control's
+// middle.
+bool SlowClick(HeadlessGame& game, const gbuiBasicControl* control)
+{
+    if (!control)
+        return false;
+    const LPARAM at = Middle(*control);
+    game.Post(WM_MOUSEMOVE, 0, at);
+    game.Frames(1);
+    game.Post(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    game.Frames(1);
+    game.Post(WM_LBUTTONUP, 0, at);
+    game.Frames(1);
+    return true;
+}
+
+TEST(TacticsQueueScreen, TheWheelOverAnyColumnScrollsThemAllAsOne)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterQueueSample(game));
+    GameData* data = GameData::GetCurrent();
+    Character* mira = EmptiedCharacter("Mira Solvane");
+    ASSERT_NE(mira, nullptr);
+    for (int i = 0; i < 9; ++i) {
+        Tactic* t = data->CreateTacticByDisplayName("Mass Protest");
+        ASSERT_NE(t, nullptr);
+        t->TargetBuilding = data->FindBuilding("Vellamar University");
+        mira->AddTactic(t);
+    }
+    TacticsQueue* queue = OpenQueue(game);
+    ASSERT_NE(queue, nullptr);
+    ASSERT_GE(queue->GetRows().size(), 9u);
+    auto positions = [&] {
+        std::vector<float> at;
+        for (int32_t id : kColumns)
+            at.push_back(Column(*queue, id) ? Column(*queue, id)->GetVerticalScrollPosition() : -1.0f);
+        return at;
+    };
+    // Down over each column in turn, then back up over the first: every
+    // column always stands where the tactic column stands.
+    float last = 0.0f;
+    for (int32_t over : {TacticsQueue::kCoordinatorColumnId, TacticsQueue::kDatesColumnId,
+                         TacticsQueue::kTacticColumnId, TacticsQueue::kManpowerColumnId,
+                         TacticsQueue::kStatusColumnId}) {
+        SCOPED_TRACE(over);
+        gbuiScrollableListOfStrings* column = Column(*queue, over);
+        ASSERT_NE(column, nullptr);
+        WheelOver(game, *column, -1);
+        const std::vector<float> at = positions();
+        EXPECT_GT(at[1], last);
+        EXPECT_EQ(at, std::vector<float>(at.size(), at[1]));
+        last = at[1];
+    }
+    for (int i = 0; i < 6; ++i)
+        WheelOver(game, *Column(*queue, TacticsQueue::kMoneyColumnId), 1);
+    EXPECT_EQ(positions(), std::vector<float>(std::size(kColumns), 0.0f));
+}
+
+// The rows the queue lists against what the model's queue gives now: the
+// same tactics in the same kinds, and each one's dates as the model holds
+// them.
+void ExpectQueueAsTheModelHolds(TacticsQueue& queue, int day)
+{
+    SCOPED_TRACE("day " + std::to_string(day));
+    GameData* data = GameData::GetCurrent();
+    const std::vector<TacticsQueue::Row> model = TacticsQueue::CollectRows(*data, *queue.GetView(), 99999);
+    const std::vector<TacticsQueue::Row>& shown = queue.GetRows();
+    ASSERT_EQ(shown.size(), model.size());
+    gbuiScrollableListOfStrings* dates = Column(queue, TacticsQueue::kDatesColumnId);
+    ASSERT_NE(dates, nullptr);
+    for (size_t i = 0; i < model.size(); ++i) {
+        EXPECT_EQ(shown[i].tactic, model[i].tactic) << i;
+        EXPECT_EQ(shown[i].kind, model[i].kind) << i;
+        const gbuiStatic* cell = dates->GetItem(static_cast<int32_t>(i));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(std::string(cell->GetText() ? cell->GetText() : ""),
+                  TacticsQueue::FormatDates(*data, *model[i].tactic))
+            << i;
+    }
+}
+
+TEST(TacticsQueueScreen, AdvanceShowsTheModelsQueueAfterEveryDay)
+{
+    // No city scenes: the days pass on the queue's view.
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterQueueSample(game));
+    GameData* data = GameData::GetCurrent();
+    InGameRoot* root = InGameRoot::Get();
+    for (VictoryCondition* condition : data->VictoryConditions)
+        condition->selectedAsVC = true;
+    Character* mira = EmptiedCharacter("Mira Solvane");
+    ASSERT_NE(mira, nullptr);
+    // Short tactics, one after the other.
+    for (int i = 0; i < 3; ++i) {
+        Tactic* t = data->CreateTacticByDisplayName("Distribute Literature");
+        ASSERT_NE(t, nullptr);
+        t->PrepDaysLeft = 0;
+        t->DaysLeft = 1;
+        const Building* university = data->FindBuilding("Vellamar University");
+        ASSERT_NE(university, nullptr);
+        t->TargetNeighborhood = university->InNeighborhood;
+        mira->AddTactic(t);
+    }
+    mira->RescheduleQueue();
+    TacticsQueue* queue = OpenQueue(game);
+    ASSERT_NE(queue, nullptr);
+    // Completed tactics listed too, by the pointer; the toggle looks pressed.
+    gbuiBasicControl* completed = queue->GetLayout().GetControlById(TacticsQueue::kCompletedId);
+    ASSERT_TRUE(game.ClickControl(completed));
+    ASSERT_TRUE(queue->GetView()->m_showCompleted);
+    EXPECT_NE(completed->m_state & GBUI_STATE_SELECTED, 0u);
+    ExpectQueueAsTheModelHolds(*queue, 0);
+    root->SetDaysToAdvance(1);
+    for (int day = 1; day <= 4; ++day) {
+        const int32_t before = data->DayCount;
+        ASSERT_TRUE(SlowClick(game, PaneControl(NavPanel::kPaneNumber, NavPanel::kAdvanceId)));
+        ASSERT_TRUE(ui_test::FramesUntil(game, 3000, [&] {
+            return data->DayCount > before && !root->IsAdvancing() && !root->IsTurnOverlayBusy() &&
+                   !root->IsTurnOverlayFadingOut();
+        }));
+        // The day's messages open their pane over the HUD: closed, the queue
+        // and the Advance button are in view again.
+        CloseMessages(game);
+        ASSERT_EQ(TacticsQueue::GetShown(), queue);
+        ExpectQueueAsTheModelHolds(*queue, day);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Display Symbol with Posters chosen is queued as posters, not graffiti:
+// the option the player picked is the one carried out and reported.
+TEST(TacticsSubmitGame, APostersDisplayIsQueuedAsPosters)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterQueueSample(game));
+    GameData* data = GameData::GetCurrent();
+    Character* mira = EmptiedCharacter("Mira Solvane");
+    ASSERT_NE(mira, nullptr);
+    for (const char* chosen : {"Posters", "Graffiti"}) {
+        SCOPED_TRACE(chosen);
+        const Tactic* prototype = data->FindTacticPrototype("Display Symbol");
+        ASSERT_NE(prototype, nullptr);
+        const auto found = std::find(prototype->Options.begin(), prototype->Options.end(), chosen);
+        ASSERT_NE(found, prototype->Options.end());
+        CTacticUnderConstruction& record = data->TacticUnderConstruction;
+        record.Reset();
+        record.selectedCharacter = mira;
+        record.selectedTacticFromMasterList = data->FindTacticPrototype("Display Symbol");
+        record.selectedTactic = "Display Symbol";
+        record.selectedOption = chosen;
+        record.selectedOptionIndex = static_cast<int32_t>(found - prototype->Options.begin());
+        record.targetNeighborhood = data->GetNeighborhood(0);
+        ASSERT_NE(record.targetNeighborhood, nullptr);
+        PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+        auto* assembly = dynamic_cast<TacticAssembly*>(host->GetPaneByNumber(TacticAssembly::kPaneNumber));
+        ASSERT_NE(assembly, nullptr);
+        // Whichever of the player's characters may display the symbol there.
+        const Tactic* queued = nullptr;
+        for (Character* actor : data->Characters) {
+            if (!actor || actor->Allegiance != data->ActiveAlliance || queued)
+                continue;
+            record.selectedCharacter = actor;
+            const size_t before = actor->TacticQueue.size();
+            assembly->SubmitTactic();
+            if (actor->TacticQueue.size() == before + 1)
+                queued = actor->TacticQueue.back();
+            record.selectedCharacter = nullptr;
+        }
+        ASSERT_NE(queued, nullptr);
+        ASSERT_GE(queued->SelectedOption, 0);
+        ASSERT_LT(static_cast<size_t>(queued->SelectedOption), queued->Options.size());
+        EXPECT_EQ(queued->Options[static_cast<size_t>(queued->SelectedOption)], chosen);
+        EXPECT_NE(TacticsQueue::FormatTactic(*queued).find(std::string("(") + chosen + ")"), std::string::npos);
+    }
+}
+
+}  // namespace
