@@ -52,4 +52,16 @@ inline int ItemNamedInAnyCase(const CListBox& list, const std::string& name)
     return -1;
 }
 
+// The first item left without a name (its name box cleared), or -1.
+inline int FirstNamelessItem(const CListBox& list)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        std::string text;
+        list.GetText(i, text);
+        if (Trimmed(text).empty())
+            return i;
+    }
+    return -1;
+}
+
 }  // namespace actor_names

@@ -277,6 +277,18 @@ void CCharactersDlg::OnAdd()
     m_bModified = true;
 }
 
+void CCharactersDlg::OnOK()
+{
+    // A nameless character would be saved and then lost on the next opening.
+    if (const int nameless = actor_names::FirstNamelessItem(m_list); nameless >= 0) {
+        m_list.SetCurSel(nameless);
+        OnSelChange();
+        MessageBox("A character's name cannot be empty.", "Characters", MB_ICONEXCLAMATION | MB_OK);
+        return;
+    }
+    CDialog::OnOK();
+}
+
 void CCharactersDlg::OnDelete()
 {
     const int at = m_list.GetCurSel();
