@@ -274,6 +274,11 @@ public:
         m_dc.GetTextExtent(wxString::FromUTF8(text), &w, &h);
         return SIZE{w, h};
     }
+    int LineHeight(const LOGFONT& font) override
+    {
+        m_dc.SetFont(FontOf(font));
+        return m_dc.GetCharHeight();
+    }
 
 private:
     wxDC& m_dc;
@@ -1314,7 +1319,12 @@ private:
             return;
         for (int i = 0; i < sheet->GetPageCount() && size_t(i) < nb->second->GetPageCount(); ++i)
             if (sheet->GetPage(i)->GetSafeHwnd() == w->Handle()) {
-                m_widgets[w->handle] = nb->second->GetPage(size_t(i));
+                wxWindow* panel = nb->second->GetPage(size_t(i));
+                // The wheel over the page's own face (and the group boxes
+                // drawn on it) goes up to the dialog as from its controls.
+                const HWND h = w->Handle();
+                panel->Bind(wxEVT_MOUSEWHEEL, [h](wxMouseEvent& e) { user::Wheel(h, e.GetWheelRotation()); });
+                m_widgets[w->handle] = panel;
                 m_pages[w->handle] = w->parent->handle;
                 m_dirty.insert(w->handle);
                 m_dirty.insert(w->parent->handle);

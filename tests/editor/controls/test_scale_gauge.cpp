@@ -126,3 +126,28 @@ TEST(ScaleGauge, ALabelWiderThanItsBandWrapsAtItsWords)
     }
     EXPECT_TRUE(dc.GetTextExtent(own[1]).cx > 70) << "the test needs a label wider than the gauge";
 }
+
+// A wrapped label of the bottom band, a line and a half high, rises to end
+// at the gauge's foot: "Unsatisfactory to vast majority" is read whole.
+TEST(ScaleGauge, AWrappedLabelTallerThanItsBandEndsAtItsFoot)
+{
+    ScopedUi ui;
+    Host host;
+    CScaleGauge gauge;
+    gauge.m_labelRow = -1;
+    const char* own[5] = {"Unsatisfactory to vast majority", "Unsatisfactory", "Equal", "Satisfactory", "Best"};
+    for (int i = 0; i < 5; ++i)
+        gauge.m_labels[i] = own[i];
+    ASSERT_TRUE(gauge.Create("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 140, 130), &host.top, 1));
+    ui.Pump();
+    std::vector<DrawOp> texts = Ops(ScopedUi::Drawing(gauge.m_hWnd), DrawOp::Text);
+    ASSERT_EQ(texts.size(), 5u);
+    const DrawOp& bottom = texts[0];
+    ASSERT_EQ(bottom.lines.size(), 2u) << "the test needs a label of two lines";
+    CClientDC dc(&gauge);
+    const int needed = int(bottom.lines.size()) * int(dc.GetTextExtent("Ay").cy);
+    EXPECT_EQ(bottom.rect.bottom, 130);
+    EXPECT_GE(bottom.rect.Height(), needed) << "the last line is cut at the band's foot";
+    // The next band's own label stays at its top, above the risen one.
+    EXPECT_LE(texts[1].rect.top + int(dc.GetTextExtent("Ay").cy), bottom.rect.top);
+}
