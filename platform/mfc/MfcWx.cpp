@@ -1172,17 +1172,34 @@ private:
                     return;
                 wxdate::StoreDate(h, date);
             });
-            if (typed)
-                typed->Bind(wxEVT_KILL_FOCUS, [this, h, date, typed](wxFocusEvent& e) {
+            if (typed) {
+                // The box lets no letter in; the letters typed are kept to
+                // be told of, else the old date came back without a word.
+                auto letters = std::make_shared<wxString>();
+                typed->Bind(wxEVT_SET_FOCUS, [letters](wxFocusEvent& e) {
+                    letters->clear();
+                    e.Skip();
+                });
+                typed->Bind(wxEVT_KEY_DOWN, [letters](wxKeyEvent& e) {
+                    const wxChar c = e.GetUnicodeKey();
+                    if (c != WXK_NONE && wxIsalpha(c) && !e.ControlDown() && !e.AltDown())
+                        *letters += e.ShiftDown() ? wxChar(wxToupper(c)) : wxChar(wxTolower(c));
+                    e.Skip();
+                });
+                typed->Bind(wxEVT_KILL_FOCUS, [this, h, date, typed, letters](wxFocusEvent& e) {
                     if (!m_syncing && !m_updating) {
                         const wxString text = typed->GetValue();
-                        if (!text.empty() && !wxdate::IsDate(text))
+                        if (!letters->empty())
+                            TellNotADate(h, date, text + *letters);
+                        else if (!text.empty() && !wxdate::IsDate(text))
                             TellNotADate(h, date, text);
                         else
                             wxdate::StoreDate(h, date);
+                        letters->clear();
                     }
                     e.Skip();
                 });
+            }
             return date;
         }
         case Kind::Tree: {
