@@ -263,12 +263,9 @@ void CAlliancesDlg::OnDelete()
 
 void CAlliancesDlg::OnOK()
 {
-    if (const int nameless = actor_names::FirstNamelessItem(m_list); nameless >= 0) {
-        m_list.SetCurSel(nameless);
-        OnSelectAlliance();
-        MessageBox("An alliance's name cannot be empty.", "Alliances", MB_ICONEXCLAMATION | MB_OK);
+    if (actor_names::RefuseNameless(*this, m_list, [this] { OnSelectAlliance(); },
+                                    "An alliance's name cannot be empty.", "Alliances"))
         return;
-    }
     auto named = [&](const std::string& name) {
         for (int slot = 0; slot < kSlots; ++slot)
             if (m_inUse[slot] && m_slots[slot] && m_slots[slot]->Name == name)

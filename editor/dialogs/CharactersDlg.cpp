@@ -279,13 +279,9 @@ void CCharactersDlg::OnAdd()
 
 void CCharactersDlg::OnOK()
 {
-    // A nameless character would be saved and then lost on the next opening.
-    if (const int nameless = actor_names::FirstNamelessItem(m_list); nameless >= 0) {
-        m_list.SetCurSel(nameless);
-        OnSelChange();
-        MessageBox("A character's name cannot be empty.", "Characters", MB_ICONEXCLAMATION | MB_OK);
+    if (actor_names::RefuseNameless(*this, m_list, [this] { OnSelChange(); }, "A character's name cannot be empty.",
+                                    "Characters"))
         return;
-    }
     CDialog::OnOK();
 }
 

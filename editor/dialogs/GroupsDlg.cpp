@@ -384,13 +384,9 @@ void CGroupsDlg::OnDelete()
 
 void CGroupsDlg::OnOK()
 {
-    // A nameless group would be saved and then lost on the next opening.
-    if (const int nameless = actor_names::FirstNamelessItem(m_list); nameless >= 0) {
-        m_list.SetCurSel(nameless);
-        OnSelectGroup();
-        MessageBox("A group's name cannot be empty.", "Groups", MB_ICONEXCLAMATION | MB_OK);
+    if (actor_names::RefuseNameless(*this, m_list, [this] { OnSelectGroup(); }, "A group's name cannot be empty.",
+                                    "Groups"))
         return;
-    }
     if (m_genPublicSelected)
         CommitGeneralPublic();
     CDialog::OnOK();

@@ -66,6 +66,21 @@ std::vector<Window*> RadioGroup(Window* button)
     return group;
 }
 
+// An edit that takes typing, given the focus as typing gives it; else null
+// with why not (empty when the focus change destroyed it).
+Window* TypingInto(HWND edit, std::string* why)
+{
+    Window* w = Usable(edit, Kind::Edit, why);
+    if (!w)
+        return nullptr;
+    if (w->style & ES_READONLY) {
+        *why = "the edit " + std::to_string(w->id) + " is read-only";
+        return nullptr;
+    }
+    SetFocusWindow(edit);
+    return FindWindow(edit);
+}
+
 }  // namespace
 
 std::string Focus(HWND control)
@@ -79,14 +94,9 @@ std::string Focus(HWND control)
 std::string Type(HWND edit, const std::string& text)
 {
     std::string why;
-    Window* w = Usable(edit, Kind::Edit, &why);
+    Window* w = TypingInto(edit, &why);
     if (!w)
         return why;
-    if (w->style & ES_READONLY)
-        return "the edit " + std::to_string(w->id) + " is read-only";
-    SetFocusWindow(edit);
-    if (!(w = FindWindow(edit)))
-        return "";
     size_t limit = w->limit > 0 ? size_t(w->limit) : (w->style & ES_MULTILINE) ? std::string::npos : 30000;
     std::string typed = text.substr(0, std::min(limit, text.size()));
     if (!(w->style & ES_MULTILINE))
@@ -123,14 +133,11 @@ std::string SelectText(HWND edit, int start, int end)
 std::string Keys(HWND edit, const std::string& keys)
 {
     std::string why;
-    Window* w = Usable(edit, Kind::Edit, &why);
-    if (!w)
+    if (!TypingInto(edit, &why))
         return why;
-    if (w->style & ES_READONLY)
-        return "the edit " + std::to_string(w->id) + " is read-only";
-    SetFocusWindow(edit);
     for (char key : keys) {
-        if (!(w = FindWindow(edit)))
+        Window* w = FindWindow(edit);
+        if (!w)
             return "";
         const size_t size = w->text.size();
         size_t from = std::min(size_t(std::max(w->selStart, 0)), size);
