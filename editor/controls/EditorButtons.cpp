@@ -8,6 +8,9 @@ UINT PushFrameState(const DRAWITEMSTRUCT* item)
 }
 
 constexpr UINT kCaptionFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+constexpr COLORREF kDisabledCaption = RGB(150, 150, 150);
+// The width of a push frame's raised edge.
+constexpr int kFrameEdge = 2;
 
 }  // namespace
 
@@ -29,7 +32,7 @@ void CBoldButton::DrawItem(LPDRAWITEMSTRUCT item)
     CFont* oldFont = dc->SelectObject(&bold);
     COLORREF oldColour = dc->GetTextColor();
     if (!IsWindowEnabled())
-        dc->SetTextColor(RGB(150, 150, 150));
+        dc->SetTextColor(kDisabledCaption);
     dc->DrawText(GetWindowTextString(), &r, kCaptionFormat);
     dc->SetTextColor(oldColour);
     dc->SelectObject(oldFont);
@@ -45,11 +48,20 @@ void CColorButton::DrawItem(LPDRAWITEMSTRUCT item)
         return;
     CRect r = item->rcItem;
     dc->DrawFrameControl(&r, DFC_BUTTON, PushFrameState(item));
-    if (IsWindowEnabled()) {
+    // The fill lies inside the frame's edges, so that a working button still
+    // stands out as one; a disabled one shows the bare face and a grey caption.
+    const bool enabled = IsWindowEnabled();
+    if (enabled) {
+        CRect face = r;
+        face.DeflateRect(kFrameEdge, kFrameEdge);
         CBrush fill(m_color);
-        dc->FillRect(&r, &fill);
+        dc->FillRect(&face, &fill);
     }
     int oldMode = dc->SetBkMode(TRANSPARENT);
+    COLORREF oldColour = dc->GetTextColor();
+    if (!enabled)
+        dc->SetTextColor(kDisabledCaption);
     dc->DrawText(GetWindowTextString(), &r, kCaptionFormat);
+    dc->SetTextColor(oldColour);
     dc->SetBkMode(oldMode);
 }

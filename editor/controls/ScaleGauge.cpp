@@ -1,5 +1,7 @@
 #include "editor/controls/ScaleGauge.h"
 
+#include <algorithm>
+
 #include "editor/controls/BandColours.h"
 #include "game/data/GameVocabulary.h"
 
@@ -37,11 +39,24 @@ void CScaleGauge::DrawItem(DRAWITEMSTRUCT* item)
     }
     int oldMode = dc->SetBkMode(TRANSPARENT);
     // A label wider than its band wraps at its words within the band
-    // rather than being cut mid-word at the gauge's edge.
+    // rather than being cut mid-word at the gauge's edge. Wrapped taller
+    // than its band (the bottom band holds a line and a half), it rises to
+    // end at the band's foot instead of being cut there.
     for (int i = 0; i < 5; ++i) {
         const std::string label = Label(i);
         const bool wide = dc->GetTextExtent(label).cx > bands[i].Width();
-        dc->DrawText(label, &bands[i], wide ? DT_WORDBREAK | DT_LEFT | DT_TOP : DT_SINGLELINE | DT_LEFT | DT_TOP);
+        const UINT format = wide ? DT_WORDBREAK | DT_LEFT | DT_TOP : DT_SINGLELINE | DT_LEFT | DT_TOP;
+        CRect at = bands[i];
+        if (wide) {
+            CRect measured = at;
+            const int height = dc->DrawText(label, &measured, format | DT_CALCRECT);
+            // The letters of a small font hang a little below its line
+            // height ("majority"): room is kept for them.
+            constexpr int kDescentRoom = 3;
+            if (height + kDescentRoom > at.Height())
+                at.top = std::max(r.top, at.bottom - height - kDescentRoom);
+        }
+        dc->DrawText(label, &at, format);
     }
     dc->SetBkMode(oldMode);
 }

@@ -208,6 +208,7 @@ public:
 
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
+    void OnOK() override;
     void FillList();
     void OnSelChange();
     void OnAdd();

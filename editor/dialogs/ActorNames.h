@@ -52,4 +52,31 @@ inline int ItemNamedInAnyCase(const CListBox& list, const std::string& name)
     return -1;
 }
 
+// The first item left without a name (its name box cleared), or -1.
+inline int FirstNamelessItem(const CListBox& list)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        std::string text;
+        list.GetText(i, text);
+        if (Trimmed(text).empty())
+            return i;
+    }
+    return -1;
+}
+
+// At OK: an item left without a name would be saved so and lost on the
+// next opening. The first is selected, shown by `show` and told of; true
+// when there was one.
+template <class Show>
+bool RefuseNameless(CWnd& dialog, CListBox& list, Show show, const char* message, const char* caption)
+{
+    const int nameless = FirstNamelessItem(list);
+    if (nameless < 0)
+        return false;
+    list.SetCurSel(nameless);
+    show();
+    dialog.MessageBox(message, caption, MB_ICONEXCLAMATION | MB_OK);
+    return true;
+}
+
 }  // namespace actor_names

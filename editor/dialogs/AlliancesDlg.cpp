@@ -263,6 +263,9 @@ void CAlliancesDlg::OnDelete()
 
 void CAlliancesDlg::OnOK()
 {
+    if (actor_names::RefuseNameless(*this, m_list, [this] { OnSelectAlliance(); },
+                                    "An alliance's name cannot be empty.", "Alliances"))
+        return;
     auto named = [&](const std::string& name) {
         for (int slot = 0; slot < kSlots; ++slot)
             if (m_inUse[slot] && m_slots[slot] && m_slots[slot]->Name == name)

@@ -277,6 +277,14 @@ void CCharactersDlg::OnAdd()
     m_bModified = true;
 }
 
+void CCharactersDlg::OnOK()
+{
+    if (actor_names::RefuseNameless(*this, m_list, [this] { OnSelChange(); }, "A character's name cannot be empty.",
+                                    "Characters"))
+        return;
+    CDialog::OnOK();
+}
+
 void CCharactersDlg::OnDelete()
 {
     const int at = m_list.GetCurSel();

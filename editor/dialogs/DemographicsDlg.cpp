@@ -440,14 +440,7 @@ void CDemographicsDlg::OnPercentChange()
 {
     if (!m_percent.GetSafeHwnd() || m_bPercentEcho || m_bLoading || !IsPlaceSelected(m_currentKind))
         return;
-    const long typed = ReadBoxNumber(m_percent.GetWindowTextString());
-    int32_t value = int32_t(typed);
-    if (typed < 1 || typed > 100) {
-        value = typed < 1 ? 0 : 100;
-        m_bPercentEcho = true;
-        m_percent.SetWindowText(std::to_string(value));
-        m_bPercentEcho = false;
-    }
+    const int32_t value = KeepBoxNumber(m_percent, 100, m_bPercentEcho, this);
     ChangeSelected([&](DemographicRecord& r) { r.percentOfPopulation = value; });
 }
 

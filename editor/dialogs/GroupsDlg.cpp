@@ -384,6 +384,9 @@ void CGroupsDlg::OnDelete()
 
 void CGroupsDlg::OnOK()
 {
+    if (actor_names::RefuseNameless(*this, m_list, [this] { OnSelectGroup(); }, "A group's name cannot be empty.",
+                                    "Groups"))
+        return;
     if (m_genPublicSelected)
         CommitGeneralPublic();
     CDialog::OnOK();

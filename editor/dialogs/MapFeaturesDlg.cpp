@@ -220,6 +220,24 @@ void CMapFeaturesDlg::AddCity(const std::string& city, HTREEITEM parent, HTREEIT
     }
 }
 
+HTREEITEM CMapFeaturesDlg::TreeItemOf(const MapFeatureValues& record) const
+{
+    const DWORD_PTR kind = record.kind == kCityBuildingPlace ? kTreeBuilding : kTreeFeature;
+    std::vector<HTREEITEM> open;
+    for (HTREEITEM root = m_tree.GetRootItem(); root; root = m_tree.GetNextSiblingItem(root))
+        open.push_back(root);
+    while (!open.empty()) {
+        HTREEITEM item = open.back();
+        open.pop_back();
+        if (m_tree.GetItemData(item) == kind && m_tree.GetItemText(item) == record.mapName &&
+            (kind != kTreeBuilding || m_tree.GetItemText(m_tree.GetParentItem(item)) == record.cityName))
+            return item;
+        for (HTREEITEM c = m_tree.GetChildItem(item); c; c = m_tree.GetNextSiblingItem(c))
+            open.push_back(c);
+    }
+    return nullptr;
+}
+
 void CMapFeaturesDlg::EnableValueControls(bool enable)
 {
     for (CWnd* w : std::initializer_list<CWnd*>{&m_imageBrowse, &m_significance, &m_gauge, &m_category, &m_notes,
@@ -352,14 +370,7 @@ void CMapFeaturesDlg::OnResilienceChange()
 {
     if (!m_resilience.GetSafeHwnd() || m_bResilienceGuard || m_bLoading || m_selectedKind == 0)
         return;
-    const long typed = ReadBoxNumber(m_resilience.GetWindowTextString());
-    int32_t value = int32_t(typed);
-    if (typed < 1 || typed > 10) {
-        value = typed < 1 ? 0 : 10;
-        m_bResilienceGuard = true;
-        m_resilience.SetWindowText(std::to_string(value));
-        m_bResilienceGuard = false;
-    }
+    const int32_t value = KeepBoxNumber(m_resilience, 10, m_bResilienceGuard, this);
     ChangeSelected([&](MapFeatureValues& r) { r.resilience = value; });
 }
 
@@ -459,6 +470,15 @@ BOOL CMapFeaturesDlg::OnMouseWheel(UINT flags, short delta, CPoint point)
 
 void CMapFeaturesDlg::OnOK()
 {
+    // A feature whose game name was cleared would be saved without one.
+    for (const MapFeatureValues& r : m_records) {
+        if (!r.name.empty())
+            continue;
+        if (HTREEITEM item = TreeItemOf(r))
+            m_tree.SelectItem(item);
+        MessageBox("A map feature's Game Name cannot be empty.", "Map Features", MB_ICONEXCLAMATION | MB_OK);
+        return;
+    }
     std::vector<std::pair<std::string, std::string>> missing;
     if (const CVectorMap* map = FeatureMapOf(m_pGameData)) {
         for (const InteractiveMapFeature* f : map->m_features)

@@ -101,8 +101,17 @@ BOOL CObjectivesDlg::OnInitDialog()
     RefillObjectiveList();
     int select = m_list.GetCount() > 0 ? 0 : -1;
     if (!m_requestName.empty()) {
-        // The entry of exactly this description, not one it begins.
-        const int exact = m_list.FindStringExact(-1, m_requestName.c_str());
+        // The entry of exactly this description, not one it begins nor one
+        // in other letters' case; failing that, one in any case.
+        int exact = -1;
+        for (int i = 0; i < m_list.GetCount() && exact < 0; ++i) {
+            std::string text;
+            m_list.GetText(i, text);
+            if (text == m_requestName)
+                exact = i;
+        }
+        if (exact < 0)
+            exact = m_list.FindStringExact(-1, m_requestName.c_str());
         if (exact >= 0)
             select = exact;
     }
@@ -157,6 +166,14 @@ void CObjectivesDlg::RebuildPriorityGrid()
         ++m_nextPriority;
     }
     m_grid.AutoSizeColumns();
+}
+
+int CObjectivesDlg::ItemOfEntry(size_t index) const
+{
+    for (int i = 0; i < m_list.GetCount(); ++i)
+        if (size_t(m_list.GetItemData(i)) == index)
+            return i;
+    return -1;
 }
 
 VictoryCondition* CObjectivesDlg::SelectedEntry() const
@@ -235,7 +252,10 @@ void CObjectivesDlg::OnAdd()
     entry->m_isObjective = true;
     m_entries.push_back(std::move(entry));
     RefillObjectiveList();
-    m_list.SetCurSel(m_list.FindStringExact(-1, text.c_str()));
+    // The new entry by its place, not by its text: the list's own search
+    // ignores letter case and would find "Win the Capital" for
+    // "win the capital".
+    m_list.SetCurSel(ItemOfEntry(m_entries.size() - 1));
     ShowSelection();
     m_newEdit.SetWindowText("");
     m_bModified = true;
@@ -438,6 +458,16 @@ void CObjectivesDlg::OnNoPriority()
 
 void CObjectivesDlg::OnOK()
 {
+    // An entry without a description would be saved and then lost on the
+    // next opening.
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (!m_entries[i] || !TrimObjectiveText(m_entries[i]->DescriptionText).empty())
+            continue;
+        m_list.SetCurSel(ItemOfEntry(i));
+        ShowSelection();
+        MessageBox("An objective's description cannot be empty.", "Objectives", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     // Only the texts typed here lose their trailing blanks; the others keep
     // their bytes, so that looking at an entry changes nothing.
     for (const auto& entry : m_entries) {

@@ -54,6 +54,8 @@ private:
     void ShowSelection();
     void EnableEntryControls(bool on);
     void EnableVictoryControls(bool on);
+    // The list item of the entry at this index of the working list, or -1.
+    int ItemOfEntry(size_t index) const;
     VictoryCondition* SelectedEntry() const;
     VictoryCondition* FindCondition(const std::string& description) const;
     // The first selected grid row, or -1.

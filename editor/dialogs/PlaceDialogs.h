@@ -175,6 +175,8 @@ public:
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     void EnableValueControls(bool enable);
+    // The tree's item of a record's place, or null.
+    HTREEITEM TreeItemOf(const MapFeatureValues& record) const;
 
     // The feature to open at: a national-map feature, or a city's building.
     std::string m_requestName, m_requestCity;

@@ -269,15 +269,8 @@ void CAllianceDescr::OnThresholdChange()
 {
     if (m_bSettingNumber || !m_pAlliance || !m_threshold.GetSafeHwnd())
         return;
-    const std::string text = m_threshold.GetWindowTextString();
-    const long n = ReadBoxNumber(text);
-    const int32_t value = int32_t(std::clamp<long>(n, 0, kMaxThreshold));
-    if ((n <= 0 || n > kMaxThreshold) && text != std::to_string(value)) {
-        m_bSettingNumber = true;
-        m_threshold.SetWindowText(std::to_string(value));
-        m_bSettingNumber = false;
-    }
-    m_pAlliance->CollapseThreshold = value;
+    m_pAlliance->CollapseThreshold = KeepBoxNumber(m_threshold, kMaxThreshold, m_bSettingNumber,
+                                                   m_bLoading ? nullptr : this);
     if (!m_bLoading)
         NoteChange();
 }

@@ -108,12 +108,6 @@ int CGroupDescr::ShownCategory(const Group& g)
     return g.Category == kMediaEntry && !g.bStateOwned ? kMediaIndependentEntry : g.Category;
 }
 
-int32_t CGroupDescr::ResourceOf(const std::string& text)
-{
-    const long n = ReadBoxNumber(text);
-    return int32_t(std::clamp<long>(n, 0, kMaxResource));
-}
-
 std::string CGroupDescr::LabelName(int index) const
 {
     if (!m_pGameData || index < 0 || size_t(index) >= m_pGameData->CulturalAttitudeNames.size())
@@ -423,14 +417,7 @@ void CGroupDescr::ChangeResource(CEdit& edit, int32_t& value)
 {
     if (!edit.GetSafeHwnd() || m_bSettingNumber)
         return;
-    const std::string text = edit.GetWindowTextString();
-    value = ResourceOf(text);
-    const std::string shown = std::to_string(value);
-    if (text != shown && (ReadBoxNumber(text) <= 0 || ReadBoxNumber(text) > kMaxResource)) {
-        m_bSettingNumber = true;
-        edit.SetWindowText(shown);
-        m_bSettingNumber = false;
-    }
+    value = KeepBoxNumber(edit, kMaxResource, m_bSettingNumber, m_bLoading ? nullptr : this);
     if (!m_bLoading)
         NoteChange();
 }

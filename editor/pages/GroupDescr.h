@@ -55,7 +55,6 @@ public:
     static int ShownCategory(const Group& g);
     // A number box's text as a resource: non-numbers and negatives 0,
     // anything above the limit the limit.
-    static int32_t ResourceOf(const std::string& text);
     int IconCount() const { return int(m_icons.size()); }
     const std::vector<int>& IconCategories() const { return m_iconCategories; }
 

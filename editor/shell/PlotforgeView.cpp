@@ -347,13 +347,15 @@ void CPlotforgeView::ApplyEndDate(int32_t days)
     const int32_t kept = std::max<int32_t>(0, m_pGameData->MaxDays);
     sDate end = m_pGameData->StartDate;
     end.AddDays(kept);
-    const std::string shown = std::to_string(end.month) + "/" + std::to_string(end.day) + "/" +
-                              std::to_string(end.year);
+    // As the date boxes write it: month and day of two digits.
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "%02d/%02d/%04d", int(end.month), int(end.day), int(end.year));
     // The length said as the game counts it: the days from the start to the end.
     const std::string after = kept == 0   ? ", the start date."
                               : kept == 1 ? ", 1 day after the start date."
                                           : ", " + std::to_string(kept) + " days after the start date.";
-    const std::string text = "The end date cannot come before the start date. The end date stays " + shown + after;
+    const std::string text =
+        std::string("The end date cannot come before the start date. The end date stays ") + shown + after;
     MessageBox(text.c_str(), "Dates", MB_OK | MB_ICONEXCLAMATION);
     m_pGameData->MaxDays = kept;
     SYSTEMTIME endTime = ViewSystemTime(end);

@@ -1,7 +1,10 @@
 // The application: templates, the command line, recent files and profile
 // values in the key store, and the program's run.
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <strings.h>
+#include <system_error>
 
 #include "platform/mfc/MfcFrame.h"
 #include "platform/registry/Registry.h"
@@ -118,31 +121,58 @@ BOOL CWinApp::WriteProfileInt(const char* section, const char* entry, int value)
     return r == ERROR_SUCCESS;
 }
 
+namespace {
+
+// One file, one spelling: "Scenarios/a.scn" and "/home/x/Scenarios/./a.scn"
+// are the same entry of the list.
+std::string RecentPath(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error).lexically_normal();
+    return error || full.empty() ? path : full.string();
+}
+
+bool SameRecentPath(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+}  // namespace
+
 void CWinApp::LoadStdProfileSettings(UINT count)
 {
     m_recentMax = std::min<UINT>(count, 16);
     m_recent.clear();
     for (UINT i = 1; i <= m_recentMax; ++i) {
         std::string path = GetProfileString(kRecentSection, ("File" + std::to_string(i)).c_str());
-        if (!path.empty())
+        if (path.empty())
+            continue;
+        path = RecentPath(path);
+        if (std::none_of(m_recent.begin(), m_recent.end(), [&](const std::string& r) { return SameRecentPath(r, path); }))
             m_recent.push_back(path);
     }
 }
 
 void CWinApp::SaveRecent()
 {
-    for (UINT i = 0; i < m_recentMax; ++i)
-        WriteProfileString(kRecentSection, ("File" + std::to_string(i + 1)).c_str(),
-                           i < m_recent.size() ? m_recent[i].c_str() : "");
+    HKEY key;
+    const bool open = RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath(kRecentSection).c_str(), 0, KEY_WRITE, &key) ==
+                      ERROR_SUCCESS;
+    for (UINT i = 0; i < m_recentMax; ++i) {
+        const std::string entry = "File" + std::to_string(i + 1);
+        if (i < m_recent.size())
+            WriteProfileString(kRecentSection, entry.c_str(), m_recent[i].c_str());
+        else if (open)
+            RegDeleteValueA(key, entry.c_str());  // an empty place keeps no entry
+    }
+    if (open)
+        RegCloseKey(key);
 }
 
 void CWinApp::AddToRecentFileList(const char* path)
 {
     if (!path || !*path || m_recentMax == 0)
         return;
-    std::string p = path;
+    std::string p = RecentPath(path);
     m_recent.erase(std::remove_if(m_recent.begin(), m_recent.end(),
-                                  [&](const std::string& r) { return strcasecmp(r.c_str(), p.c_str()) == 0; }),
+                                  [&](const std::string& r) { return SameRecentPath(r, p); }),
                    m_recent.end());
     m_recent.insert(m_recent.begin(), p);
     if (m_recent.size() > m_recentMax)

@@ -13,7 +13,15 @@ public:
     void LimitText(UINT limit) { SetLimitText(limit); }
     UINT GetLimitText() const { return UINT(const_cast<CEdit*>(this)->SendMessage(EM_GETLIMITTEXT)); }
     BOOL SetReadOnly(BOOL readOnly = TRUE) { return BOOL(SendMessage(EM_SETREADONLY, WPARAM(readOnly))); }
-    void SetSel(int, int, BOOL = FALSE) {}
+    // A start of -1 leaves the caret without a selection; an end of -1 is
+    // the end of the text.
+    void SetSel(int start, int end, BOOL = FALSE) { SendMessage(EM_SETSEL, WPARAM(start), LPARAM(end)); }
+    void GetSel(int& start, int& end) const
+    {
+        const DWORD sel = DWORD(const_cast<CEdit*>(this)->SendMessage(EM_GETSEL));
+        start = int(sel & 0xFFFF);
+        end = int(sel >> 16);
+    }
 };
 
 class CStatic : public CWnd {

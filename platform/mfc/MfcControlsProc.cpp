@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <strings.h>
+#include <utility>
 
 #include "platform/mfc/MfcBackend.h"
 #include "platform/mfc/MfcResources.h"
@@ -550,6 +551,8 @@ LRESULT ControlProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
         std::string text = Text(lParam);
         if (w->kind == Kind::Edit || w->kind != Kind::ComboBox) {
             w->text = text;
+            // As the system's edit does: the caret goes to the start.
+            w->selStart = w->selEnd = 0;
             Changed(w);
         }
         // A single-line edit tells its parent of every change, code's too.
@@ -587,6 +590,12 @@ LRESULT ControlProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
         if (w->object)
             w->object->DestroyWindow();
         return 0;
+    case WM_MOUSEWHEEL:
+        // A child that does nothing with the wheel hands it to its parent,
+        // so a scrolling dialog moves whatever the pointer is over.
+        if ((w->style & WS_CHILD) && w->parent)
+            return Send(w->parent->Handle(), WM_MOUSEWHEEL, wParam, lParam);
+        return 0;
     default:
         break;
     }
@@ -606,6 +615,23 @@ LRESULT ControlProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case EM_GETLIMITTEXT:
             return w->limit ? w->limit : (w->style & ES_MULTILINE ? 0x7FFFFFFE : 30000);
+        case EM_SETSEL: {
+            const int size = int(w->text.size());
+            const int start = int(wParam), end = int(lParam);
+            if (start < 0) {
+                w->selStart = w->selEnd;
+            } else {
+                w->selStart = std::min(start, size);
+                w->selEnd = end < 0 ? size : std::min(end, size);
+                if (w->selEnd < w->selStart)
+                    std::swap(w->selStart, w->selEnd);
+            }
+            w->selPlaced = true;
+            Changed(w);
+            return 0;
+        }
+        case EM_GETSEL:
+            return LRESULT(DWORD(w->selStart) | (DWORD(w->selEnd) << 16));
         }
         return 0;
     case Kind::Button:

@@ -251,7 +251,9 @@ int CDC::DrawText(const char* text, int length, RECT* r, UINT format)
     std::vector<std::string> lines = (format & DT_SINGLELINE) ? std::vector<std::string>{shown} : Lines(shown);
     if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
         lines = Wrap(lines, r->right - r->left);
-    int height = int(lines.size()) * (m_sink ? std::max<int>(1, GetTextExtent("Ay", 2).cy) : mfc::kLineHeight);
+    const LOGFONT lf = m_font ? m_font->Log() : mfc::DialogFont();
+    // Lines as far apart as the sink draws them.
+    int height = int(lines.size()) * (m_sink ? std::max(1, m_sink->LineHeight(lf)) : mfc::kLineHeight);
     if (format & DT_CALCRECT) {
         int width = 0;
         for (const std::string& line : lines)
@@ -260,7 +262,6 @@ int CDC::DrawText(const char* text, int length, RECT* r, UINT format)
         r->bottom = r->top + height;
         return height;
     }
-    const LOGFONT lf = m_font ? m_font->Log() : mfc::DialogFont();
     mfc::DrawOp op;
     op.kind = mfc::DrawOp::Text;
     op.rect = *r;

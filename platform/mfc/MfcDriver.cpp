@@ -62,6 +62,15 @@ void ScopedUi::Type(HWND edit, const std::string& text)
 {
     Act("Type " + Name(edit) + " \"" + text + "\"", user::Type(edit, text));
 }
+void ScopedUi::SelectText(HWND edit, int start, int end)
+{
+    Act("SelectText " + Name(edit) + " " + std::to_string(start) + " " + std::to_string(end),
+        user::SelectText(edit, start, end));
+}
+void ScopedUi::Keys(HWND edit, const std::string& keys)
+{
+    Act("Keys " + Name(edit) + " \"" + keys + "\"", user::Keys(edit, keys));
+}
 void ScopedUi::Focus(HWND control) { Act("Focus " + Name(control), user::Focus(control)); }
 void ScopedUi::Click(HWND control) { Act("Click " + Name(control), user::Click(control)); }
 void ScopedUi::SelectItem(HWND control, int index)
@@ -289,6 +298,12 @@ int ScopedUi::Selection(HWND list)
 {
     Window* w = FindWindow(list);
     return w ? (w->kind == Kind::ListView ? w->selectionMark : w->selection) : -1;
+}
+
+std::pair<int, int> ScopedUi::TextSelection(HWND edit)
+{
+    Window* w = FindWindow(edit);
+    return w ? std::pair<int, int>(w->selStart, w->selEnd) : std::pair<int, int>(-1, -1);
 }
 
 bool ScopedUi::Enabled(HWND window)

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/mfc/MfcBackend.h"
@@ -35,6 +36,9 @@ public:
 
     // --- Actions (each pumps the loop afterwards)
     void Type(HWND edit, const std::string& text);
+    void SelectText(HWND edit, int start, int end);
+    // Keys one by one at the caret ("\b" Backspace, "\x7f" Delete).
+    void Keys(HWND edit, const std::string& keys);
     void Focus(HWND control);
     void Click(HWND control);
     void SelectItem(HWND control, int index);
@@ -70,6 +74,8 @@ public:
     static UINT Check(HWND button);
     static std::vector<std::string> Items(HWND list);
     static int Selection(HWND list);
+    // An edit's selection: start and end (equal: the caret).
+    static std::pair<int, int> TextSelection(HWND edit);
     static bool Enabled(HWND window);
     static bool Visible(HWND window);
     static int Position(HWND control);  // trackbar or up-down

@@ -92,6 +92,8 @@ public:
     virtual void Line(POINT from, POINT to, COLORREF colour, int width) = 0;
     virtual void Blit(int x, int y, int width, int height, const Pixels& source, int sx, int sy) = 0;
     virtual SIZE Measure(const std::string& text, const LOGFONT& font) = 0;
+    // The step from one line of Text to the next.
+    virtual int LineHeight(const LOGFONT& font) { return int(Measure("Ay", font).cy); }
 };
 
 // Text measures without a sink: 7 pixels a character, 13 a line.

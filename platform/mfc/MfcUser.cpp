@@ -2,6 +2,8 @@
 #include "platform/mfc/MfcUser.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "platform/mfc/MfcBackend.h"
 #include "platform/mfc/MfcDialog.h"
@@ -64,6 +66,21 @@ std::vector<Window*> RadioGroup(Window* button)
     return group;
 }
 
+// An edit that takes typing, given the focus as typing gives it; else null
+// with why not (empty when the focus change destroyed it).
+Window* TypingInto(HWND edit, std::string* why)
+{
+    Window* w = Usable(edit, Kind::Edit, why);
+    if (!w)
+        return nullptr;
+    if (w->style & ES_READONLY) {
+        *why = "the edit " + std::to_string(w->id) + " is read-only";
+        return nullptr;
+    }
+    SetFocusWindow(edit);
+    return FindWindow(edit);
+}
+
 }  // namespace
 
 std::string Focus(HWND control)
@@ -77,14 +94,9 @@ std::string Focus(HWND control)
 std::string Type(HWND edit, const std::string& text)
 {
     std::string why;
-    Window* w = Usable(edit, Kind::Edit, &why);
+    Window* w = TypingInto(edit, &why);
     if (!w)
         return why;
-    if (w->style & ES_READONLY)
-        return "the edit " + std::to_string(w->id) + " is read-only";
-    SetFocusWindow(edit);
-    if (!(w = FindWindow(edit)))
-        return "";
     size_t limit = w->limit > 0 ? size_t(w->limit) : (w->style & ES_MULTILINE) ? std::string::npos : 30000;
     std::string typed = text.substr(0, std::min(limit, text.size()));
     if (!(w->style & ES_MULTILINE))
@@ -93,9 +105,71 @@ std::string Type(HWND edit, const std::string& text)
     if (typed == w->text)
         return "";
     w->text = typed;
+    w->selStart = w->selEnd = int(typed.size());
     Changed(w);
     NotifyCommand(w, EN_UPDATE);
     NotifyCommand(FindWindow(edit), EN_CHANGE);
+    return "";
+}
+
+std::string SelectText(HWND edit, int start, int end)
+{
+    std::string why;
+    Window* w = Usable(edit, Kind::Edit, &why);
+    if (!w)
+        return why;
+    SetFocusWindow(edit);
+    if (!(w = FindWindow(edit)))
+        return "";
+    const int size = int(w->text.size());
+    w->selStart = std::clamp(start, 0, size);
+    w->selEnd = end < 0 ? size : std::clamp(end, 0, size);
+    if (w->selEnd < w->selStart)
+        std::swap(w->selStart, w->selEnd);
+    Changed(w);
+    return "";
+}
+
+std::string Keys(HWND edit, const std::string& keys)
+{
+    std::string why;
+    if (!TypingInto(edit, &why))
+        return why;
+    for (char key : keys) {
+        Window* w = FindWindow(edit);
+        if (!w)
+            return "";
+        const size_t size = w->text.size();
+        size_t from = std::min(size_t(std::max(w->selStart, 0)), size);
+        size_t to = std::min(size_t(std::max(w->selEnd, 0)), size);
+        if (to < from)
+            std::swap(from, to);
+        std::string text = w->text;
+        if (key == '\b' || key == '\x7f') {
+            // Backspace and Delete take the selection, else one letter.
+            if (from == to && key == '\b' && from > 0)
+                --from;
+            else if (from == to && key == '\x7f' && to < size)
+                ++to;
+            text.erase(from, to - from);
+        } else {
+            if ((!(w->style & ES_MULTILINE) && (key == '\r' || key == '\n')))
+                continue;
+            const size_t limit = w->limit > 0 ? size_t(w->limit) : (w->style & ES_MULTILINE) ? std::string::npos : 30000;
+            if (size - (to - from) >= limit)
+                continue;
+            text.replace(from, to - from, 1, key);
+            ++from;
+        }
+        w->selStart = w->selEnd = int(from);
+        if (text == w->text)
+            continue;
+        w->text = text;
+        Changed(w);
+        NotifyCommand(w, EN_UPDATE);
+        if (Window* still = FindWindow(edit))
+            NotifyCommand(still, EN_CHANGE);
+    }
     return "";
 }
 

@@ -14,6 +14,13 @@ std::string Focus(HWND control);
 // Replaces the edit's text as typed (within its limit): EN_UPDATE and
 // EN_CHANGE, single- or multi-line; nothing when the text is the same.
 std::string Type(HWND edit, const std::string& text);
+// Selects part of an edit's text as a person does with the mouse or keys
+// (an end of -1 is the text's end): nothing is sent.
+std::string SelectText(HWND edit, int start, int end);
+// Keys pressed one by one at the caret, each replacing the selection, with
+// EN_UPDATE and EN_CHANGE after each change: "\b" is Backspace, "\x7f"
+// Delete; a single-line edit ignores Return.
+std::string Keys(HWND edit, const std::string& keys);
 // Push, check box, radio button, owner-drawn button or notifying static.
 // An auto check box toggles before BN_CLICKED.
 std::string Click(HWND control);

@@ -96,6 +96,10 @@ struct Window {
     UINT check = 0;
     bool pushed = false;
     int limit = 0;                     // edit: 0 = the default
+    // Edit: the selection (start == end: the caret), and whether code placed
+    // it since the back end last showed it.
+    int selStart = 0, selEnd = 0;
+    bool selPlaced = false;
     int pos = 0, rangeMin = 0, rangeMax = 100;
     int lineSize = 1, pageSize = 0;
     HWND buddy = nullptr;

@@ -274,6 +274,11 @@ public:
         m_dc.GetTextExtent(wxString::FromUTF8(text), &w, &h);
         return SIZE{w, h};
     }
+    int LineHeight(const LOGFONT& font) override
+    {
+        m_dc.SetFont(FontOf(font));
+        return m_dc.GetCharHeight();
+    }
 
 private:
     wxDC& m_dc;
@@ -649,7 +654,8 @@ private:
                 return;
             auto focused = m_widgets.find(reinterpret_cast<uintptr_t>(FocusWindow()));
             wxWindow* target = focused != m_widgets.end() && wxGetTopLevelParent(focused->second) == dialog &&
-                                       focused->second->IsShownOnScreen() && focused->second->IsEnabled()
+                                       focused->second->IsShownOnScreen() && focused->second->IsEnabled() &&
+                                       !ReadOnlyBox(focused->second)
                                    ? focused->second
                                    : nullptr;
             if (!target)
@@ -661,6 +667,15 @@ private:
         });
     }
 
+    // A box that shows a text and takes no typing: the toolkit draws it
+    // white while it holds the focus, as if it took typing, so a dialog
+    // does not open on one.
+    static bool ReadOnlyBox(wxWindow* widget)
+    {
+        auto* text = dynamic_cast<wxTextCtrl*>(widget);
+        return text && !text->IsEditable();
+    }
+
     // The first control inside that takes the keys, in the order made. The
     // dialog itself takes none of its own: with no control holding them,
     // Return and Escape would go nowhere until a control is clicked.
@@ -669,7 +684,7 @@ private:
         for (wxWindow* child : within->GetChildren()) {
             if (!child->IsShownOnScreen() || !child->IsEnabled() || child->IsTopLevel())
                 continue;
-            if (child->CanAcceptFocus() && !dynamic_cast<wxStaticText*>(child))
+            if (child->CanAcceptFocus() && !dynamic_cast<wxStaticText*>(child) && !ReadOnlyBox(child))
                 return child;
             if (wxWindow* inner = FirstTakingKeys(child))
                 return inner;
@@ -822,7 +837,9 @@ private:
             return;
         m_widgets[w->handle] = widget;
         m_dirty.insert(w->handle);
-        if (Scrollable(w))
+        // The wheel over a window, or over a control that has no use for it,
+        // goes to the model, which hands it up to the scrolling dialog.
+        if (Scrollable(w) || !TakesWheel(w))
             widget->Bind(wxEVT_MOUSEWHEEL, [h](wxMouseEvent& e) { user::Wheel(h, e.GetWheelRotation()); });
         widget->Bind(wxEVT_ENTER_WINDOW, [h, widget](wxMouseEvent& e) {
             std::string tip;
@@ -830,6 +847,26 @@ private:
                 widget->SetToolTip(wxString::FromUTF8(tip));
             e.Skip();
         });
+    }
+
+    // Controls that scroll or change by the wheel themselves.
+    static bool TakesWheel(Window* w)
+    {
+        switch (w->kind) {
+        case Kind::ListBox:
+        case Kind::ComboBox:
+        case Kind::Trackbar:
+        case Kind::Tree:
+        case Kind::ListView:
+        case Kind::Grid:
+        case Kind::DateTime:
+        case Kind::ScrollBar:
+            return true;
+        case Kind::Edit:
+            return (w->style & ES_MULTILINE) != 0;
+        default:
+            return false;
+        }
     }
 
     static bool Scrollable(Window* w)
@@ -989,6 +1026,14 @@ private:
                     std::string why = user::Type(h, typed);
                     if (!why.empty())
                         Log("wx: typing refused: " + why);
+                    // The caret is where the person typed, unless the
+                    // program placed it while told of the change.
+                    if (Window* now = FindWindow(h); now && !now->selPlaced) {
+                        long from = 0, to = 0;
+                        edit->GetSelection(&from, &to);
+                        now->selStart = int(from);
+                        now->selEnd = int(to);
+                    }
                 }
             });
             edit->Bind(wxEVT_SET_FOCUS, [h](wxFocusEvent& e) {
@@ -1127,17 +1172,34 @@ private:
                     return;
                 wxdate::StoreDate(h, date);
             });
-            if (typed)
-                typed->Bind(wxEVT_KILL_FOCUS, [this, h, date, typed](wxFocusEvent& e) {
+            if (typed) {
+                // The box lets no letter in; the letters typed are kept to
+                // be told of, else the old date came back without a word.
+                auto letters = std::make_shared<wxString>();
+                typed->Bind(wxEVT_SET_FOCUS, [letters](wxFocusEvent& e) {
+                    letters->clear();
+                    e.Skip();
+                });
+                typed->Bind(wxEVT_KEY_DOWN, [letters](wxKeyEvent& e) {
+                    const wxChar c = e.GetUnicodeKey();
+                    if (c != WXK_NONE && wxIsalpha(c) && !e.ControlDown() && !e.AltDown())
+                        *letters += e.ShiftDown() ? wxChar(wxToupper(c)) : wxChar(wxTolower(c));
+                    e.Skip();
+                });
+                typed->Bind(wxEVT_KILL_FOCUS, [this, h, date, typed, letters](wxFocusEvent& e) {
                     if (!m_syncing && !m_updating) {
                         const wxString text = typed->GetValue();
-                        if (!text.empty() && !wxdate::IsDate(text))
+                        if (!letters->empty())
+                            TellNotADate(h, date, text + *letters);
+                        else if (!text.empty() && !wxdate::IsDate(text))
                             TellNotADate(h, date, text);
                         else
                             wxdate::StoreDate(h, date);
+                        letters->clear();
                     }
                     e.Skip();
                 });
+            }
             return date;
         }
         case Kind::Tree: {
@@ -1274,7 +1336,12 @@ private:
             return;
         for (int i = 0; i < sheet->GetPageCount() && size_t(i) < nb->second->GetPageCount(); ++i)
             if (sheet->GetPage(i)->GetSafeHwnd() == w->Handle()) {
-                m_widgets[w->handle] = nb->second->GetPage(size_t(i));
+                wxWindow* panel = nb->second->GetPage(size_t(i));
+                // The wheel over the page's own face (and the group boxes
+                // drawn on it) goes up to the dialog as from its controls.
+                const HWND h = w->Handle();
+                panel->Bind(wxEVT_MOUSEWHEEL, [h](wxMouseEvent& e) { user::Wheel(h, e.GetWheelRotation()); });
+                m_widgets[w->handle] = panel;
                 m_pages[w->handle] = w->parent->handle;
                 m_dirty.insert(w->handle);
                 m_dirty.insert(w->parent->handle);
@@ -1602,7 +1669,20 @@ private:
                 }
                 m_syncing = false;
             }
-            edit->SetEditable(!(w->style & ES_READONLY));
+            // A selection the program placed (a number box's rewritten 0,
+            // so the digit typed next replaces it).
+            if (w->selPlaced) {
+                w->selPlaced = false;
+                edit->SetSelection(w->selStart, w->selEnd);
+            }
+            // A read-only box looks it, on the dialog's face as the
+            // system draws one, not white like a box that takes typing.
+            const bool readOnly = (w->style & ES_READONLY) != 0;
+            if (edit->IsEditable() == readOnly) {
+                edit->SetEditable(!readOnly);
+                edit->SetBackgroundColour(readOnly ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) : wxNullColour);
+                edit->Refresh();
+            }
         } else if (auto* box = dynamic_cast<wxCheckBox*>(widget)) {
             box->SetValue(w->check == BST_CHECKED);
             box->SetLabel(text);
@@ -1637,6 +1717,11 @@ private:
             if (w->rangeMax > w->rangeMin)
                 slider->SetRange(w->rangeMin, w->rangeMax);
             slider->SetValue(w->pos);
+            // The tip that tells the value follows it however it moved (a
+            // click on the track, a key, the program).
+            std::string tip;
+            if (TooltipText(w->Handle(), &tip) && slider->GetToolTipText() != wxString::FromUTF8(tip))
+                slider->SetToolTip(wxString::FromUTF8(tip));
         } else if (auto* date = dynamic_cast<wxDatePickerCtrl*>(widget)) {
             if (!w->dateNone && w->date.wMonth >= 1) {
                 const wxDateTime shown(wxDateTime::wxDateTime_t(w->date.wDay), wxDateTime::Month(w->date.wMonth - 1),

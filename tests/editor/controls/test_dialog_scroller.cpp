@@ -114,6 +114,26 @@ TEST(DialogScroller, OneWheelNotchIsOneLineOrAPage)
     }
 }
 
+TEST(DialogScroller, TheWheelOverAnyControlMovesTheDialog)
+{
+    ScopedUi ui;
+    Scrolled w;
+    ASSERT_TRUE(w.Make(600, 400));
+    w.scroller.SetDisplaySize(1170, 2000);
+    mfc::SetWheelScrollLines(3);
+    // A box inside a panel inside the dialog, as a page's controls lie.
+    CWnd panel;
+    ASSERT_TRUE(panel.Create("STATIC", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 500, 300), &w, 1));
+    CEdit box;
+    ASSERT_TRUE(box.Create("EDIT", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 30), &panel, 2));
+    ui.Wheel(box.m_hWnd, -120);
+    EXPECT_EQ(w.scroller.m_vPos, 60);
+    ui.Wheel(panel.m_hWnd, -120);
+    EXPECT_EQ(w.scroller.m_vPos, 120);
+    ui.Wheel(box.m_hWnd, 240);
+    EXPECT_EQ(w.scroller.m_vPos, 0);
+}
+
 TEST(DialogScroller, WithoutAWindowOnlyStoresAndTheWheelDoesNothing)
 {
     ScopedUi ui;

@@ -69,7 +69,7 @@ TEST(BoldButton, DrawsAPushFrameAndABoldCentredCaption)
     }
 }
 
-TEST(ColorButton, FillsWithItsColourOnlyWhileEnabled)
+TEST(ColorButton, FillsInsideItsFrameOnlyWhileEnabled)
 {
     struct Case {
         const char* name;
@@ -90,13 +90,16 @@ TEST(ColorButton, FillsWithItsColourOnlyWhileEnabled)
         ASSERT_EQ(d.frames.size(), 1u) << c.name;
         EXPECT_EQ(d.frames[0].flags, DFC_BUTTON << 16 | DFCS_BUTTONPUSH);
         ASSERT_EQ(d.fills.size(), c.fills.size()) << c.name;
+        // The frame's raised edges stay in sight around the fill.
+        const CRect inside(2, 2, 78, 28);
         for (size_t i = 0; i < c.fills.size(); ++i) {
             EXPECT_EQ(d.fills[i].colour, c.fills[i]) << c.name;
-            EXPECT_TRUE(d.fills[i].rect == kFace) << c.name;
+            EXPECT_TRUE(d.fills[i].rect == inside) << c.name;
         }
         ASSERT_EQ(d.texts.size(), 1u);
         EXPECT_EQ(d.texts[0].bkMode, TRANSPARENT);
         EXPECT_EQ(d.texts[0].flags, kCentredLine);
+        EXPECT_EQ(d.texts[0].colour, c.enabled ? RGB(0, 0, 0) : RGB(150, 150, 150)) << c.name;
     }
 }
 

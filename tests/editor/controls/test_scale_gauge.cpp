@@ -95,6 +95,22 @@ TEST(DrawBitmapAt, CopiesTheWholeBitmapToThePoint)
     EXPECT_EQ(log[0].firstPixel, 0x112233u);
 }
 
+namespace {
+
+// The texts a gauge of its own labels draws in the rectangle given.
+std::vector<DrawOp> OwnLabelsDrawn(ScopedUi& ui, Host& host, CScaleGauge& gauge, const char* const (&labels)[5],
+                                   const CRect& r)
+{
+    gauge.m_labelRow = -1;
+    for (int i = 0; i < 5; ++i)
+        gauge.m_labels[i] = labels[i];
+    EXPECT_TRUE(gauge.Create("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, r, &host.top, 1));
+    ui.Pump();
+    return Ops(ScopedUi::Drawing(gauge.m_hWnd), DrawOp::Text);
+}
+
+}  // namespace
+
 // A label wider than its band is wrapped at its words inside the band
 // (an alliance's "Telegrams / Postal Mail" in a narrow gauge), never cut
 // in a word; one that fits stays on its line.
@@ -103,14 +119,9 @@ TEST(ScaleGauge, ALabelWiderThanItsBandWrapsAtItsWords)
     ScopedUi ui;
     Host host;
     CScaleGauge gauge;
-    gauge.m_labelRow = -1;
     const char* own[5] = {"Face to Face", "Telegrams / Postal Mail", "Phone", "Cell Phones / E-mail", "Sat"};
-    for (int i = 0; i < 5; ++i)
-        gauge.m_labels[i] = own[i];
-    ASSERT_TRUE(gauge.Create("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 70, 120), &host.top, 1));
-    ui.Pump();
+    std::vector<DrawOp> texts = OwnLabelsDrawn(ui, host, gauge, own, CRect(0, 0, 70, 120));
     CClientDC dc(&gauge);
-    std::vector<DrawOp> texts = Ops(ScopedUi::Drawing(gauge.m_hWnd), DrawOp::Text);
     ASSERT_EQ(texts.size(), 5u);
     for (int i = 0; i < 5; ++i) {
         const DrawOp& t = texts[size_t(i)];
@@ -125,4 +136,24 @@ TEST(ScaleGauge, ALabelWiderThanItsBandWrapsAtItsWords)
             EXPECT_GT(t.lines.size(), 1u) << own[i];
     }
     EXPECT_TRUE(dc.GetTextExtent(own[1]).cx > 70) << "the test needs a label wider than the gauge";
+}
+
+// A wrapped label of the bottom band, a line and a half high, rises to end
+// at the gauge's foot: "Unsatisfactory to vast majority" is read whole.
+TEST(ScaleGauge, AWrappedLabelTallerThanItsBandEndsAtItsFoot)
+{
+    ScopedUi ui;
+    Host host;
+    CScaleGauge gauge;
+    const char* own[5] = {"Unsatisfactory to vast majority", "Unsatisfactory", "Equal", "Satisfactory", "Best"};
+    std::vector<DrawOp> texts = OwnLabelsDrawn(ui, host, gauge, own, CRect(0, 0, 140, 130));
+    ASSERT_EQ(texts.size(), 5u);
+    const DrawOp& bottom = texts[0];
+    ASSERT_EQ(bottom.lines.size(), 2u) << "the test needs a label of two lines";
+    CClientDC dc(&gauge);
+    const int needed = int(bottom.lines.size()) * int(dc.GetTextExtent("Ay").cy);
+    EXPECT_EQ(bottom.rect.bottom, 130);
+    EXPECT_GE(bottom.rect.Height(), needed) << "the last line is cut at the band's foot";
+    // The next band's own label stays at its top, above the risen one.
+    EXPECT_LE(texts[1].rect.top + int(dc.GetTextExtent("Ay").cy), bottom.rect.top);
 }

@@ -157,6 +157,9 @@ TEST(DemographicsDlg, APlaceWithoutValuesShowsDefaultsAndEditsMakeItsRecord)
         };
         for (const Case& c : {Case{"150", "100", 100}, Case{"abc", "0", 0}, Case{"-5", "0", 0},
                               Case{"99999999999", "100", 100}, Case{"12", "12", 12}}) {
+            // A number cut to the largest is told.
+            if (c.stored == 100)
+                w.e.ui.AnswerMessageBox(IDOK, "from 0 to 100");
             w.Type(d, kPlacePercent, c.typed);
             EXPECT_EQ(w.Text(d, kPlacePercent), c.shown) << c.typed;
             EXPECT_EQ(d.m_records.back().percentOfPopulation, c.stored) << c.typed;

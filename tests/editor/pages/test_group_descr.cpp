@@ -182,6 +182,8 @@ TEST(GroupDescr, NumberBoxesReadHostileTextSafely)
         const Case cases[] = {{"42", 42, "42"},   {"", 0, "0"},         {"abc", 0, "0"},
                               {"-5", 0, "0"},     {"1500", 999, "999"}, {"99999999999", 999, "999"}};
         for (const Case& c : cases) {
+            if (c.stored == 999)
+                w.e.ui.AnswerMessageBox(IDOK, "from 0 to 999");
             w.e.ui.Type(h.Item(gd::kMoneyEdit), c.typed);
             EXPECT_EQ(g.Resources_Money, c.stored) << c.typed;
             EXPECT_EQ(h.Text(gd::kMoneyEdit), c.shown) << c.typed;

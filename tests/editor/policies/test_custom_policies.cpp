@@ -235,6 +235,8 @@ TEST(CustomPolicies, AddRefusals)
         e.ui.EditCell(p.Item(kPolicyGrid), r, 1, "Welfare");
         e.ui.Click(p.Item(kAdd));
         EXPECT_EQ(p.sheet.m_table.m_names[31], "water rights");
+        // The new one is the row selected, not its namesake.
+        EXPECT_EQ(p.Grid().GetItemText(p.Grid().GetFocusCell().row, 0), "water rights");
         // Delete needs a whole row, and not the add row.
         p.Grid().SetSelectedRange(-1, -1, -1, -1);
         e.ui.AnswerMessageBox(IDOK, "Select an entire row to delete it");

@@ -151,7 +151,7 @@ TEST(PlotforgeView, AnEndlessScenarioShowsItsFarEndAndTheStartDayCanBeChosen)
     EXPECT_EQ(e.Model().MaxDays, 0);
     // A new start date is the day the game begins; past the end, it is
     // told that the end follows it.
-    e.ui.AnswerMessageBox(IDOK, "The end date stays 6/5/2021, the start date.");
+    e.ui.AnswerMessageBox(IDOK, "The end date stays 06/05/2021, the start date.");
     e.ui.SetDate(e.Item(kStartDate), 2021, 6, 5);
     EXPECT_EQ(e.Model().CurrentDate.year, 2021);
     EXPECT_EQ(e.Model().StartDate.year, 2021);
@@ -172,7 +172,7 @@ TEST(PlotforgeView, DatesSetTheLengthAndAnEndBeforeTheStartIsToldAndNotStored)
     EXPECT_EQ(e.Model().MaxDays, 28);
     // An end before the start is told, and the game keeps its length: the
     // end shown goes back to where it was.
-    e.ui.AnswerMessageBox(IDOK, "The end date cannot come before the start date. The end date stays 3/1/2021");
+    e.ui.AnswerMessageBox(IDOK, "The end date cannot come before the start date. The end date stays 03/01/2021");
     e.ui.SetDate(e.Item(kEndDate), 2020, 12, 31);
     EXPECT_EQ(e.Model().MaxDays, 28);
     SYSTEMTIME end = DateOf(e.Item(kEndDate));
@@ -180,7 +180,7 @@ TEST(PlotforgeView, DatesSetTheLengthAndAnEndBeforeTheStartIsToldAndNotStored)
     EXPECT_EQ(end.wMonth, 3);
     EXPECT_EQ(end.wDay, 1);
     // A start moved past the end is told too; the end follows it.
-    e.ui.AnswerMessageBox(IDOK, "The end date stays 4/30/2021, 28 days after the start date.");
+    e.ui.AnswerMessageBox(IDOK, "The end date stays 04/30/2021, 28 days after the start date.");
     e.ui.SetDate(e.Item(kStartDate), 2021, 4, 2);
     EXPECT_EQ(e.Model().MaxDays, 28);
     end = DateOf(e.Item(kEndDate));

@@ -3,6 +3,13 @@
 // and application, and a form view scrolling in a frame smaller than it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "platform/mfc/MfcDriver.h"
 #include "platform/mfc/MfcFrame.h"
 #include "platform/registry/Registry.h"
@@ -10,6 +17,15 @@
 using mfc::ScopedUi;
 
 namespace {
+
+// The recent files list keeps each file by its whole path.
+std::vector<std::string> WholePaths(std::initializer_list<const char*> names)
+{
+    std::vector<std::string> out;
+    for (const char* name : names)
+        out.push_back(std::filesystem::absolute(name).lexically_normal().string());
+    return out;
+}
 constexpr UINT kTemplate = 9100;
 constexpr UINT kForm = 9101;
 constexpr UINT kViewCommand = 40001;
@@ -248,13 +264,17 @@ TEST(MfcFramework, FourRecentFilesKeptInTheKeyStore)
         App app;
         for (const char* p : {"1.scn", "2.scn", "3.scn", "4.scn", "5.scn"})
             app.OpenDocumentFile(p);
-        EXPECT_EQ(app.RecentFiles(), (std::vector<std::string>{"5.scn", "4.scn", "3.scn", "2.scn"}));
+        EXPECT_EQ(app.RecentFiles(), WholePaths({"5.scn", "4.scn", "3.scn", "2.scn"}));
         app.OnCmdMsg(ID_FILE_MRU_FILE1 + 2, 0);  // reopens 3.scn
-        EXPECT_EQ(app.RecentFiles(), (std::vector<std::string>{"3.scn", "5.scn", "4.scn", "2.scn"}));
+        EXPECT_EQ(app.RecentFiles(), WholePaths({"3.scn", "5.scn", "4.scn", "2.scn"}));
+        // The same file by another spelling is the same entry.
+        app.OpenDocumentFile(WholePaths({"./5.scn"})[0].c_str());
+        app.OpenDocumentFile("3.scn");
+        EXPECT_EQ(app.RecentFiles(), WholePaths({"3.scn", "5.scn", "4.scn", "2.scn"}));
         mfc::DestroyAllWindows();
     }
     App again;
-    EXPECT_EQ(again.RecentFiles(), (std::vector<std::string>{"3.scn", "5.scn", "4.scn", "2.scn"}));
+    EXPECT_EQ(again.RecentFiles(), WholePaths({"3.scn", "5.scn", "4.scn", "2.scn"}));
     HKEY key;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Harrowind Ltd\\Plotforge\\Recent File List", 0, KEY_READ,
                             &key),
@@ -262,7 +282,7 @@ TEST(MfcFramework, FourRecentFilesKeptInTheKeyStore)
     char text[4];
     DWORD size = sizeof text;
     EXPECT_EQ(RegQueryValueExA(key, "File1", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size), ERROR_MORE_DATA);
-    EXPECT_EQ(size, 6u);
+    EXPECT_EQ(size, WholePaths({"3.scn"})[0].size() + 1);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
 }
@@ -285,7 +305,12 @@ TEST(MfcFramework, RecentFilesAndProfileSurviveARestart)
     // A new run reads the file anew.
     platform::SetKeyStoreFile(file);
     App again;
-    EXPECT_EQ(again.RecentFiles(), (std::vector<std::string>{"3.scn", "2.scn", "1.scn"}));
+    EXPECT_EQ(again.RecentFiles(), WholePaths({"3.scn", "2.scn", "1.scn"}));
+    // Places the list does not fill keep no entry in the file.
+    std::ifstream saved(file);
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_EQ(text.str().find("File4"), std::string::npos) << text.str();
     EXPECT_EQ(again.GetProfileString("Paths", "Last Folder"), odd);
     EXPECT_EQ(int(again.GetProfileInt("Paths", "Width", 0)), -7);
     std::remove(file.c_str());

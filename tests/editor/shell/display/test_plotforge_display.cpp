@@ -89,8 +89,12 @@ TEST(PlotforgeDisplay, TheMainFormOfTheSavedSampleAndATitleTypedAndSaved)
     EXPECT_GT(pathText, 150);
     const Box box = MapPathBox();
     EXPECT_GT(box.right - box.left, 200);
-    EXPECT_EQ(rgb[size_t(run.formY + box.bottom - 5) * size_t(width) + size_t(run.formX + box.right - 6)], 0xFFFFFFu)
-        << "the path box's face";
+    // The box takes no typing and looks it: a light grey face, not the
+    // white of a box that takes typing.
+    const uint32_t face = rgb[size_t(run.formY + box.bottom - 5) * size_t(width) + size_t(run.formX + box.right - 6)];
+    EXPECT_NE(face, 0xFFFFFFu) << "the path box's face";
+    for (int shift : {0, 8, 16})
+        EXPECT_GT(int((face >> shift) & 0xFF), 200) << "the path box's face " << std::hex << face;
 
     // The gauge's five bands, bottom to top, in their exact colours.
     Band bands[5] = {{0xFF0000}, {0xFF8000}, {0xFFFF80}, {0x48FF48}, {0x00B400}};

@@ -1,0 +1,144 @@
+// A name cleared in a dialog is refused at OK with a word, the nameless
+// item selected; the author names it again and the scenario saved, reopened
+// and saved once more keeps its bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../SampleRoundTrip.h"
+#include "PlaceDialogHands.h"
+#include "editor/dialogs/ActorDialogs.h"
+#include "editor/dialogs/PlaceDialogs.h"
+#include "editor/pages/AllianceDescr.h"
+#include "editor/pages/CharDescr.h"
+#include "editor/pages/GroupDescr.h"
+#include "editor/resources/AllianceIds.h"
+#include "editor/resources/CharacterIds.h"
+#include "editor/resources/GoalIds.h"
+#include "editor/resources/GroupIds.h"
+#include "editor/resources/PlaceIds.h"
+#include "editor/resources/PlotforgeIds.h"
+#include "game/model/Building.h"
+
+namespace {
+
+using sample_round_trip::ReadWhole;
+using sample_round_trip::SampleRoundTrip;
+using Ui = mfc::ScopedUi;
+
+// The dialog's list (or tree) of items and the name box of the one selected.
+struct NamePlace {
+    HWND list, nameBox;
+};
+
+template <class Dialog>
+void OpenActors(SampleRoundTrip& s, int id, const std::string& item, const std::function<void(CWnd&, NamePlace)>& work,
+                const std::function<HWND(Dialog&)>& box)
+{
+    // Copies: the script runs after the caller's arguments are gone.
+    s.e.ui.OnModal(id, [&s, item, work, box](CWnd& w) {
+        s.e.ui.Pump();
+        auto& d = dynamic_cast<Dialog&>(w);
+        const int at = d.m_list.FindStringExact(-1, item.c_str());
+        ASSERT_GE(at, 0) << item;
+        s.e.ui.SelectItem(d.m_list.GetSafeHwnd(), at);
+        work(d, NamePlace{d.m_list.GetSafeHwnd(), box(d)});
+    });
+}
+
+}  // namespace
+
+TEST(NamesNotEmpty, AClearedNameIsRefusedAndTheSavedFileStaysAlike)
+{
+    SampleRoundTrip s("names-not-empty");
+    ASSERT_TRUE(s.opened);
+    std::string prison;
+    for (const Building* b : s.e.Model().Buildings)
+        if (b && b->Name == "Karsk Prison")
+            prison = b->Label3D;
+    ASSERT_FALSE(prison.empty());
+    struct Case {
+        const char* what;
+        std::function<void(const std::function<void(CWnd&, NamePlace)>&)> open;
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"group",
+         [&](const auto& work) {
+             OpenActors<CGroupsDlg>(s, int(plotforge_ids::kGroupsDialog), "Iron Guard Volunteers", work,
+                                    [](CGroupsDlg& d) { return Ui::Item(*d.m_pDescription, group_ids::kNameEdit); });
+             s.e.view->OpenGroups(0, "", "");
+         },
+         "Iron Guard Volunteers", "A group's name cannot be empty."},
+        {"character",
+         [&](const auto& work) {
+             OpenActors<CCharactersDlg>(
+                 s, int(plotforge_ids::kCharactersDialog), "Piet Hanslow", work,
+                 [](CCharactersDlg& d) { return Ui::Item(*d.m_pDescription, character_ids::kNameEdit); });
+             s.e.view->OpenCharacters(0, "", "");
+         },
+         "Piet Hanslow", "A character's name cannot be empty."},
+        {"alliance",
+         [&](const auto& work) {
+             OpenActors<CAlliancesDlg>(
+                 s, int(plotforge_ids::kAlliancesDialog), "Free Kestria Alliance", work,
+                 [](CAlliancesDlg& d) { return Ui::Item(*d.m_pDescription, alliance_ids::kNameEdit); });
+             s.e.view->OpenAlliances("", "");
+         },
+         "Free Kestria Alliance", "An alliance's name cannot be empty."},
+        {"objective",
+         [&](const auto& work) {
+             s.e.ui.OnModal(int(plotforge_ids::kObjectivesDialog), [&](CWnd& w) {
+                 HWND list = Ui::Item(w, plotforge_ids::kObjectiveList);
+                 const std::vector<std::string> items = Ui::Items(list);
+                 const auto at = std::find(items.begin(), items.end(), "Win Over the Farmers");
+                 ASSERT_NE(at, items.end());
+                 s.e.ui.SelectItem(list, int(at - items.begin()));
+                 work(w, NamePlace{list, Ui::Item(w, plotforge_ids::kObjectiveDescriptionEdit)});
+             });
+             s.e.view->OpenObjectives("");
+         },
+         "Win Over the Farmers", "An objective's description cannot be empty."},
+        {"map feature",
+         [&](const auto& work) {
+             s.e.ui.OnModal(int(plotforge_ids::kMapFeaturesDialog), [&](CWnd& w) {
+                 auto& d = dynamic_cast<CMapFeaturesDlg&>(w);
+                 HTREEITEM item = place_dialog_hands::FindTreeText(d.m_tree, d.m_tree.GetRootItem(), prison);
+                 ASSERT_NE(item, nullptr);
+                 s.e.ui.ClickTreeItem(d.m_tree.GetSafeHwnd(), item);
+                 work(d, NamePlace{d.m_tree.GetSafeHwnd(), Ui::Item(d, int(place_ids::kFeatureName))});
+             });
+             s.e.view->OpenMapFeatures("", "");
+         },
+         "Karsk Prison", "A map feature's Game Name cannot be empty."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open([&](CWnd& d, NamePlace at) {
+            ASSERT_EQ(Ui::Text(at.nameBox), c.name);
+            s.e.ui.Type(at.nameBox, "");
+            s.e.ui.AnswerMessageBox(IDOK, c.message);
+            s.e.ui.Ok(d);
+            // Still open, on the nameless item.
+            EXPECT_TRUE(Ui::Visible(d.GetSafeHwnd()));
+            EXPECT_EQ(Ui::Text(at.nameBox), "");
+            s.e.ui.Type(at.nameBox, c.name);
+            s.e.ui.Ok(d);
+        });
+    }
+    std::unique_ptr<CPlotforgeDoc> again = s.SaveAndReopen();
+    ASSERT_NE(again, nullptr);
+    const std::string first = ReadWhole(s.folder + "Sample.scn");
+    ASSERT_FALSE(first.empty());
+    for (const char* name : {"Iron Guard Volunteers", "Piet Hanslow", "Free Kestria Alliance", "Win Over the Farmers",
+                             "Karsk Prison"})
+        EXPECT_NE(first.find(name), std::string::npos) << name;
+    // Reopened and saved again: the same bytes.
+    ASSERT_TRUE(again->OnSaveDocument((s.folder + "Again.scn").c_str()));
+    EXPECT_TRUE(ReadWhole(s.folder + "Again.scn") == first) << "the reopened scenario saved otherwise";
+}
