@@ -7,7 +7,9 @@
 // controls that take keys and comes round.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,7 +40,7 @@ using fakes::InteractionWalk;
 using fakes::LayoutBox;
 namespace layoutcheck = fakes::layoutcheck;
 
-constexpr WPARAM kEnd = 0x23, kBack = 0x08, kTab = 0x09, kShift = 0x10;
+constexpr WPARAM kEnd = 0x23, kBack = 0x08, kTab = 0x09, kShift = 0x10, kLeftShift = 0xA0;
 
 HeadlessGame::Options SizedOptions(int width, int height)
 {
@@ -297,6 +299,76 @@ TEST(TypedBoxes, EachCourseOfActionKeepsItsOwnTextsWhateverTheClick)
             }
         }
     }
+}
+
+// The control a Tab reaches names itself by kind, id and text.
+std::string Named(const gbuiBasicControl* control)
+{
+    if (!control)
+        return "no control";
+    return std::string(typeid(*control).name()) + " " + std::to_string(control->m_id) + " \"" + TextOf(control) + "\"";
+}
+
+// The key with the left Shift held, as the keyboard tells it: Shift and
+// left Shift down.
+void ShiftKey(HeadlessGame& game, WPARAM key)
+{
+    for (const WPARAM shift : {kShift, kLeftShift})
+        platform::win32::SetKeyDown(static_cast<int>(shift), true);
+    game.Key(key);
+    for (const WPARAM shift : {kShift, kLeftShift})
+        platform::win32::SetKeyDown(static_cast<int>(shift), false);
+}
+
+// The Save pop-up: an empty name refused leaves the keys in the name box;
+// Tab goes round its controls that take keys and Shift+Tab back.
+TEST(TypedBoxes, TheSavePopupKeepsTheKeysInItsControls)
+{
+    HeadlessGame game(SizedOptions(800, 600));
+    ASSERT_TRUE(StartGame(game));
+    for (const char* save : {"Alpha.sav", "Beta.sav"})
+        ASSERT_TRUE(game.App().SaveGame(save)) << save;
+    Host().ShowPane(true, LayoutPopupSaveGame::kPaneNumber);
+    game.Frames(3);
+    GamePane* popup = Host().GetPaneByNumber(LayoutPopupSaveGame::kPaneNumber);
+    ASSERT_NE(popup, nullptr);
+    auto control = [&](int32_t id) { return popup->GetLayout().GetControlById(id); };
+    gbuiBasicControl* name = control(LayoutPopupSaveGame::kNameId);
+    ASSERT_NE(name, nullptr);
+    name->SetText("");
+    ClickMiddle(game, control(LayoutPopupSaveGame::kSaveId), InteractionWalk::Press::OneFrame);
+    ASSERT_EQ(TextOf(control(LayoutPopupSaveGame::kTitleId)), LayoutPopupSaveGame::kNoName);
+    EXPECT_EQ(gbuiBasicControl::GetRoles().active, name) << Named(gbuiBasicControl::GetRoles().active);
+    game.Type("quick");
+    EXPECT_EQ(TextOf(name), "quick");
+
+    // Round by Tab: the name box, a row of the saves list, the buttons, and
+    // back; each stop takes the keys.
+    gbuiBasicControl*& active = gbuiBasicControl::GetRoles().active;
+    std::vector<gbuiBasicControl*> stops{name};
+    for (int i = 0; i < 12 && (i == 0 || active != name); ++i) {
+        game.Key(kTab);
+        ASSERT_NE(active, nullptr) << "Tab after " << Named(stops.back()) << " leaves no control with the keys";
+        EXPECT_TRUE(active->TakesKeys()) << Named(active);
+        if (active != name)
+            stops.push_back(active);
+    }
+    ASSERT_EQ(active, name) << "Tab comes round to the name box";
+    auto stopIn = [&](int32_t id) {
+        return std::count_if(stops.begin(), stops.end(),
+                             [&](gbuiBasicControl* c) { return layoutcheck::Around(control(id), c); });
+    };
+    EXPECT_EQ(stopIn(LayoutPopupSaveGame::kListId), 1);
+    EXPECT_EQ(stopIn(LayoutPopupSaveGame::kSaveId), 1);
+    EXPECT_EQ(stopIn(LayoutPopupSaveGame::kCancelId), 1);
+    // Round the other way by Shift+Tab.
+    for (size_t i = stops.size(); i-- > 0;) {
+        ShiftKey(game, kTab);
+        EXPECT_EQ(active, stops[i]) << Named(active) << " where " << Named(stops[i]) << " comes";
+    }
+    // Tab into the box chooses its text: what is typed takes its place.
+    game.Type("later");
+    EXPECT_EQ(TextOf(name), "later");
 }
 
 }  // namespace typed_boxes
