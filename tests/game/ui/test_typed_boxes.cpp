@@ -20,6 +20,7 @@
 #include "InteractionWalk.h"
 #include "LayoutCheck.h"
 #include "MainMenuScreen.h"
+#include "NavPanel.h"
 #include "LoadFromMenu.h"
 #include "PaneHost.h"
 #include "SE3A_Cost_Benefit_Analysis.h"
@@ -201,6 +202,46 @@ TEST(TypedBoxes, TheTacticDaysBoxesKeepWhatIsTypedWhereverTheClick)
         ASSERT_TRUE(game.ClickControl(ok));
         game.Frames(3);
         EXPECT_EQ(GameData::GetCurrent()->TacticUnderConstruction.numDaysDelay, 10);
+    }
+}
+
+// The days to advance, in the panel's box: typed after a click on the digits
+// or right of them, the days kept are the days shown; more than the most
+// days shows the most, kept.
+TEST(TypedBoxes, TheDaysToAdvanceBoxKeepsWhatIsTyped)
+{
+    HeadlessGame game(SizedOptions(800, 600));
+    ASSERT_TRUE(StartGame(game));
+    // The estimate the game opens on, closed by its X.
+    GamePane* estimate = Host().GetPaneByNumber(SEControlLayout::kPaneNumber);
+    ASSERT_TRUE(estimate && game.ClickControl(estimate->GetLayout().GetControlById(SEControlLayout::kCloseId)));
+    game.Frames(2);
+    GamePane* panel = Host().GetPaneByNumber(NavPanel::kPaneNumber);
+    ASSERT_NE(panel, nullptr);
+    gbuiBasicControl* box = panel->GetLayout().GetControlById(NavPanel::kTurnLengthId);
+    ASSERT_NE(box, nullptr);
+    const LayoutBox at = layoutcheck::SizeBoxOf(*box);
+    const float y = (at.top + at.bottom) / 2.0f;
+    struct Case {
+        const char* typed;
+        int32_t kept;
+    };
+    for (const InteractionWalk::Press press : InteractionWalk::kPresses) {
+        for (const float x : {at.left + 3.0f, at.right - 3.0f}) {
+            for (const Case& c : {Case{"12", 12}, Case{"45", NavPanel::kMaxDays}}) {
+                SCOPED_TRACE(std::string(c.typed) + " after a click at " + std::to_string(std::lround(x)) + ", " +
+                             InteractionWalk::PressName(press));
+                ClickAt(game, x, y, press);
+                game.Key(kEnd);
+                for (int i = 0; i < 3; ++i)
+                    game.Key(kBack);
+                game.Type(c.typed);
+                game.Frames(2);
+                EXPECT_EQ(InGameRoot::Get()->GetDaysToAdvance(), c.kept);
+                EXPECT_EQ(TextOf(box), std::to_string(c.kept));
+                EXPECT_LE(TextWidth(*box), at.right - at.left);
+            }
+        }
     }
 }
 
