@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "GameApp.h"
 #include "GameData.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
@@ -26,6 +27,7 @@
 #include "SE3A_Cost_Benefit_Analysis.h"
 #include "SEControlLayout.h"
 #include "SavePopups.h"
+#include "SavedHeaderList.h"
 #include "ScenarioSelector.h"
 #include "TacticSelectorLayout.h"
 #include "UiTestSupport.h"
@@ -361,6 +363,30 @@ void ShiftKey(HeadlessGame& game, WPARAM key)
         platform::win32::SetKeyDown(static_cast<int>(shift), false);
 }
 
+// The stops of Tab from `start` round to it again, each a control that takes
+// keys; then Shift+Tab goes round them the other way back to `start`.
+std::vector<gbuiBasicControl*> TabRound(HeadlessGame& game, gbuiBasicControl* start)
+{
+    gbuiBasicControl*& active = gbuiBasicControl::GetRoles().active;
+    std::vector<gbuiBasicControl*> stops{start};
+    for (int i = 0; i < 20 && (i == 0 || active != start); ++i) {
+        game.Key(kTab);
+        if (!active) {
+            ADD_FAILURE() << "Tab after " << Named(stops.back()) << " leaves no control with the keys";
+            return stops;
+        }
+        EXPECT_TRUE(active->TakesKeys()) << Named(active);
+        if (active != start)
+            stops.push_back(active);
+    }
+    EXPECT_EQ(active, start) << "Tab comes round to " << Named(start);
+    for (size_t i = stops.size(); i-- > 0;) {
+        ShiftKey(game, kTab);
+        EXPECT_EQ(active, stops[i]) << Named(active) << " where " << Named(stops[i]) << " comes";
+    }
+    return stops;
+}
+
 // The Save pop-up: an empty name refused leaves the keys in the name box;
 // Tab goes round its controls that take keys and Shift+Tab back.
 TEST(TypedBoxes, TheSavePopupKeepsTheKeysInItsControls)
@@ -384,17 +410,8 @@ TEST(TypedBoxes, TheSavePopupKeepsTheKeysInItsControls)
     EXPECT_EQ(TextOf(name), "quick");
 
     // Round by Tab: the name box, a row of the saves list, the buttons, and
-    // back; each stop takes the keys.
-    gbuiBasicControl*& active = gbuiBasicControl::GetRoles().active;
-    std::vector<gbuiBasicControl*> stops{name};
-    for (int i = 0; i < 12 && (i == 0 || active != name); ++i) {
-        game.Key(kTab);
-        ASSERT_NE(active, nullptr) << "Tab after " << Named(stops.back()) << " leaves no control with the keys";
-        EXPECT_TRUE(active->TakesKeys()) << Named(active);
-        if (active != name)
-            stops.push_back(active);
-    }
-    ASSERT_EQ(active, name) << "Tab comes round to the name box";
+    // back.
+    const std::vector<gbuiBasicControl*> stops = TabRound(game, name);
     auto stopIn = [&](int32_t id) {
         return std::count_if(stops.begin(), stops.end(),
                              [&](gbuiBasicControl* c) { return layoutcheck::Around(control(id), c); });
@@ -402,14 +419,37 @@ TEST(TypedBoxes, TheSavePopupKeepsTheKeysInItsControls)
     EXPECT_EQ(stopIn(LayoutPopupSaveGame::kListId), 1);
     EXPECT_EQ(stopIn(LayoutPopupSaveGame::kSaveId), 1);
     EXPECT_EQ(stopIn(LayoutPopupSaveGame::kCancelId), 1);
-    // Round the other way by Shift+Tab.
-    for (size_t i = stops.size(); i-- > 0;) {
-        ShiftKey(game, kTab);
-        EXPECT_EQ(active, stops[i]) << Named(active) << " where " << Named(stops[i]) << " comes";
-    }
+    EXPECT_EQ(gbuiBasicControl::GetRoles().active, name);
     // Tab into the box chooses its text: what is typed takes its place.
     game.Type("later");
     EXPECT_EQ(TextOf(name), "later");
+}
+
+// The Load Saved Game screen: Tab goes round the saves list and its buttons.
+TEST(TypedBoxes, TheLoadScreenTabsRoundItsControls)
+{
+    HeadlessGame game(SizedOptions(800, 600));
+    ASSERT_TRUE(StartGame(game));
+    for (const char* save : {"Alpha.sav", "Beta.sav"})
+        ASSERT_TRUE(game.App().SaveGame(save)) << save;
+    ASSERT_TRUE(GameApp::SetCurrentScreen(new MainMenuScreen()));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 100, [&] { return game.CurrentPane<MainMenuPane>() != nullptr; }));
+    game.App().ClearGame();
+    ASSERT_TRUE(game.Click(MainMenuPane::kLoadGame));
+    game.Frames(3);
+    // A click on a save's row gives the list the keys.
+    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(game.Control(SavedHeaderListPane::kListId));
+    ASSERT_TRUE(list && list->GetStringCount() >= 2);
+    ASSERT_TRUE(game.ClickControl(list->GetItem(1)));
+    game.Frames(2);
+    gbuiBasicControl* start = gbuiBasicControl::GetRoles().active;
+    ASSERT_NE(start, nullptr);
+    const std::vector<gbuiBasicControl*> stops = TabRound(game, start);
+    for (int32_t id : {SavedHeaderListPane::kListId, SavedHeaderListPane::kLoadId, SavedHeaderListPane::kBackId})
+        EXPECT_EQ(std::count_if(stops.begin(), stops.end(),
+                                [&](gbuiBasicControl* c) { return layoutcheck::Around(game.Control(id), c); }),
+                  1)
+            << id;
 }
 
 }  // namespace typed_boxes
