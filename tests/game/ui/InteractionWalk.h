@@ -348,7 +348,30 @@ private:
                 Fault("number", before, "takes a letter: now \"" + after + "\"");
                 box->SetText(before.c_str());
             }
+            // Once a walk for each box: its digits cleared after a click
+            // right of them, two digits typed follow one another (the game
+            // may hold the number to its range, but not keep the last digit
+            // alone); then the number it held typed back.
+            if (!m_digitsTried.insert(box->m_id).second || !Reaches(*box, at.right - 3.0f, CentreY(at)))
+                continue;
+            Click(at.right - 3.0f, CentreY(at));
+            ClearBox();
+            m_game.Type("12");
+            m_game.Frames(1);
+            const std::string typed = box->GetText() ? box->GetText() : "";
+            if (typed == "2")
+                Fault("number", before, "keeps only the last of the digits \"12\" typed after a click right of its own");
+            Click(at.right - 3.0f, CentreY(at));
+            ClearBox();
+            m_game.Type(before);
+            m_game.Frames(1);
         }
+    }
+    void ClearBox()
+    {
+        Key(0x23);  // End
+        for (int i = 0; i < 6; ++i)
+            m_game.Key(0x08);  // Backspace
     }
 
     // --- Bars and sliders.
@@ -734,6 +757,7 @@ private:
     std::vector<std::function<void()>> m_moreChecks;
     std::vector<std::function<void(const std::string&)>> m_afterClick;
     Press m_press = Press::OneFrame;
+    std::set<int32_t> m_digitsTried;
     std::string m_screen;
     std::vector<std::string> m_faults;
     std::vector<std::string> m_tried;
