@@ -209,6 +209,9 @@ public:
     virtual int32_t OnNavigationKey();
     // Window key codes and characters.
     virtual int32_t OnKeyDown(int32_t key, int32_t modifiers);
+    // Whether the control answers keys of its own (a box, a button, a list,
+    // a bar, a choice), and so is a stop of Tab and Shift+Tab.
+    virtual bool TakesKeys() const { return false; }
     virtual int32_t OnKeyUp(int32_t key, int32_t modifiers);
     virtual int32_t OnChar(int32_t character, int32_t modifiers);
     virtual void ComputeAncestoralClipRect(ScreenRect& out) const;

@@ -297,11 +297,22 @@ gbuiBasicControl* gbuiBasicControl::GetFirstInTabOrder()
 
 int32_t gbuiBasicControl::HandleTab(bool shift)
 {
-    gbuiBasicControl* target = shift ? GetPreviousInTabOrder() : GetNextInTabOrder();
-    if (target)
-        target->Activate();
-    else
+    // The next control in the order, coming round, that takes keys and is
+    // shown: the parts of a control (a list's rows and panels, a bar's
+    // arrows) and the texts and panels around them are passed over.
+    gbuiBasicControl* first = shift ? GetPreviousInTabOrder() : GetNextInTabOrder();
+    if (!first) {
         Deactivate();
+        return 1;
+    }
+    gbuiBasicControl* target = first;
+    while (!(target->TakesKeys() && !target->IsHiddenInTree())) {
+        target = shift ? target->GetPreviousInTabOrder() : target->GetNextInTabOrder();
+        // Round the whole order without a stop: nowhere else to go.
+        if (!target || target == first || target == this)
+            return 1;
+    }
+    target->Activate();
     return 1;
 }
 

@@ -25,6 +25,7 @@ public:
     void OnLButtonClick(float x, float y, uint32_t keys) override;
     int32_t OnNavigationKey() override;
     int32_t OnKeyDown(int32_t key, int32_t modifiers) override;
+    bool TakesKeys() const override { return true; }
 
     // The press shared with controls that are pressed like a button: to the
     // front, event 6, mouse-over, active, left-pressed, focus with 0x10000.

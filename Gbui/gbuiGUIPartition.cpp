@@ -72,7 +72,9 @@ void gbuiGUIPartition::Clear()
     m_rootControl = nullptr;
 }
 
-void gbuiGUIPartition::Update()
+void gbuiGUIPartition::Update() { DispatchEvents(); }
+
+void gbuiGUIPartition::DispatchEvents()
 {
     if (!m_handler)
         return;

@@ -55,9 +55,13 @@ public:
     virtual void Show();
     virtual void Hide();
     virtual void Clear();
-    // Once a frame: hands each queued event to the handler, in order, and
-    // stops at the first handler that answers false.
+    // Once a frame: the queued events (DispatchEvents), then whatever else
+    // the layout does each frame.
     virtual void Update();
+    // Hands each queued event to the handler, in order, and stops at the
+    // first handler that answers false. The library calls it also between
+    // two input messages of one frame, then empties the queue.
+    virtual void DispatchEvents();
     virtual void DispatchEvent(const gbuiEvent& event);
     virtual void PlaySound(int32_t soundId) { (void)soundId; }
     // A shown static standing where the control stands, not added here.

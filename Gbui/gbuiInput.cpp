@@ -99,6 +99,7 @@ uint32_t gbuiLib::GetModifierKeyState()
 bool gbuiLib::OnMouseMove(uint32_t flags, int32_t x, int32_t y)
 {
     gbuiLockGuard lock;
+    DispatchQueuedEvents();
     const gbuiScreenMetrics* m = gbuiScreenMetrics::Get();
     const int32_t cx = std::max(0, int32_t(std::min(float(x), m->width - 1.0f)));
     const int32_t cy = std::max(0, int32_t(std::min(float(y), m->height - 1.0f)));
@@ -179,6 +180,7 @@ void gbuiOtherButton(gbuiLib* lib, bool right, gbuiOtherAction action, float x, 
 bool gbuiLib::OnLButtonDown(uint32_t flags, int32_t ix, int32_t iy)
 {
     gbuiLockGuard lock;
+    DispatchQueuedEvents();
     m_buttonState = ButtonWord(flags);
     const float x = float(ix), y = float(iy);
     gbuiBasicControl* target = gbuiButtonTarget(this, x, y);
@@ -199,6 +201,7 @@ bool gbuiLib::OnLButtonDown(uint32_t flags, int32_t ix, int32_t iy)
 bool gbuiLib::OnLButtonUp(uint32_t flags, int32_t ix, int32_t iy)
 {
     gbuiLockGuard lock;
+    DispatchQueuedEvents();
     m_buttonState = ButtonWord(flags);
     const float x = float(ix), y = float(iy);
     gbuiBasicControl* target = gbuiButtonTarget(this, x, y);
@@ -222,6 +225,7 @@ bool gbuiLib::OnLButtonUp(uint32_t flags, int32_t ix, int32_t iy)
 bool gbuiLib::OnLButtonDoubleClick(uint32_t flags, int32_t ix, int32_t iy)
 {
     gbuiLockGuard lock;
+    DispatchQueuedEvents();
     m_buttonState = ButtonWord(flags);
     const float x = float(ix), y = float(iy);
     gbuiBasicControl* target = gbuiButtonTarget(this, x, y);
@@ -233,6 +237,7 @@ bool gbuiLib::OnLButtonDoubleClick(uint32_t flags, int32_t ix, int32_t iy)
 bool gbuiLib::OnRButtonDown(uint32_t flags, int32_t x, int32_t y)
 {
     gbuiLockGuard lock;
+    DispatchQueuedEvents();
     m_buttonState = ButtonWord(flags);
     gbuiOtherButton(this, true, gbuiOtherAction::Down, float(x), float(y));
     return true;
@@ -241,6 +246,7 @@ bool gbuiLib::OnRButtonDown(uint32_t flags, int32_t x, int32_t y)
 bool gbuiLib::OnRButtonUp(uint32_t flags, int32_t x, int32_t y)
 {
     gbuiLockGuard lock;
+    DispatchQueuedEvents();
     m_buttonState = ButtonWord(flags);
     gbuiOtherButton(this, true, gbuiOtherAction::Up, float(x), float(y));
     return true;
@@ -249,6 +255,7 @@ bool gbuiLib::OnRButtonUp(uint32_t flags, int32_t x, int32_t y)
 bool gbuiLib::OnRButtonDoubleClick(uint32_t flags, int32_t x, int32_t y)
 {
     gbuiLockGuard lock;
+    DispatchQueuedEvents();
     m_buttonState = ButtonWord(flags);
     gbuiOtherButton(this, true, gbuiOtherAction::Double, float(x), float(y));
     return true;
@@ -257,6 +264,7 @@ bool gbuiLib::OnRButtonDoubleClick(uint32_t flags, int32_t x, int32_t y)
 bool gbuiLib::OnMButtonDown(uint32_t flags, int32_t x, int32_t y)
 {
     gbuiLockGuard lock;
+    DispatchQueuedEvents();
     m_buttonState = ButtonWord(flags);
     gbuiOtherButton(this, false, gbuiOtherAction::Down, float(x), float(y));
     return true;
@@ -265,6 +273,7 @@ bool gbuiLib::OnMButtonDown(uint32_t flags, int32_t x, int32_t y)
 bool gbuiLib::OnMButtonUp(uint32_t flags, int32_t x, int32_t y)
 {
     gbuiLockGuard lock;
+    DispatchQueuedEvents();
     m_buttonState = ButtonWord(flags);
     gbuiOtherButton(this, false, gbuiOtherAction::Up, float(x), float(y));
     return true;
@@ -273,6 +282,7 @@ bool gbuiLib::OnMButtonUp(uint32_t flags, int32_t x, int32_t y)
 bool gbuiLib::OnMButtonDoubleClick(uint32_t flags, int32_t x, int32_t y)
 {
     gbuiLockGuard lock;
+    DispatchQueuedEvents();
     m_buttonState = ButtonWord(flags);
     gbuiOtherButton(this, false, gbuiOtherAction::Double, float(x), float(y));
     return true;
@@ -322,6 +332,7 @@ bool gbuiWheelReported(gbuiBasicControl* c, float delta)
 bool gbuiLib::OnMouseWheel(uint32_t, int32_t delta, int32_t, int32_t)
 {
     gbuiLockGuard lock;
+    DispatchQueuedEvents();
     m_wheelDelta = int16_t(uint16_t(uint32_t(delta) & 0xFFFFu));
     if (m_wheelDelta == 0)
         return true;
@@ -352,6 +363,7 @@ gbuiBasicControl* gbuiKeyTarget(gbuiLib* lib)
 bool gbuiLib::OnChar(int32_t character, int32_t argument)
 {
     gbuiLockGuard lock;
+    DispatchQueuedEvents();
     m_key = uint32_t(character);
     m_keyModifiers = GetModifierKeyState();
     m_keyPending = 1;
@@ -363,6 +375,7 @@ bool gbuiLib::OnChar(int32_t character, int32_t argument)
 bool gbuiLib::OnKeyDown(int32_t key, int32_t)
 {
     gbuiLockGuard lock;
+    DispatchQueuedEvents();
     m_key = uint32_t(key);
     m_keyModifiers = GetModifierKeyState();
     m_keyPending = 1;
@@ -379,6 +392,7 @@ bool gbuiLib::OnKeyDown(int32_t key, int32_t)
 bool gbuiLib::OnKeyUp(int32_t key, int32_t argument)
 {
     gbuiLockGuard lock;
+    DispatchQueuedEvents();
     if (gbuiBasicControl* target = gbuiKeyTarget(this))
         target->OnKeyUp(key, argument);
     return true;
@@ -426,10 +440,36 @@ void gbuiLib::UpdateHeldButtons()
     std::vector<gbuiGUIPartition*> shown;
     for (const gbuiListBase::Node* n = m_partitions.GetHead(); n; n = n->next)
         shown.push_back(static_cast<gbuiGUIPartition*>(n->element));
+    const bool nested = m_dispatchingEvents;
+    m_dispatchingEvents = true;
     for (gbuiGUIPartition* p : shown) {
         if (m_partitions.Contains(p))
             p->Update();
     }
+    m_dispatchingEvents = nested;
+}
+
+void gbuiLib::DispatchQueuedEvents()
+{
+    gbuiLockGuard lock;
+    if (m_dispatchingEvents)
+        return;
+    m_dispatchingEvents = true;
+    // As the frame's pass: each layout registered now reads its queue once.
+    std::vector<gbuiGUIPartition*> queued;
+    for (const gbuiListBase::Node* n = m_partitions.GetHead(); n; n = n->next) {
+        auto* p = static_cast<gbuiGUIPartition*>(n->element);
+        if (p->GetEventQueue().GetCount() > 0)
+            queued.push_back(p);
+    }
+    for (gbuiGUIPartition* p : queued) {
+        if (!m_partitions.Contains(p))
+            continue;
+        p->DispatchEvents();
+        if (m_partitions.Contains(p))
+            p->GetEventQueue().Clear();
+    }
+    m_dispatchingEvents = false;
 }
 
 // --- Partitions

@@ -92,6 +92,13 @@ public:
     bool OnKeyUp(int32_t key, int32_t argument);
     void BeginFrame();
     void UpdateHeldButtons();
+    // The events queued so far handed to their layouts' handlers, and the
+    // queues emptied: every input message calls it before it acts, so that
+    // what one message raised (a box's text given up as a click moves the
+    // keys elsewhere) is answered before the next message changes more (the
+    // row the click then chooses), whether the two came in one frame or in
+    // two. Not again from inside a handler it called.
+    void DispatchQueuedEvents();
     // The button word of the mouse messages' key flags: left 1, right 2,
     // middle 4, control 0x300, shift 0xC000.
     static uint32_t ButtonWord(uint32_t flags);
@@ -144,6 +151,8 @@ public:
     gbuiBasicControl* m_pFrameMouseOver = nullptr;
     gbuiBasicControl* m_pFrameEntered = nullptr;
     uint32_t m_frameButtons = 0;
+    // Set while DispatchQueuedEvents or the frame's pass runs the handlers.
+    bool m_dispatchingEvents = false;
     uint8_t m_lastCharacter = 0;
 
 private:

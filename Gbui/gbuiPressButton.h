@@ -30,4 +30,5 @@ public:
     // The button's keys: Space presses it.
     int32_t OnNavigationKey() override;
     int32_t OnKeyDown(int32_t key, int32_t modifiers) override;
+    bool TakesKeys() const override { return true; }
 };

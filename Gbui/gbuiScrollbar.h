@@ -48,6 +48,7 @@ public:
     int32_t OnNavigationKey() override;
     // Window codes 33-40: Page Up, Page Down, End, Home, Left, Up, Right, Down.
     int32_t OnKeyDown(int32_t key, int32_t modifiers) override;
+    bool TakesKeys() const override { return true; }
     // New range statics, level spacer and thumb (in the old thumb's style and
     // size): the ones a layout holds only carry that style and size.
     void Rebuild(gbuiGUIPartition* partition) override;
@@ -106,6 +107,8 @@ public:
 
     // The bar's, then the content moves by the change (event 26 or 27 on it).
     void SetValue(float value, bool update) override;
+    // The keys go to what it scrolls.
+    bool TakesKeys() const override { return false; }
 };
 
 // --- Thumb and step buttons (gbuiScrollbarParts.cpp)
@@ -158,6 +161,8 @@ public:
     }
 
     void OnLButtonDown(float x, float y, uint32_t keys) override;
+    // Its bar takes the keys.
+    bool TakesKeys() const override { return false; }
     int32_t OnLButtonHeld(float x, float y, uint32_t keys) override;
     // The base rebuild; a stored target id then names the target when the
     // layout's control of that id is a scroll bar, else there is none.

@@ -318,14 +318,23 @@ void gbuiSimpleEditBox::SetText(const char* text)
         m_textHomeY = m_pText->m_position.y;
     }
     gbuiBasicControl::SetText(text);
-    DetachBars();
-    m_textOnActivate = "";
+    // The box the player is typing in keeps its caret, at the end of the
+    // text with nothing selected: a handler that writes back what it read
+    // from the keys (a number tidied, a value held to its range) leaves the
+    // next key to follow the text, not to replace it.
+    const bool typing = GetRoles().active == this;
+    if (!typing) {
+        DetachBars();
+        m_textOnActivate = "";
+    }
     m_caretPos = TextLength();
-    m_anchorPos = 0;
+    m_anchorPos = typing ? m_caretPos : 0;
     if (m_pText) {
         m_pText->SetPosition2D(m_textHomeX, m_textHomeY, false);
         ClipTextToArea();
     }
+    if (typing)
+        UpdateCaret();
     m_spScreenNode->UpdateAtTime(0.0f, false);
 }
 

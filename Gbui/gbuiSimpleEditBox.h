@@ -36,6 +36,7 @@ public:
     void OnLButtonDoubleClick(float x, float y, uint32_t keys) override;
     int32_t OnNavigationKey() override;
     int32_t OnKeyDown(int32_t key, int32_t modifiers) override;
+    bool TakesKeys() const override { return !(m_editFlags & GBUI_EDIT_READ_ONLY); }
     int32_t OnChar(int32_t character, int32_t modifiers) override;
     bool UpdateClipRect() override;
     void Rebuild(gbuiGUIPartition* partition) override;

@@ -87,6 +87,7 @@ public:
     void OnLButtonDoubleClick(float x, float y, uint32_t keys) override;
     int32_t OnNavigationKey() override;
     int32_t OnKeyDown(int32_t key, int32_t modifiers) override;
+    bool TakesKeys() const override { return true; }
     void Rebuild(gbuiGUIPartition* partition) override;
 
     // --- Members, in record order

@@ -65,6 +65,7 @@ public:
     int32_t OnNavigationKey() override;
     // Window codes 35 End, 36 Home, 37 Left, 38 Up, 39 Right, 40 Down.
     int32_t OnKeyDown(int32_t key, int32_t modifiers) override;
+    bool TakesKeys() const override { return true; }
     // The bar's rebuild, then a new slide in the stored slide's style and
     // size (none without a stored slide).
     void Rebuild(gbuiGUIPartition* partition) override;

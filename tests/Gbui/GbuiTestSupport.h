@@ -14,6 +14,7 @@
 #include "../platform/FakeDebug.h"
 #include "EngineFiles.h"
 #include "FakeRenderer.h"
+#include "gbuiBasicControl.h"
 #include "gbuiFiles.h"
 #include "gbuiLib.h"
 #include "gbuiScreenMetrics.h"
@@ -46,6 +47,14 @@ inline void WriteFile(const std::filesystem::path& path, const std::vector<uint8
 // A fresh data root for the test, set as the engine's and as the toolkit's
 // root folder ("." with no sub-folder); the library is made on demand and
 // destroyed at the end, with the screen metrics and keyboard state reset.
+// A bare control that answers keys, as a box or a button does: a stop of
+// Tab.
+class KeyControl : public gbuiBasicControl {
+public:
+    using gbuiBasicControl::gbuiBasicControl;
+    bool TakesKeys() const override { return true; }
+};
+
 class ToolkitTest : public testing::Test {
 protected:
     ToolkitTest()

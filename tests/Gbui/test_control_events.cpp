@@ -144,11 +144,46 @@ TEST_F(ControlEvents, ReturnActsOnlyInTheFrontTree)
     EXPECT_EQ(gbuiBasicControl::GetRoles().active, &backDefault);
 }
 
+// Tab and Shift+Tab stop only at controls that take keys and are shown,
+// coming round the order: a panel, a hidden box and a bare text between them
+// are passed over, in either direction; with no other stop the keys stay.
+TEST_F(ControlEvents, TabStopsOnlyAtControlsThatTakeKeys)
+{
+    auto root = Root(10, 0, 0);
+    root->m_flags |= GBUI_CTRL_NO_TAB;
+    gbuiBasicControl panel(1, nullptr, 0, 0, 5, 5, nullptr, nullptr), text(4, nullptr, 0, 0, 5, 5, nullptr, nullptr);
+    gbuitest::KeyControl a(2, nullptr, 0, 0, 5, 5, nullptr, nullptr), hidden(3, nullptr, 0, 0, 5, 5, nullptr, nullptr),
+        b(5, nullptr, 0, 0, 5, 5, nullptr, nullptr);
+    // The order: panel, a (inside the panel), hidden, text, b.
+    panel.SetParent(root.get());
+    a.SetParent(&panel);
+    for (gbuiBasicControl* k : {static_cast<gbuiBasicControl*>(&hidden), &text, static_cast<gbuiBasicControl*>(&b)})
+        k->SetParent(root.get());
+    hidden.Hide(false);
+    root->RebuildTabOrder();
+    gbuiBasicControl*& active = gbuiBasicControl::GetRoles().active;
+    a.Activate();
+    struct Step {
+        bool shift;
+        gbuiBasicControl* to;
+    };
+    for (const Step& step : {Step{false, &b}, Step{false, &a}, Step{true, &b}, Step{true, &a}}) {
+        platform::win32::SetKeyDown(0x10, step.shift);
+        EXPECT_EQ(active->OnKeyDown(0x09, 0), 1);
+        EXPECT_EQ(active, step.to) << (step.shift ? "Shift+Tab" : "Tab");
+    }
+    platform::win32::SetKeyDown(0x10, false);
+    b.m_flags |= GBUI_CTRL_NO_TAB;
+    root->RebuildTabOrder();
+    EXPECT_EQ(a.OnKeyDown(0x09, 0), 1);
+    EXPECT_EQ(active, &a);
+}
+
 TEST_F(ControlEvents, TabWalksTheOrderBothWays)
 {
     auto root = Root(10, 0, 0);
     root->m_flags |= GBUI_CTRL_NO_TAB;
-    gbuiBasicControl a(1, nullptr, 0, 0, 5, 5, nullptr, nullptr), b(2, nullptr, 0, 0, 5, 5, nullptr, nullptr),
+    gbuitest::KeyControl a(1, nullptr, 0, 0, 5, 5, nullptr, nullptr), b(2, nullptr, 0, 0, 5, 5, nullptr, nullptr),
         c(3, nullptr, 0, 0, 5, 5, nullptr, nullptr);
     for (gbuiBasicControl* k : {&a, &b, &c})
         k->SetParent(root.get());

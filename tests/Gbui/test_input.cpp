@@ -271,7 +271,7 @@ TEST_F(Routing, PolledReturnAndTabUseEngineCodes)
     m_lib->SetKeyboardSource(&keyboard);
     auto root = Root(10, 0, 0);
     root->m_flags |= GBUI_CTRL_NO_TAB;
-    gbuiBasicControl a(1, nullptr, 0, 0, 5, 5, nullptr, nullptr), b(2, nullptr, 0, 0, 5, 5, nullptr, nullptr);
+    gbuitest::KeyControl a(1, nullptr, 0, 0, 5, 5, nullptr, nullptr), b(2, nullptr, 0, 0, 5, 5, nullptr, nullptr);
     a.SetParent(root.get());
     b.SetParent(root.get());
     root->RebuildTabOrder();

@@ -116,7 +116,7 @@ TEST_F(InputHost, DeviceKeysAndModifiers)
 
     gbuiBasicControl root(10, nullptr, 0, 0, 100, 100, nullptr, nullptr);
     root.m_flags |= GBUI_CTRL_NO_TAB;
-    gbuiBasicControl a(1, nullptr, 0, 0, 5, 5, nullptr, nullptr), b(2, nullptr, 0, 0, 5, 5, nullptr, nullptr),
+    gbuitest::KeyControl a(1, nullptr, 0, 0, 5, 5, nullptr, nullptr), b(2, nullptr, 0, 0, 5, 5, nullptr, nullptr),
         c(3, nullptr, 0, 0, 5, 5, nullptr, nullptr);
     for (gbuiBasicControl* k : {&a, &b, &c})
         k->SetParent(&root);

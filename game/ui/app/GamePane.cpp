@@ -21,7 +21,7 @@ TooltipLayer* GetPaneTooltipLayer() { return g_pPaneTooltipLayer; }
 
 bool GamePaneLayout::Initialize() { return m_pPane->CreateLayout(); }
 
-void GamePaneLayout::Update() { m_pPane->DispatchEvents(); }
+void GamePaneLayout::DispatchEvents() { m_pPane->DispatchEvents(); }
 
 void GamePaneLayout::Show()
 {

@@ -32,7 +32,7 @@ class GamePaneLayout : public gbuiGUIPartition {
 public:
     explicit GamePaneLayout(GamePane* pane) : m_pPane(pane) {}
     bool Initialize() override;
-    void Update() override;
+    void DispatchEvents() override;
     // Tells the pane after the partition is shown.
     void Show() override;
     // Tells the pane before the partition is hidden.

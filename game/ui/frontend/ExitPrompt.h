@@ -32,6 +32,7 @@ public:
     void Show() override;
     // The queued events, then the backdrop rule.
     void Update() override;
+    void DispatchEvents() override { OnEvents(); }
     void OnEvents();
     void AddBackdrop();
     void UpdateBackdrop();

@@ -195,6 +195,9 @@ bool LayoutPopupSaveGame::OnCommand(const gbuiEvent& event)
     if (name.empty()) {
         if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId))
             title->SetText(kNoName);
+        // The keys go back to the name box, for the name asked for.
+        if (m_pkNameEdit)
+            m_pkNameEdit->Activate();
         return false;
     }
     // A name the saves folder cannot hold as one file is refused before

@@ -112,6 +112,10 @@ bool TacticSelectorLayout::CreateLayout()
         if (gbuiBasicControl* button = m_layout.GetControlById(id))
             button->m_eventWaitTime = kRepeatSeconds;
     }
+    for (int32_t id : {kDelayId, kPrepId, kExecId}) {
+        if (auto* box = dynamic_cast<gbuiSimpleEditBox*>(m_layout.GetControlById(id)))
+            box->m_maxStrLen = kBoxDigits;
+    }
     return Show();
 }
 
@@ -550,13 +554,13 @@ bool TacticSelectorLayout::OnCommand(const gbuiEvent& event)
     switch (id) {
     case kDelayId:
         if (typed) {
-            delayDays = tactics::ReadDays(typedText(), -tactics::kMaxDays);
+            delayDays = std::min(tactics::ReadDays(typedText(), -tactics::kMaxDays), kMaxBoxDays);
             ApplyDelayRule();
         }
         break;
     case kDelayPlusId:
         if (pressed) {
-            delayDays = std::min(delayDays + 1, tactics::kMaxDays);
+            delayDays = std::min(delayDays + 1, kMaxBoxDays);
             UpdateEstimates();
         }
         break;
@@ -571,9 +575,9 @@ bool TacticSelectorLayout::OnCommand(const gbuiEvent& event)
     case kPrepMinusId:
         if ((id == kPrepId && typed) || (id != kPrepId && pressed)) {
             if (id == kPrepId)
-                prepDays = tactics::ReadDays(typedText(), 0);
+                prepDays = std::min(tactics::ReadDays(typedText(), 0), kMaxBoxDays);
             else if (id == kPrepPlusId)
-                prepDays = std::min(prepDays + 1, tactics::kMaxDays);
+                prepDays = std::min(prepDays + 1, kMaxBoxDays);
             else
                 prepDays = std::max(prepDays - 1, 0);
             t.numDaysPrep = prepDays;
@@ -585,9 +589,9 @@ bool TacticSelectorLayout::OnCommand(const gbuiEvent& event)
     case kExecMinusId:
         if ((id == kExecId && typed) || (id != kExecId && pressed)) {
             if (id == kExecId)
-                execDays = tactics::ReadDays(typedText(), 1);
+                execDays = std::min(tactics::ReadDays(typedText(), 1), kMaxBoxDays);
             else if (id == kExecPlusId)
-                execDays = std::min(execDays + 1, tactics::kMaxDays);
+                execDays = std::min(execDays + 1, kMaxBoxDays);
             else
                 execDays = std::max(execDays - 1, 1);
             t.numDaysExecution = execDays;

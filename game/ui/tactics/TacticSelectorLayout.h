@@ -47,6 +47,10 @@ public:
     };
     enum : int32_t { kItemStyleId = 62, kTreeStyleId = 28, kOpenStyleId = 60 };
     static constexpr float kRepeatSeconds = 0.2f;
+    // The day boxes show three digits: what is typed or stepped to stays
+    // within them, so the box shows all of the days kept.
+    static constexpr uint32_t kBoxDigits = 3;
+    static constexpr int32_t kMaxBoxDays = 999;
 
     ~TacticSelectorLayout() override;
 

@@ -11,6 +11,9 @@
 //   - a bar or slider moves on a click on its track and on a drag of its
 //     thumb, and its thumb stays in the track;
 //   - a box holding a number refuses a letter.
+// Every check runs twice: with each click's press and release in one frame
+// (a touchpad's tap, a busy machine) and with them a few frames apart, and
+// the checks added by AfterClick look at the game after every click.
 //
 //   fakes::InteractionWalk walk(game, kExceptions);
 //   walk.Check("estimate section III");
@@ -68,22 +71,40 @@ public:
     {
     }
 
-    // Every check on what is shown now, its findings under the screen's name.
+    // How a click's press and release come.
+    enum class Press { OneFrame, FramesApart };
+    static constexpr Press kPresses[] = {Press::OneFrame, Press::FramesApart};
+    static const char* PressName(Press press)
+    {
+        return press == Press::OneFrame ? "press and release in one frame" : "press and release frames apart";
+    }
+    void SetPress(Press press) { m_press = press; }
+    Press GetPress() const { return m_press; }
+
+    // Every check on what is shown now, its findings under the screen's
+    // name, once for each way a click comes.
     void Check(const std::string& screen)
     {
         m_screen = screen;
-        m_game.Frames(2);
-        CheckNumberBoxes();
-        CheckBars();
-        CheckScrolling();
-        CheckDropDowns();
-        CheckRows();
-        for (const auto& check : m_moreChecks)
-            check();
-        m_game.Frames(1);
+        for (const Press press : kPresses) {
+            m_press = press;
+            m_game.Frames(2);
+            CheckNumberBoxes();
+            CheckBars();
+            CheckScrolling();
+            CheckDropDowns();
+            CheckRows();
+            for (const auto& check : m_moreChecks)
+                check();
+            m_game.Frames(1);
+        }
+        m_press = Press::OneFrame;
     }
     // A check of another kind, run after the walk's own on every screen.
     void AddCheck(std::function<void()> check) { m_moreChecks.push_back(std::move(check)); }
+    // A check of the game run after every click the walk makes; it is told
+    // where the click was (GetPress says how it came).
+    void AfterClick(std::function<void(const std::string&)> check) { m_afterClick.push_back(std::move(check)); }
     // A finding of an added check, and a control it tried.
     void Report(const char* kind, const std::string& control, const std::string& what) { Fault(kind, control, what); }
     void Tally(const std::string& kind) { m_tried.push_back(kind); }
@@ -107,14 +128,24 @@ public:
         m_game.Post(WM_MOUSEMOVE, buttons, At(x, y));
         m_game.Frames(1);
     }
-    // A single click: the last click forgotten, so two walks' clicks on one
-    // control are not taken for a double click.
+    // A single click, its press and release as SetPress says: the last
+    // click forgotten, so two walks' clicks on one control are not taken for
+    // a double click. The checks added by AfterClick follow it.
     void Click(float x, float y)
     {
         for (auto*& last : gbuiBasicControl::GetRoles().lastClick)
             last = nullptr;
-        m_game.ClickAt(static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y)));
+        const LPARAM at = At(x, y);
+        m_game.Post(WM_MOUSEMOVE, 0, at);
         m_game.Frames(1);
+        m_game.Post(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        if (m_press == Press::FramesApart)
+            m_game.Frames(3);
+        m_game.Post(WM_LBUTTONUP, 0, at);
+        m_game.Frames(2);
+        const std::string where = "a click at " + std::to_string(std::lround(x)) + "," + std::to_string(std::lround(y));
+        for (const auto& check : m_afterClick)
+            check(where);
     }
     // Press at `from`, move in steps to `to`, release there.
     void Drag(float fx, float fy, float tx, float ty)
@@ -290,7 +321,10 @@ private:
                 (!e.control || layoutcheck::Matches(control, e.control)))
                 return;
         }
-        m_faults.push_back(m_screen + ": " + kind + ": \"" + control + "\" " + what);
+        const std::string fault = m_screen + ": " + kind + ": \"" + control + "\" " + what;
+        const std::string timed = fault + " (" + PressName(m_press) + ")";
+        if (std::find(m_faults.begin(), m_faults.end(), timed) == m_faults.end())
+            m_faults.push_back(timed);
     }
 
     // --- Number boxes: a letter typed into a box holding a number is refused.
@@ -314,7 +348,30 @@ private:
                 Fault("number", before, "takes a letter: now \"" + after + "\"");
                 box->SetText(before.c_str());
             }
+            // Once a walk for each box: its digits cleared after a click
+            // right of them, two digits typed follow one another (the game
+            // may hold the number to its range, but not keep the last digit
+            // alone); then the number it held typed back.
+            if (!m_digitsTried.insert(box->m_id).second || !Reaches(*box, at.right - 3.0f, CentreY(at)))
+                continue;
+            Click(at.right - 3.0f, CentreY(at));
+            ClearBox();
+            m_game.Type("12");
+            m_game.Frames(1);
+            const std::string typed = box->GetText() ? box->GetText() : "";
+            if (typed == "2")
+                Fault("number", before, "keeps only the last of the digits \"12\" typed after a click right of its own");
+            Click(at.right - 3.0f, CentreY(at));
+            ClearBox();
+            m_game.Type(before);
+            m_game.Frames(1);
         }
+    }
+    void ClearBox()
+    {
+        Key(0x23);  // End
+        for (int i = 0; i < 6; ++i)
+            m_game.Key(0x08);  // Backspace
     }
 
     // --- Bars and sliders.
@@ -698,6 +755,9 @@ private:
     HeadlessGame& m_game;
     std::vector<WalkException> m_exceptions;
     std::vector<std::function<void()>> m_moreChecks;
+    std::vector<std::function<void(const std::string&)>> m_afterClick;
+    Press m_press = Press::OneFrame;
+    std::set<int32_t> m_digitsTried;
     std::string m_screen;
     std::vector<std::string> m_faults;
     std::vector<std::string> m_tried;

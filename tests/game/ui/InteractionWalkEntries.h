@@ -9,7 +9,11 @@
 //     row) made and unmade, and the screen left and come back to;
 //   - Recheck: the box shows it after the estimate was closed and opened,
 //     or a save was loaded.
-// CheckChoices does the same for the choices (below).
+// CheckChoices does the same for the choices (below). Each box is typed
+// into and followed once for each way a click comes (InteractionWalk::Press),
+// and after every click of the walk on the screen the game still holds each
+// word typed there as often as it did when it was typed: a click neither
+// copies a box's text into another record nor loses it.
 //
 //   fakes::EntryWalk entries(walk, kExceptions);
 //   entries.Check("estimate section 2 A", {leaveFn, backFn});
@@ -57,35 +61,45 @@ public:
     EntryWalk(InteractionWalk& walk, std::vector<WalkException> exceptions)
         : m_walk(walk), m_exceptions(std::move(exceptions))
     {
+        walk.AfterClick([this](const std::string& click) { CheckHeld(click); });
     }
 
-    // Types into every box shown and follows what was typed.
+    // Types into every box shown and follows what was typed, once for each
+    // way a click comes.
     void Check(const std::string& screen, const Revisit& revisit = {})
     {
         m_screen = screen;
-        for (const Entry& found : Boxes()) {
-            Entry entry = found;
-            if (!Typed(entry))
-                continue;
-            m_tried++;
-            const std::string name = Name(entry);
-            if (GameData* game = PlayedGame(); game && !Holds(*game, entry.word))
-                Fault(name, "takes \"" + entry.word + "\" but the game does not keep it", "kept");
-            LeaveByChoices(entry);
-            if (revisit.leave && revisit.back) {
-                revisit.leave();
-                revisit.back();
-                Expect(entry, "after leaving the screen and coming back");
+        m_held.clear();
+        for (const InteractionWalk::Press press : InteractionWalk::kPresses) {
+            m_walk.SetPress(press);
+            for (const Entry& found : Boxes()) {
+                Entry entry = found;
+                if (!Typed(entry))
+                    continue;
+                m_tried++;
+                const std::string name = Name(entry);
+                if (GameData* game = PlayedGame(); game && !Holds(*game, entry.word))
+                    Fault(name, "takes \"" + entry.word + "\" but the game does not keep it", "kept");
+                else if (game)
+                    m_held.push_back({name, entry.word, Count(*game, entry.word)});
+                LeaveByChoices(entry);
+                if (revisit.leave && revisit.back) {
+                    revisit.leave();
+                    revisit.back();
+                    Expect(entry, "after leaving the screen and coming back");
+                }
+                if (revisit.back)
+                    m_typed.push_back({screen, entry, revisit.back});
             }
-            if (revisit.back)
-                m_typed.push_back({screen, entry, revisit.back});
         }
+        m_walk.SetPress(InteractionWalk::Press::OneFrame);
     }
 
     // Every box typed into shows its word again, and every choice the game
     // kept its value, brought back as it was.
     void Recheck(const std::string& after)
     {
+        m_held.clear();
         for (const Typed_& t : m_typed) {
             m_screen = t.screen;
             t.back();
@@ -191,6 +205,12 @@ private:
         Entry entry;
         std::function<void()> back;
     };
+    // A word typed on the screen shown and how often the game held it then.
+    struct Held {
+        std::string box;
+        std::string word;
+        int count = 0;
+    };
 
     static bool InsideMultiline(const gbuiBasicControl& control)
     {
@@ -254,10 +274,34 @@ private:
         return text ? text : "";
     }
     // Whether the game's saved record carries the word.
-    static bool Holds(GameData& game, const std::string& word)
+    static bool Holds(GameData& game, const std::string& word) { return Count(game, word) > 0; }
+    // How often the game's saved record carries the word.
+    static int Count(GameData& game, const std::string& word)
     {
         const std::vector<uint8_t> image = bytes::StoreBody(game);
-        return std::search(image.begin(), image.end(), word.begin(), word.end()) != image.end();
+        int count = 0;
+        for (auto at = image.begin(); (at = std::search(at, image.end(), word.begin(), word.end())) != image.end();
+             at += static_cast<std::ptrdiff_t>(word.size()))
+            ++count;
+        return count;
+    }
+    // After a click: each word typed on this screen is held as often as
+    // when it was typed.
+    void CheckHeld(const std::string& click)
+    {
+        GameData* game = PlayedGame();
+        if (!game || m_held.empty())
+            return;
+        for (Held& held : m_held) {
+            const int now = Count(*game, held.word);
+            if (now == held.count)
+                continue;
+            Fault(held.box,
+                  "had \"" + held.word + "\" kept " + std::to_string(held.count) + " time(s); after " + click +
+                      " the game holds it " + std::to_string(now) + " time(s)",
+                  "model");
+            held.count = now;
+        }
     }
     std::string NextWord()
     {
@@ -495,7 +539,8 @@ private:
     {
         if (Excepted(control, kind))
             return;
-        m_faults.push_back(m_screen + ": " + kind + ": \"" + control + "\" " + what);
+        m_faults.push_back(m_screen + ": " + kind + ": \"" + control + "\" " + what + " (" +
+                           InteractionWalk::PressName(m_walk.GetPress()) + ")");
     }
 
     InteractionWalk& m_walk;
@@ -504,6 +549,7 @@ private:
     std::vector<std::string> m_faults;
     std::vector<Typed_> m_typed;
     std::vector<Typed_> m_chosen;  // the entry's word is the value chosen
+    std::vector<Held> m_held;
     int m_tried = 0;
     int m_triedChoices = 0;
     int m_words = 0;

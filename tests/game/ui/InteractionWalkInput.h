@@ -8,13 +8,15 @@
 //     after a click on a list's or tree's row, Down chooses the next row and
 //     End the last; after a click in a text box, a typed character is in it;
 //   - the wheel reaches the control under the pointer that takes it, when
-//     another control holds the focus.
+//     another control holds the focus;
+//   - Tab goes round the front window's controls that take keys, each
+//     shown, back to where it began, and Shift+Tab goes round the other way.
 //
 //   fakes::InteractionWalk walk(game, kExceptions);
 //   fakes::InputWalk input(walk);  // its checks run in every walk.Check
 //
-// Its findings go with the walk's, under the kinds "place", "keys" and
-// "wheel".
+// Its findings go with the walk's, under the kinds "place", "keys", "wheel"
+// and "tab".
 #pragma once
 
 #include <algorithm>
@@ -37,6 +39,7 @@
 #include "gbuiSimpleTreeControl.h"
 #include "gbuiSlider.h"
 #include "gbuiTreeItem.h"
+#include "platform/win32/Keyboard.h"
 
 namespace fakes {
 
@@ -48,12 +51,16 @@ public:
             CheckRowPlaces();
             CheckKeys();
             CheckWheel();
+            // The keys alone: once is enough.
+            if (m_walk.GetPress() == InteractionWalk::Press::OneFrame)
+                CheckTab();
         });
     }
 
 private:
     using Walk = InteractionWalk;
-    static constexpr WPARAM kHome = 0x24, kEnd = 0x23, kDown = 0x28, kBack = 0x08, kSpace = 0x20;
+    static constexpr WPARAM kHome = 0x24, kEnd = 0x23, kDown = 0x28, kBack = 0x08, kSpace = 0x20, kTab = 0x09,
+                            kShift = 0x10, kLeftShift = 0xA0;
 
     static float CentreX(const LayoutBox& b) { return (b.left + b.right) / 2.0f; }
     static float CentreY(const LayoutBox& b) { return (b.top + b.bottom) / 2.0f; }
@@ -436,6 +443,79 @@ private:
                 m_walk.Report("wheel", "control " + std::to_string(taker->m_id) + " " + Walk::TextOf(*taker),
                               "does not take the wheel over it while another control has the focus");
         }
+    }
+
+    // --- Tab and Shift+Tab round the front window.
+    static std::string StopName(const gbuiBasicControl* c)
+    {
+        return c ? "control " + std::to_string(c->m_id) + " " + Walk::TextOf(*c) : std::string("no control");
+    }
+    void CheckTab()
+    {
+        gbuiBasicControl* front = gbuiLib::Get()->GetFrontRoot();
+        if (!front)
+            return;
+        gbuiBasicControl*& active = gbuiBasicControl::GetRoles().active;
+        gbuiBasicControl* held = active;
+        // Where Tab begins: the control that has the keys, when it is one of
+        // the window's stops, else the first stop.
+        front->RebuildTabOrder();
+        gbuiBasicControl* start =
+            held && held->TakesKeys() && held->GetTopmostParent() == front && front->m_tabOrder.Contains(held) ? held
+                                                                                                               : nullptr;
+        for (const gbuiListBase::Node* n = front->m_tabOrder.GetHead(); n && !start; n = n->next) {
+            auto* c = static_cast<gbuiBasicControl*>(n->element);
+            if (c->TakesKeys() && !c->IsHiddenInTree() && Walk::Enabled(*c))
+                start = c;
+        }
+        if (!start)
+            return;
+        m_walk.Tally("tab");
+        start->Activate();
+        constexpr int kMostStops = 40;
+        std::vector<gbuiBasicControl*> stops{start};
+        bool round = false;
+        for (int i = 0; i < kMostStops && !round; ++i) {
+            m_walk.Key(kTab);
+            if (!StillShown(start))
+                return;
+            gbuiBasicControl* now = active;
+            if (now == start) {
+                round = true;
+            } else if (!now || !now->TakesKeys() || now->IsHiddenInTree() || now->GetTopmostParent() != front) {
+                m_walk.Report("tab", StopName(stops.back()),
+                              "gives Tab to " + StopName(now) + ", which takes no keys there");
+                break;
+            } else if (std::find(stops.begin(), stops.end(), now) != stops.end()) {
+                m_walk.Report("tab", StopName(start), "Tab goes round without coming back to it");
+                break;
+            } else {
+                stops.push_back(now);
+            }
+        }
+        if (round) {
+            // Shift+Tab: the same stops the other way.
+            // Shift and left Shift, as the keyboard tells a held Shift.
+            for (const WPARAM shift : {kShift, kLeftShift})
+                platform::win32::SetKeyDown(static_cast<int>(shift), true);
+            for (size_t i = stops.size(); i-- > 0;) {
+                m_walk.Key(kTab);
+                if (active != stops[i]) {
+                    m_walk.Report("tab", StopName(i + 1 < stops.size() ? stops[i + 1] : start),
+                                  "gives Shift+Tab to " + StopName(active) + ", not to " + StopName(stops[i]) +
+                                      " before it");
+                    break;
+                }
+            }
+            for (const WPARAM shift : {kShift, kLeftShift})
+                platform::win32::SetKeyDown(static_cast<int>(shift), false);
+        } else if (stops.size() >= static_cast<size_t>(kMostStops)) {
+            m_walk.Report("tab", StopName(start), "is not come back to after " + std::to_string(kMostStops) + " Tabs");
+        }
+        if (held && StillShown(held))
+            held->Activate();
+        else if (active)
+            active->Deactivate();
     }
 
     InteractionWalk& m_walk;

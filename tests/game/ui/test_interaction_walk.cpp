@@ -36,6 +36,7 @@
 #include "Phase.h"
 #include "PolicyDisplay.h"
 #include "SE1B_DemographicsPages.h"
+#include "SE3A_Cost_Benefit_Analysis.h"
 #include "SEControlLayout.h"
 #include "SavePopups.h"
 #include "SavedHeaderList.h"
@@ -63,7 +64,7 @@ using fakes::WalkException;
 const std::vector<WalkException> kWalkExceptions = {
     // Lists whose rows a click does not choose by design.
     {"row", "estimate policies of *", nullptr, "a character's key policies are lit, not chosen by the pointer"},
-    {"row", "* pillars*", nullptr, "a click on a group turns it into a pillar (or back), it does not choose it"},
+    {"row", "estimate section 2 B*", nullptr, "a click on a group turns it into a pillar (or back), it does not choose it"},
     {"row", "tactics queue*", nullptr, "the status column's marks keep the state of their tactics"},
     // A choice that changes the game, not the page.
     {"dropdown", "estimate section 4 *", "drop-down 227 *", "the phase's policy is the drop-down's own text"},
@@ -249,6 +250,33 @@ void ReadyTactic(GameData& data)
     record.targetBuilding = data.FindBuilding("Vellamar University");
 }
 
+// The courses of action page shows the record of the course chosen in its
+// list: its costs and benefits and the regime's response, in their boxes.
+void CheckCourseShown(InteractionWalk& walk, const std::string& click)
+{
+    if (!InGameRoot::Get() || !Host().IsPaneShown(SE3A_Cost_Benefit_Analysis::kPaneNumber))
+        return;
+    const GameData* data = GameData::GetCurrent();
+    auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(
+        PaneControl(SE3A_Cost_Benefit_Analysis::kPaneNumber, SE3A_Cost_Benefit_Analysis::kListId));
+    if (!data || !list || list->IsHiddenInTree())
+        return;
+    const int32_t row = list->GetSelectedIndex();
+    if (row < 0 || static_cast<size_t>(row) >= data->CoursesOfAction.size())
+        return;
+    const CourseOfAction& course = data->CoursesOfAction[static_cast<size_t>(row)];
+    for (const auto& [id, kept] : {std::pair<int32_t, const std::string*>{SE3A_Cost_Benefit_Analysis::kCostId,
+                                                                         &course.costAndBenefit},
+                                   {SE3A_Cost_Benefit_Analysis::kResponseId, &course.regimeResponse}}) {
+        gbuiBasicControl* box = PaneControl(SE3A_Cost_Benefit_Analysis::kPaneNumber, id);
+        const std::string shown = box && box->GetText() ? box->GetText() : "";
+        if (shown != *kept)
+            walk.Report("model", "box " + std::to_string(id),
+                        "on the courses of action page shows \"" + shown + "\" after " + click + ", where course \"" +
+                            course.name + "\" holds \"" + *kept + "\"");
+    }
+}
+
 void WalkGame(int width, int height)
 {
     HeadlessGame game(WalkGameOptions(width, height));
@@ -257,6 +285,7 @@ void WalkGame(int width, int height)
     InteractionWalk walk(game, kWalkExceptions);
     EntryWalk entries(walk, kEntryExceptions);
     fakes::InputWalk input(walk);
+    walk.AfterClick([&walk](const std::string& click) { CheckCourseShown(walk, click); });
     CheckAll(walk, entries, "main menu");
 
     // The options' tabs, each by its button on the tab before.
