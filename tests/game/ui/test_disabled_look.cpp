@@ -18,9 +18,9 @@
 #include "InGameRoot.h"
 #include "MainMenuScreen.h"
 #include "NavPanel.h"
-#include "OrgCharacterIcon.h"
-#include "OrgScreen.h"
 #include "PaneHost.h"
+#include "SEControlLayout.h"
+#include "PolicyDisplay.h"
 #include "SavedHeaderList.h"
 #include "ScenarioSelector.h"
 #include "Tactic.h"
@@ -304,6 +304,26 @@ TEST(DisabledLook, PanesDrawWhatTheyDisable)
     };
     for (const auto& c : character)
         ExpectDrawnDisabled(game, PaneControl(CharacterCSIP::kPaneNumber, c.id), c.what);
+
+    // Its policy preferences: the display opens on the key, whose tab is
+    // disabled.
+    ASSERT_TRUE(game.ClickControl(PaneControl(CharacterCSIP::kPaneNumber, CharacterCSIP::kPolicyId)));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 60, [] { return Host().IsPaneShown(PolicyDisplay::kPaneNumber); }));
+    game.Frames(10);
+    ExpectDrawnDisabled(game, PaneControl(PolicyDisplay::kPaneNumber, PolicyDisplay::kKeyViewId), "the key's tab");
+}
+
+// The strategic estimate the game opens on, at its first page: Previous
+// is disabled.
+TEST(DisabledLook, TheEstimateDrawsPreviousDisabledOnItsFirstPage)
+{
+    HeadlessGame game(fakes::DrawnGameOptions());
+    ASSERT_TRUE(game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 5000, [&] {
+        return InGameRoot::Get() && game.Screen() == InGameRoot::Get() && Host().IsPaneShown(SEControlLayout::kPaneNumber);
+    }));
+    game.Frames(30);
+    ExpectDrawnDisabled(game, PaneControl(SEControlLayout::kPaneNumber, SEControlLayout::kPreviousId), "Previous");
 }
 
 // The load screen opened from the main menu with no saved game to choose:
