@@ -261,6 +261,16 @@ TEST(DisabledLook, TheTacticSelectorDrawsWhatItDisables)
         for (int32_t id : {d.box, d.plus, d.minus})
             ExpectDrawnDisabled(game, PaneControl(TacticSelectorLayout::kPaneNumber, id),
                                 std::string(d.what) + " " + std::to_string(id));
+        // A click in the box and digits typed change nothing.
+        gbuiBasicControl* box = PaneControl(TacticSelectorLayout::kPaneNumber, d.box);
+        const std::string before = box->GetText() ? box->GetText() : "";
+        const int32_t prep = Selector().prepDays, exec = Selector().execDays;
+        ASSERT_TRUE(game.ClickControl(box));
+        game.Type("7");
+        game.Frames(5);
+        EXPECT_EQ(box->GetText() ? box->GetText() : "", before) << d.what;
+        EXPECT_EQ(Selector().prepDays, prep);
+        EXPECT_EQ(Selector().execDays, exec);
     }
 }
 
