@@ -180,8 +180,8 @@ TEST(GbuiGolden, ControlsInEveryLook)
     }
     // The frame is white on the live controls; the disabled one, whose
     // style gives it the live white, draws it dimmed over its grey.
-    for (int i = 0; i < 4; ++i)
-        EXPECT_GT(CountNear(image, 4 + 63 * uint32_t(i) + 1, 14, 4 + 63 * uint32_t(i) + 2, 50, {255, 255, 255}), 30) << i;
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_GT(CountNear(image, 4 + 63 * i + 1, 14, 4 + 63 * i + 2, 50, {255, 255, 255}), 30) << i;
     EXPECT_GT(CountNear(image, 4 + 63 * 4 + 1, 14, 4 + 63 * 4 + 2, 50, {170, 170, 170}), 30);
     EXPECT_EQ(CountNear(image, 4 + 63 * 4 + 1, 14, 4 + 63 * 4 + 2, 50, {255, 255, 255}), 0);
     // The clipped child shows inside the panel, and nothing of it past the

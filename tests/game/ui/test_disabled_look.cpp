@@ -330,7 +330,8 @@ TEST(DisabledLook, TheEstimateDrawsPreviousDisabledOnItsFirstPage)
     HeadlessGame game(fakes::DrawnGameOptions());
     ASSERT_TRUE(game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId));
     ASSERT_TRUE(ui_test::FramesUntil(game, 5000, [&] {
-        return InGameRoot::Get() && game.Screen() == InGameRoot::Get() && Host().IsPaneShown(SEControlLayout::kPaneNumber);
+        return InGameRoot::Get() && game.Screen() == InGameRoot::Get() &&
+               Host().IsPaneShown(SEControlLayout::kPaneNumber);
     }));
     game.Frames(30);
     ExpectDrawnDisabled(game, PaneControl(SEControlLayout::kPaneNumber, SEControlLayout::kPreviousId), "Previous");
