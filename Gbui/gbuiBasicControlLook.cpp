@@ -77,7 +77,7 @@ void gbuiBasicControl::ApplyStyleText(int b)
     const bool created = !m_pText;
     if (created) {
         m_pText = new gbuiString2D(S->GetFont(), offsetX, offsetY, fontScript,
-                                   S->m_textColorByState[b], flags, m_style->m_scaleX, m_style->m_scaleY,
+                                   gbuiLookColor(S->m_textColorByState, b), flags, m_style->m_scaleX, m_style->m_scaleY,
                                    m_wordWrapWidth, m_lineSpacing);
         m_pText->m_suspended = true;
         if (m_text.IsEmpty())
@@ -85,7 +85,7 @@ void gbuiBasicControl::ApplyStyleText(int b)
         else
             m_pText->SetText(m_text.GetText());
     } else {
-        RestyleDrawable(m_pText, S->m_textColorByState[b], flags);
+        RestyleDrawable(m_pText, gbuiLookColor(S->m_textColorByState, b), flags);
     }
     m_pText->SetPosition(x, y, kTextDepth, true);
     // Text made or moved after the clip was worked out still keeps inside it.
@@ -223,7 +223,7 @@ void gbuiBasicControl::ApplyStyleBorder(int b)
     const uint32_t flags = S->m_borderFlagsByState[b];
     const gbuiFrameOffset& frame = S->m_borderTextureFrameOffsetsByState[b];
     if (m_pBorder) {
-        RestyleDrawable(m_pBorder, S->m_borderColorByState[b], flags);
+        RestyleDrawable(m_pBorder, gbuiLookColor(S->m_borderColorByState, b), flags);
         m_pBorder->SetTexelOffset(frame.x, frame.y);
         return;
     }
@@ -240,7 +240,7 @@ void gbuiBasicControl::ApplyStyleBorder(int b)
     m_pBorder = new gbuiBorder(S->m_texture.m_spTexture, S->m_borderTextureLeft, S->m_borderTextureTop,
                                S->m_borderTextureRight, S->m_borderTextureBottom, S->m_borderMarginLeft,
                                S->m_borderMarginTop, S->m_borderMarginRight, S->m_borderMarginBottom, ox, oy, m_z, w, h,
-                               S->m_borderColorByState[b], flags, m_style->m_scaleX, m_style->m_scaleY,
+                               gbuiLookColor(S->m_borderColorByState, b), flags, m_style->m_scaleX, m_style->m_scaleY,
                                S->m_borderTilingFlags);
     float x = 0.0f, y = 0.0f;
     DrawableAnchor(flags, ox, oy, x, y);
@@ -296,7 +296,7 @@ void gbuiBasicControl::SetState(uint32_t state, bool force)
     if (b != gbuiVisualStateIndex(m_state, m_allowableStates)) {
         if (m_pText && m_style->m_stringStyle) {
             const StringStyle* S = m_style->m_stringStyle;
-            RestyleDrawable(m_pText, S->m_textColorByState[b], S->m_textFlagsByState[b]);
+            RestyleDrawable(m_pText, gbuiLookColor(S->m_textColorByState, b), S->m_textFlagsByState[b]);
         }
         for (int f = 0; f < 2; ++f) {
             gbuiGlyph2D* glyph = f ? m_pForegroundGlyph : m_pBackgroundGlyph;
@@ -317,7 +317,7 @@ void gbuiBasicControl::SetState(uint32_t state, bool force)
         }
         if (m_pBorder && m_style->m_borderStyle) {
             const BorderStyle* S = m_style->m_borderStyle;
-            RestyleDrawable(m_pBorder, S->m_borderColorByState[b], S->m_borderFlagsByState[b]);
+            RestyleDrawable(m_pBorder, gbuiLookColor(S->m_borderColorByState, b), S->m_borderFlagsByState[b]);
             m_pBorder->SetTexelOffset(S->m_borderTextureFrameOffsetsByState[b].x,
                                       S->m_borderTextureFrameOffsetsByState[b].y);
         }

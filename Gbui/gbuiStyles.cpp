@@ -14,6 +14,24 @@ ZQ_IMPLEMENT_SERIAL(StringStyle, ZQSerializeBase, kStringStyleVersion)
 ZQ_IMPLEMENT_SERIAL(SoundStyle, ZQSerializeBase, kSoundStyleVersion)
 
 
+// --- Looks
+
+NiColorA gbuiLookColor(const NiColorA (&byState)[kStyleStates], int b)
+{
+    constexpr int kFirstDisabled = 7;
+    NiColorA color = byState[b];
+    if (b < kFirstDisabled)
+        return color;
+    for (int live = 0; live < kFirstDisabled; ++live) {
+        const NiColorA& c = byState[live];
+        if (c.r == color.r && c.g == color.g && c.b == color.b && c.a == color.a) {
+            color.a *= kDisabledLookAlpha;
+            break;
+        }
+    }
+    return color;
+}
+
 // --- Style textures
 
 void gbuiStyleTexture::Release()

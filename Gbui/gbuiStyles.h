@@ -64,6 +64,15 @@ public:
     std::string m_name;
 };
 
+// The colour of a style's text or frame in visual state b. A disabled state
+// (7, 8) that the style draws in one of its live colours would look live:
+// it is drawn in that colour at kDisabledLookAlpha of its alpha instead, so
+// every disabled control shows it. A style that gives its disabled states
+// their own colour keeps it; one that must never look disabled leaves the
+// disabled bit out of its allowable states.
+constexpr float kDisabledLookAlpha = 0.4f;
+NiColorA gbuiLookColor(const NiColorA (&byState)[kStyleStates], int b);
+
 class SoundStyle;
 class StringStyle;
 class RectangleStyle;

@@ -178,6 +178,12 @@ TEST(GbuiGolden, ControlsInEveryLook)
         const uint32_t x0 = 4 + 63 * uint32_t(i);
         EXPECT_GT(CountNear(image, x0 + 6, 26, x0 + 12, 30, looks[i]), 15) << i;
     }
+    // The frame is white on the live controls; the disabled one, whose
+    // style gives it the live white, draws it dimmed over its grey.
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_GT(CountNear(image, 4 + 63 * i + 1, 14, 4 + 63 * i + 2, 50, {255, 255, 255}), 30) << i;
+    EXPECT_GT(CountNear(image, 4 + 63 * 4 + 1, 14, 4 + 63 * 4 + 2, 50, {170, 170, 170}), 30);
+    EXPECT_EQ(CountNear(image, 4 + 63 * 4 + 1, 14, 4 + 63 * 4 + 2, 50, {255, 255, 255}), 0);
     // The clipped child shows inside the panel, and nothing of it past the
     // panel's right edge at x 124.
     EXPECT_GT(CountNear(image, 90, 86, 110, 100, {45, 67, 200}), 20);

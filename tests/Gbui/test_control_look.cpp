@@ -179,6 +179,72 @@ TEST_F(ControlLook, DisablingMarksTheSubtree)
     EXPECT_TRUE(SameColor(bChild.m_pRectangle->m_color, StateColor(7)));
 }
 
+// A disabled control never looks live: a style that draws its disabled
+// states in one of its live colours has its text and frame drawn at a
+// fraction of that colour's alpha; a style with disabled colours of its own
+// keeps them; a style that leaves the disabled bit out of its allowable
+// states keeps its live look; the fill and pictures keep the style's.
+TEST_F(ControlLook, ADisabledControlNeverLooksLive)
+{
+    const NiColorA ink(0.9f, 0.9f, 0.8f, 1.0f), chosen(1.0f, 0.8f, 0.3f, 1.0f), grey(0.5f, 0.5f, 0.5f, 1.0f);
+    auto dimmed = [](NiColorA c) {
+        c.a *= kDisabledLookAlpha;
+        return c;
+    };
+    const struct {
+        const char* name;
+        bool ownDisabled;       // the style's states 7 and 8 are grey
+        uint32_t allowed;       // the style's allowable states
+        uint32_t extra;         // state bits besides the disabling
+        bool byParent;          // disabled through its panel
+        NiColorA text, border;  // the colours drawn
+    } cases[] = {
+        {"live colours", false, ~0u, 0, false, dimmed(ink), dimmed(ink)},
+        {"live colours, selected", false, ~0u, GBUI_STATE_SELECTED, false, dimmed(chosen), dimmed(chosen)},
+        {"live colours, through the panel", false, ~0u, 0, true, dimmed(ink), dimmed(ink)},
+        {"own disabled colours", true, ~0u, 0, false, grey, grey},
+        {"never disabled", false, ~GBUI_STATE_DISABLED, 0, false, ink, ink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnedStyle s;
+        s.AddRectangle();
+        s.style.m_allowableStates = c.allowed;
+        s.text = std::make_unique<StringStyle>();
+        s.style.m_stringStyle = s.text.get();
+        s.AddBorder(nullptr);
+        for (int i = 0; i < kStyleStates; ++i) {
+            const bool selected = i == 4 || i == 5 || i == 6 || i == 8;
+            NiColorA look = selected ? chosen : ink;
+            if (c.ownDisabled && i >= 7)
+                look = grey;
+            s.text->m_textColorByState[i] = look;
+            s.border->m_borderColorByState[i] = look;
+        }
+        gbuiBasicControl panel(1, nullptr, 0, 0, 100, 100, nullptr, nullptr);
+        gbuiBasicControl control(2, &s.style, 0, 0, 40, 20, "OK", nullptr);
+        control.SetParent(&panel);
+        control.SetState(control.m_state | c.extra, false);
+        const NiColorA liveText = control.m_pText->m_color;
+        if (c.byParent)
+            panel.Disable(false);
+        else
+            control.Disable(false);
+        ASSERT_TRUE(control.IsOutOfPlay());
+        EXPECT_TRUE(SameColor(control.m_pText->m_color, c.text));
+        EXPECT_TRUE(SameColor(control.m_pBorder->m_color, c.border));
+        // The fill is the style's own in every case.
+        EXPECT_TRUE(SameColor(control.m_pRectangle->m_color,
+                              StateColor(gbuiVisualStateIndex(control.m_state, control.m_allowableStates))));
+        // Enabled again, the live look comes back.
+        if (c.byParent)
+            panel.Enable(false);
+        else
+            control.Enable(false);
+        EXPECT_TRUE(SameColor(control.m_pText->m_color, liveText));
+    }
+}
+
 TEST_F(ControlLook, ClippingFollowsTheAncestors)
 {
     OwnedStyle s;

@@ -398,6 +398,8 @@ void TacticSelectorLayout::UpdateEstimates()
                 box->m_editFlags &= ~GBUI_EDIT_READ_ONLY;
             else
                 box->m_editFlags |= GBUI_EDIT_READ_ONLY;
+            // Days that cannot change look it, and take no keys.
+            SetControlEnabled(box, on);
         }
         SetControlEnabled(m_layout.GetControlById(plusId), on);
         SetControlEnabled(m_layout.GetControlById(minusId), on);

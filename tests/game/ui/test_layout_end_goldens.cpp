@@ -190,6 +190,14 @@ TEST(LayoutGoldens, VignetteCaptionsAndEvaluationCommentsAsDrawn)
     EXPECT_GT(EndGoldenCount(image, 72, 279, 700, 303, Blue), 100);
     // Every row is in view: the scroll bar's thumb fills its track.
     EXPECT_GT(EndGoldenCount(image, 746, 440, 758, 470, Brown), 200);
+    // Every row in view: both arrows are disabled, drawn dark with dim
+    // marks.
+    for (int y : {124, 490}) {
+        const size_t arrow = (static_cast<size_t>(y) * image.width + 744u) * 4u;
+        EXPECT_NEAR(image.pixels[arrow], 56, 8) << y;
+        EXPECT_NEAR(image.pixels[arrow + 1], 46, 8) << y;
+        EXPECT_NEAR(image.pixels[arrow + 2], 31, 8) << y;
+    }
     gbuiEvent toggle;
     toggle.m_code = 1;
     toggle.m_controlId = EvaluationScreen::kToggleId;

@@ -70,17 +70,23 @@ int GoldenLightPixels(const platform::d3d9::RgbaImage& image, int left, int top,
     return light;
 }
 
-// Pixels of any colour brighter than the dark ground, in the box.
-int GoldenInkPixels(const platform::d3d9::RgbaImage& image, int left, int top, int right, int bottom)
+// Pixels of the box with a channel above `above`.
+int GoldenBrightPixels(const platform::d3d9::RgbaImage& image, int left, int top, int right, int bottom, int above)
 {
     int ink = 0;
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
             const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
-            ink += std::max({image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]}) > 60;
+            ink += std::max({image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]}) > above;
         }
     }
     return ink;
+}
+
+// Pixels of any colour brighter than the dark ground, in the box.
+int GoldenInkPixels(const platform::d3d9::RgbaImage& image, int left, int top, int right, int bottom)
+{
+    return GoldenBrightPixels(image, left, top, right, bottom, 60);
 }
 
 // A windowed game drawn on the GL device, past the splash screen.
@@ -131,10 +137,12 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     ASSERT_TRUE(GoldenClickText(game, "IV"));
     ASSERT_TRUE(GoldenShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("layout_estimate_section_four", image));
-    // "Delete phase" is drawn inside its button: its ink there, none in the
-    // gap before "Policy"; the objectives' panel and the policy field.
-    EXPECT_GT(GoldenLightPixels(image, 338, 128, 456, 152), 60);
-    EXPECT_EQ(GoldenLightPixels(image, 458, 128, 496, 152), 0);
+    // "Delete phase" is drawn inside its button, disabled with the one
+    // phase there is: its dim ink there, nothing light, none in the gap
+    // before "Policy"; the objectives' panel and the policy field.
+    EXPECT_GT(GoldenBrightPixels(image, 338, 128, 456, 152, 110), 60);
+    EXPECT_EQ(GoldenLightPixels(image, 338, 128, 456, 152), 0);
+    EXPECT_EQ(GoldenBrightPixels(image, 458, 128, 496, 152, 110), 0);
     EXPECT_TRUE(ui_test::PixelNear(image, 200, 450, 51, 61, 77));
     EXPECT_TRUE(ui_test::PixelNear(image, 600, 139, 242, 240, 230));
 
@@ -192,8 +200,10 @@ TEST(LayoutGoldens, EstimateTopBarsAndExitPromptAsDrawn)
     InGameRoot::Get()->SwitchView(InfoScreenView::kViewIndex, true);
     ASSERT_TRUE(GoldenShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("layout_information_screen", image));
-    // The date labels under the chart are light on the dark ground.
+    // The date labels under the chart are light on the dark ground. With
+    // no tactic assembled, Submit is drawn disabled: its letters dim.
     EXPECT_TRUE(ui_test::PixelNear(image, 40, 395, 29, 39, 58));
+    EXPECT_TRUE(ui_test::PixelNear(image, 560, 510, 118, 139, 152));
     EXPECT_GT(GoldenLightPixels(image, 20, 386, 300, 404), 80);
     host->ShowPane(true, InfoScreen::kSubjectPickerPane);
     ASSERT_TRUE(GoldenShot(game, &image));

@@ -1332,7 +1332,8 @@ TEST(TacticsGame, TacticsQueueAsDrawnAndCommandsWithoutSelection)
     EXPECT_TRUE(fakes::MatchesGolden("tactics_queue", image));
     // Two faces of the first page, the page bar's thumb, the end of the first
     // row's dates, the second row's coordinator under its header and the end
-    // of "Discontinue".
+    // of "Discontinue", dimmed: the chosen row is queued, and a queued tactic
+    // cannot be discontinued.
     EXPECT_TRUE(ui_test::PixelNear(image, 82, 100, 230, 200, 170));
     EXPECT_TRUE(ui_test::PixelNear(image, 182, 100, 230, 200, 170));
     EXPECT_TRUE(ui_test::PixelNear(image, 100, 183, 115, 77, 31));
@@ -1342,7 +1343,8 @@ TEST(TacticsGame, TacticsQueueAsDrawnAndCommandsWithoutSelection)
         for (int x = 220; x < 335; ++x)
             coordinator += ui_test::PixelNear(image, x, y, 222, 217, 200, 40) ? 1 : 0;
     EXPECT_GT(coordinator, 30);
-    EXPECT_TRUE(ui_test::PixelNear(image, 777, 355, 227, 221, 198));
+    EXPECT_TRUE(ui_test::PixelNear(image, 777, 355, 160, 135, 98));
+    EXPECT_TRUE(Disabled(*queue, TacticsQueue::kDiscontinueId));
     // Ongoing, on, looks pressed (lit); Completed, off, does not.
     EXPECT_TRUE(ui_test::PixelNear(image, 792, 300, 199, 140, 46));
     EXPECT_TRUE(ui_test::PixelNear(image, 792, 272, 115, 77, 31));
