@@ -132,8 +132,9 @@ TEST_F(PlayWindow, ATacticBuiltSubmittedAndSavedWithThePointerAndTyping)
                       2 * kLimitMs))
         << vltr.Err();
     Click(kEstimateClose);
-    // The game: the strip's dark panel, its Submit caption.
-    ASSERT_TRUE(Until([&] { return PixelNear({230, 700}, 0x252F41) && PixelNear({740, 651}, 0xEBE6D1); }))
+    // The game: the strip's dark panel, its Submit caption drawn dim while
+    // nothing is assembled.
+    ASSERT_TRUE(Until([&] { return PixelNear({230, 700}, 0x252F41) && PixelNear({740, 651}, 0x778C98); }))
         << vltr.Err();
     // The empty target area, read once the strip is drawn and still.
     xclient::Area emptyTarget{600, 645, 100, 28, {}};
