@@ -1,0 +1,415 @@
+// Every control of the information panes and their pop-ups that answers a
+// click, clicked by pointer on the shipped Sample at 800 x 600, headless:
+// the pointer moved to the middle of the control, pressed and released in
+// one frame through the window's queue, and the subject or pane it opens
+// checked in the pane host. Then the city's buildings: the name under the
+// pointer and the pane a click on the walls opens.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "AllianceCSIP.h"
+#include "Building.h"
+#include "CCity.h"
+#include "CCityCamera.h"
+#include "CCityTileBldg.h"
+#include "CTacticUnderConstruction.h"
+#include "Character.h"
+#include "CharacterCSIP.h"
+#include "CityCSIP.h"
+#include "CityRegistry.h"
+#include "CityView.h"
+#include "CulturalAttributePopup.h"
+#include "GameData.h"
+#include "Group.h"
+#include "GroupCSIP.h"
+#include "HeadlessGame.h"
+#include "InGameMenu.h"
+#include "InGameRoot.h"
+#include "MainMenuScreen.h"
+#include "Neighborhood.h"
+#include "PaneHost.h"
+#include "PolicyDisplay.h"
+#include "PoliticalOrg.h"
+#include "RegionCSIP.h"
+#include "Scenario.h"
+#include "ScenarioSelector.h"
+#include "SupportLevelsDisplays.h"
+#include "TooltipLayer.h"
+#include "UiTestSupport.h"
+#include "gbuiBasicControl.h"
+#include "gbuiScreenMetrics.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "gbuiStatic.h"
+
+// Named, not anonymous: a unity batch joins this file to the other
+// in-game tests.
+namespace pane_clicks {
+
+using fakes::HeadlessGame;
+
+constexpr int32_t kEstimatePane = 49;
+constexpr int32_t kEstimateClose = 135;
+
+bool EnterSample(HeadlessGame& game)
+{
+    if (!(game.Started() && game.Click(MainMenuPane::kNewGame) && game.Click(ScenarioSelectorPane::kStartId) &&
+          ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); })))
+        return false;
+    game.Frames(30);
+    // The estimate the game opens on, closed by its button: the city view.
+    GamePane* estimate = InGameRoot::Get()->GetPaneHost()->GetPaneByNumber(kEstimatePane);
+    if (!estimate || !game.ClickControl(estimate->GetLayout().GetControlById(kEstimateClose)))
+        return false;
+    game.Frames(10);
+    return true;
+}
+
+PaneHostScreen& Host() { return *InGameRoot::Get()->GetPaneHost(); }
+
+gbuiBasicControl* ControlOf(int32_t pane, int32_t id)
+{
+    GamePane* p = Host().GetPaneByNumber(pane);
+    return p ? p->GetLayout().GetControlById(id) : nullptr;
+}
+
+// The middle of the control's box in client pixels.
+void Middle(const gbuiBasicControl& control, int& x, int& y)
+{
+    float px = 0.0f, py = 0.0f, pz = 0.0f;
+    control.GetScreenPosition(px, py, pz);
+    const gbuiScreenMetrics* screen = gbuiScreenMetrics::Get();
+    const bool scaled = (control.m_flags & GBUI_CTRL_SCALED) != 0;
+    x = static_cast<int>(px + control.m_w * (scaled ? screen->width : 1.0f) / 2.0f);
+    y = static_cast<int>(py + control.m_h * (scaled ? screen->height : 1.0f) / 2.0f);
+}
+
+std::string Current()
+{
+    const std::vector<std::string>& history = Host().GetHistory();
+    const int32_t at = Host().GetHistoryIndex();
+    return at >= 0 && static_cast<size_t>(at) < history.size() ? history[static_cast<size_t>(at)] : "";
+}
+
+// The name of the one target the tactic under construction holds, or "".
+std::string TargetName()
+{
+    const CTacticUnderConstruction& t = GameData::GetCurrent()->TacticUnderConstruction;
+    if (t.targetCharacter)
+        return t.targetCharacter->Name;
+    if (t.targetGroup)
+        return t.targetGroup->Name;
+    if (t.targetAlliance)
+        return t.targetAlliance->Name;
+    if (t.targetBuilding)
+        return t.targetBuilding->Name;
+    if (t.targetRegion)
+        return t.targetRegion->Name;
+    if (t.targetNeighborhood)
+        return t.targetNeighborhood->Name;
+    if (t.targetCity)
+        return t.targetCity->Name;
+    return "";
+}
+
+constexpr int32_t kPopups[] = {CulturalAttributePopup::kPaneNumber, PolicyDisplay::kPaneNumber,
+                               SupportLevelsDisplay::kPaneNumber, SupportLevelsDisplayOther::kPaneNumber,
+                               PopupNotes::kPaneNumber};
+
+bool AnyPopupShown()
+{
+    for (int32_t p : kPopups)
+        if (Host().IsPaneShown(p))
+            return true;
+    return false;
+}
+
+enum class Opens {
+    Named,     // the subject the control names
+    FirstRow,  // the subject of the list's first row (the row clicked)
+    Pane,      // the pop-up `pane`, with `heading` when given
+    Nothing,   // no pop-up and no other subject (a disabled control)
+    Closes,    // the clicked pane is hidden
+    Targets,   // the subject becomes the tactic's target; the pane is hidden
+    Back,      // the subject visited before
+    Forward,   // the subject visited after, stepped back from
+};
+
+struct ClickCase {
+    const char* subject;
+    int32_t pane;   // the pane of the subject
+    int32_t popup;  // clicked in this pop-up, shown over the pane (0: in the pane)
+    int32_t control;
+    Opens opens;
+    int32_t opened;       // the pane that shows the result
+    const char* heading;  // of the support breakdown
+    const char* what;
+};
+
+constexpr int32_t kCharacter = CharacterCSIP::kPaneNumber, kGroup = GroupCSIP::kPaneNumber,
+                  kAlliance = AllianceCSIP::kPaneNumber, kFeature = MapFeatureCSIP::kPaneNumber,
+                  kRegion = RegionCSIP::kPaneNumber, kNeighbourhood = NeighborhoodCSIP::kPaneNumber,
+                  kCity = CityCSIP::kPaneNumber, kCultural = CulturalAttributePopup::kPaneNumber,
+                  kPolicies = PolicyDisplay::kPaneNumber, kSupport = SupportLevelsDisplay::kPaneNumber,
+                  kOtherSupport = SupportLevelsDisplayOther::kPaneNumber, kNotes = PopupNotes::kPaneNumber;
+
+// The frame every information pane shares: back, forward, close, target and
+// notes, by the pane's ids.
+struct FrameIds {
+    const char* subject;
+    int32_t pane, back, forward, close, target, notes;
+};
+
+std::vector<ClickCase> Cases()
+{
+    std::vector<ClickCase> cases = {
+        {"Mira Solvane", kCharacter, 0, CharacterCSIP::kGroupId, Opens::Named, 0, nullptr, "her group"},
+        {"Mira Solvane", kCharacter, 0, CharacterCSIP::kAllianceId, Opens::Named, 0, nullptr, "her alliance"},
+        {"Mira Solvane", kCharacter, 0, CharacterCSIP::kStatusId, Opens::Named, 0, nullptr, "where she is"},
+        {"Mira Solvane", kCharacter, 0, CharacterCSIP::kRegimeSupportId, Opens::Pane, kSupport,
+         "Support Breakdown: Regime", "her regime support"},
+        {"Mira Solvane", kCharacter, 0, CharacterCSIP::kMovementSupportId, Opens::Pane, kSupport,
+         "Support Breakdown: Movement", "her movement support"},
+        {"Mira Solvane", kCharacter, 0, CharacterCSIP::kPolicyId, Opens::Pane, kPolicies, nullptr, "her policies"},
+        {"Mira Solvane", kCharacter, 0, CharacterCSIP::kCulturalId, Opens::Pane, kCultural, nullptr,
+         "her cultural attributes"},
+        // Two alliances in the Sample: the other alliances' button is off.
+        {"Mira Solvane", kCharacter, 0, CharacterCSIP::kOtherSupportId, Opens::Nothing, 0, nullptr,
+         "other alliances, disabled"},
+
+        {"Kestrian Democratic Forum", kGroup, 0, GroupCSIP::kLeaderId, Opens::Named, 0, nullptr, "its leader"},
+        {"Kestrian Democratic Forum", kGroup, 0, GroupCSIP::kAllianceId, Opens::Named, 0, nullptr, "its alliance"},
+        {"Kestrian Democratic Forum", kGroup, 0, GroupCSIP::kRegimeSupportId, Opens::Pane, kSupport,
+         "Support Breakdown: Regime", "its regime support"},
+        {"Kestrian Democratic Forum", kGroup, 0, GroupCSIP::kMovementSupportId, Opens::Pane, kSupport,
+         "Support Breakdown: Movement", "its movement support"},
+        {"Kestrian Democratic Forum", kGroup, 0, GroupCSIP::kPolicyId, Opens::Pane, kPolicies, nullptr,
+         "its policies"},
+        {"Kestrian Democratic Forum", kGroup, 0, GroupCSIP::kCulturalId, Opens::Pane, kCultural, nullptr,
+         "its cultural attributes"},
+        {"Kestrian Democratic Forum", kGroup, 0, GroupCSIP::kOtherSupportId, Opens::Nothing, 0, nullptr,
+         "other alliances, disabled"},
+
+        {"Free Kestria Alliance", kAlliance, 0, AllianceCSIP::kLeaderId, Opens::Named, 0, nullptr, "its leader"},
+        {"Free Kestria Alliance", kAlliance, 0, AllianceCSIP::kMembersId, Opens::FirstRow, 0, nullptr,
+         "its first member"},
+        {"Free Kestria Alliance", kAlliance, 0, AllianceCSIP::kManifestoId, Opens::Pane, kPolicies, nullptr,
+         "its manifesto"},
+        {"Free Kestria Alliance", kAlliance, 0, AllianceCSIP::kStatusQuoId, Opens::Pane, kPolicies, nullptr,
+         "the status quo"},
+
+        {"Merchants' Exchange", kFeature, 0, MapFeatureCSIP::kLocationId, Opens::Named, 0, nullptr,
+         "where it stands"},
+        {"Merchants' Exchange", kFeature, 0, MapFeatureCSIP::kGroupsId, Opens::FirstRow, 0, nullptr,
+         "the first group present"},
+
+        {"Capital Province", kRegion, 0, CityCSIP::kListId, Opens::FirstRow, 0, nullptr, "its first city"},
+        {"Capital Province", kRegion, 0, CityCSIP::kCulturalId, Opens::Pane, kCultural, nullptr,
+         "its cultural attributes"},
+
+        {"Vellamar", kCity, 0, CityCSIP::kPlaceId, Opens::Named, 0, nullptr, "its region"},
+        {"Vellamar", kCity, 0, CityCSIP::kListId, Opens::FirstRow, 0, nullptr, "its first neighbourhood"},
+        {"Vellamar", kCity, 0, CityCSIP::kCulturalId, Opens::Pane, kCultural, nullptr, "its cultural attributes"},
+
+        {"Old Quarter", kNeighbourhood, 0, CityCSIP::kPlaceId, Opens::Named, 0, nullptr, "its city"},
+        {"Old Quarter", kNeighbourhood, 0, CityCSIP::kListId, Opens::FirstRow, 0, nullptr, "its first building"},
+        {"Old Quarter", kNeighbourhood, 0, CityCSIP::kCulturalId, Opens::Pane, kCultural, nullptr,
+         "its cultural attributes"},
+
+        // The pop-ups' own buttons.
+        {"Kestrian Democratic Forum", kGroup, kCultural, CulturalAttributePopup::kCloseId, Opens::Closes, 0, nullptr,
+         "the cultural attributes' Close"},
+        {"Kestrian Democratic Forum", kGroup, kSupport, SupportLevelsDisplay::kCloseId, Opens::Closes, 0, nullptr,
+         "the support breakdown's Close"},
+        {"Kestrian Democratic Forum", kGroup, kOtherSupport, SupportLevelsDisplayOther::kCloseId, Opens::Closes, 0,
+         nullptr, "the other alliances' Close"},
+        {"Kestrian Democratic Forum", kGroup, kPolicies, PolicyDisplay::kCloseId, Opens::Closes, 0, nullptr,
+         "the policies' Close"},
+        {"Kestrian Democratic Forum", kGroup, kNotes, PopupNotes::kCancelId, Opens::Closes, 0, nullptr,
+         "the notes' Cancel"},
+    };
+    const FrameIds frames[] = {
+        {"Mira Solvane", kCharacter, CharacterCSIP::kBackId, CharacterCSIP::kForwardId, CharacterCSIP::kCloseId,
+         CharacterCSIP::kTargetId, CharacterCSIP::kNotesId},
+        {"Kestrian Democratic Forum", kGroup, GroupCSIP::kBackId, GroupCSIP::kForwardId, GroupCSIP::kCloseId,
+         GroupCSIP::kTargetId, GroupCSIP::kNotesId},
+        {"Free Kestria Alliance", kAlliance, AllianceCSIP::kBackId, AllianceCSIP::kForwardId, AllianceCSIP::kCloseId,
+         AllianceCSIP::kTargetId, AllianceCSIP::kNotesId},
+        {"Merchants' Exchange", kFeature, MapFeatureCSIP::kBackId, MapFeatureCSIP::kForwardId,
+         MapFeatureCSIP::kCloseId, MapFeatureCSIP::kTargetId, MapFeatureCSIP::kNotesId},
+        {"Capital Province", kRegion, CityCSIP::kBackId, CityCSIP::kForwardId, CityCSIP::kCloseId,
+         CityCSIP::kTargetId, CityCSIP::kNotesId},
+        {"Vellamar", kCity, CityCSIP::kBackId, CityCSIP::kForwardId, CityCSIP::kCloseId, CityCSIP::kTargetId,
+         CityCSIP::kNotesId},
+        {"Old Quarter", kNeighbourhood, CityCSIP::kBackId, CityCSIP::kForwardId, CityCSIP::kCloseId,
+         CityCSIP::kTargetId, CityCSIP::kNotesId},
+    };
+    for (const FrameIds& f : frames) {
+        cases.push_back({f.subject, f.pane, 0, f.back, Opens::Back, 0, nullptr, "Back"});
+        cases.push_back({f.subject, f.pane, 0, f.forward, Opens::Forward, 0, nullptr, "Forward"});
+        cases.push_back({f.subject, f.pane, 0, f.close, Opens::Closes, 0, nullptr, "Close"});
+        cases.push_back({f.subject, f.pane, 0, f.target, Opens::Targets, 0, nullptr, "Target"});
+        cases.push_back({f.subject, f.pane, 0, f.notes, Opens::Pane, kNotes, nullptr, "Notes"});
+    }
+    return cases;
+}
+
+// Another subject to step back to or forward to.
+const char* Elsewhere(const std::string& subject) { return subject == "Vellamar" ? "Old Quarter" : "Vellamar"; }
+
+// Every click a pane's controls are given reaches its control and opens
+// what it names.
+TEST(PaneClicks, EveryControlOfEveryInformationPaneAnswersItsClick)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterSample(game));
+    GameData* data = GameData::GetCurrent();
+    ASSERT_NE(data, nullptr);
+
+    for (const ClickCase& c : Cases()) {
+        SCOPED_TRACE(std::string(c.subject) + ": " + c.what);
+        // Past the double-click time: each case's click is a click of its own.
+        game.Advance(1.0);
+        for (int32_t p : kPopups)
+            Host().ShowPane(false, p);
+        data->TacticUnderConstruction.ClearTargets();
+        const std::string elsewhere = Elsewhere(c.subject);
+        if (c.opens == Opens::Back)
+            Host().ShowSubjectByName(elsewhere);
+        Host().ShowSubjectByName(c.subject);
+        if (c.opens == Opens::Forward) {
+            Host().ShowSubjectByName(elsewhere);
+            Host().HistoryBack();
+        }
+        if (c.popup)
+            Host().ShowPane(true, c.popup);
+        game.Frames(5);
+        ASSERT_TRUE(Host().IsPaneShown(c.pane));
+        ASSERT_EQ(Current(), c.subject);
+
+        const int32_t clicked = c.popup ? c.popup : c.pane;
+        gbuiBasicControl* control = ControlOf(clicked, c.control);
+        ASSERT_NE(control, nullptr);
+        // A list is clicked on its first row.
+        std::string row;
+        if (c.opens == Opens::FirstRow) {
+            auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(control);
+            ASSERT_NE(list, nullptr);
+            ASSERT_GT(list->GetStringCount(), 0);
+            row = list->GetString(0);
+            control = list->GetItem(0);
+        }
+        const std::string named = control->GetText() ? control->GetText() : "";
+        int x = 0, y = 0;
+        Middle(*control, x, y);
+        game.ClickAt(x, y);
+
+        switch (c.opens) {
+        case Opens::Named:
+            ASSERT_NE(named, "None");
+            EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return Current() == named; })) << Current();
+            break;
+        case Opens::FirstRow:
+            EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return Current() == row; })) << Current();
+            break;
+        case Opens::Pane:
+            EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return Host().IsPaneShown(c.opened); }));
+            if (c.heading) {
+                auto* support = dynamic_cast<SupportLevelsDisplay*>(Host().GetPaneByNumber(c.opened));
+                ASSERT_NE(support, nullptr);
+                EXPECT_EQ(support->title, c.heading);
+            }
+            break;
+        case Opens::Nothing:
+            game.Frames(30);
+            EXPECT_FALSE(AnyPopupShown());
+            EXPECT_EQ(Current(), c.subject);
+            EXPECT_TRUE(Host().IsPaneShown(c.pane));
+            break;
+        case Opens::Closes:
+            EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return !Host().IsPaneShown(clicked); }));
+            break;
+        case Opens::Targets:
+            EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return TargetName() == c.subject; })) << TargetName();
+            EXPECT_FALSE(Host().IsPaneShown(c.pane));
+            break;
+        case Opens::Back:
+        case Opens::Forward:
+            EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return Current() == elsewhere; })) << Current();
+            break;
+        }
+    }
+    data->TacticUnderConstruction.ClearTargets();
+}
+
+// The pointer on a building's walls and roof (shapes below the building's
+// own node in its tile's object) names the building (its tooltip, with the
+// labels off) and a click there opens its pane.
+TEST(PaneClicks, ACityBuildingIsNamedAndOpenedWhereverItIsClicked)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterSample(game));
+    InGameRoot* root = InGameRoot::Get();
+    ASSERT_EQ(root->GetCurrentViewIndex(), InGameRoot::kCityView);
+    GameView* view = root->GetViewAt(InGameRoot::kCityView);
+    auto* city = view ? dynamic_cast<CityView*>(view->GetPane(1)) : nullptr;
+    ASSERT_NE(city, nullptr);
+    CCity* grid = GetCurrentCity();
+    ASSERT_NE(grid, nullptr);
+    const GameData* data = GameData::GetCurrent();
+    // The labels off: nothing floats over the buildings, and the pointer's
+    // building shows its name.
+    ASSERT_TRUE(game.ClickControl(city->GetLayout().GetControlById(CityView::kLabelsBoxId)));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 30, [&] { return city->AreBuildingLabelsHidden(); }));
+
+    // Zoomed out: the whole quarter in sight.
+    CCityCamera* camera = grid->GetCamera();
+    camera->SetZoom(camera->GetMaxZoom());
+    game.Frames(10);
+    const gbuiScreenMetrics* screen = gbuiScreenMetrics::Get();
+    const char* cityName = grid->GetName().GetData();
+    auto where = [](int x, int y) { return MAKELPARAM(WORD(uint16_t(x)), WORD(uint16_t(y))); };
+    int named = 0;
+    for (const auto& building : grid->GetBuildings()) {
+        const Building* record = data->FindBuildingByLabel(cityName ? cityName : "", building->m_sLabel);
+        if (!record || building->m_kNodes.empty() || !building->m_kNodes.front())
+            continue;
+        // The middle of the building's first part, on the screen away from
+        // the bars at the top and bottom.
+        float sx = 0.0f, sy = 0.0f;
+        if (!ProjectToScreen(*grid->GetCamera()->GetCamera(), building->m_kNodes.front()->GetWorldBound().m_kCenter,
+                             sx, sy))
+            continue;
+        const int x = static_cast<int>(sx * screen->width), y = static_cast<int>((1.0f - sy) * screen->height);
+        if (x < 40 || x > static_cast<int>(screen->width) - 40 || y < 60 || y > static_cast<int>(screen->height) - 160)
+            continue;
+        SCOPED_TRACE(record->Name);
+        game.Post(WM_MOUSEMOVE, 0, where(x, y));
+        game.Frames(2);
+        game.Post(WM_MOUSEMOVE, 0, where(x + 1, y));
+        game.Frames(2);
+        // Another building may stand in front of this one's middle.
+        if (!city->GetHoveredName() || record->Name != city->GetHoveredName())
+            continue;
+        ++named;
+        TooltipLayer* tooltip = GetPaneTooltipLayer();
+        ASSERT_NE(tooltip, nullptr);
+        ASSERT_TRUE(ui_test::FramesUntil(game, 300, [&] { return !tooltip->IsHidden(); }));
+        ASSERT_NE(tooltip->GetTooltipControl(), nullptr);
+        EXPECT_STREQ(tooltip->GetTooltipControl()->GetText(), record->Name.c_str());
+        game.ClickAt(x + 1, y);
+        EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return Host().IsPaneShown(MapFeatureCSIP::kPaneNumber); }));
+        EXPECT_EQ(Current(), record->Name);
+        Host().ShowPane(false, MapFeatureCSIP::kPaneNumber);
+        game.Frames(5);
+    }
+    EXPECT_GE(named, 2);
+}
+
+}  // namespace pane_clicks
