@@ -37,6 +37,8 @@
 #include "Scenario.h"
 #include "ScenarioSelector.h"
 #include "SupportLevelsDisplays.h"
+#include "TargetDescriptionPanes.h"
+#include "TargetSelectorLayout.h"
 #include "TooltipLayer.h"
 #include "UiTestSupport.h"
 #include "gbuiBasicControl.h"
@@ -162,6 +164,41 @@ struct FrameIds {
     int32_t pane, back, forward, close, target, notes;
 };
 
+constexpr int32_t kBuildingDescription = TargetBuildingDescriptionLayout::kPaneNumber,
+                  kCharacterDescription = TargetCharacterDescriptionLayout::kPaneNumber,
+                  kGroupDescription = TargetGroupDescriptionLayout::kPaneNumber,
+                  kAllianceDescription = TargetAllianceDescriptionLayout::kPaneNumber;
+
+// A pane of the target selector's description area.
+bool Described(int32_t pane) { return pane >= kBuildingDescription && pane <= kAllianceDescription; }
+
+template <class T>
+T* Named(const std::vector<T*>& list, const std::string& name)
+{
+    for (T* item : list)
+        if (item && item->Name == name)
+            return item;
+    return nullptr;
+}
+
+// The description pane's subject, as the target selector sets it.
+bool Describe(int32_t pane, const std::string& name)
+{
+    GameData* data = GameData::GetCurrent();
+    GamePane* p = Host().GetPaneByNumber(pane);
+    if (auto* building = dynamic_cast<TargetBuildingDescriptionLayout*>(p))
+        building->subject = Named(data->Buildings, name);
+    else if (auto* character = dynamic_cast<TargetCharacterDescriptionLayout*>(p))
+        character->subject = Named(data->Characters, name);
+    else if (auto* group = dynamic_cast<TargetGroupDescriptionLayout*>(p))
+        group->subject = Named(data->Groups, name);
+    else if (auto* alliance = dynamic_cast<TargetAllianceDescriptionLayout*>(p))
+        alliance->subject = Named(data->PoliticalOrgs, name);
+    else
+        return false;
+    return true;
+}
+
 std::vector<ClickCase> Cases()
 {
     std::vector<ClickCase> cases = {
@@ -217,6 +254,34 @@ std::vector<ClickCase> Cases()
         {"Old Quarter", kNeighbourhood, 0, CityCSIP::kListId, Opens::FirstRow, 0, nullptr, "its first building"},
         {"Old Quarter", kNeighbourhood, 0, CityCSIP::kCulturalId, Opens::Pane, kCultural, nullptr,
          "its cultural attributes"},
+
+        // The target selector's descriptions of the highlighted target.
+        {"Merchants' Exchange", kBuildingDescription, 0, TargetBuildingDescriptionLayout::kGroupsId, Opens::FirstRow,
+         0, nullptr, "the first group present"},
+        {"Mira Solvane", kCharacterDescription, 0, TargetCharacterDescriptionLayout::kNameId, Opens::Named, 0,
+         nullptr, "her name"},
+        {"Mira Solvane", kCharacterDescription, 0, TargetCharacterDescriptionLayout::kAllianceId, Opens::Named, 0,
+         nullptr, "her alliance"},
+        {"Mira Solvane", kCharacterDescription, 0, TargetCharacterDescriptionLayout::kGroupId, Opens::Named, 0,
+         nullptr, "her group"},
+        {"Kestrian Democratic Forum", kGroupDescription, 0, TargetGroupDescriptionLayout::kNameId, Opens::Named, 0,
+         nullptr, "its name"},
+        {"Kestrian Democratic Forum", kGroupDescription, 0, TargetGroupDescriptionLayout::kLeaderId, Opens::Named, 0,
+         nullptr, "its leader"},
+        {"Kestrian Democratic Forum", kGroupDescription, 0, TargetGroupDescriptionLayout::kBuildingId, Opens::Named,
+         0, nullptr, "its building"},
+        {"Kestrian Democratic Forum", kGroupDescription, 0, TargetGroupDescriptionLayout::kRegimeSupportId,
+         Opens::Pane, kSupport, "Support Breakdown: Regime", "its regime support"},
+        {"Kestrian Democratic Forum", kGroupDescription, 0, TargetGroupDescriptionLayout::kMovementSupportId,
+         Opens::Pane, kSupport, "Support Breakdown: Movement", "its movement support"},
+        {"Kestrian Democratic Forum", kGroupDescription, 0, TargetGroupDescriptionLayout::kOtherAlliancesId,
+         Opens::Nothing, 0, nullptr, "other alliances, disabled"},
+        {"Free Kestria Alliance", kAllianceDescription, 0, TargetAllianceDescriptionLayout::kNameId, Opens::Named, 0,
+         nullptr, "its name"},
+        {"Free Kestria Alliance", kAllianceDescription, 0, TargetAllianceDescriptionLayout::kLeaderId, Opens::Named,
+         0, nullptr, "its leader"},
+        {"Free Kestria Alliance", kAllianceDescription, 0, TargetAllianceDescriptionLayout::kMembersId,
+         Opens::FirstRow, 0, nullptr, "its first member"},
 
         // The pop-ups' own buttons.
         {"Kestrian Democratic Forum", kGroup, kCultural, CulturalAttributePopup::kCloseId, Opens::Closes, 0, nullptr,
@@ -278,18 +343,30 @@ TEST(PaneClicks, EveryControlOfEveryInformationPaneAnswersItsClick)
             Host().ShowPane(false, p);
         data->TacticUnderConstruction.ClearTargets();
         const std::string elsewhere = Elsewhere(c.subject);
-        if (c.opens == Opens::Back)
+        if (Described(c.pane)) {
+            // Inside the target selector, over no information pane, another
+            // subject the last visited.
             Host().ShowSubjectByName(elsewhere);
-        Host().ShowSubjectByName(c.subject);
-        if (c.opens == Opens::Forward) {
-            Host().ShowSubjectByName(elsewhere);
-            Host().HistoryBack();
+            for (int32_t p = kCharacter; p <= kCity; ++p)
+                Host().ShowPane(false, p);
+            ASSERT_TRUE(Describe(c.pane, c.subject));
+            Host().ShowPane(true, TargetSelectorLayout::kPaneNumber);
+            Host().ShowPane(true, c.pane);
+        } else {
+            if (c.opens == Opens::Back)
+                Host().ShowSubjectByName(elsewhere);
+            Host().ShowSubjectByName(c.subject);
+            if (c.opens == Opens::Forward) {
+                Host().ShowSubjectByName(elsewhere);
+                Host().HistoryBack();
+            }
+            ASSERT_EQ(Current(), c.subject);
         }
         if (c.popup)
             Host().ShowPane(true, c.popup);
         game.Frames(5);
         ASSERT_TRUE(Host().IsPaneShown(c.pane));
-        ASSERT_EQ(Current(), c.subject);
+        const std::string before = Current();
 
         const int32_t clicked = c.popup ? c.popup : c.pane;
         gbuiBasicControl* control = ControlOf(clicked, c.control);
@@ -311,6 +388,7 @@ TEST(PaneClicks, EveryControlOfEveryInformationPaneAnswersItsClick)
         switch (c.opens) {
         case Opens::Named:
             ASSERT_NE(named, "None");
+            ASSERT_NE(named, "Unknown");
             EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return Current() == named; })) << Current();
             break;
         case Opens::FirstRow:
@@ -327,7 +405,7 @@ TEST(PaneClicks, EveryControlOfEveryInformationPaneAnswersItsClick)
         case Opens::Nothing:
             game.Frames(30);
             EXPECT_FALSE(AnyPopupShown());
-            EXPECT_EQ(Current(), c.subject);
+            EXPECT_EQ(Current(), before);
             EXPECT_TRUE(Host().IsPaneShown(c.pane));
             break;
         case Opens::Closes:
@@ -341,6 +419,10 @@ TEST(PaneClicks, EveryControlOfEveryInformationPaneAnswersItsClick)
         case Opens::Forward:
             EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return Current() == elsewhere; })) << Current();
             break;
+        }
+        if (Described(c.pane)) {
+            Host().ShowPane(false, c.pane);
+            Host().ShowPane(false, TargetSelectorLayout::kPaneNumber);
         }
     }
     data->TacticUnderConstruction.ClearTargets();
