@@ -28,6 +28,8 @@
 #include "HeadlessGame.h"
 #include "InGameMenu.h"
 #include "InGameRoot.h"
+#include "InfoScreen.h"
+#include "InfoScreenPopups.h"
 #include "MainMenuScreen.h"
 #include "Neighborhood.h"
 #include "PaneHost.h"
@@ -118,7 +120,7 @@ std::string TargetName()
 
 constexpr int32_t kPopups[] = {CulturalAttributePopup::kPaneNumber, PolicyDisplay::kPaneNumber,
                                SupportLevelsDisplay::kPaneNumber, SupportLevelsDisplayOther::kPaneNumber,
-                               PopupNotes::kPaneNumber};
+                               PopupNotes::kPaneNumber, PopupInfoscreenMessage::kPaneNumber};
 
 bool AnyPopupShown()
 {
@@ -155,7 +157,8 @@ constexpr int32_t kCharacter = CharacterCSIP::kPaneNumber, kGroup = GroupCSIP::k
                   kRegion = RegionCSIP::kPaneNumber, kNeighbourhood = NeighborhoodCSIP::kPaneNumber,
                   kCity = CityCSIP::kPaneNumber, kCultural = CulturalAttributePopup::kPaneNumber,
                   kPolicies = PolicyDisplay::kPaneNumber, kSupport = SupportLevelsDisplay::kPaneNumber,
-                  kOtherSupport = SupportLevelsDisplayOther::kPaneNumber, kNotes = PopupNotes::kPaneNumber;
+                  kOtherSupport = SupportLevelsDisplayOther::kPaneNumber, kNotes = PopupNotes::kPaneNumber,
+                  kMessage = PopupInfoscreenMessage::kPaneNumber;
 
 // The frame every information pane shares: back, forward, close, target and
 // notes, by the pane's ids.
@@ -294,6 +297,10 @@ std::vector<ClickCase> Cases()
          "the policies' Close"},
         {"Kestrian Democratic Forum", kGroup, kNotes, PopupNotes::kCancelId, Opens::Closes, 0, nullptr,
          "the notes' Cancel"},
+        {"Kestrian Democratic Forum", kGroup, kMessage, PopupInfoscreenMessage::kMemoCloseId, Opens::Closes, 0,
+         nullptr, "the message's Close"},
+        {"Kestrian Democratic Forum", kGroup, kMessage, PopupInfoscreenMessage::kCloseId, Opens::Closes, 0, nullptr,
+         "the message's X"},
     };
     const FrameIds frames[] = {
         {"Mira Solvane", kCharacter, CharacterCSIP::kBackId, CharacterCSIP::kForwardId, CharacterCSIP::kCloseId,
@@ -426,6 +433,79 @@ TEST(PaneClicks, EveryControlOfEveryInformationPaneAnswersItsClick)
         }
     }
     data->TacticUnderConstruction.ClearTargets();
+}
+
+void ClickMiddle(HeadlessGame& game, const gbuiBasicControl& control)
+{
+    int x = 0, y = 0;
+    Middle(control, x, y);
+    game.ClickAt(x, y);
+}
+
+// The information screen's time-span pop-up: each span sets the chart's
+// window and closes it, Cancel closes it and keeps the window.
+TEST(PaneClicks, EveryButtonOfTheTimeSpanPopupAnswersItsClick)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterSample(game));
+    InGameRoot::Get()->SwitchView(InfoScreenView::kViewIndex, true);
+    ASSERT_TRUE(ui_test::FramesUntil(game, 100, [&] { return InfoScreenView::Get() && InfoScreenView::Get()->pane; }));
+    InfoScreenView* view = InfoScreenView::Get();
+    const struct {
+        int32_t control, from, to;
+    } cases[] = {
+        {PopupInfoScreenTime::kFourWeeksId, 364, 28},  {PopupInfoScreenTime::kHalfYearId, 28, 180},
+        {PopupInfoScreenTime::kYearId, 28, 364},       {PopupInfoScreenTime::kFiveYearsId, 28, 1825},
+        {PopupInfoScreenTime::kCancelId, 180, 180},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        game.Advance(1.0);
+        view->SetTimeSpan(c.from);
+        Host().ShowPane(true, PopupInfoScreenTime::kPaneNumber);
+        game.Frames(5);
+        gbuiBasicControl* button = ControlOf(PopupInfoScreenTime::kPaneNumber, c.control);
+        ASSERT_NE(button, nullptr);
+        ClickMiddle(game, *button);
+        EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return !Host().IsPaneShown(PopupInfoScreenTime::kPaneNumber); }));
+        EXPECT_EQ(view->settings.spanDays, c.to);
+    }
+}
+
+// The city view's overlay buttons and building-labels box.
+TEST(PaneClicks, TheCityViewsButtonsAnswerTheirClicks)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterSample(game));
+    GameView* view = InGameRoot::Get()->GetViewAt(InGameRoot::kCityView);
+    auto* city = view ? dynamic_cast<CityView*>(view->GetPane(1)) : nullptr;
+    ASSERT_NE(city, nullptr);
+    ASSERT_EQ(city->GetSupportIndex(), -1);
+    ASSERT_EQ(city->GetDemographicKind(), -1);
+    ASSERT_FALSE(city->AreBuildingLabelsHidden());
+    const struct {
+        int32_t control;
+        bool (*reached)(const CityView&);
+        const char* what;
+    } cases[] = {
+        {CityView::kSupportId, [](const CityView& v) { return v.GetSupportIndex() >= 0; }, "a support overlay"},
+        {CityView::kDemographicId, [](const CityView& v) { return v.GetDemographicKind() >= 0; },
+         "a demographic overlay"},
+        {CityView::kLabelsBoxId, [](const CityView& v) { return v.AreBuildingLabelsHidden(); }, "the labels off"},
+        {CityView::kLabelsBoxId, [](const CityView& v) { return !v.AreBuildingLabelsHidden(); }, "the labels on"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.Advance(1.0);
+        gbuiBasicControl* control = city->GetLayout().GetControlById(c.control);
+        ASSERT_NE(control, nullptr);
+        ClickMiddle(game, *control);
+        EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return c.reached(*city); }));
+    }
 }
 
 // The pointer on a building's walls and roof (shapes below the building's
