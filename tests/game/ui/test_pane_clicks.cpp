@@ -6,6 +6,7 @@
 // pointer and the pane a click on the walls opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,7 +41,12 @@
 #include "ScenarioSelector.h"
 #include "SupportLevelsDisplays.h"
 #include "TargetDescriptionPanes.h"
+#include "TacticSelectorLayout.h"
 #include "TargetSelectorLayout.h"
+#include "Tactic.h"
+#include "gbuiScrollableTreeControl.h"
+#include "gbuiSimpleTreeControl.h"
+#include "gbuiTreeItem.h"
 #include "TooltipLayer.h"
 #include "UiTestSupport.h"
 #include "gbuiBasicControl.h"
@@ -506,6 +512,127 @@ TEST(PaneClicks, TheCityViewsButtonsAnswerTheirClicks)
         ClickMiddle(game, *control);
         EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return c.reached(*city); }));
     }
+}
+
+// The tactic selector without an actor, on a tactic whose days the player
+// sets: each button clicked by pointer steps its days or takes or drops the
+// choice; a kind in the tree shows its description.
+TEST(PaneClicks, EveryButtonOfTheTacticSelectorAnswersItsClick)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterSample(game));
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    auto& selector =
+        dynamic_cast<TacticSelectorLayout&>(*Host().GetPaneByNumber(TacticSelectorLayout::kPaneNumber));
+    auto choose = [&](const std::string& name) {
+        gbuiSimpleTreeControl* tree = selector.GetTree()->GetInternalTree();
+        gbuiTreeItem* found = nullptr;
+        tree->ForEachItem([&](gbuiTreeItem* item) {
+            item->m_state &= ~GBUI_STATE_SELECTED;
+            if (!found && item->GetText() && name == item->GetText())
+                found = item;
+        });
+        ASSERT_NE(found, nullptr) << name;
+        found->SetState(found->m_state | GBUI_STATE_SELECTED, true);
+        gbuiEvent event;
+        event.m_code = 25;
+        event.m_controlId = TacticSelectorLayout::kTreeId;
+        selector.OnCommand(event);
+    };
+    // The first tactic listed for the movement whose preparation and
+    // execution days both move, without options (OK takes it at once).
+    const Tactic* adjustable = nullptr;
+    for (const Tactic* t : data->TacticPrototypes)
+        if (!adjustable && t->bPlayerUsable && t->bAllowedInThisScenario && t->MethodClass >= 1 && t->MethodClass <= 5 &&
+            t->bPrepDaysAdjustable && t->bExecDaysAdjustable && t->Options.empty())
+            adjustable = t;
+    ASSERT_NE(adjustable, nullptr);
+    ASSERT_FALSE(data->ActiveAlliance->IsGovernment);
+    using Days = int32_t (*)(const TacticSelectorLayout&);
+    const Days delay = [](const TacticSelectorLayout& s) { return s.delayDays; };
+    const Days prep = [](const TacticSelectorLayout& s) { return s.prepDays; };
+    const Days exec = [](const TacticSelectorLayout& s) { return s.execDays; };
+    // The days a step gives: within the tactic's limits and never below
+    // the least (0, or 1 for the execution); days the tactic fixes stay.
+    const Days prepUp = [](const TacticSelectorLayout& s) {
+        return s.prototype->bPrepDaysAdjustable ? s.prototype->ClampPrepDaysLimit(s.prepDays + 1) : s.prepDays;
+    };
+    const Days prepDown = [](const TacticSelectorLayout& s) {
+        return s.prototype->bPrepDaysAdjustable ? s.prototype->ClampPrepDaysLimit(std::max(s.prepDays - 1, 0))
+                                                : s.prepDays;
+    };
+    const Days execUp = [](const TacticSelectorLayout& s) {
+        return s.prototype->bExecDaysAdjustable ? s.prototype->ClampExecDaysLimit(s.execDays + 1) : s.execDays;
+    };
+    const Days execDown = [](const TacticSelectorLayout& s) {
+        return s.prototype->bExecDaysAdjustable ? s.prototype->ClampExecDaysLimit(std::max(s.execDays - 1, 1))
+                                                : s.execDays;
+    };
+    const struct {
+        int32_t control;
+        Days days;    // the days the button steps (null: none)
+        Days wanted;  // what they become
+        const char* what;
+    } cases[] = {
+        {TacticSelectorLayout::kDelayPlusId, delay, [](const TacticSelectorLayout& s) { return s.delayDays + 1; },
+         "a day more to wait"},
+        {TacticSelectorLayout::kDelayMinusId, delay, [](const TacticSelectorLayout& s) { return s.delayDays - 1; },
+         "a day less to wait"},
+        {TacticSelectorLayout::kPrepPlusId, prep, prepUp, "a day more to prepare"},
+        {TacticSelectorLayout::kPrepMinusId, prep, prepDown, "a day less to prepare"},
+        {TacticSelectorLayout::kExecPlusId, exec, execUp, "a day more to execute"},
+        {TacticSelectorLayout::kExecMinusId, exec, execDown, "a day less to execute"},
+        {TacticSelectorLayout::kCloseId, nullptr, nullptr, "Cancel"},
+        {TacticSelectorLayout::kOkId, nullptr, nullptr, "OK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.Advance(1.0);
+        Host().ShowPane(false, TacticSelectorLayout::kPaneNumber);
+        record.Reset();
+        ASSERT_TRUE(Host().ShowPane(true, TacticSelectorLayout::kPaneNumber));
+        choose(adjustable->DisplayName);
+        ASSERT_EQ(selector.prototype, adjustable);
+        // Room to step down from.
+        selector.delayDays = 2;
+        selector.prepDays = 1;
+        selector.execDays = 2;
+        selector.UpdateEstimates();
+        game.Frames(5);
+        const int32_t wanted = c.wanted ? c.wanted(selector) : 0;
+        gbuiBasicControl* button = selector.GetLayout().GetControlById(c.control);
+        ASSERT_NE(button, nullptr);
+        ClickMiddle(game, *button);
+        if (c.days) {
+            EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return c.days(selector) == wanted; }))
+                << c.days(selector) << " for " << wanted;
+            EXPECT_TRUE(Host().IsPaneShown(TacticSelectorLayout::kPaneNumber));
+        } else {
+            EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return !Host().IsPaneShown(TacticSelectorLayout::kPaneNumber); }));
+            EXPECT_EQ(record.selectedTactic, c.control == TacticSelectorLayout::kOkId ? adjustable->DisplayName : "None");
+        }
+    }
+
+    // A kind clicked in the tree: its description.
+    game.Advance(1.0);
+    ASSERT_TRUE(Host().ShowPane(true, TacticSelectorLayout::kPaneNumber));
+    game.Frames(5);
+    gbuiTreeItem* deny = nullptr;
+    selector.GetTree()->GetInternalTree()->ForEachItem([&](gbuiTreeItem* item) {
+        if (!deny && item->GetText() && std::string(item->GetText()) == "Deny")
+            deny = item;
+    });
+    ASSERT_NE(deny, nullptr);
+    ClickMiddle(game, *deny);
+    gbuiBasicControl* description = selector.GetLayout().GetControlById(TacticSelectorLayout::kDescriptionId);
+    EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] {
+        return description->GetText() && std::string(description->GetText()).rfind("\"Deny\" tactics", 0) == 0;
+    }));
+    Host().ShowPane(false, TacticSelectorLayout::kPaneNumber);
+    record.Reset();
 }
 
 // The pointer on a building's walls and roof (shapes below the building's
