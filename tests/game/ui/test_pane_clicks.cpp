@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,8 @@
 #include "SupportLevelsDisplays.h"
 #include "TargetDescriptionPanes.h"
 #include "TacticSelectorLayout.h"
+#include "TacticsQueue.h"
+#include "NavPanel.h"
 #include "TargetSelectorLayout.h"
 #include "Tactic.h"
 #include "gbuiScrollableTreeControl.h"
@@ -633,6 +637,65 @@ TEST(PaneClicks, EveryButtonOfTheTacticSelectorAnswersItsClick)
     }));
     Host().ShowPane(false, TacticSelectorLayout::kPaneNumber);
     record.Reset();
+}
+
+// The tactics queue's sort, filter and list buttons, each clicked by
+// pointer: the display state they set.
+TEST(PaneClicks, TheTacticsQueuesButtonsAnswerTheirClicks)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterSample(game));
+    ASSERT_TRUE(game.ClickControl(ControlOf(NavPanel::kPaneNumber, NavPanel::kTacticsQueueId)));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 60, [] { return TacticsQueue::GetShown() != nullptr; }));
+    TacticsQueue& queue = *TacticsQueue::GetShown();
+    const TacticsQueueView& view = *queue.GetView();
+    const GameData* data = GameData::GetCurrent();
+    auto shown = [data](bool all) {
+        for (const Character* c : data->Characters)
+            if (c && c->ShowInTacticsQueue != all)
+                return false;
+        return true;
+    };
+    const std::function<bool()> after[] = {
+        [&] { return view.m_sortKind == 0; },
+        [&] { return view.m_sortKind == 2; },
+        [&] { return view.m_sortKind == 3; },
+        [&] { return view.m_sortKind == 4; },
+        [&] { return view.m_sortKind == 1; },
+        [&] { return view.m_showCompleted; },
+        [&] { return !view.m_showOngoing; },
+        [&] { return !view.m_showCompleted; },
+        [&] { return view.m_showOngoing; },
+        [&] { return shown(false); },
+        [&] { return shown(true); },
+    };
+    const struct {
+        int32_t control;
+        const char* what;
+    } cases[] = {
+        {TacticsQueue::kSortNameId, "sort by tactic"},
+        {TacticsQueue::kSortCoordinatorId, "sort by coordinator"},
+        {TacticsQueue::kSortMoneyId, "sort by money"},
+        {TacticsQueue::kSortManpowerId, "sort by people"},
+        {TacticsQueue::kSortDayId, "sort by date"},
+        {TacticsQueue::kCompletedId, "completed on"},
+        {TacticsQueue::kOngoingId, "ongoing off"},
+        {TacticsQueue::kCompletedId, "completed off"},
+        {TacticsQueue::kOngoingId, "ongoing on"},
+        {TacticsQueue::kClearListId, "Clear List"},
+        {TacticsQueue::kShowAllId, "Show All"},
+    };
+    static_assert(std::size(cases) == std::size(after));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        game.Advance(1.0);
+        gbuiBasicControl* control = queue.GetLayout().GetControlById(cases[i].control);
+        ASSERT_NE(control, nullptr);
+        ClickMiddle(game, *control);
+        EXPECT_TRUE(ui_test::FramesUntil(game, 60, after[i]));
+    }
 }
 
 // The pointer on a building's walls and roof (shapes below the building's
