@@ -698,6 +698,37 @@ TEST(PaneClicks, TheTacticsQueuesButtonsAnswerTheirClicks)
     }
 }
 
+// The policy display's tabs, its previous and next buttons and its key
+// policies, clicked by pointer: the view each shows.
+TEST(PaneClicks, ThePolicyDisplaysButtonsAnswerTheirClicks)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterSample(game));
+    Host().ShowSubjectByName("Kestrian Democratic Forum");
+    game.Frames(5);
+    ClickMiddle(game, *ControlOf(kGroup, GroupCSIP::kPolicyId));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 60, [&] { return Host().IsPaneShown(kPolicies); }));
+    auto& display = dynamic_cast<PolicyDisplay&>(*Host().GetPaneByNumber(kPolicies));
+    std::vector<std::pair<int32_t, int32_t>> steps;  // control, the view it shows
+    for (int32_t view = 1; view <= PolicyDisplay::kLastTabId - PolicyDisplay::kFirstTabId + 1; ++view)
+        steps.emplace_back(PolicyDisplay::kFirstTabId + view - 1, view);
+    const int32_t last = steps.back().second;
+    steps.emplace_back(PolicyDisplay::kNextId, 1);         // past the last, the first
+    steps.emplace_back(PolicyDisplay::kPreviousId, last);  // before the first, the last
+    steps.emplace_back(PolicyDisplay::kPreviousId, last - 1);
+    steps.emplace_back(PolicyDisplay::kNextId, last);
+    steps.emplace_back(PolicyDisplay::kKeyViewId, 0);
+    for (const auto& step : steps) {
+        const int32_t control = step.first, view = step.second;
+        SCOPED_TRACE(testing::Message() << control << " shows " << view);
+        game.Advance(1.0);
+        ClickMiddle(game, *ControlOf(kPolicies, control));
+        EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return display.currentView == view; })) << display.currentView;
+    }
+}
+
 // The pointer on a building's walls and roof (shapes below the building's
 // own node in its tile's object) names the building (its tooltip, with the
 // labels off) and a click there opens its pane.
