@@ -54,6 +54,7 @@
 #include "TooltipLayer.h"
 #include "UiTestSupport.h"
 #include "gbuiBasicControl.h"
+#include "gbuiLib.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiStatic.h"
@@ -82,6 +83,9 @@ bool EnterSample(HeadlessGame& game)
 }
 
 PaneHostScreen& Host() { return *InGameRoot::Get()->GetPaneHost(); }
+
+// The next click a click of its own, not the second of a double click.
+void PastDoubleClick(HeadlessGame& game) { game.Advance(gbuiLib::GetDoubleClickTime() + 0.05); }
 
 gbuiBasicControl* ControlOf(int32_t pane, int32_t id)
 {
@@ -307,6 +311,7 @@ std::vector<ClickCase> Cases()
          "the policies' Close"},
         {"Kestrian Democratic Forum", kGroup, kNotes, PopupNotes::kCancelId, Opens::Closes, 0, nullptr,
          "the notes' Cancel"},
+        {"Kestrian Democratic Forum", kGroup, kNotes, PopupNotes::kOkId, Opens::Closes, 0, nullptr, "the notes' OK"},
         {"Kestrian Democratic Forum", kGroup, kMessage, PopupInfoscreenMessage::kMemoCloseId, Opens::Closes, 0,
          nullptr, "the message's Close"},
         {"Kestrian Democratic Forum", kGroup, kMessage, PopupInfoscreenMessage::kCloseId, Opens::Closes, 0, nullptr,
@@ -355,7 +360,7 @@ TEST(PaneClicks, EveryControlOfEveryInformationPaneAnswersItsClick)
     for (const ClickCase& c : Cases()) {
         SCOPED_TRACE(std::string(c.subject) + ": " + c.what);
         // Past the double-click time: each case's click is a click of its own.
-        game.Advance(1.0);
+        PastDoubleClick(game);
         for (int32_t p : kPopups)
             Host().ShowPane(false, p);
         data->TacticUnderConstruction.ClearTargets();
@@ -472,7 +477,7 @@ TEST(PaneClicks, EveryButtonOfTheTimeSpanPopupAnswersItsClick)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
-        game.Advance(1.0);
+        PastDoubleClick(game);
         view->SetTimeSpan(c.from);
         Host().ShowPane(true, PopupInfoScreenTime::kPaneNumber);
         game.Frames(5);
@@ -510,7 +515,7 @@ TEST(PaneClicks, TheCityViewsButtonsAnswerTheirClicks)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        game.Advance(1.0);
+        PastDoubleClick(game);
         gbuiBasicControl* control = city->GetLayout().GetControlById(c.control);
         ASSERT_NE(control, nullptr);
         ClickMiddle(game, *control);
@@ -594,7 +599,7 @@ TEST(PaneClicks, EveryButtonOfTheTacticSelectorAnswersItsClick)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        game.Advance(1.0);
+        PastDoubleClick(game);
         Host().ShowPane(false, TacticSelectorLayout::kPaneNumber);
         record.Reset();
         ASSERT_TRUE(Host().ShowPane(true, TacticSelectorLayout::kPaneNumber));
@@ -621,7 +626,7 @@ TEST(PaneClicks, EveryButtonOfTheTacticSelectorAnswersItsClick)
     }
 
     // A kind clicked in the tree: its description.
-    game.Advance(1.0);
+    PastDoubleClick(game);
     ASSERT_TRUE(Host().ShowPane(true, TacticSelectorLayout::kPaneNumber));
     game.Frames(5);
     gbuiTreeItem* deny = nullptr;
@@ -690,7 +695,7 @@ TEST(PaneClicks, TheTacticsQueuesButtonsAnswerTheirClicks)
     static_assert(std::size(cases) == std::size(after));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
-        game.Advance(1.0);
+        PastDoubleClick(game);
         gbuiBasicControl* control = queue.GetLayout().GetControlById(cases[i].control);
         ASSERT_NE(control, nullptr);
         ClickMiddle(game, *control);
@@ -723,7 +728,7 @@ TEST(PaneClicks, ThePolicyDisplaysButtonsAnswerTheirClicks)
     for (const auto& step : steps) {
         const int32_t control = step.first, view = step.second;
         SCOPED_TRACE(testing::Message() << control << " shows " << view);
-        game.Advance(1.0);
+        PastDoubleClick(game);
         ClickMiddle(game, *ControlOf(kPolicies, control));
         EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return display.currentView == view; })) << display.currentView;
     }
