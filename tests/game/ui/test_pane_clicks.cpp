@@ -1,9 +1,11 @@
-// Every control of the information panes and their pop-ups that answers a
-// click, clicked by pointer on the shipped Sample at 800 x 600, headless:
-// the pointer moved to the middle of the control, pressed and released in
-// one frame through the window's queue, and the subject or pane it opens
-// checked in the pane host. Then the city's buildings: the name under the
-// pointer and the pane a click on the walls opens.
+// Every control of the information panes, the target selector's
+// descriptions and their pop-ups that answers a click, then the buttons of
+// the policy display, the time-span pop-up, the tactic selector, the tactics
+// queue and the city view, each clicked by pointer on the shipped Sample at
+// 800 x 600, headless: the pointer moved to the middle of the control,
+// pressed and released in one frame through the window's queue, and what it
+// opens or sets checked in the pane host and the panes. Last the city's
+// buildings: the name under the pointer and the pane a click opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,22 +20,31 @@
 #include "CCity.h"
 #include "CCityCamera.h"
 #include "CCityTileBldg.h"
-#include "CTacticUnderConstruction.h"
 #include "Character.h"
 #include "CharacterCSIP.h"
 #include "CityCSIP.h"
 #include "CityRegistry.h"
 #include "CityView.h"
+#include "CTacticUnderConstruction.h"
 #include "CulturalAttributePopup.h"
 #include "GameData.h"
+#include "gbuiBasicControl.h"
+#include "gbuiLib.h"
+#include "gbuiScreenMetrics.h"
+#include "gbuiScrollableListOfStrings.h"
+#include "gbuiScrollableTreeControl.h"
+#include "gbuiSimpleTreeControl.h"
+#include "gbuiStatic.h"
+#include "gbuiTreeItem.h"
 #include "Group.h"
 #include "GroupCSIP.h"
 #include "HeadlessGame.h"
-#include "InGameMenu.h"
-#include "InGameRoot.h"
 #include "InfoScreen.h"
 #include "InfoScreenPopups.h"
+#include "InGameMenu.h"
+#include "InGameRoot.h"
 #include "MainMenuScreen.h"
+#include "NavPanel.h"
 #include "Neighborhood.h"
 #include "PaneHost.h"
 #include "PolicyDisplay.h"
@@ -42,22 +53,13 @@
 #include "Scenario.h"
 #include "ScenarioSelector.h"
 #include "SupportLevelsDisplays.h"
-#include "TargetDescriptionPanes.h"
+#include "Tactic.h"
 #include "TacticSelectorLayout.h"
 #include "TacticsQueue.h"
-#include "NavPanel.h"
+#include "TargetDescriptionPanes.h"
 #include "TargetSelectorLayout.h"
-#include "Tactic.h"
-#include "gbuiScrollableTreeControl.h"
-#include "gbuiSimpleTreeControl.h"
-#include "gbuiTreeItem.h"
 #include "TooltipLayer.h"
 #include "UiTestSupport.h"
-#include "gbuiBasicControl.h"
-#include "gbuiLib.h"
-#include "gbuiScreenMetrics.h"
-#include "gbuiScrollableListOfStrings.h"
-#include "gbuiStatic.h"
 
 // Named, not anonymous: a unity batch joins this file to the other
 // in-game tests.
