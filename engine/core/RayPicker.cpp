@@ -2,6 +2,9 @@
 // the ordering of the results.
 #include "RayPicker.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "NiGeometry.h"
 #include "NiSwitchNode.h"
 #include "NiTriShape.h"
@@ -89,6 +92,23 @@ PickHit* RayPicker::AddHit(NiAVObject* object)
     return hit;
 }
 
+PickHit* RayPicker::AddBoundHit(NiAVObject* object, const NiPoint3& origin, const NiPoint3& direction)
+{
+    PickHit* hit = AddHit(object);
+    const NiBound& bound = object->GetWorldBound();
+    NiPoint3 delta;
+    origin.Subtract(delta, bound.m_kCenter);
+    const float a = direction.Dot(direction);
+    const float b = delta.Dot(direction);
+    const float k = delta.Dot(delta) - bound.m_fRadius * bound.m_fRadius;
+    float t = 0.0f;
+    if (k > 0.0f && a > 0.0f)
+        t = std::max(0.0f, (-b - std::sqrt(std::max(0.0f, b * b - a * k))) / a);
+    hit->m_fDistance = t;
+    hit->m_kIntersect = NiPoint3(origin.x + t * direction.x, origin.y + t * direction.y, origin.z + t * direction.z);
+    return hit;
+}
+
 bool RayPicker::TestObject(NiAVObject* object, const NiPoint3& origin, const NiPoint3& direction)
 {
     if (!object || (m_bObserveAppCulled && object->GetAppCulled()))
@@ -113,7 +133,7 @@ bool RayPicker::TestNode(NiNode* node, const NiPoint3& origin, const NiPoint3& d
         return TestObject(node->GetAt(static_cast<uint32_t>(active)), origin, direction);
     }
     if (!m_uiIntersectGeometry && m_ePickType == FIND_FIRST) {
-        AddHit(node);
+        AddBoundHit(node, origin, direction);
         return true;
     }
     bool any = false;
@@ -129,7 +149,7 @@ bool RayPicker::TestNode(NiNode* node, const NiPoint3& origin, const NiPoint3& d
 bool RayPicker::TestTriangles(NiGeometry* geometry, const NiPoint3& origin, const NiPoint3& direction)
 {
     if (!m_uiIntersectGeometry) {
-        AddHit(geometry);
+        AddBoundHit(geometry, origin, direction);
         return true;
     }
     const NiTriBasedGeomData* data =

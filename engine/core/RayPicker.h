@@ -57,6 +57,10 @@ private:
     bool TestNode(NiNode* node, const NiPoint3& origin, const NiPoint3& direction);
     bool TestTriangles(NiGeometry* geometry, const NiPoint3& origin, const NiPoint3& direction);
     PickHit* AddHit(NiAVObject* object);
+    // A record of an object whose bound the ray meets, without triangles:
+    // its distance is where the ray enters the bound (0 from inside it),
+    // its point that place.
+    PickHit* AddBoundHit(NiAVObject* object, const NiPoint3& origin, const NiPoint3& direction);
     void KeepNearestOnly();
     void SortByDistance();
 

@@ -105,14 +105,17 @@ public:
     void CollectVisibleCells(const NiPoint3 (&directions)[4], const NiPoint3& eye);
     // The list as last collected, without a refresh.
     const std::vector<CCityTileCell*>& GetVisibleList() const { return m_kVisible; }
-    // The building one of whose nodes is the first object picked at the
-    // screen point, or null (also when the camera makes no ray there).
     // The screen point's ray through the static, then the dynamic tree:
     // their hits appended, how many answered (0 when the camera makes no
     // ray).
     size_t PickAt(uint32_t x, uint32_t y, std::vector<CityPickHit>& hits);
     // The first hit of PickAt, if any.
     std::optional<CityPickHit> PickFirst(uint32_t x, uint32_t y);
+    // The building the first object picked at the screen point belongs to,
+    // or null (also when the camera makes no ray there): the building one
+    // of whose nodes holds the shape the ray met, wherever that node lies
+    // in the picked object; for an object picked by its bounds or box, the
+    // building whose node is the object or lies inside it.
     CCityTileBldg* PickBuilding(uint32_t x, uint32_t y);
     // The dynamic tree only: the object's entry id (0 when none keeps it),
     // and the object taken out again (null for an id no tree holds).

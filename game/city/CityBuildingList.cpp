@@ -1,5 +1,7 @@
 #include "CityBuildingList.h"
 
+#include "NiNode.h"
+
 size_t CCityBuildingList::Search(uint32_t tileId, std::string_view key, bool& found) const
 {
     found = false;
@@ -75,6 +77,16 @@ CCityTileBldg* CCityBuildingList::FindByNode(const NiAVObject* node) const
 {
     auto it = m_kPickMap.find(node);
     return it == m_kPickMap.end() ? nullptr : it->second;
+}
+
+CCityTileBldg* CCityBuildingList::FindInside(const NiAVObject* root) const
+{
+    for (const auto& b : m_kBuildings)
+        for (const NiAVObject* node : b->m_kNodes)
+            for (const NiAVObject* at = node ? node->GetParent() : nullptr; at; at = at->GetParent())
+                if (at == root)
+                    return b.get();
+    return nullptr;
 }
 
 void CCityBuildingList::Adopt(std::vector<std::unique_ptr<CCityTileBldg>> buildings)

@@ -238,7 +238,22 @@ CCityTileBldg* CCityTileGrid::PickBuilding(uint32_t x, uint32_t y)
 {
     const std::optional<CityPickHit> hit = PickFirst(x, y);
     NiAVObject* object = hit ? m_pkParts->GetEntryObject(hit->handle) : nullptr;
-    return object ? FindBuildingByNode(object) : nullptr;
+    if (!object)
+        return nullptr;
+    // From the shape met up to the picked object: the first node that is a
+    // building's (walls and roof under a building's node). A shape outside
+    // the object (its box) or the object itself tells no more than the
+    // object's bounds.
+    const NiAVObject* shape = hit->shape != object ? hit->shape : nullptr;
+    for (const NiAVObject* at = shape; at; at = at->GetParent()) {
+        if (CCityTileBldg* building = FindBuildingByNode(at))
+            return building;
+        if (at == object)
+            return nullptr;
+    }
+    if (CCityTileBldg* building = FindBuildingByNode(object))
+        return building;
+    return m_kBuildings.FindInside(object);
 }
 
 uint32_t CCityTileGrid::AttachSceneNode(NiAVObject* object, int32_t pickType)

@@ -209,7 +209,7 @@ void CCityObjectTree::PickObject(NiAVObject* object, const NiPoint3& origin, con
     m_kPicker.SetTarget(nullptr);
     if (!hit || m_kPicker.GetSize() == 0 || !m_kPicker.GetAt(0))
         return;
-    const CityPickHit record{handle, m_kPicker.GetAt(0)->m_fDistance};
+    const CityPickHit record{handle, m_kPicker.GetAt(0)->m_fDistance, m_kPicker.GetAt(0)->m_spObject};
     // Before the first farther hit: equal distances keep their order.
     auto at = std::upper_bound(hits.begin(), hits.end(), record.distance,
                                [](float d, const CityPickHit& h) { return d < h.distance; });

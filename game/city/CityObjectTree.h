@@ -32,6 +32,9 @@ enum CityPickType : int32_t {
 struct CityPickHit {
     CityObjectHandle handle = kNoCityObject;
     float distance = 0.0f;
+    // What the ray met: a shape of the picked object (not held), its box
+    // for a box pick, or null when only the object's bounds were tried.
+    NiAVObject* shape = nullptr;
 };
 
 class CCityObjectTreeEntry : public NiRefObject {

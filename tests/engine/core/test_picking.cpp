@@ -3,6 +3,8 @@
 // dequantisation and the shader-constant item.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "CullTestScenes.h"
 #include "DequantizeShortArray.h"
 #include "NifTestSupport.h"
@@ -225,6 +227,22 @@ TEST_F(Picking, AppCulledSubtreesAndBoundOnlyPicks)
     ASSERT_TRUE(picker.PickObjects(origin, direction));
     ASSERT_EQ(picker.GetSize(), 1u);
     EXPECT_EQ(picker.GetAt(0)->m_spObject, inner->GetAt(0));
+    // Its distance and point are where the ray enters the bound; from inside
+    // the bound, the origin itself.
+    const NiBound& bound = inner->GetAt(0)->GetWorldBound();
+    for (const bool inside : {false, true}) {
+        const NiPoint3 from = inside ? bound.m_kCenter : origin;
+        ASSERT_TRUE(picker.PickObjects(from, direction));
+        const PickHit& hit = *picker.GetAt(0);
+        const NiPoint3 at(from.x + hit.m_fDistance, from.y, from.z);
+        ExpectPoint(hit.m_kIntersect, at.x, at.y, at.z);
+        NiPoint3 off;
+        at.Subtract(off, bound.m_kCenter);
+        if (inside)
+            EXPECT_EQ(hit.m_fDistance, 0.0f);
+        else
+            EXPECT_NEAR(std::sqrt(off.Dot(off)), bound.m_fRadius, 1e-4f);
+    }
     picker.m_ePickType = RayPicker::FIND_FIRST;
     ASSERT_TRUE(picker.PickObjects(origin, direction));
     ASSERT_EQ(picker.GetSize(), 1u);

@@ -57,15 +57,16 @@ public:
     void DrawCellLines(CCityTileCell& c, NiRenderer&) override { m_spLog->push_back("lines " + At(c) + Blend()); }
     NiTexturingProperty* GetNavigationDisplayProperty() override { return m_pkNavigation; }
     void DrawCellNavigation(CCityTileCell& c, NiRenderer&) override { m_spLog->push_back("nav " + At(c)); }
-    // Answers the object set as one hit (kept under a handle); logs whether
-    // the ray points along +x.
+    // Answers the object set as one hit (kept under a handle) with the shape
+    // set as what the ray met; logs whether the ray points along +x.
     NiAVObject* m_pkPicked = nullptr;
+    NiAVObject* m_pkShape = nullptr;
     size_t PickObjects(const NiPoint3&, const NiPoint3& direction, std::vector<CityPickHit>& hits) override
     {
         m_spLog->push_back(direction.x > 0.0f ? "pick ahead" : "pick");
         if (!m_pkPicked)
             return 0;
-        hits.push_back(CityPickHit{Keep(m_pkPicked), 1.0f});
+        hits.push_back(CityPickHit{Keep(m_pkPicked), 1.0f, m_pkShape});
         return 1;
     }
     NiAVObject* GetEntryObject(uint32_t handle) override

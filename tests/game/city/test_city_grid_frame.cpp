@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CCitySunLight.h"
+#include "CCityTileBuildingData.h"
 #include "CCityTileCell.h"
 #include "CCityTileInstance.h"
 #include "CCityTileObjectData.h"
@@ -256,4 +257,54 @@ TEST_F(CityFrameTest, PickingABuildingGoesThroughItsNodes)
     m_spLog->clear();
     EXPECT_EQ(m_kGrid->PickBuilding(5000, 300), nullptr);
     EXPECT_TRUE(Named("pick").empty());
+}
+
+// A building whose node lies inside a tile's object is picked by any shape
+// under its node (walls, roof), not by the shapes beside it; an object
+// picked by its bounds alone is the building inside it.
+TEST_F(CityFrameTest, PickingFindsTheBuildingThatHoldsTheShapeMet)
+{
+    TileSpec spec = ::city_test::Named("Shop");
+    spec.objects = {{"ShopBlock", "Block"}};
+    Define(spec);
+    m_kGrid->SetSize(1, 1);
+    const uint32_t id = m_kGrid->AddTileInstance("Shop", 0, 0, 0);
+    CCityTileInstance& tile = *m_kGrid->FindInstance(id);
+    NiNode* block = NiNode::CastIfNode(tile.FindNodeNamed("ShopBlock"));
+    ASSERT_NE(block, nullptr);
+    NiPointer<NiNode> shop = new NiNode();
+    shop->AssignName("ShopBody");
+    NiPointer<NiNode> walls = new NiNode();
+    NiPointer<NiNode> roof = new NiNode();
+    NiPointer<NiNode> yard = new NiNode();
+    shop->AddChildNode(walls);
+    walls->AddChildNode(roof);
+    block->AddChildNode(shop);
+    block->AddChildNode(yard);
+    CCityTileBuildingData data;
+    data.m_sName = "Shop";
+    data.m_kNames = {"ShopBody"};
+    CCityTileBldg* building = m_kGrid->RegisterBuilding(id, &data, &tile);
+    ASSERT_NE(building, nullptr);
+    m_pkParts->m_pkPicked = block;
+    const struct {
+        NiAVObject* shape;
+        CCityTileBldg* picked;
+        const char* what;
+    } cases[] = {
+        {walls, building, "its walls"},
+        {roof, building, "its roof, two nodes down"},
+        {shop, building, "its own node"},
+        {yard, nullptr, "the yard beside it"},
+        {block, building, "the object around it, by its bounds"},
+        {nullptr, building, "the object, by its bounds alone"},
+    };
+    for (const auto& c : cases) {
+        m_pkParts->m_pkShape = c.shape;
+        EXPECT_EQ(m_kGrid->PickBuilding(400, 300), c.picked) << c.what;
+    }
+    m_pkParts->m_pkShape = nullptr;
+    m_pkParts->m_pkPicked = nullptr;
+    block->RemoveChildNode(shop);
+    block->RemoveChildNode(yard);
 }
