@@ -24,6 +24,7 @@
 #include "gbuiBorder.h"
 #include "gbuiButton.h"
 #include "gbuiLib.h"
+#include "gbuiScrollbar.h"
 #include "gbuiStyles.h"
 
 namespace {
