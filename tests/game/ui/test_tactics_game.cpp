@@ -1197,6 +1197,13 @@ TEST(TacticsQueueRows, RetentionStopsAtTheFirstOldTacticAndDatesShowNA)
     EXPECT_EQ(TacticsQueue::FormatDates(game, kept).rfind("N/A         - ", 0), 0u);
     kept.EndingDay = 186;
     EXPECT_EQ(TacticsQueue::FormatDates(game, kept).find("N/A"), std::string::npos);
+    // Completed, it is dated by its record: ended before it started, it has
+    // no first day.
+    kept.DateStarted = 0;
+    kept.DateFinished = 186;
+    EXPECT_EQ(TacticsQueue::FormatDates(game, kept, TacticsQueue::kCompleted).rfind("N/A         - ", 0), 0u);
+    kept.DateStarted = 186;
+    EXPECT_EQ(TacticsQueue::FormatDates(game, kept, TacticsQueue::kCompleted).find("N/A"), std::string::npos);
     c->CompletedTactics.clear();
 }
 
