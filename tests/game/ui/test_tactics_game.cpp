@@ -396,6 +396,26 @@ TEST_P(SelectorNames, ALongNameEndsAtAWordInsideTheTree)
         }
         host->ShowPane(false, c.pane);
     }
+
+    // The chosen character's long title in the description beside the
+    // tree: cut at a word inside its line, whole in its tooltip.
+    const std::string title = "Chief of the General Staff of the Kestrian Armed Forces";
+    chief->Title = title;
+    data->TacticUnderConstruction.Reset();
+    ASSERT_TRUE(host->ShowPane(true, TargetSelectorLayout::kPaneNumber));
+    auto& selector = dynamic_cast<TargetSelectorLayout&>(*host->GetPaneByNumber(TargetSelectorLayout::kPaneNumber));
+    SelectTarget(selector, longName);
+    game.Frames(2);
+    GamePane* description = host->GetPaneByNumber(TargetCharacterDescriptionLayout::kPaneNumber);
+    ASSERT_TRUE(description && host->IsPaneShown(TargetCharacterDescriptionLayout::kPaneNumber));
+    gbuiBasicControl* line = description->GetLayout().GetControlById(TargetCharacterDescriptionLayout::kTitleId);
+    ASSERT_NE(line, nullptr);
+    const std::string shown = line->GetText() ? line->GetText() : "";
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...") << shown;
+    EXPECT_EQ(title.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
+    EXPECT_TRUE(TextFitsWidth(*line)) << shown;
+    EXPECT_EQ(WholeText(*line), title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SelectorNames,
