@@ -396,6 +396,11 @@ void gbuiSimpleTreeControl::Relayout()
     float y = 0.0f;
     gbuiTreeEachRoot(m_rootItems, [&](gbuiTreeItem* root) { y = root->LayoutAt(y); });
     m_totalHeight = y;
+    if (m_afterLayout && !m_inAfterLayout) {
+        m_inAfterLayout = true;
+        m_afterLayout(*this);
+        m_inAfterLayout = false;
+    }
 }
 
 void gbuiInternalSimpleTreeControl::Relayout()

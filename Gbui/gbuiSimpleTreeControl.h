@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "BitArray.h"
@@ -103,8 +104,12 @@ public:
     GlyphStyle* m_openButtonStyle = nullptr;
     float m_indent = 0.0f;
     BitArray m_itemEvents{GBUI_EVENT_BITS};
+    // Run after every layout of the items (not saved): what their owner does
+    // once they stand where they are shown, as fitting their texts.
+    std::function<void(gbuiSimpleTreeControl&)> m_afterLayout;
 
 private:
+    bool m_inAfterLayout = false;
     // The links of every item (tree, parent, level) from where it is.
     void RelinkItems();
 };

@@ -1,5 +1,6 @@
 #include "ScrollingTree.h"
 
+#include "TextFit.h"
 #include "gbuiBasicControl.h"
 #include "gbuiGUIPartition.h"
 #include "gbuiScrollableTreeControl.h"
@@ -17,6 +18,8 @@ gbuiScrollableTreeControl* MakeScrollingTree(gbuiGUIPartition& layout, gbuiBasic
         inner->SetHeightOfTreeItems(look.itemHeight);
         inner->SetOpenButtonStyle(look.open ? look.open->m_foregroundGlyphStyle : nullptr);
         inner->SetIndent(look.indent);
+        // An item's name ends at a word where the tree shows no more of it.
+        inner->m_afterLayout = FitTreeItems;
     }
     tree->SetVerticalScroller(look.scroller, look.tree, look.thumb);
     tree->SetUpButton(look.upButton, look.up);

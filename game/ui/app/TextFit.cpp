@@ -12,6 +12,8 @@
 #include "gbuiBasicControl.h"
 #include "gbuiDrawable.h"
 #include "gbuiScreenMetrics.h"
+#include "gbuiSimpleTreeControl.h"
+#include "gbuiTreeItem.h"
 #include "gbuiString2D.h"
 #include "gbuiStyles.h"
 
@@ -157,4 +159,19 @@ void ShrinkToWidth(gbuiBasicControl& control, float smallest)
     if (control.m_style)
         control.SetTextScale(control.m_style->m_scaleX, control.m_style->m_scaleY);
     FitTextToWidth(&control, smallest);
+}
+
+void FitTreeItems(gbuiSimpleTreeControl& tree)
+{
+    tree.ForEachItem([](gbuiTreeItem* item) {
+        for (const gbuiTreeItem* up = item->m_parentTreeItem; up; up = up->m_parentTreeItem) {
+            if (up->IsCollapsed())
+                return;
+        }
+        const std::string whole = WholeText(*item);
+        if (whole.empty() || !CutToWidth(*item, whole))
+            return;
+        for (int32_t code : {int32_t{GamePane::kHoverBegin}, int32_t{GamePane::kHoverMove}, int32_t{GamePane::kHoverEnd}})
+            item->EnableEvent(code);
+    });
 }

@@ -34,6 +34,12 @@ void ShrinkToWidth(gbuiBasicControl& control, float smallest);
 
 class gbuiScrollableListOfStrings;
 class gbuiEvent;
+class gbuiSimpleTreeControl;
+
+// Every shown item of the tree cut at a word to the room the tree shows of
+// it (an item stands indented by its depth), the whole in its tooltip, and
+// shown whole again where it fits; run once the items are laid out.
+void FitTreeItems(gbuiSimpleTreeControl& tree);
 
 // On the hover events (18, 19, 20) of a list of strings (its rows' and its
 // own), the tooltip of the row under the pointer, else the list's own (a

@@ -15,6 +15,7 @@
 #include "PoliticalOrg.h"
 #include "SoundAssetList.h"
 #include "SupportSet.h"
+#include "TextFit.h"
 #include "gbuiBasicControl.h"
 #include "gbuiButton.h"
 #include "gbuiScrollableListOfStrings.h"
@@ -117,7 +118,7 @@ void TargetDescriptionPane::OnActivated(const gbuiEvent& event)
 {
     gbuiBasicControl* control = m_layout.GetControlById(event.m_controlId);
     if (control && control->GetText())
-        ShowSubjectByName(control->GetText());
+        ShowSubjectByName(WholeText(*control));
 }
 
 std::string TargetDescriptionPane::CategoryText(int32_t code, bool group, bool stateOwned)
@@ -153,14 +154,23 @@ void TargetDescriptionPane::SetSpacedText(int32_t id, const std::string& text)
 {
     if (gbuiBasicControl* control = m_layout.GetControlById(id)) {
         control->SetLineSpacing(-5.0f);
-        control->SetText(text.c_str());
+        SetFittedText(*control, text);
     }
 }
 
 void TargetDescriptionPane::SetText(int32_t id, const std::string& text)
 {
     if (gbuiBasicControl* control = m_layout.GetControlById(id))
-        control->SetText(text.c_str());
+        SetFittedText(*control, text);
+}
+
+void TargetDescriptionPane::SetFittedText(gbuiBasicControl& control, const std::string& text)
+{
+    // Too long for its line it ends at a word; the pointer on it shows it whole.
+    if (CutToWidth(control, text)) {
+        for (int32_t code : {int32_t{kHoverBegin}, int32_t{kHoverMove}, int32_t{kHoverEnd}})
+            control.EnableEvent(code);
+    }
 }
 
 void TargetDescriptionPane::PlayClick()
@@ -188,10 +198,8 @@ std::string TargetDescriptionPane::SelectedEntryOf(gbuiBasicControl* control)
 
 void TargetBuildingDescriptionLayout::Fill()
 {
-    if (gbuiBasicControl* name = m_layout.GetControlById(kNameId))
-        name->SetTextFormat("Name: %s", subject->Name.c_str());
-    if (gbuiBasicControl* location = m_layout.GetControlById(kLocationId))
-        location->SetTextFormat("Location: %s", subject->Location.c_str());
+    SetText(kNameId, "Name: " + subject->Name);
+    SetText(kLocationId, "Location: " + subject->Location);
     SetMeter(m_layout.GetControlById(kEconomyId), subject->EconomicSig);
     if (auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kGroupsId))) {
         list->RemoveAllStrings();
@@ -265,10 +273,7 @@ void TargetCharacterDescriptionLayout::Fill()
     default: break;
     }
     SetSpacedText(kPlaceId, statusId ? LocalizedStatus(statusId) : c.LocationName);
-    if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId)) {
-        title->SetLineSpacing(-5.0f);
-        title->SetTextFormat("%s", c.Title.c_str());
-    }
+    SetSpacedText(kTitleId, c.Title);
     SetText(kCategoryId, CategoryText(c.Category, false, false));
     SetSpacedText(kAllianceId, c.Allegiance ? c.Allegiance->Name : std::string("Unaligned"));
     std::string group = "Not affiliated with a group";

@@ -63,6 +63,8 @@ protected:
     // Sets a text with the panes' line spacing of -5 first.
     void SetSpacedText(int32_t id, const std::string& text);
     void SetText(int32_t id, const std::string& text);
+    // The text cut at a word to the control's width, whole in its tooltip.
+    static void SetFittedText(gbuiBasicControl& control, const std::string& text);
     static void PlayClick();
     static void ShowSubjectByName(const std::string& name);
     // The selected entry of a list control, empty when none.

@@ -91,6 +91,30 @@ float UnifiedTextHeight(const gbuiBasicControl& control)
     return h;
 }
 
+// The glyph drawn the size of its control's box, whatever the size of its
+// picture: a picture drawn at its own size runs past the box.
+void FitGlyphToBox(const gbuiBasicControl& box, gbuiGlyph2D& glyph)
+{
+    float w = 0.0f, h = 0.0f;
+    glyph.GetSize(w, h);
+    if (!(w > 0.0f) || !(h > 0.0f))
+        return;
+    const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
+    float boxW = box.m_w, boxH = box.m_h;
+    const bool scaled = (box.m_flags & GBUI_CTRL_SCALED) != 0;
+    if (scaled && !glyph.IsRelative()) {
+        boxW *= metrics->width;
+        boxH *= metrics->height;
+    } else if (!scaled && glyph.IsRelative()) {
+        boxW /= metrics->width;
+        boxH /= metrics->height;
+    }
+    glyph.m_scaleX *= boxW / w;
+    glyph.m_scaleY *= boxH / h;
+    glyph.m_dirty = 1;
+    glyph.UpdateGeometry();
+}
+
 void ScrollToTop(gbuiAutoScrollPanel* panel)
 {
     if (panel)
@@ -289,7 +313,7 @@ void UnifiedMessagePane::Refresh()
                 glyph->m_texelWidth = 128;
                 glyph->m_texelHeight = 128;
                 glyph->m_dirty = 1;
-                glyph->UpdateGeometry();
+                FitGlyphToBox(*m_pAllianceImage, *glyph);
             }
         }
     }

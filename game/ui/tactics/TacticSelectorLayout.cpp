@@ -289,7 +289,7 @@ void TacticSelectorLayout::SetDescription(const char* text)
 
 void TacticSelectorLayout::ShowKind(gbuiTreeItem* item)
 {
-    SetDescription(KindDescription(item && item->GetText() ? item->GetText() : ""));
+    SetDescription(KindDescription(item ? WholeText(*item) : std::string()));
     prototype = nullptr;
     tacticName = "None";
     optionName = "None";
@@ -301,7 +301,7 @@ void TacticSelectorLayout::ShowTactic(gbuiTreeItem* item, bool keepDays)
     GameData* game = GameData::GetCurrent();
     if (!game || !item)
         return;
-    tacticName = item->GetText() ? item->GetText() : "";
+    tacticName = WholeText(*item);
     prototype = game->FindTacticPrototype(tacticName);
     SetDescription(prototype ? prototype->Description.c_str() : "");
     persuasionDays = LeaderPersuasionDays();
@@ -328,12 +328,12 @@ void TacticSelectorLayout::ShowOption(gbuiTreeItem* item)
     if (!game || !item)
         return;
     gbuiTreeItem* parent = item->m_parentTreeItem;
-    tacticName = parent && parent->GetText() ? parent->GetText() : "";
+    tacticName = parent ? WholeText(*parent) : std::string();
     prototype = game->FindTacticPrototype(tacticName);
     if (prototype) {
         CTacticUnderConstruction& t = game->TacticUnderConstruction;
         prototype->my_Alliance = game->ActiveAlliance;
-        optionName = item->GetText() ? item->GetText() : "";
+        optionName = WholeText(*item);
         t.selectedOption = optionName;
         prototype->SetSelectedOption(0);
         const auto found = std::find(prototype->Options.begin(), prototype->Options.end(), optionName);

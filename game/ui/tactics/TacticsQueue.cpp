@@ -280,13 +280,22 @@ std::vector<TacticsQueue::Row> TacticsQueue::CollectRows(const GameData& game, c
     return rows;
 }
 
-std::string TacticsQueue::FormatDates(const GameData& game, const Tactic& tactic)
+std::string TacticsQueue::FormatDates(const GameData& game, const Tactic& tactic, int32_t kind)
 {
+    int32_t first = tactic.GetStartingDay();
+    int32_t last = tactic.GetEndingDay();
+    if (kind == kCompleted) {
+        // What happened, not what was planned: the planned first day is the
+        // day before the tactic's first day when it waited for nothing. A
+        // tactic that ended before it started has no first day.
+        first = tactic.DateStarted != 0 ? tactic.DateStarted : last + 1;
+        last = tactic.DateFinished;
+    }
     sDate start = game.StartDate;
-    start.AddDays(tactic.GetStartingDay());
+    start.AddDays(first);
     sDate end = game.StartDate;
-    end.AddDays(tactic.GetEndingDay());
-    if (tactic.GetEndingDay() < tactic.GetStartingDay())
+    end.AddDays(last);
+    if (last < first)
         return "N/A         - " + end.Format();
     return start.Format() + " - " + end.Format();
 }
@@ -399,7 +408,7 @@ void TacticsQueue::Refresh()
             }
             if (coordinators)
                 coordinators->AddString(coordinatorName.c_str());
-            dates->AddString(FormatDates(*game, *row.tactic).c_str());
+            dates->AddString(FormatDates(*game, *row.tactic, row.kind).c_str());
             money->AddString(std::to_string(row.tactic->Allocated_Money).c_str());
             manpower->AddString(std::to_string(row.tactic->Allocated_Manpower).c_str());
             if (row.kind == kAborted) {

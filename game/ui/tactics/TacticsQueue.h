@@ -108,8 +108,9 @@ public:
     static std::vector<Row> CollectRows(const GameData& game, const TacticsQueueView& state, int32_t retentionDays);
     // The page bar's thumb as a share of its track, for pages 0 ... pages.
     static float PageThumbShare(int32_t pages);
-    // The "dates" column text of a tactic.
-    static std::string FormatDates(const GameData& game, const Tactic& tactic);
+    // The "dates" column text of a tactic in a row of that kind: its planned
+    // days, or, once completed, the days it started and finished.
+    static std::string FormatDates(const GameData& game, const Tactic& tactic, int32_t kind = kQueued);
     // The tactic column text: name, option, target and coordinator.
     static std::string FormatTactic(const Tactic& tactic);
 

@@ -3,7 +3,8 @@
 // legend with the overlay's title; its texts fit and stay apart from the
 // view's buttons, the zoom bar, the overlay's title, the top bar and the
 // panes over the city at each screen size, it stands in front of the labels
-// that ride on the city, and it is drawn as its golden.
+// that ride on the city, and it is drawn as its golden. The labels
+// themselves keep out of what stands in front of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "CCity.h"
+#include "CCityCamera.h"
+#include "CityRegistry.h"
 #include "CityView.h"
 #include "GameData.h"
 #include "HeadlessGame.h"
@@ -188,6 +192,64 @@ TEST_P(CityLegendSizes, TheLegendStandsApartFromTheButtonsTheTitleAndTheTopBar)
     EXPECT_GT(labels, 0);
     EXPECT_GT(farthestLegendText, 0.0f);
     EXPECT_LT(farthestLegendText, nearestLabel);
+}
+
+// Zoomed out and panned about, no label that rides on the city is shown
+// under the top bar, the panes around the city, the overlay buttons, the
+// label box or the zoom bar: those stand in front of it and would cover it.
+TEST_P(CityLegendSizes, TheLabelsKeepOutOfTheBarsPanesAndButtons)
+{
+    const int width = GetParam().first, height = GetParam().second;
+    HeadlessGame::Options options;
+    options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
+                       "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    CityView* city = EnterCity(game);
+    ASSERT_NE(city, nullptr);
+    city->GetZoomBar()->SetValue(77.0f, true);
+    city->OnCommand([] {
+        gbuiEvent zoom;
+        zoom.m_code = 1;
+        zoom.m_controlId = CityView::kZoomId;
+        return zoom;
+    }());
+    ASSERT_TRUE(ui_test::FramesUntil(game, 120, [&] { return !city->AreNeighborhoodLabelsHidden(); }));
+    std::vector<std::pair<std::string, LayoutBox>> fronts;
+    for (int32_t id : {CityView::kSupportId, CityView::kDemographicId})
+        fronts.emplace_back("overlay button " + std::to_string(id), SizeBoxOf(*city->GetLayout().GetControlById(id)));
+    fronts.emplace_back("label box", SizeBoxOf(*city->GetLabelsBox()));
+    fronts.emplace_back("zoom bar", SizeBoxOf(*city->GetZoomBar()));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    for (int32_t pane : CityView::kPanesBeforeLabels) {
+        ASSERT_TRUE(host->IsPaneShown(pane)) << pane;
+        fronts.emplace_back("pane " + std::to_string(pane),
+                            SizeBoxOf(*host->GetPaneByNumber(pane)->GetLayout().GetRootControl()));
+    }
+    // The top bar across the top of the screen.
+    EXPECT_EQ(fronts.back().second.top, 0.0f);
+    // The camera over a grid of places across the city.
+    CCity* town = GetCurrentCity();
+    ASSERT_TRUE(town && town->GetCamera());
+    CCityCamera& camera = *town->GetCamera();
+    const NiPoint3 low = camera.GetMinPosition(), high = camera.GetMaxPosition();
+    int checked = 0;
+    for (int row = 0; row <= 4; ++row) {
+        for (int column = 0; column <= 4; ++column) {
+            camera.SetPosition(low.x + (high.x - low.x) * static_cast<float>(column) / 4.0f,
+                               low.y + (high.y - low.y) * static_cast<float>(row) / 4.0f, camera.GetPosition().z);
+            game.Frames(3);
+            for (const fakes::ShownText& text : fakes::ShownTexts()) {
+                if (!IsCityLabel(text.control) || Hidden(text.control))
+                    continue;
+                ++checked;
+                const LayoutBox label = SizeBoxOf(*text.control);
+                for (const auto& [name, box] : fronts)
+                    EXPECT_FALSE(label.Overlaps(box, 0.5f))
+                        << text.text << " " << label.Text() << " under the " << name << " " << box.Text();
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 // Drawn at 800 x 600: the legend's box alone, cut out of the moving city.

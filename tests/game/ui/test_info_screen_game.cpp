@@ -28,7 +28,12 @@
 #include "UiTestSupport.h"
 #include "UnifiedMessagePane.h"
 #include "gbuiBasicControl.h"
+#include "gbuiAutoScrollPanel.h"
+#include "gbuiGlyph2D.h"
 #include "gbuiPanel.h"
+#include "gbuiRadioButton.h"
+#include "gbuiScreenMetrics.h"
+#include "gbuiScrollbar.h"
 #include "platform/d3d9/PngFile.h"
 #include "tests/platform/GoldenImage.h"
 
@@ -332,3 +337,71 @@ TEST(InfoScreenGame, ScreensAsDrawn)
     EXPECT_TRUE(ui_test::PixelNear(image, 150, 115, 13, 13, 13));     // the headline's ink
     EXPECT_TRUE(ui_test::PixelNear(image, 400, 400, 237, 232, 214));  // the paper
 }
+
+// A memo's alliance seal stands inside the text panel, above the text and
+// left of its scroll bar, at every screen size: drawn to its box, not at
+// its picture's own size.
+class MessageSeal : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(MessageSeal, TheSealStaysLeftOfTheScrollBarAndAboveTheText)
+{
+    const auto [width, height] = GetParam();
+    HeadlessGame::Options options;
+    options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
+                       "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterChartSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    InGameRoot::Get()->SwitchView(InGameRoot::kNationalMapView, false);
+    game.Frames(1);
+    ASSERT_TRUE(AdvanceDays(game, 1));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 3000, [&] { return host->IsPaneShown(UnifiedMessagePane::kPaneNumber); }));
+    // The first message as a secret memo, opened by a click on its row.
+    GameMessage* message = GameData::GetCurrent()->Messages->GetMessage(0);
+    ASSERT_NE(message, nullptr);
+    message->BroadcastClass = CMessageSystem::kBroadcastSecret;
+    host->ShowPane(false, UnifiedMessagePane::kPaneNumber);
+    game.Frames(1);
+    host->ShowPane(true, UnifiedMessagePane::kPaneNumber);
+    auto* pane = dynamic_cast<UnifiedMessagePane*>(host->GetPaneByNumber(UnifiedMessagePane::kPaneNumber));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_FALSE(pane->rows.empty());
+    ClickInside(game, pane->rows[0]);
+    game.Frames(2);
+    gbuiBasicControl* seal = pane->GetLayout().GetControlById(UnifiedMessagePane::kAllianceImageId);
+    auto* text = dynamic_cast<gbuiAutoScrollPanel*>(pane->GetLayout().GetControlById(UnifiedMessagePane::kTextPanelId));
+    ASSERT_TRUE(seal && text && seal->m_pBackgroundGlyph && text->GetVerticalScrollbar());
+    ASSERT_FALSE(seal->m_state & GBUI_STATE_HIDDEN);
+    // The seal as drawn, in pixels, from its place and its picture's size.
+    const gbuiGlyph2D& glyph = *seal->m_pBackgroundGlyph;
+    float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f, h = 0.0f;
+    seal->GetScreenPosition(x, y, z);
+    glyph.GetSize(w, h);
+    if (glyph.IsRelative()) {
+        w *= gbuiScreenMetrics::Get()->width;
+        h *= gbuiScreenMetrics::Get()->height;
+    }
+    x += glyph.m_position.x * (glyph.IsRelative() ? gbuiScreenMetrics::Get()->width : 1.0f);
+    y += glyph.m_position.y * (glyph.IsRelative() ? gbuiScreenMetrics::Get()->height : 1.0f);
+    float bx = 0.0f, by = 0.0f, tx = 0.0f, ty = 0.0f;
+    text->GetVerticalScrollbar()->GetScreenPosition(bx, by, z);
+    text->GetScreenPosition(tx, ty, z);
+    EXPECT_LE(x + w, bx + 0.5f) << "the seal's right edge against the scroll bar's left";
+    EXPECT_LE(y + h, ty + 0.5f) << "the seal's foot against the text's top";
+    EXPECT_GT(w, 0.05f * static_cast<float>(width));
+    // Drawn: the scroll bar's top shows no part of the seal's purple.
+    platform::d3d9::RgbaImage image;
+    ASSERT_TRUE(ChartShot(game, &image));
+    const gbuiBasicControl& bar = *text->GetVerticalScrollbar();
+    for (int dy = 0; dy < 8; ++dy) {
+        const int px = static_cast<int>(bx + bar.m_w * (bar.m_flags & GBUI_CTRL_SCALED ? width : 1) / 2.0f);
+        const int py = static_cast<int>(ty) + dy;
+        const size_t at = (static_cast<size_t>(py) * image.width + static_cast<size_t>(px)) * 4;
+        const int r = image.pixels[at], g = image.pixels[at + 1], b = image.pixels[at + 2];
+        EXPECT_FALSE(b > r + 40 && b > g + 40) << px << "," << py << " is " << r << " " << g << " " << b;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MessageSeal,
+                         testing::Values(std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}));

@@ -38,6 +38,7 @@
 #include "UiTestSupport.h"
 #include "sDate.h"
 #include "tests/platform/GoldenImage.h"
+#include "LayoutCheck.h"
 #include <filesystem>
 #include "gbuiButton.h"
 #include "gbuiScrollableListOfStrings.h"
@@ -72,7 +73,7 @@ std::vector<std::string> TextsAtDepth(gbuiSimpleTreeControl& tree, int32_t depth
     std::vector<std::string> texts;
     tree.ForEachItem([&](gbuiTreeItem* item) {
         if (item->m_indentationLevel == depth)
-            texts.emplace_back(item->GetText() ? item->GetText() : "");
+            texts.push_back(WholeText(*item));
     });
     return texts;
 }
@@ -81,7 +82,7 @@ gbuiTreeItem* ItemNamed(gbuiSimpleTreeControl& tree, const std::string& name)
 {
     gbuiTreeItem* found = nullptr;
     tree.ForEachItem([&](gbuiTreeItem* item) {
-        if (!found && item->GetText() && name == item->GetText())
+        if (!found && name == WholeText(*item))
             found = item;
     });
     return found;
@@ -327,6 +328,98 @@ TEST(TacticsGame, TargetSelectorEdgeCases)
     }
     record.Reset();
 }
+
+// A name longer than the room a selector's tree shows of it, at every
+// screen size and at any depth, ends at a word with "..." inside the tree,
+// and stays whole in its tooltip and for the choice.
+class SelectorNames : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(SelectorNames, ALongNameEndsAtAWordInsideTheTree)
+{
+    const auto [width, height] = GetParam();
+    HeadlessGame::Options options;
+    options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
+                       "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterTacticSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    Character* chief = data->FindCharacter("Mattias Ostrov");
+    ASSERT_NE(chief, nullptr);
+    const std::string longName = "Mattias Ostrov, Chief of the General Staff";
+    chief->Name = longName;
+    struct Case {
+        int32_t pane;
+        std::string name;  // deep in the tree, wider than its room
+        bool cut;          // at every size
+    };
+    const Case cases[] = {
+        {TacticSelectorLayout::kPaneNumber, "Non-Cooperation Campaign", width < 1024},
+        {TargetSelectorLayout::kPaneNumber, longName, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data->TacticUnderConstruction.Reset();
+        ASSERT_TRUE(host->ShowPane(true, c.pane));
+        auto* pane = host->GetPaneByNumber(c.pane);
+        gbuiScrollableTreeControl* scrolling =
+            c.pane == TacticSelectorLayout::kPaneNumber ? dynamic_cast<TacticSelectorLayout&>(*pane).GetTree()
+                                                        : dynamic_cast<TargetSelectorLayout&>(*pane).GetTree();
+        ASSERT_NE(scrolling, nullptr);
+        gbuiSimpleTreeControl* tree = scrolling->GetInternalTree();
+        // Every branch opened, as clicks on their buttons open them.
+        std::vector<gbuiTreeItem*> items;
+        tree->ForEachItem([&](gbuiTreeItem* item) { items.push_back(item); });
+        for (gbuiTreeItem* item : items)
+            tree->ExpandItem(item);
+        gbuiTreeItem* named = ItemNamed(*tree, c.name);
+        ASSERT_NE(named, nullptr);
+        const std::string shown = named->GetText() ? named->GetText() : "";
+        if (c.cut) {
+            ASSERT_GT(shown.size(), 3u);
+            EXPECT_EQ(shown.substr(shown.size() - 3), "...") << shown;
+            EXPECT_EQ(c.name.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
+            EXPECT_EQ(std::string(named->GetToolTipText() ? named->GetToolTipText() : ""), c.name);
+        }
+        // Scrolled to each item in turn: none runs past the tree's edge or
+        // ends inside a word.
+        for (float at = 0.0f; at <= 1.0f; at += 0.25f) {
+            scrolling->SetVerticalScrollValue(at);
+            game.Frames(2);
+            std::vector<fakes::ShownText> texts;
+            for (const fakes::ShownText& text : fakes::ShownTexts()) {
+                if (dynamic_cast<const gbuiTreeItem*>(text.control))
+                    texts.push_back(text);
+            }
+            EXPECT_TRUE(fakes::LayoutFaults(texts, {}, fakes::RootBoxes(), {}).empty())
+                << fakes::Joined(fakes::LayoutFaults(texts, {}, fakes::RootBoxes(), {}));
+        }
+        host->ShowPane(false, c.pane);
+    }
+
+    // The chosen character's long title in the description beside the
+    // tree: cut at a word inside its line, whole in its tooltip.
+    const std::string title = "Chief of the General Staff of the Kestrian Armed Forces";
+    chief->Title = title;
+    data->TacticUnderConstruction.Reset();
+    ASSERT_TRUE(host->ShowPane(true, TargetSelectorLayout::kPaneNumber));
+    auto& selector = dynamic_cast<TargetSelectorLayout&>(*host->GetPaneByNumber(TargetSelectorLayout::kPaneNumber));
+    SelectTarget(selector, longName);
+    game.Frames(2);
+    GamePane* description = host->GetPaneByNumber(TargetCharacterDescriptionLayout::kPaneNumber);
+    ASSERT_TRUE(description && host->IsPaneShown(TargetCharacterDescriptionLayout::kPaneNumber));
+    gbuiBasicControl* line = description->GetLayout().GetControlById(TargetCharacterDescriptionLayout::kTitleId);
+    ASSERT_NE(line, nullptr);
+    const std::string shown = line->GetText() ? line->GetText() : "";
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...") << shown;
+    EXPECT_EQ(title.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
+    EXPECT_TRUE(TextFitsWidth(*line)) << shown;
+    EXPECT_EQ(WholeText(*line), title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SelectorNames,
+                         testing::Values(std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}));
 
 TEST(TacticsText, TypedDaysSaturateAndSumsHold)
 {
@@ -1197,6 +1290,13 @@ TEST(TacticsQueueRows, RetentionStopsAtTheFirstOldTacticAndDatesShowNA)
     EXPECT_EQ(TacticsQueue::FormatDates(game, kept).rfind("N/A         - ", 0), 0u);
     kept.EndingDay = 186;
     EXPECT_EQ(TacticsQueue::FormatDates(game, kept).find("N/A"), std::string::npos);
+    // Completed, it is dated by its record: ended before it started, it has
+    // no first day.
+    kept.DateStarted = 0;
+    kept.DateFinished = 186;
+    EXPECT_EQ(TacticsQueue::FormatDates(game, kept, TacticsQueue::kCompleted).rfind("N/A         - ", 0), 0u);
+    kept.DateStarted = 186;
+    EXPECT_EQ(TacticsQueue::FormatDates(game, kept, TacticsQueue::kCompleted).find("N/A"), std::string::npos);
     c->CompletedTactics.clear();
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "gbuiBasicControl.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiStatic.h"
+#include "sDate.h"
 
 namespace {
 
@@ -183,7 +185,38 @@ TEST(TacticsQueueScreen, TheWheelOverAnyColumnScrollsThemAllAsOne)
 // The rows the queue lists against what the model's queue gives now: the
 // same tactics in the same kinds, and each one's dates as the model holds
 // them.
-void ExpectQueueAsTheModelHolds(TacticsQueue& queue, int day)
+// The days on which the tactics were seen to start and to finish, as the
+// days pass.
+struct SeenDays {
+    std::map<const Tactic*, int32_t> started, finished;
+    int32_t firstDay = -1;  // what had ended before it is not known
+
+    void Note(const GameData& game)
+    {
+        if (firstDay < 0)
+            firstDay = game.DayCount;
+        for (const Character* c : game.Characters) {
+            if (!c)
+                continue;
+            if (c->CurrentTactic && c->CurrentTactic->DateStarted != 0)
+                started.emplace(c->CurrentTactic, game.DayCount);
+            for (const Tactic* t : c->CompletedTactics) {
+                if (t && t->DateStarted != 0)
+                    started.emplace(t, game.DayCount);
+                finished.emplace(t, game.DayCount);
+            }
+        }
+    }
+};
+
+std::string DayText(const GameData& game, int32_t day)
+{
+    sDate date = game.StartDate;
+    date.AddDays(day);
+    return date.Format();
+}
+
+void ExpectQueueAsTheModelHolds(TacticsQueue& queue, int day, const SeenDays& seen)
 {
     SCOPED_TRACE("day " + std::to_string(day));
     GameData* data = GameData::GetCurrent();
@@ -197,9 +230,20 @@ void ExpectQueueAsTheModelHolds(TacticsQueue& queue, int day)
         EXPECT_EQ(shown[i].kind, model[i].kind) << i;
         const gbuiStatic* cell = dates->GetItem(static_cast<int32_t>(i));
         ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(std::string(cell->GetText() ? cell->GetText() : ""),
-                  TacticsQueue::FormatDates(*data, *model[i].tactic))
-            << i;
+        const std::string text = cell->GetText() ? cell->GetText() : "";
+        EXPECT_EQ(text, TacticsQueue::FormatDates(*data, *model[i].tactic, model[i].kind)) << i;
+        // A completed tactic is dated from the day it started to the day it
+        // finished, as they were seen to pass.
+        if (model[i].kind == TacticsQueue::kCompleted) {
+            const auto start = seen.started.find(model[i].tactic);
+            const auto end = seen.finished.find(model[i].tactic);
+            ASSERT_NE(end, seen.finished.end()) << i;
+            if (end->second == seen.firstDay)
+                continue;
+            const std::string from = start == seen.started.end() ? std::string("N/A        ")
+                                                                 : DayText(*data, start->second);
+            EXPECT_EQ(text, from + " - " + DayText(*data, end->second)) << i;
+        }
     }
 }
 
@@ -235,7 +279,9 @@ TEST(TacticsQueueScreen, AdvanceShowsTheModelsQueueAfterEveryDay)
     ASSERT_TRUE(game.ClickControl(completed));
     ASSERT_TRUE(queue->GetView()->m_showCompleted);
     EXPECT_NE(completed->m_state & GBUI_STATE_SELECTED, 0u);
-    ExpectQueueAsTheModelHolds(*queue, 0);
+    SeenDays seen;
+    seen.Note(*data);
+    ExpectQueueAsTheModelHolds(*queue, 0, seen);
     root->SetDaysToAdvance(1);
     for (int day = 1; day <= 4; ++day) {
         const int32_t before = data->DayCount;
@@ -248,7 +294,8 @@ TEST(TacticsQueueScreen, AdvanceShowsTheModelsQueueAfterEveryDay)
         // and the Advance button are in view again.
         CloseMessages(game);
         ASSERT_EQ(TacticsQueue::GetShown(), queue);
-        ExpectQueueAsTheModelHolds(*queue, day);
+        seen.Note(*data);
+        ExpectQueueAsTheModelHolds(*queue, day, seen);
     }
 }
 
