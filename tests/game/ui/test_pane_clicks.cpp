@@ -58,6 +58,7 @@
 #include "TacticsQueue.h"
 #include "TargetDescriptionPanes.h"
 #include "TargetSelectorLayout.h"
+#include "TextFit.h"
 #include "TooltipLayer.h"
 #include "UiTestSupport.h"
 
@@ -404,7 +405,8 @@ TEST(PaneClicks, EveryControlOfEveryInformationPaneAnswersItsClick)
             row = list->GetString(0);
             control = list->GetItem(0);
         }
-        const std::string named = control->GetText() ? control->GetText() : "";
+        // A name cut to its room opens the subject it names whole.
+        const std::string named = WholeText(*control);
         int x = 0, y = 0;
         Middle(*control, x, y);
         game.ClickAt(x, y);
