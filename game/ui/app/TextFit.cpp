@@ -89,6 +89,13 @@ bool CutToWidth(gbuiBasicControl& control, const std::string& whole)
     return CutAtWord(control, whole, [&] { return TextFitsWidth(control); });
 }
 
+bool AddCutString(gbuiScrollableListOfStrings& list, const std::string& text)
+{
+    list.AddString(text.c_str());
+    gbuiStatic* row = list.GetItem(list.GetStringCount() - 1);
+    return row && CutToWidth(*row, text);
+}
+
 std::string WholeText(const gbuiBasicControl& control)
 {
     const char* text = control.GetText();

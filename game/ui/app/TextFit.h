@@ -7,6 +7,7 @@
 #include <string>
 
 class gbuiBasicControl;
+class gbuiScrollableListOfStrings;
 
 // Sets `whole` as the control's text; when `fits` then says no, as many
 // whole words as fit followed by "..." (a comma, semicolon or colon before
@@ -22,6 +23,11 @@ bool TextFitsWidth(const gbuiBasicControl& control);
 // The control's text set to `whole`, cut at a word to its width.
 bool CutToWidth(gbuiBasicControl& control, const std::string& whole);
 
+// The text added as the list's last row, cut at a word to the row's width
+// (the whole in its tooltip, and the list's string kept whole). True when
+// it was cut.
+bool AddCutString(gbuiScrollableListOfStrings& list, const std::string& text);
+
 // The whole of the text the control shows: its tooltip when the text was
 // cut, else the text.
 std::string WholeText(const gbuiBasicControl& control);
@@ -32,7 +38,6 @@ void FitTextToWidth(gbuiBasicControl* control, float smallest);
 // The same from the size its style gives (a text that changes).
 void ShrinkToWidth(gbuiBasicControl& control, float smallest);
 
-class gbuiScrollableListOfStrings;
 class gbuiEvent;
 class gbuiSimpleTreeControl;
 

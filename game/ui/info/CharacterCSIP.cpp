@@ -6,6 +6,7 @@
 #include "GameData.h"
 #include "Group.h"
 #include "PoliticalOrg.h"
+#include "TextFit.h"
 #include "TooltipLayer.h"
 #include "gbuiBasicControl.h"
 #include "gbuiButton.h"
@@ -132,7 +133,7 @@ void CharacterCSIP::RefreshOwn(GameData& game)
     if (auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(ControlById(kCompetenciesId))) {
         list->RemoveAllStrings();
         for (const std::string& skill : c.Skills)
-            list->AddString(skill.c_str());
+            AddCutString(*list, skill);
     }
     if (portrait) {
         for (size_t i = 0; i < game.Characters.size(); ++i) {

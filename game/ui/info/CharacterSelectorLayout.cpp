@@ -17,6 +17,7 @@
 #include "PaneHost.h"
 #include "SoundAssetList.h"
 #include "Tactic.h"
+#include "TextFit.h"
 #include "gbuiAutoScrollPanel.h"
 #include "gbuiButton.h"
 #include "gbuiPanel.h"
@@ -259,7 +260,7 @@ void CharacterSelectorLayout::SelectCharacter(int32_t characterIndex)
     if (auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kCompetenciesId))) {
         list->RemoveAllStrings();
         for (const std::string& skill : character->Skills)
-            list->AddString(skill.c_str());
+            AddCutString(*list, skill);
     }
     const Group* group = character->LeaderOf ? character->LeaderOf : character->MemberOf;
     const std::pair<int32_t, int32_t> meters[] = {

@@ -371,13 +371,10 @@ void InfoPaneFrame::FillNameList(int32_t listId, const std::vector<std::string>&
     if (!list)
         return;
     list->RemoveAllStrings();
-    for (const std::string& name : names) {
-        list->AddString(name.c_str());
-        // A name longer than its row ends at a word; the pointer on it
-        // shows it whole.
-        if (gbuiStatic* row = list->GetItem(list->GetStringCount() - 1))
-            CutToWidth(*row, name);
-    }
+    // A name longer than its row ends at a word; the pointer on it shows it
+    // whole.
+    for (const std::string& name : names)
+        AddCutString(*list, name);
 }
 
 void InfoPaneFrame::EnableListEvents(int32_t listId)

@@ -205,7 +205,7 @@ void TargetBuildingDescriptionLayout::Fill()
         list->RemoveAllStrings();
         for (const Group* group : subject->PresentGroups) {
             if (group)
-                list->AddString(group->Name.c_str());
+                AddCutString(*list, group->Name);
         }
     }
 }
@@ -384,7 +384,7 @@ void TargetAllianceDescriptionLayout::Fill()
         list->RemoveAllStrings();
         for (const Character* c : GameData::GetCurrent()->Characters) {
             if (c && c->Allegiance == subject)
-                list->AddString(c->Name.c_str());
+                AddCutString(*list, c->Name);
         }
     }
 }

@@ -42,6 +42,7 @@
 #include <filesystem>
 #include "gbuiButton.h"
 #include "gbuiScrollableListOfStrings.h"
+#include "gbuiStatic.h"
 #include "gbuiScrollableTreeControl.h"
 #include "gbuiSimpleTreeControl.h"
 #include "gbuiTreeItem.h"
@@ -416,6 +417,36 @@ TEST_P(SelectorNames, ALongNameEndsAtAWordInsideTheTree)
     EXPECT_EQ(title.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
     EXPECT_TRUE(TextFitsWidth(*line)) << shown;
     EXPECT_EQ(WholeText(*line), title);
+    host->ShowPane(false, TargetSelectorLayout::kPaneNumber);
+
+    // The character selector's competencies: a long one ends at a word
+    // inside its row, whole in its tooltip, the list's string kept whole.
+    const std::string skill = "Crisis Management under Siege and Curfew";
+    chief->Skills.push_back(skill);
+    data->TacticUnderConstruction.Reset();
+    ASSERT_TRUE(host->ShowPane(true, CharacterSelectorLayout::kPaneNumber));
+    auto& characters =
+        dynamic_cast<CharacterSelectorLayout&>(*host->GetPaneByNumber(CharacterSelectorLayout::kPaneNumber));
+    characters.SelectCharacter(data->FindCharacterWithIndex(longName));
+    game.Frames(2);
+    auto* skills = dynamic_cast<gbuiScrollableListOfStrings*>(
+        characters.GetLayout().GetControlById(CharacterSelectorLayout::kCompetenciesId));
+    ASSERT_NE(skills, nullptr);
+    ASSERT_EQ(skills->GetStringCount(), static_cast<int32_t>(chief->Skills.size()));
+    for (int32_t row = 0; row < skills->GetStringCount(); ++row) {
+        const std::string& whole = chief->Skills[static_cast<size_t>(row)];
+        gbuiStatic* item = skills->GetItem(row);
+        ASSERT_NE(item, nullptr) << whole;
+        const std::string rowText = item->GetText() ? item->GetText() : "";
+        EXPECT_TRUE(TextFitsWidth(*item)) << rowText;
+        EXPECT_EQ(WholeText(*item), whole);
+        EXPECT_EQ(skills->GetString(row), whole);
+        if (whole == skill) {
+            ASSERT_GT(rowText.size(), 3u);
+            EXPECT_EQ(rowText.substr(rowText.size() - 3), "...") << rowText;
+            EXPECT_EQ(skill.rfind(rowText.substr(0, rowText.size() - 3), 0), 0u) << rowText;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SelectorNames,
