@@ -92,8 +92,7 @@ TEST_P(CityLegendSizes, TheLegendStandsApartFromTheButtonsTheTitleAndTheTopBar)
 {
     const int width = GetParam().first, height = GetParam().second;
     HeadlessGame::Options options;
-    options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
-                       "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
+    options.settings = fakes::FullScreenSettings(width, height);
     HeadlessGame game(options);
     CityView* city = EnterCity(game);
     ASSERT_NE(city, nullptr);
@@ -201,8 +200,7 @@ TEST_P(CityLegendSizes, TheLabelsKeepOutOfTheBarsPanesAndButtons)
 {
     const int width = GetParam().first, height = GetParam().second;
     HeadlessGame::Options options;
-    options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
-                       "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
+    options.settings = fakes::FullScreenSettings(width, height);
     HeadlessGame game(options);
     CityView* city = EnterCity(game);
     ASSERT_NE(city, nullptr);

@@ -347,8 +347,7 @@ TEST_P(MessageSeal, TheSealStaysLeftOfTheScrollBarAndAboveTheText)
 {
     const auto [width, height] = GetParam();
     HeadlessGame::Options options;
-    options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
-                       "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
+    options.settings = fakes::FullScreenSettings(width, height);
     options.backend = platform::d3d9::Backend::OpenGL;
     HeadlessGame game(options);
     ASSERT_TRUE(EnterChartSample(game));

@@ -73,8 +73,7 @@ const std::vector<LayoutException> kLayoutExceptions = {
 HeadlessGame::Options LayoutGameOptions(int width, int height)
 {
     HeadlessGame::Options options;
-    options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
-                       "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
+    options.settings = fakes::FullScreenSettings(width, height);
     return options;
 }
 

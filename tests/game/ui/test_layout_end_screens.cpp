@@ -43,9 +43,7 @@ const std::vector<LayoutException> kEndScreenExceptions = {};
 HeadlessGame::Options EndScreensOptions(int width, int height)
 {
     HeadlessGame::Options options;
-    options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
-                       "\nScreenHeight = " + std::to_string(height) +
-                       "\nSkipSplashScreen = 1\n[options]\nDebugMode = 1\n";
+    options.settings = fakes::FullScreenSettings(width, height) + "[options]\nDebugMode = 1\n";
     return options;
 }
 

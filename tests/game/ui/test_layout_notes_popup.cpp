@@ -46,8 +46,7 @@ void NotesControls(const gbuiBasicControl& control, std::set<const gbuiBasicCont
 void WalkNotesPopup(int width, int height)
 {
     HeadlessGame::Options options;
-    options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
-                       "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
+    options.settings = fakes::FullScreenSettings(width, height);
     HeadlessGame game(options);
     ASSERT_TRUE(game.Started());
     ASSERT_EQ(gbuiScreenMetrics::Get()->width, static_cast<float>(width));

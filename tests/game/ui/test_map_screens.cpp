@@ -170,8 +170,7 @@ TEST_P(MapLegendSizes, TheLegendStandsApartFromTheTitleButtonsAndPlaces)
 {
     const int width = GetParam().first, height = GetParam().second;
     HeadlessGame::Options options;
-    options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
-                       "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
+    options.settings = fakes::FullScreenSettings(width, height);
     HeadlessGame game(options);
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));

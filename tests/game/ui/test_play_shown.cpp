@@ -80,8 +80,7 @@ bool EnterGame(HeadlessGame& game)
 HeadlessGame::Options SizedOptions(int width, int height)
 {
     HeadlessGame::Options options = fakes::DrawnGameOptions();
-    options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
-                       "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
+    options.settings = fakes::FullScreenSettings(width, height);
     return options;
 }
 

@@ -48,8 +48,7 @@ constexpr WPARAM kEnd = 0x23, kBack = 0x08, kTab = 0x09, kShift = 0x10, kLeftShi
 HeadlessGame::Options SizedOptions(int width, int height)
 {
     HeadlessGame::Options options;
-    options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
-                       "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
+    options.settings = fakes::FullScreenSettings(width, height);
     return options;
 }
 

@@ -67,6 +67,12 @@ std::string WindowedSettings()
     return "[ApplicationSettings]\nWindowed = 1\nScreenWidth = 800\nScreenHeight = 600\n";
 }
 
+std::string FullScreenSettings(int width, int height)
+{
+    return "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
+           "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
+}
+
 LoggingApplication::LoggingApplication(std::vector<std::string>* log, int frames)
     : NiApplication("VLTR", 800, 600, 0, 32525, 2, 0), m_pkLog(log), m_iFramesLeft(frames)
 {

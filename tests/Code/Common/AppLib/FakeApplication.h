@@ -69,6 +69,8 @@ private:
 
 // "App.ini" of a stored windowed 800 x 600 display.
 std::string WindowedSettings();
+// "App.ini" of a full screen of that size, the splash screen skipped.
+std::string FullScreenSettings(int width, int height);
 
 // The game's constructor values with a log of the overridable calls; ends
 // its main loop after `frames` frames by asking to close.
