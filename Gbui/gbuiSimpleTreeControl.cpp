@@ -338,6 +338,23 @@ gbuiTreeItem* gbuiSimpleTreeControl::GetFirstSelectedItem() const
     return nullptr;
 }
 
+gbuiTreeItem* gbuiSimpleTreeControl::GetKeyItem() const
+{
+    gbuiTreeItem* chosen = nullptr;
+    gbuiTreeItem* first = nullptr;
+    ForEachItem([&](gbuiTreeItem* item) {
+        if (chosen || !item->IsVisible())
+            return;
+        if (!first)
+            first = item;
+        if (item->m_state & GBUI_STATE_SELECTED)
+            chosen = item;
+    });
+    return chosen ? chosen : first;
+}
+
+gbuiBasicControl* gbuiSimpleTreeControl::GetTabStop() { return IsHiddenInTree() ? nullptr : GetKeyItem(); }
+
 // --- Settings
 
 void gbuiSimpleTreeControl::SetTreeFlag(bool on)
