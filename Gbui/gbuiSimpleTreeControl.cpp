@@ -353,7 +353,12 @@ gbuiTreeItem* gbuiSimpleTreeControl::GetKeyItem() const
     return chosen ? chosen : first;
 }
 
-gbuiBasicControl* gbuiSimpleTreeControl::GetTabStop() { return IsHiddenInTree() ? nullptr : GetKeyItem(); }
+gbuiBasicControl* gbuiSimpleTreeControl::GetTabStop()
+{
+    gbuiTreeItem* item = IsHiddenInTree() ? nullptr : GetKeyItem();
+    // Items that never take the keys make no stop.
+    return item && !(item->m_flags & GBUI_CTRL_NO_ACTIVATE) ? item : nullptr;
+}
 
 // --- Settings
 

@@ -76,7 +76,7 @@ public:
     // chosen item that is shown, else the first shown item; null when no
     // item is shown.
     gbuiTreeItem* GetKeyItem() const;
-    // The key item, when the tree is shown.
+    // The key item, when the tree is shown and its items can take keys.
     gbuiBasicControl* GetTabStop() override;
     // Every item, depth-first (roots and their subtrees in order).
     template <class Fn>
