@@ -212,6 +212,9 @@ public:
     // Whether the control answers keys of its own (a box, a button, a list,
     // a bar, a choice), and so is a stop of Tab and Shift+Tab.
     virtual bool TakesKeys() const { return false; }
+    // The control that has the keys when Tab or Shift+Tab comes to this one:
+    // itself when it takes keys and is shown, else none (a tree: an item).
+    virtual gbuiBasicControl* GetTabStop() { return TakesKeys() && !IsHiddenInTree() ? this : nullptr; }
     virtual int32_t OnKeyUp(int32_t key, int32_t modifiers);
     virtual int32_t OnChar(int32_t character, int32_t modifiers);
     virtual void ComputeAncestoralClipRect(ScreenRect& out) const;

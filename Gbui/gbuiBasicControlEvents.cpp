@@ -297,22 +297,37 @@ gbuiBasicControl* gbuiBasicControl::GetFirstInTabOrder()
 
 int32_t gbuiBasicControl::HandleTab(bool shift)
 {
+    // A control outside the order (a tree's item) goes on from the nearest
+    // control around it that is in it (its tree).
+    gbuiBasicControl* from = this;
+    gbuiBasicControl* top = GetTopmostParent();
+    if (IsRealParent(top) && !top->m_tabOrder.Contains(this)) {
+        for (gbuiBasicControl* up = GetParent(); IsRealParent(up); up = up->GetParent()) {
+            if (top->m_tabOrder.Contains(up)) {
+                from = up;
+                break;
+            }
+        }
+    }
     // The next control in the order, coming round, that takes keys and is
     // shown: the parts of a control (a list's rows and panels, a bar's
-    // arrows) and the texts and panels around them are passed over.
-    gbuiBasicControl* first = shift ? GetPreviousInTabOrder() : GetNextInTabOrder();
+    // arrows) and the texts and panels around them are passed over, and so
+    // is one that would give the keys back to this control.
+    gbuiBasicControl* first = shift ? from->GetPreviousInTabOrder() : from->GetNextInTabOrder();
     if (!first) {
         Deactivate();
         return 1;
     }
     gbuiBasicControl* target = first;
-    while (!(target->TakesKeys() && !target->IsHiddenInTree())) {
+    gbuiBasicControl* stop = target->GetTabStop();
+    while (!stop || stop == this) {
         target = shift ? target->GetPreviousInTabOrder() : target->GetNextInTabOrder();
         // Round the whole order without a stop: nowhere else to go.
-        if (!target || target == first || target == this)
+        if (!target || target == first || target == from)
             return 1;
+        stop = target->GetTabStop();
     }
-    target->Activate();
+    stop->Activate();
     return 1;
 }
 

@@ -338,6 +338,28 @@ gbuiTreeItem* gbuiSimpleTreeControl::GetFirstSelectedItem() const
     return nullptr;
 }
 
+gbuiTreeItem* gbuiSimpleTreeControl::GetKeyItem() const
+{
+    gbuiTreeItem* chosen = nullptr;
+    gbuiTreeItem* first = nullptr;
+    ForEachItem([&](gbuiTreeItem* item) {
+        if (chosen || !item->IsVisible())
+            return;
+        if (!first)
+            first = item;
+        if (item->m_state & GBUI_STATE_SELECTED)
+            chosen = item;
+    });
+    return chosen ? chosen : first;
+}
+
+gbuiBasicControl* gbuiSimpleTreeControl::GetTabStop()
+{
+    gbuiTreeItem* item = IsHiddenInTree() ? nullptr : GetKeyItem();
+    // Items that never take the keys make no stop.
+    return item && !(item->m_flags & GBUI_CTRL_NO_ACTIVATE) ? item : nullptr;
+}
+
 // --- Settings
 
 void gbuiSimpleTreeControl::SetTreeFlag(bool on)

@@ -72,6 +72,12 @@ public:
     gbuiTreeItem* GetLastRootItem() const;
     // Depth-first.
     gbuiTreeItem* GetFirstSelectedItem() const;
+    // The item that has the keys when Tab comes to the tree: the first
+    // chosen item that is shown, else the first shown item; null when no
+    // item is shown.
+    gbuiTreeItem* GetKeyItem() const;
+    // The key item, when the tree is shown and its items can take keys.
+    gbuiBasicControl* GetTabStop() override;
     // Every item, depth-first (roots and their subtrees in order).
     template <class Fn>
     void ForEachItem(Fn&& fn) const;

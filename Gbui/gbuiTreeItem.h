@@ -52,8 +52,9 @@ public:
     void OnLButtonClick(float x, float y, uint32_t keys) override;
     int32_t OnNavigationKey() override;
     int32_t OnKeyDown(int32_t key, int32_t modifiers) override;
-    // A tree is a stop at its chosen item.
-    bool TakesKeys() const override { return (m_state & GBUI_STATE_SELECTED) != 0; }
+    // A chosen item, and the item that has the tree's keys when Tab comes
+    // to the tree (gbuiSimpleTreeControl::GetKeyItem).
+    bool TakesKeys() const override;
 
     // --- Hierarchy and layout (gbuiTreeItem.cpp)
     bool HasChildren() const { return !m_children.IsEmpty(); }

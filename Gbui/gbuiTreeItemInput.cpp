@@ -98,6 +98,11 @@ gbuiTreeItem* gbuiTreeItem::GetNextInTree() const
 
 bool gbuiTreeItem::IsVisible() const { return !IsHiddenInTree() && !IsOutOfPlay(); }
 
+bool gbuiTreeItem::TakesKeys() const
+{
+    return (m_state & GBUI_STATE_SELECTED) || (m_owningTreeControl && m_owningTreeControl->GetKeyItem() == this);
+}
+
 gbuiTreeItem* gbuiTreeItem::GetNextVisible() const
 {
     // An invisible candidate's next in the tree is its first child, else the

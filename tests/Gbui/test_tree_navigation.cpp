@@ -304,3 +304,78 @@ TEST_F(TreeNavigation, WithoutAScrollingHolderKeysStillSelect)
 }
 
 }  // namespace
+
+// Tab and Shift+Tab through a window holding a stop, the tree and another
+// stop: the tree is a stop at its chosen shown item, else at its first
+// shown item, and from any of its items (which are not in the window's
+// order) the keys go on to the stop after the tree, or before it.
+TEST_F(TreeNavigation, TabComesToTheTreeAtOneItemAndLeavesItFromAny)
+{
+    Build(false);
+    gbuiBasicControl window(20, nullptr, 0, 0, 400, 500, nullptr, nullptr);
+    window.m_flags |= GBUI_CTRL_NO_TAB;
+    window.Show(true);
+    gbuitest::KeyControl before(21, nullptr, 0, 0, 10, 10, nullptr, nullptr);
+    gbuitest::KeyControl after(22, nullptr, 0, 0, 10, 10, nullptr, nullptr);
+    before.SetParent(&window);
+    m_tree->SetParent(&window);
+    after.SetParent(&window);
+    window.RebuildTabOrder();
+    const std::map<std::string, gbuiBasicControl*> stops{{"before", &before}, {"after", &after}};
+    auto name = [&](const gbuiBasicControl* c) {
+        return c == &before ? std::string("before") : c == &after ? std::string("after") : Label(c);
+    };
+    struct Case {
+        const char* what;
+        TreeLabels chosen;
+        const char* closed;  // a branch closed, or none
+        bool hidden;         // the tree hidden
+        const char* from;
+        bool shift;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"nothing chosen: Tab lands on the first item", {}, nullptr, false, "before", false, "R1"},
+        {"nothing chosen: Shift+Tab too", {}, nullptr, false, "after", true, "R1"},
+        {"the chosen item", {"C"}, nullptr, false, "before", false, "C"},
+        {"the chosen item, from after", {"C"}, nullptr, false, "after", true, "C"},
+        {"the chosen item closed away: the first shown", {"B1"}, "B", false, "before", false, "R1"},
+        {"from an item nothing chose: past the tree", {}, nullptr, false, "A", false, "after"},
+        {"from an item nothing chose: back before it", {}, nullptr, false, "C", true, "before"},
+        {"from the chosen item: past the tree", {"C"}, nullptr, false, "C", false, "after"},
+        {"from the chosen item: back before it", {"C"}, nullptr, false, "C", true, "before"},
+        {"from another item than the chosen one", {"C"}, nullptr, false, "D", false, "after"},
+        {"a hidden tree is no stop", {}, nullptr, true, "before", false, "after"},
+        {"a hidden tree is no stop, back", {}, nullptr, true, "after", true, "before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetSelected(c.chosen);
+        if (c.closed)
+            m_tree->CollapseItem(Item(c.closed));
+        if (c.hidden)
+            m_tree->Hide(false);
+        gbuiBasicControl* from = stops.count(c.from) ? stops.at(c.from) : Item(c.from);
+        from->Activate();
+        platform::win32::SetKeyDown(0x10, c.shift);
+        EXPECT_EQ(from->OnKeyDown(GBUI_VK_TAB, 0), 1);
+        platform::win32::SetKeyDown(0x10, false);
+        const gbuiBasicControl* active = gbuiBasicControl::GetRoles().active;
+        EXPECT_EQ(name(active), c.to);
+        EXPECT_TRUE(active && active->TakesKeys());
+        if (c.hidden)
+            m_tree->Show(false);
+        if (c.closed)
+            m_tree->ExpandItem(Item(c.closed));
+    }
+
+    // Landed on the first item with nothing chosen, the tree's keys work.
+    SetSelected({});
+    before.Activate();
+    before.OnKeyDown(GBUI_VK_TAB, 0);
+    ASSERT_EQ(Active(), "R1");
+    EXPECT_EQ(Item("R1")->OnKeyDown(GBUI_VK_DOWN, 0), 1);
+    EXPECT_EQ(Active(), "A");
+    EXPECT_EQ(Selected(), TreeLabels{"A"});
+    m_tree->SetParent(nullptr);
+}

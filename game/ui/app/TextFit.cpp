@@ -20,9 +20,11 @@
 namespace {
 constexpr const char* kEllipsis = "...";
 
+// The text, or a line of it, ends with the ellipsis.
 bool EndsCut(const std::string& text)
 {
-    return text.size() >= 3 && text.compare(text.size() - 3, 3, kEllipsis) == 0;
+    return (text.size() >= 3 && text.compare(text.size() - 3, 3, kEllipsis) == 0) ||
+           text.find(std::string(kEllipsis) + '\n') != std::string::npos;
 }
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "NavPanel.h"
 #include "Neighborhood.h"
 #include "NiSystem.h"
+#include "PanelLines.h"
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
 #include "Scenario.h"
@@ -27,6 +28,7 @@
 #include "Tactic.h"
 #include "TacticScreenText.h"
 #include "TacticsQueue.h"
+#include "TextFit.h"
 #include "SurveyAssessment.h"
 #include "SurveyScreen.h"
 #include "TooltipLayer.h"
@@ -80,6 +82,45 @@ int32_t CharacterIndexOf(const GameData& game, const Character* character)
             return static_cast<int32_t>(i);
     }
     return -1;
+}
+
+// Whether the control's text, wrapped, stands inside its box: no line
+// wider than the box and the last line above its bottom.
+bool TextFitsBox(const gbuiBasicControl& control)
+{
+    const NiPointer<gbuiString2D> text = control.GetTextDrawable();
+    if (!text)
+        return true;
+    float w = 0.0f, h = 0.0f;
+    control.GetTextExtent(w, h);
+    float room = control.m_h;
+    const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
+    if ((control.m_flags & GBUI_CTRL_SCALED) && !text->IsRelative())
+        room *= metrics->height;
+    else if (!(control.m_flags & GBUI_CTRL_SCALED) && text->IsRelative() && metrics->height > 0.0f)
+        room /= metrics->height;
+    if (!(text->m_flags & GBUI_DRAW_CENTER_Y))
+        room -= std::max(text->m_position.y, 0.0f);
+    return h <= room && TextFitsWidth(control);
+}
+
+// The tactic's name and option, then `date`, in the tactic's box: a name
+// and option too long for the room the date leaves end at a word with
+// "...", the whole text in the box's tooltip.
+void SetTacticText(gbuiBasicControl& control, const std::string& name, const std::string& date)
+{
+    const std::string whole = name + date;
+    auto fits = [&] {
+        const std::string shown = control.GetText() ? control.GetText() : "";
+        control.SetText((shown + date).c_str());
+        const bool fit = TextFitsBox(control);
+        control.SetText(shown.c_str());
+        return fit;
+    };
+    const bool cut = CutAtWord(control, name, fits, false);
+    const std::string shown = control.GetText() ? control.GetText() : "";
+    control.SetText((shown + date).c_str());
+    control.m_toolTipText = cut ? whole.c_str() : "";
 }
 
 const char* AssemblyTooltip(int32_t id)
@@ -217,6 +258,9 @@ bool TacticAssembly::CreateLayout()
     takeText(kActorPromptId, -5.0f, &m_actorPrompt);
     takeText(kActorNameId, -5.0f, nullptr);
     takeText(kTacticId, -5.0f, &m_tacticPrompt);
+    // On a smaller screen the tactic wraps inside its box.
+    if (gbuiBasicControl* tactic = m_layout.GetControlById(kTacticId))
+        tactic->SetWordWrapWidth(std::min(tactic->m_wordWrapWidth, BoxWrapWidth(*tactic, tactic->m_w)));
     takeText(kTargetPromptId, -5.0f, &m_targetPrompt);
     takeText(kTargetNameId, -7.0f, nullptr);
     RefreshActor();
@@ -312,6 +356,7 @@ void TacticAssembly::RefreshTactic()
         Tactic* tactic = r.selectedTacticFromMasterList;
         if (!tactic) {
             text->SetText(m_tacticPrompt.c_str());
+            text->m_toolTipText = "";
             SetShown(m_layout.GetControlById(kDetailsId), false);
         } else {
             game->EvaluateTacticUnderConstruction(tactic);
@@ -326,10 +371,10 @@ void TacticAssembly::RefreshTactic()
             }
             sDate done = game->CurrentDate;
             done.AddDays(TotalDays(*game));
-            char line[512];
-            std::snprintf(line, sizeof line, "%s\n\n %d %s %02d", name.c_str(), done.day,
-                          sDate::GetMonthName(done.month).c_str(), done.year % 100);
-            text->SetText(line);
+            char date[64];
+            std::snprintf(date, sizeof date, "\n\n %d %s %02d", done.day, sDate::GetMonthName(done.month).c_str(),
+                          done.year % 100);
+            SetTacticText(*text, name, date);
             SetControlText(m_layout.GetControlById(kMoneyId), std::to_string(r.numMoney));
             SetControlText(m_layout.GetControlById(kPeopleId), std::to_string(r.numPeople));
         }
@@ -564,7 +609,11 @@ bool TacticAssembly::OnCommand(const gbuiEvent& event)
         }
         tooltip("Selected Character");
     }
-    if (const char* text = AssemblyTooltip(id))
+    // The tactic's text cut to its box shows whole.
+    const gbuiBasicControl* cut = id == kTacticId ? m_layout.GetControlById(kTacticId) : nullptr;
+    if (cut && cut->GetToolTipText() && *cut->GetToolTipText())
+        tooltip(cut->GetToolTipText());
+    else if (const char* text = AssemblyTooltip(id))
         tooltip(text);
     if (code != 1)
         return true;

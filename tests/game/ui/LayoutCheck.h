@@ -399,13 +399,16 @@ inline bool WordCharacter(char c)
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '?';
 }
 
-// A shortened text ("...", the ellipsis) that ends inside a word ("mid"),
-// or whose whole is not in its tooltip ("untold"); empty when neither.
+// A shortened text ("...", the ellipsis, ending it or a line of it before
+// lines kept whole) that ends inside a word ("mid"), or whose whole is not
+// in its tooltip ("untold"); empty when neither.
 inline const char* ShortenedFault(const std::string& text, const std::string& whole)
 {
     std::string cut = text;
     if (cut.size() >= 3 && cut.compare(cut.size() - 3, 3, "...") == 0)
         cut.resize(cut.size() - 3);
+    else if (const size_t line = cut.find("...\n"); line != std::string::npos)
+        cut.resize(line);
     else
         return "";
     while (!cut.empty() && cut.back() == ' ')

@@ -29,6 +29,7 @@
 #include "TacticSelectorLayout.h"
 #include "TargetSelectorLayout.h"
 #include "TextFit.h"
+#include "TooltipLayer.h"
 #include "TacticsQueue.h"
 #include "UnifiedMessagePane.h"
 #include "Phase.h"
@@ -449,6 +450,96 @@ TEST_P(SelectorNames, ALongNameEndsAtAWordInsideTheTree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SelectorNames,
+                         testing::Values(std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}));
+
+// The strip's tactic, option and date stay inside the tactic's box at every
+// screen size, clear of the money and people below it: a name too long for
+// it ends at a word with "...", whole in its tooltip.
+class AssemblyStrip : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(AssemblyStrip, TheTacticStaysInsideItsBox)
+{
+    const auto [width, height] = GetParam();
+    HeadlessGame::Options options;
+    options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
+                       "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterTacticSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    GameData* data = GameData::GetCurrent();
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    // The estimate the game opens on covers the strip.
+    gbuiEvent close;
+    close.m_code = 1;
+    close.m_controlId = 135;
+    host->GetPaneByNumber(49)->OnCommand(close);
+    game.Frames(2);
+    ASSERT_TRUE(host->IsPaneShown(TacticAssembly::kPaneNumber));
+    auto& assembly = dynamic_cast<TacticAssembly&>(*host->GetPaneByNumber(TacticAssembly::kPaneNumber));
+    const gbuiBasicControl* strip = assembly.GetLayout().GetControlById(TacticAssembly::kPanelId);
+    ASSERT_NE(strip, nullptr);
+    struct Case {
+        const char* tactic;
+        const char* option;  // nullptr: the first
+        bool cut;            // at 640 x 480 (ends at a word with "...")
+    };
+    const Case cases[] = {
+        {"Non-Cooperation Campaign", "Withhold Taxes", true},
+        {"Mass Protest", "Rally", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tactic);
+        record.Reset();
+        record.selectedCharacter = data->FindCharacter("Mira Solvane");
+        Tactic* tactic = data->FindTacticPrototype(c.tactic);
+        ASSERT_NE(tactic, nullptr);
+        const auto option = std::find(tactic->Options.begin(), tactic->Options.end(), c.option);
+        ASSERT_NE(option, tactic->Options.end());
+        tactic->SetSelectedOption(static_cast<int32_t>(option - tactic->Options.begin()));
+        record.selectedTacticFromMasterList = tactic;
+        record.selectedTactic = c.tactic;
+        record.selectedOption = c.option;
+        record.selectedOptionIndex = tactic->SelectedOption;
+        assembly.Refresh();
+        game.Frames(2);
+        std::vector<fakes::ShownText> texts;
+        for (const fakes::ShownText& text : fakes::ShownTexts()) {
+            for (const gbuiBasicControl* up = text.control; gbuiBasicControl::IsRealParent(up); up = up->GetParent()) {
+                if (up == strip) {
+                    texts.push_back(text);
+                    break;
+                }
+            }
+        }
+        const auto faults = fakes::LayoutFaults(texts, {}, fakes::RootBoxes(), {});
+        EXPECT_TRUE(faults.empty()) << fakes::Joined(faults);
+        gbuiBasicControl* shown = assembly.GetLayout().GetControlById(TacticAssembly::kTacticId);
+        ASSERT_NE(shown, nullptr);
+        const std::string whole = WholeText(*shown);
+        EXPECT_EQ(whole.rfind(std::string(c.tactic) + "\n" + c.option + "\n\n ", 0), 0u) << whole;
+        // The date stays whole below a cut name.
+        const std::string text = shown->GetText() ? shown->GetText() : "";
+        const std::string date = whole.substr(whole.rfind('\n'));
+        EXPECT_EQ(text.substr(text.size() - std::min(text.size(), date.size())), date) << text;
+        if (c.cut && width == 640) {
+            EXPECT_NE(text.find("...\n"), std::string::npos) << text;
+        }
+        // The pointer on it: the whole where it was cut.
+        Send(assembly, TacticAssembly::kTacticId, 18);
+        TooltipLayer* tips = GetPaneTooltipLayer();
+        ASSERT_TRUE(tips && tips->GetTooltipControl());
+        const char* tip = tips->GetTooltipControl()->GetText();
+        EXPECT_EQ(std::string(tip ? tip : ""), text == whole ? std::string("Selected Tactic") : whole);
+        Send(assembly, TacticAssembly::kTacticId, 20);
+        if (!c.cut) {
+            EXPECT_EQ(text, whole);
+        }
+    }
+    record.Reset();
+    assembly.Refresh();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AssemblyStrip,
                          testing::Values(std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}));
 
 TEST(TacticsText, TypedDaysSaturateAndSumsHold)
