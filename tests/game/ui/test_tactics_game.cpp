@@ -461,8 +461,7 @@ TEST_P(AssemblyStrip, TheTacticStaysInsideItsBox)
 {
     const auto [width, height] = GetParam();
     HeadlessGame::Options options;
-    options.settings = "[ApplicationSettings]\nWindowed = 0\nScreenWidth = " + std::to_string(width) +
-                       "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n";
+    options.settings = fakes::FullScreenSettings(width, height);
     HeadlessGame game(options);
     ASSERT_TRUE(EnterTacticSample(game));
     PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
