@@ -1,11 +1,12 @@
 // Every control of the information panes, the target selector's
 // descriptions and their pop-ups that answers a click, then the buttons of
 // the policy display, the time-span pop-up, the tactic selector, the tactics
-// queue and the city view, each clicked by pointer on the shipped Sample at
-// 800 x 600, headless: the pointer moved to the middle of the control,
-// pressed and released in one frame through the window's queue, and what it
-// opens or sets checked in the pane host and the panes. Last the city's
-// buildings: the name under the pointer and the pane a click opens.
+// queue, the boxes of the organisation screen and the city view, each
+// clicked by pointer on the shipped Sample at 800 x 600, headless: the
+// pointer moved to the middle of the control, pressed and released in one
+// frame through the window's queue, and what it opens or sets checked in the
+// pane host, the panes and the model. Last the city's buildings: the name
+// under the pointer and the pane a click opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +30,9 @@
 #include "CulturalAttributePopup.h"
 #include "GameData.h"
 #include "gbuiBasicControl.h"
+#include "gbuiButton.h"
 #include "gbuiLib.h"
+#include "gbuiPanel.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
@@ -45,6 +48,8 @@
 #include "InGameRoot.h"
 #include "MainMenuScreen.h"
 #include "NavPanel.h"
+#include "OrgCharacterIcon.h"
+#include "OrgScreen.h"
 #include "Neighborhood.h"
 #include "PaneHost.h"
 #include "PolicyDisplay.h"
@@ -705,6 +710,93 @@ TEST(PaneClicks, TheTacticsQueuesButtonsAnswerTheirClicks)
         ClickMiddle(game, *control);
         EXPECT_TRUE(ui_test::FramesUntil(game, 60, after[i]));
     }
+}
+
+// The organisation screen's boxes, each clicked by pointer in its middle:
+// a character's icon opens the character, whether the leader's, a member's
+// or a stray's (allied to the column's organisation while the group is
+// not); a group's box or its icon the group; a column's box its
+// organisation, the last column's nothing.
+TEST(PaneClicks, EveryBoxOfTheOrganisationScreenOpensItsSubject)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterSample(game));
+    InGameRoot::Get()->SwitchView(OrgScreenView::kViewIndex, true);
+    ASSERT_TRUE(ui_test::FramesUntil(game, 100, [] { return OrgScreenView::Get() && OrgScreenView::Get()->pane; }));
+    LayoutOrgScreen& screen = *OrgScreenView::Get()->pane;
+    GameData* data = GameData::GetCurrent();
+    const auto& columns = screen.GetAllianceBoxes();
+    auto columnOrg = [&](const gbuiBasicControl* box) -> const PoliticalOrg* {
+        const auto at = std::find(columns.begin(), columns.end(), box);
+        const size_t c = static_cast<size_t>(at - columns.begin());
+        return c < data->PoliticalOrgs.size() ? data->PoliticalOrgs[c] : nullptr;
+    };
+    struct Case {
+        const gbuiBasicControl* control;
+        std::string opens;  // "" for nothing
+        std::string what;
+    };
+    std::vector<Case> cases;
+    const OrgCharacterIcon *leader = nullptr, *member = nullptr, *stray = nullptr;
+    for (const auto& icon : screen.GetCharacterBoxes()) {
+        const Character* c = data->GetCharacter(icon->m_characterIndex);
+        ASSERT_NE(c, nullptr);
+        const bool underGroup = c->MemberOf && c->MemberOf->Allegiance == columnOrg(icon->panel->GetParent());
+        const OrgCharacterIcon*& kind = !underGroup ? stray : c->LeaderOf == c->MemberOf ? leader : member;
+        if (!kind)
+            kind = icon.get();
+    }
+    ASSERT_NE(leader, nullptr);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(stray, nullptr);
+    for (const auto& [icon, what] : {std::pair{leader, "a leader"}, std::pair{member, "a member"},
+                                     std::pair{stray, "a stray"}})
+        cases.push_back({icon->button, data->GetCharacter(icon->m_characterIndex)->Name, what});
+    for (const auto& box : screen.GetGroupBoxes()) {
+        cases.push_back({box->button, box->group->Name, "a group's box"});
+        cases.push_back({box->icon, box->group->Name, "a group's icon"});
+        break;
+    }
+    ASSERT_GE(columns.size(), 2u);
+    cases.push_back({columns.front(), data->PoliticalOrgs.front()->Name, "a column's box"});
+    cases.push_back({columns.back(), "", "the last column's box"});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what + " (" + c.opens + ")");
+        PastDoubleClick(game);
+        // Another subject the last visited, its pane hidden.
+        Host().ShowSubjectByName(Elsewhere(c.opens));
+        for (int32_t p = kCharacter; p <= kCity; ++p)
+            Host().ShowPane(false, p);
+        game.Frames(5);
+        const std::string before = Current();
+        int x = 0, y = 0;
+        if (c.control == columns.front() || c.control == columns.back()) {
+            // Above the column's groups: its name.
+            float px = 0.0f, py = 0.0f, pz = 0.0f;
+            c.control->GetScreenPosition(px, py, pz);
+            x = static_cast<int>(px) + 30;
+            y = static_cast<int>(py) + 10;
+        } else {
+            // The middle of the box the pointer finds it in.
+            float px = 0.0f, py = 0.0f, pz = 0.0f;
+            c.control->GetScreenPosition(px, py, pz);
+            const ScreenRect& box = c.control->m_hotspot;
+            x = static_cast<int>(px + (box.left + box.right) / 2.0f);
+            y = static_cast<int>(py + (box.top + box.bottom) / 2.0f);
+        }
+        game.ClickAt(x, y);
+        if (c.opens.empty()) {
+            game.Frames(30);
+            EXPECT_EQ(Current(), before);
+        } else {
+            EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return Current() == c.opens; })) << Current();
+        }
+    }
+    for (int32_t p = kCharacter; p <= kCity; ++p)
+        Host().ShowPane(false, p);
 }
 
 // The policy display's tabs, its previous and next buttons and its key
