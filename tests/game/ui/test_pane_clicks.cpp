@@ -1,12 +1,13 @@
 // Every control of the information panes, the target selector's
 // descriptions and their pop-ups that answers a click, then the buttons of
 // the policy display, the time-span pop-up, the tactic selector, the tactics
-// queue, the boxes of the organisation screen and the city view, each
-// clicked by pointer on the shipped Sample at 800 x 600, headless: the
-// pointer moved to the middle of the control, pressed and released in one
-// frame through the window's queue, and what it opens or sets checked in the
-// pane host, the panes and the model. Last the city's buildings: the name
-// under the pointer and the pane a click opens.
+// queue (its rows' commands, pages and portraits among them), the boxes of
+// the organisation screen and the city view, each clicked by pointer on the
+// shipped Sample at 800 x 600, headless: the pointer moved to the middle of
+// the control, pressed and released in one frame through the window's queue,
+// and what it opens or sets checked in the pane host, the panes and the
+// model. Last the city's buildings: the name under the pointer and the pane
+// a click opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "CharacterCSIP.h"
 #include "CityCSIP.h"
 #include "CityRegistry.h"
+#include "CharacterPortrait.h"
 #include "CityView.h"
 #include "CTacticUnderConstruction.h"
 #include "CulturalAttributePopup.h"
@@ -36,6 +38,7 @@
 #include "gbuiScreenMetrics.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
+#include "gbuiScrollbar.h"
 #include "gbuiSimpleTreeControl.h"
 #include "gbuiStatic.h"
 #include "gbuiTreeItem.h"
@@ -797,6 +800,161 @@ TEST(PaneClicks, EveryBoxOfTheOrganisationScreenOpensItsSubject)
     }
     for (int32_t p = kCharacter; p <= kCity; ++p)
         Host().ShowPane(false, p);
+}
+
+// The tactics queue's commands on the selected row, its portrait pages and
+// its portraits, each clicked by pointer on a queue holding a coordinator's
+// running tactic and three queued behind it: the row selected by a click on
+// it, then the command's button; what each leaves in the model.
+TEST(PaneClicks, TheTacticsQueuesRowCommandsPagesAndPortraitsAnswerTheirClicks)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterSample(game));
+    GameData* data = GameData::GetCurrent();
+    Character* mira = data->FindCharacter("Mira Solvane");
+    ASSERT_NE(mira, nullptr);
+    ASSERT_EQ(mira->CurrentTactic, nullptr);
+    Building* university = data->FindBuilding("Vellamar University");
+    ASSERT_NE(university, nullptr);
+    auto protest = [&] {
+        Tactic* t = data->CreateTacticByDisplayName("Mass Protest");
+        if (t)
+            t->TargetBuilding = university;
+        return t;
+    };
+    Tactic* running = protest();
+    ASSERT_NE(running, nullptr);
+    mira->AddTactic(running);
+    mira->TacticQueue.erase(std::find(mira->TacticQueue.begin(), mira->TacticQueue.end(), running));
+    mira->CurrentTactic = running;
+    running->bDispersible = true;
+    Tactic* first = protest();
+    Tactic* second = protest();
+    Tactic* third = protest();
+    for (Tactic* t : {first, second, third}) {
+        ASSERT_NE(t, nullptr);
+        mira->AddTactic(t);
+    }
+    ASSERT_TRUE(game.ClickControl(ControlOf(NavPanel::kPaneNumber, NavPanel::kTacticsQueueId)));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 60, [] { return TacticsQueue::GetShown() != nullptr; }));
+    TacticsQueue& queue = *TacticsQueue::GetShown();
+    TacticsQueueView& view = *queue.GetView();
+    auto* names =
+        dynamic_cast<gbuiScrollableListOfStrings*>(queue.GetLayout().GetControlById(TacticsQueue::kTacticColumnId));
+    ASSERT_NE(names, nullptr);
+    using Queue = std::vector<Tactic*>;
+    auto queued = [&](const Queue& wanted) {
+        return Queue(mira->TacticQueue.begin(), mira->TacticQueue.end()) == wanted;
+    };
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    record.Reset();
+    const struct {
+        Tactic* row;  // the row selected first
+        int32_t control;
+        std::function<bool()> done;
+        const char* what;
+    } cases[] = {
+        {second, TacticsQueue::kLaterId, [&] { return queued({first, third, second}); }, "Later"},
+        {second, TacticsQueue::kEarlierId, [&] { return queued({first, second, third}); }, "Earlier"},
+        {first, TacticsQueue::kEarlierId, [&] { return queued({first, second, third}); }, "the first Earlier"},
+        {third, TacticsQueue::kCopyId,
+         [&] {
+             return record.selectedCharacter == mira && record.selectedTactic == "Mass Protest" &&
+                    record.targetBuilding == university;
+         },
+         "Copy"},
+        {third, TacticsQueue::kCancelId, [&] { return queued({first, second}); }, "Cancel"},
+        {running, TacticsQueue::kDiscontinueId, [&] { return mira->CurrentTactic == running && running->bAborted; },
+         "Discontinue"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PastDoubleClick(game);
+        const auto& rows = queue.GetRows();
+        const auto at =
+            std::find_if(rows.begin(), rows.end(), [&](const TacticsQueue::Row& r) { return r.tactic == c.row; });
+        ASSERT_NE(at, rows.end());
+        const int32_t index = static_cast<int32_t>(at - rows.begin());
+        ASSERT_NE(names->GetItem(index), nullptr);
+        ClickMiddle(game, *names->GetItem(index));
+        ASSERT_TRUE(ui_test::FramesUntil(game, 60, [&] { return view.m_selectedRow == index; })) << view.m_selectedRow;
+        PastDoubleClick(game);
+        gbuiBasicControl* button = queue.GetLayout().GetControlById(c.control);
+        ASSERT_NE(button, nullptr);
+        ClickMiddle(game, *button);
+        EXPECT_TRUE(ui_test::FramesUntil(game, 60, c.done));
+    }
+
+    // The portrait pages: next, previous, previous at the first page, next
+    // past the last, and the bar clicked past its thumb.
+    const int32_t pages = static_cast<int32_t>(data->Characters.size()) / TacticsQueue::kPortraitsPerPage;
+    ASSERT_GE(pages, 1);
+    const struct {
+        int32_t from, control, page;
+    } paging[] = {
+        {0, TacticsQueue::kNextPageId, 1},
+        {1, TacticsQueue::kPreviousPageId, 0},
+        {0, TacticsQueue::kPreviousPageId, 0},
+        {pages, TacticsQueue::kNextPageId, 0},
+    };
+    for (const auto& p : paging) {
+        SCOPED_TRACE(testing::Message() << p.control << " from " << p.from);
+        PastDoubleClick(game);
+        view.m_page = p.from;
+        queue.Refresh();
+        game.Frames(2);
+        ClickMiddle(game, *queue.GetLayout().GetControlById(p.control));
+        EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return view.m_page == p.page; })) << view.m_page;
+    }
+    {
+        SCOPED_TRACE("the page bar");
+        PastDoubleClick(game);
+        auto* bar = dynamic_cast<gbuiScrollbar*>(queue.GetLayout().GetControlById(TacticsQueue::kPageBarId));
+        ASSERT_NE(bar, nullptr);
+        float px = 0.0f, py = 0.0f, pz = 0.0f;
+        bar->GetScreenPosition(px, py, pz);
+        const ScreenRect& box = bar->m_hotspot;
+        const bool across = box.right - box.left > box.bottom - box.top;
+        // Near the far end of the track, past the thumb at the first page.
+        const float farX = box.right - 0.1f * (box.right - box.left), midX = (box.left + box.right) / 2.0f;
+        const float farY = box.bottom - 0.1f * (box.bottom - box.top), midY = (box.top + box.bottom) / 2.0f;
+        const int x = static_cast<int>(px + (across ? farX : midX));
+        const int y = static_cast<int>(py + (across ? midY : farY));
+        game.ClickAt(x, y);
+        EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return view.m_page > 0; })) << bar->GetValue();
+        EXPECT_EQ(view.m_page, static_cast<int32_t>(bar->GetValue()));
+    }
+
+    // Her portrait, on its page: her tactics leave the list, and come back
+    // on a second click.
+    const int32_t miraIndex = static_cast<int32_t>(
+        std::find(data->Characters.begin(), data->Characters.end(), mira) - data->Characters.begin());
+    int32_t at = 0;
+    while (at < queue.GetPortraitCount() && queue.GetPortrait(at)->m_characterIndex != miraIndex)
+        ++at;
+    ASSERT_LT(at, queue.GetPortraitCount());
+    view.m_page = at / TacticsQueue::kPortraitsPerPage;
+    queue.Refresh();
+    game.Frames(5);
+    gbuiBasicControl* portrait = queue.GetPortrait(at)->selection;
+    ASSERT_NE(portrait, nullptr);
+    auto listed = [&] {
+        for (const TacticsQueue::Row& r : queue.GetRows())
+            if (r.tactic && r.tactic->my_SourceCharacter == mira)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(listed());
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown again" : "hidden");
+        PastDoubleClick(game);
+        ClickMiddle(game, *portrait);
+        EXPECT_TRUE(ui_test::FramesUntil(
+            game, 60, [&] { return mira->ShowInTacticsQueue == shown && listed() == shown; }));
+    }
+    record.Reset();
 }
 
 // The policy display's tabs, its previous and next buttons and its key
