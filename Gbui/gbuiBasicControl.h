@@ -288,6 +288,9 @@ public:
     void UpdateChildClipRects();
     void ApplyClipToDrawable(gbuiDrawable* drawable, const ScreenRect& rect) const;
     bool ContainsPoint(float x, float y) const;
+    // Whether the point (client pixels) lies in the control's own box, not
+    // counting a picture drawn past it.
+    bool InOwnBox(float x, float y) const;
     void GetBounds(ScreenRect& out) const;
     void GetTextRect(ScreenRect& out) const;
     void FitBorderToRect(const ScreenRect& rect, int32_t marginX, int32_t marginY, bool resizeControl,

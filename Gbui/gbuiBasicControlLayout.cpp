@@ -280,6 +280,14 @@ bool gbuiInDrawnBackground(const gbuiBasicControl& control, float x, float y)
 }
 }  // namespace
 
+bool gbuiBasicControl::InOwnBox(float x, float y) const
+{
+    float px = 0.0f, py = 0.0f, pz = 0.0f;
+    GetScreenPosition(px, py, pz);
+    return x >= px + m_hotspot.left && x <= px + m_hotspot.right && y >= py + m_hotspot.top &&
+           y <= py + m_hotspot.bottom;
+}
+
 bool gbuiBasicControl::ContainsPoint(float x, float y) const
 {
     if ((m_flags & GBUI_CTRL_NO_HIT) || IsHiddenInTree())
@@ -325,11 +333,24 @@ gbuiBasicControl* gbuiBasicControl::FindControlAt(float x, float y)
     const bool clips = !m_clipRect.IsZero();
     if (clips && !ContainsPoint(x, y))
         return nullptr;
+    // A control found only on the part of its picture that lies outside
+    // its own box gives way to a later sibling whose own box holds the
+    // point: that sibling is drawn over the picture (a group's backdrop
+    // under the figures of its members).
     gbuiBasicControl* found = nullptr;
+    gbuiBasicControl* overhang = nullptr;
     m_children.PushCursor();
-    for (gbuiBasicControl* c = m_children.First(); c && !found; c = m_children.Next())
+    for (gbuiBasicControl* c = m_children.First(); c && !found; c = m_children.Next()) {
         found = c->FindControlAt(x, y);
+        if (found && !found->InOwnBox(x, y)) {
+            if (!overhang)
+                overhang = found;
+            found = nullptr;
+        }
+    }
     m_children.PopCursor();
+    if (!found)
+        found = overhang;
     if (found)
         return found;
     if (clips || ContainsPoint(x, y))

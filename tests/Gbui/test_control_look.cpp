@@ -337,6 +337,33 @@ TEST_F(ControlLook, HitTestsThroughClippingAndAlpha)
     EXPECT_FALSE(glyph.ContainsPoint(14, 11));
 }
 
+// A picture drawn past its control's own box is hit where no later sibling
+// stands: there the sibling's own box, drawn over the picture, wins.
+TEST_F(ControlLook, APictureOverhangGivesWayToTheSiblingDrawnOverIt)
+{
+    gbuiBasicControl parent(1, nullptr, 0, 0, 200, 200, nullptr, nullptr);
+    // A 40 x 10 box under a 40 x 40 opaque picture.
+    OwnedStyle s;
+    s.style.m_scaleX = s.style.m_scaleY = 10.0f;
+    s.AddGlyph(false, gbuitest::PixelTexture(4, 4, std::vector<uint8_t>(64, 255)));
+    gbuiBasicControl tall(2, &s.style, 0, 0, 40, 10, nullptr, nullptr);
+    tall.SetParent(&parent);
+    gbuiBasicControl below(3, nullptr, 0, 20, 20, 20, nullptr, nullptr);
+    below.SetParent(&parent);
+    const struct {
+        float x, y;
+        const gbuiBasicControl* hit;
+    } cases[] = {
+        {5, 5, &tall},     // its own box
+        {5, 25, &below},   // the sibling's box over the picture
+        {30, 25, &tall},   // the picture alone
+        {30, 60, &parent}, // past the picture
+    };
+    ASSERT_TRUE(tall.ContainsPoint(30, 25));
+    for (const auto& c : cases)
+        EXPECT_EQ(parent.FindControlAt(c.x, c.y), c.hit) << c.x << "," << c.y;
+}
+
 TEST_F(ControlLook, FocusRectanglePlacement)
 {
     OwnedStyle s;

@@ -246,6 +246,9 @@ GroupBox::GroupBox(Group* g, int32_t id, OrgScreenView* view) : group(g), contro
     FitOrgBoxName(*button, g);
     icon = new gbuiPanel(id, &m_iconStyle, 0.0f, 0.0f, 28.0f * kPixelX, 28.0f * kPixelY, "", "");
     icon->SetParent(button);
+    // The icon is part of the box's face: a panel makes no command of a
+    // click, so the pointer passes it to the button under it.
+    icon->m_flags |= GBUI_CTRL_NO_HIT;
     for (int32_t code : {1, 18, 19, 20}) {
         button->EnableEvent(code);
         icon->EnableEvent(code);

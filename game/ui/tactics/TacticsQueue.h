@@ -123,6 +123,10 @@ public:
     const std::vector<Row>& GetRows() const { return m_rows; }
     TacticsQueueView* GetView() const { return m_view; }
     int32_t GetPortraitCount() const { return static_cast<int32_t>(m_portraits.size()); }
+    const CharacterPortrait* GetPortrait(int32_t i) const
+    {
+        return i >= 0 && i < GetPortraitCount() ? m_portraits[static_cast<size_t>(i)].get() : nullptr;
+    }
 
 private:
     void BuildPortraits();

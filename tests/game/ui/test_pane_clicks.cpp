@@ -1,11 +1,13 @@
 // Every control of the information panes, the target selector's
 // descriptions and their pop-ups that answers a click, then the buttons of
 // the policy display, the time-span pop-up, the tactic selector, the tactics
-// queue and the city view, each clicked by pointer on the shipped Sample at
-// 800 x 600, headless: the pointer moved to the middle of the control,
-// pressed and released in one frame through the window's queue, and what it
-// opens or sets checked in the pane host and the panes. Last the city's
-// buildings: the name under the pointer and the pane a click opens.
+// queue (its rows' commands, pages and portraits among them), the boxes of
+// the organisation screen and the city view, each clicked by pointer on the
+// shipped Sample at 800 x 600, headless: the pointer moved to the middle of
+// the control, pressed and released in one frame through the window's queue,
+// and what it opens or sets checked in the pane host, the panes and the
+// model. Last the city's buildings: the name under the pointer and the pane
+// a click opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,15 +26,19 @@
 #include "CharacterCSIP.h"
 #include "CityCSIP.h"
 #include "CityRegistry.h"
+#include "CharacterPortrait.h"
 #include "CityView.h"
 #include "CTacticUnderConstruction.h"
 #include "CulturalAttributePopup.h"
 #include "GameData.h"
 #include "gbuiBasicControl.h"
+#include "gbuiButton.h"
 #include "gbuiLib.h"
+#include "gbuiPanel.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollableTreeControl.h"
+#include "gbuiScrollbar.h"
 #include "gbuiSimpleTreeControl.h"
 #include "gbuiStatic.h"
 #include "gbuiTreeItem.h"
@@ -45,6 +51,8 @@
 #include "InGameRoot.h"
 #include "MainMenuScreen.h"
 #include "NavPanel.h"
+#include "OrgCharacterIcon.h"
+#include "OrgScreen.h"
 #include "Neighborhood.h"
 #include "PaneHost.h"
 #include "PolicyDisplay.h"
@@ -705,6 +713,248 @@ TEST(PaneClicks, TheTacticsQueuesButtonsAnswerTheirClicks)
         ClickMiddle(game, *control);
         EXPECT_TRUE(ui_test::FramesUntil(game, 60, after[i]));
     }
+}
+
+// The organisation screen's boxes, each clicked by pointer in its middle:
+// a character's icon opens the character, whether the leader's, a member's
+// or a stray's (allied to the column's organisation while the group is
+// not); a group's box or its icon the group; a column's box its
+// organisation, the last column's nothing.
+TEST(PaneClicks, EveryBoxOfTheOrganisationScreenOpensItsSubject)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterSample(game));
+    InGameRoot::Get()->SwitchView(OrgScreenView::kViewIndex, true);
+    ASSERT_TRUE(ui_test::FramesUntil(game, 100, [] { return OrgScreenView::Get() && OrgScreenView::Get()->pane; }));
+    LayoutOrgScreen& screen = *OrgScreenView::Get()->pane;
+    GameData* data = GameData::GetCurrent();
+    const auto& columns = screen.GetAllianceBoxes();
+    auto columnOrg = [&](const gbuiBasicControl* box) -> const PoliticalOrg* {
+        const auto at = std::find(columns.begin(), columns.end(), box);
+        const size_t c = static_cast<size_t>(at - columns.begin());
+        return c < data->PoliticalOrgs.size() ? data->PoliticalOrgs[c] : nullptr;
+    };
+    struct Case {
+        const gbuiBasicControl* control;
+        std::string opens;  // "" for nothing
+        std::string what;
+    };
+    std::vector<Case> cases;
+    const OrgCharacterIcon *leader = nullptr, *member = nullptr, *stray = nullptr;
+    for (const auto& icon : screen.GetCharacterBoxes()) {
+        const Character* c = data->GetCharacter(icon->m_characterIndex);
+        ASSERT_NE(c, nullptr);
+        const bool underGroup = c->MemberOf && c->MemberOf->Allegiance == columnOrg(icon->panel->GetParent());
+        const OrgCharacterIcon*& kind = !underGroup ? stray : c->LeaderOf == c->MemberOf ? leader : member;
+        if (!kind)
+            kind = icon.get();
+    }
+    ASSERT_NE(leader, nullptr);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(stray, nullptr);
+    for (const auto& [icon, what] : {std::pair{leader, "a leader"}, std::pair{member, "a member"},
+                                     std::pair{stray, "a stray"}})
+        cases.push_back({icon->button, data->GetCharacter(icon->m_characterIndex)->Name, what});
+    for (const auto& box : screen.GetGroupBoxes()) {
+        cases.push_back({box->button, box->group->Name, "a group's box"});
+        cases.push_back({box->icon, box->group->Name, "a group's icon"});
+        break;
+    }
+    ASSERT_GE(columns.size(), 2u);
+    cases.push_back({columns.front(), data->PoliticalOrgs.front()->Name, "a column's box"});
+    cases.push_back({columns.back(), "", "the last column's box"});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what + " (" + c.opens + ")");
+        PastDoubleClick(game);
+        // Another subject the last visited, its pane hidden.
+        Host().ShowSubjectByName(Elsewhere(c.opens));
+        for (int32_t p = kCharacter; p <= kCity; ++p)
+            Host().ShowPane(false, p);
+        game.Frames(5);
+        const std::string before = Current();
+        int x = 0, y = 0;
+        if (c.control == columns.front() || c.control == columns.back()) {
+            // Above the column's groups: its name.
+            float px = 0.0f, py = 0.0f, pz = 0.0f;
+            c.control->GetScreenPosition(px, py, pz);
+            x = static_cast<int>(px) + 30;
+            y = static_cast<int>(py) + 10;
+        } else {
+            // The middle of the box the pointer finds it in.
+            float px = 0.0f, py = 0.0f, pz = 0.0f;
+            c.control->GetScreenPosition(px, py, pz);
+            const ScreenRect& box = c.control->m_hotspot;
+            x = static_cast<int>(px + (box.left + box.right) / 2.0f);
+            y = static_cast<int>(py + (box.top + box.bottom) / 2.0f);
+        }
+        game.ClickAt(x, y);
+        if (c.opens.empty()) {
+            game.Frames(30);
+            EXPECT_EQ(Current(), before);
+        } else {
+            EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return Current() == c.opens; })) << Current();
+        }
+    }
+    for (int32_t p = kCharacter; p <= kCity; ++p)
+        Host().ShowPane(false, p);
+}
+
+// The tactics queue's commands on the selected row, its portrait pages and
+// its portraits, each clicked by pointer on a queue holding a coordinator's
+// running tactic and three queued behind it: the row selected by a click on
+// it, then the command's button; what each leaves in the model.
+TEST(PaneClicks, TheTacticsQueuesRowCommandsPagesAndPortraitsAnswerTheirClicks)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterSample(game));
+    GameData* data = GameData::GetCurrent();
+    Character* mira = data->FindCharacter("Mira Solvane");
+    ASSERT_NE(mira, nullptr);
+    ASSERT_EQ(mira->CurrentTactic, nullptr);
+    Building* university = data->FindBuilding("Vellamar University");
+    ASSERT_NE(university, nullptr);
+    auto protest = [&] {
+        Tactic* t = data->CreateTacticByDisplayName("Mass Protest");
+        if (t)
+            t->TargetBuilding = university;
+        return t;
+    };
+    Tactic* running = protest();
+    ASSERT_NE(running, nullptr);
+    mira->AddTactic(running);
+    mira->TacticQueue.erase(std::find(mira->TacticQueue.begin(), mira->TacticQueue.end(), running));
+    mira->CurrentTactic = running;
+    running->bDispersible = true;
+    Tactic* first = protest();
+    Tactic* second = protest();
+    Tactic* third = protest();
+    for (Tactic* t : {first, second, third}) {
+        ASSERT_NE(t, nullptr);
+        mira->AddTactic(t);
+    }
+    ASSERT_TRUE(game.ClickControl(ControlOf(NavPanel::kPaneNumber, NavPanel::kTacticsQueueId)));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 60, [] { return TacticsQueue::GetShown() != nullptr; }));
+    TacticsQueue& queue = *TacticsQueue::GetShown();
+    TacticsQueueView& view = *queue.GetView();
+    auto* names =
+        dynamic_cast<gbuiScrollableListOfStrings*>(queue.GetLayout().GetControlById(TacticsQueue::kTacticColumnId));
+    ASSERT_NE(names, nullptr);
+    using Queue = std::vector<Tactic*>;
+    auto queued = [&](const Queue& wanted) {
+        return Queue(mira->TacticQueue.begin(), mira->TacticQueue.end()) == wanted;
+    };
+    CTacticUnderConstruction& record = data->TacticUnderConstruction;
+    record.Reset();
+    const struct {
+        Tactic* row;  // the row selected first
+        int32_t control;
+        std::function<bool()> done;
+        const char* what;
+    } cases[] = {
+        {second, TacticsQueue::kLaterId, [&] { return queued({first, third, second}); }, "Later"},
+        {second, TacticsQueue::kEarlierId, [&] { return queued({first, second, third}); }, "Earlier"},
+        {first, TacticsQueue::kEarlierId, [&] { return queued({first, second, third}); }, "the first Earlier"},
+        {third, TacticsQueue::kCopyId,
+         [&] {
+             return record.selectedCharacter == mira && record.selectedTactic == "Mass Protest" &&
+                    record.targetBuilding == university;
+         },
+         "Copy"},
+        {third, TacticsQueue::kCancelId, [&] { return queued({first, second}); }, "Cancel"},
+        {running, TacticsQueue::kDiscontinueId, [&] { return mira->CurrentTactic == running && running->bAborted; },
+         "Discontinue"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PastDoubleClick(game);
+        const auto& rows = queue.GetRows();
+        const auto at =
+            std::find_if(rows.begin(), rows.end(), [&](const TacticsQueue::Row& r) { return r.tactic == c.row; });
+        ASSERT_NE(at, rows.end());
+        const int32_t index = static_cast<int32_t>(at - rows.begin());
+        ASSERT_NE(names->GetItem(index), nullptr);
+        ClickMiddle(game, *names->GetItem(index));
+        ASSERT_TRUE(ui_test::FramesUntil(game, 60, [&] { return view.m_selectedRow == index; })) << view.m_selectedRow;
+        PastDoubleClick(game);
+        gbuiBasicControl* button = queue.GetLayout().GetControlById(c.control);
+        ASSERT_NE(button, nullptr);
+        ClickMiddle(game, *button);
+        EXPECT_TRUE(ui_test::FramesUntil(game, 60, c.done));
+    }
+
+    // The portrait pages: next, previous, previous at the first page, next
+    // past the last, and the bar clicked past its thumb.
+    const int32_t pages = static_cast<int32_t>(data->Characters.size()) / TacticsQueue::kPortraitsPerPage;
+    ASSERT_GE(pages, 1);
+    const struct {
+        int32_t from, control, page;
+    } paging[] = {
+        {0, TacticsQueue::kNextPageId, 1},
+        {1, TacticsQueue::kPreviousPageId, 0},
+        {0, TacticsQueue::kPreviousPageId, 0},
+        {pages, TacticsQueue::kNextPageId, 0},
+    };
+    for (const auto& p : paging) {
+        SCOPED_TRACE(testing::Message() << p.control << " from " << p.from);
+        PastDoubleClick(game);
+        view.m_page = p.from;
+        queue.Refresh();
+        game.Frames(2);
+        ClickMiddle(game, *queue.GetLayout().GetControlById(p.control));
+        EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return view.m_page == p.page; })) << view.m_page;
+    }
+    {
+        SCOPED_TRACE("the page bar");
+        PastDoubleClick(game);
+        auto* bar = dynamic_cast<gbuiScrollbar*>(queue.GetLayout().GetControlById(TacticsQueue::kPageBarId));
+        ASSERT_NE(bar, nullptr);
+        float px = 0.0f, py = 0.0f, pz = 0.0f;
+        bar->GetScreenPosition(px, py, pz);
+        const ScreenRect& box = bar->m_hotspot;
+        const bool across = box.right - box.left > box.bottom - box.top;
+        // Near the far end of the track, past the thumb at the first page.
+        const float farX = box.right - 0.1f * (box.right - box.left), midX = (box.left + box.right) / 2.0f;
+        const float farY = box.bottom - 0.1f * (box.bottom - box.top), midY = (box.top + box.bottom) / 2.0f;
+        const int x = static_cast<int>(px + (across ? farX : midX));
+        const int y = static_cast<int>(py + (across ? midY : farY));
+        game.ClickAt(x, y);
+        EXPECT_TRUE(ui_test::FramesUntil(game, 60, [&] { return view.m_page > 0; })) << bar->GetValue();
+        EXPECT_EQ(view.m_page, static_cast<int32_t>(bar->GetValue()));
+    }
+
+    // Her portrait, on its page: her tactics leave the list, and come back
+    // on a second click.
+    const int32_t miraIndex = static_cast<int32_t>(
+        std::find(data->Characters.begin(), data->Characters.end(), mira) - data->Characters.begin());
+    int32_t at = 0;
+    while (at < queue.GetPortraitCount() && queue.GetPortrait(at)->m_characterIndex != miraIndex)
+        ++at;
+    ASSERT_LT(at, queue.GetPortraitCount());
+    view.m_page = at / TacticsQueue::kPortraitsPerPage;
+    queue.Refresh();
+    game.Frames(5);
+    gbuiBasicControl* portrait = queue.GetPortrait(at)->selection;
+    ASSERT_NE(portrait, nullptr);
+    auto listed = [&] {
+        for (const TacticsQueue::Row& r : queue.GetRows())
+            if (r.tactic && r.tactic->my_SourceCharacter == mira)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(listed());
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown again" : "hidden");
+        PastDoubleClick(game);
+        ClickMiddle(game, *portrait);
+        EXPECT_TRUE(ui_test::FramesUntil(
+            game, 60, [&] { return mira->ShowInTacticsQueue == shown && listed() == shown; }));
+    }
+    record.Reset();
 }
 
 // The policy display's tabs, its previous and next buttons and its key
