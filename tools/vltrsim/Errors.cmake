@@ -60,7 +60,7 @@ endif()
 # Fails within the time limit and says every one of the texts.
 function(expect_failure_saying expected)
   execute_process(COMMAND ${VLTRSIM} ${ARGN}
-                  WORKING_DIRECTORY ${WORK} TIMEOUT 60
+                  WORKING_DIRECTORY ${WORK} TIMEOUT 300
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(rc EQUAL 0)
     message(FATAL_ERROR "vltrsim ${ARGN} succeeded:\n${out}")

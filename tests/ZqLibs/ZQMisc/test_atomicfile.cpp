@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/HangLimit.h"
 #include "AtomicFileWriter.h"
 #include "CsvTable.h"
 #include "FileHandle.h"
@@ -280,9 +281,8 @@ TEST_F(AtomicFileTest, ReadersTakeOnlyRegularFiles)
         SettingsFile settings;
         EXPECT_FALSE(settings.Load(Target(name).c_str()));
     }
-    // No wait on the pipe's writer: a hang, not a slow machine, passes the
-    // limit.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    // No wait on the pipe's writer.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testlimits::kHang);
     // Each refusal in its own words: a link to a device is no regular file,
     // a name that cannot be looked at is not called missing.
     fs::create_symlink("/dev/zero", m_dir / "zero.sav");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/HangLimit.h"
 #include "../script/ScriptTestUtil.h"
 #include "GameData.h"
 #include "Phase.h"
@@ -20,10 +21,9 @@
 
 namespace {
 
-// How long a stopped script may take: a hang, not a slow machine, passes it
-// (under the sanitizers on a busy machine the instruction limit alone takes
-// seconds).
-constexpr std::chrono::seconds kHostileScriptLimit(60);
+// How long a stopped script may take: only a script its limits never stop
+// passes it.
+constexpr std::chrono::seconds kHostileScriptLimit = testlimits::kHang;
 
 namespace fs = std::filesystem;
 

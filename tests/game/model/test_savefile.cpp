@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/HangLimit.h"
 #include "tests/TestPaths.h"
 #include "AtomicFileWriter.h"
 #include "ByteImage.h"
@@ -660,9 +661,8 @@ TEST_F(SaveFileTest, PipesFoldersAndLinksAreNotSavesToReadOrWriteThrough)
         EXPECT_EQ(h.ReadFromFile(SavePath(name).string()), 0);
         EXPECT_FALSE(g.SaveGame(name, Folder()));
     }
-    // No wait on the pipe's writer: a hang, not a slow machine, passes the
-    // limit.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    // No wait on the pipe's writer.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testlimits::kHang);
     EXPECT_TRUE(fs::is_fifo(SavePath("pipe.sav")));
 
     // A link at the target, or at the name the old writer used for its

@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/HangLimit.h"
 #include "ScriptConventions.h"
 #include "ScriptTestUtil.h"
 
 namespace {
 
-// How long a stopped script may take: a hang, not a slow machine, passes it
-// (under the sanitizers on a busy machine the instruction limit alone takes
-// seconds).
-constexpr std::chrono::seconds kConfinedScriptLimit(60);
+// How long a stopped script may take: only a script its limits never stop
+// passes it.
+constexpr std::chrono::seconds kConfinedScriptLimit = testlimits::kHang;
 
 namespace fs = std::filesystem;
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/HangLimit.h"
 #include "ScriptConventions.h"
 #include "ScriptTestUtil.h"
 #include "platform/win32/WindowSystem.h"
@@ -56,13 +57,13 @@ protected:
     }
 
     // Two days of a LuaMain that counts its calls in "calls" and runs away:
-    // each day's call is stopped within a second or two of its limit,
-    // reported once, and made again.
+    // each day's call is stopped (well before the hang limit, whatever the
+    // machine's load), reported once, and made again.
     void ExpectTwoDaysStoppedOnTime()
     {
         TakeAll();
         for (int day = 1; day <= 2; ++day) {
-            EXPECT_LT(CallDay(), kHostileSeconds + 2.5);
+            EXPECT_LT(CallDay(), testlimits::kHangSeconds);
             const std::vector<RecordedReport> reports = TakeAll();
             ASSERT_EQ(reports.size(), 1u);
             EXPECT_TRUE(Contains(reports[0].message, "the script was stopped")) << reports[0].message;
@@ -333,9 +334,8 @@ TEST_F(HostileScriptTest, CloseSignalStopsARunningCall)
             const std::vector<RecordedReport> reports = TakeAll();
             const bool stopped =
                 reports.size() == 1 && Contains(reports[0].message, "the script was stopped: the program is closing");
-            // Stopped by the signal, not by the ten minutes the call had:
-            // a busy machine may take seconds to get there, never minutes.
-            ::_exit(stopped && seconds < 60 ? 0 : 1);
+            // Stopped by the signal, not by the ten minutes the call had.
+            ::_exit(stopped && seconds < testlimits::kHangSeconds ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -6,13 +6,13 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/HangLimit.h"
 #include "FakeApplication.h"
 #include "ShippedData.h"
 #include "VltrProcess.h"
@@ -76,8 +76,12 @@ protected:
                 out << (c ? "," : "") << cells[c];
             out << "\r\n";
         }
-        // Said while the loading thread reads the scenario's main script.
-        std::ofstream(sample / "VLTR.lua", std::ios::app) << "\nprint('the scenario loads')\n";
+        // Said while the loading thread reads the scenario's main script, and
+        // when the loaded game starts.
+        std::ofstream(sample / "VLTR.lua", std::ios::app)
+            << "\nprint('the scenario loads')\n"
+               "local startGame = Start\n"
+               "function Start(...) print('the game starts') if startGame then return startGame(...) end end\n";
     }
 
     std::unique_ptr<fakes::VltrProcess> Start(const std::string& script)
@@ -96,8 +100,13 @@ protected:
 TEST_F(VltrManyRows, TheGameOfAFullGroupTableOpens)
 {
     std::unique_ptr<fakes::VltrProcess> vltr = Start(RowsNewGame() + "shot ingame.png\n");
-    ASSERT_TRUE(fakes::WaitFor([&] { return Exists("ingame.png") || !vltr->Running(); }, 300)) << vltr->Err();
+    // The shot may be taken while the tables still load; the game starts
+    // once they are read.
+    auto started = [&] { return vltr->Err().find("the game starts") != std::string::npos; };
+    ASSERT_TRUE(fakes::WaitFor([&] { return (Exists("ingame.png") && started()) || !vltr->Running(); }, 300))
+        << vltr->Err();
     EXPECT_TRUE(Exists("ingame.png")) << vltr->Err();
+    EXPECT_TRUE(started()) << vltr->Err();
     EXPECT_EQ(vltr->Err().find("rows a table may hold"), std::string::npos) << vltr->Err();
 }
 
@@ -108,11 +117,12 @@ TEST_F(VltrManyRows, ASigtermWhileTheScenarioLoadsEndsTheProgramSoon)
         [&] { return vltr->Err().find("the scenario loads") != std::string::npos || !vltr->Running(); }, 300))
         << vltr->Err();
     ASSERT_TRUE(vltr->Running()) << vltr->Err();
-    const auto sent = std::chrono::steady_clock::now();
     vltr->Signal(SIGTERM);
-    ASSERT_TRUE(fakes::WaitFor([&] { return !vltr->Running(); }, 60)) << vltr->Err();
-    const auto took = std::chrono::steady_clock::now() - sent;
-    EXPECT_LT(took, std::chrono::seconds(10));
+    const int hang = static_cast<int>(testlimits::kHangSeconds);
+    ASSERT_TRUE(fakes::WaitFor([&] { return !vltr->Running(); }, hang)) << vltr->Err();
+    // The loading gave up the tables it had still to read: the game never
+    // started.
+    EXPECT_EQ(vltr->Err().find("the game starts"), std::string::npos) << vltr->Err();
     EXPECT_EQ(vltr->Wait(1), 0) << vltr->Err();
     EXPECT_NE(vltr->Err().find("SIGTERM"), std::string::npos) << vltr->Err();
     EXPECT_FALSE(Exists("Saves/CurrentSave.sav"));

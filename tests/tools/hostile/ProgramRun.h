@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/HangLimit.h"
 #include "tests/TestPaths.h"
 
 struct ProgramRun {
@@ -32,12 +33,11 @@ struct ProgramRun {
     double cpuSeconds = 0;
 };
 
-// A run still going after this long hangs. The tests hold a run to what it
-// must do (its message, its exit, its memory), not to how fast it does it:
-// an honest run ends within a minute or two on a busy machine, and the
-// faults these tests keep out (a loop over a hostile count, a read of an
-// endless file, a wait on a pipe) never end at all.
-constexpr double kHangSeconds = 300;
+// A run still going after testlimits::kHangSeconds hangs. The tests hold a
+// run to what it must do (its message, its exit, its memory), not to how
+// fast it does it: the faults they keep out (a loop over a hostile count, a
+// read of an endless file, a wait on a pipe) never end at all.
+using testlimits::kHangSeconds;
 
 // Runs `argv` in `folder`; its standard output is kept in a file beside
 // the folder while it runs. Past `limitSeconds` the

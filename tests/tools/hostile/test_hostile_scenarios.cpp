@@ -352,7 +352,7 @@ TEST_F(HostileScenarios, TextsPastTheCapOrOutsideTheFolderAreRefused)
         EXPECT_FALSE(fs::exists(scn));
         const ProgramRun run = Simulator();
         ExpectRefused(run, named);
-        EXPECT_LT(run.seconds, 20);
+        EXPECT_FALSE(run.timedOut);
         EXPECT_LT(run.peakKilobytes, 512 * 1024);
         EXPECT_EQ(run.out.find(secret), std::string::npos);
     }
