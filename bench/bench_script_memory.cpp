@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.times;
     for (int kind : {kSpread, kSuffix}) {
-        const std::string k = "/" + std::to_string(kind);
+        const std::string k = "/" + std::to_string(kind) + "/repeats:3";
         const char* what = kind == kSpread ? "strings that differ all along" : "strings with a number appended";
         for (int count : kCounts) {
             const std::string n = std::to_string(count);
