@@ -104,14 +104,22 @@ NiPointer<NiPixelData> UiTextureReduced(const NiPixelData& pixels)
         std::fill(row.begin(), row.end(), Sums{});
         for (uint32_t y = ry * blockH; y < (ry + 1) * blockH; ++y) {
             const uint8_t* p = pixels.PixelAddress(0, y, 0);
-            for (uint32_t x = 0; x < width; ++x, p += stride) {
-                Sums& sums = row[x / blockW];
-                const uint64_t a = rgba ? p[3] : 255;
-                for (int c = 0; c < 3; ++c) {
-                    sums.weighted[c] += uint64_t(p[c]) * a;
-                    sums.plain[c] += p[c];
+            for (Sums& sums : row) {
+                // One block's part of the row, summed in registers.
+                uint32_t weighted[3] = {0, 0, 0}, plain[3] = {0, 0, 0}, alpha = 0;
+                for (uint32_t k = 0; k < blockW; ++k, p += stride) {
+                    const uint32_t a = rgba ? p[3] : 255;
+                    for (int c = 0; c < 3; ++c) {
+                        weighted[c] += uint32_t(p[c]) * a;
+                        plain[c] += p[c];
+                    }
+                    alpha += a;
                 }
-                sums.alpha += a;
+                for (int c = 0; c < 3; ++c) {
+                    sums.weighted[c] += weighted[c];
+                    sums.plain[c] += plain[c];
+                }
+                sums.alpha += alpha;
             }
         }
         for (uint32_t rx = 0; rx < reducedW; ++rx, out += stride) {
