@@ -1,5 +1,6 @@
 #include "TextureLoader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +24,13 @@ bool ContainsNifNoCase(const char* name)
     return false;
 }
 
+// The largest side any picture is drawn at: the layouts' own screen is 1024
+// pixels wide and no box of theirs is wider; the game ships no picture
+// larger. A larger picture read from a file is kept at this size (halved
+// with an area filter), so a scenario's oversized pictures cost what they
+// show; a smaller one is kept as it is.
+constexpr int32_t kLargestDrawnSide = 1024;
+
 const PixelFormat& EngineFormat(int32_t format)
 {
     return format == UiImage::kBGR24 ? PixelFormat::RGB24()
@@ -45,11 +53,17 @@ NiPointer<NiTexture> TextureFromPicture(UiImage& image, bool mipmap, bool centre
     if (targetFormat != 0 && targetFormat != image.format)
         image.ConvertFormat(targetFormat, false);
     const int32_t w = UiImage::PowerOfTwoSide(image.width), h = UiImage::PowerOfTwoSide(image.height);
-    NiPointer<NiPixelData> pixels = new NiPixelData(uint32_t(w), uint32_t(h), format, 1);
+    // A picture read from a file is kept no larger than any picture is
+    // drawn; one made by the program keeps its size.
+    const int32_t shown = keepPadded ? 4096 : kLargestDrawnSide;
+    const int32_t reducedW = std::min(w, shown), reducedH = std::min(h, shown);
+    NiPointer<NiPixelData> pixels = new NiPixelData(uint32_t(reducedW), uint32_t(reducedH), format, 1);
     if (!pixels->GetPixels(0))
         return nullptr;
     const size_t padded = size_t(w) * size_t(h) * image.bytesPerPixel;
-    if (!keepPadded && (w != image.width || h != image.height) && pixels->GetSizeInBytes(0) >= padded) {
+    if (reducedW != w || reducedH != h) {
+        image.CopyPaddedReduced(pixels->GetPixels(0), w, h, centre, reducedW, reducedH);
+    } else if (!keepPadded && (w != image.width || h != image.height) && pixels->GetSizeInBytes(0) >= padded) {
         image.CopyPadded(pixels->GetPixels(0), w, h, centre);
     } else {
         image.PadToPowerOfTwo(centre);

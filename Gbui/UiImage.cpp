@@ -253,6 +253,71 @@ void UiImage::CopyPadded(uint8_t* dest, int32_t w, int32_t h, bool centre) const
                     &pixels[size_t(srcY + row) * stride + size_t(srcX) * bytesPerPixel], size_t(cw) * bytesPerPixel);
 }
 
+void UiImage::CopyPaddedReduced(uint8_t* dest, int32_t w, int32_t h, bool centre, int32_t reducedW,
+                                int32_t reducedH) const
+{
+    if (w <= 0 || h <= 0 || reducedW <= 0 || reducedH <= 0 || w % reducedW != 0 || h % reducedH != 0)
+        return;
+    const int32_t blockW = w / reducedW, blockH = h / reducedH;
+    const uint32_t bpp = bytesPerPixel;
+    const bool hasAlpha = format == kA1R5G5B5 || format == kA4R4G4B4 || format == kBGRA32;
+    // Where the picture lies in the padded one: CopyPadded's placement.
+    int32_t destX = centre ? (w - width) / 2 : 0, destY = centre ? (h - height) / 2 : 0;
+    int32_t srcX = 0, srcY = 0;
+    if (destX < 0) {
+        srcX = -destX;
+        destX = 0;
+    }
+    if (destY < 0) {
+        srcY = -destY;
+        destY = 0;
+    }
+    const int32_t cw = std::max(0, std::min(width - srcX, w - destX));
+    const int32_t ch = std::max(0, std::min(height - srcY, h - destY));
+    const Rgba padding = Unpack(format, 0);
+    // Per reduced pixel of the row: alpha-weighted colour sums, plain colour
+    // sums (for a block with no alpha at all) and the alpha sum.
+    struct Sums {
+        uint64_t r, g, b, ra, ga, ba, a;
+    };
+    std::vector<Sums> row(static_cast<size_t>(reducedW));
+    const uint64_t count = uint64_t(blockW) * uint64_t(blockH);
+    auto add = [&](Sums& s, const Rgba& c) {
+        const uint64_t a = hasAlpha ? uint64_t(c.a) : 255u;
+        s.r += uint64_t(c.r), s.g += uint64_t(c.g), s.b += uint64_t(c.b);
+        s.ra += uint64_t(c.r) * a, s.ga += uint64_t(c.g) * a, s.ba += uint64_t(c.b) * a;
+        s.a += a;
+    };
+    const size_t destStride = size_t(reducedW) * bpp;
+    for (int32_t ry = 0; ry < reducedH; ++ry) {
+        std::fill(row.begin(), row.end(), Sums{});
+        for (int32_t y = ry * blockH; y < (ry + 1) * blockH; ++y) {
+            const bool rowInside = y >= destY && y < destY + ch;
+            const uint8_t* src = rowInside ? &pixels[size_t(srcY + y - destY) * stride + size_t(srcX) * bpp] : nullptr;
+            for (int32_t x = 0; x < w; ++x) {
+                Sums& s = row[size_t(x / blockW)];
+                if (rowInside && x >= destX && x < destX + cw)
+                    add(s, Unpack(format, ReadValue(src + size_t(x - destX) * bpp, bpp)));
+                else
+                    add(s, padding);
+            }
+        }
+        uint8_t* out = dest + size_t(ry) * destStride;
+        for (int32_t rx = 0; rx < reducedW; ++rx) {
+            const Sums& s = row[size_t(rx)];
+            Rgba c;
+            if (s.a > 0) {
+                c = {int32_t((s.ra + s.a / 2) / s.a), int32_t((s.ga + s.a / 2) / s.a),
+                     int32_t((s.ba + s.a / 2) / s.a), int32_t((s.a + count / 2) / count)};
+            } else {
+                c = {int32_t((s.r + count / 2) / count), int32_t((s.g + count / 2) / count),
+                     int32_t((s.b + count / 2) / count), 0};
+            }
+            WriteValue(out + size_t(rx) * bpp, bpp, Pack(format, c));
+        }
+    }
+}
+
 bool UiImage::ConvertFormat(int32_t target, bool dither)
 {
     if (!BytesPerPixelOf(target) || !bytesPerPixel)

@@ -79,6 +79,12 @@ public:
     // rows of this format), so a texture's block is filled without a
     // padded copy first.
     void CopyPadded(uint8_t* dest, int32_t w, int32_t h, bool centre) const;
+    // The same w x h picture reduced to reducedW x reducedH (each a power of
+    // two dividing its side): every pixel the average of the block of the
+    // padded picture it covers, colours weighted by their alpha so that
+    // clear pixels and the padding do not darken the edges.
+    void CopyPaddedReduced(uint8_t* dest, int32_t w, int32_t h, bool centre, int32_t reducedW,
+                           int32_t reducedH) const;
     // Into the target format, optionally dithered (serpentine
     // Floyd-Steinberg) for 16-bit targets.
     bool ConvertFormat(int32_t target, bool dither);

@@ -55,6 +55,7 @@ LIMITS = [
     ("first 256 different reports", "tools/vltrsim/main.cpp", "kKindsKept", 256),
     ("at most 8192 pixels on a side", "platform/PictureBound.h", "kMaxPictureSide", 8192),
     ("16,777,216 pixels", "platform/PictureBound.h", "kMaxPicturePixels", 16777216),
+    ("kept at 1024 on that side", "game/ui/app/UiTextureSource.cpp", "kLargestDrawnSide", 1024),
 ]
 
 # Folders the table need not name: build output, caches, hidden ones.

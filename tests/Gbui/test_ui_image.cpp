@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,91 @@ TEST_F(UiImages, CopyPaddedMatchesPadToPowerOfTwo)
                 << c.w << "x" << c.h << " centre " << centre;
         }
     }
+}
+
+// A run-length TGA (type 10) of w x h, top row first, whose pixel (x, y)
+// has the bytes colour(x, y) (blue, green, red[, alpha]).
+template <class Colour>
+std::vector<uint8_t> RunLengthTga(uint16_t w, uint16_t h, uint8_t depth, Colour colour)
+{
+    const uint32_t bpp = depth / 8u;
+    std::vector<uint8_t> packets;
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w;) {
+            const std::vector<uint8_t> first = colour(x, y);
+            uint32_t run = 1;
+            while (x + run < w && run < 128 && colour(x + run, y) == first)
+                ++run;
+            packets.push_back(uint8_t(0x80 | (run - 1)));
+            packets.insert(packets.end(), first.begin(), first.begin() + bpp);
+            x += run;
+        }
+    }
+    return Tga(10, w, h, depth, uint8_t(depth == 32 ? 0x28 : 0x20), packets);
+}
+
+// A picture larger than any is drawn is kept at 1024 on a side when it is
+// read, each texel the area average of the pixels it covers: a portrait
+// scaled up keeps its face, fine detail becomes its mean (not one of its
+// pixels), clear pixels and the padding do not darken an edge, a short side
+// keeps its size, and a picture of the largest drawn size is kept whole.
+TEST_F(UiImages, LargePicturesAreKeptAtTheLargestDrawnSize)
+{
+    // A 64 x 64 "portrait" of distinct colours, and the same scaled up 64
+    // times to 4096 x 4096.
+    auto face = [](uint32_t x, uint32_t y) {
+        return std::vector<uint8_t>{uint8_t(x * 4), uint8_t(y * 4), uint8_t((x * 7 + y * 13) % 256), 255};
+    };
+    AddFile("portrait.tga", RunLengthTga(4096, 4096, 32, [&](uint32_t x, uint32_t y) { return face(x / 64, y / 64); }));
+    AddFile("fine.tga", RunLengthTga(2048, 2048, 24, [](uint32_t x, uint32_t y) {
+                return (x + y) % 2 ? std::vector<uint8_t>{255, 255, 255} : std::vector<uint8_t>{0, 0, 0};
+            }));
+    // Opaque red, 3001 wide: centred in 4096 its first column is the last
+    // pixel of texel 136's block.
+    AddFile("edge.tga", RunLengthTga(3001, 3001, 32, [](uint32_t, uint32_t) {
+                return std::vector<uint8_t>{0, 0, 255, 255};
+            }));
+    AddFile("strip.tga", RunLengthTga(4096, 256, 24, [](uint32_t x, uint32_t y) {
+                return std::vector<uint8_t>{uint8_t(x / 16), uint8_t(y), 9};
+            }));
+    AddFile("kept.tga", RunLengthTga(1024, 1024, 24, [](uint32_t x, uint32_t y) {
+                return std::vector<uint8_t>{uint8_t(x), uint8_t(y), uint8_t(x ^ y)};
+            }));
+    TextureLoader loader;
+    const struct {
+        const char* name;
+        uint32_t width, height;
+    } sizes[] = {{"portrait.tga", 1024, 1024}, {"fine.tga", 1024, 1024}, {"edge.tga", 1024, 1024},
+                 {"strip.tga", 1024, 256},     {"kept.tga", 1024, 1024}};
+    std::map<std::string, NiPointer<NiTexture>> textures;
+    for (const auto& c : sizes) {
+        NiPointer<NiTexture> texture = loader.LoadTexture(c.name, false, false);
+        ASSERT_TRUE(texture) << c.name;
+        EXPECT_EQ(texture->GetWidth(), c.width) << c.name;
+        EXPECT_EQ(texture->GetHeight(), c.height) << c.name;
+        textures[c.name] = texture;
+    }
+    auto texel = [&](const char* name, uint32_t x, uint32_t y, uint32_t bpp) {
+        const uint8_t* p = TexturePixel(textures[name], x, y, bpp);
+        return std::vector<uint8_t>(p, p + bpp);
+    };
+    // Every texel of the portrait is its face's pixel (red first).
+    NiPointer<NiTexture> portrait = textures["portrait.tga"];
+    int wrong = 0;
+    for (uint32_t y = 0; y < 1024; ++y)
+        for (uint32_t x = 0; x < 1024; ++x) {
+            const std::vector<uint8_t> want = face(x / 16, y / 16);
+            const uint8_t* p = TexturePixel(portrait, x, y, 4);
+            wrong += p[0] != want[2] || p[1] != want[1] || p[2] != want[0] || p[3] != 255;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(texel("fine.tga", 300, 700, 3), (std::vector<uint8_t>{128, 128, 128}));
+    EXPECT_EQ(texel("edge.tga", 135, 512, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(texel("edge.tga", 136, 512, 4), (std::vector<uint8_t>{255, 0, 0, 64}));
+    EXPECT_EQ(texel("edge.tga", 137, 512, 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+    // Four columns of the strip to a texel, its rows kept.
+    EXPECT_EQ(texel("strip.tga", 100, 77, 3), (std::vector<uint8_t>{9, 77, 25}));
+    EXPECT_EQ(texel("kept.tga", 1000, 3, 3), (std::vector<uint8_t>{uint8_t(1000 ^ 3), 3, uint8_t(1000)}));
 }
 
 TEST_F(UiImages, TgaRowOrderAndDepths)

@@ -66,6 +66,75 @@ uint32_t UiTextureNextPowerOfTwo(uint32_t side)
 
 bool UiTextureIsPowerOfTwo(uint32_t side) { return side != 0 && (side & (side - 1)) == 0; }
 
+// The largest side a picture of the UI is drawn at: the layouts' screen is
+// 1024 pixels wide and no box of theirs is wider (a portrait is drawn a few
+// hundred pixels high at most); the game ships no larger picture. A larger
+// one is kept at this size, so what a scenario's pictures cost follows what
+// they show, not what their files hold.
+constexpr uint32_t kLargestDrawnSide = 1024;
+
+// Level 0 of power-of-two pixels of 8-bit channels (RGB24, RGBA32) with each
+// side over the largest drawn side brought down to it: each texel the area
+// average of the block of pixels it covers, colours weighted by their alpha
+// so that clear pixels do not darken an edge. Null for any other format.
+NiPointer<NiPixelData> UiTextureReduced(const NiPixelData& pixels)
+{
+    const PixelFormat& format = pixels.GetPixelFormat();
+    const bool rgba = format.SameFormat(PixelFormat::RGBA32());
+    if (!rgba && !format.SameFormat(PixelFormat::RGB24()))
+        return nullptr;
+    const uint32_t width = pixels.GetWidth(0), height = pixels.GetHeight(0);
+    if (!UiTextureIsPowerOfTwo(width) || !UiTextureIsPowerOfTwo(height) || !pixels.PixelAddress(0, 0, 0))
+        return nullptr;
+    const uint32_t reducedW = std::min(width, kLargestDrawnSide), reducedH = std::min(height, kLargestDrawnSide);
+    const uint32_t blockW = width / reducedW, blockH = height / reducedH;
+    const uint32_t stride = rgba ? 4 : 3;
+    NiPointer<NiPixelData> reduced = new NiPixelData(reducedW, reducedH, format, 1);
+    uint8_t* out = reduced->GetPixels(0);
+    if (!out)
+        return nullptr;
+    // Per texel of a row: the alpha-weighted colour sums, the plain ones
+    // (for a block wholly clear) and the alpha sum.
+    struct Sums {
+        uint64_t weighted[3], plain[3], alpha;
+    };
+    std::vector<Sums> row(reducedW);
+    const uint64_t count = uint64_t(blockW) * blockH;
+    for (uint32_t ry = 0; ry < reducedH; ++ry) {
+        std::fill(row.begin(), row.end(), Sums{});
+        for (uint32_t y = ry * blockH; y < (ry + 1) * blockH; ++y) {
+            const uint8_t* p = pixels.PixelAddress(0, y, 0);
+            for (Sums& sums : row) {
+                // One block's part of the row, summed in registers.
+                uint32_t weighted[3] = {0, 0, 0}, plain[3] = {0, 0, 0}, alpha = 0;
+                for (uint32_t k = 0; k < blockW; ++k, p += stride) {
+                    const uint32_t a = rgba ? p[3] : 255;
+                    for (int c = 0; c < 3; ++c) {
+                        weighted[c] += uint32_t(p[c]) * a;
+                        plain[c] += p[c];
+                    }
+                    alpha += a;
+                }
+                for (int c = 0; c < 3; ++c) {
+                    sums.weighted[c] += weighted[c];
+                    sums.plain[c] += plain[c];
+                }
+                sums.alpha += alpha;
+            }
+        }
+        for (uint32_t rx = 0; rx < reducedW; ++rx, out += stride) {
+            const Sums& sums = row[rx];
+            for (int c = 0; c < 3; ++c)
+                out[c] = uint8_t(sums.alpha ? (sums.weighted[c] + sums.alpha / 2) / sums.alpha
+                                            : (sums.plain[c] + count / 2) / count);
+            if (rgba)
+                out[3] = uint8_t((sums.alpha + count / 2) / count);
+        }
+    }
+    reduced->SetPalette(pixels.GetPalette());
+    return reduced;
+}
+
 // The engine draws its error texture for a picture whose sides are not
 // powers of two (a scenario's 227 x 172 picture); such a picture goes into
 // the top-left corner of the next power-of-two size, so the texels a glyph
@@ -95,6 +164,13 @@ NiPointer<NiTexture> UiTextureFromFile(const std::string& path, const FormatPref
         if (NiPixelData* placeholder = GetErrorTexture(nullptr, kNoPixels))
             return NiPointer<NiTexture>(NiSourceTexture::CreateFromPixelData(placeholder, prefs));
     }
+    // A picture larger than it is ever drawn is read once and kept reduced.
+    if (readable && UiTextureIsPowerOfTwo(width) && UiTextureIsPowerOfTwo(height) &&
+        (width > kLargestDrawnSide || height > kLargestDrawnSide)) {
+        if (NiPointer<NiPixelData> pixels = converter->ReadImageFile(platformPath.get(), nullptr))
+            if (NiPointer<NiPixelData> reduced = UiTextureReduced(*pixels))
+                return NiPointer<NiTexture>(NiSourceTexture::CreateFromPixelData(reduced, prefs));
+    }
     if (readable && !(UiTextureIsPowerOfTwo(width) && UiTextureIsPowerOfTwo(height))) {
         NiPointer<NiPixelData> pixels = converter->ReadImageFile(platformPath.get(), nullptr);
         const uint32_t paddedWidth = pixels ? UiTextureNextPowerOfTwo(pixels->GetWidth(0)) : 0;
@@ -108,6 +184,10 @@ NiPointer<NiTexture> UiTextureFromFile(const std::string& path, const FormatPref
                 for (uint32_t y = 0; y < pixels->GetHeight(0); ++y)
                     std::memcpy(padded->PixelAddress(0, y, 0), pixels->PixelAddress(0, y, 0), rowBytes);
                 padded->SetPalette(pixels->GetPalette());
+                pixels = nullptr;
+                if (paddedWidth > kLargestDrawnSide || paddedHeight > kLargestDrawnSide)
+                    if (NiPointer<NiPixelData> reduced = UiTextureReduced(*padded))
+                        padded = reduced;
                 return NiPointer<NiTexture>(NiSourceTexture::CreateFromPixelData(padded, prefs));
             }
         }

@@ -233,6 +233,18 @@ TEST_F(ScriptConfinementTest, DailyCallAtTheMemoryCapIsReportedAndTheNextDayRuns
     EXPECT_TRUE(TakeAll().empty());
 }
 
+// A script that only keeps data is stopped by its memory cap, with the cap's
+// message, however long the keeping takes: the clock is set far out so
+// that only a hang would reach it.
+TEST_F(ScriptConfinementTest, AScriptKeepingSeventyMegabytesAtLoadMeetsTheMemoryCap)
+{
+    script.SetCallSeconds(300);
+    const std::string message = ExpectLoadFailure("keeps_strings.lua");
+    EXPECT_TRUE(Contains(message, "not enough memory: the script reached its memory cap of 64 MB")) << message;
+    EXPECT_FALSE(Contains(message, "the script was stopped")) << message;
+    EXPECT_LE(script.GetMemoryInUse(), kScriptMemoryLimit);
+}
+
 // The scripts of one game share one cap: each script is within its own,
 // the one that would pass the game's is refused with a message naming it,
 // and what a closed script held is free again.

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,8 +81,10 @@ public:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!m_done) {
             int status = 0;
-            const pid_t r = waitpid(m_pid, &status, WNOHANG);
+            rusage usage{};
+            const pid_t r = wait4(m_pid, &status, WNOHANG, &usage);
             if (r == m_pid) {
+                m_peakKilobytes = usage.ru_maxrss;
                 m_done = true;
                 m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
                 break;
@@ -113,6 +116,8 @@ public:
         }
         return !m_done;
     }
+    // The largest resident set the program reached, once it has ended.
+    long PeakKilobytes() const { return m_peakKilobytes; }
     std::string Err() const
     {
         std::ifstream in(m_errFile);
@@ -125,6 +130,7 @@ private:
     pid_t m_pid = -1;
     bool m_done = false;
     int m_code = -1;
+    long m_peakKilobytes = 0;
     std::filesystem::path m_errFile;
 };
 

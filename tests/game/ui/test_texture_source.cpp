@@ -3,13 +3,16 @@
 // found; one message per picture found nowhere.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "HeadlessGame.h"
+#include "LargePortraits.h"
 #include "ImageFileConverter.h"
 #include "NiPixelData.h"
 #include "NiSourceTexture.h"
@@ -179,6 +182,99 @@ TEST_F(TextureSourceTest, APictureThatCannotBeUsedIsReportedAndThePlaceholderSho
 // The Sample's picture is 227 x 172: the engine would draw its error texture
 // for those sides, so the picture sits in the top-left corner of a 256 x 256
 // texture, the rest cleared, and a glyph's texels from the corner show it.
+// A run-length TGA (type 10, top row first) of w x h whose pixel (x, y) has
+// the bytes colour(x, y): blue, green, red[, alpha].
+template <class Colour>
+std::vector<uint8_t> RunLengthTga(uint16_t w, uint16_t h, uint8_t depth, Colour colour)
+{
+    std::vector<uint8_t> out = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h),
+                                uint8_t(h >> 8), depth, uint8_t(depth == 32 ? 0x28 : 0x20)};
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w;) {
+            const std::vector<uint8_t> first = colour(x, y);
+            uint32_t run = 1;
+            while (x + run < w && run < 128 && colour(x + run, y) == first)
+                ++run;
+            out.push_back(uint8_t(0x80 | (run - 1)));
+            out.insert(out.end(), first.begin(), first.end());
+            x += run;
+        }
+    return out;
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A picture larger than any is drawn is kept at 1024 on a side, each texel
+// the area average of what it covers: a portrait scaled up to 4096 x 4096
+// is its own face again, texel for pixel; a strip keeps its short side; a
+// picture padded to a power of two is reduced with its padding, whose clear
+// pixels do not darken its edge; the largest shipped size is kept whole.
+TEST_F(TextureSourceTest, APictureLargerThanItIsDrawnIsKeptAtTheLargestDrawnSize)
+{
+    const fs::path folder = m_game.Folder();
+    const std::string face = "Scenarios\\Sample\\GUI\\Images\\UI_CHP_MEDIA_M_M-A_01.tga";
+    NiPointer<NiPixelData> original = ImageFileConverter::GetInstance()->ReadImageFile(face.c_str(), nullptr);
+    ASSERT_NE(original, nullptr);
+    ASSERT_EQ(original->GetWidth(0), 64u);
+    ASSERT_EQ(original->GetPixelStride(), 4u);
+    {
+        std::ifstream in(folder / "Scenarios" / "Sample" / "GUI" / "Images" / "UI_CHP_MEDIA_M_M-A_01.tga",
+                         std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        UiImage picture;
+        ASSERT_TRUE(picture.LoadFromMemory(bytes.data(), bytes.size()));
+        WriteBytes(folder / "large_face.tga", largeportraits::ScaledUp(picture));
+    }
+    WriteBytes(folder / "strip.tga", RunLengthTga(4096, 256, 24, [](uint32_t x, uint32_t y) {
+                   return std::vector<uint8_t>{9, uint8_t(y), uint8_t(x / 16)};
+               }));
+    // Opaque red, 3001 wide: padded at the top left to 4096, its last column
+    // is the first pixel of texel 750's block.
+    WriteBytes(folder / "edge.tga", RunLengthTga(3001, 3001, 32, [](uint32_t, uint32_t) {
+                   return std::vector<uint8_t>{0, 0, 255, 255};
+               }));
+    UiTextureSource source;
+    const struct {
+        const char* name;
+        uint32_t width, height;
+    } sizes[] = {{"large_face.tga", 1024, 1024}, {"strip.tga", 1024, 256}, {"edge.tga", 1024, 1024},
+                 {"Scenarios\\Test\\pic.tga", 256, 256}};
+    for (const auto& c : sizes) {
+        NiPointer<NiTexture> texture = source.GetTexture(c.name);
+        ASSERT_NE(texture, nullptr) << c.name;
+        EXPECT_EQ(texture->GetWidth(), c.width) << c.name;
+        EXPECT_EQ(texture->GetHeight(), c.height) << c.name;
+    }
+    auto pixels = [&](const char* name) {
+        NiPointer<NiTexture> texture = source.GetTexture(name);
+        auto* sourceTexture = static_cast<NiSourceTexture*>(NiObject::CastIfKindOf(&NiSourceTexture::ms_RTTI, texture));
+        return sourceTexture ? NiPointer<NiPixelData>(sourceTexture->GetSourcePixelData()) : nullptr;
+    };
+    NiPointer<NiPixelData> reduced = pixels("large_face.tga");
+    ASSERT_NE(reduced, nullptr);
+    int wrong = 0;
+    for (uint32_t y = 0; y < 1024; ++y)
+        for (uint32_t x = 0; x < 1024; ++x)
+            wrong += std::memcmp(reduced->PixelAddress(x, y, 0), original->PixelAddress(x / 16, y / 16, 0), 4) != 0;
+    EXPECT_EQ(wrong, 0);
+    auto texel = [](const NiPointer<NiPixelData>& data, uint32_t x, uint32_t y) {
+        const uint8_t* p = data->PixelAddress(x, y, 0);
+        return std::vector<uint8_t>(p, p + data->GetPixelStride());
+    };
+    NiPointer<NiPixelData> strip = pixels("strip.tga");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(texel(strip, 100, 77), (std::vector<uint8_t>{25, 77, 9}));
+    NiPointer<NiPixelData> edge = pixels("edge.tga");
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(texel(edge, 749, 100), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(texel(edge, 750, 100), (std::vector<uint8_t>{255, 0, 0, 64}));
+    EXPECT_EQ(texel(edge, 751, 100), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(g_missingCalls, 0);
+}
+
 TEST_F(TextureSourceTest, APictureWhoseSidesAreNotPowersOfTwoIsPaddedAtTheTopLeft)
 {
     const std::string name = "Scenarios\\Sample\\Scenario Picture.bmp";
