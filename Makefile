@@ -87,10 +87,12 @@ test: deps bench-deps
 	$(STAGE) tests-tsan env $(TEST_ENV) ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -R '^($(subst $(space),|,$(strip $(TSAN_TESTS))))$$'
 	# What a user builds: make run's configuration (GCC, Release, no unity
 	# batches, no precompiled headers), every header compiled on its own,
-	# a short headless game; the benchmarks; and the tests that drive the
-	# game and the editor through whole screens.
+	# every test file compiled on its own (syntax only: the other builds
+	# compile them in batches, make fuzz's without), a short headless game;
+	# the benchmarks; and the tests that drive the game and the editor
+	# through whole screens.
 	$(STAGE) configure-release $(RELEASE_TEST_CONFIGURE)
-	$(STAGE) build-release cmake --build build/release -j $(JOBS) --target all vltr_header_check vltr_screen_tests
+	$(STAGE) build-release cmake --build build/release -j $(JOBS) --target all vltr_header_check vltr_test_alone_check vltr_screen_tests
 	$(STAGE) play-release tools/ci/play_check.sh build/release/tools/vltrsim/vltrsim data $(SAMPLE_SCENARIO)
 	@$(call seed_costs,build/release)
 	$(STAGE) tests-release env $(TEST_ENV) $(RUN_TESTS) --test-dir build/release --jobs $(JOBS) -L '^screens'
