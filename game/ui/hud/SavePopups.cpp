@@ -112,6 +112,9 @@ bool LayoutPopupSaveGame::CreateLayout()
     if (m_layout.GetRootControl() && panel) {
         PlacePanel(m_layout, panel, (1.0f - panel->m_w) * 0.5f, 0.0325f);
         m_pkNameEdit = m_layout.GetControlById(kNameId);
+        // The box drops a letter outside A to Z; the title says so.
+        if (m_pkNameEdit)
+            m_pkNameEdit->EnableEvent(GBUI_EV_CHAR);
     }
     // A save picked in the list gives its name.
     RaiseListEventsUnderItsId(m_layout.GetControlById(kListId), {kSelectionChanged});
@@ -209,6 +212,15 @@ bool LayoutPopupSaveGame::OnCommand(const gbuiEvent& event)
 {
     PlaySaveClick(event);
     const int32_t id = event.m_controlId;
+    // A character's byte comes signed: one past 126 is a letter of another
+    // alphabet, which no save name holds.
+    if (event.m_code == GBUI_EV_CHAR && id == kNameId) {
+        if (event.m_arg1 < 0 || event.m_arg1 > 126) {
+            if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId))
+                title->SetText(kLettersOnly);
+        }
+        return true;
+    }
     if (event.m_code == kSelectionChanged && id == kListId) {
         auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kListId));
         if (list && m_pkNameEdit && list->GetSelectedIndex() >= 0)

@@ -19,6 +19,8 @@ public:
     // The title while Save was pressed with no name.
     static constexpr const char* kNoName = "Type a name, then Save";
     static constexpr const char* kExtension = ".sav";
+    // The title while a letter the box cannot take (outside A to Z) was typed.
+    static constexpr const char* kLettersOnly = "Use letters A-Z, 0-9";
     // Event code of a list whose selection changed.
     static constexpr int32_t kSelectionChanged = 25;
 

@@ -123,6 +123,14 @@ TEST_F(SavePopupTest, NamesTheFolderCannotHoldAsTypedAreRefusedInWords)
     }
     Host().ShowPane(false, 38);
     gbuiBasicControl& box = *Save().m_pkNameEdit;
+    // A letter of another alphabet (e acute, as the window's code page gives
+    // it) is not taken, and the title says what is.
+    box.SetText("Caf");
+    Save().OnLayoutShown();
+    box.OnChar(0xE9, 0);
+    Save().DispatchEvents();
+    EXPECT_EQ(std::string(box.GetText()), "Caf");
+    EXPECT_EQ(Control(37, LayoutPopupSaveGame::kTitleId)->GetText(), std::string(LayoutPopupSaveGame::kLettersOnly));
     box.SetText("");
     for (int i = 0; i < 300; ++i)
         box.OnChar('k', 0);
