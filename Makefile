@@ -87,20 +87,21 @@ test: deps bench-deps
 	$(STAGE) tests-tsan env $(TEST_ENV) ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -R '^($(subst $(space),|,$(strip $(TSAN_TESTS))))$$'
 	# What a user builds: make run's configuration (GCC, Release, no unity
 	# batches, no precompiled headers), every header compiled on its own,
-	# every test file compiled on its own (syntax only: the other builds
-	# compile them in batches, make fuzz's without), a short headless game;
-	# the benchmarks; and the tests that drive the game and the editor
-	# through whole screens.
+	# a short headless game; the benchmarks; and the tests that drive the
+	# game and the editor through whole screens.
 	$(STAGE) configure-release $(RELEASE_TEST_CONFIGURE)
-	$(STAGE) build-release cmake --build build/release -j $(JOBS) --target all vltr_header_check vltr_test_alone_check vltr_screen_tests
+	$(STAGE) build-release cmake --build build/release -j $(JOBS) --target all vltr_header_check vltr_screen_tests
 	$(STAGE) play-release tools/ci/play_check.sh build/release/tools/vltrsim/vltrsim data $(SAMPLE_SCENARIO)
 	@$(call seed_costs,build/release)
 	$(STAGE) tests-release env $(TEST_ENV) $(RUN_TESTS) --test-dir build/release --jobs $(JOBS) -L '^screens'
 	# Everything else, and one short run of each program's screens, under
-	# AddressSanitizer and UBSan.
+	# AddressSanitizer and UBSan; and every test file, which this build
+	# compiles in unity batches, compiled once more on its own (syntax
+	# only, with clang and the precompiled header: a quarter of GCC's time),
+	# as make fuzz's build compiles it.
 	@$(call san_folder,build/test)
 	$(STAGE) configure-asan $(ASAN_CONFIGURE)
-	$(STAGE) build-asan cmake --build build/test -j $(JOBS)
+	$(STAGE) build-asan cmake --build build/test -j $(JOBS) --target all vltr_test_alone_check
 	@$(call seed_costs,build/test)
 	$(STAGE) tests-asan env $(TEST_ENV) $(RUN_TESTS) --test-dir build/test --jobs $(JOBS) -LE '^screens$$'
 	$(STAGE) tree-check tools/ci/tree_check.sh compare build/tree_before.txt

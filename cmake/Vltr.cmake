@@ -272,9 +272,10 @@ endfunction()
 # A test file compiled only inside its unity batch can lean on a name, a
 # using-declaration or an include of a file before it, and fail in a build
 # without batches (make fuzz's). Each file of a batched test program is
-# compiled once more alone, syntax only, with the program's flags. make
-# test's Release build (GCC, no batches, no precompiled header) builds the
-# target, as fuzz builds compile.
+# compiled once more alone, syntax only, with the program's flags (its
+# precompiled header too). make test's sanitizer build makes the target:
+# with clang and the precompiled header a file takes about a quarter of the
+# time GCC takes, and the compiler cache keeps the results.
 
 # vltr_test_alone_checks(): one object library per batched test program,
 # made after every test program; vltr_test_alone_check builds them all. Not
