@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GameData.h"
+#include "Phase.h"
 
 namespace ui_test {
 
