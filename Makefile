@@ -97,7 +97,8 @@ test: deps bench-deps
 	# Everything else, and one short run of each program's screens, under
 	# AddressSanitizer and UBSan; and every test file, which this build
 	# compiles in unity batches, compiled once more on its own (syntax
-	# only, with clang and the precompiled header: a quarter of GCC's time),
+	# only, with clang and the precompiled header: a quarter of GCC's time,
+	# about half an hour of processor time from an empty compiler cache),
 	# as make fuzz's build compiles it.
 	@$(call san_folder,build/test)
 	$(STAGE) configure-asan $(ASAN_CONFIGURE)
