@@ -95,10 +95,14 @@ test: deps bench-deps
 	@$(call seed_costs,build/release)
 	$(STAGE) tests-release env $(TEST_ENV) $(RUN_TESTS) --test-dir build/release --jobs $(JOBS) -L '^screens'
 	# Everything else, and one short run of each program's screens, under
-	# AddressSanitizer and UBSan.
+	# AddressSanitizer and UBSan; and every test file, which this build
+	# compiles in unity batches, compiled once more on its own (syntax
+	# only, with clang and the precompiled header: a quarter of GCC's time,
+	# about half an hour of processor time from an empty compiler cache),
+	# as make fuzz's build compiles it.
 	@$(call san_folder,build/test)
 	$(STAGE) configure-asan $(ASAN_CONFIGURE)
-	$(STAGE) build-asan cmake --build build/test -j $(JOBS)
+	$(STAGE) build-asan cmake --build build/test -j $(JOBS) --target all vltr_test_alone_check
 	@$(call seed_costs,build/test)
 	$(STAGE) tests-asan env $(TEST_ENV) $(RUN_TESTS) --test-dir build/test --jobs $(JOBS) -LE '^screens$$'
 	$(STAGE) tree-check tools/ci/tree_check.sh compare build/tree_before.txt

@@ -174,6 +174,9 @@ public:
     {
         if (!Has(offset, count))
             return false;
+        // Nothing to copy (an empty table): `out` may be null then.
+        if (count == 0)
+            return true;
         if (m_memory) {
             std::memcpy(out, m_memory + offset, size_t(count));
             return true;

@@ -268,6 +268,54 @@ function(vltr_header_checks)
   endforeach()
 endfunction()
 
+# --- Test files compiled on their own (the vltr_test_alone_check target)
+# A test file compiled only inside its unity batch can lean on a name, a
+# using-declaration or an include of a file before it, and fail in a build
+# without batches (make fuzz's). Each file of a batched test program is
+# compiled once more alone, syntax only, with the program's flags (its
+# precompiled header too). make test's sanitizer build makes the target:
+# with clang and the precompiled header a file takes about a quarter of the
+# time GCC takes, and the compiler cache keeps the results.
+
+# vltr_test_alone_checks(): one object library per batched test program,
+# made after every test program; vltr_test_alone_check builds them all. Not
+# part of the default build.
+function(vltr_test_alone_checks)
+  get_property(tests GLOBAL PROPERTY VLTR_BATCHED_TESTS)
+  add_custom_target(vltr_test_alone_check)
+  set(count 0)
+  foreach(test ${tests})
+    get_target_property(sources ${test} SOURCES)
+    get_target_property(source_dir ${test} SOURCE_DIR)
+    set(files)
+    foreach(source ${sources})
+      if(source MATCHES "\\.cpp$")
+        get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
+        list(APPEND files ${source})
+      endif()
+    endforeach()
+    list(LENGTH files n)
+    if(n LESS 2)
+      continue()  # a batch of one file is that file alone
+    endif()
+    math(EXPR count "${count} + ${n}")
+    add_library(${test}_alone OBJECT EXCLUDE_FROM_ALL ${files})
+    foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+      set_property(TARGET ${test}_alone APPEND PROPERTY ${property} $<TARGET_PROPERTY:${test},${property}>)
+    endforeach()
+    # A precompiled header the program uses is made first.
+    get_target_property(dependencies ${test} MANUALLY_ADDED_DEPENDENCIES)
+    if(dependencies)
+      add_dependencies(${test}_alone ${dependencies})
+    endif()
+    target_compile_options(${test}_alone PRIVATE -fsyntax-only)
+    set_property(TARGET ${test}_alone PROPERTY CXX_COMPILER_LAUNCHER
+      ${PROJECT_SOURCE_DIR}/cmake/syntax_only.sh ${CMAKE_CXX_COMPILER_LAUNCHER})
+    add_dependencies(vltr_test_alone_check ${test}_alone)
+  endforeach()
+  message(STATUS "Test files compiled alone by vltr_test_alone_check: ${count}")
+endfunction()
+
 # vltr_link(<target> <libs...>): links the libraries and everything they need.
 function(vltr_link target)
   set(seen)
@@ -410,6 +458,7 @@ function(vltr_test_program name no_unity libs sources)
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/TestPaths.h)
   get_target_property(batched ${name} UNITY_BUILD)
   if(batched)
+    set_property(GLOBAL APPEND PROPERTY VLTR_BATCHED_TESTS ${name})
     # Fixtures in a file's anonymous namespace are that file's own; joined in
     # a batch, GCC takes each file for a header and warns of their linkage
     # (clang has no such warning, and would warn of the unknown option).

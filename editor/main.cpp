@@ -114,17 +114,26 @@ int Main(int argc, char** argv)
         std::fprintf(stderr, "plotforge: --worklist and --save-as need --headless\n%s", kUsage);
         return kExitUsage;
     }
+    // Without a display the editor runs as with --headless: its start-up
+    // succeeds or fails out loud, never a silent exit 0 with nothing open.
+    std::string noWindow;
+    if (!headless)
+        noWindow = mfc::HeadlessWithoutAsking();
+    // A headless run given a file it cannot read could only fail: it ends
+    // here, before the settings files are written in the working folder.
+    if ((headless || !noWindow.empty()) && rest.size() == 2) {
+        if (const std::string problem = platform::InputFileProblem(rest[1]); !problem.empty()) {
+            platform::PrintTerminal(stderr, "plotforge: %s: %s\n", rest[1], problem.c_str());
+            return 1;
+        }
+    }
     if (!data.empty() && !StoreGameFolder(data)) {
         platform::PrintTerminal(stderr, "plotforge: --data %s: the game folder cannot be kept\n", data.c_str());
         return kExitUsage;
     }
-    // Without a display the editor runs as with --headless: its start-up
-    // succeeds or fails out loud, never a silent exit 0 with nothing open.
-    if (!headless) {
-        if (const std::string why = mfc::HeadlessWithoutAsking(); !why.empty()) {
-            platform::PrintTerminal(stderr, "plotforge: running headless, no window (%s)\n", why.c_str());
-            headless = true;
-        }
+    if (!noWindow.empty()) {
+        platform::PrintTerminal(stderr, "plotforge: running headless, no window (%s)\n", noWindow.c_str());
+        headless = true;
     }
     model::SetEditorFlavour(true);
     mfc::SetCommandLine(int(rest.size()), rest.data());

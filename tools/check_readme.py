@@ -19,6 +19,7 @@ paths are the README's own. What is checked:
   - the limits the README quotes are the code's constants;
   - the files the README says vltrsim, plotforge and citytool lay-check
     write are what a run writes;
+  - the line the README quotes from crowdtool check is the one it prints;
   - the game switches the README names for vltr are the ones it takes;
   - the folder table names folders that exist, and every source folder at
     the top and under game/ is in it;
@@ -39,7 +40,8 @@ import time
 PREFIX = "build/release/"
 
 # Options of scripts and make targets the README names, not of a program.
-SCRIPT_OPTIONS = {"--runs", "--jobs", "--cold", "--together", "--smoke"}
+SCRIPT_OPTIONS = {"--runs", "--jobs", "--cold", "--together", "--smoke", "--vltrsim", "--citytool", "--crowdtool",
+                  "--no-programs"}
 
 # Figures the README quotes, each with the header and constant it must equal.
 LIMITS = [
@@ -217,6 +219,23 @@ def check_written_files(readme, work, env, failures):
             failures.append(f"the README says {name} writes {sorted(names)} where it runs; a run wrote {sorted(written)}")
 
 
+def check_quoted_output(readme, work, env, failures):
+    """The line the README quotes from crowdtool check on the shipped data is
+    the one the program prints."""
+    said = re.search(r'\("(ok: [^"]*?); \.\.\."\)', " ".join(readme.split()))
+    if not said:
+        failures.append("the README no longer quotes crowdtool check's \"ok:\" line")
+        return
+    program = os.path.join(work, PREFIX, "tools", "crowdtool", "crowdtool")
+    if not os.path.exists(program):
+        return
+    proc = subprocess.run([program, "check", os.path.join(work, "data")], cwd=work, env=env, capture_output=True,
+                          text=True, timeout=600)
+    if said.group(1) + ";" not in proc.stdout:
+        failures.append(f"the README quotes crowdtool check as \"{said.group(1)}\"; it printed "
+                        f"{proc.stdout.strip().splitlines()[-1:]}")
+
+
 def check_game_switches(readme, source, failures):
     """The game's own switches the README names for vltr are the ones its
     command line takes."""
@@ -286,6 +305,7 @@ def main():
         check_ignored(source, work, failures)
         check_options(readme, work, env, failures)
         check_written_files(readme, work, env, failures)
+        check_quoted_output(readme, work, env, failures)
     check_limits(readme, source, failures)
     check_folders(readme, source, failures)
     check_game_switches(readme, source, failures)

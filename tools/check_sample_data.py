@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
 """Checks the shipped sample data against what the game reads.
 
-Usage: check_sample_data.py [--citytool PATH | --no-citytool] [DATA_DIR]
+Usage: check_sample_data.py [--citytool PATH] [--vltrsim PATH] [--crowdtool PATH]
+                            [--no-programs] [DATA_DIR]
 
 DATA_DIR is the game's data folder (default: the data/ folder next to this
 tools/ folder). Every scenario folder under DATA_DIR/Scenarios/ is checked.
-City layouts are loaded by citytool (the newest of build/test and
-build/release, or PATH); without one the check refuses to run unless
---no-citytool says to check the rest alone.
+
+The programs' own readers come first: every scenario folder (its tables,
+map, city layouts and scripts) and every scenario file (".scn") in it is
+loaded by vltrsim as the game loads it, the crowd tables by crowdtool check
+and the city layouts by citytool; what they refuse or report is reported
+here. Each program is the newest of build/test and build/release, or the
+PATH given; without them the check refuses to run unless --no-programs
+says to check the tables alone (--no-citytool is its older name).
 
 The game forgives missing columns and files (they read as empty), so a typo
-in a header silently turns a value into 0. This script is the safety net:
-it knows every column the loaders read, every message tag the game posts and
+in a header silently turns a value into 0. Beside the programs, this script
+knows every column the loaders read, every message tag the game posts and
 the cross-references between the tables, and reports what is missing.
 Exit status 0 when everything is in order, 1 otherwise, 2 for a command
 line it cannot run.
@@ -277,9 +283,13 @@ def bar_list(text):
 class Checker:
     def __init__(self):
         self.errors = []
+        self.notes = []
         self.repo = ""
         self.checked = 0
         self.citytool = None
+        # The programs whose readers load the data: name -> path; empty
+        # with --no-programs.
+        self.programs = {}
         self.scratch = None
 
     def error(self, where, text):
@@ -648,6 +658,55 @@ class Checker:
             dropped = [line for line in check.stdout.splitlines() if "dropped" in line]
             self.error(rel(layout), "citytool lay-check: " + ("; ".join(dropped) or check.stderr.strip()))
 
+    # ------------------------------------------------------- the programs
+    def run_program(self, name, args):
+        """Runs one of the programs in the scratch folder (where it keeps its
+        log); its exit status and its error stream's lines."""
+        proc = subprocess.run([self.programs[name]] + args, capture_output=True, text=True, errors="replace",
+                              cwd=self.scratch)
+        return proc.returncode, [line.strip() for line in proc.stderr.splitlines() if line.strip()]
+
+    def program_says(self, where, command, rc, lines):
+        """A program's refusals and reports are problems, its notes notes;
+        a failing exit with nothing said is a problem too."""
+        program = command.split()[0]
+        # vltrsim heads its reports with their count: the reports follow.
+        lines = [line for line in lines if not re.match(program + r": \d+ reports while \w+, \d+ different", line)]
+        problems = [line for line in lines if not line.startswith(program + ": note: ")]
+        for line in lines:
+            if line not in problems:
+                self.notes.append(f"{where}: {line}")
+        for line in problems:
+            self.error(where, f"{command}: {line}")
+        if rc != 0 and not problems:
+            self.error(where, f"{command}: exit {rc}")
+
+    def load_scenario(self, folder):
+        """The table form, then every scenario file beside it, loaded by
+        vltrsim as the game loads them: tables, map, layouts and scripts."""
+        if "vltrsim" not in self.programs:
+            return
+        name = os.path.basename(os.path.normpath(folder))
+        listing = os.path.join(self.scratch, "listing.txt")
+        self.checked += 1
+        rc, lines = self.run_program("vltrsim", ["--data", self.root, "--scenario", name, "--listing", listing])
+        self.program_says(os.path.relpath(folder, self.root), f"vltrsim --scenario {name}", rc, lines)
+        for entry in sorted(os.listdir(folder)):
+            path = os.path.join(folder, entry)
+            if not entry.lower().endswith(".scn") or not os.path.isfile(path):
+                continue
+            self.checked += 1
+            rc, lines = self.run_program("vltrsim", ["--data", self.root, "--load", path, "--listing", listing])
+            self.program_says(os.path.relpath(path, self.root), "vltrsim --load", rc, lines)
+
+    def check_crowd(self):
+        """The crowd tables of the city scenes, as crowdtool check loads them."""
+        if "crowdtool" not in self.programs:
+            return
+        self.checked += 1
+        rc, lines = self.run_program("crowdtool", ["check", self.root])
+        self.program_says("Characters, Vehicles, Animations", "crowdtool check", rc, lines)
+
     def run(self, root):
         self.root = root
         scenarios = os.path.join(root, "Scenarios")
@@ -659,7 +718,9 @@ class Checker:
         if not folders:
             self.error(scenarios, "no scenario folder")
         for d in folders:
+            self.load_scenario(os.path.join(scenarios, d))
             self.check_scenario(os.path.join(scenarios, d))
+        self.check_crowd()
 
 
 def check_display_names_against_source(checker, repo):
@@ -673,49 +734,73 @@ def check_display_names_against_source(checker, repo):
         checker.error(source, "the tactic display names differ from the list in this script")
 
 
+# The programs whose readers the check asks, by their place in a build folder.
+PROGRAMS = {
+    "citytool": os.path.join("tools", "citytool", "citytool"),
+    "vltrsim": os.path.join("tools", "vltrsim", "vltrsim"),
+    "crowdtool": os.path.join("tools", "crowdtool", "crowdtool"),
+}
+
+
+def find_program(repo, name):
+    """The test build's or make's (make run builds only build/release): the
+    newer of those there."""
+    found = [os.path.join(repo, "build", kind, PROGRAMS[name]) for kind in ("test", "release")]
+    found = [path for path in found if os.access(path, os.X_OK)]
+    return max(found, key=os.path.getmtime) if found else None
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     repo = os.path.dirname(here)
     args = sys.argv[1:]
-    usage = "usage: check_sample_data.py [--citytool PATH | --no-citytool] [DATAFOLDER]"
-    citytool = None
+    usage = ("usage: check_sample_data.py [--citytool PATH] [--vltrsim PATH] [--crowdtool PATH] [--no-programs] "
+             "[DATAFOLDER]")
+    programs = {}
     without = False
-    if len(args) >= 2 and args[0] == "--citytool":
-        citytool = os.path.abspath(args[1])
-        args = args[2:]
-        if not os.access(citytool, os.X_OK):
-            print(f"check_sample_data.py: {citytool} is not a program", file=sys.stderr)
+    while args and args[0].startswith("-"):
+        option = args.pop(0)
+        if option in ("--no-programs", "--no-citytool"):
+            without = True
+        elif option.startswith("--") and option[2:] in PROGRAMS and args:
+            path = os.path.abspath(args.pop(0))
+            if not os.path.isfile(path) or not os.access(path, os.X_OK):
+                print(f"check_sample_data.py: {option} {path}: not a program", file=sys.stderr)
+                return 2
+            programs[option[2:]] = path
+        else:
+            print(usage, file=sys.stderr)
             return 2
-    elif args and args[0] == "--no-citytool":
-        without = True
-        args = args[1:]
-    else:
-        # The test build's or make's (make run builds only build/release):
-        # the newer of those there.
-        found = [os.path.join(repo, "build", kind, "tools", "citytool", "citytool") for kind in ("test", "release")]
-        found = [path for path in found if os.access(path, os.X_OK)]
-        if found:
-            citytool = max(found, key=os.path.getmtime)
-    if len(args) > 1 or (args and args[0].startswith("-")):
+    if len(args) > 1:
         print(usage, file=sys.stderr)
         return 2
-    if not citytool and not without:
-        print("check_sample_data.py: no citytool in build/test or build/release, so the city layouts cannot be "
-              "loaded: build it (make), give --citytool PATH, or check the rest alone with --no-citytool",
-              file=sys.stderr)
-        return 2
+    if without:
+        programs = {}
+    else:
+        for name in PROGRAMS:
+            programs.setdefault(name, find_program(repo, name))
+        lacking = sorted(name for name, path in programs.items() if not path)
+        if lacking:
+            print(f"check_sample_data.py: no {' or '.join(lacking)} in build/test or build/release, so the data "
+                  "cannot be loaded as the programs load it: build them (make), give each with --NAME PATH, or "
+                  "check the tables alone with --no-programs", file=sys.stderr)
+            return 2
     root = os.path.abspath(args[0] if args else os.path.join(repo, "data"))
     checker = Checker()
     checker.repo = repo
-    checker.citytool = citytool
+    checker.programs = programs
+    checker.citytool = programs.get("citytool")
     if without:
-        print("note: --no-citytool: city layouts are not loaded")
+        print("note: --no-programs: the data is not loaded by the programs, only its tables checked")
     else:
-        print(f"city layouts loaded by {citytool}")
+        for name, path in sorted(programs.items()):
+            print(f"{name}: {path}")
     check_display_names_against_source(checker, repo)
     with tempfile.TemporaryDirectory(prefix="check-sample-data-") as scratch:
         checker.scratch = scratch
         checker.run(root)
+    for n in checker.notes:
+        print("note:", n)
     for e in checker.errors:
         print("error:", e)
     print(f"{checker.checked} files checked, {len(checker.errors)} problems")

@@ -31,6 +31,7 @@ constexpr int kAttempts = 16;
 std::atomic<AtomicFileWriter::RenameFn> g_renameFn{nullptr};
 std::atomic<AtomicFileWriter::NameSourceFn> g_nameSource{nullptr};
 // The error each step of a write is made to fail with in tests; 0: none.
+std::atomic<int> g_failFolder{0};
 std::atomic<int> g_failCreate{0};
 std::atomic<int> g_failWrite{0};
 std::atomic<int> g_failSync{0};
@@ -129,8 +130,20 @@ bool AtomicFileWriter::Begin(const std::string& target, bool makeFolder)
         return FailWithErrno("cannot be reached");
     }
     if (::stat(m_folder.c_str(), &st) != 0) {
-        if (errno != ENOENT || !makeFolder || ::mkdir(m_folder.c_str(), 0777) != 0)
-            return FailWithErrno("no folder");
+        // Said with the folder's name: "the folder Saves cannot be made: the
+        // disk is read-only" tells a player what to mend.
+        auto folderFailed = [this](const char* what) {
+            const int error = errno;
+            const std::string text = "the folder " + m_folder + " " + what;
+            errno = error;
+            return FailWithErrno(text.c_str());
+        };
+        if (errno != ENOENT)
+            return folderFailed("cannot be reached");
+        if (!makeFolder)
+            return Fail("the folder " + m_folder + " is missing");
+        if (Injected(g_failFolder) || ::mkdir(m_folder.c_str(), 0777) != 0)
+            return folderFailed("cannot be made");
     } else if (!S_ISDIR(st.st_mode)) {
         return Fail("the folder is not a folder");
     }
@@ -298,6 +311,9 @@ void AtomicFileWriter::SetNameSourceForTests(NameSourceFn fn) { g_nameSource.sto
 void AtomicFileWriter::SetFailureForTests(Step step, int errorNumber)
 {
     switch (step) {
+    case Step::Folder:
+        g_failFolder.store(errorNumber);
+        break;
     case Step::Create:
         g_failCreate.store(errorNumber);
         break;

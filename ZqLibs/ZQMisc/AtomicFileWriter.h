@@ -67,7 +67,8 @@ public:
     // Makes one step of every later write fail with the system error
     // `errorNumber` (ENOSPC, EACCES, ...), as a full or locked disk does;
     // 0 restores it.
-    enum class Step { Create, Write, Sync };
+    // Folder is the making of a missing folder (Begin with `makeFolder`).
+    enum class Step { Folder, Create, Write, Sync };
     static void SetFailureForTests(Step step, int errorNumber);
 
 private:

@@ -431,6 +431,31 @@ private:
 
 // The whole file read into memory at once: the archive takes its values in
 // place, and asks for the bytes left without a system call.
+// What the read of a file as a save found: its size, whether its header
+// read as a save's, and the archive's error.
+struct SaveRead {
+    int64_t bytes = -1;
+    bool header = false;
+    std::string error;
+
+    // Why the file is no game, in the words of its cause; empty when the
+    // file is no save at all (the caller's words say so).
+    std::string Problem() const
+    {
+        if (bytes == 0)
+            return "the file is empty";
+        if (!header)
+            return {};
+        // The archive ran out of bytes before the records did.
+        if (error.find("end of data") != std::string::npos || error.find("than the data left") != std::string::npos)
+            return "the saved game ends after " + std::to_string(bytes) +
+                   " bytes, before its records do: it was cut short (a save or a copy that did not finish)";
+        if (!error.empty())
+            return "the saved game is damaged: " + error;
+        return {};
+    }
+};
+
 class LoadFileStream : public ZQWholeFileStream {
 public:
     static constexpr int64_t kMaxSize = kMaxSaveBytes;
@@ -692,14 +717,19 @@ GameData* GameData::LoadGame(const std::string& path, int32_t difficultyLevel)
     GameData* loaded = nullptr;
     bool ok = false;
     LoadMap created;
+    // What the read found, for the words of a refusal.
+    SaveRead read;
     {
         LoadFileStream stream;
         if (stream.OpenWhole(path)) {
+            read.bytes = stream.Remaining();
             ZQArchive ar(ZQAR_LOADING, &stream, ZQAR_BINARY);
             GameDataSerialize wrapper(this);
             t_lastGameRead = nullptr;
-            ok = Header.Serialize(ar) && wrapper.Serialize(ar);
+            read.header = Header.Serialize(ar);
+            ok = read.header && wrapper.Serialize(ar);
             ok = ok && ar.IsOk();
+            read.error = ar.GetError();
             // The game whose body was read; a refused record never is.
             loaded = t_lastGameRead;
             t_lastGameRead = nullptr;
@@ -728,6 +758,9 @@ GameData* GameData::LoadGame(const std::string& path, int32_t difficultyLevel)
     // Not a game file: a scenario's CSV form is built on this object.
     if (LoadGameFromScenarioCsv(path, difficultyLevel))
         return this;
+    // No table form either: a file that began as a save is told as one.
+    if (LastScenarioProblem().empty())
+        SetScenarioProblem(read.Problem());
     sScenPath = previousScenPath;
     Header.CopyFrom(previousHeader);
     // A game built by the read made itself current; the previous one returns.

@@ -2,6 +2,7 @@
 #include "ScenarioChecks.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "CityLimits.h"
@@ -152,6 +153,12 @@ void CheckScenarioSettings(const CsvTable& scenario)
         refuse("Starting Year", std::to_string(year) + " is outside 1 to " + std::to_string(kMaxStartYear) + cannot);
     else if (month >= 1 && month <= 12 && !IsValidDate(month, day, year))
         refuse("Starting Day", std::to_string(day) + " is not a day of that month" + cannot);
+    // The economy's codes 0 to 4: any other number reads as the middle one.
+    for (const char* column : {"Unemployment", "Inflation"}) {
+        const int32_t code = Int(row, column);
+        if (code < 0 || code > 4)
+            ReportCell("Scenario.csv", column, 1, std::to_string(code) + " is not one of 0 to 4; it is read as 2");
+    }
     const int32_t maxDays = Int(row, "MaxDays");
     if (maxDays < 1)
         ReportCell("Scenario.csv", "MaxDays", 1,
@@ -219,6 +226,28 @@ void CheckPolicyColumns(const GameData& game, const CsvTable& table, const char*
             continue;
         ReportDataProblem(std::string(tableName) + ", column " + name +
                           ": no such column for the policy of that name; its preferences read as 0");
+    }
+}
+
+void CheckCharacterLinks(const GameData& game, const CsvTable& characters)
+{
+    std::map<std::string, int> firstLine;
+    for (int r = 1; r < characters.GetRowCount(); ++r) {
+        const CsvRow& row = characters.GetRow(r);
+        const std::string name = Text(row, "Name");
+        const std::string where = "characters.csv, line " + std::to_string(r + 1) + ", \"" + name + "\": ";
+        const auto [first, isFirst] = firstLine.emplace(name, r + 1);
+        if (!isFirst)
+            ReportTableLine(where + "the name of line " + std::to_string(first->second) +
+                            " too; the game finds only the first");
+        const std::string group = Text(row, "Associated Group");
+        if (!group.empty() && !game.FindGroup(group))
+            ReportTableLine(where + "Associated Group \"" + group + "\" is no group of groups.csv; the character "
+                                    "belongs to none");
+        const std::string place = Text(row, "Starting Location");
+        if (!place.empty() && !game.FindBuilding(place) && !game.FindMapFeature(place) && !game.FindCity(place))
+            ReportTableLine(where + "Starting Location \"" + place +
+                            "\" is no building, map feature or city of the scenario");
     }
 }
 

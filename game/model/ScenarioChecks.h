@@ -49,7 +49,7 @@ void ReportMissingTables(const GameData& game);
 // separator): without them the tactics keep their defaults and no opinion
 // pattern is read, which the game does without a word.
 std::vector<std::string> MissingTacticTables(const std::string& folder);
-// "Scenario.csv" row 1: the start date and the day count.
+// "Scenario.csv" row 1: the start date, the day count and the economy's codes.
 void CheckScenarioSettings(const CsvTable& scenario);
 // "Policies.csv": every "ID" a policy number; other rows are skipped.
 void CheckPolicyIds(const CsvTable& policies);
@@ -58,5 +58,9 @@ void CheckAlliances(const GameData& game, const CsvTable& alliances);
 // A table with policy preference columns: every policy the scenario
 // includes should have its column.
 void CheckPolicyColumns(const GameData& game, const CsvTable& table, const char* tableName);
+// "characters.csv", once the places are read: a row whose "Associated
+// Group" or "Starting Location" names nothing of the scenario, or whose
+// name an earlier row holds, is told (line and name); the game plays on.
+void CheckCharacterLinks(const GameData& game, const CsvTable& characters);
 
 }  // namespace model::scenario

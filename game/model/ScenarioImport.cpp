@@ -413,6 +413,7 @@ void GameData::LoadScenarioCsv()
 
     bMapLinksPending = true;
     LoadRegionTables();
+    CheckCharacterLinks(*this, characters);
 
     CsvTable victory;
     LoadCsvTable(victory, "VictoryConditions.csv");

@@ -534,8 +534,9 @@ bool GameApp::WriteBackBuffer(const std::string& path)
     platform::d3d9::RgbaImage image;
     const bool read = platform::d3d9::SurfaceToRgba(surface, &image);
     surface->Release();
-    if (!read || !platform::d3d9::WritePng(path, image)) {
-        OutputDebugStringA(("screenshot: cannot write " + path + "\n").c_str());
+    std::string why = "the picture could not be read";
+    if (!read || !platform::d3d9::WritePng(path, image, &why)) {
+        OutputDebugStringA(("screenshot: cannot write " + path + ": " + why + "\n").c_str());
         return false;
     }
     return true;

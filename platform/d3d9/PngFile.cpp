@@ -4,42 +4,45 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/PictureBound.h"
+#include "platform/crt/RegularFile.h"
 #include "platform/d3d9/PngFile.h"
 
 namespace platform::d3d9 {
 
-bool WritePng(const std::string& path, const RgbaImage& image)
+namespace {
+
+std::atomic<int> g_writeFailure{0};
+
+// libpng's output gathered in memory: the file is written in one go after,
+// so a failed write is told by its system error, not by libpng's words.
+void AppendPng(png_structp png, png_bytep data, png_size_t size)
 {
-    if (image.width == 0 || image.height == 0 || image.pixels.size() != size_t(image.width) * image.height * 4)
-        return false;
-    // A temporary file of its own beside the target, made exclusively, so
-    // that nothing standing in the folder is written through; a target that
-    // is not a regular file is refused.
-    struct stat st{};
-    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return false;
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    ::fchmod(fd, 0644);
-    FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        ::close(fd);
-        std::remove(temp.c_str());
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
+}
+
+void NoFlush(png_structp) {}
+
+// libpng's own reports would go to the error stream: the caller tells the cause.
+void PngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarned(png_structp, png_const_charp) {}
+
+bool Encode(const RgbaImage& image, std::vector<uint8_t>& out)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarned);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     // Kept in memory across libpng's error jump.
     volatile bool ok = false;
     if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, f);
+        png_set_write_fn(png, &out, AppendPng, NoFlush);
         png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
@@ -49,11 +52,71 @@ bool WritePng(const std::string& path, const RgbaImage& image)
         ok = true;
     }
     png_destroy_write_struct(&png, &info);
-    ok = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0 && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
+    return ok;
+}
+
+// Every byte to the descriptor; false with errno set when a write fails.
+bool WriteAll(int fd, const uint8_t* data, size_t size)
+{
+    while (size > 0) {
+        if (const int failure = g_writeFailure.load()) {
+            errno = failure;
+            return false;
+        }
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+void SetPngWriteFailureForTests(int errorNumber) { g_writeFailure = errorNumber; }
+
+bool WritePng(const std::string& path, const RgbaImage& image, std::string* why)
+{
+    auto fail = [why](const std::string& text) {
+        if (why)
+            *why = text;
         return false;
+    };
+    if (image.width == 0 || image.height == 0 || image.pixels.size() != size_t(image.width) * image.height * 4)
+        return fail("no picture to write");
+    std::vector<uint8_t> bytes;
+    if (!Encode(image, bytes))
+        return fail("the picture could not be encoded");
+    // A temporary file of its own beside the target, made exclusively, so
+    // that nothing standing in the folder is written through; a target that
+    // is not a regular file is refused.
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return fail("not a regular file");
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return fail(FileErrorText(errno));
+    ::fchmod(fd, 0644);
+    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        std::remove(temp.c_str());
+        return fail(FileErrorText(error));
     }
     return true;
 }

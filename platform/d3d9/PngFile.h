@@ -15,8 +15,12 @@ struct RgbaImage {
 };
 
 // Written to a temporary file and renamed over the target; false (and the
-// old file kept) on any failure.
-bool WritePng(const std::string& path, const RgbaImage& image);
+// old file kept) on any failure, with `why` in a user's words ("no room
+// left on the disk", "permission denied", "not a regular file").
+bool WritePng(const std::string& path, const RgbaImage& image, std::string* why = nullptr);
+// Makes the writes of every later WritePng fail with the system error
+// `errorNumber` (ENOSPC, ...), as a full disk does; 0 restores them.
+void SetPngWriteFailureForTests(int errorNumber);
 // False for a missing, damaged or oversized file.
 bool ReadPng(const std::string& path, RgbaImage* image);
 

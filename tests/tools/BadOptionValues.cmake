@@ -41,6 +41,7 @@ set(CASES
   "plotforge|plotforge: --data ${MISSING}: no such folder|--headless --data ${MISSING}"
   "plotforge|plotforge: --data ${FIX}/empty: no Scenarios folder|--headless --data ${FIX}/empty"
   "plotforge|plotforge: --save-as ${MISSING}/x.scn: the folder|--headless --save-as ${MISSING}/x.scn"
+  "plotforge|plotforge: ${MISSING}/x.scn: no such file|--headless --data ${DATA} ${MISSING}/x.scn"
   "nifrender|nifrender: --size 0 0|${FIX}/scene.nif out.png --size 0 0"
   "nifrender|nifrender: ${MISSING}/out.png: the folder|${FIX}/scene.nif ${MISSING}/out.png"
   "nifscene|nifscene: --at x|animate ${FIX}/scene.nif --at x"

@@ -36,7 +36,7 @@ if(total GREATER 6291456)
 endif()
 
 execute_process(COMMAND ${CROWDTOOL} check ${SHIPPED} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "ok: 11 characters, 8 vehicles, 22 animations\n")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "ok: 14 characters, 11 vehicles, 22 animations; the 11 characters, 17 sequences, 8 vehicles and 22 animations the scenes use are there\n")
   message(FATAL_ERROR "crowdtool check ${SHIPPED}: exit ${rc}, ${out}${err}")
 endif()
 set(sequences "\"Walk\" \"Run\" \"Stand\" \"Sit\" \"OnGround\" \"PumpingFists1\" \"PumpingFists2\" \"PumpingBothFists\" \"Clap\" \"CrossArms\" \"HandsOnHips\" \"Sign\" \"WalkWavingSign\" \"StandingWithSign\" \"CrossArm\" \"GrabBelt\" \"Throw\"")

@@ -3,7 +3,8 @@
 //   crowdtool actor SPEC.txt OUTDIR
 // check loads the character, vehicle and animation tables from the data
 // folder as the game does, prints each row with its template or model and
-// sequences, and fails when a name the game's scenes use is missing. actor
+// sequences, and fails when a name the game's scenes use is missing or a row
+// is left out (its file missing or unreadable, its name repeated). actor
 // bakes a figure into actor sequence files and templates (crowdbake, beside
 // this tool, draws it).
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "Actor2DTemplate.h"
 #include "CityAnimatedObjects.h"
 #include "CrowdTables.h"
+#include "CsvTable.h"
 #include "EngineFiles.h"
 #include "NiModules.h"
 #include "NiTexture.h"
@@ -58,6 +61,83 @@ int Usage(bool asked = false)
                "       crowdtool actor SPEC.txt OUTDIR\n",
                asked ? stdout : stderr);
     return asked ? 0 : 2;
+}
+
+// A table row the loader left out: the scenes play on without it and share
+// its crowd weights among the other rows, so the check names each one.
+// `line` is the row's line in the table (a row is one line).
+std::string RowWhere(const std::string& table, int row, const std::string& name)
+{
+    return table + " line " + std::to_string(row + 1) + " \"" + name + "\"";
+}
+
+// Why a model file a row names did not load: not a name it may read, not
+// there, or there but unreadable.
+std::string ModelProblem(const std::string& file, const std::string& dataPath)
+{
+    if (!IsSafeCrowdFileName(file))
+        return "names no file in its folder";
+    if (!ResolveEngineFile(dataPath.c_str(), 0))
+        return "needs " + dataPath + ", which is missing";
+    return "needs " + dataPath + ", which does not load";
+}
+
+void CharacterRowsLeftOut(std::vector<std::string>& leftOut)
+{
+    const std::string tableName = std::string(kCharacterFolder) + "Characters.csv";
+    CsvTable table;
+    if (!ReadCrowdTable(table, tableName))
+        return;
+    std::set<std::string> loaded;
+    for (const auto& [name, row] : CrowdCharacterTable())
+        loaded.insert(row.fileName);
+    std::map<std::string, int> firstRow;
+    for (int r = 1; r < table.GetRowCount(); ++r) {
+        const std::string file = table.GetRow(r).GetCell("Filename").ToStdString();
+        const std::string where = RowWhere(tableName, r, file);
+        const auto [first, isFirst] = firstRow.emplace(file, r);
+        if (!isFirst) {
+            leftOut.push_back(where + ": names the file of line " + std::to_string(first->second + 1) +
+                              " again and is left out");
+            continue;
+        }
+        if (loaded.count(file))
+            continue;
+        const std::string path = std::string(kCharacterFolder) + "HIGH\\" + file + ".chf";
+        std::string problem = ModelProblem(file, path);
+        // A template that loads but whose name another row's template has.
+        if (IsSafeCrowdFileName(file) && ResolveEngineFile(path.c_str(), 0)) {
+            Actor2DManager* manager = Actor2DManager::Get();
+            if (!manager->LoadTemplate(path.c_str()) && manager->GetStatus() == ACTOR2D_DUPLICATE_NAME)
+                problem = "loads " + path + ", whose template has the name of another row's";
+        }
+        leftOut.push_back(where + ": " + problem + "; the row is left out");
+    }
+}
+
+void VehicleRowsLeftOut(std::vector<std::string>& leftOut)
+{
+    const std::string tableName = std::string(kVehicleFolder) + "Vehicles.csv";
+    CsvTable table;
+    if (!ReadCrowdTable(table, tableName))
+        return;
+    std::map<std::string, int> firstRow;
+    for (int r = 1; r < table.GetRowCount(); ++r) {
+        const CsvRow& cells = table.GetRow(r);
+        const std::string name = cells.GetCell("Name").ToStdString();
+        const std::string file = cells.GetCell("Filename").ToStdString();
+        const std::string where = RowWhere(tableName, r, name);
+        const auto [first, isFirst] = firstRow.emplace(name, r);
+        if (!isFirst) {
+            leftOut.push_back(where + ": names the vehicle of line " + std::to_string(first->second + 1) +
+                              " again and is left out");
+            continue;
+        }
+        if (CrowdVehicleTable().count(name))
+            continue;
+        leftOut.push_back(where + ": " + ModelProblem(file, std::string(kVehicleFolder) + file + ".nif") +
+                          "; the row is left out");
+    }
 }
 
 int Check(const std::string& dataFolder)
@@ -104,16 +184,28 @@ int Check(const std::string& dataFolder)
     for (const char* name : kCrowdAnimations)
         if (!FindCrowdAnimation(name))
             missing.push_back(std::string("animation \"") + name + "\"");
+    std::vector<std::string> leftOut;
+    CharacterRowsLeftOut(leftOut);
+    VehicleRowsLeftOut(leftOut);
+    for (const std::string& what : leftOut)
+        platform::PrintTerminal(stderr, "crowdtool: %s\n", what.c_str());
     for (const std::string& what : missing)
         platform::PrintTerminal(stderr, "crowdtool: missing %s\n", what.c_str());
+    const size_t characters = CrowdCharacterTable().size();
+    const size_t vehicles = CrowdVehicleTable().size();
+    const size_t animations = CrowdAnimationTable().size();
 
     ClearCrowdAnimationTable();
     ClearCrowdVehicleTable();
     ClearCrowdCharacterTable();
     Object3DManager::Get()->DeleteAll();
-    if (!missing.empty())
+    if (!missing.empty() || !leftOut.empty())
         return 1;
-    platform::PrintTerminal(stdout, "ok: %zu characters, %zu vehicles, %zu animations\n", std::size(kCrowdModels),
+    // The rows listed above, and that every name the scenes ask for is among them.
+    platform::PrintTerminal(stdout,
+                            "ok: %zu characters, %zu vehicles, %zu animations; the %zu characters, %zu sequences, "
+                            "%zu vehicles and %zu animations the scenes use are there\n",
+                            characters, vehicles, animations, std::size(kCrowdModels), std::size(kCrowdSequences),
                             std::size(kCrowdVehicles), std::size(kCrowdAnimations));
     return 0;
 }

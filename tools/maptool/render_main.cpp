@@ -82,8 +82,9 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
                                 (fs::absolute(dataDir.empty() ? fs::path(".") : fs::path(dataDir), ec) / "gui/images").c_str());
         return 1;
     }
-    if (!platform::d3d9::WritePng(outPath, image)) {
-        platform::PrintTerminal(stderr, "%s: cannot write %s\n", name, outPath.c_str());
+    std::string why;
+    if (!platform::d3d9::WritePng(outPath, image, &why)) {
+        platform::PrintTerminal(stderr, "%s: cannot write %s: %s\n", name, outPath.c_str(), why.c_str());
         return 1;
     }
     return 0;

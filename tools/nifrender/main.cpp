@@ -63,8 +63,9 @@ int Render(const char* scenePath, const char* outPath, uint32_t width, uint32_t 
             return 1;
         }
     }
-    if (!platform::d3d9::WritePng(outPath, image)) {
-        std::fprintf(stderr, "nifrender: cannot write %s\n", outPath);
+    std::string written;
+    if (!platform::d3d9::WritePng(outPath, image, &written)) {
+        platform::PrintTerminal(stderr, "nifrender: cannot write %s: %s\n", outPath, written.c_str());
         return 1;
     }
     return 0;

@@ -161,8 +161,9 @@ int Render(const std::string& inPath, const std::string& outPath, uint32_t width
                                 inPath.c_str());
         return 1;
     }
-    if (!platform::d3d9::WritePng(outPath, image)) {
-        platform::PrintTerminal(stderr, "uilrender: cannot write %s\n", outPath.c_str());
+    std::string why;
+    if (!platform::d3d9::WritePng(outPath, image, &why)) {
+        platform::PrintTerminal(stderr, "uilrender: cannot write %s: %s\n", outPath.c_str(), why.c_str());
         return 1;
     }
     return 0;

@@ -108,3 +108,37 @@ if(NOT rc EQUAL 0)
 endif()
 expect_failure_saying("Names.csv is not a regular file; the table is not read;Tactics.csv is not a regular file; the table is not read;cannot open Scenarios\\Sample\\VLTR.lua"
                       --data ${hostile} --scenario Sample)
+
+# A save cut short is told as one, an empty file as empty: neither in the
+# words of a file that is no save.
+execute_process(COMMAND ${VLTRSIM} --data ${DATA} --scenario Sample --save ${WORK}/whole.sav
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+file(SIZE ${WORK}/whole.sav size)
+math(EXPR half "${size} / 2")
+execute_process(COMMAND head -c ${half} ${WORK}/whole.sav OUTPUT_FILE ${WORK}/cut.sav RESULT_VARIABLE rc)
+file(WRITE ${WORK}/empty.sav "")
+expect_failure("cannot load ${WORK}/cut.sav: the saved game ends after ${half} bytes, before its records do: it was cut short"
+               --data ${DATA} --load ${WORK}/cut.sav)
+expect_failure("cannot load ${WORK}/empty.sav: the file is empty" --data ${DATA} --load ${WORK}/empty.sav)
+
+# Not refusals, but said all the same: a game length below a day in the
+# summary, and a scenario file beside the tables, which the game plays
+# instead of them.
+file(COPY ${DATA}/Scenarios/Sample/ DESTINATION ${WORK}/data/Scenarios/Short)
+file(READ ${DATA}/Scenarios/Sample/Scenario.csv scenario)
+string(REPLACE ",2011,365," ",2011,-5," scenario "${scenario}")
+file(WRITE ${WORK}/data/Scenarios/Short/Scenario.csv "${scenario}")
+file(WRITE ${WORK}/data/Scenarios/Short/Short.scn "a scenario file")
+execute_process(COMMAND ${VLTRSIM} --data ${data} --scenario Short --days 3
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+foreach(said "out|day: 1 (no game length: MaxDays is -5, so the game ends on its first day)\n"
+             "err|MaxDays, row 1: -5 is below 1 day"
+             "err|Scenarios/Short/ also holds the scenario file Short.scn, which the game plays instead of these tables")
+  string(REPLACE "|" ";" said "${said}")
+  list(GET said 0 stream)
+  list(GET said 1 text)
+  string(FIND "${${stream}}" "${text}" at)
+  if(NOT rc EQUAL 0 OR at EQUAL -1)
+    message(FATAL_ERROR "vltrsim --scenario Short: rc ${rc}, expected \"${text}\" in:\n${out}\n${err}")
+  endif()
+endforeach()

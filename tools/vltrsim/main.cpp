@@ -4,6 +4,7 @@
 // the error stream; the summary alone goes to the output, so two runs with
 // the same seed can be compared line for line.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -337,6 +338,29 @@ std::string DiagnoseScenario(const std::string& folder)
     return {};
 }
 
+// The game's scenario list takes a folder's scenario file (".scn") before its
+// tables: an author editing the tables of such a folder would see no change
+// in the game, so the run says which file the game plays.
+void NoteScenarioFiles(const fs::path& folder, const std::string& name)
+{
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::error_code typeError;
+        if (extension == ".scn" && entry.is_regular_file(typeError))
+            files.push_back(entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files)
+        platform::PrintTerminal(stderr,
+                                "vltrsim: note: Scenarios/%s/ also holds the scenario file %s, which the game plays "
+                                "instead of these tables (--load plays it here)\n",
+                                name.c_str(), file.c_str());
+}
+
 // The scripts that exist but did not load ("did not load"), and those an
 // objective or victory condition names that are not there ("not found").
 // A scenario may go without a main script, and an item without a script
@@ -489,6 +513,54 @@ void PrintResults(const GameData& g)
     }
 }
 
+// Every status the characters hold, so the counts add up: free, jailed and
+// dead always, the others when a character holds them.
+std::string CharacterStatuses(const GameData& g)
+{
+    std::map<int32_t, int32_t> counts{{model::kStatusFree, 0}, {model::kStatusJail, 0}, {model::kStatusDead, 0}};
+    size_t empty = 0;
+    for (const Character* c : g.Characters) {
+        if (c)
+            ++counts[c->Status];
+        else
+            ++empty;
+    }
+    auto name = [](int32_t status) -> std::string {
+        switch (status) {
+        case model::kStatusNotInPlay: return "not in play";
+        case model::kStatusFree: return "free";
+        case model::kStatusOutForDay: return "out for the day";
+        case model::kStatusHouseArrest: return "under house arrest";
+        case model::kStatusJail: return "jailed";
+        case model::kStatusMissing:
+        case model::kStatusMissing2: return "missing";
+        case model::kStatusExile: return "exiled";
+        case model::kStatusDead: return "dead";
+        default: return "status " + std::to_string(status);
+        }
+    };
+    // The three always shown first, in their old order; the rest by status.
+    std::vector<std::pair<std::string, int32_t>> shown;
+    for (const int32_t status : {model::kStatusFree, model::kStatusJail, model::kStatusDead})
+        shown.emplace_back(name(status), counts[status]);
+    for (const auto& [status, count] : counts) {
+        if (status == model::kStatusFree || status == model::kStatusJail || status == model::kStatusDead)
+            continue;
+        const std::string what = name(status);
+        auto same = std::find_if(shown.begin(), shown.end(), [&what](const auto& s) { return s.first == what; });
+        if (same != shown.end())
+            same->second += count;
+        else
+            shown.emplace_back(what, count);
+    }
+    if (empty)
+        shown.emplace_back("empty places", static_cast<int32_t>(empty));
+    std::string text;
+    for (const auto& [what, count] : shown)
+        text += (text.empty() ? "" : ", ") + what + " " + std::to_string(count);
+    return text;
+}
+
 void PrintSummary(GameData& g, const Options& o, size_t scriptReports)
 {
     Say("scenario: %s\n", OneLine(g.Title).c_str());
@@ -496,7 +568,11 @@ void PrintSummary(GameData& g, const Options& o, size_t scriptReports)
     Say("country: %s\n", OneLine(g.CountryName).c_str());
     Say("seed: %u\n", o.seed);
     Say("date: %s (start %s)\n", g.CurrentDate.Format().c_str(), g.StartDate.Format().c_str());
-    Say("day: %d of %d\n", g.DayCount, g.MaxDays);
+    // A length below a day (refused at load) ends the game on its first day.
+    if (g.MaxDays < 1)
+        Say("day: %d (no game length: MaxDays is %d, so the game ends on its first day)\n", g.DayCount, g.MaxDays);
+    else
+        Say("day: %d of %d\n", g.DayCount, g.MaxDays);
     Say("phase: %d of %zu\n", g.CurrentPhase + 1, g.Phases.size());
 
     Say("script reports: %zu\n", scriptReports);
@@ -525,17 +601,7 @@ void PrintSummary(GameData& g, const Options& o, size_t scriptReports)
             org->Resources_Money, org->Resources_Manpower, org->MemberGroups.size(), members);
     }
 
-    int32_t free = 0;
-    int32_t jailed = 0;
-    int32_t dead = 0;
-    for (const Character* c : g.Characters) {
-        if (!c)
-            continue;
-        free += c->Status == model::kStatusFree ? 1 : 0;
-        jailed += c->Status == model::kStatusJail ? 1 : 0;
-        dead += c->Status == model::kStatusDead ? 1 : 0;
-    }
-    Say("characters: %zu (free %d, jailed %d, dead %d)\n", g.Characters.size(), free, jailed, dead);
+    Say("characters: %zu (%s)\n", g.Characters.size(), CharacterStatuses(g).c_str());
     Say("counts: groups %zu, buildings %zu, neighborhoods %zu, regions %zu, map features %zu, cities %zu, "
         "objectives %zu, victory conditions %zu, tactic prototypes %zu\n",
         g.Groups.size(), g.Buildings.size(), g.Neighborhoods.size(), g.Regions.size(), g.MapFeatures.size(),
@@ -629,7 +695,8 @@ int Run(const Options& o)
         }
         const std::string folder = "Scenarios\\" + o.scenario + "\\";
         std::string refusal;
-        if (!platform::PathResolver(o.data).Resolve(folder, &refusal)) {
+        const auto real = platform::PathResolver(o.data).Resolve(folder, &refusal);
+        if (!real) {
             const std::string shown = (fs::path(o.data) / "Scenarios" / o.scenario).string();
             if (refusal.empty())
                 platform::PrintTerminal(stderr, "vltrsim: --scenario %s: scenario folder not found: %s\n",
@@ -639,6 +706,7 @@ int Run(const Options& o)
                                         shown.c_str(), refusal.c_str());
             return kExitLoad;
         }
+        NoteScenarioFiles(*real, o.scenario);
         const std::string problem = DiagnoseScenario(folder);
         if (!problem.empty()) {
             platform::PrintTerminal(stderr, "vltrsim: scenario %s: %s\n", o.scenario.c_str(), problem.c_str());

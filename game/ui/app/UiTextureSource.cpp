@@ -12,6 +12,7 @@
 #include "AssetFolderTable.h"
 #include "ErrorReporter.h"
 #include "ImageFileConverter.h"
+#include "NiDX9TextureData.h"
 #include "NiPixelData.h"
 #include "NiSourceTexture.h"
 #include "NiSystem.h"
@@ -144,8 +145,10 @@ NiPointer<NiPixelData> UiTextureReduced(const NiPixelData& pixels)
 // A picture whose header the engine refuses (damaged, not a picture it reads,
 // or over the picture bound) is reported with the reason, naming its path,
 // and the engine's error texture stands in for it: only the header is read.
+// So is one whose pixels the renderer then cannot read.
 NiPointer<NiTexture> UiTextureFromFile(const std::string& path, const FormatPrefs& prefs)
 {
+    constexpr int32_t kNoPixels = int32_t(0x80000005u);
     ImageFileConverter* converter = ImageFileConverter::GetInstance();
     const std::unique_ptr<char[]> platformPath(ImageFileConverter::ConvertToPlatformPath(path.c_str()));
     uint32_t width = 0, height = 0;
@@ -160,7 +163,6 @@ NiPointer<NiTexture> UiTextureFromFile(const std::string& path, const FormatPref
             why = "damaged, or not a picture the game reads";
         ErrorReporter::Instance()->Report(("Can't load texture: " + path + ": " + why).c_str(), "Pictures",
                                           ErrorReporter::kLogOnly, 0, 0);
-        constexpr int32_t kNoPixels = int32_t(0x80000005u);
         if (NiPixelData* placeholder = GetErrorTexture(nullptr, kNoPixels))
             return NiPointer<NiTexture>(NiSourceTexture::CreateFromPixelData(placeholder, prefs));
     }
@@ -192,7 +194,23 @@ NiPointer<NiTexture> UiTextureFromFile(const std::string& path, const FormatPref
             }
         }
     }
-    return NiPointer<NiTexture>(NiSourceTexture::CreateFromFile(path.c_str(), prefs, false));
+    NiPointer<NiTexture> texture(NiSourceTexture::CreateFromFile(path.c_str(), prefs, false));
+    // A true header over pixels that do not read (a file cut short) leaves
+    // the engine's error texture in its place: told as a damaged file is.
+    if (readable && texture) {
+        auto* data = dynamic_cast<NiDX9TextureDataBase*>(texture->GetRendererData());
+        NiDX9SourceTextureData* source = data ? data->AsSourceTextureData() : nullptr;
+        if (source && source->IsErrorTexture()) {
+            std::string why = platform::TakePictureRefusal();
+            if (why.empty())
+                why = "damaged: its pixels are cut short or cannot be read";
+            ErrorReporter::Instance()->Report(("Can't load texture: " + path + ": " + why).c_str(), "Pictures",
+                                              ErrorReporter::kLogOnly, 0, 0);
+            if (NiPixelData* placeholder = GetErrorTexture(nullptr, kNoPixels))
+                return NiPointer<NiTexture>(NiSourceTexture::CreateFromPixelData(placeholder, prefs));
+        }
+    }
+    return texture;
 }
 
 }  // namespace

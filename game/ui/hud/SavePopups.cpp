@@ -1,7 +1,10 @@
 #include "SavePopups.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -15,6 +18,7 @@
 #include "gbuiLib.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "gbuiScrollbar.h"
+#include "gbuiSimpleEditBox.h"
 #include "platform/win32/Window.h"
 
 namespace {
@@ -72,6 +76,33 @@ bool LayoutPopupSaveGame::IsValidName(const std::string& name)
     return true;
 }
 
+size_t LayoutPopupSaveGame::LongestName()
+{
+    // The saves folder's own limit, or the game folder's before it is made.
+    AssetFolderTable& folders = AssetFolderTable::Instance();
+    folders.Push(kAssetSaves);
+    std::string folder = folders.GetCurrentPath();
+    folders.Pop(1);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    long limit = -1;
+    for (const std::string& place : {folder, std::string(".")}) {
+        if (!place.empty() && (limit = ::pathconf(place.c_str(), _PC_NAME_MAX)) > 0)
+            break;
+    }
+    const size_t whole = limit > 0 ? size_t(limit) : 255;
+    const size_t extension = std::strlen(kExtension);
+    return whole > extension ? whole - extension : 1;
+}
+
+std::string LayoutPopupSaveGame::NameRefusal(const std::string& name)
+{
+    if (!name.empty() && name[0] == '.')
+        return "A save's name may not begin with a dot: the saved game would be a hidden file.";
+    if (name.size() > LongestName())
+        return "A save's name may be at most " + std::to_string(LongestName()) + " letters long.";
+    return {};
+}
+
 bool LayoutPopupSaveGame::CreateLayout()
 {
     (void)g_savePopupsRegistered;
@@ -81,6 +112,9 @@ bool LayoutPopupSaveGame::CreateLayout()
     if (m_layout.GetRootControl() && panel) {
         PlacePanel(m_layout, panel, (1.0f - panel->m_w) * 0.5f, 0.0325f);
         m_pkNameEdit = m_layout.GetControlById(kNameId);
+        // The box drops a letter outside A to Z; the title says so.
+        if (m_pkNameEdit)
+            m_pkNameEdit->EnableEvent(GBUI_EV_CHAR);
     }
     // A save picked in the list gives its name.
     RaiseListEventsUnderItsId(m_layout.GetControlById(kListId), {kSelectionChanged});
@@ -112,6 +146,11 @@ void LayoutPopupSaveGame::OnLayoutShown()
     if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId))
         title->SetText(kTitle);
     FillSaveList();
+    // The box stops at the longest name the folder can save.
+    if (auto* edit = dynamic_cast<gbuiSimpleEditBox*>(m_pkNameEdit)) {
+        edit->m_maxStrLen = uint32_t(LongestName());
+        edit->ClampToMaxLength();
+    }
     ActivateOnOpen(m_layout, m_pkNameEdit);
 }
 
@@ -173,6 +212,15 @@ bool LayoutPopupSaveGame::OnCommand(const gbuiEvent& event)
 {
     PlaySaveClick(event);
     const int32_t id = event.m_controlId;
+    // A character's byte comes signed: one past 126 is a letter of another
+    // alphabet, which no save name holds.
+    if (event.m_code == GBUI_EV_CHAR && id == kNameId) {
+        if (event.m_arg1 < 0 || event.m_arg1 > 126) {
+            if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId))
+                title->SetText(kLettersOnly);
+        }
+        return true;
+    }
     if (event.m_code == kSelectionChanged && id == kListId) {
         auto* list = dynamic_cast<gbuiScrollableListOfStrings*>(m_layout.GetControlById(kListId));
         if (list && m_pkNameEdit && list->GetSelectedIndex() >= 0)
@@ -192,7 +240,8 @@ bool LayoutPopupSaveGame::OnCommand(const gbuiEvent& event)
     const std::string name = m_pkNameEdit && m_pkNameEdit->GetText() ? m_pkNameEdit->GetText() : "";
     // An empty name saves nothing and says so in the pop-up's title line, the
     // pop-up staying open for the name and any request after the save kept.
-    if (name.empty()) {
+    // Spaces alone are no name either.
+    if (name.find_first_not_of(' ') == std::string::npos) {
         if (gbuiBasicControl* title = m_layout.GetControlById(kTitleId))
             title->SetText(kNoName);
         // The keys go back to the name box, for the name asked for.
@@ -203,7 +252,8 @@ bool LayoutPopupSaveGame::OnCommand(const gbuiEvent& event)
     // A name the saves folder cannot hold as one file is refused before
     // anything is written.
     GameServices* services = GetGameServices();
-    const bool valid = IsValidName(name);
+    const std::string refusal = NameRefusal(name);
+    const bool valid = IsValidName(name) && refusal.empty();
     std::string why;
     if (valid && services && services->SaveGame((name + kExtension).c_str(), &why)) {
         AfterSave();
@@ -214,6 +264,8 @@ bool LayoutPopupSaveGame::OnCommand(const gbuiEvent& event)
                                                              : nullptr)) {
         if (valid)
             popup->SetFailure(why);
+        else if (IsValidName(name))
+            popup->SetRefusal(refusal);
         else
             popup->SetMessage(name);
     }
@@ -267,6 +319,8 @@ void SaveGameErrorPopup::SetFailure(const std::string& why)
 {
     m_sMessage = kNotSaved + (why.empty() ? std::string("the file could not be written") : why) + ".";
 }
+
+void SaveGameErrorPopup::SetRefusal(const std::string& sentence) { m_sMessage = sentence; }
 
 bool SaveGameErrorPopup::OnCommand(const gbuiEvent& event)
 {

@@ -2,6 +2,7 @@
 // picks a name and saves the running game, and its error pop-up (pane 38).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ public:
     // The title while Save was pressed with no name.
     static constexpr const char* kNoName = "Type a name, then Save";
     static constexpr const char* kExtension = ".sav";
+    // The title while a letter the box cannot take (outside A to Z) was typed.
+    static constexpr const char* kLettersOnly = "Use letters A-Z, 0-9";
     // Event code of a list whose selection changed.
     static constexpr int32_t kSelectionChanged = 25;
 
@@ -39,6 +42,13 @@ public:
     // True when the name can be a file in the saves folder: none of the
     // forbidden characters and no control character.
     static bool IsValidName(const std::string& name);
+    // The longest name the saves folder holds as one file with its
+    // extension; the name box takes no more.
+    static size_t LongestName();
+    // Why a name of allowed characters is refused all the same (it would
+    // make a hidden file, or one longer than the folder holds), in a
+    // player's words; empty when it is not.
+    static std::string NameRefusal(const std::string& name);
 
     std::vector<std::string> m_kSavePaths;
     gbuiBasicControl* m_pkNameEdit = nullptr;
@@ -68,6 +78,8 @@ public:
     // A name the folder could hold whose save failed all the same (no room,
     // no permission): the cause, never the sentence about the name.
     void SetFailure(const std::string& why);
+    // A name refused for what it is as a whole (NameRefusal): that sentence.
+    void SetRefusal(const std::string& sentence);
     const std::string& GetMessage() const { return m_sMessage; }
 
 private:

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/HangLimit.h"
@@ -40,7 +41,8 @@ protected:
     {
         AtomicFileWriter::SetNameSourceForTests(nullptr);
         AtomicFileWriter::SetRenameForTests(nullptr);
-        for (auto step : {AtomicFileWriter::Step::Create, AtomicFileWriter::Step::Write, AtomicFileWriter::Step::Sync})
+        for (auto step : {AtomicFileWriter::Step::Folder, AtomicFileWriter::Step::Create,
+                          AtomicFileWriter::Step::Write, AtomicFileWriter::Step::Sync})
             AtomicFileWriter::SetFailureForTests(step, 0);
         fs::remove_all(m_dir);
     }
@@ -137,6 +139,21 @@ TEST_F(AtomicFileTest, AFailedWriteNamesItsCauseAndKeepsTheOldFile)
         EXPECT_EQ(Read(m_dir / "a.sav"), "old");
         EXPECT_EQ(Temporaries(), 0);
     }
+    // A folder that is missing names itself: a read-only game folder is
+    // told as such, not as a missing one.
+    for (const auto& [error, said] : {std::pair{EROFS, "cannot be made: the disk is read-only"},
+                                      std::pair{EACCES, "cannot be made: permission denied"}}) {
+        SCOPED_TRACE(said);
+        AtomicFileWriter::SetFailureForTests(Step::Folder, error);
+        std::string why;
+        EXPECT_FALSE(AtomicFileWriter::WriteFile(Target("Saves/a.sav"), "new", &why, true));
+        AtomicFileWriter::SetFailureForTests(Step::Folder, 0);
+        EXPECT_EQ(why, "the folder " + Target("Saves") + " " + said);
+        EXPECT_FALSE(fs::exists(m_dir / "Saves"));
+    }
+    std::string missing;
+    EXPECT_FALSE(AtomicFileWriter::WriteFile(Target("Saves/a.sav"), "new", &missing));
+    EXPECT_EQ(missing, "the folder " + Target("Saves") + " is missing");
     // Not a system failure: no number.
     fs::create_directories(m_dir / "folder.sav");
     AtomicFileWriter writer;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "PlotforgeFixture.h"
 #include "WorklistFixture.h"
 #include "game/city/CCityTileGrid.h"
 #include "game/city/CCityTileNeighborhood.h"

@@ -394,6 +394,19 @@ TEST_F(SaveFileTest, TruncatedFilesFailAndLeaveThePreviousGameCurrent)
         EXPECT_EQ(caller.sScenPath, "Scenarios\\Mine\\");
         EXPECT_EQ(caller.Header.m_sTitle, "Mine");
         EXPECT_EQ(caller.Header.m_victoryConditions.size(), 1u);
+        // Told in the words of its cause: an empty file as empty, a save
+        // cut short as such once its header is whole (past half the file
+        // it is), never in the words of a file that is no save.
+        const std::string& problem = GameData::LastScenarioProblem();
+        const std::string cutShort = "the saved game ends after " + std::to_string(cut) +
+                                     " bytes, before its records do: it was cut short (a save or a copy that did "
+                                     "not finish)";
+        if (cut == 0)
+            EXPECT_EQ(problem, "the file is empty");
+        else if (cut >= whole.size() / 2)
+            EXPECT_EQ(problem, cutShort);
+        else
+            EXPECT_TRUE(problem.empty() || problem == cutShort) << problem;
     }
     // The whole file still loads.
     WriteFile(root / "cut.sav", whole);

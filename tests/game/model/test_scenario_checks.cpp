@@ -71,13 +71,17 @@ const char* const kScenarioHeader =
 const char* const kAllianceHeader = "Name,Government,PlayerControlled,Taxes\n";
 const char* const kAllianceColumns = "Name,Government,PlayerControlled,Taxes";
 
-TEST_F(ImportTest, TheMinimalScenarioHasNothingToReportAndCanStart)
+// Its one visitor names a group the scenario lacks, which is told with its
+// line and name; the rest has nothing to report.
+TEST_F(ImportTest, TheMinimalScenarioReportsOnlyItsUnknownGroupAndCanStart)
 {
     DrainReports();
     GameData game;
     game.sScenPath = "model\\import\\Minimal\\";
     game.LoadScenarioCsv();
-    EXPECT_EQ(DrainReports(), std::vector<std::string>());
+    EXPECT_EQ(DrainReports(), std::vector<std::string>{"characters.csv, line 6, \"Pavel Dunn\": Associated Group "
+                                                       "\"Nobody Group\" is no group of groups.csv; the character "
+                                                       "belongs to none"});
     std::string why = "stale";
     EXPECT_TRUE(game.CanStart(&why));
     EXPECT_EQ(why, "");

@@ -40,6 +40,8 @@
 #include "platform/d3d9/PngFile.h"
 #include "tests/platform/GoldenImage.h"
 
+using fakes::HeadlessGame;
+
 namespace {
 
 HeadlessGame::Options InfoDebugGame()

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HeadlessGame.h"
@@ -136,9 +137,10 @@ TEST_F(TextureSourceTest, APictureFoundNowhereIsOneMessageAndNoEntry)
     EXPECT_EQ(g_missingCalls, 3);
 }
 
-// A scenario's picture that cannot be used, damaged or over the picture
-// bound (a sparse file whose header claims 16384 x 16384 at 32 bits), is
-// reported naming its path and why; the engine's error texture stands in.
+// A scenario's picture that cannot be used, damaged, over the picture bound
+// (a sparse file whose header claims 16384 x 16384 at 32 bits) or cut short
+// after a true header, is reported naming its path and why; the engine's
+// error texture stands in.
 TEST_F(TextureSourceTest, APictureThatCannotBeUsedIsReportedAndThePlaceholderShown)
 {
     const fs::path folder = m_game.Folder() / "Scenarios" / "Test";
@@ -148,6 +150,15 @@ TEST_F(TextureSourceTest, APictureThatCannotBeUsedIsReportedAndThePlaceholderSho
     const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0x40, 32, 0x28};
     std::ofstream(folder / "Portrait.tga", std::ios::binary).write(reinterpret_cast<const char*>(header), 18);
     fs::resize_file(folder / "Portrait.tga", 18 + uint64_t(16384) * 16384 * 4);
+    // True headers over pixels cut short: 64 x 64 and 100 x 60 at 32 bits,
+    // a hundred bytes of pixels each.
+    const uint8_t square[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 64, 0, 32, 0x28};
+    const uint8_t oblong[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 60, 0, 32, 0x28};
+    for (const auto& [name, cut] : {std::pair{"Cut.tga", square}, std::pair{"Cut Oblong.tga", oblong}}) {
+        std::ofstream out(folder / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(cut), 18);
+        out.write(std::string(100, '\x7f').data(), 100);
+    }
 
     UiTextureSource source([](std::string* scenario) {
         *scenario = "Scenarios\\Test\\";
@@ -159,6 +170,8 @@ TEST_F(TextureSourceTest, APictureThatCannotBeUsedIsReportedAndThePlaceholderSho
     } cases[] = {
         {"Scenario Picture.bmp", "damaged, or not a picture the game reads"},
         {"Portrait.tga", platform::PictureTooLargeText(16384, 16384)},
+        {"Cut.tga", "damaged: its pixels are cut short or cannot be read"},
+        {"Cut Oblong.tga", "damaged: its pixels are cut short or cannot be read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,6 +29,7 @@
 #include "SavePopups.h"
 #include "SavedHeaderList.h"
 #include "ScenarioSelector.h"
+#include "Tactic.h"
 #include "TacticSelectorLayout.h"
 #include "UiTestSupport.h"
 #include "gbuiBasicControl.h"

@@ -1,8 +1,11 @@
 // PNG files read through libpng: a picture over the picture bound is refused
-// from its header, before its pixels are allocated, with the size noted.
+// from its header, before its pixels are allocated, with the size noted; a
+// failed write says why.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -66,4 +69,43 @@ TEST(PngFile, APictureOverTheBoundIsRefusedFromItsHeader)
     platform::d3d9::RgbaImage read;
     ASSERT_TRUE(platform::d3d9::ReadPng(small, &read));
     EXPECT_EQ(read.width, 2u);
+}
+
+// A write that fails (a full disk, a locked folder) is told in the words of
+// its cause, keeps the old file and leaves no temporary file behind.
+TEST(PngFile, AFailedWriteSaysWhyAndKeepsTheOldFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / "png_write_failure";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string target = (folder / "picture.png").string();
+    std::ofstream(target) << "old";
+    platform::d3d9::RgbaImage image;
+    image.width = image.height = 2;
+    image.pixels.assign(16, 0x40);
+    const struct {
+        int error;
+        const char* words;
+    } cases[] = {{ENOSPC, "no room left on the disk"}, {EACCES, "permission denied"}, {EROFS, "the disk is read-only"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        platform::d3d9::SetPngWriteFailureForTests(c.error);
+        std::string why;
+        EXPECT_FALSE(platform::d3d9::WritePng(target, image, &why));
+        platform::d3d9::SetPngWriteFailureForTests(0);
+        EXPECT_EQ(why, c.words);
+        std::ifstream in(target);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
+    // A folder where the picture would go is no file to write over.
+    std::string why;
+    fs::create_directories(folder / "taken.png");
+    EXPECT_FALSE(platform::d3d9::WritePng((folder / "taken.png").string(), image, &why));
+    EXPECT_EQ(why, "not a regular file");
+    EXPECT_TRUE(platform::d3d9::WritePng(target, image, &why));
+    platform::d3d9::RgbaImage read;
+    ASSERT_TRUE(platform::d3d9::ReadPng(target, &read));
+    EXPECT_EQ(read.pixels, image.pixels);
 }

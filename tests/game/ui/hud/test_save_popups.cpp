@@ -93,6 +93,53 @@ TEST_F(SavePopupTest, AnEmptyNameSavesNothingAndAsksForAName)
     EXPECT_TRUE(Save().m_bReturnToMenu);
 }
 
+// Spaces alone are no name; a name that would make a hidden file, or one
+// longer than the folder holds, is refused whole in a player's words; typed
+// keys stop at the longest name the folder can save.
+TEST_F(SavePopupTest, NamesTheFolderCannotHoldAsTypedAreRefusedInWords)
+{
+    Save().OnLayoutShown();
+    const size_t longest = LayoutPopupSaveGame::LongestName();
+    ASSERT_GT(longest, 8u);
+    EXPECT_FALSE(PressSave("   "));
+    EXPECT_TRUE(services.saves.empty());
+    EXPECT_FALSE(Host().IsPaneShown(38));
+    EXPECT_EQ(Control(37, LayoutPopupSaveGame::kTitleId)->GetText(), std::string(LayoutPopupSaveGame::kNoName));
+    const struct {
+        std::string name;
+        std::string said;
+    } cases[] = {
+        {"..", "A save's name may not begin with a dot: the saved game would be a hidden file."},
+        {".quiet", "A save's name may not begin with a dot: the saved game would be a hidden file."},
+        {std::string(300, 'n'), "A save's name may be at most " + std::to_string(longest) + " letters long."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host().ShowPane(false, 38);
+        EXPECT_FALSE(PressSave(c.name));
+        EXPECT_TRUE(services.saves.empty());
+        EXPECT_TRUE(Host().IsPaneShown(38));
+        EXPECT_EQ(Control(38, SaveGameErrorPopup::kMessageId)->GetText(), c.said);
+    }
+    Host().ShowPane(false, 38);
+    gbuiBasicControl& box = *Save().m_pkNameEdit;
+    // A letter of another alphabet (e acute, as the window's code page gives
+    // it) is not taken, and the title says what is.
+    box.SetText("Caf");
+    Save().OnLayoutShown();
+    box.OnChar(0xE9, 0);
+    Save().DispatchEvents();
+    EXPECT_EQ(std::string(box.GetText()), "Caf");
+    EXPECT_EQ(Control(37, LayoutPopupSaveGame::kTitleId)->GetText(), std::string(LayoutPopupSaveGame::kLettersOnly));
+    box.SetText("");
+    for (int i = 0; i < 300; ++i)
+        box.OnChar('k', 0);
+    EXPECT_EQ(std::string(box.GetText()), std::string(longest, 'k'));
+    EXPECT_FALSE(Save().OnCommand(Event(1, LayoutPopupSaveGame::kSaveId)));
+    ASSERT_EQ(services.saves.size(), 1u);
+    EXPECT_EQ(services.saves[0].first, std::string(longest, 'k') + ".sav");
+}
+
 TEST_F(SavePopupTest, ASuccessfulSaveHidesTheMenuAndThePopup)
 {
     game->DayCount = 12;

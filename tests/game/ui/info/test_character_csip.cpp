@@ -7,6 +7,7 @@
 #include "CulturalAttributePopup.h"
 #include "InGameMenu.h"
 #include "SupportLevelsDisplays.h"
+#include "gbuiButton.h"
 #include "gbuiScrollableListOfStrings.h"
 #include "tests/game/ui/info/InfoGame.h"
 
