@@ -406,7 +406,6 @@ public:
     void Changed(Window* w) override { m_dirty.insert(w->handle); }
     void Focused(HWND h) override
     {
-        Sync();
         auto it = m_widgets.find(reinterpret_cast<uintptr_t>(h));
         if (it != m_widgets.end() && it->second->IsShownOnScreen() && it->second->IsEnabled())
             it->second->SetFocus();
