@@ -38,6 +38,9 @@ public:
     virtual void Created(Window*) {}
     virtual void Destroyed(Window*) {}
     virtual void Changed(Window*) {}
+    // The program moved the keys to a window: the real back end gives its
+    // widget the toolkit's keys too.
+    virtual void Focused(HWND) {}
     // Runs a modal dialog whose window exists until it has ended.
     virtual void RunModal(ModalTarget& dialog) = 0;
     virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
+#include "platform/mfc/MfcBackend.h"
 #include "platform/mfc/MfcState.h"
 
 // --- Form views
@@ -229,7 +231,62 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code)
     if (CWnd::OnCmdMsg(id, code))
         return TRUE;
     CWinApp* app = AfxGetApp();
-    return app && app->OnCmdMsg(id, code);
+    if (app && app->OnCmdMsg(id, code))
+        return TRUE;
+    // The framework's own pane keys, when no one else took them.
+    if (code == 0 && (id == ID_NEXT_PANE || id == ID_PREV_PANE))
+        return ActivateNextPane(id == ID_PREV_PANE);
+    return FALSE;
+}
+
+namespace {
+
+bool Within(const mfc::Window* w, const mfc::Window* ancestor)
+{
+    for (; w; w = w->parent)
+        if (w == ancestor)
+            return true;
+    return false;
+}
+
+// The first control inside that takes the keys, in the order made: a tab
+// stop, else a box that takes typing.
+mfc::Window* FirstTakingKeys(mfc::Window* within)
+{
+    mfc::Window* box = nullptr;
+    std::function<mfc::Window*(mfc::Window*)> find = [&](mfc::Window* at) -> mfc::Window* {
+        for (mfc::Window* c : at->children) {
+            if (!c->visible || !c->enabled || c->destroying)
+                continue;
+            if (c->style & WS_TABSTOP)
+                return c;
+            if (!box && c->kind == mfc::Kind::Edit && !(c->style & ES_READONLY))
+                box = c;
+            if (mfc::Window* inner = find(c))
+                return inner;
+        }
+        return nullptr;
+    };
+    mfc::Window* stop = find(within);
+    return stop ? stop : box;
+}
+
+}  // namespace
+
+BOOL CFrameWnd::ActivateNextPane(bool)
+{
+    // One pane: the next and the previous are the same.
+    mfc::Window* pane = m_view ? mfc::FindWindow(m_view->GetSafeHwnd()) : nullptr;
+    if (!pane)
+        return FALSE;
+    SetActiveView(m_view);
+    if (Within(mfc::FindWindow(mfc::FocusWindow()), pane))
+        return TRUE;
+    mfc::Window* target = FirstTakingKeys(pane);
+    const HWND keys = target ? target->Handle() : pane->Handle();
+    mfc::SetFocusWindow(keys);
+    mfc::GetBackend().Focused(keys);
+    return TRUE;
 }
 
 BOOL CFrameWnd::Command(UINT id)

@@ -182,6 +182,11 @@ public:
     // A menu command or an accelerator as a user gives it.
     BOOL Command(UINT id);
     BOOL Key(UINT key, bool control, bool shift, bool alt);
+    // Next Pane and Previous Pane: the keys go into the next (or previous)
+    // of the frame's panes, its views. The frame has one: the keys go into
+    // it, staying with its control that holds them, else its first control
+    // that takes them. FALSE without a view.
+    BOOL ActivateNextPane(bool previous);
     void PostNcDestroy() override {}
 
 protected:

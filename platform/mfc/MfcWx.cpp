@@ -33,6 +33,7 @@
 #include "platform/mfc/MfcGrid.h"
 #include "platform/mfc/MfcState.h"
 #include "platform/mfc/MfcUser.h"
+#include "platform/mfc/MfcWxCodes.h"
 #include "platform/mfc/MfcWxDate.h"
 #include "platform/mfc/MfcWxScreen.h"
 #include "platform/win32/Clock.h"
@@ -47,14 +48,14 @@ std::string WithoutReturns(std::string s)
     return s;
 }
 
-wxColour Colour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
+using wxcodes::Colour;
 
 wxFont FontOf(const LOGFONT& lf)
 {
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     if (lf.lfHeight != 0)
         font.SetPixelSize(wxSize(0, std::abs(int(lf.lfHeight))));
-    font.SetWeight(lf.lfWeight >= FW_BOLD ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+    font.SetWeight(wxcodes::FontWeight(lf.lfWeight));
     return font;
 }
 
@@ -403,6 +404,12 @@ public:
             widget->Destroy();
     }
     void Changed(Window* w) override { m_dirty.insert(w->handle); }
+    void Focused(HWND h) override
+    {
+        auto it = m_widgets.find(reinterpret_cast<uintptr_t>(h));
+        if (it != m_widgets.end() && it->second->IsShownOnScreen() && it->second->IsEnabled())
+            it->second->SetFocus();
+    }
     void Wake() override { wxWakeUpIdle(); }
 
     // The toolkit's tabs and the frame about a page: a notebook holding an
@@ -444,7 +451,9 @@ public:
         dc.GetMultiLineTextExtent(label->GetLabelText(), &width, &height, nullptr, &font);
         // What shows of it: a static draws nothing beyond its own edges.
         const wxRect r = label->GetScreenRect();
-        const int left = label->HasFlag(wxALIGN_CENTRE_HORIZONTAL) ? r.x + (r.width - width) / 2 : r.x;
+        const int left = label->HasFlag(wxALIGN_CENTRE_HORIZONTAL) ? r.x + (r.width - width) / 2
+                         : label->HasFlag(wxALIGN_RIGHT)             ? r.x + r.width - width
+                                                                     : r.x;
         *out = RECT{std::max(left, r.x), r.y, std::min(left + width, r.GetRight() + 1),
                     std::min(r.y + height, r.GetBottom() + 1)};
         return true;
@@ -478,23 +487,9 @@ public:
     int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override
     {
         Sync();
-        long style = wxCENTRE;
-        switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL: style |= wxOK | wxCANCEL; break;
-        case MB_YESNOCANCEL: style |= wxYES_NO | wxCANCEL; break;
-        case MB_YESNO: style |= wxYES_NO; break;
-        default: style |= wxOK; break;
-        }
-        UINT icon = type & 0xF0;
-        style |= icon == MB_ICONSTOP ? wxICON_ERROR : icon == MB_ICONQUESTION ? wxICON_QUESTION
-                 : icon == MB_ICONEXCLAMATION ? wxICON_WARNING : icon == MB_ICONINFORMATION ? wxICON_INFORMATION : 0;
-        wxMessageDialog box(BoxParent(owner), wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
-        switch (box.ShowModal()) {
-        case wxID_YES: return IDYES;
-        case wxID_NO: return IDNO;
-        case wxID_CANCEL: return IDCANCEL;
-        default: return IDOK;
-        }
+        wxMessageDialog box(BoxParent(owner), wxString::FromUTF8(text), wxString::FromUTF8(caption),
+                            wxcodes::MessageBoxStyle(type));
+        return wxcodes::MessageBoxAnswer(box.ShowModal());
     }
 
     bool FileDialog(FileDialogRequest& request) override
@@ -507,8 +502,7 @@ public:
             filter.RemoveLast();
         if (filter.empty())
             filter = "*";
-        long style = request.open ? wxFD_OPEN | (request.flags & OFN_FILEMUSTEXIST ? wxFD_FILE_MUST_EXIST : 0)
-                                  : wxFD_SAVE | (request.flags & OFN_OVERWRITEPROMPT ? wxFD_OVERWRITE_PROMPT : 0);
+        const long style = wxcodes::FileDialogStyle(request.open, request.flags);
         wxFileDialog dialog(BoxParent(request.owner), wxString::FromUTF8(request.title),
                             wxString::FromUTF8(request.initialFolder), wxString::FromUTF8(request.fileName), filter,
                             style);
@@ -812,10 +806,11 @@ private:
                 });
                 dialog->Bind(wxEVT_CLOSE_WINDOW, [h](wxCloseEvent&) { user::PressEscape(h); });
                 dialog->Bind(wxEVT_CHAR_HOOK, [h](wxKeyEvent& e) {
-                    const bool enter = e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER;
-                    if (e.GetKeyCode() == WXK_ESCAPE && EditingInGrid())
+                    const UINT key = wxcodes::KeyFromWx(e.GetKeyCode());
+                    const bool enter = key == VK_RETURN;
+                    if (key == VK_ESCAPE && EditingInGrid())
                         e.Skip();  // the cell's edit is dropped, the dialog stays
-                    else if (e.GetKeyCode() == WXK_ESCAPE)
+                    else if (key == VK_ESCAPE)
                         user::PressEscape(h);
                     else if (enter && InGrid())
                         EnterInGrid(e);
@@ -840,7 +835,9 @@ private:
         // The wheel over a window, or over a control that has no use for it,
         // goes to the model, which hands it up to the scrolling dialog.
         if (Scrollable(w) || !TakesWheel(w))
-            widget->Bind(wxEVT_MOUSEWHEEL, [h](wxMouseEvent& e) { user::Wheel(h, e.GetWheelRotation()); });
+            widget->Bind(wxEVT_MOUSEWHEEL, [h](wxMouseEvent& e) {
+                user::Wheel(h, wxcodes::WheelDelta(e.GetWheelRotation(), e.GetWheelDelta()));
+            });
         widget->Bind(wxEVT_ENTER_WINDOW, [h, widget](wxMouseEvent& e) {
             std::string tip;
             if (TooltipText(h, &tip))
@@ -899,23 +896,19 @@ private:
             if (!bars[b]) {
                 bars[b] = new wxScrollBar(widget, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                           vertical ? wxSB_VERTICAL : wxSB_HORIZONTAL);
-                auto send = [this, h, b](UINT code, bool withPos) {
-                    return [this, h, b, code, withPos](wxScrollEvent& e) {
-                        if (m_syncing)
-                            return;
-                        user::Scroll(h, b, code, withPos ? e.GetPosition() : 0);
-                        m_dirty.insert(reinterpret_cast<uintptr_t>(h));
-                    };
+                auto send = [this, h, b](wxScrollEvent& e) {
+                    if (m_syncing)
+                        return;
+                    const UINT code = wxcodes::ScrollCode(e.GetEventType());
+                    const bool withPos = code == SB_THUMBTRACK || code == SB_THUMBPOSITION;
+                    user::Scroll(h, b, code, withPos ? e.GetPosition() : 0);
+                    m_dirty.insert(reinterpret_cast<uintptr_t>(h));
                 };
                 wxScrollBar* bar = bars[b];
-                bar->Bind(wxEVT_SCROLL_LINEUP, send(SB_LINEUP, false));
-                bar->Bind(wxEVT_SCROLL_LINEDOWN, send(SB_LINEDOWN, false));
-                bar->Bind(wxEVT_SCROLL_PAGEUP, send(SB_PAGEUP, false));
-                bar->Bind(wxEVT_SCROLL_PAGEDOWN, send(SB_PAGEDOWN, false));
-                bar->Bind(wxEVT_SCROLL_THUMBTRACK, send(SB_THUMBTRACK, true));
-                bar->Bind(wxEVT_SCROLL_THUMBRELEASE, send(SB_THUMBPOSITION, true));
-                bar->Bind(wxEVT_SCROLL_TOP, send(SB_TOP, false));
-                bar->Bind(wxEVT_SCROLL_BOTTOM, send(SB_BOTTOM, false));
+                for (wxEventType type : {wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
+                                         wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE,
+                                         wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM})
+                    bar->Bind(wxEventTypeTag<wxScrollEvent>(type), send);
             }
             wxScrollBar* bar = bars[b];
             const int across = vertical ? client.x - thickness : client.y - thickness;
@@ -945,11 +938,8 @@ private:
             if (!w)
                 return;
             std::string kept;
-            if (!w->dateNone && w->date.wMonth >= 1) {
-                const wxDateTime shown(wxDateTime::wxDateTime_t(w->date.wDay), wxDateTime::Month(w->date.wMonth - 1),
-                                       int(w->date.wYear));
+            if (const wxDateTime shown = wxcodes::Date(w->date); !w->dateNone && shown.IsValid())
                 kept = shown.Format(wxdate::ShortFormat()).utf8_string();
-            }
             m_dirty.insert(reinterpret_cast<uintptr_t>(h));
             if (auto widget = m_widgets.find(reinterpret_cast<uintptr_t>(h)); widget != m_widgets.end())
                 if (auto* picker = dynamic_cast<wxDatePickerCtrl*>(widget->second); picker && kept.size())
@@ -1008,8 +998,8 @@ private:
         HWND h = w->Handle();
         switch (w->kind) {
         case Kind::Edit: {
-            long style = (w->style & ES_MULTILINE) ? wxTE_MULTILINE : 0;
-            auto* edit = new wxTextCtrl(parent, wxID_ANY, text, r.GetPosition(), r.GetSize(), style);
+            auto* edit = new wxTextCtrl(parent, wxID_ANY, text, r.GetPosition(), r.GetSize(),
+                                        wxcodes::EditStyle(w->style));
             // The program's text shows from its first line.
             if (edit->IsMultiLine())
                 edit->SetInsertionPoint(0);
@@ -1057,7 +1047,7 @@ private:
             }
             if (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON) {
                 auto* radio = new wxRadioButton(parent, wxID_ANY, text, r.GetPosition(), wxDefaultSize,
-                                                (w->style & WS_GROUP) ? wxRB_GROUP : 0);
+                                                wxcodes::RadioStyle(w->style));
                 MarkCompact(radio);
                 radio->SetSize(r);
                 radio->Bind(wxEVT_RADIOBUTTON, [h](wxCommandEvent&) { user::Click(h); });
@@ -1073,12 +1063,12 @@ private:
         case Kind::Static:
             if ((w->style & SS_TYPEMASK) <= SS_RIGHT)
                 return new wxStaticText(parent, wxID_ANY, text, r.GetPosition(), r.GetSize(),
-                                        (w->style & SS_TYPEMASK) == SS_CENTER ? wxALIGN_CENTRE_HORIZONTAL : 0);
+                                        wxcodes::StaticStyle(w->style));
             return new PaintedWindow(parent, h, r);
         case Kind::ListBox: {
             // WS_HSCROLL: a horizontal bar once the items are wider than the box.
             auto* list = new wxListBox(parent, wxID_ANY, r.GetPosition(), r.GetSize(), 0, nullptr,
-                                       (w->style & WS_HSCROLL) ? wxLB_HSCROLL : 0);
+                                       wxcodes::ListBoxStyle(w->style));
             list->Bind(wxEVT_LISTBOX, [h](wxCommandEvent& e) { user::SelectItem(h, e.GetSelection()); });
             // The toolkit makes Return on a chosen item a double-click. In a
             // dialog it is the dialog's Return (its default button, OK), as
@@ -1119,9 +1109,8 @@ private:
             return choice;
         }
         case Kind::Trackbar: {
-            long style = (w->style & TBS_VERT) ? wxSL_VERTICAL : wxSL_HORIZONTAL;
             auto* slider = new wxSlider(parent, wxID_ANY, w->pos, w->rangeMin, std::max(w->rangeMin + 1, w->rangeMax),
-                                        r.GetPosition(), r.GetSize(), style);
+                                        r.GetPosition(), r.GetSize(), wxcodes::SliderStyle(w->style));
             slider->Bind(wxEVT_SCROLL_THUMBRELEASE, [h, slider](wxScrollEvent&) { user::DragSlider(h, slider->GetValue()); });
             // While the thumb is dragged the model follows, and so does
             // the tip that tells its value.
@@ -1146,13 +1135,10 @@ private:
                     return;
                 user::DragSlider(h, slider->GetValue());
             });
-            auto key = [h](UINT vk) { return [h, vk](wxScrollEvent&) { user::KeySlider(h, vk); }; };
-            slider->Bind(wxEVT_SCROLL_LINEUP, key(VK_LEFT));
-            slider->Bind(wxEVT_SCROLL_LINEDOWN, key(VK_RIGHT));
-            slider->Bind(wxEVT_SCROLL_PAGEUP, key(VK_PRIOR));
-            slider->Bind(wxEVT_SCROLL_PAGEDOWN, key(VK_NEXT));
-            slider->Bind(wxEVT_SCROLL_TOP, key(VK_HOME));
-            slider->Bind(wxEVT_SCROLL_BOTTOM, key(VK_END));
+            for (wxEventType type : {wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
+                                     wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM})
+                slider->Bind(wxEventTypeTag<wxScrollEvent>(type),
+                             [h](wxScrollEvent& e) { user::KeySlider(h, wxcodes::SliderKey(e.GetEventType())); });
             return slider;
         }
         case Kind::UpDown:
@@ -1203,8 +1189,7 @@ private:
             return date;
         }
         case Kind::Tree: {
-            auto* tree = new wxTreeCtrl(parent, wxID_ANY, r.GetPosition(), r.GetSize(),
-                                        wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT);
+            auto* tree = new wxTreeCtrl(parent, wxID_ANY, r.GetPosition(), r.GetSize(), wxcodes::TreeStyle(w->style));
             tree->Bind(wxEVT_TREE_SEL_CHANGED, [this, h, tree](wxTreeEvent& e) {
                 if (m_syncing)
                     return;
@@ -1236,8 +1221,7 @@ private:
             return tree;
         }
         case Kind::ListView: {
-            long style = (w->style & 3) == LVS_REPORT ? wxLC_REPORT : (w->style & 3) == LVS_LIST ? wxLC_LIST : wxLC_ICON;
-            auto* list = new wxListCtrl(parent, wxID_ANY, r.GetPosition(), r.GetSize(), style | wxLC_SINGLE_SEL);
+            auto* list = new wxListCtrl(parent, wxID_ANY, r.GetPosition(), r.GetSize(), wxcodes::ListViewStyle(w->style));
             list->Bind(wxEVT_LIST_ITEM_SELECTED, [this, h](wxListEvent& e) {
                 if (!m_syncing)
                     user::ClickListView(h, int(e.GetIndex()));
@@ -1340,7 +1324,9 @@ private:
                 // The wheel over the page's own face (and the group boxes
                 // drawn on it) goes up to the dialog as from its controls.
                 const HWND h = w->Handle();
-                panel->Bind(wxEVT_MOUSEWHEEL, [h](wxMouseEvent& e) { user::Wheel(h, e.GetWheelRotation()); });
+                panel->Bind(wxEVT_MOUSEWHEEL, [h](wxMouseEvent& e) {
+                    user::Wheel(h, wxcodes::WheelDelta(e.GetWheelRotation(), e.GetWheelDelta()));
+                });
                 m_widgets[w->handle] = panel;
                 m_pages[w->handle] = w->parent->handle;
                 m_dirty.insert(w->handle);
@@ -1537,11 +1523,11 @@ private:
         }
         frame->SetMenuBar(bar);
         if (const AcceleratorResource* keys = f->Accelerators()) {
-            std::vector<wxAcceleratorEntry> entries;
-            for (const Accelerator& a : keys->keys)
-                entries.emplace_back((a.control ? wxACCEL_CTRL : 0) | (a.shift ? wxACCEL_SHIFT : 0) |
-                                         (a.alt ? wxACCEL_ALT : 0),
-                                     int(a.key), WxId(a.command));
+            std::vector<UINT> dropped;
+            std::vector<wxAcceleratorEntry> entries =
+                wxcodes::AcceleratorEntries(*keys, [this](UINT command) { return WxId(command); }, &dropped);
+            for (UINT key : dropped)
+                Log("wx: no key for the accelerator's virtual key " + std::to_string(key));
             frame->SetAcceleratorTable(wxAcceleratorTable(int(entries.size()), entries.data()));
         }
     }
@@ -1723,12 +1709,9 @@ private:
             if (TooltipText(w->Handle(), &tip) && slider->GetToolTipText() != wxString::FromUTF8(tip))
                 slider->SetToolTip(wxString::FromUTF8(tip));
         } else if (auto* date = dynamic_cast<wxDatePickerCtrl*>(widget)) {
-            if (!w->dateNone && w->date.wMonth >= 1) {
-                const wxDateTime shown(wxDateTime::wxDateTime_t(w->date.wDay), wxDateTime::Month(w->date.wMonth - 1),
-                                       int(w->date.wYear));
-                if (!date->GetValue().IsValid() || !date->GetValue().IsSameDate(shown))
-                    date->SetValue(shown);
-            }
+            const wxDateTime shown = wxcodes::Date(w->date);
+            if (!w->dateNone && shown.IsValid() && (!date->GetValue().IsValid() || !date->GetValue().IsSameDate(shown)))
+                date->SetValue(shown);
         } else if (auto* text2 = dynamic_cast<wxStaticText*>(widget)) {
             // A static's text wraps at word ends within its width, as the
             // layout expects of it, measured in the font it is drawn in: a
@@ -1846,7 +1829,7 @@ private:
         }
         // A static's parent may choose its font's weight when asked for its
         // colours (a bold caption).
-        if (w->kind == Kind::Static && w->ctlColor.asked && w->ctlColor.weight >= FW_BOLD) {
+        if (w->kind == Kind::Static && w->ctlColor.asked && wxcodes::FontWeight(w->ctlColor.weight) == wxFONTWEIGHT_BOLD) {
             wxFont bold = widget->GetFont();
             bold.SetWeight(wxFONTWEIGHT_BOLD);
             widget->SetFont(bold);

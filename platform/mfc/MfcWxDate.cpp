@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/mfc/MfcUser.h"
+#include "platform/mfc/MfcWxCodes.h"
 
 namespace mfc::wxdate {
 
@@ -68,11 +69,9 @@ void StoreDate(HWND h, wxDatePickerCtrl* picker)
     wxDateTime d = picker->GetValue();
     if (!d.IsValid())
         return;
-    int year = d.GetYear();
-    if (year >= 0 && year < 100)
-        year += year < 50 ? 2000 : 1900;
-    SYSTEMTIME st{};
-    st.wYear = WORD(year), st.wMonth = WORD(int(d.GetMonth()) + 1), st.wDay = WORD(d.GetDay());
+    SYSTEMTIME st = wxcodes::DateOf(d);
+    if (st.wYear < 100)
+        st.wYear = WORD(st.wYear + (st.wYear < 50 ? 2000 : 1900));
     Window* m = FindWindow(h);
     if (m && !m->dateNone && m->date.wYear == st.wYear && m->date.wMonth == st.wMonth && m->date.wDay == st.wDay)
         return;

@@ -113,7 +113,9 @@ void RegisterOnce()
         mfc::RegisterToolBarResource(bar);
         mfc::AcceleratorResource keys;
         keys.id = kTemplate;
-        keys.keys = {{'S', true, false, false, ID_FILE_SAVE}};
+        keys.keys = {{'S', true, false, false, ID_FILE_SAVE},
+                     {VK_F1 + 5, false, false, false, ID_NEXT_PANE},
+                     {VK_F1 + 5, false, true, false, ID_PREV_PANE}};
         mfc::RegisterAcceleratorResource(keys);
         return true;
     }();
@@ -314,4 +316,32 @@ TEST(MfcFramework, RecentFilesAndProfileSurviveARestart)
     EXPECT_EQ(again.GetProfileString("Paths", "Last Folder"), odd);
     EXPECT_EQ(int(again.GetProfileInt("Paths", "Width", 0)), -7);
     std::remove(file.c_str());
+}
+
+TEST(MfcFramework, NextAndPreviousPaneGiveTheViewTheKeys)
+{
+    ScopedUi ui;
+    RegisterOnce();
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(PlainView);
+    CFrameWnd frame;
+    ASSERT_TRUE(frame.LoadFrame(kTemplate, WS_OVERLAPPEDWINDOW, nullptr, &context));
+    CView* view = frame.GetActiveView();
+    ASSERT_TRUE(view);
+    const HWND edit = ScopedUi::Item(*view, 1001);
+    // The keys away from the view (on the frame): F6 and Shift+F6 each bring
+    // them into its first box; held by its box, they stay there.
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "Shift+F6" : "F6");
+        frame.SetFocus();
+        ASSERT_EQ(mfc::FocusWindow(), frame.m_hWnd);
+        EXPECT_TRUE(frame.Key(VK_F1 + 5, false, shift, false));
+        EXPECT_EQ(mfc::FocusWindow(), edit);
+        EXPECT_TRUE(frame.Key(VK_F1 + 5, false, shift, false));
+        EXPECT_EQ(mfc::FocusWindow(), edit);
+        EXPECT_EQ(frame.GetActiveView(), view);
+    }
+    // The pane keys type nothing.
+    EXPECT_EQ(ScopedUi::Text(edit), "");
+    frame.DestroyWindow();
 }

@@ -69,8 +69,6 @@ unsigned long OpenBy(unsigned long window, int x, int y, const std::string& patt
 }
 
 void Keys(const std::string& keys) { xclient::Shell("xdotool key --delay 60 " + keys); }
-// Xvfb's keyboard map has no key for some letters ("u" among them): the
-// texts typed keep to the others.
 void TypeText(const std::string& text) { xclient::Shell("xdotool type --delay 60 '" + text + "'"); }
 
 // The pixel at (x, y) of a window as 0xRRGGBB, or -1.
