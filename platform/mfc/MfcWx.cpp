@@ -1249,6 +1249,9 @@ private:
             grid->CreateGrid(0, 0);
             grid->SetRowLabelSize(0);
             grid->SetColLabelSize(0);
+            // Tab goes on to the dialog's next control, as from any other;
+            // the arrows move between the cells.
+            grid->SetTabBehaviour(wxGrid::Tab_Leave);
             grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, [h](wxGridEvent& e) {
                 user::ClickCell(h, e.GetRow(), e.GetCol());
                 e.Skip();
@@ -1675,12 +1678,14 @@ private:
                 w->selPlaced = false;
                 edit->SetSelection(w->selStart, w->selEnd);
             }
-            // A read-only box looks it, on the dialog's face as the
-            // system draws one, not white like a box that takes typing.
+            // A read-only or disabled box looks it, on the dialog's face as
+            // the system draws one, not white like a box that takes typing.
             const bool readOnly = (w->style & ES_READONLY) != 0;
-            if (edit->IsEditable() == readOnly) {
+            if (edit->IsEditable() == readOnly)
                 edit->SetEditable(!readOnly);
-                edit->SetBackgroundColour(readOnly ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) : wxNullColour);
+            const bool face = readOnly || !w->enabled;
+            if (edit->UseBgCol() != face) {
+                edit->SetBackgroundColour(face ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) : wxNullColour);
                 edit->Refresh();
             }
         } else if (auto* box = dynamic_cast<wxCheckBox*>(widget)) {
@@ -1894,6 +1899,14 @@ private:
         const int frozenCols = std::min(model->GetFixedColumnCount(), cols);
         if (grid->GetNumberFrozenRows() != frozenRows || grid->GetNumberFrozenCols() != frozenCols)
             grid->FreezeTo(frozenRows, frozenCols);
+        // The keys that reach the grid start on its first cell that holds a
+        // value, not on a label.
+        if ((grid->GetGridCursorRow() < frozenRows || grid->GetGridCursorCol() < frozenCols) &&
+            rows > frozenRows && cols > frozenCols) {
+            m_syncing = true;
+            grid->SetGridCursor(frozenRows, frozenCols);
+            m_syncing = false;
+        }
         for (int c = 0; c < cols; ++c)
             grid->SetColSize(c, model->GetColumnWidth(c));
         for (int r = 0; r < rows; ++r)
