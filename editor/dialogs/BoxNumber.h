@@ -1,5 +1,7 @@
-// A whole number typed into a box, read as atoi reads it but without
-// overflow: digits past a limit far above any box's range only keep it there.
+// A whole number typed or pasted into a box, read by one rule: the digits
+// are the number, a sign or blanks at its start are allowed, and every other
+// character is dropped; digits past a limit far above any box's range only
+// keep it there.
 #pragma once
 
 #include <algorithm>
@@ -8,30 +10,54 @@
 
 #include "platform/mfc/MfcControls.h"
 
-inline long ReadBoxNumber(const std::string& text)
+struct BoxNumberText {
+    long value = 0;
+    std::string dropped;  // the characters that are no part of a number, in order
+};
+
+inline BoxNumberText ReadBoxNumberText(const std::string& text)
 {
+    BoxNumberText read;
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
         negative = text[i++] == '-';
+    size_t end = text.size();
+    while (end > i && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    const size_t sign = i > 0 && (text[i - 1] == '-' || text[i - 1] == '+') ? i - 1 : std::string::npos;
     long n = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        n = n > 100000 ? n : n * 10 + (text[i] - '0');
-    return negative ? -n : n;
+    bool digits = false;
+    for (; i < end; ++i) {
+        if (text[i] >= '0' && text[i] <= '9') {
+            n = n > 100000 ? n : n * 10 + (text[i] - '0');
+            digits = true;
+        } else {
+            read.dropped += text[i];
+        }
+    }
+    // A sign with no digit is no number either.
+    if (!digits && sign != std::string::npos)
+        read.dropped.insert(0, 1, text[sign]);
+    read.value = negative ? -n : n;
+    return read;
 }
+
+inline long ReadBoxNumber(const std::string& text) { return ReadBoxNumberText(text).value; }
 
 // The number a box from 0 to `largest` keeps, and the box made to show
 // exactly it: an emptied box shows "0" selected, so the digit typed next
-// replaces it instead of standing before it; letters are dropped with the
-// caret after the number. A number above the box's largest is cut to it,
-// with a word to the person when they typed it (`owner` set).
+// replaces it instead of standing before it; the caret stands after the
+// number. A number outside the box's range is brought into it, and
+// characters that are no digits are dropped, with a word to the person when
+// they typed or pasted them (`owner` set).
 inline int32_t KeepBoxNumber(CEdit& box, long largest, bool& rewriting, CWnd* owner)
 {
     const std::string text = box.GetWindowTextString();
-    const long typed = ReadBoxNumber(text);
-    const long value = std::clamp(typed, 0L, largest);
+    const BoxNumberText read = ReadBoxNumberText(text);
+    const long value = std::clamp(read.value, 0L, largest);
     const std::string shown = std::to_string(value);
     if (text != shown) {
         rewriting = true;
@@ -41,12 +67,21 @@ inline int32_t KeepBoxNumber(CEdit& box, long largest, bool& rewriting, CWnd* ow
         else
             box.SetSel(int(shown.size()), int(shown.size()));
         rewriting = false;
-        if (typed > largest && owner) {
+        const bool outside = read.value != value;
+        if ((outside || !read.dropped.empty()) && owner) {
             // Over the dialog, not the page that holds the box.
             while ((owner->GetStyle() & WS_CHILD) && owner->GetParent())
                 owner = owner->GetParent();
-            const std::string message = "This box takes numbers from 0 to " + shown + "; " + shown + " is kept.";
-            owner->MessageBox(message.c_str(), "Number Too Large", MB_ICONEXCLAMATION | MB_OK);
+            std::string message = "This box takes numbers from 0 to " + std::to_string(largest);
+            if (read.dropped.empty())
+                message += "; " + shown + " is kept.";
+            else
+                message += " in digits only; \"" + read.dropped + "\" " + (read.dropped.size() == 1 ? "was" : "were") +
+                           " dropped and " + shown + " is kept.";
+            const char* caption = !read.dropped.empty() ? "Digits Only"
+                                  : read.value > largest ? "Number Too Large"
+                                                         : "Number Too Small";
+            owner->MessageBox(message.c_str(), caption, MB_ICONEXCLAMATION | MB_OK);
         }
     }
     return int32_t(value);

@@ -161,7 +161,15 @@ void CCityMapsDlg::BrowseCityMap(int row)
 {
     if (row < 0 || row >= kRows)
         return;
-    const std::string initial = m_pDoc ? m_pDoc->m_strCurScenarioDir : std::string();
+    // The chooser opens where the scenario's layouts lie: the folder of the
+    // layout chosen last, else the scenario's own folder; a scenario with
+    // no folder yet starts from the current scenario folder.
+    std::string initial = !m_chosenFolder.empty() ? m_chosenFolder
+                          : m_pGameData           ? m_pGameData->sScenPath
+                                                  : std::string();
+    std::error_code missing;
+    if (initial.empty() || !std::filesystem::is_directory(initial, missing))
+        initial = m_pDoc ? m_pDoc->m_strCurScenarioDir : std::string();
     const std::string filter = editor::EditorString(kIdsCityMapFilter);
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY,
                        filter.c_str(), AfxGetMainWnd());
@@ -206,6 +214,12 @@ void CCityMapsDlg::OnOK()
     }
     GameData& g = *m_pGameData;
     const bool national = NationalMapOf(g) != nullptr;
+    // The game finds the city by its name.
+    if (!national && !g.Cities.empty() && m_names[0].GetWindowTextString().empty()) {
+        MessageBox("A city's name cannot be empty.", "City Maps", MB_ICONEXCLAMATION | MB_OK);
+        m_names[0].SetFocus();
+        return;
+    }
     auto cityOfRow = [&](int row) {
         return national ? FirstCityNamed(g, m_names[row].GetWindowTextString())
                         : (g.Cities.empty() ? nullptr : g.Cities.front());

@@ -515,8 +515,39 @@ BOOL CDemographicsDlg::OnMouseWheel(UINT flags, short delta, CPoint point)
     return m_scroller.OnMouseWheel(flags, delta, point);
 }
 
+HTREEITEM CDemographicsDlg::TreeItemOf(const DemographicRecord& record) const
+{
+    std::vector<HTREEITEM> open;
+    for (HTREEITEM root = m_tree.GetRootItem(); root; root = m_tree.GetNextSiblingItem(root))
+        open.push_back(root);
+    while (!open.empty()) {
+        HTREEITEM item = open.back();
+        open.pop_back();
+        if (m_tree.GetItemData(item) == DWORD_PTR(record.kind) && m_tree.GetItemText(item) == record.mapName &&
+            (record.kind != kDemographicNeighbourhood ||
+             m_tree.GetItemText(m_tree.GetParentItem(item)) == record.cityName))
+            return item;
+        for (HTREEITEM c = m_tree.GetChildItem(item); c; c = m_tree.GetNextSiblingItem(c))
+            open.push_back(c);
+    }
+    return nullptr;
+}
+
 void CDemographicsDlg::OnOK()
 {
+    // The game finds a place by its name: a region saved without one would
+    // leave its map features without a region.
+    for (const DemographicRecord& r : m_records) {
+        if (!r.ChangedHere() || !r.gameName.empty())
+            continue;
+        if (HTREEITEM item = TreeItemOf(r))
+            m_tree.SelectItem(item);
+        const std::string caption = editor::EditorString(kIdsDemographics);
+        MessageBox(r.kind == kDemographicNeighbourhood ? "A neighborhood's Game Name cannot be empty."
+                                                       : "A region's Game Name cannot be empty.",
+                   caption.c_str(), MB_ICONEXCLAMATION | MB_OK);
+        return;
+    }
     std::vector<std::pair<std::string, std::string>> missing;
     if (const CVectorMap* map = PlaceMapOf(m_pGameData)) {
         for (const CRegionData& region : map->m_regions)

@@ -108,6 +108,8 @@ public:
     void MakeGameNameUnique(DemographicRecord& record);
     // The cultural label choice for the selected place.
     void SetCulturalLabelChoice(int32_t category, const std::string& text);
+    // The tree item of a record's place; null when the tree has none.
+    HTREEITEM TreeItemOf(const DemographicRecord& record) const;
 
     // The place to open at: a region, or a neighbourhood of the city.
     std::string m_requestName, m_requestCity;

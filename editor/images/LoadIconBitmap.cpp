@@ -34,8 +34,12 @@ void LoadIconBitmap(const std::string& path, IconPicture& picture, int32_t size,
     const bool smallerSquare = smallerToo && width == height && width >= 16 && width < uint32_t(size);
     if (size <= 0 || ((width != uint32_t(size) || height != uint32_t(size)) && !smallerSquare)) {
         const std::string required = std::to_string(size);
-        TellIconProblem("This type of icon should be a " + required + " x " + required + " bitmap.  " + path +
-                        " is a " + std::to_string(width) + " x " + std::to_string(height) + " bitmap.");
+        // The words name the sizes taken, smaller squares too where they are.
+        const std::string wanted = smallerToo && size > 16
+                                       ? "a square bitmap from 16 x 16 to " + required + " x " + required
+                                       : "a " + required + " x " + required + " bitmap";
+        TellIconProblem("This type of icon should be " + wanted + ".  " + path + " is a " + std::to_string(width) +
+                        " x " + std::to_string(height) + " bitmap.");
         return;
     }
 

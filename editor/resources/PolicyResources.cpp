@@ -87,7 +87,7 @@ void RegisterCustomPoliciesPage()
     d.style = WS_CHILD;
     const DWORD owner = BS_OWNERDRAW;
     d.controls = {
-        {mfc::kStaticId, Kind::Static, "Note: Custom policies are always active", 8, 6, 300, 10},
+        {mfc::kStaticId, Kind::Static, "Note: A custom policy is active once added or edited here", 8, 6, 300, 10},
         {1167, Kind::Grid, "", 8, 20, 440, 150, WS_TABSTOP | WS_BORDER},
         {1177, Kind::Static, "", 8, 174, 440, 10},
         {1150, Kind::Button, "Add", 8, 188, 50, 14, owner | WS_TABSTOP},

@@ -350,6 +350,10 @@ bool CPlotforgeDoc::SaveScenario(const std::string& fileName, const std::string&
         editor::ShowEditorMessage(editor::EditorString(kIdsNoScenarioPath), kIdsSaveScenario);
     }
     editor::StoreKeptEntries(m_worklist, g);
+    // Each alliance is written with its estimate texts, as a reader gives it
+    // them: a scenario from File > New would otherwise change when reopened.
+    if (g.EstimateTexts.size() < g.PoliticalOrgs.size())
+        g.EstimateTexts.resize(g.PoliticalOrgs.size());
     TrimRight(g.Title);
     TrimRight(g.Description);
     std::string why;

@@ -23,6 +23,7 @@
 #include "Code/Common/NationalMap/InteractiveMapFeature.h"
 #include "ZQArchive.h"
 #include "ZQStream.h"
+#include "editor/resources/CharacterIds.h"
 #include "editor/shell/EditorStatics.h"
 #include "editor/shell/MemberGroups.h"
 #include "editor/shell/PlotforgeDoc.h"
@@ -45,6 +46,7 @@
 #include "game/model/SupportSet.h"
 #include "game/model/TableShape.h"
 #include "platform/crt/RegularFile.h"
+#include "platform/mfc/MfcResources.h"
 #include "platform/win32/Path.h"
 
 namespace fs = std::filesystem;
@@ -401,9 +403,13 @@ void ClearUnknownStartingLocations(GameData& g)
         if (b)
             found(b->Name);
     }
+    // "None" is the word for no starting location, which a new character
+    // is given: it stays, so a scenario reopened saves as it was.
+    const char* none = mfc::FindString(character_ids::kIdsNone);
+    const std::string noLocation = none ? none : "None";
     for (auto* list : {&g.Characters, &g.SecondCharacters})
         for (Character* c : *list)
-            if (c && !named[c->LocationName])
+            if (c && !named[c->LocationName] && c->LocationName != noLocation)
                 c->LocationName.clear();
 }
 

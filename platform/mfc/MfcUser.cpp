@@ -474,15 +474,35 @@ std::string PressEnter(HWND dialog)
     Window* w = FindWindow(dialog);
     if (!w)
         return "no such window";
-    int id = IDOK;
+    Window* button = nullptr;
     for (Window* c : w->children)
         if (c->kind == Kind::Button && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
             if (!c->enabled)
                 return "the default button is disabled";
-            id = c->id;
+            button = c;
             break;
         }
+    const int id = button ? button->id : IDOK;
+    if (!button)
+        button = w->Child(IDOK);
+    // A box that keeps its text when it loses the focus keeps it before the
+    // button acts, as it does for a click on the button: the focus is with
+    // the button for the press, and comes back after it to a dialog that
+    // stays open, unless the dialog placed it elsewhere.
+    const HWND before = FocusWindow();
+    const HWND pressing = button ? button->Handle() : dialog;
+    SetFocusWindow(pressing);
+    if (!FindWindow(dialog))
+        return "";
     Send(dialog, WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED), 0);
+    Window* still = FindWindow(dialog);
+    auto* modal = still ? dynamic_cast<ModalTarget*>(still->object) : nullptr;
+    const bool open = still && still->object->IsWindowVisible() && !(modal && modal->ModalEnded());
+    if (open && FocusWindow() == pressing && before && before != pressing) {
+        std::string why;
+        if (Window* back = FindWindow(before); back && Usable(before, back->kind, &why))
+            SetFocusWindow(before);
+    }
     return "";
 }
 

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "platform/mfc/MfcBackend.h"
 #include "platform/mfc/MfcDialog.h"
@@ -686,6 +687,31 @@ private:
         return nullptr;
     }
 
+    // The control after `from` among its siblings (before it with `back`),
+    // round to the first, that takes the keys; null when none does.
+    static wxWindow* NextTakingKeys(wxWindow* from, bool back)
+    {
+        wxWindow* parent = from->GetParent();
+        if (!parent)
+            return nullptr;
+        const wxWindowList& all = parent->GetChildren();
+        std::vector<wxWindow*> siblings(all.begin(), all.end());
+        const auto at = std::find(siblings.begin(), siblings.end(), from);
+        if (at == siblings.end())
+            return nullptr;
+        const size_t n = siblings.size(), start = size_t(at - siblings.begin());
+        for (size_t step = 1; step < n; ++step) {
+            wxWindow* child = siblings[(back ? start + n - step : start + step) % n];
+            if (!child->IsShownOnScreen() || !child->IsEnabled() || child->IsTopLevel())
+                continue;
+            if (child->CanAcceptFocus() && !dynamic_cast<wxStaticText*>(child) && !ReadOnlyBox(child))
+                return child;
+            if (wxWindow* inner = FirstTakingKeys(child))
+                return inner;
+        }
+        return nullptr;
+    }
+
     // The person resized or maximised the dialog: its model takes the room
     // the toolkit gives it, less the bars it then needs.
     void DialogResized(HWND h, wxTopLevelWindow* dialog)
@@ -1233,6 +1259,19 @@ private:
             grid->CreateGrid(0, 0);
             grid->SetRowLabelSize(0);
             grid->SetColLabelSize(0);
+            // Tab crosses a row's cells; at the row's end it goes on to the
+            // next control (Shift+Tab at its start to the one before), past
+            // the grid's own windows for its fixed rows and columns.
+            grid->Bind(wxEVT_GRID_TABBING, [grid](wxGridEvent& e) {
+                const bool back = e.ShiftDown();
+                const int col = grid->GetGridCursorCol();
+                const bool atEnd = back ? col <= grid->GetNumberFrozenCols() : col >= grid->GetNumberCols() - 1;
+                wxWindow* next = atEnd ? NextTakingKeys(grid, back) : nullptr;
+                if (next)
+                    next->SetFocus();
+                else
+                    e.Skip();
+            });
             grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, [h](wxGridEvent& e) {
                 user::ClickCell(h, e.GetRow(), e.GetCol());
                 e.Skip();
@@ -1661,12 +1700,14 @@ private:
                 w->selPlaced = false;
                 edit->SetSelection(w->selStart, w->selEnd);
             }
-            // A read-only box looks it, on the dialog's face as the
-            // system draws one, not white like a box that takes typing.
+            // A read-only or disabled box looks it, on the dialog's face as
+            // the system draws one, not white like a box that takes typing.
             const bool readOnly = (w->style & ES_READONLY) != 0;
-            if (edit->IsEditable() == readOnly) {
+            if (edit->IsEditable() == readOnly)
                 edit->SetEditable(!readOnly);
-                edit->SetBackgroundColour(readOnly ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) : wxNullColour);
+            const bool face = readOnly || !w->enabled;
+            if (edit->UseBgCol() != face) {
+                edit->SetBackgroundColour(face ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) : wxNullColour);
                 edit->Refresh();
             }
         } else if (auto* box = dynamic_cast<wxCheckBox*>(widget)) {
@@ -1875,8 +1916,26 @@ private:
         // sight as the rest scrolls.
         const int frozenRows = std::min(model->GetFixedRowCount(), rows);
         const int frozenCols = std::min(model->GetFixedColumnCount(), cols);
-        if (grid->GetNumberFrozenRows() != frozenRows || grid->GetNumberFrozenCols() != frozenCols)
+        if (grid->GetNumberFrozenRows() != frozenRows || grid->GetNumberFrozenCols() != frozenCols) {
             grid->FreezeTo(frozenRows, frozenCols);
+            // The labels' windows hand the keys to the cells: Tab into the
+            // grid lands on a cell, not on a label it cannot leave.
+            for (wxWindow* frozen : {grid->GetFrozenCornerGridWindow(), grid->GetFrozenRowGridWindow(),
+                                     grid->GetFrozenColGridWindow()})
+                if (frozen)
+                    frozen->Bind(wxEVT_SET_FOCUS, [grid](wxFocusEvent& e) {
+                        e.Skip();
+                        grid->CallAfter([grid] { grid->GetGridWindow()->SetFocus(); });
+                    });
+        }
+        // The keys that reach the grid start on its first cell that holds a
+        // value, not on a label.
+        if ((grid->GetGridCursorRow() < frozenRows || grid->GetGridCursorCol() < frozenCols) &&
+            rows > frozenRows && cols > frozenCols) {
+            m_syncing = true;
+            grid->SetGridCursor(frozenRows, frozenCols);
+            m_syncing = false;
+        }
         for (int c = 0; c < cols; ++c)
             grid->SetColSize(c, model->GetColumnWidth(c));
         for (int r = 0; r < rows; ++r)

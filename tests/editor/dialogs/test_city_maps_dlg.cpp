@@ -214,6 +214,46 @@ TEST(CityMapsDlg, AnotherFolderBecomesTheScenarioFolderOnlyAtOk)
     EXPECT_NE(w.Grid("Port"), nullptr);
 }
 
+// The chooser opens in the scenario's own folder, wherever the editor last
+// opened a scenario, then in the folder of the layout chosen last.
+TEST(CityMapsDlg, TheChooserOpensWhereTheScenarioLies)
+{
+    CityMapsWorld w("citymaps-chooser", {{"Port", true}});
+    AddCity(w.e.Model(), "Port", "", 1);
+    w.e.doc->m_strCurScenarioDir = w.e.folder.game.string() + "/Scenarios/";
+    const std::string other = w.e.folder.game.string() + "/Scenarios/Other/";
+    std::filesystem::create_directories(other);
+    ASSERT_TRUE(WriteLayout(other + "port.lay", {"Docks"}, {}));
+    w.Run([&](CCityMapsDlg& d) {
+        w.Browse(d, 0, other + "port.lay");
+        w.Browse(d, 0, "");
+        w.e.ui.Cancel(d);
+    });
+    std::vector<std::string> folders;
+    for (const std::string& call : w.e.ui.Calls())
+        if (call.rfind("FileDialog ", 0) == 0)
+            folders.push_back(call.substr(call.find(" in \"") + 5, call.find("\" as ") - call.find(" in \"") - 5));
+    EXPECT_EQ(folders, (std::vector<std::string>{w.dir, other}));
+}
+
+// A city-only scenario's city keeps a name: an emptied name box is refused
+// at OK with a word, and the city keeps its name.
+TEST(CityMapsDlg, CityOnlyNameCannotBeEmptied)
+{
+    CityMapsWorld w("citymaps-noname");
+    CityData* city = AddCity(w.e.Model(), "Port", "", 1);
+    w.Run([&](CCityMapsDlg& d) {
+        const HWND name = mfc::ScopedUi::Item(d, int(kCityNameBoxes[0]));
+        w.e.ui.Type(name, "");
+        w.e.ui.AnswerMessageBox(IDOK, "A city's name cannot be empty.");
+        w.e.ui.Ok(d);
+        EXPECT_TRUE(mfc::ScopedUi::Visible(d.GetSafeHwnd()));
+        w.e.ui.Type(name, "Harbourton");
+        w.e.ui.Ok(d);
+    });
+    EXPECT_EQ(city->Name, "Harbourton");
+}
+
 TEST(CityMapsDlg, CityOnlyRenameAndNotes)
 {
     CityMapsWorld w("citymaps-cityonly");

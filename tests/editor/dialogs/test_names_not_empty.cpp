@@ -67,6 +67,19 @@ TEST(NamesNotEmpty, AClearedNameIsRefusedAndTheSavedFileStaysAlike)
         const char* name;
         const char* message;
     };
+    // A place of the Demographics tree, by its map name.
+    auto demographics = [&](const char* place) {
+        return [&s, place](const std::function<void(CWnd&, NamePlace)>& work) {
+            s.e.ui.OnModal(int(plotforge_ids::kDemographicsDialog), [&s, place, work](CWnd& w) {
+                auto& d = dynamic_cast<CDemographicsDlg&>(w);
+                HTREEITEM item = place_dialog_hands::FindTreeText(d.m_tree, d.m_tree.GetRootItem(), place);
+                ASSERT_NE(item, nullptr) << place;
+                s.e.ui.ClickTreeItem(d.m_tree.GetSafeHwnd(), item);
+                work(d, NamePlace{d.m_tree.GetSafeHwnd(), Ui::Item(d, int(place_ids::kPlaceGameName))});
+            });
+            s.e.view->OpenDemographics("", "");
+        };
+    };
     const Case cases[] = {
         {"group",
          [&](const auto& work) {
@@ -116,6 +129,9 @@ TEST(NamesNotEmpty, AClearedNameIsRefusedAndTheSavedFileStaysAlike)
              s.e.view->OpenMapFeatures("", "");
          },
          "Karsk Prison", "A map feature's Game Name cannot be empty."},
+        {"region", demographics("Eastern Plains"), "Eastern Plains", "A region's Game Name cannot be empty."},
+        {"neighbourhood", demographics("NBHD_OLD_QUARTER"), "Old Quarter",
+         "A neighborhood's Game Name cannot be empty."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,7 +152,7 @@ TEST(NamesNotEmpty, AClearedNameIsRefusedAndTheSavedFileStaysAlike)
     const std::string first = ReadWhole(s.folder + "Sample.scn");
     ASSERT_FALSE(first.empty());
     for (const char* name : {"Iron Guard Volunteers", "Piet Hanslow", "Free Kestria Alliance", "Win Over the Farmers",
-                             "Karsk Prison"})
+                             "Karsk Prison", "Eastern Plains", "Old Quarter"})
         EXPECT_NE(first.find(name), std::string::npos) << name;
     // Reopened and saved again: the same bytes.
     ASSERT_TRUE(again->OnSaveDocument((s.folder + "Again.scn").c_str()));

@@ -1,8 +1,9 @@
 // A small scenario built from File > New through the dialogs, as an author
-// builds one: a city, the two alliances, a group backing each, a character
-// in each group, one of them leading hers and her alliance. Saved and played
-// for 30 days by the headless runner, every group is a member of its
-// alliance and no alliance is left without groups.
+// builds one: a city, the two alliances, a group backing each, characters
+// in each group with portraits of their own, one of them leading hers and
+// her alliance. Saved and played for 30 days by the headless runner, every
+// group is a member of its alliance and no alliance is left without groups;
+// reopened and saved again, the file keeps its bytes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "../EditorFixture.h"
+#include "../SampleRoundTrip.h"
 #include "GroupBacking.h"
 #include "editor/resources/AllianceIds.h"
 #include "editor/resources/CharacterIds.h"
@@ -63,11 +65,15 @@ void AddBackingGroup(StartedEditor& e, CGroupsDlg& d, const std::string& name, i
     group_backing::BackAlliance(e.ui, d, alliance, 2);
 }
 
-// Adds a character and puts her in the group, as its leader or not.
-void AddMember(StartedEditor& e, CCharactersDlg& d, const std::string& name, const std::string& group, bool leads)
+// Adds a character with the portrait of that row and puts her in the
+// group, as its leader or not.
+void AddMember(StartedEditor& e, CCharactersDlg& d, const std::string& name, int portrait, const std::string& group,
+               bool leads)
 {
     ASSERT_TRUE(group_backing::AddAndSelect(e.ui, d, d.m_list, character_ids::kNewName, character_ids::kAdd, name))
         << name;
+    e.ui.ActivatePage(d.m_sheet, 0);
+    e.ui.ClickCell(mfc::ScopedUi::Item(*d.m_pDescription, character_ids::kPortraitGrid), portrait, 0);
     e.ui.ActivatePage(d.m_sheet, kNewLocationTab);
     CTreeCtrl& tree = d.m_pLocation->m_groupTree;
     HTREEITEM item = NewTreeItem(tree, group);
@@ -134,15 +140,28 @@ TEST(NewScenarioGroups, BuiltFromNewItsGroupsJoinTheirAlliancesAndPlay)
     ASSERT_NE(g.FindGroup("Guard"), nullptr);
     EXPECT_EQ(g.FindGroup("Guard")->RegimeBase, 50);
 
-    // A character in each group; Ann leads the Guard.
+    // Characters in each group, each with a portrait of her own; Ann leads
+    // the Guard.
+    e.doc->m_strImagesDir = e.folder.GameDir() + "gui/images/";
+    fs::create_directories(e.doc->m_strImagesDir);
+    const std::vector<std::string> names = {"Ann", "Bo", "Cy", "Di", "Ed", "Flo"};
+    for (size_t i = 0; i < names.size(); ++i)
+        editor_fixture::WriteImage(fs::path(e.doc->m_strImagesDir) / ("UI_CHP_" + std::to_string(i) + ".tga"), 64, 64,
+                                   {uint8_t(40 * i), 0, 0, 255}, 24);
     e.ui.OnModal(int(plotforge_ids::kCharactersDialog), [&](CWnd& w) {
         e.ui.Pump();
         auto& d = dynamic_cast<CCharactersDlg&>(w);
-        AddMember(e, d, "Ann", "Guard", true);
-        AddMember(e, d, "Bo", "Guild", false);
+        for (size_t i = 0; i < names.size(); ++i)
+            AddMember(e, d, names[i], int(i), i % 2 ? "Guild" : "Guard", i == 0);
         e.ui.Ok(d);
     });
     e.ui.Click(e.Item(plotforge_ids::kCharactersButton));
+    // Each keeps her portrait, and the worklist asks for none.
+    for (const std::string& name : names) {
+        const Character* c = g.FindCharacter(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_NE(c->FaceFilename, "") << name;
+    }
 
     // Every group stands in its alliance's member list, and once.
     const Group* guard = g.FindGroup("Guard");
@@ -197,9 +216,9 @@ TEST(NewScenarioGroups, BuiltFromNewItsGroupsJoinTheirAlliancesAndPlay)
     e.ui.Click(e.Item(plotforge_ids::kAlliancesButton));
     ASSERT_NE(g.PoliticalOrgs[size_t(annSide)]->Leader, nullptr);
     EXPECT_EQ(g.PoliticalOrgs[size_t(annSide)]->Leader->Name, "Ann");
-    // No membership or group-leader entry is left in the worklist.
+    // No portrait, membership or group-leader entry is left in the worklist.
     for (const editor::WorklistEntry& entry : e.doc->WorklistEntries().Entries())
-        EXPECT_TRUE(entry.kind != 18 && entry.kind != 20) << entry.text;
+        EXPECT_TRUE(entry.kind != 13 && entry.kind != 18 && entry.kind != 20) << entry.text;
 
     const std::string saved = dir + "Test.scn";
     e.ui.AnswerFileDialog(saved);
@@ -218,6 +237,17 @@ TEST(NewScenarioGroups, BuiltFromNewItsGroupsJoinTheirAlliancesAndPlay)
         EXPECT_NE((*it)[2].str(), "0") << (*it)[1].str() << " has no groups:\n" << summary;
     }
     EXPECT_EQ(alliances, 2) << summary;
+
+    // Reopened and saved again, the scenario keeps its bytes: the characters
+    // given no starting location keep "None", the alliances their estimates.
+    CPlotforgeDoc again;
+    again.m_strGameDir = e.folder.GameDir();
+    ASSERT_TRUE(again.OnOpenDocument(saved.c_str()));
+    const std::string resaved = dir + "Again.scn";
+    ASSERT_TRUE(again.OnSaveDocument(resaved.c_str()));
+    const std::string first = sample_round_trip::ReadWhole(saved), second = sample_round_trip::ReadWhole(resaved);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first == second) << "the reopened scenario saved otherwise";
 }
 
 }  // namespace

@@ -189,6 +189,10 @@ TEST(NumberBoxes, AValueTypedIntoAnEmptiedBoxIsTheValueSaved)
             EXPECT_EQ(Ui::TextSelection(box), std::make_pair(0, 1));
             if (c.capped)
                 s.e.ui.AnswerMessageBox(IDOK, std::string(" to ") + c.shown + ";");
+            // A key that is no digit is dropped with a word.
+            for (const char* at = c.typed; *at; ++at)
+                if (*at < '0' || *at > '9')
+                    s.e.ui.AnswerMessageBox(IDOK, std::string("\"") + *at + "\" was dropped");
             s.e.ui.Keys(box, c.typed);
             s.e.ui.Focus(Ui::Item(d, IDOK));  // Tab
             EXPECT_EQ(Ui::Text(box), c.shown);

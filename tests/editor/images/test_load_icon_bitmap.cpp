@@ -150,14 +150,16 @@ TEST_F(IconFolder, ASmallerSquareIsTakenWhereSmallerIsAllowed)
         bool taken;
     } cases[] = {
         {"s64.tga", 64, 64, true}, {"s128.tga", 128, 128, true}, {"s16.tga", 16, 16, true},
-        {"s8.tga", 8, 8, false},   {"wide.tga", 64, 32, false},  {"big.tga", 256, 256, false},
+        {"s8.tga", 8, 8, false},   {"wide.tga", 64, 32, false},  {"big.tga", 1024, 1024, false},
     };
     for (const Case& c : cases) {
         ScopedUi ui;
         IconPicture picture;
         const std::string path = Write(c.name, Targa(Gradient(c.width, c.height), 24));
         if (!c.taken)
-            ui.AnswerMessageBox(IDOK, "This type of icon should be a 128 x 128 bitmap.");
+            ui.AnswerMessageBox(IDOK, "This type of icon should be a square bitmap from 16 x 16 to 128 x 128.  " +
+                                          path + " is a " + std::to_string(c.width) + " x " +
+                                          std::to_string(c.height) + " bitmap.");
         LoadIconBitmap(path, picture, 128, false, true);
         EXPECT_EQ(!picture.Empty(), c.taken) << c.name;
         EXPECT_EQ(CountBoxes(ui), c.taken ? 0u : 1u) << c.name;

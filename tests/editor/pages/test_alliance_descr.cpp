@@ -126,8 +126,9 @@ TEST(AllianceDescr, NamesAndTheThreshold)
         };
         const Case cases[] = {{"1500", 999, "999"}, {"-3", 0, "0"}, {"42", 42, "42"}, {"99999999999", 999, "999"}};
         for (const Case& c : cases) {
-            if (c.stored == 999)
-                w.e.ui.AnswerMessageBox(IDOK, "from 0 to 999");
+            // Brought into the box's range with a word.
+            if (c.stored == 999 || c.stored == 0)
+                w.e.ui.AnswerMessageBox(IDOK, "from 0 to 999; " + std::string(c.shown) + " is kept.");
             w.e.ui.Type(h.Item(ad::kThresholdEdit), c.typed);
             EXPECT_EQ(regime.CollapseThreshold, c.stored) << c.typed;
             EXPECT_EQ(mfc::ScopedUi::Text(h.Item(ad::kThresholdEdit)), c.shown) << c.typed;

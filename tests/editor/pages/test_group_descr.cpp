@@ -182,8 +182,10 @@ TEST(GroupDescr, NumberBoxesReadHostileTextSafely)
         const Case cases[] = {{"42", 42, "42"},   {"", 0, "0"},         {"abc", 0, "0"},
                               {"-5", 0, "0"},     {"1500", 999, "999"}, {"99999999999", 999, "999"}};
         for (const Case& c : cases) {
-            if (c.stored == 999)
-                w.e.ui.AnswerMessageBox(IDOK, "from 0 to 999");
+            if (c.stored == 999 || c.typed == std::string("-5"))
+                w.e.ui.AnswerMessageBox(IDOK, "from 0 to 999;");
+            if (c.typed == std::string("abc"))
+                w.e.ui.AnswerMessageBox(IDOK, "\"abc\" were dropped and 0 is kept.");
             w.e.ui.Type(h.Item(gd::kMoneyEdit), c.typed);
             EXPECT_EQ(g.Resources_Money, c.stored) << c.typed;
             EXPECT_EQ(h.Text(gd::kMoneyEdit), c.shown) << c.typed;
@@ -198,6 +200,44 @@ TEST(GroupDescr, NumberBoxesReadHostileTextSafely)
     EXPECT_EQ(farmers->Resources_Money, 999);
     EXPECT_EQ(farmers->StartingMoney, 999);
     EXPECT_EQ(farmers->StartingRegimeBasePoints, 7);
+}
+
+// A number typed key by key and the same text pasted are read alike: the
+// characters that are no digits are dropped, each time with a word.
+TEST(GroupDescr, TypedAndPastedNumbersReadAlike)
+{
+    CharacterWorld w("gdescr-typed-pasted");
+    w.RunGroups([&](CGroupsDlg& d) {
+        GroupDescrHands h{w, d};
+        Group& g = h.Selected();
+        const HWND box = h.Item(gd::kMoneyEdit);
+        struct Case {
+            const char* text;
+            int32_t kept;
+            const char* dropped;  // "" when nothing is
+        };
+        const Case cases[] = {{"4a0", 40, "a"}, {"4x56", 456, "x"}, {"abc", 0, "abc"},
+                              {"xy", 0, "xy"},  {"12", 12, ""},     {" 7 ", 7, ""}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            // Pasted: the box's text replaced at once, one word for all.
+            w.e.ui.Type(box, "5");
+            if (*c.dropped)
+                w.e.ui.AnswerMessageBox(IDOK, std::string("\"") + c.dropped + "\"");
+            w.e.ui.Type(box, c.text);
+            EXPECT_EQ(g.Resources_Money, c.kept);
+            EXPECT_EQ(h.Text(gd::kMoneyEdit), std::to_string(c.kept));
+            // Typed over the whole text, key by key: a word for each key dropped.
+            w.e.ui.Type(box, "5");
+            w.e.ui.SelectText(box, 0, -1);
+            for (const char* at = c.dropped; *at; ++at)
+                w.e.ui.AnswerMessageBox(IDOK, std::string("\"") + *at + "\" was dropped");
+            w.e.ui.Keys(box, c.text);
+            EXPECT_EQ(g.Resources_Money, c.kept);
+            EXPECT_EQ(h.Text(gd::kMoneyEdit), std::to_string(c.kept));
+        }
+        w.e.ui.Ok(d);
+    });
 }
 
 TEST(GroupDescr, ShowingAGroupMarksNothing)

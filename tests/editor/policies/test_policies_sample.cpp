@@ -98,7 +98,7 @@ TEST(PoliciesSample, ACustomPolicyAddedAndValuedSurvivesSaveAndReopen)
 }  // namespace
 
 // The sample's Water Rights is inactive as its table gives it; its tooltip
-// edited on the page (which says custom policies are always active) makes
+// edited on the page (which says a custom policy added or edited is active) makes
 // it active, and nothing else changes.
 TEST(PoliciesSample, ACustomPolicyEditedBecomesActive)
 {

@@ -726,10 +726,10 @@ TEST(PlotforgeOpeners, PlaceDialogsRemoveTheEntriesTheyClosed)
     e.ui.OnModal(int(kDemographicsDialog), [&](CWnd& w) {
         auto& d = dynamic_cast<CDemographicsDlg&>(w);
         d.m_records.resize(2);
-        d.m_records[0].mapName = "East";
+        d.m_records[0].mapName = d.m_records[0].gameName = "East";
         d.m_records[0].entered = 1;
         d.m_records[1].kind = kDemographicNeighbourhood;
-        d.m_records[1].mapName = "North";
+        d.m_records[1].mapName = d.m_records[1].gameName = "North";
         d.m_records[1].cityName = "Capital";
         e.ui.Ok(w);
     });

@@ -1,6 +1,7 @@
 // plotforge on the wx back end under an X server of the test's own, on the
 // shipped sample saved as a scenario file: in Demographics a neighbourhood
-// is clicked and a percentage past the top typed into its box by a person.
+// is clicked and a percentage past the top typed into its box by a person;
+// City Maps draws the rows without a city disabled.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -153,6 +154,41 @@ TEST(PlacesDisplay, ATreeClickKeepsTheDialogScrolledAndAClosedRowClosed)
     EXPECT_FALSE(marked(down, 76)) << "the refused city is marked";
     EXPECT_FALSE(marked(down, 94)) << "Eastern Plains is still marked";
 
+    EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";
+    run.editor.Stop();
+}
+
+// City Maps on the sample, whose one city is Vellamar: the Notes boxes of the
+// rows without a city are disabled and drawn on the dialog's face, not
+// white like the first row's, which takes a note.
+TEST(PlacesDisplay, CityMapsRowsWithoutACityLookDisabled)
+{
+    if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    EditorOnSample run("places_city_maps");
+    ASSERT_EQ(run.Start(), "");
+    run.ClickFormButton(11, 385);
+    const unsigned long dialog = run.WaitForDialog("City Maps");
+    ASSERT_NE(dialog, 0u) << "no City Maps dialog";
+    // Beside the form it reaches past the screen's edge: moved to the corner.
+    xclient::Shell("xdotool windowmove " + std::to_string(dialog) + " 0 0");
+    Grab shown;
+    ASSERT_TRUE(shown.WaitSteady(run.display, dialog, [](const Grab& g) {
+        return g.width > 1000 && g.rgb[size_t(45) * size_t(g.width) + 990] != 0;
+    })) << "the dialog did not come whole into sight";
+    // The Notes boxes run from x 687 to 1000, row r from y 36 + 29 r, 19
+    // high; a point near each box's right end, clear of its text.
+    auto at = [&](int x, int y) { return shown.rgb[size_t(y) * size_t(shown.width) + size_t(x)]; };
+    auto white = [](uint32_t p) { return ((p >> 16) & 0xFF) > 0xF5 && ((p >> 8) & 0xFF) > 0xF5 && (p & 0xFF) > 0xF5; };
+    EXPECT_TRUE(white(at(990, 45))) << std::hex << at(990, 45);
+    for (int row = 1; row < 12; ++row) {
+        const uint32_t inside = at(990, 45 + 29 * row);
+        EXPECT_FALSE(white(inside)) << "row " << row + 1 << " is drawn white";
+        EXPECT_EQ(inside, at(990, 45 + 29)) << "row " << row + 1;
+    }
+    // Cancel, at (925, 406), 75 x 23.
+    Click(dialog, 962, 417);
+    EXPECT_TRUE(run.WaitGone("City Maps"));
     EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";
     run.editor.Stop();
 }

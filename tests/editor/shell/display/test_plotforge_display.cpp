@@ -95,6 +95,14 @@ TEST(PlotforgeDisplay, TheMainFormOfTheSavedSampleAndATitleTypedAndSaved)
     EXPECT_NE(face, 0xFFFFFFu) << "the path box's face";
     for (int shift : {0, 8, 16})
         EXPECT_GT(int((face >> shift) & 0xFF), 200) << "the path box's face " << std::hex << face;
+    // So does the Country Name box, disabled while the scenario has a map:
+    // the same face.
+    Box country;
+    TemplateRect(plotforge_ids::kMainForm, plotforge_ids::kCountryEdit, &country.left, &country.top, &country.right,
+                 &country.bottom);
+    const uint32_t countryFace =
+        rgb[size_t(run.formY + country.bottom - 5) * size_t(width) + size_t(run.formX + country.right - 6)];
+    EXPECT_EQ(countryFace, face) << "the disabled Country Name box's face " << std::hex << countryFace;
 
     // The gauge's five bands, bottom to top, in their exact colours.
     Band bands[5] = {{0xFF0000}, {0xFF8000}, {0xFFFF80}, {0x48FF48}, {0x00B400}};
