@@ -80,3 +80,23 @@ void gbuiGlyph2D::SetTexture(NiTexture* texture)
         if (NiTexturingProperty::Map* base = texturing->GetBaseMap())
             base->SetTexture(texture);
 }
+
+void gbuiGlyph2D::SetPicture(NiTexture* texture)
+{
+    const int32_t oldWidth = m_texelWidth, oldHeight = m_texelHeight;
+    SetTexture(texture);
+    const int32_t width = texture ? int32_t(texture->GetWidth()) : 0;
+    const int32_t height = texture ? int32_t(texture->GetHeight()) : 0;
+    if (width > 0 && height > 0) {
+        if (oldWidth > 0 && oldHeight > 0) {
+            m_scaleX *= float(oldWidth) / float(width);
+            m_scaleY *= float(oldHeight) / float(height);
+        }
+        m_texelX = 0;
+        m_texelY = 0;
+        m_texelWidth = width;
+        m_texelHeight = height;
+    }
+    m_dirty = 1;
+    UpdateGeometry();
+}

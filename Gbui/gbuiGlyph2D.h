@@ -24,6 +24,11 @@ public:
     void GetTexelOffset(float& u, float& v) const;
     // A change of size is left to the next UpdateGeometry.
     void SetTexture(NiTexture* texture);
+    // The whole texture drawn once, in the size the glyph has now (its texel
+    // rectangle times its scale), and rebuilt at once: a picture of any size
+    // fills the box its layout made for it instead of being cut or repeated.
+    // A null texture only clears the picture.
+    void SetPicture(NiTexture* texture);
     // Drawn size in the unit mode's units.
     void GetSize(float& width, float& height) const;
 

@@ -713,7 +713,12 @@ class Checker:
         if not os.path.isdir(scenarios):
             self.error(root, "no Scenarios folder")
             return
-        self.check_rules(scenarios)
+        rules = self.check_rules(scenarios)
+        kinds = tactic_target_kinds(self.repo)
+        if kinds is None:
+            print("note: no game source: the placeholders of tactic texts are not checked against their targets")
+        else:
+            check_tactic_text_targets(self, scenarios, rules, kinds)
         folders = sorted(d for d in os.listdir(scenarios) if os.path.isdir(os.path.join(scenarios, d)))
         if not folders:
             self.error(scenarios, "no scenario folder")
@@ -721,6 +726,106 @@ class Checker:
             self.load_scenario(os.path.join(scenarios, d))
             self.check_scenario(os.path.join(scenarios, d))
         self.check_crowd()
+
+
+# --------------------------------------------------------------------------
+# A tactic's texts, and the reason and consequence texts it names, are filled
+# in with the tactic as the message's target: "TG" and its kin come from the
+# tactic's target, so a text naming what its tactic's targets lack shows the
+# bare name ("The arrests have angered TG ALC.").
+
+# Placeholders every tactic's text may hold (the tactic, its acting character,
+# the regime and the movement, chosen persons).
+TACTIC_PLACEHOLDERS = {
+    "OTH ALC", "PLCY", "PERC VOTES", "PERC VOTERS", "OPT", "TACTIC NAME", "# EXEC DAYS", "REASON", "CONSEQ",
+    "QUALITY", "TRAVEL TIME", "TACTIC DATE", "DESC #", "TK CHR", "TK CHR GRP", "TK CHR ALC", "TK CHR ALC LDR",
+    "TK CHR LN", "REG", "REG NAME", "MVT NAME", "MVT ACR", "REG ACR", "REG LDR", "REG LDR LAST", "MVT LDR",
+    "MOV LDR", "MVT LDR LAST", "MOV LDR LAST", "MVT RND LDR", "MOV RND LDR", "MVT RND LDR LAST",
+    "MOV RND LDR LAST", "REG RND MIL LDR", "REG RND MIL LDR LAST", "REG RND POL LDR", "REG RND POL LDR LAST",
+    "DISASTER", "EVENT", "CURRENTPHASE", "NEXTPHASE", "CR", "Text to be added",
+}
+# And those its target fills, by the kind of target ("TG ALC" and
+# "TG CHR ALC" are one placeholder; "DEAD" is the character mourned at a
+# neighbourhood's funeral).
+TARGET_PLACEHOLDERS = {
+    "Character": {"TG", "TG CHR LN", "TG GRP", "TG ALC", "TG CHR ALC"},
+    "Group": {"TG", "TG GRP", "# MONEY"},
+    "Alliance": set(),
+    "Building": {"TG", "BLDG", "LOC", "TG NGHRGN"},
+    "Neighborhood": {"TG", "TG NGHRGN", "DEAD"},
+    "Region": {"TG", "TG NGHRGN"},
+    "City": {"TG"},
+}
+TACTIC_TEXT_COLUMNS = ["SuccessStub", "SuccessText", "FailureStub", "FailureText", "Day1Stub", "Day1Text",
+                       "RegimeFailHed", "RegimeSuccessHed", "MovementFailHed", "MovementSuccessHed"]
+TACTIC_REASON_COLUMNS = ["SuccessConseq", "FailureConseq", "Reasons", "GenFailReasons"]
+
+
+def tactic_target_kinds(repo):
+    """Display name -> the kinds of target its class takes (a building
+    target is a building or a map feature), as the classes' constructors set
+    them; None without the game's source."""
+    table = os.path.join(repo, "game", "model", "TacticTables.cpp")
+    folder = os.path.join(repo, "game", "tactics")
+    if not os.path.isfile(table) or not os.path.isdir(folder):
+        return None
+    def body(text, start):
+        depth, end = 1, start
+        while depth and end < len(text):
+            depth += {"{": 1, "}": -1}.get(text[end], 0)
+            end += 1
+        return text[start:end]
+
+    sets = r"\bbTargets(\w+)\s*=\s*true"
+    kinds, helpers, calls = {}, {}, {}
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".cpp"):
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            text = f.read()
+        # Helpers that set the targets of the tactic they are given.
+        for m in re.finditer(r"^\w[\w:<>]* (\w+)\(Tactic& (\w+)\)\s*\{", text, re.M):
+            helpers[m.group(1)] = set(re.findall(rf"\b{m.group(2)}\." + sets[2:], body(text, m.end())))
+        for m in re.finditer(r"^(Tactic_\w+)::\1\(\)[^{;]*\{", text, re.M):
+            b = body(text, m.end())
+            kinds[m.group(1)] = set(re.findall(sets, b))
+            calls[m.group(1)] = re.findall(r"\b(\w+)\(\*this\)", b)
+    for cls, called in calls.items():
+        for helper in called:
+            kinds[cls] |= helpers.get(helper, set())
+    with open(table, encoding="utf-8") as f:
+        classes = re.findall(r'\{"(Tactic_\w+)",\s*"([^"]+)"\}', f.read())
+    return {display: kinds.get(cls, set()) for cls, display in classes}
+
+
+def check_tactic_text_targets(checker, folder, rules, kinds):
+    """Every placeholder of a tactic's texts can be filled for each kind of
+    target the tactic takes."""
+    tactics = {}
+    for row in rules["Tactics.csv"].data():
+        tactics.setdefault(row["Name"], row)
+    reasons = {}
+    for row in rules["ReasonList.csv"].data():
+        reasons.setdefault(next(iter(row.values()), ""), row["Text"])
+    tactics_where = os.path.relpath(os.path.join(folder, "Tactics.csv"), checker.root)
+    reasons_where = os.path.relpath(os.path.join(folder, "ReasonList.csv"), checker.root)
+    for name, row in tactics.items():
+        targets = sorted(kinds.get(name, set()))
+        texts = [(f'{tactics_where} "{name}" {col}', row[col]) for col in TACTIC_TEXT_COLUMNS]
+        for col in TACTIC_REASON_COLUMNS:
+            for tag in list_cell(row[col]):
+                if tag in reasons:
+                    texts.append((f'{reasons_where} "{tag}" ({col} of "{name}")', reasons[tag]))
+        for where, text in texts:
+            for placeholder in dict.fromkeys(re.findall(r"<([^<>]*)>", text)):
+                if placeholder in TACTIC_PLACEHOLDERS or placeholder not in PLACEHOLDERS:
+                    continue  # unknown ones are reported with the table
+                lacking = [k for k in targets if placeholder not in TARGET_PLACEHOLDERS.get(k, set())]
+                if not targets:
+                    checker.error(where, f'"<{placeholder}>" cannot be filled: the tactic takes no target')
+                elif lacking:
+                    checker.error(where, f'"<{placeholder}>" cannot be filled for a target of the kind '
+                                         + ", ".join(lacking))
 
 
 def check_display_names_against_source(checker, repo):

@@ -110,8 +110,10 @@ NiApplication* CreateApplicationObject() { return CreateGameApp(); }
 
 GameApp* GameApp::Get() { return dynamic_cast<GameApp*>(ms_pkApplication); }
 
+// No status bar: the window's client area is the game's picture and nothing
+// more, so a window of the screen's size fits on that screen.
 GameApp::GameApp(const GameAppOptions& options)
-    : NiApplication("VLTR", 800, 600, 0, ICON_ID, 2, 0), m_kOptions(options)
+    : NiApplication("VLTR", 800, 600, 0, ICON_ID, 0, 0), m_kOptions(options)
 {
     ms_ucDebug = CommandLineHasOption("debug") ? 1 : 0;
     m_versionInfo.Load(m_exeName.c_str());

@@ -150,6 +150,45 @@ TEST_F(ScreenDrawables, GlyphSizesAndTexelOffsets)
     EXPECT_EQ(whole->m_dirty, 1);
 }
 
+// A picture put into a glyph laid out for another size: drawn whole and
+// once (texture coordinates 0 to 1) in the glyph's size, at once; the box
+// keeps its size through any number of pictures.
+TEST_F(ScreenDrawables, APictureFillsTheGlyphsBoxOnce)
+{
+    NiPointer<NiTexture> placeholder = Texture(16, 16);
+    struct Case {
+        int32_t texel;      // the layout's texel rectangle, square
+        uint32_t w, h;      // the picture
+        uint32_t flags;     // pixels, or relative units
+    };
+    const Case cases[] = {{64, 64, 64, 0}, {64, 128, 64, 0}, {128, 64, 64, 8}, {64, 32, 16, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.texel) + " texels, picture " + std::to_string(c.w) + " x " +
+                     std::to_string(c.h));
+        NiPointer<gbuiGlyph2D> glyph =
+            new gbuiGlyph2D(placeholder, 0, 0, c.texel, c.texel, 0, 0, kRed, c.flags, 0.5f, 0.5f);
+        float boxW = 0, boxH = 0;
+        glyph->GetSize(boxW, boxH);
+        for (int round = 0; round < 2; ++round) {
+            NiPointer<NiTexture> picture = Texture(round ? c.h : c.w, round ? c.w : c.h);
+            glyph->SetPicture(picture);
+            EXPECT_EQ(glyph->m_spTexture, picture);
+            EXPECT_EQ(glyph->m_dirty, 0);
+            const ScreenElement* e = Element(*glyph);
+            EXPECT_FLOAT_EQ(e->GetTextures()[0].u, 0.0f);
+            EXPECT_FLOAT_EQ(e->GetTextures()[0].v, 0.0f);
+            EXPECT_FLOAT_EQ(e->GetTextures()[2].u, 1.0f);
+            EXPECT_FLOAT_EQ(e->GetTextures()[2].v, 1.0f);
+            float w = 0, h = 0;
+            glyph->GetSize(w, h);
+            EXPECT_FLOAT_EQ(w, boxW);
+            EXPECT_FLOAT_EQ(h, boxH);
+            EXPECT_FLOAT_EQ(e->GetPositions()[2].x - e->GetPositions()[0].x, boxW);
+            EXPECT_FLOAT_EQ(e->GetPositions()[2].y - e->GetPositions()[0].y, boxH);
+        }
+    }
+}
+
 TEST_F(ScreenDrawables, PropertyMakers)
 {
     NiPointer<NiAlphaProperty> alpha =

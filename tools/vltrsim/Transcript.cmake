@@ -1,5 +1,6 @@
 # The transcript of the sample year: the summary of the sample scenario over
-# 365 days with seed 1, the regime AI's decisions listed. Compares it with the
+# 365 days with seed 1, the regime AI's decisions listed, with no placeholder
+# of its messages left unfilled. Compares it with the
 # checked-in copy, or with -DUPDATE=ON writes that copy (`make transcript`).
 # A change that alters it updates it in the same commit, and says why the
 # game now plays differently.
@@ -10,6 +11,16 @@ execute_process(COMMAND ${VLTRSIM} --data ${DATA} --scenario Sample --seed 1 --d
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "vltrsim exited with ${rc}:\n${err}\n${out}")
+endif()
+# Every placeholder of the year's messages was filled: the message system
+# logs each one it could not fill.
+if(EXISTS ${WORK}/messageDebug.log)
+  file(STRINGS ${WORK}/messageDebug.log unknown REGEX "Unknown tag")
+  if(unknown)
+    list(REMOVE_DUPLICATES unknown)
+    string(REPLACE ";" "\n" unknown "${unknown}")
+    message(FATAL_ERROR "the sample year posts placeholders it cannot fill (${WORK}/messageDebug.log):\n${unknown}")
+  endif()
 endif()
 if(UPDATE)
   file(WRITE ${TRANSCRIPT} "${out}")

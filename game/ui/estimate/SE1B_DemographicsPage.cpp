@@ -140,17 +140,7 @@ void SE1B_DemographicsPage::ShowAllianceIcon(gbuiGlyph2D* glyph, const Political
         return;
     // The style's texel rectangle is the clear picture's; the alliance's
     // picture, of any size, is drawn whole in the same box.
-    const int32_t width = static_cast<int32_t>(texture->GetWidth());
-    const int32_t height = static_cast<int32_t>(texture->GetHeight());
-    if (width <= 0 || height <= 0)
-        return;
-    glyph->m_scaleX *= static_cast<float>(glyph->m_texelWidth) / static_cast<float>(width);
-    glyph->m_scaleY *= static_cast<float>(glyph->m_texelHeight) / static_cast<float>(height);
-    glyph->m_texelX = 0;
-    glyph->m_texelY = 0;
-    glyph->m_texelWidth = width;
-    glyph->m_texelHeight = height;
-    glyph->SetTexture(texture);
+    glyph->SetPicture(texture);
 }
 
 SE1B_DemographicsPage::GlyphOffset SE1B_DemographicsPage::GetLevelGlyphOffset(int32_t level)

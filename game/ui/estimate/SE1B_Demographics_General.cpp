@@ -178,7 +178,7 @@ void SE1B_Demographics_General::SetSubjectPicture(void* texture)
         return;
     if (NiPointer<gbuiGlyph2D> glyph = picture->m_pForegroundGlyph) {
         if (texture)
-            glyph->SetTexture(static_cast<NiTexture*>(texture));
+            glyph->SetPicture(static_cast<NiTexture*>(texture));
         glyph->SetTexelOffset(0.0f, 0.0f);
     }
     picture->Show(false);

@@ -36,7 +36,7 @@ constexpr InfoPaneFrame::Roles kMapFeatureRoles = {
 void SetPictureTexture(gbuiBasicControl* control, void* texture)
 {
     if (control && control->m_pBackgroundGlyph)
-        control->m_pBackgroundGlyph->SetTexture(static_cast<NiTexture*>(texture));
+        control->m_pBackgroundGlyph->SetPicture(static_cast<NiTexture*>(texture));
 }
 
 }  // namespace

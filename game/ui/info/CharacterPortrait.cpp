@@ -281,7 +281,7 @@ void CharacterPortrait::Refresh(bool frameAndFaceOnly)
         if (selection) {
             selection->Disable(false);
             if (NiPointer<gbuiGlyph2D> face = selection->GetGlyph())
-                face->SetTexture(m_defaultFace.m_spTexture);
+                face->SetPicture(m_defaultFace.m_spTexture);
         }
         if (main)
             main->SetGlyphOffset(kNoneCellX, kNoneCellY);
@@ -297,7 +297,7 @@ void CharacterPortrait::Refresh(bool frameAndFaceOnly)
     // glyph without a texture safely.
     if (selection) {
         if (NiPointer<gbuiGlyph2D> face = selection->GetGlyph())
-            face->SetTexture(static_cast<NiTexture*>(character->FaceTexture));
+            face->SetPicture(static_cast<NiTexture*>(character->FaceTexture));
     }
     if (frameAndFaceOnly)
         return;
@@ -367,7 +367,7 @@ void CharacterPortrait::Refresh(bool frameAndFaceOnly)
     if (org && org->Leader == character) {
         ShowPortraitControl(badge, true);
         if (badge && badge->m_pForegroundGlyph)
-            badge->m_pForegroundGlyph->SetTexture(static_cast<NiTexture*>(org->ImageTextureSmall));
+            badge->m_pForegroundGlyph->SetPicture(static_cast<NiTexture*>(org->ImageTextureSmall));
     } else {
         ShowPortraitControl(badge, false);
     }

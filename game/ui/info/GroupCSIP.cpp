@@ -80,7 +80,7 @@ void GroupCSIP::RefreshOwn(GameData& game)
         title->m_lineSpacing = -5.0f;
     if (gbuiBasicControl* image = ControlById(kImageId)) {
         if (gbuiGlyph2D* glyph = image->m_pBackgroundGlyph)
-            glyph->SetTexture(static_cast<NiTexture*>(g.ImageTexture));
+            glyph->SetPicture(static_cast<NiTexture*>(g.ImageTexture));
     }
     SetText(kCategoryId, CategoryText(g.Category, g.bStateOwned));
     if (gbuiBasicControl* leader = ControlById(kLeaderId)) {

@@ -390,6 +390,11 @@ bool InfoScreen::CreateLayout()
         highlight->SetDepth(highlight->m_z - 0.25f);
     if (gbuiBasicControl* chart = m_layout.GetControlById(kChartId))
         chart->SetDepth(chart->m_z - 0.5f);
+    // The legend's entries and icons, made later as siblings of their
+    // paper, are drawn over it: at one depth the paper would hide their
+    // fill when the pointer rests on them.
+    if (gbuiBasicControl* paper = m_layout.GetControlById(kLegendPaperId))
+        paper->SetDepth(paper->m_z + 0.25f);
     if (gbuiBasicControl* hidden = m_layout.GetControlById(kHiddenId)) {
         hidden->Hide(false);
         hidden->SetParent(nullptr);
@@ -682,24 +687,11 @@ void InfoScreen::BuildLinesAndLegend(GameData& game)
             const PoliticalOrg* org = game.PoliticalOrgs[s - 2];
             auto* icon = new gbuiButton(kIconId, iconStyle, kAllianceIconX, y - kAllianceIconLift, kAllianceIconWidth,
                                         kAllianceIconHeight, org ? org->Name.c_str() : "", "");
-            // The icon's glyph was built on the style's picture: a new one
-            // needs its corners measured again. The medium picture is the
-            // glyph's own size; the large one shows in full at that size.
+            // The icon's glyph was built on the style's picture; the
+            // medium picture, or the large one, shows whole in its box.
             void* picture = org ? (org->ImageTextureMedium ? org->ImageTextureMedium : org->ImageTexture) : nullptr;
-            if (gbuiGlyph2D* glyph = icon->m_pBackgroundGlyph; glyph && picture) {
-                auto* texture = static_cast<NiTexture*>(picture);
-                const float width = static_cast<float>(glyph->m_texelWidth), height = static_cast<float>(glyph->m_texelHeight);
-                glyph->SetTexture(texture);
-                glyph->m_texelX = glyph->m_texelY = 0;
-                glyph->m_texelWidth = static_cast<int32_t>(texture->GetWidth());
-                glyph->m_texelHeight = static_cast<int32_t>(texture->GetHeight());
-                if (glyph->m_texelWidth > 0 && glyph->m_texelHeight > 0 && width > 0.0f && height > 0.0f) {
-                    glyph->m_scaleX *= width / static_cast<float>(glyph->m_texelWidth);
-                    glyph->m_scaleY *= height / static_cast<float>(glyph->m_texelHeight);
-                }
-                glyph->m_dirty = 1;
-                glyph->UpdateGeometry();
-            }
+            if (gbuiGlyph2D* glyph = icon->m_pBackgroundGlyph; glyph && picture)
+                glyph->SetPicture(static_cast<NiTexture*>(picture));
             icon->SetEventSink(&m_layout.GetEventQueue());
             icon->EnableEvent(1);
             if (panel)

@@ -78,6 +78,7 @@ public:
     enum : int32_t {
         kPanelId = 336,
         kChartId = 338,
+        kLegendPaperId = 340,
         kHighlightId = 342,
         kBackId = 343,
         kDatesId = 344,

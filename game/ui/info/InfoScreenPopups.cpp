@@ -186,14 +186,10 @@ void PopupInfoscreenMessage::Refresh()
 
     if (m_pAllianceImage) {
         if (gbuiGlyph2D* glyph = m_pAllianceImage->m_pBackgroundGlyph) {
+            // The alliance's picture, of any size, fills the box once.
             if (game->ActiveAlliance && game->ActiveAlliance->ImageTexture)
-                glyph->SetTexture(static_cast<NiTexture*>(game->ActiveAlliance->ImageTexture));
-            glyph->m_texelX = 0;
-            glyph->m_texelY = 0;
-            glyph->m_texelWidth = 128;
-            glyph->m_texelHeight = 128;
-            glyph->m_dirty = 1;
-            glyph->UpdateGeometry();
+                glyph->SetPicture(static_cast<NiTexture*>(game->ActiveAlliance->ImageTexture));
+            FitGlyphToBox(*m_pAllianceImage, *glyph);
         }
         m_pAllianceImage->Hide(false);
     }

@@ -149,7 +149,7 @@ void SupportLevelsDisplayOther::ShowBlock(int32_t block, int32_t image, Politica
         if (alliance) {
             picture->Show(false);
             if (gbuiGlyph2D* glyph = picture->m_pBackgroundGlyph)
-                glyph->SetTexture(static_cast<NiTexture*>(alliance->ImageTexture));
+                glyph->SetPicture(static_cast<NiTexture*>(alliance->ImageTexture));
             picture->m_toolTipText = alliance->Name.c_str();
         } else {
             picture->Hide(false);

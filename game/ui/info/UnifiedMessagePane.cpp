@@ -91,8 +91,14 @@ float UnifiedTextHeight(const gbuiBasicControl& control)
     return h;
 }
 
-// The glyph drawn the size of its control's box, whatever the size of its
-// picture: a picture drawn at its own size runs past the box.
+void ScrollToTop(gbuiAutoScrollPanel* panel)
+{
+    if (panel)
+        panel->SetScrollPosition(0.0f, 0.0f, true, true);
+}
+
+}  // namespace
+
 void FitGlyphToBox(const gbuiBasicControl& box, gbuiGlyph2D& glyph)
 {
     float w = 0.0f, h = 0.0f;
@@ -114,14 +120,6 @@ void FitGlyphToBox(const gbuiBasicControl& box, gbuiGlyph2D& glyph)
     glyph.m_dirty = 1;
     glyph.UpdateGeometry();
 }
-
-void ScrollToTop(gbuiAutoScrollPanel* panel)
-{
-    if (panel)
-        panel->SetScrollPosition(0.0f, 0.0f, true, true);
-}
-
-}  // namespace
 
 void SetScrolledMessageText(gbuiBasicControl& body, gbuiAutoScrollPanel* panel, const std::string& text,
                             BasicControlStyle* fontStyle)
@@ -307,12 +305,7 @@ void UnifiedMessagePane::Refresh()
         if (m_pAllianceImage) {
             if (gbuiGlyph2D* glyph = m_pAllianceImage->m_pBackgroundGlyph) {
                 if (alliance->ImageTexture)
-                    glyph->SetTexture(static_cast<NiTexture*>(alliance->ImageTexture));
-                glyph->m_texelX = 0;
-                glyph->m_texelY = 0;
-                glyph->m_texelWidth = 128;
-                glyph->m_texelHeight = 128;
-                glyph->m_dirty = 1;
+                    glyph->SetPicture(static_cast<NiTexture*>(alliance->ImageTexture));
                 FitGlyphToBox(*m_pAllianceImage, *glyph);
             }
         }

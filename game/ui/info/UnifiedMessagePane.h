@@ -20,6 +20,7 @@ class CharacterPortrait;
 class GameData;
 class gbuiAutoScrollPanel;
 class gbuiBasicControl;
+class gbuiGlyph2D;
 class gbuiRadioButton;
 struct GameMessage;
 
@@ -28,6 +29,9 @@ struct GameMessage;
 // line too, and its scrolling panel set to that height and back at the top.
 void SetScrolledMessageText(gbuiBasicControl& body, gbuiAutoScrollPanel* panel, const std::string& text,
                             BasicControlStyle* fontStyle);
+// The glyph drawn the size of its control's box, whatever the size of its
+// picture: a picture drawn at its own size runs past the box.
+void FitGlyphToBox(const gbuiBasicControl& box, gbuiGlyph2D& glyph);
 
 class UnifiedMessagePane : public PopupPane {
 public:

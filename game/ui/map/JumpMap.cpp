@@ -150,6 +150,10 @@ void JumpMap::BuildMap(CVectorMap& map, gbuiBasicControl& picture)
     glyph->m_texelHeight = CVectorMap::kAreaHeight;
     glyph->m_scaleX = kPictureWidth;
     glyph->m_scaleY = kPictureHeight;
+    // The scale counts pixels of the 600-high reference screen, as the
+    // lines and marks over it do: with the style's own reference the colours
+    // would cover only the top left of the picture.
+    glyph->SetReferencePixelHeight(1.0f / 600.0f);
     glyph->CreateGeometry();
     NiNode* node = glyph->GetNode();
 

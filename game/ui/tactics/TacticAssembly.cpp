@@ -399,7 +399,7 @@ void TacticAssembly::RefreshTarget()
         if (!picture)
             return;
         if (picture->m_pForegroundGlyph && texture)
-            picture->m_pForegroundGlyph->SetTexture(static_cast<NiTexture*>(texture));
+            picture->m_pForegroundGlyph->SetPicture(static_cast<NiTexture*>(texture));
         picture->SetPosition(x, y, false);
         picture->Show(false);
     };

@@ -127,7 +127,7 @@ void TargetSelectorLayout::Refresh()
     };
     auto allianceIcon = [](gbuiTreeItem* item, PoliticalOrg* org) {
         if (org && org->ImageTextureSmall && item->m_pForegroundGlyph)
-            item->m_pForegroundGlyph->SetTexture(static_cast<NiTexture*>(org->ImageTextureSmall));
+            item->m_pForegroundGlyph->SetPicture(static_cast<NiTexture*>(org->ImageTextureSmall));
     };
     auto addObject = [&](gbuiTreeItem* kind, const std::string& name, bool selected) {
         gbuiTreeItem* item = tree->CreateItem(name.c_str());

@@ -46,7 +46,8 @@ TEST(GameApp, ConstructorValues)
         ASSERT_NE(window, nullptr);
         // The version block's product name and file version.
         EXPECT_STREQ(window->GetCaption(), "VLTR - V 0.1.0.0");
-        EXPECT_EQ(window->GetStatusPartCount(), 2u);
+        // No status bar under the game's picture.
+        EXPECT_EQ(window->GetStatusPartCount(), 0u);
         EXPECT_EQ(app->m_iScreenWidth, 800);
         EXPECT_EQ(app->m_iScreenHeight, 600);
         EXPECT_EQ(app->m_iColorDepth, 0);

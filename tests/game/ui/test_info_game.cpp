@@ -362,20 +362,22 @@ TEST(InfoGame, AllianceGroupAndBuildingPanesAsDrawn)
     ASSERT_TRUE(host->IsPaneShown(AllianceCSIP::kPaneNumber));
     ASSERT_TRUE(InfoShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("info_alliance_pane", image));
-    // The 32-texel emblem drawn 60 pixels square from its place's corner to
-    // (195, 85); the frame right of it.
+    // The 32-texel emblem drawn once, 60 pixels square from its place's
+    // corner to (195, 85): its ground near the corner, its light square at
+    // the centre, its rim at the far corner; the frame right of it.
     EXPECT_TRUE(ui_test::PixelNear(image, 140, 30, 164, 128, 158));
-    EXPECT_TRUE(ui_test::PixelNear(image, 150, 40, 164, 128, 158));
-    EXPECT_TRUE(ui_test::PixelNear(image, 193, 83, 164, 128, 158));
+    EXPECT_TRUE(ui_test::PixelNear(image, 165, 55, 178, 142, 172));
+    EXPECT_TRUE(ui_test::PixelNear(image, 193, 83, 184, 159, 180));
     EXPECT_TRUE(ui_test::PixelNear(image, 199, 50, 29, 39, 58));
 
     host->ShowSubjectByName("Kestrian Armed Forces");
     ASSERT_TRUE(host->IsPaneShown(GroupCSIP::kPaneNumber));
     ASSERT_TRUE(InfoShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("info_group_pane", image));
-    // The group's picture fills its 48-pixel place.
-    EXPECT_TRUE(ui_test::PixelNear(image, 140, 30, 167, 147, 185));
-    EXPECT_TRUE(ui_test::PixelNear(image, 160, 50, 147, 127, 165));
+    // The group's picture fills its 48-pixel place once: its ground at the
+    // corners, a light square near the centre.
+    EXPECT_TRUE(ui_test::PixelNear(image, 140, 30, 147, 127, 165));
+    EXPECT_TRUE(ui_test::PixelNear(image, 160, 50, 187, 167, 205));
     EXPECT_TRUE(ui_test::PixelNear(image, 181, 71, 147, 127, 165));
     EXPECT_TRUE(ui_test::PixelNear(image, 187, 50, 29, 39, 58));
 
@@ -383,9 +385,10 @@ TEST(InfoGame, AllianceGroupAndBuildingPanesAsDrawn)
     ASSERT_TRUE(host->IsPaneShown(MapFeatureCSIP::kPaneNumber));
     ASSERT_TRUE(InfoShot(game, &image));
     EXPECT_TRUE(fakes::MatchesGolden("info_building_pane", image));
-    // The building's 64-texel picture drawn 60 pixels square.
-    EXPECT_TRUE(ui_test::PixelNear(image, 140, 30, 175, 210, 151));
-    EXPECT_TRUE(ui_test::PixelNear(image, 150, 40, 192, 206, 183));
+    // The building's 64-texel picture drawn once, 60 pixels square: its
+    // ground at the corners, a light square at the centre.
+    EXPECT_TRUE(ui_test::PixelNear(image, 140, 30, 135, 170, 111));
+    EXPECT_TRUE(ui_test::PixelNear(image, 165, 55, 175, 210, 151));
     EXPECT_TRUE(ui_test::PixelNear(image, 193, 83, 135, 170, 111));
     EXPECT_TRUE(ui_test::PixelNear(image, 199, 50, 29, 39, 58));
 }

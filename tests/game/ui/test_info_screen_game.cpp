@@ -1,7 +1,8 @@
 // The information screen and the message pane in a running Sample game on a
 // copy of the shipped data: the urgent welcome that opens by itself, a
 // group's history charted after a week of play, the chart's clicks and the
-// time span pop-up, and the screens as drawn.
+// time span pop-up, the pointer resting on a legend entry, and the screens
+// as drawn.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -336,6 +337,73 @@ TEST(InfoScreenGame, ScreensAsDrawn)
     EXPECT_TRUE(ui_test::PixelNear(image, 250, 75, 30, 30, 34));      // the masthead
     EXPECT_TRUE(ui_test::PixelNear(image, 150, 115, 13, 13, 13));     // the headline's ink
     EXPECT_TRUE(ui_test::PixelNear(image, 400, 400, 237, 232, 214));  // the paper
+}
+
+// The pointer moved onto a legend entry, as a person moves it: only that
+// series' line stays drawn and the entry fills with its colour; moved off,
+// every line is back. Each entry in turn.
+TEST(InfoScreenGame, ThePointerOnALegendEntryLeavesItsLineAlone)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterChartSample(game));
+    InGameRoot::Get()->SwitchView(InfoScreenView::kViewIndex, false);
+    game.Frames(1);
+    InfoScreenView* view = InfoScreenView::Get();
+    ASSERT_NE(view, nullptr);
+    view->ShowSubject(FindGroup(kDockworkers));
+    game.Frames(1);
+    InfoScreen* screen = view->pane;
+    ASSERT_NE(screen, nullptr);
+    ASSERT_GE(screen->legend.size(), 4u);
+    ASSERT_EQ(screen->lines.size(), screen->legend.size());
+    NiNode* chart = screen->GetLayout().GetControlById(InfoScreen::kChartId)->GetScreenNode();
+    auto drawnLines = [&] {
+        std::vector<size_t> drawn;
+        for (size_t s = 0; s < screen->lines.size(); ++s)
+            if (screen->lines[s]->GetNode()->GetParent() == chart)
+                drawn.push_back(s);
+        return drawn;
+    };
+    auto pointTo = [&](int32_t x, int32_t y) {
+        game.Post(WM_MOUSEMOVE, 0, MAKELPARAM(WORD(uint16_t(x)), WORD(uint16_t(y))));
+        game.Frames(2);
+    };
+    std::vector<size_t> all;
+    for (size_t s = 0; s < screen->lines.size(); ++s)
+        all.push_back(s);
+    pointTo(5, 300);
+    EXPECT_EQ(drawnLines(), all);
+
+    for (size_t s = 0; s < screen->legend.size(); ++s) {
+        InfoScreenSeriesControl* entry = screen->legend[s];
+        SCOPED_TRACE(entry->GetText());
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        entry->GetScreenPosition(x, y, z);
+        const ScreenRect& hot = entry->m_hotspot;
+        const int32_t cx = static_cast<int32_t>(x + (hot.left + hot.right) / 2.0f);
+        const int32_t cy = static_cast<int32_t>(y + (hot.top + hot.bottom) / 2.0f);
+        pointTo(cx, cy);
+        EXPECT_EQ(drawnLines(), std::vector<size_t>{s});
+        platform::d3d9::RgbaImage image;
+        ASSERT_TRUE(ChartShot(game, &image));
+        // The entry's box in the series' colour, beside its text; only this
+        // series' line drawn.
+        const NiColorA colour = entry->colour;
+        EXPECT_TRUE(ui_test::PixelNear(image, static_cast<int>(x + hot.left + 2.0f), cy, int(colour.r * 255.0f + 0.5f),
+                                       int(colour.g * 255.0f + 0.5f), int(colour.b * 255.0f + 0.5f), 12));
+        for (size_t other = 0; other < 2; ++other) {
+            const NiColorA c = screen->legend[other]->colour;
+            EXPECT_EQ(FirstStretchDrawn(image, *screen, other, int(c.r * 255.0f + 0.5f), int(c.g * 255.0f + 0.5f),
+                                        int(c.b * 255.0f + 0.5f)),
+                      other == s)
+                << "series " << other;
+        }
+        pointTo(5, 300);
+        EXPECT_EQ(drawnLines(), all);
+    }
 }
 
 // A memo's alliance seal stands inside the text panel, above the text and

@@ -1,6 +1,7 @@
 // The national map screen in a running game on the shipped Sample, drawn
 // through OpenGL off screen: the support overlay on with its legend, a
-// destroyed feature with its alliance's icon and a blocked route; the legend
+// destroyed feature with its alliance's icon and a blocked route; the jump
+// map's region colours inside its own borders at every overlay; the legend
 // apart from the map's title, the overlay buttons and the places at each
 // screen size.
 #include <gtest/gtest.h>
@@ -13,15 +14,18 @@
 #include "GameData.h"
 #include "HeadlessGame.h"
 #include "InGameRoot.h"
+#include "JumpMap.h"
 #include "LayoutCheck.h"
 #include "MainMenuScreen.h"
 #include "NationalMapFeature.h"
 #include "NationalMapScreen.h"
+#include "NiPalette.h"
 #include "NiSystem.h"
 #include "PaneHost.h"
 #include "PoliticalOrg.h"
 #include "ScenarioSelector.h"
 #include "UiTestSupport.h"
+#include "gbuiGlyph2D.h"
 #include "gbuiScreenMetrics.h"
 #include "gbuiString2D.h"
 #include "gbuiStyles.h"
@@ -100,6 +104,115 @@ TEST(MapScreens, TheNationalMapShowsTheOverlayAndTheCampaignsMarks)
     // between them and its first letter, whose ink follows.
     EXPECT_TRUE(ui_test::PixelNear(image, 58, 42, 92, 142, 190));
     EXPECT_GT(ui_test::DarkPixels(image, 62, 32, 74, 52, 60), 5);
+}
+
+// The jump map in the corner of the national map screen, with each overlay
+// on in turn (each alliance's support, each demographic value): the region
+// colours cover the jump map's own picture as the regions lie on the map,
+// so a point well inside a region shows that region's colour over the
+// picture drawn without it.
+TEST(MapScreens, TheJumpMapsColoursLieInsideItsBordersAtEveryOverlay)
+{
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.Click(MainMenuPane::kNewGame));
+    ASSERT_TRUE(game.Click(ScenarioSelectorPane::kStartId));
+    ASSERT_TRUE(
+        ui_test::FramesUntil(game, 5000, [&] { return InGameRoot::Get() && game.Screen() == InGameRoot::Get(); }));
+    InGameRoot* root = InGameRoot::Get();
+    GameData* data = GameData::GetCurrent();
+    CVectorMap* map = GetGameMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->GetRegionPalette(), nullptr);
+    root->SwitchView(InGameRoot::kNationalMapView, false);
+    auto* pane = dynamic_cast<NationalMapPane*>(root->GetViewAt(InGameRoot::kNationalMapView)->GetPane(1));
+    ASSERT_NE(pane, nullptr);
+    GamePane* jump = root->GetPaneHost()->GetPaneByNumber(JumpMap::kPaneNumber);
+    ASSERT_NE(jump, nullptr);
+    gbuiBasicControl* picture = jump->GetLayout().GetControlById(JumpMap::kPictureId);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->m_pBackgroundGlyph, nullptr);
+    const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
+
+    // The region colours are drawn the size of the picture's box.
+    float w = 0.0f, h = 0.0f;
+    picture->m_pBackgroundGlyph->GetSize(w, h);
+    EXPECT_NEAR(w, picture->m_w, 1e-4f);
+    EXPECT_NEAR(h, picture->m_h, 1e-4f);
+
+    // Map points well inside a region (its value all around), away from
+    // the places' marks, and where they fall on the jump map.
+    struct Point {
+        float x, y;
+        uint8_t value;
+    };
+    std::vector<Point> points;
+    for (float y = 10.0f; y < 590.0f; y += 12.0f) {
+        for (float x = 10.0f; x < 790.0f; x += 12.0f) {
+            const uint8_t value = map->GetRegionValueAt(x, y);
+            bool inside = value >= 2;
+            for (float dy = -10.0f; dy <= 10.0f && inside; dy += 5.0f)
+                for (float dx = -10.0f; dx <= 10.0f && inside; dx += 5.0f)
+                    inside = map->GetRegionValueAt(x + dx, y + dy) == value;
+            for (const InteractiveMapFeature* f : map->m_features)
+                inside = inside && !(f && std::abs(f->m_point.x - x) < 25.0f && std::abs(f->m_point.y - y) < 25.0f);
+            if (inside)
+                points.push_back({x, y, value});
+        }
+    }
+    ASSERT_GE(points.size(), 20u);
+    float px = 0.0f, py = 0.0f, pz = 0.0f;
+    picture->GetScreenPosition(px, py, pz);
+    auto onJumpMap = [&](const Point& p) {
+        return std::pair<int, int>{static_cast<int>(px + p.x / 800.0f * picture->m_w * metrics->width),
+                                   static_cast<int>(py + p.y / 600.0f * picture->m_h * metrics->height)};
+    };
+    auto pixel = [](const platform::d3d9::RgbaImage& image, std::pair<int, int> at, int channel) {
+        return int(image.pixels[(size_t(at.second) * image.width + size_t(at.first)) * 4 + size_t(channel)]);
+    };
+    const std::filesystem::path shot = game.Folder() / "jump.png";
+    platform::d3d9::RgbaImage plain;
+    game.Frames(2);
+    ASSERT_TRUE(game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), &plain));
+
+    auto press = [&](int32_t id) {
+        gbuiEvent event;
+        event.m_code = 1;
+        event.m_controlId = id;
+        pane->OnCommand(event);
+    };
+    const size_t overlays = data->PoliticalOrgs.size() + map_overlay::kDemographicKinds;
+    for (size_t overlay = 0; overlay < overlays; ++overlay) {
+        press(overlay < data->PoliticalOrgs.size() ? NationalMapPane::kSupportId : NationalMapPane::kDemographicId);
+        SCOPED_TRACE("support " + std::to_string(pane->GetSupportIndex()) + ", demographic " +
+                     std::to_string(pane->GetDemographicKind()));
+        game.Frames(2);
+        platform::d3d9::RgbaImage image;
+        ASSERT_TRUE(game.Shot(shot.string()) && platform::d3d9::ReadPng(shot.string(), &image));
+        const NiPaletteEntry* palette = map->GetRegionPalette()->GetEntries();
+        size_t alike = 0;
+        std::string misses;
+        for (const Point& p : points) {
+            const NiPaletteEntry& c = palette[p.value];
+            const float a = float(c.a) / 255.0f;
+            const auto at = onJumpMap(p);
+            bool near = true;
+            const int want[3] = {c.r, c.g, c.b};
+            for (int ch = 0; ch < 3; ++ch) {
+                const float expected = float(pixel(plain, at, ch)) * (1.0f - a) + float(want[ch]) * a;
+                near = near && std::abs(float(pixel(image, at, ch)) - expected) <= 24.0f;
+            }
+            if (near)
+                ++alike;
+            else if (misses.size() < 400)
+                misses += " (" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ")";
+        }
+        // A route crossing a region covers a few points.
+        EXPECT_GE(alike * 10, points.size() * 9) << alike << " of " << points.size() << "; not at" << misses;
+    }
 }
 
 TEST(MapScreens, ARegionLabelLightsAndOpensItsRegionUnlessDisplayOnly)

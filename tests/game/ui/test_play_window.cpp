@@ -64,7 +64,7 @@ protected:
             GTEST_SKIP() << "the window play-through runs as its own test (vltr_play_window), not headless";
         if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
             GTEST_SKIP() << "Xvfb or xdotool is not installed (make deps installs them)";
-        // Room for the 1024 x 768 window and its status bar.
+        // Room for the 1024 x 768 window.
         ASSERT_TRUE(m_server.Start("1280x1024x24"));
         fakes::CopyShippedData(m_work.Path());
         m_work.Write("App.ini", "[ApplicationSettings]\nWindowed = 1\nScreenWidth = 1024\nScreenHeight = 768\n"

@@ -1,7 +1,7 @@
 // vltr in a real window: an X server started here, a copy of the shipped
 // data as the working folder, the device dialog's own choice (a window), the
-// splash drawn through OpenGL into an 800 x 600 render window above the
-// status bar, the screenshot, and clicks with xdotool on the splash and on
+// splash drawn through OpenGL into an 800 x 600 window, the window the
+// game's size at each screen size, the screenshot, and clicks with xdotool on the splash and on
 // the main menu's Quit ending the program with the leak report; SIGINT and
 // SIGTERM ending it the same way; stored full-screen settings that still run
 // their frames.
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "tests/TestPaths.h"
@@ -119,10 +120,10 @@ TEST_F(VltrWindow, OpensDrawsAndQuitsFromTheMenu)
         << vltr.Err();
     ASSERT_TRUE(vltr.Running()) << vltr.Err();
 
-    // The render window is 800 x 600; the status bar adds its height below.
+    // The window is the game's 800 x 600 and no more.
     const std::string info = xclient::Shell(env + "xwininfo -id " + id);
     EXPECT_EQ(GeometryValue(info, "Width"), 800) << info;
-    EXPECT_EQ(GeometryValue(info, "Height"), 600 + STATUSBAR_HEIGHT) << info;
+    EXPECT_EQ(GeometryValue(info, "Height"), 600) << info;
     platform::d3d9::RgbaImage image;
     ASSERT_TRUE(platform::d3d9::ReadPng((work.Path() / "shot.png").string(), &image));
     EXPECT_EQ(image.width, 800u);
@@ -153,6 +154,61 @@ TEST_F(VltrWindow, OpensDrawsAndQuitsFromTheMenu)
     EXPECT_NE(ini.find("ScreenWidth = 800\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("ScreenHeight = 600\n"), std::string::npos) << ini;
     EXPECT_EQ(ini.find("Adapter"), std::string::npos) << ini;
+}
+
+// At each screen size the window's drawing area is the game's picture: as
+// wide and as high, its bottom rows those of the picture, no strip below.
+TEST_F(VltrWindow, TheWindowIsTheGamesSize)
+{
+    const std::string env = "env DISPLAY=" + Display() + " ";
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        std::filesystem::remove(m_work.Path() / "shot.png");
+        m_work.Write("App.ini", "[ApplicationSettings]\nWindowed = 1\nScreenWidth = " + std::to_string(width) +
+                                    "\nScreenHeight = " + std::to_string(height) + "\nSkipSplashScreen = 1\n");
+        std::unique_ptr<fakes::VltrProcess> vltr = Start({"--screenshot", "shot.png"});
+        std::string id;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                id = Trimmed(
+                    xclient::Shell(env + "xdotool search --name '^VLTR - V 0.1.0.0$' 2>/dev/null | head -n1"));
+                return !id.empty() || !vltr->Running();
+            },
+            60))
+            << vltr->Err();
+        ASSERT_FALSE(id.empty()) << vltr->Err();
+        ASSERT_TRUE(WaitFor([&] { return Exists("shot.png") || !vltr->Running(); }, 60)) << vltr->Err();
+        ASSERT_TRUE(vltr->Running()) << vltr->Err();
+        const std::string info = xclient::Shell(env + "xwininfo -id " + id);
+        EXPECT_EQ(GeometryValue(info, "Width"), width) << info;
+        EXPECT_EQ(GeometryValue(info, "Height"), height) << info;
+        platform::d3d9::RgbaImage image;
+        ASSERT_TRUE(platform::d3d9::ReadPng((m_work.Path() / "shot.png").string(), &image));
+        EXPECT_EQ(image.width, uint32_t(width));
+        EXPECT_EQ(image.height, uint32_t(height));
+        // The window's last rows show the picture's last rows (the menu's
+        // background), once its frames reach the window.
+        const int rows = 8;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                std::vector<uint32_t> rgb;
+                if (!xclient::GrabWindow(Display(), std::stoul(id), 0, height - rows, width, rows, &rgb))
+                    return false;
+                long alike = 0;
+                for (int y = 0; y < rows; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const uint8_t* g = &image.pixels[(size_t(height - rows + y) * image.width + size_t(x)) * 4];
+                        const uint32_t p = rgb[size_t(y) * size_t(width) + size_t(x)];
+                        alike += std::abs(int(p >> 16 & 0xFF) - g[0]) <= 8 &&
+                                 std::abs(int(p >> 8 & 0xFF) - g[1]) <= 8 && std::abs(int(p & 0xFF) - g[2]) <= 8;
+                    }
+                return alike * 10 >= long(width) * rows * 9;
+            },
+            30))
+            << "the window's bottom rows are not the game's picture";
+        vltr->Signal(SIGTERM);
+        EXPECT_EQ(vltr->Wait(60), 0) << vltr->Err();
+    }
 }
 
 // Lorevault on the main menu and Help on the game's panel give the shipped
