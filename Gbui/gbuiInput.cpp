@@ -107,6 +107,7 @@ bool gbuiLib::OnMouseMove(uint32_t flags, int32_t x, int32_t y)
     m_cursorDelta[1] = cy - int32_t(m_cursor.y);
     m_cursor.x = float(cx);
     m_cursor.y = float(cy);
+    m_cursorOutside = false;
     m_buttonState = ButtonWord(flags);
 
     Roles& roles = gbuiBasicControl::GetRoles();
@@ -135,6 +136,16 @@ bool gbuiLib::OnMouseMove(uint32_t flags, int32_t x, int32_t y)
             under->OnCursorEnter();
     }
     return true;
+}
+
+void gbuiLib::OnMouseLeave()
+{
+    gbuiLockGuard lock;
+    DispatchQueuedEvents();
+    if (m_buttonState & (kButtonLeft | kButtonRight | kButtonMiddle))
+        return;
+    m_cursorOutside = true;
+    gbuiLeaveEntered();
 }
 
 namespace {
@@ -426,8 +437,21 @@ void gbuiLib::UpdateHeldButtons()
         if (both & kButtonMiddle)
             held->OnMButtonHeld(m_cursor.x, m_cursor.y, m_buttonState);
     }
-    gbuiBasicControl* target = roles.mouseOver ? roles.mouseOver : FindControlAt(m_cursor.x, m_cursor.y);
+    gbuiBasicControl* target = roles.mouseOver ? roles.mouseOver
+                               : m_cursorOutside ? nullptr
+                                                 : FindControlAt(m_cursor.x, m_cursor.y);
     if (target) {
+        // A window opened, closed or moved under a pointer at rest: the
+        // hover passes to what is under it now, as a move would pass it.
+        if (!roles.mouseOver && target != roles.entered) {
+            if (gbuiBasicControl* old = roles.entered) {
+                gbuiLoseState(old, GBUI_STATE_HOT);
+                gbuiLoseState(old, GBUI_STATE_PRESSED);
+            }
+            target->OnCursorEnter();
+            if (!gbuiDisabled(target))
+                gbuiGainState(target, GBUI_STATE_HOT);
+        }
         if (target->ContainsPoint(m_cursor.x, m_cursor.y) && !gbuiDisabled(target))
             target->OnCursorMove();
     } else {

@@ -1,5 +1,6 @@
 #include "UnifiedMessagePane.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "CMessageSystem.h"
@@ -328,7 +329,12 @@ void UnifiedMessagePane::Refresh()
 
     CMessageSystem* messages = game->Messages;
     const int32_t retention = RetentionDays();
-    const float wrap = m_pList->m_w - kUnifiedRowTextLeft - kUnifiedRowTextRight;
+    // Rows wrap left of the list's scroll bar: a line running under it
+    // would be cut mid-word.
+    float right = m_pList->m_w;
+    if (m_pList->GetVerticalScrollbar() && m_pList->m_verticalScrollerRect.left > 0.0f)
+        right = std::min(right, m_pList->m_verticalScrollerRect.left);
+    const float wrap = right - kUnifiedRowTextLeft - kUnifiedRowTextRight;
     float y = 0.0f;
     const size_t count = messages ? messages->GetMessageCount() : 0;
     for (size_t i = 0; i < count; ++i) {
