@@ -441,17 +441,6 @@ void gbuiLib::UpdateHeldButtons()
                                : m_cursorOutside ? nullptr
                                                  : FindControlAt(m_cursor.x, m_cursor.y);
     if (target) {
-        // A window opened, closed or moved under a pointer at rest: the
-        // hover passes to what is under it now, as a move would pass it.
-        if (!roles.mouseOver && target != roles.entered) {
-            if (gbuiBasicControl* old = roles.entered) {
-                gbuiLoseState(old, GBUI_STATE_HOT);
-                gbuiLoseState(old, GBUI_STATE_PRESSED);
-            }
-            target->OnCursorEnter();
-            if (!gbuiDisabled(target))
-                gbuiGainState(target, GBUI_STATE_HOT);
-        }
         if (target->ContainsPoint(m_cursor.x, m_cursor.y) && !gbuiDisabled(target))
             target->OnCursorMove();
     } else {

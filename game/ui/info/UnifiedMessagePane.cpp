@@ -377,6 +377,21 @@ void UnifiedMessagePane::Refresh()
         row->Show(false);
         y += height;
     }
+    // An urgent message's row stands out red. With none opened above (its
+    // news read already: the pane opened again, a game loaded), the newest
+    // such message is shown, so that the marked row is not beside an empty
+    // page; it is read, so nothing changes but the page.
+    if (selectedRow < 0 && messages) {
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const GameMessage* message = messages->GetMessage(r);
+            if (message && message->Urgent && !message->Unread) {
+                selectedRow = static_cast<int32_t>(r);
+                rows[r]->SetState(rows[r]->m_state | GBUI_STATE_SELECTED, false);
+                ShowMessage(rows[r]);
+                break;
+            }
+        }
+    }
     batch.reset();
     m_pList->SetContentSize(y, true);
     if (root)

@@ -22,6 +22,7 @@
 #include "GameData.h"
 #include "Group.h"
 #include "HeadlessGame.h"
+#include "LoadFromMenu.h"
 #include "InGameRoot.h"
 #include "InfoScreen.h"
 #include "InteractionWalk.h"
@@ -597,6 +598,50 @@ TEST(PlaySeen, TheSubmittedNoticeStandsClearOfTheCitysLabels)
     EXPECT_GT(Near(image, notice.left, notice.top, notice.right, notice.bottom, Rgb{255, 115, 102}, 50), 30);
     game.Advance(2.0);
     EXPECT_FALSE(Host().IsPaneShown(MessageOverlay::kPaneNumber));
+}
+
+// 10. A day's urgent news opens the message pane by itself; read, closed,
+// saved and loaded, the pane opened again shows that message beside its
+// marked row, not an empty page.
+TEST(PlaySeen, AfterALoadTheMarkedMessageIsShown)
+{
+    HeadlessGame game(fakes::DrawnGameOptions());
+    ASSERT_TRUE(EnterCity(game));
+    InteractionWalk hand(game, {});
+    GameData* data = GameData::GetCurrent();
+    ASSERT_FALSE(data->VictoryConditions.empty());
+    data->VictoryConditions.front()->selectedAsVC = true;
+    ClickOn(hand, *Host().GetPaneByNumber(NavPanel::kPaneNumber)->GetLayout().GetControlById(NavPanel::kAdvanceId));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 4000, [&] {
+        return data->DayCount > 0 && InGameRoot::Get()->GetTurnOverlay()->GetState() == TurnOverlay::kIdle &&
+               Host().IsPaneShown(UnifiedMessagePane::kPaneNumber);
+    }));
+    auto* pane = dynamic_cast<UnifiedMessagePane*>(Host().GetPaneByNumber(UnifiedMessagePane::kPaneNumber));
+    ASSERT_NE(pane, nullptr);
+    const std::string opened = TextOf(*pane, UnifiedMessagePane::kTextId);
+    ASSERT_FALSE(opened.empty());
+    ClickOn(hand, *pane->GetLayout().GetControlById(UnifiedMessagePane::kCloseId));
+    ASSERT_TRUE(game.App().SaveGame("Marked.sav"));
+
+    ASSERT_TRUE(ui_test::LoadFromMenu(game, "Marked"));
+    data = GameData::GetCurrent();
+    ClickOn(hand, *Host().GetPaneByNumber(NavPanel::kPaneNumber)->GetLayout().GetControlById(NavPanel::kMessagesId));
+    game.Frames(3);
+    ASSERT_TRUE(Host().IsPaneShown(UnifiedMessagePane::kPaneNumber));
+    pane = dynamic_cast<UnifiedMessagePane*>(Host().GetPaneByNumber(UnifiedMessagePane::kPaneNumber));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_GE(pane->selectedRow, 0);
+    const GameMessage* message = data->Messages->GetMessage(static_cast<size_t>(pane->selectedRow));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->Urgent);
+    EXPECT_TRUE(pane->rows[static_cast<size_t>(pane->selectedRow)]->m_state & GBUI_STATE_SELECTED);
+    EXPECT_EQ(TextOf(*pane, UnifiedMessagePane::kTextId), opened);
+    // The page holds the message's ink.
+    const LayoutBox page = BoxOf(*pane->GetLayout().GetControlById(UnifiedMessagePane::kTextPanelId));
+    const Image image = ui_test::Shot(game);
+    EXPECT_GT(ui_test::DarkPixels(image, static_cast<int>(page.left), static_cast<int>(page.top),
+                                  static_cast<int>(page.right) - 30, static_cast<int>(page.bottom), 90),
+              200);
 }
 
 }  // namespace play_seen
