@@ -107,6 +107,7 @@ bool gbuiLib::OnMouseMove(uint32_t flags, int32_t x, int32_t y)
     m_cursorDelta[1] = cy - int32_t(m_cursor.y);
     m_cursor.x = float(cx);
     m_cursor.y = float(cy);
+    m_cursorOutside = false;
     m_buttonState = ButtonWord(flags);
 
     Roles& roles = gbuiBasicControl::GetRoles();
@@ -135,6 +136,16 @@ bool gbuiLib::OnMouseMove(uint32_t flags, int32_t x, int32_t y)
             under->OnCursorEnter();
     }
     return true;
+}
+
+void gbuiLib::OnMouseLeave()
+{
+    gbuiLockGuard lock;
+    DispatchQueuedEvents();
+    if (m_buttonState & (kButtonLeft | kButtonRight | kButtonMiddle))
+        return;
+    m_cursorOutside = true;
+    gbuiLeaveEntered();
 }
 
 namespace {
@@ -426,7 +437,9 @@ void gbuiLib::UpdateHeldButtons()
         if (both & kButtonMiddle)
             held->OnMButtonHeld(m_cursor.x, m_cursor.y, m_buttonState);
     }
-    gbuiBasicControl* target = roles.mouseOver ? roles.mouseOver : FindControlAt(m_cursor.x, m_cursor.y);
+    gbuiBasicControl* target = roles.mouseOver ? roles.mouseOver
+                               : m_cursorOutside ? nullptr
+                                                 : FindControlAt(m_cursor.x, m_cursor.y);
     if (target) {
         if (target->ContainsPoint(m_cursor.x, m_cursor.y) && !gbuiDisabled(target))
             target->OnCursorMove();

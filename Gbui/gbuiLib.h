@@ -86,6 +86,10 @@ public:
     bool OnMButtonUp(uint32_t flags, int32_t x, int32_t y);
     bool OnMButtonDoubleClick(uint32_t flags, int32_t x, int32_t y);
     bool OnMouseWheel(uint32_t flags, int32_t delta, int32_t x, int32_t y);
+    // The pointer left the window: nothing is under it (no hover, no
+    // tooltip) until it moves in again. A drag with a button held goes on.
+    void OnMouseLeave();
+    bool IsCursorOutside() const { return m_cursorOutside; }
     // Window key codes and characters.
     bool OnChar(int32_t character, int32_t argument);
     bool OnKeyDown(int32_t key, int32_t argument);
@@ -141,6 +145,7 @@ public:
     uint32_t m_key = 0;
     uint32_t m_keyModifiers = 0;
     NiPoint3 m_cursor;
+    bool m_cursorOutside = false;
     int32_t m_cursorDelta[2] = {0, 0};
     int32_t m_wheelDelta = 0;
     uint32_t m_buttonState = 0;

@@ -313,16 +313,19 @@ void gbuiSimpleEditBox::OnDeactivated()
 
 void gbuiSimpleEditBox::SetText(const char* text)
 {
-    if (m_pText) {
-        m_textHomeX = m_pText->m_position.x;
-        m_textHomeY = m_pText->m_position.y;
-    }
-    gbuiBasicControl::SetText(text);
     // The box the player is typing in keeps its caret, at the end of the
     // text with nothing selected: a handler that writes back what it read
     // from the keys (a number tidied, a value held to its range) leaves the
     // next key to follow the text, not to replace it.
     const bool typing = GetRoles().active == this;
+    // While typing, the text may stand scrolled sideways: its home is where
+    // it stood when the box took the keys, and a new text starts from there,
+    // not from the scroll of the old one.
+    if (m_pText && !typing) {
+        m_textHomeX = m_pText->m_position.x;
+        m_textHomeY = m_pText->m_position.y;
+    }
+    gbuiBasicControl::SetText(text);
     if (!typing) {
         DetachBars();
         m_textOnActivate = "";

@@ -54,6 +54,9 @@ constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
+// Posted to a window whenever the pointer leaves its client area (no
+// tracking request needed).
+constexpr UINT WM_MOUSELEAVE = 0x02A3;
 constexpr UINT WM_ENTERMENULOOP = 0x0211;
 constexpr UINT WM_EXITMENULOOP = 0x0212;
 constexpr UINT WM_ENTERSIZEMOVE = 0x0231;

@@ -344,6 +344,7 @@ private:
         case SDL_WINDOWEVENT_FOCUS_GAINED: SetAppActive(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: SetAppActive(false); break;
         case SDL_WINDOWEVENT_CLOSE: PostMessageA(hwnd, WM_CLOSE, 0, 0); break;
+        case SDL_WINDOWEVENT_LEAVE: PostMessageA(hwnd, WM_MOUSELEAVE, 0, 0); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             NoteWindowExposed();
             if (!m_ownResize)

@@ -388,6 +388,31 @@ TEST_F(EditBox, TypingPastTheEdgeScrollsByAQuarterAndHomeScrollsBack)
     EXPECT_EQ(box.GetTextDrawable()->m_position.x, home);
 }
 
+// A text set by the program while the box has the keys and its text stands
+// scrolled (a count the game tidies as the player types) starts at the
+// box's left edge again, and stays there after the box loses the keys.
+TEST_F(EditBox, ATextSetWhileScrolledStartsAtTheBoxsEdge)
+{
+    gbuitest::OwnedStyle s;
+    UseFont(s);
+    SimpleEditBoxStyle style;
+    style.m_basicControlStyle = &s.style;
+    gbuiSimpleEditBox box(1, &style, 0, 0, 100, 20, "", nullptr);
+    Enter(box);
+    ASSERT_TRUE(box.GetTextDrawable());
+    const float home = box.GetTextDrawable()->m_position.x;
+    Type(box, std::string(40, 'm'));
+    ASSERT_LT(box.GetTextDrawable()->m_position.x, home);
+    box.SetText("9");
+    EXPECT_EQ(box.GetTextDrawable()->m_position.x, home);
+    box.SetText("1");
+    EXPECT_EQ(box.GetTextDrawable()->m_position.x, home);
+    box.Deactivate();
+    EXPECT_EQ(box.GetTextDrawable()->m_position.x, home);
+    box.SetText("7");
+    EXPECT_EQ(box.GetTextDrawable()->m_position.x, home);
+}
+
 TEST_F(EditBox, LeavingReportsAChangedTextAndCtrlZRestoresIt)
 {
     const struct {

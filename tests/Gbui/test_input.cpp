@@ -94,6 +94,33 @@ TEST_F(Routing, ReleaseOutsideTheMouseOverControlEndsTheCapture)
     EXPECT_EQ(QueuedCodes(Queue(), 2), std::vector<int>{7});  // no click
 }
 
+// The pointer leaving the window ends the hover of the control under it,
+// and the frames after it find nothing under the pointer's last place until
+// it moves in again; a drag with the button held goes on.
+TEST_F(Routing, ThePointerLeavingTheWindowEndsTheHover)
+{
+    auto box = Root(1, 0, 0, {18, 20});
+    m_lib->OnMouseMove(0, 10, 10);
+    ASSERT_EQ(QueuedCodes(Queue(), 1), std::vector<int>{18});
+    ASSERT_TRUE(box->m_state & GBUI_STATE_HOT);
+    m_lib->OnMouseLeave();
+    EXPECT_TRUE(m_lib->IsCursorOutside());
+    EXPECT_EQ(QueuedCodes(Queue(), 1), (std::vector<int>{18, 20}));
+    EXPECT_FALSE(box->m_state & GBUI_STATE_HOT);
+    m_lib->BeginFrame();
+    m_lib->UpdateHeldButtons();
+    EXPECT_TRUE(QueuedCodes(Queue(), 1).empty());
+    EXPECT_EQ(gbuiBasicControl::GetRoles().entered, nullptr);
+    m_lib->OnMouseMove(0, 11, 10);
+    EXPECT_FALSE(m_lib->IsCursorOutside());
+    EXPECT_EQ(QueuedCodes(Queue(), 1), std::vector<int>{18});
+
+    m_lib->OnLButtonDown(1, 11, 10);
+    m_lib->OnMouseLeave();
+    EXPECT_FALSE(m_lib->IsCursorOutside());
+    EXPECT_TRUE(box->m_state & GBUI_STATE_HOT);
+}
+
 TEST_F(Routing, QuickClicksMakeDoubleClicks)
 {
     const struct {

@@ -538,9 +538,14 @@ def org_elements(x, y):
         dx, dy = (x - 107.5) / 19.0, (y - 16.5) / 16.0
         d = dx * dx + dy * dy
         return (250, 240, 160, 255) if 0.8 <= d <= 1.0 else (0, 0, 0, 0)
+    # The face is a frame round the figure, open inside: the figure's band
+    # colour shows through it.
     if 132 <= x < 164 and 1 <= y < 15:
         selected = x >= 148
-        return (255, 230, 120, 255) if selected else (200, 200, 210, 255)
+        lx, ly = (x - 132) % 16, y - 1
+        if (lx in (0, 15) or ly in (0, 13)) and not (lx in (0, 15) and ly in (0, 13)):
+            return (255, 230, 120, 255) if selected else (200, 200, 210, 255)
+        return 0, 0, 0, 0
     # Group box background (1, 2, 86 x 48): paper with a dark edge; it
     # covers the character icon's unused backdrop cell.
     if 1 <= x < 87 and 2 <= y < 50:

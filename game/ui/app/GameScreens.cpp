@@ -43,6 +43,15 @@ bool CommonScreen::OnMouseMove(WPARAM keyFlags, uint16_t x, uint16_t y)
     return true;
 }
 
+bool CommonScreen::OnOtherMessage(const WindowMessageRecord& message, LRESULT& result)
+{
+    if (message.uiMsg != WM_MOUSELEAVE)
+        return AppScreen::OnOtherMessage(message, result);
+    gbuiLib::Get()->OnMouseLeave();
+    result = 0;
+    return true;
+}
+
 bool CommonScreen::OnLButtonDown(WPARAM keyFlags, uint16_t x, uint16_t y)
 {
     return gbuiLib::Get()->OnLButtonDown(ScreenFlags(keyFlags), ScreenCoord(x), ScreenCoord(y));

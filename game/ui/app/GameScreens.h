@@ -37,6 +37,8 @@ public:
 
     // Handled even when no control is under the cursor.
     bool OnMouseMove(WPARAM keyFlags, uint16_t x, uint16_t y) override;
+    // The pointer leaving the window ends every hover.
+    bool OnOtherMessage(const WindowMessageRecord& message, LRESULT& result) override;
     bool OnLButtonDown(WPARAM keyFlags, uint16_t x, uint16_t y) override;
     bool OnLButtonUp(WPARAM keyFlags, uint16_t x, uint16_t y) override;
     bool OnLButtonDoubleClick(WPARAM keyFlags, uint16_t x, uint16_t y) override;

@@ -63,7 +63,9 @@ bool CutAtWord(gbuiBasicControl& control, const std::string& whole, const std::f
     return true;
 }
 
-bool TextFitsWidth(const gbuiBasicControl& control)
+bool TextFitsWidth(const gbuiBasicControl& control) { return TextFitsWidth(control, control.m_w); }
+
+bool TextFitsWidth(const gbuiBasicControl& control, float width)
 {
     const NiPointer<gbuiString2D> text = control.GetTextDrawable();
     if (!text)
@@ -71,9 +73,9 @@ bool TextFitsWidth(const gbuiBasicControl& control)
     float w = 0.0f, h = 0.0f;
     control.GetTextExtent(w, h);
     const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
-    // The control's width in the text's units, as far as the panels around
-    // it let it show (a tree's item runs under the tree's edge).
-    float room = control.m_w;
+    // The width in the text's units, as far as the panels around the
+    // control let it show (a tree's item runs under the tree's edge).
+    float room = width;
     const ScreenRect& clip = control.m_ancestoralClipRect;
     if (!clip.IsZero() && !clip.IsClippedAway())
         room = std::min(room, clip.right);

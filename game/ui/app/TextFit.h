@@ -19,6 +19,9 @@ bool CutAtWord(gbuiBasicControl& control, const std::string& whole, const std::f
 // Whether the control's text, from its offset, ends inside the control's
 // width.
 bool TextFitsWidth(const gbuiBasicControl& control);
+// The same for a text drawn in `width` of its control's units from the
+// control's left (a control whose drawn rectangle is wider than its box).
+bool TextFitsWidth(const gbuiBasicControl& control, float width);
 
 // The control's text set to `whole`, cut at a word to its width.
 bool CutToWidth(gbuiBasicControl& control, const std::string& whole);

@@ -81,7 +81,7 @@ bool TooltipLayer::Create()
 const gbuiBasicControl* TooltipLayer::ControlUnderPointer()
 {
     gbuiLib* lib = gbuiLib::Get();
-    return lib->FindControlAt(lib->m_cursor.x, lib->m_cursor.y);
+    return lib->IsCursorOutside() ? nullptr : lib->FindControlAt(lib->m_cursor.x, lib->m_cursor.y);
 }
 
 void TooltipLayer::Update()
@@ -94,7 +94,7 @@ void TooltipLayer::Update()
         if (c == m_pkOwner)
             return;
     }
-    if (m_pkOwner || ControlUnderPointer())
+    if (m_pkOwner || ControlUnderPointer() || gbuiLib::Get()->IsCursorOutside())
         Hide();
 }
 

@@ -181,9 +181,33 @@ void ScenarioSelectorPane::ShowDetails()
         m_spPicture = gbuiLib::Get()->GetTexture(m_picturePath.c_str());
         if (NiPointer<gbuiGlyph2D> glyph = picture->GetGlyph()) {
             glyph->SetTexture(m_spPicture);
-            picture->ApplyClipToDrawable(glyph, ScreenRect(0.0f, kPictureWidth, 0.0f, kPictureHeight));
+            // The picture keeps its size where the description below leaves
+            // it room (at 800 x 600 and up); on a smaller screen it is drawn
+            // smaller, whole, above the description rather than under it.
+            const float scale = PictureScale(*picture);
+            glyph->m_scaleX = scale;
+            glyph->m_scaleY = scale;
+            glyph->m_dirty = 1;
+            glyph->UpdateGeometry();
+            picture->ApplyClipToDrawable(glyph,
+                                         ScreenRect(0.0f, kPictureWidth * scale, 0.0f, kPictureHeight * scale));
         }
     }
+}
+
+float ScenarioSelectorPane::PictureScale(const gbuiBasicControl& picture)
+{
+    const gbuiBasicControl* panel = m_layout.GetControlById(kDescriptionPanelId);
+    if (!panel)
+        return 1.0f;
+    float x = 0.0f, top = 0.0f, z = 0.0f, panelTop = 0.0f;
+    picture.GetScreenPosition(x, top, z);
+    panel->GetScreenPosition(x, panelTop, z);
+    const float room = panelTop - top;
+    // Less than a pixel over the panel's edge covers nothing of it.
+    if (!(room > 0.0f) || room >= kPictureHeight - 1.0f)
+        return 1.0f;
+    return room / kPictureHeight;
 }
 
 bool ScenarioSelectorPane::StartSelected()

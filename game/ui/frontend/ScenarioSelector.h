@@ -59,6 +59,9 @@ public:
 
 private:
     void ReadScenarios();
+    // The picture's drawn size as a share of its own (1, or less where the
+    // description panel would cover its bottom).
+    float PictureScale(const gbuiBasicControl& picture);
 
     int32_t m_selected = -1;
     gbuiBasicControl* m_pkStart = nullptr;

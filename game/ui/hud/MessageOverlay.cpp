@@ -65,7 +65,11 @@ void MessageOverlay::Update()
         Hide();
         return;
     }
-    const float shown = 1.0f - elapsed / m_fDuration;
+    // Read at full strength first; only the last part of its time fades,
+    // text and band together: faded from the start it is soon a dim red on
+    // a grey veil.
+    const float fadeFrom = m_fDuration * kHoldShare;
+    const float shown = elapsed < fadeFrom ? 1.0f : 1.0f - (elapsed - fadeFrom) / (m_fDuration - fadeFrom);
     // A light red: pure red on the dark band is hard to read.
     m_pkText->SetTextColor(NiColorA(1.0f, 0.45f, 0.4f, shown));
     // The text's dark band fades with it.

@@ -1,5 +1,5 @@
-// The message overlay (pane 28): one line of red text that fades out over
-// three seconds, with the dark band behind it, and then hides itself.
+// The message overlay (pane 28): one line of red text on a dark band that
+// stands for two seconds, fades out over the third, and then hides itself.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,9 @@ public:
     static constexpr int32_t kPaneNumber = 28;
     static constexpr const char* kLayout = "MessageOverlay.uil";
     static constexpr int32_t kTextId = 493;
+    // The share of its time the message stands at full strength before it
+    // fades.
+    static constexpr float kHoldShare = 2.0f / 3.0f;
 
     // False without the text control.
     bool CreateLayout() override;
@@ -20,7 +23,8 @@ public:
     // again.
     void SetMessage(const char* text);
     void Hide();
-    // Red, alpha falling from 1 to 0 over the duration; then hidden.
+    // Red at full strength, then its alpha falling to 0 over the last third
+    // of the duration; then hidden.
     void Update() override;
 
     gbuiBasicControl* GetText() const { return m_pkText; }

@@ -117,6 +117,27 @@ void RestyleChartDrawable(gbuiDrawable* drawable, const NiColorA& colour, uint32
         drawable->SetFlags(flags);
 }
 
+
+// The rule's picture stretched to its control's height, the chart's: drawn
+// at its own height it would end short of the chart's foot.
+void FitGlyphHeight(const gbuiBasicControl& box, gbuiGlyph2D& glyph)
+{
+    float w = 0.0f, h = 0.0f;
+    glyph.GetSize(w, h);
+    if (!(h > 0.0f))
+        return;
+    const gbuiScreenMetrics* metrics = gbuiScreenMetrics::Get();
+    float boxH = box.m_h;
+    const bool scaled = (box.m_flags & GBUI_CTRL_SCALED) != 0;
+    if (scaled && !glyph.IsRelative())
+        boxH *= metrics->height;
+    else if (!scaled && glyph.IsRelative())
+        boxH /= metrics->height;
+    glyph.m_scaleY *= boxH / h;
+    glyph.m_dirty = 1;
+    glyph.UpdateGeometry();
+}
+
 }  // namespace
 
 // --- The view
@@ -531,6 +552,8 @@ void InfoScreen::BuildChart()
         if (chart)
             separator->SetParent(chart);
         separator->SetGlyphOffset(kSeparatorCell * static_cast<float>(k), 0.0f);
+        if (gbuiGlyph2D* rule = separator->m_pForegroundGlyph)
+            FitGlyphHeight(*separator, *rule);
         separators.push_back(separator);
         x += f;
         ++k;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "GameApp.h"
 #include "GameData.h"
@@ -30,6 +31,8 @@ const bool g_policyDisplayRegistered = [] {
 
 constexpr float kDefaultContentSize = 500.0f;
 constexpr float kRowStep = 0.0833333f;
+// The right of a level row's drawn rectangle, from the row's left.
+constexpr float kLevelRight = 0.2875f;
 
 struct PolicyView {
     int32_t category;
@@ -241,18 +244,25 @@ float PolicyDisplay::AddPolicyRow(int32_t policy, float y)
     nameRows.push_back(nameRow);
 
     auto* levelRow = new gbuiPanel(kFirstLevelRowId + n, levelStyle, 0.025f, y + 0.0333333f, 0.1875f, 0.0333333f, "", "");
+    std::string level;
     if (policyLevels && index < policyLevels->size()) {
         const int32_t band = Thermometer::ValueToBand(std::clamp((*policyLevels)[index], 0, 10));
         // Five texts per policy; a short table leaves the gauge without words.
         const size_t text = index * 5 + static_cast<size_t>(band);
         if (game && text < game->PolicyLevelTexts.size())
-            levelRow->SetText(game->PolicyLevelTexts[text].c_str());
+            level = game->PolicyLevelTexts[text];
         levelRow->SetGlyphOffset(0.0f, static_cast<float>(band * 16));
     }
     if (scrollPanel) {
-        levelRow->SetRect(ScreenRect(-0.03125f, 0.2875f, 0.0f, levelRow->m_h));
+        levelRow->SetRect(ScreenRect(-0.03125f, kLevelRight, 0.0f, levelRow->m_h));
         levelRow->SetParent(scrollPanel);
     }
+    // A level's words longer than the row's rectangle end at a word with
+    // "...", the whole in the row's tooltip.
+    CutAtWord(*levelRow, level, [levelRow] { return TextFitsWidth(*levelRow, kLevelRight); });
+    levelRow->SetEventSink(&m_layout.GetEventQueue());
+    for (int32_t code : {kHoverBegin, kHoverMove, kHoverEnd})
+        levelRow->EnableEvent(code);
     levelRows.push_back(levelRow);
     return y + kRowStep;
 }

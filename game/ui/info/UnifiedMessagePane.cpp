@@ -1,5 +1,6 @@
 #include "UnifiedMessagePane.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "CMessageSystem.h"
@@ -321,7 +322,12 @@ void UnifiedMessagePane::Refresh()
 
     CMessageSystem* messages = game->Messages;
     const int32_t retention = RetentionDays();
-    const float wrap = m_pList->m_w - kUnifiedRowTextLeft - kUnifiedRowTextRight;
+    // Rows wrap left of the list's scroll bar: a line running under it
+    // would be cut mid-word.
+    float right = m_pList->m_w;
+    if (m_pList->GetVerticalScrollbar() && m_pList->m_verticalScrollerRect.left > 0.0f)
+        right = std::min(right, m_pList->m_verticalScrollerRect.left);
+    const float wrap = right - kUnifiedRowTextLeft - kUnifiedRowTextRight;
     float y = 0.0f;
     const size_t count = messages ? messages->GetMessageCount() : 0;
     for (size_t i = 0; i < count; ++i) {
@@ -363,6 +369,21 @@ void UnifiedMessagePane::Refresh()
         row->SetParent(m_pList);
         row->Show(false);
         y += height;
+    }
+    // An urgent message's row stands out red. With none opened above (its
+    // news read already: the pane opened again, a game loaded), the newest
+    // such message is shown, so that the marked row is not beside an empty
+    // page; it is read, so nothing changes but the page.
+    if (selectedRow < 0 && messages) {
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const GameMessage* message = messages->GetMessage(r);
+            if (message && message->Urgent && !message->Unread) {
+                selectedRow = static_cast<int32_t>(r);
+                rows[r]->SetState(rows[r]->m_state | GBUI_STATE_SELECTED, false);
+                ShowMessage(rows[r]);
+                break;
+            }
+        }
     }
     batch.reset();
     m_pList->SetContentSize(y, true);

@@ -96,7 +96,7 @@ public:
     static constexpr float kLabelZoom = 1.2f;
     // The screen's panels around the city whose room no label takes: the
     // navigation panel, the jump map and the top bar.
-    static constexpr int32_t kPanesBeforeLabels[] = {2, 3, 5};
+    static constexpr int32_t kPanesBeforeLabels[] = {2, 3, 5, 28};
     static const NiColorA kBuildingLabelColour;
 
     CityView();

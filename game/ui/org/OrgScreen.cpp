@@ -712,6 +712,10 @@ bool LayoutOrgScreen::OnCommand(const gbuiEvent& event)
         return true;
     TooltipLayer* tips = GetPaneTooltipLayer();
     if (code == 1) {
+        // The pane the click opens is what the player looks at now: the
+        // box's tooltip would stand over it.
+        if (tips)
+            tips->Hide();
         std::string name;
         if (kind == 1)
             name = static_cast<Character*>(subject)->Name;

@@ -293,7 +293,7 @@ void TacticSelectorLayout::ShowKind(gbuiTreeItem* item)
     prototype = nullptr;
     tacticName = "None";
     optionName = "None";
-    UpdateEstimates();
+    ClearEstimates();
 }
 
 void TacticSelectorLayout::ShowTactic(gbuiTreeItem* item, bool keepDays)
@@ -370,6 +370,20 @@ void TacticSelectorLayout::ClearChoice()
     prototype = nullptr;
     tacticName = "None";
     optionName = "None";
+    ClearEstimates();
+}
+
+void TacticSelectorLayout::ClearEstimates()
+{
+    // Days, dates, money and people belong to a tactic: with none chosen the
+    // fields are empty, as at the first showing, rather than an earlier
+    // tactic's. The estimates write them again once a tactic is chosen.
+    for (int32_t id : {kPersuasionId, kTravelId, kDelayId, kDelayDateId, kPrepId, kPrepDateId, kExecId, kExecDateId,
+                       kMoneyId, kPeopleId}) {
+        if (gbuiBasicControl* control = m_layout.GetControlById(id))
+            control->SetText("");
+    }
+    tactics::SetTacticMarker(m_layout.GetControlById(kMarkerId), nullptr);
 }
 
 void TacticSelectorLayout::UpdateEstimates()

@@ -66,6 +66,7 @@ public:
     void ShowTactic(gbuiTreeItem* item, bool keepDays);
     void ShowOption(gbuiTreeItem* item);
     void ClearChoice();
+    void ClearEstimates();
     void UpdateEstimates();
     // Writes the copy into the tactic under construction.
     void TakeChoice();

@@ -42,6 +42,23 @@ constexpr int32_t kCharacterPane = TargetCharacterDescriptionLayout::kPaneNumber
 constexpr int32_t kGroupPane = TargetGroupDescriptionLayout::kPaneNumber;
 constexpr int32_t kAlliancePane = TargetAllianceDescriptionLayout::kPaneNumber;
 
+// The heading over the description area for a name's kind
+// (GameData::ClassifyName); an entry naming no target shows "Description".
+const char* KindCaption(int32_t kind)
+{
+    switch (kind) {
+    case 1: return "Character";
+    case 2: return "Group";
+    case 3: return "Alliance";
+    case 4: return "Building";
+    case 5: return "Neighborhood";
+    case 6: return "Region";
+    case 8: return "Map Feature";
+    case 9: return "City";
+    default: return "Description";
+    }
+}
+
 }  // namespace
 
 TargetSelectorLayout::~TargetSelectorLayout()
@@ -220,6 +237,15 @@ void TargetSelectorLayout::Refresh()
     }
     tree->ExpandRoots();
     m_tree->UpdateScrollRange();
+    // The heading names the kind of the target kept, not that of the one
+    // chosen at an earlier showing.
+    SetCaption(selectedItem ? game->ClassifyName(WholeText(*selectedItem)) : 0);
+}
+
+void TargetSelectorLayout::SetCaption(int32_t kind)
+{
+    if (gbuiBasicControl* text = m_layout.GetControlById(kCaptionId))
+        text->SetText(KindCaption(kind));
 }
 
 bool TargetSelectorLayout::CanTakeChoice() const
@@ -290,44 +316,35 @@ void TargetSelectorLayout::OnTreeSelection(int32_t code)
             else
                 info->Disable(false);
         }
-        const char* caption = "Description";
         int32_t pane = 0;
         switch (kind) {
         case 1:
-            caption = "Character";
             targetCharacter = game->FindCharacter(name);
             pane = kCharacterPane;
             break;
         case 2:
-            caption = "Group";
             targetGroup = game->FindGroup(name);
             pane = kGroupPane;
             break;
         case 3:
-            caption = "Alliance";
             targetAlliance = game->FindPoliticalOrg(name);
             pane = kAlliancePane;
             break;
         case 4:
-            caption = "Building";
             targetBuilding = game->FindBuilding(name);
             pane = kBuildingPane;
             break;
         case 8:
-            caption = "Map Feature";
             targetBuilding = game->FindMapFeature(name);
             pane = kBuildingPane;
             break;
         case 5:
-            caption = "Neighborhood";
             targetNeighborhood = game->FindNeighborhood(name);
             break;
         case 6:
-            caption = "Region";
             targetRegion = game->FindRegion(name);
             break;
         case 9:
-            caption = "City";
             targetCity = game->FindCity(name);
             break;
         default:
@@ -336,12 +353,13 @@ void TargetSelectorLayout::OnTreeSelection(int32_t code)
             selectedItem = nullptr;
             break;
         }
-        if (gbuiBasicControl* text = m_layout.GetControlById(kCaptionId))
-            text->SetText(caption);
+        SetCaption(kind);
         if (pane != 0)
             ShowDescription(pane);
         else
             HideDescriptions(0);
+    } else {
+        SetCaption(0);
     }
     Update();
     if (code == 4) {

@@ -72,6 +72,7 @@ public:
 
 private:
     void ClearTargets();
+    void SetCaption(int32_t kind);
     void ClearTree();
     void HideDescriptions(int32_t except);
     void ShowDescription(int32_t number);

@@ -52,7 +52,7 @@ protected:
 
 }  // namespace
 
-TEST_F(HudPaneTest, AMessageFadesOutOverThreeSecondsAndHides)
+TEST_F(HudPaneTest, AMessageStandsTwoSecondsFadesOverTheThirdAndHides)
 {
     Advance(10000);
     Overlay().SetMessage("Tactic submitted");
@@ -65,9 +65,13 @@ TEST_F(HudPaneTest, AMessageFadesOutOverThreeSecondsAndHides)
     EXPECT_EQ(red.r, 1.0f);
     EXPECT_FLOAT_EQ(red.g, 0.45f);
     EXPECT_FLOAT_EQ(red.b, 0.4f);
-    Advance(1500);
+    // Whole for two seconds, then half way through its fade.
+    Advance(1999);
     Overlay().Update();
-    EXPECT_NEAR(TextAlpha(), 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(TextAlpha(), 1.0f);
+    Advance(501);
+    Overlay().Update();
+    EXPECT_NEAR(TextAlpha(), 0.5f, 1e-3f);
     // A second message starts the three seconds again.
     Overlay().SetMessage("Again");
     Advance(2999);

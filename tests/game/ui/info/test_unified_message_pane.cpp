@@ -219,7 +219,15 @@ TEST_F(UnifiedMessagePaneTest, OnlyTheNewestUrgentUnreadOpensByItself)
     EXPECT_EQ(IconCell(Row(1)), std::make_pair(127, 566));
     EXPECT_EQ(std::string(Row(1).GetToolTipText()), "SECRET\n\nREAD\n\nURGENT");
     EXPECT_EQ(nav->m_pkMessages->m_state & NavPanel::kNewMessagesFlag, 0u);
-    // Shown again without the flag: nothing opens, the text is empty.
+    // Shown again without the flag, the urgent message already read stands
+    // opened beside its marked row; the unread one stays unread.
+    Open();
+    EXPECT_EQ(Pane().selectedRow, 1);
+    EXPECT_NE(Shown().find("first alarm"), std::string::npos);
+    EXPECT_TRUE(Row(1).m_state & GBUI_STATE_SELECTED);
+    EXPECT_TRUE(older.Unread);
+    // With no urgent message read, nothing opens and the page is empty.
+    newer.Urgent = false;
     Open();
     EXPECT_EQ(Pane().selectedRow, -1);
     EXPECT_EQ(Shown(), "");
