@@ -161,7 +161,9 @@ TEST_F(VltrWindow, OpensDrawsAndQuitsFromTheMenu)
 TEST_F(VltrWindow, TheWindowIsTheGamesSize)
 {
     const std::string env = "env DISPLAY=" + Display() + " ";
-    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
+        const int width = w;
+        const int height = h;
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         std::filesystem::remove(m_work.Path() / "shot.png");
         m_work.Write("App.ini", "[ApplicationSettings]\nWindowed = 1\nScreenWidth = " + std::to_string(width) +
