@@ -508,7 +508,7 @@ bool gbuiLib::GetNewlyPressedKeyModifiers(uint32_t key, uint32_t& modifiers) con
 {
     if (!IsKeyNewlyPressed(key))
         return false;
-    modifiers = gbuiKeyboard(this)->GetModifiers();
+    modifiers = gbuiKeyboard(this)->GetPressModifiers(key);
     return true;
 }
 
@@ -519,7 +519,7 @@ uint32_t gbuiLib::GetPressedKey()
         for (uint32_t code = 1; code <= GBUI_EK_LAST; ++code) {
             if (IsKeyNewlyPressed(code)) {
                 m_key = code;
-                m_keyModifiers = gbuiKeyboard(this)->GetModifiers();
+                m_keyModifiers = gbuiKeyboard(this)->GetPressModifiers(code);
                 break;
             }
         }
