@@ -9,6 +9,7 @@
 #include "gbuiLib.h"
 #include "gbuiOutlineRectangle.h"
 #include "gbuiScreenMetrics.h"
+#include "gbuiScrollableListOfStrings.h"
 #include "gbuiString2D.h"
 #include "gbuiStyles.h"
 
@@ -67,11 +68,26 @@ void gbuiInsertRoot(gbuiList<gbuiBasicControl>& roots, gbuiBasicControl* control
     roots.PopCursor();
 }
 
+// The first control of the window's tab order that takes keys, else the
+// first in the order: a caption given the keys would keep Tab from ever
+// leaving it.
+gbuiBasicControl* gbuiFirstTabStop(gbuiBasicControl* root)
+{
+    gbuiBasicControl* first = root->GetFirstInTabOrder();
+    if (!first)
+        return nullptr;
+    for (const gbuiListBase::Node* n = root->m_tabOrder.GetHead(); n; n = n->next) {
+        if (gbuiBasicControl* stop = static_cast<gbuiBasicControl*>(n->element)->GetTabStop())
+            return stop;
+    }
+    return first;
+}
+
 // The new front's first tab control becomes the active one.
 void gbuiActivateFirstTab(gbuiBasicControl* root)
 {
     root->RebuildTabOrder();
-    if (gbuiBasicControl* first = root->GetFirstInTabOrder()) {
+    if (gbuiBasicControl* first = gbuiFirstTabStop(root)) {
         if (gbuiBasicControl* active = gbuiBasicControl::GetRoles().active)
             active->Deactivate();
         first->Activate();
@@ -102,16 +118,20 @@ bool gbuiLib::RemoveRootControl(gbuiBasicControl* control)
     const bool wasFront = GetFrontRoot() == control;
     gbuiBasicControl* active = gbuiBasicControl::GetRoles().active;
     gbuiBasicControl* activeTop = active ? active->GetTopmostParent() : nullptr;
-    if (wasFront && active && activeTop == control)
+    // A window going away takes the keys with it, in front or not: the
+    // front window's first control has them then (they would otherwise go
+    // on to a control nobody sees).
+    const bool hadKeys = active && activeTop == control;
+    if (hadKeys)
         active->Deactivate();
     m_rootControls.Remove(control);
     if (control->m_spScreenNode)
         m_spRootNode->RemoveChildNode(control->m_spScreenNode);
     UpdateRootDepths();
-    if (wasFront) {
+    if (wasFront || hadKeys) {
         if (gbuiBasicControl* front = GetFrontRoot()) {
             front->RebuildTabOrder();
-            gbuiBasicControl* first = front->GetFirstInTabOrder();
+            gbuiBasicControl* first = gbuiFirstTabStop(front);
             if (front != activeTop && first) {
                 if (gbuiBasicControl* now = gbuiBasicControl::GetRoles().active)
                     now->Deactivate();
@@ -216,6 +236,9 @@ void gbuiLib::ShowFocusRectangle(gbuiBasicControl* control)
         focus->SetPosition(0.0f, 0.0f, kFocusDepth, true);
         focus->SetSize(control->m_w * sx, control->m_h * sy);
     }
-    focus->SetColorA(control->m_style ? control->m_style->m_focusRectangleColor : NiColorA(0.0f, 0.0f, 0.0f, 0.0f));
+    const BasicControlStyle* style = control->m_style;
+    if (const auto* inner = dynamic_cast<const gbuiInternalScrollableListOfStrings*>(control))
+        style = inner->GetFocusStyle();
+    focus->SetColorA(style ? style->m_focusRectangleColor : NiColorA(0.0f, 0.0f, 0.0f, 0.0f));
     control->ApplyClipToDrawable(focus, control->m_clipRect);
 }
