@@ -497,10 +497,10 @@ void GameApp::OnFrame()
         DumpState("signal " + std::to_string(++g_stateWritten));
 }
 
+void InstallStateSignal() { std::signal(SIGUSR1, OnStateSignal); }
+
 int32_t GameApp::MainLoop()
 {
-    if (!m_kOptions.m_kDump.empty())
-        std::signal(SIGUSR1, OnStateSignal);
     if (m_kOptions.m_kInput.empty()) {
         // A run driven from outside (a window and its pointer) shows what it
         // came to when it ends, the game still loaded.

@@ -55,6 +55,10 @@ struct GameAppOptions {
     std::string m_kDump;
 };
 
+// SIGUSR1 appends the state to the dump file at the next frame, from now
+// on (before any window shows, so a signal never ends the program).
+void InstallStateSignal();
+
 class CityMapsInstall;
 class GameData;
 class SoundAssetList;

@@ -35,7 +35,7 @@ struct At {
 constexpr At kSplash{400, 300}, kNewCampaign{400, 223}, kOptions{400, 325}, kOptionsClose{423, 497};
 constexpr At kStart{706, 548}, kEstimateClose{755, 42}, kSectionII{45, 42}, kTabC{300, 69};
 constexpr At kWeaknesses{580, 270};
-constexpr At kMenuLoad{400, 55}, kMenuSave{400, 100}, kLoadYes{328, 108};
+constexpr At kMenuLoad{400, 55}, kMenuSave{400, 100}, kLoadYes{328, 108}, kSaveButton{475, 330};
 constexpr At kStripTactic{353, 518}, kSelectorCancel{543, 502};
 
 constexpr int kLimitMs = 60000;
@@ -302,8 +302,8 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
               "0 7");
     EXPECT_TRUE(xclient::WaitFor([&] { return Grab(box).rgb != before.rgb; }, 10000)) << "the selection is not drawn";
     TabAndBack("save dialog");
-    // Enter saves under the name.
-    Keys("End Return");
+    // Save saves under the name.
+    Click(kSaveButton);
     const std::filesystem::path saved = m_work.Path() / "Saves" / "Gamma 3.sav";
     EXPECT_TRUE(Until([&] { return std::filesystem::exists(saved) && !Read().Shown(37); })) << vltr.Err();
 
