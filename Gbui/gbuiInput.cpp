@@ -382,6 +382,11 @@ bool gbuiLib::OnKeyDown(int32_t key, int32_t)
     gbuiBasicControl* target = gbuiKeyTarget(this);
     if (target && target->OnKeyDown(key, int32_t(m_keyModifiers)) != 0)
         return true;
+    // A window's caption given the keys when the window showed takes none
+    // itself: Tab still moves them on to the controls that do.
+    if (target && key == int32_t(GBUI_VK_TAB) && !target->TakesKeys() &&
+        target->gbuiBasicControl::OnKeyDown(key, int32_t(m_keyModifiers)) != 0)
+        return true;
     m_partitions.PushCursor();
     for (gbuiGUIPartition* p = m_partitions.First(); p; p = m_partitions.Next())
         p->DispatchHotkey(key, m_keyModifiers);

@@ -68,26 +68,11 @@ void gbuiInsertRoot(gbuiList<gbuiBasicControl>& roots, gbuiBasicControl* control
     roots.PopCursor();
 }
 
-// The first control of the window's tab order that takes keys, else the
-// first in the order: a caption given the keys would keep Tab from ever
-// leaving it.
-gbuiBasicControl* gbuiFirstTabStop(gbuiBasicControl* root)
-{
-    gbuiBasicControl* first = root->GetFirstInTabOrder();
-    if (!first)
-        return nullptr;
-    for (const gbuiListBase::Node* n = root->m_tabOrder.GetHead(); n; n = n->next) {
-        if (gbuiBasicControl* stop = static_cast<gbuiBasicControl*>(n->element)->GetTabStop())
-            return stop;
-    }
-    return first;
-}
-
 // The new front's first tab control becomes the active one.
 void gbuiActivateFirstTab(gbuiBasicControl* root)
 {
     root->RebuildTabOrder();
-    if (gbuiBasicControl* first = gbuiFirstTabStop(root)) {
+    if (gbuiBasicControl* first = root->GetFirstInTabOrder()) {
         if (gbuiBasicControl* active = gbuiBasicControl::GetRoles().active)
             active->Deactivate();
         first->Activate();
@@ -118,20 +103,16 @@ bool gbuiLib::RemoveRootControl(gbuiBasicControl* control)
     const bool wasFront = GetFrontRoot() == control;
     gbuiBasicControl* active = gbuiBasicControl::GetRoles().active;
     gbuiBasicControl* activeTop = active ? active->GetTopmostParent() : nullptr;
-    // A window going away takes the keys with it, in front or not: the
-    // front window's first control has them then (they would otherwise go
-    // on to a control nobody sees).
-    const bool hadKeys = active && activeTop == control;
-    if (hadKeys)
+    if (wasFront && active && activeTop == control)
         active->Deactivate();
     m_rootControls.Remove(control);
     if (control->m_spScreenNode)
         m_spRootNode->RemoveChildNode(control->m_spScreenNode);
     UpdateRootDepths();
-    if (wasFront || hadKeys) {
+    if (wasFront) {
         if (gbuiBasicControl* front = GetFrontRoot()) {
             front->RebuildTabOrder();
-            gbuiBasicControl* first = gbuiFirstTabStop(front);
+            gbuiBasicControl* first = front->GetFirstInTabOrder();
             if (front != activeTop && first) {
                 if (gbuiBasicControl* now = gbuiBasicControl::GetRoles().active)
                     now->Deactivate();

@@ -146,11 +146,16 @@ bool InGameRoot::OnKeyDown(WPARAM virtualKey, LPARAM keyData)
             return handled;
     }
     switch (virtualKey) {
-    case kKeyEscape:
-        // Over a pop-up too: the menu comes in front of it.
-        if (GetCurrentViewIndex() != kVignetteView && m_paneHost && !m_paneHost->IsPaneShown(kInGameMenuPane))
+    case kKeyEscape: {
+        // A pop-up in front owns the keys until it closes: the menu would
+        // open over it, its texts mixed with the pop-up's.
+        const gbuiBasicControl* front = gbuiLib::Get()->GetFrontRoot();
+        const bool popupInFront = front && front->m_id == PopupPane::kBackdropId;
+        if (GetCurrentViewIndex() != kVignetteView && m_paneHost && !m_paneHost->IsPaneShown(kInGameMenuPane) &&
+            !popupInFront)
             m_paneHost->ShowPane(true, kInGameMenuPane);
         return CommonScreen::OnKeyDown(virtualKey, keyData);
+    }
     case kKeyF8:
         if (GameData* game = GameData::GetCurrent()) {
             const std::string movement = game->ActiveAlliance ? game->ActiveAlliance->Name : std::string();

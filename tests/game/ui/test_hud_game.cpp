@@ -28,8 +28,6 @@
 #include "CMessageSystem.h"
 #include "GameScreens.h"
 #include "UiTestSupport.h"
-#include "UnifiedMessagePane.h"
-#include "gbuiLib.h"
 #include "gbuiBasicControl.h"
 #include "platform/d3d9/PngFile.h"
 #include "tests/platform/GoldenImage.h"
@@ -140,44 +138,6 @@ TEST(HudGame, TheMenuSavesUnderTheTypedName)
 // The Save dialog of a running game onto a full disk, into a folder the
 // player may not write and under a name with a forbidden character: each
 // says its own cause, and the earlier save of that name stays as it was.
-// Escape shows the game menu over an open pop-up too (the messages here),
-// in front of it and drawn whole; Escape again leaves it as it is.
-TEST(HudGame, EscapeShowsTheMenuOverThePopUpInFront)
-{
-    HeadlessGame::Options options = HudMenuFirst();
-    options.backend = platform::d3d9::Backend::OpenGL;
-    HeadlessGame game(options);
-    ASSERT_TRUE(EnterSample(game));
-    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
-    ASSERT_TRUE(ClickPaneControl(game, NavPanel::kPaneNumber, NavPanel::kMessagesId));
-    ASSERT_TRUE(ui_test::FramesUntil(game, 600, [&] { return host->IsPaneShown(UnifiedMessagePane::kPaneNumber); }));
-    game.Key(VK_ESCAPE);
-    game.Frames(1);
-    ASSERT_TRUE(host->IsPaneShown(LayoutPopupMenu::kPaneNumber));
-    EXPECT_TRUE(host->IsPaneShown(UnifiedMessagePane::kPaneNumber));
-    const gbuiBasicControl* front = gbuiLib::Get()->GetFrontRoot();
-    GamePane* menu = host->GetPaneByNumber(LayoutPopupMenu::kPaneNumber);
-    ASSERT_NE(front, nullptr);
-    EXPECT_EQ(front, menu->GetLayout().GetRootControl());
-    game.Key(VK_ESCAPE);
-    game.Frames(1);
-    EXPECT_TRUE(host->IsPaneShown(LayoutPopupMenu::kPaneNumber));
-    EXPECT_EQ(gbuiLib::Get()->GetFrontRoot(), front);
-    // The menu's panel and its first button over the dimmed pop-up, as
-    // over the estimate.
-    const std::filesystem::path shot = game.Folder() / "menu_over_messages.png";
-    platform::d3d9::RgbaImage image;
-    ASSERT_TRUE(game.Shot(shot.string()));
-    ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
-    EXPECT_TRUE(ui_test::PixelNear(image, 290, 40, 30, 40, 59, 6));
-    EXPECT_TRUE(ui_test::PixelNear(image, 400, 50, 41, 82, 117, 6));
-    // Resume closes it; the messages are still open.
-    ASSERT_TRUE(ClickPaneControl(game, LayoutPopupMenu::kPaneNumber, LayoutPopupMenu::kResumeId));
-    game.Frames(1);
-    EXPECT_FALSE(host->IsPaneShown(LayoutPopupMenu::kPaneNumber));
-    EXPECT_TRUE(host->IsPaneShown(UnifiedMessagePane::kPaneNumber));
-}
-
 TEST(HudGame, AFailedSaveSaysWhyAndKeepsTheEarlierSave)
 {
     using Step = AtomicFileWriter::Step;

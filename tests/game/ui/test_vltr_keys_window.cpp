@@ -205,6 +205,11 @@ protected:
     std::string TabAndBack(const std::string& where)
     {
         SCOPED_TRACE(where);
+        // A caption or a panel holds the keys as some screens open: a first
+        // Tab moves them on to a control that takes them.
+        const std::string opened = Read().ActiveControl();
+        Keys("Tab");
+        ReadUntil([&](const State& s) { return s.ActiveControl() != opened; });
         const State before = Read();
         const std::string from = before.ActiveControl();
         EXPECT_FALSE(from.empty()) << "no control has the keys";
