@@ -393,6 +393,11 @@ bool gbuiLib::OnKeyDown(int32_t key, int32_t)
     gbuiBasicControl* target = gbuiKeyTarget(this);
     if (target && target->OnKeyDown(key, int32_t(m_keyModifiers)) != 0)
         return true;
+    // A window's caption given the keys when the window showed takes none
+    // itself: Tab still moves them on to the controls that do.
+    if (target && key == int32_t(GBUI_VK_TAB) && !target->TakesKeys() &&
+        target->gbuiBasicControl::OnKeyDown(key, int32_t(m_keyModifiers)) != 0)
+        return true;
     m_partitions.PushCursor();
     for (gbuiGUIPartition* p = m_partitions.First(); p; p = m_partitions.Next())
         p->DispatchHotkey(key, m_keyModifiers);
@@ -521,7 +526,7 @@ bool gbuiLib::GetNewlyPressedKeyModifiers(uint32_t key, uint32_t& modifiers) con
 {
     if (!IsKeyNewlyPressed(key))
         return false;
-    modifiers = gbuiKeyboard(this)->GetModifiers();
+    modifiers = gbuiKeyboard(this)->GetPressModifiers(key);
     return true;
 }
 
@@ -532,7 +537,7 @@ uint32_t gbuiLib::GetPressedKey()
         for (uint32_t code = 1; code <= GBUI_EK_LAST; ++code) {
             if (IsKeyNewlyPressed(code)) {
                 m_key = code;
-                m_keyModifiers = gbuiKeyboard(this)->GetModifiers();
+                m_keyModifiers = gbuiKeyboard(this)->GetPressModifiers(code);
                 break;
             }
         }

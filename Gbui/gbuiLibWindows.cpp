@@ -9,6 +9,7 @@
 #include "gbuiLib.h"
 #include "gbuiOutlineRectangle.h"
 #include "gbuiScreenMetrics.h"
+#include "gbuiScrollableListOfStrings.h"
 #include "gbuiString2D.h"
 #include "gbuiStyles.h"
 
@@ -216,6 +217,9 @@ void gbuiLib::ShowFocusRectangle(gbuiBasicControl* control)
         focus->SetPosition(0.0f, 0.0f, kFocusDepth, true);
         focus->SetSize(control->m_w * sx, control->m_h * sy);
     }
-    focus->SetColorA(control->m_style ? control->m_style->m_focusRectangleColor : NiColorA(0.0f, 0.0f, 0.0f, 0.0f));
+    const BasicControlStyle* style = control->m_style;
+    if (const auto* inner = dynamic_cast<const gbuiInternalScrollableListOfStrings*>(control))
+        style = inner->GetFocusStyle();
+    focus->SetColorA(style ? style->m_focusRectangleColor : NiColorA(0.0f, 0.0f, 0.0f, 0.0f));
     control->ApplyClipToDrawable(focus, control->m_clipRect);
 }

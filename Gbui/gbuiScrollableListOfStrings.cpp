@@ -47,6 +47,14 @@ gbuiAutoScrollPanel* gbuiInternalScrollableListOfStrings::GetOuterControl() cons
     return dynamic_cast<gbuiAutoScrollPanel*>(parent->GetParent());
 }
 
+const BasicControlStyle* gbuiInternalScrollableListOfStrings::GetFocusStyle() const
+{
+    if (m_style)
+        return m_style;
+    const gbuiAutoScrollPanel* outer = GetOuterControl();
+    return outer ? outer->m_style : nullptr;
+}
+
 gbuiAutoScrollbar* gbuiInternalScrollableListOfStrings::GetScrollbar() const
 {
     gbuiAutoScrollPanel* outer = GetOuterControl();

@@ -34,6 +34,9 @@ public:
     int32_t OnNavigationKey() override;
     int32_t OnKeyDown(int32_t key, int32_t modifiers) override;
 
+    // The outer list's, when the inner list has no style of its own: the
+    // keys are shown round the list the player sees.
+    const BasicControlStyle* GetFocusStyle() const;
     // The outer list: the parent's parent; null when a link is missing.
     gbuiAutoScrollPanel* GetOuterControl() const;
     gbuiAutoScrollbar* GetScrollbar() const;

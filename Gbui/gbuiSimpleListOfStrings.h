@@ -88,6 +88,8 @@ public:
     int32_t OnNavigationKey() override;
     int32_t OnKeyDown(int32_t key, int32_t modifiers) override;
     bool TakesKeys() const override { return true; }
+    // The outline goes round the list: it has no text of its own to frame.
+    bool FramesItsTextWhenActive() const override { return false; }
     void Rebuild(gbuiGUIPartition* partition) override;
 
     // --- Members, in record order

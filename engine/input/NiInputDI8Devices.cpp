@@ -167,6 +167,9 @@ NiInputDI8Keyboard::NiInputDI8Keyboard(Description* description, IDirectInputDev
         m_uiLastResult = NIIERR_DEVICESETUPFAILED;
         return;
     }
+    // The key events too: a key tapped between two updates still counts as
+    // pressed. Without them the state alone is read.
+    SetDwordProperty(m_pkDevice, DIPROP_BUFFERSIZE, kBufferSize);
     if (Acquire() != NIIERR_OK)
         m_uiLastResult = NIIERR_DEVICELOST;
 }
@@ -196,6 +199,22 @@ InputStatus NiInputDI8Keyboard::Update()
     SavePrevious();
     if (!m_pkDevice)
         return NIIERR_INVALIDDEVICE;
+    // The events since the last update in order, each press with the
+    // modifiers held then; the state read after them settles what is down
+    // (events lost to a full buffer included).
+    DIDEVICEOBJECTDATA events[kBufferSize];
+    DWORD count = kBufferSize;
+    if (SUCCEEDED(m_pkDevice->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events, &count, 0))) {
+        for (DWORD i = 0; i < count && i < kBufferSize; ++i) {
+            const uint32_t code = ScanCodeToKey(events[i].dwOfs);
+            if (!code)
+                continue;
+            if (events[i].dwData & 0x80)
+                KeyDown(code);
+            else
+                KeyUp(code);
+        }
+    }
     HRESULT hr = m_pkDevice->GetDeviceState(DWORD(m_aucState.size()), m_aucState.data());
     if (SUCCEEDED(hr)) {
         for (uint32_t scan = 0; scan < 256; ++scan) {

@@ -42,9 +42,13 @@ public:
 
     explicit NiInputKeyboard(Description* description) : NiInputDevice(description) {}
 
-    // All false for code 0 and for codes past 255.
+    // All false for code 0 and for codes past 255. A key pressed since the
+    // last update was pressed, also when it was released again before it.
     bool KeyIsDown(uint32_t code) const;
     bool KeyWasPressed(uint32_t code) const;
+    // The modifier bits held when the key was pressed since the last update
+    // (0 when it was not).
+    uint32_t PressModifiers(uint32_t code) const;
     bool KeyWasReleased(uint32_t code) const;
     bool CapsLock() const { return m_bCapsLock; }
     void KeyDown(uint32_t code);
@@ -63,6 +67,8 @@ protected:
     bool m_bCapsLock = false;
     std::array<uint8_t, 32> m_aucKeys{};
     std::array<uint8_t, 32> m_aucLastKeys{};
+    std::array<uint8_t, 32> m_aucPressed{};
+    std::array<uint16_t, 256> m_ausPressModifiers{};
 };
 
 // --- Gamepad (NiInputGamePad.cpp)
@@ -139,6 +145,9 @@ public:
     InputStatus Unacquire() override;
     // Key code of a DirectInput scan code (0 for none).
     static uint32_t ScanCodeToKey(uint32_t scanCode);
+
+    // Key events kept by the device between updates.
+    static constexpr uint32_t kBufferSize = 64;
 
 private:
     IDirectInputDevice8A* m_pkDevice;

@@ -1,5 +1,6 @@
-// Keyboard state: key bits now and at the last update, modifier bits, the
-// Caps Lock toggle, and the reports of mapped keys.
+// Keyboard state: key bits now and at the last update, the keys pressed
+// since it with the modifiers held then, modifier bits, the Caps Lock
+// toggle, and the reports of mapped keys.
 #include "NiInputDevices.h"
 #include "NiInputSystem.h"
 
@@ -26,7 +27,11 @@ uint32_t NiInputKeyboard::ModifierOf(uint32_t code)
 }
 
 bool NiInputKeyboard::KeyIsDown(uint32_t code) const { return Bit(m_aucKeys, code); }
-bool NiInputKeyboard::KeyWasPressed(uint32_t code) const { return Bit(m_aucKeys, code) && !Bit(m_aucLastKeys, code); }
+bool NiInputKeyboard::KeyWasPressed(uint32_t code) const { return Bit(m_aucPressed, code); }
+uint32_t NiInputKeyboard::PressModifiers(uint32_t code) const
+{
+    return Bit(m_aucPressed, code) ? m_ausPressModifiers[code] : 0;
+}
 bool NiInputKeyboard::KeyWasReleased(uint32_t code) const { return !Bit(m_aucKeys, code) && Bit(m_aucLastKeys, code); }
 
 void NiInputKeyboard::KeyDown(uint32_t code)
@@ -37,6 +42,8 @@ void NiInputKeyboard::KeyDown(uint32_t code)
     m_uiModifiers |= ModifierOf(code);
     if (code == kCapsLock)
         m_bCapsLock = !m_bCapsLock;
+    m_aucPressed[code >> 3] |= uint8_t(1u << (code & 7));
+    m_ausPressModifiers[code] = uint16_t(m_uiModifiers);
 }
 
 void NiInputKeyboard::KeyUp(uint32_t code)
@@ -47,7 +54,11 @@ void NiInputKeyboard::KeyUp(uint32_t code)
     m_uiModifiers &= ~ModifierOf(code);
 }
 
-void NiInputKeyboard::SavePrevious() { m_aucLastKeys = m_aucKeys; }
+void NiInputKeyboard::SavePrevious()
+{
+    m_aucLastKeys = m_aucKeys;
+    m_aucPressed = {};
+}
 
 bool NiInputKeyboard::HasAction(const ActionEntry& action) const
 {

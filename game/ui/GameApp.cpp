@@ -2,6 +2,8 @@
 // shutdown, the frame, pausing and the settings it keeps.
 #include "GameApp.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -56,6 +58,13 @@ constexpr const char* kSection = "ApplicationSettings";
 
 // A scripted frame on the virtual clock: 1/60 s.
 constexpr int64_t kInputFrameMicroseconds = 16667;
+
+// SIGUSR1 asks for the state now: the handler only counts, the next frame
+// writes it (a program driven from outside is read at its own moments).
+std::atomic<int> g_stateRequests{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+extern "C" void OnStateSignal(int) { g_stateRequests.fetch_add(1, std::memory_order_relaxed); }
+int g_stateWritten = 0;
 
 GameAppOptions& Options()
 {
@@ -486,7 +495,11 @@ void GameApp::OnFrame()
     // frames has already decided: the game's exit prompt does not ask.
     if (m_uiFrameCount == m_kOptions.m_uiFrames)
         RequestClose();
+    for (const int asked = g_stateRequests.load(std::memory_order_relaxed); g_stateWritten < asked;)
+        DumpState("signal " + std::to_string(++g_stateWritten));
 }
+
+void InstallStateSignal() { std::signal(SIGUSR1, OnStateSignal); }
 
 int32_t GameApp::MainLoop()
 {

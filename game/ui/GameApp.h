@@ -50,10 +50,14 @@ struct GameAppOptions {
     platform::VirtualClock* m_pInputClock = nullptr;
     // Holds a key of the headless keyboard down or up ("device" commands).
     std::function<void(uint32_t code, bool down)> m_kDeviceKey;
-    // The file each scripted shot and the end of the run append the game's
-    // state to (DescribeState); empty for none.
+    // The file each scripted shot, each SIGUSR1 and the end of the run
+    // append the game's state to (DescribeState); empty for none.
     std::string m_kDump;
 };
+
+// SIGUSR1 appends the state to the dump file at the next frame, from now
+// on (before any window shows, so a signal never ends the program).
+void InstallStateSignal();
 
 class CityMapsInstall;
 class GameData;

@@ -29,6 +29,7 @@
 #include "gbuiBasicControl.h"
 #include "TooltipLayer.h"
 #include "gbuiLib.h"
+#include "gbuiSimpleEditBox.h"
 #include "gbuiString2D.h"
 #include "platform/d3d9/WindowFrames.h"
 
@@ -135,9 +136,19 @@ std::string GameApp::DescribeState() const
     if (auto* root = dynamic_cast<InGameRoot*>(screen))
         out << "view=" << root->GetCurrentViewIndex() << "\ndays=" << root->GetDaysToAdvance() << "\n";
     const gbuiBasicControl::Roles& roles = gbuiBasicControl::GetRoles();
-    if (roles.active)
+    if (roles.active) {
         out << "active=" << ClassName(*roles.active) << " " << roles.active->m_id << " \""
             << OneLine(roles.active->GetText() ? roles.active->GetText() : "") << "\"\n";
+        // Where it is on the screen, and its text's selection when it has
+        // one (a box's chosen characters).
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        roles.active->GetScreenPosition(x, y, z);
+        const ScreenRect& spot = roles.active->m_hotspot;
+        out << "active.box=" << int(x + spot.left) << " " << int(y + spot.top) << " " << int(x + spot.right) << " "
+            << int(y + spot.bottom) << "\n";
+        if (const auto* edit = dynamic_cast<const gbuiSimpleEditBox*>(roles.active))
+            out << "active.selection=" << edit->GetAnchorPos() << " " << edit->GetCaretPos() << "\n";
+    }
     // How the active control's text is drawn: its glyph count, whether it
     // hangs under the control's node, its clip and colour.
     if (NiPointer<gbuiString2D> text = roles.active ? roles.active->GetTextDrawable() : nullptr) {

@@ -234,6 +234,8 @@ int Run(int argc, char** argv)
     // scenarios, saves and scripts: made safe, and bounded per run.
     platform::SetDebugSink([](const char* text) { platform::WriteTerminal(stderr, text); });
     platform::win32::InstallCloseSignals();
+    if (!options.m_kDump.empty())
+        InstallStateSignal();
     if (headless)
         platform::win32::RequestHeadless();
     const bool real = platform::win32::HasRealWindows();

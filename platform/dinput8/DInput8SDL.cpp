@@ -1,5 +1,5 @@
-// The SDL2 input source: the keyboard's state bytes through the scan-code
-// table, the mouse's buffered movement, wheel and buttons, and each game
+// The SDL2 input source: the keyboard's state bytes and key events through
+// the scan-code table, the mouse's buffered movement, wheel and buttons, and each game
 // controller as a gamepad whose events already carry their actions.
 #include <map>
 
@@ -69,10 +69,15 @@ private:
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             uint8_t dik = sdl::TranslateScancode(e.key.keysym.scancode).dik;
-            if (!dik)
+            if (!dik || e.key.repeat)
                 return;
-            std::lock_guard<std::mutex> lock(m_keyboard->mutex);
-            m_keyboard->keys[dik] = e.type == SDL_KEYDOWN ? 0x80 : 0;
+            const uint8_t value = e.type == SDL_KEYDOWN ? 0x80 : 0;
+            {
+                std::lock_guard<std::mutex> lock(m_keyboard->mutex);
+                m_keyboard->keys[dik] = value;
+            }
+            // Buffered too, so a press and release between two reads is seen.
+            m_keyboard->Push(dik, value);
             break;
         }
         case SDL_MOUSEMOTION:

@@ -1,4 +1,4 @@
-// The key state GetKeyState answers when windows are real: SDL's modifiers.
+// The Caps Lock toggle GetKeyState answers when windows are real: SDL's.
 #include <SDL2/SDL.h>
 
 #include "platform/win32/Keyboard.h"
@@ -8,23 +8,9 @@ namespace platform::win32 {
 
 namespace {
 
-// SDL's view of a modifier key: down, or toggled for the lock keys.
-SHORT SdlKeyState(int virtualKey)
-{
-    const SDL_Keymod mod = SDL_GetModState();
-    switch (virtualKey) {
-    case int(VK_CAPITAL):
-        return (mod & KMOD_CAPS) ? 1 : 0;
-    case int(VK_SHIFT):
-        return (mod & KMOD_SHIFT) ? SHORT(0x8000) : 0;
-    case int(VK_CONTROL):
-        return (mod & KMOD_CTRL) ? SHORT(0x8000) : 0;
-    case int(VK_MENU):
-        return (mod & KMOD_ALT) ? SHORT(0x8000) : 0;
-    default:
-        return 0;
-    }
-}
+// The lock key's toggle as SDL has it; whether keys are down the window
+// layer answers from its key messages.
+SHORT SdlKeyState(int virtualKey) { return virtualKey == int(VK_CAPITAL) && (SDL_GetModState() & KMOD_CAPS) ? 1 : 0; }
 
 void SdlClearCapsLock() { SDL_SetModState(SDL_Keymod(SDL_GetModState() & ~KMOD_CAPS)); }
 

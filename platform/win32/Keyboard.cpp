@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/win32/Window.h"
+#include "platform/win32/WindowImpl.h"
 #include "platform/win32/WindowSystem.h"
 
 namespace platform::win32 {
@@ -73,10 +74,15 @@ UINT GetDoubleClickTime()
 SHORT GetKeyState(int virtualKey)
 {
     const RealKeyboard* real = HasRealWindows() ? g_real.load() : nullptr;
-    if (real)
+    // A key is down as of the key message being handled (or, headless, when
+    // a test holds it); the lock keys' toggles are the desktop's.
+    if (real && virtualKey == int(VK_CAPITAL))
         return real->keyState(virtualKey);
+    const bool taken = virtualKey >= 0 && TakenKeyDown(UINT(virtualKey));
+    if (real)
+        return taken ? SHORT(0x8000) : 0;
     std::lock_guard<std::mutex> lock(g_lock);
-    SHORT state = g_down.count(virtualKey) ? SHORT(0x8000) : 0;
+    SHORT state = taken || g_down.count(virtualKey) ? SHORT(0x8000) : 0;
     if (virtualKey == int(VK_CAPITAL) && g_capsToggle)
         state = SHORT(state | 1);
     return state;

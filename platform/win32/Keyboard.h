@@ -1,9 +1,11 @@
 // The user-input system calls the UI toolkit makes: the double-click time,
 // key and toggle state, synthetic key input and the calling thread's id.
-// Headless answers: double-click time 500 ms unless set; no key down and
-// Caps Lock off unless set; SendInput records what it is given, acts on the
+// Headless answers: double-click time 500 ms unless set; a key down when a
+// test sets it or its key message was taken last, Caps Lock off unless set; SendInput records what it is given, acts on the
 // layer's own Caps Lock only and sends nothing anywhere. With real windows
-// the key state is the real back end's (SDL's modifier state).
+// a key is down as of the key message taken last from the queue (both the
+// plain and the left or right Shift, Ctrl and Alt), and Caps Lock's toggle
+// is the real back end's.
 #pragma once
 
 #include <cstdint>
@@ -40,8 +42,8 @@ DWORD GetCurrentThreadId();
 
 namespace platform::win32 {
 
-// The real window back end's keyboard, installed by that back end's library;
-// without it every answer is the headless one.
+// The real window back end's lock keys, installed by that back end's
+// library; without it every answer is the headless one.
 struct RealKeyboard {
     SHORT (*keyState)(int virtualKey);
     void (*clearCapsLock)();

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "platform/win32/Clock.h"
+#include "platform/win32/Keyboard.h"
 #include "platform/win32/WindowImpl.h"
 
 namespace platform::win32 {
@@ -30,12 +31,50 @@ int g_quitCode = 0;
 std::vector<Timer> g_timers;  // main thread
 UINT_PTR g_nextThreadTimer = 0x7FF0;
 
-bool g_keyHeld[256] = {};
+// Which keys are down: as the keys were posted (the back end's event
+// order, for the mouse messages posted among them) and as the key messages
+// were taken from the queue (what GetKeyState answers for the message being
+// handled, however far the keyboard has gone on since).
+struct KeyStates {
+    bool down[256] = {};
+    void Set(WPARAM vk, LPARAM keyData, bool isDown);
+};
+KeyStates g_posted, g_taken;
 
-bool KeyHeld(UINT vk)
+// The side of a Shift, Ctrl or Alt key, from its scan code and extended bit.
+UINT SidedKey(WPARAM vk, LPARAM keyData)
 {
-    std::lock_guard<std::mutex> lock(g_queueMutex);
-    return g_keyHeld[vk];
+    const uint32_t scan = uint32_t(keyData >> 16) & 0xFF;
+    const bool extended = (keyData >> 24) & 1;
+    switch (vk) {
+    case VK_SHIFT: return scan == 0x36 ? VK_RSHIFT : VK_LSHIFT;
+    case VK_CONTROL: return extended ? VK_RCONTROL : VK_LCONTROL;
+    case VK_MENU: return extended ? VK_RMENU : VK_LMENU;
+    default: return 0;
+    }
+}
+
+void KeyStates::Set(WPARAM vk, LPARAM keyData, bool isDown)
+{
+    if (vk >= 256)
+        return;
+    down[vk] = isDown;
+    if (const UINT sided = SidedKey(vk, keyData)) {
+        down[sided] = isDown;
+        // The plain key is down while either side is.
+        const UINT pair = sided & ~1u;
+        down[vk] = down[pair] || down[pair + 1];
+    }
+}
+
+bool IsKeyMessage(UINT message)
+{
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
+
+bool IsInputMessage(UINT message)
+{
+    return IsKeyMessage(message) || (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
 }
 
 bool InFilter(const MSG& m, HWND hwnd, UINT first, UINT last)
@@ -60,8 +99,11 @@ bool TakeMessage(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove)
             if (!InFilter(*it, hwnd, first, last))
                 continue;
             *msg = *it;
-            if (remove)
+            if (remove) {
                 g_queue.erase(it);
+                if (IsKeyMessage(msg->message))
+                    g_taken.Set(msg->wParam, msg->lParam, msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN);
+            }
             return true;
         }
         if (g_quitPending) {
@@ -121,7 +163,20 @@ void ResetQueue()
     g_quitPending = false;
     g_quitCode = 0;
     g_timers.clear();
-    std::fill(std::begin(g_keyHeld), std::end(g_keyHeld), false);
+    g_posted = KeyStates{};
+    g_taken = KeyStates{};
+}
+
+bool PostedKeyDown(UINT vk)
+{
+    std::lock_guard<std::mutex> lock(g_queueMutex);
+    return vk < 256 && g_posted.down[vk];
+}
+
+bool TakenKeyDown(UINT vk)
+{
+    std::lock_guard<std::mutex> lock(g_queueMutex);
+    return vk < 256 && g_taken.down[vk];
 }
 
 void ForgetWindowMessages(HWND hwnd)
@@ -135,10 +190,9 @@ void ForgetWindowMessages(HWND hwnd)
 
 void PostKey(HWND hwnd, UINT message, WPARAM vk, LPARAM keyData, std::string ansiText)
 {
-    if (vk < 256) {
-        bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    {
         std::lock_guard<std::mutex> lock(g_queueMutex);
-        g_keyHeld[vk] = down;
+        g_posted.Set(vk, keyData, message == WM_KEYDOWN || message == WM_SYSKEYDOWN);
     }
     PostRecord(MSG{hwnd, message, vk, keyData, GetTickCount(), {}, 0}, std::move(ansiText));
 }
@@ -252,21 +306,27 @@ BOOL TranslateMessage(const MSG* msg)
     UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     WORD repeat = WORD(msg->lParam & 0xFFFF);
     LPARAM data = (msg->lParam & ~LPARAM(0xFFFF)) | (repeat ? repeat : 1);
-    if (!text.empty()) {
-        for (char c : text)
-            PostMessageA(msg->hwnd, charMessage, WPARAM(static_cast<unsigned char>(c)), data);
-        return TRUE;
+    if (text.empty()) {
+        // Keys that type a control character rather than text, by the
+        // modifiers held when the key went down.
+        WPARAM vk = msg->wParam;
+        if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE)
+            text = std::string(1, char(vk));
+        else if (vk >= 'A' && vk <= 'Z' && (GetKeyState(int(VK_CONTROL)) & 0x8000) &&
+                 !(GetKeyState(int(VK_MENU)) & 0x8000))
+            text = std::string(1, char(vk - 'A' + 1));
+        else
+            return FALSE;
     }
-    // Keys that type a control character rather than text.
-    WPARAM vk = msg->wParam;
-    int code = 0;
-    if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE)
-        code = int(vk);
-    else if (vk >= 'A' && vk <= 'Z' && KeyHeld(VK_CONTROL) && !KeyHeld(VK_MENU))
-        code = int(vk - 'A' + 1);
-    if (!code)
-        return FALSE;
-    PostMessageA(msg->hwnd, charMessage, WPARAM(code), data);
+    // The characters come next, before the keys and clicks queued after
+    // their key: a box typed into and left with Tab at once keeps them.
+    std::lock_guard<std::mutex> lock(g_queueMutex);
+    auto at = std::find_if(g_queue.begin(), g_queue.end(), [](const MSG& m) { return IsInputMessage(m.message); });
+    for (char c : text) {
+        at = g_queue.insert(at, MSG{msg->hwnd, charMessage, WPARAM(static_cast<unsigned char>(c)), data,
+                                    GetTickCount(), {}, 0});
+        ++at;
+    }
     return TRUE;
 }
 

@@ -136,6 +136,10 @@ void ForgetWindowMessages(HWND hwnd);
 // A key from a back end or a test: posts WM_KEYDOWN/WM_SYSKEYDOWN (or the
 // up form) with the text it typed kept for TranslateMessage.
 void PostKey(HWND hwnd, UINT message, WPARAM vk, LPARAM keyData, std::string ansiText);
+// Whether a key (plain, or a left or right Shift, Ctrl or Alt) is down as
+// the keys were posted, and as the key messages were taken from the queue.
+bool PostedKeyDown(UINT vk);
+bool TakenKeyDown(UINT vk);
 // Ties text to the last key down still queued for the window; false when
 // there is none.
 bool AttachKeyText(HWND hwnd, const std::string& ansiText);

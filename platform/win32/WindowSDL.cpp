@@ -413,7 +413,6 @@ private:
     static WPARAM ButtonFlags()
     {
         uint32_t state = SDL_GetMouseState(nullptr, nullptr);
-        SDL_Keymod mod = SDL_GetModState();
         WPARAM flags = 0;
         if (state & SDL_BUTTON_LMASK)
             flags |= MK_LBUTTON;
@@ -421,9 +420,11 @@ private:
             flags |= MK_RBUTTON;
         if (state & SDL_BUTTON_MMASK)
             flags |= MK_MBUTTON;
-        if (mod & KMOD_SHIFT)
+        // The keys as posted before this event, not SDL's state after
+        // every event it has read.
+        if (PostedKeyDown(VK_SHIFT))
             flags |= MK_SHIFT;
-        if (mod & KMOD_CTRL)
+        if (PostedKeyDown(VK_CONTROL))
             flags |= MK_CONTROL;
         return flags;
     }

@@ -25,14 +25,17 @@ std::vector<int> QueuedCodes(const gbuiEventQueue& queue, int id = -1)
     return out;
 }
 
-// A keyboard whose newly pressed keys and modifiers the test sets.
+// A keyboard whose newly pressed keys and modifiers the test sets: those
+// held now, and those held when the key was pressed (the same unless set).
 class TestKeyboard : public gbuiKeyboardSource {
 public:
     bool KeyWasPressed(uint32_t code) const override { return code == pressed; }
     uint32_t GetModifiers() const override { return modifiers; }
     bool CapsLock() const override { return caps; }
+    uint32_t GetPressModifiers(uint32_t) const override { return pressModifiers ? *pressModifiers : modifiers; }
     uint32_t pressed = 0;
     uint32_t modifiers = 0;
+    const uint32_t* pressModifiers = nullptr;
     bool caps = false;
 };
 
@@ -316,6 +319,31 @@ TEST_F(Routing, PolledReturnAndTabUseEngineCodes)
     keyboard.pressed = GBUI_EK_NUMPAD_ENTER;
     EXPECT_EQ(a.OnNavigationKey(), 1);
     EXPECT_EQ(QueuedCodes(Queue(), 2), std::vector<int>{GBUI_EV_DEFAULT_ACTION});
+    m_lib->SetKeyboardSource(nullptr);
+}
+
+// A key tapped with Shift between two polls, Shift let go before the poll:
+// the modifiers are those held when the key went down.
+TEST_F(Routing, PolledKeysCarryTheModifiersHeldWhenPressed)
+{
+    TestKeyboard keyboard;
+    m_lib->SetKeyboardSource(&keyboard);
+    auto root = Root(10, 0, 0);
+    root->m_flags |= GBUI_CTRL_NO_TAB;
+    gbuitest::KeyControl a(1, nullptr, 0, 0, 5, 5, nullptr, nullptr), b(2, nullptr, 0, 0, 5, 5, nullptr, nullptr),
+        c(3, nullptr, 0, 0, 5, 5, nullptr, nullptr);
+    for (gbuitest::KeyControl* k : {&a, &b, &c})
+        k->SetParent(root.get());
+    root->RebuildTabOrder();
+    b.Activate();
+    const uint32_t shiftAtPress = GBUI_MOD_LSHIFT;
+    keyboard.pressed = GBUI_EK_TAB;
+    keyboard.pressModifiers = &shiftAtPress;
+    EXPECT_EQ(b.OnNavigationKey(), 1);
+    EXPECT_EQ(gbuiBasicControl::GetRoles().active, &a);
+    uint32_t modifiers = 0;
+    ASSERT_TRUE(m_lib->GetNewlyPressedKeyModifiers(GBUI_EK_TAB, modifiers));
+    EXPECT_EQ(modifiers, GBUI_MOD_LSHIFT);
     m_lib->SetKeyboardSource(nullptr);
 }
 

@@ -1,5 +1,5 @@
-// The devices: mouse updates from buffered events, keyboard state through
-// the scan-code table, Caps Lock, modifiers, gamepad buttons, the D-pad and
+// The devices: mouse updates from buffered events, keyboard events and
+// state through the scan-code table, Caps Lock, modifiers, gamepad buttons, the D-pad and
 // the stick's dead zone.
 #include <gtest/gtest.h>
 
@@ -142,6 +142,72 @@ TEST(Keyboard, ScanCodeTableRowByRow)
     EXPECT_EQ(NiInputDI8Keyboard::ScanCodeToKey(DIK_RCONTROL), 107u);
     for (uint32_t other : {0u, 0x54u, 0x55u, 0x59u, 0x71u, 0x98u, 0xEEu, 0xFFu, 0x100u})
         EXPECT_EQ(NiInputDI8Keyboard::ScanCodeToKey(other), 0u) << other;
+}
+
+// Keys through the device's event buffer, as a quick typist's come: each
+// update is one frame's read.
+TEST(Keyboard, KeysTappedBetweenUpdatesArePressedWithTheModifiersHeldThen)
+{
+    fakes::InputFixture f;
+    NiPointer<NiDI8InputSystem> system = f.Create();
+    NiInputKeyboard* keyboard = system->OpenKeyboard();
+    ASSERT_TRUE(keyboard);
+    platform::dinput8::DeviceData& device = f.Device(0);
+    auto tap = [&](std::initializer_list<std::pair<DWORD, bool>> events) {
+        for (auto [dik, down] : events) {
+            device.Push(dik, down ? 0x80 : 0);
+            device.keys[dik] = down ? 0x80 : 0;
+        }
+        keyboard->Update();
+    };
+    constexpr uint32_t kTab = 15, kA = 30, kB = 48, kLeftShift = 42, kLeftCtrl = 29;
+    struct Case {
+        const char* what;
+        std::initializer_list<std::pair<DWORD, bool>> events;
+        uint32_t key;
+        uint32_t pressModifiers;  // held when the key went down
+        uint32_t modifiersAfter;  // held at the update
+    };
+    const Case cases[] = {
+        {"Shift+Tab, all released before the read", {{DIK_LSHIFT, true}, {DIK_TAB, true}, {DIK_TAB, false},
+                                                     {DIK_LSHIFT, false}}, kTab, 0x40, 0},
+        {"Ctrl+A, then B typed at once", {{DIK_LCONTROL, true}, {DIK_A, true}, {DIK_A, false},
+                                          {DIK_LCONTROL, false}, {DIK_B, true}, {DIK_B, false}}, kA, 0x1, 0},
+        {"B after Ctrl was let go", {{DIK_LCONTROL, true}, {DIK_A, true}, {DIK_A, false}, {DIK_LCONTROL, false},
+                                     {DIK_B, true}, {DIK_B, false}}, kB, 0, 0},
+        {"Shift held over the read", {{DIK_LSHIFT, true}, {DIK_TAB, true}, {DIK_TAB, false}}, kTab, 0x40, 0x40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tap(c.events);
+        EXPECT_TRUE(keyboard->KeyWasPressed(c.key));
+        EXPECT_EQ(keyboard->PressModifiers(c.key), c.pressModifiers);
+        EXPECT_EQ(keyboard->GetModifiers(), c.modifiersAfter);
+        EXPECT_FALSE(keyboard->KeyIsDown(c.key));
+        // The next read has nothing new.
+        keyboard->Update();
+        EXPECT_FALSE(keyboard->KeyWasPressed(c.key));
+        EXPECT_EQ(keyboard->PressModifiers(c.key), 0u);
+        tap({{DIK_LSHIFT, false}});
+    }
+    EXPECT_EQ(keyboard->PressModifiers(kLeftShift), 0u);
+    EXPECT_EQ(keyboard->PressModifiers(kLeftCtrl), 0u);
+
+    // A key held over reads is pressed once; state set without events (a
+    // full buffer's lost ones) still counts.
+    tap({{DIK_A, true}});
+    EXPECT_TRUE(keyboard->KeyWasPressed(kA));
+    keyboard->Update();
+    EXPECT_TRUE(keyboard->KeyIsDown(kA));
+    EXPECT_FALSE(keyboard->KeyWasPressed(kA));
+    device.keys[DIK_B] = 0x80;
+    keyboard->Update();
+    EXPECT_TRUE(keyboard->KeyWasPressed(kB));
+    EXPECT_EQ(keyboard->PressModifiers(kB), 0u);
+    // Pressed again after a release within one read: pressed again.
+    tap({{DIK_A, false}, {DIK_A, true}});
+    EXPECT_TRUE(keyboard->KeyWasPressed(kA));
+    EXPECT_TRUE(keyboard->KeyIsDown(kA));
 }
 
 class GamePadTest : public ::testing::Test {

@@ -21,6 +21,7 @@
 #include "platform/d3d9/D3D9Select.h"
 #include "platform/dinput8/DInput8.h"
 #include "platform/win32/Clipboard.h"
+#include "platform/win32/Keyboard.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowSystem.h"
 #include "XClient.h"
@@ -37,12 +38,15 @@ struct Seen {
     WPARAM wParam;
     HWND hwnd;
     LPARAM lParam;
+    // The left Shift and Ctrl as GetKeyState answers them for the message.
+    bool shift = false, ctrl = false;
 };
 std::vector<Seen> g_seen;
 
 LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    g_seen.push_back({message, wParam, hwnd, lParam});
+    g_seen.push_back({message, wParam, hwnd, lParam, (GetKeyState(int(VK_LSHIFT)) & 0x8000) != 0,
+                      (GetKeyState(int(VK_LCONTROL)) & 0x8000) != 0});
     if (message == WM_CLOSE)
         return 0;  // recorded, not obeyed
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -180,6 +184,56 @@ TEST(Display, WindowKeysCloseAndTheGLDeviceUnderXvfb)
     for (const auto& s : g_seen)
         typed += s.message == WM_CHAR && s.wParam == 'a';
     EXPECT_EQ(typed, 1u);
+
+    // Keys typed quicker than the program reads them (sent before the queue
+    // is pumped again, so they come in one read): each message is handled
+    // with the modifiers held when its key went down, a left or right one
+    // as well as the plain key, and the characters a key types come right
+    // after it. The keyboard device buffers the same keys.
+    ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &out, nullptr), DI_OK);
+    di = static_cast<IDirectInput8A*>(out);
+    ASSERT_EQ(di->CreateDevice(GUID_SysKeyboard, &keyboard, nullptr), DI_OK);
+    ASSERT_EQ(keyboard->SetDataFormat(&c_dfDIKeyboard), DI_OK);
+    ASSERT_EQ(keyboard->SetCooperativeLevel(main, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
+    DIPROPDWORD size{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 64};
+    ASSERT_EQ(keyboard->SetProperty(DIPROP_BUFFERSIZE, &size.diph), DI_OK);
+    ASSERT_EQ(keyboard->Acquire(), DI_OK);
+    DWORD flushed = 64;
+    DIDEVICEOBJECTDATA events[64];
+    keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events, &flushed, 0);
+    g_seen.clear();
+    Shell("xdotool key --window " + id + " shift+Tab ctrl+a b");
+    EXPECT_TRUE(PumpUntil([] { return Seen(WM_KEYUP, 'B'); }));
+    auto index = [](UINT message, WPARAM wParam) {
+        for (size_t i = 0; i < g_seen.size(); ++i)
+            if (g_seen[i].message == message && g_seen[i].wParam == wParam)
+                return int(i);
+        return -1;
+    };
+    const int tab = index(WM_KEYDOWN, VK_TAB), letterA = index(WM_KEYDOWN, 'A'), letterB = index(WM_KEYDOWN, 'B');
+    ASSERT_GE(tab, 0);
+    ASSERT_GE(letterA, 0);
+    ASSERT_GE(letterB, 0);
+    EXPECT_TRUE(g_seen[size_t(tab)].shift);
+    EXPECT_FALSE(g_seen[size_t(tab)].ctrl);
+    EXPECT_TRUE(g_seen[size_t(letterA)].ctrl);
+    EXPECT_FALSE(g_seen[size_t(letterA)].shift);
+    EXPECT_FALSE(g_seen[size_t(letterB)].ctrl);
+    EXPECT_EQ(index(WM_CHAR, 9), tab + 1);
+    EXPECT_EQ(index(WM_CHAR, 1), letterA + 1);
+    EXPECT_EQ(index(WM_CHAR, 'b'), letterB + 1);
+    std::vector<std::pair<DWORD, DWORD>> buffered;
+    DWORD count = 64;
+    ASSERT_TRUE(SUCCEEDED(keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events, &count, 0)));
+    for (DWORD i = 0; i < count; ++i)
+        buffered.emplace_back(events[i].dwOfs, events[i].dwData);
+    // xdotool lets a chord's keys go in the order it pressed them.
+    const std::vector<std::pair<DWORD, DWORD>> expected = {
+        {DIK_LSHIFT, 0x80}, {DIK_TAB, 0x80}, {DIK_LSHIFT, 0}, {DIK_TAB, 0}, {DIK_LCONTROL, 0x80},
+        {DIK_A, 0x80},      {DIK_LCONTROL, 0}, {DIK_A, 0},    {DIK_B, 0x80}, {DIK_B, 0}};
+    EXPECT_EQ(buffered, expected);
+    keyboard->Release();
+    di->Release();
     Shell("xdotool mousemove --window " + id + " 100 50 click 1");
     EXPECT_TRUE(PumpUntil([] { return Seen(WM_LBUTTONUP, 0); }));
     bool clicked = false;

@@ -1,0 +1,350 @@
+// The keyboard in a real window: vltr at 800 x 600 under an X server of the
+// test's own, keys sent by xdotool as a keyboard sends them (a chord's keys
+// and what follows it in one go, quicker than a frame). On the estimate's
+// pages, the Save dialog, the Load screen, the tactic selector, Options and
+// the evaluation, Tab and Shift+Tab move the keys forwards and back, the
+// control that has them shows it on screen, and what is typed (Ctrl+A then
+// a new text at once among it) lands in that control. The program's state
+// is read after each step (SIGUSR1 appends it to the dump file).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FakeApplication.h"
+#include "ShippedData.h"
+#include "VltrProcess.h"
+#include "XClient.h"
+#include "XvfbServer.h"
+
+// Named: the unity build joins this file to others.
+namespace keys_window {
+
+struct At {
+    int x, y;
+};
+// Where things are on the 800 x 600 screens of the shipped layouts.
+constexpr At kSplash{400, 300}, kNewCampaign{400, 223}, kOptions{400, 325}, kOptionsClose{423, 497};
+constexpr At kStart{706, 548}, kEstimateClose{755, 42}, kSectionII{45, 42}, kTabC{300, 69};
+constexpr At kWeaknesses{580, 270};
+constexpr At kMenuLoad{400, 55}, kMenuSave{400, 100}, kLoadYes{328, 108}, kSaveButton{475, 330};
+constexpr At kStripTactic{353, 518}, kSelectorCancel{543, 502};
+
+constexpr int kLimitMs = 60000;
+
+// One state read: "name=value" lines.
+struct State {
+    std::map<std::string, std::string> values;
+    std::string Get(const std::string& name) const
+    {
+        auto it = values.find(name);
+        return it == values.end() ? std::string() : it->second;
+    }
+    // The active control's class and id, without its text.
+    std::string ActiveControl() const
+    {
+        const std::string a = Get("active");
+        return a.substr(0, a.find(" \""));
+    }
+    // Whether the pane of that number is shown.
+    bool Shown(int pane) const { return (" " + Get("shown") + " ").find(" " + std::to_string(pane) + " ") != std::string::npos; }
+    // The active control's text.
+    std::string ActiveText() const
+    {
+        const std::string a = Get("active");
+        const size_t open = a.find(" \"");
+        return open == std::string::npos || a.size() < open + 3 ? std::string() : a.substr(open + 2, a.size() - open - 3);
+    }
+    xclient::Area ActiveBox() const
+    {
+        xclient::Area box;
+        int right = 0, bottom = 0;
+        std::istringstream(Get("active.box")) >> box.x >> box.y >> right >> bottom;
+        box.width = right - box.x;
+        box.height = bottom - box.y;
+        return box;
+    }
+};
+
+class KeysWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* headless = std::getenv("VLTR_HEADLESS");
+        if (headless && *headless && std::string(headless) != "0")
+            GTEST_SKIP() << "the keyboard in a window runs as its own test (vltr_keys_window), not headless";
+        if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
+            GTEST_SKIP() << "Xvfb or xdotool is not installed (make deps installs them)";
+        ASSERT_TRUE(m_server.Start());
+        fakes::CopyShippedData(m_work.Path());
+        m_work.Write("App.ini", "[ApplicationSettings]\nWindowed = 1\nScreenWidth = 800\nScreenHeight = 600\n"
+                                "ColorDepth = 32\n");
+    }
+
+    void StartGame()
+    {
+        m_vltr = std::make_unique<fakes::VltrProcess>(
+            std::vector<std::string>{"-win", "--dump", "state.txt"}, m_work.Path(),
+            std::vector<std::string>{"DISPLAY=" + m_server.Display(), "SDL_VIDEODRIVER=x11",
+                                     "DBUS_SESSION_BUS_ADDRESS=disabled:", "VLTR_HEADLESS"});
+        m_window = xclient::WaitForWindow(m_server.Display(), "^VLTR - V 0.1.0.0$", kLimitMs);
+        ASSERT_NE(m_window, 0ul) << m_vltr->Err();
+        xclient::Shell(Env() + "xdotool windowfocus --sync " + std::to_string(m_window));
+    }
+
+    std::string Env() const { return "env DISPLAY=" + m_server.Display() + " "; }
+    // A click at the point, the pointer coming from elsewhere: the toolkit
+    // finds the control under the pointer as it moves.
+    void Click(At at)
+    {
+        const std::string w = std::to_string(m_window);
+        xclient::Shell(Env() + "xdotool mousemove --window " + w + " 10 10 mousemove --window " + w + " " +
+                       std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+    }
+    // Keys as xdotool names them, one chord or key after another, sent in
+    // one go.
+    void Keys(const std::string& keys)
+    {
+        xclient::Shell(Env() + "xdotool key --window " + std::to_string(m_window) + " " + keys);
+    }
+    // Keys, then a text typed straight after them.
+    void KeysThenType(const std::string& keys, const std::string& text)
+    {
+        xclient::Shell(Env() + "xdotool key --window " + std::to_string(m_window) + " " + keys +
+                       " type --window " + std::to_string(m_window) + " '" + text + "'");
+    }
+    void Type(const std::string& text)
+    {
+        xclient::Shell(Env() + "xdotool type --window " + std::to_string(m_window) + " '" + text + "'");
+    }
+    bool Until(const std::function<bool()>& ready, int ms = kLimitMs)
+    {
+        return xclient::WaitFor([&] { return ready() || !m_vltr->Running(); }, ms) && m_vltr->Running();
+    }
+    // The program's state now: asked for, and read once it is written.
+    State Read()
+    {
+        ++m_reads;
+        const std::string heading = "[signal " + std::to_string(m_reads) + "]\n";
+        m_vltr->Signal(SIGUSR1);
+        std::string dump;
+        xclient::WaitFor(
+            [&] {
+                dump = xclient::ReadFile((m_work.Path() / "state.txt").string());
+                return dump.find(heading) != std::string::npos || !m_vltr->Running();
+            },
+            kLimitMs);
+        State s;
+        const size_t at = dump.find(heading);
+        if (at == std::string::npos)
+            return s;
+        std::istringstream lines(dump.substr(at + heading.size()));
+        for (std::string line; std::getline(lines, line) && !line.empty() && line[0] != '[';) {
+            const size_t eq = line.find('=');
+            if (eq != std::string::npos)
+                s.values[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+        return s;
+    }
+    // Reads until the condition holds of the state.
+    State ReadUntil(const std::function<bool(const State&)>& ready)
+    {
+        State s;
+        Until([&] {
+            s = Read();
+            return ready(s);
+        });
+        return s;
+    }
+    xclient::Area Grab(const xclient::Area& box)
+    {
+        xclient::Area a = box;
+        xclient::GrabWindow(m_server.Display(), m_window, a.x, a.y, a.width, a.height, &a.rgb);
+        return a;
+    }
+    // The part of a grab of the whole window that the box covers.
+    static xclient::Area Part(const xclient::Area& whole, const xclient::Area& box)
+    {
+        xclient::Area part = box;
+        part.rgb.clear();
+        for (int y = box.y; y < box.y + box.height; ++y)
+            for (int x = box.x; x < box.x + box.width; ++x)
+                part.rgb.push_back(whole.At(x, y));
+        return part;
+    }
+    xclient::Area Whole()
+    {
+        xclient::Area whole;
+        xclient::WholeWindow(m_server.Display(), m_window, &whole);
+        xclient::GrabWindow(m_server.Display(), m_window, 0, 0, whole.width, whole.height, &whole.rgb);
+        return whole;
+    }
+    // The active control's box, inside the window.
+    static xclient::Area Inside(xclient::Area box, const xclient::Area& whole)
+    {
+        const int right = std::min(box.x + box.width, whole.width), bottom = std::min(box.y + box.height, whole.height);
+        box.x = std::max(box.x, 0);
+        box.y = std::max(box.y, 0);
+        box.width = std::max(right - box.x, 0);
+        box.height = std::max(bottom - box.y, 0);
+        return box;
+    }
+
+    // Tab from where the keys are now, and Shift+Tab back: Tab moves them
+    // to another control, which shows it on screen (it is drawn other than
+    // before it had them), and Shift+Tab brings them back. Answers the
+    // control Tab reached.
+    std::string TabAndBack(const std::string& where)
+    {
+        SCOPED_TRACE(where);
+        // A caption or a panel holds the keys as some screens open: a first
+        // Tab moves them on to a control that takes them.
+        const std::string opened = Read().ActiveControl();
+        Keys("Tab");
+        ReadUntil([&](const State& s) { return s.ActiveControl() != opened; });
+        const State before = Read();
+        const std::string from = before.ActiveControl();
+        EXPECT_FALSE(from.empty()) << "no control has the keys";
+        const xclient::Area whole = Whole();
+        Keys("Tab");
+        const State after = ReadUntil([&](const State& s) { return s.ActiveControl() != from; });
+        EXPECT_NE(after.ActiveControl(), from) << "Tab left the keys on " << from;
+        const xclient::Area box = Inside(after.ActiveBox(), whole);
+        EXPECT_GT(box.width * box.height, 0) << after.Get("active.box");
+        if (box.width * box.height > 0) {
+            const xclient::Area was = Part(whole, box);
+            EXPECT_TRUE(xclient::WaitFor([&] { return Grab(box).rgb != was.rgb; }, 10000))
+                << after.ActiveControl() << " at " << after.Get("active.box")
+                << " looks the same with the keys as without them";
+        }
+        Keys("shift+Tab");
+        const State back = ReadUntil([&](const State& s) { return s.ActiveControl() == from; });
+        EXPECT_EQ(back.ActiveControl(), from) << "Shift+Tab from " << after.ActiveControl();
+        return after.ActiveControl();
+    }
+
+    xclient::Xvfb m_server;
+    fakes::ScopedWorkFolder m_work;
+    std::unique_ptr<fakes::VltrProcess> m_vltr;
+    unsigned long m_window = 0;
+    int m_reads = 0;
+};
+
+TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    fakes::VltrProcess& vltr = *m_vltr;
+    // Clicks skip the splash until the main menu is up.
+    ASSERT_TRUE(Until([&] {
+        Click(kSplash);
+        return Read().Get("pane") == "MainMenuPane";
+    })) << vltr.Err();
+
+    // Options: Tab moves through its choices and Shift+Tab comes back, each
+    // shown where it is.
+    Click(kOptions);
+    ASSERT_TRUE(Until([&] { return Read().Get("pane") == "OptionsPane"; })) << vltr.Err();
+    TabAndBack("options");
+    Click(kOptionsClose);
+    ASSERT_TRUE(Until([&] { return Read().Get("pane") == "MainMenuPane"; })) << vltr.Err();
+
+    // A new game; the loading screen waits for a click when it is done.
+    Click(kNewCampaign);
+    ASSERT_TRUE(Until([&] { return Read().Get("pane") == "ScenarioSelectorPane"; })) << vltr.Err();
+    Click(kStart);
+    ASSERT_TRUE(Until([&] {
+        Click(kSplash);
+        return Read().Get("screen") == "InGameRoot";
+    }, 3 * kLimitMs)) << vltr.Err();
+
+    // The estimate's Strengths & Weaknesses: a click in Weaknesses, then
+    // Shift+Tab and typing at once: the text is in Strengths, the box
+    // before, which has the keys; Tab and typing: back in Weaknesses.
+    Click(kSectionII);
+    Click(kTabC);
+    Click(kWeaknesses);
+    const State weaknesses = ReadUntil([](const State& s) { return s.ActiveBox().x > 400 && s.ActiveBox().y > 150; });
+    ASSERT_GT(weaknesses.ActiveBox().x, 400) << weaknesses.Get("active") << " " << weaknesses.Get("active.box");
+    KeysThenType("shift+Tab", "zeta");
+    const State strengths = ReadUntil([](const State& s) { return s.ActiveText() == "zeta"; });
+    EXPECT_EQ(strengths.ActiveText(), "zeta");
+    EXPECT_LT(strengths.ActiveBox().x, 400) << "Shift+Tab went to " << strengths.Get("active.box");
+    EXPECT_LT(strengths.ActiveBox().y, 300) << "Shift+Tab went to " << strengths.Get("active.box");
+    KeysThenType("Tab", "eta");
+    const State back = ReadUntil([](const State& s) { return s.ActiveText() == "eta"; });
+    EXPECT_EQ(back.ActiveControl(), weaknesses.ActiveControl());
+    EXPECT_EQ(back.Get("active.box"), weaknesses.Get("active.box"));
+    // Ctrl+A and a new text at once replace the box's text.
+    KeysThenType("ctrl+a", "omega");
+    EXPECT_EQ(ReadUntil([](const State& s) { return s.ActiveText() == "omega"; }).ActiveText(), "omega");
+    TabAndBack("estimate page II C");
+
+    // Escape: the game menu; Save Game: the name box has the keys. A typed
+    // name, then Ctrl+A and another name at once: the other name alone.
+    Keys("Escape");
+    ASSERT_TRUE(Until([&] { return Read().Shown(36); })) << vltr.Err();
+    Click(kMenuSave);
+    ASSERT_TRUE(Until([&] { return Read().Shown(37); })) << vltr.Err();
+    Type("Alpha one");
+    const State typed = ReadUntil([](const State& s) { return s.ActiveText() == "Alpha one"; });
+    ASSERT_EQ(typed.ActiveText(), "Alpha one");
+    KeysThenType("ctrl+a", "Gamma 3");
+    const State replaced = ReadUntil([](const State& s) { return s.ActiveText() == "Gamma 3"; });
+    EXPECT_EQ(replaced.ActiveText(), "Gamma 3");
+    // Ctrl+A alone: every character chosen, and drawn so.
+    const xclient::Area box = Inside(replaced.ActiveBox(), Whole());
+    const xclient::Area before = Grab(box);
+    Keys("ctrl+a");
+    EXPECT_EQ(ReadUntil([](const State& s) { return s.Get("active.selection") == "0 7"; }).Get("active.selection"),
+              "0 7");
+    EXPECT_TRUE(xclient::WaitFor([&] { return Grab(box).rgb != before.rgb; }, 10000)) << "the selection is not drawn";
+    TabAndBack("save dialog");
+    // Save saves under the name.
+    Click(kSaveButton);
+    const std::filesystem::path saved = m_work.Path() / "Saves" / "Gamma 3.sav";
+    EXPECT_TRUE(Until([&] { return std::filesystem::exists(saved) && !Read().Shown(37); })) << vltr.Err();
+
+    // The Load screen from the game menu: Tab and Shift+Tab, the arrow keys
+    // in the list, Enter loads the save chosen.
+    Keys("Escape");
+    ASSERT_TRUE(Until([&] { return Read().Shown(36); })) << vltr.Err();
+    Click(kMenuLoad);
+    Click(kLoadYes);
+    ASSERT_TRUE(Until([&] { return Read().Get("pane") == "LoadSavedGamePane"; })) << vltr.Err();
+    TabAndBack("load screen");
+    ASSERT_TRUE(Until([&] {
+        Keys("Tab");
+        return Read().ActiveControl().find("ListOfStrings") != std::string::npos;
+    })) << vltr.Err();
+    Keys("Down Up Return");
+    ASSERT_TRUE(Until([&] {
+        Click(kSplash);
+        return Read().Get("screen") == "InGameRoot";
+    }, 3 * kLimitMs)) << vltr.Err();
+
+    // The tactic selector over the game.
+    Click(kEstimateClose);
+    Click(kStripTactic);
+    ASSERT_TRUE(Until([&] { return Read().Shown(17); })) << vltr.Err();
+    TabAndBack("tactic selector");
+    Click(kSelectorCancel);
+    ASSERT_TRUE(Until([&] { return !Read().Shown(17); })) << vltr.Err();
+
+    // The evaluation (F8).
+    Keys("F8");
+    ASSERT_TRUE(Until([&] { return Read().Get("view") == "7"; })) << vltr.Err();
+    TabAndBack("evaluation");
+
+    vltr.Signal(SIGKILL);
+    vltr.Wait(60);
+}
+
+}  // namespace keys_window
