@@ -95,8 +95,10 @@ public:
     // Neighbourhood labels hide below this camera zoom.
     static constexpr float kLabelZoom = 1.2f;
     // The screen's panels around the city whose room no label takes: the
-    // navigation panel, the jump map and the top bar.
-    static constexpr int32_t kPanesBeforeLabels[] = {2, 3, 5, 28};
+    // navigation panel, the jump map and the top bar, and while it is shown
+    // the notice of a submitted tactic.
+    static constexpr int32_t kSubmittedNoticePane = 28;
+    static constexpr int32_t kPanesBeforeLabels[] = {2, 3, 5, kSubmittedNoticePane};
     static const NiColorA kBuildingLabelColour;
 
     CityView();

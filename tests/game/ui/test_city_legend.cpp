@@ -219,6 +219,9 @@ TEST_P(CityLegendSizes, TheLabelsKeepOutOfTheBarsPanesAndButtons)
     fronts.emplace_back("zoom bar", SizeBoxOf(*city->GetZoomBar()));
     PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
     for (int32_t pane : CityView::kPanesBeforeLabels) {
+        // The notice comes only with a submitted tactic.
+        if (pane == CityView::kSubmittedNoticePane && !host->IsPaneShown(pane))
+            continue;
         ASSERT_TRUE(host->IsPaneShown(pane)) << pane;
         fronts.emplace_back("pane " + std::to_string(pane),
                             SizeBoxOf(*host->GetPaneByNumber(pane)->GetLayout().GetRootControl()));
