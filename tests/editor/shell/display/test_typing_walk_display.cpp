@@ -299,6 +299,24 @@ struct Findings {
     }
 };
 
+// A number box typed key by key: each character that is no digit is
+// dropped with a word ("Digits Only"), answered as a person would before
+// the next key; blanks at either end are no part of a number and no fault.
+void TypeNumberKeys(EditorOnSample& run, const Box& box, const char* title, Findings* findings)
+{
+    for (const char c : Typed(box)) {
+        TypeKeys(run.base, std::string(1, c));
+        if ((c >= '0' && c <= '9') || c == ' ')
+            continue;
+        if (xclient::WaitForWindow(run.display, "^Digits Only$", kWait) == 0) {
+            findings->Add(std::string(title) + ": box " + std::to_string(box.id) + " took '" + c + "' without a word");
+            continue;
+        }
+        Key("Return");
+        xclient::WaitForWindowCount(run.display, "^Digits Only$", 0, kWait);
+    }
+}
+
 // Presses OK where the dialog's layout puts it and waits for the dialog to
 // go. A box standing in the way (a value told of or refused) is answered
 // with Return, OK pressed again, and the box named in `findings`.
@@ -420,7 +438,10 @@ void WalkDialogs(EditorOnSample& run, Headless& layout, const std::function<bool
             const Spot at = OnScreen(shown, spot);
             Click(dialog, at.x, at.y);
             Key("ctrl+a");
-            TypeKeys(run.base, Typed(*box));
+            if (box->kind == BoxKind::Number)
+                TypeNumberKeys(run, *box, first.title, findings);
+            else
+                TypeKeys(run.base, Typed(*box));
         }
         if (std::getenv("VLTR_WALK_SHOTS")) {
             Grab typed;
