@@ -7,9 +7,6 @@
 // cities loaded: the figures the city limits of a scenario are set from
 // (model/CityLimits.h).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,33 +17,11 @@
 #include <vector>
 
 #include "GrownCity.h"
+#include "RunForPeak.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs the program in `folder` with its output thrown away; the peak
-// resident set in kilobytes, -1 when it failed.
-long RunForPeak(const std::vector<std::string>& argv, const fs::path& folder)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(folder.c_str()) != 0)
-            ::_exit(127);
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
-}
 
 std::string ReadAll(const fs::path& path)
 {

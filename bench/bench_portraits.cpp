@@ -6,9 +6,6 @@
 // sample's time over the large portraits' (near 1 when they cost what they
 // show), and the peaks of both are printed.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +17,7 @@
 
 #include "LargePortraits.h"
 #include "RatioReporter.h"
+#include "RunForPeak.h"
 
 namespace fs = std::filesystem;
 
@@ -47,25 +45,7 @@ struct PortraitRun {
         const std::string frames = std::to_string(largeportraits::kChooserFrames);
         const std::vector<std::string> argv = {VLTR_PROGRAM, "--headless", "-win", "--renderer", "gl", "--frames",
                                                frames,       "--input",    "play.txt"};
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(work.c_str()) != 0)
-                ::_exit(127);
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-            ::setenv("LP_NUM_THREADS", "0", 1);
-            ::setenv("ALSOFT_DRIVERS", "null", 1);
-            std::vector<char*> args;
-            for (const std::string& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            ::execv(args[0], args.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        rusage usage{};
-        ::wait4(pid, &status, 0, &usage);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+        return RunForPeak(argv, work, {{"LP_NUM_THREADS", "0"}, {"ALSOFT_DRIVERS", "null"}});
     }
 };
 
