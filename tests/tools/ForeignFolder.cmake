@@ -60,7 +60,7 @@ set(CASES
   "vltrsim|run|vltrsim: .*%F%/special/pipe|--data %D% --load %F%/special/pipe"
   "plotforge|run|plotforge: --data %F%: no Scenarios folder|--data %F%"
   "plotforge|run|plotforge: running headless, no window|%F%/notes.txt"
-  "plotforge|run|plotforge: running headless, no window|%F%/missing.scn"
+  "plotforge|run|plotforge: %F%/missing.scn: no such file|%F%/missing.scn"
   "plotforge|run|plotforge: --save-as %F%/link.txt: a link|--headless --save-as %F%/link.txt"
   "nifscene|run|nifscene: %F%/link.txt: a link|build %F%/notes.txt %F%/link.txt"
   "nifscene|run|nifscene: %F%/notes.txt|dump %F%/notes.txt"
