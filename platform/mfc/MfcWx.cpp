@@ -150,6 +150,45 @@ void KeepLabelsUnselectedOnFocus()
 #endif
 }
 
+// Where a window's content stands down its length: the top shown, the
+// height shown and the whole height, in its own units; false when it does
+// not scroll that way.
+bool VerticalExtent(wxWindow* window, double* pos, double* page, double* range)
+{
+#ifdef __WXGTK3__
+    // A list's rows scroll in the toolkit's view of them, which keeps no
+    // bar of the window's own.
+    if (auto* list = dynamic_cast<wxListBox*>(window)) {
+        using AdjustmentOf = void* (*)(void*);
+        using Value = double (*)(void*);
+        static const auto adjustmentOf =
+            reinterpret_cast<AdjustmentOf>(dlsym(RTLD_DEFAULT, "gtk_scrollable_get_vadjustment"));
+        static const auto lower = reinterpret_cast<Value>(dlsym(RTLD_DEFAULT, "gtk_adjustment_get_lower"));
+        static const auto upper = reinterpret_cast<Value>(dlsym(RTLD_DEFAULT, "gtk_adjustment_get_upper"));
+        static const auto value = reinterpret_cast<Value>(dlsym(RTLD_DEFAULT, "gtk_adjustment_get_value"));
+        static const auto size = reinterpret_cast<Value>(dlsym(RTLD_DEFAULT, "gtk_adjustment_get_page_size"));
+        const bool found = adjustmentOf && lower && upper && value && size && list->m_treeview;
+        void* adjustment = found ? adjustmentOf(list->m_treeview) : nullptr;
+        if (!adjustment)
+            return false;
+        *pos = value(adjustment) - lower(adjustment);
+        *page = size(adjustment);
+        *range = upper(adjustment) - lower(adjustment);
+        return true;
+    }
+#endif
+#ifdef __WXGTK__
+    // Asked of a window without a bar of its own, the toolkit would refuse
+    // out loud.
+    if (!window->m_scrollBar[wxWindow::ScrollDir_Vert])
+        return false;
+#endif
+    *pos = window->GetScrollPos(wxVERTICAL);
+    *page = window->GetScrollThumb(wxVERTICAL);
+    *range = window->GetScrollRange(wxVERTICAL);
+    return true;
+}
+
 // Above and below a closed combo box's line: its frame and a little room.
 constexpr int kClosedBoxFrame = 8;
 
@@ -860,10 +899,27 @@ private:
         m_dirty.insert(w->handle);
         // The wheel over a window, or over a control that has no use for it,
         // goes to the model, which hands it up to the scrolling dialog.
-        if (Scrollable(w) || !TakesWheel(w))
+        if (Scrollable(w) || !TakesWheel(w)) {
             widget->Bind(wxEVT_MOUSEWHEEL, [h](wxMouseEvent& e) {
                 user::Wheel(h, wxcodes::WheelDelta(e.GetWheelRotation(), e.GetWheelDelta()));
             });
+        } else {
+            // A control that takes the wheel keeps it only while it uses
+            // it; its parts (an icon list's or a grid's inner windows) get
+            // the pointer's events in its stead.
+            const auto wheel = [h, widget](wxMouseEvent& e) {
+                if (UsesWheel(h, widget, e))
+                    e.Skip();
+                else
+                    user::Wheel(h, wxcodes::WheelDelta(e.GetWheelRotation(), e.GetWheelDelta()));
+            };
+            std::vector<wxWindow*> parts{widget};
+            for (size_t i = 0; i < parts.size(); ++i) {
+                parts[i]->Bind(wxEVT_MOUSEWHEEL, wheel);
+                for (wxWindow* part : parts[i]->GetChildren())
+                    parts.push_back(part);
+            }
+        }
         widget->Bind(wxEVT_ENTER_WINDOW, [h, widget](wxMouseEvent& e) {
             std::string tip;
             if (TooltipText(h, &tip))
@@ -890,6 +946,33 @@ private:
         default:
             return false;
         }
+    }
+
+    // Whether a control that takes the wheel uses this turn of it: a slider
+    // or a scroll bar moves by it; a list, tree, grid or multi-line box
+    // while it has more to show that way (it scrolls across as it will);
+    // a closed drop-down list never (its open list is a window of its own).
+    static bool UsesWheel(HWND h, wxWindow* widget, const wxMouseEvent& e)
+    {
+        Window* w = FindWindow(h);
+        if (!w)
+            return false;
+        switch (w->kind) {
+        case Kind::Trackbar:
+        case Kind::ScrollBar:
+            return true;
+        case Kind::ComboBox:
+        case Kind::DateTime:
+            return false;
+        default:
+            break;
+        }
+        if (e.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL)
+            return true;
+        double pos = 0, page = 0, range = 0;
+        if (!VerticalExtent(widget, &pos, &page, &range) || page <= 0 || range <= page)
+            return false;
+        return e.GetWheelRotation() > 0 ? pos > 0.5 : pos + page < range - 0.5;
     }
 
     static bool Scrollable(Window* w)

@@ -2,7 +2,8 @@
 // shipped sample saved as a scenario file: Cultural Attitudes' overview
 // opened with "List" as a window of its own, closed and opened again, an
 // objective typed by a person, added and saved with Ctrl+S, and a character
-// renamed and saved; in a new scenario Escape and Return end the dialogs.
+// renamed and saved; in a new scenario Escape and Return end the dialogs;
+// the wheel over the Alliances dialog's controls.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,14 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "FormDialogs.h"
 #include "PlotforgeDisplayRun.h"
 #include "XClient.h"
 #include "XvfbServer.h"
 #include "tests/editor/RenamedBytes.h"
+#include "editor/resources/PlotforgeIds.h"
 #include "editor/shell/PlotforgeDoc.h"
 #include "game/model/Character.h"
 #include "game/model/GameData.h"
 #include "game/model/Phase.h"
+#include "game/model/PoliticalOrg.h"
 #include "platform/mfc/MfcDriver.h"
 
 namespace {
@@ -315,4 +319,157 @@ TEST(DialogsDisplay, TheKeysEndTheDialogsOfANewScenario)
     ASSERT_TRUE(chosen.WaitSteady(run.display, alliances));
     Key("Return");
     EXPECT_TRUE(run.WaitGone("Alliances")) << "Return in the list left the dialog open";
+}
+
+namespace {
+
+uint32_t At(const Grab& g, int x, int y) { return g.rgb[size_t(y) * size_t(g.width) + size_t(x)]; }
+
+// How far the dialog's contents stand raised from where `opened` shows
+// them, judged on the columns [x0, x1) above `bottom`: the move under which
+// the rows match best, a control lit under the pointer aside; -1 when none
+// matches.
+int ContentsRaised(const Grab& now, const Grab& opened, int x0, int x1, int bottom)
+{
+    if (now.width != opened.width || now.height != opened.height)
+        return -1;
+    int best = -1;
+    long fewest = 0;
+    for (int raised = 0; raised < bottom / 2; ++raised) {
+        long differ = 0, total = 0;
+        for (int y = 0; y + raised < bottom; ++y)
+            for (int x = x0; x < x1; ++x, ++total)
+                differ += At(now, x, y) != At(opened, x, y + raised);
+        if (differ * 50 < total && (best < 0 || differ < fewest))
+            best = raised, fewest = differ;
+    }
+    return best;
+}
+
+// The top of the thumb in the dialog's bar along its right edge; -1 without one.
+int ThumbTop(const Grab& g)
+{
+    const int across = BarThickness(g, true);
+    if (across <= 0)
+        return -1;
+    const int x = g.width - across / 2;
+    for (int y = 0; y < g.height - across; ++y) {
+        const uint32_t p = At(g, x, y);
+        if (((p >> 16) & 0xFF) < 0xB0 && ((p >> 8) & 0xFF) < 0xB0 && (p & 0xFF) < 0xB0)
+            return y;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// At 1024 x 768 under a window manager the Alliances dialog is cut and
+// scrolls. A notch of the wheel moves it 60 pixels over the Symbol box and
+// over a closed drop-down list (whose choice stays), as over its face; a
+// list or tree that has more to show takes the notch itself, one that shows
+// all it holds or has reached its end passes it on. Saved, the scenario is
+// the one it was.
+TEST(DialogsDisplay, TheWheelMovesTheAlliancesDialogOverTheSymbolBoxAndAClosedList)
+{
+    if (!DesktopTools())
+        GTEST_SKIP() << "no Xvfb, xdotool, openbox or the X utilities";
+    EditorOnSample run("dialogs-alliances-wheel");
+    run.screen = "1024x768x24";
+    run.windowManager = true;
+    run.gameImages = true;  // the symbols to choose from
+    ASSERT_EQ(run.Start(), "");
+    const std::string headless = xclient::ReadFile(run.scenario);
+    ASSERT_FALSE(headless.empty());
+
+    // Alliances at (393, 193) of the form, fitted to the screen.
+    run.ClickFormButton(393, 193);
+    const unsigned long dialog = run.WaitForDialog("Alliances");
+    ASSERT_NE(dialog, 0u) << "no Alliances dialog";
+    int fx = 0, fy = 0, fw = 0, fh = 0;
+    ASSERT_TRUE(xclient::WaitFor(
+        [&] {
+            return FrameRect(run.display, dialog, &fx, &fy, &fw, &fh) && fx >= 0 && fy >= 0 && fx + fw <= 1024 &&
+                   fy + fh <= 768;
+        },
+        EditorOnSample::kStartMs))
+        << "the dialog was not fitted to the screen";
+    Grab opened;
+    ASSERT_TRUE(opened.WaitSteady(run.display, dialog));
+    const int openedThumb = ThumbTop(opened);
+    ASSERT_GE(openedThumb, 0) << "the cut dialog has no bar";
+    // The contents judged right of the dialog's own lists, above the bar
+    // along its foot.
+    const int x0 = 310, x1 = opened.width - 40, bottom = opened.height - 40;
+    auto raisedBy = [&](const Grab& g) { return ContentsRaised(g, opened, x0, x1, bottom); };
+    ASSERT_EQ(raisedBy(opened), 0);
+    // The Groups tree at (18, 227), 267 x 130, lists more groups than it
+    // shows; it is looked at while the contents stand where they opened.
+    auto treeOf = [&](const Grab& g) {
+        std::vector<uint32_t> rows;
+        for (int y = 230; y < 355; ++y)
+            for (int x = 20; x < 270; ++x)
+                rows.push_back(At(g, x, y));
+        return rows;
+    };
+
+    // Each notch over a point of the dialog as it opened, the pointer
+    // following the contents: the contents' rise after it, and whether the
+    // control under the pointer moved its own instead. The Description
+    // page's corner lies at (309, 47): the Symbol box at (330, 443), 600 x
+    // 325; Decision Making Style at (430, 140), 238 wide; Notes at (318,
+    // 222), 351 x 130, with a line of text. The Alliances list at (9, 45),
+    // 285 x 81, shows all four.
+    struct Notch {
+        const char* over;
+        int x, y;
+        int button;  // 4 up, 5 down
+        int raised;
+        bool ownMoves;
+    };
+    const Notch notches[] = {
+        {"the Symbol box", 620, 600, 5, 60, false},
+        {"the closed Decision Making Style list", 550, 150, 4, 0, false},
+        {"the Groups tree", 150, 290, 5, 0, true},
+        {"the Alliances list", 150, 85, 5, 60, false},
+        {"the Notes box", 495, 287, 4, 0, false},
+    };
+    const std::vector<uint32_t> treeAtTop = treeOf(opened);
+    int raised = 0;
+    for (const Notch& n : notches) {
+        SCOPED_TRACE(n.over);
+        xclient::Shell("xdotool mousemove --window " + std::to_string(dialog) + " " + std::to_string(n.x) + " " +
+                       std::to_string(n.y - raised) + " click " + std::to_string(n.button));
+        Grab after;
+        const bool settled = after.WaitSteady(run.display, dialog, [&](const Grab& g) {
+            return raisedBy(g) == n.raised && (!n.ownMoves || treeOf(g) != treeAtTop);
+        });
+        EXPECT_TRUE(settled) << "the dialog's contents stand raised by " << raisedBy(after) << ", not " << n.raised;
+        // The bar shows where the dialog stands.
+        if (n.raised > 0)
+            EXPECT_GT(ThumbTop(after), openedThumb);
+        else
+            EXPECT_EQ(ThumbTop(after), openedThumb);
+        raised = raisedBy(after);
+    }
+
+    // Return is OK; saved anew with Ctrl+S on the form, the scenario is the
+    // headless save of the sample, byte for byte.
+    Key("Return");
+    ASSERT_TRUE(run.WaitGone("Alliances")) << "Return left the dialog";
+    std::error_code ec;
+    const fs::file_time_type written = fs::last_write_time(run.scenario, ec);
+    ASSERT_FALSE(ec);
+    Click(run.window, run.formX + 60, run.formY + 33);
+    Key("ctrl+s");
+    ASSERT_TRUE(xclient::WaitFor(
+        [&] {
+            std::error_code now;
+            const fs::file_time_type at = fs::last_write_time(run.scenario, now);
+            return !now && at != written;
+        },
+        EditorOnSample::kStartMs))
+        << "Ctrl+S wrote nothing";
+    EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";
+    run.editor.Stop();
+    EXPECT_TRUE(xclient::ReadFile(run.scenario) == headless) << "the wheel changed the scenario";
 }
