@@ -2,8 +2,9 @@
 // shipped sample saved as a scenario file: Cultural Attitudes' overview
 // opened with "List" as a window of its own, closed and opened again, an
 // objective typed by a person, added and saved with Ctrl+S, and a character
-// renamed and saved; in a new scenario Escape and Return end the dialogs;
-// the wheel over the Alliances dialog's controls.
+// renamed and saved; in a new scenario Escape and Return end the dialogs,
+// and portraits chosen for its characters leave the worklist; the wheel
+// over the Alliances dialog's controls.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "tests/editor/RenamedBytes.h"
 #include "editor/resources/PlotforgeIds.h"
 #include "editor/shell/PlotforgeDoc.h"
+#include "editor/shell/Worklist.h"
 #include "game/model/Character.h"
 #include "game/model/GameData.h"
 #include "game/model/Phase.h"
@@ -472,4 +475,172 @@ TEST(DialogsDisplay, TheWheelMovesTheAlliancesDialogOverTheSymbolBoxAndAClosedLi
     EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";
     run.editor.Stop();
     EXPECT_TRUE(xclient::ReadFile(run.scenario) == headless) << "the wheel changed the scenario";
+}
+
+namespace {
+
+// The worklist's lines as drawn: the bands of rows with dark ink, each the
+// picture of one entry's text.
+std::vector<std::vector<uint32_t>> WorklistLines(const Grab& g, int left, int top, int right, int bottom)
+{
+    auto dark = [](uint32_t p) { return ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80; };
+    std::vector<std::vector<uint32_t>> lines;
+    std::vector<uint32_t> line;
+    for (int y = top; y < bottom; ++y) {
+        bool ink = false;
+        std::vector<uint32_t> row;
+        for (int x = left; x < right; ++x) {
+            row.push_back(At(g, x, y));
+            ink = ink || dark(row.back());
+        }
+        if (ink) {
+            line.insert(line.end(), row.begin(), row.end());
+        } else if (!line.empty()) {
+            lines.push_back(line);
+            line.clear();
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+// A scenario built from File > New in a game folder holding many portraits:
+// six characters added and kept with OK (the worklist names each as
+// without a portrait), then the Characters dialog opened again and a
+// portrait clicked for each. The worklist then shows the same lines less
+// the six portrait lines, and the scenario saved through Save As holds a
+// portrait of its own for each character.
+TEST(DialogsDisplay, PortraitsChosenForNewCharactersLeaveTheWorklistAndAreSaved)
+{
+    if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    EditorOnSample run("dialogs-new-portraits");
+    run.gameImages = true;
+    ASSERT_EQ(run.Start(), "");
+    // The game's pictures hold the sample's portraits too, as a game's
+    // folder holds many (the shipped one has a single portrait).
+    const fs::path images = run.base / "vltr" / "GUI" / "Images";
+    for (const auto& f : fs::directory_iterator(run.base / "vltr" / "Scenarios" / "Sample" / "GUI" / "Images"))
+        if (f.path().filename().string().rfind("UI_CHP_", 0) == 0)
+            fs::copy_file(f.path(), images / f.path().filename(), fs::copy_options::overwrite_existing);
+    // Ctrl+N on the form (its title box focused by a click).
+    Click(run.window, run.formX + 60, run.formY + 33);
+    Key("ctrl+n");
+    ASSERT_NE(xclient::WaitForWindow(run.display, "^Untitled", EditorOnSample::kStartMs), 0u) << "no new scenario";
+
+    // Characters at (393, 251) of the form. In the dialog the name box lies
+    // at (9, 58), 210 x 19, and Add at (225, 56), 69 x 22; the list at (9,
+    // 110), its rows 18 apart; the portraits' list at (993, 79), its rows 66
+    // apart, the sixth cut at the list's foot (410); the chosen portrait's
+    // frame at (1059, 463), 66 x 64.
+    const std::vector<std::string> names = {"Ann", "Bo", "Cy", "Di", "Ed", "Flo"};
+    run.ClickFormButton(393, 251);
+    unsigned long dialog = run.WaitForDialog("Characters");
+    ASSERT_NE(dialog, 0u) << "no Characters dialog";
+    for (const std::string& name : names) {
+        Click(dialog, 9 + 100, 58 + 9);
+        Type(name);
+        Grab before;
+        ASSERT_TRUE(before.WaitSteady(run.display, dialog));
+        Click(dialog, 225 + 34, 56 + 11);
+        Grab added;
+        ASSERT_TRUE(added.WaitSteady(run.display, dialog, [&](const Grab& g) { return g.rgb != before.rgb; }))
+            << name << " was not added";
+    }
+    // Return in the emptied name box is OK.
+    Click(dialog, 9 + 100, 58 + 9);
+    Key("Return");
+    ASSERT_TRUE(run.WaitGone("Characters")) << "Return left the dialog";
+
+    // The worklist at its place on the form, every line of it shown.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(TemplateRect(plotforge_ids::kMainForm, plotforge_ids::kWorklist, &left, &top, &right, &bottom));
+    left += run.formX + 4, right += run.formX - 20, top += run.formY + 2, bottom += run.formY - 2;
+    // Five lines of the new scenario's alliances, then three for each
+    // character (portrait, starting location, group) and one more each
+    // (group category) below the box's foot.
+    Grab named;
+    std::vector<std::vector<uint32_t>> namedLines;
+    ASSERT_TRUE(named.WaitSteady(run.display, run.window, [&](const Grab& g) {
+        namedLines = WorklistLines(g, left, top, right, bottom);
+        return namedLines.size() >= 5 + 2 * 3;
+    })) << "the worklist shows " << namedLines.size() << " lines";
+
+    run.ClickFormButton(393, 251);
+    dialog = run.WaitForDialog("Characters");
+    ASSERT_NE(dialog, 0u) << "no Characters dialog the second time";
+    auto framed = [](const Grab& g) { return At(g, 1092, 495) != 0xFFFFFF; };
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        Click(dialog, 60, 110 + 9 + 18 * int(i));
+        Grab chosen;
+        ASSERT_TRUE(chosen.WaitSteady(run.display, dialog, [&](const Grab& g) { return !framed(g); }))
+            << "no character without a portrait chosen";
+        Click(dialog, 1025, i < 5 ? 111 + 66 * int(i) : 430);
+        Grab framedNow;
+        EXPECT_TRUE(framedNow.WaitSteady(run.display, dialog, framed)) << "the portrait was not shown chosen";
+    }
+    Click(dialog, 9 + 100, 58 + 9);
+    Key("Return");
+    ASSERT_TRUE(run.WaitGone("Characters")) << "Return left the dialog";
+
+    // The lines are those shown before less each character's first one.
+    std::vector<std::vector<uint32_t>> expected(namedLines.begin(), namedLines.begin() + 5);
+    for (size_t at = 5; at < namedLines.size(); ++at)
+        if ((at - 5) % 3 != 0 || at >= 5 + 3 * names.size())
+            expected.push_back(namedLines[at]);
+    Grab kept;
+    std::vector<std::vector<uint32_t>> keptLines;
+    const bool shown = kept.WaitSteady(run.display, run.window, [&](const Grab& g) {
+        keptLines = WorklistLines(g, left, top, right, bottom);
+        return keptLines.size() >= expected.size() &&
+               std::equal(expected.begin(), expected.end(), keptLines.begin());
+    });
+    EXPECT_TRUE(shown) << "the worklist still names a character without a portrait";
+
+    // A scenario is saved with its national map: the sample's, chosen by
+    // the box's button and the chooser; its folder is the scenario's. The
+    // title names that folder; Ctrl+S asks where to save.
+    int mapLeft = 0, mapTop = 0, mapRight = 0, mapBottom = 0;
+    ASSERT_TRUE(TemplateRect(plotforge_ids::kMainForm, plotforge_ids::kBrowseMap, &mapLeft, &mapTop, &mapRight,
+                             &mapBottom));
+    Click(run.window, run.formX + (mapLeft + mapRight) / 2, run.formY + (mapTop + mapBottom) / 2);
+    ASSERT_NE(run.WaitForDialog("Open"), 0u) << "no file chooser for the national map";
+    const fs::path sample = run.base / "vltr" / "Scenarios" / "Sample";
+    // The chooser opens on the scenarios' folder; its location box (Ctrl+L)
+    // takes the path from there.
+    Key("ctrl+l");
+    Type("Sample/Kestria.ntl");
+    Key("Return");
+    ASSERT_TRUE(run.WaitGone("Open")) << "the national map was not taken";
+    Click(run.window, run.formX + 60, run.formY + 33);
+    Key("ctrl+a");
+    Type("Sample");
+    Key("ctrl+s");
+    ASSERT_NE(run.WaitForDialog("Save As"), 0u) << "no file chooser for the scenario";
+    const std::string saved = (sample / "Built.scn").string();
+    Key("ctrl+a");
+    Type(saved);
+    Key("Return");
+    ASSERT_TRUE(xclient::WaitForFile(saved, [](const std::string& now) { return !now.empty(); },
+                                     EditorOnSample::kStartMs))
+        << "nothing saved";
+    EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";
+    run.editor.Stop();
+
+    mfc::ScopedUi ui;
+    CPlotforgeDoc again;
+    again.m_strGameDir = (run.base / "vltr").string() + "/";
+    ASSERT_TRUE(again.OnOpenDocument(saved.c_str()));
+    std::set<std::string> faces;
+    for (const std::string& name : names) {
+        const Character* c = again.Model().FindCharacter(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(c->FaceFilename.rfind(".//gui//images//UI_CHP_", 0), 0u) << name << ": " << c->FaceFilename;
+        faces.insert(c->FaceFilename);
+    }
+    EXPECT_EQ(faces.size(), names.size()) << "two characters share a portrait";
+    for (const editor::WorklistEntry& entry : again.WorklistEntries().Entries())
+        EXPECT_NE(entry.kind, 13) << entry.text;
 }
