@@ -67,6 +67,16 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 std::string Describe(const char* what, int error) { return std::string(what) + ": " + FileErrorText(error); }
 
+// A folder as a failure names it: one given from the working folder (the
+// game's folders are "./Saves" and the like) without its "./", so a player
+// reads "the folder Saves"; the working folder itself by that name.
+std::string FolderWords(std::string folder)
+{
+    while (folder.size() > 2 && folder.compare(0, 2, "./") == 0)
+        folder.erase(0, 2);
+    return folder == "." ? std::string("the working folder") : "the folder " + folder;
+}
+
 void SyncFolder(const std::string& folder)
 {
     // Opened only to flush its entries; nothing is read.
@@ -134,14 +144,14 @@ bool AtomicFileWriter::Begin(const std::string& target, bool makeFolder)
         // disk is read-only" tells a player what to mend.
         auto folderFailed = [this](const char* what) {
             const int error = errno;
-            const std::string text = "the folder " + m_folder + " " + what;
+            const std::string text = FolderWords(m_folder) + " " + what;
             errno = error;
             return FailWithErrno(text.c_str());
         };
         if (errno != ENOENT)
             return folderFailed("cannot be reached");
         if (!makeFolder)
-            return Fail("the folder " + m_folder + " is missing");
+            return Fail(FolderWords(m_folder) + " is missing");
         if (Injected(g_failFolder) || ::mkdir(m_folder.c_str(), 0777) != 0)
             return folderFailed("cannot be made");
     } else if (!S_ISDIR(st.st_mode)) {
@@ -159,7 +169,9 @@ bool AtomicFileWriter::Begin(const std::string& target, bool makeFolder)
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return FailWithErrno("cannot write in the folder");
+            // Named too: a folder already there on a read-only disk.
+            const int error = errno;
+            return Fail(Describe(("cannot write in " + FolderWords(m_folder)).c_str(), error), error);
         }
         // Another writer may have found the new file before it was locked
         // and taken it for a stale one: then it is left to that writer.

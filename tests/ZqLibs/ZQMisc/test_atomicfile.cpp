@@ -106,21 +106,22 @@ TEST_F(AtomicFileTest, WritesAndReplacesLeavingNoTemporary)
 }
 
 // A full disk, a folder the user may not write, a read-only disk: the
-// failure names its cause, in the step where the system gave it, and the
-// old file stays whole.
+// failure names its cause, in the step where the system gave it (and the
+// folder it could not write in), and the old file stays whole.
 TEST_F(AtomicFileTest, AFailedWriteNamesItsCauseAndKeepsTheOldFile)
 {
     using Step = AtomicFileWriter::Step;
+    const std::string folder = m_dir.string();
     const struct Case {
         Step step;
         int error;
-        const char* said;
+        std::string said;
     } cases[] = {
         {Step::Write, ENOSPC, "write failed: no room left on the disk"},
         {Step::Write, EDQUOT, "write failed: no room left on the disk"},
         {Step::Sync, ENOSPC, "sync failed: no room left on the disk"},
-        {Step::Create, EACCES, "cannot write in the folder: permission denied"},
-        {Step::Create, EROFS, "cannot write in the folder: the disk is read-only"},
+        {Step::Create, EACCES, "cannot write in the folder " + folder + ": permission denied"},
+        {Step::Create, EROFS, "cannot write in the folder " + folder + ": the disk is read-only"},
         {Step::Write, EIO, "write failed: Input/output error"},
     };
     Put(m_dir / "a.sav", "old");
@@ -154,6 +155,33 @@ TEST_F(AtomicFileTest, AFailedWriteNamesItsCauseAndKeepsTheOldFile)
     std::string missing;
     EXPECT_FALSE(AtomicFileWriter::WriteFile(Target("Saves/a.sav"), "new", &missing));
     EXPECT_EQ(missing, "the folder " + Target("Saves") + " is missing");
+    // A folder given from the working folder, as the game gives its own
+    // ("./Saves"), is named as a player knows it, without the "./"; the
+    // working folder itself by that name.
+    {
+        const fs::path previous = fs::current_path();
+        fs::current_path(m_dir);
+        const struct Case {
+            const char* target;
+            Step step;
+            int error;
+            const char* said;
+        } relative[] = {
+            {"./Saves/a.sav", Step::Folder, EROFS, "the folder Saves cannot be made: the disk is read-only"},
+            {"././Saves/a.sav", Step::Folder, EACCES, "the folder Saves cannot be made: permission denied"},
+            {"./a.sav", Step::Create, EROFS, "cannot write in the working folder: the disk is read-only"},
+            {"a.sav", Step::Create, EACCES, "cannot write in the working folder: permission denied"},
+        };
+        for (const Case& c : relative) {
+            SCOPED_TRACE(c.target);
+            AtomicFileWriter::SetFailureForTests(c.step, c.error);
+            std::string why;
+            EXPECT_FALSE(AtomicFileWriter::WriteFile(c.target, "new", &why, true));
+            AtomicFileWriter::SetFailureForTests(c.step, 0);
+            EXPECT_EQ(why, c.said);
+        }
+        fs::current_path(previous);
+    }
     // Not a system failure: no number.
     fs::create_directories(m_dir / "folder.sav");
     AtomicFileWriter writer;

@@ -329,10 +329,11 @@ TEST(SettingsFile, FailedSaveKeepsTheOldFile)
     const struct {
         AtomicFileWriter::Step step;
         int error;
-        const char* why;
+        std::string why;
     } failures[] = {
         {AtomicFileWriter::Step::Write, ENOSPC, "write failed: no room left on the disk"},
-        {AtomicFileWriter::Step::Create, EACCES, "cannot write in the folder: permission denied"},
+        {AtomicFileWriter::Step::Create, EACCES,
+         "cannot write in the folder " + dir.path().string() + ": permission denied"},
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.why);

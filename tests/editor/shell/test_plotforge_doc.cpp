@@ -438,14 +438,16 @@ TEST(PlotforgeSave, AFullDiskOrALockedFolderIsNamedAndTheOldFileKept)
     ASSERT_TRUE(doc.OnSaveDocument(target.c_str()));
     std::ifstream first(target, std::ios::binary);
     const std::string earlier((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+    const std::string scenarioFolder = target.substr(0, target.rfind('/'));
     const struct Case {
         Step step;
         int error;
-        const char* said;
+        std::string said;
     } cases[] = {
         {Step::Write, ENOSPC, "kept.scn could not be saved: write failed: no room left on the disk; the old file is kept."},
         {Step::Create, EACCES,
-         "kept.scn could not be saved: cannot write in the folder: permission denied; the old file is kept."},
+         "kept.scn could not be saved: cannot write in the folder " + scenarioFolder +
+             ": permission denied; the old file is kept."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);

@@ -756,15 +756,16 @@ TEST_F(SaveFileTest, AFailedSaveSaysWhyAndKeepsTheOldFile)
     BuildGame(g);
     ASSERT_TRUE(g.SaveGame("Turn.sav", Folder()));
     const std::vector<uint8_t> earlier = ReadFile(SavePath("Turn.sav"));
+    const std::string folder = (root / "saves").string();
     const struct Case {
         Step step;
         int error;
-        const char* why;
+        std::string why;
     } cases[] = {
         {Step::Write, ENOSPC, "write failed: no room left on the disk; the old file is kept"},
         {Step::Sync, EDQUOT, "sync failed: no room left on the disk; the old file is kept"},
-        {Step::Create, EACCES, "cannot write in the folder: permission denied; the old file is kept"},
-        {Step::Create, EROFS, "cannot write in the folder: the disk is read-only; the old file is kept"},
+        {Step::Create, EACCES, "cannot write in the folder " + folder + ": permission denied; the old file is kept"},
+        {Step::Create, EROFS, "cannot write in the folder " + folder + ": the disk is read-only; the old file is kept"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -776,7 +777,7 @@ TEST_F(SaveFileTest, AFailedSaveSaysWhyAndKeepsTheOldFile)
         std::string fresh;
         EXPECT_FALSE(g.SaveHeaderOnly("record.hof", Folder(), &fresh));
         AtomicFileWriter::SetFailureForTests(c.step, 0);
-        EXPECT_EQ(fresh, std::string(c.why).substr(0, std::string(c.why).find(';')));
+        EXPECT_EQ(fresh, c.why.substr(0, c.why.find(';')));
         EXPECT_EQ(ReadFile(SavePath("Turn.sav")), earlier);
         EXPECT_FALSE(fs::exists(SavePath("record.hof")));
         EXPECT_EQ(TemporariesLeft(), 0);

@@ -136,8 +136,10 @@ TEST(HudGame, TheMenuSavesUnderTheTypedName)
 }
 
 // The Save dialog of a running game onto a full disk, into a folder the
-// player may not write and under a name with a forbidden character: each
-// says its own cause, and the earlier save of that name stays as it was.
+// player may not write, in a game folder on a read-only disk (with its Saves
+// folder and as shipped, without one) and under a name with a forbidden
+// character: each says its own cause, naming the saves folder as the player
+// knows it, and the earlier save of that name stays as it was.
 TEST(HudGame, AFailedSaveSaysWhyAndKeepsTheEarlierSave)
 {
     using Step = AtomicFileWriter::Step;
@@ -151,17 +153,24 @@ TEST(HudGame, AFailedSaveSaysWhyAndKeepsTheEarlierSave)
     std::ifstream in(saved, std::ios::binary);
     const std::string earlier((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(earlier.empty());
+    const std::filesystem::path savesFolder = game.Folder() / "Saves";
+    const std::filesystem::path setAside = game.Folder() / "Saves.aside";
     const struct Case {
         const char* name;
         Step step;
         int error;
+        bool noSavesFolder;
         const char* said;
     } cases[] = {
-        {"Turn1", Step::Write, ENOSPC,
+        {"Turn1", Step::Write, ENOSPC, false,
          "Your game was not saved: write failed: no room left on the disk; the old file is kept."},
-        {"Turn1", Step::Create, EACCES,
-         "Your game was not saved: cannot write in the folder: permission denied; the old file is kept."},
-        {"Turn:1", Step::Write, 0, "Your save game name is invalid -- it contains an illegal character: :"},
+        {"Turn1", Step::Create, EACCES, false,
+         "Your game was not saved: cannot write in the folder Saves: permission denied; the old file is kept."},
+        {"Turn1", Step::Create, EROFS, false,
+         "Your game was not saved: cannot write in the folder Saves: the disk is read-only; the old file is kept."},
+        {"Turn1", Step::Folder, EROFS, true,
+         "Your game was not saved: the folder Saves cannot be made: the disk is read-only."},
+        {"Turn:1", Step::Write, 0, false, "Your save game name is invalid -- it contains an illegal character: :"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
@@ -172,9 +181,16 @@ TEST(HudGame, AFailedSaveSaysWhyAndKeepsTheEarlierSave)
         auto* save = dynamic_cast<LayoutPopupSaveGame*>(host->GetPaneByNumber(LayoutPopupSaveGame::kPaneNumber));
         ASSERT_NE(save, nullptr);
         save->m_pkNameEdit->SetText(c.name);
+        if (c.noSavesFolder)
+            std::filesystem::rename(savesFolder, setAside);
         AtomicFileWriter::SetFailureForTests(c.step, c.error);
         const bool clicked = ClickPaneControl(game, LayoutPopupSaveGame::kPaneNumber, LayoutPopupSaveGame::kSaveId);
         AtomicFileWriter::SetFailureForTests(c.step, 0);
+        if (c.noSavesFolder) {
+            // No folder was made.
+            EXPECT_FALSE(std::filesystem::exists(savesFolder));
+            std::filesystem::rename(setAside, savesFolder);
+        }
         ASSERT_TRUE(clicked);
         ASSERT_TRUE(host->IsPaneShown(SaveGameErrorPopup::kPaneNumber));
         GamePane* error = host->GetPaneByNumber(SaveGameErrorPopup::kPaneNumber);

@@ -173,7 +173,7 @@ TEST_F(SavePopupTest, AFailedSaveOfAGoodNameSaysWhy)
 {
     services.saveResult = false;
     for (const char* why : {"write failed: no room left on the disk; the old file is kept",
-                            "cannot write in the folder: permission denied", ""}) {
+                            "cannot write in the folder Saves: permission denied", ""}) {
         SCOPED_TRACE(why);
         services.saveFailure = why;
         Host().ShowPane(false, 38);
