@@ -443,6 +443,17 @@ LRESULT NotifyCell(CGridCtrl* grid, UINT code, int row, int col)
     nm.iColumn = col;
     return NotifyParent(grid->Model(), &nm.hdr, code);
 }
+
+// The cell the owner lets the focus go to: focused and selected (its row
+// in list mode).
+void SelectCell(CGridCtrl* grid, int row, int col)
+{
+    grid->SetFocusCell(row, col);
+    if (grid->GetListMode())
+        grid->SetSelectedRange(row, grid->GetFixedColumnCount(), row, grid->GetColumnCount() - 1);
+    else
+        grid->SetSelectedRange(row, col, row, col);
+}
 }  // namespace
 
 std::string ClickCell(HWND h, int row, int col)
@@ -461,16 +472,30 @@ std::string ClickCell(HWND h, int row, int col)
             grid->SortByHeader(col);
         return "";
     }
-    grid->SetFocusCell(row, col);
-    if (grid->GetListMode())
-        grid->SetSelectedRange(row, grid->GetFixedColumnCount(), row, grid->GetColumnCount() - 1);
-    else
-        grid->SetSelectedRange(row, col, row, col);
+    SelectCell(grid, row, col);
     if (auto* check = dynamic_cast<CGridCellCheck*>(grid->GetCell(row, col))) {
         check->SetCheck(!check->GetCheck());
         Changed(grid->Model());
         NotifyCell(grid, GVN_CHECKTOGGLED, row, col);
     }
+    return "";
+}
+
+std::string KeyToCell(HWND h, int row, int col)
+{
+    std::string why;
+    CGridCtrl* grid = Grid(h, &why);
+    if (!grid)
+        return why;
+    if (!grid->IsValid(row, col))
+        return "no cell " + std::to_string(row) + ", " + std::to_string(col);
+    if (grid->IsCellFixed(row, col))
+        return "the keys do not go to the fixed cell " + std::to_string(row) + ", " + std::to_string(col);
+    if (grid->GetFocusCell() == CCellID(row, col))
+        return "";
+    if (NotifyCell(grid, GVN_SELCHANGING, row, col) < 0 || !FindWindow(h))
+        return "";
+    SelectCell(grid, row, col);
     return "";
 }
 

@@ -237,6 +237,12 @@ namespace mfc::user {
 // reported, and a column's header sorts by it when header sorting is on), then the focus and selection (the whole row in list mode); a
 // check-box cell toggles and sends GVN_CHECKTOGGLED.
 std::string ClickCell(HWND grid, int row, int col);
+// A key that moves the grid's cursor (an arrow, Home, End, Page Up, Page
+// Down, Tab, Return) onto a cell: the owner hears of it as of a click,
+// GVN_SELCHANGING with the cell, then the focus and selection follow; a
+// check-box cell is not toggled. The keys stay off the fixed cells (the
+// answer says so) and a move onto the focused cell tells nothing.
+std::string KeyToCell(HWND grid, int row, int col);
 // An in-place edit: GVN_BEGINLABELEDIT (below 0 refuses), the text (a list
 // cell takes only one of its options), then GVN_ENDLABELEDIT when it
 // changed (below 0 restores the old text).

@@ -1355,9 +1355,29 @@ private:
                 else
                     e.Skip();
             });
-            grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, [h](wxGridEvent& e) {
+            // A click tells the owner itself; the cursor's move it makes
+            // (the grid's own, after it) is not told again.
+            auto clicked = std::make_shared<std::pair<int, int>>(-1, -1);
+            grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, [h, grid, clicked](wxGridEvent& e) {
+                *clicked = {e.GetRow(), e.GetCol()};
+                grid->CallAfter([clicked] { *clicked = {-1, -1}; });
                 user::ClickCell(h, e.GetRow(), e.GetCol());
                 e.Skip();
+            });
+            // The keys that move the cursor (arrows, Home, End, Page Up and
+            // Down, Tab, Return) choose as a click does; they stay off the
+            // fixed cells.
+            grid->Bind(wxEVT_GRID_SELECT_CELL, [this, h, clicked](wxGridEvent& e) {
+                if (m_syncing || m_updating)
+                    return;
+                if (*clicked == std::make_pair(e.GetRow(), e.GetCol())) {
+                    *clicked = {-1, -1};
+                    return;
+                }
+                const std::string why = user::KeyToCell(h, e.GetRow(), e.GetCol());
+                if (!why.empty())
+                    e.Veto();
+                m_dirty.insert(reinterpret_cast<uintptr_t>(h));
             });
             // The keys go back to the grid once a cell's editor closes (a
             // pick from a list cell's drop-down closes it): the dialog's

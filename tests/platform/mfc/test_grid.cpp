@@ -1,4 +1,5 @@
-// The grid: shape, cells, sorting, and the owner's say over clicks and edits.
+// The grid: shape, cells, sorting, and the owner's say over clicks, key
+// moves and edits.
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
@@ -121,6 +122,65 @@ TEST(MfcGrid, ClicksReportFixedRowsAndSelectRowZeroWithoutThem)
     ui.ClickCell(plain.grid.m_hWnd, 0, 0);
     EXPECT_EQ(plain.grid.GetFocusCell(), CCellID(0, 0));
     EXPECT_EQ(plain.grid.GetSelectedCellRange().GetMinRow(), 0);
+}
+
+// A key that moves the grid's cursor tells the owner what a click on the
+// same cell tells, once, and selects as the click does; it toggles no check
+// box, stays off the fixed cells, and a move onto the focused cell tells
+// nothing.
+TEST(MfcGrid, AKeyMoveTellsTheOwnerWhatAClickTells)
+{
+    struct Case {
+        const char* name;
+        bool listMode;
+        int row, col;
+        bool focusedFirst;   // the cell is the focused one already
+        size_t clickHeard;   // notifications a click sends
+        size_t keyHeard;     // notifications the key move sends
+        bool keyRefused;     // the key move is refused with a reason
+    };
+    const Case cases[] = {
+        {"a cell", false, 2, 1, false, 1, 1, false},
+        {"a row in list mode", true, 1, 2, false, 1, 1, false},
+        {"a check-box cell", false, 3, 2, false, 2, 1, false},
+        {"the focused cell", false, 2, 2, true, 1, 0, false},
+        {"a fixed row", false, 0, 1, false, 1, 0, true},
+        {"a fixed column", false, 2, 0, false, 1, 0, true},
+    };
+    ScopedUi ui;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Owner clicked, keyed;
+        for (Owner* o : {&clicked, &keyed}) {
+            o->Make(4, 3, 1);
+            o->grid.SetFixedColumnCount(1);
+            o->grid.SetListMode(c.listMode);
+            o->grid.SetCellType(3, 2, RUNTIME_CLASS(CGridCellCheck));
+            if (c.focusedFirst)
+                o->grid.SetFocusCell(c.row, c.col);
+        }
+        ui.ClickCell(clicked.grid.m_hWnd, c.row, c.col);
+        const std::string why = mfc::user::KeyToCell(keyed.grid.m_hWnd, c.row, c.col);
+        EXPECT_EQ(!why.empty(), c.keyRefused) << why;
+        ASSERT_EQ(clicked.heard.size(), c.clickHeard);
+        ASSERT_EQ(keyed.heard.size(), c.keyHeard);
+        if (c.keyHeard == 1) {
+            EXPECT_EQ(keyed.heard[0].code, int(GVN_SELCHANGING));
+            EXPECT_EQ(keyed.heard[0].code, clicked.heard[0].code);
+            EXPECT_EQ(keyed.heard[0].row, c.row);
+            EXPECT_EQ(keyed.heard[0].col, c.col);
+        }
+        if (c.focusedFirst) {
+            EXPECT_EQ(keyed.grid.GetFocusCell(), CCellID(c.row, c.col));
+        } else if (!c.keyRefused) {
+            EXPECT_EQ(keyed.grid.GetFocusCell(), clicked.grid.GetFocusCell());
+            for (int col = 0; col < 3; ++col)
+                EXPECT_EQ(keyed.grid.IsCellSelected(c.row, col), clicked.grid.IsCellSelected(c.row, col)) << col;
+        } else {
+            EXPECT_FALSE(keyed.grid.GetFocusCell().IsValid());
+        }
+        EXPECT_FALSE(static_cast<CGridCellCheck*>(keyed.grid.GetCell(3, 2))->GetCheck());
+    }
 }
 
 namespace {

@@ -3,8 +3,8 @@
 // opened with "List" as a window of its own, closed and opened again, an
 // objective typed by a person, added and saved with Ctrl+S, and a character
 // renamed and saved; in a new scenario Escape and Return end the dialogs,
-// and portraits chosen for its characters leave the worklist; the wheel
-// over the Alliances dialog's controls.
+// and portraits chosen for its characters leave the worklist; a portrait
+// chosen by the arrow keys; the wheel over the Alliances dialog's controls.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +22,7 @@
 #include "XClient.h"
 #include "XvfbServer.h"
 #include "tests/editor/RenamedBytes.h"
+#include "editor/pages/DocumentImages.h"
 #include "editor/resources/PlotforgeIds.h"
 #include "editor/shell/PlotforgeDoc.h"
 #include "editor/shell/Worklist.h"
@@ -643,4 +644,102 @@ TEST(DialogsDisplay, PortraitsChosenForNewCharactersLeaveTheWorklistAndAreSaved)
     EXPECT_EQ(faces.size(), names.size()) << "two characters share a portrait";
     for (const editor::WorklistEntry& entry : again.WorklistEntries().Entries())
         EXPECT_NE(entry.kind, 13) << entry.text;
+}
+
+// A portrait chosen by the arrow keys is chosen as a click chooses it. In
+// the sample's Characters dialog the first character is chosen and the
+// first portrait of the list clicked (taken, or refused when another
+// character has it); Down then walks the list to its first portrait no one
+// has (one in the game's pictures, below the sample's). The chosen portrait's frame shows the new one, and the scenario
+// saved with Ctrl+S gives that character that portrait.
+TEST(DialogsDisplay, APortraitChosenByTheArrowKeysIsShownAndSaved)
+{
+    if (!xclient::OnPath("Xvfb") || !xclient::OnPath("xdotool"))
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    EditorOnSample run("dialogs-portrait-keys");
+    run.gameImages = true;
+    ASSERT_EQ(run.Start(), "");
+    // The game's pictures hold a portrait none of the sample's characters
+    // has, unlike any of theirs: the game's own one with its colours turned.
+    {
+        const fs::path images = run.base / "vltr" / "GUI" / "Images";
+        std::string tga = xclient::ReadFile((images / "UI_CHP_ACADEMIC_F_YNG_06.tga").string());
+        ASSERT_EQ(tga.size(), 18u + 64 * 64 * 4);
+        for (size_t at = 18; at < tga.size(); ++at)
+            if ((at - 18) % 4 != 3)
+                tga[at] = char(255 - static_cast<unsigned char>(tga[at]));
+        std::ofstream((images / "UI_CHP_ZZ_KEYS_01.tga").string(), std::ios::binary) << tga;
+    }
+    // The portraits' list as the dialog shows it, and the first one after
+    // its head that no character of the sample has.
+    const std::string headless = xclient::ReadFile(run.scenario);
+    ASSERT_FALSE(headless.empty());
+    const std::string before = (run.base / "headless.scn").string();
+    {
+        std::ofstream copy(before, std::ios::binary);
+        copy << headless;
+    }
+    std::vector<std::string> portraits;
+    size_t free = 0;
+    {
+        mfc::ScopedUi ui;
+        CPlotforgeDoc was;
+        was.m_strGameDir = (run.base / "vltr").string() + "/";
+        was.m_strImagesDir = was.m_strGameDir + "gui/images/";  // as the editor finds it
+        ASSERT_TRUE(was.OnOpenDocument(before.c_str()));
+        for (const FoundPicture& found :
+             LoadSquarePictures(DocumentImageFolders(&was), kPortraitPattern, 64, false))
+            portraits.push_back(".//gui//images//" + found.file);
+        std::set<std::string> used;
+        for (const Character* c : was.Model().Characters)
+            used.insert(c->FaceFilename);
+        for (free = 1; free < portraits.size() && used.count(portraits[free]); ++free) {
+        }
+        ASSERT_LT(free, portraits.size()) << "every portrait is given";
+    }
+
+    run.ClickFormButton(393, 251);
+    const unsigned long dialog = run.WaitForDialog("Characters");
+    ASSERT_NE(dialog, 0u) << "no Characters dialog";
+    // The list at (9, 110), its rows 18 apart; the portraits' list at (993,
+    // 79), its rows 66 apart; the chosen portrait's frame at (1059, 463),
+    // 66 x 64.
+    Click(dialog, 60, 110 + 9);
+    Click(dialog, 1025, 79 + 33);
+    xclient::Area frame{1059, 463, 66, 64, {}};
+    ASSERT_TRUE(xclient::WaitForSteadyArea(run.display, dialog, &frame));
+    const xclient::Area clicked = frame;
+    std::string downs;
+    for (size_t i = 0; i < free; ++i)
+        downs += i ? " Down" : "Down";
+    Key(downs);
+    xclient::Area keyed;
+    ASSERT_TRUE(xclient::WaitForChange(run.display, dialog, clicked, &keyed, EditorOnSample::kStartMs))
+        << "the portrait chosen by the keys is not shown";
+    ASSERT_TRUE(xclient::WaitForSteadyArea(run.display, dialog, &keyed));
+    // A picture fills the frame: its middle is not the dialog's white.
+    EXPECT_NE(keyed.At(33, 32), 0xFFFFFFu);
+    // Return in the Description page's Name box at (414, 53) is OK.
+    Click(dialog, 414 + 112, 53 + 9);
+    Key("Return");
+    ASSERT_TRUE(run.WaitGone("Characters")) << "Return left the dialog";
+    ASSERT_TRUE(run.SaveWithCtrlS()) << "Ctrl+S wrote nothing";
+    EXPECT_TRUE(run.Close()) << "the editor did not end on its close request";
+    run.editor.Stop();
+
+    // One character's portrait changed, to the one the keys reached.
+    mfc::ScopedUi ui;
+    CPlotforgeDoc was, now;
+    was.m_strGameDir = now.m_strGameDir = (run.base / "vltr").string() + "/";
+    ASSERT_TRUE(was.OnOpenDocument(before.c_str()));
+    ASSERT_TRUE(now.OnOpenDocument(run.scenario.c_str()));
+    const std::vector<Character*>& a = was.Model().Characters;
+    const std::vector<Character*>& b = now.Model().Characters;
+    ASSERT_EQ(a.size(), b.size());
+    std::vector<std::string> changed;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i]->FaceFilename != b[i]->FaceFilename)
+            changed.push_back(b[i]->FaceFilename);
+    ASSERT_EQ(changed.size(), 1u) << "not one portrait changed";
+    EXPECT_EQ(changed[0], portraits[free]);
 }

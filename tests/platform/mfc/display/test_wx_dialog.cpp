@@ -1,7 +1,8 @@
 // A dialog on the wx back end under Xvfb, played by xdotool: typing and
 // clicking reach the model, the owner-drawn scales show their colours,
 // Enter ends the dialog with OK, and a closed drop-down list keeps to the
-// height its layout gives it while its list still opens.
+// height its layout gives it while its list still opens; the keys choose
+// in a list box, a tree, a list view and a grid as a click does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -737,4 +738,148 @@ TEST_F(MfcWx, AClosedDropDownListFitsItsLayoutAndOpensItsList)
     ASSERT_FALSE(inked.empty()) << "no text in the box";
     EXPECT_GT(inked.front(), 1);
     EXPECT_LT(inked.back(), h - 2) << "the item's text runs into the frame";
+}
+
+namespace {
+constexpr int kKeysDialog = 9508;
+enum : int { kKeysList = 40, kKeysTree, kKeysIcons, kKeysGrid };
+constexpr int kKeysItems = 6;
+// A list box, a tree, a list view and a grid of six items each; the dialog
+// notes each choice it hears of, as the control's id and the item's number.
+class KeysDialog : public CDialog {
+public:
+    KeysDialog() : CDialog(kKeysDialog) {}
+    CListBox list;
+    CTreeCtrl tree;
+    CListCtrl icons;
+    CGridCtrl grid;
+    std::vector<std::pair<int, int>> heard;  // the dialog's own; read once it is gone
+    std::atomic<size_t> count{0};            // how many heard, for the person's thread
+    void Heard(int id, int item)
+    {
+        heard.push_back({id, item});
+        count = heard.size();
+    }
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Control(dx, kKeysList, list);
+        DDX_Control(dx, kKeysTree, tree);
+        DDX_Control(dx, kKeysIcons, icons);
+        DDX_Control(dx, kKeysGrid, grid);
+    }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        grid.SetColumnCount(1);
+        grid.SetRowCount(kKeysItems);
+        grid.SetEditable(FALSE);
+        for (int i = 0; i < kKeysItems; ++i) {
+            const std::string text = "Item " + std::to_string(i);
+            list.AddString(text.c_str());
+            tree.InsertItem(text.c_str());
+            icons.InsertItem(i, text.c_str());
+            grid.SetItemText(i, 0, text.c_str());
+        }
+        return TRUE;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == kKeysList && HIWORD(wParam) == LBN_SELCHANGE)
+            Heard(kKeysList, list.GetCurSel());
+        return CDialog::OnCommand(wParam, lParam);
+    }
+    BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT* result) override
+    {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->idFrom == kKeysTree && header->code == TVN_SELCHANGEDA) {
+            HTREEITEM item = reinterpret_cast<const NMTREEVIEWA*>(lParam)->itemNew.hItem;
+            Heard(kKeysTree, std::stoi(std::string(tree.GetItemText(item)).substr(5)));
+        } else if (header->idFrom == kKeysIcons && header->code == LVN_ITEMCHANGED) {
+            const auto* change = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
+            if ((change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED))
+                Heard(kKeysIcons, change->iItem);
+        } else if (header->idFrom == kKeysGrid && header->code == GVN_SELCHANGING) {
+            Heard(kKeysGrid, reinterpret_cast<const NM_GRIDVIEW*>(lParam)->iRow);
+        }
+        *result = 0;
+        return FALSE;
+    }
+};
+}  // namespace
+
+// A person clicks an item of each list-like control, then moves by the
+// keys: the dialog hears of each item the keys reach as it hears of the
+// clicked one, once each.
+TEST_F(MfcWx, TheKeysChooseInListsTreesListViewsAndGridsAsAClickDoes)
+{
+    struct Case {
+        int id;
+        CRect rect;
+        const char* keys;  // xdotool's names, pressed after a click on the first item
+        int reached;       // the item they reach
+    };
+    const CRect listRect = Pixels(5, 5, 60, 60), treeRect = Pixels(75, 5, 60, 60),
+                iconsRect = Pixels(145, 5, 60, 60), gridRect = Pixels(215, 5, 60, 60);
+    constexpr int kLast = kKeysItems - 1;
+    const Case cases[] = {
+        {kKeysList, listRect, "Down", 1},   {kKeysList, listRect, "End", kLast},
+        {kKeysTree, treeRect, "Down", 1},   {kKeysTree, treeRect, "End", kLast},
+        {kKeysIcons, iconsRect, "Down", 1}, {kKeysIcons, iconsRect, "End", kLast},
+        {kKeysGrid, gridRect, "Down", 1},   {kKeysGrid, gridRect, "ctrl+End", kLast},
+    };
+    mfc::DialogResource d;
+    d.id = kKeysDialog;
+    d.caption = "Wx Keys";
+    d.cx = 280, d.cy = 70;
+    d.controls = {{kKeysList, mfc::Kind::ListBox, "", 5, 5, 60, 60, LBS_NOTIFY | WS_TABSTOP},
+                  {kKeysTree, mfc::Kind::Tree, "", 75, 5, 60, 60, TVS_HASLINES | WS_TABSTOP},
+                  {kKeysIcons, mfc::Kind::ListView, "", 145, 5, 60, 60, LVS_LIST | WS_TABSTOP},
+                  {kKeysGrid, mfc::Kind::Grid, "", 215, 5, 60, 60, WS_TABSTOP}};
+    mfc::RegisterDialogResource(d);
+    KeysDialog dlg;
+    // How much the dialog had heard when each case began.
+    std::vector<size_t> begins;
+    std::thread person([&] {
+        const unsigned long window = WaitShown("Wx Keys");
+        const std::string found = std::to_string(window);
+        const std::string& display = s_server->Display();
+        // The keys reach an item not chosen before: the dialog hears of it
+        // (when the control tells it; the click's news comes first), and
+        // the picture settles.
+        auto settle = [&] {
+            xclient::Area shown;
+            xclient::WholeWindow(display, window, &shown);
+            xclient::WaitForSteadyArea(display, window, &shown, nullptr, 60000);
+        };
+        for (const Case& c : cases) {
+            begins.push_back(dlg.count.load());
+            // The control's first item clicked, then the keys.
+            xclient::Shell("xdotool mousemove --window " + found + " " + std::to_string(c.rect.left + 30) + " " +
+                           std::to_string(c.rect.top + 6) + " click 1");
+            settle();
+            const size_t before = dlg.count.load();
+            xclient::Shell("xdotool key " + std::string(c.keys));
+            xclient::WaitFor([&] { return dlg.count.load() > before; }, 60000);
+            settle();
+        }
+        begins.push_back(dlg.count.load());
+        xclient::Shell("xdotool key Escape");
+    });
+    INT_PTR result = dlg.DoModal();
+    person.join();
+    EXPECT_EQ(result, IDCANCEL);
+    ASSERT_EQ(begins.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.keys);
+        std::vector<std::pair<int, int>> heard(dlg.heard.begin() + long(begins[i]),
+                                               dlg.heard.begin() + long(begins[i + 1]));
+        // The first item clicked, heard of unless it was chosen already (a
+        // list takes the keys on its first item), then the keys' item, once.
+        ASSERT_FALSE(heard.empty()) << "nothing heard";
+        EXPECT_LE(heard.size(), 2u) << testing::PrintToString(heard);
+        if (heard.size() == 2)
+            EXPECT_EQ(heard[0], std::make_pair(c.id, 0));
+        EXPECT_EQ(heard.back(), std::make_pair(c.id, c.reached)) << testing::PrintToString(heard);
+    }
 }
