@@ -320,9 +320,13 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
     Click(kLoadYes);
     ASSERT_TRUE(Until([&] { return Read().Get("pane") == "LoadSavedGamePane"; })) << vltr.Err();
     TabAndBack("load screen");
+    // Each Tab is waited for before the next: a state read before the game
+    // took the key would send a second Tab past the list.
     ASSERT_TRUE(Until([&] {
+        const std::string from = Read().ActiveControl();
         Keys("Tab");
-        return Read().ActiveControl().find("ListOfStrings") != std::string::npos;
+        const State moved = ReadUntil([&](const State& s) { return s.ActiveControl() != from; });
+        return moved.ActiveControl().find("ListOfStrings") != std::string::npos;
     })) << vltr.Err();
     Keys("Down Up Return");
     ASSERT_TRUE(Until([&] {

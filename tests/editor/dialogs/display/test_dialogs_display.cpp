@@ -609,10 +609,9 @@ TEST(DialogsDisplay, PortraitsChosenForNewCharactersLeaveTheWorklistAndAreSaved)
     Click(run.window, run.formX + (mapLeft + mapRight) / 2, run.formY + (mapTop + mapBottom) / 2);
     ASSERT_NE(run.WaitForDialog("Open"), 0u) << "no file chooser for the national map";
     const fs::path sample = run.base / "vltr" / "Scenarios" / "Sample";
-    // The chooser opens on the scenarios' folder; its location box (Ctrl+L)
-    // takes the path from there.
-    Key("ctrl+l");
-    Type("Sample/Kestria.ntl");
+    // A path typed into the chooser opens its location box with it, as the
+    // other choosers' walks type theirs.
+    Type((sample / "Kestria.ntl").string());
     Key("Return");
     ASSERT_TRUE(run.WaitGone("Open")) << "the national map was not taken";
     Click(run.window, run.formX + 60, run.formY + 33);
