@@ -148,6 +148,12 @@ void gbuiLib::OnMouseLeave()
     gbuiLeaveEntered();
 }
 
+void gbuiLib::EndHover()
+{
+    gbuiLockGuard lock;
+    gbuiLeaveEntered();
+}
+
 namespace {
 // The mouse-over control, else the control under the point.
 gbuiBasicControl* gbuiButtonTarget(gbuiLib* lib, float x, float y)

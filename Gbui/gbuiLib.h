@@ -90,6 +90,10 @@ public:
     // tooltip) until it moves in again. A drag with a button held goes on.
     void OnMouseLeave();
     bool IsCursorOutside() const { return m_cursorOutside; }
+    // The control under the pointer loses its hover as if the pointer had
+    // left it (for a window that its click opened over it, the pointer at
+    // rest); the next move finds what is under the pointer afresh.
+    void EndHover();
     // Window key codes and characters.
     bool OnChar(int32_t character, int32_t argument);
     bool OnKeyDown(int32_t key, int32_t argument);

@@ -32,6 +32,18 @@ constexpr int32_t kAllianceSelectorPane = 1;
 constexpr int32_t kVignetteSchedulerPane = 48;
 constexpr int32_t kInGameMenuPane = 36;
 
+// The shown pop-up of the pane host whose layout is the front window.
+PopupPane* PopupInFront(const gbuiBasicControl* front)
+{
+    PaneHostScreen* host = PaneHostScreen::GetCurrent();
+    for (int32_t number = 1; host && number <= PaneHostScreen::kPaneCount; ++number) {
+        auto* popup = dynamic_cast<PopupPane*>(host->GetPaneByNumber(number));
+        if (popup && host->IsPaneShown(number) && popup->GetLayout().GetRootControl() == front)
+            return popup;
+    }
+    return nullptr;
+}
+
 void AddDebugLine(const char* text)
 {
     if (GameData* game = GameData::GetCurrent())
@@ -147,13 +159,17 @@ bool InGameRoot::OnKeyDown(WPARAM virtualKey, LPARAM keyData)
     }
     switch (virtualKey) {
     case kKeyEscape: {
-        // A pop-up in front owns the keys until it closes: the menu would
-        // open over it, its texts mixed with the pop-up's.
+        // A pop-up in front closes as its own Close (Cancel, No, Resume on
+        // the menu) would: the menu does not open over it, where its texts
+        // would mix with the pop-up's.
         const gbuiBasicControl* front = gbuiLib::Get()->GetFrontRoot();
-        const bool popupInFront = front && front->m_id == PopupPane::kBackdropId;
-        if (GetCurrentViewIndex() != kVignetteView && m_paneHost && !m_paneHost->IsPaneShown(kInGameMenuPane) &&
-            !popupInFront)
+        if (front && front->m_id == PopupPane::kBackdropId) {
+            if (PopupPane* popup = PopupInFront(front); popup && popup->PressEscapeControl())
+                return true;
+        } else if (GetCurrentViewIndex() != kVignetteView && m_paneHost &&
+                   !m_paneHost->IsPaneShown(kInGameMenuPane)) {
             m_paneHost->ShowPane(true, kInGameMenuPane);
+        }
         return CommonScreen::OnKeyDown(virtualKey, keyData);
     }
     case kKeyF8:

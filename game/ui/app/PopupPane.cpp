@@ -54,3 +54,13 @@ void ActivateOnOpen(gbuiGUIPartition& layout, gbuiBasicControl* box)
 void PopupPane::AddBackdrop() { AddPopupBackdrop(m_layout); }
 
 void PopupPane::UpdateBackdrop() { UpdatePopupBackdrop(m_layout); }
+
+bool PopupPane::PressEscapeControl()
+{
+    const int32_t id = EscapeControlId();
+    gbuiBasicControl* control = id != 0 ? m_layout.GetControlById(id) : nullptr;
+    if (!control || control->IsHiddenInTree() || control->IsOutOfPlay())
+        return false;
+    control->OnDefaultAction();
+    return true;
+}

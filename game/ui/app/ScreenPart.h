@@ -128,6 +128,13 @@ public:
     // The topmost root control with no size gets the whole screen again;
     // a full-screen one that is no longer topmost shrinks to nothing.
     virtual void UpdateBackdrop();
+
+    // The control Escape presses while the pop-up is in front: the one that
+    // closes it (Close, Cancel, No or Resume); 0 for none.
+    virtual int32_t EscapeControlId() const { return 0; }
+    // Presses that control as Space on it would, when it is shown and in
+    // play; false (nothing done) otherwise.
+    bool PressEscapeControl();
 };
 
 // --- Views (GameView.cpp)

@@ -39,6 +39,7 @@ public:
 
     bool CreateLayout() override;
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kNoId; }
 
 private:
     gbuiBasicControl* m_pkYes = nullptr;

@@ -25,6 +25,7 @@ public:
     // Every showing forgets the last confirmed date.
     void OnLayoutShown() override;
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kCancelId; }
 
     sDate GetDate() const { return m_kDate; }
     // False (and nothing changes) for an invalid date or one outside the

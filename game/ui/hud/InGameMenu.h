@@ -30,6 +30,7 @@ public:
     ~LayoutPopupMenu() override;
     bool CreateLayout() override;
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kResumeId; }
     // Keeps the backdrop rule for the prompt too.
     void Update() override;
 
@@ -49,6 +50,7 @@ public:
 
     bool CreateLayout() override;
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kCloseId; }
 };
 
 class PopupNotes : public PopupPane {
@@ -62,6 +64,7 @@ public:
     // Puts the target's notes into the text field.
     void OnLayoutShown() override;
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kCancelId; }
     // Kind: 1 character, 2 group, 3 alliance, 4 and 8 building or map
     // feature, 5 neighbourhood, 6 region, 9 city; other kinds have no notes.
     virtual void SetTarget(int32_t kind, void* object);

@@ -29,6 +29,7 @@ public:
     // The title back to its caption, the list filled.
     void OnLayoutShown() override;
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kCancelId; }
 
     // A successful save then closes the window (the program ends).
     void SetCloseWindowAfterSave(HWND window);
@@ -72,6 +73,7 @@ public:
     bool CreateLayout() override;
     void OnLayoutShown() override;
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kOkId; }
     // The sentence, then each forbidden character the name holds, once and
     // in the sentence's order, then each control character as \xNN.
     void SetMessage(const std::string& name);

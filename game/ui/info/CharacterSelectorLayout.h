@@ -55,6 +55,7 @@ public:
     void SelectCharacter(int32_t characterIndex);
     // False without a game.
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kCloseId; }
     void Update() override;
 
     // Whether the character is listed for the tactic under construction

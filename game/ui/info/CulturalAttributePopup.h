@@ -29,6 +29,7 @@ public:
     void Refresh();
     // Handled for every event; the close button hides the pop-up.
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kCloseId; }
 
     // Written by the opener; kept until the next opener writes them.
     std::string ethnicityText;

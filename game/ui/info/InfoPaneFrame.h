@@ -58,6 +58,7 @@ public:
     // Rereads everything from the model; nothing without a subject or game.
     void Refresh();
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return m_roles.close; }
     void Update() override { PopupPane::Update(); }
 
     void SetSubject(const PaneSubject& subject) override;

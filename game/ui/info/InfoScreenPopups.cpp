@@ -180,7 +180,7 @@ void PopupInfoscreenMessage::Refresh()
         return;
     if (m_pTextPanel)
         m_pTextPanel->SetScrollPosition(0.0f, 0.0f, true, true);
-    if (portrait && portrait->main && portrait->main->GetParent() == m_pTextPanel)
+    if (portrait && portrait->main && portrait->main->GetParent())
         portrait->Detach();
     SetBody("", nullptr);
 
@@ -223,8 +223,10 @@ void PopupInfoscreenMessage::Refresh()
             portrait->Refresh(false);
             if (portrait->selection)
                 portrait->selection->Disable(true);
-            if (m_pTextPanel)
-                portrait->AttachTo(m_pTextPanel);
+            // Above the text at the top right, as the message pane shows it:
+            // inside the scrolling text it would run under the scroll bar.
+            if (m_pFrame)
+                portrait->AttachTo(m_pFrame);
         }
         if (m_pAllianceImage)
             m_pAllianceImage->Hide(false);

@@ -33,6 +33,7 @@ public:
     // False after acting on a span or cancel button: the rest of the queue
     // is dropped with the pop-up.
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kCancelId; }
     // The span of a button; 0 for any other control.
     static int32_t SpanOfButton(int32_t id);
 };
@@ -63,6 +64,7 @@ public:
     void OnLayoutShown() override { Refresh(); }
     void Refresh();
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kCloseId; }
     // The backdrop rule only while shown.
     void Update() override;
 

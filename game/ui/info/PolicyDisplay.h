@@ -44,6 +44,7 @@ public:
     void OnLayoutShown() override { Refresh(); }
     void Refresh();
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kCloseId; }
 
     void ShowKeyPolicies();
     // Views 1..7.

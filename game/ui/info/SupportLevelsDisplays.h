@@ -36,6 +36,7 @@ public:
     void OnLayoutShown() override { Refresh(); }
     void Refresh();
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kCloseId; }
 
     void SetHeading(const std::string& heading) override { title = heading; }
     void SetSupportSubject(SupportSet* support) override { supportSet = support; }
@@ -70,6 +71,7 @@ public:
     void OnLayoutShown() override { Refresh(); }
     void Refresh();
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kCloseId; }
 
     // A null support leaves the slot as it was.
     void SetOtherSupport(int slot, SupportSet* support, PoliticalOrg* alliance) override;

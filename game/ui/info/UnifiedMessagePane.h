@@ -67,6 +67,7 @@ public:
     void Refresh();
     // False only without game state; every other event is handled.
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kCloseId; }
 
     // Shows the message of the selected row and updates the row's tooltip.
     void ShowMessage(gbuiBasicControl* row);

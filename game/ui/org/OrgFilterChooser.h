@@ -23,6 +23,7 @@ public:
     bool CreateLayout() override;
     void OnLayoutShown() override { Refresh(); }
     virtual void Refresh() = 0;
+    int32_t EscapeControlId() const override { return kCloseId; }
 
     gbuiScrollableListOfStrings* FirstList() const;
     gbuiScrollableListOfStrings* SecondList() const;

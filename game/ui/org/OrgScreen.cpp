@@ -725,6 +725,11 @@ bool LayoutOrgScreen::OnCommand(const gbuiEvent& event)
             name = static_cast<PoliticalOrg*>(subject)->Name;
         if (PaneHostScreen* host = CurrentPaneHost())
             host->ShowSubjectByName(name);
+        // A pane opened over the box: the box's hover (a figure's ring on
+        // each of its boxes) ends, though the pointer has not moved.
+        const gbuiBasicControl* front = gbuiLib::Get()->GetFrontRoot();
+        if (front && front->m_id == PopupPane::kBackdropId)
+            gbuiLib::Get()->EndHover();
     } else if (code == 18) {
         if (tips) {
             tips->RestartTimer();

@@ -31,6 +31,7 @@ public:
     void OnLayoutShown() override;
     void OnLayoutHiding() override { ClearRows(); }
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kCloseId; }
     // One row: the character's portrait framed by the view, and a button
     // with the name and the view whose tooltip gives the reasons.
     void AddRow(int32_t index, int32_t view, const std::string& reasons, int32_t row);

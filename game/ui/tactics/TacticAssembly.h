@@ -106,6 +106,7 @@ public:
     bool CreateLayout() override;
     void OnLayoutShown() override;
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kBackId; }
 
 private:
     void MirrorOption();

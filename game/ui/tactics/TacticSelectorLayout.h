@@ -60,6 +60,7 @@ public:
     // Copies the tactic under construction and rebuilds the tree.
     void Refresh();
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kCloseId; }
     void Update() override;
 
     void ShowKind(gbuiTreeItem* item);

@@ -46,6 +46,7 @@ public:
     void Refresh();
     // False without a game.
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kCancelId; }
     // Enables OK; only while shown.
     void Update() override;
 

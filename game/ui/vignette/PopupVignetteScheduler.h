@@ -56,6 +56,7 @@ public:
     // root, 674 or 675 leaves the controls unprepared and the pane empty.
     bool CreateLayout() override;
     bool OnCommand(const gbuiEvent& event) override;
+    int32_t EscapeControlId() const override { return kCancelId; }
 
     void FillOutcomes();
     void FillLocations();

@@ -158,9 +158,11 @@ TEST(FrontEnd, SplashAndMenuMatchTheirGoldenImages)
     ASSERT_TRUE(game.Shot(shot.string()));
     ASSERT_TRUE(platform::d3d9::ReadPng(shot.string(), &image));
     EXPECT_TRUE(fakes::MatchesGolden("front_end_menu", image));
-    // A button's blue face and the emblem's ring at the top.
+    // A button's blue face and the emblem's ring at the top; the first
+    // button has the keys: a dotted frame round its caption.
     EXPECT_TRUE(ui_test::PixelNear(image, 500, 215, 41, 82, 117));
     EXPECT_TRUE(ui_test::PixelNear(image, 400, 34, 236, 196, 72));
+    EXPECT_TRUE(ui_test::PixelNear(image, 341, 213, 0, 0, 0));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The HUD in a running game on a copy of the shipped data: the navigation
 // panel advances a turn of the typed length, the menu saves under a name,
-// and closing the window asks first and saves before it goes.
+// closing the window asks first and saves before it goes, and Escape closes
+// the pop-up in front.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "AtomicFileWriter.h"
@@ -19,8 +21,11 @@
 #include "HeadlessGame.h"
 #include "InGameMenu.h"
 #include "InGameRoot.h"
+#include "InfoScreen.h"
 #include "MainMenuScreen.h"
 #include "NavPanel.h"
+#include "OrgFilterChooser.h"
+#include "OrgScreen.h"
 #include "PaneHost.h"
 #include "Phase.h"
 #include "SavePopups.h"
@@ -29,6 +34,7 @@
 #include "GameScreens.h"
 #include "UiTestSupport.h"
 #include "gbuiBasicControl.h"
+#include "gbuiLib.h"
 #include "platform/d3d9/PngFile.h"
 #include "tests/platform/GoldenImage.h"
 
@@ -93,6 +99,50 @@ TEST(HudGame, PlusThenAdvanceTimeRunsATurnOfTwoDays)
     if (!data->Messages || !data->Messages->UrgentMessageWaiting) {
         EXPECT_EQ(data->DayCount - before, 2);
     }
+}
+
+// Escape with a pop-up in front closes it as its own Close (Cancel, No, OK,
+// Resume) does, and so opens no game menu over it: every pop-up that names
+// such a control, shown in turn over the view it serves (the organisation
+// screen's chooser over that screen, the chart's subject picker over the
+// information screen, the rest over the map). Its control is one of its
+// layout's.
+TEST(HudGame, EscapeClosesThePopUpInFront)
+{
+    HeadlessGame game(HudMenuFirst());
+    ASSERT_TRUE(EnterSample(game));
+    InGameRoot* root = InGameRoot::Get();
+    PaneHostScreen* host = root->GetPaneHost();
+    ASSERT_TRUE(ClickPaneControl(game, 49, 135));
+    const std::map<int32_t, int32_t> servedView{{OrgFilterChooser::kPaneNumber, OrgScreenView::kViewIndex},
+                                                {LayoutOrgScreenPopup::kPaneNumber, InfoScreenView::kViewIndex}};
+    size_t closed = 0;
+    for (int32_t number = 1; number <= PaneHostScreen::kPaneCount; ++number) {
+        auto* popup = dynamic_cast<PopupPane*>(host->GetPaneByNumber(number));
+        if (!popup || popup->EscapeControlId() == 0)
+            continue;
+        SCOPED_TRACE("pane " + std::to_string(number));
+        EXPECT_NE(popup->GetLayout().GetControlById(popup->EscapeControlId()), nullptr);
+        const auto served = servedView.find(number);
+        root->SwitchView(served != servedView.end() ? served->second : InGameRoot::kNationalMapView, false);
+        game.Frames(1);
+        host->ShowPane(true, number);
+        game.Frames(1);
+        ASSERT_EQ(gbuiLib::Get()->GetFrontRoot(), popup->GetLayout().GetRootControl());
+        game.Key(VK_ESCAPE);
+        game.Frames(1);
+        EXPECT_FALSE(host->IsPaneShown(number));
+        ++closed;
+        // What a closing control opens (No on the load prompt gives the
+        // menu back) goes before the next pop-up.
+        for (int32_t other = 1; other <= PaneHostScreen::kPaneCount; ++other)
+            if (dynamic_cast<PopupPane*>(host->GetPaneByNumber(other)) && host->IsPaneShown(other))
+                host->ShowPane(false, other);
+        game.Frames(1);
+    }
+    // The messages, the pop-ups of the information screen and panes, the
+    // selectors, the menu and its dialogs, the notes, the survey...
+    EXPECT_GE(closed, 25u);
 }
 
 TEST(HudGame, TheMenuSavesUnderTheTypedName)

@@ -1,10 +1,11 @@
 // The information screen and the message pane in a running Sample game on a
 // copy of the shipped data: the urgent welcome that opens by itself, a
 // group's history charted after a week of play, the chart's clicks and the
-// time span pop-up, the pointer resting on a legend entry, and the screens
-// as drawn.
+// time span pop-up, the pointer resting on a legend entry, a long message's
+// scroll bar, and the screens as drawn.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "UnifiedMessagePane.h"
 #include "gbuiBasicControl.h"
 #include "gbuiAutoScrollPanel.h"
+#include "gbuiButton.h"
 #include "gbuiGlyph2D.h"
 #include "gbuiPanel.h"
 #include "gbuiRadioButton.h"
@@ -301,6 +303,11 @@ TEST(InfoScreenGame, ScreensAsDrawn)
     EXPECT_TRUE(ui_test::PixelNear(image, 260, 95, 122, 34, 27));    // the urgent row's background
     EXPECT_TRUE(ui_test::PixelNear(image, 160, 300, 17, 22, 34));    // the list below it
     EXPECT_TRUE(ui_test::PixelNear(image, 500, 400, 237, 232, 214));  // the note's paper
+    // Both scroll bars' thumbs fill their grey tracks, darker: every row and
+    // line is in view.
+    EXPECT_TRUE(ui_test::PixelNear(image, 280, 300, 77, 77, 77));
+    EXPECT_TRUE(ui_test::PixelNear(image, 736, 300, 77, 77, 77));
+    EXPECT_TRUE(ui_test::PixelNear(image, 736, 145, 153, 153, 153));  // the text bar's up button
     host->ShowPane(false, UnifiedMessagePane::kPaneNumber);
 
     InGameRoot::Get()->SwitchView(InfoScreenView::kViewIndex, false);
@@ -337,6 +344,7 @@ TEST(InfoScreenGame, ScreensAsDrawn)
     EXPECT_TRUE(ui_test::PixelNear(image, 250, 75, 30, 30, 34));      // the masthead
     EXPECT_TRUE(ui_test::PixelNear(image, 150, 115, 13, 13, 13));     // the headline's ink
     EXPECT_TRUE(ui_test::PixelNear(image, 400, 400, 237, 232, 214));  // the paper
+    EXPECT_TRUE(ui_test::PixelNear(image, 736, 300, 77, 77, 77));     // the thumb filling its track
 }
 
 // The pointer moved onto a legend entry, as a person moves it: only that
@@ -472,3 +480,184 @@ TEST_P(MessageSeal, TheSealStaysLeftOfTheScrollBarAndAboveTheText)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MessageSeal,
                          testing::Values(std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}));
+
+// A message longer than its page, under a picture, opened as a player opens
+// it: the scroll bar beside the text starts at the text's top, clear of the
+// picture; its thumb is drawn in another colour than its track and stands
+// at the track's top while the text shows from its start; the wheel over
+// the text moves the thumb down the track. The message pane's advisor's
+// note (its row clicked after the envelope opened the pane), and the
+// information screen's message pop-up with an advisor's note and with a
+// memo under its seal (the message's row in the screen's list clicked),
+// one after the other in one game.
+namespace {
+
+struct ScreenBox {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+};
+ScreenBox BoxOf(const gbuiBasicControl& control)
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    control.GetScreenPosition(x, y, z);
+    const ScreenRect& h = control.m_hotspot;
+    return {x + h.left, y + h.top, x + h.right, y + h.bottom};
+}
+
+std::array<int, 3> PixelAt(const platform::d3d9::RgbaImage& image, float x, float y)
+{
+    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+    return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+}
+
+int ColourDistance(const std::array<int, 3>& a, const std::array<int, 3>& b)
+{
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// The welcome, made long and of the kind given.
+GameMessage* LongWelcome(int32_t kind)
+{
+    GameMessage* message = GameData::GetCurrent()->Messages->GetMessage(0);
+    if (!message)
+        return nullptr;
+    message->BroadcastClass = kind;
+    message->MessageText.clear();
+    for (int i = 1; i <= 30; ++i)
+        message->MessageText +=
+            "Paragraph " + std::to_string(i) + " of the report: the marchers met at the square and walked on.\n\n";
+    return message;
+}
+
+// Opens the message in the message pane: the envelope, then its row.
+bool OpenInMessagePane(HeadlessGame& game, PaneHostScreen& host)
+{
+    ClickInside(game, HostControl(NavPanel::kPaneNumber, NavPanel::kMessagesId));
+    if (!ui_test::FramesUntil(game, 600, [&] { return host.IsPaneShown(UnifiedMessagePane::kPaneNumber); }))
+        return false;
+    auto* pane = dynamic_cast<UnifiedMessagePane*>(host.GetPaneByNumber(UnifiedMessagePane::kPaneNumber));
+    if (!pane || pane->rows.empty())
+        return false;
+    ClickInside(game, pane->rows[0]);
+    game.Frames(2);
+    return pane->selectedRow == 0;
+}
+
+// Opens the message from the information screen's list beside the chart.
+bool OpenInInformationScreen(HeadlessGame& game, PaneHostScreen& host)
+{
+    InGameRoot::Get()->SwitchView(InfoScreenView::kViewIndex, false);
+    game.Frames(2);
+    InfoScreenView* view = InfoScreenView::Get();
+    if (!view || !view->pane || view->pane->messageButtons.empty())
+        return false;
+    ClickInside(game, view->pane->messageButtons[0]);
+    return ui_test::FramesUntil(game, 600, [&] { return host.IsPaneShown(PopupInfoscreenMessage::kPaneNumber); });
+}
+
+gbuiBasicControl* MessagePanePortrait(PaneHostScreen& host)
+{
+    auto* pane = dynamic_cast<UnifiedMessagePane*>(host.GetPaneByNumber(UnifiedMessagePane::kPaneNumber));
+    return pane && pane->portrait ? pane->portrait->main : nullptr;
+}
+
+gbuiBasicControl* PopupPortrait(PaneHostScreen& host)
+{
+    auto* popup = dynamic_cast<PopupInfoscreenMessage*>(host.GetPaneByNumber(PopupInfoscreenMessage::kPaneNumber));
+    return popup && popup->portrait ? popup->portrait->main : nullptr;
+}
+
+gbuiBasicControl* PopupSeal(PaneHostScreen&)
+{
+    return HostControl(PopupInfoscreenMessage::kPaneNumber, PopupInfoscreenMessage::kAllianceImageId);
+}
+
+}  // namespace
+
+TEST(InfoScreenGame, ALongMessagesThumbStandsOutAtTheTopAndMovesWithTheText)
+{
+    const struct {
+        const char* name;
+        int32_t kind;
+        int32_t pane, textPanelId, closeId;
+        bool (*open)(HeadlessGame&, PaneHostScreen&);
+        // The picture shown with the message.
+        gbuiBasicControl* (*picture)(PaneHostScreen&);
+    } cases[] = {
+        {"message pane, advisor's note", CMessageSystem::kBroadcastVictory, UnifiedMessagePane::kPaneNumber,
+         UnifiedMessagePane::kTextPanelId, UnifiedMessagePane::kCloseId, OpenInMessagePane, MessagePanePortrait},
+        {"message pop-up, advisor's note", CMessageSystem::kBroadcastVictory, PopupInfoscreenMessage::kPaneNumber,
+         PopupInfoscreenMessage::kTextPanelId, PopupInfoscreenMessage::kCloseId, OpenInInformationScreen,
+         PopupPortrait},
+        {"message pop-up, memo", CMessageSystem::kBroadcastSecret, PopupInfoscreenMessage::kPaneNumber,
+         PopupInfoscreenMessage::kTextPanelId, PopupInfoscreenMessage::kCloseId, OpenInInformationScreen, PopupSeal},
+    };
+    HeadlessGame::Options options;
+    options.settings = fakes::WindowedSettings() + "SkipSplashScreen = 1\n";
+    options.backend = platform::d3d9::Backend::OpenGL;
+    HeadlessGame game(options);
+    ASSERT_TRUE(EnterChartSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    InGameRoot::Get()->SwitchView(InGameRoot::kNationalMapView, false);
+    game.Frames(1);
+    ASSERT_TRUE(AdvanceDays(game, 1));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 3000, [&] { return host->IsPaneShown(UnifiedMessagePane::kPaneNumber); }));
+    ClickInside(game, HostControl(UnifiedMessagePane::kPaneNumber, UnifiedMessagePane::kCloseId));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 600, [&] { return !host->IsPaneShown(UnifiedMessagePane::kPaneNumber); }));
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InGameRoot::Get()->SwitchView(InGameRoot::kNationalMapView, false);
+        game.Frames(1);
+        ASSERT_NE(LongWelcome(c.kind), nullptr);
+        ASSERT_TRUE(c.open(game, *host));
+        game.Frames(2);
+
+        auto* text = dynamic_cast<gbuiAutoScrollPanel*>(HostControl(c.pane, c.textPanelId));
+        ASSERT_TRUE(text && text->GetVerticalScrollbar());
+        auto* bar = dynamic_cast<gbuiScrollbar*>(text->GetVerticalScrollbar());
+        ASSERT_TRUE(bar && bar->GetThumb());
+        gbuiBasicControl* picture = c.picture(*host);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_FALSE(picture->IsHiddenInTree());
+        const ScreenBox track = BoxOf(*bar), page = BoxOf(*text), pic = BoxOf(*picture);
+        EXPECT_GE(track.top, page.top - 0.5f) << "the bar starts above the text";
+        EXPECT_TRUE(pic.bottom <= track.top + 0.5f || pic.right <= track.left + 0.5f ||
+                    pic.left >= track.right - 0.5f)
+            << "the bar runs over the picture: bar " << track.left << "," << track.top << " picture " << pic.left
+            << "," << pic.top << " to " << pic.right << "," << pic.bottom;
+
+        platform::d3d9::RgbaImage image;
+        ASSERT_TRUE(ChartShot(game, &image));
+        const float mid = (track.left + track.right) / 2.0f;
+        ScreenBox thumb = BoxOf(*bar->GetThumb());
+        ASSERT_LT(thumb.bottom - thumb.top, (track.bottom - track.top) / 2.0f)
+            << "the text is not longer than its page";
+        EXPECT_NEAR(thumb.top, track.top, 1.0f) << "the thumb is not at the top while the text shows from its start";
+        const std::array<int, 3> thumbColour = PixelAt(image, mid, (thumb.top + thumb.bottom) / 2.0f);
+        const std::array<int, 3> trackColour = PixelAt(image, mid, track.bottom - 3.0f);
+        EXPECT_GT(ColourDistance(thumbColour, trackColour), 90)
+            << "thumb " << thumbColour[0] << " " << thumbColour[1] << " " << thumbColour[2] << ", track "
+            << trackColour[0] << " " << trackColour[1] << " " << trackColour[2];
+        // Drawn from the track's top: its first rows are the thumb's.
+        EXPECT_LT(ColourDistance(PixelAt(image, mid, track.top + 1.0f), thumbColour), 20);
+
+        // The wheel down over the text: the thumb moves down, and the
+        // track's top shows the track again.
+        const ScreenBox before = thumb;
+        const LPARAM at = MAKELPARAM(WORD(uint16_t((page.left + page.right) / 2.0f)),
+                                     WORD(uint16_t((page.top + page.bottom) / 2.0f)));
+        game.Post(WM_MOUSEMOVE, 0, at);
+        for (int i = 0; i < 3; ++i)
+            game.Post(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(int16_t(-WHEEL_DELTA))), at);
+        game.Frames(2);
+        ASSERT_TRUE(ChartShot(game, &image));
+        thumb = BoxOf(*bar->GetThumb());
+        EXPECT_GT(thumb.top, before.top + 5.0f) << "the wheel did not move the thumb";
+        EXPECT_LT(ColourDistance(PixelAt(image, mid, (thumb.top + thumb.bottom) / 2.0f), thumbColour), 20);
+        EXPECT_LT(ColourDistance(PixelAt(image, mid, track.top + 1.0f), trackColour), 20)
+            << "the thumb stayed at the top";
+
+        ClickInside(game, HostControl(c.pane, c.closeId));
+        ASSERT_TRUE(ui_test::FramesUntil(game, 600, [&] { return !host->IsPaneShown(c.pane); }));
+    }
+}

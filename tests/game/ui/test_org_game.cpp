@@ -1,7 +1,8 @@
 // The organisation screen in a running Sample game on a copy of the shipped
 // data: a column's box opens its alliance, the display and category pop-up
 // applies its choice, the information screen's subject picker sets its
-// chart's subject, and the screen and its pop-up as drawn.
+// chart's subject, the screen and its pop-up as drawn, and a figure's hover
+// ring ending when the figure's pane opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "Character.h"
+#include "CharacterCSIP.h"
 #include "GameData.h"
 #include "Group.h"
 #include "HeadlessGame.h"
@@ -253,4 +255,124 @@ TEST(OrgGame, TheScreenAndItsPopupsInTheSample)
     EXPECT_EQ(info->settings.subject, info->pane->settings.subject);
     EXPECT_STREQ(info->pane->GetLayout().GetControlById(InfoScreen::kSubjectNameId)->GetText(),
                  "Dockworkers' Union of Vellamar");
+}
+
+namespace {
+
+// The pixels of the ring a figure shows while the pointer rests on it
+// (light yellow) in the room around the figure's button.
+int OrgRingPixels(const platform::d3d9::RgbaImage& image, const gbuiBasicControl& button)
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    button.GetScreenPosition(x, y, z);
+    const int cx = static_cast<int>(x + (button.m_hotspot.left + button.m_hotspot.right) / 2.0f);
+    const int cy = static_cast<int>(y + (button.m_hotspot.top + button.m_hotspot.bottom) / 2.0f);
+    int count = 0;
+    for (int py = std::max(cy - 22, 0); py < std::min(cy + 22, static_cast<int>(image.height)); ++py) {
+        for (int px = std::max(cx - 26, 0); px < std::min(cx + 26, static_cast<int>(image.width)); ++px) {
+            const size_t at = (static_cast<size_t>(py) * image.width + static_cast<size_t>(px)) * 4;
+            const int r = image.pixels[at], g = image.pixels[at + 1], b = image.pixels[at + 2];
+            if (r > 225 && g > 215 && b > 110 && b < 200)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// How many pixels of the room around (cx, cy) differ between two pictures.
+int OrgRoomChanges(const platform::d3d9::RgbaImage& a, const platform::d3d9::RgbaImage& b, int cx, int cy)
+{
+    int count = 0;
+    for (int py = std::max(cy - 22, 0); py < std::min(cy + 22, static_cast<int>(a.height)); ++py) {
+        for (int px = std::max(cx - 26, 0); px < std::min(cx + 26, static_cast<int>(a.width)); ++px) {
+            const size_t at = (static_cast<size_t>(py) * a.width + static_cast<size_t>(px)) * 4;
+            for (size_t c = 0; c < 3; ++c) {
+                if (std::abs(int(a.pixels[at + c]) - int(b.pixels[at + c])) > 6) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+    }
+    return count;
+}
+
+void PointOrgAt(HeadlessGame& game, int32_t x, int32_t y)
+{
+    game.Post(WM_MOUSEMOVE, 0, MAKELPARAM(WORD(uint16_t(x)), WORD(uint16_t(y))));
+    game.Frames(2);
+}
+
+}  // namespace
+
+// The pointer resting on a character's figure rings it; its click opens the
+// character's pane, and with the pointer still where it was the ring is gone
+// from the figure the pane leaves in view (drawn as once the pointer has
+// moved onto the pane). Moved over the figure again once the pane is
+// closed, the ring is back.
+TEST(OrgGame, TheFiguresRingGoesWhenItsPaneOpens)
+{
+    HeadlessGame game(OrgGameOptions());
+    ASSERT_TRUE(EnterOrgSample(game));
+    InGameRoot* root = InGameRoot::Get();
+    PaneHostScreen* host = root->GetPaneHost();
+    root->SwitchView(OrgScreenView::kViewIndex, false);
+    game.Frames(2);
+    LayoutOrgScreen* screen = OrgScreenView::Get() ? OrgScreenView::Get()->pane : nullptr;
+    ASSERT_NE(screen, nullptr);
+    // The lowest figure on the screen: the pane opens above it.
+    const OrgCharacterIcon* figure = nullptr;
+    float lowest = -1.0f;
+    for (const auto& box : screen->GetCharacterBoxes()) {
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        box->button->GetScreenPosition(x, y, z);
+        if (!box->button->IsHiddenInTree() && y > lowest) {
+            lowest = y;
+            figure = box.get();
+        }
+    }
+    ASSERT_NE(figure, nullptr);
+    const gbuiBasicControl& button = *figure->button;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    button.GetScreenPosition(x, y, z);
+    const int32_t cx = static_cast<int32_t>(x + (button.m_hotspot.left + button.m_hotspot.right) / 2.0f);
+    const int32_t cy = static_cast<int32_t>(y + (button.m_hotspot.top + button.m_hotspot.bottom) / 2.0f);
+
+    platform::d3d9::RgbaImage image;
+    PointOrgAt(game, 500, 300);
+    ASSERT_TRUE(OrgShot(game, &image));
+    const int unringed = OrgRingPixels(image, button);
+    PointOrgAt(game, cx, cy);
+    ASSERT_TRUE(OrgShot(game, &image));
+    EXPECT_GT(OrgRingPixels(image, button), unringed + 40) << "no ring while the pointer rests on the figure";
+
+    // The click where the pointer rests opens the pane over the screen,
+    // which it dims; the figure stays in view below the pane. The room
+    // around the figure is drawn as it is once the pointer has left it
+    // (moved onto the pane): no ring is left there.
+    const LPARAM at = MAKELPARAM(WORD(uint16_t(cx)), WORD(uint16_t(cy)));
+    game.Post(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    game.Post(WM_LBUTTONUP, 0, at);
+    ASSERT_TRUE(ui_test::FramesUntil(game, 600, [&] { return host->IsPaneShown(CharacterCSIP::kPaneNumber); }));
+    ASSERT_TRUE(OrgShot(game, &image));
+    const platform::d3d9::RgbaImage opened = image;
+    gbuiBasicControl* close =
+        host->GetPaneByNumber(CharacterCSIP::kPaneNumber)->GetLayout().GetControlById(CharacterCSIP::kCloseId);
+    ASSERT_NE(close, nullptr);
+    float closeX = 0.0f, closeY = 0.0f;
+    close->GetScreenPosition(closeX, closeY, z);
+    ASSERT_LT(closeY + close->m_hotspot.bottom, cy - 22.0f) << "the pane covers the figure";
+    PointOrgAt(game, static_cast<int32_t>(closeX + close->m_hotspot.left) - 20, static_cast<int32_t>(closeY) - 20);
+    ASSERT_TRUE(OrgShot(game, &image));
+    EXPECT_LE(OrgRoomChanges(opened, image, cx, cy), 2) << "the ring stays beside the pane the click opened";
+    // The figure itself, dimmed with the screen around the pane.
+    EXPECT_TRUE(ui_test::PixelNear(image, cx, cy + 3, 110, 95, 30, 25));
+
+    // Closed; the pointer moved onto the figure again: the ring is back.
+    ASSERT_TRUE(game.ClickControl(close));
+    ASSERT_TRUE(ui_test::FramesUntil(game, 600, [&] { return !host->IsPaneShown(CharacterCSIP::kPaneNumber); }));
+    PointOrgAt(game, 500, 300);
+    PointOrgAt(game, cx, cy);
+    ASSERT_TRUE(OrgShot(game, &image));
+    EXPECT_GT(OrgRingPixels(image, button), unringed + 40) << "no ring when the pointer comes back";
 }

@@ -95,17 +95,17 @@ TEST(PlayInput, TheDemographicsTreeTakesAClickOnItsSelectedEntry)
 }
 
 // Info in the character selector opens the character's pane in front of it,
-// which takes the pointer and leaves Escape to itself; its Close gives the
-// selector back, whose names choose as its portraits do.
+// which takes the pointer; Escape closes it as its Close does (no game menu
+// opens over it), giving the selector back, whose names choose as its
+// portraits do.
 TEST(PlayInput, InfoThenCloseReturnsToTheCharacterSelector)
 {
-    constexpr At kInfo{483, 502}, kPaneClose{600, 403}, kSecondName{320, 185}, kChoose{577, 502};
+    constexpr At kInfo{483, 502}, kSecondName{320, 185}, kChoose{577, 502};
     PlayScript s = NewGame();
     Click(s, kEstimateClose, 30);
     Click(s, kStripActor).Shot("selector");
     Click(s, kInfo, 20).Shot("info");
-    s.Key(27, 10).Shot("escape");
-    Click(s, kPaneClose, 20).Shot("back");
+    s.Key(27, 20).Shot("escape");
     Click(s, kSecondName).Shot("second");
     Click(s, kChoose, 20).Shot("chosen");
     PlayedGame game;
@@ -119,12 +119,11 @@ TEST(PlayInput, InfoThenCloseReturnsToTheCharacterSelector)
     // Its Close button is drawn where the selector had its portraits.
     EXPECT_FALSE(fakes::PixelNear(game.Picture("info"), 600, 403, fakes::PixelOf(game.Picture("selector"), 600, 403)));
     EXPECT_FALSE(state.Shown("escape", 36));
-    EXPECT_TRUE(state.Shown("escape", 7));
-
-    EXPECT_FALSE(state.Shown("back", 7));
-    EXPECT_TRUE(state.Shown("back", 16));
-    EXPECT_EQ(state.Get("back", "roots").rfind(" 43000/373", 0), 0u) << state.Get("back", "roots");
-    EXPECT_TRUE(fakes::PixelNear(game.Picture("back"), 600, 403, fakes::PixelOf(game.Picture("selector"), 600, 403)));
+    EXPECT_FALSE(state.Shown("escape", 7));
+    EXPECT_TRUE(state.Shown("escape", 16));
+    EXPECT_EQ(state.Get("escape", "roots").rfind(" 43000/373", 0), 0u) << state.Get("escape", "roots");
+    EXPECT_TRUE(
+        fakes::PixelNear(game.Picture("escape"), 600, 403, fakes::PixelOf(game.Picture("selector"), 600, 403)));
     EXPECT_NE(state.Get("second", "pointer").find(":23014 "), std::string::npos) << state.Get("second", "pointer");
     EXPECT_FALSE(state.Shown("chosen", 16));
     EXPECT_EQ(state.Get("chosen", "assembly.actor"), "Katarin Eszt");

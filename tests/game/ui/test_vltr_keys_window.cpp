@@ -1,11 +1,14 @@
 // The keyboard in a real window: vltr at 800 x 600 under an X server of the
 // test's own, keys sent by xdotool as a keyboard sends them (a chord's keys
-// and what follows it in one go, quicker than a frame). On the estimate's
-// pages, the Save dialog, the Load screen, the tactic selector, Options and
-// the evaluation, Tab and Shift+Tab move the keys forwards and back, the
-// control that has them shows it on screen, and what is typed (Ctrl+A then
-// a new text at once among it) lands in that control. The program's state
-// is read after each step (SIGUSR1 appends it to the dump file).
+// and what follows it in one go, quicker than a frame). On the main menu,
+// Options, the scenario selector, the estimate's pages, the Save dialog (its
+// name box and list), the Load screen, the tactic selector, the message
+// pane, the game menu and the evaluation, Tab and Shift+Tab move the keys
+// forwards and back, the control that has them shows it on screen, and what
+// is typed (Ctrl+A then a new text at once among it) lands in that control.
+// Escape closes the pop-up in front, else opens the game menu. The
+// program's state is read after each step (SIGUSR1 appends it to the dump
+// file).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -36,7 +39,7 @@ constexpr At kSplash{400, 300}, kNewCampaign{400, 223}, kOptions{400, 325}, kOpt
 constexpr At kStart{706, 548}, kEstimateClose{755, 42}, kSectionII{45, 42}, kTabC{300, 69};
 constexpr At kWeaknesses{580, 270};
 constexpr At kMenuLoad{400, 55}, kMenuSave{400, 100}, kLoadYes{328, 108}, kSaveButton{475, 330};
-constexpr At kStripTactic{353, 518}, kSelectorCancel{543, 502};
+constexpr At kStripTactic{353, 518}, kSelectorCancel{543, 502}, kMessages{772, 574}, kMessagesClose{728, 40};
 
 constexpr int kLimitMs = 60000;
 
@@ -198,33 +201,38 @@ protected:
         return box;
     }
 
-    // Tab from where the keys are now, and Shift+Tab back: Tab moves them
-    // to another control, which shows it on screen (it is drawn other than
-    // before it had them), and Shift+Tab brings them back. Answers the
-    // control Tab reached.
-    std::string TabAndBack(const std::string& where)
+    // One Tab from where the keys are now: they move to another control,
+    // which shows it on screen (its box is drawn other than before it had
+    // them). Answers the state with the keys there.
+    State TabShown()
     {
-        SCOPED_TRACE(where);
-        // A caption or a panel holds the keys as some screens open: a first
-        // Tab moves them on to a control that takes them.
-        const std::string opened = Read().ActiveControl();
-        Keys("Tab");
-        ReadUntil([&](const State& s) { return s.ActiveControl() != opened; });
-        const State before = Read();
-        const std::string from = before.ActiveControl();
-        EXPECT_FALSE(from.empty()) << "no control has the keys";
+        const std::string from = Read().ActiveControl();
         const xclient::Area whole = Whole();
         Keys("Tab");
         const State after = ReadUntil([&](const State& s) { return s.ActiveControl() != from; });
         EXPECT_NE(after.ActiveControl(), from) << "Tab left the keys on " << from;
         const xclient::Area box = Inside(after.ActiveBox(), whole);
-        EXPECT_GT(box.width * box.height, 0) << after.Get("active.box");
+        EXPECT_GT(box.width * box.height, 0) << after.ActiveControl() << " at " << after.Get("active.box");
         if (box.width * box.height > 0) {
             const xclient::Area was = Part(whole, box);
             EXPECT_TRUE(xclient::WaitFor([&] { return Grab(box).rgb != was.rgb; }, 10000))
                 << after.ActiveControl() << " at " << after.Get("active.box")
                 << " looks the same with the keys as without them";
         }
+        return after;
+    }
+
+    // Tab twice from where the keys are now (a caption or a panel holds
+    // them as some screens open: the first Tab moves them on to a control
+    // that takes them), each control reached showing it, and Shift+Tab
+    // back: the keys are where the first Tab left them. Answers the
+    // control the second Tab reached.
+    std::string TabAndBack(const std::string& where)
+    {
+        SCOPED_TRACE(where);
+        const std::string from = TabShown().ActiveControl();
+        EXPECT_FALSE(from.empty()) << "no control has the keys";
+        const State after = TabShown();
         Keys("shift+Tab");
         const State back = ReadUntil([&](const State& s) { return s.ActiveControl() == from; });
         EXPECT_EQ(back.ActiveControl(), from) << "Shift+Tab from " << after.ActiveControl();
@@ -248,8 +256,9 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
         return Read().Get("pane") == "MainMenuPane";
     })) << vltr.Err();
 
-    // Options: Tab moves through its choices and Shift+Tab comes back, each
-    // shown where it is.
+    // The main menu's buttons, then Options: Tab moves through the choices
+    // and Shift+Tab comes back, each shown where it is.
+    TabAndBack("main menu");
     Click(kOptions);
     ASSERT_TRUE(Until([&] { return Read().Get("pane") == "OptionsPane"; })) << vltr.Err();
     TabAndBack("options");
@@ -259,11 +268,15 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
     // A new game; the loading screen waits for a click when it is done.
     Click(kNewCampaign);
     ASSERT_TRUE(Until([&] { return Read().Get("pane") == "ScenarioSelectorPane"; })) << vltr.Err();
+    TabAndBack("scenario selector");
     Click(kStart);
     ASSERT_TRUE(Until([&] {
         Click(kSplash);
         return Read().Get("screen") == "InGameRoot";
     }, 3 * kLimitMs)) << vltr.Err();
+
+    // The estimate opens on its background page.
+    TabAndBack("estimate page I A");
 
     // The estimate's Strengths & Weaknesses: a click in Weaknesses, then
     // Shift+Tab and typing at once: the text is in Strengths, the box
@@ -320,32 +333,58 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
     Click(kLoadYes);
     ASSERT_TRUE(Until([&] { return Read().Get("pane") == "LoadSavedGamePane"; })) << vltr.Err();
     TabAndBack("load screen");
-    // Each Tab is waited for before the next: a state read before the game
-    // took the key would send a second Tab past the list.
-    ASSERT_TRUE(Until([&] {
-        const std::string from = Read().ActiveControl();
-        Keys("Tab");
-        const State moved = ReadUntil([&](const State& s) { return s.ActiveControl() != from; });
-        return moved.ActiveControl().find("ListOfStrings") != std::string::npos;
-    })) << vltr.Err();
+    // Shift+Tab left the keys on the list, where the first Tab had put
+    // them; the keys that follow are sent only once it has them (a Tab sent
+    // before a read that comes too soon would move them on unseen).
+    const State onList =
+        ReadUntil([](const State& s) { return s.ActiveControl().find("ListOfStrings") != std::string::npos; });
+    ASSERT_NE(onList.ActiveControl().find("ListOfStrings"), std::string::npos) << onList.Get("active");
     Keys("Down Up Return");
     ASSERT_TRUE(Until([&] {
         Click(kSplash);
         return Read().Get("screen") == "InGameRoot";
     }, 3 * kLimitMs)) << vltr.Err();
 
-    // The tactic selector over the game.
     Click(kEstimateClose);
-    Click(kStripTactic);
-    ASSERT_TRUE(Until([&] { return Read().Shown(17); })) << vltr.Err();
-    TabAndBack("tactic selector");
-    Click(kSelectorCancel);
-    ASSERT_TRUE(Until([&] { return !Read().Shown(17); })) << vltr.Err();
+    ASSERT_TRUE(Until([&] { return Read().Get("view") == "0"; })) << vltr.Err();
 
-    // The evaluation (F8).
-    Keys("F8");
-    ASSERT_TRUE(Until([&] { return Read().Get("view") == "7"; })) << vltr.Err();
-    TabAndBack("evaluation");
+    // Escape over the message pane closes it as its Close does, and opens
+    // no menu over it: the game is drawn again where the pane's list was.
+    Click(kMessages);
+    ASSERT_TRUE(Until([&] { return Read().Shown(23); })) << vltr.Err();
+    const xclient::Area list = Grab(xclient::Area{60, 100, 200, 400});
+    Keys("Escape");
+    ASSERT_TRUE(Until([&] { return !Read().Shown(23); })) << vltr.Err();
+    EXPECT_FALSE(Read().Shown(36)) << "the game menu opened over the message pane";
+    EXPECT_TRUE(xclient::WaitFor([&] { return Grab(list).rgb != list.rgb; }, 10000)) << "the pane is still drawn";
+
+    // The pop-ups over the game, each opened as a player opens it and
+    // closed again (the game menu opened and closed by Escape); the
+    // evaluation (F8) last, as it ends the game's views.
+    const struct {
+        const char* where;
+        std::function<void()> open;
+        std::function<bool(const State&)> opened;
+        std::function<void()> close;
+    } screens[] = {
+        {"tactic selector", [&] { Click(kStripTactic); }, [](const State& s) { return s.Shown(17); },
+         [&] { Click(kSelectorCancel); }},
+        {"message pane", [&] { Click(kMessages); }, [](const State& s) { return s.Shown(23); },
+         [&] { Click(kMessagesClose); }},
+        {"game menu", [&] { Keys("Escape"); }, [](const State& s) { return s.Shown(36); },
+         [&] { Keys("Escape"); }},
+        {"evaluation", [&] { Keys("F8"); }, [](const State& s) { return s.Get("view") == "7"; }, nullptr},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.where);
+        screen.open();
+        ASSERT_TRUE(Until([&] { return screen.opened(Read()); })) << vltr.Err();
+        TabAndBack(screen.where);
+        if (screen.close) {
+            screen.close();
+            ASSERT_TRUE(Until([&] { return !screen.opened(Read()); })) << vltr.Err();
+        }
+    }
 
     vltr.Signal(SIGKILL);
     vltr.Wait(60);
