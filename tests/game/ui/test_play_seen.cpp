@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CMessageSystem.h"
@@ -228,8 +229,23 @@ TEST(PlaySeen, ATooltipGoesWhenThePointerLeavesTheWindow)
     EXPECT_EQ(gbuiBasicControl::GetRoles().entered, nullptr);
     game.Advance(TooltipLayer::kDelay + 0.5);
     EXPECT_TRUE(tooltip->IsHidden());
+    // The city behind the tip goes on moving, so the tip's place is not
+    // compared with the first picture: what the tip drew is gone from it.
     const Image left = ui_test::Shot(game);
-    EXPECT_EQ(Changed(before, left, tip), 0);
+    int drawn = 0, stayed = 0;
+    for (int y = static_cast<int>(tip.top) + 1; y < static_cast<int>(tip.bottom) - 1; ++y)
+        for (int x = static_cast<int>(tip.left) + 1; x < static_cast<int>(tip.right) - 1; ++x) {
+            const auto at = [&](const Image& image) {
+                const fakes::Rgb p = fakes::PixelOf(image, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+                return std::tuple(p.r, p.g, p.b);
+            };
+            if (at(shown) == at(before))
+                continue;
+            ++drawn;
+            stayed += at(left) == at(shown);
+        }
+    EXPECT_GT(drawn, 50);
+    EXPECT_LT(stayed, drawn / 20) << stayed << " of the tip's " << drawn << " pixels are still drawn";
 }
 
 // The selector's tree rows in view, top to bottom.

@@ -352,7 +352,7 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
     // no menu over it: the game is drawn again where the pane's list was.
     Click(kMessages);
     ASSERT_TRUE(Until([&] { return Read().Shown(23); })) << vltr.Err();
-    const xclient::Area list = Grab(xclient::Area{60, 100, 200, 400});
+    const xclient::Area list = Grab(xclient::Area{60, 100, 200, 400, {}});
     Keys("Escape");
     ASSERT_TRUE(Until([&] { return !Read().Shown(23); })) << vltr.Err();
     EXPECT_FALSE(Read().Shown(36)) << "the game menu opened over the message pane";
