@@ -2,7 +2,7 @@
 #   make test   install what is missing, build with sanitizers, run every test
 #   make run    install what is missing, build Release, run the main job
 
-PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev mold pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev liblua5.1-0-dev libcsv-dev ccache libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libpng-dev libopenal-dev libsndfile1-dev libsdl2-dev xvfb xdotool x11-utils openbox libx11-dev libwxgtk3.2-dev
+PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev mold pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev libcsv-dev ccache libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libpng-dev libopenal-dev libsndfile1-dev libsdl2-dev xvfb xdotool x11-utils openbox libx11-dev libwxgtk3.2-dev
 JOBS ?= $(shell nproc)
 # Compiles go through ccache when it is there (make deps installs it).
 CCACHE := $(shell command -v ccache 2>/dev/null)

@@ -5,8 +5,9 @@
 // the plain state's time over the confined one's; the growth lines show how
 // each side's time grows from 10,000 to 30,000 strings (3x is in step).
 // Two kinds of strings: ones that differ all along their length, and one
-// kilobyte with the string's number appended, whose hashes collide in Lua's
-// string table (its hash of a long string samples every 33rd byte).
+// kilobyte with the string's number appended, whose hashes collided in the
+// interpreter's string table while its hash of a long string sampled every
+// 33rd byte (our build hashes every byte: third_party/lua).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

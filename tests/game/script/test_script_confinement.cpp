@@ -235,14 +235,19 @@ TEST_F(ScriptConfinementTest, DailyCallAtTheMemoryCapIsReportedAndTheNextDayRuns
 
 // A script that only keeps data is stopped by its memory cap, with the cap's
 // message, however long the keeping takes: the clock is set far out so
-// that only a hang would reach it.
+// that only a hang would reach it. Strings that differ all along, and ones
+// that differ only in a number appended to the same kilobyte (what each
+// costs is in bench_script_memory).
 TEST_F(ScriptConfinementTest, AScriptKeepingSeventyMegabytesAtLoadMeetsTheMemoryCap)
 {
-    script.SetCallSeconds(300);
-    const std::string message = ExpectLoadFailure("keeps_strings.lua");
-    EXPECT_TRUE(Contains(message, "not enough memory: the script reached its memory cap of 64 MB")) << message;
-    EXPECT_FALSE(Contains(message, "the script was stopped")) << message;
-    EXPECT_LE(script.GetMemoryInUse(), kScriptMemoryLimit);
+    for (const char* name : {"keeps_strings.lua", "keeps_numbered_strings.lua"}) {
+        SCOPED_TRACE(name);
+        script.SetCallSeconds(300);
+        const std::string message = ExpectLoadFailure(name);
+        EXPECT_TRUE(Contains(message, "not enough memory: the script reached its memory cap of 64 MB")) << message;
+        EXPECT_FALSE(Contains(message, "the script was stopped")) << message;
+        EXPECT_LE(script.GetMemoryInUse(), kScriptMemoryLimit);
+    }
 }
 
 // The scripts of one game share one cap: each script is within its own,
