@@ -517,20 +517,8 @@ BOOL CDemographicsDlg::OnMouseWheel(UINT flags, short delta, CPoint point)
 
 HTREEITEM CDemographicsDlg::TreeItemOf(const DemographicRecord& record) const
 {
-    std::vector<HTREEITEM> open;
-    for (HTREEITEM root = m_tree.GetRootItem(); root; root = m_tree.GetNextSiblingItem(root))
-        open.push_back(root);
-    while (!open.empty()) {
-        HTREEITEM item = open.back();
-        open.pop_back();
-        if (m_tree.GetItemData(item) == DWORD_PTR(record.kind) && m_tree.GetItemText(item) == record.mapName &&
-            (record.kind != kDemographicNeighbourhood ||
-             m_tree.GetItemText(m_tree.GetParentItem(item)) == record.cityName))
-            return item;
-        for (HTREEITEM c = m_tree.GetChildItem(item); c; c = m_tree.GetNextSiblingItem(c))
-            open.push_back(c);
-    }
-    return nullptr;
+    return FindPlaceItem(m_tree, DWORD_PTR(record.kind), record.mapName,
+                         record.kind == kDemographicNeighbourhood ? &record.cityName : nullptr);
 }
 
 void CDemographicsDlg::OnOK()

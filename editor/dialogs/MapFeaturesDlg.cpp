@@ -223,19 +223,7 @@ void CMapFeaturesDlg::AddCity(const std::string& city, HTREEITEM parent, HTREEIT
 HTREEITEM CMapFeaturesDlg::TreeItemOf(const MapFeatureValues& record) const
 {
     const DWORD_PTR kind = record.kind == kCityBuildingPlace ? kTreeBuilding : kTreeFeature;
-    std::vector<HTREEITEM> open;
-    for (HTREEITEM root = m_tree.GetRootItem(); root; root = m_tree.GetNextSiblingItem(root))
-        open.push_back(root);
-    while (!open.empty()) {
-        HTREEITEM item = open.back();
-        open.pop_back();
-        if (m_tree.GetItemData(item) == kind && m_tree.GetItemText(item) == record.mapName &&
-            (kind != kTreeBuilding || m_tree.GetItemText(m_tree.GetParentItem(item)) == record.cityName))
-            return item;
-        for (HTREEITEM c = m_tree.GetChildItem(item); c; c = m_tree.GetNextSiblingItem(c))
-            open.push_back(c);
-    }
-    return nullptr;
+    return FindPlaceItem(m_tree, kind, record.mapName, kind == kTreeBuilding ? &record.cityName : nullptr);
 }
 
 void CMapFeaturesDlg::EnableValueControls(bool enable)

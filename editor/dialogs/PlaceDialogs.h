@@ -25,6 +25,13 @@ class CPlotforgeDoc;
 class GameData;
 struct LoadedCityMap;
 
+// The item of the place tree whose data is `data` and whose text is
+// `name`, searched through every level; with `parentName` its parent's text
+// must be that too (a city's neighbourhood or building). Null when the tree
+// has none.
+HTREEITEM FindPlaceItem(const CTreeCtrl& tree, DWORD_PTR data, const std::string& name,
+                        const std::string* parentName);
+
 // What every place dialog is handed.
 class CPlaceDialogBase : public CDialog {
 public:

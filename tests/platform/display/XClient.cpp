@@ -1,9 +1,13 @@
 // Xlib calls of the display test.
 #include "XClient.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 
+#include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -123,6 +127,138 @@ std::vector<unsigned long> VisibleWindows(const std::string& display, const std:
         pclose(f);
     }
     return windows;
+}
+
+struct ClipboardOffer::Server {
+    ::Display* x = nullptr;
+    Window window = 0;
+    Atom clipboard = 0, targets = 0, utf8 = 0, plain = 0, text = 0;
+    std::string data;
+    bool owned = false;
+    std::atomic<bool> stop{false};
+    std::atomic<int> taken{0};
+    std::thread thread;
+
+    // The text in the form asked for, or the forms it comes in; anything
+    // else is refused.
+    void Answer(const XSelectionRequestEvent& request)
+    {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = x;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = None;
+        const Atom property = request.property != None ? request.property : request.target;
+        QuietErrors quiet;
+        if (request.selection == clipboard && request.target == targets) {
+            const Atom forms[] = {targets, utf8, plain, text, XA_STRING};
+            XChangeProperty(x, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(forms), int(std::size(forms)));
+            reply.property = property;
+        } else if (request.selection == clipboard && (request.target == utf8 || request.target == plain ||
+                                                       request.target == text || request.target == XA_STRING)) {
+            XChangeProperty(x, request.requestor, property, request.target == text ? utf8 : request.target, 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+            reply.property = property;
+            ++taken;
+        }
+        XSendEvent(x, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XSync(x, False);
+    }
+
+    void Run()
+    {
+        pollfd connection{ConnectionNumber(x), POLLIN, 0};
+        while (!stop) {
+            while (XPending(x)) {
+                XEvent event;
+                XNextEvent(x, &event);
+                if (event.type == SelectionRequest)
+                    Answer(event.xselectionrequest);
+            }
+            poll(&connection, 1, 25);
+        }
+    }
+};
+
+ClipboardOffer::ClipboardOffer(const std::string& display, const std::string& text) : m_server(new Server)
+{
+    Server& s = *m_server;
+    s.x = XOpenDisplay(display.c_str());
+    if (!s.x)
+        return;
+    s.data = text;
+    s.window = XCreateSimpleWindow(s.x, DefaultRootWindow(s.x), 0, 0, 1, 1, 0, 0, 0);
+    s.clipboard = XInternAtom(s.x, "CLIPBOARD", False);
+    s.targets = XInternAtom(s.x, "TARGETS", False);
+    s.utf8 = XInternAtom(s.x, "UTF8_STRING", False);
+    s.plain = XInternAtom(s.x, "text/plain;charset=utf-8", False);
+    s.text = XInternAtom(s.x, "TEXT", False);
+    XSetSelectionOwner(s.x, s.clipboard, s.window, CurrentTime);
+    s.owned = XGetSelectionOwner(s.x, s.clipboard) == s.window;
+    XSync(s.x, False);
+    s.thread = std::thread([&s] { s.Run(); });
+}
+
+ClipboardOffer::~ClipboardOffer()
+{
+    Server& s = *m_server;
+    s.stop = true;
+    if (s.thread.joinable())
+        s.thread.join();
+    if (s.x) {
+        XDestroyWindow(s.x, s.window);
+        XCloseDisplay(s.x);
+    }
+}
+
+bool ClipboardOffer::Offered() const { return m_server->owned; }
+int ClipboardOffer::Taken() const { return m_server->taken; }
+
+bool ClipboardText(const std::string& display, std::string* text, int ms)
+{
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return false;
+    QuietErrors quiet;
+    const Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(x, "CLIPBOARD", False);
+    const Atom into = XInternAtom(x, "VLTR_CLIPBOARD_TEXT", False);
+    XConvertSelection(x, clipboard, XInternAtom(x, "UTF8_STRING", False), into, window, CurrentTime);
+    XFlush(x);
+    bool answered = false, got = false;
+    WaitFor(
+        [&] {
+            while (!answered && XPending(x)) {
+                XEvent event;
+                XNextEvent(x, &event);
+                if (event.type != SelectionNotify || event.xselection.selection != clipboard)
+                    continue;
+                answered = true;
+                if (event.xselection.property == None)
+                    continue;
+                Atom type = None;
+                int format = 0;
+                unsigned long count = 0, after = 0;
+                unsigned char* bytes = nullptr;
+                if (XGetWindowProperty(x, window, into, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format,
+                                       &count, &after, &bytes) == Success &&
+                    bytes && format == 8) {
+                    text->assign(reinterpret_cast<const char*>(bytes), count);
+                    got = true;
+                }
+                if (bytes)
+                    XFree(bytes);
+            }
+            return answered;
+        },
+        ms);
+    XDestroyWindow(x, window);
+    XCloseDisplay(x);
+    return got;
 }
 
 std::string ReadFile(const std::string& path)

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +136,29 @@ inline bool WaitForPixel(const std::string& display, unsigned long window, int x
 {
     return WaitFor([&] { return CountPixelsNot(display, window, x, y, 1, 1, rgb) == 0; }, ms);
 }
+
+// Text offered on the display's clipboard while the object lives, as a
+// program that copied it offers it: Ctrl+V in a window of the display
+// pastes it. A thread of the object's own answers the programs that ask.
+class ClipboardOffer {
+public:
+    ClipboardOffer(const std::string& display, const std::string& text);
+    ~ClipboardOffer();
+    ClipboardOffer(const ClipboardOffer&) = delete;
+    ClipboardOffer& operator=(const ClipboardOffer&) = delete;
+    // False when the display could not be opened or the clipboard taken.
+    bool Offered() const;
+    // How many times a program has been given the text.
+    int Taken() const;
+
+private:
+    struct Server;
+    std::unique_ptr<Server> m_server;
+};
+
+// The text on the display's clipboard, asked of the program that holds it;
+// false when none gave it within `ms` milliseconds.
+bool ClipboardText(const std::string& display, std::string* text, int ms = 5000);
 
 // The file's whole contents; empty when it cannot be read.
 std::string ReadFile(const std::string& path);

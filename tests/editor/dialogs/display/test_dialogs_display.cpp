@@ -607,12 +607,10 @@ TEST(DialogsDisplay, PortraitsChosenForNewCharactersLeaveTheWorklistAndAreSaved)
     ASSERT_TRUE(TemplateRect(plotforge_ids::kMainForm, plotforge_ids::kBrowseMap, &mapLeft, &mapTop, &mapRight,
                              &mapBottom));
     Click(run.window, run.formX + (mapLeft + mapRight) / 2, run.formY + (mapTop + mapBottom) / 2);
-    ASSERT_NE(run.WaitForDialog("Open"), 0u) << "no file chooser for the national map";
+    const unsigned long chooser = run.WaitForDialog("Open");
+    ASSERT_NE(chooser, 0u) << "no file chooser for the national map";
     const fs::path sample = run.base / "vltr" / "Scenarios" / "Sample";
-    // A path typed into the chooser opens its location box with it, as the
-    // other choosers' walks type theirs.
-    Type((sample / "Kestria.ntl").string());
-    Key("Return");
+    ASSERT_EQ(run.OpenInChooser(chooser, (sample / "Kestria.ntl").string()), "");
     ASSERT_TRUE(run.WaitGone("Open")) << "the national map was not taken";
     Click(run.window, run.formX + 60, run.formY + 33);
     Key("ctrl+a");

@@ -420,6 +420,44 @@ struct EditorOnSample {
             *shown = grab;
         return dialog;
     }
+    // What the focused text box holds, copied as a person copies it (Ctrl+A,
+    // Ctrl+C) and read back from the clipboard; false when nothing came.
+    bool CopyFocusedText(std::string* text)
+    {
+        Key("ctrl+a ctrl+c");
+        return xclient::ClipboardText(display, text);
+    }
+    // Opens `path` in the file chooser `chooser` (an "Open" one, its file
+    // list in front): "/" opens its location box, the path is pasted over
+    // what the box holds, and Return is pressed once the box holds the path
+    // and nothing else. Typed key by key, the path would meet the box's
+    // completion: each folder along the path is read while the keys come,
+    // and once it has been read the box adds, unselected, the common start
+    // of the names that begin with what was typed of the next one, so the
+    // keys after land behind that. Empty when Return was pressed, else what
+    // the box held.
+    std::string OpenInChooser(unsigned long chooser, const std::string& path)
+    {
+        std::string holds;
+        Type("/");
+        if (!xclient::WaitFor([&] { return CopyFocusedText(&holds) && holds.rfind('/', 0) == 0; }, kStartMs))
+            return "no location box: " + holds;
+        {
+            xclient::ClipboardOffer offer(display, path);
+            if (!offer.Offered())
+                return "the clipboard could not be had";
+            Key("ctrl+a ctrl+v");
+            if (!xclient::WaitFor([&] { return offer.Taken() > 0; }, kStartMs))
+                return "the chooser did not paste: " + holds;
+        }
+        Grab pasted;
+        const bool holdsPath = pasted.WaitSteady(display, chooser) &&
+                               xclient::WaitFor([&] { return CopyFocusedText(&holds) && holds == path; }, kStartMs);
+        if (!holdsPath)
+            return "the location box holds " + holds;
+        Key("Return");
+        return "";
+    }
     // True when no visible window is titled exactly `title` within the time.
     bool WaitGone(const std::string& title)
     {

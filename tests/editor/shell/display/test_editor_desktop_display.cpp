@@ -184,8 +184,7 @@ TEST(EditorDesktopDisplay, EveryDialogFitsA1280By1024DesktopAPictureShowsAndARef
     Click(dialog, x, y);
     const unsigned long chooser = run.WaitForDialog("Open");
     ASSERT_NE(chooser, 0u) << "no file chooser";
-    Type(bad.string());
-    Key("Return");
+    ASSERT_EQ(run.OpenInChooser(chooser, bad.string()), "");
     const unsigned long told = run.WaitForDialog("City Map Browse");
     ASSERT_NE(told, 0u) << "the refusal was not told";
     EXPECT_EQ(StandsOver(run.display, told, dialog), "");

@@ -221,9 +221,9 @@ TEST(EditorOpenDisplay, GoalAtItsFirstLineRecentFilesTitledWholeAndEveryWrongTab
 
         // The copy by File > Open and the chooser.
         ASSERT_TRUE(PickFromFileMenu(run, kOpenItem)) << "no File menu";
-        ASSERT_NE(run.WaitForDialog("Open"), 0u) << "no file chooser";
-        Type((copy / "Scenario.csv").string());
-        Key("Return");
+        const unsigned long chooser = run.WaitForDialog("Open");
+        ASSERT_NE(chooser, 0u) << "no file chooser";
+        ASSERT_EQ(run.OpenInChooser(chooser, (copy / "Scenario.csv").string()), "");
         if (c.refused) {
             Grab box;
             const unsigned long told = run.WaitForDialog("Open Scenario", &box);
