@@ -53,11 +53,20 @@ inline std::string TerminalText(std::string_view text, bool keepLines = true,
 // A message that quotes a file's bytes, kept whole through the C strings it
 // is printed with: each NUL written as \x00 (the rest is made safe where
 // it is printed).
-inline std::string NulsShown(std::string text)
+inline std::string NulsShown(const std::string& text)
 {
-    for (size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 4))
-        text.replace(at, 1, "\\x00");
-    return text;
+    // Char by char rather than find('\0'): GCC 12 warns falsely that the
+    // searched char may be used uninitialized (-Wmaybe-uninitialized) when
+    // find is inlined at -O2.
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\0')
+            out += "\\x00";
+        else
+            out += c;
+    }
+    return out;
 }
 
 // A name for a message: quoted, on one line, cut when long.

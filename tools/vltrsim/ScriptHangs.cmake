@@ -52,14 +52,17 @@ elseif(CASE STREQUAL "pattern_in_start")
 elseif(CASE STREQUAL "pattern_daily")
   append(VLTR.lua "function LuaMain() return string.gsub(${backtracks}, 'x') end")
   set(expected "3 reports while playing" "Error in Lua Script in Function LuaMain: " "${stopped}")
-elseif(CASE STREQUAL "colliding_strings")
-  # 40,000 strings of 1,000 bytes that differ only in bytes the string hash
-  # skips: every one lands in the same chain of the string table.
+elseif(CASE STREQUAL "near_identical_strings")
+  # 40,000 strings of 1,000 bytes that differ only in their first five: an
+  # interpreter that hashed a long string by some of its bytes put them all
+  # in one chain of its string table, walked for each new string, and the
+  # clock stopped Start. Kept in step with their number, they are 40 MB,
+  # under the cap, and Start ends.
   append(VLTR.lua "function Start()
   local tail, kept = string.rep('x', 995), {}
   for i = 1, 40000 do kept[i] = string.format('%05d', i) .. tail end
 end")
-  set(expected "1x Error in Lua Script in Function Start: " "${stopped}")
+  set(forbidden "Error in Lua Script in Function Start")
 elseif(CASE STREQUAL "collector_stopped")
   append(VLTR.lua "function LuaMain()
   collectgarbage('stop')
@@ -126,6 +129,12 @@ foreach(text IN LISTS expected)
   string(FIND "${out}${err}" "${text}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "${CASE}: expected \"${text}\" in:\n${err}\n${out}")
+  endif()
+endforeach()
+foreach(text IN LISTS forbidden)
+  string(FIND "${out}${err}" "${text}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${CASE}: did not expect \"${text}\" in:\n${err}\n${out}")
   endif()
 endforeach()
 # The log stops at its size limit and counts what it left out.
