@@ -10,6 +10,7 @@
 
 class GamePane;
 class GameView;
+class gbuiBasicControl;
 
 // What a screen shows when its window is being closed: the exit prompt,
 // which the front end installs. Without one the window closes at once.
@@ -18,6 +19,14 @@ public:
     virtual ~IClosePrompt() = default;
     // Shows the prompt for that window (leaving destroys it).
     virtual void Open(HWND window) = 0;
+    // When the prompt is shown with `front` its top-level control, presses
+    // its Cancel as Space on it would (Escape over the prompt); false,
+    // nothing done, otherwise.
+    virtual bool PressCancelInFront(const gbuiBasicControl* front)
+    {
+        (void)front;
+        return false;
+    }
 };
 using ClosePromptMaker = IClosePrompt* (*)();
 void SetClosePromptMaker(ClosePromptMaker maker);

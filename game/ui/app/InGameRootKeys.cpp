@@ -44,6 +44,17 @@ PopupPane* PopupInFront(const gbuiBasicControl* front)
     return nullptr;
 }
 
+// The prompt the game menu opens over itself (Quit to Main Menu, Exit to
+// Desktop), when the menu is shown.
+IClosePrompt* MenuPrompt()
+{
+    PaneHostScreen* host = PaneHostScreen::GetCurrent();
+    if (!host || !host->IsPaneShown(kInGameMenuPane))
+        return nullptr;
+    auto* menu = dynamic_cast<PopupPane*>(host->GetPaneByNumber(kInGameMenuPane));
+    return menu ? menu->GetOwnPrompt() : nullptr;
+}
+
 void AddDebugLine(const char* text)
 {
     if (GameData* game = GameData::GetCurrent())
@@ -165,6 +176,12 @@ bool InGameRoot::OnKeyDown(WPARAM virtualKey, LPARAM keyData)
         const gbuiBasicControl* front = gbuiLib::Get()->GetFrontRoot();
         if (front && front->m_id == PopupPane::kBackdropId) {
             if (PopupPane* popup = PopupInFront(front); popup && popup->PressEscapeControl())
+                return true;
+            // The exit prompt, the screen's (closing the window) or the
+            // one the game menu opens over itself: Escape is its Cancel.
+            if (IClosePrompt* prompt = GetExitPrompt(); prompt && prompt->PressCancelInFront(front))
+                return true;
+            if (IClosePrompt* prompt = MenuPrompt(); prompt && prompt->PressCancelInFront(front))
                 return true;
         } else if (GetCurrentViewIndex() != kVignetteView && m_paneHost &&
                    !m_paneHost->IsPaneShown(kInGameMenuPane)) {

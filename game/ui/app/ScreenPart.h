@@ -9,6 +9,8 @@
 #include "gbuiEvent.h"
 #include "gbuiGUIPartition.h"
 
+class IClosePrompt;
+
 // What views and panes have in common. Create and Remove are the pane's
 // CreateLayout and HideAndDelete, or the view's CreatePanes and
 // DeleteAllPanes.
@@ -135,6 +137,9 @@ public:
     // Presses that control as Space on it would, when it is shown and in
     // play; false (nothing done) otherwise.
     bool PressEscapeControl();
+    // A prompt the pop-up opens over itself, with a Cancel of its own that
+    // Escape presses while it is in front; null for none.
+    virtual IClosePrompt* GetOwnPrompt() { return nullptr; }
 };
 
 // --- Views (GameView.cpp)

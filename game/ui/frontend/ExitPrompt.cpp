@@ -92,6 +92,18 @@ void ExitPrompt::Close()
         root->Hide(false);
 }
 
+bool ExitPrompt::PressCancelInFront(const gbuiBasicControl* front)
+{
+    gbuiBasicControl* root = m_bCreated ? GetRootControl() : nullptr;
+    if (!root || root != front || root->IsHiddenInTree())
+        return false;
+    gbuiBasicControl* cancel = GetControlById(kCancelId);
+    if (!cancel || cancel->IsHiddenInTree() || cancel->IsOutOfPlay())
+        return false;
+    cancel->OnDefaultAction();
+    return true;
+}
+
 void ExitPrompt::Update()
 {
     OnEvents();

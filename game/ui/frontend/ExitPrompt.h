@@ -42,6 +42,9 @@ public:
     void Open(HWND window) override;
     // Hides the partition and its root control.
     void Close();
+    // Escape over the prompt: its Cancel, pressed when the prompt is in
+    // front.
+    bool PressCancelInFront(const gbuiBasicControl* front) override;
 
     HWND m_hWindow = nullptr;
     bool m_bCloseWindow = false;

@@ -87,6 +87,8 @@ LayoutPopupMenu::LayoutPopupMenu() : m_pExitPrompt(std::make_unique<ExitPrompt>(
 
 LayoutPopupMenu::~LayoutPopupMenu() = default;
 
+IClosePrompt* LayoutPopupMenu::GetOwnPrompt() { return m_pExitPrompt.get(); }
+
 bool LayoutPopupMenu::CreateLayout()
 {
     (void)g_inGameMenuRegistered;

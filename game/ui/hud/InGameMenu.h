@@ -35,6 +35,7 @@ public:
     void Update() override;
 
     ExitPrompt& GetExitPrompt() { return *m_pExitPrompt; }
+    IClosePrompt* GetOwnPrompt() override;
     // The buttons 602..607 in id order.
     std::array<gbuiBasicControl*, 6> m_apkButtons{};
 

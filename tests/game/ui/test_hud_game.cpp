@@ -145,6 +145,56 @@ TEST(HudGame, EscapeClosesThePopUpInFront)
     EXPECT_GE(closed, 25u);
 }
 
+// Escape over the exit prompt is its Cancel: the prompt goes, the game goes
+// on, and what was open under it stays (the game menu the prompt came from),
+// whether the prompt came from closing the window, from Quit to Main Menu
+// or from Exit to Desktop.
+TEST(HudGame, EscapeOverTheExitPromptIsItsCancel)
+{
+    HeadlessGame game(HudMenuFirst());
+    ASSERT_TRUE(EnterSample(game));
+    PaneHostScreen* host = InGameRoot::Get()->GetPaneHost();
+    auto* menu = dynamic_cast<LayoutPopupMenu*>(host->GetPaneByNumber(LayoutPopupMenu::kPaneNumber));
+    ASSERT_NE(menu, nullptr);
+    auto* screen = dynamic_cast<CommonScreen*>(game.Screen());
+    ASSERT_NE(screen, nullptr);
+    const struct {
+        const char* name;
+        int32_t menuButton;  // 0: the window is closed
+    } cases[] = {{"closing the window", 0},
+                 {"Quit to Main Menu", LayoutPopupMenu::kQuitId},
+                 {"Exit to Desktop", LayoutPopupMenu::kExitId}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.menuButton == 0) {
+            game.Post(WM_CLOSE, 0, 0);
+        } else {
+            game.Key(VK_ESCAPE);
+            ASSERT_TRUE(host->IsPaneShown(LayoutPopupMenu::kPaneNumber));
+            ASSERT_TRUE(ClickPaneControl(game, LayoutPopupMenu::kPaneNumber, c.menuButton));
+        }
+        game.Frames(2);
+        ExitPrompt* prompt = c.menuButton == LayoutPopupMenu::kQuitId
+                                 ? &menu->GetExitPrompt()
+                                 : dynamic_cast<ExitPrompt*>(screen->GetExitPrompt());
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_TRUE(prompt->IsShown());
+        ASSERT_EQ(gbuiLib::Get()->GetFrontRoot(), prompt->GetRootControl());
+        game.Key(VK_ESCAPE);
+        game.Frames(1);
+        EXPECT_FALSE(prompt->IsShown());
+        EXPECT_FALSE(game.WindowClosed());
+        EXPECT_EQ(game.Screen(), InGameRoot::Get());
+        EXPECT_EQ(host->IsPaneShown(LayoutPopupMenu::kPaneNumber), c.menuButton != 0);
+        // The next Escape is the menu's Resume.
+        if (c.menuButton != 0) {
+            game.Key(VK_ESCAPE);
+            game.Frames(1);
+            EXPECT_FALSE(host->IsPaneShown(LayoutPopupMenu::kPaneNumber));
+        }
+    }
+}
+
 TEST(HudGame, TheMenuSavesUnderTheTypedName)
 {
     HeadlessGame::Options options = HudMenuFirst();

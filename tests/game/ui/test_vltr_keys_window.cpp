@@ -38,7 +38,7 @@ struct At {
 constexpr At kSplash{400, 300}, kNewCampaign{400, 223}, kOptions{400, 325}, kOptionsClose{423, 497};
 constexpr At kStart{706, 548}, kEstimateClose{755, 42}, kSectionII{45, 42}, kTabC{300, 69};
 constexpr At kWeaknesses{580, 270};
-constexpr At kMenuLoad{400, 55}, kMenuSave{400, 100}, kLoadYes{328, 108}, kSaveButton{475, 330};
+constexpr At kMenuLoad{400, 55}, kMenuSave{400, 100}, kMenuQuit{400, 190}, kLoadYes{328, 108}, kSaveButton{475, 330};
 constexpr At kStripTactic{353, 518}, kSelectorCancel{543, 502}, kMessages{772, 574}, kMessagesClose{728, 40};
 
 constexpr int kLimitMs = 60000;
@@ -357,6 +357,21 @@ TEST_F(KeysWindow, EveryKeyLandsWhereTheFocusIsShown)
     ASSERT_TRUE(Until([&] { return !Read().Shown(23); })) << vltr.Err();
     EXPECT_FALSE(Read().Shown(36)) << "the game menu opened over the message pane";
     EXPECT_TRUE(xclient::WaitFor([&] { return Grab(list).rgb != list.rgb; }, 10000)) << "the pane is still drawn";
+
+    // Escape over the exit prompt that Quit to Main Menu opens is its
+    // Cancel: the prompt goes, the game menu under it stays, the game goes
+    // on; the next Escape is the menu's Resume.
+    const auto promptShown = [](const State& s) { return s.Get("roots").find("/569") != std::string::npos; };
+    Keys("Escape");
+    ASSERT_TRUE(Until([&] { return Read().Shown(36); })) << vltr.Err();
+    Click(kMenuQuit);
+    ASSERT_TRUE(Until([&] { return promptShown(Read()); })) << Read().Get("roots") << vltr.Err();
+    Keys("Escape");
+    ASSERT_TRUE(Until([&] { return !promptShown(Read()); })) << vltr.Err();
+    EXPECT_TRUE(Read().Shown(36)) << "the game menu went with the prompt";
+    EXPECT_EQ(Read().Get("screen"), "InGameRoot");
+    Keys("Escape");
+    ASSERT_TRUE(Until([&] { return !Read().Shown(36); })) << vltr.Err();
 
     // The pop-ups over the game, each opened as a player opens it and
     // closed again (the game menu opened and closed by Escape); the
