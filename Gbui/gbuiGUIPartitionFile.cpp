@@ -29,6 +29,7 @@ ZQ_IMPLEMENT_SERIAL(gbuiGUIPartition, ZQSerializeBase, gbuiGUIPartition::kVersio
 namespace {
 constexpr int kPartStyleNameFrom = -22;
 constexpr int kPartSoundStylesFrom = -21;
+constexpr int kFirstLayoutVersion = -23;
 // Larger layouts are refused unread.
 constexpr int64_t kMaxLayoutBytes = int64_t(64) << 20;
 
@@ -231,7 +232,13 @@ bool gbuiGUIPartition::Serialize(ZQArchive& ar, bool show)
     fresh->Hide();
     {
         ZQ_SERIALIZE_BEGIN(ar, ZQSerializeBase);
-        fresh->SerializeFields(ar, zqVersion);
+        // Zeros or other bytes read as a version no layout was written with
+        // would pass as an empty layout: a screen that never shows.
+        if (ar.IsOk() && !ZQInVersion(zqVersion, kFirstLayoutVersion, kVersion))
+            ar.SetError("its version " + std::to_string(zqVersion) + " is none a layout has (" +
+                        std::to_string(kFirstLayoutVersion) + " to " + std::to_string(kVersion) + ")");
+        else
+            fresh->SerializeFields(ar, zqVersion);
         ZQ_SERIALIZE_END(ar);
         ar.CheckAllMembersRead();
     }

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "AtomicFileWriter.h"
 #include "editor/shell/PlotforgeApp.h"
 #include "game/model/ModelServices.h"
 #include "platform/ProgramGuard.h"
@@ -62,6 +64,50 @@ bool StoreGameFolder(const std::string& dir)
     RegCloseKey(key);
     return set == ERROR_SUCCESS;
 }
+
+// Files of the working folder as they were before a run: a run that fails
+// puts them back (a file it made goes, one it replaced comes back whole).
+class KeptFiles {
+public:
+    explicit KeptFiles(const std::vector<std::string>& paths)
+    {
+        for (const std::string& path : paths) {
+            std::error_code ec;
+            Kept kept{std::filesystem::absolute(path, ec).string(), false, {}};
+            std::string why;
+            kept.existed = std::filesystem::exists(kept.path, ec) &&
+                           platform::ReadWholeFile(kept.path, &kept.bytes, kMaxKeptBytes, &why);
+            // One that cannot be read whole is not touched.
+            if (!std::filesystem::exists(kept.path, ec) || kept.existed)
+                m_files.push_back(std::move(kept));
+        }
+    }
+    void Restore() const
+    {
+        for (const Kept& kept : m_files) {
+            std::error_code ec;
+            if (!kept.existed)
+                std::filesystem::remove(kept.path, ec);
+            else if (ReadFileOrEmpty(kept.path) != kept.bytes)
+                AtomicFileWriter::WriteFile(kept.path, kept.bytes);
+        }
+    }
+
+private:
+    static constexpr uint64_t kMaxKeptBytes = uint64_t{1} << 20;
+    struct Kept {
+        std::string path;
+        bool existed;
+        std::string bytes;
+    };
+    static std::string ReadFileOrEmpty(const std::string& path)
+    {
+        std::string bytes;
+        std::string why;
+        return platform::ReadWholeFile(path, &bytes, kMaxKeptBytes, &why) ? bytes : std::string();
+    }
+    std::vector<Kept> m_files;
+};
 
 int Main(int argc, char** argv)
 {
@@ -127,8 +173,15 @@ int Main(int argc, char** argv)
             return 1;
         }
     }
+    // A headless run given a file writes the settings files of the working
+    // folder only for a file it opened: when it fails they are as they were.
+    std::optional<KeptFiles> kept;
+    if ((headless || !noWindow.empty()) && rest.size() == 2)
+        kept.emplace(std::vector<std::string>{platform::KeyStoreFile(), CPlotforgeApp::SettingsFileName()});
     if (!data.empty() && !StoreGameFolder(data)) {
         platform::PrintTerminal(stderr, "plotforge: --data %s: the game folder cannot be kept\n", data.c_str());
+        if (kept)
+            kept->Restore();
         return kExitUsage;
     }
     if (!noWindow.empty()) {
@@ -170,6 +223,8 @@ int Main(int argc, char** argv)
     }
     if (headless)
         mfc::SetBackend(nullptr);
+    if (kept && code != 0)
+        kept->Restore();
     return code;
 }
 

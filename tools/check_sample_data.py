@@ -25,6 +25,7 @@ line it cannot run.
 
 import os
 import re
+import stat
 import subprocess
 import sys
 import tempfile
@@ -192,6 +193,54 @@ MAX_LINE = 9999  # the table reader stops at a longer line
 # --------------------------------------------------------------------------
 # Reading, the way the game's table reader does it.
 
+def read_text(path):
+    """A data file's text as the game's readers take its bytes: UTF-8, or,
+    where the bytes are no UTF-8, one character a byte."""
+    with open(path, "rb") as f:
+        raw = f.read()
+    try:
+        return raw.decode("utf-8")
+    except UnicodeDecodeError:
+        return raw.decode("latin-1")
+
+
+def file_problem(path):
+    """What the programs say of a file they cannot read as one: None for a
+    regular file. A pipe is never opened (it would wait for ever)."""
+    try:
+        mode = os.stat(path).st_mode
+    except OSError:
+        return "missing"
+    return None if stat.S_ISREG(mode) else "is not a regular file"
+
+
+def plain_name_problem(name):
+    """The programs' rule for a file a scenario's table names: one of the
+    scenario's own folder, in their words; None when it is."""
+    if name and "/" not in name and "\\" not in name and ":" not in name and name not in (".", ".."):
+        return None
+    parts = re.split(r"[/\\]", name)
+    if name.startswith(("/", "\\")) or ":" in name or ".." in parts:
+        return "leaves the scenario's folder"
+    return "lies in a subfolder; a scenario's files lie in its own folder"
+
+
+def nul_problem(text):
+    """The table reader's refusal of a NUL byte: its line, and the cell it
+    falls in (separators outside quotes counted)."""
+    zero = text.find("\0")
+    if zero < 0:
+        return None
+    lines = re.split(r"\r\n|\r|\n", text[:zero])
+    cell, quoted = 1, False
+    for ch in lines[-1]:
+        if ch == '"':
+            quoted = not quoted
+        elif ch == "," and not quoted:
+            cell += 1
+    return f"line {len(lines)}, column {cell} holds a NUL byte; the table is not read"
+
+
 def parse_csv(text):
     """Rows of cells: ',' separates, '"' quotes ("" is a quote), a control
     character ends the line, "<CR>" in a cell is a line break."""
@@ -232,11 +281,17 @@ class Table:
     def __init__(self, path):
         self.path = path
         self.rows = []
-        self.exists = os.path.isfile(path)
-        if self.exists:
-            with open(path, encoding="utf-8") as f:
-                self.text = f.read()
-            self.rows = parse_csv(self.text)
+        self.problem = file_problem(path)
+        self.exists = self.problem != "missing"
+        self.text = ""
+        if self.problem is None:
+            self.text = read_text(path)
+            if self.text.startswith("\ufeff"):
+                self.text = self.text[1:]
+            # A NUL byte refuses the whole table, as in the game.
+            self.problem = nul_problem(self.text)
+            if self.problem is None:
+                self.rows = parse_csv(self.text)
         self.header = self.rows[0] if self.rows else []
 
     def data(self):
@@ -299,8 +354,8 @@ class Checker:
         t = Table(os.path.join(folder, name))
         where = os.path.relpath(t.path, self.root)
         self.checked += 1
-        if not t.exists:
-            self.error(where, "missing")
+        if t.problem:
+            self.error(where, t.problem)
             return t
         if not t.header:
             self.error(where, "empty (no header row)")
@@ -424,15 +479,22 @@ class Checker:
         rel = lambda n: os.path.relpath(os.path.join(folder, n), self.root)
         for name in SCENARIO_TEXTS:
             self.checked += 1
-            if not os.path.isfile(os.path.join(folder, name)):
-                self.error(rel(name), "missing")
+            problem = file_problem(os.path.join(folder, name))
+            if problem:
+                self.error(rel(name), problem)
 
         # The scenario header is refused without cities or victory conditions.
         scen = t["Scenario.csv"].data()
         if len(scen) < 1:
-            self.error(rel("Scenario.csv"), "no data row")
+            if not t["Scenario.csv"].problem:
+                self.error(rel("Scenario.csv"), "no data row")
         else:
             s = scen[0]
+            # Read as numbers by the game, which refuses any other text.
+            for column in ["Starting Month", "Starting Day", "Starting Year", "MaxDays"]:
+                cell = s[column].strip(" ")
+                if cell and not re.fullmatch(r"[+-]?\d+", cell):
+                    self.error(rel("Scenario.csv"), f'line 2, column {column}: "{s[column]}" is not a whole number')
             if os.path.basename(os.path.normpath(folder)) != s["Scenario Name"]:
                 self.error(rel("Scenario.csv"), '"Scenario Name" differs from the folder name; a scenario file '
                                                'saved from it would look for its scripts in another folder')
@@ -574,11 +636,11 @@ class Checker:
         path = os.path.join(folder, name)
         where = os.path.relpath(path, self.root)
         self.checked += 1
-        if not os.path.isfile(path):
-            self.error(where, "missing")
+        problem = file_problem(path)
+        if problem:
+            self.error(where, problem)
             return
-        with open(path, encoding="utf-8") as f:
-            source = f.read()
+        source = read_text(path)
         for fn in functions:
             if not re.search(rf"^\s*function\s+{fn}\s*\(", source, re.M):
                 self.error(where, f"does not define {fn}()")
@@ -595,8 +657,11 @@ class Checker:
         map by name: every name of the tables must be on the map. The map's
         names are read from its text form (maptool builds the file from it)."""
         self.checked += 1
-        if not os.path.isfile(os.path.join(folder, map_file)):
-            self.error(rel(map_file), "missing: the game would start without its map")
+        problem = plain_name_problem(map_file) or file_problem(os.path.join(folder, map_file))
+        if problem:
+            # The game's words: it does not start without its map.
+            why = "the name " + problem if problem.startswith(("leaves", "lies")) else problem
+            self.error(rel("Scenario.csv"), f"the game cannot start: Can't open national map file: {map_file}: {why}")
             return
         text = os.path.join(self.repo, "tools", "maptool", "sample", os.path.splitext(map_file)[0] + ".txt")
         if not os.path.isfile(text):
@@ -630,14 +695,23 @@ class Checker:
             return
         self.checked += 1
         path = os.path.join(folder, layout)
-        if not os.path.isfile(path):
+        refused = plain_name_problem(layout)
+        if refused:
+            self.error(rel("Cities.csv"), f'the city "{city["Name"]}": its layout {layout} {refused}')
+            return
+        problem = file_problem(path)
+        if problem == "missing":
             self.error(rel(layout), f'missing: the city "{city["Name"]}" would have no layout')
+            return
+        if problem:
+            self.error(rel("Cities.csv"), f'the city "{city["Name"]}": its layout {layout} {problem}')
             return
         if not self.citytool:
             return
         # citytool keeps its log (defaultlog.html) where it runs: a scratch
         # folder, not the clone or the game folder.
-        dump = subprocess.run([self.citytool, "lay-dump", path], capture_output=True, text=True, cwd=self.scratch)
+        dump = subprocess.run([self.citytool, "lay-dump", path], capture_output=True, text=True, errors="replace",
+                              cwd=self.scratch)
         if dump.returncode != 0:
             self.error(rel(layout), "citytool lay-dump failed: " + dump.stderr.strip())
             return
@@ -653,7 +727,7 @@ class Checker:
                 self.error(rel(layout), f'no neighbourhood labelled "{row["Label3D"]}" ({row["Name"]})')
         tiles = os.path.join(self.root, "CityTiles", "Default")
         check = subprocess.run([self.citytool, "lay-check", path, tiles], capture_output=True, text=True,
-                               cwd=self.scratch)
+                               errors="replace", cwd=self.scratch)
         if check.returncode != 0:
             dropped = [line for line in check.stdout.splitlines() if "dropped" in line]
             self.error(rel(layout), "citytool lay-check: " + ("; ".join(dropped) or check.stderr.strip()))

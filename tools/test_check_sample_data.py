@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The data checks run on copies of the sample data, each copy with one
 fault that a program refuses or reports: every check must exit 1 and name
-the fault on its output. A check that passed such a copy would tell a
-scenario's author that data the game refuses is in order.
+the fault on its output in the programs' words. A check that passed such a
+copy would tell a scenario's author that data the game refuses is in order.
+Copies the programs read as they are pass, without a traceback.
 
 Usage: test_check_sample_data.py DATA VLTRSIM CITYTOOL CROWDTOOL
 """
@@ -84,6 +85,31 @@ def write_file(relative, data):
     return edit
 
 
+def encode_table(table, encoding, old="", new=""):
+    """The table written again in another encoding, with `old` replaced."""
+    def edit(root):
+        path = os.path.join(root, SAMPLE, table)
+        with open(path, encoding="utf-8", newline="") as f:
+            text = f.read().replace(old, new, 1)
+        with open(path, "w", encoding=encoding, newline="") as f:
+            f.write(text)
+    return edit
+
+
+def make_pipe(relative):
+    def edit(root):
+        os.remove(os.path.join(root, relative))
+        os.mkfifo(os.path.join(root, relative))
+    return edit
+
+
+def layout_in_subfolder(root):
+    folder = os.path.join(root, SAMPLE)
+    os.mkdir(os.path.join(folder, "Sub"))
+    shutil.copy(os.path.join(folder, "Vellamar.lay"), os.path.join(folder, "Sub", "Vellamar.lay"))
+    set_cell("Cities.csv", "MapFileName", "Sub/Vellamar.lay")(root)
+
+
 def remove(relative):
     return lambda root: os.remove(os.path.join(root, relative))
 
@@ -130,25 +156,62 @@ CASES = [
     ("no victory condition table", remove(os.path.join(SAMPLE, "VictoryConditions.csv")),
      ["VictoryConditions.csv"], False),
     ("a city layout that is missing", remove(os.path.join(SAMPLE, "Vellamar.lay")), ["Vellamar.lay"], False),
+    ("a UTF-16 scenario table", encode_table("Scenario.csv", "utf-16"),
+     ["Scenario.csv: line 1, column 1 holds a NUL byte"], False),
+    ("a map file that is missing", remove(os.path.join(SAMPLE, "Kestria.ntl")),
+     ["the game cannot start: Can't open national map file: Kestria.ntl"], False),
+    ("a pipe in place of the description", make_pipe(os.path.join(SAMPLE, "Description.txt")),
+     ["Description.txt: is not a regular file"], False),
+    ("a pipe in place of a script", make_pipe(os.path.join(SAMPLE, "VC_WinCapital.lua")),
+     ["VC_WinCapital.lua", "not a regular file"], False),
+    ("a city layout in a subfolder", layout_in_subfolder, ["Sub/Vellamar.lay lies in a subfolder"], False),
 ]
+
+# Faults the tables alone show: the check without the programs names them.
+TABLE_CASES = [
+    ("a Starting Year of 20x1 (tables alone)", set_cell("Scenario.csv", "Starting Year", "20x1"),
+     ['column Starting Year: "20x1" is not a whole number'], False),
+    ("a UTF-16 scenario table (tables alone)", encode_table("Scenario.csv", "utf-16"),
+     ["Scenario.csv: line 1, column 1 holds a NUL byte"], False),
+    ("a map file in a subfolder (tables alone)", set_cell("Scenario.csv", "MapFile", "Maps/Kestria.ntl"),
+     ["Can't open national map file: Maps/Kestria.ntl: the name lies in a subfolder"], False),
+]
+
+# Data the programs read as it is: the checks pass it, without a traceback.
+SOUND_CASES = [
+    ("a Latin-1 character table",
+     encode_table("characters.csv", "latin-1", "A retired general", "A retired g\u00e9n\u00e9ral"), [], False),
+]
+
+
+ALL_CASES = CASES + TABLE_CASES + SOUND_CASES
 
 
 def run_case(case, data, programs, scratch):
     name, edit, words, crowd = case
-    root = os.path.join(scratch, str(CASES.index(case)), "data")
+    root = os.path.join(scratch, str(ALL_CASES.index(case)), "data")
     shutil.copytree(data, root, ignore=shutil.ignore_patterns("Sounds", "Fonts"))
     edit(root)
     failures = []
-    runs = [("check_sample_data.py", [sys.executable, CHECK, "--vltrsim", programs["vltrsim"], "--citytool",
-                                      programs["citytool"], "--crowdtool", programs["crowdtool"], root])]
+    if case in TABLE_CASES:
+        runs = [("check_sample_data.py --no-programs", [sys.executable, CHECK, "--no-programs", root])]
+    else:
+        runs = [("check_sample_data.py", [sys.executable, CHECK, "--vltrsim", programs["vltrsim"], "--citytool",
+                                          programs["citytool"], "--crowdtool", programs["crowdtool"], root])]
+    if case in SOUND_CASES:
+        runs.append(("check_sample_data.py --no-programs", [sys.executable, CHECK, "--no-programs", root]))
     if crowd:
         runs.append(("crowdtool check", [programs["crowdtool"], "check", root]))
+    expected = 0 if case in SOUND_CASES else 1
     for check, command in runs:
         proc = subprocess.run(command, capture_output=True, text=True, errors="replace",
                               cwd=os.path.dirname(root), timeout=900)
         said = proc.stdout + proc.stderr
-        if proc.returncode != 1:
-            failures.append(f"{name}: {check} exits {proc.returncode}, not 1:\n{said[-3000:]}")
+        if "Traceback" in said:
+            failures.append(f"{name}: {check} stops with a traceback:\n{said[-3000:]}")
+            continue
+        if proc.returncode != expected:
+            failures.append(f"{name}: {check} exits {proc.returncode}, not {expected}:\n{said[-3000:]}")
             continue
         missing = [w for w in words if w not in said]
         if missing:
@@ -166,11 +229,11 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory(prefix="data-checks-") as scratch:
         with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
-            for result in pool.map(lambda case: run_case(case, data, programs, scratch), CASES):
+            for result in pool.map(lambda case: run_case(case, data, programs, scratch), ALL_CASES):
                 failures += result
     for failure in failures:
         print("FAIL:", failure)
-    print(f"{len(CASES)} faults, {len(failures)} passed by a check")
+    print(f"{len(ALL_CASES)} copies, {len(failures)} checks that did not say what the programs say")
     return 1 if failures else 0
 
 

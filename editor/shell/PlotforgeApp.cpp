@@ -144,7 +144,9 @@ CPlotforgeApp::~CPlotforgeApp()
         doc->m_pSettings = m_pSettings;
 }
 
-std::string CPlotforgeApp::SettingsPath() const { return m_strAppDir + editor::EditorString(kIdsAppSettingsFile); }
+std::string CPlotforgeApp::SettingsPath() const { return m_strAppDir + SettingsFileName(); }
+
+std::string CPlotforgeApp::SettingsFileName() { return editor::EditorString(kIdsAppSettingsFile); }
 
 CPlotforgeDoc* CPlotforgeApp::Document() const
 {

@@ -53,4 +53,6 @@ public:
     std::string m_strAppDir;
     // The settings file's path: m_strAppDir + "Plotforge.ini".
     std::string SettingsPath() const;
+    // Its name, "Plotforge.ini", kept in the working folder.
+    static std::string SettingsFileName();
 };

@@ -47,8 +47,11 @@ int LoadCrowdAnimationTable(const std::string& folder)
     CrowdAnimationState& state = CrowdAnimations();
     state.folder = folder;
     CsvTable table;
-    if (!ReadCrowdTable(table, folder + "Animations.csv"))
+    std::string why;
+    if (!ReadCrowdTable(table, folder + "Animations.csv", &why)) {
+        ReportUnreadCrowdTable(folder + "Animations.csv", why);
         return static_cast<int>(state.entries.size());
+    }
     for (int r = 1; r < table.GetRowCount(); ++r) {
         const CsvRow& cells = table.GetRow(r);
         const std::string name = cells.GetCell("Name").ToStdString();

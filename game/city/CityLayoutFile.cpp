@@ -74,6 +74,12 @@ bool CCityLayout::Serialize(ZQArchive& ar)
         ar.SetError("layout: grid size out of range");
         return false;
     }
+    // A grid of no cells holds no city: zeros read as a layout would give
+    // a city without streets, buildings or neighbourhoods.
+    if (loading && (m_iRows == 0 || m_iCols == 0)) {
+        ar.SetError("layout: the grid has no cells");
+        return false;
+    }
 
     int32_t names = static_cast<int32_t>(m_kTileNames.size());
     if (!SerializeCityCount(ar, &names, 4, "count"))

@@ -12,11 +12,14 @@
 #include "NiTexture.h"
 #include "CsvTable.h"
 #include "EngineFiles.h"
+#include "NiSystem.h"
 #include "Object3DManager.h"
 #include "VehicleTableRow.h"
 #include "platform/win32/Path.h"
 
 namespace {
+constexpr const char* kCrowdTableCaption = "Crowd table not read";
+
 struct CrowdTableState {
     std::string characters;
     std::string vehicles;
@@ -44,10 +47,27 @@ bool IsSafeCrowdFileName(const std::string& name)
 }
 
 // Tables are data paths under the engine's data root, like their models.
-bool ReadCrowdTable(CsvTable& table, const std::string& dataPath)
+bool ReadCrowdTable(CsvTable& table, const std::string& dataPath, std::string* why)
 {
     const std::optional<std::filesystem::path> file = ResolveEngineFile(dataPath.c_str(), 0);
-    return file && table.LoadFile(file->string().c_str()) && table.GetRowCount() > 1;
+    std::string problem;
+    if (!file)
+        problem = "is missing";
+    else if (!table.LoadFile(file->string().c_str()))
+        problem = table.GetProblem().empty() ? "cannot be read" : table.GetProblem();
+    else if (table.GetRowCount() < 2)
+        problem = "holds no row below its header";
+    if (why)
+        *why = problem;
+    return problem.empty();
+}
+
+void ReportUnreadCrowdTable(const std::string& dataPath, const std::string& why)
+{
+    // A game folder without crowds (a test's, a tool's) plays without them.
+    if (why != "is missing" && ShowMessageHook)
+        ShowMessageHook((dataPath + " " + why + "; the city scenes have none of its crowd").c_str(),
+                        kCrowdTableCaption, nullptr);
 }
 
 int LoadCrowdCharacterTable(const std::string& folder)
@@ -55,8 +75,11 @@ int LoadCrowdCharacterTable(const std::string& folder)
     CrowdTableState& state = CrowdTables();
     state.characters = folder;
     CsvTable table;
-    if (!ReadCrowdTable(table, folder + "Characters.csv"))
+    std::string why;
+    if (!ReadCrowdTable(table, folder + "Characters.csv", &why)) {
+        ReportUnreadCrowdTable(folder + "Characters.csv", why);
         return static_cast<int>(state.characterRows.size());
+    }
 
     const int firstWeight = table.GetColumnIndex("Distribution01");
     // Weights add up in 64 bits: a thousand times a large weight overflows
@@ -107,8 +130,11 @@ int LoadCrowdVehicleTable(const std::string& folder)
     CrowdTableState& state = CrowdTables();
     state.vehicles = folder;
     CsvTable table;
-    if (!ReadCrowdTable(table, folder + "Vehicles.csv"))
+    std::string why;
+    if (!ReadCrowdTable(table, folder + "Vehicles.csv", &why)) {
+        ReportUnreadCrowdTable(folder + "Vehicles.csv", why);
         return static_cast<int>(state.vehicleRows.size());
+    }
     Object3DManager* models = Object3DManager::Get();
     for (int r = 1; r < table.GetRowCount(); ++r) {
         const CsvRow& cells = table.GetRow(r);

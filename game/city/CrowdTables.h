@@ -33,8 +33,11 @@ void ClearCrowdVehicleTable();
 // --- Reading the tables' cells, which are outside data
 class CsvTable;
 // Reads a table at a data path under the engine's data root; false when it
-// cannot be read or has no row below the header.
-bool ReadCrowdTable(CsvTable& table, const std::string& dataPath);
+// cannot be read or has no row below the header, with why in `why`.
+bool ReadCrowdTable(CsvTable& table, const std::string& dataPath, std::string* why = nullptr);
+// Tells the player a crowd table that is there but was not read (the scenes
+// play without its rows), naming it and why.
+void ReportUnreadCrowdTable(const std::string& dataPath, const std::string& why);
 // A number that is not finite reads as 0.
 float CrowdCellFloat(const CsvTable& table, int row, const char* column);
 // A file name may name a file in its folder or below, never above it.

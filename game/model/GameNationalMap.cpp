@@ -84,7 +84,7 @@ bool CheckGameNationalMap(const std::string& file, std::string* why)
 
 std::string EmptyNationalMapProblem(const CVectorMap& map)
 {
-    return map.m_regions.empty() ? "it holds no region, so it is no national map" : std::string();
+    return map.EmptyMapProblem();
 }
 
 }  // namespace model

@@ -25,7 +25,10 @@ std::optional<std::filesystem::path> FindScenarioFile(const std::filesystem::pat
     std::string why;
     std::optional<std::filesystem::path> file;
     if (!platform::PathResolver::IsPlainName(name))
-        why = "leaves the scenario's folder";
+        // A name that stays below the folder still names no file of its own.
+        why = platform::PathResolver::IsContained(name) && !std::filesystem::path(name).is_absolute()
+                  ? "lies in a subfolder; a scenario's files lie in its own folder"
+                  : "leaves the scenario's folder";
     else if (!(file = platform::PathResolver(folder).ResolveFile(name, &why)) && why.empty())
         why = "is missing";
     else if (!file && why == "leads outside the data folder")

@@ -265,6 +265,12 @@ bool ReadCheckedTable(CsvTable& table, const std::string& file, const std::strin
                              (why ? std::string(": ") + std::strerror(why) : std::string()));
         return false;
     }
+    // An empty file lacks every column the game reads, as a header without
+    // them does.
+    if (table.GetRowCount() == 0 && !ColumnsReadFrom(shown).empty()) {
+        ReportUnreadable("Table " + shown + " is empty: it has no header row with the columns the game reads");
+        return true;
+    }
     const CsvTable::Unreadable& broken = table.GetUnreadable();
     if (broken.line > 0)
         ReportUnreadable("Table " + shown + ": line " + std::to_string(broken.line) + ", column " +

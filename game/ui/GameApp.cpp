@@ -37,6 +37,7 @@
 #include "TooltipLayer.h"
 #include "UiTextureSource.h"
 #include "ModelTextureCache.h"
+#include "NiSystem.h"
 #include "ZqStringTable.h"
 #include "gbuiInputScript.h"
 #include "gbuiFiles.h"
@@ -55,6 +56,8 @@ namespace {
 constexpr size_t kMaxFolderPath = 260;
 
 constexpr const char* kSection = "ApplicationSettings";
+
+constexpr const char* kLayoutProblemCaption = "The game cannot start";
 
 // A scripted frame on the virtual clock: 1/60 s.
 constexpr int64_t kInputFrameMicroseconds = 16667;
@@ -299,6 +302,20 @@ bool GameApp::Initialize()
     // The in-game root and the loading screen reach the game through these.
     InstallGameAppServices(true);
 
+    // A first screen the toolkit cannot make would leave the player before
+    // a screen that never changes: the game says which layout and ends.
+    if (m_kOptions.m_kShowCity.empty()) {
+        for (const char* layout : {SplashPane::kLayoutFile, MainMenuPane::kLayoutFile}) {
+            if (const std::string problem = GameLayoutProblem(layout); !problem.empty()) {
+                const std::string text = std::string("GUI/Layouts/") + layout + " " + problem;
+                if (ShowMessageHook)
+                    ShowMessageHook(text.c_str(), kLayoutProblemCaption, nullptr);
+                else
+                    OutputDebugStringA(("vltr: " + text + "\n").c_str());
+                return false;
+            }
+        }
+    }
     return CreateFirstScreen();
 }
 

@@ -86,8 +86,11 @@ void CharacterRowsLeftOut(std::vector<std::string>& leftOut)
 {
     const std::string tableName = std::string(kCharacterFolder) + "Characters.csv";
     CsvTable table;
-    if (!ReadCrowdTable(table, tableName))
+    std::string why;
+    if (!ReadCrowdTable(table, tableName, &why)) {
+        leftOut.push_back(tableName + ": " + why + "; none of its rows is read");
         return;
+    }
     std::set<std::string> loaded;
     for (const auto& [name, row] : CrowdCharacterTable())
         loaded.insert(row.fileName);
@@ -119,8 +122,11 @@ void VehicleRowsLeftOut(std::vector<std::string>& leftOut)
 {
     const std::string tableName = std::string(kVehicleFolder) + "Vehicles.csv";
     CsvTable table;
-    if (!ReadCrowdTable(table, tableName))
+    std::string why;
+    if (!ReadCrowdTable(table, tableName, &why)) {
+        leftOut.push_back(tableName + ": " + why + "; none of its rows is read");
         return;
+    }
     std::map<std::string, int> firstRow;
     for (int r = 1; r < table.GetRowCount(); ++r) {
         const CsvRow& cells = table.GetRow(r);
@@ -187,6 +193,14 @@ int Check(const std::string& dataFolder)
     std::vector<std::string> leftOut;
     CharacterRowsLeftOut(leftOut);
     VehicleRowsLeftOut(leftOut);
+    {
+        // Read as the scenes read it: a table they cannot use is named.
+        const std::string tableName = std::string(kAnimationFolder) + "Animations.csv";
+        CsvTable table;
+        std::string why;
+        if (!ReadCrowdTable(table, tableName, &why))
+            leftOut.push_back(tableName + ": " + why + "; none of its rows is read");
+    }
     for (const std::string& what : leftOut)
         platform::PrintTerminal(stderr, "crowdtool: %s\n", what.c_str());
     for (const std::string& what : missing)

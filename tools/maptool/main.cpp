@@ -89,6 +89,11 @@ bool LoadMapFile(const std::string& path, CVectorMap& map)
                      map.GetLoadError().c_str());
         return false;
     }
+    // Refused as the game and the editor refuse it.
+    if (const std::string empty = map.EmptyMapProblem(); !empty.empty()) {
+        platform::PrintTerminal(stderr, "maptool: %s: %s\n", path.c_str(), empty.c_str());
+        return false;
+    }
     return true;
 }
 

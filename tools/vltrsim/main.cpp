@@ -746,17 +746,6 @@ int Run(const Options& o)
         GameData::SetCurrent(game.get());
     }
 
-    if (!o.listing.empty()) {
-        std::string folder;
-        std::string name;
-        SplitSavePath(o.listing, folder, name);
-        std::string listingError;
-        if (!game->SaveListing(name, folder, &listingError)) {
-            platform::PrintTerminal(stderr, "vltrsim: cannot write the listing %s: %s\n", o.listing.c_str(), listingError.c_str());
-            return kExitLoad;
-        }
-    }
-
     const std::vector<std::string> bad = BadScripts(*game);
     sink.reports.Print("loading", kMaxReportsShown);
     size_t scriptReports = sink.reports.ScriptReports();
@@ -778,6 +767,19 @@ int Run(const Options& o)
     if (!game->CanStart(&why)) {
         platform::PrintTerminal(stderr, "vltrsim: the game cannot start: %s\n", why.c_str());
         return kExitLoad;
+    }
+
+    // Written once the game is accepted: a refused scenario leaves the
+    // listing named as it was.
+    if (!o.listing.empty()) {
+        std::string folder;
+        std::string name;
+        SplitSavePath(o.listing, folder, name);
+        std::string listingError;
+        if (!game->SaveListing(name, folder, &listingError)) {
+            platform::PrintTerminal(stderr, "vltrsim: cannot write the listing %s: %s\n", o.listing.c_str(), listingError.c_str());
+            return kExitLoad;
+        }
     }
 
     game->Start();

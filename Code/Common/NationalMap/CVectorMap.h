@@ -59,6 +59,9 @@ public:
     // Reads a .ntl file. A missing file leaves the defaults silently; a
     // damaged one also logs one red line naming file and reason.
     bool LoadFile(const std::string& path);
+    // Why a map read whole still cannot be a scenario's national map (it
+    // has no region); empty when it can.
+    std::string EmptyMapProblem() const;
 
     // --- Region index image (CVectorMapRegions.cpp)
     // Texel values: 0 no region, 1 border line, 2 + i region i.

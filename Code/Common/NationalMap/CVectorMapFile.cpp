@@ -262,3 +262,8 @@ bool CVectorMap::LoadFile(const std::string& path)
         GetHtmlLog().Write(kLogRed, "National map \"%s\" not read: %s", path.c_str(), m_loadError.c_str());
     return ok;
 }
+
+std::string CVectorMap::EmptyMapProblem() const
+{
+    return m_regions.empty() ? "it holds no region, so it is no national map" : std::string();
+}

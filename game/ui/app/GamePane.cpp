@@ -126,6 +126,30 @@ bool LoadGameLayout(gbuiGUIPartition& layout, const char* file, const char* text
     return loaded;
 }
 
+std::string GameLayoutProblem(const char* file)
+{
+    const std::string saved = GetGbuiRootFolder();
+    AssetFolderTable& folders = AssetFolderTable::Instance();
+    folders.Push(kAssetGui);
+    folders.Push(kAssetLayouts);
+    SetGbuiRootFolder(folders.GetCurrentPath().c_str(), nullptr);
+    std::string problem;
+    if (!file || !folders.FileExists(file)) {
+        problem = "is missing";
+    } else {
+        gbuiGUIPartition layout;
+        std::string why;
+        if (!layout.LoadPath(GetGbuiRootFolder() + "\\" + file, false, &why))
+            problem = "is not a layout the game can read: " + why;
+        else if (!layout.GetRootControl())
+            problem = "holds no screen (it has no root control)";
+        layout.Clear();
+    }
+    folders.Pop(2);
+    SetGbuiRootFolder(saved.c_str(), nullptr);
+    return problem;
+}
+
 bool GamePane::LoadLayout(const char* file, const char* textTableFile, bool show)
 {
     return LoadGameLayout(m_layout, file, textTableFile, show, false);

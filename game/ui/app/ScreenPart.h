@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gbuiEvent.h"
@@ -50,6 +51,10 @@ private:
 // not there.
 bool LoadGameLayout(gbuiGUIPartition& layout, const char* file, const char* textTableFile, bool show,
                     bool keepSeparator);
+// Why a screen could not be made from the layout file of the layout
+// folder (missing, refused by the toolkit's reader, or holding no root
+// control); empty when it can.
+std::string GameLayoutProblem(const char* file);
 // The pop-ups' half-transparent full-screen panel (id 43000), made the
 // layout's root when it has one; the content goes under it.
 void AddPopupBackdrop(gbuiGUIPartition& layout);
