@@ -74,7 +74,10 @@ bool StoreToFile(T& object, const std::string& path)
 inline bool WriteLayout(const std::string& path, const std::vector<std::string>& hoods,
                         const std::vector<std::string>& buildings)
 {
+    // One cell: a grid of none is no city.
     CCityLayout layout;
+    layout.m_iRows = 1;
+    layout.m_iCols = 1;
     for (const std::string& label : hoods) {
         auto n = std::make_unique<CCityTileNeighborhood>();
         n->m_Label = label;

@@ -177,10 +177,13 @@ TEST(CityLayout, SoundLayoutWithABuildingReads)
     EXPECT_EQ(layout.m_kBuildings[0]->m_sLabel, "Town hall");
     EXPECT_EQ(layout.m_kBuildings[0]->m_uiTileID, 1u);
     EXPECT_EQ(layout.m_uiIdCounter, 9u);
-    // Rows or columns of 0 are read: the grid then places nothing.
-    LayoutParts empty = SoundParts();
-    empty.rows = 0;
-    EXPECT_EQ(Read(Assemble(empty), layout), CityLayoutRead::Ok);
+    // Rows or columns of 0 make no city: refused, the layout left empty.
+    for (const bool noRows : {true, false}) {
+        LayoutParts empty = SoundParts();
+        (noRows ? empty.rows : empty.cols) = 0;
+        EXPECT_EQ(Read(Assemble(empty), layout), CityLayoutRead::Damaged);
+        EXPECT_TRUE(layout.m_kBuildings.empty());
+    }
 }
 
 TEST(CityLayout, EveryTruncationFails)

@@ -215,15 +215,18 @@ TEST_F(CityGridTest, SizeSetsTheRectangleCellCentresAndAgentIndex)
     EXPECT_TRUE(m_kGrid->GetInstances().empty());
 }
 
-TEST_F(CityGridTest, ZeroRowsOrColumnsDropEveryTile)
+// A grid of no cells is no city (zeros read as a layout give one): refused,
+// and the grid keeps what it held.
+TEST_F(CityGridTest, ZeroRowsOrColumnsAreRefused)
 {
     DefineBasics();
     m_kGrid->SetSize(2, 2);
+    ASSERT_NE(m_kGrid->AddTileInstance("A", 0, 0, 0), 0u);
     for (const auto& [rows, cols] : {std::pair{0, 2}, std::pair{2, 0}}) {
-        ASSERT_TRUE(LoadBytes(*m_kGrid, GridLayoutBytes(rows, cols, 5, {"A"}, {{"A", 0, 0, 0, 1, -1}})));
-        EXPECT_TRUE(m_kGrid->GetInstances().empty());
-        EXPECT_EQ(m_kGrid->GetRows(), 0u);
-        EXPECT_EQ(m_kGrid->GetCell(0, 0), nullptr);
+        EXPECT_FALSE(LoadBytes(*m_kGrid, GridLayoutBytes(rows, cols, 5, {"A"}, {{"A", 0, 0, 0, 1, -1}})));
+        EXPECT_EQ(m_kGrid->GetInstances().size(), 1u);
+        EXPECT_EQ(m_kGrid->GetRows(), 2u);
+        EXPECT_NE(m_kGrid->GetCell(0, 0), nullptr);
         EXPECT_EQ(m_kGrid->GetPendingCount(), 0u);
     }
 }
