@@ -238,6 +238,7 @@ TEST_F(RefusedOutputs, AToolGivenABadInputWritesNothing)
             {"maptool build", VLTR_MAPTOOL, {"build", In("bad.txt"), Out("out.ntl")}, {"out.ntl"}},
             {"maptool text", VLTR_MAPTOOL, {"text", In("bad.ntl"), Out("out.txt")}, {"out.txt"}},
             {"maptool regions", VLTR_MAPTOOL, {"regions", In("bad.ntl"), Out("out.png")}, {"out.png"}},
+            {"maptool render", VLTR_MAPTOOL, {"render", In("bad.ntl"), Out("out.png")}, {"out.png"}},
 #endif
 #ifdef VLTR_CITYTOOL
             {"citytool act-build", VLTR_CITYTOOL, {"act-build", In("bad.txt"), Out("out.act")}, {"out.act"}},
