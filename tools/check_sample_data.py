@@ -660,8 +660,9 @@ class Checker:
         problem = plain_name_problem(map_file) or file_problem(os.path.join(folder, map_file))
         if problem:
             # The game's words: it does not start without its map.
-            why = "the name " + problem if problem.startswith(("leaves", "lies")) else problem
-            self.error(rel("Scenario.csv"), f"the game cannot start: Can't open national map file: {map_file}: {why}")
+            shown = "Scenarios\\" + os.path.basename(os.path.normpath(folder)) + "\\" + map_file
+            why = "is missing" if problem == "missing" else problem
+            self.error(rel("Scenario.csv"), f"the game cannot start: Can't open national map file: {shown} {why}")
             return
         text = os.path.join(self.repo, "tools", "maptool", "sample", os.path.splitext(map_file)[0] + ".txt")
         if not os.path.isfile(text):

@@ -159,7 +159,7 @@ CASES = [
     ("a UTF-16 scenario table", encode_table("Scenario.csv", "utf-16"),
      ["Scenario.csv: line 1, column 1 holds a NUL byte"], False),
     ("a map file that is missing", remove(os.path.join(SAMPLE, "Kestria.ntl")),
-     ["the game cannot start: Can't open national map file: Kestria.ntl"], False),
+     ["the game cannot start: Can't open national map file: Scenarios\\Sample\\Kestria.ntl is missing"], False),
     ("a pipe in place of the description", make_pipe(os.path.join(SAMPLE, "Description.txt")),
      ["Description.txt: is not a regular file"], False),
     ("a pipe in place of a script", make_pipe(os.path.join(SAMPLE, "VC_WinCapital.lua")),
@@ -174,7 +174,7 @@ TABLE_CASES = [
     ("a UTF-16 scenario table (tables alone)", encode_table("Scenario.csv", "utf-16"),
      ["Scenario.csv: line 1, column 1 holds a NUL byte"], False),
     ("a map file in a subfolder (tables alone)", set_cell("Scenario.csv", "MapFile", "Maps/Kestria.ntl"),
-     ["Can't open national map file: Maps/Kestria.ntl: the name lies in a subfolder"], False),
+     ["Can't open national map file: Scenarios\\Sample\\Maps/Kestria.ntl lies in a subfolder"], False),
 ]
 
 # Data the programs read as it is: the checks pass it, without a traceback.
