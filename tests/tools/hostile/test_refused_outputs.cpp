@@ -163,10 +163,13 @@ TEST_F(RefusedOutputs, ARefusedScenarioWritesNoListingSaveOrScenarioFile)
              ::mkfifo((f / "groups.csv").c_str(), 0600);
          }},
         {"a line too long",
-         [](const fs::path& f) { std::ofstream(f / "characters.csv", std::ios::app) << std::string(12000, 'x') << "\n"; }},
+         [](const fs::path& f) {
+             std::ofstream(f / "characters.csv", std::ios::app) << std::string(12000, 'x') << "\n";
+         }},
         {"a column named twice", [](const fs::path& f) { Replace(f / "groups.csv", "Fear", "Name"); }},
         {"a column missing", [](const fs::path& f) { Replace(f / "groups.csv", "Fear", "Feer"); }},
-        {"an open quote", [](const fs::path& f) { std::ofstream(f / "Buildings.csv", std::ios::app) << "\"Open,quote\n"; }},
+        {"an open quote",
+         [](const fs::path& f) { std::ofstream(f / "Buildings.csv", std::ios::app) << "\"Open,quote\n"; }},
         {"too many rows",
          [](const fs::path& f) {
              std::ofstream out(f / "Regions.csv", std::ios::app);
@@ -200,8 +203,8 @@ TEST_F(RefusedOutputs, ARefusedScenarioWritesNoListingSaveOrScenarioFile)
     }
 }
 
-// A scenario the model runner refuses only once loaded (its scripts)
-// leaves the listing as it was: the listing is the game as accepted.
+// A scenario the model runner refuses once its tables are loaded leaves
+// the listing alone, and says why: the listing is the game as accepted.
 TEST_F(RefusedOutputs, AListingIsWrittenOnlyForAnAcceptedGame)
 {
     const fs::path folder = CopySampleScenario(work / "game", "Bad");
