@@ -49,6 +49,7 @@ int LoadCrowdAnimationTable(const std::string& folder)
     CsvTable table;
     if (!ReadCrowdTable(table, folder + "Animations.csv"))
         return static_cast<int>(state.entries.size());
+    ReportCrowdCells(table, folder + "Animations.csv", {table.GetColumnIndex("Type")}, "Name");
     for (int r = 1; r < table.GetRowCount(); ++r) {
         const CsvRow& cells = table.GetRow(r);
         const std::string name = cells.GetCell("Name").ToStdString();

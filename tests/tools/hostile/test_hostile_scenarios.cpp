@@ -396,6 +396,51 @@ TEST_F(HostileScenarios, LayoutsOutsideTheScenarioFolderAreRefusedByName)
     }
 }
 
+// A layout that is there but does not read as one (cut short, NUL bytes,
+// empty, random bytes) is refused by the model runner by name, on its error
+// stream and in its log, rather than played as a city whose buildings have
+// no place; the editor names it too and keeps the city, to be linked again.
+TEST_F(HostileScenarios, ADamagedLayoutIsRefusedByName)
+{
+    const std::string whole = ReadFile(folder / "Vellamar.lay");
+    ASSERT_GT(whole.size(), 100u);
+    std::string noise(whole.size(), '\0');
+    uint32_t state = 12345;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    const std::string damaged = "is not a city layout, or a damaged one";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string why;
+    } cases[] = {
+        {"cut to half", whole.substr(0, whole.size() / 2), damaged},
+        {"empty", "", damaged},
+        {"random bytes", noise, damaged},
+        // Zeros read as a grid of no cell: no city either.
+        {"NUL bytes", std::string(whole.size(), '\0'), "holds no cell, so it is no city layout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder / "Vellamar.lay", std::ios::binary | std::ios::trunc) << c.bytes;
+        fs::remove(work / "defaultlog.html");
+        const std::string why = "its layout Vellamar.lay " + c.why;
+        ExpectRefused(Simulator(), "vltrsim: the game cannot start: the city \"Vellamar\": " + why + "\n");
+        EXPECT_NE(ReadFile(work / "defaultlog.html").find(why), std::string::npos);
+        if (c.why != damaged)
+            continue;
+        const ProgramRun editor = RunProgram(
+            {VLTR_PLOTFORGE, "--headless", "--data", (work / "data").string(), (folder / "Scenario.csv").string()},
+            work);
+        EXPECT_FALSE(editor.timedOut);
+        EXPECT_NE(editor.err.find("The city Vellamar: its layout file Vellamar.lay " + damaged + "."),
+                  std::string::npos)
+            << editor.err;
+    }
+}
+
 // A save cut short leaves its temporary file; the next save removes it.
 TEST_F(HostileScenarios, ASaveRemovesTheTemporaryOfOneCutShort)
 {
