@@ -20,6 +20,7 @@
 #include "NiCamera.h"
 #include "NiRenderer.h"
 #include "NiScreenSpaceCamera.h"
+#include "Scenario.h"
 #include "SceneRenderHelper.h"
 #include "platform/TerminalText.h"
 #include "platform/win32/Path.h"

@@ -459,8 +459,9 @@ TEST_F(SaveFileTest, ADamagedSaveIsToldApartFromOneCutShort)
             EXPECT_EQ(problem, "");
         else
             EXPECT_EQ(problem.rfind(c.told, 0), 0u) << problem;
-        if (c.bytes.size() == whole.size())
+        if (c.bytes.size() == whole.size()) {
             EXPECT_EQ(problem.find("cut short"), std::string::npos) << problem;
+        }
     }
 }
 
