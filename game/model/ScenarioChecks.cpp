@@ -14,6 +14,7 @@
 #include "PoliticalOrg.h"
 #include "Scenario.h"
 #include "ScenarioImportRules.h"
+#include "TableShape.h"
 #include "platform/TerminalText.h"
 #include "platform/win32/Path.h"
 
@@ -198,13 +199,21 @@ void CheckPolicyColumns(const GameData& game, const CsvTable& table, const char*
     if (table.GetRowCount() < 2)
         return;
     const size_t n = std::min(game.PolicyNames.size(), game.PolicyIncluded.size());
+    std::vector<std::string> read;
     for (size_t k = 0; k < n; ++k) {
         const std::string& name = game.PolicyNames[k];
-        if (game.PolicyIncluded[k] == 0 || name.empty() || table.GetColumnIndex(name.c_str()) >= 0)
+        if (game.PolicyIncluded[k] == 0 || name.empty())
             continue;
+        if (table.GetColumnIndex(name.c_str()) >= 0) {
+            read.push_back(name);
+            continue;
+        }
         ReportDataProblem(std::string(tableName) + ", column " + name +
                           ": no such column for the policy of that name; its preferences read as 0");
     }
+    // The preferences are whole numbers, by every table's rule.
+    for (const std::string& text : CheckWholeNumberColumns(table, ShownTableName(game.sScenPath + tableName), read))
+        ReportUnreadable(text);
 }
 
 void CheckCharacterLinks(const GameData& game, const CsvTable& characters)

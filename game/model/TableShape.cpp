@@ -253,38 +253,53 @@ std::string_view BaseName(std::string_view fileName)
     return slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
 }
 
-void CheckWholeNumbers(const CsvTable& table, const std::string& shown, std::vector<std::string>& found)
+// Calls `check` with every row that is judged by its header: a row of
+// another width is told as such, its cells standing in other columns than
+// the header's. Past the lines noted one by one, any row may be one.
+template <class Fn>
+void ForRowsOfHeaderWidth(const CsvTable& table, Fn&& check)
 {
-    // A row of another width is told as such: its cells stand in other
-    // columns than the header's, and are not judged by theirs. Past the
-    // lines noted one by one, any row may be one.
     std::set<int32_t> otherWidth;
     for (const CsvTable::OtherWidth& other : table.GetOtherWidths())
         otherWidth.insert(other.line);
     const int32_t unnotedFrom = table.GetOtherWidthCount() > static_cast<int32_t>(otherWidth.size())
                                     ? table.GetOtherWidths().back().line
                                     : table.GetRowCount() + 1;
-    auto judged = [&](int row) {
-        const int32_t line = row + 1;
-        return line <= unnotedFrom && otherWidth.count(line) == 0;
-    };
-    for (const TableColumns& t : kWholeNumberColumns) {
-        if (!SameName(t.table, BaseName(shown)))
-            continue;
-        for (const std::string_view column : t.columns) {
-            const int index = table.GetColumnIndex(std::string(column).c_str());
-            if (index < 0)
-                continue;  // told by the header's check
-            for (int r = 1; r < table.GetRowCount(); ++r) {
-                if (!judged(r))
-                    continue;
-                const std::string why = CsvWholeNumberProblem(table.GetRow(r).GetCellAt(index).View());
-                if (!why.empty())
-                    found.push_back("Table " + shown + ", line " + std::to_string(r + 1) + ", column " +
-                                    Quoted(column) + ": " + why);
-            }
-        }
+    for (int r = 1; r < table.GetRowCount(); ++r) {
+        const int32_t line = r + 1;
+        if (line <= unnotedFrom && otherWidth.count(line) == 0)
+            check(r);
     }
+}
+
+void CheckWholeNumberCell(const CsvTable& table, const std::string& shown, int row, int column,
+                          std::vector<std::string>& found)
+{
+    const std::string why = CsvWholeNumberProblem(table.GetRow(row).GetCellAt(column).View());
+    if (why.empty())
+        return;
+    const std::string_view name = table.GetRow(0).GetCellAt(column).View();
+    found.push_back("Table " + shown + ", line " + std::to_string(row + 1) + ", column " +
+                    (name.empty() ? std::to_string(column + 1) : Quoted(name)) + ": " + why);
+}
+
+void CheckWholeNumbers(const CsvTable& table, const std::string& shown, std::vector<std::string>& found)
+{
+    // The attitude table is read by place: its 17 labels' rows and columns.
+    if (SameName(BaseName(shown), "CultAttTable.csv")) {
+        constexpr int kLabels = 17;
+        ForRowsOfHeaderWidth(table, [&](int r) {
+            for (int c = 1; c <= kLabels && r <= kLabels; ++c)
+                CheckWholeNumberCell(table, shown, r, c, found);
+        });
+        return;
+    }
+    std::vector<std::string> columns;
+    for (const TableColumns& t : kWholeNumberColumns) {
+        if (SameName(t.table, BaseName(shown)))
+            columns.assign(t.columns.begin(), t.columns.end());
+    }
+    found = CheckWholeNumberColumns(table, shown, columns);
 }
 
 void CheckRepeatedNames(const CsvTable& table, const std::string& shown, std::vector<std::string>& found)
@@ -370,6 +385,19 @@ TableShapeProblems CheckTableShape(const CsvTable& table, const std::string& sho
         found.rows.push_back("Table " + shown + ": " + std::to_string(more) + " more " +
                              (more == 1 ? "line has" : "lines have") + " a number of cells other than its header's " +
                              std::to_string(width));
+    return found;
+}
+
+std::vector<std::string> CheckWholeNumberColumns(const CsvTable& table, const std::string& shown,
+                                                 const std::vector<std::string>& columns)
+{
+    std::vector<std::string> found;
+    for (const std::string& column : columns) {
+        const int index = table.GetColumnIndex(column.c_str());
+        if (index < 0)
+            continue;  // told by the header's check
+        ForRowsOfHeaderWidth(table, [&](int r) { CheckWholeNumberCell(table, shown, r, index, found); });
+    }
     return found;
 }
 

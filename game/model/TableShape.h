@@ -46,6 +46,13 @@ struct TableShapeProblems {
 // line and the column.
 TableShapeProblems CheckTableShape(const CsvTable& table, const std::string& shown);
 
+// The cells of `columns` (those the table has) that hold no whole number,
+// each a whole message naming `shown`, the line and the column, as
+// CheckTableShape tells them; for columns a table names by the scenario's
+// own words (its policies).
+std::vector<std::string> CheckWholeNumberColumns(const CsvTable& table, const std::string& shown,
+                                                 const std::vector<std::string>& columns);
+
 // Reports what CheckTableShape finds: a header problem or a cell that is no
 // number as a table the editor cannot take as written, a row or a repeated
 // name as a note for the game's log and the editor's worklist.

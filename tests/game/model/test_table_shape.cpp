@@ -121,6 +121,9 @@ TEST(TableShape, CellsReadAsWholeNumbersHoldOne)
         // A row of another width is told as such: its cells stand in other
         // columns than their header's.
         {"groups.csv", "Name,Notes,Money\nG,x,1x0\nH,1x0\n", {groups + "\"1x0\" is not a whole number"}},
+        // The attitude table's cells, read by place.
+        {"Scenarios/S/CultAttTable.csv", ",Male,Female\nMale,1,x\nFemale,0,1\n",
+         {"Table Scenarios/S/CultAttTable.csv, line 2, column \"Female\": \"x\" is not a whole number"}},
         // A text column, and a table the game does not read by name.
         {"groups.csv", "Name,Notes\nG,1x0\n", {}},
         {"Other.csv", "Name,Money\nG,1x0\n", {}},

@@ -209,6 +209,14 @@ TEST_F(HostileTables, NumbersAndRepeatedNamesAreToldInEveryTable)
              t[2] = Line(cells);
          },
          "Table Scenarios/Bad/groups.csv, line 3, column \"Money\": \"12.5\" is not a whole number", true},
+        {"a character's preference for Taxes 5x", "characters.csv",
+         [](std::vector<std::string>& t) {
+             std::vector<std::string> cells = Cells(t[1]);
+             ASSERT_EQ(Cells(t[0])[29], "Taxes");
+             cells[29] = "5x";
+             t[1] = Line(cells);
+         },
+         "Table Scenarios/Bad/characters.csv, line 2, column \"Taxes\": \"5x\" is not a whole number", true},
         {"a repeated groups.csv row", "groups.csv",
          [](std::vector<std::string>& t) {
              std::vector<std::string> cells = Cells(t[1]);
